@@ -1,0 +1,205 @@
+#include "os/LockedFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
+
+namespace OS {
+
+namespace {
+
+// Share-mode bytes: every opener holds a shared lock on the byte of each
+// access it has; an opener that refuses an access to others holds that byte
+// exclusively. Both lie far past any offset a real file reaches.
+constexpr std::uint64_t kReadAccessByte = std::uint64_t(1) << 62;
+constexpr std::uint64_t kWriteAccessByte = kReadAccessByte + 1;
+
+int setLock(int fd, short type, std::uint64_t offset, std::uint64_t length)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    fl.l_pid = 0;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+        return 0;
+    }
+    return (errno == EACCES) ? EAGAIN : errno;
+}
+
+}  // namespace
+
+LockedFileC::~LockedFileC()
+{
+    close();
+}
+
+int LockedFileC::createNew(const char* path, FileShare share)
+{
+    return openDescriptor(path, O_RDWR | O_CREAT | O_EXCL, FileAccess::ReadWrite, share);
+}
+
+int LockedFileC::open(const char* path, FileAccess access, FileShare share)
+{
+    const int rc = openDescriptor(path, O_RDWR, access, share);
+    if (access == FileAccess::Read && (rc == EACCES || rc == EROFS || rc == EPERM)) {
+        return openDescriptor(path, O_RDONLY, access, share);
+    }
+    return rc;
+}
+
+int LockedFileC::openDescriptor(const char* path, int flags, FileAccess access, FileShare share)
+{
+    if (m_fd >= 0) {
+        return EBUSY;
+    }
+    m_fd = ::open(path, flags | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
+        m_fd = -1;
+        return errno;
+    }
+    m_writeAllowed = access == FileAccess::ReadWrite;
+    m_lockExclusive = (flags & O_ACCMODE) == O_RDWR;
+    const int rc = applyShareMode(access, share);
+    if (rc != 0) {
+        close();
+    }
+    return rc;
+}
+
+short LockedFileC::exclusiveType() const
+{
+    return m_lockExclusive ? F_WRLCK : F_RDLCK;
+}
+
+int LockedFileC::applyShareMode(FileAccess access, FileShare share)
+{
+    const bool writer = access == FileAccess::ReadWrite;
+    const short readByte = share == FileShare::None ? exclusiveType() : F_RDLCK;
+    const short writeByte = share != FileShare::ReadWrite ? exclusiveType() : F_RDLCK;
+    int rc = setLock(m_fd, readByte, kReadAccessByte, 1);
+    if (rc == 0 && (writer || share != FileShare::ReadWrite)) {
+        rc = setLock(m_fd, writeByte, kWriteAccessByte, 1);
+    }
+    if (rc == 0 && !m_lockExclusive && share != FileShare::ReadWrite) {
+        // Shared locks do not keep out other readers that refuse sharing.
+        rc = share == FileShare::None ? testLockedByOther(kReadAccessByte, 2)
+                                      : testLockedByOther(kWriteAccessByte, 1);
+    }
+    return rc == EAGAIN ? EBUSY : rc;
+}
+
+int LockedFileC::close()
+{
+    if (m_fd < 0) {
+        return 0;
+    }
+    const int rc = ::close(m_fd) == 0 ? 0 : errno;
+    m_fd = -1;
+    return rc;
+}
+
+int LockedFileC::readAt(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& done)
+{
+    done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, out + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int LockedFileC::writeAt(std::uint64_t offset, const void* buffer, std::size_t length, std::size_t& done)
+{
+    done = 0;
+    if (!m_writeAllowed) {
+        return EBADF;
+    }
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < length) {
+        const ssize_t n = ::pwrite(m_fd, in + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int LockedFileC::flush()
+{
+    return ::fsync(m_fd) == 0 ? 0 : errno;
+}
+
+int LockedFileC::tryLock(std::uint64_t offset, std::uint64_t length)
+{
+    if (!m_lockExclusive) {
+        const int rc = testLockedByOther(offset, length);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    return setLock(m_fd, exclusiveType(), offset, length);
+}
+
+int LockedFileC::lock(std::uint64_t offset, std::uint64_t length, std::chrono::milliseconds maxWait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    for (int attempt = 0;; ++attempt) {
+        const int rc = tryLock(offset, length);
+        if (rc != EAGAIN) {
+            return rc;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return ETIMEDOUT;
+        }
+        // Holders keep these locks for one operation: yield first, then
+        // back off so that a long holder does not cost a whole core.
+        if (attempt < 100) {
+            sched_yield();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+int LockedFileC::unlock(std::uint64_t offset, std::uint64_t length)
+{
+    return setLock(m_fd, F_UNLCK, offset, length);
+}
+
+int LockedFileC::testLockedByOther(std::uint64_t offset, std::uint64_t length) const
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0) {
+        return errno;
+    }
+    return fl.l_type == F_UNLCK ? 0 : EAGAIN;
+}
+
+int LockedFileC::remove(const char* path)
+{
+    return ::unlink(path) == 0 ? 0 : errno;
+}
+
+}  // namespace OS

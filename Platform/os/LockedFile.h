@@ -1,0 +1,71 @@
+#pragma once
+// A disk file opened with a share mode and locked by byte ranges.
+//
+// The record file engine was built on file handles whose byte-range locks
+// belong to the handle (not to the process), whose share mode refuses other
+// openers, and whose locked bytes cannot be touched by other handles. Linux
+// gives the first through open-file-description locks (F_OFD_SETLK and
+// F_OFD_GETLK); share modes are emulated with locks on two bytes far beyond
+// any real data; "a locked byte cannot be read" becomes an explicit test
+// (lockedByOther). Locks on a byte or a range are always exclusive, as the
+// engine expects.
+//
+// Every call returns 0 or an errno value; a share-mode refusal is EBUSY, a
+// lock held by another opener EAGAIN, a lock wait that ran out ETIMEDOUT.
+// Descriptors are opened close-on-exec; locks vanish when the file is closed,
+// also when its process dies. A file opened for reading is opened for
+// writing underneath when the system allows it (writes stay refused), because
+// Linux grants exclusive locks only on writable descriptors; where it does not,
+// locks fall back to shared ones taken after a test for other holders.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace OS {
+
+enum class FileAccess { Read, ReadWrite };
+// What other openers may do while this one has the file open.
+enum class FileShare { None, Read, ReadWrite };
+
+class LockedFileC {
+public:
+    LockedFileC() = default;
+    ~LockedFileC();
+    LockedFileC(const LockedFileC&) = delete;
+    LockedFileC& operator=(const LockedFileC&) = delete;
+
+    // Creates a file that must not exist yet, for reading and writing.
+    int createNew(const char* path, FileShare share);
+    int open(const char* path, FileAccess access, FileShare share);
+    int close();
+    bool isOpen() const { return m_fd >= 0; }
+    // A number that tells this open file from others while it is open.
+    int handle() const { return m_fd; }
+
+    // Positioned transfers; `done` receives the bytes moved.
+    int readAt(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& done);
+    int writeAt(std::uint64_t offset, const void* buffer, std::size_t length, std::size_t& done);
+    int flush();
+
+    int tryLock(std::uint64_t offset, std::uint64_t length);
+    // Retries until the lock is taken or maxWait has passed (ETIMEDOUT).
+    int lock(std::uint64_t offset, std::uint64_t length, std::chrono::milliseconds maxWait);
+    int unlock(std::uint64_t offset, std::uint64_t length);
+    // 0 when no other opener holds a lock touching the range, EAGAIN when one
+    // does, another errno when the test itself failed.
+    int testLockedByOther(std::uint64_t offset, std::uint64_t length) const;
+
+    static int remove(const char* path);
+
+private:
+    int openDescriptor(const char* path, int flags, FileAccess access, FileShare share);
+    int applyShareMode(FileAccess access, FileShare share);
+    short exclusiveType() const;
+
+    int m_fd = -1;
+    bool m_writeAllowed = false;    // the caller asked for write access
+    bool m_lockExclusive = false;   // the descriptor can hold exclusive locks
+};
+
+}  // namespace OS

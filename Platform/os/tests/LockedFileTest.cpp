@@ -1,0 +1,137 @@
+#include "os/LockedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using OS::FileAccess;
+using OS::FileShare;
+using OS::LockedFileC;
+
+class LockedFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dirTemplate[] = "/tmp/lockedfileXXXXXX";
+        ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+        m_dir = dirTemplate;
+        m_path = m_dir + "/data.bin";
+        LockedFileC f;
+        ASSERT_EQ(f.createNew(m_path.c_str(), FileShare::ReadWrite), 0);
+        std::size_t done = 0;
+        ASSERT_EQ(f.writeAt(0, "0123456789", 10, done), 0);
+    }
+    void TearDown() override
+    {
+        ::unlink(m_path.c_str());
+        ::rmdir(m_dir.c_str());
+    }
+
+    std::string m_dir;
+    std::string m_path;
+};
+
+TEST_F(LockedFileTest, CreateNewRefusesAnExistingFile)
+{
+    LockedFileC f;
+    EXPECT_EQ(f.createNew(m_path.c_str(), FileShare::None), EEXIST);
+    EXPECT_FALSE(f.isOpen());
+}
+
+TEST_F(LockedFileTest, ReadOnlyOpenRefusesWrites)
+{
+    LockedFileC f;
+    ASSERT_EQ(f.open(m_path.c_str(), FileAccess::Read, FileShare::ReadWrite), 0);
+    std::size_t done = 0;
+    EXPECT_EQ(f.writeAt(0, "x", 1, done), EBADF);
+    char buf[4] = {};
+    EXPECT_EQ(f.readAt(8, buf, 4, done), 0);
+    EXPECT_EQ(done, 2u);  // short read at the end of the file
+}
+
+// Each row: how the first opener holds the file, then how a second one asks.
+struct ShareCase {
+    FileAccess firstAccess;
+    FileShare firstShare;
+    FileAccess secondAccess;
+    FileShare secondShare;
+    int expected;
+};
+
+TEST_F(LockedFileTest, ShareModesFollowTheFirstOpener)
+{
+    const ShareCase cases[] = {
+        {FileAccess::ReadWrite, FileShare::ReadWrite, FileAccess::ReadWrite, FileShare::ReadWrite, 0},
+        {FileAccess::ReadWrite, FileShare::None, FileAccess::Read, FileShare::ReadWrite, EBUSY},
+        {FileAccess::ReadWrite, FileShare::ReadWrite, FileAccess::ReadWrite, FileShare::None, EBUSY},
+        {FileAccess::ReadWrite, FileShare::Read, FileAccess::Read, FileShare::ReadWrite, 0},
+        {FileAccess::ReadWrite, FileShare::Read, FileAccess::ReadWrite, FileShare::ReadWrite, EBUSY},
+        {FileAccess::Read, FileShare::ReadWrite, FileAccess::ReadWrite, FileShare::Read, 0},
+        {FileAccess::ReadWrite, FileShare::ReadWrite, FileAccess::ReadWrite, FileShare::Read, EBUSY},
+    };
+    for (const auto& c : cases) {
+        LockedFileC first;
+        LockedFileC second;
+        ASSERT_EQ(first.open(m_path.c_str(), c.firstAccess, c.firstShare), 0);
+        EXPECT_EQ(second.open(m_path.c_str(), c.secondAccess, c.secondShare), c.expected)
+            << int(c.firstAccess) << "/" << int(c.firstShare) << " then " << int(c.secondAccess) << "/"
+            << int(c.secondShare);
+    }
+}
+
+TEST_F(LockedFileTest, LocksBelongToTheOpenFileNotTheProcess)
+{
+    LockedFileC a;
+    LockedFileC b;
+    ASSERT_EQ(a.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::ReadWrite), 0);
+    ASSERT_EQ(b.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::ReadWrite), 0);
+    ASSERT_EQ(a.tryLock(600, 1), 0);
+    EXPECT_EQ(a.testLockedByOther(600, 1), 0) << "own lock is not another's";
+    EXPECT_EQ(b.testLockedByOther(600, 1), EAGAIN);
+    EXPECT_EQ(b.tryLock(600, 1), EAGAIN);
+    EXPECT_EQ(b.tryLock(550, 100), EAGAIN) << "a range touching a locked byte";
+    EXPECT_EQ(b.lock(600, 1, std::chrono::milliseconds(20)), ETIMEDOUT);
+    ASSERT_EQ(a.unlock(600, 1), 0);
+    EXPECT_EQ(b.lock(600, 1, std::chrono::milliseconds(20)), 0);
+}
+
+TEST_F(LockedFileTest, LocksOfAKilledProcessVanish)
+{
+    int toParent[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LockedFileC f;
+        if (f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::ReadWrite) != 0 || f.tryLock(819, 1) != 0) {
+            ::_exit(1);
+        }
+        const char ready = 'r';
+        (void)!::write(toParent[1], &ready, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(toParent[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
+    ::close(toParent[0]);
+
+    LockedFileC f;
+    ASSERT_EQ(f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::ReadWrite), 0);
+    EXPECT_EQ(f.testLockedByOther(819, 1), EAGAIN);
+    EXPECT_EQ(f.lock(819, 1, std::chrono::milliseconds(20)), ETIMEDOUT);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(f.testLockedByOther(819, 1), 0);
+    EXPECT_EQ(f.lock(819, 1, std::chrono::seconds(5)), 0);
+}
+
+}  // namespace
