@@ -1,0 +1,83 @@
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+
+#include "Bss/Bss_Tsk/BSS_TSK_MsgQueue.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+namespace BSS::TSK {
+
+CommandTaskC::CommandTaskC(unsigned char id, unsigned short queueLength)
+    : TaskC(id), m_queue(std::make_unique<MsgQueueC>(queueLength))
+{
+}
+
+CommandTaskC::~CommandTaskC()
+{
+    if (!waitForStop(0)) {
+        SYS_PANIC("W: ~CommandTaskC(this = 0x%lx): not stopped before destructor call\r\n",
+                  reinterpret_cast<intptr_t>(this), 0);
+        // The loop uses this object's queue: end it before it goes away.
+        stop(StopModeT{});
+        if (!waitForStop(STOP_ON_DESTRUCTION_MS)) {
+            kill(StopModeT{});
+        }
+    }
+}
+
+void CommandTaskC::start(StartModeT mode)
+{
+    m_stop = false;
+    TaskC::start(mode);
+}
+
+void CommandTaskC::stop(StopModeT mode)
+{
+    m_stop = true;
+    requestExecution(Param0T{}, nullptr, 0, 0);
+    TaskC::stop(mode);
+}
+
+long CommandTaskC::requestExecution(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param)
+{
+    if (m_overflow) {
+        return CPI::RC_NOTOK;
+    }
+    if (!m_queue->put(MsgT{param0, receiver, event, param})) {
+        m_overflow = true;
+        return CPI::RC_NOTOK;
+    }
+    return CPI::RC_OK;
+}
+
+void CommandTaskC::main()
+{
+    for (;;) {
+        MsgT msg;
+        switch (m_queue->get(msg, m_overflow ? 0 : m_lQueueTimeout)) {
+        case MsgQueueC::TakeT::StopRequested:
+            return;
+        case MsgQueueC::TakeT::Empty:
+            if (m_overflow) {
+                m_overflow = false;
+                m_overflowSubject.notify(0, 0);
+                if (m_stop) {
+                    return;
+                }
+            }
+            commandQueueTimeout();
+            break;
+        case MsgQueueC::TakeT::Taken:
+            if (msg.receiver) {
+                msg.receiver->execute(msg.param0, msg.event, msg.param);
+            }
+            if (msg.isStopMarker()) {
+                return;
+            }
+            break;
+        }
+    }
+}
+
+void CommandTaskC::commandQueueTimeout() {}
+
+} // namespace BSS::TSK

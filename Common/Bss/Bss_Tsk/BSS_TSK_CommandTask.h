@@ -1,0 +1,49 @@
+#pragma once
+// A task whose body takes queued commands from a bounded queue and runs them
+// one at a time on its own thread. A full queue refuses posts until it has
+// been worked off, then the overflow subject is notified.
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Task.h"
+
+#include <atomic>
+#include <memory>
+
+namespace BSS::TSK {
+
+class MsgQueueC;
+
+class CommandTaskC : public TaskC {
+public:
+    CommandTaskC(unsigned char id, unsigned short queueLength);
+    // A task still running is reported, stopped and, failing that, killed.
+    ~CommandTaskC() override;
+
+    void start(StartModeT mode) override;
+    void stop(StopModeT mode) override;
+
+    // RC_OK when queued; RC_NOTOK when the queue is full or still in
+    // overflow (the message is dropped). Callable from any thread.
+    long requestExecution(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
+    SubjectC* getOverflowSubject() { return &m_overflowSubject; }
+
+    static constexpr long DEFAULT_QUEUE_TIMEOUT_MS = 550;
+    // How long a destroyed task that still runs is given to work off its queue.
+    static constexpr long STOP_ON_DESTRUCTION_MS = 3000;
+
+protected:
+    void main() override;
+    // Runs on the task's thread each time the queue stayed empty for the
+    // time-out period.
+    virtual void commandQueueTimeout();
+
+    long m_lQueueTimeout = DEFAULT_QUEUE_TIMEOUT_MS;
+
+private:
+    SubjectC m_overflowSubject;
+    std::unique_ptr<MsgQueueC> m_queue;
+    std::atomic<bool> m_overflow{false};
+    std::atomic<bool> m_stop{false};
+};
+
+} // namespace BSS::TSK

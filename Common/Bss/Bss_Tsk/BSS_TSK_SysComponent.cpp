@@ -1,0 +1,42 @@
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponent.h"
+
+#include "Cpi/CPI_ResultCodes.h"
+
+namespace BSS::TSK {
+
+void SysComponentC::init(StartModeT)
+{
+    m_state = STATE_INITIALISED;
+}
+
+void SysComponentC::start(StartModeT)
+{
+    m_state = STATE_STARTED;
+}
+
+void SysComponentC::stop(StopModeT)
+{
+    m_state = STATE_INITIALISED;
+}
+
+bool SysComponentC::waitForStop(long)
+{
+    return true;
+}
+
+void SysComponentC::kill(StopModeT)
+{
+    m_state = STATE_INITIALISED;
+}
+
+void SysComponentC::cleanup(StopModeT)
+{
+    m_state = STATE_CLEAN;
+}
+
+long SysComponentC::test(TestModeT)
+{
+    return CPI::RC_OK;
+}
+
+} // namespace BSS::TSK

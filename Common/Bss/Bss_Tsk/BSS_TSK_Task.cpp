@@ -1,0 +1,210 @@
+#include "Bss/Bss_Tsk/BSS_TSK_Task.h"
+
+#include "Bss/Bss_Tsk/BSS_SysServiceError.h"
+#include "Bss/Bss_Tsk/BSS_TSK_ComponentLog.h"
+#include "Bss/Bss_Tsk/BSS_TSK_TaskMgr.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+
+#include "os/Semaphore.h"
+#include "os/Thread.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+namespace BSS::TSK {
+
+// What the task's thread shares with the task. The thread keeps its own
+// reference, so a thread abandoned by kill() never touches a newer run.
+struct TaskC::RunStateT {
+    // Held by the task from start until its thread has finished.
+    OS::SemaphoreC runSemaphore{1, 1};
+    // 0 while not running, 1 while starting, then the thread's id.
+    std::atomic<uint32_t> threadId{0};
+};
+
+namespace {
+
+constexpr uint32_t c_starting = 1;
+
+OS::ThreadC::PriorityT osPriority(TaskC::ThreadPriorityT priority)
+{
+    using P = OS::ThreadC::PriorityT;
+    switch (priority) {
+    case TaskC::ThreadPriorityT::TimeCritical: return P::TimeCritical;
+    case TaskC::ThreadPriorityT::Highest: return P::Highest;
+    case TaskC::ThreadPriorityT::AboveNormal: return P::AboveNormal;
+    case TaskC::ThreadPriorityT::Normal: return P::Normal;
+    case TaskC::ThreadPriorityT::BelowNormal: return P::BelowNormal;
+    case TaskC::ThreadPriorityT::Lowest: return P::Lowest;
+    case TaskC::ThreadPriorityT::Idle: return P::Idle;
+    }
+    return P::Normal;
+}
+
+} // namespace
+
+TaskC::TaskC(unsigned char id)
+    : m_id(id), m_priority(-1), m_options(-1), m_stackSize(-1), m_name(TaskMgrC::aTaskOptions[0].name),
+      m_run(std::make_shared<RunStateT>()), m_thread(std::make_unique<OS::ThreadC>())
+{
+    if (TaskMgrC* mgr = TaskMgrC::getInstance()) {
+        m_priority = mgr->getPriority(id);
+        m_options = mgr->getOptions(id);
+        m_stackSize = mgr->getStackSize(id);
+        m_name = mgr->getName(id);
+    }
+}
+
+TaskC::~TaskC()
+{
+    if (!waitForStop(0)) {
+        SYS_PANIC("W: ~TaskC(this = 0x%lx): not stopped before destructor call\r\n", reinterpret_cast<intptr_t>(this),
+                  0);
+        // The thread would otherwise run on with a destroyed task.
+        kill(StopModeT{});
+    }
+}
+
+TaskC::ThreadPriorityT TaskC::threadPriorityOf(long tablePriority)
+{
+    switch (tablePriority / 37) {
+    case 0: return ThreadPriorityT::TimeCritical;
+    case 1: return ThreadPriorityT::Highest;
+    case 2: return ThreadPriorityT::AboveNormal;
+    case 3: return ThreadPriorityT::Normal;
+    case 4: return ThreadPriorityT::BelowNormal;
+    case 5: return ThreadPriorityT::Lowest;
+    case 6: return ThreadPriorityT::Idle;
+    default: return ThreadPriorityT::Normal;
+    }
+}
+
+void TaskC::start(StartModeT mode)
+{
+    SysComponentC::start(mode);
+    uint32_t idle = 0;
+    if (!m_run->threadId.compare_exchange_strong(idle, c_starting)) {
+        throw TaskingExceptionC(RC_TASKRUNNING);
+    }
+    m_run->runSemaphore.wait(-1);
+    // A thread of an earlier run that has finished is reaped first.
+    m_thread->waitForEnd(-1);
+
+    std::shared_ptr<RunStateT> run = m_run;
+    const auto stackSize = static_cast<std::size_t>(m_stackSize > 0 ? m_stackSize : 0);
+    if (!m_thread->start([this, run] { c_main(this, run); }, stackSize)) {
+        run->threadId = 0;
+        run->runSemaphore.signal();
+        throw TaskingExceptionC(RC_TASKSTARTERR);
+    }
+    // The thread may have finished already; only a still starting task
+    // takes the id here.
+    uint32_t starting = c_starting;
+    run->threadId.compare_exchange_strong(starting, m_thread->id());
+    m_thread->setPriority(osPriority(threadPriorityOf(m_priority)));
+}
+
+void TaskC::stop(StopModeT mode)
+{
+    if (isRunning()) {
+        SysComponentC::stop(mode);
+    }
+}
+
+bool TaskC::waitForStop(long milliseconds)
+{
+    if (!isRunning()) {
+        return true;
+    }
+    if (!m_run->runSemaphore.wait(milliseconds)) {
+        return false;
+    }
+    const bool ended = m_thread->waitForEnd(milliseconds);
+    // Given back in either case, so a later wait can take it again.
+    m_run->runSemaphore.signal();
+    return ended;
+}
+
+void TaskC::kill(StopModeT mode)
+{
+    if (isRunning()) {
+        m_thread->requestStop();
+        if (!m_thread->waitForEnd(KILL_WAIT_MS)) {
+            m_thread->abandon();
+            endRun(*m_run);
+            // The abandoned thread keeps the old run state.
+            m_run = std::make_shared<RunStateT>();
+        }
+        endRun(*m_run);
+    }
+    SysComponentC::kill(mode);
+}
+
+bool TaskC::isRunning() const
+{
+    return m_run->threadId != 0;
+}
+
+TaskC* TaskC::getSelf()
+{
+    TaskMgrC* mgr = TaskMgrC::getInstance();
+    if (mgr == nullptr) {
+        return nullptr;
+    }
+    TaskC* task = mgr->getCurrentTask();
+    if (task == nullptr || task->m_run->threadId != OS::ThisThread::id()) {
+        return nullptr;
+    }
+    return task;
+}
+
+void TaskC::delay(long milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void TaskC::endRun(RunStateT& run)
+{
+    run.threadId = 0;
+    run.runSemaphore.signal();
+}
+
+void TaskC::c_main(TaskC* task, std::shared_ptr<RunStateT> run)
+{
+    run->threadId = OS::ThisThread::id();
+    if (TaskMgrC* mgr = TaskMgrC::getInstance()) {
+        mgr->setCurrentTask(task);
+    }
+    BSS::DBG::DbgLogFileC& log = componentLog();
+    const unsigned long address = traceAddress(task);
+    try {
+        log.logPrintf("%08lX\ttask starting\r\n", address);
+        task->main();
+        log.logPrintf("%08lX\ttask returned\r\n", address);
+        endRun(*run);
+    } catch (const std::exception& exc) {
+        log.logPrintf("%08lX\ttask exception: %s\r\n", address, exc.what());
+        endRun(*run);
+        SYS_PANIC("TaskC/main(): exception catched! (&exc 0x%lx, &what 0x%lx)", reinterpret_cast<intptr_t>(&exc),
+                  reinterpret_cast<intptr_t>(exc.what()));
+    } catch (...) {
+        log.logPrintf("%08lX\ttask unknown exception\r\n", address);
+        endRun(*run);
+        SYS_PANIC("TaskC/main(): throw (...) catched!", 0, 0);
+    }
+}
+
+void TaskC::handleTerminate()
+{
+    if (TaskC* self = getSelf()) {
+        endRun(*self->m_run);
+    }
+    SYS_PANIC("task terminate\npr=%08lX\nr14=%08lX", 0, 0);
+    // A terminate handler must not return.
+    std::abort();
+}
+
+} // namespace BSS::TSK

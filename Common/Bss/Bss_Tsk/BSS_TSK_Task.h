@@ -1,0 +1,65 @@
+#pragma once
+// A system component that owns one thread, configured from its row of the
+// task table.
+//
+// kill() cannot terminate a thread on this platform: it asks the thread to
+// end (a command task's queue wait returns at once) and waits a bounded time;
+// a thread that still runs after that is abandoned.
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponent.h"
+
+#include <memory>
+
+namespace OS {
+class ThreadC;
+}
+
+namespace BSS::TSK {
+
+class TaskC : public SysComponentC {
+public:
+    enum class ThreadPriorityT { TimeCritical, Highest, AboveNormal, Normal, BelowNormal, Lowest, Idle };
+
+    explicit TaskC(unsigned char id);
+    // A task still running is reported and killed.
+    ~TaskC() override;
+
+    // Throws TaskingExceptionC: RC_TASKRUNNING when running, RC_TASKSTARTERR
+    // when the thread cannot be created.
+    void start(StartModeT mode) override;
+    void stop(StopModeT mode) override;
+    bool waitForStop(long milliseconds) override;
+    void kill(StopModeT mode) override;
+
+    virtual void main() = 0;
+
+    bool isRunning() const;
+    unsigned char getTaskId() const { return m_id; }
+    const char* getName() const { return m_name; }
+    long getPriority() const { return m_priority; }
+
+    // The task whose thread calls it; null on any other thread.
+    static TaskC* getSelf();
+    static void delay(long milliseconds);
+    // The thread priority that a table priority stands for.
+    static ThreadPriorityT threadPriorityOf(long tablePriority);
+    // Installed by the task manager as the process's terminate handler.
+    static void handleTerminate();
+
+    // How long kill() waits for a thread it asked to end.
+    static constexpr long KILL_WAIT_MS = 1000;
+
+private:
+    struct RunStateT;
+    static void c_main(TaskC* task, std::shared_ptr<RunStateT> run);
+    static void endRun(RunStateT& run);
+
+    unsigned char m_id;
+    long m_priority;
+    long m_options;
+    long m_stackSize;
+    const char* m_name;
+    std::shared_ptr<RunStateT> m_run;
+    std::unique_ptr<OS::ThreadC> m_thread;
+};
+
+} // namespace BSS::TSK

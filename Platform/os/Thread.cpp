@@ -1,0 +1,217 @@
+#include "os/Thread.h"
+
+#include "os/AlertSlot.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <pthread.h>
+
+namespace OS {
+
+struct ThreadStateT {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::function<void()> body;
+    std::shared_ptr<AlertSlotC> slot = std::make_shared<AlertSlotC>();
+    pthread_t handle{};
+    bool attached = false;
+    bool ended = false;
+    std::atomic<uint32_t> tid{0};
+};
+
+namespace {
+
+thread_local std::shared_ptr<AlertSlotC> t_slot;
+
+// How long a destroyed ThreadC waits for a thread it asked to end.
+constexpr long c_endOnDestructionMs = 1000;
+
+void* threadEntry(void* arg)
+{
+    // The thread keeps its own reference: the ThreadC may abandon it.
+    std::shared_ptr<ThreadStateT> state(std::move(*static_cast<std::shared_ptr<ThreadStateT>*>(arg)));
+    delete static_cast<std::shared_ptr<ThreadStateT>*>(arg);
+    t_slot = state->slot;
+    std::function<void()> body;
+    {
+        std::lock_guard lock(state->mutex);
+        body = std::move(state->body);
+        state->tid = ThisThread::id();
+    }
+    state->cv.notify_all();
+    body();
+    {
+        std::lock_guard lock(state->mutex);
+        state->ended = true;
+    }
+    state->cv.notify_all();
+    return nullptr;
+}
+
+int niceFor(ThreadC::PriorityT priority)
+{
+    switch (priority) {
+    case ThreadC::PriorityT::TimeCritical: return -15;
+    case ThreadC::PriorityT::Highest: return -10;
+    case ThreadC::PriorityT::AboveNormal: return -5;
+    case ThreadC::PriorityT::Normal: return 0;
+    case ThreadC::PriorityT::BelowNormal: return 5;
+    case ThreadC::PriorityT::Lowest: return 10;
+    case ThreadC::PriorityT::Idle: return 19;
+    }
+    return 0;
+}
+
+} // namespace
+
+ThreadC::ThreadC() : m_state(std::make_shared<ThreadStateT>()) {}
+
+ThreadC::~ThreadC()
+{
+    if (!isAttached()) {
+        return;
+    }
+    requestStop();
+    if (!waitForEnd(c_endOnDestructionMs)) {
+        abandon();
+    }
+}
+
+bool ThreadC::start(std::function<void()> body, std::size_t stackSize)
+{
+    if (isAttached()) {
+        return false;
+    }
+    // A new state per run: an abandoned earlier thread keeps the old one.
+    m_state = std::make_shared<ThreadStateT>();
+    m_state->body = std::move(body);
+
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    std::size_t defaultSize = 0;
+    pthread_attr_getstacksize(&attr, &defaultSize);
+    if (stackSize > defaultSize) {
+        pthread_attr_setstacksize(&attr, stackSize);
+    }
+    auto* arg = new std::shared_ptr<ThreadStateT>(m_state);
+    pthread_t handle{};
+    const int rc = pthread_create(&handle, &attr, threadEntry, arg);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        delete arg;
+        return false;
+    }
+    std::unique_lock lock(m_state->mutex);
+    m_state->handle = handle;
+    m_state->attached = true;
+    m_state->cv.wait(lock, [this] { return m_state->tid != 0; });
+    return true;
+}
+
+void ThreadC::setPriority(PriorityT priority)
+{
+    const uint32_t tid = id();
+    if (tid == 0) {
+        return;
+    }
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), niceFor(priority)) != 0) {
+        static std::once_flag logged;
+        const int err = errno;
+        std::call_once(logged, [err] {
+            std::fprintf(stderr, "thread priority not set (%s); running with the default priority\n",
+                         std::strerror(err));
+        });
+    }
+}
+
+uint32_t ThreadC::id() const
+{
+    return m_state->tid;
+}
+
+bool ThreadC::isAttached() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->attached;
+}
+
+bool ThreadC::queueCall(std::function<void()> call)
+{
+    if (!isAttached()) {
+        return false;
+    }
+    m_state->slot->queueCall(std::move(call));
+    return true;
+}
+
+void ThreadC::requestStop()
+{
+    m_state->slot->requestStop();
+}
+
+bool ThreadC::waitForEnd(long milliseconds)
+{
+    std::unique_lock lock(m_state->mutex);
+    if (!m_state->attached) {
+        return true;
+    }
+    auto ended = [this] { return m_state->ended; };
+    if (milliseconds < 0) {
+        m_state->cv.wait(lock, ended);
+    } else if (!m_state->cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ended)) {
+        return false;
+    }
+    m_state->attached = false;
+    const pthread_t handle = m_state->handle;
+    lock.unlock();
+    pthread_join(handle, nullptr);
+    return true;
+}
+
+void ThreadC::abandon()
+{
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->attached) {
+        pthread_detach(m_state->handle);
+        m_state->attached = false;
+    }
+}
+
+namespace ThisThread {
+
+uint32_t id()
+{
+    static thread_local const uint32_t tid = static_cast<uint32_t>(syscall(SYS_gettid));
+    return tid;
+}
+
+bool stopRequested()
+{
+    return alertSlot()->stopRequested();
+}
+
+std::size_t runQueuedCalls()
+{
+    return alertSlot()->runQueuedCalls();
+}
+
+std::shared_ptr<AlertSlotC> alertSlot()
+{
+    if (!t_slot) {
+        t_slot = std::make_shared<AlertSlotC>();
+    }
+    return t_slot;
+}
+
+} // namespace ThisThread
+
+} // namespace OS

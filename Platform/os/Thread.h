@@ -1,0 +1,63 @@
+#pragma once
+// Threads with a per-thread queue of asynchronous calls that run on the
+// thread while it waits alertably (see SemaphoreC::waitAlertable).
+//
+// Linux offers no safe way to terminate a thread from outside: requestStop()
+// asks the thread to end (its alertable waits return StopRequested) and
+// waitForEnd() waits a bounded time; a thread that does not end can only be
+// abandoned.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace OS {
+
+class AlertSlotC;
+struct ThreadStateT;
+
+class ThreadC {
+public:
+    enum class PriorityT { TimeCritical, Highest, AboveNormal, Normal, BelowNormal, Lowest, Idle };
+
+    ThreadC();
+    // A thread still running is asked to end and waited for a short time,
+    // then abandoned.
+    ~ThreadC();
+    ThreadC(const ThreadC&) = delete;
+    ThreadC& operator=(const ThreadC&) = delete;
+
+    // Starts `body` on a new thread; false when it could not be created or a
+    // thread is still attached. A stack size below the platform default is
+    // raised to it.
+    bool start(std::function<void()> body, std::size_t stackSize);
+    // Raising a priority needs rights the process may lack; such a refusal
+    // is logged once per process and otherwise ignored.
+    void setPriority(PriorityT priority);
+    // Kernel thread id, 0 before the thread has started running.
+    uint32_t id() const;
+    bool isAttached() const;
+
+    // Queues a call to run on the thread; false when no thread is attached.
+    bool queueCall(std::function<void()> call);
+    void requestStop();
+    // Waits until the thread ended (-1: without limit) and releases it.
+    bool waitForEnd(long milliseconds);
+    // Lets a thread that would not end go on alone.
+    void abandon();
+
+private:
+    std::shared_ptr<ThreadStateT> m_state;
+};
+
+namespace ThisThread {
+uint32_t id();
+bool stopRequested();
+// Runs the calls queued to the calling thread; returns how many ran.
+std::size_t runQueuedCalls();
+// The calling thread's alert slot (created on first use for threads not
+// started through ThreadC).
+std::shared_ptr<AlertSlotC> alertSlot();
+} // namespace ThisThread
+
+} // namespace OS
