@@ -1,0 +1,214 @@
+#include "Bss/Bss_Tsk/BSS_TSK_CommandGenerator.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "TestTaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace BSS::TSK;
+
+namespace {
+
+// Receives commands and records, per poster, the sequence numbers it ran.
+class RecordingReceiverC : public CommandC {
+public:
+    void execute(Param0T param0, unsigned short event, unsigned long param) override { dispatch(param0, event, param); }
+
+    void onCommand(unsigned short poster, unsigned long sequence)
+    {
+        std::lock_guard lock(m_mutex);
+        m_runs[poster].push_back(sequence);
+        m_threads.insert(TaskC::getSelf());
+    }
+    void onOther(unsigned short, unsigned long) { ++m_others; }
+
+    std::mutex m_mutex;
+    std::map<unsigned short, std::vector<unsigned long>> m_runs;
+    std::set<TaskC*> m_threads;
+    std::atomic<int> m_others{0};
+};
+
+class CountingObserverC : public ObserverC {
+public:
+    void update(unsigned short event, unsigned long param) override
+    {
+        if (event == 0 && param == 0) {
+            ++m_count;
+        }
+    }
+    std::atomic<int> m_count{0};
+};
+
+class CommandTaskTest : public testing::Test {
+protected:
+    void SetUp() override { TEST::ensureTaskManager(); }
+};
+
+} // namespace
+
+TEST_F(CommandTaskTest, ContainerOfTasksRunsEveryCommandOnceInOrderAndNoneAfterStop)
+{
+    constexpr int taskCount = 3;
+    constexpr int postersPerTask = 4;
+    constexpr unsigned long commandsPerPoster = 300;
+
+    SysComponentContainerC container;
+    std::vector<std::unique_ptr<CommandTaskC>> tasks;
+    std::vector<std::unique_ptr<RecordingReceiverC>> receivers;
+    for (int i = 0; i < taskCount; ++i) {
+        tasks.push_back(std::make_unique<CommandTaskC>(static_cast<unsigned char>(22 + i), 48));
+        receivers.push_back(std::make_unique<RecordingReceiverC>());
+        container.addComponent(tasks.back().get());
+    }
+    container.init(StartModeT{});
+    container.start(StartModeT{});
+
+    std::atomic<unsigned long> accepted[taskCount] = {};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < taskCount; ++t) {
+        for (int p = 0; p < postersPerTask; ++p) {
+            posters.emplace_back([&, t, p] {
+                for (unsigned long seq = 0; seq < commandsPerPoster;) {
+                    const long rc = tasks[t]->requestExecution(&RecordingReceiverC::onCommand, receivers[t].get(),
+                                                               static_cast<unsigned short>(p), seq);
+                    if (rc == CPI::RC_OK) {
+                        ++accepted[t];
+                        ++seq;
+                    } else {
+                        std::this_thread::yield(); // queue in overflow: post again later
+                    }
+                }
+            });
+        }
+    }
+    for (auto& t : posters) {
+        t.join();
+    }
+    container.stop(StopModeT{});
+    ASSERT_TRUE(container.waitForStop(10000));
+    container.cleanup(StopModeT{});
+
+    for (int t = 0; t < taskCount; ++t) {
+        EXPECT_EQ(accepted[t], postersPerTask * commandsPerPoster);
+        std::lock_guard lock(receivers[t]->m_mutex);
+        ASSERT_EQ(receivers[t]->m_runs.size(), static_cast<size_t>(postersPerTask));
+        for (const auto& [poster, runs] : receivers[t]->m_runs) {
+            ASSERT_EQ(runs.size(), commandsPerPoster) << "task " << t << " poster " << poster;
+            for (unsigned long i = 0; i < runs.size(); ++i) {
+                ASSERT_EQ(runs[i], i);
+            }
+        }
+        EXPECT_EQ(receivers[t]->m_threads, std::set<TaskC*>{tasks[t].get()});
+    }
+
+    // A post after stop waits in the queue; nothing runs it.
+    EXPECT_EQ(tasks[0]->requestExecution(&RecordingReceiverC::onOther, receivers[0].get(), 0, 0), CPI::RC_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(receivers[0]->m_others, 0);
+}
+
+TEST_F(CommandTaskTest, OverflowRefusesUntilWorkedOffAndIsReportedOnce)
+{
+    CommandTaskC task(23, 4);
+    RecordingReceiverC receiver;
+    CountingObserverC overflow;
+    task.getOverflowSubject()->attach(&overflow);
+
+    for (unsigned long i = 0; i < 4; ++i) {
+        EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, i), CPI::RC_OK);
+    }
+    CommandGeneratorC generator(&RecordingReceiverC::onCommand, &task, &receiver);
+    EXPECT_EQ(generator.generate(0, 4), CPI::RC_NOTOK); // full: refused, and reported as such
+    task.start(StartModeT{});
+    // Still refused while the overflow lasts, even with room in the queue.
+    for (int i = 0; i < 3; ++i) {
+        task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 100);
+    }
+    // Wait for recovery: the overflow is cleared once the queue was worked off.
+    while (overflow.m_count == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 5), CPI::RC_OK);
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(5000));
+    EXPECT_EQ(overflow.m_count, 1);
+    std::lock_guard lock(receiver.m_mutex);
+    const std::vector<unsigned long> ran = receiver.m_runs[0];
+    ASSERT_GE(ran.size(), 5u);
+    EXPECT_EQ(std::vector<unsigned long>(ran.begin(), ran.begin() + 4), (std::vector<unsigned long>{0, 1, 2, 3}));
+    EXPECT_EQ(ran.back(), 5u);
+}
+
+TEST_F(CommandTaskTest, StopInOverflowStillEndsTheTask)
+{
+    CommandTaskC task(24, 2);
+    RecordingReceiverC receiver;
+    for (unsigned long i = 0; i < 3; ++i) {
+        task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, i);
+    }
+    task.start(StartModeT{});
+    task.stop(StopModeT{}); // the stop marker itself is refused
+    EXPECT_TRUE(task.waitForStop(5000));
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
+}
+
+TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
+{
+    CommandTaskC task(25, 8);
+    RecordingReceiverC receiver;
+    task.start(StartModeT{});
+    EXPECT_EQ(task.requestExecution(Param0T{}, nullptr, 1, 0), CPI::RC_OK);
+    task.requestExecution(&RecordingReceiverC::onOther, &receiver, 0, 0);
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(5000));
+    EXPECT_EQ(receiver.m_others, 1);
+}
+
+TEST_F(CommandTaskTest, ObserverHandsNotificationsToTheTask)
+{
+    CommandTaskC task(26, 8);
+    RecordingReceiverC receiver;
+    SubjectC subject;
+    ObserverCmdGenC observer(&RecordingReceiverC::onCommand, &task, &receiver);
+    observer.attach(&subject);
+    task.start(StartModeT{});
+    subject.notify(7, 70);
+    subject.notify(7, 71);
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(5000));
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[7], (std::vector<unsigned long>{70, 71}));
+    EXPECT_EQ(receiver.m_threads, std::set<TaskC*>{&task});
+}
+
+TEST_F(CommandTaskTest, DestroyingARunningTaskStopsItFirst)
+{
+    RecordingReceiverC receiver;
+    testing::internal::CaptureStdout();
+    {
+        CommandTaskC task(27, 8);
+        task.start(StartModeT{});
+        task.requestExecution(&RecordingReceiverC::onOther, &receiver, 0, 0);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("not stopped before destructor call"), std::string::npos);
+    EXPECT_EQ(receiver.m_others, 1);
+}
+
+TEST_F(CommandTaskTest, KillEndsABlockedQueueWait)
+{
+    CommandTaskC task(28, 8);
+    task.start(StartModeT{});
+    task.kill(StopModeT{}); // no stop marker: the thread is asked to end
+    EXPECT_FALSE(task.isRunning());
+    EXPECT_TRUE(task.waitForStop(0));
+}

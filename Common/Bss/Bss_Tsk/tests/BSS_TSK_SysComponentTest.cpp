@@ -1,0 +1,159 @@
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace BSS::TSK;
+
+namespace {
+
+struct NodeT : NodeC {};
+
+// Records every phase it runs into a shared journal.
+class RecorderC : public SysComponentC {
+public:
+    RecorderC(std::string name, std::vector<std::string>& journal) : m_name(std::move(name)), m_journal(journal) {}
+
+    void init(StartModeT m) override { note("init"); SysComponentC::init(m); }
+    void start(StartModeT m) override { note("start"); SysComponentC::start(m); }
+    void stop(StopModeT m) override
+    {
+        note("stop");
+        SysComponentC::stop(m);
+        if (m_leaveOnStop) {
+            static_cast<SysComponentContainerC*>(m_container)->removeWhileTraversing(this);
+        }
+    }
+    bool waitForStop(long ms) override
+    {
+        note("wait" + std::to_string(ms));
+        return m_stops;
+    }
+    void kill(StopModeT m) override { note("kill"); SysComponentC::kill(m); }
+    void cleanup(StopModeT m) override { note("cleanup"); SysComponentC::cleanup(m); }
+
+    bool m_stops = true;
+    bool m_leaveOnStop = false;
+    SysComponentContainerC* m_container = nullptr;
+
+private:
+    void note(const std::string& phase) { m_journal.push_back(m_name + "." + phase); }
+    std::string m_name;
+    std::vector<std::string>& m_journal;
+};
+
+} // namespace
+
+TEST(ListC, AddTwiceRemoveForeignAndEnds)
+{
+    ListC list;
+    ListC other;
+    NodeT a, b, stranger;
+    EXPECT_EQ(list.getFirst(), nullptr);
+    EXPECT_EQ(list.getLast(), nullptr);
+    list.add(&a);
+    list.add(&a);
+    list.add(&b);
+    EXPECT_EQ(list.getNumOfNodes(), 2u);
+    list.remove(&stranger);
+    list.remove(nullptr);
+    EXPECT_EQ(list.getNumOfNodes(), 2u);
+    EXPECT_EQ(list.getNext(&b), nullptr);
+    EXPECT_EQ(list.getPrevious(&a), nullptr);
+
+    // A node of another list is refused (with a panic report).
+    testing::internal::CaptureStdout();
+    other.add(&a);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("node in two lists?"), std::string::npos);
+    EXPECT_EQ(other.getNumOfNodes(), 0u);
+    EXPECT_EQ(a.getListOf(), &list);
+}
+
+TEST(ListC, DestroyedNodeLeavesItsList)
+{
+    ListC list;
+    NodeT keep;
+    {
+        NodeT gone;
+        list.add(&gone);
+        list.add(&keep);
+    }
+    EXPECT_EQ(list.getNumOfNodes(), 1u);
+    EXPECT_EQ(list.getFirst(), &keep);
+}
+
+class ContainerTest : public testing::Test {
+protected:
+    std::vector<std::string> journal;
+    SysComponentContainerC container;
+    RecorderC a{"a", journal}, b{"b", journal}, c{"c", journal};
+};
+
+TEST_F(ContainerTest, PhasesRunForwardsThenBackwards)
+{
+    container.addComponent(&a);
+    container.addComponent(&b);
+    container.insertBefore(&a, &c);
+    EXPECT_EQ(c.getState(), SysComponentC::STATE_CLEAN); // container not yet initialised
+    container.init(StartModeT{});
+    container.start(StartModeT{});
+    container.stop(StopModeT{});
+    EXPECT_TRUE(container.waitForStop(0));
+    container.cleanup(StopModeT{});
+    const std::vector<std::string> expected{"c.init",  "a.init",  "b.init",    "c.start",   "a.start",
+                                            "b.start", "b.stop",  "a.stop",    "c.stop",    "b.wait0",
+                                            "a.wait0", "c.wait0", "b.cleanup", "a.cleanup", "c.cleanup"};
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(container.getState(), SysComponentC::STATE_CLEAN);
+}
+
+TEST_F(ContainerTest, ChildrenFollowTheContainerWhenAddedAndRemoved)
+{
+    container.init(StartModeT{});
+    container.start(StartModeT{});
+    container.addComponent(&a);
+    EXPECT_EQ(a.getState(), SysComponentC::STATE_STARTED);
+    a.m_stops = false;
+    container.removeComponent(&a);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.init", "a.start", "a.stop", "a.wait3000", "a.kill", "a.cleanup"}));
+    EXPECT_EQ(container.getNumOfNodes(), 0u);
+    EXPECT_EQ(a.getState(), SysComponentC::STATE_CLEAN);
+}
+
+TEST_F(ContainerTest, FirstChildNotStoppingEndsTheWaitWithFalse)
+{
+    for (RecorderC* r : {&a, &b, &c}) {
+        container.addComponent(r);
+    }
+    b.m_stops = false;
+    EXPECT_FALSE(container.waitForStop(-1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.wait-1", "b.wait-1"}));
+}
+
+TEST_F(ContainerTest, ChildLeavingDuringItsOwnPhaseKeepsTheWalkGoing)
+{
+    for (RecorderC* r : {&a, &b, &c}) {
+        container.addComponent(r);
+    }
+    container.init(StartModeT{});
+    container.start(StartModeT{});
+    journal.clear();
+    b.m_leaveOnStop = true;
+    b.m_container = &container;
+    container.stop(StopModeT{});
+    EXPECT_EQ(container.getNumOfNodes(), 2u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.stop", "b.stop", "b.wait3000", "b.cleanup", "a.stop"}));
+}
+
+TEST_F(ContainerTest, DestroyedChildLeavesWithoutAPhase)
+{
+    {
+        RecorderC temporary("t", journal);
+        container.addComponent(&temporary);
+        container.addComponent(&a);
+    }
+    EXPECT_EQ(container.getNumOfNodes(), 1u);
+    EXPECT_TRUE(journal.empty());
+}

@@ -1,0 +1,100 @@
+#include "Bss/Bss_Tsk/BSS_SysServiceError.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Task.h"
+#include "TestTaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+using namespace BSS::TSK;
+
+namespace {
+
+class QuickTaskC : public TaskC {
+public:
+    QuickTaskC() : TaskC(15) {}
+    void main() override
+    {
+        self = getSelf();
+        ++runs;
+    }
+    std::atomic<TaskC*> self{nullptr};
+    std::atomic<int> runs{0};
+};
+
+class TaskTest : public testing::Test {
+protected:
+    void SetUp() override { TEST::ensureTaskManager(); }
+};
+
+} // namespace
+
+TEST_F(TaskTest, TableRowsAndDefaultsAboveTheTable)
+{
+    TaskMgrC* mgr = TaskMgrC::getInstance();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_STREQ(mgr->getName(36), "tDUMMY");
+    EXPECT_EQ(mgr->getPriority(36), -1);
+    EXPECT_EQ(mgr->getOptions(36), -1);
+    EXPECT_EQ(mgr->getStackSize(36), -1);
+    EXPECT_STREQ(mgr->getName(35), "tC_NetPort3");
+    EXPECT_EQ(mgr->getPriority(19), 90);
+    EXPECT_EQ(mgr->getStackSize(13), 20480);
+    EXPECT_EQ(mgr->getOptions(0), -1);
+}
+
+TEST_F(TaskTest, TablePriorityMapsOntoThreadPriority)
+{
+    using P = TaskC::ThreadPriorityT;
+    const struct {
+        long table;
+        P thread;
+    } cases[] = {{250, P::Idle},        {147, P::Normal},       {148, P::BelowNormal}, {10, P::TimeCritical},
+                 {300, P::Normal},      {-1, P::TimeCritical},  {37, P::Highest},      {90, P::AboveNormal},
+                 {200, P::Lowest},      {221, P::Lowest},       {222, P::Idle}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TaskC::threadPriorityOf(c.table), c.thread) << c.table;
+    }
+}
+
+TEST_F(TaskTest, TaskThatReturnsAtOnceEndsAndStartsAgain)
+{
+    QuickTaskC task;
+    EXPECT_TRUE(task.waitForStop(0)); // never started
+    EXPECT_EQ(TaskC::getSelf(), nullptr);
+    for (int run = 1; run <= 2; ++run) {
+        task.start(StartModeT{});
+        EXPECT_TRUE(task.waitForStop(5000));
+        EXPECT_FALSE(task.isRunning());
+        EXPECT_EQ(task.runs, run);
+        EXPECT_EQ(task.self, &task);
+    }
+}
+
+TEST_F(TaskTest, StartingARunningTaskThrows)
+{
+    struct BlockingTaskC : TaskC {
+        BlockingTaskC() : TaskC(16) {}
+        void main() override { release.get_future().wait(); }
+        std::promise<void> release;
+    } task;
+    task.start(StartModeT{});
+    try {
+        task.start(StartModeT{});
+        FAIL() << "second start accepted";
+    } catch (const TaskingExceptionC& e) {
+        EXPECT_EQ(e.getCode(), RC_TASKRUNNING);
+    }
+    EXPECT_FALSE(task.waitForStop(0));
+    task.release.set_value();
+    EXPECT_TRUE(task.waitForStop(5000));
+}
+
+TEST_F(TaskTest, KillOfAnIdleTaskOnlySetsTheState)
+{
+    QuickTaskC task;
+    task.kill(StopModeT{});
+    EXPECT_EQ(task.getState(), SysComponentC::STATE_INITIALISED);
+    EXPECT_FALSE(task.isRunning());
+}
