@@ -1,7 +1,6 @@
 #include "GMP_RefCount.h"
 
 #include <new>
-#include <vector>
 
 namespace GMP {
 
@@ -16,18 +15,25 @@ struct PendingBlock {
     std::size_t size;
 };
 
-std::vector<PendingBlock>& PendingBlocks()
-{
-    thread_local std::vector<PendingBlock> blocks;
-    return blocks;
-}
+// Trivially destructible, so that objects released while the process ends
+// (after thread-local objects are gone) still find it. Nesting of pending
+// allocations is shallow; a block beyond the capacity simply stays unmarked.
+struct PendingBlocksC {
+    static constexpr std::size_t kCapacity = 64;
+    PendingBlock blocks[kCapacity];
+    std::size_t count;
+};
+
+thread_local PendingBlocksC t_pending{};
 
 void ForgetBlock(const void* p)
 {
-    auto& blocks = PendingBlocks();
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        if (it->begin == p) {
-            blocks.erase(std::next(it).base());
+    for (std::size_t i = t_pending.count; i > 0; --i) {
+        if (t_pending.blocks[i - 1].begin == p) {
+            for (std::size_t j = i; j < t_pending.count; ++j) {
+                t_pending.blocks[j - 1] = t_pending.blocks[j];
+            }
+            --t_pending.count;
             return;
         }
     }
@@ -75,26 +81,27 @@ uint32_t RefCountC::Release()
 
 void RefCountC::OnObjectConstructed()
 {
-    auto& blocks = PendingBlocks();
-    if (blocks.empty()) {
+    if (t_pending.count == 0) {
         return;
     }
-    const PendingBlock& last = blocks.back();
+    const PendingBlock& last = t_pending.blocks[t_pending.count - 1];
     const char* self = reinterpret_cast<const char*>(this);
     if (self >= last.begin && self < last.begin + last.size) {
         m_onHeap = true;
-        blocks.pop_back();
+        --t_pending.count;
     }
 }
 
 void RefCountC::OnHeapAllocated(void* block, std::size_t size)
 {
-    PendingBlocks().push_back({static_cast<const char*>(block), size});
+    if (t_pending.count < PendingBlocksC::kCapacity) {
+        t_pending.blocks[t_pending.count++] = {static_cast<const char*>(block), size};
+    }
 }
 
 int32_t RefCountC::GetPendingAllocationCount()
 {
-    return static_cast<int32_t>(PendingBlocks().size());
+    return static_cast<int32_t>(t_pending.count);
 }
 
 void* RefCountC::operator new(std::size_t size)
