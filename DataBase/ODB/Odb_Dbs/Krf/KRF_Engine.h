@@ -1,0 +1,137 @@
+#pragma once
+// Keyed record file engine: record files of 1024-byte pages behind a
+// 1024-byte header block, up to twenty indices a file kept as B+ trees,
+// records stored as the data of the record-number index, shared between
+// processes through byte-range locks in the header block.
+//
+// Every operation takes the caller's KRF_Context first and returns 0 or a
+// positive search outcome on success, a negative code on failure; values
+// such as record numbers and counts come back in fields of the context.
+// The page pool and working buffers are process-wide; one task uses the
+// engine at a time (see KRF_GetEngineState / KRF_SetEngineState).
+
+#include <cstdint>
+
+struct KRF_ContextPrivate;
+
+// One segment of a compound key; a table of them ends with key type 31.
+struct KRF_KeySegment {
+    std::uint8_t keyType;
+    std::int32_t fieldPosition;
+    std::uint8_t maxLength;    // strings and counted bytes; 0 means 242
+    std::uint8_t descending;   // nonzero: the segment sorts downwards
+};
+
+// One index of a table; a table of them ends with index number 0.
+struct KRF_IndexDef {
+    std::uint8_t indexNumber;   // 1..15
+    std::uint8_t keyType;       // 0..23
+    const KRF_KeySegment* segments;  // compound keys (type 8), else null
+};
+
+// One field of a record; a list of them ends with type letter 'E'.
+struct KRF_FieldDesc {
+    std::uint8_t type;          // letter; bit 7: neither stored nor indexed
+    std::uint8_t keyCode;       // key type 0..23, 'S' (type 0) or 'N' (no key)
+    std::uint8_t duplicateCode; // 'D' shared keys allowed, 'N'/'U' unique
+    std::int16_t length;        // bytes of a 'B' value, buffer size of an 'S' value
+    std::uint8_t indexNumber;   // 0..15, 0: no index
+    void* value;                // null: no value
+};
+
+struct KRF_Context {
+    KRF_Context();
+    // A context that is still open is closed, so that no pool page keeps
+    // naming it after it is gone.
+    ~KRF_Context();
+    KRF_Context(const KRF_Context&) = delete;
+    KRF_Context& operator=(const KRF_Context&) = delete;
+
+    // Validity mark V A L I D A T E and state letter ('O' open, 'C' closed).
+    char mark[8];
+    char state;
+
+    std::int32_t recordNumber = 0;
+    std::int32_t dataLength = 0;
+    std::int32_t lastResult = 0;
+    std::int32_t detailResult = 0;
+    std::int32_t systemError = 0;
+    std::int32_t currentRecord = -1;
+    std::int32_t lockedRecord = -1;
+    std::uint8_t statusByte = 0;
+    std::int32_t presetRecordNumber = -1;
+    std::int32_t validate = 1;
+    std::int32_t reclaimPages = 0;
+    std::int32_t recycleNumbers = 1;
+    std::int32_t writeUnlocked = 0;
+    std::uint8_t* recordBuffer = nullptr;
+    std::int32_t recordBufferSize = 0;
+    char fileName[100];
+    // Longest wait for a lock held by another opener before the operation
+    // gives up with -102 (the protocol's locks are held for one operation).
+    std::int32_t lockWaitMilliseconds = 30000;
+
+    KRF_ContextPrivate* priv = nullptr;
+};
+
+// File life cycle.
+int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int byteOrderKind,
+                   const KRF_IndexDef* indexDefs);
+int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                     char modeLetter, int byteOrderKind, const KRF_IndexDef* indexDefs);
+int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access,
+                 const KRF_IndexDef* indexDefs);
+int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                   char modeLetter, int access, const KRF_IndexDef* indexDefs);
+int KRF_CloseFile(KRF_Context* ctx);
+int KRF_Close(KRF_Context* ctx);
+
+// Positioning.
+int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind, int mode);
+int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode);
+
+// Records.
+int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields);
+int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
+int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
+int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
+int KRF_GetCurrentStatus(KRF_Context* ctx);
+int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, int position, void* buffer);
+int KRF_BuildCompoundKey(KRF_Context* ctx, KRF_FieldDesc* fields, int position, std::uint8_t* buffer);
+
+// Record locks.
+int KRF_LockCurrent(KRF_Context* ctx);
+int KRF_UnlockCurrent(KRF_Context* ctx);
+int KRF_VerifyCurrent(KRF_Context* ctx);
+
+// Header values.
+int KRF_GetRecordCount(KRF_Context* ctx);
+int KRF_NumRecords(KRF_Context* ctx);
+int KRF_NextRecordNumber(KRF_Context* ctx);
+int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number);
+int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size);
+int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size);
+int KRF_AddIndex(KRF_Context* ctx, int indexNumber, int treeNumber);
+
+// Durability and engine state.
+int KRF_FlushFile(KRF_Context* ctx);
+int KRF_SetSecurityLevel(KRF_Context* ctx, int level);
+void KRF_InitEngineState();
+void KRF_GetEngineState(std::int32_t* bufferSetting, std::int32_t* poolReady, void** poolHead, void** scanCursor,
+                        void** scanPredecessor);
+void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void* poolHead, void* scanCursor,
+                        void* scanPredecessor);
+int KRF_ResetEngine();
+int KRF_SetBufferPages(int count);
+
+// Copies the content of `source` into the freshly created `destination`.
+int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destination);
+
+// File layer, also used directly for files that are not record files.
+int KRF_OsCreateNew(KRF_Context* ctx, const char* fileName);
+int KRF_OsOpen(KRF_Context* ctx, const char* fileName, int access);
+int KRF_OsClose(KRF_Context* ctx);
+int KRF_OsSeek(KRF_Context* ctx, std::int32_t a, std::int32_t b, std::int32_t c);
+int KRF_OsRead(KRF_Context* ctx, void* buffer, int length);
+int KRF_OsWrite(KRF_Context* ctx, const void* buffer, int length);
+int KRF_CompareStrings(const char* a, const char* b);

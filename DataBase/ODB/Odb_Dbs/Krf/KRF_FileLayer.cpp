@@ -1,0 +1,143 @@
+// The engine's only way to the operating system's files.
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+#include <cerrno>
+
+namespace KRF {
+
+bool contextValid(const KRF_Context* ctx)
+{
+    static const char kMark[8] = {'V', 'A', 'L', 'I', 'D', 'A', 'T', 'E'};
+    return ctx != nullptr && std::memcmp(ctx->mark, kMark, 8) == 0 && ctx->state == 'O' && ctx->priv != nullptr;
+}
+
+KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx)
+{
+    if (ctx->priv == nullptr) {
+        ctx->priv = new KRF_ContextPrivate;
+    }
+    return ctx->priv;
+}
+
+int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
+{
+    ctx->priv->filePos = offset;
+    return KRF_OsRead(ctx, buffer, length);
+}
+
+int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
+{
+    ctx->priv->filePos = offset;
+    return KRF_OsWrite(ctx, buffer, length);
+}
+
+int flushChecked(KRF_Context* ctx)
+{
+    return ctx->priv->file.flush() == 0 ? 0 : -1;
+}
+
+void flushUnchecked(KRF_Context* ctx)
+{
+    (void)ctx->priv->file.flush();
+}
+
+int lockRange(KRF_Context* ctx, int offset, int length)
+{
+    const auto wait = std::chrono::milliseconds(ctx->lockWaitMilliseconds);
+    return ctx->priv->file.lock(std::uint64_t(offset), std::uint64_t(length), wait) == 0 ? 0 : -1;
+}
+
+int tryLockByte(KRF_Context* ctx, int offset)
+{
+    return ctx->priv->file.tryLock(std::uint64_t(offset), 1) == 0 ? 0 : -1;
+}
+
+int unlockRange(KRF_Context* ctx, int offset, int length)
+{
+    return ctx->priv->file.unlock(std::uint64_t(offset), std::uint64_t(length)) == 0 ? 0 : -1;
+}
+
+int byteFree(KRF_Context* ctx, int offset)
+{
+    return ctx->priv->file.testLockedByOther(std::uint64_t(offset), 1) == 0 ? 0 : -1;
+}
+
+}  // namespace KRF
+
+using namespace KRF;
+
+int KRF_OsCreateNew(KRF_Context* ctx, const char* fileName)
+{
+    KRF_ContextPrivate* p = ensurePrivate(ctx);
+    const int rc = p->file.createNew(fileName, OS::FileShare::None);
+    ctx->systemError = rc;
+    return rc == 0 ? 0 : -1;
+}
+
+int KRF_OsOpen(KRF_Context* ctx, const char* fileName, int access)
+{
+    KRF_ContextPrivate* p = ensurePrivate(ctx);
+    const bool writer = access == 2;
+    // A 'D' writer lets the others only read.
+    const OS::FileShare share =
+        (writer && p->noChangeDetection) ? OS::FileShare::Read : OS::FileShare::ReadWrite;
+    const int rc = p->file.open(fileName, writer ? OS::FileAccess::ReadWrite : OS::FileAccess::Read, share);
+    ctx->systemError = rc;
+    return rc == 0 ? 0 : -1;
+}
+
+int KRF_OsClose(KRF_Context* ctx)
+{
+    if (ctx->priv == nullptr) {
+        return -1;
+    }
+    return ctx->priv->file.close() == 0 ? 0 : -1;
+}
+
+int KRF_OsSeek(KRF_Context* ctx, std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    if (ctx->priv == nullptr || !ctx->priv->file.isOpen()) {
+        return -1;
+    }
+    const std::int64_t target = (b == 0) ? std::int64_t(a) + c : std::int64_t(a) * b + c;
+    if (target < 0) {
+        return -1;
+    }
+    ctx->priv->filePos = target;
+    return 0;
+}
+
+int KRF_OsRead(KRF_Context* ctx, void* buffer, int length)
+{
+    if (ctx->priv == nullptr || !ctx->priv->file.isOpen() || length < 0) {
+        return -1;
+    }
+    std::size_t done = 0;
+    if (ctx->priv->file.readAt(std::uint64_t(ctx->priv->filePos), buffer, std::size_t(length), done) != 0) {
+        return -1;
+    }
+    ctx->priv->filePos += std::int64_t(done);
+    return done == std::size_t(length) ? 0 : -9;
+}
+
+int KRF_OsWrite(KRF_Context* ctx, const void* buffer, int length)
+{
+    if (ctx->priv == nullptr || !ctx->priv->file.isOpen() || length < 0) {
+        return -8;
+    }
+    std::size_t done = 0;
+    const int rc = ctx->priv->file.writeAt(std::uint64_t(ctx->priv->filePos), buffer, std::size_t(length), done);
+    ctx->priv->filePos += std::int64_t(done);
+    return (rc == 0 && done == std::size_t(length)) ? 0 : -8;
+}
+
+int KRF_CompareStrings(const char* a, const char* b)
+{
+    const auto* ua = reinterpret_cast<const unsigned char*>(a);
+    const auto* ub = reinterpret_cast<const unsigned char*>(b);
+    while (*ua != 0 && *ua == *ub) {
+        ++ua;
+        ++ub;
+    }
+    return int(*ua) - int(*ub);
+}

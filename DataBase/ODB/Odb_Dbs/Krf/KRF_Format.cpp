@@ -1,0 +1,315 @@
+// Header record, page and key layouts of a record file.
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+#include <strings.h>
+
+namespace KRF {
+
+namespace {
+
+// Signature words: offset and letter.
+constexpr struct {
+    int offset;
+    char letter;
+} kSignature[] = {{4, 'V'}, {16, 'A'}, {20, 'L'}, {24, 'I'}, {32, 'D'}, {40, 'A'}, {48, 'T'}, {56, '1'}};
+
+template <class T>
+int sign(T a, T b)
+{
+    return (a < b) ? -1 : (b < a) ? 1 : 0;
+}
+
+template <class T>
+T load(const std::uint8_t* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+int compareCounted(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const int n = a[0] < b[0] ? a[0] : b[0];
+    const int c = std::memcmp(a + 1, b + 1, std::size_t(n));
+    if (c != 0) {
+        return c < 0 ? -1 : 1;
+    }
+    return sign(int(a[0]), int(b[0]));
+}
+
+int compareScalar(int type, const std::uint8_t* a, const std::uint8_t* b)
+{
+    switch (type & 31) {
+    case 0: {
+        const int c = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+        return sign(c, 0);
+    }
+    case 1: {
+        const int c = ::strcasecmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+        return sign(c, 0);
+    }
+    case 2:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+        return compareCounted(a, b);
+    case 3:
+    case 5:
+        return sign(getI32(a), getI32(b));
+    case 4:
+        return sign(getI16(a), getI16(b));
+    case 6:
+        return sign(load<float>(a), load<float>(b));
+    case 7:
+        return sign(load<double>(a), load<double>(b));
+    case 9: {
+        const int c = std::memcmp(a, b, 6);
+        return sign(c, 0);
+    }
+    case 10:
+        return sign(getU16(a), getU16(b));
+    case 21:
+        return sign(std::int8_t(a[0]), std::int8_t(b[0]));
+    case 22:
+        return sign(a[0], b[0]);
+    case 23:
+        return sign(std::uint32_t(getI32(a)), std::uint32_t(getI32(b)));
+    default:
+        return 0;  // unused key types carry no order
+    }
+}
+
+// Length of one compound-key segment within `remaining` bytes; -1 when the
+// key runs out first.
+int segmentLength(int type, const std::uint8_t* p, int remaining)
+{
+    if (remaining <= 0) {
+        return -1;
+    }
+    int len = 0;
+    switch (type & 31) {
+    case 0:
+    case 1: {
+        const void* zero = std::memchr(p, 0, std::size_t(remaining));
+        if (zero == nullptr) {
+            return -1;
+        }
+        len = int(static_cast<const std::uint8_t*>(zero) - p) + 1;
+        break;
+    }
+    case 2:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+        len = p[0] + 1;
+        break;
+    default:
+        len = keyLength(type, p);
+        break;
+    }
+    return len <= remaining ? len : -1;
+}
+
+}  // namespace
+
+void encodeHeader(const Header& h, std::uint8_t* out)
+{
+    std::memset(out, 0, kHeaderRecordSize);
+    setI32(out + 0, h.changeCounter == 0 ? 1 : h.changeCounter);
+    for (const auto& s : kSignature) {
+        setI32(out + s.offset, s.letter);
+    }
+    setI32(out + 8, h.byteOrder);
+    setI32(out + 12, h.treeRoot[0]);
+    setI32(out + 28, h.treeHeight[0]);
+    setI32(out + 36, h.pagesInUse);
+    setI32(out + 44, h.nextRecord);
+    setI32(out + 52, h.pagesPresent);
+    setI32(out + 60, h.freeHead);
+    setI32(out + 64, h.freeNumbers);
+    setI32(out + 68, h.recordCount);
+    setI32(out + 72, h.customLength);
+    std::memcpy(out + 92, h.custom, std::size_t(h.customLength));
+    std::memcpy(out + 335, h.keyTypes, sizeof h.keyTypes);
+    for (int i = 1; i <= kIndexCount; ++i) {
+        out[363 + i] = h.treeOf[i];
+        out[385 + i] = std::uint8_t(h.treeHeight[i]);
+        setI32(out + 408 + 4 * (i - 1), h.treeRoot[i]);
+    }
+    setI16(out + 384, h.reserved384);
+    setI32(out + 488, -1);
+    setI32(out + 492, -1);
+}
+
+int decodeHeader(const std::uint8_t* in, Header& h)
+{
+    for (const auto& s : kSignature) {
+        if (getI32(in + s.offset) != s.letter) {
+            return -5;
+        }
+    }
+    h.changeCounter = getI32(in + 0);
+    h.byteOrder = getI32(in + 8);
+    h.treeRoot[0] = getI32(in + 12);
+    h.treeHeight[0] = getI32(in + 28);
+    h.pagesInUse = getI32(in + 36);
+    h.nextRecord = getI32(in + 44);
+    h.pagesPresent = getI32(in + 52);
+    h.freeHead = getI32(in + 60);
+    h.freeNumbers = getI32(in + 64);
+    h.recordCount = getI32(in + 68);
+    h.customLength = getI32(in + 72);
+    if (h.customLength < 1 || h.customLength > kCustomHeaderMax) {
+        h.customLength = 0;
+    }
+    std::memset(h.custom, 0, sizeof h.custom);
+    std::memcpy(h.custom, in + 92, std::size_t(h.customLength));
+    std::memcpy(h.keyTypes, in + 335, sizeof h.keyTypes);
+    for (int i = 1; i <= kIndexCount; ++i) {
+        h.treeOf[i] = in[363 + i];
+        h.treeHeight[i] = in[385 + i];
+        h.treeRoot[i] = getI32(in + 408 + 4 * (i - 1));
+    }
+    h.reserved384 = getI16(in + 384);
+    return 0;
+}
+
+void initPage(std::uint8_t* p, int level, std::int32_t leftChild)
+{
+    std::memset(p, 0, kPageSize + kPageOverflow);
+    setI32(p, leftChild);
+    setI32(p + 4, -1);
+    setI32(p + 8, -1);
+    setI16(p + 12, level);
+    setI16(p + 14, 0);
+    setI16(p + 16, kEntryAreaSize);
+}
+
+bool entryOffsets(const std::uint8_t* p, int* offsets)
+{
+    const int count = pageCount(p);
+    // A page may hold one entry past its limit between insert and split.
+    if (count < 0 || count > kMaxEntries + kPageOverflow / 7) {
+        return false;
+    }
+    int off = kEntriesOffset;
+    for (int i = 0; i < count; ++i) {
+        if (off >= kPageSize + kPageOverflow || p[off] < 6) {
+            return false;
+        }
+        offsets[i] = off;
+        off += p[off] + 1;
+    }
+    offsets[count] = off;
+    return off <= kPageSize + kPageOverflow;
+}
+
+int keyLength(int keyType, const std::uint8_t* key)
+{
+    if (key == nullptr) {
+        return 0;
+    }
+    switch (keyType & 31) {
+    case 0:
+    case 1:
+        return int(::strnlen(reinterpret_cast<const char*>(key), kMaxKeyLength + 1)) + 1;
+    case 2:
+    case 8:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+        return key[0] + 1;
+    case 4:
+    case 10:
+        return 2;
+    case 7:
+        return 8;
+    case 9:
+        return 6;
+    case 21:
+    case 22:
+        return 1;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+        return 0;
+    default:
+        return 4;
+    }
+}
+
+int indexKeyType(const KRF_Context* ctx, int index)
+{
+    return ctx->priv->hdr.keyTypes[index] & 31;
+}
+
+int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8_t* a, const std::uint8_t* b)
+{
+    if ((keyType & 31) != 8) {
+        return compareScalar(keyType, a, b);
+    }
+    if (index < 1 || index > 15 || ctx->priv->segments[index].empty()) {
+        return compareCounted(a, b);
+    }
+    const std::uint8_t* pa = a + 1;
+    const std::uint8_t* pb = b + 1;
+    int ra = a[0];
+    int rb = b[0];
+    for (const KRF_KeySegment& seg : ctx->priv->segments[index]) {
+        const int la = segmentLength(seg.keyType, pa, ra);
+        const int lb = segmentLength(seg.keyType, pb, rb);
+        if (la < 0 || lb < 0) {
+            return 0;  // a key ran out: the shorter one is a prefix
+        }
+        int c = compareScalar(seg.keyType, pa, pb);
+        if (c != 0) {
+            return seg.descending ? -c : c;
+        }
+        pa += la;
+        pb += lb;
+        ra -= la;
+        rb -= lb;
+    }
+    return 0;
+}
+
+std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes)
+{
+    std::uint16_t s = 0;
+    for (int i = 4; i < length; ++i) {
+        const int b = signedBytes ? int(std::int8_t(image[i])) : int(image[i]);
+        s = std::uint16_t(2 * (int(s) + b));
+    }
+    return std::int16_t(s);
+}
+
+std::int16_t fieldListSignature(const KRF_FieldDesc* fields)
+{
+    std::uint16_t h = 0;
+    for (const KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
+        const int c = f->type & 0x7F;
+        const int t = std::int8_t(f->keyCode);
+        const int d = std::int8_t(f->duplicateCode);
+        const int x = std::int8_t(f->indexNumber);
+        h = std::uint16_t(16 * (c + std::int16_t(h)) + 8 * t + 4 * d + 2 * x);
+    }
+    return std::int16_t(h);
+}
+
+}  // namespace KRF

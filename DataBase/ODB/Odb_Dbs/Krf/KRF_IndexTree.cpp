@@ -1,0 +1,835 @@
+// Index trees: search, stepping, entry data, insertion with page splits and
+// removal of entries.
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+namespace KRF {
+
+namespace {
+
+struct Target {
+    int index;
+    const std::uint8_t* key;
+    std::int32_t record;
+    int chunk;
+    Override ov;
+};
+
+int sign(long a) { return a < 0 ? -1 : a > 0 ? 1 : 0; }
+
+// Compares an entry with the target: the full result and the key-only result.
+void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Target& t, int& full, int& keyOnly)
+{
+    if (entryIndex(e) != t.index) {
+        full = keyOnly = sign(long(entryIndex(e)) - t.index);
+        return;
+    }
+    if (t.ov == Override::BeforeAll) {
+        keyOnly = 1;
+    } else if (t.ov == Override::AfterAll) {
+        keyOnly = -1;
+    } else {
+        keyOnly = compareKeys(ctx, t.index, indexKeyType(ctx, t.index), entryKey(e), t.key);
+    }
+    full = keyOnly;
+    if (full == 0) {
+        full = sign(long(entryRecord(e)) - long(t.record));
+    }
+    if (full == 0) {
+        full = sign(long(entryChunk(e) & 0x7F) - long(t.chunk & 0x7F));
+    }
+}
+
+int entryKeyLength(const KRF_Context* ctx, const std::uint8_t* e)
+{
+    return keyLength(indexKeyType(ctx, entryIndex(e)), entryKey(e));
+}
+
+// Data bytes of a leaf entry.
+int entryDataLength(const KRF_Context* ctx, const std::uint8_t* e)
+{
+    return e[0] - 6 - entryKeyLength(ctx, e);
+}
+
+std::int32_t childOf(const std::uint8_t* e) { return getI32(e + e[0] - 3); }
+
+bool sameGroup(const KRF_Context* ctx, const std::uint8_t* e, int index, const std::uint8_t* key, int keyLen,
+               std::int32_t record)
+{
+    return entryIndex(e) == index && entryRecord(e) == record && entryKeyLength(ctx, e) == keyLen &&
+           std::memcmp(entryKey(e), key, std::size_t(keyLen)) == 0;
+}
+
+// First entry not smaller than the target: binary search.
+int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const int* offs, int count, const Target& t,
+               int& full, int& keyOnly)
+{
+    int lo = 0;
+    int hi = count;
+    full = keyOnly = 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        int f = 0;
+        int k = 0;
+        compareEntry(ctx, page + offs[mid], t, f, k);
+        if (f < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+            if (f == 0) {
+                return mid;
+            }
+        }
+    }
+    if (lo < count) {
+        compareEntry(ctx, page + offs[lo], t, full, keyOnly);
+    }
+    return lo;
+}
+
+void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, int slot, const std::uint8_t* e)
+{
+    pos->leaf = leaf;
+    pos->slot = slot;
+    pos->entryIndex = entryIndex(e);
+    const int k = entryKeyLength(ctx, e);
+    if (k <= kChunkRoom) {
+        std::memcpy(pos->key, entryKey(e), std::size_t(k));
+    } else {
+        pos->key[0] = 0;
+    }
+    pos->record = entryRecord(e);
+    pos->chunk = entryChunk(e);
+    ctx->recordNumber = pos->record;
+}
+
+int treeOfIndex(const KRF_ContextPrivate* p, int index) { return p->hdr.treeOf[index]; }
+
+int insertAt(std::uint8_t* page, int* offs, int slot, const std::uint8_t* entry)
+{
+    const int count = pageCount(page);
+    const int size = entry[0] + 1;
+    const int at = offs[slot];
+    std::memmove(page + at + size, page + at, std::size_t(offs[count] - at));
+    std::memcpy(page + at, entry, std::size_t(size));
+    setI16(page + 14, count + 1);
+    setI16(page + 16, pageFree(page) - size);
+    return 0;
+}
+
+void removeAt(std::uint8_t* page, const int* offs, int slot)
+{
+    const int count = pageCount(page);
+    const int size = offs[slot + 1] - offs[slot];
+    const int end = offs[count];
+    std::memmove(page + offs[slot], page + offs[slot + 1], std::size_t(end - offs[slot + 1]));
+    std::memset(page + end - size, 0, std::size_t(size));
+    setI16(page + 14, count - 1);
+    setI16(page + 16, pageFree(page) + size);
+}
+
+// Moves every position of this context in `leaf` at or after `slot` by `delta`.
+void shiftPositions(KRF_ContextPrivate* p, std::int32_t leaf, int slot, int delta, const Position* except)
+{
+    for (auto& pos : p->positions) {
+        if (pos && pos.get() != except && pos->leaf == leaf && pos->slot >= slot) {
+            pos->slot += delta;
+        }
+    }
+}
+
+// Splits `page` (at `pageNo`, `level` levels above the leaves) until every
+// page on the way up fits, then stores it.
+int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pageNo, int level)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    const int tree = treeOfIndex(p, index);
+    WorkPage parentPage;
+    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    while (pageFree(page->b) < 0) {
+        int rc = extendFile(ctx, p->hdr.treeHeight[tree] + 1);
+        if (rc != 0) {
+            return rc;
+        }
+        std::int32_t newNo = -1;
+        rc = allocatePage(ctx, newNo);
+        if (rc != 0) {
+            return -4;
+        }
+        if (newNo >= p->hdr.pagesInUse) {
+            return -31;
+        }
+        if (!entryOffsets(page->b, offs)) {
+            return -30;
+        }
+        const int count = pageCount(page->b);
+        const int limit = pageNext(page->b) == -1 ? kEntryAreaSize : kEntryAreaSize / 2;
+        int kept = 0;
+        while (kept < count - 1 && offs[kept + 1] - kEntriesOffset < limit) {
+            ++kept;
+        }
+        if (kept == 0) {
+            kept = 1;
+        }
+        const std::uint8_t* lastKept = page->b + offs[kept - 1];
+
+        WorkPage& np = newPageBuffer();
+        initPage(np.b, level, level > 0 ? childOf(lastKept) : 0);
+        setI32(np.b + 4, pageNext(page->b));
+        setI32(np.b + 8, pageNo);
+        const int movedBytes = offs[count] - offs[kept];
+        std::memcpy(np.b + kEntriesOffset, page->b + offs[kept], std::size_t(movedBytes));
+        setI16(np.b + 14, count - kept);
+        setI16(np.b + 16, kEntryAreaSize - movedBytes);
+
+        // Separator for the parent: the last entry kept, with the new page as child.
+        std::uint8_t separator[kChunkRoom + 16];
+        const int k = entryKeyLength(ctx, lastKept);
+        separator[0] = std::uint8_t(k + 10);
+        std::memcpy(separator + 1, lastKept + 1, std::size_t(6 + k));
+        setI32(separator + 7 + k, newNo);
+
+        const std::int32_t oldNext = pageNext(page->b);
+        setI32(page->b + 4, newNo);
+        std::memset(page->b + offs[kept], 0, std::size_t(kPageSize + kPageOverflow - offs[kept]));
+        setI16(page->b + 14, kept);
+        setI16(page->b + 16, kEntryAreaSize - (offs[kept] - kEntriesOffset));
+        if (level == 0) {
+            for (auto& pos : p->positions) {
+                if (pos && pos->leaf == pageNo && pos->slot >= kept) {
+                    pos->leaf = newNo;
+                    pos->slot -= kept;
+                }
+            }
+        }
+        if ((rc = storePage(ctx, page, pageNo)) != 0 || (rc = storePage(ctx, &np, newNo)) != 0) {
+            return rc;
+        }
+        if (oldNext != -1) {
+            std::uint8_t* nb = nullptr;
+            WorkPage& sb = scratchBuffer();
+            if ((rc = readPage(ctx, &sb, oldNext, &nb)) != 0) {
+                return rc;
+            }
+            setI32(sb.b + 8, newNo);
+            if ((rc = storePage(ctx, &sb, oldNext)) != 0) {
+                return rc;
+            }
+        }
+        // The descent path no longer describes the tree for the shortcut.
+        p->lastSearchIndex = 0;
+
+        if (pageNo == p->hdr.treeRoot[tree]) {
+            std::int32_t rootNo = -1;
+            if (allocatePage(ctx, rootNo) != 0) {
+                return -4;
+            }
+            initPage(parentPage.b, p->hdr.treeHeight[tree], pageNo);
+            std::memcpy(parentPage.b + kEntriesOffset, separator, std::size_t(separator[0] + 1));
+            setI16(parentPage.b + 14, 1);
+            setI16(parentPage.b + 16, kEntryAreaSize - (separator[0] + 1));
+            p->hdr.treeRoot[tree] = rootNo;
+            ++p->hdr.treeHeight[tree];
+            if ((rc = storePage(ctx, &parentPage, rootNo)) != 0) {
+                return rc;
+            }
+            return headerChanged(ctx);
+        }
+        const std::int32_t parentNo = p->path[level + 1];
+        std::uint8_t* pb = nullptr;
+        if ((rc = readPage(ctx, &parentPage, parentNo, &pb)) != 0) {
+            return rc;
+        }
+        if (!entryOffsets(parentPage.b, offs)) {
+            return -30;
+        }
+        const int pc = pageCount(parentPage.b);
+        int at = -1;
+        if (pageLeftChild(parentPage.b) == pageNo) {
+            at = 0;
+        }
+        for (int i = 0; i < pc && at < 0; ++i) {
+            if (childOf(parentPage.b + offs[i]) == pageNo) {
+                at = i + 1;
+            }
+        }
+        if (at < 0) {
+            return -30;
+        }
+        insertAt(parentPage.b, offs, at, separator);
+        page = &parentPage;
+        pageNo = parentNo;
+        ++level;
+    }
+    return storePage(ctx, page, pageNo);
+}
+
+// Lands on the first entry not smaller than the target. Also reports the leaf
+// and slot where the target would be inserted.
+int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& insertLeaf, int& insertSlot)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    Position* pos = position(ctx, t.index);
+    if (pos == nullptr) {
+        return -34;
+    }
+    WorkPage& leaf = leafBuffer();
+    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    int full = 1;
+    int keyOnly = 1;
+    int slot = -1;
+    std::int32_t leafNo = -1;
+
+    // Appending ascending keys: stay in the rightmost leaf of the last search.
+    if (p->lastSearchIndex == t.index && leaf.id.matches(ctx, p->handle(), p->path[0]) &&
+        pageNext(leaf.b) == -1 && pageLevel(leaf.b) == 0 && pageCount(leaf.b) > 0 && entryOffsets(leaf.b, offs)) {
+        int f = 0;
+        int k = 0;
+        compareEntry(ctx, leaf.b + offs[pageCount(leaf.b) - 1], t, f, k);
+        if (f < 0) {
+            leafNo = p->path[0];
+            slot = pageCount(leaf.b);
+        }
+    }
+    if (leafNo < 0) {
+        const int tree = treeOfIndex(p, t.index);
+        std::int32_t pageNo = p->hdr.treeRoot[tree];
+        int level = p->hdr.treeHeight[tree] - 1;
+        if (level < 0 || level >= kMaxLevels) {
+            return -30;
+        }
+        while (level > 0) {
+            std::uint8_t* page = nullptr;
+            int rc = readPage(ctx, nullptr, pageNo, &page);
+            if (rc != 0) {
+                return rc;
+            }
+            if (pageLevel(page) != level || !entryOffsets(page, offs)) {
+                return -30;
+            }
+            const int count = pageCount(page);
+            int f = 0;
+            int k = 0;
+            const int lo = lowerBound(ctx, page, offs, count, t, f, k);
+            if (lo == count && count > 0 && pageNext(page) != -1) {
+                pageNo = pageNext(page);
+                continue;  // every entry is smaller: try the next page of this level
+            }
+            p->path[level] = pageNo;
+            pageNo = lo == 0 ? pageLeftChild(page) : childOf(page + offs[lo - 1]);
+            --level;
+        }
+        std::uint8_t* page = nullptr;
+        int rc = readPage(ctx, &leaf, pageNo, &page);
+        if (rc != 0) {
+            return rc;
+        }
+        if (pageLevel(leaf.b) != 0 || pageCount(leaf.b) > kMaxEntries || !entryOffsets(leaf.b, offs)) {
+            return -30;
+        }
+        p->path[0] = pageNo;
+        leafNo = pageNo;
+        slot = lowerBound(ctx, leaf.b, offs, pageCount(leaf.b), t, full, keyOnly);
+    }
+    p->lastSearchIndex = t.index;
+    insertLeaf = leafNo;
+    insertSlot = slot;
+
+    // Past the end of the leaf: the first entry of a following non-empty leaf.
+    while (slot >= pageCount(leaf.b)) {
+        const std::int32_t next = pageNext(leaf.b);
+        if (next == -1) {
+            pos->leaf = leafNo < p->hdr.pagesPresent ? leafNo : -1;
+            pos->slot = slot;
+            pos->entryIndex = t.index + 1;
+            pos->removed = 0;
+            outcome = -1;
+            return 0;
+        }
+        std::uint8_t* page = nullptr;
+        int rc = readPage(ctx, &leaf, next, &page);
+        if (rc != 0) {
+            return rc;
+        }
+        if (pageLevel(leaf.b) != 0 || pageCount(leaf.b) > kMaxEntries) {
+            return -30;
+        }
+        leafNo = next;
+        slot = 0;
+    }
+    if (!entryOffsets(leaf.b, offs)) {
+        return -30;
+    }
+    const std::uint8_t* e = leaf.b + offs[slot];
+    compareEntry(ctx, e, t, full, keyOnly);
+    setPositionFromEntry(ctx, pos, leafNo, slot, e);
+    pos->removed = 0;
+    outcome = full == 0 ? 0 : keyOnly == 0 ? 1 : 2;
+    return 0;
+}
+
+// Reads the leaf of a position into the leaf buffer; the entry offsets too.
+int loadPositionLeaf(KRF_Context* ctx, const Position* pos, int* offs)
+{
+    if (pos->leaf < 0) {
+        return -16;
+    }
+    std::uint8_t* page = nullptr;
+    const int rc = readPage(ctx, &leafBuffer(), pos->leaf, &page);
+    if (rc != 0) {
+        return rc;
+    }
+    if (pageLevel(leafBuffer().b) != 0 || !entryOffsets(leafBuffer().b, offs)) {
+        return -30;
+    }
+    return 0;
+}
+
+// One step of a position to the next (+1) or previous (-1) entry of the tree.
+int step(KRF_Context* ctx, int index, int direction)
+{
+    Position* pos = position(ctx, index);
+    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    int rc = loadPositionLeaf(ctx, pos, offs);
+    if (rc != 0) {
+        return rc;
+    }
+    WorkPage& leaf = leafBuffer();
+    std::int32_t leafNo = pos->leaf;
+    int slot = pos->slot + direction;
+    while (slot < 0 || slot >= pageCount(leaf.b)) {
+        const std::int32_t link = direction > 0 ? pageNext(leaf.b) : pagePrev(leaf.b);
+        if (link == -1) {
+            pos->entryIndex += direction;
+            pos->slot = direction > 0 ? pageCount(leaf.b) : -1;
+            ctx->recordNumber = 0;
+            return -1;
+        }
+        std::uint8_t* page = nullptr;
+        if ((rc = readPage(ctx, &leaf, link, &page)) != 0) {
+            return rc;
+        }
+        if (pageLevel(leaf.b) != 0 || !entryOffsets(leaf.b, offs)) {
+            return -30;
+        }
+        leafNo = link;
+        slot = direction > 0 ? 0 : pageCount(leaf.b) - 1;
+    }
+    if (!entryOffsets(leaf.b, offs)) {
+        return -30;
+    }
+    setPositionFromEntry(ctx, pos, leafNo, slot, leaf.b + offs[slot]);
+    pos->removed = 0;
+    return 0;
+}
+
+// Copies the data of the entry group at the position into the call buffer.
+int readGroupData(KRF_Context* ctx, int index)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    Position* pos = position(ctx, index);
+    const Position start = *pos;
+    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    int rc = loadPositionLeaf(ctx, pos, offs);
+    if (rc != 0) {
+        return rc;
+    }
+    const std::uint8_t* e = leafBuffer().b + offs[pos->slot];
+    const int keyLen = entryKeyLength(ctx, e);
+    int total = entryDataLength(ctx, e);
+    ctx->dataLength = 0;
+    if (total <= 0 || p->callSize <= 0) {
+        return 0;
+    }
+    std::uint8_t* out = p->callData;
+    const int room = p->callSize;
+    int copied = 0;
+    int result = 0;
+    int expected = 0;
+    total = 0;
+    for (;;) {
+        const int len = entryDataLength(ctx, e);
+        const int n = len < room - copied ? len : room - copied;
+        if (n > 0) {
+            std::memcpy(out + copied, entryKey(e) + keyLen, std::size_t(n));
+            copied += n;
+        }
+        total += len;
+        if ((entryChunk(e) & 0x7F) != expected) {
+            result = -12;
+        }
+        if (entryChunk(e) & 0x80) {
+            break;
+        }
+        expected = (entryChunk(e) & 0x7F) + 1;
+        rc = step(ctx, index, 1);
+        if (rc != 0) {
+            result = rc == -1 ? -12 : rc;
+            break;
+        }
+        if (!entryOffsets(leafBuffer().b, offs)) {
+            result = -30;
+            break;
+        }
+        e = leafBuffer().b + offs[pos->slot];
+        if (!sameGroup(ctx, e, index, start.key, keyLen, start.record)) {
+            result = -12;
+            break;
+        }
+    }
+    ctx->dataLength = total;
+    *pos = start;
+    ctx->recordNumber = start.record;
+    return result;
+}
+
+int copyCallData(KRF_Context* ctx, int index, int outcome)
+{
+    if (position(ctx, index)->entryIndex != index) {
+        return -1;
+    }
+    const int rc = readGroupData(ctx, index);
+    return rc != 0 ? rc : outcome;
+}
+
+}  // namespace
+
+Position* position(KRF_Context* ctx, int index)
+{
+    auto& slot = ctx->priv->positions[index];
+    if (!slot) {
+        slot.reset(new (std::nothrow) Position);
+        if (!slot) {
+            ctx->priv->memoryError = -34;
+        }
+    }
+    return slot.get();
+}
+
+void markPositionsStale(KRF_Context* ctx)
+{
+    for (auto& pos : ctx->priv->positions) {
+        if (pos) {
+            pos->stale = 1;
+        }
+    }
+    ctx->priv->lastSearchIndex = 0;
+}
+
+int search(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, int chunk, Override ov,
+           int& outcome)
+{
+    std::int32_t leaf = -1;
+    int slot = 0;
+    const int rc = descend(ctx, Target{index, key, record, chunk, ov}, outcome, leaf, slot);
+    if (rc == 0) {
+        position(ctx, index)->stale = 0;
+    }
+    return rc;
+}
+
+int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record)
+{
+    if (index < 1 || index > kIndexCount) {
+        return -2;
+    }
+    if (releaseIndexLock(ctx, index) != 0) {
+        return -116;
+    }
+    int outcome = 0;
+    const int rc = search(ctx, index, key, record, 0, Override::None, outcome);
+    if (rc != 0) {
+        return rc;
+    }
+    if (outcome == -1) {
+        return -1;
+    }
+    return copyCallData(ctx, index, outcome);
+}
+
+int firstEntry(KRF_Context* ctx, int index)
+{
+    if (index < 1 || index > kIndexCount) {
+        return -2;
+    }
+    if (releaseIndexLock(ctx, index) != 0) {
+        return -116;
+    }
+    int outcome = 0;
+    const int rc = search(ctx, index, nullptr, 0, 0, Override::BeforeAll, outcome);
+    if (rc != 0) {
+        return rc;
+    }
+    return outcome == -1 ? -1 : copyCallData(ctx, index, 0);
+}
+
+int lastEntry(KRF_Context* ctx, int index)
+{
+    if (index < 1 || index > kIndexCount) {
+        return -2;
+    }
+    if (releaseIndexLock(ctx, index) != 0) {
+        return -116;
+    }
+    int outcome = 0;
+    int rc = search(ctx, index, nullptr, 0, 0, Override::AfterAll, outcome);
+    if (rc != 0) {
+        return rc;
+    }
+    Position* pos = position(ctx, index);
+    pos->entryIndex = index;  // step back from just behind the index
+    do {
+        rc = step(ctx, index, -1);
+    } while (rc == 0 && (pos->chunk & 0x7F) != 0 && pos->entryIndex == index);
+    if (rc != 0) {
+        return rc;
+    }
+    return copyCallData(ctx, index, 0);
+}
+
+int nextEntry(KRF_Context* ctx, int index)
+{
+    if (index < 1 || index > kIndexCount) {
+        return -2;
+    }
+    Position* pos = position(ctx, index);
+    if (pos == nullptr) {
+        return -34;
+    }
+    if (pos->entryIndex == -1) {
+        return firstEntry(ctx, index);
+    }
+    if (releaseIndexLock(ctx, index) != 0) {
+        return -116;
+    }
+    int rc = 0;
+    int previousChunk = -2;
+    if (pos->stale) {
+        // Land just after the remembered entry, whatever changed meanwhile.
+        const Position mem = *pos;
+        int outcome = 0;
+        rc = search(ctx, index, mem.key, mem.record, (mem.chunk & 0x7F) + 1, Override::None, outcome);
+        if (rc != 0) {
+            return rc;
+        }
+        if (outcome == -1) {
+            return -1;
+        }
+        previousChunk = mem.chunk & 0x7F;
+    } else {
+        if (pos->entryIndex != index && pos->entryIndex > index) {
+            return -1;
+        }
+        previousChunk = pos->removed ? -2 : (pos->chunk & 0x7F);
+        if ((rc = step(ctx, index, 1)) != 0) {
+            return rc;
+        }
+    }
+    while (pos->entryIndex == index && (pos->chunk & 0x7F) == previousChunk + 1) {
+        previousChunk = pos->chunk & 0x7F;
+        if ((rc = step(ctx, index, 1)) != 0) {
+            return rc;
+        }
+    }
+    return pos->entryIndex == index ? copyCallData(ctx, index, 0) : -1;
+}
+
+int previousEntry(KRF_Context* ctx, int index)
+{
+    if (index < 1 || index > kIndexCount) {
+        return -2;
+    }
+    Position* pos = position(ctx, index);
+    if (pos == nullptr) {
+        return -34;
+    }
+    if (pos->entryIndex == -1) {
+        return -1;
+    }
+    if (releaseIndexLock(ctx, index) != 0) {
+        return -116;
+    }
+    int rc = 0;
+    if (pos->stale) {
+        const Position mem = *pos;
+        int outcome = 0;
+        rc = search(ctx, index, mem.key, mem.record, mem.chunk & 0x7F, Override::None, outcome);
+        if (rc != 0) {
+            return rc;
+        }
+        if (outcome == -1) {
+            pos->entryIndex = index + 1;
+        }
+    }
+    if (pos->removed && pos->slot >= 0) {
+        // The slot before a removed entry holds the entry to take.
+        int offs[kMaxEntries + kPageOverflow / 7 + 2];
+        if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
+            return rc;
+        }
+        setPositionFromEntry(ctx, pos, pos->leaf, pos->slot, leafBuffer().b + offs[pos->slot]);
+        pos->removed = 0;
+    } else {
+        if (pos->entryIndex < index) {
+            return -1;
+        }
+        if ((rc = step(ctx, index, -1)) != 0) {
+            return rc;
+        }
+    }
+    while (pos->entryIndex == index && (pos->chunk & 0x7F) != 0) {
+        if ((rc = step(ctx, index, -1)) != 0) {
+            return rc;
+        }
+    }
+    return pos->entryIndex == index ? copyCallData(ctx, index, 0) : -1;
+}
+
+int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, const std::uint8_t* data,
+               int size, int mode)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->readOnly) {
+        return -33;
+    }
+    const int keyLen = keyLength(indexKeyType(ctx, index), key);
+    const int room = kChunkRoom - keyLen;
+    if (index < 1 || index > kIndexCount || size < 0 || keyLen > kMaxKeyLength || size / room > 128) {
+        return -2;
+    }
+    if (mode != 5 && releaseIndexLock(ctx, index) != 0) {
+        return -116;
+    }
+    const int chunks = size == 0 ? 1 : (size + room - 1) / room;
+    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    int written = 0;
+    int rc = 0;
+    for (int c = 0; c < chunks && rc == 0; ++c) {
+        int outcome = 0;
+        std::int32_t leafNo = -1;
+        int slot = 0;
+        rc = descend(ctx, Target{index, key, record, c, Override::None}, outcome, leafNo, slot);
+        if (rc != 0) {
+            break;
+        }
+        if (c == 0) {
+            const bool exists = outcome == 0;
+            if ((mode == 4 && exists) || ((mode == 1 || mode == 5) && !exists)) {
+                rc = -1;
+                break;
+            }
+            if (exists && (mode == 1 || mode == 2 || mode == 5)) {
+                if ((rc = removeEntries(ctx, index, key, record)) != 0) {
+                    break;
+                }
+                if ((rc = descend(ctx, Target{index, key, record, 0, Override::None}, outcome, leafNo, slot)) != 0) {
+                    break;
+                }
+            }
+        }
+        const int len = (c == chunks - 1) ? size - c * room : room;
+        std::uint8_t entry[kPageSize / 4];
+        entry[0] = std::uint8_t(6 + keyLen + len);
+        entry[1] = std::uint8_t(index);
+        entry[2] = std::uint8_t(c | (c == chunks - 1 ? 0x80 : 0));
+        setI32(entry + 3, record);
+        if (keyLen > 0) {
+            std::memcpy(entry + 7, key, std::size_t(keyLen));
+        }
+        if (len > 0) {
+            std::memcpy(entry + 7 + keyLen, data + c * room, std::size_t(len));
+        }
+        WorkPage& leaf = leafBuffer();
+        std::uint8_t* page = nullptr;
+        if ((rc = readPage(ctx, &leaf, leafNo, &page)) != 0) {
+            break;
+        }
+        if (!entryOffsets(leaf.b, offs)) {
+            rc = -30;
+            break;
+        }
+        insertAt(leaf.b, offs, slot, entry);
+        Position* pos = position(ctx, index);
+        shiftPositions(p, leafNo, slot, 1, pos);
+        entryOffsets(leaf.b, offs);
+        setPositionFromEntry(ctx, pos, leafNo, slot, leaf.b + offs[slot]);
+        pos->removed = 0;
+        pos->stale = 0;
+        rc = storeWithSplits(ctx, index, &leaf, leafNo, 0);
+        if (rc == 0) {
+            ++written;
+        }
+    }
+    if (rc == -8 && written > 0) {
+        (void)removeEntries(ctx, index, key, record);
+    }
+    ctx->recordNumber = record;
+    return rc;
+}
+
+int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    int outcome = 0;
+    int rc = search(ctx, index, key, record, 0, Override::None, outcome);
+    if (rc != 0) {
+        return rc;
+    }
+    Position* pos = position(ctx, index);
+    if (outcome != 0 || pos->entryIndex != index) {
+        return -1;
+    }
+    const int keyLen = keyLength(indexKeyType(ctx, index), key);
+    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    WorkPage& leaf = leafBuffer();
+    std::int32_t leafNo = pos->leaf;
+    const int slot = pos->slot;
+    int expected = 0;
+    bool changed = false;
+    if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
+        return rc;
+    }
+    int at = slot;
+    for (;;) {
+        if (at >= pageCount(leaf.b)) {
+            // The chain may go on at the start of the next non-empty leaf.
+            if (changed && (rc = storePage(ctx, &leaf, leafNo)) != 0) {
+                return rc;
+            }
+            changed = false;
+            const std::int32_t next = pageNext(leaf.b);
+            if (next == -1) {
+                break;
+            }
+            std::uint8_t* page = nullptr;
+            if ((rc = readPage(ctx, &leaf, next, &page)) != 0) {
+                return rc;
+            }
+            if (pageLevel(leaf.b) != 0 || !entryOffsets(leaf.b, offs)) {
+                return -30;
+            }
+            leafNo = next;
+            at = 0;
+            continue;
+        }
+        const std::uint8_t* e = leaf.b + offs[at];
+        if (!sameGroup(ctx, e, index, key, keyLen, record) || (entryChunk(e) & 0x7F) != expected) {
+            break;
+        }
+        const bool last = (entryChunk(e) & 0x80) != 0;
+        removeAt(leaf.b, offs, at);
+        shiftPositions(p, leafNo, at, -1, nullptr);
+        changed = true;
+        entryOffsets(leaf.b, offs);
+        ++expected;
+        if (last) {
+            break;
+        }
+    }
+    if (changed && (rc = storePage(ctx, &leaf, leafNo)) != 0) {
+        return rc;
+    }
+    pos->removed = 1;
+    return 0;
+}
+
+}  // namespace KRF

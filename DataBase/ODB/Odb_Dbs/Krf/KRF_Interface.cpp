@@ -1,0 +1,1154 @@
+// The engine's operations as callers see them.
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace KRF;
+
+namespace {
+
+const std::uint8_t kEmptyKey[1] = {0};
+
+// Runs the record layer's internal index calls without record-lock side effects.
+class RecordOperation {
+public:
+    explicit RecordOperation(KRF_Context* ctx) : m_p(ctx->priv), m_saved(ctx->priv->recordOperation)
+    {
+        m_p->recordOperation = true;
+    }
+    ~RecordOperation() { m_p->recordOperation = m_saved; }
+    RecordOperation(const RecordOperation&) = delete;
+    RecordOperation& operator=(const RecordOperation&) = delete;
+
+private:
+    KRF_ContextPrivate* m_p;
+    bool m_saved;
+};
+
+// Points the call buffer at `data` for one entry operation.
+class CallBuffer {
+public:
+    CallBuffer(KRF_Context* ctx, std::uint8_t* data, std::int32_t size) : m_p(ctx->priv)
+    {
+        m_p->callData = data;
+        m_p->callSize = size;
+    }
+    ~CallBuffer()
+    {
+        m_p->callData = nullptr;
+        m_p->callSize = 0;
+    }
+    CallBuffer(const CallBuffer&) = delete;
+    CallBuffer& operator=(const CallBuffer&) = delete;
+
+private:
+    KRF_ContextPrivate* m_p;
+};
+
+int maxTreeHeight(const KRF_ContextPrivate* p)
+{
+    int h = p->hdr.treeHeight[0];
+    for (int t = 1; t <= kIndexCount; ++t) {
+        h = std::max(h, int(p->hdr.treeHeight[t]));
+    }
+    return h;
+}
+
+int keyedFieldCount(const KRF_FieldDesc* fields)
+{
+    int n = 0;
+    for (const KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
+        n += f->indexNumber != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+// Positions index 19 exactly on `record`; -16 when it is not there.
+int positionOnRecord(KRF_Context* ctx, std::int32_t record)
+{
+    int outcome = 0;
+    const int rc = search(ctx, kRecordIndex, kEmptyKey, record, 0, Override::None, outcome);
+    if (rc != 0) {
+        return rc;
+    }
+    return (outcome == 0 && position(ctx, kRecordIndex)->entryIndex == kRecordIndex) ? 0 : -16;
+}
+
+// Reads the stored image of `record` into `buffer`; its length, or a code.
+int readStoredImage(KRF_Context* ctx, std::int32_t record, std::uint8_t* buffer, int size)
+{
+    RecordOperation recordOp(ctx);
+    CallBuffer call(ctx, buffer, size);
+    const int rc = findEntry(ctx, kRecordIndex, kEmptyKey, record);
+    if (rc != 0) {
+        return rc > 0 ? -1 : rc;
+    }
+    if (ctx->dataLength > size) {
+        return -28;
+    }
+    return ctx->dataLength;
+}
+
+// Gives up the record lock this context holds, wherever its positions are.
+int releaseRecordLock(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (ctx->lockedRecord < 0 && p->lockLetter[kRecordIndex] != 'L') {
+        return 0;
+    }
+    int rc = 0;
+    if (!p->exclusive && ctx->lockedRecord >= 0) {
+        RecordOperation recordOp(ctx);
+        rc = positionOnRecord(ctx, ctx->lockedRecord);
+    }
+    if (rc == 0) {
+        rc = unlockEntry(ctx, kRecordIndex);
+    }
+    if (rc == 0 || rc == -16 || rc > 0) {
+        p->lockLetter[kRecordIndex] = 'U';
+        ctx->lockedRecord = -1;
+        return 0;
+    }
+    return rc;
+}
+
+int checkIndexDefs(KRF_Context* ctx, const KRF_IndexDef* defs)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    for (auto& s : p->segments) {
+        s.clear();
+    }
+    if (defs == nullptr) {
+        for (int i = 0; i <= 14; ++i) {
+            if (p->hdr.keyTypes[i] != 0) {
+                return -35;
+            }
+        }
+        return 0;
+    }
+    for (int i = 0; i < kIndexCount && defs[i].indexNumber != 0; ++i) {
+        const KRF_IndexDef& d = defs[i];
+        if (d.indexNumber > 15) {
+            return -27;
+        }
+        if (d.keyType > 23 || d.keyType != p->hdr.keyTypes[d.indexNumber]) {
+            return -35;
+        }
+        if (d.segments != nullptr) {
+            std::vector<KRF_KeySegment> segs;
+            for (const KRF_KeySegment* s = d.segments; s->keyType != 31; ++s) {
+                if (s->keyType > 23 || segs.size() >= 243) {
+                    return -37;
+                }
+                segs.push_back(*s);
+            }
+            if (segs.empty()) {
+                return -37;
+            }
+            p->segments[d.indexNumber] = std::move(segs);
+        }
+    }
+    return 0;
+}
+
+int readHeader(KRF_Context* ctx)
+{
+    std::uint8_t raw[kHeaderRecordSize];
+    const int rc = readAt(ctx, 0, raw, kHeaderRecordSize);
+    if (rc != 0) {
+        return rc;
+    }
+    return decodeHeader(raw, ctx->priv->hdr);
+}
+
+void resetContext(KRF_Context* ctx)
+{
+    delete ctx->priv;
+    ctx->priv = new KRF_ContextPrivate;
+    static const char kMark[8] = {'V', 'A', 'L', 'I', 'D', 'A', 'T', 'E'};
+    std::memcpy(ctx->mark, kMark, 8);
+    ctx->state = 'C';
+}
+
+// Shared open: the system's shared open, an opener slot and a first lock.
+int openShared(KRF_Context* ctx, const char* fileName, int access)
+{
+    if (KRF_OsOpen(ctx, fileName, access) != 0) {
+        return -1;
+    }
+    if (takeOpenerSlot(ctx, 0) != 0 || lockOperation(ctx, false) != 0) {
+        releaseOpenerSlot(ctx);
+        ctx->priv->operationLock = 0;
+        (void)KRF_OsClose(ctx);
+        return -1;
+    }
+    ctx->priv->exclusive = false;
+    return 0;
+}
+
+int openExclusive(KRF_Context* ctx, const char* fileName, int access)
+{
+    const int rc = ctx->priv->file.open(fileName, access == 2 ? OS::FileAccess::ReadWrite : OS::FileAccess::Read,
+                                        OS::FileShare::None);
+    ctx->systemError = rc;
+    ctx->priv->exclusive = true;
+    return rc == 0 ? 0 : -1;
+}
+
+// The part of opening after the file handle is there, inside a reading bracket.
+int finishOpen(KRF_Context* ctx, const KRF_IndexDef* defs)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    p->readNesting = 1;  // the open's own reading bracket, already locked
+    int rc = readHeader(ctx);
+    if (rc == 0) {
+        p->changeSeen = p->hdr.changeCounter;
+        rc = checkUpdateMarker(ctx);
+    }
+    if (rc == 0) {
+        rc = checkIndexDefs(ctx, defs);
+    }
+    while (rc == 0 && !p->exclusive && p->readOnly) {
+        // A reader keeps away from a slot that still names lock entries.
+        bool found = false;
+        if ((rc = slotHasLockEntries(ctx, found)) != 0 || !found) {
+            break;
+        }
+        const int previous = p->slot;
+        (void)unlockOperation(ctx);
+        releaseOpenerSlot(ctx);
+        rc = takeOpenerSlot(ctx, previous + 1);
+        if (rc == 0) {
+            rc = lockOperation(ctx, false);
+        }
+    }
+    if (rc == 0 && !p->exclusive && !p->readOnly) {
+        rc = purgeSlotLocks(ctx);
+    }
+    p->readNesting = 1;
+    return endReadOperation(ctx, rc);
+}
+
+void abandonOpen(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->writerLock) {
+        (void)releaseWriterLock(ctx);
+    }
+    (void)unlockOperation(ctx);
+    dropFileBuffers(ctx);
+    releaseOpenerSlot(ctx);
+    (void)KRF_OsClose(ctx);
+    ctx->state = 'C';
+}
+
+// Brackets for the public operations.
+class ReadBracket {
+public:
+    explicit ReadBracket(KRF_Context* ctx) : m_ctx(ctx), m_rc(beginReadOperation(ctx)) {}
+    int begun() const { return m_rc; }
+    int end(int result) { return m_rc == 0 ? endReadOperation(m_ctx, result) : m_rc; }
+
+private:
+    KRF_Context* m_ctx;
+    int m_rc;
+};
+
+class WriteBracket {
+public:
+    explicit WriteBracket(KRF_Context* ctx) : m_ctx(ctx), m_rc(beginOperation(ctx)) {}
+    int begun() const { return m_rc; }
+    int end(int result)
+    {
+        const std::int32_t last = m_ctx->lastResult;
+        const int rc = m_rc == 0 ? endOperation(m_ctx, result) : m_rc;
+        m_ctx->lastResult = last;
+        return rc;
+    }
+
+private:
+    KRF_Context* m_ctx;
+    int m_rc;
+};
+
+bool sharedContext(const KRF_Context* ctx) { return !ctx->priv->exclusive; }
+
+}  // namespace
+
+KRF_Context::KRF_Context() : mark{}, state('C'), fileName{} {}
+
+KRF_Context::~KRF_Context()
+{
+    if (contextValid(this)) {
+        (void)KRF_CloseFile(this);
+    }
+    delete priv;
+}
+
+int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int byteOrderKind,
+                   const KRF_IndexDef* indexDefs)
+{
+    {
+        OS::LockedFileC probe;
+        if (probe.open(fileName, OS::FileAccess::Read, OS::FileShare::ReadWrite) == 0) {
+            return -29;
+        }
+    }
+    if (byteOrderKind < 1 || byteOrderKind > 3) {
+        return -32;
+    }
+    Header h;
+    h.byteOrder = byteOrderKind == 2 ? 16777216 : 1;
+    h.treeHeight[0] = 1;
+    h.keyTypes[kLockIndex] = 2;
+    for (int i = 0; indexDefs != nullptr && i < kIndexCount && indexDefs[i].indexNumber != 0; ++i) {
+        if (indexDefs[i].indexNumber > 15) {
+            return -27;
+        }
+        if (indexDefs[i].keyType > 23) {
+            return -35;
+        }
+        h.keyTypes[indexDefs[i].indexNumber] = indexDefs[i].keyType;
+    }
+    resetContext(ctx);
+    if (KRF_OsCreateNew(ctx, fileName) != 0) {
+        return -1;
+    }
+    std::vector<std::uint8_t> image(std::size_t(kPageSize) * 11, 0);
+    encodeHeader(h, image.data());
+    WorkPage root;
+    initPage(root.b, 0, 0);
+    std::memcpy(image.data() + kPageSize, root.b, kPageSize);
+    int rc = writeAt(ctx, 0, image.data(), int(image.size()));
+    if (rc == 0) {
+        rc = flushChecked(ctx);
+    }
+    (void)KRF_OsClose(ctx);
+    if (rc == 0) {
+        rc = KRF_OpenFile(ctx, fileName, modeLetter, 2, indexDefs);
+    }
+    if (rc != 0) {
+        (void)OS::LockedFileC::remove(fileName);
+    }
+    return rc;
+}
+
+int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                     char modeLetter, int byteOrderKind, const KRF_IndexDef* indexDefs)
+{
+    const int rc = KRF_CreateFile(ctx, fileName, modeLetter, byteOrderKind, indexDefs);
+    if (rc == 0) {
+        ctx->currentRecord = -1;
+        ctx->lockedRecord = -1;
+        ctx->recordBuffer = recordBuffer;
+        ctx->recordBufferSize = bufferSize;
+    }
+    return rc;
+}
+
+int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access, const KRF_IndexDef* indexDefs)
+{
+    if (contextValid(ctx)) {
+        (void)KRF_CloseFile(ctx);
+    }
+    resetContext(ctx);
+    KRF_ContextPrivate* p = ctx->priv;
+    std::strncpy(ctx->fileName, fileName, sizeof ctx->fileName - 1);
+    ctx->fileName[sizeof ctx->fileName - 1] = 0;
+    int rc = ensurePool();
+    if (rc != 0) {
+        return rc;
+    }
+    p->readOnly = access != 2;
+    if (modeLetter == 'E') {
+        if (openExclusive(ctx, fileName, access) != 0) {
+            return -1;
+        }
+    } else if (modeLetter == 'D' && p->readOnly) {
+        // Lets others read and write; takes no locks and sees no changes.
+        if (KRF_OsOpen(ctx, fileName, access) != 0) {
+            return -1;
+        }
+        p->exclusive = true;
+    } else {
+        p->noChangeDetection = modeLetter == 'D';
+        if (openShared(ctx, fileName, access) != 0 && openExclusive(ctx, fileName, access) != 0) {
+            return -101;
+        }
+    }
+    p->level = p->exclusive ? 3 : 1;
+    ctx->state = 'O';
+    rc = finishOpen(ctx, indexDefs);
+    if (rc != 0) {
+        abandonOpen(ctx);
+        return rc;
+    }
+    ctx->currentRecord = -1;
+    ctx->lockedRecord = -1;
+    ctx->presetRecordNumber = -1;
+    ctx->validate = 1;
+    ctx->reclaimPages = 0;
+    ctx->recycleNumbers = 1;
+    ctx->writeUnlocked = 0;
+    return 0;
+}
+
+int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                   char modeLetter, int access, const KRF_IndexDef* indexDefs)
+{
+    const int rc = KRF_OpenFile(ctx, fileName, modeLetter, access, indexDefs);
+    if (rc == 0) {
+        ctx->recordBuffer = recordBuffer;
+        ctx->recordBufferSize = bufferSize;
+    }
+    return rc;
+}
+
+int KRF_CloseFile(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    const bool reader = p->readOnly;
+    int rc = reader ? beginReadOperation(ctx) : beginOperation(ctx);
+    if (rc == 0) {
+        for (int i = 1; i <= kIndexCount; ++i) {
+            if (p->lockLetter[i] == 'L') {
+                (void)(i == kRecordIndex ? releaseRecordLock(ctx) : unlockEntry(ctx, i));
+            }
+        }
+        rc = closeFilePages(ctx);
+        if (rc != 0) {
+            rc = -4;
+        }
+        rc = reader ? endReadOperation(ctx, rc) : endOperation(ctx, rc);
+    }
+    if (p->writerLock) {
+        (void)releaseWriterLock(ctx);
+    }
+    (void)unlockOperation(ctx);
+    dropFileBuffers(ctx);
+    releaseOpenerSlot(ctx);
+    const int closeRc = KRF_OsClose(ctx);
+    ctx->state = 'C';
+    for (auto& pos : p->positions) {
+        pos.reset();
+    }
+    if (rc == 0 && closeRc != 0) {
+        rc = -1;
+    }
+    ctx->detailResult = rc;
+    return rc;
+}
+
+int KRF_Close(KRF_Context* ctx)
+{
+    return KRF_CloseFile(ctx);
+}
+
+int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind, int mode)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (indexNumber < 1 || indexNumber > kIndexCount) {
+        return -2;
+    }
+    const int type = indexKeyType(ctx, indexNumber);
+    const int kind = static_cast<std::uint8_t>(keyKind);
+    if (!(kind == type || keyKind == 'E' || keyKind == 'N' || (keyKind == 'S' && type == 0))) {
+        ctx->currentRecord = -1;
+        return -23;
+    }
+    // Every mode reads under the shared operation lock, so that no writer
+    // changes pages under the search.
+    ReadBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        ctx->currentRecord = -1;
+        return -102;
+    }
+    const auto* k = static_cast<const std::uint8_t*>(key);
+    CallBuffer call(ctx, nullptr, 0);
+    int rc = findEntry(ctx, indexNumber, k, 0);
+    Position* pos = position(ctx, indexNumber);
+    auto sameKey = [&]() {
+        return pos->entryIndex == indexNumber && compareKeys(ctx, indexNumber, type, pos->key, k) == 0;
+    };
+    int result = rc;
+    if (rc >= 0 || rc == -1) {
+        switch (mode) {
+        case 1:
+            result = (rc == 0 || rc == 1) ? 0 : -1;
+            break;
+        case 2:
+            result = rc;
+            while (result >= 0 && sameKey()) {
+                result = nextEntry(ctx, indexNumber);
+            }
+            result = result >= 0 ? 0 : result;
+            break;
+        case 3:
+            result = rc == 1 ? 0 : rc;
+            break;
+        case 4:
+            result = previousEntry(ctx, indexNumber);
+            break;
+        case 5:
+            if (rc == 0 || rc == 1) {
+                result = 0;
+            } else {
+                result = previousEntry(ctx, indexNumber);
+                result = result == 0 ? 3 : result;
+            }
+            break;
+        default:
+            result = rc;
+            break;
+        }
+    }
+    result = bracket.end(result);
+    ctx->lastResult = result;
+    if (result == 0 || result == 2 || result == 3) {
+        ctx->currentRecord = ctx->recordNumber;
+    } else {
+        ctx->currentRecord = -1;
+    }
+    return result;
+}
+
+int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (indexNumber < 1 || indexNumber > kIndexCount || mode < 1 || mode > 4) {
+        ctx->currentRecord = -1;
+        return -2;
+    }
+    ReadBracket bracket(ctx);
+    int rc = bracket.begun();
+    if (rc == 0) {
+        CallBuffer call(ctx, nullptr, 0);
+        switch (mode) {
+        case 1:
+            rc = nextEntry(ctx, indexNumber);
+            break;
+        case 2:
+            rc = previousEntry(ctx, indexNumber);
+            break;
+        case 3:
+            rc = firstEntry(ctx, indexNumber);
+            break;
+        default:
+            rc = lastEntry(ctx, indexNumber);
+            break;
+        }
+        rc = bracket.end(rc);
+    }
+    ctx->lastResult = rc;
+    ctx->currentRecord = rc == 0 ? ctx->recordNumber : -1;
+    return rc;
+}
+
+int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->readOnly) {
+        return -33;
+    }
+    if (ctx->validate) {
+        const int rc = checkFieldList(ctx, fields, true);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    WriteBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    const std::int32_t record = takeRecordNumber(ctx);
+    if (record < 0) {
+        return bracket.end(-4);
+    }
+    const int length = buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize);
+    if (length < 0) {
+        (void)releaseRecordNumber(ctx, record);
+        return bracket.end(-28);
+    }
+    int rc = extendFile(ctx, (maxTreeHeight(p) + 1) * (keyedFieldCount(fields) + 1));
+    auto undoKeys = [&]() {
+        RecordOperation recordOp(ctx);
+        (void)removeRecordKeys(ctx, fields, ctx->recordBuffer, length, record);
+        (void)releaseRecordNumber(ctx, record);
+    };
+    if (rc == 0) {
+        RecordOperation recordOp(ctx);
+        rc = addRecordKeys(ctx, fields, ctx->recordBuffer, length, record);
+    }
+    if (rc != 0) {
+        undoKeys();
+        return bracket.end(rc);
+    }
+    rc = writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 4);
+    if (rc == 0) {
+        ++p->hdr.recordCount;
+        rc = headerChanged(ctx);
+        if (rc != 0) {
+            --p->hdr.recordCount;
+            RecordOperation recordOp(ctx);
+            (void)removeEntries(ctx, kRecordIndex, kEmptyKey, record);
+        }
+    } else if (rc == -1) {
+        rc = -18;
+    }
+    if (rc != 0) {
+        undoKeys();
+        return bracket.end(rc);
+    }
+    ctx->lockedRecord = p->lockLetter[kRecordIndex] == 'L' ? ctx->lockedRecord : -1;
+    ctx->currentRecord = record;
+    ctx->recordNumber = record;
+    return bracket.end(0);
+}
+
+int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->validate) {
+        const int rc = checkFieldList(ctx, fields, false);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    ReadBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    if (ctx->lockedRecord >= 0 && ctx->lockedRecord != ctx->currentRecord) {
+        (void)releaseRecordLock(ctx);
+    }
+    if (ctx->currentRecord < 0) {
+        return bracket.end(-16);
+    }
+    int rc = readStoredImage(ctx, ctx->currentRecord, ctx->recordBuffer, ctx->recordBufferSize);
+    if (rc >= 0) {
+        rc = parseRecordImage(ctx->recordBuffer, fields, ctx, rc);
+    }
+    ctx->recordNumber = ctx->currentRecord;
+    return bracket.end(rc);
+}
+
+int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->readOnly) {
+        return -33;
+    }
+    if (ctx->validate) {
+        const int rc = checkFieldList(ctx, fields, true);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    if (ctx->currentRecord < 0) {
+        return -16;
+    }
+    if (sharedContext(ctx) && !ctx->writeUnlocked && ctx->lockedRecord != ctx->currentRecord) {
+        return -107;
+    }
+    WriteBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    const std::int32_t record = ctx->currentRecord;
+    int rc = extendFile(ctx, (maxTreeHeight(p) + 1) * (keyedFieldCount(fields) + 1));
+    if (rc != 0) {
+        return bracket.end(rc);
+    }
+    std::vector<std::uint8_t> old(std::size_t(std::max(ctx->recordBufferSize, 0)));
+    const int oldLength = readStoredImage(ctx, record, old.data(), int(old.size()));
+    if (oldLength < 0) {
+        return bracket.end(oldLength == -1 ? -18 : oldLength);
+    }
+    // The new image is built before any key changes, so that a record that
+    // does not fit leaves the stored keys as they were.
+    const int length = buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize);
+    if (length < 0) {
+        return bracket.end(-28);
+    }
+    {
+        RecordOperation recordOp(ctx);
+        rc = updateRecordKeys(ctx, fields, old.data(), oldLength, record);
+        if (rc == 0) {
+            rc = writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 5);
+        }
+    }
+    ctx->recordNumber = record;
+    return bracket.end(rc);
+}
+
+int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->readOnly) {
+        return -33;
+    }
+    if (ctx->currentRecord < 0) {
+        return -16;
+    }
+    if (sharedContext(ctx) && !ctx->writeUnlocked && ctx->lockedRecord != ctx->currentRecord) {
+        return -107;
+    }
+    WriteBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.end(bracket.begun());
+    }
+    const std::int32_t record = ctx->currentRecord;
+    std::vector<std::uint8_t> old(std::size_t(std::max(ctx->recordBufferSize, 0)));
+    const int oldLength = readStoredImage(ctx, record, old.data(), int(old.size()));
+    if (oldLength < 0) {
+        return bracket.end(oldLength == -1 ? -18 : oldLength);
+    }
+    int rc = 0;
+    {
+        RecordOperation recordOp(ctx);
+        rc = removeRecordKeys(ctx, fields, old.data(), oldLength, record);
+    }
+    if (rc == 0) {
+        // The record's own lock guards its removal from other openers.
+        RecordOperation recordOp(ctx);
+        rc = positionOnRecord(ctx, record);
+    }
+    if (rc == 0 && p->lockLetter[kRecordIndex] != 'L') {
+        rc = lockEntry(ctx, kRecordIndex);
+    }
+    if (rc == 0) {
+        RecordOperation recordOp(ctx);
+        rc = removeEntries(ctx, kRecordIndex, kEmptyKey, record);
+        if (rc == 0) {
+            --p->hdr.recordCount;
+            rc = headerChanged(ctx);
+        }
+        if (rc == 0) {
+            rc = releaseRecordNumber(ctx, record);
+        }
+        if (!p->exclusive) {
+            std::uint8_t lockKey[2] = {1, kRecordIndex};
+            const int unlockRc = removeEntries(ctx, kLockIndex, lockKey, record);
+            if (rc == 0 && unlockRc != 0 && unlockRc != -1) {
+                rc = unlockRc;
+            }
+        }
+        p->lockLetter[kRecordIndex] = 'U';
+        ctx->currentRecord = -1;
+        ctx->lockedRecord = -1;
+    }
+    return bracket.end(rc);
+}
+
+int KRF_GetCurrentStatus(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->currentRecord < 0) {
+        return -16;
+    }
+    ReadBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    std::uint8_t head[10] = {};
+    int rc = readStoredImage(ctx, ctx->currentRecord, head, sizeof head);
+    if (rc == -28 || rc >= 5) {
+        ctx->statusByte = head[4];
+        rc = 0;
+    } else if (rc >= 0) {
+        rc = -20;
+    }
+    return bracket.end(rc);
+}
+
+int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, int position, void* buffer)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->validate) {
+        const int rc = checkFieldList(ctx, fields, false);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    if (position < 0) {
+        for (int i = 0; fields[i].type != 'E'; ++i) {
+            if (fields[i].indexNumber == indexNumber) {
+                position = i;
+                break;
+            }
+        }
+        if (position < 0) {
+            return -2;
+        }
+    }
+    std::uint8_t key[kMaxKeyLength + 2];
+    const int len = fieldKeyFromList(ctx, fields, position, key);
+    if (len < 0) {
+        return len;
+    }
+    std::memcpy(buffer, key, std::size_t(len));
+    return 0;
+}
+
+int KRF_BuildCompoundKey(KRF_Context* ctx, KRF_FieldDesc* fields, int position, std::uint8_t* buffer)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    std::uint8_t key[kMaxKeyLength + 2];
+    const int len = fieldKeyFromList(ctx, fields, position, key);
+    if (len < 0) {
+        return len;
+    }
+    std::memcpy(buffer, key, std::size_t(len));
+    return 0;
+}
+
+int KRF_LockCurrent(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->priv->readOnly) {
+        return -33;
+    }
+    ReadBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    int rc = 0;
+    if (ctx->lockedRecord >= 0 && ctx->lockedRecord != ctx->currentRecord) {
+        rc = releaseRecordLock(ctx);
+    }
+    if (rc == 0) {
+        if (ctx->currentRecord < 0) {
+            rc = -16;
+        } else {
+            RecordOperation recordOp(ctx);
+            rc = positionOnRecord(ctx, ctx->currentRecord);
+        }
+    }
+    if (rc == 0) {
+        rc = lockEntry(ctx, kRecordIndex);
+    }
+    ctx->lockedRecord = rc == 0 ? ctx->currentRecord : -1;
+    return bracket.end(rc);
+}
+
+int KRF_UnlockCurrent(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->priv->readOnly) {
+        return -33;
+    }
+    ReadBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    int rc = 0;
+    if (ctx->lockedRecord >= 0) {
+        rc = releaseRecordLock(ctx);
+    } else if (ctx->currentRecord >= 0) {
+        {
+            RecordOperation recordOp(ctx);
+            rc = positionOnRecord(ctx, ctx->currentRecord);
+        }
+        if (rc == 0) {
+            rc = unlockEntry(ctx, kRecordIndex);
+        }
+    }
+    ctx->lockedRecord = -1;
+    return bracket.end(rc);
+}
+
+int KRF_VerifyCurrent(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->currentRecord < 0) {
+        return -16;
+    }
+    ReadBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    int rc = 0;
+    {
+        RecordOperation recordOp(ctx);
+        rc = positionOnRecord(ctx, ctx->currentRecord);
+    }
+    if (rc == 0) {
+        rc = testEntryLock(ctx, kRecordIndex);
+    }
+    return bracket.end(rc);
+}
+
+int KRF_GetRecordCount(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    ReadBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return -102;
+    }
+    ctx->recordNumber = ctx->priv->hdr.recordCount;
+    return bracket.end(0);
+}
+
+int KRF_NumRecords(KRF_Context* ctx)
+{
+    return KRF_GetRecordCount(ctx);
+}
+
+int KRF_NextRecordNumber(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->priv->readOnly) {
+        return -33;
+    }
+    WriteBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    ctx->recordNumber = ctx->priv->hdr.nextRecord++;
+    return bracket.end(headerChanged(ctx));
+}
+
+int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->priv->readOnly) {
+        return -33;
+    }
+    WriteBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    ctx->priv->hdr.nextRecord = number;
+    return bracket.end(headerChanged(ctx));
+}
+
+int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    ReadBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return -102;
+    }
+    const Header& h = ctx->priv->hdr;
+    const int n = std::max(0, std::min(size, int(h.customLength)));
+    std::memcpy(buffer, h.custom, std::size_t(n));
+    ctx->dataLength = n;
+    return bracket.end(size < h.customLength ? -28 : 0);
+}
+
+int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (ctx->priv->readOnly) {
+        return -33;
+    }
+    if (size < 0 || size > kCustomHeaderMax) {
+        return -2;
+    }
+    WriteBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    Header& h = ctx->priv->hdr;
+    std::memset(h.custom, 0, sizeof h.custom);
+    std::memcpy(h.custom, data, std::size_t(size));
+    h.customLength = size;
+    return bracket.end(headerChanged(ctx));
+}
+
+int KRF_AddIndex(KRF_Context* ctx, int indexNumber, int treeNumber)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (treeNumber < 1 || treeNumber > kIndexCount || indexNumber < 1 || indexNumber > kIndexCount) {
+        return -2;
+    }
+    if (ctx->priv->readOnly) {
+        return -33;
+    }
+    WriteBracket bracket(ctx);
+    if (bracket.begun() != 0) {
+        return bracket.begun();
+    }
+    Header& h = ctx->priv->hdr;
+    int rc = 0;
+    if (h.treeRoot[treeNumber] == 0) {
+        rc = extendFile(ctx, 1);
+        std::int32_t page = -1;
+        if (rc == 0) {
+            rc = allocatePage(ctx, page);
+        }
+        if (rc == 0) {
+            WorkPage root;
+            initPage(root.b, 0, 0);
+            rc = storePage(ctx, &root, page);
+        }
+        if (rc == 0) {
+            h.treeRoot[treeNumber] = page;
+            h.treeHeight[treeNumber] = 1;
+        }
+    }
+    if (rc == 0) {
+        h.treeOf[indexNumber] = std::uint8_t(treeNumber);
+        rc = writeHeader(ctx);
+    }
+    return bracket.end(rc);
+}
+
+int KRF_FlushFile(KRF_Context* ctx)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    KRF_ContextPrivate* p = ctx->priv;
+    int rc = writeBackFile(ctx);
+    if (rc == 0) {
+        rc = flushChecked(ctx);
+    }
+    if (rc == 0 && p->flushPending) {
+        rc = flushChecked(ctx);
+        p->flushPending = false;
+    }
+    return rc;
+}
+
+int KRF_SetSecurityLevel(KRF_Context* ctx, int level)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (level < 0 || level > 4) {
+        return -1;
+    }
+    ctx->priv->level = (!ctx->priv->exclusive && (level == 2 || level == 3)) ? 1 : level;
+    return 0;
+}
+
+int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destination)
+{
+    (void)reserved;
+    if (!contextValid(source) || !contextValid(destination)) {
+        return -3;
+    }
+    int rc = KRF_SetSecurityLevel(destination, 0);
+    if (rc != 0) {
+        std::printf("Error %d setting security level.\n", rc);
+        return -1;
+    }
+    std::vector<std::uint8_t> data(0x7A00);
+    std::int32_t highest = 0;
+    int result = 0;
+    {
+        ReadBracket readBracket(source);
+        WriteBracket writeBracket(destination);
+        rc = readBracket.begun() != 0 ? readBracket.begun() : writeBracket.begun();
+        for (int index = 1; index <= kIndexCount && rc == 0; ++index) {
+            if (index == kFreeNumberIndex) {
+                continue;
+            }
+            CallBuffer call(source, data.data(), std::int32_t(data.size()));
+            int step = firstEntry(source, index);
+            while (step == 0) {
+                if (source->dataLength > std::int32_t(data.size())) {
+                    step = -28;  // entries larger than the copy buffer are not cut
+                    break;
+                }
+                const Position* pos = position(source, index);
+                int w = writeEntry(destination, index, pos->key, pos->record, data.data(), source->dataLength, 4);
+                if (w == -1) {
+                    w = 0;  // already there
+                }
+                if (w != 0) {
+                    std::printf("Error %d copying record # %ld\n", w, long(pos->record));
+                    rc = -1;
+                    break;
+                }
+                highest = std::max(highest, pos->record);
+                CallBuffer again(source, data.data(), std::int32_t(data.size()));
+                step = nextEntry(source, index);
+            }
+            if (rc == 0 && step != -1) {
+                std::printf("Error %d reading record in index %d\n", step, index);
+                rc = -1;
+            }
+        }
+        if (rc == 0) {
+            Header& dh = destination->priv->hdr;
+            const Header& sh = source->priv->hdr;
+            dh.nextRecord = sh.nextRecord;
+            if (highest + 1 > sh.nextRecord) {
+                dh.nextRecord = highest + 1;
+                std::printf("WARNING: next record number in output file set to %ld\n", long(dh.nextRecord));
+            }
+            const int hrc = headerChanged(destination);
+            if (hrc != 0) {
+                std::printf("Error %d setting next record # in destination file %s\n", hrc, destination->fileName);
+                result = -1;
+            }
+            if (sh.customLength != 0) {
+                std::memcpy(dh.custom, sh.custom, sizeof dh.custom);
+                dh.customLength = sh.customLength;
+                const int crc = headerChanged(destination);
+                if (crc != 0) {
+                    std::printf("Error %d setting custom header info in destination file %s\n", crc,
+                                destination->fileName);
+                    result = -1;
+                }
+            }
+            dh.freeNumbers = 0;
+            dh.recordCount = sh.recordCount;
+            destination->priv->headerDirty = true;
+        }
+        const int wr = writeBracket.end(rc);
+        const int rr = readBracket.end(rc);
+        if (rc == 0) {
+            rc = wr != 0 ? wr : rr;
+        }
+    }
+    if (rc != 0) {
+        return -1;
+    }
+    return result;
+}

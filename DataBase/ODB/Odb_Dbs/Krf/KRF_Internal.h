@@ -1,0 +1,270 @@
+#pragma once
+// Engine-private layout: header and page images, the pool, positions and the
+// private part of a context. Only the engine's own sources include this.
+
+#include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "os/LockedFile.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace KRF {
+
+constexpr int kPageSize = 1024;
+constexpr int kHeaderRecordSize = 496;
+constexpr int kEntryAreaSize = 1006;       // page bytes 18..1023
+constexpr int kEntriesOffset = 18;
+constexpr int kMaxEntries = 143;
+constexpr int kPageOverflow = 288;         // room for an entry before the split
+constexpr int kMaxKeyLength = 242;
+constexpr int kChunkRoom = 244;            // data of one entry: 244 - key length
+constexpr int kMaxChunks = 129;
+constexpr int kCustomHeaderMax = 243;
+constexpr int kIndexCount = 20;
+constexpr int kFreeNumberIndex = 18;
+constexpr int kRecordIndex = 19;
+constexpr int kLockIndex = 20;
+constexpr int kSlotCount = 161;
+constexpr int kSlotByte = 497;
+constexpr int kOperationByte = 658;
+constexpr int kWriterByte = 819;
+constexpr int kMarkerOffset = 1010;
+constexpr std::uint16_t kUpdateMarker = 13245;
+constexpr int kMaxLevels = 32;
+
+inline std::int16_t getI16(const std::uint8_t* p) { return std::int16_t(std::uint16_t(p[0] | (p[1] << 8))); }
+inline std::uint16_t getU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+inline std::int32_t getI32(const std::uint8_t* p)
+{
+    return std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                        (std::uint32_t(p[3]) << 24));
+}
+inline void setI16(std::uint8_t* p, std::int32_t v)
+{
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+inline void setI32(std::uint8_t* p, std::int32_t v)
+{
+    const auto u = std::uint32_t(v);
+    p[0] = std::uint8_t(u);
+    p[1] = std::uint8_t(u >> 8);
+    p[2] = std::uint8_t(u >> 16);
+    p[3] = std::uint8_t(u >> 24);
+}
+
+// The 496-byte header record, decoded.
+struct Header {
+    std::int32_t changeCounter = 1;
+    std::int32_t byteOrder = 1;
+    std::int32_t pagesInUse = 1;
+    std::int32_t nextRecord = 1;
+    std::int32_t pagesPresent = 10;
+    std::int32_t freeHead = -1;
+    std::int32_t freeNumbers = 0;
+    std::int32_t recordCount = 0;
+    std::int32_t customLength = 0;
+    std::uint8_t custom[kCustomHeaderMax] = {};
+    std::uint8_t keyTypes[22] = {};
+    std::uint8_t treeOf[kIndexCount + 1] = {};       // [i] tree of index i (1..20)
+    std::int16_t reserved384 = 0;
+    std::int32_t treeHeight[kIndexCount + 1] = {};   // [0] tree 0 (int32), [t] byte
+    std::int32_t treeRoot[kIndexCount + 1] = {};     // [0] tree 0
+};
+
+void encodeHeader(const Header& h, std::uint8_t* out);
+int decodeHeader(const std::uint8_t* in, Header& h);  // 0, or -5 without signature
+
+// Page header fields.
+inline std::int32_t pageLeftChild(const std::uint8_t* p) { return getI32(p); }
+inline std::int32_t pageNext(const std::uint8_t* p) { return getI32(p + 4); }
+inline std::int32_t pagePrev(const std::uint8_t* p) { return getI32(p + 8); }
+inline int pageLevel(const std::uint8_t* p) { return getI16(p + 12); }
+inline int pageCount(const std::uint8_t* p) { return getI16(p + 14); }
+inline int pageFree(const std::uint8_t* p) { return getI16(p + 16); }
+void initPage(std::uint8_t* p, int level, std::int32_t leftChild);
+// Byte offsets of the entries of a page; false when the page is corrupt.
+bool entryOffsets(const std::uint8_t* p, int* offsets);
+
+// Entry fields.
+inline int entryIndex(const std::uint8_t* e) { return e[1]; }
+inline std::uint8_t entryChunk(const std::uint8_t* e) { return e[2]; }
+inline std::int32_t entryRecord(const std::uint8_t* e) { return getI32(e + 3); }
+inline const std::uint8_t* entryKey(const std::uint8_t* e) { return e + 7; }
+
+struct PageIdentity {
+    const KRF_Context* owner = nullptr;
+    int handle = -1;
+    std::int32_t page = -1;
+    bool matches(const KRF_Context* c, int h, std::int32_t n) const { return owner == c && handle == h && page == n; }
+    void clear() { *this = PageIdentity{}; }
+};
+
+// A page buffer with room for a page that overflows before its split.
+struct WorkPage {
+    std::uint8_t b[kPageSize + kPageOverflow];
+    PageIdentity id;
+};
+
+struct PoolBuffer {
+    const KRF_Context* owner = nullptr;
+    int handle = -1;
+    std::int32_t page = -1;
+    bool dirty = false;
+    PoolBuffer* next = nullptr;
+    std::int32_t stamp = 0;
+    std::uint8_t data[kPageSize] = {};
+};
+
+struct EngineState {
+    std::int32_t bufferSetting = 50;
+    std::int32_t poolReady = 0;
+    PoolBuffer* head = nullptr;
+    PoolBuffer* cursor = nullptr;
+    PoolBuffer* predecessor = nullptr;
+};
+EngineState& engine();
+WorkPage& leafBuffer();
+WorkPage& scratchBuffer();
+WorkPage& newPageBuffer();
+
+struct Position {
+    std::uint8_t key[kChunkRoom] = {};
+    std::int32_t record = 0;
+    std::uint8_t chunk = 0;
+    std::int32_t slot = 0;
+    std::int32_t leaf = -1;
+    std::int32_t entryIndex = -1;
+    std::uint8_t removed = 0;
+    std::uint8_t stale = 1;
+};
+
+enum class Override { None, BeforeAll, AfterAll };
+
+}  // namespace KRF
+
+struct KRF_ContextPrivate {
+    OS::LockedFileC file;
+    std::int64_t filePos = 0;
+    KRF::Header hdr;
+    bool exclusive = true;
+    bool readOnly = false;
+    bool noChangeDetection = false;   // letter 'D' opener
+    int level = 3;
+    bool headerDirty = false;
+    bool flushPending = false;
+    bool markerWritten = false;
+    bool markerOnDisk = false;
+    std::int32_t changeSeen = 0;
+    std::unique_ptr<KRF::Position> positions[22];
+    std::int32_t path[KRF::kMaxLevels] = {};   // page visited per level by the last descent
+    int lastSearchIndex = 0;
+
+    int slot = -1;
+    int operationLock = 0;   // 0 none, 1 shared, 2 exclusive
+    bool writerLock = false;
+    int readNesting = 0;
+    int writeNesting = 0;
+    char lockLetter[22];
+    bool recordOperation = false;
+    std::vector<KRF_KeySegment> segments[16];
+
+    // Call fields of the entry operations.
+    std::uint8_t* callData = nullptr;
+    std::int32_t callSize = 0;
+    std::int32_t memoryError = 0;
+
+    KRF_ContextPrivate() { std::memset(lockLetter, 'U', sizeof lockLetter); }
+    int handle() const { return file.handle(); }
+};
+
+namespace KRF {
+
+// Format helpers.
+int keyLength(int keyType, const std::uint8_t* key);
+int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8_t* a, const std::uint8_t* b);
+std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes);
+std::int16_t fieldListSignature(const KRF_FieldDesc* fields);
+int indexKeyType(const KRF_Context* ctx, int index);
+
+// Context checks.
+bool contextValid(const KRF_Context* ctx);
+KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx);
+
+// File layer.
+int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
+int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
+int flushChecked(KRF_Context* ctx);
+void flushUnchecked(KRF_Context* ctx);
+int lockRange(KRF_Context* ctx, int offset, int length);   // waits, bounded
+int tryLockByte(KRF_Context* ctx, int offset);
+int unlockRange(KRF_Context* ctx, int offset, int length);
+int byteFree(KRF_Context* ctx, int offset);
+
+// Page pool.
+int ensurePool();
+int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out);
+int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);
+int allocatePage(KRF_Context* ctx, std::int32_t& page);
+int freePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);
+int extendFile(KRF_Context* ctx, int pagesAhead);
+int writeHeader(KRF_Context* ctx);
+int headerChanged(KRF_Context* ctx);
+int writeBackFile(KRF_Context* ctx);
+int endOperationDurability(KRF_Context* ctx);
+int closeFilePages(KRF_Context* ctx);
+void dropFileBuffers(KRF_Context* ctx);
+int checkUpdateMarker(KRF_Context* ctx);
+
+// Index trees.
+Position* position(KRF_Context* ctx, int index);
+int search(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, int chunk, Override ov,
+           int& outcome);
+int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
+int firstEntry(KRF_Context* ctx, int index);
+int lastEntry(KRF_Context* ctx, int index);
+int nextEntry(KRF_Context* ctx, int index);
+int previousEntry(KRF_Context* ctx, int index);
+int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, const std::uint8_t* data,
+               int size, int mode);
+int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
+int deleteKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
+void markPositionsStale(KRF_Context* ctx);
+
+// Sharing and locks.
+int takeOpenerSlot(KRF_Context* ctx, int firstSlot);
+void releaseOpenerSlot(KRF_Context* ctx);
+int slotHasLockEntries(KRF_Context* ctx, bool& found);
+int purgeSlotLocks(KRF_Context* ctx);
+int lockOperation(KRF_Context* ctx, bool exclusive);
+int unlockOperation(KRF_Context* ctx);
+int acquireWriterLock(KRF_Context* ctx);
+int releaseWriterLock(KRF_Context* ctx);
+int checkChange(KRF_Context* ctx);
+int beginOperation(KRF_Context* ctx);
+int endOperation(KRF_Context* ctx, int result);
+int beginReadOperation(KRF_Context* ctx);
+int endReadOperation(KRF_Context* ctx, int result);
+int lockEntry(KRF_Context* ctx, int index);
+int unlockEntry(KRF_Context* ctx, int index);
+int testEntryLock(KRF_Context* ctx, int index);
+int releaseIndexLock(KRF_Context* ctx, int index);
+int holderAlive(KRF_Context* ctx, int slot);
+
+// Records.
+int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules);
+int fieldKeyFromList(KRF_Context* ctx, const KRF_FieldDesc* fields, int position, std::uint8_t* out);
+int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc* fields, std::uint8_t status,
+                     int bufferSize);
+int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length);
+int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
+                  std::int32_t record);
+int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
+                     std::int32_t record);
+int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t* image, int length,
+                     std::int32_t record);
+std::int32_t takeRecordNumber(KRF_Context* ctx);
+int releaseRecordNumber(KRF_Context* ctx, std::int32_t record);
+
+}  // namespace KRF

@@ -1,0 +1,510 @@
+// Process-wide page pool, working buffers and the write-through levels.
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace KRF {
+
+EngineState& engine()
+{
+    static EngineState state;
+    return state;
+}
+
+WorkPage& leafBuffer()
+{
+    static WorkPage page;
+    return page;
+}
+
+WorkPage& scratchBuffer()
+{
+    static WorkPage page;
+    return page;
+}
+
+WorkPage& newPageBuffer()
+{
+    static WorkPage page;
+    return page;
+}
+
+namespace {
+
+bool isWorkingBuffer(const WorkPage* wp)
+{
+    return wp == &leafBuffer() || wp == &scratchBuffer() || wp == &newPageBuffer();
+}
+
+void forgetIdentities(const KRF_Context* ctx, int handle)
+{
+    for (WorkPage* wp : {&leafBuffer(), &scratchBuffer(), &newPageBuffer()}) {
+        if (wp->id.owner == ctx && wp->id.handle == handle) {
+            wp->id.clear();
+        }
+    }
+}
+
+void freeBuffer(PoolBuffer* pb)
+{
+    pb->owner = nullptr;
+    pb->handle = -1;
+    pb->page = -1;
+    pb->dirty = false;
+    pb->stamp = 0;
+}
+
+// The level-4 marker goes to disk before the first write of an operation, so
+// an interrupted update is seen at the next open.
+int writeUpdateMarker(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->level != 4 || p->markerWritten) {
+        return 0;
+    }
+    if (!p->exclusive && p->operationLock != 2 && lockOperation(ctx, true) != 0) {
+        return -102;
+    }
+    std::uint8_t word[2];
+    setI16(word, kUpdateMarker);
+    int rc = writeAt(ctx, kMarkerOffset, word, 2);
+    if (rc == 0) {
+        rc = flushChecked(ctx);
+    }
+    if (rc == 0) {
+        p->markerWritten = true;
+        p->markerOnDisk = true;
+    }
+    return rc;
+}
+
+int writeBack(PoolBuffer* pb)
+{
+    auto* owner = const_cast<KRF_Context*>(pb->owner);
+    int rc = writeUpdateMarker(owner);
+    if (rc == 0) {
+        rc = writeAt(owner, std::int64_t(kPageSize) + std::int64_t(pb->page) * kPageSize, pb->data, kPageSize);
+    }
+    if (rc == 0) {
+        pb->dirty = false;
+    }
+    return rc;
+}
+
+// Most-recently-used lookup; a miss hands out the last buffer. `hit` tells which.
+PoolBuffer* lookup(const KRF_Context* ctx, std::int32_t page, bool& hit)
+{
+    EngineState& e = engine();
+    const int handle = ctx->priv->handle();
+    PoolBuffer* prev = nullptr;
+    PoolBuffer* pb = e.head;
+    for (; pb != nullptr; prev = pb, pb = pb->next) {
+        if (pb->owner == ctx && pb->handle == handle && pb->page == page) {
+            break;
+        }
+        if (pb->next == nullptr) {
+            break;
+        }
+    }
+    hit = pb != nullptr && pb->owner == ctx && pb->handle == handle && pb->page == page;
+    e.cursor = pb;
+    e.predecessor = prev;
+    if (pb != nullptr && prev != nullptr) {
+        prev->next = pb->next;
+        pb->next = e.head;
+        e.head = pb;
+    }
+    return pb;
+}
+
+// Change check of a shared context that holds no lock at the moment.
+void checkChangeUnlocked(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->exclusive || p->writerLock || p->operationLock != 0 || p->noChangeDetection) {
+        return;
+    }
+    std::uint8_t counter[4];
+    if (readAt(ctx, 0, counter, 4) != 0) {
+        dropFileBuffers(ctx);
+        return;
+    }
+    if (getI32(counter) != p->changeSeen) {
+        // Re-reading the header with the pages keeps roots and counts in
+        // step with the pages that will now be read from disk.
+        std::uint8_t raw[kHeaderRecordSize];
+        dropFileBuffers(ctx);
+        markPositionsStale(ctx);
+        if (readAt(ctx, 0, raw, kHeaderRecordSize) == 0 && decodeHeader(raw, p->hdr) == 0) {
+            p->changeSeen = p->hdr.changeCounter;
+        }
+    }
+}
+
+}  // namespace
+
+void dropFileBuffers(KRF_Context* ctx)
+{
+    const int handle = ctx->priv->handle();
+    for (PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
+        if (pb->owner == ctx && pb->handle == handle) {
+            freeBuffer(pb);
+        }
+    }
+    forgetIdentities(ctx, handle);
+}
+
+int ensurePool()
+{
+    EngineState& e = engine();
+    if (e.poolReady) {
+        return 0;
+    }
+    leafBuffer().id.clear();
+    scratchBuffer().id.clear();
+    if (e.bufferSetting <= 0) {
+        return -4;
+    }
+    PoolBuffer* last = nullptr;
+    for (int i = 0; i < e.bufferSetting; ++i) {
+        auto* pb = new (std::nothrow) PoolBuffer;
+        if (pb == nullptr) {
+            while (e.head != nullptr) {
+                PoolBuffer* next = e.head->next;
+                delete e.head;
+                e.head = next;
+            }
+            return -34;
+        }
+        (last ? last->next : e.head) = pb;
+        last = pb;
+    }
+    e.cursor = nullptr;
+    e.predecessor = nullptr;
+    e.poolReady = 1;
+    return 0;
+}
+
+int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (page < 0) {
+        return -43;
+    }
+    if (page >= p->hdr.pagesInUse) {
+        return -47;
+    }
+    if (buffer != nullptr && isWorkingBuffer(buffer) && buffer->id.matches(ctx, p->handle(), page)) {
+        *out = buffer->b;
+        return 0;
+    }
+    if (engine().bufferSetting == 0 || !engine().poolReady) {
+        return -4;
+    }
+    checkChangeUnlocked(ctx);
+    bool hit = false;
+    PoolBuffer* pb = lookup(ctx, page, hit);
+    if (!hit) {
+        if (pb->dirty) {
+            const int rc = writeBack(pb);
+            if (rc != 0) {
+                return rc;
+            }
+        }
+        freeBuffer(pb);
+        const int rc = readAt(ctx, std::int64_t(kPageSize) + std::int64_t(page) * kPageSize, pb->data, kPageSize);
+        if (rc != 0) {
+            return rc;
+        }
+        pb->owner = ctx;
+        pb->handle = p->handle();
+        pb->page = page;
+    }
+    if (buffer != nullptr) {
+        std::memcpy(buffer->b, pb->data, kPageSize);
+        std::memset(buffer->b + kPageSize, 0, kPageOverflow);
+        buffer->id = PageIdentity{ctx, p->handle(), page};
+        *out = buffer->b;
+    } else {
+        *out = pb->data;
+    }
+    return 0;
+}
+
+int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (pageFree(buffer->b) < 0 || pageCount(buffer->b) < 0) {
+        return -30;
+    }
+    p->headerDirty = true;
+    buffer->id = PageIdentity{ctx, p->handle(), page};
+    // Any other working buffer holding this page now holds an old copy.
+    for (WorkPage* wp : {&leafBuffer(), &scratchBuffer(), &newPageBuffer()}) {
+        if (wp != buffer && wp->id.matches(ctx, p->handle(), page)) {
+            wp->id.clear();
+        }
+    }
+    if (engine().bufferSetting == 0 || !engine().poolReady) {
+        return -4;
+    }
+    checkChangeUnlocked(ctx);
+    bool hit = false;
+    PoolBuffer* pb = lookup(ctx, page, hit);
+    if (!hit && pb->dirty) {
+        const int rc = writeBack(pb);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    std::memcpy(pb->data, buffer->b, kPageSize);
+    pb->owner = ctx;
+    pb->handle = p->handle();
+    pb->page = page;
+    pb->stamp = 0;
+    const bool writeNow = p->level == 3 || (p->level == 2 && pageLevel(buffer->b) == 0);
+    pb->dirty = true;
+    if (writeNow) {
+        const int rc = writeBack(pb);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    return page > p->hdr.pagesPresent ? -30 : 0;
+}
+
+int writeHeader(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    int rc = writeUpdateMarker(ctx);
+    if (rc != 0) {
+        return rc;
+    }
+    if (p->hdr.changeCounter == 0) {
+        p->hdr.changeCounter = 1;
+    }
+    std::uint8_t raw[kHeaderRecordSize];
+    encodeHeader(p->hdr, raw);
+    rc = writeAt(ctx, 0, raw, kHeaderRecordSize);
+    if (rc == 0) {
+        p->headerDirty = false;
+    }
+    return rc;
+}
+
+int headerChanged(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    p->headerDirty = true;
+    if (p->level >= 1 && p->level <= 3) {
+        return writeHeader(ctx);
+    }
+    return 0;
+}
+
+int allocatePage(KRF_Context* ctx, std::int32_t& page)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->hdr.freeHead == -1) {
+        page = p->hdr.pagesInUse++;
+    } else {
+        std::uint8_t* data = nullptr;
+        const int rc = readPage(ctx, &scratchBuffer(), p->hdr.freeHead, &data);
+        if (rc != 0) {
+            return rc;
+        }
+        page = p->hdr.freeHead;
+        p->hdr.freeHead = pageNext(data);
+    }
+    return headerChanged(ctx) == 0 ? 0 : -1;
+}
+
+int freePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    setI32(buffer->b, -1);
+    setI32(buffer->b + 4, p->hdr.freeHead);
+    setI32(buffer->b + 8, -1);
+    setI16(buffer->b + 12, -1);
+    int rc = storePage(ctx, buffer, page);
+    if (rc != 0) {
+        return rc;
+    }
+    buffer->id.clear();
+    p->hdr.freeHead = page;
+    return headerChanged(ctx);
+}
+
+int extendFile(KRF_Context* ctx, int pagesAhead)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    const int missing = pagesAhead - (p->hdr.pagesPresent - p->hdr.pagesInUse);
+    if (missing > 0) {
+        static const std::uint8_t zeros[kPageSize] = {};
+        const int count = missing > 10 ? missing : 10;
+        for (int i = 0; i < count; ++i) {
+            const int rc = writeAt(ctx, std::int64_t(kPageSize) + std::int64_t(p->hdr.pagesPresent) * kPageSize,
+                                   zeros, kPageSize);
+            if (rc != 0) {
+                return rc;
+            }
+            ++p->hdr.pagesPresent;
+            p->headerDirty = true;
+            p->flushPending = true;
+        }
+    }
+    if (p->flushPending && p->level >= 1 && p->level <= 3 && p->exclusive) {
+        if (flushChecked(ctx) != 0) {
+            return -1;
+        }
+        p->flushPending = false;
+        return writeHeader(ctx);
+    }
+    return 0;
+}
+
+int writeBackFile(KRF_Context* ctx)
+{
+    // Pages go out from the highest number down and the header last: a new
+    // page (split half, new root) then reaches the disk before anything that
+    // points to it, so a writer killed half-way leaves every committed entry
+    // reachable through the leaf chain.
+    KRF_ContextPrivate* p = ctx->priv;
+    std::vector<PoolBuffer*> dirty;
+    for (PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
+        if (pb->owner == ctx && pb->handle == p->handle() && pb->dirty) {
+            dirty.push_back(pb);
+        }
+    }
+    std::sort(dirty.begin(), dirty.end(), [](const PoolBuffer* a, const PoolBuffer* b) { return a->page > b->page; });
+    int rc = 0;
+    for (PoolBuffer* pb : dirty) {
+        if ((rc = writeBack(pb)) != 0) {
+            return rc;
+        }
+    }
+    return p->headerDirty ? writeHeader(ctx) : 0;
+}
+
+int endOperationDurability(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    int rc = 0;
+    if (p->exclusive && p->level <= 3) {
+        if (p->level != 0) {
+            flushUnchecked(ctx);
+        }
+    } else {
+        rc = writeBackFile(ctx);
+        if (rc == 0) {
+            rc = flushChecked(ctx);
+        }
+    }
+    if (rc == 0 && p->flushPending && p->level != 0) {
+        rc = flushChecked(ctx);
+        if (rc == 0) {
+            p->flushPending = false;
+        }
+    }
+    if (p->level == 4 && p->markerOnDisk && rc == 0) {
+        std::uint8_t word[2] = {0, 0};
+        rc = writeAt(ctx, kMarkerOffset, word, 2);
+        if (rc == 0) {
+            rc = flushChecked(ctx);
+        }
+        if (rc == 0) {
+            p->markerOnDisk = false;
+        }
+    }
+    p->markerWritten = false;
+    return rc;
+}
+
+int closeFilePages(KRF_Context* ctx)
+{
+    const int rc = writeBackFile(ctx);
+    dropFileBuffers(ctx);
+    flushUnchecked(ctx);
+    return rc;
+}
+
+int checkUpdateMarker(KRF_Context* ctx)
+{
+    std::uint8_t word[2];
+    const int rc = readAt(ctx, kMarkerOffset, word, 2);
+    if (rc != 0) {
+        return rc;
+    }
+    return getU16(word) == kUpdateMarker ? -40 : 0;
+}
+
+}  // namespace KRF
+
+using namespace KRF;
+
+void KRF_InitEngineState()
+{
+    EngineState& e = engine();
+    e.bufferSetting = 50;
+    e.head = nullptr;
+    e.cursor = nullptr;
+    e.predecessor = nullptr;
+    e.poolReady = 0;
+}
+
+void KRF_GetEngineState(std::int32_t* bufferSetting, std::int32_t* poolReady, void** poolHead, void** scanCursor,
+                        void** scanPredecessor)
+{
+    const EngineState& e = engine();
+    *bufferSetting = e.bufferSetting;
+    *poolReady = e.poolReady;
+    *poolHead = e.head;
+    *scanCursor = e.cursor;
+    *scanPredecessor = e.predecessor;
+}
+
+void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void* poolHead, void* scanCursor,
+                        void* scanPredecessor)
+{
+    EngineState& e = engine();
+    e.bufferSetting = bufferSetting;
+    e.poolReady = poolReady;
+    e.head = static_cast<PoolBuffer*>(poolHead);
+    e.cursor = static_cast<PoolBuffer*>(scanCursor);
+    e.predecessor = static_cast<PoolBuffer*>(scanPredecessor);
+}
+
+int KRF_ResetEngine()
+{
+    EngineState& e = engine();
+    leafBuffer().id.clear();
+    scratchBuffer().id.clear();
+    if (e.bufferSetting == 0 || !e.poolReady) {
+        return 0;
+    }
+    for (PoolBuffer* pb = e.head; pb != nullptr; pb = pb->next) {
+        if (pb->owner != nullptr) {
+            return -1;
+        }
+    }
+    while (e.head != nullptr) {
+        PoolBuffer* next = e.head->next;
+        delete e.head;
+        e.head = next;
+    }
+    e.cursor = nullptr;
+    e.predecessor = nullptr;
+    e.poolReady = 0;
+    return 0;
+}
+
+int KRF_SetBufferPages(int count)
+{
+    if (engine().poolReady && KRF_ResetEngine() != 0) {
+        return -1;
+    }
+    engine().bufferSetting = count;
+    return ensurePool();
+}

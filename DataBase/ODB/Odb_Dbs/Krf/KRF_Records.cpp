@@ -1,0 +1,626 @@
+// Records: field lists, record images, key maintenance, record numbers.
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+namespace KRF {
+
+namespace {
+
+constexpr int kMaxFieldLength = 0x7A00;
+
+// Width of a value of fixed size; -1 for B, S and X.
+int valueWidth(std::uint8_t type)
+{
+    switch (type & 0x7F) {
+    case 'C':
+    case 'N':
+        return 1;
+    case 'D':
+        return 8;
+    case 'F':
+    case 'I':
+    case 'L':
+    case 'P':
+        return 4;
+    case 'H':
+    case 'U':
+        return 2;
+    case 'M':
+        return 6;
+    default:
+        return -1;
+    }
+}
+
+int segmentWidth(int type)
+{
+    switch (type) {
+    case 3:
+    case 5:
+    case 6:
+    case 23:
+        return 4;
+    case 4:
+    case 10:
+        return 2;
+    case 7:
+        return 8;
+    case 9:
+        return 6;
+    case 21:
+    case 22:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+bool isCountedType(int type) { return type == 2 || (type >= 16 && type <= 20); }
+bool isStringType(int type) { return type == 0 || type == 1; }
+
+// A field's value: raw bytes (a string without its zero) and presence.
+struct FieldValue {
+    const std::uint8_t* data = nullptr;
+    int length = 0;
+    bool present = false;
+};
+
+FieldValue valueFromList(const KRF_FieldDesc& f)
+{
+    FieldValue v;
+    if (f.value == nullptr || (f.type & 0x7F) == 'X') {
+        return v;
+    }
+    v.data = static_cast<const std::uint8_t*>(f.value);
+    v.present = true;
+    const int w = valueWidth(f.type);
+    if ((f.type & 0x7F) == 'B') {
+        v.length = f.length > 0 ? f.length : 0;
+    } else if ((f.type & 0x7F) == 'S') {
+        v.length = int(::strnlen(static_cast<const char*>(f.value), f.length > 0 ? std::size_t(f.length) : 0));
+    } else {
+        v.length = w;
+    }
+    return v;
+}
+
+int fieldCount(const KRF_FieldDesc* fields)
+{
+    int n = 0;
+    while (fields[n].type != 'E') {
+        ++n;
+    }
+    return n;
+}
+
+bool isEmptyValue(const KRF_FieldDesc& f)
+{
+    if (f.value == nullptr) {
+        return (f.type & 0x7F) != 'X';
+    }
+    const auto* v = static_cast<const std::uint8_t*>(f.value);
+    switch (f.type & 0x7F) {
+    case 'B':
+        return f.length <= 0;
+    case 'S':
+        return v[0] == 0;
+    case 'D': {
+        double d;
+        std::memcpy(&d, v, 8);
+        return d == 0.0;
+    }
+    case 'F': {
+        float fl;
+        std::memcpy(&fl, v, 4);
+        return fl == 0.0f;
+    }
+    case 'X':
+        return false;
+    default: {
+        const int w = valueWidth(f.type);
+        for (int i = 0; i < w; ++i) {
+            if (v[i] != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    }
+}
+
+// Walks the items of an image; values[i] receives the item of descriptor i.
+int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fields, std::vector<FieldValue>& values)
+{
+    const int n = fieldCount(fields);
+    values.assign(std::size_t(n), FieldValue{});
+    int off = 5;
+    int previous = -1;
+    while (off + 2 <= length) {
+        const int pos = getI16(image + off);
+        off += 2;
+        if (pos == -1) {
+            return 0;
+        }
+        if (pos < 0 || pos >= n || pos <= previous) {
+            return -20;
+        }
+        previous = pos;
+        const std::uint8_t type = fields[pos].type & 0x7F;
+        FieldValue v;
+        v.present = true;
+        if (type == 'X') {
+            values[std::size_t(pos)] = v;
+            continue;
+        }
+        if (type == 'B') {
+            if (off + 2 > length) {
+                return -20;
+            }
+            v.length = getI16(image + off);
+            off += 2;
+        } else if (type == 'S') {
+            const void* zero = std::memchr(image + off, 0, std::size_t(length - off));
+            if (zero == nullptr) {
+                return -20;
+            }
+            v.length = int(static_cast<const std::uint8_t*>(zero) - (image + off));
+        } else {
+            v.length = valueWidth(type);
+        }
+        if (v.length < 0 || off + v.length > length) {
+            return -20;
+        }
+        v.data = image + off;
+        off += v.length + (type == 'S' ? 1 : 0);
+        values[std::size_t(pos)] = v;
+    }
+    return -20;  // no end word
+}
+
+int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, const std::vector<FieldValue>& values,
+                bool missingIsError, std::uint8_t* out)
+{
+    const int index = fields[position].indexNumber;
+    if (index < 1 || index > 15 || ctx->priv->segments[index].empty()) {
+        return -37;
+    }
+    const int n = int(values.size());
+    int off = 1;
+    for (const KRF_KeySegment& seg : ctx->priv->segments[index]) {
+        const int type = seg.keyType;
+        if ((type >= 11 && type <= 15) || type > 23 || type == 8 || seg.fieldPosition < 0 ||
+            seg.fieldPosition >= n) {
+            return -37;
+        }
+        const FieldValue& v = values[std::size_t(seg.fieldPosition)];
+        if (!v.present && missingIsError) {
+            return -14;
+        }
+        const int maxLen = seg.maxLength == 0 ? kMaxKeyLength : seg.maxLength;
+        std::uint8_t piece[kMaxKeyLength + 2];
+        int pieceLen = 0;
+        if (isStringType(type) || isCountedType(type)) {
+            const int len = v.present ? (v.length < maxLen ? v.length : maxLen) : 0;
+            if (isCountedType(type)) {
+                piece[pieceLen++] = std::uint8_t(len);
+            }
+            if (len > 0) {
+                std::memcpy(piece + pieceLen, v.data, std::size_t(len));
+            }
+            pieceLen += len;
+            if (isStringType(type)) {
+                piece[pieceLen++] = 0;
+            }
+        } else {
+            pieceLen = segmentWidth(type);
+            std::memset(piece, 0, std::size_t(pieceLen));
+            if (v.present && v.data != nullptr) {
+                std::memcpy(piece, v.data, std::size_t(v.length < pieceLen ? v.length : pieceLen));
+            }
+        }
+        if (off - 1 + pieceLen > kMaxKeyLength - 1) {
+            return -26;
+        }
+        std::memcpy(out + off, piece, std::size_t(pieceLen));
+        off += pieceLen;
+    }
+    out[0] = std::uint8_t(off - 1);
+    return off;
+}
+
+// The key that field `position` enters into its index; its length, or a
+// negative code. A missing value gives -14, or 0 when `missingIsError` is off.
+int fieldKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, const std::vector<FieldValue>& values,
+             bool missingIsError, std::uint8_t* out)
+{
+    const KRF_FieldDesc& f = fields[position];
+    if ((f.type & 0x7F) == 'X') {
+        return compoundKey(ctx, fields, position, values, missingIsError, out);
+    }
+    const FieldValue& v = values[std::size_t(position)];
+    if (!v.present) {
+        return missingIsError ? -14 : 0;
+    }
+    const int keyCode = f.keyCode == 'S' ? 0 : f.keyCode;
+    if (isCountedType(keyCode) || (f.type & 0x7F) == 'B') {
+        const int len = v.length < kMaxKeyLength - 1 ? v.length : kMaxKeyLength - 1;
+        out[0] = std::uint8_t(len);
+        std::memcpy(out + 1, v.data, std::size_t(len));
+        return len + 1;
+    }
+    if ((f.type & 0x7F) == 'S') {
+        if (v.length + 1 > kMaxKeyLength) {
+            return -26;
+        }
+        std::memcpy(out, v.data, std::size_t(v.length));
+        out[v.length] = 0;
+        return v.length + 1;
+    }
+    std::memcpy(out, v.data, std::size_t(v.length));
+    return v.length;
+}
+
+std::vector<FieldValue> listValues(const KRF_FieldDesc* fields)
+{
+    std::vector<FieldValue> values;
+    for (const KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
+        values.push_back(valueFromList(*f));
+    }
+    return values;
+}
+
+int checkImage(KRF_Context* ctx, const std::uint8_t* image, int length, const KRF_FieldDesc* fields)
+{
+    if (length < 7) {
+        return -20;
+    }
+    const std::int16_t stored = getI16(image + 2);
+    if (stored != imageChecksum(image, length, true) && stored != imageChecksum(image, length, false)) {
+        return -21;
+    }
+    if (ctx->validate && getI16(image) != fieldListSignature(fields)) {
+        return -20;
+    }
+    return 0;
+}
+
+// Adds one key entry with the duplicate rule of its field.
+int addKey(KRF_Context* ctx, const KRF_FieldDesc& f, const std::uint8_t* key, std::int32_t record)
+{
+    if (f.duplicateCode == 'D') {
+        return writeEntry(ctx, f.indexNumber, key, record, nullptr, 0, 4);
+    }
+    int outcome = 0;
+    const int rc = search(ctx, f.indexNumber, key, 0, 0, Override::None, outcome);
+    if (rc != 0) {
+        return rc;
+    }
+    if ((outcome == 0 || outcome == 1) && position(ctx, f.indexNumber)->entryIndex == f.indexNumber) {
+        return -1;
+    }
+    return writeEntry(ctx, f.indexNumber, key, record, nullptr, 0, 3);
+}
+
+int removeKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record)
+{
+    return deleteKey(ctx, index, key, record);
+}
+
+}  // namespace
+
+int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRules)
+{
+    for (const KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
+        const std::uint8_t letter = f->type & 0x7F;
+        const bool hidden = (f->type & 0x80) != 0;
+        const bool anyForm = std::strchr("BDEFHILMSUX", letter) != nullptr && letter != 0;
+        const bool plainOnly = !hidden && (letter == 'C' || letter == 'N' || letter == 'P');
+        if (!anyForm && !plainOnly) {
+            return -22;
+        }
+        const int fileType = f->indexNumber <= 21 ? ctx->priv->hdr.keyTypes[f->indexNumber] : -1;
+        if (!(f->keyCode == 'N' || f->keyCode == fileType || (f->keyCode == 'S' && fileType == 0))) {
+            return -23;
+        }
+        if (f->duplicateCode != 'D' && f->duplicateCode != 'N' && f->duplicateCode != 'U') {
+            return -24;
+        }
+        if (lengthRules) {
+            if (f->length < 0 || f->length > kMaxFieldLength || (f->keyCode != 'N' && f->length > kMaxKeyLength)) {
+                return -25;
+            }
+            if (letter == 'S' && f->value != nullptr &&
+                f->length < int(::strnlen(static_cast<const char*>(f->value), kMaxFieldLength + 1)) + 1) {
+                return -26;
+            }
+        }
+        if (f->indexNumber > 15) {
+            return -27;
+        }
+    }
+    return 0;
+}
+
+int fieldKeyFromList(KRF_Context* ctx, const KRF_FieldDesc* fields, int position, std::uint8_t* out)
+{
+    return fieldKey(ctx, fields, position, listValues(fields), true, out);
+}
+
+int buildRecordImage(KRF_Context* ctx, std::uint8_t* image, const KRF_FieldDesc* fields, std::uint8_t status,
+                     int bufferSize)
+{
+    (void)ctx;
+    if (bufferSize < 7) {
+        return -1;
+    }
+    setI16(image, fieldListSignature(fields));
+    setI16(image + 2, 0);
+    image[4] = status;
+    int off = 5;
+    for (int i = 0; fields[i].type != 'E'; ++i) {
+        const KRF_FieldDesc& f = fields[i];
+        if ((f.type & 0x80) || (f.value == nullptr && (f.type & 0x7F) != 'X') ||
+            (f.keyCode == 'N' && isEmptyValue(f))) {
+            continue;
+        }
+        const FieldValue v = valueFromList(f);
+        const std::uint8_t letter = f.type & 0x7F;
+        const int valueBytes = letter == 'X' ? 0 : letter == 'B' ? 2 + v.length : letter == 'S' ? v.length + 1 : v.length;
+        if (off + 2 + valueBytes + 2 > bufferSize) {
+            return -1;
+        }
+        setI16(image + off, i);
+        off += 2;
+        if (letter == 'B') {
+            setI16(image + off, v.length);
+            off += 2;
+        }
+        if (v.length > 0) {
+            std::memcpy(image + off, v.data, std::size_t(v.length));
+        }
+        off += v.length;
+        if (letter == 'S') {
+            image[off++] = 0;
+        }
+    }
+    setI16(image + off, -1);
+    off += 2;
+    setI16(image + 2, imageChecksum(image, off, true));
+    return off;
+}
+
+int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Context* ctx, int length)
+{
+    int rc = checkImage(ctx, image, length, fields);
+    if (rc != 0) {
+        return rc;
+    }
+    std::vector<FieldValue> values;
+    if ((rc = imageValues(image, length, fields, values)) != 0) {
+        return rc;
+    }
+    for (KRF_FieldDesc* f = fields; f->type != 'E'; ++f) {
+        const std::uint8_t letter = f->type & 0x7F;
+        if (f->value == nullptr || letter == 'B' || letter == 'X') {
+            continue;
+        }
+        if (letter == 'S') {
+            if (f->length > 0) {
+                static_cast<std::uint8_t*>(f->value)[0] = 0;
+            }
+        } else if (valueWidth(letter) > 0) {
+            std::memset(f->value, 0, std::size_t(valueWidth(letter)));
+        }
+    }
+    ctx->statusByte = image[4];
+    int result = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        KRF_FieldDesc& f = fields[i];
+        const FieldValue& v = values[i];
+        const std::uint8_t letter = f.type & 0x7F;
+        if (!v.present || f.value == nullptr || letter == 'X') {
+            continue;
+        }
+        auto* out = static_cast<std::uint8_t*>(f.value);
+        if (letter == 'B') {
+            // Never past the caller's buffer, whatever length the file claims.
+            const int room = f.length > 0 ? f.length : 0;
+            const int n = v.length <= room ? v.length : room;
+            std::memcpy(out, v.data, std::size_t(n));
+            if (v.length > room) {
+                result = -28;
+            }
+            f.length = std::int16_t(n);
+        } else if (letter == 'S') {
+            if (f.length > 0) {
+                const int n = v.length + 1 <= f.length ? v.length + 1 : f.length;
+                std::memcpy(out, v.data, std::size_t(n));
+                out[f.length - 1 < v.length ? f.length - 1 : v.length] = 0;
+            }
+        } else {
+            std::memcpy(out, v.data, std::size_t(v.length));
+        }
+    }
+    return result;
+}
+
+int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
+                  std::int32_t record)
+{
+    std::vector<FieldValue> values;
+    int rc = imageValues(image, length, fields, values);
+    for (std::size_t i = 0; rc == 0 && i < values.size(); ++i) {
+        const KRF_FieldDesc& f = fields[i];
+        if (!values[i].present || f.keyCode == 'N') {
+            continue;
+        }
+        std::uint8_t key[kMaxKeyLength + 2];
+        const int len = fieldKey(ctx, fields, int(i), values, false, key);
+        if (len < 0) {
+            rc = len;
+            break;
+        }
+        rc = addKey(ctx, f, key, record);
+    }
+    return rc;
+}
+
+int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
+                     std::int32_t record)
+{
+    int rc = checkImage(ctx, image, length, fields);
+    if (rc != 0) {
+        return rc;
+    }
+    std::vector<FieldValue> values;
+    if ((rc = imageValues(image, length, fields, values)) != 0) {
+        return rc;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const KRF_FieldDesc& f = fields[i];
+        if (!values[i].present || f.keyCode == 'N') {
+            continue;
+        }
+        std::uint8_t key[kMaxKeyLength + 2];
+        const int len = fieldKey(ctx, fields, int(i), values, false, key);
+        if (len < 0) {
+            return len;
+        }
+        rc = removeKey(ctx, f.indexNumber, key, record);
+        if (rc != 0 && rc != -1) {
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t* image, int length,
+                     std::int32_t record)
+{
+    int rc = checkImage(ctx, image, length, fields);
+    if (rc != 0) {
+        return rc;
+    }
+    std::vector<FieldValue> oldValues;
+    if ((rc = imageValues(image, length, fields, oldValues)) != 0) {
+        return rc;
+    }
+    const std::vector<FieldValue> newValues = listValues(fields);
+    struct Change {
+        int field;
+        std::vector<std::uint8_t> oldKey;
+        std::vector<std::uint8_t> newKey;
+        bool removed = false;
+        bool added = false;
+    };
+    std::vector<Change> done;
+    for (std::size_t i = 0; i < oldValues.size() && rc == 0; ++i) {
+        const KRF_FieldDesc& f = fields[i];
+        if (f.keyCode == 'N') {
+            continue;
+        }
+        Change ch{int(i), {}, {}};
+        std::uint8_t key[kMaxKeyLength + 2];
+        if (oldValues[i].present) {
+            const int len = fieldKey(ctx, fields, int(i), oldValues, false, key);
+            if (len < 0) {
+                rc = len;
+                break;
+            }
+            ch.oldKey.assign(key, key + len);
+        }
+        const bool stored = (f.type & 0x80) == 0 && !(f.value == nullptr && (f.type & 0x7F) != 'X');
+        if (stored) {
+            const int len = fieldKey(ctx, fields, int(i), newValues, true, key);
+            if (len < 0) {
+                rc = len;
+                break;
+            }
+            ch.newKey.assign(key, key + len);
+            if (!ch.oldKey.empty() &&
+                compareKeys(ctx, f.indexNumber, indexKeyType(ctx, f.indexNumber), ch.oldKey.data(),
+                            ch.newKey.data()) == 0) {
+                continue;
+            }
+        }
+        if (!ch.oldKey.empty()) {
+            rc = removeKey(ctx, f.indexNumber, ch.oldKey.data(), record);
+            if (rc == -1) {
+                rc = 0;  // already gone
+            }
+            if (rc != 0) {
+                break;
+            }
+            ch.removed = true;
+        }
+        if (stored) {
+            rc = addKey(ctx, f, ch.newKey.data(), record);
+            if (rc != 0) {
+                done.push_back(ch);
+                break;
+            }
+            ch.added = true;
+        }
+        done.push_back(ch);
+    }
+    if (rc != 0) {
+        // Put the old keys back, newest change first.
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            const int index = fields[it->field].indexNumber;
+            if (it->added) {
+                (void)removeKey(ctx, index, it->newKey.data(), record);
+            }
+            if (it->removed) {
+                (void)addKey(ctx, fields[it->field], it->oldKey.data(), record);
+            }
+        }
+    }
+    return rc;
+}
+
+std::int32_t takeRecordNumber(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (ctx->presetRecordNumber > 0) {
+        const std::int32_t n = ctx->presetRecordNumber;
+        ctx->presetRecordNumber = -1;
+        return n;
+    }
+    if (ctx->recycleNumbers && p->hdr.freeNumbers > 0) {
+        std::uint8_t* savedData = p->callData;
+        const std::int32_t savedSize = p->callSize;
+        p->callData = nullptr;
+        p->callSize = 0;
+        const int rc = firstEntry(ctx, kFreeNumberIndex);
+        p->callData = savedData;
+        p->callSize = savedSize;
+        if (rc == 0) {
+            const std::int32_t n = position(ctx, kFreeNumberIndex)->record;
+            static const std::uint8_t empty[1] = {0};
+            if (removeEntries(ctx, kFreeNumberIndex, empty, n) != 0) {
+                return -1;
+            }
+            --p->hdr.freeNumbers;
+            (void)headerChanged(ctx);
+            return n;
+        }
+    }
+    const std::int32_t n = p->hdr.nextRecord++;
+    return headerChanged(ctx) == 0 ? n : -1;
+}
+
+int releaseRecordNumber(KRF_Context* ctx, std::int32_t record)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (!ctx->recycleNumbers) {
+        return 0;
+    }
+    static const std::uint8_t empty[1] = {0};
+    const int rc = writeEntry(ctx, kFreeNumberIndex, empty, record, nullptr, 0, 4);
+    if (rc != 0) {
+        return rc == -1 ? 0 : rc;
+    }
+    ++p->hdr.freeNumbers;
+    return headerChanged(ctx);
+}
+
+}  // namespace KRF

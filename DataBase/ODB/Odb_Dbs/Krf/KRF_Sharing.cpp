@@ -1,0 +1,518 @@
+// Sharing one record file between openers: opener slots, the operation
+// lock, the writer lock, change detection and record locks (index 20).
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+namespace KRF {
+
+namespace {
+
+// Key of the lock entry for the entry at an index's position.
+int lockKeyOf(KRF_Context* ctx, int index, const Position* pos, std::uint8_t* lockKey)
+{
+    const int k = keyLength(indexKeyType(ctx, index), pos->key);
+    if (k < 1 || k > kMaxKeyLength) {
+        return -16;
+    }
+    lockKey[0] = std::uint8_t(k);
+    lockKey[1] = std::uint8_t(index);
+    std::memcpy(lockKey + 2, pos->key, std::size_t(k - 1));
+    return 0;
+}
+
+bool restsOnLiveEntry(KRF_Context* ctx, int index)
+{
+    const Position* pos = position(ctx, index);
+    return pos != nullptr && pos->entryIndex == index && pos->leaf >= 0 && !pos->removed;
+}
+
+// Looks the lock entry up; `holder` gets its slot, -1 when there is none.
+int findLockEntry(KRF_Context* ctx, const std::uint8_t* lockKey, std::int32_t record, int& holder)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    std::uint8_t data[2] = {0, 0};
+    std::uint8_t* savedData = p->callData;
+    const std::int32_t savedSize = p->callSize;
+    p->callData = data;
+    p->callSize = 2;
+    const int rc = findEntry(ctx, kLockIndex, lockKey, record);
+    p->callData = savedData;
+    p->callSize = savedSize;
+    holder = -1;
+    if (rc == 0) {
+        holder = getI16(data);
+        return 0;
+    }
+    return (rc > 0 || rc == -1) ? 0 : rc;
+}
+
+int addLockEntry(KRF_Context* ctx, const std::uint8_t* lockKey, std::int32_t record)
+{
+    std::uint8_t data[2];
+    setI16(data, ctx->priv->slot);
+    return writeEntry(ctx, kLockIndex, lockKey, record, data, 2, 4);
+}
+
+// Changes to the lock index are writes: they run inside a writing bracket.
+class WriteScope {
+public:
+    explicit WriteScope(KRF_Context* ctx) : m_ctx(ctx), m_rc(beginOperation(ctx)) {}
+    int begun() const { return m_rc; }
+    int end(int result) { return m_rc == 0 ? endOperation(m_ctx, result) : m_rc; }
+
+private:
+    KRF_Context* m_ctx;
+    int m_rc;
+};
+
+}  // namespace
+
+int holderAlive(KRF_Context* ctx, int slot)
+{
+    if (slot < 0 || slot >= kSlotCount) {
+        return -1;
+    }
+    return byteFree(ctx, kSlotByte + slot) == 0 ? -1 : 0;
+}
+
+int takeOpenerSlot(KRF_Context* ctx, int firstSlot)
+{
+    for (int s = firstSlot; s < kSlotCount; ++s) {
+        if (byteFree(ctx, kSlotByte + s) != 0 || tryLockByte(ctx, kSlotByte + s) != 0) {
+            continue;
+        }
+        ctx->priv->slot = s;
+        return 0;
+    }
+    return -109;
+}
+
+void releaseOpenerSlot(KRF_Context* ctx)
+{
+    if (ctx->priv->slot >= 0) {
+        (void)unlockRange(ctx, kSlotByte + ctx->priv->slot, 1);
+        ctx->priv->slot = -1;
+    }
+}
+
+int slotHasLockEntries(KRF_Context* ctx, bool& found)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    found = false;
+    std::uint8_t data[2];
+    p->callData = data;
+    p->callSize = 2;
+    int rc = firstEntry(ctx, kLockIndex);
+    while (rc == 0 && !found) {
+        found = getI16(data) == p->slot;
+        rc = nextEntry(ctx, kLockIndex);
+    }
+    p->callData = nullptr;
+    p->callSize = 0;
+    return (rc == 0 || rc == -1) ? 0 : rc;
+}
+
+int purgeSlotLocks(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    bool found = false;
+    int rc = slotHasLockEntries(ctx, found);
+    if (rc != 0 || !found) {
+        return rc;
+    }
+    WriteScope scope(ctx);
+    if (scope.begun() != 0) {
+        return scope.begun();
+    }
+    std::uint8_t data[2];
+    p->callData = data;
+    p->callSize = 2;
+    rc = firstEntry(ctx, kLockIndex);
+    while (rc == 0) {
+        if (getI16(data) == p->slot) {
+            const Position mem = *position(ctx, kLockIndex);
+            if ((rc = removeEntries(ctx, kLockIndex, mem.key, mem.record)) != 0) {
+                break;
+            }
+            p->callData = data;
+            p->callSize = 2;
+        }
+        rc = nextEntry(ctx, kLockIndex);
+    }
+    p->callData = nullptr;
+    p->callSize = 0;
+    return scope.end(rc == -1 ? 0 : rc);
+}
+
+int lockOperation(KRF_Context* ctx, bool exclusive)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->operationLock != 0 && unlockOperation(ctx) != 0) {
+        return -102;
+    }
+    const int rc = exclusive ? lockRange(ctx, kOperationByte, kSlotCount) : lockRange(ctx, kOperationByte + p->slot, 1);
+    if (rc != 0) {
+        return -102;
+    }
+    p->operationLock = exclusive ? 2 : 1;
+    return 0;
+}
+
+int unlockOperation(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    int rc = 0;
+    if (p->operationLock == 2) {
+        rc = unlockRange(ctx, kOperationByte, kSlotCount);
+    } else if (p->operationLock == 1) {
+        rc = unlockRange(ctx, kOperationByte + p->slot, 1);
+    }
+    p->operationLock = 0;
+    return rc == 0 ? 0 : -102;
+}
+
+int acquireWriterLock(KRF_Context* ctx)
+{
+    if (lockRange(ctx, kWriterByte, 1) != 0) {
+        return -102;
+    }
+    ctx->priv->writerLock = true;
+    return 0;
+}
+
+int releaseWriterLock(KRF_Context* ctx)
+{
+    ctx->priv->writerLock = false;
+    return unlockRange(ctx, kWriterByte, 1) == 0 ? 0 : -102;
+}
+
+int checkChange(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->exclusive || p->noChangeDetection) {
+        return 0;
+    }
+    std::uint8_t counter[4];
+    if (readAt(ctx, 0, counter, 4) != 0 || getI32(counter) == 0) {
+        return -4;
+    }
+    if (getI32(counter) == p->changeSeen) {
+        return 0;
+    }
+    dropFileBuffers(ctx);
+    std::uint8_t raw[kHeaderRecordSize];
+    int rc = readAt(ctx, 0, raw, kHeaderRecordSize);
+    if (rc == 0) {
+        rc = decodeHeader(raw, p->hdr);
+    }
+    if (rc != 0) {
+        return rc;
+    }
+    p->headerDirty = false;
+    p->changeSeen = p->hdr.changeCounter;
+    markPositionsStale(ctx);
+    return 0;
+}
+
+int beginReadOperation(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    int rc = ensurePool();
+    if (rc != 0) {
+        return rc;
+    }
+    if (p->readNesting == 0 && p->writeNesting == 0) {
+        p->memoryError = 0;
+        ctx->detailResult = 0;
+    }
+    if (!p->exclusive && !p->writerLock && p->operationLock == 0) {
+        // Wait for a writer by taking its lock once.
+        if (byteFree(ctx, kWriterByte) != 0) {
+            if (acquireWriterLock(ctx) != 0 || releaseWriterLock(ctx) != 0) {
+                return -102;
+            }
+        }
+        if (lockOperation(ctx, false) != 0) {
+            return -102;
+        }
+        if (checkChange(ctx) != 0) {
+            (void)unlockOperation(ctx);
+            return -102;
+        }
+    }
+    ++p->readNesting;
+    return 0;
+}
+
+int endReadOperation(KRF_Context* ctx, int result)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    --p->readNesting;
+    int rc = 0;
+    if (p->readNesting == 0 && p->writeNesting == 0 && !p->exclusive) {
+        rc = unlockOperation(ctx);
+    }
+    if (p->memoryError != 0) {
+        return p->memoryError;
+    }
+    return (result >= 0 && rc != 0) ? rc : result;
+}
+
+int beginOperation(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    int rc = ensurePool();
+    if (rc != 0) {
+        return rc;
+    }
+    const bool outermost = p->writeNesting == 0;
+    if (outermost && p->readNesting == 0) {
+        p->memoryError = 0;
+        ctx->detailResult = 0;
+    }
+    bool tookWriter = false;
+    if (!p->exclusive && !p->writerLock) {
+        if (p->operationLock != 0 && unlockOperation(ctx) != 0) {
+            return -102;
+        }
+        if (acquireWriterLock(ctx) != 0) {
+            return -102;
+        }
+        tookWriter = true;
+        if ((rc = checkChange(ctx)) != 0) {
+            (void)releaseWriterLock(ctx);
+            return rc;
+        }
+    }
+    if (outermost) {
+        if (p->level == 4) {
+            rc = checkUpdateMarker(ctx);
+        } else if (!p->exclusive) {
+            rc = lockOperation(ctx, true);
+        }
+        if (rc != 0) {
+            if (tookWriter) {
+                (void)releaseWriterLock(ctx);
+            }
+            return rc;
+        }
+        p->hdr.changeCounter = p->hdr.changeCounter + 1 == 0 ? 1 : p->hdr.changeCounter + 1;
+        p->changeSeen = p->hdr.changeCounter;
+        p->headerDirty = true;
+    }
+    ++p->writeNesting;
+    return 0;
+}
+
+int endOperation(KRF_Context* ctx, int result)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    int rc = 0;
+    if (p->writeNesting == 1) {
+        rc = endOperationDurability(ctx);
+        if (!p->exclusive) {
+            int lockRc = unlockOperation(ctx);
+            if (lockRc == 0 && p->readNesting > 0) {
+                lockRc = lockOperation(ctx, false);
+            }
+            const int writerRc = releaseWriterLock(ctx);
+            if (rc == 0) {
+                rc = lockRc != 0 ? lockRc : writerRc;
+            }
+        }
+    }
+    --p->writeNesting;
+    if (p->memoryError != 0 && result >= 0) {
+        return p->memoryError;
+    }
+    return (result >= 0 && rc != 0) ? rc : result;
+}
+
+int testEntryLock(KRF_Context* ctx, int index)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (!restsOnLiveEntry(ctx, index)) {
+        return -16;
+    }
+    if (p->exclusive) {
+        return p->lockLetter[index] == 'L' ? -105 : -106;
+    }
+    if (p->lockLetter[index] == 'L') {
+        return -105;
+    }
+    const Position* pos = position(ctx, index);
+    const std::int32_t record = pos->record;
+    std::uint8_t lockKey[kChunkRoom + 2];
+    int rc = lockKeyOf(ctx, index, pos, lockKey);
+    if (rc != 0) {
+        return rc;
+    }
+    int holder = -1;
+    if ((rc = findLockEntry(ctx, lockKey, record, holder)) != 0) {
+        return rc;
+    }
+    if (holder < 0) {
+        return -106;
+    }
+    if (holder == p->slot) {
+        return -105;
+    }
+    if (holderAlive(ctx, holder) == 0) {
+        return -104;
+    }
+    if (p->readOnly) {
+        return -106;
+    }
+    WriteScope scope(ctx);
+    rc = scope.begun() == 0 ? removeEntries(ctx, kLockIndex, lockKey, record) : scope.begun();
+    rc = scope.end(rc);
+    return rc == 0 ? -106 : rc;
+}
+
+int lockEntry(KRF_Context* ctx, int index)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (index < 1 || index > kIndexCount) {
+        return -2;
+    }
+    if (p->exclusive) {
+        p->lockLetter[index] = 'L';
+        return 0;
+    }
+    if (p->recordOperation || p->lockLetter[index] == 'L') {
+        return 0;
+    }
+    if (!restsOnLiveEntry(ctx, index)) {
+        return -16;
+    }
+    const Position mem = *position(ctx, index);
+    std::uint8_t lockKey[kChunkRoom + 2];
+    int rc = lockKeyOf(ctx, index, &mem, lockKey);
+    if (rc != 0) {
+        return rc;
+    }
+    WriteScope scope(ctx);
+    if (scope.begun() != 0) {
+        return scope.begun();
+    }
+    // Inside the bracket the file may have changed: the entry must still be there.
+    int outcome = 0;
+    rc = search(ctx, index, mem.key, mem.record, 0, Override::None, outcome);
+    if (rc == 0 && (outcome != 0 || position(ctx, index)->entryIndex != index)) {
+        rc = -16;
+    }
+    if (rc == 0) {
+        rc = addLockEntry(ctx, lockKey, mem.record);
+        if (rc == -1) {
+            int holder = -1;
+            rc = findLockEntry(ctx, lockKey, mem.record, holder);
+            if (rc == 0 && holder >= 0 && holder != p->slot && holderAlive(ctx, holder) == 0) {
+                rc = -104;
+            } else if (rc == 0) {
+                // The holder has gone: its entry is stale.
+                rc = removeEntries(ctx, kLockIndex, lockKey, mem.record);
+                if (rc == 0) {
+                    rc = addLockEntry(ctx, lockKey, mem.record);
+                }
+            }
+        }
+    }
+    // The position of the locked index stays on the locked entry.
+    Position* pos = position(ctx, index);
+    if (rc == 0 && (pos->record != mem.record || pos->entryIndex != index)) {
+        int outcome2 = 0;
+        rc = search(ctx, index, mem.key, mem.record, 0, Override::None, outcome2);
+    }
+    rc = scope.end(rc);
+    if (rc == 0) {
+        p->lockLetter[index] = 'L';
+    }
+    return rc;
+}
+
+int unlockEntry(KRF_Context* ctx, int index)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (index < 1 || index > kIndexCount) {
+        return -2;
+    }
+    if (p->exclusive) {
+        p->lockLetter[index] = 'U';
+        return 0;
+    }
+    if (p->recordOperation) {
+        return 0;
+    }
+    if (p->lockLetter[index] != 'L') {
+        const int rc = testEntryLock(ctx, index);
+        return rc == -106 ? 0 : rc;
+    }
+    if (!restsOnLiveEntry(ctx, index)) {
+        return -16;
+    }
+    const Position mem = *position(ctx, index);
+    std::uint8_t lockKey[kChunkRoom + 2];
+    int rc = lockKeyOf(ctx, index, &mem, lockKey);
+    if (rc != 0) {
+        return rc;
+    }
+    WriteScope scope(ctx);
+    if (scope.begun() != 0) {
+        return scope.begun();
+    }
+    int holder = -1;
+    rc = findLockEntry(ctx, lockKey, mem.record, holder);
+    if (rc == 0) {
+        rc = holder == p->slot ? removeEntries(ctx, kLockIndex, lockKey, mem.record) : -104;
+    }
+    rc = scope.end(rc);
+    *position(ctx, index) = mem;
+    if (rc == 0) {
+        p->lockLetter[index] = 'U';
+    }
+    return rc;
+}
+
+int releaseIndexLock(KRF_Context* ctx, int index)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->recordOperation || p->lockLetter[index] != 'L') {
+        return 0;
+    }
+    const int rc = unlockEntry(ctx, index);
+    if (rc != 0) {
+        return -116;
+    }
+    if (index == kRecordIndex) {
+        ctx->lockedRecord = -1;
+    }
+    return 0;
+}
+
+int deleteKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (!p->exclusive) {
+        int outcome = 0;
+        int rc = search(ctx, index, key, record, 0, Override::None, outcome);
+        if (rc != 0) {
+            return rc;
+        }
+        const Position* pos = position(ctx, index);
+        if (outcome != 0 || pos->entryIndex != index) {
+            return -1;
+        }
+        std::uint8_t lockKey[kChunkRoom + 2];
+        if (lockKeyOf(ctx, index, pos, lockKey) == 0) {
+            int holder = -1;
+            if ((rc = findLockEntry(ctx, lockKey, record, holder)) != 0) {
+                return rc;
+            }
+            if (holder >= 0 && holder != p->slot && holderAlive(ctx, holder) == 0) {
+                return -104;
+            }
+        }
+    }
+    return removeEntries(ctx, index, key, record);
+}
+
+}  // namespace KRF
