@@ -1,0 +1,68 @@
+#pragma once
+// U-D factored Kalman filter record and the primitives every engine filter
+// shares. Matrices are packed upper-triangular by columns: element (i, j),
+// i <= j, 0-based, at j(j+1)/2 + i. In U-D form the diagonal positions hold
+// D and the positions above them the unit upper-triangular U; P = U D U'.
+#include <cstdint>
+
+namespace POS::CAL {
+
+// Blocks of a partitioned state vector; the states follow one another in
+// the order clocks, positions, troposphere, ionosphere, ambiguities.
+enum FilterBlockT : int { BLOCK_CLOCK = 0, BLOCK_POSITION, BLOCK_AMBIGUITY, BLOCK_IONOSPHERE, BLOCK_TROPOSPHERE, BLOCK_COUNT };
+
+constexpr int MAX_STAT_STATES = 144;
+
+struct FilterStatsT {
+    uint8_t auiFlags[MAX_STAT_STATES];
+    double dTime;
+};
+
+struct KalmanFilterT {
+    int16_t sStates = 0;
+    double* pdUD = nullptr;        // factor, then the states, then the last innovation
+    double* pdRow = nullptr;       // coefficients, then the observed value
+    double* pdState = nullptr;     // pdUD + n(n+1)/2
+    double* pdProcNoise = nullptr; // owned by the caller
+    int16_t sActive = 0;
+    double dTime = 0.0;
+    double* pdInitVar = nullptr;
+    double* apdBlockState[BLOCK_COUNT] = {};
+    double* apdBlockRow[BLOCK_COUNT] = {};
+    double* apdBlockNoise[BLOCK_COUNT] = {};
+    double* apdBlockInitVar[BLOCK_COUNT] = {};
+    int16_t sClocks = 0;
+    int16_t sPositions = 0;
+    int16_t sAmbs = 0;
+    int16_t sIonos = 0;
+    int16_t sTropos = 0;
+    FilterStatsT* pStats = nullptr;
+};
+
+inline int packedIndex(int row, int column) { return column * (column + 1) / 2 + row; }
+
+// 0, or 1 when the storage could not be had (the record is then freed).
+int16_t allocateFilter(KalmanFilterT* filter, int16_t states);
+int16_t freeFilter(KalmanFilterT* filter);
+// U = identity, D = initial variances, states and row zero.
+int16_t resetFilter(KalmanFilterT* filter);
+void setBlockPointers(KalmanFilterT* filter);
+void resetStatistics(FilterStatsT* stats, int16_t states);
+
+// Bierman's scalar update with the row and observed value in pdRow. A
+// negative limit updates the covariance only, 0 tests only, a positive limit
+// tests and updates covariance and states. *result is the innovation
+// variance, negated when the observation was rejected.
+void updateScalar(KalmanFilterT* filter, const double* observationVariance, double* result, double limit);
+void getSigmas(const KalmanFilterT* filter, double* sigmas);
+
+// In place; returns the number of non-positive pivots met.
+int16_t covarianceToUD(double* packed, int16_t states);
+void udToCovariance(const double* packedUD, int16_t states, double* packedCovariance);
+
+// Stages 1 factorise, 2 forward substitution (residual square sum into
+// vector[n]), 3 back substitution, 4 invert the factor, 5 form the inverse.
+void solvePacked(int firstStage, int lastStage, double* packed, double* vector, int16_t states, double tolerance,
+                 int16_t* singularCount, int16_t startColumn);
+
+} // namespace POS::CAL
