@@ -2,6 +2,8 @@
 #include "Bss/Bss_Uti/BSS_UTI_RefCounter.h"
 #include "Bss/Bss_Uti/BSS_UTI_RingCollection.h"
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
+#include "Bss/Bss_Uti/BSS_UTI_UniqueId.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,16 @@ TEST(RateListC, UpdateFollowsEveryChange)
     EXPECT_EQ(list.updates, 3);
     EXPECT_EQ(list.getNumOfNodes(), 1u);
     EXPECT_EQ(static_cast<RateNodeC*>(list.getFirst())->getRate(), 200u);
+}
+
+TEST(UniqueId, WeekAndMillisecondsOfNow)
+{
+    const BSS::TIM::GpsC before = BSS::TIM::GpsC::getCurrentTime();
+    unsigned long id[2] = {};
+    BSS_UTI_generateUniqueId(id);
+    const BSS::TIM::GpsC after = BSS::TIM::GpsC::getCurrentTime();
+    const BSS::TIM::GpsC stamp(static_cast<unsigned short>(id[0] & 0xFFFF), id[1]);
+    EXPECT_LE(before, stamp);
+    EXPECT_LE(stamp, after);
+    EXPECT_LE(id[0] >> 16, 0xFFFFu);
 }
