@@ -1,0 +1,96 @@
+#pragma once
+// Helpers shared by the projection formulas (internal to the library).
+
+#include "CVT_Error.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace CVT {
+
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kHalfPi = std::numbers::pi / 2.0;
+inline constexpr double kQuarterPi = std::numbers::pi / 4.0;
+inline constexpr double kDegree = std::numbers::pi / 180.0;
+
+// Which way a calculation runs: some checks word their texts differently.
+enum class PrjDirectionT { Forward, Inverse };
+
+// What a forward calculation leaves in the calculator; each formula sets the
+// values it has.
+struct PointFactorsT {
+    double convergence = 0.0;
+    double scale = 1.0;
+};
+
+// Text of every latitude (or other) iteration that does not settle.
+inline constexpr const char* kNoConvergenceText = "Iteration does not converge";
+inline constexpr int kMaxIterations = 100;
+
+// Repeats x = step(x) until one change is at most `tolerance` and returns the
+// last value; at least one step is made. An undefined value ends the loop at
+// once (the comparison fails). Failing to settle within kMaxIterations
+// steps throws 20 rather than looping for ever.
+template <class Step>
+double iterateUntilStable(double start, double tolerance, Step step)
+{
+    double x = start;
+    for (int i = 0; i < kMaxIterations; ++i) {
+        const double next = step(x);
+        const bool settled = !(std::fabs(next - x) > tolerance);
+        x = next;
+        if (settled) {
+            return x;
+        }
+    }
+    ErrorC::throwSpecializedError(ErrorC::kProjectionFailure, kNoConvergenceText, false);
+}
+
+// ((1 − e·sin φ)/(1 + e·sin φ))^(e/2)
+inline double conformalFactor(double e, double phi)
+{
+    const double es = e * std::sin(phi);
+    return std::pow((1.0 - es) / (1.0 + es), e / 2.0);
+}
+
+// Δλ = λ − λ0 brought once into [−π, π].
+inline double normalizedLongitudeDifference(double lambda, double lambda0)
+{
+    double d = lambda - lambda0;
+    if (d > kPi) {
+        d -= 2.0 * kPi;
+    } else if (d < -kPi) {
+        d += 2.0 * kPi;
+    }
+    return d;
+}
+
+// First approximation of the geodetic latitude from the conformal latitude χ
+// by the series in e².
+inline double latitudeFromConformal(double chi, double e2)
+{
+    const double e4 = e2 * e2;
+    const double e6 = e2 * e4;
+    const double e8 = e4 * e4;
+    return chi + (0.5 * e2 + 0.20833333333333331 * e4 + 0.08333333333333333 * e6 + 0.036111111111111115 * e8) * std::sin(2.0 * chi)
+        + (0.14583333333333331 * e4 + 0.12083333333333333 * e6 + 0.07039930555555556 * e8) * std::sin(4.0 * chi)
+        + (0.058333333333333334 * e6 + 0.07232142857142856 * e8) * std::sin(6.0 * chi)
+        + 0.026531498015873015 * e8 * std::sin(8.0 * chi);
+}
+
+inline bool outsideRange(double value, double low, double high)
+{
+    return value < low || value > high;
+}
+
+[[noreturn]] inline void throwInvalidParameter(const char* text)
+{
+    ErrorC::throwSpecializedError(ErrorC::kProjectionFailure, text, false);
+}
+
+[[noreturn]] inline void throwOutside(const char* text)
+{
+    ErrorC::throwSpecializedError(ErrorC::kOutsideProjection, text, false);
+}
+
+} // namespace CVT

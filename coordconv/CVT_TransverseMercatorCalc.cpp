@@ -1,0 +1,150 @@
+#include "CVT_TransverseMercatorCalc.h"
+
+namespace CVT {
+
+namespace {
+
+// A point may lie this far (about one degree) beyond the half zone width.
+constexpr double kZoneTolerance = 0.01745329251994;
+
+} // namespace
+
+void TransverseMercatorCalcC::validate(const TransverseMercatorPrjParamImplC& p, PrjDirectionT direction)
+{
+    const bool forward = direction == PrjDirectionT::Forward;
+    if (outsideRange(p.phi0, -kHalfPi, kHalfPi)) {
+        throwInvalidParameter("Invalid Transverse Mercator Projection Parameter: Latitude of Origin");
+    }
+    if (outsideRange(p.lambda0, -kPi, kPi)) {
+        throwInvalidParameter(forward ? "Invalid Transverse Mercator Projection Parameter:Central Meridian"
+                                      : "Invalid Transverse Mercator Projection Parameter: Central Meridian");
+    }
+    // The scale factor itself is tested: a negative one mirrors the grid and
+    // is no valid definition.
+    if (outsideRange(p.scale0, 0.9, 1.1)) {
+        throwInvalidParameter(forward ? "Invalid Transverse Mercator Projection Parameter:Scale Factor"
+                                      : "Invalid Transverse Mercator Projection Parameter: Scale Factor");
+    }
+    if (p.zoneWidth <= 0.0 || p.zoneWidth > 2.001 * kPi) {
+        throwInvalidParameter(forward ? "Invalid Transverse Mercator Projection Parameter:zone width"
+                                      : "Invalid Transverse Mercator Projection Parameter: zone width");
+    }
+}
+
+void TransverseMercatorCalcC::validateUtm(const UtmPrjParamImplC& p, PrjDirectionT direction)
+{
+    if (p.zoneNumber < 1 || p.zoneNumber > 60) {
+        throwInvalidParameter(direction == PrjDirectionT::Forward
+                                  ? "Invalid Universe Transverse Mercator Projection Parameter: zone number"
+                                  : "Invalid Universal Transverse Mercator Projection Parameter");
+    }
+}
+
+TransverseMercatorPrjParamImplC TransverseMercatorCalcC::utmParameters(const UtmPrjParamImplC& p)
+{
+    TransverseMercatorPrjParamImplC tm;
+    tm.falseE = 500000.0;
+    tm.falseN = p.hemisphere != UtmPrjParamC::Northern ? 10000000.0 : 0.0;
+    tm.phi0 = 0.0;
+    tm.lambda0 = (6.0 * p.zoneNumber - 183.0) * kPi * 0.005555555555555556;
+    tm.scale0 = 0.9996;
+    tm.zoneWidth = kPi * 0.03333333333333333;
+    return tm;
+}
+
+TransverseMercatorCalcC::TransverseMercatorCalcC(const TransverseMercatorPrjParamImplC& p,
+                                                 const EllipsoidShapeC& ellipsoid)
+    : m_p(p), m_ell(ellipsoid)
+{
+    const double n = ellipsoid.n;
+    const double n2 = n * n;
+    const double n4 = n2 * n2;
+    m_a = (0.015625 * n2 + 0.25) * n * n + 1.0;
+    m_b = 1.5 * (n - 0.125 * n2 * n);
+    m_c = 0.9375 * (n2 - 0.25 * n4);
+    m_d = 0.7291666666666666 * n2 * n;
+    m_e = 0.615234375 * n4;
+    m_m0 = p.phi0 == 0.0 ? 0.0 : meridianArc(p.phi0) * p.scale0;
+}
+
+double TransverseMercatorCalcC::meridianArc(double phi) const
+{
+    const double s = m_a * phi - m_b * std::sin(2.0 * phi) + m_c * std::sin(4.0 * phi) - m_d * std::sin(6.0 * phi)
+        + m_e * std::sin(8.0 * phi);
+    return m_ell.a * s / (1.0 + m_ell.n);
+}
+
+void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, double& east,
+                                       PointFactorsT& factors) const
+{
+    const double dl = normalizedLongitudeDifference(lon, m_p.lambda0);
+    if (std::fabs(dl) - kZoneTolerance > m_p.zoneWidth / 2.0) {
+        throwOutside("Point outside zone width");
+    }
+    const double k0 = m_p.scale0;
+    const double s = std::sin(lat);
+    const double cosLat = std::cos(lat);
+    const double nPhi = m_ell.a / std::sqrt(1.0 - m_ell.e2 * s * s);
+    const double t = std::tan(lat) * std::tan(lat);
+    const double c = m_ell.ep2 * cosLat * cosLat;
+    const double al = cosLat * dl;
+    const double al2 = al * al;
+    const double al3 = al2 * al;
+    const double al4 = al2 * al2;
+    const double al5 = al4 * al;
+
+    east = m_p.falseE
+        + k0 * nPhi
+            * (al + (1.0 - t + c) * al3 * 0.16666666666666666
+               + (5.0 - 18.0 * t + t * t + 14.0 * c - 58.0 * c * t) * al5 * 0.008333333333333333);
+    north = m_p.falseN
+        + k0
+            * (meridianArc(lat)
+               + nPhi * s * dl * al
+                   * (0.5 + (5.0 - t + 9.0 * c + 4.0 * c * c) * al2 * 0.041666666666666664
+                      + (61.0 - 58.0 * t + t * t + 270.0 * c - 330.0 * c * t) * al4 * 0.001388888888888889))
+        - m_m0;
+
+    factors.scale = k0
+        * (1.0 + (1.0 + c) * al2 / 2.0 + (5.0 - 4.0 * t + 42.0 * c + 13.0 * c * c - 28.0 * m_ell.ep2) * al4 / 24.0
+           + (61.0 - 148.0 * t + 16.0 * t * t) * al4 * al2 / 720.0);
+    factors.convergence = dl * s
+        * (1.0 + al2 * (1.0 + 3.0 * c + 2.0 * c * c) * 0.3333333333333333 + (2.0 - t) * al4 * 0.06666666666666667);
+}
+
+void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, double& lon) const
+{
+    const double a = m_ell.a;
+    const double e2 = m_ell.e2;
+    const double k0 = m_p.scale0;
+    const double mu = (1.0 + m_ell.n) * (north - m_p.falseN + m_m0) / (m_a * a * k0);
+    const double phi1 = iterateUntilStable(mu, 1e-10, [&](double phi) {
+        return mu
+            - (-m_b * std::sin(2.0 * phi) + m_c * std::sin(4.0 * phi) - m_d * std::sin(6.0 * phi)
+               + m_e * std::sin(8.0 * phi))
+            / m_a;
+    });
+
+    const double sin1 = std::sin(phi1);
+    const double cos1 = std::cos(phi1);
+    const double tan1 = std::tan(phi1);
+    const double c1 = e2 * cos1 * cos1 / (1.0 - e2);
+    const double t1 = tan1 * tan1;
+    const double n1 = a / std::sqrt(1.0 - e2 * sin1 * sin1);
+    const double d = (east - m_p.falseE) / (k0 * n1);
+    const double d2 = d * d;
+    const double d4 = d2 * d2;
+
+    lat = phi1
+        - tan1
+            * ((1.0 + c1) * d2 / 2.0
+               - (5.0 + 3.0 * t1 + 6.0 * c1 - 6.0 * t1 * c1 - 3.0 * c1 * c1 - 9.0 * t1 * c1 * c1) * d4 / 24.0
+               + (61.0 + 90.0 * t1 + 45.0 * t1 * t1 + 107.0 * c1 - 162.0 * t1 * c1 - 45.0 * t1 * t1 * c1) * d4 * d2
+                   / 720.0);
+    lon = m_p.lambda0
+        + (d - (1.0 + 2.0 * t1 + c1) * d2 * d / 6.0
+           + (5.0 + 6.0 * c1 + 28.0 * t1 + 24.0 * t1 * t1 + 8.0 * t1 * c1) * d4 * d / 120.0)
+            / cos1;
+}
+
+} // namespace CVT
