@@ -629,6 +629,14 @@ TEST(CustProjection, SpecialPointsOfTheCountryGrids)
     EXPECT_NEAR(north, 463000.0, 1e-6);
     EXPECT_NEAR(east, 155000.0, 1e-6);
 
+    // Finnish zones: the bounds between zones belong to the eastern zone, whose
+    // digit leads the easting.
+    const CustProjectionC finland(CustomizedPrjParamC(CustomizedPrjParamC::CustFinland));
+    finland.Geo2Grid(65 * kDeg, 28.5 * kDeg, north, east);
+    EXPECT_EQ(static_cast<int>(east * 1e-6), 4);
+    finland.Geo2Grid(65 * kDeg, 28.4999 * kDeg, north, east);
+    EXPECT_EQ(static_cast<int>(east * 1e-6), 3);
+
     // The Swiss grid's northern bound is inclusive.
     const CustProjectionC swiss(CustomizedPrjParamC(CustomizedPrjParamC::CustSwiss));
     EXPECT_NO_THROW(swiss.Grid2Geo(350000.0, 600000.0, lat, lon));
