@@ -1,0 +1,327 @@
+// The engine against a plain in-memory model of the same table: random adds,
+// updates, deletes and searches, then every index read through both ways.
+#include "KRF_PageChecker.h"
+#include "KRF_TestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+using KrfTest::Row;
+using KrfTest::RowFields;
+
+int sgn(long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+int compareName20(const Row& a, const Row& b) { return sgn(std::strncmp(a.name, b.name, 20)); }
+
+int compareCode(const Row& a, const Row& b)
+{
+    const int n = std::min(a.codeLength, b.codeLength);
+    const int c = std::memcmp(a.code, b.code, std::size_t(n));
+    return c != 0 ? sgn(c) : sgn(a.codeLength - b.codeLength);
+}
+
+// How each index orders its keys, written independently of the engine.
+struct IndexModel {
+    int index;
+    char keyKind;
+    std::function<int(const Row&, const Row&)> compare;
+};
+
+const IndexModel kIndexModels[] = {
+    {1, 3, [](const Row& a, const Row& b) { return sgn(long(a.id) - b.id); }},
+    {2, 1, [](const Row& a, const Row& b) { return sgn(::strcasecmp(a.name, b.name)); }},
+    {3, 4, [](const Row& a, const Row& b) { return sgn(long(a.small) - b.small); }},
+    {4, 7, [](const Row& a, const Row& b) { return a.value < b.value ? -1 : a.value > b.value ? 1 : 0; }},
+    {5, 8, [](const Row& a, const Row& b) {
+         const int c = compareName20(a, b);
+         return c != 0 ? c : -sgn(long(a.id) - b.id);
+     }},
+    {6, 2, [](const Row& a, const Row& b) { return compareCode(a, b); }},
+};
+
+struct Scenario {
+    const char* name;
+    char mode;
+    int level;
+    int operations;
+};
+
+class KrfModelTest : public ::testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.file("table.x01");
+        ASSERT_EQ(KRF_CreateFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, GetParam().mode, 1,
+                                   KrfTest::kRowIndices),
+                  0);
+        ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, GetParam().level), 0);
+        m_ctx.writeUnlocked = 1;
+    }
+
+    Row randomRow()
+    {
+        Row r;
+        r.id = std::int32_t(m_rng() % 6000);
+        static const char* const kStems[] = {"Pt", "pt", "PT", "Station", "control", "Control", "x", "boundary-marker-long"};
+        std::snprintf(r.name, sizeof r.name, "%s%u", kStems[m_rng() % 8], unsigned(m_rng() % 400));
+        r.small = std::int16_t(int(m_rng() % 200) - 100);
+        r.value = double(int(m_rng() % 1000) - 500) / 8.0;
+        r.codeLength = std::int16_t(1 + m_rng() % 4);
+        for (int i = 0; i < r.codeLength; ++i) {
+            r.code[i] = std::uint8_t("AB\xF0z"[m_rng() % 4]);
+        }
+        r.blobLength = std::int16_t(m_rng() % 4 == 0 ? m_rng() % 600 : m_rng() % 40);
+        for (int i = 0; i < r.blobLength; ++i) {
+            r.blob[i] = std::uint8_t(m_rng());
+        }
+        return r;
+    }
+
+    bool clashes(const Row& r, std::int32_t except) const
+    {
+        for (const auto& [rec, other] : m_model) {
+            if (rec != except && (other.id == r.id || compareCode(other, r) == 0)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::int32_t expectedNumber() const { return m_free.empty() ? m_next : *m_free.begin(); }
+
+    void add(Row r)
+    {
+        const std::int32_t rec = expectedNumber();
+        RowFields fields(r, false);
+        const int rc = KRF_AddRecord(&m_ctx, fields.f);
+        if (clashes(r, -1)) {
+            // The number taken goes back to the free numbers for the next add.
+            ASSERT_EQ(rc, -1);
+            if (m_free.insert(rec).second) {
+                ++m_next;
+            }
+            return;
+        }
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(m_ctx.currentRecord, rec);
+        m_model[rec] = r;
+        if (m_free.erase(rec) == 0) {
+            ++m_next;
+        }
+    }
+
+    void findById(std::int32_t id)
+    {
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+    }
+
+    void update(std::int32_t rec, const Row& changed)
+    {
+        findById(m_model[rec].id);
+        ASSERT_EQ(m_ctx.currentRecord, rec);
+        Row r = changed;
+        RowFields fields(r, false);
+        const int rc = KRF_UpdateCurrent(&m_ctx, fields.f);
+        if (clashes(r, rec)) {
+            ASSERT_EQ(rc, -1);
+            return;
+        }
+        ASSERT_EQ(rc, 0);
+        m_model[rec] = r;
+    }
+
+    void remove(std::int32_t rec)
+    {
+        findById(m_model[rec].id);
+        Row r;
+        RowFields fields(r, true);
+        ASSERT_EQ(KRF_DeleteCurrent(&m_ctx, fields.f), 0);
+        ASSERT_EQ(m_ctx.currentRecord, -1);
+        m_model.erase(rec);
+        m_free.insert(rec);
+    }
+
+    std::vector<std::int32_t> order(const IndexModel& im) const
+    {
+        std::vector<std::int32_t> recs;
+        for (const auto& [rec, row] : m_model) {
+            recs.push_back(rec);
+        }
+        std::stable_sort(recs.begin(), recs.end(), [&](std::int32_t a, std::int32_t b) {
+            return im.compare(m_model.at(a), m_model.at(b)) < 0;
+        });
+        return recs;
+    }
+
+    // The search key of `probe` for one index, in the form FindKey takes.
+    std::vector<std::uint8_t> searchKey(const IndexModel& im, Row& probe)
+    {
+        RowFields fields(probe, false);
+        std::vector<std::uint8_t> key(256, 0);
+        EXPECT_EQ(KRF_GetFieldValue(&m_ctx, im.index, fields.f, -1, key.data()), 0);
+        return key;
+    }
+
+    void checkFind(const IndexModel& im, Row probe, int mode)
+    {
+        const std::vector<std::int32_t> recs = order(im);
+        int expected = -1;
+        std::int32_t expectedRec = -1;
+        auto first = std::find_if(recs.begin(), recs.end(),
+                                  [&](std::int32_t r) { return im.compare(m_model.at(r), probe) >= 0; });
+        const bool equal = first != recs.end() && im.compare(m_model.at(*first), probe) == 0;
+        auto greater = std::find_if(recs.begin(), recs.end(),
+                                    [&](std::int32_t r) { return im.compare(m_model.at(r), probe) > 0; });
+        const bool hasSmaller = first != recs.begin();
+        switch (mode) {
+        case 1:
+            if (equal) {
+                expected = 0;
+                expectedRec = *first;
+            }
+            break;
+        case 2:
+            if (greater != recs.end()) {
+                expected = 0;
+                expectedRec = *greater;
+            }
+            break;
+        case 3:
+            if (first != recs.end()) {
+                expected = equal ? 0 : 2;
+                expectedRec = *first;
+            }
+            break;
+        case 4:
+            if (hasSmaller) {
+                expected = 0;
+                expectedRec = *(first - 1);
+            }
+            break;
+        case 5:
+            if (equal) {
+                expected = 0;
+                expectedRec = *first;
+            } else if (hasSmaller) {
+                expected = 3;
+                expectedRec = *(first - 1);
+            }
+            break;
+        }
+        std::vector<std::uint8_t> key = searchKey(im, probe);
+        const int rc = KRF_FindKey(&m_ctx, im.index, key.data(), im.keyKind, mode);
+        ASSERT_EQ(rc, expected) << "index " << im.index << " mode " << mode;
+        ASSERT_EQ(m_ctx.currentRecord, expectedRec) << "index " << im.index << " mode " << mode;
+    }
+
+    void checkRead(std::int32_t rec)
+    {
+        Row r;
+        RowFields fields(r, true);
+        ASSERT_EQ(KRF_ReadCurrent(&m_ctx, fields.f), 0);
+        const Row& m = m_model.at(rec);
+        EXPECT_EQ(r.id, m.id);
+        EXPECT_STREQ(r.name, m.name);
+        EXPECT_EQ(r.small, m.small);
+        EXPECT_EQ(r.value, m.value);
+        ASSERT_EQ(fields.f[5].length, m.codeLength);
+        EXPECT_EQ(std::memcmp(r.code, m.code, std::size_t(m.codeLength)), 0);
+        // An empty field without key is not stored; its descriptor stays as it was.
+        ASSERT_EQ(fields.f[6].length, m.blobLength == 0 ? std::int16_t(sizeof r.blob) : m.blobLength);
+        EXPECT_EQ(std::memcmp(r.blob, m.blob, std::size_t(m.blobLength)), 0);
+    }
+
+    void checkAllIndices()
+    {
+        for (const IndexModel& im : kIndexModels) {
+            const std::vector<std::int32_t> recs = order(im);
+            std::vector<std::int32_t> forward;
+            for (int rc = KRF_ReadSequential(&m_ctx, im.index, 3); rc == 0;
+                 rc = KRF_ReadSequential(&m_ctx, im.index, 1)) {
+                forward.push_back(m_ctx.currentRecord);
+            }
+            ASSERT_EQ(forward, recs) << "index " << im.index;
+            std::vector<std::int32_t> backward;
+            for (int rc = KRF_ReadSequential(&m_ctx, im.index, 4); rc == 0;
+                 rc = KRF_ReadSequential(&m_ctx, im.index, 2)) {
+                backward.push_back(m_ctx.currentRecord);
+            }
+            std::reverse(backward.begin(), backward.end());
+            ASSERT_EQ(backward, recs) << "index " << im.index;
+        }
+        for (const auto& [rec, row] : m_model) {
+            findById(row.id);
+            checkRead(rec);
+        }
+        ASSERT_EQ(KRF_GetRecordCount(&m_ctx), 0);
+        EXPECT_EQ(m_ctx.recordNumber, std::int32_t(m_model.size()));
+    }
+
+    KrfTest::ScratchDir m_dir;
+    std::string m_path;
+    std::uint8_t m_buffer[2048];
+    KRF_Context m_ctx;
+    std::mt19937 m_rng{12345};
+    std::map<std::int32_t, Row> m_model;
+    std::set<std::int32_t> m_free;
+    std::int32_t m_next = 1;
+};
+
+TEST_P(KrfModelTest, RandomOperationsMatchTheModel)
+{
+    const int operations = GetParam().operations;
+    for (int op = 0; op < operations; ++op) {
+        const unsigned pick = m_rng() % 100;
+        if (pick < 55 || m_model.size() < 10) {
+            ASSERT_NO_FATAL_FAILURE(add(randomRow())) << "operation " << op;
+        } else if (pick < 70) {
+            auto it = std::next(m_model.begin(), long(m_rng() % m_model.size()));
+            Row changed = randomRow();
+            if (m_rng() % 2 == 0) {
+                changed.id = it->second.id;  // keys kept: only the image changes
+                std::memcpy(changed.code, it->second.code, sizeof changed.code);
+                changed.codeLength = it->second.codeLength;
+            }
+            ASSERT_NO_FATAL_FAILURE(update(it->first, changed)) << "operation " << op;
+        } else if (pick < 82) {
+            auto it = std::next(m_model.begin(), long(m_rng() % m_model.size()));
+            ASSERT_NO_FATAL_FAILURE(remove(it->first)) << "operation " << op;
+        } else {
+            const IndexModel& im = kIndexModels[m_rng() % 6];
+            Row probe = m_rng() % 2 == 0 ? std::next(m_model.begin(), long(m_rng() % m_model.size()))->second
+                                         : randomRow();
+            ASSERT_NO_FATAL_FAILURE(checkFind(im, probe, int(1 + m_rng() % 5))) << "operation " << op;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(checkAllIndices());
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.records.size(), m_model.size());
+    EXPECT_EQ(checked.freeNumbers, std::int32_t(m_free.size()));
+
+    // Everything reads back the same after reopening.
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, GetParam().mode, 2,
+                             KrfTest::kRowIndices),
+              0);
+    ASSERT_NO_FATAL_FAILURE(checkAllIndices());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KrfModelTest,
+                         ::testing::Values(Scenario{"ExclusiveLevel0", 'E', 0, 6000},
+                                           Scenario{"ExclusiveLevel3", 'E', 3, 800},
+                                           Scenario{"SharedLevel1", 'S', 1, 800},
+                                           Scenario{"SharedLevel4", 'S', 4, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
