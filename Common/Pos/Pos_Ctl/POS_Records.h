@@ -2,12 +2,12 @@
 // Records that cross the position engine's flat interface, copied whole by
 // value. Angles are radians and lengths metres unless a field says
 // otherwise; bits are numbered from 0.
-#include "SDI_GPSTime.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 
 #include <cstdint>
 
 // GPS time of the records: 16-bit week, 32-bit milliseconds of week.
-using POS_GPS_TIME = SDI::GPSTimeC;
+using POS_GPS_TIME = BSS::TIM::GpsC;
 
 constexpr int POS_OBS_CHANNELS = 24;
 constexpr int POS_STA_OBS_SATS = 12;

@@ -3,7 +3,6 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cpi/CPI_ResultCodes.h"
-#include "Pos/Pos_Ctl/POS_CTL_Clock.h"
 
 #include <cmath>
 #include <cstring>
@@ -99,6 +98,29 @@ bool sameAlmanacData(const POS_SAT_ALMANAC& a, const POS_SAT_ALMANAC& b)
            std::memcmp(&a.iono_utc, &b.iono_utc, sizeof a.iono_utc) == 0 &&
            std::memcmp(&a.health1, &b.health1, sizeof a.health1) == 0 &&
            std::memcmp(&a.health2, &b.health2, sizeof a.health2) == 0;
+}
+
+struct UtcParamsT {
+    signed char deltaTls;
+    signed char deltaTlsf;
+    POS_GPS_TIME refTime;
+    POS_GPS_TIME leapTime;
+    double a0;
+    double a1;
+};
+
+UtcParamsT decodeUtc(const POS_SAT_ALM_PAGE& p, uint16_t almanacWeek)
+{
+    auto u = [&](int k) { return static_cast<uint32_t>(pageByte(p, k)); };
+    UtcParamsT utc;
+    utc.a1 = signExtend(u(10) | u(11) << 8 | u(12) << 16, 24) * std::ldexp(1.0, -50);
+    const uint32_t a0 = (u(13) | u(14) << 8 | u(15) << 16) << 8 | u(18);
+    utc.a0 = static_cast<int32_t>(a0) * std::ldexp(1.0, -30);
+    utc.refTime = POS_GPS_TIME(POS::SAT::expandWeek(pageByte(p, 16), almanacWeek), u(17) * 4096000u);
+    utc.leapTime = POS_GPS_TIME(POS::SAT::expandWeek(pageByte(p, 20), almanacWeek), u(19) * 86400000u);
+    utc.deltaTls = static_cast<signed char>(pageByte(p, 21));
+    utc.deltaTlsf = static_cast<signed char>(pageByte(p, 24));
+    return utc;
 }
 
 double wrapHalfWeek(double dt)
@@ -318,7 +340,7 @@ void getUsableFlags(bool usable[32])
     int16_t almanac[32];
     int16_t ephemeris[32];
     healthFromAlmanac(almanac);
-    healthFromEphemerides(POS::CTL::currentTime(), ephemeris);
+    healthFromEphemerides(BSS::TIM::GpsC::getCurrentTime(), ephemeris);
     POS_SAT_HEALTH_OVERRIDES overrides;
     POS_SAT_GetHealthOverrideForPos(&overrides);
     for (int i = 0; i < 32; ++i) {
@@ -381,8 +403,10 @@ long POS_SAT_SetAlmanac(const POS_SAT_ALMANAC& almanac)
             return POS_RC_SAT_ALM_MISMATCH;
         }
     }
-    const uint16_t week = POS::SAT::expandWeek(pageByte(health, 1), POS::CTL::currentTime().getWeek());
+    const uint16_t week = POS::SAT::expandWeek(pageByte(health, 1), BSS::TIM::GpsC::getCurrentTime().getWeek());
     bool changed = false;
+    bool utcDecoded = false;
+    UtcParamsT utc{};
     {
         AlmanacStoreT& s = almanacStore();
         GuardC guard(s.lock);
@@ -391,9 +415,17 @@ long POS_SAT_SetAlmanac(const POS_SAT_ALMANAC& almanac)
             s.almanac.ref_time = POS_GPS_TIME(week, toa * 4096000u);
             s.stored = true;
             changed = true;
+            if (almanac.iono_utc.status == VALID) {
+                utc = decodeUtc(almanac.iono_utc, week);
+                utcDecoded = true;
+            }
         }
     }
     if (changed) {
+        if (utcDecoded) {
+            BSS::TIM::GpsC::setGpsUTCParameters(utc.deltaTls, utc.deltaTlsf, utc.refTime, utc.a0, utc.a1,
+                                                utc.leapTime);
+        }
         g_almanacSubject.notify(0, 0);
     }
     return RC_OK;
@@ -471,7 +503,7 @@ long POS_SAT_NewEphemeris(const POS_SAT_EPHEMERIS& ephemeris)
     }
     previous = current;
     current = ephemeris;
-    const POS_GPS_TIME now = POS::CTL::currentTime();
+    const POS_GPS_TIME now = BSS::TIM::GpsC::getCurrentTime();
     if (ephemeris.toe <= 21600 && now.getWeek() == ephemeris.week &&
         now.getMilliseconds() >= SDI::GPSTimeC::MSECS_PER_WEEK - LAST_HOURS_OF_WEEK_MS) {
         ++current.week;
@@ -507,7 +539,7 @@ long POS_SAT_GetHealth(POS_SAT_HEALTH* withOverrides, POS_SAT_HEALTH* broadcast)
     int16_t almanac[32];
     int16_t ephemeris[32];
     healthFromAlmanac(almanac);
-    healthFromEphemerides(POS::CTL::currentTime(), ephemeris);
+    healthFromEphemerides(BSS::TIM::GpsC::getCurrentTime(), ephemeris);
     POS_SAT_HEALTH_OVERRIDES overrides;
     POS_SAT_GetHealthOverrideForPos(&overrides);
     POS_SAT_HEALTH b{};
