@@ -1,0 +1,348 @@
+// File layout, record images and the header operations, checked against the
+// bytes on disk.
+#include "KRF_PageChecker.h"
+#include "KRF_TestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void patchBytes(const std::string& path, long offset, const std::vector<std::uint8_t>& bytes)
+{
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(offset);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::int32_t le32(const std::vector<std::uint8_t>& b, std::size_t off)
+{
+    return std::int32_t(b[off] | b[off + 1] << 8 | b[off + 2] << 16 | std::uint32_t(b[off + 3]) << 24);
+}
+
+// A small table: a unique id and an unkeyed byte field.
+const KRF_IndexDef kIdIndex[] = {{1, 3, nullptr}, {0, 0, nullptr}};
+
+struct Blob {
+    std::int32_t id = 0;
+    std::vector<std::uint8_t> bytes;
+    KRF_FieldDesc f[3];
+    Blob(std::int32_t i, std::size_t n, std::int16_t length)
+        : id(i),
+          bytes(n),
+          f{{'L', 3, 'U', 4, 1, &id}, {'B', 'N', 'N', length, 0, bytes.data()}, {'E', 0, 0, 0, 0, nullptr}}
+    {
+    }
+};
+
+class KrfFileTest : public ::testing::Test {
+protected:
+    void create(char mode = 'E', const KRF_IndexDef* defs = kIdIndex)
+    {
+        m_path = m_dir.file("file.x01");
+        ASSERT_EQ(KRF_CreateFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, mode, 1, defs), 0);
+    }
+    void addBlob(std::int32_t id, std::size_t n, std::uint8_t fill)
+    {
+        Blob b(id, n, std::int16_t(n));
+        std::fill(b.bytes.begin(), b.bytes.end(), fill);
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, b.f), 0);
+    }
+
+    KrfTest::ScratchDir m_dir;
+    std::string m_path;
+    std::uint8_t m_buffer[4096];
+    KRF_Context m_ctx;
+};
+
+TEST_F(KrfFileTest, NewFileIsHeaderBlockAndTenPagesWithAnEmptyRootLeaf)
+{
+    m_path = m_dir.file("kind2.x01");
+    ASSERT_EQ(KRF_CreateFile(&m_ctx, m_path.c_str(), 'E', 2, kIdIndex), 0);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const std::vector<std::uint8_t> b = readBytes(m_path);
+    ASSERT_EQ(b.size(), 11u * 1024);
+    EXPECT_EQ(le32(b, 4), 86);
+    EXPECT_EQ(b[11], 1);  // byte-order word of kind 2
+    EXPECT_EQ(b[335 + 1], 3);
+    EXPECT_EQ(b[355], 2);
+    EXPECT_EQ(le32(b, 36), 1);
+    EXPECT_EQ(le32(b, 52), 10);
+    EXPECT_EQ(le32(b, 1024 + 4), -1);
+    EXPECT_EQ(le32(b, 1024 + 8), -1);
+    EXPECT_EQ(b[1024 + 16] | b[1024 + 17] << 8, 1006);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+}
+
+TEST_F(KrfFileTest, CreateAndOpenRefusals)
+{
+    create();
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    KRF_Context other;
+    EXPECT_EQ(KRF_CreateFile(&other, m_path.c_str(), 'E', 1, kIdIndex), -29);
+    EXPECT_EQ(KRF_CreateFile(&other, m_dir.file("b.x01").c_str(), 'E', 4, kIdIndex), -32);
+    const KRF_IndexDef badType[] = {{1, 24, nullptr}, {0, 0, nullptr}};
+    EXPECT_EQ(KRF_CreateFile(&other, m_dir.file("c.x01").c_str(), 'E', 1, badType), -35);
+
+    const KRF_IndexDef otherType[] = {{1, 0, nullptr}, {0, 0, nullptr}};
+    EXPECT_EQ(KRF_OpenFile(&other, m_path.c_str(), 'E', 2, otherType), -35);
+    const KRF_KeySegment noSegments[] = {{31, 0, 0, 0}};
+    const KRF_IndexDef emptyCompound[] = {{1, 3, noSegments}, {0, 0, nullptr}};
+    EXPECT_EQ(KRF_OpenFile(&other, m_path.c_str(), 'E', 2, emptyCompound), -37);
+    EXPECT_EQ(KRF_FindKey(&other, 1, "x", 'N', 1), -3) << "a context left closed by a failed open";
+
+    patchBytes(m_path, 4, {85, 0, 0, 0});
+    EXPECT_EQ(KRF_OpenFile(&other, m_path.c_str(), 'E', 2, kIdIndex), -5);
+}
+
+// Record images cut into 243-byte chunks in index 19: one below, at and
+// above each of the first chunk boundaries.
+TEST_F(KrfFileTest, RecordImagesAcrossChunkBoundaries)
+{
+    create();
+    struct Case {
+        int imageLength;
+        int chunks;
+    };
+    const Case cases[] = {{18, 1}, {243, 1}, {244, 2}, {486, 2}, {487, 3}, {729, 3}, {730, 4}};
+    std::int32_t id = 1;
+    for (const Case& c : cases) {
+        addBlob(id++, std::size_t(c.imageLength - 17), std::uint8_t(c.imageLength));
+    }
+    id = 1;
+    for (const Case& c : cases) {
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+        Blob b(0, 1024, 1024);
+        ASSERT_EQ(KRF_ReadCurrent(&m_ctx, b.f), 0) << c.imageLength;
+        ASSERT_EQ(b.f[1].length, c.imageLength - 17);
+        EXPECT_TRUE(std::all_of(b.bytes.begin(), b.bytes.begin() + b.f[1].length,
+                                [&](std::uint8_t v) { return v == std::uint8_t(c.imageLength); }));
+        ++id;
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    ASSERT_TRUE(checked.ok()) << checked.report();
+    std::int32_t rec = 1;
+    for (const Case& c : cases) {
+        EXPECT_EQ(checked.chunks.at(rec), c.chunks) << c.imageLength;
+        EXPECT_EQ(int(checked.records.at(rec).size()), c.imageLength);
+        ++rec;
+    }
+}
+
+TEST_F(KrfFileTest, ByteFieldReadStopsAtTheCallersBuffer)
+{
+    create();
+    addBlob(7, 100, 0xAB);
+    std::int32_t id = 7;
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+    Blob small(0, 10, 10);  // heap buffer of exactly 10 bytes
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, small.f), -28);
+    EXPECT_EQ(small.f[1].length, 10);
+    EXPECT_EQ(small.bytes[9], 0xAB);
+    EXPECT_EQ(small.id, 7);
+}
+
+TEST_F(KrfFileTest, StringFieldIsCutToItsBuffer)
+{
+    const KRF_IndexDef defs[] = {{1, 0, nullptr}, {0, 0, nullptr}};
+    create('E', defs);
+    char name[16] = "Boundary";
+    KRF_FieldDesc f[] = {{'S', 0, 'U', 16, 1, name}, {'E', 0, 0, 0, 0, nullptr}};
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, f), 0);
+    char shortBuf[5] = {'x', 'x', 'x', 'x', 'x'};
+    KRF_FieldDesc r[] = {{'S', 0, 'U', 5, 1, shortBuf}, {'E', 0, 0, 0, 0, nullptr}};
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, "Boundary", 'S', 1), 0);
+    ASSERT_EQ(KRF_ReadCurrent(&m_ctx, r), 0);
+    EXPECT_STREQ(shortBuf, "Boun");
+}
+
+TEST_F(KrfFileTest, CorruptImageAndBadFieldListsAreRefused)
+{
+    create();
+    Blob b(3, 16, 16);
+    std::memcpy(b.bytes.data(), "UNIQUE-PAYLOAD!!", 16);
+    ASSERT_EQ(KRF_AddRecord(&m_ctx, b.f), 0);
+
+    KRF_FieldDesc hidden[] = {{'L', 3, 'U', 4, 1, &b.id}, {'C' | 0x80, 'N', 'N', 1, 0, nullptr}, {'E', 0, 0, 0, 0, nullptr}};
+    EXPECT_EQ(KRF_AddRecord(&m_ctx, hidden), -22);
+    KRF_FieldDesc wrongKey[] = {{'L', 4, 'U', 4, 1, &b.id}, {'E', 0, 0, 0, 0, nullptr}};
+    EXPECT_EQ(KRF_AddRecord(&m_ctx, wrongKey), -23);
+    KRF_FieldDesc wrongDup[] = {{'L', 3, 'X', 4, 1, &b.id}, {'E', 0, 0, 0, 0, nullptr}};
+    EXPECT_EQ(KRF_AddRecord(&m_ctx, wrongDup), -24);
+    KRF_FieldDesc wrongIndex[] = {{'L', 'N', 'U', 4, 16, &b.id}, {'E', 0, 0, 0, 0, nullptr}};
+    EXPECT_EQ(KRF_AddRecord(&m_ctx, wrongIndex), -27);
+    std::int32_t probe = 3;
+    EXPECT_EQ(KRF_FindKey(&m_ctx, 1, &probe, 4, 1), -23);
+    EXPECT_EQ(m_ctx.currentRecord, -1);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+
+    std::vector<std::uint8_t> bytes = readBytes(m_path);
+    const auto at = std::search(bytes.begin(), bytes.end(), b.bytes.begin(), b.bytes.end());
+    ASSERT_NE(at, bytes.end());
+    // The checksum weighs the last bytes of an image: change the last payload byte.
+    patchBytes(m_path, long(at - bytes.begin()) + 15, {'?'});
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &probe, 3, 1), 0);
+    Blob r(0, 64, 64);
+    EXPECT_EQ(KRF_ReadCurrent(&m_ctx, r.f), -21);
+}
+
+TEST_F(KrfFileTest, UniqueClashLeavesNoTraceAndItsNumberIsReused)
+{
+    create();
+    addBlob(1, 4, 1);
+    Blob clash(1, 4, 4);
+    EXPECT_EQ(KRF_AddRecord(&m_ctx, clash.f), -1);
+    addBlob(2, 4, 2);
+    EXPECT_EQ(m_ctx.currentRecord, 2) << "number 2 from the failed add is taken again";
+    m_ctx.presetRecordNumber = 50;
+    addBlob(3, 4, 3);
+    EXPECT_EQ(m_ctx.currentRecord, 50);
+    addBlob(4, 4, 4);
+    EXPECT_EQ(m_ctx.currentRecord, 3);
+    ASSERT_EQ(KRF_GetRecordCount(&m_ctx), 0);
+    EXPECT_EQ(m_ctx.recordNumber, 4);
+}
+
+TEST_F(KrfFileTest, CustomHeaderAndSequentialEdges)
+{
+    create();
+    EXPECT_EQ(KRF_ReadSequential(&m_ctx, 1, 2), -1);
+    EXPECT_EQ(KRF_ReadSequential(&m_ctx, 1, 5), -2);
+    std::uint8_t block[244];
+    for (int i = 0; i < 244; ++i) {
+        block[i] = std::uint8_t(i + 1);
+    }
+    EXPECT_EQ(KRF_SetCustomHeader(&m_ctx, block, 244), -2);
+    ASSERT_EQ(KRF_SetCustomHeader(&m_ctx, block, 20), 0);
+    std::uint8_t out[10] = {};
+    EXPECT_EQ(KRF_GetCustomHeader(&m_ctx, out, 10), -28);
+    EXPECT_EQ(m_ctx.dataLength, 10);
+    EXPECT_EQ(out[9], 10);
+    addBlob(5, 1, 0);
+    addBlob(6, 1, 0);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+    EXPECT_EQ(KRF_ReadSequential(&m_ctx, 1, 2), -1) << "no position yet";
+    ASSERT_EQ(KRF_ReadSequential(&m_ctx, 1, 1), 0);
+    EXPECT_EQ(m_ctx.currentRecord, 1);
+    ASSERT_EQ(KRF_ReadSequential(&m_ctx, 1, 1), 0);
+    EXPECT_EQ(KRF_ReadSequential(&m_ctx, 1, 1), -1);
+    ASSERT_EQ(KRF_ReadSequential(&m_ctx, 1, 2), 0) << "back from the end to the last entry";
+    EXPECT_EQ(m_ctx.currentRecord, 2);
+    std::uint8_t full[243] = {};
+    ASSERT_EQ(KRF_GetCustomHeader(&m_ctx, full, sizeof full), 0);
+    EXPECT_EQ(m_ctx.dataLength, 20);
+}
+
+TEST_F(KrfFileTest, ChangeCounterWrapsToOne)
+{
+    create();
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    patchBytes(m_path, 0, {0xFF, 0xFF, 0xFF, 0xFF});
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+    ASSERT_EQ(KRF_SetNextRecordNumber(&m_ctx, 9), 0);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const std::vector<std::uint8_t> b = readBytes(m_path);
+    EXPECT_GE(le32(b, 0), 1);
+    EXPECT_EQ(le32(b, 44), 9);
+}
+
+// Level 0 keeps changes in the pool until a flush; level 3 writes at once.
+TEST_F(KrfFileTest, WriteThroughLevels)
+{
+    create();
+    ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, 5), -1);
+    ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, 0), 0);
+    addBlob(1, 8, 1);
+    EXPECT_EQ(KrfTest::checkRecordFile(m_path).records.count(1), 0u);
+    ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
+    KrfTest::CheckedFile flushed = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(flushed.ok()) << flushed.report();
+    EXPECT_EQ(flushed.records.count(1), 1u);
+
+    ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, 3), 0);
+    addBlob(2, 8, 2);
+    EXPECT_EQ(KrfTest::checkRecordFile(m_path).records.count(2), 1u);
+
+    ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, 4), 0);
+    addBlob(3, 8, 3);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile closed = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(closed.ok()) << closed.report();
+    EXPECT_EQ(closed.marker, 0);
+}
+
+TEST_F(KrfFileTest, PoolSettingsAreRefusedWhileFilesArePooled)
+{
+    create();
+    addBlob(1, 8, 1);
+    EXPECT_EQ(KRF_ResetEngine(), -1);
+    EXPECT_EQ(KRF_SetBufferPages(5), -1);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    ASSERT_EQ(KRF_SetBufferPages(0), -4);
+    EXPECT_EQ(KRF_OpenFile(&m_ctx, m_path.c_str(), 'E', 2, kIdIndex), -4);
+    ASSERT_EQ(KRF_SetBufferPages(3), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+    for (std::int32_t id = 2; id < 300; ++id) {
+        addBlob(id, 40, std::uint8_t(id));  // far more pages than buffers
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    ASSERT_EQ(KRF_SetBufferPages(50), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.records.size(), 299u);
+}
+
+TEST_F(KrfFileTest, CompactionKeepsRecordNumbers)
+{
+    create();
+    for (std::int32_t id = 1; id <= 200; ++id) {
+        addBlob(id, std::size_t(id % 50), std::uint8_t(id));
+    }
+    for (std::int32_t id = 1; id <= 200; id += 3) {
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+        Blob b(0, 64, 64);
+        ASSERT_EQ(KRF_DeleteCurrent(&m_ctx, b.f), 0);
+    }
+    const std::uint8_t custom[] = "project header";
+    ASSERT_EQ(KRF_SetCustomHeader(&m_ctx, custom, sizeof custom), 0);
+
+    KRF_Context dest;
+    std::uint8_t destBuffer[4096];
+    const std::string destPath = m_dir.file("compact.x01");
+    ASSERT_EQ(KRF_CreateFileEx(&dest, destPath.c_str(), destBuffer, sizeof destBuffer, 'E', 1, kIdIndex), 0);
+    ASSERT_EQ(KRF_CompactCopy(&m_ctx, nullptr, &dest), 0);
+    ASSERT_EQ(KRF_CloseFile(&dest), 0);
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+
+    const KrfTest::CheckedFile before = KrfTest::checkRecordFile(m_path);
+    const KrfTest::CheckedFile after = KrfTest::checkRecordFile(destPath);
+    ASSERT_TRUE(after.ok()) << after.report();
+    EXPECT_EQ(after.records, before.records);
+    EXPECT_EQ(after.nextRecord, before.nextRecord);
+    EXPECT_EQ(after.freeNumbers, 0);
+    EXPECT_EQ(after.recordCount, 133);
+    EXPECT_GT(before.freeNumbers, 0);
+
+    ASSERT_EQ(KRF_OpenFileEx(&dest, destPath.c_str(), destBuffer, sizeof destBuffer, 'E', 2, kIdIndex), 0);
+    std::uint8_t header[32] = {};
+    ASSERT_EQ(KRF_GetCustomHeader(&dest, header, sizeof header), 0);
+    EXPECT_STREQ(reinterpret_cast<char*>(header), "project header");
+    std::int32_t id = 200;
+    ASSERT_EQ(KRF_FindKey(&dest, 1, &id, 3, 1), 0);
+    EXPECT_EQ(dest.currentRecord, 200);
+}
+
+}  // namespace
