@@ -1,6 +1,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 
 #include "Bss/Bss_Tsk/BSS_TSK_MsgQueue.h"
+#include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -79,5 +80,21 @@ void CommandTaskC::main()
 }
 
 void CommandTaskC::commandQueueTimeout() {}
+
+long CommandTaskC::attachTimeRequest(TimeServiceRequestC* request)
+{
+    return request->attach(this);
+}
+
+void CommandTaskC::detachTimeRequest(TimeServiceRequestC* request)
+{
+    request->detach();
+}
+
+void CommandTaskC::c_signalHandler(TimeServiceRequestC* request)
+{
+    request->acknowledge();
+    request->execute(1);
+}
 
 } // namespace BSS::TSK

@@ -12,6 +12,7 @@
 namespace BSS::TSK {
 
 class MsgQueueC;
+class TimeServiceRequestC;
 
 class CommandTaskC : public TaskC {
 public:
@@ -26,6 +27,12 @@ public:
     // overflow (the message is dropped). Callable from any thread.
     long requestExecution(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
     SubjectC* getOverflowSubject() { return &m_overflowSubject; }
+
+    // Timer requests run their commands on this task's thread.
+    long attachTimeRequest(TimeServiceRequestC* request);
+    void detachTimeRequest(TimeServiceRequestC* request);
+    // Runs on the task's thread when a timer request fired.
+    static void c_signalHandler(TimeServiceRequestC* request);
 
     static constexpr long DEFAULT_QUEUE_TIMEOUT_MS = 550;
     // How long a destroyed task that still runs is given to work off its queue.

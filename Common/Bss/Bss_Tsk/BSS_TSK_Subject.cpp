@@ -115,8 +115,11 @@ void SubjectC::attach(ObserverC* observer)
         return;
     }
     // The old subject's lock is given back before this one is taken: no
-    // thread ever holds two subjects' locks.
-    observer->detach();
+    // thread ever holds two subjects' locks. The subject's own detach, not
+    // the observer's (which derived observers extend).
+    if (SubjectC* previous = observer->m_subject) {
+        previous->detach(observer);
+    }
     changeList([&] {
         if (observer->m_subject == nullptr) {
             link(observer);

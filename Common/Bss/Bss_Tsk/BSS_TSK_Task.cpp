@@ -148,6 +148,11 @@ bool TaskC::isRunning() const
     return m_run->threadId != 0;
 }
 
+bool TaskC::queueCall(std::function<void()> call)
+{
+    return isRunning() && m_thread->queueCall(std::move(call));
+}
+
 TaskC* TaskC::getSelf()
 {
     TaskMgrC* mgr = TaskMgrC::getInstance();

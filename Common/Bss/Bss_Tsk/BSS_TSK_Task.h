@@ -7,6 +7,7 @@
 // a thread that still runs after that is abandoned.
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponent.h"
 
+#include <functional>
 #include <memory>
 
 namespace OS {
@@ -33,6 +34,9 @@ public:
     virtual void main() = 0;
 
     bool isRunning() const;
+    // Queues a call that runs on the task's thread while it waits alertably
+    // (a command task between two commands); false when no thread runs.
+    bool queueCall(std::function<void()> call);
     unsigned char getTaskId() const { return m_id; }
     const char* getName() const { return m_name; }
     long getPriority() const { return m_priority; }

@@ -1,0 +1,158 @@
+#include "Bss/Bss_Tim/BSS_TIM_Rate.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "TestTaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace BSS::TSK;
+using BSS::TIM::GpsC;
+
+namespace {
+
+// Records every firing with its arguments and the task it ran on.
+class FiringsC : public CommandC {
+public:
+    struct FiringT {
+        unsigned short event;
+        unsigned long param;
+        TaskC* task;
+    };
+    void execute(Param0T param0, unsigned short event, unsigned long param) override { dispatch(param0, event, param); }
+    void onFire(unsigned short event, unsigned long param)
+    {
+        std::lock_guard lock(m_mutex);
+        m_firings.push_back({event, param, TaskC::getSelf()});
+        m_cv.notify_all();
+    }
+    void onBusy(unsigned short, unsigned long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Waits (generously) until `count` firings were recorded.
+    std::vector<FiringT> waitFor(size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_firings.size() >= count; });
+        return m_firings;
+    }
+    size_t count()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_firings.size();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<FiringT> m_firings;
+};
+
+class TimeServiceRequestTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TEST::ensureTaskManager();
+        task.start(StartModeT{});
+    }
+    void TearDown() override
+    {
+        task.stop(StopModeT{});
+        EXPECT_TRUE(task.waitForStop(5000));
+        GpsC::c_llSysTimeOffset = 0;
+    }
+    CommandTaskC task{30, 48};
+    FiringsC firings;
+};
+
+} // namespace
+
+TEST_F(TimeServiceRequestTest, GpsAlignedRequestFiresOnWholeSecondsAndRealignsAfterClockChange)
+{
+    TimeServiceRequestC request(BSS::TIM::RateC(1000), 0, &FiringsC::onFire, &firings, true);
+    ASSERT_EQ(task.attachTimeRequest(&request), CPI::RC_OK);
+    auto seen = firings.waitFor(2);
+    ASSERT_GE(seen.size(), 2u);
+
+    // Move the clock to 600 ms past a whole second: the next firings must
+    // come at whole seconds of the new clock, not at the old phase.
+    const GpsC now = GpsC::getCurrentTime();
+    GpsC(now.getWeek(), (now.getMilliseconds() / 1000 + 5) * 1000 + 600).makeToCurrentTime();
+    const size_t before = firings.count();
+    seen = firings.waitFor(before + 2);
+    task.detachTimeRequest(&request);
+    ASSERT_GE(seen.size(), before + 2);
+
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].task, &task);
+        EXPECT_LT(seen[i].param % 1000, 400u) << seen[i].param;
+        if (i > 0 && i != before) {
+            const GpsC previous(seen[i - 1].event, seen[i - 1].param);
+            const GpsC current(seen[i].event, seen[i].param);
+            EXPECT_LT(previous, current);
+        }
+    }
+}
+
+TEST_F(TimeServiceRequestTest, PeriodicRequestQueuesWhileTaskIsBusyAndKeepsItsPhase)
+{
+    TimeServiceRequestC request(BSS::TIM::RateC(100), 0, &FiringsC::onFire, &firings, false);
+    ASSERT_EQ(task.requestExecution(&FiringsC::onBusy, &firings, 0, 350), CPI::RC_OK);
+    ASSERT_EQ(task.attachTimeRequest(&request), CPI::RC_OK);
+    const auto seen = firings.waitFor(5);
+    task.detachTimeRequest(&request);
+    ASSERT_GE(seen.size(), 5u);
+    for (const auto& f : seen) {
+        EXPECT_EQ(f.event, 1);
+        EXPECT_EQ(f.task, &task);
+        EXPECT_EQ((f.param - seen[0].param) % 100, 0u);
+    }
+}
+
+TEST_F(TimeServiceRequestTest, OneShotRequests)
+{
+    TimeServiceRequestC past(GpsC::fromTotalMs(GpsC::getCurrentTime().getTotalMs() - 5000), &FiringsC::onFire,
+                             &firings);
+    ASSERT_EQ(past.attach(&task), CPI::RC_OK);
+    TimeServiceRequestC delayed(30, &FiringsC::onFire, &firings);
+    ASSERT_EQ(delayed.attach(&task), CPI::RC_OK);
+    const GpsC target = GpsC::fromTotalMs(GpsC::getCurrentTime().getTotalMs() + 50);
+    TimeServiceRequestC atTime(target, &FiringsC::onFire, &firings);
+    ASSERT_EQ(atTime.attach(&task), CPI::RC_OK);
+
+    const auto seen = firings.waitFor(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].event, 1);
+    EXPECT_EQ(seen[1].param, 30u);
+    EXPECT_EQ(GpsC(seen[2].event, seen[2].param), target);
+    EXPECT_EQ(delayed.getType(), TimeServiceRequestC::DELAY);
+
+    // Detached after their commands ran: nothing fires again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(firings.count(), 3u);
+    EXPECT_EQ(atTime.getSubject(), nullptr);
+}
+
+TEST_F(TimeServiceRequestTest, RequestOfAStoppedTaskStopsFiring)
+{
+    TimeServiceRequestC request(BSS::TIM::RateC(20), 0, &FiringsC::onFire, &firings, false);
+    ASSERT_EQ(task.attachTimeRequest(&request), CPI::RC_OK);
+    firings.waitFor(2);
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(5000));
+    const size_t stopped = firings.count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(firings.count(), stopped);
+    task.start(StartModeT{}); // for TearDown
+}
+
+TEST_F(TimeServiceRequestTest, AlignedRequestWithoutCycleIsRefused)
+{
+    TimeServiceRequestC request(BSS::TIM::RateC(0), 0, &FiringsC::onFire, &firings, true);
+    EXPECT_EQ(request.attach(&task), CPI::RC_IVPARAM);
+}

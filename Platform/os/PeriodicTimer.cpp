@@ -1,0 +1,118 @@
+#include "os/PeriodicTimer.h"
+
+#include "os/Clock.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace OS {
+
+struct PeriodicTimerC::StateT {
+    struct EventT {
+        int64_t due;
+        std::function<void()> callback;
+    };
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::map<uint32_t, EventT> events;
+    std::multimap<int64_t, uint32_t> byDue;
+    uint32_t nextId = 1;
+    uint32_t running = 0;
+    bool ending = false;
+    std::thread thread;
+    std::thread::id threadId;
+
+    void loop()
+    {
+        using namespace std::chrono;
+        auto tick = steady_clock::now();
+        std::unique_lock lock(mutex);
+        while (!ending) {
+            tick += milliseconds(1);
+            cv.wait_until(lock, tick, [this] { return ending; });
+            const int64_t now = monotonicMs();
+            while (!ending && !byDue.empty() && byDue.begin()->first <= now) {
+                const uint32_t id = byDue.begin()->second;
+                byDue.erase(byDue.begin());
+                std::function<void()> callback = std::move(events.at(id).callback);
+                events.erase(id);
+                running = id;
+                lock.unlock();
+                callback();
+                lock.lock();
+                running = 0;
+                cv.notify_all();
+            }
+            // After a long stall the ticks catch up with the clock, not one by one.
+            if (steady_clock::now() - tick > milliseconds(50)) {
+                tick = steady_clock::now();
+            }
+        }
+    }
+};
+
+PeriodicTimerC& PeriodicTimerC::instance()
+{
+    static PeriodicTimerC timer;
+    return timer;
+}
+
+PeriodicTimerC::PeriodicTimerC() : m_state(std::make_unique<StateT>())
+{
+    m_state->thread = std::thread([this] { m_state->loop(); });
+    m_state->threadId = m_state->thread.get_id();
+}
+
+PeriodicTimerC::~PeriodicTimerC()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->ending = true;
+    }
+    m_state->cv.notify_all();
+    if (m_state->thread.joinable()) {
+        m_state->thread.join();
+    }
+}
+
+uint32_t PeriodicTimerC::schedule(uint32_t delayMs, std::function<void()> callback)
+{
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->ending || !m_state->thread.joinable()) {
+        return 0;
+    }
+    uint32_t id = m_state->nextId++;
+    if (id == 0) {
+        id = m_state->nextId++;
+    }
+    const int64_t due = monotonicMs() + delayMs;
+    m_state->events.emplace(id, StateT::EventT{due, std::move(callback)});
+    m_state->byDue.emplace(due, id);
+    return id;
+}
+
+bool PeriodicTimerC::cancel(uint32_t id)
+{
+    std::unique_lock lock(m_state->mutex);
+    const auto found = m_state->events.find(id);
+    if (found != m_state->events.end()) {
+        const auto range = m_state->byDue.equal_range(found->second.due);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == id) {
+                m_state->byDue.erase(it);
+                break;
+            }
+        }
+        m_state->events.erase(found);
+        return true;
+    }
+    if (id != 0 && std::this_thread::get_id() != m_state->threadId) {
+        m_state->cv.wait(lock, [&] { return m_state->running != id; });
+    }
+    return false;
+}
+
+} // namespace OS
