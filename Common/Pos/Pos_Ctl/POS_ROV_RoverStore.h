@@ -1,0 +1,35 @@
+#pragma once
+// Rover store: the last 20 observation epochs of the own receiver and the
+// static flag (a count of reasons why the antenna stands still).
+#include "Pos/Pos_Ctl/POS_Records.h"
+
+namespace BSS::TSK {
+class SubjectC;
+}
+
+long POS_ROV_NewObservation(const POS_OBSERVATION& observation);
+// Handle 0: the newest epoch.
+long POS_ROV_GetObservation(uint16_t handle, POS_OBSERVATION* observation);
+long POS_ROV_GetCostasCN0(uint16_t handle, POS_OBS_COSTAS_CN0 table[32]);
+bool POS_ROV_GetStaticFlag();
+long POS_ROV_StartStaticMeasurement();
+long POS_ROV_StopStaticMeasurement();
+
+namespace POS::ROV {
+
+// Rover epoch hook of the firmware core; the store calls none.
+class NewObservationHookC {
+public:
+    virtual ~NewObservationHookC() = default;
+    virtual void newObservation(const POS_OBSERVATION& observation) = 0;
+};
+
+BSS::TSK::SubjectC* getObservationSubject();
+BSS::TSK::SubjectC* getStaticFlagSubject();
+
+long init();
+long cleanup();
+// Every up must be paired with exactly one down.
+void changeStaticCounter(bool up);
+
+} // namespace POS::ROV
