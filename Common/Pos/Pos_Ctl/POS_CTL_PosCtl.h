@@ -1,0 +1,53 @@
+#pragma once
+// Position control: engine configuration, current antenna, receiver type,
+// coordinate conversions, history, orbit issues of data and the subjects
+// through which the engine announces changes.
+#include "Pos/Pos_Ctl/POS_Records.h"
+
+#include <cstdint>
+
+namespace BSS::TSK {
+class SubjectC;
+}
+
+long POS_CTL_SetConfig(const POS_CTL_CONFIG& config);
+long POS_CTL_GetConfig(POS_CTL_CONFIG* config);
+// Descriptors and serial numbers are stored terminated within their fields.
+long POS_CTL_SetAntennaInfo(const POS_ANT_INFO& antenna);
+long POS_CTL_GetAntennaInfo(POS_ANT_INFO* antenna);
+long POS_CTL_GetAntennaOffset(POS_ANT_OFFSET* offset);
+long POS_CTL_SetReceiverType(uint8_t type);
+bool POS_CTL_IsL2Active();
+long POS_CTL_DbgSetPosManipulation(uint8_t manipulation);
+long POS_CTL_SetKnownInitPos(const POS_POINT& point);
+long POS_CTL_GetAmbInitData(POS_CTL_AMB_INIT_DATA* data);
+// Latitude and longitude in radians; in and out may be the same record.
+long POS_CTL_Cart2Geo(const POS_COORDS& in, POS_COORDS* out);
+long POS_CTL_Geo2Cart(const POS_COORDS& in, POS_COORDS* out);
+long POS_CTL_GetHistory(POS_CTL_HISTORY* history);
+long POS_CTL_GetNswVersion(POS_CTL_NSW_VERSION* version);
+
+namespace POS::CTL {
+
+BSS::TSK::SubjectC* getAmbInitSubject();
+BSS::TSK::SubjectC* getAmbInitDoneSubject();
+BSS::TSK::SubjectC* getAntennaSubject();
+BSS::TSK::SubjectC* getConfigSubject();
+BSS::TSK::SubjectC* getAmbCheckSubject();
+BSS::TSK::SubjectC* getBadRefPosSubject();
+BSS::TSK::SubjectC* getBadRefOutPosSubject();
+BSS::TSK::SubjectC* getRefLinkSubject();
+BSS::TSK::SubjectC* getDopLimitSubject();
+
+long initControl();
+long cleanupControl();
+
+uint8_t getReceiverType();
+uint8_t getPosManipulation();
+uint8_t getInitKind();
+long getKnownPoint(POS_POINT* point);
+// Ambiguity-initialisation state change; a negative input is left out.
+void changeInitState(int result, int kind);
+void appendHistory(uint8_t code, uint16_t value);
+
+} // namespace POS::CTL
