@@ -1,0 +1,136 @@
+#pragma once
+// Spatial references: the coordinate reference system a geometry's
+// coordinates are expressed in. Counted and persistent; three kinds.
+
+#include "GMP_PersistStream.h"
+#include "GMP_Result.h"
+#include "GMP_RefCount.h"
+#include "GMP_RefCountPtr.h"
+
+#include "SDI_Position.h"
+
+#include <memory>
+
+namespace CVT {
+class EllipsoidC;
+class ProjectionC;
+} // namespace CVT
+
+namespace GMP {
+
+class SpatialReferenceC : public RefCountC, public PersistStreamC {
+public:
+    enum SpatialRefType : uint8_t { eUnknown = 0, eGeographic = 1, eProjected = 2 };
+    using CoordSystemKindT = SDI::CoordinateReferenceSystemC::CoordSystemKindT;
+    using GeodeticDatumKindT = SDI::CoordinateReferenceSystemC::GeodeticDatumKindT;
+    using HeightKindT = SDI::CoordinateReferenceSystemC::HeightKindT;
+
+    SpatialReferenceC(CoordSystemKindT system = CoordSystemKindT(0), GeodeticDatumKindT datum = GeodeticDatumKindT(1),
+                      HeightKindT height = HeightKindT(0));
+    SpatialReferenceC(const SpatialReferenceC& other);
+    SpatialReferenceC& operator=(const SpatialReferenceC& other);
+    ~SpatialReferenceC() override;
+
+    virtual SpatialRefType GetType() const = 0;
+    // Type, the three kinds and the reference ellipsoids (exactly) agree.
+    virtual bool IsEqual(const RefCountPtrC<SpatialReferenceC>& other) const;
+    // Stores the three kinds as given, without validation.
+    virtual int32_t SetCoordinateReferenceSystem(const SDI::CoordinateReferenceSystemC& crs);
+    virtual SDI::CoordinateReferenceSystemC GetCoordinateReferenceSystem() const;
+    virtual CoordSystemKindT GetSystemKind() const;
+    virtual int32_t SetSystemKind(CoordSystemKindT kind);
+    virtual GeodeticDatumKindT GetDatumKind() const;
+    virtual int32_t SetDatumKind(GeodeticDatumKindT kind);
+    virtual HeightKindT GetHeightKind() const;
+    virtual int32_t SetHeightKind(HeightKindT kind);
+    // Copies the ellipsoid (null removes it).
+    virtual int32_t SetReferenceEllipsoid(const CVT::EllipsoidC* ellipsoid);
+    // The owned ellipsoid or null; valid until the next change.
+    virtual const CVT::EllipsoidC* GetReferenceEllipsoid() const;
+
+    void GetVersion(unsigned char& major, unsigned char& minor) const override;
+    uint32_t GetStreamSize() const override;
+    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    int32_t Load(StreamC& stream) override;
+
+protected:
+    virtual bool IsCoordinateSystemValid(const SDI::CoordinateReferenceSystemC& crs) const;
+    virtual bool IsSystemKindValid(CoordSystemKindT kind) const = 0;
+    virtual bool IsDatumKindValid(GeodeticDatumKindT kind) const = 0;
+    virtual bool IsHeightKindValid(HeightKindT kind) const = 0;
+    // Save and Load of a concrete kind: its own frame around the base part.
+    int32_t SaveConcrete(StreamC& stream, bool asNew, bool clearChanged) const;
+    int32_t LoadConcrete(StreamC& stream);
+
+private:
+    SDI::CoordinateReferenceSystemC m_crs;
+    std::unique_ptr<CVT::EllipsoidC> m_ellipsoid;
+};
+
+class GeographicCoordinateSystemC : public SpatialReferenceC {
+public:
+    // Kinds (2, 0, 1) on the WGS84 ellipsoid.
+    GeographicCoordinateSystemC();
+    GeographicCoordinateSystemC(const GeographicCoordinateSystemC& other);
+    GeographicCoordinateSystemC& operator=(const GeographicCoordinateSystemC& other) = default;
+
+    SpatialRefType GetType() const override { return eGeographic; }
+    uint32_t GetStreamSize() const override;
+    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    int32_t Load(StreamC& stream) override;
+
+protected:
+    bool IsSystemKindValid(CoordSystemKindT kind) const override;
+    bool IsDatumKindValid(GeodeticDatumKindT kind) const override;
+    bool IsHeightKindValid(HeightKindT kind) const override;
+};
+
+class ProjectedCoordinateSystemC : public SpatialReferenceC {
+public:
+    // Kinds (3, 1, 2), no ellipsoid or projection.
+    ProjectedCoordinateSystemC();
+    ProjectedCoordinateSystemC(const ProjectedCoordinateSystemC& other);
+    ProjectedCoordinateSystemC& operator=(const ProjectedCoordinateSystemC& other);
+    ~ProjectedCoordinateSystemC() override;
+
+    SpatialRefType GetType() const override { return eProjected; }
+    // Copies the projection (null removes it).
+    virtual int32_t SetProjection(const CVT::ProjectionC* projection);
+    virtual const CVT::ProjectionC* GetProjection() const;
+
+    uint32_t GetStreamSize() const override;
+    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    int32_t Load(StreamC& stream) override;
+
+protected:
+    bool IsSystemKindValid(CoordSystemKindT kind) const override;
+    bool IsDatumKindValid(GeodeticDatumKindT kind) const override;
+    bool IsHeightKindValid(HeightKindT kind) const override;
+
+private:
+    std::unique_ptr<CVT::ProjectionC> m_projection;
+};
+
+class UnknownCoordinateSystemC : public SpatialReferenceC {
+public:
+    // Datum 1 and height 2 for a grid (kind 3); datum 0 and height 1 otherwise.
+    explicit UnknownCoordinateSystemC(CoordSystemKindT kind = CoordSystemKindT(3));
+    UnknownCoordinateSystemC(const UnknownCoordinateSystemC& other);
+    UnknownCoordinateSystemC& operator=(const UnknownCoordinateSystemC& other) = default;
+
+    SpatialRefType GetType() const override { return eUnknown; }
+    // An unknown reference carries no ellipsoid: E_FAIL.
+    int32_t SetReferenceEllipsoid(const CVT::EllipsoidC* ellipsoid) override;
+    const CVT::EllipsoidC* GetReferenceEllipsoid() const override;
+
+    uint32_t GetStreamSize() const override;
+    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    int32_t Load(StreamC& stream) override;
+
+protected:
+    bool IsSystemKindValid(CoordSystemKindT kind) const override;
+    bool IsDatumKindValid(GeodeticDatumKindT kind) const override;
+    bool IsHeightKindValid(HeightKindT kind) const override;
+};
+
+} // namespace GMP

@@ -1,0 +1,26 @@
+#pragma once
+// Little-endian field reads and writes on a geometry stream; each returns the
+// stream's result code.
+
+#include "GMP_Result.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace GMP {
+
+class StreamC;
+
+int32_t WriteU8(StreamC& stream, uint8_t value);
+int32_t WriteI16(StreamC& stream, int16_t value);
+int32_t WriteU32(StreamC& stream, uint32_t value);
+int32_t WriteI32(StreamC& stream, int32_t value);
+int32_t WriteF64(StreamC& stream, double value);
+
+int32_t ReadU8(StreamC& stream, uint8_t& value);
+int32_t ReadI16(StreamC& stream, int16_t& value);
+int32_t ReadU32(StreamC& stream, uint32_t& value);
+int32_t ReadI32(StreamC& stream, int32_t& value);
+int32_t ReadF64(StreamC& stream, double& value);
+
+} // namespace GMP
