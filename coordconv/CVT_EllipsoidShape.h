@@ -7,7 +7,12 @@ namespace CVT {
 
 class EllipsoidShapeC {
 public:
+    // The WGS84 ellipsoid, used wherever the library needs it.
+    static constexpr double kWgs84SemiMajorAxis = 6378137.0;
+    static constexpr double kWgs84Flattening = 0.0033528106647474805;
+
     EllipsoidShapeC(double semiMajorAxis, double flattening);
+    static EllipsoidShapeC wgs84() { return EllipsoidShapeC(kWgs84SemiMajorAxis, kWgs84Flattening); }
 
     // (latitude, longitude, height) to (X, Y, Z).
     void toCartesian(const double ellipsoidal[3], double cartesian[3]) const;

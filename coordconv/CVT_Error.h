@@ -13,6 +13,13 @@ public:
     // Numbers raised by the projections.
     static constexpr long kProjectionFailure = 20;
     static constexpr long kOutsideProjection = 21;
+    // Numbers raised by the transformations, residuals, geoid and grid files.
+    static constexpr long kTransformationFailure = 30;
+    static constexpr long kResidualFailure = 40;
+    static constexpr long kGeoidFailure = 60;
+    static constexpr long kOutsideGeoid = 61;
+    static constexpr long kTesselFailure = 70;
+    static constexpr long kOutsideTessel = 71;
 
     ErrorC();
     explicit ErrorC(long kind);

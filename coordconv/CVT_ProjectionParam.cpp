@@ -1,5 +1,6 @@
 #include "CVT_ProjectionParam.h"
 
+#include "CVT_FieldAccessor.h"
 #include "CVT_ProjectionParamImpl.h"
 
 namespace CVT {
@@ -82,39 +83,28 @@ CustomizedPrjParamC::CustomizedPrjParamC(CustomizedPrjKindT kind) : ProjectionPa
 {
 }
 
-// Every accessor forwards to one field of the implementation object.
-#define CVT_PRJ_FIELD(Class, Stem, Type, field)        \
-    Type Class::Get##Stem() const                      \
-    {                                                  \
-        return GetImpl()->field;                       \
-    }                                                  \
-    void Class::Set##Stem(Type value)                  \
-    {                                                  \
-        GetImpl()->field = value;                      \
-    }
-
 #define CVT_PRJ_ORIGIN_FIELDS(Class)                    \
-    CVT_PRJ_FIELD(Class, FalseE, double, falseE)       \
-    CVT_PRJ_FIELD(Class, FalseN, double, falseN)       \
-    CVT_PRJ_FIELD(Class, Phi0, double, phi0)           \
-    CVT_PRJ_FIELD(Class, Lambda0, double, lambda0)
+    CVT_FIELD(Class, FalseE, double, falseE)       \
+    CVT_FIELD(Class, FalseN, double, falseN)       \
+    CVT_FIELD(Class, Phi0, double, phi0)           \
+    CVT_FIELD(Class, Lambda0, double, lambda0)
 
 CVT_PRJ_ORIGIN_FIELDS(TransverseMercatorPrjParamC)
-CVT_PRJ_FIELD(TransverseMercatorPrjParamC, Scale0, double, scale0)
-CVT_PRJ_FIELD(TransverseMercatorPrjParamC, ZoneWidth, double, zoneWidth)
+CVT_FIELD(TransverseMercatorPrjParamC, Scale0, double, scale0)
+CVT_FIELD(TransverseMercatorPrjParamC, ZoneWidth, double, zoneWidth)
 
-CVT_PRJ_FIELD(UtmPrjParamC, ZoneNumber, uint16_t, zoneNumber)
-CVT_PRJ_FIELD(UtmPrjParamC, Hemisphere, UtmPrjParamC::HemisphereT, hemisphere)
+CVT_FIELD(UtmPrjParamC, ZoneNumber, uint16_t, zoneNumber)
+CVT_FIELD(UtmPrjParamC, Hemisphere, UtmPrjParamC::HemisphereT, hemisphere)
 
 CVT_PRJ_ORIGIN_FIELDS(LambertPrjParamC)
-CVT_PRJ_FIELD(LambertPrjParamC, Phi, double, phi)
-CVT_PRJ_FIELD(LambertPrjParamC, Scale, double, scale)
+CVT_FIELD(LambertPrjParamC, Phi, double, phi)
+CVT_FIELD(LambertPrjParamC, Scale, double, scale)
 
-CVT_PRJ_FIELD(CustomizedPrjParamC, CustPrjKind, CustomizedPrjParamC::CustomizedPrjKindT, custPrjKind)
+CVT_FIELD(CustomizedPrjParamC, CustPrjKind, CustomizedPrjParamC::CustomizedPrjKindT, custPrjKind)
 
 CVT_PRJ_ORIGIN_FIELDS(ObliqueMercatorPrjParamC)
-CVT_PRJ_FIELD(ObliqueMercatorPrjParamC, Angle, double, angle)
-CVT_PRJ_FIELD(ObliqueMercatorPrjParamC, Scale, double, scale)
+CVT_FIELD(ObliqueMercatorPrjParamC, Angle, double, angle)
+CVT_FIELD(ObliqueMercatorPrjParamC, Scale, double, scale)
 
 ObliqueMercatorPrjParamC::AngleChoiceT ObliqueMercatorPrjParamC::GetAngleChoice() const
 {
@@ -128,21 +118,21 @@ void ObliqueMercatorPrjParamC::SetAngleChoice(AngleChoiceT value)
 
 CVT_PRJ_ORIGIN_FIELDS(CassiniSoldnerPrjParamC)
 
-CVT_PRJ_FIELD(MercatorPrjParamC, FalseE, double, falseE)
-CVT_PRJ_FIELD(MercatorPrjParamC, FalseN, double, falseN)
-CVT_PRJ_FIELD(MercatorPrjParamC, Lambda0, double, lambda0)
+CVT_FIELD(MercatorPrjParamC, FalseE, double, falseE)
+CVT_FIELD(MercatorPrjParamC, FalseN, double, falseN)
+CVT_FIELD(MercatorPrjParamC, Lambda0, double, lambda0)
 
 CVT_PRJ_ORIGIN_FIELDS(Lambert2PrjParamC)
-CVT_PRJ_FIELD(Lambert2PrjParamC, Phi1, double, phi1)
-CVT_PRJ_FIELD(Lambert2PrjParamC, Phi2, double, phi2)
+CVT_FIELD(Lambert2PrjParamC, Phi1, double, phi1)
+CVT_FIELD(Lambert2PrjParamC, Phi2, double, phi2)
 
 CVT_PRJ_ORIGIN_FIELDS(PolarStereographicPrjParamC)
-CVT_PRJ_FIELD(PolarStereographicPrjParamC, Scale, double, scale)
+CVT_FIELD(PolarStereographicPrjParamC, Scale, double, scale)
 
 CVT_PRJ_ORIGIN_FIELDS(RectifiedSkewedOrthoPrjParamC)
-CVT_PRJ_FIELD(RectifiedSkewedOrthoPrjParamC, Angle, double, angle)
-CVT_PRJ_FIELD(RectifiedSkewedOrthoPrjParamC, Scale, double, scale)
-CVT_PRJ_FIELD(RectifiedSkewedOrthoPrjParamC, Rectify, bool, rectify)
+CVT_FIELD(RectifiedSkewedOrthoPrjParamC, Angle, double, angle)
+CVT_FIELD(RectifiedSkewedOrthoPrjParamC, Scale, double, scale)
+CVT_FIELD(RectifiedSkewedOrthoPrjParamC, Rectify, bool, rectify)
 
 RectifiedSkewedOrthoPrjParamC::AngleChoiceT RectifiedSkewedOrthoPrjParamC::GetAngleChoice() const
 {
@@ -155,9 +145,8 @@ void RectifiedSkewedOrthoPrjParamC::SetAngleChoice(AngleChoiceT value)
 }
 
 CVT_PRJ_ORIGIN_FIELDS(DoubleStereographicPrjParamC)
-CVT_PRJ_FIELD(DoubleStereographicPrjParamC, Scale, double, scale)
+CVT_FIELD(DoubleStereographicPrjParamC, Scale, double, scale)
 
 #undef CVT_PRJ_ORIGIN_FIELDS
-#undef CVT_PRJ_FIELD
 
 } // namespace CVT
