@@ -57,6 +57,12 @@ double Delta(double lo, double hi)
 
 } // namespace
 
+EnvelopeC::EnvelopeC()
+    : m_xMin(GetQuietNAN4Double()), m_yMin(GetQuietNAN4Double()), m_zMin(GetQuietNAN4Double()),
+      m_xMax(GetQuietNAN4Double()), m_yMax(GetQuietNAN4Double()), m_zMax(GetQuietNAN4Double())
+{
+}
+
 EnvelopeC::EnvelopeC(const RefCountPtrC<SpatialReferenceC>& reference)
     : m_xMin(GetQuietNAN4Double()), m_yMin(GetQuietNAN4Double()), m_zMin(GetQuietNAN4Double()),
       m_xMax(GetQuietNAN4Double()), m_yMax(GetQuietNAN4Double()), m_zMax(GetQuietNAN4Double())

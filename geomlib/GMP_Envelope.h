@@ -9,7 +9,8 @@ namespace GMP {
 class EnvelopeC : public GeometryC, public HitTestC {
 public:
     // Empty; a null reference leaves it without one.
-    explicit EnvelopeC(const RefCountPtrC<SpatialReferenceC>& reference = nullptr);
+    EnvelopeC();
+    explicit EnvelopeC(const RefCountPtrC<SpatialReferenceC>& reference);
     EnvelopeC(const EnvelopeC& other);
     EnvelopeC& operator=(const EnvelopeC& other);
     ~EnvelopeC() override;

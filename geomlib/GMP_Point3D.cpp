@@ -9,6 +9,8 @@
 
 namespace GMP {
 
+Point3DC::Point3DC() = default;
+
 Point3DC::Point3DC(const RefCountPtrC<SpatialReferenceC>& reference)
 {
     if (reference) {

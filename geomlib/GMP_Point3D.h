@@ -9,7 +9,8 @@ namespace GMP {
 class Point3DC : public GeometryC, public VertexC, public HitTestC {
 public:
     // An empty point; a null reference leaves it without one.
-    explicit Point3DC(const RefCountPtrC<SpatialReferenceC>& reference = nullptr);
+    Point3DC();
+    explicit Point3DC(const RefCountPtrC<SpatialReferenceC>& reference);
     Point3DC(double x, double y, double z);
     explicit Point3DC(const VertexC& vertex);
     Point3DC(const Point3DC& other);

@@ -75,7 +75,7 @@ int32_t ProjectionHelperC::CreateProjectedCoordinateSystem(const EnvelopeC& area
     if (!areaReference) {
         return E_INVALIDARG;
     }
-    Point3DC centre(RefCountPtrC<SpatialReferenceC>(nullptr));
+    Point3DC centre;
     if (Failed(area.GetCenterPoint(centre)) || centre.IsEmpty()) {
         return E_INVALIDARG;
     }
