@@ -491,6 +491,137 @@ int copyCallData(KRF_Context* ctx, int index, int outcome)
     return rc != 0 ? rc : outcome;
 }
 
+// Takes an empty page out of its level's chain and puts it on the free list.
+int unlinkAndFree(KRF_Context* ctx, WorkPage& page, std::int32_t pageNo)
+{
+    const std::int32_t prevNo = pagePrev(page.b);
+    const std::int32_t nextNo = pageNext(page.b);
+    WorkPage& sb = scratchBuffer();
+    std::uint8_t* data = nullptr;
+    int rc = 0;
+    if (prevNo != -1) {
+        if ((rc = readPage(ctx, &sb, prevNo, &data)) != 0) {
+            return rc;
+        }
+        setI32(sb.b + 4, nextNo);
+        if ((rc = storePage(ctx, &sb, prevNo)) != 0) {
+            return rc;
+        }
+    }
+    if (nextNo != -1) {
+        if ((rc = readPage(ctx, &sb, nextNo, &data)) != 0) {
+            return rc;
+        }
+        setI32(sb.b + 8, prevNo);
+        if ((rc = storePage(ctx, &sb, nextNo)) != 0) {
+            return rc;
+        }
+    }
+    // Positions on the page find their place again by key on their next step.
+    for (auto& pos : ctx->priv->positions) {
+        if (pos && pos->leaf == pageNo) {
+            pos->stale = 1;
+        }
+    }
+    return freePage(ctx, &page, pageNo);
+}
+
+// Frees the empty page `pageNo` (`level` levels above the leaves) and removes
+// the reference to it from the page above, upward while pages empty out.
+int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    const int tree = treeOfIndex(p, index);
+    if (pageNo == p->hdr.treeRoot[tree] || level + 1 >= p->hdr.treeHeight[tree]) {
+        return 0;
+    }
+    p->lastSearchIndex = 0;
+    const std::int32_t parentNo = p->path[level + 1];
+    WorkPage parent;
+    WorkPage page;
+    std::uint8_t* data = nullptr;
+    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    int rc = readPage(ctx, &parent, parentNo, &data);
+    if (rc == 0) {
+        rc = readPage(ctx, &page, pageNo, &data);
+    }
+    if (rc != 0) {
+        return rc;
+    }
+    if (!entryOffsets(parent.b, offs)) {
+        return -30;
+    }
+    const int count = pageCount(parent.b);
+    // A split keeps its last entry, whose child is also the right neighbour's
+    // leftmost child. A page referenced from two parents stays where it is:
+    // only one of them lies on the path.
+    WorkPage neighbour;
+    if (pageLeftChild(parent.b) == pageNo && pagePrev(parent.b) != -1) {
+        if ((rc = readPage(ctx, &neighbour, pagePrev(parent.b), &data)) != 0 || !entryOffsets(neighbour.b, offs)) {
+            return rc != 0 ? rc : -30;
+        }
+        if (pageCount(neighbour.b) > 0 && childOf(neighbour.b + offs[pageCount(neighbour.b) - 1]) == pageNo) {
+            return 0;
+        }
+    }
+    if (!entryOffsets(parent.b, offs)) {
+        return -30;
+    }
+    // Likewise when the page is the last child and the right neighbour's
+    // leftmost child, or when taking it out would make the parent's remaining
+    // only child the right neighbour's leftmost child as well.
+    const bool lastChild = count > 0 && childOf(parent.b + offs[count - 1]) == pageNo;
+    const bool leftmostOfOne = count == 1 && pageLeftChild(parent.b) == pageNo;
+    if ((lastChild || leftmostOfOne) && pageNext(parent.b) != -1) {
+        const std::int32_t remaining = lastChild ? pageNo : childOf(parent.b + offs[0]);
+        if ((rc = readPage(ctx, &neighbour, pageNext(parent.b), &data)) != 0) {
+            return rc;
+        }
+        if (pageLeftChild(neighbour.b) == remaining) {
+            return 0;
+        }
+    }
+    bool parentEmpty = false;
+    if (pageLeftChild(parent.b) == pageNo) {
+        if (count == 0) {
+            parentEmpty = true;
+        } else {
+            setI32(parent.b, childOf(parent.b + offs[0]));
+            removeAt(parent.b, offs, 0);
+        }
+    } else {
+        int at = -1;
+        for (int i = 0; i < count && at < 0; ++i) {
+            if (childOf(parent.b + offs[i]) == pageNo) {
+                at = i;
+            }
+        }
+        if (at < 0) {
+            return -30;
+        }
+        removeAt(parent.b, offs, at);
+    }
+    if ((rc = unlinkAndFree(ctx, page, pageNo)) != 0) {
+        return rc;
+    }
+    if (parentEmpty) {
+        return reclaimPage(ctx, index, level + 1, parentNo);
+    }
+    if ((rc = storePage(ctx, &parent, parentNo)) != 0) {
+        return rc;
+    }
+    if (parentNo == p->hdr.treeRoot[tree] && pageCount(parent.b) == 0) {
+        // A root left with only its leftmost child hands the root on.
+        p->hdr.treeRoot[tree] = pageLeftChild(parent.b);
+        --p->hdr.treeHeight[tree];
+        if ((rc = freePage(ctx, &parent, parentNo)) != 0) {
+            return rc;
+        }
+        return headerChanged(ctx);
+    }
+    return 0;
+}
+
 }  // namespace
 
 Position* position(KRF_Context* ctx, int index)
@@ -829,6 +960,9 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
         return rc;
     }
     pos->removed = 1;
+    if (ctx->reclaimPages == 1 && leafNo == p->path[0] && pageCount(leaf.b) == 0) {
+        return reclaimPage(ctx, index, 0, leafNo);
+    }
     return 0;
 }
 

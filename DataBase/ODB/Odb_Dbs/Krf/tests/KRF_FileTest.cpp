@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -344,5 +347,63 @@ TEST_F(KrfFileTest, CompactionKeepsRecordNumbers)
     ASSERT_EQ(KRF_FindKey(&dest, 1, &id, 3, 1), 0);
     EXPECT_EQ(dest.currentRecord, 200);
 }
+
+}  // namespace
+
+namespace {
+
+// Deleting every record, with and without freeing the pages left empty.
+class KrfReclaimTest : public KrfFileTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KrfReclaimTest, DeletingEveryRecord)
+{
+    create();
+    m_ctx.reclaimPages = GetParam();
+    m_ctx.recycleNumbers = 0;  // no free-number entries: the tree empties
+    std::vector<std::int32_t> ids(800);
+    std::iota(ids.begin(), ids.end(), 1);
+    for (std::int32_t id : ids) {
+        addBlob(id, 60, std::uint8_t(id));
+    }
+    ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
+    const std::int32_t grownHeight = readBytes(m_path)[28];
+    ASSERT_GT(grownHeight, 1);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        std::int32_t id = ids[n];
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0) << id;
+        Blob b(0, 64, 64);
+        ASSERT_EQ(KRF_DeleteCurrent(&m_ctx, b.f), 0) << id;
+        if (n == ids.size() / 2) {
+            ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
+            const KrfTest::CheckedFile half = KrfTest::checkRecordFile(m_path);
+            ASSERT_TRUE(half.ok()) << half.report();
+            ASSERT_EQ(half.records.size(), ids.size() - n - 1);
+        }
+    }
+    std::int32_t any = 0;
+    EXPECT_EQ(KRF_FindKey(&m_ctx, 1, &any, 3, 3), -1);
+    EXPECT_EQ(KRF_ReadSequential(&m_ctx, 1, 3), -1);
+    ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
+    const std::vector<std::uint8_t> bytes = readBytes(m_path);
+    if (GetParam() == 1) {
+        EXPECT_LE(le32(bytes, 28), grownHeight);
+        EXPECT_NE(le32(bytes, 60), -1) << "emptied pages were freed";
+    } else {
+        EXPECT_EQ(le32(bytes, 28), grownHeight);
+        EXPECT_EQ(le32(bytes, 60), -1);
+    }
+    // Freed pages are taken again.
+    for (std::int32_t id = 1; id <= 300; ++id) {
+        addBlob(id, 60, std::uint8_t(id));
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.records.size(), 300u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, KrfReclaimTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? std::string("Reclaimed") : std::string("Kept"); });
 
 }  // namespace

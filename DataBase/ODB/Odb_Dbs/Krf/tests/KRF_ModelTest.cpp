@@ -53,6 +53,7 @@ struct Scenario {
     char mode;
     int level;
     int operations;
+    int reclaimPages;
 };
 
 class KrfModelTest : public ::testing::TestWithParam<Scenario> {
@@ -65,6 +66,7 @@ protected:
                   0);
         ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, GetParam().level), 0);
         m_ctx.writeUnlocked = 1;
+        m_ctx.reclaimPages = GetParam().reclaimPages;
     }
 
     Row randomRow()
@@ -280,10 +282,15 @@ TEST_P(KrfModelTest, RandomOperationsMatchTheModel)
 {
     const int operations = GetParam().operations;
     for (int op = 0; op < operations; ++op) {
+        // With pages freed, deletes outweigh adds in the second half so leaves empty out.
         const unsigned pick = m_rng() % 100;
-        if (pick < 55 || m_model.size() < 10) {
+        const bool shrinking = GetParam().reclaimPages && op > operations / 2;
+        const unsigned addEnd = shrinking ? 20 : 55;
+        const unsigned updateEnd = addEnd + 15;
+        const unsigned deleteEnd = updateEnd + (shrinking ? 50 : 12);
+        if (pick < addEnd || m_model.size() < 10) {
             ASSERT_NO_FATAL_FAILURE(add(randomRow())) << "operation " << op;
-        } else if (pick < 70) {
+        } else if (pick < updateEnd) {
             auto it = std::next(m_model.begin(), long(m_rng() % m_model.size()));
             Row changed = randomRow();
             if (m_rng() % 2 == 0) {
@@ -292,7 +299,7 @@ TEST_P(KrfModelTest, RandomOperationsMatchTheModel)
                 changed.codeLength = it->second.codeLength;
             }
             ASSERT_NO_FATAL_FAILURE(update(it->first, changed)) << "operation " << op;
-        } else if (pick < 82) {
+        } else if (pick < deleteEnd) {
             auto it = std::next(m_model.begin(), long(m_rng() % m_model.size()));
             ASSERT_NO_FATAL_FAILURE(remove(it->first)) << "operation " << op;
         } else {
@@ -318,10 +325,11 @@ TEST_P(KrfModelTest, RandomOperationsMatchTheModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KrfModelTest,
-                         ::testing::Values(Scenario{"ExclusiveLevel0", 'E', 0, 6000},
-                                           Scenario{"ExclusiveLevel3", 'E', 3, 800},
-                                           Scenario{"SharedLevel1", 'S', 1, 800},
-                                           Scenario{"SharedLevel4", 'S', 4, 400}),
+                         ::testing::Values(Scenario{"ExclusiveLevel0", 'E', 0, 6000, 0},
+                                           Scenario{"ExclusiveLevel3", 'E', 3, 800, 0},
+                                           Scenario{"SharedLevel1", 'S', 1, 800, 0},
+                                           Scenario{"SharedLevel4", 'S', 4, 400, 0},
+                                           Scenario{"ReclaimedPages", 'E', 0, 6000, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
