@@ -1,0 +1,285 @@
+#include "GMP_DataFile.h"
+#include "GMP_Result.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace GMP;
+
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/geomdfXXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        m_dir = pattern;
+        m_path = m_dir + "/objects.dat";
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    // A stored object holding `text`.
+    static int32_t StoreText(DataFileC& file, const std::string& text)
+    {
+        DataObjectC object(&file);
+        object.Write(text.data(), static_cast<uint32_t>(text.size()));
+        EXPECT_EQ(S_OK, file.CreateObject(object));
+        return object.GetID();
+    }
+
+    static std::string TextOf(DataObjectC& object)
+    {
+        std::string text(object.GetSize(), '\0');
+        object.Seek(0, StreamC::eSeekBegin);
+        object.Read(text.data(), object.GetSize());
+        return text;
+    }
+
+    std::string m_dir;
+    std::string m_path;
+};
+
+TEST_F(DataFileTest, IdentifiersStoreAndReload)
+{
+    DataFileC file(m_path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    EXPECT_EQ(1, StoreText(file, "one"));
+    EXPECT_EQ(2, StoreText(file, "two"));
+    EXPECT_EQ(3, StoreText(file, "three"));
+
+    DataObjectC loaded;
+    ASSERT_EQ(S_OK, file.GetObjectByID(2, loaded));
+    EXPECT_EQ("two", TextOf(loaded));
+    EXPECT_EQ(&file, loaded.GetDataFile());
+
+    // Rewrite in place under the same identifier.
+    loaded.Clear();
+    loaded.Write("TWO!", 4);
+    ASSERT_EQ(S_OK, loaded.Store(nullptr, nullptr));
+    DataObjectC again;
+    ASSERT_EQ(S_OK, file.GetObjectByID(2, again));
+    EXPECT_EQ("TWO!", TextOf(again));
+    EXPECT_EQ(E_FAIL, file.GetObjectByID(99, again));
+    EXPECT_EQ("TWO!", TextOf(again));
+
+    // The highest identifier comes back once nothing names it.
+    DataObjectC third;
+    ASSERT_EQ(S_OK, file.GetObjectByID(3, third));
+    ASSERT_EQ(S_OK, third.Delete(false));
+    EXPECT_EQ(3, StoreText(file, "three again"));
+}
+
+TEST_F(DataFileTest, StoreArgumentsAndOwnership)
+{
+    DataFileC file(m_path.c_str());
+    DataFileC other((m_dir + "/other.dat").c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    ASSERT_EQ(S_OK, other.Create(nullptr));
+
+    DataObjectC loose;
+    EXPECT_EQ(E_FAIL, loose.Store(nullptr, nullptr));
+    DataObjectC attached(&file);
+    EXPECT_EQ(E_INVALIDARG, attached.Store(&other, nullptr));
+    EXPECT_EQ(E_INVALIDARG, other.CreateObject(attached));
+
+    int32_t id = 0;
+    ASSERT_EQ(S_OK, attached.Store(&file, &id));
+    EXPECT_EQ(0, id);
+    EXPECT_EQ(1, attached.GetID());
+    EXPECT_EQ(E_FAIL, attached.SetDataFile(&other));
+}
+
+TEST_F(DataFileTest, ObjectSizeLimitAndBufferReuse)
+{
+    DataFileC file(m_path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    DataObjectC big(&file);
+    std::vector<uint8_t> bytes(30000, 0xAB);
+    ASSERT_EQ(S_OK, big.Write(bytes.data(), 30000));
+    EXPECT_EQ(E_FAIL, big.Write(bytes.data(), 1));
+    ASSERT_EQ(S_OK, file.CreateObject(big));
+    DataObjectC back;
+    ASSERT_EQ(S_OK, file.GetObjectByID(big.GetID(), back));
+    EXPECT_EQ(30000u, back.GetSize());
+    EXPECT_EQ(E_FAIL, back.SetMaxSize(10));
+    EXPECT_EQ(E_NOTIMPL, back.Cut(1));
+
+    DataObjectC thousand(&file);
+    std::vector<uint8_t> k(1000, 1);
+    thousand.Write(k.data(), 1000);
+    ASSERT_EQ(S_OK, file.CreateObject(thousand));
+    DataObjectC holder(&file);
+    std::vector<uint8_t> h(1400, 2);
+    holder.Write(h.data(), 1400);
+    ASSERT_EQ(S_OK, holder.Load(thousand.GetID(), nullptr));
+    EXPECT_EQ(1000u, holder.GetSize());
+}
+
+TEST_F(DataFileTest, LinksDeleteRules)
+{
+    DataFileC file(m_path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    DataObjectC parent(&file);
+    DataObjectC child(&file);
+    parent.Write("p", 1);
+    child.Write("c", 1);
+    ASSERT_EQ(S_OK, file.CreateObject(parent));
+    ASSERT_EQ(S_OK, file.CreateObject(child));
+    ASSERT_EQ(S_OK, parent.Connect(child.GetID()));
+    ASSERT_EQ(S_OK, parent.Connect(child.GetID()));
+
+    DataObjectIteratorC children;
+    ASSERT_EQ(S_OK, parent.GetChildObjects(children));
+    DataObjectC walked;
+    ASSERT_EQ(S_OK, children.Next(walked));
+    EXPECT_EQ(child.GetID(), walked.GetID());
+    EXPECT_NE(S_OK, children.Next(walked)); // one link only
+
+    EXPECT_EQ(E_FAIL, parent.Delete(false));
+    EXPECT_EQ(E_NOTIMPL, parent.Delete(true));
+    EXPECT_EQ(E_FAIL, parent.Disconnect(12345));
+    ASSERT_EQ(S_OK, child.Delete(false));
+    DataObjectIteratorC none;
+    EXPECT_NE(S_OK, parent.GetChildObjects(none));
+    EXPECT_EQ(S_OK, parent.Delete(false));
+}
+
+TEST_F(DataFileTest, IdentifierNamedByALinkIsNotHandedOut)
+{
+    DataFileC file(m_path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    const int32_t a = StoreText(file, "a");
+    DataObjectC parent;
+    ASSERT_EQ(S_OK, file.GetObjectByID(a, parent));
+    // A link to an object that does not exist yet must not be inherited.
+    ASSERT_EQ(S_OK, parent.Connect(7));
+    int32_t newest = 0;
+    for (int i = 0; i < 8; ++i) {
+        newest = StoreText(file, "x");
+        EXPECT_NE(7, newest);
+    }
+    EXPECT_GT(newest, 7);
+}
+
+TEST_F(DataFileTest, IteratorsReturnTheRightObjectsAfterDeletions)
+{
+    DataFileC file(m_path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    const int32_t gone = StoreText(file, "gone");
+    const int32_t parentId = StoreText(file, "parent");
+    ASSERT_EQ(gone, 1);
+    DataObjectC goneObject;
+    ASSERT_EQ(S_OK, file.GetObjectByID(gone, goneObject));
+    ASSERT_EQ(S_OK, goneObject.Delete(false));
+    // Record number 1 is now free and is reused by the next record.
+    const int32_t childId = StoreText(file, "child");
+    const int32_t otherChild = StoreText(file, "other child");
+    DataObjectC parent;
+    ASSERT_EQ(S_OK, file.GetObjectByID(parentId, parent));
+    ASSERT_EQ(S_OK, parent.Connect(childId));
+    ASSERT_EQ(S_OK, parent.Connect(otherChild));
+
+    DataObjectIteratorC children;
+    ASSERT_EQ(S_OK, parent.GetChildObjects(children));
+    std::set<std::string> seen;
+    DataObjectC walked;
+    while (children.Next(walked) == S_OK) {
+        seen.insert(TextOf(walked));
+    }
+    EXPECT_EQ((std::set<std::string>{"child", "other child"}), seen);
+
+    DataObjectC child;
+    ASSERT_EQ(S_OK, file.GetObjectByID(childId, child));
+    DataObjectIteratorC parents;
+    ASSERT_EQ(S_OK, child.GetParentObjects(parents));
+    ASSERT_EQ(S_OK, parents.Next(walked));
+    EXPECT_EQ("parent", TextOf(walked));
+    EXPECT_EQ(parentId, walked.GetID());
+}
+
+TEST_F(DataFileTest, NodeObjectsAreTheUnlinkedOnes)
+{
+    DataFileC file(m_path.c_str());
+    ASSERT_EQ(S_OK, file.Create(nullptr));
+    const int32_t a = StoreText(file, "a");
+    StoreText(file, "b");
+    const int32_t c = StoreText(file, "c");
+    StoreText(file, "d");
+    DataObjectC parent;
+    ASSERT_EQ(S_OK, file.GetObjectByID(a, parent));
+    ASSERT_EQ(S_OK, parent.Connect(c));
+    DataObjectIteratorC nodes;
+    ASSERT_EQ(S_OK, file.GetNodeObjects(nodes));
+    std::vector<std::string> seen;
+    DataObjectC walked;
+    while (nodes.Next(walked) == S_OK) {
+        seen.push_back(TextOf(walked));
+    }
+    EXPECT_EQ((std::vector<std::string>{"b", "d"}), seen);
+}
+
+TEST_F(DataFileTest, NamesOpenAndSecurityLevel)
+{
+    DataFileC file(nullptr);
+    EXPECT_EQ(nullptr, file.GetFilename());
+    EXPECT_EQ(E_POINTER, file.SetFilename(nullptr));
+    EXPECT_EQ(E_INVALIDARG, file.SetFilename(""));
+    const std::string tooLong(260, 'a');
+    EXPECT_EQ(E_INVALIDARG, file.SetFilename(tooLong.c_str()));
+    EXPECT_EQ(E_INVALIDARG, file.Create(tooLong.c_str()));
+    EXPECT_EQ(E_INVALIDARG, file.Open(tooLong.c_str()));
+    EXPECT_EQ(nullptr, file.GetFilename());
+
+    EXPECT_EQ(S_OK, file.SetSecurityLevel(DataFileC::eSecurityNormal));
+    ASSERT_EQ(S_OK, file.Create(m_path.c_str()));
+    EXPECT_EQ(S_OK, file.Open(m_path.c_str()));
+    EXPECT_EQ(E_FAIL, file.Open((m_dir + "/else.dat").c_str()));
+    EXPECT_EQ(E_FAIL, file.SetFilename("x.dat"));
+    ASSERT_EQ(S_OK, file.Close());
+    ASSERT_EQ(S_OK, file.Open(nullptr));
+    EXPECT_EQ(DataFileC::eSecurityNormal, file.GetSecurityLevel());
+
+    DataFileC same(m_path.c_str());
+    EXPECT_TRUE(file == same);
+    EXPECT_TRUE(file != DataFileC((m_dir + "/else.dat").c_str()));
+    ASSERT_EQ(S_OK, file.Delete());
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+}
+
+TEST_F(DataFileTest, SecondProcessReadsWhatTheFirstWrote)
+{
+    int32_t id = 0;
+    {
+        DataFileC file(m_path.c_str());
+        ASSERT_EQ(S_OK, file.Create(nullptr));
+        StoreText(file, "first");
+        id = StoreText(file, "written by the parent");
+        ASSERT_EQ(S_OK, file.Close());
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        DataFileC file(m_path.c_str());
+        DataObjectC object;
+        if (file.GetObjectByID(id, object) != S_OK) {
+            ::_exit(2);
+        }
+        std::string text(object.GetSize(), '\0');
+        object.Read(text.data(), object.GetSize());
+        ::_exit(text == "written by the parent" ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+} // namespace
