@@ -9,6 +9,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -162,6 +164,52 @@ TEST_F(KrfSharingTest, SecondOpenerSeesChangesAndResumesItsPosition)
     const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
     EXPECT_TRUE(checked.ok()) << checked.report();
     EXPECT_EQ(checked.recordCount, 22);
+}
+
+TEST_F(KrfSharingTest, OpenerSlotsRunOut)
+{
+    std::vector<std::unique_ptr<KRF_Context>> openers;
+    for (int i = 0; i < 161; ++i) {
+        openers.push_back(std::make_unique<KRF_Context>());
+        ASSERT_EQ(open(*openers.back()), 0) << "opener " << i;
+    }
+    KRF_Context extra;
+    EXPECT_EQ(open(extra), -101) << "no slot, and the exclusive fallback is refused";
+    ASSERT_EQ(KRF_CloseFile(openers.front().get()), 0);
+    EXPECT_EQ(open(extra), 0) << "a slot was given back";
+}
+
+// A reader keeps away from a slot whose lock entries a killed writer left.
+TEST_F(KrfSharingTest, ReaderSkipsASlotWithLeftoverLocks)
+{
+    const std::string path = m_path;
+    Child child([&](int, int out) {
+        std::uint8_t buffer[1024];
+        KRF_Context ctx;
+        std::int32_t id = 3;
+        int rc = KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kIdIndex);
+        if (rc == 0) {
+            rc = KRF_FindKey(&ctx, 1, &id, 3, 1);
+        }
+        if (rc == 0) {
+            rc = KRF_LockCurrent(&ctx);
+        }
+        report(out, rc);
+        ::pause();
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.receive(), 0);
+    child.kill();  // slot 0 is free again, its lock entry stays
+
+    KRF_Context reader;
+    ASSERT_EQ(open(reader, 'S', 1), 0);
+    KRF_Context writer;
+    ASSERT_EQ(open(writer), 0);
+    ASSERT_EQ(find(writer, 3), 0);
+    EXPECT_EQ(KRF_VerifyCurrent(&writer), -106) << "the writer took slot 0 and cleared its entries";
+    ASSERT_EQ(KRF_LockCurrent(&writer), 0);
+    ASSERT_EQ(find(reader, 3), 0);
+    EXPECT_EQ(KRF_VerifyCurrent(&reader), -104) << "the reader sees the writer's lock as another's";
 }
 
 TEST_F(KrfSharingTest, AnotherProcessLocksRecordsAndItsLocksDieWithIt)
