@@ -1,5 +1,6 @@
 #include "GMP_GeometryEnvironment.h"
 
+#include "GMP_CoordSysDef.h"
 #include "GMP_DataFile.h"
 #include "GMP_Result.h"
 #include "GMP_SpatialReference.h"
@@ -67,6 +68,7 @@ void GeometryEnvironmentC::UnInitialize()
     delete g_instance;
     g_instance = nullptr;
     KRF_ResetEngine();
+    ReleaseActiveCoordSysDef();
     g_defaultUnknown = nullptr;
     g_defaultGeographic = nullptr;
     g_defaultProjected = nullptr;

@@ -1,6 +1,7 @@
 #include "GMP_ProjectionHelper.h"
 
 #include "GMP_Envelope.h"
+#include "GMP_GeoTransformationSet.h"
 #include "GMP_Numeric.h"
 #include "GMP_Point3D.h"
 #include "GMP_Result.h"
@@ -21,10 +22,13 @@ ProjectionHelperC::ProjectionHelperC() = default;
 ProjectionHelperC::~ProjectionHelperC() = default;
 
 int32_t ProjectionHelperC::Init(const RefCountPtrC<SpatialReferenceC>& from, const RefCountPtrC<SpatialReferenceC>& to,
-                                const GeoTransformationSetC&)
+                                const GeoTransformationSetC& set)
 {
     if (!from || !to) {
         return E_INVALIDARG;
+    }
+    if (!CanProject(from, to, set)) {
+        return E_FAIL;
     }
     m_from = from;
     m_to = to;
@@ -54,6 +58,36 @@ bool ProjectionHelperC::IsDatumEqual(const CVT::EllipsoidC* a, const CVT::Ellips
         return a == nullptr && b == nullptr;
     }
     return a->GetFlattening() == b->GetFlattening() && a->GetSemiMajorAxis() == b->GetSemiMajorAxis();
+}
+
+bool ProjectionHelperC::CanProject(const RefCountPtrC<SpatialReferenceC>& from,
+                                   const RefCountPtrC<SpatialReferenceC>& to, const GeoTransformationSetC& set)
+{
+    if (!from || !to) {
+        return false;
+    }
+    if (from->IsEqual(to)) {
+        return true;
+    }
+    const RefCountPtrC<SpatialReferenceC> setFrom = set.GetFromSpatialReference();
+    const RefCountPtrC<SpatialReferenceC> setTo = set.GetToSpatialReference();
+    if (!setFrom || !setTo) {
+        return true;
+    }
+    const CVT::EllipsoidC* eF = from->GetReferenceEllipsoid();
+    const CVT::EllipsoidC* eT = to->GetReferenceEllipsoid();
+    const CVT::EllipsoidC* eSF = setFrom->GetReferenceEllipsoid();
+    const CVT::EllipsoidC* eST = setTo->GetReferenceEllipsoid();
+    const int32_t kF = from->GetDatumKind();
+    const int32_t kT = to->GetDatumKind();
+    if (kF == 1 && kT == 1 && !IsDatumEqual(eF, eT)) {
+        return false;
+    }
+    if (kF == kT || kF == 2 || kT == 2) {
+        return true;
+    }
+    // One WGS84 and one local datum: both ellipsoids must be the set's.
+    return (IsDatumEqual(eF, eSF) || IsDatumEqual(eF, eST)) && (IsDatumEqual(eT, eST) || IsDatumEqual(eT, eSF));
 }
 
 bool ProjectionHelperC::CheckSpatialReference(const RefCountPtrC<SpatialReferenceC>& a,

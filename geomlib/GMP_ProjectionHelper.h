@@ -22,7 +22,8 @@ public:
     ProjectionHelperC();
     ~ProjectionHelperC();
 
-    // Prepares conversion from one reference into the other. Conversion
+    // Prepares conversion from one reference into the other: E_INVALIDARG
+    // for a missing reference, E_FAIL when CanProject refuses. Conversion
     // needs the coordinate converter of the conversion library, which this
     // build does not have yet: references that differ give E_NOTIMPL.
     int32_t Init(const RefCountPtrC<SpatialReferenceC>& from, const RefCountPtrC<SpatialReferenceC>& to,
@@ -35,6 +36,10 @@ public:
 
     // Both absent, or both present with exactly equal flattening and semi-major axis.
     static bool IsDatumEqual(const CVT::EllipsoidC* a, const CVT::EllipsoidC* b);
+    // Whether points can be converted from one reference into the other
+    // under the set.
+    static bool CanProject(const RefCountPtrC<SpatialReferenceC>& from, const RefCountPtrC<SpatialReferenceC>& to,
+                           const GeoTransformationSetC& set);
     // Whether geometries in the two references can be computed together.
     static bool CheckSpatialReference(const RefCountPtrC<SpatialReferenceC>& a,
                                       const RefCountPtrC<SpatialReferenceC>& b);

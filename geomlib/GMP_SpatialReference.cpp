@@ -4,7 +4,9 @@
 #include "GMP_StreamIO.h"
 
 #include "CVT_Ellipsoid.h"
+#include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
+#include "CVT_TESSELModel.h"
 
 namespace GMP {
 
@@ -294,6 +296,8 @@ ProjectedCoordinateSystemC& ProjectedCoordinateSystemC::operator=(const Projecte
     if (this != &other) {
         SpatialReferenceC::operator=(other);
         CopyOwned(m_projection, other.m_projection.get());
+        CopyOwned(m_geoidModel, other.m_geoidModel.get());
+        CopyOwned(m_tesselModel, other.m_tesselModel.get());
     }
     return *this;
 }
@@ -309,6 +313,28 @@ int32_t ProjectedCoordinateSystemC::SetProjection(const CVT::ProjectionC* projec
 const CVT::ProjectionC* ProjectedCoordinateSystemC::GetProjection() const
 {
     return m_projection.get();
+}
+
+int32_t ProjectedCoordinateSystemC::SetGeoidModel(const CVT::GeoidModelC* model)
+{
+    CopyOwned(m_geoidModel, model);
+    return S_OK;
+}
+
+const CVT::GeoidModelC* ProjectedCoordinateSystemC::GetGeoidModel() const
+{
+    return m_geoidModel.get();
+}
+
+int32_t ProjectedCoordinateSystemC::SetTESSELModel(const CVT::TESSELModelC* model)
+{
+    CopyOwned(m_tesselModel, model);
+    return S_OK;
+}
+
+const CVT::TESSELModelC* ProjectedCoordinateSystemC::GetTESSELModel() const
+{
+    return m_tesselModel.get();
 }
 
 uint32_t ProjectedCoordinateSystemC::GetStreamSize() const

@@ -13,7 +13,9 @@
 
 namespace CVT {
 class EllipsoidC;
+class GeoidModelC;
 class ProjectionC;
+class TESSELModelC;
 } // namespace CVT
 
 namespace GMP {
@@ -97,6 +99,10 @@ public:
     // Copies the projection (null removes it).
     virtual int32_t SetProjection(const CVT::ProjectionC* projection);
     virtual const CVT::ProjectionC* GetProjection() const;
+    virtual int32_t SetGeoidModel(const CVT::GeoidModelC* model);
+    virtual const CVT::GeoidModelC* GetGeoidModel() const;
+    virtual int32_t SetTESSELModel(const CVT::TESSELModelC* model);
+    virtual const CVT::TESSELModelC* GetTESSELModel() const;
 
     uint32_t GetStreamSize() const override;
     int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
@@ -109,6 +115,8 @@ protected:
 
 private:
     std::unique_ptr<CVT::ProjectionC> m_projection;
+    std::unique_ptr<CVT::GeoidModelC> m_geoidModel;
+    std::unique_ptr<CVT::TESSELModelC> m_tesselModel;
 };
 
 class UnknownCoordinateSystemC : public SpatialReferenceC {

@@ -1,0 +1,158 @@
+#include "GMP_GeoTransformationSet.h"
+
+#include "GMP_Result.h"
+#include "GMP_SpatialReference.h"
+
+#include "CVT_Ellipsoid.h"
+#include "CVT_GeoidModel.h"
+#include "CVT_Projection.h"
+#include "CVT_TESSELModel.h"
+#include "CVT_TransformationSet.h"
+
+namespace GMP {
+
+GeoTransformationSetC::GeoTransformationSetC()
+    : m_definition(std::make_unique<CVT::TransformationSetC>()), m_from(new GeographicCoordinateSystemC())
+{
+}
+
+GeoTransformationSetC::GeoTransformationSetC(const CVT::TransformationSetC& definition) : GeoTransformationSetC()
+{
+    SetTransformationSet(definition);
+}
+
+GeoTransformationSetC::GeoTransformationSetC(const GeoTransformationSetC& other)
+    : m_definition(std::make_unique<CVT::TransformationSetC>(*other.m_definition)), m_from(other.m_from),
+      m_to(other.m_to)
+{
+}
+
+GeoTransformationSetC& GeoTransformationSetC::operator=(const GeoTransformationSetC& other)
+{
+    if (this != &other) {
+        *m_definition = *other.m_definition;
+        m_from = other.m_from;
+        m_to = other.m_to;
+    }
+    return *this;
+}
+
+GeoTransformationSetC::~GeoTransformationSetC() = default;
+
+int32_t GeoTransformationSetC::SetTransformationSet(const CVT::TransformationSetC& definition)
+{
+    *m_definition = definition;
+    m_definition->SetReferenceEllipsoid(nullptr);
+    m_definition->SetProjection(nullptr);
+    m_definition->SetGeoidModel(nullptr);
+    m_definition->SetTESSELModel(nullptr);
+    m_from = new GeographicCoordinateSystemC();
+
+    const CVT::EllipsoidC* ellipsoid = definition.GetReferenceEllipsoid();
+    const CVT::ProjectionC* projection = definition.GetProjection();
+    const CVT::GeoidModelC* geoid = definition.GetGeoidModel();
+    RefCountPtrC<SpatialReferenceC> target;
+    if (ellipsoid != nullptr && projection == nullptr && geoid == nullptr) {
+        target = new GeographicCoordinateSystemC();
+        target->SetReferenceEllipsoid(ellipsoid);
+    } else if (ellipsoid != nullptr && projection != nullptr) {
+        RefCountPtrC<ProjectedCoordinateSystemC> projected = new ProjectedCoordinateSystemC();
+        projected->SetReferenceEllipsoid(ellipsoid);
+        projected->SetProjection(projection);
+        projected->SetGeoidModel(geoid);
+        projected->SetTESSELModel(definition.GetTESSELModel());
+        target = projected.Get();
+    } else {
+        target = new UnknownCoordinateSystemC(UnknownCoordinateSystemC::CoordSystemKindT(3));
+    }
+    return SetToSpatialReference(target);
+}
+
+const CVT::TransformationSetC& GeoTransformationSetC::GetTransformationSet() const
+{
+    return *m_definition;
+}
+
+int32_t GeoTransformationSetC::SetFromSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
+{
+    m_from = reference;
+    return S_OK;
+}
+
+int32_t GeoTransformationSetC::SetToSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
+{
+    m_to = reference;
+    return S_OK;
+}
+
+RefCountPtrC<SpatialReferenceC> GeoTransformationSetC::GetFromSpatialReference() const
+{
+    return m_from;
+}
+
+RefCountPtrC<SpatialReferenceC> GeoTransformationSetC::GetToSpatialReference() const
+{
+    return m_to;
+}
+
+void GeoTransformationSetC::SetKind(int32_t kind)
+{
+    m_definition->SetKind(CVT::TransformationSetC::KindT(kind));
+}
+
+int32_t GeoTransformationSetC::GetKind() const
+{
+    return m_definition->GetKind();
+}
+
+void GeoTransformationSetC::SetName(const char16_t* name)
+{
+    m_definition->SetName(name);
+}
+
+const char16_t* GeoTransformationSetC::GetName() const
+{
+    return m_definition->GetName();
+}
+
+void GeoTransformationSetC::SetResidualDistributionKind(int32_t kind)
+{
+    m_definition->SetResidualDistributionKind(CVT::TransformationSetC::ResidualDistributionKindT(kind));
+}
+
+int32_t GeoTransformationSetC::GetResidualDistributionKind() const
+{
+    return static_cast<int32_t>(m_definition->GetResidualDistributionKind());
+}
+
+void GeoTransformationSetC::SetDatumTransformation(CVT::TransformationC* transformation)
+{
+    m_definition->SetDatumTransformation(transformation);
+}
+
+const CVT::TransformationC* GeoTransformationSetC::GetDatumTransformation() const
+{
+    return m_definition->GetDatumTransformation();
+}
+
+void GeoTransformationSetC::SetProjectedTransformation(CVT::TransformationC* transformation)
+{
+    m_definition->SetProjectedTransformation(transformation);
+}
+
+const CVT::TransformationC* GeoTransformationSetC::GetProjectedTransformation() const
+{
+    return m_definition->GetProjectedTransformation();
+}
+
+void GeoTransformationSetC::SetLocalTransformation(CVT::TransformationC* transformation)
+{
+    m_definition->SetLocalTransformation(transformation);
+}
+
+const CVT::TransformationC* GeoTransformationSetC::GetLocalTransformation() const
+{
+    return m_definition->GetLocalTransformation();
+}
+
+} // namespace GMP
