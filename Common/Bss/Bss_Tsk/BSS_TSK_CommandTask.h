@@ -11,7 +11,10 @@
 
 namespace BSS::TSK {
 
-class MsgQueueC;
+template <class T>
+class BoundedQueueC;
+struct MsgT;
+using MsgQueueC = BoundedQueueC<MsgT>;
 class TimeServiceRequestC;
 
 class CommandTaskC : public TaskC {

@@ -65,6 +65,8 @@ protected:
         EXPECT_TRUE(task.waitForStop(5000));
         GpsC::c_llSysTimeOffset = 0;
     }
+    // Before the members below: tasks need the manager.
+    bool m_managerReady = (BSS::TSK::TEST::ensureTaskManager(), true);
     CommandTaskC task{30, 48};
     FiringsC firings;
 };

@@ -1,0 +1,88 @@
+#pragma once
+// Bounded first-in first-out queue of small records between threads: any
+// thread puts without blocking, one thread takes with a time-out. Its slots
+// are allocated once. While the taker waits, calls queued to its thread run
+// (each restarting the full wait), and a request to end the thread ends the
+// wait.
+#include "Bss/Bss_Tsk/BSS_SysServiceError.h"
+
+#include "os/Semaphore.h"
+#include "os/Thread.h"
+
+#include <mutex>
+#include <vector>
+
+namespace BSS::TSK {
+
+template <class T>
+class BoundedQueueC {
+public:
+    enum class TakeT { Taken, Empty, StopRequested };
+
+    // Throws LockingExceptionC(RC_LOCKINGERR) for a capacity of 0.
+    explicit BoundedQueueC(unsigned short capacity)
+        : m_available(0, checkedCapacity(capacity)), m_slots(capacity)
+    {
+    }
+
+    // False when the queue is full.
+    bool put(const T& item)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_count >= m_slots.size()) {
+            return false;
+        }
+        m_slots[(m_head + m_count) % m_slots.size()] = item;
+        ++m_count;
+        m_available.signal();
+        return true;
+    }
+
+    TakeT get(T& item, long milliseconds)
+    {
+        for (;;) {
+            switch (m_available.waitAlertable(milliseconds)) {
+            case OS::WaitResultT::CallsQueued:
+                OS::ThisThread::runQueuedCalls();
+                continue;
+            case OS::WaitResultT::TimedOut:
+                return TakeT::Empty;
+            case OS::WaitResultT::StopRequested:
+                return TakeT::StopRequested;
+            case OS::WaitResultT::Signalled:
+                break;
+            }
+            std::lock_guard lock(m_mutex);
+            if (m_count == 0) {
+                throw LockingExceptionC(RC_LOCKINGERR);
+            }
+            item = m_slots[m_head];
+            m_head = (m_head + 1) % m_slots.size();
+            --m_count;
+            return TakeT::Taken;
+        }
+    }
+
+    bool isEmpty() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_count == 0;
+    }
+
+private:
+    static unsigned short checkedCapacity(unsigned short capacity)
+    {
+        if (capacity == 0) {
+            throw LockingExceptionC(RC_LOCKINGERR);
+        }
+        return capacity;
+    }
+
+    mutable std::mutex m_mutex;
+    OS::SemaphoreC m_available; // count: queued items
+    std::vector<T> m_slots;
+    std::size_t m_head = 0;
+    std::size_t m_count = 0;
+};
+
+} // namespace BSS::TSK
