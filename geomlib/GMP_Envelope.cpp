@@ -1,6 +1,8 @@
 #include "GMP_Envelope.h"
 
+#include "GMP_GeoTransformationSet.h"
 #include "GMP_Numeric.h"
+#include "GMP_PlaneGeometry.h"
 #include "GMP_Point3D.h"
 #include "GMP_ProjectionHelper.h"
 #include "GMP_SpatialReference.h"
@@ -48,6 +50,19 @@ void SetBound(double& bound, double& opposite, double value)
 double Mid(double lo, double hi)
 {
     return HasRange(lo, hi) ? (lo + hi) / 2.0 : GetQuietNAN4Double();
+}
+
+constexpr double kPi = 3.14159265358979323846;
+// Halvings of a box whose corners do not all re-project.
+constexpr int kMaxHalvings = 32;
+
+// Corners 0 and 2 from a box's lower left and upper right; 1 and 3 between.
+void SetCornersFromBox(const EnvelopeC& box, Point3DC* corners)
+{
+    box.GetLowerLeft(corners[0]);
+    box.GetUpperRight(corners[2]);
+    corners[1].SetCoords(corners[0].GetX(), corners[2].GetY(), corners[0].GetZ());
+    corners[3].SetCoords(corners[2].GetX(), corners[0].GetY(), corners[2].GetZ());
 }
 
 double Delta(double lo, double hi)
@@ -412,7 +427,128 @@ int32_t EnvelopeC::Project(const RefCountPtrC<SpatialReferenceC>& target, const 
         return S_OK;
     }
     ProjectionHelperC helper;
-    return helper.Init(own, target, set);
+    int32_t result = helper.Init(own, target, set);
+    if (Failed(result)) {
+        return result;
+    }
+    Point3DC centre;
+    if (Failed(GetCenterPoint(centre))) {
+        return E_FAIL;
+    }
+    double hx = GetDeltaX() / 2.0;
+    double hy = GetDeltaY() / 2.0;
+    const double hz = GetDeltaZ() / 2.0;
+    Point3DC corners[4];
+    int first = -1;
+
+    // Projects the four corners of the box around `base`; true when all do.
+    const auto projectBox = [&](const Point3DC& base) {
+        const double signs[4][3] = {{-1, -1, -1}, {-1, 1, -1}, {1, 1, 1}, {1, -1, 1}};
+        first = -1;
+        bool all = true;
+        for (int i = 0; i < 4; ++i) {
+            const double z = IsNAN(base.GetZ()) ? GetQuietNAN4Double() : base.GetZ() + signs[i][2] * hz;
+            corners[i].SetCoords(base.GetX() + signs[i][0] * hx, base.GetY() + signs[i][1] * hy, z);
+            corners[i].SetSpatialReference(own);
+            if (Succeeded(helper.Project(corners[i]))) {
+                if (first < 0) {
+                    first = i;
+                }
+            } else {
+                all = false;
+            }
+        }
+        return all;
+    };
+
+    if (!projectBox(centre)) {
+        // Shrink towards a corner that projects (the lower left when none does).
+        bool noneProjected = first < 0;
+        int anchor = first;
+        Point3DC base(centre);
+        if (noneProjected) {
+            corners[2] = centre;
+            corners[2].SetSpatialReference(own);
+            if (Failed(helper.Project(corners[2]))) {
+                return E_FAIL;
+            }
+            anchor = 2;
+            base.SetCoords(m_xMin, m_yMin, m_zMin);
+        }
+        const double sx = (anchor == 0 || anchor == 1) ? -1.0 : 1.0;
+        const double sy = (anchor == 0 || anchor == 3) ? -1.0 : 1.0;
+        int halvings = 0;
+        bool fits = false;
+        while (!fits && halvings < kMaxHalvings) {
+            hx /= 2.0;
+            hy /= 2.0;
+            base.SetCoords(base.GetX() + sx * hx, base.GetY() + sy * hy, base.GetZ());
+            ++halvings;
+            fits = projectBox(base);
+        }
+        if (!fits) {
+            return E_FAIL;
+        }
+        const bool geographicTarget = dynamic_cast<GeographicCoordinateSystemC*>(target.Get()) != nullptr;
+        RefCountPtrC<SpatialReferenceC> plane;
+        if (geographicTarget) {
+            // Grow back in a plane: a projected system made for the small box.
+            EnvelopeC box(target);
+            box.SetLowerLeft(corners[0]);
+            box.SetUpperRight(corners[2]);
+            if (Failed(ProjectionHelperC::CreateProjectedCoordinateSystem(box, plane)) ||
+                Failed(box.Project(plane, GeoTransformationSetC()))) {
+                return E_FAIL;
+            }
+            SetCornersFromBox(box, corners);
+        }
+        const double scale = std::ldexp(1.0, halvings);
+        const double lx = scale * GMP_RectToPolar(&corners[2], &corners[1], nullptr, nullptr);
+        const double ly = scale * GMP_RectToPolar(&corners[1], &corners[0], nullptr, nullptr);
+        int t = anchor;
+        int k = (t + 1) % 4;
+        double direction = 0.0;
+        GMP_RectToPolar(&corners[k], &corners[t], &direction, nullptr);
+        for (int step = 0; step < 3; ++step) {
+            if (step > 0) {
+                direction -= kPi / 2.0;
+            }
+            const double along = (t == 1 || t == 3) ? lx : ly;
+            GMP_Traverse(corners[k], &corners[t], direction, along, 0.0);
+            t = k;
+            k = (k + 1) % 4;
+        }
+        if (noneProjected) {
+            for (Point3DC& corner : corners) {
+                corner.SetCoords(corner.GetX() + lx / 2.0, corner.GetY() + ly / 2.0, corner.GetZ());
+            }
+        }
+        if (geographicTarget) {
+            EnvelopeC box(plane);
+            box.SetLowerLeft(corners[0]);
+            box.SetUpperRight(corners[2]);
+            if (Failed(box.Project(target, GeoTransformationSetC()))) {
+                return E_FAIL;
+            }
+            SetCornersFromBox(box, corners);
+        }
+    }
+
+    if (Failed(result = SetSpatialReference(target))) {
+        return result;
+    }
+    m_xMin = m_yMin = GetQuietNAN4Double();
+    m_xMax = m_yMax = GetQuietNAN4Double();
+    for (const Point3DC& corner : corners) {
+        m_xMin = IsNAN(m_xMin) || corner.GetX() < m_xMin ? corner.GetX() : m_xMin;
+        m_yMin = IsNAN(m_yMin) || corner.GetY() < m_yMin ? corner.GetY() : m_yMin;
+        m_xMax = IsNAN(m_xMax) || corner.GetX() > m_xMax ? corner.GetX() : m_xMax;
+        m_yMax = IsNAN(m_yMax) || corner.GetY() > m_yMax ? corner.GetY() : m_yMax;
+    }
+    m_zMin = corners[0].GetZ();
+    m_zMax = corners[2].GetZ();
+    NormalizeAxis(m_zMin, m_zMax);
+    return S_OK;
 }
 
 int32_t EnvelopeC::Move(const TranslationC& translation)

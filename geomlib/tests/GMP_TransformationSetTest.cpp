@@ -1,4 +1,5 @@
 #include "GMP_CoordSysDef.h"
+#include "GMP_Envelope.h"
 #include "GMP_GeoTransformationSet.h"
 #include "GMP_ProjectionHelper.h"
 #include "GMP_Result.h"
@@ -86,6 +87,18 @@ TEST(ProjectionHelper, CanProjectByDatumAndEllipsoid)
     ProjectionHelperC helper;
     EXPECT_EQ(E_INVALIDARG, helper.Init(nullptr, wgs84, set));
     EXPECT_EQ(E_FAIL, helper.Init(wgs84, localOther, set));
+}
+
+TEST(EnvelopeProjection, IntoItsOwnReferenceChangesNothing)
+{
+    const RefCountPtrC<SpatialReferenceC> reference = new ProjectedCoordinateSystemC();
+    EnvelopeC box(reference);
+    box.SetXYCoords(1, 2, 3, 4);
+    const EnvelopeC before(box);
+    EXPECT_EQ(S_OK, box.Project(new ProjectedCoordinateSystemC(), GeoTransformationSetC()));
+    EXPECT_TRUE(box == before);
+    EXPECT_EQ(reference.Get(), box.GetSpatialReference().Get());
+    EXPECT_EQ(S_OK, EnvelopeC(reference).Project(new GeographicCoordinateSystemC(), GeoTransformationSetC()));
 }
 
 TEST(ActiveCoordSysDef, DirectoriesAndTargetReference)
