@@ -19,7 +19,6 @@ constexpr int kMaxEntries = 143;
 constexpr int kPageOverflow = 288;         // room for an entry before the split
 constexpr int kMaxKeyLength = 242;
 constexpr int kChunkRoom = 244;            // data of one entry: 244 - key length
-constexpr int kMaxChunks = 129;
 constexpr int kCustomHeaderMax = 243;
 constexpr int kIndexCount = 20;
 constexpr int kFreeNumberIndex = 18;
