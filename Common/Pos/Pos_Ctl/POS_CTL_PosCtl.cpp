@@ -5,6 +5,8 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
+#include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
+#include "Pos/Pos_Orb/POS_ORB_Orbit.h"
 
 #include <atomic>
 #include <cstring>
@@ -326,3 +328,34 @@ void appendHistory(uint8_t code, uint16_t value)
 }
 
 } // namespace POS::CTL
+
+long POS_CTL_GetOrbitIods(int16_t iods[32][2])
+{
+    for (int i = 0; i < 32; ++i) {
+        iods[i][0] = -1;
+        iods[i][1] = -1;
+    }
+    POS::ORB::OrbitManagerC* manager = POS::ORB::OrbitManagerC::getInstance();
+    if (manager == nullptr) {
+        return RC_OK;
+    }
+    const POS::ORB::OrbitDataT* data = manager->getOrbits();
+    for (int i = 0; i < 32; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const POS::ORB::OrbitT& o = data->aOrbits[i + 32 * k];
+            if (o.sPrn != 0 && o.uiSource == POS::ORB::SOURCE_EPHEMERIS) {
+                iods[i][k] = static_cast<int16_t>(o.sIod & 0xFF);
+            }
+        }
+    }
+    manager->releaseOrbits();
+    return RC_OK;
+}
+
+long POS_CTL_WakeupOrbitTask()
+{
+    if (POS::ORB::OrbitManagerC* manager = POS::ORB::OrbitManagerC::getInstance()) {
+        manager->wakeUp();
+    }
+    return RC_OK;
+}

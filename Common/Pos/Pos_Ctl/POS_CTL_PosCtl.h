@@ -26,6 +26,10 @@ long POS_CTL_Cart2Geo(const POS_COORDS& in, POS_COORDS* out);
 long POS_CTL_Geo2Cart(const POS_COORDS& in, POS_COORDS* out);
 long POS_CTL_GetHistory(POS_CTL_HISTORY* history);
 long POS_CTL_GetNswVersion(POS_CTL_NSW_VERSION* version);
+// Per PRN (row PRN-1) the issue of data of the current and the previous
+// ephemeris orbit of the orbit task, -1 where there is none.
+long POS_CTL_GetOrbitIods(int16_t iods[32][2]);
+long POS_CTL_WakeupOrbitTask();
 
 namespace POS::CTL {
 

@@ -1,0 +1,82 @@
+#pragma once
+// The orbit task (id 20): keeps, per GPS satellite, a polynomial orbit fitted
+// from the broadcast ephemeris or, failing a healthy one, from the almanac,
+// and refits each shortly before its window ends. Passes over all satellites
+// run one satellite per command, so that new ephemerides interleave.
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace BSS::TSK {
+class CommandTaskC;
+class ObserverCmdGenC;
+class TimeServiceRequestC;
+} // namespace BSS::TSK
+
+struct POS_SAT_EPHEMERIS;
+
+namespace POS::ORB {
+
+class OrbitTableC;
+struct OrbitDataT;
+struct OrbitT;
+
+class OrbitManagerC : public BSS::TSK::SysComponentContainerC, public BSS::TSK::CommandC {
+public:
+    static constexpr unsigned char TASK_ID = 20;
+    static constexpr unsigned short QUEUE_LENGTH = 48;
+
+    OrbitManagerC();
+    ~OrbitManagerC() override;
+    OrbitManagerC(const OrbitManagerC&) = delete;
+    OrbitManagerC& operator=(const OrbitManagerC&) = delete;
+
+    // The manager in service, null before one is made.
+    static OrbitManagerC* getInstance();
+
+    void start(BSS::TSK::StartModeT mode) override;
+    void stop(BSS::TSK::StopModeT mode) override;
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+
+    // Queues a time resynchronisation on the task at once.
+    void wakeUp();
+    // Every getOrbits is paired with one releaseOrbits around one engine call.
+    const OrbitDataT* getOrbits();
+    void releaseOrbits();
+
+private:
+    void onNewEphemeris(unsigned short prn, unsigned long iod);
+    void onNewAlmanac(unsigned short event, unsigned long param);
+    void onTimeResync(unsigned short event, unsigned long param);
+    void onOrbitStart(unsigned short first, unsigned long param);
+    void onOrbitTimer(unsigned short event, unsigned long param);
+
+    void reschedule();
+    void readAlmanacData();
+    void ephemerisPassStep();
+    void almanacPassStep();
+    void ephemerisTimedOut();
+    void almanacTimedOut();
+    // Fits a healthy ephemeris and logs the outcome.
+    long fitEphemerisLogged(const POS_SAT_EPHEMERIS& ephemeris, const char* success, OrbitT* orbit);
+    // Almanac fallback of PRN `prn`, logging with the given texts.
+    long fitAlmanacLogged(int prn, const char* missing, const char* failed, const char* success, OrbitT* orbit);
+    // Under the write lock: slot `index` takes `orbit` (or is cleared when
+    // null) and `map` of `prn` points at it (or is -1).
+    void storeSlot(int index, const OrbitT* orbit, int16_t* map, int prn);
+    int atMs() const;
+
+    // Destroyed in reverse: the table, the timer request, the observers, the task.
+    std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
+    std::unique_ptr<BSS::TSK::ObserverCmdGenC> m_observers[4];
+    std::unique_ptr<BSS::TSK::TimeServiceRequestC> m_timer;
+    std::unique_ptr<OrbitTableC> m_table;
+    uint8_t m_ephCursor = 255;
+    uint8_t m_almCursor = 255;
+    BSS::DBG::DbgLogFileC m_log{"Orbit"};
+};
+
+} // namespace POS::ORB
