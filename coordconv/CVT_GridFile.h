@@ -40,6 +40,8 @@ public:
     // origin 0: absolute; 1: relative to the tracked position.
     void seek(int32_t offset, uint8_t origin);
     int32_t position() const { return m_position; }
+    // Moves only the tracked position; the next seek starts from it.
+    void setPosition(int32_t position) { m_position = position; }
     // Size of the open file in bytes (0 when closed): every count, offset
     // and length read from a header is checked against it.
     uint64_t size() const;
