@@ -3,6 +3,7 @@
 #include "GMP_Envelope.h"
 #include "GMP_Numeric.h"
 #include "GMP_Point3D.h"
+#include "GMP_SpatialReference.h"
 #include "GMP_StreamIO.h"
 #include "GMP_Vector.h"
 
@@ -118,7 +119,10 @@ int32_t VertexC::GetEnvelope(EnvelopeC& envelope) const
         return E_FAIL;
     }
     envelope.SetEmpty();
-    const Point3DC corner(m_x, m_y, m_z);
+    // The corner takes the envelope's reference, so that an envelope that
+    // already holds one accepts it.
+    Point3DC corner(m_x, m_y, m_z);
+    corner.SetSpatialReference(envelope.GetSpatialReference());
     envelope.SetLowerLeft(corner);
     envelope.SetUpperRight(corner);
     return S_OK;

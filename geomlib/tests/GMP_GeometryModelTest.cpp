@@ -204,6 +204,18 @@ TEST(Point, TransformsApplyOnlyOnExactSuccess)
     EXPECT_EQ(2.0, plan.GetX());
 }
 
+TEST(Point, EnvelopeIntoAnEnvelopeThatHoldsAnotherReference)
+{
+    Point3DC point(1, 2, 3);
+    point.SetSpatialReference(Projected());
+    EnvelopeC scratch(Geographic());
+    ASSERT_EQ(S_OK, point.GetEnvelope(scratch));
+    EXPECT_FALSE(scratch.IsEmpty());
+    EXPECT_EQ(1.0, scratch.GetXMin());
+    EXPECT_EQ(3.0, scratch.GetZMax());
+    EXPECT_EQ(point.GetSpatialReference().Get(), scratch.GetSpatialReference().Get());
+}
+
 TEST(Vector, AnglesAndLengths)
 {
     struct Case {
