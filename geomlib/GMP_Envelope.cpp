@@ -622,6 +622,7 @@ uint32_t EnvelopeC::GetStreamSize() const
 
 int32_t EnvelopeC::Save(StreamC& stream, bool asNew, bool clearChanged) const
 {
+    const int64_t slotStart = StreamOffset(stream);
     uint32_t storedSize = 0;
     int32_t result = PrepareStreamToSaveObject(stream, asNew, storedSize);
     if (Failed(result)) {
@@ -646,7 +647,7 @@ int32_t EnvelopeC::Save(StreamC& stream, bool asNew, bool clearChanged) const
         }
     }
     if (!asNew) {
-        AdjustStreamPointer(stream, storedSize);
+        SkipToSlotEnd(stream, slotStart, storedSize);
     }
     return S_OK;
 }
@@ -657,6 +658,7 @@ int32_t EnvelopeC::Load(StreamC& stream)
     unsigned char major = 0;
     unsigned char minor = 0;
     uint32_t storedSize = 0;
+    const int64_t slotStart = StreamOffset(stream);
     int32_t result = PrepareStreamToLoadObject(stream, major, minor, storedSize);
     if (Failed(result)) {
         return result;
@@ -678,7 +680,7 @@ int32_t EnvelopeC::Load(StreamC& stream)
         }
     }
     SetDirty(false);
-    return AdjustStreamPointer(stream, storedSize);
+    return SkipToSlotEnd(stream, slotStart, storedSize);
 }
 
 } // namespace GMP

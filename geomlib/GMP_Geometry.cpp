@@ -158,6 +158,7 @@ int32_t GeometryC::PrepareStreamToLoadGeometryObject(StreamC& stream, unsigned c
 
 int32_t GeometryC::Save(StreamC& stream, bool asNew, bool clearChanged) const
 {
+    const int64_t slotStart = StreamOffset(stream);
     uint32_t storedSize = 0;
     int32_t result = PrepareStreamToSaveGeometryObject(stream, asNew, storedSize);
     if (Failed(result)) {
@@ -178,9 +179,7 @@ int32_t GeometryC::Save(StreamC& stream, bool asNew, bool clearChanged) const
     if (Failed(reference->Save(stream, nestedAsNew, clearChanged))) {
         return E_FAIL;
     }
-    const uint32_t ownSize = GetGeometryPartSize();
-    if (!asNew && storedSize > ownSize &&
-        stream.Seek(static_cast<int32_t>(storedSize - ownSize), StreamC::eSeekCurrent) == nullptr) {
+    if (!asNew && Failed(SkipToSlotEnd(stream, slotStart, storedSize))) {
         return E_FAIL;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
@@ -191,6 +190,7 @@ int32_t GeometryC::Load(StreamC& stream)
     unsigned char major = 0;
     unsigned char minor = 0;
     uint32_t storedSize = 0;
+    const int64_t slotStart = StreamOffset(stream);
     int32_t result = PrepareStreamToLoadGeometryObject(stream, major, minor, storedSize);
     if (Failed(result)) {
         return result;
@@ -222,12 +222,7 @@ int32_t GeometryC::Load(StreamC& stream)
     m_spatialReference = loaded->IsEqual(shared) ? shared : loaded;
     SetDirty(false);
     // Skip what a newer minor version appended to the geometry part.
-    const uint32_t ownSize = GetGeometryPartSize();
-    if (storedSize > ownSize &&
-        stream.Seek(static_cast<int32_t>(storedSize - ownSize), StreamC::eSeekCurrent) == nullptr) {
-        return E_FAIL;
-    }
-    return S_OK;
+    return SkipToSlotEnd(stream, slotStart, storedSize);
 }
 
 } // namespace GMP

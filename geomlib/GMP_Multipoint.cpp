@@ -240,6 +240,7 @@ uint32_t MultipointC::GetStreamSize() const
 
 int32_t MultipointC::Save(StreamC& stream, bool asNew, bool clearChanged) const
 {
+    const int64_t slotStart = StreamOffset(stream);
     uint32_t storedSize = 0;
     int32_t result = PrepareStreamToSaveObject(stream, asNew, storedSize);
     if (Failed(result)) {
@@ -257,7 +258,7 @@ int32_t MultipointC::Save(StreamC& stream, bool asNew, bool clearChanged) const
         }
     }
     if (!asNew) {
-        AdjustStreamPointer(stream, storedSize);
+        SkipToSlotEnd(stream, slotStart, storedSize);
     }
     return S_OK;
 }
@@ -267,6 +268,7 @@ int32_t MultipointC::Load(StreamC& stream)
     unsigned char major = 0;
     unsigned char minor = 0;
     uint32_t storedSize = 0;
+    const int64_t slotStart = StreamOffset(stream);
     int32_t result = PrepareStreamToLoadObject(stream, major, minor, storedSize);
     if (Failed(result)) {
         return result;
@@ -286,7 +288,7 @@ int32_t MultipointC::Load(StreamC& stream)
     // The set reports the reference it was stored with.
     m_points.SetSpatialReference(GeometryC::GetSpatialReference());
     SetDirty(false);
-    return AdjustStreamPointer(stream, storedSize);
+    return SkipToSlotEnd(stream, slotStart, storedSize);
 }
 
 } // namespace GMP

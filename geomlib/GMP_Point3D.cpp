@@ -5,6 +5,7 @@
 #include "GMP_ProjectionHelper.h"
 #include "GMP_SpatialReference.h"
 #include "GMP_Stream.h"
+#include "GMP_StreamIO.h"
 #include "GMP_TransformOperands.h"
 
 namespace GMP {
@@ -168,6 +169,7 @@ uint32_t Point3DC::GetStreamSize() const
 
 int32_t Point3DC::Save(StreamC& stream, bool asNew, bool clearChanged) const
 {
+    const int64_t slotStart = StreamOffset(stream);
     uint32_t storedSize = 0;
     int32_t result = PrepareStreamToSaveObject(stream, asNew, storedSize);
     if (Failed(result)) {
@@ -182,7 +184,7 @@ int32_t Point3DC::Save(StreamC& stream, bool asNew, bool clearChanged) const
         return result;
     }
     if (!asNew) {
-        AdjustStreamPointer(stream, storedSize);
+        SkipToSlotEnd(stream, slotStart, storedSize);
     }
     return S_OK;
 }
@@ -192,6 +194,7 @@ int32_t Point3DC::Load(StreamC& stream)
     unsigned char major = 0;
     unsigned char minor = 0;
     uint32_t storedSize = 0;
+    const int64_t slotStart = StreamOffset(stream);
     int32_t result = PrepareStreamToLoadObject(stream, major, minor, storedSize);
     if (Failed(result)) {
         return result;
@@ -203,7 +206,7 @@ int32_t Point3DC::Load(StreamC& stream)
         return result;
     }
     SetDirty(false);
-    return AdjustStreamPointer(stream, storedSize);
+    return SkipToSlotEnd(stream, slotStart, storedSize);
 }
 
 } // namespace GMP

@@ -173,6 +173,7 @@ uint32_t Point3DCollectionC::GetStreamSize() const
 
 int32_t Point3DCollectionC::Save(StreamC& stream, bool asNew, bool clearChanged) const
 {
+    const int64_t slotStart = StreamOffset(stream);
     uint32_t storedSize = 0;
     int32_t result = PrepareStreamToSaveObject(stream, asNew, storedSize);
     if (Failed(result)) {
@@ -189,7 +190,7 @@ int32_t Point3DCollectionC::Save(StreamC& stream, bool asNew, bool clearChanged)
         }
     }
     if (!asNew) {
-        AdjustStreamPointer(stream, storedSize);
+        SkipToSlotEnd(stream, slotStart, storedSize);
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }
@@ -199,6 +200,7 @@ int32_t Point3DCollectionC::Load(StreamC& stream)
     unsigned char major = 0;
     unsigned char minor = 0;
     uint32_t storedSize = 0;
+    const int64_t slotStart = StreamOffset(stream);
     int32_t result = PrepareStreamToLoadObject(stream, major, minor, storedSize);
     if (Failed(result)) {
         return result;
@@ -215,7 +217,7 @@ int32_t Point3DCollectionC::Load(StreamC& stream)
         }
     }
     SetDirty(false);
-    return AdjustStreamPointer(stream, storedSize);
+    return SkipToSlotEnd(stream, slotStart, storedSize);
 }
 
 } // namespace GMP

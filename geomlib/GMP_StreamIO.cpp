@@ -108,4 +108,29 @@ int32_t ReadF64(StreamC& stream, double& value)
     return result;
 }
 
+int64_t StreamOffset(StreamC& stream)
+{
+    const char* current = static_cast<const char*>(stream.Seek(0, StreamC::eSeekCurrent));
+    const char* begin = static_cast<const char*>(stream.Seek(0, StreamC::eSeekBegin));
+    if (current == nullptr || begin == nullptr) {
+        return -1;
+    }
+    const int64_t offset = current - begin;
+    stream.Seek(static_cast<int32_t>(offset), StreamC::eSeekBegin);
+    return offset;
+}
+
+int32_t SkipToSlotEnd(StreamC& stream, int64_t slotStart, uint32_t storedSize)
+{
+    const int64_t current = StreamOffset(stream);
+    if (slotStart < 0 || current < 0) {
+        return E_FAIL;
+    }
+    const int64_t end = slotStart + storedSize;
+    if (end > current && stream.Seek(static_cast<int32_t>(end), StreamC::eSeekBegin) == nullptr) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
 } // namespace GMP

@@ -23,4 +23,12 @@ int32_t ReadU32(StreamC& stream, uint32_t& value);
 int32_t ReadI32(StreamC& stream, int32_t& value);
 int32_t ReadF64(StreamC& stream, double& value);
 
+// Offset of the stream position from the start of the content; -1 when the
+// stream has no content buffer.
+int64_t StreamOffset(StreamC& stream);
+// Moves to the end of an object's slot (start + stored size) unless the
+// position already lies there or beyond: what a newer minor version appended
+// to the object, after its nested objects, is skipped exactly once.
+int32_t SkipToSlotEnd(StreamC& stream, int64_t slotStart, uint32_t storedSize);
+
 } // namespace GMP

@@ -91,6 +91,40 @@ TEST(PointPersistence, GoldenImageAndRoundTrip)
     EXPECT_FALSE(loaded.IsDirty());
 }
 
+TEST(PointPersistence, NewerMinorsAreSkippedOtherMajorsRefused)
+{
+    // Point 1.2 with one appended byte around a geometry head 1.7 with two.
+    const auto image = [](uint8_t headMajor) {
+        Bytes_t b;
+        AddHeader(b, 1, 2, 47 + 2 + 1);
+        AddHeader(b, headMajor, 7, 24 + 2);
+        AddU16(b, 1);
+        b.push_back(2);
+        AddSpatialReference(b, 3, 1, 2);
+        b.insert(b.end(), {0xEE, 0xEE});
+        b.push_back(0x01);
+        AddF64(b, 3.5);
+        AddF64(b, 4.5);
+        b.push_back(0xEE);
+        b.push_back(0x42); // the next object
+        return b;
+    };
+    StreamC stream(kRoom);
+    Put(stream, image(1));
+    Point3DC loaded;
+    ASSERT_EQ(S_OK, loaded.Load(stream));
+    EXPECT_EQ(3.5, loaded.GetX());
+    EXPECT_EQ(4.5, loaded.GetY());
+    EXPECT_EQ(SpatialReferenceC::eProjected, loaded.GetSpatialReference()->GetType());
+    uint8_t next = 0;
+    ASSERT_EQ(S_OK, stream.Read(&next, 1));
+    EXPECT_EQ(0x42, next);
+
+    StreamC refused(kRoom);
+    Put(refused, image(2));
+    EXPECT_EQ(E_FAIL, loaded.Load(refused));
+}
+
 TEST(PointPersistence, VertexRecordsByFlag)
 {
     struct Case {
