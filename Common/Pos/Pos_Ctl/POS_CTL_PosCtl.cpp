@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
+#include "Pos/Pos_Cal/POS_CAL_NswVersion.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Orb/POS_ORB_Orbit.h"
 
@@ -216,7 +217,11 @@ long POS_CTL_GetHistory(POS_CTL_HISTORY* h)
 
 long POS_CTL_GetNswVersion(POS_CTL_NSW_VERSION* version)
 {
-    *version = POS_CTL_NSW_VERSION{3, 0};
+    POS::CAL::NswVersionT record{};
+    POS::CAL::makeNswVersion(&record);
+    uint8_t bytes[2];
+    std::memcpy(bytes, &record, sizeof bytes);
+    *version = POS_CTL_NSW_VERSION{bytes[0], bytes[1]};
     return RC_OK;
 }
 
