@@ -581,7 +581,7 @@ int32_t EnvelopeC::Transform(const TransformationC&)
 }
 
 int32_t EnvelopeC::HitTest(const Point3DC& probe, double, GeometryPartType, Point3DC*, double*, int32_t*, bool*,
-                           int32_t) const
+                           Dimension) const
 {
     return CheckSpatialReference(probe) ? E_NOTIMPL : GMP_E_SPATIAL_REFERENCE;
 }

@@ -33,7 +33,7 @@ RefCountPtrC<SpatialReferenceC> CopyOfDefault(const SpatialReferenceC& shared)
 } // namespace
 
 int32_t HitTestC::HitTest(const Point3DC&, double, GeometryPartType, Point3DC*, double*, int32_t*, bool*,
-                          int32_t) const
+                          GeometryC::Dimension) const
 {
     return E_NOTIMPL;
 }

@@ -58,4 +58,22 @@ private:
     mutable RefCountPtrC<SpatialReferenceC> m_spatialReference;
 };
 
+// Interface of hit tests, a base of the geometries that offer them.
+class HitTestC {
+public:
+    // Which part of a geometry a hit test probes.
+    enum GeometryPartType : int32_t { ePartAny = 0 };
+
+    HitTestC() = default;
+    // The copy takes nothing from the other object.
+    HitTestC(const HitTestC&) {}
+    HitTestC& operator=(const HitTestC&) { return *this; }
+    virtual ~HitTestC() = default;
+
+    // Geometries that compute no hit test answer E_NOTIMPL.
+    virtual int32_t HitTest(const Point3DC& probe, double tolerance, GeometryPartType part, Point3DC* hit,
+                            double* distance, int32_t* index, bool* onBoundary,
+                            GeometryC::Dimension dimension) const;
+};
+
 } // namespace GMP

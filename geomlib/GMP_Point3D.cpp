@@ -157,7 +157,7 @@ int32_t Point3DC::Transform(const TransformationC& transformation)
 }
 
 int32_t Point3DC::HitTest(const Point3DC& probe, double, GeometryPartType, Point3DC*, double*, int32_t*, bool*,
-                          int32_t) const
+                          Dimension) const
 {
     return CheckSpatialReference(probe) ? E_NOTIMPL : GMP_E_SPATIAL_REFERENCE;
 }

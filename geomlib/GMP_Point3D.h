@@ -36,7 +36,7 @@ public:
     int32_t Transform(const TransformationC& transformation) override;
 
     int32_t HitTest(const Point3DC& probe, double tolerance, GeometryPartType part, Point3DC* hit, double* distance,
-                    int32_t* index, bool* onBoundary, int32_t dimension) const override;
+                    int32_t* index, bool* onBoundary, Dimension dimension) const override;
 
     uint32_t GetStreamSize() const override;
     int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
