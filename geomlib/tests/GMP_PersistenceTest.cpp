@@ -282,6 +282,41 @@ TEST(CollectionPersistence, PointsKeepOrderAndTheirOwnReferenceKinds)
     }
 }
 
+// The stored form of the point (x, y) without height in the unknown default.
+void AddPlanPoint(Bytes_t& b, double x, double y)
+{
+    AddHeader(b, 1, 0, 47);
+    AddGeometryHead(b, 1, 0, 3, 1, 2);
+    b.push_back(0x01);
+    AddF64(b, x);
+    AddF64(b, y);
+}
+
+TEST(CollectionPersistence, GoldenImagesOfCollectionAndPointSet)
+{
+    const Point3DC point(1.5, -2.5, GetQuietNAN4Double());
+    Point3DCollectionC collection;
+    ASSERT_EQ(S_OK, collection.AddPoint(point));
+    StreamC stream(kRoom);
+    ASSERT_EQ(S_OK, collection.Save(stream, true, true));
+    Bytes_t expected;
+    AddHeader(expected, 1, 0, 6 + 4 + 47);
+    AddU32(expected, 1);
+    AddPlanPoint(expected, 1.5, -2.5);
+    EXPECT_EQ(expected, Bytes(stream));
+
+    MultipointC set;
+    ASSERT_EQ(S_OK, set.AddPoint(point));
+    StreamC setStream(kRoom);
+    ASSERT_EQ(S_OK, set.Save(setStream, true, true));
+    Bytes_t setExpected;
+    AddHeader(setExpected, 1, 0, 6 + 24 + 57 + 4);
+    AddGeometryHead(setExpected, 2, 0, 3, 1, 2);
+    setExpected.insert(setExpected.end(), expected.begin(), expected.end());
+    AddU32(setExpected, 1);
+    EXPECT_EQ(setExpected, Bytes(setStream));
+}
+
 TEST(MultipointPersistence, FlagsRoundTripAndGoldenTail)
 {
     MultipointC set;
