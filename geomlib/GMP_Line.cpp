@@ -4,6 +4,7 @@
 #include "GMP_Clothoid.h"
 #include "GMP_CurveSupport.h"
 #include "GMP_Envelope.h"
+#include "GMP_MultipointCurve.h"
 #include "GMP_Numeric.h"
 #include "GMP_PlaneGeometry.h"
 #include "GMP_Point3DCollection.h"
@@ -310,6 +311,17 @@ int32_t LineC::Intersect(const CurveC& other, Point3DCollectionC& points, Segmen
             return result;
         }
         return IntersectTransition(copy, *copy.GetPIPoint(), extension, points, station);
+    }
+    if (const auto* curve = dynamic_cast<const MultipointCurveC*>(&other);
+        curve != nullptr && type == eMultipointCurve) {
+        // The curve finds the crossings chord by chord; the station is this
+        // line's, to the first of them.
+        points.Clear();
+        const int32_t result = curve->Intersect(*this, points, extension, nullptr);
+        if (Succeeded(result) && station != nullptr) {
+            *station = GMP_RectToPolar(points.GetPoint(0), GetFromPoint(), nullptr, nullptr);
+        }
+        return result;
     }
     return E_NOTIMPL;
 }
