@@ -138,9 +138,21 @@ TEST_F(CommandTaskTest, OverflowRefusesUntilWorkedOffAndIsReportedOnce)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 5), CPI::RC_OK);
+    // Let the task work the queue off before stopping: a stop marker posted
+    // into a full queue would start (and report) a second overflow.
+    for (;;) {
+        {
+            std::lock_guard lock(receiver.m_mutex);
+            const auto& runs = receiver.m_runs[0];
+            if (!runs.empty() && runs.back() == 5u) {
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(overflow.m_count, 1);
     task.stop(StopModeT{});
     ASSERT_TRUE(task.waitForStop(5000));
-    EXPECT_EQ(overflow.m_count, 1);
     std::lock_guard lock(receiver.m_mutex);
     const std::vector<unsigned long> ran = receiver.m_runs[0];
     ASSERT_GE(ran.size(), 5u);
