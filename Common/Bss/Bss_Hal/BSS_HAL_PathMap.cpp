@@ -1,0 +1,623 @@
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace BSS::HAL {
+
+char PathMapC::szRootPath[PATH_SIZE] = {};
+char PathMapC::szCFCardPath[PATH_SIZE] = {};
+char PathMapC::szTffsPath[PATH_SIZE] = {};
+char PathMapC::szNvRamPath[PATH_SIZE] = {};
+char PathMapC::szVRamPath[PATH_SIZE] = {};
+char PathMapC::szAta1aPath[PATH_SIZE] = {};
+char PathMapC::szCfCardSysPath[PATH_SIZE] = {};
+char PathMapC::szIntMemSysPath[PATH_SIZE] = {};
+char PathMapC::szTffsSysPath[PATH_SIZE] = {};
+char PathMapC::szSysUsrConfigPath[PATH_SIZE] = {};
+
+namespace {
+
+using CPI::RC_IVPARAM;
+using CPI::RC_NOTOK;
+using CPI::RC_OK;
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+void copyText(char* out, const char* text)
+{
+    std::snprintf(out, PathMapC::PATH_SIZE, "%s", text);
+}
+
+const std::string& defaultRoot()
+{
+    static const std::string root = [] {
+        const char* home = std::getenv("HOME");
+        return std::string(home && home[0] ? home : "/tmp") + "/Brightfield/Sim/";
+    }();
+    return root;
+}
+
+// Default paths handed out without a root; each is built once.
+struct DefaultPathT {
+    const char* subPath;
+    char text[PathMapC::PATH_SIZE];
+};
+
+void buildDerived(char* out, const char* sub)
+{
+    copyText(out, (std::string(PathMapC::szRootPath) + sub).c_str());
+    // Each level is created in turn; an existing directory is no error.
+    PathMapC::makeDirStructure(out);
+}
+
+struct SearchT {
+    std::string dir;
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+std::mutex& searchMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::set<void*>& searches()
+{
+    static std::set<void*> s;
+    return s;
+}
+
+bool isSearchOpen(void* handle, bool remove)
+{
+    std::lock_guard lock(searchMutex());
+    auto it = searches().find(handle);
+    if (it == searches().end()) {
+        return false;
+    }
+    if (remove) {
+        searches().erase(it);
+    }
+    return true;
+}
+
+void fillCalendar(BSS::TIM::YmdhmsC& t, const std::tm& tm, long nanoseconds)
+{
+    t.year = static_cast<uint16_t>(tm.tm_year + 1900);
+    t.month = static_cast<uint8_t>(tm.tm_mon + 1);
+    t.day = static_cast<uint8_t>(tm.tm_mday);
+    t.hour = static_cast<uint8_t>(tm.tm_hour);
+    t.minute = static_cast<uint8_t>(tm.tm_min);
+    t.second = static_cast<uint8_t>(tm.tm_sec);
+    t.hundredths = static_cast<uint8_t>(nanoseconds / 10000000);
+    t.dayOfWeek = static_cast<uint8_t>(tm.tm_wday + 1);
+}
+
+void fillUtc(BSS::TIM::YmdhmsC& t, const struct timespec& ts)
+{
+    std::tm tm{};
+    gmtime_r(&ts.tv_sec, &tm);
+    fillCalendar(t, tm, ts.tv_nsec);
+}
+
+// Modification and creation (birth) time; without a birth time the file
+// system's status-change time stands in.
+bool fileTimes(const char* path, struct timespec& modified, struct timespec& created, struct stat* st = nullptr)
+{
+    struct statx sx{};
+    if (statx(AT_FDCWD, path, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+        return false;
+    }
+    modified = {static_cast<time_t>(sx.stx_mtime.tv_sec), static_cast<long>(sx.stx_mtime.tv_nsec)};
+    if (sx.stx_mask & STATX_BTIME) {
+        created = {static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)};
+    } else {
+        created = {static_cast<time_t>(sx.stx_ctime.tv_sec), static_cast<long>(sx.stx_ctime.tv_nsec)};
+    }
+    if (st) {
+        ::stat(path, st);
+    }
+    return true;
+}
+
+bool fillInfo(const std::string& dir, const std::string& name, FILEINFO* info)
+{
+    if (info == nullptr) {
+        return true;
+    }
+    const std::string full = dir + name;
+    struct stat st{};
+    struct timespec modified{}, created{};
+    if (!fileTimes(full.c_str(), modified, created, &st)) {
+        return false;
+    }
+    std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
+    info->attributes = S_ISDIR(st.st_mode) ? FILEINFO::ATTR_DIRECTORY : FILEINFO::ATTR_ARCHIVE;
+    if ((st.st_mode & S_IWUSR) == 0) {
+        info->attributes |= FILEINFO::ATTR_READONLY;
+    }
+    info->size = static_cast<uint32_t>(st.st_size);
+    fillUtc(info->modificationTime, modified);
+    fillUtc(info->creationTime, created);
+    return true;
+}
+
+long localFileTime(const char* path, BSS::TIM::YmdhmsC& t, bool creation)
+{
+    struct timespec modified{}, created{};
+    if (path == nullptr || !fileTimes(path, modified, created)) {
+        return RC_NOTOK;
+    }
+    const struct timespec& ts = creation ? created : modified;
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    t.setTimeBase(BSS::TIM::TB_LOCAL);
+    fillCalendar(t, tm, ts.tv_nsec);
+    return RC_OK;
+}
+
+unsigned long clampToUlong32(unsigned long long value)
+{
+    return value > 0xFFFFFFFFull ? 0xFFFFFFFFul : static_cast<unsigned long>(value);
+}
+
+} // namespace
+
+void PathMapC::setRootPath(const char* path)
+{
+    copyText(szRootPath, path ? path : "");
+    buildDerived(szTffsPath, "tffs0/");
+    buildDerived(szNvRamPath, "nvram0/");
+    buildDerived(szVRamPath, "ramdisk0/");
+    buildDerived(szAta1aPath, "IntMem/");
+    buildDerived(szCfCardSysPath, "ata0a/system/");
+    buildDerived(szIntMemSysPath, "IntMem/system/");
+    buildDerived(szTffsSysPath, "tffs0/system/");
+    buildDerived(szSysUsrConfigPath, "tffs0/config/");
+}
+
+void PathMapC::setCFCardPath(const char* path)
+{
+    copyText(szCFCardPath, path ? path : "");
+}
+
+const char* PathMapC::drivePath(const char* derived, const char* subPath)
+{
+    if (szRootPath[0] != '\0') {
+        return derived;
+    }
+    // One default text per drive, built (and its directories created) on
+    // every call, as the drive may have been removed in between.
+    static std::mutex mutex;
+    static std::vector<DefaultPathT*> defaults;
+    std::lock_guard lock(mutex);
+    DefaultPathT* entry = nullptr;
+    for (DefaultPathT* d : defaults) {
+        if (std::strcmp(d->subPath, subPath) == 0) {
+            entry = d;
+        }
+    }
+    if (entry == nullptr) {
+        entry = new DefaultPathT{subPath, {}}; // lives as long as the process
+        copyText(entry->text, (defaultRoot() + subPath).c_str());
+        defaults.push_back(entry);
+    }
+    if (::mkdir(entry->text, 0777) != 0 && errno != EEXIST) {
+        makeDirStructure(entry->text);
+    }
+    return entry->text;
+}
+
+const char* PathMapC::getCFCardPath()
+{
+    if (szCFCardPath[0] != '\0') {
+        return szCFCardPath;
+    }
+    return drivePath(szCFCardPath, "ata0a/");
+}
+
+const char* PathMapC::getStartupPath()
+{
+    return getCFCardPath();
+}
+
+// The CF card's system directory follows the root, never the CF-card path.
+const char* PathMapC::getCFCardSystemPath() { return drivePath(szCfCardSysPath, "ata0a/system/"); }
+const char* PathMapC::getInternalMemoryPath() { return drivePath(szAta1aPath, "IntMem/"); }
+const char* PathMapC::getInternalMemorySystemPath() { return drivePath(szIntMemSysPath, "IntMem/system/"); }
+const char* PathMapC::getRamDiskPath() { return drivePath(szNvRamPath, "nvram0/"); }
+const char* PathMapC::getDRamDiskPath() { return drivePath(szVRamPath, "ramdisk0/"); }
+const char* PathMapC::getTrueFFsPath() { return drivePath(szTffsPath, "tffs0/"); }
+const char* PathMapC::getTrueFFsSystemPath() { return drivePath(szTffsSysPath, "tffs0/system/"); }
+const char* PathMapC::getSystemUserConfigPath() { return drivePath(szSysUsrConfigPath, "tffs0/config/"); }
+
+const char* PathMapC::getTsfsPath()
+{
+    static const std::string path = defaultRoot() + "tgtsvr/";
+    return path.c_str();
+}
+
+const char* PathMapC::spaceDir()
+{
+    return szRootPath[0] != '\0' ? szRootPath : getRamDiskPath();
+}
+
+unsigned long PathMapC::getSpace(const char* dir)
+{
+    struct statvfs vfs{};
+    if (dir == nullptr || ::statvfs(dir, &vfs) != 0) {
+        return 0;
+    }
+    return clampToUlong32(static_cast<unsigned long long>(vfs.f_blocks) * vfs.f_frsize);
+}
+
+unsigned long PathMapC::getFreeSpace(const char* dir)
+{
+    struct statvfs vfs{};
+    if (dir == nullptr || ::statvfs(dir, &vfs) != 0) {
+        return 0;
+    }
+    return clampToUlong32(static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize);
+}
+
+unsigned long PathMapC::getCFCardSpace() { return getSpace(spaceDir()); }
+unsigned long PathMapC::getInternalMemorySpace() { return getSpace(spaceDir()); }
+unsigned long PathMapC::getRamDiskSpace() { return getSpace(spaceDir()); }
+unsigned long PathMapC::getTrueFFsSpace() { return getSpace(spaceDir()); }
+unsigned long PathMapC::getCFCardFreeSpace() { return getFreeSpace(spaceDir()); }
+unsigned long PathMapC::getInternalMemoryFreeSpace() { return getFreeSpace(spaceDir()); }
+unsigned long PathMapC::getRamDiskFreeSpace() { return getFreeSpace(spaceDir()); }
+unsigned long PathMapC::getTrueFFsFreeSpace() { return getFreeSpace(spaceDir()); }
+
+long PathMapC::makeDir(const char* path)
+{
+    return path && ::mkdir(path, 0777) == 0 ? RC_OK : RC_NOTOK;
+}
+
+void PathMapC::makeDirStructure(const char* path)
+{
+    if (path == nullptr) {
+        return;
+    }
+    // Every separator past the leading one ends a level; a path ending with
+    // a separator has all its levels created.
+    std::string part;
+    for (size_t i = 0; path[i] != '\0'; ++i) {
+        if (path[i] == '/' && i >= 1) {
+            part.assign(path, i);
+            ::mkdir(part.c_str(), 0777);
+        }
+    }
+}
+
+long PathMapC::removeFile(const char* path)
+{
+    return path && ::unlink(path) == 0 ? RC_OK : RC_NOTOK;
+}
+
+long PathMapC::removeDir(const char* path)
+{
+    return path && ::rmdir(path) == 0 ? RC_OK : RC_NOTOK;
+}
+
+long PathMapC::copyFile(const char* source, const char* destination, bool overwrite)
+{
+    if (source == nullptr || destination == nullptr) {
+        return RC_NOTOK;
+    }
+    if (!overwrite && ::access(destination, F_OK) == 0) {
+        return RC_IVPARAM;
+    }
+    FILE* in = std::fopen(source, "rb");
+    if (in == nullptr) {
+        return RC_NOTOK;
+    }
+    FILE* out = std::fopen(destination, "wb");
+    if (out == nullptr) {
+        std::fclose(in);
+        return RC_NOTOK;
+    }
+    unsigned char block[512];
+    bool ok = true;
+    for (;;) {
+        const size_t n = std::fread(block, 1, sizeof block, in);
+        if (n == 0) {
+            ok = ok && !std::ferror(in);
+            break;
+        }
+        if (std::fwrite(block, 1, n, out) != n) {
+            ok = false;
+            break;
+        }
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0) {
+        ok = false;
+    }
+    return ok ? RC_OK : RC_NOTOK;
+}
+
+long PathMapC::renameFile(const char* from, const char* to, bool overwrite)
+{
+    if (from == nullptr || to == nullptr) {
+        return RC_NOTOK;
+    }
+    if (overwrite && ::access(to, F_OK) == 0 && ::unlink(to) != 0) {
+        return RC_NOTOK;
+    }
+    // An existing target makes the rename fail, as the drives always did.
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? RC_OK : RC_NOTOK;
+}
+
+long PathMapC::setFileWriteable(const char* path)
+{
+    struct stat st{};
+    if (path == nullptr || ::stat(path, &st) != 0) {
+        return RC_NOTOK;
+    }
+    return ::chmod(path, (st.st_mode & 07777) | S_IWUSR) == 0 ? RC_OK : RC_NOTOK;
+}
+
+long PathMapC::setFileReadOnly(const char* path)
+{
+    struct stat st{};
+    if (path == nullptr || ::stat(path, &st) != 0) {
+        return RC_NOTOK;
+    }
+    return ::chmod(path, (st.st_mode & 07777) & ~(S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? RC_OK : RC_NOTOK;
+}
+
+long PathMapC::findFirstFile(const char* pattern, void*& handle, FILEINFO* info)
+{
+    handle = INVALID_HANDLE;
+    if (pattern == nullptr || pattern[0] == '\0') {
+        return RC_NOTOK;
+    }
+    std::string text(pattern);
+    const size_t cut = text.find_last_of('/');
+    std::string dir = cut == std::string::npos ? std::string("./") : text.substr(0, cut + 1);
+    std::string mask = cut == std::string::npos ? text : text.substr(cut + 1);
+    if (mask.empty()) {
+        return RC_NOTOK;
+    }
+    if (mask == "*.*") {
+        mask = "*"; // also names without a dot
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) {
+        return RC_NOTOK;
+    }
+    auto search = std::make_unique<SearchT>();
+    search->dir = dir;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) {
+            continue;
+        }
+        // Names on the drives match without regard to case.
+        if (::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0) {
+            search->names.emplace_back(e->d_name);
+        }
+    }
+    ::closedir(d);
+    if (search->names.empty()) {
+        return RC_NOTOK;
+    }
+    void* h = search.release();
+    {
+        std::lock_guard lock(searchMutex());
+        searches().insert(h);
+    }
+    handle = h;
+    return findNextFile(handle, info);
+}
+
+long PathMapC::findNextFile(void*& handle, FILEINFO* info)
+{
+    if (!isSearchOpen(handle, false)) {
+        return RC_NOTOK;
+    }
+    auto* search = static_cast<SearchT*>(handle);
+    while (search->next < search->names.size()) {
+        const std::string& name = search->names[search->next++];
+        if (fillInfo(search->dir, name, info)) {
+            return RC_OK; // entries removed since the search started are skipped
+        }
+    }
+    return RC_NOTOK;
+}
+
+long PathMapC::findClose(void*& handle)
+{
+    if (!isSearchOpen(handle, true)) {
+        return RC_NOTOK;
+    }
+    delete static_cast<SearchT*>(handle);
+    handle = INVALID_HANDLE;
+    return RC_OK;
+}
+
+long PathMapC::sys_GetFileSize(const char* path, unsigned long* size)
+{
+    struct stat st{};
+    if (path == nullptr || ::stat(path, &st) != 0) {
+        if (size) {
+            *size = 0;
+        }
+        return RC_NOTOK;
+    }
+    if (size) {
+        *size = static_cast<uint32_t>(st.st_size);
+    }
+    return RC_OK;
+}
+
+long PathMapC::sys_SetFileSize(FILE* stream, unsigned long size)
+{
+    if (stream == nullptr || std::fflush(stream) != 0) {
+        return RC_NOTOK;
+    }
+    return ::ftruncate(::fileno(stream), static_cast<off_t>(size)) == 0 ? RC_OK : RC_NOTOK;
+}
+
+long PathMapC::getFileModificationTime(const char* path, BSS::TIM::YmdhmsC& time)
+{
+    return localFileTime(path, time, false);
+}
+
+long PathMapC::getFileCreationTime(const char* path, BSS::TIM::YmdhmsC& time)
+{
+    return localFileTime(path, time, true);
+}
+
+double PathMapC::getActualFileTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    DT_DATIME dt{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0, tm.tm_wday + 1};
+    double mjd = 0.0;
+    DT_DTtoMJD(dt, &mjd);
+    return mjd;
+}
+
+void PathMapC::DT_DTtoMJD(DT_DATIME dt, double* mjd)
+{
+    int y = static_cast<int16_t>(dt.year);
+    int m = static_cast<int16_t>(dt.month);
+    if (m == 1 || m == 2) {
+        y -= 1;
+        m += 12;
+    }
+    const int a = y / 100;
+    const int b = 2 - a + a / 4;
+    *mjd = std::floor(365.25 * y) + std::floor(30.6001 * (m + 1)) + b - 679006 + dt.day + dt.hour / 24.0 +
+           dt.minute / 1440.0 + dt.second / 86400.0 + dt.hundredths / 8640000.0;
+}
+
+long PathMapC::parseFilePath(char* path, const char* defaultName, const char* defaultExt, char* dir, char* name,
+                             char* ext)
+{
+    if (path == nullptr || path[0] == '\0' || std::strlen(path) >= PARSE_LIMIT) {
+        return RC_NOTOK;
+    }
+    // Firmware texts may still carry '\'; the host separator replaces it,
+    // in the caller's text as well.
+    for (char* p = path; *p; ++p) {
+        if (*p == '\\') {
+            *p = '/';
+        }
+    }
+    const size_t length = std::strlen(path);
+    if (path[length - 1] == '/') {
+        std::strcpy(dir, path);
+        std::strcpy(name, defaultName ? defaultName : "");
+        std::strcpy(ext, defaultExt ? defaultExt : "");
+        return RC_OK;
+    }
+    const char* cut = std::strrchr(path, '/');
+    const char* file = path;
+    if (cut != nullptr && cut > path) {
+        std::memcpy(dir, path, static_cast<size_t>(cut - path + 1));
+        dir[cut - path + 1] = '\0';
+        file = cut + 1;
+    } else {
+        std::strcpy(dir, ".");
+        file = cut ? cut + 1 : path;
+    }
+    const char* dot = std::strrchr(file, '.');
+    if (dot == nullptr) {
+        std::strcpy(name, file);
+        std::strcpy(ext, defaultExt ? defaultExt : "");
+        return RC_OK;
+    }
+    if (dot == file) {
+        std::strcpy(name, defaultName ? defaultName : "");
+    } else {
+        std::memcpy(name, file, static_cast<size_t>(dot - file));
+        name[dot - file] = '\0';
+    }
+    std::strcpy(ext, dot + 1);
+    return RC_OK;
+}
+
+long PathMapC::parseDriveName(const char* path, char* drive)
+{
+    drive[0] = '\0';
+    if (path && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+        drive[0] = path[0];
+        drive[1] = ':';
+        drive[2] = '\0';
+    }
+    return RC_OK;
+}
+
+long PathMapC::generateRelativFileName(const char* file, const char* baseDir, char* out)
+{
+    out[0] = '\0';
+    std::string result;
+    const char* tail = nullptr;
+    bool matching = true;
+    const size_t fileLength = std::strlen(file);
+    for (size_t i = 0; baseDir[i] != '\0'; ++i) {
+        if (!isSeparator(baseDir[i])) {
+            continue;
+        }
+        if (matching && i < fileLength && isSeparator(file[i]) &&
+            _strincmp(baseDir, file, static_cast<unsigned short>(i)) == 0) {
+            tail = file + i + 1;
+        } else {
+            matching = false;
+            result += "../";
+        }
+    }
+    // Without any common level the whole name is the tail.
+    result += tail ? tail : file;
+    std::strcpy(out, result.c_str());
+    return RC_OK;
+}
+
+signed char PathMapC::_strincmp(const char* a, const char* b, unsigned short n)
+{
+    for (unsigned short i = 0; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca == 0 && cb == 0) {
+            return 0;
+        }
+        if (ca == 0) {
+            return -1;
+        }
+        if (cb == 0) {
+            return 1;
+        }
+        const int ua = (ca >= 'a' && ca <= 'z') ? ca - 32 : ca;
+        const int ub = (cb >= 'a' && cb <= 'z') ? cb - 32 : cb;
+        if (ua != ub) {
+            return static_cast<signed char>(ua - ub);
+        }
+    }
+    return 0;
+}
+
+} // namespace BSS::HAL

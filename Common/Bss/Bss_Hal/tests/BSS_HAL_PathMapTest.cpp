@@ -1,0 +1,201 @@
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "HalTestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+using namespace BSS::HAL;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(PathMap, RootBuildsEveryDriveDirectory)
+{
+    TEST::TestRootT root;
+    const struct {
+        const char* (*getter)();
+        const char* sub;
+    } drives[] = {
+        {PathMapC::getTrueFFsPath, "tffs0/"},          {PathMapC::getRamDiskPath, "nvram0/"},
+        {PathMapC::getDRamDiskPath, "ramdisk0/"},      {PathMapC::getInternalMemoryPath, "IntMem/"},
+        {PathMapC::getCFCardSystemPath, "ata0a/system/"}, {PathMapC::getInternalMemorySystemPath, "IntMem/system/"},
+        {PathMapC::getTrueFFsSystemPath, "tffs0/system/"}, {PathMapC::getSystemUserConfigPath, "tffs0/config/"},
+    };
+    for (const auto& d : drives) {
+        EXPECT_EQ(root.dir() + d.sub, d.getter());
+        EXPECT_TRUE(fs::is_directory(root.dir() + d.sub)) << d.sub;
+    }
+    EXPECT_EQ(root.dir() + "ata0a/", PathMapC::getCFCardPath());
+    EXPECT_STREQ(PathMapC::getCFCardPath(), PathMapC::getStartupPath());
+
+    // The CF card's own directory may lie elsewhere; its system directory stays below the root.
+    PathMapC::setCFCardPath("/elsewhere/card/");
+    EXPECT_STREQ("/elsewhere/card/", PathMapC::getCFCardPath());
+    EXPECT_EQ(root.dir() + "ata0a/system/", PathMapC::getCFCardSystemPath());
+
+    EXPECT_GT(PathMapC::getRamDiskSpace(), 0ul);
+    EXPECT_LE(PathMapC::getRamDiskFreeSpace(), PathMapC::getRamDiskSpace());
+}
+
+TEST(PathMap, ParseFilePath)
+{
+    const struct {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"/a/b/file.txt", "/a/b/", "file", "txt"},
+        {"/a/b/", "/a/b/", "def", "dx"},
+        {"file.tar.gz", ".", "file.tar", "gz"},
+        {"noext", ".", "noext", "dx"},
+        {"/a/.hidden", "/a/", "def", "hidden"},
+        {"/a/name.", "/a/", "name", ""},
+        {"C:\\dir\\x.y", "C:/dir/", "x", "y"},
+        {"/top", ".", "top", "dx"},
+    };
+    for (const auto& c : cases) {
+        char path[800];
+        std::strcpy(path, c.path);
+        char dir[800], name[260], ext[260];
+        ASSERT_EQ(CPI::RC_OK, PathMapC::parseFilePath(path, "def", "dx", dir, name, ext)) << c.path;
+        EXPECT_STREQ(c.dir, dir) << c.path;
+        EXPECT_STREQ(c.name, name) << c.path;
+        EXPECT_STREQ(c.ext, ext) << c.path;
+    }
+    char dir[800], name[260], ext[260];
+    char empty[1] = "";
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::parseFilePath(empty, "", "", dir, name, ext));
+    std::string tooLong(775, 'a');
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::parseFilePath(tooLong.data(), "", "", dir, name, ext));
+}
+
+TEST(PathMap, RelativeNamesAndCaseBlindCompare)
+{
+    const struct {
+        const char* file;
+        const char* base;
+        const char* out;
+    } cases[] = {
+        {"/root/Data/job.txt", "/root/data/", "job.txt"},
+        {"/root/other/job.txt", "/root/data/", "../other/job.txt"},
+        {"/x/y.txt", "/root/data/sub/", "../../../x/y.txt"},
+    };
+    for (const auto& c : cases) {
+        char out[800];
+        EXPECT_EQ(CPI::RC_OK, PathMapC::generateRelativFileName(c.file, c.base, out));
+        EXPECT_STREQ(c.out, out) << c.file;
+    }
+    EXPECT_EQ(0, PathMapC::_strincmp("abcD", "ABCd", 4));
+    EXPECT_EQ(0, PathMapC::_strincmp("ab", "ab", 10));
+    EXPECT_EQ(-1, PathMapC::_strincmp("ab", "abc", 3));
+    EXPECT_EQ(1, PathMapC::_strincmp("abc", "ab", 3));
+    EXPECT_EQ('A' - 'B', PathMapC::_strincmp("a", "b", 1));
+    char drive[4];
+    PathMapC::parseDriveName("C:\\x", drive);
+    EXPECT_STREQ("C:", drive);
+    PathMapC::parseDriveName("/x", drive);
+    EXPECT_STREQ("", drive);
+}
+
+TEST(PathMap, ModifiedJulianDate)
+{
+    // 2000-01-01 12:00 is MJD 51544.5; 1858-11-17 00:00 is MJD 0.
+    double mjd = 0;
+    PathMapC::DT_DTtoMJD({2000, 1, 1, 12, 0, 0, 0, 7}, &mjd);
+    EXPECT_DOUBLE_EQ(51544.5, mjd);
+    PathMapC::DT_DTtoMJD({1858, 11, 17, 0, 0, 0, 0, 4}, &mjd);
+    EXPECT_DOUBLE_EQ(0.0, mjd);
+    PathMapC::DT_DTtoMJD({2024, 3, 1, 6, 0, 0, 50, 6}, &mjd);
+    EXPECT_NEAR(60370.25 + 0.5 / 86400.0, mjd, 1e-9);
+    EXPECT_GT(PathMapC::getActualFileTime(), 60000.0);
+}
+
+TEST(PathMap, FileHelpers)
+{
+    TEST::TestRootT root;
+    const std::string dir = root.dir() + "IntMem/";
+    writeFile(dir + "a.txt", "hello");
+    EXPECT_EQ(CPI::RC_OK, PathMapC::copyFile((dir + "a.txt").c_str(), (dir + "b.txt").c_str(), false));
+    EXPECT_EQ("hello", readFile(dir + "b.txt"));
+    EXPECT_EQ(CPI::RC_IVPARAM, PathMapC::copyFile((dir + "a.txt").c_str(), (dir + "b.txt").c_str(), false));
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::copyFile((dir + "none").c_str(), (dir + "c.txt").c_str(), true));
+
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::renameFile((dir + "a.txt").c_str(), (dir + "b.txt").c_str(), false));
+    EXPECT_EQ(CPI::RC_OK, PathMapC::renameFile((dir + "a.txt").c_str(), (dir + "b.txt").c_str(), true));
+    EXPECT_FALSE(fs::exists(dir + "a.txt"));
+
+    unsigned long size = 99;
+    EXPECT_EQ(CPI::RC_OK, PathMapC::sys_GetFileSize((dir + "b.txt").c_str(), &size));
+    EXPECT_EQ(5ul, size);
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::sys_GetFileSize((dir + "none").c_str(), &size));
+    EXPECT_EQ(0ul, size);
+
+    FILE* f = std::fopen((dir + "b.txt").c_str(), "r+b");
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(CPI::RC_OK, PathMapC::sys_SetFileSize(f, 2));
+    std::fclose(f);
+    EXPECT_EQ("he", readFile(dir + "b.txt"));
+
+    BSS::TIM::YmdhmsC t;
+    t.setTimeBase(BSS::TIM::TB_GPS);
+    EXPECT_EQ(CPI::RC_OK, PathMapC::getFileModificationTime((dir + "b.txt").c_str(), t));
+    EXPECT_EQ(BSS::TIM::TB_LOCAL, t.getTimeBase());
+    EXPECT_GE(t.year, 2020);
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::getFileCreationTime((dir + "none").c_str(), t));
+
+    EXPECT_EQ(CPI::RC_OK, PathMapC::makeDir((dir + "d").c_str()));
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::makeDir((dir + "d").c_str()));
+    PathMapC::makeDirStructure((dir + "x/y/z").c_str());
+    EXPECT_TRUE(fs::is_directory(dir + "x/y"));
+    EXPECT_FALSE(fs::exists(dir + "x/y/z"));
+    EXPECT_EQ(CPI::RC_OK, PathMapC::removeDir((dir + "x/y").c_str()));
+    EXPECT_EQ(CPI::RC_OK, PathMapC::removeFile((dir + "b.txt").c_str()));
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::removeFile((dir + "b.txt").c_str()));
+}
+
+TEST(PathMap, FileSearchMatchesWithoutRegardToCase)
+{
+    TEST::TestRootT root;
+    const std::string dir = root.dir() + "tffs0/";
+    writeFile(dir + "One.DAT", "1");
+    writeFile(dir + "two.dat", "22");
+    writeFile(dir + "three.txt", "333");
+    void* handle = nullptr;
+    FILEINFO info{};
+    ASSERT_EQ(CPI::RC_OK, PathMapC::findFirstFile((dir + "*.dat").c_str(), handle, &info));
+    std::set<std::string> found{info.name};
+    while (PathMapC::findNextFile(handle, &info) == CPI::RC_OK) {
+        found.insert(info.name);
+    }
+    EXPECT_EQ((std::set<std::string>{"One.DAT", "two.dat"}), found);
+    EXPECT_EQ(CPI::RC_OK, PathMapC::findClose(handle));
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::findClose(handle));
+
+    EXPECT_EQ(CPI::RC_NOTOK, PathMapC::findFirstFile((dir + "*.none").c_str(), handle, &info));
+    EXPECT_EQ(PathMapC::INVALID_HANDLE, handle);
+    ASSERT_EQ(CPI::RC_OK, PathMapC::findFirstFile((dir + "three.*").c_str(), handle, &info));
+    EXPECT_EQ(3u, info.size);
+    EXPECT_EQ(FILEINFO::ATTR_ARCHIVE, info.attributes);
+    PathMapC::findClose(handle);
+}
