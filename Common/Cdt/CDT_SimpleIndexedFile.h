@@ -1,0 +1,51 @@
+#pragma once
+// Up to 65535 variable-length records in one file, each addressed by a
+// 16-bit slot. Layout (little-endian): slot count (2), reserved (1), slot
+// table of 4-byte record offsets (0: empty), reserved (3), then the records
+// back to back as frames 0x9C 0xAE, length L, slot, L data bytes, checksum.
+// The slot table lives on the file only; every write is flushed.
+#include <cstdio>
+
+namespace CDT {
+
+class SimpleIndexedFileC {
+public:
+    static constexpr unsigned MAX_PATH_LENGTH = 256;
+
+    explicit SimpleIndexedFileC(const char* path);
+    ~SimpleIndexedFileC();
+    // A copy of an open file opens a stream of its own on the same file, so
+    // that closing one object never pulls the stream from under the other.
+    SimpleIndexedFileC(const SimpleIndexedFileC& other);
+    SimpleIndexedFileC& operator=(const SimpleIndexedFileC& other);
+
+    long create(unsigned short slotCount);
+    long open();
+    long close();
+    long delFile();
+    long copy(const char* path, bool overwrite);
+
+    long add(unsigned short slot, unsigned short length, const void* data);
+    long append(unsigned short slot, unsigned short length, const void* data);
+    long update(unsigned short slot, unsigned short length, const void* data);
+    // On entry `length` is the buffer's capacity, on success the record's length.
+    long read(unsigned short slot, unsigned short& length, void* buffer);
+    long del(unsigned short slot);
+    long isUsed(unsigned short slot, bool* used);
+
+private:
+    long checkSlot(unsigned short slot) const;
+    long readEntry(unsigned short slot, unsigned long& offset);
+    long writeEntry(unsigned short slot, unsigned long offset);
+    long readFrameHeader(unsigned long offset, unsigned short& length, unsigned short& slot);
+    long writeFrame(unsigned long offset, unsigned short slot, unsigned short length, const void* data);
+    long compact(unsigned short slot, unsigned long recordOffset, unsigned long gap);
+    void openCopyOf(const SimpleIndexedFileC& other);
+
+    std::FILE* m_file = nullptr;
+    char m_path[MAX_PATH_LENGTH + 1] = {};
+    unsigned long m_endOffset = 0;
+    unsigned short m_slotCount = 0;
+};
+
+} // namespace CDT
