@@ -7,6 +7,8 @@
 namespace CVT {
 
 class CollocationParameterImplC;
+class TransformationC;
+class ControlPointPairSetC;
 
 class CollocationParameterC : public API::HandleT<CollocationParameterC, CollocationParameterImplC> {
 public:
@@ -16,6 +18,9 @@ public:
     CollocationParameterC(const CollocationParameterC& other);
     CollocationParameterC& operator=(const CollocationParameterC& other);
     ~CollocationParameterC() override;
+
+    // `transformation` carries parameters of the affine kind with collocation.
+    void InitialisizeFromControlPoints(TransformationC* transformation, ControlPointPairSetC& pairs);
 };
 
 } // namespace CVT

@@ -10,6 +10,9 @@
 
 namespace CVT {
 
+class TransformationImplC;
+class ControlPointPairSetImplC;
+
 class CollocationParameterImplC : public API::ImplObjectC {
 public:
     CollocationParameterImplC() = default;
@@ -18,6 +21,11 @@ public:
     ~CollocationParameterImplC() override;
 
     API::BaseC* GetApiBase() const override;
+
+    // Weights and observation points from a transformation of the affine
+    // kind with collocation and its pairs.
+    void initialisizeFromControlPoints(const TransformationImplC& transformation,
+                                       const ControlPointPairSetImplC& pairs);
 
     uint32_t numberObservations = 0;    // V
     uint32_t numberPosObservations = 0; // W

@@ -20,6 +20,11 @@ TransformationControlPointImplC::TransformationControlPointImplC()
 {
 }
 
+ODM::PositionC TransformationControlPointImplC::position() const
+{
+    return ODM::PositionC(crs, coords, quality, ODM::UndulationMementoC());
+}
+
 TransformationControlPointImplC::~TransformationControlPointImplC() = default;
 
 API::BaseC* TransformationControlPointImplC::GetApiBase() const

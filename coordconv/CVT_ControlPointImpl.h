@@ -19,6 +19,10 @@ public:
     ~TransformationControlPointImplC() override;
     API::BaseC* GetApiBase() const override;
 
+    // The point as a position to convert: its reference system, coordinates
+    // and quality, no undulation, coordinate class 50.
+    ODM::PositionC position() const;
+
     SDI::PositionC::CoordinateClassEnumT coordinateClass;
     ODM::CoordinateReferenceSystemC crs;
     ODM::CoordinatePointC coords;

@@ -9,6 +9,8 @@
 namespace CVT {
 
 class ResidualDistributionImplC;
+class TransformationSetC;
+class ControlPointPairSetC;
 
 // 0 none; 1 inverse distance; 2 inverse squared distance; 3 inverse distance
 // to the power 1.5; 4 linear radial interpolation through the residuals.
@@ -22,6 +24,9 @@ enum ResidualDistributionKindT : int32_t {
 
 class ResidualDistributionC : public API::HandleT<ResidualDistributionC, ResidualDistributionImplC> {
 public:
+    // The distribution a converter set up from the definition builds from
+    // the definition's own pairs; `pairs` is not used.
+    ResidualDistributionC(TransformationSetC set, ControlPointPairSetC& pairs);
     explicit ResidualDistributionC(API::ImplObjectC* impl);
     ResidualDistributionC(const ResidualDistributionC& other);
     ResidualDistributionC& operator=(const ResidualDistributionC& other);

@@ -7,6 +7,10 @@
 
 namespace CVT {
 
+class ConverterImplC;
+class ControlPointPairSetImplC;
+class TransformationSetImplC;
+
 class ResidualDistributionImplC : public API::ImplObjectC {
 public:
     ResidualDistributionImplC() = default;
@@ -15,6 +19,11 @@ public:
     ~ResidualDistributionImplC() override;
 
     API::BaseC* GetApiBase() const override;
+
+    // Takes the pairs' sources, converted by a converter already set up
+    // from the definition, and their destination residuals.
+    void initialize(const TransformationSetImplC& set, ConverterImplC& converter,
+                    const ControlPointPairSetImplC& pairs);
 
     // Throws 40 "wrong distribution kind" for a kind outside 0 to 4.
     void calculate(const double point[3], double residual[3]) const;

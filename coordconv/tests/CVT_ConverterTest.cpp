@@ -1,0 +1,250 @@
+#include "CVT_ControlPointPairSet.h"
+#include "CVT_Converter.h"
+#include "CVT_ConverterImpl.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_Error.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "CVT_Transformation.h"
+#include "CVT_TransformationParam.h"
+#include "CVT_TransformationSet.h"
+
+#include "ODM_Position.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using namespace CVT;
+using Crs = ODM::CoordinateReferenceSystemC;
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr double kArcSecond = kDeg / 3600.0;
+
+Crs crs(int system, int datum, int height)
+{
+    return ConverterImplC::crs(system, datum, height);
+}
+
+ODM::PositionC position(const Crs& system, double a, double b, double c, const ODM::UndulationMementoC& memento = {})
+{
+    return ODM::PositionC(system, ODM::CoordinatePointC(a, b, c), ODM::CoordinateQualityC(), memento);
+}
+
+// Bessel ellipsoid, a coordinate-frame Helmert datum transformation from
+// WGS84 and a Gauss-Krueger zone: the chain of a classical definition.
+TransformationSetC classicalSystem(bool withProjection = true)
+{
+    const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+    TransverseMercatorPrjParamC tm;
+    tm.SetPhi0(0);
+    tm.SetLambda0(9 * kDeg);
+    tm.SetScale0(1);
+    tm.SetFalseE(3500000);
+    tm.SetFalseN(0);
+    tm.SetZoneWidth(3 * kDeg);
+    const ProjectionC projection(u"GK", &tm);
+    Helmert3dTrfParamC h;
+    h.SetShiftdX(-582);
+    h.SetShiftdY(-105);
+    h.SetShiftdZ(-414);
+    h.SetRotationX(-1.04 * kArcSecond);
+    h.SetRotationY(-0.35 * kArcSecond);
+    h.SetRotationZ(3.08 * kArcSecond);
+    h.SetScale(1 - 8.3e-6);
+    h.SetModelKind(TrfModelAboutCoordinateOrigin);
+    ControlPointPairSetC none;
+    const TransformationC datum(u"datum", &h, none);
+    return TransformationSetC(TransformationSetC::KindT(2), &bessel, nullptr, nullptr,
+                              withProjection ? &projection : nullptr, &datum, nullptr, nullptr, u"GK",
+                              TransformationSetC::GeodeticDatumKindT(1), ResDistNone);
+}
+
+void expectError(const std::function<void()>& call, long kind, const std::string& text)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error, expected " << text;
+    } catch (const ErrorC& e) {
+        EXPECT_EQ(e.GetKind(), kind) << text;
+        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+}
+
+TEST(Converter, WGS84AndLocalGridBothWaysAgainstAPipeline)
+{
+    // cct -d 6 +proj=pipeline +step +proj=cart +ellps=WGS84 +step +proj=helmert +exact
+    //     +convention=coordinate_frame +x=-582 +y=-105 +z=-414 +rx=-1.04 +ry=-0.35 +rz=3.08 +s=-8.3
+    //     +step +inv +proj=cart +ellps=bessel
+    //     +step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
+    //     +step +proj=axisswap +order=2,1
+    // (input: longitude latitude height)
+    struct Case {
+        double lat, lon, h;
+        double north, east, height;
+    };
+    const Case cases[] = {
+        {48.5, 10.2, 400, 5374268.466716, 3588580.069492, 347.803946},
+        {47.9, 9.3, 1200, 5306900.431614, 3522329.493695, 1146.810629},
+        {49.4, 8.6, 150, 5473738.613349, 3470866.384426, 99.661190},
+    };
+    ConverterC converter;
+    converter.InitializeFromTransformationSet(classicalSystem());
+    EXPECT_EQ(converter.GetKind(), 2);
+    ConverterImplC& impl = *converter.GetImpl();
+    for (const Case& c : cases) {
+        const ODM::PositionC wgs84 = position(crs(2, 0, 1), c.lat * kDeg, c.lon * kDeg, c.h);
+        ODM::PositionC grid;
+        impl.convert2LocalGridPosition(wgs84, grid);
+        EXPECT_NEAR(grid.getCoords().getOrd1(), c.north, 2e-6);
+        EXPECT_NEAR(grid.getCoords().getOrd2(), c.east, 2e-6);
+        EXPECT_NEAR(grid.getCoords().getOrd3(), c.height, 1e-6);
+        // No geoid and no undulation: the height stays ellipsoidal.
+        EXPECT_EQ(grid.getCRS().getHeightKind(), 1);
+        EXPECT_EQ(grid.getCRS().getSystemKind(), 3);
+        EXPECT_EQ(grid.getCRS().getDatumKind(), 1);
+
+        ODM::PositionC back;
+        impl.convert2WGS84EllipsoidalPosition(grid, back);
+        EXPECT_NEAR(back.getCoords().getOrd1(), c.lat * kDeg, 1e-12);
+        EXPECT_NEAR(back.getCoords().getOrd2(), c.lon * kDeg, 1e-12);
+        EXPECT_NEAR(back.getCoords().getOrd3(), c.h, 1e-5);
+
+        // The triple form takes the same chain.
+        const double in[3] = {c.lat * kDeg, c.lon * kDeg, c.h};
+        double out[3];
+        float und = 0;
+        bool valid = false;
+        Crs target = crs(3, 1, 2);
+        impl.convert2(in, crs(2, 0, 1), und, valid, target, out);
+        EXPECT_NEAR(out[0], c.north, 2e-6);
+        EXPECT_EQ(target.getHeightKind(), 1);
+    }
+
+    // Local cartesian and ellipsoidal in between agree with the grid route.
+    const ODM::PositionC start = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    ODM::PositionC cartesian;
+    ODM::PositionC grid;
+    impl.convert2LocalCartesianPosition(start, cartesian);
+    impl.convert2LocalGridPosition(cartesian, grid);
+    EXPECT_NEAR(grid.getCoords().getOrd1(), 5374268.466716, 2e-6);
+
+    // A copy converts alike.
+    ConverterC copy(converter);
+    ODM::PositionC again;
+    copy.GetImpl()->convert2LocalGridPosition(start, again);
+    EXPECT_EQ(again.getCoords().getOrd1(), grid.getCoords().getOrd1());
+}
+
+TEST(Converter, FailedConversionsLeaveTheSourceAndPassTheError)
+{
+    ConverterC converter;
+    converter.InitializeFromTransformationSet(classicalSystem(false));
+    ConverterImplC& impl = *converter.GetImpl();
+    const ODM::PositionC source = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    ODM::PositionC result = position(crs(1, 1, 1), 1, 2, 3);
+    expectError([&] { impl.convert2LocalGridPosition(source, result); }, 12, "No map projection -> Calc not possible");
+    EXPECT_TRUE(result.isEqual(source));
+
+    const double in[3] = {1, 2, 3};
+    double out[3] = {0, 0, 0};
+    float und = 0;
+    bool valid = false;
+    Crs target = crs(3, 1, 2);
+    expectError([&] { impl.convert2(in, crs(2, 0, 1), und, valid, target, out); }, 12, "No map projection");
+    EXPECT_EQ(out[2], 3.0);
+    EXPECT_EQ(target.getSystemKind(), 2);
+    EXPECT_EQ(target.getDatumKind(), 0);
+
+    struct Row {
+        Crs from;
+        Crs to;
+        long kind;
+        const char* text;
+    };
+    const Row rows[] = {
+        {crs(2, 5, 1), crs(1, 0, 1), 10, "Wrong source datum kind"},
+        {crs(3, 0, 1), crs(1, 0, 1), 10, "Wrong source system kind"},
+        {crs(1, 2, 1), crs(1, 0, 1), 10, "Wrong source system kind"},
+        {crs(2, 0, 1), crs(4, 1, 1), 10, "Wrong target system kind"},
+    };
+    for (const Row& r : rows) {
+        ODM::PositionC to;
+        expectError([&] { impl.convert2(position(r.from, 0.1, 0.2, 3), r.to, to); }, r.kind, r.text);
+    }
+
+    // Height kinds: no geoid and no memento cannot give an orthometric height.
+    ODM::PositionC to;
+    expectError([&] { impl.convert2(source, crs(2, 0, 2), to); }, 15, "Wrong height kind");
+    const ODM::PositionC withMemento =
+        position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400, ODM::UndulationMementoC(47.5f, Crs::GeodeticDatumKindT(0), true));
+    impl.convert2(withMemento, crs(2, 0, 2), to);
+    EXPECT_NEAR(to.getCoords().getOrd3(), 352.5, 1e-9);
+    EXPECT_EQ(to.getCRS().getHeightKind(), 2);
+    EXPECT_EQ(to.getUndulationMemento().getGeodeticDatum(), 1);
+
+    ODM::PositionC heightOnly = position(crs(4, 1, 1), 0, 0, 100);
+    expectError([&] { impl.convertHeight2(crs(4, 1, 2), heightOnly); }, 16, "Undulation not valid");
+    heightOnly.setUndulationMemento(ODM::UndulationMementoC(2.0f, Crs::GeodeticDatumKindT(0), true));
+    expectError([&] { impl.convertHeight2(crs(4, 1, 2), heightOnly); }, 16, "Undulation has wrong datum");
+    EXPECT_FALSE(impl.transform2OrthoHgt(*std::make_unique<ODM::PositionC>(position(crs(1, 0, 1), 1, 2, 3))));
+}
+
+TEST(Converter, WhatCanBeConverted)
+{
+    ConverterImplC empty;
+    ConverterC full;
+    full.InitializeFromTransformationSet(classicalSystem());
+    const ConverterImplC& configured = *full.GetImpl();
+    struct Row {
+        int sd, ss, td, ts;
+        bool empty, configured;
+    };
+    const Row rows[] = {
+        {0, 2, 0, 1, true, true},   {0, 2, 1, 1, false, true},  {0, 1, 1, 3, false, true},
+        {0, 2, 2, 3, false, false}, {1, 3, 1, 3, true, true},   {1, 3, 1, 2, false, true},
+        {1, 1, 1, 1, true, true},   {1, 2, 1, 2, true, true},   {1, 1, 0, 2, false, true},
+        {2, 3, 0, 2, false, false}, {2, 3, 2, 3, false, false}, {0, 2, 1, 4, false, false},
+        {0, 2, 7, 1, false, false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(empty.isConvertable2(r.sd, r.ss, r.td, r.ts), r.empty) << r.sd << r.ss << r.td << r.ts;
+        EXPECT_EQ(configured.isConvertable2(r.sd, r.ss, r.td, r.ts), r.configured) << r.sd << r.ss << r.td << r.ts;
+    }
+}
+
+TEST(Converter, CofactorsTurnBetweenFrames)
+{
+    // At latitude 0, longitude 0 north becomes Z, east Y and up X.
+    ODM::QMatrixC q(1.0f, 0.0f, 0.0f, 2.0f, 0.0f, 3.0f);
+    ConverterImplC::transformQMatrix(true, 0.0, 0.0, q);
+    EXPECT_NEAR(q.getElem33(), 1.0, 1e-7);
+    EXPECT_NEAR(q.getElem22(), 2.0, 1e-7);
+    EXPECT_NEAR(q.getElem11(), 3.0, 1e-7);
+    ConverterImplC::transformQMatrix(false, 0.0, 0.0, q);
+    EXPECT_NEAR(q.getElem11(), 1.0, 1e-7);
+    EXPECT_NEAR(q.getElem33(), 3.0, 1e-7);
+
+    // WGS84 ellipsoidal (0, 0, 0) is (a, 0, 0); the pole is (0, 0, b).
+    ConverterImplC converter;
+    const double origin[3] = {0, 0, 0};
+    double out[3];
+    float und = 0;
+    bool valid = false;
+    converter.convertWGS84Ellipsoidal2WGS84Cartesian(origin, und, valid, out);
+    EXPECT_DOUBLE_EQ(out[0], 6378137.0);
+    const double b = 6378137.0 * (1 - 1 / 298.257223563);
+    const double pole[3] = {0, 0, b};
+    bool ortho = true;
+    converter.convertWGS84Cartesian2WGS84Ellipsoidal(pole, ortho, und, valid, out);
+    EXPECT_NEAR(out[0], std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(out[2], 0.0, 1e-6);
+    EXPECT_FALSE(ortho);
+}
+
+} // namespace
