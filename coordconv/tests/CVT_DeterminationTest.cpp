@@ -1,0 +1,538 @@
+#include "CVT_ControlPointImpl.h"
+#include "CVT_ControlPointPairSet.h"
+#include "CVT_Determination.h"
+#include "CVT_DeterminationImpl.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_Error.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "CVT_Transformation.h"
+#include "CVT_TransformationImpl.h"
+#include "CVT_TransformationParam.h"
+#include "CVT_TransformationParamImpl.h"
+#include "CVT_TransformerImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+// Control points made with known transformations (PROJ's cct as the
+// generator; commands beside the values), then disturbed, fed to each
+// determination and compared with a least-squares solution computed here
+// from the normal equations.
+
+namespace {
+
+using namespace CVT;
+using Crs = ODM::CoordinateReferenceSystemC;
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr double kArcSecond = kDeg / 3600.0;
+
+Crs crs(int system, int datum, int height)
+{
+    return ConverterImplC::crs(system, datum, height);
+}
+
+struct PointT {
+    Crs crs;
+    double c[3];
+};
+
+void addPair(ControlPointPairSetC& set, uint32_t status, const char16_t* id, const PointT& source, const PointT& dest)
+{
+    ControlPointPairImplC pair;
+    pair.status = status;
+    pair.source.crs = source.crs;
+    pair.source.coords = ODM::CoordinatePointC(source.c[0], source.c[1], source.c[2]);
+    pair.source.pointId.set(id);
+    pair.destination.crs = dest.crs;
+    pair.destination.coords = ODM::CoordinatePointC(dest.c[0], dest.c[1], dest.c[2]);
+    pair.destination.pointId.set(id);
+    pair.destinationResidual = ODM::CoordinatePointC(7, 8, 9);
+    set.GetImpl()->pairs.push_back(pair);
+}
+
+// Solves N x = b by Gaussian elimination with partial pivoting.
+std::vector<double> solveNormal(std::vector<std::vector<double>> n, std::vector<double> b)
+{
+    const size_t u = b.size();
+    for (size_t i = 0; i < u; ++i) {
+        size_t best = i;
+        for (size_t r = i + 1; r < u; ++r) {
+            if (std::fabs(n[r][i]) > std::fabs(n[best][i])) {
+                best = r;
+            }
+        }
+        std::swap(n[i], n[best]);
+        std::swap(b[i], b[best]);
+        for (size_t r = i + 1; r < u; ++r) {
+            const double f = n[r][i] / n[i][i];
+            for (size_t c = i; c < u; ++c) {
+                n[r][c] -= f * n[i][c];
+            }
+            b[r] -= f * b[i];
+        }
+    }
+    std::vector<double> x(u);
+    for (size_t i = u; i-- > 0;) {
+        double s = b[i];
+        for (size_t c = i + 1; c < u; ++c) {
+            s -= n[i][c] * x[c];
+        }
+        x[i] = s / n[i][i];
+    }
+    return x;
+}
+
+// Linear least squares: rows of A and l; returns x, residuals A x − l and vᵀv / (rows − u).
+struct ReferenceT {
+    std::vector<double> x;
+    std::vector<double> v;
+    double variance;
+};
+
+ReferenceT leastSquares(const std::vector<std::vector<double>>& a, const std::vector<double>& l)
+{
+    const size_t u = a[0].size();
+    std::vector<std::vector<double>> n(u, std::vector<double>(u, 0.0));
+    std::vector<double> b(u, 0.0);
+    for (size_t r = 0; r < a.size(); ++r) {
+        for (size_t i = 0; i < u; ++i) {
+            b[i] += a[r][i] * l[r];
+            for (size_t j = 0; j < u; ++j) {
+                n[i][j] += a[r][i] * a[r][j];
+            }
+        }
+    }
+    ReferenceT ref{solveNormal(n, b), {}, 0.0};
+    for (size_t r = 0; r < a.size(); ++r) {
+        double s = -l[r];
+        for (size_t i = 0; i < u; ++i) {
+            s += a[r][i] * ref.x[i];
+        }
+        ref.v.push_back(s);
+        ref.variance += s * s;
+    }
+    ref.variance /= static_cast<double>(a.size() - u);
+    return ref;
+}
+
+void expectError(const std::function<void()>& call, long kind, const std::string& text)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error, expected " << text;
+    } catch (const ErrorC& e) {
+        EXPECT_EQ(e.GetKind(), kind) << text;
+        EXPECT_EQ(std::string(e.what()).find(text) != std::string::npos, true) << e.what() << " / " << text;
+    }
+}
+
+DeterminationC classical()
+{
+    const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+    TransverseMercatorPrjParamC tm;
+    tm.SetLambda0(9 * kDeg);
+    tm.SetScale0(1);
+    tm.SetFalseE(3500000);
+    tm.SetZoneWidth(3 * kDeg);
+    const ProjectionC projection(u"GK", &tm);
+    DeterminationC d;
+    d.InitClassical(&bessel, &projection, nullptr, nullptr);
+    return d;
+}
+
+// WGS84 sources (latitude, longitude in degrees, height) and their local
+// cartesian destinations:
+// cct -d 6 +proj=pipeline +step +proj=cart +ellps=WGS84 +step +proj=helmert +exact
+//     +convention=coordinate_frame +x=-582 +y=-105 +z=-414 +rx=-1.04 +ry=-0.35 +rz=3.08 +s=-8.3
+const double kHelmert3dPoints[5][6] = {
+    {48.5, 10.2, 400, 4166982.899351, 749668.613353, 4753740.458323},
+    {47.9, 9.3, 1200, 4227859.685428, 692238.989448, 4709862.694975},
+    {49.4, 8.6, 150, 4111498.086380, 621700.298177, 4819282.437743},
+    {47.2, 11.1, 2100, 4260987.073803, 835890.488975, 4657985.460829},
+    {48.1, 9.9, 520, 4203647.191833, 733560.543618, 4724239.657931},
+};
+// Disturbances added to the destinations of the second run (m).
+const double kNoise[5][3] = {
+    {0.012, -0.020, 0.005}, {-0.031, 0.008, 0.017}, {0.004, 0.026, -0.022}, {0.019, -0.011, -0.009}, {-0.007, 0.015, 0.024},
+};
+
+TEST(Determination, Helmert3dRecoversTheGeneratingParametersAndTheLeastSquaresSolution)
+{
+    for (bool disturbed : {false, true}) {
+        ControlPointPairSetC pairs;
+        for (int k = 0; k < 5; ++k) {
+            const double* p = kHelmert3dPoints[k];
+            PointT dest{crs(1, 1, 1), {p[3], p[4], p[5]}};
+            for (int i = 0; i < 3 && disturbed; ++i) {
+                dest.c[i] += kNoise[k][i];
+            }
+            addPair(pairs, 3, u"P", {crs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, dest);
+        }
+        addPair(pairs, 1, u"skipped", {crs(2, 0, 1), {0.8, 0.2, 0}}, {crs(1, 1, 1), {1, 2, 3}});
+        DeterminationC d = classical();
+        Helmert3dTrfParamC params;
+        params.SetModelKind(TrfModelAboutCoordinateOrigin);
+        double sd[7];
+        double variance = -1;
+        d.DetermineClassical(pairs, params, sd, variance);
+        EXPECT_TRUE(d.GetConverged());
+        EXPECT_LT(d.GetIterations(), DeterminationImplC::kMaxHelmert3dIterations);
+        const Helmert3dTrfParamImplC& got = *params.GetImpl();
+        // The pair with status 1 takes no part and keeps its residual.
+        EXPECT_EQ(pairs.GetImpl()->pairs[5].destinationResidual.getOrd1(), 7.0);
+
+        if (!disturbed) {
+            EXPECT_NEAR(got.shiftdX, -582, 1e-4);
+            EXPECT_NEAR(got.shiftdY, -105, 1e-4);
+            EXPECT_NEAR(got.shiftdZ, -414, 1e-4);
+            EXPECT_NEAR(got.rotationX / kArcSecond, -1.04, 1e-5);
+            EXPECT_NEAR(got.rotationY / kArcSecond, -0.35, 1e-5);
+            EXPECT_NEAR(got.rotationZ / kArcSecond, 3.08, 1e-5);
+            EXPECT_NEAR((got.scale - 1) * 1e6, -8.3, 1e-5);
+            EXPECT_LT(variance, 1e-10);
+            continue;
+        }
+        // Reference: Gauss-Newton on the full forward formula with a
+        // numerical Jacobian, solved from the normal equations here.
+        Helmert3dTrfParamImplC ref;
+        ref.modelKind = TrfModelAboutCoordinateOrigin;
+        std::vector<std::array<double, 3>> sources;
+        for (int k = 0; k < 5; ++k) {
+            const double* p = kHelmert3dPoints[k];
+            const double lat = p[0] * kDeg, lon = p[1] * kDeg, h = p[2];
+            const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+            const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+            sources.push_back({(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
+                               (n * (1 - e2) + h) * std::sin(lat)});
+        }
+        double* const value[7] = {&ref.shiftdX, &ref.shiftdY, &ref.shiftdZ, &ref.rotationX, &ref.rotationY,
+                                  &ref.rotationZ, &ref.scale};
+        const auto predict = [&](std::vector<double>& out) {
+            TransformationImplC t;
+            t.setParameters(&ref);
+            const TransformerImplC tr(&t);
+            out.clear();
+            for (const auto& s : sources) {
+                double o[3];
+                tr.applyForward(s.data(), o);
+                out.insert(out.end(), o, o + 3);
+            }
+        };
+        ReferenceT solution;
+        for (int iteration = 0; iteration < 10; ++iteration) {
+            std::vector<double> base;
+            predict(base);
+            std::vector<std::vector<double>> a(15, std::vector<double>(7));
+            const double steps[7] = {1e-3, 1e-3, 1e-3, 1e-9, 1e-9, 1e-9, 1e-9};
+            for (int j = 0; j < 7; ++j) {
+                *value[j] += steps[j];
+                std::vector<double> moved;
+                predict(moved);
+                *value[j] -= steps[j];
+                for (int r = 0; r < 15; ++r) {
+                    a[r][j] = (moved[r] - base[r]) / steps[j];
+                }
+            }
+            std::vector<double> l(15);
+            for (int k = 0; k < 5; ++k) {
+                for (int i = 0; i < 3; ++i) {
+                    l[3 * k + i] = kHelmert3dPoints[k][3 + i] + kNoise[k][i] - base[3 * k + i];
+                }
+            }
+            solution = leastSquares(a, l);
+            for (int j = 0; j < 7; ++j) {
+                *value[j] += solution.x[j];
+            }
+        }
+        std::vector<double> fitted;
+        predict(fitted);
+        double vtv = 0;
+        for (int k = 0; k < 5; ++k) {
+            const ODM::CoordinatePointC& r = pairs.GetImpl()->pairs[k].destinationResidual;
+            const double given[3] = {kHelmert3dPoints[k][3] + kNoise[k][0], kHelmert3dPoints[k][4] + kNoise[k][1],
+                                     kHelmert3dPoints[k][5] + kNoise[k][2]};
+            const double v[3] = {fitted[3 * k] - given[0], fitted[3 * k + 1] - given[1], fitted[3 * k + 2] - given[2]};
+            EXPECT_NEAR(r.getOrd1(), v[0], 1e-5) << k;
+            EXPECT_NEAR(r.getOrd2(), v[1], 1e-5) << k;
+            EXPECT_NEAR(r.getOrd3(), v[2], 1e-5) << k;
+            vtv += v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        }
+        EXPECT_NEAR(variance, vtv / (15 - 7), 1e-8);
+        EXPECT_NEAR(got.shiftdX, ref.shiftdX, 1e-4);
+        EXPECT_NEAR(got.rotationZ, ref.rotationZ, 1e-10);
+        EXPECT_NEAR(got.scale, ref.scale, 1e-11);
+        for (double s : sd) {
+            EXPECT_GT(s, 0.0);
+        }
+    }
+}
+
+// Local grid sources and destinations of a plane similarity:
+// cct -d 6 +proj=helmert +exact +convention=position_vector +x=10 +y=-20 +rz=3600 +s=12.5
+const double kPlanePoints[4][4] = {
+    {1000, 2000, 974.954944, 1997.173011},
+    {-2500.5, 300.25, -2495.390564, 236.567735},
+    {4000, -1500, 4035.619710, -1449.979792},
+    {250, 3800, 193.645075, 3783.831891},
+};
+const double kPlaneNoise[4][2] = {{0.011, -0.006}, {-0.004, 0.013}, {0.008, 0.002}, {-0.015, -0.009}};
+
+ControlPointPairSetC planePairs(bool disturbed)
+{
+    ControlPointPairSetC pairs;
+    for (int k = 0; k < 4; ++k) {
+        const double* p = kPlanePoints[k];
+        const double n0 = disturbed ? kPlaneNoise[k][0] : 0.0;
+        const double n1 = disturbed ? kPlaneNoise[k][1] : 0.0;
+        addPair(pairs, k == 3 ? 3 : 1, u"G", {crs(3, 1, 2), {p[0], p[1], 100}}, {crs(3, 2, 2), {p[2] + n0, p[3] + n1, 0}});
+    }
+    addPair(pairs, 2, u"height only", {crs(3, 1, 2), {0, 0, 0}}, {crs(3, 2, 2), {5, 5, 5}});
+    return pairs;
+}
+
+// The fitted grid position of a source under the determined parameters.
+std::array<double, 2> forward(const TransformationParamImplC& p, double x, double y)
+{
+    TransformationImplC t;
+    t.setParameters(&p);
+    const double in[3] = {x, y, 0};
+    double out[3];
+    TransformerImplC(&t).applyForward(in, out);
+    return {out[0], out[1]};
+}
+
+TEST(Determination, PlaneCoresAgainstTheNormalEquations)
+{
+    DeterminationC d;
+    d.InitLocal(nullptr);
+    {
+        ControlPointPairSetC pairs = planePairs(false);
+        Helmert2dTrfParamC params;
+        params.SetModelKind(TrfModelAboutCoordinateOrigin);
+        double sd[4];
+        double variance;
+        d.DetermineHelmert2DParameter(pairs, params, sd, variance);
+        EXPECT_NEAR(params.GetImpl()->shiftdX, 10, 1e-5);
+        EXPECT_NEAR(params.GetImpl()->shiftdY, -20, 1e-5);
+        EXPECT_NEAR(params.GetImpl()->rotation / kArcSecond, 3600, 1e-4);
+        EXPECT_NEAR((params.GetImpl()->scale - 1) * 1e6, 12.5, 1e-3);
+    }
+    // Disturbed: similarity (reduced to the centroid, model 2) and affine.
+    ControlPointPairSetC pairs = planePairs(true);
+    std::vector<std::vector<double>> aSim;
+    std::vector<std::vector<double>> aAff;
+    std::vector<double> l;
+    for (int k = 0; k < 4; ++k) {
+        const double x = kPlanePoints[k][0], y = kPlanePoints[k][1];
+        aSim.push_back({1, 0, x, -y});
+        aSim.push_back({0, 1, y, x});
+        aAff.push_back({1, x, y, 0, 0, 0});
+        aAff.push_back({0, 0, 0, 1, x, y});
+        l.push_back(kPlanePoints[k][2] + kPlaneNoise[k][0]);
+        l.push_back(kPlanePoints[k][3] + kPlaneNoise[k][1]);
+    }
+    const ReferenceT sim = leastSquares(aSim, l);
+    const ReferenceT aff = leastSquares(aAff, l);
+
+    Helmert2dTrfParamC helmert;
+    double sd[4];
+    double variance;
+    d.DetermineHelmert2DParameter(pairs, helmert, sd, variance);
+    EXPECT_EQ(helmert.GetImpl()->modelKind, 2);
+    EXPECT_NEAR(variance, sim.variance, 1e-12);
+    EXPECT_NEAR(helmert.GetImpl()->rotation, std::atan2(sim.x[3], sim.x[2]), 1e-12);
+    for (int k = 0; k < 4; ++k) {
+        const auto fitted = forward(*helmert.GetImpl(), kPlanePoints[k][0], kPlanePoints[k][1]);
+        EXPECT_NEAR(fitted[0], l[2 * k] + sim.v[2 * k], 1e-8);
+        EXPECT_NEAR(fitted[1], l[2 * k + 1] + sim.v[2 * k + 1], 1e-8);
+        const ODM::CoordinatePointC& r = pairs.GetImpl()->pairs[k].destinationResidual;
+        EXPECT_NEAR(r.getOrd1(), sim.v[2 * k], 1e-9);
+        EXPECT_NEAR(r.getOrd2(), sim.v[2 * k + 1], 1e-9);
+        EXPECT_EQ(r.getOrd3(), 9.0); // not observed: kept
+    }
+    EXPECT_EQ(pairs.GetImpl()->pairs[4].destinationResidual.getOrd1(), 7.0);
+
+    Affine2dTrfParamC affine;
+    double sdAffine[6];
+    d.DetermineAffine2DParameter(pairs, affine, sdAffine, variance);
+    EXPECT_NEAR(variance, aff.variance, 1e-12);
+    EXPECT_NEAR(affine.GetImpl()->a1, aff.x[1], 1e-12);
+    EXPECT_NEAR(affine.GetImpl()->b2, aff.x[5], 1e-12);
+    for (int k = 0; k < 4; ++k) {
+        const auto fitted = forward(*affine.GetImpl(), kPlanePoints[k][0], kPlanePoints[k][1]);
+        EXPECT_NEAR(fitted[0], l[2 * k] + aff.v[2 * k], 1e-8);
+        EXPECT_NEAR(fitted[1], l[2 * k + 1] + aff.v[2 * k + 1], 1e-8);
+    }
+    // Standard deviations of the free unknowns: sqrt(σ0² q_ii), q of the
+    // centroid-reduced normal matrix for the offsets.
+    EXPECT_GT(sdAffine[1], 0.0);
+}
+
+TEST(Determination, HeightPlane)
+{
+    DeterminationC d;
+    d.InitLocal(nullptr);
+    // H − h = 0.3 + 2e-4·x − 1e-4·y plus disturbances.
+    const double pts[5][3] = {{0, 0, 0.004}, {1000, 0, -0.006}, {0, 1000, 0.002}, {1500, 800, 0.005}, {-700, 400, -0.003}};
+    ControlPointPairSetC pairs;
+    std::vector<std::vector<double>> a;
+    std::vector<double> l;
+    double cx = 0, cy = 0;
+    for (const auto& p : pts) {
+        cx += p[0] / 5;
+        cy += p[1] / 5;
+    }
+    for (const auto& p : pts) {
+        const double diff = 0.3 + 2e-4 * p[0] - 1e-4 * p[1] + p[2];
+        addPair(pairs, 2, u"H", {crs(3, 1, 2), {p[0], p[1], 50}}, {crs(4, 1, 2), {0, 0, 50 + diff}});
+        a.push_back({p[0] - cx, p[1] - cy, 1});
+        l.push_back(diff);
+    }
+    const ReferenceT ref = leastSquares(a, l);
+    Approx1dTrfParamC plane;
+    double sd[3];
+    double variance;
+    d.DetermineApprox1DParameter(pairs, plane, sd, variance);
+    const Approx1dTrfParamImplC& got = *plane.GetImpl();
+    EXPECT_NEAR(got.parA, ref.x[0], 1e-12);
+    EXPECT_NEAR(got.parB, ref.x[1], 1e-12);
+    EXPECT_NEAR(got.parC, ref.x[2], 1e-12);
+    EXPECT_NEAR(got.x0, cx, 1e-9);
+    EXPECT_NEAR(variance, ref.variance, 1e-15);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_NEAR(pairs.GetImpl()->pairs[k].destinationResidual.getOrd3(), ref.v[k], 1e-12);
+        EXPECT_EQ(pairs.GetImpl()->pairs[k].destinationResidual.getOrd1(), 7.0);
+    }
+
+    // Two pairs: an offset only.
+    ControlPointPairSetC two;
+    addPair(two, 2, u"A", {crs(3, 1, 2), {0, 0, 10}}, {crs(4, 1, 2), {0, 0, 10.5}});
+    addPair(two, 3, u"B", {crs(3, 1, 2), {100, 0, 10}}, {crs(4, 1, 2), {0, 0, 10.7}});
+    d.DetermineApprox1DParameter(two, plane, sd, variance);
+    EXPECT_NEAR(plane.GetImpl()->parC, 0.6, 1e-12);
+    EXPECT_NEAR(variance, 0.02, 1e-12);
+    EXPECT_NEAR(two.GetImpl()->pairs[0].destinationResidual.getOrd3(), 0.1, 1e-12);
+    EXPECT_NEAR(two.GetImpl()->pairs[1].destinationResidual.getOrd3(), -0.1, 1e-12);
+}
+
+TEST(Determination, RefusedDeterminations)
+{
+    DeterminationC d;
+    d.InitLocal(nullptr);
+    double sd[7];
+    double variance = -1;
+    ControlPointPairSetC none;
+    addPair(none, 0, u"unused", {crs(3, 1, 2), {0, 0, 0}}, {crs(3, 2, 2), {0, 0, 0}});
+    ControlPointPairSetC line;
+    for (int k = 0; k < 3; ++k) {
+        addPair(line, 1, u"L", {crs(3, 1, 2), {100.0 * k, 200.0 * k, 0}}, {crs(3, 2, 2), {100.0 * k + 5, 200.0 * k, 0}});
+    }
+    ControlPointPairSetC two3d;
+    for (int k = 0; k < 2; ++k) {
+        const double* p = kHelmert3dPoints[k];
+        addPair(two3d, 3, u"T", {crs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, {crs(1, 1, 1), {p[3], p[4], p[5]}});
+    }
+    struct Row {
+        const char* what;
+        std::function<void()> call;
+        long kind;
+        const char* text;
+    };
+    Helmert3dTrfParamC h3;
+    Helmert2dTrfParamC h2;
+    Affine2dTrfParamC affine;
+    Approx1dTrfParamC plane;
+    const Row rows[] = {
+        {"helmert 3d, all fixed",
+         [&] {
+             Helmert3dTrfParamC fixed;
+             fixed.SetFlags(127);
+             fixed.SetShiftdX(12);
+             d.DetermineHelmert3DParameter(two3d, fixed, sd, variance);
+         },
+         50, "all parameres fixed -> no determination possible"},
+        {"helmert 3d, two pairs for seven unknowns", [&] { d.DetermineHelmert3DParameter(two3d, h3, sd, variance); },
+         51, "not enough observations -> no determination possible"},
+        {"helmert 2d, no position pair", [&] { d.DetermineHelmert2DParameter(none, h2, sd, variance); }, 51,
+         "not enough observations"},
+        {"helmert 2d, all fixed",
+         [&] {
+             Helmert2dTrfParamC fixed;
+             fixed.SetFlags(15);
+             d.DetermineHelmert2DParameter(line, fixed, sd, variance);
+         },
+         50, "all parameres fixed"},
+        {"affine, no position pair", [&] { d.DetermineAffine2DParameter(none, affine, sd, variance); }, 51,
+         "not enough observations"},
+        {"affine, points on a line", [&] { d.DetermineAffine2DParameter(line, affine, sd, variance); }, 50,
+         "singular normal matrix -> no determination possible"},
+        {"height plane, all fixed",
+         [&] {
+             Approx1dTrfParamC fixed;
+             fixed.SetFlags(7);
+             d.DetermineApprox1DParameter(none, fixed, sd, variance);
+         },
+         50, "all parameres fixed"},
+        {"height plane, no height pair", [&] { d.DetermineApprox1DParameter(none, plane, sd, variance); }, 51,
+         "not enough observations"},
+        {"two-step without its components",
+         [&] {
+             DeterminationC fresh;
+             double sd1[3];
+             double v1;
+             fresh.DetermineTwoStep(line, h2, plane, sd, variance, sd1, v1);
+         },
+         50, "not initialisized -> no determination possible"},
+        {"classical set-up without ellipsoid", [&] { d.InitClassical(nullptr, nullptr, nullptr, nullptr); }, 50,
+         "ellipsoid or projection not set"},
+        {"two-step set-up without datum", [&] { d.InitTwoStep(nullptr, nullptr, nullptr, nullptr); }, 50,
+         "ellipsoid, projection or datum transformation not set"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        expectError(r.call, r.kind, r.text);
+    }
+    EXPECT_EQ(variance, -1.0); // no failed determination reports a result
+    // The collinear affine set: the parameters of a singular system are not written.
+    EXPECT_EQ(affine.GetImpl()->a1, 0.0);
+}
+
+TEST(Determination, HeightStepWithoutHeightPairsAndTheOneStepProjection)
+{
+    DeterminationC d;
+    d.InitOneStep(nullptr);
+    ControlPointPairSetC pairs;
+    const double lat[2] = {46.0, 47.0};
+    const double lon[2] = {7.0, 8.0};
+    for (int k = 0; k < 2; ++k) {
+        addPair(pairs, 1, u"W", {crs(2, 0, 1), {lat[k] * kDeg, lon[k] * kDeg, 500}},
+                {crs(3, 2, 2), {1000.0 * k, 2000.0 * k, 0}});
+    }
+    Helmert2dTrfParamC helmert;
+    Approx1dTrfParamC plane;
+    plane.SetParC(4);
+    plane.SetHeightKind(CVT::HeightKindT(1));
+    TransverseMercatorPrjParamC tm;
+    double sd2[4], sd1[3] = {5, 5, 5};
+    double v2, v1 = 5;
+    d.DetermineOneStep(pairs, helmert, plane, sd2, v2, sd1, v1, tm);
+    EXPECT_NEAR(tm.GetPhi0(), 46.5 * kDeg, 1e-12);
+    EXPECT_NEAR(tm.GetLambda0(), 7.5 * kDeg, 1e-12);
+    EXPECT_EQ(tm.GetScale0(), 1.0);
+    EXPECT_NEAR(tm.GetZoneWidth(), 6 * kDeg, 1e-15);
+    EXPECT_EQ(plane.GetParC(), 0.0);
+    EXPECT_EQ(plane.GetHeightKind(), 1);
+    EXPECT_EQ(sd1[2], 0.0);
+    EXPECT_EQ(v1, 0.0);
+    // Two points, four unknowns: an exact fit.
+    EXPECT_NEAR(v2, 0.0, 1e-12);
+}
+
+} // namespace
