@@ -6,6 +6,7 @@
 #include "GMP_Envelope.h"
 #include "GMP_MultipointCurve.h"
 #include "GMP_Numeric.h"
+#include "GMP_Parabola3.h"
 #include "GMP_PlaneGeometry.h"
 #include "GMP_Point3DCollection.h"
 #include "GMP_SpatialReference.h"
@@ -306,6 +307,14 @@ int32_t LineC::Intersect(const CurveC& other, Point3DCollectionC& points, Segmen
     }
     if (const auto* clothoid = dynamic_cast<const ClothoidC*>(&other); clothoid != nullptr && type == eClothoid) {
         ClothoidC copy(*clothoid);
+        const int32_t result = copy.Create();
+        if (Failed(result)) {
+            return result;
+        }
+        return IntersectTransition(copy, *copy.GetPIPoint(), extension, points, station);
+    }
+    if (const auto* cubic = dynamic_cast<const Parabola3C*>(&other); cubic != nullptr && type == eParabola3) {
+        Parabola3C copy(*cubic);
         const int32_t result = copy.Create();
         if (Failed(result)) {
             return result;
