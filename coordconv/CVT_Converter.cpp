@@ -102,6 +102,22 @@ void ConverterImplC::copyFrom(const ConverterImplC& other)
     initDistribution(set);
 }
 
+void ConverterImplC::shareFrom(const ConverterImplC& other)
+{
+    m_kind = other.m_kind;
+    m_ellipsoid = copyOf(other.m_ellipsoid.get());
+    m_projection = copyOf(other.m_projection.get());
+    m_datum = copyOf(other.m_datum.get());
+    m_projected = copyOf(other.m_projected.get());
+    m_local = copyOf(other.m_local.get());
+    m_geoidModel = copyOf(other.m_geoidModel.get());
+    m_tesselModel = copyOf(other.m_tesselModel.get());
+    m_geoid = other.m_geoid;
+    m_tessel = other.m_tessel;
+    m_residuals = copyOf(other.m_residuals.get());
+    m_collocation = copyOf(other.m_collocation.get());
+}
+
 void ConverterImplC::initializeFromTransformationSet(const TransformationSetImplC& set)
 {
     m_kind = set.kind;

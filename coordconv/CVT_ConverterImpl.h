@@ -135,6 +135,12 @@ public:
     // and the earth-centred frame (toEarth) or back.
     static void transformQMatrix(bool toEarth, double lat, double lon, ODM::QMatrixC& q);
 
+protected:
+    // Takes the other's configuration without opening its files again: the
+    // components are copied, the open geoid and grid files shared, the
+    // residual distribution and collocation parameters copied.
+    void shareFrom(const ConverterImplC& other);
+
 private:
     void copyFrom(const ConverterImplC& other);
     void initGeoid();
@@ -159,8 +165,10 @@ private:
     std::unique_ptr<TransformationImplC> m_local;
     std::unique_ptr<GeoidModelImplC> m_geoidModel;
     std::unique_ptr<TESSELModelImplC> m_tesselModel;
-    std::unique_ptr<GeoidImplC> m_geoid;
-    std::unique_ptr<TesselImplC> m_tessel;
+    // Shared with the instances of the active coordinate system made from
+    // this converter: they read through the same open files.
+    std::shared_ptr<GeoidImplC> m_geoid;
+    std::shared_ptr<TesselImplC> m_tessel;
     std::unique_ptr<ResidualDistributionImplC> m_residuals;
     std::unique_ptr<CollocationParameterImplC> m_collocation;
 };

@@ -1,3 +1,4 @@
+#include "CVT_ClassicalSystem.h"
 #include "CVT_ControlPointPairSet.h"
 #include "CVT_Converter.h"
 #include "CVT_ConverterImpl.h"
@@ -23,8 +24,8 @@ namespace {
 using namespace CVT;
 using Crs = ODM::CoordinateReferenceSystemC;
 
-constexpr double kDeg = std::numbers::pi / 180.0;
-constexpr double kArcSecond = kDeg / 3600.0;
+using test::classicalSystem;
+using test::kDeg;
 
 Crs crs(int system, int datum, int height)
 {
@@ -34,35 +35,6 @@ Crs crs(int system, int datum, int height)
 ODM::PositionC position(const Crs& system, double a, double b, double c, const ODM::UndulationMementoC& memento = {})
 {
     return ODM::PositionC(system, ODM::CoordinatePointC(a, b, c), ODM::CoordinateQualityC(), memento);
-}
-
-// Bessel ellipsoid, a coordinate-frame Helmert datum transformation from
-// WGS84 and a Gauss-Krueger zone: the chain of a classical definition.
-TransformationSetC classicalSystem(bool withProjection = true)
-{
-    const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
-    TransverseMercatorPrjParamC tm;
-    tm.SetPhi0(0);
-    tm.SetLambda0(9 * kDeg);
-    tm.SetScale0(1);
-    tm.SetFalseE(3500000);
-    tm.SetFalseN(0);
-    tm.SetZoneWidth(3 * kDeg);
-    const ProjectionC projection(u"GK", &tm);
-    Helmert3dTrfParamC h;
-    h.SetShiftdX(-582);
-    h.SetShiftdY(-105);
-    h.SetShiftdZ(-414);
-    h.SetRotationX(-1.04 * kArcSecond);
-    h.SetRotationY(-0.35 * kArcSecond);
-    h.SetRotationZ(3.08 * kArcSecond);
-    h.SetScale(1 - 8.3e-6);
-    h.SetModelKind(TrfModelAboutCoordinateOrigin);
-    ControlPointPairSetC none;
-    const TransformationC datum(u"datum", &h, none);
-    return TransformationSetC(TransformationSetC::KindT(2), &bessel, nullptr, nullptr,
-                              withProjection ? &projection : nullptr, &datum, nullptr, nullptr, u"GK",
-                              TransformationSetC::GeodeticDatumKindT(1), ResDistNone);
 }
 
 void expectError(const std::function<void()>& call, long kind, const std::string& text)
