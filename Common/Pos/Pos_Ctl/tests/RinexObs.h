@@ -54,11 +54,17 @@ inline RinexObsFile readRinexObs(const std::string& path, uint32_t stationId, si
         if (line.size() < 32) {
             continue;
         }
+        const int flag = std::stoi(line.substr(28, 1));
+        const int count = std::stoi(line.substr(29, 3));
+        if (flag > 1) {
+            // An event record: `count` header or comment lines follow.
+            for (int i = 0; i < count && std::getline(in, line); ++i) {
+            }
+            continue;
+        }
         const int yy = std::stoi(line.substr(1, 2)), mo = std::stoi(line.substr(4, 2)), dd = std::stoi(line.substr(7, 2));
         const int hh = std::stoi(line.substr(10, 2)), mi = std::stoi(line.substr(13, 2));
         const double ss = std::stod(line.substr(15, 11));
-        const int flag = std::stoi(line.substr(28, 1));
-        const int count = std::stoi(line.substr(29, 3));
         std::string sats = line.substr(32);
         while (static_cast<int>(sats.size()) < 3 * count && std::getline(in, line)) {
             sats += line.substr(32);
