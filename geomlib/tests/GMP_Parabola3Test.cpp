@@ -169,6 +169,10 @@ TEST(Parabola3, PartialTransitionsLieOnTheFullOne)
         EXPECT_NEAR(0.0, Distance(onFull, onExit), 2e-3) << t;
     }
 
+    // An end that the transition cannot reach is refused, not kept.
+    EXPECT_EQ(GMP_E_ELEMENT_INCONSISTENT,
+              Parabola3C().CreateEntry(a, P(b.GetX() + 0.05, b.GetY()), ra, rb, 60, true));
+
     // From the start point and direction.
     Parabola3C basic;
     ASSERT_EQ(S_OK, basic.CreateEntry(a, fullDir, ra, rb, 60, true));
