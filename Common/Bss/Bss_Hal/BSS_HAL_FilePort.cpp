@@ -1,0 +1,134 @@
+#include "Bss/Bss_Hal/BSS_HAL_FilePort.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace BSS::HAL {
+
+using BSS::TSK::GuardC;
+using CPI::RC_OK;
+
+FileSioSimC::~FileSioSimC()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+void FileSioSimC::openClose(int open)
+{
+    std::lock_guard lock(m_driverMutex);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (open) {
+        m_fd = ::open(m_name.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+}
+
+void FileSioSimC::main()
+{
+    while (!stopping()) {
+        int fd = -1;
+        {
+            std::lock_guard lock(m_driverMutex);
+            fd = m_fd;
+        }
+        unsigned char byte = 0;
+        if (fd < 0 || ::read(fd, &byte, 1) != 1) {
+            // End of the file (or not open): what is held goes out, and
+            // reading goes on from here once more bytes are appended.
+            announceHeld();
+            delay(RETRY_MS);
+            continue;
+        }
+        storeByte(byte, RETRY_MS, true);
+    }
+}
+
+FilePortC::FilePortC(const char* name) : m_name(name), m_driver(std::make_unique<FileSioSimC>(name, OUTPUT_ONLY_TASK))
+{
+    m_fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    sys_sio_ext_drv_funcs table;
+    m_driver->getExtSioFuncs(&table);
+    init(&table);
+}
+
+FilePortC::FilePortC(const char* name, unsigned char taskId)
+    : m_name(name), m_driver(std::make_unique<FileSioSimC>(name, taskId))
+{
+    sys_sio_ext_drv_funcs table;
+    m_driver->getExtSioFuncs(&table);
+    const long rc = init(&table);
+    if (rc != RC_OK) {
+        throw PortAllocExceptionC(rc);
+    }
+    m_driver->init(BSS::TSK::StartModeT{});
+    m_driver->start(BSS::TSK::StartModeT{});
+}
+
+FilePortC::~FilePortC()
+{
+    closeInternal();
+    restoreCallbacks();
+}
+
+long FilePortC::openInternal()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = ::open(m_name.c_str(), O_RDWR | O_CLOEXEC);
+    if (m_fd < 0) {
+        return RC_PORT_DEVICE;
+    }
+    if (m_driver->getTaskId() != OUTPUT_ONLY_TASK && !m_driver->isRunning()) {
+        m_driver->start(BSS::TSK::StartModeT{});
+    }
+    return ExtSioPortC::openInternal();
+}
+
+long FilePortC::closeInternal()
+{
+    m_driver->stop(BSS::TSK::StopModeT{});
+    m_driver->waitForStop(STOP_WAIT_MS);
+    m_driver->cleanup(BSS::TSK::StopModeT{});
+    ExtSioPortC::closeInternal();
+    if (m_fd >= 0) {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        if (rc != 0) {
+            return RC_PORT_DEVICE;
+        }
+    }
+    return RC_OK;
+}
+
+long FilePortC::write(const unsigned char* data, unsigned short length)
+{
+    GuardC lock(m_portMutex);
+    if (m_fd < 0 || ::write(m_fd, data, length) != static_cast<ssize_t>(length)) {
+        return RC_PORT_DEVICE;
+    }
+    return RC_OK;
+}
+
+void FilePortC::showStatistics()
+{
+    unsigned long full = 0, queue = 0, size = 0, read = 0, discarded = 0;
+    if (ReaderTaskC* task = getReaderTask()) {
+        task->getStatistics(&full, &queue, &size, &read, &discarded);
+    }
+    std::printf("Rx-Buffer full:      %lu\n", full);
+    std::printf("Rx-Queue full:       %lu\n", queue);
+    std::printf("Rx-SizeOverflow:     %lu\n", size);
+    std::printf("Bytes Read:          %lu\n", read);
+    std::printf("Rd-Bytes discarded:  %lu\n", discarded);
+}
+
+} // namespace BSS::HAL

@@ -1,0 +1,51 @@
+#pragma once
+// A port on a file: a replay port delivers the file's bytes and then the
+// bytes appended to it later; an output-only port appends what is written.
+#include "Bss/Bss_Hal/BSS_HAL_ExtSioPort.h"
+
+#include <memory>
+#include <string>
+
+namespace BSS::HAL {
+
+// Reads the file one byte at a time and follows its growth.
+class FileSioSimC : public SioSimDriverC {
+public:
+    static constexpr long RETRY_MS = 550;
+    FileSioSimC(const std::string& name, unsigned char taskId) : SioSimDriverC(name, taskId) {}
+    ~FileSioSimC() override;
+
+protected:
+    void main() override;
+    void openClose(int open) override;
+
+private:
+    int m_fd = -1;
+};
+
+class FilePortC : public ExtSioPortC {
+public:
+    static constexpr unsigned char OUTPUT_ONLY_TASK = 255;
+    static constexpr long STOP_WAIT_MS = 800;
+
+    // Output only: the file is appended to, or created.
+    explicit FilePortC(const char* name);
+    // Replay: the file driver task starts at once.
+    FilePortC(const char* name, unsigned char taskId);
+    ~FilePortC() override;
+
+    long write(const unsigned char* data, unsigned short length) override;
+    void showStatistics();
+    FileSioSimC* getDriverTask() { return m_driver.get(); }
+
+protected:
+    long openInternal() override;
+    long closeInternal() override;
+
+private:
+    std::string m_name;
+    std::unique_ptr<FileSioSimC> m_driver;
+    int m_fd = -1;
+};
+
+} // namespace BSS::HAL
