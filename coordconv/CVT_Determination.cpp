@@ -71,21 +71,32 @@ struct SolutionT {
     double variance = 0.0;
 };
 
+// The inverse of a symmetric matrix (positive definite unless told it may
+// not be: the collocation covariances hold no signal variance on their
+// diagonal); a singular one gives no parameters: never report its
+// non-finite or meaningless values.
+MatrixC invertChecked(const MatrixC& n, bool positiveDefinite = true)
+{
+    MatrixC inverse(n);
+    matInvert(inverse);
+    for (int32_t i = 0; i < n.rows(); ++i) {
+        const double inflation = n(i, i) * inverse(i, i);
+        if (!std::isfinite(inflation) || (positiveDefinite && !(inflation > 0.0)) ||
+            std::fabs(inflation) > kMaxVarianceInflation) {
+            fail(50, "singular normal matrix -> no determination possible");
+        }
+    }
+    return inverse;
+}
+
 SolutionT solve(const MatrixC& a, const MatrixC& l, int32_t unknowns)
 {
     SolutionT s;
     MatrixC n;
     matAtA(n, a);
-    MatrixC inverse(n);
-    matInvert(inverse);
+    MatrixC inverse = invertChecked(n);
     s.q.resize(unknowns, 1, MatrixC::eResizeZero);
     for (int32_t i = 0; i < unknowns; ++i) {
-        const double inflation = n(i, i) * inverse(i, i);
-        // A singular normal matrix gives no parameters: never report its
-        // non-finite or meaningless values as a result.
-        if (!std::isfinite(inflation) || !(inflation > 0.0) || inflation > kMaxVarianceInflation) {
-            fail(50, "singular normal matrix -> no determination possible");
-        }
         s.q(i, 0) = inverse(i, i);
     }
     MatrixC at;
@@ -706,6 +717,235 @@ void DeterminationImplC::determineApprox1DParameter(ControlPointPairSetImplC& pa
     }
 }
 
+// --- affine transformation with collocation
+
+void DeterminationImplC::determineAffineCol3DParameter(ControlPointPairSetImplC& pairs, AffineCol3dTrfParamImplC& p,
+                                                       double* deviations, double& variance)
+{
+    excluded.clear();
+    countControlPointPairs(pairs);
+    const uint32_t positions = m_ulNumPosHgtPairs + m_ulNumPosPairs;
+    const auto w = static_cast<int32_t>(2 * positions);
+    const auto v = static_cast<int32_t>(3 * m_ulNumPosHgtPairs + 2 * m_ulNumPosPairs + m_ulNumHgtPairs);
+    p.numberPosObservations = static_cast<uint32_t>(w);
+    p.numberObservations = static_cast<uint32_t>(v);
+
+    // Work list: the used pairs with their sources in WGS84 (φ, λ, h).
+    struct WorkT {
+        const ControlPointPairImplC* pair;
+        ODM::PositionC ellipsoidal;
+        double n = 0.0, e = 0.0, h = 0.0;
+        ODM::QMatrixC q;
+    };
+    std::vector<WorkT> work;
+    p.phi0 = 0.0;
+    p.lambda0 = 0.0;
+    for (const ControlPointPairImplC& pair : pairs.pairs) {
+        if (pair.status < 1 || pair.status > 3) {
+            continue;
+        }
+        WorkT item{&pair, {}, 0.0, 0.0, 0.0, {}};
+        converter.convert2WGS84EllipsoidalPosition(pair.source.position(), item.ellipsoidal);
+        p.phi0 += item.ellipsoidal.getCoords().getOrd1();
+        p.lambda0 += item.ellipsoidal.getCoords().getOrd2();
+        work.push_back(item);
+    }
+    // The characteristic distance needs at least one distance between two
+    // position points.
+    if (v < 9 || positions < 2) {
+        tooFew();
+    }
+    const auto m = static_cast<int32_t>(work.size());
+    p.phi0 /= m;
+    p.lambda0 /= m;
+    const double sp = std::sin(p.phi0), cp = std::cos(p.phi0), sl = std::sin(p.lambda0), cl = std::cos(p.lambda0);
+    for (WorkT& item : work) {
+        ODM::PositionC cartesian;
+        converter.convert2WGS84CartesianPosition(item.ellipsoidal, cartesian);
+        const ODM::CoordinatePointC& c = cartesian.getCoords();
+        const ODM::CoordinatePointC& g = item.ellipsoidal.getCoords();
+        item.h = g.getOrd3();
+        item.n = -sp * cl * c.getOrd1() - sp * sl * c.getOrd2() + cp * c.getOrd3() - (g.getOrd1() - p.phi0) * item.h;
+        item.e = -sl * c.getOrd1() + cl * c.getOrd2() - (g.getOrd2() - p.lambda0) * item.h;
+        item.q = cartesian.getQuality().getQMatrix();
+    }
+
+    // Characteristic distance from the median distance between position points.
+    double largest = 0.0;
+    double smallest = 1.0e7;
+    int count = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        for (int32_t j = i + 1; j < m; ++j) {
+            if (!work[i].pair->usesPosition() || !work[j].pair->usesPosition()) {
+                continue;
+            }
+            const ODM::CoordinatePointC& a = work[i].pair->destination.coords;
+            const ODM::CoordinatePointC& b = work[j].pair->destination.coords;
+            const double d = std::hypot(a.getOrd1() - b.getOrd1(), a.getOrd2() - b.getOrd2());
+            largest = std::max(largest, d);
+            smallest = std::min(smallest, d);
+            ++count;
+        }
+    }
+    const double step = (largest - smallest) / (positions - 0.2);
+    const double start = smallest - 0.1 * step;
+    const double half = 0.5 * count;
+    std::vector<uint16_t> histogram(static_cast<size_t>(m), 0);
+    for (int32_t i = 0; i < m; ++i) {
+        for (int32_t j = i + 1; j < m; ++j) {
+            if (!work[i].pair->usesPosition() || !work[j].pair->usesPosition()) {
+                continue;
+            }
+            const double d = std::hypot(work[i].n - work[j].n, work[i].e - work[j].e);
+            const double cls = (d - start) / step;
+            const int32_t index = std::isfinite(cls) && cls >= 0.0 && cls < m ? static_cast<int32_t>(cls) : m - 1;
+            ++histogram[static_cast<size_t>(index)];
+        }
+    }
+    double cumulated = 0.0;
+    int32_t c = 0;
+    while (cumulated <= half && c < m) {
+        cumulated += histogram[static_cast<size_t>(c)];
+        ++c;
+    }
+    const double median = start + c * step - ((cumulated - half) / histogram[static_cast<size_t>(c - 1)]) * step;
+    p.charDist = 1.5 * median;
+    const double dd = p.charDist * 1e-4;
+    p.sigXY = 0.087 * dd * dd;
+    p.sigH = (0.036 * dd + 0.034) * dd * dd;
+
+    // Observations: first coordinates, second coordinates, then heights.
+    MatrixC a(v, 9);
+    MatrixC l(v, 1);
+    MatrixC cov(v, v);
+    MatrixC noise(v, v);
+    MatrixC points(v, 2);
+    const double dist2 = p.charDist * p.charDist;
+    const auto gauss = [&](int32_t r, int32_t t) {
+        const double dn = points(r, 0) - points(t, 0);
+        const double de = points(r, 1) - points(t, 1);
+        return std::exp(-(dn * dn + de * de) / dist2);
+    };
+    int32_t i = 0;
+    int32_t k = 0;
+    for (const WorkT& item : work) {
+        const ControlPointPairImplC& pair = *item.pair;
+        ODM::PositionC destination;
+        try {
+            converter.convert2LocalGridPosition(pair.destination.position(), destination);
+            toHeightKind(converter, destination, p.heightKind);
+        } catch (const ErrorC& e) {
+            switch (e.GetKind()) {
+            case 21: failAt(52, pair.destination);
+            case 61: failAt(54, pair.destination);
+            case 71: failAt(55, pair.destination);
+            default: rethrow(e);
+            }
+        }
+        const ODM::CoordinatePointC& d = destination.getCoords();
+        if (pair.usesPosition()) {
+            const int32_t r1 = i;
+            const int32_t r2 = w / 2 + i;
+            const double row1[9] = {item.n, item.e, 0, 0, 0, 0, 1, 0, 0};
+            const double row2[9] = {0, 0, item.n, item.e, 0, 0, 0, 1, 0};
+            for (int32_t j = 0; j < 9; ++j) {
+                a(r1, j) = row1[j];
+                a(r2, j) = row2[j];
+            }
+            l(r1, 0) = d.getOrd1();
+            l(r2, 0) = d.getOrd2();
+            points(r1, 0) = points(r2, 0) = item.n;
+            points(r1, 1) = points(r2, 1) = item.e;
+            cov(r1, r1) = noise(r1, r1) = item.q.getElem11();
+            cov(r2, r2) = noise(r2, r2) = item.q.getElem22();
+            for (int32_t t = 0; t < i; ++t) {
+                const double g = p.sigXY * p.sigXY * gauss(r1, t);
+                cov(t, r1) = cov(r1, t) = g;
+                cov(w / 2 + t, r2) = cov(r2, w / 2 + t) = g;
+            }
+            ++i;
+        }
+        if (pair.usesHeight()) {
+            const int32_t r3 = w + k;
+            if (r3 >= v) {
+                fail(50, "Wrong Transformation Control Point Set");
+            }
+            const double row3[9] = {0, 0, 0, 0, item.n, item.e, 0, 0, 1};
+            for (int32_t j = 0; j < 9; ++j) {
+                a(r3, j) = row3[j];
+            }
+            l(r3, 0) = d.getOrd3() - item.h;
+            points(r3, 0) = item.n;
+            points(r3, 1) = item.e;
+            cov(r3, r3) = noise(r3, r3) = item.q.getElem33();
+            for (int32_t t = 0; t < k; ++t) {
+                const double g = p.sigH * p.sigH * gauss(r3, w + t);
+                cov(w + t, r3) = cov(r3, w + t) = g;
+            }
+            ++k;
+        }
+    }
+
+    // Generalised least squares with the signal in the covariances.
+    const MatrixC covInverse = invertChecked(cov, false);
+    MatrixC at;
+    matTranspose(at, a);
+    MatrixC atc;
+    matMul(atc, at, covInverse);
+    MatrixC n;
+    matMul(n, atc, a);
+    const MatrixC q = invertChecked(n, false);
+    MatrixC atcl;
+    matMul(atcl, atc, l);
+    MatrixC x;
+    matMul(x, q, atcl);
+    MatrixC ax;
+    matMul(ax, a, x);
+    MatrixC misfit;
+    matSub(misfit, l, ax);
+    MatrixC weights;
+    matMul(weights, covInverse, misfit);
+    MatrixC estimatedNoise;
+    matMul(estimatedNoise, noise, weights);
+    MatrixC vtv;
+    matAtA(vtv, estimatedNoise);
+    variance = v > 9 ? vtv(0, 0) / (v - 9) : 0.0;
+    double* const value[9] = {&p.a11, &p.a12, &p.a21, &p.a22, &p.a31, &p.a32, &p.x0, &p.y0, &p.z0};
+    for (int32_t j = 0; j < 9; ++j) {
+        *value[j] = x(j, 0);
+        deviations[j] = q(j, j) > 0.0 ? std::sqrt(q(j, j)) * std::sqrt(variance) : 0.0;
+    }
+
+    // Residuals through the new parameters with the collocation signal.
+    TransformationImplC fitted;
+    fitted.setParameters(&p);
+    TransformerImplC transformer(&fitted);
+    transformer.collocation.numberObservations = static_cast<uint32_t>(v);
+    transformer.collocation.numberPosObservations = static_cast<uint32_t>(w);
+    transformer.collocation.weights = weights;
+    transformer.collocation.observationPoints = points;
+    for (ControlPointPairImplC& pair : pairs.pairs) {
+        if (pair.status == 0) {
+            continue;
+        }
+        ODM::PositionC cartesian;
+        converter.convert2WGS84CartesianPosition(pair.source.position(), cartesian);
+        const ODM::CoordinatePointC& c = cartesian.getCoords();
+        const double in[3] = {c.getOrd1(), c.getOrd2(), c.getOrd3()};
+        double t[3];
+        transformer.applyForward(in, t);
+        const ODM::CoordinatePointC& d = pair.destination.coords;
+        ODM::CoordinatePointC& r = pair.destinationResidual;
+        if (converter.getKind() == 6 && pair.usesPosition()) {
+            r.setOrd1(t[0] - d.getOrd1());
+            r.setOrd2(t[1] - d.getOrd2());
+        }
+        if (pair.usesHeight()) {
+            r.setOrd3(t[2] - d.getOrd3());
+        }
+    }
+}
+
 // --- procedures
 
 void DeterminationImplC::install(int kind, const TransformationSetImplC& components)
@@ -800,6 +1040,27 @@ void DeterminationC::InitLocal(const GeoidModelC* geoid)
     TransformationSetImplC set;
     set.setGeoidModel(implOf(geoid));
     GetImpl()->install(7, set);
+}
+
+void DeterminationC::InitInterpolate(const GeoidModelC* geoid)
+{
+    TransformationSetImplC set;
+    set.setGeoidModel(implOf(geoid));
+    GetImpl()->install(6, set);
+}
+
+void DeterminationC::InitStepwise(const EllipsoidC* ellipsoid, const ProjectionC* projection,
+                                  const TransformationC* datum, const GeoidModelC* geoid)
+{
+    if (ellipsoid == nullptr || projection == nullptr || datum == nullptr) {
+        fail(50, "ellipsoid, projection or datum transformation not set");
+    }
+    TransformationSetImplC set;
+    set.setReferenceEllipsoid(ellipsoid->GetImpl());
+    set.setProjection(projection->GetImpl());
+    set.setDatumTransformation(datum->GetImpl());
+    set.setGeoidModel(implOf(geoid));
+    GetImpl()->install(5, set);
 }
 
 void DeterminationC::InitComplete(const EllipsoidC* ellipsoid, const ProjectionC* projection,
@@ -915,6 +1176,32 @@ void DeterminationC::DetermineLocal(ControlPointPairSetC& pairs, Helmert2dTrfPar
     d.determineHelmert2DParameter(*pairs.GetImpl(), *helmert.GetImpl(), deviations2d, variance2d);
     std::vector<DeterminationImplC::ExcludedPointT> left = d.excluded;
     d.heightStep(*pairs.GetImpl(), *height.GetImpl(), deviations1d, variance1d);
+    left.insert(left.end(), d.excluded.begin(), d.excluded.end());
+    d.excluded = left;
+}
+
+void DeterminationC::DetermineInterpolate(ControlPointPairSetC& pairs, AffineCol3dTrfParamC& parameters,
+                                          double* const deviations, double& variance)
+{
+    DeterminationImplC& d = *GetImpl();
+    TransformationSetImplC set;
+    d.converter.getInitializedTrfSet(set);
+    set.kind = TransformationSetC::KindT(6);
+    const EllipsoidImplC wgs84(u"WGS84", EllipsoidShapeC::kWgs84SemiMajorAxis, EllipsoidShapeC::kWgs84Flattening);
+    set.setReferenceEllipsoid(&wgs84);
+    d.converter.initializeFromTransformationSet(set);
+    d.determineAffineCol3DParameter(*pairs.GetImpl(), *parameters.GetImpl(), deviations, variance);
+}
+
+void DeterminationC::DetermineStepwise(ControlPointPairSetC& pairs, Helmert2dTrfParamC& helmert,
+                                       AffineCol3dTrfParamC& affine, double* const deviations2d, double& variance2d,
+                                       double* const deviations, double& variance)
+{
+    DeterminationImplC& d = *GetImpl();
+    d.requireConverter(true);
+    d.determineHelmert2DParameter(*pairs.GetImpl(), *helmert.GetImpl(), deviations2d, variance2d);
+    std::vector<DeterminationImplC::ExcludedPointT> left = d.excluded;
+    d.determineAffineCol3DParameter(*pairs.GetImpl(), *affine.GetImpl(), deviations, variance);
     left.insert(left.end(), d.excluded.begin(), d.excluded.end());
     d.excluded = left;
 }

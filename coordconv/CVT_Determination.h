@@ -19,6 +19,7 @@ class Helmert3dTrfParamC;
 class Helmert2dTrfParamC;
 class Affine2dTrfParamC;
 class Approx1dTrfParamC;
+class AffineCol3dTrfParamC;
 class TransverseMercatorPrjParamC;
 
 class DeterminationC : public API::HandleT<DeterminationC, DeterminationImplC> {
@@ -36,6 +37,9 @@ public:
     void InitClassical(const EllipsoidC* ellipsoid, const ProjectionC* projection, const GeoidModelC* geoid,
                        const TESSELModelC* grid);
     void InitLocal(const GeoidModelC* geoid);
+    void InitInterpolate(const GeoidModelC* geoid);
+    void InitStepwise(const EllipsoidC* ellipsoid, const ProjectionC* projection, const TransformationC* datum,
+                      const GeoidModelC* geoid);
     void InitComplete(const EllipsoidC* ellipsoid, const ProjectionC* projection, const TransformationC* datum,
                       const TransformationC* projected, const GeoidModelC* geoid, const TESSELModelC* grid);
 
@@ -50,6 +54,11 @@ public:
     void DetermineLocal(ControlPointPairSetC& pairs, Helmert2dTrfParamC& helmert, Approx1dTrfParamC& height,
                         double* const deviations2d, double& variance2d, double* const deviations1d,
                         double& variance1d);
+    void DetermineInterpolate(ControlPointPairSetC& pairs, AffineCol3dTrfParamC& parameters, double* const deviations,
+                              double& variance);
+    void DetermineStepwise(ControlPointPairSetC& pairs, Helmert2dTrfParamC& helmert, AffineCol3dTrfParamC& affine,
+                           double* const deviations2d, double& variance2d, double* const deviations,
+                           double& variance);
     void DetermineComplete(ControlPointPairSetC& pairs, Helmert2dTrfParamC& helmert, Approx1dTrfParamC& height,
                            double* const deviations2d, double& variance2d, double* const deviations1d,
                            double& variance1d);

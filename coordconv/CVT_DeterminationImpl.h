@@ -19,6 +19,7 @@ class Helmert3dTrfParamImplC;
 class Helmert2dTrfParamImplC;
 class Affine2dTrfParamImplC;
 class Approx1dTrfParamImplC;
+class AffineCol3dTrfParamImplC;
 
 class DeterminationImplC : public API::ImplObjectC {
 public:
@@ -47,6 +48,9 @@ public:
                                     double* deviations, double& variance);
     void determineApprox1DParameter(ControlPointPairSetImplC& pairs, Approx1dTrfParamImplC& parameters,
                                     double* deviations, double& variance);
+
+    void determineAffineCol3DParameter(ControlPointPairSetImplC& pairs, AffineCol3dTrfParamImplC& parameters,
+                                       double* deviations, double& variance);
 
     // Installs a fresh definition of `kind` with the given components.
     void install(int kind, const TransformationSetImplC& components);

@@ -536,3 +536,109 @@ TEST(Determination, HeightStepWithoutHeightPairsAndTheOneStepProjection)
 }
 
 } // namespace
+
+namespace {
+
+// WGS84 sources whose local grid destinations follow a known affine map of
+// their local horizon coordinates (the forward formula of the affine
+// transformation with collocation), computed here.
+struct CollocationCaseT {
+    ControlPointPairSetC pairs;
+    std::vector<std::array<double, 3>> given;
+};
+
+CollocationCaseT collocationCase(const std::vector<uint32_t>& statuses, const double noise[][3])
+{
+    const double geo[6][3] = {{46.9, 7.4, 550}, {47.1, 7.9, 620}, {46.6, 8.3, 480}, {47.4, 8.6, 710},
+                              {46.8, 7.1, 900}, {47.0, 8.1, 400}};
+    const double a11 = 0.99998, a12 = 2e-5, a21 = -1.5e-5, a22 = 1.00003, a31 = 1e-6, a32 = -2e-6;
+    const double x0 = 200000, y0 = 600000, z0 = -48;
+    const size_t m = statuses.size();
+    double phi0 = 0, lambda0 = 0;
+    for (size_t k = 0; k < m; ++k) {
+        phi0 += geo[k][0] * kDeg / m;
+        lambda0 += geo[k][1] * kDeg / m;
+    }
+    CollocationCaseT c;
+    for (size_t k = 0; k < m; ++k) {
+        const double lat = geo[k][0] * kDeg, lon = geo[k][1] * kDeg, h = geo[k][2];
+        const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+        const double nn = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+        const double x = (nn + h) * std::cos(lat) * std::cos(lon);
+        const double y = (nn + h) * std::cos(lat) * std::sin(lon);
+        const double z = (nn * (1 - e2) + h) * std::sin(lat);
+        const double n = -std::sin(phi0) * std::cos(lambda0) * x - std::sin(phi0) * std::sin(lambda0) * y +
+                         std::cos(phi0) * z - (lat - phi0) * h;
+        const double e = -std::sin(lambda0) * x + std::cos(lambda0) * y - (lon - lambda0) * h;
+        std::array<double, 3> d = {a11 * n + a12 * e + x0, a21 * n + a22 * e + y0, h + a31 * n + a32 * e + z0};
+        for (int i = 0; i < 3 && noise != nullptr; ++i) {
+            d[i] += noise[k][i];
+        }
+        c.given.push_back(d);
+        addPair(c.pairs, statuses[k], u"C", {crs(2, 0, 1), {lat, lon, h}}, {crs(3, 1, 2), {d[0], d[1], d[2]}});
+        c.pairs.GetImpl()->pairs.back().source.quality.setQMatrix(ODM::QMatrixC(1e-4f, 0, 0, 1e-4f, 0, 1e-4f));
+    }
+    return c;
+}
+
+TEST(Determination, AffineWithCollocation)
+{
+    DeterminationC d;
+    d.InitInterpolate(nullptr);
+    AffineCol3dTrfParamC params;
+    double sd[9];
+    double variance = -1;
+    {
+        // Exact affine data: the coefficients come back, nothing is left.
+        CollocationCaseT exact = collocationCase({3, 3, 3, 3, 3}, nullptr);
+        d.DetermineInterpolate(exact.pairs, params, sd, variance);
+        const AffineCol3dTrfParamImplC& p = *params.GetImpl();
+        EXPECT_NEAR(p.a11, 0.99998, 1e-9);
+        EXPECT_NEAR(p.a22, 1.00003, 1e-9);
+        EXPECT_NEAR(p.a32, -2e-6, 1e-9);
+        EXPECT_NEAR(p.x0, 200000, 1e-3);
+        EXPECT_NEAR(p.z0, -48, 1e-3);
+        EXPECT_EQ(p.numberObservations, 15u);
+        EXPECT_EQ(p.numberPosObservations, 10u);
+        EXPECT_GT(p.charDist, 0.0);
+        EXPECT_NEAR(variance, 0.0, 1e-12);
+        for (const ControlPointPairImplC& pair : exact.pairs.GetImpl()->pairs) {
+            EXPECT_NEAR(pair.destinationResidual.getOrd1(), 0.0, 1e-4);
+            EXPECT_NEAR(pair.destinationResidual.getOrd3(), 0.0, 1e-4);
+        }
+    }
+    {
+        // Disturbed by a few centimetres: the coefficients stay close to
+        // the generating ones. (The signal at a control point includes its
+        // own weight while the covariances hold no signal variance on their
+        // diagonal, so the residuals there are not the noise estimate.)
+        const double noise[6][3] = {{0.02, -0.01, 0.03}, {-0.015, 0.02, -0.01}, {0.01, 0.005, 0.02},
+                                    {-0.02, -0.015, -0.02}, {0.005, 0.01, 0.01}, {0.0, 0.0, 0.0}};
+        CollocationCaseT disturbed = collocationCase({3, 3, 3, 3, 2, 1}, noise);
+        d.DetermineInterpolate(disturbed.pairs, params, sd, variance);
+        const AffineCol3dTrfParamImplC& p = *params.GetImpl();
+        EXPECT_EQ(p.numberObservations, 3u * 4 + 1 + 2);
+        EXPECT_NEAR(p.a11, 0.99998, 1e-5);
+        EXPECT_NEAR(p.x0, 200000, 0.5);
+        EXPECT_TRUE(std::isfinite(variance));
+        EXPECT_GE(variance, 0.0);
+        for (const ControlPointPairImplC& pair : disturbed.pairs.GetImpl()->pairs) {
+            // A pair without a used height keeps its third component.
+            EXPECT_LT(std::fabs(pair.destinationResidual.getOrd3() - (pair.usesHeight() ? 0.0 : 9.0)), 0.2);
+        }
+    }
+    // Two position pairs and three heights make nine observations, but four
+    // position observations cannot fix six position unknowns: refused as
+    // singular, after the one distance between them set the characteristic
+    // distance.
+    CollocationCaseT nine = collocationCase({3, 3, 2, 2, 2}, nullptr);
+    expectError([&] { d.DetermineInterpolate(nine.pairs, params, sd, variance); }, 50, "singular normal matrix");
+    const double dn = nine.given[0][0] - nine.given[1][0];
+    const double de = nine.given[0][1] - nine.given[1][1];
+    EXPECT_NEAR(params.GetImpl()->charDist, 1.5 * std::hypot(dn, de), 1e-6);
+    // Seven observations are too few.
+    CollocationCaseT seven = collocationCase({3, 3, 2}, nullptr);
+    expectError([&] { d.DetermineInterpolate(seven.pairs, params, sd, variance); }, 51, "not enough observations");
+}
+
+} // namespace
