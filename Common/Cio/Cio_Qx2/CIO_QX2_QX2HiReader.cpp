@@ -37,12 +37,14 @@ void QX2HiReaderC::provide88Eph(const Msg88EphHdrT& header, const Msg88EphBodyT*
     deliverToConsumers<QX2HiConsumerC>(m_consumers, [&](QX2HiConsumerC& c) { c.proc88Eph(header, body, ext); });
 }
 
-void QX2HiReaderC::provide88Alm(const Msg88AlmDataHdrT& header, const Msg88AlmDataBodyT* body, const Msg88AlmDataExtT* ext)
+void QX2HiReaderC::provide88Alm(const Msg88AlmDataHdrT& header, const Msg88AlmDataBodyT* body,
+                                const Msg88AlmDataExtT* ext)
 {
     deliverToConsumers<QX2HiConsumerC>(m_consumers, [&](QX2HiConsumerC& c) { c.proc88Alm(header, body, ext); });
 }
 
-void QX2HiReaderC::provide88Iono(const Msg88IonoUTCHdrT& header, const Msg88IonoBodyT* iono, const Msg88UTCBodyT* utc, const Msg88IonoUTCExtT* ext)
+void QX2HiReaderC::provide88Iono(const Msg88IonoUTCHdrT& header, const Msg88IonoBodyT* iono, const Msg88UTCBodyT* utc,
+                                 const Msg88IonoUTCExtT* ext)
 {
     deliverToConsumers<QX2HiConsumerC>(m_consumers, [&](QX2HiConsumerC& c) { c.proc88Iono(header, iono, utc, ext); });
 }
@@ -72,9 +74,11 @@ void QX2HiReaderC::provide85(const Msg85HdrT& header, const Msg85DateTimeT* date
     deliverToConsumers<QX2HiConsumerC>(m_consumers, [&](QX2HiConsumerC& c) { c.proc85(header, dateTime, initPos); });
 }
 
-void QX2HiReaderC::provide8D(const Msg8DHdrT& header, const Msg8DTrackModeT* trackMode, const Msg8DSmoothIntervalT* smooth, const Msg8DPLLConfigT* pll)
+void QX2HiReaderC::provide8D(const Msg8DHdrT& header, const Msg8DTrackModeT* trackMode,
+                             const Msg8DSmoothIntervalT* smooth, const Msg8DPLLConfigT* pll)
 {
-    deliverToConsumers<QX2HiConsumerC>(m_consumers, [&](QX2HiConsumerC& c) { c.proc8D(header, trackMode, smooth, pll); });
+    deliverToConsumers<QX2HiConsumerC>(m_consumers,
+                                       [&](QX2HiConsumerC& c) { c.proc8D(header, trackMode, smooth, pll); });
 }
 
 void QX2HiReaderC::provideA1(const MsgA1T& msg)
@@ -92,7 +96,8 @@ void QX2HiReaderC::provide20(const Msg20HdrT& header, const Msg20BodyT* entries)
     deliverToConsumers<QX2HiConsumerC>(m_consumers, [&](QX2HiConsumerC& c) { c.proc20(header, entries); });
 }
 
-void QX2HiReaderC::provide13(const Msg13HdrT& header, const Msg13ComponentHdrT* components, const Msg13ComponentME2T* me2)
+void QX2HiReaderC::provide13(const Msg13HdrT& header, const Msg13ComponentHdrT* components,
+                             const Msg13ComponentME2T* me2)
 {
     deliverToConsumers<QX2HiConsumerC>(m_consumers, [&](QX2HiConsumerC& c) { c.proc13(header, components, me2); });
 }

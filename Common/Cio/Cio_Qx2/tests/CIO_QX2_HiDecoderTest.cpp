@@ -31,7 +31,8 @@ BodyC header0D(unsigned h, unsigned r, unsigned flags)
 }
 
 // A full channel record without Doppler (19 bytes).
-void trackingChannel(BodyC& b, uint32_t status, unsigned prn, float cn0, uint32_t whole, unsigned fraction, int16_t phase)
+void trackingChannel(BodyC& b, uint32_t status, unsigned prn, float cn0, uint32_t whole, unsigned fraction,
+                     int16_t phase)
 {
     b.u32(status).u8(prn).f32(cn0).u8(0x34).u8(0x07).u32(whole).u16(fraction).u16(static_cast<uint16_t>(phase));
 }
@@ -42,7 +43,7 @@ TEST_F(QX2HiDecoderTest, MeasurementsWithTrackingAndIdleChannel)
 {
     BodyC b = header0D(13, 23, 0x00);
     trackingChannel(b, 0x02000085, 7, 45.5f, 24807793, 0x5262, -1234); // channel 5, L1, phase valid
-    b.u32(0x00000006).u8(33);                                         // idle SBAS channel
+    b.u32(0x00000006).u8(33);                                          // idle SBAS channel
     decode(b.frame(0x0D));
 
     ASSERT_EQ(recorder.m0D.size(), 1u);

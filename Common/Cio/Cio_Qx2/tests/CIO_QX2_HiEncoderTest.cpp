@@ -73,7 +73,8 @@ TEST_F(QX2HiEncoderTest, SettingsGoldenBodies)
     auto run = [&](const char* what, long result, const BodyC& body, unsigned char id) {
         cases.push_back({what, result, body.frame(id)});
     };
-    run("request", encoder.requestMessage(0x88, 201, 3, 4, 5, 6, 7), BodyC().u8(6).u8(7).u8(201).u8(0x88).u8(3).u8(4).u8(5), 0x82);
+    run("request", encoder.requestMessage(0x88, 201, 3, 4, 5, 6, 7),
+        BodyC().u8(6).u8(7).u8(201).u8(0x88).u8(3).u8(4).u8(5), 0x82);
     run("serial", encoder.setSerialPortConfig(encodeSerialPortConfig(9600, 3, 0, 1), 0x11, 0x22, 2),
         BodyC().u8(2).u16(0xB6).u8(0x11).u8(0x22), 0x80);
     run("usb mode 3", encoder.setUSBPortConfig(5, 6, 3), BodyC().u8(4).u8(3).u8(5).u8(6), 0x9E);
@@ -85,25 +86,28 @@ TEST_F(QX2HiEncoderTest, SettingsGoldenBodies)
         BodyC().u8(0x04).u8(0x33), 0x86);
     run("event input 2", encoder.setEventInputConfig(false, true, 1, 2, 3, 4, true, 0xA, -1, 0xFFFFFFFF, 0xB, true),
         BodyC().u8(2).u8(2).u8(0xA).u32(0xFFFFFFFF).u32(0xFFFFFFFF).u8(0xB).u8(1).u32(0), 0x8B);
-    run("event reset both", encoder.setEventInputReset(true, true),
-        BodyC()
-            .u8(3)
-            .u8(1).u8(0xFF).u32(0x80000001).u32(0xFFFFFFFF).u8(0xFF).u8(1).u32(0)
-            .u8(2).u8(0xFF).u32(0x80000001).u32(0xFFFFFFFF).u8(0xFF).u8(1).u32(0),
-        0x8B);
+    BodyC resets;
+    resets.u8(3);
+    for (unsigned input = 1; input <= 2; ++input) {
+        resets.u8(input).u8(0xFF).u32(0x80000001).u32(0xFFFFFFFF).u8(0xFF).u8(1).u32(0);
+    }
+    run("event reset both", encoder.setEventInputReset(true, true), resets, 0x8B);
     run("component all", encoder.setComponentConfig(&cp, &cq, nullptr, &x, &y, &z, &cs),
         BodyC().u8(3).u8(7).u8(8).u8(0).f64(1.5).f64(-2.25).f64(1e300).u8(9), 0x8C);
     run("component q only", encoder.setComponentConfig(nullptr, &cq, nullptr, &x, nullptr, nullptr, nullptr),
         BodyC().u8(2).u8(8).u8(0).f64(1.5).f64(0).f64(0).u8(1), 0x8C);
     run("component x only", encoder.setComponentConfig(nullptr, nullptr, nullptr, &x, nullptr, nullptr, nullptr),
         BodyC().u8(0), 0x8C);
-    run("smooth i2 only", encoder.setTrackingModeSmoothInterval(nullptr, nullptr, nullptr, nullptr, &i2, nullptr, nullptr),
+    run("smooth i2 only",
+        encoder.setTrackingModeSmoothInterval(nullptr, nullptr, nullptr, nullptr, &i2, nullptr, nullptr),
         BodyC().u8(2).u32(100).u32(0xFFFFFFFF), 0x8D);
     run("mode and pll", encoder.setTrackingModeSmoothInterval(nullptr, &m2, nullptr, nullptr, nullptr, nullptr, &k2),
         BodyC().u8(5).u8(0).u8(2).u8(0).u8(15).u8(0xFE), 0x8D);
     run("reset", encoder.setGPSSubsystemReset(3), BodyC().u8(3), 0x91);
-    run("assign", encoder.setChannelAssign(1, 2, 3, -4, 5), BodyC().u8(1).u8(1).u8(2).u8(3).u32(0xFFFFFFFC).u32(5), 0x96);
-    run("assign all", encoder.setChannelsAssign(1, 2, 3, 4, 0xFFFFFFFF), BodyC().u8(2).u8(1).u8(2).u8(3).u32(4).u32(0xFFFFFFFF), 0x96);
+    run("assign", encoder.setChannelAssign(1, 2, 3, -4, 5), BodyC().u8(1).u8(1).u8(2).u8(3).u32(0xFFFFFFFC).u32(5),
+        0x96);
+    run("assign all", encoder.setChannelsAssign(1, 2, 3, 4, 0xFFFFFFFF),
+        BodyC().u8(2).u8(1).u8(2).u8(3).u32(4).u32(0xFFFFFFFF), 0x96);
     run("unassign", encoder.unsetChannelAssign(6, 7), BodyC().u8(4).u8(6).u8(7), 0x96);
     run("unassign all", encoder.unsetChannelsAssign(6), BodyC().u8(8).u8(6), 0x96);
     Msg88IonoUTCExtT ext{1, 2, 3};
@@ -272,7 +276,10 @@ public:
 
 class RxRecorderC : public RxHiConsumerC {
 public:
-    void procFF(const MsgFFT& m) override { log.push_back("FF " + std::to_string(m.uiMsgId) + "," + std::to_string(m.uiCode)); }
+    void procFF(const MsgFFT& m) override
+    {
+        log.push_back("FF " + std::to_string(m.uiMsgId) + "," + std::to_string(m.uiCode));
+    }
     void proc13(const unsigned char* d, unsigned short n) override { log.push_back("13 " + std::string(d, d + n)); }
     void procCC(const MsgCCHdrT& h, const unsigned char* d, unsigned short n) override
     {
