@@ -4,6 +4,8 @@
 #include "CVT_ConverterImpl.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_Error.h"
+#include "CVT_GeoidFileWriter.h"
+#include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
 #include "CVT_ProjectionParam.h"
 #include "CVT_Transformation.h"
@@ -217,6 +219,73 @@ TEST(Converter, CofactorsTurnBetweenFrames)
     EXPECT_NEAR(out[0], std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(out[2], 0.0, 1e-6);
     EXPECT_FALSE(ortho);
+}
+
+} // namespace
+
+namespace {
+
+// A WGS84 ellipsoidal geoid model (radians) over 46°..50° N, 8°..12° E with
+// the same separation everywhere.
+TransformationSetC withGeoid(const test::TempDirC& dir, float separation)
+{
+    test::GeoidSpecT spec;
+    spec.lower = 46 * kDeg;
+    spec.left = 8 * kDeg;
+    spec.ns = spec.ew = 0.5 * kDeg;
+    spec.rows = spec.columns = 9;
+    spec.separation = [separation](uint32_t, uint32_t) { return separation; };
+    const std::string file = dir.write("geoid.bin", test::geoidFile(spec));
+    GeoidModelC model;
+    model.SetFileName(file.c_str());
+    model.SetSystemKind(SDI::CoordinateReferenceSystemC::CoordSystemKindT(2));
+    model.SetDatumKind(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
+    TransformationSetC set = classicalSystem();
+    set.SetGeoidModel(&model);
+    return set;
+}
+
+TEST(Converter, HeightsThroughTheGeoid)
+{
+    test::TempDirC dir;
+    ConverterC converter;
+    converter.InitializeFromTransformationSet(withGeoid(dir, 47.5f));
+    ConverterImplC& impl = *converter.GetImpl();
+    ASSERT_NE(impl.getGeoid(), nullptr);
+
+    // An ellipsoidal WGS84 height reaches the grid as the orthometric
+    // height h − N; the undulation is referred to the local ellipsoid.
+    const ODM::PositionC source = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    ODM::PositionC grid;
+    impl.convert2LocalGridPosition(source, grid);
+    EXPECT_NEAR(grid.getCoords().getOrd1(), 5374268.466716, 2e-6);
+    EXPECT_EQ(grid.getCRS().getHeightKind(), 2);
+    EXPECT_NEAR(grid.getCoords().getOrd3(), 352.5, 1e-4);
+    EXPECT_TRUE(grid.getUndulationMemento().isValid());
+    EXPECT_EQ(grid.getUndulationMemento().getGeodeticDatum(), 1);
+    EXPECT_NEAR(grid.getUndulationMemento().getUndulation(), 347.803946 - 352.5, 1e-4);
+
+    ODM::PositionC back;
+    impl.convert2WGS84EllipsoidalPosition(grid, back);
+    EXPECT_EQ(back.getCRS().getHeightKind(), 1);
+    EXPECT_NEAR(back.getCoords().getOrd3(), 400.0, 1e-4);
+
+    // Orthometric on request, and an error outside the geoid file.
+    ODM::PositionC wgs = source;
+    EXPECT_TRUE(impl.transform2OrthoHgt(wgs));
+    EXPECT_NEAR(wgs.getCoords().getOrd3(), 352.5, 1e-4);
+    ODM::PositionC outside = position(crs(2, 0, 1), 30 * kDeg, 10 * kDeg, 100);
+    expectError([&] { impl.transform2OrthoHgt(outside); }, 61, "");
+    // In a conversion the same point only loses its undulation.
+    ODM::PositionC result;
+    impl.convert2LocalGridPosition(outside, result);
+    EXPECT_EQ(result.getCRS().getHeightKind(), 1);
+
+    // A geoid model whose file cannot be read is refused and dropped.
+    GeoidModelC missing;
+    missing.SetFileName((dir.path / "none.bin").c_str());
+    expectError([&] { converter.SetGeoidModel(&missing); }, 60, "No Geoid File");
+    EXPECT_EQ(impl.getGeoidModel(), nullptr);
 }
 
 } // namespace

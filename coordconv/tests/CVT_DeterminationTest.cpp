@@ -4,6 +4,8 @@
 #include "CVT_DeterminationImpl.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_Error.h"
+#include "CVT_GeoidFileWriter.h"
+#include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
 #include "CVT_ProjectionParam.h"
 #include "CVT_Transformation.h"
@@ -639,6 +641,65 @@ TEST(Determination, AffineWithCollocation)
     // Seven observations are too few.
     CollocationCaseT seven = collocationCase({3, 3, 2}, nullptr);
     expectError([&] { d.DetermineInterpolate(seven.pairs, params, sd, variance); }, 51, "not enough observations");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
+{
+    test::TempDirC dir;
+    test::GeoidSpecT spec;
+    spec.lower = 46 * kDeg;
+    spec.left = 8 * kDeg;
+    spec.ns = spec.ew = 0.5 * kDeg;
+    spec.rows = spec.columns = 9;
+    GeoidModelC geoid;
+    geoid.SetFileName(dir.write("geoid.bin", test::geoidFile(spec)).c_str());
+    geoid.SetSystemKind(SDI::CoordinateReferenceSystemC::CoordSystemKindT(2));
+    geoid.SetDatumKind(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
+    const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+    TransverseMercatorPrjParamC tm;
+    tm.SetLambda0(9 * kDeg);
+    tm.SetScale0(1);
+    tm.SetZoneWidth(3 * kDeg);
+    const ProjectionC projection(u"GK", &tm);
+    DeterminationC d;
+    d.InitClassical(&bessel, &projection, &geoid, nullptr);
+
+    ControlPointPairSetC pairs;
+    for (int k = 0; k < 5; ++k) {
+        const double* p = kHelmert3dPoints[k];
+        addPair(pairs, 3, u"P", {crs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, {crs(1, 1, 1), {p[3], p[4], p[5]}});
+    }
+    // Its destination needs an orthometric height where the geoid file has none.
+    addPair(pairs, 3, u"OUTSIDE", {crs(2, 0, 1), {30 * kDeg, 10 * kDeg, 0}}, {crs(2, 1, 1), {30 * kDeg, 10 * kDeg, 0}});
+    Helmert3dTrfParamC params;
+    params.SetModelKind(TrfModelAboutCoordinateOrigin);
+    params.SetHeightKind(CVT::HeightKindT(2));
+    double sd[7];
+    double variance;
+    d.DetermineClassical(pairs, params, sd, variance);
+    ASSERT_EQ(d.GetNumExcludedPoints(), 1u);
+    EXPECT_EQ(std::u16string(d.GetExcludedPointId(0)), u"OUTSIDE");
+    EXPECT_EQ(d.GetExcludedPointError(0), 61);
+    // The others alone determine the parameters; the left-out pair keeps its residual.
+    EXPECT_NEAR(params.GetImpl()->shiftdX, -582, 1e-4);
+    EXPECT_NEAR((params.GetImpl()->scale - 1) * 1e6, -8.3, 1e-5);
+    EXPECT_EQ(pairs.GetImpl()->pairs[5].destinationResidual.getOrd1(), 7.0);
+
+    // Given as orthometric, it cannot become the ellipsoidal height the
+    // parameters ask for: an error with its id.
+    pairs.GetImpl()->pairs[5].destination.crs = crs(2, 1, 2);
+    params.SetHeightKind(CVT::HeightKindT(1));
+    try {
+        d.DetermineClassical(pairs, params, sd, variance);
+        ADD_FAILURE() << "no error";
+    } catch (const ErrorC& e) {
+        EXPECT_EQ(e.GetKind(), 54);
+        EXPECT_EQ(std::u16string(e.what_t()), u"OUTSIDE");
+    }
 }
 
 } // namespace
