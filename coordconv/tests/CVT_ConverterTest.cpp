@@ -148,8 +148,11 @@ TEST(Converter, FailedConversionsLeaveTheSourceAndPassTheError)
         {crs(2, 0, 1), crs(4, 1, 1), 10, "Wrong target system kind"},
     };
     for (const Row& r : rows) {
-        ODM::PositionC to;
-        expectError([&] { impl.convert2(position(r.from, 0.1, 0.2, 3), r.to, to); }, r.kind, r.text);
+        // A failed conversion leaves the result equal to the source.
+        const ODM::PositionC from = position(r.from, 0.1, 0.2, 3);
+        ODM::PositionC to = position(crs(3, 1, 2), 9, 9, 9);
+        expectError([&] { impl.convert2(from, r.to, to); }, r.kind, r.text);
+        EXPECT_TRUE(to.isEqual(from)) << r.text;
     }
 
     // Height kinds: no geoid and no memento cannot give an orthometric height.

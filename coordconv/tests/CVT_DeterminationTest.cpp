@@ -7,6 +7,8 @@
 #include "CVT_GeoidFileWriter.h"
 #include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
+#include "CVT_ResidualDistribution.h"
+#include "CVT_TransformationSet.h"
 #include "CVT_ProjectionParam.h"
 #include "CVT_Transformation.h"
 #include "CVT_TransformationImpl.h"
@@ -699,6 +701,67 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
     } catch (const ErrorC& e) {
         EXPECT_EQ(e.GetKind(), 54);
         EXPECT_EQ(std::u16string(e.what_t()), u"OUTSIDE");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
+{
+    // Disturbed Helmert points, determined, then used as the datum
+    // transformation of a classical definition with distributed residuals.
+    ControlPointPairSetC pairs;
+    for (int k = 0; k < 5; ++k) {
+        const double* p = kHelmert3dPoints[k];
+        addPair(pairs, 3, u"P", {crs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}},
+                {crs(1, 1, 1), {p[3] + kNoise[k][0], p[4] + kNoise[k][1], p[5] + kNoise[k][2]}});
+    }
+    DeterminationC d = classical();
+    Helmert3dTrfParamC params;
+    double sd[7];
+    double variance;
+    d.DetermineClassical(pairs, params, sd, variance);
+    ASSERT_GT(variance, 0.0);
+
+    const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+    const TransformationC datum(u"datum", &params, pairs);
+    for (ResidualDistributionKindT kind : {ResDistLinearRadial, ResDistInverseDistance}) {
+        const TransformationSetC set(TransformationSetC::KindT(2), &bessel, nullptr, nullptr, nullptr, &datum, nullptr,
+                                     nullptr, u"with residuals", TransformationSetC::GeodeticDatumKindT(1), kind);
+        ConverterC converter;
+        converter.InitializeFromTransformationSet(set);
+        ResidualDistributionC distribution(set, pairs);
+        for (int k = 0; k < 5; ++k) {
+            const double* p = kHelmert3dPoints[k];
+            ODM::PositionC local;
+            converter.GetImpl()->convert2LocalCartesianPosition(
+                ODM::PositionC(crs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), local);
+            // At a control point the distributed residual is its own: the
+            // given destination comes back.
+            EXPECT_NEAR(local.getCoords().getOrd1(), p[3] + kNoise[k][0], 1e-6) << kind << " " << k;
+            EXPECT_NEAR(local.getCoords().getOrd3(), p[5] + kNoise[k][2], 1e-6) << kind << " " << k;
+
+            // The same through the distribution made from the definition.
+            ODM::PositionC cartesian;
+            converter.GetImpl()->convert2WGS84CartesianPosition(
+                ODM::PositionC(crs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), cartesian);
+            const double at[3] = {cartesian.getCoords().getOrd1(), cartesian.getCoords().getOrd2(),
+                                  cartesian.getCoords().getOrd3()};
+            double r[3];
+            distribution.CalculateResiduals(at, r);
+            EXPECT_NEAR(r[1], pairs.GetImpl()->pairs[k].destinationResidual.getOrd2(), 1e-6);
+        }
+        // Back from local cartesian to WGS84 through the iterated inverse.
+        ODM::PositionC local;
+        ODM::PositionC back;
+        const double* p = kHelmert3dPoints[2];
+        converter.GetImpl()->convert2LocalCartesianPosition(
+            ODM::PositionC(crs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), local);
+        converter.GetImpl()->convert2WGS84EllipsoidalPosition(local, back);
+        EXPECT_NEAR(back.getCoords().getOrd1(), p[0] * kDeg, 1e-10);
+        EXPECT_NEAR(back.getCoords().getOrd3(), p[2], 1e-3);
     }
 }
 
