@@ -1,6 +1,7 @@
 #include "GMP_GeoTransformationSet.h"
 
 #include "GMP_Result.h"
+#include "GMP_Revision.h"
 #include "GMP_SpatialReference.h"
 
 #include "CVT_Ellipsoid.h"
@@ -12,7 +13,7 @@
 namespace GMP {
 
 GeoTransformationSetC::GeoTransformationSetC()
-    : m_definition(std::make_unique<CVT::TransformationSetC>()), m_from(new GeographicCoordinateSystemC())
+    : m_revision(NewRevision()), m_definition(std::make_unique<CVT::TransformationSetC>()), m_from(new GeographicCoordinateSystemC())
 {
 }
 
@@ -22,7 +23,8 @@ GeoTransformationSetC::GeoTransformationSetC(const CVT::TransformationSetC& defi
 }
 
 GeoTransformationSetC::GeoTransformationSetC(const GeoTransformationSetC& other)
-    : m_definition(std::make_unique<CVT::TransformationSetC>(*other.m_definition)), m_from(other.m_from),
+    : m_revision(NewRevision()), m_definition(std::make_unique<CVT::TransformationSetC>(*other.m_definition)),
+      m_from(other.m_from),
       m_to(other.m_to)
 {
 }
@@ -31,6 +33,7 @@ GeoTransformationSetC& GeoTransformationSetC::operator=(const GeoTransformationS
 {
     if (this != &other) {
         *m_definition = *other.m_definition;
+        m_revision = NewRevision();
         m_from = other.m_from;
         m_to = other.m_to;
     }
@@ -42,6 +45,7 @@ GeoTransformationSetC::~GeoTransformationSetC() = default;
 int32_t GeoTransformationSetC::SetTransformationSet(const CVT::TransformationSetC& definition)
 {
     *m_definition = definition;
+    m_revision = NewRevision();
     m_definition->SetReferenceEllipsoid(nullptr);
     m_definition->SetProjection(nullptr);
     m_definition->SetGeoidModel(nullptr);
@@ -98,6 +102,7 @@ RefCountPtrC<SpatialReferenceC> GeoTransformationSetC::GetToSpatialReference() c
 void GeoTransformationSetC::SetKind(int32_t kind)
 {
     m_definition->SetKind(CVT::TransformationSetC::KindT(kind));
+    m_revision = NewRevision();
 }
 
 int32_t GeoTransformationSetC::GetKind() const
@@ -108,6 +113,7 @@ int32_t GeoTransformationSetC::GetKind() const
 void GeoTransformationSetC::SetName(const char16_t* name)
 {
     m_definition->SetName(name);
+    m_revision = NewRevision();
 }
 
 const char16_t* GeoTransformationSetC::GetName() const
@@ -118,6 +124,7 @@ const char16_t* GeoTransformationSetC::GetName() const
 void GeoTransformationSetC::SetResidualDistributionKind(int32_t kind)
 {
     m_definition->SetResidualDistributionKind(CVT::TransformationSetC::ResidualDistributionKindT(kind));
+    m_revision = NewRevision();
 }
 
 int32_t GeoTransformationSetC::GetResidualDistributionKind() const
@@ -128,6 +135,7 @@ int32_t GeoTransformationSetC::GetResidualDistributionKind() const
 void GeoTransformationSetC::SetDatumTransformation(CVT::TransformationC* transformation)
 {
     m_definition->SetDatumTransformation(transformation);
+    m_revision = NewRevision();
 }
 
 const CVT::TransformationC* GeoTransformationSetC::GetDatumTransformation() const
@@ -138,6 +146,7 @@ const CVT::TransformationC* GeoTransformationSetC::GetDatumTransformation() cons
 void GeoTransformationSetC::SetProjectedTransformation(CVT::TransformationC* transformation)
 {
     m_definition->SetProjectedTransformation(transformation);
+    m_revision = NewRevision();
 }
 
 const CVT::TransformationC* GeoTransformationSetC::GetProjectedTransformation() const
@@ -148,6 +157,7 @@ const CVT::TransformationC* GeoTransformationSetC::GetProjectedTransformation() 
 void GeoTransformationSetC::SetLocalTransformation(CVT::TransformationC* transformation)
 {
     m_definition->SetLocalTransformation(transformation);
+    m_revision = NewRevision();
 }
 
 const CVT::TransformationC* GeoTransformationSetC::GetLocalTransformation() const

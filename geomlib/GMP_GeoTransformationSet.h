@@ -30,6 +30,9 @@ public:
     // the target reference.
     int32_t SetTransformationSet(const CVT::TransformationSetC& definition);
     const CVT::TransformationSetC& GetTransformationSet() const;
+    // Changes whenever the contained definition changes, and differs
+    // between objects.
+    uint64_t GetRevision() const { return m_revision; }
 
     int32_t SetFromSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
     int32_t SetToSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
@@ -51,6 +54,7 @@ public:
     const CVT::TransformationC* GetLocalTransformation() const;
 
 private:
+    uint64_t m_revision;
     std::unique_ptr<CVT::TransformationSetC> m_definition;
     RefCountPtrC<SpatialReferenceC> m_from;
     RefCountPtrC<SpatialReferenceC> m_to;

@@ -2,6 +2,7 @@
 
 #include "GMP_CoordSysDef.h"
 #include "GMP_DataFile.h"
+#include "GMP_ProjectionHelper.h"
 #include "GMP_Result.h"
 #include "GMP_SpatialReference.h"
 
@@ -72,6 +73,7 @@ void GeometryEnvironmentC::UnInitialize()
     g_defaultUnknown = nullptr;
     g_defaultGeographic = nullptr;
     g_defaultProjected = nullptr;
+    ProjectionHelperC::UnInitialize();
 }
 
 GeometryEnvironmentC* GeometryEnvironmentC::Instance()

@@ -1,5 +1,6 @@
 #include "GMP_ProjectionHelper.h"
 
+#include "GMP_CoordSysDef.h"
 #include "GMP_Envelope.h"
 #include "GMP_GeoTransformationSet.h"
 #include "GMP_Numeric.h"
@@ -7,17 +8,126 @@
 #include "GMP_Result.h"
 #include "GMP_SpatialReference.h"
 
+#include "CVT_Converter.h"
 #include "CVT_Ellipsoid.h"
+#include "CVT_Error.h"
+#include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
 #include "CVT_ProjectionParam.h"
+#include "CVT_TESSELModel.h"
+#include "CVT_TransformationSet.h"
+
+#include <string>
 
 namespace GMP {
 
 namespace {
+
 constexpr double kPi = 3.141592653589793;
+// Grid file paths are limited to this buffer, terminator included.
+constexpr std::size_t kPathBuffer = 260;
+
+// What a prepared converter depends on besides the kinds handed to each
+// conversion: the set's definition, the projected reference's ellipsoid,
+// projection and models, and the grid file directories.
+struct PreparationKeyT {
+    uint64_t setRevision = 0;
+    uint64_t projectedRevision = 0;
+    std::string geoidDirectory;
+    std::string tesselDirectory;
+
+    bool operator==(const PreparationKeyT&) const = default;
+};
+
+struct ProcessConverterT {
+    std::shared_ptr<CVT::ConverterC> converter;
+    PreparationKeyT key;
+};
+
+// Never destroyed: the library's unload step drops the converter in it, and
+// may run after the static objects of this file are gone.
+ProcessConverterT& Process()
+{
+    static ProcessConverterT* process = new ProcessConverterT();
+    return *process;
 }
 
-ProjectionHelperC::ProjectionHelperC() = default;
+bool g_deviceConversions = false;
+
+// The directory, a separator unless it is empty or ends in one, the file
+// name. Host paths: the separator is a forward slash.
+bool JoinGridPath(const char* directory, const char* fileName, std::string& path)
+{
+    path = directory;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+        path += '/';
+    }
+    path += fileName;
+    return path.size() < kPathBuffer;
+}
+
+std::string ReadDirectory(const CoordSysDefI& definition, bool geoid)
+{
+    char buffer[kPathBuffer] = {};
+    const int32_t result = geoid ? definition.GetGeoidDirectory(buffer, sizeof buffer)
+                                 : definition.GetTESSELDirectory(buffer, sizeof buffer);
+    return Succeeded(result) ? std::string(buffer) : std::string();
+}
+
+// The set's definition with the projected side's ellipsoid and projection
+// and its grid models, their files found in the active directories.
+int32_t BuildDefinition(const GeoTransformationSetC& set, const ProjectedCoordinateSystemC* projected,
+                        const PreparationKeyT& key, CVT::TransformationSetC& definition)
+{
+    definition = set.GetTransformationSet();
+    definition.SetProjection(projected != nullptr ? projected->GetProjection() : nullptr);
+    definition.SetReferenceEllipsoid(projected != nullptr ? projected->GetReferenceEllipsoid() : nullptr);
+    if (projected == nullptr) {
+        return S_OK;
+    }
+    std::string path;
+    if (const CVT::GeoidModelC* model = projected->GetGeoidModel()) {
+        if (!JoinGridPath(key.geoidDirectory.c_str(), model->GetFileName(), path)) {
+            return E_INVALIDARG;
+        }
+        CVT::GeoidModelC copy(*model);
+        copy.SetFileName(path.c_str());
+        definition.SetGeoidModel(&copy);
+    }
+    if (const CVT::TESSELModelC* model = projected->GetTESSELModel()) {
+        if (!JoinGridPath(key.tesselDirectory.c_str(), model->GetFileName(), path)) {
+            return E_INVALIDARG;
+        }
+        CVT::TESSELModelC copy(*model);
+        copy.SetFileName(path.c_str());
+        definition.SetTESSELModel(&copy);
+    }
+    return S_OK;
+}
+
+} // namespace
+
+struct ProjectionHelperDataC {
+    // The converter Init prepared: the shared process converter or, with
+    // device conversions on, one of the helper's own. Null until an Init
+    // succeeds.
+    std::shared_ptr<CVT::ConverterC> converter;
+    RefCountPtrC<SpatialReferenceC> from;
+    RefCountPtrC<SpatialReferenceC> to;
+};
+
+ProjectionHelperC::ProjectionHelperC() : m_data(std::make_unique<ProjectionHelperDataC>()) {}
+
+ProjectionHelperC::ProjectionHelperC(const ProjectionHelperC& other)
+    : m_data(std::make_unique<ProjectionHelperDataC>(*other.m_data))
+{
+}
+
+ProjectionHelperC& ProjectionHelperC::operator=(const ProjectionHelperC& other)
+{
+    *m_data = *other.m_data;
+    return *this;
+}
 
 ProjectionHelperC::~ProjectionHelperC() = default;
 
@@ -30,26 +140,105 @@ int32_t ProjectionHelperC::Init(const RefCountPtrC<SpatialReferenceC>& from, con
     if (!CanProject(from, to, set)) {
         return E_FAIL;
     }
-    m_from = from;
-    m_to = to;
-    return from->IsEqual(to) ? S_OK : E_NOTIMPL;
+    m_data->from = from;
+    m_data->to = to;
+    m_data->converter.reset();
+
+    const ProjectedCoordinateSystemC* projected = dynamic_cast<const ProjectedCoordinateSystemC*>(to.Get());
+    if (projected == nullptr) {
+        projected = dynamic_cast<const ProjectedCoordinateSystemC*>(from.Get());
+    }
+    PreparationKeyT key;
+    key.setRevision = set.GetRevision();
+    if (projected != nullptr) {
+        key.projectedRevision = projected->GetRevision();
+        if (projected->GetGeoidModel() != nullptr || projected->GetTESSELModel() != nullptr) {
+            const RefCountPtrC<CoordSysDefI> active = GetActiveCoordSysDef();
+            key.geoidDirectory = ReadDirectory(*active, true);
+            key.tesselDirectory = ReadDirectory(*active, false);
+        }
+    }
+    const bool device = g_deviceConversions;
+    ProcessConverterT& process = Process();
+    if (!device && process.converter && process.key == key) {
+        m_data->converter = process.converter;
+        return S_OK;
+    }
+
+    // A converter in use by other helpers is never prepared again under
+    // them, and a failed preparation is remembered nowhere.
+    try {
+        CVT::TransformationSetC definition;
+        const int32_t built = BuildDefinition(set, projected, key, definition);
+        if (Failed(built)) {
+            return built;
+        }
+        auto converter = std::make_shared<CVT::ConverterC>();
+        converter->InitializeFromTransformationSet(definition);
+        if (!device) {
+            process.converter = converter;
+            process.key = key;
+        }
+        m_data->converter = std::move(converter);
+    } catch (const CVT::ErrorC&) {
+        return GMP_E_SPATIAL_REFERENCE;
+    }
+    return S_OK;
 }
 
 int32_t ProjectionHelperC::Project(Point3DC& point)
 {
-    if (!m_from || !m_to || point.IsEmpty()) {
+    if (!m_data->from || !m_data->to || !m_data->converter || point.IsEmpty()) {
         return E_FAIL;
     }
-    if (!m_from->IsEqual(m_to)) {
-        return E_NOTIMPL;
+    const double x = point.GetX();
+    const double y = point.GetY();
+    const double z = point.GetZ();
+    const bool noHeight = IsNAN(z) != 0;
+    SDI::CoordinateReferenceSystemC source = m_data->from->GetCoordinateReferenceSystem();
+    SDI::CoordinateReferenceSystemC target = m_data->to->GetCoordinateReferenceSystem();
+    if (noHeight) {
+        source.SetHeightKind(SDI::CoordinateReferenceSystemC::HeightKindT(0));
+        target.SetHeightKind(SDI::CoordinateReferenceSystemC::HeightKindT(0));
     }
-    return point.SetSpatialReference(m_to);
+    // The converter takes northing (or latitude) first.
+    const double in[3] = {y, x, noHeight ? 0.0 : z};
+    double out[3] = {0.0, 0.0, 0.0};
+    float undulation = 0.0F;
+    bool undulationValid = false;
+    try {
+        m_data->converter->Convert2(in, source, undulation, undulationValid, target, out);
+    } catch (const CVT::ErrorC&) {
+        return GMP_E_SPATIAL_REFERENCE;
+    }
+    point.SetCoords(out[1], out[0], noHeight ? z : out[2]);
+    return point.SetSpatialReference(m_data->to);
 }
 
 int32_t ProjectionHelperC::Project(const Point3DC& in, Point3DC& out)
 {
     out = in;
     return Project(out);
+}
+
+RefCountPtrC<SpatialReferenceC> ProjectionHelperC::GetFromSpatialReference() const
+{
+    return m_data->from;
+}
+
+RefCountPtrC<SpatialReferenceC> ProjectionHelperC::GetToSpatialReference() const
+{
+    return m_data->to;
+}
+
+void ProjectionHelperC::UseDeviceConversions(bool use)
+{
+    g_deviceConversions = use;
+}
+
+void ProjectionHelperC::UnInitialize()
+{
+    Process() = ProcessConverterT();
 }
 
 bool ProjectionHelperC::IsDatumEqual(const CVT::EllipsoidC* a, const CVT::EllipsoidC* b)

@@ -1,10 +1,18 @@
 #pragma once
-// Rules for combining and re-projecting spatial references, and a transverse
-// Mercator system made for the area of a geographic envelope.
+// Re-projection of points from one spatial reference into another through a
+// coordinate converter prepared from a transformation set; the rules for
+// combining and re-projecting references; and a transverse Mercator system
+// made for the area of a geographic envelope.
+//
+// With device conversions off, helpers prepared from the same set (and the
+// same projected reference and grid directories) share one process
+// converter; preparing for anything else makes a new one, so a helper keeps
+// converting as it was prepared whatever other helpers are prepared later.
 
 #include "GMP_RefCountPtr.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace CVT {
 class EllipsoidC;
@@ -12,6 +20,7 @@ class EllipsoidC;
 
 namespace GMP {
 
+struct ProjectionHelperDataC;
 class EnvelopeC;
 class GeoTransformationSetC;
 class Point3DC;
@@ -20,19 +29,29 @@ class SpatialReferenceC;
 class ProjectionHelperC {
 public:
     ProjectionHelperC();
+    // A copy converts with the same converter and references.
+    ProjectionHelperC(const ProjectionHelperC& other);
+    ProjectionHelperC& operator=(const ProjectionHelperC& other);
     ~ProjectionHelperC();
 
     // Prepares conversion from one reference into the other: E_INVALIDARG
-    // for a missing reference, E_FAIL when CanProject refuses. Conversion
-    // needs the coordinate converter of the conversion library, which this
-    // build does not have yet: references that differ give E_NOTIMPL.
+    // for a missing reference (or a grid file path of 260 characters or
+    // more), E_FAIL when CanProject refuses, 0x80140210 when the converter
+    // cannot be prepared. The references are kept even when it fails.
     int32_t Init(const RefCountPtrC<SpatialReferenceC>& from, const RefCountPtrC<SpatialReferenceC>& to,
                  const GeoTransformationSetC& set);
-    // Converts the point in place and gives it the target reference.
+    // Converts the point in place and gives it the target reference; E_FAIL
+    // for an empty point or without a successful Init, 0x80140210 when the
+    // conversion fails (the point is left as it was).
     int32_t Project(Point3DC& point);
     int32_t Project(const Point3DC& in, Point3DC& out);
-    RefCountPtrC<SpatialReferenceC> GetFromSpatialReference() const { return m_from; }
-    RefCountPtrC<SpatialReferenceC> GetToSpatialReference() const { return m_to; }
+    RefCountPtrC<SpatialReferenceC> GetFromSpatialReference() const;
+    RefCountPtrC<SpatialReferenceC> GetToSpatialReference() const;
+
+    // Later Inits prepare a converter of their own instead of the shared one.
+    static void UseDeviceConversions(bool use);
+    // Drops the process converter (helpers prepared with it keep it).
+    static void UnInitialize();
 
     // Both absent, or both present with exactly equal flattening and semi-major axis.
     static bool IsDatumEqual(const CVT::EllipsoidC* a, const CVT::EllipsoidC* b);
@@ -48,8 +67,7 @@ public:
     static int32_t CreateProjectedCoordinateSystem(const EnvelopeC& area, RefCountPtrC<SpatialReferenceC>& result);
 
 private:
-    RefCountPtrC<SpatialReferenceC> m_from;
-    RefCountPtrC<SpatialReferenceC> m_to;
+    std::unique_ptr<ProjectionHelperDataC> m_data;
 };
 
 } // namespace GMP

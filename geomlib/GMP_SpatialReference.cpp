@@ -1,6 +1,7 @@
 #include "GMP_SpatialReference.h"
 
 #include "GMP_ProjectionHelper.h"
+#include "GMP_Revision.h"
 #include "GMP_StreamIO.h"
 
 #include "CVT_Ellipsoid.h"
@@ -34,12 +35,13 @@ using Crs = SDI::CoordinateReferenceSystemC;
 } // namespace
 
 SpatialReferenceC::SpatialReferenceC(CoordSystemKindT system, GeodeticDatumKindT datum, HeightKindT height)
-    : m_crs(system, datum, height)
+    : m_revision(NewRevision()), m_crs(system, datum, height)
 {
 }
 
 SpatialReferenceC::SpatialReferenceC(const SpatialReferenceC& other)
-    : RefCountC(), PersistStreamC(), m_crs(CoordSystemKindT(0), GeodeticDatumKindT(1), HeightKindT(0))
+    : RefCountC(), PersistStreamC(), m_revision(NewRevision()),
+      m_crs(CoordSystemKindT(0), GeodeticDatumKindT(1), HeightKindT(0))
 {
     *this = other;
 }
@@ -49,11 +51,17 @@ SpatialReferenceC& SpatialReferenceC::operator=(const SpatialReferenceC& other)
     if (this != &other) {
         m_crs = other.m_crs;
         CopyOwned(m_ellipsoid, other.m_ellipsoid.get());
+        RenewRevision();
     }
     return *this;
 }
 
 SpatialReferenceC::~SpatialReferenceC() = default;
+
+void SpatialReferenceC::RenewRevision()
+{
+    m_revision = NewRevision();
+}
 
 bool SpatialReferenceC::IsEqual(const RefCountPtrC<SpatialReferenceC>& other) const
 {
@@ -121,6 +129,7 @@ int32_t SpatialReferenceC::SetHeightKind(HeightKindT kind)
 int32_t SpatialReferenceC::SetReferenceEllipsoid(const CVT::EllipsoidC* ellipsoid)
 {
     CopyOwned(m_ellipsoid, ellipsoid);
+    RenewRevision();
     return S_OK;
 }
 
@@ -298,6 +307,7 @@ ProjectedCoordinateSystemC& ProjectedCoordinateSystemC::operator=(const Projecte
         CopyOwned(m_projection, other.m_projection.get());
         CopyOwned(m_geoidModel, other.m_geoidModel.get());
         CopyOwned(m_tesselModel, other.m_tesselModel.get());
+        RenewRevision();
     }
     return *this;
 }
@@ -307,6 +317,7 @@ ProjectedCoordinateSystemC::~ProjectedCoordinateSystemC() = default;
 int32_t ProjectedCoordinateSystemC::SetProjection(const CVT::ProjectionC* projection)
 {
     CopyOwned(m_projection, projection);
+    RenewRevision();
     return S_OK;
 }
 
@@ -318,6 +329,7 @@ const CVT::ProjectionC* ProjectedCoordinateSystemC::GetProjection() const
 int32_t ProjectedCoordinateSystemC::SetGeoidModel(const CVT::GeoidModelC* model)
 {
     CopyOwned(m_geoidModel, model);
+    RenewRevision();
     return S_OK;
 }
 
@@ -329,6 +341,7 @@ const CVT::GeoidModelC* ProjectedCoordinateSystemC::GetGeoidModel() const
 int32_t ProjectedCoordinateSystemC::SetTESSELModel(const CVT::TESSELModelC* model)
 {
     CopyOwned(m_tesselModel, model);
+    RenewRevision();
     return S_OK;
 }
 

@@ -49,6 +49,9 @@ public:
     virtual int32_t SetReferenceEllipsoid(const CVT::EllipsoidC* ellipsoid);
     // The owned ellipsoid or null; valid until the next change.
     virtual const CVT::EllipsoidC* GetReferenceEllipsoid() const;
+    // Changes whenever the ellipsoid, projection or a model changes (the
+    // parts a converter is prepared from), and differs between objects.
+    uint64_t GetRevision() const { return m_revision; }
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override;
@@ -63,8 +66,10 @@ protected:
     // Save and Load of a concrete kind: its own frame around the base part.
     int32_t SaveConcrete(StreamC& stream, bool asNew, bool clearChanged) const;
     int32_t LoadConcrete(StreamC& stream);
+    void RenewRevision();
 
 private:
+    uint64_t m_revision;
     SDI::CoordinateReferenceSystemC m_crs;
     std::unique_ptr<CVT::EllipsoidC> m_ellipsoid;
 };
