@@ -1,0 +1,315 @@
+#include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
+
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace CDT::FIL;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+class ListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/cdtlistXXXXXX";
+        m_dir = std::string(::mkdtemp(pattern)) + "/";
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string path(const char* name) const { return m_dir + name; }
+    static Bytes bytesOf(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void writeBytes(const std::string& file, const Bytes& bytes)
+    {
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string m_dir;
+};
+
+template <class HeaderT>
+void setName(HeaderT& header, const char* name)
+{
+    for (size_t i = 0; name[i] != '\0'; ++i) {
+        header.name[i] = static_cast<char16_t>(name[i]);
+    }
+}
+
+DeviceT device(const char* name, uint8_t proxyClass = 3, Bytes settings = {0xAB, 0xCD})
+{
+    DeviceT d{};
+    setName(d.header, name);
+    d.header.port = 2;
+    d.header.proxyClass = proxyClass;
+    d.data.length = static_cast<uint16_t>(settings.size());
+    std::memcpy(d.data.data, settings.data(), settings.size());
+    return d;
+}
+
+StationT station(const char* name, bool coordinates)
+{
+    StationT s{};
+    setName(s.header, name);
+    std::strcpy(s.data.text, "0041791234567");
+    s.data.kind = 4;
+    s.data.flags = coordinates ? StationDataT::HAS_COORDINATES : 0;
+    s.data.coordinates[0] = 1.5;
+    return s;
+}
+
+template <class List, class T>
+std::vector<std::string> names(List& list)
+{
+    std::vector<std::string> out;
+    T record{};
+    for (short r = list.readFirst(record); r >= 0; r = list.readNext(record)) {
+        std::string name;
+        for (char16_t c : record.header.name) {
+            if (c == 0) {
+                break;
+            }
+            name.push_back(static_cast<char>(c));
+        }
+        out.push_back(name);
+    }
+    return out;
+}
+
+class CountingObserverT : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short event, unsigned long param) override { events.emplace_back(event, param); }
+    std::vector<std::pair<unsigned short, unsigned long>> events;
+};
+
+// The bytes of a list header of 40 bytes: kind, minor version, body offset.
+void expectHeader(const Bytes& file, uint16_t kind, uint16_t minor, uint32_t bodyOffset)
+{
+    ASSERT_GE(file.size(), 40u);
+    EXPECT_EQ(file[0] | file[1] << 8, 40);
+    EXPECT_EQ(file[2] | file[3] << 8, kind);
+    EXPECT_EQ(file[4] | file[5] << 8, minor);
+    EXPECT_EQ(file[6] | file[7] << 8, 0);
+    EXPECT_EQ(file[8], 0); // no name
+    EXPECT_EQ(static_cast<uint32_t>(file[15] | file[16] << 8 | file[17] << 16 | file[18] << 24), bodyOffset);
+    EXPECT_EQ(file[20], 0); // reserved
+}
+
+} // namespace
+
+TEST_F(ListTest, NewDeviceListAndSortedInsertWithStoredBytes)
+{
+    DeviceListC list;
+    ASSERT_TRUE(list.setup(path("list.dev").c_str()));
+    expectHeader(bytesOf(path("list.dev")), 700, 2, 0);
+    EXPECT_EQ(bytesOf(path("list.dev")).size(), 40u);
+
+    EXPECT_EQ(list.insertDevice(device("A"), false), CPI::RC_OK);
+    EXPECT_EQ(list.insertDevice(device("C"), false), CPI::RC_OK);
+    EXPECT_EQ(list.insertDevice(device("B"), false), CPI::RC_OK);
+    EXPECT_EQ(list.insertDevice(device("B", 9), false), CPI::RC_NOTOK);
+    EXPECT_EQ((names<DeviceListC, DeviceT>(list)), (std::vector<std::string>{"A", "B", "C"}));
+
+    const Bytes file = bytesOf(path("list.dev"));
+    expectHeader(file, 700, 2, 40);
+    // Record "A": L = 40 + 2, name of 17 characters, port 2, class 3,
+    // generator 0, D = 2, the settings.
+    Bytes expected = {42, 0, 'A', 0};
+    expected.resize(2 + 34, 0);
+    expected.insert(expected.end(), {2, 0, 3, 0, 2, 0, 0xAB, 0xCD});
+    ASSERT_EQ(file.size(), 40u + 3 * 44u);
+    EXPECT_EQ(Bytes(file.begin() + 40, file.begin() + 84), expected);
+
+    DeviceT b{};
+    DeviceHeaderT key{};
+    setName(key, "B");
+    ASSERT_EQ(list.getDevice(key, b), CPI::RC_OK);
+    EXPECT_EQ(b.header.proxyClass, 3); // not overwritten
+    EXPECT_EQ(list.insertDevice(device("B", 9), true), CPI::RC_OK);
+    ASSERT_EQ(list.getDevice(key, b), CPI::RC_OK);
+    EXPECT_EQ(b.header.proxyClass, 9);
+    EXPECT_FALSE(std::filesystem::exists(path("list.700")) && std::filesystem::file_size(path("list.700")) > 40);
+}
+
+TEST_F(ListTest, ActiveDeviceIsProtectedAsThePropertiesSay)
+{
+    DeviceListC list;
+    ASSERT_TRUE(list.setup(path("list.dev").c_str()));
+    ASSERT_EQ(list.insertDevice(device("Radio"), false), CPI::RC_OK);
+    list.setDeviceActive(device("Radio").header);
+    CountingObserverT listChanges;
+    CountingObserverT activeChanges;
+    listChanges.attach(list.getDeviceListChangeSubject());
+    activeChanges.attach(list.getActiveDeviceChangeSubject());
+
+    const Bytes before = bytesOf(path("list.dev"));
+    EXPECT_EQ(list.removeDevice(device("Radio").header), DeviceListC::RC_ACTIVE_DEVICE);
+    EXPECT_EQ(bytesOf(path("list.dev")), before);
+    EXPECT_EQ(list.insertDevice(device("Radio"), false), CPI::RC_NOTOK); // active, no overwrite
+
+    list.setActiveDeviceProperties(DeviceListC::NOTIFY_ACTIVE);
+    EXPECT_EQ(list.changeDevice(device("Radio"), device("Radio", 7)), CPI::RC_OK);
+    ASSERT_EQ(activeChanges.events.size(), 1u);
+    EXPECT_EQ(activeChanges.events[0], (std::pair<unsigned short, unsigned long>(7, 0)));
+
+    list.setActiveDeviceProperties(0);
+    EXPECT_EQ(list.removeDevice(device("Radio")), CPI::RC_OK);
+    EXPECT_EQ(listChanges.events.size(), 2u);
+    EXPECT_EQ(activeChanges.events.size(), 1u);
+    EXPECT_EQ(list.removeDevice(device("Radio")), CPI::RC_NOTOK);
+}
+
+TEST_F(ListTest, MergeTakesTheOtherListsRecords)
+{
+    DeviceListC mine;
+    DeviceListC theirs;
+    ASSERT_TRUE(mine.setup(path("mine.dev").c_str()));
+    ASSERT_TRUE(theirs.setup(path("theirs.dev").c_str()));
+    for (const char* name : {"B", "D"}) {
+        mine.insertDevice(device(name, 1), false);
+    }
+    for (const char* name : {"A", "B", "E"}) {
+        theirs.insertDevice(device(name, 2), false);
+    }
+    EXPECT_EQ(mine.merge(theirs, false), 2);
+    EXPECT_EQ((names<DeviceListC, DeviceT>(mine)), (std::vector<std::string>{"A", "B", "D", "E"}));
+    DeviceT b{};
+    ASSERT_EQ(mine.getDevice(device("B").header, b), CPI::RC_OK);
+    EXPECT_EQ(b.header.proxyClass, 1);
+
+    mine.setDeviceActive(device("B").header);
+    mine.setActiveDeviceProperties(DeviceListC::PROTECT_CHANGE);
+    EXPECT_EQ(mine.merge(theirs, true), 2); // A and E again, the active B stays
+    ASSERT_EQ(mine.getDevice(device("B").header, b), CPI::RC_OK);
+    EXPECT_EQ(b.header.proxyClass, 1);
+    mine.setActiveDeviceProperties(0);
+    EXPECT_EQ(mine.merge(theirs, true), 3);
+    ASSERT_EQ(mine.getDevice(device("B").header, b), CPI::RC_OK);
+    EXPECT_EQ(b.header.proxyClass, 2);
+}
+
+TEST_F(ListTest, StationListOfVersionOneIsUpgraded)
+{
+    // Version 1 file by hand: 40-byte header, one record with 17-byte text
+    // and coordinates (L = 77), one without (L = 53).
+    Bytes file = {40, 0, 0x20, 0x03, 1, 0, 0, 0, 0};
+    file.resize(40, 0);
+    file[15] = 40;
+    auto record = [&](const char* name, bool coordinates) {
+        Bytes r = {static_cast<unsigned char>(coordinates ? 77 : 53), 0};
+        for (int i = 0; i < 17; ++i) {
+            const char c = i < static_cast<int>(std::strlen(name)) ? name[i] : 0;
+            r.insert(r.end(), {static_cast<unsigned char>(c), 0});
+        }
+        const char text[17] = "0123456789ABCDEF";
+        r.insert(r.end(), text, text + 17);
+        r.insert(r.end(), {4, static_cast<unsigned char>(coordinates ? 1 : 0)});
+        if (coordinates) {
+            const double values[3] = {1.0, 2.0, 3.0};
+            const auto* raw = reinterpret_cast<const unsigned char*>(values);
+            r.insert(r.end(), raw, raw + 24);
+        }
+        return r;
+    };
+    const Bytes alpha = record("Alpha", true);
+    const Bytes beta = record("Beta", false);
+    file.insert(file.end(), alpha.begin(), alpha.end());
+    file.insert(file.end(), beta.begin(), beta.end());
+    writeBytes(path("stationZento.fil"), file);
+
+    StationListC list;
+    ASSERT_TRUE(list.setup(path("stationZento.fil").c_str()));
+    const Bytes upgraded = bytesOf(path("stationZento.fil"));
+    expectHeader(upgraded, 800, 2, 40);
+    ASSERT_EQ(upgraded.size(), 40u + 83u + 59u);
+    EXPECT_EQ(upgraded[40], 81);
+    EXPECT_EQ(Bytes(upgraded.begin() + 42 + 34, upgraded.begin() + 42 + 34 + 21),
+              Bytes({'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(upgraded[40 + 83], 57);
+
+    StationT alphaBack{};
+    ASSERT_EQ(list.getStation(station("Alpha", false).header, alphaBack), CPI::RC_OK);
+    EXPECT_EQ(alphaBack.data.coordinates[2], 3.0);
+    EXPECT_EQ((names<StationListC, StationT>(list)), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(list.insertStation(station("Gamma", true), false), CPI::RC_OK);
+    EXPECT_EQ(list.removeStation(station("Beta", false).header), CPI::RC_OK);
+    EXPECT_EQ((names<StationListC, StationT>(list)), (std::vector<std::string>{"Alpha", "Gamma"}));
+}
+
+TEST_F(ListTest, UnknownVersionIsSetAsideNotLost)
+{
+    Bytes file = {40, 0, 0xBC, 0x02, 1, 0, 0, 0, 0}; // device list, version 1
+    file.resize(40, 0);
+    file.insert(file.end(), {5, 6, 7});
+    writeBytes(path("list.dev"), file);
+
+    DeviceListC list;
+    EXPECT_FALSE(list.setup(path("list.dev").c_str())); // reported
+    EXPECT_EQ(bytesOf(path("list.dev.old")), file);
+    expectHeader(bytesOf(path("list.dev")), 700, 2, 0);
+    EXPECT_EQ(list.insertDevice(device("A"), false), CPI::RC_OK); // usable, empty
+    EXPECT_EQ((names<DeviceListC, DeviceT>(list)), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(ListTest, AntennaGridRoundTripAndCount)
+{
+    auto antenna = std::make_unique<AntennaT>();
+    setName(antenna->header, "LEIAX1202");
+    antenna->header.flags = AntennaHeaderT::L1_ONLY | AntennaHeaderT::PC_CORRECTION;
+    antenna->header.type = 6;
+    antenna->offset.height1 = 0.25f;
+    antenna->phaseCenter.flags = AntennaPhaseCenterT::CONST_OFFSET | AntennaPhaseCenterT::GRID_AZIMUTH_STEPS;
+    antenna->phaseCenter.constOffset.offset[2] = 0.07f;
+    auto& grid = antenna->phaseCenter.variations;
+    grid.azimuths = 36;
+    grid.elevations = 19;
+    for (int a = 0; a < 36; ++a) {
+        for (int e = 0; e < 19; ++e) {
+            grid.values[0][a][e] = static_cast<int16_t>(a * 100 - e);
+        }
+    }
+    AntennaListC list;
+    ASSERT_TRUE(list.setup(path("list.ant").c_str()));
+    ASSERT_EQ(list.insertAntenna(*antenna, false), CPI::RC_OK);
+
+    const Bytes file = bytesOf(path("list.ant"));
+    expectHeader(file, 500, 1, 40);
+    // Frame: sync, L, id 108, 138 header bytes, correction flags, 24 offset
+    // bytes, steps 10 and 5, count 684, 684 values of 2 bytes, checksum.
+    const size_t body = 138 + 1 + 24 + 6 + 684 * 2;
+    ASSERT_EQ(file.size(), 40u + 5 + body + 2);
+    EXPECT_EQ(file[40], 0x9C);
+    EXPECT_EQ(file[44], 108);
+    const size_t grid0 = 40 + 5 + 138 + 1 + 24;
+    EXPECT_EQ(file[grid0] | file[grid0 + 1] << 8, 10);
+    EXPECT_EQ(file[grid0 + 2] | file[grid0 + 3] << 8, 5);
+    EXPECT_EQ(file[grid0 + 4] | file[grid0 + 5] << 8, 684);
+
+    auto back = std::make_unique<AntennaT>();
+    unsigned char type = 6;
+    ASSERT_EQ(list.getAntenna(type, *back), CPI::RC_OK);
+    EXPECT_EQ(back->phaseCenter.variations.azimuths, 36);
+    EXPECT_EQ(back->phaseCenter.variations.values[0][35][18], 3500 - 18);
+    EXPECT_EQ(back->phaseCenter.constOffset.offset[2], 0.07f);
+
+    // A grid that does not fit the planes is refused, not stored.
+    grid.azimuths = 40;
+    setName(antenna->header, "TOOBIG");
+    EXPECT_EQ(list.insertAntenna(*antenna, false), CPI::RC_NOTOK);
+    EXPECT_EQ(bytesOf(path("list.ant")), file);
+}
