@@ -4,6 +4,8 @@
 #include "CVT_ConverterImpl.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_Error.h"
+#include "CVT_FieldFileWriter.h"
+#include "CVT_TESSELModel.h"
 #include "CVT_GeoidFileWriter.h"
 #include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
@@ -289,6 +291,55 @@ TEST(Converter, HeightsThroughTheGeoid)
     missing.SetFileName((dir.path / "none.bin").c_str());
     expectError([&] { converter.SetGeoidModel(&missing); }, 60, "No Geoid File");
     EXPECT_EQ(impl.getGeoidModel(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Converter, GridCorrectionsAtTheProjectionStep)
+{
+    // A grid of corrections in grid coordinates: +0.25 m stored first,
+    // −0.4 m second, which the bilinear method returns as (−0.4, 0.25).
+    test::TempDirC dir;
+    test::GridT g;
+    g.lower = 5300000;
+    g.left = 3450000;
+    g.gNS = g.gEW = 10000;
+    g.rows = g.columns = 21;
+    g.values.assign(2, test::BaseValueT{0, -1e9, 1e9, 8});
+    g.raw = [](unsigned k, uint32_t, uint32_t) { return k == 0 ? 0.25 : -0.4; };
+    TESSELModelC model;
+    model.SetFileName(dir.write("grid.bin", test::fieldFile(g)).c_str());
+    model.SetModelKind(TESSELModelC::TESSELModelKindT(3));
+    TransformationSetC set = classicalSystem();
+    set.SetTESSELModel(&model);
+    ConverterC converter;
+    converter.InitializeFromTransformationSet(set);
+    ConverterImplC& impl = *converter.GetImpl();
+    ASSERT_NE(impl.getTESSEL(), nullptr);
+
+    const ODM::PositionC source = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    ODM::PositionC grid;
+    impl.convert2LocalGridPosition(source, grid);
+    EXPECT_NEAR(grid.getCoords().getOrd1(), 5374268.466716 - 0.4, 2e-6);
+    EXPECT_NEAR(grid.getCoords().getOrd2(), 3588580.069492 + 0.25, 2e-6);
+    EXPECT_NEAR(grid.getCoords().getOrd3(), 347.803946, 1e-6);
+    ODM::PositionC back;
+    impl.convert2WGS84EllipsoidalPosition(grid, back);
+    EXPECT_NEAR(back.getCoords().getOrd1(), 48.5 * kDeg, 1e-12);
+    EXPECT_NEAR(back.getCoords().getOrd2(), 10.2 * kDeg, 1e-12);
+
+    // Outside the grid: 71, the result stays the source.
+    ODM::PositionC result;
+    expectError([&] { impl.convert2LocalGridPosition(position(crs(2, 0, 1), 40 * kDeg, 10 * kDeg, 0), result); }, 71,
+                "Point is outside of the grid");
+    // A model whose file cannot be read is refused and dropped.
+    TESSELModelC missing;
+    missing.SetFileName((dir.path / "none.bin").c_str());
+    missing.SetModelKind(TESSELModelC::TESSELModelKindT(3));
+    expectError([&] { converter.SetTESSELModel(&missing); }, 70, "No TESSEL File");
+    EXPECT_EQ(impl.getTESSELModel(), nullptr);
 }
 
 } // namespace
