@@ -1,0 +1,268 @@
+// Re-projection of geometries between spatial references through the real
+// coordinate converter, checked against PROJ.
+
+#include "GMP_CoordSysDef.h"
+#include "GMP_Envelope.h"
+#include "GMP_GeoTransformationSet.h"
+#include "GMP_Line.h"
+#include "GMP_Multipoint.h"
+#include "GMP_Numeric.h"
+#include "GMP_Point3D.h"
+#include "GMP_ProjectionHelper.h"
+#include "GMP_Result.h"
+#include "GMP_SpatialReference.h"
+
+#include "CVT_ControlPointPairSet.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_GeoidModel.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "CVT_Transformation.h"
+#include "CVT_TransformationParam.h"
+#include "CVT_TransformationSet.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+
+namespace {
+
+using namespace GMP;
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
+
+// Bessel, a Gauss-Krueger zone at 9 degrees east, and a datum shift from
+// WGS84 by translation only (its inverse is exact, as PROJ's towgs84 is).
+CVT::TransformationSetC GaussKruegerDefinition(double shiftX)
+{
+    const CVT::EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+    CVT::TransverseMercatorPrjParamC tm;
+    tm.SetPhi0(0);
+    tm.SetLambda0(9 * kDeg);
+    tm.SetScale0(1);
+    tm.SetFalseE(3500000);
+    tm.SetFalseN(0);
+    tm.SetZoneWidth(3 * kDeg);
+    const CVT::ProjectionC projection(u"GK", &tm);
+    CVT::Helmert3dTrfParamC shift;
+    shift.SetShiftdX(shiftX);
+    shift.SetShiftdY(-105);
+    shift.SetShiftdZ(-414);
+    shift.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
+    CVT::ControlPointPairSetC none;
+    const CVT::TransformationC datum(u"datum", &shift, none);
+    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &bessel, nullptr, nullptr, &projection, &datum,
+                                   nullptr, nullptr, u"GK", CVT::TransformationSetC::GeodeticDatumKindT(1),
+                                   CVT::ResDistNone);
+}
+
+struct GridCaseT {
+    double lonDeg, latDeg, height;
+    double east, north, gridHeight;
+};
+
+// printf "10.2 48.5 400\n9.3 47.9 1200\n8.6 49.4 150\n9.0 48.0 0\n" | cs2cs --3d -f %.6f
+//   +proj=longlat +datum=WGS84 +to +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0
+//   +ellps=bessel +towgs84=582,105,414
+// (the last row converts without height: PROJ's with height 0, whose height is not kept)
+const GridCaseT kToGrid[] = {
+    {10.2, 48.5, 400, 3588668.238249, 5374274.620876, 400.662887},
+    {9.3, 47.9, 1200, 3522418.167128, 5306906.071580, 1199.679726},
+    {8.6, 49.4, 150, 3470953.764762, 5473743.854069, 152.518121},
+    {9.0, 48.0, kNoHeight, 3499987.337583, 5317981.452406, kNoHeight},
+};
+
+// printf "3500000 5300000 500\n3560000.5 5420000.25 0\n" | cs2cs --3d -f %.12f
+//   +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel
+//   +towgs84=582,105,414 +to +proj=longlat +datum=WGS84
+const GridCaseT kFromGrid[] = {
+    {9.000169138608, 47.838280002119, 500.383177454583, 3500000, 5300000, 500},
+    {9.818771969653, 48.914535226073, -1.433749216609, 3560000.5, 5420000.25, 0},
+};
+
+constexpr double kGridTolerance = 1e-5;            // metres
+constexpr double kAngleTolerance = 1e-11;          // radians, about 0.06 mm
+constexpr double kHeightTolerance = 1e-5;          // metres
+
+class Reprojection : public ::testing::Test {
+protected:
+    Reprojection() : m_set(GaussKruegerDefinition(-582)), m_grid(m_set.GetToSpatialReference()) {}
+
+    Point3DC Geographic(const GridCaseT& c) const
+    {
+        Point3DC point(m_wgs84);
+        point.SetCoords(c.lonDeg * kDeg, c.latDeg * kDeg, c.height);
+        return point;
+    }
+
+    Point3DC Grid(const GridCaseT& c) const
+    {
+        Point3DC point(m_grid);
+        point.SetCoords(c.east, c.north, c.gridHeight);
+        return point;
+    }
+
+    static void ExpectGrid(const Point3DC& point, const GridCaseT& c)
+    {
+        EXPECT_NEAR(point.GetX(), c.east, kGridTolerance) << c.lonDeg << " " << c.latDeg;
+        EXPECT_NEAR(point.GetY(), c.north, kGridTolerance) << c.lonDeg << " " << c.latDeg;
+        if (IsNAN(c.gridHeight)) {
+            EXPECT_TRUE(IsNAN(point.GetZ()));
+        } else {
+            EXPECT_NEAR(point.GetZ(), c.gridHeight, kHeightTolerance);
+        }
+    }
+
+    GeoTransformationSetC m_set;
+    RefCountPtrC<SpatialReferenceC> m_wgs84 = new GeographicCoordinateSystemC();
+    RefCountPtrC<SpatialReferenceC> m_grid;
+};
+
+TEST_F(Reprojection, PointsBetweenWGS84AndALocalGridAgreeWithPROJ)
+{
+    ASSERT_TRUE(m_grid);
+    ASSERT_EQ(m_grid->GetType(), SpatialReferenceC::eProjected);
+    for (const GridCaseT& c : kToGrid) {
+        Point3DC point = Geographic(c);
+        ASSERT_EQ(S_OK, point.Project(m_grid, m_set));
+        ExpectGrid(point, c);
+        EXPECT_EQ(point.GetSpatialReference().Get(), m_grid.Get());
+    }
+    for (const GridCaseT& c : kFromGrid) {
+        Point3DC point = Grid(c);
+        ASSERT_EQ(S_OK, point.Project(m_wgs84, m_set));
+        EXPECT_NEAR(point.GetX(), c.lonDeg * kDeg, kAngleTolerance);
+        EXPECT_NEAR(point.GetY(), c.latDeg * kDeg, kAngleTolerance);
+        EXPECT_NEAR(point.GetZ(), c.height, kHeightTolerance);
+        EXPECT_EQ(point.GetSpatialReference().Get(), m_wgs84.Get());
+    }
+}
+
+TEST_F(Reprojection, CollectionsAndCurveElementsProjectEveryPoint)
+{
+    MultipointC points;
+    ASSERT_EQ(S_OK, points.SetSpatialReference(m_wgs84));
+    for (const GridCaseT& c : kToGrid) {
+        ASSERT_EQ(S_OK, points.AddPoint(Geographic(c)));
+    }
+    ASSERT_EQ(S_OK, points.Project(m_grid, m_set));
+    for (uint32_t i = 0; i < points.GetPointCount(); ++i) {
+        ExpectGrid(*points.GetPoint(i), kToGrid[i]);
+    }
+    EXPECT_EQ(points.GetSpatialReference().Get(), m_grid.Get());
+
+    LineC line(m_wgs84);
+    ASSERT_EQ(S_OK, line.SetFromPoint(Geographic(kToGrid[0])));
+    ASSERT_EQ(S_OK, line.SetToPoint(Geographic(kToGrid[1])));
+    ASSERT_EQ(S_OK, line.Project(m_grid, m_set));
+    ExpectGrid(*line.GetFromPoint(), kToGrid[0]);
+    ExpectGrid(*line.GetToPoint(), kToGrid[1]);
+    EXPECT_EQ(line.GetSpatialReference().Get(), m_grid.Get());
+}
+
+TEST_F(Reprojection, EnvelopeTakesTheBoundsOfItsProjectedCorners)
+{
+    // The corners (8.6 47.9 150), (8.6 49.4 150), (10.2 49.4 400), (10.2 47.9 400)
+    // through the cs2cs command above:
+    //   3470079.578319 5306939.977108 149.787680, 3470953.764762 5473743.854069 152.518121,
+    //   3587087.197916 5474359.493223 402.363012, 3589710.035053 5307559.710266 399.627886
+    EnvelopeC box(m_wgs84);
+    box.SetXYCoords(8.6 * kDeg, 47.9 * kDeg, 10.2 * kDeg, 49.4 * kDeg);
+    box.SetZCoords(150, 400);
+    ASSERT_EQ(S_OK, box.Project(m_grid, m_set));
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    ASSERT_EQ(S_OK, box.GetXYCoords(xMin, yMin, xMax, yMax));
+    EXPECT_NEAR(xMin, 3470079.578319, kGridTolerance);
+    EXPECT_NEAR(yMin, 5306939.977108, kGridTolerance);
+    EXPECT_NEAR(xMax, 3589710.035053, kGridTolerance);
+    EXPECT_NEAR(yMax, 5474359.493223, kGridTolerance);
+    Point3DC lowerLeft;
+    ASSERT_EQ(S_OK, box.GetLowerLeft(lowerLeft));
+    EXPECT_NEAR(lowerLeft.GetZ(), 149.787680, kHeightTolerance);
+    EXPECT_EQ(box.GetSpatialReference().Get(), m_grid.Get());
+}
+
+TEST_F(Reprojection, HelpersKeepTheConversionTheyWerePreparedFor)
+{
+    // A second set with another shift (cs2cs as above with +towgs84=600,105,414):
+    // 10.2 48.5 400 -> 3588671.217352 5374287.938048 388.924456
+    const GridCaseT shifted = {10.2, 48.5, 400, 3588671.217352, 5374287.938048, 388.924456};
+    for (const bool device : {false, true}) {
+        ProjectionHelperC::UseDeviceConversions(device);
+        GeoTransformationSetC other(GaussKruegerDefinition(-600));
+        ProjectionHelperC first;
+        ProjectionHelperC second;
+        ASSERT_EQ(S_OK, first.Init(m_wgs84, m_grid, m_set));
+        ASSERT_EQ(S_OK, second.Init(m_wgs84, other.GetToSpatialReference(), other));
+        Point3DC point;
+        ASSERT_EQ(S_OK, first.Project(Geographic(kToGrid[0]), point));
+        ExpectGrid(point, kToGrid[0]);
+        ASSERT_EQ(S_OK, second.Project(Geographic(kToGrid[0]), point));
+        ExpectGrid(point, shifted);
+
+        // The same set object changed in place is prepared anew.
+        other.SetTransformationSet(GaussKruegerDefinition(-582));
+        ProjectionHelperC third;
+        ASSERT_EQ(S_OK, third.Init(m_wgs84, other.GetToSpatialReference(), other));
+        ASSERT_EQ(S_OK, third.Project(Geographic(kToGrid[0]), point));
+        ExpectGrid(point, kToGrid[0]);
+
+        // Dropping the process converter leaves prepared helpers working.
+        ProjectionHelperC::UnInitialize();
+        ProjectionHelperC copy(second);
+        ASSERT_EQ(S_OK, copy.Project(Geographic(kToGrid[0]), point));
+        ExpectGrid(point, shifted);
+    }
+    ProjectionHelperC::UseDeviceConversions(false);
+}
+
+TEST_F(Reprojection, FailedPreparationIsReportedEveryTime)
+{
+    RefCountPtrC<CoordSysDefI> active = GetActiveCoordSysDef();
+    ASSERT_EQ(S_OK, active->SetGeoidDirectory(::testing::TempDir().c_str()));
+    RefCountPtrC<ProjectedCoordinateSystemC> withGeoid = new ProjectedCoordinateSystemC();
+    *withGeoid = *dynamic_cast<ProjectedCoordinateSystemC*>(m_grid.Get());
+    const CVT::GeoidModelC missing(u"missing", "no-such-geoid.gem", SDI::CoordinateReferenceSystemC::CoordSystemKindT(2),
+                                   SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
+    withGeoid->SetGeoidModel(&missing);
+    const RefCountPtrC<SpatialReferenceC> target = withGeoid.Get();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ProjectionHelperC helper;
+        EXPECT_EQ(GMP_E_SPATIAL_REFERENCE, helper.Init(m_wgs84, target, m_set)) << attempt;
+        // The references are kept, but nothing converts.
+        EXPECT_EQ(helper.GetToSpatialReference().Get(), target.Get());
+        Point3DC point = Geographic(kToGrid[0]);
+        EXPECT_EQ(E_FAIL, helper.Project(point));
+        EXPECT_EQ(point.GetX(), kToGrid[0].lonDeg * kDeg);
+        EXPECT_EQ(point.GetSpatialReference().Get(), m_wgs84.Get());
+    }
+    Point3DC point = Geographic(kToGrid[0]);
+    EXPECT_EQ(GMP_E_SPATIAL_REFERENCE, point.Project(target, m_set));
+    EXPECT_EQ(point.GetSpatialReference().Get(), m_wgs84.Get());
+
+    // A joined grid file path that does not fit the 260-byte buffer is refused.
+    ASSERT_EQ(S_OK, active->SetGeoidDirectory(std::string(250, 'd').c_str()));
+    ProjectionHelperC helper;
+    EXPECT_EQ(E_INVALIDARG, helper.Init(m_wgs84, target, m_set));
+    ASSERT_EQ(S_OK, active->SetGeoidDirectory(""));
+}
+
+TEST_F(Reprojection, ConversionErrorsLeaveThePointAsItWas)
+{
+    // The converter refuses a source of system kind 4 (height only).
+    RefCountPtrC<SpatialReferenceC> heights = new UnknownCoordinateSystemC(UnknownCoordinateSystemC::CoordSystemKindT(4));
+    ProjectionHelperC helper;
+    ASSERT_EQ(S_OK, helper.Init(heights, m_grid, GeoTransformationSetC()));
+    Point3DC point(heights);
+    point.SetCoords(1, 2, 3);
+    EXPECT_EQ(GMP_E_SPATIAL_REFERENCE, helper.Project(point));
+    EXPECT_EQ(point.GetX(), 1.0);
+    EXPECT_EQ(point.GetY(), 2.0);
+    EXPECT_EQ(point.GetZ(), 3.0);
+    EXPECT_EQ(point.GetSpatialReference().Get(), heights.Get());
+}
+
+} // namespace
