@@ -13,7 +13,8 @@
 namespace GMP {
 
 GeoTransformationSetC::GeoTransformationSetC()
-    : m_revision(NewRevision()), m_definition(std::make_unique<CVT::TransformationSetC>()), m_from(new GeographicCoordinateSystemC())
+    : m_revision(NewRevision()), m_definition(std::make_unique<CVT::TransformationSetC>()),
+      m_from(new GeographicCoordinateSystemC())
 {
 }
 

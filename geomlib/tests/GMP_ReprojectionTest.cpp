@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -82,9 +83,9 @@ const GridCaseT kFromGrid[] = {
     {9.818771969653, 48.914535226073, -1.433749216609, 3560000.5, 5420000.25, 0},
 };
 
-constexpr double kGridTolerance = 1e-5;            // metres
-constexpr double kAngleTolerance = 1e-11;          // radians, about 0.06 mm
-constexpr double kHeightTolerance = 1e-5;          // metres
+constexpr double kGridTolerance = 1e-5;   // metres
+constexpr double kAngleTolerance = 1e-11; // radians, about 0.06 mm
+constexpr double kHeightTolerance = 1e-5; // metres
 
 class Reprojection : public ::testing::Test {
 protected:
@@ -184,6 +185,29 @@ TEST_F(Reprojection, EnvelopeTakesTheBoundsOfItsProjectedCorners)
     EXPECT_EQ(box.GetSpatialReference().Get(), m_grid.Get());
 }
 
+TEST_F(Reprojection, EnvelopeReachingPastThePoleShrinksAndGrowsBack)
+{
+    // Latitudes above 90 degrees do not convert: the box is shrunk towards
+    // its lower left corner until it converts and then grown back to its
+    // size in the grid. The lower left corner through the cs2cs command above:
+    //   8.6 80 150 -> 3492230.203276 8884684.576480 315.017649
+    EnvelopeC box(m_wgs84);
+    box.SetXYCoords(8.6 * kDeg, 80 * kDeg, 10.2 * kDeg, 100 * kDeg);
+    box.SetZCoords(150, 400);
+    ASSERT_EQ(S_OK, box.Project(m_grid, m_set));
+    EXPECT_EQ(box.GetSpatialReference().Get(), m_grid.Get());
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    ASSERT_EQ(S_OK, box.GetXYCoords(xMin, yMin, xMax, yMax));
+    EXPECT_NEAR(xMin, 3492230.203276, kGridTolerance);
+    // The lower edge bends with the meridian convergence, below the corner.
+    EXPECT_LE(yMin, 8884684.576480);
+    EXPECT_GT(yMin, 8884684.576480 - 1000);
+    // Twenty degrees of latitude: twice the meridian arc from 80 degrees to
+    // the pole (about 1116 km).
+    EXPECT_GT(yMax - yMin, 2 * 1100e3);
+    EXPECT_LT(yMax - yMin, 2 * 1130e3);
+}
+
 TEST_F(Reprojection, HelpersKeepTheConversionTheyWerePreparedFor)
 {
     // A second set with another shift (cs2cs as above with +towgs84=600,105,414):
@@ -224,8 +248,9 @@ TEST_F(Reprojection, FailedPreparationIsReportedEveryTime)
     ASSERT_EQ(S_OK, active->SetGeoidDirectory(::testing::TempDir().c_str()));
     RefCountPtrC<ProjectedCoordinateSystemC> withGeoid = new ProjectedCoordinateSystemC();
     *withGeoid = *dynamic_cast<ProjectedCoordinateSystemC*>(m_grid.Get());
-    const CVT::GeoidModelC missing(u"missing", "no-such-geoid.gem", SDI::CoordinateReferenceSystemC::CoordSystemKindT(2),
-                                   SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
+    using Crs = SDI::CoordinateReferenceSystemC;
+    const CVT::GeoidModelC missing(u"missing", "no-such-geoid.gem", Crs::CoordSystemKindT(2),
+                                   Crs::GeodeticDatumKindT(0));
     withGeoid->SetGeoidModel(&missing);
     const RefCountPtrC<SpatialReferenceC> target = withGeoid.Get();
 
@@ -253,7 +278,8 @@ TEST_F(Reprojection, FailedPreparationIsReportedEveryTime)
 TEST_F(Reprojection, ConversionErrorsLeaveThePointAsItWas)
 {
     // The converter refuses a source of system kind 4 (height only).
-    RefCountPtrC<SpatialReferenceC> heights = new UnknownCoordinateSystemC(UnknownCoordinateSystemC::CoordSystemKindT(4));
+    const RefCountPtrC<SpatialReferenceC> heights =
+        new UnknownCoordinateSystemC(UnknownCoordinateSystemC::CoordSystemKindT(4));
     ProjectionHelperC helper;
     ASSERT_EQ(S_OK, helper.Init(heights, m_grid, GeoTransformationSetC()));
     Point3DC point(heights);
