@@ -1,16 +1,17 @@
 #include "CVT_Tessel.h"
 
 #include "API_HandleT.h"
+#include "CVT_ConverterImpl.h"
 #include "CVT_Ellipsoid.h"
 #include "CVT_EllipsoidImpl.h"
-#include "CVT_EllipsoidShape.h"
 #include "CVT_Error.h"
 #include "CVT_TesselImpl.h"
 #include "CVT_Transformation.h"
 #include "CVT_TransformationImpl.h"
-#include "CVT_TransformerImpl.h"
+#include "CVT_TransformationSetImpl.h"
 
 #include <cmath>
+#include <memory>
 
 template class API::HandleT<CVT::TesselC, CVT::TesselImplC>;
 template class API::HandleT<CVT::TesselInterpolationC, CVT::TesselInterpolationImplC>;
@@ -41,56 +42,46 @@ double radiansFromDegrees(double value)
     ErrorC::throwSpecializedError(ErrorC::kOutsideTessel, "Point is outside of the grid", false);
 }
 
-// The steps between local cartesian, local ellipsoidal and WGS84 ellipsoidal
-// coordinates over the reader's ellipsoid and datum transformation, as a
-// coordinate system definition holding only those two converts them (no
-// geoid, no grid model, no residual distribution: heights pass unchanged).
+// A converter over the reader's ellipsoid and datum transformation alone
+// (no geoid, no grid model, no residual distribution: heights pass as they
+// are), for the steps between cartesian and ellipsoidal coordinates.
 class LocalDatumC {
 public:
     LocalDatumC(const EllipsoidImplC* ellipsoid, const TransformationImplC* datum)
-        : m_local(ellipsoid->semiMajorAxis, ellipsoid->flattening), m_datum(datum)
     {
+        TransformationSetImplC set;
+        set.setReferenceEllipsoid(ellipsoid);
+        set.setDatumTransformation(datum);
+        m_converter.initializeFromTransformationSet(set);
     }
 
-    void localCartesianToLocalEllipsoidal(const double in[3], double out[3]) const
+    // To WGS84 or local ellipsoidal coordinates, by the header's side.
+    void toEllipsoidal(bool wgs84Side, const double in[3], double out[3])
     {
-        m_local.toEllipsoidal(in, out);
-    }
-
-    void localEllipsoidalToLocalCartesian(const double in[3], double out[3]) const
-    {
-        m_local.toCartesian(in, out);
-    }
-
-    void localCartesianToWgs84Ellipsoidal(const double in[3], double out[3]) const
-    {
-        double wgs84[3] = {in[0], in[1], in[2]};
-        if (m_datum != nullptr) {
-            checkDatumKind("Wrong Transformation Type. Calculation not possible");
-            TransformerImplC(m_datum).applyBackward(in, wgs84);
+        bool ortho = false;
+        float undulation = 0.0f;
+        bool valid = false;
+        if (wgs84Side) {
+            m_converter.transformLocalCartesian2WGS84Ellipsoidal(in, ortho, undulation, valid, out);
+        } else {
+            m_converter.convertLocalCartesian2LocalEllipsoidal(in, ortho, undulation, valid, out);
         }
-        EllipsoidShapeC::wgs84().toEllipsoidal(wgs84, out);
     }
 
-    void wgs84EllipsoidalToLocalCartesian(const double in[3], double out[3]) const
+    void toCartesian(bool wgs84Side, const double in[3], double out[3])
     {
-        EllipsoidShapeC::wgs84().toCartesian(in, out);
-        if (m_datum != nullptr) {
-            checkDatumKind("Wrong Transformation Type -> Calc not possible");
-            TransformerImplC(m_datum).applyForward(out, out);
+        bool ortho = false;
+        float undulation = 0.0f;
+        bool valid = false;
+        if (wgs84Side) {
+            m_converter.transformWGS84Ellipsoidal2LocalCartesian(in, undulation, valid, ortho, out);
+        } else {
+            m_converter.convertLocalEllipsoidal2LocalCartesian(in, ortho, undulation, valid, out);
         }
     }
 
 private:
-    void checkDatumKind(const char* text) const
-    {
-        if (m_datum->kind() != TrfHelmert3d) {
-            ErrorC::throwSpecializedError(10, text, false);
-        }
-    }
-
-    EllipsoidShapeC m_local;
-    const TransformationImplC* m_datum;
+    ConverterImplC m_converter;
 };
 
 // Catmull-Rom weights of the nodes at −1, 0, +1, +2 for an offset s.
@@ -295,6 +286,10 @@ void TesselInterpolationImplC::inverseInterpolate(double* b)
         return;
     }
     const bool wgs84Side = (header.coordType & 4) != 0;
+    std::unique_ptr<LocalDatumC> steps;
+    if (values == 3) {
+        steps = std::make_unique<LocalDatumC>(ellipsoid, datum);
+    }
     for (int iteration = 0; iteration < kMaxInverseIterations; ++iteration) {
         const double previous[3] = {b[0], b[1], values == 3 ? b[2] : 0.0};
         interpolate(b);
@@ -304,24 +299,15 @@ void TesselInterpolationImplC::inverseInterpolate(double* b)
             point.setOrd2(point.getOrd2() - change[1]);
         } else {
             // Three-value corrections are cartesian: move the point there.
-            const LocalDatumC steps(ellipsoid, datum);
             const double ell[3] = {radiansFromDegrees(point.getOrd1()), radiansFromDegrees(point.getOrd2()),
                                    point.getOrd3()};
             double cart[3];
-            if (wgs84Side) {
-                steps.wgs84EllipsoidalToLocalCartesian(ell, cart);
-            } else {
-                steps.localEllipsoidalToLocalCartesian(ell, cart);
-            }
+            steps->toCartesian(wgs84Side, ell, cart);
             for (int i = 0; i < 3; ++i) {
                 cart[i] -= change[i];
             }
             double back[3];
-            if (wgs84Side) {
-                steps.localCartesianToWgs84Ellipsoidal(cart, back);
-            } else {
-                steps.localCartesianToLocalEllipsoidal(cart, back);
-            }
+            steps->toEllipsoidal(wgs84Side, cart, back);
             point.setOrd1(degreesFromRadians(back[0]));
             point.setOrd2(degreesFromRadians(back[1]));
             point.setOrd3(back[2]);
@@ -523,13 +509,8 @@ void TesselImplC::interpoBck(const double in[3], double* corrections)
         if (ellipsoid == nullptr) {
             fail("No ellipsoid is set!");
         }
-        const LocalDatumC steps(ellipsoid.get(), datum.get());
         double ell[3];
-        if ((header.coordType & 4) != 0) {
-            steps.localCartesianToWgs84Ellipsoidal(in, ell);
-        } else {
-            steps.localCartesianToLocalEllipsoidal(in, ell);
-        }
+        LocalDatumC(ellipsoid.get(), datum.get()).toEllipsoidal((header.coordType & 4) != 0, in, ell);
         p[0] = degreesFromRadians(ell[0]);
         p[1] = degreesFromRadians(ell[1]);
         p[2] = ell[2];

@@ -383,6 +383,37 @@ TEST(Tessel, InverseCorrectionsCarryThePointBack)
     }
 }
 
+TEST(Tessel, InverseOfACartesianPosition)
+{
+    // Method bit 0: the inverse takes a local cartesian position, looks it
+    // up at its latitude and longitude and starts from no corrections.
+    TempDirC dir;
+    GridT g;
+    g.method = 1;
+    g.values.assign(2, BaseValueT{0, -1e9, 1e9, 8});
+    g.raw = [](unsigned k, uint32_t i, uint32_t j) { return 1e-4 * wave(k, i, j); };
+    TesselC reader = openReader(dir.write("grid.bin", fieldFile(g)));
+    const double a = 6377397.155, f = 1 / 299.1528128, e2 = f * (2 - f);
+    const double lat = 46.63 * M_PI / 180, lon = 7.81 * M_PI / 180, h = 300;
+    const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+    const double xyz[3] = {(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
+                           (n * (1 - e2) + h) * std::sin(lat)};
+    double b[3] = {5, 5, 5};
+    expectError([&] { reader.TESSEL_InterpoBck(xyz, b); }, 70, "No ellipsoid is set!");
+    EllipsoidC bessel(u"Bessel", a, f);
+    reader.SetRefEllipsoid(&bessel);
+    reader.TESSEL_InterpoBck(xyz, b);
+    // In degrees: P0 + forward corrections at P0 = the position's own point,
+    // to what the method's tolerance of 1e-4 leaves.
+    const double p0[3] = {lat * 180 / M_PI - b[0], lon * 180 / M_PI - b[1], 0};
+    const double p0rad[3] = {p0[0] * M_PI / 180, p0[1] * M_PI / 180, 0};
+    double fwd[2];
+    reader.TESSEL_InterpoFwd(p0rad, fwd);
+    EXPECT_NEAR(p0[0] + fwd[0], lat * 180 / M_PI, 1e-6);
+    EXPECT_NEAR(p0[1] + fwd[1], lon * 180 / M_PI, 1e-6);
+    EXPECT_GT(std::fabs(b[0]), 1e-5);
+}
+
 TEST(Tessel, RefusedCallsAndHeaders)
 {
     TempDirC dir;
