@@ -1,0 +1,48 @@
+#include "Cdt/Cdt_Fil/CDT_FIL_FileTransfer.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cstring>
+#include <string>
+
+namespace CDT::FIL {
+
+short FileTransferC::execute(const char* source, const char* target, bool overwrite)
+{
+    using HalPathMap = BSS::HAL::PathMapC;
+    if (!PathMapC::isConfinedToDrive(source) || !PathMapC::isConfinedToDrive(target)) {
+        return -1;
+    }
+    if (std::strcmp(source, target) == 0) {
+        return 0;
+    }
+    if (std::strpbrk(source, "*?") == nullptr) {
+        return HalPathMap::copyFile(source, target, overwrite) == CPI::RC_OK ? 1 : 0;
+    }
+    const std::string from(source);
+    const std::string to(target);
+    const size_t fromCut = from.find_last_of('/');
+    const size_t toCut = to.find_last_of('/');
+    if (fromCut == std::string::npos || toCut == std::string::npos) {
+        return -1;
+    }
+    const std::string fromDir = from.substr(0, fromCut + 1);
+    const std::string toDir = to.substr(0, toCut + 1);
+    void* search = HalPathMap::INVALID_HANDLE;
+    BSS::HAL::FILEINFO info{};
+    short copied = 0;
+    for (long r = HalPathMap::findFirstFile(source, search, &info); r == CPI::RC_OK;
+         r = HalPathMap::findNextFile(search, &info)) {
+        if (!(info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY) &&
+            HalPathMap::copyFile((fromDir + info.name).c_str(), (toDir + info.name).c_str(), overwrite) ==
+                CPI::RC_OK) {
+            ++copied;
+        }
+    }
+    HalPathMap::findClose(search);
+    return copied;
+}
+
+} // namespace CDT::FIL

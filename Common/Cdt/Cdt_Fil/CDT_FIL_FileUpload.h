@@ -1,0 +1,32 @@
+#pragma once
+// Writes a file from numbered blocks sent by a remote peer. Blocks must come
+// in order, 1 first; the file stays only when every announced block arrived.
+#include <cstdio>
+#include <string>
+
+namespace CDT::FIL {
+
+class FileUploadC {
+public:
+    static constexpr unsigned short MAX_BLOCK = 1800;
+
+    explicit FileUploadC(unsigned short maxBlock);
+    virtual ~FileUploadC();
+    FileUploadC(const FileUploadC&) = delete;
+    FileUploadC& operator=(const FileUploadC&) = delete;
+
+    long setup(const char* path, unsigned short blocks);
+    long execute(unsigned short block, unsigned short length, const char* data);
+    void abort();
+    const char* getFileNameDevice() const { return m_path.c_str(); }
+
+private:
+    unsigned short m_maxBlock;
+    bool m_firstMessage = true;
+    unsigned short m_blocks = 0;
+    unsigned short m_lastBlock = 0;
+    std::FILE* m_file = nullptr;
+    std::string m_path;
+};
+
+} // namespace CDT::FIL

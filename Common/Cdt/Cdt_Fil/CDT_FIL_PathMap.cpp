@@ -1,0 +1,268 @@
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace CDT::FIL {
+
+namespace {
+
+using HalPathMap = BSS::HAL::PathMapC;
+
+constexpr unsigned char KIND_TEMP_COORDINATE_SYSTEM = 155;
+constexpr unsigned char KIND_ALMANAC = 156;
+constexpr unsigned char KIND_LOG_FILE = 157;
+constexpr unsigned char DEVICE_RAM_DISK = 2;
+
+struct KindT {
+    unsigned char kind;
+    const char* directory;
+    const char* wildcard;
+    const char* extension;
+};
+
+constexpr KindT KINDS[] = {
+    {54, "Nexo", "*.m??", ""},
+    {61, "Data/Gps/RingBuf", "rb*.m??", ""},
+    {100, "Config", "*.?fg", ""},
+    {101, "Gps", "*.ant", "ant"},
+    {102, "Data/Gps/Geoid", "*.gem", "gem"},
+    {103, "Nexo", "*.x??", ""},
+    {104, "Nexo", "*.m??", ""},
+    {105, "Nexo", "*.x06", "x06"},
+    {106, "Nexo", "*.dat", "dat"},
+    {107, "Code", "*.x06", "x06"},
+    {109, "Kvf", "*.kvf", "kvf"},
+    {110, "Data", "*.asc", "asc"},
+    {111, "Data/Gps/RingBuf", "rb*.m??", ""},
+    {113, "Data/Gps/TESSEL", "*.tesl", "tesl"},
+    {115, "Gps", "*.fil", "fil"},
+    {118, "System", "*.fw", "fw"},
+    {119, "System", "*.a??", "app"},
+    {121, "System", "*.l??", "lan"},
+    {122, "System", "*.*", ""},
+    {123, "Convert", "*.frt", "frt"},
+    {150, "System", "*.idg", "idg"},
+    {151, "System", "*.*", ""},
+    {152, "Config/Temp", "*.*", ""},
+    {153, "System/Temp", "*.*", ""},
+    {154, "Config/Default", "*.*", ""},
+    {155, "Nexo/Temp", "*.dat", "dat"},
+    {156, "Data/Gps", "*.sys", "sys"},
+    {157, "Data", "*.*", ""},
+    {158, "System", "*.*", ""},
+};
+
+const char* const DEFAULT_DIRS_MEMORY[] = {"Code", "Config", "Convert", "Data", "Data/Gps", "Data/Gps/RingBuf",
+                                           "Data/Gps/Geoid", "Data/Gps/Tessel", "Nexo", "Gps", "Kvf", "System",
+                                           "System/Gps"};
+const char* const DEFAULT_DIRS_RAM_DISK[] = {"Code", "Config", "Config/Default", "Config/Temp", "Convert",
+                                             "Data", "Data/Gps", "Data/Gps/Geoid", "Data/Gps/Tessel", "Nexo",
+                                             "Gps", "System", "System/Temp"};
+const char* const DEFAULT_DIRS_FLASH[] = {"Data", "System"};
+
+const KindT* findKind(unsigned char kind)
+{
+    for (const KindT& k : KINDS) {
+        if (k.kind == kind) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+const char* driveRoot(unsigned char device)
+{
+    switch (device) {
+    case 0: return HalPathMap::getInternalMemoryPath();
+    case 1: return HalPathMap::getCFCardPath();
+    case 2: return HalPathMap::getRamDiskPath();
+    case 3: return HalPathMap::getTrueFFsPath();
+    default: return nullptr;
+    }
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Names on the drives match without regard to case: a directory level that
+// is not there under its exact name takes the spelling of an existing one.
+std::string resolveCase(const std::string& root, const char* relative)
+{
+    std::string resolved = root;
+    const std::string rel(relative);
+    size_t start = 0;
+    while (start < rel.size()) {
+        size_t end = rel.find('/', start);
+        if (end == std::string::npos) {
+            end = rel.size();
+        }
+        std::string part = rel.substr(start, end - start);
+        if (!exists(resolved + part)) {
+            if (DIR* dir = ::opendir(resolved.c_str())) {
+                while (const dirent* entry = ::readdir(dir)) {
+                    if (::strcasecmp(entry->d_name, part.c_str()) == 0) {
+                        part = entry->d_name;
+                        break;
+                    }
+                }
+                ::closedir(dir);
+            }
+        }
+        resolved += part + "/";
+        start = end + 1;
+    }
+    return resolved;
+}
+
+} // namespace
+
+bool PathMapC::getPath(unsigned char device, unsigned char kind, char* path)
+{
+    const char* root = driveRoot(device);
+    if (root == nullptr) {
+        SYS_PANIC("false", device, kind);
+        return false;
+    }
+    std::snprintf(path, PATH_CAPACITY, "%s", root);
+    if (kind == KIND_ALMANAC && device == DEVICE_RAM_DISK) {
+        return false;
+    }
+    if (const KindT* k = findKind(kind)) {
+        std::snprintf(path, PATH_CAPACITY, "%s", resolveCase(root, k->directory).c_str());
+    }
+    return true;
+}
+
+void PathMapC::addFileExtensionWildcard(unsigned char kind, char* path)
+{
+    const KindT* k = findKind(kind);
+    const size_t used = std::strlen(path);
+    if (used < PATH_CAPACITY) {
+        std::snprintf(path + used, PATH_CAPACITY - used, "%s", k ? k->wildcard : "*.*");
+    }
+}
+
+const char* PathMapC::getFileExtension(unsigned char kind)
+{
+    const KindT* k = findKind(kind);
+    return k ? k->extension : "";
+}
+
+void PathMapC::createDefDir(unsigned char device)
+{
+    const char* root = driveRoot(device);
+    if (root == nullptr) {
+        return;
+    }
+    auto create = [root](const auto& dirs) {
+        for (const char* dir : dirs) {
+            // An existing directory, in any spelling, is the usual case;
+            // failures are ignored.
+            std::string path = resolveCase(root, dir);
+            path.pop_back();
+            HalPathMap::makeDir(path.c_str());
+        }
+    };
+    switch (device) {
+    case 0:
+    case 1: create(DEFAULT_DIRS_MEMORY); break;
+    case 2: create(DEFAULT_DIRS_RAM_DISK); break;
+    default: create(DEFAULT_DIRS_FLASH); break;
+    }
+}
+
+void PathMapC::createDefFiles(unsigned char device)
+{
+    if (device > 1) {
+        return;
+    }
+    char path[PATH_CAPACITY];
+    if (!getPath(device, KIND_LOG_FILE, path)) {
+        return;
+    }
+    const std::string file = std::string(path) + "logfile.txt";
+    if (std::FILE* f = std::fopen(file.c_str(), "a+")) {
+        std::fclose(f);
+    }
+}
+
+namespace {
+
+// The directory of the temporary coordinate system, without its trailing '/'.
+bool tempCoordinateSystemDir(unsigned char device, char* path)
+{
+    if (!PathMapC::getPath(device, KIND_TEMP_COORDINATE_SYSTEM, path)) {
+        return false;
+    }
+    const size_t length = std::strlen(path);
+    if (length > 0 && path[length - 1] == '/') {
+        path[length - 1] = '\0';
+    }
+    return true;
+}
+
+} // namespace
+
+bool PathMapC::isConfinedToDrive(const char* path)
+{
+    if (path == nullptr) {
+        return false;
+    }
+    const std::string text(path);
+    const char* const drives[] = {HalPathMap::getInternalMemoryPath(), HalPathMap::getCFCardPath(),
+                                  HalPathMap::getRamDiskPath(),        HalPathMap::getDRamDiskPath(),
+                                  HalPathMap::getTrueFFsPath(),        HalPathMap::getCFCardSystemPath()};
+    for (const char* drive : drives) {
+        const size_t length = std::strlen(drive);
+        if (length == 0 || text.compare(0, length, drive) != 0) {
+            continue;
+        }
+        const std::string rest = text.substr(length);
+        if (!rest.empty() && (rest[0] == '/' || rest[0] == '\\')) {
+            return false;
+        }
+        size_t start = 0;
+        while (start <= rest.size()) {
+            size_t end = rest.find_first_of("/\\", start);
+            if (end == std::string::npos) {
+                end = rest.size();
+            }
+            if (rest.compare(start, end - start, "..") == 0) {
+                return false;
+            }
+            start = end + 1;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool PathMapC::createTempCoordinateSystemDir(unsigned char device)
+{
+    char path[PATH_CAPACITY];
+    if (!tempCoordinateSystemDir(device, path)) {
+        return false;
+    }
+    HalPathMap::makeDir(path);
+    return true;
+}
+
+bool PathMapC::removeTempCoordinateSystemDir(unsigned char device)
+{
+    char path[PATH_CAPACITY];
+    return tempCoordinateSystemDir(device, path) && HalPathMap::removeDir(path) == CPI::RC_OK;
+}
+
+} // namespace CDT::FIL

@@ -1,0 +1,190 @@
+#include "Cdt/Cdt_Fil/CDT_FIL_FileDelete.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_FileDownload.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_FileList.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_FileSessionCodes.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_FileTransfer.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_FileUpload.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+using namespace CDT::FIL;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::string(BSS::HAL::PathMapC::getRamDiskPath()) + "Data/";
+        fs::create_directories(m_dir);
+    }
+
+    std::string write(const std::string& name, size_t size)
+    {
+        std::string content(size, '\0');
+        for (size_t i = 0; i < size; ++i) {
+            content[i] = static_cast<char>(i * 7 + i / 251);
+        }
+        std::ofstream(m_dir + name, std::ios::binary) << content;
+        return content;
+    }
+
+    BSS::HAL::TEST::TestRootT m_root;
+    std::string m_dir;
+};
+
+std::string blockOf(const FileDownloadC& download)
+{
+    const auto& info = download.getTransferInformation();
+    return std::string(reinterpret_cast<const char*>(info.buffer), info.length);
+}
+
+} // namespace
+
+TEST_F(SessionTest, DownloadReturnsTheBlockAsked)
+{
+    const std::string content = write("job.x06", 4000);
+    FileDownloadC download(1800);
+    ASSERT_EQ(download.setup((m_dir + "job.x06").c_str(), 1800), CPI::RC_OK);
+    EXPECT_EQ(download.getTransferInformation().blocks, 3);
+    EXPECT_STREQ(download.getTransferInformation().name, "job.x06");
+    EXPECT_EQ(download.execute(2), RC_FILE_OUT_OF_SEQUENCE); // block 1 first
+    ASSERT_EQ(download.execute(1), CPI::RC_OK);
+    EXPECT_EQ(blockOf(download), content.substr(0, 1800));
+    // Out of order: block 3 is the last 400 bytes, whatever came before.
+    ASSERT_EQ(download.execute(3), CPI::RC_OK);
+    EXPECT_EQ(blockOf(download), content.substr(3600));
+    ASSERT_EQ(download.execute(2), CPI::RC_OK);
+    EXPECT_EQ(blockOf(download), content.substr(1800, 1800));
+    ASSERT_EQ(download.execute(2), CPI::RC_OK); // asked again after a lost reply
+    EXPECT_EQ(download.getTransferInformation().block, 2);
+    EXPECT_EQ(download.execute(4), RC_FILE_OUT_OF_SEQUENCE);
+    EXPECT_EQ(download.execute(0), CPI::RC_OK);
+    EXPECT_EQ(download.execute(1), RC_FILE_NOT_SET_UP);
+
+    write("even.dat", 3600);
+    ASSERT_EQ(download.setup((m_dir + "even.dat").c_str(), 1800), CPI::RC_OK);
+    EXPECT_EQ(download.getTransferInformation().blocks, 2);
+    ASSERT_EQ(download.execute(1), CPI::RC_OK);
+    ASSERT_EQ(download.execute(2), CPI::RC_OK);
+    EXPECT_EQ(download.getTransferInformation().length, 1800);
+    EXPECT_EQ(download.setup((m_dir + "even.dat").c_str(), 1800), CPI::RC_NOTOK); // still open
+    download.abort();
+    EXPECT_EQ(download.setup((m_dir + "even.dat").c_str(), 1801), RC_FILE_OUT_OF_SEQUENCE);
+    EXPECT_EQ(download.setup((m_dir + "missing.dat").c_str(), 100), RC_FILE_NOT_READABLE);
+}
+
+TEST_F(SessionTest, NamesLeavingTheDriveAreRefused)
+{
+    write("job.x06", 10);
+    const std::string escape = m_dir + "../../../../../../etc/passwd";
+    FileDownloadC download(450);
+    EXPECT_EQ(download.setup(escape.c_str(), 450), CPI::RC_IVPARAM);
+    EXPECT_EQ(download.setup("/etc/passwd", 450), CPI::RC_IVPARAM);
+    FileUploadC upload(450);
+    EXPECT_EQ(upload.setup((m_dir + "../evil.txt").c_str(), 1), CPI::RC_IVPARAM);
+    EXPECT_FALSE(fs::exists(fs::path(m_dir).parent_path().parent_path() / "evil.txt"));
+    FileListC list;
+    EXPECT_EQ(list.setup((m_dir + "../*.*").c_str()), CPI::RC_IVPARAM);
+    FileDeleteC del;
+    EXPECT_EQ(del.execute((m_dir + "../Data/*.*").c_str(), nullptr), 0);
+    EXPECT_TRUE(fs::exists(m_dir + "job.x06"));
+    FileTransferC copy;
+    EXPECT_EQ(copy.execute((m_dir + "job.x06").c_str(), (m_dir + "../../x06").c_str(), true), -1);
+}
+
+TEST_F(SessionTest, UploadKeepsOnlyCompleteFiles)
+{
+    const std::string path = m_dir + "up.dat";
+    FileUploadC upload(1800);
+    ASSERT_EQ(upload.setup(path.c_str(), 4), CPI::RC_OK);
+    EXPECT_STREQ(upload.getFileNameDevice(), path.c_str());
+    const char data[10] = "abcdefghi";
+    EXPECT_EQ(upload.execute(2, 10, data), RC_FILE_OUT_OF_SEQUENCE);
+    EXPECT_EQ(upload.execute(1, 10, data), CPI::RC_OK);
+    EXPECT_EQ(upload.execute(2, 10, data), CPI::RC_OK);
+    EXPECT_EQ(upload.execute(4, 10, data), RC_FILE_OUT_OF_SEQUENCE);
+    EXPECT_EQ(upload.execute(3, 1801, data), RC_FILE_OUT_OF_SEQUENCE);
+    upload.abort();
+    EXPECT_FALSE(fs::exists(path));
+
+    ASSERT_EQ(upload.setup(path.c_str(), 2), CPI::RC_OK);
+    EXPECT_EQ(upload.execute(1, 10, data), CPI::RC_OK);
+    EXPECT_EQ(upload.execute(2, 5, data), CPI::RC_OK);
+    EXPECT_EQ(upload.execute(3, 5, data), RC_FILE_OUT_OF_SEQUENCE); // beyond the announced number
+    upload.abort();
+    EXPECT_EQ(fs::file_size(path), 15u);
+}
+
+TEST_F(SessionTest, ListingFileByFile)
+{
+    FileListC empty;
+    ASSERT_EQ(empty.setup((m_dir + "*.x06").c_str()), CPI::RC_OK);
+    EXPECT_EQ(empty.execute(1), RC_FILE_OUT_OF_SEQUENCE);
+    EXPECT_EQ(empty.execute(0), CPI::RC_OK);
+    EXPECT_EQ(empty.execute(1), RC_FILE_OUT_OF_SEQUENCE);
+
+    write("a.x06", 5);
+    write("b.X06", 7);
+    write("c.dat", 1);
+    fs::create_directory(m_dir + "d.x06");
+    FileListC list;
+    EXPECT_EQ(list.execute(0), RC_FILE_NOT_SET_UP);
+    ASSERT_EQ(list.setup((m_dir + "*.x06").c_str()), CPI::RC_OK);
+    EXPECT_EQ(list.setup((m_dir + "*.x06").c_str()), CPI::RC_NOTOK);
+    unsigned long matches = 0;
+    ASSERT_EQ(list.getNumFileMatches(matches), CPI::RC_OK);
+    EXPECT_EQ(matches, 2u);
+    EXPECT_EQ(list.execute(0), CPI::RC_OK);
+    EXPECT_EQ(list.execute(0), RC_FILE_OUT_OF_SEQUENCE);
+    std::set<std::string> seen = {list.getFileInformation().name};
+    EXPECT_EQ(list.getFileInformation().filesLeft, 2u);
+    EXPECT_EQ(list.getFileInformation().lastFile, 0);
+    ASSERT_EQ(list.execute(1), CPI::RC_OK);
+    seen.insert(list.getFileInformation().name);
+    EXPECT_EQ(list.getFileInformation().filesLeft, 1u);
+    EXPECT_EQ(list.getFileInformation().lastFile, 1);
+    EXPECT_EQ(list.execute(2), CPI::RC_OK);
+    EXPECT_EQ(list.execute(1), RC_FILE_OUT_OF_SEQUENCE);
+    EXPECT_EQ(seen, (std::set<std::string>{"a.x06", "b.X06"}));
+    EXPECT_EQ(list.execute(3), CPI::RC_OK);
+    EXPECT_EQ(list.getNumFileMatches(matches), RC_FILE_NOT_SET_UP);
+}
+
+TEST_F(SessionTest, DeleteAndCopyByPattern)
+{
+    write("a.asc", 3);
+    write("b.asc", 4);
+    write("c.txt", 5);
+    const std::string target = std::string(BSS::HAL::PathMapC::getCFCardPath()) + "Data/";
+    fs::create_directories(target);
+    FileTransferC copy;
+    EXPECT_EQ(copy.execute((m_dir + "*.asc").c_str(), (target + "*.asc").c_str(), false), 2);
+    EXPECT_EQ(copy.execute((m_dir + "*.asc").c_str(), (target + "*.asc").c_str(), false), 0); // exist
+    EXPECT_EQ(copy.execute((m_dir + "c.txt").c_str(), (target + "d.txt").c_str(), false), 1);
+    EXPECT_EQ(copy.execute((m_dir + "c.txt").c_str(), (m_dir + "c.txt").c_str(), true), 0);
+    EXPECT_EQ(fs::file_size(target + "b.asc"), 4u);
+
+    FileDeleteC del;
+    BSS::TIM::YmdhmsC longAgo;
+    longAgo.year = 2005;
+    longAgo.month = 6;
+    longAgo.day = 30;
+    EXPECT_EQ(del.execute((target + "*.asc").c_str(), &longAgo), 0); // created later
+    BSS::TIM::YmdhmsC future = BSS::TIM::YmdhmsC::getCurrentTime();
+    future.year = static_cast<uint16_t>(future.year + 1);
+    EXPECT_EQ(del.execute((target + "*.asc").c_str(), &future), 2);
+    EXPECT_EQ(del.execute((target + "*.*").c_str(), nullptr), 1);
+    EXPECT_TRUE(fs::is_empty(target));
+}
