@@ -31,6 +31,47 @@ constexpr double kRefMean[3] = {-3978242.2964, 3382841.0881, 3649902.4847};
 constexpr double kRefSpreadNeu[3] = {0.2807, 0.1991, 0.5654};
 constexpr double kBase[3] = {-3976219.5082, 3382372.5671, 3652512.9849};
 
+// A receiver's measurement engine hands over epochs at whole 50 ms with the
+// measurements taken at that time. These recordings are tagged at the
+// receivers' own clock (a few ms off the second), so each code and phase is
+// carried to the nominal time with its rate over the neighbouring epochs.
+void alignToNominalTime(std::vector<POS_OBSERVATION>* epochs)
+{
+    const std::vector<POS_OBSERVATION> raw = *epochs;
+    const auto find = [](const POS_OBSERVATION& o, const POS_OBS_CHANNEL& c) -> const POS_OBS_CHANNEL* {
+        for (const POS_OBS_CHANNEL& x : o.chan) {
+            if (x.uiPrn == c.uiPrn && POS_ChannelSignal(x) == POS_ChannelSignal(c) && x.uiPrn != 0) {
+                return &x;
+            }
+        }
+        return nullptr;
+    };
+    for (size_t k = 0; k < raw.size(); ++k) {
+        const int64_t ms = raw[k].time.getTotalMs();
+        const int64_t nominal = (ms + 25) / 50 * 50;
+        const double shift = (nominal - ms) * 0.001;
+        POS_OBSERVATION& out = (*epochs)[k];
+        out.time = POS_GPS_TIME::fromTotalMs(nominal);
+        out.aux_time = out.time;
+        for (POS_OBS_CHANNEL& c : out.chan) {
+            if (c.uiPrn == 0) {
+                continue;
+            }
+            const POS_OBSERVATION& before = raw[k > 0 ? k - 1 : k];
+            const POS_OBSERVATION& after = raw[k + 1 < raw.size() ? k + 1 : k];
+            const POS_OBS_CHANNEL* a = find(before, c);
+            const POS_OBS_CHANNEL* b = find(after, c);
+            const double span = (after.time.getTotalMs() - before.time.getTotalMs()) * 0.001;
+            if (a == nullptr || b == nullptr || span <= 0.0) {
+                c.uiPrn = 0; // no rate: the channel is left out of this epoch
+                continue;
+            }
+            c.range += (b->range - a->range) / span * shift;
+            c.phase += (b->phase - a->phase) / span * shift;
+        }
+    }
+}
+
 struct Solution {
     double xyz[3];
 };
@@ -77,8 +118,10 @@ protected:
 
 TEST_F(CodeDifferentialTest, RoverPositionsAgreeWithIndependentDgps)
 {
-    const PosTest::RinexObsFile rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
-    const PosTest::RinexObsFile base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
+    PosTest::RinexObsFile rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
+    PosTest::RinexObsFile base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
+    alignToNominalTime(&rover.epochs);
+    alignToNominalTime(&base.epochs);
     const std::vector<POS_SAT_EPHEMERIS> nav = PosTest::readRinexNav(kDir + "30400920.05n");
     ASSERT_FALSE(rover.epochs.empty());
 
@@ -128,13 +171,10 @@ TEST_F(CodeDifferentialTest, RoverPositionsAgreeWithIndependentDgps)
     std::vector<Solution> solutions;
     size_t b = 0;
     for (const POS_OBSERVATION& r : rover.epochs) {
-        // The receivers' epochs differ by their clock offsets (a millisecond
-        // here); pairs within 25 ms belong together.
-        const int64_t rt = r.time.getTotalMs();
-        while (b < base.epochs.size() && base.epochs[b].time.getTotalMs() < rt - 25) {
+        while (b < base.epochs.size() && base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
             ++b;
         }
-        if (b == base.epochs.size() || base.epochs[b].time.getTotalMs() > rt + 25) {
+        if (b == base.epochs.size() || base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
             continue;
         }
         POS::CTL::StationObsT obs[2];
@@ -163,7 +203,8 @@ TEST_F(CodeDifferentialTest, RoverPositionsAgreeWithIndependentDgps)
         }
     }
     EXPECT_EQ(stations.aStation[1].lMode, OBS_CODE_DIFF);
-    ASSERT_GE(solutions.size(), 60u);
+    // The independent solution rejects no epoch; neither does the engine.
+    ASSERT_EQ(solutions.size(), 120u);
 
     double mean[3] = {};
     for (const Solution& s : solutions) {
@@ -186,10 +227,10 @@ TEST_F(CodeDifferentialTest, RoverPositionsAgreeWithIndependentDgps)
     }
     for (int i = 0; i < 3; ++i) {
         spread[i] = std::sqrt(spread[i] / static_cast<double>(solutions.size()));
-        std::printf("axis %d: mean %.4f (ref %.4f), spread %.4f (ref %.4f)\n", i, mean[i], kRefMean[i], spread[i],
+        std::printf("ECEF axis %d: mean %.4f (ref %.4f); NEU axis %d spread %.4f (ref %.4f)\n", i, mean[i], kRefMean[i], i, spread[i],
                     kRefSpreadNeu[i]);
-        EXPECT_NEAR(mean[i], kRefMean[i], 0.3) << "axis " << i;
-        EXPECT_NEAR(spread[i], kRefSpreadNeu[i], 0.3) << "axis " << i;
+        EXPECT_NEAR(mean[i], kRefMean[i], 0.15) << "axis " << i;
+        EXPECT_NEAR(spread[i], kRefSpreadNeu[i], 0.15) << "axis " << i;
     }
 }
 
