@@ -1,3 +1,5 @@
+#include "CVT_CollocationParameter.h"
+#include "CVT_CollocationParameterImpl.h"
 #include "CVT_ControlPointImpl.h"
 #include "CVT_ControlPointPairSet.h"
 #include "CVT_Determination.h"
@@ -762,6 +764,50 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
         converter.GetImpl()->convert2WGS84EllipsoidalPosition(local, back);
         EXPECT_NEAR(back.getCoords().getOrd1(), p[0] * kDeg, 1e-10);
         EXPECT_NEAR(back.getCoords().getOrd3(), p[2], 1e-3);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Determination, CollocationParametersFromTheDeterminedTransformation)
+{
+    DeterminationC d;
+    d.InitInterpolate(nullptr);
+    AffineCol3dTrfParamC params;
+    double sd[9];
+    double variance;
+    const double noise[6][3] = {{0.02, -0.01, 0.03}, {-0.015, 0.02, -0.01}, {0.01, 0.005, 0.02},
+                                {-0.02, -0.015, -0.02}, {0.005, 0.01, 0.01}, {0.0, 0.0, 0.0}};
+    CollocationCaseT c = collocationCase({3, 3, 3, 3, 2, 1}, noise);
+    d.DetermineInterpolate(c.pairs, params, sd, variance);
+    TransformationC transformation(u"interpolate", &params, c.pairs);
+
+    CollocationParameterC collocation;
+    collocation.InitialisizeFromControlPoints(&transformation, c.pairs);
+    const CollocationParameterImplC& got = *collocation.GetImpl();
+    EXPECT_EQ(got.numberObservations, 15u);
+    EXPECT_EQ(got.numberPosObservations, 10u);
+    ASSERT_EQ(got.weights.rows(), 15);
+    ASSERT_EQ(got.observationPoints.rows(), 15);
+    // A pair's first and second coordinates share their observation point.
+    EXPECT_EQ(got.observationPoints(0, 0), got.observationPoints(5, 0));
+    for (int32_t i = 0; i < 15; ++i) {
+        EXPECT_TRUE(std::isfinite(got.weights(i, 0))) << i;
+    }
+
+    // More height rows than the parameters counted: refused, not written past.
+    ControlPointPairSetC more = c.pairs;
+    more.GetImpl()->pairs.push_back(more.GetImpl()->pairs[4]);
+    CollocationParameterC refused;
+    try {
+        refused.InitialisizeFromControlPoints(&transformation, more);
+        ADD_FAILURE() << "no error";
+    } catch (const ErrorC& e) {
+        EXPECT_EQ(e.GetKind(), 30);
+        EXPECT_NE(std::string(e.what()).find("Control Point Pair Set in initializaition of collocation"),
+                  std::string::npos);
     }
 }
 
