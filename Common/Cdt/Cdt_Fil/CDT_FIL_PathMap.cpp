@@ -96,9 +96,9 @@ bool exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// Names on the drives match without regard to case: a directory level that
-// is not there under its exact name takes the spelling of an existing one.
-std::string resolveCase(const std::string& root, const char* relative)
+} // namespace
+
+std::string PathMapC::matchCase(const std::string& root, const char* relative)
 {
     std::string resolved = root;
     const std::string rel(relative);
@@ -126,8 +126,6 @@ std::string resolveCase(const std::string& root, const char* relative)
     return resolved;
 }
 
-} // namespace
-
 bool PathMapC::getPath(unsigned char device, unsigned char kind, char* path)
 {
     const char* root = driveRoot(device);
@@ -140,7 +138,7 @@ bool PathMapC::getPath(unsigned char device, unsigned char kind, char* path)
         return false;
     }
     if (const KindT* k = findKind(kind)) {
-        std::snprintf(path, PATH_CAPACITY, "%s", resolveCase(root, k->directory).c_str());
+        std::snprintf(path, PATH_CAPACITY, "%s", matchCase(root, k->directory).c_str());
     }
     return true;
 }
@@ -170,7 +168,7 @@ void PathMapC::createDefDir(unsigned char device)
         for (const char* dir : dirs) {
             // An existing directory, in any spelling, is the usual case;
             // failures are ignored.
-            std::string path = resolveCase(root, dir);
+            std::string path = matchCase(root, dir);
             path.pop_back();
             HalPathMap::makeDir(path.c_str());
         }

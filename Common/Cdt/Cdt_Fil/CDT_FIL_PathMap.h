@@ -3,6 +3,8 @@
 // its files lie in, the wildcard that lists them and their extension; and
 // the default directories and files of a device. Directories are given
 // below the drive root with '/' separators and a trailing '/'.
+#include <string>
+
 namespace CDT::FIL {
 
 class PathMapC {
@@ -27,6 +29,12 @@ public:
     // directory of the path map and no part of the rest climbs out ("..")
     // or starts again at the top.
     static bool isConfinedToDrive(const char* path);
+
+    // `root` + `relative` (directories separated and ended by '/'), each
+    // level that is not there under its exact name spelt as an existing one
+    // that differs only in case: names on the drives match without regard
+    // to case.
+    static std::string matchCase(const std::string& root, const char* relative);
 };
 
 } // namespace CDT::FIL
