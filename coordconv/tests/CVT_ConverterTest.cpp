@@ -234,13 +234,13 @@ namespace {
 // the same separation everywhere.
 TransformationSetC withGeoid(const test::TempDirC& dir, float separation)
 {
-    test::GeoidSpecT spec;
-    spec.lower = 46 * kDeg;
-    spec.left = 8 * kDeg;
-    spec.ns = spec.ew = 0.5 * kDeg;
-    spec.rows = spec.columns = 9;
-    spec.separation = [separation](uint32_t, uint32_t) { return separation; };
-    const std::string file = dir.write("geoid.bin", test::geoidFile(spec));
+    test::GeoidSpecT raster;
+    raster.lower = 46 * kDeg;
+    raster.left = 8 * kDeg;
+    raster.ns = raster.ew = 0.5 * kDeg;
+    raster.rows = raster.columns = 9;
+    raster.separation = [separation](uint32_t, uint32_t) { return separation; };
+    const std::string file = dir.write("geoid.bin", test::geoidFile(raster));
     GeoidModelC model;
     model.SetFileName(file.c_str());
     model.SetSystemKind(SDI::CoordinateReferenceSystemC::CoordSystemKindT(2));

@@ -654,13 +654,13 @@ namespace {
 TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
 {
     test::TempDirC dir;
-    test::GeoidSpecT spec;
-    spec.lower = 46 * kDeg;
-    spec.left = 8 * kDeg;
-    spec.ns = spec.ew = 0.5 * kDeg;
-    spec.rows = spec.columns = 9;
+    test::GeoidSpecT raster;
+    raster.lower = 46 * kDeg;
+    raster.left = 8 * kDeg;
+    raster.ns = raster.ew = 0.5 * kDeg;
+    raster.rows = raster.columns = 9;
     GeoidModelC geoid;
-    geoid.SetFileName(dir.write("geoid.bin", test::geoidFile(spec)).c_str());
+    geoid.SetFileName(dir.write("geoid.bin", test::geoidFile(raster)).c_str());
     geoid.SetSystemKind(SDI::CoordinateReferenceSystemC::CoordSystemKindT(2));
     geoid.SetDatumKind(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
     const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
