@@ -321,6 +321,49 @@ void areaCorrection(const AreaCorrectionT& record, EngineStationsT* stations, in
     out[1] = iono * 1.2833333333333334;
 }
 
+int16_t adjustTropoToStation(EngineStationsT* stations, int station, int other, int channel)
+{
+    ChannelGeoT& own = stations->aGeo[station][channel];
+    if (station == other || own.cValid != 1) {
+        return 0;
+    }
+    int match = -1;
+    for (int k = 0; k < GEO_CHANNELS && match < 0; ++k) {
+        const ChannelGeoT& g = stations->aGeo[other][k];
+        if (g.cSat == own.cSat && g.dZenith < 86.0 && own.dZenith < 86.0) {
+            match = k;
+        }
+    }
+    if (match < 0) {
+        return 0;
+    }
+    constexpr double R = 6378000.0;
+    const StationRecT& s = stations->aStation[station];
+    const StationRecT& o = stations->aStation[other];
+    ChannelGeoT& ref = stations->aGeo[other][match];
+    const double dh = s.pos.adGeo[2] - o.pos.adGeo[2];
+    const double zOther = ref.dZenith * DEG_TO_RAD;
+    const double zPrime = std::asin(R / (R + dh) * std::sin(zOther));
+    if (s.aMeteo[0].dPressure == 0.0) {
+        const double zenithDelay = std::cos(own.dZenith * DEG_TO_RAD) * own.dTropo;
+        const double g = std::cos((zOther + zPrime) / 2.0);
+        const ChannelGeoT& same = stations->aGeo[other][channel];
+        ref.dTropo = std::cos(same.dZenith * DEG_TO_RAD) * same.dTropo / g;
+        own.dTropo = zenithDelay / g + own.dTropo - zenithDelay / std::cos(zPrime);
+        return 0;
+    }
+    const auto refractivity = [](const TropoMeteoT& m) {
+        const double e = vapourPressure(m), t = m.dTemperature;
+        return (77.64 * m.dPressure / t - 12.96 * e / t + 371780.0 * e / (t * t)) * 1e-6;
+    };
+    const double slab = (refractivity(s.aMeteo[0]) + refractivity(o.aMeteo[0])) / 2.0 * dh / std::cos(zOther);
+    const double old = own.dTropo;
+    int16_t status = 0;
+    tropoDelay(zPrime * RAD_TO_DEG, s.aMeteo[0], &own.dTropo, &status, nullptr, true);
+    own.dTropo = ref.dTropo - (slab + own.dTropo - old);
+    return status;
+}
+
 int16_t updateGeometry(const GeometrySatDataT& satellites, const EngineSettingsT& settings,
                        EngineStationsT* stations, StationObsT* observations, int count, int32_t correctionMode,
                        bool force, bool skipElevation, int row, CElevAzimuth* elevations)
@@ -461,6 +504,9 @@ int16_t updateGeometry(const GeometrySatDataT& satellites, const EngineSettingsT
                     tropoDelay(g.dZenith, station.aMeteo[0], &g.dTropo, &status, &g.dTropoWet, total);
                     tropoDelay(g.dZenith, station.aMeteo[1], &above, &status, &wetAbove, total);
                     g.dTropoDh = -(above - g.dTropo) / 100.0;
+                    if (settings.m_meteo.lModel == 3) {
+                        adjustTropoToStation(stations, m, 0, k);
+                    }
                 }
             }
             g.adIono[0] = g.adIono[1] = 0.0;

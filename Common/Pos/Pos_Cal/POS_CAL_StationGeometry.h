@@ -128,5 +128,9 @@ bool anyAged(const POS::CTL::StationObsT& observation);
 // (F1, F2) for the channel, the geometric part added to its dTropo.
 void areaCorrection(const AreaCorrectionT& record, EngineStationsT* stations, int station, int channel,
                     double out[2]);
+// Model 3: the slant delay of one channel of `station` made consistent with
+// the delay of the same satellite at station `other`; the status of the
+// delay model, or 0.
+int16_t adjustTropoToStation(EngineStationsT* stations, int station, int other, int channel);
 
 } // namespace POS::CAL

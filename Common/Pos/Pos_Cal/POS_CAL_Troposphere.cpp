@@ -7,13 +7,13 @@
 
 namespace POS::CAL {
 
-namespace {
-
 double vapourPressure(const TropoMeteoT& m)
 {
     const double t = m.dTemperature;
     return m.dHumidity * std::exp(0.213166 * t - 37.2465 - 0.000256908 * t * t);
 }
+
+namespace {
 
 // One layer of the modified Hopfield model, nine-term series; km in, m out.
 double hopfieldLayer(double refractivity, double layerHeight, double stationRadius, double sinE, double cosE)

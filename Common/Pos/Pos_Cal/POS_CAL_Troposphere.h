@@ -20,6 +20,8 @@ struct TropoMeteoT {
 constexpr int16_t TROPO_BAD_MODEL = 10;
 constexpr int32_t TROPO_MODELS = 6;
 
+// Water vapour pressure (hPa) of a reduced record (temperature in K).
+double vapourPressure(const TropoMeteoT& reduced);
 void reduceMeteo(double height, double latitudeDeg, const TropoMeteoT& surface, TropoMeteoT* reduced);
 // Slant delay (m) at zenith distance z (degrees). An unknown model sets
 // status 10 and leaves the delay as it was. For model 5 without `total`

@@ -191,3 +191,37 @@ TEST(AreaCorrection, AppliedUpTo180SecondsOld)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TropoToStation, FollowsTheOtherStationsDelay)
+{
+    EngineStationsT stations;
+    POS::CAL::clearStations(&stations);
+    const POS::CAL::TropoMeteoT surface{18.0, 1013.25, 0.5, 0.0, 0.0, 3};
+    for (int s = 0; s < 2; ++s) {
+        stations.aStation[s].pos.adGeo[0] = 35.0;
+        stations.aStation[s].pos.adGeo[2] = s == 0 ? 50.0 : 150.0;
+        POS::CAL::reduceMeteo(stations.aStation[s].pos.adGeo[2], 35.0, surface, &stations.aStation[s].aMeteo[0]);
+        ChannelGeoT& g = stations.aGeo[s][2];
+        g.cSat = 12;
+        g.cValid = 1;
+        g.dZenith = 40.0;
+        int16_t status = 0;
+        POS::CAL::tropoDelay(40.0, stations.aStation[s].aMeteo[0], &g.dTropo, &status, nullptr, true);
+    }
+    const double own = stations.aGeo[1][2].dTropo, other = stations.aGeo[0][2].dTropo;
+    EXPECT_EQ(POS::CAL::adjustTropoToStation(&stations, 0, 0, 2), 0);
+    EXPECT_EQ(stations.aGeo[0][2].dTropo, other);
+    stations.aGeo[0][2].cSat = 13; // no common satellite: nothing changes
+    EXPECT_EQ(POS::CAL::adjustTropoToStation(&stations, 1, 0, 2), 0);
+    EXPECT_EQ(stations.aGeo[1][2].dTropo, own);
+    stations.aGeo[0][2].cSat = 12;
+    EXPECT_EQ(POS::CAL::adjustTropoToStation(&stations, 1, 0, 2), 0);
+    // 100 m higher: the delay of the lower station less the slab between them.
+    const double adjusted = stations.aGeo[1][2].dTropo;
+    EXPECT_LT(adjusted, other);
+    EXPECT_NEAR(other - adjusted, 0.030 / std::cos(40.0 * POS::CAL::DEG_TO_RAD), 0.005);
+}
+
+} // namespace
