@@ -388,3 +388,34 @@ TEST(RTCM2Codec, StationFilterAndPortOutput)
     messages.detach(&collector);
     frames.detach(&messages);
 }
+
+// These records were encoded once and the byte stream decoded by RTKLIB 2.4.3 b34:
+//   convbin ours.rtcm2 -r rtcm2 -tr 2012/10/12 23:07:00 -v 2.11 -od -os -o ours2.obs
+//   APPROX POSITION XYZ -3869297.5100 3436571.3300 3717369.3800 (message 3)
+//   G03: L1 -482253.082 (message 18, RTKLIB's sign), C1 20213931.120 (message 19)
+// The encoder must keep writing exactly this stream.
+TEST(RTCM2Codec, EncodedStreamReadByIndependentDecoder)
+{
+    const char* hex =
+        "6641636c6e4571777e46575c7f7541556262775253554b5a776b77576a5e6649616c6545717b795540436b40607f7c7f474f5a4f"
+        "4b6a6c59765c53457a4e4c465340436b40607f7c7f7065437e577274597e5c53517a4e4841796863404a7e6a5d5d486d6c6a7465"
+        "485448685561";
+    BytesT expected;
+    for (const char* p = hex; p[0] != '\0' && p[1] != '\0'; p += 2) {
+        expected.push_back(static_cast<unsigned char>(std::stoi(std::string(p, 2), nullptr, 16)));
+    }
+    BufferWriterC port;
+    RTCM2HiEncoderC encoder(&port);
+    Msg3T m3{{0x66, 77, 3, 3000, 1, 0, 0}, -386929751, 343657133, 371736938};
+    encoder.procMsg3(&m3);
+    Msg18_v22_23T m18{{0x66, 77, 18, 3000, 2, 0, 0}, {0, 0, 200000}, {}};
+    m18.entries[0] = {3, 0, 0, 0, 123456789, 0, 0};
+    Msg19_v22_23T m19{{0x66, 77, 19, 3000, 3, 0, 0}, {0, 0, 200000}, {}};
+    m19.entries[0] = {3, 0, 0, 0, 1010696556, 0, 0};
+    encoder.procMsg18_v22_23(&m18, 1);
+    encoder.procMsg19_v22_23(&m19, 1);
+    encoder.procMsg3(&m3);
+    EXPECT_EQ(port.bytes, expected);
+    EXPECT_NEAR(m18.entries[0].lCarrierPhase / 256.0, 482253.082, 1e-3);
+    EXPECT_NEAR(m19.entries[0].ulPseudorange * 0.02, 20213931.120, 1e-6);
+}

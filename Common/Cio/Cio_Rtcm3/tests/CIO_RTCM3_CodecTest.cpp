@@ -451,3 +451,36 @@ TEST(RTCM3Codec, StationFilter)
     CIO::TEST::feed(chain.frames, frameOf({0x3F}));
     EXPECT_EQ(chain.collector.unknown, 2);
 }
+
+// These records were encoded once and the frames decoded by RTKLIB 2.4.3 b34:
+//   convbin ours.rtcm3 -r rtcm3 -tr 2012/10/12 23:07:00 -v 2.11 -od -os -o ours3.obs
+//   12 10 12 23 07 00.0000000  0  2G03G22
+//     G03: C1 20237085.326  L1 106346597.926  S1 50.000  P2 20237084.886  L2 82867486.231  S2 42.250
+//     G22: P1 24682981.556  L1 129710206.299  S1 43.250  P2 24683145.376  L2 101071864.317  S2 35.250
+// The encoder must keep writing exactly these bytes.
+TEST(RTCM3Codec, EncodedFramesReadByIndependentDecoder)
+{
+    const BytesT expected = {
+        0xD3, 0x00, 0x13, 0x3E, 0xD0, 0x4D, 0x02, 0x76, 0xFD, 0xB8, 0x0D, 0xDE, 0x08, 0x00, 0x5B, 0x2B, 0xC1, 0x08,
+        0xA7, 0xB9, 0x8D, 0x3D, 0x14, 0xD2, 0x10, 0xD3, 0x00, 0x28, 0x3E, 0xC0, 0x4D, 0x7A, 0xD6, 0x88, 0x80, 0x20,
+        0x0C, 0xE6, 0x64, 0xB9, 0xFF, 0x65, 0xDF, 0xD0, 0xF2, 0x0F, 0xFA, 0x80, 0x24, 0xA7, 0xFD, 0x4A, 0xD4, 0xC4,
+        0xB4, 0x01, 0x86, 0xA0, 0xC8, 0xA5, 0x5B, 0x3F, 0xFF, 0x3C, 0xB0, 0x16, 0xA3, 0x40, 0x71, 0x3F, 0x0C};
+    BufferWriterC port;
+    RTCM3HiEncoderC encoder(&port);
+    Msg1005ContentT point{1005, 77, 0, true, false, false, true, -38692975138.0, 0, 34365713345.0, 0, 37173693757.0};
+    encoder.proc1005(&point, nullptr);
+    MsgHeader1T header{1004, 77, 515220000, 0, false, 0, 2};
+    Msg1004EntryT sats[2] = {{3, false, 7549532, -1234, 127, 0, -22, 2345, 127, 67, 200, 169},
+                             {22, true, 5000000, 100000, 100, 2, 8191, -400000, 90, 82, 173, 141}};
+    encoder.proc1004(&header, sats, 2);
+    EXPECT_EQ(port.bytes, expected);
+
+    const double lightMs = 299792.458;
+    const double lambda1 = 299792458.0 / 1575.42e6;
+    const double lambda2 = 299792458.0 / 1227.60e6;
+    const double c1 = sats[0].uiL1Ambiguity * lightMs + sats[0].ulL1Pseudorange * 0.02;
+    EXPECT_NEAR(c1, 20237085.326, 1e-3);
+    EXPECT_NEAR((c1 + sats[0].lL1PhaseMinusRange * 0.0005) / lambda1, 106346597.926, 1e-3);
+    EXPECT_NEAR((c1 + sats[0].lL2PhaseMinusL1Range * 0.0005) / lambda2, 82867486.231, 1e-3);
+    EXPECT_NEAR(c1 + sats[0].nL2MinusL1Range * 0.02, 20237084.886, 1e-3);
+}
