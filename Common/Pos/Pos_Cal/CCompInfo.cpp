@@ -60,6 +60,8 @@ void rotate(double packed[6], const double m[3][3], bool transpose)
     packed[5] = r[2][2];
 }
 
+} // namespace
+
 void convertRecord(CompInfoRecT* r, int32_t frame, bool velocity)
 {
     double m[3][3];
@@ -77,8 +79,6 @@ void convertRecord(CompInfoRecT* r, int32_t frame, bool velocity)
         r->lCovKind = frame;
     }
 }
-
-} // namespace
 
 void initCompInfoRec(CompInfoRecT* r)
 {

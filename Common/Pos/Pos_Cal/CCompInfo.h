@@ -48,6 +48,9 @@ constexpr int16_t COMP_BAD_SLOT = 15249;
 constexpr uint8_t COMP_NO_RECORD = 0xFF;
 
 void initCompInfoRec(CompInfoRecT* record);
+// The record's covariance (and a velocity's local components) in frame 1
+// ECEF or 2, 3 local.
+void convertRecord(CompInfoRecT* record, int32_t frame, bool velocity);
 // Packed covariance between ECEF and the record's local frame.
 void rotateCovToLocal(double cov[6], const CompInfoRecT& rotation);
 void rotateCovToEcef(double cov[6], const CompInfoRecT& rotation);
