@@ -1,5 +1,6 @@
 #include "Pos/Pos_Cal/CPosUpdate.h"
 #include "Pos/Pos_Cal/CCompInfo.h"
+#include "Pos/Pos_Cal/CHeightSmoother.h"
 #include "Pos/Pos_Cal/CProcControl.h"
 #include "Pos/Pos_Cal/POS_CAL_FactoredFilter.h"
 #include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 using POS::CAL::ChannelGeoT;
 using POS::CAL::EngineStationsT;
@@ -892,6 +894,16 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
     out.sStatus = result;
     out.sSolutionStation = static_cast<int16_t>(b);
     out.sRefStation = static_cast<int16_t>(a);
+    if (s.m_bHeightSmoother == 1 && kind == 0 && type == OBS_PHASE && filterMode == 0 && in.ppSmoother != nullptr) {
+        if (*in.ppSmoother == nullptr) {
+            *in.ppSmoother = new (std::nothrow) CHeightSmoother();
+        }
+        if (*in.ppSmoother != nullptr) {
+            (*in.ppSmoother)->run(s, &out);
+        } else if (in.pControl != nullptr) {
+            in.pControl->setHeightSmoother(0);
+        }
+    }
     step->lCombMode = configuredMode;
     store.storeRecord(out, record);
     return result;

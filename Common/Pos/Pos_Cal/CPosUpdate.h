@@ -10,6 +10,8 @@
 
 class CCalPosition;
 class CCompInfo;
+class CHeightSmoother;
+class CProcControl;
 struct EngineSettingsT;
 struct ProcStepT;
 
@@ -73,6 +75,8 @@ struct BaselineInputT {
     int iFirstRecord;
     bool bRestart;
     uint8_t cFixState; // the ambiguity table's bUsable
+    CHeightSmoother** ppSmoother; // created on first use; null: no smoother holder
+    CProcControl* pControl;       // switched off there when a smoother cannot be had
 };
 
 class CPosUpdate {

@@ -189,7 +189,7 @@ TEST_F(CodeDifferentialTest, RoverPositionsAgreeWithIndependentDgps)
             ASSERT_EQ(POS::CAL::updateGeometry(satellites, settings, &stations, obs, 2, settings.m_lCorrectionMode,
                                                force, false, 1, nullptr),
                       0);
-            BaselineInputT in{obs, &settings, &stations, &filter, nullptr, 0, 2, false, 0};
+            BaselineInputT in{obs, &settings, &stations, &filter, nullptr, 0, 2, false, 0, nullptr, nullptr};
             rc = update.solveBaseline(in, &settings.m_aSteps[0], 0, res, store, kalman.covarianceArea());
             if (rc != POS_REESTABLISHED) {
                 break;
