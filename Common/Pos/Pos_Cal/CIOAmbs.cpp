@@ -1,0 +1,38 @@
+#include "Pos/Pos_Cal/CIOAmbs.h"
+#include "Pos/Pos_Cal/COSShellPsi.h"
+
+CIOAmbs::~CIOAmbs()
+{
+    COSShellPsi().deleteMutex(m_mutex);
+    m_mutex = nullptr;
+}
+
+int32_t CIOAmbs::initAmbStore(bool createMutex)
+{
+    POS::CAL::resetAmbTable(&m_table, false);
+    return createMutex && m_mutex == nullptr ? COSShellPsi().createMutex(&m_mutex) : 0;
+}
+
+int16_t CIOAmbs::putAmbTable(const POS::CAL::FixedAmbOutputT& table)
+{
+    if (m_mutex) {
+        COSShellPsi().lock(m_mutex);
+    }
+    m_table = table;
+    if (m_mutex) {
+        COSShellPsi().unlock(m_mutex);
+    }
+    return 0;
+}
+
+int16_t CIOAmbs::getAmbTable(POS::CAL::FixedAmbOutputT* destination)
+{
+    if (m_mutex) {
+        COSShellPsi().lock(m_mutex);
+    }
+    *destination = m_table;
+    if (m_mutex) {
+        COSShellPsi().unlock(m_mutex);
+    }
+    return 0;
+}
