@@ -1,7 +1,10 @@
 #include "Pos/Pos_Cal/CPosUpdate.h"
 #include "Pos/Pos_Cal/CCompInfo.h"
+#include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CIOAmbs.h"
 #include "Pos/Pos_Cal/CHeightSmoother.h"
 #include "Pos/Pos_Cal/CProcControl.h"
+#include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
 #include "Pos/Pos_Cal/POS_CAL_FactoredFilter.h"
 #include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
 
@@ -25,6 +28,12 @@ constexpr uint32_t SLOT_RATE_CORRECTION = 0x100000;
 constexpr int POSITION_STATE = 2; // after the two clock states
 
 bool hasCode(const StationObsSatT& s, int f) { return (s.flags[f] & POS::CTL::SO_SLOT_CODE) != 0; }
+bool hasPhase(const StationObsSatT& s, int f) { return (s.flags[f] & POS::CTL::SO_SLOT_PHASE) != 0; }
+
+bool slipped(const POS::CAL::SlipRecT* slips, int station, int channel, int f)
+{
+    return slips != nullptr && slips[station].acSlip[channel][f] != 0;
+}
 bool hasDoppler(const StationObsSatT& s, int f) { return (s.flags[f] & POS::CTL::SO_SLOT_DOPPLER) != 0; }
 
 double distance(const StationRecT& a, const StationRecT& b)
@@ -176,8 +185,9 @@ int16_t CPosUpdate::selectModel(const EngineSettingsT& s, ProcStepT* step, const
     return 0;
 }
 
-int16_t CPosUpdate::pairSatellites(const EngineStationsT& stations, const StationObsT* obs, const EngineSettingsT& s,
-                                   int32_t type, int32_t combMode, int reference, int rover, int8_t referenceList[12],
+int16_t CPosUpdate::pairSatellites(const EngineStationsT& stations, const POS::CAL::SlipRecT* slips,
+                                   const StationObsT* obs, const EngineSettingsT& s, int32_t type, int32_t combMode,
+                                   bool slipCheck, int reference, int rover, int8_t referenceList[12],
                                    int8_t roverList[12])
 {
     double mask = 0.0;
@@ -281,7 +291,64 @@ int16_t CPosUpdate::pairSatellites(const EngineStationsT& stations, const Statio
             }
         }
     }
-    if (type == OBS_CODE_DIFF) {
+    // Satellites with a pending slip go behind those without.
+    const auto slipAt = [&](int i, int f) {
+        return slipped(slips, rover, roverList[i], f) || slipped(slips, reference, referenceList[i], f);
+    };
+    for (int k = 0; k < kept; ++k) {
+        if (!slipAt(k, 0)) {
+            continue;
+        }
+        for (int j = k + 1; j < kept; ++j) {
+            if (!slipAt(j, 0) && !(s.m_abUsePhase[1] && slipAt(j, 1))) {
+                std::swap(roverList[k], roverList[j]);
+                std::swap(referenceList[k], referenceList[j]);
+                break;
+            }
+        }
+    }
+    const auto phaseAtBoth = [&](int i, int f) {
+        return hasPhase(obs[rover].sat[roverList[i]], f) && hasPhase(obs[reference].sat[referenceList[i]], f);
+    };
+    if (type == OBS_CODE_DIFF_PHASE_COUNTS || type == OBS_PHASE) {
+        const int first = s.m_abUsePhase[0] ? 0 : 2;
+        int valid = 0;
+        for (int i = 0; i < kept; ++i) {
+            valid += phaseAtBoth(i, first) && !(slipCheck && slipAt(i, first)) ? 1 : 0;
+        }
+        if (valid < counts[first]) {
+            return POS_TOO_FEW;
+        }
+        if (s.m_abUsePhase[1]) {
+            if (combMode == 4) {
+                int remaining = 0;
+                for (int i = 0; i < kept; ++i) {
+                    bool all = true;
+                    for (int f = 0; f < s.m_ucFreqEntries && f < 3; ++f) {
+                        all = all && phaseAtBoth(i, f);
+                    }
+                    if (all) {
+                        roverList[remaining] = roverList[i];
+                        referenceList[remaining] = referenceList[i];
+                        ++remaining;
+                    }
+                }
+                std::fill(roverList + remaining, roverList + 12, int8_t(-1));
+                std::fill(referenceList + remaining, referenceList + 12, int8_t(-1));
+                if (remaining < counts[0] || remaining < counts[2]) {
+                    return POS_TOO_FEW;
+                }
+            } else {
+                int second = 0;
+                for (int i = 0; i < kept; ++i) {
+                    second += phaseAtBoth(i, 1) && !(slipCheck && slipAt(i, 1)) ? 1 : 0;
+                }
+                if (second < counts[1]) {
+                    return POS_TOO_FEW;
+                }
+            }
+        }
+    } else if (type == OBS_CODE_DIFF) {
         for (int f = 0; f < 3; ++f) {
             const bool twoFrequency = combMode == 4;
             if (twoFrequency && f == 1) {
@@ -399,8 +466,8 @@ int16_t CPosUpdate::timeUpdate(KalmanFilterT* f, KalmanFilterT* velocity, bool h
 int16_t CPosUpdate::measurementUpdate(const StationObsT* obs, const EngineSettingsT& s, const ProcStepT& step,
                                       ResidualBufT* residuals, int32_t combMode, int dopFrequency, const ModelT& model,
                                       const EngineStationsT& stations, KalmanFilterT* filter,
-                                      const int8_t referenceList[12], const int8_t roverList[12], int reference,
-                                      int rover, double dop[10])
+                                      const AmbiguityContextT& amb, const int8_t referenceList[12],
+                                      const int8_t roverList[12], int reference, int rover, double dop[10])
 {
     const int n = filter->sStates;
     const StationRecT& stR = stations.aStation[rover];
@@ -523,10 +590,40 @@ int16_t CPosUpdate::measurementUpdate(const StationObsT* obs, const EngineSettin
                     }
                 }
                 break;
+            case OBS_PHASE: {
+                if (stS.cCorrInUse && !(sS.flags[f] & SLOT_RATE_CORRECTION)) {
+                    break;
+                }
+                const int sat = sS.prn;
+                const POS::CAL::FixedAmbOutputT* t = amb.pTable;
+                const int8_t i = t != nullptr && sat >= 1 && sat <= 32 ? t->acSlot[frequencyKind(f) & 1][sat - 1] : -1;
+                const int8_t j = t != nullptr && sat >= 1 && sat <= 32 ? t->acSlot[1][sat - 1] : -1;
+                const auto fixed = [t](int8_t slot) {
+                    return slot >= 0 && slot < POS::CAL::AMB_SLOTS && (t->aulFlags[slot] & POS::CAL::AMB_VALUE);
+                };
+                const auto clean = [&](int q) {
+                    return hasPhase(sR, q) && hasPhase(sS, q) && !slipped(amb.pSlips, rover, roverList[k], q) &&
+                           !slipped(amb.pSlips, reference, referenceList[k], q);
+                };
+                const auto single = [&](int q) {
+                    return sR.phase[q] + gR.adCorrCycles[q] - sS.phase[q] - gS.adCorrCycles[q];
+                };
+                if (twoFrequency) {
+                    if (clean(f) && clean(1) && fixed(i) && fixed(j)) {
+                        z = c1 * single(1) + cf * single(f) - rhoR + rhoS - model.adCoeff[0] * t->adValue[i] -
+                            c1 * t->adValue[j];
+                        formed = true;
+                    }
+                } else if (clean(f) && fixed(i)) {
+                    z = cf * single(f) - rhoR + rhoS - cf * t->adValue[i];
+                    formed = true;
+                }
+                if (!formed) {
+                    setBit(&m_counters.aulNoAmbiguity[f], sat);
+                }
+                break;
+            }
             default:
-                // Phase observations need the fixed ambiguity table, which
-                // this row does not keep.
-                setBit(&m_counters.aulNoAmbiguity[f], sS.prn);
                 break;
             }
             if (!formed) {
@@ -621,6 +718,52 @@ int16_t CPosUpdate::measurementUpdate(const StationObsT* obs, const EngineSettin
     return 0;
 }
 
+int16_t CPosUpdate::checkRejections(const AmbiguityContextT& amb, int32_t resetMode, int f)
+{
+    clearRejection();
+    const int accepted = m_counters.ausAccepted[f];
+    const int rejected = m_counters.ausRejected[f];
+    const bool few = accepted < 5;
+    if (rejected == 1 && !few) {
+        if (resetMode != 2 && resetMode != 3) {
+            return 0;
+        }
+        for (int sat = 1; sat <= 32 && amb.pTable != nullptr; ++sat) {
+            if (!(m_counters.aulRejected[f] & (1u << (sat - 1)))) {
+                continue;
+            }
+            bool found = false;
+            for (int kind = 0; kind < 2; ++kind) {
+                if (POS::CAL::removeAmbSlot(amb.pTable, sat, kind) == 0) {
+                    found = true;
+                    if (amb.pStore != nullptr) {
+                        amb.pStore->putAmbTable(*amb.pTable);
+                    }
+                }
+            }
+            if (found) {
+                m_rejection = {static_cast<uint8_t>(sat), 1};
+            }
+        }
+        return POS_AMBIGUITIES_RESET;
+    }
+    if (rejected >= 2 || (rejected == 1 && few)) {
+        if (resetMode != 1 && resetMode != 3) {
+            return 0;
+        }
+        if (amb.pTable != nullptr) {
+            amb.pTable->bUsable = 0;
+            amb.pTable->lTableFlags |= 0x4;
+        }
+        if (amb.pFlags != nullptr) {
+            amb.pFlags->setFlag1();
+        }
+        m_rejection.lKind = 2;
+        return POS_AMBIGUITIES_RESET;
+    }
+    return 0;
+}
+
 int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int stepIndex, CPosRes& res,
                                   CCompInfo& store, double* covarianceArea)
 {
@@ -667,7 +810,8 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
     ModelT model{};
     int32_t combMode = step->lCombMode;
     const int32_t configuredMode = step->lCombMode;
-    int16_t rc = selectModel(s, step, stations, a, b, interval, in.cFixState, &combMode, &model);
+    const uint8_t fixState = in.amb.pTable != nullptr ? in.amb.pTable->bUsable : 0;
+    int16_t rc = selectModel(s, step, stations, a, b, interval, fixState, &combMode, &model);
     if (rc != 0) {
         return fail(rc);
     }
@@ -689,7 +833,7 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
         return fail(POS_MODEL_TYPE);
     }
     int8_t referenceList[12], roverList[12];
-    rc = pairSatellites(stations, in.pObs, s, type, combMode, a, b, referenceList, roverList);
+    rc = pairSatellites(stations, in.amb.pSlips, in.pObs, s, type, combMode, false, a, b, referenceList, roverList);
     if (rc != 0) {
         return fail(rc);
     }
@@ -715,10 +859,15 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
     CPosRes::clearResiduals(&m_residuals);
     double before[POS::CAL::BLOCK_COUNT + 2] = {};
     std::memcpy(before, f->pdState, sizeof(double) * static_cast<size_t>(f->sStates));
-    measurementUpdate(in.pObs, s, *step, &m_residuals, combMode, dopFrequency, model, stations, f, referenceList,
-                      roverList, a, b, dop);
+    measurementUpdate(in.pObs, s, *step, &m_residuals, combMode, dopFrequency, model, stations, f, in.amb,
+                      referenceList, roverList, a, b, dop);
 
     if (stB.lType != 1 && stB.lMode != 0) {
+        for (int q = 0; q < s.m_ucFreqEntries && q < 3; ++q) {
+            if (type == OBS_DOPPLER_DIFF && s.m_lSlipScan != 0) {
+                checkRejections(in.amb, s.m_lSlipScan, q);
+            }
+        }
         for (int q = 0; q < s.m_ucFreqEntries && q < 3; ++q) {
             if (m_counters.ausRejected[q] > 0 && m_counters.ausAccepted[q] < 5) {
                 return fail(POS_REJECTIONS);

@@ -15,9 +15,14 @@ class CProcControl;
 struct EngineSettingsT;
 struct ProcStepT;
 
+class CFlags;
+class CIOAmbs;
+
 namespace POS::CAL {
 struct KalmanFilterT;
 struct EngineStationsT;
+struct FixedAmbOutputT;
+struct SlipRecT;
 } // namespace POS::CAL
 
 namespace POS::CTL {
@@ -41,6 +46,7 @@ constexpr int16_t POS_BELOW_MINIMUM = 15145;
 constexpr int16_t POS_MODEL_TYPE = 15147;
 constexpr int16_t POS_REF_OUT_OF_DATE = 15157;
 constexpr int16_t POS_PHASE_WITHOUT_FIX = 15284;
+constexpr int16_t POS_AMBIGUITIES_RESET = 15148;
 constexpr int16_t POS_VELOCITY_RESTART = 2849;
 
 constexpr double CODE_IF_1 = 2.54572778016316;
@@ -64,6 +70,15 @@ struct BaselineCountersT {
     uint32_t aulNoAmbiguity[3];
 };
 
+// The position component's ambiguity state that the updates read and the
+// rejection check changes.
+struct AmbiguityContextT {
+    POS::CAL::FixedAmbOutputT* pTable; // current table; its bUsable is the fix state
+    const POS::CAL::SlipRecT* pSlips;  // lock-counter slip marks per station
+    CFlags* pFlags;                    // ambiguity reset request
+    CIOAmbs* pStore;                   // bookkeeping copy of the table
+};
+
 // What a baseline solution works on besides its own step.
 struct BaselineInputT {
     POS::CTL::StationObsT* pObs;
@@ -74,9 +89,14 @@ struct BaselineInputT {
     int iRow;
     int iFirstRecord;
     bool bRestart;
-    uint8_t cFixState; // the ambiguity table's bUsable
+    AmbiguityContextT amb;
     CHeightSmoother** ppSmoother; // created on first use; null: no smoother holder
     CProcControl* pControl;       // switched off there when a smoother cannot be had
+};
+
+struct RejectionT {
+    uint8_t cSat;
+    int32_t lKind; // 0 none, 1 that satellite's ambiguities reset, 2 all reset
 };
 
 class CPosUpdate {
@@ -91,16 +111,22 @@ public:
 
     int16_t selectModel(const EngineSettingsT& settings, ProcStepT* step, const POS::CAL::EngineStationsT& stations,
                         int a, int b, uint16_t dopplerInterval, uint8_t fixState, int32_t* combMode, ModelT* model);
-    int16_t pairSatellites(const POS::CAL::EngineStationsT& stations, const POS::CTL::StationObsT* observations,
-                           const EngineSettingsT& settings, int32_t type, int32_t combMode, int reference, int rover,
-                           int8_t referenceList[12], int8_t roverList[12]);
+    // slips: per station, or null for none.
+    int16_t pairSatellites(const POS::CAL::EngineStationsT& stations, const POS::CAL::SlipRecT* slips,
+                           const POS::CTL::StationObsT* observations, const EngineSettingsT& settings, int32_t type,
+                           int32_t combMode, bool slipCheck, int reference, int rover, int8_t referenceList[12],
+                           int8_t roverList[12]);
     int16_t timeUpdate(POS::CAL::KalmanFilterT* filter, POS::CAL::KalmanFilterT* velocity, bool hold, double t,
                        int32_t mode, PosStatsT* stats, int statBlocks, bool keep, int32_t randomWalk);
     int16_t measurementUpdate(const POS::CTL::StationObsT* observations, const EngineSettingsT& settings,
                               const ProcStepT& step, ResidualBufT* residuals, int32_t combMode, int dopFrequency,
                               const ModelT& model, const POS::CAL::EngineStationsT& stations,
-                              POS::CAL::KalmanFilterT* filter, const int8_t referenceList[12],
-                              const int8_t roverList[12], int reference, int rover, double dop[10]);
+                              POS::CAL::KalmanFilterT* filter, const AmbiguityContextT& amb,
+                              const int8_t referenceList[12], const int8_t roverList[12], int reference, int rover,
+                              double dop[10]);
+    int16_t checkRejections(const AmbiguityContextT& amb, int32_t resetMode, int frequency);
+    void clearRejection() { m_rejection = {0, 0}; }
+    RejectionT getRejection() const { return m_rejection; }
     int16_t solveBaseline(const BaselineInputT& input, ProcStepT* step, int stepIndex, CPosRes& res,
                           CCompInfo& store, double* covarianceArea);
 
@@ -108,5 +134,6 @@ public:
 
 private:
     BaselineCountersT m_counters{};
+    RejectionT m_rejection{};
     ResidualBufT m_residuals{};
 };

@@ -154,7 +154,7 @@ protected:
     int16_t solveAt(double t)
     {
         m_obs[0].tow = m_obs[1].tow = t;
-        BaselineInputT in{m_obs, &m_settings, &m_stations, &m_filter, nullptr, 0, 2, false, 0, nullptr, nullptr};
+        BaselineInputT in{m_obs, &m_settings, &m_stations, &m_filter, nullptr, 0, 2, false, {}, nullptr, nullptr};
         return m_update.solveBaseline(in, &m_step, 0, m_res, m_store, m_kalman.covarianceArea());
     }
 

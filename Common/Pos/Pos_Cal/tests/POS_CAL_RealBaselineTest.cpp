@@ -1,0 +1,337 @@
+// Rover positions on a real 3.3 km baseline, code-differential and with
+// carrier phases, compared with independent solutions of the same files.
+#include "Pos/Pos_Cal/CCompInfo.h"
+#include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CPosKalman.h"
+#include "Pos/Pos_Cal/CPosRes.h"
+#include "Pos/Pos_Cal/CPosUpdate.h"
+#include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
+#include "Pos/Pos_Cal/CProcControl.h"
+#include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
+#include "Pos/Pos_Ctl/tests/RinexObs.h"
+#include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
+#include "Pos/Pos_Orb/tests/RinexNav.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+const std::string kDir = FS_TEST_DATA_DIR "/gnss/";
+
+// Reference: RTKLIB 2.4.3 rnx2rtkp in DGPS mode, L1, 10 degree mask, base
+// at the header position of 0759, 120 epochs, all of them DGPS solutions:
+//   rnx2rtkp -p 1 -m 10 -f 1 -e -r -3976219.5082 3382372.5671 3652512.9849
+//            30400920.05o 07590920.05o 30400920.05n -o dgps.pos
+// Mean ECEF and the spread (population standard deviation) of north, east
+// and up about that mean.
+constexpr double kRefMean[3] = {-3978242.2964, 3382841.0881, 3649902.4847};
+constexpr double kRefSpreadNeu[3] = {0.2807, 0.1991, 0.5654};
+constexpr double kBase[3] = {-3976219.5082, 3382372.5671, 3652512.9849};
+
+// Reference: the same program in kinematic mode on L1 and L2, 114 fixed
+// epochs of 120:
+//   rnx2rtkp -p 2 -f 2 -m 10 -e -r -3976219.5082 3382372.5671 3652512.9849
+//            30400920.05o 07590920.05o 30400920.05n -o kin.pos
+// Mean ECEF of the fixed epochs, their NEU spread 0.0043, 0.0030, 0.0100 m;
+// the final static solution (-p 3) is the rover position the ambiguities
+// are formed with.
+constexpr double kFixedMean[3] = {-3978242.2778, 3382841.1965, 3649902.6950};
+constexpr double kStaticRover[3] = {-3978242.2787, 3382841.1965, 3649902.6959};
+
+// A receiver's measurement engine hands over epochs at whole 50 ms with the
+// measurements taken at that time. These recordings are tagged at the
+// receivers' own clock (a few ms off the second), so each code and phase is
+// carried to the nominal time with its rate over the neighbouring epochs.
+void alignToNominalTime(std::vector<POS_OBSERVATION>* epochs)
+{
+    const std::vector<POS_OBSERVATION> raw = *epochs;
+    const auto find = [](const POS_OBSERVATION& o, const POS_OBS_CHANNEL& c) -> const POS_OBS_CHANNEL* {
+        for (const POS_OBS_CHANNEL& x : o.chan) {
+            if (x.uiPrn == c.uiPrn && POS_ChannelSignal(x) == POS_ChannelSignal(c) && x.uiPrn != 0) {
+                return &x;
+            }
+        }
+        return nullptr;
+    };
+    for (size_t k = 0; k < raw.size(); ++k) {
+        const int64_t ms = raw[k].time.getTotalMs();
+        const int64_t nominal = (ms + 25) / 50 * 50;
+        const double shift = (nominal - ms) * 0.001;
+        POS_OBSERVATION& out = (*epochs)[k];
+        out.time = POS_GPS_TIME::fromTotalMs(nominal);
+        out.aux_time = out.time;
+        for (POS_OBS_CHANNEL& c : out.chan) {
+            if (c.uiPrn == 0) {
+                continue;
+            }
+            const POS_OBSERVATION& before = raw[k > 0 ? k - 1 : k];
+            const POS_OBSERVATION& after = raw[k + 1 < raw.size() ? k + 1 : k];
+            const POS_OBS_CHANNEL* a = find(before, c);
+            const POS_OBS_CHANNEL* b = find(after, c);
+            const double span = (after.time.getTotalMs() - before.time.getTotalMs()) * 0.001;
+            if (a == nullptr || b == nullptr || span <= 0.0) {
+                c.uiPrn = 0; // no rate: the channel is left out of this epoch
+                continue;
+            }
+            c.range += (b->range - a->range) / span * shift;
+            c.phase += (b->phase - a->phase) / span * shift;
+        }
+    }
+}
+
+struct Solution {
+    double xyz[3];
+};
+
+// Mean ECEF and the NEU spread about it.
+void statistics(const std::vector<Solution>& solutions, double mean[3], double spread[3])
+{
+    std::fill(mean, mean + 3, 0.0);
+    std::fill(spread, spread + 3, 0.0);
+    for (const Solution& s : solutions) {
+        for (int i = 0; i < 3; ++i) {
+            mean[i] += s.xyz[i] / static_cast<double>(solutions.size());
+        }
+    }
+    POS::CAL::PosBlockT block{};
+    std::memcpy(block.adXyz, mean, sizeof block.adXyz);
+    POS::CAL::blockFromXyz(&block);
+    for (const Solution& s : solutions) {
+        const double d[3] = {s.xyz[0] - mean[0], s.xyz[1] - mean[1], s.xyz[2] - mean[2]};
+        const double n = block.adRotNorth[0] * d[0] + block.adRotNorth[1] * d[1] + block.adRotNorth[2] * d[2];
+        const double e = block.adRotEast[0] * d[0] + block.adRotEast[1] * d[1];
+        const double u = block.adRotUp[0] * d[0] + block.adRotUp[1] * d[1] + block.adRotUp[2] * d[2];
+        spread[0] += n * n;
+        spread[1] += e * e;
+        spread[2] += u * u;
+    }
+    for (int i = 0; i < 3; ++i) {
+        spread[i] = std::sqrt(spread[i] / static_cast<double>(solutions.size()));
+    }
+}
+
+class RealBaselineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kDir + "30400920.05o")) {
+            GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
+        }
+        m_rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
+        m_base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
+        alignToNominalTime(&m_rover.epochs);
+        alignToNominalTime(&m_base.epochs);
+        m_nav = PosTest::readRinexNav(kDir + "30400920.05n");
+        ASSERT_EQ(m_rover.epochs.size(), 120u);
+
+        POS::CAL::clearStations(&m_stations);
+        m_stations.aStation[0].lType = 1;
+        m_stations.aStation[0].lMode = OBS_CODE_DIFF;
+        std::memcpy(m_stations.aStation[0].pos.adXyz, kBase, sizeof kBase);
+        POS::CAL::blockFromXyz(&m_stations.aStation[0].pos);
+        m_store.init(false);
+        m_satellites.pOrbits = &m_table.data();
+        for (int16_t& h : m_satellites.asHealth) {
+            h = -1;
+        }
+    }
+
+    // Fits each satellite's ephemeris nearest the epoch when its orbit
+    // window does not cover the epoch.
+    void refreshOrbits(const POS_GPS_TIME& now)
+    {
+        POS::ORB::OrbitDataT& d = m_table.data();
+        const double t = now.getMilliseconds() * 0.001;
+        for (int prn = 1; prn <= 32; ++prn) {
+            const int16_t slot = d.asCurrent[prn];
+            if (slot >= 0 && std::fabs(d.aOrbits[slot].dCentreTime - t) < 600.0) {
+                continue;
+            }
+            const POS_SAT_EPHEMERIS* best = nullptr;
+            for (const POS_SAT_EPHEMERIS& e : m_nav) {
+                if (e.prn == prn && (best == nullptr || std::fabs(e.toe - t) < std::fabs(best->toe - t))) {
+                    best = &e;
+                }
+            }
+            POS::ORB::OrbitT orbit{};
+            if (best != nullptr && m_table.fitEphemeris(*best, now, &orbit) == 0) {
+                d.aOrbits[prn - 1] = orbit;
+                d.asCurrent[prn] = static_cast<int16_t>(prn - 1);
+                m_satellites.asHealth[prn - 1] = best->health;
+            }
+        }
+    }
+
+    // Both stations' epochs through the observation conversion, the
+    // geometry and the first processing step, repeated while the step
+    // re-establishes the rover; `beforeSolve` sees each epoch's stations.
+    std::vector<Solution> run(int32_t procMode, const std::function<void(POS::CTL::StationObsT*)>& beforeSolve)
+    {
+        CFlags flags;
+        m_control.setDefaults(0);
+        m_control.buildProcessingSteps(flags, 2, 2, procMode, 0);
+        EngineSettingsT settings;
+        m_control.getSettings(&settings);
+        EXPECT_EQ(settings.m_sStepCount, 1);
+        CPosKalman kalman;
+        CPosRes res;
+        CPosUpdate update;
+        POS::CAL::KalmanFilterT filter{};
+        EXPECT_EQ(kalman.initRow(0, &filter, m_control.usesTropoState(0)), 0);
+        res.initStats(0);
+        POS::CTL::SlotStateT slots[2];
+        POS::CTL::initSlotState(&slots[0]);
+        POS::CTL::initSlotState(&slots[1]);
+        std::vector<Solution> solutions;
+        size_t b = 0;
+        for (const POS_OBSERVATION& r : m_rover.epochs) {
+            while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
+                ++b;
+            }
+            if (b == m_base.epochs.size() || m_base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
+                continue;
+            }
+            POS::CTL::StationObsT obs[2];
+            POS::CTL::ObsFrameT frame;
+            POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
+            POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
+            refreshOrbits(r.time);
+            bool force = false;
+            int16_t rc = 0;
+            for (int repeat = 0; repeat <= 10; ++repeat) {
+                EXPECT_EQ(POS::CAL::updateGeometry(m_satellites, settings, &m_stations, obs, 2,
+                                                   settings.m_lCorrectionMode, force, false, 1, nullptr),
+                          0);
+                beforeSolve(obs);
+                BaselineInputT in{obs, &settings, &m_stations, &filter, nullptr, 0, 2, false, m_amb, nullptr, nullptr};
+                rc = update.solveBaseline(in, &settings.m_aSteps[0], 0, res, m_store, kalman.covarianceArea());
+                if (rc != POS_REESTABLISHED) {
+                    break;
+                }
+                force = true;
+            }
+            if (rc == 0 || rc == POS_HEIGHT_AIDED) {
+                CompInfoRecT record;
+                m_store.getRecord(&record, 2);
+                solutions.push_back({{record.adXyz[0], record.adXyz[1], record.adXyz[2]}});
+            }
+        }
+        return solutions;
+    }
+
+    PosTest::RinexObsFile m_rover, m_base;
+    std::vector<POS_SAT_EPHEMERIS> m_nav;
+    CProcControl m_control;
+    POS::CAL::EngineStationsT m_stations{};
+    CCompInfo m_store;
+    POS::ORB::OrbitTableC m_table;
+    POS::CAL::GeometrySatDataT m_satellites{};
+    AmbiguityContextT m_amb{};
+};
+
+TEST_F(RealBaselineTest, CodeDifferentialPositionsAgreeWithIndependentDgps)
+{
+    // The rover starts where a reset leaves it and finds its own position.
+    for (double& v : m_stations.aStation[1].pos.adXyz) {
+        v = 1.0;
+    }
+    POS::CAL::blockFromXyz(&m_stations.aStation[1].pos);
+    const std::vector<Solution> solutions = run(2, [](POS::CTL::StationObsT*) {});
+    EXPECT_EQ(m_stations.aStation[1].lMode, OBS_CODE_DIFF);
+    // The independent solution rejects no epoch; neither does the engine.
+    ASSERT_EQ(solutions.size(), 120u);
+    double mean[3], spread[3];
+    statistics(solutions, mean, spread);
+    for (int i = 0; i < 3; ++i) {
+        std::printf("code: ECEF axis %d mean %.4f (ref %.4f); NEU axis %d spread %.4f (ref %.4f)\n", i, mean[i],
+                    kRefMean[i], i, spread[i], kRefSpreadNeu[i]);
+        EXPECT_NEAR(mean[i], kRefMean[i], 0.15) << "axis " << i;
+        EXPECT_NEAR(spread[i], kRefSpreadNeu[i], 0.15) << "axis " << i;
+    }
+}
+
+TEST_F(RealBaselineTest, PhasePositionsWithAGivenAmbiguityTable)
+{
+    // The rover's position is known to the metre (its header position);
+    // the ambiguity table holds, per satellite and frequency, what a search
+    // would have fixed: formed once at the satellite's first epoch (and
+    // after each slip) from the static rover position.
+    std::memcpy(m_stations.aStation[1].pos.adXyz, m_rover.approxXyz, sizeof m_rover.approxXyz);
+    POS::CAL::blockFromXyz(&m_stations.aStation[1].pos);
+    m_stations.aStation[1].lMode = OBS_CODE_DIFF;
+    POS::CAL::FixedAmbOutputT table;
+    POS::CAL::resetAmbTable(&table, false);
+    table.bUsable = 1;
+    POS::CAL::SlipRecT slips[2];
+    POS::CAL::initSlipRec(&slips[0]);
+    POS::CAL::initSlipRec(&slips[1]);
+    m_amb = {&table, slips, nullptr, nullptr};
+    int nextSlot = 0;
+    int formed = 0;
+    const auto beforeSolve = [&](POS::CTL::StationObsT* obs) {
+        for (int s = 0; s < 2; ++s) {
+            if (POS::CAL::updateSlipRec(&slips[s], &obs[s])) {
+                POS::CAL::mergeSlipsIntoTable(slips[s], &table);
+            }
+        }
+        const POS::CAL::StationRecT& rover = m_stations.aStation[1];
+        for (int k = 0; k < 12; ++k) {
+            const POS::CTL::StationObsSatT& sR = obs[1].sat[k];
+            const POS::CAL::ChannelGeoT& gR = m_stations.aGeo[1][k];
+            if (sR.prn <= 0 || gR.cValid != 1) {
+                continue;
+            }
+            int r = -1;
+            for (int j = 0; j < 12; ++j) {
+                if (obs[0].sat[j].prn == sR.prn && m_stations.aGeo[0][j].cValid == 1) {
+                    r = j;
+                }
+            }
+            if (r < 0) {
+                continue;
+            }
+            const POS::CTL::StationObsSatT& sS = obs[0].sat[r];
+            const POS::CAL::ChannelGeoT& gS = m_stations.aGeo[0][r];
+            double toReference = 0.0; // range change from the stored to the static rover position
+            for (int i = 0; i < 3; ++i) {
+                toReference += gR.adLos[i] * (kStaticRover[i] - rover.pos.adXyz[i]);
+            }
+            for (int f = 0; f < 2; ++f) {
+                const bool phase = (sR.flags[f] & POS::CTL::SO_SLOT_PHASE) && (sS.flags[f] & POS::CTL::SO_SLOT_PHASE);
+                int8_t& slot = table.acSlot[f][sR.prn - 1];
+                if (!phase || (slot >= 0 && (table.aulFlags[slot] & POS::CAL::AMB_VALUE))) {
+                    continue;
+                }
+                if (slot < 0) {
+                    slot = static_cast<int8_t>(nextSlot++);
+                }
+                const double lambda = f == 0 ? 0.1902936727983649 : 0.2442102134245683;
+                table.adValue[slot] = sR.phase[f] + gR.adCorrCycles[f] - sS.phase[f] - gS.adCorrCycles[f] -
+                                      (gR.dRange + toReference - gS.dRange) / lambda;
+                table.aulFlags[slot] = POS::CAL::AMB_VALUE | POS::CAL::AMB_IN_USE;
+                ++formed;
+            }
+        }
+        for (int s = 0; s < 2; ++s) {
+            POS::CAL::clearPendingSlips(&slips[s], obs[s]);
+        }
+    };
+    const std::vector<Solution> solutions = run(3, beforeSolve);
+    ASSERT_GE(solutions.size(), 114u);
+    double mean[3], spread[3];
+    statistics(solutions, mean, spread);
+    for (int i = 0; i < 3; ++i) {
+        std::printf("phase: ECEF axis %d mean %.4f (ref %.4f); NEU axis %d spread %.4f\n", i, mean[i], kFixedMean[i], i,
+                    spread[i]);
+        EXPECT_NEAR(mean[i], kFixedMean[i], 0.02) << "axis " << i;
+        EXPECT_LT(spread[i], 0.015) << "axis " << i;
+    }
+    EXPECT_LT(formed, 60); // once per satellite and frequency, not every epoch
+}
+
+} // namespace
