@@ -1,0 +1,50 @@
+#pragma once
+// One of the three network ports: a byte port whose reading and writing go
+// to a TCP/IP server or client, chosen by its configuration. The port owns
+// the server (with its reading task) or the client and drives their life
+// cycle as components of its container.
+#include "Bss/Bss_Bio/BSS_BIO_InBetweenPortBase.h"
+#include "Bss/Bss_Net/BSS_NET_NetTypes.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+
+namespace BSS::NET {
+
+class NetPortControllerC;
+class NetPortTaskC;
+
+class NetPortC : public BSS::BIO::InBetweenPortBaseC, public BSS::TSK::SysComponentContainerC {
+public:
+    static constexpr unsigned char TASK_ID_BASE = 32;
+
+    explicit NetPortC(unsigned char portNumber);
+    ~NetPortC() override;
+
+    virtual bool isOnline();
+    virtual BSS::TSK::SubjectC* getOnlineSubject() { return &m_onlineSubject; }
+
+    void connect(NetPortControllerC& controller);
+    void disconnect(NetPortControllerC& controller);
+    long setConfig(const NetPortCfgT& config);
+    unsigned char getMode();
+    unsigned char getOnlineState();
+    long connectTcpIp();
+    long disconnectTcpIp();
+    unsigned char getPortNumber() const { return m_uiNetPortNumber; }
+
+private:
+    // Leaves server or client mode: the controller entry is cleared and the
+    // server, its task or the client are stopped and deleted.
+    void tearDown();
+    void releaseParts();
+
+    unsigned char m_uiNetPortNumber;
+    NetPortControllerC* m_controller = nullptr;
+    BSS::TSK::MutexC m_mutex;
+    BssNetPort m_entry;
+    NetPortTaskC* m_task = nullptr;
+    BSS::TSK::SubjectC m_onlineSubject;
+};
+
+} // namespace BSS::NET

@@ -1,0 +1,44 @@
+#pragma once
+// Keeps the table of the three network ports, their configurations and the
+// network interfaces that are up; starts, stops and reconnects ports when
+// configurations or interfaces change. Its callers serialise their calls.
+#include "Bss/Bss_Net/BSS_NET_NetTypes.h"
+
+namespace BSS::NET {
+
+class NetPortControllerC {
+public:
+    static constexpr unsigned PORT_COUNT = 3;
+
+    NetPortControllerC() = default;
+
+    long attachNetPort(BssNetPort* entry, unsigned short index);
+    long removeNetPort(unsigned short index);
+    long setNetPortConfig(const NetPortCfgT& config, unsigned char index);
+    long updateNetPorts(const NetPortCfgT& config, unsigned char index);
+    void checkHasRelevantNetConfigSetsChanged(const NetPortCfgT& config, unsigned char index);
+    long getPortStatus(unsigned short index, PortStatus& status);
+    long connectNetPort(unsigned char index);
+    long disconnectNetPort(unsigned char index);
+    long connectNetInterface(unsigned char bit);
+    long disconnectNetInterface(unsigned char bit);
+    bool isNetInterfaceConnected(unsigned char bit) const { return (m_interfaces & bit) != 0; }
+    void disableNetController() { m_enabled = false; }
+
+private:
+    // Prepares and starts a server's port: RC_OK, or RC_NOTOK when it could
+    // not be prepared.
+    static long startServer(NetTcpIpServerC& server);
+
+    struct PortT {
+        BssNetPort entry;
+        NetPortCfgT config;
+        bool notConfiguredYet = true;
+        bool configChanged = false;
+    };
+    PortT m_ports[PORT_COUNT];
+    bool m_enabled = true;
+    unsigned char m_interfaces = 0;
+};
+
+} // namespace BSS::NET

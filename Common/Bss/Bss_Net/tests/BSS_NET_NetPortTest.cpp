@@ -1,0 +1,336 @@
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
+#include "Bss/Bss_Net/BSS_NET_EthController.h"
+#include "Bss/Bss_Net/BSS_NET_NetPort.h"
+#include "Bss/Bss_Net/BSS_NET_NetPortController.h"
+#include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "NetTestPeers.h"
+#include "../../Bss_Tsk/tests/TestTaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace BSS::NET;
+using namespace BSS::NET::TEST;
+using CPI::RC_NA;
+using CPI::RC_NOTOK;
+using CPI::RC_OK;
+
+namespace {
+
+constexpr NotificationT SETTING_UP{0, 3};
+constexpr NotificationT ONLINE{1, 1};
+constexpr NotificationT OFFLINE{0, 0};
+constexpr NotificationT LEFT_SETTING_UP{0, 0x80000003};
+
+NetPortCfgT serverConfig(uint16_t port)
+{
+    NetPortCfgT cfg;
+    cfg.mode = NETPORT_SERVER;
+    cfg.server.netInterfType = NETIF_ETHERNET;
+    cfg.server.localPort = port;
+    return cfg;
+}
+
+NetPortCfgT clientConfig(uint16_t port)
+{
+    NetPortCfgT cfg;
+    cfg.mode = NETPORT_CLIENT;
+    cfg.client.remoteAddress = htonl(INADDR_LOOPBACK);
+    cfg.client.remotePort = port;
+    return cfg;
+}
+
+// A port connected to its controller, with the "tcp-ip" log written to a
+// file of its own, started as the firmware core starts it.
+class NetPortFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        char pattern[] = "/tmp/netportXXXXXX";
+        m_dir = ::mkdtemp(pattern);
+        m_logFile = m_dir + "/tcp-ip.txt";
+        BSS::DBG::DbgLogMgrC::addFile("tcp-ip", m_logFile.c_str());
+        m_port.connect(m_controller);
+        m_recorder.attach(m_port.getOnlineSubject());
+    }
+    void TearDown() override
+    {
+        stopPort();
+        m_recorder.detach();
+        BSS::DBG::DbgLogMgrC::removeFile("tcp-ip");
+        std::filesystem::remove_all(m_dir);
+    }
+    void startPort()
+    {
+        m_port.init(BSS::TSK::StartModeT{});
+        m_port.start(BSS::TSK::StartModeT{});
+    }
+    void stopPort()
+    {
+        if (m_port.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
+            m_port.stop(BSS::TSK::StopModeT{});
+            m_port.waitForStop(5000);
+            m_port.cleanup(BSS::TSK::StopModeT{});
+        }
+    }
+    std::string log()
+    {
+        std::ifstream in(m_logFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string m_dir;
+    std::string m_logFile;
+    NetPortControllerC m_controller;
+    NetPortC m_port{1};
+    NotificationRecorderT m_recorder;
+};
+
+TEST_F(NetPortFixture, ServerAcceptsALoopbackClientCarriesItsBytesAndListensAgainWhenItLeaves)
+{
+    const uint16_t tcpPort = PeerSocketT::freePort();
+    ASSERT_EQ(m_port.setConfig(serverConfig(tcpPort)), RC_OK);
+    ByteReaderT reader;
+    m_port.attach(&reader);
+    startPort();
+
+    PortStatus before;
+    ASSERT_EQ(m_controller.getPortStatus(0, before), RC_OK);
+    EXPECT_EQ(before.tcpPort, tcpPort);
+    EXPECT_STREQ(before.remoteAddress, "");
+    EXPECT_EQ(before.timeConnected.getWeek(), 0);
+    EXPECT_EQ(before.timeConnected.getMilliseconds(), 0u);
+    EXPECT_EQ(m_port.write(reinterpret_cast<const unsigned char*>("x"), 1), RC_NA) << "no client yet";
+
+    PeerSocketT client = PeerSocketT::connectTo(tcpPort);
+    ASSERT_TRUE(client.isOpen());
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE));
+    EXPECT_TRUE(m_port.isOnline());
+    EXPECT_EQ(m_port.getOnlineState(), 1);
+
+    ASSERT_TRUE(client.send("user secret\r\n"));
+    EXPECT_TRUE(reader.waitFor("user secret\r\n")) << reader.text();
+    ASSERT_EQ(m_port.write(reinterpret_cast<const unsigned char*>("answer"), 6), RC_OK);
+    EXPECT_EQ(client.receive(6), "answer");
+
+    PortStatus status;
+    ASSERT_EQ(m_controller.getPortStatus(0, status), RC_OK);
+    EXPECT_STREQ(status.remoteAddress, "127.0.0.1");
+    EXPECT_EQ(status.bytesReceived, 13u);
+    EXPECT_EQ(status.bytesSent, 6u);
+
+    client.close();
+    ASSERT_TRUE(m_recorder.waitFor(OFFLINE));
+    EXPECT_FALSE(m_port.isOnline());
+    EXPECT_EQ(m_port.getOnlineState(), 0);
+
+    // The server listens again: the next client is taken as the first was.
+    PeerSocketT second = PeerSocketT::connectTo(tcpPort);
+    ASSERT_TRUE(second.isOpen());
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE, 2));
+    ASSERT_TRUE(second.send("again"));
+    EXPECT_TRUE(reader.waitFor("user secret\r\nagain")) << reader.text();
+    m_port.detach(&reader);
+    stopPort();
+
+    EXPECT_EQ(m_recorder.seen(), (std::vector<NotificationT>{ONLINE, OFFLINE, ONLINE, OFFLINE}));
+    const std::string text = log();
+    EXPECT_NE(text.find("Server: new connection established\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Server: read 13 bytes\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Server: remote shutdown\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << "received bytes must not reach the log";
+}
+
+TEST_F(NetPortFixture, ServerRefusesClientsOutsideItsAddressRanges)
+{
+    const uint16_t tcpPort = PeerSocketT::freePort();
+    NetPortCfgT cfg = serverConfig(tcpPort);
+    cfg.server.ranges[0] = {inet_addr("10.0.0.1"), inet_addr("10.0.0.9")};
+    ASSERT_EQ(m_port.setConfig(cfg), RC_OK);
+    startPort();
+
+    PeerSocketT client = PeerSocketT::connectTo(tcpPort);
+    ASSERT_TRUE(client.isOpen());
+    // The server closes a refused connection without reporting it online.
+    EXPECT_EQ(client.receive(1), "");
+    stopPort();
+    EXPECT_TRUE(m_recorder.seen().empty());
+    EXPECT_NE(log().find("Server: connection from 127.0.0.1 refused\n"), std::string::npos) << log();
+}
+
+TEST_F(NetPortFixture, ClientConnectsReconnectsAfterTheListenerRestartsAndReportsEachState)
+{
+    PeerSocketT listener = PeerSocketT::listenOn(0);
+    ASSERT_TRUE(listener.isOpen());
+    const uint16_t tcpPort = listener.localPort();
+    ASSERT_EQ(m_port.setConfig(clientConfig(tcpPort)), RC_OK);
+    ByteReaderT reader;
+    m_port.attach(&reader);
+    startPort();
+    EXPECT_EQ(m_port.write(reinterpret_cast<const unsigned char*>("lost"), 4), RC_OK) << "not online: nothing sent";
+
+    ASSERT_EQ(m_port.connectTcpIp(), RC_OK);
+    PeerSocketT server = listener.accept();
+    ASSERT_TRUE(server.isOpen());
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE));
+    EXPECT_EQ(m_port.getOnlineState(), 1);
+
+    ASSERT_TRUE(server.send("from server"));
+    EXPECT_TRUE(reader.waitFor("from server")) << reader.text();
+    ASSERT_EQ(m_port.write(reinterpret_cast<const unsigned char*>("from port"), 9), RC_OK);
+    EXPECT_EQ(server.receive(9), "from port");
+    PortStatus status;
+    ASSERT_EQ(m_controller.getPortStatus(0, status), RC_OK);
+    EXPECT_EQ(status.tcpPort, tcpPort);
+    EXPECT_STREQ(status.remoteAddress, "127.0.0.1");
+    EXPECT_EQ(status.bytesReceived, 11u);
+    EXPECT_EQ(status.bytesSent, 9u);
+
+    // The listener goes away with the connection: the client keeps trying.
+    server.close();
+    listener.close();
+    const size_t seenBefore = m_recorder.seen().size();
+    ASSERT_TRUE(m_recorder.waitFor(SETTING_UP, seenBefore));
+    listener = PeerSocketT::listenOn(tcpPort);
+    ASSERT_TRUE(listener.isOpen());
+    server = listener.accept();
+    ASSERT_TRUE(server.isOpen());
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE, seenBefore));
+    ASSERT_TRUE(server.send("back"));
+    EXPECT_TRUE(reader.waitFor("from serverback")) << reader.text();
+
+    ASSERT_EQ(m_port.disconnectTcpIp(), RC_OK);
+    EXPECT_EQ(server.receive(1), "") << "the connection is closed";
+    m_port.detach(&reader);
+    stopPort();
+    EXPECT_EQ(m_port.getOnlineState(), 0);
+
+    // setting up, online; lost: offline, setting up, then any failed
+    // attempts (left setting up, setting up again); online; disconnected.
+    const std::vector<NotificationT> seen = m_recorder.seen();
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(seen[0], SETTING_UP);
+    EXPECT_EQ(seen[1], ONLINE);
+    EXPECT_EQ(seen[2], OFFLINE);
+    EXPECT_EQ(seen[3], SETTING_UP);
+    size_t i = 4;
+    while (i + 1 < seen.size() && seen[i] == LEFT_SETTING_UP) {
+        EXPECT_EQ(seen[i + 1], SETTING_UP);
+        i += 2;
+    }
+    EXPECT_EQ(std::vector<NotificationT>(seen.begin() + long(i), seen.end()),
+              (std::vector<NotificationT>{ONLINE, OFFLINE}));
+
+    const std::string text = log();
+    const size_t first = text.find("Client state-change: 0 -> 1\n");
+    const size_t second = text.find("Client state-change: 1 -> 2\n");
+    const size_t lost = text.find("Client state-change: 2 -> 1\n");
+    EXPECT_LT(first, second) << text;
+    EXPECT_LT(second, lost) << text;
+    EXPECT_NE(text.find("Client state-change: 2 -> 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("client connection established\n"), std::string::npos) << text;
+}
+
+TEST_F(NetPortFixture, ClientRetriesARefusedConnectionUntilDisconnected)
+{
+    const uint16_t tcpPort = PeerSocketT::freePort();
+    ASSERT_EQ(m_port.setConfig(clientConfig(tcpPort)), RC_OK);
+    startPort();
+    ASSERT_EQ(m_port.connectTcpIp(), RC_OK);
+    ASSERT_TRUE(m_recorder.waitFor(LEFT_SETTING_UP));
+    EXPECT_EQ(m_port.getOnlineState(), 3);
+    ASSERT_EQ(m_port.disconnectTcpIp(), RC_OK);
+    stopPort(); // works off the queued disconnect first
+    const std::vector<NotificationT> seen = m_recorder.seen();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), SETTING_UP);
+    EXPECT_EQ(seen.back(), LEFT_SETTING_UP);
+    EXPECT_EQ(m_port.getOnlineState(), 0);
+}
+
+TEST_F(NetPortFixture, ModeChangesAndOperationsThatDoNotFitTheMode)
+{
+    const uint16_t tcpPort = PeerSocketT::freePort();
+    EXPECT_EQ(m_port.disconnectTcpIp(), RC_NA) << "no mode";
+    EXPECT_EQ(m_port.connectTcpIp(), RC_NA);
+    PortStatus status;
+    EXPECT_EQ(m_controller.getPortStatus(0, status), RC_NA);
+
+    ASSERT_EQ(m_port.setConfig(serverConfig(tcpPort)), RC_OK);
+    EXPECT_EQ(m_port.getMode(), NETPORT_SERVER);
+    EXPECT_EQ(m_port.connectTcpIp(), RC_NA) << "a server does not connect";
+
+    // Server to client: the entry is cleared and the client configuration
+    // is taken as a first configuration.
+    ASSERT_EQ(m_port.setConfig(clientConfig(4711)), RC_OK);
+    EXPECT_EQ(m_port.getMode(), NETPORT_CLIENT);
+    ASSERT_EQ(m_controller.getPortStatus(0, status), RC_OK);
+    EXPECT_EQ(status.tcpPort, 4711);
+
+    NetPortCfgT none;
+    ASSERT_EQ(m_port.setConfig(none), RC_OK);
+    EXPECT_EQ(m_port.getMode(), NETPORT_NONE);
+    EXPECT_FALSE(m_port.isOnline());
+    EXPECT_EQ(m_controller.getPortStatus(0, status), RC_NA);
+}
+
+TEST(NetPortController, IndexesInterfacesAndEthernetSetUp)
+{
+    NetPortControllerC controller;
+    BssNetPort entry;
+    NetPortCfgT cfg;
+    PortStatus status;
+    EXPECT_EQ(controller.attachNetPort(&entry, 3), RC_NOTOK);
+    EXPECT_EQ(controller.removeNetPort(3), RC_NOTOK);
+    EXPECT_EQ(controller.updateNetPorts(cfg, 3), RC_NOTOK);
+    EXPECT_EQ(controller.setNetPortConfig(cfg, 3), RC_NA);
+    EXPECT_EQ(controller.getPortStatus(3, status), RC_NA);
+    EXPECT_EQ(controller.connectNetPort(0), RC_NOTOK) << "no server or client";
+    EXPECT_EQ(controller.disconnectNetPort(0), RC_NOTOK);
+
+    EXPECT_EQ(controller.connectNetInterface(NETIF_ETHERNET), RC_OK);
+    EXPECT_EQ(controller.connectNetInterface(NETIF_ETHERNET), RC_OK);
+    EXPECT_TRUE(controller.isNetInterfaceConnected(NETIF_ETHERNET));
+    EXPECT_FALSE(controller.isNetInterfaceConnected(NETIF_PPP));
+
+    EthControllerC ethernet;
+    ethernet.connect(controller);
+    PortConfig ip{inet_addr("192.168.0.2"), inet_addr("192.168.0.1"), inet_addr("255.255.255.0")};
+    EXPECT_EQ(ethernet.setEthPortConfig(ip), RC_NOTOK);
+    EXPECT_FALSE(controller.isNetInterfaceConnected(NETIF_ETHERNET));
+}
+
+TEST(NetPortPseudoDevice, ForwardsToItsPortAndAutoConnectsOnlyAClient)
+{
+    CDV::NET::NetPortPseudoDeviceC without(nullptr);
+    EXPECT_EQ(without.connect(), RC_NA);
+    EXPECT_EQ(without.disconnect(), RC_NA);
+    EXPECT_FALSE(without.isOnline());
+    EXPECT_EQ(without.getOnlineState(), 0);
+    EXPECT_EQ(without.getOnlineSubject(), nullptr);
+    EXPECT_EQ(without.getMode(), 0);
+
+    BSS::TSK::TEST::ensureTaskManager();
+    NetPortControllerC controller;
+    NetPortC port(2);
+    port.connect(controller);
+    CDV::NET::NetPortPseudoDeviceC device(&port);
+    device.setClientAutoConnect(true);
+    EXPECT_EQ(device.getOnlineSubject(), port.getOnlineSubject());
+    EXPECT_FALSE(device.isAlwaysOnline());
+    ASSERT_EQ(port.setConfig(serverConfig(PeerSocketT::freePort())), RC_OK);
+    EXPECT_FALSE(device.hasAutoConnect()) << "a server never auto-connects";
+    ASSERT_EQ(port.setConfig(clientConfig(4711)), RC_OK);
+    EXPECT_TRUE(device.hasAutoConnect());
+    EXPECT_EQ(device.getMode(), NETPORT_CLIENT);
+}
+
+} // namespace
