@@ -1,0 +1,215 @@
+#include "Bss/Bss_Bio/BSS_BIO_ReadConsumer.h"
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "os/SerialDevice.h"
+#include "../../Bss_Tsk/tests/TestTaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace BSS::HAL;
+
+namespace {
+
+constexpr unsigned char PORT_NO = 3;
+
+// The far end of a pseudo-terminal pair; the port opens the near end.
+class PtyT {
+public:
+    PtyT()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0) {
+            m_slave = ::ptsname(m_master);
+        }
+        // Raw at the far end as well, so bytes pass unchanged both ways.
+        termios tio{};
+        ::tcgetattr(m_master, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_master, TCSANOW, &tio);
+    }
+    ~PtyT() { ::close(m_master); }
+    const std::string& slave() const { return m_slave; }
+    // The line settings of the pair (the near end's, which the port set).
+    termios settings() const
+    {
+        termios tio{};
+        ::tcgetattr(m_master, &tio);
+        return tio;
+    }
+    void send(const std::string& text) { ASSERT_EQ(::write(m_master, text.data(), text.size()), ssize_t(text.size())); }
+    std::string receive(size_t count)
+    {
+        std::string text;
+        pollfd entry{m_master, POLLIN, 0};
+        while (text.size() < count && ::poll(&entry, 1, 10000) == 1) {
+            char buffer[64];
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            text.append(buffer, size_t(n));
+        }
+        return text;
+    }
+
+private:
+    int m_master = -1;
+    std::string m_slave;
+};
+
+class LineReaderC : public BSS::BIO::ReadConsumerC {
+public:
+    LineReaderC() : ReadConsumerC(BSS::BIO::ReadLimitsC(-1, '\r')) {}
+    void procReadData(const unsigned char* data, unsigned short length) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_text.append(reinterpret_cast<const char*>(data), length);
+        m_cv.notify_all();
+    }
+    bool waitFor(const std::string& text)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_text == text; });
+    }
+    std::string text()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_text;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::string m_text;
+};
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        ASSERT_FALSE(m_pty.slave().empty()) << "no pseudo-terminal available";
+        ExtRS232PortC::setDevicePath(PORT_NO, m_pty.slave());
+    }
+    void TearDown() override { ExtRS232PortC::setDevicePath(PORT_NO, ""); }
+
+    PtyT m_pty;
+};
+
+TEST_F(SerialPortTest, DeliversAndSendsBytesWithTheConfiguredLineSettings)
+{
+    ExtRS232PortC port(PORT_NO);
+    EXPECT_EQ(port.getDeviceName(), "\\\\.\\COM3");
+    // A pseudo-terminal keeps 8 data bits without parity whatever it is
+    // told, so only the settings it keeps are checked on it.
+    ASSERT_EQ(port.configure(9600, 8, 0, 2), CPI::RC_OK);
+    ReaderTaskC reader(PORT_NO + 1, &port);
+    LineReaderC lines;
+    reader.attach(&lines);
+    reader.start(BSS::TSK::StartModeT{});
+    ASSERT_TRUE(port.getHandle()->isOpen()) << port.getDeviceError();
+
+    const termios tio = m_pty.settings();
+    EXPECT_EQ(::cfgetospeed(&tio), speed_t(B9600));
+    EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_FALSE(tio.c_cflag & PARENB);
+    EXPECT_TRUE(tio.c_cflag & CSTOPB);
+    EXPECT_FALSE(tio.c_cflag & CRTSCTS);
+    EXPECT_FALSE(tio.c_lflag & ICANON) << "raw transfer";
+
+    m_pty.send("$GPGGA,1\r$GPGGA,2\r");
+    EXPECT_TRUE(lines.waitFor("$GPGGA,1\r$GPGGA,2\r")) << lines.text();
+    ASSERT_EQ(port.write(reinterpret_cast<const unsigned char*>("to device"), 9), CPI::RC_OK);
+    EXPECT_EQ(m_pty.receive(9), "to device");
+
+    // A setting changed on the open port reopens it with the new value.
+    ASSERT_EQ(port.setBaudRate(38400), CPI::RC_OK);
+    EXPECT_EQ(port.getBaudRate(), 38400ul);
+    const termios changed = m_pty.settings();
+    EXPECT_EQ(::cfgetospeed(&changed), speed_t(B38400));
+    m_pty.send("after\r");
+    EXPECT_TRUE(lines.waitFor("$GPGGA,1\r$GPGGA,2\rafter\r")) << lines.text();
+
+    reader.detach(&lines);
+    EXPECT_FALSE(port.getHandle()->isOpen()) << "the last consumer closed the port";
+    reader.stop(BSS::TSK::StopModeT{});
+    reader.waitForStop(3000);
+    reader.cleanup(BSS::TSK::StopModeT{});
+}
+
+TEST_F(SerialPortTest, ParityOptionsFollowTheEnabledFlag)
+{
+    ExtRS232PortC port(PORT_NO);
+    ASSERT_EQ(port.setOptParityOdd(true), CPI::RC_OK);
+    EXPECT_EQ(port.getParity(), 0) << "odd without parity enabled changes nothing";
+    ASSERT_EQ(port.setOptParityEnabled(true), CPI::RC_OK);
+    ASSERT_EQ(port.setOptParityOdd(false), CPI::RC_OK);
+    EXPECT_EQ(port.getParity(), 2) << "even";
+    ASSERT_EQ(port.setOptParityOdd(true), CPI::RC_OK);
+    EXPECT_EQ(port.getParity(), 1);
+    ASSERT_EQ(port.configure(4800, 7, 0, 0), CPI::RC_OK);
+    ASSERT_EQ(port.setOptParityOdd(true), CPI::RC_OK);
+    EXPECT_EQ(port.getParity(), 0) << "configure without parity disables it";
+
+    // Modem lines reach the device when it is reopened.
+    ASSERT_EQ(port.resetOptions(), CPI::RC_OK);
+    ASSERT_EQ(port.open(), CPI::RC_OK) << port.getDeviceError();
+    EXPECT_FALSE(m_pty.settings().c_cflag & CRTSCTS);
+    ASSERT_EQ(port.setOptLocal(false), CPI::RC_OK) << port.getDeviceError();
+    EXPECT_TRUE(m_pty.settings().c_cflag & CRTSCTS) << "modem lines used";
+    port.close();
+}
+
+TEST_F(SerialPortTest, OpenIsCountedAndAClosedPortRefusesWrites)
+{
+    ExtRS232PortC port(PORT_NO);
+    const auto* bytes = reinterpret_cast<const unsigned char*>("x");
+    EXPECT_EQ(port.write(bytes, 1), RC_PORT_DEVICE) << "not open";
+    ASSERT_EQ(port.open(), CPI::RC_OK);
+    ASSERT_EQ(port.open(), CPI::RC_OK);
+    port.close();
+    EXPECT_EQ(port.write(bytes, 1), CPI::RC_OK) << "still open after one close";
+    port.close();
+    EXPECT_EQ(port.write(bytes, 1), RC_PORT_DEVICE);
+}
+
+TEST_F(SerialPortTest, MissingDevicesAreReportedWithTheirReason)
+{
+    ExtRS232PortC unmapped(7);
+    EXPECT_EQ(unmapped.open(), RC_PORT_DEVICE);
+    EXPECT_NE(unmapped.getDeviceError().find("no device set"), std::string::npos) << unmapped.getDeviceError();
+    unmapped.close();
+
+    ExtRS232PortC missing("/dev/no-such-serial-device", ExtRS232PortC::SERVER_TASK_ID);
+    EXPECT_EQ(missing.open(), RC_PORT_DEVICE);
+    EXPECT_NE(missing.getDeviceError().find("/dev/no-such-serial-device"), std::string::npos);
+    missing.close();
+
+    ExtRS232PortC notATty("/dev/null", ExtRS232PortC::SERVER_TASK_ID);
+    EXPECT_EQ(notATty.open(), RC_PORT_DEVICE);
+    EXPECT_NE(notATty.getDeviceError().find("not a serial device"), std::string::npos);
+    notATty.close();
+}
+
+TEST_F(SerialPortTest, ModemLinesAndPowerAreNotOffered)
+{
+    ExtRS232PortC port(PORT_NO);
+    bool value = false;
+    EXPECT_EQ(port.getCTS(&value), RC_PORT_STATE);
+    EXPECT_EQ(port.getPowerOut(&value), RC_PORT_STATE);
+    EXPECT_EQ(port.setRTS(true), RC_PORT_SETTING);
+    EXPECT_EQ(port.setDTR(true), RC_PORT_SETTING);
+}
+
+} // namespace
