@@ -34,9 +34,19 @@ constexpr double L2_IONO_FACTOR = 1.6469444444444443;
 constexpr double INVERSE_LAMBDA1 = 5.255035468570727;
 constexpr double INVERSE_LAMBDA2 = 4.09483283265251341;
 
+// Antenna of a station: name and phase-centre model (flags bit 0: offsets).
+struct StationAntennaT {
+    char acName[31];
+    EngineAntennaT model;
+};
+
 struct StationRecT {
     int32_t lType; // 1 known coordinates
     int32_t lMode; // 0 position unknown, else the observation type that established it
+    uint8_t aucReserved[25];
+    StationAntennaT antenna;
+    uint32_t ulReserved;
+    uint8_t cReserved;
     uint8_t aucStationData[18];
     double adAntOffset[3]; // north, east, up (m)
     int32_t lApplyOffset;
@@ -93,6 +103,7 @@ struct AreaCorrectionT {
     uint8_t cPresent;
     int32_t lEnabled;
     double dRefTime;
+    double adOffset[3];
     uint16_t usCount;
     AreaEntryT aEntry[POS_STA_OBS_SATS];
 };
