@@ -23,19 +23,6 @@ namespace {
 constexpr double kRadiusMismatch = 0.001;
 constexpr double kCircleTolerance = 0.0001;
 
-double Normalized(double angle)
-{
-    GMP_NormalizeAngle(angle);
-    return angle;
-}
-
-double DirectionTo(const Point3DC& from, const Point3DC& to)
-{
-    double direction = 0.0;
-    GMP_RectToPolar(&to, &from, &direction, nullptr);
-    return direction;
-}
-
 } // namespace
 
 struct CircularArcC::DataC {

@@ -45,6 +45,24 @@ int32_t RefineLineTransition(Point3DC& point, const LineC& line, const CurveC& e
 
 } // namespace
 
+double Normalized(double angle)
+{
+    GMP_NormalizeAngle(angle);
+    return angle;
+}
+
+double DirectionTo(const Point3DC& from, const Point3DC& to)
+{
+    double direction = 0.0;
+    GMP_RectToPolar(&to, &from, &direction, nullptr);
+    return direction;
+}
+
+int32_t CheckEnd(const Point3DC& computed, const Point3DC& given, double tolerance)
+{
+    return GMP_RectToPolar(&computed, &given, nullptr, nullptr) < tolerance ? S_OK : GMP_E_ELEMENT_INCONSISTENT;
+}
+
 int32_t CheckExtension(double s, double extent, CurveC::SegmentExtension extension, bool straightOnes)
 {
     bool checkStart = false;
@@ -98,6 +116,28 @@ int32_t CheckProbe(bool empty, bool computable, bool compatible, const Point3DC&
         return E_INVALIDARG;
     }
     return S_OK;
+}
+
+int32_t CheckDistanceProbe(bool empty, bool computable, bool compatible, GeometryC::Dimension dimension,
+                           const Point3DC& point)
+{
+    if (!empty && computable && compatible && dimension != GeometryC::eDim2D) {
+        return E_NOTIMPL;
+    }
+    return CheckProbe(empty, computable, compatible, point);
+}
+
+int32_t SetDirectedLine(const Point3DC& start, double direction, double length,
+                        const RefCountPtrC<SpatialReferenceC>& reference, LineC& out)
+{
+    Point3DC end(start);
+    GMP_Traverse(end, &start, direction, length, 0.0);
+    out.SetSpatialReference(reference);
+    int32_t result = out.SetFromPoint(start);
+    if (Failed(result) || Failed(result = out.SetToPoint(end))) {
+        return result;
+    }
+    return out.SetSpatialReference(reference);
 }
 
 bool IsRotationAboutZ(const RotationC& rotation)

@@ -1,7 +1,8 @@
 #pragma once
 // Checks and iterations shared by the curve elements: the station range rule
-// of the extension modes, the validation of a probe point, the transform
-// preconditions and the line intersection of the transition curves.
+// of the extension modes, the validation of a probe point, normals and
+// tangents as lines, the transform preconditions and the line intersection
+// of the transition curves.
 
 #include "GMP_Curve.h"
 
@@ -24,6 +25,14 @@ constexpr double kStationTolerance = 0.0002;
 // Stands for a station that an intersection did not write.
 constexpr double kNoStation = 1e50;
 
+// The angle brought into [0, 2 pi).
+double Normalized(double angle);
+// Direction of the line from `from` to `to`.
+double DirectionTo(const Point3DC& from, const Point3DC& to);
+// A construction whose far end misses the given point by the tolerance or
+// more is refused with GMP_E_ELEMENT_INCONSISTENT.
+int32_t CheckEnd(const Point3DC& computed, const Point3DC& given, double tolerance);
+
 // The range rule of the extension modes for a station s on an element of
 // extent L. The straight line treats 1 to 3 like 4 to 6; the curved elements
 // answer 1 to 3 with E_NOTIMPL (straightOnes false).
@@ -31,6 +40,14 @@ int32_t CheckExtension(double s, double extent, CurveC::SegmentExtension extensi
 
 // The validation every projection starts with, in its order.
 int32_t CheckProbe(bool empty, bool computable, bool compatible, const Point3DC& point);
+// The same for a closest distance, which is known in the plan only.
+int32_t CheckDistanceProbe(bool empty, bool computable, bool compatible, GeometryC::Dimension dimension,
+                           const Point3DC& point);
+
+// Makes `out` the line of `length` from `start` in `direction`, in the
+// reference given: the normals and tangents of the elements.
+int32_t SetDirectedLine(const Point3DC& start, double direction, double length,
+                        const RefCountPtrC<SpatialReferenceC>& reference, LineC& out);
 
 // Only rotations about the vertical axis keep a plan element plane.
 bool IsRotationAboutZ(const RotationC& rotation);

@@ -305,21 +305,16 @@ int32_t LineC::Intersect(const CurveC& other, Point3DCollectionC& points, Segmen
     if (const auto* arc = dynamic_cast<const CircularArcC*>(&other); arc != nullptr && type == eCircularArc) {
         return IntersectCircle(*arc, extension, points, station);
     }
-    if (const auto* clothoid = dynamic_cast<const ClothoidC*>(&other); clothoid != nullptr && type == eClothoid) {
-        ClothoidC copy(*clothoid);
+    // A transition element is derived on a copy, the caller's stays as it is.
+    const auto transition = [&](auto copy) {
         const int32_t result = copy.Create();
-        if (Failed(result)) {
-            return result;
-        }
-        return IntersectTransition(copy, *copy.GetPIPoint(), extension, points, station);
+        return Failed(result) ? result : IntersectTransition(copy, *copy.GetPIPoint(), extension, points, station);
+    };
+    if (const auto* clothoid = dynamic_cast<const ClothoidC*>(&other); clothoid != nullptr && type == eClothoid) {
+        return transition(*clothoid);
     }
     if (const auto* cubic = dynamic_cast<const Parabola3C*>(&other); cubic != nullptr && type == eParabola3) {
-        Parabola3C copy(*cubic);
-        const int32_t result = copy.Create();
-        if (Failed(result)) {
-            return result;
-        }
-        return IntersectTransition(copy, *copy.GetPIPoint(), extension, points, station);
+        return transition(*cubic);
     }
     if (const auto* curve = dynamic_cast<const MultipointCurveC*>(&other);
         curve != nullptr && type == eMultipointCurve) {

@@ -29,13 +29,6 @@ constexpr int kProjectionSteps = 10;
 // A point this far outside the x range is before or beyond the element.
 constexpr double kProjectionMargin = 1.0;
 
-double DirectionTo(const Point3DC& from, const Point3DC& to)
-{
-    double direction = 0.0;
-    GMP_RectToPolar(&to, &from, &direction, nullptr);
-    return direction;
-}
-
 } // namespace
 
 struct Parabola2C::DataC {
