@@ -55,10 +55,11 @@ void NetPortTaskC::mainServer()
         } else if (!getStopConnectionFlag()) {
             if (getIsNewServerConnection() && m_server->bIsServerSetup() &&
                 m_server->setupSocketConnection() == RC_OK) {
+                // The stop flag is not cleared here: it is clear on this
+                // path, and a stop asked for meanwhile must not be lost.
                 setIsNewServerConnection(false);
-                setIsConnectionActive(true);
                 setIsConnectionClosed(false);
-                setStopConnectionFlag(false);
+                setIsConnectionActive(true);
                 log.logPrintf("Server: new connection established\n");
             }
             if (getIsConnectionActive()) {

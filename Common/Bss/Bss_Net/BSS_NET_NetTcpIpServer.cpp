@@ -192,8 +192,9 @@ long NetTcpIpServerC::stopPort()
         std::lock_guard lock(m_listenMutex);
         m_listener->close();
     }
+    // Also while a client is being accepted, so that it does not stay.
     GuardC lock(m_configMutex);
-    if (m_task && m_task->getIsConnectionActive()) {
+    if (m_task) {
         m_task->setStopConnectionFlag(true);
     }
     return RC_OK;

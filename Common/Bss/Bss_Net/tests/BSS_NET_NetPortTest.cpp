@@ -149,6 +149,37 @@ TEST_F(NetPortFixture, ServerAcceptsALoopbackClientCarriesItsBytesAndListensAgai
     EXPECT_EQ(text.find("secret"), std::string::npos) << "received bytes must not reach the log";
 }
 
+TEST_F(NetPortFixture, ServerDisconnectDropsTheClientAndAChangedPortMovesTheListener)
+{
+    const uint16_t tcpPort = PeerSocketT::freePort();
+    ASSERT_EQ(m_port.setConfig(serverConfig(tcpPort)), RC_OK);
+    startPort();
+    PeerSocketT client = PeerSocketT::connectTo(tcpPort);
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE));
+
+    // Disconnecting a server closes its connection and listens again.
+    ASSERT_EQ(m_port.disconnectTcpIp(), RC_OK);
+    ASSERT_TRUE(m_recorder.waitFor(OFFLINE)) << log();
+    EXPECT_EQ(client.receive(1), "") << "the connection is closed";
+    PeerSocketT again = PeerSocketT::connectTo(tcpPort);
+    ASSERT_TRUE(again.isOpen());
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE, 2));
+
+    // A new local port is a relevant change: the server restarts there.
+    const uint16_t movedPort = PeerSocketT::freePort();
+    ASSERT_EQ(m_port.setConfig(serverConfig(movedPort)), RC_OK);
+    EXPECT_EQ(again.receive(1), "");
+    ASSERT_TRUE(m_recorder.waitFor(OFFLINE, 3));
+    PeerSocketT moved = PeerSocketT::connectTo(movedPort);
+    ASSERT_TRUE(moved.isOpen());
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE, 4));
+    PortStatus status;
+    ASSERT_EQ(m_controller.getPortStatus(0, status), RC_OK);
+    EXPECT_EQ(status.tcpPort, movedPort);
+    stopPort();
+    EXPECT_NE(log().find("Server: internal shutdown\n"), std::string::npos) << log();
+}
+
 TEST_F(NetPortFixture, ServerRefusesClientsOutsideItsAddressRanges)
 {
     const uint16_t tcpPort = PeerSocketT::freePort();
