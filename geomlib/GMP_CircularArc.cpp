@@ -579,19 +579,11 @@ int32_t CircularArcC::GetLengthFromProjection(double& length, CurveProjType type
 int32_t CircularArcC::Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension extension,
                                 double* station) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
+    int32_t result = CheckPartner(IsEmpty(), other, CanComputeOnCoordSystem(), CheckSpatialReference(other));
+    if (Failed(result)) {
+        return result;
     }
-    if (other.IsEmpty()) {
-        return E_INVALIDARG;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(other)) {
-        return GMP_E_SPATIAL_REFERENCE;
-    }
-    int32_t result = Derive();
+    result = Derive();
     if (result != S_OK) {
         return Failed(result) ? result : E_FAIL;
     }
@@ -702,13 +694,7 @@ int32_t CircularArcC::QueryLine(double station, double length, double turn, Line
     if (Failed(result = GetDirection(direction, station, extension))) {
         return result;
     }
-    Point3DC end(start);
-    GMP_Traverse(end, &start, direction + turn, length, 0.0);
-    out.SetSpatialReference(GetSpatialReference());
-    if (Failed(result = out.SetFromPoint(start)) || Failed(result = out.SetToPoint(end))) {
-        return result;
-    }
-    return out.SetSpatialReference(GetSpatialReference());
+    return SetDirectedLine(start, direction + turn, length, GetSpatialReference(), out);
 }
 
 int32_t CircularArcC::QueryNormal(double station, double length, LineC& normal, SegmentExtension extension) const
@@ -723,20 +709,10 @@ int32_t CircularArcC::QueryTangent(double station, double length, LineC& tangent
 
 int32_t CircularArcC::GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(point)) {
-        return GMP_E_SPATIAL_REFERENCE;
-    }
-    if (dimension != eDim2D) {
-        return E_NOTIMPL;
-    }
-    if (IsNAN(point.GetX()) || IsNAN(point.GetY())) {
-        return E_INVALIDARG;
+    const int32_t result = CheckDistanceProbe(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point),
+                                              dimension, point);
+    if (Failed(result)) {
+        return result;
     }
     const double toCentre = GMP_RectToPolar(&point, &m_data->centre, nullptr, nullptr);
     distance = std::fabs(toCentre - std::fabs(m_data->radius));

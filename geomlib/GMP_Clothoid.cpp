@@ -74,7 +74,10 @@ ClothoidC::ClothoidC(const RefCountPtrC<SpatialReferenceC>& reference) : m_data(
     }
 }
 
-ClothoidC::ClothoidC(const ClothoidC& other) : TransitionCurveC(other), m_data(std::make_unique<DataC>(*other.m_data)) {}
+ClothoidC::ClothoidC(const ClothoidC& other)
+    : TransitionCurveC(other), m_data(std::make_unique<DataC>(*other.m_data))
+{
+}
 
 ClothoidC& ClothoidC::operator=(const ClothoidC& other)
 {
@@ -197,7 +200,8 @@ int32_t ClothoidC::BuildFullExitFromCoordsAndRadius(double seriesTolerance, doub
     const double chord = DirectionTo(*GetToPoint(), *GetFromPoint());
     double x = 0.0;
     double y = 0.0;
-    if (Failed(CalcClothoidCoords(m_def.length, std::fabs(m_def.fromRadius), m_def.length, seriesTolerance, kTermLimit, x, y))) {
+    if (Failed(CalcClothoidCoords(m_def.length, std::fabs(m_def.fromRadius), m_def.length, seriesTolerance, kTermLimit,
+                                  x, y))) {
         return GMP_E_NO_SOLUTION;
     }
     double phi = std::atan(y / x);
@@ -327,8 +331,8 @@ int32_t ClothoidC::BuildFullExitBasic()
     DataC& d = *m_data;
     double x = 0.0;
     double y = 0.0;
-    int32_t result = CalcClothoidCoords(m_def.length, std::fabs(m_def.fromRadius), m_def.length, d.seriesTolerance, kTermLimit,
-                                        x, y);
+    int32_t result = CalcClothoidCoords(m_def.length, std::fabs(m_def.fromRadius), m_def.length, d.seriesTolerance,
+                                        kTermLimit, x, y);
     if (Failed(result)) {
         return result;
     }

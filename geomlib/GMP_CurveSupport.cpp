@@ -118,6 +118,20 @@ int32_t CheckProbe(bool empty, bool computable, bool compatible, const Point3DC&
     return S_OK;
 }
 
+int32_t CheckPartner(bool empty, const CurveC& other, bool computable, bool compatible)
+{
+    if (empty) {
+        return E_FAIL;
+    }
+    if (other.IsEmpty()) {
+        return E_INVALIDARG;
+    }
+    if (!computable) {
+        return GMP_E_COORD_SYSTEM;
+    }
+    return compatible ? S_OK : GMP_E_SPATIAL_REFERENCE;
+}
+
 int32_t CheckDistanceProbe(bool empty, bool computable, bool compatible, GeometryC::Dimension dimension,
                            const Point3DC& point)
 {

@@ -40,6 +40,8 @@ int32_t CheckExtension(double s, double extent, CurveC::SegmentExtension extensi
 
 // The validation every projection starts with, in its order.
 int32_t CheckProbe(bool empty, bool computable, bool compatible, const Point3DC& point);
+// The validation every intersection starts with, in its order.
+int32_t CheckPartner(bool empty, const CurveC& other, bool computable, bool compatible);
 // The same for a closest distance, which is known in the plan only.
 int32_t CheckDistanceProbe(bool empty, bool computable, bool compatible, GeometryC::Dimension dimension,
                            const Point3DC& point);

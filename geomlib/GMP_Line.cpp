@@ -282,17 +282,9 @@ int32_t LineC::GetLengthFromProjection(double& length, CurveProjType type, doubl
 int32_t LineC::Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension extension,
                          double* station) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    if (other.IsEmpty()) {
-        return E_INVALIDARG;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(other)) {
-        return GMP_E_SPATIAL_REFERENCE;
+    int32_t result = CheckPartner(IsEmpty(), other, CanComputeOnCoordSystem(), CheckSpatialReference(other));
+    if (Failed(result)) {
+        return result;
     }
     points.SetSpatialReference(GetSpatialReference());
     const int type = other.GetGeometryType();
@@ -307,8 +299,8 @@ int32_t LineC::Intersect(const CurveC& other, Point3DCollectionC& points, Segmen
     }
     // A transition element is derived on a copy, the caller's stays as it is.
     const auto transition = [&](auto copy) {
-        const int32_t result = copy.Create();
-        return Failed(result) ? result : IntersectTransition(copy, *copy.GetPIPoint(), extension, points, station);
+        const int32_t derived = copy.Create();
+        return Failed(derived) ? derived : IntersectTransition(copy, *copy.GetPIPoint(), extension, points, station);
     };
     if (const auto* clothoid = dynamic_cast<const ClothoidC*>(&other); clothoid != nullptr && type == eClothoid) {
         return transition(*clothoid);
@@ -321,7 +313,7 @@ int32_t LineC::Intersect(const CurveC& other, Point3DCollectionC& points, Segmen
         // The curve finds the crossings chord by chord; the station is this
         // line's, to the first of them.
         points.Clear();
-        const int32_t result = curve->Intersect(*this, points, extension, nullptr);
+        result = curve->Intersect(*this, points, extension, nullptr);
         if (Succeeded(result) && station != nullptr) {
             *station = GMP_RectToPolar(points.GetPoint(0), GetFromPoint(), nullptr, nullptr);
         }
@@ -411,13 +403,7 @@ int32_t LineC::QueryLine(double station, double length, double turn, LineC& out,
     if (Failed(result)) {
         return result;
     }
-    Point3DC end(start);
-    GMP_Traverse(end, &start, GetDirection() + turn, length, 0.0);
-    out.SetSpatialReference(GetSpatialReference());
-    if (Failed(result = out.SetFromPoint(start)) || Failed(result = out.SetToPoint(end))) {
-        return result;
-    }
-    return out.SetSpatialReference(GetSpatialReference());
+    return SetDirectedLine(start, GetDirection() + turn, length, GetSpatialReference(), out);
 }
 
 int32_t LineC::QueryNormal(double station, double length, LineC& normal, SegmentExtension extension) const
@@ -449,22 +435,9 @@ int32_t LineC::GetEnvelope(EnvelopeC& envelope) const
 
 int32_t LineC::GetClosestDistance(const Point3DC& point, double& /*distance*/, Dimension dimension) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(point)) {
-        return GMP_E_SPATIAL_REFERENCE;
-    }
-    if (dimension != eDim2D) {
-        return E_NOTIMPL;
-    }
-    if (IsNAN(point.GetX()) || IsNAN(point.GetY())) {
-        return E_INVALIDARG;
-    }
-    return E_NOTIMPL;
+    const int32_t result = CheckDistanceProbe(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point),
+                                              dimension, point);
+    return Failed(result) ? result : E_NOTIMPL;
 }
 
 int32_t LineC::Move(const TranslationC& translation)

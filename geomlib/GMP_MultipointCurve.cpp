@@ -293,17 +293,9 @@ int32_t MultipointCurveC::ProjectPointToCurve(const Point3DC& point, CurveProjTy
 int32_t MultipointCurveC::Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension extension,
                                     double* station) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    if (other.IsEmpty()) {
-        return E_INVALIDARG;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(other)) {
-        return GMP_E_SPATIAL_REFERENCE;
+    const int32_t result = CheckPartner(IsEmpty(), other, CanComputeOnCoordSystem(), CheckSpatialReference(other));
+    if (Failed(result)) {
+        return result;
     }
     points.SetSpatialReference(GetSpatialReference());
     const int type = other.GetGeometryType();
@@ -397,13 +389,7 @@ int32_t MultipointCurveC::QueryLine(double station, double length, double turn, 
     if (Failed(result)) {
         return result;
     }
-    Point3DC end(start);
-    GMP_Traverse(end, &start, direction + turn, length, 0.0);
-    out.SetSpatialReference(GetSpatialReference());
-    if (Failed(result = out.SetFromPoint(start)) || Failed(result = out.SetToPoint(end))) {
-        return result;
-    }
-    return out.SetSpatialReference(GetSpatialReference());
+    return SetDirectedLine(start, direction + turn, length, GetSpatialReference(), out);
 }
 
 int32_t MultipointCurveC::QueryNormal(double station, double length, LineC& normal, SegmentExtension extension) const
@@ -419,22 +405,9 @@ int32_t MultipointCurveC::QueryTangent(double station, double length, LineC& tan
 
 int32_t MultipointCurveC::GetClosestDistance(const Point3DC& point, double& /*distance*/, Dimension dimension) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(point)) {
-        return GMP_E_SPATIAL_REFERENCE;
-    }
-    if (dimension != eDim2D) {
-        return E_NOTIMPL;
-    }
-    if (IsNAN(point.GetX()) || IsNAN(point.GetY())) {
-        return E_INVALIDARG;
-    }
-    return E_NOTIMPL;
+    const int32_t result = CheckDistanceProbe(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point),
+                                              dimension, point);
+    return Failed(result) ? result : E_NOTIMPL;
 }
 
 int32_t MultipointCurveC::GetEnvelope(EnvelopeC& envelope) const

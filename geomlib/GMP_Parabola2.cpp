@@ -534,17 +534,9 @@ int32_t Parabola2C::ProjectPointToCurve(const Point3DC& point, CurveProjType typ
 int32_t Parabola2C::Intersect(const CurveC& other, Point3DCollectionC& /*points*/, SegmentExtension /*extension*/,
                               double* /*station*/) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    if (other.IsEmpty()) {
-        return E_INVALIDARG;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(other)) {
-        return GMP_E_SPATIAL_REFERENCE;
+    const int32_t result = CheckPartner(IsEmpty(), other, CanComputeOnCoordSystem(), CheckSpatialReference(other));
+    if (Failed(result)) {
+        return result;
     }
     const int type = other.GetGeometryType();
     return (type >= ePolyline2D && type <= eMultipointCurve) ? E_NOTIMPL : E_INVALIDARG;
@@ -570,22 +562,9 @@ int32_t Parabola2C::QueryTangent(double /*station*/, double /*length*/, LineC& /
 
 int32_t Parabola2C::GetClosestDistance(const Point3DC& point, double& /*distance*/, Dimension dimension) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(point)) {
-        return GMP_E_SPATIAL_REFERENCE;
-    }
-    if (dimension != eDim2D) {
-        return E_NOTIMPL;
-    }
-    if (IsNAN(point.GetX()) || IsNAN(point.GetY())) {
-        return E_INVALIDARG;
-    }
-    return E_NOTIMPL;
+    const int32_t result = CheckDistanceProbe(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point),
+                                              dimension, point);
+    return Failed(result) ? result : E_NOTIMPL;
 }
 
 int32_t Parabola2C::GetEnvelope(EnvelopeC& envelope) const

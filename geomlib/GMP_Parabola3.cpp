@@ -231,7 +231,10 @@ Parabola3C::Parabola3C(const RefCountPtrC<SpatialReferenceC>& reference) : m_dat
     }
 }
 
-Parabola3C::Parabola3C(const Parabola3C& other) : TransitionCurveC(other), m_data(std::make_unique<DataC>(*other.m_data)) {}
+Parabola3C::Parabola3C(const Parabola3C& other)
+    : TransitionCurveC(other), m_data(std::make_unique<DataC>(*other.m_data))
+{
+}
 
 Parabola3C& Parabola3C::operator=(const Parabola3C& other)
 {

@@ -389,20 +389,8 @@ int32_t TransitionCurveC::ComputePointAlongCurve(double station, double offset, 
 int32_t TransitionCurveC::Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension extension,
                                     double* station) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    if (other.IsEmpty()) {
-        return E_INVALIDARG;
-    }
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    if (!CheckSpatialReference(other)) {
-        return GMP_E_SPATIAL_REFERENCE;
-    }
-    int32_t result = Derive();
-    if (Failed(result)) {
+    int32_t result = CheckPartner(IsEmpty(), other, CanComputeOnCoordSystem(), CheckSpatialReference(other));
+    if (Failed(result) || Failed(result = Derive())) {
         return result;
     }
     points.SetSpatialReference(GetSpatialReference());
@@ -585,9 +573,10 @@ int32_t TransitionCurveC::Load(StreamC& stream)
         return result;
     }
     if (major >= 1 &&
-        (Failed(result = ReadI16(stream, m_def.creationKind)) || Failed(result = ReadF64(stream, m_def.fromDirection)) ||
-         Failed(result = ReadF64(stream, m_def.toDirection)) || Failed(result = ReadF64(stream, m_def.fromRadius)) ||
-         Failed(result = ReadF64(stream, m_def.toRadius)) || Failed(result = ReadF64(stream, m_def.length)))) {
+        (Failed(result = ReadI16(stream, m_def.creationKind)) ||
+         Failed(result = ReadF64(stream, m_def.fromDirection)) || Failed(result = ReadF64(stream, m_def.toDirection)) ||
+         Failed(result = ReadF64(stream, m_def.fromRadius)) || Failed(result = ReadF64(stream, m_def.toRadius)) ||
+         Failed(result = ReadF64(stream, m_def.length)))) {
         return result;
     }
     // The frame and everything else are derived from these by the rebuild.
