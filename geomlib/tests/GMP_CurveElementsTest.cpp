@@ -11,6 +11,7 @@
 #include "GMP_Point3DCollection.h"
 #include "GMP_SpatialReference.h"
 #include "GMP_Stream.h"
+#include "GMP_TestPoints.h"
 #include "GMP_TestStreams.h"
 #include "GMP_TransformOperands.h"
 
@@ -28,16 +29,6 @@ using namespace GMP::test;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr CurveC::CurveProjType kAlong = CurveC::eProjAlongCurve;
-
-Point3DC P(double x, double y)
-{
-    return Point3DC(x, y, GetQuietNAN4Double());
-}
-
-double Distance(const Point3DC& a, const Point3DC& b)
-{
-    return std::hypot(a.GetX() - b.GetX(), a.GetY() - b.GetY());
-}
 
 // ---------------------------------------------------------------- line
 

@@ -7,6 +7,7 @@
 #include "GMP_Point3DCollection.h"
 #include "GMP_SpatialReference.h"
 #include "GMP_Stream.h"
+#include "GMP_TestPoints.h"
 #include "GMP_TestStreams.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,6 @@ using namespace GMP;
 using namespace GMP::test;
 
 constexpr CurveC::CurveProjType kAlong = CurveC::eProjAlongCurve;
-
-Point3DC P(double x, double y)
-{
-    return Point3DC(x, y, GetQuietNAN4Double());
-}
 
 // (0,0) -> (10,0) -> (10,10) -> (20,10): a left turn, then a right turn.
 struct Zigzag : MultipointCurveC {

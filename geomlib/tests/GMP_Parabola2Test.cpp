@@ -8,6 +8,7 @@
 #include "GMP_Point3D.h"
 #include "GMP_SpatialReference.h"
 #include "GMP_Stream.h"
+#include "GMP_TestPoints.h"
 #include "GMP_TestStreams.h"
 #include "GMP_TransformOperands.h"
 
@@ -22,11 +23,6 @@ using namespace GMP::test;
 
 constexpr CurveC::CurveProjType kAlongX = CurveC::eProjAlongX;
 constexpr CurveC::CurveProjType kAlong = CurveC::eProjAlongCurve;
-
-Point3DC P(double x, double y)
-{
-    return Point3DC(x, y, GetQuietNAN4Double());
-}
 
 // Crest from grade +4 % to -3 % over 200 m, starting at (1000, 100):
 // PI (1100, 104), K = 200 / -0.07, vertex 800/7 m in at 100 + 16/7.
