@@ -3,6 +3,7 @@
 #include "Pos/Pos_Cal/CTimeManagement.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <utility>
 
