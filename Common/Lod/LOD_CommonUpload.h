@@ -1,0 +1,50 @@
+#pragma once
+// Uploads firmware files from the memory devices, lists them, and sends a
+// font file to the terminal.
+#include "Cdt/CDT_FormatDevice.h"
+
+namespace BSS::HAL {
+struct FILEINFO;
+}
+namespace LOD::LGE {
+struct LogObjHdrT;
+}
+
+namespace LOD {
+
+struct FileInfo;
+
+class CommonUploadC {
+public:
+    static constexpr unsigned UPLOAD_PATH_SIZE = 1296;
+    static constexpr unsigned SEARCH_PATH_SIZE = 100;
+    static constexpr unsigned char FIRMWARE_FILE_KIND = 118;
+
+    CommonUploadC() = default;
+    ~CommonUploadC();
+    CommonUploadC(const CommonUploadC&) = delete;
+    CommonUploadC& operator=(const CommonUploadC&) = delete;
+
+    long uploadFromCF(const char* name, CDT::DeviceType device);
+    // The firmware files ("*.fw") of the CF card's (device 1) or the
+    // internal memory's system directory whose type is a firmware type.
+    long getFirstUploadFileFromCF(FileInfo& info, CDT::DeviceType device);
+    long getNextUploadFileFromCF(FileInfo& info, CDT::DeviceType device);
+    void endOfFileListSession();
+    long transferFontToTerminal(const char* path);
+
+    static bool validFileType(unsigned short type);
+
+private:
+    // Goes on from the search's current file to the first that is a
+    // readable firmware file.
+    long nextMatch(FileInfo& info, CDT::DeviceType device, long found, BSS::HAL::FILEINFO& entry);
+    long getHeaderData(const char* path, LGE::LogObjHdrT& header);
+    void fillupFileInfo(FileInfo& info, const LGE::LogObjHdrT& header, const BSS::HAL::FILEINFO& entry,
+                        CDT::DeviceType device);
+
+    void* m_search = nullptr;
+    const char* m_directory = nullptr;
+};
+
+} // namespace LOD

@@ -1,0 +1,41 @@
+#include "Lod/LOD_EFI_EfiLoader.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_EFIController.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Lod/LOD_CommonLoader.h"
+
+#include <cstdio>
+
+namespace LOD::EFI {
+
+long EfiLoaderC::startLoader(const unsigned char*& header)
+{
+    // The base decodes nothing, so the header copy keeps its zeros.
+    FirmwaresLoaderC::startLoader(header);
+    CommonLoaderC* loader = CommonLoaderC::getCommonLoaderInstance();
+    const char* path = loader ? loader->getFileName() : nullptr;
+    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) {
+        return CPI::RC_NA;
+    }
+    long rc = CPI::RC_NOTOK;
+    BSS::HAL::HardwareControllerC* hardware = BSS::HAL::HardwareControllerC::getInstance();
+    if (std::fseek(file, static_cast<long>(m_CommonPhyHdr.ulBodyOffset), SEEK_SET) == 0 && hardware) {
+        rc = hardware->getEFIController()->startLoader(file, m_CommonPhyHdr);
+    }
+    std::fclose(file);
+    return rc;
+}
+
+long EfiLoaderC::loadData(unsigned char*, unsigned long)
+{
+    return CPI::RC_OK;
+}
+
+long EfiLoaderC::finishPhyObjLoad()
+{
+    return CPI::RC_OK;
+}
+
+} // namespace LOD::EFI

@@ -1,0 +1,106 @@
+#pragma once
+// Finds application files, checks whether one may be installed, installs
+// and uninstalls applications in the flash file system's system directory,
+// keeps the list of installed applications and starts and stops them.
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponent.h"
+#include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
+#include "Lod/Lod_App/LOD_APP_Version.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace LOD::LNG {
+class LangManagerC;
+}
+namespace LOD::LGE {
+class CompactFlashLoadC;
+}
+
+namespace LOD::APP {
+
+class ApplicationC;
+using ApplicationPtr = BSS::UTI::SmartPtrC<ApplicationC>;
+
+enum eSensorFamily : int32_t { SENSOR_FAMILY_1 = 1, SENSOR_FAMILY_2 = 2 };
+
+class AppEventListenerI {
+public:
+    virtual void beforeStarting(ApplicationPtr&) {}
+    virtual void afterStopping(ApplicationPtr&) {}
+    virtual void afterLoading(ApplicationPtr&) {}
+    virtual void beforeUnloading(ApplicationPtr&) {}
+
+protected:
+    ~AppEventListenerI() = default;
+};
+
+class AppLoadManagerC : public BSS::TSK::SysComponentC {
+public:
+    enum PlatformTypeT : int32_t { PLATFORM_0 = 0, PLATFORM_1 = 1, PLATFORM_2 = 2, PLATFORM_3 = 3 };
+    enum ChangeDegreeT : int32_t { DEGREE_FULL = 0, DEGREE_LANGUAGE = 1 };
+
+    explicit AppLoadManagerC(LNG::LangManagerC& langManager);
+    ~AppLoadManagerC() override;
+
+    long getLoadableApps(const char* dir, std::vector<ApplicationPtr>* out);
+    // The CF card's system directory, then the internal memory's root.
+    long getLoadableApps(std::vector<ApplicationPtr>* out);
+    long getLoadedApps(std::vector<ApplicationPtr>* out);
+    long getApp(unsigned long appId, ApplicationPtr* out);
+    long getApp(const char* shortName, ApplicationPtr* out);
+
+    long loadApp(const char* path);
+    long loadApp(ApplicationPtr& app);
+    long unloadApp(ApplicationPtr& app);
+    long startApp(unsigned long appId, const char* entry, unsigned long param1, unsigned long param2,
+                  unsigned long* result);
+    long stopApp(unsigned long appId);
+
+    void disableStart() { m_startDisabled = true; }
+    void enableStart() { m_startDisabled = false; }
+    void setSensorFamily(eSensorFamily family);
+    PlatformTypeT getPlatformType() const { return m_platformType; }
+    void setAPIVersion(const VersionC& version);
+    void getAPIVersion(VersionC* out) const;
+
+    void addAppEventListener(AppEventListenerI* listener) { m_listener = listener; }
+    void removeAppEventListener() { m_listener = nullptr; }
+    void fireBeforeStartingEvent(ApplicationPtr& app);
+    void fireAfterStoppingEvent(ApplicationPtr& app);
+    void fireAfterLoadingEvent(ApplicationPtr& app);
+    void fireBeforeUnloadingEvent(ApplicationPtr& app);
+
+    LNG::LangManagerC& getLangManager() { return m_langManager; }
+
+private:
+    long checkLoading(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT& degree);
+    long getChangeDegree(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT& degree);
+    long preupload1AppFiles(ApplicationPtr& loadable);
+    long preupload2AppFiles(ApplicationPtr& loadable, ChangeDegreeT degree);
+    long checkPlatform(LGE::CompactFlashLoadC& reader) const;
+    long checkFreeMem(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT degree);
+    unsigned long calcUsedMem(const char* shortName);
+    long uploadAppFiles(ApplicationPtr& loadable, ChangeDegreeT degree);
+    // One upload of an application file through AppLoaderC in `mode`.
+    long runAppUpload(ApplicationPtr& loadable, int32_t mode, ChangeDegreeT degree, LGE::CompactFlashLoadC& reader,
+                      const char* logName);
+    long loadSingleApp(ApplicationPtr& loadable);
+    long loadAllApp(ApplicationPtr& app);
+    void insertLoadedApp(ApplicationPtr& app);
+    void scanningLoadedApps();
+    long removeAllAppFiles(const char* shortName);
+    // Removes the system directory's file of `shortName` + "." + extension.
+    void removeAppFile(const char* shortName, const char* extension);
+
+    std::vector<ApplicationPtr> m_apps;
+    ApplicationPtr m_firmwareApp;
+    BSS::TSK::MutexC m_lock;
+    bool m_scanned = false;
+    bool m_startDisabled = false;
+    PlatformTypeT m_platformType = PLATFORM_3;
+    AppEventListenerI* m_listener = nullptr;
+    LNG::LangManagerC& m_langManager;
+};
+
+} // namespace LOD::APP

@@ -1,0 +1,62 @@
+#pragma once
+// Reads one load file: its logical header, the physical headers behind it,
+// checks both checksums and streams each object through a loader manager.
+// Every length read from the file is checked against the file's size
+// before it drives a read or an allocation.
+#include "Lod/Lod_Lge/LOD_LGE_CommonPhyHdr.h"
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+namespace LOD::LGE {
+
+class LoaderManagerC;
+
+// One entry per physical object of the last upload, in load-file order.
+struct UploadHistoryEntryT {
+    uint32_t objectType = 0;
+    uint32_t processedSteps = 0; // 0 header seen, 1 loader started, 2 body delivered, 3 finished
+    uint8_t done = 0;
+};
+constexpr unsigned UPLOAD_HISTORY_SIZE = 30;
+// The one history table of the system; not guarded (one upload at a time).
+UploadHistoryEntryT* uploadHistory();
+void clearUploadHistory();
+
+class CompactFlashLoadC {
+public:
+    static constexpr unsigned long BLOCK_SIZE = 2048;
+
+    CompactFlashLoadC() = default;
+    ~CompactFlashLoadC() { disposeResources(); }
+    CompactFlashLoadC(const CompactFlashLoadC&) = delete;
+    CompactFlashLoadC& operator=(const CompactFlashLoadC&) = delete;
+
+    long setSource(const char* path);
+    long readLogObjHeaders(std::ifstream& in);
+    long getLogObjHeaderData(LogObjHdrT& out) const;
+    long getPhyObjHeaderData(unsigned long index, CommonPhyHdrT& out) const;
+    unsigned long getNumOfPhyObjects() const { return m_phyHeaders.size(); }
+
+    long startUpload(const char* path, LoaderManagerC* manager);
+    long startUpload(LoaderManagerC* manager);
+    long saveHeaders(const char* path) const;
+
+private:
+    long checkLogObjFile();
+    long setPhysicalObjectInfo();
+    // Streams the body of object `index` in blocks; `block` is the running
+    // block number of the upload.
+    long deliverBody(unsigned long index, LoaderManagerC& manager, unsigned long& block);
+    void disposeResources();
+
+    LogObjHdrT m_logHdr;
+    std::vector<unsigned char> m_rawLogHdr;
+    std::vector<std::vector<unsigned char>> m_rawPhyHdrs;
+    std::vector<CommonPhyHdrT> m_phyHeaders;
+    std::ifstream m_file;
+    unsigned long m_fileSize = 0;
+};
+
+} // namespace LOD::LGE

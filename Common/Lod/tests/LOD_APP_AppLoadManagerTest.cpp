@@ -1,0 +1,299 @@
+#include "LOD_TestLoadFile.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Lod/LOD_CommonLoader.h"
+#include "Lod/LOD_LNG_LangManager.h"
+#include "Lod/Lod_App/LOD_APP_AppCodes.h"
+#include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
+#include "Lod/Lod_App/LOD_APP_Application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef LOD_HAVE_LIBLZF
+#include <lzf.h>
+#endif
+
+using namespace LOD;
+using namespace LOD::APP;
+using namespace LOD::TEST;
+using namespace CPI;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned long APP_ID = 17;
+const std::string PROPERTIES = "App.Id = 17\r\nApp.Type = executable\r\nApp.APIVersion = 1.0\r\n";
+
+// Lets the test tell the language manager which text sets are loaded.
+class LanguagesC : public LNG::LangManagerImpI {
+public:
+    long addTextSet(unsigned long, const char* path) override
+    {
+        added.push_back(fs::path(path).filename().string());
+        return refuseTexts ? RC_NOTOK : RC_OK;
+    }
+    long removeTextSets(unsigned long) override { return RC_OK; }
+    const char16_t* getToken(unsigned long, unsigned long) override { return u"Test application"; }
+    long addFont(const char*) override { return RC_OK; }
+    bool isLangSupported(const char* code) override { return std::string(code) != "xx"; }
+    bool isTextSetLoaded(const char* code, unsigned long) override { return loaded == code; }
+
+    std::vector<std::string> added;
+    std::string loaded;
+    bool refuseTexts = false;
+};
+
+#ifdef LOD_HAVE_LIBLZF
+// The packed module: a 4-byte prefix (the unpacked size) and liblzf's stream.
+Bytes packLzf(const Bytes& plain)
+{
+    Bytes packed(plain.size() + plain.size() / 16 + 64);
+    const unsigned n = lzf_compress(plain.data(), static_cast<unsigned>(plain.size()), packed.data() + 4,
+                                    static_cast<unsigned>(packed.size() - 4));
+    packed.resize(4 + n);
+    for (int i = 0; i < 4; ++i) {
+        packed[i] = static_cast<unsigned char>(plain.size() >> (8 * i));
+    }
+    return packed;
+}
+#endif
+
+class AppLoadManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() /
+                 ("lod_apps_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        BSS::HAL::PathMapC::setRootPath((m_root.string() + "/").c_str());
+        m_system = BSS::HAL::PathMapC::getTrueFFsSystemPath();
+        fs::create_directories(m_system);
+        fs::create_directories(BSS::HAL::PathMapC::getDRamDiskPath());
+        m_log = (m_root / "calls.log").string();
+        ::setenv("LOD_TEST_APP_LOG", m_log.c_str(), 1);
+        m_loader = std::make_unique<CommonLoaderC>();
+        m_loader->getLangManager()->setImpl(&m_languages);
+        m_module = readFile(LOD_TEST_PLUGIN);
+        ASSERT_FALSE(m_module.empty()) << LOD_TEST_PLUGIN;
+    }
+    void TearDown() override
+    {
+        m_loader.reset();
+        ::unsetenv("LOD_TEST_APP_LOG");
+        fs::remove_all(m_root);
+    }
+
+    AppLoadManagerC& manager() { return *m_loader->getAppLoadManager(); }
+
+    LoadFileT appFile(DateT date = {1, 6, 2005}, uint16_t moduleType = 422, const Bytes* module = nullptr)
+    {
+        LoadFileT file;
+        file.name = "TestApp";
+        file.date = date;
+        file.objects = {{420, "TestApp", text(PROPERTIES)},
+                        {moduleType, "TestApp", module ? *module : m_module},
+                        {440, "English", text("texts")}};
+        return file;
+    }
+    std::string writeAppFile(const LoadFileT& file, const std::string& name = "TestApp.aen")
+    {
+        const std::string path = (m_root / name).string();
+        writeFile(path, makeLoadFile(file));
+        return path;
+    }
+    std::vector<std::string> calls()
+    {
+        std::ifstream in(m_log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    bool installed(const std::string& file) { return fs::exists(m_system + file); }
+    ApplicationPtr app()
+    {
+        ApplicationPtr found;
+        manager().getApp(APP_ID, &found);
+        return found;
+    }
+
+    fs::path m_root;
+    std::string m_system;
+    std::string m_log;
+    Bytes m_module;
+    LanguagesC m_languages;
+    std::unique_ptr<CommonLoaderC> m_loader;
+};
+
+TEST_F(AppLoadManagerTest, InstallsStartsAndStopsAModule)
+{
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile()).c_str()), RC_OK);
+    for (const char* file : {"TestApp.sys", "TestApp.app", "TestApp.dll", "TestApp.len"}) {
+        EXPECT_TRUE(installed(file)) << file;
+    }
+    EXPECT_EQ(readFile(m_system + "TestApp.dll"), m_module);
+    ApplicationPtr a = app();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getState(), ApplicationC::STATE_LOADED);
+    EXPECT_EQ(a->getType(), ApplicationC::TYPE_EXECUTABLE);
+    EXPECT_EQ(std::u16string(a->getLongName()), u"Test application");
+
+    unsigned long result = 0;
+    ASSERT_EQ(manager().startApp(APP_ID, "", 3, 4, &result), RC_OK);
+    EXPECT_EQ(result, 7u);
+    ASSERT_EQ(manager().startApp(APP_ID, "Start17", 3, 4, &result), RC_OK);
+    EXPECT_EQ(result, 12u);
+    EXPECT_EQ(a->getState(), ApplicationC::STATE_RUNNING);
+    EXPECT_EQ(a->getUseCnt(), 2u);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Init", "Main", "Start17"})) << "bound once";
+
+    EXPECT_EQ(manager().unloadApp(a), RC_APP_RUNNING);
+    EXPECT_EQ(manager().stopApp(APP_ID), RC_OK);
+    EXPECT_EQ(a->getUseCnt(), 1u);
+    EXPECT_EQ(manager().stopApp(APP_ID), RC_OK);
+    EXPECT_EQ(a->getState(), ApplicationC::STATE_LOADED);
+    EXPECT_EQ(manager().stopApp(APP_ID), RC_APP_STATE);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Init", "Main", "Start17", "Clear"}));
+
+    // A null entry binds and initialises only; a missing entry releases.
+    ASSERT_EQ(manager().startApp(APP_ID, nullptr, 0, 0, nullptr), RC_OK);
+    EXPECT_EQ(manager().stopApp(APP_ID), RC_OK);
+    EXPECT_EQ(manager().startApp(APP_ID, "NoSuchEntry", 0, 0, nullptr), RC_NOTOK);
+    EXPECT_EQ(a->getState(), ApplicationC::STATE_LOADED);
+    EXPECT_EQ(a->getUseCnt(), 0u);
+    EXPECT_EQ(manager().startApp(99, "", 0, 0, nullptr), RC_NA);
+    manager().disableStart();
+    EXPECT_EQ(manager().startApp(APP_ID, "", 0, 0, nullptr), RC_APP_STATE);
+    manager().enableStart();
+
+    EXPECT_EQ(manager().unloadApp(a), RC_OK);
+    EXPECT_FALSE(app());
+    EXPECT_TRUE(fs::is_empty(m_system));
+}
+
+TEST_F(AppLoadManagerTest, ReinstallFollowsTheReleaseDates)
+{
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 6, 2005})).c_str()), RC_OK);
+    const Bytes sys = readFile(m_system + "TestApp.sys");
+
+    EXPECT_EQ(manager().loadApp(writeAppFile(appFile({1, 5, 2005})).c_str()), RC_APP_OLDER);
+    EXPECT_EQ(readFile(m_system + "TestApp.sys"), sys) << "installed files untouched";
+
+    // Same release in a new language: only its texts are added.
+    EXPECT_EQ(manager().loadApp(writeAppFile(appFile({1, 6, 2005}), "TestApp.ade").c_str()), RC_OK);
+    EXPECT_TRUE(installed("TestApp.lde"));
+    EXPECT_EQ(manager().loadApp(writeAppFile(appFile({1, 6, 2005}), "TestApp.axx").c_str()), RC_APP_LANGUAGE);
+    m_languages.loaded = "en";
+    EXPECT_EQ(manager().loadApp(writeAppFile(appFile({1, 6, 2005})).c_str()), RC_OK) << "nothing to do";
+
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 7, 2005})).c_str()), RC_OK);
+    std::vector<ApplicationPtr> loaded;
+    manager().getLoadedApps(&loaded);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_FALSE(installed("TestApp.lde")) << "a full reinstall replaces every file";
+}
+
+// A language-only install that fails removes its own files, not the
+// installed application.
+TEST_F(AppLoadManagerTest, FailedLanguageInstallKeepsTheApplication)
+{
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile()).c_str()), RC_OK);
+    m_languages.refuseTexts = true;
+    EXPECT_EQ(manager().loadApp(writeAppFile(appFile(), "TestApp.afr").c_str()), RC_APP_UPLOAD);
+    EXPECT_FALSE(installed("TestApp.lfr"));
+    EXPECT_TRUE(installed("TestApp.dll"));
+    ASSERT_TRUE(app());
+    EXPECT_EQ(manager().startApp(APP_ID, "", 1, 1, nullptr), RC_OK);
+    manager().stopApp(APP_ID);
+}
+
+TEST_F(AppLoadManagerTest, CorruptFilesAreNeverLoaded)
+{
+    // A body byte changed in the application file: the upload refuses it.
+    Bytes file = makeLoadFile(appFile());
+    file[file.size() - 10] ^= 0x5A;
+    writeFile((m_root / "Bad.aen").string(), file);
+    EXPECT_EQ(manager().loadApp((m_root / "Bad.aen").string().c_str()), RC_APP_UPLOAD);
+    EXPECT_TRUE(fs::is_empty(m_system));
+
+    // An installed module changed afterwards: the start refuses it.
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile()).c_str()), RC_OK);
+    {
+        std::fstream dll(m_system + "TestApp.dll", std::ios::in | std::ios::out | std::ios::binary);
+        dll.seekp(100);
+        dll.put('\x7f');
+    }
+    EXPECT_EQ(manager().startApp(APP_ID, "", 0, 0, nullptr), RC_NOTOK);
+    EXPECT_TRUE(calls().empty());
+
+    // A platform the file does not carry.
+    manager().setSensorFamily(SENSOR_FAMILY_1);
+    EXPECT_EQ(manager().loadApp(writeAppFile(appFile(), "Other.aen").c_str()), RC_APP_PLATFORM);
+}
+
+TEST_F(AppLoadManagerTest, NamesThatClimbOutOfTheSystemDirectoryAreRefused)
+{
+    LoadFileT file = appFile();
+    file.name = "../Escaped";
+    EXPECT_NE(manager().loadApp(writeAppFile(file).c_str()), RC_OK);
+    file.name = "*";
+    EXPECT_NE(manager().loadApp(writeAppFile(file).c_str()), RC_OK);
+    EXPECT_FALSE(fs::exists(m_root / "Escaped.dll"));
+    EXPECT_FALSE(fs::exists(fs::path(m_system).parent_path().parent_path() / "Escaped.sys"));
+    EXPECT_TRUE(fs::is_empty(m_system));
+}
+
+// Installed files that cannot be read are reported at the scan and kept.
+TEST_F(AppLoadManagerTest, UnreadableInstalledApplicationIsKept)
+{
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile()).c_str()), RC_OK);
+    m_loader.reset();
+    writeFile(m_system + "TestApp.sys", text("garbage"));
+    m_loader = std::make_unique<CommonLoaderC>();
+    EXPECT_FALSE(app());
+    EXPECT_TRUE(installed("TestApp.sys"));
+    EXPECT_TRUE(installed("TestApp.dll"));
+}
+
+TEST_F(AppLoadManagerTest, ScanFindsInstalledApplications)
+{
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile()).c_str()), RC_OK);
+    m_loader.reset();
+    m_loader = std::make_unique<CommonLoaderC>();
+    m_loader->getLangManager()->setImpl(&m_languages);
+    ApplicationPtr a = app();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getState(), ApplicationC::STATE_LOADED);
+    EXPECT_EQ(std::string(a->getShortName()), "TestApp");
+    EXPECT_EQ(manager().startApp(APP_ID, "Start17", 2, 5, nullptr), RC_OK);
+    manager().stopApp(APP_ID);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Init", "Start17", "Clear"}));
+}
+
+#ifdef LOD_HAVE_LIBLZF
+TEST_F(AppLoadManagerTest, CompressedModuleIsUnpackedAndBound)
+{
+    const Bytes packed = packLzf(m_module);
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 6, 2005}, 424, &packed)).c_str()), RC_OK);
+    unsigned long result = 0;
+    ASSERT_EQ(manager().startApp(APP_ID, "", 20, 22, &result), RC_OK);
+    EXPECT_EQ(result, 42u);
+    EXPECT_EQ(readFile(std::string(BSS::HAL::PathMapC::getDRamDiskPath()) + "TestApp.dll"), m_module);
+    manager().stopApp(APP_ID);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Init", "Main", "Clear"}));
+}
+#endif
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "LOD_TestLoadFile.h"
+
+#include "Cpi/CPI_ResultCodes.h"
+#include "Lod/LOD_CommonLoader.h"
+#include "Lod/Lod_Lge/LOD_LGE_BaseLoader.h"
+#include "Lod/Lod_Lge/LOD_LGE_CompactFlashLoad.h"
+#include "Lod/Lod_Lge/LOD_LGE_LoaderCodes.h"
+#include "Lod/Lod_Lge/LOD_LGE_LoaderManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace LOD;
+using namespace LOD::TEST;
+using namespace CPI;
+
+namespace {
+
+// What the loaders of one upload were given.
+struct TraceT {
+    int created = 0;
+    std::vector<unsigned long> blockSizes;
+    std::vector<uint16_t> finished;
+};
+
+class RecordingLoaderC : public LGE::LoaderC {
+public:
+    RecordingLoaderC(TraceT& trace, bool veto) : m_trace(trace), m_veto(veto) {}
+    bool isVeto() override { return m_veto; }
+    long loadData(unsigned char*, unsigned long length) override
+    {
+        m_trace.blockSizes.push_back(length);
+        return RC_OK;
+    }
+    long finishPhyObjLoad() override
+    {
+        m_trace.finished.push_back(m_CommonPhyHdr.uiObjectType);
+        return RC_OK;
+    }
+
+private:
+    TraceT& m_trace;
+    bool m_veto;
+};
+
+// Knows types 100 (loads) and 101 (vetoes its body).
+class RecordingFactoryC : public LGE::BaseLoaderFactoryC {
+public:
+    explicit RecordingFactoryC(TraceT& trace) : m_trace(trace) {}
+    long createLoaderObj(unsigned short type, LGE::BaseLoaderC*& out) override
+    {
+        if (type != 100 && type != 101) {
+            out = nullptr;
+            return RC_NA;
+        }
+        ++m_trace.created;
+        out = new RecordingLoaderC(m_trace, type == 101);
+        return RC_OK;
+    }
+
+private:
+    TraceT& m_trace;
+};
+
+class UploadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("lod_upload_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+        m_manager.setFactory(&m_factory);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string write(const Bytes& bytes)
+    {
+        const std::string path = (m_dir / "file.ld").string();
+        writeFile(path, bytes);
+        return path;
+    }
+    long upload(const Bytes& bytes)
+    {
+        LGE::CompactFlashLoadC reader;
+        return reader.startUpload(write(bytes).c_str(), &m_manager);
+    }
+
+    std::filesystem::path m_dir;
+    TraceT m_trace;
+    RecordingFactoryC m_factory{m_trace};
+    LGE::LoaderManagerC m_manager;
+};
+
+TEST_F(UploadTest, BodiesArriveInBlocksNumberedAcrossObjects)
+{
+    LoadFileT file;
+    file.objects = {{100, "one", Bytes(5000, 0x11)}, {101, "veto", Bytes(10, 0x22)}, {100, "two", Bytes(0)}};
+    ASSERT_EQ(upload(makeLoadFile(file)), RC_OK);
+    EXPECT_EQ(m_trace.blockSizes, (std::vector<unsigned long>{2048, 2048, 904, 0}));
+    EXPECT_EQ(m_trace.finished, (std::vector<uint16_t>{100, 100}));
+    EXPECT_EQ(m_manager.getState(), LGE::LoaderManagerC::STATE_IDLE);
+
+    const LGE::UploadHistoryEntryT* history = LGE::uploadHistory();
+    EXPECT_EQ(history[0].processedSteps, 3u);
+    EXPECT_EQ(history[1].processedSteps, 1u) << "a vetoed body";
+    EXPECT_EQ(history[1].done, 1);
+    EXPECT_EQ(history[2].processedSteps, 3u);
+    EXPECT_EQ(history[3].objectType, 0u);
+}
+
+TEST_F(UploadTest, RefusedFilesNameTheirFault)
+{
+    LoadFileT good;
+    good.objects = {{100, "one", Bytes(300, 0x33)}};
+
+    LoadFileT reserved = good;
+    reserved.reserved = 1;
+    EXPECT_EQ(upload(makeLoadFile(reserved)), LGE::RC_LOAD_HEADER_REFUSED);
+
+    LoadFileT format = good;
+    format.headerFormat = 2;
+    EXPECT_EQ(upload(makeLoadFile(format)), LGE::RC_LOAD_HEADER_REFUSED);
+
+    Bytes body = makeLoadFile(good);
+    body.back() ^= 0xFF;
+    EXPECT_EQ(upload(body), LGE::RC_LOAD_BODY_CRC);
+
+    Bytes header = makeLoadFile(good);
+    header[9] ^= 0x01; // a name byte of the logical header
+    EXPECT_EQ(upload(header), LGE::RC_LOAD_HEADER_CRC);
+
+    // Lengths that point past the file end are refused before they size
+    // anything: a logical header longer than the file, a cut-off file.
+    Bytes longHeader = makeLoadFile(good);
+    longHeader[0] = 0xFF;
+    longHeader[1] = 0xFF;
+    EXPECT_EQ(upload(longHeader), LGE::RC_LOAD_READ);
+    Bytes cut = makeLoadFile(good);
+    cut.resize(cut.size() - 300 - 20);
+    EXPECT_EQ(upload(cut), LGE::RC_LOAD_READ);
+    EXPECT_EQ(upload(Bytes{}), LGE::RC_LOAD_READ);
+
+    EXPECT_EQ(m_trace.created, 0) << "no loader for a refused file";
+    LGE::CompactFlashLoadC reader;
+    EXPECT_EQ(reader.startUpload((m_dir / "missing.ld").string().c_str(), &m_manager), LGE::RC_LOAD_OPEN);
+}
+
+TEST_F(UploadTest, AnObjectWithoutLoaderFailsTheUploadAndStaysInTheHistory)
+{
+    LoadFileT file;
+    file.objects = {{100, "one", Bytes(10, 1)}, {999, "odd", Bytes(10, 2)}};
+    EXPECT_EQ(upload(makeLoadFile(file)), RC_NA);
+    EXPECT_EQ(m_manager.getState(), LGE::LoaderManagerC::STATE_IDLE);
+    const LGE::UploadHistoryEntryT* history = LGE::uploadHistory();
+    EXPECT_EQ(history[1].objectType, 999u);
+    EXPECT_EQ(history[1].processedSteps, 0u);
+    EXPECT_EQ(history[1].done, 0);
+}
+
+TEST_F(UploadTest, ManagerCountsBlocksAndTries)
+{
+    ASSERT_EQ(m_manager.startUpload(2), RC_OK);
+    const Bytes header = makeHeader(100, "x", 1, 0, {}, 0, 0, 0);
+    ASSERT_EQ(m_manager.startLoader(header.data()), RC_OK);
+    unsigned char data[4] = {};
+    ASSERT_EQ(m_manager.loadData(data, 4, 1), RC_OK);
+    ASSERT_EQ(m_manager.loadData(data, 4, 2), RC_OK);
+    EXPECT_EQ(m_manager.loadData(data, 4, 5), LGE::RC_LOAD_WRONG_BLOCK);
+    EXPECT_EQ(m_manager.loadData(data, 4, 3), RC_OK) << "a refusal spent a try, the next block is still welcome";
+    EXPECT_EQ(m_manager.finishUpload(), LGE::RC_LOAD_WRONG_STATE) << "while a loader is active";
+    EXPECT_EQ(m_manager.finishUpload(), LGE::RC_LOAD_NO_TRIES);
+    EXPECT_EQ(m_manager.getState(), LGE::LoaderManagerC::STATE_IDLE);
+}
+
+// The common loader's own manager has no factory: its uploads are refused
+// as not ready instead of failing at the first object after a success.
+TEST_F(UploadTest, CommonLoaderWithoutFactoryRefusesTheUpload)
+{
+    CommonLoaderC loader;
+    LoadFileT file;
+    file.objects = {{100, "one", Bytes(10, 1)}};
+    const std::string path = write(makeLoadFile(file));
+    EXPECT_EQ(loader.startUpload(path.c_str()), RC_NOTINIT);
+    EXPECT_EQ(loader.getLoaderManager()->getState(), LGE::LoaderManagerC::STATE_IDLE);
+    EXPECT_EQ(loader.getFileName(), nullptr);
+
+    loader.setFactory(&m_factory);
+    EXPECT_EQ(loader.startUpload(path.c_str()), RC_OK);
+    EXPECT_EQ(m_trace.blockSizes, (std::vector<unsigned long>{10}));
+}
+
+} // namespace
