@@ -1,0 +1,54 @@
+#include "Ccf/CCF_CommonConfigurator.h"
+
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+namespace CCF {
+
+CommonConfiguratorC* CommonConfiguratorC::c_poInstance = nullptr;
+
+CommonConfiguratorC::CommonConfiguratorC()
+{
+    c_poInstance = this;
+}
+
+CommonConfiguratorC::~CommonConfiguratorC()
+{
+    if (c_poInstance == this) {
+        c_poInstance = nullptr;
+    }
+}
+
+void CommonConfiguratorC::getCommonConfigSet(USR::CommonUserConfigSetC*& set)
+{
+    set = nullptr;
+    SYS_panicDbg("false", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
+}
+
+void CommonConfiguratorC::getCommonConfigSet(SYS::CommonSystemConfigSetC*& set)
+{
+    set = nullptr;
+    SYS_panicDbg("false", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
+}
+
+long CommonConfiguratorC::getActiveConfigSetProxy(ConfigSetProxyPtrT&)
+{
+    return CPI::RC_NOTOK;
+}
+
+long CommonConfiguratorC::createConfigSetProxy(ConfigSetProxyPtrT&)
+{
+    return CPI::RC_NOTOK;
+}
+
+SensorTypePropertiesC* CommonConfiguratorC::getCommonSensorTypeProperties()
+{
+    return nullptr;
+}
+
+long CommonConfiguratorC::setInstrumentId(char16_t*)
+{
+    return CPI::RC_NOTOK;
+}
+
+} // namespace CCF

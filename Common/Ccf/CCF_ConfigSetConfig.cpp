@@ -1,0 +1,62 @@
+#include "Ccf/CCF_ConfigSetConfig.h"
+
+#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Uti/BSS_UTI_WString.h"
+#include "Ccf/CCF_CommonConfigImpl.h"
+#include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
+
+namespace CCF {
+
+template class CommonConfigC<SYS::CommonSystemConfigSetC, ConfigSetConfigC>;
+
+ConfigSetConfigC::ConfigSetConfigC() : CommonConfigC(&SYS::CommonSystemConfigSetC::m_oConfigSetConfig) {}
+
+void ConfigSetConfigC::setDefault()
+{
+    std::fill(std::begin(m_wszName), std::end(m_wszName), u'\0');
+}
+
+void ConfigSetConfigC::setName(const char16_t* name)
+{
+    unsigned i = 0;
+    for (; i + 1 < NAME_LENGTH && name[i] != u'\0'; ++i) {
+        m_wszName[i] = name[i];
+    }
+    std::fill(m_wszName + i, std::end(m_wszName), u'\0');
+}
+
+long ConfigSetConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    if (length < MIN_ROOM) {
+        return CPI::RC_IVPARAM;
+    }
+    unsigned char* cursor = buffer;
+    BSS::BIO::outUint8_t(cursor, 0);
+    BSS::BIO::outUint8_t(cursor, 1);
+    for (char16_t c : m_wszName) {
+        BSS::BIO::outUint16_t(cursor, c);
+    }
+    length = static_cast<unsigned short>(cursor - buffer);
+    return CPI::RC_OK;
+}
+
+long ConfigSetConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+{
+    if (length < SERIAL_SIZE) {
+        return CPI::RC_IVPARAM;
+    }
+    if (buffer[0] == 0 && buffer[1] == 1) {
+        const unsigned char* cursor = buffer + 2;
+        for (char16_t& c : m_wszName) {
+            c = BSS::BIO::inUint16_t(cursor);
+        }
+    }
+    return CPI::RC_OK;
+}
+
+long ConfigSetConfigC::activateInSystem(SYS::CommonSystemConfigSetC*)
+{
+    return CPI::RC_OK;
+}
+
+} // namespace CCF

@@ -1,0 +1,427 @@
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
+
+#include "Ccf/CCF_CommonConfigurator.h"
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Bss/Bss_Uti/BSS_UTI_WString.h"
+#include "Ccf/CCF_ConfigDirectory.h"
+#include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_ConfigSetWrapper.h"
+#include "Cdt/CDT_SimpleIndexedFile.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace CCF::USR {
+
+namespace {
+constexpr const char* SET_EXTENSION = ".ffg";
+constexpr const char* ARCHIVE_EXTENSION = ".afg";
+constexpr unsigned MAX_LISTED_PATH = 260;
+
+bool setPath(char* path, unsigned char kind, const char* name, const char* extension)
+{
+    char directory[CONFIG_PATH_SIZE];
+    if (!getConfigDirectory(DEVICE_RAM_DISK, kind, directory)) {
+        return false;
+    }
+    const int n = std::snprintf(path, CONFIG_PATH_SIZE, "%s%s%s", directory, name, extension);
+    return n > 0 && static_cast<unsigned>(n) < CONFIG_PATH_SIZE;
+}
+
+bool fileExists(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    return file != nullptr;
+}
+
+CommonConfiguratorC* configurator()
+{
+    return CommonConfiguratorC::getCommonConfigurator();
+}
+} // namespace
+
+const ConfigSetTableEntryT<CommonUserConfigSetC> CommonUserConfigSetC::ConfigSetTable[] = {
+    {[](CommonUserConfigSetC& s) -> CommonConfigTemplBaseC<CommonUserConfigSetC>& { return s.m_oInfoConfig; },
+     InfoConfigC::ID, 0xFFFF},
+    {nullptr, 0, 0xFFFF},
+};
+
+CommonUserConfigSetC::CommonUserConfigSetC() : m_oInfoConfig("SafeConfig") {}
+
+long CommonUserConfigSetC::getPath(char* path)
+{
+    return getConfigDirectory(DEVICE_RAM_DISK, DIR_CONFIG, path) ? CPI::RC_OK : CPI::RC_NOTOK;
+}
+
+void CommonUserConfigSetC::getFileName(char* name)
+{
+    std::strcpy(name, m_szFileName);
+}
+
+long CommonUserConfigSetC::load(const char* name)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    char path[CONFIG_PATH_SIZE];
+    if (name == nullptr || name[0] == '\0' || std::strlen(name) >= InfoConfigC::FILE_NAME_SIZE ||
+        getPath(path) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    std::snprintf(m_szFileName, sizeof m_szFileName, "%s%s", name, SET_EXTENSION);
+    const size_t used = std::strlen(path);
+    if (used + std::strlen(m_szFileName) >= CDT::SimpleIndexedFileC::MAX_PATH_LENGTH) {
+        return CPI::RC_NOTOK;
+    }
+    std::strcat(path, m_szFileName);
+    CDT::SimpleIndexedFileC file(path);
+    if (file.open() != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    const long rc = readSetVersion(file, 0);
+    if (rc == CPI::RC_OK) {
+        readSetItems(file, *this, ConfigSetTable, [&](unsigned short id) {
+            if (id == InfoConfigC::ID) {
+                m_oInfoConfig.setFileName(name);
+            }
+        });
+    }
+    file.close();
+    return rc == CPI::RC_OK ? CPI::RC_OK : CPI::RC_IVVERSION;
+}
+
+long CommonUserConfigSetC::save()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    char path[CONFIG_PATH_SIZE];
+    const char* name = m_oInfoConfig.getFileName();
+    if (name[0] == '\0' || getPath(path) != CPI::RC_OK ||
+        std::strlen(path) + std::strlen(name) + 4 >= CDT::SimpleIndexedFileC::MAX_PATH_LENGTH) {
+        return CPI::RC_NOTOK;
+    }
+    std::strcat(path, name);
+    std::strcat(path, SET_EXTENSION);
+    CDT::SimpleIndexedFileC file(path);
+    if (openOrCreateSetFile(file) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    const long written = writeSetItems(file, *this, ConfigSetTable);
+    const long closed = file.close();
+    return written == CPI::RC_OK && closed == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
+}
+
+long CommonUserConfigSetC::get()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    CommonUserConfigSetC* current = nullptr;
+    if (CommonConfiguratorC* config = configurator()) {
+        config->getCommonConfigSet(current);
+    }
+    if (current != nullptr && current != this) {
+        current->getFileName(m_szFileName);
+    }
+    for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
+        entry->item(*this).get();
+    }
+    return CPI::RC_OK;
+}
+
+long CommonUserConfigSetC::activate()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    if (checkConsistency() != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    activateInitConfig();
+    CommonUserConfigSetC* current = nullptr;
+    if (CommonConfiguratorC* config = configurator()) {
+        config->getCommonConfigSet(current);
+    }
+    if (current != nullptr && current != this) {
+        BSS::TSK::GuardC currentGuard(current->getSetLock());
+        std::memcpy(current->m_szFileName, m_szFileName, sizeof m_szFileName);
+    }
+    for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
+        entry->item(*this).activate(false);
+    }
+    return CPI::RC_OK;
+}
+
+unsigned long CommonUserConfigSetC::IsPortUsed(unsigned char port)
+{
+    unsigned long used = 0;
+    for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
+        used |= entry->item(*this).IsPortUsed(port);
+    }
+    return used;
+}
+
+long CommonUserConfigSetC::checkConsistency()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
+        if (entry->item(*this).checkConsistency(this) != CPI::RC_OK) {
+            return CPI::RC_NOTOK;
+        }
+    }
+    return CPI::RC_OK;
+}
+
+void CommonUserConfigSetC::activateInitConfig()
+{
+    CommonUserConfigSetC defaults;
+    activateInitConfig(defaults);
+}
+
+void CommonUserConfigSetC::activateInitConfig(CommonUserConfigSetC& defaults)
+{
+    enableDirectUserConfigStore(false);
+    for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
+        entry->item(defaults).activate(false);
+    }
+    enableDirectUserConfigStore(true);
+}
+
+void CommonUserConfigSetC::enableDirectUserConfigStore(bool enable)
+{
+    if (CommonConfiguratorC* config = configurator()) {
+        config->enableDirectUserConfigStore(enable);
+    }
+}
+
+void CommonUserConfigSetC::getInfoConfig(InfoConfigC& info)
+{
+    BSS::TSK::GuardC guard(getItemLock());
+    info = m_oInfoConfig;
+}
+
+long CommonUserConfigSetC::getUniqueConfigSetFileName(const char* extension, char* name, bool userDefault)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    char directory[CONFIG_PATH_SIZE];
+    if (!getConfigDirectory(DEVICE_RAM_DISK, userDefault ? DIR_CONFIG_DEFAULT : DIR_CONFIG, directory)) {
+        return CPI::RC_NOTOK;
+    }
+    return findFreeConfigSetName(directory, extension, name) ? CPI::RC_OK : CPI::RC_NOTOK;
+}
+
+} // namespace CCF::USR
+
+namespace CCF::USR {
+
+void CommonUserConfigSetC::getConfigSetList(unsigned char device, bool userDefault, ConfigSetListC& list)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    const bool ramDisk = device == DEVICE_RAM_DISK;
+    char directory[CONFIG_PATH_SIZE];
+    if (!getConfigDirectory(device, ramDisk && userDefault ? DIR_CONFIG_DEFAULT : DIR_CONFIG, directory)) {
+        return;
+    }
+    char pattern[CONFIG_PATH_SIZE];
+    if (std::snprintf(pattern, sizeof pattern, "%s*%s", directory, ramDisk ? SET_EXTENSION : ".xfg") >=
+        static_cast<int>(sizeof pattern)) {
+        return;
+    }
+    void* search = nullptr;
+    BSS::HAL::FILEINFO found;
+    for (long rc = BSS::HAL::PathMapC::findFirstFile(pattern, search, &found); rc == CPI::RC_OK;
+         rc = BSS::HAL::PathMapC::findNextFile(search, &found)) {
+        char path[CONFIG_PATH_SIZE];
+        const int n = std::snprintf(path, sizeof path, "%s%s", directory, found.name);
+        if (n <= 0 || static_cast<unsigned>(n) > MAX_LISTED_PATH) {
+            continue;
+        }
+        InfoConfigC info;
+        if (ramDisk) {
+            CDT::SimpleIndexedFileC file(path);
+            if (file.open() != CPI::RC_OK) {
+                continue;
+            }
+            const bool read = readSetItem(file, static_cast<unsigned short>(InfoConfigC::ID - getBaseId()), info);
+            file.close();
+            if (!read || (info.getConfigCreator() != getConfigCreator() && info.getConfigCreator() != 0)) {
+                continue;
+            }
+            char* dot = std::strrchr(found.name, '.');
+            if (dot != nullptr) {
+                *dot = '\0';
+            }
+            info.setFileName(found.name);
+        } else if (ConfigSetWrapperC().readExportableHeader(path, info) != CPI::RC_OK ||
+                   info.getConfigCreator() != getConfigCreator()) {
+            continue;
+        }
+        list.append(info);
+    }
+    BSS::HAL::PathMapC::findClose(search);
+    list.sort();
+}
+
+long CommonUserConfigSetC::saveInfoConfig(CDT::SimpleIndexedFileC& file, const InfoConfigC& info)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    InfoConfigC copy = info;
+    return writeSetItem(file, static_cast<unsigned short>(InfoConfigC::ID - getBaseId()), copy);
+}
+
+long CommonUserConfigSetC::writeInfoInto(const char* path, const InfoConfigC& info)
+{
+    CDT::SimpleIndexedFileC file(path);
+    if (file.open() != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    const long written = saveInfoConfig(file, info);
+    const long closed = file.close();
+    return written == CPI::RC_OK && closed == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
+}
+
+long CommonUserConfigSetC::copy(const InfoConfigC& from, InfoConfigC& to, bool overwrite)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    // The source name is cut to 17 characters.
+    char source[InfoConfigC::TEXT_LENGTH + 1] = {};
+    std::snprintf(source, sizeof source, "%.17s", from.getFileName());
+    char sourceSet[CONFIG_PATH_SIZE];
+    char sourceArchive[CONFIG_PATH_SIZE];
+    if (!setPath(sourceSet, DIR_CONFIG, source, SET_EXTENSION) ||
+        !setPath(sourceArchive, DIR_CONFIG, source, ARCHIVE_EXTENSION)) {
+        return CPI::RC_NOTOK;
+    }
+    if (to.getFileName()[0] == '\0') {
+        char name[16];
+        if (getUniqueConfigSetFileName(SET_EXTENSION, name, false) != CPI::RC_OK) {
+            return CPI::RC_NOTOK;
+        }
+        to.setFileName(name);
+    }
+    char targetSet[CONFIG_PATH_SIZE];
+    char targetArchive[CONFIG_PATH_SIZE];
+    if (!setPath(targetSet, DIR_CONFIG, to.getFileName(), SET_EXTENSION) ||
+        !setPath(targetArchive, DIR_CONFIG, to.getFileName(), ARCHIVE_EXTENSION)) {
+        return CPI::RC_NOTOK;
+    }
+    if (!overwrite && fileExists(targetArchive)) {
+        return CPI::RC_IVPARAM;
+    }
+    CDT::SimpleIndexedFileC set(sourceSet);
+    if (const long rc = set.copy(targetSet, overwrite); rc != CPI::RC_OK) {
+        return rc;
+    }
+    to.setTimeStamp(BSS::TIM::ModJulC().setFromLocalTime().getDate());
+    to.setSetKind(InfoConfigC::SET_NORMAL);
+    to.setConfigCreator(from.getConfigCreator());
+    if (writeInfoInto(targetSet, to) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    if (fileExists(sourceArchive)) {
+        if (overwrite) {
+            BSS::HAL::PathMapC::removeFile(targetArchive);
+        }
+        if (BSS::HAL::PathMapC::copyFile(sourceArchive, targetArchive, overwrite) != CPI::RC_OK) {
+            return CPI::RC_NOTOK;
+        }
+    }
+    return CPI::RC_OK;
+}
+
+long CommonUserConfigSetC::del(const InfoConfigC& info, bool keepSetFile, bool noConversion)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    if (info.getFileName()[0] == '\0') {
+        return CPI::RC_NA;
+    }
+    char set[CONFIG_PATH_SIZE];
+    char archive[CONFIG_PATH_SIZE];
+    if (!setPath(set, DIR_CONFIG, info.getFileName(), SET_EXTENSION) ||
+        !setPath(archive, DIR_CONFIG, info.getFileName(), ARCHIVE_EXTENSION)) {
+        return CPI::RC_NOTOK;
+    }
+    long rc = CPI::RC_OK;
+    if (!keepSetFile) {
+        if (!noConversion && info.getSetKind() == InfoConfigC::SET_USER_DEFAULT) {
+            InfoConfigC normal = info;
+            convertUserDefault2NormalConfig(normal);
+        }
+        rc = BSS::HAL::PathMapC::removeFile(set) == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
+    }
+    BSS::HAL::PathMapC::removeFile(archive);
+    return rc;
+}
+
+void CommonUserConfigSetC::setSetKind(InfoConfigC& info, unsigned char kind)
+{
+    info.setSetKind(kind);
+    BSS::TSK::GuardC guard(getItemLock());
+    if (BSS_UTI_wcscmp(m_oInfoConfig.getName(), info.getName()) == 0) {
+        m_oInfoConfig.setSetKind(kind);
+    }
+}
+
+long CommonUserConfigSetC::convertConfig2UserDefault(InfoConfigC& info, bool force)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    if (!force && info.getSetKind() != InfoConfigC::SET_NORMAL) {
+        return CPI::RC_IVPARAM;
+    }
+    char set[CONFIG_PATH_SIZE];
+    char archive[CONFIG_PATH_SIZE];
+    char name[16];
+    char defaultSet[CONFIG_PATH_SIZE];
+    char defaultArchive[CONFIG_PATH_SIZE];
+    if (!setPath(set, DIR_CONFIG, info.getFileName(), SET_EXTENSION) ||
+        !setPath(archive, DIR_CONFIG, info.getFileName(), ARCHIVE_EXTENSION) ||
+        getUniqueConfigSetFileName(SET_EXTENSION, name, true) != CPI::RC_OK ||
+        !setPath(defaultSet, DIR_CONFIG_DEFAULT, name, SET_EXTENSION) ||
+        !setPath(defaultArchive, DIR_CONFIG_DEFAULT, name, ARCHIVE_EXTENSION)) {
+        return CPI::RC_NOTOK;
+    }
+    setSetKind(info, InfoConfigC::SET_USER_DEFAULT);
+    if (writeInfoInto(set, info) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    CDT::SimpleIndexedFileC file(set);
+    if (file.copy(defaultSet, true) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    // A set without archive has nothing to copy.
+    BSS::HAL::PathMapC::copyFile(archive, defaultArchive, true);
+    return CPI::RC_OK;
+}
+
+long CommonUserConfigSetC::convertUserDefault2NormalConfig(InfoConfigC& info)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    if (info.getSetKind() != InfoConfigC::SET_USER_DEFAULT) {
+        return CPI::RC_IVPARAM;
+    }
+    char set[CONFIG_PATH_SIZE];
+    if (!setPath(set, DIR_CONFIG, info.getFileName(), SET_EXTENSION)) {
+        return CPI::RC_NOTOK;
+    }
+    setSetKind(info, InfoConfigC::SET_NORMAL);
+    if (writeInfoInto(set, info) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    ConfigSetListC defaults;
+    getConfigSetList(DEVICE_RAM_DISK, true, defaults);
+    for (size_t i = 0; i < defaults.size(); ++i) {
+        if (BSS_UTI_wcscmp(defaults[i].getName(), info.getName()) != 0) {
+            continue;
+        }
+        char defaultSet[CONFIG_PATH_SIZE];
+        char defaultArchive[CONFIG_PATH_SIZE];
+        if (!setPath(defaultSet, DIR_CONFIG_DEFAULT, defaults[i].getFileName(), SET_EXTENSION) ||
+            !setPath(defaultArchive, DIR_CONFIG_DEFAULT, defaults[i].getFileName(), ARCHIVE_EXTENSION) ||
+            BSS::HAL::PathMapC::removeFile(defaultSet) != CPI::RC_OK) {
+            return CPI::RC_NOTOK;
+        }
+        BSS::HAL::PathMapC::removeFile(defaultArchive);
+        break;
+    }
+    return CPI::RC_OK;
+}
+
+} // namespace CCF::USR

@@ -1,0 +1,82 @@
+#pragma once
+// The user configuration set: what the user chooses and switches as a
+// whole. Every user set is a file "<file name>.ffg" in the RAM disk's Config
+// directory, beside its archive "<file name>.afg".
+#include "Ccf/CCF_ConfigSetBase.h"
+#include "Ccf/CCF_ConfigSetFile.h"
+#include "Ccf/CCF_InfoConfig.h"
+
+namespace CDT {
+class SimpleIndexedFileC;
+}
+namespace CCF {
+class ConfigSetListC;
+}
+
+namespace CCF::USR {
+
+class CommonUserConfigSetC : public ConfigSetBaseC {
+public:
+    static constexpr unsigned short BASE_ID = 2000;
+
+    CommonUserConfigSetC();
+
+    // Remembers name + ".ffg" also when the load fails. A set file of another
+    // version is a failed load (RC_IVVERSION), items unchanged.
+    long load(const char* name) override;
+    long get() override;
+    long activate() override;
+    // Needs the information item's file name; any record that cannot be
+    // written fails the save.
+    long save() override;
+    long getPath(char* path) override;
+    void getFileName(char* name) override;
+    unsigned short getBaseId() override { return BASE_ID; }
+
+    virtual unsigned long IsPortUsed(unsigned char port);
+    virtual unsigned char getConfigCreator() { return 0; }
+    virtual void activateInitConfig();
+    virtual long checkConsistency();
+
+    // The first free "%08u" name for `extension` in Config (Config/Default
+    // when `userDefault`); RC_NOTOK without directory or free name.
+    long getUniqueConfigSetFileName(const char* extension, char* name, bool userDefault);
+    void enableDirectUserConfigStore(bool enable);
+
+    // The stored sets of `device` of this creator, sorted by name: set files
+    // of the RAM disk (Config, or Config/Default for `userDefault`; creator
+    // 0 too) or exportable files of another device's Config directory.
+    void getConfigSetList(unsigned char device, bool userDefault, ConfigSetListC& list);
+    // Writes `info` as the information record of an open set file.
+    long saveInfoConfig(CDT::SimpleIndexedFileC& file, const InfoConfigC& info);
+    // Copies a stored set and its archive; an empty target file name becomes
+    // a free number. Without `overwrite` an existing target is RC_IVPARAM.
+    long copy(const InfoConfigC& from, InfoConfigC& to, bool overwrite);
+    // Removes the archive and, unless `keepSetFile`, the set file; a user
+    // default is first turned back into a normal set unless `noConversion`.
+    long del(const InfoConfigC& info, bool keepSetFile, bool noConversion);
+    long convertConfig2UserDefault(InfoConfigC& info, bool force);
+    long convertUserDefault2NormalConfig(InfoConfigC& info);
+    // A copy of the set's information item, taken under the item lock.
+    void getInfoConfig(InfoConfigC& info);
+
+    static const ConfigSetTableEntryT<CommonUserConfigSetC> ConfigSetTable[];
+
+protected:
+    // Activates every item of `defaults` into the current set without
+    // storing them, so that the current set and the system start from defaults.
+    void activateInitConfig(CommonUserConfigSetC& defaults);
+
+private:
+    friend class CCF::InfoConfigC;
+
+    // Sets the kind in `info` and, when the names are equal, in this set's item.
+    void setSetKind(InfoConfigC& info, unsigned char kind);
+    // Writes `info` into the set file `path`.
+    long writeInfoInto(const char* path, const InfoConfigC& info);
+
+    InfoConfigC m_oInfoConfig;
+    char m_szFileName[InfoConfigC::FILE_NAME_SIZE + 4] = {};
+};
+
+} // namespace CCF::USR

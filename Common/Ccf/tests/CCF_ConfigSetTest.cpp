@@ -1,0 +1,242 @@
+// Set files on a real RAM-disk directory: save and load, the version
+// record, proxies switching the running configuration, free names.
+#include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_ConfigSetConfig.h"
+#include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_TimeConfig.h"
+#include "Cdt/CDT_SimpleIndexedFile.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "CcfTestConfigurator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace CCF;
+
+class ConfigSetTest : public ::testing::Test {
+protected:
+    void SetUp() override { configurator.getNewConfigSubject()->attach(&recorder); }
+    void TearDown() override { recorder.detach(); }
+
+    TEST::TestRootT root;
+    TEST::TestConfiguratorC configurator;
+    TEST::RecorderC recorder;
+};
+
+TEST_F(ConfigSetTest, UserSetSavedAndLoadedGivesEqualItems)
+{
+    ConfigSetProxyPtrT proxy;
+    configurator.createConfigSetProxy(proxy);
+    InfoConfigC info;
+    info.setName(u"Survey 1");
+    info.setDescription(u"Bridge");
+    info.setFileName("survey1");
+    info.setTimeStamp(60000.25);
+    ASSERT_EQ(info.activate(proxy, false), CPI::RC_OK);
+    ASSERT_EQ(proxy->save(CommonConfigSetProxyC::CCF_CONFIG_SET_USER), CPI::RC_OK);
+
+    // The file holds the version record in slot 0 and the item in slot 10.
+    CDT::SimpleIndexedFileC file(root.ramDisk("Config/survey1.ffg").c_str());
+    ASSERT_EQ(file.open(), CPI::RC_OK);
+    unsigned char buffer[CONFIG_BUFFER_SIZE];
+    unsigned short length = sizeof buffer;
+    ASSERT_EQ(file.read(0, length, buffer), CPI::RC_OK);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(buffer[1], 1);
+    length = sizeof buffer;
+    ASSERT_EQ(file.read(10, length, buffer), CPI::RC_OK);
+    EXPECT_EQ(length, InfoConfigC::SERIAL_SIZE);
+    file.close();
+
+    ConfigSetProxyPtrT other;
+    configurator.createConfigSetProxy(other);
+    InfoConfigC wanted;
+    wanted.setFileName("survey1");
+    ASSERT_EQ(other->load(CommonConfigSetProxyC::CCF_CONFIG_SET_USER, &wanted), CPI::RC_OK);
+    InfoConfigC loaded;
+    ASSERT_EQ(loaded.get(other), CPI::RC_OK);
+    EXPECT_EQ(std::u16string(loaded.getName()), u"Survey 1");
+    EXPECT_EQ(std::u16string(loaded.getDescription()), u"Bridge");
+    EXPECT_EQ(loaded.getTimeStamp(), 60000.25);
+    EXPECT_STREQ(loaded.getFileName(), "survey1");
+    char name[300];
+    other->getConfigSet(static_cast<USR::CommonUserConfigSetC*>(nullptr))->getFileName(name);
+    EXPECT_STREQ(name, "survey1.ffg");
+}
+
+TEST_F(ConfigSetTest, SetFileOfAnotherVersionIsAFailedLoad)
+{
+    ASSERT_EQ(configurator.m_system.save(), CPI::RC_OK);
+    CDT::SimpleIndexedFileC file(root.ramDisk("System/system.ffg").c_str());
+    ASSERT_EQ(file.open(), CPI::RC_OK);
+    const unsigned char version[] = {0, 2};
+    ASSERT_EQ(file.add(0, 2, version), CPI::RC_OK);
+    file.close();
+
+    SYS::CommonSystemConfigSetC set;
+    EXPECT_EQ(set.load("system"), CPI::RC_IVVERSION);
+    EXPECT_EQ(set.load(""), CPI::RC_NOTOK);
+    EXPECT_EQ(set.load("missing"), CPI::RC_NOTOK);
+}
+
+TEST_F(ConfigSetTest, SaveWithoutFileNameOrDirectoryFails)
+{
+    InfoConfigC info;
+    info.setFileName("");
+    ConfigSetProxyPtrT proxy(new CommonConfigSetProxyC(new SYS::CommonSystemConfigSetC, new USR::CommonUserConfigSetC, false));
+    ASSERT_EQ(info.activate(proxy, false), CPI::RC_OK);
+    EXPECT_EQ(proxy->save(CommonConfigSetProxyC::CCF_CONFIG_SET_USER), CPI::RC_NOTOK);
+
+    std::filesystem::remove_all(root.ramDisk("System"));
+    EXPECT_EQ(configurator.m_system.save(), CPI::RC_NOTOK);
+}
+
+TEST_F(ConfigSetTest, SetActiveNamesTheNewUserSetAndAnnouncesOnce)
+{
+    ASSERT_EQ(configurator.m_system.save(), CPI::RC_OK);
+    ConfigSetProxyPtrT proxy;
+    configurator.createConfigSetProxy(proxy);
+    InfoConfigC info;
+    info.setName(u"Stakeout");
+    info.setFileName("stake");
+    ASSERT_EQ(info.activate(proxy, false), CPI::RC_OK);
+    TimeConfigC time;
+    time.setTimeZone(12);
+    ASSERT_EQ(time.activate(proxy, false), CPI::RC_OK);
+
+    ASSERT_EQ(proxy->setActive(CommonConfigSetProxyC::CCF_CONFIG_SET_ALL), CPI::RC_OK);
+    char16_t active[ConfigSetConfigC::NAME_LENGTH];
+    configurator.m_system.getActiveConfigSetName(active);
+    EXPECT_EQ(std::u16string(active), u"Stakeout");
+    TimeConfigC current;
+    current.get();
+    EXPECT_EQ(current.getTimeZone(), 12);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].first, WHOLE_CONFIG_EVENT);
+}
+
+TEST_F(ConfigSetTest, FailedSetActivationIsNotAnnounced)
+{
+    // A proxy that lacks its system set refuses every operation.
+    ConfigSetProxyPtrT half(new CommonConfigSetProxyC(nullptr, new USR::CommonUserConfigSetC, false));
+    EXPECT_EQ(half->setActive(CommonConfigSetProxyC::CCF_CONFIG_SET_ALL), CPI::RC_NOTOK);
+    EXPECT_EQ(half->save(CommonConfigSetProxyC::CCF_CONFIG_SET_ALL), CPI::RC_NOTOK);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(ConfigSetTest, FreeNamesSkipNamesInUse)
+{
+    char name[16];
+    ASSERT_EQ(configurator.m_user.getUniqueConfigSetFileName(".ffg", name, false), CPI::RC_OK);
+    EXPECT_STREQ(name, "00000000");
+    for (const char* used : {"Config/00000000.ffg", "Config/00000002.ffg", "Config/00000001.afg"}) {
+        std::fclose(std::fopen(root.ramDisk(used).c_str(), "wb"));
+    }
+    ASSERT_EQ(configurator.m_user.getUniqueConfigSetFileName(".ffg", name, false), CPI::RC_OK);
+    EXPECT_STREQ(name, "00000001");
+    ASSERT_EQ(configurator.m_user.getUniqueConfigSetFileName(".ffg", name, true), CPI::RC_OK);
+    EXPECT_STREQ(name, "00000000");
+}
+
+// A set file written record by record, with the creator byte as given.
+void writeSetFile(const std::string& path, const char16_t* name, unsigned char creator, unsigned char kind = 0)
+{
+    InfoConfigC info;
+    info.setName(name);
+    info.setSetKind(kind);
+    unsigned char buffer[CONFIG_BUFFER_SIZE];
+    unsigned short length = sizeof buffer;
+    ASSERT_EQ(info.serialize2Buffer(length, buffer), CPI::RC_OK);
+    buffer[length - 1] = creator;
+    CDT::SimpleIndexedFileC file(path.c_str());
+    ASSERT_EQ(file.create(300), CPI::RC_OK);
+    const unsigned char version[] = {0, 1};
+    ASSERT_EQ(file.add(0, 2, version), CPI::RC_OK);
+    ASSERT_EQ(file.add(10, length, buffer), CPI::RC_OK);
+    file.close();
+}
+
+class ReceiverUserSetT : public USR::CommonUserConfigSetC {
+public:
+    unsigned char getConfigCreator() override { return 1; }
+};
+
+std::vector<std::u16string> names(const ConfigSetListC& list)
+{
+    std::vector<std::u16string> result;
+    for (size_t i = 0; i < list.size(); ++i) {
+        result.emplace_back(list[i].getName());
+    }
+    return result;
+}
+
+TEST_F(ConfigSetTest, ListsKeepTheOwnCreatorAndSortByName)
+{
+    writeSetFile(root.ramDisk("Config/a.ffg"), u"Zulu", 0);
+    writeSetFile(root.ramDisk("Config/b.ffg"), u"Alpha", 1);
+    writeSetFile(root.ramDisk("Config/c.ffg"), u"Mike", 2);
+    std::fclose(std::fopen(root.ramDisk("Config/c.afg").c_str(), "wb")); // archives are not listed
+
+    ConfigSetListC common;
+    configurator.m_user.getConfigSetList(2, false, common);
+    EXPECT_EQ(names(common), (std::vector<std::u16string>{u"Zulu"}));
+    EXPECT_STREQ(common[0].getFileName(), "a");
+
+    ReceiverUserSetT receiver;
+    ConfigSetListC own;
+    receiver.getConfigSetList(2, false, own);
+    EXPECT_EQ(names(own), (std::vector<std::u16string>{u"Alpha", u"Zulu"}));
+
+    ConfigSetListC defaults;
+    receiver.getConfigSetList(2, true, defaults);
+    EXPECT_EQ(defaults.size(), 0u);
+}
+
+TEST_F(ConfigSetTest, CopyDeleteAndUserDefaults)
+{
+    writeSetFile(root.ramDisk("Config/src.ffg"), u"Source", 0);
+    const std::string archive = "archive";
+    std::FILE* a = std::fopen(root.ramDisk("Config/src.afg").c_str(), "wb");
+    std::fwrite(archive.data(), 1, archive.size(), a);
+    std::fclose(a);
+
+    InfoConfigC from;
+    from.setName(u"Source");
+    from.setFileName("src");
+    InfoConfigC to;
+    to.setName(u"Copy");
+    ASSERT_EQ(configurator.m_user.copy(from, to, false), CPI::RC_OK);
+    EXPECT_STREQ(to.getFileName(), "00000000");
+    EXPECT_TRUE(std::filesystem::exists(root.ramDisk("Config/00000000.afg")));
+    EXPECT_GT(to.getTimeStamp(), 50000.0);
+    // Without overwrite an existing target archive refuses the copy.
+    EXPECT_EQ(configurator.m_user.copy(from, to, false), CPI::RC_IVPARAM);
+    EXPECT_EQ(configurator.m_user.copy(from, to, true), CPI::RC_OK);
+
+    ConfigSetListC list;
+    configurator.m_user.getConfigSetList(2, false, list);
+    EXPECT_EQ(names(list), (std::vector<std::u16string>{u"Copy", u"Source"}));
+
+    // A user default keeps a copy in Config/Default until it is turned back.
+    ASSERT_EQ(configurator.m_user.convertConfig2UserDefault(to, false), CPI::RC_OK);
+    EXPECT_EQ(to.getSetKind(), InfoConfigC::SET_USER_DEFAULT);
+    EXPECT_TRUE(std::filesystem::exists(root.ramDisk("Config/Default/00000000.ffg")));
+    EXPECT_EQ(configurator.m_user.convertConfig2UserDefault(to, false), CPI::RC_IVPARAM);
+    ASSERT_EQ(configurator.m_user.del(to, false, false), CPI::RC_OK);
+    EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/00000000.ffg")));
+    EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/00000000.afg")));
+    EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/Default/00000000.ffg")));
+
+    InfoConfigC unnamed;
+    unnamed.setFileName("");
+    EXPECT_EQ(configurator.m_user.del(unnamed, false, true), CPI::RC_NA);
+    EXPECT_EQ(configurator.m_user.convertUserDefault2NormalConfig(from), CPI::RC_IVPARAM);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#pragma once
+// Archives: small buffers of tagged values that an application writes and
+// reads back in the same order, stored as one record per application number
+// and key in an archive file (".afg"). Three kinds differ only in the file:
+// the active (or a bound) user configuration set's archive, the system
+// archive and the temporary archive.
+//
+// Record (little-endian): 0x9C 0xAE, application (4), key (4), length =
+// data + 20 (2), version (4), QX2 checksum of bytes 2-15 (2), data, QX2
+// checksum of the data (2).
+#include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace CCF {
+class CommonConfigSetProxyC;
+}
+
+namespace CPI {
+
+class ArchiveDataC;
+
+class ArchiveC {
+public:
+    static constexpr uint32_t BUFFER_SIZE = 10240;
+    // Longest string a read accepts, in bytes with the terminator; a target
+    // buffer must hold this many bytes.
+    static constexpr uint16_t MAX_READ_STRING = 512;
+    static constexpr unsigned long UNUSABLE = 0xFFFFFFFF;
+    // Longer strings are not written: their length would not fit 16 bits.
+    static constexpr uint16_t MAX_WRITE_STRING = 65534;
+
+    ArchiveC(unsigned long application, unsigned long key);
+    // Ready for writing with the version given.
+    ArchiveC(unsigned long application, unsigned long key, unsigned long version);
+    ArchiveC(const ArchiveC& other);
+    ArchiveC& operator=(const ArchiveC& other);
+    virtual ~ArchiveC();
+
+    virtual bool Load() { return false; }
+    virtual bool Store() { return false; }
+    virtual void Clear();
+
+    bool SetVersionNumber(unsigned long version);
+    bool GetVersionNumber(unsigned long* version) const;
+
+    // Values that do not fit into the free bytes are dropped.
+    ArchiveC& operator<<(const char* value);
+    ArchiveC& operator<<(const char16_t* value);
+    ArchiveC& operator<<(char value);
+    ArchiveC& operator<<(unsigned char value);
+    ArchiveC& operator<<(bool value);
+    ArchiveC& operator<<(short value);
+    ArchiveC& operator<<(unsigned short value);
+    ArchiveC& operator<<(long value);          // stored as 32 bits
+    ArchiveC& operator<<(unsigned long value); // stored as 32 bits
+    ArchiveC& operator<<(float value);
+    ArchiveC& operator<<(double value);
+
+    // A value of another tag leaves the target and the position unchanged.
+    ArchiveC& operator>>(char* value);
+    ArchiveC& operator>>(char16_t* value);
+    ArchiveC& operator>>(char& value);
+    ArchiveC& operator>>(unsigned char& value);
+    ArchiveC& operator>>(bool& value);
+    ArchiveC& operator>>(short& value);
+    ArchiveC& operator>>(unsigned short& value);
+    ArchiveC& operator>>(long& value);
+    ArchiveC& operator>>(unsigned long& value);
+    ArchiveC& operator>>(float& value);
+    ArchiveC& operator>>(double& value);
+
+protected:
+    ArchiveDataC* GetDataClass() const { return m_poData; }
+    // The record of this archive from, or into, the archive file `path`.
+    bool loadFrom(const char* path);
+    bool storeTo(const char* path);
+
+private:
+    template <class T>
+    ArchiveC& putValue(unsigned char tag, T value);
+    template <class T>
+    ArchiveC& getValue(unsigned char tag, T& value);
+    // The place for `length` bytes after the tag, written and counted; null
+    // in the read state or without room.
+    unsigned char* reserve(unsigned char tag, uint32_t length);
+    // Reads a string record's length; false (position unchanged) for another tag.
+    bool getString(unsigned char tag, unsigned char* target);
+
+    ArchiveDataC* m_poData;
+};
+
+// Archive of the user configuration set the archive is bound to, or of the
+// active one; the file is named by the set's file name.
+class ConfigSetArchiveC : public ArchiveC {
+public:
+    using ArchiveC::ArchiveC;
+
+    bool Load() override;
+    bool Store() override;
+    void Clear() override;
+
+    void SetConfigSetProxy(BSS::UTI::SmartPtrC<CCF::CommonConfigSetProxyC>& proxy);
+    bool SetConfigSetName(const char16_t* name);
+    bool GetConfigSetName(char16_t* name) const;
+
+private:
+    bool buildPath(char* path) const;
+};
+
+class SystemArchiveC : public ArchiveC {
+public:
+    using ArchiveC::ArchiveC;
+
+    bool Load() override;
+    bool Store() override;
+    void SetConfigSetProxy(BSS::UTI::SmartPtrC<CCF::CommonConfigSetProxyC>& proxy);
+
+private:
+    bool buildPath(char* path) const;
+};
+
+// Kept until the next start only; its stores are not announced.
+class TemporaryArchiveC : public ArchiveC {
+public:
+    using ArchiveC::ArchiveC;
+
+    bool Load() override;
+    bool Store() override;
+
+private:
+    static bool buildPath(char* path);
+};
+
+} // namespace CPI

@@ -1,0 +1,243 @@
+// Archives written to and read from real archive files on a RAM-disk
+// directory; the record bytes are checked against a record built by hand.
+#include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Cpi/CPI_Archive.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "../../Ccf/tests/CcfTestConfigurator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    std::string temp() const { return root.ramDisk("System/temp.afg"); }
+
+    CCF::TEST::TestRootT root;
+};
+
+TEST_F(ArchiveTest, RecordEqualsTheGoldenBytesAndReadsBack)
+{
+    CPI::TemporaryArchiveC archive(0x01020304, 5);
+    ASSERT_TRUE(archive.SetVersionNumber(1));
+    archive << static_cast<short>(0x1234);
+    ASSERT_TRUE(archive.Store());
+    // Header checksum: -(4+3+2+1 + 5 + 0x17 + 1) = 0xFFD9; data: -(6+0x34+0x12) = 0xFFB4.
+    const Bytes golden{0x9C, 0xAE, 0x04, 0x03, 0x02, 0x01, 0x05, 0x00, 0x00, 0x00, 0x17, 0x00, 0x01,
+                       0x00, 0x00, 0x00, 0xD9, 0xFF, 0x06, 0x34, 0x12, 0xB4, 0xFF};
+    EXPECT_EQ(readFile(temp()), golden);
+
+    CPI::TemporaryArchiveC back(0x01020304, 5);
+    ASSERT_TRUE(back.Load());
+    unsigned long version = 0;
+    ASSERT_TRUE(back.GetVersionNumber(&version));
+    EXPECT_EQ(version, 1u);
+    unsigned short wrongType = 77;
+    back >> wrongType; // another tag: target and position stay
+    EXPECT_EQ(wrongType, 77);
+    short value = 0;
+    back >> value;
+    EXPECT_EQ(value, 0x1234);
+    EXPECT_FALSE(back.Load()); // a second load needs Clear()
+    back.Clear();
+    EXPECT_TRUE(back.Load());
+}
+
+TEST_F(ArchiveTest, EveryTypeRoundTrips)
+{
+    CPI::TemporaryArchiveC archive(7, 8, 3);
+    archive << "narrow" << u"wide" << 'c' << static_cast<unsigned char>(200) << true << static_cast<short>(-2)
+            << static_cast<unsigned short>(65000) << -70000L << 4000000000UL << 1.5f << -2.25;
+    ASSERT_TRUE(archive.Store());
+
+    CPI::TemporaryArchiveC back(7, 8);
+    ASSERT_TRUE(back.Load());
+    char narrow[CPI::ArchiveC::MAX_READ_STRING] = {};
+    char16_t wide[CPI::ArchiveC::MAX_READ_STRING / 2] = {};
+    char c = 0;
+    unsigned char uc = 0;
+    bool flag = false;
+    short s = 0;
+    unsigned short us = 0;
+    long l = 0;
+    unsigned long ul = 0;
+    float f = 0;
+    double d = 0;
+    back >> narrow >> wide >> c >> uc >> flag >> s >> us >> l >> ul >> f >> d;
+    EXPECT_STREQ(narrow, "narrow");
+    EXPECT_EQ(std::u16string(wide), u"wide");
+    EXPECT_EQ(c, 'c');
+    EXPECT_EQ(uc, 200);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(s, -2);
+    EXPECT_EQ(us, 65000);
+    EXPECT_EQ(l, -70000L);
+    EXPECT_EQ(ul, 4000000000UL);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_EQ(d, -2.25);
+
+    // Outside the read state a read gives zero and reads nothing.
+    CPI::TemporaryArchiveC unread(7, 8);
+    long zero = 5;
+    unread >> zero;
+    EXPECT_EQ(zero, 0);
+}
+
+TEST_F(ArchiveTest, ValuesBeyondTheFreeBytesAreDroppedAndAFullArchiveStores)
+{
+    CPI::TemporaryArchiveC archive(1, 1, 1);
+    archive << std::string(10228, 'x').c_str(); // 1 + 2 + 10229 bytes: 8 left
+    archive << 1.0;                              // needs 9
+    archive << 9L;                               // needs 5
+    archive << static_cast<unsigned char>(4);    // needs 2
+    archive << static_cast<unsigned char>(5);    // needs 2: one byte left, dropped
+    ASSERT_TRUE(archive.Store());
+    EXPECT_EQ(readFile(temp()).size(), 20u + 10239u);
+
+    CPI::TemporaryArchiveC back(1, 1);
+    ASSERT_TRUE(back.Load());
+    char skipped[4] = {'k', 0};
+    back >> skipped; // longer than a read accepts: skipped, target untouched
+    EXPECT_STREQ(skipped, "k");
+    double d = 3;
+    back >> d;
+    EXPECT_EQ(d, 3);
+    long l = 0;
+    unsigned char a = 0;
+    unsigned char b = 0;
+    back >> l >> a >> b;
+    EXPECT_EQ(l, 9);
+    EXPECT_EQ(a, 4);
+    EXPECT_EQ(b, 0);
+
+    CPI::TemporaryArchiveC full(2, 2, 1);
+    full << std::string(10236, 'y').c_str();
+    ASSERT_TRUE(full.Store());
+    CPI::TemporaryArchiveC fullBack(2, 2);
+    ASSERT_TRUE(fullBack.Load());
+    EXPECT_EQ(readFile(temp()).size(), 10259u + 10260u);
+}
+
+TEST_F(ArchiveTest, RewrittenInPlaceOrMovedToTheEndWhenTheLengthChanges)
+{
+    for (unsigned long key : {1ul, 2ul, 3ul}) {
+        CPI::TemporaryArchiveC archive(9, key, 1);
+        archive << static_cast<long>(key);
+        ASSERT_TRUE(archive.Store());
+    }
+    const Bytes before = readFile(temp());
+    ASSERT_EQ(before.size(), 3u * 25u);
+
+    CPI::TemporaryArchiveC same(9, 2, 2);
+    same << 22L;
+    ASSERT_TRUE(same.Store());
+    Bytes after = readFile(temp());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[25 + 6], 2);  // key 2 still second
+    EXPECT_EQ(after[25 + 19], 22); // with the new value
+
+    CPI::TemporaryArchiveC longer(9, 1, 3);
+    longer << 11L << 12L;
+    ASSERT_TRUE(longer.Store());
+    after = readFile(temp());
+    ASSERT_EQ(after.size(), 25u + 25u + 30u);
+    EXPECT_EQ(after[6], 2);      // key 2 moved to the front
+    EXPECT_EQ(after[50 + 6], 1); // key 1 now last
+
+    for (unsigned long key : {1ul, 2ul, 3ul}) {
+        CPI::TemporaryArchiveC back(9, key);
+        ASSERT_TRUE(back.Load()) << key;
+        long value = 0;
+        back >> value;
+        EXPECT_EQ(value, key == 1 ? 11 : key == 2 ? 22 : 3) << key;
+    }
+}
+
+TEST_F(ArchiveTest, RecordWithABadHeaderChecksumIsSkipped)
+{
+    CPI::TemporaryArchiveC first(4, 4, 1);
+    first << 1L;
+    ASSERT_TRUE(first.Store());
+    Bytes damaged = readFile(temp());
+    damaged[16] ^= 0xFF;
+    std::filesystem::remove(temp());
+    CPI::TemporaryArchiveC good(4, 4, 2);
+    good << 2L;
+    ASSERT_TRUE(good.Store());
+    const Bytes goodRecord = readFile(temp());
+    damaged.insert(damaged.end(), goodRecord.begin(), goodRecord.end());
+    writeFile(temp(), damaged);
+
+    CPI::TemporaryArchiveC back(4, 4);
+    ASSERT_TRUE(back.Load());
+    unsigned long version = 0;
+    back.GetVersionNumber(&version);
+    EXPECT_EQ(version, 2u);
+
+    CPI::TemporaryArchiveC unusable(CPI::ArchiveC::UNUSABLE, 4, 1);
+    EXPECT_FALSE(unusable.Store());
+    CPI::TemporaryArchiveC noVersion(4, 5);
+    noVersion << 1L;
+    EXPECT_FALSE(noVersion.Store());
+}
+
+TEST_F(ArchiveTest, ConfigSetArchiveFollowsTheSetAndIsAnnounced)
+{
+    CCF::TEST::TestConfiguratorC configurator;
+    CCF::TEST::RecorderC recorder;
+    configurator.getConfigSetArchiveSubject()->attach(&recorder);
+
+    CPI::ConfigSetArchiveC unnamed(3, 4, 1);
+    unnamed << 1L;
+    CCF::InfoConfigC info;
+    info.setFileName("");
+    CCF::ConfigSetProxyPtrT active;
+    configurator.getActiveConfigSetProxy(active);
+    ASSERT_EQ(info.activate(active, false), CPI::RC_OK);
+    EXPECT_FALSE(unnamed.Store());
+
+    info.setFileName("job7");
+    ASSERT_EQ(info.activate(active, false), CPI::RC_OK);
+    CPI::ConfigSetArchiveC archive(3, 4, 1);
+    archive << 42L;
+    ASSERT_TRUE(archive.Store());
+    EXPECT_FALSE(readFile(root.ramDisk("Config/job7.afg")).empty());
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0], (std::pair<unsigned short, unsigned long>(4, 3)));
+
+    // Bound to a proxy that works on the copy: the copy is written, unannounced.
+    CCF::ConfigSetProxyPtrT fresh;
+    configurator.createConfigSetProxy(fresh);
+    info.setFileName("job8");
+    ASSERT_EQ(info.activate(fresh, false), CPI::RC_OK);
+    fresh->setUseCopyOfArchiveFile(true);
+    CPI::ConfigSetArchiveC copy(3, 4, 1);
+    copy.SetConfigSetProxy(fresh);
+    copy << 43L;
+    ASSERT_TRUE(copy.Store());
+    EXPECT_FALSE(readFile(root.ramDisk("Config/Temp/job8.afg")).empty());
+    EXPECT_EQ(recorder.events.size(), 1u);
+    recorder.detach();
+}
+
+} // namespace
