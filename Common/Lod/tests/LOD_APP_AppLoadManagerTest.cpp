@@ -96,12 +96,13 @@ protected:
 
     AppLoadManagerC& manager() { return *m_loader->getAppLoadManager(); }
 
-    LoadFileT appFile(DateT date = {1, 6, 2005}, uint16_t moduleType = 422, const Bytes* module = nullptr)
+    LoadFileT appFile(DateT date = {1, 6, 2005}, uint16_t moduleType = 422, const Bytes* module = nullptr,
+                      const std::string& properties = PROPERTIES)
     {
         LoadFileT file;
         file.name = "TestApp";
         file.date = date;
-        file.objects = {{420, "TestApp", text(PROPERTIES)},
+        file.objects = {{420, "TestApp", text(properties)},
                         {moduleType, "TestApp", module ? *module : m_module},
                         {440, "English", text("texts")}};
         return file;
@@ -280,6 +281,48 @@ TEST_F(AppLoadManagerTest, ScanFindsInstalledApplications)
     EXPECT_EQ(manager().startApp(APP_ID, "Start17", 2, 5, nullptr), RC_OK);
     manager().stopApp(APP_ID);
     EXPECT_EQ(calls(), (std::vector<std::string>{"Init", "Start17", "Clear"}));
+}
+
+TEST_F(AppLoadManagerTest, DependenciesDecideTheStart)
+{
+    manager().setAPIVersion(VersionC(1, 0));
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 6, 2005}, 422, nullptr,
+                                                     PROPERTIES + "App.Dep1 = 0, FW, 2.0, m\n"))
+                                    .c_str()),
+              RC_OK);
+    EXPECT_EQ(manager().startApp(APP_ID, "", 0, 0, nullptr), RC_APP_FIRMWARE);
+    EXPECT_EQ(app()->getUseCnt(), 0u);
+    EXPECT_TRUE(calls().empty());
+    std::vector<ApplicationDepC> unresolved;
+    app()->getUnresolvedDep(&unresolved);
+    EXPECT_EQ(unresolved.size(), 1u);
+
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 7, 2005}, 422, nullptr,
+                                                     PROPERTIES + "App.Dep1 = 0, FW, 1.0, m\n"
+                                                                  "App.Dep2 = 55, Missing, 1.0, o\n"))
+                                    .c_str()),
+              RC_OK);
+    EXPECT_EQ(manager().startApp(APP_ID, "", 0, 0, nullptr), RC_OK);
+    EXPECT_EQ(manager().stopApp(APP_ID), RC_OK);
+}
+
+// A collection installs its embedded application files one by one; one
+// that fails ends the collection, the ones before it stay installed.
+TEST_F(AppLoadManagerTest, CollectionInstallsEmbeddedApplications)
+{
+    LoadFileT other = appFile();
+    other.name = "Broken";
+    Bytes broken = makeLoadFile(other);
+    broken[broken.size() - 3] ^= 0x11;
+    LoadFileT collection;
+    collection.type = ApplicationC::COLLECTION_TYPE;
+    collection.name = "Suite";
+    collection.objects = {{530, "TestApp", makeLoadFile(appFile())}, {530, "Broken", broken}};
+    EXPECT_EQ(manager().loadApp(writeAppFile(collection, "Suite.aen").c_str()), RC_APP_UPLOAD);
+    EXPECT_TRUE(app());
+    EXPECT_TRUE(installed("TestApp.dll"));
+    EXPECT_FALSE(installed("Broken.dll"));
+    EXPECT_TRUE(fs::is_empty(BSS::HAL::PathMapC::getDRamDiskPath())) << "unpacked files are removed";
 }
 
 #ifdef LOD_HAVE_LIBLZF

@@ -1,7 +1,10 @@
 #include "LOD_TestLoadFile.h"
 
 #include "Cpi/CPI_ResultCodes.h"
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Lod/LOD_CommonUpload.h"
+#include "Lod/LOD_FileInfo.h"
 #include "Lod/Lod_Lge/LOD_LGE_BaseLoader.h"
 #include "Lod/Lod_Lge/LOD_LGE_CompactFlashLoad.h"
 #include "Lod/Lod_Lge/LOD_LGE_LoaderCodes.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +114,13 @@ TEST_F(UploadTest, BodiesArriveInBlocksNumberedAcrossObjects)
     EXPECT_EQ(history[1].done, 1);
     EXPECT_EQ(history[2].processedSteps, 3u);
     EXPECT_EQ(history[3].objectType, 0u);
+
+    ::testing::internal::CaptureStdout();
+    printLoaderHist();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "object type=100 processed steps=3 state=done\n"
+              "object type=101 processed steps=1 state=done\n"
+              "object type=100 processed steps=3 state=done\n");
 }
 
 TEST_F(UploadTest, RefusedFilesNameTheirFault)
@@ -191,6 +202,44 @@ TEST_F(UploadTest, CommonLoaderWithoutFactoryRefusesTheUpload)
     loader.setFactory(&m_factory);
     EXPECT_EQ(loader.startUpload(path.c_str()), RC_OK);
     EXPECT_EQ(m_trace.blockSizes, (std::vector<unsigned long>{10}));
+}
+
+// Firmware files of the listed types are found; others, and files whose
+// header cannot be read, are passed over.
+TEST_F(UploadTest, FirmwareSearchListsFirmwareTypesOnly)
+{
+    BSS::HAL::PathMapC::setRootPath((m_dir.string() + "/").c_str());
+    BSS::HAL::PathMapC::setCFCardPath((m_dir.string() + "/cf/").c_str());
+    const std::string dir = BSS::HAL::PathMapC::getCFCardSystemPath();
+    std::filesystem::create_directories(dir);
+    auto firmware = [](uint16_t type, const std::string& name) {
+        LoadFileT file;
+        file.type = type;
+        file.name = name;
+        file.objects = {{206, "board", Bytes(20, 9)}};
+        return makeLoadFile(file);
+    };
+    writeFile(dir + "a.fw", firmware(320, "Receiver"));
+    writeFile(dir + "b.fw", firmware(321, "Other"));
+    writeFile(dir + "c.fw", Bytes(3, 0xFF));
+    writeFile(dir + "d.fw", firmware(486, "Power"));
+
+    CommonLoaderC loader;
+    CommonUploadC& upload = *loader.getCommonUploadInstance();
+    FileInfo info;
+    EXPECT_EQ(upload.getNextUploadFileFromCF(info, CDT::DEVICE_CF_CARD), RC_NOTOK);
+    std::vector<std::string> found;
+    for (long rc = upload.getFirstUploadFileFromCF(info, CDT::DEVICE_CF_CARD); rc == RC_OK;
+         rc = upload.getNextUploadFileFromCF(info, CDT::DEVICE_CF_CARD)) {
+        found.push_back(std::string(info.szFileName) + ":" + info.szObjectName);
+        EXPECT_EQ(info.ulLogObjInfo, 0x12345678u);
+        EXPECT_EQ(info.device, CDT::DEVICE_CF_CARD);
+    }
+    upload.endOfFileListSession();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"a.fw:Receiver", "d.fw:Power"}));
+
+    EXPECT_EQ(upload.uploadFromCF("../../escape.fw", CDT::DEVICE_CF_CARD), RC_NOTOK);
 }
 
 } // namespace
