@@ -1,6 +1,8 @@
 #include "Pos/Pos_Cal/CProcControl.h"
+#include "Pos/Pos_Cal/CFileIn.h"
 #include "Pos/Pos_Cal/CFlags.h"
 #include "Pos/Pos_Cal/COSShellPsi.h"
+#include "Pos/Pos_Cal/POS_CAL_EngineFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -522,6 +524,20 @@ int16_t CProcControl::setReceiverType(int station, int32_t type, int32_t roverIn
     m_settings.m_alReceiverType[station] = type;
     applyReceiverTypes(roverInitMode);
     unlock();
+    return 0;
+}
+
+int16_t CProcControl::readConfigFile(const char* name)
+{
+    std::FILE* file = nullptr;
+    if (POS::CAL::openEngineFile(name, "r", &file) != 0 || file == nullptr) {
+        return 10;
+    }
+    lock();
+    // The parser keeps no state of its own between files.
+    CFileIn().ReadSettingsFile(file, &m_settings);
+    unlock();
+    std::fclose(file);
     return 0;
 }
 

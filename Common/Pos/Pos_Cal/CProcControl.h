@@ -173,6 +173,9 @@ public:
     void useKinematicCounts();
     void useKnownPointCounts();
     int16_t setReceiverType(int station, int32_t type, int32_t roverInitMode);
+    // The engine debug configuration (or a file it names) over the settings;
+    // 10 when the file cannot be opened, the settings unchanged.
+    int16_t readConfigFile(const char* name);
     void resetIonoScale59();
     void setPhaseOutlierLimit();
     int16_t setDefaults(int32_t roverInitMode);

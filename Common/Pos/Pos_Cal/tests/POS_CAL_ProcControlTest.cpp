@@ -1,10 +1,16 @@
 // Processing settings: step tables, masks, receiver types, ionosphere
 // set-up and intervals.
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/POS_CAL_EngineFile.h"
 #include "Pos/Pos_Cal/CProcControl.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -182,6 +188,29 @@ TEST(ProcControl, IntervalsRaisedOnlyWhenAsked)
     control.setIntervals(5.0, false);
     control.getSettings(&s);
     EXPECT_EQ(s.m_dKinInterval, 5.0);
+}
+
+TEST(ProcControl, DebugConfigurationFileOverridesTheDefaults)
+{
+    namespace fs = std::filesystem;
+    const fs::path card = fs::temp_directory_path() / ("proc_control_" + std::to_string(::getpid()));
+    fs::create_directories(card / "DBG/NSW");
+    BSS::HAL::PathMapC::setCFCardPath((card.string() + "/").c_str());
+    CProcControl control;
+    control.setDefaults(0);
+    EXPECT_EQ(control.readConfigFile(POS::CAL::ENGINE_CONFIG_NAME), 10);
+    std::ofstream(card / "DBG/RIZ_UZIV.DEF") << "tropospheric modelling : saastamoinen\n";
+    EXPECT_EQ(control.readConfigFile(POS::CAL::ENGINE_CONFIG_NAME), 0);
+    EngineSettingsT s;
+    control.getSettings(&s);
+    EXPECT_EQ(s.m_meteo.lModel, 2);
+    // A name without a supported model leaves the model in use.
+    std::ofstream(card / "DBG/RIZ_UZIV.DEF") << "tropospheric modelling : xyz\n";
+    EXPECT_EQ(control.readConfigFile(POS::CAL::ENGINE_CONFIG_NAME), 0);
+    control.getSettings(&s);
+    EXPECT_EQ(s.m_meteo.lModel, 2);
+    BSS::HAL::PathMapC::setCFCardPath(nullptr);
+    fs::remove_all(card);
 }
 
 } // namespace
