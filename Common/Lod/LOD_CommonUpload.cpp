@@ -169,16 +169,13 @@ long CommonUploadC::transferFontToTerminal(const char* path)
     if (!in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(headerLength))) {
         return LGE::RC_LOAD_READ;
     }
-    RX::RxLoaderC loader(0);
-    const unsigned char* cursor = header.data();
-    long rc = loader.startLoader(cursor);
-    if (rc != CPI::RC_OK) {
-        return rc;
-    }
     const unsigned nameLength = header[8];
     if (nameLength >= LGE::NAME_CAPACITY) {
         SYS_panicDbg("CommonPhyHdr.uiNameLength < 100", SYS_PANIC_TYPE, nameLength, 0, __FILE_NAME__, __LINE__);
         return CPI::RC_NOTOK;
+    }
+    if (headerLength < LGE::MIN_HEADER_LENGTH + nameLength) {
+        return LGE::RC_LOAD_READ;
     }
     const unsigned long bodyLength = le32(&header[9 + nameLength]);
     const unsigned long bodyOffset = le32(&header[15 + nameLength]);
@@ -191,6 +188,14 @@ long CommonUploadC::transferFontToTerminal(const char* path)
     in.seekg(static_cast<std::streamoff>(bodyOffset));
     if (!in.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(bodyLength))) {
         return LGE::RC_LOAD_READ;
+    }
+    // The body is checked and read before the download starts, so that no
+    // failure leaves the receiver in download mode.
+    RX::RxLoaderC loader(0);
+    const unsigned char* cursor = header.data();
+    long rc = loader.startLoader(cursor);
+    if (rc != CPI::RC_OK) {
+        return rc;
     }
     rc = loader.loadData(body.data(), bodyLength);
     if (rc == CPI::RC_OK) {

@@ -229,6 +229,17 @@ TEST_F(AppLoadManagerTest, CorruptFilesAreNeverLoaded)
     EXPECT_EQ(manager().loadApp((m_root / "Bad.aen").string().c_str()), RC_APP_UPLOAD);
     EXPECT_TRUE(fs::is_empty(m_system));
 
+    // The module's own body checksum disagrees with its bytes while the load
+    // file's checksums are right: refused while it is written, and removed.
+    Bytes module = makeLoadFile(appFile());
+    const std::size_t logLength = module[0] | (module[1] << 8);
+    const std::size_t moduleHeader = logLength + (module[logLength] | (module[logLength + 1] << 8));
+    module[moduleHeader + 13 + 7] ^= 0xFF; // uiBodyCRC behind the name "TestApp"
+    writeFile((m_root / "BadModule.aen").string(), module);
+    EXPECT_EQ(manager().loadApp((m_root / "BadModule.aen").string().c_str()), RC_APP_UPLOAD);
+    EXPECT_TRUE(fs::is_empty(m_system));
+    EXPECT_FALSE(app());
+
     // An installed module changed afterwards: the start refuses it.
     ASSERT_EQ(manager().loadApp(writeAppFile(appFile()).c_str()), RC_OK);
     {

@@ -139,6 +139,7 @@ TEST_F(RxLoaderTest, FontTransferStreamsTheFile)
     writeFile(path.string(), file);
     EXPECT_EQ(m_loader.getCommonUploadInstance()->transferFontToTerminal(path.string().c_str()),
               LOD::LGE::RC_LOAD_READ);
+    EXPECT_EQ(m_receiver.messages.size(), 6u) << "nothing sent for a file that cannot be sent whole";
     std::filesystem::remove(path);
 }
 
