@@ -7,6 +7,8 @@
 
 namespace CCF {
 
+static_assert(ConfigSetConfigC::SERIAL_SIZE == 36, "name record of 36 bytes");
+
 template class CommonConfigC<SYS::CommonSystemConfigSetC, ConfigSetConfigC>;
 
 ConfigSetConfigC::ConfigSetConfigC() : CommonConfigC(&SYS::CommonSystemConfigSetC::m_oConfigSetConfig) {}

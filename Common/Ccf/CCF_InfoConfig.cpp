@@ -10,6 +10,8 @@
 
 namespace CCF {
 
+static_assert(InfoConfigC::SERIAL_SIZE == 114, "set information record of 114 bytes");
+
 template class CommonConfigC<USR::CommonUserConfigSetC, InfoConfigC>;
 
 namespace {

@@ -11,6 +11,8 @@
 
 namespace CCF {
 
+static_assert(InstIdConfigC::SERIAL_SIZE == 12, "instrument id record of 12 bytes");
+
 template class CommonConfigC<SYS::CommonSystemConfigSetC, InstIdConfigC>;
 
 namespace {

@@ -7,6 +7,8 @@
 
 namespace CCF {
 
+static_assert(TimeConfigC::SERIAL_SIZE == 4, "time zone record of 4 bytes");
+
 template class CommonConfigC<SYS::CommonSystemConfigSetC, TimeConfigC>;
 
 TimeConfigC::TimeConfigC() : CommonConfigC(&SYS::CommonSystemConfigSetC::m_oTimeConfig) {}

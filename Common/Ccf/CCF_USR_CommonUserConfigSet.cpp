@@ -7,6 +7,8 @@
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_ConfigSetWrapper.h"
+#include "Ccf/CCF_SensorTypeProperties.h"
+#include "Ccf/CCF_USR_DefaultConfigSet.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -28,6 +30,16 @@ bool setPath(char* path, unsigned char kind, const char* name, const char* exten
     }
     const int n = std::snprintf(path, CONFIG_PATH_SIZE, "%s%s%s", directory, name, extension);
     return n > 0 && static_cast<unsigned>(n) < CONFIG_PATH_SIZE;
+}
+
+bool writeImage(const char* path, const unsigned char* data, unsigned long size)
+{
+    std::FILE* file = std::fopen(path, "wb+");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool ok = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && ok;
 }
 
 bool fileExists(const char* path)
@@ -422,6 +434,137 @@ long CommonUserConfigSetC::convertUserDefault2NormalConfig(InfoConfigC& info)
         break;
     }
     return CPI::RC_OK;
+}
+
+bool CommonUserConfigSetC::replaceByKind(const ConfigSetListC& list, unsigned char kind, InfoConfigC* info)
+{
+    InfoConfigC own;
+    getInfoConfig(own);
+    bool replaced = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].getSetKind() != kind) {
+            continue;
+        }
+        for (size_t j = 0; j < list.size(); ++j) {
+            if (list[j].getSetKind() == kind || BSS_UTI_wcscmp(list[j].getName(), list[i].getName()) != 0) {
+                continue;
+            }
+            del(list[j], false, true);
+            if (BSS_UTI_wcscmp(list[i].getName(), own.getName()) == 0) {
+                replaced = true;
+                *info = list[i];
+            }
+        }
+    }
+    return replaced;
+}
+
+bool CommonUserConfigSetC::fallBackToActive(InfoConfigC* info)
+{
+    InfoConfigC own;
+    getInfoConfig(own);
+    ConfigSetListC list;
+    getConfigSetList(DEVICE_RAM_DISK, false, list);
+    if (list.size() == 0) {
+        return false;
+    }
+    *info = list[0];
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (BSS_UTI_wcscmp(list[i].getName(), own.getName()) == 0) {
+            *info = list[i];
+            break;
+        }
+    }
+    return true;
+}
+
+bool CommonUserConfigSetC::createDefaultConfig(InfoConfigC* info)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    InfoConfigC own;
+    getInfoConfig(own);
+    DefaultConfigSetI* supplier = getDefaultConfigSet();
+    unsigned long defaultId = 0;
+    if (CommonConfiguratorC* config = configurator()) {
+        if (SensorTypePropertiesC* properties = config->getCommonSensorTypeProperties()) {
+            defaultId = properties->getDefConfigId();
+        }
+    }
+    bool activeGone = false;
+    ConfigSetListC list;
+    getConfigSetList(DEVICE_RAM_DISK, false, list);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].getSetKind() == InfoConfigC::SET_FACTORY_DEFAULT) {
+            del(list[i], false, true);
+            activeGone = activeGone || BSS_UTI_wcscmp(list[i].getName(), own.getName()) == 0;
+        }
+    }
+    if (supplier != nullptr) {
+        for (unsigned long n = 0; n < supplier->getDefConfigNo(defaultId); ++n) {
+            char name[16];
+            char path[CONFIG_PATH_SIZE];
+            if (getUniqueConfigSetFileName(SET_EXTENSION, name, false) != CPI::RC_OK) {
+                continue;
+            }
+            if (const unsigned char* set = supplier->getFWDefConfigData(defaultId, n);
+                set != nullptr && setPath(path, DIR_CONFIG, name, SET_EXTENSION)) {
+                writeImage(path, set, supplier->getFWDefConfigDataSize(defaultId, n));
+            }
+            if (const unsigned char* archive = supplier->getApplDefConfigData(defaultId, n);
+                archive != nullptr && setPath(path, DIR_CONFIG, name, ARCHIVE_EXTENSION)) {
+                writeImage(path, archive, supplier->getApplDefConfigDataSize(defaultId, n));
+            }
+        }
+    }
+    list.clear();
+    getConfigSetList(DEVICE_RAM_DISK, false, list);
+    if (replaceByKind(list, InfoConfigC::SET_FACTORY_DEFAULT, info)) {
+        return true;
+    }
+    return activeGone && fallBackToActive(info);
+}
+
+bool CommonUserConfigSetC::restoreUserDefaultConfig(InfoConfigC* info)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    InfoConfigC own;
+    getInfoConfig(own);
+    char directory[CONFIG_PATH_SIZE];
+    if (!getConfigDirectory(DEVICE_RAM_DISK, DIR_CONFIG, directory) ||
+        !getConfigDirectory(DEVICE_RAM_DISK, DIR_CONFIG_DEFAULT, directory)) {
+        return false;
+    }
+    bool activeGone = false;
+    ConfigSetListC list;
+    getConfigSetList(DEVICE_RAM_DISK, false, list);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].getSetKind() == InfoConfigC::SET_USER_DEFAULT) {
+            del(list[i], false, true);
+            activeGone = activeGone || BSS_UTI_wcscmp(list[i].getName(), own.getName()) == 0;
+        }
+    }
+    ConfigSetListC defaults;
+    getConfigSetList(DEVICE_RAM_DISK, true, defaults);
+    for (size_t i = 0; i < defaults.size(); ++i) {
+        char name[16];
+        char from[CONFIG_PATH_SIZE];
+        char to[CONFIG_PATH_SIZE];
+        if (getUniqueConfigSetFileName(SET_EXTENSION, name, false) != CPI::RC_OK) {
+            continue;
+        }
+        for (const char* extension : {SET_EXTENSION, ARCHIVE_EXTENSION}) {
+            if (setPath(from, DIR_CONFIG_DEFAULT, defaults[i].getFileName(), extension) &&
+                setPath(to, DIR_CONFIG, name, extension)) {
+                BSS::HAL::PathMapC::copyFile(from, to, true);
+            }
+        }
+    }
+    list.clear();
+    getConfigSetList(DEVICE_RAM_DISK, false, list);
+    if (replaceByKind(list, InfoConfigC::SET_USER_DEFAULT, info)) {
+        return true;
+    }
+    return activeGone && fallBackToActive(info);
 }
 
 } // namespace CCF::USR

@@ -15,6 +15,8 @@ class ConfigSetListC;
 
 namespace CCF::USR {
 
+class DefaultConfigSetI;
+
 class CommonUserConfigSetC : public ConfigSetBaseC {
 public:
     static constexpr unsigned short BASE_ID = 2000;
@@ -37,6 +39,7 @@ public:
     virtual unsigned char getConfigCreator() { return 0; }
     virtual void activateInitConfig();
     virtual long checkConsistency();
+    virtual DefaultConfigSetI* getDefaultConfigSet() { return nullptr; }
 
     // The first free "%08u" name for `extension` in Config (Config/Default
     // when `userDefault`); RC_NOTOK without directory or free name.
@@ -57,6 +60,10 @@ public:
     long del(const InfoConfigC& info, bool keepSetFile, bool noConversion);
     long convertConfig2UserDefault(InfoConfigC& info, bool force);
     long convertUserDefault2NormalConfig(InfoConfigC& info);
+    // Replace the factory defaults by the built-in ones, or the user's sets by
+    // their user defaults; true when `info` names the set to activate next.
+    bool createDefaultConfig(InfoConfigC* info);
+    bool restoreUserDefaultConfig(InfoConfigC* info);
     // A copy of the set's information item, taken under the item lock.
     void getInfoConfig(InfoConfigC& info);
 
@@ -72,6 +79,12 @@ private:
 
     // Sets the kind in `info` and, when the names are equal, in this set's item.
     void setSetKind(InfoConfigC& info, unsigned char kind);
+    // Deletes every set of `list` whose name is that of a set of kind
+    // `kind` but whose own kind is another; true when the active set went,
+    // and `info` then names its replacement.
+    bool replaceByKind(const ConfigSetListC& list, unsigned char kind, InfoConfigC* info);
+    // The set of the active name, or the first set; false for an empty list.
+    bool fallBackToActive(InfoConfigC* info);
     // Writes `info` into the set file `path`.
     long writeInfoInto(const char* path, const InfoConfigC& info);
 

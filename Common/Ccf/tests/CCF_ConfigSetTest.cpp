@@ -5,6 +5,7 @@
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_TimeConfig.h"
+#include "Ccf/CCF_USR_DefaultConfigSet.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "CcfTestConfigurator.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -237,6 +240,49 @@ TEST_F(ConfigSetTest, CopyDeleteAndUserDefaults)
     unnamed.setFileName("");
     EXPECT_EQ(configurator.m_user.del(unnamed, false, true), CPI::RC_NA);
     EXPECT_EQ(configurator.m_user.convertUserDefault2NormalConfig(from), CPI::RC_IVPARAM);
+}
+
+// Built-in defaults: one set image named "Factory" and its archive image.
+class FactoryDefaultsT : public USR::DefaultConfigSetI {
+public:
+    unsigned long getDefConfigNo(unsigned long) override { return 1; }
+    const unsigned char* getFWDefConfigData(unsigned long, unsigned long) override { return set.data(); }
+    unsigned long getFWDefConfigDataSize(unsigned long, unsigned long) override { return set.size(); }
+    const unsigned char* getApplDefConfigData(unsigned long, unsigned long) override { return archive.data(); }
+    unsigned long getApplDefConfigDataSize(unsigned long, unsigned long) override { return archive.size(); }
+
+    std::vector<unsigned char> set;
+    std::vector<unsigned char> archive{9, 9};
+};
+
+class DefaultingUserSetT : public USR::CommonUserConfigSetC {
+public:
+    USR::DefaultConfigSetI* getDefaultConfigSet() override { return &defaults; }
+    FactoryDefaultsT defaults;
+};
+
+TEST_F(ConfigSetTest, BuiltInDefaultsReplaceTheUsersSetOfTheSameName)
+{
+    const std::string image = root.ramDisk("image.ffg");
+    writeSetFile(image, u"Factory", 0, InfoConfigC::SET_FACTORY_DEFAULT);
+    std::ifstream in(image, std::ios::binary);
+    DefaultingUserSetT set;
+    set.defaults.set.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+
+    writeSetFile(root.ramDisk("Config/mine.ffg"), u"Factory", 0);  // the user's, same name
+    writeSetFile(root.ramDisk("Config/old.ffg"), u"Old", 0, InfoConfigC::SET_FACTORY_DEFAULT);
+    InfoConfigC activeInfo;
+    activeInfo.setName(u"Factory");
+    ConfigSetProxyPtrT proxy(new CommonConfigSetProxyC(nullptr, &set, true));
+    ASSERT_EQ(activeInfo.activate(proxy, false), CPI::RC_OK);
+
+    InfoConfigC next;
+    ASSERT_TRUE(set.createDefaultConfig(&next));
+    EXPECT_EQ(std::u16string(next.getName()), u"Factory");
+    EXPECT_EQ(next.getSetKind(), InfoConfigC::SET_FACTORY_DEFAULT);
+    EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/mine.ffg")));
+    EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/old.ffg")));
+    EXPECT_TRUE(std::filesystem::exists(root.ramDisk(("Config/" + std::string(next.getFileName()) + ".afg").c_str())));
 }
 
 } // namespace
