@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -292,6 +293,33 @@ TEST_F(AppLoadManagerTest, ScanFindsInstalledApplications)
     EXPECT_EQ(manager().startApp(APP_ID, "Start17", 2, 5, nullptr), RC_OK);
     manager().stopApp(APP_ID);
     EXPECT_EQ(calls(), (std::vector<std::string>{"Init", "Start17", "Clear"}));
+}
+
+TEST_F(AppLoadManagerTest, ModuleThatCannotBeLoadedIsAnError)
+{
+    const Bytes notALibrary = text("this is no shared object");
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 6, 2005}, 422, &notALibrary)).c_str()), RC_OK);
+    EXPECT_EQ(manager().startApp(APP_ID, "", 0, 0, nullptr), RC_APP_BIND);
+    EXPECT_EQ(app()->getState(), ApplicationC::STATE_LOADED);
+    EXPECT_EQ(app()->getUseCnt(), 0u);
+}
+
+TEST_F(AppLoadManagerTest, FindsApplicationFilesInADirectory)
+{
+    writeAppFile(appFile(), "TestApp.aen");
+    writeAppFile(appFile(), "TestApp.aDE");
+    writeFile((m_root / "Other.txt").string(), text("not an application file"));
+    std::vector<ApplicationPtr> found;
+    ASSERT_EQ(manager().getLoadableApps((m_root.string() + "/").c_str(), &found), RC_OK);
+    ASSERT_EQ(found.size(), 2u);
+    std::vector<std::string> names;
+    for (ApplicationPtr& a : found) {
+        EXPECT_EQ(a->getState(), ApplicationC::STATE_LOADABLE);
+        EXPECT_EQ(std::u16string(a->getLongName()), u"");
+        names.push_back(a->getDisplayName());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"TestApp de", "TestApp en"}));
 }
 
 TEST_F(AppLoadManagerTest, DependenciesDecideTheStart)
