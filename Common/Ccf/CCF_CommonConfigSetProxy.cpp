@@ -5,6 +5,7 @@
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace CCF {
@@ -112,6 +113,43 @@ long CommonConfigSetProxyC::save(CCF_COMMON_CONFIG_SET_TYPE type)
     case CCF_CONFIG_SET_SYSTEM: return m_poSystemSet->save();
     }
     return CPI::RC_NOTOK;
+}
+
+void testConfigMgmt()
+{
+    CommonConfiguratorC* configurator = CommonConfiguratorC::getCommonConfigurator();
+    if (configurator == nullptr) {
+        SYS_panicDbg("poConfigurator", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
+        return;
+    }
+    using TypeT = CommonConfigSetProxyC;
+    ConfigSetProxyPtrT active;
+    configurator->getActiveConfigSetProxy(active);
+    InfoConfigC info;
+    info.get();
+    info.setFileName("ActiveProxySave");
+    info.activate(true);
+    if (active) {
+        active->save(TypeT::CCF_CONFIG_SET_ALL);
+        active->load(&info);
+        active->getActive();
+        active->setActive(TypeT::CCF_CONFIG_SET_ALL);
+    }
+
+    ConfigSetProxyPtrT fresh;
+    configurator->createConfigSetProxy(fresh);
+    if (!fresh) {
+        return;
+    }
+    InfoConfigC created;
+    created.get(fresh);
+    created.setFileName("CreatedProxySave");
+    created.activate(fresh, true);
+    fresh->load(&created);
+    fresh->getActive();
+    created.activate(fresh, true);
+    fresh->save(TypeT::CCF_CONFIG_SET_ALL);
+    fresh->setActive(TypeT::CCF_CONFIG_SET_ALL);
 }
 
 } // namespace CCF

@@ -51,4 +51,7 @@ private:
     SYS::CommonSystemConfigSetC* m_poSystemSet;
 };
 
+// Exercises the proxies on the running configurator; checks no result.
+void testConfigMgmt();
+
 } // namespace CCF

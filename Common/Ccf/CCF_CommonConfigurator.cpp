@@ -1,6 +1,7 @@
 #include "Ccf/CCF_CommonConfigurator.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace CCF {
@@ -16,6 +17,15 @@ CommonConfiguratorC::~CommonConfiguratorC()
 {
     if (c_poInstance == this) {
         c_poInstance = nullptr;
+    }
+}
+
+void CommonConfiguratorC::getConfigSetList(unsigned char device, ConfigSetListC& list)
+{
+    USR::CommonUserConfigSetC* set = nullptr;
+    getCommonConfigSet(set);
+    if (set != nullptr) {
+        set->getConfigSetList(device, false, list);
     }
 }
 

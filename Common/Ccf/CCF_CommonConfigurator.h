@@ -15,6 +15,7 @@ namespace USR {
 class CommonUserConfigSetC;
 }
 class SensorTypePropertiesC;
+class ConfigSetListC;
 
 class CommonConfiguratorC : public BSS::TSK::SysComponentContainerC {
 public:
@@ -27,6 +28,9 @@ public:
 
     void enableDirectUserConfigStore(bool enable) { m_bDirectStore = enable; }
     bool bIsDirectUserConfigStoreEnabled() const { return m_bDirectStore; }
+
+    // The user sets stored on `device`, through the current user set.
+    void getConfigSetList(unsigned char device, ConfigSetListC& list);
 
     // Derived: the current set of the kind; the base answers none.
     virtual void getCommonConfigSet(USR::CommonUserConfigSetC*& set);

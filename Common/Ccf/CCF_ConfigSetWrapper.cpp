@@ -2,9 +2,12 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_ModJul.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
+#include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/CCF_ConfigDirectory.h"
+#include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_RecordCommonFileHeader.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
@@ -266,6 +269,21 @@ long ConfigSetWrapperC::readExportableHeader(const char* path, InfoConfigC& info
     }
     info.setFileName(file);
     return CPI::RC_OK;
+}
+
+void testConfigList()
+{
+    CommonConfiguratorC* configurator = CommonConfiguratorC::getCommonConfigurator();
+    if (configurator == nullptr) {
+        SYS_panicDbg("poConfigurator", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
+        return;
+    }
+    ConfigSetListC list;
+    configurator->getConfigSetList(1, list);
+    InfoConfigC entry;
+    for (size_t i = 0; i < list.size(); ++i) {
+        entry = list[i];
+    }
 }
 
 } // namespace CCF

@@ -44,4 +44,8 @@ private:
     static long frameFile(std::FILE* file, unsigned char id, unsigned char* message, unsigned short& length);
 };
 
+// Lists the CF card's user sets through the configurator and copies each
+// entry once; checks no result.
+void testConfigList();
+
 } // namespace CCF

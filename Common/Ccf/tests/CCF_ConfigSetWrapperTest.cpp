@@ -1,6 +1,7 @@
 // Exportable set files between real drive directories: packing on the RAM
 // disk into the CF card's Config directory, unpacking back, loading.
 #include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_ConfigSetWrapper.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -156,6 +157,21 @@ TEST_F(WrapperTest, UnpackingChecksVersionsAndMessages)
     writeFile(path, broken);
     EXPECT_EQ(wrapper.unpackConfigSet(path.c_str(), out), CPI::RC_IVRESULT);
     EXPECT_EQ(wrapper.unpackConfigSet((cfConfig() + "none.xfg").c_str(), out), CPI::RC_NA);
+}
+
+TEST_F(WrapperTest, ExercisingRoutinesSaveTheirSetsAndListTheCard)
+{
+    ASSERT_EQ(configurator.m_system.save(), CPI::RC_OK);
+    testConfigMgmt();
+    EXPECT_TRUE(std::filesystem::exists(root.ramDisk("Config/ActiveProxySave.ffg")));
+    EXPECT_TRUE(std::filesystem::exists(root.ramDisk("Config/CreatedProxySave.ffg")));
+
+    InfoConfigC info = saveSet(0);
+    ASSERT_EQ(wrapper.packConfigSet(info, 1, cfConfig().c_str()), CPI::RC_OK);
+    ConfigSetListC list;
+    configurator.getConfigSetList(1, list);
+    ASSERT_EQ(list.size(), 0u); // packed by a common set: creator 2 in the header
+    testConfigList();
 }
 
 } // namespace
