@@ -841,7 +841,9 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
     // Filter start and seeding from the previous solution.
     PosStatsT* stats0 = res.stats(in.iRow, 0);
     CompInfoRecT previous{};
-    const bool previousAvailable = store.getRecord(&previous, record) == 0 && previous.sStatus == 0;
+    // A solution with height aiding is a solution too.
+    const bool previousAvailable = store.getRecord(&previous, record) == 0 &&
+                                   (previous.sStatus == 0 || previous.sStatus == POS_HEIGHT_AIDED);
     int32_t filterMode = (oB.avail_flg & POS::CTL::SO_AVAIL_STATIC) ? 3 : step->lFilterMode;
     if (!previousAvailable || step->lFilterMode == 1 || in.bRestart || stats0->life.lEpochs == 0) {
         filterMode = 0;

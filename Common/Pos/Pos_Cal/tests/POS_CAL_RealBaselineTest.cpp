@@ -170,7 +170,8 @@ protected:
     // Both stations' epochs through the observation conversion, the
     // geometry and the first processing step, repeated while the step
     // re-establishes the rover; `beforeSolve` sees each epoch's stations.
-    std::vector<Solution> run(int32_t procMode, const std::function<void(POS::CTL::StationObsT*)>& beforeSolve)
+    std::vector<Solution> run(int32_t procMode, const std::function<void(POS::CTL::StationObsT*)>& beforeSolve,
+                              std::vector<CompInfoRecT>* records = nullptr)
     {
         CFlags flags;
         m_control.setDefaults(0);
@@ -215,9 +216,12 @@ protected:
                 }
                 force = true;
             }
+            CompInfoRecT record;
+            m_store.getRecord(&record, 2);
+            if (records != nullptr) {
+                records->push_back(record);
+            }
             if (rc == 0 || rc == POS_HEIGHT_AIDED) {
-                CompInfoRecT record;
-                m_store.getRecord(&record, 2);
                 solutions.push_back({{record.adXyz[0], record.adXyz[1], record.adXyz[2]}});
             }
         }
@@ -253,6 +257,57 @@ TEST_F(RealBaselineTest, CodeDifferentialPositionsAgreeWithIndependentDgps)
         EXPECT_NEAR(mean[i], kRefMean[i], 0.15) << "axis " << i;
         EXPECT_NEAR(spread[i], kRefSpreadNeu[i], 0.15) << "axis " << i;
     }
+}
+
+TEST_F(RealBaselineTest, ThreeSatellitesAreHelpedByTheHeight)
+{
+    for (double& v : m_stations.aStation[1].pos.adXyz) {
+        v = 1.0;
+    }
+    POS::CAL::blockFromXyz(&m_stations.aStation[1].pos);
+    // Every tenth epoch from the twentieth on the rover keeps its three
+    // highest satellites.
+    const auto keepThree = [this](POS::CTL::StationObsT* obs) {
+        const int epoch = static_cast<int>((obs[1].tow - 518400.0) / 30.0 + 0.5);
+        if (epoch < 20 || epoch % 10 != 0) {
+            return;
+        }
+        for (int kept = 0; kept < 3;) {
+            int best = -1;
+            for (int k = 0; k < 12; ++k) {
+                const POS::CAL::ChannelGeoT& g = m_stations.aGeo[1][k];
+                if (obs[1].sat[k].prn > 0 && g.cValid == 1 && (best < 0 || g.dZenith < m_stations.aGeo[1][best].dZenith)) {
+                    best = k;
+                }
+            }
+            obs[1].sat[best].prn = static_cast<int8_t>(-obs[1].sat[best].prn); // set aside
+            ++kept;
+        }
+        for (POS::CTL::StationObsSatT& sat : obs[1].sat) {
+            sat.prn = static_cast<int8_t>(sat.prn < 0 ? -sat.prn : 0);
+        }
+    };
+    std::vector<CompInfoRecT> records;
+    run(2, keepThree, &records);
+    ASSERT_EQ(records.size(), 120u);
+    int aided = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        const CompInfoRecT& r = records[k];
+        if (k >= 20 && k % 10 == 0) {
+            EXPECT_EQ(r.sStatus, POS_HEIGHT_AIDED) << k;
+            EXPECT_EQ(r.afDop[0], 1e10f);
+            EXPECT_EQ(r.afDop[1], 1e10f);
+            EXPECT_EQ(r.afDop[3], 1e10f);
+            EXPECT_LT(r.afDop[2], 100.0f);
+            EXPECT_EQ(r.afDop[5], 3.0f);
+            // Horizontally still within a few metres of the full solutions.
+            EXPECT_NEAR(r.adXyz[0], kRefMean[0], 10.0);
+            ++aided;
+        } else {
+            EXPECT_EQ(r.sStatus, 0) << k;
+        }
+    }
+    EXPECT_EQ(aided, 10);
 }
 
 TEST_F(RealBaselineTest, PhasePositionsWithAGivenAmbiguityTable)
