@@ -50,11 +50,6 @@ bool fileExists(const char* path)
     }
     return file != nullptr;
 }
-
-CommonConfiguratorC* configurator()
-{
-    return CommonConfiguratorC::getCommonConfigurator();
-}
 } // namespace
 
 const ConfigSetTableEntryT<CommonUserConfigSetC> CommonUserConfigSetC::ConfigSetTable[] = {
@@ -129,7 +124,7 @@ long CommonUserConfigSetC::get()
 {
     BSS::TSK::GuardC guard(getSetLock());
     CommonUserConfigSetC* current = nullptr;
-    if (CommonConfiguratorC* config = configurator()) {
+    if (CommonConfiguratorC* config = CommonConfiguratorC::getCommonConfigurator()) {
         config->getCommonConfigSet(current);
     }
     if (current != nullptr && current != this) {
@@ -149,7 +144,7 @@ long CommonUserConfigSetC::activate()
     }
     activateInitConfig();
     CommonUserConfigSetC* current = nullptr;
-    if (CommonConfiguratorC* config = configurator()) {
+    if (CommonConfiguratorC* config = CommonConfiguratorC::getCommonConfigurator()) {
         config->getCommonConfigSet(current);
     }
     if (current != nullptr && current != this) {
@@ -199,7 +194,7 @@ void CommonUserConfigSetC::activateInitConfig(CommonUserConfigSetC& defaults)
 
 void CommonUserConfigSetC::enableDirectUserConfigStore(bool enable)
 {
-    if (CommonConfiguratorC* config = configurator()) {
+    if (CommonConfiguratorC* config = CommonConfiguratorC::getCommonConfigurator()) {
         config->enableDirectUserConfigStore(enable);
     }
 }
@@ -485,7 +480,7 @@ bool CommonUserConfigSetC::createDefaultConfig(InfoConfigC* info)
     getInfoConfig(own);
     DefaultConfigSetI* supplier = getDefaultConfigSet();
     unsigned long defaultId = 0;
-    if (CommonConfiguratorC* config = configurator()) {
+    if (CommonConfiguratorC* config = CommonConfiguratorC::getCommonConfigurator()) {
         if (SensorTypePropertiesC* properties = config->getCommonSensorTypeProperties()) {
             defaultId = properties->getDefConfigId();
         }
