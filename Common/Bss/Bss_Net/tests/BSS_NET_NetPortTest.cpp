@@ -270,6 +270,29 @@ TEST_F(NetPortFixture, ClientConnectsReconnectsAfterTheListenerRestartsAndReport
     EXPECT_NE(text.find("client connection established\n"), std::string::npos) << text;
 }
 
+TEST_F(NetPortFixture, ClientReconnectsWhenOneOfTwoInterfacesGoesDown)
+{
+    PeerSocketT listener = PeerSocketT::listenOn(0);
+    ASSERT_EQ(m_port.setConfig(clientConfig(listener.localPort())), RC_OK);
+    startPort();
+    m_controller.connectNetInterface(NETIF_ETHERNET);
+    m_controller.connectNetInterface(NETIF_PPP);
+    ASSERT_EQ(m_port.connectTcpIp(), RC_OK);
+    PeerSocketT first = listener.accept();
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE));
+
+    EXPECT_EQ(m_controller.disconnectNetInterface(NETIF_PPP), RC_OK);
+    PeerSocketT second = listener.accept();
+    ASSERT_TRUE(second.isOpen()) << "connected again over the interface still up";
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE, 2));
+    EXPECT_EQ(first.receive(1), "") << "the first connection was closed";
+    stopPort();
+    const std::vector<NotificationT> seen = m_recorder.seen();
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(std::vector<NotificationT>(seen.begin(), seen.begin() + 5),
+              (std::vector<NotificationT>{SETTING_UP, ONLINE, OFFLINE, SETTING_UP, ONLINE}));
+}
+
 TEST_F(NetPortFixture, ClientRetriesARefusedConnectionUntilDisconnected)
 {
     const uint16_t tcpPort = PeerSocketT::freePort();
