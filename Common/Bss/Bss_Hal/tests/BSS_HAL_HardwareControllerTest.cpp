@@ -83,7 +83,9 @@ TEST_F(HardwareTest, RunWithoutCleanShutdownIsReportedAtNextStart)
         EXPECT_TRUE(hw.wasIrregularShutdown());
         RecordingObserverC warnings;
         warnings.attach(hw.getPowerWarningSubject());
-        ASSERT_TRUE(warnings.waitFor(1));
+        // The first check may run before the observer is attached; the warning
+        // repeats on every periodic check until it is reset.
+        ASSERT_TRUE(warnings.waitFor(1, std::chrono::milliseconds(2 * HardwareControllerC::CHECK_PERIOD_MS)));
         EXPECT_EQ(HardwareControllerC::PW_IRREGULAR_SHUTDOWN, warnings.events().front().first);
         hw.resetIrregularShutdown();
         warnings.detach();
