@@ -20,6 +20,7 @@ public:
     void clearFlag3() { m_flags[2] = false; }
     bool isFlag3() const { return m_flags[2]; }
     void setFlag4() { m_flags[3] = true; }
+    void clearFlag4() { m_flags[3] = false; }
     bool isFlag4() const { return m_flags[3]; }
     void setAmbResetAndPosReset()
     {

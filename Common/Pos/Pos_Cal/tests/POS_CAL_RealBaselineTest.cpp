@@ -1,7 +1,14 @@
 // Rover positions on a real 3.3 km baseline, code-differential and with
 // carrier phases, compared with independent solutions of the same files.
 #include "Pos/Pos_Cal/CCompInfo.h"
+#include "Pos/Pos_Cal/CElevAzimuth.h"
 #include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CIOAmbs.h"
+#include "Pos/Pos_Cal/CInitStaInfo.h"
+#include "Pos/Pos_Cal/CPosition.h"
+#include "Pos/Pos_Cal/CRtcmMsg.h"
+#include "Pos/Pos_Cal/CTimeManagement.h"
+#include "Pos/Pos_Cal/CTimeTag.h"
 #include "Pos/Pos_Cal/CPosKalman.h"
 #include "Pos/Pos_Cal/CPosRes.h"
 #include "Pos/Pos_Cal/CPosUpdate.h"
@@ -257,6 +264,66 @@ TEST_F(RealBaselineTest, CodeDifferentialPositionsAgreeWithIndependentDgps)
         EXPECT_NEAR(mean[i], kRefMean[i], 0.15) << "axis " << i;
         EXPECT_NEAR(spread[i], kRefSpreadNeu[i], 0.15) << "axis " << i;
     }
+}
+
+TEST_F(RealBaselineTest, EpochsThroughThePositionComponent)
+{
+    CFlags flags;
+    CProcControl control;
+    CInitStaInfo stationInfo;
+    CIOAmbs ambStore;
+    CTimeManagement time;
+    CCompInfo store;
+    CElevAzimuth elevations;
+    CTimeTag tags;
+    CRtcmMsg reduction;
+    CPosKalman kalman;
+    CPosRes res;
+    CPosUpdate update;
+    const PositionContextT ctx{&flags, &control, &stationInfo, &ambStore, &time, &store, &elevations, &tags,
+                               &reduction, &kalman, &res, &update, {}};
+    CPosition position;
+    ASSERT_EQ(position.init(nullptr, ctx), 0);
+    control.buildProcessingSteps(flags, 2, 2, 2, 0);
+    POS::CAL::PosBlockT base{};
+    std::memcpy(base.adXyz, kBase, sizeof kBase);
+    POS::CAL::blockFromXyz(&base);
+    stationInfo.setStationPosition(0, base.adGeo, nullptr, nullptr, &control);
+
+    POS::CTL::SlotStateT slots[2];
+    POS::CTL::initSlotState(&slots[0]);
+    POS::CTL::initSlotState(&slots[1]);
+    std::vector<Solution> solutions;
+    size_t b = 0;
+    for (const POS_OBSERVATION& r : m_rover.epochs) {
+        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
+            ++b;
+        }
+        ASSERT_LT(b, m_base.epochs.size());
+        POS::CTL::StationObsT obs[3];
+        POS::CTL::ObsFrameT frame;
+        POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
+        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
+        refreshOrbits(r.time);
+        OutRequestT request{};
+        EXPECT_EQ(position.computeEpoch(obs, 2, 1, m_satellites, &request, obs[1].tow, ctx), 0);
+        CompInfoRecT pos;
+        if (store.getOutput(1, 1, &pos, nullptr) != COMP_NO_POSITION && pos.dTime == obs[1].tow) {
+            solutions.push_back({{pos.adXyz[0], pos.adXyz[1], pos.adXyz[2]}});
+        }
+        // The reference output copy of station 0 is reduced in place.
+        EXPECT_EQ(obs[2].num_sats, obs[0].num_sats);
+    }
+    EXPECT_EQ(position.stations().aStation[0].lType, 1);
+    EXPECT_EQ(position.stations().aStation[1].lMode, OBS_CODE_DIFF);
+    ASSERT_EQ(solutions.size(), 120u);
+    double mean[3], spread[3];
+    statistics(solutions, mean, spread);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(mean[i], kRefMean[i], 0.15) << "axis " << i;
+        EXPECT_NEAR(spread[i], kRefSpreadNeu[i], 0.15) << "axis " << i;
+    }
+    position.cleanup(ctx);
 }
 
 TEST_F(RealBaselineTest, ThreeSatellitesAreHelpedByTheHeight)

@@ -1,0 +1,339 @@
+#include "Pos/Pos_Cal/CPosition.h"
+#include "Pos/Pos_Cal/CCompInfo.h"
+#include "Pos/Pos_Cal/CElevAzimuth.h"
+#include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CHeightSmoother.h"
+#include "Pos/Pos_Cal/CInitStaInfo.h"
+#include "Pos/Pos_Cal/CIOAmbs.h"
+#include "Pos/Pos_Cal/COSShellPsi.h"
+#include "Pos/Pos_Cal/CPosKalman.h"
+#include "Pos/Pos_Cal/CPosRes.h"
+#include "Pos/Pos_Cal/CPosUpdate.h"
+#include "Pos/Pos_Cal/CProcControl.h"
+#include "Pos/Pos_Cal/CRtcmMsg.h"
+#include "Pos/Pos_Cal/CTimeManagement.h"
+#include "Pos/Pos_Cal/CTimeTag.h"
+#include "Pos/Pos_Ctl/POS_CTL_StationObs.h"
+
+#include <cmath>
+#include <cstring>
+
+using POS::CAL::resetAmbTable;
+using POS::CTL::StationObsT;
+
+CPosition::~CPosition()
+{
+    delete m_pHeightSmoother;
+    COSShellPsi().deleteMutex(m_mutex);
+}
+
+void CPosition::lock()
+{
+    if (m_mutex) {
+        COSShellPsi().lock(m_mutex);
+    }
+}
+
+void CPosition::unlock()
+{
+    if (m_mutex) {
+        COSShellPsi().unlock(m_mutex);
+    }
+}
+
+int32_t CPosition::init(const char* configName, const PositionContextT& ctx)
+{
+    int32_t rc = m_mutex == nullptr ? COSShellPsi().createMutex(&m_mutex) : 0;
+    ctx.pTime->clearPositionTime();
+    ctx.pKalman->resetStorage();
+    ctx.pControl->initSettings(true);
+    reset(true, ctx);
+    ctx.pControl->setDefaults(ctx.pStations->getInitMode(1));
+    if (configName != nullptr) {
+        ctx.pControl->readConfigFile(configName);
+    }
+    return rc;
+}
+
+void CPosition::reset(bool create, const PositionContextT& ctx)
+{
+    m_dFixSince = -1.0;
+    m_bTablePosted = m_bMarksPosted = m_bFlagsPosted = 0;
+    for (int s = 0; s < 2; ++s) {
+        POS::CAL::initSlipRec(&m_slips[s]);
+        POS::CAL::initSlipRec(&m_postedSlips[s]);
+    }
+    resetAmbTable(&m_current, false);
+    resetAmbTable(&m_posted, false);
+    POS::CAL::clearStations(&m_stations);
+    for (POS::CAL::KalmanFilterT& f : m_filters) {
+        f = POS::CAL::KalmanFilterT{};
+    }
+    ctx.pTags->reset();
+    ctx.pStations->initStations(create);
+    ctx.pAmbStore->initAmbStore(create);
+    ctx.pElevations->init(create);
+    ctx.pStore->init(create);
+    initAllRows(ctx);
+    for (POS::CAL::StationRecT& station : m_stations.aStation) {
+        for (double& v : station.pos.adXyz) {
+            v = 1.0;
+        }
+        POS::CAL::blockFromXyz(&station.pos);
+    }
+    ctx.pFlags->setAmbResetAndPosReset();
+    ctx.pReduction->reset();
+    delete m_pHeightSmoother;
+    m_pHeightSmoother = nullptr;
+}
+
+void CPosition::softReset(const PositionContextT& ctx)
+{
+    resetAmbTable(&m_current, false);
+    ctx.pAmbStore->initAmbStore(false);
+    ctx.pElevations->init(false);
+    ctx.pStore->init(false);
+    initAllRows(ctx);
+    POS::CAL::initSlipRec(&m_slips[0]);
+    POS::CAL::initSlipRec(&m_slips[1]);
+    ctx.pFlags->clearFlag4();
+    if (m_pHeightSmoother != nullptr) {
+        m_pHeightSmoother->reset();
+    }
+    m_dFixSince = -1.0;
+}
+
+void CPosition::cleanup(const PositionContextT& ctx)
+{
+    COSShellPsi().deleteMutex(m_mutex);
+    m_mutex = nullptr;
+    ctx.pElevations->cleanup();
+    delete m_pHeightSmoother;
+    m_pHeightSmoother = nullptr;
+}
+
+int16_t CPosition::initAllRows(const PositionContextT& ctx)
+{
+    int16_t rc = 0;
+    for (int row = 0; row < ROWS; ++row) {
+        rc = ctx.pKalman->initRow(row, &m_filters[row], ctx.pControl->usesTropoState(row));
+        ctx.pRes->initStats(row);
+    }
+    return rc;
+}
+
+void CPosition::postAmbiguities(const POS::CAL::FixedAmbOutputT& table, const POS::CAL::SlipRecT slips[2])
+{
+    lock();
+    m_posted = table;
+    m_postedSlips[0] = slips[0];
+    m_postedSlips[1] = slips[1];
+    m_bTablePosted = m_bMarksPosted = 1;
+    unlock();
+}
+
+void CPosition::postFixFlags(double time, int32_t flags)
+{
+    lock();
+    int32_t& tableFlags = m_posted.lTableFlags;
+    if ((flags & 0x1) && !(tableFlags & 0x1)) {
+        m_posted.dFixTime[1] = time;
+        tableFlags |= 0x1;
+        m_bFlagsPosted = 1;
+    } else if ((flags & 0x2) && !(tableFlags & 0x2)) {
+        m_posted.dFixTime[1] = time;
+        tableFlags |= 0x2;
+        m_bFlagsPosted = 1;
+    } else if (!(flags & 0x2) && (tableFlags & 0x2)) {
+        m_posted.dFixTime[1] = time;
+        tableFlags &= ~0x2;
+        m_bFlagsPosted = 1;
+    }
+    unlock();
+}
+
+void CPosition::postMode(int32_t state)
+{
+    lock();
+    if (m_posted.lKnownPointState != state) {
+        m_posted.lKnownPointState = state;
+        m_bFlagsPosted = 1;
+    }
+    unlock();
+}
+
+void CPosition::setFixState(uint8_t state)
+{
+    m_current.bUsable = state;
+    if (state == 0) {
+        m_current.lTableFlags |= 0x4;
+    }
+}
+
+int CPosition::applyPosted()
+{
+    int applied = 0;
+    lock();
+    if (m_bTablePosted && !m_bMarksPosted) {
+        m_current = m_posted;
+        m_bTablePosted = 0;
+        applied = 1;
+    } else if (m_bTablePosted && m_bMarksPosted) {
+        m_bTablePosted = m_bMarksPosted = 0;
+        // A fixed table is not replaced by an unfixed one that came with slips.
+        if (m_current.bUsable == 0 || m_posted.bUsable != 0) {
+            m_slips[0] = m_postedSlips[0];
+            m_slips[1] = m_postedSlips[1];
+            m_current = m_posted;
+            applied = 1;
+        }
+    }
+    if (m_bFlagsPosted) {
+        m_current.dFixTime[1] = m_posted.dFixTime[1];
+        m_current.lTableFlags = m_posted.lTableFlags;
+        m_current.lKnownPointState = m_posted.lKnownPointState;
+        m_bFlagsPosted = 0;
+        if (m_current.lTableFlags & (0x1 | 0x4)) {
+            m_current.bUsable = 0;
+        }
+        applied = 1;
+    }
+    unlock();
+    return applied;
+}
+
+int16_t CPosition::publishSolution(const EngineSettingsT& s, int step, bool qualityCheck, CCompInfo& store)
+{
+    const ProcStepT& p = s.m_aSteps[step];
+    const int b = p.sStationB;
+    const int kind = p.lPosKind;
+    const int g = s.m_sStations + step;
+    m_stations.aStation[b].acSolution[kind] = 1;
+    const uint8_t mapped = store.getSlot(b, kind);
+    if (mapped != COMP_NO_RECORD) {
+        if (std::fabs(store.getTime(mapped) - store.getTime(g)) <= 0.005) {
+            return 0;
+        }
+        if (kind == 0 && qualityCheck && store.getQuality(g) < store.getQuality(mapped)) {
+            store.setStatus(g, POS_NOT_PUBLISHED);
+            return POS_NOT_PUBLISHED;
+        }
+    }
+    store.setSlot(b, static_cast<uint8_t>(g), kind);
+    return 0;
+}
+
+int16_t CPosition::checkReSearch(double seconds, uint8_t fixState, double t, const PositionContextT& ctx)
+{
+    if (seconds <= 0.0 || fixState == 0) {
+        return 0;
+    }
+    if (m_dFixSince == -1.0) {
+        m_dFixSince = t;
+    }
+    if (POS::CAL::wrapWeek(t - m_dFixSince) < seconds) {
+        return 0;
+    }
+    m_dFixSince = -1.0;
+    if (ctx.restartSearch) {
+        ctx.restartSearch();
+    }
+    return POS_SEARCH_RESTARTED;
+}
+
+int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS::CAL::GeometrySatDataT& satellites,
+                                const OutRequestT* requests, double time, const PositionContextT& ctx,
+                                double reSearchSeconds)
+{
+    if (ctx.pFlags->isFlag4()) {
+        softReset(ctx);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (obs[i].tow != 0.0) {
+            ctx.pTime->setPositionTime(obs[i].tow);
+            break;
+        }
+    }
+    EngineSettingsT s;
+    ctx.pControl->getSettings(&s);
+    if (n != s.m_sStations) {
+        return POS_STATION_COUNT;
+    }
+    ctx.pStore->takeSnapshot(2);
+    bool force = false;
+    const int16_t copied = ctx.pStations->copyStations(&m_stations);
+    if (copied == STA_KNOWN_MOVED) {
+        ctx.pFlags->setFlag1();
+        softReset(ctx);
+        force = true;
+    } else if (copied == STA_KNOWN_SHIFTED) {
+        ctx.pFlags->setFlag3();
+        force = true;
+    }
+    if (n >= 2 && (s.m_lProcMode == 5 || s.m_lProcMode == 3)) {
+        applyPosted();
+        for (int i = 0; i < 2; ++i) {
+            POS::CAL::updateSlipRec(&m_slips[i], &obs[i]);
+            POS::CAL::mergeSlipsIntoTable(m_slips[i], &m_current);
+        }
+        if (obs[1].num_sats < 3) {
+            resetAmbTable(&m_current, true);
+        }
+        ctx.pAmbStore->putAmbTable(m_current);
+    }
+    const AmbiguityContextT amb{&m_current, m_slips, ctx.pFlags, ctx.pAmbStore};
+    for (int repeat = 0;;) {
+        const int16_t geometry = POS::CAL::updateGeometry(satellites, s, &m_stations, obs, n, s.m_lCorrectionMode,
+                                                          force, false, 1, ctx.pElevations);
+        if (geometry != 0) {
+            for (int i = 0; i < s.m_sStepCount; ++i) {
+                ctx.pStore->setStatus(n + i, geometry);
+            }
+            return geometry;
+        }
+        bool again = false;
+        for (int i = 0; i < s.m_sStepCount && !again; ++i) {
+            POS::CAL::KalmanFilterT* f = &m_filters[i];
+            const int b = s.m_aSteps[i].sStationB;
+            const int m = ctx.pStore->findRecord(static_cast<uint8_t>(b), OBS_DOPPLER);
+            POS::CAL::KalmanFilterT* g = m >= n && m - n < ROWS ? &m_filters[m - n] : nullptr;
+            PosStatsT* stats = ctx.pRes->stats(i, 0);
+            const bool restart =
+                (obs[n - 1].avail_flg & POS::CTL::SO_AVAIL_STATIC) && std::fabs(time - stats->dRestartTime) > 0.005;
+            BaselineInputT in{obs, &s, &m_stations, f, g, i, n, restart, amb, &m_pHeightSmoother, ctx.pControl};
+            const int16_t rc = ctx.pUpdate->solveBaseline(in, &s.m_aSteps[i], i, *ctx.pRes, *ctx.pStore,
+                                                          ctx.pKalman->covarianceArea());
+            if (rc == POS_REESTABLISHED) {
+                if (repeat > 10) {
+                    return POS_TOO_MANY_REPEATS;
+                }
+                ++repeat;
+                force = true;
+                again = true;
+                continue;
+            }
+            if (rc != 0 && rc != POS_HEIGHT_AIDED) {
+                continue;
+            }
+            if (rc == 0 && restart && b == n - 1) {
+                stats->dRestartTime = time;
+            }
+            const bool qualityCheck = stats->window.lEpochs >= 1 && (obs[b].avail_flg & POS::CTL::SO_AVAIL_STATIC);
+            publishSolution(s, i, qualityCheck, *ctx.pStore);
+        }
+        if (!again) {
+            break;
+        }
+    }
+    if (outputs > 0) {
+        for (int k = 0; k < outputs; ++k) {
+            obs[n + k] = obs[0];
+        }
+        ctx.pReduction->reduce(obs, m_stations, requests, satellites, n, outputs, s.m_ucFreqEntries);
+    }
+    if (checkReSearch(reSearchSeconds, m_current.bUsable, m_stations.aStation[1].dEpochTime, ctx) ==
+        POS_SEARCH_RESTARTED) {
+        ctx.pFlags->setAmbResetAndPosReset();
+    }
+    return ctx.pStations->checkKnownPosition(*ctx.pStore, s.m_sStepCount);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The position component: owns the engine's stations and filter records
+// and runs one position epoch - posted ambiguity state applied, geometry
+// of all stations, every processing step solved and published, reference
+// output reduced - and restarts the ambiguity search after a configured
+// time. The ambiguity task only posts copies, under the component's mutex.
+#include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
+#include "Pos/Pos_Cal/POS_CAL_FactoredFilter.h"
+#include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
+
+#include <cstdint>
+#include <functional>
+
+class CCalPosition;
+class CCompInfo;
+class CElevAzimuth;
+class CFlags;
+class CHeightSmoother;
+class CInitStaInfo;
+class CIOAmbs;
+class CPosKalman;
+class CPosRes;
+class CPosUpdate;
+class CProcControl;
+class CRtcmMsg;
+class CTimeManagement;
+class CTimeTag;
+struct OutRequestT;
+
+namespace BSS::TSK {
+class MutexC;
+}
+
+constexpr int16_t POS_STATION_COUNT = 2834;
+constexpr int16_t POS_NOT_PUBLISHED = 2872;
+constexpr int16_t POS_SEARCH_RESTARTED = 15152;
+constexpr int16_t POS_TOO_MANY_REPEATS = 15184;
+
+// The components of the engine object that an epoch works with, handed in
+// by the owner for the call.
+struct PositionContextT {
+    CFlags* pFlags;
+    CProcControl* pControl;
+    CInitStaInfo* pStations;
+    CIOAmbs* pAmbStore;
+    CTimeManagement* pTime;
+    CCompInfo* pStore;
+    CElevAzimuth* pElevations;
+    CTimeTag* pTags;
+    CRtcmMsg* pReduction;
+    CPosKalman* pKalman;
+    CPosRes* pRes;
+    CPosUpdate* pUpdate;
+    std::function<void()> restartSearch; // the ambiguity search control's restart
+};
+
+class CPosition {
+public:
+    static constexpr int ROWS = 6;
+
+    virtual ~CPosition();
+    virtual CCalPosition* GetOwner() { return nullptr; }
+
+    int32_t init(const char* configName, const PositionContextT& ctx);
+    void reset(bool create, const PositionContextT& ctx);
+    void softReset(const PositionContextT& ctx);
+    void cleanup(const PositionContextT& ctx);
+    int16_t initAllRows(const PositionContextT& ctx);
+    void postAmbiguities(const POS::CAL::FixedAmbOutputT& table, const POS::CAL::SlipRecT slips[2]);
+    void postFixFlags(double time, int32_t flags);
+    void postMode(int32_t state);
+    void setFixState(uint8_t state);
+    int applyPosted();
+    int16_t publishSolution(const EngineSettingsT& settings, int step, bool qualityCheck, CCompInfo& store);
+    // options: the search option's time in seconds (0 = off).
+    int16_t checkReSearch(double seconds, uint8_t fixState, double t, const PositionContextT& ctx);
+    int16_t computeEpoch(POS::CTL::StationObsT* observations, int stations, int outputs,
+                         const POS::CAL::GeometrySatDataT& satellites, const OutRequestT* requests, double time,
+                         const PositionContextT& ctx, double reSearchSeconds = 0.0);
+
+    POS::CAL::EngineStationsT& stations() { return m_stations; }
+    const POS::CAL::FixedAmbOutputT& table() const { return m_current; }
+
+private:
+    void lock();
+    void unlock();
+
+    BSS::TSK::MutexC* m_mutex = nullptr;
+    POS::CAL::FixedAmbOutputT m_current{};
+    POS::CAL::FixedAmbOutputT m_posted{};
+    POS::CAL::SlipRecT m_slips[2]{};
+    POS::CAL::SlipRecT m_postedSlips[2]{};
+    POS::CAL::EngineStationsT m_stations{};
+    POS::CAL::KalmanFilterT m_filters[ROWS]{};
+    double m_dFixSince = -1.0;
+    uint8_t m_bTablePosted = 0, m_bMarksPosted = 0, m_bFlagsPosted = 0;
+    CHeightSmoother* m_pHeightSmoother = nullptr;
+};

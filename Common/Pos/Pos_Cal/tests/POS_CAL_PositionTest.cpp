@@ -1,0 +1,124 @@
+// Position component: posted ambiguity state and publishing of solutions.
+#include "Pos/Pos_Cal/CCompInfo.h"
+#include "Pos/Pos_Cal/CElevAzimuth.h"
+#include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CIOAmbs.h"
+#include "Pos/Pos_Cal/CInitStaInfo.h"
+#include "Pos/Pos_Cal/CPosKalman.h"
+#include "Pos/Pos_Cal/CPosRes.h"
+#include "Pos/Pos_Cal/CPosUpdate.h"
+#include "Pos/Pos_Cal/CPosition.h"
+#include "Pos/Pos_Cal/CProcControl.h"
+#include "Pos/Pos_Cal/CRtcmMsg.h"
+#include "Pos/Pos_Cal/CTimeManagement.h"
+#include "Pos/Pos_Cal/CTimeTag.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PositionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(m_position.init(nullptr, m_ctx), 0);
+        m_control.buildProcessingSteps(m_flags, 2, 2, 5, 0);
+    }
+    void TearDown() override { m_position.cleanup(m_ctx); }
+
+    CFlags m_flags;
+    CProcControl m_control;
+    CInitStaInfo m_stationInfo;
+    CIOAmbs m_ambStore;
+    CTimeManagement m_time;
+    CCompInfo m_store;
+    CElevAzimuth m_elevations;
+    CTimeTag m_tags;
+    CRtcmMsg m_reduction;
+    CPosKalman m_kalman;
+    CPosRes m_res;
+    CPosUpdate m_update;
+    int m_restarts = 0;
+    const PositionContextT m_ctx{&m_flags, &m_control, &m_stationInfo, &m_ambStore, &m_time, &m_store,
+                                 &m_elevations, &m_tags, &m_reduction, &m_kalman, &m_res, &m_update,
+                                 [this]() { ++m_restarts; }};
+    CPosition m_position;
+};
+
+TEST_F(PositionTest, UnfixedTableWithSlipsDoesNotReplaceAFixedOne)
+{
+    POS::CAL::FixedAmbOutputT table;
+    POS::CAL::resetAmbTable(&table, false);
+    table.bUsable = 1;
+    table.adValue[0] = 5.0;
+    POS::CAL::SlipRecT slips[2];
+    POS::CAL::initSlipRec(&slips[0]);
+    POS::CAL::initSlipRec(&slips[1]);
+    m_position.postAmbiguities(table, slips);
+    EXPECT_EQ(m_position.applyPosted(), 1);
+    EXPECT_EQ(m_position.table().bUsable, 1);
+
+    table.bUsable = 0;
+    table.adValue[0] = 9.0;
+    m_position.postAmbiguities(table, slips);
+    EXPECT_EQ(m_position.applyPosted(), 0);
+    EXPECT_EQ(m_position.table().adValue[0], 5.0);
+
+    // Fix flags: a table comes with 0x2; posting without it takes the time
+    // and clears it; 0x1 then makes the table unusable.
+    m_position.postFixFlags(99.0, 0x2);
+    EXPECT_EQ(m_position.applyPosted(), 0);
+    m_position.postFixFlags(100.0, 0x0);
+    m_position.postMode(2);
+    EXPECT_EQ(m_position.applyPosted(), 1);
+    EXPECT_EQ(m_position.table().dFixTime[1], 100.0);
+    EXPECT_EQ(m_position.table().lKnownPointState, 2);
+    EXPECT_EQ(m_position.table().lTableFlags, 0);
+    EXPECT_EQ(m_position.table().bUsable, 1);
+    m_position.postFixFlags(101.0, 0x1);
+    m_position.applyPosted();
+    EXPECT_EQ(m_position.table().bUsable, 0);
+}
+
+TEST_F(PositionTest, FirstPublishedSolutionOfAnEpochStaysMapped)
+{
+    EngineSettingsT s;
+    m_control.getSettings(&s);
+    // Steps 1 (code differences) and 2 (code of station 1) both solve
+    // station 1, relative.
+    ASSERT_EQ(s.m_aSteps[1].sStationB, 1);
+    ASSERT_EQ(s.m_aSteps[2].sStationB, 1);
+    for (int step = 1; step <= 2; ++step) {
+        CompInfoRecT r;
+        initCompInfoRec(&r);
+        r.dTime = 50.0;
+        r.lQuality = s.m_aSteps[step].lObsType;
+        m_store.storeRecord(r, 2 + step);
+    }
+    EXPECT_EQ(m_position.publishSolution(s, 1, false, m_store), 0);
+    EXPECT_EQ(m_store.getSlot(1, 0), 3);
+    EXPECT_EQ(m_position.publishSolution(s, 2, false, m_store), 0);
+    EXPECT_EQ(m_store.getSlot(1, 0), 3);
+    EXPECT_EQ(m_position.stations().aStation[1].acSolution[0], 1);
+
+    // A later epoch: the code solution of lower quality is held back.
+    CompInfoRecT later;
+    initCompInfoRec(&later);
+    later.dTime = 51.0;
+    later.lQuality = OBS_CODE;
+    m_store.storeRecord(later, 4);
+    EXPECT_EQ(m_position.publishSolution(s, 2, true, m_store), POS_NOT_PUBLISHED);
+    EXPECT_EQ(m_store.getSlot(1, 0), 3);
+}
+
+TEST_F(PositionTest, SearchRestartedAfterTheConfiguredFixTime)
+{
+    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 100.0, m_ctx), 0);
+    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 129.0, m_ctx), 0);
+    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 130.0, m_ctx), POS_SEARCH_RESTARTED);
+    EXPECT_EQ(m_restarts, 1);
+    EXPECT_EQ(m_position.checkReSearch(30.0, 0, 200.0, m_ctx), 0);
+    EXPECT_EQ(m_position.checkReSearch(0.0, 1, 300.0, m_ctx), 0);
+}
+
+} // namespace
