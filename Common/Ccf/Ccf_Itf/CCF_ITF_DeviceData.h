@@ -1,0 +1,169 @@
+#pragma once
+// Settings records of the devices that hang on a port, as kept in the device
+// list. Each class writes its base's bytes first and then its own block;
+// every block begins with 0 and the block's version. Texts are fixed-size
+// blocks ending at their terminator; the bytes behind it are zeros.
+#include <cstdint>
+
+namespace CCF::ITF {
+
+// The serial settings a device controller applies to its port.
+struct RS232PortSettingsT {
+    bool local = true;
+    bool parityEnabled = false;
+    bool parityOdd = false;
+    bool twoStopBits = false;
+    unsigned char dataBits = 8;
+    unsigned long baudRate = 115200;
+};
+
+class DeviceDataC {
+public:
+    virtual ~DeviceDataC() = default;
+    // `length` holds the room on entry and the bytes used on return;
+    // RC_IVPARAM when the record needs more room.
+    virtual long serialize2Buffer(unsigned short& length, unsigned char* buffer) = 0;
+    // RC_NOTOK for a block of another version, RC_IVPARAM for a record longer
+    // than `length`; `used` (when given) receives the bytes read.
+    virtual long deserializeFromBuffer(unsigned short length, const unsigned char* buffer, unsigned short* used) = 0;
+};
+
+// Cursor over a record being read: every block is checked against the bytes
+// left before it is read.
+class DeviceDataReaderC {
+public:
+    DeviceDataReaderC(const unsigned char* buffer, unsigned short length) : m_cursor(buffer), m_left(length) {}
+    // Takes the block's two leading bytes: RC_IVPARAM when the record ends
+    // before them, RC_NOTOK when the first is not 0; `version` gets the second.
+    long beginBlock(unsigned char& version);
+    // Claims the next `size` bytes for reading at the cursor; RC_IVPARAM when
+    // the record ends before them.
+    long take(unsigned short size);
+    // A block of one accepted version and `blockSize` bytes (header included):
+    // checks it and claims its bytes.
+    long beginBlock(unsigned char expected, unsigned short blockSize);
+    const unsigned char*& cursor() { return m_cursor; }
+    unsigned short left() const { return m_left; }
+
+private:
+    const unsigned char* m_cursor;
+    unsigned short m_left;
+};
+
+class RS232DevDataC : public DeviceDataC {
+public:
+    static constexpr unsigned short REMOTE_ADDR_SIZE = 48;
+
+    RS232DevDataC() = default;
+
+    long serialize2Buffer(unsigned short& length, unsigned char* buffer) final;
+    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer, unsigned short* used) final;
+    unsigned short getRecordSize() const { return recordSize(); }
+
+    bool getOptLocal() const { return m_settings.local; }
+    void setOptLocal(bool value) { m_settings.local = value; }
+    bool getOptParityEnabled() const { return m_settings.parityEnabled; }
+    void setOptParityEnabled(bool value) { m_settings.parityEnabled = value; }
+    bool getOptParityOdd() const { return m_settings.parityOdd; }
+    void setOptParityOdd(bool value) { m_settings.parityOdd = value; }
+    bool getOptTwoStopBits() const { return m_settings.twoStopBits; }
+    void setOptTwoStopBits(bool value) { m_settings.twoStopBits = value; }
+    unsigned char getOptDataBits() const { return m_settings.dataBits; }
+    void setOptDataBits(unsigned char value) { m_settings.dataBits = value; }
+    unsigned long getBaudRate() const { return m_settings.baudRate; }
+    void setBaudRate(unsigned long value) { m_settings.baudRate = value; }
+    const RS232PortSettingsT& getPortSettings() const { return m_settings; }
+    unsigned char getDeviceBridge() const { return m_deviceBridge; }
+    void setDeviceBridge(unsigned char value) { m_deviceBridge = value; }
+    const char* getRemoteBridgeAddr() const { return m_remoteBridgeAddr; }
+    // Keeps at most 47 characters.
+    void setRemoteBridgeAddr(const char* address);
+
+protected:
+    // Derived records add their block's size, write their block after the
+    // base's and read it after the base's.
+    virtual unsigned short recordSize() const;
+    virtual void writeRecord(unsigned char*& cursor) const;
+    virtual long readRecord(DeviceDataReaderC& reader);
+
+private:
+    RS232PortSettingsT m_settings;
+    unsigned char m_deviceBridge = 0; // 0 none, 1 Bluetooth module
+    char m_remoteBridgeAddr[REMOTE_ADDR_SIZE] = {};
+};
+
+class RadioDevDataC : public RS232DevDataC {
+public:
+    short getChannel() const { return m_channel; }
+    void setChannel(short channel) { m_channel = channel; }
+
+protected:
+    unsigned short recordSize() const override;
+    void writeRecord(unsigned char*& cursor) const override;
+    long readRecord(DeviceDataReaderC& reader) override;
+
+private:
+    short m_channel = 1;
+};
+
+class ExportJobDevDataC : public RS232DevDataC {
+public:
+    unsigned short getExportType() const { return m_exportType; }
+    void setExportType(unsigned short type) { m_exportType = type; }
+
+protected:
+    unsigned short recordSize() const override;
+    void writeRecord(unsigned char*& cursor) const override;
+    long readRecord(DeviceDataReaderC& reader) override;
+
+private:
+    unsigned short m_exportType = 0;
+};
+
+// The instruments' records are the export-job record under their own class,
+// so that the factory can tell them apart.
+class GeodimeterDevDataC : public ExportJobDevDataC {};
+class ArvenaSpruceDevDataC : public ExportJobDevDataC {};
+class ZeissRec500DevDataC : public ExportJobDevDataC {};
+class SokkiaSDR33DevDataC : public ExportJobDevDataC {};
+
+// A device driven by AT commands, with the address it connects to.
+class CDDevDataC : public RS232DevDataC {
+public:
+    static constexpr unsigned short ADDRESS_SIZE = 48;
+
+    const char* getAddress() const { return m_address; }
+    void setAddress(const char* address);
+
+protected:
+    unsigned short recordSize() const override;
+    void writeRecord(unsigned char*& cursor) const override;
+    long readRecord(DeviceDataReaderC& reader) override;
+
+private:
+    char m_address[ADDRESS_SIZE] = {};
+};
+
+class CnnctDevDataC : public CDDevDataC {
+public:
+    bool getAutoConnect() const { return m_autoConnect; }
+    void setAutoConnect(bool on) { m_autoConnect = on; }
+
+protected:
+    unsigned short recordSize() const override;
+    void writeRecord(unsigned char*& cursor) const override;
+    long readRecord(DeviceDataReaderC& reader) override;
+
+private:
+    bool m_autoConnect = true;
+};
+
+// The two leading bytes of a block.
+void writeBlockHeader(unsigned char*& cursor, unsigned char version);
+// Fixed-size text blocks shared by the records.
+void writeTextBlock(unsigned char*& cursor, const char* text, unsigned short size);
+void readTextBlock(const unsigned char*& cursor, char* text, unsigned short size);
+// Copies at most size - 1 characters and terminates.
+void copyText(char* destination, const char* source, unsigned short size);
+
+} // namespace CCF::ITF
