@@ -1,5 +1,6 @@
 #include "Cdt/CDT_DatController.h"
 
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
@@ -46,12 +47,17 @@ void DatControllerC::init(BSS::TSK::StartModeT mode)
     }
     m_antennaList = std::make_unique<FIL::AntennaListC>();
     m_antennaList->setup((std::string(path) + "list.ant").c_str());
+    // The system connects before the lists exist.
+    m_transfer.connect(m_antennaList.get());
     SysComponentContainerC::init(mode);
 }
 
 void DatControllerC::connect(BSS::HAL::HardwareControllerC* hardware)
 {
     m_formatDevice.connect(hardware);
+    m_transfer.connect(hardware);
+    m_transfer.connect(hardware != nullptr ? hardware->getMemDeviceController() : nullptr);
+    m_transfer.connect(m_antennaList.get());
     m_messageLogger.connect(hardware);
 }
 

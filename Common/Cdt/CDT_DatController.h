@@ -7,6 +7,7 @@
 #include "Cdt/CDT_FormatDevice.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cdt/CDT_MDB_MdbManager.h"
+#include "Cdt/CDT_Transfer.h"
 #include "Cdt/Cdt_Idg/CDT_IDG_IdGenerator.h"
 #include "Cpi/CPI_IdTemplate.h"
 
@@ -33,6 +34,9 @@ public:
 
     // Opens the station and antenna lists on the RAM disk.
     void init(BSS::TSK::StartModeT mode) override;
+    // Hands the hardware controller to the formatter, the transfer object
+    // (with its memory-device controller and the antenna list) and the
+    // message log.
     void connect(BSS::HAL::HardwareControllerC* hardware);
 
     IDG::IdGeneratorC* getCurrentIdGenerator(CPI::eIdTemplateCategory category);
@@ -40,6 +44,7 @@ public:
     void SetIdGeneratorSubject(CPI::eIdTemplateCategory category, BSS::TSK::SubjectC* subject);
     BSS::TSK::SubjectC* GetIdGeneratorSubject(CPI::eIdTemplateCategory category);
 
+    TransferC* getTransferObject() { return &m_transfer; }
     MDB::MdbManagerC* getMdbManager() { return &m_mdbManager; }
     FIL::StationListC* getStationList() { return m_stationList.get(); }
     FormatDeviceC* getFormatDevice() { return &m_formatDevice; }
@@ -50,6 +55,7 @@ private:
     static bool isCategory(CPI::eIdTemplateCategory category);
 
     IDG::IdGeneratorC m_idGenerators[CPI::ID_CATEGORY_COUNT];
+    TransferC m_transfer;
     MDB::MdbManagerC m_mdbManager;
     BSS::TSK::SubjectC* m_idSubjects[CPI::ID_CATEGORY_COUNT] = {};
     std::unique_ptr<FIL::StationListC> m_stationList;

@@ -1,0 +1,85 @@
+#pragma once
+// The transfer object of the data controller: copies objects of one kind
+// from one memory device to another. The RAM disk stands for the running
+// system: a transfer to it puts the object into the live lists and the
+// measurement engine, a transfer from it exports the live state.
+#include "Cdt/CDT_FormatDevice.h"
+
+namespace BSS::HAL {
+class HardwareControllerC;
+class MemDeviceControllerC;
+} // namespace BSS::HAL
+
+namespace CDT {
+
+namespace FIL {
+class AntennaListC;
+}
+
+class TransferFileElementC;
+class TransferCodelistElementC;
+class TransferGeoidElementC;
+class TransferTesselElementC;
+class TransferFormatElementC;
+class TransferStationElementC;
+class TransferUserElementC;
+class TransferAlmanacElementC;
+class TransferJobElementC;
+class TransferAntennaElementC;
+class TransferSystemRamElementC;
+
+class TransferC {
+public:
+    // The object exists at the target and may not be overwritten (also: the
+    // antenna list refused the insertion).
+    static constexpr long RC_TRANSFER_EXISTS = 0x3400001;
+    // Not enough space on the target device.
+    static constexpr long RC_TRANSFER_NO_SPACE = 0x3400002;
+
+    TransferC() = default;
+    TransferC(const TransferC&) = default;
+    TransferC& operator=(const TransferC&) = default;
+    virtual ~TransferC() = default;
+
+    void connect(BSS::HAL::HardwareControllerC* hardware) { m_hardware = hardware; }
+    void connect(BSS::HAL::MemDeviceControllerC* memDevices) { m_memDevices = memDevices; }
+    void connect(FIL::AntennaListC* antennaList) { m_antennaList = antennaList; }
+
+    BSS::HAL::MemDeviceControllerC* getMemDeviceController() const { return m_memDevices; }
+    FIL::AntennaListC* getAntennaList() const { return m_antennaList; }
+
+    // Source and target each name their device and file; the last flag
+    // allows overwriting.
+    long transferCodelistElement(const TransferCodelistElementC& source, TransferCodelistElementC& target,
+                                 bool overwrite);
+    long transferGeoidElement(const TransferGeoidElementC& source, TransferGeoidElementC& target, bool overwrite);
+    long transferTesselElement(const TransferTesselElementC& source, TransferTesselElementC& target, bool overwrite);
+    long transferFormatElement(const TransferFormatElementC& source, TransferFormatElementC& target, bool overwrite);
+    long transferStationElement(const TransferStationElementC& source, TransferStationElementC& target,
+                                bool overwrite);
+    long transferUserElement(const TransferUserElementC& source, TransferUserElementC& target, bool overwrite);
+    long transferAlmanacElement(const TransferAlmanacElementC& source, const TransferAlmanacElementC& target,
+                                bool overwrite);
+
+    // The object keeps its name on the target device.
+    long transferJobElement(const TransferJobElementC& source, DeviceType target, bool overwrite);
+    long transferAntennaElement(const TransferAntennaElementC& source, DeviceType target, bool overwrite);
+    long transferSystemRamElement(const TransferSystemRamElementC& source, DeviceType target, bool overwrite);
+
+private:
+    // RC_OK when the space of `device` (its total space when `total`, else
+    // what may still be used) exceeds `needed`, or reaches it when `orEqual`;
+    // `failure` when the figures cannot be had.
+    long checkSpace(DeviceType device, bool total, unsigned long long needed, bool orEqual, long failure) const;
+    // Plain copy of a file of `kind` between the elements' devices.
+    long copyFileElement(unsigned char kind, const TransferFileElementC& source, const TransferFileElementC& target,
+                         bool overwrite) const;
+    long sendAlmanac(const TransferAlmanacElementC& source) const;
+    long writeAlmanac(const TransferAlmanacElementC& source, const char* targetPath) const;
+
+    BSS::HAL::HardwareControllerC* m_hardware = nullptr;
+    BSS::HAL::MemDeviceControllerC* m_memDevices = nullptr;
+    FIL::AntennaListC* m_antennaList = nullptr;
+};
+
+} // namespace CDT
