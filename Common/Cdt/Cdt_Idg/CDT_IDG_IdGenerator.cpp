@@ -571,6 +571,44 @@ void IdGeneratorC::SetTimeMode(bool timeMode)
     m_timeMode = timeMode;
 }
 
+void IdGeneratorC::SetReturnOnce(bool returnOnce)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_returnOnce = returnOnce;
+}
+
+void IdGeneratorC::GetLatestOriginalId(char16_t* id)
+{
+    if (!checkOutput(id, "pszId != 0")) {
+        return;
+    }
+    BSS::TSK::GuardC guard(m_mutex);
+    toBuffer(m_latestOriginalId, id);
+}
+
+void IdGeneratorC::ClearStrings()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_currentId.clear();
+    m_parsed = ParsedIdT();
+    m_individualId.clear();
+    m_previousId.clear();
+    m_templateId.clear();
+    m_latestOriginalId.clear();
+    m_seriesWildcard.clear();
+    m_seriesKind = 0;
+    m_seriesPositive = 0;
+    m_inSeries = 0;
+}
+
+void IdGeneratorC::Init()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    splitRunningId(m_currentId, m_parsed);
+    m_previousId = m_currentId;
+    m_lastMode = CPI::ID_MODE_RUNNING;
+}
+
 // Four characters: leading blanks dropped, zeros put in front of a shorter
 // id. Longer ids are cut so that time-and-date ids stay 16 characters long.
 void IdGeneratorC::SetSensorId(const char16_t* sensorId)

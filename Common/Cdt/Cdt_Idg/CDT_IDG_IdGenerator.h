@@ -50,6 +50,13 @@ public:
     void GetUniqueGeneratorId(unsigned long (&id)[2]);
     void SetUniqueGeneratorId(const unsigned long (&id)[2]);
     void SetTimeMode(bool timeMode);
+    // The next request hands out the current id before counting on.
+    void SetReturnOnce(bool returnOnce);
+    void GetLatestOriginalId(char16_t* id);
+    // Every id and the series they started; the generator is then filled anew.
+    void ClearStrings();
+    // Starts handing out from the current id: nothing before it to take back.
+    void Init();
 
     static void SetSensorId(const char16_t* sensorId);
     static void GetTimeDateId(char16_t* id, SDI::GPSTimeC* time);

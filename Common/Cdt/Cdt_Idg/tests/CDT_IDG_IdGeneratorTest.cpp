@@ -182,3 +182,36 @@ TEST(IdGenerator, TimeAndDateIds)
     EXPECT_TRUE(generator.GetNextId(id, &gps));
     EXPECT_EQ(std::u16string(id), u"0012030314050907");
 }
+
+// A generator refilled from a stored template: its texts cleared, the
+// template text starts a new series, the latest original id comes back and
+// the return-once flag hands out the current id before counting on.
+TEST(IdGenerator, RefilledFromTemplate)
+{
+    IdGeneratorC generator;
+    ASSERT_TRUE(generator.SetNewId(u"A17"));
+    nextOf(generator);
+    generator.ClearStrings();
+    char16_t id[17] = {};
+    generator.GetLatestOriginalId(id);
+    EXPECT_EQ(std::u16string(id), u"");
+    generator.GetCurrentRunningId(id, nullptr);
+    EXPECT_EQ(std::u16string(id), u"");
+
+    ASSERT_TRUE(generator.SetNewId(u"P0010"));
+    generator.SetLatestOriginalId(u"P0042");
+    generator.GetLatestOriginalId(id);
+    EXPECT_EQ(std::u16string(id), u"P0042");
+    // The template text, not the id before the clearing, is where the series restarts.
+    generator.SetNewIdFromDatabase(u"");
+    generator.GetCurrentRunningId(id, nullptr);
+    EXPECT_EQ(std::u16string(id), u"P0010");
+
+    generator.SetReturnOnce(false);
+    ASSERT_TRUE(generator.SetNewId(u"P0042"));
+    generator.SetReturnOnce(true);
+    generator.Init();
+    generator.Cancel(); // nothing before the start to take back
+    EXPECT_EQ(nextOf(generator), u"P0042");
+    EXPECT_EQ(nextOf(generator), u"P0043");
+}
