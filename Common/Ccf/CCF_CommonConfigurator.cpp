@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Ccf/Ccf_Idg/CCF_IDG_IdCollectionController.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace CCF {
@@ -9,15 +10,23 @@ namespace CCF {
 CommonConfiguratorC* CommonConfiguratorC::c_poInstance = nullptr;
 
 CommonConfiguratorC::CommonConfiguratorC()
+    : m_pIdCollectionController(std::make_unique<IDG::IdCollectionControllerC>())
 {
     c_poInstance = this;
+    addComponent(m_pIdCollectionController.get());
 }
 
 CommonConfiguratorC::~CommonConfiguratorC()
 {
+    removeComponent(m_pIdCollectionController.get());
     if (c_poInstance == this) {
         c_poInstance = nullptr;
     }
+}
+
+IDG::IdGeneratorCollectionC* CommonConfiguratorC::getIdGeneratorCollection()
+{
+    return m_pIdCollectionController->getIdGeneratorCollection();
 }
 
 void CommonConfiguratorC::getConfigSetList(unsigned char device, ConfigSetListC& list)

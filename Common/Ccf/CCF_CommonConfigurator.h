@@ -7,6 +7,8 @@
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Ccf/CCF_ConfigBase.h"
 
+#include <memory>
+
 namespace CCF {
 namespace SYS {
 class CommonSystemConfigSetC;
@@ -14,6 +16,10 @@ class CommonSystemConfigSetC;
 namespace USR {
 class CommonUserConfigSetC;
 }
+namespace IDG {
+class IdCollectionControllerC;
+class IdGeneratorCollectionC;
+} // namespace IDG
 class SensorTypePropertiesC;
 class ConfigSetListC;
 
@@ -25,6 +31,10 @@ public:
     BSS::TSK::SubjectC* getNewConfigSubject() { return &m_newConfigSubject; }
     BSS::TSK::SubjectC* getConfigSetArchiveSubject() { return &m_configSetArchiveSubject; }
     BSS::TSK::SubjectC* getSystemArchiveSubject() { return &m_systemArchiveSubject; }
+
+    // The identifier template collection of the embedded controller.
+    IDG::IdGeneratorCollectionC* getIdGeneratorCollection();
+    IDG::IdCollectionControllerC* getIdCollectionController() { return m_pIdCollectionController.get(); }
 
     void enableDirectUserConfigStore(bool enable) { m_bDirectStore = enable; }
     bool bIsDirectUserConfigStoreEnabled() const { return m_bDirectStore; }
@@ -50,6 +60,7 @@ protected:
 private:
     static CommonConfiguratorC* c_poInstance;
 
+    std::unique_ptr<IDG::IdCollectionControllerC> m_pIdCollectionController;
     BSS::TSK::SubjectC m_newConfigSubject;
     BSS::TSK::SubjectC m_configSetArchiveSubject;
     BSS::TSK::SubjectC m_systemArchiveSubject;

@@ -6,6 +6,7 @@
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
+#include "Ccf/Ccf_Idg/CCF_IDG_IdGeneratorCollection.h"
 
 #include <cstdio>
 
@@ -141,6 +142,7 @@ long InstIdConfigC::activateInSystem(SYS::CommonSystemConfigSetC*)
         serial.setToSerialNo();
         std::copy(std::begin(serial.m_wszId), std::end(serial.m_wszId), id);
     }
+    configurator->getIdGeneratorCollection()->setIntrumentId(id);
     configurator->setInstrumentId(id);
     return CPI::RC_OK;
 }

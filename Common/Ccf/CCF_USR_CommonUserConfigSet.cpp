@@ -55,6 +55,8 @@ bool fileExists(const char* path)
 const ConfigSetTableEntryT<CommonUserConfigSetC> CommonUserConfigSetC::ConfigSetTable[] = {
     {[](CommonUserConfigSetC& s) -> CommonConfigTemplBaseC<CommonUserConfigSetC>& { return s.m_oInfoConfig; },
      InfoConfigC::ID, 0xFFFF},
+    {[](CommonUserConfigSetC& s) -> CommonConfigTemplBaseC<CommonUserConfigSetC>& { return s.m_oIdGeneratorConfig; },
+     IdGeneratorConfigC::ID, 0xFFFF},
     {nullptr, 0, 0xFFFF},
 };
 

@@ -4,6 +4,7 @@
 // directory, beside its archive "<file name>.afg".
 #include "Ccf/CCF_ConfigSetBase.h"
 #include "Ccf/CCF_ConfigSetFile.h"
+#include "Ccf/CCF_IdGeneratorConfig.h"
 #include "Ccf/CCF_InfoConfig.h"
 
 namespace CDT {
@@ -76,6 +77,7 @@ protected:
 
 private:
     friend class CCF::InfoConfigC;
+    friend class CCF::IdGeneratorConfigC;
 
     // Sets the kind in `info` and, when the names are equal, in this set's item.
     void setSetKind(InfoConfigC& info, unsigned char kind);
@@ -89,6 +91,7 @@ private:
     long writeInfoInto(const char* path, const InfoConfigC& info);
 
     InfoConfigC m_oInfoConfig;
+    IdGeneratorConfigC m_oIdGeneratorConfig;
     char m_szFileName[InfoConfigC::FILE_NAME_SIZE + 4] = {};
 };
 

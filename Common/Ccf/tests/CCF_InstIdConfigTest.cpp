@@ -3,6 +3,7 @@
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Ccf/CCF_InstIdConfig.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
+#include "Cdt/Cdt_Idg/CDT_IDG_IdGenerator.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "CcfTestConfigurator.h"
 
@@ -69,6 +70,10 @@ TEST_F(InstIdTest, IdEqualToTheSerialNumberIsStoredEmpty)
     ASSERT_EQ(id.activate(true), CPI::RC_OK);
     EXPECT_EQ(storedId(), std::string(4, '\0'));
     EXPECT_EQ(configurator.instrumentId, u"6789");
+    // The identifier templates' time-and-date ids start with the instrument id.
+    char16_t timeId[17] = {};
+    CDT::IDG::IdGeneratorC::GetTimeDateId(timeId, nullptr);
+    EXPECT_EQ(std::u16string(timeId).substr(0, 4), u"6789");
     InstIdConfigC shown;
     ASSERT_EQ(shown.get(), CPI::RC_OK);
     char text[8] = {};
@@ -80,6 +85,8 @@ TEST_F(InstIdTest, IdEqualToTheSerialNumberIsStoredEmpty)
     id.setInstrumentId("0045");
     ASSERT_EQ(id.activate(true), CPI::RC_OK);
     EXPECT_EQ(storedId(), "0045");
+    CDT::IDG::IdGeneratorC::GetTimeDateId(timeId, nullptr);
+    EXPECT_EQ(std::u16string(timeId).substr(0, 4), u"0045");
 
     InstIdConfigC defaults;
     defaults.setDefault();
