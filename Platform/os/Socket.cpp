@@ -125,7 +125,7 @@ TcpSocketC::WaitT TcpSocketC::startConnect(uint32_t address, uint16_t port, std:
     remote.sin_addr.s_addr = address;
     remote.sin_port = htons(port);
     if (::connect(m_fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0) {
-        return WaitT::Done;
+        return refuseSelfConnection(error);
     }
     if (errno == EINPROGRESS || errno == EINTR) {
         return WaitT::TimedOut;
@@ -152,6 +152,24 @@ TcpSocketC::WaitT TcpSocketC::waitConnected(long ms, std::string& error)
             errno = failure;
         }
         error = reason("connect");
+        close();
+        return WaitT::Failed;
+    }
+    return refuseSelfConnection(error);
+}
+
+TcpSocketC::WaitT TcpSocketC::refuseSelfConnection(std::string& error)
+{
+    // With nothing listening on a local port, a connect from an ephemeral
+    // port that happens to equal it completes as a connection to itself.
+    sockaddr_in local{};
+    sockaddr_in peer{};
+    socklen_t localSize = sizeof local;
+    socklen_t peerSize = sizeof peer;
+    if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
+        ::getpeername(m_fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
+        local.sin_addr.s_addr == peer.sin_addr.s_addr && local.sin_port == peer.sin_port) {
+        error = "connect: connected to itself, nothing listens on the port";
         close();
         return WaitT::Failed;
     }

@@ -47,6 +47,8 @@ public:
 
 private:
     explicit TcpSocketC(int fd) : m_fd(fd) {}
+    // Failed (and closed) when the connection reached this socket itself.
+    WaitT refuseSelfConnection(std::string& error);
     int m_fd = -1;
 };
 
