@@ -81,4 +81,10 @@ TEST_F(DbgLogTest, LongTextsAreCutAndAnEleventhFileIsIgnored)
     DbgLogFileC eleventh("eleventh");
     EXPECT_FALSE(eleventh.isLogging());
     EXPECT_FALSE(fs::exists(path("eleventh.txt")));
+
+    // The registry is process-wide: give the slots back for later tests.
+    DbgLogMgrC::removeFile("long");
+    for (int i = 1; i < 10; ++i) {
+        DbgLogMgrC::removeFile(("id" + std::to_string(i)).c_str());
+    }
 }
