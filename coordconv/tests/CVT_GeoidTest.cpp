@@ -60,16 +60,16 @@ TEST(Geoid, UndulationsEqualTheReferenceAcrossTheWholeArea)
 {
     TempDirC dir;
     for (uint8_t sepType : {uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{4}}) {
-        GeoidSpecT spec;
-        spec.sepType = sepType;
-        auto reader = openReader(dir.write("g.bin", geoidFile(spec)));
-        const auto stored = [&](uint32_t r, uint32_t c) { return storedSeparation(spec, r, c); };
+        GeoidSpecT layout;
+        layout.sepType = sepType;
+        auto reader = openReader(dir.write("g.bin", geoidFile(layout)));
+        const auto stored = [&](uint32_t r, uint32_t c) { return storedSeparation(layout, r, c); };
         // Interior, then the first and last cells at every edge, the corners
         // on the area's limits and a jump back into the middle.
         const double points[][2] = {{42.6, 6.1},  {40.1, 5.05}, {40.0, 5.0},   {45.5, 7.25},  {45.3, 7.1},
                                     {40.2, 7.2},  {45.4, 5.1},  {43.05, 6.35}, {44.9, 6.0},   {41.0, 5.3}};
         for (const auto& p : points) {
-            const double expected = referenceValue(spec, p[0], p[1], stored);
+            const double expected = referenceValue(layout, p[0], p[1], stored);
             EXPECT_NEAR(undulationAt(*reader, p[0], p[1]), expected, 2e-5)
                 << "SepType " << int(sepType) << " at " << p[0] << ", " << p[1];
         }
@@ -79,12 +79,12 @@ TEST(Geoid, UndulationsEqualTheReferenceAcrossTheWholeArea)
 TEST(Geoid, HeaderWithEllipsoidScaleTermsAndLeadingBytes)
 {
     TempDirC dir;
-    GeoidSpecT spec;
-    spec.leading = 3;
-    spec.coordType = 5;
-    spec.sepType = 2;
-    spec.scaleValue = 1e-6;
-    const std::string file = dir.write("g.bin", geoidFile(spec));
+    GeoidSpecT layout;
+    layout.leading = 3;
+    layout.coordType = 5;
+    layout.sepType = 2;
+    layout.scaleValue = 1e-6;
+    const std::string file = dir.write("g.bin", geoidFile(layout));
 
     GeoidC reader;
     GeoidFileBodyC& header = reader.GetGeoidFileBody(file.c_str());
@@ -102,13 +102,13 @@ TEST(Geoid, HeaderWithEllipsoidScaleTermsAndLeadingBytes)
 
     reader.OpenGeoidFile(file.c_str(), "rb");
     reader.ReadGeoidFileBody();
-    const auto stored = [&](uint32_t r, uint32_t c) { return storedSeparation(spec, r, c); };
-    const auto scale = [&](uint32_t r, uint32_t c) { return spec.heightScale(r, c) * spec.scaleValue; };
+    const auto stored = [&](uint32_t r, uint32_t c) { return storedSeparation(layout, r, c); };
+    const auto scale = [&](uint32_t r, uint32_t c) { return layout.heightScale(r, c) * layout.scaleValue; };
     const double phi = 42.3;
     const double lambda = 6.4;
     const double h = 850.0;
-    const double n0 = referenceValue(spec, phi, lambda, stored);
-    const double s = referenceValue(spec, phi, lambda, scale);
+    const double n0 = referenceValue(layout, phi, lambda, stored);
+    const double s = referenceValue(layout, phi, lambda, scale);
     EXPECT_NEAR(undulationAt(reader, phi, lambda, h), n0 - h * s, 2e-5);
     EXPECT_NEAR(undulationAt(reader, phi, lambda, h, true), (h + n0) / (s + 1) - h, 2e-5);
 
@@ -136,10 +136,10 @@ void expectError(const std::function<void()>& call, long kind, const char* text)
 TEST(Geoid, MissingNodesOutsidePointsAndSpread)
 {
     TempDirC dir;
-    GeoidSpecT spec;
-    spec.sepType = 4;
-    spec.missing = [](uint32_t r, uint32_t c) { return r == 6 && c == 5; };
-    auto reader = openReader(dir.write("g.bin", geoidFile(spec)));
+    GeoidSpecT layout;
+    layout.sepType = 4;
+    layout.missing = [](uint32_t r, uint32_t c) { return r == 6 && c == 5; };
+    auto reader = openReader(dir.write("g.bin", geoidFile(layout)));
     const char* invalid = "A severe geoid failure has occured. Invalid values inside biquadrat interpolation";
     const char* outside = "Point is outside of field file! Point is outside of Geoid file";
     expectError([&] { undulationAt(*reader, 43.0, 6.25); }, 60, invalid);
@@ -183,9 +183,9 @@ TEST(Geoid, CorruptHeadersAreRefused)
     GeoidSpecT good;
     const std::string goodFile = dir.write("good.bin", geoidFile(good));
     for (const Case& c : cases) {
-        GeoidSpecT spec;
-        c.change(spec);
-        const std::string file = dir.write("bad.bin", geoidFile(spec));
+        GeoidSpecT layout;
+        c.change(layout);
+        const std::string file = dir.write("bad.bin", geoidFile(layout));
         GeoidC reader;
         reader.GetGeoidFileBody(goodFile.c_str());
         reader.OpenGeoidFile(file.c_str(), "rb");
@@ -205,8 +205,8 @@ TEST(Geoid, CorruptHeadersAreRefused)
 TEST(Geoid, CopiesShareTheFileAndCloseItOnce)
 {
     TempDirC dir;
-    GeoidSpecT spec;
-    auto reader = openReader(dir.write("g.bin", geoidFile(spec)));
+    GeoidSpecT layout;
+    auto reader = openReader(dir.write("g.bin", geoidFile(layout)));
     const float expected = undulationAt(*reader, 42.6, 6.1);
     {
         GeoidC copy(*reader);

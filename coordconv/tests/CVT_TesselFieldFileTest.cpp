@@ -158,10 +158,10 @@ TEST(TesselFieldFile, CorruptHeadersAreRefused)
          "Wrong Tessel record length"},
     };
     for (const Case& c : cases) {
-        FieldSpecT spec;
-        c.change(spec);
+        FieldSpecT layout;
+        c.change(layout);
         TesselFieldFileC field;
-        field.SetPathFileName(dir.write("f.bin", fieldFile(spec)).c_str());
+        field.SetPathFileName(dir.write("f.bin", fieldFile(layout)).c_str());
         field.Open();
         expectError([&] { field.ReadFileBody(); }, c.text);
         EXPECT_EQ(field.GetTesselFileBody().GetRecordID(), 0) << c.text;
@@ -177,8 +177,8 @@ TEST(TesselFieldFile, CorruptHeadersAreRefused)
 TEST(TesselFieldFile, SubGridRecords)
 {
     TempDirC dir;
-    FieldSpecT spec;
-    BytesC file = fieldFile(spec);
+    FieldSpecT layout;
+    BytesC file = fieldFile(layout);
     const auto subGridAt = static_cast<int32_t>(file.size());
     FieldSpecT sub;
     sub.spacing = 0.125;

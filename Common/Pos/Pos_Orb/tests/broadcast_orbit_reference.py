@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reference satellite positions and clocks from a RINEX 2 navigation file,
-evaluated with the broadcast orbit and clock formulas of the GPS interface
-specification (IS-GPS-200, table 20-IV), independently of the engine.
+evaluated with the broadcast orbit and clock formulas of the GPS interface control
+document (IS-GPS-200, table 20-IV), independently of the engine.
 
 Usage: broadcast_orbit_reference.py NAVFILE PRN:TOE[:FITOFFSET] ...
 Prints one C++ table row per evaluation time: prn, toe, fit time (seconds of
@@ -70,8 +70,8 @@ def position(d, t):
 
 def main():
     eph = parse(sys.argv[1])
-    for spec in sys.argv[2:]:
-        parts = [int(v) for v in spec.split(':')]
+    for request in sys.argv[2:]:
+        parts = [int(v) for v in request.split(':')]
         prn, toe = parts[0], parts[1]
         fit_offset = parts[2] if len(parts) > 2 else 0
         d = next(x for x in eph if x['prn'] == prn and int(x['toe']) == toe)
