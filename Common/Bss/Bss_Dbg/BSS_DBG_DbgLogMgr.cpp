@@ -1,6 +1,7 @@
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,9 +72,7 @@ void DbgLogMgrC::init()
 
 void DbgLogMgrC::addFile(const char* id, const char* file)
 {
-    if (id == nullptr || file == nullptr || file[0] != '/') {
-        // Relative names belong below the CF card's "dbg/log/", which the
-        // drive map provides; without it there is no place to put them.
+    if (id == nullptr || file == nullptr) {
         return;
     }
     RegistryT& r = registry();
@@ -83,7 +82,11 @@ void DbgLogMgrC::addFile(const char* id, const char* file)
         if (r.idNames[i][0] != '\0') {
             continue;
         }
-        std::snprintf(r.fileNames[i], PATH_SIZE, "%s", file);
+        if (file[0] == '/') {
+            std::snprintf(r.fileNames[i], PATH_SIZE, "%s", file);
+        } else {
+            std::snprintf(r.fileNames[i], PATH_SIZE, "%sdbg/log/%s", BSS::HAL::PathMapC::getCFCardPath(), file);
+        }
         const int fd = ::open(r.fileNames[i], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (fd < 0) {
             r.fileNames[i][0] = '\0';

@@ -1,5 +1,6 @@
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +88,21 @@ TEST_F(DbgLogTest, LongTextsAreCutAndAnEleventhFileIsIgnored)
     for (int i = 1; i < 10; ++i) {
         DbgLogMgrC::removeFile(("id" + std::to_string(i)).c_str());
     }
+}
+
+TEST_F(DbgLogTest, RelativeNamesLieBelowTheCardsLogFolder)
+{
+    const std::string card = path("card") + "/";
+    fs::create_directories(card + "dbg/log");
+    BSS::HAL::PathMapC::setCFCardPath(card.c_str());
+    fs::path existing = fs::path(card) / "dbg/log/trace.txt";
+    std::ofstream(existing) << "old\n";
+
+    DbgLogMgrC::addFile("Component", "trace.txt");
+    DbgLogFileC log("Component");
+    log.logPrintf("new %d\n", 2);
+    DbgLogMgrC::removeFile("Component");
+    BSS::HAL::PathMapC::setCFCardPath("");
+
+    EXPECT_EQ(read(existing.string()), "old\nnew 2\n");
 }
