@@ -998,17 +998,16 @@ auto implOf(const Handle* handle) -> decltype(handle->GetImpl())
     return handle != nullptr ? handle->GetImpl() : nullptr;
 }
 
-} // namespace
-
-void DeterminationC::InitOneStep(const GeoidModelC* geoid)
+void installGeoidOnly(DeterminationImplC& determination, int kind, const GeoidModelC* geoid)
 {
     TransformationSetImplC set;
     set.setGeoidModel(implOf(geoid));
-    GetImpl()->install(3, set);
+    determination.install(kind, set);
 }
 
-void DeterminationC::InitTwoStep(const EllipsoidC* ellipsoid, const ProjectionC* projection,
-                                 const TransformationC* datum, const GeoidModelC* geoid)
+// Two-step and step-wise set-ups both run through ellipsoid, projection and datum transformation.
+void installDatumChain(DeterminationImplC& determination, int kind, const EllipsoidC* ellipsoid,
+                       const ProjectionC* projection, const TransformationC* datum, const GeoidModelC* geoid)
 {
     if (ellipsoid == nullptr || projection == nullptr || datum == nullptr) {
         fail(50, "ellipsoid, projection or datum transformation not set");
@@ -1018,7 +1017,20 @@ void DeterminationC::InitTwoStep(const EllipsoidC* ellipsoid, const ProjectionC*
     set.setProjection(projection->GetImpl());
     set.setDatumTransformation(datum->GetImpl());
     set.setGeoidModel(implOf(geoid));
-    GetImpl()->install(4, set);
+    determination.install(kind, set);
+}
+
+} // namespace
+
+void DeterminationC::InitOneStep(const GeoidModelC* geoid)
+{
+    installGeoidOnly(*GetImpl(), 3, geoid);
+}
+
+void DeterminationC::InitTwoStep(const EllipsoidC* ellipsoid, const ProjectionC* projection,
+                                 const TransformationC* datum, const GeoidModelC* geoid)
+{
+    installDatumChain(*GetImpl(), 4, ellipsoid, projection, datum, geoid);
 }
 
 void DeterminationC::InitClassical(const EllipsoidC* ellipsoid, const ProjectionC* projection,
@@ -1037,30 +1049,18 @@ void DeterminationC::InitClassical(const EllipsoidC* ellipsoid, const Projection
 
 void DeterminationC::InitLocal(const GeoidModelC* geoid)
 {
-    TransformationSetImplC set;
-    set.setGeoidModel(implOf(geoid));
-    GetImpl()->install(7, set);
+    installGeoidOnly(*GetImpl(), 7, geoid);
 }
 
 void DeterminationC::InitInterpolate(const GeoidModelC* geoid)
 {
-    TransformationSetImplC set;
-    set.setGeoidModel(implOf(geoid));
-    GetImpl()->install(6, set);
+    installGeoidOnly(*GetImpl(), 6, geoid);
 }
 
 void DeterminationC::InitStepwise(const EllipsoidC* ellipsoid, const ProjectionC* projection,
                                   const TransformationC* datum, const GeoidModelC* geoid)
 {
-    if (ellipsoid == nullptr || projection == nullptr || datum == nullptr) {
-        fail(50, "ellipsoid, projection or datum transformation not set");
-    }
-    TransformationSetImplC set;
-    set.setReferenceEllipsoid(ellipsoid->GetImpl());
-    set.setProjection(projection->GetImpl());
-    set.setDatumTransformation(datum->GetImpl());
-    set.setGeoidModel(implOf(geoid));
-    GetImpl()->install(5, set);
+    installDatumChain(*GetImpl(), 5, ellipsoid, projection, datum, geoid);
 }
 
 void DeterminationC::InitComplete(const EllipsoidC* ellipsoid, const ProjectionC* projection,
