@@ -1020,6 +1020,18 @@ void installDatumChain(DeterminationImplC& determination, int kind, const Ellips
     determination.install(kind, set);
 }
 
+// Plan position first, then height; the points either step leaves out are reported together.
+void determinePlanThenHeight(DeterminationImplC& d, ControlPointPairSetImplC& pairs, Helmert2dTrfParamImplC& helmert,
+                             Approx1dTrfParamImplC& height, double* deviations2d, double& variance2d,
+                             double* deviations1d, double& variance1d)
+{
+    d.determineHelmert2DParameter(pairs, helmert, deviations2d, variance2d);
+    std::vector<DeterminationImplC::ExcludedPointT> left = d.excluded;
+    d.heightStep(pairs, height, deviations1d, variance1d);
+    left.insert(left.end(), d.excluded.begin(), d.excluded.end());
+    d.excluded = left;
+}
+
 } // namespace
 
 void DeterminationC::InitOneStep(const GeoidModelC* geoid)
@@ -1150,11 +1162,8 @@ void DeterminationC::DetermineTwoStep(ControlPointPairSetC& pairs, Helmert2dTrfP
 {
     DeterminationImplC& d = *GetImpl();
     d.requireConverter(true);
-    d.determineHelmert2DParameter(*pairs.GetImpl(), *helmert.GetImpl(), deviations2d, variance2d);
-    std::vector<DeterminationImplC::ExcludedPointT> left = d.excluded;
-    d.heightStep(*pairs.GetImpl(), *height.GetImpl(), deviations1d, variance1d);
-    left.insert(left.end(), d.excluded.begin(), d.excluded.end());
-    d.excluded = left;
+    determinePlanThenHeight(d, *pairs.GetImpl(), *helmert.GetImpl(), *height.GetImpl(), deviations2d, variance2d,
+                            deviations1d, variance1d);
 }
 
 void DeterminationC::DetermineClassical(ControlPointPairSetC& pairs, Helmert3dTrfParamC& helmert,
@@ -1173,11 +1182,8 @@ void DeterminationC::DetermineLocal(ControlPointPairSetC& pairs, Helmert2dTrfPar
     d.converter.getInitializedTrfSet(set);
     set.kind = TransformationSetC::KindT(7);
     d.converter.initializeFromTransformationSet(set);
-    d.determineHelmert2DParameter(*pairs.GetImpl(), *helmert.GetImpl(), deviations2d, variance2d);
-    std::vector<DeterminationImplC::ExcludedPointT> left = d.excluded;
-    d.heightStep(*pairs.GetImpl(), *height.GetImpl(), deviations1d, variance1d);
-    left.insert(left.end(), d.excluded.begin(), d.excluded.end());
-    d.excluded = left;
+    determinePlanThenHeight(d, *pairs.GetImpl(), *helmert.GetImpl(), *height.GetImpl(), deviations2d, variance2d,
+                            deviations1d, variance1d);
 }
 
 void DeterminationC::DetermineInterpolate(ControlPointPairSetC& pairs, AffineCol3dTrfParamC& parameters,
@@ -1212,11 +1218,8 @@ void DeterminationC::DetermineComplete(ControlPointPairSetC& pairs, Helmert2dTrf
 {
     DeterminationImplC& d = *GetImpl();
     d.requireConverter(false);
-    d.determineHelmert2DParameter(*pairs.GetImpl(), *helmert.GetImpl(), deviations2d, variance2d);
-    std::vector<DeterminationImplC::ExcludedPointT> left = d.excluded;
-    d.heightStep(*pairs.GetImpl(), *height.GetImpl(), deviations1d, variance1d);
-    left.insert(left.end(), d.excluded.begin(), d.excluded.end());
-    d.excluded = left;
+    determinePlanThenHeight(d, *pairs.GetImpl(), *helmert.GetImpl(), *height.GetImpl(), deviations2d, variance2d,
+                            deviations1d, variance1d);
 }
 
 void DeterminationC::DetermineHelmert3DParameter(ControlPointPairSetC& pairs, Helmert3dTrfParamC& parameters,
