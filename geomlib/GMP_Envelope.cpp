@@ -116,46 +116,41 @@ bool EnvelopeC::operator==(const EnvelopeC& other) const
            SameBound(m_xMax, other.m_xMax) && SameBound(m_yMax, other.m_yMax) && SameBound(m_zMax, other.m_zMax);
 }
 
-void EnvelopeC::SetXMin(double value)
+void EnvelopeC::ChangeBound(double& bound, double& opposite, double value)
 {
-    SetBound(m_xMin, m_xMax, value);
+    SetBound(bound, opposite, value);
     Normalize();
     SetDirty(true);
+}
+
+void EnvelopeC::SetXMin(double value)
+{
+    ChangeBound(m_xMin, m_xMax, value);
 }
 
 void EnvelopeC::SetYMin(double value)
 {
-    SetBound(m_yMin, m_yMax, value);
-    Normalize();
-    SetDirty(true);
+    ChangeBound(m_yMin, m_yMax, value);
 }
 
 void EnvelopeC::SetZMin(double value)
 {
-    SetBound(m_zMin, m_zMax, value);
-    Normalize();
-    SetDirty(true);
+    ChangeBound(m_zMin, m_zMax, value);
 }
 
 void EnvelopeC::SetXMax(double value)
 {
-    SetBound(m_xMax, m_xMin, value);
-    Normalize();
-    SetDirty(true);
+    ChangeBound(m_xMax, m_xMin, value);
 }
 
 void EnvelopeC::SetYMax(double value)
 {
-    SetBound(m_yMax, m_yMin, value);
-    Normalize();
-    SetDirty(true);
+    ChangeBound(m_yMax, m_yMin, value);
 }
 
 void EnvelopeC::SetZMax(double value)
 {
-    SetBound(m_zMax, m_zMin, value);
-    Normalize();
-    SetDirty(true);
+    ChangeBound(m_zMax, m_zMin, value);
 }
 
 double EnvelopeC::GetDeltaX() const

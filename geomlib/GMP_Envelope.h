@@ -75,6 +75,8 @@ protected:
     void Normalize();
 
 private:
+    // Sets one bound (keeping the opposite one consistent), normalises and marks the change.
+    void ChangeBound(double& bound, double& opposite, double value);
     int32_t CornerPoint(Point3DC& point, double x, double y, double z) const;
 
     double m_xMin;
