@@ -1,0 +1,90 @@
+#include "Cmn/CMN_CommonSystem.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_CommonTest.h"
+#include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cdt/CDT_DatController.h"
+#include "Cmn/CMN_SubSysFactoryContainer.h"
+#include "Cmn/CMN_SubSysFactoryI.h"
+#include "Lod/LOD_CommonLoader.h"
+
+namespace CMN {
+
+CommonSystemC* CommonSystemC::c_poInstance = nullptr;
+
+CommonSystemC::CommonSystemC()
+    : m_loader(std::make_unique<LOD::CommonLoaderC>()), m_commonTest(std::make_unique<BSS::HAL::CommonTestC>()),
+      m_datController(std::make_unique<CDT::DatControllerC>())
+{
+    c_poInstance = this;
+    addComponent(m_loader.get());
+    addComponent(m_commonTest.get());
+    addComponent(m_datController.get());
+}
+
+CommonSystemC::~CommonSystemC()
+{
+    SubSysFactoryContainerC::removeInstance();
+    c_poInstance = nullptr;
+    removeComponent(m_loader.get());
+    removeComponent(m_commonTest.get());
+    removeComponent(m_datController.get());
+    // The members are destroyed in reverse order after this body.
+}
+
+void CommonSystemC::init(BSS::TSK::StartModeT mode)
+{
+    SubSysFactoryContainerC* factories = SubSysFactoryContainerC::getInstance();
+    for (short id = 0; id < SubSysFactoryContainerC::COUNT; ++id) {
+        if (SubSysFactoryI* factory = factories->getSubSysFactory(id)) {
+            if (BSS::TSK::SysComponentContainerC* component = factory->createSubSys()) {
+                addComponent(component);
+            }
+        }
+    }
+    SysComponentContainerC::init(mode);
+}
+
+void CommonSystemC::cleanup(BSS::TSK::StopModeT mode)
+{
+    SysComponentContainerC::cleanup(mode);
+    SubSysFactoryContainerC* factories = SubSysFactoryContainerC::getInstance();
+    for (short id = 0; id < SubSysFactoryContainerC::COUNT; ++id) {
+        if (SubSysFactoryI* factory = factories->getSubSysFactory(id)) {
+            if (BSS::TSK::SysComponentContainerC* component = factory->getSubSys()) {
+                removeComponent(component);
+            }
+            factories->removeSubSysFactory(id);
+        }
+    }
+}
+
+signed char CommonSystemC::getDisplayType()
+{
+    return 0;
+}
+
+void CommonSystemC::configure()
+{
+    if (getConfigurator() == nullptr) {
+        SYS_panicRel("poCommonConfigurator", SYS_PANIC_TYPE, 0, 0, "CMN_CommonSystem", __LINE__);
+    }
+    BSS::HAL::HardwareControllerC& hardware = *getSysServiceController()->getCommonHardwareController();
+    m_commonTest->connect(hardware);
+    m_loader->connect(hardware);
+    m_datController->connect(&hardware);
+}
+
+void CommonSystemC::unconfigure()
+{
+    // What it undoes joins with the configurator, the system controller,
+    // the application interface and the debug configurator; the connections
+    // of the components built so far stay until destruction.
+}
+
+LOD::CommonUploadC* CommonSystemC::getCommonUploadInstance()
+{
+    return m_loader->getCommonUploadInstance();
+}
+
+} // namespace CMN

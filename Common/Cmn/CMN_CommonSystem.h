@@ -1,0 +1,79 @@
+#pragma once
+// The system root: owns the platform-level components of a running system,
+// adds them to its component list in a fixed order and wires them. The
+// device's system object derives from it and supplies the device-specific
+// components through the pure getters. Sub-system components of registered
+// factories are appended at init and dropped at cleanup.
+//
+// Components of subsystems that are not built yet join the list, in their
+// place of the order, with the work that builds them.
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+
+#include <memory>
+
+namespace BSS {
+class BasicSysServiceControllerC;
+}
+namespace BSS::HAL {
+class CommonTestC;
+}
+namespace CCF {
+class CommonConfiguratorC;
+}
+namespace CDT {
+class DatControllerC;
+}
+namespace LOD {
+class CommonLoaderC;
+class CommonUploadC;
+} // namespace LOD
+
+namespace CMN {
+
+class CommonSystemAccessorC;
+
+class CommonSystemC : public BSS::TSK::SysComponentContainerC {
+public:
+    ~CommonSystemC() override;
+
+    // Asks every registered factory for its component, appends it, then
+    // initialises the whole list in order.
+    void init(BSS::TSK::StartModeT mode) override;
+    // Cleans up the list, then takes each factory's component out of the
+    // list and drops the factory.
+    void cleanup(BSS::TSK::StopModeT mode) override;
+
+    // Null while the device has none yet.
+    virtual CCF::CommonConfiguratorC* getConfigurator() = 0;
+    virtual BSS::BasicSysServiceControllerC* getSysServiceController() = 0;
+    virtual signed char getDisplayType();
+    // Called by the device's configure after init, before start.
+    virtual void configure();
+    // Undoes the part of configure that must end before cleanup.
+    virtual void unconfigure();
+
+    // The one live system root; null before construction ends and after
+    // destruction begins.
+    static CommonSystemC* c_poInstance;
+
+protected:
+    CommonSystemC();
+    CommonSystemC(const CommonSystemC&) = delete;
+    CommonSystemC& operator=(const CommonSystemC&) = delete;
+
+    static CommonSystemC* GetCommonInstance() { return c_poInstance; }
+    LOD::CommonLoaderC* getCommonLoader() { return m_loader.get(); }
+    CDT::DatControllerC* getDatController() { return m_datController.get(); }
+    BSS::HAL::CommonTestC* getCommonTest() { return m_commonTest.get(); }
+    LOD::CommonUploadC* getCommonUploadInstance();
+
+private:
+    friend class CommonSystemAccessorC;
+
+    // In construction order, which is the order of the component list.
+    std::unique_ptr<LOD::CommonLoaderC> m_loader;
+    std::unique_ptr<BSS::HAL::CommonTestC> m_commonTest;
+    std::unique_ptr<CDT::DatControllerC> m_datController;
+};
+
+} // namespace CMN

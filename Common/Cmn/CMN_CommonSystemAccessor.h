@@ -1,0 +1,39 @@
+#pragma once
+// Reaches the system root's components from any task. Every getter answers
+// null while no system root exists.
+namespace BSS::HAL {
+class HardwareControllerC;
+}
+namespace CCF {
+class CommonConfiguratorC;
+}
+namespace CDT::LOG {
+class MessageLoggerC;
+}
+namespace LOD {
+class CommonLoaderC;
+class CommonUploadC;
+} // namespace LOD
+
+namespace CMN {
+
+class CommonSystemAccessorC {
+public:
+    static CCF::CommonConfiguratorC* getCommonConfigurator();
+    static BSS::HAL::HardwareControllerC* getCommonHWController();
+    static LOD::CommonLoaderC* getCommonLoader();
+    static LOD::CommonUploadC* getCommonUploadInstance();
+    static CDT::LOG::MessageLoggerC* getMessageLogger();
+    // 0 without a system root.
+    static signed char getDisplayType();
+    static bool hasNewDisplay() { return false; }
+    // Requests an immediate shutdown from the hardware controller; the
+    // firmware's main controller observes it and stops the system.
+    static void stopSystem();
+};
+
+} // namespace CMN
+
+// Ends the running system (the survey application base calls it when the
+// user switches off).
+extern "C" void stopFirmware();

@@ -1,0 +1,33 @@
+#pragma once
+// The firmware's system object: the device half of the system root. It owns
+// the firmware components, adds them to the root's list after the root's own
+// members, wires them in configure and answers the root's getters.
+//
+// Components of subsystems that are not built yet join the list, in their
+// place of the order, with the work that builds them; until then the getters
+// for them answer null.
+#include "Cmn/CMN_CommonSystem.h"
+
+#include <memory>
+
+namespace QMN {
+
+class CorvoSystemC : public CMN::CommonSystemC {
+public:
+    CorvoSystemC();
+    ~CorvoSystemC() override;
+
+    // The root's init, then the common NV-RAM image is loaded, so that the
+    // hardware controller's start finds the state of the previous run. (The
+    // receiver's own system services take this step over when they join.)
+    void init(BSS::TSK::StartModeT mode) override;
+    void configure() override;
+
+    CCF::CommonConfiguratorC* getConfigurator() override;
+    BSS::BasicSysServiceControllerC* getSysServiceController() override;
+
+private:
+    std::unique_ptr<BSS::BasicSysServiceControllerC> m_sysServiceController;
+};
+
+} // namespace QMN

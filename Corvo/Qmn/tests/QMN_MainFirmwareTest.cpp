@@ -1,0 +1,239 @@
+#include "Qmn/QMN_MainFirmware.h"
+
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Bss/Bss_Tsk/ERR_ErrorBase.h"
+#include "Cmn/CMN_CommonSystem.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Cmn/CMN_SubSysFactoryContainer.h"
+#include "Cmn/CMN_SubSysFactoryI.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using QMN::FirmwareStateT;
+using QMN::FirmwareStatusC;
+
+// The component a registered sub-system factory adds to the system.
+class FactoryComponentC : public BSS::TSK::SysComponentContainerC {};
+
+class TestFactoryC : public CMN::SubSysFactoryI {
+public:
+    explicit TestFactoryC(bool failToCreate = false) : m_failToCreate(failToCreate) {}
+
+    BSS::TSK::SysComponentContainerC* createSubSys() override
+    {
+        if (m_failToCreate) {
+            throw ERR::ErrorBaseC(0x3300042);
+        }
+        m_component = std::make_unique<FactoryComponentC>();
+        return m_component.get();
+    }
+    BSS::TSK::SysComponentContainerC* getSubSys() override { return m_component.get(); }
+    void removeSubSys() override
+    {
+        m_component.reset();
+        ++removed;
+    }
+
+    int removed = 0;
+
+private:
+    bool m_failToCreate;
+    std::unique_ptr<FactoryComponentC> m_component;
+};
+
+// Waits for a condition the firmware reaches on its own threads; the bound
+// only keeps a broken firmware from hanging the test run.
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::string demangle(const std::string& name)
+{
+    int status = 0;
+    char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+    std::string result = status == 0 && plain ? plain : name;
+    std::free(plain);
+    return result;
+}
+
+// The components named in `phase` lines ("init component ", "stop
+// component ", ...) of the "Component" log, restricted to `wanted`.
+std::vector<std::string> componentsOf(const std::string& log, const std::string& phase,
+                                      const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find('\t');
+        const auto second = line.find('\t', first + 1);
+        if (first == std::string::npos || second == std::string::npos ||
+            line.compare(first + 1, second - first - 1, phase) != 0) {
+            continue;
+        }
+        std::string type = line.substr(second + 1);
+        if (!type.empty() && type.back() == '\r') {
+            type.pop_back();
+        }
+        type = demangle(type);
+        for (const std::string& w : wanted) {
+            if (type == w) {
+                found.push_back(type);
+            }
+        }
+    }
+    return found;
+}
+
+class MainFirmwareTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_logPath = m_root.dir() + "component.log";
+        BSS::DBG::DbgLogMgrC::addFile("Component", m_logPath.c_str());
+    }
+    void TearDown() override
+    {
+        if (m_firmware.joinable()) {
+            stopFirmware();
+            m_firmware.join();
+        }
+        BSS::DBG::DbgLogMgrC::removeFile("Component");
+    }
+
+    void start()
+    {
+        m_firmware = std::thread(mainFirmware);
+    }
+    bool waitUntilRunning()
+    {
+        return waitFor([] {
+            const auto status = FirmwareStatusC::get();
+            return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
+        });
+    }
+    void stopAndJoin()
+    {
+        stopFirmware();
+        m_firmware.join();
+    }
+    std::string readLog()
+    {
+        BSS::DBG::DbgLogMgrC::removeFile("Component");
+        std::ifstream in(m_logPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    BSS::HAL::TEST::TestRootT m_root;
+    std::string m_logPath;
+    std::thread m_firmware;
+};
+
+TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
+{
+    TestFactoryC factory;
+    CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(1, &factory);
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    EXPECT_NE(CMN::CommonSystemAccessorC::getCommonHWController(), nullptr);
+    EXPECT_NE(CMN::CommonSystemAccessorC::getCommonLoader(), nullptr);
+    EXPECT_FALSE(CMN::CommonSystemAccessorC::getCommonHWController()->wasIrregularShutdown());
+    stopAndJoin();
+
+    const auto status = FirmwareStatusC::get();
+    EXPECT_EQ(status.state, FirmwareStateT::SWITCHED_OFF);
+    EXPECT_TRUE(status.failure.empty());
+    EXPECT_EQ(CMN::CommonSystemC::c_poInstance, nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonHWController(), nullptr);
+    // The factory's component was removed and the registration dropped.
+    EXPECT_EQ(factory.removed, 1);
+    EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(1), nullptr);
+
+    const std::vector<std::string> order = {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC",
+                                            "BSS::BasicSysServiceControllerC", "(anonymous namespace)::FactoryComponentC"};
+    const std::vector<std::string> reverse(order.rbegin(), order.rend());
+    const std::string log = readLog();
+    EXPECT_EQ(componentsOf(log, "init component ", order), order);
+    EXPECT_EQ(componentsOf(log, "start component ", order), order);
+    EXPECT_EQ(componentsOf(log, "stop component ", order), reverse);
+    EXPECT_EQ(componentsOf(log, "cleanup component ", order), reverse);
+}
+
+TEST_F(MainFirmwareTest, CleanStopLeavesNoIrregularShutdownForTheNextStart)
+{
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    stopAndJoin();
+
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    EXPECT_FALSE(CMN::CommonSystemAccessorC::getCommonHWController()->wasIrregularShutdown());
+    stopAndJoin();
+    EXPECT_EQ(FirmwareStatusC::get().state, FirmwareStateT::SWITCHED_OFF);
+}
+
+TEST_F(MainFirmwareTest, RunningFlagLeftByAnAbortedRunIsSeenAsIrregularShutdown)
+{
+    {
+        // What a run that ended without stopping leaves in the NV-RAM image.
+        BSS::HAL::CommonNvRamControllerC nvram;
+        BSS::HAL::FlashBackupC backup(nullptr);
+        nvram.initNvRam(&backup);
+        nvram.setSensorRunningFlag(true);
+        nvram.cleanup(BSS::TSK::StopModeT{});
+    }
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    EXPECT_TRUE(CMN::CommonSystemAccessorC::getCommonHWController()->wasIrregularShutdown());
+    stopAndJoin();
+}
+
+TEST_F(MainFirmwareTest, FailedStartIsReportedWithItsReasonAndEndsTheRun)
+{
+    TestFactoryC failing(true);
+    CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(2, &failing);
+    start();
+    m_firmware.join(); // returns by itself
+
+    const auto status = FirmwareStatusC::get();
+    EXPECT_EQ(status.state, FirmwareStateT::FAILED);
+    EXPECT_NE(status.failure.find("system start"), std::string::npos) << status.failure;
+    EXPECT_NE(status.failure.find("0x3300042"), std::string::npos) << status.failure;
+    EXPECT_EQ(CMN::CommonSystemC::c_poInstance, nullptr);
+    EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(2), nullptr);
+
+    // The next start runs normally.
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    stopAndJoin();
+    EXPECT_EQ(FirmwareStatusC::get().state, FirmwareStateT::SWITCHED_OFF);
+}
+
+} // namespace
