@@ -63,12 +63,12 @@ void place(uint8_t slots[POS_SIGNAL_SLOTS], const POS_OBSERVATION& o, uint8_t ch
     }
 }
 
-POS_GPS_TIME timeOf(const StationObsT& s)
+} // namespace
+
+POS_GPS_TIME stationEpochTime(const StationObsT& s)
 {
     return POS_GPS_TIME(static_cast<uint16_t>(s.week), static_cast<uint32_t>(s.tow * 1000.0 + 0.5));
 }
-
-} // namespace
 
 void initSlotState(SlotStateT* state) { std::memset(state->record, NONE, sizeof state->record); }
 
@@ -185,7 +185,7 @@ long stationToObservations(const StationObsT* stations, const ObsFrameT& frame, 
         const StationObsT& s = stations[e];
         POS_OBSERVATION& o = observations[e];
         o = POS_OBSERVATION{};
-        o.time = timeOf(s);
+        o.time = stationEpochTime(s);
         uint8_t status = frame.status & static_cast<uint8_t>(~0x0E);
         status |= (s.avail_flg & SO_AVAIL_REFERENCE) ? 0x02 : 0;
         status |= (s.avail_flg & SO_AVAIL_NOT_SMOOTHED) ? 0 : 0x04;
@@ -253,7 +253,7 @@ long stationToObservations(const StationObsT* stations, const ObsFrameT& frame, 
 
 double epochTimeDifference(const StationObsT& first, const StationObsT& second)
 {
-    return (timeOf(first).getTotalMs() - timeOf(second).getTotalMs()) * 0.001;
+    return (stationEpochTime(first).getTotalMs() - stationEpochTime(second).getTotalMs()) * 0.001;
 }
 
 void dumpStationObs(const StationObsT* stations, uint8_t count, BSS::DBG::DbgLogFileC& log)

@@ -83,6 +83,8 @@ long observationToStation(SlotStateT* state, const POS_OBSERVATION& observation,
 // Selector 1 returns only the slots marked selected, selector 0 the others.
 long stationToObservations(const StationObsT* stations, const ObsFrameT& frame, const uint8_t* selectors,
                            int count, POS_OBSERVATION* observations);
+// The epoch's time cut to whole milliseconds.
+POS_GPS_TIME stationEpochTime(const StationObsT& station);
 // Seconds, first minus second.
 double epochTimeDifference(const StationObsT& first, const StationObsT& second);
 void dumpStationObs(const StationObsT* stations, uint8_t count, BSS::DBG::DbgLogFileC& log);

@@ -279,6 +279,8 @@ long init()
     return RC_OK;
 }
 
+long cleanup() { return RC_OK; }
+
 long getVirtualRefCorrection(uint32_t station, POS_REF_VR_CORRECTION* correction)
 {
     StoreT& s = store();

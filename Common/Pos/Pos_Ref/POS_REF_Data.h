@@ -72,6 +72,8 @@ BSS::TSK::SubjectC* getOutRequestSubject();
 // Engine start: real-time configuration and requests, outgoing position,
 // observation ring, station block, in that order.
 long init();
+// The store holds nothing to release.
+long cleanup();
 
 // RC_NA without a correction.
 long getVirtualRefCorrection(uint32_t station, POS_REF_VR_CORRECTION* correction);

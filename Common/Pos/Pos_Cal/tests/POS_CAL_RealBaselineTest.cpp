@@ -50,47 +50,6 @@ constexpr double kBase[3] = {-3976219.5082, 3382372.5671, 3652512.9849};
 constexpr double kFixedMean[3] = {-3978242.2778, 3382841.1965, 3649902.6950};
 constexpr double kStaticRover[3] = {-3978242.2787, 3382841.1965, 3649902.6959};
 
-// A receiver's measurement engine hands over epochs at whole 50 ms with the
-// measurements taken at that time. These recordings are tagged at the
-// receivers' own clock (a few ms off the second), so each code and phase is
-// carried to the nominal time with its rate over the neighbouring epochs.
-void alignToNominalTime(std::vector<POS_OBSERVATION>* epochs)
-{
-    const std::vector<POS_OBSERVATION> raw = *epochs;
-    const auto find = [](const POS_OBSERVATION& o, const POS_OBS_CHANNEL& c) -> const POS_OBS_CHANNEL* {
-        for (const POS_OBS_CHANNEL& x : o.chan) {
-            if (x.uiPrn == c.uiPrn && POS_ChannelSignal(x) == POS_ChannelSignal(c) && x.uiPrn != 0) {
-                return &x;
-            }
-        }
-        return nullptr;
-    };
-    for (size_t k = 0; k < raw.size(); ++k) {
-        const int64_t ms = raw[k].time.getTotalMs();
-        const int64_t nominal = (ms + 25) / 50 * 50;
-        const double shift = (nominal - ms) * 0.001;
-        POS_OBSERVATION& out = (*epochs)[k];
-        out.time = POS_GPS_TIME::fromTotalMs(nominal);
-        out.aux_time = out.time;
-        for (POS_OBS_CHANNEL& c : out.chan) {
-            if (c.uiPrn == 0) {
-                continue;
-            }
-            const POS_OBSERVATION& before = raw[k > 0 ? k - 1 : k];
-            const POS_OBSERVATION& after = raw[k + 1 < raw.size() ? k + 1 : k];
-            const POS_OBS_CHANNEL* a = find(before, c);
-            const POS_OBS_CHANNEL* b = find(after, c);
-            const double span = (after.time.getTotalMs() - before.time.getTotalMs()) * 0.001;
-            if (a == nullptr || b == nullptr || span <= 0.0) {
-                c.uiPrn = 0; // no rate: the channel is left out of this epoch
-                continue;
-            }
-            c.range += (b->range - a->range) / span * shift;
-            c.phase += (b->phase - a->phase) / span * shift;
-        }
-    }
-}
-
 struct Solution {
     double xyz[3];
 };
@@ -131,8 +90,8 @@ protected:
         }
         m_rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
         m_base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
-        alignToNominalTime(&m_rover.epochs);
-        alignToNominalTime(&m_base.epochs);
+        PosTest::alignToNominalTime(&m_rover.epochs);
+        PosTest::alignToNominalTime(&m_base.epochs);
         m_nav = PosTest::readRinexNav(kDir + "30400920.05n");
         ASSERT_EQ(m_rover.epochs.size(), 120u);
 

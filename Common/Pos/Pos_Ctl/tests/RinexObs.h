@@ -134,4 +134,45 @@ inline RinexObsFile readRinexObs(const std::string& path, uint32_t stationId, si
     return out;
 }
 
+// A receiver's measurement engine hands over epochs at whole 50 ms with the
+// measurements taken at that time. These recordings are tagged at the
+// receivers' own clock (a few ms off the second), so each code and phase is
+// carried to the nominal time with its rate over the neighbouring epochs.
+inline void alignToNominalTime(std::vector<POS_OBSERVATION>* epochs)
+{
+    const std::vector<POS_OBSERVATION> raw = *epochs;
+    const auto find = [](const POS_OBSERVATION& o, const POS_OBS_CHANNEL& c) -> const POS_OBS_CHANNEL* {
+        for (const POS_OBS_CHANNEL& x : o.chan) {
+            if (x.uiPrn == c.uiPrn && POS_ChannelSignal(x) == POS_ChannelSignal(c) && x.uiPrn != 0) {
+                return &x;
+            }
+        }
+        return nullptr;
+    };
+    for (size_t k = 0; k < raw.size(); ++k) {
+        const int64_t ms = raw[k].time.getTotalMs();
+        const int64_t nominal = (ms + 25) / 50 * 50;
+        const double shift = (nominal - ms) * 0.001;
+        POS_OBSERVATION& out = (*epochs)[k];
+        out.time = POS_GPS_TIME::fromTotalMs(nominal);
+        out.aux_time = out.time;
+        for (POS_OBS_CHANNEL& c : out.chan) {
+            if (c.uiPrn == 0) {
+                continue;
+            }
+            const POS_OBSERVATION& before = raw[k > 0 ? k - 1 : k];
+            const POS_OBSERVATION& after = raw[k + 1 < raw.size() ? k + 1 : k];
+            const POS_OBS_CHANNEL* a = find(before, c);
+            const POS_OBS_CHANNEL* b = find(after, c);
+            const double span = (after.time.getTotalMs() - before.time.getTotalMs()) * 0.001;
+            if (a == nullptr || b == nullptr || span <= 0.0) {
+                c.uiPrn = 0; // no rate: the channel is left out of this epoch
+                continue;
+            }
+            c.range += (b->range - a->range) / span * shift;
+            c.phase += (b->phase - a->phase) / span * shift;
+        }
+    }
+}
+
 } // namespace PosTest
