@@ -29,11 +29,12 @@ function(fs_add_library name kind)
   endif()
 endfunction()
 
-# fs_add_tests(<deliverable> GLOBS ... [LINKS ...] [LABELS ...])
+# fs_add_tests(<deliverable> GLOBS ... [LINKS ...] [LABELS ...] [TIMEOUT seconds])
 # One GoogleTest executable per deliverable, named <deliverable>_tests and
 # registered with CTest so that `ctest -R <deliverable>` runs one library.
+# TIMEOUT bounds each test (for tests that run whole programs).
 function(fs_add_tests deliverable)
-  cmake_parse_arguments(ARG "" "" "SOURCES;GLOBS;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;GLOBS;LINKS;LABELS" ${ARGN})
   set(srcs ${ARG_SOURCES})
   foreach(g IN LISTS ARG_GLOBS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${g})
@@ -47,8 +48,12 @@ function(fs_add_tests deliverable)
   target_link_libraries(${exe} PRIVATE ${deliverable} ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE FS_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
   set(labels ${deliverable} ${ARG_LABELS})
+  set(timeout)
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${exe}
     TEST_PREFIX "${deliverable}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "FS_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "FS_BINARY_DIR=${CMAKE_BINARY_DIR}" ${timeout})
 endfunction()

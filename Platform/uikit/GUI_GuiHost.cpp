@@ -5,6 +5,8 @@
 #include "uikit/GUI_PegMessage.h"
 #include "uikit/GUI_SubSystem.h"
 
+#include "Cmn/CMN_CommonSystemAccessor.h"
+
 #include <vector>
 
 namespace GUI {
@@ -15,10 +17,14 @@ namespace {
 constexpr uint16_t KEY_CURSOR_UP = 606, KEY_CURSOR_DOWN = 607, KEY_CURSOR_LEFT = 608, KEY_CURSOR_RIGHT = 609;
 constexpr uint16_t KEY_DECIMAL_POINT = 46;
 constexpr uint16_t KEY_SHIFT_F7 = 641, KEY_SHIFT_F12 = 646;
+constexpr uint16_t KEY_OFF = 620;
 
 void deliverKey(uint16_t key)
 {
     KeyMacroC::instance().record(key);
+    if (key == KEY_OFF) {
+        stopFirmware();
+    }
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 // - Screenshots are 320x240 24-bit bitmap files; macros are text files of
 //   "KEY <code>" lines. The macro recording is listener 3.
 // - Every key event received while the toolkit runs is recorded by a macro
-//   recording. Until the presentation task exists, no screen takes keys.
+//   recording. The OFF key (620) asks the firmware to stop (stopFirmware);
+//   the other keys are for the screens, which the presentation task of the
+//   survey application base will run (until it exists no screen takes them).
 #include <cstdint>
 #include <string>
 

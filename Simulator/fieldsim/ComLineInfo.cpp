@@ -1,0 +1,17 @@
+#include "ComLineInfo.h"
+
+void CComLineInfo::parse(const QStringList& arguments)
+{
+    for (QString parameter : arguments) {
+        if (parameter.startsWith(QLatin1Char('/')) || parameter.startsWith(QLatin1Char('-'))) {
+            parameter.remove(0, 1);
+        }
+        if (parameter.compare(QLatin1String("BEEPOFF"), Qt::CaseInsensitive) == 0) {
+            beepOff = true;
+        } else if (parameter.compare(QLatin1String("AUTOSTART"), Qt::CaseInsensitive) == 0) {
+            autoStart = true;
+        } else if (parameter.compare(QLatin1String("AUTOSTOP"), Qt::CaseInsensitive) == 0) {
+            autoStop = true;
+        }
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The check of a data path before it is used: its top folder (what was a
+// drive) must exist, and the folder itself must exist or be creatable, be a
+// folder and be writable. A failure beeps and says in a message box that
+// the default path will be used.
+#include <QString>
+
+class QWidget;
+
+bool checkPath(const QString& path, const QString& defaultPath, QWidget* parent);
+
+// The same check without messages: empty when usable, else the message.
+QString pathProblem(const QString& path, const QString& defaultPath);
+
+// `path` with a trailing '/'.
+QString withTrailingSeparator(const QString& path);

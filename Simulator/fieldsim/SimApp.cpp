@@ -1,0 +1,79 @@
+#include "SimApp.h"
+
+#include "ComLineInfo.h"
+#include "FirmwareThread.h"
+#include "HostDialogs.h"
+#include "HostState.h"
+#include "MainFrame.h"
+#include "SimProfile.h"
+#include "SimView.h"
+#include "SimWnd.h"
+
+#include "uikit/GUI_SimWindow.h"
+#include "uikit/RSC_Beep.h"
+
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+constexpr int FRAME_MARGIN = 4;
+}
+
+CSimApp::CSimApp(int& argc, char** argv) : m_application(argc, argv)
+{
+    QApplication::setOrganizationName(QString::fromLatin1(CSimProfile::ORGANISATION));
+    QApplication::setApplicationName(QString::fromLatin1(CSimProfile::APPLICATION));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(CSimProfile::APPLICATION));
+}
+
+CSimApp::~CSimApp()
+{
+    CFirmwareThread::instance().join();
+    m_mainFrame.reset();
+}
+
+bool CSimApp::initInstance()
+{
+    m_mainFrame = std::make_unique<CMainFrame>();
+
+    CSimHostState& state = CSimHostState::instance();
+    CComLineInfo commandLine;
+    commandLine.parse(QApplication::arguments().mid(1));
+    state.beep = !commandLine.beepOff;
+    state.autoStart = commandLine.autoStart;
+    state.autoStop = commandLine.autoStop;
+    RSC::SIMEnableBeep(state.beep);
+
+    const bool placed = m_mainFrame->restorePlacement();
+    CSimFrame* simFrame = m_mainFrame->simFrame();
+    simFrame->setGeometry(0, 0, CSimFrame::WIDTH, CSimFrame::HEIGHT);
+    simFrame->show();
+    if (!placed) {
+        // Fit the simulator frame with a small margin, centred on the screen.
+        const QSize chrome = m_mainFrame->size() - m_mainFrame->centralWidget()->size();
+        const QSize size(CSimFrame::WIDTH + 2 * FRAME_MARGIN + std::max(0, chrome.width()),
+                         CSimFrame::HEIGHT + 2 * FRAME_MARGIN + std::max(0, chrome.height()) +
+                             m_mainFrame->menuBar()->sizeHint().height());
+        m_mainFrame->resize(size);
+        if (QScreen* screen = QApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            m_mainFrame->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+        m_mainFrame->show();
+    }
+    m_mainFrame->removeReleaseModeItems();
+
+    if (state.showWarning) {
+        CDlgWarning warning(m_mainFrame.get());
+        warning.exec();
+    }
+    if (state.autoStart) {
+        state.screenWindow->postUserMessage(GUI::UM_START_FIRMWARE);
+    }
+    return true;
+}
+
+int CSimApp::run()
+{
+    return QApplication::exec();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The host program: the application object with its start (InitInstance)
+// and end (ExitInstance).
+#include <QApplication>
+
+#include <memory>
+
+class CMainFrame;
+
+class CSimApp {
+public:
+    CSimApp(int& argc, char** argv);
+    // Waits for the firmware thread, then closes the windows.
+    ~CSimApp();
+
+    // False when the start failed.
+    bool initInstance();
+    int run();
+
+    CMainFrame* mainFrame() const { return m_mainFrame.get(); }
+
+private:
+    QApplication m_application;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+};

@@ -1,0 +1,88 @@
+// The whole host, headless: started with AUTOSTART it runs the firmware, a
+// screenshot is taken while it runs, closing the window switches the system
+// off, and with AUTOSTOP the program ends by itself with 0.
+#include "HostFixture.h"
+
+#include "MainFrame.h"
+#include "SimApp.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Qmn/QMN_MainFirmware.h"
+#include "appframe/ABL_SystemRunning.h"
+#include "uikit/RSC_Beep.h"
+
+#include <QImage>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class HeadlessRun : public HostFixture {};
+
+TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwitchOff)
+{
+    writeQuietProfile();
+    QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
+        .setValue(QStringLiteral("Configuration/SerialNumber"), 4711);
+    const QString screenshot = qpath("shots/run.bmp");
+    ASSERT_EQ(::mkdir(path("shots").c_str(), 0700), 0);
+
+    ArgumentsT arguments{"fieldsim", "/autostart", "-AutoStop", "beepoff"};
+    bool shotTaken = false;
+    bool sawRunning = false;
+    uint32_t heartbeats = 0;
+    int exitCode = -1;
+    {
+        CSimApp app(arguments.count, arguments.pointers.data());
+        ASSERT_TRUE(app.initInstance());
+        EXPECT_FALSE(RSC::SIMIsBeepEnabled());
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
+            if (status.state == QMN::FirmwareStateT::FAILED) {
+                ADD_FAILURE() << "firmware start failed: " << status.failure;
+                QCoreApplication::exit(2);
+                return;
+            }
+            if (sawRunning || status.state != QMN::FirmwareStateT::RUNNING || status.heartbeats < 2 ||
+                !ABL::IsSystemRunning()) {
+                return;
+            }
+            sawRunning = true;
+            heartbeats = status.heartbeats;
+            shotTaken = app.mainFrame()->takeScreenShot(screenshot);
+            // Closing while the system runs sends the OFF key and keeps the window.
+            app.mainFrame()->close();
+            EXPECT_TRUE(app.mainFrame()->isVisible());
+        });
+        poll.start(20);
+        exitCode = app.run();
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(sawRunning);
+    EXPECT_GE(heartbeats, 2u);
+    EXPECT_TRUE(shotTaken);
+    EXPECT_FALSE(ABL::IsSystemRunning());
+    EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::SWITCHED_OFF);
+
+    const QImage image(screenshot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 320);
+    EXPECT_EQ(image.height(), 240);
+
+    // The next start finds a clean end: the running flag of the NV-RAM image
+    // is clear, and the simulated identity is there.
+    BSS::HAL::CommonNvRamControllerC nvram;
+    BSS::HAL::FlashBackupC backup(nullptr);
+    nvram.initNvRam(&backup);
+    EXPECT_FALSE(nvram.isSensorRunning());
+    unsigned long serial = 0;
+    EXPECT_EQ(nvram.getSerialNo(&serial), 0);
+    EXPECT_EQ(serial, 4711u);
+    nvram.stop(BSS::TSK::StopModeT{});
+    nvram.cleanup(BSS::TSK::StopModeT{});
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// Host tests run on Qt's offscreen platform with the home folder, the
+// settings and the data root in a temporary folder of their own.
+#include <QSettings>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+class HostFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dirTemplate[] = "/tmp/fieldsimXXXXXX";
+        ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+        m_dir = dirTemplate;
+        if (const char* home = std::getenv("HOME")) {
+            m_savedHome = home;
+        }
+        ::setenv("HOME", m_dir.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(m_dir + "/config"));
+    }
+    void TearDown() override
+    {
+        ::setenv("HOME", m_savedHome.c_str(), 1);
+        const std::string command = "rm -rf '" + m_dir + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+    QString qpath(const std::string& name) const { return QString::fromStdString(path(name)); }
+
+    // Program arguments that outlive the application object.
+    struct ArgumentsT {
+        explicit ArgumentsT(std::initializer_list<const char*> list)
+        {
+            for (const char* text : list) {
+                storage.emplace_back(text);
+            }
+            for (std::string& text : storage) {
+                pointers.push_back(text.data());
+            }
+            pointers.push_back(nullptr);
+            count = static_cast<int>(storage.size());
+        }
+        std::vector<std::string> storage;
+        std::vector<char*> pointers;
+        int count = 0;
+    };
+
+    // Settings every windowed test needs: no modal warning at start, data
+    // folders below the test's folder.
+    void writeQuietProfile() const
+    {
+        QSettings settings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"));
+        settings.setValue(QStringLiteral("Configuration/bSimShowWarning"), 0);
+        settings.setValue(QStringLiteral("Configuration/DeviceRootPathRelease"), qpath("root/"));
+        settings.setValue(QStringLiteral("Configuration/PCCardPathRelease"), qpath("cf/"));
+    }
+
+    std::string m_dir;
+    std::string m_savedHome;
+};
