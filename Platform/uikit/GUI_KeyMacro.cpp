@@ -34,12 +34,6 @@ void KeyMacroC::stopRecording()
     }
 }
 
-bool KeyMacroC::isRecording() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_file != nullptr;
-}
-
 void KeyMacroC::record(uint16_t key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -20,7 +20,6 @@ public:
     // Truncates or creates the file; 0 or the error number.
     int startRecording(const char* path);
     void stopRecording();
-    bool isRecording() const;
     void record(uint16_t key);
 
     // The keys of a macro file. A line that is not "KEY <code>" with a code

@@ -4,7 +4,8 @@
 namespace GUI {
 
 // User messages of the screen window (offsets above the host's first user
-// message number).
+// message number). The toolkit posts only UM_SYSTEM_OFF; the host sends the
+// other two to itself.
 enum SimUserMessageT : unsigned {
     UM_START_FIRMWARE = 4, // start the firmware
     UM_OFF_KEY = 5,        // send the OFF key to the toolkit

@@ -1,7 +1,6 @@
 #include "uikit/GUI_SubSystem.h"
 
 #include "uikit/GUI_FrameBuffer.h"
-#include "uikit/GUI_KeyMacro.h"
 #include "uikit/GUI_SimWindow.h"
 
 #include <atomic>
@@ -54,7 +53,6 @@ void SubSystemC::SetRunning(bool running)
     if (!g_running.exchange(false)) {
         return;
     }
-    KeyMacroC::instance().stopRecording();
     if (SimWindowI* window = g_window) {
         window->postUserMessage(UM_SYSTEM_OFF);
     }

@@ -8,8 +8,7 @@
 //   toolkit draws into the frame buffer and asks the window to show it.
 // - The toolkit runs from the moment the system has started until it has
 //   been switched off; the one who runs the firmware reports both through
-//   SetRunning. Switching off posts UM_SYSTEM_OFF to the window and ends a
-//   macro recording.
+//   SetRunning. Switching off posts UM_SYSTEM_OFF to the window once.
 // - IsPegRunning is also the application framework's answer to
 //   ABL::IsSystemRunning: the two cannot disagree.
 // - The remote port switch is kept here for the terminal the firmware

@@ -49,6 +49,12 @@ CSimWnd::CSimWnd(QWidget* parent) : QWidget(parent)
 
 CSimWnd::~CSimWnd()
 {
+    if (GUI::SubSystemC::GetSimWindowHandle() == this) {
+        GUI::SubSystemC::SetSimWindowHandle(nullptr);
+    }
+    if (CSimHostState::instance().screenWindow == this) {
+        CSimHostState::instance().screenWindow = nullptr;
+    }
     ABL::CommandFactoryContainerC::Cleanup();
     ABL::ComboLineFactoryContainerC::Cleanup();
     ABL::ControllerFactoryContainerC::Cleanup();

@@ -177,17 +177,15 @@ TEST_F(UikitTest, PcKeysBecomeKeypadCodes)
     EXPECT_EQ(lines(macro), (std::vector<std::string>{"KEY 114", "KEY 643"}));
 }
 
-TEST_F(UikitTest, SwitchingOffTellsTheWindowOnceAndEndsTheRecording)
+TEST_F(UikitTest, SwitchingOffTellsTheWindowOnce)
 {
     GUI::SubSystemC::SetRunning(true);
     EXPECT_TRUE(GUI::SubSystemC::IsPegRunning());
     EXPECT_GE(m_window.screenChanges, 1);
-    ASSERT_EQ(GUI::GuiAddListener(path("macro.txt").c_str()), 0);
     GUI::SubSystemC::SetRunning(false);
     GUI::SubSystemC::SetRunning(false);
     EXPECT_FALSE(GUI::SubSystemC::IsPegRunning());
     EXPECT_EQ(m_window.messages, std::vector<unsigned>{GUI::UM_SYSTEM_OFF});
-    EXPECT_FALSE(GUI::KeyMacroC::instance().isRecording());
 }
 
 TEST_F(UikitTest, WindowMessagesAnswers)

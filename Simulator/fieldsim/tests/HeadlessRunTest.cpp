@@ -8,11 +8,17 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Bss/Bss_Tsk/ERR_ErrorBase.h"
+#include "Cmn/CMN_SubSysFactoryContainer.h"
+#include "Cmn/CMN_SubSysFactoryI.h"
 #include "Qmn/QMN_MainFirmware.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/RSC_Beep.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,6 +26,27 @@
 namespace {
 
 class HeadlessRun : public HostFixture {};
+
+// Keeps the text of every message box that appears.
+class ShownMessagesC : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box != nullptr && event->type() == QEvent::Show) {
+            text += box->text();
+        }
+        return false;
+    }
+    QString text;
+};
+
+// A sub-system whose creation fails, so that the system start fails.
+class FailingFactoryC : public CMN::SubSysFactoryI {
+public:
+    BSS::TSK::SysComponentContainerC* createSubSys() override { throw ERR::ErrorBaseC(0x3300042); }
+    BSS::TSK::SysComponentContainerC* getSubSys() override { return nullptr; }
+    void removeSubSys() override {}
+};
 
 TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwitchOff)
 {
@@ -83,6 +110,30 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
     EXPECT_EQ(serial, 4711u);
     nvram.stop(BSS::TSK::StopModeT{});
     nvram.cleanup(BSS::TSK::StopModeT{});
+}
+
+TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
+{
+    writeQuietProfile();
+    FailingFactoryC failing;
+    CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(3, &failing);
+
+    ArgumentsT arguments{"fieldsim", "AUTOSTART", "AUTOSTOP"};
+    QString shown;
+    int exitCode = -1;
+    {
+        CSimApp app(arguments.count, arguments.pointers.data());
+        ASSERT_TRUE(app.initInstance());
+        ShownMessagesC messages;
+        QApplication::instance()->installEventFilter(&messages);
+        exitCode = app.run();
+        QApplication::instance()->removeEventFilter(&messages);
+        shown = messages.text;
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::FAILED);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The firmware could not be started:"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("0x3300042"))) << shown.toStdString();
 }
 
 } // namespace
