@@ -204,8 +204,12 @@ void CDlgPaths::accept()
     for (const auto& row : rows) {
         const QString path = withTrailingSeparator(row.edit->text().trimmed());
         if (!checkPath(path, *row.defaultValue, this)) {
+            // The drive map follows the value, so that the firmware uses what is saved.
             *row.value = *row.defaultValue;
             row.edit->setText(*row.defaultValue);
+            if (row.handOver != nullptr) {
+                row.handOver(row.defaultValue->toLocal8Bit().constData());
+            }
             return;
         }
         if (path != *row.value) {

@@ -32,7 +32,7 @@ CSimApp::~CSimApp()
     m_mainFrame.reset();
 }
 
-bool CSimApp::initInstance()
+void CSimApp::initInstance()
 {
     m_mainFrame = std::make_unique<CMainFrame>();
 
@@ -50,10 +50,9 @@ bool CSimApp::initInstance()
     simFrame->show();
     if (!placed) {
         // Fit the simulator frame with a small margin, centred on the screen.
-        const QSize chrome = m_mainFrame->size() - m_mainFrame->centralWidget()->size();
-        const QSize size(CSimFrame::WIDTH + 2 * FRAME_MARGIN + std::max(0, chrome.width()),
-                         CSimFrame::HEIGHT + 2 * FRAME_MARGIN + std::max(0, chrome.height()) +
-                             m_mainFrame->menuBar()->sizeHint().height());
+        // The toolbar and status bar are hidden: only the menu bar is above the client area.
+        const QSize size(CSimFrame::WIDTH + 2 * FRAME_MARGIN,
+                         CSimFrame::HEIGHT + 2 * FRAME_MARGIN + m_mainFrame->menuBar()->sizeHint().height());
         m_mainFrame->resize(size);
         if (QScreen* screen = QApplication::primaryScreen()) {
             const QRect available = screen->availableGeometry();
@@ -70,7 +69,6 @@ bool CSimApp::initInstance()
     if (state.autoStart) {
         state.screenWindow->postUserMessage(GUI::UM_START_FIRMWARE);
     }
-    return true;
 }
 
 int CSimApp::run()

@@ -13,8 +13,9 @@ public:
     // Waits for the firmware thread, then closes the windows.
     ~CSimApp();
 
-    // False when the start failed.
-    bool initInstance();
+    // Opens the windows, applies the switches and, with AUTOSTART, asks
+    // for the firmware's start.
+    void initInstance();
     int run();
 
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }

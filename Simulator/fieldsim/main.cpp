@@ -3,8 +3,6 @@
 int main(int argc, char** argv)
 {
     CSimApp app(argc, argv);
-    if (!app.initInstance()) {
-        return 1;
-    }
+    app.initInstance();
     return app.run();
 }

@@ -63,7 +63,7 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
     int exitCode = -1;
     {
         CSimApp app(arguments.count, arguments.pointers.data());
-        ASSERT_TRUE(app.initInstance());
+        app.initInstance();
         EXPECT_FALSE(RSC::SIMIsBeepEnabled());
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -123,7 +123,7 @@ TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
     int exitCode = -1;
     {
         CSimApp app(arguments.count, arguments.pointers.data());
-        ASSERT_TRUE(app.initInstance());
+        app.initInstance();
         ShownMessagesC messages;
         QApplication::instance()->installEventFilter(&messages);
         exitCode = app.run();
