@@ -133,7 +133,7 @@ int32_t CCompInfo::init(bool createMutex)
             initCompInfoRec(&r);
         }
     }
-    return createMutex ? COSShellPsi().createMutex(&m_mutex) : 0;
+    return createMutex && m_mutex == nullptr ? COSShellPsi().createMutex(&m_mutex) : 0;
 }
 
 void CCompInfo::cleanup()

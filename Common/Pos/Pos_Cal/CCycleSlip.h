@@ -4,7 +4,7 @@
 // slip of whole (or half) cycles that can be repaired, or beyond repair.
 #include <cstdint>
 
-class CCalAmbiguityFloat;
+class CCalGeneral;
 
 constexpr int SLIP_EVENTS = 10;
 
@@ -26,7 +26,7 @@ public:
         double dOutlierLimit; // of the update that follows
     };
 
-    virtual CCalAmbiguityFloat* GetOwner() { return nullptr; }
+    virtual CCalGeneral* GetOwner() { return nullptr; }
     virtual ~CCycleSlip() = default;
 
     void ClearLog()

@@ -55,7 +55,7 @@ int32_t CElevAzimuth::init(bool createMutex)
         std::memset(table.aEntry, 0, sizeof table.aEntry);
         table.dMergeTime = -1.0;
     }
-    return createMutex ? COSShellPsi().createMutex(&m_mutex) : 0;
+    return createMutex && m_mutex == nullptr ? COSShellPsi().createMutex(&m_mutex) : 0;
 }
 
 void CElevAzimuth::cleanup()

@@ -1,18 +1,6 @@
 #include "Pos/Pos_Cal/CPosition.h"
-#include "Pos/Pos_Cal/CCompInfo.h"
-#include "Pos/Pos_Cal/CElevAzimuth.h"
-#include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 #include "Pos/Pos_Cal/CHeightSmoother.h"
-#include "Pos/Pos_Cal/CInitStaInfo.h"
-#include "Pos/Pos_Cal/CIOAmbs.h"
-#include "Pos/Pos_Cal/COSShellPsi.h"
-#include "Pos/Pos_Cal/CPosKalman.h"
-#include "Pos/Pos_Cal/CPosRes.h"
-#include "Pos/Pos_Cal/CPosUpdate.h"
-#include "Pos/Pos_Cal/CProcControl.h"
-#include "Pos/Pos_Cal/CRtcmMsg.h"
-#include "Pos/Pos_Cal/CTimeManagement.h"
-#include "Pos/Pos_Cal/CTimeTag.h"
 #include "Pos/Pos_Ctl/POS_CTL_StationObs.h"
 
 #include <cmath>
@@ -41,22 +29,26 @@ void CPosition::unlock()
     }
 }
 
-int32_t CPosition::init(const char* configName, const PositionContextT& ctx)
+int32_t CPosition::init(const char* configName)
 {
+    CCalPosition& me = *GetOwner();
+    CCalGeneral& general = *me.general();
     int32_t rc = m_mutex == nullptr ? COSShellPsi().createMutex(&m_mutex) : 0;
-    ctx.pTime->clearPositionTime();
-    ctx.pKalman->resetStorage();
-    ctx.pControl->initSettings(true);
-    reset(true, ctx);
-    ctx.pControl->setDefaults(ctx.pStations->getInitMode(1));
+    general.clearPositionTime();
+    me.resetStorage();
+    general.initSettings(true);
+    reset(true);
+    general.setDefaults(general.getInitMode(1));
     if (configName != nullptr) {
-        ctx.pControl->readConfigFile(configName);
+        general.readConfigFile(configName);
     }
     return rc;
 }
 
-void CPosition::reset(bool create, const PositionContextT& ctx)
+void CPosition::reset(bool create)
 {
+    CCalGeneral& general = *GetOwner()->general();
+    CCalPositionTools& tools = *GetOwner()->tools();
     m_dFixSince = -1.0;
     m_bTablePosted = m_bMarksPosted = m_bFlagsPosted = 0;
     for (int s = 0; s < 2; ++s) {
@@ -69,55 +61,58 @@ void CPosition::reset(bool create, const PositionContextT& ctx)
     for (POS::CAL::KalmanFilterT& f : m_filters) {
         f = POS::CAL::KalmanFilterT{};
     }
-    ctx.pTags->reset();
-    ctx.pStations->initStations(create);
-    ctx.pAmbStore->initAmbStore(create);
-    ctx.pElevations->init(create);
-    ctx.pStore->init(create);
-    initAllRows(ctx);
+    tools.CTimeTag::reset();
+    general.initStations(create);
+    general.initAmbStore(create);
+    tools.CElevAzimuth::init(create);
+    tools.CCompInfo::init(create);
+    initAllRows();
     for (POS::CAL::StationRecT& station : m_stations.aStation) {
         for (double& v : station.pos.adXyz) {
             v = 1.0;
         }
         POS::CAL::blockFromXyz(&station.pos);
     }
-    ctx.pFlags->setAmbResetAndPosReset();
-    ctx.pReduction->reset();
+    general.setAmbResetAndPosReset();
+    tools.CRtcmMsg::reset();
     delete m_pHeightSmoother;
     m_pHeightSmoother = nullptr;
 }
 
-void CPosition::softReset(const PositionContextT& ctx)
+void CPosition::softReset()
 {
+    CCalGeneral& general = *GetOwner()->general();
+    CCalPositionTools& tools = *GetOwner()->tools();
     resetAmbTable(&m_current, false);
-    ctx.pAmbStore->initAmbStore(false);
-    ctx.pElevations->init(false);
-    ctx.pStore->init(false);
-    initAllRows(ctx);
+    general.initAmbStore(false);
+    tools.CElevAzimuth::init(false);
+    tools.CCompInfo::init(false);
+    initAllRows();
     POS::CAL::initSlipRec(&m_slips[0]);
     POS::CAL::initSlipRec(&m_slips[1]);
-    ctx.pFlags->clearFlag4();
+    general.clearFlag4();
     if (m_pHeightSmoother != nullptr) {
         m_pHeightSmoother->reset();
     }
     m_dFixSince = -1.0;
 }
 
-void CPosition::cleanup(const PositionContextT& ctx)
+void CPosition::cleanup()
 {
     COSShellPsi().deleteMutex(m_mutex);
     m_mutex = nullptr;
-    ctx.pElevations->cleanup();
+    GetOwner()->tools()->CElevAzimuth::cleanup();
     delete m_pHeightSmoother;
     m_pHeightSmoother = nullptr;
 }
 
-int16_t CPosition::initAllRows(const PositionContextT& ctx)
+int16_t CPosition::initAllRows()
 {
+    CCalPosition& me = *GetOwner();
     int16_t rc = 0;
     for (int row = 0; row < ROWS; ++row) {
-        rc = ctx.pKalman->initRow(row, &m_filters[row], ctx.pControl->usesTropoState(row));
-        ctx.pRes->initStats(row);
+        rc = me.initRow(row, &m_filters[row], me.general()->usesTropoState(row));
+        me.initStats(row);
     }
     return rc;
 }
@@ -223,7 +218,7 @@ int16_t CPosition::publishSolution(const EngineSettingsT& s, int step, bool qual
     return 0;
 }
 
-int16_t CPosition::checkReSearch(double seconds, uint8_t fixState, double t, const PositionContextT& ctx)
+int16_t CPosition::checkReSearch(double seconds, uint8_t fixState, double t)
 {
     if (seconds <= 0.0 || fixState == 0) {
         return 0;
@@ -235,39 +230,38 @@ int16_t CPosition::checkReSearch(double seconds, uint8_t fixState, double t, con
         return 0;
     }
     m_dFixSince = -1.0;
-    if (ctx.restartSearch) {
-        ctx.restartSearch();
-    }
     return POS_SEARCH_RESTARTED;
 }
 
 int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS::CAL::GeometrySatDataT& satellites,
-                                const OutRequestT* requests, double time, const PositionContextT& ctx,
-                                double reSearchSeconds)
+                                const OutRequestT* requests, double time, double reSearchSeconds)
 {
-    if (ctx.pFlags->isFlag4()) {
-        softReset(ctx);
+    CCalPosition& me = *GetOwner();
+    CCalGeneral& general = *me.general();
+    CCalPositionTools& tools = *me.tools();
+    if (general.isFlag4()) {
+        softReset();
     }
     for (int i = 0; i < n; ++i) {
         if (obs[i].tow != 0.0) {
-            ctx.pTime->setPositionTime(obs[i].tow);
+            general.setPositionTime(obs[i].tow);
             break;
         }
     }
     EngineSettingsT s;
-    ctx.pControl->getSettings(&s);
+    general.getSettings(&s);
     if (n != s.m_sStations) {
         return POS_STATION_COUNT;
     }
-    ctx.pStore->takeSnapshot(2);
+    tools.takeSnapshot(2);
     bool force = false;
-    const int16_t copied = ctx.pStations->copyStations(&m_stations);
+    const int16_t copied = general.copyStations(&m_stations);
     if (copied == STA_KNOWN_MOVED) {
-        ctx.pFlags->setFlag1();
-        softReset(ctx);
+        general.setFlag1();
+        softReset();
         force = true;
     } else if (copied == STA_KNOWN_SHIFTED) {
-        ctx.pFlags->setFlag3();
+        general.setFlag3();
         force = true;
     }
     if (n >= 2 && (s.m_lProcMode == 5 || s.m_lProcMode == 3)) {
@@ -279,15 +273,15 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
         if (obs[1].num_sats < 3) {
             resetAmbTable(&m_current, true);
         }
-        ctx.pAmbStore->putAmbTable(m_current);
+        general.putAmbTable(m_current);
     }
-    const AmbiguityContextT amb{&m_current, m_slips, ctx.pFlags, ctx.pAmbStore};
+    const AmbiguityContextT amb{&m_current, m_slips, &general, &general};
     for (int repeat = 0;;) {
         const int16_t geometry = POS::CAL::updateGeometry(satellites, s, &m_stations, obs, n, s.m_lCorrectionMode,
-                                                          force, false, 1, ctx.pElevations);
+                                                          force, false, 1, &tools);
         if (geometry != 0) {
             for (int i = 0; i < s.m_sStepCount; ++i) {
-                ctx.pStore->setStatus(n + i, geometry);
+                tools.setStatus(n + i, geometry);
             }
             return geometry;
         }
@@ -295,14 +289,13 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
         for (int i = 0; i < s.m_sStepCount && !again; ++i) {
             POS::CAL::KalmanFilterT* f = &m_filters[i];
             const int b = s.m_aSteps[i].sStationB;
-            const int m = ctx.pStore->findRecord(static_cast<uint8_t>(b), OBS_DOPPLER);
+            const int m = tools.findRecord(static_cast<uint8_t>(b), OBS_DOPPLER);
             POS::CAL::KalmanFilterT* g = m >= n && m - n < ROWS ? &m_filters[m - n] : nullptr;
-            PosStatsT* stats = ctx.pRes->stats(i, 0);
+            PosStatsT* stats = me.stats(i, 0);
             const bool restart =
                 (obs[n - 1].avail_flg & POS::CTL::SO_AVAIL_STATIC) && std::fabs(time - stats->dRestartTime) > 0.005;
-            BaselineInputT in{obs, &s, &m_stations, f, g, i, n, restart, amb, &m_pHeightSmoother, ctx.pControl};
-            const int16_t rc = ctx.pUpdate->solveBaseline(in, &s.m_aSteps[i], i, *ctx.pRes, *ctx.pStore,
-                                                          ctx.pKalman->covarianceArea());
+            BaselineInputT in{obs, &s, &m_stations, f, g, i, n, restart, amb, &m_pHeightSmoother, &general};
+            const int16_t rc = me.solveBaseline(in, &s.m_aSteps[i], i, me, tools, me.covarianceArea());
             if (rc == POS_REESTABLISHED) {
                 if (repeat > 10) {
                     return POS_TOO_MANY_REPEATS;
@@ -319,7 +312,7 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
                 stats->dRestartTime = time;
             }
             const bool qualityCheck = stats->window.lEpochs >= 1 && (obs[b].avail_flg & POS::CTL::SO_AVAIL_STATIC);
-            publishSolution(s, i, qualityCheck, *ctx.pStore);
+            publishSolution(s, i, qualityCheck, tools);
         }
         if (!again) {
             break;
@@ -329,11 +322,11 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
         for (int k = 0; k < outputs; ++k) {
             obs[n + k] = obs[0];
         }
-        ctx.pReduction->reduce(obs, m_stations, requests, satellites, n, outputs, s.m_ucFreqEntries);
+        tools.reduce(obs, m_stations, requests, satellites, n, outputs, s.m_ucFreqEntries);
     }
-    if (checkReSearch(reSearchSeconds, m_current.bUsable, m_stations.aStation[1].dEpochTime, ctx) ==
+    if (checkReSearch(reSearchSeconds, m_current.bUsable, m_stations.aStation[1].dEpochTime) ==
         POS_SEARCH_RESTARTED) {
-        ctx.pFlags->setAmbResetAndPosReset();
+        general.setAmbResetAndPosReset();
     }
-    return ctx.pStations->checkKnownPosition(*ctx.pStore, s.m_sStepCount);
+    return general.checkKnownPosition(tools, s.m_sStepCount);
 }

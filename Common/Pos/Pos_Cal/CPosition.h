@@ -9,22 +9,10 @@
 #include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
 
 #include <cstdint>
-#include <functional>
 
 class CCalPosition;
 class CCompInfo;
-class CElevAzimuth;
-class CFlags;
 class CHeightSmoother;
-class CInitStaInfo;
-class CIOAmbs;
-class CPosKalman;
-class CPosRes;
-class CPosUpdate;
-class CProcControl;
-class CRtcmMsg;
-class CTimeManagement;
-class CTimeTag;
 struct OutRequestT;
 
 namespace BSS::TSK {
@@ -36,24 +24,6 @@ constexpr int16_t POS_NOT_PUBLISHED = 2872;
 constexpr int16_t POS_SEARCH_RESTARTED = 15152;
 constexpr int16_t POS_TOO_MANY_REPEATS = 15184;
 
-// The components of the engine object that an epoch works with, handed in
-// by the owner for the call.
-struct PositionContextT {
-    CFlags* pFlags;
-    CProcControl* pControl;
-    CInitStaInfo* pStations;
-    CIOAmbs* pAmbStore;
-    CTimeManagement* pTime;
-    CCompInfo* pStore;
-    CElevAzimuth* pElevations;
-    CTimeTag* pTags;
-    CRtcmMsg* pReduction;
-    CPosKalman* pKalman;
-    CPosRes* pRes;
-    CPosUpdate* pUpdate;
-    std::function<void()> restartSearch; // the ambiguity search control's restart
-};
-
 class CPosition {
 public:
     static constexpr int ROWS = 6;
@@ -61,11 +31,12 @@ public:
     virtual ~CPosition();
     virtual CCalPosition* GetOwner() { return nullptr; }
 
-    int32_t init(const char* configName, const PositionContextT& ctx);
-    void reset(bool create, const PositionContextT& ctx);
-    void softReset(const PositionContextT& ctx);
-    void cleanup(const PositionContextT& ctx);
-    int16_t initAllRows(const PositionContextT& ctx);
+    // Every call below works on the components of the owning engine object.
+    int32_t init(const char* configName);
+    void reset(bool create);
+    void softReset();
+    void cleanup();
+    int16_t initAllRows();
     void postAmbiguities(const POS::CAL::FixedAmbOutputT& table, const POS::CAL::SlipRecT slips[2]);
     void postFixFlags(double time, int32_t flags);
     void postMode(int32_t state);
@@ -73,10 +44,10 @@ public:
     int applyPosted();
     int16_t publishSolution(const EngineSettingsT& settings, int step, bool qualityCheck, CCompInfo& store);
     // options: the search option's time in seconds (0 = off).
-    int16_t checkReSearch(double seconds, uint8_t fixState, double t, const PositionContextT& ctx);
+    int16_t checkReSearch(double seconds, uint8_t fixState, double t);
     int16_t computeEpoch(POS::CTL::StationObsT* observations, int stations, int outputs,
                          const POS::CAL::GeometrySatDataT& satellites, const OutRequestT* requests, double time,
-                         const PositionContextT& ctx, double reSearchSeconds = 0.0);
+                         double reSearchSeconds = 0.0);
 
     POS::CAL::EngineStationsT& stations() { return m_stations; }
     const POS::CAL::FixedAmbOutputT& table() const { return m_current; }

@@ -1,29 +1,77 @@
-// Calculation objects: every component reaches its owner.
-#include "Pos/Pos_Cal/CCalPositionTools.h"
+// Calculation objects: every component reaches its owner, and every owner
+// its peers of the same engine object only.
+#include "Pos/Pos_Cal/CCalEngine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(CalculationObjects, ToolsComponentsReturnTheirOwner)
+bool inside(const void* p, const CCalEngine* engine)
 {
-    auto* general = reinterpret_cast<CCalGeneral*>(0x1000);
-    auto* position = reinterpret_cast<CCalPosition*>(0x2000);
-    CCalPositionTools tools(general, position, nullptr, nullptr, nullptr);
-    CCompInfo& store = tools;
-    CElevAzimuth& elevations = tools;
-    CTimeTag& tags = tools;
-    CRtcmMsg& reduction = tools;
-    EXPECT_EQ(store.GetOwner(), &tools);
-    EXPECT_EQ(elevations.GetOwner(), &tools);
-    EXPECT_EQ(tags.GetOwner(), &tools);
-    EXPECT_EQ(reduction.GetOwner(), &tools);
-    EXPECT_EQ(tools.general(), general);
-    EXPECT_EQ(tools.position(), position);
-    // Each base is a component of its own, reached through its base.
-    EXPECT_EQ(store.init(true), 0);
-    EXPECT_EQ(elevations.init(true), 0);
-    EXPECT_EQ(store.getSlot(0, 0), COMP_NO_RECORD);
+    const auto* begin = reinterpret_cast<const char*>(engine);
+    const auto* at = static_cast<const char*>(p);
+    return at >= begin && at < begin + sizeof(CCalEngine);
+}
+
+TEST(CalculationObjects, EveryComponentReturnsItsCalculationObject)
+{
+    CCalEngine& e = *getMainEngine();
+    CCalGeneral& g = e.general;
+    EXPECT_EQ(static_cast<CFlags&>(g).GetOwner(), &g);
+    EXPECT_EQ(static_cast<CFileIn&>(g).GetOwner(), &g);
+    EXPECT_EQ(static_cast<CProcControl&>(g).GetOwner(), &g);
+    EXPECT_EQ(static_cast<CIOAmbs&>(g).GetOwner(), &g);
+    EXPECT_EQ(static_cast<COSShellPsi&>(g).GetOwner(), &g);
+    EXPECT_EQ(static_cast<CInitStaInfo&>(g).GetOwner(), &g);
+    EXPECT_EQ(static_cast<CTimeManagement&>(g).GetOwner(), &g);
+    EXPECT_EQ(static_cast<CCycleSlip&>(g).GetOwner(), &g);
+
+    CCalPosition& p = e.position;
+    EXPECT_EQ(static_cast<CPosKalman&>(p).GetOwner(), &p);
+    EXPECT_EQ(static_cast<CPosRes&>(p).GetOwner(), &p);
+    EXPECT_EQ(static_cast<CPosUpdate&>(p).GetOwner(), &p);
+    EXPECT_EQ(static_cast<CPosition&>(p).GetOwner(), &p);
+
+    CCalPositionTools& t = e.tools;
+    EXPECT_EQ(static_cast<CCompInfo&>(t).GetOwner(), &t);
+    EXPECT_EQ(static_cast<CElevAzimuth&>(t).GetOwner(), &t);
+    EXPECT_EQ(static_cast<CTimeTag&>(t).GetOwner(), &t);
+    EXPECT_EQ(static_cast<CRtcmMsg&>(t).GetOwner(), &t);
+
+    CCalAmbiguityFloat& f = e.floatStage;
+    EXPECT_EQ(static_cast<CIndexArray&>(f).GetOwner(), &f);
+    EXPECT_EQ(static_cast<CAmbiguityKalman&>(f).GetOwner(), &f);
+
+    CCalAmbiguityFix& x = e.fix;
+    EXPECT_EQ(static_cast<CAmbiguityLambda&>(x).GetOwner(), &x);
+    EXPECT_EQ(static_cast<CAmbiguityTest&>(x).GetOwner(), &x);
+
+    // The engine object's own address is that of its first member.
+    EXPECT_EQ(static_cast<void*>(&e), static_cast<void*>(&g));
+}
+
+TEST(CalculationObjects, PeersStayInsideTheirEngineObject)
+{
+    for (CCalEngine* e : {getMainEngine(), getCheckEngine()}) {
+        CCalEngine* other = e == getMainEngine() ? getCheckEngine() : getMainEngine();
+        const void* peers[] = {
+            e->general.position(),   e->general.tools(),    e->general.task(),     e->general.floatStage(),
+            e->general.fix(),        e->position.general(), e->position.tools(),   e->position.task(),
+            e->position.floatStage(), e->position.fix(),    e->tools.general(),    e->tools.position(),
+            e->tools.task(),         e->tools.floatStage(), e->tools.fix(),        e->task.general(),
+            e->task.position(),      e->task.tools(),       e->task.floatStage(),  e->task.fix(),
+            e->floatStage.general(), e->floatStage.position(), e->floatStage.tools(), e->floatStage.task(),
+            e->floatStage.fix(),     e->fix.general(),      e->fix.position(),     e->fix.tools(),
+            e->fix.task(),           e->fix.floatStage()};
+        for (const void* peer : peers) {
+            EXPECT_TRUE(inside(peer, e));
+            EXPECT_FALSE(inside(peer, other));
+        }
+        EXPECT_EQ(e->position.general(), &e->general);
+        EXPECT_EQ(e->fix.floatStage(), &e->floatStage);
+        EXPECT_EQ(e->general.task(), &e->task);
+    }
+    EXPECT_NE(getMainEngine(), getCheckEngine());
 }
 
 } // namespace

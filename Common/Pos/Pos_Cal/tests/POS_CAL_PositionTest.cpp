@@ -1,18 +1,7 @@
 // Position component: posted ambiguity state and publishing of solutions.
-#include "Pos/Pos_Cal/CCompInfo.h"
-#include "Pos/Pos_Cal/CElevAzimuth.h"
-#include "Pos/Pos_Cal/CFlags.h"
-#include "Pos/Pos_Cal/CIOAmbs.h"
-#include "Pos/Pos_Cal/CInitStaInfo.h"
-#include "Pos/Pos_Cal/CPosKalman.h"
-#include "Pos/Pos_Cal/CPosRes.h"
-#include "Pos/Pos_Cal/CPosUpdate.h"
-#include "Pos/Pos_Cal/CPosition.h"
-#include "Pos/Pos_Cal/CProcControl.h"
-#include "Pos/Pos_Cal/CRtcmMsg.h"
-#include "Pos/Pos_Cal/CTimeManagement.h"
-#include "Pos/Pos_Cal/CTimeTag.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,28 +10,16 @@ class PositionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(m_position.init(nullptr, m_ctx), 0);
-        m_control.buildProcessingSteps(m_flags, 2, 2, 5, 0);
+        ASSERT_EQ(m_position.init(nullptr), 0);
+        m_control.buildProcessingSteps(m_engine->general, 2, 2, 5, 0);
     }
-    void TearDown() override { m_position.cleanup(m_ctx); }
+    void TearDown() override { m_position.cleanup(); }
 
-    CFlags m_flags;
-    CProcControl m_control;
-    CInitStaInfo m_stationInfo;
-    CIOAmbs m_ambStore;
-    CTimeManagement m_time;
-    CCompInfo m_store;
-    CElevAzimuth m_elevations;
-    CTimeTag m_tags;
-    CRtcmMsg m_reduction;
-    CPosKalman m_kalman;
-    CPosRes m_res;
-    CPosUpdate m_update;
-    int m_restarts = 0;
-    const PositionContextT m_ctx{&m_flags, &m_control, &m_stationInfo, &m_ambStore, &m_time, &m_store,
-                                 &m_elevations, &m_tags, &m_reduction, &m_kalman, &m_res, &m_update,
-                                 [this]() { ++m_restarts; }};
-    CPosition m_position;
+    // An engine object of the test's own, so the library's two stay untouched.
+    std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
+    CProcControl& m_control = m_engine->general;
+    CCompInfo& m_store = m_engine->tools;
+    CPosition& m_position = m_engine->position;
 };
 
 TEST_F(PositionTest, UnfixedTableWithSlipsDoesNotReplaceAFixedOne)
@@ -113,12 +90,11 @@ TEST_F(PositionTest, FirstPublishedSolutionOfAnEpochStaysMapped)
 
 TEST_F(PositionTest, SearchRestartedAfterTheConfiguredFixTime)
 {
-    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 100.0, m_ctx), 0);
-    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 129.0, m_ctx), 0);
-    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 130.0, m_ctx), POS_SEARCH_RESTARTED);
-    EXPECT_EQ(m_restarts, 1);
-    EXPECT_EQ(m_position.checkReSearch(30.0, 0, 200.0, m_ctx), 0);
-    EXPECT_EQ(m_position.checkReSearch(0.0, 1, 300.0, m_ctx), 0);
+    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 100.0), 0);
+    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 129.0), 0);
+    EXPECT_EQ(m_position.checkReSearch(30.0, 1, 130.0), POS_SEARCH_RESTARTED);
+    EXPECT_EQ(m_position.checkReSearch(30.0, 0, 200.0), 0);
+    EXPECT_EQ(m_position.checkReSearch(0.0, 1, 300.0), 0);
 }
 
 } // namespace
