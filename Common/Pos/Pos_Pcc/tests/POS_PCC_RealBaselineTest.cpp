@@ -1,0 +1,122 @@
+// The real 3.3 km baseline through the epoch calculation: both stations'
+// epochs converted as the position calculation task converts them, handed
+// to the epoch calculation in arrival order, and the periodic positions
+// compared with the independent code-differential solution.
+#include "Pos/Pos_Pcc/tests/PccTestSupport.h"
+
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Cal/tests/RealBaseline.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace CPI;
+using namespace RealBaseline;
+
+struct PeriodicRequest : POS_CTL_CPeriodicPosRequest {
+    unsigned long GetRate() override { return 1000; }
+    void NewPos(const POS_POINT& point) override { points.push_back(point); }
+    void CalcFailed(BSS::TIM::GpsC, BSS::TIM::GpsC, bool) override { ++failed; }
+    std::vector<POS_POINT> points;
+    int failed = 0;
+};
+
+class CalcRealBaselineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kDir + "30400920.05o")) {
+            GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
+        }
+        m_rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
+        m_base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
+        PosTest::alignToNominalTime(&m_rover.epochs);
+        PosTest::alignToNominalTime(&m_base.epochs);
+        m_nav = PosTest::readRinexNav(kDir + "30400920.05n");
+        ASSERT_EQ(m_rover.epochs.size(), 120u);
+    }
+    void TearDown() override
+    {
+        POS_CTL_UnregisterPosRequest(&m_request);
+        BSS::TIM::GpsC::c_llSysTimeOffset = 0;
+    }
+
+    PosTest::RinexObsFile m_rover, m_base;
+    std::vector<POS_SAT_EPHEMERIS> m_nav;
+    PeriodicRequest m_request;
+};
+
+TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation)
+{
+    PccTest::CalcObjects objects;
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 0}), RC_OK);
+    objects.cfg->configureAll();
+    POS::ORB::OrbitTableC table;
+    objects.calc->setOrbitTable(&table);
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&m_request), RC_OK);
+    objects.calc->setPositionRate(1000);
+
+    POS::CTL::SlotStateT roverSlots, baseSlots;
+    POS::CTL::initSlotState(&roverSlots);
+    POS::CTL::initSlotState(&baseSlots);
+    int16_t health[32];
+    std::fill(std::begin(health), std::end(health), int16_t{-1});
+    bool basePositionSet = false;
+    size_t b = 0;
+    for (const POS_OBSERVATION& r : m_rover.epochs) {
+        refreshOrbits(m_nav, r.time, &table, health);
+        // The reference epoch of the same time arrives first, 0.3 s late.
+        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() <= r.time.getTotalMs()) {
+            const POS_OBSERVATION& o = m_base.epochs[b++];
+            BSS::TIM::GpsC::fromTotalMs(o.time.getTotalMs() + 300).makeToCurrentTime();
+            objects.calc->obsSync().noteReferenceArrival(o.status2);
+            POS::CTL::StationObsT station;
+            POS::CTL::ObsFrameT frame;
+            ASSERT_EQ(POS::CTL::observationToStation(&baseSlots, o, true, &station, &frame), RC_OK);
+            objects.calc->processEpoch(2, station, frame);
+            if (!basePositionSet) {
+                ASSERT_EQ(objects.cfg->referenceId(), 759u);
+                POS_COORDS xyz{{kBase[0], kBase[1], kBase[2]}}, geo{};
+                POS_CTL_Cart2Geo(xyz, &geo);
+                objects.cfg->setReferencePosition(759, geo);
+                basePositionSet = true;
+            }
+        }
+        BSS::TIM::GpsC::fromTotalMs(r.time.getTotalMs() + 350).makeToCurrentTime();
+        POS::CTL::StationObsT station;
+        POS::CTL::ObsFrameT frame;
+        ASSERT_EQ(POS::CTL::observationToStation(&roverSlots, r, false, &station, &frame), RC_OK);
+        objects.calc->processEpoch(1, station, frame);
+    }
+    EXPECT_EQ(objects.calc->lastSolutionKind(), 4);
+
+    std::vector<Solution> solutions;
+    for (const POS_POINT& p : m_request.points) {
+        // Kinds 4 and 5 map to the float class, which names its reference.
+        EXPECT_EQ(p.solution, 4);
+        EXPECT_EQ(p.extra_word, 759u);
+        POS_COORDS xyz{};
+        POS_CTL_Geo2Cart(p.coords, &xyz);
+        solutions.push_back({{xyz.c[0], xyz.c[1], xyz.c[2]}});
+    }
+    // The first epoch has no reference position yet; every other one is solved.
+    EXPECT_GE(solutions.size(), 119u);
+    EXPECT_LE(m_request.failed, 1);
+    double mean[3], spread[3];
+    statistics(solutions, mean, spread);
+    for (int i = 0; i < 3; ++i) {
+        std::printf("calc: ECEF axis %d mean %.4f (ref %.4f); NEU axis %d spread %.4f (ref %.4f)\n", i, mean[i],
+                    kRefMean[i], i, spread[i], kRefSpreadNeu[i]);
+        EXPECT_NEAR(mean[i], kRefMean[i], 0.15) << "axis " << i;
+        // Both preprocessors smooth the codes with the carriers here, so the
+        // spread stays below that of the unsmoothed independent solution.
+        EXPECT_LT(spread[i], kRefSpreadNeu[i] + 0.02) << "axis " << i;
+        EXPECT_GT(spread[i], 0.05) << "axis " << i;
+    }
+}
+
+} // namespace
