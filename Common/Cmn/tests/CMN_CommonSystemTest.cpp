@@ -1,0 +1,195 @@
+#include "Cmn/CMN_CommonSystem.h"
+
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdt/CDT_DatController.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Cmn/CMN_SubSysFactoryContainer.h"
+#include "Cmn/CMN_SubSysFactoryI.h"
+#include "Lod/LOD_CommonLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A device half with the one device component the root needs.
+class TestSystemC : public CMN::CommonSystemC {
+public:
+    TestSystemC() { addComponent(&m_services); }
+    ~TestSystemC() override { removeComponent(&m_services); }
+
+    CCF::CommonConfiguratorC* getConfigurator() override { return nullptr; }
+    BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
+    signed char getDisplayType() override { return 2; }
+
+    using CMN::CommonSystemC::getCommonLoader;
+    using CMN::CommonSystemC::getDatController;
+
+private:
+    BSS::BasicSysServiceControllerC m_services;
+};
+
+class FactoryComponentC : public BSS::TSK::SysComponentContainerC {};
+
+class TestFactoryC : public CMN::SubSysFactoryI {
+public:
+    explicit TestFactoryC(bool withComponent) : m_withComponent(withComponent) {}
+    BSS::TSK::SysComponentContainerC* createSubSys() override
+    {
+        ++created;
+        if (m_withComponent) {
+            m_component = std::make_unique<FactoryComponentC>();
+        }
+        return m_component.get();
+    }
+    BSS::TSK::SysComponentContainerC* getSubSys() override { return m_component.get(); }
+    void removeSubSys() override
+    {
+        m_component.reset();
+        ++removed;
+    }
+    int created = 0;
+    int removed = 0;
+
+private:
+    bool m_withComponent;
+    std::unique_ptr<FactoryComponentC> m_component;
+};
+
+// The demangled class names of one phase's lines of the "Component" log
+// that belong to `wanted`, in log order.
+std::vector<std::string> phaseOrder(const std::string& log, const std::string& phase,
+                                    const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find('\t');
+        const auto second = line.find('\t', first + 1);
+        if (second == std::string::npos || line.compare(first + 1, second - first - 1, phase) != 0) {
+            continue;
+        }
+        std::string mangled = line.substr(second + 1);
+        if (!mangled.empty() && mangled.back() == '\r') {
+            mangled.pop_back();
+        }
+        int status = 0;
+        char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+        const std::string type = status == 0 && plain ? plain : mangled;
+        std::free(plain);
+        for (const std::string& w : wanted) {
+            if (type == w) {
+                found.push_back(type);
+            }
+        }
+    }
+    return found;
+}
+
+class CommonSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override { BSS::TSK::TEST::ensureTaskManager(); }
+    BSS::HAL::TEST::TestRootT m_root;
+};
+
+TEST_F(CommonSystemTest, AccessorsAnswerNothingWithoutARoot)
+{
+    EXPECT_EQ(CMN::CommonSystemC::c_poInstance, nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonConfigurator(), nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonHWController(), nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonLoader(), nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonUploadInstance(), nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getMessageLogger(), nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getDisplayType(), 0);
+    EXPECT_FALSE(CMN::CommonSystemAccessorC::hasNewDisplay());
+
+    testing::internal::CaptureStdout();
+    stopFirmware();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Stop system by ABL ...\n", 0), 0u) << out;
+    EXPECT_NE(out.find("<<PANIC CMN_CommonSystemAccessor("), std::string::npos) << out;
+}
+
+TEST_F(CommonSystemTest, AccessorsReachTheMembersOfTheLiveRoot)
+{
+    {
+        TestSystemC system;
+        EXPECT_EQ(CMN::CommonSystemC::c_poInstance, &system);
+        EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonLoader(), system.getCommonLoader());
+        EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonUploadInstance(),
+                  system.getCommonLoader()->getCommonUploadInstance());
+        EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonHWController(),
+                  system.getSysServiceController()->getCommonHardwareController());
+        EXPECT_EQ(CMN::CommonSystemAccessorC::getMessageLogger(), system.getDatController()->getMessageLogger());
+        EXPECT_EQ(CMN::CommonSystemAccessorC::getDisplayType(), 2);
+    }
+    EXPECT_EQ(CMN::CommonSystemC::c_poInstance, nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonLoader(), nullptr);
+}
+
+TEST_F(CommonSystemTest, PhasesRunInMemberOrderWithFactoryComponentsLast)
+{
+    const std::string logPath = m_root.dir() + "component.log";
+    BSS::DBG::DbgLogMgrC::addFile("Component", logPath.c_str());
+    TestFactoryC withComponent(true);
+    TestFactoryC withoutComponent(false);
+    {
+        TestSystemC system;
+        // Registered before init, as the host does before the firmware runs.
+        CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(0, &withComponent);
+        CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(2, &withoutComponent);
+        const uint32_t members = system.getNumOfNodes();
+        system.init(BSS::TSK::StartModeT{0});
+        EXPECT_EQ(system.getNumOfNodes(), members + 1);
+        EXPECT_EQ(system.getLast(), withComponent.getSubSys());
+        system.configure();
+        system.start(BSS::TSK::StartModeT{0});
+        system.stop(BSS::TSK::StopModeT{0});
+        EXPECT_TRUE(system.waitForStop(8000));
+        system.unconfigure();
+        system.cleanup(BSS::TSK::StopModeT{0});
+
+        // Cleanup took the component out and dropped both registrations.
+        EXPECT_EQ(system.getNumOfNodes(), members);
+        for (const TestFactoryC* f : {&withComponent, &withoutComponent}) {
+            EXPECT_EQ(f->created, 1);
+            EXPECT_EQ(f->removed, 1);
+        }
+        EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(0), nullptr);
+        EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(2), nullptr);
+    }
+    BSS::DBG::DbgLogMgrC::removeFile("Component");
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+
+    const std::vector<std::string> order = {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC",
+                                            "BSS::BasicSysServiceControllerC",
+                                            "(anonymous namespace)::FactoryComponentC"};
+    const std::vector<std::string> reverse(order.rbegin(), order.rend());
+    EXPECT_EQ(phaseOrder(text.str(), "init component ", order), order);
+    EXPECT_EQ(phaseOrder(text.str(), "start component ", order), order);
+    EXPECT_EQ(phaseOrder(text.str(), "stop component ", order), reverse);
+    EXPECT_EQ(phaseOrder(text.str(), "cleanup component ", order), reverse);
+}
+
+TEST_F(CommonSystemTest, ConfigureReportsAMissingConfigurator)
+{
+    TestSystemC system;
+    testing::internal::CaptureStdout();
+    system.configure();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("poCommonConfigurator"), std::string::npos) << out;
+}
+
+} // namespace
