@@ -24,6 +24,19 @@ struct PeriodicRequest : POS_CTL_CPeriodicPosRequest {
     int failed = 0;
 };
 
+struct OutputRequest : POS_REF_COutObsRequest {
+    uint32_t GetOutRate() override { return 60000; }
+    void NewOutObs(const POS_OBSERVATION* sets, uint8_t count) override
+    {
+        times.push_back(sets[0].time.getMilliseconds());
+        counts.push_back(count);
+        selectors.push_back(sets[1].status2 & 0x01);
+    }
+    std::vector<uint32_t> times;
+    std::vector<uint8_t> counts;
+    std::vector<uint8_t> selectors;
+};
+
 class CalcRealBaselineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -116,6 +129,55 @@ TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation
         // spread stays below that of the unsmoothed independent solution.
         EXPECT_LT(spread[i], kRefSpreadNeu[i] + 0.02) << "axis " << i;
         EXPECT_GT(spread[i], 0.05) << "axis " << i;
+    }
+}
+
+TEST_F(CalcRealBaselineTest, ReferenceStationOutputAtItsRate)
+{
+    // The rover recording as a reference station of its own: one station,
+    // a known antenna position and an output request every 60 s.
+    PccTest::CalcObjects objects;
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{0, 0}), RC_OK);
+    OutputRequest output;
+    ASSERT_EQ(POS_REF_RegisterOutObsRequest(&output), RC_OK);
+    objects.cfg->configureAll();
+    POS_COORDS xyz{{kStaticRover[0], kStaticRover[1], kStaticRover[2]}}, geo{};
+    POS_CTL_Cart2Geo(xyz, &geo);
+    objects.cfg->setOutputReferencePosition(geo);
+    objects.cfg->setOutputActive(true);
+    POS::ORB::OrbitTableC table;
+    objects.calc->setOrbitTable(&table);
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&m_request), RC_OK);
+    objects.calc->setPositionRate(1000);
+    objects.calc->setOutObsRate(0, output.GetOutRate());
+    EXPECT_EQ(objects.calc->obsSync().epochRate().getRate(), 1000u);
+
+    POS::CTL::SlotStateT slots;
+    POS::CTL::initSlotState(&slots);
+    int16_t health[32];
+    std::fill(std::begin(health), std::end(health), int16_t{-1});
+    for (const POS_OBSERVATION& r : m_rover.epochs) {
+        refreshOrbits(m_nav, r.time, &table, health);
+        BSS::TIM::GpsC::fromTotalMs(r.time.getTotalMs() + 100).makeToCurrentTime();
+        POS::CTL::StationObsT station;
+        POS::CTL::ObsFrameT frame;
+        ASSERT_EQ(POS::CTL::observationToStation(&slots, r, false, &station, &frame), RC_OK);
+        objects.calc->processEpoch(1, station, frame);
+    }
+    POS_REF_UnregisterOutObsRequest(&output);
+    // Every other 30 s epoch, three reduced copies each: the engine's own
+    // geometry, then the current orbits' issues of data.
+    ASSERT_EQ(output.times.size(), 60u);
+    for (size_t k = 0; k < output.times.size(); ++k) {
+        EXPECT_EQ(output.times[k] % 60000, 0u) << k;
+        EXPECT_EQ(output.counts[k], 3);
+        EXPECT_EQ(output.selectors[k], 1);
+    }
+    // The single-station code solutions reach the periodic request as well.
+    EXPECT_GE(m_request.points.size(), 110u);
+    for (const POS_POINT& p : m_request.points) {
+        EXPECT_EQ(p.solution, 2);
     }
 }
 
