@@ -198,4 +198,50 @@ TEST_F(CalcTest, UsedSatelliteJustBelowTheMaskKeepsAnElevationAboveIt)
     EXPECT_NEAR(out[4].azim, 1.5707963, 1e-6);
 }
 
+TEST_F(CalcTest, UnusableRoverEpochFailsThePeriodicRequestAndExpiresPassedMarks)
+{
+    struct Periodic : POS_CTL_CPeriodicPosRequest {
+        unsigned long GetRate() override { return 1000; }
+        void NewPos(const POS_POINT&) override { ++delivered; }
+        void CalcFailed(BSS::TIM::GpsC start, BSS::TIM::GpsC duration, bool inStatic) override
+        {
+            failures.push_back({start.getMilliseconds(), duration.getMilliseconds(), inStatic});
+        }
+        struct Failure {
+            uint32_t start, duration;
+            bool inStatic;
+        };
+        std::vector<Failure> failures;
+        int delivered = 0;
+    } periodic;
+    struct Mark : POS_CTL_CInterpolPosRequest {
+        double GetReqTime() override { return kTow - 1.0; }
+        void NewInterpolPos(const POS_POINT&, double) override {}
+        void InterpolFailed() override { failed = true; }
+        bool failed = false;
+    } mark;
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&periodic), RC_OK);
+    PccTest::Recorder registered(POS::CTL::getInterpolRequestSubject());
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&mark), RC_OK);
+    const auto handle = static_cast<uint16_t>(registered.events.at(0).first);
+    ASSERT_EQ(getMainEngine()->tools.addRequest(0, handle, kTow - 1.0), 0);
+
+    // Static since a minute before the epoch, and no satellites.
+    StationObsT empty = m_station;
+    empty.num_sats = 0;
+    ObsFrameT frame{};
+    frame.status = 0x01;
+    frame.aux_time[0] = 1316;
+    frame.aux_time[1] = 518340000;
+    EXPECT_EQ(m_objects.calc->processEpoch(1, empty, frame), POS_RC_PCC_OBS_INVALID);
+    POS_CTL_UnregisterPosRequest(&mark);
+    POS_CTL_UnregisterPosRequest(&periodic);
+    EXPECT_TRUE(mark.failed);
+    ASSERT_EQ(periodic.failures.size(), 1u);
+    EXPECT_EQ(periodic.failures[0].start, 518340000u);
+    EXPECT_EQ(periodic.failures[0].duration, 60000u);
+    EXPECT_FALSE(periodic.failures[0].inStatic);
+    EXPECT_EQ(periodic.delivered, 0);
+}
+
 } // namespace

@@ -24,6 +24,21 @@ struct PeriodicRequest : POS_CTL_CPeriodicPosRequest {
     int failed = 0;
 };
 
+struct InterpolRequest : POS_CTL_CInterpolPosRequest {
+    explicit InterpolRequest(double t) : time(t) {}
+    double GetReqTime() override { return time; }
+    void NewInterpolPos(const POS_POINT& p, double t) override
+    {
+        point = p;
+        answeredAt = t;
+    }
+    void InterpolFailed() override { failed = true; }
+    double time;
+    POS_POINT point{};
+    double answeredAt = -1.0;
+    bool failed = false;
+};
+
 struct OutputRequest : POS_REF_COutObsRequest {
     uint32_t GetOutRate() override { return 60000; }
     void NewOutObs(const POS_OBSERVATION* sets, uint8_t count) override
@@ -72,6 +87,15 @@ TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation
     objects.calc->setOrbitTable(&table);
     ASSERT_EQ(POS_CTL_RegisterPosRequest(&m_request), RC_OK);
     objects.calc->setPositionRate(1000);
+    // An event mark between two epochs, registered as the calculation task
+    // registers it: a time tag of the main engine for the own station.
+    const double markTime = m_rover.epochs[40].time.getMilliseconds() * 0.001 + 12.5;
+    InterpolRequest mark(markTime);
+    PccTest::Recorder registered(POS::CTL::getInterpolRequestSubject());
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&mark), RC_OK);
+    ASSERT_EQ(registered.events.size(), 1u);
+    const auto handle = static_cast<uint16_t>(registered.events[0].first);
+    ASSERT_EQ(getMainEngine()->tools.addRequest(1, handle, POS::CTL::getRequestedTime(handle)), 0);
 
     POS::CTL::SlotStateT roverSlots, baseSlots;
     POS::CTL::initSlotState(&roverSlots);
@@ -106,6 +130,17 @@ TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation
         objects.calc->processEpoch(1, station, frame);
     }
     EXPECT_EQ(objects.calc->lastSolutionKind(), 4);
+    // The mark is answered once the epoch after it was computed, between
+    // the positions of its neighbouring epochs.
+    POS_CTL_UnregisterPosRequest(&mark);
+    EXPECT_FALSE(mark.failed);
+    ASSERT_NEAR(mark.answeredAt, markTime, 1e-6);
+    EXPECT_EQ(mark.point.status & 0x0001, 0x0001);
+    POS_COORDS markXyz{};
+    POS_CTL_Geo2Cart(mark.point.coords, &markXyz);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(markXyz.c[i], kRefMean[i], 2.0) << i;
+    }
 
     std::vector<Solution> solutions;
     for (const POS_POINT& p : m_request.points) {
