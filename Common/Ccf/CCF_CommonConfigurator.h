@@ -1,13 +1,35 @@
 #pragma once
-// The configurator: the one object through which configuration items reach
-// the current configuration sets, and which hands out set proxies. The
-// firmware's receiver configuration derives the configurator it builds and
-// supplies the operations marked as derived.
+// The configurator: the one object that stands for the firmware's
+// configuration. Items reach the current sets through it, it hands out set
+// proxies, loads and activates the sets at start, saves them at stop and
+// switches between stored user sets. The firmware's receiver configuration
+// derives the configurator it builds and supplies the operations marked as
+// derived.
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Ccf/CCF_ConfigBase.h"
 
+#include <cstdint>
 #include <memory>
+
+namespace BSS {
+class BasicSysServiceControllerC;
+}
+namespace BSS::HAL {
+class HardwareControllerC;
+class ExtRS232PortC;
+} // namespace BSS::HAL
+namespace CDT {
+class DatControllerC;
+}
+namespace LOD {
+class CommonLoaderC;
+}
+namespace CSC {
+class CommonSystemControllerC;
+}
 
 namespace CCF {
 namespace SYS {
@@ -20,13 +42,50 @@ namespace IDG {
 class IdCollectionControllerC;
 class IdGeneratorCollectionC;
 } // namespace IDG
+namespace ITF {
+class CommonInterfControllerC;
+}
 class SensorTypePropertiesC;
 class ConfigSetListC;
+class InfoConfigC;
 
 class CommonConfiguratorC : public BSS::TSK::SysComponentContainerC {
 public:
+    static constexpr unsigned char TASK_ID = 16;
+    static constexpr unsigned short TASK_QUEUE_LENGTH = 48;
+
     // The singleton; null before it is built and after it is destroyed.
     static CommonConfiguratorC* getCommonConfigurator() { return c_poInstance; }
+
+    void cleanup(BSS::TSK::StopModeT mode) override;
+
+    // Loads and activates the system set and the last active user set, or
+    // the defaults where they cannot be had.
+    virtual void configure();
+    // Saves the current sets.
+    virtual void unconfigure();
+    // Derived: whether the port carries the remote-command protocol.
+    virtual long isOrdexPort(unsigned char port, bool* isOrdex);
+    virtual void connect(CSC::CommonSystemControllerC* systemController);
+    virtual void connect(LOD::CommonLoaderC* loader);
+    virtual void connect(BSS::BasicSysServiceControllerC* services);
+    virtual void connect(CDT::DatControllerC* datController);
+    virtual void disconnect(BSS::BasicSysServiceControllerC* services);
+    // Derived: the firmware's interface controller.
+    virtual ITF::CommonInterfControllerC* getCommonInterfaceController() = 0;
+    // Derived: the current set of the kind; the base answers none.
+    virtual void getCommonConfigSet(USR::CommonUserConfigSetC*& set);
+    virtual void getCommonConfigSet(SYS::CommonSystemConfigSetC*& set);
+    // Derived: a proxy on the current sets, or on fresh sets it owns.
+    virtual long getActiveConfigSetProxy(ConfigSetProxyPtrT& proxy);
+    virtual long createConfigSetProxy(ConfigSetProxyPtrT& proxy);
+    // Temporary copies of the proxy's archives, which a screen edits while
+    // it works on the set; put back or thrown away at the end.
+    virtual long createCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
+    virtual long discardCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
+    virtual long replaceOrigWithCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
+    virtual SensorTypePropertiesC* getCommonSensorTypeProperties();
+    virtual long setInstrumentId(char16_t* id);
 
     BSS::TSK::SubjectC* getNewConfigSubject() { return &m_newConfigSubject; }
     BSS::TSK::SubjectC* getConfigSetArchiveSubject() { return &m_configSetArchiveSubject; }
@@ -35,21 +94,41 @@ public:
     // The identifier template collection of the embedded controller.
     IDG::IdGeneratorCollectionC* getIdGeneratorCollection();
     IDG::IdCollectionControllerC* getIdCollectionController() { return m_pIdCollectionController.get(); }
+    BSS::TSK::CommandTaskC* getConfiguratorTask() { return &m_oTask; }
 
     void enableDirectUserConfigStore(bool enable) { m_bDirectStore = enable; }
     bool bIsDirectUserConfigStoreEnabled() const { return m_bDirectStore; }
+    // For the whole run: no set file is read at start or written at stop.
+    void activateSafeMode() { m_bSafeMode = true; }
+    bool isSafeMode() const { return m_bSafeMode; }
+
+    // RC_OK while every set met at start could be read and every save at
+    // stop succeeded; otherwise the result of the last that failed.
+    long getConfigurationStatus() const { return m_lConfigurationStatus; }
 
     // The user sets stored on `device`, through the current user set.
     void getConfigSetList(unsigned char device, ConfigSetListC& list);
+    long convertConfig2UserDefault(InfoConfigC& info, bool force);
+    long convertUserDefault2NormalConfig(InfoConfigC& info);
+    long copyUserConfig(const InfoConfigC& from, InfoConfigC& to, bool overwrite);
+    // RC_IVPARAM while another configuration depends on the set.
+    long deleteUserConfig(const InfoConfigC& info, bool keepSetFile);
+    // Writes the built-in default user sets, or restores the user defaults,
+    // and activates the set they name.
+    long createDefaultConfig();
+    long restoreUserDefaultConfig();
+    // Switches to the stored user set of that name; RC_NA when there is
+    // none or it is the active one.
+    long activateUserConfiguration(const char16_t* name);
 
-    // Derived: the current set of the kind; the base answers none.
-    virtual void getCommonConfigSet(USR::CommonUserConfigSetC*& set);
-    virtual void getCommonConfigSet(SYS::CommonSystemConfigSetC*& set);
-    // Derived: a proxy on the current sets, or on fresh sets it owns.
-    virtual long getActiveConfigSetProxy(ConfigSetProxyPtrT& proxy);
-    virtual long createConfigSetProxy(ConfigSetProxyPtrT& proxy);
-    virtual SensorTypePropertiesC* getCommonSensorTypeProperties();
-    virtual long setInstrumentId(char16_t* id);
+    // Which items of the proxy's user set (the current one for an empty
+    // handle) use the serial port, as bits.
+    unsigned long IsPortUsed(unsigned char port, ConfigSetProxyPtrT& proxy);
+    unsigned long IsPortUsed(unsigned char port);
+
+    // Remote control is restricted while any caller holds a restriction.
+    void restrictRemoteControl(bool restrict);
+    bool isRemoteControlRestricted();
 
 protected:
     CommonConfiguratorC();
@@ -57,14 +136,39 @@ protected:
     CommonConfiguratorC(const CommonConfiguratorC&) = delete;
     CommonConfiguratorC& operator=(const CommonConfiguratorC&) = delete;
 
+    // Derived: whether another configuration depends on the set; none here.
+    virtual bool checkConfigDependency(const InfoConfigC& info);
+    virtual BSS::HAL::ExtRS232PortC* getRS232Port(unsigned char port, bool exclusive);
+    virtual long releaseRS232Port(unsigned char port);
+
 private:
+    // Copies the proxy's archives onto their temporary copies (`toCopy`),
+    // or the copies back onto the archives.
+    long copyTempArchiveFiles(bool toCopy, ConfigSetProxyPtrT& proxy);
+    // Loads `info` into a fresh proxy and activates it as `type`.
+    long activateStoredSet(const InfoConfigC* info, int type);
+    // Start-up steps: the system set, then the user set.
+    void configureSystemSet(ConfigSetProxyPtrT& proxy);
+    bool configureUserSet(ConfigSetProxyPtrT& proxy);
+    // Keeps `result` as the configuration status and tells the user.
+    void reportFailure(const char* what, const char* name, long result);
+
     static CommonConfiguratorC* c_poInstance;
 
+    BSS::TSK::CommandTaskC m_oTask;
     std::unique_ptr<IDG::IdCollectionControllerC> m_pIdCollectionController;
+    LOD::CommonLoaderC* m_poCommonLoader = nullptr;
+    BSS::HAL::HardwareControllerC* m_poHWController = nullptr;
+    CSC::CommonSystemControllerC* m_poCommonSystemController = nullptr;
+    CDT::DatControllerC* m_poDatController = nullptr;
     BSS::TSK::SubjectC m_newConfigSubject;
     BSS::TSK::SubjectC m_configSetArchiveSubject;
     BSS::TSK::SubjectC m_systemArchiveSubject;
+    bool m_bSafeMode = false;
     bool m_bDirectStore = true;
+    BSS::TSK::MutexC m_remoteLock;
+    uint32_t m_ulRemoteRestrictions = 0;
+    long m_lConfigurationStatus = 0;
 };
 
 } // namespace CCF

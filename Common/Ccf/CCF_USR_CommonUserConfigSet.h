@@ -13,6 +13,12 @@ class SimpleIndexedFileC;
 namespace CCF {
 class ConfigSetListC;
 }
+namespace BSS {
+class BasicSysServiceControllerC;
+}
+namespace CSC {
+class CommonSystemControllerC;
+}
 
 namespace CCF::USR {
 
@@ -46,6 +52,13 @@ public:
     // when `userDefault`); RC_NOTOK without directory or free name.
     long getUniqueConfigSetFileName(const char* extension, char* name, bool userDefault);
     void enableDirectUserConfigStore(bool enable);
+
+    // Null disconnects.
+    void setBasicSysServiceController(BSS::BasicSysServiceControllerC* controller) { m_poBasicSysService = controller; }
+    BSS::BasicSysServiceControllerC* getBasicSysServiceController() { return m_poBasicSysService; }
+    // The system controller, which the serial network item hands to its PPP hooks.
+    void setCommonSystemController(CSC::CommonSystemControllerC* controller) { m_poCommonSystemController = controller; }
+    CSC::CommonSystemControllerC* getCommonSystemController() { return m_poCommonSystemController; }
 
     // The stored sets of `device` of this creator, sorted by name: set files
     // of the RAM disk (Config, or Config/Default for `userDefault`; creator
@@ -93,6 +106,8 @@ private:
     InfoConfigC m_oInfoConfig;
     IdGeneratorConfigC m_oIdGeneratorConfig;
     char m_szFileName[InfoConfigC::FILE_NAME_SIZE + 4] = {};
+    BSS::BasicSysServiceControllerC* m_poBasicSysService = nullptr;
+    CSC::CommonSystemControllerC* m_poCommonSystemController = nullptr;
 };
 
 } // namespace CCF::USR

@@ -3,6 +3,13 @@
 #include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Bss/Bss_Uti/BSS_UTI_WString.h"
+#include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_CommonConfigurator.h"
+#include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_ConfigSetWrapper.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Cdt/CDT_AlmanacFile.h"
 #include "Cdt/CDT_TransferElement.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
@@ -11,6 +18,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -26,6 +34,7 @@ using HalPathMap = BSS::HAL::PathMapC;
 
 namespace {
 
+constexpr unsigned char KIND_CONFIG = 100;
 constexpr unsigned char KIND_ANTENNA = 101;
 constexpr unsigned char KIND_GEOID = 102;
 constexpr unsigned char KIND_JOB = 105;
@@ -53,6 +62,25 @@ bool kindDirectory(DeviceType device, unsigned char kind, std::string& directory
 bool exists(const std::string& path)
 {
     return ::access(path.c_str(), F_OK) == 0;
+}
+
+// An exportable set file is named by eight digits; anything that could
+// lead out of the Config directory is refused.
+bool isPlainFileName(const char* name)
+{
+    const std::string text(name);
+    return !text.empty() && text != "." && text != ".." && text.find_first_of("/\\") == std::string::npos;
+}
+
+// The set of that display name in `list`, or null.
+const CCF::InfoConfigC* findConfigSet(const CCF::ConfigSetListC& list, const char16_t* name)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (BSS_UTI_wcscmp(list[i].getName(), name) == 0) {
+            return &list[i];
+        }
+    }
+    return nullptr;
 }
 
 // A target that is already there counts as the transfer's own refusal.
@@ -88,13 +116,20 @@ long TransferC::copyFileElement(unsigned char kind, const TransferFileElementC& 
     if (const long rc = checkSpace(target.getDevice(), false, source.getSize(), false, RC_NA); rc != RC_OK) {
         return rc;
     }
+    return copyKindFile(kind, source.getDevice(), source.getFileName(), target.getDevice(), target.getFileName(),
+                        overwrite);
+}
+
+long TransferC::copyKindFile(unsigned char kind, DeviceType sourceDevice, const char* sourceName,
+                             DeviceType targetDevice, const char* targetName, bool overwrite)
+{
     std::string from;
     std::string to;
-    if (!kindDirectory(source.getDevice(), kind, from) || !kindDirectory(target.getDevice(), kind, to)) {
+    if (!kindDirectory(sourceDevice, kind, from) || !kindDirectory(targetDevice, kind, to)) {
         return RC_NOTOK;
     }
-    from += source.getFileName();
-    to += target.getFileName();
+    from += sourceName;
+    to += targetName;
     if (!FIL::PathMapC::isConfinedToDrive(from.c_str()) || !FIL::PathMapC::isConfinedToDrive(to.c_str())) {
         return RC_IVPARAM;
     }
@@ -319,6 +354,135 @@ long TransferC::writeAlmanac(const TransferAlmanacElementC& source, const char* 
         return RC_NOTOK;
     }
     return AlmanacFileC::write(targetPath, almanac, flags);
+}
+
+long TransferC::transferConfigurationElement(const TransferConfigurationElementC& source, DeviceType target,
+                                             bool overwrite, const char* sourcePath, bool* activeReplaced)
+{
+    if (activeReplaced != nullptr) {
+        *activeReplaced = false;
+    }
+    if (source.getDevice() == target && sourcePath == nullptr) {
+        return RC_NOTOK;
+    }
+    // Unpacking needs room for the exportable file and the files it becomes.
+    const unsigned long long needed = 2ull * source.getSize();
+    if (const long rc = checkSpace(target, false, needed, false, RC_FATAL); rc != RC_OK) {
+        return rc;
+    }
+    if (target == DEVICE_RAM_DISK) {
+        return importConfiguration(source, overwrite, sourcePath, activeReplaced);
+    }
+    if (!isPlainFileName(source.getFileName())) {
+        return RC_IVPARAM;
+    }
+    if (source.getDevice() == DEVICE_RAM_DISK) {
+        return exportConfiguration(source, target, overwrite);
+    }
+    return copyKindFile(KIND_CONFIG, source.getDevice(), source.getFileName(), target, source.getFileName(),
+                        overwrite);
+}
+
+long TransferC::exportConfiguration(const TransferConfigurationElementC& source, DeviceType target,
+                                    bool overwrite) const
+{
+    CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
+    std::string directory;
+    if (configurator == nullptr || !kindDirectory(target, KIND_CONFIG, directory)) {
+        return RC_FATAL;
+    }
+    CCF::ConfigSetListC live;
+    configurator->getConfigSetList(DEVICE_RAM_DISK, live);
+    const CCF::InfoConfigC* set = findConfigSet(live, source.getName());
+    if (set == nullptr) {
+        return RC_NOTOK;
+    }
+    CCF::ConfigSetListC stored;
+    configurator->getConfigSetList(target, stored);
+    if (const CCF::InfoConfigC* existing = findConfigSet(stored, source.getName())) {
+        if (!overwrite) {
+            return RC_TRANSFER_EXISTS;
+        }
+        const std::string old = directory + existing->getFileName() + ".xfg";
+        if (HalPathMap::removeFile(old.c_str()) != RC_OK) {
+            return RC_NOTOK;
+        }
+    }
+    CCF::InfoConfigC info = *set;
+    return CCF::ConfigSetWrapperC().packConfigSet(info, target, directory.c_str());
+}
+
+long TransferC::importConfiguration(const TransferConfigurationElementC& source, bool overwrite,
+                                    const char* sourcePath, bool* activeReplaced) const
+{
+    using ProxyC = CCF::CommonConfigSetProxyC;
+    CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
+    if (configurator == nullptr) {
+        return RC_FATAL;
+    }
+    std::string from;
+    if (sourcePath != nullptr) {
+        from = sourcePath;
+    } else if (!isPlainFileName(source.getFileName())) {
+        return RC_IVPARAM;
+    } else if (!kindDirectory(source.getDevice(), KIND_CONFIG, from)) {
+        return RC_NOTOK;
+    } else {
+        from += source.getFileName();
+    }
+    if (!FIL::PathMapC::isConfinedToDrive(from.c_str())) {
+        return RC_IVPARAM;
+    }
+    CCF::ConfigSetWrapperC wrapper;
+    CCF::InfoConfigC header;
+    if (const long rc = wrapper.readExportableHeader(from.c_str(), header); rc != RC_OK) {
+        return rc;
+    }
+    CCF::ConfigSetListC live;
+    configurator->getConfigSetList(DEVICE_RAM_DISK, live);
+    const CCF::InfoConfigC* existing = findConfigSet(live, header.getName());
+    if (existing != nullptr && !overwrite) {
+        return RC_TRANSFER_EXISTS;
+    }
+    CCF::InfoConfigC unpacked;
+    const long result = wrapper.unpackConfigSet(from.c_str(), unpacked);
+    if (result != RC_OK && result != CPI::RC_SET_INCOMPL) {
+        return result;
+    }
+    CCF::ConfigSetProxyPtrT proxy;
+    if (configurator->createConfigSetProxy(proxy) != RC_OK || !proxy ||
+        proxy->load(ProxyC::CCF_CONFIG_SET_USER, &unpacked) != RC_OK) {
+        // A set that cannot be read back is not kept.
+        configurator->deleteUserConfig(unpacked, false);
+        return RC_NOTOK;
+    }
+    CCF::USR::CommonUserConfigSetC* set = proxy->getConfigSet(static_cast<CCF::USR::CommonUserConfigSetC*>(nullptr));
+    CCF::InfoConfigC loaded;
+    set->getInfoConfig(loaded);
+    if (loaded.getSetKind() == CCF::InfoConfigC::SET_USER_DEFAULT) {
+        configurator->convertConfig2UserDefault(loaded, true);
+    }
+    if (existing == nullptr) {
+        return result;
+    }
+    CCF::USR::CommonUserConfigSetC* current = nullptr;
+    configurator->getCommonConfigSet(current);
+    CCF::InfoConfigC active;
+    if (current != nullptr) {
+        current->getInfoConfig(active);
+    }
+    if (std::strcmp(active.getFileName(), existing->getFileName()) == 0) {
+        if (activeReplaced != nullptr) {
+            *activeReplaced = true;
+        } else if (const long rc = proxy->setActive(ProxyC::CCF_CONFIG_SET_USER); rc != RC_OK) {
+            // The running set keeps its file rather than losing it under a new one.
+            return rc;
+        }
+    }
+    if (const long rc = configurator->deleteUserConfig(*existing, false); rc != RC_OK) {
+        return rc;
+    }
+    return result;
 }
 
 } // namespace CDT

@@ -27,6 +27,7 @@ class TransferAlmanacElementC;
 class TransferJobElementC;
 class TransferAntennaElementC;
 class TransferSystemRamElementC;
+class TransferConfigurationElementC;
 
 class TransferC {
 public:
@@ -65,6 +66,12 @@ public:
     long transferJobElement(const TransferJobElementC& source, DeviceType target, bool overwrite);
     long transferAntennaElement(const TransferAntennaElementC& source, DeviceType target, bool overwrite);
     long transferSystemRamElement(const TransferSystemRamElementC& source, DeviceType target, bool overwrite);
+    // A user set between exportable files and the running system's sets.
+    // `sourcePath` (a drive path) replaces the element's file when given;
+    // `activeReplaced`, when given, reports that the active set was
+    // replaced instead of the transfer switching to the new one.
+    long transferConfigurationElement(const TransferConfigurationElementC& source, DeviceType target, bool overwrite,
+                                      const char* sourcePath = nullptr, bool* activeReplaced = nullptr);
 
 private:
     // RC_OK when the space of `device` (its total space when `total`, else
@@ -74,6 +81,12 @@ private:
     // Plain copy of a file of `kind` between the elements' devices.
     long copyFileElement(unsigned char kind, const TransferFileElementC& source, const TransferFileElementC& target,
                          bool overwrite) const;
+    // Copies the file `sourceName` of `kind` from one device to `targetName` on another.
+    static long copyKindFile(unsigned char kind, DeviceType sourceDevice, const char* sourceName,
+                             DeviceType targetDevice, const char* targetName, bool overwrite);
+    long exportConfiguration(const TransferConfigurationElementC& source, DeviceType target, bool overwrite) const;
+    long importConfiguration(const TransferConfigurationElementC& source, bool overwrite, const char* sourcePath,
+                             bool* activeReplaced) const;
     long sendAlmanac(const TransferAlmanacElementC& source) const;
     long writeAlmanac(const TransferAlmanacElementC& source, const char* targetPath) const;
 

@@ -5,6 +5,8 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
+#include "Ccf/CCF_CommonConfigurator.h"
+#include "Ccf/CCF_ConfigSetList.h"
 #include "Cdt/CDT_AlmanacFile.h"
 #include "Cdt/CDT_Transfer.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
@@ -26,6 +28,7 @@ using HalPathMap = BSS::HAL::PathMapC;
 
 namespace {
 
+constexpr unsigned char KIND_CONFIG = 100;
 constexpr unsigned char KIND_ANTENNA = 101;
 constexpr unsigned char KIND_GEOID = 102;
 constexpr unsigned char KIND_CODELIST = 107;
@@ -153,6 +156,45 @@ long StationTransferListC::CreateList(DeviceType device)
     setDisplayName(element, name.substr(0, name.find_last_of('.')));
     element.setSize(static_cast<uint32_t>(size));
     return AddElement(element);
+}
+
+long ConfigurationTransferListC::CreateList(DeviceType device)
+{
+    if (const long rc = checkListDevice(device, systemMemDevices()); rc != RC_OK) {
+        return rc;
+    }
+    m_elements.clear();
+    CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
+    char directory[FIL::PathMapC::PATH_CAPACITY];
+    if (configurator == nullptr || !FIL::PathMapC::getPath(device, KIND_CONFIG, directory)) {
+        return RC_FATAL;
+    }
+    CCF::ConfigSetListC sets;
+    configurator->getConfigSetList(device, sets);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const std::string base = std::string(directory) + sets[i].getFileName();
+        unsigned long size = 0;
+        if (device == DEVICE_RAM_DISK) {
+            unsigned long archive = 0;
+            if (HalPathMap::sys_GetFileSize((base + ".ffg").c_str(), &size) != RC_OK) {
+                return RC_FATAL;
+            }
+            if (HalPathMap::sys_GetFileSize((base + ".afg").c_str(), &archive) == RC_OK) {
+                size += archive;
+            }
+            size += PACKING_MARGIN;
+        } else if (HalPathMap::sys_GetFileSize((base + ".xfg").c_str(), &size) != RC_OK) {
+            return RC_FATAL;
+        }
+        TransferConfigurationElementC element;
+        element.setDevice(device);
+        element.setName(sets[i].getName());
+        element.setSecondName(sets[i].getDescription());
+        element.setFileName((std::string(sets[i].getFileName()) + ".xfg").c_str());
+        element.setSize(static_cast<uint32_t>(size));
+        AddElement(element);
+    }
+    return m_elements.empty() ? RC_NOTOK : RC_OK;
 }
 
 long UserTransferListC::CreateList(DeviceType device)

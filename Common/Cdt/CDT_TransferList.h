@@ -61,6 +61,16 @@ public:
     long CreateList(DeviceType device) override;
 };
 
+// The user sets of the device, in the order the configurator lists them;
+// RC_NOTOK when there are none.
+class ConfigurationTransferListC : public ListBaseC<TransferConfigurationElementC> {
+public:
+    // What a set's file and archive may grow by when packed.
+    static constexpr uint32_t PACKING_MARGIN = 200;
+
+    long CreateList(DeviceType device) override;
+};
+
 // The two user files, which every device shows.
 class UserTransferListC : public ListBaseC<TransferUserElementC> {
 public:

@@ -44,6 +44,7 @@ private:
 
 class TestConfiguratorC : public CommonConfiguratorC {
 public:
+    ITF::CommonInterfControllerC* getCommonInterfaceController() override { return nullptr; }
     void getCommonConfigSet(USR::CommonUserConfigSetC*& set) override { set = &m_user; }
     void getCommonConfigSet(SYS::CommonSystemConfigSetC*& set) override { set = &m_system; }
     long getActiveConfigSetProxy(ConfigSetProxyPtrT& proxy) override

@@ -1,0 +1,416 @@
+#include "Ccf/CCF_CommonConfigurator.h"
+
+#include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_ConfigDirectory.h"
+#include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Ccf/CCF_USR_DefaultConfigSet.h"
+#include "Ccf/tests/CcfTestConfigurator.h"
+#include "Cdt/CDT_DatController.h"
+#include "Cdt/CDT_LOG_MessageLogger.h"
+#include "Cdt/CDT_SimpleIndexedFile.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_CommonStatusController.h"
+#include "Csc/CSC_CommonSystemController.h"
+#include "Lod/LOD_CommonLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace CCF;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char> readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the receiver's sets do in the hooks the configurator relies on,
+// recorded in one journal.
+std::vector<std::string>& journal()
+{
+    static std::vector<std::string> entries;
+    return entries;
+}
+
+// The receiver writes its default system set when there is none.
+class DefaultSystemSetT : public SYS::CommonSystemConfigSetC {
+public:
+    void createDefaultConfig() override
+    {
+        journal().push_back("system defaults");
+        save();
+    }
+};
+
+// One built-in default user set, "Factory", with a two-byte archive.
+class FactoryDefaultsT : public USR::DefaultConfigSetI {
+public:
+    unsigned long getDefConfigNo(unsigned long) override { return image.empty() ? 0 : 1; }
+    const unsigned char* getFWDefConfigData(unsigned long, unsigned long) override { return image.data(); }
+    unsigned long getFWDefConfigDataSize(unsigned long, unsigned long) override { return image.size(); }
+    const unsigned char* getApplDefConfigData(unsigned long, unsigned long) override { return archive; }
+    unsigned long getApplDefConfigDataSize(unsigned long, unsigned long) override { return sizeof archive; }
+
+    static std::vector<unsigned char> image;
+    static constexpr unsigned char archive[2] = {7, 7};
+};
+std::vector<unsigned char> FactoryDefaultsT::image;
+
+class RecordingUserSetT : public USR::CommonUserConfigSetC {
+public:
+    USR::DefaultConfigSetI* getDefaultConfigSet() override { return &m_defaults; }
+    long checkConsistency() override
+    {
+        journal().push_back("check");
+        return CommonUserConfigSetC::checkConsistency();
+    }
+    void activateInitConfig() override
+    {
+        journal().push_back("init items");
+        CommonUserConfigSetC::activateInitConfig();
+    }
+
+private:
+    FactoryDefaultsT m_defaults;
+};
+
+class ConfiguratorT : public CommonConfiguratorC {
+public:
+    ITF::CommonInterfControllerC* getCommonInterfaceController() override { return nullptr; }
+    void getCommonConfigSet(USR::CommonUserConfigSetC*& set) override { set = &m_user; }
+    void getCommonConfigSet(SYS::CommonSystemConfigSetC*& set) override { set = &m_system; }
+    long getActiveConfigSetProxy(ConfigSetProxyPtrT& proxy) override
+    {
+        proxy = new CommonConfigSetProxyC(&m_system, &m_user, true);
+        return CPI::RC_OK;
+    }
+    long createConfigSetProxy(ConfigSetProxyPtrT& proxy) override
+    {
+        proxy = new CommonConfigSetProxyC(new DefaultSystemSetT, new RecordingUserSetT, false);
+        return CPI::RC_OK;
+    }
+    bool checkConfigDependency(const InfoConfigC&) override { return dependent; }
+
+    bool dependent = false;
+    DefaultSystemSetT m_system;
+    RecordingUserSetT m_user;
+};
+
+// A sensor whose production set-up is complete.
+class StatusControllerT : public CSC::CommonStatusControllerC {
+public:
+    bool isSetupIncomplete(bool) override { return false; }
+};
+
+class SystemControllerT : public CSC::CommonSystemControllerC {
+public:
+    CSC::CommonStatusControllerC* getCommonStatusController() override { return &status; }
+    StatusControllerT status;
+};
+
+struct TaskManagerT {
+    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+};
+
+class ConfiguratorTest : public ::testing::Test {
+protected:
+    ConfiguratorTest()
+    {
+        FactoryDefaultsT::image = makeSetImage(u"Factory", InfoConfigC::SET_FACTORY_DEFAULT);
+        dat.connect(services.getCommonHardwareController());
+        journal().clear();
+    }
+    ~ConfiguratorTest() override { FactoryDefaultsT::image.clear(); }
+
+    // A set file as the receiver builds it into its firmware.
+    static std::vector<unsigned char> makeSetImage(const char16_t* name, unsigned char kind)
+    {
+        USR::CommonUserConfigSetC set;
+        InfoConfigC info;
+        info.setName(name);
+        info.setSetKind(kind);
+        info.setFileName("image");
+        ConfigSetProxyPtrT proxy(new CommonConfigSetProxyC(nullptr, &set, true));
+        info.activate(proxy, false);
+        set.save();
+        const std::string path = std::string(BSS::HAL::PathMapC::getRamDiskPath()) + "Config/image.ffg";
+        const std::vector<char> bytes = readBytes(path);
+        fs::remove(path);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    std::unique_ptr<ConfiguratorT> start()
+    {
+        auto configurator = std::make_unique<ConfiguratorT>();
+        configurator->connect(&dat);
+        configurator->connect(&services);
+        configurator->connect(&loader);
+        configurator->connect(&systemController);
+        configurator->configure();
+        return configurator;
+    }
+
+    static std::u16string activeName(ConfiguratorT& configurator)
+    {
+        char16_t name[InfoConfigC::TEXT_LENGTH] = {};
+        configurator.m_system.getActiveConfigSetName(name);
+        return name;
+    }
+
+    static InfoConfigC currentInfo(ConfiguratorT& configurator)
+    {
+        InfoConfigC info;
+        configurator.m_user.getInfoConfig(info);
+        return info;
+    }
+
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> texts;
+        CDT::LOG::MessageLoggerC* log = dat.getMessageLogger();
+        for (unsigned char i = 0; i < log->getMsgCnt(); ++i) {
+            BSS::TIM::YmdhmsC time;
+            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
+            log->getMsg(i, time, text);
+            texts.emplace_back(text);
+        }
+        return texts;
+    }
+
+    TaskManagerT taskManager;
+    TEST::TestRootT root;
+    BSS::BasicSysServiceControllerC services;
+    CDT::DatControllerC dat;
+    LOD::CommonLoaderC loader;
+    SystemControllerT systemController;
+};
+
+TEST_F(ConfiguratorTest, EmptyRamDiskStartsOnDefaultsWhichAreSavedAndReloadedUnchanged)
+{
+    std::vector<char> systemFile;
+    std::vector<char> userFile;
+    std::string userPath;
+    {
+        auto configurator = start();
+        ConfigSetListC list;
+        configurator->getConfigSetList(DEVICE_RAM_DISK, list);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(std::u16string(list[0].getName()), u"Factory");
+        EXPECT_EQ(activeName(*configurator), u"Factory");
+        EXPECT_STREQ(currentInfo(*configurator).getFileName(), list[0].getFileName());
+        EXPECT_EQ(configurator->getConfigurationStatus(), CPI::RC_OK);
+
+        configurator->unconfigure();
+        EXPECT_EQ(configurator->getConfigurationStatus(), CPI::RC_OK);
+        userPath = root.ramDisk("Config/") + list[0].getFileName() + ".ffg";
+        systemFile = readBytes(root.ramDisk("System/system.ffg"));
+        userFile = readBytes(userPath);
+        ASSERT_FALSE(systemFile.empty());
+        ASSERT_FALSE(userFile.empty());
+    }
+    journal().clear();
+    auto restarted = start();
+    EXPECT_EQ(activeName(*restarted), u"Factory");
+    // The stored sets were there: no defaults were written again.
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "system defaults"), 0);
+    restarted->unconfigure();
+    EXPECT_EQ(readBytes(root.ramDisk("System/system.ffg")), systemFile);
+    EXPECT_EQ(readBytes(userPath), userFile);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ConfiguratorTest, UnreadableUserSetIsReportedWhenDefaultsReplaceIt)
+{
+    // A user set whose version record is gone: listed, but not loadable.
+    {
+        auto configurator = start();
+        configurator->unconfigure();
+    }
+    ConfigSetListC list;
+    {
+        ConfiguratorT probe;
+        probe.getConfigSetList(DEVICE_RAM_DISK, list);
+    }
+    ASSERT_EQ(list.size(), 1u);
+    const std::string userPath = root.ramDisk("Config/") + list[0].getFileName() + ".ffg";
+    CDT::SimpleIndexedFileC file(userPath.c_str());
+    ASSERT_EQ(file.open(), CPI::RC_OK);
+    ASSERT_EQ(file.del(0), CPI::RC_OK);
+    ASSERT_EQ(file.close(), CPI::RC_OK);
+    dat.getMessageLogger()->deleteMessages();
+
+    auto configurator = start();
+    EXPECT_NE(configurator->getConfigurationStatus(), CPI::RC_OK);
+    const std::vector<std::string> texts = messages();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(list[0].getFileName()), std::string::npos) << texts[0];
+}
+
+TEST_F(ConfiguratorTest, UnreadableSystemSetIsReported)
+{
+    {
+        std::ofstream(root.ramDisk("System/system.ffg"), std::ios::binary) << "not a set file";
+    }
+    auto configurator = start();
+    EXPECT_NE(configurator->getConfigurationStatus(), CPI::RC_OK);
+    const std::vector<std::string> texts = messages();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts[0].find("system.ffg"), std::string::npos) << texts[0];
+    EXPECT_EQ(activeName(*configurator), u"Factory");
+}
+
+TEST_F(ConfiguratorTest, FailedSaveAtStopIsReported)
+{
+    auto configurator = start();
+    fs::remove_all(root.ramDisk("Config"));
+    configurator->unconfigure();
+    EXPECT_EQ(configurator->getConfigurationStatus(), CPI::RC_NOTOK);
+    const std::vector<std::string> texts = messages();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("save"), std::string::npos) << texts[0];
+}
+
+TEST_F(ConfiguratorTest, MissingActiveSetFallsBackToTheFirstOfTheList)
+{
+    InfoConfigC bravo;
+    InfoConfigC alpha;
+    {
+        auto configurator = start();
+        const InfoConfigC factory = currentInfo(*configurator);
+        bravo.setName(u"Bravo");
+        alpha.setName(u"Alpha");
+        ASSERT_EQ(configurator->copyUserConfig(factory, bravo, false), CPI::RC_OK);
+        ASSERT_EQ(configurator->copyUserConfig(factory, alpha, false), CPI::RC_OK);
+        configurator->unconfigure();
+        ASSERT_EQ(configurator->deleteUserConfig(factory, false), CPI::RC_OK);
+    }
+    auto configurator = start();
+    EXPECT_EQ(activeName(*configurator), u"Alpha");
+    EXPECT_STREQ(currentInfo(*configurator).getFileName(), alpha.getFileName());
+}
+
+TEST_F(ConfiguratorTest, SwitchingUserSetActivatesItsItemsAndNotifiesOnce)
+{
+    auto configurator = start();
+    InfoConfigC second;
+    second.setName(u"Second");
+    ASSERT_EQ(configurator->copyUserConfig(currentInfo(*configurator), second, false), CPI::RC_OK);
+
+    TEST::RecorderC recorder;
+    recorder.attach(configurator->getNewConfigSubject());
+    journal().clear();
+    EXPECT_EQ(configurator->activateUserConfiguration(u"Second"), CPI::RC_OK);
+    recorder.detach();
+
+    // The set is checked, the items start from their defaults, then the
+    // set's own items are applied, and observers hear of it once.
+    EXPECT_EQ(journal(), (std::vector<std::string>{"check", "init items"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::pair<unsigned short, unsigned long>>{{0xFFFE, 0}}));
+    EXPECT_EQ(std::u16string(currentInfo(*configurator).getName()), u"Second");
+    EXPECT_STREQ(currentInfo(*configurator).getFileName(), second.getFileName());
+    EXPECT_EQ(activeName(*configurator), u"Second");
+
+    EXPECT_EQ(configurator->activateUserConfiguration(u"Second"), CPI::RC_NA);
+    EXPECT_EQ(configurator->activateUserConfiguration(u"Nowhere"), CPI::RC_NA);
+}
+
+TEST_F(ConfiguratorTest, DependentSetIsNotDeleted)
+{
+    auto configurator = start();
+    const InfoConfigC factory = currentInfo(*configurator);
+    const std::string path = root.ramDisk("Config/") + factory.getFileName() + ".ffg";
+    configurator->dependent = true;
+    EXPECT_EQ(configurator->deleteUserConfig(factory, false), CPI::RC_IVPARAM);
+    EXPECT_TRUE(fs::exists(path));
+    configurator->dependent = false;
+    EXPECT_EQ(configurator->deleteUserConfig(factory, false), CPI::RC_OK);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(ConfiguratorTest, SafeModeReadsAndWritesNoSetFile)
+{
+    {
+        auto configurator = start();
+        configurator->unconfigure();
+    }
+    fs::remove(root.ramDisk("System/system.ffg"));
+    auto configurator = std::make_unique<ConfiguratorT>();
+    configurator->connect(&dat);
+    configurator->connect(&services);
+    configurator->connect(&loader);
+    configurator->connect(&systemController);
+    configurator->activateSafeMode();
+    configurator->configure();
+    // The constructed sets run: the user set is the built-in safe one.
+    EXPECT_EQ(std::u16string(currentInfo(*configurator).getName()), u"SafeConfig");
+    configurator->unconfigure();
+    EXPECT_FALSE(fs::exists(root.ramDisk("System/system.ffg")));
+}
+
+TEST_F(ConfiguratorTest, RegularStartRemovesTheTemporaryArchive)
+{
+    const std::string temporary = root.ramDisk("System/temp.afg");
+    std::ofstream(temporary) << "edit in progress";
+    auto configurator = start();
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST_F(ConfiguratorTest, ArchiveCopiesAreMadeAndPutBack)
+{
+    auto configurator = start();
+    const InfoConfigC factory = currentInfo(*configurator);
+    const std::string archive = root.ramDisk("Config/") + factory.getFileName() + ".afg";
+    const std::string copy = root.ramDisk("Config/Temp/") + factory.getFileName() + ".afg";
+    fs::remove(archive);
+
+    ConfigSetProxyPtrT proxy;
+    ASSERT_EQ(configurator->getActiveConfigSetProxy(proxy), CPI::RC_OK);
+    ASSERT_EQ(configurator->createCopyOfArchiveFile(proxy), CPI::RC_OK);
+    EXPECT_TRUE(proxy->bUseCopyOfArchiveFile());
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), 0u);
+    EXPECT_TRUE(fs::exists(root.ramDisk("System/Temp/system.afg")));
+
+    std::ofstream(copy, std::ios::binary) << "edited";
+    ASSERT_EQ(configurator->replaceOrigWithCopyOfArchiveFile(proxy), CPI::RC_OK);
+    EXPECT_FALSE(proxy->bUseCopyOfArchiveFile());
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(root.ramDisk("System/Temp/system.afg")));
+    const std::vector<char> expected{'e', 'd', 'i', 't', 'e', 'd'};
+    EXPECT_EQ(readBytes(archive), expected);
+
+    ConfigSetProxyPtrT empty;
+    EXPECT_EQ(configurator->createCopyOfArchiveFile(empty), CPI::RC_NOTOK);
+    EXPECT_EQ(configurator->discardCopyOfArchiveFile(proxy), CPI::RC_NOTOK); // no copies left to remove
+}
+
+TEST_F(ConfiguratorTest, RemoteControlRestrictionsCount)
+{
+    ConfiguratorT configurator;
+    configurator.restrictRemoteControl(false);
+    EXPECT_FALSE(configurator.isRemoteControlRestricted());
+    configurator.restrictRemoteControl(true);
+    configurator.restrictRemoteControl(true);
+    configurator.restrictRemoteControl(false);
+    EXPECT_TRUE(configurator.isRemoteControlRestricted());
+    configurator.restrictRemoteControl(false);
+    EXPECT_FALSE(configurator.isRemoteControlRestricted());
+}
+
+} // namespace
