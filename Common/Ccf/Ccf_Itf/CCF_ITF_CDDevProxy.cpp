@@ -1,0 +1,153 @@
+#include "Ccf/Ccf_Itf/CCF_ITF_CDDevProxy.h"
+
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
+#include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
+#include "Cdv/Cdv_Com/CDV_COM_ConnectDevBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+namespace CCF::ITF {
+
+void CDDevProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitCDDevice(this);
+}
+
+CDDevDataC* CDDevProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<CDDevDataC>(load);
+}
+
+bool CDDevProxyC::isConnected()
+{
+    return getState() == CDV::COM::CDDeviceBaseC::STATE_CONNECTED;
+}
+
+void CDDevProxyC::notifyControllerCreated()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RS232ProxyC::notifyControllerCreated();
+    CDV::COM::RS232ControllerC* controller = readyForPush() ? getRS232Controller() : nullptr;
+    if (controller != nullptr) {
+        controller->setAddress(getDeviceData(false)->getAddress());
+    }
+}
+
+long CDDevProxyC::toCommandMode()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::COM::CDDeviceBaseC>();
+    return controller ? controller->toCommandMode() : CPI::RC_NA;
+}
+
+long CDDevProxyC::toDataMode()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::COM::CDDeviceBaseC>();
+    return controller ? controller->toDataMode() : CPI::RC_NA;
+}
+
+unsigned short CDDevProxyC::getState()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::COM::CDDeviceBaseC>();
+    return controller ? controller->getState() : 0;
+}
+
+const char* CDDevProxyC::getAddress()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDDevDataC* data = getDeviceData(true);
+    auto* controller = getController<CDV::COM::CDDeviceBaseC>();
+    return controller ? controller->getAddress() : data->getAddress();
+}
+
+long CDDevProxyC::setAddress(const char* address)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDDevDataC* data = getDeviceData(true);
+    if (CDV::COM::RS232ControllerC* controller = getRS232Controller()) {
+        controller->setAddress(address);
+    }
+    data->setAddress(address);
+    return CPI::RC_OK;
+}
+
+void CnnctDevProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitConnectDevice(this);
+}
+
+CnnctDevDataC* CnnctDevProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<CnnctDevDataC>(load);
+}
+
+void CnnctDevProxyC::notifyControllerCreated()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDDevProxyC::notifyControllerCreated();
+    auto* controller = readyForPush() ? getController<CDV::COM::ConnectDevBaseC>() : nullptr;
+    if (controller != nullptr) {
+        controller->setAutoConnect(getDeviceData(false)->getAutoConnect());
+    }
+}
+
+bool CnnctDevProxyC::getAutoConnect()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CnnctDevDataC* data = getDeviceData(true);
+    auto* controller = getController<CDV::COM::ConnectDevBaseC>();
+    return controller ? controller->getAutoConnect() : data->getAutoConnect();
+}
+
+long CnnctDevProxyC::setAutoConnect(bool on)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CnnctDevDataC* data = getDeviceData(true);
+    if (auto* controller = getController<CDV::COM::ConnectDevBaseC>()) {
+        const long rc = controller->setAutoConnect(on);
+        if (rc != CPI::RC_OK) {
+            return rc;
+        }
+    }
+    data->setAutoConnect(on);
+    return CPI::RC_OK;
+}
+
+ConnectBlueProxyC::ConnectBlueProxyC(DeviceProxyCollectionC* collection) : CDDevProxyC(collection)
+{
+    setName(u"Connect Blue");
+}
+
+void ConnectBlueProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitConnectBlue(this);
+}
+
+CDV::COM::DevControllerC* ConnectBlueProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
+    return maker ? maker->makeBluetooth1(port, static_cast<unsigned short>(getPortNum())) : nullptr;
+}
+
+CDV::COM::DevControllerC* ConnectBlueProxyC::getDeviceController()
+{
+    const short port = getPortNum();
+    CommonInterfControllerC* interfController = getInterfController();
+    if (port < 0 || interfController == nullptr) {
+        return nullptr;
+    }
+    return interfController->findRS232BridgeDevice(static_cast<unsigned char>(port));
+}
+
+long ConnectBlueProxyC::getRemoteDevices(std::vector<CDV::COM::DevNameAddressPairT>& devices)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::COM::Bluetooth1C>();
+    return controller ? controller->getRemoteDevices(devices) : CPI::RC_NA;
+}
+
+} // namespace CCF::ITF

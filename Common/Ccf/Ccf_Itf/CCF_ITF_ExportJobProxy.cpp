@@ -1,0 +1,191 @@
+#include "Ccf/Ccf_Itf/CCF_ITF_ExportJobProxy.h"
+
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
+#include "Cdv/Cdv_Ejb/CDV_EJB_ExportJobBaseController.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+namespace CCF::ITF {
+
+ExportJobProxyC::ExportJobProxyC(DeviceProxyCollectionC* collection) : RS232ProxyC(collection)
+{
+    setName(u"ExportJob");
+}
+
+ExportJobDevDataC* ExportJobProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<ExportJobDevDataC>(load);
+}
+
+unsigned short ExportJobProxyC::getStoredExportType()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return getDeviceData(true)->getExportType();
+}
+
+long ExportJobProxyC::getType(unsigned short& type)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (CDV::EJB::ExportJobBaseControllerC* controller = getInstrumentController()) {
+        return controller->getType(type);
+    }
+    if (!loadsDataForType() && getDeviceDataPtr() == nullptr) {
+        return CPI::RC_NA;
+    }
+    type = getDeviceData(true)->getExportType();
+    return CPI::RC_OK;
+}
+
+long ExportJobProxyC::open()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::EJB::ExportJobBaseControllerC* controller = getInstrumentController();
+    return controller ? controller->open() : CPI::RC_NA;
+}
+
+long ExportJobProxyC::write(const char* text)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::EJB::ExportJobBaseControllerC* controller = getInstrumentController();
+    return controller ? controller->write(text) : CPI::RC_NA;
+}
+
+long ExportJobProxyC::close()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::EJB::ExportJobBaseControllerC* controller = getInstrumentController();
+    return controller ? controller->close() : CPI::RC_NA;
+}
+
+namespace {
+
+CDV::COM::DevControllerMakerI* maker()
+{
+    return CDV::COM::DevControllerMakerI::get();
+}
+
+} // namespace
+
+GeodimeterProxyC::GeodimeterProxyC(DeviceProxyCollectionC* collection) : ExportJobProxyC(collection)
+{
+    setName(u"Geodimeter");
+}
+
+void GeodimeterProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitGeodimeter(this);
+}
+
+CDV::COM::DevControllerC* GeodimeterProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makeGeodimeter(port, static_cast<unsigned short>(getPortNum()), getStoredExportType())
+                   : nullptr;
+}
+
+GeodimeterDevDataC* GeodimeterProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<GeodimeterDevDataC>(load);
+}
+
+CDV::EJB::ExportJobBaseControllerC* GeodimeterProxyC::getInstrumentController()
+{
+    return getController<CDV::EJB::GeodimeterControllerC>();
+}
+
+ArvenaSpruceProxyC::ArvenaSpruceProxyC(DeviceProxyCollectionC* collection) : ExportJobProxyC(collection)
+{
+    setName(u"Arvena Sequoia");
+}
+
+void ArvenaSpruceProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitArvenaSpruce(this);
+}
+
+CDV::COM::DevControllerC* ArvenaSpruceProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makeArvenaSpruce(port, static_cast<unsigned short>(getPortNum()),
+                                               getStoredExportType())
+                   : nullptr;
+}
+
+ArvenaSpruceDevDataC* ArvenaSpruceProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<ArvenaSpruceDevDataC>(load);
+}
+
+CDV::EJB::ExportJobBaseControllerC* ArvenaSpruceProxyC::getInstrumentController()
+{
+    return getController<CDV::EJB::ArvenaSpruceControllerC>();
+}
+
+long ArvenaSpruceProxyC::getRexaJob(std::vector<CDV::EJB::JobNameNumberPairT>& jobs)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::EJB::ArvenaSpruceControllerC>();
+    return controller ? controller->getRexaJob(jobs) : CPI::RC_NA;
+}
+
+long ArvenaSpruceProxyC::setRexaJob(CDV::EJB::JobNameNumberPairT job)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::EJB::ArvenaSpruceControllerC>();
+    return controller ? controller->setRexaJob(job) : CPI::RC_NA;
+}
+
+ZeissRec500ProxyC::ZeissRec500ProxyC(DeviceProxyCollectionC* collection) : ExportJobProxyC(collection)
+{
+    setName(u"ZeissRec500");
+}
+
+void ZeissRec500ProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitZeissRec500(this);
+}
+
+CDV::COM::DevControllerC* ZeissRec500ProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makeZeissRec500(port, static_cast<unsigned short>(getPortNum()),
+                                              getStoredExportType())
+                   : nullptr;
+}
+
+ZeissRec500DevDataC* ZeissRec500ProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<ZeissRec500DevDataC>(load);
+}
+
+CDV::EJB::ExportJobBaseControllerC* ZeissRec500ProxyC::getInstrumentController()
+{
+    return getController<CDV::EJB::ZeissRec500ControllerC>();
+}
+
+SokkiaSDR33ProxyC::SokkiaSDR33ProxyC(DeviceProxyCollectionC* collection) : ExportJobProxyC(collection)
+{
+    setName(u"SokkiaSDR33");
+}
+
+void SokkiaSDR33ProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitSokkiaSDR33(this);
+}
+
+CDV::COM::DevControllerC* SokkiaSDR33ProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makeSokkiaSDR33(port, static_cast<unsigned short>(getPortNum()),
+                                              getStoredExportType())
+                   : nullptr;
+}
+
+SokkiaSDR33DevDataC* SokkiaSDR33ProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<SokkiaSDR33DevDataC>(load);
+}
+
+CDV::EJB::ExportJobBaseControllerC* SokkiaSDR33ProxyC::getInstrumentController()
+{
+    return getController<CDV::EJB::SokkiaSDR33ControllerC>();
+}
+
+} // namespace CCF::ITF

@@ -1,0 +1,609 @@
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
+
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
+#include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <type_traits>
+
+namespace CCF::ITF {
+
+namespace {
+
+static_assert(std::is_same_v<PhoneDataC::PhoneTypeT, CDV::COM::PhoneBaseC::PhoneTypeT>);
+static_assert(std::is_same_v<PhoneDataC::PhoneConnElemT, CDV::COM::PhoneBaseC::PhoneConnElemT>);
+
+constexpr unsigned short PLAIN_MODEM = 0;
+
+BSS::DBG::DbgLogFileC& phoneTrace()
+{
+    static BSS::DBG::DbgLogFileC trace("phonetrc");
+    return trace;
+}
+
+bool openNameIs(const char16_t* name, const char16_t* expected)
+{
+    return CDT::FIL::compareNames(name, expected, CDT::FIL::RECORD_NAME_LENGTH) == 0;
+}
+
+} // namespace
+
+PhoneProxyC::PhoneProxyC(DeviceProxyCollectionC* collection) : CnnctDevProxyC(collection)
+{
+    setName(u"Phone");
+}
+
+void PhoneProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitPhone(this);
+}
+
+PhoneDataC* PhoneProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<PhoneDataC>(load);
+}
+
+CDV::COM::PhoneBaseC* PhoneProxyC::getPhoneController()
+{
+    return getController<CDV::COM::PhoneBaseC>();
+}
+
+CDV::COM::DevControllerC* PhoneProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
+    return maker ? maker->makePhone(port, static_cast<unsigned short>(getPortNum())) : nullptr;
+}
+
+unsigned short PhoneProxyC::getDeviceType()
+{
+    return getPhoneType() == PLAIN_MODEM ? 1007 : 1008;
+}
+
+unsigned char PhoneProxyC::getConnectivityProps()
+{
+    if (isGprsMode()) {
+        return 0;
+    }
+    return getAutoConnect() ? 24 : 6;
+}
+
+bool PhoneProxyC::mayHaveBridgeDevice()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return openNameIs(m_openHeader.name, u"GSM") || openNameIs(m_openHeader.name, u"TDMA");
+}
+
+void PhoneProxyC::notifyControllerCreated()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CnnctDevProxyC::notifyControllerCreated();
+    CDV::COM::PhoneBaseC* phone = readyForPush() ? getPhoneController() : nullptr;
+    if (phone == nullptr) {
+        return;
+    }
+    const PhoneDataC* data = getDeviceData(false);
+    phone->setCheckDCD(data->getCheckDCD());
+    phone->setCommandDial(data->getCommandDial());
+    phone->setCommandEscape(data->getCommandEscape());
+    phone->setCommandHangup(data->getCommandHangup());
+    phone->setCommandInit1(data->getCommandInit1());
+    phone->setCommandInit2(data->getCommandInit2());
+    phone->setCommandOnline(data->getCommandOnline());
+    phone->setConnectionElement(data->getConnectionElement());
+    phone->setExpectPrefix(data->getExpectPrefix());
+    phone->setApn(data->getApn());
+    phone->setCommandInit1I(data->getCommandInit1I());
+    phone->setCommandInit2I(data->getCommandInit2I());
+    phone->setCommandDialI(data->getCommandDialI());
+    phone->setGprsCmdValidity(data->getGprsCmdValidity());
+    phone->setPhoneType(data->getPhoneType());
+    phone->setPin(data->getPin());
+    phone->setPuk(data->getPuk());
+    phone->setUserCommand(data->getUserCommand());
+    phone->setSpeedValue(data->getSpeedValue());
+    phone->setMissingSimPinOk(data->getMissingSimPinOk());
+    phone->setStationName(data->getStationName());
+}
+
+long PhoneProxyC::forwardCall(long (CDV::COM::PhoneBaseC::*call)())
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::COM::PhoneBaseC* phone = getPhoneController();
+    return phone ? (phone->*call)() : CPI::RC_NA;
+}
+
+long PhoneProxyC::connect()
+{
+    return forwardCall(&CDV::COM::PhoneBaseC::connect);
+}
+
+long PhoneProxyC::disconnect()
+{
+    return forwardCall(&CDV::COM::PhoneBaseC::disconnect);
+}
+
+long PhoneProxyC::autoConnect()
+{
+    return forwardCall(&CDV::COM::PhoneBaseC::autoConnect);
+}
+
+long PhoneProxyC::connectDirect()
+{
+    return forwardCall(&CDV::COM::PhoneBaseC::connectInternal);
+}
+
+long PhoneProxyC::disconnectDirect()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::COM::PhoneBaseC* phone = getPhoneController();
+    return phone ? phone->disconnectInternal(false) : CPI::RC_NA;
+}
+
+bool PhoneProxyC::isGprsMode()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::COM::PhoneBaseC* phone = getPhoneController();
+    return phone != nullptr && phone->isGprsMode();
+}
+
+long PhoneProxyC::forwardText(long (CDV::COM::PhoneBaseC::*query)(char*, unsigned short), char* buffer,
+                              unsigned short size)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::COM::PhoneBaseC* phone = getPhoneController();
+    return phone ? (phone->*query)(buffer, size) : CPI::RC_NA;
+}
+
+long PhoneProxyC::getTAManufacturer(char* buffer, unsigned short size)
+{
+    return forwardText(&CDV::COM::PhoneBaseC::getTAManufacturer, buffer, size);
+}
+
+long PhoneProxyC::getTAModelId(char* buffer, unsigned short size)
+{
+    return forwardText(&CDV::COM::PhoneBaseC::getTAModelId, buffer, size);
+}
+
+long PhoneProxyC::getTAVersion(char* buffer, unsigned short size)
+{
+    return forwardText(&CDV::COM::PhoneBaseC::getTAVersion, buffer, size);
+}
+
+long PhoneProxyC::getTANr(char* buffer, unsigned short size)
+{
+    return forwardText(&CDV::COM::PhoneBaseC::getTANr, buffer, size);
+}
+
+long PhoneProxyC::getTASimNr(char* buffer, unsigned short size)
+{
+    return forwardText(&CDV::COM::PhoneBaseC::getTASimNr, buffer, size);
+}
+
+long PhoneProxyC::getTANetOperator(char* buffer, unsigned short size)
+{
+    return forwardText(&CDV::COM::PhoneBaseC::getTANetOperator, buffer, size);
+}
+
+long PhoneProxyC::getTASignalQuality(unsigned short& quality, unsigned short& errorRate)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::COM::PhoneBaseC* phone = getPhoneController();
+    return phone ? phone->getTASignalQuality(quality, errorRate) : CPI::RC_NA;
+}
+
+long PhoneProxyC::getStatus(char* text1, unsigned short size1, char* text2, unsigned short size2,
+                            unsigned short& value1, unsigned short& value2)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::COM::PhoneBaseC* phone = getPhoneController();
+    return phone ? phone->getStatus(text1, size1, text2, size2, value1, value2) : CPI::RC_NA;
+}
+
+std::string PhoneProxyC::hideSimCodes(const char* text)
+{
+    std::string shown(text);
+    const PhoneDataC* data = getDeviceData(true);
+    for (const char* secret : {data->getPin(), data->getPuk()}) {
+        const size_t length = std::strlen(secret);
+        if (length == 0) {
+            continue;
+        }
+        for (size_t at = shown.find(secret); at != std::string::npos; at = shown.find(secret, at + length)) {
+            shown.replace(at, length, length, '*');
+        }
+    }
+    return shown;
+}
+
+long PhoneProxyC::sendUserCommand(char* command, unsigned long length, char* answer, unsigned short answerSize)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::COM::PhoneBaseC* phone = getPhoneController();
+    if (phone == nullptr) {
+        return CPI::RC_NA;
+    }
+    // A user command may carry the SIM codes (and the phone echoes it), so
+    // they are starred out of the trace.
+    phoneTrace().logPrintf("phoneProxy.sendUserCommand: command '%s' (%ld)\n", hideSimCodes(command).c_str(),
+                           static_cast<long>(length));
+    const long rc = phone->sendUserCommand(command, length, answer, answerSize, true);
+    if (answerSize > 0) {
+        answer[answerSize - 1] = '\0';
+        phoneTrace().logPrintf("phoneProxy.sendUserCommand: answer  '%s'\n", hideSimCodes(answer).c_str());
+    }
+    return rc;
+}
+
+template <class ValueT, class ControllerT, class DataT>
+long PhoneProxyC::setPhoneSetting(ValueT value, void (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT))
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* data = static_cast<DataT*>(getDeviceData(true));
+    if (auto* phone = getController<ControllerT>()) {
+        (phone->*push)(value);
+    }
+    (data->*store)(value);
+    return CPI::RC_OK;
+}
+
+template <class ValueT, class ControllerT, class DataT>
+ValueT PhoneProxyC::getPhoneSetting(ValueT (ControllerT::*live)(), ValueT (DataT::*stored)() const)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* data = static_cast<DataT*>(getDeviceData(true));
+    if (auto* phone = getController<ControllerT>()) {
+        return (phone->*live)();
+    }
+    return (data->*stored)();
+}
+
+using CDV::COM::PhoneBaseC;
+
+long PhoneProxyC::setGprsCmdValidity(bool on)
+{
+    return setPhoneSetting(on, &PhoneBaseC::setGprsCmdValidity, &PhoneDataC::setGprsCmdValidity);
+}
+
+long PhoneProxyC::setApn(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setApn, &PhoneDataC::setApn);
+}
+
+long PhoneProxyC::setPin(const char* pin)
+{
+    return setPhoneSetting(pin, &PhoneBaseC::setPin, &PhoneDataC::setPin);
+}
+
+long PhoneProxyC::setPuk(const char* puk)
+{
+    return setPhoneSetting(puk, &PhoneBaseC::setPuk, &PhoneDataC::setPuk);
+}
+
+long PhoneProxyC::setUserCommand(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setUserCommand, &PhoneDataC::setUserCommand);
+}
+
+long PhoneProxyC::setCommandInit1(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandInit1, &PhoneDataC::setCommandInit1);
+}
+
+long PhoneProxyC::setCommandInit2(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandInit2, &PhoneDataC::setCommandInit2);
+}
+
+long PhoneProxyC::setCommandInit1I(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandInit1I, &PhoneDataC::setCommandInit1I);
+}
+
+long PhoneProxyC::setCommandInit2I(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandInit2I, &PhoneDataC::setCommandInit2I);
+}
+
+long PhoneProxyC::setCommandDial(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandDial, &PhoneDataC::setCommandDial);
+}
+
+long PhoneProxyC::setCommandDialI(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandDialI, &PhoneDataC::setCommandDialI);
+}
+
+long PhoneProxyC::setCommandHangup(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandHangup, &PhoneDataC::setCommandHangup);
+}
+
+long PhoneProxyC::setCommandEscape(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandEscape, &PhoneDataC::setCommandEscape);
+}
+
+long PhoneProxyC::setCommandOnline(const char* text)
+{
+    return setPhoneSetting(text, &PhoneBaseC::setCommandOnline, &PhoneDataC::setCommandOnline);
+}
+
+long PhoneProxyC::setConnectionElement(PhoneConnElemT element)
+{
+    return setPhoneSetting(element, &PhoneBaseC::setConnectionElement, &PhoneDataC::setConnectionElement);
+}
+
+long PhoneProxyC::setSpeedValue(unsigned long value)
+{
+    return setPhoneSetting(value, &PhoneBaseC::setSpeedValue, &PhoneDataC::setSpeedValue);
+}
+
+long PhoneProxyC::setStationName(const char16_t* name)
+{
+    return setPhoneSetting(name, &PhoneBaseC::setStationName, &PhoneDataC::setStationName);
+}
+
+bool PhoneProxyC::getGprsCmdValidity()
+{
+    return getPhoneSetting(&PhoneBaseC::getGprsCmdValidity, &PhoneDataC::getGprsCmdValidity);
+}
+
+const char* PhoneProxyC::getApn()
+{
+    return getPhoneSetting(&PhoneBaseC::getApn, &PhoneDataC::getApn);
+}
+
+const char* PhoneProxyC::getPin()
+{
+    return getPhoneSetting(&PhoneBaseC::getPin, &PhoneDataC::getPin);
+}
+
+const char* PhoneProxyC::getPuk()
+{
+    return getPhoneSetting(&PhoneBaseC::getPuk, &PhoneDataC::getPuk);
+}
+
+const char* PhoneProxyC::getUserCommand()
+{
+    return getPhoneSetting(&PhoneBaseC::getUserCommand, &PhoneDataC::getUserCommand);
+}
+
+const char* PhoneProxyC::getCommandInit1()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandInit1, &PhoneDataC::getCommandInit1);
+}
+
+const char* PhoneProxyC::getCommandInit2()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandInit2, &PhoneDataC::getCommandInit2);
+}
+
+const char* PhoneProxyC::getCommandInit1I()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandInit1I, &PhoneDataC::getCommandInit1I);
+}
+
+const char* PhoneProxyC::getCommandInit2I()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandInit2I, &PhoneDataC::getCommandInit2I);
+}
+
+const char* PhoneProxyC::getCommandDial()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandDial, &PhoneDataC::getCommandDial);
+}
+
+const char* PhoneProxyC::getCommandDialI()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandDialI, &PhoneDataC::getCommandDialI);
+}
+
+const char* PhoneProxyC::getCommandHangup()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandHangup, &PhoneDataC::getCommandHangup);
+}
+
+const char* PhoneProxyC::getCommandEscape()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandEscape, &PhoneDataC::getCommandEscape);
+}
+
+const char* PhoneProxyC::getCommandOnline()
+{
+    return getPhoneSetting(&PhoneBaseC::getCommandOnline, &PhoneDataC::getCommandOnline);
+}
+
+PhoneProxyC::PhoneTypeT PhoneProxyC::getPhoneType()
+{
+    return getPhoneSetting(&PhoneBaseC::getPhoneType, &PhoneDataC::getPhoneType);
+}
+
+PhoneProxyC::PhoneConnElemT PhoneProxyC::getConnectionElement()
+{
+    return getPhoneSetting(&PhoneBaseC::getConnectionElement, &PhoneDataC::getConnectionElement);
+}
+
+unsigned long PhoneProxyC::getSpeedValue()
+{
+    return getPhoneSetting(&PhoneBaseC::getSpeedValue, &PhoneDataC::getSpeedValue);
+}
+
+const char16_t* PhoneProxyC::getStationName()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return getDeviceData(true)->getStationName();
+}
+
+using CDV::COM::PhoneUSBaseC;
+
+void PhoneUSProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitPhoneUS(this);
+}
+
+PhoneUSDataC* PhoneUSProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<PhoneUSDataC>(load);
+}
+
+CDV::COM::DevControllerC* PhoneUSProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
+    return maker ? maker->makePhoneUS(port, static_cast<unsigned short>(getPortNum())) : nullptr;
+}
+
+void PhoneUSProxyC::notifyControllerCreated()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    PhoneProxyC::notifyControllerCreated();
+    auto* phone = readyForPush() ? getController<PhoneUSBaseC>() : nullptr;
+    if (phone == nullptr) {
+        return;
+    }
+    const PhoneUSDataC* data = getDeviceData(false);
+    phone->setBurstClass(data->getBurstClass());
+    phone->setAmpsClass(data->getAmpsClass());
+    phone->setTdma800Class(data->getTdma800Class());
+}
+
+unsigned char PhoneUSProxyC::getBurstClass()
+{
+    return getPhoneSetting(&PhoneUSBaseC::getBurstClass, &PhoneUSDataC::getBurstClass);
+}
+
+unsigned char PhoneUSProxyC::getAmpsClass()
+{
+    return getPhoneSetting(&PhoneUSBaseC::getAmpsClass, &PhoneUSDataC::getAmpsClass);
+}
+
+unsigned char PhoneUSProxyC::getTdma800Class()
+{
+    return getPhoneSetting(&PhoneUSBaseC::getTdma800Class, &PhoneUSDataC::getTdma800Class);
+}
+
+long PhoneUSProxyC::setBurstClass(unsigned char value)
+{
+    return setPhoneSetting(value, &PhoneUSBaseC::setBurstClass, &PhoneUSDataC::setBurstClass);
+}
+
+long PhoneUSProxyC::setAmpsClass(unsigned char value)
+{
+    return setPhoneSetting(value, &PhoneUSBaseC::setAmpsClass, &PhoneUSDataC::setAmpsClass);
+}
+
+long PhoneUSProxyC::setTdma800Class(unsigned char value)
+{
+    return setPhoneSetting(value, &PhoneUSBaseC::setTdma800Class, &PhoneUSDataC::setTdma800Class);
+}
+
+long PhoneUSProxyC::forwardUSText(long (PhoneUSBaseC::*query)(char*, unsigned short), char* buffer,
+                                  unsigned short size)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* phone = getController<PhoneUSBaseC>();
+    return phone ? (phone->*query)(buffer, size) : CPI::RC_NA;
+}
+
+long PhoneUSProxyC::forwardUSSetting(long (PhoneUSBaseC::*program)(const char*), const char* value)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* phone = getController<PhoneUSBaseC>();
+    return phone ? (phone->*program)(value) : CPI::RC_NA;
+}
+
+long PhoneUSProxyC::getTAModelIdAndDesc(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTAModelIdAndDesc, buffer, size);
+}
+
+long PhoneUSProxyC::getTAKRD(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTAKRD, buffer, size);
+}
+
+long PhoneUSProxyC::getTAESN(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTAESN, buffer, size);
+}
+
+long PhoneUSProxyC::getTAMIN(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTAMIN, buffer, size);
+}
+
+long PhoneUSProxyC::getTASID(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTASID, buffer, size);
+}
+
+long PhoneUSProxyC::getTAAOLC(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTAAOLC, buffer, size);
+}
+
+long PhoneUSProxyC::getTABAND(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTABAND, buffer, size);
+}
+
+long PhoneUSProxyC::getTAIPCH(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTAIPCH, buffer, size);
+}
+
+long PhoneUSProxyC::getTASPCH(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTASPCH, buffer, size);
+}
+
+long PhoneUSProxyC::getTASOC(char* buffer, unsigned short size)
+{
+    return forwardUSText(&PhoneUSBaseC::getTASOC, buffer, size);
+}
+
+long PhoneUSProxyC::setTAAKEY(const char* value)
+{
+    return forwardUSSetting(&PhoneUSBaseC::setTAAKEY, value);
+}
+
+long PhoneUSProxyC::setTAAOLC(const char* value)
+{
+    return forwardUSSetting(&PhoneUSBaseC::setTAAOLC, value);
+}
+
+long PhoneUSProxyC::setTABAND(const char* value)
+{
+    return forwardUSSetting(&PhoneUSBaseC::setTABAND, value);
+}
+
+long PhoneUSProxyC::setTAMIN(const char* value)
+{
+    return forwardUSSetting(&PhoneUSBaseC::setTAMIN, value);
+}
+
+long PhoneUSProxyC::setTAIPCH(const char* value)
+{
+    return forwardUSSetting(&PhoneUSBaseC::setTAIPCH, value);
+}
+
+long PhoneUSProxyC::setTASID(const char* value)
+{
+    return forwardUSSetting(&PhoneUSBaseC::setTASID, value);
+}
+
+long PhoneUSProxyC::setTASOC(const char* value)
+{
+    return forwardUSSetting(&PhoneUSBaseC::setTASOC, value);
+}
+
+long PhoneUSProxyC::setTASPCH(const char* value)
+{
+    return forwardUSSetting(&PhoneUSBaseC::setTASPCH, value);
+}
+
+} // namespace CCF::ITF

@@ -1,0 +1,151 @@
+#pragma once
+// Proxies of AT-command modems and cellular phones: the GSM/GPRS phone or
+// plain modem, and the US cellular (CDMA/TDMA) phone. The SIM PIN and PUK
+// are passed to the phone and stored, never written to a log.
+#include "Ccf/Ccf_Itf/CCF_ITF_CDDevProxy.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PhoneData.h"
+
+#include <string>
+
+namespace CDV::COM {
+class PhoneBaseC;
+class PhoneUSBaseC;
+} // namespace CDV::COM
+
+namespace CCF::ITF {
+
+class PhoneProxyC : public CnnctDevProxyC {
+public:
+    using PhoneTypeT = PhoneDataC::PhoneTypeT;
+    using PhoneConnElemT = PhoneDataC::PhoneConnElemT;
+
+    explicit PhoneProxyC(DeviceProxyCollectionC* collection);
+
+    void accept(DeviceProxyVisitorC* visitor) override;
+    unsigned short getDeviceProxyClass() override { return 12; }
+    // 1007 a plain modem, 1008 a phone.
+    unsigned short getDeviceType() override;
+    // 0 in internet mode, else 24 with auto connect and 6 without.
+    unsigned char getConnectivityProps() override;
+    void notifyControllerCreated() override;
+    CDV::COM::DevControllerC* createDeviceController(CDV::COM::InBetweenPortC* port) override;
+    PhoneDataC* getDeviceData(bool load) override;
+    // Only the two generic entries may be reached over a Bluetooth bridge.
+    bool mayHaveBridgeDevice() override;
+    virtual long getTANetOperator(char* buffer, unsigned short size);
+
+    long connect() override;
+    long disconnect() override;
+    long autoConnect();
+    long connectDirect();
+    long disconnectDirect();
+    bool isGprsMode();
+
+    long getTAManufacturer(char* buffer, unsigned short size);
+    long getTAModelId(char* buffer, unsigned short size);
+    long getTAVersion(char* buffer, unsigned short size);
+    long getTANr(char* buffer, unsigned short size);
+    long getTASimNr(char* buffer, unsigned short size);
+    long getTASignalQuality(unsigned short& quality, unsigned short& errorRate);
+    long getStatus(char* text1, unsigned short size1, char* text2, unsigned short size2, unsigned short& value1,
+                   unsigned short& value2);
+    long sendUserCommand(char* command, unsigned long length, char* answer, unsigned short answerSize);
+
+    long setGprsCmdValidity(bool on);
+    long setApn(const char* text);
+    long setPin(const char* pin);
+    long setPuk(const char* puk);
+    long setUserCommand(const char* text);
+    long setCommandInit1(const char* text);
+    long setCommandInit2(const char* text);
+    long setCommandInit1I(const char* text);
+    long setCommandInit2I(const char* text);
+    long setCommandDial(const char* text);
+    long setCommandDialI(const char* text);
+    long setCommandHangup(const char* text);
+    long setCommandEscape(const char* text);
+    long setCommandOnline(const char* text);
+    long setConnectionElement(PhoneConnElemT element);
+    long setSpeedValue(unsigned long value);
+    long setStationName(const char16_t* name);
+
+    bool getGprsCmdValidity();
+    const char* getApn();
+    const char* getPin();
+    const char* getPuk();
+    const char* getUserCommand();
+    const char* getCommandInit1();
+    const char* getCommandInit2();
+    const char* getCommandInit1I();
+    const char* getCommandInit2I();
+    const char* getCommandDial();
+    const char* getCommandDialI();
+    const char* getCommandHangup();
+    const char* getCommandEscape();
+    const char* getCommandOnline();
+    PhoneTypeT getPhoneType();
+    PhoneConnElemT getConnectionElement();
+    unsigned long getSpeedValue();
+    const char16_t* getStationName();
+
+protected:
+    CDV::COM::PhoneBaseC* getPhoneController();
+    // The PIN and PUK in a text to be logged, starred out.
+    std::string hideSimCodes(const char* text);
+
+    template <class ValueT, class ControllerT, class DataT>
+    long setPhoneSetting(ValueT value, void (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT));
+    template <class ValueT, class ControllerT, class DataT>
+    ValueT getPhoneSetting(ValueT (ControllerT::*live)(), ValueT (DataT::*stored)() const);
+    long forwardText(long (CDV::COM::PhoneBaseC::*query)(char*, unsigned short), char* buffer,
+                     unsigned short size);
+    long forwardCall(long (CDV::COM::PhoneBaseC::*call)());
+};
+
+class PhoneUSProxyC : public PhoneProxyC {
+public:
+    using PhoneProxyC::PhoneProxyC;
+
+    void accept(DeviceProxyVisitorC* visitor) override;
+    unsigned short getDeviceProxyClass() override { return 13; }
+    unsigned short getDeviceType() override { return 1009; }
+    void notifyControllerCreated() override;
+    CDV::COM::DevControllerC* createDeviceController(CDV::COM::InBetweenPortC* port) override;
+    PhoneUSDataC* getDeviceData(bool load) override;
+
+    unsigned char getBurstClass();
+    unsigned char getAmpsClass();
+    unsigned char getTdma800Class();
+    long setBurstClass(unsigned char value);
+    long setAmpsClass(unsigned char value);
+    long setTdma800Class(unsigned char value);
+
+    // Identity and programming go to the phone only: RC_NA without it,
+    // else its answer; nothing is stored.
+    long getTAModelIdAndDesc(char* buffer, unsigned short size);
+    long getTAKRD(char* buffer, unsigned short size);
+    long getTAESN(char* buffer, unsigned short size);
+    long getTAMIN(char* buffer, unsigned short size);
+    long getTASID(char* buffer, unsigned short size);
+    long getTAAOLC(char* buffer, unsigned short size);
+    long getTABAND(char* buffer, unsigned short size);
+    long getTAIPCH(char* buffer, unsigned short size);
+    long getTASPCH(char* buffer, unsigned short size);
+    long getTASOC(char* buffer, unsigned short size);
+    // The authentication key is passed on, never stored.
+    long setTAAKEY(const char* value);
+    long setTAAOLC(const char* value);
+    long setTABAND(const char* value);
+    long setTAMIN(const char* value);
+    long setTAIPCH(const char* value);
+    long setTASID(const char* value);
+    long setTASOC(const char* value);
+    long setTASPCH(const char* value);
+
+private:
+    long forwardUSText(long (CDV::COM::PhoneUSBaseC::*query)(char*, unsigned short), char* buffer,
+                       unsigned short size);
+    long forwardUSSetting(long (CDV::COM::PhoneUSBaseC::*program)(const char*), const char* value);
+};
+
+} // namespace CCF::ITF

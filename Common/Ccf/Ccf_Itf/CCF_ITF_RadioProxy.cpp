@@ -1,0 +1,212 @@
+#include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
+
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
+#include "Cdv/Cdv_Com/CDV_COM_RadioBase.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+namespace CCF::ITF {
+
+namespace {
+
+constexpr int64_t CHANNEL_READ_WINDOW_MS = 1500;
+
+int64_t nowMs()
+{
+    return BSS::TIM::GpsC::getCurrentTime().getTotalMs();
+}
+
+CDV::COM::DevControllerMakerI* maker()
+{
+    return CDV::COM::DevControllerMakerI::get();
+}
+
+} // namespace
+
+RadioProxyC::RadioProxyC(DeviceProxyCollectionC* collection) : RS232ProxyC(collection)
+{
+    setName(u"Radio");
+}
+
+void RadioProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitRadio(this);
+}
+
+RadioDevDataC* RadioProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<RadioDevDataC>(load);
+}
+
+CDV::COM::RadioBaseC* RadioProxyC::getRadioController()
+{
+    return getController<CDV::COM::RadioBaseC>();
+}
+
+void RadioProxyC::renewReadWindow()
+{
+    m_readWindowStart = nowMs();
+    m_readWindowEnd = m_readWindowStart + CHANNEL_READ_WINDOW_MS;
+}
+
+long RadioProxyC::setChannel(short channel)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RadioDevDataC* data = getDeviceData(true);
+    if (channel < getMinChannel() || channel > getMaxChannel()) {
+        return CPI::RC_IVPARAM;
+    }
+    if (CDV::COM::RadioBaseC* controller = getRadioController()) {
+        const long rc = controller->setChannel(channel);
+        if (rc != CPI::RC_OK) {
+            return rc;
+        }
+    }
+    renewReadWindow();
+    data->setChannel(channel);
+    return CPI::RC_OK;
+}
+
+long RadioProxyC::getChannel(short& channel)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    CDV::COM::RadioBaseC* controller = getRadioController();
+    const int64_t now = nowMs();
+    if (controller != nullptr && (now < m_readWindowStart || now > m_readWindowEnd)) {
+        short answered = 0;
+        const long rc = controller->getChannel(answered);
+        if (rc != CPI::RC_NA) {
+            renewReadWindow();
+            getDeviceData(true)->setChannel(answered);
+            channel = answered;
+            return rc;
+        }
+    }
+    RadioDevDataC* data = static_cast<RadioDevDataC*>(getDeviceDataPtr());
+    if (data == nullptr) {
+        return CPI::RC_NA;
+    }
+    channel = data->getChannel();
+    return CPI::RC_OK;
+}
+
+PacCrestRadioProxyC::PacCrestRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
+{
+    setName(u"PacificCrest PDL");
+}
+
+void PacCrestRadioProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitPacCrestRadio(this);
+}
+
+CDV::COM::DevControllerC* PacCrestRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makePacCrest(port) : nullptr;
+}
+
+long PacCrestRadioProxyC::getSignalStrength(short& strength)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::COM::PacCrestControllerC>();
+    return controller ? controller->getSignalStrength(strength) : CPI::RC_NA;
+}
+
+Sat3ASRadioProxyC::Sat3ASRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
+{
+    setName(u"Satelline 3AS");
+}
+
+void Sat3ASRadioProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitSat3ASRadio(this);
+}
+
+CDV::COM::DevControllerC* Sat3ASRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makeSat3AS(port) : nullptr;
+}
+
+long Sat3ASRadioProxyC::getChanFreq(double& frequency)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::COM::Sat3ASControllerC>();
+    return controller ? controller->getChanFreq(frequency) : CPI::RC_NA;
+}
+
+long Sat3ASRadioProxyC::getCenterFreq(double& frequency)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::COM::Sat3ASControllerC>();
+    return controller ? controller->getCenterFreq(frequency) : CPI::RC_NA;
+}
+
+long Sat3ASRadioProxyC::getVersion(char* buffer, unsigned short size)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    auto* controller = getController<CDV::COM::Sat3ASControllerC>();
+    return controller ? controller->getVersion(buffer, size) : CPI::RC_NA;
+}
+
+ATRXM500RadioProxyC::ATRXM500RadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
+{
+    setName(u"ATRXM500");
+}
+
+void ATRXM500RadioProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitATRXM500Radio(this);
+}
+
+CDV::COM::DevControllerC* ATRXM500RadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makeATRXM500(port) : nullptr;
+}
+
+Sat2ASxRadioProxyC::Sat2ASxRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
+{
+    setName(u"Satelline 2ASx");
+}
+
+void Sat2ASxRadioProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitSat2ASxRadio(this);
+}
+
+CDV::COM::DevControllerC* Sat2ASxRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makeSat2AS(port, false) : nullptr;
+}
+
+PacCrRFMRadioProxyC::PacCrRFMRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
+{
+    setName(u"PacificCrest RFM");
+}
+
+void PacCrRFMRadioProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitPacCrRFMRadio(this);
+}
+
+CDV::COM::DevControllerC* PacCrRFMRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makePacCrRFM(port) : nullptr;
+}
+
+Sat2ASxeRadioProxyC::Sat2ASxeRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
+{
+    setName(u"Satelline 2ASxe");
+}
+
+void Sat2ASxeRadioProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitSat2ASxeRadio(this);
+}
+
+CDV::COM::DevControllerC* Sat2ASxeRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    return maker() ? maker()->makeSat2AS(port, true) : nullptr;
+}
+
+} // namespace CCF::ITF

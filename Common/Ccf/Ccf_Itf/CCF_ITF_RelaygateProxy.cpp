@@ -1,0 +1,278 @@
+#include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
+
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cstring>
+
+namespace CCF::ITF {
+
+using CDV::COM::RelaygateControllerC;
+
+RelaygateProxyC::RelaygateProxyC(DeviceProxyCollectionC* collection) : RS232ProxyC(collection)
+{
+    setName(u"Relaygate");
+}
+
+void RelaygateProxyC::accept(DeviceProxyVisitorC* visitor)
+{
+    visitor->visitRelaygate(this);
+}
+
+RelaygateDevDataC* RelaygateProxyC::getDeviceData(bool load)
+{
+    return dataOnDemand<RelaygateDevDataC>(load);
+}
+
+CDV::COM::DevControllerC* RelaygateProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
+{
+    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
+    return maker ? maker->makeRelaygate(port, static_cast<unsigned short>(getPortNum())) : nullptr;
+}
+
+RelaygateControllerC* RelaygateProxyC::getGatewayController()
+{
+    return getController<RelaygateControllerC>();
+}
+
+void RelaygateProxyC::notifyControllerCreated()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RS232ProxyC::notifyControllerCreated();
+    RelaygateControllerC* gateway = readyForPush() ? getGatewayController() : nullptr;
+    if (gateway == nullptr) {
+        return;
+    }
+    const RelaygateDevDataC* data = getDeviceData(false);
+    gateway->setProfile(data->getProfile());
+    switch (data->getSelection()) {
+    case RelaygateDevDataC::SELECTION_PHONE_NUMBER:
+        gateway->setPhoneNumber(data->getPhoneNumber());
+        break;
+    case RelaygateDevDataC::SELECTION_SERVER_ADDRESS:
+        gateway->setServerAdress(data->getServerAdress());
+        break;
+    case RelaygateDevDataC::SELECTION_FREQUENCY:
+        gateway->setFrequency(data->getFrequency());
+        break;
+    case RelaygateDevDataC::SELECTION_STATION_NUMBER:
+        gateway->setStation(data->getStationNumber());
+        break;
+    case RelaygateDevDataC::SELECTION_NONE:
+        break;
+    }
+}
+
+template <class ValueT>
+long RelaygateProxyC::setGatewaySetting(ValueT value, long (RelaygateControllerC::*push)(ValueT),
+                                        void (RelaygateDevDataC::*store)(ValueT))
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (RelaygateControllerC* gateway = getGatewayController()) {
+        const long rc = (gateway->*push)(value);
+        if (rc != CPI::RC_OK) {
+            return rc;
+        }
+    }
+    (getDeviceData(true)->*store)(value);
+    return CPI::RC_OK;
+}
+
+long RelaygateProxyC::setSelection(RelaygateDevDataC::eRelaygateSelection selection)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    getDeviceData(true)->setSelection(selection);
+    return CPI::RC_OK;
+}
+
+RelaygateDevDataC::eRelaygateSelection RelaygateProxyC::getSelection()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return getDeviceData(true)->getSelection();
+}
+
+long RelaygateProxyC::setPhoneNumber(const char* number)
+{
+    return setGatewaySetting(number, &RelaygateControllerC::setPhoneNumber, &RelaygateDevDataC::setPhoneNumber);
+}
+
+long RelaygateProxyC::getPhoneNumber(char* buffer)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    if (gateway != nullptr && gateway->getCurrentPhoneNumber(buffer) != CPI::RC_OK) {
+        std::strcpy(buffer, getDeviceData(true)->getPhoneNumber());
+    }
+    return CPI::RC_OK;
+}
+
+long RelaygateProxyC::setServerAdress(const char* address)
+{
+    return setGatewaySetting(address, &RelaygateControllerC::setServerAdress,
+                             &RelaygateDevDataC::setServerAdress);
+}
+
+long RelaygateProxyC::getServerAdress(char* buffer)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    std::strcpy(buffer, getDeviceData(true)->getServerAdress());
+    return CPI::RC_OK;
+}
+
+long RelaygateProxyC::setFrequency(double frequency)
+{
+    return setGatewaySetting(frequency, &RelaygateControllerC::setFrequency, &RelaygateDevDataC::setFrequency);
+}
+
+double RelaygateProxyC::getFrequency()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return getDeviceData(true)->getFrequency();
+}
+
+long RelaygateProxyC::setStationNumber(unsigned short station)
+{
+    return setGatewaySetting(station, &RelaygateControllerC::setStation, &RelaygateDevDataC::setStationNumber);
+}
+
+unsigned short RelaygateProxyC::getStationNumber()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return getDeviceData(true)->getStationNumber();
+}
+
+long RelaygateProxyC::setProfile(unsigned char profile)
+{
+    return setGatewaySetting(profile, &RelaygateControllerC::setProfile, &RelaygateDevDataC::setProfile);
+}
+
+unsigned char RelaygateProxyC::getCurrentProfileNumber()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return getDeviceData(true)->getProfile();
+}
+
+long RelaygateProxyC::connect()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    const RelaygateDevDataC* data = getDeviceData(true);
+    RelaygateControllerC* gateway = getGatewayController();
+    if (gateway == nullptr) {
+        return CPI::RC_NOTOK;
+    }
+    switch (data->getSelection()) {
+    case RelaygateDevDataC::SELECTION_PHONE_NUMBER:
+        return gateway->connect(data->getPhoneNumber());
+    case RelaygateDevDataC::SELECTION_SERVER_ADDRESS:
+        return gateway->connectGPRS(data->getServerAdress());
+    case RelaygateDevDataC::SELECTION_FREQUENCY:
+        return gateway->connect(data->getFrequency());
+    case RelaygateDevDataC::SELECTION_STATION_NUMBER:
+        return gateway->connect(data->getStationNumber());
+    case RelaygateDevDataC::SELECTION_NONE:
+        break;
+    }
+    return gateway->connect();
+}
+
+long RelaygateProxyC::disconnect()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->disconnect() : CPI::RC_NOTOK;
+}
+
+bool RelaygateProxyC::isConnected()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway != nullptr && gateway->isGsmConnected();
+}
+
+long RelaygateProxyC::getProfile(unsigned char profile, ProfileEntryT& entry)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getProfile(profile, entry) : CPI::RC_OK;
+}
+
+long RelaygateProxyC::getProfileList(std::vector<ProfileEntryT>& entries)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getProfileList(0, entries) : CPI::RC_NA;
+}
+
+long RelaygateProxyC::getCurrentUsedAccountStatus(unsigned char& account, unsigned long& value1,
+                                                  unsigned long& value2, char* text)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getCurrentUsedAccountStatus(account, value1, value2, text) : CPI::RC_NA;
+}
+
+long RelaygateProxyC::getAccountProvider(unsigned char account, char* provider, char* text)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getAccountProvider(account, provider, text) : CPI::RC_NA;
+}
+
+long RelaygateProxyC::getInputMedium(eInputMedium& medium)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getInputMedium(medium) : CPI::RC_NA;
+}
+
+long RelaygateProxyC::getSignalStrength(unsigned char& strength, unsigned char& quality)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getSignalStrength(strength, quality) : CPI::RC_NA;
+}
+
+long RelaygateProxyC::getCurrentErrorRate(unsigned char& rate)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getCurrentErrorRate(rate) : CPI::RC_NA;
+}
+
+long RelaygateProxyC::getRelaygateStatus(char* text1, char* text2, char* text3, char* text4)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getRelaygateStatus(text1, text2, text3, text4) : CPI::RC_NA;
+}
+
+long RelaygateProxyC::enableFkp(bool enable)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->enableFkp(enable) : CPI::RC_NOTOK;
+}
+
+bool RelaygateProxyC::isFKPApplied()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->isFKPApplied() : true;
+}
+
+bool RelaygateProxyC::isDataFlowOn()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway != nullptr && gateway->isDataFlowOn();
+}
+
+BSS::TSK::SubjectC* RelaygateProxyC::getStateEventSubject()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    RelaygateControllerC* gateway = getGatewayController();
+    return gateway ? gateway->getStateEventSubject() : nullptr;
+}
+
+} // namespace CCF::ITF

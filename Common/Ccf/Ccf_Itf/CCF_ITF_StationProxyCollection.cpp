@@ -1,0 +1,158 @@
+#include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
+
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_HeaderWalk.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+namespace CCF::ITF {
+
+StationProxyC::StationProxyC(StationProxyCollectionC* collection, const CDT::FIL::StationHeaderT& header)
+    : m_header(header), m_collection(collection)
+{
+}
+
+StationDataC* StationProxyC::getData()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (!m_data) {
+        CDT::FIL::StationListC* list = m_collection ? m_collection->getStationList() : nullptr;
+        CDT::FIL::StationT record;
+        if (list != nullptr && list->getStation(m_header, record) == CPI::RC_OK) {
+            m_data = std::make_unique<StationDataC>(record);
+        }
+    }
+    return m_data.get();
+}
+
+StationProxyCollectionC::StationProxyCollectionC(BSS::TSK::CommandTaskC* commandTask)
+    : m_commandTask(commandTask),
+      m_listObserver(BSS::TSK::Param0T(&StationProxyCollectionC::loadStationList), commandTask, this)
+{
+    if (commandTask == nullptr) {
+        SYS_PANIC("poCommandTask != 0", 0, 0);
+    }
+}
+
+StationProxyCollectionC::~StationProxyCollectionC()
+{
+    m_listObserver.detach();
+}
+
+void StationProxyCollectionC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
+{
+    dispatch(param0, event, param);
+}
+
+void StationProxyCollectionC::connect(CDT::FIL::StationListC* list)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_list = list;
+    loadStationList(0, 0);
+    m_listObserver.attach(list->getStationListChangeSubject());
+}
+
+void StationProxyCollectionC::disconnect(CDT::FIL::StationListC*)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_listObserver.detach();
+    m_list = nullptr;
+    m_headers.clear();
+}
+
+void StationProxyCollectionC::loadStationList(unsigned short, unsigned long)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_headers.clear();
+    if (m_list != nullptr) {
+        m_list.load()->getStationHeader(m_headers);
+    }
+}
+
+StationProxyPtrT StationProxyCollectionC::findByName(const char16_t* name)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    const short index = findHeader(m_headers, name);
+    return index < 0 ? StationProxyPtrT() : StationProxyPtrT(new StationProxyC(this, m_headers[index]));
+}
+
+StationProxyPtrT StationProxyCollectionC::generateNew()
+{
+    StationProxyPtrT station(new StationProxyC(this, CDT::FIL::StationHeaderT{}));
+    station->m_data = std::make_unique<StationDataC>(CDT::FIL::StationT{});
+    return station;
+}
+
+long StationProxyCollectionC::insert(const StationProxyPtrT& station)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (m_list == nullptr) {
+        return CPI::RC_FATAL;
+    }
+    StationDataC* data = station->getData();
+    if (!station->isNewStation() || data == nullptr) {
+        return CPI::RC_NOTOK;
+    }
+    const long rc = m_list.load()->insertStation(data->getRecord(), false);
+    if (rc == CPI::RC_OK) {
+        BSS::TSK::GuardC stationGuard(station->m_mutex);
+        station->m_header = data->getRecord().header;
+    }
+    return rc;
+}
+
+long StationProxyCollectionC::change(const StationProxyPtrT& station)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (m_list == nullptr) {
+        return CPI::RC_FATAL;
+    }
+    StationDataC* data = station->getData();
+    if (station->isNewStation() || data == nullptr) {
+        return CPI::RC_NOTOK;
+    }
+    CDT::FIL::StationT oldRecord;
+    oldRecord.header = station->getStationInformation();
+    const long rc = m_list.load()->changeStation(oldRecord, data->getRecord());
+    if (rc == CPI::RC_OK) {
+        BSS::TSK::GuardC stationGuard(station->m_mutex);
+        station->m_header = data->getRecord().header;
+    }
+    return rc;
+}
+
+long StationProxyCollectionC::remove(const StationProxyPtrT& station)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (m_list == nullptr) {
+        return CPI::RC_FATAL;
+    }
+    return m_list.load()->removeStation(station->getStationInformation());
+}
+
+long StationProxyCollectionC::merge(CDT::FIL::StationListC& other, bool overwrite)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (m_list == nullptr) {
+        return CPI::RC_FATAL;
+    }
+    return m_list.load()->merge(other, overwrite) == -1 ? CPI::RC_NOTOK : CPI::RC_OK;
+}
+
+StationProxyPtrT StationProxyIteratorC::first()
+{
+    BSS::TSK::GuardC guard(m_collection->m_mutex);
+    return walkFirst(m_collection->m_headers, m_position, m_header)
+               ? StationProxyPtrT(new StationProxyC(m_collection, m_header))
+               : StationProxyPtrT();
+}
+
+StationProxyPtrT StationProxyIteratorC::next()
+{
+    BSS::TSK::GuardC guard(m_collection->m_mutex);
+    return walkNext(m_collection->m_headers, m_position, m_header)
+               ? StationProxyPtrT(new StationProxyC(m_collection, m_header))
+               : StationProxyPtrT();
+}
+
+} // namespace CCF::ITF

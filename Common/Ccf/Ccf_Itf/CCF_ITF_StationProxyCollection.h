@@ -1,0 +1,112 @@
+#pragma once
+// The reference stations a phone can dial, as kept in the station list: the
+// collection caches the stored headers and makes a fresh station proxy per
+// look-up; the phone controller finds the station to dial by name and reads
+// its record. Every change of the list file reloads the cached headers on
+// the command task.
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Bss/Bss_Uti/BSS_UTI_RefCounter.h"
+#include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace BSS::TSK {
+class CommandTaskC;
+}
+namespace CDT::FIL {
+class StationListC;
+}
+
+namespace CCF::ITF {
+
+class StationProxyCollectionC;
+
+// One whole station record.
+class StationDataC {
+public:
+    explicit StationDataC(const CDT::FIL::StationT& record) : m_record(record) {}
+    CDT::FIL::StationT& getRecord() { return m_record; }
+
+private:
+    CDT::FIL::StationT m_record;
+};
+
+class StationProxyC : public BSS::UTI::ProtectedRefCounterC {
+public:
+    StationProxyC(StationProxyCollectionC* collection, const CDT::FIL::StationHeaderT& header);
+
+    // The station's record, read from the list on first use; null when the
+    // station is not in the list.
+    StationDataC* getData();
+    const CDT::FIL::StationHeaderT& getStationInformation() const { return m_header; }
+    bool isNewStation() const { return m_header.name[0] == u'\0'; }
+
+private:
+    friend class StationProxyCollectionC;
+
+    BSS::TSK::MutexC m_mutex;
+    CDT::FIL::StationHeaderT m_header;
+    std::unique_ptr<StationDataC> m_data;
+    StationProxyCollectionC* m_collection;
+};
+
+using StationProxyPtrT = BSS::UTI::SmartPtrC<StationProxyC>;
+
+class StationProxyCollectionC : public BSS::TSK::CommandC, public BSS::TSK::SysComponentContainerC {
+public:
+    // A null command task is a programming error (panic).
+    explicit StationProxyCollectionC(BSS::TSK::CommandTaskC* commandTask);
+    ~StationProxyCollectionC() override;
+    StationProxyCollectionC(const StationProxyCollectionC&) = delete;
+    StationProxyCollectionC& operator=(const StationProxyCollectionC&) = delete;
+
+    void connect(CDT::FIL::StationListC* list);
+    void disconnect(CDT::FIL::StationListC* list);
+    // Null while not connected.
+    CDT::FIL::StationListC* getStationList() const { return m_list; }
+
+    StationProxyPtrT findByName(const char16_t* name);
+    // A new station with an empty record.
+    StationProxyPtrT generateNew();
+    long insert(const StationProxyPtrT& station);
+    long change(const StationProxyPtrT& station);
+    long remove(const StationProxyPtrT& station);
+    long merge(CDT::FIL::StationListC& other, bool overwrite);
+
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+    void loadStationList(unsigned short event, unsigned long param);
+
+private:
+    friend class StationProxyIteratorC;
+
+
+    BSS::TSK::CommandTaskC* m_commandTask;
+    BSS::TSK::ObserverCmdGenC m_listObserver;
+    BSS::TSK::MutexC m_mutex;
+    // Read without the lock by the station proxies.
+    std::atomic<CDT::FIL::StationListC*> m_list{nullptr};
+    std::vector<CDT::FIL::StationHeaderT> m_headers;
+};
+
+// Walks the stored stations, one new proxy per step; a station removed
+// meanwhile ends the walk.
+class StationProxyIteratorC {
+public:
+    explicit StationProxyIteratorC(StationProxyCollectionC* collection) : m_collection(collection) {}
+
+    StationProxyPtrT first();
+    StationProxyPtrT next();
+
+private:
+    short m_position = -1;
+    CDT::FIL::StationHeaderT m_header;
+    StationProxyCollectionC* m_collection;
+};
+
+} // namespace CCF::ITF
