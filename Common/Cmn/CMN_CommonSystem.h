@@ -64,7 +64,6 @@ protected:
     static CommonSystemC* GetCommonInstance() { return c_poInstance; }
     LOD::CommonLoaderC* getCommonLoader() { return m_loader.get(); }
     CDT::DatControllerC* getDatController() { return m_datController.get(); }
-    BSS::HAL::CommonTestC* getCommonTest() { return m_commonTest.get(); }
     LOD::CommonUploadC* getCommonUploadInstance();
 
 private:

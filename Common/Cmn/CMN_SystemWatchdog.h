@@ -13,7 +13,10 @@ public:
     void setAlive() { m_bAlive.store(true, std::memory_order_relaxed); }
     void resetAliveFlag() { m_bAlive.store(false, std::memory_order_relaxed); }
     // True while the flag is set or supervision is off.
-    bool isAlive() const { return m_bAlive.load(std::memory_order_relaxed) || !c_bEnabled.load(std::memory_order_relaxed); }
+    bool isAlive() const
+    {
+        return m_bAlive.load(std::memory_order_relaxed) || !c_bEnabled.load(std::memory_order_relaxed);
+    }
     static void disable() { c_bEnabled.store(false, std::memory_order_relaxed); }
 
     // One writer and one reader on different threads; a lost update only

@@ -9,7 +9,9 @@
 // The outcome is read with QMN::FirmwareStatusC::get() from any thread:
 // state RUNNING once the system object has started; SWITCHED_OFF after a
 // normal end; FAILED with the reason in `failure` when the start failed
-// (the run then ends by itself and mainFirmware returns).
+// (the run then ends by itself and mainFirmware returns). A stop requested
+// while the state is still STARTING may come before there is a system to
+// stop and be lost: request it once the state is RUNNING.
 #include "Qmn/QMN_FirmwareStatus.h"
 
 extern "C" void mainFirmware();

@@ -8,15 +8,12 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
+#include "Cmn/tests/ComponentLogOrder.h"
 #include "Lod/LOD_CommonLoader.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cxxabi.h>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,36 +62,6 @@ private:
     bool m_withComponent;
     std::unique_ptr<FactoryComponentC> m_component;
 };
-
-// The demangled class names of one phase's lines of the "Component" log
-// that belong to `wanted`, in log order.
-std::vector<std::string> phaseOrder(const std::string& log, const std::string& phase,
-                                    const std::vector<std::string>& wanted)
-{
-    std::vector<std::string> found;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const auto first = line.find('\t');
-        const auto second = line.find('\t', first + 1);
-        if (second == std::string::npos || line.compare(first + 1, second - first - 1, phase) != 0) {
-            continue;
-        }
-        std::string mangled = line.substr(second + 1);
-        if (!mangled.empty() && mangled.back() == '\r') {
-            mangled.pop_back();
-        }
-        int status = 0;
-        char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-        const std::string type = status == 0 && plain ? plain : mangled;
-        std::free(plain);
-        for (const std::string& w : wanted) {
-            if (type == w) {
-                found.push_back(type);
-            }
-        }
-    }
-    return found;
-}
 
 class CommonSystemTest : public ::testing::Test {
 protected:
@@ -169,18 +136,16 @@ TEST_F(CommonSystemTest, PhasesRunInMemberOrderWithFactoryComponentsLast)
         EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(2), nullptr);
     }
     BSS::DBG::DbgLogMgrC::removeFile("Component");
-    std::ifstream in(logPath);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string log = CMN::TEST::readFile(logPath);
 
     const std::vector<std::string> order = {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC",
                                             "BSS::BasicSysServiceControllerC",
                                             "(anonymous namespace)::FactoryComponentC"};
     const std::vector<std::string> reverse(order.rbegin(), order.rend());
-    EXPECT_EQ(phaseOrder(text.str(), "init component ", order), order);
-    EXPECT_EQ(phaseOrder(text.str(), "start component ", order), order);
-    EXPECT_EQ(phaseOrder(text.str(), "stop component ", order), reverse);
-    EXPECT_EQ(phaseOrder(text.str(), "cleanup component ", order), reverse);
+    EXPECT_EQ(CMN::TEST::phaseOrder(log, "init component ", order), order);
+    EXPECT_EQ(CMN::TEST::phaseOrder(log, "start component ", order), order);
+    EXPECT_EQ(CMN::TEST::phaseOrder(log, "stop component ", order), reverse);
+    EXPECT_EQ(CMN::TEST::phaseOrder(log, "cleanup component ", order), reverse);
 }
 
 TEST_F(CommonSystemTest, ConfigureReportsAMissingConfigurator)

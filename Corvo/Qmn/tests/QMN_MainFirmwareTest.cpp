@@ -11,16 +11,13 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
+#include "Cmn/tests/ComponentLogOrder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cxxabi.h>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,43 +70,6 @@ bool waitFor(const std::function<bool()>& condition)
     return true;
 }
 
-std::string demangle(const std::string& name)
-{
-    int status = 0;
-    char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
-    std::string result = status == 0 && plain ? plain : name;
-    std::free(plain);
-    return result;
-}
-
-// The components named in `phase` lines ("init component ", "stop
-// component ", ...) of the "Component" log, restricted to `wanted`.
-std::vector<std::string> componentsOf(const std::string& log, const std::string& phase,
-                                      const std::vector<std::string>& wanted)
-{
-    std::vector<std::string> found;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const auto first = line.find('\t');
-        const auto second = line.find('\t', first + 1);
-        if (first == std::string::npos || second == std::string::npos ||
-            line.compare(first + 1, second - first - 1, phase) != 0) {
-            continue;
-        }
-        std::string type = line.substr(second + 1);
-        if (!type.empty() && type.back() == '\r') {
-            type.pop_back();
-        }
-        type = demangle(type);
-        for (const std::string& w : wanted) {
-            if (type == w) {
-                found.push_back(type);
-            }
-        }
-    }
-    return found;
-}
-
 class MainFirmwareTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -145,10 +105,7 @@ protected:
     std::string readLog()
     {
         BSS::DBG::DbgLogMgrC::removeFile("Component");
-        std::ifstream in(m_logPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return CMN::TEST::readFile(m_logPath);
     }
 
     BSS::HAL::TEST::TestRootT m_root;
@@ -177,13 +134,14 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(1), nullptr);
 
     const std::vector<std::string> order = {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC",
-                                            "BSS::BasicSysServiceControllerC", "(anonymous namespace)::FactoryComponentC"};
+                                            "BSS::BasicSysServiceControllerC",
+                                            "(anonymous namespace)::FactoryComponentC"};
     const std::vector<std::string> reverse(order.rbegin(), order.rend());
     const std::string log = readLog();
-    EXPECT_EQ(componentsOf(log, "init component ", order), order);
-    EXPECT_EQ(componentsOf(log, "start component ", order), order);
-    EXPECT_EQ(componentsOf(log, "stop component ", order), reverse);
-    EXPECT_EQ(componentsOf(log, "cleanup component ", order), reverse);
+    EXPECT_EQ(CMN::TEST::phaseOrder(log, "init component ", order), order);
+    EXPECT_EQ(CMN::TEST::phaseOrder(log, "start component ", order), order);
+    EXPECT_EQ(CMN::TEST::phaseOrder(log, "stop component ", order), reverse);
+    EXPECT_EQ(CMN::TEST::phaseOrder(log, "cleanup component ", order), reverse);
 }
 
 TEST_F(MainFirmwareTest, CleanStopLeavesNoIrregularShutdownForTheNextStart)
