@@ -3,6 +3,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_CommonTest.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Ccf/CCF_CommonConfigurator.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
@@ -66,10 +67,17 @@ signed char CommonSystemC::getDisplayType()
 
 void CommonSystemC::configure()
 {
-    if (getConfigurator() == nullptr) {
+    CCF::CommonConfiguratorC* configurator = getConfigurator();
+    if (configurator == nullptr) {
         SYS_panicRel("poCommonConfigurator", SYS_PANIC_TYPE, 0, 0, "CMN_CommonSystem", __LINE__);
     }
-    BSS::HAL::HardwareControllerC& hardware = *getSysServiceController()->getCommonHardwareController();
+    BSS::BasicSysServiceControllerC* services = getSysServiceController();
+    if (configurator != nullptr) {
+        configurator->connect(m_datController.get());
+        configurator->connect(services);
+        configurator->connect(m_loader.get());
+    }
+    BSS::HAL::HardwareControllerC& hardware = *services->getCommonHardwareController();
     m_commonTest->connect(hardware);
     m_loader->connect(hardware);
     m_datController->connect(&hardware);
@@ -77,9 +85,10 @@ void CommonSystemC::configure()
 
 void CommonSystemC::unconfigure()
 {
-    // What it undoes joins with the configurator, the system controller,
-    // the application interface and the debug configurator; the connections
-    // of the components built so far stay until destruction.
+    // The other connections of configure stay until destruction.
+    if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
+        configurator->disconnect(getSysServiceController());
+    }
 }
 
 LOD::CommonUploadC* CommonSystemC::getCommonUploadInstance()

@@ -4,6 +4,7 @@
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Ccf/tests/CcfTestConfigurator.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
@@ -19,13 +20,43 @@
 
 namespace {
 
-// A device half with the one device component the root needs.
+// Notes which of the root's objects it is connected to, in call order.
+class RecordingConfiguratorC : public CCF::TEST::TestConfiguratorC {
+public:
+    void connect(CDT::DatControllerC* dat) override
+    {
+        calls.push_back("connect data controller");
+        TestConfiguratorC::connect(dat);
+    }
+    void connect(BSS::BasicSysServiceControllerC* services) override
+    {
+        calls.push_back("connect system services");
+        TestConfiguratorC::connect(services);
+    }
+    void connect(LOD::CommonLoaderC* loader) override
+    {
+        calls.push_back("connect loader");
+        TestConfiguratorC::connect(loader);
+    }
+    void disconnect(BSS::BasicSysServiceControllerC* services) override
+    {
+        calls.push_back("disconnect system services");
+        TestConfiguratorC::disconnect(services);
+    }
+    std::vector<std::string> calls;
+};
+
+// A device half with the one device component the root needs and, when
+// given one, a configurator.
 class TestSystemC : public CMN::CommonSystemC {
 public:
-    TestSystemC() { addComponent(&m_services); }
+    explicit TestSystemC(CCF::CommonConfiguratorC* configurator = nullptr) : m_configurator(configurator)
+    {
+        addComponent(&m_services);
+    }
     ~TestSystemC() override { removeComponent(&m_services); }
 
-    CCF::CommonConfiguratorC* getConfigurator() override { return nullptr; }
+    CCF::CommonConfiguratorC* getConfigurator() override { return m_configurator; }
     BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
     signed char getDisplayType() override { return 2; }
 
@@ -33,6 +64,7 @@ public:
     using CMN::CommonSystemC::getDatController;
 
 private:
+    CCF::CommonConfiguratorC* m_configurator;
     BSS::BasicSysServiceControllerC m_services;
 };
 
@@ -153,8 +185,22 @@ TEST_F(CommonSystemTest, ConfigureReportsAMissingConfigurator)
     TestSystemC system;
     testing::internal::CaptureStdout();
     system.configure();
+    system.unconfigure();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("poCommonConfigurator"), std::string::npos) << out;
+}
+
+TEST_F(CommonSystemTest, ConfiguratorIsWiredInOrderAndLetsTheServicesGoAtUnconfigure)
+{
+    RecordingConfiguratorC configurator;
+    TestSystemC system(&configurator);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonConfigurator(), &configurator);
+    system.configure();
+    EXPECT_EQ(configurator.calls,
+              (std::vector<std::string>{"connect data controller", "connect system services", "connect loader"}));
+    configurator.calls.clear();
+    system.unconfigure();
+    EXPECT_EQ(configurator.calls, std::vector<std::string>{"disconnect system services"});
 }
 
 } // namespace
