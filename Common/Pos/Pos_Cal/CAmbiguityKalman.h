@@ -7,8 +7,8 @@
 
 class CCalAmbiguityFloat;
 
-constexpr int AMB_FILTER_MAX_STATES = 44;
-constexpr int AMB_FILTER_AREA = (AMB_FILTER_MAX_STATES + 2) * (AMB_FILTER_MAX_STATES + 1) / 2; // 1035
+constexpr int AMB_FILTER_MAX_STATES = POS::CAL::FILTER_MAX_STATES;
+constexpr int AMB_FILTER_AREA = POS::CAL::FILTER_MAX_AREA;
 constexpr int16_t AMB_FILTER_TOO_LARGE = 2832;
 
 class CAmbiguityKalman {

@@ -62,13 +62,7 @@ int16_t CPosKalman::initRow(int row, KalmanFilterT* filter, bool tropoState)
         }
     }
     if (tropoState) {
-        std::memset(filter->pdRow, 0, sizeof(double) * (n + 1));
-        filter->pdRow[5] = 1.0;
-        filter->pdRow[n] = 1.0;
-        const double variance = 0.001;
-        double result = 0.0;
-        POS::CAL::updateScalar(filter, &variance, &result, 9.0);
-        std::memset(filter->pdRow, 0, sizeof(double) * (n + 1));
+        POS::CAL::observeState(filter, 5, 1.0, 0.001, 9.0);
     }
     return 0;
 }

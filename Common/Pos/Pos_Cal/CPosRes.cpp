@@ -81,15 +81,22 @@ int16_t CPosRes::accumulateStats(double time, ResidualBufT* buffer, PosStatsT* s
 
 void CPosRes::updateStats(double time, ResidualBufT* a, ResidualBufT* b, int row, const double* corrections)
 {
+    // position rows: two clocks, then the position
+    updateStats(time, a, b, m_stats[row], 2, corrections);
+}
+
+void CPosRes::updateStats(double time, ResidualBufT* a, ResidualBufT* b, PosStatsT blocks[2], int firstPosition,
+                          const double* corrections)
+{
     if (a->usCount == 0) {
-        accumulateStats(time, b, &m_stats[row][0], corrections, false);
-        std::memset(&m_stats[row][1], 0, sizeof m_stats[row][1]);
+        accumulateStats(time, b, &blocks[0], corrections, false);
+        std::memset(&blocks[1], 0, sizeof blocks[1]);
     } else if (b->usCount != 0) {
-        accumulateStats(time, a, &m_stats[row][1], corrections, true);
-        for (int i = 2; i < 5; ++i) {
-            m_stats[row][0].aucFlags[i] = 0;
+        accumulateStats(time, a, &blocks[1], corrections, true);
+        for (int i = firstPosition; i < firstPosition + 3; ++i) {
+            blocks[0].aucFlags[i] = 0;
         }
-        accumulateStats(time, b, &m_stats[row][0], corrections, false);
+        accumulateStats(time, b, &blocks[0], corrections, false);
     }
 }
 
@@ -105,6 +112,12 @@ void CPosRes::initStats(int row)
 void CPosRes::computeQuality(const POS::CAL::KalmanFilterT& filter, int row, int32_t type, double* covariance,
                              double* sigma0, double* scale, double positionCov[6])
 {
+    computeQuality(filter, m_stats[row][0], type, covariance, sigma0, scale, positionCov);
+}
+
+void CPosRes::computeQuality(const POS::CAL::KalmanFilterT& filter, const PosStatsT& block0, int32_t type,
+                             double* covariance, double* sigma0, double* scale, double positionCov[6])
+{
     POS::CAL::udToCovariance(filter.pdUD, filter.sStates, covariance);
     const int first = filter.sClocks;
     int k = 0;
@@ -115,7 +128,7 @@ void CPosRes::computeQuality(const POS::CAL::KalmanFilterT& filter, int row, int
     }
     *sigma0 = 0.0;
     *scale = 1.0;
-    const StatSumsT& w = m_stats[row][0].window;
+    const StatSumsT& w = block0.window;
     const double redundancy = w.dObservations - w.dStates;
     if (redundancy < 1.0) {
         return;
@@ -130,7 +143,7 @@ void CPosRes::computeQuality(const POS::CAL::KalmanFilterT& filter, int row, int
     const double minutes = single ? 60.0 : 20.0;
     double weight = 1.0;
     if (w.lEpochs >= 2) {
-        const double dt = std::fabs(POS::CAL::wrapWeek(m_stats[row][0].dTime - w.dFirstTime)) / 60.0;
+        const double dt = std::fabs(POS::CAL::wrapWeek(block0.dTime - w.dFirstTime)) / 60.0;
         weight = std::sqrt(w.lEpochs / (3.0 * dt / minutes + 1.0));
     }
     *scale = (kConst + *sigma0) * weight;

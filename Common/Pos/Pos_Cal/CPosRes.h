@@ -3,13 +3,11 @@
 // statistics that give a solution's standard deviation of unit weight and
 // its accuracy scale factor. Per row two statistics blocks; each keeps a
 // lifetime set of sums and a window set that the time update clears.
+#include "Pos/Pos_Cal/POS_CAL_FactoredFilter.h"
+
 #include <cstdint>
 
 class CCalPosition;
-
-namespace POS::CAL {
-struct KalmanFilterT;
-}
 
 constexpr int POS_RESIDUALS = 24;
 constexpr int16_t POS_FEW_RESIDUALS = 15141;
@@ -32,22 +30,8 @@ struct ResidualBufT {
     double dVtPv;
 };
 
-struct StatSumsT {
-    double dVtPv;
-    double dObservations;
-    double dStates;
-    int32_t lEpochs;
-    double dFirstTime;
-};
-
-struct PosStatsT {
-    uint8_t aucFlags[6]; // states not counted yet
-    double dTime;        // last accumulation
-    int32_t lValid;
-    StatSumsT life;
-    StatSumsT window;
-    double dRestartTime; // time argument of the last restart of the row
-};
+using StatSumsT = POS::CAL::StatSumsT;
+using PosStatsT = POS::CAL::FilterStatsT;
 
 class CPosRes {
 public:
@@ -62,9 +46,15 @@ public:
     static int16_t accumulateStats(double time, ResidualBufT* buffer, PosStatsT* stats, const double* corrections,
                                    bool force);
     void updateStats(double time, ResidualBufT* a, ResidualBufT* b, int row, const double* corrections);
+    // The same on a filter's own two statistics blocks; firstPosition: the
+    // index of its first position state.
+    static void updateStats(double time, ResidualBufT* a, ResidualBufT* b, PosStatsT blocks[2], int firstPosition,
+                            const double* corrections);
     // Solution types 3 and 7 are code and Doppler of one station, 4 code differences.
     void computeQuality(const POS::CAL::KalmanFilterT& filter, int row, int32_t solutionType, double* covarianceArea,
                         double* sigma0, double* scale, double positionCov[6]);
+    static void computeQuality(const POS::CAL::KalmanFilterT& filter, const PosStatsT& block0, int32_t solutionType,
+                               double* covarianceArea, double* sigma0, double* scale, double positionCov[6]);
 
     void clearStats(int row);
     void initStats(int row);

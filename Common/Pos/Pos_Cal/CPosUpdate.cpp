@@ -409,7 +409,7 @@ int16_t CPosUpdate::timeUpdate(KalmanFilterT* f, KalmanFilterT* velocity, bool h
             f->pdUD[packedIndex(tropo, tropo)] = f->pdProcNoise[tropo];
         }
     } else {
-        double p[28];
+        double p[POS::CAL::FILTER_MAX_AREA];
         POS::CAL::udToCovariance(f->pdUD, f->sStates, p);
         for (int i = 0; i < clocks; ++i) {
             p[packedIndex(i, i)] += f->pdProcNoise[i];
@@ -427,7 +427,7 @@ int16_t CPosUpdate::timeUpdate(KalmanFilterT* f, KalmanFilterT* velocity, bool h
     }
     int16_t rc = 0;
     if (mode == 2) {
-        double p[28];
+        double p[POS::CAL::FILTER_MAX_AREA];
         POS::CAL::udToCovariance(f->pdUD, f->sStates, p);
         const double q = 5.0 * dt * dt;
         const int first = f->sClocks;
@@ -443,7 +443,7 @@ int16_t CPosUpdate::timeUpdate(KalmanFilterT* f, KalmanFilterT* velocity, bool h
             }
             return POS_VELOCITY_RESTART;
         } else {
-            double pg[28];
+            double pg[POS::CAL::FILTER_MAX_AREA];
             POS::CAL::udToCovariance(velocity->pdUD, velocity->sStates, pg);
             const int vf = velocity->sClocks;
             for (int j = 0; j < 3; ++j) {
@@ -943,7 +943,7 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
             m[packedIndex(3, 3)] += model.adVar[dopFrequency] / 0.01;
             invertDop(m);
             dops[0] = dops[1] = dops[3] = 1e10;
-            double p[28];
+            double p[POS::CAL::FILTER_MAX_AREA];
             POS::CAL::udToCovariance(f->pdUD, f->sStates, p);
             for (int j = 0; j < 3; ++j) {
                 for (int i = 0; i <= j; ++i) {

@@ -96,8 +96,20 @@ void setBlockPointers(KalmanFilterT* filter)
 void resetStatistics(FilterStatsT* stats, int16_t states)
 {
     const int n = states < 0 ? 0 : (states > MAX_STAT_STATES ? MAX_STAT_STATES : states);
-    std::memset(stats->auiFlags, 1, static_cast<size_t>(n));
+    std::memset(stats->aucFlags, 1, static_cast<size_t>(n));
     stats->dTime = -1.0;
+}
+
+double observeState(KalmanFilterT* filter, int state, double value, double variance, double limit)
+{
+    const size_t n = static_cast<size_t>(filter->sStates);
+    std::memset(filter->pdRow, 0, sizeof(double) * (n + 1));
+    filter->pdRow[state] = 1.0;
+    filter->pdRow[n] = value;
+    double result = 0.0;
+    updateScalar(filter, &variance, &result, limit);
+    std::memset(filter->pdRow, 0, sizeof(double) * (n + 1));
+    return result;
 }
 
 void updateScalar(KalmanFilterT* filter, const double* observationVariance, double* result, double limit)

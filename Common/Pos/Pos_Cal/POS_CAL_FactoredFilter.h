@@ -12,10 +12,29 @@ namespace POS::CAL {
 enum FilterBlockT : int { BLOCK_CLOCK = 0, BLOCK_POSITION, BLOCK_AMBIGUITY, BLOCK_IONOSPHERE, BLOCK_TROPOSPHERE, BLOCK_COUNT };
 
 constexpr int MAX_STAT_STATES = 144;
+// The largest engine filter (the float ambiguity filter) and its packed
+// factor with the states and the spare value.
+constexpr int FILTER_MAX_STATES = 44;
+constexpr int FILTER_MAX_AREA = (FILTER_MAX_STATES + 2) * (FILTER_MAX_STATES + 1) / 2; // 1035
 
+struct StatSumsT {
+    double dVtPv;
+    double dObservations;
+    double dStates;
+    int32_t lEpochs;
+    double dFirstTime;
+};
+
+// Residual statistics of a filter: flags of the states not counted yet, the
+// last accumulation, and the sums since the filter's start (life) and since
+// the last time update (window).
 struct FilterStatsT {
-    uint8_t auiFlags[MAX_STAT_STATES];
+    uint8_t aucFlags[MAX_STAT_STATES];
     double dTime;
+    int32_t lValid;
+    StatSumsT life;
+    StatSumsT window;
+    double dRestartTime; // time argument of the last restart of the filter
 };
 
 struct KalmanFilterT {
@@ -55,6 +74,9 @@ void resetStatistics(FilterStatsT* stats, int16_t states);
 // variance, negated when the observation was rejected.
 void updateScalar(KalmanFilterT* filter, const double* observationVariance, double* result, double limit);
 void getSigmas(const KalmanFilterT* filter, double* sigmas);
+// A pseudo-observation of one state (row cleared before and after); the
+// result of updateScalar.
+double observeState(KalmanFilterT* filter, int state, double value, double variance, double limit);
 
 // In place; returns the number of non-positive pivots met.
 int16_t covarianceToUD(double* packed, int16_t states);

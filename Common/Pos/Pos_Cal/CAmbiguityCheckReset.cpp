@@ -1,0 +1,81 @@
+#include "Pos/Pos_Cal/CAmbiguityCheckReset.h"
+#include "Pos/Pos_Cal/CAmbiguityKalman.h"
+#include "Pos/Pos_Cal/CIndexArray.h"
+#include "Pos/Pos_Cal/CProcControl.h"
+#include "Pos/Pos_Cal/POS_CAL_AmbiguityPeers.h"
+
+#include <algorithm>
+
+using POS::CAL::KalmanFilterT;
+using POS::CAL::packedIndex;
+
+int16_t CAmbiguityCheckReset::ResetStates(KalmanFilterT* f, const int16_t* states)
+{
+    const int n = f->sStates;
+    double* p = m_peers->pStorage->GetFullCovArea();
+    POS::CAL::udToCovariance(f->pdUD, f->sStates, p);
+    for (int k = 1; k <= states[0]; ++k) {
+        const int s = states[k];
+        for (int j = 0; j < n; ++j) {
+            p[j >= s ? packedIndex(s, j) : packedIndex(j, s)] = 0.0;
+        }
+        p[packedIndex(s, s)] = f->pdInitVar[s];
+        f->pdState[s] = 0.0;
+    }
+    POS::CAL::covarianceToUD(p, f->sStates);
+    std::copy(p, p + n * (n + 1) / 2, f->pdUD);
+    return 0;
+}
+
+int16_t CAmbiguityCheckReset::CheckReset(const EngineSettingsT& s, KalmanFilterT* f)
+{
+    CIndexArray& index = *m_peers->pIndex;
+    const int16_t* missing = index.BuildMissingList();
+    if (missing[0] == 0) {
+        return 0;
+    }
+    int16_t slots[1 + AMB_SLOTS] = {0};
+    std::copy(missing, missing + 1 + missing[0], slots);
+    const int16_t first = static_cast<int16_t>(f->sClocks + 3 + f->sTropos + f->sIonos);
+    int16_t states[1 + POS::CAL::FILTER_MAX_STATES] = {0};
+    const auto add = [&states](int state) { states[++states[0]] = static_cast<int16_t>(state); };
+    if (s.m_lIonoStates != 2) {
+        for (int k = 1; k <= slots[0]; ++k) {
+            add(first + slots[k]);
+        }
+    } else {
+        bool handled[AMB_SLOTS] = {};
+        const auto position = [&slots](int16_t slot) {
+            return static_cast<int>(std::find(slots + 1, slots + 1 + slots[0], slot) - slots);
+        };
+        for (int k = 1; k <= slots[0]; ++k) {
+            const int16_t slot = slots[k];
+            if (handled[slot]) {
+                continue;
+            }
+            handled[slot] = true;
+            const int8_t sat = index.GetSat(slot);
+            const int16_t companion = index.FindSlot(sat, index.GetFreq(slot) == 0 ? 1 : 0, 1);
+            bool companionReset = companion < 0 || position(companion) > k;
+            if (!companionReset && index.GetMissing(companion) != 0) {
+                companionReset = true;
+                if (position(companion) > slots[0]) {
+                    slots[++slots[0]] = companion;
+                }
+            }
+            add(first + slot);
+            if (companionReset) {
+                add(f->sClocks + 3 + f->sTropos + index.GetSatGroup(sat));
+                if (companion >= 0) {
+                    add(first + companion);
+                    handled[companion] = true;
+                }
+            }
+        }
+    }
+    ResetStates(f, states);
+    for (int k = 1; k <= slots[0]; ++k) {
+        index.ResetSlot(slots[k], true);
+    }
+    return 0;
+}

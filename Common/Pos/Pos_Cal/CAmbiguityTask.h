@@ -1,0 +1,63 @@
+#pragma once
+// Float and fixed ambiguity processing of one engine object for one
+// synchronised rover and reference epoch: restart decision, time update,
+// code check, measurement update, datum, reset of lost ambiguities, search
+// decision, search, take-over of an accepted fix and hand-over of the
+// solution. Also the set-up of the float filter from the settings.
+#include "Pos/Pos_Cal/CMeasurementUpdate.h"
+#include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
+#include "Pos/Pos_Cal/POS_CAL_FactoredFilter.h"
+#include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
+
+#include <cstdint>
+
+class CCalAmbiguityTask;
+struct AmbiguityPeersT;
+struct EngineSettingsT;
+
+constexpr int16_t AMB_KNOWN_POINT_REJECTED = 2928;
+
+// The epoch's solution: the stations with their geometry (the reference's
+// first field, its initialisation mode, is 1 when the set-up is valid; the
+// rover's is its initialisation mode of the epoch) and the DOPs.
+struct AmbSolutionT {
+    POS::CAL::EngineStationsT stations;
+    EpochDopT dop;
+};
+
+class CAmbiguityTask {
+public:
+    virtual ~CAmbiguityTask() = default;
+    virtual CCalAmbiguityTask* GetOwner() { return nullptr; }
+
+    // Peers used: all of AmbiguityPeersT.
+    void attach(const AmbiguityPeersT* peers) { m_peers = peers; }
+
+    POS::CAL::KalmanFilterT* GetFilter() { return &m_Filter; }
+    void SetKnownPointState(int32_t value) { m_Out.lKnownPointState = value; }
+    const POS::CAL::FixedAmbOutputT& output() const { return m_Out; }
+
+    // Float filter set-up.
+    void BuildFrequencyTable(const EngineSettingsT& settings);
+    // 0, 2832 (too many states) or 2928 (known point rejected).
+    int16_t SetUpFilter(POS::CAL::KalmanFilterT* filter, EngineSettingsT& settings, uint16_t week, double time);
+    // May rewrite the settings' clock model to 1.
+    static int16_t CountClockStates(EngineSettingsT& settings);
+    // type 1 to 3: code of entry 0 to 2, 4 to 6: phase of entry 0 to 2.
+    static int16_t SetClockPartials(const EngineSettingsT& settings, double* clockRow, int type);
+    static int16_t ConstrainClocks(const EngineSettingsT& settings, POS::CAL::KalmanFilterT* filter);
+    int16_t ConstrainKnownPoint(POS::CAL::KalmanFilterT* filter);
+
+private:
+    const AmbiguityPeersT* m_peers = nullptr;
+
+    AmbSolutionT m_Sol{};
+    POS::CAL::KalmanFilterT m_Filter{};
+    int16_t m_sFloatRestarts = 0;
+    POS::CAL::FixedAmbOutputT m_Out{};
+    uint32_t m_ulStatus = 2;
+    POS::CAL::SlipRecT m_aSlipRec[2]{};
+    PhaseCountsT m_Counts{};
+    double m_dBaseline = 0.0;
+    uint8_t m_bPrevNoPhase = 0;
+};
