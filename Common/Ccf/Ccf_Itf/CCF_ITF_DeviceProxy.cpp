@@ -5,6 +5,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -79,13 +80,7 @@ void DeviceProxyC::getName(char16_t name[NAME_LENGTH])
 void DeviceProxyC::setName(const char16_t* name)
 {
     BSS::TSK::GuardC guard(m_mutex);
-    unsigned i = 0;
-    for (; i < NAME_LENGTH - 1 && name[i] != u'\0'; ++i) {
-        m_openHeader.name[i] = name[i];
-    }
-    for (; i < NAME_LENGTH; ++i) {
-        m_openHeader.name[i] = u'\0';
-    }
+    setHeaderName(m_openHeader.name, name);
 }
 
 void DeviceProxyC::setPortNum(short port)

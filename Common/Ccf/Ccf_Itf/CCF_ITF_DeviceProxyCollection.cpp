@@ -2,7 +2,7 @@
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
-#include "Ccf/Ccf_Itf/CCF_ITF_HeaderWalk.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -93,9 +93,7 @@ DeviceProxyPtrT DeviceProxyCollectionC::findByName(const char16_t* name)
 {
     BSS::TSK::GuardC guard(m_mutex);
     CDT::FIL::DeviceHeaderT wanted;
-    for (unsigned i = 0; i < CDT::FIL::RECORD_NAME_LENGTH - 1 && name[i] != u'\0'; ++i) {
-        wanted.name[i] = name[i];
-    }
+    setHeaderName(wanted.name, name);
     const short index = find(wanted);
     return index < 0 ? DeviceProxyPtrT() : makeProxy(m_headers[index]);
 }

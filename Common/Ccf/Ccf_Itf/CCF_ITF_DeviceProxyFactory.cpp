@@ -3,6 +3,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CDDevProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
@@ -10,7 +11,6 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace CCF::ITF {
 
@@ -146,14 +146,6 @@ const DefaultDeviceT DEFAULT_DEVICES[] = {
      }},
 };
 
-void setHeaderName(CDT::FIL::DeviceHeaderT& header, const char16_t* name)
-{
-    std::fill(std::begin(header.name), std::end(header.name), u'\0');
-    for (unsigned i = 0; i < CDT::FIL::RECORD_NAME_LENGTH - 1 && name[i] != u'\0'; ++i) {
-        header.name[i] = name[i];
-    }
-}
-
 bool sameName(const char16_t* a, const char16_t* b)
 {
     return CDT::FIL::compareNames(a, b, CDT::FIL::RECORD_NAME_LENGTH - 1) == 0;
@@ -235,7 +227,7 @@ long DeviceProxyFactoryC::addDefaultProxiesToList(const char16_t* name)
             generator = 1;
         }
         CDT::FIL::DeviceHeaderT header;
-        setHeaderName(header, entry.name);
+        setHeaderName(header.name, entry.name);
         header.proxyClass = entry.proxyClass;
         header.generator = generator;
         BSS::UTI::SmartPtrC<DeviceProxyC> proxy;

@@ -5,12 +5,10 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 #include "Cpi/CPI_ResultCodes.h"
-
-#include <algorithm>
-#include <iterator>
 
 namespace CCF::ITF {
 
@@ -259,8 +257,7 @@ void RS232ProxyC::installBridgeDevice()
         return;
     }
     CDT::FIL::DeviceHeaderT header;
-    const char16_t name[] = u"Connect Blue";
-    std::copy(std::begin(name), std::end(name), header.name);
+    setHeaderName(header.name, u"Connect Blue");
     header.proxyClass = CONNECT_BLUE_CLASS;
     BSS::UTI::SmartPtrC<DeviceProxyC> proxy;
     getCollection()->getProxyFactory()->generateProxy(header, proxy);

@@ -1,7 +1,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
-#include "Ccf/Ccf_Itf/CCF_ITF_HeaderWalk.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
 #include "Cpi/CPI_ResultCodes.h"
 

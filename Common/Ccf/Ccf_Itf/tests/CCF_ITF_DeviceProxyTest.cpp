@@ -5,6 +5,8 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
+#include "Bss/Bss_Net/BSS_NET_NetPort.h"
+#include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
 #include "CcfItfTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +268,31 @@ TEST_F(DeviceProxyTest, InactiveProxyReachesNoController)
     EXPECT_EQ(CPI::RC_NA, proxy->sendCommand(command, 2));
     ASSERT_EQ(CPI::RC_OK, devices()->setActive(proxy));
     EXPECT_EQ(CPI::RC_OK, proxy->sendCommand(command, 2));
+}
+
+TEST_F(DeviceProxyTest, NetworkPortDeviceAnswersFromThePortsMode)
+{
+    DeviceProxyPtrT proxy(new NetPortDeviceProxyC(devices(), 1));
+    EXPECT_EQ(0, proxy->getConnectivityProps()); // no pseudo device
+    EXPECT_EQ(CPI::RC_NA, proxy->connect());
+    EXPECT_FALSE(proxy->isConnected());
+    EXPECT_TRUE(proxy->isActive());
+
+    BSS::NET::NetPortC port(1);
+    CDV::NET::NetPortPseudoDeviceC pseudo(&port);
+    m_interf->netPortDevice = &pseudo;
+    EXPECT_EQ(0, proxy->getConnectivityProps());
+    BSS::NET::NetPortCfgT config;
+    config.mode = BSS::NET::NETPORT_CLIENT;
+    ASSERT_EQ(CPI::RC_OK, port.setConfig(config));
+    EXPECT_EQ(6, proxy->getConnectivityProps());
+    pseudo.setClientAutoConnect(true);
+    EXPECT_EQ(24, proxy->getConnectivityProps());
+    config.mode = BSS::NET::NETPORT_SERVER;
+    ASSERT_EQ(CPI::RC_OK, port.setConfig(config));
+    EXPECT_EQ(4, proxy->getConnectivityProps());
+    EXPECT_EQ(0, proxy->getOnlineState());
+    unsigned char command[] = "x";
+    EXPECT_EQ(CPI::RC_NA, proxy->sendCommand(command, 1));
+    m_interf->netPortDevice = nullptr;
 }

@@ -303,7 +303,10 @@ public:
     void notifyTerminalDetection(unsigned char, unsigned char) override {}
     long closePort(unsigned char) override { return CPI::RC_NA; }
     long forwardRequest(unsigned char, const unsigned char*, unsigned short) override { return CPI::RC_NA; }
-    CDV::NET::NetPortPseudoDeviceC* getNetPortPseudoDevice(unsigned char) override { return nullptr; }
+    CDV::NET::NetPortPseudoDeviceC* getNetPortPseudoDevice(unsigned char netPort) override
+    {
+        return netPort == 1 ? netPortDevice : nullptr;
+    }
     long setRS232PortSettings(unsigned char, const RS232PortSettingsT&) override { return CPI::RC_OK; }
     long setNetPortSettings(unsigned char, const BSS::NET::NetPortCfgT&, bool) override { return CPI::RC_OK; }
 
@@ -363,6 +366,7 @@ public:
     std::vector<std::string> events;
     long removeAnswer = CPI::RC_OK;
     RS232PortSettingsT appliedSettings;
+    CDV::NET::NetPortPseudoDeviceC* netPortDevice = nullptr;
 };
 
 // A device list in a temporary directory, an interface controller with its

@@ -1,11 +1,24 @@
 #pragma once
-// Walking the cached list headers of a proxy collection: the headers may be
-// reloaded between two steps, so each step finds its place again by name.
+// Names of device and station list headers, and walking the cached headers
+// of a proxy collection: the headers may be reloaded between two steps, so
+// each step finds its place again by name.
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 
 #include <vector>
 
 namespace CCF::ITF {
+
+// Keeps at most 16 characters and clears the rest of the field.
+inline void setHeaderName(char16_t (&field)[CDT::FIL::RECORD_NAME_LENGTH], const char16_t* name)
+{
+    unsigned i = 0;
+    for (; i < CDT::FIL::RECORD_NAME_LENGTH - 1 && name[i] != u'\0'; ++i) {
+        field[i] = name[i];
+    }
+    for (; i < CDT::FIL::RECORD_NAME_LENGTH; ++i) {
+        field[i] = u'\0';
+    }
+}
 
 // Index of the first header with that name, or -1.
 template <class HeaderT>
