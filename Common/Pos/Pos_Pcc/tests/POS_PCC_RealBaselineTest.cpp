@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -72,6 +73,50 @@ protected:
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;
     }
 
+    // Both recordings in arrival order: each reference epoch 0.3 s after its
+    // time, then the rover epoch of that time 0.35 s after it. The base's
+    // known position is given once the reference is in use; `beforeRover`
+    // sees the index of each rover epoch.
+    void runBaseline(PccTest::CalcObjects& objects, POS::ORB::OrbitTableC& table,
+                     const std::function<void(size_t)>& beforeRover)
+    {
+        POS::CTL::SlotStateT roverSlots, baseSlots;
+        POS::CTL::initSlotState(&roverSlots);
+        POS::CTL::initSlotState(&baseSlots);
+        int16_t health[32];
+        std::fill(std::begin(health), std::end(health), int16_t{-1});
+        bool basePositionSet = false;
+        size_t b = 0;
+        for (size_t k = 0; k < m_rover.epochs.size(); ++k) {
+            const POS_OBSERVATION& r = m_rover.epochs[k];
+            refreshOrbits(m_nav, r.time, &table, health);
+            while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() <= r.time.getTotalMs()) {
+                const POS_OBSERVATION& o = m_base.epochs[b++];
+                BSS::TIM::GpsC::fromTotalMs(o.time.getTotalMs() + 300).makeToCurrentTime();
+                objects.calc->obsSync().noteReferenceArrival(o.status2);
+                POS::CTL::StationObsT station;
+                POS::CTL::ObsFrameT frame;
+                ASSERT_EQ(POS::CTL::observationToStation(&baseSlots, o, true, &station, &frame), RC_OK);
+                objects.calc->processEpoch(2, station, frame);
+                if (!basePositionSet) {
+                    ASSERT_EQ(objects.cfg->referenceId(), 759u);
+                    POS_COORDS xyz{{kBase[0], kBase[1], kBase[2]}}, geo{};
+                    POS_CTL_Cart2Geo(xyz, &geo);
+                    objects.cfg->setReferencePosition(759, geo);
+                    basePositionSet = true;
+                }
+            }
+            if (beforeRover) {
+                beforeRover(k);
+            }
+            BSS::TIM::GpsC::fromTotalMs(r.time.getTotalMs() + 350).makeToCurrentTime();
+            POS::CTL::StationObsT station;
+            POS::CTL::ObsFrameT frame;
+            ASSERT_EQ(POS::CTL::observationToStation(&roverSlots, r, false, &station, &frame), RC_OK);
+            objects.calc->processEpoch(1, station, frame);
+        }
+    }
+
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
     PeriodicRequest m_request;
@@ -97,38 +142,7 @@ TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation
     const auto handle = static_cast<uint16_t>(registered.events[0].first);
     ASSERT_EQ(getMainEngine()->tools.addRequest(1, handle, POS::CTL::getRequestedTime(handle)), 0);
 
-    POS::CTL::SlotStateT roverSlots, baseSlots;
-    POS::CTL::initSlotState(&roverSlots);
-    POS::CTL::initSlotState(&baseSlots);
-    int16_t health[32];
-    std::fill(std::begin(health), std::end(health), int16_t{-1});
-    bool basePositionSet = false;
-    size_t b = 0;
-    for (const POS_OBSERVATION& r : m_rover.epochs) {
-        refreshOrbits(m_nav, r.time, &table, health);
-        // The reference epoch of the same time arrives first, 0.3 s late.
-        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() <= r.time.getTotalMs()) {
-            const POS_OBSERVATION& o = m_base.epochs[b++];
-            BSS::TIM::GpsC::fromTotalMs(o.time.getTotalMs() + 300).makeToCurrentTime();
-            objects.calc->obsSync().noteReferenceArrival(o.status2);
-            POS::CTL::StationObsT station;
-            POS::CTL::ObsFrameT frame;
-            ASSERT_EQ(POS::CTL::observationToStation(&baseSlots, o, true, &station, &frame), RC_OK);
-            objects.calc->processEpoch(2, station, frame);
-            if (!basePositionSet) {
-                ASSERT_EQ(objects.cfg->referenceId(), 759u);
-                POS_COORDS xyz{{kBase[0], kBase[1], kBase[2]}}, geo{};
-                POS_CTL_Cart2Geo(xyz, &geo);
-                objects.cfg->setReferencePosition(759, geo);
-                basePositionSet = true;
-            }
-        }
-        BSS::TIM::GpsC::fromTotalMs(r.time.getTotalMs() + 350).makeToCurrentTime();
-        POS::CTL::StationObsT station;
-        POS::CTL::ObsFrameT frame;
-        ASSERT_EQ(POS::CTL::observationToStation(&roverSlots, r, false, &station, &frame), RC_OK);
-        objects.calc->processEpoch(1, station, frame);
-    }
+    runBaseline(objects, table, {});
     EXPECT_EQ(objects.calc->lastSolutionKind(), 4);
     // The mark is answered once the epoch after it was computed, between
     // the positions of its neighbouring epochs.
@@ -214,6 +228,50 @@ TEST_F(CalcRealBaselineTest, ReferenceStationOutputAtItsRate)
     for (const POS_POINT& p : m_request.points) {
         EXPECT_EQ(p.solution, 2);
     }
+}
+
+TEST_F(CalcRealBaselineTest, AmbiguityStateChangesGoToThePositionHistory)
+{
+    PccTest::CalcObjects objects;
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 1}), RC_OK);
+    objects.ambCheckActive = true;
+    objects.cfg->configureAll();
+    objects.cfg->noteRoverFlags(0x00); // phase processing of the check mode
+    POS::ORB::OrbitTableC table;
+    objects.calc->setOrbitTable(&table);
+    POS_CTL_HISTORY before{};
+    POS_CTL_GetHistory(&before);
+    PccTest::Recorder initState(POS::CTL::getAmbInitSubject());
+    // The ambiguity task posts a usable table with two confirmations at the
+    // tenth epoch; the table's known-point state says the known point held.
+    runBaseline(objects, table, [](size_t k) {
+        if (k != 10) {
+            return;
+        }
+        POS::CAL::FixedAmbOutputT posted;
+        POS::CAL::resetAmbTable(&posted, false);
+        posted.bUsable = 1;
+        posted.lTableFlags = 0x2;
+        posted.sConfirmations = 2;
+        posted.lKnownPointState = 1;
+        POS::CAL::SlipRecT slips[2];
+        POS::CAL::initSlipRec(&slips[0]);
+        POS::CAL::initSlipRec(&slips[1]);
+        getMainEngine()->position.postAmbiguities(posted, slips);
+    });
+    POS_CTL_HISTORY after{};
+    POS_CTL_GetHistory(&after);
+    std::vector<std::pair<uint8_t, uint16_t>> entries;
+    for (int i = (before.last + 1) % 20; i != (after.last + 1) % 20; i = (i + 1) % 20) {
+        entries.emplace_back(after.entry[i].code, after.entry[i].value);
+    }
+    const std::vector<std::pair<uint8_t, uint16_t>> expected = {{2, 0}, {4, 2}, {5, 0}};
+    ASSERT_GE(entries.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), entries.begin()));
+    // The known point held: the initialisation's result becomes 3, once.
+    ASSERT_EQ(initState.events.size(), 1u);
+    EXPECT_EQ(initState.events[0].second, 3u);
 }
 
 } // namespace
