@@ -1,8 +1,10 @@
 #pragma once
-// The ambiguity fixing calculation object of an engine: integer search and
-// validation, with the pointers to its five peers of the same engine
-// object.
+// The ambiguity fixing calculation object of an engine: integer search,
+// search control, validation and fixing stage, with the pointers to its
+// five peers of the same engine object.
+#include "Pos/Pos_Cal/CAmbFix.h"
 #include "Pos/Pos_Cal/CAmbiguityLambda.h"
+#include "Pos/Pos_Cal/CAmbiguityLook.h"
 #include "Pos/Pos_Cal/CAmbiguityTest.h"
 
 class CCalGeneral;
@@ -11,7 +13,7 @@ class CCalPositionTools;
 class CCalAmbiguityTask;
 class CCalAmbiguityFloat;
 
-class CCalAmbiguityFix : public CAmbiguityLambda, public CAmbiguityTest {
+class CCalAmbiguityFix : public CAmbiguityLambda, public CAmbiguityLook, public CAmbiguityTest, public CAmbFix {
 public:
     CCalAmbiguityFix(CCalGeneral* general, CCalPosition* position, CCalPositionTools* tools, CCalAmbiguityTask* task,
                      CCalAmbiguityFloat* floatStage)

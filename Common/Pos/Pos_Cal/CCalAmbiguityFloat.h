@@ -1,9 +1,11 @@
 #pragma once
-// The float ambiguity calculation object of an engine: ambiguity index
-// array and float filter storage, with the pointers to its five peers of
-// the same engine object.
+// The float ambiguity calculation object of an engine: initialisation
+// modes, ambiguity index array, float filter storage and measurement
+// update, with the pointers to its five peers of the same engine object.
 #include "Pos/Pos_Cal/CAmbiguityKalman.h"
 #include "Pos/Pos_Cal/CIndexArray.h"
+#include "Pos/Pos_Cal/CInitMode.h"
+#include "Pos/Pos_Cal/CMeasurementUpdate.h"
 
 class CCalGeneral;
 class CCalPosition;
@@ -11,7 +13,7 @@ class CCalPositionTools;
 class CCalAmbiguityTask;
 class CCalAmbiguityFix;
 
-class CCalAmbiguityFloat : public CIndexArray, public CAmbiguityKalman {
+class CCalAmbiguityFloat : public CInitMode, public CIndexArray, public CAmbiguityKalman, public CMeasurementUpdate {
 public:
     CCalAmbiguityFloat(CCalGeneral* general, CCalPosition* position, CCalPositionTools* tools,
                        CCalAmbiguityTask* task, CCalAmbiguityFix* fix)

@@ -9,6 +9,7 @@
 #include "Pos/Pos_Cal/CCalGeneral.h"
 #include "Pos/Pos_Cal/CCalPosition.h"
 #include "Pos/Pos_Cal/CCalPositionTools.h"
+#include "Pos/Pos_Cal/POS_CAL_AmbiguityPeers.h"
 
 struct CCalEngine {
     CCalEngine();
@@ -21,6 +22,9 @@ struct CCalEngine {
     CCalAmbiguityTask task;
     CCalAmbiguityFloat floatStage;
     CCalAmbiguityFix fix;
+    // The ambiguity stage's components find their peers through this
+    // record of the members above.
+    AmbiguityPeersT ambiguityPeers;
 };
 
 CCalEngine* getMainEngine();

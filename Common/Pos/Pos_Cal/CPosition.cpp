@@ -230,6 +230,7 @@ int16_t CPosition::checkReSearch(double seconds, uint8_t fixState, double t)
         return 0;
     }
     m_dFixSince = -1.0;
+    GetOwner()->fix()->ClearSearchCopy();
     return POS_SEARCH_RESTARTED;
 }
 

@@ -227,6 +227,7 @@ void POS_PCC_CNswCfg::configureAll()
     check.setFloatOnly(0);
     check.setLongBaseline(5000.0);
     check.setStationMode(static_cast<uint8_t>(ownStationIndex()), 3, &check);
+    getMainEngine()->floatStage.SetKnownPointTimeLimit(200.5);
 
     for (int i = 0; i < m_cStations; ++i) {
         configureStation(i);

@@ -38,13 +38,26 @@ TEST(CalculationObjects, EveryComponentReturnsItsCalculationObject)
     EXPECT_EQ(static_cast<CTimeTag&>(t).GetOwner(), &t);
     EXPECT_EQ(static_cast<CRtcmMsg&>(t).GetOwner(), &t);
 
+    CCalAmbiguityTask& k = e.task;
+    EXPECT_EQ(static_cast<CAmbiguityTask&>(k).GetOwner(), &k);
+    EXPECT_EQ(static_cast<CAmbiguityCheckReset&>(k).GetOwner(), &k);
+
     CCalAmbiguityFloat& f = e.floatStage;
+    EXPECT_EQ(static_cast<CInitMode&>(f).GetOwner(), &f);
     EXPECT_EQ(static_cast<CIndexArray&>(f).GetOwner(), &f);
     EXPECT_EQ(static_cast<CAmbiguityKalman&>(f).GetOwner(), &f);
+    EXPECT_EQ(static_cast<CMeasurementUpdate&>(f).GetOwner(), &f);
 
     CCalAmbiguityFix& x = e.fix;
     EXPECT_EQ(static_cast<CAmbiguityLambda&>(x).GetOwner(), &x);
+    EXPECT_EQ(static_cast<CAmbiguityLook&>(x).GetOwner(), &x);
     EXPECT_EQ(static_cast<CAmbiguityTest&>(x).GetOwner(), &x);
+    EXPECT_EQ(static_cast<CAmbFix&>(x).GetOwner(), &x);
+
+    // The ambiguity stage's peers record names members of the same object.
+    EXPECT_EQ(e.ambiguityPeers.pPosition, &p);
+    EXPECT_EQ(e.ambiguityPeers.pFix, &x);
+    EXPECT_EQ(e.ambiguityPeers.pControl, static_cast<CProcControl*>(&g));
 
     // The engine object's own address is that of its first member.
     EXPECT_EQ(static_cast<void*>(&e), static_cast<void*>(&g));

@@ -93,6 +93,7 @@ TEST_F(PositionTest, SearchRestartedAfterTheConfiguredFixTime)
     EXPECT_EQ(m_position.checkReSearch(30.0, 1, 100.0), 0);
     EXPECT_EQ(m_position.checkReSearch(30.0, 1, 129.0), 0);
     EXPECT_EQ(m_position.checkReSearch(30.0, 1, 130.0), POS_SEARCH_RESTARTED);
+    EXPECT_EQ(m_engine->fix.GetCopyTime(), -1.0); // the search copy is withdrawn
     EXPECT_EQ(m_position.checkReSearch(30.0, 0, 200.0), 0);
     EXPECT_EQ(m_position.checkReSearch(0.0, 1, 300.0), 0);
 }

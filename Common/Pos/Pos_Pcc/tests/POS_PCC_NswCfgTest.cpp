@@ -65,6 +65,7 @@ TEST_F(NswCfgTest, FullSetUpWritesBothEnginesAndTheCheckEngineFloatOnly)
     EXPECT_EQ(main.m_lFloatOnly, 0);
     EXPECT_NE(main.m_dUpdateRate, 20.0);
     EXPECT_NE(getMainEngine()->general.getInitMode(1), 3);
+    EXPECT_EQ(getMainEngine()->floatStage.GetKnownPointTimeLimit(), 200.5);
 
     // Rover code set clear in check mode: processing mode 5 in both.
     m_cfg.noteRoverFlags(0x00);
