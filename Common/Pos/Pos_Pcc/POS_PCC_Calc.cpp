@@ -317,6 +317,8 @@ long POS_PCC_CCalc::processEpoch(uint8_t kind, const StationObsT& in, const ObsF
 
     if (m_oPosRate.isNextSample(ownTime.getMilliseconds())) {
         CompInfoRecT position, velocity;
+        initCompInfoRec(&position);
+        initCompInfoRec(&velocity);
         const int16_t out = engine.tools.getOutput(own, FRAME_LOCAL, &position, &velocity);
         if (out == COMP_NO_VELOCITY) {
             velocity.lQuality = 0;
@@ -418,6 +420,8 @@ void POS_PCC_CCalc::serveInterpolated(const StationObsT* stations, const ObsFram
     for (int guard = 0; guard <= CTimeTag::ENTRIES; ++guard) {
         uint16_t id = 0;
         CompInfoRecT position, velocity;
+        initCompInfoRec(&position);
+        initCompInfoRec(&velocity);
         const int16_t rc = tools.interpolate(tools, own, FRAME_LOCAL, &id, &position, &velocity);
         if (rc == TAG_NOTHING_YET) {
             return;
