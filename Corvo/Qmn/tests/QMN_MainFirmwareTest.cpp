@@ -144,11 +144,14 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     EXPECT_EQ(CMN::TEST::phaseOrder(log, "cleanup component ", order), reverse);
 }
 
-TEST_F(MainFirmwareTest, CleanStopLeavesNoIrregularShutdownForTheNextStart)
+TEST_F(MainFirmwareTest, PowerKeyStopIsCleanAndLeavesNoIrregularShutdownForTheNextStart)
 {
     start();
     ASSERT_TRUE(waitUntilRunning());
-    stopAndJoin();
+    // The power key's manual switch-off ends the run like a shutdown request.
+    CMN::CommonSystemAccessorC::getCommonHWController()->getEFIController()->getManualOffSubject()->notify(0, 0);
+    m_firmware.join();
+    EXPECT_EQ(FirmwareStatusC::get().state, FirmwareStateT::SWITCHED_OFF);
 
     start();
     ASSERT_TRUE(waitUntilRunning());
