@@ -1,0 +1,231 @@
+// The position calculation task on a running engine: configuration events
+// reach the engine through queued commands, a queue overflow rebuilds the
+// state from the configuration, refused requests are failed at once.
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Pos/Pos_Pcc/POS_PCC_NswCfg.h"
+#include "Pos/Pos_Pcc/POS_PCC_Objects.h"
+#include "Pos/Pos_Pcc/POS_PCC_PosCalcController.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace CPI;
+
+// Holds its task until released.
+class BlockerC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+    void block(BSS::TSK::CommandTaskC* task)
+    {
+        ASSERT_EQ(task->requestExecution(&BlockerC::hold, this, 0, 0), RC_OK);
+        m_running.get_future().wait();
+    }
+    void release() { m_release.set_value(); }
+
+private:
+    void hold(unsigned short, unsigned long)
+    {
+        m_running.set_value();
+        m_release.get_future().wait();
+    }
+
+    std::promise<void> m_running;
+    std::promise<void> m_release;
+};
+
+// A command that runs after everything queued on its task before it; a
+// task still working off a full queue is asked again.
+class BarrierC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+    bool pass(BSS::TSK::CommandTaskC* task)
+    {
+        m_done = std::promise<void>();
+        std::future<void> done = m_done.get_future();
+        for (int attempt = 0; task->requestExecution(&BarrierC::reached, this, 0, 0) != RC_OK; ++attempt) {
+            if (attempt == 10000) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done.wait();
+        return true;
+    }
+
+private:
+    void reached(unsigned short, unsigned long) { m_done.set_value(); }
+
+    std::promise<void> m_done;
+};
+
+class InterpolRequest : public POS_CTL_CInterpolPosRequest {
+public:
+    explicit InterpolRequest(double time) : m_time(time) {}
+    double GetReqTime() override { return m_time; }
+    void NewInterpolPos(const POS_POINT&, double) override { ++delivered; }
+    void InterpolFailed() override { ++failed; }
+
+    std::atomic<int> delivered{0};
+    std::atomic<int> failed{0};
+
+private:
+    double m_time;
+};
+
+struct OutRequest : POS_REF_COutObsRequest {
+    uint32_t GetOutRate() override { return 1000; }
+    void NewOutObs(const POS_OBSERVATION*, uint8_t) override {}
+};
+
+// The controller started on freshly initialised stores, as the engine
+// component starts it.
+class PosCalcControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        // The engines look for their debug configuration on the CF card.
+        std::filesystem::create_directories(m_card);
+        BSS::HAL::PathMapC::setCFCardPath((m_card.string() + "/").c_str());
+        ASSERT_EQ(POS::SAT::init(), RC_OK);
+        ASSERT_EQ(POS::ROV::init(), RC_OK);
+        ASSERT_EQ(POS::REF::init(), RC_OK);
+        ASSERT_EQ(POS::CTL::initControl(), RC_OK);
+        ASSERT_EQ(POS::CTL::initRequests(), RC_OK);
+        m_controller = std::make_unique<POS::PCC::PosCalcControllerC>();
+        m_controller->init(BSS::TSK::StartModeT{});
+        m_controller->start(BSS::TSK::StartModeT{});
+        drain();
+    }
+    void TearDown() override
+    {
+        m_controller->stop(BSS::TSK::StopModeT{});
+        m_controller->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        m_controller->cleanup(BSS::TSK::StopModeT{});
+        m_controller.reset();
+        BSS::HAL::PathMapC::setCFCardPath(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_card, ignored);
+    }
+
+    POS::PCC::PosCalcControllerC* controller() { return m_controller.get(); }
+    BSS::TSK::CommandTaskC* task() { return dynamic_cast<BSS::TSK::CommandTaskC*>(m_controller->getFirst()); }
+    void drain() { ASSERT_TRUE(m_barrier.pass(task())); }
+
+    const std::filesystem::path m_card =
+        std::filesystem::temp_directory_path() / ("pos_controller_" + std::to_string(::getpid()));
+    std::unique_ptr<POS::PCC::PosCalcControllerC> m_controller;
+    BarrierC m_barrier;
+};
+
+TEST_F(PosCalcControllerTest, RealtimeConfigurationSwitchesTheAmbiguityCheck)
+{
+    ASSERT_NE(controller(), nullptr);
+    EXPECT_FALSE(controller()->isAmbCheckActive());
+    const struct {
+        POS_REF_RTIME_CFG cfg;
+        bool active;
+        uint8_t stations;
+    } cases[] = {{{1, 1}, true, 2}, {{1, 0}, false, 2}, {{0, 1}, false, 1}, {{1, 1}, true, 2}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(POS_REF_SetRealtimeCfg(c.cfg), RC_OK);
+        drain();
+        EXPECT_EQ(controller()->isAmbCheckActive(), c.active) << int(c.cfg.rt_input) << int(c.cfg.rtk_enabled);
+        EXPECT_EQ(POS::PCC::calcObjects().poNswCfg->stationCount(), c.stations);
+    }
+}
+
+TEST_F(PosCalcControllerTest, QueueOverflowRebuildsTheStateFromTheConfiguration)
+{
+    BlockerC blocker;
+    blocker.block(task());
+    // 48 configuration changes fill the queue; the real-time change after
+    // them is refused, only the rebuild after the overflow can bring it.
+    for (int i = 0; i < POS::PCC::PosCalcControllerC::QUEUE_LENGTH; ++i) {
+        ASSERT_EQ(POS_CTL_SetConfig(POS_CTL_CONFIG{0, 1, 2, i % 2 == 0 ? 21.0f : 20.0f, 0, 0.0f, 0}), RC_OK);
+    }
+    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 1}), RC_OK);
+    blocker.release();
+    drain();
+    drain();
+    EXPECT_TRUE(controller()->isAmbCheckActive());
+    EXPECT_EQ(POS::PCC::calcObjects().poNswCfg->stationCount(), 2);
+    // The observers are still attached once each: a change still arrives.
+    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{0, 1}), RC_OK);
+    drain();
+    EXPECT_FALSE(controller()->isAmbCheckActive());
+}
+
+TEST_F(PosCalcControllerTest, InterpolationRequestsBeyondTheTimeTagsAreFailedAtOnce)
+{
+    // Far in the future: the time tags keep them waiting.
+    std::vector<std::unique_ptr<InterpolRequest>> waiting;
+    for (int i = 0; i < 10; ++i) {
+        waiting.push_back(std::make_unique<InterpolRequest>(600000.0));
+        ASSERT_EQ(POS_CTL_RegisterPosRequest(waiting.back().get()), RC_OK);
+    }
+    drain();
+    for (const auto& r : waiting) {
+        EXPECT_EQ(r->failed, 0);
+    }
+    InterpolRequest eleventh(600000.0);
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&eleventh), RC_OK);
+    drain();
+    EXPECT_EQ(eleventh.failed, 1);
+    for (const auto& r : waiting) {
+        POS_CTL_UnregisterPosRequest(r.get());
+    }
+    InterpolRequest negative(-1.0);
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&negative), RC_OK);
+    drain();
+    EXPECT_EQ(negative.failed, 1);
+}
+
+TEST_F(PosCalcControllerTest, OutputReferencePositionFollowsTheFirstAndLastOutputSlot)
+{
+    POS_REF_POINT point{};
+    point.coord_flags = POS_PK_L1_PHASE_CENTRE;
+    point.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+    point.point.coords = POS_COORDS{{0.83, 0.15, 500.0}};
+    ASSERT_EQ(POS_REF_SetOutPosition(point), RC_OK);
+    POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
+    OutRequest first, second;
+    ASSERT_EQ(POS_REF_RegisterOutObsRequest(&first), RC_OK);
+    drain();
+    EXPECT_TRUE(cfg->isOutputActive());
+    EXPECT_EQ(cfg->outputPositionState(), 1);
+    ASSERT_EQ(POS_REF_RegisterOutObsRequest(&second), RC_OK);
+    ASSERT_EQ(POS_REF_UnregisterOutObsRequest(&first), RC_OK);
+    drain();
+    EXPECT_TRUE(cfg->isOutputActive()) << "one slot is still in use";
+    ASSERT_EQ(POS_REF_UnregisterOutObsRequest(&second), RC_OK);
+    drain();
+    EXPECT_FALSE(cfg->isOutputActive());
+}
+
+} // namespace
