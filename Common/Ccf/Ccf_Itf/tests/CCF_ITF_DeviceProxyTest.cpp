@@ -23,16 +23,16 @@ namespace {
 
 using DeviceProxyTest = ProxyFixture;
 
-// Every kind, made with no collection: visiting needs none.
-std::vector<DeviceProxyPtrT> everyKind()
+// Every kind; visiting needs no collection.
+std::vector<DeviceProxyPtrT> everyKind(DeviceProxyCollectionC* c = nullptr)
 {
-    return {new RS232ProxyC(nullptr),         new HazelProxyC(nullptr),         new ConnectBlueProxyC(nullptr),
-            new GeodimeterProxyC(nullptr),    new ArvenaSpruceProxyC(nullptr),  new ZeissRec500ProxyC(nullptr),
-            new SokkiaSDR33ProxyC(nullptr),   new PacCrestRadioProxyC(nullptr), new Sat3ASRadioProxyC(nullptr),
-            new PhoneProxyC(nullptr),         new PhoneUSProxyC(nullptr),       new CDDevProxyC(nullptr),
-            new CnnctDevProxyC(nullptr),      new RelaygateProxyC(nullptr),     new ATRXM500RadioProxyC(nullptr),
-            new Sat2ASxRadioProxyC(nullptr),  new PacCrRFMRadioProxyC(nullptr), new Sat2ASxeRadioProxyC(nullptr),
-            new NetPortDeviceProxyC(nullptr, 1)};
+    return {new RS232ProxyC(c),        new HazelProxyC(c),         new ConnectBlueProxyC(c),
+            new GeodimeterProxyC(c),   new ArvenaSpruceProxyC(c),  new ZeissRec500ProxyC(c),
+            new SokkiaSDR33ProxyC(c),  new PacCrestRadioProxyC(c), new Sat3ASRadioProxyC(c),
+            new PhoneProxyC(c),        new PhoneUSProxyC(c),       new CDDevProxyC(c),
+            new CnnctDevProxyC(c),     new RelaygateProxyC(c),     new ATRXM500RadioProxyC(c),
+            new Sat2ASxRadioProxyC(c), new PacCrRFMRadioProxyC(c), new Sat2ASxeRadioProxyC(c),
+            new NetPortDeviceProxyC(c, 1)};
 }
 
 // Records the class codes of the proxies that reach the one visit it
@@ -82,7 +82,7 @@ TEST(DeviceProxyVisitorTest, EachVisitFallsThroughToTheMoreGeneralKind)
               visitAll<OnlyDeviceVisitorC>());
 }
 
-TEST(DeviceProxyKindTest, KindsAnswerTheirCodesTypesAndProperties)
+TEST_F(DeviceProxyTest, KindsAnswerTheirCodesTypesAndProperties)
 {
     struct Row {
         unsigned short proxyClass;
@@ -103,7 +103,7 @@ TEST(DeviceProxyKindTest, KindsAnswerTheirCodesTypesAndProperties)
         {23, 1002, 1, u"PacificCrest RFM", false}, {24, 1004, 1, u"Satelline 2ASxe", false},
         {32000, 32000, 0, u"Internet", false},
     };
-    const std::vector<DeviceProxyPtrT> proxies = everyKind();
+    const std::vector<DeviceProxyPtrT> proxies = everyKind(devices());
     ASSERT_EQ(std::size(rows), proxies.size());
     for (size_t i = 0; i < proxies.size(); ++i) {
         const Row& row = rows[i];
