@@ -1,4 +1,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Bss/Bss_Net/BSS_NET_NetPort.h"
+#include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_NetPortDeviceProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "CcfItfTestDoubles.h"
 
@@ -35,7 +38,41 @@ public:
     }
 };
 
+// The receiver's factory adds the devices behind the network ports.
+class NetPortFactoryC : public DeviceProxyFactoryC {
+public:
+    long generateSpecialProxy(short proxyClass, unsigned long netPort, DeviceProxyPtrT& proxy) override
+    {
+        if (proxyClass != 32000) {
+            return CPI::RC_NA;
+        }
+        proxy = new NetPortDeviceProxyC(getCollection(), static_cast<unsigned char>(netPort));
+        return CPI::RC_OK;
+    }
+};
+
 } // namespace
+
+TEST_F(CommonInterfControllerTest, NetworkPortDeviceComesFromTheInstalledFactoryAndReachesItsPort)
+{
+    NetPortFactoryC factory;
+    devices()->setProxyFactory(&factory);
+    BSS::NET::NetPortC port(1);
+    CDV::NET::NetPortPseudoDeviceC pseudo(&port);
+    m_interf->netPortDevice = &pseudo;
+
+    DeviceProxyPtrT device = m_interf->getNetPortDevice(1);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(1, static_cast<NetPortDeviceProxyC&>(*device).getNetPortNumber());
+    EXPECT_TRUE(device->isActive());
+    EXPECT_EQ(CPI::RC_NA, device->connect()); // the port is neither client nor connected to its controller
+    EXPECT_FALSE(device->isConnected());
+    EXPECT_EQ(CPI::RC_NA, static_cast<NetPortDeviceProxyC&>(*m_interf->getNetPortDevice(2)).connect());
+
+    m_interf->netPortDevice = nullptr;
+    devices()->setProxyFactory(nullptr);
+    EXPECT_FALSE(m_interf->getNetPortDevice(1));
+}
 
 TEST_F(CommonInterfControllerTest, DevicesMoveOnAndOffPortsThroughTheControllers)
 {
