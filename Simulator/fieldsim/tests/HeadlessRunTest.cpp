@@ -3,13 +3,17 @@
 // off, and with AUTOSTOP the program ends by itself with 0.
 #include "HostFixture.h"
 
+#include "HostDialogs.h"
 #include "MainFrame.h"
 #include "SimApp.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Bss/Bss_Tsk/ERR_ErrorBase.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
 #include "Qmn/QMN_MainFirmware.h"
@@ -21,11 +25,17 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
 class HeadlessRun : public HostFixture {};
+
+struct EventRecorderC : BSS::TSK::ObserverC {
+    void update(unsigned short event, unsigned long param) override { events.emplace_back(event, param); }
+    std::vector<std::pair<unsigned short, unsigned long>> events;
+};
 
 // Keeps the text of every message box that appears.
 class ShownMessagesC : public QObject {
@@ -79,6 +89,14 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
             }
             sawRunning = true;
             heartbeats = status.heartbeats;
+            // The debug dialog's simulated hardware event reaches the PC-card subject.
+            EventRecorderC recorder;
+            recorder.attach(
+                CMN::CommonSystemAccessorC::getCommonHWController()->getMemDeviceController()->getPCCardChangedSubject());
+            EXPECT_TRUE(CDlgDebug::fireEvent(QStringLiteral("Attach PCCard")));
+            EXPECT_FALSE(CDlgDebug::fireEvent(QStringLiteral("Attach KTU")));
+            recorder.detach();
+            EXPECT_EQ(recorder.events, (std::vector<std::pair<unsigned short, unsigned long>>{{0, 1}}));
             shotTaken = app.mainFrame()->takeScreenShot(screenshot);
             // Closing while the system runs sends the OFF key and keeps the window.
             app.mainFrame()->close();
