@@ -4,11 +4,16 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Cal/POS_CAL_NswVersion.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Orb/POS_ORB_Orbit.h"
+#include "Pos/Pos_Pcc/POS_PCC_NswCfg.h"
+#include "Pos/Pos_Uti/POS_UTI_Utilities.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -18,6 +23,13 @@ using BSS::TSK::GuardC;
 namespace {
 
 constexpr uint8_t DEFAULT_RECEIVER_TYPE = 17;
+
+enum InitKindT : uint8_t { INIT_NONE = 0, INIT_STATIC = 1, INIT_KNOWN_POINT = 2 };
+enum InitResultT : int { RESULT_STARTED = 0, RESULT_STATIC_STOPPED = 1, RESULT_KNOWN_POINT_STOPPED = 2 };
+// Known-point state of the main engine's ambiguity table while one runs.
+constexpr int32_t KNOWN_POINT_RUNNING = 2;
+constexpr int32_t KNOWN_POINT_GEODETIC = 2;
+
 constexpr int HISTORY = 20;
 
 struct ConfigT {
@@ -69,6 +81,28 @@ bool sameConfig(const POS_CTL_CONFIG& a, const POS_CTL_CONFIG& b)
     return a.rt_option0 == b.rt_option0 && a.pos_option == b.pos_option && a.param_mode == b.param_mode &&
            a.param_value == b.param_value && a.pos_mode == b.pos_mode && a.pos_param == b.pos_param &&
            a.rt_option1 == b.rt_option1;
+}
+
+uint8_t ownStation() { return static_cast<uint8_t>(POS_PCC_OwnStationIndex()); }
+
+// The antenna stands still for as long as an initialisation runs: one
+// reason of the rover's static counter, taken when the first one starts
+// and given back when the running one stops, so that stops without a
+// start cannot wrap the counter.
+void takeStaticReason()
+{
+    if (POS::CTL::getInitKind() == INIT_NONE) {
+        POS::ROV::changeStaticCounter(true);
+    }
+}
+
+void stopInitialisation(int result)
+{
+    const bool running = POS::CTL::getInitKind() != INIT_NONE;
+    POS::CTL::changeInitState(result, INIT_NONE);
+    if (running) {
+        POS::ROV::changeStaticCounter(false);
+    }
 }
 
 template <size_t N>
@@ -176,6 +210,73 @@ long POS_CTL_SetKnownInitPos(const POS_POINT& point)
     known.epoch_time = BSS::TIM::GpsC();
     known.occupation_time = BSS::TIM::GpsC();
     s.knownPoint = true;
+    return RC_OK;
+}
+
+long POS_CTL_StartKinematicAmbInit()
+{
+    const uint8_t kind = POS::CTL::getInitKind();
+    if (kind == INIT_STATIC || kind == INIT_KNOWN_POINT) {
+        return RC_NA;
+    }
+    getMainEngine()->floatStage.StartKinematic(ownStation());
+    return RC_OK;
+}
+
+long POS_CTL_StartStaticAmbInit()
+{
+    takeStaticReason();
+    POS::CTL::changeInitState(RESULT_STARTED, INIT_STATIC);
+    getMainEngine()->floatStage.StartStatic(ownStation());
+    return RC_OK;
+}
+
+long POS_CTL_StopStaticAmbInit()
+{
+    CCalEngine* main = getMainEngine();
+    const uint8_t own = ownStation();
+    // A known point taken over from the check solution is in use.
+    if (main->general.getKnownPointState() == KNOWN_POINT_RUNNING) {
+        main->floatStage.CancelKnownPoint(own);
+    } else {
+        main->floatStage.StopStatic(own);
+    }
+    stopInitialisation(RESULT_STATIC_STOPPED);
+    return RC_OK;
+}
+
+long POS_CTL_StartKnownPntAmbInit(int32_t limitMs)
+{
+    POS_POINT point{};
+    if (POS::CTL::getKnownPoint(&point) != RC_OK || !(point.valid1 & POS_V1_COORDS)) {
+        return POS_RC_NO_KNOWN_POS;
+    }
+    POS_ANT_INFO antenna{};
+    POS_CTL_GetAntennaInfo(&antenna);
+    if (POS::UTI::convertPoint(&point, antenna, POS_PK_GROUND_MARK, POS_PK_L1_PHASE_CENTRE) != RC_OK) {
+        return POS_RC_NO_KNOWN_POS;
+    }
+    const double geo[3] = {point.coords.c[0] * POS::CAL::RAD_TO_DEG, point.coords.c[1] * POS::CAL::RAD_TO_DEG,
+                           point.coords.c[2]};
+    double cofactors[6] = {};
+    if (point.valid1 & POS_V1_QUALITY) {
+        const POS_PNT_ERR& q = point.quality;
+        const double ordered[6] = {q.q11, q.q12, q.q22, q.q13, q.q23, q.q33};
+        std::copy(ordered, ordered + 6, cofactors);
+    }
+    takeStaticReason();
+    POS::CTL::changeInitState(RESULT_STARTED, INIT_KNOWN_POINT);
+    CCalEngine* main = getMainEngine();
+    const uint8_t own = ownStation();
+    main->floatStage.SetKnownPointTimeLimit(CInitMode::TimeLimitFromMilliseconds(limitMs));
+    main->floatStage.StartKnownPoint(own, geo, cofactors, KNOWN_POINT_GEODETIC);
+    return RC_OK;
+}
+
+long POS_CTL_StopKnownPntAmbInit()
+{
+    getMainEngine()->floatStage.StopKnownPoint(ownStation());
+    stopInitialisation(RESULT_KNOWN_POINT_STOPPED);
     return RC_OK;
 }
 
