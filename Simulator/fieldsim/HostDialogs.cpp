@@ -6,6 +6,8 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Ccf/CCF_CommonConfigurator.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/GUI_GuiHost.h"
@@ -33,12 +35,37 @@
 
 namespace {
 
-// The simulated hardware events of the debug dialog. The receiver version
-// events ("Remove KTU", "Attach KTU") join when the receiver configurator
-// and its version subject exist.
-constexpr std::array<CDlgDebug::HardwareEventT, 2> HARDWARE_EVENTS = {{
-    {"Attach PCCard", 1},
-    {"Remove PCCard", 0},
+// The receiver's version subject, which the configurator's interface
+// controller keeps.
+BSS::TSK::SubjectC* rxVersionInfoSubject()
+{
+    CCF::CommonConfiguratorC* configurator = CMN::CommonSystemAccessorC::getCommonConfigurator();
+    CCF::ITF::CommonInterfControllerC* interfaces =
+        configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr;
+    return interfaces != nullptr ? interfaces->getRxVersionInfoSubject() : nullptr;
+}
+
+BSS::TSK::SubjectC* pcCardChangedSubject()
+{
+    BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController();
+    return hardware != nullptr ? hardware->getMemDeviceController()->getPCCardChangedSubject() : nullptr;
+}
+
+} // namespace
+
+struct CDlgDebug::HardwareEventT {
+    const char* name;
+    BSS::TSK::SubjectC* (*subject)();
+    unsigned long param;
+};
+
+namespace {
+
+constexpr std::array<CDlgDebug::HardwareEventT, 4> HARDWARE_EVENTS = {{
+    {"Remove KTU", &rxVersionInfoSubject, 0},
+    {"Attach KTU", &rxVersionInfoSubject, 1},
+    {"Attach PCCard", &pcCardChangedSubject, 1},
+    {"Remove PCCard", &pcCardChangedSubject, 0},
 }};
 
 struct SensorTypeRadioT {
@@ -119,7 +146,11 @@ CDlgDebug::CDlgDebug(QWidget* parent) : QDialog(parent)
     }
     auto* fire = new QPushButton(QStringLiteral("Fire Event"));
     fire->setEnabled(running);
-    connect(fire, &QPushButton::clicked, this, [this] { fireEvent(m_events->currentText()); });
+    connect(fire, &QPushButton::clicked, this, [this] {
+        if (!fireEvent(m_events->currentText())) {
+            QApplication::beep(); // the system has no such subject (yet)
+        }
+    });
     layout->addWidget(m_port, 0, 0);
     layout->addWidget(m_enableRemotePort, 0, 1);
     layout->addWidget(m_events, 1, 0);
@@ -131,11 +162,11 @@ bool CDlgDebug::fireEvent(const QString& name)
 {
     for (const HardwareEventT& event : HARDWARE_EVENTS) {
         if (name == QLatin1String(event.name)) {
-            BSS::HAL::HardwareControllerC* hardware = CMN::CommonSystemAccessorC::getCommonHWController();
-            if (hardware == nullptr) {
+            BSS::TSK::SubjectC* subject = event.subject();
+            if (subject == nullptr) {
                 return false;
             }
-            hardware->getMemDeviceController()->getPCCardChangedSubject()->notify(0, event.param);
+            subject->notify(0, event.param);
             return true;
         }
     }

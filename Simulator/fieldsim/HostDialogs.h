@@ -39,16 +39,13 @@ private:
 class CDlgDebug : public QDialog {
     Q_OBJECT
 public:
-    struct HardwareEventT {
-        const char* name;
-        unsigned long param;
-    };
+    struct HardwareEventT;
 
     explicit CDlgDebug(QWidget* parent);
     void accept() override; // stores the remote port and hands it to the toolkit
 
-    // Notifies the named simulated hardware event; false when the name is
-    // unknown or the system has no such subject now.
+    // Notifies the named simulated hardware event with event id 0; false
+    // when the name is unknown or the running system has no such subject.
     static bool fireEvent(const QString& name);
 
 private:

@@ -94,7 +94,7 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
             recorder.attach(
                 CMN::CommonSystemAccessorC::getCommonHWController()->getMemDeviceController()->getPCCardChangedSubject());
             EXPECT_TRUE(CDlgDebug::fireEvent(QStringLiteral("Attach PCCard")));
-            EXPECT_FALSE(CDlgDebug::fireEvent(QStringLiteral("Attach KTU")));
+            EXPECT_FALSE(CDlgDebug::fireEvent(QStringLiteral("Attach PC card")));
             recorder.detach();
             EXPECT_EQ(recorder.events, (std::vector<std::pair<unsigned short, unsigned long>>{{0, 1}}));
             shotTaken = app.mainFrame()->takeScreenShot(screenshot);
