@@ -11,11 +11,15 @@
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_RxComAccessor.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/Ccf_Idg/CCF_IDG_IdCollectionController.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
+#include "Cdv/CDV_RxCommunicationController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Csc/CSC_CommonSystemController.h"
@@ -131,6 +135,24 @@ void CommonConfiguratorC::connect(CDT::DatControllerC* datController)
 {
     m_poDatController = datController;
     m_pIdCollectionController->connect(datController);
+    ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController();
+    if (interfaces != nullptr && datController != nullptr) {
+        interfaces->getStationProxyCollection()->connect(datController->getStationList());
+    }
+}
+
+void CommonConfiguratorC::connect(CDV::DeviceDataControllerC* deviceData)
+{
+    if (ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController()) {
+        interfaces->connect(deviceData);
+    }
+}
+
+void CommonConfiguratorC::disconnect(CDV::DeviceDataControllerC* deviceData)
+{
+    if (ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController()) {
+        interfaces->disconnect(deviceData);
+    }
 }
 
 void CommonConfiguratorC::connect(BSS::BasicSysServiceControllerC* services)
@@ -165,6 +187,11 @@ void CommonConfiguratorC::disconnect(BSS::BasicSysServiceControllerC*)
 void CommonConfiguratorC::connect(LOD::CommonLoaderC* loader)
 {
     m_poCommonLoader = loader;
+    auto accessor = std::make_unique<RxComAccessorC>(getCommonInterfaceController());
+    if (loader != nullptr) {
+        loader->setRxComAccessor(accessor.get());
+    }
+    m_pRxComAccessor = std::move(accessor);
 }
 
 void CommonConfiguratorC::connect(CSC::CommonSystemControllerC* systemController)
@@ -461,6 +488,80 @@ bool CommonConfiguratorC::isRemoteControlRestricted()
 {
     BSS::TSK::GuardC guard(m_remoteLock);
     return m_ulRemoteRestrictions != 0;
+}
+
+// ---- interface controller and receiver board ---------------------------------
+
+void CommonConfiguratorC::setOWIPortConnector(ITF::PortConnectorI* connector)
+{
+    if (ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController()) {
+        interfaces->setOWIPortConnector(connector);
+    }
+}
+
+void CommonConfiguratorC::notifyTerminalDetection(unsigned char first, unsigned char second)
+{
+    if (ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController()) {
+        interfaces->notifyTerminalDetection(first, second);
+    }
+}
+
+void CommonConfiguratorC::enableApplDbgWriter(bool enable)
+{
+    if (ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController()) {
+        interfaces->enableApplDbgWriter(enable);
+    }
+}
+
+long CommonConfiguratorC::getRxController(CDV::RxCommunicationControllerC*& controller)
+{
+    controller = nullptr;
+    ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController();
+    if (interfaces == nullptr) {
+        return CPI::RC_NA;
+    }
+    const long rc = interfaces->getRxController(controller);
+    return rc == CPI::RC_OK && controller == nullptr ? CPI::RC_NA : rc;
+}
+
+long CommonConfiguratorC::getRxSettings(RemoteKeyboardDisplayConfigC& settings)
+{
+    CDV::RxCommunicationControllerC* rx = nullptr;
+    const long rc = getRxController(rx);
+    return rc != CPI::RC_OK ? rc : rx->getRxSettings(settings);
+}
+
+long CommonConfiguratorC::setRxSettings(RemoteKeyboardDisplayConfigC& settings)
+{
+    CDV::RxCommunicationControllerC* rx = nullptr;
+    const long rc = getRxController(rx);
+    return rc != CPI::RC_OK ? rc : rx->setRxSettings(settings);
+}
+
+long CommonConfiguratorC::setRxInTouchScreenCalibMode()
+{
+    CDV::RxCommunicationControllerC* rx = nullptr;
+    const long rc = getRxController(rx);
+    return rc != CPI::RC_OK ? rc : rx->sendCalibrationMsg();
+}
+
+long CommonConfiguratorC::setLanguageToRx(const char* first, const char* second, unsigned char value)
+{
+    CDV::RxCommunicationControllerC* rx = nullptr;
+    const long rc = getRxController(rx);
+    return rc != CPI::RC_OK ? rc : rx->setLanguageToRx(first, second, value);
+}
+
+long CommonConfiguratorC::getRxVersionInfo(CDV::RxVersionInfoC& info)
+{
+    ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController();
+    return interfaces != nullptr ? interfaces->getRxVersionInfo(info) : CPI::RC_NA;
+}
+
+BSS::TSK::SubjectC* CommonConfiguratorC::getRxVersionInfoSubject()
+{
+    ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController();
+    return interfaces != nullptr ? interfaces->getRxVersionInfoSubject() : nullptr;
 }
 
 // ---- archive copies --------------------------------------------------------

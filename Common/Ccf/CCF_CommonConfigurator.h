@@ -30,6 +30,11 @@ class CommonLoaderC;
 namespace CSC {
 class CommonSystemControllerC;
 }
+namespace CDV {
+class DeviceDataControllerC;
+class RxCommunicationControllerC;
+class RxVersionInfoC;
+} // namespace CDV
 
 namespace CCF {
 namespace SYS {
@@ -44,7 +49,10 @@ class IdGeneratorCollectionC;
 } // namespace IDG
 namespace ITF {
 class CommonInterfControllerC;
-}
+class PortConnectorI;
+} // namespace ITF
+class RemoteKeyboardDisplayConfigC;
+class RxComAccessorC;
 class SensorTypePropertiesC;
 class ConfigSetListC;
 class InfoConfigC;
@@ -64,13 +72,18 @@ public:
     virtual void configure();
     // Saves the current sets.
     virtual void unconfigure();
+    // These reach the interface controller, when there is one.
+    virtual void setOWIPortConnector(ITF::PortConnectorI* connector);
+    virtual void notifyTerminalDetection(unsigned char first, unsigned char second);
     // Derived: whether the port carries the remote-command protocol.
     virtual long isOrdexPort(unsigned char port, bool* isOrdex);
+    virtual void connect(CDV::DeviceDataControllerC* deviceData);
     virtual void connect(CSC::CommonSystemControllerC* systemController);
     virtual void connect(LOD::CommonLoaderC* loader);
     virtual void connect(BSS::BasicSysServiceControllerC* services);
     virtual void connect(CDT::DatControllerC* datController);
     virtual void disconnect(BSS::BasicSysServiceControllerC* services);
+    virtual void disconnect(CDV::DeviceDataControllerC* deviceData);
     // Derived: the firmware's interface controller.
     virtual ITF::CommonInterfControllerC* getCommonInterfaceController() = 0;
     // Derived: the current set of the kind; the base answers none.
@@ -130,6 +143,16 @@ public:
     void restrictRemoteControl(bool restrict);
     bool isRemoteControlRestricted();
 
+    void enableApplDbgWriter(bool enable);
+    // Requests to the receiver board, through its communication controller;
+    // the interface controller's refusal to hand it out is the result.
+    long getRxSettings(RemoteKeyboardDisplayConfigC& settings);
+    long setRxSettings(RemoteKeyboardDisplayConfigC& settings);
+    long setRxInTouchScreenCalibMode();
+    long setLanguageToRx(const char*, const char*, unsigned char);
+    long getRxVersionInfo(CDV::RxVersionInfoC& info);
+    BSS::TSK::SubjectC* getRxVersionInfoSubject();
+
 protected:
     CommonConfiguratorC();
     ~CommonConfiguratorC() override;
@@ -152,6 +175,7 @@ private:
     bool configureUserSet(ConfigSetProxyPtrT& proxy);
     // Keeps `result` as the configuration status and tells the user.
     void reportFailure(const char* what, const char* name, long result);
+    long getRxController(CDV::RxCommunicationControllerC*& controller);
 
     static CommonConfiguratorC* c_poInstance;
 
@@ -164,6 +188,7 @@ private:
     BSS::TSK::SubjectC m_newConfigSubject;
     BSS::TSK::SubjectC m_configSetArchiveSubject;
     BSS::TSK::SubjectC m_systemArchiveSubject;
+    std::unique_ptr<RxComAccessorC> m_pRxComAccessor;
     bool m_bSafeMode = false;
     bool m_bDirectStore = true;
     BSS::TSK::MutexC m_remoteLock;

@@ -10,10 +10,13 @@
 #include "Ccf/CCF_ConfigSetWrapper.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdt/CDT_AlmanacFile.h"
 #include "Cdt/CDT_TransferElement.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -171,11 +174,30 @@ long TransferC::transferStationElement(const TransferStationElementC& source, Tr
         return rc;
     }
     if (target.getDevice() == DEVICE_RAM_DISK) {
-        // The live stations are the interface controller's station proxies,
-        // and there is no interface controller to merge them into.
-        return RC_FATAL;
+        return mergeStations(source, overwrite);
     }
     return copyFileElement(KIND_STATION, source, target, overwrite);
+}
+
+long TransferC::mergeStations(const TransferStationElementC& source, bool overwrite)
+{
+    CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
+    CCF::ITF::CommonInterfControllerC* interfaces =
+        configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr;
+    std::string path;
+    if (interfaces == nullptr || !kindDirectory(source.getDevice(), KIND_STATION, path)) {
+        return RC_FATAL;
+    }
+    path += source.getFileName();
+    if (!FIL::PathMapC::isConfinedToDrive(path.c_str())) {
+        return RC_IVPARAM;
+    }
+    // Setting a list up on a missing file would make an empty one there.
+    FIL::StationListC stations;
+    if (!exists(path) || !stations.setup(path.c_str())) {
+        return RC_FATAL;
+    }
+    return interfaces->getStationProxyCollection()->merge(stations, overwrite);
 }
 
 long TransferC::transferUserElement(const TransferUserElementC&, TransferUserElementC&, bool)

@@ -87,6 +87,8 @@ private:
     long exportConfiguration(const TransferConfigurationElementC& source, DeviceType target, bool overwrite) const;
     long importConfiguration(const TransferConfigurationElementC& source, bool overwrite, const char* sourcePath,
                              bool* activeReplaced) const;
+    // Station list file of a device into the live station proxies.
+    static long mergeStations(const TransferStationElementC& source, bool overwrite);
     long sendAlmanac(const TransferAlmanacElementC& source) const;
     long writeAlmanac(const TransferAlmanacElementC& source, const char* targetPath) const;
 

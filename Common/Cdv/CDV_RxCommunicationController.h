@@ -1,5 +1,10 @@
 #pragma once
-// The receiver-board link as the firmware download uses it.
+// The receiver-board link as the firmware download and the configurator
+// use it.
+namespace CCF {
+class RemoteKeyboardDisplayConfigC;
+}
+
 namespace CDV {
 
 class RxCommunicationControllerC {
@@ -18,6 +23,14 @@ public:
                                  unsigned char* status, unsigned short retries) = 0;
     // Switches the receiver port into or out of download mode.
     virtual void setDownloadMode(bool on) = 0;
+    // The remote keyboard and display settings of the receiver board, read
+    // into or written from the item.
+    virtual long getRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings) = 0;
+    virtual long setRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings) = 0;
+    // Puts the board's touch screen into calibration mode.
+    virtual long sendCalibrationMsg() = 0;
+    // Passes the language selection on to the board as it stands.
+    virtual long setLanguageToRx(const char*, const char*, unsigned char) = 0;
 };
 
 } // namespace CDV

@@ -10,7 +10,12 @@
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/CCF_USR_DefaultConfigSet.h"
+#include "Ccf/CCF_RxComAccessor.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
+#include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
 #include "Ccf/tests/CcfTestConfigurator.h"
+#include "Cdv/CDV_RxCommunicationController.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
@@ -92,7 +97,7 @@ private:
 
 class ConfiguratorT : public CommonConfiguratorC {
 public:
-    ITF::CommonInterfControllerC* getCommonInterfaceController() override { return nullptr; }
+    ITF::CommonInterfControllerC* getCommonInterfaceController() override { return interfaces; }
     void getCommonConfigSet(USR::CommonUserConfigSetC*& set) override { set = &m_user; }
     void getCommonConfigSet(SYS::CommonSystemConfigSetC*& set) override { set = &m_system; }
     long getActiveConfigSetProxy(ConfigSetProxyPtrT& proxy) override
@@ -108,6 +113,7 @@ public:
     bool checkConfigDependency(const InfoConfigC&) override { return dependent; }
 
     bool dependent = false;
+    ITF::CommonInterfControllerC* interfaces = nullptr;
     DefaultSystemSetT m_system;
     RecordingUserSetT m_user;
 };
@@ -411,6 +417,91 @@ TEST_F(ConfiguratorTest, RemoteControlRestrictionsCount)
     EXPECT_TRUE(configurator.isRemoteControlRestricted());
     configurator.restrictRemoteControl(false);
     EXPECT_FALSE(configurator.isRemoteControlRestricted());
+}
+
+// The receiver board: records what it is asked and answers `answer`.
+class RxBoardT : public CDV::RxCommunicationControllerC {
+public:
+    long sendDownloadMsg(unsigned char*, unsigned short, unsigned short, long, unsigned char*, unsigned short) override
+    {
+        return CPI::RC_NA;
+    }
+    void setDownloadMode(bool) override {}
+    long getRxSettings(RemoteKeyboardDisplayConfigC&) override { return record("get settings"); }
+    long setRxSettings(RemoteKeyboardDisplayConfigC&) override { return record("set settings"); }
+    long sendCalibrationMsg() override { return record("calibrate"); }
+    long setLanguageToRx(const char* first, const char* second, unsigned char value) override
+    {
+        return record(std::string("language ") + first + " " + second + " " + std::to_string(value));
+    }
+
+    long record(const std::string& call)
+    {
+        calls.push_back(call);
+        return answer;
+    }
+    std::vector<std::string> calls;
+    long answer = 0x55;
+};
+
+// Hands out the board, or refuses with `refusal`; records the rest.
+class InterfacesT : public ITF::TEST::FakeInterfControllerC {
+public:
+    using FakeInterfControllerC::FakeInterfControllerC;
+    long getRxController(CDV::RxCommunicationControllerC*& controller) override
+    {
+        controller = refusal == CPI::RC_OK ? &board : nullptr;
+        return refusal;
+    }
+    void notifyTerminalDetection(unsigned char first, unsigned char second) override
+    {
+        calls.push_back("terminal " + std::to_string(first) + " " + std::to_string(second));
+    }
+    void enableApplDbgWriter(bool enable) override { calls.push_back(enable ? "debug on" : "debug off"); }
+
+    RxBoardT board;
+    long refusal = CPI::RC_OK;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ConfiguratorTest, ReceiverBoardRequestsGoThroughTheInterfaceController)
+{
+    ConfiguratorT configurator;
+    EXPECT_EQ(configurator.setRxInTouchScreenCalibMode(), CPI::RC_NA);
+    EXPECT_EQ(configurator.getRxVersionInfoSubject(), nullptr);
+    configurator.enableApplDbgWriter(true); // nowhere to go: nothing happens
+
+    BSS::TSK::CommandTaskC task(16, 16);
+    InterfacesT interfaces(&task);
+    configurator.interfaces = &interfaces;
+    EXPECT_EQ(configurator.setRxInTouchScreenCalibMode(), 0x55);
+    EXPECT_EQ(configurator.setLanguageToRx("de", "en", 3), 0x55);
+    interfaces.refusal = CPI::RC_NOTOK;
+    EXPECT_EQ(configurator.setRxInTouchScreenCalibMode(), CPI::RC_NOTOK);
+    EXPECT_EQ(interfaces.board.calls, (std::vector<std::string>{"calibrate", "language de en 3"}));
+
+    configurator.notifyTerminalDetection(3, 4);
+    configurator.enableApplDbgWriter(false);
+    EXPECT_EQ(interfaces.calls, (std::vector<std::string>{"terminal 3 4", "debug off"}));
+
+    // The loader reaches the board through the accessor the configurator made.
+    interfaces.refusal = CPI::RC_OK;
+    RxComAccessorC accessor(&interfaces);
+    CDV::RxCommunicationControllerC* board = nullptr;
+    EXPECT_EQ(accessor.getRxComController(board), CPI::RC_OK);
+    EXPECT_EQ(board, &interfaces.board);
+}
+
+TEST_F(ConfiguratorTest, DataControllerStationsReachTheStationProxies)
+{
+    BSS::TSK::CommandTaskC task(16, 16);
+    InterfacesT interfaces(&task);
+    ConfiguratorT configurator;
+    configurator.interfaces = &interfaces;
+    dat.init(BSS::TSK::StartModeT{});
+    configurator.connect(&dat);
+    EXPECT_EQ(interfaces.getStationProxyCollection()->getStationList(), dat.getStationList());
+    interfaces.getStationProxyCollection()->disconnect(dat.getStationList());
 }
 
 } // namespace

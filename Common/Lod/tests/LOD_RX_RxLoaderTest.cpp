@@ -35,6 +35,11 @@ public:
         return RC_OK;
     }
     void setDownloadMode(bool on) override { modes.push_back(on); }
+    // The download never asks for these.
+    long getRxSettings(CCF::RemoteKeyboardDisplayConfigC&) override { return CPI::RC_NOTOK; }
+    long setRxSettings(CCF::RemoteKeyboardDisplayConfigC&) override { return CPI::RC_NOTOK; }
+    long sendCalibrationMsg() override { return CPI::RC_NOTOK; }
+    long setLanguageToRx(const char*, const char*, unsigned char) override { return CPI::RC_NOTOK; }
     long getRxComController(CDV::RxCommunicationControllerC*& out) override
     {
         out = this;

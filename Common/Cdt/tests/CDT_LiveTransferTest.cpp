@@ -11,7 +11,11 @@
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
+#include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
 #include "Ccf/tests/CcfTestConfigurator.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -47,7 +51,7 @@ public:
 
 class ConfiguratorT : public CCF::CommonConfiguratorC {
 public:
-    CCF::ITF::CommonInterfControllerC* getCommonInterfaceController() override { return nullptr; }
+    CCF::ITF::CommonInterfControllerC* getCommonInterfaceController() override { return interfaces; }
     void getCommonConfigSet(CCF::USR::CommonUserConfigSetC*& set) override { set = &m_user; }
     void getCommonConfigSet(CCF::SYS::CommonSystemConfigSetC*& set) override { set = &m_system; }
     long getActiveConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override
@@ -61,6 +65,7 @@ public:
         return RC_OK;
     }
 
+    CCF::ITF::CommonInterfControllerC* interfaces = nullptr;
     CCF::SYS::CommonSystemConfigSetC m_system;
     ReceiverUserSetT m_user;
 };
@@ -69,12 +74,13 @@ struct TaskManagerT {
     TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
 };
 
-class ConfigurationTransferTest : public ::testing::Test {
+class LiveTransferTest : public ::testing::Test {
 protected:
-    ConfigurationTransferTest()
+    LiveTransferTest()
     {
         FIL::PathMapC::createDefDir(DEVICE_INTERNAL_MEMORY);
         FIL::PathMapC::createDefDir(DEVICE_CF_CARD);
+        FIL::PathMapC::createDefDir(DEVICE_RAM_DISK);
         hardware.getMemDeviceController()->setFreeMemorySpace(BIG, BIG, BIG, BIG, BIG, BIG, BIG, BIG, 0x0F, true);
         transfer.connect(&hardware);
         transfer.connect(hardware.getMemDeviceController());
@@ -120,12 +126,15 @@ protected:
     TaskManagerT taskManager;
     CCF::TEST::TestRootT root;
     BSS::HAL::HardwareControllerC hardware;
+    // Its reloads are never run here: the tests read the lists themselves.
+    BSS::TSK::CommandTaskC configuratorTask{16, 16};
+    CCF::ITF::TEST::FakeInterfControllerC interfaces{&configuratorTask};
     ConfiguratorT configurator;
     TransferC transfer;
     const std::string cf = std::string(BSS::HAL::PathMapC::getCFCardPath()) + "Config/";
 };
 
-TEST_F(ConfigurationTransferTest, SetTravelsCardToRamDiskAndBackUnchanged)
+TEST_F(LiveTransferTest, SetTravelsCardToRamDiskAndBackUnchanged)
 {
     storeSet(u"Survey", "00000000", "north site");
     const std::string setFile = readFile(root.ramDisk("Config/00000000.ffg"));
@@ -166,7 +175,7 @@ TEST_F(ConfigurationTransferTest, SetTravelsCardToRamDiskAndBackUnchanged)
     EXPECT_EQ(list(DEVICE_CF_CARD).getElements().size(), 1u);
 }
 
-TEST_F(ConfigurationTransferTest, ReplacingTheActiveSetIsReportedOrSwitchedTo)
+TEST_F(LiveTransferTest, ReplacingTheActiveSetIsReportedOrSwitchedTo)
 {
     storeSet(u"Survey", "00000000");
     ConfigurationTransferListC live = list(DEVICE_RAM_DISK);
@@ -197,7 +206,7 @@ TEST_F(ConfigurationTransferTest, ReplacingTheActiveSetIsReportedOrSwitchedTo)
     EXPECT_EQ(std::string(running.getFileName()) + ".xfg", third);
 }
 
-TEST_F(ConfigurationTransferTest, NamesLeavingTheirDirectoryAreRefused)
+TEST_F(LiveTransferTest, NamesLeavingTheirDirectoryAreRefused)
 {
     storeSet(u"Survey", "00000000");
     ASSERT_EQ(transfer.transferConfigurationElement(list(DEVICE_RAM_DISK).getElements()[0], DEVICE_CF_CARD, false),
@@ -229,7 +238,7 @@ TEST_F(ConfigurationTransferTest, NamesLeavingTheirDirectoryAreRefused)
     EXPECT_EQ(list(DEVICE_RAM_DISK).getElements().size(), 1u);
 }
 
-TEST_F(ConfigurationTransferTest, ListsAndPlainCopiesBetweenCards)
+TEST_F(LiveTransferTest, ListsAndPlainCopiesBetweenCards)
 {
     list(DEVICE_CF_CARD, RC_NOTOK);
     list(DEVICE_FLASH, RC_IVPARAM);
@@ -250,6 +259,41 @@ TEST_F(ConfigurationTransferTest, ListsAndPlainCopiesBetweenCards)
     hardware.getMemDeviceController()->setFreeMemorySpace(BIG, BIG, BIG, BIG, BIG, BIG, BIG,
                                                           2ul * onCard.getSize(), 0x0F, true);
     EXPECT_EQ(transfer.transferConfigurationElement(onCard, DEVICE_RAM_DISK, true), TransferC::RC_TRANSFER_NO_SPACE);
+}
+
+TEST_F(LiveTransferTest, StationListMergesIntoTheLiveStations)
+{
+    const std::string gps = "Gps/stationZento.fil";
+    FIL::StationListC live;
+    ASSERT_TRUE(live.setup((std::string(BSS::HAL::PathMapC::getRamDiskPath()) + gps).c_str()));
+    FIL::StationListC card;
+    ASSERT_TRUE(card.setup((std::string(BSS::HAL::PathMapC::getCFCardPath()) + gps).c_str()));
+    FIL::StationT base{};
+    std::u16string name = u"Base";
+    name.copy(base.header.name, name.size());
+    ASSERT_EQ(card.insertStation(base, false), RC_OK);
+
+    TransferStationElementC source;
+    source.setDevice(DEVICE_CF_CARD);
+    source.setFileName("stationZento.fil");
+    TransferStationElementC target = source;
+    target.setDevice(DEVICE_RAM_DISK);
+
+    // Without an interface controller the live stations cannot be reached.
+    EXPECT_EQ(transfer.transferStationElement(source, target, false), CPI::RC_FATAL);
+
+    configurator.interfaces = &interfaces;
+    interfaces.getStationProxyCollection()->connect(&live);
+    EXPECT_EQ(transfer.transferStationElement(source, target, false), RC_OK);
+    FIL::StationT merged{};
+    EXPECT_EQ(live.getStation(base.header, merged), RC_OK);
+
+    source.setFileName("missing.fil");
+    EXPECT_EQ(transfer.transferStationElement(source, target, false), CPI::RC_FATAL);
+    EXPECT_FALSE(fs::exists(std::string(BSS::HAL::PathMapC::getCFCardPath()) + "Gps/missing.fil"));
+    source.setFileName("../../stationZento.fil");
+    EXPECT_EQ(transfer.transferStationElement(source, target, false), RC_IVPARAM);
+    interfaces.getStationProxyCollection()->disconnect(&live);
 }
 
 } // namespace
