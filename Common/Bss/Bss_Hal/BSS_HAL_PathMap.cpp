@@ -67,6 +67,11 @@ struct DefaultPathT {
 void buildDerived(char* out, const char* sub)
 {
     copyText(out, (std::string(PathMapC::szRootPath) + sub).c_str());
+    // Without a root the default drives serve (drivePath); a relative copy
+    // of them must not appear in the working directory.
+    if (PathMapC::szRootPath[0] == '\0') {
+        return;
+    }
     // Each level is created in turn; an existing directory is no error.
     PathMapC::makeDirStructure(out);
 }
