@@ -123,6 +123,55 @@ protected:
         return solutions;
     }
 
+    // The ambiguities a search would have fixed, formed from the static
+    // rover position for each satellite and frequency that has none (at its
+    // first epoch and after each slip), on the stations' geometry of the
+    // epoch. Returns how many were formed.
+    static int formAmbiguities(const POS::CTL::StationObsT* obs, const POS::CAL::EngineStationsT& stations,
+                               POS::CAL::FixedAmbOutputT* table, int* nextSlot)
+    {
+        int formed = 0;
+        const POS::CAL::StationRecT& rover = stations.aStation[1];
+        for (int k = 0; k < 12; ++k) {
+            const POS::CTL::StationObsSatT& sR = obs[1].sat[k];
+            const POS::CAL::ChannelGeoT& gR = stations.aGeo[1][k];
+            if (sR.prn <= 0 || gR.cValid != 1) {
+                continue;
+            }
+            int r = -1;
+            for (int j = 0; j < 12; ++j) {
+                if (obs[0].sat[j].prn == sR.prn && stations.aGeo[0][j].cValid == 1) {
+                    r = j;
+                }
+            }
+            if (r < 0) {
+                continue;
+            }
+            const POS::CTL::StationObsSatT& sS = obs[0].sat[r];
+            const POS::CAL::ChannelGeoT& gS = stations.aGeo[0][r];
+            double toReference = 0.0; // range change from the stored to the static rover position
+            for (int i = 0; i < 3; ++i) {
+                toReference += gR.adLos[i] * (kStaticRover[i] - rover.pos.adXyz[i]);
+            }
+            for (int f = 0; f < 2; ++f) {
+                const bool phase = (sR.flags[f] & POS::CTL::SO_SLOT_PHASE) && (sS.flags[f] & POS::CTL::SO_SLOT_PHASE);
+                int8_t& slot = table->acSlot[f][sR.prn - 1];
+                if (!phase || (slot >= 0 && (table->aulFlags[slot] & POS::CAL::AMB_VALUE))) {
+                    continue;
+                }
+                if (slot < 0) {
+                    slot = static_cast<int8_t>((*nextSlot)++);
+                }
+                const double lambda = f == 0 ? 0.1902936727983649 : 0.2442102134245683;
+                table->adValue[slot] = sR.phase[f] + gR.adCorrCycles[f] - sS.phase[f] - gS.adCorrCycles[f] -
+                                      (gR.dRange + toReference - gS.dRange) / lambda;
+                table->aulFlags[slot] = POS::CAL::AMB_VALUE | POS::CAL::AMB_IN_USE;
+                ++formed;
+            }
+        }
+        return formed;
+    }
+
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
     CProcControl m_control;
@@ -278,44 +327,7 @@ TEST_F(RealBaselineTest, PhasePositionsWithAGivenAmbiguityTable)
                 POS::CAL::mergeSlipsIntoTable(slips[s], &table);
             }
         }
-        const POS::CAL::StationRecT& rover = m_stations.aStation[1];
-        for (int k = 0; k < 12; ++k) {
-            const POS::CTL::StationObsSatT& sR = obs[1].sat[k];
-            const POS::CAL::ChannelGeoT& gR = m_stations.aGeo[1][k];
-            if (sR.prn <= 0 || gR.cValid != 1) {
-                continue;
-            }
-            int r = -1;
-            for (int j = 0; j < 12; ++j) {
-                if (obs[0].sat[j].prn == sR.prn && m_stations.aGeo[0][j].cValid == 1) {
-                    r = j;
-                }
-            }
-            if (r < 0) {
-                continue;
-            }
-            const POS::CTL::StationObsSatT& sS = obs[0].sat[r];
-            const POS::CAL::ChannelGeoT& gS = m_stations.aGeo[0][r];
-            double toReference = 0.0; // range change from the stored to the static rover position
-            for (int i = 0; i < 3; ++i) {
-                toReference += gR.adLos[i] * (kStaticRover[i] - rover.pos.adXyz[i]);
-            }
-            for (int f = 0; f < 2; ++f) {
-                const bool phase = (sR.flags[f] & POS::CTL::SO_SLOT_PHASE) && (sS.flags[f] & POS::CTL::SO_SLOT_PHASE);
-                int8_t& slot = table.acSlot[f][sR.prn - 1];
-                if (!phase || (slot >= 0 && (table.aulFlags[slot] & POS::CAL::AMB_VALUE))) {
-                    continue;
-                }
-                if (slot < 0) {
-                    slot = static_cast<int8_t>(nextSlot++);
-                }
-                const double lambda = f == 0 ? 0.1902936727983649 : 0.2442102134245683;
-                table.adValue[slot] = sR.phase[f] + gR.adCorrCycles[f] - sS.phase[f] - gS.adCorrCycles[f] -
-                                      (gR.dRange + toReference - gS.dRange) / lambda;
-                table.aulFlags[slot] = POS::CAL::AMB_VALUE | POS::CAL::AMB_IN_USE;
-                ++formed;
-            }
-        }
+        formed += formAmbiguities(obs, m_stations, &table, &nextSlot);
         for (int s = 0; s < 2; ++s) {
             POS::CAL::clearPendingSlips(&slips[s], obs[s]);
         }
@@ -331,6 +343,98 @@ TEST_F(RealBaselineTest, PhasePositionsWithAGivenAmbiguityTable)
         EXPECT_LT(spread[i], 0.015) << "axis " << i;
     }
     EXPECT_LT(formed, 60); // once per satellite and frequency, not every epoch
+}
+
+TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
+{
+    // As above, with the engine object's position component solving every
+    // epoch: the ambiguity task's part (slips, the ambiguity table) is
+    // posted to it before each epoch, formed on the geometry of the epoch.
+    const auto engine = std::make_unique<CCalEngine>();
+    CCalGeneral& general = engine->general;
+    CCompInfo& store = engine->tools;
+    CPosition& position = engine->position;
+    ASSERT_EQ(position.init(nullptr), 0);
+    general.buildProcessingSteps(general, 2, 2, 3, 0);
+    POS::CAL::PosBlockT base{};
+    std::memcpy(base.adXyz, kBase, sizeof kBase);
+    POS::CAL::blockFromXyz(&base);
+    general.setStationPosition(0, base.adGeo, nullptr, nullptr, &general);
+    EngineSettingsT settings;
+    general.getSettings(&settings);
+    ASSERT_EQ(settings.m_aSteps[0].lObsType, OBS_PHASE);
+
+    POS::CAL::FixedAmbOutputT table;
+    POS::CAL::resetAmbTable(&table, false);
+    table.bUsable = 1;
+    POS::CAL::SlipRecT slips[2];
+    POS::CAL::initSlipRec(&slips[0]);
+    POS::CAL::initSlipRec(&slips[1]);
+    int nextSlot = 0;
+    int formed = 0;
+    POS::CTL::SlotStateT slots[2];
+    POS::CTL::initSlotState(&slots[0]);
+    POS::CTL::initSlotState(&slots[1]);
+    std::vector<Solution> solutions;
+    size_t b = 0;
+    for (const POS_OBSERVATION& r : m_rover.epochs) {
+        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
+            ++b;
+        }
+        ASSERT_LT(b, m_base.epochs.size());
+        POS::CTL::StationObsT obs[3];
+        POS::CTL::ObsFrameT frame;
+        POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
+        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
+        refreshOrbits(r.time);
+        if (solutions.empty()) {
+            // The rover is established at its header position until its
+            // first phase solution.
+            POS::CAL::StationRecT& rover = position.stations().aStation[1];
+            std::memcpy(rover.pos.adXyz, m_rover.approxXyz, sizeof m_rover.approxXyz);
+            POS::CAL::blockFromXyz(&rover.pos);
+            rover.lMode = OBS_CODE_DIFF;
+        }
+        // The slip records go with the table as they were before this
+        // epoch: the position component detects this epoch's slips itself.
+        const POS::CAL::SlipRecT previousSlips[2] = {slips[0], slips[1]};
+        // The geometry the position component will compute: its stations
+        // with the known positions of the station information.
+        POS::CAL::EngineStationsT geometry = position.stations();
+        general.copyStations(&geometry);
+        POS::CTL::StationObsT copy[2] = {obs[0], obs[1]};
+        ASSERT_EQ(POS::CAL::updateGeometry(m_satellites, settings, &geometry, copy, 2, settings.m_lCorrectionMode,
+                                           false, false, 1, nullptr),
+                  0);
+        for (int s = 0; s < 2; ++s) {
+            if (POS::CAL::updateSlipRec(&slips[s], &copy[s])) {
+                POS::CAL::mergeSlipsIntoTable(slips[s], &table);
+            }
+        }
+        formed += formAmbiguities(copy, geometry, &table, &nextSlot);
+        for (int s = 0; s < 2; ++s) {
+            POS::CAL::clearPendingSlips(&slips[s], copy[s]);
+        }
+        position.postAmbiguities(table, previousSlips);
+        OutRequestT request{};
+        EXPECT_EQ(position.computeEpoch(obs, 2, 1, m_satellites, &request, obs[1].tow), 0);
+        CompInfoRecT pos;
+        if (store.getOutput(1, 1, &pos, nullptr) != COMP_NO_POSITION && pos.dTime == obs[1].tow &&
+            pos.lQuality == OBS_PHASE) {
+            solutions.push_back({{pos.adXyz[0], pos.adXyz[1], pos.adXyz[2]}});
+        }
+    }
+    position.cleanup();
+    ASSERT_GE(solutions.size(), 114u);
+    double mean[3], spread[3];
+    statistics(solutions, mean, spread);
+    for (int i = 0; i < 3; ++i) {
+        std::printf("engine phase: ECEF axis %d mean %.4f (ref %.4f); NEU axis %d spread %.4f\n", i, mean[i],
+                    kFixedMean[i], i, spread[i]);
+        EXPECT_NEAR(mean[i], kFixedMean[i], 0.02) << "axis " << i;
+        EXPECT_LT(spread[i], 0.015) << "axis " << i;
+    }
+    EXPECT_LT(formed, 60);
 }
 
 } // namespace
