@@ -23,6 +23,8 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "Csc/CSC_CommonSystemController.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Lod/Lod_App/LOD_APP_AppCodes.h"
+#include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +123,8 @@ public:
 // A sensor whose production set-up is complete.
 class StatusControllerT : public CSC::CommonStatusControllerC {
 public:
-    bool isSetupIncomplete(bool) override { return false; }
+    bool isSetupIncomplete(bool) override { return incomplete; }
+    bool incomplete = false;
 };
 
 class SystemControllerT : public CSC::CommonSystemControllerC {
@@ -367,6 +370,14 @@ TEST_F(ConfiguratorTest, SafeModeReadsAndWritesNoSetFile)
     EXPECT_EQ(std::u16string(currentInfo(*configurator).getName()), u"SafeConfig");
     configurator->unconfigure();
     EXPECT_FALSE(fs::exists(root.ramDisk("System/system.ffg")));
+}
+
+TEST_F(ConfiguratorTest, ProductionSensorStartsNoApplication)
+{
+    systemController.status.incomplete = true;
+    auto configurator = start();
+    EXPECT_EQ(loader.getAppLoadManager()->startApp(1, nullptr, 0, 0, nullptr), LOD::APP::RC_APP_STATE);
+    EXPECT_EQ(activeName(*configurator), u"Factory");
 }
 
 TEST_F(ConfiguratorTest, RegularStartRemovesTheTemporaryArchive)
