@@ -395,11 +395,11 @@ long TransferC::transferConfigurationElement(const TransferConfigurationElementC
     if (target == DEVICE_RAM_DISK) {
         return importConfiguration(source, overwrite, sourcePath, activeReplaced);
     }
-    if (!isPlainFileName(source.getFileName())) {
-        return RC_IVPARAM;
-    }
     if (source.getDevice() == DEVICE_RAM_DISK) {
         return exportConfiguration(source, target, overwrite);
+    }
+    if (!isPlainFileName(source.getFileName())) {
+        return RC_IVPARAM;
     }
     return copyKindFile(KIND_CONFIG, source.getDevice(), source.getFileName(), target, source.getFileName(),
                         overwrite);

@@ -255,6 +255,16 @@ TEST_F(LiveTransferTest, ListsAndPlainCopiesBetweenCards)
               TransferC::RC_TRANSFER_EXISTS);
     EXPECT_EQ(transfer.transferConfigurationElement(onCard, DEVICE_CF_CARD, true), RC_NOTOK);
 
+    // The running system's sets are found by their name alone.
+    TransferConfigurationElementC byName;
+    byName.setDevice(DEVICE_RAM_DISK);
+    byName.setName(u"Survey");
+    byName.setSize(100);
+    EXPECT_EQ(transfer.transferConfigurationElement(byName, DEVICE_INTERNAL_MEMORY, true), RC_OK);
+    EXPECT_EQ(readFile(internal), readFile(cf + "00000000.xfg"));
+    byName.setName(u"Nobody");
+    EXPECT_EQ(transfer.transferConfigurationElement(byName, DEVICE_INTERNAL_MEMORY, true), RC_NOTOK);
+
     // Unpacking needs twice the set's size.
     hardware.getMemDeviceController()->setFreeMemorySpace(BIG, BIG, BIG, BIG, BIG, BIG, BIG,
                                                           2ul * onCard.getSize(), 0x0F, true);
