@@ -8,13 +8,12 @@
 #include "Cdt/CDT_DatController.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
-#include "Cmn/CMN_SubSysFactoryI.h"
 #include "Cmn/tests/ComponentLogOrder.h"
+#include "Cmn/tests/TestSubSysFactory.h"
 #include "Lod/LOD_CommonLoader.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,33 +67,6 @@ private:
     BSS::BasicSysServiceControllerC m_services;
 };
 
-class FactoryComponentC : public BSS::TSK::SysComponentContainerC {};
-
-class TestFactoryC : public CMN::SubSysFactoryI {
-public:
-    explicit TestFactoryC(bool withComponent) : m_withComponent(withComponent) {}
-    BSS::TSK::SysComponentContainerC* createSubSys() override
-    {
-        ++created;
-        if (m_withComponent) {
-            m_component = std::make_unique<FactoryComponentC>();
-        }
-        return m_component.get();
-    }
-    BSS::TSK::SysComponentContainerC* getSubSys() override { return m_component.get(); }
-    void removeSubSys() override
-    {
-        m_component.reset();
-        ++removed;
-    }
-    int created = 0;
-    int removed = 0;
-
-private:
-    bool m_withComponent;
-    std::unique_ptr<FactoryComponentC> m_component;
-};
-
 class CommonSystemTest : public ::testing::Test {
 protected:
     void SetUp() override { BSS::TSK::TEST::ensureTaskManager(); }
@@ -140,8 +112,8 @@ TEST_F(CommonSystemTest, PhasesRunInMemberOrderWithFactoryComponentsLast)
 {
     const std::string logPath = m_root.dir() + "component.log";
     BSS::DBG::DbgLogMgrC::addFile("Component", logPath.c_str());
-    TestFactoryC withComponent(true);
-    TestFactoryC withoutComponent(false);
+    CMN::TEST::TestSubSysFactoryC withComponent;
+    CMN::TEST::TestSubSysFactoryC withoutComponent(CMN::TEST::TestSubSysFactoryC::MakesT::NOTHING);
     {
         TestSystemC system;
         // Registered before init, as the host does before the firmware runs.
@@ -160,7 +132,7 @@ TEST_F(CommonSystemTest, PhasesRunInMemberOrderWithFactoryComponentsLast)
 
         // Cleanup took the component out and dropped both registrations.
         EXPECT_EQ(system.getNumOfNodes(), members);
-        for (const TestFactoryC* f : {&withComponent, &withoutComponent}) {
+        for (const CMN::TEST::TestSubSysFactoryC* f : {&withComponent, &withoutComponent}) {
             EXPECT_EQ(f->created, 1);
             EXPECT_EQ(f->removed, 1);
         }
@@ -170,14 +142,7 @@ TEST_F(CommonSystemTest, PhasesRunInMemberOrderWithFactoryComponentsLast)
     BSS::DBG::DbgLogMgrC::removeFile("Component");
     const std::string log = CMN::TEST::readFile(logPath);
 
-    const std::vector<std::string> order = {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC",
-                                            "BSS::BasicSysServiceControllerC",
-                                            "(anonymous namespace)::FactoryComponentC"};
-    const std::vector<std::string> reverse(order.rbegin(), order.rend());
-    EXPECT_EQ(CMN::TEST::phaseOrder(log, "init component ", order), order);
-    EXPECT_EQ(CMN::TEST::phaseOrder(log, "start component ", order), order);
-    EXPECT_EQ(CMN::TEST::phaseOrder(log, "stop component ", order), reverse);
-    EXPECT_EQ(CMN::TEST::phaseOrder(log, "cleanup component ", order), reverse);
+    CMN::TEST::expectPhasesInOrder(log, CMN::TEST::rootComponentOrder());
 }
 
 TEST_F(CommonSystemTest, ConfigureReportsAMissingConfigurator)

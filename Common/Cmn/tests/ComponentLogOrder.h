@@ -1,6 +1,8 @@
 #pragma once
 // Reads the order in which components went through a phase from the
-// "Component" debug log.
+// "Component" debug log, and checks that a whole run kept the root's order.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <fstream>
@@ -47,6 +49,24 @@ inline std::vector<std::string> phaseOrder(const std::string& log, const std::st
         }
     }
     return found;
+}
+
+// The root's members in their order, then the component of a registered
+// TestSubSysFactoryC.
+inline std::vector<std::string> rootComponentOrder()
+{
+    return {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC", "BSS::BasicSysServiceControllerC",
+            "CMN::TEST::FactoryComponentC"};
+}
+
+// Init and start run in `order`, stop and cleanup in reverse.
+inline void expectPhasesInOrder(const std::string& log, const std::vector<std::string>& order)
+{
+    const std::vector<std::string> reverse(order.rbegin(), order.rend());
+    EXPECT_EQ(phaseOrder(log, "init component ", order), order);
+    EXPECT_EQ(phaseOrder(log, "start component ", order), order);
+    EXPECT_EQ(phaseOrder(log, "stop component ", order), reverse);
+    EXPECT_EQ(phaseOrder(log, "cleanup component ", order), reverse);
 }
 
 } // namespace CMN::TEST

@@ -5,19 +5,16 @@
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
-#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
-#include "Bss/Bss_Tsk/ERR_ErrorBase.h"
 #include "Cmn/CMN_CommonSystem.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
-#include "Cmn/CMN_SubSysFactoryI.h"
 #include "Cmn/tests/ComponentLogOrder.h"
+#include "Cmn/tests/TestSubSysFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,35 +23,7 @@ namespace {
 
 using QMN::FirmwareStateT;
 using QMN::FirmwareStatusC;
-
-// The component a registered sub-system factory adds to the system.
-class FactoryComponentC : public BSS::TSK::SysComponentContainerC {};
-
-class TestFactoryC : public CMN::SubSysFactoryI {
-public:
-    explicit TestFactoryC(bool failToCreate = false) : m_failToCreate(failToCreate) {}
-
-    BSS::TSK::SysComponentContainerC* createSubSys() override
-    {
-        if (m_failToCreate) {
-            throw ERR::ErrorBaseC(0x3300042);
-        }
-        m_component = std::make_unique<FactoryComponentC>();
-        return m_component.get();
-    }
-    BSS::TSK::SysComponentContainerC* getSubSys() override { return m_component.get(); }
-    void removeSubSys() override
-    {
-        m_component.reset();
-        ++removed;
-    }
-
-    int removed = 0;
-
-private:
-    bool m_failToCreate;
-    std::unique_ptr<FactoryComponentC> m_component;
-};
+using CMN::TEST::TestSubSysFactoryC;
 
 // Waits for a condition the firmware reaches on its own threads; the bound
 // only keeps a broken firmware from hanging the test run.
@@ -115,7 +84,7 @@ protected:
 
 TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
 {
-    TestFactoryC factory;
+    TestSubSysFactoryC factory;
     CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(1, &factory);
     start();
     ASSERT_TRUE(waitUntilRunning());
@@ -133,15 +102,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     EXPECT_EQ(factory.removed, 1);
     EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(1), nullptr);
 
-    const std::vector<std::string> order = {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC",
-                                            "BSS::BasicSysServiceControllerC",
-                                            "(anonymous namespace)::FactoryComponentC"};
-    const std::vector<std::string> reverse(order.rbegin(), order.rend());
-    const std::string log = readLog();
-    EXPECT_EQ(CMN::TEST::phaseOrder(log, "init component ", order), order);
-    EXPECT_EQ(CMN::TEST::phaseOrder(log, "start component ", order), order);
-    EXPECT_EQ(CMN::TEST::phaseOrder(log, "stop component ", order), reverse);
-    EXPECT_EQ(CMN::TEST::phaseOrder(log, "cleanup component ", order), reverse);
+    CMN::TEST::expectPhasesInOrder(readLog(), CMN::TEST::rootComponentOrder());
 }
 
 TEST_F(MainFirmwareTest, PowerKeyStopIsCleanAndLeavesNoIrregularShutdownForTheNextStart)
@@ -178,7 +139,7 @@ TEST_F(MainFirmwareTest, RunningFlagLeftByAnAbortedRunIsSeenAsIrregularShutdown)
 
 TEST_F(MainFirmwareTest, FailedStartIsReportedWithItsReasonAndEndsTheRun)
 {
-    TestFactoryC failing(true);
+    TestSubSysFactoryC failing(TestSubSysFactoryC::MakesT::FAILURE);
     CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(2, &failing);
     start();
     m_firmware.join(); // returns by itself

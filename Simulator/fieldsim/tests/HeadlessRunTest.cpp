@@ -11,11 +11,9 @@
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
-#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
-#include "Bss/Bss_Tsk/ERR_ErrorBase.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
-#include "Cmn/CMN_SubSysFactoryI.h"
+#include "Cmn/tests/TestSubSysFactory.h"
 #include "Qmn/QMN_MainFirmware.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/RSC_Beep.h"
@@ -48,14 +46,6 @@ public:
         return false;
     }
     QString text;
-};
-
-// A sub-system whose creation fails, so that the system start fails.
-class FailingFactoryC : public CMN::SubSysFactoryI {
-public:
-    BSS::TSK::SysComponentContainerC* createSubSys() override { throw ERR::ErrorBaseC(0x3300042); }
-    BSS::TSK::SysComponentContainerC* getSubSys() override { return nullptr; }
-    void removeSubSys() override {}
 };
 
 TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwitchOff)
@@ -133,7 +123,8 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
 TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
 {
     writeQuietProfile();
-    FailingFactoryC failing;
+    // A sub-system whose creation fails, so that the system start fails.
+    CMN::TEST::TestSubSysFactoryC failing(CMN::TEST::TestSubSysFactoryC::MakesT::FAILURE);
     CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(3, &failing);
 
     ArgumentsT arguments{"fieldsim", "AUTOSTART", "AUTOSTOP"};
