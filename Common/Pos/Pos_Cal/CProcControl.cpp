@@ -1,6 +1,5 @@
 #include "Pos/Pos_Cal/CProcControl.h"
-#include "Pos/Pos_Cal/CFileIn.h"
-#include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 #include "Pos/Pos_Cal/COSShellPsi.h"
 #include "Pos/Pos_Cal/POS_CAL_EngineFile.h"
 
@@ -123,16 +122,16 @@ void CProcControl::appendStep(int32_t type, int16_t a, int16_t b, int32_t filter
     step.dMaxLenSq = maxLenSq;
 }
 
-int16_t CProcControl::buildProcessingSteps(CFlags& flags, int16_t stations, uint8_t entries, int32_t procMode,
-                                           int32_t velocityMode)
+int16_t CProcControl::buildProcessingSteps(int16_t stations, uint8_t entries, int32_t procMode, int32_t velocityMode)
 {
     constexpr int32_t ABS = 1, REL = 0;
+    CCalGeneral& general = *GetOwner();
     lock();
     if (stations != m_settings.m_sStations || entries != m_settings.m_ucFreqEntries) {
-        flags.setAmbResetAndPosReset();
+        general.position()->reset(false);
     }
     if (procMode != m_settings.m_lProcMode || velocityMode != m_settings.m_lVelocityMode) {
-        flags.setFlag4();
+        general.setFlag4();
     }
     m_settings.m_sStepCount = 0;
     if (stations == 1) {
@@ -534,8 +533,7 @@ int16_t CProcControl::readConfigFile(const char* name)
         return 10;
     }
     lock();
-    // The parser keeps no state of its own between files.
-    CFileIn().ReadSettingsFile(file, &m_settings);
+    GetOwner()->ReadSettingsFile(file, &m_settings);
     unlock();
     std::fclose(file);
     return 0;

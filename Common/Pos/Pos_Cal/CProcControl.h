@@ -8,7 +8,6 @@
 #include <cstdint>
 
 class CCalGeneral;
-class CFlags;
 
 namespace BSS::TSK {
 class MutexC;
@@ -153,10 +152,10 @@ public:
     void setFloatOnly(int32_t flag);
     void setSingleAmbMode(const int32_t* value) { m_settings.m_lSingleAmbMode = *value; }
     int32_t* singleAmbModeField() { return &m_settings.m_lSingleAmbMode; }
-    // A change of stations or frequency entries, or of the modes, asks the
-    // position component for a reset through the flags.
-    int16_t buildProcessingSteps(CFlags& flags, int16_t stations, uint8_t entries, int32_t procMode,
-                                 int32_t velocityMode);
+    // A change of stations or frequency entries resets the position
+    // component of the engine object, a change of the modes asks it for a
+    // position reset.
+    int16_t buildProcessingSteps(int16_t stations, uint8_t entries, int32_t procMode, int32_t velocityMode);
     void setCorrectionMode(int32_t value);
     void setNoHeightAiding(int32_t value);
     void setHeightSmoother(uint8_t value);

@@ -158,7 +158,7 @@ void POS_PCC_CNswCfg::processingSetUp()
 {
     const int32_t mode = m_cStations < 2 ? 1 : (m_bCheckMode && m_bRoverFlagsClear ? 5 : 4);
     bothEngines([&](CCalEngine& e) {
-        e.general.buildProcessingSteps(e.general, m_cStations, FREQUENCY_ENTRIES, mode, VELOCITY_MODE);
+        e.general.buildProcessingSteps(m_cStations, FREQUENCY_ENTRIES, mode, VELOCITY_MODE);
     });
 }
 

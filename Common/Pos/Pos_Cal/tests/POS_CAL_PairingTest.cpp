@@ -1,4 +1,5 @@
 // Observation model selection, satellite pairing and the rejection check.
+#include "Pos/Pos_Cal/CCalEngine.h"
 #include "Pos/Pos_Cal/CFlags.h"
 #include "Pos/Pos_Cal/CPosUpdate.h"
 #include "Pos/Pos_Cal/CProcControl.h"
@@ -7,6 +8,8 @@
 #include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cstring>
 
@@ -18,9 +21,8 @@ class PairingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CFlags flags;
         m_control.setDefaults(0);
-        m_control.buildProcessingSteps(flags, 2, 2, 5, 0);
+        m_control.buildProcessingSteps(2, 2, 5, 0);
         // The receiver types bring the in-use flags in line with the two entries.
         m_control.setReceiverType(1, 0, 0);
         m_control.getSettings(&m_s);
@@ -53,7 +55,8 @@ protected:
         return m_update.pairSatellites(m_stations, nullptr, m_obs, m_s, type, 1, false, 0, 1, ref, rov);
     }
 
-    CProcControl m_control;
+    std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
+    CProcControl& m_control = m_engine->general;
     EngineSettingsT m_s{};
     POS::CAL::EngineStationsT m_stations{};
     StationObsT m_obs[2];
@@ -130,10 +133,10 @@ TEST_F(PairingTest, ModelSelection)
 TEST(RejectionCheck, OneRejectionResetsOnlyThatSatellite)
 {
     // Exercised through a code-difference update whose one satellite is 50 m off.
-    CProcControl control;
-    CFlags flags;
+    const auto engine = std::make_unique<CCalEngine>();
+    CProcControl& control = engine->general;
     control.setDefaults(0);
-    control.buildProcessingSteps(flags, 2, 1, 2, 0);
+    control.buildProcessingSteps(2, 1, 2, 0);
     EngineSettingsT s;
     control.getSettings(&s);
     POS::CAL::EngineStationsT stations;
@@ -170,6 +173,7 @@ TEST(RejectionCheck, OneRejectionResetsOnlyThatSatellite)
         table.aulFlags[k] = POS::CAL::AMB_VALUE | POS::CAL::AMB_IN_USE;
         ++table.sCount;
     }
+    CFlags& flags = engine->general;
     const AmbiguityContextT amb{&table, nullptr, &flags, nullptr};
 
     CPosUpdate update;

@@ -1,5 +1,6 @@
 // Baseline filter rows: storage, residual statistics, time update and the
 // due and repeat checks of the epoch solution.
+#include "Pos/Pos_Cal/CCalEngine.h"
 #include "Pos/Pos_Cal/CCompInfo.h"
 #include "Pos/Pos_Cal/CFlags.h"
 #include "Pos/Pos_Cal/CPosKalman.h"
@@ -9,6 +10,8 @@
 #include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cmath>
 #include <cstring>
@@ -138,9 +141,8 @@ class BaselineDueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CFlags flags;
         m_control.setDefaults(0);
-        m_control.buildProcessingSteps(flags, 2, 2, 2, 0);
+        m_control.buildProcessingSteps(2, 2, 2, 0);
         m_control.getSettings(&m_settings);
         POS::CAL::clearStations(&m_stations);
         m_kalman.initRow(0, &m_filter, false);
@@ -158,7 +160,8 @@ protected:
         return m_update.solveBaseline(in, &m_step, 0, m_res, m_store, m_kalman.covarianceArea());
     }
 
-    CProcControl m_control;
+    std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
+    CProcControl& m_control = m_engine->general;
     EngineSettingsT m_settings{};
     POS::CAL::EngineStationsT m_stations{};
     POS::CTL::StationObsT m_obs[2];

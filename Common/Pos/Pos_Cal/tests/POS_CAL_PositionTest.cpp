@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(m_position.init(nullptr), 0);
-        m_control.buildProcessingSteps(m_engine->general, 2, 2, 5, 0);
+        m_control.buildProcessingSteps(2, 2, 5, 0);
     }
     void TearDown() override { m_position.cleanup(); }
 

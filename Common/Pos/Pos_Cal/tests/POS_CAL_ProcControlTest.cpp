@@ -1,11 +1,14 @@
 // Processing settings: step tables, masks, receiver types, ionosphere
 // set-up and intervals.
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 #include "Pos/Pos_Cal/CFlags.h"
 #include "Pos/Pos_Cal/POS_CAL_EngineFile.h"
 #include "Pos/Pos_Cal/CProcControl.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <filesystem>
 #include <fstream>
@@ -38,10 +41,10 @@ TEST(ProcControl, ProcessingStepTables)
         {2, 2, 9, 7, {}},
     };
     for (const StepCase& c : cases) {
-        CFlags flags;
-        CProcControl control;
+        const auto engine = std::make_unique<CCalEngine>();
+        CProcControl& control = engine->general;
         control.setDefaults(0);
-        control.buildProcessingSteps(flags, c.stations, c.entries, c.procMode, c.velocityMode);
+        control.buildProcessingSteps(c.stations, c.entries, c.procMode, c.velocityMode);
         EngineSettingsT s;
         control.getSettings(&s);
         ASSERT_EQ(s.m_sStepCount, static_cast<int16_t>(c.steps.size())) << c.procMode << "/" << c.velocityMode;
@@ -56,16 +59,19 @@ TEST(ProcControl, ProcessingStepTables)
             EXPECT_DOUBLE_EQ(step.dOutInterval, e[5]) << i;
         }
         // The first set-up always asks for a position reset.
-        EXPECT_TRUE(flags.isFlag4());
+        EXPECT_TRUE(engine->general.isFlag4());
+        // Another station layout than the defaults' resets the position
+        // component, which asks for an ambiguity reset.
+        EXPECT_EQ(engine->general.isAmbReset(), c.stations != 2 || c.entries != 2);
     }
 }
 
 TEST(ProcControl, EntriesClearTheConfiguredFlagsAboveThem)
 {
-    CFlags flags;
-    CProcControl control;
+    const auto engine = std::make_unique<CCalEngine>();
+    CProcControl& control = engine->general;
     control.setDefaults(0);
-    control.buildProcessingSteps(flags, 2, 1, 2, 0);
+    control.buildProcessingSteps(2, 1, 2, 0);
     EngineSettingsT s;
     control.getSettings(&s);
     EXPECT_EQ(s.m_abUseCodeAlso[0], 1);
@@ -75,7 +81,7 @@ TEST(ProcControl, EntriesClearTheConfiguredFlagsAboveThem)
         EXPECT_EQ(s.m_abUseDopplerAlso[i], 0);
     }
     control.setDefaults(0);
-    control.buildProcessingSteps(flags, 2, 3, 2, 0);
+    control.buildProcessingSteps(2, 3, 2, 0);
     control.getSettings(&s);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(s.m_abUseCodeAlso[i], 1);
@@ -84,7 +90,8 @@ TEST(ProcControl, EntriesClearTheConfiguredFlagsAboveThem)
 
 TEST(ProcControl, ElevationMasksByType)
 {
-    CProcControl control;
+    const auto engine = std::make_unique<CCalEngine>();
+    CProcControl& control = engine->general;
     control.setDefaults(0);
     EXPECT_EQ(control.setElevationMask(0, 5.0), 0);
     EngineSettingsT s;
@@ -112,7 +119,8 @@ TEST(ProcControl, ReceiverTypesCombineAndSelectTheObservations)
         EXPECT_EQ(CProcControl::combineReceiverTypes(c.a, c.b), c.combined) << c.a << "," << c.b;
         EXPECT_EQ(CProcControl::receiverMode(c.combined), c.mode) << c.a << "," << c.b;
     }
-    CProcControl control;
+    const auto engine = std::make_unique<CCalEngine>();
+    CProcControl& control = engine->general;
     control.setDefaults(0);
     EngineSettingsT s;
     control.getSettings(&s);
@@ -146,7 +154,8 @@ TEST(ProcControl, ReceiverTypesCombineAndSelectTheObservations)
 
 TEST(ProcControl, IonosphereByBaselineLengthIsStrict)
 {
-    CProcControl control;
+    const auto engine = std::make_unique<CCalEngine>();
+    CProcControl& control = engine->general;
     control.setDefaults(0);
     control.setBaselineLength(15000.0);
     EngineSettingsT s;
@@ -175,7 +184,8 @@ TEST(ProcControl, IonosphereByBaselineLengthIsStrict)
 
 TEST(ProcControl, IntervalsRaisedOnlyWhenAsked)
 {
-    CProcControl control;
+    const auto engine = std::make_unique<CCalEngine>();
+    CProcControl& control = engine->general;
     control.setDefaults(0);
     control.setIntervals(1.0, false);
     control.setIntervals(20.0, true);
@@ -196,7 +206,8 @@ TEST(ProcControl, DebugConfigurationFileOverridesTheDefaults)
     const fs::path card = fs::temp_directory_path() / ("proc_control_" + std::to_string(::getpid()));
     fs::create_directories(card / "DBG/NSW");
     BSS::HAL::PathMapC::setCFCardPath((card.string() + "/").c_str());
-    CProcControl control;
+    const auto engine = std::make_unique<CCalEngine>();
+    CProcControl& control = engine->general;
     control.setDefaults(0);
     EXPECT_EQ(control.readConfigFile(POS::CAL::ENGINE_CONFIG_NAME), 10);
     std::ofstream(card / "DBG/RIZ_UZIV.DEF") << "tropospheric modelling : saastamoinen\n";

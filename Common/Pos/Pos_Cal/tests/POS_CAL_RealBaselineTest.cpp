@@ -68,9 +68,8 @@ protected:
     std::vector<Solution> run(int32_t procMode, const std::function<void(POS::CTL::StationObsT*)>& beforeSolve,
                               std::vector<CompInfoRecT>* records = nullptr)
     {
-        CFlags flags;
         m_control.setDefaults(0);
-        m_control.buildProcessingSteps(flags, 2, 2, procMode, 0);
+        m_control.buildProcessingSteps(2, 2, procMode, 0);
         EngineSettingsT settings;
         m_control.getSettings(&settings);
         EXPECT_EQ(settings.m_sStepCount, 1);
@@ -174,7 +173,8 @@ protected:
 
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
-    CProcControl m_control;
+    std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
+    CProcControl& m_control = m_engine->general;
     POS::CAL::EngineStationsT m_stations{};
     CCompInfo m_store;
     POS::ORB::OrbitTableC m_table;
@@ -210,7 +210,7 @@ TEST_F(RealBaselineTest, EpochsThroughThePositionComponent)
     CCompInfo& store = engine->tools;
     CPosition& position = engine->position;
     ASSERT_EQ(position.init(nullptr), 0);
-    general.buildProcessingSteps(general, 2, 2, 2, 0);
+    general.buildProcessingSteps(2, 2, 2, 0);
     POS::CAL::PosBlockT base{};
     std::memcpy(base.adXyz, kBase, sizeof kBase);
     POS::CAL::blockFromXyz(&base);
@@ -355,7 +355,7 @@ TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
     CCompInfo& store = engine->tools;
     CPosition& position = engine->position;
     ASSERT_EQ(position.init(nullptr), 0);
-    general.buildProcessingSteps(general, 2, 2, 3, 0);
+    general.buildProcessingSteps(2, 2, 3, 0);
     POS::CAL::PosBlockT base{};
     std::memcpy(base.adXyz, kBase, sizeof kBase);
     POS::CAL::blockFromXyz(&base);
