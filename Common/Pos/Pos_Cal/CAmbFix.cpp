@@ -1,5 +1,6 @@
 #include "Pos/Pos_Cal/CAmbFix.h"
 #include "Pos/Pos_Cal/CAmbiguityTask.h"
+#include "Pos/Pos_Cal/CAmbiguityKalman.h"
 #include "Pos/Pos_Cal/CFlags.h"
 #include "Pos/Pos_Cal/CIndexArray.h"
 #include "Pos/Pos_Cal/COSShellPsi.h"
@@ -98,7 +99,7 @@ bool CAmbFix::ApplyFix(POS::CAL::KalmanFilterT* f, double epochTime)
         return false;
     }
     CIndexArray& index = *m_peers->pIndex;
-    const int first = f->sClocks + f->sPositions + f->sTropos + f->sIonos;
+    const int first = CAmbiguityKalman::FirstAmbState(*f);
     bool applied = false;
     std::memset(f->pdRow, 0, sizeof(double) * static_cast<size_t>(f->sStates + 1));
     for (int i = 0; i < m_New.sCount && i < AMB_FIX_MAX; ++i) {

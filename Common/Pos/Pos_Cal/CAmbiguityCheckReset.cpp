@@ -36,7 +36,7 @@ int16_t CAmbiguityCheckReset::CheckReset(const EngineSettingsT& s, KalmanFilterT
     }
     int16_t slots[1 + AMB_SLOTS] = {0};
     std::copy(missing, missing + 1 + missing[0], slots);
-    const int16_t first = static_cast<int16_t>(f->sClocks + 3 + f->sTropos + f->sIonos);
+    const int16_t first = CAmbiguityKalman::FirstAmbState(*f);
     int16_t states[1 + POS::CAL::FILTER_MAX_STATES] = {0};
     const auto add = [&states](int state) { states[++states[0]] = static_cast<int16_t>(state); };
     if (s.m_lIonoStates != 2) {

@@ -21,6 +21,11 @@ public:
     // above 44 states, the record then unchanged.
     int16_t Dimension(POS::CAL::KalmanFilterT* filter, int16_t states);
     double* GetFullCovArea() { return m_adFullCov; }
+    // The ambiguity of slot k is state FirstAmbState + k.
+    static int16_t FirstAmbState(const POS::CAL::KalmanFilterT& f)
+    {
+        return static_cast<int16_t>(f.sClocks + f.sPositions + f.sTropos + f.sIonos);
+    }
     // Factor, states, row and time of the live filter into the search copy.
     void CopyForSearch(const POS::CAL::KalmanFilterT& live, POS::CAL::KalmanFilterT* target);
 

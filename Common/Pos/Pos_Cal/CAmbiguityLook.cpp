@@ -91,7 +91,7 @@ int32_t CAmbiguityLook::PrepareSearch(const KalmanFilterT& live, double epochTim
     if (m_Settings.m_lSearchCombination == 2) {
         m_Settings.m_lSearchCombination = baseline < 10000.0 ? 4 : 3;
     }
-    index.SetFirstAmbState(static_cast<int16_t>(live.sClocks + live.sPositions + live.sTropos + live.sIonos));
+    index.SetFirstAmbState(CAmbiguityKalman::FirstAmbState(live));
 
     // Phase residuals are statistics block 1, code block 0.
     const POS::CAL::FilterStatsT* stats = live.pStats;
@@ -467,6 +467,6 @@ void CAmbiguityLook::FixReference(double epochTime, int16_t slot, double value, 
     }
     m_peers->pFix->MarkNewFix();
     index.TakeSnapshot();
-    index.SetFirstAmbState(static_cast<int16_t>(filter.sClocks + filter.sPositions + filter.sTropos + filter.sIonos));
+    index.SetFirstAmbState(CAmbiguityKalman::FirstAmbState(filter));
     m_peers->pShell->unlock(m_hLock);
 }

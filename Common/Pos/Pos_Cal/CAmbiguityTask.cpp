@@ -1,14 +1,23 @@
 #include "Pos/Pos_Cal/CAmbiguityTask.h"
+#include "Pos/Pos_Cal/CAmbFix.h"
+#include "Pos/Pos_Cal/CAmbiguityCheckReset.h"
 #include "Pos/Pos_Cal/CAmbiguityKalman.h"
 #include "Pos/Pos_Cal/CAmbiguityLook.h"
+#include "Pos/Pos_Cal/CCompInfo.h"
+#include "Pos/Pos_Cal/CCycleSlip.h"
 #include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CIOAmbs.h"
 #include "Pos/Pos_Cal/CIndexArray.h"
+#include "Pos/Pos_Cal/CInitMode.h"
 #include "Pos/Pos_Cal/CInitStaInfo.h"
+#include "Pos/Pos_Cal/CPosUpdate.h"
+#include "Pos/Pos_Cal/CPosition.h"
 #include "Pos/Pos_Cal/CProcControl.h"
 #include "Pos/Pos_Cal/CTimeManagement.h"
 #include "Pos/Pos_Cal/POS_CAL_AmbiguityPeers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using POS::CAL::KalmanFilterT;
@@ -269,4 +278,578 @@ int16_t CAmbiguityTask::SetUpFilter(KalmanFilterT* f, EngineSettingsT& s, uint16
     m_peers->pLook->ClearPending();
     m_peers->pIndex->ClearFixPending();
     return 0;
+}
+
+void CAmbiguityTask::Init()
+{
+    m_Filter = KalmanFilterT{};
+    std::memset(static_cast<void*>(&m_Sol), 0, sizeof m_Sol);
+    POS::CAL::resetAmbTable(&m_Out, false);
+    m_ulStatus = 2;
+    m_sFloatRestarts = 0;
+    POS::CAL::initSlipRec(&m_aSlipRec[0]);
+    POS::CAL::initSlipRec(&m_aSlipRec[1]);
+    m_peers->pIndex->Clear();
+    m_peers->pTime->clearTaskTime();
+    m_peers->pTime->resetEpoch();
+    m_peers->pStorage->ResetStorage();
+    m_peers->pFlags->clearAll();
+    m_peers->pInitMode->Reset();
+    m_peers->pTime->clearRestart();
+    m_dBaseline = 0.0;
+    m_bPrevNoPhase = 0;
+    m_Sol.stations.aStation[0].dEpochTime = -1e10;
+    m_Sol.stations.aStation[1].dEpochTime = -1e10;
+}
+
+void CAmbiguityTask::Cleanup()
+{
+    m_peers->pStations->releaseStations();
+    m_peers->pStore->cleanup();
+}
+
+bool CAmbiguityTask::IsDatumMissing(const EngineSettingsT& s) const
+{
+    if (s.m_lSingleAmbMode == 1) {
+        return false;
+    }
+    const CIndexArray& index = *m_peers->pIndex;
+    return ((s.m_abUsePhase[0] || s.m_abUsePhase[2]) && index.CountFixed(0) == 0) ||
+           (s.m_abUsePhase[1] && index.CountFixed(1) == 0);
+}
+
+void CAmbiguityTask::partialReset()
+{
+    POS::CAL::resetAmbTable(&m_Out, true);
+    m_ulStatus = 2;
+}
+
+int16_t CAmbiguityTask::SetUpFloat(EngineSettingsT& s, bool rebuildTable, uint16_t week, double time)
+{
+    if (rebuildTable) {
+        BuildFrequencyTable(s);
+    } else {
+        m_peers->pIndex->ClearFixed();
+    }
+    const int16_t rc = SetUpFilter(&m_Filter, s, week, time);
+    m_peers->pFlags->clearFlag1();
+    m_peers->pFlags->clearFlag3();
+    m_peers->pFlags->clearFlag6();
+    return rc;
+}
+
+int16_t CAmbiguityTask::geometry(POS::CTL::StationObsT* obs, const EngineSettingsT& s, bool skipElevation)
+{
+    return POS::CAL::updateGeometry(m_satellites, s, &m_Sol.stations, obs, 2, 0, true, skipElevation, 2,
+                                    m_peers->pElevations);
+}
+
+int16_t CAmbiguityTask::CodeCheck(POS::CTL::StationObsT* obs, const EngineSettingsT& s, int32_t mode)
+{
+    if (m_peers->pFlags->isFlag7()) {
+        return 0;
+    }
+    // one clock per used code entry, then the position
+    int clockOf[3] = {-1, -1, -1};
+    int16_t clocks = 0;
+    for (int e = 0; e < 3; ++e) {
+        if (s.m_abUseCode[e]) {
+            clockOf[e] = clocks++;
+        }
+    }
+    const int16_t n = static_cast<int16_t>(clocks + 3);
+    double ud[(6 + 2) * (6 + 1) / 2] = {}, row[7] = {}, initVar[6], noise[6] = {};
+    std::fill(initVar, initVar + 6, 1e30);
+    KalmanFilterT f{};
+    f.sStates = n;
+    f.pdUD = ud;
+    f.pdState = ud + n * (n + 1) / 2;
+    f.pdRow = row;
+    f.pdInitVar = initVar;
+    f.pdProcNoise = noise;
+    POS::CAL::resetFilter(&f);
+
+    int8_t refList[12], rovList[12];
+    int accepted[3] = {0, 0, 0};
+    if (m_peers->pPosUpdate->pairSatellites(m_Sol.stations, nullptr, obs, s, OBS_CODE_DIFF, 1, false, 0, 1, refList,
+                                            rovList) == 0) {
+        for (int k = 0; k < 12; ++k) {
+            if (rovList[k] < 0) {
+                continue;
+            }
+            const POS::CTL::StationObsSatT& ref = obs[0].sat[refList[k]];
+            const POS::CTL::StationObsSatT& rov = obs[1].sat[rovList[k]];
+            const POS::CAL::ChannelGeoT& gR = m_Sol.stations.aGeo[1][rovList[k]];
+            const POS::CAL::ChannelGeoT& gS = m_Sol.stations.aGeo[0][refList[k]];
+            for (int e = 0; e < 3; ++e) {
+                if (clockOf[e] < 0 || !(ref.flags[e] & 0x8000) || !(rov.flags[e] & 0x8000)) {
+                    continue;
+                }
+                std::memset(row, 0, sizeof row);
+                row[clockOf[e]] = 1.0;
+                std::copy(gR.adLos, gR.adLos + 3, row + clocks);
+                row[n] = (rov.range[e] - gR.dRange) - (ref.range[e] - gS.dRange);
+                const double variance = std::max(s.m_adCodeVar[e], 4.0);
+                double result = 0.0;
+                POS::CAL::updateScalar(&f, &variance, &result, 9.0);
+                accepted[e] += result > 0.0 ? 1 : 0;
+            }
+        }
+    }
+    if (std::max({accepted[0], accepted[1], accepted[2]}) < 4) {
+        return AMB_FEW_CODE;
+    }
+    const double* dx = f.pdState + clocks;
+    POS::CAL::PosBlockT& rover = m_Sol.stations.aStation[1].pos;
+    if (mode != 4 && mode != 5) {
+        if (dx[0] * dx[0] + dx[1] * dx[1] + dx[2] * dx[2] > s.m_dStaticLimitSq) {
+            for (int i = 0; i < 3; ++i) {
+                rover.adXyz[i] += dx[i];
+            }
+            POS::CAL::blockFromXyz(&rover);
+            m_Sol.stations.aStation[1].lMode = 4;
+            return AMB_POSITION_CORRECTED;
+        }
+        return 0;
+    }
+    const double* known = m_peers->pStations->getKnownEcef(1);
+    double check[3];
+    for (int i = 0; i < 3; ++i) {
+        check[i] = known[i] - (rover.adXyz[i] + dx[i]);
+    }
+    m_peers->pInitMode->SetCheckVector(0, check);
+    if (check[0] * check[0] + check[1] * check[1] + check[2] * check[2] >
+            m_peers->pInitMode->GetKnownPointCheckLimit() &&
+        mode == 4) {
+        SetKnownPointState(3);
+        m_peers->pPosition->postMode(3);
+    }
+    return 0;
+}
+
+bool CAmbiguityTask::ShouldSearch(const EngineSettingsT& s, bool published)
+{
+    CFlags& flags = *m_peers->pFlags;
+    const CIndexArray& index = *m_peers->pIndex;
+    if (s.m_lFloatOnly == 1 || s.m_lSingleAmbMode == 1 || s.m_lAfterFixMode == 2 || flags.isFlag6()) {
+        return false;
+    }
+    const double now = m_peers->pTime->m_dTaskTime;
+    const double sinceRestart = POS::CAL::wrapWeek(now - m_peers->pTime->m_dRestartTime);
+    const int32_t mode = m_Sol.stations.aStation[1].lType;
+    if (mode == 4 || mode == 5) {
+        if (sinceRestart > m_peers->pInitMode->GetKnownPointTimeLimit()) {
+            SetKnownPointState(5);
+            m_peers->pPosition->postMode(5);
+            return false;
+        }
+        return index.AverageEpochs() > 2;
+    }
+    if (sinceRestart + 0.005 >= s.m_sFloatTimeLimit && index.AverageFloatEpochs() >= 10) {
+        if (s.m_lAfterFixMode != 2 && !flags.isFlag3()) {
+            flags.setFlag3();
+            ++m_sFloatRestarts;
+        }
+        return false;
+    }
+    const double copyTime = m_peers->pLook->GetCopyTime();
+    const bool repeatDue =
+        copyTime == -1.0 ||
+        POS::CAL::wrapWeek(now - copyTime) + 0.005 > (published ? s.m_sSearchRepeatFix : s.m_sSearchRepeat);
+    bool datum = (s.m_abUsePhase[0] || s.m_abUsePhase[1] || s.m_abUsePhase[2]);
+    if ((s.m_abUsePhase[0] || s.m_abUsePhase[2]) && index.CountFixed(0) == 0) {
+        datum = false;
+    }
+    if (s.m_abUsePhase[1] && index.CountFixed(1) == 0) {
+        datum = false;
+    }
+    return (sinceRestart + 0.005 >= s.m_sSearchCount || m_peers->pFix->IsFixValid()) && repeatDue &&
+           index.AverageFloatEpochs() >= 1 && datum;
+}
+
+void CAmbiguityTask::DefineDatum(double time)
+{
+    CIndexArray& index = *m_peers->pIndex;
+    const EngineSettingsT& s = m_settings;
+    const int first = CAmbiguityKalman::FirstAmbState(m_Filter);
+    for (int8_t freq : {int8_t(1), int8_t(0)}) {
+        const bool used = freq == 1 ? s.m_abUsePhase[1] != 0 : (s.m_abUsePhase[0] || s.m_abUsePhase[2]);
+        if (!used || m_peers->pFlags->isFlag5() || index.CountFixed(freq) != 0) {
+            continue;
+        }
+        const int8_t other = freq == 1 ? 0 : 1;
+        int16_t slot = -1;
+        const int16_t reference = index.FindFixedReference(other, 0);
+        if (reference >= 0) {
+            slot = index.FindSlot(index.GetSat(reference), freq, 0);
+        }
+        if (slot < 0) {
+            slot = index.FindLowestMinZenith(freq, 0);
+        }
+        if (slot < 0 || slot >= AMB_SLOTS || index.GetEpochs(slot) <= 0) {
+            continue;
+        }
+        double value = std::trunc(m_Filter.pdState[first + slot] + (m_Filter.pdState[first + slot] < 0 ? -0.5 : 0.5));
+        const AmbFixRecordT* current = m_peers->pFix->GetCurrentFix();
+        if (current->dSignificance > 0.0) {
+            bool found = false;
+            for (int j = 0; j < AMB_FIX_MAX && !found; ++j) {
+                if (current->acSat[j] == static_cast<uint8_t>(index.GetSat(slot)) && current->acFreq[j] == freq) {
+                    value = current->adValue[j];
+                    found = true;
+                }
+            }
+            for (int j = 0; j < AMB_FIX_MAX && !found; ++j) {
+                const int16_t candidate = current->acSat[j] >= 1 && current->acFreq[j] == freq
+                                              ? index.FindSlot(static_cast<int8_t>(current->acSat[j]), freq, 0)
+                                              : int16_t(-1);
+                if (candidate >= 0 && index.GetEpochs(candidate) > 0) {
+                    value = current->adValue[j];
+                    slot = candidate;
+                    found = true;
+                }
+            }
+        }
+        m_peers->pLook->FixReference(time, slot, value, m_Filter);
+        m_peers->pFix->ApplyFix(&m_Filter, time);
+        index.CommitFixes();
+        if (m_peers->pFix->HasNewFix()) {
+            m_peers->pFix->ClearNewFix();
+        }
+    }
+}
+
+void CAmbiguityTask::TakeOverFix()
+{
+    const CIndexArray& index = *m_peers->pIndex;
+    const AmbFixRecordT* current = m_peers->pFix->GetCurrentFix();
+    bool touched[POS::CAL::AMB_SLOTS] = {};
+    for (int16_t k = 0; k < AMB_SLOTS; ++k) {
+        const int8_t sat = index.GetSat(k);
+        const int8_t kind = index.GetFreq(k);
+        if (sat < 1 || sat > 32 || kind < 0 || kind > 1) {
+            continue;
+        }
+        int8_t& out = m_Out.acSlot[kind][sat - 1];
+        if (out < 0) {
+            if (m_Out.sCount >= POS::CAL::AMB_SLOTS) {
+                continue;
+            }
+            out = static_cast<int8_t>(m_Out.sCount++);
+        }
+        touched[out] = true;
+        // the value of an earlier fix is not carried into this one
+        m_Out.aulFlags[out] = POS::CAL::AMB_IN_USE;
+        m_Out.adValue[out] = 0.0;
+        for (int j = 0; j < AMB_FIX_MAX; ++j) {
+            if (current->acSat[j] == static_cast<uint8_t>(sat) && current->acFreq[j] == static_cast<uint8_t>(kind) &&
+                !current->asHeld[j]) {
+                m_Out.aulFlags[out] |= POS::CAL::AMB_VALUE;
+                m_Out.adValue[out] = current->adValue[j];
+                break;
+            }
+        }
+    }
+    // untouched output slots go; the later ones move down
+    int8_t renumber[POS::CAL::AMB_SLOTS];
+    int16_t kept = 0;
+    for (int o = 0; o < m_Out.sCount; ++o) {
+        renumber[o] = touched[o] ? static_cast<int8_t>(kept) : POS::CAL::AMB_NO_SLOT;
+        if (touched[o]) {
+            m_Out.aulFlags[kept] = m_Out.aulFlags[o];
+            m_Out.adValue[kept] = m_Out.adValue[o];
+            ++kept;
+        }
+    }
+    for (int o = kept; o < POS::CAL::AMB_SLOTS; ++o) {
+        m_Out.aulFlags[o] = 0;
+        m_Out.adValue[o] = 0.0;
+    }
+    for (auto& kindRow : m_Out.acSlot) {
+        for (int8_t& out : kindRow) {
+            out = out >= 0 && out < m_Out.sCount ? renumber[out] : POS::CAL::AMB_NO_SLOT;
+        }
+    }
+    m_Out.sCount = kept;
+    m_Out.bUsable = current->bUsable;
+    m_Out.sConfirmations = current->sConfirmations;
+    m_Out.dFixTime[0] = m_Out.dFixTime[1] = current->dEpochTime;
+    m_Out.cQuality = CAmbiguityTest::QualityOfSignificance(current->dSignificance);
+    m_peers->pFlags->setFlag8();
+}
+
+void CAmbiguityTask::PublishSolution(const EngineSettingsT& s, int32_t mode)
+{
+    KalmanFilterT& f = m_Filter;
+    POS::CAL::PosBlockT& approx = m_Sol.stations.aStation[1].pos;
+    double* dx = f.pdState + f.sClocks;
+    POS::CAL::PosBlockT position = approx;
+    if (mode == 2) {
+        for (int i = 0; i < 3; ++i) {
+            approx.adXyz[i] += dx[i];
+            dx[i] = 0.0;
+        }
+        POS::CAL::blockFromXyz(&approx);
+        position = approx;
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            position.adXyz[i] += dx[i];
+        }
+        POS::CAL::blockFromXyz(&position);
+    }
+    const int32_t kind = m_peers->pFlags->isFlag5() ? 4 : (m_peers->pFix->IsFixValid() ? 6 : 5);
+    CompInfoRecT rec;
+    initCompInfoRec(&rec);
+    CPosRes::computeQuality(f, f.pStats[0], kind, m_peers->pStorage->GetFullCovArea(), &rec.dSigma0, &rec.dScale,
+                            rec.adCov);
+    std::copy(position.adXyz, position.adXyz + 3, rec.adXyz);
+    std::copy(position.adGeo, position.adGeo + 3, rec.adLocal);
+    std::copy(position.adRotNorth, position.adRotNorth + 3, rec.adRotNorth);
+    std::copy(position.adRotEast, position.adRotEast + 2, rec.adRotEast);
+    std::copy(position.adRotUp, position.adRotUp + 3, rec.adRotUp);
+    for (int i = 0; i < std::min<int>(f.sClocks, 2); ++i) {
+        rec.adClock[i] = f.pdState[i];
+    }
+    rec.lQuality = kind;
+    rec.lCombination = s.m_lSingleAmbMode == 1 ? 4 : s.m_lFrequencyUsed;
+    rec.cStation = 1;
+    rec.lCovKind = 1;
+    const EpochDopT& dop = m_Sol.dop;
+    const float dops[6] = {dop.fPdop, dop.fGdop, dop.fHdop, dop.fVdop, dop.fTdop, static_cast<float>(dop.sCount)};
+    std::copy(dops, dops + 6, rec.afDop);
+    rec.dTime = m_peers->pTime->getEpochTime();
+    rec.dWeek = m_peers->pTime->m_dEpochWeek;
+    rec.sStatus = 0;
+    rec.sSolutionStation = 1;
+    rec.sRefStation = 0;
+    if (s.m_lFloatOnly == 1) {
+        static_assert(sizeof(PhaseCountsT) <= sizeof(rec.aucCounters));
+        std::memcpy(rec.aucCounters, &m_Counts, sizeof m_Counts);
+    }
+    CCompInfo& store = *m_peers->pStore;
+    store.storeRecord(rec, FLOAT_RECORD);
+    store.setSlot(1, FLOAT_RECORD, 0);
+    if (s.m_lFloatOnly == 1) {
+        store.takeSnapshot(CCompInfo::SLOTS);
+    }
+}
+
+int16_t CAmbiguityTask::ProcessEpoch(POS::CTL::StationObsT* obs, int stations,
+                                     const POS::CAL::GeometrySatDataT& satellites, bool* published)
+{
+    *published = false;
+    if (stations != 2) {
+        return AMB_STATION_COUNT;
+    }
+    CFlags& flags = *m_peers->pFlags;
+    CProcControl& control = *m_peers->pControl;
+    CTimeManagement& time = *m_peers->pTime;
+    CAmbFix& fix = *m_peers->pFix;
+    m_satellites = satellites;
+    EngineSettingsT& s = m_settings;
+    control.getSettings(&s);
+    const int32_t mode = m_peers->pStations->getInitMode(1);
+    m_Sol.stations.aStation[1].lType = mode;
+
+    const POS::CTL::StationObsT& ref = obs[0];
+    const POS::CTL::StationObsT& rov = obs[1];
+    const double interval = mode == 2 ? s.m_dKinInterval : s.m_dStaticInterval;
+    if (std::fabs(POS::CAL::wrapWeek(rov.tow - time.getEpochTime())) + 0.005 < interval) {
+        return 0;
+    }
+    if (std::fabs(POS::CAL::wrapWeek(ref.tow - rov.tow)) > 0.005) {
+        return AMB_EPOCHS_APART;
+    }
+    const uint16_t week = static_cast<uint16_t>(ref.week);
+    const int changed = POS::CAL::updateSlipRec(&m_aSlipRec[0], &obs[0]) + POS::CAL::updateSlipRec(&m_aSlipRec[1], &obs[1]);
+    time.setTaskTime(ref.tow);
+    time.setEpoch(week, ref.tow);
+    CPosRes::clearResiduals(&m_aResiduals[0]);
+    CPosRes::clearResiduals(&m_aResiduals[1]);
+
+    if (mode == 2 && m_Sol.dop.fGdop > s.m_fGdopLimit) {
+        flags.setFlag5();
+    }
+    m_Sol.dop = EpochDopT{};
+    m_peers->pSlipLog->ClearLog();
+
+    bool restart = m_Filter.sStates == 0 || flags.isAmbReset() || (flags.isFlag3() && changed == 0) ||
+                   IsDatumMissing(s);
+    bool rebuildTable = true;
+    int32_t timeUpdateMode = 0;
+    if (restart) {
+        if (m_Filter.sStates == 0) {
+            fix.DropAll();
+            m_peers->pStations->copyStations(&m_Sol.stations);
+            flags.clearFlag3();
+            flags.setFlag1();
+        }
+        if (flags.isFlag3()) {
+            // a float restart keeps the table of slots and only unfixes them
+            rebuildTable = false;
+        }
+        if (flags.isAmbReset() || IsDatumMissing(s)) {
+            partialReset();
+            m_sFloatRestarts = 0;
+            fix.DropAll();
+            m_peers->pStations->copyStations(&m_Sol.stations);
+        }
+        POS::CAL::initSlipRec(&m_aSlipRec[0]);
+        POS::CAL::initSlipRec(&m_aSlipRec[1]);
+        POS::CAL::updateSlipRec(&m_aSlipRec[0], &obs[0]);
+        POS::CAL::updateSlipRec(&m_aSlipRec[1], &obs[1]);
+    } else {
+        timeUpdateMode = mode != 0 && mode != 2 && m_Filter.pStats[0].life.dObservations > 0.0 ? 3 : 0;
+        const bool keep = s.m_lIonoStates == 2 || s.m_sClockModel == 4 || s.m_sClockModel == 5;
+        m_peers->pPosUpdate->timeUpdate(&m_Filter, nullptr, false, rov.tow, timeUpdateMode, m_Filter.pStats, 2, keep,
+                                        s.m_lIonoStates);
+        m_Filter.dTime = rov.tow;
+    }
+    if (m_Sol.stations.aStation[0].lType != 1) {
+        flags.setFlag1();
+        return AMB_STATIONS_NOT_VALID;
+    }
+    if (s.m_lAfterFixMode == 1 && !fix.IsFixValid() && mode != 3 && mode != 4 && mode != 5) {
+        flags.setFlag6();
+    }
+    if ((m_bPrevNoPhase != 0) != flags.isFlag5()) {
+        if (s.m_lFloatOnly != 1) {
+            partialReset();
+            restart = true;
+        } else if (s.m_lSingleAmbMode == 1) {
+            ConstrainClocks(s, &m_Filter);
+        }
+    }
+    m_bPrevNoPhase = flags.isFlag5() ? 1 : 0;
+    flags.clearFlag5();
+
+    if (s.m_lNoAreaCorrection == 0) {
+        m_peers->pStations->copyAreaCorrection(&m_Sol.stations.area);
+    }
+    if (geometry(obs, s, true) == AMB_EPOCHS_APART) {
+        return AMB_EPOCHS_APART;
+    }
+    int16_t check = 0;
+    if (timeUpdateMode != 3) {
+        int repeats = 0;
+        while ((check = CodeCheck(obs, s, mode)) == AMB_POSITION_CORRECTED) {
+            if (++repeats == 6) {
+                return AMB_POSITION_NOT_SETTLED;
+            }
+            geometry(obs, s, true);
+        }
+        const double* a = m_Sol.stations.aStation[1].pos.adXyz;
+        const double* b = m_Sol.stations.aStation[0].pos.adXyz;
+        m_dBaseline = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                (a[2] - b[2]) * (a[2] - b[2]));
+        if (s.m_bIonoScale59Set) {
+            m_dBaseline *= s.m_dIonoScale59;
+        }
+    }
+    if (s.m_lFrequencyUsed == 0 && s.m_lFloatOnly == 1) {
+        const int32_t single = m_dBaseline >= s.m_dLongBaseline ? 1 : 0;
+        control.setSingleAmbMode(&single);
+    }
+    if (s.m_lFloatOnly == 1 && *control.singleAmbModeField() == 1) {
+        control.setIonoMode(5);
+        control.setIonoModel(0);
+        control.getSettings(&s);
+    }
+    if (check == AMB_FEW_CODE) {
+        if (s.m_lFloatOnly != 1) {
+            flags.setFlag3();
+            m_ulStatus |= 2;
+            m_peers->pPosition->postFixFlags(rov.tow, static_cast<int32_t>(m_ulStatus));
+        }
+        return AMB_FEW_CODE;
+    }
+    if (restart) {
+        if (mode == 3) {
+            control.useStaticCounts();
+        } else if (mode == 4 || mode == 5) {
+            control.useKnownPointCounts();
+        } else {
+            control.useKinematicCounts();
+        }
+        if (m_dBaseline > s.m_dIonoDistance) {
+            const int32_t degree = s.m_lIonoDegree;
+            const double factor = degree == 1 ? 0.5 : degree == 2 ? 1.0 : (degree == 3 || degree == 4) ? 2.0 : 1.0;
+            control.setBaselineLength(degree == 5 ? 0.0 : m_dBaseline * factor);
+        } else {
+            control.clearIonoStates();
+        }
+        control.getSettings(&s);
+        const int16_t rc = SetUpFloat(s, rebuildTable, week, ref.tow);
+        control.getSettings(&s);
+        if (rc != 0) {
+            // the filter could not be set up: try again from scratch
+            flags.setFlag1();
+            return rc;
+        }
+    }
+    geometry(obs, s, false);
+    FloatEpochT epoch{m_aResiduals, obs, &s, &m_Sol.stations, &m_Sol.dop, m_aSlipRec, &m_Filter, mode};
+    const int16_t q = m_peers->pUpdate->UpdateEpoch(epoch, &m_Counts);
+
+    const bool noPhase = flags.isFlag5();
+    if (q != 0 || noPhase) {
+        m_ulStatus |= 2;
+        m_peers->pPosition->postFixFlags(rov.tow, static_cast<int32_t>(m_ulStatus));
+        time.markRestart(week, ref.tow);
+        fix.DropNew();
+    } else {
+        m_ulStatus &= ~2u;
+        m_peers->pPosition->postFixFlags(rov.tow, static_cast<int32_t>(m_ulStatus));
+        time.setLastUpdateTime(rov.tow);
+    }
+    if (flags.isAmbReset()) {
+        m_ulStatus |= 4;
+        m_sFloatRestarts = 0;
+        m_peers->pPosition->postFixFlags(rov.tow, static_cast<int32_t>(m_ulStatus));
+        partialReset();
+        fix.DropAll();
+    } else {
+        m_ulStatus &= ~4u;
+    }
+    if (q == AMB_FILTER_TOO_LARGE) {
+        return q;
+    }
+    if (!IsDatumMissing(s) && (s.m_lSingleAmbMode == 0 || s.m_lSingleAmbMode == 1)) {
+        m_peers->pCheckReset->CheckReset(s, &m_Filter);
+    }
+    if (q == 0) {
+        const bool singleAmb = s.m_lSingleAmbMode == 1;
+        if (!singleAmb) {
+            DefineDatum(ref.tow);
+        }
+        const bool anyPhase = s.m_abUsePhase[0] || s.m_abUsePhase[1] || s.m_abUsePhase[2];
+        if (!anyPhase || noPhase || singleAmb) {
+            partialReset();
+            fix.DropNew();
+            flags.clearFlag8();
+        } else {
+            if (ShouldSearch(s, flags.isFlag8()) && m_dBaseline <= s.m_dMaxSearchBaseline &&
+                m_peers->pLook->PrepareSearch(m_Filter, ref.tow, m_dBaseline, s, mode) == 0) {
+                m_peers->pLook->RunSearch();
+            }
+            time.setEpoch(week, ref.tow);
+            if (fix.HasNewFix()) {
+                m_sFloatRestarts = 0;
+                if (fix.CheckNewFix(s, m_aSlipRec, ref.tow) == 1 && s.m_lAfterFixMode != 2) {
+                    flags.setFlag3();
+                }
+                if (fix.HasNewFix()) {
+                    *published = true;
+                    fix.ClearNewFix();
+                    TakeOverFix();
+                    m_peers->pPosition->postAmbiguities(m_Out, m_aSlipRec);
+                }
+            }
+        }
+        PublishSolution(s, mode);
+    }
+    if (mode == 5) {
+        m_peers->pAmbStore->putAmbTable(m_Out);
+    }
+    return q;
 }

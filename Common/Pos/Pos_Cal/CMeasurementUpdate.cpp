@@ -1,5 +1,6 @@
 #include "Pos/Pos_Cal/CMeasurementUpdate.h"
 #include "Pos/Pos_Cal/CAmbFix.h"
+#include "Pos/Pos_Cal/CAmbiguityKalman.h"
 #include "Pos/Pos_Cal/CAmbiguityCheckReset.h"
 #include "Pos/Pos_Cal/CAmbiguityTask.h"
 #include "Pos/Pos_Cal/CCycleSlip.h"
@@ -45,6 +46,18 @@ double snrFactor(uint8_t a, uint8_t b)
 }
 
 double innovation(const KalmanFilterT& f) { return f.pdState[f.sStates]; }
+
+// The row's observed minus computed value at the state of the epoch's
+// start: the residual statistics compare it with the epoch's whole state
+// change, whatever the sequential updates (and slip repairs) did between.
+double fromEpochStart(const KalmanFilterT& f, const double* start)
+{
+    double value = f.pdRow[f.sStates];
+    for (int i = 0; i < f.sStates; ++i) {
+        value -= f.pdRow[i] * start[i];
+    }
+    return value;
+}
 
 void clearRow(KalmanFilterT* f) { std::memset(f->pdRow, 0, sizeof(double) * static_cast<size_t>(f->sStates + 1)); }
 
@@ -120,7 +133,7 @@ void CMeasurementUpdate::AddCycles(int8_t sat, int entry, double cycles, KalmanF
 {
     const int16_t k = m_peers->pIndex->FindSlot(sat, frequencyCode(entry), 1);
     if (k >= 0) {
-        f->pdState[m_peers->pIndex->GetFirstAmbState() + k] += cycles;
+        f->pdState[CAmbiguityKalman::FirstAmbState(*f) + k] += cycles;
     }
 }
 
@@ -131,7 +144,7 @@ void CMeasurementUpdate::ResetAmbiguity(int8_t sat, int8_t freq, const EngineSet
     if (k < 0) {
         return;
     }
-    const int16_t first = static_cast<int16_t>(f->sClocks + 3 + f->sTropos + f->sIonos);
+    const int16_t first = CAmbiguityKalman::FirstAmbState(*f);
     const int16_t companion = freq == 0 && s.m_abUsePhase[1] && s.m_lSingleAmbMode != 1 ? index.FindSlot(sat, 1, 1)
                                                                                           : int16_t(-1);
     const int16_t group = index.GetSatGroup(sat);
@@ -316,7 +329,7 @@ int16_t CMeasurementUpdate::UpdateCode(const FloatEpochT& e, const int8_t refLis
                 if (i == firstCode) {
                     addToDop(*e.pGeometry, f->pdRow + f->sClocks, acc);
                 }
-                CPosRes::addResidual(&e.pResiduals[0], varianceFactor / variance, f->pdRow, innovation(*f),
+                CPosRes::addResidual(&e.pResiduals[0], varianceFactor / variance, f->pdRow, fromEpochStart(*f, m_adStart),
                                      static_cast<uint8_t>(sat), f->sStates);
                 ++accepted[i];
                 index.MarkUsed(sat, frequencyCode(i), static_cast<int16_t>(gR.dZenith));
@@ -343,8 +356,7 @@ int16_t CMeasurementUpdate::UpdateEpoch(const FloatEpochT& e, PhaseCountsT* coun
     uint8_t seen[1 + POS::CAL::AMB_SLOTS] = {0};
 
     // The state before the update gives the corrections of the statistics.
-    double before[POS::CAL::FILTER_MAX_STATES] = {};
-    std::copy(f->pdState, f->pdState + f->sStates, before);
+    std::copy(f->pdState, f->pdState + f->sStates, m_adStart);
 
     int8_t refList[12], rovList[12];
     const auto pair = [&](int32_t type, int32_t comb, bool slipCheck) {
@@ -424,7 +436,7 @@ int16_t CMeasurementUpdate::UpdateEpoch(const FloatEpochT& e, PhaseCountsT* coun
                 clearRow(f);
                 geometryRow(s, *e.pGeometry, gR, f);
                 CAmbiguityTask::SetClockPartials(s, f->pdRow, 4 + p);
-                f->pdRow[index.GetFirstAmbState() + slot] = singleAmb ? LAMBDA1 : lambda;
+                f->pdRow[CAmbiguityKalman::FirstAmbState(*f) + slot] = singleAmb ? LAMBDA1 : lambda;
                 if (f->sIonos > 0) {
                     const int16_t group = index.GetSatGroup(sat);
                     if (group >= 0) {
@@ -501,7 +513,7 @@ int16_t CMeasurementUpdate::UpdateEpoch(const FloatEpochT& e, PhaseCountsT* coun
                         addToDop(*e.pGeometry, f->pdRow + f->sClocks, acc);
                         dopCount += countsTwice ? 2 : 1;
                     }
-                    CPosRes::addResidual(&e.pResiduals[1], 1.0 / variance, f->pdRow, innovation(*f),
+                    CPosRes::addResidual(&e.pResiduals[1], 1.0 / variance, f->pdRow, fromEpochStart(*f, m_adStart),
                                          static_cast<uint8_t>(sat), f->sStates);
                 }
                 int16_t lock = std::min(e.pSlips[0].asLock[refList[k]][p], e.pSlips[1].asLock[rovList[k]][p]);
@@ -522,7 +534,7 @@ int16_t CMeasurementUpdate::UpdateEpoch(const FloatEpochT& e, PhaseCountsT* coun
     index.EndEpoch(seen);
     double corrections[POS::CAL::FILTER_MAX_STATES] = {};
     for (int i = 0; i < f->sStates; ++i) {
-        corrections[i] = f->pdState[i] - before[i];
+        corrections[i] = f->pdState[i] - m_adStart[i];
     }
     CPosRes::updateStats(e.pObs[1].tow, &e.pResiduals[1], &e.pResiduals[0], f->pStats, f->sClocks, corrections);
 

@@ -93,4 +93,5 @@ private:
     static void writeDop(double accumulator[10], int16_t count, EpochDopT* dop);
 
     const AmbiguityPeersT* m_peers = nullptr;
+    double m_adStart[44] = {}; // the filter's state at the start of the epoch's update
 };

@@ -1,0 +1,189 @@
+// The ambiguity task on the real 3.3 km baseline: the float filter
+// converges on the rover position and the integer search fixes the
+// ambiguities that the independent static rover position gives.
+#include "AmbiguityEngine.h"
+
+#include "Pos/Pos_Cal/tests/RealBaseline.h"
+#include "Pos/Pos_Ctl/POS_CTL_StationObs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using namespace RealBaseline;
+
+constexpr double LAMBDA[2] = {0.1902936727983649, 0.2442102134245683};
+
+class AmbiguityRealBaselineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kDir + "30400920.05o")) {
+            GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
+        }
+        m_rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
+        m_base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
+        PosTest::alignToNominalTime(&m_rover.epochs);
+        PosTest::alignToNominalTime(&m_base.epochs);
+        m_nav = PosTest::readRinexNav(kDir + "30400920.05n");
+        m_satellites.pOrbits = &m_table.data();
+        for (int16_t& h : m_satellites.asHealth) {
+            h = -1;
+        }
+        e.peers.pElevations = nullptr;
+        e.control->setDefaults(2);
+        e.control->buildProcessingSteps(*e.flags, 2, 2, 3, 0);
+        POS::CAL::PosBlockT base{};
+        std::memcpy(base.adXyz, kBase, sizeof kBase);
+        POS::CAL::blockFromXyz(&base);
+        e.stations->setStationPosition(0, base.adGeo, nullptr, nullptr, e.control.get());
+        // a static initialisation: the rover stands still
+        e.stations->setStationMode(1, 3, e.control.get());
+        e.store->init(false);
+        e.task->Init();
+        e.look->Init();
+    }
+
+    // Double differences (satellite minus the datum satellite) of the
+    // ambiguities that the static rover position gives, rounded; false
+    // when they are not close to integers.
+    bool formedDifference(const POS::CTL::StationObsT* obs, int8_t sat, int8_t datum, int freq, double* value)
+    {
+        const AmbSolutionT& sol = e.task->solution();
+        double sd[2] = {0.0, 0.0};
+        const int8_t sats[2] = {sat, datum};
+        for (int which = 0; which < 2; ++which) {
+            int r = -1, b = -1;
+            for (int k = 0; k < 12; ++k) {
+                r = obs[1].sat[k].prn == sats[which] ? k : r;
+                b = obs[0].sat[k].prn == sats[which] ? k : b;
+            }
+            if (r < 0 || b < 0) {
+                return false;
+            }
+            const POS::CAL::ChannelGeoT& gR = sol.stations.aGeo[1][r];
+            const POS::CAL::ChannelGeoT& gS = sol.stations.aGeo[0][b];
+            double toStatic = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                toStatic += gR.adLos[i] * (kStaticRover[i] - sol.stations.aStation[1].pos.adXyz[i]);
+            }
+            sd[which] = obs[1].sat[r].phase[freq] + gR.adCorrCycles[freq] - obs[0].sat[b].phase[freq] -
+                        gS.adCorrCycles[freq] - (gR.dRange + toStatic - gS.dRange) / LAMBDA[freq];
+        }
+        *value = std::round(sd[0] - sd[1]);
+        return std::fabs(sd[0] - sd[1] - *value) < 0.25;
+    }
+
+    AmbiguityEngine e;
+    PosTest::RinexObsFile m_rover, m_base;
+    std::vector<POS_SAT_EPHEMERIS> m_nav;
+    POS::ORB::OrbitTableC m_table;
+    POS::CAL::GeometrySatDataT m_satellites{};
+};
+
+TEST_F(AmbiguityRealBaselineTest, FloatOnlyFilterConverges)
+{
+    e.control->setFloatOnly(1);
+    POS::CTL::SlotStateT slots[2];
+    POS::CTL::initSlotState(&slots[0]);
+    POS::CTL::initSlotState(&slots[1]);
+    size_t b = 0;
+    std::vector<double> errors;
+    for (const POS_OBSERVATION& r : m_rover.epochs) {
+        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
+            ++b;
+        }
+        if (b == m_base.epochs.size() || m_base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
+            continue;
+        }
+        POS::CTL::StationObsT obs[2];
+        POS::CTL::ObsFrameT frame;
+        POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
+        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
+        RealBaseline::refreshOrbits(m_nav, r.time, &m_table, m_satellites.asHealth);
+        bool published = false;
+        if (e.task->ProcessEpoch(obs, 2, m_satellites, &published) != 0) {
+            continue;
+        }
+        EXPECT_FALSE(published);
+        CompInfoRecT rec;
+        ASSERT_EQ(e.store->getRecord(&rec, 1), 0);
+        errors.push_back(std::sqrt(std::pow(rec.adXyz[0] - kStaticRover[0], 2) +
+                                   std::pow(rec.adXyz[1] - kStaticRover[1], 2) +
+                                   std::pow(rec.adXyz[2] - kStaticRover[2], 2)));
+    }
+    ASSERT_GE(errors.size(), 100u);
+    std::printf("float only: first epoch %.3f m, last %.3f m from the static rover position\n", errors.front(),
+                errors.back());
+    EXPECT_LT(errors.back(), 0.05);
+    EXPECT_LT(errors.back(), errors.front());
+}
+
+TEST_F(AmbiguityRealBaselineTest, FloatConvergesAndTheSearchFixesTheTrueIntegers)
+{
+    POS::CTL::SlotStateT slots[2];
+    POS::CTL::initSlotState(&slots[0]);
+    POS::CTL::initSlotState(&slots[1]);
+    size_t b = 0;
+    int processed = 0, fixes = 0, checked = 0, firstFix = -1;
+    for (size_t i = 0; i < m_rover.epochs.size(); ++i) {
+        const POS_OBSERVATION& r = m_rover.epochs[i];
+        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
+            ++b;
+        }
+        if (b == m_base.epochs.size() || m_base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
+            continue;
+        }
+        POS::CTL::StationObsT obs[2];
+        POS::CTL::ObsFrameT frame;
+        POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
+        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
+        RealBaseline::refreshOrbits(m_nav, r.time, &m_table, m_satellites.asHealth);
+        bool published = false;
+        const int16_t rc = e.task->ProcessEpoch(obs, 2, m_satellites, &published);
+        processed += rc == 0 ? 1 : 0;
+        if (!published) {
+            continue;
+        }
+        ++fixes;
+        firstFix = firstFix < 0 ? static_cast<int>(i) : firstFix;
+        // every fixed value, as a difference to the datum of its frequency
+        const POS::CAL::FixedAmbOutputT& out = e.task->output();
+        // the quality follows the validated level (at most 0.1: quality 6 or more)
+        EXPECT_EQ(out.cQuality, CAmbiguityTest::QualityOfSignificance(e.fix->GetCurrentFix()->dSignificance));
+        EXPECT_GE(out.cQuality, 6);
+        for (int f = 0; f < 2; ++f) {
+            int8_t datum = 0;
+            double datumValue = 0.0;
+            for (int8_t sat = 1; sat <= 32 && datum == 0; ++sat) {
+                const int8_t o = out.acSlot[f][sat - 1];
+                if (o >= 0 && (out.aulFlags[o] & POS::CAL::AMB_VALUE)) {
+                    datum = sat;
+                    datumValue = out.adValue[o];
+                }
+            }
+            for (int8_t sat = 1; sat <= 32 && datum != 0; ++sat) {
+                const int8_t o = out.acSlot[f][sat - 1];
+                double formed = 0.0;
+                if (sat == datum || o < 0 || !(out.aulFlags[o] & POS::CAL::AMB_VALUE) ||
+                    !formedDifference(obs, sat, datum, f, &formed)) {
+                    continue;
+                }
+                EXPECT_EQ(out.adValue[o] - datumValue - formed, 0.0) << "epoch " << i << " sat " << int(sat) << " f " << f;
+                ++checked;
+            }
+        }
+    }
+    std::printf("ambiguity task: %d epochs, %d fixes taken over (first after %d s), %d values checked\n", processed,
+                fixes, firstFix * 30, checked);
+    EXPECT_GE(processed, 100);
+    EXPECT_GE(fixes, 1);
+    EXPECT_GE(checked, 8);
+}
+
+} // namespace
