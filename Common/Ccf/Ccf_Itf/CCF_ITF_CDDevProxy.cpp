@@ -37,23 +37,17 @@ void CDDevProxyC::notifyControllerCreated()
 
 long CDDevProxyC::toCommandMode()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::COM::CDDeviceBaseC>();
-    return controller ? controller->toCommandMode() : CPI::RC_NA;
+    return callController<CDV::COM::CDDeviceBaseC>(CPI::RC_NA, &CDV::COM::CDDeviceBaseC::toCommandMode);
 }
 
 long CDDevProxyC::toDataMode()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::COM::CDDeviceBaseC>();
-    return controller ? controller->toDataMode() : CPI::RC_NA;
+    return callController<CDV::COM::CDDeviceBaseC>(CPI::RC_NA, &CDV::COM::CDDeviceBaseC::toDataMode);
 }
 
 unsigned short CDDevProxyC::getState()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::COM::CDDeviceBaseC>();
-    return controller ? controller->getState() : 0;
+    return callController<CDV::COM::CDDeviceBaseC, unsigned short>(0, &CDV::COM::CDDeviceBaseC::getState);
 }
 
 const char* CDDevProxyC::getAddress()
@@ -105,16 +99,7 @@ bool CnnctDevProxyC::getAutoConnect()
 
 long CnnctDevProxyC::setAutoConnect(bool on)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    CnnctDevDataC* data = getDeviceData(true);
-    if (auto* controller = getController<CDV::COM::ConnectDevBaseC>()) {
-        const long rc = controller->setAutoConnect(on);
-        if (rc != CPI::RC_OK) {
-            return rc;
-        }
-    }
-    data->setAutoConnect(on);
-    return CPI::RC_OK;
+    return pushThenStore(on, &CDV::COM::ConnectDevBaseC::setAutoConnect, &CnnctDevDataC::setAutoConnect);
 }
 
 ConnectBlueProxyC::ConnectBlueProxyC(DeviceProxyCollectionC* collection) : CDDevProxyC(collection)
@@ -135,19 +120,12 @@ CDV::COM::DevControllerC* ConnectBlueProxyC::createDeviceController(CDV::COM::In
 
 CDV::COM::DevControllerC* ConnectBlueProxyC::getDeviceController()
 {
-    const short port = getPortNum();
-    CommonInterfControllerC* interfController = getInterfController();
-    if (port < 0 || interfController == nullptr) {
-        return nullptr;
-    }
-    return interfController->findRS232BridgeDevice(static_cast<unsigned char>(port));
+    return getBridgeController();
 }
 
 long ConnectBlueProxyC::getRemoteDevices(std::vector<CDV::COM::DevNameAddressPairT>& devices)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::COM::Bluetooth1C>();
-    return controller ? controller->getRemoteDevices(devices) : CPI::RC_NA;
+    return callController<CDV::COM::Bluetooth1C>(CPI::RC_NA, &CDV::COM::Bluetooth1C::getRemoteDevices, devices);
 }
 
 } // namespace CCF::ITF

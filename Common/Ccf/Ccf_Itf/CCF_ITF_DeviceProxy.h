@@ -8,6 +8,9 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Uti/BSS_UTI_RefCounter.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <utility>
 
 namespace CDV::COM {
 class DevControllerC;
@@ -107,6 +110,32 @@ protected:
     ControllerT* getController()
     {
         return dynamic_cast<ControllerT*>(getDeviceController());
+    }
+    // Under the proxy's lock, the answer of `call` on this device's
+    // controller of kind ControllerT; `absent` without such a controller.
+    template <class ControllerT, class ResultT, class CallT, class... ArgT>
+    ResultT callController(ResultT absent, CallT call, ArgT&&... args)
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        ControllerT* controller = getController<ControllerT>();
+        return controller ? static_cast<ResultT>((controller->*call)(std::forward<ArgT>(args)...)) : absent;
+    }
+    // Under the proxy's lock, a setting goes to the controller of kind
+    // ControllerT first, when there is one: its error is returned and the
+    // stored value kept. Otherwise the data object keeps the new value.
+    template <class ControllerT, class DataT, class ValueT>
+    long pushThenStore(ValueT value, long (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT))
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        auto* data = static_cast<DataT*>(getDeviceData(true));
+        if (ControllerT* controller = getController<ControllerT>()) {
+            const long rc = (controller->*push)(value);
+            if (rc != CPI::RC_OK) {
+                return rc;
+            }
+        }
+        (data->*store)(value);
+        return CPI::RC_OK;
     }
 
     BSS::TSK::MutexC m_mutex;

@@ -122,16 +122,14 @@ CDV::EJB::ExportJobBaseControllerC* ArvenaSpruceProxyC::getInstrumentController(
 
 long ArvenaSpruceProxyC::getRexaJob(std::vector<CDV::EJB::JobNameNumberPairT>& jobs)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::EJB::ArvenaSpruceControllerC>();
-    return controller ? controller->getRexaJob(jobs) : CPI::RC_NA;
+    return callController<CDV::EJB::ArvenaSpruceControllerC>(CPI::RC_NA, &CDV::EJB::ArvenaSpruceControllerC::getRexaJob,
+                                                             jobs);
 }
 
 long ArvenaSpruceProxyC::setRexaJob(CDV::EJB::JobNameNumberPairT job)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::EJB::ArvenaSpruceControllerC>();
-    return controller ? controller->setRexaJob(job) : CPI::RC_NA;
+    return callController<CDV::EJB::ArvenaSpruceControllerC>(CPI::RC_NA, &CDV::EJB::ArvenaSpruceControllerC::setRexaJob,
+                                                             job);
 }
 
 ZeissRec500ProxyC::ZeissRec500ProxyC(DeviceProxyCollectionC* collection) : ExportJobProxyC(collection)

@@ -12,10 +12,13 @@
 
 namespace CCF::ITF {
 
+using CDV::COM::PhoneBaseC;
+using CDV::COM::PhoneUSBaseC;
+
 namespace {
 
-static_assert(std::is_same_v<PhoneDataC::PhoneTypeT, CDV::COM::PhoneBaseC::PhoneTypeT>);
-static_assert(std::is_same_v<PhoneDataC::PhoneConnElemT, CDV::COM::PhoneBaseC::PhoneConnElemT>);
+static_assert(std::is_same_v<PhoneDataC::PhoneTypeT, PhoneBaseC::PhoneTypeT>);
+static_assert(std::is_same_v<PhoneDataC::PhoneConnElemT, PhoneBaseC::PhoneConnElemT>);
 
 constexpr unsigned short PLAIN_MODEM = 0;
 
@@ -47,9 +50,9 @@ PhoneDataC* PhoneProxyC::getDeviceData(bool load)
     return dataOnDemand<PhoneDataC>(load);
 }
 
-CDV::COM::PhoneBaseC* PhoneProxyC::getPhoneController()
+PhoneBaseC* PhoneProxyC::getPhoneController()
 {
-    return getController<CDV::COM::PhoneBaseC>();
+    return getController<PhoneBaseC>();
 }
 
 CDV::COM::DevControllerC* PhoneProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
@@ -81,7 +84,7 @@ void PhoneProxyC::notifyControllerCreated()
 {
     BSS::TSK::GuardC guard(m_mutex);
     CnnctDevProxyC::notifyControllerCreated();
-    CDV::COM::PhoneBaseC* phone = readyForPush() ? getPhoneController() : nullptr;
+    PhoneBaseC* phone = readyForPush() ? getPhoneController() : nullptr;
     if (phone == nullptr) {
         return;
     }
@@ -109,98 +112,76 @@ void PhoneProxyC::notifyControllerCreated()
     phone->setStationName(data->getStationName());
 }
 
-long PhoneProxyC::forwardCall(long (CDV::COM::PhoneBaseC::*call)())
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    CDV::COM::PhoneBaseC* phone = getPhoneController();
-    return phone ? (phone->*call)() : CPI::RC_NA;
-}
-
 long PhoneProxyC::connect()
 {
-    return forwardCall(&CDV::COM::PhoneBaseC::connect);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::connect);
 }
 
 long PhoneProxyC::disconnect()
 {
-    return forwardCall(&CDV::COM::PhoneBaseC::disconnect);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::disconnect);
 }
 
 long PhoneProxyC::autoConnect()
 {
-    return forwardCall(&CDV::COM::PhoneBaseC::autoConnect);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::autoConnect);
 }
 
 long PhoneProxyC::connectDirect()
 {
-    return forwardCall(&CDV::COM::PhoneBaseC::connectInternal);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::connectInternal);
 }
 
 long PhoneProxyC::disconnectDirect()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    CDV::COM::PhoneBaseC* phone = getPhoneController();
-    return phone ? phone->disconnectInternal(false) : CPI::RC_NA;
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::disconnectInternal, false);
 }
 
 bool PhoneProxyC::isGprsMode()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    CDV::COM::PhoneBaseC* phone = getPhoneController();
-    return phone != nullptr && phone->isGprsMode();
-}
-
-long PhoneProxyC::forwardText(long (CDV::COM::PhoneBaseC::*query)(char*, unsigned short), char* buffer,
-                              unsigned short size)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    CDV::COM::PhoneBaseC* phone = getPhoneController();
-    return phone ? (phone->*query)(buffer, size) : CPI::RC_NA;
+    return callController<PhoneBaseC>(false, &PhoneBaseC::isGprsMode);
 }
 
 long PhoneProxyC::getTAManufacturer(char* buffer, unsigned short size)
 {
-    return forwardText(&CDV::COM::PhoneBaseC::getTAManufacturer, buffer, size);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getTAManufacturer, buffer, size);
 }
 
 long PhoneProxyC::getTAModelId(char* buffer, unsigned short size)
 {
-    return forwardText(&CDV::COM::PhoneBaseC::getTAModelId, buffer, size);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getTAModelId, buffer, size);
 }
 
 long PhoneProxyC::getTAVersion(char* buffer, unsigned short size)
 {
-    return forwardText(&CDV::COM::PhoneBaseC::getTAVersion, buffer, size);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getTAVersion, buffer, size);
 }
 
 long PhoneProxyC::getTANr(char* buffer, unsigned short size)
 {
-    return forwardText(&CDV::COM::PhoneBaseC::getTANr, buffer, size);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getTANr, buffer, size);
 }
 
 long PhoneProxyC::getTASimNr(char* buffer, unsigned short size)
 {
-    return forwardText(&CDV::COM::PhoneBaseC::getTASimNr, buffer, size);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getTASimNr, buffer, size);
 }
 
 long PhoneProxyC::getTANetOperator(char* buffer, unsigned short size)
 {
-    return forwardText(&CDV::COM::PhoneBaseC::getTANetOperator, buffer, size);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getTANetOperator, buffer, size);
 }
 
 long PhoneProxyC::getTASignalQuality(unsigned short& quality, unsigned short& errorRate)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    CDV::COM::PhoneBaseC* phone = getPhoneController();
-    return phone ? phone->getTASignalQuality(quality, errorRate) : CPI::RC_NA;
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getTASignalQuality, quality, errorRate);
 }
 
 long PhoneProxyC::getStatus(char* text1, unsigned short size1, char* text2, unsigned short size2,
                             unsigned short& value1, unsigned short& value2)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    CDV::COM::PhoneBaseC* phone = getPhoneController();
-    return phone ? phone->getStatus(text1, size1, text2, size2, value1, value2) : CPI::RC_NA;
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getStatus, text1, size1, text2, size2, value1,
+                                      value2);
 }
 
 std::string PhoneProxyC::hideSimCodes(const char* text)
@@ -222,7 +203,7 @@ std::string PhoneProxyC::hideSimCodes(const char* text)
 long PhoneProxyC::sendUserCommand(char* command, unsigned long length, char* answer, unsigned short answerSize)
 {
     BSS::TSK::GuardC guard(m_mutex);
-    CDV::COM::PhoneBaseC* phone = getPhoneController();
+    PhoneBaseC* phone = getPhoneController();
     if (phone == nullptr) {
         return CPI::RC_NA;
     }
@@ -260,8 +241,6 @@ ValueT PhoneProxyC::getPhoneSetting(ValueT (ControllerT::*live)(), ValueT (DataT
     }
     return (data->*stored)();
 }
-
-using CDV::COM::PhoneBaseC;
 
 long PhoneProxyC::setGprsCmdValidity(bool on)
 {
@@ -439,8 +418,6 @@ const char16_t* PhoneProxyC::getStationName()
     return getDeviceData(true)->getStationName();
 }
 
-using CDV::COM::PhoneUSBaseC;
-
 void PhoneUSProxyC::accept(DeviceProxyVisitorC* visitor)
 {
     visitor->visitPhoneUS(this);
@@ -501,109 +478,94 @@ long PhoneUSProxyC::setTdma800Class(unsigned char value)
     return setPhoneSetting(value, &PhoneUSBaseC::setTdma800Class, &PhoneUSDataC::setTdma800Class);
 }
 
-long PhoneUSProxyC::forwardUSText(long (PhoneUSBaseC::*query)(char*, unsigned short), char* buffer,
-                                  unsigned short size)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* phone = getController<PhoneUSBaseC>();
-    return phone ? (phone->*query)(buffer, size) : CPI::RC_NA;
-}
-
-long PhoneUSProxyC::forwardUSSetting(long (PhoneUSBaseC::*program)(const char*), const char* value)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* phone = getController<PhoneUSBaseC>();
-    return phone ? (phone->*program)(value) : CPI::RC_NA;
-}
-
 long PhoneUSProxyC::getTAModelIdAndDesc(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTAModelIdAndDesc, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTAModelIdAndDesc, buffer, size);
 }
 
 long PhoneUSProxyC::getTAKRD(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTAKRD, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTAKRD, buffer, size);
 }
 
 long PhoneUSProxyC::getTAESN(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTAESN, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTAESN, buffer, size);
 }
 
 long PhoneUSProxyC::getTAMIN(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTAMIN, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTAMIN, buffer, size);
 }
 
 long PhoneUSProxyC::getTASID(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTASID, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTASID, buffer, size);
 }
 
 long PhoneUSProxyC::getTAAOLC(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTAAOLC, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTAAOLC, buffer, size);
 }
 
 long PhoneUSProxyC::getTABAND(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTABAND, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTABAND, buffer, size);
 }
 
 long PhoneUSProxyC::getTAIPCH(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTAIPCH, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTAIPCH, buffer, size);
 }
 
 long PhoneUSProxyC::getTASPCH(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTASPCH, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTASPCH, buffer, size);
 }
 
 long PhoneUSProxyC::getTASOC(char* buffer, unsigned short size)
 {
-    return forwardUSText(&PhoneUSBaseC::getTASOC, buffer, size);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::getTASOC, buffer, size);
 }
 
 long PhoneUSProxyC::setTAAKEY(const char* value)
 {
-    return forwardUSSetting(&PhoneUSBaseC::setTAAKEY, value);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::setTAAKEY, value);
 }
 
 long PhoneUSProxyC::setTAAOLC(const char* value)
 {
-    return forwardUSSetting(&PhoneUSBaseC::setTAAOLC, value);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::setTAAOLC, value);
 }
 
 long PhoneUSProxyC::setTABAND(const char* value)
 {
-    return forwardUSSetting(&PhoneUSBaseC::setTABAND, value);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::setTABAND, value);
 }
 
 long PhoneUSProxyC::setTAMIN(const char* value)
 {
-    return forwardUSSetting(&PhoneUSBaseC::setTAMIN, value);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::setTAMIN, value);
 }
 
 long PhoneUSProxyC::setTAIPCH(const char* value)
 {
-    return forwardUSSetting(&PhoneUSBaseC::setTAIPCH, value);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::setTAIPCH, value);
 }
 
 long PhoneUSProxyC::setTASID(const char* value)
 {
-    return forwardUSSetting(&PhoneUSBaseC::setTASID, value);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::setTASID, value);
 }
 
 long PhoneUSProxyC::setTASOC(const char* value)
 {
-    return forwardUSSetting(&PhoneUSBaseC::setTASOC, value);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::setTASOC, value);
 }
 
 long PhoneUSProxyC::setTASPCH(const char* value)
 {
-    return forwardUSSetting(&PhoneUSBaseC::setTASPCH, value);
+    return callController<PhoneUSBaseC>(CPI::RC_NA, &PhoneUSBaseC::setTASPCH, value);
 }
 
 } // namespace CCF::ITF

@@ -97,9 +97,6 @@ protected:
     long setPhoneSetting(ValueT value, void (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT));
     template <class ValueT, class ControllerT, class DataT>
     ValueT getPhoneSetting(ValueT (ControllerT::*live)(), ValueT (DataT::*stored)() const);
-    long forwardText(long (CDV::COM::PhoneBaseC::*query)(char*, unsigned short), char* buffer,
-                     unsigned short size);
-    long forwardCall(long (CDV::COM::PhoneBaseC::*call)());
 };
 
 class PhoneUSProxyC : public PhoneProxyC {
@@ -141,11 +138,6 @@ public:
     long setTASID(const char* value);
     long setTASOC(const char* value);
     long setTASPCH(const char* value);
-
-private:
-    long forwardUSText(long (CDV::COM::PhoneUSBaseC::*query)(char*, unsigned short), char* buffer,
-                       unsigned short size);
-    long forwardUSSetting(long (CDV::COM::PhoneUSBaseC::*program)(const char*), const char* value);
 };
 
 } // namespace CCF::ITF

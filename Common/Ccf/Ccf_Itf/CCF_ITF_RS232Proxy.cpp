@@ -76,22 +76,6 @@ void RS232ProxyC::notifyControllerCreated()
 }
 
 template <class ValueT>
-long RS232ProxyC::setSetting(ValueT value, long (CDV::COM::RS232ControllerC::*push)(ValueT),
-                             void (RS232DevDataC::*store)(ValueT))
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    RS232DevDataC* data = getDeviceData(true);
-    if (CDV::COM::RS232ControllerC* controller = getRS232Controller()) {
-        const long rc = (controller->*push)(value);
-        if (rc != CPI::RC_OK) {
-            return rc;
-        }
-    }
-    (data->*store)(value);
-    return CPI::RC_OK;
-}
-
-template <class ValueT>
 long RS232ProxyC::getSetting(ValueT& value, ValueT (RS232DevDataC::*read)() const)
 {
     BSS::TSK::GuardC guard(m_mutex);
@@ -101,34 +85,34 @@ long RS232ProxyC::getSetting(ValueT& value, ValueT (RS232DevDataC::*read)() cons
 
 long RS232ProxyC::setOptLocal(bool local)
 {
-    return setSetting(local, &CDV::COM::RS232ControllerC::setOptLocal, &RS232DevDataC::setOptLocal);
+    return pushThenStore(local, &CDV::COM::RS232ControllerC::setOptLocal, &RS232DevDataC::setOptLocal);
 }
 
 long RS232ProxyC::setOptParityEnabled(bool enabled)
 {
-    return setSetting(enabled, &CDV::COM::RS232ControllerC::setOptParityEnabled,
-                      &RS232DevDataC::setOptParityEnabled);
+    return pushThenStore(enabled, &CDV::COM::RS232ControllerC::setOptParityEnabled,
+                         &RS232DevDataC::setOptParityEnabled);
 }
 
 long RS232ProxyC::setOptParityOdd(bool odd)
 {
-    return setSetting(odd, &CDV::COM::RS232ControllerC::setOptParityOdd, &RS232DevDataC::setOptParityOdd);
+    return pushThenStore(odd, &CDV::COM::RS232ControllerC::setOptParityOdd, &RS232DevDataC::setOptParityOdd);
 }
 
 long RS232ProxyC::setOptTwoStopBits(bool twoStopBits)
 {
-    return setSetting(twoStopBits, &CDV::COM::RS232ControllerC::setOptTwoStopBits,
-                      &RS232DevDataC::setOptTwoStopBits);
+    return pushThenStore(twoStopBits, &CDV::COM::RS232ControllerC::setOptTwoStopBits,
+                         &RS232DevDataC::setOptTwoStopBits);
 }
 
 long RS232ProxyC::setOptDataBits(unsigned char dataBits)
 {
-    return setSetting(dataBits, &CDV::COM::RS232ControllerC::setOptDataBits, &RS232DevDataC::setOptDataBits);
+    return pushThenStore(dataBits, &CDV::COM::RS232ControllerC::setOptDataBits, &RS232DevDataC::setOptDataBits);
 }
 
 long RS232ProxyC::setBaudRate(unsigned long baudRate)
 {
-    return setSetting(baudRate, &CDV::COM::RS232ControllerC::setBaudRate, &RS232DevDataC::setBaudRate);
+    return pushThenStore(baudRate, &CDV::COM::RS232ControllerC::setBaudRate, &RS232DevDataC::setBaudRate);
 }
 
 long RS232ProxyC::getOptLocal(bool& local)
@@ -175,9 +159,8 @@ void RS232ProxyC::getPortSettings(RS232PortSettingsT& settings)
 
 long RS232ProxyC::sendCommand(unsigned char* command, unsigned short length)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    CDV::COM::RS232ControllerC* controller = getRS232Controller();
-    return controller ? controller->sendCommand(command, length) : CPI::RC_NA;
+    return callController<CDV::COM::RS232ControllerC>(CPI::RC_NA, &CDV::COM::RS232ControllerC::sendCommand, command,
+                                                      length);
 }
 
 CDV::COM::DevControllerC* RS232ProxyC::getBridgeController()

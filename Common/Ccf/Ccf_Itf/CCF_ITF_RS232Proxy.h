@@ -61,14 +61,12 @@ protected:
     CDV::COM::RS232ControllerC* getRS232Controller();
     // Nothing to push: no data object, on no port, or no controller there.
     bool readyForPush();
+    // The Bluetooth module's controller on this device's port, or null.
+    CDV::COM::DevControllerC* getBridgeController();
 
 private:
     template <class ValueT>
-    long setSetting(ValueT value, long (CDV::COM::RS232ControllerC::*push)(ValueT),
-                    void (RS232DevDataC::*store)(ValueT));
-    template <class ValueT>
     long getSetting(ValueT& value, ValueT (RS232DevDataC::*read)() const);
-    CDV::COM::DevControllerC* getBridgeController();
 };
 
 // The maker's field terminal on a serial port.

@@ -108,9 +108,8 @@ CDV::COM::DevControllerC* PacCrestRadioProxyC::createDeviceController(CDV::COM::
 
 long PacCrestRadioProxyC::getSignalStrength(short& strength)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::COM::PacCrestControllerC>();
-    return controller ? controller->getSignalStrength(strength) : CPI::RC_NA;
+    return callController<CDV::COM::PacCrestControllerC>(CPI::RC_NA, &CDV::COM::PacCrestControllerC::getSignalStrength,
+                                                         strength);
 }
 
 Sat3ASRadioProxyC::Sat3ASRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
@@ -130,23 +129,20 @@ CDV::COM::DevControllerC* Sat3ASRadioProxyC::createDeviceController(CDV::COM::In
 
 long Sat3ASRadioProxyC::getChanFreq(double& frequency)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::COM::Sat3ASControllerC>();
-    return controller ? controller->getChanFreq(frequency) : CPI::RC_NA;
+    return callController<CDV::COM::Sat3ASControllerC>(CPI::RC_NA, &CDV::COM::Sat3ASControllerC::getChanFreq,
+                                                       frequency);
 }
 
 long Sat3ASRadioProxyC::getCenterFreq(double& frequency)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::COM::Sat3ASControllerC>();
-    return controller ? controller->getCenterFreq(frequency) : CPI::RC_NA;
+    return callController<CDV::COM::Sat3ASControllerC>(CPI::RC_NA, &CDV::COM::Sat3ASControllerC::getCenterFreq,
+                                                       frequency);
 }
 
 long Sat3ASRadioProxyC::getVersion(char* buffer, unsigned short size)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    auto* controller = getController<CDV::COM::Sat3ASControllerC>();
-    return controller ? controller->getVersion(buffer, size) : CPI::RC_NA;
+    return callController<CDV::COM::Sat3ASControllerC>(CPI::RC_NA, &CDV::COM::Sat3ASControllerC::getVersion, buffer,
+                                                       size);
 }
 
 ATRXM500RadioProxyC::ATRXM500RadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)

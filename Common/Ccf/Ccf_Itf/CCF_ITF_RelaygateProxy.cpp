@@ -64,21 +64,6 @@ void RelaygateProxyC::notifyControllerCreated()
     }
 }
 
-template <class ValueT>
-long RelaygateProxyC::setGatewaySetting(ValueT value, long (RelaygateControllerC::*push)(ValueT),
-                                        void (RelaygateDevDataC::*store)(ValueT))
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    if (RelaygateControllerC* gateway = getGatewayController()) {
-        const long rc = (gateway->*push)(value);
-        if (rc != CPI::RC_OK) {
-            return rc;
-        }
-    }
-    (getDeviceData(true)->*store)(value);
-    return CPI::RC_OK;
-}
-
 long RelaygateProxyC::setSelection(RelaygateDevDataC::eRelaygateSelection selection)
 {
     BSS::TSK::GuardC guard(m_mutex);
@@ -94,7 +79,7 @@ RelaygateDevDataC::eRelaygateSelection RelaygateProxyC::getSelection()
 
 long RelaygateProxyC::setPhoneNumber(const char* number)
 {
-    return setGatewaySetting(number, &RelaygateControllerC::setPhoneNumber, &RelaygateDevDataC::setPhoneNumber);
+    return pushThenStore(number, &RelaygateControllerC::setPhoneNumber, &RelaygateDevDataC::setPhoneNumber);
 }
 
 long RelaygateProxyC::getPhoneNumber(char* buffer)
@@ -109,8 +94,8 @@ long RelaygateProxyC::getPhoneNumber(char* buffer)
 
 long RelaygateProxyC::setServerAdress(const char* address)
 {
-    return setGatewaySetting(address, &RelaygateControllerC::setServerAdress,
-                             &RelaygateDevDataC::setServerAdress);
+    return pushThenStore(address, &RelaygateControllerC::setServerAdress,
+                         &RelaygateDevDataC::setServerAdress);
 }
 
 long RelaygateProxyC::getServerAdress(char* buffer)
@@ -122,7 +107,7 @@ long RelaygateProxyC::getServerAdress(char* buffer)
 
 long RelaygateProxyC::setFrequency(double frequency)
 {
-    return setGatewaySetting(frequency, &RelaygateControllerC::setFrequency, &RelaygateDevDataC::setFrequency);
+    return pushThenStore(frequency, &RelaygateControllerC::setFrequency, &RelaygateDevDataC::setFrequency);
 }
 
 double RelaygateProxyC::getFrequency()
@@ -133,7 +118,7 @@ double RelaygateProxyC::getFrequency()
 
 long RelaygateProxyC::setStationNumber(unsigned short station)
 {
-    return setGatewaySetting(station, &RelaygateControllerC::setStation, &RelaygateDevDataC::setStationNumber);
+    return pushThenStore(station, &RelaygateControllerC::setStation, &RelaygateDevDataC::setStationNumber);
 }
 
 unsigned short RelaygateProxyC::getStationNumber()
@@ -144,7 +129,7 @@ unsigned short RelaygateProxyC::getStationNumber()
 
 long RelaygateProxyC::setProfile(unsigned char profile)
 {
-    return setGatewaySetting(profile, &RelaygateControllerC::setProfile, &RelaygateDevDataC::setProfile);
+    return pushThenStore(profile, &RelaygateControllerC::setProfile, &RelaygateDevDataC::setProfile);
 }
 
 unsigned char RelaygateProxyC::getCurrentProfileNumber()
@@ -178,101 +163,78 @@ long RelaygateProxyC::connect()
 
 long RelaygateProxyC::disconnect()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->disconnect() : CPI::RC_NOTOK;
+    return callController<RelaygateControllerC>(CPI::RC_NOTOK, &RelaygateControllerC::disconnect);
 }
 
 bool RelaygateProxyC::isConnected()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway != nullptr && gateway->isGsmConnected();
+    return callController<RelaygateControllerC>(false, &RelaygateControllerC::isGsmConnected);
 }
 
 long RelaygateProxyC::getProfile(unsigned char profile, ProfileEntryT& entry)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getProfile(profile, entry) : CPI::RC_OK;
+    return callController<RelaygateControllerC>(CPI::RC_OK, &RelaygateControllerC::getProfile, profile, entry);
 }
 
 long RelaygateProxyC::getProfileList(std::vector<ProfileEntryT>& entries)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getProfileList(0, entries) : CPI::RC_NA;
+    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getProfileList, 0, entries);
 }
 
 long RelaygateProxyC::getCurrentUsedAccountStatus(unsigned char& account, unsigned long& value1,
                                                   unsigned long& value2, char* text)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getCurrentUsedAccountStatus(account, value1, value2, text) : CPI::RC_NA;
+    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getCurrentUsedAccountStatus,
+                                                account, value1, value2, text);
 }
 
 long RelaygateProxyC::getAccountProvider(unsigned char account, char* provider, char* text)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getAccountProvider(account, provider, text) : CPI::RC_NA;
+    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getAccountProvider, account,
+                                                provider, text);
 }
 
 long RelaygateProxyC::getInputMedium(eInputMedium& medium)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getInputMedium(medium) : CPI::RC_NA;
+    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getInputMedium, medium);
 }
 
 long RelaygateProxyC::getSignalStrength(unsigned char& strength, unsigned char& quality)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getSignalStrength(strength, quality) : CPI::RC_NA;
+    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getSignalStrength, strength,
+                                                quality);
 }
 
 long RelaygateProxyC::getCurrentErrorRate(unsigned char& rate)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getCurrentErrorRate(rate) : CPI::RC_NA;
+    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getCurrentErrorRate, rate);
 }
 
 long RelaygateProxyC::getRelaygateStatus(char* text1, char* text2, char* text3, char* text4)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getRelaygateStatus(text1, text2, text3, text4) : CPI::RC_NA;
+    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getRelaygateStatus, text1, text2,
+                                                text3, text4);
 }
 
 long RelaygateProxyC::enableFkp(bool enable)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->enableFkp(enable) : CPI::RC_NOTOK;
+    return callController<RelaygateControllerC>(CPI::RC_NOTOK, &RelaygateControllerC::enableFkp, enable);
 }
 
 bool RelaygateProxyC::isFKPApplied()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->isFKPApplied() : true;
+    return callController<RelaygateControllerC>(true, &RelaygateControllerC::isFKPApplied);
 }
 
 bool RelaygateProxyC::isDataFlowOn()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway != nullptr && gateway->isDataFlowOn();
+    return callController<RelaygateControllerC>(false, &RelaygateControllerC::isDataFlowOn);
 }
 
 BSS::TSK::SubjectC* RelaygateProxyC::getStateEventSubject()
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    RelaygateControllerC* gateway = getGatewayController();
-    return gateway ? gateway->getStateEventSubject() : nullptr;
+    return callController<RelaygateControllerC, BSS::TSK::SubjectC*>(nullptr,
+                                                                     &RelaygateControllerC::getStateEventSubject);
 }
 
 } // namespace CCF::ITF

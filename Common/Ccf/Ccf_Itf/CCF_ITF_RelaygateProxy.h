@@ -61,9 +61,6 @@ public:
 
 private:
     CDV::COM::RelaygateControllerC* getGatewayController();
-    template <class ValueT>
-    long setGatewaySetting(ValueT value, long (CDV::COM::RelaygateControllerC::*push)(ValueT),
-                           void (RelaygateDevDataC::*store)(ValueT));
 };
 
 } // namespace CCF::ITF
