@@ -5,7 +5,7 @@
 namespace CCF::ITF {
 
 CommonInterfControllerC::CommonInterfControllerC(BSS::TSK::CommandTaskC* commandTask)
-    : m_commandTask(commandTask), m_devices(commandTask, this), m_stations(commandTask)
+    : m_devices(commandTask, this), m_stations(commandTask)
 {
     m_devices.setStationProxyCollection(&m_stations);
     addComponent(&m_devices);

@@ -107,7 +107,6 @@ protected:
 
 private:
     unsigned char m_networkFlags = 0;
-    BSS::TSK::CommandTaskC* m_commandTask;
     DeviceProxyCollectionC m_devices;
     StationProxyCollectionC m_stations;
     CDV::DeviceDataControllerC* m_deviceDataController = nullptr;

@@ -1,6 +1,5 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 
-#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
@@ -18,53 +17,18 @@ constexpr unsigned short NET_PORT_DEVICE_CLASS = 32000;
 
 DeviceProxyCollectionC::DeviceProxyCollectionC(BSS::TSK::CommandTaskC* commandTask,
                                                CommonInterfControllerC* interfController)
-    : m_commandTask(commandTask),
-      m_interfController(interfController),
-      m_listObserver(BSS::TSK::Param0T(&DeviceProxyCollectionC::loadDeviceList), commandTask, this),
-      m_factory(&m_defaultFactory)
+    : ListProxyCollectionT(commandTask), m_interfController(interfController), m_factory(&m_defaultFactory)
 {
-    if (commandTask == nullptr) {
-        SYS_PANIC("poCommandTask != 0", 0, 0);
-    }
     m_factory.load()->setup(this);
-}
-
-DeviceProxyCollectionC::~DeviceProxyCollectionC()
-{
-    m_listObserver.detach();
-}
-
-void DeviceProxyCollectionC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
-{
-    dispatch(param0, event, param);
 }
 
 void DeviceProxyCollectionC::connect(CDT::FIL::DeviceListC* list)
 {
     BSS::TSK::GuardC guard(m_mutex);
-    m_list = list;
-    loadDeviceList(0, 0);
-    m_listObserver.attach(list->getDeviceListChangeSubject());
+    connectList(list);
     if (m_headers.empty()) {
         m_factory.load()->addDefaultProxiesToList(nullptr);
         loadDeviceList(0, 0);
-    }
-}
-
-void DeviceProxyCollectionC::disconnect(CDT::FIL::DeviceListC*)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    m_listObserver.detach();
-    m_list = nullptr;
-    m_headers.clear();
-}
-
-void DeviceProxyCollectionC::loadDeviceList(unsigned short, unsigned long)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    m_headers.clear();
-    if (m_list != nullptr) {
-        m_list.load()->getDeviceHeader(m_headers);
     }
 }
 
@@ -226,15 +190,6 @@ DeviceProxyPtrT DeviceProxyCollectionC::getNetPortDevice(unsigned char netPort)
         return {};
     }
     return proxy;
-}
-
-long DeviceProxyCollectionC::merge(CDT::FIL::DeviceListC& other, bool overwrite)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    if (m_list == nullptr) {
-        return CPI::RC_FATAL;
-    }
-    return m_list.load()->merge(other, overwrite) == -1 ? CPI::RC_NOTOK : CPI::RC_OK;
 }
 
 void DeviceProxyCollectionC::addFactoryDevices()

@@ -1,23 +1,15 @@
 #pragma once
 // The configuration-side view of the device list: caches the headers of the
 // stored devices, makes a fresh proxy for a header on demand through the
-// proxy factory, and writes proxies back into the list. Every change of the
-// list file reloads the cached headers on the command task.
-#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
-#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
-#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
-#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+// proxy factory, and writes proxies back into the list.
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyFactory.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ListProxyCollection.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 
 #include <atomic>
-#include <vector>
 
-namespace BSS::TSK {
-class CommandTaskC;
-}
 namespace CDT::FIL {
 class DeviceListC;
 }
@@ -29,17 +21,13 @@ class StationProxyCollectionC;
 
 using DeviceProxyPtrT = BSS::UTI::SmartPtrC<DeviceProxyC>;
 
-class DeviceProxyCollectionC : public BSS::TSK::CommandC, public BSS::TSK::SysComponentContainerC {
+class DeviceProxyCollectionC : public ListProxyCollectionT<CDT::FIL::DeviceListC, CDT::FIL::DeviceHeaderT> {
 public:
     // A null command task is a programming error (panic).
     DeviceProxyCollectionC(BSS::TSK::CommandTaskC* commandTask, CommonInterfControllerC* interfController);
-    ~DeviceProxyCollectionC() override;
-    DeviceProxyCollectionC(const DeviceProxyCollectionC&) = delete;
-    DeviceProxyCollectionC& operator=(const DeviceProxyCollectionC&) = delete;
 
     // Connecting to an empty list fills it with the default devices.
     void connect(CDT::FIL::DeviceListC* list);
-    void disconnect(CDT::FIL::DeviceListC* list);
 
     // Null selects the built-in factory.
     void setProxyFactory(DeviceProxyFactoryC* factory);
@@ -61,16 +49,14 @@ public:
     // A new, unsaved device of the same kind, port and settings.
     DeviceProxyPtrT clone(const DeviceProxyPtrT& proxy);
     DeviceProxyPtrT getNetPortDevice(unsigned char netPort);
-    long merge(CDT::FIL::DeviceListC& other, bool overwrite);
     void addFactoryDevices();
     // Rewrites the device with its default settings.
     long getFactorySettings(DeviceProxyC* proxy);
     long setActive(const DeviceProxyPtrT& proxy);
     long setInactive(const DeviceProxyPtrT& proxy);
 
-    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
     // Re-reads the cached headers from the list.
-    void loadDeviceList(unsigned short event, unsigned long param);
+    void loadDeviceList(unsigned short event, unsigned long param) { reloadHeaders(event, param); }
 
 protected:
     friend class DeviceProxyIteratorC;
@@ -84,15 +70,9 @@ protected:
 private:
     long setActiveState(const DeviceProxyPtrT& proxy, bool active);
 
-    BSS::TSK::CommandTaskC* m_commandTask;
     CommonInterfControllerC* m_interfController;
-    BSS::TSK::ObserverCmdGenC m_listObserver;
-    BSS::TSK::MutexC m_mutex;
-    // Read without the lock by proxies that hold their own lock.
-    std::atomic<CDT::FIL::DeviceListC*> m_list{nullptr};
     DeviceProxyFactoryC m_defaultFactory;
     std::atomic<DeviceProxyFactoryC*> m_factory;
-    std::vector<CDT::FIL::DeviceHeaderT> m_headers;
     StationProxyCollectionC* m_stations = nullptr;
 };
 

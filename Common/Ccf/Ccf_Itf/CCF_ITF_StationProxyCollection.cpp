@@ -1,6 +1,5 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 
-#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -23,50 +22,6 @@ StationDataC* StationProxyC::getData()
         }
     }
     return m_data.get();
-}
-
-StationProxyCollectionC::StationProxyCollectionC(BSS::TSK::CommandTaskC* commandTask)
-    : m_commandTask(commandTask),
-      m_listObserver(BSS::TSK::Param0T(&StationProxyCollectionC::loadStationList), commandTask, this)
-{
-    if (commandTask == nullptr) {
-        SYS_PANIC("poCommandTask != 0", 0, 0);
-    }
-}
-
-StationProxyCollectionC::~StationProxyCollectionC()
-{
-    m_listObserver.detach();
-}
-
-void StationProxyCollectionC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
-{
-    dispatch(param0, event, param);
-}
-
-void StationProxyCollectionC::connect(CDT::FIL::StationListC* list)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    m_list = list;
-    loadStationList(0, 0);
-    m_listObserver.attach(list->getStationListChangeSubject());
-}
-
-void StationProxyCollectionC::disconnect(CDT::FIL::StationListC*)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    m_listObserver.detach();
-    m_list = nullptr;
-    m_headers.clear();
-}
-
-void StationProxyCollectionC::loadStationList(unsigned short, unsigned long)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    m_headers.clear();
-    if (m_list != nullptr) {
-        m_list.load()->getStationHeader(m_headers);
-    }
 }
 
 StationProxyPtrT StationProxyCollectionC::findByName(const char16_t* name)
@@ -128,15 +83,6 @@ long StationProxyCollectionC::remove(const StationProxyPtrT& station)
         return CPI::RC_FATAL;
     }
     return m_list.load()->removeStation(station->getStationInformation());
-}
-
-long StationProxyCollectionC::merge(CDT::FIL::StationListC& other, bool overwrite)
-{
-    BSS::TSK::GuardC guard(m_mutex);
-    if (m_list == nullptr) {
-        return CPI::RC_FATAL;
-    }
-    return m_list.load()->merge(other, overwrite) == -1 ? CPI::RC_NOTOK : CPI::RC_OK;
 }
 
 StationProxyPtrT StationProxyIteratorC::first()

@@ -2,23 +2,15 @@
 // The reference stations a phone can dial, as kept in the station list: the
 // collection caches the stored headers and makes a fresh station proxy per
 // look-up; the phone controller finds the station to dial by name and reads
-// its record. Every change of the list file reloads the cached headers on
-// the command task.
-#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+// its record.
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
-#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
-#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Bss/Bss_Uti/BSS_UTI_RefCounter.h"
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ListProxyCollection.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 
-#include <atomic>
 #include <memory>
-#include <vector>
 
-namespace BSS::TSK {
-class CommandTaskC;
-}
 namespace CDT::FIL {
 class StationListC;
 }
@@ -58,16 +50,13 @@ private:
 
 using StationProxyPtrT = BSS::UTI::SmartPtrC<StationProxyC>;
 
-class StationProxyCollectionC : public BSS::TSK::CommandC, public BSS::TSK::SysComponentContainerC {
+class StationProxyCollectionC
+    : public ListProxyCollectionT<CDT::FIL::StationListC, CDT::FIL::StationHeaderT> {
 public:
     // A null command task is a programming error (panic).
-    explicit StationProxyCollectionC(BSS::TSK::CommandTaskC* commandTask);
-    ~StationProxyCollectionC() override;
-    StationProxyCollectionC(const StationProxyCollectionC&) = delete;
-    StationProxyCollectionC& operator=(const StationProxyCollectionC&) = delete;
+    explicit StationProxyCollectionC(BSS::TSK::CommandTaskC* commandTask) : ListProxyCollectionT(commandTask) {}
 
-    void connect(CDT::FIL::StationListC* list);
-    void disconnect(CDT::FIL::StationListC* list);
+    void connect(CDT::FIL::StationListC* list) { connectList(list); }
     // Null while not connected.
     CDT::FIL::StationListC* getStationList() const { return m_list; }
 
@@ -77,21 +66,12 @@ public:
     long insert(const StationProxyPtrT& station);
     long change(const StationProxyPtrT& station);
     long remove(const StationProxyPtrT& station);
-    long merge(CDT::FIL::StationListC& other, bool overwrite);
 
-    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
-    void loadStationList(unsigned short event, unsigned long param);
+    // Re-reads the cached headers from the list.
+    void loadStationList(unsigned short event, unsigned long param) { reloadHeaders(event, param); }
 
 private:
     friend class StationProxyIteratorC;
-
-
-    BSS::TSK::CommandTaskC* m_commandTask;
-    BSS::TSK::ObserverCmdGenC m_listObserver;
-    BSS::TSK::MutexC m_mutex;
-    // Read without the lock by the station proxies.
-    std::atomic<CDT::FIL::StationListC*> m_list{nullptr};
-    std::vector<CDT::FIL::StationHeaderT> m_headers;
 };
 
 // Walks the stored stations, one new proxy per step; a station removed

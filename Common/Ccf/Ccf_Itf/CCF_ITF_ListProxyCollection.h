@@ -1,0 +1,51 @@
+#pragma once
+// What the device and the station collections share: the list they are
+// connected to and a cache of its record headers. Every change of the list
+// file reloads the cached headers on the command task.
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+
+#include <atomic>
+#include <vector>
+
+namespace BSS::TSK {
+class CommandTaskC;
+}
+
+namespace CCF::ITF {
+
+// Made for the device list with its headers and the station list with its
+// headers only.
+template <class ListT, class HeaderT>
+class ListProxyCollectionT : public BSS::TSK::CommandC, public BSS::TSK::SysComponentContainerC {
+public:
+    ListProxyCollectionT(const ListProxyCollectionT&) = delete;
+    ListProxyCollectionT& operator=(const ListProxyCollectionT&) = delete;
+
+    void disconnect(ListT* list);
+    long merge(ListT& other, bool overwrite);
+
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+
+protected:
+    // A null command task is a programming error (panic).
+    explicit ListProxyCollectionT(BSS::TSK::CommandTaskC* commandTask);
+    ~ListProxyCollectionT() override;
+
+    // Takes the list, reads its headers and follows its changes.
+    void connectList(ListT* list);
+    // Re-reads the cached headers from the list; none while not connected.
+    void reloadHeaders(unsigned short event, unsigned long param);
+
+    BSS::TSK::MutexC m_mutex;
+    // Read without the lock by proxies that hold their own lock.
+    std::atomic<ListT*> m_list{nullptr};
+    std::vector<HeaderT> m_headers;
+
+private:
+    BSS::TSK::ObserverCmdGenC m_listObserver;
+};
+
+} // namespace CCF::ITF
