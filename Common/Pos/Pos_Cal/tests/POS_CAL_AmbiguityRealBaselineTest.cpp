@@ -37,13 +37,13 @@ protected:
         }
         e.peers.pElevations = nullptr;
         e.control->setDefaults(2);
-        e.control->buildProcessingSteps(*e.flags, 2, 2, 3, 0);
+        e.control->buildProcessingSteps(2, 2, 3, 0);
         POS::CAL::PosBlockT base{};
         std::memcpy(base.adXyz, kBase, sizeof kBase);
         POS::CAL::blockFromXyz(&base);
-        e.stations->setStationPosition(0, base.adGeo, nullptr, nullptr, e.control.get());
+        e.stations->setStationPosition(0, base.adGeo, nullptr, nullptr, e.control);
         // a static initialisation: the rover stands still
-        e.stations->setStationMode(1, 3, e.control.get());
+        e.stations->setStationMode(1, 3, e.control);
         e.store->init(false);
         e.task->Init();
         e.look->Init();

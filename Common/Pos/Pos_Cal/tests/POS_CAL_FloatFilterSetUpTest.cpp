@@ -204,7 +204,7 @@ TEST(FloatFilterSetUp, KnownPointConstrainsThePosition)
     for (int32_t mode : {4, 5}) {
         SCOPED_TRACE(mode);
         e.stations->setKnownPoint(1, point, cov, 1);
-        e.stations->setStationMode(1, mode, e.control.get());
+        e.stations->setStationMode(1, mode, e.control);
         KalmanFilterT& f = *e.task->GetFilter();
         ASSERT_EQ(e.task->SetUpFilter(&f, s, 1316, 1.0), 0);
         double p[POS::CAL::FILTER_MAX_AREA];
