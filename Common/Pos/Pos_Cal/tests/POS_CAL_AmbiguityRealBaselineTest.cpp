@@ -79,12 +79,58 @@ protected:
         return std::fabs(sd[0] - sd[1] - *value) < 0.25;
     }
 
+    // Epoch i of both stations in station-observation form.
+    void epoch(size_t i, POS::CTL::StationObsT obs[2])
+    {
+        POS::CTL::SlotStateT slots[2];
+        POS::CTL::initSlotState(&slots[0]);
+        POS::CTL::initSlotState(&slots[1]);
+        POS::CTL::ObsFrameT frame;
+        POS::CTL::observationToStation(&slots[0], m_base.epochs[i], false, &obs[0], &frame);
+        POS::CTL::observationToStation(&slots[1], m_rover.epochs[i], false, &obs[1], &frame);
+        RealBaseline::refreshOrbits(m_nav, m_rover.epochs[i].time, &m_table, m_satellites.asHealth);
+    }
+
     AmbiguityEngine e;
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
     POS::ORB::OrbitTableC m_table;
     POS::CAL::GeometrySatDataT m_satellites{};
 };
+
+TEST_F(AmbiguityRealBaselineTest, EpochsOfBothStationsMustMatch)
+{
+    ASSERT_EQ(m_base.epochs[0].time.getTotalMs(), m_rover.epochs[0].time.getTotalMs());
+    POS::CTL::StationObsT obs[2];
+    bool published = true;
+    epoch(0, obs);
+    EXPECT_EQ(e.task->ProcessEpoch(obs, 1, m_satellites, &published), AMB_STATION_COUNT);
+    EXPECT_FALSE(published);
+    obs[0].tow += 0.006;
+    EXPECT_EQ(e.task->ProcessEpoch(obs, 2, m_satellites, &published), AMB_EPOCHS_APART);
+    obs[0].tow -= 0.002;
+    EXPECT_EQ(e.task->ProcessEpoch(obs, 2, m_satellites, &published), 0);
+    // the float solution of the epoch with the dilution of precision of its phases
+    const EpochDopT& dop = e.task->solution().dop;
+    EXPECT_GE(dop.sCount, 4);
+    EXPECT_GT(dop.fPdop, 1.0f);
+    EXPECT_LT(dop.fPdop, 10.0f);
+    EXPECT_GT(dop.fGdop, dop.fPdop);
+    // the next epoch within the interval is skipped
+    EXPECT_EQ(e.task->ProcessEpoch(obs, 2, m_satellites, &published), 0);
+    EXPECT_EQ(e.time->m_dTaskTime, obs[0].tow);
+}
+
+TEST_F(AmbiguityRealBaselineTest, ReferenceWithoutKnownPositionIsRefused)
+{
+    e.stations->clearStationPosition(0, e.control);
+    e.task->Init();
+    POS::CTL::StationObsT obs[2];
+    bool published = false;
+    epoch(0, obs);
+    EXPECT_EQ(e.task->ProcessEpoch(obs, 2, m_satellites, &published), AMB_STATIONS_NOT_VALID);
+    EXPECT_TRUE(e.flags->isAmbReset());
+}
 
 TEST_F(AmbiguityRealBaselineTest, FloatOnlyFilterConverges)
 {
