@@ -3,6 +3,8 @@
 // ambiguities that the independent static rover position gives.
 #include "AmbiguityEngine.h"
 
+#include "Pos/Pos_Cal/CInitMode.h"
+
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_CTL_StationObs.h"
 
@@ -91,6 +93,28 @@ protected:
         RealBaseline::refreshOrbits(m_nav, m_rover.epochs[i].time, &m_table, m_satellites.asHealth);
     }
 
+    // Runs epochs until `done` holds; the number of epochs run.
+    template <typename DoneT>
+    int runUntil(DoneT done)
+    {
+        POS::CTL::SlotStateT slots[2];
+        POS::CTL::initSlotState(&slots[0]);
+        POS::CTL::initSlotState(&slots[1]);
+        for (size_t i = 0; i < m_rover.epochs.size() && i < m_base.epochs.size(); ++i) {
+            POS::CTL::StationObsT obs[2];
+            POS::CTL::ObsFrameT frame;
+            POS::CTL::observationToStation(&slots[0], m_base.epochs[i], false, &obs[0], &frame);
+            POS::CTL::observationToStation(&slots[1], m_rover.epochs[i], false, &obs[1], &frame);
+            RealBaseline::refreshOrbits(m_nav, m_rover.epochs[i].time, &m_table, m_satellites.asHealth);
+            bool published = false;
+            e.task->ProcessEpoch(obs, 2, m_satellites, &published);
+            if (done()) {
+                return static_cast<int>(i) + 1;
+            }
+        }
+        return -1;
+    }
+
     AmbiguityEngine e;
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
@@ -130,6 +154,38 @@ TEST_F(AmbiguityRealBaselineTest, ReferenceWithoutKnownPositionIsRefused)
     epoch(0, obs);
     EXPECT_EQ(e.task->ProcessEpoch(obs, 2, m_satellites, &published), AMB_STATIONS_NOT_VALID);
     EXPECT_TRUE(e.flags->isAmbReset());
+}
+
+TEST_F(AmbiguityRealBaselineTest, KnownPointInitialisationSucceeds)
+{
+    const double cov[6] = {1e-4, 0.0, 1e-4, 0.0, 0.0, 1e-4};
+    e.initMode->SetKnownPointTimeLimit(CInitMode::TimeLimitFromMilliseconds(0));
+    e.initMode->StartKnownPoint(1, kStaticRover, cov, 1);
+    EXPECT_EQ(e.task->output().lKnownPointState, 2);
+    const int epochs = runUntil([this] { return e.task->output().lKnownPointState == 1; });
+    std::printf("known point: initialised after %d epochs\n", epochs);
+    EXPECT_GT(epochs, 0);
+    // the code position agreed with the known point
+    const double* check = e.initMode->GetCheckVector(0);
+    EXPECT_LT(check[0] * check[0] + check[1] * check[1] + check[2] * check[2], 400.0);
+}
+
+TEST_F(AmbiguityRealBaselineTest, KnownPointInitialisationTimesOut)
+{
+    const double cov[6] = {1e-4, 0.0, 1e-4, 0.0, 0.0, 1e-4};
+    e.initMode->SetKnownPointTimeLimit(CInitMode::TimeLimitFromMilliseconds(20000));
+    e.initMode->StartKnownPoint(1, kStaticRover, cov, 1);
+    // a restart at the first epoch, then 30 s to the next: beyond 20 s
+    EXPECT_EQ(runUntil([this] { return e.task->output().lKnownPointState == 5; }), 2);
+}
+
+TEST_F(AmbiguityRealBaselineTest, KnownPointFarFromTheCodePositionFailsTheCheck)
+{
+    const double cov[6] = {1e-4, 0.0, 1e-4, 0.0, 0.0, 1e-4};
+    const double wrong[3] = {kStaticRover[0] + 30.0, kStaticRover[1], kStaticRover[2]};
+    e.initMode->StartKnownPoint(1, wrong, cov, 1);
+    EXPECT_EQ(runUntil([this] { return e.task->output().lKnownPointState == 3; }), 1);
+    EXPECT_NEAR(e.initMode->GetCheckVector(0)[0], 30.0, 3.0);
 }
 
 TEST_F(AmbiguityRealBaselineTest, FloatOnlyFilterConverges)
