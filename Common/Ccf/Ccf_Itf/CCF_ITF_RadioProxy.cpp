@@ -76,10 +76,15 @@ long RadioProxyC::getChannel(short& channel)
     if (controller != nullptr && (now < m_readWindowStart || now > m_readWindowEnd)) {
         short answered = 0;
         const long rc = controller->getChannel(answered);
-        if (rc != CPI::RC_NA) {
+        if (rc == CPI::RC_OK) {
             renewReadWindow();
             getDeviceData(true)->setChannel(answered);
             channel = answered;
+            return rc;
+        }
+        if (rc != CPI::RC_NA) {
+            // A radio that failed to answer says nothing about its channel:
+            // the stored one stays.
             return rc;
         }
     }

@@ -26,6 +26,9 @@ public:
 
     // RC_IVPARAM outside the kind's channel range.
     long setChannel(short channel);
+    // The radio's channel, else (no radio, read within the last 1.5 s, or
+    // the radio cannot say) the stored one. A radio's error is returned and
+    // leaves `channel` and the stored channel as they were.
     long getChannel(short& channel);
 
 protected:

@@ -259,6 +259,27 @@ TEST_F(DeviceProxyTest, RadioChannelRangeAndReadWindow)
     EXPECT_EQ(CPI::RC_IVPARAM, static_cast<RadioProxyC&>(*satelline).setChannel(81));
 }
 
+TEST_F(DeviceProxyTest, RadioThatFailsToAnswerKeepsTheStoredChannel)
+{
+    connectList();
+    DeviceProxyPtrT stored = this->stored(u"PacificCrest PDL");
+    ASSERT_EQ(CPI::RC_OK, static_cast<RadioProxyC*>(stored.get())->setChannel(7));
+    ASSERT_EQ(CPI::RC_OK, stored->activateChanges());
+    DeviceProxyPtrT proxy = putOnPort(u"PacificCrest PDL", 0);
+    auto* radio = static_cast<RadioProxyC*>(proxy.get());
+    auto* controller = m_interf->controllerOn<FakeRadioC>(0);
+    ASSERT_NE(nullptr, controller);
+
+    controller->liveChannel = 12;
+    controller->answer = CPI::RC_NOTOK;
+    short channel = -1;
+    EXPECT_EQ(CPI::RC_NOTOK, radio->getChannel(channel));
+    EXPECT_EQ(-1, channel);
+    controller->answer = CPI::RC_NA; // now the stored channel answers
+    EXPECT_EQ(CPI::RC_OK, radio->getChannel(channel));
+    EXPECT_EQ(7, channel);
+}
+
 TEST_F(DeviceProxyTest, InactiveProxyReachesNoController)
 {
     connectList();
