@@ -86,7 +86,7 @@ long RelaygateProxyC::getPhoneNumber(char* buffer)
 {
     BSS::TSK::GuardC guard(m_mutex);
     RelaygateControllerC* gateway = getGatewayController();
-    if (gateway != nullptr && gateway->getCurrentPhoneNumber(buffer) != CPI::RC_OK) {
+    if (gateway == nullptr || gateway->getCurrentPhoneNumber(buffer) != CPI::RC_OK) {
         std::strcpy(buffer, getDeviceData(true)->getPhoneNumber());
     }
     return CPI::RC_OK;

@@ -189,6 +189,10 @@ TEST_F(RelaygateProxyTest, UnknownStoredSelectionConnectsPlainly)
 
     DeviceProxyPtrT loose(new RelaygateProxyC(nullptr));
     auto& alone = static_cast<RelaygateProxyC&>(*loose);
+    ASSERT_EQ(CPI::RC_OK, alone.setPhoneNumber("0800123"));
+    char number[31] = "unchanged";
+    EXPECT_EQ(CPI::RC_OK, alone.getPhoneNumber(number));
+    EXPECT_STREQ("0800123", number); // without a controller the stored number answers
     EXPECT_EQ(CPI::RC_NOTOK, alone.connect());
     EXPECT_EQ(CPI::RC_NOTOK, alone.disconnect());
     EXPECT_FALSE(alone.isConnected());
