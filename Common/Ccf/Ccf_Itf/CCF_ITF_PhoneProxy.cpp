@@ -6,6 +6,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <type_traits>
@@ -31,6 +32,31 @@ BSS::DBG::DbgLogFileC& phoneTrace()
 bool openNameIs(const char16_t* name, const char16_t* expected)
 {
     return CDT::FIL::compareNames(name, expected, CDT::FIL::RECORD_NAME_LENGTH) == 0;
+}
+
+// Stars out the parameters of the commands that carry SIM codes (+CPIN,
+// +CPIN2, +CPWD, +CLCK) up to the end of the command, so that codes the user
+// types, not only the stored ones, stay out of the trace.
+void hideSimCodeParameters(std::string& text)
+{
+    std::string upper(text);
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    for (const char* command : {"+CPIN", "+CPWD", "+CLCK"}) {
+        for (size_t at = upper.find(command); at != std::string::npos; at = upper.find(command, at + 1)) {
+            size_t equals = at + std::strlen(command);
+            if (equals < upper.size() && upper[equals] == '2') {
+                ++equals;
+            }
+            if (equals >= upper.size() || upper[equals] != '=') {
+                continue;
+            }
+            for (size_t i = equals + 1; i < text.size() && text[i] != ';' && text[i] != '\r' && text[i] != '\n'; ++i) {
+                text[i] = '*';
+            }
+        }
+    }
 }
 
 } // namespace
@@ -184,9 +210,9 @@ long PhoneProxyC::getStatus(char* text1, unsigned short size1, char* text2, unsi
                                       value2);
 }
 
-std::string PhoneProxyC::hideSimCodes(const char* text)
+std::string PhoneProxyC::hideSimCodes(std::string shown)
 {
-    std::string shown(text);
+    hideSimCodeParameters(shown);
     const PhoneDataC* data = getDeviceData(true);
     for (const char* secret : {data->getPin(), data->getPuk()}) {
         const size_t length = std::strlen(secret);
@@ -209,7 +235,8 @@ long PhoneProxyC::sendUserCommand(char* command, unsigned long length, char* ans
     }
     // A user command may carry the SIM codes (and the phone echoes it), so
     // they are starred out of the trace.
-    phoneTrace().logPrintf("phoneProxy.sendUserCommand: command '%s' (%ld)\n", hideSimCodes(command).c_str(),
+    const std::string shownCommand = hideSimCodes(std::string(command, strnlen(command, length)));
+    phoneTrace().logPrintf("phoneProxy.sendUserCommand: command '%s' (%ld)\n", shownCommand.c_str(),
                            static_cast<long>(length));
     const long rc = phone->sendUserCommand(command, length, answer, answerSize, true);
     if (answerSize > 0) {

@@ -90,8 +90,9 @@ public:
 
 protected:
     CDV::COM::PhoneBaseC* getPhoneController();
-    // The PIN and PUK in a text to be logged, starred out.
-    std::string hideSimCodes(const char* text);
+    // A text to be logged with the stored PIN and PUK, and the parameters of
+    // the commands that carry SIM codes, starred out.
+    std::string hideSimCodes(std::string shown);
 
     template <class ValueT, class ControllerT, class DataT>
     long setPhoneSetting(ValueT value, void (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT));

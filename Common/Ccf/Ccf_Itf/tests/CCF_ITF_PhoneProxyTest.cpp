@@ -118,6 +118,42 @@ TEST_F(PhoneProxyTest, UserCommandTraceHidesTheSimCodes)
     EXPECT_EQ(std::string::npos, logged.find("9876"));
 }
 
+TEST_F(PhoneProxyTest, UserCommandTraceHidesCodesTheUserTypes)
+{
+    connectList();
+    const std::string trace = m_dir + "phonetrc.txt";
+    BSS::DBG::DbgLogMgrC::addFile("phonetrc", trace.c_str());
+    DeviceProxyPtrT proxy = putOnPort(u"Siemens M20", 2); // no PIN stored
+    auto* phone = static_cast<PhoneProxyC*>(proxy.get());
+    const struct {
+        std::string command;
+        std::string shown;
+    } cases[] = {
+        {"AT+CPIN=4321", "AT+CPIN=****"},
+        {"at+cpin=\"11112222\",\"4321\"", "at+cpin=" + std::string(17, '*')},
+        {"AT+CPIN2=5555;+CSQ", "AT+CPIN2=****;+CSQ"},
+        {"AT+CPWD=\"SC\",\"4321\",\"8765\"", "AT+CPWD=" + std::string(18, '*')},
+        {"AT+CLCK=\"SC\",1,\"4321\"", "AT+CLCK=" + std::string(13, '*')},
+        {"AT+CPIN?", "AT+CPIN?"},
+    };
+    for (const auto& c : cases) {
+        std::string command = c.command;
+        char answer[64] = {};
+        EXPECT_EQ(CPI::RC_OK, phone->sendUserCommand(command.data(), command.size(), answer, sizeof answer));
+    }
+    BSS::DBG::DbgLogMgrC::removeFile("phonetrc");
+
+    std::ifstream in(trace);
+    const std::string logged((std::istreambuf_iterator<char>(in)), {});
+    for (const auto& c : cases) {
+        EXPECT_NE(std::string::npos, logged.find("command '" + c.shown + "'")) << c.command;
+        EXPECT_NE(std::string::npos, logged.find("answer  '" + c.shown + "\r\nOK'")) << c.command;
+    }
+    for (const char* code : {"4321", "8765", "5555", "11112222"}) {
+        EXPECT_EQ(std::string::npos, logged.find(code)) << code;
+    }
+}
+
 TEST_F(PhoneProxyTest, UsPhoneReportsWhatItsControllerAnswers)
 {
     connectList();
