@@ -1,8 +1,5 @@
 #include "Pos/Pos_Cal/CInitStaInfo.h"
-#include "Pos/Pos_Cal/CCompInfo.h"
-#include "Pos/Pos_Cal/CFlags.h"
-#include "Pos/Pos_Cal/COSShellPsi.h"
-#include "Pos/Pos_Cal/CProcControl.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -194,19 +191,19 @@ int16_t CInitStaInfo::storeKnownPosition(uint8_t index, const double geo[3], con
 }
 
 int16_t CInitStaInfo::setStationPosition(uint8_t index, const double geo[3], const uint8_t* data16,
-                                         const uint16_t* value, CProcControl* control)
+                                         const uint16_t* value)
 {
     m_cKnownStation = index;
-    setStationMode(index, 1, control);
+    setStationMode(index, 1, GetOwner());
     setKnownFlag(index, 1);
     return storeKnownPosition(index, geo, data16, value);
 }
 
-void CInitStaInfo::clearStationPosition(uint8_t index, CProcControl* control)
+void CInitStaInfo::clearStationPosition(uint8_t index)
 {
     m_cKnownStation = 255;
     setKnownFlag(index, 0);
-    setStationMode(index, 0, control);
+    setStationMode(index, 0, GetOwner());
 }
 
 int16_t CInitStaInfo::checkAntennaOffsets(uint8_t index, const POS::CAL::StationAntennaT& a) const
@@ -235,7 +232,7 @@ int16_t CInitStaInfo::checkAntennaOffsets(uint8_t index, const POS::CAL::Station
     return rc;
 }
 
-int16_t CInitStaInfo::setAntenna(uint8_t index, const POS::CAL::StationAntennaT& a, CFlags& flags)
+int16_t CInitStaInfo::setAntenna(uint8_t index, const POS::CAL::StationAntennaT& a)
 {
     lock();
     const int16_t offsets = checkAntennaOffsets(index, a);
@@ -243,21 +240,21 @@ int16_t CInitStaInfo::setAntenna(uint8_t index, const POS::CAL::StationAntennaT&
     m_stations[index].Antenna = a;
     unlock();
     if (renamed || offsets == STA_ANTENNA_OFFSETS) {
-        // Ambiguity reset; the position reset soft-resets the position
-        // component at its next epoch.
-        flags.setFlag1();
-        flags.setFlag4();
+        // Ambiguity reset and a soft reset of the position component.
+        CCalGeneral& general = *GetOwner();
+        general.setFlag1();
+        general.position()->softReset();
     } else if (offsets == STA_ANTENNA_SHIFTED) {
-        flags.setFlag3();
+        GetOwner()->setFlag3();
     }
     return 0;
 }
 
-int16_t CInitStaInfo::setAreaCorrection(const POS::CAL::AreaCorrectionT& r, CFlags& flags, CProcControl& control)
+int16_t CInitStaInfo::setAreaCorrection(const POS::CAL::AreaCorrectionT& r)
 {
     if (!m_bAreaCorrPresent) {
-        flags.setFlag1();
-        control.resetIonoScale59();
+        GetOwner()->setFlag1();
+        GetOwner()->resetIonoScale59();
     } else {
         bool differs = r.usCount != m_area.usCount;
         for (int i = 0; i < 3; ++i) {
@@ -336,8 +333,9 @@ void CInitStaInfo::copyAreaCorrection(POS::CAL::AreaCorrectionT* destination) co
     }
 }
 
-int16_t CInitStaInfo::checkKnownPosition(const CCompInfo& store, int records) const
+int16_t CInitStaInfo::checkKnownPosition(int records)
 {
+    const CCompInfo& store = *GetOwner()->tools();
     if (m_cKnownStation > 1) {
         return 0;
     }

@@ -9,8 +9,6 @@
 #include <cstdint>
 
 class CCalGeneral;
-class CCompInfo;
-class CFlags;
 class CProcControl;
 
 namespace BSS::TSK {
@@ -59,16 +57,19 @@ public:
     void getKnownCovariance(uint8_t index, int32_t frame, double out[6]) const;
     int16_t storeKnownPosition(uint8_t index, const double geo[3], const uint8_t* stationData16,
                                const uint16_t* stationValue);
+    // The calls below reach the flags, the process control, the position
+    // component and the computation information store of the engine object.
     int16_t setStationPosition(uint8_t index, const double geo[3], const uint8_t* stationData16,
-                               const uint16_t* stationValue, CProcControl* control);
-    void clearStationPosition(uint8_t index, CProcControl* control);
-    // A new name or offsets moved by more than 5 mm (or switched) ask for an
-    // ambiguity and position reset, 1 to 5 mm for a re-check.
-    int16_t setAntenna(uint8_t index, const POS::CAL::StationAntennaT& antenna, CFlags& flags);
-    int16_t setAreaCorrection(const POS::CAL::AreaCorrectionT& record, CFlags& flags, CProcControl& control);
+                               const uint16_t* stationValue);
+    void clearStationPosition(uint8_t index);
+    // A new name or offsets moved by more than 5 mm (or switched) reset the
+    // ambiguities and soft-reset the position component, 1 to 5 mm ask for
+    // a re-check.
+    int16_t setAntenna(uint8_t index, const POS::CAL::StationAntennaT& antenna);
+    int16_t setAreaCorrection(const POS::CAL::AreaCorrectionT& record);
     int16_t copyStations(POS::CAL::EngineStationsT* stations);
     void copyAreaCorrection(POS::CAL::AreaCorrectionT* destination) const;
-    int16_t checkKnownPosition(const CCompInfo& store, int records) const;
+    int16_t checkKnownPosition(int records);
 
 private:
     void lock();

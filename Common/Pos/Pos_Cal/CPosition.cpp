@@ -329,5 +329,5 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
         POS_SEARCH_RESTARTED) {
         general.setAmbResetAndPosReset();
     }
-    return general.checkKnownPosition(tools, s.m_sStepCount);
+    return general.checkKnownPosition(s.m_sStepCount);
 }

@@ -172,7 +172,7 @@ void POS_PCC_CNswCfg::receiverTypeInBoth(int index, uint8_t code)
 
 void POS_PCC_CNswCfg::antennaInBoth(int index, const POS::CAL::StationAntennaT& antenna)
 {
-    bothEngines([&](CCalEngine& e) { e.general.setAntenna(static_cast<uint8_t>(index), antenna, e.general); });
+    bothEngines([&](CCalEngine& e) { e.general.setAntenna(static_cast<uint8_t>(index), antenna); });
 }
 
 void POS_PCC_CNswCfg::positionInBoth(int index, const POS_COORDS& l1PhaseCentre)
@@ -180,13 +180,13 @@ void POS_PCC_CNswCfg::positionInBoth(int index, const POS_COORDS& l1PhaseCentre)
     double geo[3];
     geodeticDegrees(l1PhaseCentre, geo);
     bothEngines([&](CCalEngine& e) {
-        panicOnError(e.general.setStationPosition(static_cast<uint8_t>(index), geo, nullptr, nullptr, &e.general));
+        panicOnError(e.general.setStationPosition(static_cast<uint8_t>(index), geo, nullptr, nullptr));
     });
 }
 
 void POS_PCC_CNswCfg::clearPositionInBoth(int index)
 {
-    bothEngines([&](CCalEngine& e) { e.general.clearStationPosition(static_cast<uint8_t>(index), &e.general); });
+    bothEngines([&](CCalEngine& e) { e.general.clearStationPosition(static_cast<uint8_t>(index)); });
 }
 
 void POS_PCC_CNswCfg::clearAreaInBoth()
@@ -295,7 +295,7 @@ void POS_PCC_CNswCfg::configureStation(int index)
         POS::CAL::AreaCorrectionT area;
         buildAreaCorrection(correction, &area);
         bothEngines([&](CCalEngine& e) {
-            panicOnError(e.general.setAreaCorrection(area, e.general, e.general));
+            panicOnError(e.general.setAreaCorrection(area));
         });
     } else if (crc == RC_NA) {
         clearAreaInBoth();
@@ -332,7 +332,7 @@ void POS_PCC_CNswCfg::applyVirtualRefCorrection(const POS_REF_VR_CORRECTION& cor
 {
     POS::CAL::AreaCorrectionT area;
     buildAreaCorrection(correction, &area);
-    bothEngines([&](CCalEngine& e) { e.general.setAreaCorrection(area, e.general, e.general); });
+    bothEngines([&](CCalEngine& e) { e.general.setAreaCorrection(area); });
 }
 
 void POS_PCC_CNswCfg::applyRoverAntenna(const POS_ANT_INFO& antenna)

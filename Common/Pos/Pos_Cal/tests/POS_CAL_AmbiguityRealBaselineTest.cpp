@@ -43,7 +43,7 @@ protected:
         POS::CAL::PosBlockT base{};
         std::memcpy(base.adXyz, kBase, sizeof kBase);
         POS::CAL::blockFromXyz(&base);
-        e.stations->setStationPosition(0, base.adGeo, nullptr, nullptr, e.control);
+        e.stations->setStationPosition(0, base.adGeo, nullptr, nullptr);
         // a static initialisation: the rover stands still
         e.stations->setStationMode(1, 3, e.control);
         e.store->init(false);
@@ -147,7 +147,7 @@ TEST_F(AmbiguityRealBaselineTest, EpochsOfBothStationsMustMatch)
 
 TEST_F(AmbiguityRealBaselineTest, ReferenceWithoutKnownPositionIsRefused)
 {
-    e.stations->clearStationPosition(0, e.control);
+    e.stations->clearStationPosition(0);
     e.task->Init();
     POS::CTL::StationObsT obs[2];
     bool published = false;

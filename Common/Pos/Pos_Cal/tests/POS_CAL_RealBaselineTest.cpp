@@ -214,7 +214,7 @@ TEST_F(RealBaselineTest, EpochsThroughThePositionComponent)
     POS::CAL::PosBlockT base{};
     std::memcpy(base.adXyz, kBase, sizeof kBase);
     POS::CAL::blockFromXyz(&base);
-    general.setStationPosition(0, base.adGeo, nullptr, nullptr, &general);
+    general.setStationPosition(0, base.adGeo, nullptr, nullptr);
 
     POS::CTL::SlotStateT slots[2];
     POS::CTL::initSlotState(&slots[0]);
@@ -359,7 +359,7 @@ TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
     POS::CAL::PosBlockT base{};
     std::memcpy(base.adXyz, kBase, sizeof kBase);
     POS::CAL::blockFromXyz(&base);
-    general.setStationPosition(0, base.adGeo, nullptr, nullptr, &general);
+    general.setStationPosition(0, base.adGeo, nullptr, nullptr);
     EngineSettingsT settings;
     general.getSettings(&settings);
     ASSERT_EQ(settings.m_aSteps[0].lObsType, OBS_PHASE);

@@ -1,12 +1,10 @@
 // Station information: known positions, antennas, area corrections.
-#include "Pos/Pos_Cal/CCompInfo.h"
-#include "Pos/Pos_Cal/CFlags.h"
-#include "Pos/Pos_Cal/CInitStaInfo.h"
-#include "Pos/Pos_Cal/CProcControl.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -19,7 +17,7 @@ protected:
         ASSERT_EQ(m_info.initStations(true), 0);
         m_control.setDefaults(0);
         POS::CAL::clearStations(&m_stations);
-        m_info.setStationPosition(0, kGeo, nullptr, nullptr, &m_control);
+        m_info.setStationPosition(0, kGeo, nullptr, nullptr);
         // The first copy moves the station from nowhere to its position.
         ASSERT_EQ(m_info.copyStations(&m_stations), STA_KNOWN_MOVED);
         ASSERT_EQ(m_info.copyStations(&m_stations), 0);
@@ -38,10 +36,13 @@ protected:
         return m_info.copyStations(&m_stations);
     }
 
-    CInitStaInfo m_info;
-    CProcControl m_control;
+    // The component inside an engine object of the test's own, with the
+    // peers it reaches.
+    std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
+    CInitStaInfo& m_info = m_engine->general;
+    CProcControl& m_control = m_engine->general;
+    CFlags& m_flags = m_engine->general;
     POS::CAL::EngineStationsT m_stations{};
-    CFlags m_flags;
 };
 
 TEST_F(StationInfoTest, KnownPositionMovesAreReported)
@@ -61,7 +62,7 @@ TEST_F(StationInfoTest, FirstAreaCorrectionResetsAmbiguitiesAndIsReportedOnce)
     POS::CAL::AreaCorrectionT area{};
     area.usCount = 1;
     area.aEntry[0].cSat = 4;
-    EXPECT_EQ(m_info.setAreaCorrection(area, m_flags, m_control), 0);
+    EXPECT_EQ(m_info.setAreaCorrection(area), 0);
     EXPECT_TRUE(m_flags.isAmbReset());
     EXPECT_EQ(m_info.copyStations(&m_stations), STA_KNOWN_SHIFTED);
     EXPECT_EQ(m_info.copyStations(&m_stations), 0);
@@ -74,24 +75,33 @@ TEST_F(StationInfoTest, AntennaChangesAskForCheckOrReset)
     std::strcpy(a.acName, "TRM29659.00");
     a.model.ulFlags = POS::CAL::EngineAntennaT::OFFSETS;
     a.model.afOffsets[0][2] = 0.100f;
-    m_info.setAntenna(1, a, m_flags); // new name and offsets switched on
+    // A usable ambiguity table in the position component.
+    POS::CAL::FixedAmbOutputT table;
+    POS::CAL::resetAmbTable(&table, false);
+    table.bUsable = 1;
+    POS::CAL::SlipRecT slips[2];
+    POS::CAL::initSlipRec(&slips[0]);
+    POS::CAL::initSlipRec(&slips[1]);
+    m_engine->position.postAmbiguities(table, slips);
+    ASSERT_EQ(m_engine->position.applyPosted(), 1);
+    m_info.setAntenna(1, a); // new name and offsets switched on
     EXPECT_TRUE(m_flags.isAmbReset());
-    EXPECT_TRUE(m_flags.isFlag4());
+    EXPECT_EQ(m_engine->position.table().bUsable, 0); // soft reset
     m_flags.clearAll();
 
     a.model.afOffsets[1][0] = 0.003f;
-    m_info.setAntenna(1, a, m_flags);
+    m_info.setAntenna(1, a);
     EXPECT_TRUE(m_flags.isFlag3());
     EXPECT_FALSE(m_flags.isAmbReset());
     m_flags.clearAll();
 
     a.model.afOffsets[1][0] = 0.009f;
-    m_info.setAntenna(1, a, m_flags);
+    m_info.setAntenna(1, a);
     EXPECT_TRUE(m_flags.isAmbReset());
     m_flags.clearAll();
 
     std::strcpy(a.acName, "OTHER");
-    m_info.setAntenna(1, a, m_flags);
+    m_info.setAntenna(1, a);
     EXPECT_TRUE(m_flags.isAmbReset());
 }
 
@@ -111,7 +121,7 @@ TEST_F(StationInfoTest, SameRoverModeLeavesTheCounts)
 
 TEST_F(StationInfoTest, CodeSolutionFarFromTheKnownPosition)
 {
-    CCompInfo store;
+    CCompInfo& store = m_engine->tools;
     store.init(false);
     struct Case {
         double offset;
@@ -128,7 +138,7 @@ TEST_F(StationInfoTest, CodeSolutionFarFromTheKnownPosition)
         r.sSolutionStation = 0;
         r.sStatus = 0;
         store.storeRecord(r, 5);
-        EXPECT_EQ(m_info.checkKnownPosition(store, 4), c.expected) << c.offset;
+        EXPECT_EQ(m_info.checkKnownPosition(4), c.expected) << c.offset;
     }
 }
 
