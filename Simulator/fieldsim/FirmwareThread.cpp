@@ -128,9 +128,7 @@ void CFirmwareThread::run(std::string pcCardPath, bool remotePortEnabled, unsign
     if (status.state == QMN::FirmwareStateT::FAILED) {
         const QString failure = QString::fromStdString(status.failure);
         std::fprintf(stderr, "The firmware could not be started: %s\n", status.failure.c_str());
-        if (CSimWnd* window = CSimHostState::instance().screenWindow) {
-            window->reportFirmwareFailure(failure);
-        }
+        CSimWnd::reportFirmwareFailure(failure);
     }
     m_active = false;
     GUI::SubSystemC::SetRunning(false);

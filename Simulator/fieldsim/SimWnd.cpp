@@ -77,12 +77,21 @@ void CSimWnd::beep()
 
 void CSimWnd::reportFirmwareFailure(const QString& reason)
 {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    // The window may go at any time on the UI thread, so it is looked up there.
     QMetaObject::invokeMethod(
-        this,
-        [this, reason] {
+        application,
+        [reason] {
+            CSimWnd* window = CSimHostState::instance().screenWindow;
+            if (window == nullptr) {
+                return;
+            }
             auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(),
                                         QStringLiteral("The firmware could not be started:\n%1").arg(reason),
-                                        QMessageBox::Ok, this);
+                                        QMessageBox::Ok, window);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->show(); // not modal: a run with AUTOSTOP still ends
         },

@@ -21,7 +21,9 @@ public:
     void postUserMessage(unsigned offset) override;
     void screenChanged() override;
     void beep() override;
-    void reportFirmwareFailure(const QString& reason);
+    // Shows a failed firmware start over the screen window, if there still
+    // is one when the UI thread gets to it.
+    static void reportFirmwareFailure(const QString& reason);
 
     // Handles a user message at once (the host's own, synchronous sends).
     void sendUserMessage(unsigned offset);
