@@ -201,4 +201,25 @@ TEST_F(ObsSyncTest, RoverEpochWithoutMeasurementsIsInvalid)
     EXPECT_EQ(sync().synchroniseRover(false, &e, &f, m_stations, m_frames, &m_count), POS_RC_PCC_OBS_INVALID);
 }
 
+TEST_F(ObsSyncTest, UsageModeDecidesWhetherAHeldReferenceServesAtOnce)
+{
+    // A reference with range-acceleration terms is held; the next rover
+    // epoch comes before its own reference.
+    struct Case {
+        uint8_t usage;
+        uint8_t roverStatus; // bit 0: static
+        long expected;       // RC_NA: waits for its reference
+    } cases[] = {{2, 0x01, RC_OK}, {0, 0x00, RC_OK}, {0, 0x01, RC_NA}, {1, 0x00, RC_NA}};
+    double t = kStart;
+    for (const Case& c : cases) {
+        sync().setRefUsage(c.usage);
+        reference(t, 0.1, 0x08);
+        EXPECT_EQ(rover(t + 1, c.roverStatus), c.expected) << int(c.usage) << "/" << int(c.roverStatus);
+        if (c.expected == RC_OK) {
+            EXPECT_EQ(m_stations[0].tow, t); // the held reference
+        }
+        t += 10;
+    }
+}
+
 } // namespace
