@@ -45,22 +45,15 @@ CDebugFrame::CDebugFrame(QWidget* parent) : QMdiSubWindow(parent), m_view(new CD
     setWindowTitle(QStringLiteral(" Debug"));
     const auto placement = WindowPlacementT::parse(CSimProfile::getString(CSimProfile::WINDOWS, "ChildFramePos", {}));
     if (placement) {
-        setGeometry(placement->left, placement->top, placement->right - placement->left,
-                    placement->bottom - placement->top);
+        setGeometry(placement->normalGeometry());
     }
     g_debugFrame = this;
 }
 
 CDebugFrame::~CDebugFrame()
 {
-    WindowPlacementT placement;
-    placement.flags = isMaximized() ? WindowPlacementT::FLAG_MAXIMISED : 0;
-    const QRect normal = geometry();
-    placement.left = normal.left();
-    placement.top = normal.top();
-    placement.right = normal.left() + normal.width();
-    placement.bottom = normal.top() + normal.height();
-    CSimProfile::writeString(CSimProfile::WINDOWS, "ChildFramePos", placement.format());
+    CSimProfile::writeString(CSimProfile::WINDOWS, "ChildFramePos",
+                             WindowPlacementT::of(isMaximized(), geometry()).format());
     if (g_debugFrame == this) {
         g_debugFrame = nullptr;
     }

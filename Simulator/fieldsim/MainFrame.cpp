@@ -120,8 +120,7 @@ bool CMainFrame::restorePlacement()
     if (!placement) {
         return false;
     }
-    setGeometry(placement->left, placement->top, placement->right - placement->left,
-                placement->bottom - placement->top);
+    setGeometry(placement->normalGeometry());
     if (placement->flags & WindowPlacementT::FLAG_MAXIMISED) {
         showMaximized();
     } else {
@@ -322,13 +321,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    WindowPlacementT placement;
-    placement.flags = isMaximized() ? WindowPlacementT::FLAG_MAXIMISED : 0;
-    const QRect normal = normalGeometry();
-    placement.left = normal.left();
-    placement.top = normal.top();
-    placement.right = normal.left() + normal.width();
-    placement.bottom = normal.top() + normal.height();
-    CSimProfile::writeString(CSimProfile::WINDOWS, "MainFramePos", placement.format());
+    CSimProfile::writeString(CSimProfile::WINDOWS, "MainFramePos",
+                             WindowPlacementT::of(isMaximized(), normalGeometry()).format());
     event->accept();
 }

@@ -67,6 +67,17 @@ std::optional<WindowPlacementT> WindowPlacementT::parse(const QString& text)
     return placement;
 }
 
+WindowPlacementT WindowPlacementT::of(bool maximised, const QRect& normal)
+{
+    WindowPlacementT placement;
+    placement.flags = maximised ? FLAG_MAXIMISED : 0;
+    placement.left = normal.left();
+    placement.top = normal.top();
+    placement.right = normal.left() + normal.width();
+    placement.bottom = normal.top() + normal.height();
+    return placement;
+}
+
 QString WindowPlacementT::format() const
 {
     return QString::asprintf("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", flags, showCommand, minX, minY, maxX, maxY, left, top,

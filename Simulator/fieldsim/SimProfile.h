@@ -2,6 +2,7 @@
 // The host's settings: QSettings under the organisation "Arvena Meridex" and
 // the application "GPSZento Simulator", sections "Configuration" and
 // "Windows", one value per key as the original program kept them.
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -37,4 +38,7 @@ struct WindowPlacementT {
     // Valid only when all ten numbers are read.
     static std::optional<WindowPlacementT> parse(const QString& text);
     QString format() const;
+    // The placement of a window with that normal geometry.
+    static WindowPlacementT of(bool maximised, const QRect& normal);
+    QRect normalGeometry() const { return QRect(left, top, right - left, bottom - top); }
 };

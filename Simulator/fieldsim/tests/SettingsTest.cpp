@@ -104,6 +104,14 @@ TEST_F(Settings, PlacementNeedsAllTenNumbers)
     EXPECT_FALSE(WindowPlacementT::parse(QStringLiteral("2,3,-1,-1,-8,-8,10,20,410")).has_value());
     EXPECT_FALSE(WindowPlacementT::parse(QStringLiteral("2,3,-1,-1,-8,-8,10,20,410,x")).has_value());
     EXPECT_FALSE(WindowPlacementT::parse(QString()).has_value());
+
+    // A window's geometry goes out and comes back as the same rectangle.
+    const QRect normal(10, 20, 400, 600);
+    const auto back = WindowPlacementT::parse(WindowPlacementT::of(true, normal).format());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->flags, WindowPlacementT::FLAG_MAXIMISED);
+    EXPECT_EQ(back->right, 410);
+    EXPECT_EQ(back->normalGeometry(), normal);
 }
 
 TEST_F(Settings, SensorTypeRadiosMapToTheirCodes)
