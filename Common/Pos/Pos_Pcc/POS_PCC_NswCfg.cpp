@@ -239,18 +239,24 @@ void POS_PCC_CNswCfg::configureStation(int index)
 {
     if (index == ownStationIndex()) {
         receiverTypeInBoth(index, POS::CTL::getReceiverType());
+        // A read that fails is reported and leaves its setting undone.
         POS_ANT_INFO antenna{};
-        panicUnlessOk(POS_CTL_GetAntennaInfo(&antenna));
-        POS::CAL::StationAntennaT record;
-        buildAntenna(antenna, &record);
-        antennaInBoth(index, record);
+        const long arc = POS_CTL_GetAntennaInfo(&antenna);
+        panicUnlessOk(arc);
+        if (arc == RC_OK) {
+            POS::CAL::StationAntennaT record;
+            buildAntenna(antenna, &record);
+            antennaInBoth(index, record);
+        }
+        m_cOutPosState = 0;
         if (m_bOutputActive) {
             POS_COORDS out{};
-            panicUnlessOk(POS::REF::getOutPositionL1(&out));
-            positionInBoth(index, out);
-            m_cOutPosState = 1;
-        } else {
-            m_cOutPosState = 0;
+            const long orc = POS::REF::getOutPositionL1(&out);
+            panicUnlessOk(orc);
+            if (orc == RC_OK) {
+                positionInBoth(index, out);
+                m_cOutPosState = 1;
+            }
         }
         return;
     }
