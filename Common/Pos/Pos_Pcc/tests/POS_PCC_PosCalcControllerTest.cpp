@@ -1,14 +1,15 @@
-// The position calculation task on a running engine: configuration events
+// The position calculation task on its own: configuration events
 // reach the engine through queued commands, a queue overflow rebuilds the
 // state from the configuration, refused requests are failed at once.
-#include "Cpi/CPI_ResultCodes.h"
-#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
-#include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Pos/Pos_Pcc/POS_PCC_NswCfg.h"
 #include "Pos/Pos_Pcc/POS_PCC_Objects.h"
 #include "Pos/Pos_Pcc/POS_PCC_PosCalcController.h"
@@ -19,69 +20,13 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <future>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace CPI;
-
-// Holds its task until released.
-class BlockerC : public BSS::TSK::CommandC {
-public:
-    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
-    {
-        dispatch(param0, event, param);
-    }
-    void block(BSS::TSK::CommandTaskC* task)
-    {
-        ASSERT_EQ(task->requestExecution(&BlockerC::hold, this, 0, 0), RC_OK);
-        m_running.get_future().wait();
-    }
-    void release() { m_release.set_value(); }
-
-private:
-    void hold(unsigned short, unsigned long)
-    {
-        m_running.set_value();
-        m_release.get_future().wait();
-    }
-
-    std::promise<void> m_running;
-    std::promise<void> m_release;
-};
-
-// A command that runs after everything queued on its task before it; a
-// task still working off a full queue is asked again.
-class BarrierC : public BSS::TSK::CommandC {
-public:
-    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
-    {
-        dispatch(param0, event, param);
-    }
-    bool pass(BSS::TSK::CommandTaskC* task)
-    {
-        m_done = std::promise<void>();
-        std::future<void> done = m_done.get_future();
-        for (int attempt = 0; task->requestExecution(&BarrierC::reached, this, 0, 0) != RC_OK; ++attempt) {
-            if (attempt == 10000) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        done.wait();
-        return true;
-    }
-
-private:
-    void reached(unsigned short, unsigned long) { m_done.set_value(); }
-
-    std::promise<void> m_done;
-};
 
 class InterpolRequest : public POS_CTL_CInterpolPosRequest {
 public:
@@ -140,7 +85,7 @@ protected:
     const std::filesystem::path m_card =
         std::filesystem::temp_directory_path() / ("pos_controller_" + std::to_string(::getpid()));
     std::unique_ptr<POS::PCC::PosCalcControllerC> m_controller;
-    BarrierC m_barrier;
+    PosTest::BarrierC m_barrier;
 };
 
 TEST_F(PosCalcControllerTest, RealtimeConfigurationSwitchesTheAmbiguityCheck)
@@ -162,15 +107,15 @@ TEST_F(PosCalcControllerTest, RealtimeConfigurationSwitchesTheAmbiguityCheck)
 
 TEST_F(PosCalcControllerTest, QueueOverflowRebuildsTheStateFromTheConfiguration)
 {
-    BlockerC blocker;
-    blocker.block(task());
+    PosTest::GateC gate;
+    ASSERT_TRUE(gate.close(task()));
     // 48 configuration changes fill the queue; the real-time change after
     // them is refused, only the rebuild after the overflow can bring it.
     for (int i = 0; i < POS::PCC::PosCalcControllerC::QUEUE_LENGTH; ++i) {
         ASSERT_EQ(POS_CTL_SetConfig(POS_CTL_CONFIG{0, 1, 2, i % 2 == 0 ? 21.0f : 20.0f, 0, 0.0f, 0}), RC_OK);
     }
     ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 1}), RC_OK);
-    blocker.release();
+    gate.open();
     drain();
     drain();
     EXPECT_TRUE(controller()->isAmbCheckActive());

@@ -1,0 +1,333 @@
+#pragma once
+// A running position engine for tests that go through the flat interface:
+// a temporary CF card, the engine component initialised and started, and
+// barriers that wait until a task has worked off what was queued before.
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
+#include "Pos/Pos_Ctl/POS_PositionEngine.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Pos/Pos_Ctl/tests/RinexObs.h"
+#include "Pos/Pos_Orb/POS_ORB_Orbit.h"
+#include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
+#include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
+#include "Pos/Pos_Orb/tests/RinexNav.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace PosTest {
+
+// A command that runs after everything queued on its task before it.
+class BarrierC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+
+    // A task that refuses commands (a full queue is being worked off) is
+    // asked again; false when it keeps refusing.
+    bool pass(BSS::TSK::CommandTaskC* task)
+    {
+        m_done = std::promise<void>();
+        std::future<void> done = m_done.get_future();
+        int attempts = 0;
+        while (task->requestExecution(&BarrierC::reached, this, 0, 0) != CPI::RC_OK) {
+            if (++attempts == 10000) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done.wait();
+        return true;
+    }
+
+private:
+    void reached(unsigned short, unsigned long) { m_done.set_value(); }
+
+    std::promise<void> m_done;
+};
+
+// Holds its task from the moment it runs until opened, so that what is
+// queued behind it waits.
+class GateC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+    // False when the task refused the command.
+    bool close(BSS::TSK::CommandTaskC* task)
+    {
+        m_running = std::promise<void>();
+        m_open = std::promise<void>();
+        std::future<void> running = m_running.get_future();
+        if (task->requestExecution(&GateC::hold, this, 0, 0) != CPI::RC_OK) {
+            return false;
+        }
+        running.wait();
+        return true;
+    }
+    void open() { m_open.set_value(); }
+
+private:
+    void hold(unsigned short, unsigned long)
+    {
+        std::future<void> open = m_open.get_future();
+        m_running.set_value();
+        open.wait();
+    }
+
+    std::promise<void> m_running;
+    std::promise<void> m_open;
+};
+
+// The engine's children in order: position calculation, orbits, ambiguity
+// solver; each keeps its command task as its first child.
+inline BSS::TSK::CommandTaskC* engineTask(POS::PositionEngineC& engine, int child)
+{
+    BSS::TSK::SysComponentC* c = engine.getFirst();
+    for (int i = 0; i < child && c != nullptr; ++i) {
+        c = engine.getNext(c);
+    }
+    auto* container = dynamic_cast<BSS::TSK::SysComponentContainerC*>(c);
+    return container ? dynamic_cast<BSS::TSK::CommandTaskC*>(container->getFirst()) : nullptr;
+}
+
+enum EngineTaskT { TASK_POSITION = 0, TASK_ORBIT = 1, TASK_AMBIGUITY = 2 };
+
+class RunningEngine {
+public:
+    RunningEngine()
+        : m_card(std::filesystem::temp_directory_path() / ("pos_engine_" + std::to_string(::getpid())))
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        std::filesystem::create_directories(m_card);
+        BSS::HAL::PathMapC::setCFCardPath((m_card.string() + "/").c_str());
+        engine.init(BSS::TSK::StartModeT{});
+        engine.start(BSS::TSK::StartModeT{});
+        drain(TASK_POSITION);
+        drain(TASK_ORBIT);
+    }
+    ~RunningEngine()
+    {
+        engine.stop(BSS::TSK::StopModeT{});
+        engine.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        engine.cleanup(BSS::TSK::StopModeT{});
+        BSS::HAL::PathMapC::setCFCardPath(nullptr);
+        BSS::TIM::GpsC::c_llSysTimeOffset = 0;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_card, ignored);
+    }
+    RunningEngine(const RunningEngine&) = delete;
+    RunningEngine& operator=(const RunningEngine&) = delete;
+
+    bool drain(EngineTaskT task) { return m_barrier.pass(engineTask(engine, task)); }
+    // The ambiguity solver runs a pair only after the position task has
+    // worked off what it was given meanwhile: one fixed order of the two
+    // tasks, so that runs repeat exactly.
+    template <class F>
+    bool positionBeforeAmbiguity(F&& work)
+    {
+        GateC gate;
+        if (!gate.close(engineTask(engine, TASK_AMBIGUITY))) {
+            return false;
+        }
+        const bool done = work() && drain(TASK_POSITION);
+        gate.open();
+        return drain(TASK_AMBIGUITY) && done;
+    }
+
+    POS::PositionEngineC engine;
+
+private:
+    std::filesystem::path m_card;
+    BarrierC m_barrier;
+};
+
+// The real 3.3 km baseline of the test data: rover 3040 and base 0759,
+// 120 epochs 30 s apart, fed through the flat interface as the
+// measurement engine and a correction link would.
+class BaselineFeedC {
+public:
+    static constexpr uint32_t BASE_LINK_ID = 759;
+    // The base's header position, taken as its L1 phase centre.
+    static constexpr double BASE[3] = {-3976219.5082, 3382372.5671, 3652512.9849};
+
+    struct PositionT {
+        int64_t ms;
+        uint8_t kind; // bits 1 to 3 of the point's solution byte
+        double xyz[3];
+    };
+
+    // Collects what the periodic request delivers.
+    class CollectingRequestC : public POS_CTL_CPeriodicPosRequest {
+    public:
+        unsigned long GetRate() override { return 1000; }
+        void NewPos(const POS_POINT& point) override
+        {
+            POS_COORDS xyz{};
+            POS_CTL_Geo2Cart(point.coords, &xyz);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            positions.push_back(PositionT{point.epoch_time.getTotalMs(), static_cast<uint8_t>(point.solution & 0x0E),
+                                          {xyz.c[0], xyz.c[1], xyz.c[2]}});
+        }
+        void CalcFailed(BSS::TIM::GpsC, BSS::TIM::GpsC, bool) override
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++failed;
+        }
+
+        std::vector<PositionT> positions;
+        int failed = 0;
+
+    private:
+        std::mutex m_mutex;
+    };
+
+    // False when the recordings are not there.
+    bool load(const std::string& dir)
+    {
+        if (!std::filesystem::exists(dir + "30400920.05o") || !std::filesystem::exists(dir + "07590920.05o")) {
+            return false;
+        }
+        rover = readRinexObs(dir + "30400920.05o", 0, 10000).epochs;
+        base = readRinexObs(dir + "07590920.05o", BASE_LINK_ID, 10000).epochs;
+        alignToNominalTime(&rover);
+        alignToNominalTime(&base);
+        // Per satellite the ephemeris nearest to the first epoch.
+        const double start = rover.empty() ? 0.0 : rover.front().time.getMilliseconds() * 0.001;
+        for (const POS_SAT_EPHEMERIS& e : readRinexNav(dir + "30400920.05n")) {
+            auto it = ephemerides.find(e.prn);
+            if (it == ephemerides.end() || std::abs(e.toe - start) < std::abs(it->second.toe - start)) {
+                ephemerides[e.prn] = e;
+            }
+        }
+        return rover.size() == base.size() && !rover.empty();
+    }
+
+    // Receiver type codes of position control: dual-frequency with carrier
+    // phase, and a receiver that measures code only.
+    static constexpr uint8_t RECEIVER_PHASE = 17;
+    static constexpr uint8_t RECEIVER_CODE = 7;
+
+    // The running engine set up as a rover of the given receiver type with
+    // real-time input from the base, RTK on or off, and the periodic
+    // request registered.
+    bool configure(bool rtk, uint8_t receiverType = RECEIVER_PHASE)
+    {
+        setClock(rover.front().time);
+        POS_CTL_SetReceiverType(receiverType);
+        for (const auto& entry : ephemerides) {
+            if (POS_SAT_NewEphemeris(entry.second) != CPI::RC_OK) {
+                return false;
+            }
+        }
+        if (POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, static_cast<uint8_t>(rtk ? 1 : 0)}) != CPI::RC_OK) {
+            return false;
+        }
+        POS_REF_PARAMETERS parameters{};
+        parameters.station_id = BASE_LINK_ID;
+        parameters.rcv_type = RECEIVER_PHASE;
+        POS_REF_POINT point{};
+        point.station_id = BASE_LINK_ID;
+        point.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+        point.point.valid1 = POS_V1_COORDS;
+        point.point.coords = POS_COORDS{{BASE[0], BASE[1], BASE[2]}};
+        if (POS_REF_NewParameters(parameters) != CPI::RC_OK || POS_REF_NewPosition(point, nullptr, nullptr) != CPI::RC_OK ||
+            POS_CTL_RegisterPosRequest(&request) != CPI::RC_OK) {
+            return false;
+        }
+        m_registered = true;
+        return engine.drain(TASK_POSITION);
+    }
+
+    // Epoch k: the rover's first, the base's (when given) a moment later
+    // as over a radio link; returns once both tasks have worked them off.
+    bool feed(size_t k, bool withBase = true)
+    {
+        setClock(rover[k].time);
+        if (!orbitsSettled(k) || POS_ROV_NewObservation(rover[k]) != CPI::RC_OK ||
+            !engine.drain(TASK_POSITION)) {
+            return false;
+        }
+        return !withBase ||
+               engine.positionBeforeAmbiguity([this, k] { return POS_REF_NewObservation(base[k]) == CPI::RC_OK; });
+    }
+
+    ~BaselineFeedC()
+    {
+        if (m_registered) {
+            POS_CTL_UnregisterPosRequest(&request);
+        }
+    }
+
+    std::vector<POS_OBSERVATION> rover;
+    std::vector<POS_OBSERVATION> base;
+    std::map<uint8_t, POS_SAT_EPHEMERIS> ephemerides;
+    RunningEngine engine;
+    CollectingRequestC request;
+
+private:
+    // The firmware clock a little after the epoch, as when it arrives.
+    static void setClock(const POS_GPS_TIME& epoch)
+    {
+        POS_GPS_TIME now = epoch;
+        now += 200;
+        now.makeToCurrentTime();
+    }
+
+    // Waits until the orbit task has fitted every satellite of both
+    // stations' epoch k and no fitted orbit is due for a refit, so that no
+    // refit can change the orbits while the epoch is worked on.
+    bool orbitsSettled(size_t k)
+    {
+        POS::ORB::OrbitManagerC* manager = POS::ORB::OrbitManagerC::getInstance();
+        for (int attempt = 0; attempt < 2000; ++attempt) {
+            const int64_t now = BSS::TIM::GpsC::getCurrentTime().getTotalMs();
+            bool ready = true;
+            const POS::ORB::OrbitDataT* data = manager->getOrbits();
+            for (const POS_OBSERVATION* epoch : {&rover[k], &base[k]}) {
+                for (const POS_OBS_CHANNEL& c : epoch->chan) {
+                    ready = ready && (c.uiPrn == 0 || ephemerides.count(c.uiPrn) == 0 || data->asCurrent[c.uiPrn] >= 0);
+                }
+            }
+            for (int prn = 1; prn <= 32; ++prn) {
+                const int16_t slot = data->asCurrent[prn];
+                if (slot >= 0) {
+                    const int64_t ahead = POS::ORB::orbitCentre(data->aOrbits[slot]).getTotalMs() - now;
+                    ready = ready && ahead < POS::ORB::CENTRE_AHEAD_MS && -ahead < POS::ORB::CENTRE_AHEAD_MS;
+                }
+            }
+            manager->releaseOrbits();
+            if (ready) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    bool m_registered = false;
+};
+
+} // namespace PosTest
