@@ -35,6 +35,8 @@ struct AmbSolutionT {
 
 class CAmbiguityTask {
 public:
+    // The output table reads "no slot" from the start, not slot 0.
+    CAmbiguityTask() { POS::CAL::resetAmbTable(&m_Out, false); }
     virtual ~CAmbiguityTask() = default;
     virtual CCalAmbiguityTask* GetOwner() { return nullptr; }
 

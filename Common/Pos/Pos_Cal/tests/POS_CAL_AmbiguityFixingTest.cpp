@@ -312,3 +312,57 @@ TEST_F(FixingFixture, RepairedSlipFollowsTheCurrentFix)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FixingFixture, TakeOverFillsTheOutputTableWithTheLevelsQuality)
+{
+    const double values[SATS] = {1, 2, 3, 4, 5, 6};
+    AmbFixRecordT record = l1Fix(values, 1e-5, EPOCH);
+    record.asHeld[5] = 1; // searched in the full set only: not published
+    e.fix->StoreFix(record);
+    e.fix->CheckNewFix(s, slips, EPOCH);
+    e.task->TakeOverFix();
+    const POS::CAL::FixedAmbOutputT& out = e.task->output();
+    EXPECT_EQ(out.sCount, 2 * SATS);
+    EXPECT_TRUE(e.flags->isFlag8());
+    // quality of the level the fix now stands at (the restart level 1e-4)
+    EXPECT_EQ(out.cQuality, CAmbiguityTest::QualityOfSignificance(1e-4));
+    EXPECT_EQ(out.sConfirmations, 1);
+    EXPECT_EQ(out.dFixTime[0], EPOCH);
+    for (int k = 0; k < SATS; ++k) {
+        const int8_t l1 = out.acSlot[0][PRN[k] - 1];
+        const int8_t l2 = out.acSlot[1][PRN[k] - 1];
+        ASSERT_GE(l1, 0);
+        ASSERT_GE(l2, 0);
+        EXPECT_EQ(out.aulFlags[l2], POS::CAL::AMB_IN_USE); // no L2 values in this fix
+        if (k == 5) {
+            EXPECT_EQ(out.aulFlags[l1], POS::CAL::AMB_IN_USE);
+        } else {
+            EXPECT_EQ(out.aulFlags[l1], POS::CAL::AMB_IN_USE | POS::CAL::AMB_VALUE);
+            EXPECT_EQ(out.adValue[l1], values[k]);
+        }
+    }
+
+    // a satellite that left the index array leaves the table; the later
+    // slots move down
+    e.index->ResetSlot(e.index->FindSlot(PRN[0], 0, 1), true);
+    e.index->ResetSlot(e.index->FindSlot(PRN[0], 1, 1), true);
+    e.task->TakeOverFix();
+    EXPECT_EQ(out.sCount, 2 * SATS - 2);
+    EXPECT_EQ(out.acSlot[0][PRN[0] - 1], POS::CAL::AMB_NO_SLOT);
+    EXPECT_EQ(out.acSlot[1][PRN[0] - 1], POS::CAL::AMB_NO_SLOT);
+    bool used[POS::CAL::AMB_SLOTS] = {};
+    for (int k = 1; k < SATS; ++k) {
+        for (int f = 0; f < 2; ++f) {
+            const int8_t o = out.acSlot[f][PRN[k] - 1];
+            ASSERT_GE(o, 0);
+            ASSERT_LT(o, out.sCount);
+            EXPECT_FALSE(used[o]);
+            used[o] = true;
+        }
+    }
+    EXPECT_EQ(out.adValue[out.acSlot[0][PRN[2] - 1]], 3.0);
+}
+
+} // namespace
