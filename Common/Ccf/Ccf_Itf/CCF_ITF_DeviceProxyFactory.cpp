@@ -242,9 +242,11 @@ long DeviceProxyFactoryC::addDefaultProxiesToList(const char16_t* name)
             BSS::TSK::GuardC guard(getMutex(proxy.get()));
             entry.apply(*__getDeviceData(proxy.get()));
         }
-        insertIntoCollection(proxy);
+        const long inserted = insertIntoCollection(proxy);
         if (name != nullptr) {
-            return CPI::RC_OK;
+            // Restoring one device's defaults must not report success when
+            // they were not stored.
+            return inserted;
         }
     }
     return name == nullptr ? CPI::RC_OK : CPI::RC_NA;

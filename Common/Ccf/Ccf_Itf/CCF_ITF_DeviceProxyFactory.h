@@ -32,7 +32,8 @@ public:
     // Lets the proxy's data object read a device record's settings.
     virtual long loadProxyData(const CDT::FIL::DeviceDataT& data, DeviceProxyC* proxy);
     // A null name adds every default device; a name adds only that one
-    // (RC_NA when there is no such default, RC_NOTOK when it cannot be made).
+    // (RC_NA when there is no such default, RC_NOTOK when it cannot be made,
+    // else what storing it answered).
     virtual long addDefaultProxiesToList(const char16_t* name);
     virtual bool verifyDeviceType(unsigned short proxyClass);
 

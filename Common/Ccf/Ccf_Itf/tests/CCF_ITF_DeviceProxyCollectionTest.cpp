@@ -123,6 +123,11 @@ TEST_F(DeviceProxyCollectionTest, ListWithOneDeviceGetsNoDefaultsAndDefaultsAreA
     const auto modem = recordOf(m_list, u"Modem");
     EXPECT_EQ(0, modem.header.generator); // only a run from the top carries the built-in mark
     EXPECT_EQ(12, modem.header.proxyClass);
+
+    // A named default that cannot be stored is a failure, not a success.
+    devices()->disconnect(&m_list);
+    m_connected = false;
+    EXPECT_EQ(CPI::RC_FATAL, devices()->getProxyFactory()->addDefaultProxiesToList(u"Modem"));
 }
 
 TEST_F(DeviceProxyCollectionTest, NewDeviceIsStoredInTheSerialRecordFormat)
