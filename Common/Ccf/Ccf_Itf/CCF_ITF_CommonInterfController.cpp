@@ -45,9 +45,8 @@ long CommonInterfControllerC::removeRS232BridgeDevice(unsigned char)
     return CPI::RC_NA;
 }
 
-long CommonInterfControllerC::addRS232BridgeDevice(unsigned char, DeviceProxyPtrT device)
+long CommonInterfControllerC::addRS232BridgeDevice(unsigned char, DeviceProxyPtrT)
 {
-    device = nullptr;
     return CPI::RC_NA;
 }
 
