@@ -54,7 +54,7 @@ CMainFrame::CMainFrame() : m_mdi(new QMdiArea(this))
 {
     setWindowTitle(TITLE);
     setCentralWidget(m_mdi);
-    // The toolbar and status bar of the original frame exist but stay hidden.
+    // The toolbar and status bar exist but stay hidden.
     addToolBar(QStringLiteral("Standard"))->hide();
     statusBar()->hide();
 

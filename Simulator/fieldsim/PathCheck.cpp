@@ -30,7 +30,7 @@ QString withTrailingSeparator(const QString& path)
 
 QString pathProblem(const QString& path, const QString& defaultPath)
 {
-    // The top folder stands for the drive of the original system.
+    // The top folder stands for the drive the path lies on.
     QString drive = path.section(QLatin1Char('/'), 0, path.startsWith(QLatin1Char('/')) ? 1 : 0) + QLatin1Char('/');
     if (!path.startsWith(QLatin1Char('/')) || !QFileInfo(drive).isDir()) {
         return QString::asprintf("Drive %s not accessible. Default data path\n%s\nwill be set.",

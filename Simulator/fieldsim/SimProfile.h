@@ -1,7 +1,7 @@
 #pragma once
 // The host's settings: QSettings under the organisation "Arvena Meridex" and
 // the application "GPSZento Simulator", sections "Configuration" and
-// "Windows", one value per key as the original program kept them.
+// "Windows", one value per key.
 #include <QRect>
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The window that shows the controller's 320x240 screen. Its user messages
-// are Qt events of type QEvent::User + offset with the original meanings:
+// are Qt events of type QEvent::User + offset with these meanings:
 // +4 start the firmware, +5 the OFF key, +6 the system has been switched off
 // (the program quits when started with AUTOSTOP). While the system runs
 // every other event is offered to the toolkit first.

@@ -1,4 +1,4 @@
-// The host's settings round-trip through QSettings under the original
+// The host's settings round-trip through QSettings under their
 // organisation, application, sections and keys, with their defaults.
 #include "HostFixture.h"
 
