@@ -366,3 +366,39 @@ TEST_F(FixingFixture, TakeOverFillsTheOutputTableWithTheLevelsQuality)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FixingFixture, SearchDecision)
+{
+    s.m_lFloatOnly = 0;
+    s.m_lSingleAmbMode = 0;
+    s.m_lAfterFixMode = 1;
+    s.m_sSearchCount = 180;
+    s.m_sFloatTimeLimit = 1000;
+    e.time->m_dRestartTime = EPOCH;
+    e.time->m_dTaskTime = EPOCH + 200.0;
+    // no datum yet
+    EXPECT_FALSE(e.task->ShouldSearch(s, false));
+    for (int16_t slot : {0, 1}) {
+        e.look->FixReference(EPOCH, slot, truth[slot], f);
+        e.fix->ApplyFix(&f, EPOCH);
+        e.index->CommitFixes();
+    }
+    EXPECT_TRUE(e.task->ShouldSearch(s, false));
+    // too early after the restart
+    e.time->m_dTaskTime = EPOCH + 100.0;
+    EXPECT_FALSE(e.task->ShouldSearch(s, false));
+    // never in float-only mode
+    e.time->m_dTaskTime = EPOCH + 200.0;
+    s.m_lFloatOnly = 1;
+    EXPECT_FALSE(e.task->ShouldSearch(s, false));
+    s.m_lFloatOnly = 0;
+    // no fix within the float time limit: a float restart instead
+    s.m_sFloatTimeLimit = 150;
+    EXPECT_FALSE(e.flags->isFlag3());
+    EXPECT_FALSE(e.task->ShouldSearch(s, false));
+    EXPECT_TRUE(e.flags->isFlag3());
+}
+
+} // namespace
