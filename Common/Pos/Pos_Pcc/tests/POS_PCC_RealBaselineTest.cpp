@@ -20,9 +20,14 @@ using namespace RealBaseline;
 struct PeriodicRequest : POS_CTL_CPeriodicPosRequest {
     unsigned long GetRate() override { return 1000; }
     void NewPos(const POS_POINT& point) override { points.push_back(point); }
-    void CalcFailed(BSS::TIM::GpsC, BSS::TIM::GpsC, bool) override { ++failed; }
+    void CalcFailed(BSS::TIM::GpsC, BSS::TIM::GpsC, bool inStatic) override
+    {
+        ++failed;
+        failedInStatic += inStatic ? 1 : 0;
+    }
     std::vector<POS_POINT> points;
     int failed = 0;
+    int failedInStatic = 0;
 };
 
 struct InterpolRequest : POS_CTL_CInterpolPosRequest {
@@ -272,6 +277,39 @@ TEST_F(CalcRealBaselineTest, AmbiguityStateChangesGoToThePositionHistory)
     // The known point held: the initialisation's result becomes 3, once.
     ASSERT_EQ(initState.events.size(), 1u);
     EXPECT_EQ(initState.events[0].second, 3u);
+}
+
+TEST_F(CalcRealBaselineTest, StaticReceiverGetsNoPoorerPositionWhenTheReferenceStops)
+{
+    // The rover stands still for the whole recording; the reference stops
+    // after 30 minutes. Code-differential positions (kind 4) come first;
+    // the poorer single-station code solutions that follow are held back
+    // while the receiver stands still, and the periodic request is told.
+    for (POS_OBSERVATION& r : m_rover.epochs) {
+        r.status |= 0x01;
+        r.aux_time = m_rover.epochs[0].time;
+    }
+    m_base.epochs.resize(60);
+    PccTest::CalcObjects objects;
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 0}), RC_OK);
+    objects.cfg->configureAll();
+    POS::ORB::OrbitTableC table;
+    objects.calc->setOrbitTable(&table);
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&m_request), RC_OK);
+    objects.calc->setPositionRate(1000);
+    runBaseline(objects, table, {});
+
+    ASSERT_GE(m_request.points.size(), 59u);
+    for (const POS_POINT& p : m_request.points) {
+        EXPECT_EQ(p.solution, 4);
+        EXPECT_EQ(p.static_flag, 1);
+    }
+    EXPECT_EQ(m_request.points.back().static_count, m_request.points.size());
+    // Once the link timed out every epoch is computed alone and fails.
+    EXPECT_GE(m_request.failed, 55);
+    EXPECT_EQ(m_request.failedInStatic, m_request.failed);
+    EXPECT_EQ(objects.calc->calcStatus().cCode, 6);
 }
 
 } // namespace
