@@ -296,9 +296,13 @@ TEST_F(EngineRealBaselineTest, CodeDifferentialPositionsAgreeWithIndependentDgps
 TEST_F(EngineRealBaselineTest, FixedPositionsAgreeWithIndependentKinematicSolution)
 {
     configureRover(true);
+    Events fixTakenOver;
+    POS::CTL::getAmbCheckSubject()->attach(&fixTakenOver);
     for (size_t k = 0; k < epochs(); ++k) {
         feed(k);
     }
+    POS::CTL::getAmbCheckSubject()->detach(&fixTakenOver);
+    EXPECT_FALSE(fixTakenOver.events.empty()) << "no epoch took over a new fix";
     const int64_t startMs = m_run->rover.front().time.getTotalMs();
     int fixed = 0;
     int agreeing = 0;
