@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -41,8 +42,9 @@ protected:
         GUI::SubSystemC::SetRunning(false);
         GUI::SubSystemC::SetSimWindowHandle(nullptr);
         RSC::SIMEnableBeep(true);
-        std::string command = "rm -rf '" + m_dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(m_dir, error);
+        EXPECT_FALSE(error) << error.message();
     }
     std::string path(const char* name) const { return m_dir + "/" + name; }
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +22,9 @@ protected:
         char dirTemplate[] = "/tmp/fieldsimXXXXXX";
         ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
         m_dir = dirTemplate;
-        if (const char* home = std::getenv("HOME")) {
-            m_savedHome = home;
+        for (SavedVariableT& saved : m_saved) {
+            const char* value = std::getenv(saved.name);
+            saved.value = value ? std::optional<std::string>(value) : std::nullopt;
         }
         ::setenv("HOME", m_dir.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
@@ -30,9 +33,16 @@ protected:
     }
     void TearDown() override
     {
-        ::setenv("HOME", m_savedHome.c_str(), 1);
-        const std::string command = "rm -rf '" + m_dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        for (const SavedVariableT& saved : m_saved) {
+            if (saved.value) {
+                ::setenv(saved.name, saved.value->c_str(), 1);
+            } else {
+                ::unsetenv(saved.name);
+            }
+        }
+        std::error_code error;
+        std::filesystem::remove_all(m_dir, error);
+        EXPECT_FALSE(error) << error.message();
     }
 
     std::string path(const std::string& name) const { return m_dir + "/" + name; }
@@ -67,5 +77,12 @@ protected:
     }
 
     std::string m_dir;
-    std::string m_savedHome;
+
+private:
+    // The environment the fixture changes, restored afterwards.
+    struct SavedVariableT {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    SavedVariableT m_saved[3] = {{"HOME", {}}, {"XDG_CONFIG_HOME", {}}, {"QT_QPA_PLATFORM", {}}};
 };
