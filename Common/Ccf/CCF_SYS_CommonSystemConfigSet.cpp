@@ -11,11 +11,20 @@
 
 namespace CCF::SYS {
 
+namespace {
+constexpr unsigned short COMMON_NETWORK_RECORD_ID = 12;
+}
+
 const ConfigSetTableEntryT<CommonSystemConfigSetC> CommonSystemConfigSetC::ConfigSetTable[] = {
     {[](CommonSystemConfigSetC& s) -> CommonConfigTemplBaseC<CommonSystemConfigSetC>& { return s.m_oTimeConfig; },
      TimeConfigC::ID, 0xFFFF},
     {[](CommonSystemConfigSetC& s) -> CommonConfigTemplBaseC<CommonSystemConfigSetC>& { return s.m_oInstIdConfig; },
      InstIdConfigC::ID, 0xFFFF},
+    // Both network items fall back on the older record they shared.
+    {[](CommonSystemConfigSetC& s) -> CommonConfigTemplBaseC<CommonSystemConfigSetC>& { return s.m_oNetConfig; },
+     NetConfigC::ID, COMMON_NETWORK_RECORD_ID},
+    {[](CommonSystemConfigSetC& s) -> CommonConfigTemplBaseC<CommonSystemConfigSetC>& { return s.m_oEthernetConfig; },
+     EthernetConfigC::ID, COMMON_NETWORK_RECORD_ID},
     {[](CommonSystemConfigSetC& s) -> CommonConfigTemplBaseC<CommonSystemConfigSetC>& { return s.m_oConfigSetConfig; },
      ConfigSetConfigC::ID, 0xFFFF},
     {nullptr, 0, 0xFFFF},

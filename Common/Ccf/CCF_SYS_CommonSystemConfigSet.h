@@ -4,7 +4,9 @@
 #include "Ccf/CCF_ConfigSetBase.h"
 #include "Ccf/CCF_ConfigSetConfig.h"
 #include "Ccf/CCF_ConfigSetFile.h"
+#include "Ccf/CCF_EthernetConfig.h"
 #include "Ccf/CCF_InstIdConfig.h"
+#include "Ccf/CCF_NetConfig.h"
 #include "Ccf/CCF_TimeConfig.h"
 
 namespace BSS {
@@ -52,10 +54,14 @@ private:
     friend class CCF::TimeConfigC;
     friend class CCF::ConfigSetConfigC;
     friend class CCF::InstIdConfigC;
+    friend class CCF::NetConfigC;
+    friend class CCF::EthernetConfigC;
 
     TimeConfigC m_oTimeConfig;
     InstIdConfigC m_oInstIdConfig;
     ConfigSetConfigC m_oConfigSetConfig;
+    NetConfigC m_oNetConfig;
+    EthernetConfigC m_oEthernetConfig;
     BSS::BasicSysServiceControllerC* m_poBasicSysService = nullptr;
 };
 

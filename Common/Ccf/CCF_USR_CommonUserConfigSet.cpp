@@ -57,6 +57,14 @@ const ConfigSetTableEntryT<CommonUserConfigSetC> CommonUserConfigSetC::ConfigSet
      InfoConfigC::ID, 0xFFFF},
     {[](CommonUserConfigSetC& s) -> CommonConfigTemplBaseC<CommonUserConfigSetC>& { return s.m_oIdGeneratorConfig; },
      IdGeneratorConfigC::ID, 0xFFFF},
+    {[](CommonUserConfigSetC& s) -> CommonConfigTemplBaseC<CommonUserConfigSetC>& { return s.m_oPortDeviceConfig; },
+     PortDeviceConfigC::ID, 0xFFFF},
+    {[](CommonUserConfigSetC& s) -> CommonConfigTemplBaseC<CommonUserConfigSetC>& { return s.m_oAsciiInputConfig; },
+     AsciiInputConfigC::ID, 0xFFFF},
+    {[](CommonUserConfigSetC& s) -> CommonConfigTemplBaseC<CommonUserConfigSetC>& { return s.m_oExportJobConfig; },
+     ExportJobConfigC::ID, 0xFFFF},
+    {[](CommonUserConfigSetC& s) -> CommonConfigTemplBaseC<CommonUserConfigSetC>& { return s.m_oSerialNetConfig; },
+     SerialNetConfigC::ID, 0xFFFF},
     {nullptr, 0, 0xFFFF},
 };
 

@@ -3,9 +3,13 @@
 // whole. Every user set is a file "<file name>.ffg" in the RAM disk's Config
 // directory, beside its archive "<file name>.afg".
 #include "Ccf/CCF_ConfigSetBase.h"
+#include "Ccf/CCF_AsciiInputConfig.h"
 #include "Ccf/CCF_ConfigSetFile.h"
+#include "Ccf/CCF_ExportJobConfig.h"
 #include "Ccf/CCF_IdGeneratorConfig.h"
 #include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
+#include "Ccf/CCF_SerialNetConfig.h"
 
 namespace CDT {
 class SimpleIndexedFileC;
@@ -91,6 +95,10 @@ protected:
 private:
     friend class CCF::InfoConfigC;
     friend class CCF::IdGeneratorConfigC;
+    friend class CCF::PortDeviceConfigC;
+    friend class CCF::AsciiInputConfigC;
+    friend class CCF::ExportJobConfigC;
+    friend class CCF::SerialNetConfigC;
 
     // Sets the kind in `info` and, when the names are equal, in this set's item.
     void setSetKind(InfoConfigC& info, unsigned char kind);
@@ -105,6 +113,10 @@ private:
 
     InfoConfigC m_oInfoConfig;
     IdGeneratorConfigC m_oIdGeneratorConfig;
+    PortDeviceConfigC m_oPortDeviceConfig;
+    AsciiInputConfigC m_oAsciiInputConfig;
+    ExportJobConfigC m_oExportJobConfig;
+    SerialNetConfigC m_oSerialNetConfig;
     char m_szFileName[InfoConfigC::FILE_NAME_SIZE + 4] = {};
     BSS::BasicSysServiceControllerC* m_poBasicSysService = nullptr;
     CSC::CommonSystemControllerC* m_poCommonSystemController = nullptr;

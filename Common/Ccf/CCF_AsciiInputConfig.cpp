@@ -1,0 +1,168 @@
+#include "Ccf/CCF_AsciiInputConfig.h"
+
+#include "Ccf/CCF_CommonConfigImpl.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputController.h"
+
+#include <cstring>
+#include <memory>
+
+namespace CCF {
+
+static_assert(AsciiInputConfigC::PATTERN_SIZE == 3 + 2 * AsciiInputConfigC::TEXT_SIZE, "pattern record");
+static_assert(AsciiInputConfigC::SERIAL_SIZE <= AsciiInputConfigC::ROOM, "the room holds the record");
+static_assert(AsciiInputConfigC::SERIAL_SIZE == 6 + AsciiInputConfigC::PATTERN_COUNT * AsciiInputConfigC::PATTERN_SIZE,
+              "ASCII input record");
+
+template class CommonConfigC<USR::CommonUserConfigSetC, AsciiInputConfigC>;
+
+namespace {
+void copyText(char (&destination)[AsciiInputConfigC::TEXT_SIZE], const char* source)
+{
+    std::strncpy(destination, source != nullptr ? source : "", AsciiInputConfigC::TEXT_SIZE - 1);
+    destination[AsciiInputConfigC::TEXT_SIZE - 1] = '\0';
+}
+} // namespace
+
+AsciiInputConfigC::AsciiInputConfigC() : CommonConfigC(&USR::CommonUserConfigSetC::m_oAsciiInputConfig) {}
+
+void AsciiInputConfigC::setDefault()
+{
+    m_bEnabled = false;
+    m_uiPort = 0;
+    m_uiTrigger = 1;
+    for (PatternT& pattern : m_patterns) {
+        pattern = PatternT{};
+    }
+}
+
+void AsciiInputConfigC::setPattern(unsigned index, bool active, const char* label, const char* regex, bool flag,
+                                   unsigned char value)
+{
+    PatternT& pattern = getPattern(index);
+    pattern.active = active;
+    copyText(pattern.label, label);
+    copyText(pattern.regex, regex);
+    pattern.flag = flag;
+    pattern.value = value;
+}
+
+long AsciiInputConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    if (length < ROOM) {
+        return CPI::RC_IVPARAM;
+    }
+    unsigned char* cursor = buffer;
+    *cursor++ = 0;
+    *cursor++ = 1;
+    *cursor++ = m_bEnabled ? 1 : 0;
+    *cursor++ = m_uiPort;
+    *cursor++ = m_uiTrigger;
+    *cursor++ = PATTERN_COUNT;
+    for (const PatternT& pattern : m_patterns) {
+        *cursor++ = pattern.active ? 1 : 0;
+        std::memcpy(cursor, pattern.label, TEXT_SIZE);
+        cursor += TEXT_SIZE;
+        std::memcpy(cursor, pattern.regex, TEXT_SIZE);
+        cursor += TEXT_SIZE;
+        *cursor++ = pattern.flag ? 1 : 0;
+        *cursor++ = pattern.value;
+    }
+    length = SERIAL_SIZE;
+    return CPI::RC_OK;
+}
+
+long AsciiInputConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+{
+    if (length < ROOM) {
+        return CPI::RC_IVPARAM;
+    }
+    if (buffer[0] != 0 || buffer[1] != 1) {
+        return CPI::RC_NOTOK;
+    }
+    // The room required holds the whole record, patterns included.
+    const unsigned char* cursor = buffer + 2;
+    const bool enabled = *cursor++ != 0;
+    const unsigned char port = *cursor++;
+    const unsigned char trigger = *cursor++;
+    const unsigned count = *cursor++;
+    PatternT patterns[PATTERN_COUNT];
+    std::memcpy(patterns, m_patterns, sizeof patterns);
+    for (unsigned i = 0; i < count && i < PATTERN_COUNT; ++i) {
+        PatternT& pattern = patterns[i];
+        pattern.active = *cursor++ != 0;
+        std::memcpy(pattern.label, cursor, TEXT_SIZE);
+        pattern.label[TEXT_SIZE - 1] = '\0';
+        cursor += TEXT_SIZE;
+        std::memcpy(pattern.regex, cursor, TEXT_SIZE);
+        pattern.regex[TEXT_SIZE - 1] = '\0';
+        cursor += TEXT_SIZE;
+        pattern.flag = *cursor++ != 0;
+        pattern.value = *cursor++;
+    }
+    m_bEnabled = enabled;
+    m_uiPort = port;
+    m_uiTrigger = trigger;
+    std::memcpy(m_patterns, patterns, sizeof patterns);
+    return CPI::RC_OK;
+}
+
+unsigned long AsciiInputConfigC::IsPortUsed(unsigned char port)
+{
+    return m_bEnabled && m_uiPort == port ? PORT_USE_BIT : 0;
+}
+
+long AsciiInputConfigC::checkDataConsistency(USR::CommonUserConfigSetC* set)
+{
+    if (!m_bEnabled) {
+        return CPI::RC_OK;
+    }
+    if (set == nullptr) {
+        return CPI::RC_NA;
+    }
+    return (set->IsPortUsed(m_uiPort) & ~PORT_USE_BIT) != 0 ? CPI::RC_NOTOK : CPI::RC_OK;
+}
+
+long AsciiInputConfigC::activateInSystem(USR::CommonUserConfigSetC*)
+{
+    CommonConfiguratorC* configurator = getCommonConfigurator();
+    if (configurator == nullptr) {
+        SYS_PANIC("pConfig", 0, 0);
+        return CPI::RC_NOTOK;
+    }
+    ITF::CommonInterfControllerC* interfaces = configurator->getCommonInterfaceController();
+    if (interfaces == nullptr) {
+        SYS_PANIC("poInterfaceController", 0, 0);
+        return CPI::RC_NOTOK;
+    }
+    interfaces->removeInterfaces(INTERFACE_KIND);
+    if (!m_bEnabled) {
+        return CPI::RC_OK;
+    }
+    auto input = std::make_unique<CDV::ASC::AsciiInputControllerC>(m_uiPort, interfaces->getCommonDeviceDataController());
+    bool handed = false;
+    for (unsigned i = 0; i < PATTERN_COUNT; ++i) {
+        PatternT pattern = m_patterns[i];
+        if (!pattern.active) {
+            continue;
+        }
+        if (const long rc = input->SetRegex(static_cast<unsigned char>(i + 1), pattern.regex, pattern.label,
+                                            pattern.flag, pattern.value);
+            rc != CPI::RC_OK) {
+            return rc;
+        }
+        handed = true;
+    }
+    if (!handed) {
+        return CPI::RC_OK;
+    }
+    input->SetTrigger(m_uiTrigger);
+    if (const long rc = interfaces->attachInterface(m_uiPort, input.get()); rc != CPI::RC_OK) {
+        return rc;
+    }
+    input.release(); // the interface controller owns it now
+    return CPI::RC_OK;
+}
+
+} // namespace CCF

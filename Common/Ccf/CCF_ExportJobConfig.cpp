@@ -1,0 +1,105 @@
+#include "Ccf/CCF_ExportJobConfig.h"
+
+#include "Ccf/CCF_CommonConfigImpl.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Cdv/CDV_ExportJobInterface.h"
+
+namespace CCF {
+
+static_assert(ExportJobConfigC::SERIAL_SIZE == 3 + 3, "export job record");
+
+template class CommonConfigC<USR::CommonUserConfigSetC, ExportJobConfigC>;
+
+ExportJobConfigC::ExportJobConfigC() : CommonConfigC(&USR::CommonUserConfigSetC::m_oExportJobConfig) {}
+
+long ExportJobConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    if (length < WRITE_ROOM || m_items.size() > MAX_ITEMS) {
+        return CPI::RC_IVPARAM;
+    }
+    const ExportJobConfigItemC item = m_items.empty() ? ExportJobConfigItemC() : m_items.front();
+    buffer[0] = 0;
+    buffer[1] = 1;
+    buffer[2] = static_cast<unsigned char>(m_items.size());
+    buffer[3] = item.isActive() ? 1 : 0;
+    buffer[4] = item.getPortKind();
+    buffer[5] = item.getPort();
+    length = SERIAL_SIZE;
+    return CPI::RC_OK;
+}
+
+long ExportJobConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+{
+    if (length < WRITE_ROOM) {
+        return CPI::RC_IVPARAM;
+    }
+    if (buffer[0] != 0 || buffer[1] != 1) {
+        return CPI::RC_NOTOK;
+    }
+    if (buffer[2] > 0) {
+        ExportJobConfigItemC item;
+        item.setActive(buffer[3] != 0);
+        item.setPortKind(buffer[4]);
+        item.setPort(buffer[5]);
+        m_items.push_back(item);
+    }
+    return CPI::RC_OK;
+}
+
+unsigned long ExportJobConfigC::IsPortUsed(unsigned char port)
+{
+    for (const ExportJobConfigItemC& item : m_items) {
+        if (item.isActive() && item.getPort() == port) {
+            return PORT_USE_BIT;
+        }
+    }
+    return 0;
+}
+
+long ExportJobConfigC::checkDataConsistency(USR::CommonUserConfigSetC* set)
+{
+    if (m_items.size() > MAX_ITEMS) {
+        return CPI::RC_NOTOK;
+    }
+    for (const ExportJobConfigItemC& item : m_items) {
+        if (!item.isActive()) {
+            continue;
+        }
+        if (set == nullptr) {
+            return CPI::RC_NA;
+        }
+        if ((set->IsPortUsed(item.getPort()) & ~PORT_USE_BIT) != 0) {
+            return CPI::RC_NOTOK;
+        }
+    }
+    return CPI::RC_OK;
+}
+
+long ExportJobConfigC::activateInSystem(USR::CommonUserConfigSetC*)
+{
+    CommonConfiguratorC* configurator = getCommonConfigurator();
+    if (configurator == nullptr) {
+        SYS_PANIC("pConfig", 0, 0);
+        return CPI::RC_NOTOK;
+    }
+    ITF::CommonInterfControllerC* interfaces = configurator->getCommonInterfaceController();
+    if (interfaces == nullptr) {
+        SYS_PANIC("poInterfaceController", 0, 0);
+        return CPI::RC_NOTOK;
+    }
+    interfaces->removeInterfaces(INTERFACE_KIND);
+    for (const ExportJobConfigItemC& item : m_items) {
+        if (!item.isActive()) {
+            continue;
+        }
+        auto* service = new CDV::ExportJobInterfaceC;
+        if (const long rc = interfaces->attachInterface(item.getPort(), service); rc != CPI::RC_OK) {
+            delete service;
+            return rc;
+        }
+    }
+    return CPI::RC_OK;
+}
+
+} // namespace CCF

@@ -1,0 +1,10 @@
+#include "Ccf/CCF_InterfConfigItem.h"
+
+namespace CCF {
+
+void InterfConfigItemC::setDefault()
+{
+    *this = InterfConfigItemC();
+}
+
+} // namespace CCF
