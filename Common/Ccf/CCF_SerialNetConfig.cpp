@@ -22,6 +22,8 @@ template class CommonConfigC<USR::CommonUserConfigSetC, SerialNetConfigC>;
 
 namespace {
 constexpr unsigned char NETWORK_FLAG_PPP = 1;
+// Active, port kind, port, local address, the two flags, peer address.
+constexpr unsigned short ENTRY_FIXED_SIZE = 13;
 constexpr unsigned char TEXT_FIELD = PPPConfigItemC::TEXT_LENGTH + 1;
 
 void writeText(unsigned char*& cursor, const char* text)
@@ -90,7 +92,7 @@ long SerialNetConfigC::deserializeFromBuffer(unsigned short length, const unsign
     const unsigned count = *cursor++;
     std::vector<PPPConfigItemC> entries;
     for (unsigned i = 0; i < count; ++i) {
-        if (const long rc = reader.take(14); rc != CPI::RC_OK) {
+        if (const long rc = reader.take(ENTRY_FIXED_SIZE); rc != CPI::RC_OK) {
             return rc;
         }
         PPPConfigItemC entry;

@@ -264,7 +264,7 @@ TEST(SerialNetConfig, RecordKeepsOneEntryAndTextsOfFiftyCharacters)
     EXPECT_EQ(serialize(item), one);
 
     SerialNetConfigC back;
-    ASSERT_EQ(back.deserializeFromBuffer(CONFIG_BUFFER_SIZE, CCF::TEST::record(one).data()), CPI::RC_OK);
+    ASSERT_EQ(back.deserializeFromBuffer(static_cast<unsigned short>(one.size()), one.data()), CPI::RC_OK);
     EXPECT_EQ(serialize(back), one);
 
     // Two entries do not fit the record: refused, not cut.
