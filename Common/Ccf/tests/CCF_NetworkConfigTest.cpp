@@ -64,7 +64,7 @@ TEST(NetConfig, DefaultAndChangedItemsEqualTheirRecordsAndReadBack)
     EXPECT_EQ(serialize(item), changed);
 
     NetConfigC back;
-    ASSERT_EQ(back.deserializeFromBuffer(CONFIG_BUFFER_SIZE, CCF::TEST::record(changed).data()), CPI::RC_OK);
+    ASSERT_EQ(back.deserializeFromBuffer(static_cast<unsigned short>(changed.size()), changed.data()), CPI::RC_OK);
     EXPECT_EQ(serialize(back), changed);
 
     unsigned short small = NetConfigC::WRITE_ROOM - 1;
@@ -215,7 +215,7 @@ TEST(EthernetConfig, RecordAndCheck)
     const Bytes golden{1, 0, 172, 16, 4, 2, 255, 255, 255, 0, 172, 16, 4, 1};
     EXPECT_EQ(serialize(item), golden);
     EthernetConfigC back;
-    ASSERT_EQ(back.deserializeFromBuffer(CONFIG_BUFFER_SIZE, CCF::TEST::record(golden).data()), CPI::RC_OK);
+    ASSERT_EQ(back.deserializeFromBuffer(14, golden.data()), CPI::RC_OK);
     EXPECT_EQ(serialize(back), golden);
     EXPECT_EQ(back.deserializeFromBuffer(13, golden.data()), CPI::RC_IVPARAM);
     EXPECT_EQ(back.deserializeFromBuffer(CONFIG_BUFFER_SIZE, CCF::TEST::record({1, 1}).data()), CPI::RC_NOTOK);
