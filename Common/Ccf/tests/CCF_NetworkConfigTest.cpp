@@ -1,11 +1,14 @@
 // Network, Ethernet and serial network items against records written by
 // hand from their layouts, the older shared network record, and the checks.
+#include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Net/BSS_NET_NetTypes.h"
+#include "Bss/Bss_Net/CDV_NET_PPPController.h"
 #include "Ccf/CCF_EthernetConfig.h"
 #include "Ccf/CCF_ExportJobConfig.h"
 #include "Ccf/CCF_NetConfig.h"
 #include "Ccf/CCF_SerialNetConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_CommonSystemController.h"
 #include "CcfItemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +323,137 @@ TEST(SerialNetConfig, PortUseAndConsistency)
     EXPECT_EQ(item.checkConsistency(), CPI::RC_OK);
     item.getEntries().push_back(entry);
     EXPECT_EQ(item.checkConsistency(), CPI::RC_NOTOK);
+}
+
+TEST(NetConfig, ActivationHandsEveryPortOverAndReportsAFailure)
+{
+    CCF::TEST::ItemTestBedT bed;
+    bed.properties.ethernet = true;
+    NetConfigC item;
+    item.getPort(3).mode = NetConfigC::MODE_SERVER;
+    item.getPort(3).interface = NetConfigC::INTERFACE_SERIAL_NET;
+    item.getPort(1).autoConnect = true;
+    ASSERT_EQ(item.activate(false), CPI::RC_OK);
+    ASSERT_EQ(bed.interfaces.netPorts.size(), 3u);
+    EXPECT_TRUE(bed.interfaces.netPorts[1].second);
+    EXPECT_FALSE(bed.interfaces.netPorts[2].second);
+    EXPECT_EQ(bed.interfaces.netPorts[3].first.mode, BSS::NET::NETPORT_SERVER);
+    EXPECT_EQ(bed.interfaces.netPorts[3].first.server.netInterfType, BSS::NET::NETIF_PPP);
+    EXPECT_EQ(bed.interfaces.netPorts[3].first.server.localPort, 5003);
+
+    // Port 2 refuses: the others are still handed over, the result says so
+    // and the set keeps what was in force.
+    bed.interfaces.netPorts.clear();
+    bed.interfaces.failingNetPort = 2;
+    item.getPort(1).remotePort = 4000;
+    EXPECT_EQ(item.activate(false), CPI::RC_NOTOK);
+    EXPECT_EQ(bed.interfaces.netPorts.size(), 3u);
+    NetConfigC current;
+    ASSERT_EQ(current.get(), CPI::RC_OK);
+    EXPECT_EQ(current.getPort(1).remotePort, 0);
+}
+
+TEST(EthernetConfig, ActivationFollowsTheReceiversEthernet)
+{
+    CCF::TEST::ItemTestBedT bed;
+    BSS::BasicSysServiceControllerC services;
+    bed.configurator.m_system.setBasicSysServiceController(&services);
+    EthernetConfigC item;
+    bed.properties.ethernet = true;
+    ASSERT_EQ(item.activate(false), CPI::RC_OK);
+    EXPECT_EQ(bed.interfaces.networkFlags(), 2);
+
+    bed.properties.ethernet = false;
+    item.getItem().setGateway(NetConfigItemC::toAddress("192.168.0.254"));
+    ASSERT_EQ(item.activate(false), CPI::RC_OK);
+    EXPECT_EQ(bed.interfaces.networkFlags(), 0);
+    EthernetConfigC current;
+    ASSERT_EQ(current.get(), CPI::RC_OK);
+    EXPECT_EQ(current.getItem().getGateway(), NetConfigItemC::toAddress("192.168.0.254"));
+    bed.configurator.m_system.setBasicSysServiceController(nullptr);
+}
+
+// Records the PPP links the hooks report.
+class SystemControllerDoubleC : public CSC::CommonSystemControllerC {
+public:
+    CSC::CommonStatusControllerC* getCommonStatusController() override { return nullptr; }
+    long attachPPPController(CDV::NET::PPPControllerC* ppp) override
+    {
+        attached = ppp;
+        return CPI::RC_OK;
+    }
+    long detachPPPController(CDV::NET::PPPControllerC* ppp) override
+    {
+        detached = ppp;
+        return CPI::RC_OK;
+    }
+    CDV::NET::PPPControllerC* attached = nullptr;
+    CDV::NET::PPPControllerC* detached = nullptr;
+};
+
+class SerialNetActivation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_bed.configurator.m_user.setBasicSysServiceController(&m_services);
+        m_bed.configurator.m_user.setCommonSystemController(&m_system);
+        PPPConfigItemC entry;
+        entry.setActive(true);
+        entry.setPort(2);
+        entry.setDynamicAddresses(false);
+        entry.setAddress(NetConfigItemC::toAddress("10.8.0.1"));
+        entry.setUserName("survey");
+        entry.setPassword("s3cret");
+        m_item.getEntries().push_back(entry);
+    }
+    void TearDown() override
+    {
+        m_bed.configurator.m_user.setBasicSysServiceController(nullptr);
+        m_bed.configurator.m_user.setCommonSystemController(nullptr);
+    }
+
+    CCF::TEST::ItemTestBedT m_bed;
+    BSS::BasicSysServiceControllerC m_services;
+    SystemControllerDoubleC m_system;
+    SerialNetConfigC m_item;
+};
+
+TEST_F(SerialNetActivation, PutsOnePPPLinkOnItsPortWithAHookToTheSystemController)
+{
+    ASSERT_EQ(m_item.activate(false), CPI::RC_OK);
+    auto links = m_bed.interfaces.onPorts(CDV::NET::PPPControllerC::INTERFACE_TYPE);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].first, 2);
+    auto* ppp = static_cast<CDV::NET::PPPControllerC*>(links[0].second);
+    EXPECT_STREQ(ppp->getAdapter()->getUsername(), "survey");
+    EXPECT_STREQ(ppp->getAdapter()->getPassword(), "s3cret");
+    EXPECT_EQ(m_bed.interfaces.networkFlags(), 1);
+
+    ppp->start(BSS::TSK::StartModeT{});
+    EXPECT_EQ(m_system.attached, ppp);
+    ppp->stop(BSS::TSK::StopModeT{});
+    EXPECT_EQ(m_system.detached, ppp);
+
+    // Activating again replaces the link; inactive, none is left.
+    m_item.getEntries().front().setActive(false);
+    ASSERT_EQ(m_item.activate(false), CPI::RC_OK);
+    EXPECT_TRUE(m_bed.interfaces.onPorts(CDV::NET::PPPControllerC::INTERFACE_TYPE).empty());
+    EXPECT_EQ(m_bed.interfaces.networkFlags(), 0);
+}
+
+TEST_F(SerialNetActivation, RefusedLinkIsDeletedAndReported)
+{
+    m_bed.interfaces.attachFails = true;
+    EXPECT_EQ(m_item.activate(false), CPI::RC_NOTOK);
+    EXPECT_TRUE(m_bed.interfaces.onPorts(CDV::NET::PPPControllerC::INTERFACE_TYPE).empty());
+    EXPECT_EQ(m_bed.interfaces.networkFlags(), 0);
+
+    // Without a serial network no link is made and flag 1 is cleared.
+    m_bed.interfaces.attachFails = false;
+    m_bed.properties.serialNet = false;
+    ASSERT_EQ(m_item.activate(false), CPI::RC_OK);
+    EXPECT_TRUE(m_bed.interfaces.onPorts(CDV::NET::PPPControllerC::INTERFACE_TYPE).empty());
+    EXPECT_EQ(m_bed.interfaces.networkFlags(), 0);
 }
 
 } // namespace
