@@ -412,9 +412,10 @@ protected:
         m_bed.configurator.m_user.setCommonSystemController(nullptr);
     }
 
-    CCF::TEST::ItemTestBedT m_bed;
+    // The links on the ports refer to these two: they outlive the bed.
     BSS::BasicSysServiceControllerC m_services;
     SystemControllerDoubleC m_system;
+    CCF::TEST::ItemTestBedT m_bed;
     SerialNetConfigC m_item;
 };
 
