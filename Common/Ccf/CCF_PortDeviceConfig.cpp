@@ -322,8 +322,7 @@ long PortDeviceConfigC::activateInSystem(USR::CommonUserConfigSetC*)
         if (!proxy) {
             continue;
         }
-        // Made from the item's header, the proxy's open header already
-        // carries the port the change writes to the list.
+        proxy->setPortNum(header.port);
         long rc = collection->change(proxy);
         if (rc == CPI::RC_OK) {
             rc = interfaces->setRS232PortDevice(static_cast<unsigned char>(header.port), proxy);

@@ -130,6 +130,8 @@ public:
 class SystemControllerT : public CSC::CommonSystemControllerC {
 public:
     CSC::CommonStatusControllerC* getCommonStatusController() override { return &status; }
+    long attachPPPController(CDV::NET::PPPControllerC*) override { return 0; }
+    long detachPPPController(CDV::NET::PPPControllerC*) override { return 0; }
     StatusControllerT status;
 };
 
