@@ -341,13 +341,14 @@ TEST(NetConfig, ActivationHandsEveryPortOverAndReportsAFailure)
     EXPECT_EQ(bed.interfaces.netPorts[3].first.server.netInterfType, BSS::NET::NETIF_PPP);
     EXPECT_EQ(bed.interfaces.netPorts[3].first.server.localPort, 5003);
 
-    // Port 2 refuses: the others are still handed over, the result says so
-    // and the set keeps what was in force.
+    // Port 2 refuses once: the others are still handed over, the result
+    // says so, and the values in force are handed over again.
     bed.interfaces.netPorts.clear();
     bed.interfaces.failingNetPort = 2;
     item.getPort(1).remotePort = 4000;
     EXPECT_EQ(item.activate(false), CPI::RC_NOTOK);
     EXPECT_EQ(bed.interfaces.netPorts.size(), 3u);
+    EXPECT_EQ(bed.interfaces.netPorts[1].first.client.remotePort, 0);
     NetConfigC current;
     ASSERT_EQ(current.get(), CPI::RC_OK);
     EXPECT_EQ(current.getPort(1).remotePort, 0);

@@ -20,17 +20,6 @@ using CCF::TEST::Bytes;
 using CCF::TEST::serialize;
 using CallsT = std::vector<std::pair<std::string, unsigned char>>;
 
-CDT::FIL::DeviceHeaderT header(const char16_t* name, short port, unsigned char proxyClass)
-{
-    CDT::FIL::DeviceHeaderT h;
-    for (unsigned i = 0; name[i] != u'\0'; ++i) {
-        h.name[i] = name[i];
-    }
-    h.port = port;
-    h.proxyClass = proxyClass;
-    return h;
-}
-
 Bytes wideName(const char* name)
 {
     Bytes bytes;
@@ -129,6 +118,15 @@ protected:
     void TearDown() override { devices()->disconnect(&m_list); }
 
     ITF::DeviceProxyCollectionC* devices() { return m_bed.interfaces.getDeviceProxyCollection(); }
+    // Activates the item, then reloads the cached headers as the
+    // configurator's task does when the list reports the change.
+    long activate(PortDeviceConfigC& item)
+    {
+        const long rc = item.activate(false);
+        devices()->loadDeviceList(0, 0);
+        return rc;
+    }
+    // The port of an active device as the device list keeps it.
     short portOf(const char16_t* name)
     {
         ITF::DeviceProxyPtrT proxy = devices()->findByName(name);
@@ -168,7 +166,7 @@ TEST_F(PortDeviceActivation, MovesDevicesBetweenPortsThroughTheInterfaceControll
     item.setPortSettings(0, settings);
     item.setDeviceActiveOnPort(m_first, 1);
     item.setDeviceActiveOnPort(m_second, 3);
-    ASSERT_EQ(item.activate(false), CPI::RC_OK);
+    ASSERT_EQ(activate(item), CPI::RC_OK);
     EXPECT_EQ(m_bed.interfaces.calls, (CallsT{{"add", 1}, {"add", 3}}));
     EXPECT_EQ(m_bed.interfaces.portSettings[0].baudRate, 38400u);
     EXPECT_EQ(portOf(u"RS232"), 1);
@@ -178,7 +176,7 @@ TEST_F(PortDeviceActivation, MovesDevicesBetweenPortsThroughTheInterfaceControll
     // The first device moves to port 2; the second stays where it is.
     m_bed.interfaces.calls.clear();
     item.setDeviceActiveOnPort(m_first, 2);
-    ASSERT_EQ(item.activate(false), CPI::RC_OK);
+    ASSERT_EQ(activate(item), CPI::RC_OK);
     EXPECT_EQ(m_bed.interfaces.calls, (CallsT{{"remove", 1}, {"add", 2}}));
     EXPECT_EQ(portOf(u"RS232"), 2);
     EXPECT_FALSE(m_bed.interfaces.getRS232PortDevice(1));
@@ -186,7 +184,7 @@ TEST_F(PortDeviceActivation, MovesDevicesBetweenPortsThroughTheInterfaceControll
     // An item without devices takes every device off its port.
     m_bed.interfaces.calls.clear();
     PortDeviceConfigC none;
-    ASSERT_EQ(none.activate(false), CPI::RC_OK);
+    ASSERT_EQ(activate(none), CPI::RC_OK);
     EXPECT_EQ(m_bed.interfaces.calls.size(), 2u);
     EXPECT_EQ(portOf(u"RS232"), -1);
     EXPECT_EQ(portOf(u"Hazel Terminal"), -1);
@@ -196,12 +194,12 @@ TEST_F(PortDeviceActivation, ControllerFailureIsReportedAndTheOldPortsReturn)
 {
     PortDeviceConfigC item;
     item.setDeviceActiveOnPort(m_first, 1);
-    ASSERT_EQ(item.activate(false), CPI::RC_OK);
+    ASSERT_EQ(activate(item), CPI::RC_OK);
 
     m_bed.interfaces.calls.clear();
     m_bed.interfaces.failingAddPort = 4;
     item.setDeviceActiveOnPort(m_first, 4);
-    EXPECT_EQ(item.activate(false), CPI::RC_NOTOK);
+    EXPECT_EQ(activate(item), CPI::RC_NOTOK);
     // Taken off port 1, refused on port 4, then the set's own item put it
     // back on port 1.
     EXPECT_EQ(m_bed.interfaces.calls, (CallsT{{"remove", 1}, {"add", 4}, {"add", 1}}));
@@ -214,7 +212,7 @@ TEST_F(PortDeviceActivation, ControllerFailureIsReportedAndTheOldPortsReturn)
     m_bed.interfaces.failingAddPort = -1;
     m_bed.interfaces.failingRemovePort = 1;
     PortDeviceConfigC none;
-    EXPECT_EQ(none.activate(false), CPI::RC_NOTOK);
+    EXPECT_EQ(activate(none), CPI::RC_NOTOK);
     EXPECT_EQ(portOf(u"RS232"), 1);
 }
 

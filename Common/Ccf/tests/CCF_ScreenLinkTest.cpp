@@ -3,6 +3,7 @@
 // and display settings travel as the payload of message 159, subclass 128.
 #include "Ccf/CCF_GUIQX2Writer.h"
 #include "Ccf/CCF_RemoteKeyboardDisplayConfig.h"
+#include "Cdv/CDV_RxCommunicationController.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "CcfItemTestSupport.h"
@@ -86,6 +87,63 @@ TEST(RemoteKeyboardDisplayConfig, PayloadBothWays)
     unsigned char buffer[16];
     unsigned short room = 15;
     EXPECT_EQ(item.serialize2Buffer(room, buffer), CPI::RC_IVPARAM);
+}
+
+// The remote device behind the receiver board: answers with its payload and
+// keeps what it is sent.
+class RemoteDeviceDoubleC : public CDV::RxCommunicationControllerC {
+public:
+    long sendDownloadMsg(unsigned char*, unsigned short, unsigned short, long, unsigned char*, unsigned short) override
+    {
+        return CPI::RC_NOTOK;
+    }
+    void setDownloadMode(bool) override {}
+    long sendCalibrationMsg() override { return CPI::RC_NOTOK; }
+    long setLanguageToRx(const char*, const char*, unsigned char) override { return CPI::RC_NOTOK; }
+    long getRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings) override
+    {
+        return settings.deserializeFromBuffer(static_cast<unsigned short>(payload.size()), payload.data()) ==
+                       CPI::RC_OK
+                   ? CPI::RC_OK
+                   : CPI::RC_NOTOK;
+    }
+    long setRxSettings(CCF::RemoteKeyboardDisplayConfigC& settings) override
+    {
+        unsigned char buffer[4088];
+        unsigned short length = sizeof buffer;
+        if (settings.serialize2Buffer(length, buffer) != CPI::RC_OK) {
+            return CPI::RC_NOTOK;
+        }
+        payload.assign(buffer, buffer + length);
+        return CPI::RC_OK;
+    }
+
+    Bytes payload{1, 0, 1, 2, 3, 4, 2, 5, 6, 7};
+};
+
+TEST(RemoteKeyboardDisplayConfig, ReadFromAndWrittenToTheRemoteDevice)
+{
+    CCF::TEST::ItemTestBedT bed;
+    RemoteKeyboardDisplayConfigC item;
+    EXPECT_EQ(item.get(), CPI::RC_NOTOK); // no receiver board link
+
+    RemoteDeviceDoubleC device;
+    bed.interfaces.receiver = &device;
+    ASSERT_EQ(item.get(), CPI::RC_OK);
+    EXPECT_EQ(item.getLevel(), 70);
+    EXPECT_EQ(item.getFifthSetting(), 3);
+    bool touch = true;
+    ASSERT_EQ(item.getTouchScreenAvailability(&touch), CPI::RC_OK);
+    EXPECT_FALSE(touch);
+
+    item.setLevel(30);
+    item.setSeventhSetting(9);
+    ASSERT_EQ(item.activate(CCF::TEST::activeProxy(bed), true), CPI::RC_OK); // the proxy plays no part
+    EXPECT_EQ(device.payload, (Bytes{1, 255, 1, 2, 3, 4, 0xFE, 5, 6, 9}));
+
+    device.payload[0] = 0; // refused by the item: the read fails, the item stays
+    EXPECT_EQ(item.get(), CPI::RC_NOTOK);
+    EXPECT_EQ(item.getSeventhSetting(), 9);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Test bed of the port and network items: a drive root and the test
 // configurator, and the records they are read from and written to.
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "CcfTestConfigurator.h"
@@ -29,7 +30,16 @@ inline Bytes record(const Bytes& bytes)
     return padded;
 }
 
+struct TaskManagerT {
+    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+};
+
 struct ItemTestBedT {
+    // The current sets have no files to store into.
+    ItemTestBedT() { configurator.enableDirectUserConfigStore(false); }
+
+    // The configurator's task belongs to the task table.
+    TaskManagerT tasks;
     TestRootT root;
     TestConfiguratorC configurator;
     TestSensorPropertiesC& properties = configurator.properties;

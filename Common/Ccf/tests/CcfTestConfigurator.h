@@ -103,6 +103,11 @@ public:
         frames.emplace_back(request, request + length);
         return CPI::RC_OK;
     }
+    long getRxController(CDV::RxCommunicationControllerC*& controller) override
+    {
+        controller = receiver;
+        return receiver != nullptr ? CPI::RC_OK : CPI::RC_NOTOK;
+    }
     void notifyTerminalDetection(unsigned char, unsigned char) override {}
     long closePort(unsigned char) override { return CPI::RC_OK; }
     long forwardRequest(unsigned char, const unsigned char*, unsigned short) override { return CPI::RC_OK; }
@@ -116,7 +121,11 @@ public:
     long setNetPortSettings(unsigned char netPort, const BSS::NET::NetPortCfgT& config, bool autoConnect) override
     {
         netPorts[netPort] = {config, autoConnect};
-        return netPort == failingNetPort ? CPI::RC_NOTOK : CPI::RC_OK;
+        if (netPort == failingNetPort) {
+            failingNetPort = -1; // once
+            return CPI::RC_NOTOK;
+        }
+        return CPI::RC_OK;
     }
     long removeRS232PortDevice(unsigned char port) override
     {
@@ -141,13 +150,14 @@ public:
         return found;
     }
 
+    CDV::RxCommunicationControllerC* receiver = nullptr;
     bool attachFails = false;
     int failingNetPort = -1;
     int failingRemovePort = -1;
     int failingAddPort = -1;
     std::vector<std::pair<unsigned char, CDV::InterfaceBaseC*>> interfaces;
     std::vector<unsigned char> removedKinds;
-    std::vector<Bytes> frames;
+    std::vector<std::vector<unsigned char>> frames;
     std::map<unsigned char, ITF::RS232PortSettingsT> portSettings;
     std::map<unsigned char, std::pair<BSS::NET::NetPortCfgT, bool>> netPorts;
     std::vector<std::pair<std::string, unsigned char>> calls;

@@ -2,13 +2,24 @@
 
 #include "Cpi/CPI_ResultCodes.h"
 
-#include <regex>
+#include <regex.h>
+
 #include <string>
 
 namespace CDV::ASC {
 
+// A compiled extended regular expression with what is kept beside it.
+// The pattern owns the compiled expression and frees it.
 struct AsciiInputControllerC::PatternT {
-    std::regex expression;
+    PatternT(const regex_t& compiled, const char* text, bool f, unsigned char v)
+        : expression(compiled), label(text != nullptr ? text : ""), flag(f), value(v)
+    {
+    }
+    PatternT(const PatternT&) = delete;
+    PatternT& operator=(const PatternT&) = delete;
+    ~PatternT() { regfree(&expression); }
+
+    regex_t expression;
     std::string label;
     bool flag;
     unsigned char value;
@@ -26,12 +37,11 @@ long AsciiInputControllerC::SetRegex(unsigned char index, char* regex, char* lab
     if (index == 0 || index > PATTERN_COUNT || regex == nullptr) {
         return CPI::RC_IVPARAM;
     }
-    try {
-        m_patterns[index - 1].reset(
-            new PatternT{std::regex(regex), label != nullptr ? label : "", flag, value});
-    } catch (const std::regex_error&) {
+    regex_t compiled;
+    if (regcomp(&compiled, regex, REG_EXTENDED) != 0) {
         return CPI::RC_IVPARAM;
     }
+    m_patterns[index - 1] = std::make_unique<PatternT>(compiled, label, flag, value);
     return CPI::RC_OK;
 }
 
