@@ -16,8 +16,6 @@ namespace {
 // Keypad codes that are no PC virtual-key codes.
 constexpr uint16_t KEY_CURSOR_UP = 606, KEY_CURSOR_DOWN = 607, KEY_CURSOR_LEFT = 608, KEY_CURSOR_RIGHT = 609;
 constexpr uint16_t KEY_DECIMAL_POINT = 46;
-constexpr uint16_t KEY_SHIFT_F7 = 641, KEY_SHIFT_F12 = 646;
-constexpr uint16_t KEY_OFF = 620;
 
 void deliverKey(uint16_t key)
 {

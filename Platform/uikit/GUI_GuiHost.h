@@ -39,6 +39,11 @@ struct KeyMessageT {
     int32_t lParam = 0;
 };
 
+// Keypad codes the host sends itself: the OFF key, and the shifted F7 to
+// F12 (641 to 646).
+constexpr uint16_t KEY_OFF = 620;
+constexpr uint16_t KEY_SHIFT_F7 = 641, KEY_SHIFT_F12 = 646;
+
 // Answers of GuiWndProc.
 constexpr int WNDPROC_HANDLED = 0;
 constexpr int WNDPROC_NORMAL = 1;

@@ -89,8 +89,8 @@ void CButtWin::mousePressEvent(QMouseEvent* event)
         if (ABL::IsSystemRunning()) {
             state.startRequested = false;
             if (m_keyCode >= KEY_F7 && m_keyCode <= KEY_F12) {
-                GUI::GuiPreTranslateMessage(
-                    {GUI::KeyMessageKindT::KeyDown, static_cast<uint32_t>(KEY_SHIFT_F7 + (m_keyCode - KEY_F7)), 1});
+                const auto shifted = static_cast<uint32_t>(GUI::KEY_SHIFT_F7 + (m_keyCode - KEY_F7));
+                GUI::GuiPreTranslateMessage({GUI::KeyMessageKindT::KeyDown, shifted, 1});
             }
         } else if (m_controlId == CONTROL_PROG && !state.startRequested) {
             state.startRequested = true;

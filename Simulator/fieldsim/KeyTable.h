@@ -28,9 +28,7 @@ constexpr std::size_t LEGEND_COUNT = 7;
 extern const std::array<LegendT, LEGEND_COUNT> g_legends;
 
 // Key codes and control ids the host itself acts on.
-constexpr uint16_t KEY_OFF = 620;
 constexpr uint16_t KEY_F1 = 112, KEY_F7 = 118, KEY_F12 = 123;
-constexpr uint16_t KEY_SHIFT_F7 = 641; // a right click on F7..F12 sends 641..646
 constexpr uint16_t CONTROL_PROG = 172;
 
 // The OFF area below the USER key: (249, 621)-(309, 631).

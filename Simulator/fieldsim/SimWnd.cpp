@@ -122,7 +122,7 @@ void CSimWnd::sendUserMessage(unsigned offset)
         break;
     case GUI::UM_OFF_KEY:
         if (ABL::IsSystemRunning()) {
-            PegMessage message = PegMessage::keyEvent(KEY_OFF);
+            PegMessage message = PegMessage::keyEvent(GUI::KEY_OFF);
             GUI::GuiKeyboardEvent(message);
         }
         break;
