@@ -42,6 +42,13 @@ private:
     double m_time;
 };
 
+struct PeriodicRequest : POS_CTL_CPeriodicPosRequest {
+    unsigned long GetRate() override { return 1000; }
+    void NewPos(const POS_POINT&) override { ++answers; }
+    void CalcFailed(BSS::TIM::GpsC, BSS::TIM::GpsC, bool) override { ++answers; }
+    std::atomic<int> answers{0};
+};
+
 struct OutRequest : POS_REF_COutObsRequest {
     uint32_t GetOutRate() override { return 1000; }
     void NewOutObs(const POS_OBSERVATION*, uint8_t) override {}
@@ -124,6 +131,28 @@ TEST_F(PosCalcControllerTest, QueueOverflowRebuildsTheStateFromTheConfiguration)
     ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{0, 1}), RC_OK);
     drain();
     EXPECT_FALSE(controller()->isAmbCheckActive());
+}
+
+TEST_F(PosCalcControllerTest, RoverEpochsGoneFromTheStoreAreNotCalculated)
+{
+    PeriodicRequest periodic;
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&periodic), RC_OK);
+    drain();
+    // 22 epochs while the task is held: the store keeps the last 20, so
+    // the first two selectors are stale when their commands run.
+    PosTest::GateC gate;
+    ASSERT_TRUE(gate.close(task()));
+    for (uint32_t i = 0; i < 22; ++i) {
+        POS_OBSERVATION epoch{};
+        epoch.time = POS_GPS_TIME(1316, 100000 + 1000 * i);
+        epoch.kind = 1;
+        ASSERT_EQ(POS_ROV_NewObservation(epoch), RC_OK);
+    }
+    gate.open();
+    drain();
+    // Every epoch still there is answered (it has no measurements).
+    EXPECT_EQ(periodic.answers, 20);
+    POS_CTL_UnregisterPosRequest(&periodic);
 }
 
 TEST_F(PosCalcControllerTest, InterpolationRequestsBeyondTheTimeTagsAreFailedAtOnce)
