@@ -6,7 +6,9 @@
 #include "Ccf/CCF_EthernetConfig.h"
 #include "Ccf/CCF_ExportJobConfig.h"
 #include "Ccf/CCF_NetConfig.h"
+#include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_SerialNetConfig.h"
+#include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonSystemController.h"
 #include "CcfItemTestSupport.h"
@@ -147,6 +149,32 @@ TEST(NetConfig, OlderCommonRecordGivesServersOnlyWithEthernet)
     EXPECT_EQ(ethernet.getItem().getGateway(), NetConfigItemC::toAddress("10.0.0.1"));
     EXPECT_EQ(ethernet.getItem().getSubnetMask(), NetConfigItemC::toAddress("255.255.0.0"));
     EXPECT_EQ(ethernet.deserializeFromBuffer(EthernetConfigC::COMMON_RECORD_READ - 1, common.data()), CPI::RC_IVPARAM);
+}
+
+TEST(NetConfig, SystemSetFileWithOnlyTheOlderRecordFeedsBothNetworkItems)
+{
+    CCF::TEST::ItemTestBedT bed;
+    bed.properties.ethernet = true;
+    ASSERT_EQ(bed.configurator.m_system.save(), CPI::RC_OK);
+    {
+        CDT::SimpleIndexedFileC file(bed.root.ramDisk("System/system.ffg").c_str());
+        ASSERT_EQ(file.open(), CPI::RC_OK);
+        EXPECT_EQ(file.del(NetConfigC::ID), CPI::RC_OK);
+        EXPECT_EQ(file.del(EthernetConfigC::ID), CPI::RC_OK);
+        const Bytes common = commonRecord();
+        ASSERT_EQ(file.add(12, static_cast<unsigned short>(common.size()), common.data()), CPI::RC_OK);
+        ASSERT_EQ(file.close(), CPI::RC_OK);
+    }
+    SYS::CommonSystemConfigSetC set;
+    ASSERT_EQ(set.load(SYS::CommonSystemConfigSetC::SET_NAME), CPI::RC_OK);
+    ConfigSetProxyPtrT proxy(new CommonConfigSetProxyC(&set, &bed.configurator.m_user, true));
+    NetConfigC network;
+    ASSERT_EQ(network.get(proxy), CPI::RC_OK);
+    EXPECT_EQ(network.getPort(2).mode, NetConfigC::MODE_SERVER);
+    EXPECT_EQ(network.getPort(2).localPort, 6001);
+    EthernetConfigC ethernet;
+    ASSERT_EQ(ethernet.get(proxy), CPI::RC_OK);
+    EXPECT_EQ(ethernet.getItem().getAddress(), NetConfigItemC::toAddress("10.0.0.5"));
 }
 
 TEST(NetConfig, ConsistencyFollowsModeInterfaceAndClientAddress)
