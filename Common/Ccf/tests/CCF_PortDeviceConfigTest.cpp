@@ -1,6 +1,7 @@
 // The port and device item: its record written by hand from the layout,
 // its one-device-per-port rule, and activation, which moves devices between
 // the ports through the interface controller and reports its failures.
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +191,26 @@ TEST_F(PortDeviceActivation, MovesDevicesBetweenPortsThroughTheInterfaceControll
     EXPECT_EQ(m_bed.interfaces.calls.size(), 2u);
     EXPECT_EQ(portOf(u"RS232"), -1);
     EXPECT_EQ(portOf(u"Hazel Terminal"), -1);
+}
+
+TEST_F(PortDeviceActivation, EveryMoveIsLoggedWithItsResult)
+{
+    const std::string log = m_bed.root.ramDisk("portcfg.txt");
+    BSS::DBG::DbgLogMgrC::addFile("portcfg", log.c_str());
+    PortDeviceConfigC item;
+    item.setDeviceActiveOnPort(m_first, 1);
+    ASSERT_EQ(activate(item), CPI::RC_OK);
+    m_bed.interfaces.failingRemovePort = 1;
+    PortDeviceConfigC none;
+    EXPECT_EQ(activate(none), CPI::RC_NOTOK);
+    BSS::DBG::DbgLogMgrC::removeFile("portcfg");
+
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Each line begins with the activation's time in hex, in parentheses.
+    EXPECT_EQ(text.rfind('(', 0), 0u) << text;
+    EXPECT_NE(text.find(") attach device RS232 to port 1 (rc 0x0)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(") detach device RS232 from port 1 (rc 0x200001a)\n"), std::string::npos) << text;
 }
 
 TEST_F(PortDeviceActivation, ControllerFailureIsReportedAndTheOldPortsReturn)
