@@ -238,7 +238,9 @@ long PhoneProxyC::sendUserCommand(char* command, unsigned long length, char* ans
     const std::string shownCommand = hideSimCodes(std::string(command, strnlen(command, length)));
     phoneTrace().logPrintf("phoneProxy.sendUserCommand: command '%s' (%ld)\n", shownCommand.c_str(),
                            static_cast<long>(length));
-    const long rc = phone->sendUserCommand(command, length, answer, answerSize, true);
+    // The phone takes a time-out, not a length: a command's length in
+    // milliseconds would end the wait before the phone can answer.
+    const long rc = phone->sendUserCommand(command, 0, answer, answerSize, true);
     if (answerSize > 0) {
         answer[answerSize - 1] = '\0';
         phoneTrace().logPrintf("phoneProxy.sendUserCommand: answer  '%s'\n", hideSimCodes(answer).c_str());

@@ -28,7 +28,9 @@ public:
     virtual long getTASignalQuality(unsigned short& quality, unsigned short& errorRate) = 0;
     virtual long getStatus(char* text1, unsigned short size1, char* text2, unsigned short size2,
                            unsigned short& value1, unsigned short& value2) = 0;
-    virtual long sendUserCommand(char* command, unsigned long length, char* answer, unsigned short size,
+    // Waits at most `timeoutMs` for the answer; 0 waits the controller's
+    // default time.
+    virtual long sendUserCommand(char* command, unsigned long timeoutMs, char* answer, unsigned short size,
                                  bool echo) = 0;
 
     virtual void setCommandDial(const char* text) = 0;

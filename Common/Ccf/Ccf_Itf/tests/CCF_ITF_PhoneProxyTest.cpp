@@ -109,6 +109,8 @@ TEST_F(PhoneProxyTest, UserCommandTraceHidesTheSimCodes)
     char answer[64] = {};
     EXPECT_EQ(CPI::RC_OK, phone->sendUserCommand(command, sizeof command - 1, answer, sizeof answer));
     EXPECT_STREQ("AT+CPIN=9876\r\nOK", answer); // the caller still gets the phone's answer
+    // The phone waits its own default time, whatever the command's length.
+    EXPECT_EQ("user AT+CPIN=9876 wait 0 echo", m_interf->controllerOn<FakePhoneC>(2)->calls.back());
     BSS::DBG::DbgLogMgrC::removeFile("phonetrc");
 
     std::ifstream in(trace);

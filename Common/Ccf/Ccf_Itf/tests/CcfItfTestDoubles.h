@@ -114,9 +114,9 @@ public:
     {
         return answer;
     }
-    long sendUserCommand(char* command, unsigned long, char* reply, unsigned short size, bool echo) override
+    long sendUserCommand(char* command, unsigned long timeoutMs, char* reply, unsigned short size, bool echo) override
     {
-        record(std::string("user ") + command + (echo ? " echo" : ""));
+        record(std::string("user ") + command + " wait " + std::to_string(timeoutMs) + (echo ? " echo" : ""));
         return text(reply, size, (std::string(command) + "\r\nOK").c_str());
     }
 #define FAKE_TEXT(name)                                                   \
