@@ -1,9 +1,6 @@
 #include "Pos/Pos_Cal/CPosUpdate.h"
-#include "Pos/Pos_Cal/CCompInfo.h"
-#include "Pos/Pos_Cal/CFlags.h"
-#include "Pos/Pos_Cal/CIOAmbs.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 #include "Pos/Pos_Cal/CHeightSmoother.h"
-#include "Pos/Pos_Cal/CProcControl.h"
 #include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
 #include "Pos/Pos_Cal/POS_CAL_FactoredFilter.h"
 #include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
@@ -736,9 +733,7 @@ int16_t CPosUpdate::checkRejections(const AmbiguityContextT& amb, int32_t resetM
             for (int kind = 0; kind < 2; ++kind) {
                 if (POS::CAL::removeAmbSlot(amb.pTable, sat, kind) == 0) {
                     found = true;
-                    if (amb.pStore != nullptr) {
-                        amb.pStore->putAmbTable(*amb.pTable);
-                    }
+                    GetOwner()->general()->putAmbTable(*amb.pTable);
                 }
             }
             if (found) {
@@ -755,9 +750,7 @@ int16_t CPosUpdate::checkRejections(const AmbiguityContextT& amb, int32_t resetM
             amb.pTable->bUsable = 0;
             amb.pTable->lTableFlags |= 0x4;
         }
-        if (amb.pFlags != nullptr) {
-            amb.pFlags->setFlag1();
-        }
+        GetOwner()->general()->setFlag1();
         m_rejection.lKind = 2;
         return POS_AMBIGUITIES_RESET;
     }
@@ -1051,8 +1044,8 @@ int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int
         }
         if (*in.ppSmoother != nullptr) {
             (*in.ppSmoother)->run(s, &out);
-        } else if (in.pControl != nullptr) {
-            in.pControl->setHeightSmoother(0);
+        } else {
+            GetOwner()->general()->setHeightSmoother(0);
         }
     }
     step->lCombMode = configuredMode;

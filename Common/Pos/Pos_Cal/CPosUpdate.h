@@ -11,12 +11,9 @@
 class CCalPosition;
 class CCompInfo;
 class CHeightSmoother;
-class CProcControl;
 struct EngineSettingsT;
 struct ProcStepT;
 
-class CFlags;
-class CIOAmbs;
 
 namespace POS::CAL {
 struct KalmanFilterT;
@@ -71,12 +68,11 @@ struct BaselineCountersT {
 };
 
 // The position component's ambiguity state that the updates read and the
-// rejection check changes.
+// rejection check changes (the check also asks the engine object for an
+// ambiguity reset and renews its bookkeeping copy of the table).
 struct AmbiguityContextT {
     POS::CAL::FixedAmbOutputT* pTable; // current table; its bUsable is the fix state
     const POS::CAL::SlipRecT* pSlips;  // lock-counter slip marks per station
-    CFlags* pFlags;                    // ambiguity reset request
-    CIOAmbs* pStore;                   // bookkeeping copy of the table
 };
 
 // What a baseline solution works on besides its own step.
@@ -90,8 +86,9 @@ struct BaselineInputT {
     int iFirstRecord;
     bool bRestart;
     AmbiguityContextT amb;
-    CHeightSmoother** ppSmoother; // created on first use; null: no smoother holder
-    CProcControl* pControl;       // switched off there when a smoother cannot be had
+    // Created on first use; null: no smoother holder. When one cannot be
+    // had, the height smoother is switched off in the process control.
+    CHeightSmoother** ppSmoother;
 };
 
 struct RejectionT {

@@ -276,7 +276,7 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
         }
         general.putAmbTable(m_current);
     }
-    const AmbiguityContextT amb{&m_current, m_slips, &general, &general};
+    const AmbiguityContextT amb{&m_current, m_slips};
     for (int repeat = 0;;) {
         const int16_t geometry = POS::CAL::updateGeometry(satellites, s, &m_stations, obs, n, s.m_lCorrectionMode,
                                                           force, false, 1, &tools);
@@ -295,7 +295,7 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
             PosStatsT* stats = me.stats(i, 0);
             const bool restart =
                 (obs[n - 1].avail_flg & POS::CTL::SO_AVAIL_STATIC) && std::fabs(time - stats->dRestartTime) > 0.005;
-            BaselineInputT in{obs, &s, &m_stations, f, g, i, n, restart, amb, &m_pHeightSmoother, &general};
+            BaselineInputT in{obs, &s, &m_stations, f, g, i, n, restart, amb, &m_pHeightSmoother};
             const int16_t rc = me.solveBaseline(in, &s.m_aSteps[i], i, me, tools, me.covarianceArea());
             if (rc == POS_REESTABLISHED) {
                 if (repeat > 10) {

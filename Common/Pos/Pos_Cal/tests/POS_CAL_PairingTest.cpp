@@ -173,10 +173,9 @@ TEST(RejectionCheck, OneRejectionResetsOnlyThatSatellite)
         table.aulFlags[k] = POS::CAL::AMB_VALUE | POS::CAL::AMB_IN_USE;
         ++table.sCount;
     }
-    CFlags& flags = engine->general;
-    const AmbiguityContextT amb{&table, nullptr, &flags, nullptr};
+    const AmbiguityContextT amb{&table, nullptr};
 
-    CPosUpdate update;
+    CPosUpdate& update = engine->position;
     POS::CAL::KalmanFilterT f{};
     double ud[28] = {}, row[7] = {}, noise[6] = {1e20, 1e20, 1e20, 1e20, 1e20, 0.0}, init[6] = {};
     f.sStates = 5;

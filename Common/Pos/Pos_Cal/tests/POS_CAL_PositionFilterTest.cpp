@@ -156,7 +156,7 @@ protected:
     int16_t solveAt(double t)
     {
         m_obs[0].tow = m_obs[1].tow = t;
-        BaselineInputT in{m_obs, &m_settings, &m_stations, &m_filter, nullptr, 0, 2, false, {}, nullptr, nullptr};
+        BaselineInputT in{m_obs, &m_settings, &m_stations, &m_filter, nullptr, 0, 2, false, {}, nullptr};
         return m_update.solveBaseline(in, &m_step, 0, m_res, m_store, m_kalman.covarianceArea());
     }
 
@@ -166,9 +166,9 @@ protected:
     POS::CAL::EngineStationsT m_stations{};
     POS::CTL::StationObsT m_obs[2];
     ProcStepT m_step{};
-    CPosKalman m_kalman;
-    CPosRes m_res;
-    CPosUpdate m_update;
+    CPosKalman& m_kalman = m_engine->position;
+    CPosRes& m_res = m_engine->position;
+    CPosUpdate& m_update = m_engine->position;
     CCompInfo m_store;
     KalmanFilterT m_filter{};
 };

@@ -73,9 +73,9 @@ protected:
         EngineSettingsT settings;
         m_control.getSettings(&settings);
         EXPECT_EQ(settings.m_sStepCount, 1);
-        CPosKalman kalman;
-        CPosRes res;
-        CPosUpdate update;
+        CPosKalman& kalman = m_engine->position;
+        CPosRes& res = m_engine->position;
+        CPosUpdate& update = m_engine->position;
         POS::CAL::KalmanFilterT filter{};
         EXPECT_EQ(kalman.initRow(0, &filter, m_control.usesTropoState(0)), 0);
         res.initStats(0);
@@ -103,7 +103,7 @@ protected:
                                                    settings.m_lCorrectionMode, force, false, 1, nullptr),
                           0);
                 beforeSolve(obs);
-                BaselineInputT in{obs, &settings, &m_stations, &filter, nullptr, 0, 2, false, m_amb, nullptr, nullptr};
+                BaselineInputT in{obs, &settings, &m_stations, &filter, nullptr, 0, 2, false, m_amb, nullptr};
                 rc = update.solveBaseline(in, &settings.m_aSteps[0], 0, res, m_store, kalman.covarianceArea());
                 if (rc != POS_REESTABLISHED) {
                     break;
@@ -318,7 +318,7 @@ TEST_F(RealBaselineTest, PhasePositionsWithAGivenAmbiguityTable)
     POS::CAL::SlipRecT slips[2];
     POS::CAL::initSlipRec(&slips[0]);
     POS::CAL::initSlipRec(&slips[1]);
-    m_amb = {&table, slips, nullptr, nullptr};
+    m_amb = {&table, slips};
     int nextSlot = 0;
     int formed = 0;
     const auto beforeSolve = [&](POS::CTL::StationObsT* obs) {
