@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Cal/CCalEngine.h"
+#include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 
@@ -91,6 +92,24 @@ TEST_F(AmbInitTest, StopWithoutARunningInitialisationOnlyMovesAZeroResult)
     ASSERT_EQ(POS_CTL_StopStaticAmbInit(), RC_OK);
     EXPECT_EQ(init.seen.size(), 1u);
     EXPECT_FALSE(POS_ROV_GetStaticFlag());
+}
+
+TEST_F(AmbInitTest, StoppingAStaticInitialisationCancelsAKnownPointTakenOver)
+{
+    CCalEngine* main = getMainEngine();
+    ASSERT_EQ(POS_CTL_StartStaticAmbInit(), RC_OK);
+    // The ambiguity solver handed the check solution over, and the
+    // position component published the running known point.
+    const double position[3] = {47.4, 8.5, 500.0};
+    const double covariance[6] = {0.1, 0.0, 0.1, 0.0, 0.0, 0.1};
+    main->floatStage.RestartKnownPoint(OWN, position, covariance, 2);
+    POS::CAL::FixedAmbOutputT table{};
+    table.lKnownPointState = 2;
+    main->general.putAmbTable(table);
+    ASSERT_EQ(POS_CTL_StopStaticAmbInit(), RC_OK);
+    EXPECT_EQ(main->task.output().lKnownPointState, 0) << "the known point was not cancelled";
+    EXPECT_EQ(stationMode(), MODE_KINEMATIC);
+    main->general.putAmbTable(POS::CAL::FixedAmbOutputT{});
 }
 
 TEST_F(AmbInitTest, KnownPointStartNeedsCoordinatesThatReachThePhaseCentre)
