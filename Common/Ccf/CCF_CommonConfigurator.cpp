@@ -1,5 +1,6 @@
 #include "Ccf/CCF_CommonConfigurator.h"
 
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
@@ -10,6 +11,8 @@
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_GUIAdaptor.h"
+#include "Ccf/CCF_GUIQX2Writer.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_RxComAccessor.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
@@ -94,13 +97,20 @@ bool fileExists(const char* path)
     return ::access(path, F_OK) == 0;
 }
 
+BSS::DBG::DbgLogFileC& terminalLog()
+{
+    static BSS::DBG::DbgLogFileC log("TermComm");
+    return log;
+}
+
 } // namespace
 
 CommonConfiguratorC* CommonConfiguratorC::c_poInstance = nullptr;
 
 CommonConfiguratorC::CommonConfiguratorC()
     : m_oTask(TASK_ID, TASK_QUEUE_LENGTH),
-      m_pIdCollectionController(std::make_unique<IDG::IdCollectionControllerC>())
+      m_pIdCollectionController(std::make_unique<IDG::IdCollectionControllerC>()),
+      m_pGUIWriter(std::make_unique<GUIQX2WriterC>(this))
 {
     if (c_poInstance != nullptr) {
         SYS_panicDbg("c_poInstance == NULL", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
@@ -562,6 +572,44 @@ BSS::TSK::SubjectC* CommonConfiguratorC::getRxVersionInfoSubject()
 {
     ITF::CommonInterfControllerC* interfaces = getCommonInterfaceController();
     return interfaces != nullptr ? interfaces->getRxVersionInfoSubject() : nullptr;
+}
+
+// ---- screen messages -------------------------------------------------------
+
+long CommonConfiguratorC::setGUIAdaptor(GUIAdaptorI* adaptor)
+{
+    BSS::TSK::GuardC guard(m_guiLock);
+    if (m_poGUIAdaptor != nullptr) {
+        m_poGUIAdaptor->setWriter(nullptr);
+    }
+    m_poGUIAdaptor = adaptor;
+    if (adaptor != nullptr) {
+        adaptor->setWriter(m_pGUIWriter.get());
+    }
+    return CPI::RC_OK;
+}
+
+long CommonConfiguratorC::getGUIMsgVersion(unsigned long& version)
+{
+    BSS::TSK::GuardC guard(m_guiLock);
+    return m_poGUIAdaptor != nullptr ? m_poGUIAdaptor->getGUIMsgVersion(version) : CPI::RC_NA;
+}
+
+void CommonConfiguratorC::procGUIMsg(const unsigned char* msg, unsigned short length)
+{
+    BSS::TSK::GuardC guard(m_guiLock);
+    if (length == 0) {
+        return;
+    }
+    const unsigned char sequence = msg[0];
+    // A gap is only noted: the message itself still counts.
+    if (m_uiLastGUIMsg != NO_GUI_MSG && sequence != static_cast<unsigned char>(m_uiLastGUIMsg + 1)) {
+        terminalLog().logPrintf("missing GUI messages between %d and %d\r\n", m_uiLastGUIMsg, sequence);
+    }
+    m_uiLastGUIMsg = sequence;
+    if (m_poGUIAdaptor != nullptr) {
+        m_poGUIAdaptor->procMsg(msg + 1, static_cast<unsigned short>(length - 1));
+    }
 }
 
 // ---- archive copies --------------------------------------------------------

@@ -51,6 +51,8 @@ namespace ITF {
 class CommonInterfControllerC;
 class PortConnectorI;
 } // namespace ITF
+class GUIAdaptorI;
+class GUIQX2WriterC;
 class RemoteKeyboardDisplayConfigC;
 class RxComAccessorC;
 class SensorTypePropertiesC;
@@ -61,6 +63,8 @@ class CommonConfiguratorC : public BSS::TSK::SysComponentContainerC {
 public:
     static constexpr unsigned char TASK_ID = 16;
     static constexpr unsigned short TASK_QUEUE_LENGTH = 48;
+    // No screen message has come in yet.
+    static constexpr uint16_t NO_GUI_MSG = 0xFFFF;
 
     // The singleton; null before it is built and after it is destroyed.
     static CommonConfiguratorC* getCommonConfigurator() { return c_poInstance; }
@@ -72,6 +76,8 @@ public:
     virtual void configure();
     // Saves the current sets.
     virtual void unconfigure();
+    // A screen message from a device: its sequence number, then its data.
+    virtual void procGUIMsg(const unsigned char* msg, unsigned short length);
     // These reach the interface controller, when there is one.
     virtual void setOWIPortConnector(ITF::PortConnectorI* connector);
     virtual void notifyTerminalDetection(unsigned char first, unsigned char second);
@@ -153,6 +159,11 @@ public:
     long getRxVersionInfo(CDV::RxVersionInfoC& info);
     BSS::TSK::SubjectC* getRxVersionInfoSubject();
 
+    // The screen adaptor that receives screen messages and sends its own
+    // through the configurator's writer; null detaches it.
+    long setGUIAdaptor(GUIAdaptorI* adaptor);
+    long getGUIMsgVersion(unsigned long& version);
+
 protected:
     CommonConfiguratorC();
     ~CommonConfiguratorC() override;
@@ -185,6 +196,10 @@ private:
     BSS::HAL::HardwareControllerC* m_poHWController = nullptr;
     CSC::CommonSystemControllerC* m_poCommonSystemController = nullptr;
     CDT::DatControllerC* m_poDatController = nullptr;
+    GUIAdaptorI* m_poGUIAdaptor = nullptr;
+    BSS::TSK::MutexC m_guiLock;
+    std::unique_ptr<GUIQX2WriterC> m_pGUIWriter;
+    uint16_t m_uiLastGUIMsg = NO_GUI_MSG;
     BSS::TSK::SubjectC m_newConfigSubject;
     BSS::TSK::SubjectC m_configSetArchiveSubject;
     BSS::TSK::SubjectC m_systemArchiveSubject;

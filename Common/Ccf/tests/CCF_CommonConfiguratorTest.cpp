@@ -1,11 +1,14 @@
 #include "Ccf/CCF_CommonConfigurator.h"
 
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_GUIAdaptor.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
@@ -471,10 +474,16 @@ public:
         calls.push_back("terminal " + std::to_string(first) + " " + std::to_string(second));
     }
     void enableApplDbgWriter(bool enable) override { calls.push_back(enable ? "debug on" : "debug off"); }
+    long broadcastRequest(const unsigned char* request, unsigned short length) override
+    {
+        broadcasts.emplace_back(request, request + length);
+        return CPI::RC_OK;
+    }
 
     RxBoardT board;
     long refusal = CPI::RC_OK;
     std::vector<std::string> calls;
+    std::vector<std::vector<unsigned char>> broadcasts;
 };
 
 TEST_F(ConfiguratorTest, ReceiverBoardRequestsGoThroughTheInterfaceController)
@@ -515,6 +524,70 @@ TEST_F(ConfiguratorTest, DataControllerStationsReachTheStationProxies)
     configurator.connect(&dat);
     EXPECT_EQ(interfaces.getStationProxyCollection()->getStationList(), dat.getStationList());
     interfaces.getStationProxyCollection()->disconnect(dat.getStationList());
+}
+
+// A screen adaptor that keeps what reaches it.
+class AdaptorT : public GUIAdaptorI {
+public:
+    void procMsg(const unsigned char* data, unsigned short length) override { messages.emplace_back(data, data + length); }
+    void setWriter(BSS::BIO::WriterC* w) override { writer = w; ++writerChanges; }
+    long getGUIMsgVersion(unsigned long& version) override
+    {
+        version = 4;
+        return CPI::RC_OK;
+    }
+
+    std::vector<std::vector<unsigned char>> messages;
+    BSS::BIO::WriterC* writer = nullptr;
+    int writerChanges = 0;
+};
+
+TEST_F(ConfiguratorTest, ScreenMessagesReachTheAdaptorAndGapsAreLogged)
+{
+    const std::string logPath = root.ramDisk("termcomm.log");
+    BSS::DBG::DbgLogMgrC::addFile("TermComm", logPath.c_str());
+    BSS::TSK::CommandTaskC task(16, 16);
+    InterfacesT interfaces(&task);
+    ConfiguratorT configurator;
+    configurator.interfaces = &interfaces;
+    AdaptorT adaptor;
+    unsigned long version = 0;
+    EXPECT_EQ(configurator.getGUIMsgVersion(version), CPI::RC_NA);
+    EXPECT_EQ(configurator.setGUIAdaptor(&adaptor), CPI::RC_OK);
+    ASSERT_NE(adaptor.writer, nullptr);
+    EXPECT_EQ(configurator.getGUIMsgVersion(version), CPI::RC_OK);
+    EXPECT_EQ(version, 4u);
+
+    const unsigned char seven[] = {7, 'a'};
+    const unsigned char eight[] = {8, 'b', 'c'};
+    const unsigned char ten[] = {10};
+    configurator.procGUIMsg(seven, sizeof seven);
+    configurator.procGUIMsg(eight, sizeof eight);
+    configurator.procGUIMsg(ten, sizeof ten);
+    configurator.procGUIMsg(ten, 0); // nothing at all
+    const unsigned char wrapHigh[] = {255};
+    const unsigned char wrapLow[] = {0};
+    configurator.procGUIMsg(wrapHigh, 1);
+    configurator.procGUIMsg(wrapLow, 1);
+    using Bytes = std::vector<unsigned char>;
+    EXPECT_EQ(adaptor.messages, (std::vector<Bytes>{{'a'}, {'b', 'c'}, {}, {}, {}}));
+    BSS::DBG::DbgLogMgrC::removeFile("TermComm");
+    const std::vector<char> log = readBytes(logPath);
+    // 10 -> 255 is a gap as well; 255 -> 0 is none.
+    EXPECT_EQ(std::string(log.begin(), log.end()),
+              "missing GUI messages between 8 and 10\r\nmissing GUI messages between 10 and 255\r\n");
+
+    // What the adaptor sends goes out on the ports as message 249.
+    const unsigned char reply[] = {1, 2, 3};
+    adaptor.writer->write(reply, sizeof reply);
+    ASSERT_EQ(interfaces.broadcasts.size(), 1u);
+    EXPECT_EQ(interfaces.broadcasts[0].size(), 5u + 1 + sizeof reply + 2);
+    EXPECT_EQ(interfaces.broadcasts[0][4], 249);
+
+    EXPECT_EQ(configurator.setGUIAdaptor(nullptr), CPI::RC_OK);
+    EXPECT_EQ(adaptor.writer, nullptr);
+    configurator.procGUIMsg(ten, sizeof ten);
+    EXPECT_EQ(adaptor.messages.size(), 5u);
 }
 
 } // namespace
