@@ -203,11 +203,11 @@ long PhoneProxyC::getTASignalQuality(unsigned short& quality, unsigned short& er
     return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getTASignalQuality, quality, errorRate);
 }
 
-long PhoneProxyC::getStatus(char* text1, unsigned short size1, char* text2, unsigned short size2,
-                            unsigned short& value1, unsigned short& value2)
+long PhoneProxyC::getStatus(char* version, unsigned short versionSize, char* netOperator,
+                            unsigned short netOperatorSize, unsigned short& signalQuality, unsigned short& errorRate)
 {
-    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getStatus, text1, size1, text2, size2, value1,
-                                      value2);
+    return callController<PhoneBaseC>(CPI::RC_NA, &PhoneBaseC::getStatus, version, versionSize, netOperator,
+                                      netOperatorSize, signalQuality, errorRate);
 }
 
 std::string PhoneProxyC::hideSimCodes(std::string shown)

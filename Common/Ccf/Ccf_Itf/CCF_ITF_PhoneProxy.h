@@ -47,8 +47,8 @@ public:
     long getTANr(char* buffer, unsigned short size);
     long getTASimNr(char* buffer, unsigned short size);
     long getTASignalQuality(unsigned short& quality, unsigned short& errorRate);
-    long getStatus(char* text1, unsigned short size1, char* text2, unsigned short size2, unsigned short& value1,
-                   unsigned short& value2);
+    long getStatus(char* version, unsigned short versionSize, char* netOperator, unsigned short netOperatorSize,
+                   unsigned short& signalQuality, unsigned short& errorRate);
     long sendUserCommand(char* command, unsigned long length, char* answer, unsigned short answerSize);
 
     long setGprsCmdValidity(bool on);

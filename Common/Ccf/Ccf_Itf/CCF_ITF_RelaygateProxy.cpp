@@ -181,17 +181,17 @@ long RelaygateProxyC::getProfileList(std::vector<ProfileEntryT>& entries)
     return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getProfileList, 0, entries);
 }
 
-long RelaygateProxyC::getCurrentUsedAccountStatus(unsigned char& account, unsigned long& value1,
-                                                  unsigned long& value2, char* text)
+long RelaygateProxyC::getCurrentUsedAccountStatus(unsigned char& account, unsigned long& creditUnits,
+                                                  unsigned long& creditTime, char* service)
 {
     return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getCurrentUsedAccountStatus,
-                                                account, value1, value2, text);
+                                                account, creditUnits, creditTime, service);
 }
 
-long RelaygateProxyC::getAccountProvider(unsigned char account, char* provider, char* text)
+long RelaygateProxyC::getAccountProvider(unsigned char account, char* provider, char* name)
 {
     return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getAccountProvider, account,
-                                                provider, text);
+                                                provider, name);
 }
 
 long RelaygateProxyC::getInputMedium(eInputMedium& medium)
@@ -210,10 +210,11 @@ long RelaygateProxyC::getCurrentErrorRate(unsigned char& rate)
     return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getCurrentErrorRate, rate);
 }
 
-long RelaygateProxyC::getRelaygateStatus(char* text1, char* text2, char* text3, char* text4)
+long RelaygateProxyC::getRelaygateStatus(char* deviceId, char* firmwareVersion, char* firmwareDate,
+                                         char* serialNumber)
 {
-    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getRelaygateStatus, text1, text2,
-                                                text3, text4);
+    return callController<RelaygateControllerC>(CPI::RC_NA, &RelaygateControllerC::getRelaygateStatus, deviceId,
+                                                firmwareVersion, firmwareDate, serialNumber);
 }
 
 long RelaygateProxyC::enableFkp(bool enable)

@@ -47,13 +47,13 @@ public:
     bool isGsmConnected() { return isConnected(); }
     long getProfile(unsigned char profile, ProfileEntryT& entry);
     long getProfileList(std::vector<ProfileEntryT>& entries);
-    long getCurrentUsedAccountStatus(unsigned char& account, unsigned long& value1, unsigned long& value2,
-                                     char* text);
-    long getAccountProvider(unsigned char account, char* provider, char* text);
+    long getCurrentUsedAccountStatus(unsigned char& account, unsigned long& creditUnits, unsigned long& creditTime,
+                                     char* service);
+    long getAccountProvider(unsigned char account, char* provider, char* name);
     long getInputMedium(eInputMedium& medium);
     long getSignalStrength(unsigned char& strength, unsigned char& quality);
     long getCurrentErrorRate(unsigned char& rate);
-    long getRelaygateStatus(char* text1, char* text2, char* text3, char* text4);
+    long getRelaygateStatus(char* deviceId, char* firmwareVersion, char* firmwareDate, char* serialNumber);
     long enableFkp(bool enable);
     bool isFKPApplied();
     bool isDataFlowOn();

@@ -26,8 +26,9 @@ public:
     virtual long getTASimNr(char* buffer, unsigned short size) = 0;
     virtual long getTANetOperator(char* buffer, unsigned short size) = 0;
     virtual long getTASignalQuality(unsigned short& quality, unsigned short& errorRate) = 0;
-    virtual long getStatus(char* text1, unsigned short size1, char* text2, unsigned short size2,
-                           unsigned short& value1, unsigned short& value2) = 0;
+    virtual long getStatus(char* version, unsigned short versionSize, char* netOperator,
+                           unsigned short netOperatorSize, unsigned short& signalQuality,
+                           unsigned short& errorRate) = 0;
     // Waits at most `timeoutMs` for the answer; 0 waits the controller's
     // default time.
     virtual long sendUserCommand(char* command, unsigned long timeoutMs, char* answer, unsigned short size,

@@ -34,13 +34,14 @@ public:
 
     virtual long getProfile(unsigned char profile, ProfileEntryT& entry) = 0;
     virtual long getProfileList(unsigned char kind, std::vector<ProfileEntryT>& entries) = 0;
-    virtual long getCurrentUsedAccountStatus(unsigned char& account, unsigned long& value1, unsigned long& value2,
-                                             char* text) = 0;
-    virtual long getAccountProvider(unsigned char account, char* provider, char* text) = 0;
+    virtual long getCurrentUsedAccountStatus(unsigned char& account, unsigned long& creditUnits,
+                                             unsigned long& creditTime, char* service) = 0;
+    virtual long getAccountProvider(unsigned char account, char* provider, char* name) = 0;
     virtual long getInputMedium(eInputMedium& medium) = 0;
     virtual long getSignalStrength(unsigned char& strength, unsigned char& quality) = 0;
     virtual long getCurrentErrorRate(unsigned char& rate) = 0;
-    virtual long getRelaygateStatus(char* text1, char* text2, char* text3, char* text4) = 0;
+    virtual long getRelaygateStatus(char* deviceId, char* firmwareVersion, char* firmwareDate,
+                                    char* serialNumber) = 0;
     virtual long enableFkp(bool enable) = 0;
     virtual bool isFKPApplied() = 0;
     virtual bool isDataFlowOn() = 0;
