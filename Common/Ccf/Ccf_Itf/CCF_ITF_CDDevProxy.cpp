@@ -114,8 +114,8 @@ void ConnectBlueProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* ConnectBlueProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
-    return maker ? maker->makeBluetooth1(port, static_cast<unsigned short>(getPortNum())) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeBluetooth1, port,
+                          static_cast<unsigned short>(getPortNum()));
 }
 
 CDV::COM::DevControllerC* ConnectBlueProxyC::getDeviceController()

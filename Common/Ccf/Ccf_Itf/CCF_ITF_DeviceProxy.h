@@ -8,6 +8,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Uti/BSS_UTI_RefCounter.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <utility>
@@ -110,6 +111,14 @@ protected:
     ControllerT* getController()
     {
         return dynamic_cast<ControllerT*>(getDeviceController());
+    }
+    // A new controller from the installed controller maker's `make`; null
+    // while device control has installed none.
+    template <class MakeT, class... ArgT>
+    CDV::COM::DevControllerC* makeController(MakeT make, ArgT... args)
+    {
+        CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
+        return maker ? (maker->*make)(args...) : nullptr;
     }
     // Under the proxy's lock, the answer of `call` on this device's
     // controller of kind ControllerT; `absent` without such a controller.

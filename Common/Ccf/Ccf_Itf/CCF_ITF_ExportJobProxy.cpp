@@ -58,15 +58,6 @@ long ExportJobProxyC::close()
     return controller ? controller->close() : CPI::RC_NA;
 }
 
-namespace {
-
-CDV::COM::DevControllerMakerI* maker()
-{
-    return CDV::COM::DevControllerMakerI::get();
-}
-
-} // namespace
-
 GeodimeterProxyC::GeodimeterProxyC(DeviceProxyCollectionC* collection) : ExportJobProxyC(collection)
 {
     setName(u"Geodimeter");
@@ -79,8 +70,8 @@ void GeodimeterProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* GeodimeterProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makeGeodimeter(port, static_cast<unsigned short>(getPortNum()), getStoredExportType())
-                   : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeGeodimeter, port,
+                          static_cast<unsigned short>(getPortNum()), getStoredExportType());
 }
 
 GeodimeterDevDataC* GeodimeterProxyC::getDeviceData(bool load)
@@ -105,9 +96,8 @@ void ArvenaSpruceProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* ArvenaSpruceProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makeArvenaSpruce(port, static_cast<unsigned short>(getPortNum()),
-                                               getStoredExportType())
-                   : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeArvenaSpruce, port,
+                          static_cast<unsigned short>(getPortNum()), getStoredExportType());
 }
 
 ArvenaSpruceDevDataC* ArvenaSpruceProxyC::getDeviceData(bool load)
@@ -144,9 +134,8 @@ void ZeissRec500ProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* ZeissRec500ProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makeZeissRec500(port, static_cast<unsigned short>(getPortNum()),
-                                              getStoredExportType())
-                   : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeZeissRec500, port,
+                          static_cast<unsigned short>(getPortNum()), getStoredExportType());
 }
 
 ZeissRec500DevDataC* ZeissRec500ProxyC::getDeviceData(bool load)
@@ -171,9 +160,8 @@ void SokkiaSDR33ProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* SokkiaSDR33ProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makeSokkiaSDR33(port, static_cast<unsigned short>(getPortNum()),
-                                              getStoredExportType())
-                   : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeSokkiaSDR33, port,
+                          static_cast<unsigned short>(getPortNum()), getStoredExportType());
 }
 
 SokkiaSDR33DevDataC* SokkiaSDR33ProxyC::getDeviceData(bool load)

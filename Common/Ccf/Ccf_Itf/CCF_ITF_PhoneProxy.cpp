@@ -83,8 +83,7 @@ PhoneBaseC* PhoneProxyC::getPhoneController()
 
 CDV::COM::DevControllerC* PhoneProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
-    return maker ? maker->makePhone(port, static_cast<unsigned short>(getPortNum())) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makePhone, port, static_cast<unsigned short>(getPortNum()));
 }
 
 unsigned short PhoneProxyC::getDeviceType()
@@ -459,8 +458,7 @@ PhoneUSDataC* PhoneUSProxyC::getDeviceData(bool load)
 
 CDV::COM::DevControllerC* PhoneUSProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
-    return maker ? maker->makePhoneUS(port, static_cast<unsigned short>(getPortNum())) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makePhoneUS, port, static_cast<unsigned short>(getPortNum()));
 }
 
 void PhoneUSProxyC::notifyControllerCreated()

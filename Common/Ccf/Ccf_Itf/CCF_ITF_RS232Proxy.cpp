@@ -37,8 +37,7 @@ RS232DevDataC* RS232ProxyC::getDeviceData(bool load)
 
 CDV::COM::DevControllerC* RS232ProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
-    return maker ? maker->makeRS232Controller(port) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeRS232Controller, port);
 }
 
 CDV::COM::RS232ControllerC* RS232ProxyC::getRS232Controller()

@@ -17,11 +17,6 @@ int64_t nowMs()
     return BSS::TIM::GpsC::getCurrentTime().getTotalMs();
 }
 
-CDV::COM::DevControllerMakerI* maker()
-{
-    return CDV::COM::DevControllerMakerI::get();
-}
-
 } // namespace
 
 RadioProxyC::RadioProxyC(DeviceProxyCollectionC* collection) : RS232ProxyC(collection)
@@ -108,7 +103,7 @@ void PacCrestRadioProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* PacCrestRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makePacCrest(port) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makePacCrest, port);
 }
 
 long PacCrestRadioProxyC::getSignalStrength(short& strength)
@@ -129,7 +124,7 @@ void Sat3ASRadioProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* Sat3ASRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makeSat3AS(port) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeSat3AS, port);
 }
 
 long Sat3ASRadioProxyC::getChanFreq(double& frequency)
@@ -162,7 +157,7 @@ void ATRXM500RadioProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* ATRXM500RadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makeATRXM500(port) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeATRXM500, port);
 }
 
 Sat2ASxRadioProxyC::Sat2ASxRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
@@ -177,7 +172,7 @@ void Sat2ASxRadioProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* Sat2ASxRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makeSat2AS(port, false) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeSat2AS, port, false);
 }
 
 PacCrRFMRadioProxyC::PacCrRFMRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
@@ -192,7 +187,7 @@ void PacCrRFMRadioProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* PacCrRFMRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makePacCrRFM(port) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makePacCrRFM, port);
 }
 
 Sat2ASxeRadioProxyC::Sat2ASxeRadioProxyC(DeviceProxyCollectionC* collection) : RadioProxyC(collection)
@@ -207,7 +202,7 @@ void Sat2ASxeRadioProxyC::accept(DeviceProxyVisitorC* visitor)
 
 CDV::COM::DevControllerC* Sat2ASxeRadioProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    return maker() ? maker()->makeSat2AS(port, true) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeSat2AS, port, true);
 }
 
 } // namespace CCF::ITF

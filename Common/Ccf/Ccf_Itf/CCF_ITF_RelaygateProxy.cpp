@@ -27,8 +27,8 @@ RelaygateDevDataC* RelaygateProxyC::getDeviceData(bool load)
 
 CDV::COM::DevControllerC* RelaygateProxyC::createDeviceController(CDV::COM::InBetweenPortC* port)
 {
-    CDV::COM::DevControllerMakerI* maker = CDV::COM::DevControllerMakerI::get();
-    return maker ? maker->makeRelaygate(port, static_cast<unsigned short>(getPortNum())) : nullptr;
+    return makeController(&CDV::COM::DevControllerMakerI::makeRelaygate, port,
+                          static_cast<unsigned short>(getPortNum()));
 }
 
 RelaygateControllerC* RelaygateProxyC::getGatewayController()
