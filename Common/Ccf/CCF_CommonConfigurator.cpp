@@ -122,10 +122,6 @@ CommonConfiguratorC::CommonConfiguratorC()
 
 CommonConfiguratorC::~CommonConfiguratorC()
 {
-    // The loader outlives the configurator and must not keep the accessor.
-    if (m_poCommonLoader != nullptr && m_pRxComAccessor) {
-        m_poCommonLoader->setRxComAccessor(nullptr);
-    }
     removeComponent(m_pIdCollectionController.get());
     removeComponent(&m_oTask);
     if (c_poInstance == this) {

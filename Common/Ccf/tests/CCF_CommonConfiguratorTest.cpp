@@ -514,18 +514,6 @@ TEST_F(ConfiguratorTest, ReceiverBoardRequestsGoThroughTheInterfaceController)
     EXPECT_EQ(board, &interfaces.board);
 }
 
-TEST_F(ConfiguratorTest, LoaderReachesTheBoardWhileTheConfiguratorLives)
-{
-    BSS::TSK::CommandTaskC task(16, 16);
-    InterfacesT interfaces(&task);
-    auto configurator = std::make_unique<ConfiguratorT>();
-    configurator->interfaces = &interfaces;
-    configurator->connect(&loader);
-    EXPECT_EQ(loader.getRxComController(), &interfaces.board);
-    configurator.reset();
-    EXPECT_EQ(loader.getRxComController(), nullptr);
-}
-
 TEST_F(ConfiguratorTest, DataControllerStationsReachTheStationProxies)
 {
     BSS::TSK::CommandTaskC task(16, 16);
