@@ -49,12 +49,15 @@ public:
 // given one, a configurator.
 class TestSystemC : public CMN::CommonSystemC {
 public:
-    explicit TestSystemC(CCF::CommonConfiguratorC* configurator = nullptr) : m_configurator(configurator)
+    TestSystemC()
     {
         addComponent(&m_services);
     }
     ~TestSystemC() override { removeComponent(&m_services); }
 
+    // The configurator goes before the root, as a member of the receiver's
+    // system does: it still reaches the loader when it goes.
+    void setConfigurator(CCF::CommonConfiguratorC* configurator) { m_configurator = configurator; }
     CCF::CommonConfiguratorC* getConfigurator() override { return m_configurator; }
     BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
     signed char getDisplayType() override { return 2; }
@@ -63,7 +66,7 @@ public:
     using CMN::CommonSystemC::getDatController;
 
 private:
-    CCF::CommonConfiguratorC* m_configurator;
+    CCF::CommonConfiguratorC* m_configurator = nullptr;
     BSS::BasicSysServiceControllerC m_services;
 };
 
@@ -157,8 +160,9 @@ TEST_F(CommonSystemTest, ConfigureReportsAMissingConfigurator)
 
 TEST_F(CommonSystemTest, ConfiguratorIsWiredInOrderAndLetsTheServicesGoAtUnconfigure)
 {
+    TestSystemC system;
     RecordingConfiguratorC configurator;
-    TestSystemC system(&configurator);
+    system.setConfigurator(&configurator);
     EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonConfigurator(), &configurator);
     system.configure();
     EXPECT_EQ(configurator.calls,
