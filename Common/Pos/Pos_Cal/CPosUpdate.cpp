@@ -757,9 +757,12 @@ int16_t CPosUpdate::checkRejections(const AmbiguityContextT& amb, int32_t resetM
     return 0;
 }
 
-int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int stepIndex, CPosRes& res,
-                                  CCompInfo& store, double* covarianceArea)
+int16_t CPosUpdate::solveBaseline(const BaselineInputT& in, ProcStepT* step, int stepIndex)
 {
+    CCalPosition& me = *GetOwner();
+    CPosRes& res = me;
+    CCompInfo& store = *me.tools();
+    double* const covarianceArea = me.covarianceArea();
     const EngineSettingsT& s = *in.pSettings;
     EngineStationsT& stations = *in.pStations;
     KalmanFilterT* f = in.pFilter;

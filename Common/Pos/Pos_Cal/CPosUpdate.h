@@ -9,7 +9,6 @@
 #include <cstdint>
 
 class CCalPosition;
-class CCompInfo;
 class CHeightSmoother;
 struct EngineSettingsT;
 struct ProcStepT;
@@ -124,8 +123,9 @@ public:
     int16_t checkRejections(const AmbiguityContextT& amb, int32_t resetMode, int frequency);
     void clearRejection() { m_rejection = {0, 0}; }
     RejectionT getRejection() const { return m_rejection; }
-    int16_t solveBaseline(const BaselineInputT& input, ProcStepT* step, int stepIndex, CPosRes& res,
-                          CCompInfo& store, double* covarianceArea);
+    // Works with the residual statistics, the filter storage and the
+    // computation information store of the engine object.
+    int16_t solveBaseline(const BaselineInputT& input, ProcStepT* step, int stepIndex);
 
     const BaselineCountersT& counters() const { return m_counters; }
 

@@ -197,8 +197,9 @@ int CPosition::applyPosted()
     return applied;
 }
 
-int16_t CPosition::publishSolution(const EngineSettingsT& s, int step, bool qualityCheck, CCompInfo& store)
+int16_t CPosition::publishSolution(const EngineSettingsT& s, int step, bool qualityCheck)
 {
+    CCompInfo& store = *GetOwner()->tools();
     const ProcStepT& p = s.m_aSteps[step];
     const int b = p.sStationB;
     const int kind = p.lPosKind;
@@ -296,7 +297,7 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
             const bool restart =
                 (obs[n - 1].avail_flg & POS::CTL::SO_AVAIL_STATIC) && std::fabs(time - stats->dRestartTime) > 0.005;
             BaselineInputT in{obs, &s, &m_stations, f, g, i, n, restart, amb, &m_pHeightSmoother};
-            const int16_t rc = me.solveBaseline(in, &s.m_aSteps[i], i, me, tools, me.covarianceArea());
+            const int16_t rc = me.solveBaseline(in, &s.m_aSteps[i], i);
             if (rc == POS_REESTABLISHED) {
                 if (repeat > 10) {
                     return POS_TOO_MANY_REPEATS;
@@ -313,7 +314,7 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
                 stats->dRestartTime = time;
             }
             const bool qualityCheck = stats->window.lEpochs >= 1 && (obs[b].avail_flg & POS::CTL::SO_AVAIL_STATIC);
-            publishSolution(s, i, qualityCheck, tools);
+            publishSolution(s, i, qualityCheck);
         }
         if (!again) {
             break;

@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class CCalPosition;
-class CCompInfo;
 class CHeightSmoother;
 struct OutRequestT;
 
@@ -42,7 +41,7 @@ public:
     void postMode(int32_t state);
     void setFixState(uint8_t state);
     int applyPosted();
-    int16_t publishSolution(const EngineSettingsT& settings, int step, bool qualityCheck, CCompInfo& store);
+    int16_t publishSolution(const EngineSettingsT& settings, int step, bool qualityCheck);
     // options: the search option's time in seconds (0 = off).
     int16_t checkReSearch(double seconds, uint8_t fixState, double t);
     int16_t computeEpoch(POS::CTL::StationObsT* observations, int stations, int outputs,

@@ -1,5 +1,5 @@
 #include "Pos/Pos_Cal/CTimeTag.h"
-#include "Pos/Pos_Cal/CCompInfo.h"
+#include "Pos/Pos_Cal/CCalPositionTools.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
 
@@ -61,9 +61,10 @@ int16_t CTimeTag::expire(double time, double limit, uint16_t* id)
     return 0;
 }
 
-int16_t CTimeTag::interpolate(CCompInfo& store, uint8_t station, int32_t frame, uint16_t* id,
-                              CompInfoRecT* position, CompInfoRecT* velocity)
+int16_t CTimeTag::interpolate(uint8_t station, int32_t frame, uint16_t* id, CompInfoRecT* position,
+                              CompInfoRecT* velocity)
 {
+    CCompInfo& store = *GetOwner();
     int16_t result = TAG_NOTHING_YET;
     TimeTagEntryT* used = nullptr;
     bool late = false;

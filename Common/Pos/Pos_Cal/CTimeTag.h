@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class CCalPositionTools;
-class CCompInfo;
 struct CompInfoRecT;
 
 constexpr int16_t TAG_TABLE_FULL = 2912;
@@ -28,7 +27,9 @@ public:
     void reset();
     int16_t addRequest(uint8_t station, uint16_t id, double time);
     int16_t expire(double time, double limit, uint16_t* id);
-    int16_t interpolate(CCompInfo& store, uint8_t station, int32_t frame, uint16_t* id, CompInfoRecT* position,
+    // From the solutions of the computation information store of the same
+    // tools object.
+    int16_t interpolate(uint8_t station, int32_t frame, uint16_t* id, CompInfoRecT* position,
                         CompInfoRecT* velocity);
 
 private:

@@ -422,7 +422,7 @@ void POS_PCC_CCalc::serveInterpolated(const StationObsT* stations, const ObsFram
         CompInfoRecT position, velocity;
         initCompInfoRec(&position);
         initCompInfoRec(&velocity);
-        const int16_t rc = tools.interpolate(tools, own, FRAME_LOCAL, &id, &position, &velocity);
+        const int16_t rc = tools.interpolate(own, FRAME_LOCAL, &id, &position, &velocity);
         if (rc == TAG_NOTHING_YET) {
             return;
         }

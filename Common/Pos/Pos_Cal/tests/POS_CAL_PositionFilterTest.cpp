@@ -157,7 +157,7 @@ protected:
     {
         m_obs[0].tow = m_obs[1].tow = t;
         BaselineInputT in{m_obs, &m_settings, &m_stations, &m_filter, nullptr, 0, 2, false, {}, nullptr};
-        return m_update.solveBaseline(in, &m_step, 0, m_res, m_store, m_kalman.covarianceArea());
+        return m_update.solveBaseline(in, &m_step, 0);
     }
 
     std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
@@ -169,7 +169,7 @@ protected:
     CPosKalman& m_kalman = m_engine->position;
     CPosRes& m_res = m_engine->position;
     CPosUpdate& m_update = m_engine->position;
-    CCompInfo m_store;
+    CCompInfo& m_store = m_engine->tools;
     KalmanFilterT m_filter{};
 };
 

@@ -72,9 +72,9 @@ TEST_F(PositionTest, FirstPublishedSolutionOfAnEpochStaysMapped)
         r.lQuality = s.m_aSteps[step].lObsType;
         m_store.storeRecord(r, 2 + step);
     }
-    EXPECT_EQ(m_position.publishSolution(s, 1, false, m_store), 0);
+    EXPECT_EQ(m_position.publishSolution(s, 1, false), 0);
     EXPECT_EQ(m_store.getSlot(1, 0), 3);
-    EXPECT_EQ(m_position.publishSolution(s, 2, false, m_store), 0);
+    EXPECT_EQ(m_position.publishSolution(s, 2, false), 0);
     EXPECT_EQ(m_store.getSlot(1, 0), 3);
     EXPECT_EQ(m_position.stations().aStation[1].acSolution[0], 1);
 
@@ -84,7 +84,7 @@ TEST_F(PositionTest, FirstPublishedSolutionOfAnEpochStaysMapped)
     later.dTime = 51.0;
     later.lQuality = OBS_CODE;
     m_store.storeRecord(later, 4);
-    EXPECT_EQ(m_position.publishSolution(s, 2, true, m_store), POS_NOT_PUBLISHED);
+    EXPECT_EQ(m_position.publishSolution(s, 2, true), POS_NOT_PUBLISHED);
     EXPECT_EQ(m_store.getSlot(1, 0), 3);
 }
 

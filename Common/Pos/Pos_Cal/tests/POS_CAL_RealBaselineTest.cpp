@@ -104,7 +104,7 @@ protected:
                           0);
                 beforeSolve(obs);
                 BaselineInputT in{obs, &settings, &m_stations, &filter, nullptr, 0, 2, false, m_amb, nullptr};
-                rc = update.solveBaseline(in, &settings.m_aSteps[0], 0, res, m_store, kalman.covarianceArea());
+                rc = update.solveBaseline(in, &settings.m_aSteps[0], 0);
                 if (rc != POS_REESTABLISHED) {
                     break;
                 }
@@ -176,7 +176,7 @@ protected:
     std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
     CProcControl& m_control = m_engine->general;
     POS::CAL::EngineStationsT m_stations{};
-    CCompInfo m_store;
+    CCompInfo& m_store = m_engine->tools;
     POS::ORB::OrbitTableC m_table;
     POS::CAL::GeometrySatDataT m_satellites{};
     AmbiguityContextT m_amb{};

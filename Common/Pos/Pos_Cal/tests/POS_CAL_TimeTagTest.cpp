@@ -1,6 +1,5 @@
 // Interpolated position requests between two epochs' solutions.
-#include "Pos/Pos_Cal/CCompInfo.h"
-#include "Pos/Pos_Cal/CTimeTag.h"
+#include "Pos/Pos_Cal/CCalPositionTools.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +51,10 @@ protected:
         m_store.setSlot(1, 5, 1);
     }
 
-    CCompInfo m_store;
-    CTimeTag m_tags;
+    // The store and the time tags of one tools object, as in an engine.
+    CCalPositionTools m_tools{nullptr, nullptr, nullptr, nullptr, nullptr};
+    CCompInfo& m_store = m_tools;
+    CTimeTag& m_tags = m_tools;
 };
 
 TEST_F(TimeTagTest, InterpolatesBetweenTheEpochsAndFreesTheEntry)
@@ -61,13 +62,13 @@ TEST_F(TimeTagTest, InterpolatesBetweenTheEpochsAndFreesTheEntry)
     ASSERT_EQ(m_tags.addRequest(1, 77, 100.25), 0);
     uint16_t id = 0;
     CompInfoRecT pos, vel;
-    ASSERT_EQ(m_tags.interpolate(m_store, 1, 1, &id, &pos, &vel), 0);
+    ASSERT_EQ(m_tags.interpolate(1, 1, &id, &pos, &vel), 0);
     EXPECT_EQ(id, 77);
     EXPECT_NEAR(pos.adXyz[0], -3978242.0 + 0.5, 1e-9);
     EXPECT_EQ(pos.dTime, 100.25);
     EXPECT_EQ(pos.adCov[0], 4.0); // the larger covariance
     EXPECT_NEAR(vel.adXyz[0], 1.5, 1e-12);
-    EXPECT_EQ(m_tags.interpolate(m_store, 1, 1, &id, &pos, &vel), TAG_NOTHING_YET);
+    EXPECT_EQ(m_tags.interpolate(1, 1, &id, &pos, &vel), TAG_NOTHING_YET);
 }
 
 TEST_F(TimeTagTest, RequestAtThePreviousEpochGetsThePreviousSolution)
@@ -75,7 +76,7 @@ TEST_F(TimeTagTest, RequestAtThePreviousEpochGetsThePreviousSolution)
     ASSERT_EQ(m_tags.addRequest(1, 5, 100.0005), 0);
     uint16_t id = 0;
     CompInfoRecT pos, vel;
-    ASSERT_EQ(m_tags.interpolate(m_store, 1, 1, &id, &pos, &vel), 0);
+    ASSERT_EQ(m_tags.interpolate(1, 1, &id, &pos, &vel), 0);
     EXPECT_DOUBLE_EQ(pos.adXyz[0], -3978242.0);
 }
 
@@ -84,8 +85,8 @@ TEST_F(TimeTagTest, LaterRequestsWaitAndExpire)
     ASSERT_EQ(m_tags.addRequest(1, 9, 101.5), 0);
     uint16_t id = 0;
     CompInfoRecT pos, vel;
-    EXPECT_EQ(m_tags.interpolate(m_store, 1, 1, &id, &pos, &vel), TAG_NOTHING_YET);
-    EXPECT_EQ(m_tags.interpolate(m_store, 0, 1, &id, &pos, &vel), TAG_NOTHING_YET);
+    EXPECT_EQ(m_tags.interpolate(1, 1, &id, &pos, &vel), TAG_NOTHING_YET);
+    EXPECT_EQ(m_tags.interpolate(0, 1, &id, &pos, &vel), TAG_NOTHING_YET);
     EXPECT_EQ(m_tags.expire(103.0, 1.5, &id), 0);
     EXPECT_EQ(m_tags.expire(103.01, 1.5, &id), TAG_EXPIRED);
     EXPECT_EQ(id, 9);
@@ -101,7 +102,7 @@ TEST_F(TimeTagTest, TenRequestsAtMostAndLateAnswers)
     // Two seconds before the previous epoch: answered, but late.
     uint16_t id = 99;
     CompInfoRecT pos, vel;
-    EXPECT_EQ(m_tags.interpolate(m_store, 1, 1, &id, &pos, &vel), TAG_EXPIRED);
+    EXPECT_EQ(m_tags.interpolate(1, 1, &id, &pos, &vel), TAG_EXPIRED);
     EXPECT_EQ(id, 0);
     EXPECT_NEAR(pos.adXyz[0], -3978242.0 - 4.0, 1e-9);
 }
