@@ -2,6 +2,8 @@
 
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
@@ -391,6 +393,25 @@ TEST_F(ConfiguratorTest, RegularStartRemovesTheTemporaryArchive)
     std::ofstream(temporary) << "edit in progress";
     auto configurator = start();
     EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST_F(ConfiguratorTest, IrregularStartKeepsTheTemporaryArchive)
+{
+    // The last run never cleared its running flag.
+    BSS::HAL::HardwareControllerC* hardware = services.getCommonHardwareController();
+    hardware->getNvRamController()->initNvRam(hardware->getFlashBackup());
+    hardware->getNvRamController()->setSensorRunningFlag(true);
+    hardware->init(BSS::TSK::StartModeT{});
+    hardware->start(BSS::TSK::StartModeT{});
+    ASSERT_TRUE(hardware->wasIrregularShutdown());
+
+    const std::string temporary = root.ramDisk("System/temp.afg");
+    std::ofstream(temporary) << "edit in progress";
+    start();
+    EXPECT_TRUE(fs::exists(temporary));
+    hardware->stop(BSS::TSK::StopModeT{});
+    hardware->waitForStop(3000);
+    hardware->cleanup(BSS::TSK::StopModeT{});
 }
 
 TEST_F(ConfiguratorTest, ArchiveCopiesAreMadeAndPutBack)
