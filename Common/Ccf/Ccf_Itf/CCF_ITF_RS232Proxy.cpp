@@ -231,7 +231,9 @@ long RS232ProxyC::getRemoteBridgeDevices(std::vector<CDV::COM::DevNameAddressPai
 void RS232ProxyC::installBridgeDevice()
 {
     BSS::TSK::GuardC guard(m_mutex);
-    if (getDeviceData(true)->getDeviceBridge() != BRIDGE_BLUETOOTH) {
+    const short port = getPortNum();
+    // A device on no port has no port to put a bridge on.
+    if (getDeviceData(true)->getDeviceBridge() != BRIDGE_BLUETOOTH || port < 0) {
         return;
     }
     CommonInterfControllerC* interfController = getInterfController();
@@ -248,7 +250,6 @@ void RS232ProxyC::installBridgeDevice()
         SYS_PANIC("!ptr.isNull()", 0, 0);
         return;
     }
-    const short port = getPortNum();
     {
         BSS::TSK::GuardC bridgeGuard(bridgeProxy->m_mutex);
         RS232DevDataC* bridgeData = bridgeProxy->getDeviceData(false);
@@ -272,7 +273,7 @@ void RS232ProxyC::installBridgeDevice()
 void RS232ProxyC::deinstallBridgeDevice()
 {
     const short port = getPortNum();
-    CommonInterfControllerC* interfController = getInterfController();
+    CommonInterfControllerC* interfController = port >= 0 ? getInterfController() : nullptr;
     if (interfController != nullptr) {
         interfController->setRS232BridgeDevice(static_cast<unsigned char>(port), {});
     }

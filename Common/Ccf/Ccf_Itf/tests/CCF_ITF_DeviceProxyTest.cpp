@@ -217,6 +217,22 @@ TEST_F(DeviceProxyTest, RemoteBridgeInquiryInstallsConnectBlueForTheInquiryOnly)
     EXPECT_TRUE(m_interf->bridges.empty());
 }
 
+TEST_F(DeviceProxyTest, DeviceOnNoPortPutsNoBridgeAnywhere)
+{
+    connectList();
+    DeviceProxyPtrT proxy = stored(u"RS232"); // stored on no port
+    ASSERT_EQ(-1, proxy->getPortNum());
+    auto* serial = static_cast<RS232ProxyC*>(proxy.get());
+    serial->getDeviceData(true)->setDeviceBridge(1);
+    m_interf->events.clear();
+
+    std::vector<CDV::COM::DevNameAddressPairT> found;
+    EXPECT_EQ(CPI::RC_NA, serial->getRemoteBridgeDevices(found));
+    EXPECT_TRUE(found.empty());
+    EXPECT_TRUE(m_interf->events.empty()) << m_interf->events.front(); // not port 255
+    EXPECT_TRUE(m_interf->bridges.empty());
+}
+
 TEST_F(DeviceProxyTest, BridgeOnAttachGetsSerialSettingsAndRemoteAddress)
 {
     connectList();
