@@ -60,7 +60,7 @@ void FirmwareStatusC::setState(FirmwareStateT state)
 void FirmwareStatusC::fail(const char* what, std::exception_ptr error)
 {
     const std::string reason = std::string(what) + ": " + describe(error);
-    std::printf("firmware start failed (%s)\n", reason.c_str());
+    std::printf("firmware failed (%s)\n", reason.c_str());
     std::lock_guard lock(g_mutex);
     g_status.state = FirmwareStateT::FAILED;
     g_status.failure = reason;

@@ -14,7 +14,7 @@ enum class FirmwareStateT : int32_t {
     RUNNING = 2,     // system object started
     STOPPING = 3,    // shutdown request being carried out
     SWITCHED_OFF = 4, // the run ended normally and the system is switched off
-    FAILED = 5,      // the start failed; see `failure`; the run has ended or is ending
+    FAILED = 5,      // the start or the run failed; see `failure`; the run has ended or is ending
 };
 
 struct FirmwareStatusT {
@@ -22,7 +22,7 @@ struct FirmwareStatusT {
     // One-second checks of the current run that the main task passed (all
     // of them while supervision is off).
     uint32_t heartbeats = 0;
-    // Why the start failed; empty unless state is FAILED.
+    // Why the start or the run failed; empty unless state is FAILED.
     std::string failure;
 };
 
