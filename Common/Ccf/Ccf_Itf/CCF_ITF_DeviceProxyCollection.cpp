@@ -25,8 +25,7 @@ DeviceProxyCollectionC::DeviceProxyCollectionC(BSS::TSK::CommandTaskC* commandTa
 void DeviceProxyCollectionC::connect(CDT::FIL::DeviceListC* list)
 {
     BSS::TSK::GuardC guard(m_mutex);
-    connectList(list);
-    if (m_headers.empty()) {
+    if (connectList(list) && m_headers.empty()) {
         m_factory.load()->addDefaultProxiesToList(nullptr);
         loadDeviceList(0, 0);
     }

@@ -54,12 +54,17 @@ void ListProxyCollectionT<ListT, HeaderT>::execute(BSS::TSK::Param0T param0, uns
 }
 
 template <class ListT, class HeaderT>
-void ListProxyCollectionT<ListT, HeaderT>::connectList(ListT* list)
+bool ListProxyCollectionT<ListT, HeaderT>::connectList(ListT* list)
 {
     BSS::TSK::GuardC guard(m_mutex);
+    m_listObserver.detach();
     m_list = list;
     reloadHeaders(0, 0);
+    if (list == nullptr) {
+        return false;
+    }
     m_listObserver.attach(changeSubjectOf(*list));
+    return true;
 }
 
 template <class ListT, class HeaderT>

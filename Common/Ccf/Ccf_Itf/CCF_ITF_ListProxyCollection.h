@@ -34,8 +34,9 @@ protected:
     explicit ListProxyCollectionT(BSS::TSK::CommandTaskC* commandTask);
     ~ListProxyCollectionT() override;
 
-    // Takes the list, reads its headers and follows its changes.
-    void connectList(ListT* list);
+    // Takes the list, reads its headers and follows its changes. A list that
+    // does not exist (yet) leaves the collection unconnected: false.
+    bool connectList(ListT* list);
     // Re-reads the cached headers from the list; none while not connected.
     void reloadHeaders(unsigned short event, unsigned long param);
 

@@ -268,3 +268,28 @@ TEST_F(DeviceProxyCollectionTest, StationsAreFoundInsertedAndChanged)
     EXPECT_FALSE(stations->findByName(u"Rover"));
     stations->disconnect(&list);
 }
+
+// The configurator may hand over the data controller's lists before they
+// exist: the collections stay unconnected (no defaults written anywhere)
+// until a real list comes.
+TEST_F(DeviceProxyCollectionTest, ListThatDoesNotExistYetLeavesTheCollectionsUnconnected)
+{
+    StationProxyCollectionC* stations = m_interf->getStationProxyCollection();
+    stations->connect(nullptr);
+    devices()->connect(nullptr);
+    EXPECT_EQ(CPI::RC_FATAL, stations->insert(stations->generateNew()));
+    EXPECT_FALSE(StationProxyIteratorC(stations).first());
+    EXPECT_FALSE(DeviceProxyIteratorC(devices()).first());
+
+    CDT::FIL::StationListC list;
+    ASSERT_TRUE(list.setup((m_dir + "stations.fil").c_str()));
+    stations->connect(&list);
+    StationProxyPtrT station = stations->generateNew();
+    std::char_traits<char16_t>::copy(station->getData()->getRecord().header.name, u"Base", 4);
+    EXPECT_EQ(CPI::RC_OK, stations->insert(station));
+    stations->disconnect(&list);
+
+    connectList();
+    reloadHeaders();
+    EXPECT_TRUE(DeviceProxyIteratorC(devices()).first());
+}
