@@ -305,7 +305,6 @@ TEST_F(EngineRealBaselineTest, FixedPositionsAgreeWithIndependentKinematicSoluti
     EXPECT_FALSE(fixTakenOver.events.empty()) << "no epoch took over a new fix";
     const int64_t startMs = m_run->rover.front().time.getTotalMs();
     int fixed = 0;
-    int agreeing = 0;
     double worst = 0.0;
     int64_t firstFixMs = -1;
     for (const PositionT& p : m_run->request.positions) {
@@ -322,20 +321,18 @@ TEST_F(EngineRealBaselineTest, FixedPositionsAgreeWithIndependentKinematicSoluti
         const double* truth = ref->q == 1 ? ref->xyz : kRoverTrue;
         const double d[3] = {p.xyz[0] - truth[0], p.xyz[1] - truth[1], p.xyz[2] - truth[2]};
         const double error = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        agreeing += error < 0.02 ? 1 : 0;
         worst = std::max(worst, error);
-        // A wrong integer would put the position a decimetre or more off.
-        EXPECT_LT(error, 0.05) << "epoch +" << ref->seconds << " s";
+        EXPECT_LT(error, 0.02) << "epoch +" << ref->seconds << " s";
     }
     int referenceFixed = 0;
     for (const KinematicT& r : kKinematic) {
         referenceFixed += r.q == 1 ? 1 : 0;
     }
     ASSERT_GT(fixed, 0) << "no fixed position; float " << positionsOfKind(KIND_FLOAT).size();
-    std::printf("fixed %d of %zu epochs, %d within 2 cm, worst %.3f m (independent: %d fixed, first fix at the "
-                "first epoch); time to first fix %.0f s\n",
-                fixed, epochs(), agreeing, worst, referenceFixed, (firstFixMs - startMs) * 0.001);
-    EXPECT_GE(agreeing, referenceFixed);
+    std::printf("fixed %d of %zu epochs, worst %.3f m (independent: %d fixed, first fix at the first epoch); "
+                "time to first fix %.0f s\n",
+                fixed, epochs(), worst, referenceFixed, (firstFixMs - startMs) * 0.001);
+    EXPECT_GE(fixed, referenceFixed);
 }
 
 TEST_F(EngineRealBaselineTest, LostReferenceLinkIsReportedOnceAndItsReturnOnce)

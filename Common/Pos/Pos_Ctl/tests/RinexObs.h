@@ -4,6 +4,7 @@
 // hand over: one L1 C/A and one L2 channel per satellite.
 #include "Pos/Pos_Ctl/POS_Records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -137,7 +138,10 @@ inline RinexObsFile readRinexObs(const std::string& path, uint32_t stationId, si
 // A receiver's measurement engine hands over epochs at whole 50 ms with the
 // measurements taken at that time. These recordings are tagged at the
 // receivers' own clock (a few ms off the second), so each code and phase is
-// carried to the nominal time with its rate over the neighbouring epochs.
+// carried to the nominal time along the parabola through three neighbouring
+// epochs: the epoch with the one before and after it, or at either end of the
+// recording its two inner neighbours (a straight line through one neighbour
+// only would take the rate of the wrong moment there).
 inline void alignToNominalTime(std::vector<POS_OBSERVATION>* epochs)
 {
     const std::vector<POS_OBSERVATION> raw = *epochs;
@@ -152,25 +156,34 @@ inline void alignToNominalTime(std::vector<POS_OBSERVATION>* epochs)
     for (size_t k = 0; k < raw.size(); ++k) {
         const int64_t ms = raw[k].time.getTotalMs();
         const int64_t nominal = (ms + 25) / 50 * 50;
-        const double shift = (nominal - ms) * 0.001;
         POS_OBSERVATION& out = (*epochs)[k];
         out.time = POS_GPS_TIME::fromTotalMs(nominal);
         out.aux_time = out.time;
+        const size_t first = k == 0 ? 0 : std::min(k - 1, raw.size() < 3 ? 0 : raw.size() - 3);
         for (POS_OBS_CHANNEL& c : out.chan) {
             if (c.uiPrn == 0) {
                 continue;
             }
-            const POS_OBSERVATION& before = raw[k > 0 ? k - 1 : k];
-            const POS_OBSERVATION& after = raw[k + 1 < raw.size() ? k + 1 : k];
-            const POS_OBS_CHANNEL* a = find(before, c);
-            const POS_OBS_CHANNEL* b = find(after, c);
-            const double span = (after.time.getTotalMs() - before.time.getTotalMs()) * 0.001;
-            if (a == nullptr || b == nullptr || span <= 0.0) {
-                c.uiPrn = 0; // no rate: the channel is left out of this epoch
+            const POS_OBS_CHANNEL* at[3] = {};
+            double t[3] = {}; // seconds from the nominal time
+            bool complete = first + 2 < raw.size();
+            for (size_t j = 0; j < 3 && complete; ++j) {
+                at[j] = find(raw[first + j], c);
+                t[j] = (raw[first + j].time.getTotalMs() - nominal) * 0.001;
+                complete = at[j] != nullptr;
+            }
+            if (!complete) {
+                c.uiPrn = 0; // no parabola: the channel is left out of this epoch
                 continue;
             }
-            c.range += (b->range - a->range) / span * shift;
-            c.phase += (b->phase - a->phase) / span * shift;
+            c.range = 0.0;
+            c.phase = 0.0;
+            for (size_t j = 0; j < 3; ++j) {
+                const size_t p = (j + 1) % 3, q = (j + 2) % 3;
+                const double weight = t[p] * t[q] / ((t[j] - t[p]) * (t[j] - t[q]));
+                c.range += at[j]->range * weight;
+                c.phase += at[j]->phase * weight;
+            }
         }
     }
 }
