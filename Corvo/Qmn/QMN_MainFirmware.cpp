@@ -5,7 +5,6 @@
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
-#include "Cpi/CPI_ResultCodes.h"
 #include "Qmn/QMN_CorvoMainController.h"
 #include "Qmn/Qmn_Tsk/QMN_TSK_TaskMgr.h"
 
@@ -22,10 +21,7 @@ constexpr uint8_t MAX_MISSED_HEARTBEATS = 10;
 
 void switchOff()
 {
-    const long rc = BSS::HAL::HardwareControllerC::switchSystemOff();
-    if (rc != CPI::RC_OK) {
-        SYS_panicRel("rc == RC_OK:%lx, %lx", SYS_PANIC_TYPE, rc, 0, "QMN_MainFirmware", __LINE__);
-    }
+    SYS_PANIC_UNLESS_OK(BSS::HAL::HardwareControllerC::switchSystemOff());
 }
 
 // Runs on the caller's thread until the main task has stopped.

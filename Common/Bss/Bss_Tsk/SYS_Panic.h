@@ -12,6 +12,16 @@ void SYS_panicDbg(const char* format, unsigned long type, long value1, long valu
 #define SYS_PANIC(format, value1, value2) \
     SYS_panicRel((format), SYS_PANIC_TYPE, static_cast<long>(value1), static_cast<long>(value2), __FILE_NAME__, __LINE__)
 
+// The check of a result code that cannot fail short of a broken invariant
+// (0 is success); the caller goes on either way.
+#define SYS_PANIC_UNLESS_OK(rc)                                  \
+    do {                                                         \
+        const long sysPanicRc = static_cast<long>(rc);           \
+        if (sysPanicRc != 0) {                                   \
+            SYS_PANIC("rc == RC_OK:%lx, %lx", sysPanicRc, 0);    \
+        }                                                        \
+    } while (false)
+
 namespace BSS::ERR {
 
 // Routing the panic report to serial ports does nothing in this system.

@@ -24,20 +24,13 @@ std::unique_ptr<PCC::PosCalcControllerC> g_controller;
 std::unique_ptr<ORB::OrbitManagerC> g_orbitManager;
 std::unique_ptr<AMB::AmbiguitySolverC> g_solver;
 
-void mustSucceed(long rc)
-{
-    if (rc != RC_OK) {
-        SYS_PANIC("rc == RC_OK:%lx, %lx", rc, 0);
-    }
-}
-
 } // namespace
 
 void PositionEngineC::init(BSS::TSK::StartModeT mode)
 {
-    mustSucceed(SAT::init());
-    mustSucceed(ROV::init());
-    mustSucceed(REF::init());
+    SYS_PANIC_UNLESS_OK(SAT::init());
+    SYS_PANIC_UNLESS_OK(ROV::init());
+    SYS_PANIC_UNLESS_OK(REF::init());
     g_controller = std::make_unique<PCC::PosCalcControllerC>();
     g_orbitManager = std::make_unique<ORB::OrbitManagerC>();
     g_solver = std::make_unique<AMB::AmbiguitySolverC>();
@@ -45,14 +38,14 @@ void PositionEngineC::init(BSS::TSK::StartModeT mode)
     addComponent(g_orbitManager.get());
     addComponent(g_solver.get());
     SysComponentContainerC::init(mode);
-    mustSucceed(CTL::initControl());
-    mustSucceed(CTL::initRequests());
+    SYS_PANIC_UNLESS_OK(CTL::initControl());
+    SYS_PANIC_UNLESS_OK(CTL::initRequests());
 }
 
 void PositionEngineC::cleanup(BSS::TSK::StopModeT mode)
 {
-    mustSucceed(CTL::cleanupControl());
-    mustSucceed(CTL::cleanupRequests());
+    SYS_PANIC_UNLESS_OK(CTL::cleanupControl());
+    SYS_PANIC_UNLESS_OK(CTL::cleanupRequests());
     SysComponentContainerC::cleanup(mode);
     removeComponent(g_solver.get());
     removeComponent(g_orbitManager.get());
@@ -60,9 +53,9 @@ void PositionEngineC::cleanup(BSS::TSK::StopModeT mode)
     g_solver.reset();
     g_orbitManager.reset();
     g_controller.reset();
-    mustSucceed(REF::cleanup());
-    mustSucceed(ROV::cleanup());
-    mustSucceed(SAT::cleanup());
+    SYS_PANIC_UNLESS_OK(REF::cleanup());
+    SYS_PANIC_UNLESS_OK(ROV::cleanup());
+    SYS_PANIC_UNLESS_OK(SAT::cleanup());
 }
 
 } // namespace POS

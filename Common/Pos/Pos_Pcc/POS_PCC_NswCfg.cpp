@@ -42,13 +42,6 @@ void panicOnError(int16_t rc)
     }
 }
 
-void panicUnlessOk(long rc)
-{
-    if (rc != RC_OK) {
-        SYS_PANIC("rc == RC_OK:%lx, %lx", rc, 0);
-    }
-}
-
 // DOP-limit kinds 1 to 5 of the control configuration as the engine's 0 to 4.
 int32_t engineDopKind(uint8_t paramMode)
 {
@@ -206,9 +199,9 @@ void POS_PCC_CNswCfg::configureAll()
     POS_REF_RTIME_CFG rt{};
     POS_CTL_CONFIG cfg{};
     double minElevation = 0.0;
-    panicUnlessOk(POS_REF_GetRealtimeCfg(&rt));
-    panicUnlessOk(POS_CTL_GetConfig(&cfg));
-    panicUnlessOk(POS_SAT_GetMinSatElev(&minElevation));
+    SYS_PANIC_UNLESS_OK(POS_REF_GetRealtimeCfg(&rt));
+    SYS_PANIC_UNLESS_OK(POS_CTL_GetConfig(&cfg));
+    SYS_PANIC_UNLESS_OK(POS_SAT_GetMinSatElev(&minElevation));
 
     m_cStations = rt.rt_input ? 2 : 1;
     m_bCheckMode = rt.rt_input && rt.rtk_enabled;
@@ -242,7 +235,7 @@ void POS_PCC_CNswCfg::configureStation(int index)
         // A read that fails is reported and leaves its setting undone.
         POS_ANT_INFO antenna{};
         const long arc = POS_CTL_GetAntennaInfo(&antenna);
-        panicUnlessOk(arc);
+        SYS_PANIC_UNLESS_OK(arc);
         if (arc == RC_OK) {
             POS::CAL::StationAntennaT record;
             buildAntenna(antenna, &record);
@@ -252,7 +245,7 @@ void POS_PCC_CNswCfg::configureStation(int index)
         if (m_bOutputActive) {
             POS_COORDS out{};
             const long orc = POS::REF::getOutPositionL1(&out);
-            panicUnlessOk(orc);
+            SYS_PANIC_UNLESS_OK(orc);
             if (orc == RC_OK) {
                 positionInBoth(index, out);
                 m_cOutPosState = 1;

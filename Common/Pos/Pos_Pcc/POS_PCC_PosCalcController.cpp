@@ -45,14 +45,6 @@ std::unique_ptr<POS::CTL::SlotStateT> makeSlotState()
     return state;
 }
 
-// A read of the flat interface that cannot fail short of a broken store.
-void mustSucceed(long rc)
-{
-    if (rc != RC_OK) {
-        SYS_PANIC("rc == RC_OK:%lx, %lx", rc, 0);
-    }
-}
-
 bool anyOutputRate()
 {
     for (int slot = 0; slot < POS::REF::OUT_REQUEST_SLOTS; ++slot) {
@@ -197,7 +189,7 @@ void PosCalcControllerC::onReferenceObservation(unsigned short selector, unsigne
 void PosCalcControllerC::onRealtimeConfig(unsigned short, unsigned long)
 {
     POS_REF_RTIME_CFG cfg{};
-    mustSucceed(POS_REF_GetRealtimeCfg(&cfg));
+    SYS_PANIC_UNLESS_OK(POS_REF_GetRealtimeCfg(&cfg));
     g_nswCfg->applyRealtimeConfig(cfg);
     m_bAmbCheckActive = ambCheckActive(cfg);
 }
@@ -221,7 +213,7 @@ void PosCalcControllerC::onVirtualRefCorrection(unsigned short, unsigned long st
 void PosCalcControllerC::onAntennaInfo(unsigned short, unsigned long)
 {
     POS_ANT_INFO antenna{};
-    mustSucceed(POS_CTL_GetAntennaInfo(&antenna));
+    SYS_PANIC_UNLESS_OK(POS_CTL_GetAntennaInfo(&antenna));
     g_nswCfg->applyRoverAntenna(antenna);
 }
 
@@ -271,7 +263,7 @@ void PosCalcControllerC::onPeriodicRequest(unsigned short, unsigned long)
 void PosCalcControllerC::onMinSatElev(unsigned short, unsigned long)
 {
     double radians = 0.0;
-    mustSucceed(POS_SAT_GetMinSatElev(&radians));
+    SYS_PANIC_UNLESS_OK(POS_SAT_GetMinSatElev(&radians));
     g_nswCfg->applyMinElevation(radians);
 }
 
@@ -284,7 +276,7 @@ void PosCalcControllerC::onInvalidReference(unsigned short, unsigned long statio
 void PosCalcControllerC::onControlConfig(unsigned short, unsigned long)
 {
     POS_CTL_CONFIG cfg{};
-    mustSucceed(POS_CTL_GetConfig(&cfg));
+    SYS_PANIC_UNLESS_OK(POS_CTL_GetConfig(&cfg));
     g_calc->obsSync().setRefUsage(cfg.rt_option0);
     g_calc->setDopLimit(cfg.pos_mode, cfg.pos_param);
     g_nswCfg->applyControlConfig(cfg);
@@ -298,8 +290,8 @@ void PosCalcControllerC::onStart(unsigned short attach, unsigned long)
     g_nswCfg->configureAll();
     POS_REF_RTIME_CFG realtime{};
     POS_CTL_CONFIG control{};
-    mustSucceed(POS_REF_GetRealtimeCfg(&realtime));
-    mustSucceed(POS_CTL_GetConfig(&control));
+    SYS_PANIC_UNLESS_OK(POS_REF_GetRealtimeCfg(&realtime));
+    SYS_PANIC_UNLESS_OK(POS_CTL_GetConfig(&control));
     m_bAmbCheckActive = ambCheckActive(realtime);
     g_calc->obsSync().setRefUsage(control.rt_option0);
     g_calc->setPositionRate(POS::CTL::getPeriodicRate());

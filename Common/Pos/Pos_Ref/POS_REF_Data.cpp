@@ -602,10 +602,7 @@ long POS_REF_SetParameterCfg(const POS_REF_PARAMETER_CFG& cfg)
                     POS_COORDS geo{};
                     POS_CTL_Cart2Geo(p.coords, &geo);
                     geo.c[2] += d;
-                    const long rc = POS_CTL_Geo2Cart(geo, &p.coords);
-                    if (rc != RC_OK) {
-                        SYS_PANIC("rc == RC_OK:%lx, %lx", rc, 0);
-                    }
+                    SYS_PANIC_UNLESS_OK(POS_CTL_Geo2Cart(geo, &p.coords));
                     g_coordinates.notify(0, id);
                 }
                 if (p.valid1 & POS_V1_ANT_HEIGHT) {
