@@ -7,6 +7,7 @@
 #include "Cdt/CDT_DatController.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
+#include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Lod/LOD_CommonLoader.h"
 
 namespace CMN {
@@ -15,12 +16,14 @@ CommonSystemC* CommonSystemC::c_poInstance = nullptr;
 
 CommonSystemC::CommonSystemC()
     : m_loader(std::make_unique<LOD::CommonLoaderC>()), m_commonTest(std::make_unique<BSS::HAL::CommonTestC>()),
-      m_datController(std::make_unique<CDT::DatControllerC>())
+      m_datController(std::make_unique<CDT::DatControllerC>()),
+      m_ablExchangeController(std::make_unique<CSC::AXC::AblExchangeControllerC>())
 {
     c_poInstance = this;
     addComponent(m_loader.get());
     addComponent(m_commonTest.get());
     addComponent(m_datController.get());
+    addComponent(m_ablExchangeController.get());
 }
 
 CommonSystemC::~CommonSystemC()
@@ -30,6 +33,7 @@ CommonSystemC::~CommonSystemC()
     removeComponent(m_loader.get());
     removeComponent(m_commonTest.get());
     removeComponent(m_datController.get());
+    removeComponent(m_ablExchangeController.get());
     // The members are destroyed in reverse order after this body.
 }
 

@@ -23,6 +23,9 @@ class CommonConfiguratorC;
 namespace CDT {
 class DatControllerC;
 }
+namespace CSC::AXC {
+class AblExchangeControllerC;
+}
 namespace LOD {
 class CommonLoaderC;
 class CommonUploadC;
@@ -64,6 +67,7 @@ protected:
     static CommonSystemC* GetCommonInstance() { return c_poInstance; }
     LOD::CommonLoaderC* getCommonLoader() { return m_loader.get(); }
     CDT::DatControllerC* getDatController() { return m_datController.get(); }
+    CSC::AXC::AblExchangeControllerC* getAblExchangeController() { return m_ablExchangeController.get(); }
     LOD::CommonUploadC* getCommonUploadInstance();
 
 private:
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<LOD::CommonLoaderC> m_loader;
     std::unique_ptr<BSS::HAL::CommonTestC> m_commonTest;
     std::unique_ptr<CDT::DatControllerC> m_datController;
+    std::unique_ptr<CSC::AXC::AblExchangeControllerC> m_ablExchangeController;
 };
 
 } // namespace CMN

@@ -35,6 +35,12 @@ LOD::CommonUploadC* CommonSystemAccessorC::getCommonUploadInstance()
     return root ? root->getCommonUploadInstance() : nullptr;
 }
 
+CSC::AXC::AblExchangeControllerC* CommonSystemAccessorC::getAblExchangeController()
+{
+    CommonSystemC* root = CommonSystemC::c_poInstance;
+    return root ? root->getAblExchangeController() : nullptr;
+}
+
 CDT::LOG::MessageLoggerC* CommonSystemAccessorC::getMessageLogger()
 {
     // The data controller is the one the system controller is connected to.

@@ -10,6 +10,9 @@ class CommonConfiguratorC;
 namespace CDT::LOG {
 class MessageLoggerC;
 }
+namespace CSC::AXC {
+class AblExchangeControllerC;
+}
 namespace LOD {
 class CommonLoaderC;
 class CommonUploadC;
@@ -23,6 +26,7 @@ public:
     static BSS::HAL::HardwareControllerC* getCommonHWController();
     static LOD::CommonLoaderC* getCommonLoader();
     static LOD::CommonUploadC* getCommonUploadInstance();
+    static CSC::AXC::AblExchangeControllerC* getAblExchangeController();
     static CDT::LOG::MessageLoggerC* getMessageLogger();
     // 0 without a system root.
     static signed char getDisplayType();

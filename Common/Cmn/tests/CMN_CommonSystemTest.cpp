@@ -63,6 +63,7 @@ public:
     signed char getDisplayType() override { return 2; }
 
     using CMN::CommonSystemC::getCommonLoader;
+    using CMN::CommonSystemC::getAblExchangeController;
     using CMN::CommonSystemC::getDatController;
 
 private:
@@ -83,6 +84,7 @@ TEST_F(CommonSystemTest, AccessorsAnswerNothingWithoutARoot)
     EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonHWController(), nullptr);
     EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonLoader(), nullptr);
     EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonUploadInstance(), nullptr);
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getAblExchangeController(), nullptr);
     EXPECT_EQ(CMN::CommonSystemAccessorC::getMessageLogger(), nullptr);
     EXPECT_EQ(CMN::CommonSystemAccessorC::getDisplayType(), 0);
     EXPECT_FALSE(CMN::CommonSystemAccessorC::hasNewDisplay());
@@ -105,6 +107,8 @@ TEST_F(CommonSystemTest, AccessorsReachTheMembersOfTheLiveRoot)
         EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonHWController(),
                   system.getSysServiceController()->getCommonHardwareController());
         EXPECT_EQ(CMN::CommonSystemAccessorC::getMessageLogger(), system.getDatController()->getMessageLogger());
+        EXPECT_NE(CMN::CommonSystemAccessorC::getAblExchangeController(), nullptr);
+        EXPECT_EQ(CMN::CommonSystemAccessorC::getAblExchangeController(), system.getAblExchangeController());
         EXPECT_EQ(CMN::CommonSystemAccessorC::getDisplayType(), 2);
     }
     EXPECT_EQ(CMN::CommonSystemC::c_poInstance, nullptr);

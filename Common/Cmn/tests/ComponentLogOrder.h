@@ -55,7 +55,8 @@ inline std::vector<std::string> phaseOrder(const std::string& log, const std::st
 // TestSubSysFactoryC.
 inline std::vector<std::string> rootComponentOrder()
 {
-    return {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC", "BSS::BasicSysServiceControllerC",
+    return {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC", "CSC::AXC::AblExchangeControllerC",
+            "BSS::BasicSysServiceControllerC",
             "CMN::TEST::FactoryComponentC"};
 }
 
