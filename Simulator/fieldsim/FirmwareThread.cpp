@@ -6,6 +6,7 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Qmn/QMN_MainFirmware.h"
+#include "appframe/ABL_ExchangeAnswer.h"
 #include "uikit/GUI_SubSystem.h"
 
 #include <QCoreApplication>
@@ -123,7 +124,11 @@ void CFirmwareThread::run(std::string pcCardPath, bool remotePortEnabled, unsign
     }
 
     GUI::SubSystemC::SetRunning(true);
-    mainFirmware();
+    {
+        // The framework answers the firmware's exchange requests for this run.
+        ABL::ExchangeSubSysFactoryC exchangeAnswer;
+        mainFirmware();
+    }
     const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
     if (status.state == QMN::FirmwareStateT::FAILED) {
         const QString failure = QString::fromStdString(status.failure);
