@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -25,14 +24,9 @@ class AmbiguityRealBaselineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kDir + "30400920.05o")) {
+        if (!load(&m_rover, &m_base, &m_nav)) {
             GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
         }
-        m_rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
-        m_base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
-        PosTest::alignToNominalTime(&m_rover.epochs);
-        PosTest::alignToNominalTime(&m_base.epochs);
-        m_nav = PosTest::readRinexNav(kDir + "30400920.05n");
         m_satellites.pOrbits = &m_table.data();
         for (int16_t& h : m_satellites.asHealth) {
             h = -1;

@@ -23,7 +23,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -35,14 +34,9 @@ class RealBaselineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kDir + "30400920.05o")) {
+        if (!load(&m_rover, &m_base, &m_nav)) {
             GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
         }
-        m_rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
-        m_base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
-        PosTest::alignToNominalTime(&m_rover.epochs);
-        PosTest::alignToNominalTime(&m_base.epochs);
-        m_nav = PosTest::readRinexNav(kDir + "30400920.05n");
         ASSERT_EQ(m_rover.epochs.size(), 120u);
 
         POS::CAL::clearStations(&m_stations);

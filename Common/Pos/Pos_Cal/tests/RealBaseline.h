@@ -11,12 +11,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace RealBaseline {
 
 inline const std::string kDir = FS_TEST_DATA_DIR "/gnss/";
+constexpr uint32_t kBaseStation = 759;
+
+// Both stations' recordings carried to their nominal epochs, and the
+// broadcast ephemerides; false when the recordings are not there.
+inline bool load(PosTest::RinexObsFile* rover, PosTest::RinexObsFile* base, std::vector<POS_SAT_EPHEMERIS>* nav)
+{
+    for (const char* name : {"30400920.05o", "07590920.05o", "30400920.05n"}) {
+        if (!std::filesystem::exists(kDir + name)) {
+            return false;
+        }
+    }
+    *rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
+    *base = PosTest::readRinexObs(kDir + "07590920.05o", kBaseStation, 10000);
+    PosTest::alignToNominalTime(&rover->epochs);
+    PosTest::alignToNominalTime(&base->epochs);
+    *nav = PosTest::readRinexNav(kDir + "30400920.05n");
+    return true;
+}
 
 // Reference: RTKLIB 2.4.3 rnx2rtkp in DGPS mode, L1, 10 degree mask, base
 // at the header position of 0759, 120 epochs, all of them DGPS solutions:
@@ -26,6 +45,7 @@ inline const std::string kDir = FS_TEST_DATA_DIR "/gnss/";
 // and up about that mean.
 constexpr double kRefMean[3] = {-3978242.2964, 3382841.0881, 3649902.4847};
 constexpr double kRefSpreadNeu[3] = {0.2807, 0.1991, 0.5654};
+// The base's header position, taken as its L1 phase centre.
 constexpr double kBase[3] = {-3976219.5082, 3382372.5671, 3652512.9849};
 
 // Reference: the same program in kinematic mode on L1 and L2, 114 fixed
@@ -42,30 +62,38 @@ struct Solution {
     double xyz[3];
 };
 
-// Mean ECEF and the NEU spread about it.
-inline void statistics(const std::vector<Solution>& solutions, double mean[3], double spread[3])
+// North, east, up of the ECEF difference `d` at `origin`.
+inline void toNeu(const double origin[3], const double d[3], double neu[3])
+{
+    POS::CAL::PosBlockT block{};
+    std::memcpy(block.adXyz, origin, sizeof block.adXyz);
+    POS::CAL::blockFromXyz(&block);
+    neu[0] = block.adRotNorth[0] * d[0] + block.adRotNorth[1] * d[1] + block.adRotNorth[2] * d[2];
+    neu[1] = block.adRotEast[0] * d[0] + block.adRotEast[1] * d[1];
+    neu[2] = block.adRotUp[0] * d[0] + block.adRotUp[1] * d[1] + block.adRotUp[2] * d[2];
+}
+
+// Mean ECEF and the NEU spread about it, of anything with an `xyz`.
+template <class Point>
+void statistics(const std::vector<Point>& points, double mean[3], double spread[3])
 {
     std::fill(mean, mean + 3, 0.0);
     std::fill(spread, spread + 3, 0.0);
-    for (const Solution& s : solutions) {
+    for (const Point& p : points) {
         for (int i = 0; i < 3; ++i) {
-            mean[i] += s.xyz[i] / static_cast<double>(solutions.size());
+            mean[i] += p.xyz[i] / static_cast<double>(points.size());
         }
     }
-    POS::CAL::PosBlockT block{};
-    std::memcpy(block.adXyz, mean, sizeof block.adXyz);
-    POS::CAL::blockFromXyz(&block);
-    for (const Solution& s : solutions) {
-        const double d[3] = {s.xyz[0] - mean[0], s.xyz[1] - mean[1], s.xyz[2] - mean[2]};
-        const double n = block.adRotNorth[0] * d[0] + block.adRotNorth[1] * d[1] + block.adRotNorth[2] * d[2];
-        const double e = block.adRotEast[0] * d[0] + block.adRotEast[1] * d[1];
-        const double u = block.adRotUp[0] * d[0] + block.adRotUp[1] * d[1] + block.adRotUp[2] * d[2];
-        spread[0] += n * n;
-        spread[1] += e * e;
-        spread[2] += u * u;
+    for (const Point& p : points) {
+        const double d[3] = {p.xyz[0] - mean[0], p.xyz[1] - mean[1], p.xyz[2] - mean[2]};
+        double neu[3];
+        toNeu(mean, d, neu);
+        for (int i = 0; i < 3; ++i) {
+            spread[i] += neu[i] * neu[i];
+        }
     }
     for (int i = 0; i < 3; ++i) {
-        spread[i] = std::sqrt(spread[i] / static_cast<double>(solutions.size()));
+        spread[i] = std::sqrt(spread[i] / static_cast<double>(points.size()));
     }
 }
 

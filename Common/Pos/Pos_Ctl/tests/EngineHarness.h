@@ -14,11 +14,10 @@
 #include "Pos/Pos_Ctl/POS_PositionEngine.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
-#include "Pos/Pos_Ctl/tests/RinexObs.h"
+#include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Orb/POS_ORB_Orbit.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
-#include "Pos/Pos_Orb/tests/RinexNav.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 
 #include <unistd.h>
@@ -169,9 +168,7 @@ private:
 // measurement engine and a correction link would.
 class BaselineFeedC {
 public:
-    static constexpr uint32_t BASE_LINK_ID = 759;
-    // The base's header position, taken as its L1 phase centre.
-    static constexpr double BASE[3] = {-3976219.5082, 3382372.5671, 3652512.9849};
+    static constexpr uint32_t BASE_LINK_ID = RealBaseline::kBaseStation;
 
     struct PositionT {
         int64_t ms;
@@ -205,18 +202,18 @@ public:
     };
 
     // False when the recordings are not there.
-    bool load(const std::string& dir)
+    bool load()
     {
-        if (!std::filesystem::exists(dir + "30400920.05o") || !std::filesystem::exists(dir + "07590920.05o")) {
+        RinexObsFile roverFile, baseFile;
+        std::vector<POS_SAT_EPHEMERIS> nav;
+        if (!RealBaseline::load(&roverFile, &baseFile, &nav)) {
             return false;
         }
-        rover = readRinexObs(dir + "30400920.05o", 0, 10000).epochs;
-        base = readRinexObs(dir + "07590920.05o", BASE_LINK_ID, 10000).epochs;
-        alignToNominalTime(&rover);
-        alignToNominalTime(&base);
+        rover = std::move(roverFile.epochs);
+        base = std::move(baseFile.epochs);
         // Per satellite the ephemeris nearest to the first epoch.
         const double start = rover.empty() ? 0.0 : rover.front().time.getMilliseconds() * 0.001;
-        for (const POS_SAT_EPHEMERIS& e : readRinexNav(dir + "30400920.05n")) {
+        for (const POS_SAT_EPHEMERIS& e : nav) {
             auto it = ephemerides.find(e.prn);
             if (it == ephemerides.end() || std::abs(e.toe - start) < std::abs(it->second.toe - start)) {
                 ephemerides[e.prn] = e;
@@ -252,7 +249,7 @@ public:
         point.station_id = BASE_LINK_ID;
         point.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
         point.point.valid1 = POS_V1_COORDS;
-        point.point.coords = POS_COORDS{{BASE[0], BASE[1], BASE[2]}};
+        point.point.coords = POS_COORDS{{RealBaseline::kBase[0], RealBaseline::kBase[1], RealBaseline::kBase[2]}};
         if (POS_REF_NewParameters(parameters) != CPI::RC_OK || POS_REF_NewPosition(point, nullptr, nullptr) != CPI::RC_OK ||
             POS_CTL_RegisterPosRequest(&request) != CPI::RC_OK) {
             return false;

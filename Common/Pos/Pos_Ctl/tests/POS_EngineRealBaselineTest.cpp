@@ -22,19 +22,11 @@ namespace {
 using namespace CPI;
 using PositionT = PosTest::BaselineFeedC::PositionT;
 
-const std::string kDir = FS_TEST_DATA_DIR "/gnss/";
-constexpr const double* kBase = PosTest::BaselineFeedC::BASE;
-
-// Reference: RTKLIB 2.4.3 rnx2rtkp in DGPS mode, L1, 10 degree mask, base
-// at the header position of 0759; all 120 epochs are DGPS solutions:
-//   rnx2rtkp -p 1 -m 10 -f 1 -e -r -3976219.5082 3382372.5671 3652512.9849
-//            30400920.05o 07590920.05o 30400920.05n -o dgps.pos
-// Mean ECEF and the NEU spread (population standard deviation) about it.
-constexpr double kDgpsMean[3] = {-3978242.2964, 3382841.0881, 3649902.4847};
-constexpr double kDgpsSpreadNeu[3] = {0.2807, 0.1991, 0.5654};
-
-// The rover's static position of the independent processor (-p 3).
-constexpr double kRoverTrue[3] = {-3978242.2787, 3382841.1965, 3649902.6959};
+using RealBaseline::kBase;
+using RealBaseline::kDir;
+using RealBaseline::kRefMean;
+using RealBaseline::kRefSpreadNeu;
+using RealBaseline::kStaticRover;
 
 // Reference: the same program in kinematic mode on L1 and L2, per epoch
 // (seconds after 1316/518400, ECEF, Q: 1 fixed, 2 float); 114 of 120
@@ -203,45 +195,12 @@ POS_POINT knownPoint(const double xyz[3])
     return p;
 }
 
-// North, east, up of `d` at the base.
-void toNeu(const double d[3], double neu[3])
-{
-    POS::CAL::PosBlockT block{};
-    std::memcpy(block.adXyz, kBase, sizeof block.adXyz);
-    POS::CAL::blockFromXyz(&block);
-    neu[0] = block.adRotNorth[0] * d[0] + block.adRotNorth[1] * d[1] + block.adRotNorth[2] * d[2];
-    neu[1] = block.adRotEast[0] * d[0] + block.adRotEast[1] * d[1];
-    neu[2] = block.adRotUp[0] * d[0] + block.adRotUp[1] * d[1] + block.adRotUp[2] * d[2];
-}
-
-void meanAndSpread(const std::vector<PositionT>& positions, double mean[3], double spread[3])
-{
-    std::fill(mean, mean + 3, 0.0);
-    std::fill(spread, spread + 3, 0.0);
-    for (const PositionT& p : positions) {
-        for (int i = 0; i < 3; ++i) {
-            mean[i] += p.xyz[i] / static_cast<double>(positions.size());
-        }
-    }
-    for (const PositionT& p : positions) {
-        const double d[3] = {p.xyz[0] - mean[0], p.xyz[1] - mean[1], p.xyz[2] - mean[2]};
-        double neu[3];
-        toNeu(d, neu);
-        for (int i = 0; i < 3; ++i) {
-            spread[i] += neu[i] * neu[i] / static_cast<double>(positions.size());
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        spread[i] = std::sqrt(spread[i]);
-    }
-}
-
 class EngineRealBaselineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_run = std::make_unique<PosTest::BaselineFeedC>();
-        if (!m_run->load(kDir)) {
+        if (!m_run->load()) {
             GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
         }
         ASSERT_EQ(m_run->rover.size(), 120u);
@@ -280,14 +239,14 @@ TEST_F(EngineRealBaselineTest, CodeDifferentialPositionsAgreeWithIndependentDgps
     const std::vector<PositionT> code = positionsOfKind(KIND_FLOAT);
     ASSERT_GE(code.size(), 110u) << "failed: " << m_run->request.failed;
     double mean[3], spread[3];
-    meanAndSpread(code, mean, spread);
-    const double d[3] = {mean[0] - kDgpsMean[0], mean[1] - kDgpsMean[1], mean[2] - kDgpsMean[2]};
+    RealBaseline::statistics(code, mean, spread);
+    const double d[3] = {mean[0] - kRefMean[0], mean[1] - kRefMean[1], mean[2] - kRefMean[2]};
     double neu[3];
-    toNeu(d, neu);
+    RealBaseline::toNeu(kBase, d, neu);
     for (int i = 0; i < 3; ++i) {
-        std::printf("axis %d: mean off %.3f m, spread %.3f m (independent %.3f m)\n", i, neu[i], spread[i], kDgpsSpreadNeu[i]);
+        std::printf("axis %d: mean off %.3f m, spread %.3f m (independent %.3f m)\n", i, neu[i], spread[i], kRefSpreadNeu[i]);
         EXPECT_LT(std::abs(neu[i]), 0.2) << "mean, axis " << i;
-        EXPECT_LT(std::abs(spread[i] - kDgpsSpreadNeu[i]), 0.2) << "spread, axis " << i << ": " << spread[i];
+        EXPECT_LT(std::abs(spread[i] - kRefSpreadNeu[i]), 0.2) << "spread, axis " << i << ": " << spread[i];
     }
 }
 
@@ -318,7 +277,7 @@ TEST_F(EngineRealBaselineTest, FixedPositionsAgreeWithIndependentKinematicSoluti
             ref = startMs + r.seconds * 1000LL == p.ms ? &r : ref;
         }
         ASSERT_NE(ref, nullptr) << p.ms;
-        const double* truth = ref->q == 1 ? ref->xyz : kRoverTrue;
+        const double* truth = ref->q == 1 ? ref->xyz : kStaticRover;
         const double d[3] = {p.xyz[0] - truth[0], p.xyz[1] - truth[1], p.xyz[2] - truth[2]};
         const double error = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         worst = std::max(worst, error);
@@ -378,7 +337,7 @@ TEST_F(EngineRealBaselineTest, KnownPointInitialisationSucceedsOnTheTruePoint)
     feed(0);
     Events init;
     POS::CTL::getAmbInitSubject()->attach(&init);
-    ASSERT_EQ(POS_CTL_SetKnownInitPos(knownPoint(kRoverTrue)), RC_OK);
+    ASSERT_EQ(POS_CTL_SetKnownInitPos(knownPoint(kStaticRover)), RC_OK);
     ASSERT_EQ(POS_CTL_StartKnownPntAmbInit(0), RC_OK);
     EXPECT_EQ(initResult(init, [this](size_t k) { feed(k); }, 1, 40), INIT_SUCCEEDED);
     POS::CTL::getAmbInitSubject()->detach(&init);
@@ -395,7 +354,7 @@ TEST_F(EngineRealBaselineTest, KnownPointInitialisationTimesOutAfterItsLimit)
     feed(0);
     Events init;
     POS::CTL::getAmbInitSubject()->attach(&init);
-    ASSERT_EQ(POS_CTL_SetKnownInitPos(knownPoint(kRoverTrue)), RC_OK);
+    ASSERT_EQ(POS_CTL_SetKnownInitPos(knownPoint(kStaticRover)), RC_OK);
     // 10 s: the second 30 s epoch after the start is past the limit.
     ASSERT_EQ(POS_CTL_StartKnownPntAmbInit(10000), RC_OK);
     EXPECT_EQ(initResult(init, [this](size_t k) { feed(k); }, 1, 10), INIT_FAILED);

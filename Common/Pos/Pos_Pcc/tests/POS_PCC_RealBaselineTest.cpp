@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 namespace {
@@ -62,14 +61,9 @@ class CalcRealBaselineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kDir + "30400920.05o")) {
+        if (!load(&m_rover, &m_base, &m_nav)) {
             GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
         }
-        m_rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
-        m_base = PosTest::readRinexObs(kDir + "07590920.05o", 759, 10000);
-        PosTest::alignToNominalTime(&m_rover.epochs);
-        PosTest::alignToNominalTime(&m_base.epochs);
-        m_nav = PosTest::readRinexNav(kDir + "30400920.05n");
         ASSERT_EQ(m_rover.epochs.size(), 120u);
     }
     void TearDown() override
