@@ -9,6 +9,7 @@
 #include "Cmn/CMN_SubSysFactoryI.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Pos/Pos_Ctl/POS_PositionEngine.h"
 
 namespace CMN {
 
@@ -17,13 +18,15 @@ CommonSystemC* CommonSystemC::c_poInstance = nullptr;
 CommonSystemC::CommonSystemC()
     : m_loader(std::make_unique<LOD::CommonLoaderC>()), m_commonTest(std::make_unique<BSS::HAL::CommonTestC>()),
       m_datController(std::make_unique<CDT::DatControllerC>()),
-      m_ablExchangeController(std::make_unique<CSC::AXC::AblExchangeControllerC>())
+      m_ablExchangeController(std::make_unique<CSC::AXC::AblExchangeControllerC>()),
+      m_positionEngine(std::make_unique<POS::PositionEngineC>())
 {
     c_poInstance = this;
     addComponent(m_loader.get());
     addComponent(m_commonTest.get());
     addComponent(m_datController.get());
     addComponent(m_ablExchangeController.get());
+    addComponent(m_positionEngine.get());
 }
 
 CommonSystemC::~CommonSystemC()
@@ -34,6 +37,7 @@ CommonSystemC::~CommonSystemC()
     removeComponent(m_commonTest.get());
     removeComponent(m_datController.get());
     removeComponent(m_ablExchangeController.get());
+    removeComponent(m_positionEngine.get());
     // The members are destroyed in reverse order after this body.
 }
 

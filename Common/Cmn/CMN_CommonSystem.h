@@ -26,6 +26,9 @@ class DatControllerC;
 namespace CSC::AXC {
 class AblExchangeControllerC;
 }
+namespace POS {
+class PositionEngineC;
+}
 namespace LOD {
 class CommonLoaderC;
 class CommonUploadC;
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<BSS::HAL::CommonTestC> m_commonTest;
     std::unique_ptr<CDT::DatControllerC> m_datController;
     std::unique_ptr<CSC::AXC::AblExchangeControllerC> m_ablExchangeController;
+    std::unique_ptr<POS::PositionEngineC> m_positionEngine;
 };
 
 } // namespace CMN

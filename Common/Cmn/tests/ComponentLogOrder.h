@@ -56,7 +56,7 @@ inline std::vector<std::string> phaseOrder(const std::string& log, const std::st
 inline std::vector<std::string> rootComponentOrder()
 {
     return {"LOD::CommonLoaderC", "BSS::HAL::CommonTestC", "CDT::DatControllerC", "CSC::AXC::AblExchangeControllerC",
-            "BSS::BasicSysServiceControllerC",
+            "POS::PositionEngineC", "BSS::BasicSysServiceControllerC",
             "CMN::TEST::FactoryComponentC"};
 }
 
