@@ -56,6 +56,43 @@ protected:
         RealBaseline::refreshOrbits(m_nav, now, &m_table, m_satellites.asHealth);
     }
 
+    // Each rover epoch with the base epoch of its time, both converted to
+    // stations 0 and 1 (station 2 is room for the reference output copy),
+    // orbits refreshed for the epoch.
+    void forEachPair(const std::function<void(POS::CTL::StationObsT* obs)>& epoch)
+    {
+        POS::CTL::SlotStateT slots[2];
+        POS::CTL::initSlotState(&slots[0]);
+        POS::CTL::initSlotState(&slots[1]);
+        size_t b = 0;
+        for (const POS_OBSERVATION& r : m_rover.epochs) {
+            while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
+                ++b;
+            }
+            if (b == m_base.epochs.size() || m_base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
+                continue;
+            }
+            POS::CTL::StationObsT obs[3];
+            POS::CTL::ObsFrameT frame;
+            POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
+            POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
+            refreshOrbits(r.time);
+            epoch(obs);
+        }
+    }
+
+    // A position component of a fresh engine object with the base at its
+    // known position.
+    static void setUpComponent(CCalEngine* engine, int32_t procMode)
+    {
+        ASSERT_EQ(engine->position.init(nullptr), 0);
+        engine->general.buildProcessingSteps(2, 2, procMode, 0);
+        POS::CAL::PosBlockT base{};
+        std::memcpy(base.adXyz, kBase, sizeof kBase);
+        POS::CAL::blockFromXyz(&base);
+        engine->general.setStationPosition(0, base.adGeo, nullptr, nullptr);
+    }
+
     // Both stations' epochs through the observation conversion, the
     // geometry and the first processing step, repeated while the step
     // re-establishes the rover; `beforeSolve` sees each epoch's stations.
@@ -73,23 +110,8 @@ protected:
         POS::CAL::KalmanFilterT filter{};
         EXPECT_EQ(kalman.initRow(0, &filter, m_control.usesTropoState(0)), 0);
         res.initStats(0);
-        POS::CTL::SlotStateT slots[2];
-        POS::CTL::initSlotState(&slots[0]);
-        POS::CTL::initSlotState(&slots[1]);
         std::vector<Solution> solutions;
-        size_t b = 0;
-        for (const POS_OBSERVATION& r : m_rover.epochs) {
-            while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
-                ++b;
-            }
-            if (b == m_base.epochs.size() || m_base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
-                continue;
-            }
-            POS::CTL::StationObsT obs[2];
-            POS::CTL::ObsFrameT frame;
-            POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
-            POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
-            refreshOrbits(r.time);
+        forEachPair([&](POS::CTL::StationObsT* obs) {
             bool force = false;
             int16_t rc = 0;
             for (int repeat = 0; repeat <= 10; ++repeat) {
@@ -112,7 +134,7 @@ protected:
             if (rc == 0 || rc == POS_HEIGHT_AIDED) {
                 solutions.push_back({{record.adXyz[0], record.adXyz[1], record.adXyz[2]}});
             }
-        }
+        });
         return solutions;
     }
 
@@ -165,6 +187,23 @@ protected:
         return formed;
     }
 
+    // The epoch's slips of both stations taken into the table, then the
+    // ambiguities it lacks formed; returns how many were formed.
+    static int formAfterSlips(POS::CTL::StationObsT* obs, const POS::CAL::EngineStationsT& stations,
+                              POS::CAL::SlipRecT* slips, POS::CAL::FixedAmbOutputT* table, int* nextSlot)
+    {
+        for (int s = 0; s < 2; ++s) {
+            if (POS::CAL::updateSlipRec(&slips[s], &obs[s])) {
+                POS::CAL::mergeSlipsIntoTable(slips[s], table);
+            }
+        }
+        const int formed = formAmbiguities(obs, stations, table, nextSlot);
+        for (int s = 0; s < 2; ++s) {
+            POS::CAL::clearPendingSlips(&slips[s], obs[s]);
+        }
+        return formed;
+    }
+
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
     std::unique_ptr<CCalEngine> m_engine = std::make_unique<CCalEngine>();
@@ -200,31 +239,13 @@ TEST_F(RealBaselineTest, CodeDifferentialPositionsAgreeWithIndependentDgps)
 TEST_F(RealBaselineTest, EpochsThroughThePositionComponent)
 {
     const auto engine = std::make_unique<CCalEngine>();
-    CCalGeneral& general = engine->general;
     CCompInfo& store = engine->tools;
     CPosition& position = engine->position;
-    ASSERT_EQ(position.init(nullptr), 0);
-    general.buildProcessingSteps(2, 2, 2, 0);
-    POS::CAL::PosBlockT base{};
-    std::memcpy(base.adXyz, kBase, sizeof kBase);
-    POS::CAL::blockFromXyz(&base);
-    general.setStationPosition(0, base.adGeo, nullptr, nullptr);
+    setUpComponent(engine.get(), 2);
+    ASSERT_FALSE(HasFatalFailure());
 
-    POS::CTL::SlotStateT slots[2];
-    POS::CTL::initSlotState(&slots[0]);
-    POS::CTL::initSlotState(&slots[1]);
     std::vector<Solution> solutions;
-    size_t b = 0;
-    for (const POS_OBSERVATION& r : m_rover.epochs) {
-        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
-            ++b;
-        }
-        ASSERT_LT(b, m_base.epochs.size());
-        POS::CTL::StationObsT obs[3];
-        POS::CTL::ObsFrameT frame;
-        POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
-        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
-        refreshOrbits(r.time);
+    forEachPair([&](POS::CTL::StationObsT* obs) {
         OutRequestT request{};
         EXPECT_EQ(position.computeEpoch(obs, 2, 1, m_satellites, &request, obs[1].tow), 0);
         CompInfoRecT pos;
@@ -233,7 +254,7 @@ TEST_F(RealBaselineTest, EpochsThroughThePositionComponent)
         }
         // The reference output copy of station 0 is reduced in place.
         EXPECT_EQ(obs[2].num_sats, obs[0].num_sats);
-    }
+    });
     EXPECT_EQ(position.stations().aStation[0].lType, 1);
     EXPECT_EQ(position.stations().aStation[1].lMode, OBS_CODE_DIFF);
     ASSERT_EQ(solutions.size(), 120u);
@@ -316,15 +337,7 @@ TEST_F(RealBaselineTest, PhasePositionsWithAGivenAmbiguityTable)
     int nextSlot = 0;
     int formed = 0;
     const auto beforeSolve = [&](POS::CTL::StationObsT* obs) {
-        for (int s = 0; s < 2; ++s) {
-            if (POS::CAL::updateSlipRec(&slips[s], &obs[s])) {
-                POS::CAL::mergeSlipsIntoTable(slips[s], &table);
-            }
-        }
-        formed += formAmbiguities(obs, m_stations, &table, &nextSlot);
-        for (int s = 0; s < 2; ++s) {
-            POS::CAL::clearPendingSlips(&slips[s], obs[s]);
-        }
+        formed += formAfterSlips(obs, m_stations, slips, &table, &nextSlot);
     };
     const std::vector<Solution> solutions = run(3, beforeSolve);
     ASSERT_GE(solutions.size(), 114u);
@@ -348,12 +361,8 @@ TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
     CCalGeneral& general = engine->general;
     CCompInfo& store = engine->tools;
     CPosition& position = engine->position;
-    ASSERT_EQ(position.init(nullptr), 0);
-    general.buildProcessingSteps(2, 2, 3, 0);
-    POS::CAL::PosBlockT base{};
-    std::memcpy(base.adXyz, kBase, sizeof kBase);
-    POS::CAL::blockFromXyz(&base);
-    general.setStationPosition(0, base.adGeo, nullptr, nullptr);
+    setUpComponent(engine.get(), 3);
+    ASSERT_FALSE(HasFatalFailure());
     EngineSettingsT settings;
     general.getSettings(&settings);
     ASSERT_EQ(settings.m_aSteps[0].lObsType, OBS_PHASE);
@@ -366,21 +375,8 @@ TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
     POS::CAL::initSlipRec(&slips[1]);
     int nextSlot = 0;
     int formed = 0;
-    POS::CTL::SlotStateT slots[2];
-    POS::CTL::initSlotState(&slots[0]);
-    POS::CTL::initSlotState(&slots[1]);
     std::vector<Solution> solutions;
-    size_t b = 0;
-    for (const POS_OBSERVATION& r : m_rover.epochs) {
-        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
-            ++b;
-        }
-        ASSERT_LT(b, m_base.epochs.size());
-        POS::CTL::StationObsT obs[3];
-        POS::CTL::ObsFrameT frame;
-        POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
-        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
-        refreshOrbits(r.time);
+    forEachPair([&](POS::CTL::StationObsT* obs) {
         if (solutions.empty()) {
             // The rover is established at its header position until its
             // first phase solution.
@@ -400,15 +396,7 @@ TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
         ASSERT_EQ(POS::CAL::updateGeometry(m_satellites, settings, &geometry, copy, 2, settings.m_lCorrectionMode,
                                            false, false, 1, nullptr),
                   0);
-        for (int s = 0; s < 2; ++s) {
-            if (POS::CAL::updateSlipRec(&slips[s], &copy[s])) {
-                POS::CAL::mergeSlipsIntoTable(slips[s], &table);
-            }
-        }
-        formed += formAmbiguities(copy, geometry, &table, &nextSlot);
-        for (int s = 0; s < 2; ++s) {
-            POS::CAL::clearPendingSlips(&slips[s], copy[s]);
-        }
+        formed += formAfterSlips(copy, geometry, slips, &table, &nextSlot);
         position.postAmbiguities(table, previousSlips);
         OutRequestT request{};
         EXPECT_EQ(position.computeEpoch(obs, 2, 1, m_satellites, &request, obs[1].tow), 0);
@@ -417,7 +405,7 @@ TEST_F(RealBaselineTest, PhasePositionsThroughThePositionComponent)
             pos.lQuality == OBS_PHASE) {
             solutions.push_back({{pos.adXyz[0], pos.adXyz[1], pos.adXyz[2]}});
         }
-    }
+    });
     position.cleanup();
     ASSERT_GE(solutions.size(), 114u);
     double mean[3], spread[3];
