@@ -421,17 +421,28 @@ long TransferC::exportConfiguration(const TransferConfigurationElementC& source,
     }
     CCF::ConfigSetListC stored;
     configurator->getConfigSetList(target, stored);
-    if (const CCF::InfoConfigC* existing = findConfigSet(stored, source.getName())) {
-        if (!overwrite) {
-            return RC_TRANSFER_EXISTS;
-        }
-        const std::string old = directory + existing->getFileName() + ".xfg";
-        if (HalPathMap::removeFile(old.c_str()) != RC_OK) {
-            return RC_NOTOK;
-        }
-    }
     CCF::InfoConfigC info = *set;
-    return CCF::ConfigSetWrapperC().packConfigSet(info, target, directory.c_str());
+    const CCF::InfoConfigC* existing = findConfigSet(stored, source.getName());
+    if (existing == nullptr) {
+        return CCF::ConfigSetWrapperC().packConfigSet(info, target, directory.c_str());
+    }
+    if (!overwrite) {
+        return RC_TRANSFER_EXISTS;
+    }
+    // The earlier export steps aside, out of the listing, while the new one
+    // is packed under the freed number; it comes back when packing fails.
+    const std::string old = directory + existing->getFileName() + ".xfg";
+    const std::string aside = old + "~";
+    if (HalPathMap::renameFile(old.c_str(), aside.c_str(), true) != RC_OK) {
+        return RC_NOTOK;
+    }
+    const long rc = CCF::ConfigSetWrapperC().packConfigSet(info, target, directory.c_str());
+    if (rc != RC_OK) {
+        HalPathMap::renameFile(aside.c_str(), old.c_str(), false);
+        return rc;
+    }
+    HalPathMap::removeFile(aside.c_str());
+    return RC_OK;
 }
 
 long TransferC::importConfiguration(const TransferConfigurationElementC& source, bool overwrite,

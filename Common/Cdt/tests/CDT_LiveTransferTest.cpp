@@ -175,6 +175,22 @@ TEST_F(LiveTransferTest, SetTravelsCardToRamDiskAndBackUnchanged)
     EXPECT_EQ(list(DEVICE_CF_CARD).getElements().size(), 1u);
 }
 
+TEST_F(LiveTransferTest, FailedReExportKeepsTheEarlierExport)
+{
+    storeSet(u"Survey", "00000000");
+    const TransferConfigurationElementC element = list(DEVICE_RAM_DISK).getElements()[0];
+    ASSERT_EQ(transfer.transferConfigurationElement(element, DEVICE_CF_CARD, false), RC_OK);
+    const std::string exported = readFile(cf + "00000000.xfg");
+    ASSERT_FALSE(exported.empty());
+
+    // An empty archive cannot be packed.
+    std::ofstream(root.ramDisk("Config/00000000.afg"), std::ios::binary | std::ios::trunc);
+    EXPECT_NE(transfer.transferConfigurationElement(element, DEVICE_CF_CARD, true), RC_OK);
+    EXPECT_TRUE(readFile(cf + "00000000.xfg") == exported) << "the earlier export is lost";
+    EXPECT_FALSE(fs::exists(cf + "00000000.xfg~"));
+    EXPECT_EQ(list(DEVICE_CF_CARD).getElements().size(), 1u);
+}
+
 TEST_F(LiveTransferTest, ReplacingTheActiveSetIsReportedOrSwitchedTo)
 {
     storeSet(u"Survey", "00000000");
