@@ -34,12 +34,24 @@ int16_t CAmbiguityCheckReset::CheckReset(const EngineSettingsT& s, KalmanFilterT
     if (missing[0] == 0) {
         return 0;
     }
+    const bool ionoStates = s.m_lIonoStates == 2;
     int16_t slots[1 + AMB_SLOTS] = {0};
-    std::copy(missing, missing + 1 + missing[0], slots);
+    for (int k = 1; k <= missing[0]; ++k) {
+        // The list carries the L2 of every missing L1. With ionosphere
+        // states the walk below decides about companions itself: an L2
+        // still observed keeps its ambiguity and the ionosphere state.
+        if (!ionoStates || index.GetMissing(missing[k]) != 0) {
+            slots[++slots[0]] = missing[k];
+        }
+    }
     const int16_t first = CAmbiguityKalman::FirstAmbState(*f);
     int16_t states[1 + POS::CAL::FILTER_MAX_STATES] = {0};
     const auto add = [&states](int state) { states[++states[0]] = static_cast<int16_t>(state); };
-    if (s.m_lIonoStates != 2) {
+    // An L1 reset while its L2 stays keeps its slot: released, its group
+    // would look free and the next satellite would take over the L2 slot
+    // with the states kept for this one.
+    bool keepMapped[AMB_SLOTS] = {};
+    if (!ionoStates) {
         for (int k = 1; k <= slots[0]; ++k) {
             add(first + slots[k]);
         }
@@ -56,14 +68,17 @@ int16_t CAmbiguityCheckReset::CheckReset(const EngineSettingsT& s, KalmanFilterT
             handled[slot] = true;
             const int8_t sat = index.GetSat(slot);
             const int16_t companion = index.FindSlot(sat, index.GetFreq(slot) == 0 ? 1 : 0, 1);
-            bool companionReset = companion < 0 || position(companion) > k;
+            const int at = companion < 0 ? 0 : position(companion);
+            const bool listed = at <= slots[0];
+            bool companionReset = companion < 0 || (listed && at > k);
             if (!companionReset && index.GetMissing(companion) != 0) {
                 companionReset = true;
-                if (position(companion) > slots[0]) {
+                if (!listed) {
                     slots[++slots[0]] = companion;
                 }
             }
             add(first + slot);
+            keepMapped[slot] = !companionReset && index.GetFreq(slot) == 0;
             if (companionReset) {
                 add(f->sClocks + 3 + f->sTropos + index.GetSatGroup(sat));
                 if (companion >= 0) {
@@ -75,7 +90,7 @@ int16_t CAmbiguityCheckReset::CheckReset(const EngineSettingsT& s, KalmanFilterT
     }
     ResetStates(f, states);
     for (int k = 1; k <= slots[0]; ++k) {
-        index.ResetSlot(slots[k], true);
+        index.ResetSlot(slots[k], !keepMapped[slots[k]]);
     }
     return 0;
 }

@@ -248,6 +248,65 @@ TEST_F(LostFixture, LostSatelliteLosesBothAmbiguitiesAndItsIonosphere)
     EXPECT_EQ(e.index->FindSlot(3, 0, 1), 0);
 }
 
+// Satellite 7 (slots 2 and 3, group 1) seen on one frequency only.
+struct LostSlotCase {
+    int16_t lost, kept;
+};
+struct LostOnOneFrequency : LostFixture, ::testing::WithParamInterface<LostSlotCase> {
+    void epoch()
+    {
+        uint8_t seen[25];
+        for (int16_t k : {int16_t{0}, int16_t{1}, GetParam().kept}) {
+            e.index->MarkObserved(k, 160);
+        }
+        e.index->EndEpoch(seen);
+    }
+};
+
+TEST_P(LostOnOneFrequency, KeepsTheOtherAmbiguityAndTheIonosphere)
+{
+    const int lost = FIRST + GetParam().lost;
+    const int kept = FIRST + GetParam().kept;
+    epoch();
+    const double keptVariance = covariance(kept, kept);
+    const double ionoVariance = covariance(4 + 1, 4 + 1);
+    EXPECT_EQ(e.checkReset->CheckReset(s, &f), 0);
+    expectReset(lost, 1e30);
+    EXPECT_EQ(f.pdState[kept], 1.0);
+    EXPECT_NEAR(covariance(kept, kept), keptVariance, 1e-9);
+    EXPECT_EQ(f.pdState[4 + 1], 1.0);
+    EXPECT_NEAR(covariance(4 + 1, 4 + 1), ionoVariance, 1e-9);
+    // the satellite keeps its group, so the kept states stay its own
+    EXPECT_EQ(e.index->GetSatGroup(7), 1);
+    EXPECT_EQ(e.index->GetSlot(9, 0, 30), 4);
+    EXPECT_EQ(e.index->GetSlot(7, 1, 30), 3);
+    // still lost in the next epoch: nothing is reset again
+    epoch();
+    f.pdState[lost] = 2.0;
+    EXPECT_EQ(e.checkReset->CheckReset(s, &f), 0);
+    EXPECT_EQ(f.pdState[lost], 2.0);
+    EXPECT_EQ(f.pdState[4 + 1], 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(L1OrL2, LostOnOneFrequency, ::testing::Values(LostSlotCase{2, 3}, LostSlotCase{3, 2}),
+                         [](const auto& info) { return info.param.lost == 2 ? "L1Lost" : "L2Lost"; });
+
+TEST_F(LostFixture, WithoutIonosphereStatesAMissingL1TakesItsL2)
+{
+    s.m_lIonoStates = 0;
+    uint8_t seen[25];
+    for (int16_t k : {0, 1, 3}) {
+        e.index->MarkObserved(k, 160);
+    }
+    e.index->EndEpoch(seen);
+    EXPECT_EQ(e.checkReset->CheckReset(s, &f), 0);
+    expectReset(FIRST + 2, 1e30);
+    expectReset(FIRST + 3, 1e30);
+    EXPECT_EQ(f.pdState[4 + 1], 1.0);
+    EXPECT_EQ(e.index->FindSlot(7, 0, 1), -1);
+    EXPECT_EQ(e.index->FindSlot(7, 1, 1), -1);
+}
+
 TEST_F(LostFixture, NothingMissingChangesNothing)
 {
     const double before = covariance(FIRST, FIRST + 3);
