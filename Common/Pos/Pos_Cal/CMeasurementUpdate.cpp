@@ -23,13 +23,9 @@ using POS::CTL::StationObsSatT;
 
 namespace {
 
-constexpr double LAMBDA1 = 0.1902936727983649;
-constexpr double LAMBDA2 = 0.2442102134245683;
-constexpr double GAMMA = 1.6469444444444443;
 constexpr double IF_CODE1 = 2.54572778016316, IF_CODE2 = 1.54572778016316;
 constexpr double IF_PHASE1 = 0.4844358892320762, IF_PHASE2 = -0.3774825110899295;
 constexpr double IF_VAR1 = 6.4807299306944515, IF_VAR2 = 2.38927437036813;
-constexpr double DEG = 0.017453292519943295;
 constexpr uint32_t CODE_USABLE = 0x8000, PHASE_USABLE = 0x4000, HALF_CYCLE = 0x10;
 constexpr uint32_t AVAIL_UNSMOOTHED = 0x20;
 constexpr int TROPO_SCALE_MODEL = 5, TROPO_NO_HEIGHT_MODEL = 6;
@@ -432,16 +428,16 @@ int16_t CMeasurementUpdate::UpdateEpoch(const FloatEpochT& e, PhaseCountsT* coun
                 if (slot < 0 || !phaseUsable(p) || (singleAmb && !phaseUsable(1))) {
                     continue;
                 }
-                const double lambda = p == 1 ? LAMBDA2 : LAMBDA1;
+                const double lambda = p == 1 ? POS::CAL::L2_WAVELENGTH : POS::CAL::L1_WAVELENGTH;
                 clearRow(f);
                 geometryRow(s, *e.pGeometry, gR, f);
                 CAmbiguityTask::SetClockPartials(s, f->pdRow, 4 + p);
-                f->pdRow[CAmbiguityKalman::FirstAmbState(*f) + slot] = singleAmb ? LAMBDA1 : lambda;
+                f->pdRow[CAmbiguityKalman::FirstAmbState(*f) + slot] = singleAmb ? POS::CAL::L1_WAVELENGTH : lambda;
                 if (f->sIonos > 0) {
                     const int16_t group = index.GetSatGroup(sat);
                     if (group >= 0) {
                         f->pdRow[f->sClocks + 3 + f->sTropos + group] =
-                            (p == 1 ? GAMMA : 1.0) / std::cos(gR.dZenith * DEG);
+                            (p == 1 ? POS::CAL::L2_IONO_FACTOR : 1.0) / std::cos(gR.dZenith * POS::CAL::DEG_TO_RAD);
                     }
                 }
                 const auto cycles = [&](int q) {

@@ -134,9 +134,9 @@ int16_t CPosUpdate::selectModel(const EngineSettingsT& s, ProcStepT* step, const
         }
         if (mode != 4) {
             plain(s.m_abUsePhase, s.m_adPhaseVar, s.m_usMinPhaseSatsFixed);
-            m->adCoeff[0] = 0.1902936727983649;
-            m->adCoeff[1] = 0.2442102134245683;
-            m->adCoeff[2] = 0.1902936727983649;
+            m->adCoeff[0] = POS::CAL::L1_WAVELENGTH;
+            m->adCoeff[1] = POS::CAL::L2_WAVELENGTH;
+            m->adCoeff[2] = POS::CAL::L1_WAVELENGTH;
             m->dVarFactor = 1.0 + 5e-9 * length;
         } else {
             ifBranch(s.m_abUsePhase, s.m_adPhaseVar, s.m_usMinPhaseSatsFixed[0], 0.4844358892320762,

@@ -14,8 +14,8 @@ using POS::CTL::StationObsT;
 
 namespace {
 
-constexpr double LAMBDA[2] = {0.1902936727983649, 0.2442102134245683};
-constexpr float LAMBDA_F[3] = {0.1902936727983649f, 0.2442102134245683f, 0.1902936727983649f};
+constexpr double LAMBDA[2] = {POS::CAL::L1_WAVELENGTH, POS::CAL::L2_WAVELENGTH};
+constexpr float LAMBDA_F[3] = {static_cast<float>(LAMBDA[0]), static_cast<float>(LAMBDA[1]), static_cast<float>(LAMBDA[0])};
 constexpr uint32_t PHASE = POS::CTL::SO_SLOT_PHASE;
 constexpr uint32_t CODE = POS::CTL::SO_SLOT_CODE;
 constexpr uint32_t RATE_VALID = 0x10000;

@@ -15,7 +15,7 @@ using POS::CTL::StationObsT;
 
 namespace {
 
-constexpr double LAMBDA[3] = {0.1902936727983649, 0.2442102134245683, 0.1902936727983649};
+constexpr double LAMBDA[3] = {POS::CAL::L1_WAVELENGTH, POS::CAL::L2_WAVELENGTH, POS::CAL::L1_WAVELENGTH};
 constexpr uint32_t CODE = POS::CTL::SO_SLOT_CODE;
 constexpr uint32_t DOPPLER = POS::CTL::SO_SLOT_DOPPLER;
 constexpr uint32_t FIRST_TERM = 0x80000;

@@ -31,6 +31,8 @@ constexpr int16_t GEO_NO_CODE = 15142;
 constexpr double EARTH_ROTATION_PER_METRE = 2.432387742e-13; // rad/m: omega_e / c
 constexpr double SPEED_OF_LIGHT = 299792458.0;
 constexpr double L2_IONO_FACTOR = 1.6469444444444443;
+constexpr double L1_WAVELENGTH = 0.1902936727983649; // m
+constexpr double L2_WAVELENGTH = 0.2442102134245683; // m
 constexpr double INVERSE_LAMBDA1 = 5.255035468570727;
 constexpr double INVERSE_LAMBDA2 = 4.09483283265251341;
 
