@@ -87,26 +87,28 @@ protected:
         RealBaseline::refreshOrbits(m_nav, m_rover.epochs[i].time, &m_table, m_satellites.asHealth);
     }
 
-    // Runs epochs until `done` holds; the number of epochs run.
+    // Runs epochs until `done` holds; the number of epochs run, or -1.
     template <typename DoneT>
     int runUntil(DoneT done)
     {
-        POS::CTL::SlotStateT slots[2];
-        POS::CTL::initSlotState(&slots[0]);
-        POS::CTL::initSlotState(&slots[1]);
-        for (size_t i = 0; i < m_rover.epochs.size() && i < m_base.epochs.size(); ++i) {
-            POS::CTL::StationObsT obs[2];
-            POS::CTL::ObsFrameT frame;
-            POS::CTL::observationToStation(&slots[0], m_base.epochs[i], false, &obs[0], &frame);
-            POS::CTL::observationToStation(&slots[1], m_rover.epochs[i], false, &obs[1], &frame);
-            RealBaseline::refreshOrbits(m_nav, m_rover.epochs[i].time, &m_table, m_satellites.asHealth);
+        int run = 0;
+        int doneAfter = -1;
+        forEachPair([&](size_t, POS::CTL::StationObsT* obs) {
+            if (doneAfter >= 0) {
+                return;
+            }
+            ++run;
             bool published = false;
             e.task->ProcessEpoch(obs, 2, m_satellites, &published);
-            if (done()) {
-                return static_cast<int>(i) + 1;
-            }
-        }
-        return -1;
+            doneAfter = done() ? run : -1;
+        });
+        return doneAfter;
+    }
+
+    // The recordings' epoch pairs, with the fixture's orbits.
+    void forEachPair(const std::function<void(size_t, POS::CTL::StationObsT*)>& epoch)
+    {
+        RealBaseline::forEachPair(m_rover, m_base, m_nav, &m_table, m_satellites.asHealth, epoch);
     }
 
     AmbiguityEngine e;
@@ -185,26 +187,11 @@ TEST_F(AmbiguityRealBaselineTest, KnownPointFarFromTheCodePositionFailsTheCheck)
 TEST_F(AmbiguityRealBaselineTest, FloatOnlyFilterConverges)
 {
     e.control->setFloatOnly(1);
-    POS::CTL::SlotStateT slots[2];
-    POS::CTL::initSlotState(&slots[0]);
-    POS::CTL::initSlotState(&slots[1]);
-    size_t b = 0;
     std::vector<double> errors;
-    for (const POS_OBSERVATION& r : m_rover.epochs) {
-        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
-            ++b;
-        }
-        if (b == m_base.epochs.size() || m_base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
-            continue;
-        }
-        POS::CTL::StationObsT obs[2];
-        POS::CTL::ObsFrameT frame;
-        POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
-        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
-        RealBaseline::refreshOrbits(m_nav, r.time, &m_table, m_satellites.asHealth);
+    forEachPair([&](size_t, POS::CTL::StationObsT* obs) {
         bool published = false;
         if (e.task->ProcessEpoch(obs, 2, m_satellites, &published) != 0) {
-            continue;
+            return;
         }
         EXPECT_FALSE(published);
         CompInfoRecT rec;
@@ -212,7 +199,7 @@ TEST_F(AmbiguityRealBaselineTest, FloatOnlyFilterConverges)
         errors.push_back(std::sqrt(std::pow(rec.adXyz[0] - kStaticRover[0], 2) +
                                    std::pow(rec.adXyz[1] - kStaticRover[1], 2) +
                                    std::pow(rec.adXyz[2] - kStaticRover[2], 2)));
-    }
+    });
     ASSERT_GE(errors.size(), 100u);
     std::printf("float only: first epoch %.3f m, last %.3f m from the static rover position\n", errors.front(),
                 errors.back());
@@ -222,29 +209,13 @@ TEST_F(AmbiguityRealBaselineTest, FloatOnlyFilterConverges)
 
 TEST_F(AmbiguityRealBaselineTest, FloatConvergesAndTheSearchFixesTheTrueIntegers)
 {
-    POS::CTL::SlotStateT slots[2];
-    POS::CTL::initSlotState(&slots[0]);
-    POS::CTL::initSlotState(&slots[1]);
-    size_t b = 0;
     int processed = 0, fixes = 0, checked = 0, firstFix = -1;
-    for (size_t i = 0; i < m_rover.epochs.size(); ++i) {
-        const POS_OBSERVATION& r = m_rover.epochs[i];
-        while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
-            ++b;
-        }
-        if (b == m_base.epochs.size() || m_base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
-            continue;
-        }
-        POS::CTL::StationObsT obs[2];
-        POS::CTL::ObsFrameT frame;
-        POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
-        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
-        RealBaseline::refreshOrbits(m_nav, r.time, &m_table, m_satellites.asHealth);
+    forEachPair([&](size_t i, POS::CTL::StationObsT* obs) {
         bool published = false;
         const int16_t rc = e.task->ProcessEpoch(obs, 2, m_satellites, &published);
         processed += rc == 0 ? 1 : 0;
         if (!published) {
-            continue;
+            return;
         }
         ++fixes;
         firstFix = firstFix < 0 ? static_cast<int>(i) : firstFix;
@@ -274,7 +245,7 @@ TEST_F(AmbiguityRealBaselineTest, FloatConvergesAndTheSearchFixesTheTrueIntegers
                 ++checked;
             }
         }
-    }
+    });
     std::printf("ambiguity task: %d epochs, %d fixes taken over (first after %d s), %d values checked\n", processed,
                 fixes, firstFix * 30, checked);
     EXPECT_GE(processed, 100);

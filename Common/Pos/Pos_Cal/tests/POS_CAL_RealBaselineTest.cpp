@@ -51,34 +51,11 @@ protected:
         }
     }
 
-    void refreshOrbits(const POS_GPS_TIME& now)
-    {
-        RealBaseline::refreshOrbits(m_nav, now, &m_table, m_satellites.asHealth);
-    }
-
-    // Each rover epoch with the base epoch of its time, both converted to
-    // stations 0 and 1 (station 2 is room for the reference output copy),
-    // orbits refreshed for the epoch.
+    // The recordings' epoch pairs, with the fixture's orbits.
     void forEachPair(const std::function<void(POS::CTL::StationObsT* obs)>& epoch)
     {
-        POS::CTL::SlotStateT slots[2];
-        POS::CTL::initSlotState(&slots[0]);
-        POS::CTL::initSlotState(&slots[1]);
-        size_t b = 0;
-        for (const POS_OBSERVATION& r : m_rover.epochs) {
-            while (b < m_base.epochs.size() && m_base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
-                ++b;
-            }
-            if (b == m_base.epochs.size() || m_base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
-                continue;
-            }
-            POS::CTL::StationObsT obs[3];
-            POS::CTL::ObsFrameT frame;
-            POS::CTL::observationToStation(&slots[0], m_base.epochs[b], false, &obs[0], &frame);
-            POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
-            refreshOrbits(r.time);
-            epoch(obs);
-        }
+        RealBaseline::forEachPair(m_rover, m_base, m_nav, &m_table, m_satellites.asHealth,
+                                  [&](size_t, POS::CTL::StationObsT* obs) { epoch(obs); });
     }
 
     // A position component of a fresh engine object with the base at its

@@ -3,6 +3,7 @@
 // 2005-04-02): independent reference solutions of the same files, the
 // orbit refresh and the statistics the tests compare.
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
+#include "Pos/Pos_Ctl/POS_CTL_StationObs.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 #include "Pos/Pos_Ctl/tests/RinexObs.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,35 @@ inline void refreshOrbits(const std::vector<POS_SAT_EPHEMERIS>& nav, const POS_G
             d.asCurrent[prn] = static_cast<int16_t>(prn - 1);
             health[prn - 1] = best->health;
         }
+    }
+}
+
+// Each rover epoch with the base epoch of its time, in time order: both
+// converted to engine stations (base 0, rover 1; station 2 is room for the
+// reference output copy) and the orbits refreshed for the epoch. `epoch`
+// gets the rover epoch's index.
+inline void forEachPair(const PosTest::RinexObsFile& rover, const PosTest::RinexObsFile& base,
+                        const std::vector<POS_SAT_EPHEMERIS>& nav, POS::ORB::OrbitTableC* table, int16_t health[32],
+                        const std::function<void(size_t, POS::CTL::StationObsT*)>& epoch)
+{
+    POS::CTL::SlotStateT slots[2];
+    POS::CTL::initSlotState(&slots[0]);
+    POS::CTL::initSlotState(&slots[1]);
+    size_t b = 0;
+    for (size_t k = 0; k < rover.epochs.size(); ++k) {
+        const POS_OBSERVATION& r = rover.epochs[k];
+        while (b < base.epochs.size() && base.epochs[b].time.getTotalMs() < r.time.getTotalMs()) {
+            ++b;
+        }
+        if (b == base.epochs.size() || base.epochs[b].time.getTotalMs() != r.time.getTotalMs()) {
+            continue;
+        }
+        POS::CTL::StationObsT obs[3];
+        POS::CTL::ObsFrameT frame;
+        POS::CTL::observationToStation(&slots[0], base.epochs[b], false, &obs[0], &frame);
+        POS::CTL::observationToStation(&slots[1], r, false, &obs[1], &frame);
+        refreshOrbits(nav, r.time, table, health);
+        epoch(k, obs);
     }
 }
 
