@@ -46,7 +46,6 @@ public:
 
     const AmbFixRecordT& result() const { return m_Result; }
     int32_t strategy() const { return m_Settings.m_lSearchCombination; }
-    const int16_t* referencePair() const { return m_asReference; }
 
 private:
     struct GroupT {

@@ -38,7 +38,6 @@ public:
     BSS::TIM::RateC& epochRate() { return m_oEpochRate; }
 
     bool isRefTimedOut() const { return m_bRefTimedOut; }
-    bool isArrivalTimedOut() const { return m_bArrivalTimedOut; }
     uint32_t refInterval() const { return m_ulRefInterval; }
     int32_t refLatency() const { return m_lRefLatency; }
 
