@@ -72,6 +72,9 @@ public:
     void fireBeforeUnloadingEvent(ApplicationPtr& app);
 
     LNG::LangManagerC& getLangManager() { return m_langManager; }
+    // Held by installing, uninstalling and lookups; an application's start and
+    // stop take it before their own state lock, never after it.
+    BSS::TSK::MutexC& getLock() { return m_lock; }
 
 private:
     long checkLoading(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT& degree);

@@ -518,8 +518,17 @@ long ApplicationC::checkValidity() const
     return CPI::RC_OK;
 }
 
+BSS::TSK::LockC* ApplicationC::managerLock() const
+{
+    return m_manager ? &m_manager->getLock() : nullptr;
+}
+
 long ApplicationC::start(const char* entry, unsigned long param1, unsigned long param2, unsigned long* result)
 {
+    // The manager's lock first: an install or uninstall holds it while it
+    // takes this application's lock, and the dependencies are looked up in
+    // the manager's list while this lock is held.
+    BSS::TSK::CondGuardC listGuard(managerLock());
     BSS::TSK::GuardC guard(m_stateLock);
     if (m_state != STATE_LOADED && m_state != STATE_RUNNING) {
         return RC_APP_STATE;
@@ -543,6 +552,7 @@ long ApplicationC::start(const char* entry, unsigned long param1, unsigned long 
 
 long ApplicationC::stop()
 {
+    BSS::TSK::CondGuardC listGuard(managerLock()); // as in start
     BSS::TSK::GuardC guard(m_stateLock);
     if (m_state != STATE_RUNNING) {
         return RC_APP_STATE;

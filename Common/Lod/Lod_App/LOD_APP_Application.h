@@ -122,6 +122,8 @@ private:
     // panic) when it does not fit the path buffer.
     std::string systemFile(const char* extension) const;
     std::string entryName(const char* suffix) const;
+    // The manager's lock, null for an application that stands alone.
+    BSS::TSK::LockC* managerLock() const;
 
     AppLoadManagerC* m_manager;
     BSS::TIM::ModJulC m_creationTime;

@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef LOD_HAVE_LIBLZF
@@ -343,6 +346,81 @@ TEST_F(AppLoadManagerTest, DependenciesDecideTheStart)
               RC_OK);
     EXPECT_EQ(manager().startApp(APP_ID, "", 0, 0, nullptr), RC_OK);
     EXPECT_EQ(manager().stopApp(APP_ID), RC_OK);
+}
+
+// Runs `work` on a thread of its own and tells its result through the
+// future. The thread is detached, so that one that never ends cannot hang
+// the test run.
+template <class WorkT>
+std::future<long> onThread(WorkT work)
+{
+    std::packaged_task<long()> task(std::move(work));
+    std::future<long> result = task.get_future();
+    std::thread(std::move(task)).detach();
+    return result;
+}
+
+// Holds the stop of application APP_ID at the point where it holds the
+// application's lock, before it looks up the application's dependencies,
+// until an uninstall from another task has begun.
+class StopHolderC : public AppEventListenerI {
+public:
+    void afterStopping(ApplicationPtr& app) override
+    {
+        if (app->getAppId() != APP_ID) {
+            return;
+        }
+        inStop.set_value();
+        if (uninstallBegun.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
+            // Time for the uninstall to reach the locks.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    std::promise<void> inStop;
+    std::shared_future<void> uninstallBegun;
+};
+
+TEST_F(AppLoadManagerTest, UninstallDuringAStopWaitsForTheStop)
+{
+    LoadFileT base = appFile({1, 6, 2005}, 422, nullptr, "App.Id = 18\r\nApp.Type = library\r\n");
+    base.name = base.objects[0].name = base.objects[1].name = "Base";
+    ASSERT_EQ(manager().loadApp(writeAppFile(base, "Base.aen").c_str()), RC_OK);
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 6, 2005}, 422, nullptr,
+                                                     PROPERTIES + "App.Dep1 = 18, Base, 1.0, m\r\n"))
+                                    .c_str()),
+              RC_OK);
+    ASSERT_EQ(manager().startApp(APP_ID, nullptr, 0, 0, nullptr), RC_OK);
+    ApplicationPtr dependency;
+    manager().getApp(18, &dependency);
+    ASSERT_TRUE(dependency);
+    ASSERT_EQ(dependency->getUseCnt(), 1u);
+
+    auto holder = std::make_unique<StopHolderC>();
+    std::promise<void> uninstallBegun;
+    holder->uninstallBegun = uninstallBegun.get_future().share();
+    std::future<void> inStop = holder->inStop.get_future();
+    manager().addAppEventListener(holder.get());
+
+    AppLoadManagerC* apps = &manager();
+    ApplicationPtr target = app();
+    std::future<long> stop = onThread([apps] { return apps->stopApp(APP_ID); });
+    ASSERT_EQ(inStop.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    std::future<long> uninstall = onThread([apps, target]() mutable { return apps->unloadApp(target); });
+    uninstallBegun.set_value();
+
+    const bool ended = stop.wait_for(std::chrono::seconds(60)) == std::future_status::ready &&
+                       uninstall.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!ended) {
+        // The threads wait for each other for good: what they use must stay.
+        static_cast<void>(m_loader.release());
+        static_cast<void>(holder.release());
+        FAIL() << "the stop and the uninstall lock each other out";
+    }
+    manager().removeAppEventListener();
+    EXPECT_EQ(stop.get(), RC_OK);
+    EXPECT_EQ(uninstall.get(), RC_OK);
+    EXPECT_FALSE(app());
+    EXPECT_EQ(dependency->getUseCnt(), 0u);
 }
 
 // A collection installs its embedded application files one by one; one
