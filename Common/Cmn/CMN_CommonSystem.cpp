@@ -97,6 +97,10 @@ void CommonSystemC::unconfigure()
     if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
         configurator->disconnect(getSysServiceController());
     }
+    // The receiver accessor the configurator gave the loader dies with the
+    // configurator, which may go before the loader or after it: the loader
+    // lets it go now, while both still live.
+    m_loader->setRxComAccessor(nullptr);
 }
 
 LOD::CommonUploadC* CommonSystemC::getCommonUploadInstance()

@@ -176,4 +176,34 @@ TEST_F(CommonSystemTest, ConfiguratorIsWiredInOrderAndLetsTheServicesGoAtUnconfi
     EXPECT_EQ(configurator.calls, std::vector<std::string>{"disconnect system services"});
 }
 
+// The loader reaches the receiver board through an accessor that the
+// configurator owns. The test configurator has no interface controller, so
+// its accessor reports a panic when asked: silence shows the loader no longer
+// holds it.
+TEST_F(CommonSystemTest, LoaderLetsTheConfiguratorsAccessorGoAtUnconfigure)
+{
+    {
+        // The configurator goes first, as a member of the receiver's system does.
+        TestSystemC system;
+        CCF::TEST::TestConfiguratorC configurator;
+        system.setConfigurator(&configurator);
+        system.configure();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(system.getCommonLoader()->getRxComController(), nullptr);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("m_poCommonInterfController"), std::string::npos);
+        system.unconfigure();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(system.getCommonLoader()->getRxComController(), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+    {
+        // The root, and with it the loader, goes first.
+        CCF::TEST::TestConfiguratorC configurator;
+        TestSystemC system;
+        system.setConfigurator(&configurator);
+        system.configure();
+        system.unconfigure();
+    }
+}
+
 } // namespace
