@@ -116,6 +116,18 @@ protected:
         }
     }
 
+    // Real-time input from the reference with RTK off, positions every
+    // second to the periodic request.
+    void startCodeDifferential(PccTest::CalcObjects& objects, POS::ORB::OrbitTableC& table)
+    {
+        POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+        ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 0}), RC_OK);
+        objects.cfg->configureAll();
+        objects.calc->setOrbitTable(&table);
+        ASSERT_EQ(POS_CTL_RegisterPosRequest(&m_request), RC_OK);
+        objects.calc->setPositionRate(1000);
+    }
+
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
     PeriodicRequest m_request;
@@ -124,13 +136,9 @@ protected:
 TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation)
 {
     PccTest::CalcObjects objects;
-    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
-    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 0}), RC_OK);
-    objects.cfg->configureAll();
     POS::ORB::OrbitTableC table;
-    objects.calc->setOrbitTable(&table);
-    ASSERT_EQ(POS_CTL_RegisterPosRequest(&m_request), RC_OK);
-    objects.calc->setPositionRate(1000);
+    startCodeDifferential(objects, table);
+    ASSERT_FALSE(HasFatalFailure());
     // An event mark between two epochs, registered as the calculation task
     // registers it: a time tag of the main engine for the own station.
     const double markTime = m_rover.epochs[40].time.getMilliseconds() * 0.001 + 12.5;
@@ -285,13 +293,9 @@ TEST_F(CalcRealBaselineTest, StaticReceiverGetsNoPoorerPositionWhenTheReferenceS
     }
     m_base.epochs.resize(60);
     PccTest::CalcObjects objects;
-    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
-    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 0}), RC_OK);
-    objects.cfg->configureAll();
     POS::ORB::OrbitTableC table;
-    objects.calc->setOrbitTable(&table);
-    ASSERT_EQ(POS_CTL_RegisterPosRequest(&m_request), RC_OK);
-    objects.calc->setPositionRate(1000);
+    startCodeDifferential(objects, table);
+    ASSERT_FALSE(HasFatalFailure());
     runBaseline(objects, table, {});
 
     ASSERT_GE(m_request.points.size(), 59u);
