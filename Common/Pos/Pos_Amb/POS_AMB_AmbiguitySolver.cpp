@@ -150,7 +150,9 @@ void AmbiguitySolverC::handOverCheckSolution(uint8_t own)
         cov[i] = solution.adCov[i];
     }
     const double trace = cov[0] + cov[2] + cov[5];
-    if (!(trace * solution.dSigma0 < HAND_OVER_LIMIT)) {
+    // A covariance without a positive trace says nothing of the precision
+    // and cannot be scaled up to the floor.
+    if (!(trace > 0.0) || !(trace * solution.dSigma0 < HAND_OVER_LIMIT)) {
         return;
     }
     if (trace < TRACE_FLOOR) {

@@ -85,7 +85,9 @@ TEST_F(AmbiguitySolverTest, CheckSolutionIsHandedOverOnlyBelowItsPrecisionLimit)
     const struct {
         double trace;
         int32_t mode;
-    } cases[] = {{0.29, MODE_TAKEN_OVER}, {0.30, MODE_STATIC}, {0.1, MODE_TAKEN_OVER}};
+    } cases[] = {{0.29, MODE_TAKEN_OVER}, {0.30, MODE_STATIC}, {0.1, MODE_TAKEN_OVER},
+                 // no precision at all cannot be raised to the floor
+                 {0.0, MODE_STATIC}, {-0.2, MODE_STATIC}};
     double tow = 1000.0;
     for (const auto& c : cases) {
         getMainEngine()->floatStage.StartStatic(OWN);
