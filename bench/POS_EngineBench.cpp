@@ -19,7 +19,7 @@ void BM_EngineRealBaseline(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto run = std::make_unique<PosTest::BaselineFeedC>();
-        if (!run->load(FS_TEST_DATA_DIR "/gnss/") || !run->configure(true)) {
+        if (!run->load() || !run->configure(true)) {
             state.SkipWithError("test data missing or engine not configured");
             break;
         }
