@@ -126,14 +126,8 @@ long AsciiInputConfigC::checkDataConsistency(USR::CommonUserConfigSetC* set)
 
 long AsciiInputConfigC::activateInSystem(USR::CommonUserConfigSetC*)
 {
-    CommonConfiguratorC* configurator = getCommonConfigurator();
-    if (configurator == nullptr) {
-        SYS_PANIC("pConfig", 0, 0);
-        return CPI::RC_NOTOK;
-    }
-    ITF::CommonInterfControllerC* interfaces = configurator->getCommonInterfaceController();
+    ITF::CommonInterfControllerC* interfaces = getInterfaceController("pConfig", "poInterfaceController");
     if (interfaces == nullptr) {
-        SYS_PANIC("poInterfaceController", 0, 0);
         return CPI::RC_NOTOK;
     }
     interfaces->removeInterfaces(INTERFACE_KIND);

@@ -8,6 +8,9 @@ namespace CCF {
 
 class CommonConfigSetProxyC;
 class CommonConfiguratorC;
+namespace ITF {
+class CommonInterfControllerC;
+}
 using ConfigSetProxyPtrT = BSS::UTI::SmartPtrC<CommonConfigSetProxyC>;
 
 // Every item is serialised into a buffer of this size.
@@ -46,6 +49,11 @@ protected:
     ~CommonConfigBaseC() = default;
     // The configurator singleton; null before it exists.
     static CommonConfiguratorC* getCommonConfigurator();
+    // The running configurator's interface controller. Items activate only
+    // in a running system, so a missing configurator or controller is a
+    // broken invariant: reported with the item's own texts, null returned.
+    static ITF::CommonInterfControllerC* getInterfaceController(const char* noConfigurator,
+                                                                const char* noController);
 };
 
 template <class Set>

@@ -75,17 +75,11 @@ long EthernetConfigC::checkDataConsistency(SYS::CommonSystemConfigSetC*)
 
 long EthernetConfigC::activateInSystem(SYS::CommonSystemConfigSetC* set)
 {
-    CommonConfiguratorC* configurator = getCommonConfigurator();
-    if (configurator == nullptr) {
-        SYS_PANIC("pConfigurator", 0, 0);
-        return CPI::RC_NOTOK;
-    }
-    ITF::CommonInterfControllerC* interfaces = configurator->getCommonInterfaceController();
+    ITF::CommonInterfControllerC* interfaces = getInterfaceController("pConfigurator", "pInterfaceController");
     if (interfaces == nullptr) {
-        SYS_PANIC("pInterfaceController", 0, 0);
         return CPI::RC_NOTOK;
     }
-    SensorTypePropertiesC* properties = configurator->getCommonSensorTypeProperties();
+    SensorTypePropertiesC* properties = getCommonConfigurator()->getCommonSensorTypeProperties();
     if (properties == nullptr || !properties->isEthernetAvail()) {
         interfaces->setNetworkFlags(NETWORK_FLAG_ETHERNET, false);
         return CPI::RC_OK;

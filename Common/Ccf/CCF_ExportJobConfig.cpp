@@ -78,14 +78,8 @@ long ExportJobConfigC::checkDataConsistency(USR::CommonUserConfigSetC* set)
 
 long ExportJobConfigC::activateInSystem(USR::CommonUserConfigSetC*)
 {
-    CommonConfiguratorC* configurator = getCommonConfigurator();
-    if (configurator == nullptr) {
-        SYS_PANIC("pConfig", 0, 0);
-        return CPI::RC_NOTOK;
-    }
-    ITF::CommonInterfControllerC* interfaces = configurator->getCommonInterfaceController();
+    ITF::CommonInterfControllerC* interfaces = getInterfaceController("pConfig", "poInterfaceController");
     if (interfaces == nullptr) {
-        SYS_PANIC("poInterfaceController", 0, 0);
         return CPI::RC_NOTOK;
     }
     interfaces->removeInterfaces(INTERFACE_KIND);

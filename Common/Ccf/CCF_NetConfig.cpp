@@ -220,11 +220,8 @@ long NetConfigC::checkDataConsistency(SYS::CommonSystemConfigSetC*)
 
 long NetConfigC::activateInSystem(SYS::CommonSystemConfigSetC*)
 {
-    CommonConfiguratorC* configurator = getCommonConfigurator();
-    ITF::CommonInterfControllerC* interfaces =
-        configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr;
+    ITF::CommonInterfControllerC* interfaces = getInterfaceController("poInterfController", "poInterfController");
     if (interfaces == nullptr) {
-        SYS_PANIC("poInterfController", 0, 0);
         return CPI::RC_NOTOK;
     }
     const bool ethernet = ethernetAvailable();

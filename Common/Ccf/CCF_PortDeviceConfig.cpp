@@ -145,16 +145,7 @@ long PortDeviceConfigC::checkDataConsistency(USR::CommonUserConfigSetC*)
 
 ITF::CommonInterfControllerC* PortDeviceConfigC::interfController()
 {
-    CommonConfiguratorC* configurator = CommonConfiguratorC::getCommonConfigurator();
-    if (configurator == nullptr) {
-        SYS_PANIC("poConfigurator", 0, 0);
-        return nullptr;
-    }
-    ITF::CommonInterfControllerC* interfaces = configurator->getCommonInterfaceController();
-    if (interfaces == nullptr) {
-        SYS_PANIC("poInterfController", 0, 0);
-    }
-    return interfaces;
+    return getInterfaceController("poConfigurator", "poInterfController");
 }
 
 bool PortDeviceConfigC::isActiveInSystem(const CDT::FIL::DeviceHeaderT& header)

@@ -158,17 +158,11 @@ long SerialNetConfigC::checkDataConsistency(USR::CommonUserConfigSetC* set)
 
 long SerialNetConfigC::activateInSystem(USR::CommonUserConfigSetC* set)
 {
-    CommonConfiguratorC* configurator = getCommonConfigurator();
-    if (configurator == nullptr) {
-        SYS_PANIC("pConfigurator", 0, 0);
-        return CPI::RC_NOTOK;
-    }
-    ITF::CommonInterfControllerC* interfaces = configurator->getCommonInterfaceController();
+    ITF::CommonInterfControllerC* interfaces = getInterfaceController("pConfigurator", "pInterfaceController");
     if (interfaces == nullptr) {
-        SYS_PANIC("pInterfaceController", 0, 0);
         return CPI::RC_NOTOK;
     }
-    SensorTypePropertiesC* properties = configurator->getCommonSensorTypeProperties();
+    SensorTypePropertiesC* properties = getCommonConfigurator()->getCommonSensorTypeProperties();
     bool created = false;
     long result = CPI::RC_OK;
     if (properties != nullptr && properties->hasSerialNet()) {
