@@ -1,0 +1,172 @@
+#include "TestSupport.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#ifndef FS_TEST_DATA_DIR
+#error "FS_TEST_DATA_DIR must name the folder of the shared recordings"
+#endif
+
+namespace TestSupport {
+namespace {
+
+std::runtime_error systemError(const std::string& what)
+{
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+TempDir::TempDir(std::string_view prefix)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = (base && *base ? std::string(base) : std::string("/tmp")) + "/";
+    pattern.append(prefix).append("XXXXXX");
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr)
+        throw systemError("cannot make a temporary directory from " + pattern);
+    m_path = buffer.data();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+std::filesystem::path dataDir()
+{
+    return std::filesystem::path(FS_TEST_DATA_DIR).lexically_normal();
+}
+
+std::filesystem::path dataPath(std::string_view relative)
+{
+    return dataDir() / relative;
+}
+
+bool dataPresent(std::string_view relative)
+{
+    std::error_code ec;
+    return std::filesystem::exists(dataPath(relative), ec);
+}
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw systemError("cannot open " + file.string());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw systemError("cannot read " + file.string());
+    return bytes;
+}
+
+void writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw systemError("cannot create " + file.string());
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw systemError("cannot write " + file.string());
+}
+
+PtyPair::PtyPair()
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (m_master < 0)
+        throw systemError("posix_openpt");
+    char name[128];
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 || ::ptsname_r(m_master, name, sizeof name) != 0) {
+        const auto error = systemError("cannot prepare the pseudo-terminal");
+        ::close(m_master);
+        throw error;
+    }
+    m_slaveName = name;
+}
+
+PtyPair::~PtyPair()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+void PtyPair::write(std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{m_master, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            throw systemError("cannot write to the pseudo-terminal " + m_slaveName);
+        }
+    }
+}
+
+void PtyPair::write(std::string_view text)
+{
+    write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::vector<std::uint8_t> PtyPair::read(std::size_t count, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[512];
+    while (bytes.size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0)
+            continue;
+        const ssize_t n = ::read(m_master, chunk, std::min(sizeof chunk, count - bytes.size()));
+        if (n > 0) {
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            // EIO: nobody has the slave side open (yet, or any more); the
+            // code under test may still open it before the time is up.
+            ::usleep(5000);
+        }
+    }
+    return bytes;
+}
+
+std::uint16_t freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw systemError("socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const auto error = systemError("cannot bind a loopback port");
+        ::close(fd);
+        throw error;
+    }
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace TestSupport

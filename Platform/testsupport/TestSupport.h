@@ -1,0 +1,82 @@
+#pragma once
+// What the tests of every deliverable share: a temporary directory that is
+// removed after the test, the recordings beside the repository, golden byte
+// files, a pseudo-terminal pair standing in for a serial cable and a free
+// loopback port. No test names a fixed path under /tmp, so several checkouts
+// can run their tests at the same time.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TestSupport {
+
+// A fresh directory under $TMPDIR (or /tmp), made with mkdtemp and removed
+// with everything in it when the object goes. Construction throws when the
+// directory cannot be made.
+class TempDir {
+public:
+    explicit TempDir(std::string_view prefix = "fstest");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    // The directory as a string ending in '/', the form the drive root and
+    // the firmware's paths expect.
+    std::string slashed() const { return m_path.string() + "/"; }
+    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The folder of real recordings (../shared/data beside the repository).
+std::filesystem::path dataDir();
+// A file of that folder, for example dataPath("gnss/30400920.05o").
+std::filesystem::path dataPath(std::string_view relative);
+bool dataPresent(std::string_view relative);
+
+// Skips the running test with a message naming the missing file when a
+// recording is not there (the data folder is optional on a machine).
+#define TS_REQUIRE_DATA(relative)                                                        \
+    do {                                                                                 \
+        if (!::TestSupport::dataPresent(relative))                                       \
+            GTEST_SKIP() << "test data missing: " << ::TestSupport::dataPath(relative); \
+    } while (0)
+
+// Whole files as bytes; both throw std::runtime_error with the path and the
+// reason when the file cannot be read or written.
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
+void writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+
+// A pseudo-terminal: the test talks on the master side, the code under test
+// opens slaveName() as its serial device. The master is non-blocking.
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    int master() const { return m_master; }
+    const std::string& slaveName() const { return m_slaveName; }
+
+    // Writes everything or throws.
+    void write(std::span<const std::uint8_t> bytes);
+    void write(std::string_view text);
+    // Reads until `count` bytes arrived or `timeoutMs` passed; returns what came.
+    std::vector<std::uint8_t> read(std::size_t count, int timeoutMs);
+
+private:
+    int m_master = -1;
+    std::string m_slaveName;
+};
+
+// A TCP port on 127.0.0.1 that was free a moment ago (bound with port 0 and
+// released), for a server under test or a peer program to listen on.
+std::uint16_t freeLoopbackPort();
+
+} // namespace TestSupport
