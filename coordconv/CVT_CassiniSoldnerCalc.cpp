@@ -23,8 +23,7 @@ CassiniSoldnerCalcC::CassiniSoldnerCalcC(const CassiniSoldnerPrjParamImplC& p, c
 
 double CassiniSoldnerCalcC::meridianArc(double phi) const
 {
-    return m_ell.a
-        * (m_m1 * phi - m_m2 * std::sin(2.0 * phi) + m_m3 * std::sin(4.0 * phi) - m_m4 * std::sin(6.0 * phi));
+    return m_ell.a * (m_m1 * phi + sineSeries<3>(phi, {-m_m2, m_m3, -m_m4}));
 }
 
 void CassiniSoldnerCalcC::geo2Grid(double lat, double lon, double& north, double& east,
@@ -63,9 +62,9 @@ void CassiniSoldnerCalcC::grid2Geo(double north, double east, double& lat, doubl
     const double e1p2 = e1 * e1;
     const double e1p3 = e1p2 * e1;
     const double e1p4 = e1p2 * e1p2;
-    const double phi1 = mu + (1.5 * e1 - 0.84375 * e1p3) * std::sin(2.0 * mu)
-        + (1.3125 * e1p2 - 1.71875 * e1p4) * std::sin(4.0 * mu) + 1.5729166666666665 * e1p3 * std::sin(6.0 * mu)
-        + 2.142578125 * e1p4 * std::sin(8.0 * mu);
+    const double phi1 = mu
+        + sineSeries<4>(mu, {1.5 * e1 - 0.84375 * e1p3, 1.3125 * e1p2 - 1.71875 * e1p4, 1.5729166666666665 * e1p3,
+                             2.142578125 * e1p4});
 
     const double s1 = std::sin(phi1);
     const double tan1 = std::tan(phi1);

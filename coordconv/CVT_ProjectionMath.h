@@ -3,7 +3,9 @@
 
 #include "CVT_Error.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace CVT {
@@ -65,6 +67,25 @@ inline double normalizedLongitudeDifference(double lambda, double lambda0)
     return d;
 }
 
+// Σ c[k]·sin(2(k+1)·φ), k = 0 … N−1: the sine series of meridian arcs and
+// latitude conversions. Clenshaw's recurrence needs one sine and one cosine
+// for the whole series instead of one sine per term; the sum agrees with the
+// term-by-term form to rounding (about 1e-16 of the largest term).
+template <std::size_t N>
+inline double sineSeries(double phi, const std::array<double, N>& c)
+{
+    const double x = 2.0 * phi;
+    const double twoCos = 2.0 * std::cos(x);
+    double next = 0.0; // b(k+1)
+    double afterNext = 0.0; // b(k+2)
+    for (std::size_t k = N; k-- > 0;) {
+        const double b = c[k] + twoCos * next - afterNext;
+        afterNext = next;
+        next = b;
+    }
+    return next * std::sin(x);
+}
+
 // First approximation of the geodetic latitude from the conformal latitude χ
 // by the series in e².
 inline double latitudeFromConformal(double chi, double e2)
@@ -72,10 +93,11 @@ inline double latitudeFromConformal(double chi, double e2)
     const double e4 = e2 * e2;
     const double e6 = e2 * e4;
     const double e8 = e4 * e4;
-    return chi + (0.5 * e2 + 0.20833333333333331 * e4 + 0.08333333333333333 * e6 + 0.036111111111111115 * e8) * std::sin(2.0 * chi)
-        + (0.14583333333333331 * e4 + 0.12083333333333333 * e6 + 0.07039930555555556 * e8) * std::sin(4.0 * chi)
-        + (0.058333333333333334 * e6 + 0.07232142857142856 * e8) * std::sin(6.0 * chi)
-        + 0.026531498015873015 * e8 * std::sin(8.0 * chi);
+    return chi
+        + sineSeries<4>(chi, {0.5 * e2 + 0.20833333333333331 * e4 + 0.08333333333333333 * e6 + 0.036111111111111115 * e8,
+                              0.14583333333333331 * e4 + 0.12083333333333333 * e6 + 0.07039930555555556 * e8,
+                              0.058333333333333334 * e6 + 0.07232142857142856 * e8,
+                              0.026531498015873015 * e8});
 }
 
 inline bool outsideRange(double value, double low, double high)

@@ -43,13 +43,32 @@ void helmertRotation(const Helmert3dTrfParamImplC& p, double r[3][3])
     r[2][2] = cx * cy;
 }
 
+// The rotation of the angles last asked for on this thread. A conversion runs
+// point after point through one transformation; without it the six sines and
+// cosines of constant angles were taken again for every point.
+const double (&cachedHelmertRotation(const Helmert3dTrfParamImplC& p))[3][3]
+{
+    struct CacheT {
+        // NaN never compares equal, so the first call always computes.
+        double rx = std::nan(""), ry = std::nan(""), rz = std::nan("");
+        double r[3][3];
+    };
+    thread_local CacheT cache;
+    if (!(cache.rx == p.rotationX && cache.ry == p.rotationY && cache.rz == p.rotationZ)) {
+        helmertRotation(p, cache.r);
+        cache.rx = p.rotationX;
+        cache.ry = p.rotationY;
+        cache.rz = p.rotationZ;
+    }
+    return cache.r;
+}
+
 void helmert3dForward(const Helmert3dTrfParamImplC& p, const double in[3], double out[3])
 {
     const bool aboutOrigin = p.modelKind == TrfModelAboutCoordinateOrigin;
     const double o[3] = {p.rotationOriginalX, p.rotationOriginalY, p.rotationOriginalZ};
     const double t[3] = {p.shiftdX, p.shiftdY, p.shiftdZ};
-    double r[3][3];
-    helmertRotation(p, r);
+    const auto& r = cachedHelmertRotation(p);
     double v[3];
     for (int k = 0; k < 3; ++k) {
         v[k] = aboutOrigin ? in[k] : in[k] - o[k];
@@ -65,8 +84,7 @@ void helmert3dBackward(const Helmert3dTrfParamImplC& p, const double in[3], doub
     const bool aboutOrigin = p.modelKind == TrfModelAboutCoordinateOrigin;
     const double o[3] = {p.rotationOriginalX, p.rotationOriginalY, p.rotationOriginalZ};
     const double t[3] = {p.shiftdX, p.shiftdY, p.shiftdZ};
-    double r[3][3];
-    helmertRotation(p, r);
+    const auto& r = cachedHelmertRotation(p);
     double v[3];
     for (int k = 0; k < 3; ++k) {
         v[k] = in[k] - t[k] - (aboutOrigin ? 0.0 : o[k]);

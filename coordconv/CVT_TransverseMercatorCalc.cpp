@@ -60,18 +60,16 @@ TransverseMercatorCalcC::TransverseMercatorCalcC(const TransverseMercatorPrjPara
     const double n2 = n * n;
     const double n4 = n2 * n2;
     m_a = (0.015625 * n2 + 0.25) * n * n + 1.0;
-    m_b = 1.5 * (n - 0.125 * n2 * n);
-    m_c = 0.9375 * (n2 - 0.25 * n4);
-    m_d = 0.7291666666666666 * n2 * n;
-    m_e = 0.615234375 * n4;
+    m_series = {-1.5 * (n - 0.125 * n2 * n), 0.9375 * (n2 - 0.25 * n4), -0.7291666666666666 * n2 * n,
+                0.615234375 * n4};
+    m_footpointSeries = {1.5 * n - 0.84375 * n2 * n, 1.3125 * n2 - 1.71875 * n4, 1.5729166666666665 * n2 * n,
+                         2.142578125 * n4};
     m_m0 = p.phi0 == 0.0 ? 0.0 : meridianArc(p.phi0) * p.scale0;
 }
 
 double TransverseMercatorCalcC::meridianArc(double phi) const
 {
-    const double s = m_a * phi - m_b * std::sin(2.0 * phi) + m_c * std::sin(4.0 * phi) - m_d * std::sin(6.0 * phi)
-        + m_e * std::sin(8.0 * phi);
-    return m_ell.a * s / (1.0 + m_ell.n);
+    return m_ell.a * (m_a * phi + sineSeries(phi, m_series)) / (1.0 + m_ell.n);
 }
 
 void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, double& east,
@@ -85,7 +83,8 @@ void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, do
     const double s = std::sin(lat);
     const double cosLat = std::cos(lat);
     const double nPhi = m_ell.a / std::sqrt(1.0 - m_ell.e2 * s * s);
-    const double t = std::tan(lat) * std::tan(lat);
+    const double tanLat = s / cosLat;
+    const double t = tanLat * tanLat;
     const double c = m_ell.ep2 * cosLat * cosLat;
     const double al = cosLat * dl;
     const double al2 = al * al;
@@ -118,16 +117,16 @@ void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, d
     const double e2 = m_ell.e2;
     const double k0 = m_p.scale0;
     const double mu = (1.0 + m_ell.n) * (north - m_p.falseN + m_m0) / (m_a * a * k0);
-    const double phi1 = iterateUntilStable(mu, 1e-10, [&](double phi) {
-        return mu
-            - (-m_b * std::sin(2.0 * phi) + m_c * std::sin(4.0 * phi) - m_d * std::sin(6.0 * phi)
-               + m_e * std::sin(8.0 * phi))
-            / m_a;
+    // Footpoint latitude: the fixed point of φ = μ − S(φ)/m_a. Started from
+    // the inverse series of μ (within about 1e-14 rad of it) the iteration
+    // settles in one step instead of five.
+    const double phi1 = iterateUntilStable(mu + sineSeries(mu, m_footpointSeries), 1e-10, [&](double phi) {
+        return mu - sineSeries(phi, m_series) / m_a;
     });
 
     const double sin1 = std::sin(phi1);
     const double cos1 = std::cos(phi1);
-    const double tan1 = std::tan(phi1);
+    const double tan1 = sin1 / cos1;
     const double c1 = e2 * cos1 * cos1 / (1.0 - e2);
     const double t1 = tan1 * tan1;
     const double n1 = a / std::sqrt(1.0 - e2 * sin1 * sin1);

@@ -25,11 +25,11 @@ private:
 
     const TransverseMercatorPrjParamImplC& m_p;
     const EllipsoidShapeC& m_ell;
+    // Meridian arc in units of a/(1+n): m_a·φ + Σ m_series[k]·sin(2(k+1)φ).
     double m_a;
-    double m_b;
-    double m_c;
-    double m_d;
-    double m_e;
+    std::array<double, 4> m_series;
+    // Latitude from the rectifying latitude μ: μ + Σ m_footpointSeries[k]·sin(2(k+1)μ).
+    std::array<double, 4> m_footpointSeries;
     double m_m0;
 };
 

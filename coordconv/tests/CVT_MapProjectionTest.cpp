@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 
 namespace {
@@ -553,6 +554,29 @@ TEST(MapProjection, DefinitionChangesAreSeen)
     double east33 = 0.0;
     map.Geo2Grid(47 * kDeg, 12 * kDeg, north33, east33);
     EXPECT_LT(east33, east32 - 300000.0);
+}
+
+TEST(MapProjection, TransverseMercatorRoundTripsOverTheZone)
+{
+    // Forward then inverse on random points of a whole zone, north and south,
+    // on a small and a large ellipsoid: the footpoint latitude settles on
+    // the point it came from.
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> latitude(-84.0, 84.0), offset(-3.9, 3.9);
+    for (const EllipsoidT e : {kWgs84, kBessel, kClarke1880Ign}) {
+        Calculator calc(*utm(32, UtmPrjParamC::Northern), e);
+        for (int i = 0; i < 20000; ++i) {
+            const double lat = latitude(random) * kDeg;
+            const double lon = (9.0 + offset(random)) * kDeg;
+            double north = 0, east = 0, backLat = 0, backLon = 0;
+            calc.map.Geo2Grid(lat, lon, north, east);
+            calc.map.Grid2Geo(north, east, backLat, backLon);
+            // The series of the formulas hold to a few millimetres at the
+            // zone's edge; the round trip itself closes far better.
+            ASSERT_NEAR(backLat, lat, 2e-9) << lat / kDeg << " " << lon / kDeg;
+            ASSERT_NEAR(backLon, lon, 2e-9) << lat / kDeg << " " << lon / kDeg;
+        }
+    }
 }
 
 TEST(MapProjection, ZoneWidthToleranceAndLongitudeWrap)
