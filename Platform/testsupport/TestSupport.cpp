@@ -4,15 +4,24 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
+
+extern char** environ;
 
 #ifndef FS_TEST_DATA_DIR
 #error "FS_TEST_DATA_DIR must name the folder of the shared recordings"
@@ -96,6 +105,19 @@ PtyPair::PtyPair()
         throw error;
     }
     m_slaveName = name;
+    termios settings{};
+    if (::tcgetattr(m_master, &settings) == 0) {
+        ::cfmakeraw(&settings);
+        ::tcsetattr(m_master, TCSANOW, &settings);
+    }
+}
+
+termios PtyPair::lineSettings() const
+{
+    termios settings{};
+    if (::tcgetattr(m_master, &settings) != 0)
+        throw systemError("cannot read the settings of " + m_slaveName);
+    return settings;
 }
 
 PtyPair::~PtyPair()
@@ -148,6 +170,113 @@ std::vector<std::uint8_t> PtyPair::read(std::size_t count, int timeoutMs)
         }
     }
     return bytes;
+}
+
+namespace {
+
+// The pointers exec wants, into strings that outlive the call.
+std::vector<char*> pointersTo(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment, const std::filesystem::path& outputFile)
+{
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = environment;
+    std::vector<char*> argvPointers = pointersTo(argv);
+    std::vector<char*> envpPointers = pointersTo(envp);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // The child starts with the default actions and no blocked signals,
+    // whatever the test process has set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int error = ::posix_spawn(&m_pid, program.c_str(), &actions, &attributes, argvPointers.data(),
+                                    envpPointers.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + program.string() + ": " + std::strerror(error));
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (!m_status) {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+}
+
+void ChildProcess::signal(int number) const
+{
+    if (!m_status)
+        ::kill(m_pid, number);
+}
+
+std::optional<int> ChildProcess::wait(int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_status) {
+        int status = 0;
+        const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid) {
+            m_status = status;
+        } else if (done < 0 && errno != EINTR) {
+            throw systemError("waitpid");
+        } else if (Clock::now() >= end) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return m_status;
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes)
+{
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const bool changed = std::any_of(changes.begin(), changes.end(),
+                                         [&](const std::string& change) { return nameOf(change) == nameOf(text); });
+        if (!changed)
+            result.push_back(text);
+    }
+    for (const std::string& change : changes) {
+        if (change.find('=') != std::string::npos)
+            result.push_back(change);
+    }
+    return result;
+}
+
+std::string readText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::uint16_t freeLoopbackPort()

@@ -4,12 +4,19 @@
 // files, a pseudo-terminal pair standing in for a serial cable and a free
 // loopback port. No test names a fixed path under /tmp, so several checkouts
 // can run their tests at the same time.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Declared only: <termios.h> defines many short macros (B0, CR0, ECHO...)
+// that would reach every test; a test that reads line settings includes it.
+struct termios;
 
 namespace TestSupport {
 
@@ -53,7 +60,8 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
 // A pseudo-terminal: the test talks on the master side, the code under test
-// opens slaveName() as its serial device. The master is non-blocking.
+// opens slaveName() as its serial device. The master is non-blocking; the
+// line starts raw, so bytes pass unchanged both ways like on a cable.
 class PtyPair {
 public:
     PtyPair();
@@ -63,6 +71,9 @@ public:
 
     int master() const { return m_master; }
     const std::string& slaveName() const { return m_slaveName; }
+    // The line settings as the code under test left them (speed, size,
+    // parity, flow control).
+    ::termios lineSettings() const;
 
     // Writes everything or throws.
     void write(std::span<const std::uint8_t> bytes);
@@ -74,6 +85,37 @@ private:
     int m_master = -1;
     std::string m_slaveName;
 };
+
+// A program of the build run as a child process, for tests of what a user
+// sees of a whole program: its exit status, its output, its answer to
+// signals. Standard output and error both go to `outputFile`. The child
+// gets exactly `environment` ("NAME=value" entries) as its environment.
+class ChildProcess {
+public:
+    ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, const std::filesystem::path& outputFile);
+    // A child still running is killed (SIGKILL) and reaped.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    void signal(int number) const;
+    // Waits up to `timeoutMs` for the end; the wait status (for WIFEXITED
+    // and the like), or nothing while the child still runs.
+    std::optional<int> wait(int timeoutMs);
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// This environment with `changes` applied: "NAME=value" sets NAME, a bare
+// "NAME" removes it.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes);
+
+// The whole text of a file; empty when it cannot be read.
+std::string readText(const std::filesystem::path& file);
 
 // A TCP port on 127.0.0.1 that was free a moment ago (bound with port 0 and
 // released), for a server under test or a peer program to listen on.
