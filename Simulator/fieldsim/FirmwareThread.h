@@ -22,6 +22,8 @@ public:
     bool start(QString& reason);
     // Waits for the thread of the last start to end (at program exit).
     void join();
+    // From the start until the thread of the run has finished.
+    bool isActive() const { return m_active; }
 
     // Replaces every line beginning "PORT GUI" or ";ORT GUI" of the file
     // with "PORT GUI <n>" (enabled) or ";ORT GUI <n>" (disabled), n being

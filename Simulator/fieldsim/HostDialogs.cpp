@@ -100,14 +100,16 @@ void CResizingDialog::showEvent(QShowEvent* event)
     }
 }
 
+const QString CDlgWarning::TEXT = QStringLiteral(
+    "This program simulates all functions and programs of the GPSZento series as well as possible. In some "
+    "cases, a function could not be completely implemented because of inevitable differences between desktop "
+    "computers and surveying instruments.");
+
 CDlgWarning::CDlgWarning(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Warning"));
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral(
-        "This program simulates all functions and programs of the GPSZento series as well as possible. In some "
-        "cases, a function could not be completely implemented because of inevitable differences between desktop "
-        "computers and surveying instruments."));
+    auto* text = new QLabel(TEXT);
     text->setWordWrap(true);
     layout->addWidget(text);
     m_showAtStartup = new QCheckBox(QStringLiteral("&Show at startup"));

@@ -29,6 +29,8 @@ private:
 class CDlgWarning : public QDialog {
     Q_OBJECT
 public:
+    static const QString TEXT;
+
     explicit CDlgWarning(QWidget* parent);
     void accept() override; // stores "Show at startup"
 

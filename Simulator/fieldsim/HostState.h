@@ -39,5 +39,8 @@ struct CSimHostState {
     uint32_t serialNumber = 0;
     uint16_t sensorType = 0;
     bool startRequested = false;
+    // The program is ending (a signal asked for it): the system is being
+    // switched off, and nothing starts it again.
+    bool endRequested = false;
     CSimWnd* screenWindow = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "DebugWindow.h"
+#include "FirmwareThread.h"
 #include "HostDialogs.h"
 #include "HostState.h"
 #include "PathCheck.h"
@@ -9,6 +10,7 @@
 #include "SimView.h"
 #include "SimWnd.h"
 
+#include "Qmn/QMN_MainFirmware.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/GUI_GuiHost.h"
 #include "uikit/GUI_KeyMacro.h"
@@ -22,11 +24,15 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstring>
 
 namespace {
+
+// How often a switch-off asked for by a signal looks at the firmware.
+constexpr int SWITCH_OFF_POLL_MS = 50;
 
 const QString TITLE = QStringLiteral("GPSZento PC Simulator");
 
@@ -310,6 +316,33 @@ void CMainFrame::onWarning()
 void CMainFrame::onAbout()
 {
     QMessageBox::about(this, QStringLiteral("About GPSZento Simulator"), TITLE);
+}
+
+void CMainFrame::switchOffAndClose()
+{
+    CSimHostState& state = CSimHostState::instance();
+    if (state.endRequested) {
+        return; // already under way
+    }
+    state.endRequested = true;
+    m_offKeySent = false;
+    continueSwitchOff();
+}
+
+void CMainFrame::continueSwitchOff()
+{
+    if (CFirmwareThread::instance().isActive() || ABL::IsSystemRunning()) {
+        if (!m_offKeySent && ABL::IsSystemRunning() &&
+            QMN::FirmwareStatusC::get().state == QMN::FirmwareStateT::RUNNING) {
+            m_offKeySent = true;
+            m_simFrame->view()->screenWindow()->sendUserMessage(GUI::UM_OFF_KEY);
+        }
+        QTimer::singleShot(SWITCH_OFF_POLL_MS, this, &CMainFrame::continueSwitchOff);
+        return;
+    }
+    close();
+    // Modal dialogs have event loops of their own: all of them end.
+    QCoreApplication::exit(0);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -65,11 +65,18 @@ public:
     void onWarning();
     void onAbout();
 
+    // The answer to an ending signal: switches the system off as the OFF
+    // key does, waits for the firmware's thread to end (a start under way
+    // is let finish first, since a stop before it runs would be lost),
+    // then closes the window and leaves every event loop with 0.
+    void switchOffAndClose();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void continueSwitchOff();
     QString chooseMacroFile(const QString& title);
     void updateToolsMenu();
 
@@ -90,4 +97,5 @@ private:
     QAction* m_stopRecordingAction = nullptr;
     QAction* m_playAction = nullptr;
     QString m_macroFile;
+    bool m_offKeySent = false;
 };

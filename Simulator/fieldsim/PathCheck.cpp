@@ -1,5 +1,7 @@
 #include "PathCheck.h"
 
+#include "HostDisplay.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +54,10 @@ bool checkPath(const QString& path, const QString& defaultPath, QWidget* parent)
     const QString problem = pathProblem(path, defaultPath);
     if (problem.isEmpty()) {
         return true;
+    }
+    if (CHostDisplay::isUnseen()) {
+        CHostDisplay::log(QApplication::applicationDisplayName(), problem);
+        return false;
     }
     QApplication::beep();
     QMessageBox::warning(parent, QApplication::applicationDisplayName(), problem);

@@ -2,7 +2,7 @@
 // The check of a data path before it is used: its top folder (what was a
 // drive) must exist, and the folder itself must exist or be creatable, be a
 // folder and be writable. A failure beeps and says in a message box that
-// the default path will be used.
+// the default path will be used (on a platform nobody sees, in the log).
 #include <QString>
 
 class QWidget;

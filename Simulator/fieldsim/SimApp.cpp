@@ -3,6 +3,8 @@
 #include "ComLineInfo.h"
 #include "FirmwareThread.h"
 #include "HostDialogs.h"
+#include "HostDisplay.h"
+#include "HostSignals.h"
 #include "HostState.h"
 #include "MainFrame.h"
 #include "SimProfile.h"
@@ -29,14 +31,17 @@ CSimApp::CSimApp(int& argc, char** argv) : m_application(argc, argv)
 CSimApp::~CSimApp()
 {
     CFirmwareThread::instance().join();
+    m_signals.reset();
     m_mainFrame.reset();
 }
 
 void CSimApp::initInstance()
 {
     m_mainFrame = std::make_unique<CMainFrame>();
+    m_signals = std::make_unique<CHostSignals>([this](int /*signal*/) { m_mainFrame->switchOffAndClose(); });
 
     CSimHostState& state = CSimHostState::instance();
+    state.endRequested = false;
     CComLineInfo commandLine;
     commandLine.parse(QApplication::arguments().mid(1));
     state.beep = !commandLine.beepOff;
@@ -63,15 +68,22 @@ void CSimApp::initInstance()
     m_mainFrame->removeReleaseModeItems();
 
     if (state.showWarning) {
-        CDlgWarning warning(m_mainFrame.get());
-        warning.exec();
+        if (CHostDisplay::isUnseen()) {
+            CHostDisplay::log(QStringLiteral("Warning"), CDlgWarning::TEXT);
+        } else {
+            CDlgWarning warning(m_mainFrame.get());
+            warning.exec();
+        }
     }
-    if (state.autoStart) {
+    if (state.autoStart && !state.endRequested) {
         state.screenWindow->postUserMessage(GUI::UM_START_FIRMWARE);
     }
 }
 
 int CSimApp::run()
 {
+    if (CSimHostState::instance().endRequested && !m_mainFrame->isVisible()) {
+        return 0; // a signal came during the start and the window is closed
+    }
     return QApplication::exec();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The host program: the application object with its start (InitInstance)
-// and end (ExitInstance).
+// and end (ExitInstance). SIGINT, SIGTERM and SIGHUP switch the system off
+// as the OFF key does and then end the program with status 0.
 #include <QApplication>
 
 #include <memory>
 
+class CHostSignals;
 class CMainFrame;
 
 class CSimApp {
@@ -14,8 +16,10 @@ public:
     ~CSimApp();
 
     // Opens the windows, applies the switches and, with AUTOSTART, asks
-    // for the firmware's start.
+    // for the firmware's start. On a platform nobody sees, the first-start
+    // warning goes to the log instead of a dialog.
     void initInstance();
+    // The event loop; 0 at once when a signal ended the program during the start.
     int run();
 
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }
@@ -23,4 +27,5 @@ public:
 private:
     QApplication m_application;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<CHostSignals> m_signals;
 };

@@ -100,6 +100,9 @@ void CSimWnd::reportFirmwareFailure(const QString& reason)
 
 void CSimWnd::startFirmware()
 {
+    if (CSimHostState::instance().endRequested) {
+        return; // the program is ending
+    }
     QString reason;
     if (!CFirmwareThread::instance().start(reason)) {
         QApplication::beep();

@@ -27,7 +27,8 @@ public:
 
     // Handles a user message at once (the host's own, synchronous sends).
     void sendUserMessage(unsigned offset);
-    // Starts the firmware and shows why when it cannot start.
+    // Starts the firmware and shows why when it cannot start; nothing once
+    // the program is ending.
     void startFirmware();
 
 protected:

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,7 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
     QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
         .setValue(QStringLiteral("Configuration/SerialNumber"), 4711);
     const QString screenshot = qpath("shots/run.bmp");
-    ASSERT_EQ(::mkdir(path("shots").c_str(), 0700), 0);
+    std::filesystem::create_directory(path("shots"));
 
     ArgumentsT arguments{"fieldsim", "/autostart", "-AutoStop", "beepoff"};
     bool shotTaken = false;

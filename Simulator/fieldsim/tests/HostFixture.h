@@ -6,22 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char dirTemplate[] = "/tmp/fieldsimXXXXXX";
-        ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
-        m_dir = dirTemplate;
+        m_temp.emplace("fieldsim");
+        m_dir = m_temp->path().string();
         for (SavedVariableT& saved : m_saved) {
             const char* value = std::getenv(saved.name);
             saved.value = value ? std::optional<std::string>(value) : std::nullopt;
@@ -40,9 +38,7 @@ protected:
                 ::unsetenv(saved.name);
             }
         }
-        std::error_code error;
-        std::filesystem::remove_all(m_dir, error);
-        EXPECT_FALSE(error) << error.message();
+        m_temp.reset();
     }
 
     std::string path(const std::string& name) const { return m_dir + "/" + name; }
@@ -79,6 +75,7 @@ protected:
     std::string m_dir;
 
 private:
+    std::optional<TestSupport::TempDir> m_temp;
     // The environment the fixture changes, restored afterwards.
     struct SavedVariableT {
         const char* name;
