@@ -6,6 +6,7 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Orb/tests/RinexNav.h"
 
+#include "TestSupport.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,10 +25,8 @@ class ReferenceReductionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string nav = FS_TEST_DATA_DIR "/gnss/07590920.05n";
-        if (!std::filesystem::exists(nav)) {
-            GTEST_SKIP() << "test data missing: " << nav;
-        }
+        TS_REQUIRE_DATA("gnss/07590920.05n");
+        const std::string nav = TestSupport::dataPath("gnss/07590920.05n").string();
         for (int16_t& h : m_sat.asHealth) {
             h = -1;
         }

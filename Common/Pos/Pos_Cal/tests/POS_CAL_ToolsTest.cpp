@@ -5,6 +5,7 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Orb/tests/RinexNav.h"
 
+#include "TestSupport.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,10 +140,8 @@ class ElevAzimuthTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string nav = FS_TEST_DATA_DIR "/gnss/30400920.05n";
-        if (!std::filesystem::exists(nav)) {
-            GTEST_SKIP() << "test data missing: " << nav;
-        }
+        TS_REQUIRE_DATA("gnss/30400920.05n");
+        const std::string nav = TestSupport::dataPath("gnss/30400920.05n").string();
         POS::SAT::init();
         for (const POS_SAT_EPHEMERIS& e : PosTest::readRinexNav(nav)) {
             if (e.toe == 525600 && e.health == 0) {

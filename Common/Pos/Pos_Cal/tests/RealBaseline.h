@@ -8,6 +8,7 @@
 #include "Pos/Pos_Ctl/tests/RinexObs.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Orb/tests/RinexNav.h"
+#include "TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,23 +20,34 @@
 
 namespace RealBaseline {
 
-inline const std::string kDir = FS_TEST_DATA_DIR "/gnss/";
+// The recordings, below the shared data folder.
+inline constexpr const char* kRoverFile = "gnss/30400920.05o";
+inline constexpr const char* kBaseFile = "gnss/07590920.05o";
+inline constexpr const char* kNavFile = "gnss/30400920.05n";
 constexpr uint32_t kBaseStation = 759;
+
+// Skips the running test when one of the recordings is not there.
+#define REAL_BASELINE_REQUIRE_DATA()                 \
+    do {                                             \
+        TS_REQUIRE_DATA(::RealBaseline::kRoverFile); \
+        TS_REQUIRE_DATA(::RealBaseline::kBaseFile);  \
+        TS_REQUIRE_DATA(::RealBaseline::kNavFile);   \
+    } while (0)
 
 // Both stations' recordings carried to their nominal epochs, and the
 // broadcast ephemerides; false when the recordings are not there.
 inline bool load(PosTest::RinexObsFile* rover, PosTest::RinexObsFile* base, std::vector<POS_SAT_EPHEMERIS>* nav)
 {
-    for (const char* name : {"30400920.05o", "07590920.05o", "30400920.05n"}) {
-        if (!std::filesystem::exists(kDir + name)) {
+    for (const char* name : {kRoverFile, kBaseFile, kNavFile}) {
+        if (!TestSupport::dataPresent(name)) {
             return false;
         }
     }
-    *rover = PosTest::readRinexObs(kDir + "30400920.05o", 0, 10000);
-    *base = PosTest::readRinexObs(kDir + "07590920.05o", kBaseStation, 10000);
+    *rover = PosTest::readRinexObs(TestSupport::dataPath(kRoverFile).string(), 0, 10000);
+    *base = PosTest::readRinexObs(TestSupport::dataPath(kBaseFile).string(), kBaseStation, 10000);
     PosTest::alignToNominalTime(&rover->epochs);
     PosTest::alignToNominalTime(&base->epochs);
-    *nav = PosTest::readRinexNav(kDir + "30400920.05n");
+    *nav = PosTest::readRinexNav(TestSupport::dataPath(kNavFile).string());
     return true;
 }
 

@@ -20,8 +20,6 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -117,11 +115,9 @@ enum EngineTaskT { TASK_POSITION = 0, TASK_ORBIT = 1, TASK_AMBIGUITY = 2 };
 class RunningEngine {
 public:
     RunningEngine()
-        : m_card(std::filesystem::temp_directory_path() / ("pos_engine_" + std::to_string(::getpid())))
     {
         BSS::TSK::TEST::ensureTaskManager();
-        std::filesystem::create_directories(m_card);
-        BSS::HAL::PathMapC::setCFCardPath((m_card.string() + "/").c_str());
+        BSS::HAL::PathMapC::setCFCardPath(m_card.slashed().c_str());
         engine.init(BSS::TSK::StartModeT{});
         engine.start(BSS::TSK::StartModeT{});
         drain(TASK_POSITION);
@@ -134,8 +130,6 @@ public:
         engine.cleanup(BSS::TSK::StopModeT{});
         BSS::HAL::PathMapC::setCFCardPath(nullptr);
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_card, ignored);
     }
     RunningEngine(const RunningEngine&) = delete;
     RunningEngine& operator=(const RunningEngine&) = delete;
@@ -159,7 +153,7 @@ public:
     POS::PositionEngineC engine;
 
 private:
-    std::filesystem::path m_card;
+    TestSupport::TempDir m_card{"pos_engine"};
     BarrierC m_barrier;
 };
 

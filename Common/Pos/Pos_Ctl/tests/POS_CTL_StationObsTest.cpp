@@ -3,6 +3,7 @@
 #include "Pos/Pos_Ctl/POS_CTL_StationObs.h"
 #include "Pos/Pos_Ctl/tests/RinexObs.h"
 
+#include "TestSupport.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,10 +27,8 @@ POS_OBS_CHANNEL channel(uint8_t prn, uint8_t kind, double range)
 
 TEST(StationObs, RealEpochsConvertAndComeBackUnchanged)
 {
-    const std::string path = FS_TEST_DATA_DIR "/gnss/30400920.05o";
-    if (!std::filesystem::exists(path)) {
-        GTEST_SKIP() << "test data missing: " << path;
-    }
+    TS_REQUIRE_DATA("gnss/30400920.05o");
+    const std::string path = TestSupport::dataPath("gnss/30400920.05o").string();
     const PosTest::RinexObsFile file = PosTest::readRinexObs(path, 0, 5);
     ASSERT_EQ(file.epochs.size(), 5u);
     SlotStateT state;

@@ -4,6 +4,7 @@
 #include "Pos/Pos_Orb/tests/RinexNav.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include "TestSupport.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const char* const kNavFile = FS_TEST_DATA_DIR "/gnss/30400920.05n";
+constexpr const char* kNavFile = "gnss/30400920.05n";
 constexpr uint16_t kWeek = 1316;
 
 struct OrbitReference {
@@ -55,10 +56,8 @@ class OrbitFitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kNavFile)) {
-            GTEST_SKIP() << "test data missing: " << kNavFile;
-        }
-        m_ephemerides = PosTest::readRinexNav(kNavFile);
+        TS_REQUIRE_DATA(kNavFile);
+        m_ephemerides = PosTest::readRinexNav(TestSupport::dataPath(kNavFile).string());
         ASSERT_GT(m_ephemerides.size(), 100u);
     }
 

@@ -7,6 +7,7 @@
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Orb/tests/RinexNav.h"
 
+#include "TestSupport.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const char* const kNavFile = FS_TEST_DATA_DIR "/gnss/30400920.05n";
+constexpr const char* kNavFile = "gnss/30400920.05n";
 constexpr uint16_t kWeek = 1316;
 constexpr uint32_t kStartS = 525600;
 
@@ -59,15 +60,13 @@ class OrbitManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kNavFile)) {
-            GTEST_SKIP() << "test data missing: " << kNavFile;
-        }
+        TS_REQUIRE_DATA(kNavFile);
         ensureTaskManager();
         BSS::TIM::GpsC(kWeek, kStartS * 1000u).makeToCurrentTime();
         POS::SAT::init();
         // Per satellite the ephemeris nearest to the start time.
         std::map<int, POS_SAT_EPHEMERIS> nearest;
-        for (const POS_SAT_EPHEMERIS& e : PosTest::readRinexNav(kNavFile)) {
+        for (const POS_SAT_EPHEMERIS& e : PosTest::readRinexNav(TestSupport::dataPath(kNavFile).string())) {
             auto it = nearest.find(e.prn);
             if (it == nearest.end() || std::abs(double(e.toe) - kStartS) < std::abs(double(it->second.toe) - kStartS)) {
                 nearest[e.prn] = e;

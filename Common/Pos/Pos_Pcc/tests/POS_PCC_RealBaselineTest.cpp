@@ -61,9 +61,8 @@ class CalcRealBaselineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!load(&m_rover, &m_base, &m_nav)) {
-            GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
-        }
+        REAL_BASELINE_REQUIRE_DATA();
+        ASSERT_TRUE(load(&m_rover, &m_base, &m_nav));
         ASSERT_EQ(m_rover.epochs.size(), 120u);
     }
     void TearDown() override
