@@ -124,14 +124,20 @@ void AmbiguitySolverC::onPairEpoch(unsigned short week, unsigned long ms)
     POS::CAL::GeometrySatDataT satellites{};
     satellites.pOrbits = orbits->getOrbits();
     POS::SAT::getEphemerisHealth(t, satellites.asHealth);
-    if (POS::CTL::getInitKind() == INIT_STATIC) {
-        // The check engine's fixes stay its own.
-        bool checkPublished = false;
-        getCheckEngine()->task.ProcessEpoch(pair, 2, satellites, &checkPublished);
-        handOverCheckSolution(static_cast<uint8_t>(POS_PCC_OwnStationIndex()));
-    }
     bool fixPublished = false;
-    getMainEngine()->task.ProcessEpoch(pair, 2, satellites, &fixPublished);
+    {
+        // A start or stop of an initialisation waits for the epoch: the
+        // kind looked at here stays the kind until the hand-over is done,
+        // and the main engine's known-point state has one writer at a time.
+        GuardC guard(POS::CTL::initialisationLock());
+        if (POS::CTL::getInitKind() == INIT_STATIC) {
+            // The check engine's fixes stay its own.
+            bool checkPublished = false;
+            getCheckEngine()->task.ProcessEpoch(pair, 2, satellites, &checkPublished);
+            handOverCheckSolution(static_cast<uint8_t>(POS_PCC_OwnStationIndex()));
+        }
+        getMainEngine()->task.ProcessEpoch(pair, 2, satellites, &fixPublished);
+    }
     orbits->releaseOrbits();
     if (fixPublished) {
         POS::CTL::getAmbCheckSubject()->notify(0, 0);

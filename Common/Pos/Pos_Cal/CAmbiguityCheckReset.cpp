@@ -27,6 +27,18 @@ int16_t CAmbiguityCheckReset::ResetStates(KalmanFilterT* f, const int16_t* state
     return 0;
 }
 
+void CAmbiguityCheckReset::ResetSlotStates(KalmanFilterT* f, int16_t firstSlot, int16_t count)
+{
+    int16_t states[1 + AMB_SLOTS] = {0};
+    const int16_t first = CAmbiguityKalman::FirstAmbState(*f);
+    for (int16_t k = firstSlot; k < firstSlot + count && k < f->sAmbs; ++k) {
+        states[++states[0]] = static_cast<int16_t>(first + k);
+    }
+    if (f->sStates > 0 && states[0] > 0) {
+        ResetStates(f, states);
+    }
+}
+
 int16_t CAmbiguityCheckReset::CheckReset(const EngineSettingsT& s, KalmanFilterT* f)
 {
     CIndexArray& index = *m_peers->pIndex;

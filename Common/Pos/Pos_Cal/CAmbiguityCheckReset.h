@@ -24,6 +24,9 @@ public:
     // states: a count followed by state indices. Each listed state is
     // uncorrelated afterwards, at its initial variance and zero.
     int16_t ResetStates(POS::CAL::KalmanFilterT* filter, const int16_t* states);
+    // The ambiguity states of `count` slots from `firstSlot` reset as
+    // above; slots beyond the filter's ambiguity block are left out.
+    void ResetSlotStates(POS::CAL::KalmanFilterT* filter, int16_t firstSlot, int16_t count);
 
 private:
     const AmbiguityPeersT* m_peers = nullptr;

@@ -740,11 +740,10 @@ int16_t CAmbiguityTask::ProcessEpoch(POS::CTL::StationObsT* obs, int stations,
         }
         const double* a = m_Sol.stations.aStation[1].pos.adXyz;
         const double* b = m_Sol.stations.aStation[0].pos.adXyz;
+        // The geometric length: it chooses the ionosphere model, the
+        // single-ambiguity mode and whether the search runs at all.
         m_dBaseline = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                                 (a[2] - b[2]) * (a[2] - b[2]));
-        if (s.m_bIonoScale59Set) {
-            m_dBaseline *= s.m_dIonoScale59;
-        }
     }
     if (s.m_lFrequencyUsed == 0 && s.m_lFloatOnly == 1) {
         const int32_t single = m_dBaseline >= s.m_dLongBaseline ? 1 : 0;

@@ -37,7 +37,12 @@ CCalEngine::CCalEngine()
     fix.CAmbiguityLook::attach(&p);
     fix.CAmbFix::attach(&p);
     CAmbFix* fixing = &fix;
-    floatStage.CIndexArray::attach(&general, [fixing](int8_t sat, int8_t freq) { fixing->ForgetFix(sat, freq); });
+    CCalAmbiguityTask* ambiguityTask = &task;
+    floatStage.CIndexArray::attach(
+        &general, [fixing](int8_t sat, int8_t freq) { fixing->ForgetFix(sat, freq); },
+        [ambiguityTask](int16_t firstSlot, int16_t count) {
+            ambiguityTask->ResetSlotStates(ambiguityTask->GetFilter(), firstSlot, count);
+        });
 }
 
 namespace {

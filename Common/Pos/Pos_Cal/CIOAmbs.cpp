@@ -36,3 +36,14 @@ int16_t CIOAmbs::getAmbTable(POS::CAL::FixedAmbOutputT* destination)
     }
     return 0;
 }
+
+void CIOAmbs::putKnownPointState(int32_t state)
+{
+    if (m_mutex) {
+        COSShellPsi().lock(m_mutex);
+    }
+    m_table.lKnownPointState = state;
+    if (m_mutex) {
+        COSShellPsi().unlock(m_mutex);
+    }
+}

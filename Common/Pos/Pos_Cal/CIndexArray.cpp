@@ -52,10 +52,11 @@ bool listed(const int16_t* list, int16_t slot)
 
 } // namespace
 
-void CIndexArray::attach(CTimeManagement* time, ForgetFixT forgetFix)
+void CIndexArray::attach(CTimeManagement* time, ForgetFixT forgetFix, FreshGroupT freshGroup)
 {
     m_time = time;
     m_forgetFix = std::move(forgetFix);
+    m_freshGroup = std::move(freshGroup);
 }
 
 void CIndexArray::Clear()
@@ -135,26 +136,39 @@ int16_t CIndexArray::GetSlot(int8_t sat, int8_t freq, int16_t zenith)
         storeZenith(slot, zenith);
         return slot;
     }
-    if (f == 1 && m_acSlotOfSat[0][sat] >= 0) {
-        slot = static_cast<int16_t>(m_acSlotOfSat[0][sat] + 1);
-        m_acSlotOfSat[1][sat] = static_cast<int8_t>(slot);
+    // A satellite that still holds one frequency of its group takes the
+    // other one in the same group: its slots stay together, and no slot of
+    // the group is left behind for the next satellite.
+    const int other = 1 - f;
+    if (m_sFreqCount == 2 && m_acSlotOfSat[other][sat] >= 0) {
+        slot = static_cast<int16_t>(m_acSlotOfSat[other][sat] + (f == 1 ? 1 : -1));
+        m_acSlotOfSat[f][sat] = static_cast<int8_t>(slot);
         storeZenith(slot, zenith);
         m_aSlot[slot].cSat = sat;
+        m_aSlot[slot].lMissing = 0;
         return slot;
     }
     for (int16_t g = 0; g < AMB_SLOTS; g = static_cast<int16_t>(g + m_sFreqCount)) {
-        if (m_aSlot[g].cSat != 0) {
+        if (!isGroupFree(g)) {
             continue;
         }
         int16_t found = -1;
         for (int16_t i = 0; i < m_sFreqCount; ++i) {
             IndexSlotT& s = m_aSlot[g + i];
+            // nothing of the group's last satellite carries over
+            resetStatistics(s);
+            s.bObserved = 0;
+            s.bUsed = 0;
+            s.bFixPending = 0;
+            s.ucMinSignal = 0;
             s.cSat = sat;
-            s.lMissing = 0;
             m_acSlotOfSat[i == 0 ? 0 : 1][sat] = static_cast<int8_t>(g + i);
             if (s.cFreq == freq) {
                 found = static_cast<int16_t>(g + i);
             }
+        }
+        if (m_freshGroup) {
+            m_freshGroup(g, m_sFreqCount);
         }
         if (found >= 0) {
             storeZenith(found, zenith);
@@ -162,6 +176,17 @@ int16_t CIndexArray::GetSlot(int8_t sat, int8_t freq, int16_t zenith)
         return found;
     }
     return -2;
+}
+
+// No slot of the group belongs to a satellite.
+bool CIndexArray::isGroupFree(int16_t group) const
+{
+    for (int16_t i = 0; i < m_sFreqCount; ++i) {
+        if (m_aSlot[group + i].cSat != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int16_t CIndexArray::FindSlot(int8_t sat, int8_t freq, int allowMissing) const

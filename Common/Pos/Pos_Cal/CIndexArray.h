@@ -38,11 +38,14 @@ public:
     // Told when a slot is reset, so that a held integer fix of that
     // satellite and frequency is forgotten.
     using ForgetFixT = std::function<void(int8_t sat, int8_t freq)>;
+    // Told when a satellite takes a free group, so that the ambiguity
+    // states of the group's slots start clean.
+    using FreshGroupT = std::function<void(int16_t firstSlot, int16_t count)>;
 
     virtual CCalAmbiguityFloat* GetOwner() { return nullptr; }
     virtual ~CIndexArray() = default;
 
-    void attach(CTimeManagement* time, ForgetFixT forgetFix);
+    void attach(CTimeManagement* time, ForgetFixT forgetFix, FreshGroupT freshGroup = nullptr);
 
     void Clear();
     int16_t Initialise(int16_t count, const int8_t* codes);
@@ -107,6 +110,7 @@ private:
     int frequencyIndex(int8_t freq) const;
     void resetStatistics(IndexSlotT& slot);
     void storeZenith(int16_t slot, int16_t zenith);
+    bool isGroupFree(int16_t group) const;
 
     int8_t m_acSlotOfSat[2][AMB_SAT_ROWS]{};
     IndexSlotT m_aSlot[AMB_SLOTS]{};
@@ -120,4 +124,5 @@ private:
 
     CTimeManagement* m_time = nullptr;
     ForgetFixT m_forgetFix;
+    FreshGroupT m_freshGroup;
 };

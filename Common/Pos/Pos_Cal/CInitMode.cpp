@@ -1,6 +1,7 @@
 #include "Pos/Pos_Cal/CInitMode.h"
 #include "Pos/Pos_Cal/CAmbiguityTask.h"
 #include "Pos/Pos_Cal/CFlags.h"
+#include "Pos/Pos_Cal/CIOAmbs.h"
 #include "Pos/Pos_Cal/CInitStaInfo.h"
 #include "Pos/Pos_Cal/CPosition.h"
 #include "Pos/Pos_Cal/POS_CAL_AmbiguityPeers.h"
@@ -52,6 +53,10 @@ void CInitMode::leaveKnownPoint(uint8_t station)
 {
     m_peers->pStations->setStationMode(station, MODE_KINEMATIC, m_peers->pControl);
     m_peers->pTask->SetKnownPointState(KNOWN_NONE);
+    // The table is handed over only while a known point is taken over: the
+    // stored state would otherwise stay "running" and keep the next check
+    // solution from being taken over.
+    m_peers->pAmbStore->putKnownPointState(KNOWN_NONE);
     m_peers->pPosition->postMode(KNOWN_NONE);
     m_peers->pFlags->setFlag3();
 }

@@ -88,12 +88,14 @@ uint8_t ownStation() { return static_cast<uint8_t>(POS_PCC_OwnStationIndex()); }
 // The antenna stands still for as long as an initialisation runs: one
 // reason of the rover's static counter, taken when the first one starts
 // and given back when the running one stops, so that stops without a
-// start cannot wrap the counter.
-void takeStaticReason()
+// start cannot wrap the counter. Both run under the initialisation lock,
+// so that the kind they look at is the kind they change.
+void beginInitialisation(InitKindT kind)
 {
     if (POS::CTL::getInitKind() == INIT_NONE) {
         POS::ROV::changeStaticCounter(true);
     }
+    POS::CTL::changeInitState(RESULT_STARTED, kind);
 }
 
 void stopInitialisation(int result)
@@ -215,6 +217,7 @@ long POS_CTL_SetKnownInitPos(const POS_POINT& point)
 
 long POS_CTL_StartKinematicAmbInit()
 {
+    GuardC guard(POS::CTL::initialisationLock());
     const uint8_t kind = POS::CTL::getInitKind();
     if (kind == INIT_STATIC || kind == INIT_KNOWN_POINT) {
         return RC_NA;
@@ -225,14 +228,15 @@ long POS_CTL_StartKinematicAmbInit()
 
 long POS_CTL_StartStaticAmbInit()
 {
-    takeStaticReason();
-    POS::CTL::changeInitState(RESULT_STARTED, INIT_STATIC);
+    GuardC guard(POS::CTL::initialisationLock());
+    beginInitialisation(INIT_STATIC);
     getMainEngine()->floatStage.StartStatic(ownStation());
     return RC_OK;
 }
 
 long POS_CTL_StopStaticAmbInit()
 {
+    GuardC guard(POS::CTL::initialisationLock());
     CCalEngine* main = getMainEngine();
     const uint8_t own = ownStation();
     // A known point taken over from the check solution is in use.
@@ -264,8 +268,8 @@ long POS_CTL_StartKnownPntAmbInit(int32_t limitMs)
         const double ordered[6] = {q.q11, q.q12, q.q22, q.q13, q.q23, q.q33};
         std::copy(ordered, ordered + 6, cofactors);
     }
-    takeStaticReason();
-    POS::CTL::changeInitState(RESULT_STARTED, INIT_KNOWN_POINT);
+    GuardC guard(POS::CTL::initialisationLock());
+    beginInitialisation(INIT_KNOWN_POINT);
     CCalEngine* main = getMainEngine();
     const uint8_t own = ownStation();
     main->floatStage.SetKnownPointTimeLimit(CInitMode::TimeLimitFromMilliseconds(limitMs));
@@ -275,6 +279,7 @@ long POS_CTL_StartKnownPntAmbInit(int32_t limitMs)
 
 long POS_CTL_StopKnownPntAmbInit()
 {
+    GuardC guard(POS::CTL::initialisationLock());
     getMainEngine()->floatStage.StopKnownPoint(ownStation());
     stopInitialisation(RESULT_KNOWN_POINT_STOPPED);
     return RC_OK;
@@ -422,6 +427,12 @@ void changeInitState(int result, int kind)
     } else if (resultChanged) {
         g_ambInit.notify(s.kind, s.data.result);
     }
+}
+
+BSS::TSK::MutexC& initialisationLock()
+{
+    static BSS::TSK::MutexC lock;
+    return lock;
 }
 
 void appendHistory(uint8_t code, uint16_t value)

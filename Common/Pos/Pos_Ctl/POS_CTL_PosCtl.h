@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace BSS::TSK {
+class MutexC;
 class SubjectC;
 }
 
@@ -60,6 +61,11 @@ uint8_t getInitKind();
 long getKnownPoint(POS_POINT* point);
 // Ambiguity-initialisation state change; a negative input is left out.
 void changeInitState(int result, int kind);
+// Held by whoever starts or stops an initialisation (the kind, the rover's
+// static counter, the main engine's mode and known-point state change
+// together) and by the ambiguity solver while it works on the main engine
+// and hands a check solution over to it.
+BSS::TSK::MutexC& initialisationLock();
 void appendHistory(uint8_t code, uint16_t value);
 
 } // namespace POS::CTL

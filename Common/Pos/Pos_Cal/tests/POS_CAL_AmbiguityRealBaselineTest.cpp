@@ -24,9 +24,8 @@ class AmbiguityRealBaselineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!load(&m_rover, &m_base, &m_nav)) {
-            GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
-        }
+        REAL_BASELINE_REQUIRE_DATA();
+        ASSERT_TRUE(load(&m_rover, &m_base, &m_nav));
         m_satellites.pOrbits = &m_table.data();
         for (int16_t& h : m_satellites.asHealth) {
             h = -1;
@@ -251,6 +250,89 @@ TEST_F(AmbiguityRealBaselineTest, FloatConvergesAndTheSearchFixesTheTrueIntegers
     EXPECT_GE(processed, 100);
     EXPECT_GE(fixes, 1);
     EXPECT_GE(checked, 8);
+}
+
+// The rover loses a satellite's signals in epochs [from, to).
+void removeFromRover(PosTest::RinexObsFile* rover, uint8_t prn, size_t from, size_t to)
+{
+    for (size_t k = from; k < to && k < rover->epochs.size(); ++k) {
+        for (POS_OBS_CHANNEL& c : rover->epochs[k].chan) {
+            c.uiPrn = c.uiPrn == prn ? 0 : c.uiPrn;
+        }
+    }
+}
+
+// Satellite 7 is lost for ten epochs and comes back; satellite 20 first
+// appears while 7 is away. In every epoch each satellite's L1 and L2 are
+// one group that no other satellite names, and a satellite that takes a
+// group starts counting afresh.
+TEST_F(AmbiguityRealBaselineTest, LostAndNewSatellitesKeepTheirFrequenciesInOneGroup)
+{
+    constexpr uint8_t GONE = 7, NEW = 20;
+    removeFromRover(&m_rover, GONE, 60, 70);
+    removeFromRover(&m_rover, NEW, 0, 62);
+    int8_t previousOwner[12] = {};
+    int checked = 0;
+    forEachPair([&](size_t i, POS::CTL::StationObsT* obs) {
+        bool published = false;
+        e.task->ProcessEpoch(obs, 2, m_satellites, &published);
+        for (int16_t group = 0; group < 12 && i < 55; ++group) {
+            previousOwner[group] = e.index->GetSat(static_cast<int16_t>(2 * group));
+        }
+        if (i < 55) {
+            return;
+        }
+        for (int16_t group = 0; group < 12; ++group) {
+            const int16_t l1 = static_cast<int16_t>(2 * group), l2 = static_cast<int16_t>(l1 + 1);
+            const int8_t sat = e.index->GetSat(l1);
+            EXPECT_EQ(e.index->GetSat(l2), sat) << "epoch " << i << " group " << group;
+            if (sat > 0) {
+                EXPECT_EQ(e.index->FindSlot(sat, 0, 1), l1) << "epoch " << i << " sat " << int(sat);
+                EXPECT_EQ(e.index->FindSlot(sat, 1, 1), l2) << "epoch " << i << " sat " << int(sat);
+                if (sat != previousOwner[group]) {
+                    EXPECT_LE(e.index->GetEpochs(l1), 1) << "epoch " << i << " sat " << int(sat);
+                    EXPECT_LE(e.index->GetEpochs(l2), 1) << "epoch " << i << " sat " << int(sat);
+                }
+            }
+            previousOwner[group] = sat;
+        }
+        EXPECT_EQ(e.index->GetSatGroup(GONE) >= 0, i < 60 || i >= 70) << "epoch " << i;
+        EXPECT_EQ(e.index->GetSatGroup(NEW) >= 0, i >= 62) << "epoch " << i;
+        ++checked;
+    });
+    EXPECT_GE(checked, 60);
+}
+
+// The length that chooses the single-ambiguity mode is the geometric one
+// (3.3 km), whatever the ionosphere scale factor says.
+TEST_F(AmbiguityRealBaselineTest, BaselineLengthIsGeometric)
+{
+    struct CaseT {
+        double longBaseline;
+        int32_t singleAmb;
+    };
+    for (const CaseT c : {CaseT{2500.0, 1}, CaseT{4000.0, 0}}) {
+        AmbiguityEngine fresh;
+        fresh.peers.pElevations = nullptr;
+        fresh.control->setDefaults(2);
+        fresh.control->buildProcessingSteps(2, 2, 3, 0);
+        POS::CAL::PosBlockT base{};
+        std::memcpy(base.adXyz, kBase, sizeof kBase);
+        POS::CAL::blockFromXyz(&base);
+        fresh.stations->setStationPosition(0, base.adGeo, nullptr, nullptr);
+        fresh.stations->setStationMode(1, 3, fresh.control);
+        fresh.store->init(false);
+        fresh.task->Init();
+        fresh.look->Init();
+        fresh.control->setFloatOnly(1);
+        fresh.control->setLongBaseline(c.longBaseline);
+        ASSERT_EQ(fresh.settings().m_dIonoScale59, 0.5);
+        POS::CTL::StationObsT obs[2];
+        epoch(0, obs);
+        bool published = false;
+        fresh.task->ProcessEpoch(obs, 2, m_satellites, &published);
+        EXPECT_EQ(*fresh.control->singleAmbModeField(), c.singleAmb) << "long baseline from " << c.longBaseline;
+    }
 }
 
 } // namespace

@@ -108,6 +108,9 @@ TEST_F(AmbInitTest, StoppingAStaticInitialisationCancelsAKnownPointTakenOver)
     main->general.putAmbTable(table);
     ASSERT_EQ(POS_CTL_StopStaticAmbInit(), RC_OK);
     EXPECT_EQ(main->task.output().lKnownPointState, 0) << "the known point was not cancelled";
+    // the stored state too: a stale "running" would keep the next check
+    // solution from being taken over
+    EXPECT_EQ(main->general.getKnownPointState(), 0);
     EXPECT_EQ(stationMode(), MODE_KINEMATIC);
     main->general.putAmbTable(POS::CAL::FixedAmbOutputT{});
 }

@@ -3,18 +3,22 @@
 // and a correction link would, positions read back through the periodic
 // request, compared with an independent processor on the same files.
 #include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Cal/CCalEngine.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
+#include "Pos/Pos_Pcc/POS_PCC_NswCfg.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,7 +27,6 @@ using namespace CPI;
 using PositionT = PosTest::BaselineFeedC::PositionT;
 
 using RealBaseline::kBase;
-using RealBaseline::kDir;
 using RealBaseline::kRefMean;
 using RealBaseline::kRefSpreadNeu;
 using RealBaseline::kStaticRover;
@@ -200,9 +203,8 @@ protected:
     void SetUp() override
     {
         m_run = std::make_unique<PosTest::BaselineFeedC>();
-        if (!m_run->load()) {
-            GTEST_SKIP() << "test data missing: " << kDir << " (FS_TEST_DATA_DIR)";
-        }
+        REAL_BASELINE_REQUIRE_DATA();
+        ASSERT_TRUE(m_run->load());
         ASSERT_EQ(m_run->rover.size(), 120u);
     }
     void TearDown() override { m_run.reset(); }
@@ -360,6 +362,63 @@ TEST_F(EngineRealBaselineTest, KnownPointInitialisationTimesOutAfterItsLimit)
     EXPECT_EQ(initResult(init, [this](size_t k) { feed(k); }, 1, 10), INIT_FAILED);
     POS::CTL::getAmbInitSubject()->detach(&init);
     ASSERT_EQ(POS_CTL_StopKnownPntAmbInit(), RC_OK);
+}
+
+// Two users start and stop static initialisations while the ambiguity
+// solver works the epochs and hands the check solution over to the main
+// engine. Afterwards nothing runs, the rover's static counter is back at
+// zero, the main engine is kinematic with no known point running and its
+// stored state is the state of its table; a new static initialisation
+// takes the check solution over again.
+TEST_F(EngineRealBaselineTest, StaticStartsAndStopsFromTwoThreadsLeaveConsistentState)
+{
+    constexpr int32_t MODE_KINEMATIC = 2, MODE_TAKEN_OVER = 5, KNOWN_POINT_RUNNING = 2;
+    configureRover(true);
+    for (size_t k = 0; k < 5; ++k) {
+        feed(k);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> cycles{0};
+    const auto user = [&] {
+        while (!done) {
+            POS_CTL_StartStaticAmbInit();
+            std::this_thread::yield();
+            POS_CTL_StopStaticAmbInit();
+            ++cycles;
+        }
+    };
+    std::thread first(user), second(user);
+    for (size_t k = 5; k < 20; ++k) {
+        feed(k);
+    }
+    done = true;
+    first.join();
+    second.join();
+    EXPECT_GT(cycles.load(), 0);
+    ASSERT_TRUE(m_run->engine.drain(PosTest::TASK_AMBIGUITY));
+    CCalEngine* main = getMainEngine();
+    const uint8_t own = static_cast<uint8_t>(POS_PCC_OwnStationIndex());
+    const auto expectSettled = [&](const char* when) {
+        EXPECT_EQ(POS::CTL::getInitKind(), 0) << when;
+        EXPECT_FALSE(POS_ROV_GetStaticFlag()) << when << ": the rover's static counter is not back at zero";
+        EXPECT_NE(main->general.getKnownPointState(), KNOWN_POINT_RUNNING) << when;
+        EXPECT_EQ(main->general.getKnownPointState(), main->task.output().lKnownPointState) << when;
+        EXPECT_EQ(main->general.getInitMode(own), MODE_KINEMATIC) << when;
+    };
+    expectSettled("after the two users");
+
+    // One more static initialisation: the check solution is taken over.
+    ASSERT_EQ(POS_CTL_StartStaticAmbInit(), RC_OK);
+    EXPECT_TRUE(POS_ROV_GetStaticFlag());
+    size_t k = 20;
+    for (; k < 40 && main->general.getInitMode(own) != MODE_TAKEN_OVER; ++k) {
+        feed(k);
+    }
+    std::printf("check solution taken over after %zu epochs of the static initialisation\n", k - 20);
+    EXPECT_EQ(main->general.getInitMode(own), MODE_TAKEN_OVER) << "the check solution was not taken over";
+    ASSERT_EQ(POS_CTL_StopStaticAmbInit(), RC_OK);
+    ASSERT_TRUE(m_run->engine.drain(PosTest::TASK_AMBIGUITY));
+    expectSettled("after the last stop");
 }
 
 } // namespace
