@@ -1,7 +1,9 @@
 #include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
 #include "Pos/Pos_Ctl/POS_CTL_StationObs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace POS::CAL {
@@ -63,6 +65,15 @@ bool markSlip(SlipRecT* r, int k, int j)
     return true;
 }
 
+// The receiver counts lock in 50 ms units up to 65535 (54 minutes); the
+// record holds it as a signed 16-bit value and so keeps at most 32767 (27
+// minutes). Wrapped, a long lock read as negative: every new fix then
+// failed the lock-continuity checks and a restarted filter never fixed.
+static int16_t storedLock(int32_t counter)
+{
+    return static_cast<int16_t>(std::min<int32_t>(counter, INT16_MAX));
+}
+
 uint8_t updateSlipRec(SlipRecT* r, StationObsT* o)
 {
     if (o->num_sats == 0) {
@@ -93,7 +104,7 @@ uint8_t updateSlipRec(SlipRecT* r, StationObsT* o)
                     if (slip && markSlip(r, k, j)) {
                         changed = true;
                     }
-                    r->asLock[j][k] = static_cast<int16_t>(c);
+                    r->asLock[j][k] = storedLock(c);
                 } else {
                     if (markSlip(r, k, j)) {
                         changed = true;
@@ -107,7 +118,7 @@ uint8_t updateSlipRec(SlipRecT* r, StationObsT* o)
             for (int k = 0; k < 3; ++k) {
                 r->acSlip[j][k] = 1;
                 if (sat.flags[k] & POS::CTL::SO_SLOT_PHASE) {
-                    r->asLock[j][k] = static_cast<int16_t>(sat.cont[k]);
+                    r->asLock[j][k] = storedLock(sat.cont[k]);
                 }
             }
         } else if (r->acPrn[j] != 0) {

@@ -63,6 +63,27 @@ TEST(SlipDetection, LockCounterMustGrowWithTheElapsedTime)
     }
 }
 
+// Lock counters beyond 27 minutes (32767 units of 50 ms) are held at that
+// value: a wrapped, negative lock made every later fix look discontinuous.
+TEST(SlipDetection, LongLockIsHeldAtTheLargestStoredValue)
+{
+    SlipRecT r;
+    initSlipRec(&r);
+    StationObsT first = epoch(1000.0, 32400);
+    updateSlipRec(&r, &first);
+    clearPendingSlips(&r, first);
+    for (const uint16_t lock : {uint16_t{33000}, uint16_t{33600}, uint16_t{65535}}) {
+        StationObsT next = epoch(r.dTime + 30.0, lock);
+        EXPECT_EQ(updateSlipRec(&r, &next), 0) << lock;
+        EXPECT_EQ(r.acSlip[0][0], 0) << lock;
+        EXPECT_EQ(r.asLock[0][0], 32767) << lock;
+    }
+    // a restarted counter is still a slip
+    StationObsT restarted = epoch(r.dTime + 30.0, 600);
+    EXPECT_EQ(updateSlipRec(&r, &restarted), 1);
+    EXPECT_EQ(r.asLock[0][0], 600);
+}
+
 TEST(SlipDetection, L1SlipMarksL2AndLongGapsReinitialise)
 {
     SlipRecT r;
