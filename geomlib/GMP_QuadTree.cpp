@@ -1,0 +1,1155 @@
+#include "GMP_QuadTree.h"
+
+#include "GMP_Envelope.h"
+#include "GMP_Point3D.h"
+#include "GMP_QuadTreeIterator.h"
+#include "GMP_StreamIO.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace GMP {
+
+namespace {
+
+// The root may grow while its side is at most this.
+constexpr double kMaximumSide = 1e15;
+// A quadrant smaller than this is not split.
+constexpr double kMinimumSide = 1e-12;
+// Splits one rectangle insertion may cause: rectangles that all reach the
+// same quadrants are copied into every child, so such a leaf is not relieved
+// by splitting and each further split multiplies the work.
+constexpr int kMaximumRectSplits = 128;
+constexpr uint16_t kHeaderVersion = 1;
+
+// A leaf slot: node index and quadrant.
+struct LeafSlotT {
+    uint32_t node;
+    int32_t quadrant;
+};
+
+_ITEMID NodeRef(uint32_t index)
+{
+    _ITEMID ref;
+    ref.SetNodeIndex(static_cast<int32_t>(index));
+    return ref;
+}
+
+// Centre of the grown root and the slots of the new list and the old root,
+// by the quadrant of the new object against the old root's centre.
+struct GrowthT {
+    double dx;
+    double dy;
+    int32_t oldRootSlot;
+};
+constexpr GrowthT kGrowth[4] = {{-1, +1, eLowerRight}, {+1, +1, eLowerLeft}, {+1, -1, eUpperLeft}, {-1, -1, eUpperRight}};
+
+} // namespace
+
+class QuadTreeDataC {
+public:
+    explicit QuadTreeDataC(DataFileC* file) : header(file, 0) { CreateManagers(); }
+
+    void CreateManagers()
+    {
+        pointNodes = new QuadTreeNodeManagerC(nullptr, 0);
+        pointLists = new PointObjectSetMgrC(nullptr, 0);
+        rectNodes = new QuadTreeNodeManagerC(nullptr, 0);
+        rectLists = new RectObjectSetMgrC(nullptr, 0);
+    }
+    bool HasManagers() const { return pointNodes && pointLists && rectNodes && rectLists; }
+    int32_t AttachManagers(DataFileC* file)
+    {
+        pointNodes->SetDataFile(file);
+        pointLists->SetDataFile(file);
+        rectNodes->SetDataFile(file);
+        rectLists->SetDataFile(file);
+        return header.SetDataFile(file);
+    }
+
+    int32_t Insert(const QuadTreeObjectC& object, bool& structural);
+    int32_t Remove(const QuadTreeObjectC& object);
+    int32_t InsertPoint(const QuadTreePointC& point, bool& structural);
+    int32_t FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle);
+    int32_t SplitPointLeaf(const LeafSlotT& slot, const PointListHandleC& handle);
+    int32_t RemovePoint(const QuadTreePointC& point);
+
+    int32_t InsertRect(const QuadTreeRectC& rect, bool& structural);
+    int32_t FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots);
+    int32_t CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots);
+    // False when the full list holds only rectangles equal to the new one:
+    // every split would copy all of them into each child again.
+    bool CanSeparate(RectListHandleC& handle, const QuadTreeRectC& rect);
+    int32_t InsertReference(const LeafSlotT& slot, const QuadTreeRectC& rect, const _ITEMID& ref, uint32_t& lists,
+                            int& splits);
+    // Removes the rectangle's references from every leaf it reaches; with
+    // `ref` unset the rectangle is identified by object identifier and data
+    // item on the way. Then removes it from the store.
+    int32_t RemoveRect(const QuadTreeRectC& rect, _ITEMID ref);
+
+    // Grows the root towards (x, y) by one doubling; `newList` fills the
+    // slot on the object's side when set.
+    int32_t Grow(QuadTreeNodeManagerC& nodes, double x, double y, const _ITEMID& newList);
+    // Bounding square of the objects of an unsplit tree, or the root square
+    // of a split one. S_FALSE: an unsplit tree whose list is empty.
+    int32_t BoundingSquare(bool rects, QuadBoxT& square, const QuadTreeRectC* extra = nullptr);
+    // Gives an unsplit root the square whose upper-right quadrant is the
+    // bounding square of its objects, so that searches reach its list.
+    int32_t RefreshRoot(bool rects);
+
+    template <class Visit>
+    bool WalkLeaves(const QuadTreeNodeManagerC& nodes, uint32_t index, Visit visit) const;
+
+    bool modified = false;
+    DataObjectC header;
+    bool pointSplit = false;
+    bool rectSplit = false;
+    uint32_t objectCount = 0;
+    RefCountPtrC<QuadTreeNodeManagerC> pointNodes;
+    RefCountPtrC<PointObjectSetMgrC> pointLists;
+    RefCountPtrC<QuadTreeNodeManagerC> rectNodes;
+    RefCountPtrC<RectObjectSetMgrC> rectLists;
+};
+
+// Points --------------------------------------------------------------------------------------
+
+int32_t QuadTreeDataC::FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle)
+{
+    uint32_t index = 0;
+    if (Failed(pointNodes->GetRootIndex(index))) {
+        return E_FAIL;
+    }
+    const QuadTreeNodeC* node = pointNodes->GetNodePtr(index);
+    if (!pointSplit) {
+        const _ITEMID list = *node->GetChild(eUpperRight);
+        if (!list.IsLeaf() || Failed(pointLists->OpenList(list, &handle))) {
+            return E_FAIL;
+        }
+        slot = {index, eUpperRight};
+        return S_OK;
+    }
+    if (!QuadBoxT::Square(*node).Widened().Contains(point.GetX(), point.GetY())) {
+        return S_FALSE;
+    }
+    for (;;) {
+        double cx = 0;
+        double cy = 0;
+        node->GetCenter(cx, cy);
+        const int32_t quadrant = point.DetermineQuadrant(cx, cy);
+        const _ITEMID child = *node->GetChild(quadrant);
+        slot = {index, quadrant};
+        if (child.IsLeaf()) {
+            return Failed(pointLists->OpenList(child, &handle)) ? E_FAIL : S_OK;
+        }
+        if (child.IsSet()) {
+            index = static_cast<uint32_t>(child.GetNodeIndex());
+            node = pointNodes->GetNodePtr(index);
+            if (node == nullptr) {
+                return E_FAIL;
+            }
+            continue;
+        }
+        const int32_t rc = pointLists->CreateList(handle);
+        if (Failed(rc)) {
+            return rc;
+        }
+        QuadTreeNodeC changed(*node);
+        changed.SetChild(quadrant, handle.GetItemID());
+        return pointNodes->ReplaceNode(index, changed);
+    }
+}
+
+int32_t QuadTreeDataC::SplitPointLeaf(const LeafSlotT& slot, const PointListHandleC& handle)
+{
+    QuadTreeNodeC node;
+    if (pointSplit) {
+        const QuadBoxT square = QuadBoxT::Quadrant(*pointNodes->GetNodePtr(slot.node), slot.quadrant);
+        if (!(square.xMax - square.xMin >= kMinimumSide)) {
+            return E_FAIL;
+        }
+        node.SetSquare((square.xMin + square.xMax) / 2, (square.yMin + square.yMax) / 2, square.xMax - square.xMin);
+    } else {
+        QuadBoxT square;
+        if (BoundingSquare(false, square) != S_OK) {
+            return E_FAIL;
+        }
+        node.SetSquare((square.xMin + square.xMax) / 2, (square.yMin + square.yMax) / 2, square.xMax - square.xMin);
+    }
+    double cx = 0;
+    double cy = 0;
+    node.GetCenter(cx, cy);
+    _ITEMID lists[4];
+    const int32_t rc = pointLists->SplitList(handle.GetItemID(), cx, cy, lists);
+    if (Failed(rc)) {
+        return rc;
+    }
+    for (int32_t q = 0; q < 4; ++q) {
+        node.SetChild(q, lists[q]);
+    }
+    if (!pointSplit) {
+        pointSplit = true;
+        return pointNodes->ReplaceNode(slot.node, node);
+    }
+    QuadTreeNodeC parent(*pointNodes->GetNodePtr(slot.node));
+    pointNodes->AddNode(node);
+    parent.SetChild(slot.quadrant, NodeRef(pointNodes->GetNodeCount() - 1));
+    return pointNodes->ReplaceNode(slot.node, parent);
+}
+
+int32_t QuadTreeDataC::InsertPoint(const QuadTreePointC& point, bool& structural)
+{
+    for (;;) {
+        uint32_t root = 0;
+        if (Failed(pointNodes->GetRootIndex(root))) {
+            PointListHandleC handle;
+            int32_t rc = pointLists->CreateList(handle);
+            if (Succeeded(rc)) {
+                rc = handle.AddItem(&point);
+            }
+            if (Failed(rc)) {
+                return rc;
+            }
+            QuadTreeNodeC node;
+            node.SetChild(eUpperRight, handle.GetItemID());
+            pointNodes->AddNode(node);
+            structural = true;
+            return pointNodes->SetRootIndex(pointNodes->GetNodeCount() - 1);
+        }
+        LeafSlotT slot{};
+        PointListHandleC handle;
+        int32_t rc = FindPointLeaf(point, slot, handle);
+        if (rc == S_FALSE) {
+            PointListHandleC fresh;
+            const QuadTreeNodeC* rootNode = pointNodes->GetNodePtr(root);
+            if (!(rootNode->GetSide() <= kMaximumSide)) {
+                return E_FAIL;
+            }
+            rc = pointLists->CreateList(fresh);
+            if (Succeeded(rc)) {
+                rc = Grow(*pointNodes, point.GetX(), point.GetY(), fresh.GetItemID());
+            }
+            if (Failed(rc)) {
+                return rc;
+            }
+            structural = true;
+            continue;
+        }
+        if (Failed(rc)) {
+            return rc;
+        }
+        ListBindGuardC<PointListHandleC> guard(&handle);
+        if (!guard.IsOk() || handle.GetCapacity() == 0) {
+            return E_FAIL;
+        }
+        if (handle.GetCount() < handle.GetCapacity()) {
+            return handle.AddItem(&point);
+        }
+        rc = SplitPointLeaf(slot, handle);
+        if (Failed(rc)) {
+            return rc;
+        }
+        structural = true;
+    }
+}
+
+int32_t QuadTreeDataC::RemovePoint(const QuadTreePointC& point)
+{
+    LeafSlotT slot{};
+    PointListHandleC handle;
+    if (FindPointLeaf(point, slot, handle) != S_OK) {
+        return E_FAIL;
+    }
+    ListBindGuardC<PointListHandleC> guard(&handle);
+    if (!guard.IsOk()) {
+        return E_FAIL;
+    }
+    bool removed = false;
+    for (uint32_t i = handle.GetCount(); i > 0; --i) {
+        QuadTreePointC entry;
+        if (Succeeded(handle.GetItem(i - 1, &entry)) && entry.GetObjectID() == point.GetObjectID()) {
+            const int32_t rc = handle.RemoveItems(i - 1, 1);
+            if (Failed(rc)) {
+                return rc;
+            }
+            removed = true;
+        }
+    }
+    return removed ? S_OK : E_FAIL;
+}
+
+int32_t QuadTreeDataC::Grow(QuadTreeNodeManagerC& nodes, double x, double y, const _ITEMID& newList)
+{
+    uint32_t root = 0;
+    if (Failed(nodes.GetRootIndex(root))) {
+        return E_FAIL;
+    }
+    const QuadTreeNodeC old = *nodes.GetNodePtr(root);
+    double cx = 0;
+    double cy = 0;
+    old.GetCenter(cx, cy);
+    const double d = old.GetSide();
+    if (!(d <= kMaximumSide)) {
+        return E_FAIL;
+    }
+    const int32_t quadrant = QuadTreePointC(x, y).DetermineQuadrant(cx, cy);
+    const GrowthT& growth = kGrowth[quadrant];
+    QuadTreeNodeC grown;
+    grown.SetSquare(cx + growth.dx * d / 2, cy + growth.dy * d / 2, 2 * d);
+    if (newList.IsSet()) {
+        grown.SetChild(quadrant, newList);
+    }
+    grown.SetChild(growth.oldRootSlot, NodeRef(root));
+    nodes.AddNode(grown);
+    return nodes.SetRootIndex(nodes.GetNodeCount() - 1);
+}
+
+// Rectangles -------------------------------------------------------------------------------------
+
+int32_t QuadTreeDataC::CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots)
+{
+    for (int32_t q = 0; q < 4; ++q) {
+        const QuadTreeNodeC* node = rectNodes->GetNodePtr(index);
+        if (node == nullptr) {
+            return E_FAIL;
+        }
+        if (!QuadBoxT::Quadrant(*node, q).Widened().Overlaps(box)) {
+            continue;
+        }
+        const _ITEMID child = *node->GetChild(q);
+        if (child.IsLeaf()) {
+            slots.push_back({index, q});
+        } else if (child.IsSet()) {
+            const int32_t rc = CollectRectLeaves(static_cast<uint32_t>(child.GetNodeIndex()), box, slots);
+            if (Failed(rc)) {
+                return rc;
+            }
+        } else {
+            RectListHandleC handle;
+            const int32_t rc = rectLists->CreateList(handle);
+            if (Failed(rc)) {
+                return rc;
+            }
+            QuadTreeNodeC changed(*node);
+            changed.SetChild(q, handle.GetItemID());
+            rectNodes->ReplaceNode(index, changed);
+            slots.push_back({index, q});
+        }
+    }
+    return S_OK;
+}
+
+int32_t QuadTreeDataC::FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots)
+{
+    slots.clear();
+    uint32_t root = 0;
+    if (Failed(rectNodes->GetRootIndex(root))) {
+        return E_FAIL;
+    }
+    const QuadTreeNodeC* node = rectNodes->GetNodePtr(root);
+    if (!rectSplit) {
+        if (!node->GetChild(eUpperRight)->IsLeaf()) {
+            return E_FAIL;
+        }
+        slots.push_back({root, eUpperRight});
+        return S_OK;
+    }
+    const QuadBoxT box{rect.GetXMin(), rect.GetYMin(), rect.GetXMax(), rect.GetYMax()};
+    if (!QuadBoxT::Square(*node).Widened().Contains(box)) {
+        return S_FALSE;
+    }
+    return CollectRectLeaves(root, box, slots);
+}
+
+bool QuadTreeDataC::CanSeparate(RectListHandleC& handle, const QuadTreeRectC& rect)
+{
+    ListBindGuardC<RectListHandleC> guard(&handle);
+    if (!guard.IsOk()) {
+        return false;
+    }
+    const uint32_t count = handle.GetCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        QuadTreeRectC stored;
+        if (Failed(handle.GetRect(i, &stored))) {
+            return true;
+        }
+        if (stored.GetXMin() != rect.GetXMin() || stored.GetYMin() != rect.GetYMin() ||
+            stored.GetXMax() != rect.GetXMax() || stored.GetYMax() != rect.GetYMax()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t QuadTreeDataC::InsertReference(const LeafSlotT& slot, const QuadTreeRectC& rect, const _ITEMID& ref,
+                                       uint32_t& lists, int& splits)
+{
+    const QuadTreeNodeC* owner = rectNodes->GetNodePtr(slot.node);
+    const _ITEMID* child = owner != nullptr ? owner->GetChild(slot.quadrant) : nullptr;
+    if (child == nullptr) {
+        return E_FAIL;
+    }
+    RectListHandleC handle;
+    if (Failed(rectLists->OpenList(*child, &handle))) {
+        return E_FAIL;
+    }
+    {
+        ListBindGuardC<RectListHandleC> guard(&handle);
+        if (!guard.IsOk() || handle.GetCapacity() == 0) {
+            return E_FAIL;
+        }
+        if (handle.GetCount() < handle.GetCapacity()) {
+            const int32_t rc = handle.AddItem(&ref);
+            if (Succeeded(rc)) {
+                ++lists;
+            }
+            return rc;
+        }
+    }
+    if (++splits > kMaximumRectSplits || !CanSeparate(handle, rect)) {
+        return GMP_E_PART_FULL;
+    }
+    QuadBoxT square;
+    if (rectSplit) {
+        square = QuadBoxT::Quadrant(*owner, slot.quadrant);
+        if (!(square.xMax - square.xMin >= kMinimumSide)) {
+            return E_FAIL;
+        }
+    } else if (BoundingSquare(true, square, &rect) != S_OK) {
+        return E_FAIL;
+    }
+    QuadTreeNodeC node;
+    node.SetSquare((square.xMin + square.xMax) / 2, (square.yMin + square.yMax) / 2, square.xMax - square.xMin);
+    double cx = 0;
+    double cy = 0;
+    node.GetCenter(cx, cy);
+    _ITEMID children[4];
+    int32_t rc = rectLists->SplitList(handle.GetItemID(), cx, cy, children);
+    if (Failed(rc)) {
+        return rc;
+    }
+    for (int32_t q = 0; q < 4; ++q) {
+        node.SetChild(q, children[q]);
+    }
+    uint32_t index = slot.node;
+    if (rectSplit) {
+        QuadTreeNodeC parent(*owner);
+        rectNodes->AddNode(node);
+        index = rectNodes->GetNodeCount() - 1;
+        parent.SetChild(slot.quadrant, NodeRef(index));
+        rectNodes->ReplaceNode(slot.node, parent);
+    } else {
+        rectNodes->ReplaceNode(slot.node, node);
+        rectSplit = true;
+    }
+    bool reaches[4];
+    rect.DetermineQuadrants(cx, cy, reaches);
+    for (int32_t q = 0; q < 4; ++q) {
+        if (reaches[q]) {
+            rc = InsertReference({index, q}, rect, ref, lists, splits);
+            if (Failed(rc)) {
+                return rc;
+            }
+        }
+    }
+    return S_OK;
+}
+
+int32_t QuadTreeDataC::InsertRect(const QuadTreeRectC& rect, bool& structural)
+{
+    RectObjectDataMgrC& store = rectLists->GetRectDataMgr();
+    std::vector<LeafSlotT> slots;
+    for (;;) {
+        uint32_t root = 0;
+        if (Failed(rectNodes->GetRootIndex(root))) {
+            RectListHandleC handle;
+            const int32_t rc = rectLists->CreateList(handle);
+            if (Failed(rc)) {
+                return rc;
+            }
+            QuadTreeNodeC node;
+            node.SetChild(eUpperRight, handle.GetItemID());
+            rectNodes->AddNode(node);
+            rectNodes->SetRootIndex(rectNodes->GetNodeCount() - 1);
+            slots = {{rectNodes->GetNodeCount() - 1, eUpperRight}};
+            structural = true;
+            break;
+        }
+        const int32_t rc = FindRectLeaves(rect, slots);
+        if (rc == S_OK) {
+            break;
+        }
+        if (rc != S_FALSE) {
+            return rc;
+        }
+        const int32_t grown = Grow(*rectNodes, (rect.GetXMin() + rect.GetXMax()) / 2,
+                                   (rect.GetYMin() + rect.GetYMax()) / 2, _ITEMID());
+        if (Failed(grown)) {
+            return grown;
+        }
+        structural = true;
+    }
+    _ITEMID ref;
+    int32_t rc = store.AddRect(&rect, ref);
+    if (Failed(rc)) {
+        return rc;
+    }
+    uint32_t lists = 0;
+    int splits = 0;
+    for (const LeafSlotT& slot : slots) {
+        rc = InsertReference(slot, rect, ref, lists, splits);
+        if (Failed(rc)) {
+            break;
+        }
+    }
+    if (splits > 0) {
+        structural = true;
+    }
+    if (Failed(rc)) {
+        // Take the references made so far back out, so that the rectangle
+        // is not found by queries after the insertion failed.
+        RemoveRect(rect, ref);
+        return rc == GMP_E_PART_FULL ? rc : E_FAIL;
+    }
+    return store.SetRefCount(ref, lists);
+}
+
+int32_t QuadTreeDataC::RemoveRect(const QuadTreeRectC& rect, _ITEMID ref)
+{
+    std::vector<LeafSlotT> slots;
+    if (FindRectLeaves(rect, slots) != S_OK) {
+        return E_FAIL;
+    }
+    for (const LeafSlotT& slot : slots) {
+        RectListHandleC handle;
+        if (Failed(rectLists->OpenList(*rectNodes->GetNodePtr(slot.node)->GetChild(slot.quadrant), &handle))) {
+            return E_FAIL;
+        }
+        ListBindGuardC<RectListHandleC> guard(&handle);
+        if (!guard.IsOk()) {
+            return E_FAIL;
+        }
+        for (uint32_t i = 0; i < handle.GetCount();) {
+            _ITEMID entry;
+            if (Failed(handle.GetItem(i, &entry))) {
+                return E_FAIL;
+            }
+            if (!ref.IsSet()) {
+                QuadTreeRectC stored;
+                if (Succeeded(handle.GetRect(i, &stored)) && stored.GetObjectID() == rect.GetObjectID() &&
+                    stored.GetDataItem() == rect.GetDataItem()) {
+                    ref = entry;
+                }
+            }
+            if (ref.IsSet() && entry.IsEqual(ref)) {
+                const int32_t rc = handle.RemoveItems(i, 1);
+                if (Failed(rc)) {
+                    return rc;
+                }
+                continue;
+            }
+            ++i;
+        }
+    }
+    return ref.IsSet() ? rectLists->GetRectDataMgr().RemoveRect(ref) : E_FAIL;
+}
+
+// Shared steps ---------------------------------------------------------------------------------------
+
+int32_t QuadTreeDataC::BoundingSquare(bool rects, QuadBoxT& square, const QuadTreeRectC* extra)
+{
+    QuadTreeNodeManagerC& nodes = rects ? *rectNodes : *pointNodes;
+    uint32_t root = 0;
+    if (Failed(nodes.GetRootIndex(root))) {
+        return E_FAIL;
+    }
+    const QuadTreeNodeC* node = nodes.GetNodePtr(root);
+    if (rects ? rectSplit : pointSplit) {
+        square = QuadBoxT::Square(*node);
+        return S_OK;
+    }
+    const _ITEMID list = *node->GetChild(eUpperRight);
+    if (!list.IsLeaf()) {
+        return E_FAIL;
+    }
+    QuadBoxT box = QuadBoxT::Empty();
+    const auto unite = [&box](const QuadBoxT& other) {
+        box = box.IsEmpty() ? other
+                            : QuadBoxT{std::min(box.xMin, other.xMin), std::min(box.yMin, other.yMin),
+                                       std::max(box.xMax, other.xMax), std::max(box.yMax, other.yMax)};
+    };
+    if (rects) {
+        RectListHandleC handle;
+        if (Failed(rectLists->OpenList(list, &handle))) {
+            return E_FAIL;
+        }
+        ListBindGuardC<RectListHandleC> guard(&handle);
+        for (uint32_t i = 0; guard.IsOk() && i < handle.GetCount(); ++i) {
+            QuadTreeRectC rect;
+            if (Failed(handle.GetRect(i, &rect))) {
+                return E_FAIL;
+            }
+            unite({rect.GetXMin(), rect.GetYMin(), rect.GetXMax(), rect.GetYMax()});
+        }
+        if (!guard.IsOk()) {
+            return E_FAIL;
+        }
+    } else {
+        PointListHandleC handle;
+        if (Failed(pointLists->OpenList(list, &handle))) {
+            return E_FAIL;
+        }
+        ListBindGuardC<PointListHandleC> guard(&handle);
+        for (uint32_t i = 0; guard.IsOk() && i < handle.GetCount(); ++i) {
+            QuadTreePointC point;
+            if (Failed(handle.GetItem(i, &point))) {
+                return E_FAIL;
+            }
+            unite({point.GetX(), point.GetY(), point.GetX(), point.GetY()});
+        }
+        if (!guard.IsOk()) {
+            return E_FAIL;
+        }
+    }
+    if (extra != nullptr) {
+        // The rectangle that caused the split must lie inside the new root.
+        unite({extra->GetXMin(), extra->GetYMin(), extra->GetXMax(), extra->GetYMax()});
+    }
+    if (box.IsEmpty()) {
+        return S_FALSE;
+    }
+    const double cx = (box.xMin + box.xMax) / 2;
+    const double cy = (box.yMin + box.yMax) / 2;
+    const double half = std::max(box.xMax - box.xMin, box.yMax - box.yMin) / 2 + kMinimumSide;
+    square = {cx - half, cy - half, cx + half, cy + half};
+    return S_OK;
+}
+
+int32_t QuadTreeDataC::RefreshRoot(bool rects)
+{
+    QuadTreeNodeManagerC& nodes = rects ? *rectNodes : *pointNodes;
+    uint32_t root = 0;
+    if ((rects ? rectSplit : pointSplit) || Failed(nodes.GetRootIndex(root))) {
+        return S_OK;
+    }
+    QuadBoxT square;
+    const int32_t rc = BoundingSquare(rects, square);
+    if (rc != S_OK) {
+        // An emptied tree keeps its square: there is nothing to reach.
+        return rc == S_FALSE ? S_OK : E_FAIL;
+    }
+    QuadTreeNodeC node(*nodes.GetNodePtr(root));
+    node.SetSquare(square.xMin, square.yMin, 2 * (square.xMax - square.xMin));
+    return nodes.ReplaceNode(root, node);
+}
+
+int32_t QuadTreeDataC::Insert(const QuadTreeObjectC& object, bool& structural)
+{
+    switch (object.GetType()) {
+    case QuadTreeObjectC::eTypePoint: {
+        const auto* point = dynamic_cast<const QuadTreePointC*>(&object);
+        return point != nullptr ? InsertPoint(*point, structural) : E_FAIL;
+    }
+    case QuadTreeObjectC::eTypeRect2:
+    case QuadTreeObjectC::eTypeRect4:
+    case QuadTreeObjectC::eTypeRect8:
+    case QuadTreeObjectC::eTypeRect16: {
+        const auto* rect = dynamic_cast<const QuadTreeRectC*>(&object);
+        return rect != nullptr ? InsertRect(*rect, structural) : E_INVALIDARG;
+    }
+    default:
+        return E_FAIL;
+    }
+}
+
+int32_t QuadTreeDataC::Remove(const QuadTreeObjectC& object)
+{
+    switch (object.GetType()) {
+    case QuadTreeObjectC::eTypePoint: {
+        const auto* point = dynamic_cast<const QuadTreePointC*>(&object);
+        return point != nullptr ? RemovePoint(*point) : E_FAIL;
+    }
+    case QuadTreeObjectC::eTypeRect2:
+    case QuadTreeObjectC::eTypeRect4:
+    case QuadTreeObjectC::eTypeRect8:
+    case QuadTreeObjectC::eTypeRect16: {
+        const auto* rect = dynamic_cast<const QuadTreeRectC*>(&object);
+        return rect != nullptr ? RemoveRect(*rect, _ITEMID()) : E_INVALIDARG;
+    }
+    default:
+        return E_FAIL;
+    }
+}
+
+int32_t QuadTreeC::WriteBack(bool structural)
+{
+    const DataFileC::SecurityLevel level = GetSecurityLevel();
+    if (level == DataFileC::eSecurityHigh || (level == DataFileC::eSecurityNormal && structural)) {
+        return Store(nullptr, nullptr);
+    }
+    // Not written through: the owner learns from IsDirty that a Store is due.
+    m_data->modified = true;
+    return S_OK;
+}
+
+template <class Visit>
+bool QuadTreeDataC::WalkLeaves(const QuadTreeNodeManagerC& nodes, uint32_t index, Visit visit) const
+{
+    const QuadTreeNodeC* node = nodes.GetNodePtr(index);
+    if (node == nullptr) {
+        return false;
+    }
+    for (int32_t q = 0; q < 4; ++q) {
+        const _ITEMID child = *node->GetChild(q);
+        if (child.IsLeaf() ? !visit(child)
+                           : child.IsSet() && !WalkLeaves(nodes, static_cast<uint32_t>(child.GetNodeIndex()), visit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Index ---------------------------------------------------------------------------------------------
+
+QuadTreeC::QuadTreeC(DataFileC* file) : m_data(new QuadTreeDataC(file))
+{
+    SetDataFile(file);
+}
+
+QuadTreeC::QuadTreeC(const QuadTreeC&) : m_data(new QuadTreeDataC(nullptr)) {}
+
+QuadTreeC::~QuadTreeC()
+{
+    delete m_data;
+}
+
+int32_t QuadTreeC::AddObject(const QuadTreeObjectC& object)
+{
+    if (!object.IsValid()) {
+        return E_INVALIDARG;
+    }
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    bool structural = false;
+    const int32_t rc = m_data->Insert(object, structural);
+    if (Failed(rc)) {
+        if (structural) {
+            m_data->modified = true;
+        }
+        return rc;
+    }
+    // Counted before the write-back, so that the stored header holds it.
+    ++m_data->objectCount;
+    return WriteBack(structural);
+}
+
+int32_t QuadTreeC::RemoveObject(const QuadTreeObjectC& object)
+{
+    if (!object.IsValid()) {
+        return E_INVALIDARG;
+    }
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    const int32_t rc = m_data->Remove(object);
+    if (Failed(rc)) {
+        return rc;
+    }
+    --m_data->objectCount;
+    m_data->modified = true;
+    return S_OK;
+}
+
+int32_t QuadTreeC::UpdateObject(const QuadTreeObjectC& oldObject, const QuadTreeObjectC& newObject)
+{
+    if (!oldObject.IsValid() || !newObject.IsValid()) {
+        return E_INVALIDARG;
+    }
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    const bool oldPoint = oldObject.GetType() == QuadTreeObjectC::eTypePoint;
+    const bool newPoint = newObject.GetType() == QuadTreeObjectC::eTypePoint;
+    if (oldPoint != newPoint) {
+        return E_INVALIDARG;
+    }
+    if (Failed(m_data->Remove(oldObject))) {
+        return E_FAIL;
+    }
+    m_data->modified = true;
+    bool structural = false;
+    const int32_t rc = m_data->Insert(newObject, structural);
+    if (Failed(rc)) {
+        // The old object goes back rather than being lost.
+        bool restored = false;
+        m_data->Insert(oldObject, restored);
+        return rc;
+    }
+    return WriteBack(structural);
+}
+
+int32_t QuadTreeC::RemoveAllObjects()
+{
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    QuadTreeDataC& d = *m_data;
+    const int32_t steps[] = {
+        d.pointLists->RemoveAllObjects(), d.pointNodes->RemoveAllNodes(),
+        d.rectLists->GetRectDataMgr().RemoveAllObjects(), d.rectLists->RemoveAllObjects(),
+        d.rectNodes->RemoveAllNodes(),
+    };
+    d.pointSplit = false;
+    d.rectSplit = false;
+    d.objectCount = 0;
+    d.modified = true;
+    for (const int32_t rc : steps) {
+        if (Failed(rc)) {
+            return rc;
+        }
+    }
+    // The lists are gone from the file; a stored index must no longer name them.
+    return d.header.GetID() != 0 ? Store(nullptr, nullptr) : S_OK;
+}
+
+int32_t QuadTreeC::QueryObjects(int32_t typeMask, const EnvelopeC& envelope, QuadTreeIteratorC& iterator) const
+{
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (iterator.GetData() == nullptr || !m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    if (Failed(m_data->RefreshRoot(false)) || Failed(m_data->RefreshRoot(true))) {
+        return E_FAIL;
+    }
+    return iterator.GetData()->Init(typeMask, envelope, Point3DC(), m_data->pointNodes, m_data->pointLists,
+                                    m_data->rectNodes, m_data->rectLists);
+}
+
+int32_t QuadTreeC::GetClosestObjects(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
+                                     QuadTreeIteratorC& iterator) const
+{
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (iterator.GetData() == nullptr || !m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    if (!envelope.IsEmpty()) {
+        return E_NOTIMPL;
+    }
+    m_data->RefreshRoot(false);
+    return iterator.GetData()->Init(typeMask, envelope, reference, m_data->pointNodes, m_data->pointLists,
+                                    m_data->rectNodes, m_data->rectLists);
+}
+
+int32_t QuadTreeC::GetEnvelope(EnvelopeC& envelope) const
+{
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    QuadBoxT total = QuadBoxT::Empty();
+    for (const bool rects : {false, true}) {
+        QuadTreeNodeManagerC& nodes = rects ? *m_data->rectNodes : *m_data->pointNodes;
+        if (nodes.GetNodeCount() == 0) {
+            continue;
+        }
+        QuadBoxT square;
+        if (m_data->BoundingSquare(rects, square) != S_OK) {
+            return E_FAIL;
+        }
+        total = total.IsEmpty() ? square
+                                : QuadBoxT{std::min(total.xMin, square.xMin), std::min(total.yMin, square.yMin),
+                                           std::max(total.xMax, square.xMax), std::max(total.yMax, square.yMax)};
+    }
+    if (total.IsEmpty()) {
+        return E_FAIL;
+    }
+    envelope.SetEmpty();
+    total.ToEnvelope(envelope);
+    return S_OK;
+}
+
+uint32_t QuadTreeC::GetObjectCount() const
+{
+    return m_data != nullptr ? m_data->objectCount : 0;
+}
+
+int32_t QuadTreeC::GetID() const
+{
+    return m_data != nullptr ? m_data->header.GetID() : 0;
+}
+
+DataFileC* QuadTreeC::GetDataFile() const
+{
+    return m_data != nullptr ? m_data->header.GetDataFile() : nullptr;
+}
+
+int32_t QuadTreeC::SetDataFile(DataFileC* file)
+{
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    return m_data->AttachManagers(file);
+}
+
+DataFileC::SecurityLevel QuadTreeC::GetSecurityLevel() const
+{
+    const DataFileC* file = GetDataFile();
+    return file != nullptr ? file->GetSecurityLevel() : DataFileC::eSecurityHigh;
+}
+
+int32_t QuadTreeC::SetSecurityLevel(DataFileC::SecurityLevel level)
+{
+    DataFileC* file = GetDataFile();
+    return file != nullptr ? file->SetSecurityLevel(level) : S_OK;
+}
+
+int32_t QuadTreeC::Store(DataFileC* file, int32_t* id)
+{
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    QuadTreeDataC& d = *m_data;
+    d.header.Clear();
+    int32_t rc = WriteI16(d.header, static_cast<int16_t>(kHeaderVersion));
+    const auto storeNodes = [&](QuadTreeNodeManagerC& nodes) {
+        if (rc == S_OK && nodes.IsDirty()) {
+            rc = nodes.Store(file, nullptr);
+        }
+        if (rc == S_OK) {
+            rc = WriteU32(d.header, nodes.GetID());
+        }
+    };
+    const auto storeLists = [&](auto& lists) {
+        if (rc == S_OK && lists.IsDirty()) {
+            rc = lists.Store(file, nullptr);
+        }
+        if (rc == S_OK) {
+            rc = WriteI32(d.header, lists.GetID());
+        }
+    };
+    storeNodes(*d.pointNodes);
+    storeLists(*d.pointLists);
+    storeNodes(*d.rectNodes);
+    storeLists(*d.rectLists);
+    if (rc == S_OK) {
+        rc = WriteU8(d.header, d.pointSplit ? 1 : 0);
+    }
+    if (rc == S_OK) {
+        rc = WriteU8(d.header, d.rectSplit ? 1 : 0);
+    }
+    if (rc == S_OK) {
+        rc = WriteU32(d.header, d.objectCount);
+    }
+    if (rc == S_OK) {
+        rc = d.header.Store(file, id);
+    }
+    if (Failed(rc)) {
+        // What did not reach the file is still to be stored.
+        d.modified = true;
+        return rc;
+    }
+    d.modified = false;
+    return S_OK;
+}
+
+int32_t QuadTreeC::Load(int32_t id, DataFileC* file)
+{
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    QuadTreeDataC& d = *m_data;
+    int32_t rc = d.header.Load(id, file);
+    if (Failed(rc)) {
+        return rc;
+    }
+    // A loaded index starts from fresh managers: nothing of the previous
+    // content may stay beside what the file holds.
+    d.CreateManagers();
+    DataFileC* const source = d.header.GetDataFile();
+    d.AttachManagers(source);
+    uint16_t version = 0;
+    d.header.Seek(0, StreamC::eSeekBegin);
+    rc = ReadI16(d.header, reinterpret_cast<int16_t&>(version));
+    if (rc != S_OK) {
+        return rc;
+    }
+    if (version != kHeaderVersion) {
+        return E_FAIL;
+    }
+    const auto loadNodes = [&](QuadTreeNodeManagerC& nodes) {
+        uint32_t first = 0;
+        if (rc == S_OK) {
+            rc = ReadU32(d.header, first);
+        }
+        if (rc == S_OK && first >= 1) {
+            rc = nodes.Load(first, source);
+        }
+    };
+    const auto loadLists = [&](auto& lists) {
+        int32_t first = 0;
+        if (rc == S_OK) {
+            rc = ReadI32(d.header, first);
+        }
+        if (rc == S_OK && first >= 1) {
+            rc = lists.Load(first, source);
+        }
+    };
+    loadNodes(*d.pointNodes);
+    loadLists(*d.pointLists);
+    loadNodes(*d.rectNodes);
+    loadLists(*d.rectLists);
+    uint8_t pointSplit = 0;
+    uint8_t rectSplit = 0;
+    if (rc == S_OK) {
+        rc = ReadU8(d.header, pointSplit);
+    }
+    if (rc == S_OK) {
+        rc = ReadU8(d.header, rectSplit);
+    }
+    if (rc == S_OK) {
+        rc = ReadU32(d.header, d.objectCount);
+    }
+    if (rc != S_OK) {
+        return rc;
+    }
+    d.pointSplit = pointSplit != 0;
+    d.rectSplit = rectSplit != 0;
+    d.modified = false;
+    return S_OK;
+}
+
+int32_t QuadTreeC::Delete()
+{
+    if (m_data == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!m_data->HasManagers()) {
+        return E_FAIL;
+    }
+    QuadTreeDataC& d = *m_data;
+    if (d.header.GetID() == 0) {
+        return E_FAIL;
+    }
+    // Every record is found before the first one goes, so that a damaged
+    // index is left whole rather than half deleted.
+    std::vector<int32_t> ids;
+    int32_t rc = S_OK;
+    for (QuadTreeNodeManagerC* nodes : {d.pointNodes.Get(), d.rectNodes.Get()}) {
+        if (rc == S_OK && nodes->GetID() != 0) {
+            rc = nodes->CollectRecords(ids);
+        }
+    }
+    if (Succeeded(rc)) {
+        rc = d.pointLists->CollectRecords(ids);
+    }
+    if (Succeeded(rc)) {
+        rc = d.rectLists->CollectRecords(ids);
+    }
+    if (Failed(rc)) {
+        return rc;
+    }
+    ids.push_back(d.header.GetID());
+    rc = d.pointLists->DeleteRecords(ids);
+    if (Failed(rc)) {
+        return rc;
+    }
+    DataFileC* file = d.header.GetDataFile();
+    delete m_data;
+    m_data = new QuadTreeDataC(nullptr);
+    return SetDataFile(file);
+}
+
+bool QuadTreeC::IsDirty() const
+{
+    return m_data != nullptr && m_data->modified;
+}
+
+bool QuadTreeC::TestTree() const
+{
+    if (m_data == nullptr || !m_data->HasManagers()) {
+        return false;
+    }
+    QuadTreeDataC& d = *m_data;
+    uint32_t points = 0;
+    uint32_t root = 0;
+    if (Succeeded(d.pointNodes->GetRootIndex(root)) &&
+        !d.WalkLeaves(*d.pointNodes, root, [&](const _ITEMID& leaf) {
+            PointListHandleC handle;
+            if (Failed(d.pointLists->OpenList(leaf, &handle))) {
+                return false;
+            }
+            ListBindGuardC<PointListHandleC> guard(&handle);
+            for (uint32_t i = 0; i < handle.GetCount(); ++i) {
+                QuadTreePointC point;
+                if (!guard.IsOk() || Failed(handle.GetItem(i, &point))) {
+                    return false;
+                }
+                ++points;
+            }
+            return guard.IsOk();
+        })) {
+        return false;
+    }
+    // Rectangle references: each distinct rectangle once, and its count of
+    // referring lists must be the one it carries.
+    std::map<std::pair<int32_t, int32_t>, uint32_t> references;
+    if (Succeeded(d.rectNodes->GetRootIndex(root)) &&
+        !d.WalkLeaves(*d.rectNodes, root, [&](const _ITEMID& leaf) {
+            RectListHandleC handle;
+            if (Failed(d.rectLists->OpenList(leaf, &handle))) {
+                return false;
+            }
+            ListBindGuardC<RectListHandleC> guard(&handle);
+            std::vector<std::pair<int32_t, int32_t>> inList;
+            for (uint32_t i = 0; i < handle.GetCount(); ++i) {
+                _ITEMID ref;
+                if (!guard.IsOk() || Failed(handle.GetItem(i, &ref))) {
+                    return false;
+                }
+                inList.emplace_back(ref.GetObjectID(), ref.GetItemNumber());
+            }
+            std::sort(inList.begin(), inList.end());
+            inList.erase(std::unique(inList.begin(), inList.end()), inList.end());
+            for (const auto& ref : inList) {
+                ++references[ref];
+            }
+            return guard.IsOk();
+        })) {
+        return false;
+    }
+    for (const auto& [ref, lists] : references) {
+        QuadTreeRectC rect;
+        if (Failed(d.rectLists->GetRectDataMgr().ReadRect(_ITEMID(ref.first, ref.second), &rect)) ||
+            rect.GetRefCount() != lists) {
+            return false;
+        }
+    }
+    return points + references.size() == d.objectCount;
+}
+
+} // namespace GMP

@@ -1,0 +1,77 @@
+#pragma once
+// Persistent spatial index over points and axis-parallel rectangles in an
+// object data file. Two quadtrees share one header record: a point tree
+// whose leaves hold points by value and a rectangle tree whose leaves hold
+// references to rectangles stored once each. Queries answer the objects in
+// or overlapping an envelope, and the points nearest to a position in order
+// of distance, through a QuadTreeIteratorC.
+
+#include "GMP_DataFile.h"
+#include "GMP_QuadTreeObject.h"
+
+#include <cstdint>
+
+namespace GMP {
+
+class EnvelopeC;
+class Point3DC;
+class QuadTreeDataC;
+class QuadTreeIteratorC;
+
+class QuadTreeC {
+public:
+    using QuadrantT = QuadTreeQuadrantT;
+    using TypeT = QuadTreeObjectC::TypeT;
+
+    explicit QuadTreeC(DataFileC* file = nullptr);
+    // A new empty index without data file; the index is not copied.
+    QuadTreeC(const QuadTreeC& other);
+    ~QuadTreeC();
+
+    int32_t AddObject(const QuadTreeObjectC& object);
+    // Points: every entry of the point's leaf with that object identifier.
+    // Rectangles: the rectangle with that object identifier and data item.
+    int32_t RemoveObject(const QuadTreeObjectC& object);
+    int32_t UpdateObject(const QuadTreeObjectC& oldObject, const QuadTreeObjectC& newObject);
+    int32_t RemoveAllObjects();
+
+    // Points inside the envelope, then rectangles overlapping it.
+    int32_t QueryObjects(int32_t typeMask, const EnvelopeC& envelope, QuadTreeIteratorC& iterator) const;
+    // Points by increasing horizontal distance from `reference`; the envelope
+    // must be empty.
+    int32_t GetClosestObjects(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
+                              QuadTreeIteratorC& iterator) const;
+    int32_t GetEnvelope(EnvelopeC& envelope) const;
+    uint32_t GetObjectCount() const;
+
+    int32_t GetID() const;
+    DataFileC* GetDataFile() const;
+    int32_t SetDataFile(DataFileC* file);
+    DataFileC::SecurityLevel GetSecurityLevel() const;
+    int32_t SetSecurityLevel(DataFileC::SecurityLevel level);
+
+    int32_t Load(int32_t id, DataFileC* file);
+    // `id` names the header record to overwrite (0: the own one); the
+    // identifier of a newly stored index is read with GetID.
+    int32_t Store(DataFileC* file, int32_t* id);
+    // Removes every record of the index from its file, or none.
+    int32_t Delete();
+    // Changes that have not reached the file.
+    bool IsDirty() const;
+    // Every stored object is reachable once: the points of the leaves and
+    // the distinct rectangles add up to the object count, and each
+    // rectangle's reference count equals the leaf lists that hold it.
+    bool TestTree() const;
+
+protected:
+    QuadTreeC& operator=(const QuadTreeC&) { return *this; }
+
+private:
+    // Stores the index after an insertion as the write-through level asks:
+    // always at level 2, after a new root, growth or split at level 1.
+    int32_t WriteBack(bool structural);
+
+    QuadTreeDataC* m_data;
+};
+
+} // namespace GMP
