@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,30 +37,22 @@ public:
     std::vector<unsigned char> bytes;
 };
 
+// A temporary directory for the synthetic files of one test.
 class TempDirC {
 public:
-    TempDirC()
-    {
-        char pattern[] = "/tmp/cvt_gridXXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDirC() { std::filesystem::remove_all(path); }
-
+    // Writes `data` as the file `name` of the directory; its full name.
     std::string write(const std::string& name, const BytesC& data) const
     {
-        const std::string file = (path / name).string();
-        std::FILE* fp = std::fopen(file.c_str(), "wb");
-        EXPECT_NE(fp, nullptr);
-        if (fp != nullptr) {
-            if (!data.bytes.empty()) {
-                std::fwrite(data.bytes.data(), 1, data.bytes.size(), fp);
-            }
-            std::fclose(fp);
-        }
-        return file;
+        const std::filesystem::path file = m_dir / name;
+        TestSupport::writeBytes(file, data.bytes);
+        return file.string();
     }
 
-    std::filesystem::path path;
+private:
+    TestSupport::TempDir m_dir{"cvtgrid"};
+
+public:
+    const std::filesystem::path& path = m_dir.path();
 };
 
 // Quadratic Lagrange weights of the nodes at −1, 0, +1 for an offset t.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -19,22 +21,13 @@ class LockedFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char dirTemplate[] = "/tmp/lockedfileXXXXXX";
-        ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
-        m_dir = dirTemplate;
-        m_path = m_dir + "/data.bin";
+        m_path = (m_dir / "data.bin").string();
         LockedFileC f;
         ASSERT_EQ(f.createNew(m_path.c_str(), FileShare::ReadWrite), 0);
         std::size_t done = 0;
         ASSERT_EQ(f.writeAt(0, "0123456789", 10, done), 0);
     }
-    void TearDown() override
-    {
-        ::unlink(m_path.c_str());
-        ::rmdir(m_dir.c_str());
-    }
-
-    std::string m_dir;
+    TestSupport::TempDir m_dir{"lockedfile"};
     std::string m_path;
 };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,9 +34,6 @@ class UikitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char dirTemplate[] = "/tmp/uikitXXXXXX";
-        ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
-        m_dir = dirTemplate;
         GUI::SubSystemC::SetSimWindowHandle(&m_window);
     }
     void TearDown() override
@@ -42,11 +41,8 @@ protected:
         GUI::SubSystemC::SetRunning(false);
         GUI::SubSystemC::SetSimWindowHandle(nullptr);
         RSC::SIMEnableBeep(true);
-        std::error_code error;
-        std::filesystem::remove_all(m_dir, error);
-        EXPECT_FALSE(error) << error.message();
     }
-    std::string path(const char* name) const { return m_dir + "/" + name; }
+    std::string path(const char* name) const { return (m_dir / name).string(); }
 
     static std::vector<std::string> lines(const std::string& file)
     {
@@ -63,7 +59,7 @@ protected:
         GUI::GuiKeyboardEvent(message);
     }
 
-    std::string m_dir;
+    TestSupport::TempDir m_dir{"uikit"};
     RecordingWindow m_window;
 };
 
