@@ -766,6 +766,55 @@ TEST_F(QuadTreeIndexTest, ArgumentsAndQueriesOfAnEmptyIndex)
     EXPECT_EQ(5.0, distance);
 }
 
+TEST_F(QuadTreeIndexTest, ANearestSearchThatCannotReadALeafStopsInsteadOfGuessing)
+{
+    std::mt19937 random(6);
+    std::uniform_real_distribution<double> coordinate(0, 1000);
+    std::vector<double> distances;
+    // More list collections than the cache holds.
+    for (uint32_t i = 1; i <= 12000; ++i) {
+        const double x = coordinate(random);
+        const double y = coordinate(random);
+        ASSERT_EQ(S_OK, m_index->AddObject(Point(i, x, y)));
+        distances.push_back(std::sqrt((x - 500) * (x - 500) + (y - 500) * (y - 500)));
+    }
+    std::sort(distances.begin(), distances.end());
+    ASSERT_EQ(S_OK, m_index->Store(nullptr, nullptr));
+    QuadTreeIteratorC iterator;
+    ASSERT_EQ(S_OK, m_index->GetClosestObjects(1, EnvelopeC(), Point3DC(500, 500, 0), iterator));
+
+    // The list collections vanish from the file; only cached ones can still be read.
+    DataObjectC header;
+    ASSERT_EQ(S_OK, m_file->GetObjectByID(m_index->GetID(), header));
+    header.Seek(6, StreamC::eSeekBegin);
+    int32_t listsId = 0;
+    header.Read(&listsId, 4);
+    DataObjectC lists(m_file.get(), listsId);
+    DataObjectIteratorC children;
+    ASSERT_EQ(S_OK, lists.GetChildObjects(children));
+    std::vector<int32_t> sets;
+    DataObjectC child;
+    while (Succeeded(children.Next(child))) {
+        sets.push_back(child.GetID());
+    }
+    ASSERT_GT(sets.size(), 7u);
+    for (const int32_t set : sets) {
+        DataObjectC(m_file.get(), set).Delete(false);
+    }
+
+    // Every point handed out is the true next nearest; the search ends with
+    // a failure where it could not look.
+    RefCountPtrC<QuadTreeObjectC> object;
+    std::size_t delivered = 0;
+    double distance = -1;
+    while (Succeeded(iterator.Next(object, &distance, true))) {
+        ASSERT_LT(delivered, distances.size());
+        EXPECT_EQ(distances[delivered], distance) << delivered;
+        ++delivered;
+    }
+    EXPECT_LT(delivered, distances.size());
+}
+
 TEST_F(QuadTreeIndexTest, ChangesAtLevel0AreFlaggedAndAFailedStoreKeepsTheFlag)
 {
     m_file->SetSecurityLevel(DataFileC::eSecurityNone);
