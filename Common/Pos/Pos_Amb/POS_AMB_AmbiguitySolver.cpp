@@ -167,12 +167,12 @@ void AmbiguitySolverC::handOverCheckSolution(uint8_t own)
         }
     }
     CCalEngine* main = getMainEngine();
-    if (main->general.getKnownPointState() == KP_NONE) {
+    if (POS::CTL::mainKnownPointState() == KP_NONE) {
         main->floatStage.RestartKnownPoint(own, solution.adLocal, cov, KNOWN_POINT_GEODETIC);
     }
     // A known-point initialisation that has ended, however, starts again
     // from the newer check solution; a running one is left alone.
-    const int32_t state = main->general.getKnownPointState();
+    const int32_t state = POS::CTL::mainKnownPointState();
     if (state >= KP_SUCCEEDED && state <= KP_TIMED_OUT && state != KP_RUNNING) {
         main->floatStage.CancelKnownPoint(own);
         main->floatStage.RestartKnownPoint(own, solution.adLocal, cov, KNOWN_POINT_GEODETIC);

@@ -9,7 +9,15 @@ CIOAmbs::~CIOAmbs()
 
 int32_t CIOAmbs::initAmbStore(bool createMutex)
 {
+    // A soft reset of the position task empties the table while other
+    // tasks may read it.
+    if (m_mutex) {
+        COSShellPsi().lock(m_mutex);
+    }
     POS::CAL::resetAmbTable(&m_table, false);
+    if (m_mutex) {
+        COSShellPsi().unlock(m_mutex);
+    }
     return createMutex && m_mutex == nullptr ? COSShellPsi().createMutex(&m_mutex) : 0;
 }
 

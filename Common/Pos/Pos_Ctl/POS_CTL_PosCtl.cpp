@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Cal/CCalEngine.h"
+#include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Cal/POS_CAL_NswVersion.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
@@ -240,7 +241,7 @@ long POS_CTL_StopStaticAmbInit()
     CCalEngine* main = getMainEngine();
     const uint8_t own = ownStation();
     // A known point taken over from the check solution is in use.
-    if (main->general.getKnownPointState() == KNOWN_POINT_RUNNING) {
+    if (POS::CTL::mainKnownPointState() == KNOWN_POINT_RUNNING) {
         main->floatStage.CancelKnownPoint(own);
     } else {
         main->floatStage.StopStatic(own);
@@ -427,6 +428,13 @@ void changeInitState(int result, int kind)
     } else if (resultChanged) {
         g_ambInit.notify(s.kind, s.data.result);
     }
+}
+
+int32_t mainKnownPointState()
+{
+    POS::CAL::FixedAmbOutputT table{};
+    getMainEngine()->general.getAmbTable(&table);
+    return table.lKnownPointState;
 }
 
 BSS::TSK::MutexC& initialisationLock()

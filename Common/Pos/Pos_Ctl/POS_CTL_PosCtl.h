@@ -66,6 +66,9 @@ void changeInitState(int result, int kind);
 // together) and by the ambiguity solver while it works on the main engine
 // and hands a check solution over to it.
 BSS::TSK::MutexC& initialisationLock();
+// The known-point state of the main engine's stored ambiguity table, read
+// under the table's lock: the position task rewrites the table every epoch.
+int32_t mainKnownPointState();
 void appendHistory(uint8_t code, uint16_t value);
 
 } // namespace POS::CTL

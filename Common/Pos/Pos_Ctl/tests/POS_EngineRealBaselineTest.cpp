@@ -401,8 +401,8 @@ TEST_F(EngineRealBaselineTest, StaticStartsAndStopsFromTwoThreadsLeaveConsistent
     const auto expectSettled = [&](const char* when) {
         EXPECT_EQ(POS::CTL::getInitKind(), 0) << when;
         EXPECT_FALSE(POS_ROV_GetStaticFlag()) << when << ": the rover's static counter is not back at zero";
-        EXPECT_NE(main->general.getKnownPointState(), KNOWN_POINT_RUNNING) << when;
-        EXPECT_EQ(main->general.getKnownPointState(), main->task.output().lKnownPointState) << when;
+        EXPECT_NE(POS::CTL::mainKnownPointState(), KNOWN_POINT_RUNNING) << when;
+        EXPECT_EQ(POS::CTL::mainKnownPointState(), main->task.output().lKnownPointState) << when;
         EXPECT_EQ(main->general.getInitMode(own), MODE_KINEMATIC) << when;
     };
     expectSettled("after the two users");
