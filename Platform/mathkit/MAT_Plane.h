@@ -1,0 +1,35 @@
+#pragma once
+// Plane helpers shared by the survey functions (northing, easting).
+#include "SDI_Position.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace MAT::PLANE {
+
+struct PointT {
+    double n = 0;
+    double e = 0;
+};
+
+inline PointT operator+(PointT a, PointT b) { return {a.n + b.n, a.e + b.e}; }
+inline PointT operator-(PointT a, PointT b) { return {a.n - b.n, a.e - b.e}; }
+inline PointT operator*(double s, PointT a) { return {s * a.n, s * a.e}; }
+inline double dot(PointT a, PointT b) { return a.n * b.n + a.e * b.e; }
+// Positive when b points to the right of a.
+inline double cross(PointT a, PointT b) { return a.n * b.e - a.e * b.n; }
+inline double length(PointT a) { return std::hypot(a.n, a.e); }
+// The unit vector of a bearing, and the one to its right.
+inline PointT unit(double bearing) { return {std::cos(bearing), std::sin(bearing)}; }
+inline PointT right(double bearing) { return unit(bearing + std::numbers::pi / 2); }
+// [0, 2*pi).
+double normalise(double angle);
+inline double bearingOf(PointT v) { return normalise(std::atan2(v.e, v.n)); }
+
+inline PointT pointOf(const SDI::PositionC& p) { return {p.GetCoords().GetOrd1(), p.GetCoords().GetOrd2()}; }
+bool isGrid(const SDI::PositionC& p);
+bool hasHeight(const SDI::PositionC& p);
+// A copy of `like` at `at` without height.
+SDI::PositionC planeResult(const SDI::PositionC& like, PointT at);
+
+} // namespace MAT::PLANE
