@@ -582,3 +582,73 @@ TEST(MatMatrix, ArithmeticNormAndSizeErrors)
     EXPECT_THROW(a(2, 0), std::out_of_range);
     EXPECT_THROW(MAT::MatrixC(2, 2, {1, 2, 3}), std::invalid_argument);
 }
+
+#include "CVT_ActiveCoordSys.h"
+#include "CVT_ControlPointPairSet.h"
+#include "CVT_Ellipsoid.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "CVT_Transformation.h"
+#include "CVT_TransformationParam.h"
+#include "CVT_TransformationSet.h"
+
+namespace {
+
+// A transverse Mercator zone (central meridian 9 E, false easting 3500 km)
+// on the WGS84 ellipsoid, reached from WGS84 without a datum shift.
+CVT::TransformationSetC zoneOnWgs84(bool withProjection)
+{
+    const CVT::EllipsoidC wgs(u"WGS84", 6378137.0, 1 / 298.257223563);
+    CVT::TransverseMercatorPrjParamC tm;
+    tm.SetPhi0(0);
+    tm.SetLambda0(9 * DEG);
+    tm.SetScale0(1);
+    tm.SetFalseE(3500000);
+    tm.SetFalseN(0);
+    tm.SetZoneWidth(6 * DEG);
+    const CVT::ProjectionC projection(u"TM9", &tm);
+    CVT::Helmert3dTrfParamC none;
+    none.SetScale(1);
+    none.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
+    CVT::ControlPointPairSetC points;
+    const CVT::TransformationC datum(u"datum", &none, points);
+    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &wgs, nullptr, nullptr,
+                                   withProjection ? &projection : nullptr, &datum, nullptr, nullptr, u"TM9",
+                                   CVT::TransformationSetC::GeodeticDatumKindT(1), CVT::ResDistNone);
+}
+
+class MatConvergence : public ::testing::Test {
+protected:
+    void SetUp() override { CVT::ActiveCoordSysC().Uninitialize(); }
+    void TearDown() override { CVT::ActiveCoordSysC().Uninitialize(); }
+};
+
+} // namespace
+
+TEST_F(MatConvergence, AgainstProj)
+{
+    double gamma = 0;
+    EXPECT_FALSE(MAT::CalcMeridianConvergence(wgs84(48, 10), gamma)); // no active system
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(zoneOnWgs84(true));
+    // Reference: PROJ 9.1.1, "echo lon lat | proj -V +proj=tmerc +lat_0=0
+    // +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=WGS84" (Convergence, and the
+    // grid coordinates for the same point).
+    struct CaseT {
+        double latDeg, lonDeg, north, east, gammaDeg;
+    };
+    const CaseT cases[] = {
+        {48, 10, 5318911.57, 3574624.96, 0.74317892},
+        {47, 7.5, 5208339.29, 3385916.89, -1.09714823},
+        {50, 9, 5540847.04, 3500000.00, 0.0},
+        {-35.2, 12.3, -3901774.15, 3800572.31, -1.90365112},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.gammaDeg);
+        ASSERT_TRUE(MAT::CalcMeridianConvergence(wgs84(c.latDeg, c.lonDeg), gamma));
+        EXPECT_NEAR(gamma / DEG, c.gammaDeg, 1e-6);
+        ASSERT_TRUE(MAT::CalcMeridianConvergence(grid(c.north, c.east), gamma));
+        EXPECT_NEAR(gamma / DEG, c.gammaDeg, 1e-6);
+    }
+    CVT::ActiveCoordSysC().SetActiveCoordinateSystem(zoneOnWgs84(false));
+    EXPECT_FALSE(MAT::CalcMeridianConvergence(wgs84(48, 10), gamma));
+}
