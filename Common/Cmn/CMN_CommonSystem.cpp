@@ -8,6 +8,7 @@
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
+#include "Csc/CSC_CommonSystemController.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Pos/Pos_Ctl/POS_PositionEngine.h"
 
@@ -80,10 +81,20 @@ void CommonSystemC::configure()
         SYS_panicRel("poCommonConfigurator", SYS_PANIC_TYPE, 0, 0, "CMN_CommonSystem", __LINE__);
     }
     BSS::BasicSysServiceControllerC* services = getSysServiceController();
+    CSC::CommonSystemControllerC* systemController = getSystemController();
+    if (systemController != nullptr) {
+        systemController->connect(m_datController.get());
+        systemController->connect(*m_positionEngine);
+        systemController->connect(*services);
+        if (configurator != nullptr) {
+            systemController->connect(*configurator);
+        }
+    }
     if (configurator != nullptr) {
         configurator->connect(m_datController.get());
         configurator->connect(services);
         configurator->connect(m_loader.get());
+        configurator->connect(systemController);
     }
     BSS::HAL::HardwareControllerC& hardware = *services->getCommonHardwareController();
     m_commonTest->connect(hardware);
@@ -96,6 +107,10 @@ void CommonSystemC::unconfigure()
     // The other connections of configure stay until destruction.
     if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
         configurator->disconnect(getSysServiceController());
+    }
+    if (CSC::CommonSystemControllerC* systemController = getSystemController()) {
+        systemController->disconnect(*m_positionEngine);
+        systemController->disconnect(*getSysServiceController());
     }
     // The receiver accessor the configurator gave the loader dies with the
     // configurator, which may go before the loader or after it: the loader

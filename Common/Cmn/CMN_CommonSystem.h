@@ -23,6 +23,9 @@ class CommonConfiguratorC;
 namespace CDT {
 class DatControllerC;
 }
+namespace CSC {
+class CommonSystemControllerC;
+}
 namespace CSC::AXC {
 class AblExchangeControllerC;
 }
@@ -51,6 +54,7 @@ public:
 
     // Null while the device has none yet.
     virtual CCF::CommonConfiguratorC* getConfigurator() = 0;
+    virtual CSC::CommonSystemControllerC* getSystemController() = 0;
     virtual BSS::BasicSysServiceControllerC* getSysServiceController() = 0;
     virtual signed char getDisplayType();
     // Called by the device's configure after init, before start.
@@ -71,6 +75,7 @@ protected:
     LOD::CommonLoaderC* getCommonLoader() { return m_loader.get(); }
     CDT::DatControllerC* getDatController() { return m_datController.get(); }
     CSC::AXC::AblExchangeControllerC* getAblExchangeController() { return m_ablExchangeController.get(); }
+    POS::PositionEngineC* getPositionEngine() { return m_positionEngine.get(); }
     LOD::CommonUploadC* getCommonUploadInstance();
 
 private:

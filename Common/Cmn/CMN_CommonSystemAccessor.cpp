@@ -16,6 +16,12 @@ CCF::CommonConfiguratorC* CommonSystemAccessorC::getCommonConfigurator()
     return root ? root->getConfigurator() : nullptr;
 }
 
+CSC::CommonSystemControllerC* CommonSystemAccessorC::getCommonSystemController()
+{
+    CommonSystemC* root = CommonSystemC::c_poInstance;
+    return root ? root->getSystemController() : nullptr;
+}
+
 BSS::HAL::HardwareControllerC* CommonSystemAccessorC::getCommonHWController()
 {
     CommonSystemC* root = CommonSystemC::c_poInstance;

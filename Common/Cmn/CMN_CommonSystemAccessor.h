@@ -10,6 +10,9 @@ class CommonConfiguratorC;
 namespace CDT::LOG {
 class MessageLoggerC;
 }
+namespace CSC {
+class CommonSystemControllerC;
+}
 namespace CSC::AXC {
 class AblExchangeControllerC;
 }
@@ -23,6 +26,7 @@ namespace CMN {
 class CommonSystemAccessorC {
 public:
     static CCF::CommonConfiguratorC* getCommonConfigurator();
+    static CSC::CommonSystemControllerC* getCommonSystemController();
     static BSS::HAL::HardwareControllerC* getCommonHWController();
     static LOD::CommonLoaderC* getCommonLoader();
     static LOD::CommonUploadC* getCommonUploadInstance();

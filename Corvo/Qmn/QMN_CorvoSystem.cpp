@@ -2,16 +2,21 @@
 
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Qsc/QSC_CorvoSystemController.h"
 
 namespace QMN {
 
-CorvoSystemC::CorvoSystemC() : m_sysServiceController(std::make_unique<BSS::BasicSysServiceControllerC>())
+CorvoSystemC::CorvoSystemC()
+    : m_sysServiceController(std::make_unique<BSS::BasicSysServiceControllerC>()),
+      m_systemController(std::make_unique<QSC::CorvoSystemControllerC>())
 {
     addComponent(m_sysServiceController.get());
+    addComponent(m_systemController.get());
 }
 
 CorvoSystemC::~CorvoSystemC()
 {
+    removeComponent(m_systemController.get());
     removeComponent(m_sysServiceController.get());
 }
 
@@ -26,12 +31,24 @@ void CorvoSystemC::configure()
 {
     CMN::CommonSystemC::configure();
     getCommonLoader()->connect(*m_sysServiceController->getCommonHardwareController()->getNvRamController());
+    m_systemController->connect(*getPositionEngine());
+}
+
+void CorvoSystemC::unconfigure()
+{
+    m_systemController->disconnect(*getPositionEngine());
+    CMN::CommonSystemC::unconfigure();
 }
 
 CCF::CommonConfiguratorC* CorvoSystemC::getConfigurator()
 {
     // The receiver configurator is not part of the firmware yet.
     return nullptr;
+}
+
+CSC::CommonSystemControllerC* CorvoSystemC::getSystemController()
+{
+    return m_systemController.get();
 }
 
 BSS::BasicSysServiceControllerC* CorvoSystemC::getSysServiceController()

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace QSC {
+class CorvoSystemControllerC;
+}
+
 namespace QMN {
 
 class CorvoSystemC : public CMN::CommonSystemC {
@@ -23,11 +27,16 @@ public:
     void init(BSS::TSK::StartModeT mode) override;
     void configure() override;
 
+    void unconfigure() override;
+
     CCF::CommonConfiguratorC* getConfigurator() override;
+    CSC::CommonSystemControllerC* getSystemController() override;
     BSS::BasicSysServiceControllerC* getSysServiceController() override;
+    QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_systemController.get(); }
 
 private:
     std::unique_ptr<BSS::BasicSysServiceControllerC> m_sysServiceController;
+    std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
 };
 
 } // namespace QMN

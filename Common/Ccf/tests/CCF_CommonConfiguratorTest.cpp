@@ -25,6 +25,7 @@
 #include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Csc/CSC_CommonSystemController.h"
 #include "Lod/LOD_CommonLoader.h"
@@ -128,6 +129,7 @@ public:
 // A sensor whose production set-up is complete.
 class StatusControllerT : public CSC::CommonStatusControllerC {
 public:
+    explicit StatusControllerT(BSS::TSK::CommandTaskC& task) : CSC::CommonStatusControllerC(task, nullptr) {}
     bool isSetupIncomplete(bool) override { return incomplete; }
     bool incomplete = false;
 };
@@ -137,7 +139,8 @@ public:
     CSC::CommonStatusControllerC* getCommonStatusController() override { return &status; }
     long attachPPPController(CDV::NET::PPPControllerC*) override { return 0; }
     long detachPPPController(CDV::NET::PPPControllerC*) override { return 0; }
-    StatusControllerT status;
+    BSS::TSK::CommandTaskC statusTask{48, 48};
+    StatusControllerT status{statusTask};
 };
 
 struct TaskManagerT {

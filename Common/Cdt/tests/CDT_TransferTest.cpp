@@ -11,7 +11,7 @@
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
-#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
+#include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ void writeFile(const std::string& path, const std::string& bytes)
 }
 
 // Stands in for the measurement engine: keeps one almanac.
-class FakeEngineC : public CDV::MEC::MeasEngControllerC {
+class FakeEngineC : public CDV::MEC::TEST::MeasEngDoubleC {
 public:
     long getAlmanacData(CDV::MEC::MeAlmanacT& almanac, bool (&flags)[ALMANAC_FLAGS]) const override
     {

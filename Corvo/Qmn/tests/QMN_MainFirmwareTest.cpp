@@ -90,6 +90,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     ASSERT_TRUE(waitUntilRunning());
     EXPECT_NE(CMN::CommonSystemAccessorC::getCommonHWController(), nullptr);
     EXPECT_NE(CMN::CommonSystemAccessorC::getCommonLoader(), nullptr);
+    EXPECT_NE(CMN::CommonSystemAccessorC::getCommonSystemController(), nullptr);
     EXPECT_FALSE(CMN::CommonSystemAccessorC::getCommonHWController()->wasIrregularShutdown());
     stopAndJoin();
 
@@ -102,7 +103,14 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     EXPECT_EQ(factory.removed, 1);
     EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(1), nullptr);
 
-    CMN::TEST::expectPhasesInOrder(readLog(), CMN::TEST::rootComponentOrder());
+    // The firmware's components follow the root's members, before the
+    // factory's; the system controller runs its own in its order.
+    std::vector<std::string> order = CMN::TEST::rootComponentOrder();
+    order.insert(order.end() - 1, "QSC::CorvoSystemControllerC");
+    CMN::TEST::expectPhasesInOrder(readLog(), order);
+    CMN::TEST::expectPhasesInOrder(readLog(), {"QSC::SVY::SurveyControllerC", "QSC::STA::CorvoStatusControllerC",
+                                               "QSC::EVT::EventControllerC"});
+    EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonSystemController(), nullptr);
 }
 
 TEST_F(MainFirmwareTest, PowerKeyStopIsCleanAndLeavesNoIrregularShutdownForTheNextStart)

@@ -89,6 +89,7 @@ public:
     ~TestSystemC() override { removeComponent(&m_services); }
     CCF::CommonConfiguratorC* getConfigurator() override { return nullptr; }
     BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
+    CSC::CommonSystemControllerC* getSystemController() override { return nullptr; }
 
 private:
     BSS::BasicSysServiceControllerC m_services;

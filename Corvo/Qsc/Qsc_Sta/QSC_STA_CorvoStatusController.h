@@ -1,0 +1,48 @@
+#pragma once
+// The receiver's status controller: the common status controller with the
+// receiver's status LEDs.
+#include "Csc/CSC_CommonStatusController.h"
+#include "Csc/CSC_LedI.h"
+
+namespace QSC::STA {
+
+class CorvoStatusControllerC;
+
+// Turns position and memory status into LED states. LED 1 shows the
+// position (on: position computed, flashing: satellites tracked), LED 2
+// the memory (on: more than a quarter free, flashing: less, off: full or
+// unknown; its second colour lights when the known memory is full).
+class CorvoLedC : public CSC::LedIC {
+public:
+    enum LedStateT : unsigned char { LED_OFF = 0, LED_ON = 1, LED_FLASHING = 2 };
+    struct LedT {
+        LedStateT colour0 = LED_OFF;
+        LedStateT colour1 = LED_OFF;
+    };
+
+    void setPositionLED(signed char state, signed char trackedL1, signed char trackedL2) override;
+    void setMemoryLED(bool sizeKnown, unsigned long available, unsigned long total) override;
+
+    LedT getPositionLed() const { return m_position; }
+    LedT getMemoryLed() const { return m_memory; }
+
+private:
+    LedT m_position;
+    LedT m_memory;
+};
+
+class CorvoStatusControllerC : public CSC::CommonStatusControllerC {
+public:
+    explicit CorvoStatusControllerC(BSS::TSK::CommandTaskC& task);
+
+    // The LED model is active between start and stop.
+    void start(BSS::TSK::StartModeT mode) override;
+    void stop(BSS::TSK::StopModeT mode) override;
+
+    CorvoLedC& getLed() { return m_led; }
+
+private:
+    CorvoLedC m_led;
+};
+
+} // namespace QSC::STA

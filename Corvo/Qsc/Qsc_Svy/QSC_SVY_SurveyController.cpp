@@ -1,0 +1,373 @@
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_LocalUtilities.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_Occupation.h"
+
+namespace QSC::SVY {
+
+using BSS::TSK::GuardC;
+using CPI::RC_NA;
+using CPI::RC_NOTOK;
+using CPI::RC_OK;
+
+namespace {
+// Results of an ambiguity initialisation that reach the occupation.
+constexpr unsigned short AMB_STATIC = 1;
+constexpr unsigned short AMB_KNOWN = 2;
+} // namespace
+
+double SurveyInterpolPosRequestC::GetReqTime()
+{
+    GuardC guard(m_lock);
+    return m_time;
+}
+
+void SurveyInterpolPosRequestC::setRequestedTime(double seconds)
+{
+    GuardC guard(m_lock);
+    m_time = seconds;
+    m_available = false;
+}
+
+void SurveyInterpolPosRequestC::NewInterpolPos(const POS_POINT& point, double)
+{
+    {
+        GuardC guard(m_lock);
+        CSC::convertPointToPositionAndMeas(point, m_position, &m_meas);
+        m_available = true;
+    }
+    m_controller.m_task.requestExecution(&SurveyControllerC::onInterpol, &m_controller, 0, RC_OK);
+}
+
+void SurveyInterpolPosRequestC::InterpolFailed()
+{
+    m_controller.m_task.requestExecution(&SurveyControllerC::onInterpol, &m_controller, 0, RC_NOTOK);
+}
+
+bool SurveyInterpolPosRequestC::take(POS::PositionC& position, POS::GPSMeasDataC& meas)
+{
+    GuardC guard(m_lock);
+    if (!m_available) {
+        return false;
+    }
+    position = m_position;
+    meas = m_meas;
+    m_available = false;
+    return true;
+}
+
+SurveyControllerC::SurveyControllerC(BSS::TSK::CommandTaskC& task) : m_task(task)
+{
+    m_positionObserver.setProperties(&SurveyControllerC::onPosition, &m_task, this);
+    m_ambInitObserver.setProperties(&SurveyControllerC::onAmbInit, &m_task, this);
+}
+
+SurveyControllerC::~SurveyControllerC()
+{
+    m_positionObserver.detach();
+    m_ambInitObserver.detach();
+    m_startTimer.detach();
+    m_timeoutTimer.detach();
+    POS_CTL_UnregisterPosRequest(&m_interpolRequest);
+}
+
+void SurveyControllerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
+{
+    dispatch(param0, event, param);
+}
+
+void SurveyControllerC::start(BSS::TSK::StartModeT mode)
+{
+    SysComponentC::start(mode);
+    m_task.requestExecution(&SurveyControllerC::onStart, this, 1, 0);
+}
+
+void SurveyControllerC::stop(BSS::TSK::StopModeT mode)
+{
+    m_positionObserver.detach();
+    m_ambInitObserver.detach();
+    {
+        GuardC guard(m_lock);
+        cancelStartTimer();
+        cancelTimeout();
+    }
+    SysComponentC::stop(mode);
+}
+
+void SurveyControllerC::onStart(unsigned short event, unsigned long)
+{
+    if (event == 0) {
+        return;
+    }
+    STA::CorvoStatusControllerC* status = nullptr;
+    {
+        GuardC guard(m_lock);
+        status = m_status;
+    }
+    if (status != nullptr) {
+        m_positionObserver.attach(status->getPositionSubject());
+    }
+    m_ambInitObserver.attach(POS::CTL::getAmbInitSubject());
+}
+
+void SurveyControllerC::connect(STA::CorvoStatusControllerC& status)
+{
+    GuardC guard(m_lock);
+    m_status = &status;
+}
+
+void SurveyControllerC::disconnect(STA::CorvoStatusControllerC&)
+{
+    GuardC guard(m_lock);
+    m_status = nullptr;
+}
+
+void SurveyControllerC::connect(CSC::RateControllerC& rates)
+{
+    GuardC guard(m_lock);
+    m_rates = &rates;
+}
+
+void SurveyControllerC::disconnect(CSC::RateControllerC&)
+{
+    GuardC guard(m_lock);
+    m_rates = nullptr;
+}
+
+void SurveyControllerC::connect(POS::PositionEngineC& engine)
+{
+    GuardC guard(m_lock);
+    m_engine = &engine;
+}
+
+void SurveyControllerC::disconnect(POS::PositionEngineC&)
+{
+    GuardC guard(m_lock);
+    m_engine = nullptr;
+}
+
+long SurveyControllerC::setPositionRate(unsigned long rate)
+{
+    return m_status != nullptr ? m_status->setPositionRate(rate) : RC_NA;
+}
+
+unsigned long SurveyControllerC::getPositionRate()
+{
+    return m_status != nullptr ? m_status->getPositionRate() : 0;
+}
+
+long SurveyControllerC::setStaticAntennaHeight(float height, bool vertical)
+{
+    return m_status != nullptr ? m_status->setStaticAntennaHeight(height, vertical) : RC_NA;
+}
+
+long SurveyControllerC::getStaticAntennaHeight(float& height, bool& vertical)
+{
+    if (m_status == nullptr) {
+        return RC_NA;
+    }
+    m_status->getStaticAntennaHeight(height, vertical);
+    return RC_OK;
+}
+
+long SurveyControllerC::setMovingAntennaHeight(float height, bool vertical)
+{
+    return m_status != nullptr ? m_status->setMovingAntennaHeight(height, vertical) : RC_NA;
+}
+
+long SurveyControllerC::getMovingAntennaHeight(float& height, bool& vertical)
+{
+    if (m_status == nullptr) {
+        return RC_NA;
+    }
+    m_status->getMovingAntennaHeight(height, vertical);
+    return RC_OK;
+}
+
+BSS::TSK::SubjectC* SurveyControllerC::getPositionSubject()
+{
+    return m_status != nullptr ? m_status->getPositionSubject() : nullptr;
+}
+
+unsigned short SurveyControllerC::getPositionHandleLast(unsigned char kind)
+{
+    return m_status != nullptr ? m_status->getPositionHandleLast(kind) : 0xFFFF;
+}
+
+long SurveyControllerC::getPosition(unsigned short handle, ODM::PositionC* position, SDI::GPSMeasDataImplC* meas)
+{
+    return m_status != nullptr ? m_status->getPosition(handle, position, meas) : RC_NA;
+}
+
+long SurveyControllerC::getPosition(unsigned short handle, POS::PositionC* position, POS::GPSMeasDataC* meas)
+{
+    return m_status != nullptr ? m_status->getPosition(handle, position, meas) : RC_NA;
+}
+
+long SurveyControllerC::getOccupationIndicatorStatus(float* progress, long* remaining)
+{
+    GuardC guard(m_lock);
+    return m_occupation != nullptr ? m_occupation->getIndicatorStatus(progress, remaining) : RC_NA;
+}
+
+long SurveyControllerC::restartKinematicAmbInit()
+{
+    return POS_CTL_StartKinematicAmbInit();
+}
+
+long SurveyControllerC::takeSlot(OccupationC* occupation)
+{
+    if (occupation == nullptr) {
+        return RC_NOTOK;
+    }
+    if (m_occupation != nullptr) {
+        return CPI::RC_OVERFLOW;
+    }
+    m_occupation = occupation;
+    m_running = false;
+    return RC_OK;
+}
+
+long SurveyControllerC::freeSlot(OccupationC* occupation)
+{
+    if (occupation == nullptr || occupation != m_occupation) {
+        return RC_NOTOK;
+    }
+    m_occupation = nullptr;
+    m_running = false;
+    return RC_OK;
+}
+
+long SurveyControllerC::setRunning(OccupationC* occupation, bool running)
+{
+    if (occupation == nullptr || occupation != m_occupation) {
+        return RC_NOTOK;
+    }
+    m_running = running;
+    return RC_OK;
+}
+
+long SurveyControllerC::setRefOutput(OccupationC* occupation, bool on)
+{
+    if (occupation == nullptr || occupation != m_occupation) {
+        return RC_NOTOK;
+    }
+    m_refOutput = on;
+    return RC_OK;
+}
+
+void SurveyControllerC::armTimeout(OccupationC* occupation, unsigned long ms)
+{
+    m_timeoutTimer.detach();
+    m_timeoutTimer.setProperties(ms, &SurveyControllerC::onTimeout, this);
+    m_timeoutOwner = occupation;
+    m_timeoutTimer.attach(&m_task);
+}
+
+void SurveyControllerC::cancelTimeout()
+{
+    m_timeoutTimer.detach();
+    m_timeoutOwner = nullptr;
+}
+
+void SurveyControllerC::armStartTimer(OccupationC*, const BSS::TIM::GpsC& at)
+{
+    m_startTimer.detach();
+    m_startTimer.setProperties(at, &SurveyControllerC::onStartTimer, this);
+    m_startTimer.attach(&m_task);
+}
+
+void SurveyControllerC::cancelStartTimer()
+{
+    m_startTimer.detach();
+}
+
+void SurveyControllerC::onPosition(unsigned short handle, unsigned long param)
+{
+    STA::CorvoStatusControllerC* status = nullptr;
+    {
+        GuardC guard(m_lock);
+        status = m_status;
+    }
+    if (status == nullptr) {
+        return;
+    }
+    if (handle == 0xFFFF || param != 0) {
+        BSS::TIM::GpsC first, second;
+        if (status->getPositionTiming(&first, &second) != RC_OK) {
+            return;
+        }
+        GuardC guard(m_lock);
+        if (m_occupation != nullptr && m_running) {
+            m_occupation->onCalcFailed(first + second);
+        }
+        return;
+    }
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    if (status->getPosition(handle, &position, &meas) != RC_OK) {
+        return;
+    }
+    GuardC guard(m_lock);
+    if (m_occupation != nullptr && m_running) {
+        m_occupation->onNewPeriodicPosition(position, meas);
+    }
+}
+
+void SurveyControllerC::onAmbInit(unsigned short event, unsigned long param)
+{
+    if ((event != AMB_STATIC && event != AMB_KNOWN) || param == 0) {
+        return;
+    }
+    GuardC guard(m_lock);
+    if (m_occupation != nullptr && m_running) {
+        m_occupation->onAmbInitDone(static_cast<unsigned char>(event), static_cast<unsigned char>(param));
+    }
+}
+
+void SurveyControllerC::onTimeout(unsigned short, unsigned long)
+{
+    OccupationC* occupation = nullptr;
+    {
+        GuardC guard(m_lock);
+        // A time-out armed by an occupation that has ended meanwhile is
+        // not handed to the one that runs now.
+        if (m_occupation == nullptr || !m_running || m_timeoutOwner != m_occupation) {
+            return;
+        }
+        occupation = m_occupation;
+        m_timeoutOwner = nullptr;
+        occupation->stop(true);
+    }
+}
+
+void SurveyControllerC::onStartTimer(unsigned short, unsigned long)
+{
+    GuardC guard(m_lock);
+    if (m_occupation != nullptr && !m_running) {
+        m_occupation->timedStart();
+    }
+}
+
+void SurveyControllerC::onInterpol(unsigned short, unsigned long param)
+{
+    GuardC guard(m_lock);
+    if (m_occupation == nullptr || !m_running) {
+        return;
+    }
+    if (param != 0) {
+        m_occupation->onInstantCalcFailed();
+        return;
+    }
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    if (m_interpolRequest.take(position, meas)) {
+        m_occupation->onNewInstantPosition(position, meas);
+    }
+}
+
+} // namespace QSC::SVY

@@ -1,0 +1,135 @@
+#pragma once
+// The firmware's point of contact for surveying: holds the one occupation
+// slot, turns the engine's notifications into calls of the running
+// occupation, keeps the real-time output controllers a reference
+// occupation switches on, and forwards position and antenna-height
+// requests to the status controller.
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponent.h"
+#include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
+#include "Pos/Pos_Ctl/POS_Position.h"
+
+#include <array>
+#include <cstdint>
+
+namespace BSS::TSK {
+class CommandTaskC;
+}
+namespace CSC {
+class RateControllerC;
+}
+namespace POS {
+class PositionEngineC;
+}
+namespace QSC::STA {
+class CorvoStatusControllerC;
+}
+
+namespace QSC::SVY {
+
+class OccupationC;
+class SurveyControllerC;
+
+// The position the engine interpolates for an instant occupation.
+class SurveyInterpolPosRequestC : public POS_CTL_CInterpolPosRequest {
+public:
+    explicit SurveyInterpolPosRequestC(SurveyControllerC& controller) : m_controller(controller) {}
+
+    double GetReqTime() override;
+    void NewInterpolPos(const POS_POINT& point, double time) override;
+    void InterpolFailed() override;
+
+    void setRequestedTime(double seconds);
+    // Takes the available position, if any.
+    bool take(POS::PositionC& position, POS::GPSMeasDataC& meas);
+
+private:
+    SurveyControllerC& m_controller;
+    BSS::TSK::MutexC m_lock;
+    double m_time = -1.0;
+    bool m_available = false;
+    POS::PositionC m_position;
+    POS::GPSMeasDataC m_meas;
+};
+
+class SurveyControllerC : public BSS::TSK::SysComponentC, public BSS::TSK::CommandC {
+public:
+    static constexpr unsigned RTME_OUT_SLOTS = 10;
+
+    explicit SurveyControllerC(BSS::TSK::CommandTaskC& task);
+    ~SurveyControllerC() override;
+
+    void start(BSS::TSK::StartModeT mode) override;
+    void stop(BSS::TSK::StopModeT mode) override;
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+
+    void connect(STA::CorvoStatusControllerC& status);
+    void disconnect(STA::CorvoStatusControllerC& status);
+    void connect(CSC::RateControllerC& rates);
+    void disconnect(CSC::RateControllerC& rates);
+    void connect(POS::PositionEngineC& engine);
+    void disconnect(POS::PositionEngineC& engine);
+
+    // Forwarded to the status controller; RC_NA (0, null) without one.
+    long setPositionRate(unsigned long rate);
+    unsigned long getPositionRate();
+    long setStaticAntennaHeight(float height, bool vertical);
+    long getStaticAntennaHeight(float& height, bool& vertical);
+    long setMovingAntennaHeight(float height, bool vertical);
+    long getMovingAntennaHeight(float& height, bool& vertical);
+    BSS::TSK::SubjectC* getPositionSubject();
+    unsigned short getPositionHandleLast(unsigned char kind);
+    long getPosition(unsigned short handle, ODM::PositionC* position, SDI::GPSMeasDataImplC* meas);
+    long getPosition(unsigned short handle, POS::PositionC* position, POS::GPSMeasDataC* meas);
+
+    long getOccupationIndicatorStatus(float* progress, long* remaining);
+    long restartKinematicAmbInit();
+
+    // The occupations' side of the slot; every call under getLock().
+    BSS::TSK::MutexC& getLock() { return m_lock; }
+    long takeSlot(OccupationC* occupation);
+    long freeSlot(OccupationC* occupation);
+    long setRunning(OccupationC* occupation, bool running);
+    bool holdsSlot(const OccupationC* occupation) const { return m_occupation == occupation; }
+    bool isRunning(const OccupationC* occupation) const { return m_occupation == occupation && m_running; }
+    void armTimeout(OccupationC* occupation, unsigned long ms);
+    void cancelTimeout();
+    void armStartTimer(OccupationC* occupation, const BSS::TIM::GpsC& at);
+    void cancelStartTimer();
+    long setRefOutput(OccupationC* occupation, bool on);
+    SurveyInterpolPosRequestC& getInterpolRequest() { return m_interpolRequest; }
+    CSC::RateControllerC* getRateController() const { return m_rates; }
+    STA::CorvoStatusControllerC* getStatusController() const { return m_status; }
+
+private:
+    friend class SurveyInterpolPosRequestC;
+
+    void onStart(unsigned short event, unsigned long param);
+    void onPosition(unsigned short handle, unsigned long param);
+    void onAmbInit(unsigned short event, unsigned long param);
+    void onTimeout(unsigned short event, unsigned long param);
+    void onStartTimer(unsigned short event, unsigned long param);
+    void onInterpol(unsigned short event, unsigned long param);
+
+    BSS::TSK::MutexC m_lock;
+    BSS::TSK::CommandTaskC& m_task;
+    POS::PositionEngineC* m_engine = nullptr;
+    STA::CorvoStatusControllerC* m_status = nullptr;
+    CSC::RateControllerC* m_rates = nullptr;
+    OccupationC* m_occupation = nullptr;
+    bool m_running = false;
+    bool m_refOutput = false;
+    // The occupation that armed the time-out; a fire for another is dropped.
+    OccupationC* m_timeoutOwner = nullptr;
+    SurveyInterpolPosRequestC m_interpolRequest{*this};
+    BSS::TSK::ObserverCmdGenC m_positionObserver;
+    BSS::TSK::ObserverCmdGenC m_ambInitObserver;
+    BSS::TSK::TimeServiceRequestC m_startTimer;
+    BSS::TSK::TimeServiceRequestC m_timeoutTimer;
+};
+
+} // namespace QSC::SVY
