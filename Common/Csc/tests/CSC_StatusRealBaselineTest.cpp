@@ -113,9 +113,8 @@ protected:
     void SetUp() override
     {
         m_feed = std::make_unique<PosTest::BaselineFeedC>();
-        if (!m_feed->load()) {
-            GTEST_SKIP() << "test data missing: " << RealBaseline::kDir;
-        }
+        REAL_BASELINE_REQUIRE_DATA();
+        ASSERT_TRUE(m_feed->load());
         ASSERT_TRUE(m_feed->configure(true));
         m_task.init(BSS::TSK::StartModeT{});
         m_task.start(BSS::TSK::StartModeT{});
