@@ -1,0 +1,92 @@
+// The occupation slot: one occupation at a time, stops of an occupation
+// that does not run, and a failed preparation that is tried again.
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace QSC::SVY;
+
+struct RecorderT : BSS::TSK::ObserverC {
+    void update(unsigned short event, unsigned long param) override { events.emplace_back(event, param); }
+    std::vector<std::pair<unsigned short, unsigned long>> events;
+};
+
+struct TaskManagerT {
+    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+};
+
+class OccupationTest : public ::testing::Test {
+protected:
+    TaskManagerT m_manager;
+    BSS::TSK::CommandTaskC m_task{48, 48};
+    SurveyControllerC m_survey{m_task};
+};
+
+TEST_F(OccupationTest, OneOccupationHoldsTheSlotUntilItIsDetachedOrDestroyed)
+{
+    NormalOccupationC first;
+    NormalOccupationC second;
+    EXPECT_EQ(second.start(), CPI::RC_NOTOK); // not attached
+    ASSERT_EQ(first.attach(m_survey), CPI::RC_OK);
+    EXPECT_EQ(second.attach(m_survey), CPI::RC_NOTOK);
+    EXPECT_FALSE(second.isAttached());
+    first.detach();
+    EXPECT_EQ(second.attach(m_survey), CPI::RC_OK);
+    {
+        RefOccupationC third;
+        EXPECT_EQ(third.attach(m_survey), CPI::RC_NOTOK);
+    }
+    second.detach();
+    {
+        RefOccupationC destroyed;
+        ASSERT_EQ(destroyed.attach(m_survey), CPI::RC_OK);
+    }
+    EXPECT_EQ(first.attach(m_survey), CPI::RC_OK);
+}
+
+TEST_F(OccupationTest, StopOfAnOccupationThatDoesNotRunIsReportedAndStillAnnounced)
+{
+    NormalOccupationC occupation;
+    RecorderT done;
+    done.attach(occupation.getDoneSubject());
+    EXPECT_EQ(occupation.stop(false), CPI::RC_NOTOK); // detached: nothing announced
+    EXPECT_TRUE(done.events.empty());
+    ASSERT_EQ(occupation.attach(m_survey), CPI::RC_OK);
+    EXPECT_EQ(occupation.stop(false), RC_OCC_NOT_RUNNING);
+    EXPECT_EQ(occupation.stop(true), RC_OCC_NOT_RUNNING);
+    ASSERT_EQ(done.events.size(), 2u);
+    EXPECT_EQ(done.events[0], (std::pair<unsigned short, unsigned long>{1, static_cast<unsigned long>(RC_OCC_NOT_RUNNING)}));
+    EXPECT_EQ(done.events[1].first, 2);
+    POS::PositionC position;
+    EXPECT_EQ(occupation.getPosition(&position, nullptr), CPI::RC_NA);
+}
+
+TEST_F(OccupationTest, FailedPreparationIsTriedAgainAtTheNextStart)
+{
+    RefOccupationC reference;
+    ASSERT_EQ(reference.attach(m_survey), CPI::RC_OK);
+    // Without an output position the preparation fails, every time.
+    EXPECT_EQ(reference.start(), CPI::RC_NA);
+    EXPECT_EQ(reference.start(), CPI::RC_NA);
+    EXPECT_EQ(reference.startAt(BSS::TIM::GpsC(1316, 518400000)), CPI::RC_NA);
+    float progress = 0.0f;
+    long remaining = 0;
+    EXPECT_EQ(m_survey.getOccupationIndicatorStatus(&progress, &remaining), CPI::RC_NA); // base: no indicator
+    // A position outside the engine's system is refused.
+    ODM::PositionC grid;
+    grid.setCRS(ODM::CoordinateReferenceSystemC(ODM::CoordinateReferenceSystemC::CoordSystemKindT{3},
+                                                ODM::CoordinateReferenceSystemC::GeodeticDatumKindT{0},
+                                                ODM::CoordinateReferenceSystemC::HeightKindT{1}));
+    EXPECT_EQ(reference.setRefOutPosition(grid, 1.5f, true), CPI::RC_NOTOK);
+}
+
+} // namespace
