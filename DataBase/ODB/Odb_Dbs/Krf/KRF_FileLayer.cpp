@@ -2,6 +2,8 @@
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace KRF {
 
@@ -34,6 +36,22 @@ int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int lengt
 int flushChecked(KRF_Context* ctx)
 {
     return ctx->priv->file.flush() == 0 ? 0 : -1;
+}
+
+int publishFile(const char* temporaryName, const char* fileName)
+{
+    // A hard link fails when the name exists, so two creators cannot both win;
+    // where the file system has no links, a rename after a look is the best there is.
+    std::error_code ec;
+    std::filesystem::create_hard_link(temporaryName, fileName, ec);
+    if (!ec) {
+        return 0;
+    }
+    if (ec == std::errc::file_exists || std::filesystem::exists(fileName)) {
+        return -29;
+    }
+    std::filesystem::rename(temporaryName, fileName, ec);
+    return ec ? -1 : 0;
 }
 
 void flushUnchecked(KRF_Context* ctx)

@@ -205,7 +205,7 @@ bool entryOffsets(const std::uint8_t* p, int* offsets)
         off += p[off] + 1;
     }
     offsets[count] = off;
-    return off <= kPageSize + kPageOverflow;
+    return off <= kPageSize + kPageOverflow && pageFree(p) == kEntryAreaSize - (off - kEntriesOffset);
 }
 
 int keyLength(int keyType, const std::uint8_t* key)
@@ -287,6 +287,24 @@ int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8
         rb -= lb;
     }
     return 0;
+}
+
+int compareEntries(const KRF_Context* ctx, const std::uint8_t* a, const std::uint8_t* b)
+{
+    if (entryIndex(a) != entryIndex(b)) {
+        return entryIndex(a) < entryIndex(b) ? -1 : 1;
+    }
+    const int index = entryIndex(a);
+    const int byKey = compareKeys(ctx, index, indexKeyType(ctx, index), entryKey(a), entryKey(b));
+    if (byKey != 0) {
+        return byKey;
+    }
+    if (entryRecord(a) != entryRecord(b)) {
+        return entryRecord(a) < entryRecord(b) ? -1 : 1;
+    }
+    const int ca = entryChunk(a) & 0x7F;
+    const int cb = entryChunk(b) & 0x7F;
+    return ca < cb ? -1 : ca > cb ? 1 : 0;
 }
 
 std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes)

@@ -104,6 +104,31 @@ void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, in
 
 int treeOfIndex(const KRF_ContextPrivate* p, int index) { return p->hdr.treeOf[index]; }
 
+// Moves the page in `page` (number `from`) to its neighbour on the same level
+// in `direction` (+1 next, -1 previous); `page` and `from` then name the
+// neighbour. -30 when the neighbour is on another level, is corrupt, does not
+// link back, or when `hops` links were followed already and the file has no
+// more pages than that: the chain then runs in a loop.
+int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int direction, std::int32_t& hops, int* offs)
+{
+    const std::int32_t link = direction > 0 ? pageNext(page.b) : pagePrev(page.b);
+    const int level = pageLevel(page.b);
+    if (++hops > ctx->priv->hdr.pagesInUse) {
+        return -30;
+    }
+    std::uint8_t* data = nullptr;
+    const int rc = readPage(ctx, &page, link, &data);
+    if (rc != 0) {
+        return rc;
+    }
+    const std::int32_t back = direction > 0 ? pagePrev(page.b) : pageNext(page.b);
+    if (pageLevel(page.b) != level || back != from || !entryOffsets(page.b, offs)) {
+        return -30;
+    }
+    from = link;
+    return 0;
+}
+
 int insertAt(std::uint8_t* page, int* offs, int slot, const std::uint8_t* entry)
 {
     const int count = pageCount(page);
@@ -201,7 +226,11 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
                 }
             }
         }
-        if ((rc = storePage(ctx, page, pageNo)) != 0 || (rc = storePage(ctx, &np, newNo)) != 0) {
+        // Each page reaches the file before anything that points to it: the
+        // new page, then the shortened page that links to it, its right
+        // neighbour's back link and the parent last. A writer that dies in
+        // between leaves every entry on the leaf chain.
+        if ((rc = storePage(ctx, &np, newNo)) != 0 || (rc = storePage(ctx, page, pageNo)) != 0) {
             return rc;
         }
         if (oldNext != -1) {
@@ -297,6 +326,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
         if (level < 0 || level >= kMaxLevels) {
             return -30;
         }
+        std::int32_t sideways = 0;
         while (level > 0) {
             std::uint8_t* page = nullptr;
             int rc = readPage(ctx, nullptr, pageNo, &page);
@@ -311,8 +341,12 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
             int k = 0;
             const int lo = lowerBound(ctx, page, offs, count, t, f, k);
             if (lo == count && count > 0 && pageNext(page) != -1) {
+                // Every entry is smaller: try the next page of this level.
+                if (++sideways > p->hdr.pagesInUse) {
+                    return -30;
+                }
                 pageNo = pageNext(page);
-                continue;  // every entry is smaller: try the next page of this level
+                continue;
             }
             p->path[level] = pageNo;
             pageNo = lo == 0 ? pageLeftChild(page) : childOf(page + offs[lo - 1]);
@@ -333,11 +367,12 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
     p->lastSearchIndex = t.index;
     insertLeaf = leafNo;
     insertSlot = slot;
+    pos->hops = 0;
+    pos->hopDirection = 1;
 
     // Past the end of the leaf: the first entry of a following non-empty leaf.
     while (slot >= pageCount(leaf.b)) {
-        const std::int32_t next = pageNext(leaf.b);
-        if (next == -1) {
+        if (pageNext(leaf.b) == -1) {
             pos->leaf = leafNo < p->hdr.pagesPresent ? leafNo : -1;
             pos->slot = slot;
             pos->entryIndex = t.index + 1;
@@ -345,15 +380,13 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
             outcome = -1;
             return 0;
         }
-        std::uint8_t* page = nullptr;
-        int rc = readPage(ctx, &leaf, next, &page);
+        const int rc = followLink(ctx, leaf, leafNo, 1, pos->hops, offs);
         if (rc != 0) {
             return rc;
         }
-        if (pageLevel(leaf.b) != 0 || pageCount(leaf.b) > kMaxEntries) {
+        if (pageCount(leaf.b) > kMaxEntries) {
             return -30;
         }
-        leafNo = next;
         slot = 0;
     }
     if (!entryOffsets(leaf.b, offs)) {
@@ -396,6 +429,10 @@ int step(KRF_Context* ctx, int index, int direction)
     WorkPage& leaf = leafBuffer();
     std::int32_t leafNo = pos->leaf;
     int slot = pos->slot + direction;
+    if (pos->hopDirection != direction) {
+        pos->hops = 0;
+        pos->hopDirection = std::int8_t(direction);
+    }
     while (slot < 0 || slot >= pageCount(leaf.b)) {
         const std::int32_t link = direction > 0 ? pageNext(leaf.b) : pagePrev(leaf.b);
         if (link == -1) {
@@ -404,14 +441,9 @@ int step(KRF_Context* ctx, int index, int direction)
             ctx->recordNumber = 0;
             return -1;
         }
-        std::uint8_t* page = nullptr;
-        if ((rc = readPage(ctx, &leaf, link, &page)) != 0) {
+        if ((rc = followLink(ctx, leaf, leafNo, direction, pos->hops, offs)) != 0) {
             return rc;
         }
-        if (pageLevel(leaf.b) != 0 || !entryOffsets(leaf.b, offs)) {
-            return -30;
-        }
-        leafNo = link;
         slot = direction > 0 ? 0 : pageCount(leaf.b) - 1;
     }
     if (!entryOffsets(leaf.b, offs)) {
@@ -920,6 +952,7 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
         return rc;
     }
     int at = slot;
+    std::int32_t hops = 0;
     for (;;) {
         if (at >= pageCount(leaf.b)) {
             // The chain may go on at the start of the next non-empty leaf.
@@ -927,18 +960,12 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
                 return rc;
             }
             changed = false;
-            const std::int32_t next = pageNext(leaf.b);
-            if (next == -1) {
+            if (pageNext(leaf.b) == -1) {
                 break;
             }
-            std::uint8_t* page = nullptr;
-            if ((rc = readPage(ctx, &leaf, next, &page)) != 0) {
+            if ((rc = followLink(ctx, leaf, leafNo, 1, hops, offs)) != 0) {
                 return rc;
             }
-            if (pageLevel(leaf.b) != 0 || !entryOffsets(leaf.b, offs)) {
-                return -30;
-            }
-            leafNo = next;
             at = 0;
             continue;
         }

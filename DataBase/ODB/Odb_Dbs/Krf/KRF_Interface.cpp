@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 using namespace KRF;
 
@@ -201,14 +202,18 @@ int finishOpen(KRF_Context* ctx, const KRF_IndexDef* defs)
 {
     KRF_ContextPrivate* p = ctx->priv;
     p->readNesting = 1;  // the open's own reading bracket, already locked
+    bool pending = false;
     int rc = readHeader(ctx);
     if (rc == 0) {
-        p->changeSeen = p->hdr.changeCounter;
-        rc = checkUpdateMarker(ctx);
+        rc = checkUpdateMarker(ctx, pending);
     }
     if (rc == 0) {
         rc = checkIndexDefs(ctx, defs);
     }
+    if (rc == 0 && pending) {
+        rc = recoverFile(ctx);
+    }
+    p->changeSeen = p->hdr.changeCounter;
     while (rc == 0 && !p->exclusive && p->readOnly) {
         // A reader keeps away from a slot that still names lock entries.
         bool found = false;
@@ -312,7 +317,12 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
         h.keyTypes[indexDefs[i].indexNumber] = indexDefs[i].keyType;
     }
     resetContext(ctx);
-    if (KRF_OsCreateNew(ctx, fileName) != 0) {
+    // The file is written in full under a name of its own and only then
+    // takes its name, so a writer that dies meanwhile leaves no file behind
+    // that can neither be opened nor created again.
+    const std::string temporary = std::string(fileName) + ".new";
+    (void)OS::LockedFileC::remove(temporary.c_str());   // left by a create that died
+    if (KRF_OsCreateNew(ctx, temporary.c_str()) != 0) {
         return -1;
     }
     std::vector<std::uint8_t> image(std::size_t(kPageSize) * 11, 0);
@@ -325,6 +335,13 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
         rc = flushChecked(ctx);
     }
     (void)KRF_OsClose(ctx);
+    if (rc == 0) {
+        rc = publishFile(temporary.c_str(), fileName);
+    }
+    (void)OS::LockedFileC::remove(temporary.c_str());
+    if (rc == -29) {
+        return rc;
+    }
     if (rc == 0) {
         rc = KRF_OpenFile(ctx, fileName, modeLetter, 2, indexDefs);
     }
@@ -1042,16 +1059,7 @@ int KRF_FlushFile(KRF_Context* ctx)
     if (!contextValid(ctx)) {
         return -3;
     }
-    KRF_ContextPrivate* p = ctx->priv;
-    int rc = writeBackFile(ctx);
-    if (rc == 0) {
-        rc = flushChecked(ctx);
-    }
-    if (rc == 0 && p->flushPending) {
-        rc = flushChecked(ctx);
-        p->flushPending = false;
-    }
-    return rc;
+    return settleFile(ctx);
 }
 
 int KRF_SetSecurityLevel(KRF_Context* ctx, int level)

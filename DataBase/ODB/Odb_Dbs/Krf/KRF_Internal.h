@@ -30,6 +30,12 @@ constexpr int kOperationByte = 658;
 constexpr int kWriterByte = 819;
 constexpr int kMarkerOffset = 1010;
 constexpr std::uint16_t kUpdateMarker = 13245;
+// Marker word of an exclusive writer at levels 0..3 from its first write
+// until everything is written back (flush, close): a file that still
+// carries it was left by a writer that died, and is checked at open.
+constexpr std::uint16_t kPendingMarker = 13246;
+// A file left by a dead writer whose pages cannot be put together again.
+constexpr int kDamagedFile = -41;
 constexpr int kMaxLevels = 32;
 
 inline std::int16_t getI16(const std::uint8_t* p) { return std::int16_t(std::uint16_t(p[0] | (p[1] << 8))); }
@@ -84,6 +90,7 @@ inline int pageCount(const std::uint8_t* p) { return getI16(p + 14); }
 inline int pageFree(const std::uint8_t* p) { return getI16(p + 16); }
 void initPage(std::uint8_t* p, int level, std::int32_t leftChild);
 // Byte offsets of the entries of a page; false when the page is corrupt.
+// Also false when the free bytes disagree with the entries (a page of zeros).
 bool entryOffsets(const std::uint8_t* p, int* offsets);
 
 // Entry fields.
@@ -137,6 +144,10 @@ struct Position {
     std::int32_t entryIndex = -1;
     std::uint8_t removed = 0;
     std::uint8_t stale = 1;
+    // Leaf links followed in one direction since the last search: more than
+    // the file has pages means the chain loops.
+    std::int32_t hops = 0;
+    std::int8_t hopDirection = 0;
 };
 
 enum class Override { None, BeforeAll, AfterAll };
@@ -155,6 +166,7 @@ struct KRF_ContextPrivate {
     bool flushPending = false;
     bool markerWritten = false;
     bool markerOnDisk = false;
+    bool pendingOnDisk = false;   // kPendingMarker written, not yet cleared
     std::int32_t changeSeen = 0;
     std::unique_ptr<KRF::Position> positions[22];
     std::int32_t path[KRF::kMaxLevels] = {};   // page visited per level by the last descent
@@ -183,6 +195,9 @@ namespace KRF {
 // Format helpers.
 int keyLength(int keyType, const std::uint8_t* key);
 int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8_t* a, const std::uint8_t* b);
+// Order of two entries (index, key, record, chunk); 0 also when the keys of a
+// compound index cannot be compared for want of its segment table.
+int compareEntries(const KRF_Context* ctx, const std::uint8_t* a, const std::uint8_t* b);
 std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes);
 std::int16_t fieldListSignature(const KRF_FieldDesc* fields);
 int indexKeyType(const KRF_Context* ctx, int index);
@@ -195,6 +210,9 @@ KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx);
 int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
 int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
 int flushChecked(KRF_Context* ctx);
+// Gives a file written under a temporary name its own name; -29 when a file
+// of that name exists, -1 when the system refuses.
+int publishFile(const char* temporaryName, const char* fileName);
 void flushUnchecked(KRF_Context* ctx);
 int lockRange(KRF_Context* ctx, int offset, int length);   // waits, bounded
 int tryLockByte(KRF_Context* ctx, int offset);
@@ -213,8 +231,16 @@ int headerChanged(KRF_Context* ctx);
 int writeBackFile(KRF_Context* ctx);
 int endOperationDurability(KRF_Context* ctx);
 int closeFilePages(KRF_Context* ctx);
+int settleFile(KRF_Context* ctx);
 void dropFileBuffers(KRF_Context* ctx);
-int checkUpdateMarker(KRF_Context* ctx);
+// -40 when an update at level 4 was interrupted; `pending` when a writer at
+// another level died before it wrote everything back.
+int checkUpdateMarker(KRF_Context* ctx, bool& pending);
+
+// Recovery of a file left by a dead writer (marker kPendingMarker): checks
+// every leaf chain; an exclusive writer then repairs the file. 0, or
+// kDamagedFile, or a file-layer code.
+int recoverFile(KRF_Context* ctx);
 
 // Index trees.
 Position* position(KRF_Context* ctx, int index);

@@ -56,26 +56,41 @@ void freeBuffer(PoolBuffer* pb)
     pb->stamp = 0;
 }
 
-// The level-4 marker goes to disk before the first write of an operation, so
-// an interrupted update is seen at the next open.
+int writeMarkerWord(KRF_Context* ctx, std::uint16_t value)
+{
+    std::uint8_t word[2];
+    setI16(word, value);
+    const int rc = writeAt(ctx, kMarkerOffset, word, 2);
+    return rc == 0 ? flushChecked(ctx) : rc;
+}
+
+// The marker word goes to disk before the first write that it covers: at
+// level 4 before the first write of every operation, so an interrupted update
+// is refused at the next open; for an exclusive writer at the other levels
+// before its first write since the file was last written back, so that the
+// next open knows to check the pages of a writer that died.
 int writeUpdateMarker(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
-    if (p->level != 4 || p->markerWritten) {
+    if (p->level != 4) {
+        if (!p->exclusive || p->readOnly || p->pendingOnDisk) {
+            return 0;
+        }
+        const int rc = writeMarkerWord(ctx, kPendingMarker);
+        p->pendingOnDisk = rc == 0;
+        return rc;
+    }
+    if (p->markerWritten) {
         return 0;
     }
     if (!p->exclusive && p->operationLock != 2 && lockOperation(ctx, true) != 0) {
         return -102;
     }
-    std::uint8_t word[2];
-    setI16(word, kUpdateMarker);
-    int rc = writeAt(ctx, kMarkerOffset, word, 2);
-    if (rc == 0) {
-        rc = flushChecked(ctx);
-    }
+    const int rc = writeMarkerWord(ctx, kUpdateMarker);
     if (rc == 0) {
         p->markerWritten = true;
         p->markerOnDisk = true;
+        p->pendingOnDisk = false;
     }
     return rc;
 }
@@ -315,8 +330,14 @@ int allocatePage(KRF_Context* ctx, std::int32_t& page)
         if (rc != 0) {
             return rc;
         }
+        // A page that is not a free page, or a link out of the file, would
+        // hand out a page still in use.
+        const std::int32_t next = pageNext(data);
+        if (pageLevel(data) != -1 || next < -1 || next >= p->hdr.pagesInUse) {
+            return -30;
+        }
         page = p->hdr.freeHead;
-        p->hdr.freeHead = pageNext(data);
+        p->hdr.freeHead = next;
     }
     return headerChanged(ctx) == 0 ? 0 : -1;
 }
@@ -409,11 +430,7 @@ int endOperationDurability(KRF_Context* ctx)
         }
     }
     if (p->level == 4 && p->markerOnDisk && rc == 0) {
-        std::uint8_t word[2] = {0, 0};
-        rc = writeAt(ctx, kMarkerOffset, word, 2);
-        if (rc == 0) {
-            rc = flushChecked(ctx);
-        }
+        rc = writeMarkerWord(ctx, 0);
         if (rc == 0) {
             p->markerOnDisk = false;
         }
@@ -422,21 +439,41 @@ int endOperationDurability(KRF_Context* ctx)
     return rc;
 }
 
-int closeFilePages(KRF_Context* ctx)
+int settleFile(KRF_Context* ctx)
 {
-    const int rc = writeBackFile(ctx);
-    dropFileBuffers(ctx);
-    flushUnchecked(ctx);
+    KRF_ContextPrivate* p = ctx->priv;
+    int rc = writeBackFile(ctx);
+    if (rc != 0) {
+        return rc;
+    }
+    if (flushChecked(ctx) != 0) {
+        return -1;
+    }
+    p->flushPending = false;
+    if (p->pendingOnDisk) {
+        // Everything is on disk: the file needs no check at its next open.
+        rc = writeMarkerWord(ctx, 0);
+        p->pendingOnDisk = rc != 0;
+    }
     return rc;
 }
 
-int checkUpdateMarker(KRF_Context* ctx)
+int closeFilePages(KRF_Context* ctx)
+{
+    const int rc = settleFile(ctx);
+    dropFileBuffers(ctx);
+    return rc;
+}
+
+int checkUpdateMarker(KRF_Context* ctx, bool& pending)
 {
     std::uint8_t word[2];
     const int rc = readAt(ctx, kMarkerOffset, word, 2);
     if (rc != 0) {
         return rc;
     }
+    pending = getU16(word) == kPendingMarker;
+    ctx->priv->pendingOnDisk = pending;
     return getU16(word) == kUpdateMarker ? -40 : 0;
 }
 

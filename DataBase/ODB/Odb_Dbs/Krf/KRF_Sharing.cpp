@@ -285,7 +285,8 @@ int beginOperation(KRF_Context* ctx)
     }
     if (outermost) {
         if (p->level == 4) {
-            rc = checkUpdateMarker(ctx);
+            bool pending = false;
+            rc = checkUpdateMarker(ctx, pending);
         } else if (!p->exclusive) {
             rc = lockOperation(ctx, true);
         }
