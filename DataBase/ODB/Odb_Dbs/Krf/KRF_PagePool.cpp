@@ -365,6 +365,10 @@ int extendFile(KRF_Context* ctx, int pagesAhead)
     if (missing > 0) {
         static const std::uint8_t zeros[kPageSize] = {};
         const int count = missing > 10 ? missing : 10;
+        const int rc = writeUpdateMarker(ctx);
+        if (rc != 0) {
+            return rc;
+        }
         for (int i = 0; i < count; ++i) {
             const int rc = writeAt(ctx, std::int64_t(kPageSize) + std::int64_t(p->hdr.pagesPresent) * kPageSize,
                                    zeros, kPageSize);
