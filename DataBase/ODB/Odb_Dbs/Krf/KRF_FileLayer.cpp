@@ -54,6 +54,27 @@ int publishFile(const char* temporaryName, const char* fileName)
     return ec ? -1 : 0;
 }
 
+int filePageCount(KRF_Context* ctx, std::int32_t& pages)
+{
+    // The largest n whose page n - 1 ends inside the file.
+    std::int64_t lo = 0;
+    std::int64_t hi = 0x7FFFFFFF;
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo + 1) / 2;
+        std::uint8_t byte = 0;
+        const int rc = readAt(ctx, std::int64_t(kPageSize) + mid * kPageSize - 1, &byte, 1);
+        if (rc == 0) {
+            lo = mid;
+        } else if (rc == -9) {
+            hi = mid - 1;
+        } else {
+            return rc;
+        }
+    }
+    pages = std::int32_t(lo);
+    return 0;
+}
+
 void flushUnchecked(KRF_Context* ctx)
 {
     (void)ctx->priv->file.flush();

@@ -198,7 +198,7 @@ bool entryOffsets(const std::uint8_t* p, int* offsets)
     }
     int off = kEntriesOffset;
     for (int i = 0; i < count; ++i) {
-        if (off >= kPageSize + kPageOverflow || p[off] < 6) {
+        if (off >= kPageSize + kPageOverflow - 1 || p[off] < 6 || p[off + 1] < 1 || p[off + 1] > kIndexCount) {
             return false;
         }
         offsets[i] = off;

@@ -429,6 +429,10 @@ int step(KRF_Context* ctx, int index, int direction)
     WorkPage& leaf = leafBuffer();
     std::int32_t leafNo = pos->leaf;
     int slot = pos->slot + direction;
+    // The entry stepped from, when the position rests on one (not on a
+    // removed entry, nor behind the end of its index).
+    const bool fromEntry = !pos->removed && pos->slot >= 0 && pos->slot < pageCount(leaf.b) &&
+                           entryIndex(leaf.b + offs[pos->slot]) == pos->entryIndex;
     if (pos->hopDirection != direction) {
         pos->hops = 0;
         pos->hopDirection = std::int8_t(direction);
@@ -449,7 +453,18 @@ int step(KRF_Context* ctx, int index, int direction)
     if (!entryOffsets(leaf.b, offs)) {
         return -30;
     }
-    setPositionFromEntry(ctx, pos, leafNo, slot, leaf.b + offs[slot]);
+    // Entries out of order would let a walk come back to where it was.
+    const std::uint8_t* e = leaf.b + offs[slot];
+    if (fromEntry) {
+        int full = 0;
+        int keyOnly = 0;
+        compareEntry(ctx, e, Target{pos->entryIndex, pos->key, pos->record, pos->chunk, Override::None}, full,
+                     keyOnly);
+        if (full * direction <= 0) {
+            return -30;
+        }
+    }
+    setPositionFromEntry(ctx, pos, leafNo, slot, e);
     pos->removed = 0;
     return 0;
 }
@@ -764,6 +779,7 @@ int nextEntry(KRF_Context* ctx, int index)
     if (releaseIndexLock(ctx, index) != 0) {
         return -116;
     }
+    const Position from = *pos;
     int rc = 0;
     int previousChunk = -2;
     if (pos->stale) {
@@ -787,7 +803,15 @@ int nextEntry(KRF_Context* ctx, int index)
             return rc;
         }
     }
-    while (pos->entryIndex == index && (pos->chunk & 0x7F) == previousChunk + 1) {
+    // The chunks that follow belong to the group left behind, and so does
+    // any other entry of its key and record (chunks out of sequence).
+    const int keyType = indexKeyType(ctx, index);
+    const int fromKeyLength = keyLength(keyType, from.key);
+    const auto inGroupLeft = [&]() {
+        return pos->record == from.record && keyLength(keyType, pos->key) == fromKeyLength &&
+               std::memcmp(pos->key, from.key, std::size_t(fromKeyLength)) == 0;
+    };
+    while (pos->entryIndex == index && ((pos->chunk & 0x7F) == previousChunk + 1 || inGroupLeft())) {
         previousChunk = pos->chunk & 0x7F;
         if ((rc = step(ctx, index, 1)) != 0) {
             return rc;

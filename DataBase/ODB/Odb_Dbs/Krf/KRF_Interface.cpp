@@ -51,7 +51,9 @@ int maxTreeHeight(const KRF_ContextPrivate* p)
 {
     int h = p->hdr.treeHeight[0];
     for (int t = 1; t <= kIndexCount; ++t) {
-        h = std::max(h, int(p->hdr.treeHeight[t]));
+        if (p->hdr.treeRoot[t] != 0) {
+            h = std::max(h, int(p->hdr.treeHeight[t]));
+        }
     }
     return h;
 }
@@ -153,14 +155,45 @@ int checkIndexDefs(KRF_Context* ctx, const KRF_IndexDef* defs)
     return 0;
 }
 
+// Page counts and tree shapes that no file can have: the header is refused
+// before a page is read, or a count computed, on its word.
+bool headerShapeSound(const Header& h)
+{
+    if (h.pagesInUse < 1 || h.pagesInUse > h.pagesPresent || h.freeHead < -1 || h.freeHead >= h.pagesInUse ||
+        h.treeHeight[0] < 1 || h.treeHeight[0] > kMaxLevels) {
+        return false;
+    }
+    for (int i = 1; i <= kIndexCount; ++i) {
+        if (h.treeOf[i] > kIndexCount || (h.treeRoot[i] != 0 && (h.treeHeight[i] < 1 || h.treeHeight[i] > kMaxLevels))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int readHeader(KRF_Context* ctx)
 {
     std::uint8_t raw[kHeaderRecordSize];
-    const int rc = readAt(ctx, 0, raw, kHeaderRecordSize);
-    if (rc != 0) {
-        return rc;
+    int rc = readAt(ctx, 0, raw, kHeaderRecordSize);
+    if (rc == 0) {
+        rc = decodeHeader(raw, ctx->priv->hdr);
     }
-    return decodeHeader(raw, ctx->priv->hdr);
+    if (rc == 0 && !headerShapeSound(ctx->priv->hdr)) {
+        rc = -30;
+    }
+    // A file shorter than its header says holds fewer pages than claimed:
+    // pages written ahead may be missing, pages in use may not.
+    Header& h = ctx->priv->hdr;
+    std::uint8_t last = 0;
+    if (rc == 0 && readAt(ctx, std::int64_t(kPageSize) * (std::int64_t(h.pagesPresent) + 1) - 1, &last, 1) != 0) {
+        std::int32_t pages = 0;
+        rc = filePageCount(ctx, pages);
+        if (rc == 0 && pages < h.pagesInUse) {
+            rc = -30;
+        }
+        h.pagesPresent = pages;
+    }
+    return rc;
 }
 
 void resetContext(KRF_Context* ctx)

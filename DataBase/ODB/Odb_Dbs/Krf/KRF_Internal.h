@@ -210,6 +210,8 @@ KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx);
 int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
 int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
 int flushChecked(KRF_Context* ctx);
+// Whole pages the file holds behind its header block.
+int filePageCount(KRF_Context* ctx, std::int32_t& pages);
 // Gives a file written under a temporary name its own name; -29 when a file
 // of that name exists, -1 when the system refuses.
 int publishFile(const char* temporaryName, const char* fileName);

@@ -68,7 +68,8 @@ public:
             }
         }
         Header& h = m_ctx->priv->hdr;
-        std::int32_t nextPage = std::max(h.pagesInUse, highest + 1);
+        // Pages the file does not hold were never written: no tree has them.
+        std::int32_t nextPage = std::max(std::min(h.pagesInUse, m_filePages), highest + 1);
         for (std::size_t i = 0; i < m_trees.size(); ++i) {
             buildLevels(m_trees[i], m_chains[i], nextPage);
         }
@@ -133,26 +134,7 @@ private:
         std::vector<std::pair<std::int32_t, int>> entries;   // leaf page, slot
     };
 
-    // Whole pages behind the header block: the largest n whose last byte reads.
-    int countFilePages()
-    {
-        std::int64_t lo = 0;
-        std::int64_t hi = 0x7FFFFFFF;
-        while (lo < hi) {
-            const std::int64_t mid = lo + (hi - lo + 1) / 2;
-            std::uint8_t byte = 0;
-            const int rc = readAt(m_ctx, std::int64_t(kPageSize) + mid * kPageSize - 1, &byte, 1);
-            if (rc == 0) {
-                lo = mid;
-            } else if (rc == -9) {
-                hi = mid - 1;
-            } else {
-                return rc;
-            }
-        }
-        m_filePages = std::int32_t(lo);
-        return 0;
-    }
+    int countFilePages() { return filePageCount(m_ctx, m_filePages); }
 
     int readImage(std::int32_t n, PageImage& image)
     {

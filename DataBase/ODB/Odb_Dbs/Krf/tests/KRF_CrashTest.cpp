@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -311,5 +312,220 @@ INSTANTIATE_TEST_SUITE_P(Levels, KrfCrashTest, ::testing::Values(0, 1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });
+
+}  // namespace
+
+namespace {
+
+constexpr std::uint16_t kPendingMarkerWord = 13246;
+
+std::int32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return std::int32_t(std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+                        std::uint32_t(b[at + 3]) << 24);
+}
+
+void setLe32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        b[at + std::size_t(i)] = std::uint8_t(std::uint32_t(v) >> (8 * i));
+    }
+}
+
+std::size_t pageAt(std::int32_t page) { return 1024 + std::size_t(page) * 1024; }
+
+// Steps through index `index` from its first or last entry in `direction`
+// until the step fails; the failing result. A step count past any real file
+// means the walk does not end. Each record is read on the way, except in the
+// walk of the record index itself, whose position a read moves.
+int walk(KRF_Context& ctx, int index, int direction, int& steps)
+{
+    int rc = KRF_ReadSequential(&ctx, index, direction > 0 ? 3 : 4);
+    for (steps = 0; rc == 0 && steps < 5000; ++steps) {
+        if (index != 19) {
+            Rec back(0, true);
+            (void)KRF_ReadCurrent(&ctx, back.f);
+        }
+        rc = KRF_ReadSequential(&ctx, index, direction > 0 ? 1 : 2);
+    }
+    return rc;
+}
+
+// A file of several leaves, closed cleanly, to be damaged by hand.
+class KrfDamagedFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        for (std::int32_t i = 1; i <= kRecords; ++i) {
+            Rec r(i, false);
+            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+        }
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        m_bytes = TestSupport::readBytes(m_path);
+        // Page 0 is the first leaf of tree 0; its chain runs on from there.
+        for (std::int32_t n = 0; n != -1; n = le32(m_bytes, pageAt(n) + 4)) {
+            m_leaves.push_back(n);
+        }
+        ASSERT_GE(m_leaves.size(), 6u);
+    }
+
+    int open(const std::vector<std::uint8_t>& bytes, KRF_Context& ctx, int access = 2)
+    {
+        TestSupport::writeBytes(m_path, bytes);
+        return KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', access, kDefs);
+    }
+
+    TestSupport::TempDir m_dir{"krfdamage"};
+    std::filesystem::path m_path = m_dir / "damaged.x01";
+    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::int32_t> m_leaves;
+    std::uint8_t m_buffer[2048];
+};
+
+// Leaf chains that loop, and a page of zeros in the chain: every walk ends
+// with -30 instead of running for ever, and a file that carries the marker
+// of a dead writer is refused at open as damaged.
+TEST_F(KrfDamagedFileTest, ChainsThatLoopEndEveryWalk)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&, const std::vector<std::int32_t>&)> damage;
+        int direction;
+    };
+    const Case cases[] = {
+        {"the last leaf links forward to the first",
+         [](auto& b, const auto& leaves) { setLe32(b, pageAt(leaves.back()) + 4, leaves.front()); }, 1},
+        {"the first leaf links back to the last",
+         [](auto& b, const auto& leaves) { setLe32(b, pageAt(leaves.front()) + 8, leaves.back()); }, -1},
+        {"two leaves link to each other both ways",
+         [](auto& b, const auto& leaves) {
+             setLe32(b, pageAt(leaves[3]) + 4, leaves[2]);
+             setLe32(b, pageAt(leaves[2]) + 8, leaves[3]);
+         },
+         1},
+        {"a leaf of zeros in the chain",
+         [](auto& b, const auto& leaves) {
+             std::fill_n(b.begin() + std::ptrdiff_t(pageAt(leaves[2])), 1024, std::uint8_t(0));
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes = m_bytes;
+        c.damage(bytes, m_leaves);
+        {
+            KRF_Context ctx;
+            ASSERT_EQ(open(bytes, ctx), 0);
+            // The indices follow each other along the chain: one of the
+            // walks crosses the damage.
+            bool damageSeen = false;
+            for (const int index : {1, 2, 19}) {
+                int steps = 0;
+                const int rc = walk(ctx, index, c.direction, steps);
+                EXPECT_TRUE(rc == -1 || rc == -30) << "index " << index << ": " << rc;
+                EXPECT_LT(steps, 5000) << "index " << index;
+                damageSeen = damageSeen || rc == -30;
+            }
+            EXPECT_TRUE(damageSeen);
+            if (c.direction > 0) {
+                int steps = 0;
+                // Stepping in from a key in the middle runs into the same damage.
+                const char* name = "name-5";
+                int found = KRF_FindKey(&ctx, 2, name, 'N', 1);
+                for (; found == 0 && steps < 5000; ++steps) {
+                    found = KRF_ReadSequential(&ctx, 2, 1);
+                }
+                EXPECT_LT(steps, 5000);
+            }
+        }
+        bytes[1010] = std::uint8_t(kPendingMarkerWord & 0xFF);
+        bytes[1011] = std::uint8_t(kPendingMarkerWord >> 8);
+        for (const int access : {1, 2}) {
+            KRF_Context ctx;
+            EXPECT_EQ(open(bytes, ctx, access), kDamagedFile) << "access " << access;
+        }
+    }
+}
+
+// A free list whose head is a page in use is not handed out again.
+TEST_F(KrfDamagedFileTest, FreeListThatNamesAPageInUseIsRefused)
+{
+    std::vector<std::uint8_t> bytes = m_bytes;
+    setLe32(bytes, 60, m_leaves[1]);
+    KRF_Context ctx;
+    ASSERT_EQ(open(bytes, ctx), 0);
+    int rc = 0;
+    for (std::int32_t i = kRecords + 1; rc == 0 && i < kRecords + 400; ++i) {
+        Rec r(i, false);
+        rc = KRF_AddRecord(&ctx, r.f);
+    }
+    EXPECT_NE(rc, 0);
+    int steps = 0;
+    walk(ctx, 1, 1, steps);
+    EXPECT_LT(steps, 5000);
+}
+
+// Bits flipped, the file cut short, lengths and page numbers made huge, with
+// and without the marker of a dead writer: opening, walking every index both
+// ways, finding, adding and closing end, with whatever result.
+TEST_F(KrfDamagedFileTest, MutatedFilesNeverCrashOrHang)
+{
+    std::mt19937 rng(20261213);
+    for (int trial = 0; trial < 160; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::vector<std::uint8_t> bytes = m_bytes;
+        switch (trial % 4) {
+        case 0:
+            for (unsigned flips = 1 + rng() % 8; flips > 0; --flips) {
+                bytes[rng() % bytes.size()] ^= std::uint8_t(1u << (rng() % 8));
+            }
+            break;
+        case 1:
+            bytes.resize(rng() % bytes.size());
+            break;
+        case 2: {
+            const std::size_t header[] = {12, 28, 36, 52, 60, 68, 72};
+            setLe32(bytes, header[rng() % 7], std::int32_t(rng()));
+            bytes[pageAt(m_leaves[rng() % m_leaves.size()]) + 18 + rng() % 200] = 0xFF;
+            break;
+        }
+        default:
+            for (unsigned flips = 1 + rng() % 4; flips > 0; --flips) {
+                bytes[1024 + rng() % (bytes.size() - 1024)] ^= std::uint8_t(1u << (rng() % 8));
+            }
+            break;
+        }
+        if (trial % 2 == 1 && bytes.size() >= 1012) {
+            bytes[1010] = std::uint8_t(kPendingMarkerWord & 0xFF);
+            bytes[1011] = std::uint8_t(kPendingMarkerWord >> 8);
+        }
+        KRF_Context ctx;
+        if (open(bytes, ctx) != 0) {
+            continue;
+        }
+        for (const int index : {1, 2, 19}) {
+            for (const int direction : {1, -1}) {
+                int steps = 0;
+                walk(ctx, index, direction, steps);
+                EXPECT_LT(steps, 5000) << "index " << index;
+            }
+        }
+        for (std::int32_t id = 1; id <= kRecords; id += 7) {
+            if (KRF_FindKey(&ctx, 1, &id, 'N', 1) == 0) {
+                Rec back(0, true);
+                (void)KRF_ReadCurrent(&ctx, back.f);
+            }
+        }
+        Rec fresh(kRecords + 1, false);
+        (void)KRF_AddRecord(&ctx, fresh.f);
+        (void)KRF_CloseFile(&ctx);
+        // Whatever the header claims, the file grows by no more than the
+        // pages one record needs.
+        EXPECT_LT(std::filesystem::file_size(m_path), m_bytes.size() + 64 * 1024);
+    }
+}
 
 }  // namespace
