@@ -9,6 +9,35 @@
 // such as record numbers and counts come back in fields of the context.
 // The page pool and working buffers are process-wide; one task uses the
 // engine at a time (see KRF_GetEngineState / KRF_SetEngineState).
+//
+// What each security level (KRF_SetSecurityLevel) keeps when the process
+// dies in the middle of its work:
+//   3  (exclusive default) Every page change is written before the operation
+//      returns, each page before any page or header that points to it: the
+//      new half of a split before the shortened page, the parent last, a
+//      record's keys before its image, whose last chunk completes the record.
+//      Every record whose add returned 0 stays readable. The next exclusive
+//      read/write open repairs the file: an add that was cut short is
+//      completed or gone, the record count is counted again. A record being
+//      updated or deleted when the writer died may be gone.
+//   1, 2  The header (and at level 2 every leaf) is written at once, other
+//      pages when the pool evicts them, at KRF_FlushFile and at close.
+//   0  Pages and header are written only when evicted, flushed or closed.
+//      At levels 0..2 the records present at the last KRF_FlushFile or close
+//      are kept whenever the file opens again; records added since may be
+//      missing or lack some of their keys. A file whose pages on disk no
+//      longer form whole leaf chains is refused at open with -41.
+//   4  Each operation sets the update marker before its first write and
+//      clears it when everything is written back; a file left with the
+//      marker set is refused at open with -40, as is any file whose writer
+//      died inside an operation. Between operations nothing is lost.
+// From its first write until everything is written back an exclusive writer
+// at levels 0..3 keeps a second marker value in the header block; a file
+// that still carries it is checked at open (and repaired by an exclusive
+// read/write opener). Shared openers write everything back at the end of
+// each operation and set no marker. The order of writes protects against
+// the death of the process; against a power loss it holds as far as the
+// system keeps the order of writes within one operation.
 
 #include <cstdint>
 

@@ -450,6 +450,24 @@ TEST_F(KrfDamagedFileTest, ChainsThatLoopEndEveryWalk)
     }
 }
 
+// A create that died leaves its file under a name of its own, which the
+// next create of that name clears away; the name itself is free.
+TEST(KrfCreateTest, LeftoverOfADeadCreateDoesNotBlockTheName)
+{
+    TestSupport::TempDir dir("krfcreate");
+    const std::filesystem::path path = dir / "fresh.x01";
+    const std::filesystem::path leftover = dir / "fresh.x01.new";
+    TestSupport::writeBytes(leftover, std::vector<std::uint8_t>(700, 0x5A));
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    EXPECT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), -29);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path.string());
+    EXPECT_TRUE(checked.ok()) << checked.report();
+}
+
 // A free list whose head is a page in use is not handed out again.
 TEST_F(KrfDamagedFileTest, FreeListThatNamesAPageInUseIsRefused)
 {

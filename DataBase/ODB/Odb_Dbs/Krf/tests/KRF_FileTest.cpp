@@ -2,6 +2,7 @@
 // bytes on disk.
 #include "KRF_PageChecker.h"
 #include "KRF_TestFile.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ class KrfFileTest : public ::testing::Test {
 protected:
     void create(char mode = 'E', const KRF_IndexDef* defs = kIdIndex)
     {
-        m_path = m_dir.file("file.x01");
+        m_path = (m_dir / "file.x01").string();
         ASSERT_EQ(KRF_CreateFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, mode, 1, defs), 0);
     }
     void addBlob(std::int32_t id, std::size_t n, std::uint8_t fill)
@@ -61,7 +62,7 @@ protected:
         ASSERT_EQ(KRF_AddRecord(&m_ctx, b.f), 0);
     }
 
-    KrfTest::ScratchDir m_dir;
+    TestSupport::TempDir m_dir{"krftest"};
     std::string m_path;
     std::uint8_t m_buffer[4096];
     KRF_Context m_ctx;
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(KrfFileTest, NewFileIsHeaderBlockAndTenPagesWithAnEmptyRootLeaf)
 {
-    m_path = m_dir.file("kind2.x01");
+    m_path = (m_dir / "kind2.x01").string();
     ASSERT_EQ(KRF_CreateFile(&m_ctx, m_path.c_str(), 'E', 2, kIdIndex), 0);
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     const std::vector<std::uint8_t> b = readBytes(m_path);
@@ -93,9 +94,9 @@ TEST_F(KrfFileTest, CreateAndOpenRefusals)
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     KRF_Context other;
     EXPECT_EQ(KRF_CreateFile(&other, m_path.c_str(), 'E', 1, kIdIndex), -29);
-    EXPECT_EQ(KRF_CreateFile(&other, m_dir.file("b.x01").c_str(), 'E', 4, kIdIndex), -32);
+    EXPECT_EQ(KRF_CreateFile(&other, (m_dir / "b.x01").string().c_str(), 'E', 4, kIdIndex), -32);
     const KRF_IndexDef badType[] = {{1, 24, nullptr}, {0, 0, nullptr}};
-    EXPECT_EQ(KRF_CreateFile(&other, m_dir.file("c.x01").c_str(), 'E', 1, badType), -35);
+    EXPECT_EQ(KRF_CreateFile(&other, (m_dir / "c.x01").string().c_str(), 'E', 1, badType), -35);
 
     const KRF_IndexDef otherType[] = {{1, 0, nullptr}, {0, 0, nullptr}};
     EXPECT_EQ(KRF_OpenFile(&other, m_path.c_str(), 'E', 2, otherType), -35);
@@ -324,7 +325,7 @@ TEST_F(KrfFileTest, CompactionKeepsRecordNumbers)
 
     KRF_Context dest;
     std::uint8_t destBuffer[4096];
-    const std::string destPath = m_dir.file("compact.x01");
+    const std::string destPath = (m_dir / "compact.x01").string();
     ASSERT_EQ(KRF_CreateFileEx(&dest, destPath.c_str(), destBuffer, sizeof destBuffer, 'E', 1, kIdIndex), 0);
     ASSERT_EQ(KRF_CompactCopy(&m_ctx, nullptr, &dest), 0);
     ASSERT_EQ(KRF_CloseFile(&dest), 0);

@@ -2,6 +2,7 @@
 // updates, deletes and searches, then every index read through both ways.
 #include "KRF_PageChecker.h"
 #include "KRF_TestFile.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ class KrfModelTest : public ::testing::TestWithParam<Scenario> {
 protected:
     void SetUp() override
     {
-        m_path = m_dir.file("table.x01");
+        m_path = (m_dir / "table.x01").string();
         ASSERT_EQ(KRF_CreateFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, GetParam().mode, 1,
                                    KrfTest::kRowIndices),
                   0);
@@ -268,7 +269,7 @@ protected:
         EXPECT_EQ(m_ctx.recordNumber, std::int32_t(m_model.size()));
     }
 
-    KrfTest::ScratchDir m_dir;
+    TestSupport::TempDir m_dir{"krftest"};
     std::string m_path;
     std::uint8_t m_buffer[2048];
     KRF_Context m_ctx;

@@ -2,6 +2,7 @@
 // a writer killed in the middle of an update.
 #include "KRF_PageChecker.h"
 #include "KRF_TestFile.h"
+#include "TestSupport.h"
 #include "os/LockedFile.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ class KrfSharingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_path = m_dir.file("shared.x01");
+        m_path = (m_dir / "shared.x01").string();
         KRF_Context ctx;
         ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 1, kIdIndex), 0);
         for (std::int32_t id = 1; id <= 20; ++id) {
@@ -108,7 +109,7 @@ protected:
     }
     int find(KRF_Context& ctx, std::int32_t id) { return KRF_FindKey(&ctx, 1, &id, 3, 1); }
 
-    KrfTest::ScratchDir m_dir;
+    TestSupport::TempDir m_dir{"krftest"};
     std::string m_path;
     std::uint8_t m_buffer[1024];
 };

@@ -1,23 +1,6 @@
 #include "KRF_TestFile.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace KrfTest {
-
-ScratchDir::ScratchDir()
-{
-    char tmpl[] = "/tmp/krftestXXXXXX";
-    if (::mkdtemp(tmpl) != nullptr) {
-        m_path = tmpl;
-    }
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
 
 const KRF_KeySegment kNameIdSegments[] = {{0, 1, 20, 0}, {3, 0, 0, 1}, {31, 0, 0, 0}};
 const KRF_IndexDef kRowIndices[] = {{1, 3, nullptr}, {2, 1, nullptr}, {3, 4, nullptr}, {4, 7, nullptr},

@@ -1,25 +1,12 @@
 #pragma once
-// A scratch directory per test and the record layout the engine tests share.
+// The record layout the engine tests share.
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace KrfTest {
-
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 // One record of the test table: every kind of key the engine keeps.
 //   index 1  id      int32, unique
