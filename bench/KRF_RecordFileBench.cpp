@@ -1,6 +1,10 @@
 // Insert and keyed lookup throughput of the record file engine, and the same
 // workload on SQLite for comparison: records of an int32 key, a name and a
 // 64-byte payload, inserted in shuffled key order, then looked up by key.
+// Inserts are measured twice: without durability (level 0 beside SQLite
+// without journal or syncs, one transaction) and with every insert on disk
+// when it returns (level 3 beside SQLite in WAL mode with synchronous FULL,
+// one transaction per insert).
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -44,12 +48,13 @@ struct Row {
 
 const KRF_IndexDef kIndices[] = {{1, 3, nullptr}, {0, 0, nullptr}};
 
-// Level 0: pages reach the disk when evicted, flushed or closed.
+// Level 0: pages reach the disk when evicted, flushed or closed; level 3:
+// every insert is on disk when it returns.
 void fillRecordFile(KRF_Context& ctx, std::uint8_t* buffer, int size, const std::string& path,
-                    const std::vector<std::int32_t>& keys)
+                    const std::vector<std::int32_t>& keys, int level = 0)
 {
     if (KRF_CreateFileEx(&ctx, path.c_str(), buffer, size, 'E', 1, kIndices) != 0 ||
-        KRF_SetSecurityLevel(&ctx, 0) != 0) {
+        KRF_SetSecurityLevel(&ctx, level) != 0) {
         std::abort();
     }
     Row row;
@@ -63,18 +68,21 @@ void fillRecordFile(KRF_Context& ctx, std::uint8_t* buffer, int size, const std:
     }
 }
 
-void BM_RecordFileInsert(benchmark::State& state)
+void insertRecordFile(benchmark::State& state, int level)
 {
     const auto keys = shuffledKeys(std::size_t(state.range(0)));
     std::uint8_t buffer[512];
     for (auto _ : state) {
         const std::string path = scratchFile("krf_bench_insert.x01");
         KRF_Context ctx;
-        fillRecordFile(ctx, buffer, sizeof buffer, path, keys);
+        fillRecordFile(ctx, buffer, sizeof buffer, path, keys, level);
         KRF_CloseFile(&ctx);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_RecordFileInsert(benchmark::State& state) { insertRecordFile(state, 0); }
+void BM_RecordFileInsertDurable(benchmark::State& state) { insertRecordFile(state, 3); }
 
 void BM_RecordFileLookup(benchmark::State& state)
 {
@@ -97,23 +105,28 @@ void BM_RecordFileLookup(benchmark::State& state)
     KRF_CloseFile(&ctx);
 }
 
-sqlite3* openSqlite(const std::string& path)
+const char* const kSqliteFast = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;";
+const char* const kSqliteDurable = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+
+sqlite3* openSqlite(const std::string& path, const char* pragmas = kSqliteFast)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
-        sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-                         "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, payload BLOB);",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, payload BLOB);", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
         std::abort();
     }
     return db;
 }
 
-// Same durability as level 0: no journal, no syncs, one transaction.
-void fillSqlite(sqlite3* db, const std::vector<std::int32_t>& keys)
+// One transaction for all inserts, or (`eachCommitted`) one per insert.
+void fillSqlite(sqlite3* db, const std::vector<std::int32_t>& keys, bool eachCommitted = false)
 {
     sqlite3_stmt* insert = nullptr;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (!eachCommitted) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    }
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &insert, nullptr);
     std::uint8_t payload[64];
     char name[16];
@@ -129,20 +142,27 @@ void fillSqlite(sqlite3* db, const std::vector<std::int32_t>& keys)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!eachCommitted) {
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
 }
 
-void BM_SqliteInsert(benchmark::State& state)
+void insertSqlite(benchmark::State& state, bool durable)
 {
     const auto keys = shuffledKeys(std::size_t(state.range(0)));
     for (auto _ : state) {
         const std::string path = scratchFile("krf_bench_insert.sqlite");
-        sqlite3* db = openSqlite(path);
-        fillSqlite(db, keys);
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
+        sqlite3* db = openSqlite(path, durable ? kSqliteDurable : kSqliteFast);
+        fillSqlite(db, keys, durable);
         sqlite3_close(db);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_SqliteInsert(benchmark::State& state) { insertSqlite(state, false); }
+void BM_SqliteInsertDurable(benchmark::State& state) { insertSqlite(state, true); }
 
 void BM_SqliteLookup(benchmark::State& state)
 {
@@ -169,6 +189,8 @@ void BM_SqliteLookup(benchmark::State& state)
 
 BENCHMARK(BM_RecordFileInsert)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteInsert)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordFileInsertDurable)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteInsertDurable)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordFileLookup)->Arg(20000);
 BENCHMARK(BM_SqliteLookup)->Arg(20000);
 
