@@ -290,23 +290,40 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     return page > p->hdr.pagesPresent ? -30 : 0;
 }
 
-int writeHeader(KRF_Context* ctx)
+namespace {
+
+// The header record alone, in one write.
+int writeHeaderRecord(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
-    int rc = writeUpdateMarker(ctx);
-    if (rc != 0) {
-        return rc;
-    }
     if (p->hdr.changeCounter == 0) {
         p->hdr.changeCounter = 1;
     }
     std::uint8_t raw[kHeaderRecordSize];
     encodeHeader(p->hdr, raw);
-    rc = writeAt(ctx, 0, raw, kHeaderRecordSize);
+    const int rc = writeAt(ctx, 0, raw, kHeaderRecordSize);
     if (rc == 0) {
         p->headerDirty = false;
     }
     return rc;
+}
+
+bool hasDirtyPages(const KRF_Context* ctx)
+{
+    for (const PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
+        if (pb->owner == ctx && pb->handle == ctx->priv->handle() && pb->dirty) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int writeHeader(KRF_Context* ctx)
+{
+    const int rc = writeUpdateMarker(ctx);
+    return rc != 0 ? rc : writeHeaderRecord(ctx);
 }
 
 int headerChanged(KRF_Context* ctx)
@@ -446,7 +463,10 @@ int endOperationDurability(KRF_Context* ctx)
 int settleFile(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
-    int rc = writeBackFile(ctx);
+    // A header that changed alone goes out in one write, which leaves the
+    // old header or the new one: no marker is needed for it.
+    const bool headerOnly = p->level != 4 && !p->pendingOnDisk && p->headerDirty && !hasDirtyPages(ctx);
+    int rc = headerOnly ? writeHeaderRecord(ctx) : writeBackFile(ctx);
     if (rc != 0) {
         return rc;
     }
