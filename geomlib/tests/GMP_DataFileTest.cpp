@@ -1,9 +1,10 @@
 #include "GMP_DataFile.h"
 #include "GMP_Result.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,14 +18,6 @@ using namespace GMP;
 
 class DataFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/geomdfXXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        m_dir = pattern;
-        m_path = m_dir + "/objects.dat";
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // A stored object holding `text`.
     static int32_t StoreText(DataFileC& file, const std::string& text)
@@ -43,8 +36,9 @@ protected:
         return text;
     }
 
-    std::string m_dir;
-    std::string m_path;
+    TestSupport::TempDir m_temp{"geomdf"};
+    std::string m_dir = m_temp.path().string();
+    std::string m_path = (m_temp / "objects.dat").string();
 };
 
 TEST_F(DataFileTest, IdentifiersStoreAndReload)

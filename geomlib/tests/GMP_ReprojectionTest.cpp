@@ -21,6 +21,8 @@
 #include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -245,7 +247,8 @@ TEST_F(Reprojection, HelpersKeepTheConversionTheyWerePreparedFor)
 TEST_F(Reprojection, FailedPreparationIsReportedEveryTime)
 {
     RefCountPtrC<CoordSysDefI> active = GetActiveCoordSysDef();
-    ASSERT_EQ(S_OK, active->SetGeoidDirectory(::testing::TempDir().c_str()));
+    const TestSupport::TempDir geoids("geoids");
+    ASSERT_EQ(S_OK, active->SetGeoidDirectory(geoids.slashed().c_str()));
     RefCountPtrC<ProjectedCoordinateSystemC> withGeoid = new ProjectedCoordinateSystemC();
     *withGeoid = *dynamic_cast<ProjectedCoordinateSystemC*>(m_grid.Get());
     using Crs = SDI::CoordinateReferenceSystemC;
