@@ -557,7 +557,6 @@ int32_t SegmentsPartC::InsertSegment(const SegmentC& segment, uint32_t index, Se
         return E_FAIL;
     }
     const uint32_t oldObjectSize = old->GetStreamSize();
-    const double oldLength = old->GetLength();
     const uint32_t oldFromSize = oldFrom.GetVertexStreamSize();
     if (Failed(old->SetFromPoint(*segment.GetToPoint()))) {
         return E_FAIL;
@@ -593,9 +592,23 @@ int32_t SegmentsPartC::InsertSegment(const SegmentC& segment, uint32_t index, Se
         return E_FAIL;
     }
     ++d->count;
-    d->length += old->GetLength() - oldLength + stored->GetLength();
-    UniteEnvelope(*stored);
-    UniteEnvelope(*old);
+    // Both rewritten segments take the lengths of what reads back, so the
+    // header stays the sum of the entries.
+    double lengths[2] = {0.0, 0.0};
+    for (uint32_t k = 0; k < 2; ++k) {
+        RefCountPtrC<SegmentC> back;
+        EntryT entry;
+        if (Failed(GetSegment(index + k, back)) || Failed(ReadEntry(local + k, entry))) {
+            return E_FAIL;
+        }
+        entry.length = back->GetLength();
+        lengths[k] = entry.length;
+        if (Failed(WriteEntry(local + k, entry))) {
+            return E_FAIL;
+        }
+        UniteEnvelope(*back);
+    }
+    d->length += lengths[0] + lengths[1] - at.length;
     d->dirty = true;
     WriteHeader();
     StreamC::Seek(0, eSeekEnd);
@@ -710,7 +723,6 @@ int32_t SegmentsPartC::RemoveSegments(uint32_t first, uint32_t count)
                 return E_FAIL;
             }
         }
-        removedLength += segment->GetLength();
         double a = 0.0;
         double b = 0.0;
         double c = 0.0;
@@ -727,6 +739,13 @@ int32_t SegmentsPartC::RemoveSegments(uint32_t first, uint32_t count)
     int32_t result = ReadEntry(local, head);
     if (Failed(result)) {
         return result;
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        EntryT removed;
+        if (Failed(result = ReadEntry(local + k, removed))) {
+            return result;
+        }
+        removedLength += removed.length;
     }
     const uint32_t startSize = start.GetVertexStreamSize();
     const uint32_t imageSize = ImageSize();
@@ -752,11 +771,10 @@ int32_t SegmentsPartC::RemoveSegments(uint32_t first, uint32_t count)
         }
         const uint32_t nextFromSize = next->GetFromPoint()->GetVertexStreamSize();
         const uint32_t nextOldSize = next->GetStreamSize();
-        const double nextOldLength = next->GetLength();
+        removedLength += nextEntry.length;
         if (Failed(next->SetFromPoint(start))) {
             return E_FAIL;
         }
-        removedLength += nextOldLength - next->GetLength();
         cut = int64_t(nextEntry.offset) - head.offset + nextFromSize + nextOldSize -
               (int64_t(next->GetStreamSize()) + startSize);
     }
@@ -780,9 +798,16 @@ int32_t SegmentsPartC::RemoveSegments(uint32_t first, uint32_t count)
     d->count -= count;
     d->lastVertexSize = lastVertexSize;
     d->length -= removedLength;
-    if (next && (Failed(WriteEntry(local, EntryT{head.offset, uint8_t(next->GetGeometryType()), next->GetLength()})) ||
-                 Failed(ShiftEntryOffsets(local + 1, -cut)))) {
-        return E_FAIL;
+    if (next) {
+        // The moved segment takes the length of what reads back.
+        RefCountPtrC<SegmentC> back;
+        if (Failed(WriteEntry(local, EntryT{head.offset, uint8_t(next->GetGeometryType()), 0.0})) ||
+            Failed(ShiftEntryOffsets(local + 1, -cut)) || Failed(GetSegment(first, back)) ||
+            Failed(WriteEntry(local, EntryT{head.offset, uint8_t(next->GetGeometryType()), back->GetLength()}))) {
+            return E_FAIL;
+        }
+        d->length += back->GetLength();
+        next = back;
     }
     // Removed segments strictly inside the envelope leave it as it was.
     const bool inside = !IsNAN(x0) && !d->EnvelopeEmpty() && x0 > d->xMin && x0 < d->xMax && y0 > d->yMin &&

@@ -1,0 +1,75 @@
+#include "GMP_Polycurve.h"
+
+#include "GMP_Numeric.h"
+#include "GMP_Result.h"
+#include "GMP_Segment.h"
+
+namespace GMP {
+
+PolycurveC::PolycurveC(const PolycurveC& other) : CurveC(other), SegmentCollectionC(other)
+{
+    *this = other;
+}
+
+PolycurveC& PolycurveC::operator=(const PolycurveC& other)
+{
+    SetDirty(true);
+    GeometryC::operator=(other);
+    return *this;
+}
+
+bool PolycurveC::IsEmpty() const
+{
+    return GetSegmentCount() == 0;
+}
+
+void PolycurveC::SetEmpty()
+{
+    SetDirty(false);
+    RemoveAllSegments();
+}
+
+int32_t PolycurveC::GetSegmentAtDistance(double distance, RefCountPtrC<SegmentC>& segment, uint32_t& index,
+                                         double& start) const
+{
+    if (IsEmpty()) {
+        return E_FAIL;
+    }
+    if (!CanComputeOnCoordSystem()) {
+        return GMP_E_COORD_SYSTEM;
+    }
+    if (IsNAN(distance) || distance < 0.0) {
+        return E_INVALIDARG;
+    }
+    double s = 0.0;
+    const uint32_t count = GetSegmentCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        RefCountPtrC<SegmentC> candidate;
+        if (Failed(GetSegment(i, candidate))) {
+            return E_FAIL;
+        }
+        const double length = candidate->GetLength();
+        // The end of the whole curve still lies on its last segment.
+        if (distance - s < length || (i + 1 == count && distance - s <= length)) {
+            segment = candidate;
+            index = i;
+            start = s;
+            return S_OK;
+        }
+        s += length;
+    }
+    return E_FAIL;
+}
+
+int32_t CheckSegmentListQuery(bool empty, bool canCompute, bool sameReference)
+{
+    if (empty) {
+        return E_FAIL;
+    }
+    if (!canCompute) {
+        return GMP_E_COORD_SYSTEM;
+    }
+    return sameReference ? S_OK : GMP_E_SPATIAL_REFERENCE;
+}
+
+} // namespace GMP
