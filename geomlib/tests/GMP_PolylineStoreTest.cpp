@@ -14,12 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -212,18 +211,14 @@ TEST(PolylineStore, EditedLongPolylineIsReadBackByASecondProcess)
 
     const std::string setting = dir.path().string() + ":" + std::to_string(table.GetID()) + ":" +
                                 std::to_string(object.GetID());
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::setenv(kStoreVariable, setting.c_str(), 1);
-        ::execl("/proc/self/exe", "geomlib_tests", "--gtest_filter=PolylineStore.ReadBackInSecondProcess",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status)) << "the second process found the store differs";
+    const std::filesystem::path output = dir / "second-process.txt";
+    TestSupport::ChildProcess child("/proc/self/exe", {"--gtest_filter=PolylineStore.ReadBackInSecondProcess"},
+                                    TestSupport::environmentWith({std::string(kStoreVariable) + "=" + setting}),
+                                    output);
+    const std::optional<int> status = child.wait(600000);
+    ASSERT_TRUE(status.has_value()) << "the second process did not end";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(0, WEXITSTATUS(*status)) << TestSupport::readText(output);
 }
 
 // Runs only as the second process of the test above.
@@ -256,10 +251,7 @@ TEST(PolylineStore, ReadBackInSecondProcess)
     ASSERT_EQ(S_OK, polyline.SetSegmentsPartManager(manager.Get()));
     ASSERT_EQ(3u, polyline.GetPathCount());
 
-    std::ifstream in(dir + "/expected.txt");
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(expected.str(), Digest(polyline));
+    EXPECT_EQ(TestSupport::readText(dir + "/expected.txt"), Digest(polyline));
 
     CheckStoredList(*file, *manager, "path 0");
     for (uint32_t c = 0; c < manager->GetPartManagerCount(); ++c) {
