@@ -2,9 +2,9 @@
 // Test helpers for codecs: recordings from the shared data folder, fed to a
 // read consumer in random chunk sizes as a port would deliver them.
 #include "Bss/Bss_Bio/BSS_BIO_ReadConsumer.h"
+#include "testsupport/TestSupport.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,11 +13,12 @@ namespace CIO::TEST {
 
 using BytesT = std::vector<unsigned char>;
 
-// Empty when the recording is missing; the caller skips then.
+// A recording of the shared gnss folder; the test checks it with
+// TS_REQUIRE_DATA(recordingName(name)) first.
+inline std::string recordingName(const std::string& name) { return "gnss/" + name; }
 inline BytesT readRecording(const std::string& name)
 {
-    std::ifstream in(std::string(FS_TEST_DATA_DIR) + "/gnss/" + name, std::ios::binary);
-    return in ? BytesT(std::istreambuf_iterator<char>(in), {}) : BytesT();
+    return TestSupport::readBytes(TestSupport::dataPath(recordingName(name)));
 }
 
 inline void feedInChunks(BSS::BIO::ReadConsumerC& consumer, const BytesT& bytes, unsigned seed, size_t maxChunk = 700)

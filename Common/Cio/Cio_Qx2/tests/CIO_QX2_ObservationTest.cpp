@@ -66,10 +66,8 @@ BytesT measurementFrame(const POS_OBSERVATION& o, std::map<AmbiguityKeyT, double
 
 TEST(QX2Observations, RinexEpochsDecodeToTheirObservations)
 {
-    const std::string path = FS_TEST_DATA_DIR "/gnss/30400920.05o";
-    if (!std::ifstream(path)) {
-        GTEST_SKIP() << "test data missing: " << path;
-    }
+    TS_REQUIRE_DATA("gnss/30400920.05o");
+    const std::string path = TestSupport::dataPath("gnss/30400920.05o").string();
     const PosTest::RinexObsFile file = PosTest::readRinexObs(path, 0, EPOCHS);
     ASSERT_EQ(file.epochs.size(), EPOCHS);
 

@@ -135,10 +135,8 @@ TEST(RTCM2Frame, InvertedPreambleIsFound)
 // as received but tried in all four combinations: 186 frames of type 1.
 TEST(RTCM2Recording, TestgloFrameCountsAgreeWithIndependentDecoder)
 {
+    TS_REQUIRE_DATA(CIO::TEST::recordingName("testglo.rtcm2"));
     const BytesT stream = CIO::TEST::readRecording("testglo.rtcm2");
-    if (stream.empty()) {
-        GTEST_SKIP() << "recording testglo.rtcm2 not found below " FS_TEST_DATA_DIR "/gnss";
-    }
     for (unsigned seed : {1u, 2u}) {
         RTCM2DecoderC decoder;
         FrameCollectorC collector;

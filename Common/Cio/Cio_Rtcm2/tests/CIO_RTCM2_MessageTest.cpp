@@ -102,10 +102,8 @@ struct LoopT {
 //     R14: C1 19331123.460  P2 19331131.340;  R17: C1 21007865.620  P2 21007867.380
 TEST(RTCM2Recording, TestgloMessagesAgreeWithIndependentDecoder)
 {
+    TS_REQUIRE_DATA(CIO::TEST::recordingName("testglo.rtcm2"));
     const BytesT stream = CIO::TEST::readRecording("testglo.rtcm2");
-    if (stream.empty()) {
-        GTEST_SKIP() << "recording testglo.rtcm2 not found below " FS_TEST_DATA_DIR "/gnss";
-    }
     RTCM2DecoderC frames;
     RTCM2HiDecoderC messages;
     MessageCollectorC collector;

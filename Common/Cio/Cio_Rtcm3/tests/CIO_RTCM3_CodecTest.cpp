@@ -198,10 +198,8 @@ const RinexObsT c_firstEpoch[] = {
 
 TEST(RTCM3Recording, TestgloAgreesWithIndependentDecoder)
 {
+    TS_REQUIRE_DATA(CIO::TEST::recordingName("testglo.rtcm3"));
     const BytesT stream = CIO::TEST::readRecording("testglo.rtcm3");
-    if (stream.empty()) {
-        GTEST_SKIP() << "recording testglo.rtcm3 not found below " FS_TEST_DATA_DIR "/gnss";
-    }
     for (unsigned seed : {1u, 2u, 3u}) {
         ChainT chain;
         CIO::TEST::feedInChunks(chain.frames, stream, seed);
@@ -240,10 +238,8 @@ TEST(RTCM3Recording, TestgloAgreesWithIndependentDecoder)
 
 TEST(RTCM3Recording, ReencodedObservationsAndPointsMatchTheRecordingByteForByte)
 {
+    TS_REQUIRE_DATA(CIO::TEST::recordingName("testglo.rtcm3"));
     const BytesT stream = CIO::TEST::readRecording("testglo.rtcm3");
-    if (stream.empty()) {
-        GTEST_SKIP() << "recording testglo.rtcm3 not found below " FS_TEST_DATA_DIR "/gnss";
-    }
     RTCM3DecoderC frames;
     FrameCollectorC original;
     RTCM3HiDecoderC messages;
@@ -273,10 +269,8 @@ TEST(RTCM3Recording, ReencodedObservationsAndPointsMatchTheRecordingByteForByte)
 // convbin GMSD7_20121014.rtcm3 -r rtcm3 -tr 2012/10/14 0:0:0 -v 3.02 -od -os: O=257 epochs.
 TEST(RTCM3Recording, MsmStreamEndingInACutFrame)
 {
+    TS_REQUIRE_DATA(CIO::TEST::recordingName("GMSD7_20121014.rtcm3"));
     const BytesT stream = CIO::TEST::readRecording("GMSD7_20121014.rtcm3");
-    if (stream.empty()) {
-        GTEST_SKIP() << "recording GMSD7_20121014.rtcm3 not found below " FS_TEST_DATA_DIR "/gnss";
-    }
     ChainT chain;
     CIO::TEST::feedInChunks(chain.frames, stream, 7);
     const auto& c = chain.collector;

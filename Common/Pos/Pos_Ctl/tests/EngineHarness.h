@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -261,8 +262,7 @@ public:
             !engine.drain(TASK_POSITION)) {
             return false;
         }
-        return !withBase ||
-               engine.positionBeforeAmbiguity([this, k] { return POS_REF_NewObservation(base[k]) == CPI::RC_OK; });
+        return !withBase || engine.positionBeforeAmbiguity([this, k] { return deliverBase(base[k]); });
     }
 
     ~BaselineFeedC()
@@ -275,6 +275,11 @@ public:
     std::vector<POS_OBSERVATION> rover;
     std::vector<POS_OBSERVATION> base;
     std::map<uint8_t, POS_SAT_EPHEMERIS> ephemerides;
+    // How a base epoch reaches the engine: straight into the reference
+    // store, or through a correction link that a test puts in its place.
+    std::function<bool(const POS_OBSERVATION&)> deliverBase = [](const POS_OBSERVATION& epoch) {
+        return POS_REF_NewObservation(epoch) == CPI::RC_OK;
+    };
     RunningEngine engine;
     CollectingRequestC request;
 

@@ -1,0 +1,314 @@
+#include "Cdv/Cdv_Rel/CDV_REL_NtripClient.h"
+
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevController.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace CDV::REL {
+
+namespace {
+
+constexpr std::string_view ICY_OK = "ICY 200 OK\r\n";
+constexpr std::string_view SOURCETABLE_OK = "SOURCETABLE 200 OK\r\n";
+constexpr std::string_view UNAUTHORIZED = "401 Unauthorized\r\n";
+
+bool endsWith(std::string_view line, std::string_view end)
+{
+    return line.size() >= end.size() && line.substr(line.size() - end.size()) == end;
+}
+
+bool startsWith(std::string_view line, std::string_view start) { return line.substr(0, start.size()) == start; }
+
+// A status line that refuses the request in a way the client does not
+// know by itself: an HTTP status other than 200, or an "ERROR" reply.
+bool isOtherRefusal(std::string_view line)
+{
+    if (startsWith(line, "ERROR")) {
+        return true;
+    }
+    return startsWith(line, "HTTP/1") && line.size() >= 12 && line.substr(9, 3) != "200";
+}
+
+} // namespace
+
+void NtripClientLineProcC::procLine(const unsigned char* bytes, unsigned short length)
+{
+    const std::string_view line(reinterpret_cast<const char*>(bytes), length);
+    if (endsWith(line, ICY_OK)) {
+        m_client->procAccepted();
+    } else if (endsWith(line, SOURCETABLE_OK)) {
+        m_client->procRejected(NtripClientC::REPLY_SOURCETABLE);
+    } else if (line.size() >= 27 && line.substr(line.size() - 27, 6) == "HTTP/1" && endsWith(line, UNAUTHORIZED)) {
+        m_client->procRejected(NtripClientC::REPLY_UNAUTHORIZED);
+    } else if (isOtherRefusal(line)) {
+        m_client->procRejected(NtripClientC::REPLY_OTHER_ERROR);
+    }
+}
+
+namespace {
+
+// Copies the next field of a record: at most `width` characters, up to
+// ';', '\r' or the end; returns the position behind the field's ';'.
+size_t takeField(std::string_view line, size_t at, char* out, size_t width)
+{
+    size_t n = 0;
+    while (at < line.size() && line[at] != ';' && line[at] != '\r' && line[at] != '\n') {
+        if (n < width) {
+            out[n++] = line[at];
+        }
+        ++at;
+    }
+    return at < line.size() && line[at] == ';' ? at + 1 : line.size();
+}
+
+} // namespace
+
+void NtripXferProcC::procLine(const unsigned char* bytes, unsigned short length)
+{
+    const std::string_view line(reinterpret_cast<const char*>(bytes), length);
+    if (endsWith(line, SOURCETABLE_OK)) {
+        m_started = true;
+        m_contentType = m_contentLength = m_ended = false;
+        m_records = 0;
+        std::vector<SourceTableT>().swap(*m_table);
+        return;
+    }
+    if (!m_started || m_ended) {
+        return;
+    }
+    if (startsWith(line, "Content-Type:")) {
+        m_contentType = true;
+        return;
+    }
+    if (startsWith(line, "Content-Length:")) {
+        m_contentLength = true;
+        return;
+    }
+    if (!m_contentType || !m_contentLength) {
+        return;
+    }
+    if (startsWith(line, "ENDSOURCETABLE")) {
+        m_ended = true;
+        m_signal.signal();
+        return;
+    }
+    char type[24] = {};
+    size_t at = takeField(line, 0, type, 23);
+    if (std::strcmp(type, "STR") != 0 || m_records >= MAX_RECORDS) {
+        return;
+    }
+    SourceTableT r{};
+    const auto text = [&](char (&field)[23]) { at = takeField(line, at, field, 22); };
+    const auto one = [&](char& field) { at = takeField(line, at, &field, 1); };
+    text(r.szMountpoint);
+    text(r.szIdentifier);
+    text(r.szFormat);
+    text(r.szFormatDetails);
+    one(r.cCarrier);
+    text(r.szNavSystem);
+    text(r.szNetwork);
+    text(r.szCountry);
+    text(r.szLatitude);
+    text(r.szLongitude);
+    one(r.cNmea);
+    one(r.cSolution);
+    text(r.szGenerator);
+    text(r.szComprEncryp);
+    one(r.cAuthentication);
+    one(r.cFee);
+    text(r.szBitrate);
+    text(r.szMisc);
+    m_table->push_back(r);
+    ++m_records;
+}
+
+bool NtripClientC::settingsValid(const NtripClientSettingsT& s)
+{
+    const std::string_view mount(s.szMountPoint, strnlen(s.szMountPoint, sizeof s.szMountPoint));
+    const std::string_view user(s.szUserId, strnlen(s.szUserId, sizeof s.szUserId));
+    return mount.size() < sizeof s.szMountPoint && user.size() < sizeof s.szUserId &&
+           strnlen(s.szPassword, sizeof s.szPassword) < sizeof s.szPassword && !mount.empty() &&
+           isNtripToken(mount) && isNtripToken(user, ":");
+}
+
+NtripClientC::NtripClientC(COM::InBetweenPortC* port, const NtripClientSettingsT* settings)
+    : NtripLinkC(&m_task, port, LINE_BUFFER, &m_lineProc), m_task(TASK_ID, QUEUE_LENGTH), m_lineProc(this),
+      m_settings(*settings)
+{
+    if (port == nullptr) {
+        SYS_PANIC("poInBetweenPort", 0, 0);
+    }
+    addComponent(&m_task);
+    addComponent(&m_reactor);
+}
+
+NtripClientC::~NtripClientC()
+{
+    removeComponent(&m_reactor);
+    removeComponent(&m_task);
+}
+
+bool NtripClientC::isOnline()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return m_state == NCS_Online;
+}
+
+unsigned NtripClientC::encodeBase64(char* out, unsigned capacity, const char* user, const char* password)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string octets = std::string(user) + ":" + password;
+    unsigned written = 0;
+    const auto put = [&](char c) {
+        if (capacity > 0 && written < capacity - 1) {
+            out[written] = c;
+        }
+        ++written;
+    };
+    for (size_t i = 0; i < octets.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, octets.size() - i);
+        uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            v = v << 8 | (k < n ? static_cast<unsigned char>(octets[i + k]) : 0);
+        }
+        put(kAlphabet[v >> 18 & 63]);
+        put(kAlphabet[v >> 12 & 63]);
+        put(n > 1 ? kAlphabet[v >> 6 & 63] : '=');
+        put(n > 2 ? kAlphabet[v & 63] : '=');
+    }
+    if (capacity > 0) {
+        out[std::min(written, capacity - 1)] = '\0';
+    }
+    return written;
+}
+
+void NtripClientC::sendMountPointRequest()
+{
+    if (m_state != NCS_Requesting) {
+        return;
+    }
+    char request[1000] = {};
+    const int n = std::snprintf(request, sizeof request,
+                                "GET /%s HTTP/1.0\r\nUser-Agent: NTRIP %s\r\nAuthorization: Basic ",
+                                m_settings.szMountPoint, NTRIP_AGENT);
+    const unsigned room = static_cast<unsigned>(995 - n);
+    const unsigned encoded = encodeBase64(request + n, room + 1, m_settings.szUserId, m_settings.szPassword);
+    std::strcat(request + n + std::min(encoded, room), "\r\n\r\n");
+    writeRequest(request);
+}
+
+void NtripClientC::sendSourceTableRequest()
+{
+    char request[200] = {};
+    const int n = std::snprintf(request, sizeof request, "GET /WRONGMOUNTPOINT HTTP/1.0\r\nUser-Agent: NTRIP %s\r\n\r\n",
+                                NTRIP_AGENT);
+    writeRequest(std::string_view(request, static_cast<size_t>(n)));
+}
+
+void NtripClientC::procAccepted()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (m_state == NCS_Requesting) {
+        changeState(NCS_Online);
+    }
+}
+
+void NtripClientC::procRejected(uint8_t kind)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (m_state == NCS_Requesting) {
+        m_lastReply = kind;
+        changeState(NCS_Rejected);
+    }
+}
+
+void NtripClientC::changeState(uint8_t state)
+{
+    if (state == m_state) {
+        return;
+    }
+    if (m_state == NCS_Requesting) {
+        m_reactor.stopResending();
+    } else if (m_state == NCS_Online) {
+        m_port->incrLock();
+        m_subject.notify(eNtripClientLost, 0);
+    }
+    m_state = state;
+    switch (state) {
+    case NCS_Requesting:
+        sendMountPointRequest();
+        m_reactor.startResending();
+        break;
+    case NCS_Online:
+        m_port->decrLock();
+        m_subject.notify(eNtripClientConnected, 0);
+        break;
+    case NCS_Rejected: {
+        disconnectDevice();
+        static constexpr unsigned short kEvents[] = {eNtripClientWrongMountPoint, eNtripClientUnauthorized,
+                                                     eNtripClientRefused};
+        if (m_lastReply <= REPLY_OTHER_ERROR) {
+            m_subject.notify(kEvents[m_lastReply], 0);
+        }
+        break;
+    }
+    case NCS_SourceTable: sendSourceTableRequest(); break;
+    default: break;
+    }
+}
+
+void NtripClientC::checkConnection()
+{
+    const bool up = linkUp();
+    if (m_state == NCS_Offline && up) {
+        changeState(m_sourceTableRequested ? NCS_SourceTable : NCS_Requesting);
+    } else if (m_state != NCS_Offline && !up) {
+        changeState(NCS_Offline);
+    }
+}
+
+long NtripClientC::getSourceTable(std::vector<SourceTableT>* table)
+{
+    NtripXferProcC transfer(table);
+    bool opened = false;
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        if (m_device == nullptr || m_device->getOnlineSubject() == nullptr) {
+            return CPI::RC_NA;
+        }
+        m_lines.attach(&transfer);
+        m_sourceTableRequested = true;
+        if (m_state == NCS_Offline) {
+            m_device->connect();
+            opened = true;
+        } else {
+            m_device->disconnect();
+            m_device->connect();
+        }
+    }
+    long rc = transfer.wait(10000);
+    if (rc != CPI::RC_OK && transfer.started()) {
+        rc = transfer.wait(50000);
+    }
+    if (rc == CPI::RC_OK) {
+        rc = transfer.started() && transfer.ended() ? CPI::RC_OK : CPI::RC_NOTOK;
+    }
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        m_sourceTableRequested = false;
+        if (opened) {
+            m_device->disconnect();
+        } else {
+            changeState(NCS_Requesting);
+        }
+    }
+    m_lines.detach(&transfer);
+    return rc;
+}
+
+} // namespace CDV::REL

@@ -1,0 +1,218 @@
+#include "Cdv/Cdv_Rel/CDV_REL_NtripLink.h"
+
+#include "Bss/Bss_Tim/BSS_TIM_Rate.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevController.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <chrono>
+
+namespace CDV::REL {
+
+using BSS::TSK::Param0T;
+
+bool isNtripToken(std::string_view text, std::string_view forbidden)
+{
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F || forbidden.find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+NtripReactorC::NtripReactorC(NtripLinkC* link, BSS::TSK::CommandTaskC* task)
+    : m_link(link), m_task(task), m_onlineObserver(Param0T(&NtripReactorC::cmdCheck), task, this),
+      m_overflowObserver(Param0T(&NtripReactorC::cmdRestart), task, this)
+{
+}
+
+NtripReactorC::~NtripReactorC()
+{
+    m_onlineObserver.detach();
+    m_overflowObserver.detach();
+    m_resendTimer.detach();
+}
+
+void NtripReactorC::start(BSS::TSK::StartModeT mode)
+{
+    SysComponentC::start(mode);
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopped = false;
+    }
+    if (m_task->requestExecution(Param0T(&NtripReactorC::cmdRestart), this, 1, 0) != CPI::RC_OK) {
+        SYS_PANIC("requestExecution:%lx, %lx", 1, 0);
+    }
+}
+
+void NtripReactorC::stop(BSS::TSK::StopModeT mode)
+{
+    m_onlineObserver.detach();
+    m_overflowObserver.detach();
+    m_resendTimer.detach();
+    if (m_task->requestExecution(Param0T(&NtripReactorC::cmdStop), this, 0, 0) != CPI::RC_OK) {
+        // The task no longer takes commands: stop here.
+        cmdStop(0, 0);
+    }
+    SysComponentC::stop(mode);
+}
+
+bool NtripReactorC::waitForStop(long milliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    if (milliseconds < 0) {
+        m_stopDone.wait(lock, [this] { return m_stopped; });
+        return true;
+    }
+    return m_stopDone.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stopped; });
+}
+
+void NtripReactorC::watchDevice(COM::DevControllerC* device)
+{
+    m_onlineObserver.detach();
+    BSS::TSK::SubjectC* online = device != nullptr ? device->getOnlineSubject() : nullptr;
+    if (online != nullptr) {
+        m_onlineObserver.attach(online);
+    }
+}
+
+void NtripReactorC::startResending()
+{
+    m_resendTimer.detach();
+    m_resendTimer.setProperties(BSS::TIM::RateC(RESEND_MS), 0, Param0T(&NtripReactorC::cmdResend), this, false);
+    m_resendTimer.attach(m_task);
+}
+
+void NtripReactorC::cmdRestart(unsigned short event, unsigned long)
+{
+    if (event != 0) {
+        m_overflowObserver.attach(m_task->getOverflowSubject());
+    }
+    m_link->restart(event != 0);
+}
+
+void NtripReactorC::cmdStop(unsigned short, unsigned long)
+{
+    m_link->stopped();
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_stopped = true;
+    m_stopDone.notify_all();
+}
+
+void NtripReactorC::cmdCheck(unsigned short event, unsigned long param)
+{
+    BSS::TSK::GuardC guard(m_link->m_mutex);
+    // A device reports leaving its online state with event 0, parameter 0.
+    // The link may be up again by now, but on a new connection the caster
+    // knows nothing of the request.
+    if (event == 0 && param == 0) {
+        m_link->toOffline();
+    }
+    m_link->checkConnection();
+}
+
+void NtripReactorC::cmdResend(unsigned short, unsigned long)
+{
+    BSS::TSK::GuardC guard(m_link->m_mutex);
+    m_link->resend();
+}
+
+NtripLinkC::NtripLinkC(BSS::TSK::CommandTaskC* task, COM::InBetweenPortC* port, unsigned short lineBuffer,
+                       CIO::LINE::LineConsumerC* replies)
+    : m_port(port), m_lines(lineBuffer, '\n', -1), m_reactor(this, task), m_replies(replies)
+{
+}
+
+NtripLinkC::~NtripLinkC()
+{
+    removeComponent(&m_reactor);
+}
+
+void NtripLinkC::start(BSS::TSK::StartModeT mode)
+{
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        toOffline();
+    }
+    m_lines.attach(m_replies);
+    m_port->setExclusiveConsumer(&m_lines);
+    m_port->incrLock();
+    SysComponentContainerC::start(mode);
+}
+
+void NtripLinkC::shutDown()
+{
+    if (SysComponentC::getState() == STATE_STARTED) {
+        stop(BSS::TSK::StopModeT{});
+        waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    }
+}
+
+void NtripLinkC::restart(bool fresh)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (fresh && reconnectsAtStart()) {
+        reconnectDevice();
+    }
+    checkConnection();
+}
+
+void NtripLinkC::stopped()
+{
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        toOffline();
+    }
+    m_port->decrLock();
+    // Outside the mutex: a delivery to the line decoder may be waiting for it.
+    m_port->setExclusiveConsumer(nullptr);
+    m_lines.detach(m_replies);
+}
+
+void NtripLinkC::setDeviceController(COM::DevControllerC* device)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_device = device;
+    m_reactor.watchDevice(device);
+    checkConnection();
+}
+
+BSS::TSK::SubjectC* NtripLinkC::getSubject()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return &m_subject;
+}
+
+int NtripLinkC::getLinkState()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return m_state;
+}
+
+bool NtripLinkC::linkUp() { return m_device == nullptr || m_device->isOnline(); }
+
+void NtripLinkC::writeRequest(std::string_view request)
+{
+    COM::ExclusiveLockC* lock = m_port->getExclAccessLock();
+    BSS::TSK::GuardC guard(*lock);
+    lock->write(reinterpret_cast<const unsigned char*>(request.data()), static_cast<unsigned short>(request.size()));
+}
+
+void NtripLinkC::disconnectDevice()
+{
+    if (m_device != nullptr) {
+        m_device->disconnect();
+    }
+}
+
+void NtripLinkC::reconnectDevice()
+{
+    if (m_device != nullptr && m_device->isOnline() && m_device->getOnlineSubject() != nullptr) {
+        m_device->disconnect();
+        m_device->connect();
+    }
+}
+
+} // namespace CDV::REL

@@ -1,0 +1,55 @@
+#pragma once
+// Records the correction inputs and outputs fill for the status screens and
+// the receiver configuration, and the sensor-type mapping both share.
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+
+#include <cstdint>
+
+namespace CDV::REL {
+
+struct RtmeInObservationStatT {
+    uint8_t ucNumSatsLow;  // low byte of the engine's satellite count
+    uint8_t ucNumSatsHigh; // high byte
+    uint32_t ulAge;        // milliseconds since the last message
+    double dQuality;       // percent of the expected messages received
+};
+
+constexpr int RTME_OBS_MAX_SATS = 24;
+
+// Validity bits of a satellite record.
+constexpr uint8_t RTME_L1_PHASE = 0x01;
+constexpr uint8_t RTME_L2_PHASE = 0x02;
+constexpr uint8_t RTME_L1_CODE = 0x04;
+constexpr uint8_t RTME_L2_CODE = 0x08;
+
+struct RtmeInSatObsT {
+    uint8_t uiPrn;
+    uint8_t ucValid;
+    double dL1Phase;
+    double dL2Phase;
+    double dL1Code;
+    double dL2Code;
+};
+
+struct RtmeInObservationDataT {
+    uint16_t unWeek;
+    uint32_t ulMs;
+    uint8_t ucNumSats;
+    RtmeInSatObsT aSats[RTME_OBS_MAX_SATS];
+};
+
+struct RtmeInReferenceStationT {
+    char szName[17];
+    uint16_t unRefStationId;
+    uint8_t ucAntHeightValid;
+    float fAntHeight;
+    bool bPhaseCentre; // false: ground mark
+    double adCoords[3];
+};
+
+enum eRefSensorType : uint8_t { eRefSensorUnknown = 0 };
+
+// The reference receiver type of the engine as the sensor type the screens show.
+eRefSensorType sensorTypeOfReceiver(uint8_t receiverType);
+
+} // namespace CDV::REL

@@ -1,0 +1,392 @@
+// The NTRIP client and server over real loopback connections, against
+// scripted casters for the replies a caster may give.
+#include "Bss/Bss_Net/BSS_NET_NetPort.h"
+#include "Bss/Bss_Net/BSS_NET_NetPortController.h"
+#include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
+#include "Bss/Bss_Net/tests/NetTestPeers.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
+#include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3HiEncoder.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace CDV::REL;
+using namespace BSS::NET;
+using namespace BSS::NET::TEST;
+using CPI::RC_OK;
+
+NetPortCfgT clientConfig(uint16_t port)
+{
+    NetPortCfgT cfg;
+    cfg.mode = NETPORT_CLIENT;
+    cfg.client.remoteAddress = htonl(INADDR_LOOPBACK);
+    cfg.client.remotePort = port;
+    return cfg;
+}
+
+// The far end of a connection, read up to a given end at a time.
+class PeerT {
+public:
+    PeerT() = default;
+    explicit PeerT(PeerSocketT socket) : m_socket(std::move(socket)) {}
+    bool isOpen() const { return m_socket.isOpen(); }
+    bool send(const std::string& text) { return m_socket.send(text); }
+    void close() { m_socket.close(); }
+    // Up to and including `end`; what came before the wait ran out or the
+    // connection closed otherwise.
+    std::string until(const std::string& end)
+    {
+        size_t at = m_pending.find(end);
+        while (at == std::string::npos) {
+            const std::string more = m_socket.receive(1);
+            if (more.empty()) {
+                return std::exchange(m_pending, std::string());
+            }
+            m_pending += more;
+            at = m_pending.find(end);
+        }
+        std::string text = m_pending.substr(0, at + end.size());
+        m_pending.erase(0, at + end.size());
+        return text;
+    }
+    // Puts text back in front of what comes next.
+    void unread(const std::string& text) { m_pending.insert(0, text); }
+    // What has come; empty when the connection closed or nothing came.
+    std::string some()
+    {
+        return m_pending.empty() ? m_socket.receive(1) : std::exchange(m_pending, std::string());
+    }
+    // True when the connection closes with nothing more sent.
+    bool closes()
+    {
+        return m_pending.empty() && m_socket.receive(1).empty();
+    }
+
+private:
+    PeerSocketT m_socket;
+    std::string m_pending;
+};
+
+NtripClientSettingsT clientSettings(const char* user, const char* password, const char* mount)
+{
+    NtripClientSettingsT s{};
+    std::strncpy(s.szUserId, user, sizeof s.szUserId - 1);
+    std::strncpy(s.szPassword, password, sizeof s.szPassword - 1);
+    std::strncpy(s.szMountPoint, mount, sizeof s.szMountPoint - 1);
+    return s;
+}
+
+NtripServerSettingsT serverSettings(const char* password, const char* mount)
+{
+    NtripServerSettingsT s{};
+    std::strncpy(s.szPassword, password, sizeof s.szPassword - 1);
+    std::strncpy(s.szMountPoint, mount, sizeof s.szMountPoint - 1);
+    return s;
+}
+
+// A network port in client mode with the device controller that stands
+// for it, started and connected to a loopback port on demand.
+class NetLinkT {
+public:
+    explicit NetLinkT(unsigned char number) : m_port(number), m_device(&m_port) { m_port.connect(m_controller); }
+    ~NetLinkT()
+    {
+        if (m_port.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
+            m_port.stop(BSS::TSK::StopModeT{});
+            m_port.waitForStop(5000);
+            m_port.cleanup(BSS::TSK::StopModeT{});
+        }
+        m_port.disconnect(m_controller);
+    }
+    void start(uint16_t tcpPort)
+    {
+        ASSERT_EQ(m_port.setConfig(clientConfig(tcpPort)), RC_OK);
+        m_port.init(BSS::TSK::StartModeT{});
+        m_port.start(BSS::TSK::StartModeT{});
+    }
+    NetPortC& port() { return m_port; }
+    CDV::NET::NetPortPseudoDeviceC& device() { return m_device; }
+
+private:
+    NetPortControllerC m_controller;
+    NetPortC m_port;
+    CDV::NET::NetPortPseudoDeviceC m_device;
+};
+
+constexpr const char* AGENT = "NTRIP Arvena System Zento/1.0";
+
+class NtripClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        POS::ROV::init();
+        POS::REF::init();
+        m_listener = PeerSocketT::listenOn(0);
+        ASSERT_TRUE(m_listener.isOpen());
+        m_input.setReader(&m_net.port());
+        m_input.setWriter(&m_net.port());
+    }
+    void TearDown() override
+    {
+        if (m_input.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
+            m_input.stop(BSS::TSK::StopModeT{});
+            m_input.waitForStop(5000);
+        }
+        m_input.enableNtrip(false, nullptr);
+        m_input.setReader(nullptr);
+        m_input.setWriter(nullptr);
+    }
+    // The client enabled, started and its link brought up; the caster's
+    // side of the connection that carries the first request. A client whose
+    // start comes after the link is up connects afresh.
+    PeerT connect(const NtripClientSettingsT& settings)
+    {
+        EXPECT_EQ(m_input.enableNtrip(true, &settings), RC_OK);
+        m_input.setDeviceController(&m_net.device());
+        m_events.attach(m_input.getNtripSubject());
+        m_net.start(m_listener.localPort());
+        m_input.start(BSS::TSK::StartModeT{});
+        EXPECT_EQ(m_net.port().connectTcpIp(), RC_OK);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PeerT caster(m_listener.accept());
+            const std::string request = caster.until("\r\n\r\n");
+            if (!request.empty()) {
+                caster.unread(request);
+                return caster;
+            }
+        }
+        return PeerT();
+    }
+
+    PeerSocketT m_listener;
+    NetLinkT m_net{1};
+    RTCM3InControllerC m_input;
+    NotificationRecorderT m_events;
+};
+
+TEST(NtripSettings, CredentialsAreEncodedAndUnsafeTextRefused)
+{
+    char out[64];
+    struct CaseT {
+        const char* user;
+        const char* password;
+        const char* encoded;
+    };
+    for (const CaseT& c : {CaseT{"user", "pw", "dXNlcjpwdw=="}, CaseT{"user", "", "dXNlcjo="}, CaseT{"", "", "Og=="},
+                           CaseT{"Aladdin", "open sesame", "QWxhZGRpbjpvcGVuIHNlc2FtZQ=="}}) {
+        EXPECT_EQ(NtripClientC::encodeBase64(out, sizeof out, c.user, c.password), std::strlen(c.encoded));
+        EXPECT_STREQ(out, c.encoded);
+    }
+    // A buffer too small keeps its terminator and reports the full length.
+    EXPECT_EQ(NtripClientC::encodeBase64(out, 5, "user", "pw"), 12u);
+    EXPECT_STREQ(out, "dXNl");
+
+    EXPECT_TRUE(NtripClientC::settingsValid(clientSettings("user", "any: pass", "MNT")));
+    EXPECT_FALSE(NtripClientC::settingsValid(clientSettings("user", "pw", "MNT HTTP/1.0\r\nX:")));
+    EXPECT_FALSE(NtripClientC::settingsValid(clientSettings("user", "pw", "")));
+    EXPECT_FALSE(NtripClientC::settingsValid(clientSettings("us:er", "pw", "MNT")));
+    EXPECT_FALSE(NtripClientC::settingsValid(clientSettings("us\ner", "pw", "MNT")));
+    EXPECT_TRUE(NtripServerC::settingsValid(serverSettings("secret", "MNT")));
+    EXPECT_FALSE(NtripServerC::settingsValid(serverSettings("sec ret", "MNT")));
+    EXPECT_FALSE(NtripServerC::settingsValid(serverSettings("secret", "MNT\r\n")));
+
+    RTCM3InControllerC input;
+    const NtripClientSettingsT bad = clientSettings("user", "pw", "MNT\r\nHost: x");
+    EXPECT_EQ(input.enableNtrip(true, &bad), CPI::RC_IVPARAM);
+    EXPECT_EQ(input.getNtripSubject(), nullptr);
+    EXPECT_FALSE(input.isNtripClientOnline());
+}
+
+TEST_F(NtripClientTest, RequestCarriesTheMountPointAndCredentialsAndIcyOpensTheStream)
+{
+    PeerT caster = connect(clientSettings("user", "pw", "MNT"));
+    ASSERT_TRUE(caster.isOpen());
+    EXPECT_EQ(caster.until("\r\n\r\n"),
+              std::string("GET /MNT HTTP/1.0\r\nUser-Agent: ") + AGENT + "\r\nAuthorization: Basic dXNlcjpwdw==\r\n\r\n");
+    // An endless header line first: the line buffer keeps its end only.
+    ASSERT_TRUE(caster.send(std::string(10000, 'A') + "ICY 200 OK\r\n"));
+    ASSERT_TRUE(m_events.waitFor({eNtripClientConnected, 0}));
+    EXPECT_TRUE(m_input.isNtripClientOnline());
+
+    // The stream now reaches the decoders.
+    RelTest::BufferWriterC frames;
+    CIO::RTCM3::RTCM3HiEncoderC encoder(&frames);
+    CIO::RTCM3::MsgHeader1T h{};
+    h.unMsgNum = 1004;
+    h.unStationId = 5;
+    h.ulEpochTime = BSS::TIM::GpsC::getCurrentTime().getMilliseconds() / 1000 * 1000;
+    h.uiNumOfSatProc = 1;
+    CIO::RTCM3::Msg1004EntryT e{};
+    e.uiSatId = 7;
+    e.uiL1Ambiguity = 70;
+    e.lL1PhaseMinusRange = CIO::RTCM3::PHASE_MISSING;
+    e.nL2MinusL1Range = CIO::RTCM3::L2_RANGE_MISSING;
+    e.lL2PhaseMinusL1Range = CIO::RTCM3::PHASE_MISSING;
+    encoder.proc1004(&h, &e, 1);
+    const RelTest::BytesT bytes = frames.take();
+    ASSERT_TRUE(caster.send(std::string(bytes.begin(), bytes.end())));
+    POS_OBSERVATION o{};
+    for (int wait = 0; wait < 1500 && POS_REF_GetObservation(0, &o) != RC_OK; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(o.chan[0].uiPrn, 7);
+
+    // The link going down ends the stream.
+    caster.close();
+    EXPECT_TRUE(m_events.waitFor({eNtripClientLost, 0}));
+}
+
+TEST_F(NtripClientTest, RefusalsAreReportedAndDisconnectTheDevice)
+{
+    struct CaseT {
+        const char* reply;
+        unsigned short event;
+    };
+    const CaseT cases[] = {
+        {"HTTP/1.0 401 Unauthorized\r\n", eNtripClientUnauthorized},
+        {"SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n", eNtripClientWrongMountPoint},
+        {"HTTP/1.1 404 Not Found\r\n", eNtripClientRefused},
+        {"ERROR - Bad Password\r\n", eNtripClientRefused},
+    };
+    PeerT caster = connect(clientSettings("user", "pw", "MNT"));
+    for (const CaseT& c : cases) {
+        ASSERT_TRUE(caster.isOpen()) << c.reply;
+        EXPECT_NE(caster.until("\r\n\r\n").find("GET /MNT "), std::string::npos) << c.reply;
+        const size_t before = m_events.seen().size();
+        ASSERT_TRUE(caster.send(c.reply));
+        EXPECT_TRUE(m_events.waitFor({c.event, 0}, before)) << c.reply;
+        // The client hangs up and sends nothing more.
+        EXPECT_TRUE(caster.closes()) << c.reply;
+        EXPECT_FALSE(m_input.isNtripClientOnline());
+        // A new attempt when the link comes up again.
+        ASSERT_EQ(m_net.port().connectTcpIp(), RC_OK);
+        caster = PeerT(m_listener.accept());
+    }
+}
+
+// A table of 300 records, with record kinds, empty and over-long fields.
+std::string sourceTable()
+{
+    std::string body = "CAS;caster.example;2101;X;X;0;DEU;50;8;0.0.0.0;0;http://x\r\nNET;N;X;B;N;x;x;x;x\r\n";
+    body += "STR;ABCDEFGHIJKLMNOPQRSTUVWXYZ0123;;RTCM 3.0;1004(1);2;GPS;NET;DEU;50.09;8.66;0;0;GEN;none;B;N;9600;misc\r\n";
+    for (int i = 1; i < 300; ++i) {
+        body += "STR;M" + std::to_string(i) + ";City;RTCM 3;1004;2;GPS;NET;DEU;50.0;8.0;1;0;Gen;none;B;N;4800;\r\n";
+    }
+    return "SOURCETABLE 200 OK\r\nServer: test\r\nContent-Type: text/plain\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body + "ENDSOURCETABLE\r\n";
+}
+
+TEST_F(NtripClientTest, SourceTableIsFetchedParsedAndCappedAndTheMountPointRequestedAgain)
+{
+    PeerT caster = connect(clientSettings("user", "pw", "MNT"));
+    ASSERT_TRUE(caster.isOpen());
+    caster.until("\r\n\r\n");
+    std::vector<SourceTableT> table;
+    std::atomic<long> rc{-1};
+    std::thread fetch([&] { rc = m_input.getSourceTable(&table); });
+    // The client reconnects for the table: a new connection asks for it.
+    PeerT second(m_listener.accept());
+    ASSERT_TRUE(second.isOpen());
+    EXPECT_EQ(second.until("\r\n\r\n"),
+              std::string("GET /WRONGMOUNTPOINT HTTP/1.0\r\nUser-Agent: ") + AGENT + "\r\n\r\n");
+    ASSERT_TRUE(second.send(sourceTable()));
+    // Then the configured mount point again.
+    EXPECT_NE(second.until("\r\n\r\n").find("GET /MNT "), std::string::npos);
+    fetch.join();
+    EXPECT_EQ(rc.load(), RC_OK);
+    ASSERT_EQ(table.size(), NtripXferProcC::MAX_RECORDS);
+    EXPECT_STREQ(table[0].szMountpoint, "ABCDEFGHIJKLMNOPQRSTUV");
+    EXPECT_STREQ(table[0].szIdentifier, "");
+    EXPECT_STREQ(table[0].szFormat, "RTCM 3.0");
+    EXPECT_EQ(table[0].cCarrier, '2');
+    EXPECT_STREQ(table[0].szLatitude, "50.09");
+    EXPECT_EQ(table[0].cAuthentication, 'B');
+    EXPECT_STREQ(table[0].szMisc, "misc");
+    EXPECT_STREQ(table[255].szMountpoint, "M255");
+    EXPECT_STREQ(table[255].szMisc, "");
+}
+
+TEST_F(NtripClientTest, SourceTableWithoutDeviceControllerIsNotAvailable)
+{
+    const NtripClientSettingsT settings = clientSettings("user", "pw", "MNT");
+    ASSERT_EQ(m_input.enableNtrip(true, &settings), RC_OK);
+    std::vector<SourceTableT> table;
+    EXPECT_EQ(m_input.getSourceTable(&table), CPI::RC_NA);
+}
+
+// The output side: an RTCM 3 output with its NTRIP server on a second port.
+class NtripServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        m_listener = PeerSocketT::listenOn(0);
+        ASSERT_TRUE(m_listener.isOpen());
+        m_output.setReader(&m_net.port());
+        m_output.setWriter(&m_net.port());
+        CommonConfigurationT common{};
+        common.m_eFormat = CommonConfigurationT::RTCM3;
+        m_output.setConfiguration(common, RTCM3ConfigurationT{1, 3000, 5000, 759});
+    }
+    void TearDown() override
+    {
+        if (m_output.getState() == BSS::TSK::SysComponentC::STATE_STARTED) {
+            m_output.stop(BSS::TSK::StopModeT{});
+            m_output.waitForStop(5000);
+        }
+        m_output.enableNtrip(false, nullptr);
+        m_output.setReader(nullptr);
+        m_output.setWriter(nullptr);
+    }
+    PeerT connect(const NtripServerSettingsT& settings)
+    {
+        EXPECT_EQ(m_output.enableNtrip(true, &settings), RC_OK);
+        m_output.setDeviceController(&m_net.device());
+        m_events.attach(m_output.getNtripSubject());
+        m_net.start(m_listener.localPort());
+        m_output.start(BSS::TSK::StartModeT{});
+        EXPECT_EQ(m_net.port().connectTcpIp(), RC_OK);
+        return PeerT(m_listener.accept());
+    }
+    PeerSocketT m_listener;
+    NetLinkT m_net{2};
+    RTCM3OutControllerC m_output;
+    NotificationRecorderT m_events;
+};
+
+TEST_F(NtripServerTest, OnlyTheCastersSuccessLineLogsIn)
+{
+    PeerT caster = connect(serverSettings("secret", "MNT"));
+    ASSERT_TRUE(caster.isOpen());
+    EXPECT_EQ(caster.until("\r\n\r\n"), std::string("SOURCE secret /MNT\r\nSource-Agent: ") + AGENT + "\r\n\r\n");
+    // Too short to count, then an error text that happens to end in OK.
+    ASSERT_TRUE(caster.send("OK\r\nERROR - Mount point taken, not OK\r\n"));
+    EXPECT_TRUE(m_events.waitFor({eNtripServerRejected, 0}));
+    EXPECT_TRUE(caster.closes()) << "a refusal hangs up";
+
+    ASSERT_EQ(m_net.port().connectTcpIp(), RC_OK);
+    caster = PeerT(m_listener.accept());
+    ASSERT_TRUE(caster.isOpen());
+    caster.until("\r\n\r\n");
+    ASSERT_TRUE(caster.send("ICY 200 OK\r\n"));
+    EXPECT_TRUE(m_events.waitFor({eNtripServerConnected, 0}));
+}
+
+} // namespace

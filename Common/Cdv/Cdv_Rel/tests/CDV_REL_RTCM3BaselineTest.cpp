@@ -1,0 +1,164 @@
+// The real 3.3 km baseline carried over an RTCM 3 link: the correction
+// output writes base 0759's epochs as RTCM 3; the engine of rover 3040 takes
+// that stream through its correction input. Its fixed positions must agree
+// with those of the same engine fed the base's recording directly.
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ctl/tests/EngineHarness.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <thread>
+
+namespace {
+
+using namespace CDV::REL;
+using PosTest::BaselineFeedC;
+using RelTest::BytesT;
+
+constexpr uint8_t KIND_FIXED = 8;
+constexpr uint16_t RTCM3_STATION = 759;
+
+// The base's RTCM 3 stream, cut at each observation message: the bytes
+// written up to and including the message of an epoch, by epoch time. The
+// recording's epochs are handed to the output as the reference store hands
+// out a reference station's own epochs.
+std::map<int64_t, BytesT> referenceStream()
+{
+    std::map<int64_t, BytesT> frames;
+    PosTest::RinexObsFile rover, base;
+    std::vector<POS_SAT_EPHEMERIS> nav;
+    if (!RealBaseline::load(&rover, &base, &nav)) {
+        return frames;
+    }
+    BSS::TSK::TEST::ensureTaskManager();
+    POS::ROV::init();
+    POS::REF::init();
+    RelTest::ClockC clock;
+    clock.set(base.epochs.front().time);
+    POS_REF_POINT station{};
+    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+    station.point.coords = POS_COORDS{{RealBaseline::kBase[0], RealBaseline::kBase[1], RealBaseline::kBase[2]}};
+    EXPECT_EQ(POS_REF_SetOutPosition(station), CPI::RC_OK);
+
+    RelTest::BufferWriterC wire;
+    POS::PositionEngineC engine;
+    RTCM3OutControllerC out;
+    out.setWriter(&wire);
+    out.setObsRate(30000);
+    CommonConfigurationT common{};
+    common.m_eFormat = CommonConfigurationT::RTCM3;
+    out.setConfiguration(common, RTCM3ConfigurationT{1, 3000, 5000, RTCM3_STATION});
+    out.attach(&engine);
+    out.start(BSS::TSK::StartModeT{});
+    for (const POS_OBSERVATION& epoch : base.epochs) {
+        BSS::TIM::GpsC now = epoch.time;
+        now += 100;
+        clock.set(now);
+        RtmeInObservationDataT sent{};
+        for (int wait = 0; wait < 300; ++wait) {
+            POS::REF::handOutObservations(0, &epoch, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == epoch.time.getMilliseconds()) {
+                frames[epoch.time.getTotalMs()] = wire.take();
+                break;
+            }
+        }
+    }
+    out.stop(BSS::TSK::StopModeT{});
+    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    out.detachFromPos();
+    return frames;
+}
+
+struct RunT {
+    std::map<int64_t, BaselineFeedC::PositionT> fixed;
+    unsigned long interrupted = 0;
+    unsigned long refused = 0;
+};
+
+// The rover against its base: through the RTCM 3 input when `frames` is
+// given, else from the recording.
+RunT roverRun(const std::map<int64_t, BytesT>* frames)
+{
+    RunT run;
+    BaselineFeedC rover;
+    if (!rover.load()) {
+        return run;
+    }
+    EXPECT_TRUE(rover.configure(true));
+    RTCM3InControllerC in;
+    RelTest::FeedReaderC port;
+    in.setReader(&port);
+    if (frames != nullptr) {
+        // The rover knows its base's receiver and position.
+        const uint32_t station = RTCM3_STATION | RTCM3ProcessorC::STATION_ID_TAG;
+        POS_REF_PARAMETER_CFG cfg{};
+        cfg.rcv_type = BaselineFeedC::RECEIVER_PHASE;
+        EXPECT_EQ(POS_REF_SetParameterCfg(cfg), CPI::RC_OK);
+        POS_REF_POINT point{};
+        point.station_id = static_cast<int32_t>(station);
+        point.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+        point.point.valid1 = POS_V1_COORDS;
+        point.point.coords = POS_COORDS{{RealBaseline::kBase[0], RealBaseline::kBase[1], RealBaseline::kBase[2]}};
+        EXPECT_EQ(POS_REF_NewPosition(point, nullptr, nullptr), CPI::RC_OK);
+        rover.deliverBase = [&](const POS_OBSERVATION& epoch) {
+            const auto it = frames->find(epoch.time.getTotalMs());
+            if (it != frames->end()) {
+                port.feed(it->second);
+            }
+            return true;
+        };
+    }
+    for (size_t k = 0; k < rover.rover.size(); ++k) {
+        EXPECT_TRUE(rover.feed(k)) << "epoch " << k;
+    }
+    for (const BaselineFeedC::PositionT& p : rover.request.positions) {
+        if (p.kind == KIND_FIXED) {
+            run.fixed[p.ms] = p;
+        }
+    }
+    run.interrupted = in.getInterruptedEpochs();
+    run.refused = in.getEngineRefusals();
+    in.setReader(nullptr);
+    return run;
+}
+
+TEST(RTCM3RealBaseline, FixedPositionsThroughTheLinkAgreeWithTheDirectFeed)
+{
+    TS_REQUIRE_DATA("gnss/07590920.05o");
+    TS_REQUIRE_DATA("gnss/30400920.05o");
+    TS_REQUIRE_DATA("gnss/30400920.05n");
+    const std::map<int64_t, BytesT> frames = referenceStream();
+    ASSERT_EQ(frames.size(), 120u) << "the output did not send every epoch";
+
+    const RunT direct = roverRun(nullptr);
+    const RunT linked = roverRun(&frames);
+    EXPECT_EQ(linked.interrupted, 0u);
+    EXPECT_EQ(linked.refused, 0u);
+    ASSERT_FALSE(direct.fixed.empty());
+    std::printf("fixed: %zu through RTCM 3, %zu from the recording\n", linked.fixed.size(), direct.fixed.size());
+    EXPECT_GE(linked.fixed.size() + 5, direct.fixed.size());
+    int compared = 0;
+    for (const auto& [ms, p] : linked.fixed) {
+        const auto it = direct.fixed.find(ms);
+        if (it == direct.fixed.end()) {
+            continue;
+        }
+        const double d[3] = {p.xyz[0] - it->second.xyz[0], p.xyz[1] - it->second.xyz[1], p.xyz[2] - it->second.xyz[2]};
+        EXPECT_LT(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 0.02) << "epoch at " << ms;
+        ++compared;
+    }
+    EXPECT_GE(compared, 100);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// What the correction-link tests share: a port reader the test feeds by
+// hand, a writer that keeps what was written, and the firmware clock set to
+// a chosen GPS time for the length of a test.
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Bss/Bss_Hal/BSS_HAL_ReaderBase.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace RelTest {
+
+using BytesT = std::vector<unsigned char>;
+
+class FeedReaderC : public BSS::HAL::ReaderBaseC {
+public:
+    FeedReaderC() : ReaderBaseC(-1) {}
+    void feed(const BytesT& bytes)
+    {
+        for (size_t at = 0; at < bytes.size();) {
+            const size_t n = std::min<size_t>(bytes.size() - at, 4096);
+            handleToConsumers(bytes.data() + at, static_cast<unsigned short>(n));
+            at += n;
+        }
+    }
+    bool isActive() override { return true; }
+    void discardRd() override {}
+
+protected:
+    void updateReadLimits(short, const unsigned char (*)[32], bool) override {}
+    void openR() override {}
+    void closeR() override {}
+};
+
+class BufferWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bytes.insert(bytes.end(), data, data + length);
+        return 0;
+    }
+    void discardWr() override {}
+    BytesT take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        BytesT out;
+        out.swap(bytes);
+        return out;
+    }
+
+private:
+    std::mutex m_mutex;
+    BytesT bytes;
+};
+
+// Sets the firmware clock; the destructor puts it back on the host clock.
+class ClockC {
+public:
+    ClockC() = default;
+    ~ClockC() { BSS::TIM::GpsC::c_llSysTimeOffset = 0; }
+    ClockC(const ClockC&) = delete;
+    ClockC& operator=(const ClockC&) = delete;
+    void set(const BSS::TIM::GpsC& time) { time.makeToCurrentTime(); }
+    void set(uint16_t week, uint32_t ms) { set(BSS::TIM::GpsC(week, ms)); }
+};
+
+} // namespace RelTest
