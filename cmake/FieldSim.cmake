@@ -55,5 +55,15 @@ function(fs_add_tests deliverable)
   gtest_discover_tests(${exe}
     TEST_PREFIX "${deliverable}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "FS_BINARY_DIR=${CMAKE_BINARY_DIR}" ${timeout})
+    PROPERTIES ENVIRONMENT "FS_BINARY_DIR=${CMAKE_BINARY_DIR}" ${timeout})
+  # The labels go on from a file of their own, read after the discovered
+  # tests: a list of labels inside PROPERTIES is split into key-value pairs
+  # and swallows the properties after it (the environment above was lost
+  # for every deliverable with a label of its own).
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+  file(WRITE ${label_file}
+    "foreach(test IN LISTS ${exe}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
