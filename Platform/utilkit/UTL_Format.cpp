@@ -122,7 +122,8 @@ std::string NarrowToUtf8(std::u16string_view text)
 
 namespace {
 
-struct SpecT {
+// One %-directive of a format string: flags, width, precision, size and conversion.
+struct DirectiveT {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -166,10 +167,10 @@ void appendAscii(std::u16string& out, const char* text)
     }
 }
 
-void pad(std::u16string& out, std::u16string_view text, const SpecT& spec)
+void pad(std::u16string& out, std::u16string_view text, const DirectiveT& directive)
 {
-    const bool left = spec.flags.find('-') != std::string::npos;
-    const size_t fill = spec.width > 0 && static_cast<size_t>(spec.width) > text.size() ? spec.width - text.size() : 0;
+    const bool left = directive.flags.find('-') != std::string::npos;
+    const size_t fill = directive.width > 0 && static_cast<size_t>(directive.width) > text.size() ? directive.width - text.size() : 0;
     if (!left) {
         out.append(fill, u' ');
     }
@@ -179,37 +180,37 @@ void pad(std::u16string& out, std::u16string_view text, const SpecT& spec)
     }
 }
 
-std::string printfSpec(const SpecT& spec, const char* length, char conversion)
+std::string printfDirective(const DirectiveT& directive, const char* length, char conversion)
 {
-    std::string text = "%" + spec.flags;
-    if (spec.width >= 0) {
-        text += std::to_string(spec.width);
+    std::string text = "%" + directive.flags;
+    if (directive.width >= 0) {
+        text += std::to_string(directive.width);
     }
-    if (spec.precision >= 0) {
-        text += "." + std::to_string(spec.precision);
+    if (directive.precision >= 0) {
+        text += "." + std::to_string(directive.precision);
     }
     return text + length + conversion;
 }
 
 template <class T>
-void appendPrintf(std::u16string& out, const std::string& spec, T value)
+void appendPrintf(std::u16string& out, const std::string& directive, T value)
 {
     char buffer[512];
-    const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     if (n >= 0 && static_cast<size_t>(n) < sizeof buffer) {
         appendAscii(out, buffer);
         return;
     }
     std::string large(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-    std::snprintf(large.data(), large.size(), spec.c_str(), value);
+    std::snprintf(large.data(), large.size(), directive.c_str(), value);
     appendAscii(out, large.c_str());
 }
 
 // Converts one argument; false when it does not suit the conversion.
-bool convert(std::u16string& out, const SpecT& spec, const FormatArgT& arg)
+bool convert(std::u16string& out, const DirectiveT& directive, const FormatArgT& arg)
 {
     using K = FormatArgT::KindT;
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 'd':
     case 'i':
     case 'u':
@@ -220,15 +221,15 @@ bool convert(std::u16string& out, const SpecT& spec, const FormatArgT& arg)
             return false;
         }
         const unsigned long long raw = arg.kind == K::Signed ? static_cast<unsigned long long>(arg.integer) : arg.natural;
-        const unsigned long long mask = spec.bits == 64 ? ~0ull : (1ull << spec.bits) - 1;
+        const unsigned long long mask = directive.bits == 64 ? ~0ull : (1ull << directive.bits) - 1;
         const unsigned long long low = raw & mask;
-        if (spec.conversion == 'd' || spec.conversion == 'i') {
-            const unsigned long long sign = spec.bits == 64 ? 0 : 1ull << (spec.bits - 1);
-            const long long value = spec.bits == 64 || (low & sign) == 0 ? static_cast<long long>(low)
+        if (directive.conversion == 'd' || directive.conversion == 'i') {
+            const unsigned long long sign = directive.bits == 64 ? 0 : 1ull << (directive.bits - 1);
+            const long long value = directive.bits == 64 || (low & sign) == 0 ? static_cast<long long>(low)
                                                                           : static_cast<long long>(low) - static_cast<long long>(mask) - 1;
-            appendPrintf(out, printfSpec(spec, "ll", 'd'), value);
+            appendPrintf(out, printfDirective(directive, "ll", 'd'), value);
         } else {
-            appendPrintf(out, printfSpec(spec, "ll", spec.conversion), low);
+            appendPrintf(out, printfDirective(directive, "ll", directive.conversion), low);
         }
         return true;
     }
@@ -248,7 +249,7 @@ bool convert(std::u16string& out, const SpecT& spec, const FormatArgT& arg)
         } else if (arg.kind != K::Real) {
             return false;
         }
-        appendPrintf(out, printfSpec(spec, "", spec.conversion), value);
+        appendPrintf(out, printfDirective(directive, "", directive.conversion), value);
         return true;
     }
     case 'c':
@@ -257,7 +258,7 @@ bool convert(std::u16string& out, const SpecT& spec, const FormatArgT& arg)
             return false;
         }
         const char16_t c = static_cast<char16_t>(arg.kind == K::Signed ? arg.integer : static_cast<long long>(arg.natural));
-        pad(out, std::u16string_view(&c, 1), spec);
+        pad(out, std::u16string_view(&c, 1), directive);
         return true;
     }
     case 's':
@@ -270,10 +271,10 @@ bool convert(std::u16string& out, const SpecT& spec, const FormatArgT& arg)
         } else {
             return false;
         }
-        if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision)) {
-            text.resize(static_cast<size_t>(spec.precision));
+        if (directive.precision >= 0 && text.size() > static_cast<size_t>(directive.precision)) {
+            text.resize(static_cast<size_t>(directive.precision));
         }
-        pad(out, text, spec);
+        pad(out, text, directive);
         return true;
     }
     case 'p': {
@@ -306,7 +307,7 @@ bool FormatInto(std::u16string& out, std::u16string_view format, std::span<const
             at = percent + 2;
             continue;
         }
-        SpecT spec;
+        DirectiveT directive;
         size_t i = percent + 1;
         bool fits = true;
         // Reads a width or precision: digits, or '*' taking an integer argument.
@@ -333,22 +334,22 @@ bool FormatInto(std::u16string& out, std::u16string_view format, std::span<const
             number = value;
         };
         while (i < format.size() && isFlag(format[i])) {
-            spec.flags.push_back(static_cast<char>(format[i++]));
+            directive.flags.push_back(static_cast<char>(format[i++]));
         }
-        readNumber(spec.width);
+        readNumber(directive.width);
         if (i < format.size() && format[i] == u'.') {
             ++i;
-            readNumber(spec.precision);
-            if (spec.precision < 0) {
-                spec.precision = 0;
+            readNumber(directive.precision);
+            if (directive.precision < 0) {
+                directive.precision = 0;
             }
         }
-        spec.bits = readLength(format, i);
+        directive.bits = readLength(format, i);
         const char16_t conversion = i < format.size() ? format[i++] : u'\0';
-        spec.conversion = conversion < 0x80 ? static_cast<char>(conversion) : '\0';
+        directive.conversion = conversion < 0x80 ? static_cast<char>(conversion) : '\0';
         // A mismatched argument is used up all the same, so the next
         // conversions keep their own arguments.
-        const bool converted = fits && next < args.size() && convert(out, spec, args[next++]);
+        const bool converted = fits && next < args.size() && convert(out, directive, args[next++]);
         if (!converted) {
             out.append(format.substr(percent, i - percent));
             ok = false;
