@@ -9,7 +9,8 @@
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 
-#include <cstdlib>
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,10 +19,8 @@ namespace CCF::TEST {
 
 class TestRootT {
 public:
-    TestRootT()
+    TestRootT() : m_dir(m_temp.slashed())
     {
-        char pattern[] = "/tmp/ccfrootXXXXXX";
-        m_dir = std::string(::mkdtemp(pattern)) + "/";
         BSS::HAL::PathMapC::setRootPath(m_dir.c_str());
         BSS::HAL::PathMapC::setCFCardPath((m_dir + "ata0a/").c_str());
         for (const char* sub : {"System/Temp", "Config/Temp", "Config/Default"}) {
@@ -33,12 +32,11 @@ public:
     {
         BSS::HAL::PathMapC::setCFCardPath("");
         BSS::HAL::PathMapC::setRootPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
     std::string ramDisk(const char* sub) const { return std::string(BSS::HAL::PathMapC::getRamDiskPath()) + sub; }
 
 private:
+    TestSupport::TempDir m_temp{"ccfroot"};
     std::string m_dir;
 };
 

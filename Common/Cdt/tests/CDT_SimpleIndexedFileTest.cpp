@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -20,13 +22,7 @@ namespace {
 
 class IndexedFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/cdtidxXXXXXX";
-        m_dir = std::string(::mkdtemp(pattern)) + "/";
-        m_path = m_dir + "set.ffg";
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void SetUp() override { m_path = m_dir + "set.ffg"; }
 
     Bytes fileBytes() const
     {
@@ -34,7 +30,8 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::string m_dir;
+    TestSupport::TempDir m_temp{"cdtidx"};
+    const std::string m_dir = m_temp.slashed();
     std::string m_path;
 };
 

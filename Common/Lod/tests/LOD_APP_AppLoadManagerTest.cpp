@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -75,12 +77,7 @@ class AppLoadManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() /
-                 ("lod_apps_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        BSS::HAL::PathMapC::setRootPath((m_root.string() + "/").c_str());
+        BSS::HAL::PathMapC::setRootPath(m_root.slashed().c_str());
         m_system = BSS::HAL::PathMapC::getTrueFFsSystemPath();
         fs::create_directories(m_system);
         fs::create_directories(BSS::HAL::PathMapC::getDRamDiskPath());
@@ -95,7 +92,6 @@ protected:
     {
         m_loader.reset();
         ::unsetenv("LOD_TEST_APP_LOG");
-        fs::remove_all(m_root);
     }
 
     AppLoadManagerC& manager() { return *m_loader->getAppLoadManager(); }
@@ -134,7 +130,7 @@ protected:
         return found;
     }
 
-    fs::path m_root;
+    TestSupport::TempDir m_root{"lodapps"};
     std::string m_system;
     std::string m_log;
     Bytes m_module;
@@ -313,7 +309,7 @@ TEST_F(AppLoadManagerTest, FindsApplicationFilesInADirectory)
     writeAppFile(appFile(), "TestApp.aDE");
     writeFile((m_root / "Other.txt").string(), text("not an application file"));
     std::vector<ApplicationPtr> found;
-    ASSERT_EQ(manager().getLoadableApps((m_root.string() + "/").c_str(), &found), RC_OK);
+    ASSERT_EQ(manager().getLoadableApps(m_root.slashed().c_str(), &found), RC_OK);
     ASSERT_EQ(found.size(), 2u);
     std::vector<std::string> names;
     for (ApplicationPtr& a : found) {

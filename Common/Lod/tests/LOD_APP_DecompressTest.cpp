@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -22,14 +24,6 @@ namespace {
 
 class DecompressTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() /
-                ("lod_lzf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     // Unpacks `stream` behind a 4-byte prefix; the result code and bytes.
     long unpack(const Bytes& stream, Bytes& out)
     {
@@ -42,7 +36,7 @@ protected:
         return rc;
     }
 
-    fs::path m_dir;
+    TestSupport::TempDir m_dir{"lodlzf"};
 };
 
 #ifdef LOD_HAVE_LIBLZF

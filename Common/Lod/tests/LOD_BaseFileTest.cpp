@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -152,9 +154,8 @@ TEST(BaseFile, HeaderTakenFromALoadFileIsRelocated)
     inLoadFile[18] = 5000 & 0xFF;
     inLoadFile[19] = 5000 >> 8;
 
-    char pattern[] = "/tmp/lodhdrXXXXXX";
-    const std::string dir = ::mkdtemp(pattern);
-    const std::string path = dir + "/app.a01";
+    const TestSupport::TempDir dir("lodhdr");
+    const std::string path = (dir / "app.a01").string();
     uint16_t loadFileCRC = 0;
     {
         BaseFileC file;
@@ -174,5 +175,4 @@ TEST(BaseFile, HeaderTakenFromALoadFileIsRelocated)
     EXPECT_EQ(copy.checkBodyCRC(), RC_OK);
     EXPECT_EQ(copy.getHeader().ulBodyOffset, copy.getHeader().uiHeaderLength);
     EXPECT_EQ(0, std::memcmp(copy.getRawHeader() + HEADER.size(), inLoadFile.data() + HEADER.size(), 10));
-    std::filesystem::remove_all(dir);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -38,13 +40,9 @@ protected:
     void SetUp() override
     {
         BSS::TSK::TEST::ensureTaskManager();
-        m_root = fs::temp_directory_path() / ("lod_common_" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        BSS::HAL::PathMapC::setRootPath((m_root.string() + "/").c_str());
+        BSS::HAL::PathMapC::setRootPath(m_root.slashed().c_str());
         m_hardware.getNvRamController()->initNvRam(m_hardware.getFlashBackup());
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
     unsigned char storedFlag()
     {
@@ -55,7 +53,7 @@ protected:
         return flag;
     }
 
-    fs::path m_root;
+    TestSupport::TempDir m_root{"lodcommon"};
     BSS::HAL::HardwareControllerC m_hardware;
 };
 

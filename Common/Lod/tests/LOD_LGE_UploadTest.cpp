@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -71,15 +73,7 @@ private:
 
 class UploadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("lod_upload_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-        m_manager.setFactory(&m_factory);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void SetUp() override { m_manager.setFactory(&m_factory); }
 
     std::string write(const Bytes& bytes)
     {
@@ -93,7 +87,7 @@ protected:
         return reader.startUpload(write(bytes).c_str(), &m_manager);
     }
 
-    std::filesystem::path m_dir;
+    TestSupport::TempDir m_dir{"lodupload"};
     TraceT m_trace;
     RecordingFactoryC m_factory{m_trace};
     LGE::LoaderManagerC m_manager;
@@ -208,8 +202,8 @@ TEST_F(UploadTest, CommonLoaderWithoutFactoryRefusesTheUpload)
 // header cannot be read, are passed over.
 TEST_F(UploadTest, FirmwareSearchListsFirmwareTypesOnly)
 {
-    BSS::HAL::PathMapC::setRootPath((m_dir.string() + "/").c_str());
-    BSS::HAL::PathMapC::setCFCardPath((m_dir.string() + "/cf/").c_str());
+    BSS::HAL::PathMapC::setRootPath(m_dir.slashed().c_str());
+    BSS::HAL::PathMapC::setCFCardPath((m_dir.slashed() + "cf/").c_str());
     const std::string dir = BSS::HAL::PathMapC::getCFCardSystemPath();
     std::filesystem::create_directories(dir);
     auto firmware = [](uint16_t type, const std::string& name) {

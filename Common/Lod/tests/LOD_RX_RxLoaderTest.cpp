@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,7 +126,8 @@ TEST_F(RxLoaderTest, RefusalsEndTheDownload)
 
 TEST_F(RxLoaderTest, FontTransferStreamsTheFile)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "lod_font_test.fnt";
+    const TestSupport::TempDir dir("lodfont");
+    const std::filesystem::path path = dir / "font.fnt";
     EXPECT_EQ(m_loader.getCommonUploadInstance()->transferFontToTerminal(path.string().c_str()),
               LOD::LGE::RC_LOAD_OPEN);
     const Bytes body(750, 0x42);
@@ -145,7 +148,6 @@ TEST_F(RxLoaderTest, FontTransferStreamsTheFile)
     EXPECT_EQ(m_loader.getCommonUploadInstance()->transferFontToTerminal(path.string().c_str()),
               LOD::LGE::RC_LOAD_READ);
     EXPECT_EQ(m_receiver.messages.size(), 6u) << "nothing sent for a file that cannot be sent whole";
-    std::filesystem::remove(path);
 }
 
 } // namespace

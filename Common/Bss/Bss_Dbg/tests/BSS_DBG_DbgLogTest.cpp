@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,17 +20,7 @@ namespace {
 
 class DbgLogTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/dbglogXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        DbgLogMgrC::cleanup();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { DbgLogMgrC::cleanup(); }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
     static std::string read(const std::string& file)
     {
@@ -37,7 +29,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    fs::path m_dir;
+    TestSupport::TempDir m_dir{"dbglog"};
 };
 
 } // namespace

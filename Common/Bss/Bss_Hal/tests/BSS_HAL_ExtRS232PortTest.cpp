@@ -7,66 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
-#include <poll.h>
 #include <string>
 #include <termios.h>
-#include <unistd.h>
 
 using namespace BSS::HAL;
 
 namespace {
 
 constexpr unsigned char PORT_NO = 3;
-
-// The far end of a pseudo-terminal pair; the port opens the near end.
-class PtyT {
-public:
-    PtyT()
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0) {
-            m_slave = ::ptsname(m_master);
-        }
-        // Raw at the far end as well, so bytes pass unchanged both ways.
-        termios tio{};
-        ::tcgetattr(m_master, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_master, TCSANOW, &tio);
-    }
-    ~PtyT() { ::close(m_master); }
-    const std::string& slave() const { return m_slave; }
-    // The line settings of the pair (the near end's, which the port set).
-    termios settings() const
-    {
-        termios tio{};
-        ::tcgetattr(m_master, &tio);
-        return tio;
-    }
-    void send(const std::string& text) { ASSERT_EQ(::write(m_master, text.data(), text.size()), ssize_t(text.size())); }
-    std::string receive(size_t count)
-    {
-        std::string text;
-        pollfd entry{m_master, POLLIN, 0};
-        while (text.size() < count && ::poll(&entry, 1, 10000) == 1) {
-            char buffer[64];
-            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            text.append(buffer, size_t(n));
-        }
-        return text;
-    }
-
-private:
-    int m_master = -1;
-    std::string m_slave;
-};
+constexpr int RECEIVE_BOUND_MS = 10000;
 
 class LineReaderC : public BSS::BIO::ReadConsumerC {
 public:
@@ -99,12 +53,12 @@ protected:
     void SetUp() override
     {
         BSS::TSK::TEST::ensureTaskManager();
-        ASSERT_FALSE(m_pty.slave().empty()) << "no pseudo-terminal available";
-        ExtRS232PortC::setDevicePath(PORT_NO, m_pty.slave());
+        ExtRS232PortC::setDevicePath(PORT_NO, m_pty.slaveName());
     }
     void TearDown() override { ExtRS232PortC::setDevicePath(PORT_NO, ""); }
 
-    PtyT m_pty;
+    // The far end of the cable; the port opens the near end.
+    TestSupport::PtyPair m_pty;
 };
 
 TEST_F(SerialPortTest, DeliversAndSendsBytesWithTheConfiguredLineSettings)
@@ -120,7 +74,7 @@ TEST_F(SerialPortTest, DeliversAndSendsBytesWithTheConfiguredLineSettings)
     reader.start(BSS::TSK::StartModeT{});
     ASSERT_TRUE(port.getHandle()->isOpen()) << port.getDeviceError();
 
-    const termios tio = m_pty.settings();
+    const termios tio = m_pty.lineSettings();
     EXPECT_EQ(::cfgetospeed(&tio), speed_t(B9600));
     EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
     EXPECT_FALSE(tio.c_cflag & PARENB);
@@ -128,17 +82,18 @@ TEST_F(SerialPortTest, DeliversAndSendsBytesWithTheConfiguredLineSettings)
     EXPECT_FALSE(tio.c_cflag & CRTSCTS);
     EXPECT_FALSE(tio.c_lflag & ICANON) << "raw transfer";
 
-    m_pty.send("$GPGGA,1\r$GPGGA,2\r");
+    m_pty.write("$GPGGA,1\r$GPGGA,2\r");
     EXPECT_TRUE(lines.waitFor("$GPGGA,1\r$GPGGA,2\r")) << lines.text();
     ASSERT_EQ(port.write(reinterpret_cast<const unsigned char*>("to device"), 9), CPI::RC_OK);
-    EXPECT_EQ(m_pty.receive(9), "to device");
+    const std::vector<std::uint8_t> received = m_pty.read(9, RECEIVE_BOUND_MS);
+    EXPECT_EQ(std::string(received.begin(), received.end()), "to device");
 
     // A setting changed on the open port reopens it with the new value.
     ASSERT_EQ(port.setBaudRate(38400), CPI::RC_OK);
     EXPECT_EQ(port.getBaudRate(), 38400ul);
-    const termios changed = m_pty.settings();
+    const termios changed = m_pty.lineSettings();
     EXPECT_EQ(::cfgetospeed(&changed), speed_t(B38400));
-    m_pty.send("after\r");
+    m_pty.write("after\r");
     EXPECT_TRUE(lines.waitFor("$GPGGA,1\r$GPGGA,2\rafter\r")) << lines.text();
 
     reader.detach(&lines);
@@ -165,9 +120,9 @@ TEST_F(SerialPortTest, ParityOptionsFollowTheEnabledFlag)
     // Modem lines reach the device when it is reopened.
     ASSERT_EQ(port.resetOptions(), CPI::RC_OK);
     ASSERT_EQ(port.open(), CPI::RC_OK) << port.getDeviceError();
-    EXPECT_FALSE(m_pty.settings().c_cflag & CRTSCTS);
+    EXPECT_FALSE(m_pty.lineSettings().c_cflag & CRTSCTS);
     ASSERT_EQ(port.setOptLocal(false), CPI::RC_OK) << port.getDeviceError();
-    EXPECT_TRUE(m_pty.settings().c_cflag & CRTSCTS) << "modem lines used";
+    EXPECT_TRUE(m_pty.lineSettings().c_cflag & CRTSCTS) << "modem lines used";
     port.close();
 }
 

@@ -3,18 +3,16 @@
 // for one test and removed afterwards.
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include "TestSupport.h"
+
 #include <string>
 
 namespace BSS::HAL::TEST {
 
 class TestRootT {
 public:
-    TestRootT()
+    TestRootT() : m_dir(m_temp.slashed())
     {
-        char pattern[] = "/tmp/halrootXXXXXX";
-        m_dir = std::string(::mkdtemp(pattern)) + "/";
         PathMapC::setRootPath(m_dir.c_str());
         PathMapC::setCFCardPath((m_dir + "ata0a/").c_str());
     }
@@ -22,12 +20,11 @@ public:
     {
         PathMapC::setCFCardPath("");
         PathMapC::setRootPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
     const std::string& dir() const { return m_dir; }
 
 private:
+    TestSupport::TempDir m_temp{"halroot"};
     std::string m_dir;
 };
 

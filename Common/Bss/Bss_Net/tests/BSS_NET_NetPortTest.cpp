@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,9 +54,7 @@ protected:
     void SetUp() override
     {
         BSS::TSK::TEST::ensureTaskManager();
-        char pattern[] = "/tmp/netportXXXXXX";
-        m_dir = ::mkdtemp(pattern);
-        m_logFile = m_dir + "/tcp-ip.txt";
+        m_logFile = (m_dir / "tcp-ip.txt").string();
         BSS::DBG::DbgLogMgrC::addFile("tcp-ip", m_logFile.c_str());
         m_port.connect(m_controller);
         m_recorder.attach(m_port.getOnlineSubject());
@@ -64,7 +64,6 @@ protected:
         stopPort();
         m_recorder.detach();
         BSS::DBG::DbgLogMgrC::removeFile("tcp-ip");
-        std::filesystem::remove_all(m_dir);
     }
     void startPort()
     {
@@ -87,7 +86,7 @@ protected:
         return text.str();
     }
 
-    std::string m_dir;
+    TestSupport::TempDir m_dir{"netport"};
     std::string m_logFile;
     NetPortControllerC m_controller;
     NetPortC m_port{1};
@@ -96,7 +95,7 @@ protected:
 
 TEST_F(NetPortFixture, ServerAcceptsALoopbackClientCarriesItsBytesAndListensAgainWhenItLeaves)
 {
-    const uint16_t tcpPort = PeerSocketT::freePort();
+    const uint16_t tcpPort = TestSupport::freeLoopbackPort();
     ASSERT_EQ(m_port.setConfig(serverConfig(tcpPort)), RC_OK);
     ByteReaderT reader;
     m_port.attach(&reader);
@@ -151,7 +150,7 @@ TEST_F(NetPortFixture, ServerAcceptsALoopbackClientCarriesItsBytesAndListensAgai
 
 TEST_F(NetPortFixture, ServerDisconnectDropsTheClientAndAChangedPortMovesTheListener)
 {
-    const uint16_t tcpPort = PeerSocketT::freePort();
+    const uint16_t tcpPort = TestSupport::freeLoopbackPort();
     ASSERT_EQ(m_port.setConfig(serverConfig(tcpPort)), RC_OK);
     startPort();
     PeerSocketT client = PeerSocketT::connectTo(tcpPort);
@@ -166,7 +165,7 @@ TEST_F(NetPortFixture, ServerDisconnectDropsTheClientAndAChangedPortMovesTheList
     ASSERT_TRUE(m_recorder.waitFor(ONLINE, 2));
 
     // A new local port is a relevant change: the server restarts there.
-    const uint16_t movedPort = PeerSocketT::freePort();
+    const uint16_t movedPort = TestSupport::freeLoopbackPort();
     ASSERT_EQ(m_port.setConfig(serverConfig(movedPort)), RC_OK);
     EXPECT_EQ(again.receive(1), "");
     ASSERT_TRUE(m_recorder.waitFor(OFFLINE, 3));
@@ -182,7 +181,7 @@ TEST_F(NetPortFixture, ServerDisconnectDropsTheClientAndAChangedPortMovesTheList
 
 TEST_F(NetPortFixture, ServerRefusesClientsOutsideItsAddressRanges)
 {
-    const uint16_t tcpPort = PeerSocketT::freePort();
+    const uint16_t tcpPort = TestSupport::freeLoopbackPort();
     NetPortCfgT cfg = serverConfig(tcpPort);
     cfg.server.ranges[0] = {inet_addr("10.0.0.1"), inet_addr("10.0.0.9")};
     ASSERT_EQ(m_port.setConfig(cfg), RC_OK);
@@ -295,7 +294,7 @@ TEST_F(NetPortFixture, ClientReconnectsWhenOneOfTwoInterfacesGoesDown)
 
 TEST_F(NetPortFixture, ClientRetriesARefusedConnectionUntilDisconnected)
 {
-    const uint16_t tcpPort = PeerSocketT::freePort();
+    const uint16_t tcpPort = TestSupport::freeLoopbackPort();
     ASSERT_EQ(m_port.setConfig(clientConfig(tcpPort)), RC_OK);
     startPort();
     ASSERT_EQ(m_port.connectTcpIp(), RC_OK);
@@ -312,7 +311,7 @@ TEST_F(NetPortFixture, ClientRetriesARefusedConnectionUntilDisconnected)
 
 TEST_F(NetPortFixture, ModeChangesAndOperationsThatDoNotFitTheMode)
 {
-    const uint16_t tcpPort = PeerSocketT::freePort();
+    const uint16_t tcpPort = TestSupport::freeLoopbackPort();
     EXPECT_EQ(m_port.disconnectTcpIp(), RC_NA) << "no mode";
     EXPECT_EQ(m_port.connectTcpIp(), RC_NA);
     PortStatus status;
@@ -380,7 +379,7 @@ TEST(NetPortPseudoDevice, ForwardsToItsPortAndAutoConnectsOnlyAClient)
     device.setClientAutoConnect(true);
     EXPECT_EQ(device.getOnlineSubject(), port.getOnlineSubject());
     EXPECT_FALSE(device.isAlwaysOnline());
-    ASSERT_EQ(port.setConfig(serverConfig(PeerSocketT::freePort())), RC_OK);
+    ASSERT_EQ(port.setConfig(serverConfig(TestSupport::freeLoopbackPort())), RC_OK);
     EXPECT_FALSE(device.hasAutoConnect()) << "a server never auto-connects";
     ASSERT_EQ(port.setConfig(clientConfig(4711)), RC_OK);
     EXPECT_TRUE(device.hasAutoConnect());

@@ -64,12 +64,6 @@ public:
         }
         return s;
     }
-    // A port that was free a moment ago.
-    static uint16_t freePort()
-    {
-        PeerSocketT s = listenOn(0);
-        return s.localPort();
-    }
     uint16_t localPort() const
     {
         sockaddr_in a{};

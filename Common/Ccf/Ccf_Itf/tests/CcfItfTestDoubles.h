@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -376,8 +378,6 @@ protected:
     void SetUp() override
     {
         BSS::TSK::TEST::ensureTaskManager();
-        char pattern[] = "/tmp/ccfitfXXXXXX";
-        m_dir = std::string(::mkdtemp(pattern)) + "/";
         m_task = std::make_unique<BSS::TSK::CommandTaskC>(16, 16);
         m_task->start(BSS::TSK::StartModeT{});
         m_interf = std::make_unique<FakeInterfControllerC>(m_task.get());
@@ -394,7 +394,6 @@ protected:
         m_task->waitForStop(5000);
         m_interf.reset();
         m_task.reset();
-        std::filesystem::remove_all(m_dir);
     }
 
     // Connects the collection to a new list, which gets the defaults.
@@ -432,7 +431,8 @@ protected:
         return proxy;
     }
 
-    std::string m_dir;
+    TestSupport::TempDir m_temp{"ccfitf"};
+    const std::string m_dir = m_temp.slashed();
     FakeMakerC m_maker;
     std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
     std::unique_ptr<FakeInterfControllerC> m_interf;

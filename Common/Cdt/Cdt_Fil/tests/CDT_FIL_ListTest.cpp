@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,13 +23,6 @@ namespace {
 
 class ListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/cdtlistXXXXXX";
-        m_dir = std::string(::mkdtemp(pattern)) + "/";
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     std::string path(const char* name) const { return m_dir + name; }
     static Bytes bytesOf(const std::string& file)
     {
@@ -40,7 +35,8 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::string m_dir;
+    TestSupport::TempDir m_temp{"cdtlist"};
+    const std::string m_dir = m_temp.slashed();
 };
 
 template <class HeaderT>
