@@ -29,10 +29,58 @@ function(fs_add_library name kind)
   endif()
 endfunction()
 
+# fs_register_test_suites(<executable> <deliverable> [LABELS ...] [TIMEOUT seconds])
+# Registers the GoogleTest executable with CTest, one test per suite, named
+# <deliverable>.<Suite>: `ctest -R <deliverable>` runs one library and
+# `ctest -R <deliverable>.<Suite>` one suite. The suites are listed after each
+# build of the executable. TIMEOUT bounds each test of a suite (the suite's
+# bound is that times its number of tests). A suite whose tests were all
+# skipped (missing recordings) shows as skipped, not as passed.
+set(FS_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/FieldSimTestSuites.cmake)
+set(FS_TEST_SKIP_CODE 77) # kept in step with Platform/testsupport/TestMain.cpp
+function(fs_register_test_suites exe deliverable)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS" ${ARGN})
+  set(timeout 0)
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
+  set(labels ${deliverable} ${ARG_LABELS})
+  string(REPLACE ";" "," labels "${labels}")
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites)
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -DTEST_EXECUTABLE=$<TARGET_FILE:${exe}>
+      -DTEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+      -DTEST_PREFIX=${deliverable}.
+      -DCTEST_FILE=${base}.cmake
+      -DTEST_LABELS=${labels}
+      -DTEST_ENVIRONMENT=FS_BINARY_DIR=${CMAKE_BINARY_DIR}
+      -DTEST_TIMEOUT=${timeout}
+      -DTEST_SKIP_CODE=${FS_TEST_SKIP_CODE}
+      -P ${FS_TEST_SUITES_SCRIPT}
+    BYPRODUCTS ${base}.cmake
+    VERBATIM)
+  file(WRITE ${base}_include.cmake
+    "if(EXISTS \"${base}.cmake\")\n"
+    "  include(\"${base}.cmake\")\n"
+    "else()\n"
+    "  add_test(${exe}_NOT_BUILT ${exe}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
+endfunction()
+
+# The test sources are most of the compile time of a sanitised build, and
+# most of theirs is code generation for the expanded test macros, not
+# parsing: they compile at -O1 (what AddressSanitizer recommends), the
+# libraries they test keep the build type's optimisation.
+function(fs_speed_up_test_build exe)
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # fs_add_tests(<deliverable> GLOBS ... [LINKS ...] [LABELS ...] [TIMEOUT seconds])
 # One GoogleTest executable per deliverable, named <deliverable>_tests and
-# registered with CTest so that `ctest -R <deliverable>` runs one library.
-# TIMEOUT bounds each test (for tests that run whole programs).
+# registered with CTest by fs_register_test_suites. TIMEOUT bounds each test
+# (for tests that run whole programs).
 function(fs_add_tests deliverable)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;GLOBS;LINKS;LABELS" ${ARGN})
   set(srcs ${ARG_SOURCES})
@@ -45,25 +93,12 @@ function(fs_add_tests deliverable)
   endif()
   set(exe ${deliverable}_tests)
   add_executable(${exe} ${srcs})
-  target_link_libraries(${exe} PRIVATE ${deliverable} ${ARG_LINKS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${deliverable} ${ARG_LINKS} testsupport testmain)
   target_compile_definitions(${exe} PRIVATE FS_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
-  set(labels ${deliverable} ${ARG_LABELS})
+  fs_speed_up_test_build(${exe})
   set(timeout)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(${exe}
-    TEST_PREFIX "${deliverable}."
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "FS_BINARY_DIR=${CMAKE_BINARY_DIR}" ${timeout})
-  # The labels go on from a file of their own, read after the discovered
-  # tests: a list of labels inside PROPERTIES is split into key-value pairs
-  # and swallows the properties after it (the environment above was lost
-  # for every deliverable with a label of its own).
-  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
-  file(WRITE ${label_file}
-    "foreach(test IN LISTS ${exe}_TESTS)\n"
-    "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+  fs_register_test_suites(${exe} ${deliverable} LABELS ${ARG_LABELS} ${timeout})
 endfunction()

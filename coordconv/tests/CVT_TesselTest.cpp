@@ -440,7 +440,7 @@ TEST(Tessel, RefusedCallsAndHeaders)
     EXPECT_STREQ(body.GetName(), "GRID");
     EXPECT_FALSE(reader.TESSEL_bTesselFileIsOpen());
     BytesC corrupt = fieldFile(g);
-    corrupt.bytes.resize(corrupt.bytes.size() - 3);
+    corrupt.bytes.erase(corrupt.bytes.end() - 3, corrupt.bytes.end()); // three bytes short
     const std::string bad = dir.write("bad.bin", corrupt);
     expectError([&] { reader.TESSEL_GetTesselFileBodyData(bad.c_str(), body); }, 70,
                 "Raster does not fit the field file");
