@@ -17,13 +17,17 @@ bool BitCollectorC::push(uint32_t value, unsigned short n)
         m_overflow += n;
         return false;
     }
-    for (unsigned short i = n; i-- > 0; ++m_position) {
-        const auto mask = static_cast<unsigned char>(0x80u >> (m_position & 7));
-        if ((value >> i) & 1u) {
-            m_buffer[m_position >> 3] |= mask;
-        } else {
-            m_buffer[m_position >> 3] &= static_cast<unsigned char>(~mask);
-        }
+    // The bits up to the next byte boundary at a time, highest first.
+    while (n > 0) {
+        const unsigned used = m_position & 7u;
+        const unsigned take = std::min<unsigned>(8u - used, n);
+        const unsigned shift = 8u - used - take;
+        const unsigned field = (1u << take) - 1u;
+        const unsigned bits = (value >> (n - take)) & field;
+        unsigned char& target = m_buffer[m_position >> 3];
+        target = static_cast<unsigned char>((target & ~(field << shift)) | (bits << shift));
+        m_position += take;
+        n = static_cast<unsigned short>(n - take);
     }
     return true;
 }
@@ -48,11 +52,17 @@ uint32_t BitExtractorC::pop(unsigned short n)
     if (n > getRemainingBits()) {
         return 0;
     }
-    uint32_t value = 0;
-    for (unsigned short i = 0; i < n; ++i, ++m_position) {
-        value = (value << 1) | ((m_buffer[m_position >> 3] >> (7 - (m_position & 7))) & 1u);
+    // The bits up to the next byte boundary at a time, highest first.
+    uint64_t value = 0;
+    while (n > 0) {
+        const unsigned used = m_position & 7u;
+        const unsigned take = std::min<unsigned>(8u - used, n);
+        const unsigned bits = (m_buffer[m_position >> 3] >> (8u - used - take)) & ((1u << take) - 1u);
+        value = (value << take) | bits;
+        m_position += take;
+        n = static_cast<unsigned short>(n - take);
     }
-    return value;
+    return static_cast<uint32_t>(value);
 }
 
 bool BitExtractorC::popBits(BitCollectorC* destination, unsigned short n)

@@ -18,6 +18,25 @@ bool parityHolds(uint32_t reg)
     return calcParity(data, (reg & D29_STAR) != 0, d30Star) == (reg & 0x3Fu);
 }
 
+// A byte's bits in the order they are shifted into the word: least
+// significant first, so the first bit received ends up highest.
+struct ReversedT {
+    unsigned char of[256];
+};
+
+constexpr ReversedT reversedBytes()
+{
+    ReversedT reversed{};
+    for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned b = 0; b < 8; ++b) {
+            reversed.of[value] = static_cast<unsigned char>(reversed.of[value] | (((value >> b) & 1u) << (7 - b)));
+        }
+    }
+    return reversed;
+}
+
+constexpr ReversedT c_reversed = reversedBytes();
+
 unsigned char preambleOf(uint32_t reg)
 {
     const auto bits = static_cast<unsigned char>(reg >> 22);
@@ -120,6 +139,13 @@ unsigned short RTCM2DecoderC::decode(const unsigned char* bytes, unsigned short 
         }
         if (bitsPerByte == 6 && (b & 0xC0) != 0x40) {
             m_bInSync = false;
+            continue;
+        }
+        if (m_usNumBits + bitsPerByte < 30) {
+            // No word completes within this byte: its bits go in at once.
+            const unsigned used = b & ((1u << bitsPerByte) - 1u);
+            m_ulWord = (m_ulWord << bitsPerByte) | (c_reversed.of[used] >> (8 - bitsPerByte));
+            m_usNumBits = static_cast<uint16_t>(m_usNumBits + bitsPerByte);
             continue;
         }
         for (unsigned k = 0; k < bitsPerByte; ++k) {

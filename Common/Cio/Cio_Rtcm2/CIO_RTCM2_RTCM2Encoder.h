@@ -20,9 +20,6 @@ public:
     void writeRTCM2Msg(const unsigned char* frame, unsigned short numWords);
 
 private:
-    void emitBit(unsigned bit);
-    void writeOutIfComplete();
-
     BSS::BIO::WriterC* m_writer = nullptr;
     structRTCM2DecEncSettings m_settings = DEFAULT_DEC_ENC_SETTINGS;
     bool m_d29Star = false;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace BSS::BIO;
@@ -174,6 +176,40 @@ TEST(BitFields, RoundTripAtTheExtremesAndOverflow)
     EXPECT_TRUE(source.popBits(&target, 20));
     BitExtractorC check(copy, sizeof copy, 0);
     EXPECT_EQ(check.popBitsUl(20), 0xABCDEUL);
+}
+
+// Fields of every width at every bit offset, against a writer and reader
+// that go one bit at a time: the layout is most significant bit first.
+TEST(BitFields, AnyWidthAtAnyOffsetMatchesBitByBitLayout)
+{
+    std::mt19937 random(1316);
+    for (int round = 0; round < 2000; ++round) {
+        unsigned char buffer[64];
+        const auto start = static_cast<unsigned short>(random() % 8);
+        BitCollectorC collector(buffer, sizeof buffer, start);
+        std::vector<unsigned char> expected(sizeof buffer, 0);
+        std::vector<std::pair<uint32_t, unsigned short>> fields;
+        uint32_t position = start;
+        for (;;) {
+            const auto width = static_cast<unsigned short>(random() % 33);
+            const uint32_t value = static_cast<uint32_t>(random());
+            if (position + width > 8 * sizeof buffer) {
+                break;
+            }
+            ASSERT_TRUE(collector.pushBitsUl(value, width));
+            for (unsigned short i = width; i-- > 0; ++position) {
+                if ((value >> i) & 1u) {
+                    expected[position >> 3] = static_cast<unsigned char>(expected[position >> 3] | (0x80u >> (position & 7)));
+                }
+            }
+            fields.emplace_back(width == 32 ? value : value & ((1u << width) - 1u), width);
+        }
+        ASSERT_EQ(std::vector<unsigned char>(buffer, buffer + sizeof buffer), expected) << "round " << round;
+        BitExtractorC extractor(buffer, sizeof buffer, start);
+        for (const auto& [value, width] : fields) {
+            ASSERT_EQ(extractor.popBitsUl(width), value) << "round " << round << ", width " << width;
+        }
+    }
 }
 
 TEST(XferProcBaseC, WaitTimesOutWithoutSignal)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 using namespace CIO::RTCM2;
 using CIO::TEST::BytesT;
@@ -65,6 +66,44 @@ BytesT encodeFrames(const std::vector<BytesT>& frames, const structRTCM2DecEncSe
 }
 
 } // namespace
+
+namespace {
+
+// The six parity equations of the GPS navigation message, written out: data
+// bit d1 is the word's highest, D25 comes first in the parity field.
+unsigned char parityByTheEquations(uint32_t data, bool d29Star, bool d30Star)
+{
+    const auto sum = [data](std::initializer_list<int> bits) {
+        unsigned x = 0;
+        for (int d : bits) {
+            x ^= (data >> (24 - d)) & 1u;
+        }
+        return x;
+    };
+    const unsigned s29 = d29Star ? 1u : 0u, s30 = d30Star ? 1u : 0u;
+    const unsigned d25 = s29 ^ sum({1, 2, 3, 5, 6, 10, 11, 12, 13, 14, 17, 18, 20, 23});
+    const unsigned d26 = s30 ^ sum({2, 3, 4, 6, 7, 11, 12, 13, 14, 15, 18, 19, 21, 24});
+    const unsigned d27 = s29 ^ sum({1, 3, 4, 5, 7, 8, 12, 13, 14, 15, 16, 19, 20, 22});
+    const unsigned d28 = s30 ^ sum({2, 4, 5, 6, 8, 9, 13, 14, 15, 16, 17, 20, 21, 23});
+    const unsigned d29 = s30 ^ sum({1, 3, 5, 6, 7, 9, 10, 14, 15, 16, 17, 18, 21, 22, 24});
+    const unsigned d30 = s29 ^ sum({3, 5, 6, 8, 9, 10, 11, 13, 15, 19, 22, 23, 24});
+    return static_cast<unsigned char>(d25 << 5 | d26 << 4 | d27 << 3 | d28 << 2 | d29 << 1 | d30);
+}
+
+} // namespace
+
+TEST(RTCM2Frame, ParityFollowsTheNavigationMessageEquations)
+{
+    std::mt19937 random(1316);
+    for (int k = 0; k < 200000; ++k) {
+        // Every single bit set once, then random words.
+        const uint32_t data = k < 24 ? 1u << k : static_cast<uint32_t>(random()) & 0xFFFFFFu;
+        for (int stars = 0; stars < 4; ++stars) {
+            ASSERT_EQ(calcParity(data, stars & 1, stars & 2), parityByTheEquations(data, stars & 1, stars & 2))
+                << std::hex << data << " stars " << stars;
+        }
+    }
+}
 
 TEST(RTCM2Frame, EncodeDecodeAcrossFramesInBothByteForms)
 {
