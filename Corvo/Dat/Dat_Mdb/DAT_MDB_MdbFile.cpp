@@ -8,6 +8,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbDirectory.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbNames.h"
 #include "ODM_Position.h"
 #include "SDI_GPSMeasData.h"
@@ -53,57 +54,6 @@ bool usableMedium(BSS::HAL::MemDeviceType medium)
 void copyText(char* out, unsigned size, const char* in)
 {
     std::snprintf(out, size, "%s", in != nullptr ? in : "");
-}
-
-// Hundredths of a second since 1970 of a calendar time in UTC.
-int64_t utcHundredths(const BSS::TIM::YmdhmsC& t)
-{
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    return static_cast<int64_t>(timegm(&tm)) * 100 + t.hundredths;
-}
-
-// The PC clock in the time base of file times.
-int64_t nowUtcHundredths()
-{
-    BSS::TIM::YmdhmsC now(BSS::TIM::GpsC::getCurrentTime());
-    now.toTimeBase(BSS::TIM::TB_UTC);
-    return utcHundredths(now);
-}
-
-struct FoundFileT {
-    std::string name;
-    int64_t created = 0; // hundredths of a second, UTC
-};
-
-// The files matching `pattern` whose creation time can be read.
-std::vector<FoundFileT> findFiles(const std::string& pattern)
-{
-    std::vector<FoundFileT> found;
-    BSS::HAL::FILEINFO info{};
-    void* handle = nullptr;
-    if (BSS::HAL::PathMapC::findFirstFile(pattern.c_str(), handle, &info) != RC_OK) {
-        return found;
-    }
-    do {
-        if (!(info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY)) {
-            found.push_back(FoundFileT{info.name, utcHundredths(info.creationTime)});
-        }
-    } while (BSS::HAL::PathMapC::findNextFile(handle, &info) == RC_OK);
-    BSS::HAL::PathMapC::findClose(handle);
-    return found;
-}
-
-// The extension of a file name, without the dot; empty without one.
-std::string extensionOf(const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
 bool isMdbExtension(const std::string& extension)
@@ -320,7 +270,7 @@ unsigned char MdbFileC::openFirst(const char* name, BSS::HAL::MemDeviceType medi
     const std::string pattern = std::string(directory) + name + (generatedName ? "" : ".m*");
     std::string chosen;
     int best = -1;
-    for (const FoundFileT& f : findFiles(pattern)) {
+    for (const MdbFoundFileT& f : findMdbFiles(pattern)) {
         const std::string extension = extensionOf(f.name);
         const int sequence = isMdbExtension(extension) ? decodeSequence(extension.c_str() + 1) : -1;
         if (isMdbExtension(extension) && (chosen.empty() || sequence > best)) {
@@ -371,9 +321,9 @@ long MdbFileC::findNewestFile(BSS::HAL::MemDeviceType medium, const SDI::GPSTime
     if (!directoryOf(medium, KIND_NORMAL, directory)) {
         return RC_NOTOK;
     }
-    const FoundFileT* newest = nullptr;
-    const std::vector<FoundFileT> files = findFiles(std::string(directory) + "*.m*");
-    for (const FoundFileT& f : files) {
+    const MdbFoundFileT* newest = nullptr;
+    const std::vector<MdbFoundFileT> files = findMdbFiles(std::string(directory) + "*.m*");
+    for (const MdbFoundFileT& f : files) {
         if (isMdbExtension(extensionOf(f.name)) && (newest == nullptr || f.created > newest->created)) {
             newest = &f;
         }
@@ -381,8 +331,7 @@ long MdbFileC::findNewestFile(BSS::HAL::MemDeviceType medium, const SDI::GPSTime
     if (newest == nullptr) {
         return RC_NOTOK;
     }
-    const int64_t ageLimit = static_cast<int64_t>(BSS::TIM::GpsC(maxAge).getTotalMs() / 10);
-    if (checkAge && newest->created + ageLimit <= nowUtcHundredths()) {
+    if (checkAge && newest->created + fileTimeSpan(BSS::TIM::GpsC(maxAge).getTotalMs()) <= nowInFileTime()) {
         return RC_NOTOK;
     }
     std::strcpy(name, newest->name.c_str());
@@ -414,10 +363,10 @@ unsigned char MdbFileC::openRingBuffer(const char* base, BSS::HAL::MemDeviceType
         return OPEN_FAILED;
     }
     const std::string stem = std::string(directory) + base;
-    const std::vector<FoundFileT> files = findFiles(stem + ".m*");
-    const FoundFileT* newest = nullptr;
+    const std::vector<MdbFoundFileT> files = findMdbFiles(stem + ".m*");
+    const MdbFoundFileT* newest = nullptr;
     unsigned count = 0;
-    for (const FoundFileT& f : files) {
+    for (const MdbFoundFileT& f : files) {
         const std::string extension = extensionOf(f.name);
         if (isMdbExtension(extension) && decodeSequence(extension.c_str() + 1) >= 0) {
             ++count;
@@ -451,9 +400,9 @@ unsigned char MdbFileC::openRingBuffer(const char* base, BSS::HAL::MemDeviceType
 long MdbFileC::reuseOldestRingSlot()
 {
     GuardC guard(m_lock);
-    const std::vector<FoundFileT> files = findFiles(std::string(m_directory) + m_baseName + ".m*");
-    const FoundFileT* oldest = nullptr;
-    for (const FoundFileT& f : files) {
+    const std::vector<MdbFoundFileT> files = findMdbFiles(std::string(m_directory) + m_baseName + ".m*");
+    const MdbFoundFileT* oldest = nullptr;
+    for (const MdbFoundFileT& f : files) {
         const std::string extension = extensionOf(f.name);
         if (!isMdbExtension(extension) || decodeSequence(extension.c_str() + 1) < 0) {
             continue;
