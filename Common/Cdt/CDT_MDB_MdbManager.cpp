@@ -8,7 +8,6 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "SDI_GPSMeasData.h"
 
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -36,7 +35,7 @@ unsigned blockSize(unsigned block, const unsigned char* at, unsigned left)
     case 2: size = 5; break;
     case 3: size = left >= 1 ? 1 + 6u * at[0] : 1; break;
     case 4: size = 28; break;
-    case 5: size = left >= 1 ? 5 + 8u * std::popcount(static_cast<unsigned>(at[0] & 0x07)) : 5; break;
+    case 5: size = 29; break; // content byte, mean error and always the three pairs
     case 6: size = 5; break;
     case 7: size = 7; break;
     case 8: size = 2; break;

@@ -6,8 +6,9 @@
 // Record body (little-endian): GPS week, ms of week, occupation ms, block
 // mask, then the blocks of the mask in order: 0 state and quality (12 bytes),
 // 1 point id and value (38), 2 antenna height (5), 3 reference entries
-// (1 + 6 n), 4 confidence (28), 5 flag-dependent (5 + 8 per flag bit 0-2),
-// 6 side offsets (5), 7 DOPs (7), 8 satellite counts (2), 9 velocity (13).
+// (1 + 6 n), 4 confidence (28), 5 quality (29: content byte, mean error and
+// three pairs, zero where the content byte has no bit), 6 side offsets (5),
+// 7 DOPs (7), 8 satellite counts (2), 9 velocity (13).
 #include "SDI_NexoMdbInterface.h"
 
 #include <cstdio>

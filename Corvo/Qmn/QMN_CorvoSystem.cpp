@@ -1,6 +1,7 @@
 #include "Qmn/QMN_CorvoSystem.h"
 
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Dat/DAT_DatManager.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 
@@ -8,15 +9,18 @@ namespace QMN {
 
 CorvoSystemC::CorvoSystemC()
     : m_sysServiceController(std::make_unique<BSS::BasicSysServiceControllerC>()),
+      m_datManager(std::make_unique<DAT::DatManagerC>()),
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>())
 {
     addComponent(m_sysServiceController.get());
+    addComponent(m_datManager.get());
     addComponent(m_systemController.get());
 }
 
 CorvoSystemC::~CorvoSystemC()
 {
     removeComponent(m_systemController.get());
+    removeComponent(m_datManager.get());
     removeComponent(m_sysServiceController.get());
 }
 
@@ -32,10 +36,16 @@ void CorvoSystemC::configure()
     CMN::CommonSystemC::configure();
     getCommonLoader()->connect(*m_sysServiceController->getCommonHardwareController()->getNvRamController());
     m_systemController->connect(*getPositionEngine());
+    m_datManager->setSystemController(m_systemController.get());
+    m_datManager->setDataController(getDatController());
+    m_datManager->setHardwareController(m_sysServiceController->getCommonHardwareController());
 }
 
 void CorvoSystemC::unconfigure()
 {
+    m_datManager->setSystemController(nullptr);
+    m_datManager->setDataController(nullptr);
+    m_datManager->setHardwareController(nullptr);
     m_systemController->disconnect(*getPositionEngine());
     CMN::CommonSystemC::unconfigure();
 }

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace DAT {
+class DatManagerC;
+}
 namespace QSC {
 class CorvoSystemControllerC;
 }
@@ -33,9 +36,11 @@ public:
     CSC::CommonSystemControllerC* getSystemController() override;
     BSS::BasicSysServiceControllerC* getSysServiceController() override;
     QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_systemController.get(); }
+    DAT::DatManagerC* getDatManager() { return m_datManager.get(); }
 
 private:
     std::unique_ptr<BSS::BasicSysServiceControllerC> m_sysServiceController;
+    std::unique_ptr<DAT::DatManagerC> m_datManager;
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
 };
 

@@ -194,3 +194,26 @@ TEST_F(MdbTest, WrongPlaceOrPathIsRefused)
     std::snprintf(point.filePath, sizeof point.filePath, "%s", m_base.c_str());
     EXPECT_EQ(m_manager.updatePointRecFromMDB(&annotation, point), CPI::RC_NOTOK); // no such file
 }
+
+TEST_F(MdbTest, QualityBlockHasItsFixedLengthWhateverItsContentByteSays)
+{
+    // Block 5 with only its first pair present still holds all three pairs;
+    // the DOPs behind it are found.
+    for (uint8_t content : {0x01, 0x07, 0x00}) {
+        Bytes b = body(0x00A0);
+        b.push_back(content);
+        b.insert(b.end(), 28, 0); // mean error and three pairs
+        b.push_back(0x07);
+        put16(b, 12);
+        put16(b, 21);
+        put16(b, 9);
+        Point point = store(frame113(b));
+        SDI::GPSMeasDataImplC annotation;
+        ASSERT_EQ(m_manager.readPointRecFromMDB(&annotation, point), CPI::RC_OK);
+        SDI::GPSDOPsImplC dops;
+        ASSERT_TRUE(annotation.getDOPs(dops));
+        EXPECT_EQ(dops.hdop, 12) << int(content);
+        EXPECT_EQ(dops.vdop, 21) << int(content);
+        EXPECT_EQ(dops.tdop, 9) << int(content);
+    }
+}

@@ -2,6 +2,7 @@
 // What the raw-data writer is given besides the engine's own records: the
 // event time of an external event, the equipment and device status of the
 // header block, an event input's description and an external sensor's data.
+#include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
 
@@ -94,6 +95,16 @@ struct MdbExtSensorDataT {
     double tilt[2] = {};       // the two tilt angles
     char deviceText[TEXT_SIZE] = {};
     BSS::TIM::GpsC time;
+};
+
+// What the survey log writes into its files' survey information, and where.
+struct SurveyInfoDataT {
+    char mdbName[256] = "DefaultMdbName";
+    char jobName[97] = "DefaultJobName";
+    char description[193] = "DefaultUserDiscription";
+    char creator[97] = "DefaultNameOfCreator";
+    char agency[97] = "DefaultNameOfAgency";
+    BSS::HAL::MemDeviceType medium = BSS::HAL::MEM_INTERNAL;
 };
 
 // Receiver type code of the equipment and reference-station records from

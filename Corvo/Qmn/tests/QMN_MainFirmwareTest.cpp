@@ -106,6 +106,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     // The firmware's components follow the root's members, before the
     // factory's; the system controller runs its own in its order.
     std::vector<std::string> order = CMN::TEST::rootComponentOrder();
+    order.insert(order.end() - 1, "DAT::DatManagerC");
     order.insert(order.end() - 1, "QSC::CorvoSystemControllerC");
     CMN::TEST::expectPhasesInOrder(readLog(), order);
     CMN::TEST::expectPhasesInOrder(readLog(), {"QSC::SVY::SurveyControllerC", "QSC::STA::CorvoStatusControllerC",

@@ -1,0 +1,178 @@
+#pragma once
+// The logging control: eleven logging slots, each with its settings and,
+// while it logs, an event recorder on the logging task (id 38). Slot 10 is
+// the survey's raw-data log, slots 0..9 are ring buffers that start on
+// their own when switched on and enough space is free. It keeps the survey
+// information written into the files, the observation statistics of the
+// survey log, reserves space for a running ring buffer and is the one entry
+// through which the job database saves, reads and updates point records.
+#include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbRecords.h"
+#include "Dat/Dat_Mdb/DAT_MDB_ObsStatistics.h"
+#include "ODM_Position.h"
+#include "SDI_GPSMeasData.h"
+#include "SDI_NexoMdbInterface.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BSS::HAL {
+class HardwareControllerC;
+}
+namespace CDT {
+class DatControllerC;
+}
+namespace QSC {
+class CorvoSystemControllerC;
+}
+
+namespace DAT::MDB {
+
+class MdbEventRecorderC;
+class MultiMDBControlC;
+
+// Lets the memory devices ask how much space a running ring buffer will
+// still take.
+class RingBufferMemAllocC : public BSS::HAL::SpaceReservationAdapterI {
+public:
+    explicit RingBufferMemAllocC(MultiMDBControlC* control) : m_control(control) {}
+    long getReservedSpace(BSS::HAL::MemDeviceType medium, unsigned long* bytes) override;
+
+private:
+    MultiMDBControlC* m_control;
+};
+
+struct RingBufferStatusDataT {
+    uint8_t files = 0;
+    uint8_t dynamicMode = 0;
+    uint32_t interval = 0;
+    BSS::TIM::GpsC slotStart;
+    BSS::TIM::GpsC lastEpoch;
+    char fileName[2 * 256] = {};
+};
+
+class MultiMDBControlC : public BSS::TSK::CommandC, public BSS::TSK::SysComponentContainerC {
+public:
+    static constexpr unsigned SLOTS = 11;
+    static constexpr unsigned char SURVEY_SLOT = 10;
+    static constexpr unsigned char TASK_ID = 38;
+    static constexpr unsigned short QUEUE_LENGTH = 48;
+    static constexpr unsigned char REFUSED = 255;
+    static constexpr long RC_NO_SPACE = 0x200001e;
+
+    MultiMDBControlC();
+    ~MultiMDBControlC() override;
+    MultiMDBControlC(const MultiMDBControlC&) = delete;
+    MultiMDBControlC& operator=(const MultiMDBControlC&) = delete;
+
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+    void start(BSS::TSK::StartModeT mode) override;
+    void stop(BSS::TSK::StopModeT mode) override;
+
+    void setSystemController(QSC::CorvoSystemControllerC* controller) { m_system = controller; }
+    void setDataController(CDT::DatControllerC* controller) { m_dataController = controller; }
+    // The space reservation leaves a hardware controller that is replaced.
+    void setHardwareController(BSS::HAL::HardwareControllerC* hardware);
+
+    unsigned char startLogging(unsigned char slot);
+    long stopLogging(unsigned char slot);
+    long startRingBuffer(unsigned char slot);
+    long stopRingBuffer(unsigned char slot);
+    long applySettings(unsigned char slot);
+    long setLogConfig(unsigned char slot, const MdbConfigRecorderC& settings);
+    long getLogConfig(unsigned char slot, MdbConfigRecorderC& settings);
+    long setRecorderStarted(unsigned char slot, bool started);
+    bool isRecorderStarted(unsigned char slot);
+    long setAutoLogConfig(unsigned char slot, const MdbConfigRecorderC& settings);
+    long startAutoLogging(unsigned char slot);
+    long stopAutoLogging(unsigned char slot);
+    long requestAutoPoint(unsigned char slot, bool request);
+    long getAutoPointCount(unsigned char slot, uint32_t& count);
+    long setEventLogInfo(unsigned char slot, uint8_t channel1, uint8_t channel2);
+    long setInstrumentId(const char16_t* id);
+    long setSurveyInfoData(const SurveyInfoDataT& info);
+    long getSurveyInfoData(SurveyInfoDataT& info);
+    bool isEpochLogged(unsigned char slot);
+    bool isRawLoggingEnabled(unsigned char slot);
+    long getLastPoint(unsigned char slot, ODM::PositionC& position, SDI::GPSMeasDataImplC& meas);
+    long storePoint(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
+                    SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
+    long writeCanceledPoint(unsigned char slot);
+    long logMeteoData(const MdbExtSensorDataT& data);
+    long getTimeIndicator(unsigned char slot, SDI::GPSTimeC& time, bool& staticMode);
+    long getNumIntervalObs(unsigned char slot, uint32_t& count, bool& staticMode);
+    long getSatTimeIndicator(unsigned char slot, bool l2, bool fromModeStart,
+                             SDI::GPSTimeC times[ObsStatisticsC::MAX_COUNT]);
+    long getCycleSlips(unsigned char slot, uint16_t& l1, uint16_t& l2);
+    long getObservationCounters(unsigned char slot, uint32_t& staticTotal, uint32_t& movingTotal);
+    long getRingBufferStatus(unsigned char slot, RingBufferStatusDataT& status);
+    long getRingBufferInfo(unsigned char slot, RingBufferStatusDataT& status);
+    long deleteRingBufferFiles(unsigned char slot);
+    void claimMedium(BSS::HAL::MemDeviceType medium);
+    void releaseMedium(BSS::HAL::MemDeviceType medium);
+    long getReservedSpace(BSS::HAL::MemDeviceType medium, unsigned long* bytes);
+
+    BSS::TSK::CommandTaskC* getTask() { return &m_task; }
+    BSS::TSK::SubjectC* getEpochSubject() { return &m_epochSubject; }
+    BSS::TSK::SubjectC* getLoggingStateSubject() { return &m_loggingStateSubject; }
+    BSS::TSK::SubjectC* getSatellitesSubject() { return &m_satellitesSubject; }
+    BSS::TSK::SubjectC* getPointSubject() { return &m_pointSubject; }
+    BSS::TSK::SubjectC* getAutoPointSubject() { return &m_autoPointSubject; }
+    ObsStatisticsC* getObsStatistics() { return &m_statistics; }
+
+    // The first control created; null while none exists.
+    static MultiMDBControlC* getInstance();
+
+    // The ring buffer's file split time and number of files for a total
+    // data interval (continuation flag 1).
+    static void ringBufferLayout(uint32_t totalMs, uint32_t& perFileMs, uint8_t& files);
+
+private:
+    MdbEventRecorderC* recorderOf(unsigned char slot);
+    // Returns once the logging task ran what was queued before, so that no
+    // queued command of a stopped recorder is left; false on the task
+    // itself or when the task does not run.
+    bool drainTask();
+    void barrierReached(unsigned short event, unsigned long param);
+    // Bytes a ring buffer will take with its files, minus what they hold.
+    long ringBufferSpace(unsigned char slot, unsigned long* bytes);
+    void ringBufferFiles(unsigned char slot, std::string& pattern);
+
+    static int saveCallback(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
+                            SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
+    static int readCallback(SDI::GPSMeasDataImplC* meas, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
+    static int updateCallback(const SDI::GPSMeasDataImplC* meas,
+                              SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
+
+    BSS::TSK::CommandTaskC m_task{TASK_ID, QUEUE_LENGTH};
+    RingBufferMemAllocC m_adapter{this};
+    BSS::TSK::MutexC m_controlLock;
+    BSS::TSK::MutexC m_slotLock;
+    BSS::TSK::SubjectC m_epochSubject;
+    BSS::TSK::SubjectC m_loggingStateSubject;
+    BSS::TSK::SubjectC m_satellitesSubject;
+    BSS::TSK::SubjectC m_pointSubject;
+    BSS::TSK::SubjectC m_autoPointSubject;
+    ObsStatisticsC m_statistics;
+    std::unique_ptr<MdbEventRecorderC> m_recorders[SLOTS];
+    // Recorders stopped on the logging task itself, destroyed once the
+    // task has worked off their queued commands.
+    std::vector<std::unique_ptr<MdbEventRecorderC>> m_retired;
+    MdbConfigRecorderC m_settings[SLOTS];
+    unsigned m_running = 0;
+    QSC::CorvoSystemControllerC* m_system = nullptr;
+    CDT::DatControllerC* m_dataController = nullptr;
+    BSS::HAL::HardwareControllerC* m_hardware = nullptr;
+    SurveyInfoDataT m_survey;
+    unsigned char m_reservedRing = REFUSED;
+    bool m_started = false;
+};
+
+} // namespace DAT::MDB

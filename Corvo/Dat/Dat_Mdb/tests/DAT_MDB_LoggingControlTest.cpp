@@ -1,0 +1,366 @@
+// Logging runs of the control: log modes, state records, file splits, ring
+// slots, a restart that continues the series, the slot operations and the
+// job database's callback table.
+#include "Cdt/CDT_DatController.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbFile.h"
+#include "Dat/Dat_Mdb/tests/LoggingFixture.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "SDI_NexoMdbInterface.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace DAT::MDB;
+using DatTest::FileT;
+using DatTest::kinds;
+using DatTest::readMdb;
+using Point = SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA;
+
+size_t countOf(const FileT& file, uint8_t id)
+{
+    return static_cast<size_t>(std::count_if(file.records.begin(), file.records.end(),
+                                             [id](const DatTest::RecordT& r) { return r.id == id; }));
+}
+
+class LoggingControlTest : public DatTest::LoggingFixture {
+protected:
+    void SetUp() override
+    {
+        POS::ROV::init();
+        POS::SAT::init();
+    }
+    void TearDown() override
+    {
+        POS::ROV::cleanup();
+        POS::SAT::cleanup();
+    }
+    void startSurveyLog(const MdbConfigRecorderC& settings, const char* name = "survey")
+    {
+        SurveyInfoDataT info;
+        std::snprintf(info.mdbName, sizeof info.mdbName, "%s", name);
+        std::snprintf(info.jobName, sizeof info.jobName, "Job 7");
+        ASSERT_EQ(m_control.setSurveyInfoData(info), CPI::RC_OK);
+        ASSERT_EQ(m_control.setLogConfig(MultiMDBControlC::SURVEY_SLOT, settings), CPI::RC_OK);
+        ASSERT_EQ(m_control.startLogging(MultiMDBControlC::SURVEY_SLOT), MultiMDBControlC::SURVEY_SLOT);
+        ASSERT_TRUE(drain());
+    }
+};
+
+TEST_F(LoggingControlTest, LogModesDecideWhichEpochsAreWritten)
+{
+    const struct {
+        uint8_t mode;
+        bool staticRover;
+        size_t epochs;
+    } cases[] = {{0, false, 0}, {0, true, 0}, {1, false, 0}, {1, true, 4}, {2, false, 4}, {2, true, 4}};
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string name = "mode" + std::to_string(run++);
+        if (c.staticRover) {
+            POS::ROV::changeStaticCounter(true);
+        }
+        startSurveyLog(surveyLog(c.mode, 1000), name.c_str());
+        // 12500 is off the interval and not written in any mode.
+        for (uint32_t ms : {12000u, 12500u, 13000u, 14000u, 15000u}) {
+            ASSERT_TRUE(feed(epochAt(ms)));
+        }
+        ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+        if (c.staticRover) {
+            POS::ROV::changeStaticCounter(false);
+        }
+        const FileT file = readMdb(m_drives.logDir() / (name + ".m00"));
+        EXPECT_TRUE(file.clean);
+        EXPECT_EQ(countOf(file, MDB_OBSERVATION), c.epochs) << int(c.mode) << " " << c.staticRover;
+        // State records and the closing records come in every mode.
+        ASSERT_GE(file.records.size(), 2u);
+        const DatTest::RecordT& last = file.records.back();
+        const DatTest::RecordT& closing = file.records[file.records.size() - 2];
+        EXPECT_EQ(last.id, MDB_TIME_TAG);
+        EXPECT_EQ(last.payload[6], 1);
+        EXPECT_EQ(closing.id, MDB_OBS_STATE);
+        EXPECT_EQ(closing.payload[12], c.staticRover ? 7 : 6);
+        EXPECT_EQ(countOf(file, MDB_POINT), c.staticRover ? 1u : 0u); // the state-change point
+    }
+}
+
+TEST_F(LoggingControlTest, HeaderBlockComesFirstInItsOrder)
+{
+    startSurveyLog(surveyLog(2, 1000));
+    ASSERT_TRUE(feed(epochAt(5000)));
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    const FileT file = readMdb(m_drives.logDir() / "survey.m00");
+    ASSERT_TRUE(file.clean);
+    const std::vector<uint8_t> expected = {MDB_FILE_HEADER, MDB_SURVEY_INFO, MDB_EQUIPMENT,  MDB_TIME_TAG,
+                                           MDB_ANTENNA,     MDB_APPROX_POSITION, MDB_LOGGING_RATES, MDB_TIME_ZONE,
+                                           MDB_DEVICE_STATUS, MDB_OBS_STATE, MDB_OBSERVATION, MDB_OBS_STATE,
+                                           MDB_TIME_TAG};
+    EXPECT_EQ(kinds(file), expected);
+    // The survey information's job name.
+    EXPECT_EQ(DatTest::get16(file.records[1].payload, 7), u'J');
+}
+
+TEST_F(LoggingControlTest, FilesSplitAtEachIntervalWithAPreviousFileNamed)
+{
+    MdbConfigRecorderC s = surveyLog(2, 30000);
+    s.setSplitFilesOn(true);
+    s.setTracksSplitOn(true);
+    s.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
+    startSurveyLog(s, "split");
+    for (uint32_t ms = 600000; ms <= 720000; ms += 30000) {
+        ASSERT_TRUE(feed(epochAt(ms)));
+    }
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    const size_t epochsPerFile[] = {2, 2, 1};
+    for (int f = 0; f < 3; ++f) {
+        const FileT file = readMdb(m_drives.logDir() / ("split.m0" + std::to_string(f)));
+        ASSERT_TRUE(file.clean) << f;
+        EXPECT_EQ(countOf(file, MDB_OBSERVATION), epochsPerFile[f]) << f;
+        ASSERT_FALSE(file.records.empty());
+        EXPECT_EQ(file.records.front().id, MDB_FILE_HEADER);
+        const std::vector<uint8_t>& header = file.records.front().payload;
+        const std::string previous(reinterpret_cast<const char*>(header.data() + 59));
+        EXPECT_EQ(previous, f == 0 ? "" : "split.m0" + std::to_string(f - 1)) << f;
+        EXPECT_EQ(file.records.back().id, MDB_TIME_TAG);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_drives.logDir() / "split.m03"));
+}
+
+TEST_F(LoggingControlTest, ARestartContinuesTheFileWithoutRepeatingEphemerides)
+{
+    POS_SAT_EPHEMERIS e{};
+    e.prn = 7;
+    e.valid = 1;
+    e.week = 2300;
+    e.toe = 7200;
+    e.sqrt_a = 5153.7;
+    ASSERT_EQ(POS_SAT_NewEphemeris(e), CPI::RC_OK);
+    for (int run = 0; run < 2; ++run) {
+        startSurveyLog(surveyLog(2, 1000), "again");
+        ASSERT_TRUE(feed(epochAt(20000 + run * 1000)));
+        ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    }
+    const FileT file = readMdb(m_drives.logDir() / "again.m00");
+    ASSERT_TRUE(file.clean);
+    EXPECT_FALSE(std::filesystem::exists(m_drives.logDir() / "again.m01"));
+    EXPECT_EQ(countOf(file, MDB_FILE_HEADER), 1u);
+    EXPECT_EQ(countOf(file, MDB_EPHEMERIS), 1u);
+    EXPECT_EQ(countOf(file, MDB_OBSERVATION), 2u);
+    // Each run has its data-start record.
+    size_t starts = 0;
+    for (const DatTest::RecordT& r : file.records) {
+        starts += r.id == MDB_TIME_TAG && r.payload[6] == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(starts, 2u);
+}
+
+TEST_F(LoggingControlTest, RingBufferSlotsRotateThroughTheirFiles)
+{
+    MdbConfigRecorderC ring;
+    ring.setDefaultParams();
+    ring.setMdbType(2);
+    ring.setRingBufferStatus(true);
+    ring.setLoggingRateStatic(30000);
+    ring.setRingBuffContFlag(2);
+    ring.setNoOfRingBuffFiles(2);
+    ring.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
+    ring.setObsSmoothing(false);
+    ASSERT_EQ(m_control.setLogConfig(3, ring), CPI::RC_OK);
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(m_control.isRecorderStarted(3));
+    RingBufferStatusDataT status;
+    ASSERT_EQ(m_control.getRingBufferStatus(3, status), CPI::RC_OK);
+    EXPECT_EQ(status.files, 2);
+    EXPECT_EQ(m_control.getRingBufferStatus(MultiMDBControlC::SURVEY_SLOT, status), CPI::RC_NOTOK);
+    EXPECT_EQ(m_control.deleteRingBufferFiles(3), CPI::RC_NOTOK); // still on
+    // Five minutes at 30 s: five files of a minute into three slots.
+    std::vector<std::string> currents;
+    for (uint32_t ms = 600000; ms < 900000; ms += 30000) {
+        ASSERT_TRUE(feed(epochAt(ms)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        ASSERT_EQ(m_control.getRingBufferStatus(3, status), CPI::RC_OK);
+        currents.push_back(status.fileName);
+    }
+    EXPECT_EQ(currents.front(), "rb03.m00");
+    EXPECT_EQ(currents[2], "rb03.m01");
+    EXPECT_EQ(currents[4], "rb03.m02");
+    EXPECT_EQ(currents[6], "rb03.m00"); // the oldest slot again
+    EXPECT_EQ(currents[8], "rb03.m01");
+    ring.setRingBufferStatus(false);
+    ASSERT_EQ(m_control.setLogConfig(3, ring), CPI::RC_OK);
+    EXPECT_FALSE(m_control.isRecorderStarted(3));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_drives.ringDir())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"rb03.m00", "rb03.i00", "rb03.m01", "rb03.i01", "rb03.m02", "rb03.i02"}));
+    const FileT newest = readMdb(m_drives.ringDir() / "rb03.m01");
+    ASSERT_TRUE(newest.clean);
+    EXPECT_EQ(countOf(newest, MDB_OBSERVATION), 2u);
+    EXPECT_EQ(DatTest::get32(newest.records[std::distance(newest.records.begin(),
+                                                           std::find_if(newest.records.begin(), newest.records.end(),
+                                                                        [](const DatTest::RecordT& r) {
+                                                                            return r.id == MDB_OBSERVATION;
+                                                                        }))]
+                                 .payload,
+                             2),
+              840000u);
+    EXPECT_EQ(m_control.deleteRingBufferFiles(3), CPI::RC_OK);
+    EXPECT_TRUE(std::filesystem::is_empty(m_drives.ringDir()));
+}
+
+TEST_F(LoggingControlTest, SlotOperationsRefuseWhatTheyCannotDo)
+{
+    startSurveyLog(surveyLog(2, 1000));
+    EXPECT_EQ(m_control.startLogging(MultiMDBControlC::SURVEY_SLOT), MultiMDBControlC::REFUSED);
+    EXPECT_EQ(m_control.startLogging(11), MultiMDBControlC::REFUSED);
+    EXPECT_EQ(m_control.stopLogging(4), CPI::RC_NOTOK);
+    EXPECT_EQ(m_control.startRingBuffer(MultiMDBControlC::SURVEY_SLOT), CPI::RC_NOTOK);
+    MdbConfigRecorderC bad;
+    bad.setMdbType(3);
+    EXPECT_EQ(m_control.setLogConfig(MultiMDBControlC::SURVEY_SLOT, bad), CPI::RC_NOTOK);
+    RingBufferStatusDataT info;
+    EXPECT_EQ(m_control.getRingBufferInfo(MultiMDBControlC::SURVEY_SLOT, info), CPI::RC_OK);
+    EXPECT_EQ(std::string(info.fileName), "survey.m00");
+    EXPECT_EQ(m_control.getRingBufferInfo(2, info), CPI::RC_NOTOK);
+    SurveyInfoDataT survey;
+    ASSERT_EQ(m_control.getSurveyInfoData(survey), CPI::RC_OK);
+    EXPECT_STREQ(survey.mdbName, "survey");
+    EXPECT_TRUE(m_control.isRawLoggingEnabled(MultiMDBControlC::SURVEY_SLOT));
+    EXPECT_FALSE(m_control.isRawLoggingEnabled(2));
+    bool staticMode = true;
+    SDI::GPSTimeC time;
+    EXPECT_EQ(m_control.getTimeIndicator(2, time, staticMode), CPI::RC_NA);
+
+    // A ring buffer with an interval of 0 is refused, never divided by.
+    MdbConfigRecorderC ring;
+    ring.setDefaultParams();
+    ring.setMdbType(2);
+    ring.setRingBufferStatus(true);
+    ring.setLoggingRateStatic(0);
+    ring.setRingBuffContFlag(1);
+    ring.setDataIntervalTime(BSS::TIM::GpsC(0, 3600000));
+    EXPECT_EQ(m_control.setLogConfig(1, ring), MultiMDBControlC::RC_NO_SPACE);
+    EXPECT_FALSE(m_control.isRecorderStarted(1));
+}
+
+TEST_F(LoggingControlTest, RingBufferReservesItsEstimateMinusWhatItsFilesHold)
+{
+    MdbConfigRecorderC ring;
+    ring.setDefaultParams();
+    ring.setMdbType(2);
+    ring.setRingBufferStatus(false);
+    ring.setLoggingRateStatic(1000);
+    ring.setRingBuffContFlag(1);
+    ring.setDataIntervalTime(BSS::TIM::GpsC(0, 24 * 3600000));
+    ring.setStorageMedia(BSS::HAL::MEM_FLASH);
+    ASSERT_EQ(m_control.setLogConfig(5, ring), CPI::RC_OK);
+    MdbConfigRecorderC read;
+    ASSERT_EQ(m_control.getLogConfig(5, read), CPI::RC_OK);
+    BSS::TIM::GpsC split;
+    read.getFileSplitTime(split);
+    EXPECT_EQ(split.getTotalMs(), 4 * 3600000);
+    EXPECT_EQ(read.getNoOfRingBuffFiles(), 6);
+    // An L1/L2 receiver: 570 bytes per epoch; 24 h and 4 h more at 1 s.
+    ASSERT_EQ(POS_CTL_SetReceiverType(PosTest::BaselineFeedC::RECEIVER_PHASE), CPI::RC_OK);
+    ASSERT_TRUE(POS_CTL_IsL2Active());
+    std::filesystem::create_directories(m_drives.ringDir());
+    TestSupport::writeBytes(m_drives.ringDir() / "rb05.m00", std::vector<uint8_t>(1000, 0));
+    ring.setRingBufferStatus(true);
+    ASSERT_EQ(m_control.setLogConfig(5, ring), CPI::RC_OK);
+    ASSERT_TRUE(drain());
+    unsigned long present = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_drives.ringDir())) {
+        present += entry.path().extension().string()[1] == 'm' ? std::filesystem::file_size(entry.path()) : 0;
+    }
+    EXPECT_GT(present, 1000ul); // and the slot the ring buffer began to write
+    unsigned long reserved = 0;
+    ASSERT_EQ(m_control.getReservedSpace(BSS::HAL::MEM_FLASH, &reserved), CPI::RC_OK);
+    EXPECT_EQ(reserved, 7ul * 150000 + 100800ul * 570 - present);
+    ASSERT_EQ(m_control.getReservedSpace(BSS::HAL::MEM_CFCARD, &reserved), CPI::RC_OK);
+    EXPECT_EQ(reserved, 0ul);
+}
+
+// A point stored through the job database's callback table, read back and
+// changed through it.
+TEST_F(LoggingControlTest, PointsAreSavedReadAndUpdatedThroughTheCallbackTable)
+{
+    SDI::NexoMdbInterface* table = SDI::NexoMdbInterface::getNexoMdbInterface();
+    ODM::PositionC position;
+    position.getCRS() = ODM::CoordinateReferenceSystemC(ODM::CoordinateReferenceSystemC::CoordSystemKindT{1},
+                                                        ODM::CoordinateReferenceSystemC::GeodeticDatumKindT{0},
+                                                        ODM::CoordinateReferenceSystemC::HeightKindT{1});
+    position.getCoords() = ODM::CoordinatePointC(4027893.5, 307045.25, 4919474.75);
+    position.setQuality(ODM::CoordinateQualityC(0.01f, ODM::QMatrixC(1, 0, 0, 1, 0, 1), 0x01));
+    SDI::GPSMeasDataImplC meas;
+    meas.time = SDI::GPSTimeC(2300, 50000);
+    meas.occupationTime = SDI::GPSTimeC(0, 45000);
+    SDI::GPSAntHeightImplC height;
+    height.height = 1.6f;
+    meas.setAntHeight(height);
+    SDI::GPSDOPsImplC dops;
+    dops.hdop = 12;
+    dops.vdop = 21;
+    dops.tdop = 9;
+    meas.setDOPs(dops);
+    meas.setSatInfo(9, 8);
+    Point point{};
+    std::strcpy(point.pointId, "Ecke 4");
+    point.pointValue = 5;
+
+    // Without the survey log nothing is saved, and that is said.
+    EXPECT_NE(table->get_pfSaveMdbPointRecord()(&position, &meas, point), 0);
+
+    CDT::DatControllerC data;
+    m_control.setDataController(&data);
+    startSurveyLog(surveyLog(2, 1000), "points");
+    ASSERT_EQ(table->get_pfSaveMdbPointRecord()(&position, &meas, point), 0);
+    EXPECT_STREQ(point.fileExtension, "m00");
+
+    SDI::GPSMeasDataImplC back;
+    Point where = point;
+    ASSERT_EQ(table->get_pfReadMdbPointRecord()(&back, where), 0);
+    EXPECT_STREQ(where.pointId, "Ecke 4");
+    EXPECT_EQ(where.pointValue, 5u);
+    EXPECT_EQ(back.time, meas.time);
+    EXPECT_EQ(back.occupationTime.getMilliseconds(), 45000u); // the occupation's length
+    SDI::GPSAntHeightImplC backHeight;
+    ASSERT_TRUE(back.getAntHeight(backHeight));
+    EXPECT_FLOAT_EQ(backHeight.height, 1.6f);
+    SDI::GPSDOPsImplC backDops;
+    ASSERT_TRUE(back.getDOPs(backDops));
+    EXPECT_EQ(backDops.hdop, 12);
+    EXPECT_EQ(backDops.vdop, 21);
+    EXPECT_EQ(backDops.tdop, 9);
+    unsigned char a = 0, b = 0;
+    ASSERT_TRUE(back.getSatInfo(a, b));
+    EXPECT_EQ(a, 9);
+    EXPECT_EQ(b, 8);
+
+    std::strcpy(where.pointId, "Ecke 5");
+    where.pointValue = 6;
+    height.height = 2.0f;
+    SDI::GPSMeasDataImplC changed = meas;
+    changed.setAntHeight(height);
+    ASSERT_EQ(table->get_pfUpdateMdbPointRecord()(&changed, where), 0);
+    SDI::GPSMeasDataImplC again;
+    Point reread = point;
+    ASSERT_EQ(table->get_pfReadMdbPointRecord()(&again, reread), 0);
+    EXPECT_STREQ(reread.pointId, "Ecke 5");
+    EXPECT_EQ(reread.pointValue, 6u);
+    ASSERT_TRUE(again.getAntHeight(backHeight));
+    EXPECT_FLOAT_EQ(backHeight.height, 2.0f);
+
+    // A locator that names no record is a failure, not a success.
+    Point nowhere = point;
+    nowhere.recordOffset += 3;
+    EXPECT_NE(table->get_pfReadMdbPointRecord()(&again, nowhere), 0);
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    EXPECT_TRUE(readMdb(m_drives.logDir() / "points.m00").clean);
+    m_control.setDataController(nullptr);
+}
+
+} // namespace
