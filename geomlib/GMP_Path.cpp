@@ -437,32 +437,16 @@ int32_t PathC::Transform(const TransformationC&)
     return E_NOTIMPL;
 }
 
-int32_t PathC::CheckQuery(const Point3DC& point) const
-{
-    const int32_t result = CheckSegmentListQuery(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point));
-    if (Failed(result)) {
-        return result;
-    }
-    return IsNAN(point.GetX()) || IsNAN(point.GetY()) ? E_INVALIDARG : S_OK;
-}
-
 int32_t PathC::GetClosestDistance(const Point3DC& point, double&, Dimension dimension) const
 {
-    const int32_t result = CheckSegmentListQuery(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point));
-    if (Failed(result)) {
-        return result;
-    }
-    if (dimension != eDim2D) {
-        return E_NOTIMPL;
-    }
-    return IsNAN(point.GetX()) || IsNAN(point.GetY()) ? E_INVALIDARG : E_NOTIMPL;
+    return UncomputedDistanceQuery(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point), point,
+                                   dimension);
 }
 
 int32_t PathC::ProjectPointToCurve(const Point3DC& point, CurveProjType, Point3DC&, SegmentExtension, double*,
                                   double*, double*) const
 {
-    const int32_t result = CheckQuery(point);
-    return Failed(result) ? result : E_NOTIMPL;
+    return UncomputedPointQuery(IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(point), point);
 }
 
 int32_t PathC::ComputePointAlongCurve(double, double, Point3DC&, CurveProjType, SegmentExtension) const
@@ -472,26 +456,17 @@ int32_t PathC::ComputePointAlongCurve(double, double, Point3DC&, CurveProjType, 
 
 int32_t PathC::Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension, double*) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
+    const int32_t result =
+        UncomputedIntersection(IsEmpty(), other.IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(other));
+    if (result == E_NOTIMPL) {
+        points.SetSpatialReference(GetSpatialReference());
     }
-    if (other.IsEmpty()) {
-        return E_INVALIDARG;
-    }
-    const int32_t result = CheckSegmentListQuery(false, CanComputeOnCoordSystem(), CheckSpatialReference(other));
-    if (Failed(result)) {
-        return result;
-    }
-    points.SetSpatialReference(GetSpatialReference());
-    return E_NOTIMPL;
+    return result;
 }
 
 int32_t PathC::QueryNormal(double, double, LineC&, SegmentExtension) const
 {
-    if (IsEmpty()) {
-        return E_FAIL;
-    }
-    return CanComputeOnCoordSystem() ? E_NOTIMPL : GMP_E_COORD_SYSTEM;
+    return UncomputedLineQuery(IsEmpty(), CanComputeOnCoordSystem());
 }
 
 int32_t PathC::QueryTangent(double station, double length, LineC& tangent, SegmentExtension extension) const

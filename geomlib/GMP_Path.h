@@ -79,7 +79,6 @@ private:
     template <class Apply>
     int32_t TransformSegments(Apply apply);
     void UniteEnvelope(const EnvelopeC& envelope);
-    int32_t CheckQuery(const Point3DC& point) const;
 
     PathDataC* m_data;
 };

@@ -1,6 +1,7 @@
 #include "GMP_Polycurve.h"
 
 #include "GMP_Numeric.h"
+#include "GMP_Point3D.h"
 #include "GMP_Result.h"
 #include "GMP_Segment.h"
 
@@ -70,6 +71,48 @@ int32_t CheckSegmentListQuery(bool empty, bool canCompute, bool sameReference)
         return GMP_E_COORD_SYSTEM;
     }
     return sameReference ? S_OK : GMP_E_SPATIAL_REFERENCE;
+}
+
+int32_t UncomputedPointQuery(bool empty, bool canCompute, bool sameReference, const Point3DC& point)
+{
+    const int32_t result = CheckSegmentListQuery(empty, canCompute, sameReference);
+    if (Failed(result)) {
+        return result;
+    }
+    return IsNAN(point.GetX()) || IsNAN(point.GetY()) ? E_INVALIDARG : E_NOTIMPL;
+}
+
+int32_t UncomputedDistanceQuery(bool empty, bool canCompute, bool sameReference, const Point3DC& point,
+                                GeometryC::Dimension dimension)
+{
+    const int32_t result = CheckSegmentListQuery(empty, canCompute, sameReference);
+    if (Failed(result)) {
+        return result;
+    }
+    if (dimension != GeometryC::eDim2D) {
+        return E_NOTIMPL;
+    }
+    return UncomputedPointQuery(false, true, true, point);
+}
+
+int32_t UncomputedIntersection(bool empty, bool otherEmpty, bool canCompute, bool sameReference)
+{
+    if (empty) {
+        return E_FAIL;
+    }
+    if (otherEmpty) {
+        return E_INVALIDARG;
+    }
+    const int32_t result = CheckSegmentListQuery(false, canCompute, sameReference);
+    return Failed(result) ? result : E_NOTIMPL;
+}
+
+int32_t UncomputedLineQuery(bool empty, bool canCompute)
+{
+    if (empty) {
+        return E_FAIL;
+    }
+    return canCompute ? E_NOTIMPL : GMP_E_COORD_SYSTEM;
 }
 
 } // namespace GMP

@@ -7,6 +7,7 @@
 
 namespace GMP {
 
+class Point3DC;
 class SegmentC;
 
 class PolycurveC : public CurveC, public SegmentCollectionC {
@@ -31,5 +32,14 @@ public:
 // projection or intersection query: E_FAIL when empty, 0x80140211 when the
 // reference is no grid, 0x80140210 when the references differ.
 int32_t CheckSegmentListQuery(bool empty, bool canCompute, bool sameReference);
+
+// Answers of the segment-list geometries (paths, rings, areas, terrain
+// models) to the point and line queries they do not compute: the checks in
+// the order the callers rely on, then E_NOTIMPL.
+int32_t UncomputedPointQuery(bool empty, bool canCompute, bool sameReference, const Point3DC& point);
+int32_t UncomputedDistanceQuery(bool empty, bool canCompute, bool sameReference, const Point3DC& point,
+                                GeometryC::Dimension dimension);
+int32_t UncomputedIntersection(bool empty, bool otherEmpty, bool canCompute, bool sameReference);
+int32_t UncomputedLineQuery(bool empty, bool canCompute);
 
 } // namespace GMP

@@ -11,6 +11,7 @@
 #include "GMP_ProjectionHelper.h"
 #include "GMP_Result.h"
 #include "GMP_SpatialReference.h"
+#include "GMP_TestProjection.h"
 
 #include "CVT_ControlPointPairSet.h"
 #include "CVT_Ellipsoid.h"
@@ -32,34 +33,10 @@
 namespace {
 
 using namespace GMP;
+using GMP::test::GaussKruegerDefinition;
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
-
-// Bessel, a Gauss-Krueger zone at 9 degrees east, and a datum shift from
-// WGS84 by translation only (its inverse is exact, as PROJ's towgs84 is).
-CVT::TransformationSetC GaussKruegerDefinition(double shiftX)
-{
-    const CVT::EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
-    CVT::TransverseMercatorPrjParamC tm;
-    tm.SetPhi0(0);
-    tm.SetLambda0(9 * kDeg);
-    tm.SetScale0(1);
-    tm.SetFalseE(3500000);
-    tm.SetFalseN(0);
-    tm.SetZoneWidth(3 * kDeg);
-    const CVT::ProjectionC projection(u"GK", &tm);
-    CVT::Helmert3dTrfParamC shift;
-    shift.SetShiftdX(shiftX);
-    shift.SetShiftdY(-105);
-    shift.SetShiftdZ(-414);
-    shift.SetModelKind(CVT::TrfModelAboutCoordinateOrigin);
-    CVT::ControlPointPairSetC none;
-    const CVT::TransformationC datum(u"datum", &shift, none);
-    return CVT::TransformationSetC(CVT::TransformationSetC::KindT(2), &bessel, nullptr, nullptr, &projection, &datum,
-                                   nullptr, nullptr, u"GK", CVT::TransformationSetC::GeodeticDatumKindT(1),
-                                   CVT::ResDistNone);
-}
 
 struct GridCaseT {
     double lonDeg, latDeg, height;

@@ -1,0 +1,255 @@
+// Areas: segments gathered into outer rings, area and length with holes and
+// islands, segment numbering across rings, and the persisted forms.
+
+#include "GMP_Area2D.h"
+#include "GMP_Envelope.h"
+#include "GMP_Line.h"
+#include "GMP_Numeric.h"
+#include "GMP_Point3DCollection.h"
+#include "GMP_Result.h"
+#include "GMP_SegmentsPartManager.h"
+#include "GMP_SpatialReference.h"
+#include "GMP_Stream.h"
+#include "GMP_StreamIO.h"
+#include "GMP_TestSegments.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace GMP;
+using namespace GMP::test;
+
+class Area : public ::testing::Test {
+protected:
+    void SetUp() override { UseTestSwapFile(); }
+};
+
+const Point3DC A = Plan(0, 0);
+const Point3DC B = Plan(10, 0);
+const Point3DC C = Plan(10, 10);
+const Point3DC D = Plan(20, 0);
+const Point3DC E = Plan(30, 0);
+const Point3DC F = Plan(30, 10);
+
+RefCountPtrC<RingC> Square(double x, double y, double side, RingC::RingTypeT type)
+{
+    RefCountPtrC<RingC> ring = new RingC();
+    ring->SetType(type);
+    const Point3DC corners[] = {Plan(x, y), Plan(x + side, y), Plan(x + side, y + side), Plan(x, y + side)};
+    for (int i = 0; i < 4; ++i) {
+        ring->AddSegment(LineC(corners[i], corners[(i + 1) % 4]));
+    }
+    return ring;
+}
+
+void ExpectSegment(const Area2DC& area, uint32_t index, const Point3DC& from, const Point3DC& to)
+{
+    RefCountPtrC<SegmentC> segment;
+    ASSERT_EQ(S_OK, area.GetSegment(index, segment)) << index;
+    EXPECT_EQ(from, *segment->GetFromPoint()) << index;
+    EXPECT_EQ(to, *segment->GetToPoint()) << index;
+}
+
+TEST_F(Area, JoinedSegmentsBuildOneRingAndOthersOpenTheNext)
+{
+    Area2DC area;
+    for (const auto& [from, to] : std::vector<std::pair<Point3DC, Point3DC>>{{A, B}, {B, C}, {C, A}, {D, E}, {E, F}}) {
+        ASSERT_EQ(S_OK, area.AddSegment(LineC(from, to)));
+    }
+    ASSERT_EQ(2u, area.GetRingCount());
+    EXPECT_TRUE(area.GetRing(0)->IsClosed());
+    EXPECT_EQ(3u, area.GetRing(0)->GetSegmentCount());
+    EXPECT_FALSE(area.GetRing(1)->IsClosed());
+    EXPECT_EQ(6u, area.GetSegmentCount());
+    ExpectSegment(area, 3, D, E);
+    ExpectSegment(area, 5, F, D);
+    RefCountPtrC<SegmentC> segment;
+    EXPECT_EQ(E_INVALIDARG, area.GetSegment(6, segment));
+    EXPECT_DOUBLE_EQ(50.0 + 50.0, area.GetArea());
+
+    // A segment from F continues ring 1; one from A (the end of ring 0,
+    // no longer the last ring) opens ring 2.
+    ASSERT_EQ(S_OK, area.AddSegment(LineC(F, Plan(25, 15))));
+    EXPECT_EQ(2u, area.GetRingCount());
+    ASSERT_EQ(S_OK, area.AddSegment(LineC(A, Plan(0, -5))));
+    EXPECT_EQ(3u, area.GetRingCount());
+
+    // Removing index 4 removes segment 1 of ring 1.
+    ASSERT_EQ(S_OK, area.RemoveSegment(4));
+    EXPECT_EQ(3u, area.GetRing(1)->GetSegmentCount());
+    ExpectSegment(area, 3, D, E);
+    ExpectSegment(area, 4, E, Plan(25, 15));
+
+    area.SetDirty(false);
+    EXPECT_EQ(E_NOTIMPL, area.InsertSegments(1, &segment, 1));
+    EXPECT_EQ(E_INVALIDARG, area.InsertSegments(1, &segment, 40));
+    EXPECT_EQ(E_INVALIDARG, area.RemoveSegment(40));
+    EXPECT_FALSE(area.IsDirty());
+    ASSERT_EQ(S_OK, area.UpdateSegment(4, LineC(E, Plan(26, 16))));
+    EXPECT_TRUE(area.IsDirty());
+
+    // Emptied rings stay and take the next segments in order.
+    ASSERT_EQ(S_OK, area.RemoveAllSegments());
+    EXPECT_EQ(3u, area.GetRingCount());
+    EXPECT_FALSE(area.IsEmpty());
+    EXPECT_EQ(0u, area.GetSegmentCount());
+    ASSERT_EQ(S_OK, area.AddSegment(LineC(D, E)));
+    EXPECT_EQ(1u, area.GetRing(0)->PathC::GetSegmentCount());
+}
+
+TEST_F(Area, ASegmentAfterAClosedLastRingIsRefused)
+{
+    Area2DC area;
+    for (const auto& [from, to] : std::vector<std::pair<Point3DC, Point3DC>>{{A, B}, {B, C}, {C, A}}) {
+        ASSERT_EQ(S_OK, area.AddSegment(LineC(from, to)));
+    }
+    area.SetDirty(false);
+    EXPECT_EQ(E_FAIL, area.AddSegment(LineC(A, D)));
+    EXPECT_FALSE(area.IsDirty());
+    EXPECT_EQ(1u, area.GetRingCount());
+}
+
+TEST_F(Area, AreaAndLengthWithHolesAndIslands)
+{
+    Area2DC empty;
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_TRUE(IsNAN(empty.GetArea()));
+    EXPECT_TRUE(IsNAN(empty.GetLength()));
+
+    Area2DC area;
+    RefCountPtrC<RingC> outer = Square(0, 0, 10, RingC::eRingOuter);
+    ASSERT_EQ(S_OK, outer->AddRing(Square(3, 3, 4, RingC::eRingInner)));
+    ASSERT_EQ(S_OK, area.AddRing(outer));
+    EXPECT_EQ(E_INVALIDARG, area.AddRing(Square(0, 0, 1, RingC::eRingInner)));
+    EXPECT_EQ(E_INVALIDARG, area.AddRing(nullptr));
+    EXPECT_FALSE(outer->GetParentRing());
+    EXPECT_DOUBLE_EQ(84.0, area.GetArea());
+    EXPECT_DOUBLE_EQ(40.0, area.GetLength());
+
+    // A second outer ring with a hole that holds an island.
+    RefCountPtrC<RingC> second = Square(20, 0, 10, RingC::eRingOuter);
+    RefCountPtrC<RingC> hole = Square(21, 1, 8, RingC::eRingInner);
+    ASSERT_EQ(S_OK, hole->AddRing(Square(22, 2, 2, RingC::eRingOuter)));
+    ASSERT_EQ(S_OK, second->AddRing(hole));
+    ASSERT_EQ(S_OK, area.AddRing(second));
+    EXPECT_DOUBLE_EQ(84.0 + 100.0 - 64.0 + 4.0, area.GetArea());
+    EXPECT_DOUBLE_EQ(80.0, area.GetLength());
+
+    EnvelopeC envelope;
+    ASSERT_EQ(S_OK, area.GetEnvelope(envelope));
+    EXPECT_DOUBLE_EQ(0.0, envelope.GetXMin());
+    EXPECT_DOUBLE_EQ(30.0, envelope.GetXMax());
+    EXPECT_DOUBLE_EQ(10.0, envelope.GetYMax());
+
+    // Copies share the rings.
+    Area2DC copy(area);
+    ASSERT_EQ(S_OK, copy.RemoveSegment(0));
+    EXPECT_EQ(copy.GetArea(), area.GetArea());
+    EXPECT_EQ(area.GetRing(0).Get(), copy.GetRing(0).Get());
+
+    ASSERT_EQ(S_OK, area.SetSpatialReference(new GeographicCoordinateSystemC()));
+    EXPECT_TRUE(IsNAN(area.GetLength()));
+    EXPECT_TRUE(IsNAN(area.GetArea()));
+}
+
+Area2DC TwoRings()
+{
+    Area2DC area;
+    RefCountPtrC<RingC> outer = Square(0, 0, 10, RingC::eRingOuter);
+    RefCountPtrC<RingC> hole = Square(2, 2, 6, RingC::eRingInner);
+    hole->AddRing(Square(4, 4, 2, RingC::eRingOuter));
+    outer->AddRing(hole);
+    area.AddRing(outer);
+    area.AddSegment(LineC(Plan(20, 0), Plan(25, 0)));
+    area.AddSegment(LineC(Plan(25, 0), Plan(25, 5)));
+    return area;
+}
+
+void ExpectTwoRings(const Area2DC& area)
+{
+    ASSERT_EQ(2u, area.GetRingCount());
+    EXPECT_EQ(RingC::eRingOuter, area.GetRing(0)->GetType());
+    EXPECT_EQ(RingC::eRingInner, area.GetRing(0)->GetRing(0)->GetType());
+    EXPECT_EQ(RingC::eRingOuter, area.GetRing(0)->GetRing(0)->GetRing(0)->GetType());
+    EXPECT_EQ(RingC::eRingOuter, area.GetRing(1)->GetType());
+    EXPECT_TRUE(area.GetRing(1)->IsClosed());
+    EXPECT_DOUBLE_EQ(100.0 - 36.0 + 4.0 + 12.5, area.GetArea());
+    EXPECT_EQ(7u, area.GetSegmentCount());
+}
+
+TEST_F(Area, SegmentStreamRoundTrip)
+{
+    Area2DC area = TwoRings();
+    uint32_t size = 0;
+    ASSERT_EQ(S_OK, area.GetStreamSizeForSegments(size));
+    StreamC tight(size - 1);
+    EXPECT_EQ(GMP_E_PART_FULL, area.SaveSegments(tight));
+    EXPECT_EQ(0u, tight.GetSize());
+
+    StreamC stream(area.GetStreamSize() + size);
+    ASSERT_EQ(S_OK, area.Save(stream, true, true));
+    const uint32_t record = stream.GetSize();
+    EXPECT_EQ(area.GetStreamSize(), record);
+    ASSERT_EQ(S_OK, area.SaveSegments(stream));
+    EXPECT_EQ(record + size, stream.GetSize());
+    // The open ring stays open in memory.
+    EXPECT_FALSE(area.GetRing(1)->IsClosed());
+
+    stream.Seek(0, StreamC::eSeekBegin);
+    Area2DC loaded;
+    loaded.AddRing(Square(50, 50, 1, RingC::eRingOuter));
+    ASSERT_EQ(S_OK, loaded.Load(stream));
+    ASSERT_EQ(S_OK, loaded.LoadSegments(stream));
+    EXPECT_FALSE(loaded.IsDirty());
+    ExpectTwoRings(loaded);
+
+    // A loaded area is written back byte for byte.
+    StreamC again(size + record);
+    ASSERT_EQ(S_OK, loaded.Save(again, true, true));
+    ASSERT_EQ(S_OK, loaded.SaveSegments(again));
+    stream.Seek(0, StreamC::eSeekBegin);
+    again.Seek(0, StreamC::eSeekBegin);
+    std::vector<uint8_t> first(stream.GetSize());
+    std::vector<uint8_t> second(again.GetSize());
+    stream.Read(first.data(), uint32_t(first.size()));
+    again.Read(second.data(), uint32_t(second.size()));
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(Area, PagedStorageRoundTrip)
+{
+    Area2DC area = TwoRings();
+    EXPECT_EQ(E_INVALIDARG, area.SaveSegments(static_cast<SegmentsPartManagerC*>(nullptr)));
+    RefCountPtrC<SegmentsPartManagerC> manager = new SegmentsPartManagerC();
+    RefCountPtrC<SegmentsPartManagerC> first;
+    ASSERT_EQ(S_OK, manager->CreatePartManager(first));
+    ASSERT_EQ(S_OK, area.SaveSegments(manager.Get()));
+    EXPECT_EQ(2u, manager->GetPartManagerCount());
+
+    Area2DC bound;
+    ASSERT_EQ(S_OK, bound.SetSegmentsPartManager(manager.Get()));
+    EXPECT_EQ(manager.Get(), bound.GetSegmentsPartManager());
+    ExpectTwoRings(bound);
+    EXPECT_EQ(E_FAIL, bound.SetSegmentsPartManager(manager.Get()));
+    EXPECT_EQ(nullptr, Area2DC(bound).GetSegmentsPartManager());
+}
+
+TEST_F(Area, FixedAnswers)
+{
+    Area2DC area = TwoRings();
+    EXPECT_EQ(nullptr, area.GetFromPoint());
+    EXPECT_EQ(nullptr, area.GetToPoint());
+    double distance = 0.0;
+    EXPECT_EQ(E_NOTIMPL, area.GetClosestDistance(Plan(1, 1), distance, GeometryC::eDim2D));
+    EXPECT_EQ(E_FAIL, Area2DC().GetClosestDistance(Plan(1, 1), distance, GeometryC::eDim2D));
+    Point3DCollectionC points;
+    EXPECT_EQ(E_INVALIDARG, area.Intersect(LineC(), points, CurveC::eExtNone, nullptr));
+    EXPECT_EQ(6, area.GetGeometryType());
+    area.SetEmpty();
+    EXPECT_TRUE(area.IsEmpty());
+}
+
+} // namespace
