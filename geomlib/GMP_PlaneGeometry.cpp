@@ -163,6 +163,22 @@ void GMP_NormalizeAngle(double& angle)
     }
 }
 
+bool GMP_IsAngleBetween(double a, double b, double x)
+{
+    double d = a - b;
+    if (d < 0.0) {
+        d += kTwoPi;
+    }
+    if (d > kPi) {
+        std::swap(a, b);
+    }
+    // a now lies at most pi counter-clockwise of b.
+    if (a < b) {
+        return x <= a || x >= b;
+    }
+    return b <= x && x <= a;
+}
+
 void GMP_NormalizeAngleSigned(double& angle)
 {
     while (angle < -kPi) {

@@ -27,6 +27,9 @@ int32_t GMP_IntersectLines(Point3DC& out, const Point3DC* p1, const double& dir1
                            const double& dir2, double* station1, double* station2);
 
 void GMP_NormalizeAngle(double& angle);
+// True when the direction x lies in the smaller angle spanned by the
+// directions a and b (all in [0, 2pi)), both bounding directions included.
+bool GMP_IsAngleBetween(double a, double b, double x);
 void GMP_NormalizeAngleSigned(double& angle);
 bool GMP_IsInQuadrant1(double angle);
 bool GMP_IsInQuadrant2(double angle);

@@ -197,9 +197,27 @@ int32_t StreamItemsPartManagerC::InsertPart(StreamItemsPartC&, uint32_t)
     return E_NOTIMPL;
 }
 
-int32_t StreamItemsPartManagerC::UpdatePart(StreamItemsPartC&)
+int32_t StreamItemsPartManagerC::UpdatePart(StreamItemsPartC& part)
 {
-    return E_NOTIMPL;
+    // A list stored part way is stored again, and grows on, through its
+    // last part: the stored object is rewritten and the table follows.
+    StreamItemsPartManagerDataC* d = m_data;
+    if (d->file == nullptr) {
+        return E_UNEXPECTED;
+    }
+    _PARTINFO info;
+    DataObjectC object;
+    if (Failed(GetPartInfoByPartID(part.GetID(), info)) || Failed(d->file->GetObjectByID(part.GetID(), object))) {
+        return E_FAIL;
+    }
+    part.Seek(0, StreamC::eSeekBegin);
+    if (Failed(object.Write(part)) || Failed(object.Store(nullptr, nullptr))) {
+        return E_FAIL;
+    }
+    ItemPartEntryT& entry = d->entries[info.index];
+    d->itemCount = d->itemCount - entry.count + part.GetItemCount();
+    entry.count = part.GetItemCount();
+    return S_OK;
 }
 
 int32_t StreamItemsPartManagerC::RemoveParts(uint32_t, uint32_t)

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of one paged item list: part identifiers and item counts in a
 // persistent table, with the data file that holds the parts' objects. Parts
-// are only added; a derived manager may insert, update and remove.
+// are added and rewritten in place; a derived manager may insert and remove.
 
 #include "GMP_PersistStream.h"
 #include "GMP_RefCount.h"

@@ -184,6 +184,39 @@ TEST_F(ItemList, SeveralHundredItemsRoundTripThroughTheManager)
     EXPECT_EQ(E_FAIL, refused.Load(newer));
 }
 
+TEST_F(ItemList, AListSavedPartWayIsSavedAgainAndGrowsOn)
+{
+    StreamItemCollectionC list;
+    StreamItemsPartManagerC* manager = list.GetStreamItemsPartManager();
+    ASSERT_EQ(S_OK, manager->SetDataFile(file.Get()));
+    for (uint32_t i = 0; i < 100; ++i) {
+        ASSERT_EQ(S_OK, list.AddItem(NumberItem(i)));
+    }
+    ASSERT_EQ(S_OK, list.SaveItems(manager));
+    ASSERT_EQ(1u, manager->GetPartCount());
+    // The stored part fills up (277 items) and is written again on the way.
+    for (uint32_t i = 100; i < 400; ++i) {
+        ASSERT_EQ(S_OK, list.AddItem(NumberItem(i))) << i;
+    }
+    ASSERT_EQ(S_OK, list.SaveItems(manager));
+    EXPECT_EQ(2u, manager->GetPartCount());
+    EXPECT_EQ(400u, manager->GetItemCount());
+    StreamC stream(1000);
+    ASSERT_EQ(S_OK, manager->Save(stream, true, true));
+    stream.Seek(0, StreamC::eSeekBegin);
+
+    StreamItemCollectionC loaded;
+    ASSERT_EQ(S_OK, loaded.GetStreamItemsPartManager()->SetDataFile(file.Get()));
+    ASSERT_EQ(S_OK, loaded.GetStreamItemsPartManager()->Load(stream));
+    loaded.OnStreamItemsPartManagerChanged();
+    ASSERT_EQ(400u, loaded.GetItemCount());
+    for (uint32_t i : {0u, 99u, 100u, 276u, 277u, 399u}) {
+        NumberItem item;
+        ASSERT_EQ(S_OK, loaded.GetItem(i, item)) << i;
+        EXPECT_EQ(i, item.value) << i;
+    }
+}
+
 TEST_F(ItemList, SavingIntoAnotherManagerCopiesEveryPart)
 {
     StreamItemCollectionC list;
