@@ -84,9 +84,9 @@ RingC::RingC(const RefCountPtrC<SpatialReferenceC>& reference)
     }
 }
 
-RingC::RingC(const RingC& other) : PathC(other), RingCollectionC()
+RingC::RingC(const RingC& other)
+    : PathC(other), RingCollectionC(other), m_closed(other.m_closed), m_start(other.m_start), m_type(other.m_type)
 {
-    *this = other;
 }
 
 RingC& RingC::operator=(const RingC& other)

@@ -18,7 +18,7 @@ public:
 
     // A null reference leaves the ring without one of its own.
     explicit RingC(const RefCountPtrC<SpatialReferenceC>& reference = nullptr);
-    // A fresh ring without parent, then assignment.
+    // A ring of its own, without parent, sharing the source's nested rings.
     RingC(const RingC& other);
     // Path and nested rings (shared) of the source, its closure, start point
     // and type; the target keeps its own parent link.
