@@ -39,10 +39,12 @@ void CorvoSystemC::configure()
     m_datManager->setSystemController(m_systemController.get());
     m_datManager->setDataController(getDatController());
     m_datManager->setHardwareController(m_sysServiceController->getCommonHardwareController());
+    m_systemController->getSurveyController()->connect(*m_datManager);
 }
 
 void CorvoSystemC::unconfigure()
 {
+    m_systemController->getSurveyController()->disconnect(*m_datManager);
     m_datManager->setSystemController(nullptr);
     m_datManager->setDataController(nullptr);
     m_datManager->setHardwareController(nullptr);

@@ -4,6 +4,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 
 #include <algorithm>
 
@@ -60,8 +61,11 @@ void StaticAmbInitOccupationC::onObsStored(bool stored)
     }
 }
 
-long StaticAmbInitOccupationC::onStop(bool)
+long StaticAmbInitOccupationC::onStop(bool abort)
 {
+    if (!abort && getController() != nullptr && getController()->rawDataRefusesStop()) {
+        return RC_OCC_STOP_REFUSED;
+    }
     SYS_PANIC_UNLESS_OK(POS_CTL_StopStaticAmbInit());
     const uint8_t result = getResult();
     if (result != RESULT_SUCCEEDED && result != RESULT_FAILED) {
@@ -146,8 +150,11 @@ void KnownAmbInitOccupationC::onObsStored(bool stored)
     }
 }
 
-long KnownAmbInitOccupationC::onStop(bool)
+long KnownAmbInitOccupationC::onStop(bool abort)
 {
+    if (!abort && getController() != nullptr && getController()->rawDataRefusesStop()) {
+        return RC_OCC_STOP_REFUSED;
+    }
     SYS_PANIC_UNLESS_OK(POS_CTL_StopKnownPntAmbInit());
     if (getResult() == RESULT_RUNNING) {
         setResult(RESULT_STOPPED);

@@ -7,6 +7,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace QSC::SVY {
@@ -85,10 +86,11 @@ long NormalOccupationC::onStart()
     return RC_OK;
 }
 
-long NormalOccupationC::onStop(bool)
+long NormalOccupationC::onStop(bool abort)
 {
-    // Raw-data logging is not part of this firmware: no logged slot can
-    // refuse the stop.
+    if (!abort && getController() != nullptr && getController()->rawDataRefusesStop()) {
+        return RC_OCC_STOP_REFUSED;
+    }
     SYS_PANIC_UNLESS_OK(POS_ROV_StopStaticMeasurement());
     return RC_OK;
 }
@@ -135,13 +137,97 @@ void NormalOccupationC::onNewPeriodicPosition(const POS::PositionC& position, co
     }
 }
 
+// A remaining time rounded up to a whole multiple of the survey log's
+// static logging rate, when that rate can be read and is not 0.
+long NormalOccupationC::roundToLoggingRate(long remaining) const
+{
+    unsigned long rate = 0;
+    SurveyControllerC* controller = getController();
+    if (remaining <= 0 || controller == nullptr || controller->getSurveyLogRate(rate) != RC_OK || rate == 0) {
+        return remaining;
+    }
+    const unsigned long r = static_cast<unsigned long>(remaining);
+    return static_cast<long>((r + rate - 1) / rate * rate);
+}
+
+void NormalOccupationC::updateFromLog()
+{
+    SurveyControllerC* controller = getController();
+    if (controller == nullptr) {
+        return;
+    }
+    uint8_t mode = IND_NONE;
+    {
+        GuardC guard(m_lock);
+        mode = m_mode;
+    }
+    bool staticMode = false;
+    if (mode == IND_TIME) {
+        SDI::GPSTimeC span;
+        if (controller->getTimeIndicator(span, staticMode) != RC_OK || !staticMode) {
+            return;
+        }
+        const double elapsed = static_cast<double>(span.getWeek()) * SDI::GPSTimeC::MSECS_PER_WEEK + span.getMilliseconds();
+        GuardC guard(m_lock);
+        const unsigned long t = m_requiredTime;
+        if (t == 0) {
+            m_progress = 1.0f;
+            m_remaining = 0;
+        } else {
+            m_progress = static_cast<float>(elapsed / t);
+            m_remaining = span.getWeek() == 0 && span.getMilliseconds() < t
+                              ? roundToLoggingRate(static_cast<long>(t - span.getMilliseconds()))
+                              : 0;
+        }
+    } else if (mode == IND_REC_OBS) {
+        unsigned long count = 0;
+        if (controller->getNumIntervalObs(count, staticMode) != RC_OK || !staticMode) {
+            return;
+        }
+        unsigned long rate = 0;
+        const bool rateKnown = controller->getSurveyLogRate(rate) == RC_OK;
+        GuardC guard(m_lock);
+        const unsigned long n = m_requiredRecObs;
+        if (n == 0) {
+            m_progress = 1.0f;
+            m_remaining = 0;
+        } else {
+            m_progress = static_cast<float>(static_cast<double>(count) / n);
+            m_remaining = count < n ? (rateKnown ? static_cast<long>(rate * (n - count)) : -1) : 0;
+        }
+    } else if (mode == IND_NUM_SATS) {
+        {
+            GuardC guard(m_lock);
+            m_remaining = -1;
+        }
+        SDI::GPSTimeC spans[12];
+        if (controller->getSatTimeIndicator(spans, staticMode) != RC_OK || !staticMode) {
+            return;
+        }
+        GuardC guard(m_lock);
+        long remaining = -1;
+        for (unsigned i = 0; i < SAT_COUNTS; ++i) {
+            const SDI::GPSTimeC& span = spans[3 + i]; // 4 to 8 satellites
+            const double ms = static_cast<double>(span.getWeek()) * SDI::GPSTimeC::MSECS_PER_WEEK + span.getMilliseconds();
+            if (ms == 0.0) {
+                continue;
+            }
+            const unsigned long t = m_requiredSatTimes[i];
+            const double x = t == 0 ? 1.0 : ms / t;
+            m_progress = std::max(m_progress, static_cast<float>(x));
+            const long left = x >= 1.0 ? 0 : static_cast<long>(std::lround((1.0 - x) * t));
+            remaining = remaining < 0 ? left : std::min(remaining, left);
+        }
+        m_remaining = remaining >= 0 ? roundToLoggingRate(remaining) : remaining;
+    }
+}
+
 void NormalOccupationC::onObsStored(bool stored)
 {
     if (!stored) {
         return;
     }
-    // The time, observation and satellite-time indicators count from the
-    // raw-data log; without it only a complete position count stops here.
+    updateFromLog();
     float progress = 0.0f;
     {
         GuardC guard(m_lock);

@@ -29,6 +29,10 @@ protected:
 
 private:
     bool acceptable(const POS::PositionC& position) const;
+    // Progress of the time, recorded-observation and satellite-time
+    // criteria from the survey log's statistics.
+    void updateFromLog();
+    long roundToLoggingRate(long remaining) const;
 
     uint8_t m_mode = IND_NONE;
     unsigned short m_requiredPositions = 1;

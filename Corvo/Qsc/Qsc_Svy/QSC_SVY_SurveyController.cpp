@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Dat/DAT_DatManager.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
@@ -64,12 +65,14 @@ SurveyControllerC::SurveyControllerC(BSS::TSK::CommandTaskC& task) : m_task(task
 {
     m_positionObserver.setProperties(&SurveyControllerC::onPosition, &m_task, this);
     m_ambInitObserver.setProperties(&SurveyControllerC::onAmbInit, &m_task, this);
+    m_obsStoredObserver.setProperties(&SurveyControllerC::onObsStored, &m_task, this);
 }
 
 SurveyControllerC::~SurveyControllerC()
 {
     m_positionObserver.detach();
     m_ambInitObserver.detach();
+    m_obsStoredObserver.detach();
     m_startTimer.detach();
     m_timeoutTimer.detach();
     POS_CTL_UnregisterPosRequest(&m_interpolRequest);
@@ -90,6 +93,7 @@ void SurveyControllerC::stop(BSS::TSK::StopModeT mode)
 {
     m_positionObserver.detach();
     m_ambInitObserver.detach();
+    m_obsStoredObserver.detach();
     {
         GuardC guard(m_lock);
         cancelStartTimer();
@@ -104,14 +108,19 @@ void SurveyControllerC::onStart(unsigned short event, unsigned long)
         return;
     }
     STA::CorvoStatusControllerC* status = nullptr;
+    DAT::DatManagerC* manager = nullptr;
     {
         GuardC guard(m_lock);
         status = m_status;
+        manager = m_datManager;
     }
     if (status != nullptr) {
         m_positionObserver.attach(status->getPositionSubject());
     }
     m_ambInitObserver.attach(POS::CTL::getAmbInitSubject());
+    if (manager != nullptr) {
+        m_obsStoredObserver.attach(manager->getMultiMDBControl()->getEpochSubject());
+    }
 }
 
 void SurveyControllerC::connect(STA::CorvoStatusControllerC& status)
@@ -316,6 +325,224 @@ void SurveyControllerC::onPosition(unsigned short handle, unsigned long param)
     if (m_occupation != nullptr && m_running) {
         m_occupation->onNewPeriodicPosition(position, meas);
     }
+}
+
+void SurveyControllerC::onObsStored(unsigned short slot, unsigned long staticBit)
+{
+    if (slot != DAT::MDB::MultiMDBControlC::SURVEY_SLOT) {
+        return;
+    }
+    GuardC guard(m_lock);
+    if (m_occupation != nullptr && m_running) {
+        m_occupation->onObsStored(staticBit != 0);
+    }
+}
+
+void SurveyControllerC::connect(DAT::DatManagerC& manager)
+{
+    GuardC guard(m_lock);
+    m_datManager = &manager;
+}
+
+void SurveyControllerC::disconnect(DAT::DatManagerC&)
+{
+    m_obsStoredObserver.detach();
+    GuardC guard(m_lock);
+    m_datManager = nullptr;
+}
+
+DAT::MDB::MultiMDBControlC* SurveyControllerC::loggingControl()
+{
+    GuardC guard(m_lock);
+    return m_datManager != nullptr ? m_datManager->getMultiMDBControl() : nullptr;
+}
+
+void SurveyControllerC::activateSurvey()
+{
+    if (DAT::MDB::MultiMDBControlC* control = loggingControl()) {
+        control->startLogging(DAT::MDB::MultiMDBControlC::SURVEY_SLOT);
+    }
+}
+
+void SurveyControllerC::deactivateSurvey()
+{
+    if (DAT::MDB::MultiMDBControlC* control = loggingControl()) {
+        control->stopLogging(DAT::MDB::MultiMDBControlC::SURVEY_SLOT);
+    }
+}
+
+bool SurveyControllerC::isLoggingRawData()
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr && control->isRawLoggingEnabled(DAT::MDB::MultiMDBControlC::SURVEY_SLOT);
+}
+
+long SurveyControllerC::setSurveyInfoData(DAT::MDB::SurveyInfoDataT& info)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->setSurveyInfoData(info) : RC_OK;
+}
+
+long SurveyControllerC::savePointToMdb(ODM::PositionC&, SDI::GPSMeasDataImplC&,
+                                       SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA, int)
+{
+    // Points reach the raw-data file through the job database's callbacks.
+    return loggingControl() != nullptr ? RC_OK : RC_NA;
+}
+
+long SurveyControllerC::saveCanceledPointToMdb(int slot)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->writeCanceledPoint(static_cast<unsigned char>(slot)) : RC_NA;
+}
+
+long SurveyControllerC::getNumIntervalObs(unsigned long& count, bool& staticMode)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    uint32_t n = 0;
+    const long rc = control != nullptr
+                        ? control->getNumIntervalObs(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, n, staticMode)
+                        : RC_NA;
+    count = n;
+    return rc;
+}
+
+long SurveyControllerC::getStaticCycleSlips(unsigned short& l1, unsigned short& l2)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    uint16_t a = 0, b = 0;
+    const long rc = control != nullptr ? control->getCycleSlips(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, a, b) : RC_NA;
+    l1 = a;
+    l2 = b;
+    return rc;
+}
+
+long SurveyControllerC::getAllObservationCounters(unsigned long& staticTotal, unsigned long& movingTotal)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    uint32_t a = 0, b = 0;
+    const long rc = control != nullptr
+                        ? control->getObservationCounters(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, a, b)
+                        : RC_NA;
+    staticTotal = a;
+    movingTotal = b;
+    return rc;
+}
+
+long SurveyControllerC::startAutoLogging(int slot)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->startAutoLogging(static_cast<unsigned char>(slot)) : RC_NA;
+}
+
+long SurveyControllerC::stopAutoLogging(int slot)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->stopAutoLogging(static_cast<unsigned char>(slot)) : RC_NA;
+}
+
+long SurveyControllerC::getAutoLoggingStatus(int slot, unsigned long& count)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    uint32_t n = 0;
+    const long rc = control != nullptr ? control->getAutoPointCount(static_cast<unsigned char>(slot), n) : RC_NA;
+    count = n;
+    return rc;
+}
+
+long SurveyControllerC::SetNextManualAutoPoint(int slot, bool request)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->requestAutoPoint(static_cast<unsigned char>(slot), request) : RC_NA;
+}
+
+long SurveyControllerC::getRingBufferStatus(int slot, DAT::MDB::RingBufferStatusDataT& status)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->getRingBufferStatus(static_cast<unsigned char>(slot), status) : RC_NA;
+}
+
+long SurveyControllerC::deleteRingBufferFiles(int slot)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->deleteRingBufferFiles(static_cast<unsigned char>(slot)) : RC_NA;
+}
+
+BSS::TSK::SubjectC* SurveyControllerC::getObsStorageSubject()
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->getEpochSubject() : nullptr;
+}
+
+BSS::TSK::SubjectC* SurveyControllerC::getRawDataLoggingSubject()
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->getLoggingStateSubject() : nullptr;
+}
+
+BSS::TSK::SubjectC* SurveyControllerC::getLessFiveSatTrackedSubject()
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->getSatellitesSubject() : nullptr;
+}
+
+BSS::TSK::SubjectC* SurveyControllerC::getSubjectAutoLoggingBeep()
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->getAutoPointSubject() : nullptr;
+}
+
+long SurveyControllerC::get5SatsSinceTime(BSS::TIM::GpsC& time)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    SDI::GPSTimeC times[DAT::MDB::ObsStatisticsC::MAX_COUNT];
+    if (control == nullptr ||
+        control->getSatTimeIndicator(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, POS_CTL_IsL2Active(), false, times) !=
+            RC_OK) {
+        return RC_NA;
+    }
+    time = times[4];
+    return RC_OK;
+}
+
+long SurveyControllerC::getTimeIndicator(SDI::GPSTimeC& time, bool& staticMode)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->getTimeIndicator(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, time, staticMode)
+                              : RC_NA;
+}
+
+long SurveyControllerC::getSatTimeIndicator(SDI::GPSTimeC times[12], bool& staticMode)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    if (control == nullptr) {
+        return RC_NA;
+    }
+    staticMode = control->getObsStatistics()->getStaticMode();
+    return control->getSatTimeIndicator(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, POS_CTL_IsL2Active(), true, times);
+}
+
+long SurveyControllerC::getSurveyLogRate(unsigned long& rate)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    DAT::MDB::MdbConfigRecorderC settings;
+    if (control == nullptr || control->getLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, settings) != RC_OK) {
+        return RC_NA;
+    }
+    rate = settings.getLoggingRateStatic();
+    return RC_OK;
+}
+
+bool SurveyControllerC::rawDataRefusesStop()
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    if (control == nullptr || !control->isRawLoggingEnabled(DAT::MDB::MultiMDBControlC::SURVEY_SLOT)) {
+        return false;
+    }
+    uint32_t count = 0;
+    bool staticMode = false;
+    return control->getNumIntervalObs(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, count, staticMode) != RC_OK ||
+           !staticMode || count == 0;
 }
 
 void SurveyControllerC::onAmbInit(unsigned short event, unsigned long param)

@@ -3,7 +3,8 @@
 // slot, turns the engine's notifications into calls of the running
 // occupation, keeps the real-time output controllers a reference
 // occupation switches on, and forwards position and antenna-height
-// requests to the status controller.
+// requests to the status controller and raw-data logging requests to the
+// logging control.
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
@@ -12,12 +13,21 @@
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
+#include "SDI_NexoMdbInterface.h"
 
 #include <array>
 #include <cstdint>
 
 namespace BSS::TSK {
 class CommandTaskC;
+}
+namespace DAT {
+class DatManagerC;
+}
+namespace DAT::MDB {
+class MultiMDBControlC;
+struct RingBufferStatusDataT;
+struct SurveyInfoDataT;
 }
 namespace CSC {
 class RateControllerC;
@@ -73,6 +83,8 @@ public:
     void disconnect(CSC::RateControllerC& rates);
     void connect(POS::PositionEngineC& engine);
     void disconnect(POS::PositionEngineC& engine);
+    void connect(DAT::DatManagerC& manager);
+    void disconnect(DAT::DatManagerC& manager);
 
     // Forwarded to the status controller; RC_NA (0, null) without one.
     long setPositionRate(unsigned long rate);
@@ -85,6 +97,38 @@ public:
     unsigned short getPositionHandleLast(unsigned char kind);
     long getPosition(unsigned short handle, ODM::PositionC* position, SDI::GPSMeasDataImplC* meas);
     long getPosition(unsigned short handle, POS::PositionC* position, POS::GPSMeasDataC* meas);
+
+    // Forwarded to the raw-data logging control; RC_NA (false, null)
+    // without a raw-data manager. Those without a slot work on the survey
+    // log, slot 10.
+    void activateSurvey();
+    void deactivateSurvey();
+    bool isLoggingRawData();
+    long setSurveyInfoData(DAT::MDB::SurveyInfoDataT& info);
+    long savePointToMdb(ODM::PositionC& position, SDI::GPSMeasDataImplC& meas,
+                        SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA point, int slot);
+    long saveCanceledPointToMdb(int slot);
+    long getNumIntervalObs(unsigned long& count, bool& staticMode);
+    long getStaticCycleSlips(unsigned short& l1, unsigned short& l2);
+    long getAllObservationCounters(unsigned long& staticTotal, unsigned long& movingTotal);
+    long startAutoLogging(int slot);
+    long stopAutoLogging(int slot);
+    long getAutoLoggingStatus(int slot, unsigned long& count);
+    long SetNextManualAutoPoint(int slot, bool request);
+    long getRingBufferStatus(int slot, DAT::MDB::RingBufferStatusDataT& status);
+    long deleteRingBufferFiles(int slot);
+    BSS::TSK::SubjectC* getObsStorageSubject();
+    BSS::TSK::SubjectC* getRawDataLoggingSubject();
+    BSS::TSK::SubjectC* getLessFiveSatTrackedSubject();
+    BSS::TSK::SubjectC* getSubjectAutoLoggingBeep();
+    long get5SatsSinceTime(BSS::TIM::GpsC& time);
+    // For the occupations: the survey log's indicators and static logging
+    // rate (RC_NA without a manager), and whether a regular stop must wait
+    // because the survey log runs and has not counted a static epoch yet.
+    long getTimeIndicator(SDI::GPSTimeC& time, bool& staticMode);
+    long getSatTimeIndicator(SDI::GPSTimeC times[12], bool& staticMode);
+    long getSurveyLogRate(unsigned long& rate);
+    bool rawDataRefusesStop();
 
     long getOccupationIndicatorStatus(float* progress, long* remaining);
     long restartKinematicAmbInit();
@@ -114,12 +158,15 @@ private:
     void onTimeout(unsigned short event, unsigned long param);
     void onStartTimer(unsigned short event, unsigned long param);
     void onInterpol(unsigned short event, unsigned long param);
+    void onObsStored(unsigned short slot, unsigned long staticBit);
+    DAT::MDB::MultiMDBControlC* loggingControl();
 
     BSS::TSK::MutexC m_lock;
     BSS::TSK::CommandTaskC& m_task;
     POS::PositionEngineC* m_engine = nullptr;
     STA::CorvoStatusControllerC* m_status = nullptr;
     CSC::RateControllerC* m_rates = nullptr;
+    DAT::DatManagerC* m_datManager = nullptr;
     OccupationC* m_occupation = nullptr;
     bool m_running = false;
     bool m_refOutput = false;
@@ -128,6 +175,7 @@ private:
     SurveyInterpolPosRequestC m_interpolRequest{*this};
     BSS::TSK::ObserverCmdGenC m_positionObserver;
     BSS::TSK::ObserverCmdGenC m_ambInitObserver;
+    BSS::TSK::ObserverCmdGenC m_obsStoredObserver;
     BSS::TSK::TimeServiceRequestC m_startTimer;
     BSS::TSK::TimeServiceRequestC m_timeoutTimer;
 };

@@ -47,6 +47,7 @@ protected:
         return s;
     }
 
+public:
     // An epoch of five L1 satellites at `ms` of week 2300, handed over
     // time-synchronised with a measurement type as the measurement engine
     // gives it.
@@ -68,6 +69,7 @@ protected:
         return o;
     }
 
+protected:
     // The epoch handed to the rover store, then the logging task drained.
     bool feed(const POS_OBSERVATION& epoch)
     {
