@@ -7,6 +7,7 @@
 #include "Dat/Dat_Mdb/tests/LoggingFixture.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "SDI_NexoMdbInterface.h"
 
 #include <algorithm>
@@ -127,6 +128,79 @@ TEST_F(LoggingControlTest, FilesSplitAtEachIntervalWithAPreviousFileNamed)
         EXPECT_EQ(file.records.back().id, MDB_TIME_TAG);
     }
     EXPECT_FALSE(std::filesystem::exists(m_drives.logDir() / "split.m03"));
+}
+
+std::vector<uint32_t> epochTimes(const FileT& file)
+{
+    std::vector<uint32_t> times;
+    for (const DatTest::RecordT& r : file.records) {
+        if (r.id == MDB_OBSERVATION) {
+            times.push_back(DatTest::get32(r.payload, 2));
+        }
+    }
+    return times;
+}
+
+// Without tracks-split a static period is not cut: the split waits for the
+// rover to move, and then for a point stored in the file.
+TEST_F(LoggingControlTest, SplitWaitsOutAStaticPeriodAndThenAStoredPoint)
+{
+    MdbConfigRecorderC s = surveyLog(2, 30000);
+    s.setSplitFilesOn(true);
+    s.setTracksSplitOn(false);
+    s.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
+    POS::ROV::changeStaticCounter(true);
+    startSurveyLog(s, "defer");
+    for (uint32_t ms : {600000u, 630000u, 660000u, 690000u}) {
+        ASSERT_TRUE(feed(epochAt(ms)));
+    }
+    POS::ROV::changeStaticCounter(false);
+    ASSERT_TRUE(feed(epochAt(720000))); // moving, no point yet: still deferred
+    EXPECT_FALSE(std::filesystem::exists(m_drives.logDir() / "defer.m01"));
+    Point point{};
+    std::strcpy(point.pointId, "P");
+    ASSERT_EQ(m_control.storePoint(nullptr, nullptr, point), CPI::RC_OK);
+    ASSERT_TRUE(feed(epochAt(750000))); // now the deferred split happens
+    ASSERT_TRUE(feed(epochAt(780000))); // a boundary crossed while moving
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    EXPECT_EQ(epochTimes(readMdb(m_drives.logDir() / "defer.m00")),
+              (std::vector<uint32_t>{600000, 630000, 660000, 690000, 720000}));
+    EXPECT_EQ(epochTimes(readMdb(m_drives.logDir() / "defer.m01")), (std::vector<uint32_t>{750000}));
+    EXPECT_EQ(epochTimes(readMdb(m_drives.logDir() / "defer.m02")), (std::vector<uint32_t>{780000}));
+}
+
+// Log mode 3 writes while reference data is missing: a window opens once
+// the gap reaches the log-after time, lasts at least the minimum and
+// closes when reference data has come back.
+TEST_F(LoggingControlTest, ModeThreeLogsWhileReferenceDataIsMissing)
+{
+    // Gaps are counted from the firmware clock when logging starts and when
+    // reference data arrives; the epochs keep seconds of distance to them.
+    MdbConfigRecorderC s = surveyLog(3, 1000);
+    s.setMdbLogAfterTime(BSS::TIM::GpsC(0, 20000));
+    s.setMdbLogForMinimum(BSS::TIM::GpsC(0, 30000));
+    BSS::TIM::GpsC(2300, 95000).makeToCurrentTime();
+    startSurveyLog(s, "gap");
+    const auto feedAt = [this](uint32_t ms) {
+        POS_OBSERVATION epoch = epochAt(ms);
+        return POS_ROV_NewObservation(epoch) == CPI::RC_OK && drain();
+    };
+    for (uint32_t ms = 100000; ms <= 150000; ms += 10000) {
+        ASSERT_TRUE(feedAt(ms));
+    }
+    // Reference data again.
+    BSS::TIM::GpsC(2300, 155000).makeToCurrentTime();
+    POS::REF::getObservationSubject()->notify(0, 0);
+    ASSERT_TRUE(drain());
+    for (uint32_t ms = 160000; ms <= 180000; ms += 10000) {
+        ASSERT_TRUE(feedAt(ms));
+    }
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    // Open from 120 s (20 s without reference data), at least until 150 s,
+    // closed at 160 s because reference data came at 155 s, open again 20 s
+    // after it.
+    EXPECT_EQ(epochTimes(readMdb(m_drives.logDir() / "gap.m00")),
+              (std::vector<uint32_t>{120000, 130000, 140000, 150000, 160000, 180000}));
 }
 
 TEST_F(LoggingControlTest, ARestartContinuesTheFileWithoutRepeatingEphemerides)
