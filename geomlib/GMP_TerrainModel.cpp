@@ -29,7 +29,7 @@ TerrainModelC::TerrainModelC(DataFileC* file)
     m_triangles.SetTerrainModel(this);
 }
 
-TerrainModelC::TerrainModelC(const TerrainModelC& other) : GeometryC(other)
+TerrainModelC::TerrainModelC(const TerrainModelC&) : GeometryC()
 {
     m_triangles.SetTerrainModel(this);
 }

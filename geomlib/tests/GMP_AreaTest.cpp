@@ -3,6 +3,7 @@
 
 #include "GMP_Area2D.h"
 #include "GMP_Envelope.h"
+#include "GMP_GeoTransformationSet.h"
 #include "GMP_Line.h"
 #include "GMP_Numeric.h"
 #include "GMP_Point3DCollection.h"
@@ -11,10 +12,12 @@
 #include "GMP_SpatialReference.h"
 #include "GMP_Stream.h"
 #include "GMP_StreamIO.h"
+#include "GMP_TestProjection.h"
 #include "GMP_TestSegments.h"
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -250,6 +253,43 @@ TEST_F(Area, FixedAnswers)
     EXPECT_EQ(6, area.GetGeometryType());
     area.SetEmpty();
     EXPECT_TRUE(area.IsEmpty());
+}
+
+TEST_F(Area, ProjectionMovesEveryRing)
+{
+    const GeoTransformationSetC set(GaussKruegerDefinition(-582));
+    const RefCountPtrC<SpatialReferenceC> geographic = new GeographicCoordinateSystemC();
+    const RefCountPtrC<SpatialReferenceC> grid = set.GetToSpatialReference();
+    ASSERT_TRUE(grid);
+    auto at = [&geographic](double lon, double lat) {
+        Point3DC point(geographic);
+        point.SetCoords(lon * std::numbers::pi / 180.0, lat * std::numbers::pi / 180.0, 300.0);
+        return point;
+    };
+    auto edge = [&geographic](const Point3DC& from, const Point3DC& to) {
+        LineC line(geographic);
+        line.Create(from, to);
+        return line;
+    };
+    Area2DC area(geographic);
+    const Point3DC corners[] = {at(9.0, 48.0), at(9.01, 48.0), at(9.01, 48.01), at(9.0, 48.01)};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(S_OK, area.AddSegment(edge(corners[i], corners[(i + 1) % 4])));
+    }
+    ASSERT_EQ(S_OK, area.AddSegment(edge(at(9.1, 48.1), at(9.11, 48.1))));
+    ASSERT_EQ(2u, area.GetRingCount());
+    EXPECT_TRUE(IsNAN(area.GetArea()));
+    ASSERT_EQ(S_OK, area.Project(grid, set));
+    EXPECT_TRUE(area.GetSpatialReference()->IsEqual(grid));
+    Point3DC expected = at(9.1, 48.1);
+    ASSERT_EQ(S_OK, expected.Project(grid, set));
+    ExpectSegment(area, 4, expected, *area.GetRing(1)->GetToPoint());
+    RefCountPtrC<SegmentC> segment;
+    ASSERT_EQ(S_OK, area.GetSegment(4, segment));
+    EXPECT_NEAR(expected.GetX(), segment->GetFromPoint()->GetX(), 1e-6);
+    // About 743 m by 1112 m at this latitude.
+    EXPECT_NEAR(743.0 * 1112.0, area.GetArea(), 0.01 * 743.0 * 1112.0);
+    EXPECT_EQ(E_INVALIDARG, area.Project(nullptr, set));
 }
 
 } // namespace
