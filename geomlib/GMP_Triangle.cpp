@@ -144,9 +144,12 @@ bool TriangleC::Contains(const VertexC& vertex) const
     if (IsEmpty() || !HasPlanPosition(vertex)) {
         return false;
     }
-    const Point3DC point(vertex);
-    if (point == m_nodes[0] || point == m_nodes[1] || point == m_nodes[2]) {
-        return true;
+    // A node's plan position lies on the triangle whatever the height: its
+    // zero offset from the node has no bearing to test.
+    for (const Point3DC& node : m_nodes) {
+        if (node.GetX() == vertex.GetX() && node.GetY() == vertex.GetY()) {
+            return true;
+        }
     }
     // The sectors at node 1 and at node 2 together cut out the triangle.
     const double a12 = Bearing(m_nodes[0], m_nodes[1]);

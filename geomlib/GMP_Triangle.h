@@ -34,7 +34,7 @@ public:
     int32_t GetEdges(TriangleEdgeC* e12, TriangleEdgeC* e23, TriangleEdgeC* e31) const;
     const TerrainModelC* GetTerrainModel() const { return m_model; }
 
-    // Plan containment, edges and nodes included.
+    // Plan containment, edges and the nodes' plan positions included.
     bool Contains(const VertexC& vertex) const;
     // Height of the triangle's plane at the vertex's plan position; outside
     // the triangle only with allowOutside. The outside distance is the plan

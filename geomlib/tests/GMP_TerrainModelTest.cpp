@@ -104,10 +104,16 @@ TEST(Triangle, ContainmentDistanceAndHeights)
         EXPECT_NEAR(c.distance, outside, 1e-12);
     }
     EXPECT_FALSE(t.Contains(V(GetQuietNAN4Double(), 1)));
-    // Node 1's plan position at another height has the bearing 3pi/2 from
-    // node 1, outside its sector.
-    EXPECT_FALSE(t.Contains(V(0, 0, 5)));
-    EXPECT_TRUE(t.Contains(V(0, 0, 0)));
+    // A node's plan position at another height, or at none, lies on the
+    // triangle, and takes the node's height.
+    for (const VertexC& node : {kP1, kP2, kP3}) {
+        const VertexC above = V(node.GetX(), node.GetY(), node.GetZ() + 5);
+        EXPECT_TRUE(t.Contains(above));
+        EXPECT_TRUE(t.Contains(V(node.GetX(), node.GetY())));
+        double height = 0.0;
+        ASSERT_EQ(S_OK, t.DropPoint(above, height, false, nullptr));
+        EXPECT_NEAR(node.GetZ(), height, 1e-12);
+    }
 
     double distance = 0.0;
     double height = 0.0;
@@ -291,6 +297,18 @@ TEST_F(TerrainModel, StoredGridReloadsAndGivesHeightsOfItsTriangles)
         EXPECT_EQ(0.0, outside);
         ASSERT_EQ(S_OK, model.DropPoint(p, height, true, nullptr));
         EXPECT_NEAR(expected, height, 1e-9);
+    }
+
+    // Every node of the grid, at no height: each lies on the surface.
+    for (int i = 0; i <= GridT::kCells; ++i) {
+        for (int j = 0; j <= GridT::kCells; ++j) {
+            const VertexC node = GridT::Node(i, j);
+            double height = 0.0;
+            ASSERT_EQ(S_OK, model.DropPoint(Point3DC(node.GetX(), node.GetY(), GetQuietNAN4Double()), height, false,
+                                            nullptr))
+                << i << " " << j;
+            EXPECT_NEAR(node.GetZ(), height, 1e-9) << i << " " << j;
+        }
     }
 
     // Outside, beside a boundary edge: only one triangle touches it, so its
