@@ -311,6 +311,23 @@ TEST_F(TerrainModel, StoredGridReloadsAndGivesHeightsOfItsTriangles)
         }
     }
 
+    // Points on the edges the triangles share (diagonals and cell sides):
+    // some triangle holds each, and the height runs linearly along the edge.
+    for (int i = 0; i < GridT::kCells; i += 3) {
+        for (int j = 0; j < GridT::kCells; j += 2) {
+            const VertexC a = GridT::Node(i, j);
+            for (const VertexC& b : {GridT::Node(i + 1, j + 1), GridT::Node(i + 1, j), GridT::Node(i, j + 1)}) {
+                for (double f : {0.25, 0.5, 0.77}) {
+                    const Point3DC p(a.GetX() + f * (b.GetX() - a.GetX()), a.GetY() + f * (b.GetY() - a.GetY()),
+                                     GetQuietNAN4Double());
+                    double height = 0.0;
+                    ASSERT_EQ(S_OK, model.DropPoint(p, height, false, nullptr)) << p.GetX() << " " << p.GetY();
+                    EXPECT_NEAR(a.GetZ() + f * (b.GetZ() - a.GetZ()), height, 1e-9);
+                }
+            }
+        }
+    }
+
     // Outside, beside a boundary edge: only one triangle touches it, so its
     // plane gives the extrapolated height and the distance is to that edge.
     std::uniform_int_distribution<int> cellIndex(0, GridT::kCells - 1);
