@@ -72,10 +72,25 @@ public:
     {
         return m_pending.empty() ? m_socket.receive(1) : std::exchange(m_pending, std::string());
     }
-    // True when the connection closes with nothing more sent.
-    bool closes()
+    // All that comes until the connection closes (or the wait runs out).
+    std::string rest()
     {
-        return m_pending.empty() && m_socket.receive(1).empty();
+        std::string text = std::exchange(m_pending, std::string());
+        for (std::string more = m_socket.receive(1); !more.empty(); more = m_socket.receive(1)) {
+            text += more;
+        }
+        return text;
+    }
+    // True when the connection closes with nothing sent but repeats of
+    // `repeated` (a request resent while its answer was on its way).
+    bool closes(const std::string& repeated = std::string())
+    {
+        std::string text = rest();
+        for (size_t at = repeated.empty() ? std::string::npos : text.find(repeated); at != std::string::npos;
+             at = text.find(repeated)) {
+            text.erase(at, repeated.size());
+        }
+        return text.empty();
     }
 
 private:
@@ -152,31 +167,33 @@ protected:
         m_input.enableNtrip(false, nullptr);
         m_input.setReader(nullptr);
         m_input.setWriter(nullptr);
+        // The port's task may still report; the recorders go before it.
+        m_online.detach();
+        m_events.detach();
     }
-    // The client enabled, started and its link brought up; the caster's
-    // side of the connection that carries the first request. A client whose
-    // start comes after the link is up connects afresh.
+    // The client enabled and started on a link that is up; the caster's side
+    // of the connection that carries the client's first request. A client
+    // starting on a link that is up reconnects, so that the caster sees a
+    // fresh connection: the link is brought up first and the test waits for
+    // it, then the first connection closes and the second is the one.
     PeerT connect(const NtripClientSettingsT& settings)
     {
         EXPECT_EQ(m_input.enableNtrip(true, &settings), RC_OK);
         m_input.setDeviceController(&m_net.device());
         m_events.attach(m_input.getNtripSubject());
+        m_online.attach(m_net.device().getOnlineSubject());
         m_net.start(m_listener.localPort());
-        m_input.start(BSS::TSK::StartModeT{});
         EXPECT_EQ(m_net.port().connectTcpIp(), RC_OK);
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            PeerT caster(m_listener.accept());
-            const std::string request = caster.until("\r\n\r\n");
-            if (!request.empty()) {
-                caster.unread(request);
-                return caster;
-            }
-        }
-        return PeerT();
+        PeerT first(m_listener.accept());
+        EXPECT_TRUE(m_online.waitFor({1, 1}));
+        m_input.start(BSS::TSK::StartModeT{});
+        first.rest();
+        return PeerT(m_listener.accept());
     }
 
     PeerSocketT m_listener;
     NetLinkT m_net{1};
+    NotificationRecorderT m_online;
     RTCM3InControllerC m_input;
     NotificationRecorderT m_events;
 };
@@ -212,6 +229,134 @@ TEST(NtripSettings, CredentialsAreEncodedAndUnsafeTextRefused)
     EXPECT_EQ(input.enableNtrip(true, &bad), CPI::RC_IVPARAM);
     EXPECT_EQ(input.getNtripSubject(), nullptr);
     EXPECT_FALSE(input.isNtripClientOnline());
+}
+
+TEST_F(NtripClientTest, RequestCarriesTheMountPointAndCredentialsAndIcyOpensTheStream)
+{
+    PeerT caster = connect(clientSettings("user", "pw", "MNT"));
+    ASSERT_TRUE(caster.isOpen());
+    EXPECT_EQ(caster.until("\r\n\r\n"),
+              std::string("GET /MNT HTTP/1.0\r\nUser-Agent: ") + AGENT + "\r\nAuthorization: Basic dXNlcjpwdw==\r\n\r\n");
+    // An endless header line first: the line buffer keeps its end only.
+    ASSERT_TRUE(caster.send(std::string(10000, 'A') + "ICY 200 OK\r\n"));
+    ASSERT_TRUE(m_events.waitFor({eNtripClientConnected, 0}));
+    EXPECT_TRUE(m_input.isNtripClientOnline());
+
+    // The stream now reaches the decoders.
+    RelTest::BufferWriterC frames;
+    CIO::RTCM3::RTCM3HiEncoderC encoder(&frames);
+    CIO::RTCM3::MsgHeader1T h{};
+    h.unMsgNum = 1004;
+    h.unStationId = 5;
+    h.ulEpochTime = BSS::TIM::GpsC::getCurrentTime().getMilliseconds() / 1000 * 1000;
+    h.uiNumOfSatProc = 1;
+    CIO::RTCM3::Msg1004EntryT e{};
+    e.uiSatId = 7;
+    e.uiL1Ambiguity = 70;
+    e.lL1PhaseMinusRange = CIO::RTCM3::PHASE_MISSING;
+    e.nL2MinusL1Range = CIO::RTCM3::L2_RANGE_MISSING;
+    e.lL2PhaseMinusL1Range = CIO::RTCM3::PHASE_MISSING;
+    encoder.proc1004(&h, &e, 1);
+    const RelTest::BytesT bytes = frames.take();
+    ASSERT_TRUE(caster.send(std::string(bytes.begin(), bytes.end())));
+    POS_OBSERVATION o{};
+    for (int wait = 0; wait < 1500 && POS_REF_GetObservation(0, &o) != RC_OK; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(o.chan[0].uiPrn, 7);
+
+    // The link going down ends the stream.
+    caster.close();
+    EXPECT_TRUE(m_events.waitFor({eNtripClientLost, 0}));
+}
+
+TEST_F(NtripClientTest, RefusalsAreReportedAndDisconnectTheDevice)
+{
+    struct CaseT {
+        const char* reply;
+        unsigned short event;
+    };
+    const CaseT cases[] = {
+        {"HTTP/1.0 401 Unauthorized\r\n", eNtripClientUnauthorized},
+        {"SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n", eNtripClientWrongMountPoint},
+        {"HTTP/1.1 404 Not Found\r\n", eNtripClientRefused},
+        {"ERROR - Bad Password\r\n", eNtripClientRefused},
+    };
+    PeerT caster = connect(clientSettings("user", "pw", "MNT"));
+    for (const CaseT& c : cases) {
+        ASSERT_TRUE(caster.isOpen()) << c.reply;
+        const std::string request = caster.until("\r\n\r\n");
+        EXPECT_NE(request.find("GET /MNT "), std::string::npos) << c.reply;
+        const size_t before = m_events.seen().size();
+        ASSERT_TRUE(caster.send(c.reply));
+        EXPECT_TRUE(m_events.waitFor({c.event, 0}, before)) << c.reply;
+        // The client hangs up and sends nothing more.
+        EXPECT_TRUE(caster.closes(request)) << c.reply;
+        EXPECT_FALSE(m_input.isNtripClientOnline());
+        // A new attempt when the link comes up again.
+        ASSERT_EQ(m_net.port().connectTcpIp(), RC_OK);
+        caster = PeerT(m_listener.accept());
+    }
+}
+
+TEST_F(NtripClientTest, AnUnknownReplyLeavesTheRequestStandingAndItIsResent)
+{
+    PeerT caster = connect(clientSettings("user", "pw", "MNT"));
+    ASSERT_TRUE(caster.isOpen());
+    const std::string request = caster.until("\r\n\r\n");
+    ASSERT_NE(request.find("GET /MNT "), std::string::npos);
+    ASSERT_TRUE(caster.send("Welcome, stranger\r\n\x01\x02 no status here\r\n"));
+    // Neither accepted nor refused: the same request again on the same
+    // connection once the resend timer runs out.
+    EXPECT_EQ(caster.until("\r\n\r\n"), request);
+    EXPECT_FALSE(m_input.isNtripClientOnline());
+    ASSERT_TRUE(caster.send("ICY 200 OK\r\n"));
+    EXPECT_TRUE(m_events.waitFor({eNtripClientConnected, 0}));
+    for (const NotificationT& n : m_events.seen()) {
+        EXPECT_EQ(n.first, eNtripClientConnected) << "no refusal reported";
+    }
+}
+
+// A table of 300 records, with record kinds, empty and over-long fields.
+std::string sourceTable()
+{
+    std::string body = "CAS;caster.example;2101;X;X;0;DEU;50;8;0.0.0.0;0;http://x\r\nNET;N;X;B;N;x;x;x;x\r\n";
+    body += "STR;ABCDEFGHIJKLMNOPQRSTUVWXYZ0123;;RTCM 3.0;1004(1);2;GPS;NET;DEU;50.09;8.66;0;0;GEN;none;B;N;9600;misc\r\n";
+    for (int i = 1; i < 300; ++i) {
+        body += "STR;M" + std::to_string(i) + ";City;RTCM 3;1004;2;GPS;NET;DEU;50.0;8.0;1;0;Gen;none;B;N;4800;\r\n";
+    }
+    return "SOURCETABLE 200 OK\r\nServer: test\r\nContent-Type: text/plain\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body + "ENDSOURCETABLE\r\n";
+}
+
+TEST_F(NtripClientTest, SourceTableIsFetchedParsedAndCappedAndTheMountPointRequestedAgain)
+{
+    PeerT caster = connect(clientSettings("user", "pw", "MNT"));
+    ASSERT_TRUE(caster.isOpen());
+    caster.until("\r\n\r\n");
+    std::vector<SourceTableT> table;
+    std::atomic<long> rc{-1};
+    std::thread fetch([&] { rc = m_input.getSourceTable(&table); });
+    // The client reconnects for the table: a new connection asks for it.
+    PeerT second(m_listener.accept());
+    ASSERT_TRUE(second.isOpen());
+    EXPECT_EQ(second.until("\r\n\r\n"),
+              std::string("GET /WRONGMOUNTPOINT HTTP/1.0\r\nUser-Agent: ") + AGENT + "\r\n\r\n");
+    ASSERT_TRUE(second.send(sourceTable()));
+    // Then the configured mount point again.
+    EXPECT_NE(second.until("\r\n\r\n").find("GET /MNT "), std::string::npos);
+    fetch.join();
+    EXPECT_EQ(rc.load(), RC_OK);
+    ASSERT_EQ(table.size(), NtripXferProcC::MAX_RECORDS);
+    EXPECT_STREQ(table[0].szMountpoint, "ABCDEFGHIJKLMNOPQRSTUV");
+    EXPECT_STREQ(table[0].szIdentifier, "");
+    EXPECT_STREQ(table[0].szFormat, "RTCM 3.0");
+    EXPECT_EQ(table[0].cCarrier, '2');
+    EXPECT_STREQ(table[0].szLatitude, "50.09");
+    EXPECT_EQ(table[0].cAuthentication, 'B');
+    EXPECT_STREQ(table[0].szMisc, "misc");
+    EXPECT_STREQ(table[255].szMountpoint, "M255");
+    EXPECT_STREQ(table[255].szMisc, "");
 }
 
 TEST_F(NtripClientTest, SourceTableWithoutDeviceControllerIsNotAvailable)
@@ -266,11 +411,12 @@ TEST_F(NtripServerTest, OnlyTheCastersSuccessLineLogsIn)
 {
     PeerT caster = connect(serverSettings("secret", "MNT"));
     ASSERT_TRUE(caster.isOpen());
-    EXPECT_EQ(caster.until("\r\n\r\n"), std::string("SOURCE secret /MNT\r\nSource-Agent: ") + AGENT + "\r\n\r\n");
+    const std::string login = std::string("SOURCE secret /MNT\r\nSource-Agent: ") + AGENT + "\r\n\r\n";
+    EXPECT_EQ(caster.until("\r\n\r\n"), login);
     // Too short to count, then an error text that happens to end in OK.
     ASSERT_TRUE(caster.send("OK\r\nERROR - Mount point taken, not OK\r\n"));
     EXPECT_TRUE(m_events.waitFor({eNtripServerRejected, 0}));
-    EXPECT_TRUE(caster.closes()) << "a refusal hangs up";
+    EXPECT_TRUE(caster.closes(login)) << "a refusal hangs up";
 
     ASSERT_EQ(m_net.port().connectTcpIp(), RC_OK);
     caster = PeerT(m_listener.accept());
