@@ -6,6 +6,7 @@
 #include "Dat/Dat_Mdb/DAT_MDB_MdbFile.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Dat/Dat_Mdb/tests/LoggingFixture.h"
+#include "Qsc/QSC_CorvoSystemController.h"
 
 #include <cmath>
 #include <map>
@@ -150,6 +151,104 @@ TEST_F(RealBaselineLogTest, LoggedSessionCarriesTheEpochsSatellitesAndPositions)
     const size_t coords = 12 + 12 + 38 + 4;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(DatTest::getDouble(p, coords + 8 * i), last.xyz[i]);
+    }
+}
+
+// With the firmware's system controller between engine and logging, auto
+// points by time are taken from the status controller's positions.
+TEST_F(RealBaselineLogTest, AutoPointsAreTakenFromTheStatusPositions)
+{
+    REAL_BASELINE_REQUIRE_DATA();
+    ASSERT_TRUE(feed.load());
+    for (POS_OBSERVATION& epoch : feed.rover) {
+        epoch.status |= 0x02;
+        epoch.kind = 100;
+    }
+    ASSERT_TRUE(feed.configure(true));
+    QSC::CorvoSystemControllerC system;
+    static_cast<CSC::CommonSystemControllerC&>(system).connect(feed.engine.engine);
+    system.connect(feed.engine.engine);
+    system.init(BSS::TSK::StartModeT{});
+    system.start(BSS::TSK::StartModeT{});
+
+    BSS::HAL::HardwareControllerC hardware;
+    constexpr unsigned long GB = 1ul << 30;
+    hardware.getMemDeviceController()->setFreeMemorySpace(GB, GB, GB, GB, GB, GB, GB, GB, 0x0F, true);
+    MultiMDBControlC control;
+    control.setHardwareController(&hardware);
+    control.setSystemController(&system);
+    control.init(BSS::TSK::StartModeT{});
+    control.start(BSS::TSK::StartModeT{});
+    PosTest::BarrierC barrier;
+    const auto settle = [&] { return barrier.pass(system.getTask()) && barrier.pass(control.getTask()); };
+
+    MdbConfigRecorderC settings;
+    settings.setDefaultParams();
+    settings.setMdbLogMode(0); // no epochs: points only
+    settings.setAutoLoggigOn(true);
+    settings.setAutoLoggingCriteria(0);
+    settings.setCriteriaTime(BSS::TIM::GpsC(0, 60000));
+    SurveyInfoDataT info;
+    std::snprintf(info.mdbName, sizeof info.mdbName, "auto");
+    ASSERT_EQ(control.setSurveyInfoData(info), CPI::RC_OK);
+    ASSERT_EQ(control.setLogConfig(MultiMDBControlC::SURVEY_SLOT, settings), CPI::RC_OK);
+    ASSERT_EQ(control.setAutoLogConfig(MultiMDBControlC::SURVEY_SLOT, settings), CPI::RC_OK);
+    ASSERT_EQ(control.startLogging(MultiMDBControlC::SURVEY_SLOT), MultiMDBControlC::SURVEY_SLOT);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(control.startAutoLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    EXPECT_EQ(control.startAutoLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_NOTOK); // already running
+    const size_t epochs = 20;
+    for (size_t k = 0; k < epochs; ++k) {
+        ASSERT_TRUE(feed.feed(k)) << k;
+        ASSERT_TRUE(settle()) << k;
+    }
+    uint32_t counted = 0;
+    ASSERT_EQ(control.getAutoPointCount(MultiMDBControlC::SURVEY_SLOT, counted), CPI::RC_OK);
+    ODM::PositionC lastPosition;
+    SDI::GPSMeasDataImplC lastMeas;
+    ASSERT_EQ(control.getLastPoint(MultiMDBControlC::SURVEY_SLOT, lastPosition, lastMeas), CPI::RC_OK);
+    ASSERT_EQ(control.stopAutoLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    ASSERT_EQ(control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    control.stop(BSS::TSK::StopModeT{});
+    control.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    control.cleanup(BSS::TSK::StopModeT{});
+    system.stop(BSS::TSK::StopModeT{});
+    system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    system.cleanup(BSS::TSK::StopModeT{});
+    system.disconnect(feed.engine.engine);
+    static_cast<CSC::CommonSystemControllerC&>(system).disconnect(feed.engine.engine);
+
+    const DatTest::FileT file = DatTest::readMdb(drives.logDir() / "auto.m00");
+    ASSERT_TRUE(file.clean);
+    std::vector<std::vector<uint8_t>> points;
+    for (const DatTest::RecordT& r : file.records) {
+        EXPECT_NE(r.id, MDB_OBSERVATION);
+        if (r.id == MDB_POINT) {
+            points.push_back(r.payload);
+        }
+    }
+    // One point a minute of the 30 s epochs that had a position.
+    ASSERT_GE(points.size(), epochs / 2 - 2);
+    ASSERT_LE(points.size(), epochs / 2 + 1);
+    EXPECT_EQ(points.size(), counted);
+    for (const std::vector<uint8_t>& p : points) {
+        EXPECT_EQ(get32(p, 2) % 60000, 0u); // on the criterion's time
+        EXPECT_EQ(p[19], 6);                // auto point class
+        EXPECT_TRUE(get32(p, 20) & (1u << 2));
+    }
+    // The last point's coordinates: blocks 0x001, 0x002, 0x004 and 0x008
+    // as present come before them, then confidence, class and subclass.
+    const std::vector<uint8_t>& last = points.back();
+    const uint16_t content = get16(last, 10);
+    ASSERT_TRUE(content & 0x010);
+    size_t at = 12 + 12 + 38;
+    at += (content & 0x004) ? 5 : 0;
+    at += (content & 0x008) ? 1 + 6 * last[at] : 0;
+    at += 4;
+    const double expected[3] = {lastPosition.getCoords().getOrd1(), lastPosition.getCoords().getOrd2(),
+                                lastPosition.getCoords().getOrd3()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(DatTest::getDouble(last, at + 8 * i), expected[i]);
     }
 }
 
