@@ -10,7 +10,11 @@
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "SDI_NexoMdbInterface.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -201,6 +205,87 @@ TEST_F(LoggingControlTest, ModeThreeLogsWhileReferenceDataIsMissing)
     // after it.
     EXPECT_EQ(epochTimes(readMdb(m_drives.logDir() / "gap.m00")),
               (std::vector<uint32_t>{120000, 130000, 140000, 150000, 160000, 180000}));
+}
+
+constexpr const char* kCrashVariable = "FS_MDB_CRASH_ROOT";
+
+POS_SAT_EPHEMERIS testEphemeris()
+{
+    POS_SAT_EPHEMERIS e{};
+    e.prn = 7;
+    e.valid = 1;
+    e.week = 2300;
+    e.toe = 7200;
+    e.sqrt_a = 5153.7;
+    return e;
+}
+
+// A logging process killed while it logs; the next start continues its
+// file: every epoch it had logged is there once, nothing torn is left, the
+// ephemerides are not written again and the new epochs follow.
+TEST_F(LoggingControlTest, TheNextStartAfterAKilledLoggerContinuesTheSeries)
+{
+    const std::filesystem::path root = m_drives.logDir().parent_path().parent_path();
+    TestSupport::TempDir work{"mdbcrash"};
+    const std::filesystem::path ready = work / "ready";
+    TestSupport::ChildProcess child(
+        "/proc/self/exe", {"--gtest_filter=LoggingControlTest.KilledLoggerChild"},
+        TestSupport::environmentWith({std::string(kCrashVariable) + "=" + root.string() + "/|" + ready.string()}),
+        work / "child.txt");
+    std::error_code ec;
+    const auto logged = [&] {
+        const auto size = std::filesystem::file_size(ready, ec);
+        return ec ? 0 : size;
+    };
+    for (int i = 0; i < 60000 && logged() < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    child.signal(SIGKILL);
+    const std::optional<int> status = child.wait(60000);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFSIGNALED(*status)) << TestSupport::readText(work / "child.txt");
+    const uint32_t acknowledged = static_cast<uint32_t>(logged());
+    ASSERT_GE(acknowledged, 1u);
+
+    ASSERT_EQ(POS_SAT_NewEphemeris(testEphemeris()), CPI::RC_OK);
+    startSurveyLog(surveyLog(2, 1000), "crash");
+    const std::vector<uint32_t> before = epochTimes(readMdb(m_drives.logDir() / "crash.m00"));
+    ASSERT_GE(before.size(), acknowledged);
+    const uint32_t next = before.back() + 1000;
+    ASSERT_TRUE(feed(epochAt(next)));
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    const FileT file = readMdb(m_drives.logDir() / "crash.m00");
+    EXPECT_TRUE(file.clean);
+    EXPECT_FALSE(std::filesystem::exists(m_drives.logDir() / "crash.m01"));
+    const std::vector<uint32_t> times = epochTimes(file);
+    ASSERT_EQ(times.size(), before.size() + 1);
+    for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_EQ(times[i], 10000 + 1000 * i) << i;
+    }
+    EXPECT_EQ(countOf(file, MDB_EPHEMERIS), 1u);
+    EXPECT_EQ(countOf(file, MDB_FILE_HEADER), 1u);
+}
+
+TEST_F(LoggingControlTest, KilledLoggerChild)
+{
+    const char* setting = std::getenv(kCrashVariable);
+    if (setting == nullptr) {
+        GTEST_SKIP() << "child process of TheNextStartAfterAKilledLoggerContinuesTheSeries";
+    }
+    const std::string text = setting;
+    const size_t bar = text.find('|');
+    BSS::HAL::PathMapC::setRootPath(text.substr(0, bar).c_str());
+    ASSERT_EQ(POS_SAT_NewEphemeris(testEphemeris()), CPI::RC_OK);
+    startSurveyLog(surveyLog(2, 1000), "crash");
+    std::FILE* ready = std::fopen(text.substr(bar + 1).c_str(), "wb");
+    ASSERT_NE(ready, nullptr);
+    // Bounded: the parent kills long before the end.
+    for (uint32_t i = 0; i < 100000; ++i) {
+        ASSERT_TRUE(feed(epochAt(10000 + 1000 * i)));
+        std::fputc('+', ready);
+        std::fflush(ready);
+    }
+    std::fclose(ready);
 }
 
 TEST_F(LoggingControlTest, ARestartContinuesTheFileWithoutRepeatingEphemerides)
