@@ -25,6 +25,8 @@ public:
     };
 
     SensorTypePropertiesC() = default;
+    // A device whose properties start from another code than none.
+    explicit SensorTypePropertiesC(uint16_t initialType) : m_uiSensorType(initialType) {}
     virtual ~SensorTypePropertiesC() = default;
     SensorTypePropertiesC(const SensorTypePropertiesC&) = delete;
     SensorTypePropertiesC& operator=(const SensorTypePropertiesC&) = delete;

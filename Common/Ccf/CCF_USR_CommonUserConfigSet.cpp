@@ -209,6 +209,12 @@ void CommonUserConfigSetC::enableDirectUserConfigStore(bool enable)
     }
 }
 
+void CommonUserConfigSetC::setInfoFileName(const char* name)
+{
+    BSS::TSK::GuardC guard(getItemLock());
+    m_oInfoConfig.setFileName(name);
+}
+
 void CommonUserConfigSetC::getInfoConfig(InfoConfigC& info)
 {
     BSS::TSK::GuardC guard(getItemLock());
@@ -521,11 +527,8 @@ bool CommonUserConfigSetC::createDefaultConfig(InfoConfigC* info)
             }
         }
     }
-    list.clear();
-    getConfigSetList(DEVICE_RAM_DISK, false, list);
-    if (replaceByKind(list, InfoConfigC::SET_FACTORY_DEFAULT, info)) {
-        return true;
-    }
+    // A set of the user's own that shares a built-in set's name is kept:
+    // both are listed, and the active one stays active.
     return activeGone && fallBackToActive(info);
 }
 

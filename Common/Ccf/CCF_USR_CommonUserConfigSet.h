@@ -91,6 +91,8 @@ protected:
     // Activates every item of `defaults` into the current set without
     // storing them, so that the current set and the system start from defaults.
     void activateInitConfig(CommonUserConfigSetC& defaults);
+    // Names the file the set is saved in, under the item lock.
+    void setInfoFileName(const char* name);
 
 private:
     friend class CCF::InfoConfigC;

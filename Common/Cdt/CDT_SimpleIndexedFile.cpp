@@ -5,6 +5,7 @@
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -110,6 +111,32 @@ void SimpleIndexedFileC::openCopyOf(const SimpleIndexedFileC& other)
         m_endOffset = other.m_endOffset;
         m_slotCount = other.m_slotCount;
     }
+}
+
+std::vector<unsigned char> SimpleIndexedFileC::buildImage(unsigned short slotCount, const std::vector<RecordT>& records)
+{
+    std::vector<unsigned char> image(tableEnd(slotCount), 0);
+    unsigned char* cursor = image.data();
+    BSS::BIO::outUint16_t(cursor, slotCount);
+    for (const RecordT& record : records) {
+        if (record.slot >= slotCount || record.data.size() > 0xFFFF) {
+            return {};
+        }
+        const auto length = static_cast<unsigned short>(record.data.size());
+        const unsigned long offset = image.size();
+        cursor = image.data() + entryOffset(record.slot);
+        BSS::BIO::outUint32_t(cursor, static_cast<uint32_t>(offset));
+        image.resize(offset + FRAME_OVERHEAD + length);
+        cursor = image.data() + offset;
+        *cursor++ = SYNC1;
+        *cursor++ = SYNC2;
+        BSS::BIO::outUint16_t(cursor, length);
+        BSS::BIO::outUint16_t(cursor, record.slot);
+        std::copy(record.data.begin(), record.data.end(), cursor);
+        cursor += length;
+        BSS::BIO::outUint16_t(cursor, frameChecksum(record.slot, length, record.data.data()));
+    }
+    return image;
 }
 
 long SimpleIndexedFileC::create(unsigned short slotCount)

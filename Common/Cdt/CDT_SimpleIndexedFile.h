@@ -5,12 +5,22 @@
 // back to back as frames 0x9C 0xAE, length L, slot, L data bytes, checksum.
 // The slot table lives on the file only; every write is flushed.
 #include <cstdio>
+#include <vector>
 
 namespace CDT {
 
 class SimpleIndexedFileC {
 public:
     static constexpr unsigned MAX_PATH_LENGTH = 256;
+
+    struct RecordT {
+        unsigned short slot;
+        std::vector<unsigned char> data;
+    };
+    // The bytes of a file of `slotCount` slots as create and one add per
+    // record, in the order given, leave them (built-in file images). Empty
+    // for a slot outside the count or a record too long for a frame.
+    static std::vector<unsigned char> buildImage(unsigned short slotCount, const std::vector<RecordT>& records);
 
     explicit SimpleIndexedFileC(const char* path);
     ~SimpleIndexedFileC();

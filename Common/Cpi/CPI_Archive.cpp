@@ -421,6 +421,31 @@ bool ArchiveC::loadFrom(const char* path)
     return true;
 }
 
+namespace {
+// The record of `d`: header, data and the data's checksum.
+void encodeRecord(const ArchiveDataC& d, unsigned char (&raw)[RECORD_HEADER], unsigned char (&trailer)[2],
+                  uint32_t& dataLength)
+{
+    dataLength = ArchiveC::BUFFER_SIZE - d.m_freeBytes;
+    RecordHeaderT header{d.m_application, d.m_key, static_cast<uint16_t>(dataLength + RECORD_OVERHEAD), d.m_version};
+    encodeHeader(header, raw);
+    const uint16_t dataChecksum = CIO::QX2::calcQX2Checksum(static_cast<unsigned short>(dataLength), d.m_buffer);
+    trailer[0] = static_cast<unsigned char>(dataChecksum);
+    trailer[1] = static_cast<unsigned char>(dataChecksum >> 8);
+}
+} // namespace
+
+void ArchiveC::appendRecordTo(std::vector<unsigned char>& image) const
+{
+    unsigned char raw[RECORD_HEADER];
+    unsigned char trailer[2];
+    uint32_t dataLength = 0;
+    encodeRecord(*m_poData, raw, trailer, dataLength);
+    image.insert(image.end(), raw, raw + RECORD_HEADER);
+    image.insert(image.end(), m_poData->m_buffer, m_poData->m_buffer + dataLength);
+    image.insert(image.end(), trailer, trailer + 2);
+}
+
 bool ArchiveC::storeTo(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb+");
@@ -431,19 +456,17 @@ bool ArchiveC::storeTo(const char* path)
         return false;
     }
     ArchiveDataC& d = *m_poData;
-    const uint32_t dataLength = BUFFER_SIZE - d.m_freeBytes;
-    RecordHeaderT header{d.m_application, d.m_key, static_cast<uint16_t>(dataLength + RECORD_OVERHEAD), d.m_version};
     unsigned char raw[RECORD_HEADER];
-    encodeHeader(header, raw);
-    const uint16_t dataChecksum = CIO::QX2::calcQX2Checksum(static_cast<unsigned short>(dataLength), d.m_buffer);
-    const unsigned char trailer[2] = {static_cast<unsigned char>(dataChecksum),
-                                      static_cast<unsigned char>(dataChecksum >> 8)};
+    unsigned char trailer[2];
+    uint32_t dataLength = 0;
+    encodeRecord(d, raw, trailer, dataLength);
+    const uint16_t recordLength = static_cast<uint16_t>(dataLength + RECORD_OVERHEAD);
 
     long offset = 0;
     RecordHeaderT found;
     bool ok = true;
     if (findRecord(file, d.m_application, d.m_key, offset, found)) {
-        if (found.length != header.length) {
+        if (found.length != recordLength) {
             ok = removeRecord(file, offset, found.length);
             offset = -1;
         }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace CCF {
 class CommonConfigSetProxyC;
@@ -41,6 +42,10 @@ public:
     virtual bool Load() { return false; }
     virtual bool Store() { return false; }
     virtual void Clear();
+
+    // Appends this archive's record as a store writes it (built-in archive
+    // file images).
+    void appendRecordTo(std::vector<unsigned char>& image) const;
 
     bool SetVersionNumber(unsigned long version);
     bool GetVersionNumber(unsigned long* version) const;

@@ -3,6 +3,7 @@
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Dat/DAT_DatManager.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 
 namespace QMN {
@@ -10,15 +11,18 @@ namespace QMN {
 CorvoSystemC::CorvoSystemC()
     : m_sysServiceController(std::make_unique<BSS::BasicSysServiceControllerC>()),
       m_datManager(std::make_unique<DAT::DatManagerC>()),
-      m_systemController(std::make_unique<QSC::CorvoSystemControllerC>())
+      m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
+      m_configurator(std::make_unique<QCF::CorvoConfiguratorC>())
 {
     addComponent(m_sysServiceController.get());
     addComponent(m_datManager.get());
     addComponent(m_systemController.get());
+    addComponent(m_configurator.get());
 }
 
 CorvoSystemC::~CorvoSystemC()
 {
+    removeComponent(m_configurator.get());
     removeComponent(m_systemController.get());
     removeComponent(m_datManager.get());
     removeComponent(m_sysServiceController.get());
@@ -40,6 +44,8 @@ void CorvoSystemC::configure()
     m_datManager->setDataController(getDatController());
     m_datManager->setHardwareController(m_sysServiceController->getCommonHardwareController());
     m_systemController->getSurveyController()->connect(*m_datManager);
+    m_configurator->connect(m_systemController.get());
+    m_configurator->configure();
 }
 
 void CorvoSystemC::unconfigure()
@@ -49,13 +55,14 @@ void CorvoSystemC::unconfigure()
     m_datManager->setDataController(nullptr);
     m_datManager->setHardwareController(nullptr);
     m_systemController->disconnect(*getPositionEngine());
+    m_configurator->disconnect(m_systemController.get());
     CMN::CommonSystemC::unconfigure();
+    m_configurator->unconfigure();
 }
 
 CCF::CommonConfiguratorC* CorvoSystemC::getConfigurator()
 {
-    // The receiver configurator is not part of the firmware yet.
-    return nullptr;
+    return m_configurator.get();
 }
 
 CSC::CommonSystemControllerC* CorvoSystemC::getSystemController()

@@ -13,6 +13,9 @@
 namespace DAT {
 class DatManagerC;
 }
+namespace QCF {
+class CorvoConfiguratorC;
+}
 namespace QSC {
 class CorvoSystemControllerC;
 }
@@ -37,11 +40,13 @@ public:
     BSS::BasicSysServiceControllerC* getSysServiceController() override;
     QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_systemController.get(); }
     DAT::DatManagerC* getDatManager() { return m_datManager.get(); }
+    QCF::CorvoConfiguratorC* getCorvoConfigurator() { return m_configurator.get(); }
 
 private:
     std::unique_ptr<BSS::BasicSysServiceControllerC> m_sysServiceController;
     std::unique_ptr<DAT::DatManagerC> m_datManager;
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
+    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
 };
 
 } // namespace QMN

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -261,16 +262,52 @@ public:
     FactoryDefaultsT defaults;
 };
 
-TEST_F(ConfigSetTest, BuiltInDefaultsReplaceTheUsersSetOfTheSameName)
+TEST_F(ConfigSetTest, BuiltInDefaultsReplaceOnlyFactoryDefaultsAndKeepTheUsersSetOfTheSameName)
 {
     const std::string image = root.ramDisk("image.ffg");
     writeSetFile(image, u"Factory", 0, InfoConfigC::SET_FACTORY_DEFAULT);
     std::ifstream in(image, std::ios::binary);
     DefaultingUserSetT set;
     set.defaults.set.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(image);
 
     writeSetFile(root.ramDisk("Config/mine.ffg"), u"Factory", 0);  // the user's, same name
     writeSetFile(root.ramDisk("Config/old.ffg"), u"Old", 0, InfoConfigC::SET_FACTORY_DEFAULT);
+    InfoConfigC activeInfo;
+    activeInfo.setName(u"Factory");
+    ConfigSetProxyPtrT proxy(new CommonConfigSetProxyC(nullptr, &set, true));
+    ASSERT_EQ(activeInfo.activate(proxy, false), CPI::RC_OK);
+
+    // The active set is the user's, which stays: nothing to activate instead.
+    InfoConfigC next;
+    EXPECT_FALSE(set.createDefaultConfig(&next));
+    EXPECT_TRUE(std::filesystem::exists(root.ramDisk("Config/mine.ffg")));
+    EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/old.ffg")));
+    ConfigSetListC list;
+    set.getConfigSetList(DEVICE_RAM_DISK, false, list);
+    ASSERT_EQ(list.size(), 2u);
+    std::vector<unsigned char> kinds{list[0].getSetKind(), list[1].getSetKind()};
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<unsigned char>{InfoConfigC::SET_NORMAL, InfoConfigC::SET_FACTORY_DEFAULT}));
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(std::u16string(list[i].getName()), u"Factory");
+        if (list[i].getSetKind() == InfoConfigC::SET_FACTORY_DEFAULT) {
+            EXPECT_TRUE(std::filesystem::exists(
+                root.ramDisk(("Config/" + std::string(list[i].getFileName()) + ".afg").c_str())));
+        }
+    }
+}
+
+TEST_F(ConfigSetTest, BuiltInDefaultsReplacingTheActiveFactoryDefaultNameItsSuccessor)
+{
+    const std::string image = root.ramDisk("image.ffg");
+    writeSetFile(image, u"Factory", 0, InfoConfigC::SET_FACTORY_DEFAULT);
+    std::ifstream in(image, std::ios::binary);
+    DefaultingUserSetT set;
+    set.defaults.set.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(image);
+
+    writeSetFile(root.ramDisk("Config/old.ffg"), u"Factory", 0, InfoConfigC::SET_FACTORY_DEFAULT);
     InfoConfigC activeInfo;
     activeInfo.setName(u"Factory");
     ConfigSetProxyPtrT proxy(new CommonConfigSetProxyC(nullptr, &set, true));
@@ -280,9 +317,8 @@ TEST_F(ConfigSetTest, BuiltInDefaultsReplaceTheUsersSetOfTheSameName)
     ASSERT_TRUE(set.createDefaultConfig(&next));
     EXPECT_EQ(std::u16string(next.getName()), u"Factory");
     EXPECT_EQ(next.getSetKind(), InfoConfigC::SET_FACTORY_DEFAULT);
-    EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/mine.ffg")));
+    EXPECT_NE(std::string(next.getFileName()), "old");
     EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/old.ffg")));
-    EXPECT_TRUE(std::filesystem::exists(root.ramDisk(("Config/" + std::string(next.getFileName()) + ".afg").c_str())));
 }
 
 } // namespace

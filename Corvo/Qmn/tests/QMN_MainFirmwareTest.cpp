@@ -10,10 +10,15 @@
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/tests/ComponentLogOrder.h"
 #include "Cmn/tests/TestSubSysFactory.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <functional>
 #include <string>
 #include <thread>
@@ -108,6 +113,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     std::vector<std::string> order = CMN::TEST::rootComponentOrder();
     order.insert(order.end() - 1, "DAT::DatManagerC");
     order.insert(order.end() - 1, "QSC::CorvoSystemControllerC");
+    order.insert(order.end() - 1, "QCF::CorvoConfiguratorC");
     CMN::TEST::expectPhasesInOrder(readLog(), order);
     CMN::TEST::expectPhasesInOrder(readLog(), {"QSC::SVY::SurveyControllerC", "QSC::STA::CorvoStatusControllerC",
                                                "QSC::EVT::EventControllerC"});
@@ -165,6 +171,68 @@ TEST_F(MainFirmwareTest, FailedStartIsReportedWithItsReasonAndEndsTheRun)
     ASSERT_TRUE(waitUntilRunning());
     stopAndJoin();
     EXPECT_EQ(FirmwareStatusC::get().state, FirmwareStateT::SWITCHED_OFF);
+}
+
+// Every file under the RAM disk's configuration directories, by path.
+std::map<std::string, std::vector<std::uint8_t>> configFiles(const std::string& ramDisk)
+{
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const char* dir : {"System", "Config"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(ramDisk + dir)) {
+            if (entry.is_regular_file()) {
+                files[entry.path().string()] = TestSupport::readBytes(entry.path());
+            }
+        }
+    }
+    return files;
+}
+
+TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNextStartReadsThemBack)
+{
+    BSS::HAL::setSensorTypeForSimulation(3);
+    const std::string ramDisk = BSS::HAL::PathMapC::getRamDiskPath();
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    auto* configurator = dynamic_cast<QCF::CorvoConfiguratorC*>(CMN::CommonSystemAccessorC::getCommonConfigurator());
+    ASSERT_NE(configurator, nullptr);
+    QCF::USR::CorvoUserConfigSetC* user = nullptr;
+    configurator->getCorvoConfigSet(user);
+    CCF::InfoConfigC info;
+    user->getInfoConfig(info);
+    EXPECT_EQ(std::u16string(info.getName()), u"PP Static(5 sec)");
+    EXPECT_EQ(info.getSetKind(), CCF::InfoConfigC::SET_FACTORY_DEFAULT);
+    QCF::RawDataLogConfigC log;
+    log.get();
+    EXPECT_EQ(log.getData().logMode, 1);
+    EXPECT_EQ(log.getData().staticRate, 5000u);
+    QCF::PositionConfigC position;
+    position.get();
+    EXPECT_EQ(position.getPositionRate(), 200u);
+    // The system set on the RAM disk is the built-in one, as written.
+    EXPECT_EQ(TestSupport::readBytes(ramDisk + "System/system.ffg"),
+              QCF::SYS::CorvoSystemConfigSetC::getDefaultSetImage());
+    EXPECT_TRUE(std::filesystem::exists(ramDisk + "System/system.afg"));
+    stopAndJoin();
+    ASSERT_EQ(FirmwareStatusC::get().state, FirmwareStateT::SWITCHED_OFF);
+    EXPECT_EQ(QMN::FirmwareStatusC::get().failure, "");
+
+    const auto first = configFiles(ramDisk);
+    size_t sets = 0;
+    for (const auto& [path, bytes] : first) {
+        sets += path.size() > 4 && path.compare(path.size() - 4, 4, ".ffg") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(sets, 4u); // the system set and three user sets
+
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    configurator = dynamic_cast<QCF::CorvoConfiguratorC*>(CMN::CommonSystemAccessorC::getCommonConfigurator());
+    ASSERT_NE(configurator, nullptr);
+    configurator->getCorvoConfigSet(user);
+    user->getInfoConfig(info);
+    EXPECT_EQ(std::u16string(info.getName()), u"PP Static(5 sec)");
+    EXPECT_EQ(configurator->getConfigurationStatus(), 0);
+    stopAndJoin();
+    EXPECT_EQ(configFiles(ramDisk), first);
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// Typed access to one item of the receiver's user configuration set: `get`
+// copies the set's instance out, `activate` checks a copy, applies it to the
+// running receiver, writes it into the current set, stores it in the set's
+// file and announces it. A failed application puts the previous value back
+// unless the object was itself made by such a restore. The member
+// definitions are in QCF_CorvoConfigImpl.h and are instantiated once per
+// item class in that item's source.
+#include "Ccf/CCF_ConfigBase.h"
+
+namespace QCF {
+
+class CorvoConfiguratorC;
+
+class CorvoConfigBaseC : public CCF::ConfigBaseC {
+public:
+    virtual void setDefault() {}
+    // The configurator singleton as the receiver's; null when there is none
+    // or it is of another kind.
+    static CorvoConfiguratorC* getCorvoConfigurator();
+
+protected:
+    CorvoConfigBaseC() = default;
+    CorvoConfigBaseC(const CorvoConfigBaseC&) = default;
+    CorvoConfigBaseC& operator=(const CorvoConfigBaseC&) = default;
+    ~CorvoConfigBaseC() = default;
+};
+
+template <class Set>
+class CorvoConfigTemplBaseC : public CorvoConfigBaseC {
+public:
+    // Whole-set checks call it for every item.
+    virtual long checkConsistency(Set* set) = 0;
+
+protected:
+    CorvoConfigTemplBaseC() = default;
+    CorvoConfigTemplBaseC(const CorvoConfigTemplBaseC&) = default;
+    CorvoConfigTemplBaseC& operator=(const CorvoConfigTemplBaseC&) = default;
+    ~CorvoConfigTemplBaseC() = default;
+};
+
+template <class Set, class Config>
+class CorvoConfigC : public CorvoConfigTemplBaseC<Set> {
+public:
+    using PlaceT = Config Set::*;
+
+    CorvoConfigC() = default;
+    CorvoConfigC(const CorvoConfigC&) = default;
+    CorvoConfigC& operator=(const CorvoConfigC&) = default;
+    virtual ~CorvoConfigC() = default;
+
+    long get(CCF::ConfigSetProxyPtrT proxy) override;
+    long get() override;
+    // A failing direct store into the set's file is reported as RC_NOTOK;
+    // the value is then applied, in the current set and announced all the same.
+    long activate(CCF::ConfigSetProxyPtrT proxy, bool notify) override;
+    long activate(bool notify) override;
+    long checkConsistency(Set* set) override;
+    long checkConsistency(CCF::ConfigSetProxyPtrT proxy);
+    long checkConsistency();
+
+    void setRestoreMasterFlag(bool restore) { m_bRestoreMaster = restore; }
+    bool getRestoreMasterFlag() const { return m_bRestoreMaster; }
+
+protected:
+    void setMasterConfig(PlaceT place) { m_place = place; }
+    virtual long checkDataConsistency(Set* set);
+    // RC_OK and RC_NA (the part of the receiver it drives is not there) count
+    // as success.
+    virtual long activateInSystem(Set* set) = 0;
+
+private:
+    bool isMasterConfig(Set* set) const;
+    // The proxy's set as a receiver user set; null for none or another kind.
+    static Set* proxySet(CCF::ConfigSetProxyPtrT& proxy);
+    static Set* currentSet();
+    long storeInSetFile(Set* set);
+
+    PlaceT m_place = nullptr;
+    bool m_bRestoreMaster = true;
+};
+
+} // namespace QCF

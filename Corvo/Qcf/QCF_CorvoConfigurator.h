@@ -1,0 +1,99 @@
+#pragma once
+// The receiver's configurator: the one configurator of the firmware. It owns
+// the current system and user sets and the sensor type properties, wires
+// them to the system controller, the system services and the loader,
+// configures the firmware at start and reports the firmware versions.
+#include "Ccf/CCF_CommonConfigurator.h"
+#include "SDI_GPSTime.h"
+#include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
+#include "Qcf/QCF_SensorTypeProperties.h"
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace QSC {
+class CorvoSystemControllerC;
+}
+
+namespace QCF {
+
+// Version information of the firmware's parts, nine packed words.
+class CorvoVersionC {
+public:
+    static constexpr unsigned WORDS = 9;
+    enum WordT : unsigned {
+        FIRMWARE = 0,          // 0 to 2
+        ENGINE_FIRST = 3,      // the measurement engine's two components
+        ENGINE_SECOND = 4,
+        COMMUNICATION = 5,
+        POSITION_ENGINE = 6,
+        EFI_BOARD = 7,
+        PLUGIN_INTERFACE = 8,
+    };
+    SDI::VersionInfoC words[WORDS];
+};
+
+class CorvoConfiguratorC : public CCF::CommonConfiguratorC {
+public:
+    // Kinds of the loaded firmware parts, in the order they are listed.
+    enum LoadedFirmwareT : unsigned char {
+        LOADED_FIRMWARE = 16,
+        LOADED_FIRMWARE_BUILD = 17,
+        LOADED_ENGINE_FIRST = 18,
+        LOADED_ENGINE_SECOND = 19,
+        LOADED_EFI_BOARD = 20,
+    };
+
+    CorvoConfiguratorC();
+    ~CorvoConfiguratorC() override;
+
+    void configure() override;
+    void unconfigure() override;
+    // RC_NOTOK and false for a port that is not there.
+    long isOrdexPort(unsigned char port, bool* isOrdex) override;
+    void connect(LOD::CommonLoaderC* loader) override;
+    void connect(BSS::BasicSysServiceControllerC* services) override;
+    void disconnect(BSS::BasicSysServiceControllerC* services) override;
+    using CCF::CommonConfiguratorC::connect;
+    using CCF::CommonConfiguratorC::disconnect;
+    // No port is bound to an interface here yet.
+    CCF::ITF::CommonInterfControllerC* getCommonInterfaceController() override { return nullptr; }
+    void getCommonConfigSet(CCF::USR::CommonUserConfigSetC*& set) override { set = m_pUserSet.get(); }
+    void getCommonConfigSet(CCF::SYS::CommonSystemConfigSetC*& set) override { set = m_pSystemSet.get(); }
+    long getActiveConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
+    long createConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
+    CCF::SensorTypePropertiesC* getCommonSensorTypeProperties() override { return &m_oSensorTypeProperties; }
+    // The data logging manager takes the instrument id; RC_NA without it.
+    long setInstrumentId(char16_t* id) override;
+
+    void getCorvoConfigSet(SYS::CorvoSystemConfigSetC*& set) { set = m_pSystemSet.get(); }
+    void getCorvoConfigSet(USR::CorvoUserConfigSetC*& set) { set = m_pUserSet.get(); }
+    SensorTypePropertiesC* getSensorTypeProperties() { return &m_oSensorTypeProperties; }
+    QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_poSystemController; }
+
+    void connect(QSC::CorvoSystemControllerC* systemController);
+    void disconnect(QSC::CorvoSystemControllerC* systemController);
+
+    void getVersion(CorvoVersionC& version);
+    void setCommunicationVersion(unsigned char version, unsigned char release);
+    // One loaded firmware part per call: `restart` begins the list again;
+    // RC_NOTOK past the fifth, with `kind` and `version` untouched.
+    long getLoadedFirmware(bool restart, LoadedFirmwareT& kind, SDI::VersionInfoC& version);
+
+protected:
+    // True while a set may not be deleted because another configuration
+    // needs it: with no wake-up sessions to ask, every set is needed.
+    bool checkConfigDependency(const CCF::InfoConfigC& info) override;
+
+private:
+    std::unique_ptr<SYS::CorvoSystemConfigSetC> m_pSystemSet;
+    std::unique_ptr<USR::CorvoUserConfigSetC> m_pUserSet;
+    SensorTypePropertiesC m_oSensorTypeProperties;
+    QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
+    LOD::CommonLoaderC* m_poLoader = nullptr;
+    BSS::BasicSysServiceControllerC* m_poServices = nullptr;
+    unsigned char m_aucCommunicationVersion[2] = {};
+};
+
+} // namespace QCF

@@ -1,0 +1,165 @@
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+
+#include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Ccf/CCF_ConfigDirectory.h"
+#include "Ccf/CCF_ConfigSetFile.h"
+#include "Cdt/CDT_SimpleIndexedFile.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace QCF::USR {
+
+namespace {
+constexpr const char* SET_EXTENSION = ".ffg";
+using ItemT = CorvoConfigTemplBaseC<CorvoUserConfigSetC>;
+} // namespace
+
+// clang-format off
+const CorvoUserConfigSetC::ItemEntryT CorvoUserConfigSetC::ItemTable[] = {
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oAntennaConfig; }, AntennaConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oPositionConfig; }, PositionConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRawDataLogConfig; }, RawDataLogConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRawDataRingBufferConfig; }, RawDataRingBufferConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRawDataAutoLogConfig; }, RawDataAutoLogConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oSatSettingsConfig; }, SatSettingsConfigC::ID},
+    {nullptr, 0},
+};
+// clang-format on
+
+bool CorvoUserConfigSetC::setFilePath(char* path)
+{
+    char name[CCF::CONFIG_PATH_SIZE] = {};
+    getFileName(name);
+    if (name[0] == '\0' || getPath(path) != CPI::RC_OK ||
+        std::strlen(path) + std::strlen(name) > CDT::SimpleIndexedFileC::MAX_PATH_LENGTH) {
+        return false;
+    }
+    std::strcat(path, name);
+    return true;
+}
+
+long CorvoUserConfigSetC::load(const char* name)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    char path[CCF::CONFIG_PATH_SIZE];
+    if (name == nullptr || name[0] == '\0' || getPath(path) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    CommonUserConfigSetC::load(name);
+    if (!setFilePath(path)) {
+        return CPI::RC_NOTOK;
+    }
+    CDT::SimpleIndexedFileC file(path);
+    if (file.open() != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    if (CCF::readSetVersion(file, VERSION_RECORD) == CPI::RC_OK) {
+        for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
+            CCF::readSetItem(file, static_cast<unsigned short>(entry->id - getBaseId()), entry->item(*this));
+        }
+    }
+    file.close();
+    return CPI::RC_OK;
+}
+
+long CorvoUserConfigSetC::save()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    CCF::InfoConfigC info;
+    getInfoConfig(info);
+    if (info.getFileName()[0] == '\0') {
+        char name[16];
+        if (getUniqueConfigSetFileName(SET_EXTENSION, name, false) != CPI::RC_OK) {
+            return CPI::RC_NOTOK;
+        }
+        setInfoFileName(name);
+        info.setFileName(name);
+    }
+    char path[CCF::CONFIG_PATH_SIZE];
+    if (getPath(path) != CPI::RC_OK ||
+        std::strlen(path) + std::strlen(info.getFileName()) + 4 > CDT::SimpleIndexedFileC::MAX_PATH_LENGTH) {
+        return CPI::RC_NOTOK;
+    }
+    CommonUserConfigSetC::save();
+    std::strcat(path, info.getFileName());
+    std::strcat(path, SET_EXTENSION);
+    CDT::SimpleIndexedFileC file(path);
+    if (CCF::openOrCreateSetFile(file) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    long rc = CCF::writeSetVersion(file, VERSION_RECORD);
+    for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
+        const long written =
+            CCF::writeSetItem(file, static_cast<unsigned short>(entry->id - getBaseId()), entry->item(*this));
+        if (rc == CPI::RC_OK) {
+            rc = written;
+        }
+    }
+    const long closed = file.close();
+    return rc == CPI::RC_OK && closed == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
+}
+
+long CorvoUserConfigSetC::get()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    CommonUserConfigSetC::get();
+    for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
+        entry->item(*this).get();
+    }
+    return CPI::RC_OK;
+}
+
+long CorvoUserConfigSetC::activate()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    if (CommonUserConfigSetC::activate() != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    long rc = CPI::RC_OK;
+    for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
+        if (entry->item(*this).activate(false) != CPI::RC_OK) {
+            rc = CPI::RC_NOTOK;
+        }
+    }
+    return rc;
+}
+
+unsigned long CorvoUserConfigSetC::IsPortUsed(unsigned char port)
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    unsigned long used = CommonUserConfigSetC::IsPortUsed(port);
+    for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
+        used |= entry->item(*this).IsPortUsed(port);
+    }
+    return used;
+}
+
+long CorvoUserConfigSetC::checkConsistency()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    if (CommonUserConfigSetC::checkConsistency() != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
+        if (entry->item(*this).checkConsistency(this) != CPI::RC_OK) {
+            return CPI::RC_NOTOK;
+        }
+    }
+    return CPI::RC_OK;
+}
+
+void CorvoUserConfigSetC::activateInitConfig()
+{
+    BSS::TSK::GuardC guard(getSetLock());
+    CorvoUserConfigSetC defaults;
+    CommonUserConfigSetC::activateInitConfig(defaults);
+    enableDirectUserConfigStore(false);
+    for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
+        entry->item(defaults).activate(false);
+    }
+    enableDirectUserConfigStore(true);
+}
+
+} // namespace QCF::USR

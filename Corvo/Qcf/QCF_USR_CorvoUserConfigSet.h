@@ -1,0 +1,76 @@
+#pragma once
+// The receiver's user configuration set: the common user set with the
+// receiver items behind it, in the same set file (record 100 holds the
+// receiver part's version, each item lies in the record of its id less
+// 2000), and the built-in default sets of the sensor type.
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Qcf/QCF_AntennaConfig.h"
+#include "Qcf/QCF_PositionConfig.h"
+#include "Qcf/QCF_RawDataAutoLogConfig.h"
+#include "Qcf/QCF_RawDataLogConfig.h"
+#include "Qcf/QCF_RawDataRingBufferConfig.h"
+#include "Qcf/QCF_SatSettingsConfig.h"
+#include "Qcf/QCF_USR_DefaultConfigSet.h"
+
+namespace QSC {
+class CorvoSystemControllerC;
+}
+
+namespace QCF::USR {
+
+class CorvoUserConfigSetC : public CCF::USR::CommonUserConfigSetC {
+public:
+    // Record of the receiver part's version (0, 1).
+    static constexpr unsigned short VERSION_RECORD = 100;
+    static constexpr unsigned char CONFIG_CREATOR = 1;
+
+    // One receiver item of the set and its id, in processing order.
+    struct ItemEntryT {
+        CorvoConfigTemplBaseC<CorvoUserConfigSetC>& (*item)(CorvoUserConfigSetC&);
+        unsigned short id;
+    };
+    static const ItemEntryT ItemTable[];
+
+    CorvoUserConfigSetC() = default;
+
+    // The receiver items keep their values when record 100 is missing or
+    // holds another version.
+    long load(const char* name) override;
+    // An unnamed set is saved under the first free number.
+    long save() override;
+    long get() override;
+    // Every receiver item is activated; RC_NOTOK when any of them failed.
+    long activate() override;
+    unsigned long IsPortUsed(unsigned char port) override;
+    unsigned char getConfigCreator() override { return CONFIG_CREATOR; }
+    void activateInitConfig() override;
+    long checkConsistency() override;
+    CCF::USR::DefaultConfigSetI* getDefaultConfigSet() override { return &m_oDefaultConfigSet; }
+
+    // The running firmware's system controller: null for a set that is not
+    // the current one, whose items then do not apply themselves.
+    void setCorvoSystemController(QSC::CorvoSystemControllerC* controller) { m_poSystemController = controller; }
+    QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_poSystemController; }
+
+private:
+    friend class QCF::AntennaConfigC;
+    friend class QCF::PositionConfigC;
+    friend class QCF::RawDataLogConfigC;
+    friend class QCF::RawDataRingBufferConfigC;
+    friend class QCF::RawDataAutoLogConfigC;
+    friend class QCF::SatSettingsConfigC;
+
+    // The set file's path; false without Config directory or file name.
+    bool setFilePath(char* path);
+
+    AntennaConfigC m_oAntennaConfig;
+    PositionConfigC m_oPositionConfig;
+    RawDataLogConfigC m_oRawDataLogConfig;
+    RawDataRingBufferConfigC m_oRawDataRingBufferConfig;
+    RawDataAutoLogConfigC m_oRawDataAutoLogConfig;
+    SatSettingsConfigC m_oSatSettingsConfig;
+    QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
+    DefaultConfigSetC m_oDefaultConfigSet;
+};
+
+} // namespace QCF::USR

@@ -1,0 +1,360 @@
+// The typed item protocol and the receiver sets against a configurator on a
+// real RAM-disk directory: copies in and out of sets, activation with
+// direct store and announcement, restore after a refused application, set
+// files with the receiver part, the built-in sets.
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_ConfigDirectory.h"
+#include "Ccf/CCF_ConfigSetFile.h"
+#include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Cdt/CDT_SimpleIndexedFile.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_Records.h"
+#include "QcfTestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace QCF;
+using CCF::ConfigSetProxyPtrT;
+
+class CorvoConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        POS::CTL::initControl();
+        m_configurator.getNewConfigSubject()->attach(&m_announced);
+        m_configurator.getCorvoConfigSet(m_current);
+    }
+    void TearDown() override { m_configurator.getNewConfigSubject()->detach(&m_announced); }
+
+    // Gives the current set a file, as a start does.
+    void saveCurrent()
+    {
+        ASSERT_EQ(m_current->save(), CPI::RC_OK);
+        CCF::InfoConfigC info;
+        m_current->getInfoConfig(info);
+        m_current->load(info.getFileName());
+        m_setFile = m_root.ramDisk("Config/" + std::string(info.getFileName()) + ".ffg");
+    }
+    // The item's record as the current set's file holds it.
+    template <class Item>
+    bool readStored(Item& item)
+    {
+        CDT::SimpleIndexedFileC file(m_setFile.c_str());
+        if (file.open() != CPI::RC_OK) {
+            return false;
+        }
+        const bool read = CCF::readSetItem(file, static_cast<unsigned short>(Item::ID - 2000), item);
+        file.close();
+        return read;
+    }
+    ConfigSetProxyPtrT freshProxy()
+    {
+        ConfigSetProxyPtrT proxy;
+        m_configurator.createConfigSetProxy(proxy);
+        return proxy;
+    }
+
+    TEST::DriveRootT m_root;
+    CorvoConfiguratorC m_configurator;
+    USR::CorvoUserConfigSetC* m_current = nullptr;
+    TEST::RecorderC m_announced;
+    std::string m_setFile;
+};
+
+TEST_F(CorvoConfigTest, ActivationThroughAProxyChangesOnlyThatSet)
+{
+    saveCurrent();
+    const auto before = TestSupport::readBytes(m_setFile);
+    ConfigSetProxyPtrT proxy = freshProxy();
+    PositionConfigC position;
+    position.setPositionRate(50);
+    ASSERT_EQ(position.activate(proxy, true), CPI::RC_OK);
+
+    PositionConfigC fromProxy;
+    ASSERT_EQ(fromProxy.get(proxy), CPI::RC_OK);
+    EXPECT_EQ(fromProxy.getPositionRate(), 50u);
+    PositionConfigC active;
+    ASSERT_EQ(active.get(), CPI::RC_OK);
+    EXPECT_EQ(active.getPositionRate(), 1000u);
+    EXPECT_EQ(TestSupport::readBytes(m_setFile), before);
+    EXPECT_TRUE(m_announced.events.empty());
+}
+
+TEST_F(CorvoConfigTest, ActivatingTheSetsOwnInstanceDoesNothing)
+{
+    // The set's own instance, reached through a whole-set walk.
+    auto& own = static_cast<PositionConfigC&>(USR::CorvoUserConfigSetC::ItemTable[1].item(*m_current));
+    ASSERT_EQ(own.getId(), PositionConfigC::ID);
+    EXPECT_EQ(own.activate(true), CPI::RC_OK);
+    EXPECT_TRUE(m_announced.events.empty());
+}
+
+TEST_F(CorvoConfigTest, ValueTheSystemCannotTakeYetIsKeptStoredAndAnnounced)
+{
+    saveCurrent();
+    RawDataLogConfigC log;
+    RawDataLogConfigC::DataT data;
+    data.logMode = 2;
+    data.staticRate = 250;
+    log.setData(data);
+    ASSERT_EQ(log.activate(true), CPI::RC_OK);
+
+    RawDataLogConfigC active;
+    active.get();
+    EXPECT_EQ(active.getData().staticRate, 250u);
+    RawDataLogConfigC stored;
+    ASSERT_TRUE(readStored(stored));
+    EXPECT_EQ(stored.getData().logMode, 2);
+    ASSERT_EQ(m_announced.events.size(), 1u);
+    EXPECT_EQ(m_announced.events[0], std::make_pair(RawDataLogConfigC::ID, 0ul));
+}
+
+TEST_F(CorvoConfigTest, RefusedApplicationRestoresAndAnnouncesThePreviousValue)
+{
+    saveCurrent();
+    PositionConfigC good;
+    good.setPositionRate(500);
+    good.setEngineMode(2);
+    good.setModeThreshold(5.0f);
+    ASSERT_EQ(good.activate(true), CPI::RC_OK);
+    m_announced.events.clear();
+
+    // The position engine refuses a mode without a threshold above 0.
+    PositionConfigC bad;
+    bad.setPositionRate(100);
+    bad.setEngineMode(1);
+    bad.setModeThreshold(0.0f);
+    EXPECT_EQ(bad.activate(true), CPI::RC_NOTOK);
+
+    PositionConfigC active;
+    active.get();
+    EXPECT_EQ(active.getPositionRate(), 500u);
+    POS_CTL_CONFIG engine{};
+    ASSERT_EQ(POS_CTL_GetConfig(&engine), CPI::RC_OK);
+    EXPECT_EQ(engine.pos_mode, 2);
+    EXPECT_FLOAT_EQ(engine.pos_param, 5.0f);
+    PositionConfigC stored;
+    ASSERT_TRUE(readStored(stored));
+    EXPECT_EQ(stored.getPositionRate(), 500u);
+    ASSERT_EQ(m_announced.events.size(), 1u);
+    EXPECT_EQ(m_announced.events[0].first, PositionConfigC::ID);
+
+    // The set's instance now carries the restoring copy's cleared flag: a
+    // copy of it that fails does not restore again.
+    EXPECT_FALSE(active.getRestoreMasterFlag());
+    active.setEngineMode(1);
+    active.setModeThreshold(0.0f);
+    m_announced.events.clear();
+    EXPECT_EQ(active.activate(true), CPI::RC_SET_INCOMPL);
+    EXPECT_TRUE(m_announced.events.empty());
+}
+
+TEST_F(CorvoConfigTest, EngineModeOutsideTheKnownModesConfiguresNone)
+{
+    PositionConfigC position;
+    position.setEngineMode(7);
+    position.setModeThreshold(3.0f);
+    position.setEngineFlag(false);
+    ASSERT_EQ(position.activate(false), CPI::RC_NOTOK); // no set file to store into
+    POS_CTL_CONFIG engine{};
+    ASSERT_EQ(POS_CTL_GetConfig(&engine), CPI::RC_OK);
+    EXPECT_EQ(engine.pos_mode, 0);
+    EXPECT_EQ(engine.pos_option, 0);
+}
+
+TEST_F(CorvoConfigTest, FailingDirectStoreIsReportedButTheValueIsActive)
+{
+    // The current set has never been saved: there is no file to store into.
+    AntennaConfigC antenna;
+    antenna.setStaticHeight({1.5f, true});
+    EXPECT_EQ(antenna.activate(true), CPI::RC_NOTOK);
+    AntennaConfigC active;
+    active.get();
+    EXPECT_FLOAT_EQ(active.getStaticHeight().height, 1.5f);
+    EXPECT_EQ(m_announced.events.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(m_root.ramDisk("Config/Default")));
+    CCF::ConfigSetListC list;
+    m_current->getConfigSetList(CCF::DEVICE_RAM_DISK, false, list);
+    EXPECT_EQ(list.size(), 0u);
+}
+
+TEST_F(CorvoConfigTest, ProxyOfACommonUserSetIsNoReceiverSet)
+{
+    ConfigSetProxyPtrT proxy(new CCF::CommonConfigSetProxyC(nullptr, new CCF::USR::CommonUserConfigSetC, false));
+    SatSettingsConfigC item;
+    EXPECT_EQ(item.get(proxy), CPI::RC_NA);
+    EXPECT_EQ(item.activate(proxy, false), CPI::RC_NA);
+    EXPECT_EQ(item.checkConsistency(proxy), CPI::RC_NOTOK);
+}
+
+TEST_F(CorvoConfigTest, UnnamedSetIsSavedUnderTheFirstFreeNumberWithItsReceiverItems)
+{
+    ConfigSetProxyPtrT proxy = freshProxy();
+    AntennaConfigC antenna;
+    antenna.setRoverAntennaName(u"Pillar 7");
+    ASSERT_EQ(antenna.activate(proxy, false), CPI::RC_OK);
+    auto* set = static_cast<USR::CorvoUserConfigSetC*>(
+        proxy->getConfigSet(static_cast<CCF::USR::CommonUserConfigSetC*>(nullptr)));
+    CCF::InfoConfigC info;
+    set->getInfoConfig(info);
+    info.setFileName("");
+    ASSERT_EQ(info.activate(proxy, false), CPI::RC_OK);
+    ASSERT_EQ(set->save(), CPI::RC_OK);
+    set->getInfoConfig(info);
+    EXPECT_STREQ(info.getFileName(), "00000000");
+    ASSERT_TRUE(std::filesystem::exists(m_root.ramDisk("Config/00000000.ffg")));
+
+    USR::CorvoUserConfigSetC loaded;
+    ASSERT_EQ(loaded.load("00000000"), CPI::RC_OK);
+    AntennaConfigC read;
+    ConfigSetProxyPtrT loadedProxy(new CCF::CommonConfigSetProxyC(nullptr, &loaded, true));
+    ASSERT_EQ(read.get(loadedProxy), CPI::RC_OK);
+    EXPECT_EQ(std::u16string(read.getRoverAntennaName()), u"Pillar 7");
+}
+
+TEST_F(CorvoConfigTest, SetFileOfTheCommonPartAloneLeavesTheReceiverItems)
+{
+    CCF::USR::CommonUserConfigSetC common;
+    CCF::InfoConfigC info;
+    info.setName(u"Plain");
+    info.setFileName("plain");
+    ConfigSetProxyPtrT commonProxy(new CCF::CommonConfigSetProxyC(nullptr, &common, true));
+    ASSERT_EQ(info.activate(commonProxy, false), CPI::RC_OK);
+    ASSERT_EQ(common.save(), CPI::RC_OK);
+
+    USR::CorvoUserConfigSetC set;
+    ConfigSetProxyPtrT proxy(new CCF::CommonConfigSetProxyC(nullptr, &set, true));
+    PositionConfigC position;
+    position.setPositionRate(333);
+    ASSERT_EQ(position.activate(proxy, false), CPI::RC_OK);
+    ASSERT_EQ(set.load("plain"), CPI::RC_OK);
+    PositionConfigC read;
+    read.get(proxy);
+    EXPECT_EQ(read.getPositionRate(), 333u);
+    CCF::InfoConfigC readInfo;
+    set.getInfoConfig(readInfo);
+    EXPECT_EQ(std::u16string(readInfo.getName()), u"Plain");
+}
+
+TEST_F(CorvoConfigTest, BuiltInSetsPerDefaultConfigurationId)
+{
+    USR::DefaultConfigSetC defaults;
+    struct CaseT {
+        unsigned long id;
+        std::vector<std::u16string> names;
+    };
+    const CaseT cases[] = {
+        {0, {u"DEFAULT"}},
+        {2, {u"PP Static(5 sec)", u"DGPS Rover", u"DGPS Reference"}},
+        {4, {u"PP Static(5 sec)", u"DGPS Rover", u"DGPS Reference"}},
+        {5, {u"PP Static(5 sec)", u"RTK Rover", u"RTK Reference"}},
+        {6, {u"Ref Station"}},
+        {7, {u"Ref Station"}},
+        {8, {u"DEFAULT"}},
+        {99, {u"DEFAULT"}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(defaults.getDefConfigNo(c.id), c.names.size());
+        EXPECT_EQ(defaults.getFWDefConfigData(c.id, c.names.size()), nullptr);
+        EXPECT_EQ(defaults.getFWDefConfigDataSize(c.id, c.names.size()), 0u);
+        EXPECT_EQ(defaults.getApplDefConfigData(c.id, c.names.size()), nullptr);
+        for (size_t n = 0; n < c.names.size(); ++n) {
+            const std::string path = m_root.ramDisk("Config/image.ffg");
+            TestSupport::writeBytes(path, std::vector<unsigned char>(
+                                              defaults.getFWDefConfigData(c.id, n),
+                                              defaults.getFWDefConfigData(c.id, n) +
+                                                  defaults.getFWDefConfigDataSize(c.id, n)));
+            USR::CorvoUserConfigSetC set;
+            ASSERT_EQ(set.load("image"), CPI::RC_OK);
+            CCF::InfoConfigC info;
+            set.getInfoConfig(info);
+            EXPECT_EQ(std::u16string(info.getName()), c.names[n]);
+            EXPECT_EQ(info.getSetKind(), CCF::InfoConfigC::SET_FACTORY_DEFAULT);
+            EXPECT_EQ(info.getConfigCreator(), 1);
+            EXPECT_GT(defaults.getApplDefConfigDataSize(c.id, n), 0u);
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+TEST_F(CorvoConfigTest, BuiltInSetsOfTheSensorTypeTakeTheFirstFreeNames)
+{
+    BSS::HAL::CommonNvRamControllerC nvram;
+    BSS::HAL::FlashBackupC backup(nullptr);
+    nvram.initNvRam(&backup);
+    SensorTypePropertiesC* properties = m_configurator.getSensorTypeProperties();
+    properties->connect(&nvram);
+    struct CaseT {
+        unsigned short sensorType;
+        std::vector<std::u16string> names;
+        std::vector<std::string> files;
+    };
+    const CaseT cases[] = {
+        {0, {u"DEFAULT"}, {"00000000"}},
+        {20, {u"DEFAULT"}, {"00000000"}},
+        {3, {u"PP Static(5 sec)", u"RTK Reference", u"RTK Rover"}, {"00000000", "00000003", "00000002"}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.sensorType);
+        std::filesystem::remove_all(m_root.ramDisk("Config"));
+        std::filesystem::create_directories(m_root.ramDisk("Config/Default"));
+        TestSupport::writeBytes(m_root.ramDisk("Config/00000001.ffg"), std::vector<unsigned char>{1, 2, 3});
+        ASSERT_EQ(nvram.setSensorType(c.sensorType), CPI::RC_OK);
+        CCF::InfoConfigC next;
+        m_current->createDefaultConfig(&next);
+        CCF::ConfigSetListC list;
+        m_current->getConfigSetList(CCF::DEVICE_RAM_DISK, false, list);
+        ASSERT_EQ(list.size(), c.names.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(std::u16string(list[i].getName()), c.names[i]);
+            EXPECT_EQ(std::string(list[i].getFileName()), c.files[i]);
+            EXPECT_TRUE(std::filesystem::exists(m_root.ramDisk("Config/" + c.files[i] + ".afg")));
+        }
+    }
+    properties->disconnect(&nvram);
+}
+
+TEST_F(CorvoConfigTest, LoadedFirmwareIsListedOncePerRestart)
+{
+    CorvoConfiguratorC::LoadedFirmwareT kind{};
+    SDI::VersionInfoC version;
+    std::vector<int> kinds;
+    for (int call = 0; call < 6; ++call) {
+        const long rc = m_configurator.getLoadedFirmware(call == 0, kind, version);
+        if (call < 5) {
+            ASSERT_EQ(rc, CPI::RC_OK);
+            kinds.push_back(kind);
+            if (call == 0) {
+                EXPECT_EQ(version.getVersion(), 1);
+                EXPECT_EQ(version.getRelease(), 52);
+                EXPECT_EQ(version.getBuildNumber(), 506);
+            }
+        } else {
+            EXPECT_EQ(rc, CPI::RC_NOTOK);
+            EXPECT_EQ(kind, CorvoConfiguratorC::LOADED_EFI_BOARD);
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{16, 17, 18, 19, 20}));
+    ASSERT_EQ(m_configurator.getLoadedFirmware(true, kind, version), CPI::RC_OK);
+    EXPECT_EQ(kind, CorvoConfiguratorC::LOADED_FIRMWARE);
+}
+
+TEST_F(CorvoConfigTest, DeletingASetIsRefusedWhileNoWakeUpSessionsCanBeAsked)
+{
+    CCF::InfoConfigC info;
+    info.setFileName("00000000");
+    EXPECT_EQ(m_configurator.deleteUserConfig(info, false), CPI::RC_IVPARAM);
+}
+
+} // namespace
