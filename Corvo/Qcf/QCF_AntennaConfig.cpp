@@ -3,6 +3,7 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
 #include "Qcf/QCF_ItemRecord.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 
 namespace QCF {
@@ -87,6 +88,15 @@ long AntennaConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
             return CPI::RC_NOTOK;
         }
     }
+    CorvoConfiguratorC* configurator = getCorvoConfigurator();
+    ANT::AntennaProxyCollectionC* antennas =
+        configurator != nullptr ? configurator->getAntennaProxyCollection() : nullptr;
+    if (antennas == nullptr) {
+        SYS_panicRel("pAntCollection != 0", SYS_PANIC_TYPE, 0, 0, "QCF_AntennaConfig", __LINE__);
+        return CPI::RC_OK;
+    }
+    ANT::AntennaProxyPtrT rover = antennas->findByName(m_wszRoverName);
+    antennas->setActiveRover(rover ? rover : antennas->getDefault());
     return CPI::RC_OK;
 }
 

@@ -7,12 +7,14 @@
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Cdt/CDT_DatController.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
 #include "Lod/Lod_App/LOD_APP_Version.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 
 #include <cstdio>
@@ -67,11 +69,20 @@ SDI::VersionInfoC versionWord(unsigned short version, unsigned short release, un
 
 CorvoConfiguratorC::CorvoConfiguratorC()
     : m_pSystemSet(std::make_unique<SYS::CorvoSystemConfigSetC>()),
-      m_pUserSet(std::make_unique<USR::CorvoUserConfigSetC>())
+      m_pUserSet(std::make_unique<USR::CorvoUserConfigSetC>()),
+      m_pAntennaList(std::make_unique<ANT::AntennaProxyCollectionC>(getConfiguratorTask()))
 {
 }
 
-CorvoConfiguratorC::~CorvoConfiguratorC() = default;
+CorvoConfiguratorC::~CorvoConfiguratorC()
+{
+    if (m_poDatController != nullptr) {
+        m_pAntennaList->disconnect(m_poDatController->getAntennaList());
+    }
+    if (m_poSystemController != nullptr) {
+        m_pAntennaList->disconnect(m_poSystemController->getCorvoStatusController());
+    }
+}
 
 void CorvoConfiguratorC::configure()
 {
@@ -131,15 +142,33 @@ void CorvoConfiguratorC::disconnect(BSS::BasicSysServiceControllerC* services)
     CommonConfiguratorC::disconnect(services);
 }
 
+void CorvoConfiguratorC::connect(CDT::DatControllerC* datController)
+{
+    CommonConfiguratorC::connect(datController);
+    if (m_poDatController != nullptr) {
+        m_pAntennaList->disconnect(m_poDatController->getAntennaList());
+    }
+    m_poDatController = datController;
+    if (datController != nullptr) {
+        m_pAntennaList->connect(datController->getAntennaList());
+    }
+}
+
 void CorvoConfiguratorC::connect(QSC::CorvoSystemControllerC* systemController)
 {
     m_poSystemController = systemController;
     m_pUserSet->setCorvoSystemController(systemController);
+    if (systemController != nullptr) {
+        m_pAntennaList->connect(systemController->getCorvoStatusController());
+    }
 }
 
-void CorvoConfiguratorC::disconnect(QSC::CorvoSystemControllerC*)
+void CorvoConfiguratorC::disconnect(QSC::CorvoSystemControllerC* systemController)
 {
     m_pUserSet->setCorvoSystemController(nullptr);
+    if (systemController != nullptr) {
+        m_pAntennaList->disconnect(systemController->getCorvoStatusController());
+    }
     m_poSystemController = nullptr;
 }
 

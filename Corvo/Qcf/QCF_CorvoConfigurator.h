@@ -17,6 +17,9 @@ class CorvoSystemControllerC;
 }
 
 namespace QCF {
+namespace ANT {
+class AntennaProxyCollectionC;
+}
 
 // Version information of the firmware's parts, nine packed words.
 class CorvoVersionC {
@@ -54,6 +57,8 @@ public:
     long isOrdexPort(unsigned char port, bool* isOrdex) override;
     void connect(LOD::CommonLoaderC* loader) override;
     void connect(BSS::BasicSysServiceControllerC* services) override;
+    // The antenna list follows the data controller's antenna list file.
+    void connect(CDT::DatControllerC* datController) override;
     void disconnect(BSS::BasicSysServiceControllerC* services) override;
     using CCF::CommonConfiguratorC::connect;
     using CCF::CommonConfiguratorC::disconnect;
@@ -70,6 +75,7 @@ public:
     void getCorvoConfigSet(SYS::CorvoSystemConfigSetC*& set) { set = m_pSystemSet.get(); }
     void getCorvoConfigSet(USR::CorvoUserConfigSetC*& set) { set = m_pUserSet.get(); }
     SensorTypePropertiesC* getSensorTypeProperties() { return &m_oSensorTypeProperties; }
+    ANT::AntennaProxyCollectionC* getAntennaProxyCollection() { return m_pAntennaList.get(); }
     QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_poSystemController; }
 
     void connect(QSC::CorvoSystemControllerC* systemController);
@@ -89,9 +95,11 @@ protected:
 private:
     std::unique_ptr<SYS::CorvoSystemConfigSetC> m_pSystemSet;
     std::unique_ptr<USR::CorvoUserConfigSetC> m_pUserSet;
+    std::unique_ptr<ANT::AntennaProxyCollectionC> m_pAntennaList;
     SensorTypePropertiesC m_oSensorTypeProperties;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
     LOD::CommonLoaderC* m_poLoader = nullptr;
+    CDT::DatControllerC* m_poDatController = nullptr;
     BSS::BasicSysServiceControllerC* m_poServices = nullptr;
     unsigned char m_aucCommunicationVersion[2] = {};
 };

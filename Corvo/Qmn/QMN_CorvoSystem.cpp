@@ -4,12 +4,13 @@
 #include "Dat/DAT_DatManager.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qss/QSS_CorvoSysServiceController.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 
 namespace QMN {
 
 CorvoSystemC::CorvoSystemC()
-    : m_sysServiceController(std::make_unique<BSS::BasicSysServiceControllerC>()),
+    : m_sysServiceController(std::make_unique<QSS::CorvoSysServiceControllerC>()),
       m_datManager(std::make_unique<DAT::DatManagerC>()),
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
       m_configurator(std::make_unique<QCF::CorvoConfiguratorC>())
@@ -28,17 +29,11 @@ CorvoSystemC::~CorvoSystemC()
     removeComponent(m_sysServiceController.get());
 }
 
-void CorvoSystemC::init(BSS::TSK::StartModeT mode)
-{
-    CMN::CommonSystemC::init(mode);
-    BSS::HAL::HardwareControllerC* hardware = m_sysServiceController->getCommonHardwareController();
-    hardware->getNvRamController()->initNvRam(hardware->getFlashBackup());
-}
-
 void CorvoSystemC::configure()
 {
     CMN::CommonSystemC::configure();
     getCommonLoader()->connect(*m_sysServiceController->getCommonHardwareController()->getNvRamController());
+    m_systemController->connect(*m_sysServiceController->getCorvoHardwareController());
     m_systemController->connect(*getPositionEngine());
     m_datManager->setSystemController(m_systemController.get());
     m_datManager->setDataController(getDatController());
@@ -55,6 +50,7 @@ void CorvoSystemC::unconfigure()
     m_datManager->setDataController(nullptr);
     m_datManager->setHardwareController(nullptr);
     m_systemController->disconnect(*getPositionEngine());
+    m_systemController->disconnect(*m_sysServiceController->getCorvoHardwareController());
     m_configurator->disconnect(m_systemController.get());
     CMN::CommonSystemC::unconfigure();
     m_configurator->unconfigure();
@@ -68,6 +64,11 @@ CCF::CommonConfiguratorC* CorvoSystemC::getConfigurator()
 CSC::CommonSystemControllerC* CorvoSystemC::getSystemController()
 {
     return m_systemController.get();
+}
+
+QSS::HAL::HardwareControllerC* CorvoSystemC::getCorvoHardwareController()
+{
+    return m_sysServiceController->getCorvoHardwareController();
 }
 
 BSS::BasicSysServiceControllerC* CorvoSystemC::getSysServiceController()

@@ -19,6 +19,12 @@ class CorvoConfiguratorC;
 namespace QSC {
 class CorvoSystemControllerC;
 }
+namespace QSS {
+class CorvoSysServiceControllerC;
+}
+namespace QSS::HAL {
+class HardwareControllerC;
+}
 
 namespace QMN {
 
@@ -27,10 +33,6 @@ public:
     CorvoSystemC();
     ~CorvoSystemC() override;
 
-    // The root's init, then the common NV-RAM image is loaded, so that the
-    // hardware controller's start finds the state of the previous run. (The
-    // receiver's own system services take this step over when they join.)
-    void init(BSS::TSK::StartModeT mode) override;
     void configure() override;
 
     void unconfigure() override;
@@ -41,9 +43,10 @@ public:
     QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_systemController.get(); }
     DAT::DatManagerC* getDatManager() { return m_datManager.get(); }
     QCF::CorvoConfiguratorC* getCorvoConfigurator() { return m_configurator.get(); }
+    QSS::HAL::HardwareControllerC* getCorvoHardwareController();
 
 private:
-    std::unique_ptr<BSS::BasicSysServiceControllerC> m_sysServiceController;
+    std::unique_ptr<QSS::CorvoSysServiceControllerC> m_sysServiceController;
     std::unique_ptr<DAT::DatManagerC> m_datManager;
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
     std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;

@@ -10,6 +10,10 @@
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 
+namespace QSS::HAL {
+class HardwareControllerC;
+}
+
 namespace QSC {
 
 class CorvoSystemControllerC : public CSC::CommonSystemControllerC {
@@ -30,6 +34,9 @@ public:
     // connected through the common part.
     void connect(POS::PositionEngineC& engine);
     void disconnect(POS::PositionEngineC& engine);
+    // The firmware hardware controller, whose LEDs the status controller drives.
+    void connect(QSS::HAL::HardwareControllerC& hardware) { m_statusController.connect(hardware); }
+    void disconnect(QSS::HAL::HardwareControllerC& hardware) { m_statusController.disconnect(hardware); }
     using CSC::CommonSystemControllerC::connect;
     using CSC::CommonSystemControllerC::disconnect;
 

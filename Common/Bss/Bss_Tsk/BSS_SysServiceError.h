@@ -5,9 +5,9 @@
 
 namespace BSS {
 
-class SysServiceErrorC : public ERR::ErrorBaseC {
+class SysServiceErrorC : public ::ERR::ErrorBaseC {
 protected:
-    explicit SysServiceErrorC(long code) : ERR::ErrorBaseC(code) {}
+    explicit SysServiceErrorC(long code) : ::ERR::ErrorBaseC(code) {}
 };
 
 namespace TSK {

@@ -1,6 +1,7 @@
 // Set files on a real RAM-disk directory: save and load, the version
 // record, proxies switching the running configuration, free names.
 #include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_ConfigSetConfig.h"
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"

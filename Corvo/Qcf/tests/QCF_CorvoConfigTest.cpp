@@ -14,6 +14,8 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qsc/QSC_CorvoSystemController.h"
 #include "QcfTestRoot.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@ protected:
     void SetUp() override
     {
         POS::CTL::initControl();
+        POS::SAT::init();
         m_configurator.getNewConfigSubject()->attach(&m_announced);
         m_configurator.getCorvoConfigSet(m_current);
     }
@@ -186,6 +189,32 @@ TEST_F(CorvoConfigTest, FailingDirectStoreIsReportedButTheValueIsActive)
     CCF::ConfigSetListC list;
     m_current->getConfigSetList(CCF::DEVICE_RAM_DISK, false, list);
     EXPECT_EQ(list.size(), 0u);
+}
+
+TEST_F(CorvoConfigTest, HealthOverridesReachThePositionEngineOnlyWhenOn)
+{
+    QSC::CorvoSystemControllerC system;
+    m_configurator.connect(&system);
+    SatSettingsConfigC satellites;
+    satellites.setHealthOverrideOn(true);
+    satellites.setSatelliteHealth(3, 1);
+    satellites.setSatelliteHealth(4, 2);
+    satellites.setSatelliteHealth(5, 7); // no choice of its own: automatic
+    satellites.setElevationMask(15);
+    satellites.activate(false);
+    POS_SAT_HEALTH_OVERRIDES overrides{};
+    ASSERT_EQ(POS_SAT_GetHealthOverrideForPos(&overrides), CPI::RC_OK);
+    // The engine reads the choices only with its automatic flag cleared.
+    EXPECT_EQ(overrides.automatic, 0);
+    EXPECT_EQ(overrides.prn[2][0], 1);
+    EXPECT_EQ(overrides.prn[3][1], 2);
+    EXPECT_EQ(overrides.prn[4][0], 0);
+
+    satellites.setHealthOverrideOn(false);
+    satellites.activate(false);
+    ASSERT_EQ(POS_SAT_GetHealthOverrideForPos(&overrides), CPI::RC_OK);
+    EXPECT_NE(overrides.automatic, 0);
+    m_configurator.disconnect(&system);
 }
 
 TEST_F(CorvoConfigTest, ProxyOfACommonUserSetIsNoReceiverSet)

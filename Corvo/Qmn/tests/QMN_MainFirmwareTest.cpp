@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -111,6 +112,8 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     // The firmware's components follow the root's members, before the
     // factory's; the system controller runs its own in its order.
     std::vector<std::string> order = CMN::TEST::rootComponentOrder();
+    std::replace(order.begin(), order.end(), std::string("BSS::BasicSysServiceControllerC"),
+                 std::string("QSS::CorvoSysServiceControllerC"));
     order.insert(order.end() - 1, "DAT::DatManagerC");
     order.insert(order.end() - 1, "QSC::CorvoSystemControllerC");
     order.insert(order.end() - 1, "QCF::CorvoConfiguratorC");

@@ -1,5 +1,8 @@
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 
+#include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
+
 namespace QSC::STA {
 
 void CorvoLedC::setPositionLED(signed char state, signed char trackedL1, signed char trackedL2)
@@ -12,6 +15,7 @@ void CorvoLedC::setPositionLED(signed char state, signed char trackedL1, signed 
         m_position.colour0 = LED_OFF;
     }
     m_position.colour1 = LED_OFF;
+    show(1, m_position);
 }
 
 void CorvoLedC::setMemoryLED(bool sizeKnown, unsigned long available, unsigned long total)
@@ -24,9 +28,36 @@ void CorvoLedC::setMemoryLED(bool sizeKnown, unsigned long available, unsigned l
         m_memory.colour0 = available > 0 ? LED_FLASHING : LED_OFF;
     }
     m_memory.colour1 = sizeKnown && available == 0 ? LED_ON : LED_OFF;
+    show(2, m_memory);
+}
+
+void CorvoLedC::show(unsigned led, const LedT& states)
+{
+    if (QSS::HAL::HardwareControllerC* hardware = m_status.getCorvoHardwareController()) {
+        hardware->setLED(led, 0, states.colour0);
+        hardware->setLED(led, 1, states.colour1);
+    }
 }
 
 CorvoStatusControllerC::CorvoStatusControllerC(BSS::TSK::CommandTaskC& task) : CSC::CommonStatusControllerC(task, nullptr) {}
+
+void CorvoStatusControllerC::connect(QSS::HAL::HardwareControllerC& hardware)
+{
+    BSS::TSK::GuardC guard(m_lock);
+    m_poHardware = &hardware;
+}
+
+void CorvoStatusControllerC::disconnect(QSS::HAL::HardwareControllerC&)
+{
+    BSS::TSK::GuardC guard(m_lock);
+    m_poHardware = nullptr;
+}
+
+QSS::HAL::HardwareControllerC* CorvoStatusControllerC::getCorvoHardwareController()
+{
+    BSS::TSK::GuardC guard(m_lock);
+    return m_poHardware;
+}
 
 void CorvoStatusControllerC::start(BSS::TSK::StartModeT mode)
 {

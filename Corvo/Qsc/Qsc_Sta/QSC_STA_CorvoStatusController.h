@@ -2,7 +2,12 @@
 // The receiver's status controller: the common status controller with the
 // receiver's status LEDs.
 #include "Csc/CSC_CommonStatusController.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Csc/CSC_LedI.h"
+
+namespace QSS::HAL {
+class HardwareControllerC;
+}
 
 namespace QSC::STA {
 
@@ -11,9 +16,12 @@ class CorvoStatusControllerC;
 // Turns position and memory status into LED states. LED 1 shows the
 // position (on: position computed, flashing: satellites tracked), LED 2
 // the memory (on: more than a quarter free, flashing: less, off: full or
-// unknown; its second colour lights when the known memory is full).
+// unknown; its second colour lights when the known memory is full). The
+// states drive the hardware LEDs while a hardware controller is connected.
 class CorvoLedC : public CSC::LedIC {
 public:
+    explicit CorvoLedC(CorvoStatusControllerC& status) : m_status(status) {}
+
     enum LedStateT : unsigned char { LED_OFF = 0, LED_ON = 1, LED_FLASHING = 2 };
     struct LedT {
         LedStateT colour0 = LED_OFF;
@@ -27,6 +35,9 @@ public:
     LedT getMemoryLed() const { return m_memory; }
 
 private:
+    void show(unsigned led, const LedT& states);
+
+    CorvoStatusControllerC& m_status;
     LedT m_position;
     LedT m_memory;
 };
@@ -41,8 +52,15 @@ public:
 
     CorvoLedC& getLed() { return m_led; }
 
+    void connect(QSS::HAL::HardwareControllerC& hardware);
+    void disconnect(QSS::HAL::HardwareControllerC& hardware);
+    // Null while none is connected.
+    QSS::HAL::HardwareControllerC* getCorvoHardwareController();
+
 private:
-    CorvoLedC m_led;
+    BSS::TSK::MutexC m_lock;
+    QSS::HAL::HardwareControllerC* m_poHardware = nullptr;
+    CorvoLedC m_led{*this};
 };
 
 } // namespace QSC::STA

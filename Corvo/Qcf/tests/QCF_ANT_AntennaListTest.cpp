@@ -1,0 +1,178 @@
+// The receiver's antenna list on a real list file: the built-in antennas,
+// lookup, the default antenna, changes through proxies, the active rover
+// and the refusal to remove an active antenna.
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Uti/BSS_UTI_WString.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_AntennaData.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyIterator.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_BuiltInAntennas.h"
+#include "QcfTestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace QCF::ANT;
+using CDT::FIL::AntennaHeaderT;
+using CDT::FIL::AntennaT;
+
+class AntennaListTest : public ::testing::Test {
+protected:
+    AntennaListTest()
+    {
+        char path[CDT::FIL::PathMapC::PATH_CAPACITY];
+        CDT::FIL::PathMapC::getPath(2, 101, path);
+        m_directory = path;
+        std::filesystem::create_directories(m_directory);
+        m_list.setup((m_directory + "list.ant").c_str());
+    }
+    ~AntennaListTest() override { m_collection.disconnect(&m_list); }
+
+    std::vector<AntennaHeaderT> headers()
+    {
+        std::vector<AntennaHeaderT> all;
+        m_list.getAntennaHeader(all);
+        return all;
+    }
+
+    QCF::TEST::DriveRootT m_root;
+    std::string m_directory;
+    CDT::FIL::AntennaListC m_list;
+    BSS::TSK::CommandTaskC m_task{16, 48};
+    AntennaProxyCollectionC m_collection{&m_task};
+};
+
+TEST_F(AntennaListTest, EmptyListIsFilledWithTheBuiltInAntennas)
+{
+    m_collection.connect(&m_list);
+    const auto all = headers();
+    ASSERT_EQ(all.size(), 21u);
+    std::set<int> types;
+    for (const AntennaHeaderT& h : all) {
+        types.insert(h.type);
+        EXPECT_EQ(h.creator, 1);
+        EXPECT_TRUE(h.isAvailablePCCorrection());
+    }
+    EXPECT_EQ(types.size(), 21u);
+    EXPECT_EQ(*types.begin(), 1);
+    EXPECT_EQ(*types.rbegin(), 21);
+    EXPECT_FALSE(std::filesystem::exists(m_directory + AntennaProxyCollectionC::BUILT_IN_LIST_NAME));
+
+    AntennaProxyPtrT null = m_collection.findByName(u"ADVNULLANTENNA");
+    ASSERT_TRUE(null);
+    EXPECT_EQ(null->getAntennaInformation().type, 16);
+    EXPECT_STREQ(null->getAntennaInformation().text2, "GPPNULLANTENNA");
+    for (const char16_t* name : {BUILT_IN_POLE_ANTENNA, BUILT_IN_TRIPOD_ANTENNA, BUILT_IN_PILLAR_ANTENNA}) {
+        EXPECT_TRUE(m_collection.findByName(name));
+    }
+    AntennaProxyPtrT tripod = m_collection.findByName(BUILT_IN_TRIPOD_ANTENNA);
+    ASSERT_NE(tripod->getData(), nullptr);
+    EXPECT_FLOAT_EQ(tripod->getData()->getRecord()->offset.height1, 0.36f);
+    EXPECT_EQ(tripod->getData()->getRecord()->phaseCenter.variations.elevations, 19);
+    // The type 19 antenna is the default.
+    EXPECT_EQ(m_collection.getDefault()->getAntennaInformation().type, 19);
+}
+
+TEST_F(AntennaListTest, DefaultFallsBackToTheLastDualFrequencyThenToTheFirst)
+{
+    struct CaseT {
+        const char* file;
+        std::set<int> types;
+        int defaultType;
+    };
+    const CaseT cases[] = {
+        {"dual.ant", {2, 3, 5, 7}, 5},  // "AX30 Pole" (5) comes after "AX20 Pole" (3)
+        {"single.ant", {2, 7}, 2},       // "SX11 Pole" is the first
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.file);
+        CDT::FIL::AntennaListC list;
+        ASSERT_TRUE(list.setup((m_directory + c.file).c_str()));
+        for (const AntennaT& a : builtInAntennas()) {
+            if (c.types.count(a.header.type) != 0) {
+                ASSERT_EQ(list.insertAntenna(a, false), CPI::RC_OK);
+            }
+        }
+        AntennaProxyCollectionC collection(&m_task);
+        collection.connect(&list);
+        ASSERT_TRUE(collection.getDefault());
+        EXPECT_EQ(collection.getDefault()->getAntennaInformation().type, c.defaultType);
+        collection.disconnect(&list);
+    }
+}
+
+TEST_F(AntennaListTest, ProxiesInsertChangeAndRemove)
+{
+    m_collection.connect(&m_list);
+    AntennaProxyPtrT copy = m_collection.clone(m_collection.findByName(BUILT_IN_POLE_ANTENNA));
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isNewAntenna());
+    EXPECT_EQ(copy->getData()->getRecord()->header.creator, 0);
+    const char16_t name[] = u"Site pole";
+    std::copy(std::begin(name), std::end(name), copy->getData()->getRecord()->header.name);
+    ASSERT_EQ(m_collection.insert(copy), CPI::RC_OK);
+    EXPECT_FALSE(copy->isNewAntenna());
+    EXPECT_EQ(m_collection.insert(copy), CPI::RC_NOTOK);
+    EXPECT_EQ(headers().size(), 22u);
+
+    copy->getData()->getRecord()->offset.height1 = 0.125f;
+    ASSERT_EQ(m_collection.change(copy), CPI::RC_OK);
+    AntennaT stored;
+    ASSERT_EQ(m_list.getAntenna(copy->getAntennaInformation(), stored), CPI::RC_OK);
+    EXPECT_FLOAT_EQ(stored.offset.height1, 0.125f);
+
+    ASSERT_EQ(m_collection.remove(copy), CPI::RC_OK);
+    EXPECT_EQ(headers().size(), 21u);
+    EXPECT_EQ(copy->getData() != nullptr, true); // loaded before: kept
+    AntennaProxyPtrT gone = m_collection.clone(copy);
+    EXPECT_FALSE(gone);
+}
+
+TEST_F(AntennaListTest, ActiveRoverCannotBeRemoved)
+{
+    m_collection.connect(&m_list);
+    AntennaProxyPtrT rover = m_collection.findByName(BUILT_IN_PILLAR_ANTENNA);
+    ASSERT_EQ(m_collection.setActiveRover(rover), CPI::RC_OK);
+    EXPECT_EQ(m_collection.remove(rover), AntennaProxyCollectionC::RC_ANT_IN_USE);
+    EXPECT_EQ(headers().size(), 21u);
+
+    AntennaT unknown;
+    const char16_t name[] = u"Nowhere";
+    std::copy(std::begin(name), std::end(name), unknown.header.name);
+    AntennaProxyPtrT missing(new AntennaProxyC(&m_collection, unknown.header));
+    EXPECT_EQ(m_collection.setActiveRover(missing), AntennaProxyCollectionC::RC_ANT_NOT_FOUND);
+}
+
+TEST_F(AntennaListTest, ChangesWithoutAListAreFatal)
+{
+    AntennaProxyPtrT proxy(new AntennaProxyC(&m_collection, AntennaHeaderT()));
+    EXPECT_EQ(m_collection.insert(proxy), CPI::RC_FATAL);
+    EXPECT_EQ(m_collection.change(proxy), CPI::RC_FATAL);
+    EXPECT_EQ(m_collection.remove(proxy), CPI::RC_FATAL);
+    EXPECT_FALSE(m_collection.getDefault());
+}
+
+TEST_F(AntennaListTest, IteratorWalksEveryAntennaOnce)
+{
+    m_collection.connect(&m_list);
+    AntennaProxyIteratorC iterator(&m_collection);
+    size_t count = 0;
+    std::u16string previous;
+    for (AntennaProxyPtrT p = iterator.first(); p; p = iterator.next()) {
+        const std::u16string name = p->getAntennaInformation().name;
+        EXPECT_LT(previous, name);
+        previous = name;
+        ++count;
+    }
+    EXPECT_EQ(count, 21u);
+}
+
+} // namespace
