@@ -1,0 +1,426 @@
+// The files of a project reached through numbered slots of the current
+// session, the releases the layer carries and the write-through levels.
+#include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kReleaseDate = "Oct 25 2004";
+
+enum ReleaseIndex { kControlFile, kProject, kCodeList, kTransformationSet, kProjectList };
+
+ST4I_SESSION& current()
+{
+    return *ST4I_Lib().current;
+}
+
+bool isRecordFileSlot(int slot)
+{
+    return slot >= 0 && slot < 24 && ST4I_IndexDefs(slot) != nullptr && slot != 16;
+}
+
+std::string trfSetPath(const ST4I_SESSION& session)
+{
+    return std::string(session.directory) + "TRFSET.DAT";
+}
+
+// The file of a record-file slot and the mode it is opened in.
+std::string slotFile(const ST4I_SESSION& session, int slot, char& mode)
+{
+    mode = char(session.openMode);
+    if (slot == ST4I_SLOT_TRFSET || slot == ST4I_SLOT_NUMBERING) {
+        mode = 'S';
+        if (slot == ST4I_SLOT_TRFSET) {
+            return trfSetPath(session);
+        }
+        return ST4I_TempDirectory(*ST4I_Lib().currentContext) + "DBM.LST";
+    }
+    if (slot == ST4I_SLOT_CODELIST) {
+        mode = 'E';
+    }
+    return session.slotPath(slot);
+}
+
+// Slots whose state is taken from the file system whenever they are not open.
+bool stateFromFileSystem(int slot)
+{
+    return slot == ST4I_SLOT_CODELIST || slot == ST4I_SLOT_TRFSET || slot == ST4I_SLOT_NUMBERING;
+}
+
+void refreshState(ST4I_SESSION& session, int slot, const std::string& path)
+{
+    std::uint8_t& state = session.project.aucSlotState[slot];
+    if (stateFromFileSystem(slot) && state != ST4I_SLOT_OPEN) {
+        state = ST4I_FileExists(path) ? ST4I_SLOT_PRESENT : ST4I_SLOT_ABSENT;
+    }
+}
+
+const _ST4_RELEASE& slotRelease(int slot)
+{
+    if (slot == 18 || slot == ST4I_SLOT_TRFSET) {
+        return *ST4I_Release(ST4_DBTYPE_TRFSET);
+    }
+    if (slot == ST4I_SLOT_NUMBERING) {
+        return ST4I_Lib().releases[kProjectList];
+    }
+    return *ST4I_Release(ST4_DBTYPE_PROJECT);
+}
+
+short writeNewTableHeader(KRF_Context* ctx, const ST4I_SESSION& session, int slot)
+{
+    if (slot == ST4I_SLOT_CODELIST) {
+        ST4I_CODELISTHEADER h {};
+        std::memcpy(h.aucRelease, ST4I_Release(ST4_DBTYPE_CODELIST), 4);
+        h.ulMagic = ST4I_CODELIST_MAGIC;
+        h.dTime = ST4I_CurrentMjd();
+        return ST4I_WriteTableHeader(ctx, &h, 0);
+    }
+    ST4I_TABLEHEADER h {};
+    h.stRelease = slotRelease(slot);
+    h.dTime = ST4I_CurrentMjd();
+    h.usProjectNum = slot == ST4I_SLOT_TRFSET ? 0 : session.project.usProjectNum;
+    return ST4I_WriteTableHeader(ctx, &h, 1);
+}
+
+}  // namespace
+
+void ST4I_SetupReleases()
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    for (std::size_t i = 0; i < lib.releases.size(); ++i) {
+        _ST4_RELEASE& r = lib.releases[i];
+        r = _ST4_RELEASE();
+        r.ucFormatVersion = i == kProjectList ? 1 : 4;
+        r.ucFormatRevision = 0;
+        r.ucMeaningVersion = 1;
+        r.ucMeaningRevision = 0;
+        std::snprintf(r.szReleaseDate, sizeof r.szReleaseDate, "%s", kReleaseDate);
+    }
+}
+
+const _ST4_RELEASE* ST4I_Release(ST4_DBTYPE kind)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    switch (kind) {
+    case ST4_DBTYPE_CONTROLFILE:
+        return &lib.releases[kControlFile];
+    case ST4_DBTYPE_PROJECT:
+        return &lib.releases[kProject];
+    case ST4_DBTYPE_CODELIST:
+    case ST4_DBTYPE_CODELISTFILE:
+        return &lib.releases[kCodeList];
+    case ST4_DBTYPE_TRFSET:
+    case ST4_DBTYPE_GLOBALTRFSET:
+        return &lib.releases[kTransformationSet];
+    }
+    return nullptr;
+}
+
+short ST4_GetDBMVersion(ST4_DBTYPE kind, _ST4_RELEASE& release)
+{
+    const _ST4_RELEASE* r = ST4I_Release(kind);
+    if (r == nullptr) {
+        return ST4_ERR_PARAMETER;
+    }
+    release = *r;
+    return ST4_OK;
+}
+
+short ST4I_OpenFileSlot(int slot)
+{
+    ST4I_SESSION& session = current();
+    if (!isRecordFileSlot(slot)) {
+        // The feature geometry (16, 24) and quad-tree (22) files are data
+        // files of the geometry store, which this layer does not reach yet.
+        return ST4_ERR_INVALID_DATA;
+    }
+    char mode = 'E';
+    const std::string path = slotFile(session, slot, mode);
+    refreshState(session, slot, path);
+    std::uint8_t& state = session.project.aucSlotState[slot];
+    if (state == ST4I_SLOT_ABSENT) {
+        return ST4_ERR_NOT_FOUND_DB;
+    }
+    if (state == ST4I_SLOT_OPEN) {
+        return ST4_OK;
+    }
+    if (state != ST4I_SLOT_PRESENT) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    if (slot == ST4I_SLOT_TRFSET) {
+        std::uint16_t format = 0;
+        std::uint16_t meaning = 0;
+        const short rc = ST4I_CheckRelease(ST4_DBTYPE_GLOBALTRFSET, "", format, meaning);
+        if (rc == ST4_ERR_FORMAT || rc == ST4_ERR_MEANING) {
+            return rc;
+        }
+    }
+    KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+    const std::string host = ST4I_HostPath(path);
+    int rc = KRF_OpenFileEx(ctx, host.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), mode, 2,
+                            ST4I_IndexDefs(slot));
+    if (rc != 0 && (ctx->systemError == EACCES || ctx->systemError == EROFS || ctx->systemError == ENOSPC ||
+                    ctx->systemError == EPERM)) {
+        // Write-protected media or a full disk: the file is read all the same.
+        rc = KRF_OpenFileEx(ctx, host.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 'E', 1,
+                            ST4I_IndexDefs(slot));
+    }
+    if (rc != 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    KRF_SetSecurityLevel(ctx, session.securityLevel);
+    state = ST4I_SLOT_OPEN;
+    return ST4_OK;
+}
+
+short ST4I_CreateFileSlot(int slot)
+{
+    ST4I_SESSION& session = current();
+    if (!isRecordFileSlot(slot)) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    if (slot == ST4I_SLOT_TRFSET && ST4I_MakeDirectories(session.directory) != 0) {
+        return ST4_ERR_CREATE;
+    }
+    char mode = 'E';
+    const std::string path = slotFile(session, slot, mode);
+    refreshState(session, slot, path);
+    std::uint8_t& state = session.project.aucSlotState[slot];
+    if (state == ST4I_SLOT_PRESENT) {
+        return ST4_ERR_CREATE;
+    }
+    if (state == ST4I_SLOT_OPEN) {
+        return ST4_OK;
+    }
+    if (state != ST4I_SLOT_ABSENT) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+    if (KRF_CreateFileEx(ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), mode, 1,
+                         ST4I_IndexDefs(slot)) != 0) {
+        return ST4_ERR_CREATE;
+    }
+    for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); p->position != 0; ++p) {
+        if (KRF_AddIndex(ctx, p->position, p->index) != 0) {
+            KRF_CloseFile(ctx);
+            ST4I_RemoveFile(path);
+            return ST4_ERR_CREATE;
+        }
+    }
+    const bool levelSet = KRF_SetSecurityLevel(ctx, session.securityLevel) == 0;
+    short rc = writeNewTableHeader(ctx, session, slot);
+    if (slot != ST4I_SLOT_CODELIST && rc == ST4_OK && !levelSet) {
+        rc = ST4_ERR_INVALID_DATA;
+    }
+    state = ST4I_SLOT_OPEN;
+    if (slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0 &&
+        ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    return rc;
+}
+
+short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot)
+{
+    KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+    if (ctx == nullptr || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
+        return ST4_OK;
+    }
+    const int rc = KRF_CloseFile(ctx);
+    session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
+    return rc == 0 ? ST4_OK : ST4_ERR_CLOSE;
+}
+
+short ST4I_SetSlotSecurityLevel(int slot, int engineLevel)
+{
+    ST4I_SESSION& session = current();
+    KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+    if (ctx == nullptr) {
+        return ST4_OK;  // no record file: nothing of the engine to set
+    }
+    return KRF_SetSecurityLevel(ctx, engineLevel) == 0 ? ST4_OK : ST4_ERR_RANGE;
+}
+
+short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
+{
+    static const int kEngineLevel[] = {3, 1, 0};
+    if (level < ST4_SECLEVEL_HIGH || level > ST4_SECLEVEL_LOW) {
+        return ST4_ERR_RANGE;
+    }
+    const int engineLevel = kEngineLevel[level];
+    if (handle == 0) {
+        short rc = ST4I_SelectTrfStore(0);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+        if (ST4I_OpenFileSlot(ST4I_SLOT_TRFSET) != ST4_OK) {
+            return ST4_ERR_NOT_FOUND_DB;
+        }
+        KRF_Context* ctx = current().slotContext[ST4I_SLOT_TRFSET].get();
+        KRF_FlushFile(ctx);
+        KRF_SetSecurityLevel(ctx, engineLevel);
+        return ST4_OK;
+    }
+    const short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return ST4_ERR_NOT_OPEN;
+    }
+    ST4I_SESSION& session = current();
+    for (int slot = 0; slot < 24; ++slot) {
+        if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+            ST4I_SetSlotSecurityLevel(slot, engineLevel);
+        }
+    }
+    session.securityLevel = std::uint16_t(engineLevel);
+    return ST4_OK;
+}
+
+short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level)
+{
+    if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
+        level = ST4_SECLEVEL_HIGH;
+        return ST4_ERR_NOT_OPEN;
+    }
+    const int engineLevel = current().securityLevel;
+    level = engineLevel == 3 ? ST4_SECLEVEL_HIGH : engineLevel == 1 ? ST4_SECLEVEL_MEDIUM : ST4_SECLEVEL_LOW;
+    return ST4_OK;
+}
+
+short ST4I_ReadReleaseFromFile(ST4_DBTYPE kind, const std::string& path, _ST4_RELEASE& release)
+{
+    release = _ST4_RELEASE();
+    FILE* f = std::fopen(ST4I_HostPath(path).c_str(), "rb");
+    if (f == nullptr) {
+        return ST4_ERR_NO_DATA;
+    }
+    // Control files keep the release at byte 4; record files keep it at
+    // the start of their custom header block (byte 92 of the engine header).
+    std::uint8_t buffer[496] = {};
+    const std::size_t want = kind == ST4_DBTYPE_CONTROLFILE ? 12 : sizeof buffer;
+    const bool ok = std::fread(buffer, 1, want, f) == want;
+    std::fclose(f);
+    if (!ok) {
+        return ST4_ERR_NO_DATA;
+    }
+    if (kind == ST4_DBTYPE_CONTROLFILE) {
+        std::memcpy(&release, buffer + 4, 4);
+    } else if (kind == ST4_DBTYPE_CODELIST || kind == ST4_DBTYPE_CODELISTFILE) {
+        std::memcpy(&release, buffer + 92, 4);
+    } else {
+        std::memcpy(&release, buffer + 92, sizeof release);
+        release.szReleaseDate[sizeof release.szReleaseDate - 1] = 0;
+    }
+    return ST4_OK;
+}
+
+short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release)
+{
+    release = _ST4_RELEASE();
+    ST4I_TASKCONTEXT* context = nullptr;
+    short rc = ST4I_GetTaskContext(context);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    std::string directory = context->workDir;
+    if (!ST4I_EndsInSeparator(directory.c_str())) {
+        directory += '/';
+    }
+    switch (kind) {
+    case ST4_DBTYPE_CONTROLFILE:
+        return ST4I_ReadReleaseFromFile(kind, directory + name + ".XCF", release);
+    case ST4_DBTYPE_CODELIST:
+        return ST4I_ReadReleaseFromFile(kind, directory + name + ".X06", release);
+    case ST4_DBTYPE_CODELISTFILE:
+        return ST4I_ReadReleaseFromFile(kind, directory + name, release);
+    case ST4_DBTYPE_GLOBALTRFSET:
+        return ST4I_ReadReleaseFromFile(kind, directory + "TRFSET.DAT", release);
+    case ST4_DBTYPE_PROJECT:
+    case ST4_DBTYPE_TRFSET:
+        for (int slot = 0; slot < 24; ++slot) {
+            const bool projectClass = (slot <= 3) || (slot >= 8 && slot <= 16) || slot == 22 || slot == 23;
+            if ((kind == ST4_DBTYPE_PROJECT) != projectClass || (kind == ST4_DBTYPE_TRFSET && slot != 18)) {
+                continue;
+            }
+            char suffix[8];
+            std::snprintf(suffix, sizeof suffix, ".X%02d", slot);
+            if (ST4I_ReadReleaseFromFile(kind, directory + name + suffix, release) == ST4_OK) {
+                return ST4_OK;
+            }
+        }
+        return ST4_ERR_NO_DATA;
+    }
+    return ST4_ERR_PARAMETER;
+}
+
+short ST4I_CheckRelease(ST4_DBTYPE kind, const char* name, std::uint16_t& formatMismatch,
+                        std::uint16_t& meaningMismatch)
+{
+    formatMismatch = 0;
+    meaningMismatch = 0;
+    _ST4_RELEASE found;
+    if (ST4I_ReadRelease(kind, name, found) != ST4_OK) {
+        return ST4_OK;
+    }
+    const _ST4_RELEASE* own = ST4I_Release(kind);
+    if (own == nullptr) {
+        return ST4_OK;
+    }
+    short rc = ST4_OK;
+    if (found.ucMeaningVersion != own->ucMeaningVersion || found.ucMeaningRevision != own->ucMeaningRevision) {
+        meaningMismatch = 1;
+        rc = ST4_ERR_MEANING;
+    }
+    if (found.ucFormatVersion != own->ucFormatVersion) {
+        formatMismatch = 1;
+        rc = ST4_ERR_FORMAT;
+    }
+    return rc;
+}
+
+short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
+{
+    ST4I_SESSION& session = current();
+    if (type < 0 || type >= ST4I_RECTYPE_COUNT) {
+        return ST4_ERR_PARAMETER;
+    }
+    if (session.releaseEnsured[std::size_t(type)] != 0) {
+        return ST4_OK;
+    }
+    const bool codeList = type == 14 || type == 15 || type == 17;
+    const bool coordinateSystem = type == 20 || type == 21 || type == 22 || type == 23 || type == 32 || type == 36 ||
+                                  type == 40;
+    const _ST4_RELEASE& release = *ST4I_Release(codeList           ? ST4_DBTYPE_CODELIST
+                                                : coordinateSystem ? ST4_DBTYPE_TRFSET
+                                                                   : ST4_DBTYPE_PROJECT);
+    short rc = ST4I_OpenFileSlot(23);
+    if (rc != ST4_OK) {
+        rc = ST4I_CreateFileSlot(23);
+    }
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    KRF_Context* ctx = session.slotContext[23].get();
+    ST4I_BindImages(session.images);
+    ST4I_RELEASEENTRY& entry = session.images.releaseEntry;
+    const std::int32_t key = type;
+    if (KRF_FindKey(ctx, 1, &key, 5, 1) == 0 && ctx->currentRecord > 0) {
+        if (KRF_ReadCurrent(ctx, ST4I_FieldList(80)) != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        session.releaseFlags[std::size_t(type)] &= std::uint8_t(~0x03);
+        session.releaseEnsured[std::size_t(type)] = 1;
+        return ST4_OK;
+    }
+    entry = ST4I_RELEASEENTRY();
+    entry.ulRecType = std::uint32_t(type);
+    entry.ucMajor = release.ucFormatVersion;
+    entry.ucMinor = release.ucFormatRevision;
+    ctx->statusByte = 0;
+    ctx->presetRecordNumber = -1;
+    return KRF_AddRecord(ctx, ST4I_FieldList(80)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+}

@@ -1,0 +1,305 @@
+// File and date primitives of the record layer.
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+
+#include "os/PathCase.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+int closeKeepingError(int fd, int rc)
+{
+    if (::close(fd) != 0 && rc == 0) {
+        rc = errno;
+    }
+    return rc;
+}
+
+int writeAll(int fd, const std::uint8_t* data, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += n;
+        length -= std::size_t(n);
+    }
+    return 0;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string ST4I_HostPath(const std::string& path)
+{
+    return OS::resolvePathCase(path);
+}
+
+bool ST4I_FileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(ST4I_HostPath(path).c_str(), &st) == 0;
+}
+
+int ST4I_RemoveFile(const std::string& path)
+{
+    return ::unlink(ST4I_HostPath(path).c_str()) == 0 ? 0 : errno;
+}
+
+int ST4I_RenameFile(const std::string& from, const std::string& to)
+{
+    return ::rename(ST4I_HostPath(from).c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int ST4I_CopyFile(const std::string& from, const std::string& to)
+{
+    const int in = ::open(ST4I_HostPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return errno;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        return closeKeepingError(in, errno);
+    }
+    int rc = 0;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            rc = errno;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        rc = writeAll(out, buffer, std::size_t(n));
+        if (rc != 0) {
+            break;
+        }
+    }
+    if (rc == 0 && ::fsync(out) != 0) {
+        rc = errno;
+    }
+    rc = closeKeepingError(out, rc);
+    return closeKeepingError(in, rc);
+}
+
+int ST4I_GetFileSize(const std::string& path, std::uint32_t& size)
+{
+    size = 0;
+    struct stat st {};
+    if (::stat(ST4I_HostPath(path).c_str(), &st) != 0) {
+        return errno;
+    }
+    size = std::uint32_t(st.st_size);
+    return 0;
+}
+
+int ST4I_MakeDirectories(const std::string& path)
+{
+    // Find the first level that does not exist, then make it and every
+    // level after it.
+    std::size_t missing = std::string::npos;
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!ST4I_FileExists(path.substr(0, i))) {
+                missing = i;
+                break;
+            }
+        }
+    }
+    if (missing == std::string::npos) {
+        return 0;
+    }
+    for (std::size_t i = missing; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            const std::string level = path.substr(0, i);
+            if (!level.empty() && ::mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) {
+                return errno;
+            }
+        }
+    }
+    return 0;
+}
+
+int ST4I_ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string folder = folderOf(path);
+    char stamp[64];
+    double number = std::floor(ST4I_CurrentMjd() * 1000.0);
+    int fd = -1;
+    std::string temporary;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt, number += 1) {
+        std::snprintf(stamp, sizeof stamp, "%8.0lf.tmp", number);
+        temporary = folder + stamp;
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            return errno;
+        }
+    }
+    if (fd < 0) {
+        return EEXIST;
+    }
+    int rc = writeAll(fd, bytes.data(), bytes.size());
+    if (rc == 0 && ::fsync(fd) != 0) {
+        rc = errno;
+    }
+    rc = closeKeepingError(fd, rc);
+    if (rc == 0 && ::rename(temporary.c_str(), ST4I_HostPath(path).c_str()) != 0) {
+        rc = errno;
+    }
+    if (rc != 0) {
+        ::unlink(temporary.c_str());
+        return rc;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+std::vector<std::string> ST4I_FindFiles(const std::string& directory, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    const std::string folder = directory.empty() ? std::string(".") : ST4I_HostPath(directory);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || std::strcmp(entry->d_name, "..") == 0)) {
+            continue;
+        }
+        if (OS::matchesIgnoringCase(pattern.c_str(), entry->d_name)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool ST4I_EndsInSeparator(const char* path)
+{
+    const std::size_t n = std::strlen(path);
+    return n > 0 && (path[n - 1] == '/' || path[n - 1] == '\\');
+}
+
+void ST4I_ToUpper(char* text)
+{
+    for (; *text != 0; ++text) {
+        *text = char(std::toupper(static_cast<unsigned char>(*text)));
+    }
+}
+
+double ST4I_DateToMjd(int year, int month, int day, int hour, int minute, int second, int hundredths)
+{
+    int y = year;
+    int m = month;
+    if (m < 3) {
+        y -= 1;
+        m += 12;
+    }
+    return std::floor(365.25 * y) - 679006 + std::floor(30.6001 * (m + 1)) + (y / 400 - y / 100 + 2) + day +
+           hour / 24.0 + minute / 1440.0 + second / 86400.0 + hundredths / 8640000.0;
+}
+
+double ST4I_CurrentMjd()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return ST4I_DateToMjd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec, 0);
+}
+
+namespace {
+
+struct CalendarDay {
+    int year;
+    int month;
+    double day;
+};
+
+CalendarDay julianToCalendar(double mjd)
+{
+    const double f = mjd - std::trunc(mjd);
+    double b = mjd - f + 1 + 2400000;
+    const double c = std::trunc((b - 1867216.25) / 36524.25);
+    b = b - 1720995 + 1 + c - std::trunc(c / 4);
+    int year = int(std::trunc((b - 122.1) / 365.25));
+    const double e = year * 365.25;
+    b = b - e + (e - std::trunc(e));
+    int month = int(std::trunc(b / 30.6001));
+    const double day = f + b - std::trunc(month * 30.6001);
+    month = month - 1 > 12 ? month - 13 : month - 1;
+    if (month == 1 || month == 2) {
+        year += 1;
+    }
+    return {year, month, day};
+}
+
+}  // namespace
+
+ST4I_BROKENDATE ST4I_MjdToDate(double mjd)
+{
+    ST4I_BROKENDATE date {};
+    if (!(mjd > 0)) {
+        return date;
+    }
+    double whole = std::floor(mjd);
+    long long total = std::llround((mjd - whole) * 8640000.0);  // hundredths of the day
+    if (total >= 8640000) {
+        whole += 1;
+        total -= 8640000;
+    }
+    const CalendarDay day = julianToCalendar(whole + double(total) / 8640000.0);
+    date.year = day.year;
+    date.month = day.month;
+    date.day = int(day.day);
+    date.weekday = int(std::fmod(whole + 3, 7.0));
+    date.hundredths = int(total % 100);
+    date.second = int((total / 100) % 60);
+    date.minute = int((total / 6000) % 60);
+    date.hour = int((total / 360000) % 24);
+    return date;
+}
+
+short ST4_DTtoMJD(const _IDX_DATIME& date, double& mjd)
+{
+    mjd = 0;
+    mjd = ST4I_DateToMjd(date.usYear, date.usMonth, date.usDay, date.usHour, date.usMinute, date.usSecond,
+                         date.usHundredths);
+    return ST4_OK;
+}
+
+short ST4_MJDtoDT(double mjd, _IDX_DATIME& date)
+{
+    const ST4I_BROKENDATE d = ST4I_MjdToDate(mjd);
+    date = {std::uint16_t(d.year),   std::uint16_t(d.month),  std::uint16_t(d.day),       std::uint16_t(d.hour),
+            std::uint16_t(d.minute), std::uint16_t(d.second), std::uint16_t(d.hundredths)};
+    return ST4_OK;
+}

@@ -1,0 +1,408 @@
+// The frame of the record layer: attaching to the shared table, task
+// contexts, sessions and the project-handle check.
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+#include <atomic>
+#include <mutex>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The default work directory of a new task: the DATA folder of the drive
+// the program runs on, here of its current directory.
+constexpr const char* kDefaultWorkDir = "DATA/";
+
+// Each thread is a task of its own with a 16-bit number; 0 belongs to the
+// head context and is never given out.
+std::uint32_t callingTaskId()
+{
+    static std::atomic<std::uint32_t> nextId{1};
+    thread_local std::uint32_t id = 0;
+    while (id == 0) {
+        id = nextId.fetch_add(1) & 0xFFFF;
+    }
+    return id;
+}
+
+void saveEngineState(ST4I_ENGINESTATE& state)
+{
+    KRF_GetEngineState(&state.bufferSetting, &state.poolReady, &state.poolHead, &state.scanCursor,
+                       &state.scanPredecessor);
+}
+
+void installEngineState(const ST4I_ENGINESTATE& state)
+{
+    KRF_SetEngineState(state.bufferSetting, state.poolReady, state.poolHead, state.scanCursor, state.scanPredecessor);
+}
+
+void setWorkDirDefault(ST4I_TASKCONTEXT& context)
+{
+    std::snprintf(context.workDir, sizeof context.workDir, "%s", kDefaultWorkDir);
+}
+
+bool sessionIdle(const ST4I_SESSION& session)
+{
+    return session.isOpen == 0 && session.project.aucSlotState[ST4I_SLOT_TRFSET] != ST4I_SLOT_OPEN;
+}
+
+}  // namespace
+
+std::string ST4I_SESSION::slotPath(int slot) const
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "X%02d", slot);
+    return std::string(directory) + namePrefix + name;
+}
+
+ST4I_LIBRARY::ST4I_LIBRARY()
+{
+    // Loading the library: the shared table (zeroed by the first process),
+    // its mutex, then the initialisation.
+    bool fresh = false;
+    if (table.open("DBM_FMObjPMTable", ST4I_TABLE_SIZE, fresh) != 0 || tableMutex.open("DBM_MUTEXObjPMTable") != 0) {
+        std::fprintf(stderr, "jobstore: the shared open-project table is not available\n");
+        return;
+    }
+    attached = true;
+}
+
+ST4I_LIBRARY::~ST4I_LIBRARY()
+{
+    if (initialised) {
+        ST4_UnregisterTask();
+    }
+}
+
+ST4I_LIBRARY& ST4I_Lib()
+{
+    static ST4I_LIBRARY library;
+    static std::atomic<bool> loaded{false};
+    static std::mutex loading;
+    thread_local bool loadingHere = false;
+    // The initialisation calls back into the layer on this thread; those
+    // calls see the library as it is while it loads.
+    if (!loaded.load(std::memory_order_acquire) && !loadingHere) {
+        std::lock_guard<std::mutex> guard(loading);
+        if (!loaded.load(std::memory_order_relaxed)) {
+            loadingHere = true;
+            if (library.attached) {
+                library.initialised = false;
+                ST4_Init(ST4_INIT_DEFAULT);
+            }
+            loadingHere = false;
+            loaded.store(true, std::memory_order_release);
+        }
+    }
+    return library;
+}
+
+void ST4I_ResetStatics()
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (lib.initialised) {
+        return;
+    }
+    for (std::size_t i = 0; i < lib.statics.size(); ++i) {
+        lib.statics[i] = ST4I_SESSION();
+        lib.statics[i].staticCell = int(i);
+        lib.staticInUse[i] = false;
+    }
+    ST4I_TASKCONTEXT& head = lib.head;
+    head.taskId = 0;
+    head.currentList = 0;
+    head.listCursor = -1;
+    for (ST4I_PROJECTLIST& list : head.lists) {
+        list = ST4I_PROJECTLIST();
+    }
+    head.sessions = nullptr;
+    setWorkDirDefault(head);
+    lib.currentContext = &head;
+    ST4I_InitSession(lib.statics[0], head);
+    ST4I_BindSession(lib.statics[0]);
+    lib.current = &lib.statics[0];
+    KRF_InitEngineState();
+}
+
+short ST4_Init(INIT_MODE mode)
+{
+    if (mode != ST4_INIT_DEFAULT) {
+        return ST4_ERR_INIT_MODE;
+    }
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (lib.initialised) {
+        return ST4_OK;
+    }
+    if (!lib.attached) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    ST4I_ResetStatics();
+    ST4I_TASKCONTEXT* context = nullptr;
+    if (ST4I_GetTaskContext(context) == ST4_OK) {
+        // Numbers of project lists live as long as the numbering file; a new
+        // start numbers afresh.
+        (void)ST4I_RemoveFile(ST4I_TempDirectory(*context) + "DBM.LST");
+    }
+    ST4I_SetupReleases();
+    lib.initialised = true;
+    return ST4_OK;
+}
+
+short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    const std::uint32_t taskId = callingTaskId();
+    ST4I_TASKCONTEXT* found = &lib.head;
+    while (found != nullptr && found->taskId != taskId) {
+        found = found->next;
+    }
+    if (found != nullptr) {
+        if (lib.currentContext != found) {
+            saveEngineState(lib.currentContext->engineState);
+            installEngineState(found->engineState);
+        }
+    } else {
+        found = new (std::nothrow) ST4I_TASKCONTEXT();
+        if (found == nullptr) {
+            return ST4_ERR_MEMORY;
+        }
+        setWorkDirDefault(*found);
+        found->taskId = taskId;
+        ST4I_TASKCONTEXT* last = &lib.head;
+        while (last->next != nullptr) {
+            last = last->next;
+        }
+        last->next = found;
+        // The engine state of the task that was current is kept before the
+        // new task gets a fresh one: tasks are threads here, and several
+        // may have files open.
+        saveEngineState(lib.currentContext->engineState);
+        KRF_InitEngineState();
+        KRF_SetBufferPages(50);
+        saveEngineState(found->engineState);
+    }
+    lib.currentContext = found;
+    context = found;
+    return ST4_OK;
+}
+
+short ST4I_GetCurrentSession(ST4I_SESSION*& session)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (!lib.initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    ST4I_TASKCONTEXT* context = nullptr;
+    short rc = ST4I_GetTaskContext(context);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    for (ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
+        if (std::strcmp(s->directory, context->workDir) == 0) {
+            session = s;
+            ST4I_BindSession(*s);
+            return ST4_OK;
+        }
+    }
+    rc = ST4I_NewSession(context, session);
+    if (rc == ST4_OK) {
+        ST4I_BindSession(*session);
+    }
+    return rc;
+}
+
+short ST4I_NewSession(ST4I_TASKCONTEXT* context, ST4I_SESSION*& session)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    const int open = ST4I_OpenProjectCount();
+    if (open < 0 || open >= ST4I_TABLE_ENTRIES) {
+        return ST4_ERR_MEMORY;
+    }
+    if (context == nullptr) {
+        return ST4_ERR_NULL;
+    }
+    ST4I_SESSION* chosen = nullptr;
+    for (ST4I_SESSION* s = context->sessions; s != nullptr && chosen == nullptr; s = s->next) {
+        if (sessionIdle(*s)) {
+            chosen = s;
+        }
+    }
+    if (chosen == nullptr) {
+        for (std::size_t i = 0; i < lib.statics.size() && chosen == nullptr; ++i) {
+            if (!lib.staticInUse[i]) {
+                lib.staticInUse[i] = true;
+                chosen = &lib.statics[i];
+            }
+        }
+        if (chosen == nullptr) {
+            chosen = new (std::nothrow) ST4I_SESSION();
+            if (chosen == nullptr) {
+                return ST4_ERR_MEMORY;
+            }
+        }
+        ST4I_SESSION** link = &context->sessions;
+        while (*link != nullptr) {
+            link = &(*link)->next;
+        }
+        *link = chosen;
+    }
+    ST4I_SESSION* const next = chosen->next;
+    ST4I_InitSession(*chosen, *context);
+    chosen->next = next;
+    session = chosen;
+    return ST4_OK;
+}
+
+void ST4I_InitSession(ST4I_SESSION& session, const ST4I_TASKCONTEXT& context)
+{
+    const int cell = session.staticCell;
+    session = ST4I_SESSION();
+    session.staticCell = cell;
+    std::snprintf(session.directory, sizeof session.directory, "%s", context.workDir);
+    for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
+        const bool recordFile = slot != 4 && slot != 5 && slot != 7 && slot != 17 && slot != 20 && slot != 22 &&
+                                slot != 24;
+        if (recordFile) {
+            session.slotContext[std::size_t(slot)] = std::make_unique<KRF_Context>();
+        }
+    }
+    // Index through which each record type is read (19: record numbers).
+    for (int type : {5, 20, 21, 22, 23, 28, 32, 36, 40}) {
+        session.readIndex[std::size_t(type)] = 1;
+    }
+    session.readIndex[33] = 3;
+    for (int type : {9, 11, 12, 14, 15, 17, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52, 53, 54, 55, 80}) {
+        session.readIndex[std::size_t(type)] = 19;
+    }
+}
+
+void ST4I_BindSession(ST4I_SESSION& session)
+{
+    ST4I_BindImages(session.images);
+}
+
+void ST4I_FreeSession(ST4I_TASKCONTEXT& context, ST4I_SESSION* session)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    for (ST4I_SESSION** link = &context.sessions; *link != nullptr; link = &(*link)->next) {
+        if (*link == session) {
+            *link = session->next;
+            break;
+        }
+    }
+    if (session->staticCell >= 0) {
+        lib.staticInUse[std::size_t(session->staticCell)] = false;
+        const int cell = session->staticCell;
+        *session = ST4I_SESSION();
+        session->staticCell = cell;
+    } else {
+        delete session;
+    }
+}
+
+short ST4I_CheckProjectHandle(short handle)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (!lib.initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    ST4I_TASKCONTEXT* context = nullptr;
+    short rc = ST4I_GetTaskContext(context);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    // The current session belongs to the calling task only when the task
+    // holds it; threads are tasks of their own.
+    bool currentIsTasks = false;
+    for (ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
+        currentIsTasks = currentIsTasks || s == lib.current;
+    }
+    if (!(handle != 0 && currentIsTasks && lib.current->handle == handle)) {
+        rc = ST4_ERR_NOT_OPEN;
+        for (ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
+            if (s->handle != 0 && s->handle == handle) {
+                lib.current = s;
+                ST4I_BindSession(*s);
+                rc = ST4_OK;
+                break;
+            }
+        }
+    }
+    lib.current->codeListSlot = ST4I_SLOT_CODELIST;
+    return rc;
+}
+
+short ST4I_SelectTrfStore(short handle)
+{
+    if (handle != 0) {
+        const short rc = ST4I_CheckProjectHandle(handle);
+        if (rc == ST4_OK) {
+            ST4I_Lib().current->coordSysSlot = 18;
+        }
+        return rc;
+    }
+    ST4I_SESSION* session = nullptr;
+    const short rc = ST4I_GetCurrentSession(session);
+    if (rc == ST4_OK) {
+        ST4I_Lib().current = session;
+        session->coordSysSlot = ST4I_SLOT_TRFSET;
+    }
+    return rc;
+}
+
+short ST4_UnregisterTask()
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    ST4I_TASKCONTEXT* context = nullptr;
+    const short rc = ST4I_GetTaskContext(context);
+    if (rc == ST4_OK && context != &lib.head) {
+        for (int entry = 0; entry < 3; ++entry) {
+            ST4I_FreeProjectList(*context, entry);
+        }
+        for (int round = 0; round < 1000 && context->sessions != nullptr; ++round) {
+            ST4I_SESSION* first = context->sessions;
+            if (first->isOpen != 0) {
+                ST4_Close(first->handle);
+            }
+            if (context->sessions == first) {
+                std::snprintf(context->workDir, sizeof context->workDir, "%s", first->directory);
+                lib.current = first;
+                ST4_Close(0);
+            }
+            if (context->sessions == first) {
+                // A session that would not close is let go all the same.
+                ST4I_FreeSession(*context, first);
+            }
+        }
+        for (ST4I_TASKCONTEXT* c = &lib.head; c != nullptr; c = c->next) {
+            if (c->next == context) {
+                c->next = context->next;
+                break;
+            }
+        }
+        KRF_ResetEngine();
+        delete context;
+        lib.currentContext = &lib.head;
+        installEngineState(lib.head.engineState);
+    }
+    ST4I_BindSession(lib.statics[0]);
+    lib.current = &lib.statics[0];
+    return rc;
+}
+
+short ST4_OnStartTransaction(short, unsigned long) { return ST4_OK; }
+short ST4_OnCommitTransaction(short, unsigned long) { return ST4_OK; }
+short ST4_OnAbortTransaction(short, unsigned long) { return ST4_OK; }
+short ST4_OnCheckPointTransaction(short, unsigned long) { return ST4_OK; }
+
+void ST4_SkipGeometryUpdateOnTheFly(bool skip)
+{
+    ST4I_Lib().skipGeometryUpdate = skip;
+}
+
+bool ST4_IsGeometryUpdateOnTheFlySkipped()
+{
+    return ST4I_Lib().skipGeometryUpdate;
+}

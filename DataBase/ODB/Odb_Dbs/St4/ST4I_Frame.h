@@ -1,0 +1,182 @@
+#pragma once
+// The record layer's own state: task contexts, sessions, cached project
+// lists, the shared open-project table, and the internal operations the
+// layer's parts call on each other. Not part of the exported interface.
+#include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Images.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "os/NamedMutex.h"
+#include "os/SharedMemory.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Slot states of aucSlotState.
+enum : std::uint8_t { ST4I_SLOT_UNKNOWN = 0, ST4I_SLOT_ABSENT = 1, ST4I_SLOT_PRESENT = 2, ST4I_SLOT_OPEN = 3 };
+
+constexpr int ST4I_SLOT_COUNT = 25;
+constexpr int ST4I_RECTYPE_COUNT = 81;  // type numbers 1..80
+constexpr int ST4I_SLOT_TRFSET = 19;
+constexpr int ST4I_SLOT_NUMBERING = 21;
+constexpr int ST4I_SLOT_CODELIST = 6;
+
+// Saved global state of the record file engine while another task runs.
+struct ST4I_ENGINESTATE {
+    std::int32_t bufferSetting = 50;
+    std::int32_t poolReady = 0;
+    void* poolHead = nullptr;
+    void* scanCursor = nullptr;
+    void* scanPredecessor = nullptr;
+};
+
+// One project directory or open project of a task.
+struct ST4I_SESSION {
+    std::int16_t handle = 0;
+    char directory[172] = {};  // as long as a work directory
+    char namePrefix[69] = {};
+    std::uint16_t isOpen = 0;
+    std::uint16_t securityLevel = 3;  // engine level of the session's files
+    std::int32_t openMode = 'E';
+    // Engine context of each record-file slot; null for the slots that are
+    // not record files (4, 5, 7, 17, 20, 22, 24).
+    std::array<std::unique_ptr<KRF_Context>, ST4I_SLOT_COUNT> slotContext;
+    ST4_PROJECT project = {};
+    // dLastUpdate of the project when it was opened: tells close whether the
+    // project changed. Kept per session, so projects of several sessions do
+    // not overwrite each other's.
+    double openStamp = 0;
+    std::int32_t coordSysSlot = ST4I_SLOT_TRFSET;
+    std::int32_t codeListSlot = ST4I_SLOT_CODELIST;
+    std::array<std::int32_t, ST4I_RECTYPE_COUNT> readIndex = {};
+    std::uint16_t quadTreeSwitch = 1;
+    // Buffer through which the engine moves the records of the session's files.
+    std::vector<std::uint8_t> workBuffer = std::vector<std::uint8_t>(31124);
+    ST4I_IMAGES images = {};
+    // Release bookkeeping per record type.
+    std::array<std::uint16_t, ST4I_RECTYPE_COUNT> releaseEnsured = {};
+    std::array<std::uint8_t, ST4I_RECTYPE_COUNT> releaseFlags = {};
+    ST4I_SESSION* next = nullptr;
+    int staticCell = -1;  // 0 or 1 for the two static sessions, -1 on the heap
+
+    std::string slotPath(int slot) const;  // <directory><namePrefix>X<nn>
+};
+
+// One cached project list: the projects of one directory, sorted by file name.
+struct ST4I_PROJECTLIST {
+    std::string directory;  // empty: a free cache entry
+    std::vector<ST4_PROJECT> nodes;
+};
+
+// One per calling task (thread).
+struct ST4I_TASKCONTEXT {
+    std::uint32_t taskId = 0;
+    char workDir[172] = {};
+    std::int16_t currentList = 0;
+    std::array<ST4I_PROJECTLIST, 3> lists;
+    int listCursor = -1;  // node of the current list; -1 none
+    ST4I_SESSION* sessions = nullptr;
+    ST4I_TASKCONTEXT* next = nullptr;
+    ST4I_ENGINESTATE engineState;
+
+    ST4I_PROJECTLIST& currentProjectList() { return lists[std::size_t(currentList)]; }
+};
+
+// Process-wide state of the layer.
+struct ST4I_LIBRARY {
+    ST4I_LIBRARY();
+    ~ST4I_LIBRARY();
+
+    bool attached = false;  // the shared table and its mutex are there
+    bool initialised = false;
+    ST4I_TASKCONTEXT head;
+    ST4I_TASKCONTEXT* currentContext = &head;
+    ST4I_SESSION* current = nullptr;
+    std::array<ST4I_SESSION, 2> statics;
+    std::array<bool, 2> staticInUse = {};
+    OS::SharedMemoryC table;
+    OS::NamedMutexC tableMutex;
+    int lastBuiltList = -1;
+    bool skipGeometryUpdate = false;
+    std::array<_ST4_RELEASE, 5> releases = {};
+};
+
+// The layer's state; attaches to the shared table and initialises the layer
+// on first use, as loading the library did.
+ST4I_LIBRARY& ST4I_Lib();
+
+// Frame (task contexts and sessions).
+short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context);
+short ST4I_GetCurrentSession(ST4I_SESSION*& session);
+short ST4I_NewSession(ST4I_TASKCONTEXT* context, ST4I_SESSION*& session);
+void ST4I_InitSession(ST4I_SESSION& session, const ST4I_TASKCONTEXT& context);
+void ST4I_BindSession(ST4I_SESSION& session);
+short ST4I_CheckProjectHandle(short handle);
+short ST4I_SelectTrfStore(short handle);
+void ST4I_ResetStatics();
+void ST4I_FreeSession(ST4I_TASKCONTEXT& context, ST4I_SESSION* session);
+
+// Shared open-project table.
+constexpr std::size_t ST4I_TABLE_SIZE = 33301;
+constexpr int ST4I_TABLE_ENTRIES = 100;
+constexpr long ST4I_TABLE_WAIT_MS = 30000;
+short ST4I_RegisterOpenProject(const char* directory, const char* name, const char* fileName);
+void ST4I_UnregisterOpenProject(const char* directory, const char* name, const char* fileName);
+// 3330 when an entry with that directory, name and (when given) file name is
+// registered; 0 otherwise.
+short ST4I_FindOpenProject(const char* directory, const char* name, const char* fileName);
+int ST4I_OpenProjectCount();  // -1 when the table cannot be read
+
+// Control file and project list.
+short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project);
+short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project);
+short ST4I_UpdateControlFileTail(const ST4_PROJECT& project);
+short ST4I_WriteControlFileSafe(const ST4_PROJECT& project);
+short ST4I_ReadProjectList(ST4I_PROJECTLIST*& list);
+short ST4I_NumberProjects(ST4I_TASKCONTEXT& context);
+void ST4I_SortProjectList(std::vector<ST4_PROJECT>& nodes);
+void ST4I_FreeProjectList(ST4I_TASKCONTEXT& context, int entry);
+short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node);
+short ST4I_ReleaseOneFile();
+short ST4I_ValidateProject(const ST4_PROJECT& project);
+void ST4I_CopyCallerPart(ST4_PROJECT& to, const ST4_PROJECT& from);
+std::string ST4I_ControlFilePath(const std::string& directory, const char* fileName);
+
+// File slots, releases and write-through levels.
+short ST4I_OpenFileSlot(int slot);
+short ST4I_CreateFileSlot(int slot);
+short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot);
+short ST4I_SetSlotSecurityLevel(int slot, int engineLevel);
+short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release);
+short ST4I_ReadReleaseFromFile(ST4_DBTYPE kind, const std::string& path, _ST4_RELEASE& release);
+short ST4I_CheckRelease(ST4_DBTYPE kind, const char* name, std::uint16_t& formatMismatch,
+                        std::uint16_t& meaningMismatch);
+short ST4I_EnsureTypeRelease(ST4_RECTYPE type);
+const _ST4_RELEASE* ST4I_Release(ST4_DBTYPE kind);
+void ST4I_SetupReleases();
+std::string ST4I_TempDirectory(const ST4I_TASKCONTEXT& context);
+
+// File and date primitives.
+std::string ST4I_HostPath(const std::string& path);  // the existing file ignoring case
+bool ST4I_FileExists(const std::string& path);
+int ST4I_RemoveFile(const std::string& path);
+int ST4I_RenameFile(const std::string& from, const std::string& to);
+int ST4I_CopyFile(const std::string& from, const std::string& to);
+int ST4I_GetFileSize(const std::string& path, std::uint32_t& size);
+int ST4I_MakeDirectories(const std::string& path);
+// Writes `bytes` to a new file beside `path` and renames it over `path`, so
+// readers see the old file or the new one, never a part. 0 or an errno value.
+int ST4I_ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// The names in `directory` that match `pattern` ignoring case, in the order
+// the directory gives them.
+std::vector<std::string> ST4I_FindFiles(const std::string& directory, const std::string& pattern);
+bool ST4I_EndsInSeparator(const char* path);
+void ST4I_ToUpper(char* text);
+double ST4I_CurrentMjd();
+double ST4I_DateToMjd(int year, int month, int day, int hour, int minute, int second, int hundredths);
+struct ST4I_BROKENDATE {
+    int year, month, day, hour, minute, second, hundredths, weekday;
+};
+ST4I_BROKENDATE ST4I_MjdToDate(double mjd);

@@ -1,0 +1,123 @@
+// The open-project table that every process of the machine shares: a count
+// byte and 100 entries of 333 bytes (directory 171, job name 97, file name
+// 65), guarded by a named mutex.
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kEntrySize = 333;
+constexpr std::size_t kDirectoryOffset = 0;
+constexpr std::size_t kDirectorySize = 171;
+constexpr std::size_t kNameOffset = 171;
+constexpr std::size_t kNameSize = 97;
+constexpr std::size_t kFileNameOffset = 268;
+constexpr std::size_t kFileNameSize = 65;
+
+// Holds the table's mutex for one access. A holder that died leaves the
+// table as it was after its last complete change (every change is one
+// entry copy and the count byte), so it is used on.
+class TableLock {
+public:
+    TableLock() : m_lib(ST4I_Lib())
+    {
+        const OS::NamedMutexC::Result r = m_lib.tableMutex.lock(ST4I_TABLE_WAIT_MS);
+        m_held = r == OS::NamedMutexC::Result::Acquired || r == OS::NamedMutexC::Result::OwnerDied;
+        if (!m_held) {
+            std::fprintf(stderr, "jobstore: the open-project table stayed locked\n");
+        }
+    }
+    ~TableLock()
+    {
+        if (m_held) {
+            m_lib.tableMutex.unlock();
+        }
+    }
+    bool held() const { return m_held && m_lib.table.isOpen(); }
+    std::uint8_t& count() { return m_lib.table.data()[0]; }
+    char* field(int entry, std::size_t offset)
+    {
+        return reinterpret_cast<char*>(m_lib.table.data() + 1 + std::size_t(entry) * kEntrySize + offset);
+    }
+
+private:
+    ST4I_LIBRARY& m_lib;
+    bool m_held = false;
+};
+
+void copyText(char* to, const char* from, std::size_t size)
+{
+    std::memset(to, 0, size);
+    std::strncpy(to, from, size - 1);
+}
+
+// Texts are compared as they are kept: cut to the field's size.
+bool sameText(const char* stored, const char* key, std::size_t size)
+{
+    return std::strncmp(stored, key, size - 1) == 0;
+}
+
+int findEntry(TableLock& table, const char* directory, const char* name, const char* fileName)
+{
+    const int count = std::min<int>(table.count(), ST4I_TABLE_ENTRIES);
+    for (int i = 0; i < count; ++i) {
+        if (sameText(table.field(i, kDirectoryOffset), directory, kDirectorySize) &&
+            sameText(table.field(i, kNameOffset), name, kNameSize) &&
+            (fileName[0] == 0 || sameText(table.field(i, kFileNameOffset), fileName, kFileNameSize))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+short ST4I_RegisterOpenProject(const char* directory, const char* name, const char* fileName)
+{
+    TableLock table;
+    if (!table.held() || table.count() >= ST4I_TABLE_ENTRIES) {
+        return ST4_ERR_MEMORY;
+    }
+    const int entry = table.count();
+    copyText(table.field(entry, kDirectoryOffset), directory, kDirectorySize);
+    copyText(table.field(entry, kNameOffset), name, kNameSize);
+    copyText(table.field(entry, kFileNameOffset), fileName, kFileNameSize);
+    table.count() = std::uint8_t(entry + 1);
+    return ST4_OK;
+}
+
+void ST4I_UnregisterOpenProject(const char* directory, const char* name, const char* fileName)
+{
+    TableLock table;
+    if (!table.held()) {
+        return;
+    }
+    const int entry = findEntry(table, directory, name, fileName);
+    if (entry < 0) {
+        return;
+    }
+    const int last = table.count() - 1;
+    if (entry != last) {
+        std::memcpy(table.field(entry, 0), table.field(last, 0), kEntrySize);
+    }
+    std::memset(table.field(last, 0), 0, kEntrySize);
+    table.count() = std::uint8_t(last);
+}
+
+short ST4I_FindOpenProject(const char* directory, const char* name, const char* fileName)
+{
+    TableLock table;
+    // A table that cannot be read cannot show that the project is free.
+    if (!table.held()) {
+        return ST4_ERR_ALREADY_OPEN;
+    }
+    return findEntry(table, directory, name, fileName) >= 0 ? ST4_ERR_ALREADY_OPEN : ST4_OK;
+}
+
+int ST4I_OpenProjectCount()
+{
+    TableLock table;
+    return table.held() ? table.count() : -1;
+}

@@ -1,0 +1,539 @@
+// The project list of a directory: built by scanning it for control files,
+// numbered through the numbering file "DBM.LST", sorted by file name and
+// cached (three directories) in the task context.
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kFirstProjectNumber = 10000;
+constexpr std::uint8_t kDirectoryRecord = '"';
+constexpr std::uint8_t kProjectRecord = '#';
+
+// Records of the numbering file.
+struct NumberingRecord {
+    char path[240] = {};
+    char name[240] = {};
+    std::uint16_t directoryNumber = 0;
+    std::uint16_t projectNumber = 0;
+    std::uint16_t entryType = 0;
+};
+
+struct DirectoryFields {
+    explicit DirectoryFields(NumberingRecord& r) : f{{'S', 0, 'U', 240, 1, r.path}, {'E', 0, 0, 0, 0, nullptr}} {}
+    KRF_FieldDesc f[2];
+};
+
+struct ProjectFields {
+    explicit ProjectFields(NumberingRecord& r)
+        : f{{'S', 0, 'D', 240, 2, r.name},
+            {'U', 10, 'D', 0, 3, &r.directoryNumber},
+            {'U', 'N', 'N', 0, 0, &r.projectNumber},
+            {'U', 'N', 'N', 0, 0, &r.entryType},
+            {'E', 0, 0, 0, 0, nullptr}}
+    {
+    }
+    KRF_FieldDesc f[5];
+};
+
+std::string upper(const char* text)
+{
+    std::string s = text;
+    ST4I_ToUpper(s.data());
+    return s;
+}
+
+// The number of `directory` in the numbering file: its record's number,
+// made when it is not there yet; 0 when it cannot be made.
+std::uint16_t directoryNumber(KRF_Context* ctx, const std::string& directory, bool opened)
+{
+    NumberingRecord r;
+    std::snprintf(r.path, sizeof r.path, "%s", directory.c_str());
+    if (opened && KRF_FindKey(ctx, 1, r.path, 0, 1) == 0 && ctx->currentRecord > 0) {
+        return std::uint16_t(ctx->currentRecord);
+    }
+    DirectoryFields fields(r);
+    ctx->statusByte = kDirectoryRecord;
+    ctx->presetRecordNumber = -1;
+    if (KRF_AddRecord(ctx, fields.f) != 0) {
+        return 0;
+    }
+    return std::uint16_t(ctx->currentRecord);
+}
+
+// The project number kept for `fileName` in directory `dirNumber`, or 0.
+std::uint16_t storedProjectNumber(KRF_Context* ctx, const std::string& fileName, std::uint16_t dirNumber)
+{
+    NumberingRecord key;
+    std::snprintf(key.name, sizeof key.name, "%s", fileName.c_str());
+    int rc = KRF_FindKey(ctx, 2, key.name, 0, 1);
+    while (rc == 0 && ctx->currentRecord > 0) {
+        NumberingRecord r;
+        ProjectFields fields(r);
+        if (KRF_ReadCurrent(ctx, fields.f) != 0 || fileName != r.name) {
+            break;
+        }
+        if (ctx->statusByte == kProjectRecord && r.directoryNumber == dirNumber) {
+            return r.projectNumber;
+        }
+        rc = KRF_ReadSequential(ctx, 2, 1);
+    }
+    return 0;
+}
+
+// Removes the records of `dirNumber` whose projects are gone from `nodes`.
+void purgeGoneProjects(KRF_Context* ctx, std::uint16_t dirNumber, const std::vector<ST4_PROJECT>& nodes)
+{
+    int rc = KRF_FindKey(ctx, 3, &dirNumber, 10, 3);
+    while ((rc == 0 || rc == 2) && ctx->currentRecord > 0) {
+        NumberingRecord r;
+        ProjectFields fields(r);
+        if (KRF_ReadCurrent(ctx, fields.f) != 0 || r.directoryNumber != dirNumber) {
+            break;
+        }
+        bool listed = false;
+        for (const ST4_PROJECT& node : nodes) {
+            listed = listed || strcasecmp(node.szFileName, r.name) == 0;
+        }
+        if (ctx->statusByte == kProjectRecord && r.entryType == 1 && !listed) {
+            // Deleting moves nothing: step on from the entry before.
+            if (KRF_DeleteCurrent(ctx, fields.f) != 0) {
+                break;
+            }
+            rc = KRF_FindKey(ctx, 3, &dirNumber, 10, 3);
+            continue;
+        }
+        rc = KRF_ReadSequential(ctx, 3, 1);
+    }
+}
+
+// Builds the list of the work directory into a cache entry.
+short buildProjectList(ST4I_TASKCONTEXT& context)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    int entry = -1;
+    for (int i = 0; i < 3 && entry < 0; ++i) {
+        if (context.lists[std::size_t(i)].directory.empty()) {
+            entry = i;
+        }
+    }
+    if (entry < 0) {
+        // The entry before the one built last: after the first reuse this is
+        // always the oldest of the three.
+        entry = (lib.lastBuiltList + 2) % 3;
+        ST4I_FreeProjectList(context, entry);
+    }
+    ST4I_PROJECTLIST& list = context.lists[std::size_t(entry)];
+    list.nodes.clear();
+    const std::string directory = context.workDir;
+    for (const std::string& found : ST4I_FindFiles(directory, "*.XCF")) {
+        ST4_PROJECT project;
+        if (ST4I_ReadControlFile(directory + found, project) != ST4_OK) {
+            continue;
+        }
+        project.usProjectNum = 0;
+        std::snprintf(project.szFileName, sizeof project.szFileName, "%s",
+                      found.substr(0, found.size() - 4).c_str());
+        list.nodes.push_back(project);
+    }
+    context.currentList = std::int16_t(entry);
+    ST4I_NumberProjects(context);
+    ST4I_SortProjectList(list.nodes);
+    if (!list.nodes.empty()) {
+        list.directory = directory;
+        context.listCursor = 0;
+        lib.lastBuiltList = entry;
+    }
+    return ST4_OK;
+}
+
+// Whether the project's own coordinate-system file (slot 18) holds a
+// transformation set (kind 16) under `key`.
+bool trfSetExists(ST4I_SESSION& session, const std::string& directory, const ST4_PROJECT& node, std::uint16_t key)
+{
+    constexpr int kTrfSetSlot = 18;
+    constexpr std::uint8_t kTrfSetKind = 16;
+    auto holds = [key](KRF_Context* ctx) {
+        ctx->currentRecord = key;
+        return KRF_GetCurrentStatus(ctx) == 0 && ctx->statusByte == kTrfSetKind;
+    };
+    if (session.isOpen != 0 && std::strcmp(session.project.szFileName, node.szFileName) == 0) {
+        return ST4I_OpenFileSlot(kTrfSetSlot) == ST4_OK && holds(session.slotContext[kTrfSetSlot].get());
+    }
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ".X%02d", kTrfSetSlot);
+    const std::string path = ST4I_HostPath(directory + node.szFileName + suffix);
+    if (!ST4I_FileExists(path)) {
+        return false;
+    }
+    KRF_Context ctx;
+    if (KRF_OpenFileEx(&ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 'S', 1,
+                       ST4I_IndexDefs(kTrfSetSlot)) != 0) {
+        return false;
+    }
+    const bool found = holds(&ctx);
+    KRF_CloseFile(&ctx);
+    return found;
+}
+
+void copyOut(ST4_PROJECT& to, const ST4_PROJECT& node)
+{
+    ST4I_CopyCallerPart(to, node);
+}
+
+}  // namespace
+
+std::string ST4I_TempDirectory(const ST4I_TASKCONTEXT& context)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = (tmp != nullptr && *tmp != 0) ? tmp : "/tmp";
+    if (dir.empty()) {
+        dir = context.workDir;
+    }
+    if (dir.back() != '/') {
+        dir += '/';
+    }
+    return dir.substr(0, 239);
+}
+
+short ST4I_NumberProjects(ST4I_TASKCONTEXT& context)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    std::vector<ST4_PROJECT>& nodes = context.currentProjectList().nodes;
+    const std::string directory = upper(context.workDir);
+    ST4I_SESSION* session = lib.current;
+    bool opened = ST4I_OpenFileSlot(ST4I_SLOT_NUMBERING) == ST4_OK;
+    const bool usable = opened || ST4I_CreateFileSlot(ST4I_SLOT_NUMBERING) == ST4_OK;
+    KRF_Context* ctx = session->slotContext[ST4I_SLOT_NUMBERING].get();
+    std::uint16_t dirNumber = usable ? directoryNumber(ctx, directory, opened) : 0;
+    if (opened) {
+        for (ST4_PROJECT& node : nodes) {
+            node.usProjectNum = storedProjectNumber(ctx, upper(node.szFileName), dirNumber);
+        }
+    }
+    for (ST4_PROJECT& node : nodes) {
+        if (node.usProjectNum != 0) {
+            continue;
+        }
+        std::uint16_t number = kFirstProjectNumber;
+        for (bool taken = true; taken; ++number) {
+            taken = false;
+            for (const ST4_PROJECT& other : nodes) {
+                taken = taken || other.usProjectNum == number;
+            }
+            if (!taken) {
+                break;
+            }
+        }
+        node.usProjectNum = number;
+        if (usable) {
+            NumberingRecord r;
+            std::snprintf(r.name, sizeof r.name, "%s", upper(node.szFileName).c_str());
+            r.directoryNumber = dirNumber;
+            r.projectNumber = number;
+            r.entryType = 1;
+            ProjectFields fields(r);
+            ctx->statusByte = kProjectRecord;
+            ctx->presetRecordNumber = -1;
+            (void)KRF_AddRecord(ctx, fields.f);
+        }
+    }
+    if (opened && dirNumber != 0) {
+        purgeGoneProjects(ctx, dirNumber, nodes);
+    }
+    if (usable) {
+        ST4I_CloseFileSlot(*session, ST4I_SLOT_NUMBERING);
+    }
+    return ST4_OK;
+}
+
+void ST4I_SortProjectList(std::vector<ST4_PROJECT>& nodes)
+{
+    // Passes that swap neighbours out of order: equal names keep their order.
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (std::size_t i = 1; i < nodes.size(); ++i) {
+            if (std::strcmp(nodes[i - 1].szFileName, nodes[i].szFileName) > 0) {
+                std::swap(nodes[i - 1], nodes[i]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+void ST4I_FreeProjectList(ST4I_TASKCONTEXT& context, int entry)
+{
+    ST4I_PROJECTLIST& list = context.lists[std::size_t(entry)];
+    list.directory.clear();
+    list.nodes.clear();
+    if (context.currentList == entry) {
+        context.listCursor = -1;
+    }
+}
+
+short ST4I_ReadProjectList(ST4I_PROJECTLIST*& list)
+{
+    ST4I_TASKCONTEXT* context = nullptr;
+    const short rc = ST4I_GetTaskContext(context);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!context->lists[std::size_t(i)].directory.empty() && context->lists[std::size_t(i)].directory == context->workDir) {
+            if (context->currentList != i) {
+                context->currentList = std::int16_t(i);
+                context->listCursor = context->lists[std::size_t(i)].nodes.empty() ? -1 : 0;
+            }
+            list = &context->lists[std::size_t(i)];
+            return ST4_OK;
+        }
+    }
+    const short built = buildProjectList(*context);
+    list = &context->currentProjectList();
+    return built;
+}
+
+short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node)
+{
+    ST4I_TASKCONTEXT* context = ST4I_Lib().currentContext;
+    const std::vector<ST4_PROJECT>& nodes = context->currentProjectList().nodes;
+    node = -1;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (std::strcmp(nodes[i].szFileName, project.szFileName) == 0) {
+            node = int(i);
+            break;
+        }
+    }
+    if (node < 0) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    // Several projects of that file name: the one of the same name.
+    int sameName = 0;
+    for (const ST4_PROJECT& n : nodes) {
+        sameName += std::strcmp(n.szFileName, project.szFileName) == 0 ? 1 : 0;
+    }
+    if (sameName > 1) {
+        for (std::size_t i = std::size_t(node); i < nodes.size(); ++i) {
+            if (std::strcmp(nodes[i].szFileName, project.szFileName) == 0 &&
+                std::strcmp(nodes[i].szName, project.szName) == 0) {
+                node = int(i);
+                return ST4_OK;
+            }
+        }
+        node = -1;
+        return ST4_ERR_NOT_FOUND;
+    }
+    return ST4_OK;
+}
+
+short ST4I_ReleaseOneFile()
+{
+    for (ST4I_SESSION* s = ST4I_Lib().currentContext->sessions; s != nullptr; s = s->next) {
+        for (int slot = 0; slot < 24; ++slot) {
+            if (s->project.aucSlotState[slot] == ST4I_SLOT_OPEN && s->slotContext[std::size_t(slot)] != nullptr &&
+                KRF_CloseFile(s->slotContext[std::size_t(slot)].get()) == 0) {
+                s->project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
+                break;
+            }
+        }
+    }
+    return ST4_OK;
+}
+
+short ST4_Find(ST4_PROJECT& project, ST4_KEYTYPE keyType, ST4_COMPTYPE comparison, unsigned long)
+{
+    ST4I_PROJECTLIST* list = nullptr;
+    const short rc = ST4I_ReadProjectList(list);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_TASKCONTEXT& context = *ST4I_Lib().currentContext;
+    const std::vector<ST4_PROJECT>& nodes = list->nodes;
+    int found = -1;
+    if (keyType == ST4_KEY_NUMBER) {
+        for (std::size_t i = 0; i < nodes.size() && found < 0; ++i) {
+            if (nodes[i].usProjectNum == project.usProjectNum) {
+                found = int(i);
+            }
+        }
+    } else if (keyType == ST4_KEY_FILENAME) {
+        if (comparison != ST4_COMP_GREATER && comparison != ST4_COMP_LESS) {
+            ST4I_FindProjectInList(project, found);
+        }
+        if (found < 0 && comparison != ST4_COMP_EQUAL) {
+            for (std::size_t i = 0; i < nodes.size() && found < 0; ++i) {
+                const int order = std::strcmp(nodes[i].szFileName, project.szFileName);
+                const bool after = comparison == ST4_COMP_GREATER || comparison == ST4_COMP_GREATER_EQUAL;
+                if ((after && order > 0) || (!after && order < 0)) {
+                    found = int(i);
+                }
+            }
+        }
+    } else {
+        return ST4_ERR_INVALID_KEY;
+    }
+    if (found < 0) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    context.listCursor = found;
+    copyOut(project, nodes[std::size_t(found)]);
+    return ST4_OK;
+}
+
+short ST4_Read(ST4_PROJECT& project, ST4_SEQUENCE sequence, unsigned long)
+{
+    ST4I_PROJECTLIST* list = nullptr;
+    const short rc = ST4I_ReadProjectList(list);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_TASKCONTEXT& context = *ST4I_Lib().currentContext;
+    const int count = int(list->nodes.size());
+    if (count == 0) {
+        return ST4_ERR_NO_DATA;
+    }
+    int& cursor = context.listCursor;
+    switch (sequence) {
+    case ST4_SEQ_NEXT:
+        if (cursor < 0 || cursor + 1 >= count) {
+            return ST4_ERR_NO_DATA;
+        }
+        ++cursor;
+        break;
+    case ST4_SEQ_PREVIOUS:
+        if (cursor == 0) {
+            return ST4_ERR_NO_DATA;
+        }
+        cursor = cursor < 0 ? count - 1 : cursor - 1;
+        break;
+    case ST4_SEQ_FIRST:
+        cursor = 0;
+        break;
+    case ST4_SEQ_LAST:
+        cursor = count - 1;
+        break;
+    default:
+        break;
+    }
+    if (cursor < 0 || cursor >= count) {
+        return ST4_ERR_NO_DATA;
+    }
+    copyOut(project, list->nodes[std::size_t(cursor)]);
+    return ST4_OK;
+}
+
+short ST4_Update(ST4_PROJECT& project)
+{
+    short rc = ST4I_ValidateProject(project);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_SESSION* session = nullptr;
+    rc = ST4I_GetCurrentSession(session);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_Lib().current = session;
+    ST4I_PROJECTLIST* list = nullptr;
+    rc = ST4I_ReadProjectList(list);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    // Another project under the record's key refuses the update.
+    int holder = -1;
+    if (ST4I_FindProjectInList(project, holder) == ST4_OK &&
+        list->nodes[std::size_t(holder)].usProjectNum != project.usProjectNum) {
+        return ST4_ERR_EXISTS;
+    }
+    int node = -1;
+    for (std::size_t i = 0; i < list->nodes.size() && node < 0; ++i) {
+        if (list->nodes[i].usProjectNum == project.usProjectNum) {
+            node = int(i);
+        }
+    }
+    if (node < 0) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const ST4_PROJECT old = list->nodes[std::size_t(node)];
+    if (project.usTrfSetRef != 0 && !trfSetExists(*session, list->directory, old, project.usTrfSetRef)) {
+        return ST4_ERR_RELATION;
+    }
+    ST4_PROJECT merged;
+    rc = ST4I_ReadControlFile(ST4I_ControlFilePath(list->directory, old.szFileName), merged);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_CopyCallerPart(merged, project);
+    std::memcpy(merged.szFileName, old.szFileName, sizeof merged.szFileName);
+    merged.usProjectNum = old.usProjectNum;
+    // An open project keeps its entry in the shared table under the new name.
+    if (ST4I_FindOpenProject(list->directory.c_str(), old.szName, old.szFileName) == ST4_ERR_ALREADY_OPEN) {
+        ST4I_UnregisterOpenProject(list->directory.c_str(), old.szName, old.szFileName);
+        ST4I_RegisterOpenProject(list->directory.c_str(), merged.szName, merged.szFileName);
+    }
+    return ST4I_WriteControlFileSafe(merged);
+}
+
+short ST4_GetNextDBName(ST4_PROJECT& project)
+{
+    ST4I_SESSION* session = nullptr;
+    const short rc = ST4I_GetCurrentSession(session);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    for (int i = 1; i <= 998; ++i) {
+        std::snprintf(project.szFileName, sizeof project.szFileName, "%s%04d", "PRJ", i);
+        if (!ST4I_FileExists(ST4I_ControlFilePath(session->directory, project.szFileName))) {
+            return ST4_OK;
+        }
+    }
+    std::snprintf(project.szFileName, sizeof project.szFileName, "%s%04d", "PRJ", 999);
+    return ST4_ERR_CREATE;
+}
+
+short ST4_GetPrjParam(short handle, ST4_PROJECT* project)
+{
+    const short rc = ST4I_CheckProjectHandle(handle);
+    if (rc == ST4_OK) {
+        if (project == nullptr) {
+            return ST4_ERR_NULL;
+        }
+        ST4I_CopyCallerPart(*project, ST4I_Lib().current->project);
+    }
+    return rc;
+}
+
+short ST4_GetPrjUpdate(short handle, double* lastUpdate)
+{
+    const short rc = ST4I_CheckProjectHandle(handle);
+    if (rc == ST4_OK) {
+        if (lastUpdate == nullptr) {
+            return ST4_ERR_NULL;
+        }
+        *lastUpdate = ST4I_Lib().current->project.dLastUpdate;
+    }
+    return rc;
+}
+
+void ST4_ForceProjectListRefresh(bool rebuild)
+{
+    ST4I_TASKCONTEXT* context = nullptr;
+    if (ST4I_GetTaskContext(context) != ST4_OK) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (context->lists[std::size_t(i)].directory == context->workDir) {
+            ST4I_FreeProjectList(*context, i);
+        }
+    }
+    if (rebuild) {
+        ST4I_PROJECTLIST* list = nullptr;
+        ST4I_ReadProjectList(list);
+    }
+}

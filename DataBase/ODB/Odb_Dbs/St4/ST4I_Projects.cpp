@@ -1,0 +1,435 @@
+// Creating, opening, closing and removing projects, and the transformation-
+// set file of a work directory (handle 0).
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+
+#include "os/NamedMutex.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Holds one of the named mutexes that order creation and opening between
+// processes, waited for without limit.
+class ProjectMutex {
+public:
+    explicit ProjectMutex(const char* name)
+    {
+        if (m_mutex.open(name) == 0) {
+            const OS::NamedMutexC::Result r = m_mutex.lock(-1);
+            m_held = r == OS::NamedMutexC::Result::Acquired || r == OS::NamedMutexC::Result::OwnerDied;
+        }
+    }
+    ~ProjectMutex() { release(); }
+    void release()
+    {
+        if (m_held) {
+            m_mutex.unlock();
+            m_held = false;
+        }
+        m_mutex.close();
+    }
+    bool held() const { return m_held; }
+
+private:
+    OS::NamedMutexC m_mutex;
+    bool m_held = false;
+};
+
+bool directoryExists(const char* path)
+{
+    struct stat st {};
+    return ::stat(ST4I_HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+ST4I_SESSION& current()
+{
+    return *ST4I_Lib().current;
+}
+
+void makeCurrent(ST4I_SESSION& session)
+{
+    ST4I_Lib().current = &session;
+    ST4I_BindSession(session);
+}
+
+// A session for a project of the work directory: an idle session of that
+// directory is reused, else a new one is made.
+short prepareSession(ST4I_TASKCONTEXT& context)
+{
+    ST4I_SESSION* chosen = nullptr;
+    for (ST4I_SESSION* s = context.sessions; s != nullptr && chosen == nullptr; s = s->next) {
+        if (s->isOpen == 0 && std::strcmp(s->directory, context.workDir) == 0) {
+            chosen = s;
+        }
+    }
+    if (chosen != nullptr) {
+        ST4I_CloseFileSlot(*chosen, ST4I_SLOT_TRFSET);
+        ST4I_SESSION* const next = chosen->next;
+        ST4I_InitSession(*chosen, context);
+        chosen->next = next;
+    } else {
+        const short rc = ST4I_NewSession(&context, chosen);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+    }
+    makeCurrent(*chosen);
+    return ST4_OK;
+}
+
+std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
+{
+    for (std::int16_t handle = 1;; ++handle) {
+        bool taken = false;
+        for (const ST4I_SESSION* s = context.sessions; s != nullptr; s = s->next) {
+            taken = taken || s->handle == handle;
+        }
+        if (!taken) {
+            return handle;
+        }
+    }
+}
+
+// Closes every open record file of the session but the transformation-set
+// file; writes the control file's tail when the project changed since it
+// was opened. 3349 when a file did not close.
+short closeProjectFiles(ST4I_SESSION& session)
+{
+    short rc = ST4_OK;
+    for (int slot = 0; slot < 24; ++slot) {
+        if (slot == ST4I_SLOT_TRFSET || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
+            continue;
+        }
+        if (ST4I_CloseFileSlot(session, slot) != ST4_OK) {
+            rc = ST4_ERR_CLOSE;
+        }
+    }
+    if (session.project.dLastUpdate != session.openStamp) {
+        ST4_PROJECT tail = session.project;
+        if (ST4I_UpdateControlFileTail(tail) == ST4_OK) {
+            session.openStamp = session.project.dLastUpdate;
+        }
+    }
+    return rc;
+}
+
+// After a close: a session that holds nothing any more is let go, and the
+// task's first session (or static session 0) becomes current.
+void dropIdleSession(ST4I_TASKCONTEXT& context)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    ST4I_SESSION* session = lib.current;
+    bool tasks = false;
+    for (ST4I_SESSION* s = context.sessions; s != nullptr; s = s->next) {
+        tasks = tasks || s == session;
+    }
+    if (tasks && session->isOpen == 0 && session->project.aucSlotState[ST4I_SLOT_TRFSET] != ST4I_SLOT_OPEN) {
+        ST4I_FreeSession(context, session);
+    }
+    makeCurrent(context.sessions != nullptr ? *context.sessions : lib.statics[0]);
+}
+
+// Marks the slots whose files are gone as absent in the control file of a
+// project whose removal stopped part-way, so that the listed project stays
+// consistent with its files.
+void markRemovedSlots(const std::string& directory, const ST4_PROJECT& node)
+{
+    const std::string path = ST4I_ControlFilePath(directory, node.szFileName);
+    ST4_PROJECT stored;
+    if (ST4I_ReadControlFile(path, stored) != ST4_OK) {
+        return;
+    }
+    for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, ".X%02d", slot);
+        if (!ST4I_FileExists(directory + node.szFileName + suffix)) {
+            stored.aucSlotState[slot] = ST4I_SLOT_ABSENT;
+        }
+    }
+    ST4I_WriteControlFile(path, stored);
+}
+
+}  // namespace
+
+short ST4_Create(ST4_PROJECT& project)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (!lib.initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    ST4I_SESSION* session = nullptr;
+    short rc = ST4I_GetCurrentSession(session);
+    if (rc == ST4_OK) {
+        rc = ST4I_ValidateProject(project);
+    }
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    makeCurrent(*session);
+    const ST4_PROJECT saved = session->project;
+    ProjectMutex mutex("ST4_MUTEXObjCreatePrj");
+    if (!mutex.held()) {
+        return ST4_ERR_MEMORY;
+    }
+    ST4I_PROJECTLIST* list = nullptr;
+    rc = ST4I_ReadProjectList(list);
+    int found = -1;
+    if (rc == ST4_OK && project.szFileName[0] != 0 && ST4I_FindProjectInList(project, found) == ST4_OK) {
+        ST4I_CopyCallerPart(project, list->nodes[std::size_t(found)]);
+        rc = ST4_ERR_EXISTS;
+    }
+    if (rc == ST4_OK) {
+        if (project.szFileName[0] != 0) {
+            if (ST4I_FileExists(ST4I_ControlFilePath(session->directory, project.szFileName))) {
+                rc = ST4_ERR_EXISTS;
+            }
+        } else {
+            rc = ST4_GetNextDBName(project);
+        }
+    }
+    if (rc == ST4_OK) {
+        project.usProjectNum = 0;
+        ST4I_CopyCallerPart(session->project, project);
+        session->project.dLastUpdate = ST4I_CurrentMjd();
+        for (int slot = 0; slot < 24; ++slot) {
+            session->project.aucSlotState[slot] = ST4I_SLOT_ABSENT;
+        }
+        std::memset(session->project.alQuadTreeDescId, 0, sizeof session->project.alQuadTreeDescId);
+        rc = ST4I_WriteControlFile(ST4I_ControlFilePath(session->directory, project.szFileName), session->project);
+    }
+    if (rc == ST4_OK) {
+        ST4I_TASKCONTEXT& context = *lib.currentContext;
+        ST4I_PROJECTLIST& entry = context.currentProjectList();
+        if (list != &entry || entry.directory != context.workDir) {
+            // The work directory's list is current after the lookup above.
+            entry.directory = context.workDir;
+        }
+        entry.nodes.push_back(session->project);
+        ST4I_NumberProjects(context);
+        project.usProjectNum = entry.nodes.back().usProjectNum;
+        ST4I_SortProjectList(entry.nodes);
+        lib.lastBuiltList = context.currentList;
+    }
+    session->project = saved;
+    return rc;
+}
+
+short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (!lib.initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    ST4I_TASKCONTEXT* context = nullptr;
+    short rc = ST4I_GetTaskContext(context);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ProjectMutex mutex("ST4_MUTEXObjOpenPrj");
+    if (!mutex.held()) {
+        return ST4_ERR_MEMORY;
+    }
+    rc = prepareSession(*context);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_SESSION& session = current();
+    // The project as its list knows it: the shared table is checked and
+    // written with the listed names, whatever part of them the caller gave.
+    ST4I_PROJECTLIST* list = nullptr;
+    int node = -1;
+    rc = ST4I_ReadProjectList(list);
+    if (rc == ST4_OK && ST4I_FindProjectInList(project, node) != ST4_OK) {
+        rc = ST4_ERR_NOT_FOUND_DB;
+    }
+    if (mode != ST4_OPEN_SHARED && mode != ST4_OPEN_EXCLUSIVE) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    const std::uint8_t trfSetState = session.project.aucSlotState[ST4I_SLOT_TRFSET];
+    session.project = list->nodes[std::size_t(node)];
+    session.project.aucSlotState[ST4I_SLOT_TRFSET] = trfSetState;
+    rc = ST4I_FindOpenProject(session.directory, session.project.szName, session.project.szFileName);
+    if (mode != ST4_OPEN_SHARED && mode != ST4_OPEN_EXCLUSIVE) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    rc = ST4I_RegisterOpenProject(session.directory, session.project.szName, session.project.szFileName);
+    mutex.release();
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    std::uint16_t formatMismatch = 0;
+    std::uint16_t meaningMismatch = 0;
+    rc = ST4I_CheckRelease(ST4_DBTYPE_CONTROLFILE, session.project.szFileName, formatMismatch, meaningMismatch);
+    if (rc != ST4_OK) {
+        ST4I_UnregisterOpenProject(session.directory, session.project.szName, session.project.szFileName);
+        project.usFormatMismatch = formatMismatch;
+        project.usMeaningMismatch = meaningMismatch;
+        return rc;
+    }
+    session.openStamp = session.project.dLastUpdate;
+    session.handle = nextFreeHandle(*context);
+    session.isOpen = 1;
+    session.openMode = mode;
+    std::snprintf(session.namePrefix, sizeof session.namePrefix, "%s.", session.project.szFileName);
+    for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
+        if (slot != ST4I_SLOT_TRFSET && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+            session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
+        }
+    }
+    handle = session.handle;
+    return ST4_OK;
+}
+
+short ST4_Close(short handle)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (!lib.initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    ST4I_TASKCONTEXT* context = nullptr;
+    if (ST4I_GetTaskContext(context) != ST4_OK) {
+        return ST4_ERR_NOT_OPEN;
+    }
+    short rc = ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH);
+    if (handle == 0) {
+        if (rc == ST4_ERR_NOT_FOUND_DB) {
+            rc = ST4_OK;
+        }
+        for (ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
+            if (std::strcmp(s->directory, context->workDir) != 0 ||
+                s->project.aucSlotState[ST4I_SLOT_TRFSET] != ST4I_SLOT_OPEN) {
+                continue;
+            }
+            if (KRF_CloseFile(s->slotContext[ST4I_SLOT_TRFSET].get()) != 0) {
+                rc = ST4_ERR_CLOSE;
+            }
+            s->project.aucSlotState[ST4I_SLOT_TRFSET] =
+                directoryExists(s->directory) ? ST4I_SLOT_PRESENT : ST4I_SLOT_UNKNOWN;
+        }
+    } else {
+        if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
+            return ST4_ERR_NOT_OPEN;
+        }
+        ST4I_SESSION& session = current();
+        if (directoryExists(session.directory) && closeProjectFiles(session) != ST4_OK) {
+            return ST4_ERR_CLOSE;
+        }
+        session.isOpen = 0;
+        session.handle = 0;
+        ST4I_UnregisterOpenProject(session.directory, session.project.szName, session.project.szFileName);
+        rc = ST4_OK;
+    }
+    dropIdleSession(*context);
+    return rc;
+}
+
+short ST4_CloseAllPrjFiles(short handle)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (!lib.initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    if (ST4I_CheckProjectHandle(handle) != ST4_OK) {
+        return ST4_ERR_NOT_OPEN;
+    }
+    ST4I_SESSION& session = current();
+    const std::uint16_t level = session.securityLevel;
+    ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH);
+    const short rc = closeProjectFiles(session);
+    session.securityLevel = level;
+    return rc;
+}
+
+short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag)
+{
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    if (!lib.initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    if (flag != 0) {
+        // Attachment files are read through the record read path, which this
+        // layer does not offer yet.
+        return ST4_ERR_PARAMETER;
+    }
+    ST4I_PROJECTLIST* list = nullptr;
+    short rc = ST4I_ReadProjectList(list);
+    int node = -1;
+    if (rc == ST4_OK && ST4I_FindProjectInList(project, node) != ST4_OK) {
+        rc = ST4_ERR_NOT_FOUND_DB;
+    }
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    const ST4_PROJECT found = list->nodes[std::size_t(node)];
+    // Open anywhere (checked with the listed names): refused.
+    rc = ST4I_FindOpenProject(list->directory.c_str(), found.szName, found.szFileName);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_CopyCallerPart(project, found);
+    // The record files go first and the control file last: a removal that
+    // stops part-way leaves the project listed, its gone files marked absent.
+    const std::string directory = list->directory;
+    const std::string controlName = std::string(found.szFileName) + ".XCF";
+    std::vector<std::string> files = ST4I_FindFiles(directory, std::string(found.szFileName) + ".*");
+    std::sort(files.begin(), files.end());
+    std::stable_partition(files.begin(), files.end(),
+                          [&](const std::string& f) { return strcasecmp(f.c_str(), controlName.c_str()) != 0; });
+    for (const std::string& file : files) {
+        if (ST4I_RemoveFile(directory + file) != 0) {
+            markRemovedSlots(directory, found);
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    ST4I_TASKCONTEXT& context = *lib.currentContext;
+    list->nodes.erase(list->nodes.begin() + node);
+    if (&context.currentProjectList() == list && context.listCursor > node) {
+        --context.listCursor;
+    }
+    if (&context.currentProjectList() == list && context.listCursor >= int(list->nodes.size())) {
+        context.listCursor = -1;
+    }
+    return ST4_OK;
+}
+
+short ST4_Create(short handle)
+{
+    if (handle != 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    ST4I_SESSION* session = nullptr;
+    const short rc = ST4I_GetCurrentSession(session);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    makeCurrent(*session);
+    if (ST4I_FileExists(std::string(session->directory) + "TRFSET.DAT")) {
+        return ST4_ERR_EXISTS;
+    }
+    return ST4I_CreateFileSlot(ST4I_SLOT_TRFSET);
+}
+
+short ST4_Remove(short handle)
+{
+    if (handle != 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    ST4_Close(0);
+    ST4I_SESSION* session = nullptr;
+    const short rc = ST4I_GetCurrentSession(session);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    return ST4I_RemoveFile(std::string(session->directory) + "TRFSET.DAT") == 0 ? ST4_OK : ST4_ERR_NOT_FOUND_DB;
+}

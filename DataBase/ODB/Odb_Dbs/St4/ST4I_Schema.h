@@ -1,0 +1,51 @@
+#pragma once
+// The record schema: which file slot keeps each record type, the kind code
+// stored with its records, its stored field list and the index definitions
+// of each file. Built once; the field lists point into the record images of
+// the session bound last.
+#include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Images.h"
+#include "ODB/Odb_Dbs/St4/ST4_Types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// One stored field of a record type.
+struct ST4I_FIELDSPEC {
+    char cType;              // engine type letter
+    std::uint8_t ucKeyType;  // key type of the index fed, 'N' for none
+    char cKeyMode;           // 'U' unique, 'D' duplicates, 'N' no index
+    std::int16_t sLength;    // S: buffer size; X: 242; B: set per operation
+    std::uint8_t ucIndex;    // index fed, 0 for none
+    std::ptrdiff_t offset;   // value in ST4I_IMAGES; ST4I_NO_VALUE or ST4I_ZERO_BYTE
+};
+constexpr std::ptrdiff_t ST4I_NO_VALUE = -1;   // B (set per operation) and X fields
+constexpr std::ptrdiff_t ST4I_ZERO_BYTE = -2;  // the constant one-byte part
+
+// What the schema says of one record type.
+struct ST4I_TYPEINFO {
+    int slot;           // file slot; -1 for the project list (type 2)
+    int kind;           // kind code stored with added records; -1 leaves it
+    const ST4I_FIELDSPEC* fields;  // ended by 'E'; null for type 2
+};
+
+// 0 for a type with a structure, 5 for a valid type without one, 3353 for a
+// number outside 1..80.
+short ST4I_CheckType(ST4_RECTYPE type);
+// The schema of a type with a structure, else null.
+const ST4I_TYPEINFO* ST4I_TypeInfo(ST4_RECTYPE type);
+// The field list of a type, pointing into the images bound last (null for a
+// type without one).
+KRF_FieldDesc* ST4I_FieldList(ST4_RECTYPE type);
+// Index definitions of a file slot (ended by index number 0), or null for a
+// slot that is no record table.
+const KRF_IndexDef* ST4I_IndexDefs(int slot);
+// The indices a new file of the slot carries: (position, index number)
+// pairs ended by {0, 0}.
+struct ST4I_INDEXPOSITION {
+    int position;
+    int index;
+};
+const ST4I_INDEXPOSITION* ST4I_IndexPositions(int slot);
+// Points every value of the field lists into `images`.
+void ST4I_BindImages(ST4I_IMAGES& images);

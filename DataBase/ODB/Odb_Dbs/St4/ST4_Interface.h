@@ -1,0 +1,53 @@
+#pragma once
+// Exported functions of the job database's record layer: initialisation,
+// tasks, projects and their files, the work directory, releases, write-
+// through levels and dates. Every function answers a 16-bit result code of
+// ST4_Types.h; nothing is thrown across this interface.
+//
+// The layer keeps one task context per calling thread; calls of one thread
+// are not re-entrant, and callers that share a thread's projects between
+// threads serialise their calls.
+#include "ODB/Odb_Dbs/St4/ST4_Types.h"
+
+// Initialisation and tasks.
+short ST4_Init(INIT_MODE mode);
+short ST4_UnregisterTask();
+short ST4_OnStartTransaction(short handle, unsigned long id);
+short ST4_OnCommitTransaction(short handle, unsigned long id);
+short ST4_OnAbortTransaction(short handle, unsigned long id);
+short ST4_OnCheckPointTransaction(short handle, unsigned long id);
+void ST4_SkipGeometryUpdateOnTheFly(bool skip);
+bool ST4_IsGeometryUpdateOnTheFlySkipped();
+
+// Project list.
+short ST4_Find(ST4_PROJECT& project, ST4_KEYTYPE keyType, ST4_COMPTYPE comparison, unsigned long budget);
+short ST4_Read(ST4_PROJECT& project, ST4_SEQUENCE sequence, unsigned long budget);
+short ST4_Update(ST4_PROJECT& project);
+short ST4_GetNextDBName(ST4_PROJECT& project);
+short ST4_GetPrjParam(short handle, ST4_PROJECT* project);
+short ST4_GetPrjUpdate(short handle, double* lastUpdate);
+void ST4_ForceProjectListRefresh(bool rebuild);
+
+// Project lifecycle; handle 0 names the transformation-set file of the work
+// directory.
+short ST4_Create(ST4_PROJECT& project);
+short ST4_Create(short handle);
+short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode);
+short ST4_Close(short handle);
+short ST4_CloseAllPrjFiles(short handle);
+short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag);
+short ST4_Remove(short handle);
+
+// Releases and write-through levels.
+short ST4_GetDBMVersion(ST4_DBTYPE kind, _ST4_RELEASE& release);
+short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level);
+short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level);
+
+// Work directory and compaction.
+short ST4_GetWorkDB(char* buffer);
+short ST4_SetWorkDB(const char* path);
+short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory);
+
+// Dates.
+short ST4_DTtoMJD(const _IDX_DATIME& date, double& mjd);
+short ST4_MJDtoDT(double mjd, _IDX_DATIME& date);

@@ -1,0 +1,448 @@
+#pragma once
+// The record structures of the job database's record layer, one per record
+// type. The first member is always the record's own number (its key); a
+// variable-length part travels as a 16-bit length followed by a pointer,
+// which the caller owns after a read. Members are in memory order; the
+// stored order is the schema's.
+#include <cstdint>
+
+class FeatureDataC;
+
+struct ST4_SESSIONINFO {  // type 5
+    std::uint16_t usSessionNum;
+    double dValue;
+    float fValue;
+    char szName[97];
+    char szText1[97];
+    char szText2[97];
+};
+
+struct ST4_PNTINFO {  // type 6
+    std::uint32_t ulPntNum;
+    char szPointId[54];
+    std::uint16_t usInfFlags;
+};
+
+struct ST4_COORD {  // type 7
+    std::uint32_t ulTPntNum;
+    std::uint32_t ulAPntNum;
+    std::uint32_t ulApplNum;
+    std::uint16_t usAux1;
+    std::uint32_t ulMdbRecNum;
+    char acMdbTag[4];
+    std::uint32_t ulTPntStatus;
+    std::uint8_t ucAux2;
+    std::uint8_t ucQualityClass;
+    std::uint8_t ucAux3;
+    std::uint8_t ucAvgFlags;
+    std::uint8_t ucAux4;
+    std::uint8_t ucAux5;
+    std::uint8_t ucInstrGroup;
+    std::uint8_t ucCoordClass;
+    std::uint8_t ucCoordSysKind;
+    std::uint8_t ucHeightKind;
+    std::uint16_t usAux6;
+    double dTime;
+    double dX;
+    double dY;
+    double dZ;
+    float fAux7;
+    std::uint8_t ucAux8;
+    std::uint8_t ucAux9;
+    double dAux10;
+    double dAux11;
+    double dAux12;
+    std::uint8_t ucAux13;
+    float afCofactors[7];
+    std::uint8_t ucMainMarker;
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+};
+
+struct ST4_PNTCOORD {  // type 28
+    ST4_PNTINFO stPntInfo;
+    ST4_COORD stCoord;
+};
+
+struct ST4_MDB_RECNUM {
+    std::uint32_t ulMdbRecNum;
+    char acMdbTag[4];
+};
+
+struct ST4_FEATURE {  // type 9
+    std::uint32_t ulFeatNum;
+    char szFeatId[49];
+    std::uint32_t ulStatus;
+    std::uint32_t ulApplNum;
+    double dTime;
+    double dTime2;
+    std::uint8_t ucFeatType;
+    std::uint8_t ucPntKind;
+    std::uint32_t ulColor;
+    std::uint16_t ausAttr[6];
+    std::uint32_t ulRef1;
+    std::uint32_t ulRef2;
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+    FeatureDataC* pData;
+};
+
+struct ST4_FEATURERELATION {  // type 11
+    std::uint32_t ulRelNum;
+    std::uint32_t ulParentNum;
+    std::uint32_t ulChildNum;
+    std::uint32_t ulChildSeq;
+    std::uint32_t ulRoles;
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+};
+
+struct ST4_FEATURE_RESULTS {  // type 12
+    std::uint32_t ulFeatResNum;
+    std::uint32_t ulApplNum;
+    std::uint32_t ulFeatNum;
+    std::uint32_t ulSequence;
+    std::uint16_t usFlags;
+    double dTime;
+    char szRole[17];
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+};
+
+struct ST4_CODEGROUP {  // type 14
+    std::uint32_t ulGroupNum;
+    char szGroupName[97];
+    std::uint8_t ucGroupFlag;
+};
+
+struct ST4_CODE_DESCRIPTOR {  // type 15
+    std::uint32_t ulCodeDescrNum;
+    std::uint32_t ulGroupNum;
+    std::uint32_t ulShortcut;
+    double dModifyTime;
+    double dUsageTime;
+    std::uint8_t ucIntendedUse;
+    std::uint16_t usAttr0;
+    char szCodeId[49];
+    char szDescription[97];
+    std::uint32_t ulAttr1;
+    std::uint16_t ausAttr[6];
+    std::uint32_t ulAttr7;
+};
+
+struct ST4_ATTRIB_DESCRIPTOR {  // type 17
+    std::uint32_t ulAttrDescrNum;
+    std::uint32_t ulCodeDescrNum;
+    char szAttrName[97];
+    std::uint16_t usFlags;
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+};
+
+struct ST4_TRFSET {  // type 20
+    std::uint32_t ulTrfSetNum;
+    char szName[97];
+    double dTime;
+    std::uint8_t ucAttr1;
+    std::uint8_t ucAttr2;
+    std::uint8_t ucAttr3;
+    std::uint32_t ulRef1;
+    std::uint32_t ulRef2;
+    std::uint32_t ulRef3;
+    std::uint32_t ulRef4;
+    std::uint32_t ulRef5;
+    std::uint8_t ucAttr4;
+    std::uint32_t ulRef6;
+    std::uint32_t ulRef7;
+};
+
+struct ST4_TRANSFORM {  // type 21
+    std::uint32_t ulTrfNum;
+    double dTime;
+    std::uint8_t ucKind;
+    std::uint8_t ucAttr;
+    char szName[97];
+    alignas(8) std::uint8_t abParams[128];
+};
+
+struct ST4_MAPPRJ {  // type 22
+    std::uint32_t ulPrjNum;
+    double dTime;
+    std::uint8_t ucKind;
+    std::uint8_t ucAttr;
+    char szName[97];
+    alignas(8) std::uint8_t abParams[56];
+};
+
+struct ST4_REFELLIPS {  // type 23
+    std::uint32_t ulEllipsNum;
+    double dTime;
+    std::uint8_t ucAttr;
+    char szName[97];
+    double dValue1;
+    double dValue2;
+};
+
+struct ST4_GEOIDMODEL {  // type 32
+    std::uint32_t ulGeoidNum;
+    double dTime;
+    std::uint8_t ucAttr1;
+    std::uint8_t ucAttr2;
+    std::uint8_t ucAttr3;
+    char szName[97];
+    char szFileName[241];
+};
+
+struct ST4_FREECODE {  // type 33
+    std::uint32_t ulFreeCodeNum;
+    std::uint32_t ulApplNum;
+    double dTime;
+};
+
+struct ST4_TRF_CONTROL {  // type 36
+    std::uint32_t ulRecId;
+    std::uint32_t ulTrfNum;
+    std::uint8_t ucFlags;
+    char szSrcPointId[49];
+    std::uint8_t aucSrcAttr[4];
+    double adSrcXYZ[3];
+    float fSrcValue;
+    std::uint8_t ucSrcAttr5;
+    std::uint8_t ucSrcAttr6;
+    float afSrcCofactors[7];
+    char szDstPointId[49];
+    std::uint8_t aucDstAttr[4];
+    double adDstXYZ[3];
+    float fDstValue;
+    std::uint8_t ucDstAttr5;
+    std::uint8_t ucDstAttr6;
+    float afDstCofactors[7];
+    double adResidXYZ[3];
+};
+
+struct ST4_TESSEL {  // type 40
+    std::uint32_t ulTesselNum;
+    double dTime;
+    char szName[97];
+    char szFileName1[241];
+    char szFileName2[241];
+    std::uint8_t ucAttr;
+};
+
+struct ST4_PNT_RESULTS {  // type 41
+    std::uint32_t ulPntResNum;
+    std::uint32_t ulApplNum;
+    std::uint32_t ulTPntNum;
+    std::uint32_t ulSequence;
+    std::uint16_t usFlags;
+    double dTime;
+    char szRole[17];
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+};
+
+struct ST4_APPLICATION {  // type 42
+    std::uint32_t ulApplNum;
+    std::uint32_t ulInfo;
+    std::uint32_t ulSet;
+    char szApplId[97];
+    std::uint32_t ulInfFlags;
+    std::uint8_t ucDomainKind;
+    std::uint32_t ulType;
+    std::uint32_t ulObjStatus;
+    std::uint32_t ulAttr5;
+    double dCreateTime;
+    double dModifyTime;
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+    std::uint16_t usBlobLen2;
+    std::uint8_t* pBlob2;
+};
+
+struct ST4_VECTOR {  // type 43
+    std::uint32_t ulVecNum;
+    char szVectorId[49];
+    std::uint8_t ucAttr1;
+    double dAttr2;
+    std::uint32_t ulAttr3;
+    std::uint8_t ucAttr4;
+    std::uint32_t ulAttr5;
+    std::uint8_t ucHDistMode;
+    double dHorizDist;
+    std::uint8_t ucAttr8;
+    double dAttr9;
+    std::uint8_t ucAttr10;
+    float fAttr11;
+    double dAttr12;
+    float afAttr13[3];
+    double dAttr16;
+};
+
+struct ST4_REXA_CORRECTION {  // type 44
+    std::uint32_t ulSetNum;
+    std::uint16_t usAttr;
+    double dCreateTime;
+    double dValue1;
+    double dRefRadius;
+    double dValue3;
+    double dValue4;
+    double dDryTemp;
+    double dValue6;
+    double dValue7;
+    double dValue8;
+    float fAtmosPpm;
+    float afValues[3];
+};
+
+struct ST4_INSTRUMENT_INFO {  // type 45
+    std::uint32_t ulInfNum;
+    std::uint32_t ulAttr1;
+    std::uint8_t ucInstrGroup;
+    char szInstrId[49];
+    char szInstrType[17];
+    char szText1[17];
+    char szText2[17];
+    std::uint32_t ulSysVersion;
+    char szText3[17];
+    float fAngleAccuracy;
+    std::uint32_t ulAttr2;
+    std::uint32_t ulAttr3;
+    std::uint32_t ulAttr4;
+};
+
+struct ST4_INSTRUMENT_SETUP {  // type 46
+    std::uint32_t ulSetupNum;
+    std::int32_t lInfNum;
+    std::int32_t lTPntNum;
+    std::int32_t lAttr1;
+    std::int32_t lAttr2;
+    std::uint8_t ucAttr3;
+    std::uint8_t ucSetupState;
+    double dCreateTime;
+    double dValue1;
+    double dOrientCorr;
+    std::uint8_t ucOrientCorrState;
+    double dValue2;
+    std::uint8_t ucAttr4;
+    double dValue3;
+    double dValue4;
+    float fValue5;
+    std::uint8_t ucAttr5;
+    float fValue6;
+    float fValue7;
+};
+
+struct ST4_REXA_CALIBRATION {  // type 47
+    std::uint32_t ulCalNum;
+    std::int32_t lInfNum;
+    double dCreateTime;
+    double dValue1;
+    double dValue2;
+    double dVtIdxErr;
+    double dValue4;
+    double dTiltAxErr;
+    double dValue6;
+    double dValue7;
+};
+
+struct ST4_REXA_MEASUREMENT {  // type 48
+    std::uint32_t ulMeasNum;
+    std::uint32_t ulApplNum;
+    std::uint32_t ulSetupNum;
+    std::uint32_t ulCorrNum;
+    std::uint32_t ulCalNum;
+    std::uint32_t ulTPntNum;
+    std::uint32_t ulState;
+    double dTime;
+    double dValue1;
+    double dValue2;
+    std::uint8_t ucAttr3;
+    double dValue4;
+    std::uint8_t ucAttr5;
+    double dValue6;
+    std::uint8_t ucAttr7;
+    double dValue8;
+    float fValue9;
+    std::uint8_t ucAttr10;
+    float fValue11;
+    double dValue12;
+    double dValue13;
+    double dValue14;
+    std::uint8_t ucAttr15;
+    double dValue16;
+    double dValue17;
+    float fValue18;
+    float fValue19;
+    float fValue20;
+    float fValue21;
+    std::uint8_t ucAttr22;
+    char szText[49];
+    std::uint8_t ucMpuMode;
+    std::uint8_t ucDisMode;
+    std::uint8_t ucEdmMode;
+    std::uint8_t ucAtrMode;
+    std::uint16_t usAttr23;
+    float fValue24;
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+};
+
+struct ST4_CODE_INSTANCE {  // type 49
+    std::uint32_t ulCodeInstNum;
+    std::uint8_t ucOwnerType;
+    std::uint8_t ucFlags;
+    std::uint32_t ulOwnerNum;
+    std::uint32_t ulCodeDescrNum;
+    double dEditTime;
+};
+
+struct ST4_ATTRIB_INSTANCE {  // type 50
+    std::uint32_t ulAttrInstNum;
+    std::uint32_t ulCodeInstNum;
+    std::uint32_t ulAttrDescrNum;
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+};
+
+struct ST4_ROAD_STATIONING {  // type 52
+    std::uint32_t ulStatNum;
+    std::uint32_t ulCLineNum;
+    std::uint32_t ulPLineNum;
+    std::uint32_t ulSegNum;
+    std::uint16_t usScope;
+    std::int32_t lStation;
+    std::int32_t lAttr;
+};
+
+struct ST4_ROAD_STATION_EQUATION {  // type 53
+    std::uint32_t ulStatNum;
+    std::uint32_t ulCLineNum;
+    std::uint16_t usScope;
+    std::int32_t lStationBack;
+    std::int32_t lStationAhead;
+};
+
+struct ST4_GPS_REFERENCESTATION {  // type 54
+    std::uint32_t ulRefStatNum;
+    std::uint32_t ulAttr1;
+    std::uint16_t usAttr2;
+    std::uint8_t ucAttr3;
+    std::uint16_t usStationId;
+    std::uint8_t aucAttr4[3];
+    double adXYZ[3];
+    std::uint8_t ucAttr5;
+    float fValue6;
+    float fValue7;
+    char szText[91];
+    std::uint8_t ucAttr8;
+    std::uint8_t ucAttr9;
+};
+
+struct ST4_ATTACHMENT {  // type 55
+    std::uint32_t ulRecNum;
+    char szFileName[241];
+    char szIdentifier[49];
+    std::uint8_t ucKind;
+    std::uint16_t usBlobLen;
+    std::uint8_t* pBlob;
+};

@@ -1,0 +1,141 @@
+// Compaction of a project's code list: every record kept under its number,
+// every other file of the project copied along.
+#include "ST4_TestSupport.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+namespace fs = std::filesystem;
+
+// A record as read back: its kind code and the image of its type.
+struct StoredRecord {
+    int kind = 0;
+    std::vector<std::uint8_t> image;
+    bool operator==(const StoredRecord&) const = default;
+};
+
+std::vector<std::uint8_t> imageBytes(const void* p, std::size_t n)
+{
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    return std::vector<std::uint8_t>(b, b + n);
+}
+
+class CompactTest : public St4Fixture {
+protected:
+    ST4I_IMAGES& images() { return ST4I_Lib().current->images; }
+    KRF_Context* slot(int n) { return ST4I_Lib().current->slotContext[std::size_t(n)].get(); }
+
+    void add(int slotNumber, int type, int kind)
+    {
+        KRF_Context* ctx = slot(slotNumber);
+        ctx->statusByte = std::uint8_t(kind);
+        ctx->presetRecordNumber = -1;
+        ASSERT_EQ(0, KRF_AddRecord(ctx, ST4I_FieldList(type)));
+    }
+
+    // Every record of a code-list file, by record number.
+    std::map<int, StoredRecord> codeList(const std::string& path)
+    {
+        std::map<int, StoredRecord> records;
+        ST4I_BindSession(*ST4I_Lib().current);
+        std::vector<std::uint8_t> buffer(31124);
+        KRF_Context ctx;
+        EXPECT_EQ(0, KRF_OpenFileEx(&ctx, path.c_str(), buffer.data(), int(buffer.size()), 'E', 1,
+                                    ST4I_IndexDefs(ST4I_SLOT_CODELIST)));
+        for (int rc = KRF_ReadSequential(&ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(&ctx, 19, 1)) {
+            const int number = ctx.currentRecord;
+            EXPECT_EQ(0, KRF_GetCurrentStatus(&ctx));
+            StoredRecord r;
+            r.kind = ctx.statusByte;
+            const int type = r.kind == 3 ? 14 : r.kind == 4 ? 15 : 17;
+            images() = ST4I_IMAGES();
+            EXPECT_EQ(0, KRF_ReadCurrent(&ctx, ST4I_FieldList(type)));
+            r.image = type == 14   ? imageBytes(images().codeGroup.szKey, sizeof images().codeGroup.szKey)
+                      : type == 15 ? imageBytes(&images().codeDescriptor.rec.ulShortcut, 4)
+                                   : imageBytes(images().attribDescriptor.szKey, sizeof images().attribDescriptor.szKey);
+            records[number] = r;
+        }
+        EXPECT_EQ(0, KRF_CloseFile(&ctx));
+        return records;
+    }
+};
+
+TEST_F(CompactTest, CodeListKeepsEveryRecordAndTheProjectComesAlong)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(ST4I_SLOT_CODELIST));
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(0));
+    // Groups, descriptors and attributes with the same names side by side:
+    // their keys differ in the first character.
+    for (int i = 0; i < 60; ++i) {
+        images() = ST4I_IMAGES();
+        std::snprintf(images().codeGroup.szKey, sizeof images().codeGroup.szKey, "3name%03d", i);
+        add(ST4I_SLOT_CODELIST, 14, 3);
+        images() = ST4I_IMAGES();
+        std::snprintf(images().codeDescriptor.szKey, sizeof images().codeDescriptor.szKey, "4name%03d\n1%d", i,
+                      i % 10);
+        images().codeDescriptor.rec.ulShortcut = std::uint32_t(1000 + i);
+        add(ST4I_SLOT_CODELIST, 15, 4);
+        images() = ST4I_IMAGES();
+        std::snprintf(images().attribDescriptor.szKey, sizeof images().attribDescriptor.szKey, "5name%03d", i);
+        images().attribDescriptor.rec.ulCodeDescrNum = std::uint32_t(i);
+        add(ST4I_SLOT_CODELIST, 17, 5);
+    }
+    // Holes: every fourth record goes.
+    KRF_Context* codes = slot(ST4I_SLOT_CODELIST);
+    for (int number = 4; number <= 180; number += 4) {
+        codes->currentRecord = number;
+        ASSERT_EQ(0, KRF_GetCurrentStatus(codes));
+        const int type = codes->statusByte == 3 ? 14 : codes->statusByte == 4 ? 15 : 17;
+        ASSERT_EQ(0, KRF_DeleteCurrent(codes, ST4I_FieldList(type))) << number;
+    }
+    ST4I_Lib().current->project.dLastUpdate += 0.5;
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    // The feature geometry and quad-tree data files of the project.
+    TestSupport::writeBytes(fs::path(m_work) / "PRJ0001.X24", std::vector<std::uint8_t>(3000, 0x24));
+    TestSupport::writeBytes(fs::path(m_work) / "PRJ0001.X22", std::vector<std::uint8_t>(100, 0x22));
+
+    const std::map<int, StoredRecord> before = codeList(m_work + "PRJ0001.X06");
+    ASSERT_EQ(180u - 45u, before.size());
+    const std::string target = (m_dir / "compacted").string();
+    fs::create_directory(target);
+    ASSERT_EQ(ST4_OK, ST4Compact(ST4_DBTYPE_CODELISTFILE, "PRJ0001", target.c_str()));
+    EXPECT_EQ(before, codeList(target + "/PRJ0001.X06"));
+    for (const char* name : {"PRJ0001.XCF", "PRJ0001.X00", "PRJ0001.X22", "PRJ0001.X24"}) {
+        ASSERT_TRUE(fs::exists(fs::path(target) / name)) << name;
+        EXPECT_EQ(TestSupport::readBytes(fs::path(m_work) / name), TestSupport::readBytes(fs::path(target) / name))
+            << name;
+    }
+    // The compacted project opens where it went.
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(target.c_str()));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_EQ(ST4_OK, ST4I_OpenFileSlot(ST4I_SLOT_CODELIST));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+TEST_F(CompactTest, KindsAndMissingFiles)
+{
+    const std::string target = (m_dir / "out").string();
+    EXPECT_EQ(ST4_ERR_CREATE, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", ""));
+    EXPECT_EQ(ST4_ERR_NOT_INITIALISED, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", target.c_str()));
+    EXPECT_EQ(ST4_ERR_NOT_IMPLEMENTED, ST4Compact(ST4_DBTYPE_PROJECT, "PRJ0001", target.c_str()));
+
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    ASSERT_EQ(ST4_OK, ST4_Close(0));
+    fs::create_directory(target);
+    ASSERT_EQ(ST4_OK, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", target.c_str()));
+    EXPECT_TRUE(fs::exists(fs::path(target) / "TRFSET.DAT"));
+    // A target that exists already is not overwritten.
+    EXPECT_EQ(ST4_ERR_CREATE, ST4Compact(ST4_DBTYPE_GLOBALTRFSET, "", target.c_str()));
+}
+
+}  // namespace

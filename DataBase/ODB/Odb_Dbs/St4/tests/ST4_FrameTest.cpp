@@ -1,0 +1,178 @@
+// Initialisation, task contexts of threads, sessions, the work directory and
+// dates.
+#include "ST4_TestSupport.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+namespace fs = std::filesystem;
+
+class FrameTest : public St4Fixture {};
+
+TEST_F(FrameTest, InitialisationAndHandleChecks)
+{
+    EXPECT_EQ(ST4_ERR_INIT_MODE, ST4_Init(INIT_MODE(1)));
+    EXPECT_EQ(ST4_OK, ST4_Init(ST4_INIT_DEFAULT));  // already done: nothing changes
+    ST4_PROJECT p {};
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetPrjParam(0, &p));
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetPrjParam(5, &p));
+    for (auto notify : {ST4_OnStartTransaction, ST4_OnCommitTransaction, ST4_OnAbortTransaction,
+                        ST4_OnCheckPointTransaction}) {
+        EXPECT_EQ(ST4_OK, notify(1, 2));
+    }
+    ST4_SkipGeometryUpdateOnTheFly(true);
+    EXPECT_TRUE(ST4_IsGeometryUpdateOnTheFlySkipped());
+    ST4_SkipGeometryUpdateOnTheFly(false);
+}
+
+TEST_F(FrameTest, WorkDirectoryIsMadeAndKeptWithItsSeparator)
+{
+    std::string deep = (m_dir / "a" / "b").string();
+    deep += "/" + std::string(170 - deep.size() - 1, 'c');
+    ASSERT_EQ(170u, deep.size());
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(deep.c_str()));
+    EXPECT_TRUE(fs::is_directory(deep));
+    char buffer[200] = {};
+    ASSERT_EQ(ST4_OK, ST4_GetWorkDB(buffer));
+    EXPECT_EQ(deep + "/", buffer);
+    EXPECT_EQ(ST4_ERR_PATH, ST4_SetWorkDB((deep + "d").c_str()));
+    EXPECT_EQ(ST4_ERR_PATH, ST4_SetWorkDB(""));
+    EXPECT_EQ(ST4_ERR_PATH, ST4_SetWorkDB(nullptr));
+    EXPECT_EQ(ST4_ERR_NULL, ST4_GetWorkDB(nullptr));
+}
+
+TEST_F(FrameTest, SessionsStaticFirstThenOnTheHeap)
+{
+    for (const char* name : {"PRJ0001", "PRJ0002", "PRJ0003"}) {
+        ST4_PROJECT p = sampleProject(name, name);
+        ASSERT_EQ(ST4_OK, ST4_Create(p));
+    }
+    short handles[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(ST4_OK, open(("PRJ000" + std::to_string(i + 1)).c_str(), handles[i]));
+    }
+    ST4I_LIBRARY& lib = ST4I_Lib();
+    ST4I_TASKCONTEXT* context = nullptr;
+    ASSERT_EQ(ST4_OK, ST4I_GetTaskContext(context));
+    std::vector<ST4I_SESSION*> sessions;
+    for (ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
+        sessions.push_back(s);
+    }
+    ASSERT_EQ(3u, sessions.size());
+    EXPECT_EQ(&lib.statics[0], sessions[0]);
+    EXPECT_EQ(&lib.statics[1], sessions[1]);
+    EXPECT_EQ(-1, sessions[2]->staticCell);
+    ASSERT_EQ(ST4_OK, ST4_Close(handles[2]));
+    ASSERT_EQ(ST4_OK, ST4_Close(handles[0]));
+    EXPECT_FALSE(lib.staticInUse[0]);
+    EXPECT_TRUE(lib.staticInUse[1]);
+    ASSERT_EQ(ST4_OK, ST4_Close(handles[1]));
+    EXPECT_EQ(nullptr, context->sessions);
+}
+
+TEST_F(FrameTest, ThreadsHaveTaskContextsOfTheirOwn)
+{
+    ST4_PROJECT p = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(p));
+    short mine = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", mine));
+
+    std::atomic<int> failures{0};
+    std::thread other([&] {
+        // Another task: its own work directory, and the handle of this
+        // thread's project is not its handle.
+        const std::string work = (m_dir / "other").string();
+        if (ST4_SetWorkDB(work.c_str()) != ST4_OK) {
+            ++failures;
+        }
+        char buffer[200] = {};
+        ST4_GetWorkDB(buffer);
+        if (work + "/" != buffer) {
+            ++failures;
+        }
+        ST4_PROJECT param {};
+        if (ST4_GetPrjParam(mine, &param) != ST4_ERR_NOT_OPEN) {
+            ++failures;
+        }
+        ST4_PROJECT q = sampleProject("Other", "PRJ0001");
+        short theirs = 0;
+        if (ST4_Create(q) != ST4_OK || ST4_Open(q, theirs, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_Close(theirs) != ST4_OK) {
+            ++failures;
+        }
+        ST4_UnregisterTask();
+    });
+    other.join();
+    EXPECT_EQ(0, failures.load());
+    char buffer[200] = {};
+    ASSERT_EQ(ST4_OK, ST4_GetWorkDB(buffer));
+    EXPECT_EQ(m_work, buffer);
+    ST4_PROJECT param {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrjParam(mine, &param));
+    EXPECT_STREQ("Job", param.szName);
+    ASSERT_EQ(ST4_OK, ST4_Close(mine));
+}
+
+TEST(St4Dates, ModifiedJulianDates)
+{
+    EXPECT_DOUBLE_EQ(0.0, ST4I_DateToMjd(1858, 11, 17, 0, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(51544.5, ST4I_DateToMjd(2000, 1, 1, 12, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(59945.0, ST4I_DateToMjd(2023, 1, 1, 0, 0, 0, 0));
+
+    const ST4I_BROKENDATE half = ST4I_MjdToDate(0.5);
+    EXPECT_EQ(1858, half.year);
+    EXPECT_EQ(11, half.month);
+    EXPECT_EQ(17, half.day);
+    EXPECT_EQ(12, half.hour);
+    EXPECT_EQ(3, half.weekday);
+    for (double none : {0.0, -3.5}) {
+        const ST4I_BROKENDATE zero = ST4I_MjdToDate(none);
+        EXPECT_EQ(0, zero.year + zero.month + zero.day + zero.hour + zero.minute + zero.second + zero.hundredths);
+    }
+    // Round trips over leap days, month ends and the hundredths.
+    const _IDX_DATIME dates[] = {{2000, 2, 29, 23, 59, 59, 99}, {1999, 12, 31, 0, 0, 0, 1}, {2024, 3, 1, 6, 30, 15, 50},
+                                 {1900, 3, 1, 12, 0, 0, 0}};
+    for (const _IDX_DATIME& d : dates) {
+        double mjd = 0;
+        ASSERT_EQ(ST4_OK, ST4_DTtoMJD(d, mjd));
+        _IDX_DATIME back {};
+        ASSERT_EQ(ST4_OK, ST4_MJDtoDT(mjd, back));
+        EXPECT_EQ(0, std::memcmp(&d, &back, sizeof d)) << d.usYear << "-" << d.usMonth << "-" << d.usDay << " "
+                                                      << back.usHour << ":" << back.usMinute << ":" << back.usSecond
+                                                      << "." << back.usHundredths;
+    }
+    // 23:59:59.999 rounds to the next day.
+    const ST4I_BROKENDATE next = ST4I_MjdToDate(ST4I_DateToMjd(2020, 12, 31, 23, 59, 59, 0) + 0.9999 / 86400);
+    EXPECT_EQ(2021, next.year);
+    EXPECT_EQ(1, next.month);
+    EXPECT_EQ(1, next.day);
+    EXPECT_EQ(0, next.hour);
+}
+
+TEST(St4Files, DirectoriesAndPatterns)
+{
+    TestSupport::TempDir dir("st4files");
+    const std::string deep = (dir / "x" / "y" / "z").string();
+    EXPECT_EQ(0, ST4I_MakeDirectories(deep));
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_EQ(0, ST4I_MakeDirectories(deep));  // every level there: nothing made
+    for (const char* name : {"PRJ0001.XCF", "prj0002.xcf", "PRJ0001.X06", "other.txt"}) {
+        TestSupport::writeBytes(dir / name, std::vector<std::uint8_t>{1});
+    }
+    std::vector<std::string> found = ST4I_FindFiles(dir.slashed(), "*.XCF");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ((std::vector<std::string>{"PRJ0001.XCF", "prj0002.xcf"}), found);
+    std::uint32_t size = 9;
+    EXPECT_NE(0, ST4I_GetFileSize(dir.slashed() + "none", size));
+    EXPECT_EQ(0u, size);
+    EXPECT_EQ(0, ST4I_GetFileSize(dir.slashed() + "Other.TXT", size));
+    EXPECT_EQ(1u, size);
+}
+
+}  // namespace

@@ -1,0 +1,527 @@
+// Projects of a work directory: control files, the project list, create,
+// open, close, reopen and remove.
+#include "ST4_TestSupport.h"
+
+#include "os/SharedMemory.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+namespace fs = std::filesystem;
+
+// Little-endian bytes appended field by field.
+struct Bytes {
+    std::vector<std::uint8_t> b;
+    template <typename T>
+    Bytes& le(T v)
+    {
+        std::uint8_t raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        b.insert(b.end(), raw, raw + sizeof v);
+        return *this;
+    }
+    Bytes& text(const char* s)
+    {
+        b.insert(b.end(), s, s + std::strlen(s) + 1);
+        return *this;
+    }
+    Bytes& zeros(std::size_t n)
+    {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+};
+
+Bytes rectBlock(const ST4_RECTBLOCK& r)
+{
+    Bytes x;
+    x.le(r.aucCoordSys[0]).le(r.aucCoordSys[1]).le(r.aucCoordSys[2]);
+    for (const ST4_RECTCORNER& c : {r.stCorner1, r.stCorner2}) {
+        x.le(c.dX).le(c.dY).le(c.dZ).le(c.ulValue).le(c.ucValue);
+    }
+    return x;
+}
+
+// The control file of `p` as the format says: header, then the payload in
+// its own order, the tail (last update, five descriptor ids, 50 slot
+// states) and two zero bytes.
+std::vector<std::uint8_t> goldenControlFile(const ST4_PROJECT& p)
+{
+    Bytes pay;
+    pay.text(p.szName).le(p.usStatusFlag).le(p.usSubKind).le(p.usKind);
+    pay.text(p.szCreator).text(p.szClient).text(p.szStreet).text(p.szMapReference);
+    pay.le(p.usTrfSetRef).le(p.dCreationTime);
+    pay.text(p.szFieldParty).text(p.szComment);
+    pay.le(p.fTimeZone).le(p.ucLeapSeconds).le(p.ucAveragingMode).le(p.ucDatumForAveraging);
+    pay.le(p.fAvgLimitPos).le(p.fAvgLimitHgt).le(p.fAbsDiffLimitEasting).le(p.fAbsDiffLimitNorthing);
+    pay.le(p.fAbsDiffLimitHeight).le(p.fAbsDiffLimitCartesianX).le(p.fAbsDiffLimitCartesianY);
+    pay.le(p.fAbsDiffLimitCartesianZ);
+    pay.le(p.dIntersectionCircle).le(p.lCodeDescriptorSorting).le(p.ulCodelistManagerTemplateId).le(p.ulReserved);
+    pay.text(p.szCodelistName);
+    for (const ST4_RECTBLOCK* r : {&p.stRectWGS84, &p.stRectLocal, &p.stRectLocal2}) {
+        const Bytes block = rectBlock(*r);
+        EXPECT_EQ(61u, block.b.size());
+        pay.b.insert(pay.b.end(), block.b.begin(), block.b.end());
+    }
+    pay.le(p.dLastUpdate);
+    for (std::int32_t id : p.alQuadTreeDescId) {
+        pay.le(id);
+    }
+    for (std::uint8_t s : p.aucSlotState) {
+        pay.le(s);
+    }
+    pay.zeros(2);
+    const std::size_t texts = std::strlen(p.szName) + std::strlen(p.szComment) + std::strlen(p.szCreator) +
+                              std::strlen(p.szFieldParty) + std::strlen(p.szClient) + std::strlen(p.szStreet) +
+                              std::strlen(p.szMapReference) + std::strlen(p.szCodelistName);
+    EXPECT_EQ(346 + texts, pay.b.size());
+    Bytes file;
+    file.le(std::uint8_t(0x0D)).le(std::uint8_t(0x0C)).le(std::uint8_t(0x0B)).le(std::uint8_t(0x0A));
+    file.le(std::uint8_t(4)).le(std::uint8_t(0)).le(std::uint8_t(1)).le(std::uint8_t(0));
+    file.zeros(4).le(std::uint8_t(1)).le(std::uint8_t(0)).le(std::int16_t(pay.b.size()));
+    file.b.insert(file.b.end(), pay.b.begin(), pay.b.end());
+    return file.b;
+}
+
+double storedLastUpdate(const std::vector<std::uint8_t>& file)
+{
+    std::int16_t size = 0;
+    std::memcpy(&size, file.data() + 14, 2);
+    double d = 0;
+    std::memcpy(&d, file.data() + 16 + size - 80, 8);
+    return d;
+}
+
+// The shared open-project table as the format says: a count byte, then
+// entries of directory (171), job name (97) and file name (65).
+std::vector<std::uint8_t> goldenTable(const std::vector<std::array<std::string, 3>>& entries)
+{
+    std::vector<std::uint8_t> table(33301, 0);
+    table[0] = std::uint8_t(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::uint8_t* e = table.data() + 1 + 333 * i;
+        std::memcpy(e, entries[i][0].data(), entries[i][0].size());
+        std::memcpy(e + 171, entries[i][1].data(), entries[i][1].size());
+        std::memcpy(e + 268, entries[i][2].data(), entries[i][2].size());
+    }
+    return table;
+}
+
+std::vector<std::uint8_t> sharedTable()
+{
+    OS::SharedMemoryC table;
+    bool fresh = false;
+    EXPECT_EQ(0, table.open("DBM_FMObjPMTable", 33301, fresh));
+    EXPECT_FALSE(fresh);
+    return std::vector<std::uint8_t>(table.data(), table.data() + table.size());
+}
+
+class ProjectTest : public St4Fixture {};
+
+TEST_F(ProjectTest, CreateOpenCloseReopenKeepsControlFileAndTableBytes)
+{
+    ST4_PROJECT job = sampleProject("Job A", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    EXPECT_EQ(10000, job.usProjectNum);
+
+    const fs::path control = fs::path(m_work) / "PRJ0001.XCF";
+    const std::vector<std::uint8_t> created = TestSupport::readBytes(control);
+    ST4_PROJECT expected = job;
+    expected.usProjectNum = 10000;
+    expected.dLastUpdate = storedLastUpdate(created);
+    for (int slot = 0; slot < 24; ++slot) {
+        expected.aucSlotState[slot] = 1;  // every file absent
+    }
+    EXPECT_EQ(goldenControlFile(expected), created);
+    EXPECT_NEAR(ST4I_CurrentMjd(), expected.dLastUpdate, 2.0 / 1440);
+
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_EQ(1, handle);
+    EXPECT_EQ(goldenTable({{m_work, "Job A", "PRJ0001"}}), sharedTable());
+    ST4_PROJECT param {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrjParam(handle, &param));
+    EXPECT_EQ(0, std::memcmp(&param, &job, ST4_PROJECT_CALLER_PART));
+
+    // Nothing changed: closing writes nothing back.
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    EXPECT_EQ(created, TestSupport::readBytes(control));
+    EXPECT_EQ(goldenTable({}), sharedTable());
+
+    // A changed project rewrites the tail of its control file only.
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4I_Lib().current->project.dLastUpdate += 1.0;
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    std::vector<std::uint8_t> closed = TestSupport::readBytes(control);
+    ASSERT_EQ(created.size(), closed.size());
+    const std::size_t tail = created.size() - 80;
+    EXPECT_TRUE(std::equal(created.begin(), created.begin() + tail, closed.begin()));
+    EXPECT_DOUBLE_EQ(expected.dLastUpdate + 1.0, storedLastUpdate(closed));
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(control.string(), stored));
+    for (int slot = 0; slot < 24; ++slot) {
+        if (slot != 19) {  // the transformation-set file's state belongs to the session
+            EXPECT_EQ(1, stored.aucSlotState[slot]) << slot;
+        }
+    }
+
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    double lastUpdate = 0;
+    ASSERT_EQ(ST4_OK, ST4_GetPrjUpdate(handle, &lastUpdate));
+    EXPECT_DOUBLE_EQ(expected.dLastUpdate + 1.0, lastUpdate);
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+TEST_F(ProjectTest, LongestTextsReadBack)
+{
+    ST4_PROJECT job = sampleProject(std::string(96, 'n').c_str(), std::string(64, 'F').c_str());
+    std::memset(job.szComment, 'c', 192);
+    std::memset(job.szCodelistName, 'l', 96);
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    ST4_PROJECT back;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + job.szFileName + ".XCF", back));
+    EXPECT_EQ(std::string(96, 'n'), back.szName);
+    EXPECT_EQ(std::string(192, 'c'), back.szComment);
+    EXPECT_EQ(std::string(96, 'l'), back.szCodelistName);
+    // Every stored field, compared through the format's own field order.
+    ST4_PROJECT expected = job;
+    expected.dLastUpdate = back.dLastUpdate;
+    std::memcpy(expected.aucSlotState, back.aucSlotState, sizeof expected.aucSlotState);
+    EXPECT_EQ(goldenControlFile(expected), goldenControlFile(back));
+
+    ST4_PROJECT tooLong = sampleProject("x", std::string(65, 'F').c_str());
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Create(tooLong));
+}
+
+TEST_F(ProjectTest, DamagedControlFilesAreRefused)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    const fs::path control = fs::path(m_work) / "PRJ0001.XCF";
+    const std::vector<std::uint8_t> good = TestSupport::readBytes(control);
+    struct Damage {
+        const char* what;
+        std::size_t offset;
+        std::uint8_t value;
+        std::size_t keep;  // bytes kept (the rest cut off)
+    };
+    const Damage damages[] = {{"magic", 0, 0x0E, good.size()},
+                              {"layout", 12, 2, good.size()},
+                              {"byte 13", 13, 1, good.size()},
+                              {"short payload", 0, 0x0D, good.size() - 1},
+                              {"size beyond every terminator", 14, 0x05, good.size()}};
+    for (const Damage& d : damages) {
+        std::vector<std::uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(d.keep));
+        bad[d.offset] = d.value;
+        if (std::string(d.what) == "size beyond every terminator") {
+            bad[15] = 0;  // payload of 5 bytes: the name runs past it
+        }
+        TestSupport::writeBytes(control, bad);
+        ST4_PROJECT back;
+        EXPECT_EQ(ST4_ERR_FORMAT, ST4I_ReadControlFile(control.string(), back)) << d.what;
+    }
+}
+
+TEST_F(ProjectTest, NamesNumbersAndListOrder)
+{
+    // Two projects without numbers get 10000 and 10001 in scan order, keep
+    // them across a rebuild of the list, and are read in file-name order.
+    for (const char* name : {"PRJ0003", "PRJ0001"}) {
+        ST4_PROJECT p = sampleProject(name, name);
+        ASSERT_EQ(ST4_OK, ST4_Create(p));
+    }
+    ST4_PROJECT next {};
+    ASSERT_EQ(ST4_OK, ST4_GetNextDBName(next));
+    EXPECT_STREQ("PRJ0002", next.szFileName);
+    ST4_PROJECT unnamed = sampleProject("Unnamed", "");
+    ASSERT_EQ(ST4_OK, ST4_Create(unnamed));
+    EXPECT_STREQ("PRJ0002", unnamed.szFileName);
+
+    ST4_PROJECT again = sampleProject("Other name", "PRJ0003");
+    EXPECT_EQ(ST4_ERR_EXISTS, ST4_Create(again));
+    EXPECT_STREQ("PRJ0003", again.szName);  // the existing project's record comes back
+
+    auto numbers = [] {
+        std::map<std::string, int> byFile;
+        ST4_PROJECT p {};
+        for (short rc = ST4_Read(p, ST4_SEQ_FIRST, 0); rc == ST4_OK; rc = ST4_Read(p, ST4_SEQ_NEXT, 0)) {
+            byFile[p.szFileName] = p.usProjectNum;
+        }
+        return byFile;
+    };
+    const std::map<std::string, int> first = numbers();
+    ASSERT_EQ(3u, first.size());
+    EXPECT_EQ(10000, first.at("PRJ0003"));
+    EXPECT_EQ(10001, first.at("PRJ0001"));
+    EXPECT_EQ(10002, first.at("PRJ0002"));
+    ST4_ForceProjectListRefresh(true);
+    EXPECT_EQ(first, numbers());
+
+    ST4_PROJECT p {};
+    ASSERT_EQ(ST4_OK, ST4_Read(p, ST4_SEQ_FIRST, 0));
+    EXPECT_STREQ("PRJ0001", p.szFileName);
+    EXPECT_EQ(ST4_ERR_NO_DATA, ST4_Read(p, ST4_SEQ_PREVIOUS, 0));
+    ASSERT_EQ(ST4_OK, ST4_Read(p, ST4_SEQ_LAST, 0));
+    EXPECT_STREQ("PRJ0003", p.szFileName);
+    EXPECT_EQ(ST4_ERR_NO_DATA, ST4_Read(p, ST4_SEQ_NEXT, 0));
+
+    ST4_PROJECT key {};
+    std::strcpy(key.szFileName, "PRJ0002A");
+    ASSERT_EQ(ST4_OK, ST4_Find(key, ST4_KEY_FILENAME, ST4_COMP_LESS, 0));
+    EXPECT_STREQ("PRJ0001", key.szFileName);  // the first in sort order before the key
+    std::strcpy(key.szFileName, "PRJ0002A");
+    ASSERT_EQ(ST4_OK, ST4_Find(key, ST4_KEY_FILENAME, ST4_COMP_GREATER_EQUAL, 0));
+    EXPECT_STREQ("PRJ0003", key.szFileName);
+    key.usProjectNum = 10002;
+    ASSERT_EQ(ST4_OK, ST4_Find(key, ST4_KEY_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_STREQ("PRJ0002", key.szFileName);
+    EXPECT_EQ(ST4_ERR_INVALID_KEY, ST4_Find(key, ST4_KEYTYPE(7), ST4_COMP_EQUAL, 0));
+}
+
+TEST_F(ProjectTest, HandlesOpenTwiceAndRemove)
+{
+    for (const char* name : {"PRJ0001", "PRJ0002", "PRJ0003"}) {
+        ST4_PROJECT p = sampleProject(name, name);
+        ASSERT_EQ(ST4_OK, ST4_Create(p));
+    }
+    short h1 = 0, h2 = 0, h3 = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", h1));
+    ASSERT_EQ(ST4_OK, open("PRJ0002", h2));
+    ASSERT_EQ(ST4_OK, open("PRJ0003", h3));
+    EXPECT_EQ(1, h1);
+    EXPECT_EQ(2, h2);
+    EXPECT_EQ(3, h3);
+    short again = 0;
+    EXPECT_EQ(ST4_ERR_ALREADY_OPEN, open("PRJ0002", again));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, open("PRJ0009", again));
+    ASSERT_EQ(ST4_OK, ST4_Close(h1));
+    EXPECT_EQ(ST4_ERR_ALREADY_OPEN, open("PRJ0002", again));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", h1));
+    EXPECT_EQ(1, h1);  // the smallest free handle
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_Close(9));
+    EXPECT_EQ(ST4_OK, ST4_Close(0));  // no transformation-set file: nothing to close
+    // An unknown mode is refused whether the project is open or not.
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, open("PRJ0003", again, ST4_OPENMODE('X')));
+    ST4_PROJECT closed = sampleProject("Closed", "PRJ0004");
+    ASSERT_EQ(ST4_OK, ST4_Create(closed));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, open("PRJ0004", again, ST4_OPENMODE('X')));
+    // Closing handle 1 moved the last entry into its place.
+    EXPECT_EQ(goldenTable({{m_work, "PRJ0003", "PRJ0003"}, {m_work, "PRJ0002", "PRJ0002"},
+                           {m_work, "PRJ0001", "PRJ0001"}}),
+              sharedTable());
+
+    // An open project is not removed, whichever part of its key names it.
+    ST4_PROJECT byFile {};
+    std::strcpy(byFile.szFileName, "PRJ0002");
+    EXPECT_EQ(ST4_ERR_ALREADY_OPEN, ST4_Remove(byFile, 0));
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "PRJ0002.XCF"));
+    ST4_PROJECT missing {};
+    std::strcpy(missing.szFileName, "PRJ0009");
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_Remove(missing, 0));
+
+    ASSERT_EQ(ST4_OK, ST4_Close(h2));
+    std::ofstream(fs::path(m_work) / "PRJ0002.X06") << "code list";
+    ASSERT_EQ(ST4_OK, ST4_Remove(byFile, 0));
+    EXPECT_STREQ("PRJ0002", byFile.szName);
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / "PRJ0002.XCF"));
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / "PRJ0002.X06"));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, open("PRJ0002", again));
+    EXPECT_EQ(ST4_OK, ST4_Close(h1));
+    EXPECT_EQ(ST4_OK, ST4_Close(h3));
+}
+
+TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(0));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    // A folder under a project file's name cannot be deleted as a file.
+    fs::create_directory(fs::path(m_work) / "PRJ0001.X05");
+    ST4_PROJECT byFile {};
+    std::strcpy(byFile.szFileName, "PRJ0001");
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Remove(byFile, 0));
+
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / "PRJ0001.X00"));
+    EXPECT_EQ(1, stored.aucSlotState[0]);  // its file went: marked absent
+    ST4_ForceProjectListRefresh(false);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4I_OpenFileSlot(0));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+
+    fs::remove(fs::path(m_work) / "PRJ0001.X05");
+    EXPECT_EQ(ST4_OK, ST4_Remove(byFile, 0));
+    EXPECT_TRUE(fs::is_empty(fs::path(m_work)));
+}
+
+TEST_F(ProjectTest, FilesAreFoundWhateverTheirCase)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(0));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "PRJ0001.X00"));  // the Part's case on disk
+    // Copied from a device that kept other case.
+    fs::rename(fs::path(m_work) / "PRJ0001.X00", fs::path(m_work) / "prj0001.x00");
+    fs::rename(fs::path(m_work) / "PRJ0001.XCF", fs::path(m_work) / "Prj0001.xcf");
+    ST4_ForceProjectListRefresh(false);
+    ASSERT_EQ(ST4_OK, open("Prj0001", handle));
+    EXPECT_EQ(ST4_OK, ST4I_OpenFileSlot(0));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+TEST_F(ProjectTest, ReleaseMismatchRefusesTheOpen)
+{
+    struct Case {
+        std::uint8_t release[4];
+        short expected;
+        std::uint16_t format;
+        std::uint16_t meaning;
+    };
+    const Case cases[] = {{{4, 1, 1, 0}, ST4_OK, 0, 0},  // the format revision is not compared
+                          {{4, 0, 2, 0}, ST4_ERR_MEANING, 0, 1},
+                          {{5, 0, 1, 0}, ST4_ERR_FORMAT, 1, 0},
+                          {{5, 0, 1, 1}, ST4_ERR_FORMAT, 1, 1}};
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    const fs::path control = fs::path(m_work) / "PRJ0001.XCF";
+    const std::vector<std::uint8_t> good = TestSupport::readBytes(control);
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> other = good;
+        std::memcpy(other.data() + 4, c.release, 4);
+        TestSupport::writeBytes(control, other);
+        ST4_ForceProjectListRefresh(false);
+        ST4_PROJECT p {};
+        std::strcpy(p.szFileName, "PRJ0001");
+        short handle = 0;
+        EXPECT_EQ(c.expected, ST4_Open(p, handle, ST4_OPEN_SHARED));
+        EXPECT_EQ(c.format, p.usFormatMismatch);
+        EXPECT_EQ(c.meaning, p.usMeaningMismatch);
+        if (c.expected == ST4_OK) {
+            ST4_Close(handle);
+        } else {
+            EXPECT_EQ(goldenTable({}), sharedTable());  // no entry left behind
+        }
+    }
+}
+
+TEST_F(ProjectTest, TheHundredAndFirstOpenProjectIsRefused)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(ST4_OK, ST4I_RegisterOpenProject("/elsewhere/", ("job" + std::to_string(i)).c_str(), "F"));
+    }
+    short handle = 0;
+    EXPECT_EQ(ST4_ERR_MEMORY, open("PRJ0001", handle));
+    std::vector<std::uint8_t> table = sharedTable();
+    EXPECT_EQ(100, table[0]);
+    ST4I_UnregisterOpenProject("/elsewhere/", "job0", "F");
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    table = sharedTable();
+    EXPECT_EQ(100, table[0]);
+    // The last entry moved into the freed place; the new one is last.
+    EXPECT_STREQ("job99", reinterpret_cast<const char*>(table.data() + 1 + 171));
+    EXPECT_STREQ("Job", reinterpret_cast<const char*>(table.data() + 1 + 333 * 99 + 171));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    for (int i = 1; i < 100; ++i) {
+        ST4I_UnregisterOpenProject("/elsewhere/", ("job" + std::to_string(i)).c_str(), "F");
+    }
+    EXPECT_EQ(goldenTable({}), sharedTable());
+}
+
+TEST_F(ProjectTest, UpdateRewritesTheControlFileInOneStep)
+{
+    ST4_PROJECT a = sampleProject("Alpha", "PRJ0001");
+    ST4_PROJECT b = sampleProject("Beta", "PRJ0002");
+    ASSERT_EQ(ST4_OK, ST4_Create(a));
+    ASSERT_EQ(ST4_OK, ST4_Create(b));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+
+    ST4_PROJECT changed = a;
+    std::strcpy(changed.szName, "Alpha renamed");
+    std::strcpy(changed.szFileName, "IGNORED");
+    changed.usKind = 9;
+    ASSERT_EQ(ST4_OK, ST4_Update(changed));
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_STREQ("Alpha renamed", stored.szName);
+    EXPECT_EQ(9, stored.usKind);
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / "IGNORED.XCF"));
+    EXPECT_EQ(goldenTable({{m_work, "Alpha renamed", "PRJ0001"}}), sharedTable());
+    for (const auto& entry : fs::directory_iterator(m_work)) {
+        EXPECT_NE(".tmp", entry.path().extension()) << entry.path();
+    }
+
+    ST4_PROJECT clash = b;
+    std::strcpy(clash.szFileName, "PRJ0001");  // the key of another project
+    EXPECT_EQ(ST4_ERR_EXISTS, ST4_Update(clash));
+    ST4_PROJECT withSet = a;
+    withSet.usTrfSetRef = 3;  // the project has no coordinate-system file
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_Update(withSet));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+TEST_F(ProjectTest, ProjectListsOfThreeDirectoriesAreCached)
+{
+    // Directories 1..3 fill cache entries 0, 1, 2; the fourth replaces
+    // entry 1, the fifth entry 0, the sixth entry 2.
+    const int expectedEntry[] = {0, 1, 2, 1, 0, 2};
+    for (int d = 0; d < 6; ++d) {
+        const std::string dir = (m_dir / ("d" + std::to_string(d))).string() + "/";
+        ASSERT_EQ(ST4_OK, ST4_SetWorkDB(dir.c_str()));
+        ST4_PROJECT p = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(p));
+        ST4_ForceProjectListRefresh(true);
+        ST4I_TASKCONTEXT* context = nullptr;
+        ASSERT_EQ(ST4_OK, ST4I_GetTaskContext(context));
+        EXPECT_EQ(expectedEntry[d], context->currentList) << "directory " << d;
+        EXPECT_EQ(dir, context->lists[std::size_t(context->currentList)].directory);
+    }
+}
+
+TEST_F(ProjectTest, TransformationSetFileOfTheWorkDirectory)
+{
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Create(short(1)));
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "TRFSET.DAT"));
+    EXPECT_EQ(ST4_ERR_EXISTS, ST4_Create(short(0)));
+    ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(0, ST4_SECLEVEL_MEDIUM));
+    ASSERT_EQ(ST4_OK, ST4_Close(0));
+    ASSERT_EQ(ST4_OK, ST4_Remove(short(0)));
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / "TRFSET.DAT"));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_Remove(short(0)));
+}
+
+TEST_F(ProjectTest, SecurityLevels)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ST4_SECLEVEL level = ST4_SECLEVEL_LOW;
+    ASSERT_EQ(ST4_OK, ST4_GetSecurityLevel(handle, level));
+    EXPECT_EQ(ST4_SECLEVEL_HIGH, level);
+    EXPECT_EQ(ST4_ERR_RANGE, ST4_SetSecurityLevel(handle, ST4_SECLEVEL(3)));
+    ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
+    ASSERT_EQ(ST4_OK, ST4_GetSecurityLevel(handle, level));
+    EXPECT_EQ(ST4_SECLEVEL_LOW, level);
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetSecurityLevel(7, level));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+}  // namespace

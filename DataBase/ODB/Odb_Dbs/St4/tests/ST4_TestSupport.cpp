@@ -1,0 +1,97 @@
+#include "ST4_TestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace St4Test {
+
+namespace {
+
+// Set before the first call into the layer (tests start after static
+// initialisation); a second process finds the variables set and keeps them.
+struct RunScope {
+    RunScope()
+    {
+        if (std::getenv("FS_ST4_TEST_RUN") != nullptr) {
+            return;
+        }
+        const std::string scope = "st4test" + std::to_string(getpid());
+        setenv("FS_NAMED_OBJECT_SCOPE", scope.c_str(), 1);
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/st4run-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            m_made = pattern;
+            setenv("TMPDIR", pattern.c_str(), 1);
+        }
+        setenv("FS_ST4_TEST_RUN", "1", 1);
+    }
+    ~RunScope()
+    {
+        if (!m_made.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_made, ec);
+        }
+    }
+    std::string m_made;
+};
+
+const RunScope kRunScope;
+
+}  // namespace
+
+ST4_PROJECT sampleProject(const char* name, const char* fileName)
+{
+    ST4_PROJECT p {};
+    std::snprintf(p.szName, sizeof p.szName, "%s", name);
+    std::snprintf(p.szFileName, sizeof p.szFileName, "%s", fileName);
+    std::snprintf(p.szComment, sizeof p.szComment, "comment of %s", name);
+    std::snprintf(p.szCreator, sizeof p.szCreator, "creator");
+    std::snprintf(p.szFieldParty, sizeof p.szFieldParty, "party");
+    std::snprintf(p.szClient, sizeof p.szClient, "client");
+    std::snprintf(p.szStreet, sizeof p.szStreet, "street");
+    std::snprintf(p.szMapReference, sizeof p.szMapReference, "map");
+    std::snprintf(p.szCodelistName, sizeof p.szCodelistName, "codes");
+    p.usStatusFlag = 0x0102;
+    p.usKind = 3;
+    p.usSubKind = 4;
+    p.fTimeZone = 1.5f;
+    p.ucLeapSeconds = 18;
+    p.ucAveragingMode = 2;
+    p.ucDatumForAveraging = 1;
+    p.fAvgLimitPos = 0.05f;
+    p.fAvgLimitHgt = 0.07f;
+    p.dIntersectionCircle = 12.5;
+    p.lCodeDescriptorSorting = -2;
+    p.dCreationTime = 58000.25;
+    p.ulCodelistManagerTemplateId = 77;
+    p.ulReserved = 0xA5A5A5A5;
+    p.stRectWGS84.aucCoordSys[0] = 1;
+    p.stRectWGS84.stCorner1 = {8.5, 47.25, 400.0, 0, 0};
+    p.stRectLocal.stCorner2 = {1000.0, 2000.0, 3.0, 0, 0};
+    return p;
+}
+
+void St4Fixture::SetUp()
+{
+    m_work = (m_dir / "work").string() + "/";
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(m_work.c_str()));
+}
+
+void St4Fixture::TearDown()
+{
+    ST4_UnregisterTask();
+    // Tests of one run share the open-project table: each leaves it empty.
+    EXPECT_EQ(0, ST4I_OpenProjectCount()) << "projects left open in the shared table";
+}
+
+short St4Fixture::open(const char* fileName, short& handle, ST4_OPENMODE mode)
+{
+    ST4_PROJECT p {};
+    std::snprintf(p.szFileName, sizeof p.szFileName, "%s", fileName);
+    return ST4_Open(p, handle, mode);
+}
+
+}  // namespace St4Test

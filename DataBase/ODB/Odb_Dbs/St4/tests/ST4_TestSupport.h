@@ -1,0 +1,32 @@
+#pragma once
+// What the record layer's tests share: each run of the test program gets a
+// named-object scope and a temporary directory of its own (the numbering
+// file lives in the temporary directory), handed on to second processes;
+// a fixture gives each test a fresh work directory.
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <string>
+
+namespace St4Test {
+
+// A project record with every text and number of the caller's part set.
+ST4_PROJECT sampleProject(const char* name, const char* fileName);
+
+class St4Fixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens an existing project of the work directory by file name.
+    short open(const char* fileName, short& handle, ST4_OPENMODE mode = ST4_OPEN_EXCLUSIVE);
+
+    TestSupport::TempDir m_dir{"st4"};
+    std::string m_work;  // the work directory, ending in '/'
+};
+
+}  // namespace St4Test
