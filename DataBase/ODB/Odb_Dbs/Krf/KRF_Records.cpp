@@ -417,6 +417,11 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
         KRF_FieldDesc& f = fields[i];
         const FieldValue& v = values[i];
         const std::uint8_t letter = f.type & 0x7F;
+        if (letter == 'B' && f.value == nullptr && v.present) {
+            // No buffer: the caller learns the stored length, to allocate and read again.
+            f.length = std::int16_t(v.length);
+            continue;
+        }
         if (!v.present || f.value == nullptr || letter == 'X') {
             continue;
         }

@@ -157,6 +157,19 @@ TEST_F(KrfFileTest, ByteFieldReadStopsAtTheCallersBuffer)
     EXPECT_EQ(small.id, 7);
 }
 
+TEST_F(KrfFileTest, ByteFieldWithoutBufferReportsItsStoredLength)
+{
+    create();
+    addBlob(7, 100, 0xAB);
+    std::int32_t id = 7;
+    ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+    Blob probe(0, 0, 0);
+    probe.f[1].value = nullptr;
+    ASSERT_EQ(KRF_ReadCurrent(&m_ctx, probe.f), 0);
+    EXPECT_EQ(probe.f[1].length, 100);
+    EXPECT_EQ(probe.id, 7);
+}
+
 TEST_F(KrfFileTest, StringFieldIsCutToItsBuffer)
 {
     const KRF_IndexDef defs[] = {{1, 0, nullptr}, {0, 0, nullptr}};

@@ -1,0 +1,459 @@
+// Record images: copies to and from the structures, the point key, reading
+// records with their variable-length parts, compound key decoders.
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+ST4I_IMAGES& images()
+{
+    return ST4I_Lib().current->images;
+}
+
+// A variable-length part that a structure holds: the field that stores it
+// and the image's length and pointer members.
+struct ManagedPart {
+    int field;
+    std::uint16_t* length;
+    std::uint8_t** data;
+};
+
+// The managed parts of a type (at most two); false for a type without any.
+bool managedParts(ST4_RECTYPE type, ST4I_IMAGES& im, ManagedPart (&parts)[2], int& count)
+{
+    count = 1;
+    switch (type) {
+    case 6:
+    case 7:
+    case 28:
+        parts[0] = {40, &im.point.usBlobLen, &im.point.pBlob};
+        return true;
+    case 9:
+        parts[0] = {18, &im.feature.usBlobLen, &im.feature.pBlob};
+        return true;
+    case 11:
+        parts[0] = {5, &im.featureRelation.usBlobLen, &im.featureRelation.pBlob};
+        return true;
+    case 12:
+        parts[0] = {8, &im.featureResults.usBlobLen, &im.featureResults.pBlob};
+        return true;
+    case 17:
+        parts[0] = {3, &im.attribDescriptor.rec.usBlobLen, &im.attribDescriptor.rec.pBlob};
+        return true;
+    case 21:
+    case 22:
+        parts[0] = {3, nullptr, nullptr};  // packed parameters, unpacked into abParams
+        return true;
+    case 41:
+        parts[0] = {8, &im.pointResults.rec.usBlobLen, &im.pointResults.rec.pBlob};
+        return true;
+    case 42:
+        parts[0] = {10, &im.application.rec.usBlobLen, &im.application.rec.pBlob};
+        parts[1] = {11, &im.application.rec.usBlobLen2, &im.application.rec.pBlob2};
+        count = 2;
+        return true;
+    case 48:
+        parts[0] = {37, &im.measurement.rec.usBlobLen, &im.measurement.rec.pBlob};
+        return true;
+    case 50:
+        parts[0] = {2, &im.attribInstance.usBlobLen, &im.attribInstance.pBlob};
+        return true;
+    case 55:
+        parts[0] = {3, &im.attachment.usBlobLen, &im.attachment.pBlob};
+        return true;
+    default:
+        count = 0;
+        return false;
+    }
+}
+
+// The first member (the record number) of a type's image.
+void setRecordNumber(ST4_RECTYPE type, ST4I_IMAGES& im, std::int32_t number)
+{
+    const auto n = std::uint32_t(number);
+    switch (type) {
+    case 6:
+    case 7:
+    case 28:
+        im.point.ulPntNum = n;
+        im.point.ulTPntNum = n;
+        break;
+    case 9:
+        im.feature.ulFeatNum = n;
+        break;
+    case 11:
+        im.featureRelation.ulRelNum = n;
+        break;
+    case 12:
+        im.featureResults.ulFeatResNum = n;
+        break;
+    case 17:
+        im.attribDescriptor.rec.ulAttrDescrNum = n;
+        break;
+    case 21:
+        im.transform.ulTrfNum = n;
+        break;
+    case 22:
+        im.mapProjection.ulPrjNum = n;
+        break;
+    case 41:
+        im.pointResults.rec.ulPntResNum = n;
+        break;
+    case 42:
+        im.application.rec.ulApplNum = n;
+        break;
+    case 48:
+        im.measurement.rec.ulMeasNum = n;
+        break;
+    case 50:
+        im.attribInstance.ulAttrInstNum = n;
+        break;
+    case 55:
+        im.attachment.ulRecNum = n;
+        break;
+    default:
+        break;
+    }
+}
+
+int slotOfType(ST4_RECTYPE type)
+{
+    const ST4I_SESSION& session = *ST4I_Lib().current;
+    if (type == 17) {
+        return session.codeListSlot;
+    }
+    if (type == 21 || type == 22) {
+        return session.coordSysSlot;
+    }
+    return ST4I_TypeInfo(type)->slot;
+}
+
+short readResult(int rc)
+{
+    return rc == 0 ? ST4_OK : rc == -16 ? ST4_ERR_NO_DATA : ST4_ERR_INVALID_DATA;
+}
+
+template <std::size_t N>
+void copyText(char (&to)[N], const char* from)
+{
+    std::snprintf(to, N, "%s", from);
+}
+
+}  // namespace
+
+short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load)
+{
+    ST4I_IMAGES& im = images();
+    ManagedPart parts[2] = {};
+    int count = 0;
+    if (!managedParts(type, im, parts, count)) {
+        return ST4_ERR_PARAMETER;
+    }
+    if (type == 9 && load != 0 && feature == nullptr) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    KRF_Context* ctx = ST4I_Lib().current->slotContext[std::size_t(slotOfType(type))].get();
+    KRF_FieldDesc* fields = ST4I_FieldList(type);
+    if (ctx == nullptr || fields == nullptr) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    ST4I_BindSession(*ST4I_Lib().current);
+    // Cleared parts report their stored length and receive nothing; the
+    // feature's geometry part (field 19) is reported the same way.
+    for (int i = 0; i < count; ++i) {
+        fields[parts[i].field].length = 0;
+        fields[parts[i].field].value = nullptr;
+    }
+    if (type == 9) {
+        fields[19].length = 0;
+        fields[19].value = nullptr;
+    }
+    short rc = readResult(KRF_ReadCurrent(ctx, fields));
+    for (int i = 0; i < count; ++i) {
+        if (parts[i].length != nullptr) {
+            *parts[i].length = 0;
+            *parts[i].data = nullptr;
+        }
+    }
+    if (rc != ST4_OK || load == 0) {
+        if (rc == ST4_OK) {
+            setRecordNumber(type, im, ctx->currentRecord);
+        }
+        return rc;
+    }
+    std::uint8_t* buffers[2] = {};
+    for (int i = 0; i < count; ++i) {
+        KRF_FieldDesc& f = fields[parts[i].field];
+        if (f.length > 0) {
+            buffers[i] = static_cast<std::uint8_t*>(std::malloc(std::size_t(f.length)));
+            f.value = buffers[i];
+        }
+    }
+    rc = readResult(KRF_ReadCurrent(ctx, fields));
+    setRecordNumber(type, im, ctx->currentRecord);
+    if (type == 21 || type == 22) {
+        if (rc == ST4_OK && buffers[0] != nullptr) {
+            rc = type == 21 ? ST4I_UnpackTransformParams(im.transform.abParams, buffers[0], im.transform.ucKind)
+                            : ST4I_UnpackMapProjectionParams(im.mapProjection.abParams, buffers[0],
+                                                             im.mapProjection.ucKind);
+        }
+        std::free(buffers[0]);
+        fields[parts[0].field].value = nullptr;
+        return rc;
+    }
+    for (int i = 0; i < count; ++i) {
+        KRF_FieldDesc& f = fields[parts[i].field];
+        *parts[i].length = buffers[i] != nullptr ? std::uint16_t(f.length) : 0;
+        *parts[i].data = buffers[i];
+        f.value = nullptr;
+    }
+    return rc;
+}
+
+void ST4I_CopyPointInfo(ST4_PNTINFO& info, int direction)
+{
+    ST4I_POINTIMAGE& p = images().point;
+    if (direction == 1) {
+        p.ulPntNum = info.ulPntNum;
+        p.usInfFlags = info.usInfFlags;
+        copyText(p.szKey, info.szPointId);
+        return;
+    }
+    info.ulPntNum = p.ulPntNum;
+    info.usInfFlags = p.usInfFlags;
+    char key[sizeof p.szKey];
+    copyText(key, p.szKey);
+    std::uint8_t coordClass = 0;
+    std::uint8_t qualityClass = 0;
+    ST4I_SplitPointKey(key, coordClass, qualityClass);
+    copyText(info.szPointId, key);
+}
+
+short ST4I_CopyPointRecord(ST4_COORD& c, int direction)
+{
+    ST4I_POINTIMAGE& p = images().point;
+    if (direction == 1) {
+        p.ulTPntNum = c.ulTPntNum;
+        p.ulAPntNum = c.ulAPntNum;
+        p.ulApplNum = c.ulApplNum;
+        p.usAux1 = c.usAux1;
+        p.ulMdbRecNum = c.ulMdbRecNum;
+        std::memset(p.acMdbTag, 0, sizeof p.acMdbTag);
+        std::memcpy(p.acMdbTag, c.acMdbTag, sizeof c.acMdbTag);
+        p.ulTPntStatus = c.ulTPntStatus;
+        p.ucAux2 = c.ucAux2;
+        p.ucQualityClass = c.ucQualityClass;
+        p.ucAux3 = c.ucAux3;
+        p.ucAvgFlags = c.ucAvgFlags;
+        p.ucAux4 = c.ucAux4;
+        p.ucAux5 = c.ucAux5;
+        p.ucInstrGroup = c.ucInstrGroup;
+        p.ucCoordClass = c.ucCoordClass;
+        p.ucCoordSysKind = c.ucCoordSysKind;
+        p.ucHeightKind = c.ucHeightKind;
+        p.usAux6 = c.usAux6;
+        p.dTime = c.dTime;
+        p.dX = c.dX;
+        p.dY = c.dY;
+        p.dZ = c.dZ;
+        p.fAux7 = c.fAux7;
+        p.ucAux8 = c.ucAux8;
+        p.ucAux9 = c.ucAux9;
+        p.dAux10 = c.dAux10;
+        p.dAux11 = c.dAux11;
+        p.dAux12 = c.dAux12;
+        p.ucAux13 = c.ucAux13;
+        std::memcpy(p.afCofactors, c.afCofactors, sizeof c.afCofactors);
+        p.usBlobLen = c.usBlobLen;
+        p.pBlob = c.pBlob;
+        return ST4I_MakePointKey(p.szKey, sizeof p.szKey, c.ucCoordClass, c.ucQualityClass) ? ST4_OK
+                                                                                           : ST4_ERR_INVALID_DATA;
+    }
+    char key[sizeof p.szKey];
+    copyText(key, p.szKey);
+    ST4I_SplitPointKey(key, p.ucCoordClass, p.ucQualityClass);
+    c.ulTPntNum = p.ulTPntNum;
+    c.ulAPntNum = p.ulAPntNum;
+    c.ulApplNum = p.ulApplNum;
+    c.usAux1 = p.usAux1;
+    c.ulMdbRecNum = p.ulMdbRecNum;
+    std::memcpy(c.acMdbTag, p.acMdbTag, sizeof c.acMdbTag);
+    c.ulTPntStatus = p.ulTPntStatus;
+    c.ucAux2 = p.ucAux2;
+    c.ucQualityClass = p.ucQualityClass;
+    c.ucAux3 = p.ucAux3;
+    c.ucAvgFlags = p.ucAvgFlags;
+    c.ucAux4 = p.ucAux4;
+    c.ucAux5 = p.ucAux5;
+    c.ucInstrGroup = p.ucInstrGroup;
+    c.ucCoordClass = p.ucCoordClass;
+    c.ucCoordSysKind = p.ucCoordSysKind;
+    c.ucHeightKind = p.ucHeightKind;
+    c.usAux6 = p.usAux6;
+    c.dTime = p.dTime;
+    c.dX = p.dX;
+    c.dY = p.dY;
+    c.dZ = p.dZ;
+    c.fAux7 = p.fAux7;
+    c.ucAux8 = p.ucAux8;
+    c.ucAux9 = p.ucAux9;
+    c.dAux10 = p.dAux10;
+    c.dAux11 = p.dAux11;
+    c.dAux12 = p.dAux12;
+    c.ucAux13 = p.ucAux13;
+    std::memcpy(c.afCofactors, p.afCofactors, sizeof c.afCofactors);
+    c.usBlobLen = p.usBlobLen;
+    c.pBlob = p.pBlob;
+    return ST4_OK;
+}
+
+void ST4I_StoreKeyedText(int kind, void* record, int direction)
+{
+    ST4I_IMAGES& im = images();
+    switch (kind) {
+    case 3: {
+        auto& r = *static_cast<ST4_CODEGROUP*>(record);
+        if (direction == 1) {
+            im.codeGroup.rec = r;
+            std::snprintf(im.codeGroup.szKey, sizeof im.codeGroup.szKey, "3%s", r.szGroupName);
+        } else {
+            copyText(im.codeGroup.rec.szGroupName, im.codeGroup.szKey + (im.codeGroup.szKey[0] != 0 ? 1 : 0));
+            r = im.codeGroup.rec;
+        }
+        break;
+    }
+    case 4: {
+        auto& r = *static_cast<ST4_CODE_DESCRIPTOR*>(record);
+        ST4I_CODEDESCRIPTORIMAGE& d = im.codeDescriptor;
+        if (direction == 1) {
+            d.rec = r;
+            std::snprintf(d.szKey, sizeof d.szKey, "4%s\n%u%c", r.szCodeId, unsigned(r.ulGroupNum),
+                          char('0' + r.ucIntendedUse));
+            d.ucAfterKey = 0;
+        } else {
+            const char* text = d.szKey + (d.szKey[0] != 0 ? 1 : 0);
+            const int idLength = ST4I_LineLength(text);
+            std::snprintf(d.rec.szCodeId, sizeof d.rec.szCodeId, "%.*s", idLength, text);
+            const std::size_t keyLength = std::strlen(d.szKey);
+            if (text[idLength] == '\n' && keyLength > 0) {
+                d.rec.ucIntendedUse = std::uint8_t(d.szKey[keyLength - 1] - '0');
+            }
+            r = d.rec;
+        }
+        break;
+    }
+    case 5: {
+        auto& r = *static_cast<ST4_ATTRIB_DESCRIPTOR*>(record);
+        if (direction == 1) {
+            im.attribDescriptor.rec = r;
+            std::snprintf(im.attribDescriptor.szKey, sizeof im.attribDescriptor.szKey, "5%s", r.szAttrName);
+        } else {
+            copyText(im.attribDescriptor.rec.szAttrName,
+                     im.attribDescriptor.szKey + (im.attribDescriptor.szKey[0] != 0 ? 1 : 0));
+            r = im.attribDescriptor.rec;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ST4I_CopyGeoidModelRecord(ST4_GEOIDMODEL* model, int direction)
+{
+    if (model != nullptr) {
+        direction == 2 ? (void)(*model = images().geoidModel) : (void)(images().geoidModel = *model);
+    }
+}
+
+void ST4I_CopyTesselRecord(ST4_TESSEL* model, int direction)
+{
+    if (model != nullptr) {
+        direction == 2 ? (void)(*model = images().tessel) : (void)(images().tessel = *model);
+    }
+}
+
+int ST4I_LineLength(const char* text)
+{
+    const char* newline = std::strchr(text, '\n');
+    return int(newline != nullptr ? newline - text : std::ptrdiff_t(std::strlen(text)));
+}
+
+bool ST4I_MakePointKey(char* key, std::size_t capacity, int coordClass, int qualityClass)
+{
+    char suffix[16];
+    const int n = std::snprintf(suffix, sizeof suffix, "\n%u\n%u", unsigned(qualityClass & 0xFF),
+                                unsigned(coordClass & 0xFF));
+    const std::size_t id = std::size_t(ST4I_LineLength(key));
+    if (id + std::size_t(n) + 1 > capacity) {
+        return false;
+    }
+    std::memcpy(key + id, suffix, std::size_t(n) + 1);
+    return true;
+}
+
+int ST4I_SplitPointKey(char* key, std::uint8_t& coordClass, std::uint8_t& qualityClass)
+{
+    coordClass = 0;
+    qualityClass = 0;
+    char* first = std::strchr(key, '\n');
+    if (first == nullptr) {
+        return 0;
+    }
+    // A text with one newline only carries the quality class.
+    char* second = std::strchr(first + 1, '\n');
+    qualityClass = std::uint8_t(std::strtoul(first + 1, nullptr, 10));
+    if (second != nullptr && second[1] >= '0' && second[1] <= '9') {
+        coordClass = std::uint8_t(second[1] - '0');
+    }
+    *first = 0;
+    return int(first - key);
+}
+
+void ST4I_DecodeApplRoleKey(const std::uint8_t* key, std::uint32_t& application, char* role)
+{
+    if (key[0] == 0) {
+        application = 0;
+        return;
+    }
+    std::memcpy(&application, key + 1, 4);
+    std::strcpy(role, reinterpret_cast<const char*>(key + 5));
+}
+
+void ST4I_DecodeApplTimeKey(const std::uint8_t* key, std::uint32_t& application, double& time)
+{
+    if (key[0] == 0) {
+        return;
+    }
+    std::memcpy(&application, key + 1, 4);
+    std::memcpy(&time, key + 5, 8);
+}
+
+void ST4I_DecodeOwnerKey(const std::uint8_t* key, std::uint8_t& ownerKind, std::uint32_t& owner)
+{
+    if (key[0] == 0) {
+        return;
+    }
+    ownerKind = key[1];
+    std::memcpy(&owner, key + 2, 4);
+}
+
+void ST4I_DecodeFeatureKey(const std::uint8_t* key, std::uint32_t& geometryType, std::uint8_t& featureType,
+                           char* featureId)
+{
+    if (key[0] == 0) {
+        geometryType = 0;
+        featureType = 0;
+        return;
+    }
+    std::memcpy(&geometryType, key + 1, 4);
+    featureType = key[5];
+    std::strcpy(featureId, reinterpret_cast<const char*>(key + 6));
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Copies between the record structures and the session's record images,
+// the point key, reading a record with its variable-length parts, and the
+// decoders of stored compound keys. All work on the current session.
+#include "ODB/Odb_Dbs/St4/ST4_Records.h"
+#include "ODB/Odb_Dbs/St4/ST4_Types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Reads the current record of the type's file into the type's image; with
+// `load` 1 its variable-length parts too (buffers from std::malloc, owned by
+// whoever takes the structure next). 0; 3346 no current record; 3334 other
+// engine failures (and type 9 loaded without a structure); 3353 for a type
+// without managed parts; the unpacker's result for types 21 and 22.
+short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load);
+
+// Direction 1: structure into the image; any other: image into structure.
+void ST4I_CopyPointInfo(ST4_PNTINFO& info, int direction);
+// 3334 when the point id and its class suffix do not fit the key text.
+short ST4I_CopyPointRecord(ST4_COORD& coord, int direction);
+// Kind 3 code group, 4 code descriptor, 5 attribute descriptor; direction
+// 1 fills the image and its key text, any other restores the structure.
+void ST4I_StoreKeyedText(int kind, void* record, int direction);
+// Direction 2: image into structure; any other: structure into image.
+void ST4I_CopyGeoidModelRecord(ST4_GEOIDMODEL* model, int direction);
+void ST4I_CopyTesselRecord(ST4_TESSEL* model, int direction);
+
+// Point key text: the point id, a newline, the quality class, a newline and
+// the coordinate class (decimal, low 8 bits each). False, the text
+// unchanged, when the result would not fit `capacity` bytes.
+bool ST4I_MakePointKey(char* key, std::size_t capacity, int coordClass, int qualityClass);
+// Cuts the key to its point id and gives the classes; the id's length, or 0
+// (text unchanged, classes 0) for a text without a newline.
+int ST4I_SplitPointKey(char* key, std::uint8_t& coordClass, std::uint8_t& qualityClass);
+int ST4I_LineLength(const char* text);
+
+// Decoders of stored compound keys (a length byte, then the segments).
+void ST4I_DecodeApplRoleKey(const std::uint8_t* key, std::uint32_t& application, char* role);
+void ST4I_DecodeApplTimeKey(const std::uint8_t* key, std::uint32_t& application, double& time);
+void ST4I_DecodeOwnerKey(const std::uint8_t* key, std::uint8_t& ownerKind, std::uint32_t& owner);
+void ST4I_DecodeFeatureKey(const std::uint8_t* key, std::uint32_t& geometryType, std::uint8_t& featureType,
+                           char* featureId);

@@ -1,0 +1,276 @@
+// Record images: point keys, code-list key texts, reading records with
+// their variable-length parts, compound key decoders.
+#include "ST4_TestSupport.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+
+TEST(St4PointKey, MakeAndSplit)
+{
+    char key[64] = "P100";
+    ASSERT_TRUE(ST4I_MakePointKey(key, sizeof key, 9, 255));
+    EXPECT_STREQ("P100\n255\n9", key);
+    ASSERT_TRUE(ST4I_MakePointKey(key, sizeof key, 0x102, 0x203));  // low 8 bits, an old suffix replaced
+    EXPECT_STREQ("P100\n3\n2", key);
+    std::uint8_t coordClass = 7;
+    std::uint8_t qualityClass = 7;
+    EXPECT_EQ(4, ST4I_SplitPointKey(key, coordClass, qualityClass));
+    EXPECT_STREQ("P100", key);
+    EXPECT_EQ(2, coordClass);
+    EXPECT_EQ(3, qualityClass);
+    // Without a newline: unchanged, classes 0.
+    EXPECT_EQ(0, ST4I_SplitPointKey(key, coordClass, qualityClass));
+    EXPECT_STREQ("P100", key);
+    EXPECT_EQ(0, coordClass + qualityClass);
+    // One newline only: a quality class without a coordinate class.
+    char one[] = "Q\n40";
+    EXPECT_EQ(1, ST4I_SplitPointKey(one, coordClass, qualityClass));
+    EXPECT_EQ(40, qualityClass);
+    EXPECT_EQ(0, coordClass);
+    EXPECT_EQ(3, ST4I_LineLength("abc\ndef"));
+    EXPECT_EQ(3, ST4I_LineLength("abc"));
+    // The longest point id an add accepts (48) with a two-digit quality
+    // class fills the 54-byte key; a three-digit class would not fit and is
+    // refused instead of written past the key.
+    char longest[54] = {};
+    std::memset(longest, 'x', 48);
+    ASSERT_TRUE(ST4I_MakePointKey(longest, sizeof longest, 9, 40));
+    EXPECT_EQ(53u, std::strlen(longest));
+    std::memset(longest, 0, sizeof longest);
+    std::memset(longest, 'x', 48);
+    EXPECT_FALSE(ST4I_MakePointKey(longest, sizeof longest, 9, 255));
+    EXPECT_EQ(std::string(48, 'x'), longest);
+}
+
+class RecordImagesTest : public St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
+        St4Fixture::TearDown();
+    }
+    ST4I_IMAGES& images() { return ST4I_Lib().current->images; }
+    KRF_Context* slot(int n) { return ST4I_Lib().current->slotContext[std::size_t(n)].get(); }
+    // Adds the image of `type` with the given parts in place of its 'B' fields.
+    int add(int slotNumber, int type, int kind, std::initializer_list<std::pair<int, std::vector<std::uint8_t>*>> parts)
+    {
+        ST4I_BindSession(*ST4I_Lib().current);
+        KRF_FieldDesc* fields = ST4I_FieldList(type);
+        for (const auto& [field, bytes] : parts) {
+            fields[field].value = bytes->data();
+            fields[field].length = std::int16_t(bytes->size());
+        }
+        KRF_Context* ctx = slot(slotNumber);
+        ctx->statusByte = std::uint8_t(kind);
+        ctx->presetRecordNumber = -1;
+        const int rc = KRF_AddRecord(ctx, fields);
+        for (const auto& part : parts) {
+            fields[part.first].value = nullptr;
+            fields[part.first].length = 0;
+        }
+        return rc == 0 ? ctx->currentRecord : -1;
+    }
+    short m_handle = 0;
+};
+
+TEST_F(RecordImagesTest, PointRecordsReadWithAndWithoutTheirPart)
+{
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(1));
+    ST4_PNTINFO info {};
+    std::strcpy(info.szPointId, "BM12");
+    info.usInfFlags = 0xC000;
+    ST4_COORD coord {};
+    coord.ulApplNum = 3;
+    coord.ucQualityClass = 40;
+    coord.ucCoordClass = 2;
+    coord.dX = 1000.25;
+    coord.dY = -20.5;
+    coord.dTime = 60000.5;
+    std::memcpy(coord.acMdbTag, "RAW1", 4);
+    coord.afCofactors[6] = 0.25f;
+    ST4I_CopyPointInfo(info, 1);
+    ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(coord, 1));
+    EXPECT_STREQ("BM12\n40\n2", images().point.szKey);
+    std::vector<std::uint8_t> part = {1, 2, 3, 4, 5};
+    const int number = add(1, 28, 0, {{40, &part}});
+    ASSERT_GT(number, 0);
+
+    images() = ST4I_IMAGES();
+    slot(1)->currentRecord = number;
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 0));
+    EXPECT_EQ(0, images().point.usBlobLen);
+    EXPECT_EQ(nullptr, images().point.pBlob);
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1));
+    ASSERT_EQ(5, images().point.usBlobLen);
+    EXPECT_EQ(part, std::vector<std::uint8_t>(images().point.pBlob, images().point.pBlob + 5));
+    ST4_PNTINFO infoBack {};
+    ST4_COORD coordBack {};
+    ST4I_CopyPointInfo(infoBack, 2);
+    ST4I_CopyPointRecord(coordBack, 2);
+    EXPECT_EQ(std::uint32_t(number), infoBack.ulPntNum);
+    EXPECT_STREQ("BM12", infoBack.szPointId);
+    EXPECT_EQ(0xC000, infoBack.usInfFlags);
+    EXPECT_EQ(40, coordBack.ucQualityClass);
+    EXPECT_EQ(2, coordBack.ucCoordClass);
+    EXPECT_EQ(1000.25, coordBack.dX);
+    EXPECT_EQ(60000.5, coordBack.dTime);
+    EXPECT_EQ(0, std::memcmp(coordBack.acMdbTag, "RAW1", 4));
+    EXPECT_EQ(0.25f, coordBack.afCofactors[6]);
+    std::free(coordBack.pBlob);
+
+    slot(1)->currentRecord = -1;
+    EXPECT_EQ(ST4_ERR_NO_DATA, ST4I_CopyRecord(nullptr, 28, 1));
+    EXPECT_EQ(ST4_ERR_PARAMETER, ST4I_CopyRecord(nullptr, 5, 1));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CopyRecord(nullptr, 9, 1));
+}
+
+TEST_F(RecordImagesTest, ApplicationsKeepBothParts)
+{
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(8));
+    std::strcpy(images().application.rec.szApplId, "Survey");
+    images().application.rec.ulType = 4;
+    std::vector<std::uint8_t> first(700, 0x11);
+    std::vector<std::uint8_t> second = {9};
+    const int number = add(8, 42, 0, {{10, &first}, {11, &second}});
+    ASSERT_GT(number, 0);
+    images() = ST4I_IMAGES();
+    slot(8)->currentRecord = number;
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 42, 1));
+    ST4_APPLICATION& a = images().application.rec;
+    EXPECT_EQ(std::uint32_t(number), a.ulApplNum);
+    EXPECT_STREQ("Survey", a.szApplId);
+    ASSERT_EQ(700, a.usBlobLen);
+    EXPECT_EQ(first, std::vector<std::uint8_t>(a.pBlob, a.pBlob + 700));
+    ASSERT_EQ(1, a.usBlobLen2);
+    EXPECT_EQ(9, a.pBlob2[0]);
+    std::free(a.pBlob);
+    std::free(a.pBlob2);
+}
+
+TEST_F(RecordImagesTest, TransformationParametersComeBackUnpacked)
+{
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(18));
+    ST4I_Lib().current->coordSysSlot = 18;
+    ST4_TRANSFORM& t = images().transform;
+    t.ucKind = 5;
+    std::strcpy(t.szName, "hybrid");
+    const std::uint32_t parts[2] = {7, 8};
+    std::memcpy(t.abParams, parts, 8);
+    t.abParams[8] = 3;
+    std::uint8_t* packed = nullptr;
+    std::uint16_t length = 0;
+    ASSERT_EQ(ST4_OK, ST4I_PackTransformParams(t.abParams, packed, length, t.ucKind));
+    std::vector<std::uint8_t> stored(packed, packed + length);
+    delete[] packed;
+    EXPECT_EQ(9u, stored.size());
+    const int number = add(18, 21, 17, {{3, &stored}});
+    ASSERT_GT(number, 0);
+    images() = ST4I_IMAGES();
+    std::memset(images().transform.abParams, 0x5A, sizeof images().transform.abParams);
+    slot(18)->currentRecord = number;
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 21, 1));
+    EXPECT_STREQ("hybrid", images().transform.szName);
+    const std::uint8_t expected[12] = {7, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(expected, images().transform.abParams, 12));
+    EXPECT_EQ(0x5A, images().transform.abParams[12]);  // beyond the block: unchanged
+}
+
+TEST_F(RecordImagesTest, CodeListKeyTexts)
+{
+    ST4_CODE_DESCRIPTOR code {};
+    std::strcpy(code.szCodeId, "AB");
+    code.ulGroupNum = 12;
+    code.ucIntendedUse = 7;
+    images().codeDescriptor.ucAfterKey = 0x55;
+    ST4I_StoreKeyedText(4, &code, 1);
+    EXPECT_STREQ("4AB\n127", images().codeDescriptor.szKey);
+    EXPECT_EQ(0, images().codeDescriptor.ucAfterKey);
+    ST4_CODE_DESCRIPTOR back {};
+    images().codeDescriptor.rec = ST4_CODE_DESCRIPTOR();
+    ST4I_StoreKeyedText(4, &back, 2);
+    EXPECT_STREQ("AB", back.szCodeId);
+    EXPECT_EQ(7, back.ucIntendedUse);
+
+    ST4_CODEGROUP group {};
+    std::strcpy(group.szGroupName, "Trees");
+    ST4I_StoreKeyedText(3, &group, 1);
+    EXPECT_STREQ("3Trees", images().codeGroup.szKey);
+    ST4_ATTRIB_DESCRIPTOR attribute {};
+    std::strcpy(attribute.szAttrName, "Trees");
+    ST4I_StoreKeyedText(5, &attribute, 1);
+    EXPECT_STREQ("5Trees", images().attribDescriptor.szKey);
+    ST4_ATTRIB_DESCRIPTOR attributeBack {};
+    ST4I_StoreKeyedText(5, &attributeBack, 0);
+    EXPECT_STREQ("Trees", attributeBack.szAttrName);
+    ST4I_StoreKeyedText(6, &attributeBack, 1);  // no such kind: nothing
+
+    ST4_GEOIDMODEL geoid {};
+    std::strcpy(geoid.szFileName, "geoid.bin");
+    ST4I_CopyGeoidModelRecord(&geoid, 1);
+    ST4_GEOIDMODEL geoidBack {};
+    ST4I_CopyGeoidModelRecord(&geoidBack, 2);
+    EXPECT_STREQ("geoid.bin", geoidBack.szFileName);
+    ST4I_CopyTesselRecord(nullptr, 2);
+}
+
+TEST(St4CompoundKeys, Decoders)
+{
+    // Slot 10, index 2: application, role, sequence.
+    const std::uint8_t roleKey[] = {14, 5, 0, 0, 0, 'r', 'o', 'l', 'e', 0, 9, 0, 0, 0};
+    std::uint32_t application = 77;
+    char role[17] = "old";
+    ST4I_DecodeApplRoleKey(roleKey, application, role);
+    EXPECT_EQ(5u, application);
+    EXPECT_STREQ("role", role);
+    const std::uint8_t empty[] = {0};
+    ST4I_DecodeApplRoleKey(empty, application, role);
+    EXPECT_EQ(0u, application);
+    EXPECT_STREQ("role", role);
+
+    std::uint8_t timeKey[13] = {12, 6, 0, 0, 0};
+    const double when = 60123.75;
+    std::memcpy(timeKey + 5, &when, 8);
+    double time = 0;
+    ST4I_DecodeApplTimeKey(timeKey, application, time);
+    EXPECT_EQ(6u, application);
+    EXPECT_EQ(when, time);
+    ST4I_DecodeApplTimeKey(empty, application, time);
+    EXPECT_EQ(6u, application);
+
+    const std::uint8_t ownerKey[] = {5, 3, 0x10, 0x27, 0, 0};
+    std::uint8_t ownerKind = 0;
+    std::uint32_t owner = 0;
+    ST4I_DecodeOwnerKey(ownerKey, ownerKind, owner);
+    EXPECT_EQ(3, ownerKind);
+    EXPECT_EQ(10000u, owner);
+
+    const std::uint8_t featureKey[] = {9, 2, 0, 0, 0, 30, 'F', '1', 0};
+    std::uint32_t geometryType = 0;
+    std::uint8_t featureType = 0;
+    char id[49] = "keep";
+    ST4I_DecodeFeatureKey(featureKey, geometryType, featureType, id);
+    EXPECT_EQ(2u, geometryType);
+    EXPECT_EQ(30, featureType);
+    EXPECT_STREQ("F1", id);
+    ST4I_DecodeFeatureKey(empty, geometryType, featureType, id);
+    EXPECT_EQ(0u, geometryType + featureType);
+    EXPECT_STREQ("F1", id);
+}
+
+}  // namespace
