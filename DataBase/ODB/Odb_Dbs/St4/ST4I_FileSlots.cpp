@@ -21,8 +21,15 @@ ST4I_SESSION& current()
 
 bool isRecordFileSlot(int slot)
 {
-    return slot >= 0 && slot < 24 && ST4I_IndexDefs(slot) != nullptr && slot != 16;
+    return slot >= 0 && slot < 24 && ST4I_IndexDefs(slot) != nullptr;
 }
+
+bool isGeometryFileSlot(int slot)
+{
+    return slot == 22 || slot == 24;
+}
+
+constexpr int kFeatureSlot = 16;
 
 std::string trfSetPath(const ST4I_SESSION& session)
 {
@@ -134,13 +141,22 @@ short ST4_GetDBMVersion(ST4_DBTYPE kind, _ST4_RELEASE& release)
 short ST4I_OpenFileSlot(int slot)
 {
     ST4I_SESSION& session = current();
+    if (isGeometryFileSlot(slot)) {
+        return ST4I_OpenGeometryFile(slot);
+    }
     if (!isRecordFileSlot(slot)) {
-        // The feature geometry (16, 24) and quad-tree (22) files are data
-        // files of the geometry store, which this layer does not reach yet.
         return ST4_ERR_INVALID_DATA;
     }
     char mode = 'E';
     const std::string path = slotFile(session, slot, mode);
+    if (slot == kFeatureSlot) {
+        // Feature records come with their geometry file, and are shared.
+        const short rc = ST4I_OpenGeometryFile(slot);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+        mode = 'S';
+    }
     refreshState(session, slot, path);
     std::uint8_t& state = session.project.aucSlotState[slot];
     if (state == ST4I_SLOT_ABSENT) {
@@ -181,6 +197,9 @@ short ST4I_OpenFileSlot(int slot)
 short ST4I_CreateFileSlot(int slot)
 {
     ST4I_SESSION& session = current();
+    if (isGeometryFileSlot(slot)) {
+        return ST4I_CreateGeometryFile(slot);
+    }
     if (!isRecordFileSlot(slot)) {
         return ST4_ERR_INVALID_DATA;
     }
@@ -189,6 +208,13 @@ short ST4I_CreateFileSlot(int slot)
     }
     char mode = 'E';
     const std::string path = slotFile(session, slot, mode);
+    if (slot == kFeatureSlot) {
+        const short rc = ST4I_CreateGeometryFile(slot);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+        mode = 'E';
+    }
     refreshState(session, slot, path);
     std::uint8_t& state = session.project.aucSlotState[slot];
     if (state == ST4I_SLOT_PRESENT) {
@@ -239,9 +265,13 @@ short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot)
 short ST4I_SetSlotSecurityLevel(int slot, int engineLevel)
 {
     ST4I_SESSION& session = current();
+    if (isGeometryFileSlot(slot)) {
+        ST4I_SetGeometryLevel(session, engineLevel);
+        return ST4_OK;
+    }
     KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
     if (ctx == nullptr) {
-        return ST4_OK;  // no record file: nothing of the engine to set
+        return ST4_OK;
     }
     return KRF_SetSecurityLevel(ctx, engineLevel) == 0 ? ST4_OK : ST4_ERR_RANGE;
 }
@@ -271,6 +301,7 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
         return ST4_ERR_NOT_OPEN;
     }
     ST4I_SESSION& session = current();
+    ST4I_SetGeometryLevel(session, engineLevel);
     for (int slot = 0; slot < 24; ++slot) {
         if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
             ST4I_SetSlotSecurityLevel(slot, engineLevel);

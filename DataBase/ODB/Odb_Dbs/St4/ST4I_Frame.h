@@ -3,6 +3,7 @@
 // lists, the shared open-project table, and the internal operations the
 // layer's parts call on each other. Not part of the exported interface.
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Images.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "os/NamedMutex.h"
@@ -43,6 +44,8 @@ struct ST4I_SESSION {
     // Engine context of each record-file slot; null for the slots that are
     // not record files (4, 5, 7, 17, 20, 22, 24).
     std::array<std::unique_ptr<KRF_Context>, ST4I_SLOT_COUNT> slotContext;
+    // Feature geometry file (slot 24), quad-tree file (slot 22) and trees.
+    std::unique_ptr<ST4I_GEOMETRYFILES, ST4I_GeometryFilesDeleter> geometry;
     ST4_PROJECT project = {};
     // dLastUpdate of the project when it was opened: tells close whether the
     // project changed. Kept per session, so projects of several sessions do

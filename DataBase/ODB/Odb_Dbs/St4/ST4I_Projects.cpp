@@ -95,12 +95,12 @@ std::int16_t nextFreeHandle(const ST4I_TASKCONTEXT& context)
     }
 }
 
-// Closes every open record file of the session but the transformation-set
-// file; writes the control file's tail when the project changed since it
+// Closes every open file of the session but the transformation-set file
+// (the quad trees stored first); writes the control file's tail when the project changed since it
 // was opened. 3349 when a file did not close.
-short closeProjectFiles(ST4I_SESSION& session)
+short closeProjectFiles(ST4I_SESSION& session, bool releaseGeometry)
 {
-    short rc = ST4_OK;
+    short rc = ST4I_CloseGeometryFiles(session, releaseGeometry);
     for (int slot = 0; slot < 24; ++slot) {
         if (slot == ST4I_SLOT_TRFSET || session.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
             continue;
@@ -322,7 +322,7 @@ short ST4_Close(short handle)
             return ST4_ERR_NOT_OPEN;
         }
         ST4I_SESSION& session = current();
-        if (directoryExists(session.directory) && closeProjectFiles(session) != ST4_OK) {
+        if (directoryExists(session.directory) && closeProjectFiles(session, true) != ST4_OK) {
             return ST4_ERR_CLOSE;
         }
         session.isOpen = 0;
@@ -346,7 +346,7 @@ short ST4_CloseAllPrjFiles(short handle)
     ST4I_SESSION& session = current();
     const std::uint16_t level = session.securityLevel;
     ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH);
-    const short rc = closeProjectFiles(session);
+    const short rc = closeProjectFiles(session, false);
     session.securityLevel = level;
     return rc;
 }
@@ -382,6 +382,7 @@ short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag)
     // stops part-way leaves the project listed, its gone files marked absent.
     const std::string directory = list->directory;
     const std::string controlName = std::string(found.szFileName) + ".XCF";
+    ST4I_CloseGeometryFiles(*lib.current, true);
     std::vector<std::string> files = ST4I_FindFiles(directory, std::string(found.szFileName) + ".*");
     std::sort(files.begin(), files.end());
     std::stable_partition(files.begin(), files.end(),

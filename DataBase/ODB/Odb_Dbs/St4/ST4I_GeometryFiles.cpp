@@ -1,0 +1,346 @@
+// Feature geometry and quad-tree data files of a project.
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+
+#include "GMP_DataFile.h"
+#include "GMP_QuadTree.h"
+#include "GMP_RefCountPtr.h"
+
+#include <array>
+#include <cstring>
+
+// Descriptor of a quad tree, kept in the session and stored packed as 9
+// bytes in an object of the quad-tree file.
+struct ST4I_QUADTREEDESC {
+    std::int32_t rootId = 0;
+    std::uint8_t formatVersion = 0;
+    std::uint8_t formatRevision = 0;
+    std::uint8_t slot = 0;
+    std::uint8_t code = 0;
+    std::uint8_t zero = 0;
+};
+
+struct ST4I_GEOMETRYFILES {
+    GMP::RefCountPtrC<GMP::DataFileC> featureFile;
+    GMP::RefCountPtrC<GMP::DataFileC> quadTreeFile;
+    std::array<std::unique_ptr<GMP::QuadTreeC>, 5> trees;
+    std::array<ST4I_QUADTREEDESC, 5> desc;
+};
+
+void ST4I_GeometryFilesDeleter::operator()(ST4I_GEOMETRYFILES* files) const
+{
+    delete files;
+}
+
+namespace {
+
+constexpr int kFeatureSlot = 16;
+constexpr int kQuadTreeSlot = 22;
+constexpr int kFeatureGeometrySlot = 24;
+constexpr std::size_t kPackedDescriptor = 9;
+
+ST4I_SESSION& current()
+{
+    return *ST4I_Lib().current;
+}
+
+ST4I_GEOMETRYFILES& geometry(ST4I_SESSION& session)
+{
+    if (!session.geometry) {
+        session.geometry.reset(new ST4I_GEOMETRYFILES());
+    }
+    return *session.geometry;
+}
+
+GMP::DataFileC::SecurityLevel geometryLevel(int engineLevel)
+{
+    return engineLevel == 3 ? GMP::DataFileC::eSecurityHigh
+           : engineLevel == 1 ? GMP::DataFileC::eSecurityNormal
+                              : GMP::DataFileC::eSecurityNone;
+}
+
+std::uint8_t& state(ST4I_SESSION& session, int slot)
+{
+    return session.project.aucSlotState[slot];
+}
+
+short openFeatureGeometry(ST4I_SESSION& session)
+{
+    ST4I_GEOMETRYFILES& g = geometry(session);
+    if (!g.featureFile) {
+        g.featureFile = new GMP::DataFileC(nullptr);
+    }
+    if (state(session, kFeatureGeometrySlot) == ST4I_SLOT_OPEN && g.featureFile->IsFileOpen()) {
+        return ST4_OK;
+    }
+    const std::string path = session.slotPath(kFeatureGeometrySlot);
+    if (!ST4I_FileExists(path)) {
+        state(session, kFeatureGeometrySlot) = ST4I_SLOT_ABSENT;
+        return ST4_ERR_NOT_FOUND_DB;
+    }
+    if (g.featureFile->Open(ST4I_HostPath(path).c_str()) < 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    g.featureFile->SetSecurityLevel(geometryLevel(session.securityLevel));
+    state(session, kFeatureGeometrySlot) = ST4I_SLOT_OPEN;
+    return ST4_OK;
+}
+
+void pack(const ST4I_QUADTREEDESC& d, std::uint8_t (&out)[kPackedDescriptor])
+{
+    std::memcpy(out, &d.rootId, 4);
+    out[4] = d.formatVersion;
+    out[5] = d.formatRevision;
+    out[6] = d.slot;
+    out[7] = d.code;
+    out[8] = d.zero;
+}
+
+ST4I_QUADTREEDESC unpack(const std::uint8_t (&in)[kPackedDescriptor])
+{
+    ST4I_QUADTREEDESC d;
+    std::memcpy(&d.rootId, in, 4);
+    d.formatVersion = in[4];
+    d.formatRevision = in[5];
+    d.slot = in[6];
+    d.code = in[7];
+    d.zero = in[8];
+    return d;
+}
+
+}  // namespace
+
+short ST4I_OpenGeometryFile(int slot)
+{
+    ST4I_SESSION& session = current();
+    if (slot == kFeatureSlot || slot == kFeatureGeometrySlot) {
+        const short rc = openFeatureGeometry(session);
+        if (rc != ST4_OK || slot == kFeatureGeometrySlot) {
+            return rc;
+        }
+        return ST4_OK;  // the caller goes on with the record file of slot 16
+    }
+    if (state(session, kQuadTreeSlot) == ST4I_SLOT_OPEN) {
+        return ST4_OK;
+    }
+    const std::string path = session.slotPath(kQuadTreeSlot);
+    if (!ST4I_FileExists(path)) {
+        state(session, kQuadTreeSlot) = ST4I_SLOT_ABSENT;
+        return ST4_ERR_NOT_FOUND_DB;
+    }
+    ST4I_GEOMETRYFILES& g = geometry(session);
+    if (!g.quadTreeFile) {
+        g.quadTreeFile = new GMP::DataFileC(nullptr);
+    }
+    if (g.quadTreeFile->Open(ST4I_HostPath(path).c_str()) < 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    state(session, kQuadTreeSlot) = ST4I_SLOT_OPEN;
+    g.quadTreeFile->SetSecurityLevel(geometryLevel(session.securityLevel));
+    return ST4_OK;
+}
+
+short ST4I_CreateGeometryFile(int slot)
+{
+    ST4I_SESSION& session = current();
+    ST4I_GEOMETRYFILES& g = geometry(session);
+    if (slot == kFeatureSlot || slot == kFeatureGeometrySlot) {
+        if (!g.featureFile) {
+            g.featureFile = new GMP::DataFileC(nullptr);
+        }
+        const std::string path = session.slotPath(kFeatureGeometrySlot);
+        if (ST4I_FileExists(path)) {
+            if (slot == kFeatureGeometrySlot) {
+                if (state(session, kFeatureGeometrySlot) != ST4I_SLOT_OPEN) {
+                    state(session, kFeatureGeometrySlot) = ST4I_SLOT_PRESENT;
+                }
+                return ST4_ERR_CREATE;
+            }
+            // Feature records whose geometry file is there already (left by
+            // an interrupted creation): it is opened, not refused, so that
+            // the record file can still be made.
+            return openFeatureGeometry(session);
+        }
+        if (g.featureFile->Create(path.c_str()) < 0) {
+            return ST4_ERR_CREATE;
+        }
+        g.featureFile->SetSecurityLevel(geometryLevel(session.securityLevel));
+        state(session, kFeatureGeometrySlot) = ST4I_SLOT_OPEN;
+        return ST4_OK;
+    }
+    const std::string path = session.slotPath(kQuadTreeSlot);
+    if (ST4I_FileExists(path)) {
+        ST4I_UpdateControlFileTail(session.project);
+        return ST4_ERR_CREATE;
+    }
+    g.quadTreeFile = new GMP::DataFileC(nullptr);
+    if (g.quadTreeFile->Create(path.c_str()) < 0) {
+        return ST4_ERR_CREATE;
+    }
+    state(session, kQuadTreeSlot) = ST4I_SLOT_OPEN;
+    g.quadTreeFile->SetSecurityLevel(geometryLevel(session.securityLevel));
+    return ST4I_UpdateControlFileTail(session.project) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+bool ST4I_QuadTreeLoaded(int tree)
+{
+    ST4I_SESSION& session = current();
+    return tree >= 0 && tree < 5 && session.geometry && session.geometry->trees[std::size_t(tree)] != nullptr;
+}
+
+short ST4I_LoadQuadTree(int tree)
+{
+    if (tree < 0 || tree >= 5) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    if (ST4I_QuadTreeLoaded(tree)) {
+        return ST4_OK;
+    }
+    ST4I_SESSION& session = current();
+    short rc = ST4I_OpenGeometryFile(kQuadTreeSlot);
+    if (rc == ST4_ERR_NOT_FOUND_DB) {
+        return rc;
+    }
+    ST4I_GEOMETRYFILES& g = geometry(session);
+    if (!g.quadTreeFile) {
+        return rc;
+    }
+    const std::size_t b = std::size_t(tree);
+    GMP::DataObjectC object;
+    std::uint8_t packed[kPackedDescriptor] = {};
+    if (g.quadTreeFile->GetObjectByID(session.project.alQuadTreeDescId[b], object) < 0 ||
+        object.Read(packed, kPackedDescriptor) < 0) {
+        return ST4_ERR_NOT_FOUND_DB;
+    }
+    const ST4I_QUADTREEDESC d = unpack(packed);
+    const _ST4_RELEASE& release = *ST4I_Release(ST4_DBTYPE_PROJECT);
+    if (d.formatVersion != release.ucFormatVersion && d.formatRevision != release.ucFormatRevision) {
+        return ST4_ERR_NOT_FOUND_DB;
+    }
+    auto loaded = std::make_unique<GMP::QuadTreeC>(g.quadTreeFile.Get());
+    if (loaded->Load(d.rootId, g.quadTreeFile.Get()) < 0) {
+        session.project.alQuadTreeDescId[b] = 0;
+        g.desc[b] = ST4I_QUADTREEDESC();
+        return ST4_ERR_CREATE;
+    }
+    loaded->SetSecurityLevel(geometryLevel(session.securityLevel));
+    g.trees[b] = std::move(loaded);
+    g.desc[b] = d;
+    return rc;
+}
+
+short ST4I_CreateQuadTree(int tree)
+{
+    ST4I_SESSION& session = current();
+    short rc = ST4I_OpenGeometryFile(kQuadTreeSlot);
+    if (rc == ST4_ERR_NOT_FOUND_DB) {
+        rc = ST4I_CreateGeometryFile(kQuadTreeSlot);
+    }
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (tree < 0 || tree > 2) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    const std::size_t b = std::size_t(tree);
+    ST4I_GEOMETRYFILES& g = geometry(session);
+    const _ST4_RELEASE& release = *ST4I_Release(ST4_DBTYPE_PROJECT);
+    ST4I_QUADTREEDESC d;
+    d.formatVersion = release.ucFormatVersion;
+    d.formatRevision = release.ucFormatRevision;
+    d.slot = std::uint8_t(tree);
+    d.code = tree == 0 ? 2 : 3;
+    auto made = std::make_unique<GMP::QuadTreeC>(g.quadTreeFile.Get());
+    made->SetSecurityLevel(geometryLevel(session.securityLevel));
+    if (made->Store(g.quadTreeFile.Get(), nullptr) < 0) {
+        return ST4_ERR_CREATE;
+    }
+    d.rootId = made->GetID();
+    std::uint8_t packed[kPackedDescriptor];
+    pack(d, packed);
+    GMP::DataObjectC object(g.quadTreeFile.Get());
+    if (object.Write(packed, kPackedDescriptor) < 0 || object.Store(g.quadTreeFile.Get(), nullptr) < 0) {
+        return ST4_ERR_CREATE;
+    }
+    session.project.alQuadTreeDescId[b] = object.GetID();
+    g.trees[b] = std::move(made);
+    g.desc[b] = d;
+    // The descriptor's id goes into the control file at once, as a new file
+    // slot's state does: without it the tree could not be found again.
+    if (ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    return rc;
+}
+
+short ST4I_StoreQuadTree(int tree)
+{
+    if (!ST4I_QuadTreeLoaded(tree)) {
+        return ST4_OK;
+    }
+    ST4I_SESSION& session = current();
+    ST4I_GEOMETRYFILES& g = *session.geometry;
+    const std::size_t b = std::size_t(tree);
+    short rc = g.trees[b]->Store(g.quadTreeFile.Get(), nullptr) < 0 ? ST4_ERR_CREATE : ST4_OK;
+    g.desc[b].rootId = g.trees[b]->GetID();
+    g.trees[b].reset();
+    std::uint8_t packed[kPackedDescriptor];
+    pack(g.desc[b], packed);
+    GMP::DataObjectC object;
+    if (g.quadTreeFile->GetObjectByID(session.project.alQuadTreeDescId[b], object) < 0 || object.Clear() < 0 ||
+        object.Write(packed, kPackedDescriptor) < 0 || object.Store(g.quadTreeFile.Get(), nullptr) < 0) {
+        rc = ST4_ERR_CREATE;
+    }
+    return rc;
+}
+
+short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release)
+{
+    if (!session.geometry) {
+        return ST4_OK;
+    }
+    ST4I_GEOMETRYFILES& g = *session.geometry;
+    short rc = ST4_OK;
+    ST4I_SESSION* const saved = ST4I_Lib().current;
+    ST4I_Lib().current = &session;
+    for (int tree = 0; tree < 5; ++tree) {
+        if (ST4I_StoreQuadTree(tree) != ST4_OK) {
+            rc = ST4_ERR_CLOSE;
+        }
+    }
+    ST4I_Lib().current = saved;
+    for (GMP::RefCountPtrC<GMP::DataFileC>* file : {&g.quadTreeFile, &g.featureFile}) {
+        if (*file && (*file)->IsFileOpen() && (*file)->Close() < 0) {
+            rc = ST4_ERR_CLOSE;
+        }
+        if (release) {
+            *file = nullptr;
+        }
+    }
+    for (int slot : {kQuadTreeSlot, kFeatureGeometrySlot}) {
+        if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
+            session.project.aucSlotState[slot] = ST4I_SLOT_PRESENT;
+        }
+    }
+    return rc;
+}
+
+void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel)
+{
+    if (!session.geometry) {
+        return;
+    }
+    ST4I_GEOMETRYFILES& g = *session.geometry;
+    const GMP::DataFileC::SecurityLevel level = geometryLevel(engineLevel);
+    for (GMP::DataFileC* file : {g.featureFile.Get(), g.quadTreeFile.Get()}) {
+        if (file != nullptr && file->IsFileOpen()) {
+            file->SetSecurityLevel(level);
+        }
+    }
+    for (auto& tree : g.trees) {
+        if (tree) {
+            tree->SetSecurityLevel(level);
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The data files of the geometry store that a project keeps beside its
+// record files: the feature geometry file (slot 24, opened and created with
+// the feature records of slot 16) and the quad-tree file (slot 22) with the
+// five spatial-index trees and their descriptors.
+#include <cstdint>
+
+struct ST4I_SESSION;
+
+// One session's geometry files and loaded trees (held by the session).
+struct ST4I_GEOMETRYFILES;
+struct ST4I_GeometryFilesDeleter {
+    void operator()(ST4I_GEOMETRYFILES* files) const;
+};
+
+// Slot 16 and 24 (feature geometry file) and 22 (quad-tree file) of the
+// current session; results as ST4I_OpenFileSlot / ST4I_CreateFileSlot.
+short ST4I_OpenGeometryFile(int slot);
+short ST4I_CreateGeometryFile(int slot);
+
+// Quad tree of one spatial-index class (0..4) of the current session.
+short ST4I_LoadQuadTree(int tree);
+short ST4I_CreateQuadTree(int tree);
+short ST4I_StoreQuadTree(int tree);
+// Whether tree `tree` is loaded in the current session.
+bool ST4I_QuadTreeLoaded(int tree);
+
+// Stores and unloads every loaded tree and closes the quad-tree file and the
+// feature geometry file; `release` also lets the file objects go.
+// 3349 when a file did not close.
+short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release);
+// Write-through level of the geometry files and trees from the engine level
+// of the record files (3 -> 2, 1 -> 1, else 0).
+void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel);

@@ -1,0 +1,90 @@
+// The feature geometry and quad-tree files of a project.
+#include "ST4_TestSupport.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+namespace fs = std::filesystem;
+
+class GeometryFilesTest : public St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+    short m_handle = 0;
+};
+
+TEST_F(GeometryFilesTest, FeatureRecordsComeWithTheirGeometryFile)
+{
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4I_OpenFileSlot(16));
+    EXPECT_EQ(1, ST4I_Lib().current->project.aucSlotState[24]);
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(16));
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "PRJ0001.X16"));
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "PRJ0001.X24"));
+    EXPECT_EQ(3, ST4I_Lib().current->project.aucSlotState[24]);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+
+    // The slot states went into the control file; reopened, both open again.
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    EXPECT_GE(stored.aucSlotState[16], 2);  // present (kept as left open, which the next open turns to 2)
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    EXPECT_EQ(ST4_OK, ST4I_OpenFileSlot(16));
+    EXPECT_EQ(ST4_OK, ST4I_OpenFileSlot(24));
+    EXPECT_EQ(ST4_ERR_CREATE, ST4I_CreateFileSlot(24));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+
+    // A geometry file left without its record file does not block the records.
+    fs::remove(fs::path(m_work) / "PRJ0001.X16");
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    ST4I_Lib().current->project.aucSlotState[16] = 1;
+    EXPECT_EQ(ST4_OK, ST4I_CreateFileSlot(16));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+}
+
+TEST_F(GeometryFilesTest, QuadTreesAreMadeStoredAndLoadedAgain)
+{
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4I_LoadQuadTree(0));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4I_CreateQuadTree(3));
+    for (int tree = 0; tree < 3; ++tree) {
+        ASSERT_EQ(ST4_OK, ST4I_CreateQuadTree(tree)) << tree;
+        EXPECT_TRUE(ST4I_QuadTreeLoaded(tree));
+    }
+    std::int32_t ids[3];
+    for (int tree = 0; tree < 3; ++tree) {
+        ids[tree] = ST4I_Lib().current->project.alQuadTreeDescId[tree];
+        EXPECT_GT(ids[tree], 0);
+    }
+    ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(m_handle, ST4_SECLEVEL_MEDIUM));
+    ASSERT_EQ(ST4_OK, ST4_CloseAllPrjFiles(m_handle));
+    EXPECT_FALSE(ST4I_QuadTreeLoaded(0));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+
+    // The descriptor ids are kept in the control file; the trees load again.
+    ST4_PROJECT stored;
+    ASSERT_EQ(ST4_OK, ST4I_ReadControlFile(m_work + "PRJ0001.XCF", stored));
+    for (int tree = 0; tree < 3; ++tree) {
+        EXPECT_EQ(ids[tree], stored.alQuadTreeDescId[tree]);
+    }
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    for (int tree = 0; tree < 3; ++tree) {
+        EXPECT_EQ(ST4_OK, ST4I_LoadQuadTree(tree)) << tree;
+        EXPECT_TRUE(ST4I_QuadTreeLoaded(tree));
+    }
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+
+    ST4_PROJECT byFile {};
+    std::strcpy(byFile.szFileName, "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Remove(byFile, 0));
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / "PRJ0001.X22"));
+}
+
+}  // namespace
