@@ -4,9 +4,9 @@
 // through levels and dates. Every function answers a 16-bit result code of
 // ST4_Types.h; nothing is thrown across this interface.
 //
-// The layer keeps one task context per calling thread; calls of one thread
-// are not re-entrant, and callers that share a thread's projects between
-// threads serialise their calls.
+// Each calling thread is a task with a context of its own (work directory,
+// project lists, open projects and their handles). The layer takes no lock:
+// its callers serialise every call into it, from whichever thread.
 #include "ODB/Odb_Dbs/St4/ST4_Types.h"
 
 // Initialisation and tasks.
