@@ -53,6 +53,16 @@ uint32_t FrameBufferC::getPixel(unsigned x, unsigned y) const
     return m_pixels[y * WIDTH + x];
 }
 
+bool FrameBufferC::assign(const std::vector<uint32_t>& pixels)
+{
+    if (pixels.size() != std::size_t{WIDTH} * HEIGHT) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pixels = pixels;
+    return true;
+}
+
 std::vector<uint32_t> FrameBufferC::snapshot() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

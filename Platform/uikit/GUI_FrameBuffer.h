@@ -20,6 +20,9 @@ public:
     // Points outside the screen are ignored (getPixel answers 0).
     void setPixel(unsigned x, unsigned y, uint32_t color);
     uint32_t getPixel(unsigned x, unsigned y) const;
+    // Replaces all pixels at once (row by row from the top); a vector of
+    // another size is refused.
+    bool assign(const std::vector<uint32_t>& pixels);
     // A copy of all pixels, row by row from the top.
     std::vector<uint32_t> snapshot() const;
     // Writes the screen as an uncompressed 24-bit bitmap file; 0 or the

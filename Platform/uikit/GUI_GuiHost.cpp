@@ -3,26 +3,28 @@
 #include "uikit/GUI_FrameBuffer.h"
 #include "uikit/GUI_KeyMacro.h"
 #include "uikit/GUI_PegMessage.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/GUI_SubSystem.h"
 
 #include "Cmn/CMN_CommonSystemAccessor.h"
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <vector>
 
 namespace GUI {
 
 namespace {
 
-// Keypad codes that are no PC virtual-key codes.
-constexpr uint16_t KEY_CURSOR_UP = 606, KEY_CURSOR_DOWN = 607, KEY_CURSOR_LEFT = 608, KEY_CURSOR_RIGHT = 609;
-constexpr uint16_t KEY_DECIMAL_POINT = 46;
-
 void deliverKey(uint16_t key)
 {
     KeyMacroC::instance().record(key);
     if (key == KEY_OFF) {
         stopFirmware();
+        return;
     }
+    PresentationLoopC::PostKey(key);
 }
 
 } // namespace
@@ -117,6 +119,19 @@ bool GuiMacroPlay(const char* path, std::string& reason)
     for (uint16_t key : keys) {
         PegMessage message = PegMessage::keyEvent(key);
         GuiKeyboardEvent(message);
+    }
+    if (!PresentationLoopC::IsBound()) {
+        return true;
+    }
+    if (PresentationLoopC::IsLoopThread()) {
+        PresentationLoopC::ProcessPending();
+        return true;
+    }
+    // Wait until the presentation task has handled the keys (or has ended).
+    auto played = std::make_shared<std::promise<void>>();
+    std::future<void> done = played->get_future();
+    PresentationLoopC::Post([played] { played->set_value(); });
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready && PresentationLoopC::IsBound()) {
     }
     return true;
 }

@@ -16,8 +16,11 @@
 //   "KEY <code>" lines. The macro recording is listener 3.
 // - Every key event received while the toolkit runs is recorded by a macro
 //   recording. The OFF key (620) asks the firmware to stop (stopFirmware);
-//   the other keys are for the screens, which the presentation task of the
-//   survey application base will run (until it exists no screen takes them).
+//   the other keys go to the presentation loop (dropped while none runs).
+// - GuiMacroPlay returns when the presentation task has handled the keys
+//   (at once when no loop runs).
+#include "uikit/GUI_Keys.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,11 +41,6 @@ struct KeyMessageT {
     uint32_t wParam = 0;
     int32_t lParam = 0;
 };
-
-// Keypad codes the host sends itself: the OFF key, and the shifted F7 to
-// F12 (641 to 646).
-constexpr uint16_t KEY_OFF = 620;
-constexpr uint16_t KEY_SHIFT_F7 = 641, KEY_SHIFT_F12 = 646;
 
 // Answers of GuiWndProc.
 constexpr int WNDPROC_HANDLED = 0;

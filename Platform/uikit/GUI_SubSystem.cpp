@@ -1,6 +1,9 @@
 #include "uikit/GUI_SubSystem.h"
 
+#include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_FrameBuffer.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/GUI_SimWindow.h"
 
 #include <atomic>
@@ -10,12 +13,56 @@ namespace GUI {
 namespace {
 
 std::atomic<SimWindowI*> g_window{nullptr};
+std::atomic<StopFirmwareI*> g_stopHandler{nullptr};
 std::atomic<long> g_platform{0};
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_remotePortEnabled{false};
 std::atomic<unsigned short> g_remotePortIndex{0};
 
 } // namespace
+
+SubSystemC::SubSystemC(unsigned char taskId) : TaskC(taskId) {}
+
+SubSystemC::~SubSystemC()
+{
+    stop(BSS::TSK::StopModeT{});
+    waitForStop(-1);
+}
+
+void SubSystemC::start(BSS::TSK::StartModeT mode)
+{
+    m_stopping = false;
+    TaskC::start(mode);
+}
+
+void SubSystemC::stop(BSS::TSK::StopModeT mode)
+{
+    m_stopping = true;
+    PresentationLoopC::Quit();
+    TaskC::stop(mode);
+}
+
+void SubSystemC::main()
+{
+    PresentationLoopC::Bind(PresentationLoopC::ClockT::Real);
+    DesktopC::Instance()->Reset();
+    // A stop that came before the loop was bound must not be lost.
+    if (!m_stopping) {
+        PresentationLoopC::Run();
+    }
+    AppMgntC::Instance()->DestroyAll();
+    PresentationLoopC::Unbind();
+}
+
+void SubSystemC::SetStopFirmwareHandler(StopFirmwareI* handler)
+{
+    g_stopHandler = handler;
+}
+
+StopFirmwareI* SubSystemC::GetStopFirmwareHandler()
+{
+    return g_stopHandler;
+}
 
 void SubSystemC::SetSimWindowHandle(SimWindowI* window)
 {

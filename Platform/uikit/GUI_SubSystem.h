@@ -14,19 +14,40 @@
 // - The remote port switch is kept here for the terminal the firmware
 //   reserves with the debug file's "PORT GUI" line; the toolkit reads no
 //   port of its own.
-// All of it may be called from any thread.
+// - The host state above may be read and set from any thread.
+//
+// The object is the presentation task: its thread runs the presentation
+// loop (GUI_PresentationLoop.h) with the real clock from start to stop.
+// Stopping quits the loop; as the task ends, the running applications are
+// deleted (without their close hooks; PrepareForStop is the orderly way)
+// and the loop is unbound. The task's id, and so its row of the task table,
+// is its owner's choice.
+#include "Bss/Bss_Tsk/BSS_TSK_Task.h"
+
+#include <atomic>
 #include <cstdint>
 
 namespace GUI {
 
 class FrameBufferC;
 class SimWindowI;
+class StopFirmwareI;
 
-class SubSystemC {
+class SubSystemC : public BSS::TSK::TaskC {
 public:
     static constexpr long PLATFORM_SIMULATOR = 1;
 
-    SubSystemC() = delete;
+    explicit SubSystemC(unsigned char taskId);
+    ~SubSystemC() override;
+
+    void start(BSS::TSK::StartModeT mode) override;
+    void stop(BSS::TSK::StopModeT mode) override;
+    void main() override;
+
+    // The one stop handler (null when none is set); the toolkit does not
+    // own it.
+    static void SetStopFirmwareHandler(StopFirmwareI* handler);
+    static StopFirmwareI* GetStopFirmwareHandler();
 
     static void SetSimWindowHandle(SimWindowI* window);
     static SimWindowI* GetSimWindowHandle();
@@ -44,6 +65,9 @@ public:
     static void SetRemotePort(bool enabled, unsigned short index);
     static bool IsRemotePortEnabled();
     static unsigned short GetRemotePortIndex();
+
+private:
+    std::atomic<bool> m_stopping{false};
 };
 
 } // namespace GUI

@@ -1,0 +1,17 @@
+# Writes OUTPUT, a C++ source holding the bytes of the screen font FONT (a
+# gzip-compressed PC screen font), for GUI_Font.cpp.
+set(unpacked ${OUTPUT}.psf)
+execute_process(COMMAND gzip -dc ${FONT} OUTPUT_FILE ${unpacked} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot unpack the screen font ${FONT}")
+endif()
+file(READ ${unpacked} hex HEX)
+file(REMOVE ${unpacked})
+string(LENGTH "${hex}" hexLength)
+math(EXPR size "${hexLength} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+set(body "// Generated from ${FONT}; do not edit.\n#include <cstddef>\n\nnamespace GUI {\n\nextern const unsigned char g_screenFont[] = {\n${bytes}0};\nextern const std::size_t g_screenFontSize = ${size};\n\n} // namespace GUI\n")
+file(WRITE ${OUTPUT}.new "${body}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)

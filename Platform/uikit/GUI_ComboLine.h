@@ -1,0 +1,76 @@
+#pragma once
+// A dialog line: a label, a colon and one typed input chosen by its input
+// kind, with an optional unit text behind the value.
+//
+// Decisions of this toolkit:
+// - Kinds: 1 string, 2 integer, 3 floating, 5 value (with unit text), 6
+//   time of day, 9 distance, 10 angle, 13 bearing, 14 horizontal angle, 16
+//   pressure, 17 temperature, 20 fraction, 23 choice list, 24 list-backed
+//   choice (installed with SetInputCtrl), 25 grade. 24 starts without an
+//   input; any kind may be given another input with SetInputCtrl.
+// - The label runs from the left edge; the colon stands at the colon
+//   position (pixels; 10 character widths unless set) and the value starts
+//   two characters after it, its unit one character after the value.
+// - Only a CS_ReadWrite line is edited. An edit that ends with a value the
+//   input refuses keeps the focus on the line and shows why on the message
+//   line. A taken value that differs from the one before marks the line
+//   changed by the user and notifies the line's subject with event 1 (the
+//   line id). ENTER notifies event 6 (the line id) after the edit has been
+//   taken; it is not sent when the entry was refused. A new choice of a
+//   choice input notifies event 1 on the line as well.
+// - Validate: 2 when the input is empty and empty is not allowed, else 0.
+#include "uikit/GUI_EditCtrl.h"
+
+#include <memory>
+
+namespace GUI {
+
+class ComboLineCtrlC : public BaseCtrlC, public InputValidationC {
+public:
+    enum InputControlT {
+        IC_String = 1, IC_Integer = 2, IC_Float = 3, IC_Value = 5, IC_Time = 6, IC_Distance = 9, IC_Angle = 10,
+        IC_Bearing = 13, IC_HzAngle = 14, IC_Pressure = 16, IC_Temperature = 17, IC_Fraction = 20,
+        IC_ComboBox = 23, IC_ComboBoxDyn = 24, IC_Grade = 25
+    };
+
+    explicit ComboLineCtrlC(InputControlT kind);
+    ~ComboLineCtrlC() override;
+
+    InputControlT GetInputKind() const { return m_kind; }
+    // Replaces the input (the line owns it from now on); false for null.
+    bool SetInputCtrl(EditCtrlC* input);
+    EditCtrlC* GetInputCtrl() const { return m_input.get(); }
+    EditStringCtrlC* GetStringInputCtrl() const;
+    EditValueCtrlC* GetValueInputCtrl() const;
+    ComboBoxCtrlC* GetComboBoxCtrl() const;
+    TextCtrlC* GetTextCtrl() { return &m_label; }
+    void SetTextTok(unsigned short token, unsigned short appId = 0) { m_label.SetTextTok(token, appId); }
+
+    void SetAutoColon(bool autoColon) { m_autoColon = autoColon; }
+    void SetColonPosition(short pixels) { m_colon = pixels; }
+    short GetColonPosition() const { return m_colon; }
+    OBS::SubjectC* GetSubject() { return &m_subject; }
+    // The text shown for the value (what is being typed while editing).
+    StringC GetShownValue() const;
+    bool IsEditing() const { return m_editing; }
+
+    bool IsEmpty() const override;
+
+    void Paint(CanvasC& canvas, const RectT& area, bool focused) override;
+    bool HandleKey(char16_t key) override;
+    bool LeaveFocus() override;
+
+private:
+    bool EndEdit();
+
+    InputControlT m_kind;
+    TextCtrlC m_label;
+    std::unique_ptr<EditCtrlC> m_input;
+    OBS::SubjectC m_subject;
+    short m_colon;
+    bool m_autoColon = true;
+    bool m_editing = false;
+    StringC m_typed;
+};
+
+} // namespace GUI

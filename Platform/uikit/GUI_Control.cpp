@@ -1,0 +1,91 @@
+#include "uikit/GUI_Control.h"
+
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Dialog.h"
+#include "uikit/GUI_Font.h"
+
+namespace GUI {
+
+bool BaseCtrlC::SetCtrlState(CtrlStateT state)
+{
+    if (state < CS_Disabled || state > CS_ReadWrite) {
+        return false;
+    }
+    m_state = state;
+    if (m_dialog != nullptr) {
+        m_dialog->ControlChanged(this);
+    }
+    DesktopC::Instance()->Invalidate();
+    return true;
+}
+
+void BaseCtrlC::SetInvisible(bool invisible)
+{
+    m_invisible = invisible;
+    if (m_dialog != nullptr) {
+        m_dialog->ControlChanged(this);
+    }
+    DesktopC::Instance()->Invalidate();
+}
+
+bool BaseCtrlC::HasFocus() const
+{
+    return m_dialog != nullptr && m_dialog->GetFocusCtrl() == this;
+}
+
+bool BaseCtrlC::SetFocus()
+{
+    return m_dialog != nullptr && m_dialog->SetFocusCtrl(this);
+}
+
+int BaseCtrlC::GetHeight() const
+{
+    return DialogC::GetDefaultCtrlHeight();
+}
+
+uint32_t BaseCtrlC::TextColor() const
+{
+    return m_state == CS_Disabled ? CanvasC::GRAY : CanvasC::BLACK;
+}
+
+InputValidationC::ResultT InputValidationC::Validate()
+{
+    return IsEmpty() && !GetEmptyAllowed() ? IV_Empty : IV_Valid;
+}
+
+TextCtrlC::TextCtrlC(const StringC& text) : m_text(text)
+{
+    SetCtrlState(CS_FocusUnable);
+}
+
+void TextCtrlC::SetTextTok(unsigned short token, unsigned short appId)
+{
+    SetTextStr(StringC(appId, token));
+}
+
+void TextCtrlC::SetTextStr(const StringC& text)
+{
+    m_text = text;
+    DesktopC::Instance()->Invalidate();
+}
+
+int TextCtrlC::GetMaxCharacterWidth(int /*font*/)
+{
+    return static_cast<int>(FontC::WIDTH);
+}
+
+void TextCtrlC::Paint(CanvasC& canvas, const RectT& area, bool focused)
+{
+    const bool selected = focused && GetCtrlState() >= CS_Selectable;
+    if (selected) {
+        canvas.FillRect(area, CanvasC::BLACK);
+    }
+    canvas.Text(area.left + 2, area.top, m_text.View(), selected ? CanvasC::WHITE : TextColor());
+}
+
+EmptyLineCtrlC::EmptyLineCtrlC(int height) : m_height(height > 0 ? height : DialogC::GetDefaultCtrlHeight())
+{
+    SetCtrlState(CS_FocusUnable);
+}
+
+} // namespace GUI

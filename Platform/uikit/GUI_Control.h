@@ -1,0 +1,106 @@
+#pragma once
+// Controls: the lines of a dialog.
+//
+// Decisions of this toolkit:
+// - Control states: CS_Disabled 0 (shown grey, never focused), CS_FocusUnable
+//   1 (shown, never focused), CS_Selectable 2 (takes the focus, shown
+//   selected, not edited: the selectable text lines), CS_ReadWrite 3 (takes
+//   the focus and is edited). An invisible control is neither shown nor
+//   focused.
+// - A control belongs to at most one dialog (IsAdded); the dialog paints it
+//   line by line, each control as high as GetHeight.
+// - InputValidationC::ResultT: 0 valid, 1 a value the control refuses (out
+//   of range, not a number), 2 empty where empty is not allowed. Empty is
+//   allowed unless SetEmptyAllowed(false).
+#include "uikit/GUI_Window.h"
+#include "utilkit/String.h"
+
+namespace GUI {
+
+class BaseDialogC;
+
+class BaseCtrlC : public WindowC {
+public:
+    enum CtrlStateT { CS_Disabled = 0, CS_FocusUnable = 1, CS_Selectable = 2, CS_ReadWrite = 3 };
+
+    bool SetCtrlState(CtrlStateT state);
+    CtrlStateT GetCtrlState() const { return m_state; }
+    void SetInvisible(bool invisible);
+    bool IsInvisible() const { return m_invisible; }
+
+    bool IsAdded() const { return m_dialog != nullptr; }
+    BaseDialogC* GetDialog() const { return m_dialog; }
+    bool HasFocus() const;
+    // Moves the dialog's focus here; false when the control cannot take it.
+    bool SetFocus();
+
+    virtual bool CanTakeFocus() const { return !m_invisible && m_state >= CS_Selectable; }
+    virtual int GetHeight() const;
+    virtual void Paint(CanvasC& canvas, const RectT& area, bool focused) = 0;
+    // The toolkit's own handling of a key while the control has the focus;
+    // true when the key was used.
+    virtual bool HandleKey(char16_t /*key*/) { return false; }
+    // The focus leaves: an edit in progress ends. False keeps the focus here
+    // (the entry is refused).
+    virtual bool LeaveFocus() { return true; }
+
+protected:
+    uint32_t TextColor() const;
+
+private:
+    friend class BaseDialogC;
+
+    CtrlStateT m_state = CS_ReadWrite;
+    bool m_invisible = false;
+    BaseDialogC* m_dialog = nullptr;
+};
+
+class InputValidationC {
+public:
+    enum ResultT { IV_Valid = 0, IV_Invalid = 1, IV_Empty = 2 };
+
+    virtual ~InputValidationC() = default;
+
+    virtual ResultT Validate();
+    virtual bool IsEmpty() const = 0;
+    virtual void SetEmptyAllowed(bool allowed) { m_emptyAllowed = allowed; }
+    virtual bool GetEmptyAllowed() const { return m_emptyAllowed; }
+    virtual void SetChangedByUser(bool changed) { m_changedByUser = changed; }
+    virtual bool GetChangedByUser() const { return m_changedByUser; }
+
+private:
+    bool m_emptyAllowed = true;
+    bool m_changedByUser = false;
+};
+
+// A line of text: a label, an empty line or a line of a list.
+class TextCtrlC : public BaseCtrlC {
+public:
+    explicit TextCtrlC(const StringC& text = {});
+
+    void SetTextTok(unsigned short token, unsigned short appId = 0);
+    void SetTextStr(const StringC& text);
+    const StringC& GetTextStr() const { return m_text; }
+    // The width of the widest character of a font (all fonts of the screen
+    // are one fixed-width font).
+    static int GetMaxCharacterWidth(int font);
+
+    void Paint(CanvasC& canvas, const RectT& area, bool focused) override;
+
+private:
+    StringC m_text;
+};
+
+// The space an empty line keeps in a dialog.
+class EmptyLineCtrlC : public BaseCtrlC {
+public:
+    explicit EmptyLineCtrlC(int height);
+
+    int GetHeight() const override { return m_height; }
+    void Paint(CanvasC&, const RectT&, bool) override {}
+
+private:
+    int m_height;
+};
+
+} // namespace GUI

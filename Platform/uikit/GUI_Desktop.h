@@ -1,0 +1,134 @@
+#pragma once
+// The desktop: the whole 320x240 screen around the shown dialog.
+//
+//   y   0..15   title bar: the shown screen's title, the busy mark and the
+//               status icons at the right
+//   y  17..207  body: the shown dialog, with modal boxes over it
+//   y 208..223  message line
+//   y 224..239  key bar: six soft keys (SHIFT F1-F6 while SHIFT is held)
+//
+// Decisions of this toolkit:
+// - Keys go to the top modal box when one is open. Otherwise SHIFT holds
+//   the shift level for the next soft key; F1-F6 are soft keys 0-5 (6-11
+//   with SHIFT), F7-F12 soft keys 6-11. The other keys go to the shown
+//   dialog; ESC that no dialog takes closes the shown controller (or the
+//   application) with code 2, asking ConfirmClose.
+// - A message stays on the message line until the next key or message.
+// - Status icons: 16-bit words drawn as small gauges (the low four bits
+//   fill the gauge); 0 draws nothing. An icon's command belongs to the
+//   desktop from SetCommand on, and runs when the icon is chosen
+//   (ChooseIcon).
+// - FKDisable/FKEnable block a soft key of the bar whatever screen defines
+//   it. FKDefinitionGet answers the definition the bar shows, or null.
+// - The screen is repainted when the presentation loop is idle, unless
+//   drawing is held (BeginDraw); the screen as text (GetScreenText) shows
+//   the same painting.
+#include "uikit/GUI_Canvas.h"
+#include "uikit/GUI_FunctionKey.h"
+#include "utilkit/UTL_Command.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GUI {
+
+class AppBaseC;
+class BaseDialogC;
+
+// A box shown over the body that takes every key while it is open.
+class ModalWindowI {
+public:
+    virtual void PaintModal(CanvasC& canvas, const RectT& body) = 0;
+    virtual void HandleModalKey(uint16_t key) = 0;
+    // The label of soft key 0-5 while the box is open.
+    virtual StringC ModalKeyLabel(int index) const = 0;
+
+protected:
+    ~ModalWindowI() = default;
+};
+
+// The screen as text: what each part shows, row by row.
+struct ScreenTextT {
+    std::u16string title;
+    std::vector<std::u16string> lines;
+    std::u16string message;
+    std::array<std::u16string, 6> keys;
+
+    // All parts as UTF-8 lines: "title: ...", the body lines, "message:
+    // ...", "keys: a|b|c|d|e|f".
+    std::string Dump() const;
+};
+
+class DesktopC {
+public:
+    static constexpr int TITLE_HEIGHT = 16;
+    static constexpr int BODY_TOP = 17;
+    static constexpr int MESSAGE_TOP = 208;
+    static constexpr int BODY_HEIGHT = MESSAGE_TOP - BODY_TOP;
+    static constexpr int KEYBAR_TOP = 224;
+    static constexpr int ICON_COUNT = 16;
+
+    static DesktopC* Instance();
+
+    void MessageShow(unsigned short token, unsigned short appId = 0);
+    void MessageShow(const StringC& text);
+    void MessageClear();
+    const StringC& GetMessage() const { return m_message; }
+
+    void IconStatusSet(unsigned short icon, unsigned short word);
+    unsigned short IconStatusGet(unsigned short icon) const;
+    void SetCommand(unsigned short icon, UTL::CommandI* command);
+    // Runs the icon's command; false when it has none.
+    bool ChooseIcon(unsigned short icon);
+
+    void UpdateFunctionKeys();
+    void FKEnable(int index);
+    void FKDisable(int index);
+    const FKDef* FKDefinitionGet(int index) const;
+
+    // Toolkit.
+    void Invalidate() { m_changed = true; }
+    void RepaintIfChanged();
+    void BeginDraw() { ++m_drawHold; }
+    void EndDraw(int count);
+    void HandleKey(uint16_t key);
+    bool IsShiftActive() const { return m_shift; }
+    void PushModal(ModalWindowI* box);
+    void PopModal(ModalWindowI* box);
+    bool HasModal() const { return !m_modals.empty(); }
+    void SetBusy(bool busy);
+    ScreenTextT GetScreenText();
+    const CanvasC& GetCanvas() const { return m_canvas; }
+    // Forgets the screen's state (message, icons, shift, modal boxes) for a
+    // new run of the presentation task.
+    void Reset();
+
+private:
+    DesktopC();
+
+    struct ShownT {
+        std::vector<FunctionKeyEventI*> chain; // application first
+        AppBaseC* leaf = nullptr;
+        BaseDialogC* dialog = nullptr;
+    };
+    ShownT Shown() const;
+    // The definition the bar shows for a key, with the screen defining it.
+    const FKDef* Definition(const ShownT& shown, int index, FunctionKeyEventI** owner) const;
+    void PressSoftKey(int index);
+    void Paint();
+
+    CanvasC m_canvas;
+    StringC m_message;
+    std::array<unsigned short, ICON_COUNT> m_icons{};
+    std::array<std::unique_ptr<UTL::CommandI>, ICON_COUNT> m_commands;
+    std::array<bool, FK_COUNT> m_blocked{};
+    std::vector<ModalWindowI*> m_modals;
+    bool m_shift = false;
+    bool m_changed = true;
+    int m_drawHold = 0;
+    int m_busy = 0;
+};
+
+} // namespace GUI

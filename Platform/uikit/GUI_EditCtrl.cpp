@@ -1,0 +1,370 @@
+#include "uikit/GUI_EditCtrl.h"
+
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Keys.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+namespace GUI {
+
+namespace {
+
+StringC fromAscii(const char* text)
+{
+    std::u16string result;
+    for (const char* c = text; *c != '\0'; ++c) {
+        result.push_back(static_cast<unsigned char>(*c));
+    }
+    return StringC(std::move(result));
+}
+
+StringC fixed(double value, long decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(std::max(0L, std::min(decimals, 12L))), value);
+    // No "-0.000": a value that rounds to zero is shown without a sign.
+    if (buffer[0] == '-' && std::strtod(buffer, nullptr) == 0.0) {
+        return fromAscii(buffer + 1);
+    }
+    return fromAscii(buffer);
+}
+
+// The text as a plain decimal number (digits, one point, a leading sign).
+bool parseNumber(const StringC& text, double& value)
+{
+    std::string ascii;
+    for (char16_t c : text.View()) {
+        if (c > 0x7F) {
+            return false;
+        }
+        ascii.push_back(static_cast<char>(c));
+    }
+    if (ascii.empty() || ascii.find_first_not_of("+-.0123456789") != std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtod(ascii.c_str(), &end);
+    return end == ascii.c_str() + ascii.size() && std::isfinite(value);
+}
+
+} // namespace
+
+bool EditCtrlC::IsTypingKey(char16_t key) const
+{
+    return TypedCharacter(key) != 0;
+}
+
+void EditCtrlC::Paint(CanvasC& canvas, const RectT& area, bool focused)
+{
+    if (focused) {
+        canvas.FillRect(area, CanvasC::BLACK);
+    }
+    canvas.Text(area.left, area.top, GetDisplayStr().View(), focused ? CanvasC::WHITE : TextColor());
+}
+
+void EditCtrlC::Changed()
+{
+    DesktopC::Instance()->Invalidate();
+}
+
+void EditStringCtrlC::SetValueStr(const StringC& value)
+{
+    m_value = value;
+    Changed();
+}
+
+bool EditStringCtrlC::AcceptText(const StringC& text)
+{
+    if (m_maxChars > 0 && static_cast<long>(text.GetLength()) > m_maxChars) {
+        return false;
+    }
+    SetValueStr(text);
+    return true;
+}
+
+bool EditIpCtrlC::IsTypingKey(char16_t key) const
+{
+    const char16_t c = TypedCharacter(key);
+    return (c >= u'0' && c <= u'9') || c == u'.';
+}
+
+bool EditIpCtrlC::AcceptText(const StringC& text)
+{
+    int parts = 0;
+    long part = -1;
+    for (char16_t c : text.View()) {
+        if (c == u'.') {
+            if (part < 0) {
+                return false;
+            }
+            ++parts;
+            part = -1;
+        } else if (c >= u'0' && c <= u'9') {
+            part = (part < 0 ? 0 : part) * 10 + (c - u'0');
+            if (part > 255) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    if (part < 0 || parts != 3) {
+        return false;
+    }
+    return EditStringCtrlC::AcceptText(text);
+}
+
+EditValueCtrlC::EditValueCtrlC(QuantityT quantity) : m_quantity(quantity) {}
+
+void EditValueCtrlC::SetValueStd(double value)
+{
+    m_value = m_quantity == Q_Integer ? std::round(value) : value;
+    m_empty = false;
+    Changed();
+}
+
+void EditValueCtrlC::SetRangeStd(double minimum, double maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+}
+
+long EditValueCtrlC::GetDecimalPlaces() const
+{
+    if (m_quantity == Q_Integer) {
+        return 0;
+    }
+    if (m_decimals >= 0) {
+        return m_decimals;
+    }
+    switch (m_quantity) {
+    case Q_Distance: return ConfigC::GetDecimalPlacesDistance();
+    case Q_Angle: return ConfigC::GetDecimalPlacesAngle();
+    default: return 3;
+    }
+}
+
+double EditValueCtrlC::DisplayFactor(QuantityT quantity)
+{
+    switch (quantity) {
+    case Q_Distance: return 1.0 / ConfigC::DistanceFactor(ConfigC::GetUnitDistance());
+    case Q_Angle: return ConfigC::GetFormatAngleHoriz() == 0 ? 200.0 / std::numbers::pi : 180.0 / std::numbers::pi;
+    case Q_Grade: return 100.0;
+    default: return 1.0;
+    }
+}
+
+StringC EditValueCtrlC::GetDisplayStr() const
+{
+    if (m_empty) {
+        return {};
+    }
+    if (m_quantity == Q_Angle) {
+        return EditAngleCtrlC::Value2String(m_value, GetDecimalPlaces(), false);
+    }
+    return fixed(m_value * DisplayFactor(m_quantity), GetDecimalPlaces());
+}
+
+StringC EditValueCtrlC::GetUnitStr() const
+{
+    const StringC own = EditCtrlC::GetUnitStr();
+    if (!own.IsEmpty()) {
+        return own;
+    }
+    switch (m_quantity) {
+    case Q_Distance: return ConfigC::DistanceAbbreviation(ConfigC::GetUnitDistance());
+    case Q_Angle: return UnitAngleC::GetUnitAbbreviation(ConfigC::GetFormatAngleHoriz());
+    case Q_Pressure: return u"hPa";
+    case Q_Temperature: return u"°C";
+    case Q_Grade: return u"%";
+    default: return {};
+    }
+}
+
+bool EditValueCtrlC::IsTypingKey(char16_t key) const
+{
+    const char16_t c = TypedCharacter(key);
+    return (c >= u'0' && c <= u'9') || (c == u'.' && m_quantity != Q_Integer);
+}
+
+bool EditValueCtrlC::AcceptText(const StringC& text)
+{
+    double shown = 0.0;
+    if (!parseNumber(text, shown)) {
+        return false;
+    }
+    const double value = shown / DisplayFactor(m_quantity);
+    if (value < m_min || value > m_max) {
+        return false;
+    }
+    SetValueStd(value);
+    return true;
+}
+
+StringC EditDistanceCtrlC::Value2String(double metres, bool withUnit, long format)
+{
+    const long unit = ConfigC::GetUnitDistance();
+    const double shown = metres / ConfigC::DistanceFactor(unit);
+    const long decimals = ConfigC::GetDecimalPlacesDistance();
+    StringC text;
+    if (format == DF_Station1 || format == DF_Station2 || format == DF_Station3) {
+        // Stations: thousands, a plus, the rest with three whole digits.
+        const int digits = static_cast<int>(format - 1);
+        const double magnitude = std::fabs(shown);
+        const long long thousands = static_cast<long long>(magnitude / 1000.0);
+        const double rest = magnitude - static_cast<double>(thousands) * 1000.0;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%s%0*lld+%0*.*f", shown < 0 ? "-" : "", digits, thousands,
+                      static_cast<int>(decimals > 0 ? decimals + 4 : 3), static_cast<int>(decimals), rest);
+        text = fromAscii(buffer);
+    } else {
+        text = fixed(shown, decimals);
+    }
+    if (withUnit) {
+        text += StringC(u" ") + ConfigC::DistanceAbbreviation(unit);
+    }
+    return text;
+}
+
+StringC EditDistanceCtrlC::GetDisplayStr() const
+{
+    return IsEmpty() ? StringC() : Value2String(GetValueStd(), false, m_format);
+}
+
+StringC EditAngleCtrlC::Value2String(double radians, long decimals, bool withUnit)
+{
+    const long format = ConfigC::GetFormatAngleHoriz();
+    StringC text;
+    if (format == 3) {
+        double degrees = std::fabs(radians) * 180.0 / std::numbers::pi;
+        const double secondsScale = std::pow(10.0, std::max(0L, decimals - 4));
+        long long totalSeconds = std::llround(degrees * 3600.0 * secondsScale);
+        const long long whole = static_cast<long long>(3600 * secondsScale);
+        const long long deg = totalSeconds / whole;
+        totalSeconds -= deg * whole;
+        const long long minutes = totalSeconds / static_cast<long long>(60 * secondsScale);
+        const double seconds = (static_cast<double>(totalSeconds) - static_cast<double>(minutes) * 60 * secondsScale) / secondsScale;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%s%lld°%02lld'%0*.*f\"", radians < 0 ? "-" : "", deg, minutes,
+                      decimals > 4 ? static_cast<int>(decimals - 4 + 3) : 2, static_cast<int>(std::max(0L, decimals - 4)),
+                      seconds);
+        std::u16string wide;
+        for (const unsigned char* c = reinterpret_cast<const unsigned char*>(buffer); *c != 0; ++c) {
+            if (*c == 0xC2 && c[1] == 0xB0) { // the degree sign in UTF-8
+                wide.push_back(u'°');
+                ++c;
+            } else {
+                wide.push_back(*c);
+            }
+        }
+        return StringC(std::move(wide));
+    }
+    text = fixed(radians * EditValueCtrlC::DisplayFactor(EditValueCtrlC::Q_Angle), decimals);
+    if (withUnit) {
+        const StringC unit = UnitAngleC::GetUnitAbbreviation(format);
+        if (!unit.IsEmpty()) {
+            text += (format == 0 ? StringC(u" ") : StringC()) + unit;
+        }
+    }
+    return text;
+}
+
+StringC EditGradeCtrlC::Value2String(double ratio, ConfigC::FormatGradeT format)
+{
+    switch (format) {
+    case ConfigC::FG_PerMille: return fixed(ratio * 1000.0, 1) + StringC(u"‰");
+    case ConfigC::FG_Ratio:
+        if (ratio == 0.0) {
+            return u"1:∞";
+        }
+        return StringC(u"1:") + fixed(1.0 / std::fabs(ratio), 1);
+    case ConfigC::FG_Degrees: return fixed(std::atan(ratio) * 180.0 / std::numbers::pi, 2) + StringC(u"°");
+    case ConfigC::FG_Percent: break;
+    }
+    return fixed(ratio * 100.0, 2) + StringC(u"%");
+}
+
+StringC EditGradeCtrlC::GetDisplayStr() const
+{
+    return IsEmpty() ? StringC() : Value2String(GetValueStd(), m_format);
+}
+
+int ComboBoxCtrlC::AddItemTok(unsigned short token, unsigned short appId, long id)
+{
+    const int index = AddItemStr(StringC(appId, token), id);
+    if (index >= 0) {
+        m_items[static_cast<std::size_t>(index)].token = token;
+    }
+    return index;
+}
+
+int ComboBoxCtrlC::AddItemStr(const StringC& text, long id)
+{
+    for (const ItemT& item : m_items) {
+        if (item.id == id) {
+            return -1;
+        }
+    }
+    m_items.push_back({text, 0xFFFF, id});
+    Changed();
+    return static_cast<int>(m_items.size()) - 1;
+}
+
+bool ComboBoxCtrlC::SetSelectedId(long id)
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id == id) {
+            m_selected = static_cast<int>(i);
+            Changed();
+            return true;
+        }
+    }
+    return false;
+}
+
+long ComboBoxCtrlC::GetSelectedId() const
+{
+    return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].id : -1;
+}
+
+bool ComboBoxCtrlC::SetSelectedTok(unsigned short token)
+{
+    for (const ItemT& item : m_items) {
+        if (item.token == token) {
+            return SetSelectedId(item.id);
+        }
+    }
+    return false;
+}
+
+unsigned short ComboBoxCtrlC::GetSelectedTok() const
+{
+    return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].token : 0xFFFF;
+}
+
+StringC ComboBoxCtrlC::GetDisplayStr() const
+{
+    return m_selected >= 0 ? m_items[static_cast<std::size_t>(m_selected)].text : StringC();
+}
+
+bool ComboBoxCtrlC::Step(int direction)
+{
+    if (m_items.empty()) {
+        return false;
+    }
+    const int count = static_cast<int>(m_items.size());
+    const int next = m_selected < 0 ? 0 : ((m_selected + direction) % count + count) % count;
+    if (next == m_selected) {
+        return false;
+    }
+    m_selected = next;
+    Changed();
+    GetSubject()->Notify(1, static_cast<unsigned long>(m_items[static_cast<std::size_t>(next)].id));
+    return true;
+}
+
+} // namespace GUI

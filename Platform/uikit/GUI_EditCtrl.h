@@ -1,0 +1,177 @@
+#pragma once
+// The typed inputs behind a combo line, with the static formatters the
+// screens use for their own texts.
+//
+// Decisions of this toolkit:
+// - An input is edited by typing: the first typing key replaces the shown
+//   value, CE takes back the last character (or empties the value when no
+//   edit runs), +/- turns the sign of a number, ENTER or leaving the line
+//   ends the edit. The typed text is then taken (AcceptText) or refused, the
+//   value staying as it was.
+// - Numbers are kept in standard units (metres, radians, hPa, degrees
+//   Celsius) and shown in the user's units (ConfigC). The range is checked
+//   in standard units; a value outside it is refused.
+// - A choice input (ComboBoxCtrlC) is stepped with the left and right keys;
+//   each new selection notifies its subject with event 1 and the new id.
+// - Value2String(value, withUnit, format): `withUnit` appends the unit
+//   abbreviation; `format` is a distance display format (0 plain; 2, 3 and
+//   4 station formats "k+mmm.ddd" with 1, 2 and 3 digits before the plus),
+//   other values show the plain format.
+#include "obs/OBS_Subject.h"
+#include "uikit/GUI_Config.h"
+#include "uikit/GUI_Control.h"
+
+#include <limits>
+#include <vector>
+
+namespace GUI {
+
+class EditCtrlC : public BaseCtrlC {
+public:
+    virtual StringC GetDisplayStr() const = 0;
+    virtual bool IsEmpty() const = 0;
+    virtual void SetEmpty() = 0;
+    // Whether the key is typed into the value.
+    virtual bool IsTypingKey(char16_t key) const;
+    virtual bool AcceptText(const StringC& text) = 0;
+    // Choice inputs: the next (+1) or previous (-1) choice; false otherwise.
+    virtual bool Step(int /*direction*/) { return false; }
+    virtual bool IsNumeric() const { return false; }
+
+    void SetUnitStr(const StringC& unit) { m_unit = unit; }
+    virtual StringC GetUnitStr() const { return m_unit; }
+    OBS::SubjectC* GetSubject() { return &m_subject; }
+
+    void Paint(CanvasC& canvas, const RectT& area, bool focused) override;
+
+protected:
+    void Changed();
+
+private:
+    StringC m_unit;
+    OBS::SubjectC m_subject;
+};
+
+class EditStringCtrlC : public EditCtrlC {
+public:
+    void SetValueStr(const StringC& value);
+    const StringC& GetValueStr() const { return m_value; }
+    void SetCharsCountMax(long count) { m_maxChars = count; }
+
+    StringC GetDisplayStr() const override { return m_value; }
+    bool IsEmpty() const override { return m_value.IsEmpty(); }
+    void SetEmpty() override { m_value.Empty(); }
+    bool AcceptText(const StringC& text) override;
+
+private:
+    StringC m_value;
+    long m_maxChars = 0; // 0: no limit
+};
+
+// An IP address a.b.c.d, each part 0-255.
+class EditIpCtrlC : public EditStringCtrlC {
+public:
+    bool IsTypingKey(char16_t key) const override;
+    bool AcceptText(const StringC& text) override;
+};
+
+class EditValueCtrlC : public EditCtrlC {
+public:
+    enum QuantityT { Q_Integer, Q_Float, Q_Value, Q_Distance, Q_Angle, Q_Pressure, Q_Temperature, Q_Fraction, Q_Grade };
+
+    explicit EditValueCtrlC(QuantityT quantity = Q_Float);
+
+    void SetValueStd(double value);
+    double GetValueStd() const { return m_value; }
+    void SetRangeStd(double minimum, double maximum);
+    void SetDecimalPlaces(long places) { m_decimals = places; }
+    long GetDecimalPlaces() const;
+    QuantityT GetQuantity() const { return m_quantity; }
+
+    StringC GetDisplayStr() const override;
+    StringC GetUnitStr() const override;
+    bool IsEmpty() const override { return m_empty; }
+    void SetEmpty() override { m_empty = true; }
+    bool IsTypingKey(char16_t key) const override;
+    bool AcceptText(const StringC& text) override;
+    bool IsNumeric() const override { return true; }
+
+    // Display units per standard unit of a quantity, with the user's
+    // settings.
+    static double DisplayFactor(QuantityT quantity);
+
+private:
+    QuantityT m_quantity;
+    double m_value = 0.0;
+    bool m_empty = true;
+    long m_decimals = -1; // -1: the user's setting
+    double m_min = -std::numeric_limits<double>::infinity();
+    double m_max = std::numeric_limits<double>::infinity();
+};
+
+class EditDistanceCtrlC : public EditValueCtrlC {
+public:
+    enum DisplayFormatT { DF_Plain = 0, DF_Station1 = 2, DF_Station2 = 3, DF_Station3 = 4 };
+
+    EditDistanceCtrlC() : EditValueCtrlC(Q_Distance) {}
+
+    static StringC Value2String(double metres, bool withUnit, long format = DF_Plain);
+    void SetDistanceDisplayFormat(DisplayFormatT format) { m_format = format; }
+
+    StringC GetDisplayStr() const override;
+
+private:
+    DisplayFormatT m_format = DF_Plain;
+};
+
+class EditAngleCtrlC : public EditValueCtrlC {
+public:
+    EditAngleCtrlC() : EditValueCtrlC(Q_Angle) {}
+
+    // The angle (radians) in the user's format with `decimals` places.
+    static StringC Value2String(double radians, long decimals, bool withUnit);
+};
+
+class EditGradeCtrlC : public EditValueCtrlC {
+public:
+    EditGradeCtrlC() : EditValueCtrlC(Q_Grade) {}
+
+    void SetFormatGrade(ConfigC::FormatGradeT format) { m_format = format; }
+    // A grade given as a ratio (rise over run).
+    static StringC Value2String(double ratio, ConfigC::FormatGradeT format);
+
+    StringC GetDisplayStr() const override;
+
+private:
+    ConfigC::FormatGradeT m_format = ConfigC::FG_Percent;
+};
+
+class ComboBoxCtrlC : public EditCtrlC {
+public:
+    // The index of the new item, or -1 when the id is taken.
+    int AddItemTok(unsigned short token, unsigned short appId, long id);
+    int AddItemStr(const StringC& text, long id);
+    bool SetSelectedId(long id);
+    long GetSelectedId() const;
+    bool SetSelectedTok(unsigned short token);
+    unsigned short GetSelectedTok() const;
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+
+    StringC GetDisplayStr() const override;
+    bool IsEmpty() const override { return m_selected < 0; }
+    void SetEmpty() override { m_selected = -1; }
+    bool IsTypingKey(char16_t) const override { return false; }
+    bool AcceptText(const StringC&) override { return false; }
+    bool Step(int direction) override;
+
+private:
+    struct ItemT {
+        StringC text;
+        unsigned short token;
+        long id;
+    };
+    std::vector<ItemT> m_items;
+    int m_selected = -1;
+};
+
+} // namespace GUI

@@ -1,0 +1,40 @@
+#pragma once
+// Time and date inputs, and the formatters of time stamps.
+//
+// Decisions of this toolkit:
+// - Times are Modified Julian Dates in days with a fraction, in UTC;
+//   GetActualTime reads the computer's clock.
+// - Time2String(mjd, withSeconds) gives "HH:MM:SS" (or "HH:MM") with the
+//   24-hour format, "hh:mm:ss am" with the 12-hour one (ConfigC).
+//   Date2String(mjd, withYear) gives "DD.MM.YYYY" (or "DD.MM.").
+// - A time is typed as hours, a point, then minutes and seconds
+//   ("7.3005" is 07:30:05); the date of the value stays.
+#include "uikit/GUI_EditCtrl.h"
+
+namespace GUI {
+
+class EditTimeCtrlC : public EditCtrlC {
+public:
+    static double GetActualTime();
+    static StringC Time2String(double mjd, bool withSeconds = true);
+
+    void SetValue(double mjd);
+    double GetValue() const { return m_value; }
+
+    StringC GetDisplayStr() const override;
+    bool IsEmpty() const override { return m_empty; }
+    void SetEmpty() override { m_empty = true; }
+    bool IsTypingKey(char16_t key) const override;
+    bool AcceptText(const StringC& text) override;
+
+private:
+    double m_value = 0.0;
+    bool m_empty = true;
+};
+
+class EditDateCtrlC {
+public:
+    static StringC Date2String(double mjd, bool withYear = true);
+};
+
+} // namespace GUI

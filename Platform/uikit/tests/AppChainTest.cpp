@@ -1,0 +1,298 @@
+// Applications, controllers and dialogs: activation, the close chain, the
+// running applications and the soft keys.
+#include "ScreenFixture.h"
+
+namespace {
+
+using namespace ScreenTest;
+
+struct Journal {
+    std::vector<std::string> entries;
+    void Add(std::string entry) { entries.push_back(std::move(entry)); }
+};
+
+class PageDialog : public GUI::StandardDialogC {
+public:
+    PageDialog(Journal& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    ~PageDialog() override { m_journal.Add(m_name + " deleted"); }
+    void OnInitDialog() override { m_journal.Add(m_name + " init"); }
+    void OnDialogActivated() override { m_journal.Add(m_name + " activated"); }
+
+private:
+    Journal& m_journal;
+    std::string m_name;
+};
+
+class TestController : public GUI::ControllerC {
+public:
+    TestController(Journal& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    ~TestController() override { m_journal.Add(m_name + " deleted"); }
+
+    void OnInitController() override
+    {
+        m_journal.Add(m_name + " init");
+        auto* page = new PageDialog(m_journal, m_name + ".page");
+        page->SetTitleStr(StringC(std::u16string(m_name.begin(), m_name.end())));
+        AddDialog(1, page, true);
+        SetActiveDialog(1, true);
+    }
+    void OnControllerActivated() override { m_journal.Add(m_name + " activated"); }
+    void OnControllerClosed(long code) override { m_journal.Add(m_name + " closed " + std::to_string(code)); }
+    void OnActiveControllerClosed(long id, long code) override
+    {
+        m_journal.Add(m_name + " child " + std::to_string(id) + " closed " + std::to_string(code));
+        ++childClosedCalls;
+        if (destroyClosedChild) {
+            DestroyController(id);
+        }
+    }
+    bool ConfirmClose(bool ask) override
+    {
+        m_journal.Add(m_name + " confirm " + (ask ? "ask" : "quiet"));
+        return allowClose;
+    }
+
+    bool allowClose = true;
+    bool destroyClosedChild = true;
+    int childClosedCalls = 0;
+
+private:
+    Journal& m_journal;
+    std::string m_name;
+};
+
+class TestApplication : public GUI::ApplicationC {
+public:
+    TestApplication(Journal& journal, std::string name, long type) : m_journal(journal), m_name(std::move(name))
+    {
+        SetType(type);
+        SetCaptionStr(StringC(std::u16string(m_name.begin(), m_name.end())));
+    }
+    ~TestApplication() override { m_journal.Add(m_name + " deleted"); }
+    void OnInitApplication() override { m_journal.Add(m_name + " init"); }
+    void OnApplicationActivated() override { m_journal.Add(m_name + " activated"); }
+    void OnApplicationClosed(long code) override { m_journal.Add(m_name + " closed " + std::to_string(code)); }
+    void OnPreviousAppClosed(long code) override { m_journal.Add(m_name + " previous closed " + std::to_string(code)); }
+    void Run(bool show) override
+    {
+        GUI::ApplicationC::Run(show);
+        if (GetController(1) == nullptr) {
+            AddController(1, new TestController(m_journal, m_name + ".main"), true);
+        }
+    }
+    TestController* Main() const { return static_cast<TestController*>(GetController(1)); }
+
+private:
+    Journal& m_journal;
+    std::string m_name;
+};
+
+// The journal outlives the applications the fixture's tear-down deletes.
+class AppChain : public HeadlessScreen {
+protected:
+    Journal journal;
+};
+
+TEST_F(AppChain, StartingAnApplicationInitialisesAndShowsItsChainOnce)
+{
+    auto* app = new TestApplication(journal, "app", 412);
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    EXPECT_FALSE(GUI::AppMgntC::Instance()->SetActiveApp(app)) << "an application runs once";
+    EXPECT_FALSE(GUI::AppMgntC::Instance()->SetActiveApp(nullptr));
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"app init", "app activated", "app.main init",
+                                                         "app.main.page init", "app.main.page activated",
+                                                         "app.main activated"}));
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetApplication(412), app);
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetApplication(413), nullptr);
+    EXPECT_TRUE(GUI::AppMgntC::Instance()->IsAppActive(412));
+    EXPECT_EQ(Utf8(Screen().title), "app.main");
+}
+
+TEST_F(AppChain, AChildsCloseReachesItsParentExactlyOnce)
+{
+    auto* app = new TestApplication(journal, "app", 1);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    TestController* main = app->Main();
+    ASSERT_TRUE(main->AddController(2, new TestController(journal, "child"), true));
+    auto* child = static_cast<TestController*>(main->GetController(2));
+    EXPECT_EQ(Utf8(Screen().title), "child");
+    auto* spare = new TestController(journal, "spare");
+    EXPECT_FALSE(main->AddController(2, spare, false)) << "the id is taken";
+    EXPECT_FALSE(main->AddController(3, nullptr, false));
+    delete spare;
+    journal.entries.clear();
+
+    main->destroyClosedChild = false;
+    EXPECT_TRUE(child->Close(1000, false));
+    EXPECT_FALSE(child->Close(1000, false)) << "a closed child closes once";
+    EXPECT_EQ(main->childClosedCalls, 1);
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"child confirm quiet", "child closed 1000",
+                                                         "app.main child 2 closed 1000", "app.main.page activated"}));
+    EXPECT_EQ(main->GetController(2), child) << "kept in its slot when not destroyed";
+    EXPECT_EQ(Utf8(Screen().title), "app.main") << "the parent shows its own dialog again";
+
+    // Shown again, it can close again; this time the parent destroys it.
+    main->destroyClosedChild = true;
+    ASSERT_TRUE(main->SetActiveController(2, true));
+    EXPECT_TRUE(child->Close(GUI::EC_KEY_CONT, true));
+    EXPECT_EQ(main->childClosedCalls, 2);
+    EXPECT_EQ(main->GetController(2), nullptr);
+    journal.entries.clear();
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"child deleted", "child.page deleted"}));
+}
+
+TEST_F(AppChain, ARefusedConfirmCloseKeepsTheChildOpen)
+{
+    auto* app = new TestApplication(journal, "app", 1);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    app->Main()->AddController(2, new TestController(journal, "child"), true);
+    auto* child = static_cast<TestController*>(app->Main()->GetController(2));
+    child->allowClose = false;
+    child->SetFunctionKey(GUI::FK_SHF6, FKDef(0, 6227));
+    journal.entries.clear();
+
+    Press({GUI::KEY_SHIFT, GUI::KEY_F6}); // SHIFT F6: quit, asking
+    Press({GUI::KEY_ESC});                // back, asking
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"child confirm ask", "child confirm ask"}));
+    EXPECT_EQ(app->Main()->childClosedCalls, 0);
+    EXPECT_TRUE(child->IsShown());
+    EXPECT_EQ(Utf8(Screen().title), "child");
+
+    child->allowClose = true;
+    Press({GUI::KEY_F12}); // F12 is SHIFT F6 as well
+    EXPECT_EQ(app->Main()->childClosedCalls, 1);
+    EXPECT_EQ(Utf8(Screen().title), "app.main");
+}
+
+TEST_F(AppChain, TheLastControllerClosingEndsTheApplicationAndThePreviousOneComesBack)
+{
+    GUI::AppMgntC* manager = GUI::AppMgntC::Instance();
+    EventLog closes(manager->GetAppCloseSubject());
+    auto* first = new TestApplication(journal, "first", 406);
+    manager->SetActiveApp(first);
+    auto* second = new TestApplication(journal, "second", 5003);
+    manager->SetActiveApp(second);
+    EXPECT_FALSE(first->IsShown());
+    EXPECT_EQ(manager->GetActiveApp(), second);
+    journal.entries.clear();
+
+    // The application's own default: its only controller ends, so does it.
+    second->Main()->SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
+    second->Main()->destroyClosedChild = true;
+    EXPECT_TRUE(second->Main()->Close(GUI::EC_KEY_QUIT, false));
+    EXPECT_EQ(manager->GetActiveApp(), first);
+    EXPECT_EQ(closes.events, (std::vector<EventLog::EventT>{{5003, GUI::EC_KEY_QUIT}}));
+    EXPECT_EQ(journal.entries,
+              (std::vector<std::string>{"second.main confirm quiet", "second.main closed 3", "second closed 3",
+                                        "first previous closed 3", "first activated", "first.main activated",
+                                        "first.main.page activated"}));
+    EXPECT_EQ(Utf8(Screen().title), "first.main");
+    journal.entries.clear();
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"second.main deleted", "second.main.page deleted", "second deleted"}));
+}
+
+TEST_F(AppChain, RemovedApplicationsStayAliveAndComeBack)
+{
+    GUI::AppMgntC* manager = GUI::AppMgntC::Instance();
+    auto* first = new TestApplication(journal, "first", 1);
+    auto* wakeUp = new TestApplication(journal, "wake", 2);
+    manager->SetActiveApp(first);
+    manager->SetActiveApp(wakeUp);
+    ASSERT_TRUE(manager->RemoveApp(wakeUp));
+    EXPECT_FALSE(manager->RemoveApp(wakeUp));
+    EXPECT_EQ(manager->GetActiveApp(), first);
+    EXPECT_EQ(Utf8(Screen().title), "first.main");
+    journal.entries.clear();
+    ASSERT_TRUE(manager->AddApplication(wakeUp));
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"wake activated", "wake.main activated", "wake.main.page activated"}))
+        << "no second initialisation";
+    EXPECT_EQ(manager->GetAppCount(), 2);
+}
+
+struct CountingCommands : UTL::CommandListingI {
+    CommandTypeT GetCommandTypes(long commandId) const override { return commandId >= 400 ? TYPE_MEASUREMENT : 0; }
+};
+
+TEST_F(AppChain, RunningMeasurementCommandsAreCounted)
+{
+    GUI::AppMgntC* manager = GUI::AppMgntC::Instance();
+    manager->SetActiveApp(new TestApplication(journal, "a", 412));
+    manager->SetActiveApp(new TestApplication(journal, "b", 12));
+    manager->SetActiveApp(new TestApplication(journal, "c", 406));
+    CountingCommands listing;
+    EXPECT_EQ(manager->GetNumberOfRunningCmdTypes(UTL::CommandListingI::TYPE_MEASUREMENT, &listing), 2);
+    EXPECT_EQ(manager->GetNumberOfRunningCmdTypes(1, &listing), 0);
+    EXPECT_EQ(manager->GetNumberOfRunningCmdTypes(64, nullptr), 0);
+}
+
+// Records which soft key reached which handler.
+struct KeyRecorder : GUI::FunctionKeyI {
+    void OnF1Pressed() override { keys.push_back("F1"); }
+    void OnF2Pressed() override { keys.push_back("F2"); }
+    void OnF3Pressed() override { keys.push_back("F3"); }
+    void OnF4Pressed() override { keys.push_back("F4"); }
+    void OnF5Pressed() override { keys.push_back("F5"); }
+    void OnF6Pressed() override { keys.push_back("F6"); }
+    void OnSHF1Pressed() override { keys.push_back("SHF1"); }
+    void OnSHF2Pressed() override { keys.push_back("SHF2"); }
+    void OnSHF3Pressed() override { keys.push_back("SHF3"); }
+    void OnSHF4Pressed() override { keys.push_back("SHF4"); }
+    void OnSHF5Pressed() override { keys.push_back("SHF5"); }
+    void OnSHF6Pressed() override { keys.push_back("SHF6"); }
+    std::vector<std::string> keys;
+};
+
+TEST_F(AppChain, AllTwelveSoftKeysReachTheirHandler)
+{
+    auto* app = new TestApplication(journal, "app", 1);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    GUI::BaseDialogC* page = app->Main()->GetActiveDialog();
+    ASSERT_NE(page, nullptr);
+    KeyRecorder recorder;
+    for (int index = 0; index < GUI::FK_COUNT; ++index) {
+        FKDef key(0, 6225, FKDef::FLAG_ENABLED, &recorder);
+        key.oText = StringC(u"K") + StringC(std::u16string(1, static_cast<char16_t>(u'a' + index)));
+        page->SetFunctionKey(static_cast<GUI::FncKeys>(index), key);
+    }
+    EXPECT_EQ(Utf8(Screen().keys[0]), "Ka");
+    Press({GUI::KEY_F1, GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5, GUI::KEY_F6});
+    Press({GUI::KEY_SHIFT});
+    EXPECT_EQ(Utf8(Screen().keys[0]), "Kg") << "SHIFT shows the shifted keys";
+    Press({GUI::KEY_F1, GUI::KEY_SHIFT, GUI::KEY_F2, GUI::KEY_SHIFT, GUI::KEY_F3});
+    Press({GUI::KEY_F10, GUI::KEY_F11, GUI::KEY_F12});
+    EXPECT_EQ(recorder.keys, (std::vector<std::string>{"F1", "F2", "F3", "F4", "F5", "F6", "SHF1", "SHF2", "SHF3",
+                                                       "SHF4", "SHF5", "SHF6"}));
+    EXPECT_EQ(Utf8(Screen().keys[0]), "Ka") << "SHIFT holds for one key";
+}
+
+TEST_F(AppChain, TheDeepestDefinitionWinsAndDisabledKeysDoNothing)
+{
+    auto* app = new TestApplication(journal, "app", 1);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    KeyRecorder onApp, onController, onDialog;
+    app->SetFunctionKey(GUI::FK_F1, FKDef(0, 6225, 1, &onApp));
+    app->SetFunctionKey(GUI::FK_F2, FKDef(0, 6364, 1, &onApp));
+    app->Main()->SetFunctionKey(GUI::FK_F1, FKDef(0, 6497, 1, &onController));
+    GUI::BaseDialogC* page = app->Main()->GetActiveDialog();
+    page->SetFunctionKey(GUI::FK_F3, FKDef(0, 6365, 1, &onDialog));
+    page->SetFunctionKey(GUI::FK_F4, FKDef(0, 6500, 0, &onDialog));
+
+    EXPECT_EQ(Screen().keys, (std::array<std::u16string, 6>{u"STORE", u"NEW", u"EDIT", u"DELETE", u"", u""}));
+    Press({GUI::KEY_F1, GUI::KEY_F2, GUI::KEY_F3, GUI::KEY_F4, GUI::KEY_F5});
+    EXPECT_EQ(onController.keys, std::vector<std::string>{"F1"});
+    EXPECT_EQ(onApp.keys, std::vector<std::string>{"F2"});
+    EXPECT_EQ(onDialog.keys, std::vector<std::string>{"F3"}) << "F4 is disabled, F5 undefined";
+
+    app->Main()->DeactivateFunctionKeys();
+    GUI::DesktopC::Instance()->FKDisable(GUI::FK_F3);
+    Press({GUI::KEY_F1, GUI::KEY_F3});
+    EXPECT_EQ(onApp.keys, (std::vector<std::string>{"F2", "F1"}));
+    EXPECT_EQ(onDialog.keys, std::vector<std::string>{"F3"});
+    ASSERT_NE(GUI::DesktopC::Instance()->FKDefinitionGet(GUI::FK_F1), nullptr);
+    EXPECT_EQ(GUI::DesktopC::Instance()->FKDefinitionGet(GUI::FK_F1)->usTok, 6225);
+    EXPECT_EQ(GUI::DesktopC::Instance()->FKDefinitionGet(GUI::FK_F5), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+// Standard dialogs and their lines: the screen as text, editing by input
+// kind and control state, refused entries, scrolling.
+#include "ScreenFixture.h"
+
+#include "uikit/GUI_FrameBuffer.h"
+#include "uikit/GUI_GuiHost.h"
+#include "uikit/GUI_SubSystem.h"
+
+#include "TestSupport.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace ScreenTest;
+using GUI::BaseCtrlC;
+using GUI::ComboLineCtrlC;
+
+// An application whose one controller shows one standard dialog that the
+// test fills.
+class OnePageApp : public GUI::ApplicationC {
+public:
+    explicit OnePageApp(std::function<void(GUI::StandardDialogC&)> fill) : m_fill(std::move(fill))
+    {
+        SetCaptionStr(u"Demo");
+    }
+    void OnInitApplication() override
+    {
+        auto* controller = new GUI::ControllerC();
+        controller->SetTitleStr(u"Points");
+        auto* page = new GUI::StandardDialogC();
+        m_fill(*page);
+        controller->AddDialog(1, page, true);
+        controller->SetActiveDialog(1, false);
+        AddController(1, controller, false);
+        SetActiveController(1, false);
+    }
+    GUI::StandardDialogC* Page() { return static_cast<GUI::StandardDialogC*>(GetController(1)->GetDialog(1)); }
+
+private:
+    std::function<void(GUI::StandardDialogC&)> m_fill;
+};
+
+ComboLineCtrlC* Line(ComboLineCtrlC::InputControlT kind, long id, const char16_t* label)
+{
+    auto* line = new ComboLineCtrlC(kind);
+    line->SetId(id);
+    line->GetTextCtrl()->SetTextStr(label);
+    return line;
+}
+
+using DialogLines = HeadlessScreen;
+
+TEST_F(DialogLines, AStandardDialogIsShownAsText)
+{
+    auto* app = new OnePageApp([](GUI::StandardDialogC& page) {
+        page.SetTitleStr(u"Point");
+        auto* id = Line(ComboLineCtrlC::IC_String, 10, u"Point Id");
+        id->GetStringInputCtrl()->SetValueStr(u"P1");
+        page.AddCtrl(id);
+        auto* height = Line(ComboLineCtrlC::IC_Distance, 11, u"Height");
+        height->GetValueInputCtrl()->SetValueStd(1.5);
+        page.AddCtrl(height);
+        auto* mode = Line(ComboLineCtrlC::IC_ComboBox, 12, u"Mode");
+        mode->GetComboBoxCtrl()->AddItemTok(8041, 0, 1);
+        mode->GetComboBoxCtrl()->AddItemTok(8042, 0, 2);
+        mode->GetComboBoxCtrl()->SetSelectedId(2);
+        page.AddCtrl(mode);
+        page.SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
+        page.SetFunctionKey(GUI::FK_SHF6, FKDef(0, 6227));
+    });
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    GUI::PresentationLoopC::ProcessPending();
+
+    const GUI::ScreenTextT screen = Screen();
+    EXPECT_EQ(Utf8(screen.title), "Point");
+    EXPECT_EQ(Utf8(screen.lines), (std::vector<std::string>{"Point Id  : P1", "Height    : 1.500 m", "Mode      : Moving"}));
+    EXPECT_EQ(screen.keys, (std::array<std::u16string, 6>{u"CONT", u"", u"", u"", u"", u""}));
+    Press({GUI::KEY_SHIFT});
+    EXPECT_EQ(Screen().keys[5], u"QUIT");
+
+    // The frame buffer shows the same screen: a dark title bar, the focused
+    // value dark, the rest white.
+    const GUI::FrameBufferC& frame = GUI::SubSystemC::GetFrameBuffer();
+    EXPECT_EQ(frame.getPixel(0, 0), 0x000000u);
+    EXPECT_EQ(frame.getPixel(300, 100), 0xFFFFFFu);
+    EXPECT_EQ(frame.getPixel(100, GUI::DesktopC::BODY_TOP + 1), 0x000000u) << "the focused value is inverted";
+    EXPECT_EQ(frame.getPixel(100, GUI::DesktopC::BODY_TOP + 15), 0xFFFFFFu) << "the next value is not";
+}
+
+// One row of the kind x state table: what the edit keys do to a line.
+struct KindCase {
+    ComboLineCtrlC::InputControlT kind;
+    std::function<void(ComboLineCtrlC&)> set;
+    uint16_t key;
+    const char* before;
+    const char* after;
+};
+
+TEST_F(DialogLines, InputKindsAgainstControlStates)
+{
+    const std::vector<KindCase> kinds = {
+        {ComboLineCtrlC::IC_String, [](ComboLineCtrlC& l) { l.GetStringInputCtrl()->SetValueStr(u"A"); }, '7', "A", "7"},
+        {ComboLineCtrlC::IC_Integer, [](ComboLineCtrlC& l) { l.GetValueInputCtrl()->SetValueStd(5); }, '7', "5", "7"},
+        {ComboLineCtrlC::IC_Float, [](ComboLineCtrlC& l) { l.GetValueInputCtrl()->SetValueStd(1.5); }, '7', "1.500", "7.000"},
+        {ComboLineCtrlC::IC_Distance, [](ComboLineCtrlC& l) { l.GetValueInputCtrl()->SetValueStd(2); }, '7', "2.000", "7.000"},
+        {ComboLineCtrlC::IC_Angle, [](ComboLineCtrlC& l) { l.GetValueInputCtrl()->SetValueStd(0); }, '7', "0.0000", "7.0000"},
+        {ComboLineCtrlC::IC_ComboBox,
+         [](ComboLineCtrlC& l) {
+             l.GetComboBoxCtrl()->AddItemStr(u"one", 1);
+             l.GetComboBoxCtrl()->AddItemStr(u"two", 2);
+             l.GetComboBoxCtrl()->SetSelectedId(1);
+         },
+         GUI::KEY_CURSOR_RIGHT, "one", "two"},
+    };
+    const BaseCtrlC::CtrlStateT states[] = {BaseCtrlC::CS_Disabled, BaseCtrlC::CS_FocusUnable, BaseCtrlC::CS_Selectable,
+                                            BaseCtrlC::CS_ReadWrite};
+    for (const KindCase& kind : kinds) {
+        for (BaseCtrlC::CtrlStateT state : states) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind.kind << ", state " << state);
+            ComboLineCtrlC* line = nullptr;
+            auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+                line = Line(kind.kind, 20, u"Value");
+                kind.set(*line);
+                line->SetCtrlState(state);
+                page.AddCtrl(line);
+                page.AddCtrl(Line(ComboLineCtrlC::IC_String, 21, u"Other"));
+            });
+            GUI::AppMgntC::Instance()->SetActiveApp(app);
+            EventLog events(line->GetSubject());
+            Press({kind.key, GUI::KEY_ENTER});
+
+            const bool editable = state == BaseCtrlC::CS_ReadWrite;
+            const bool focusable = state >= BaseCtrlC::CS_Selectable;
+            EXPECT_EQ(Utf8(line->GetShownValue().View()), editable ? kind.after : kind.before);
+            EXPECT_EQ(line->GetChangedByUser(), editable);
+            EXPECT_EQ(events.Count(1), editable ? 1u : 0u) << "changed";
+            EXPECT_EQ(events.Count(6), focusable ? 1u : 0u) << "confirmed";
+            if (focusable) {
+                EXPECT_EQ(events.events.back(), (EventLog::EventT{6, 20}));
+            }
+            EXPECT_EQ(Utf8(Screen().lines[0]).substr(0, 4), "Valu") << "shown in every state";
+            GUI::AppMgntC::Instance()->DestroyAll();
+        }
+    }
+}
+
+TEST_F(DialogLines, RefusedEntriesKeepTheFocusAndTheValue)
+{
+    ComboLineCtrlC* count = nullptr;
+    ComboLineCtrlC* name = nullptr;
+    auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+        count = Line(ComboLineCtrlC::IC_Integer, 1, u"Count");
+        count->GetValueInputCtrl()->SetRangeStd(0, 5);
+        count->GetValueInputCtrl()->SetValueStd(2);
+        page.AddCtrl(count);
+        name = Line(ComboLineCtrlC::IC_String, 2, u"Name");
+        name->GetStringInputCtrl()->SetValueStr(u"X");
+        name->SetEmptyAllowed(false);
+        page.AddCtrl(name);
+    });
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EventLog events(count->GetSubject());
+
+    Press({'9', GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(Screen().message), "Invalid entry");
+    EXPECT_TRUE(count->HasFocus());
+    EXPECT_EQ(count->GetValueInputCtrl()->GetValueStd(), 2.0);
+    EXPECT_TRUE(events.events.empty());
+    Press({GUI::KEY_CURSOR_DOWN});
+    EXPECT_TRUE(count->HasFocus()) << "a refused edit holds the focus";
+
+    Press({GUI::KEY_CE, '4', GUI::KEY_ENTER});
+    EXPECT_EQ(count->GetValueInputCtrl()->GetValueStd(), 4.0);
+    EXPECT_EQ(Utf8(Screen().message), "") << "the next key clears the message";
+    EXPECT_TRUE(name->HasFocus()) << "ENTER moves on";
+
+    Press({GUI::KEY_CE, GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(Screen().message), "Invalid entry");
+    EXPECT_EQ(Utf8(name->GetStringInputCtrl()->GetValueStr().View()), "X");
+    Press({'A', 'B', GUI::KEY_CE, GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(name->GetStringInputCtrl()->GetValueStr().View()), "A");
+
+    // +/- turns the sign of what is typed; the range still holds.
+    Press({GUI::KEY_CURSOR_UP, '3', GUI::KEY_PLUS_MINUS, GUI::KEY_ENTER});
+    EXPECT_EQ(count->GetValueInputCtrl()->GetValueStd(), 4.0);
+    Press({GUI::KEY_PLUS_MINUS, GUI::KEY_ENTER});
+    EXPECT_EQ(count->GetValueInputCtrl()->GetValueStd(), 3.0);
+
+    BaseCtrlC* failed = nullptr;
+    name->GetStringInputCtrl()->SetEmpty();
+    EXPECT_EQ(app->Page()->ValidateInput(failed), GUI::InputValidationC::IV_Empty);
+    EXPECT_EQ(failed, name);
+}
+
+TEST_F(DialogLines, ManagingLinesRefusesDuplicatesAndHandsLinesBack)
+{
+    GUI::StandardDialogC page;
+    auto* first = Line(ComboLineCtrlC::IC_String, 7, u"First");
+    auto* twin = Line(ComboLineCtrlC::IC_String, 7, u"Twin");
+    EXPECT_TRUE(page.AddCtrl(first));
+    EXPECT_FALSE(page.AddCtrl(first));
+    EXPECT_FALSE(page.AddCtrl(twin)) << "the widget id is taken";
+    EXPECT_FALSE(twin->IsAdded());
+    EXPECT_FALSE(page.AddCtrl(nullptr));
+    EXPECT_EQ(page.Find(7, true), first);
+    EXPECT_TRUE(page.ReplaceCtrl(first, twin));
+    EXPECT_FALSE(first->IsAdded());
+    EXPECT_EQ(page.Find(7, true), twin);
+    EXPECT_TRUE(page.RemoveCtrl(twin));
+    EXPECT_FALSE(page.RemoveCtrl(twin));
+    delete first;
+    delete twin;
+    page.InsertEmptyLine(6);
+    page.InsertEmptyLineHalf();
+    EXPECT_EQ(page.GetCtrlCount(), 2);
+    page.DestroyAll(0);
+    EXPECT_EQ(page.GetCtrlCount(), 0);
+}
+
+TEST_F(DialogLines, TheFocusedLineIsScrolledIntoView)
+{
+    auto* app = new OnePageApp([](GUI::StandardDialogC& page) {
+        for (int i = 0; i < 30; ++i) {
+            std::u16string label = u"Line " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+            page.AddCtrl(Line(ComboLineCtrlC::IC_String, 100 + i, label.c_str()));
+        }
+    });
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    const std::size_t visible = Screen().lines.size();
+    EXPECT_EQ(visible, static_cast<std::size_t>(GUI::DesktopC::BODY_HEIGHT / GUI::DialogC::GetDefaultCtrlHeight()));
+    for (int i = 0; i < 20; ++i) {
+        Press({GUI::KEY_CURSOR_DOWN});
+    }
+    const std::vector<std::string> lines = Utf8(Screen().lines);
+    EXPECT_EQ(lines.back().substr(0, 6), "Line U") << "the focused (21st) line is the last shown";
+    EXPECT_EQ(lines.size(), visible);
+    for (int i = 0; i < 20; ++i) {
+        Press({GUI::KEY_CURSOR_UP});
+    }
+    EXPECT_EQ(Utf8(Screen().lines).front().substr(0, 6), "Line A");
+}
+
+TEST_F(DialogLines, ScreenshotsAre320x240Bitmaps)
+{
+    auto* app = new OnePageApp([](GUI::StandardDialogC& page) { page.AddCtrl(Line(ComboLineCtrlC::IC_String, 1, u"Name")); });
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    GUI::PresentationLoopC::ProcessPending();
+    TestSupport::TempDir dir("uikit-shot");
+    const std::string file = (dir.path() / "screen.bmp").string();
+    ASSERT_EQ(GUI::GuiScreenShot(file.c_str()), 0);
+    const std::vector<unsigned char> bytes = TestSupport::readBytes(file);
+    ASSERT_EQ(bytes.size(), 54u + 320u * 240u * 3u);
+    EXPECT_EQ(bytes[18] | bytes[19] << 8, 320);
+    EXPECT_EQ(bytes[22] | bytes[23] << 8, 240);
+}
+
+} // namespace
