@@ -82,6 +82,7 @@ void DesktopC::Reset()
     m_shift = false;
     m_drawHold = 0;
     m_busy = 0;
+    m_softKeyLocks = 0;
     m_changed = true;
 }
 
@@ -236,7 +237,9 @@ void DesktopC::HandleKey(uint16_t key)
     if (index >= 0) {
         m_shift = false;
         Invalidate();
-        PressSoftKey(index);
+        if (m_softKeyLocks == 0) {
+            PressSoftKey(index);
+        }
         return;
     }
     const ShownT shown = Shown();

@@ -99,6 +99,8 @@ public:
     void PopModal(ModalWindowI* box);
     bool HasModal() const { return !m_modals.empty(); }
     void SetBusy(bool busy);
+    // While locked (a modal delay) the soft keys do nothing.
+    void LockSoftKeys(bool locked) { m_softKeyLocks += locked ? 1 : -1; }
     ScreenTextT GetScreenText();
     const CanvasC& GetCanvas() const { return m_canvas; }
     // Forgets the screen's state (message, icons, shift, modal boxes) for a
@@ -129,6 +131,7 @@ private:
     bool m_changed = true;
     int m_drawHold = 0;
     int m_busy = 0;
+    int m_softKeyLocks = 0;
 };
 
 } // namespace GUI

@@ -116,6 +116,10 @@ TEST(PresentationTask, RunsTheScreensOnItsThreadAndTakesTheHostsKeys)
     GUI::SubSystemC task(21);
     task.start(BSS::TSK::StartModeT{});
     GUI::SubSystemC::SetRunning(true);
+    // Keys and calls posted before the task has bound its loop are dropped.
+    while (!Loop::IsBound()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     struct Counter : GUI::FunctionKeyI {
         void OnF2Pressed() override { thread = std::this_thread::get_id(); }
