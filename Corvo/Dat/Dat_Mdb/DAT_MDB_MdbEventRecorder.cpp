@@ -1064,6 +1064,9 @@ void MdbEventRecorderC::onExtEvent(unsigned short handle, unsigned long input)
     }
     MdbEventTimeT time;
     time.eventKind = input == 1 ? m_settings.getInfoToLogCh1() : m_settings.getInfoToLogCh2();
+    if (time.eventKind == 0) {
+        return; // this input is not logged, only the other one
+    }
     time.time = GpsC(event.raw.week, event.raw.msOfWeek);
     time.positionTime = event.positionTime;
     time.subMillisecond = event.raw.nanoseconds;

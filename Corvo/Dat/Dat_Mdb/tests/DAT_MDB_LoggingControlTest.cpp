@@ -2,12 +2,14 @@
 // slots, a restart that continues the series, the slot operations and the
 // job database's callback table.
 #include "Cdt/CDT_DatController.h"
+#include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbFile.h"
 #include "Dat/Dat_Mdb/tests/LoggingFixture.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "Qsc/QSC_CorvoSystemController.h"
 #include "SDI_NexoMdbInterface.h"
 
 #include <sys/wait.h>
@@ -286,6 +288,70 @@ TEST_F(LoggingControlTest, KilledLoggerChild)
         std::fflush(ready);
     }
     std::fclose(ready);
+}
+
+// An external event of a logged input becomes a point of kind 2 with its
+// time, sub-millisecond part and input; the inputs' descriptions head the
+// file.
+TEST_F(LoggingControlTest, ExternalEventsOfALoggedInputBecomePoints)
+{
+    QSC::CorvoSystemControllerC system;
+    CDV::MEC::TEST::MeasEngDoubleC engine;
+    system.init(BSS::TSK::StartModeT{});
+    system.start(BSS::TSK::StartModeT{});
+    ASSERT_EQ(system.getEventController()->attachMEController(&engine), CPI::RC_OK);
+    QSC::EVT::ExtEventDescriptionT description;
+    std::memcpy(description.name, u"Shutter", 16);
+    description.internalBias = 12;
+    system.getEventController()->setExtEventDescription(1, description);
+    m_control.setSystemController(&system);
+    ASSERT_EQ(m_control.setEventLogInfo(MultiMDBControlC::SURVEY_SLOT, 4, 0), CPI::RC_OK);
+    startSurveyLog(surveyLog(2, 1000), "events");
+    PosTest::BarrierC systemBarrier;
+    const auto raise = [&](uint8_t input, uint32_t ms, uint32_t ns) {
+        CIO::QX2::Msg08BodyT body{};
+        body.uiValue1 = input;
+        body.ulValue2 = ms;
+        body.ulValue3 = ns;
+        body.unValue4 = 2300;
+        engine.raiseEvent(body);
+        return systemBarrier.pass(system.getTask()) && drain();
+    };
+    ASSERT_TRUE(raise(1, 9500, 1)); // no epoch handled yet: not logged
+    ASSERT_TRUE(feed(epochAt(10000)));
+    ASSERT_TRUE(raise(1, 10500, 250000));
+    ASSERT_TRUE(raise(2, 10600, 7)); // input 2 is not logged
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    m_control.setSystemController(nullptr);
+    system.getEventController()->detachMEController(&engine);
+    system.stop(BSS::TSK::StopModeT{});
+    system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    system.cleanup(BSS::TSK::StopModeT{});
+
+    const FileT file = readMdb(m_drives.logDir() / "events.m00");
+    ASSERT_TRUE(file.clean);
+    std::vector<DatTest::RecordT> events;
+    for (const DatTest::RecordT& r : file.records) {
+        if (r.id == MDB_POINT && DatTest::get16(r.payload, 10) & 0x800) {
+            events.push_back(r);
+        }
+    }
+    ASSERT_EQ(events.size(), 1u);
+    const std::vector<uint8_t>& p = events[0].payload;
+    EXPECT_EQ(DatTest::get16(p, 0), 2300);
+    EXPECT_EQ(DatTest::get32(p, 2), 10500u);
+    EXPECT_EQ(DatTest::get16(p, 10), 0x801); // no computed position
+    EXPECT_EQ(p[p.size() - 5], 1);
+    EXPECT_EQ(DatTest::get32(p, p.size() - 4), 250000u);
+    const auto descriptions = std::find_if(file.records.begin(), file.records.end(),
+                                           [](const DatTest::RecordT& r) { return r.id == MDB_EVENT_DESCRIPTIONS; });
+    ASSERT_NE(descriptions, file.records.end());
+    const std::vector<uint8_t>& d = descriptions->payload;
+    ASSERT_EQ(d.size(), 2u + 1 + 162 + 4 + 4 + 1);
+    EXPECT_EQ(d[1], 1);
+    EXPECT_EQ(d[2], 1);
+    EXPECT_EQ(DatTest::get16(d, 3), u'S');
+    EXPECT_EQ(DatTest::get32(d, 3 + 162), 12u);
 }
 
 TEST_F(LoggingControlTest, ARestartContinuesTheFileWithoutRepeatingEphemerides)
