@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Cdt/CDT_DatController.h"
+#include "Cmn/CMN_DBG_DbgConfigurator.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
@@ -100,6 +101,9 @@ void CommonSystemC::configure()
     m_commonTest->connect(hardware);
     m_loader->connect(hardware);
     m_datController->connect(&hardware);
+    if (DBG::DbgConfiguratorC* debug = getDebugConfigurator()) {
+        debug->connect(hardware);
+    }
 }
 
 void CommonSystemC::unconfigure()
@@ -107,6 +111,9 @@ void CommonSystemC::unconfigure()
     // The other connections of configure stay until destruction.
     if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
         configurator->disconnect(getSysServiceController());
+    }
+    if (DBG::DbgConfiguratorC* debug = getDebugConfigurator()) {
+        debug->disconnect(*getSysServiceController()->getCommonHardwareController());
     }
     if (CSC::CommonSystemControllerC* systemController = getSystemController()) {
         systemController->disconnect(*m_positionEngine);

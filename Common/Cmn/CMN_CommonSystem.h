@@ -38,6 +38,9 @@ class CommonUploadC;
 } // namespace LOD
 
 namespace CMN {
+namespace DBG {
+class DbgConfiguratorC;
+}
 
 class CommonSystemAccessorC;
 
@@ -57,6 +60,8 @@ public:
     virtual CSC::CommonSystemControllerC* getSystemController() = 0;
     virtual BSS::BasicSysServiceControllerC* getSysServiceController() = 0;
     virtual signed char getDisplayType();
+    // The reader of the debug configuration file.
+    virtual DBG::DbgConfiguratorC* getDebugConfigurator() = 0;
     // Called by the device's configure after init, before start.
     virtual void configure();
     // Undoes the part of configure that must end before cleanup.

@@ -47,6 +47,12 @@ CSC::AXC::AblExchangeControllerC* CommonSystemAccessorC::getAblExchangeControlle
     return root ? root->getAblExchangeController() : nullptr;
 }
 
+DBG::DbgConfiguratorC* CommonSystemAccessorC::getDebugConfigurator()
+{
+    CommonSystemC* root = CommonSystemC::c_poInstance;
+    return root != nullptr ? root->getDebugConfigurator() : nullptr;
+}
+
 CDT::LOG::MessageLoggerC* CommonSystemAccessorC::getMessageLogger()
 {
     // The data controller is the one the system controller is connected to.

@@ -22,6 +22,9 @@ class CommonUploadC;
 } // namespace LOD
 
 namespace CMN {
+namespace DBG {
+class DbgConfiguratorC;
+}
 
 class CommonSystemAccessorC {
 public:
@@ -32,6 +35,7 @@ public:
     static LOD::CommonUploadC* getCommonUploadInstance();
     static CSC::AXC::AblExchangeControllerC* getAblExchangeController();
     static CDT::LOG::MessageLoggerC* getMessageLogger();
+    static DBG::DbgConfiguratorC* getDebugConfigurator();
     // 0 without a system root.
     static signed char getDisplayType();
     static bool hasNewDisplay() { return false; }

@@ -7,6 +7,7 @@
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Dat/DAT_DatManager.h"
 #include "Cdt/CDT_DatController.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Lod/LOD_CommonLoader.h"
@@ -184,10 +185,10 @@ long CorvoConfiguratorC::createConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy)
     return CPI::RC_OK;
 }
 
-long CorvoConfiguratorC::setInstrumentId(char16_t*)
+long CorvoConfiguratorC::setInstrumentId(char16_t* id)
 {
-    // The raw-data logging manager, which takes it, is not part of the firmware yet.
-    return CPI::RC_NA;
+    DAT::DatManagerC* manager = m_pUserSet->getDatManager();
+    return manager != nullptr ? manager->getMultiMDBControl()->setInstrumentId(id) : CPI::RC_NA;
 }
 
 bool CorvoConfiguratorC::checkConfigDependency(const CCF::InfoConfigC&)

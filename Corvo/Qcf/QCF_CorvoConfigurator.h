@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace DAT {
+class DatManagerC;
+}
 namespace QSC {
 class CorvoSystemControllerC;
 }
@@ -69,7 +72,7 @@ public:
     long getActiveConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
     long createConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
     CCF::SensorTypePropertiesC* getCommonSensorTypeProperties() override { return &m_oSensorTypeProperties; }
-    // The data logging manager takes the instrument id; RC_NA without it.
+    // The raw-data logging control takes the instrument id; RC_NA without it.
     long setInstrumentId(char16_t* id) override;
 
     void getCorvoConfigSet(SYS::CorvoSystemConfigSetC*& set) { set = m_pSystemSet.get(); }
@@ -80,6 +83,9 @@ public:
 
     void connect(QSC::CorvoSystemControllerC* systemController);
     void disconnect(QSC::CorvoSystemControllerC* systemController);
+    // The raw-data logging manager, for the user set's logging items.
+    void connect(DAT::DatManagerC* manager) { m_pUserSet->setDatManager(manager); }
+    void disconnect(DAT::DatManagerC*) { m_pUserSet->setDatManager(nullptr); }
 
     void getVersion(CorvoVersionC& version);
     void setCommunicationVersion(unsigned char version, unsigned char release);

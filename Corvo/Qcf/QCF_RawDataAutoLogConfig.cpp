@@ -1,5 +1,8 @@
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
 #include "Qcf/QCF_ItemRecord.h"
 
@@ -67,10 +70,28 @@ long RawDataAutoLogConfigC::deserializeFromBuffer(unsigned short length, const u
     return CPI::RC_OK;
 }
 
-long RawDataAutoLogConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
+long RawDataAutoLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {
-    // Applied once the raw-data logging control runs in the firmware.
-    return CPI::RC_NA;
+    DAT::DatManagerC* manager = set != nullptr ? set->getDatManager() : nullptr;
+    if (manager == nullptr) {
+        return CPI::RC_NA;
+    }
+    DAT::MDB::MdbConfigRecorderC recorder;
+    recorder.setDefaultParams();
+    recorder.setAutoLoggigOn(m_data.autoLoggingOn);
+    recorder.setAutoLoggingCriteria(m_data.criteria);
+    recorder.setCriteriaTime(m_data.criteriaTime);
+    recorder.setCriteriaDistance(m_data.criteriaDistance);
+    recorder.setCriteriaHeightDiff(m_data.criteriaHeightDiff);
+    recorder.setCriteriaStopAndGoPosition(m_data.stopAndGoPosition);
+    recorder.setCriteriaStopAndGoTime(m_data.stopAndGoTime);
+    recorder.setPointStorageType(m_data.pointStorageType);
+    recorder.setAutoLoggingStartCriteria(m_data.startCriteria);
+    recorder.setCQMonitorOn(m_data.cqMonitorOn);
+    recorder.setCQLimit(m_data.cqLimit);
+    recorder.setBeepCriteria(m_data.beepCriteria);
+    manager->getMultiMDBControl()->setAutoLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, recorder);
+    return CPI::RC_OK;
 }
 
 } // namespace QCF

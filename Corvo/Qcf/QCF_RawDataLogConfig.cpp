@@ -1,5 +1,8 @@
 #include "Qcf/QCF_RawDataLogConfig.h"
 
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
 #include "Qcf/QCF_ItemRecord.h"
 
@@ -80,11 +83,34 @@ long RawDataLogConfigC::deserializeFromBuffer(unsigned short length, const unsig
     return CPI::RC_OK;
 }
 
-long RawDataLogConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
+long RawDataLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {
-    // Applied once the raw-data logging control runs in the firmware; until
-    // then the value is only kept in the set.
-    return CPI::RC_NA;
+    DAT::DatManagerC* manager = set != nullptr ? set->getDatManager() : nullptr;
+    if (manager == nullptr) {
+        return CPI::RC_NA;
+    }
+    DAT::MDB::MdbConfigRecorderC recorder;
+    recorder.setDefaultParams();
+    recorder.setMdbType(m_data.mdbType);
+    recorder.setMdbLogMode(m_data.logMode);
+    recorder.setMdbLogAfterTime(m_data.logAfterTime);
+    recorder.setMdbLogForMinimum(m_data.logForMinimum);
+    recorder.setLoggingRateStatic(m_data.staticRate);
+    recorder.setLoggingRateKinematic(m_data.kinematicRate);
+    recorder.setTimeOrSize(m_data.timeOrSize);
+    recorder.setMaxFileSize(m_data.maxFileSize);
+    recorder.setMaxLogTime(m_data.maxLogTime);
+    recorder.setStorageMedia(static_cast<BSS::HAL::MemDeviceType>(m_data.storageMedium));
+    recorder.setIsRinexFormat(m_data.rinexFormat);
+    recorder.setObsSmoothing(m_data.obsSmoothing);
+    recorder.setSplitFilesOn(m_data.splitFiles);
+    recorder.setFileSplitTime(m_data.fileSplitTime);
+    recorder.setDeleteFilesOn(m_data.deleteFiles);
+    recorder.setDeleteFilesAfter(m_data.deleteFilesAfter);
+    recorder.setTracksSplitOn(m_data.splitTracks);
+    // The control reports its own trouble; the settings are taken over whatever it answers.
+    manager->getMultiMDBControl()->setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, recorder);
+    return CPI::RC_OK;
 }
 
 } // namespace QCF

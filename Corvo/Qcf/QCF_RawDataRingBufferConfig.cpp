@@ -1,5 +1,8 @@
 #include "Qcf/QCF_RawDataRingBufferConfig.h"
 
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
 #include "Qcf/QCF_ItemRecord.h"
 
@@ -89,10 +92,38 @@ long RawDataRingBufferConfigC::deserializeFromBuffer(unsigned short length, cons
     return CPI::RC_OK;
 }
 
-long RawDataRingBufferConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
+long RawDataRingBufferConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {
-    // Applied once the raw-data logging control runs in the firmware.
-    return CPI::RC_NA;
+    DAT::DatManagerC* manager = set != nullptr ? set->getDatManager() : nullptr;
+    if (manager == nullptr) {
+        return CPI::RC_NA;
+    }
+    // Every buffer is applied; too little space on the medium wins over any
+    // other failure, otherwise the last one is the result.
+    long result = CPI::RC_OK;
+    bool noSpace = false;
+    for (const RingBuffConfigDataT& b : m_buffers) {
+        DAT::MDB::MdbConfigRecorderC recorder;
+        recorder.setDefaultParams();
+        recorder.setMdbType(b.mdbType);
+        recorder.setRingBufferNo(b.number);
+        recorder.setRingBufferStatus(b.on);
+        recorder.setLoggingRateStatic(b.staticRate);
+        recorder.setLoggingRateKinematic(b.kinematicRate);
+        recorder.setDataIntervalTime(b.dataIntervalTime);
+        recorder.setRingBuffContFlag(b.continueFlag);
+        recorder.setNoOfRingBuffFiles(b.numberOfFiles);
+        recorder.setFileSplitTime(b.fileSplitTime);
+        recorder.setDynamicMode(b.dynamicMode);
+        recorder.setObsSmoothing(b.obsSmoothing);
+        recorder.setStorageMedia(static_cast<BSS::HAL::MemDeviceType>(b.storageMedium));
+        const long rc = manager->getMultiMDBControl()->setLogConfig(b.number, recorder);
+        noSpace = noSpace || rc == DAT::MDB::MultiMDBControlC::RC_NO_SPACE;
+        if (rc != CPI::RC_OK) {
+            result = rc;
+        }
+    }
+    return noSpace ? DAT::MDB::MultiMDBControlC::RC_NO_SPACE : result;
 }
 
 } // namespace QCF

@@ -12,6 +12,9 @@
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qcf/QCF_USR_DefaultConfigSet.h"
 
+namespace DAT {
+class DatManagerC;
+}
 namespace QSC {
 class CorvoSystemControllerC;
 }
@@ -51,6 +54,9 @@ public:
     // the current one, whose items then do not apply themselves.
     void setCorvoSystemController(QSC::CorvoSystemControllerC* controller) { m_poSystemController = controller; }
     QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_poSystemController; }
+    // The raw-data logging manager the logging items apply themselves to.
+    void setDatManager(DAT::DatManagerC* manager) { m_poDatManager = manager; }
+    DAT::DatManagerC* getDatManager() { return m_poDatManager; }
 
 private:
     friend class QCF::AntennaConfigC;
@@ -70,6 +76,7 @@ private:
     RawDataAutoLogConfigC m_oRawDataAutoLogConfig;
     SatSettingsConfigC m_oSatSettingsConfig;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
+    DAT::DatManagerC* m_poDatManager = nullptr;
     DefaultConfigSetC m_oDefaultConfigSet;
 };
 

@@ -4,6 +4,7 @@
 #include "Dat/DAT_DatManager.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qmn/QMN_DBG_CorvoDbgConfig.h"
 #include "Qss/QSS_CorvoSysServiceController.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 
@@ -13,7 +14,8 @@ CorvoSystemC::CorvoSystemC()
     : m_sysServiceController(std::make_unique<QSS::CorvoSysServiceControllerC>()),
       m_datManager(std::make_unique<DAT::DatManagerC>()),
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
-      m_configurator(std::make_unique<QCF::CorvoConfiguratorC>())
+      m_configurator(std::make_unique<QCF::CorvoConfiguratorC>()),
+      m_debugConfig(std::make_unique<DBG::CorvoDbgConfigC>())
 {
     addComponent(m_sysServiceController.get());
     addComponent(m_datManager.get());
@@ -40,7 +42,11 @@ void CorvoSystemC::configure()
     m_datManager->setHardwareController(m_sysServiceController->getCommonHardwareController());
     m_systemController->getSurveyController()->connect(*m_datManager);
     m_configurator->connect(m_systemController.get());
+    m_configurator->connect(m_datManager.get());
+    m_debugConfig->connect(static_cast<CCF::CommonConfiguratorC&>(*m_configurator));
+    m_debugConfig->processConfig(CMN::DBG::DbgConfiguratorC::PHASE_INIT);
     m_configurator->configure();
+    m_debugConfig->processConfig(CMN::DBG::DbgConfiguratorC::PHASE_POSTINIT);
 }
 
 void CorvoSystemC::unconfigure()
@@ -52,6 +58,7 @@ void CorvoSystemC::unconfigure()
     m_systemController->disconnect(*getPositionEngine());
     m_systemController->disconnect(*m_sysServiceController->getCorvoHardwareController());
     m_configurator->disconnect(m_systemController.get());
+    m_configurator->disconnect(m_datManager.get());
     CMN::CommonSystemC::unconfigure();
     m_configurator->unconfigure();
 }
@@ -59,6 +66,11 @@ void CorvoSystemC::unconfigure()
 CCF::CommonConfiguratorC* CorvoSystemC::getConfigurator()
 {
     return m_configurator.get();
+}
+
+CMN::DBG::DbgConfiguratorC* CorvoSystemC::getDebugConfigurator()
+{
+    return m_debugConfig.get();
 }
 
 CSC::CommonSystemControllerC* CorvoSystemC::getSystemController()

@@ -27,6 +27,9 @@ class HardwareControllerC;
 }
 
 namespace QMN {
+namespace DBG {
+class CorvoDbgConfigC;
+}
 
 class CorvoSystemC : public CMN::CommonSystemC {
 public:
@@ -39,6 +42,7 @@ public:
 
     CCF::CommonConfiguratorC* getConfigurator() override;
     CSC::CommonSystemControllerC* getSystemController() override;
+    CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override;
     BSS::BasicSysServiceControllerC* getSysServiceController() override;
     QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_systemController.get(); }
     DAT::DatManagerC* getDatManager() { return m_datManager.get(); }
@@ -50,6 +54,8 @@ private:
     std::unique_ptr<DAT::DatManagerC> m_datManager;
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
     std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
+    // Not a component: read around the configurator's configure.
+    std::unique_ptr<DBG::CorvoDbgConfigC> m_debugConfig;
 };
 
 } // namespace QMN

@@ -60,6 +60,7 @@ public:
     void setConfigurator(CCF::CommonConfiguratorC* configurator) { m_configurator = configurator; }
     CCF::CommonConfiguratorC* getConfigurator() override { return m_configurator; }
     BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
+    CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override { return nullptr; }
     CSC::CommonSystemControllerC* getSystemController() override { return nullptr; }
     signed char getDisplayType() override { return 2; }
 

@@ -10,7 +10,12 @@
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/tests/ComponentLogOrder.h"
 #include "Cmn/tests/TestSubSysFactory.h"
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qmn/QMN_CorvoSystem.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
 #include "TestSupport.h"
 
@@ -196,8 +201,12 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     const std::string ramDisk = BSS::HAL::PathMapC::getRamDiskPath();
     start();
     ASSERT_TRUE(waitUntilRunning());
-    auto* configurator = dynamic_cast<QCF::CorvoConfiguratorC*>(CMN::CommonSystemAccessorC::getCommonConfigurator());
+    auto* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
     ASSERT_NE(configurator, nullptr);
+    EXPECT_EQ(configurator, CMN::CommonSystemAccessorC::getCommonConfigurator());
+    EXPECT_NE(QMN::CorvoSystemAccessorC::getCorvoSystemController(), nullptr);
+    EXPECT_NE(QMN::CorvoSystemAccessorC::getCorvoHWController(), nullptr);
+    EXPECT_NE(CMN::CommonSystemAccessorC::getDebugConfigurator(), nullptr);
     QCF::USR::CorvoUserConfigSetC* user = nullptr;
     configurator->getCorvoConfigSet(user);
     CCF::InfoConfigC info;
@@ -211,6 +220,13 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     QCF::PositionConfigC position;
     position.get();
     EXPECT_EQ(position.getPositionRate(), 200u);
+    // The survey's logging slot took the set's raw-data log.
+    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
+    ASSERT_NE(system, nullptr);
+    DAT::MDB::MdbConfigRecorderC slot;
+    ASSERT_EQ(system->getDatManager()->getMultiMDBControl()->getLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, slot), 0);
+    EXPECT_EQ(slot.getMdbLogMode(), 1);
+    EXPECT_EQ(slot.getLoggingRateStatic(), 5000u);
     // The system set on the RAM disk is the built-in one, as written.
     EXPECT_EQ(TestSupport::readBytes(ramDisk + "System/system.ffg"),
               QCF::SYS::CorvoSystemConfigSetC::getDefaultSetImage());
@@ -236,6 +252,7 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     EXPECT_EQ(configurator->getConfigurationStatus(), 0);
     stopAndJoin();
     EXPECT_EQ(configFiles(ramDisk), first);
+    EXPECT_EQ(QMN::CorvoSystemAccessorC::getCorvoConfigurator(), nullptr);
 }
 
 } // namespace

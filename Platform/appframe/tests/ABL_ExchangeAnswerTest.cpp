@@ -90,6 +90,7 @@ public:
     CCF::CommonConfiguratorC* getConfigurator() override { return nullptr; }
     BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
     CSC::CommonSystemControllerC* getSystemController() override { return nullptr; }
+    CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override { return nullptr; }
 
 private:
     BSS::BasicSysServiceControllerC m_services;
