@@ -5,9 +5,11 @@
 
 #include "GMP_DataFile.h"
 #include "GMP_QuadTree.h"
+#include "GMP_QuadTreeIterator.h"
 #include "GMP_RefCountPtr.h"
 
 #include <array>
+#include <vector>
 #include <cstring>
 
 // Descriptor of a quad tree, kept in the session and stored packed as 9
@@ -26,6 +28,7 @@ struct ST4I_GEOMETRYFILES {
     GMP::RefCountPtrC<GMP::DataFileC> quadTreeFile;
     std::array<std::unique_ptr<GMP::QuadTreeC>, 5> trees;
     std::array<ST4I_QUADTREEDESC, 5> desc;
+    std::vector<std::unique_ptr<GMP::QuadTreeIteratorC>> spatialIterators;
 };
 
 void ST4I_GeometryFilesDeleter::operator()(ST4I_GEOMETRYFILES* files) const
@@ -343,4 +346,49 @@ void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel)
             tree->SetSecurityLevel(level);
         }
     }
+}
+
+std::uint32_t ST4I_AddSpatialIterator(GMP::QuadTreeIteratorC* iterator)
+{
+    auto& list = geometry(current()).spatialIterators;
+    list.emplace_back(iterator);
+    return std::uint32_t(list.size() - 1);
+}
+
+GMP::QuadTreeIteratorC* ST4I_SpatialIterator(std::uint32_t entry)
+{
+    ST4I_SESSION& session = current();
+    if (!session.geometry || entry >= session.geometry->spatialIterators.size()) {
+        return nullptr;
+    }
+    return session.geometry->spatialIterators[entry].get();
+}
+
+std::size_t ST4I_SpatialIteratorCount()
+{
+    ST4I_SESSION& session = current();
+    return session.geometry ? session.geometry->spatialIterators.size() : 0;
+}
+
+short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& state)
+{
+    const short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (type != 7 && type != 9 && type != 28) {
+        return ST4_ERR_PARAMETER;
+    }
+    if (state.indexNumber != 9) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    ST4I_SESSION& session = current();
+    if (session.geometry && state.recordNumber < session.geometry->spatialIterators.size()) {
+        auto& list = session.geometry->spatialIterators;
+        list[state.recordNumber].reset();
+        if (state.recordNumber + 1 == list.size()) {
+            list.pop_back();
+        }
+    }
+    return ST4_OK;
 }

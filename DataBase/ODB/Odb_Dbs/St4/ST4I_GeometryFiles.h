@@ -3,6 +3,7 @@
 // record files: the feature geometry file (slot 24, opened and created with
 // the feature records of slot 16) and the quad-tree file (slot 22) with the
 // five spatial-index trees and their descriptors.
+#include <cstddef>
 #include <cstdint>
 
 struct ST4I_SESSION;
@@ -24,6 +25,17 @@ short ST4I_CreateQuadTree(int tree);
 short ST4I_StoreQuadTree(int tree);
 // Whether tree `tree` is loaded in the current session.
 bool ST4I_QuadTreeLoaded(int tree);
+
+namespace GMP {
+class QuadTreeIteratorC;
+}
+
+// The spatial queries of running area iterations of the current session:
+// a new query takes an entry (its number goes into the iterator state);
+// a finished one leaves a null entry, or shrinks the list when it was last.
+std::uint32_t ST4I_AddSpatialIterator(GMP::QuadTreeIteratorC* iterator);
+GMP::QuadTreeIteratorC* ST4I_SpatialIterator(std::uint32_t entry);
+std::size_t ST4I_SpatialIteratorCount();
 
 // Stores and unloads every loaded tree and closes the quad-tree file and the
 // feature geometry file; `release` also lets the file objects go.

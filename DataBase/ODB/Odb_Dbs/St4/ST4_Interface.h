@@ -17,6 +17,8 @@ short ST4_OnCommitTransaction(short handle, unsigned long id);
 short ST4_OnAbortTransaction(short handle, unsigned long id);
 short ST4_OnCheckPointTransaction(short handle, unsigned long id);
 void ST4_SkipGeometryUpdateOnTheFly(bool skip);
+// Releases the spatial query of an area iteration over points or features.
+short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& state);
 bool ST4_IsGeometryUpdateOnTheFlySkipped();
 
 // Project list.

@@ -74,6 +74,15 @@ enum ST4_SEQUENCE { ST4_SEQ_CURRENT = 0, ST4_SEQ_NEXT = 1, ST4_SEQ_PREVIOUS = 2,
 // Record type numbers (1..80 are valid; those without a structure answer 5).
 using ST4_RECTYPE = int;
 
+// The place of an iteration, owned by the caller: the record it stands on
+// (0: none) and the index it steps on (19: record numbers; 9 for points and
+// features: an area iteration, whose recordNumber is then the entry of the
+// session's spatial queries that holds it).
+struct ST4_ITERATORSTATE {
+    std::uint32_t recordNumber;
+    std::uint16_t indexNumber;
+};
+
 // A release (version) record, 40 bytes.
 struct _ST4_RELEASE {
     std::uint8_t ucFormatVersion;

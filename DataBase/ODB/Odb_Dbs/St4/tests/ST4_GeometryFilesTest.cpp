@@ -1,6 +1,8 @@
 // The feature geometry and quad-tree files of a project.
 #include "ST4_TestSupport.h"
 
+#include "GMP_QuadTreeIterator.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -85,6 +87,34 @@ TEST_F(GeometryFilesTest, QuadTreesAreMadeStoredAndLoadedAgain)
     std::strcpy(byFile.szFileName, "PRJ0001");
     ASSERT_EQ(ST4_OK, ST4_Remove(byFile, 0));
     EXPECT_FALSE(fs::exists(fs::path(m_work) / "PRJ0001.X22"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeometryFilesTest, FinishedAreaIterationsReleaseTheirQueries)
+{
+    const std::uint32_t first = ST4I_AddSpatialIterator(new GMP::QuadTreeIteratorC());
+    const std::uint32_t second = ST4I_AddSpatialIterator(new GMP::QuadTreeIteratorC());
+    ASSERT_EQ(2u, ST4I_SpatialIteratorCount());
+
+    ST4_ITERATORSTATE area {second, 9};
+    EXPECT_EQ(ST4_ERR_PARAMETER, ST4_FinalizeIteration(m_handle, 5, area));
+    ST4_ITERATORSTATE byName {second, 1};
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_FinalizeIteration(m_handle, 28, byName));
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_FinalizeIteration(0, 28, area));
+
+    // The last entry shrinks the list; an earlier one leaves a null entry.
+    ASSERT_EQ(ST4_OK, ST4_FinalizeIteration(m_handle, 9, area));
+    EXPECT_EQ(1u, ST4I_SpatialIteratorCount());
+    ST4I_AddSpatialIterator(new GMP::QuadTreeIteratorC());
+    ST4_ITERATORSTATE earlier {first, 9};
+    ASSERT_EQ(ST4_OK, ST4_FinalizeIteration(m_handle, 7, earlier));
+    EXPECT_EQ(2u, ST4I_SpatialIteratorCount());
+    EXPECT_EQ(nullptr, ST4I_SpatialIterator(first));
+    EXPECT_NE(nullptr, ST4I_SpatialIterator(1));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));  // the rest go with the session
 }
 
 }  // namespace
