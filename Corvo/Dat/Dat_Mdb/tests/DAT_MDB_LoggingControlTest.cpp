@@ -354,6 +354,74 @@ TEST_F(LoggingControlTest, ExternalEventsOfALoggedInputBecomePoints)
     EXPECT_EQ(DatTest::get32(d, 3 + 162), 12u);
 }
 
+// Without L2, three or fewer satellites after at least four tracked for two
+// minutes raise the satellites warning once.
+TEST_F(LoggingControlTest, FewSatellitesAfterTwoTrackedMinutesRaiseTheWarningOnce)
+{
+    struct WarningsT : BSS::TSK::ObserverC {
+        void update(unsigned short event, unsigned long) override { events.push_back(event); }
+        std::vector<unsigned short> events;
+    } warnings;
+    warnings.attach(m_control.getSatellitesSubject());
+    constexpr uint8_t L1_ONLY_RECEIVER = 15;
+    ASSERT_EQ(POS_CTL_SetReceiverType(L1_ONLY_RECEIVER), CPI::RC_OK);
+    ASSERT_FALSE(POS_CTL_IsL2Active());
+    startSurveyLog(surveyLog(2, 10000), "sats");
+    const auto fewer = [](uint32_t ms) {
+        POS_OBSERVATION epoch = epochAt(ms);
+        epoch.chan[3].uiPrn = epoch.chan[4].uiPrn = 0; // three satellites left
+        return epoch;
+    };
+    for (uint32_t ms = 100000; ms <= 200000; ms += 10000) {
+        ASSERT_TRUE(feed(epochAt(ms)));
+    }
+    ASSERT_TRUE(feed(fewer(210000)));
+    EXPECT_TRUE(warnings.events.empty()); // not two minutes yet
+    for (uint32_t ms = 220000; ms <= 360000; ms += 10000) {
+        ASSERT_TRUE(feed(epochAt(ms)));
+    }
+    ASSERT_TRUE(feed(fewer(370000)));
+    ASSERT_TRUE(feed(fewer(380000)));
+    EXPECT_EQ(warnings.events, std::vector<unsigned short>{0}); // moving rover
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+}
+
+// An almanac is written once per almanac time, also across a restart.
+TEST_F(LoggingControlTest, AlmanacRecordsFollowTheHeaderOncePerAlmanac)
+{
+    POS_SAT_ALMANAC almanac{};
+    almanac.ref_time = BSS::TIM::GpsC(2300, 61440000);
+    for (uint8_t i = 0; i < 32; ++i) {
+        almanac.sat[i].id = static_cast<uint8_t>(i + 1);
+        almanac.sat[i].status = i < 30 ? 2 : 0;
+        almanac.sat[i].words[0] = i;
+    }
+    almanac.iono_utc.status = 2;
+    almanac.health1.status = 2;
+    almanac.health2.status = 2;
+    if (POS_SAT_SetAlmanac(almanac) != CPI::RC_OK) {
+        GTEST_SKIP() << "the engine does not take this almanac";
+    }
+    for (int run = 0; run < 2; ++run) {
+        startSurveyLog(surveyLog(2, 1000), "alm");
+        ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    }
+    const FileT file = readMdb(m_drives.logDir() / "alm.m00");
+    ASSERT_TRUE(file.clean);
+    EXPECT_EQ(countOf(file, MDB_ALMANAC), 32u);
+    EXPECT_EQ(countOf(file, MDB_IONO_UTC), 1u);
+    EXPECT_EQ(countOf(file, MDB_ALMANAC_PAGE22), 1u);
+    EXPECT_EQ(countOf(file, MDB_ALMANAC_PAGE24), 1u);
+    size_t valid = 0;
+    for (const DatTest::RecordT& r : file.records) {
+        if (r.id == MDB_ALMANAC) {
+            valid += r.payload[6] == 1 ? 1 : 0;
+            EXPECT_EQ(r.payload.size(), r.payload[6] == 1 ? 32u : 8u);
+        }
+    }
+    EXPECT_EQ(valid, 30u);
+}
+
 TEST_F(LoggingControlTest, ARestartContinuesTheFileWithoutRepeatingEphemerides)
 {
     POS_SAT_EPHEMERIS e{};
