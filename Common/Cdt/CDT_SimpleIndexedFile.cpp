@@ -119,7 +119,7 @@ std::vector<unsigned char> SimpleIndexedFileC::buildImage(unsigned short slotCou
     unsigned char* cursor = image.data();
     BSS::BIO::outUint16_t(cursor, slotCount);
     for (const RecordT& record : records) {
-        if (record.slot >= slotCount || record.data.size() > 0xFFFF) {
+        if (record.slot >= slotCount || record.data.empty() || record.data.size() > 0xFFFF) {
             return {};
         }
         const auto length = static_cast<unsigned short>(record.data.size());

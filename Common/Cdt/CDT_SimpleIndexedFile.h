@@ -19,7 +19,7 @@ public:
     };
     // The bytes of a file of `slotCount` slots as create and one add per
     // record, in the order given, leave them (built-in file images). Empty
-    // for a slot outside the count or a record too long for a frame.
+    // for a slot outside the count or a record empty or too long for a frame.
     static std::vector<unsigned char> buildImage(unsigned short slotCount, const std::vector<RecordT>& records);
 
     explicit SimpleIndexedFileC(const char* path);

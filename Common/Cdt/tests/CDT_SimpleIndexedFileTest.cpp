@@ -90,6 +90,34 @@ TEST_F(IndexedFileTest, GoldenBytesThroughAddReplaceAndRemove)
     EXPECT_EQ(fileBytes(), head10({}));
 }
 
+TEST_F(IndexedFileTest, BuiltImageIsWhatCreateAndAddWrite)
+{
+    const std::vector<SimpleIndexedFileC::RecordT> records = {
+        {0, {0, 1}}, {7, {9, 8, 7, 6}}, {9, Bytes(300, 0x5A)}};
+    {
+        SimpleIndexedFileC file(m_path.c_str());
+        ASSERT_EQ(file.create(10), RC_OK);
+        for (const auto& record : records) {
+            ASSERT_EQ(file.add(record.slot, static_cast<unsigned short>(record.data.size()), record.data.data()), RC_OK);
+        }
+        file.close();
+    }
+    const Bytes image = SimpleIndexedFileC::buildImage(10, records);
+    EXPECT_EQ(image, fileBytes());
+    // The image reads back like the file it stands for.
+    TestSupport::writeBytes(m_path, image);
+    SimpleIndexedFileC file(m_path.c_str());
+    ASSERT_EQ(file.open(), RC_OK);
+    unsigned char buffer[400];
+    unsigned short length = sizeof buffer;
+    ASSERT_EQ(file.read(9, length, buffer), RC_OK);
+    EXPECT_EQ(Bytes(buffer, buffer + length), Bytes(300, 0x5A));
+    file.close();
+    // Refused as add refuses them: a slot outside the table, a record without data.
+    EXPECT_TRUE(SimpleIndexedFileC::buildImage(10, {{10, {1}}}).empty());
+    EXPECT_TRUE(SimpleIndexedFileC::buildImage(10, {{3, {}}}).empty());
+}
+
 TEST_F(IndexedFileTest, ReadsCheckSlotCapacityAndChecksum)
 {
     SimpleIndexedFileC file(m_path.c_str());

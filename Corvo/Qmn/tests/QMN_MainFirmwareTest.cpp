@@ -10,6 +10,7 @@
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/tests/ComponentLogOrder.h"
 #include "Cmn/tests/TestSubSysFactory.h"
+#include "Cpi/CPI_Archive.h"
 #include "Dat/DAT_DatManager.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
@@ -220,6 +221,16 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     QCF::PositionConfigC position;
     position.get();
     EXPECT_EQ(position.getPositionRate(), 200u);
+    // The set's built-in archive holds the application records, version 1.
+    for (unsigned long key : {1ul, 53ul, 416ul}) {
+        CPI::ConfigSetArchiveC archive(0, key);
+        ASSERT_TRUE(archive.Load()) << key;
+        unsigned long version = 0;
+        EXPECT_TRUE(archive.GetVersionNumber(&version));
+        EXPECT_EQ(version, 1u);
+    }
+    CPI::ConfigSetArchiveC other(10021, 1);
+    EXPECT_TRUE(other.Load());
     // The survey's logging slot took the set's raw-data log.
     auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
     ASSERT_NE(system, nullptr);
