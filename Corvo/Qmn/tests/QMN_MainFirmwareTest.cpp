@@ -266,4 +266,40 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     EXPECT_EQ(QMN::CorvoSystemAccessorC::getCorvoConfigurator(), nullptr);
 }
 
+TEST_F(MainFirmwareTest, RingBuffersAreAppliedToTheSlotsTheirNumbersName)
+{
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
+    ASSERT_NE(system, nullptr);
+    DAT::MDB::MultiMDBControlC* control = system->getDatManager()->getMultiMDBControl();
+    QCF::RawDataRingBufferConfigC rings;
+    rings.get();
+    auto buffer = rings.getBuffer(2);
+    buffer.staticRate = 200;
+    rings.setBuffer(2, buffer);
+    buffer.staticRate = 300; // the same slot again, later in the list
+    rings.setBuffer(5, buffer);
+    ASSERT_EQ(rings.activate(true), 0);
+    DAT::MDB::MdbConfigRecorderC slot;
+    ASSERT_EQ(control->getLogConfig(2, slot), 0);
+    EXPECT_EQ(slot.getLoggingRateStatic(), 300u);
+
+    // A buffer whose number is no slot is refused; the others are applied,
+    // then the failed activation puts the previous buffers back.
+    auto refused = rings.getBuffer(7);
+    refused.number = 11;
+    rings.setBuffer(7, refused);
+    buffer.staticRate = 400;
+    rings.setBuffer(5, buffer);
+    EXPECT_EQ(rings.activate(true), 0x200001a);
+    ASSERT_EQ(control->getLogConfig(2, slot), 0);
+    EXPECT_EQ(slot.getLoggingRateStatic(), 300u);
+    QCF::RawDataRingBufferConfigC active;
+    active.get();
+    EXPECT_EQ(active.getBuffer(7).number, 7);
+    EXPECT_EQ(active.getBuffer(5).staticRate, 300u);
+    stopAndJoin();
+}
+
 } // namespace
