@@ -163,21 +163,18 @@ bool BaseDialogC::HandleKey(char16_t key)
 
 bool BaseDialogC::DefaultKey(char16_t key)
 {
+    BaseCtrlC* focused = m_focus;
+    if (focused != nullptr && focused->HandleKey(key)) {
+        if (key == KEY_ENTER && m_focus == focused) {
+            MoveFocus(1);
+        }
+        return true;
+    }
     if (key == KEY_CURSOR_UP || key == KEY_CURSOR_DOWN) {
         MoveFocus(key == KEY_CURSOR_DOWN ? 1 : -1);
         return true;
     }
-    if (m_focus == nullptr) {
-        return false;
-    }
-    BaseCtrlC* focused = m_focus;
-    if (!focused->HandleKey(key)) {
-        return false;
-    }
-    if (key == KEY_ENTER && m_focus == focused) {
-        MoveFocus(1);
-    }
-    return true;
+    return false;
 }
 
 void BaseDialogC::ControlChanged(BaseCtrlC* control)

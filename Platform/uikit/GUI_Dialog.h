@@ -11,9 +11,10 @@
 //   OnHide when it stops being shown.
 // - Keys reach the focused control's OnKeyPress, then the dialog's
 //   OnKeyPress (false from either consumes the key), then the toolkit's own
-//   handling: cursor up and down move the focus, the focused line takes
-//   typing, CE, +/-, left and right, ENTER confirms the line and moves the
-//   focus to the next one.
+//   handling: the focused control first (a line takes typing, CE, +/-, left
+//   and right, a list its cursor keys); ENTER taken by a line confirms it and
+//   moves the focus to the next one; cursor up and down that no control
+//   took move the focus.
 // - The base ValidateInput checks every line (InputValidationC) and
 //   answers the first failure with its line; RefreshControls repaints.
 // - Title, help and caption tokens are texts of the dialog's text

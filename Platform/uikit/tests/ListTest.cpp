@@ -1,0 +1,177 @@
+// Lists and menus: selection, acceptance, search, sorting, the empty
+// option, and rows read from an iterator.
+#include "ScreenFixture.h"
+
+#include "uikit/GUI_TableDialog.h"
+
+namespace {
+
+using namespace ScreenTest;
+
+// An iterator over names kept in a vector, deletable.
+class NamesIterator : public GUI::ListIteratorC {
+public:
+    explicit NamesIterator(std::shared_ptr<std::vector<StringC>> names) : m_names(std::move(names)) {}
+    bool Advance() override { return m_at + 1 < m_names->size() ? (++m_at, true) : false; }
+    bool StepBack() override { return m_at > 0 ? (--m_at, true) : false; }
+    void Reset(bool toEnd) override { m_at = toEnd && !m_names->empty() ? m_names->size() - 1 : 0; }
+    bool IsAtBegin() const override { return m_at == 0; }
+    bool IsAtEnd() const override { return m_at + 1 >= m_names->size(); }
+    bool Search(const StringC& text, bool partial) override
+    {
+        for (std::size_t i = 0; i < m_names->size(); ++i) {
+            const StringC& name = (*m_names)[i];
+            if (partial ? name.View().starts_with(text.View()) : name == text) {
+                m_at = i;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool SearchUnique(const StringC& unique) override { return Search(unique, false); }
+    const StringC& GetElementStr() const override { return (*m_names)[m_at]; }
+    const StringC& GetUniqueStr() const override { return (*m_names)[m_at]; }
+    unsigned short GetItemCount() const override { return static_cast<unsigned short>(m_names->size()); }
+    ListIteratorC* Clone() const override { return new NamesIterator(*this); }
+    bool IsDeletable() const override { return true; }
+    bool Delete() override
+    {
+        m_names->erase(m_names->begin() + static_cast<std::ptrdiff_t>(m_at));
+        m_at = std::min(m_at, m_names->empty() ? 0 : m_names->size() - 1);
+        return true;
+    }
+    std::size_t At() const { return m_at; }
+
+private:
+    std::shared_ptr<std::vector<StringC>> m_names;
+    std::size_t m_at = 0;
+};
+
+// A dynamic list that shows the name and its length.
+class NamesList : public GUI::ListDynCtrlC {
+public:
+    bool GetRow(GUI::ListIteratorC* iterator, GUI::RowC* row) override
+    {
+        StringC length;
+        length.Format(u"%d", static_cast<int>(iterator->GetElementStr().GetLength()));
+        row->SetCellStr(0, iterator->GetElementStr());
+        return row->SetCellStr(1, length);
+    }
+};
+
+class Lists : public HeadlessScreen {
+protected:
+    // Shows the list in a table dialog of a fresh application.
+    void Show(GUI::ListMultiColCtrlC* list)
+    {
+        auto* table = new GUI::TableDialogC();
+        ASSERT_TRUE(table->AddTable(list));
+        auto* app = new GUI::ApplicationC();
+        app->AddDialog(1, table, true);
+        app->SetActiveDialog(1, false);
+        GUI::AppMgntC::Instance()->SetActiveApp(app);
+    }
+};
+
+TEST_F(Lists, ADynamicListOf500RowsScrollsSearchesAndDeletes)
+{
+    auto names = std::make_shared<std::vector<StringC>>();
+    for (int i = 1; i <= 500; ++i) {
+        StringC name;
+        name.Format(u"%s%d", i % 2 == 0 ? "even" : "odd", i);
+        names->push_back(name);
+    }
+    auto* list = new NamesList();
+    GUI::ListConfigColsC columns;
+    columns.AddCol(120, GUI::ListConfigColsC::AL_LEFT, 0);
+    columns.AddCol(40, GUI::ListConfigColsC::AL_RIGHT, 1);
+    list->AddColConfig(columns);
+    list->SetSearchMode(true);
+    auto* iterator = new NamesIterator(names);
+    list->SetIterator(iterator);
+    Show(list);
+    EventLog events(list->GetSubject());
+
+    EXPECT_EQ(Utf8(Screen().lines[0]), "odd1               4");
+    EXPECT_EQ(list->GetRowCount(), 500);
+    for (int i = 0; i < 40; ++i) {
+        Press({GUI::KEY_CURSOR_RIGHT});
+    }
+    EXPECT_EQ(list->GetSelectedId(), 499) << "paging stops at the last row";
+    EXPECT_EQ(Utf8(Screen().lines.back()), "even500            7");
+    EXPECT_EQ(iterator->At(), 499u) << "the iterator stands on the selection";
+
+    Press({'E', 'V', 'E', 'N', '1', '2'}); // the iterator decides how names match
+    EXPECT_EQ(Utf8(list->GetSearchStr().View()), "EVEN12");
+    Press({GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CE, GUI::KEY_CE});
+    list->SetSelectedStr(u"even12", true);
+    EXPECT_EQ(list->GetSelectedId(), 11);
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(events.events.back(), (EventLog::EventT{2, 11}));
+
+    EXPECT_TRUE(list->DeleteSelectedItem());
+    EXPECT_EQ(names->size(), 499u);
+    EXPECT_EQ(Utf8(list->GetSelectedStr().View()), "odd13");
+    EXPECT_EQ(events.events.back(), (EventLog::EventT{1, 11}));
+}
+
+TEST_F(Lists, RowsSortSearchAndOfferNone)
+{
+    auto* list = new GUI::ListMultiColCtrlC();
+    for (long id : {3, 1, 2}) {
+        list->AddRow(id);
+    }
+    EXPECT_FALSE(list->AddRow(2));
+    list->SetCellStr(3, 0, u"charlie");
+    list->SetCellStr(1, 0, u"Alpha");
+    list->SetCellStr(2, 0, u"bravo");
+    Show(list);
+    EventLog events(list->GetSubject());
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"charlie", "Alpha", "bravo"}));
+
+    list->SetSortMode(3);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Alpha", "bravo", "charlie"}));
+    EXPECT_EQ(list->GetSelectedId(), 3) << "the selection follows its row";
+    list->SetSortMode(4);
+    list->SetNoneOption(true);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"charlie", "bravo", "Alpha"}))
+        << "the empty row shows no text";
+    EXPECT_EQ(list->GetRowCount(), 4);
+
+    Press({GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_UP, GUI::KEY_CURSOR_UP});
+    EXPECT_EQ(list->GetSelectedId(), GUI::ListMultiColCtrlC::NONE_ID);
+    EXPECT_EQ(events.events, (std::vector<EventLog::EventT>{{1, static_cast<unsigned long>(GUI::ListMultiColCtrlC::NONE_ID)}}));
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(events.Count(2), 1u);
+    EXPECT_TRUE(list->SetSelectedStr(u"BRA", true));
+    EXPECT_EQ(list->GetSelectedId(), 2);
+    EXPECT_FALSE(list->SetSelectedStr(u"bra", false));
+    EXPECT_TRUE(list->RemoveRow(2));
+    EXPECT_EQ(list->GetCellStr(2, 0), StringC());
+}
+
+TEST_F(Lists, MenusChooseByNumberOrEnterAndSkipDisabledItems)
+{
+    auto* menu = new GUI::MenuDialogC();
+    menu->AddItemTok(4313, 0, 10);
+    menu->AddItemTok(0xFFFF, 0, 11);
+    menu->AddItemTok(5329, 0, 12);
+    menu->AddItemTok(5501, 0, 13);
+    EXPECT_FALSE(menu->AddItemTok(5501, 0, 13));
+    menu->DisableMenuItem(12);
+    EventLog chosen(menu->GetSubject());
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, menu, true);
+    app->SetActiveDialog(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"1 Receiver", "3 Hidden point", "4 Export job"}));
+    Press({GUI::KEY_CURSOR_DOWN});
+    EXPECT_EQ(menu->GetSelected(), 13) << "the empty and the disabled item are skipped";
+    Press({'3', '2', '1', GUI::KEY_CURSOR_DOWN, GUI::KEY_ENTER});
+    EXPECT_EQ(chosen.events, (std::vector<EventLog::EventT>{{7, 10}, {7, 13}}));
+}
+
+} // namespace
