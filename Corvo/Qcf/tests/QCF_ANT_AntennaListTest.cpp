@@ -6,6 +6,10 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_Records.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "Csc/CSC_SatelliteStatus.h"
+#include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaData.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyIterator.h"
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -173,6 +178,61 @@ TEST_F(AntennaListTest, IteratorWalksEveryAntennaOnce)
         ++count;
     }
     EXPECT_EQ(count, 21u);
+}
+
+TEST_F(AntennaListTest, ReceivedReferenceParametersChooseTheReferenceAntenna)
+{
+    m_collection.connect(&m_list);
+    // A user antenna with the built-in pole's descriptor but a serial number and set-up of its own.
+    AntennaProxyPtrT own = m_collection.clone(m_collection.findByName(BUILT_IN_POLE_ANTENNA));
+    ASSERT_TRUE(own);
+    AntennaT& record = *own->getData()->getRecord();
+    const char16_t name[] = u"ZZ site pole";
+    std::copy(std::begin(name), std::end(name), record.header.name);
+    std::strcpy(record.header.text, "X1");
+    record.header.value = 3;
+    ASSERT_EQ(m_collection.insert(own), CPI::RC_OK);
+
+    BSS::TSK::CommandTaskC statusTask(48, 8);
+    QSC::STA::CorvoStatusControllerC status(statusTask);
+    m_collection.connect(&status);
+    POS::REF::init();
+    struct CaseT {
+        const char* serial;
+        uint8_t setup;
+        std::u16string chosen;
+    };
+    const CaseT cases[] = {
+        {"X1", 3, u"ZZ site pole"}, // descriptor, serial and set-up all match
+        {"X9", 3, u"MX62 Pillar"},  // only the descriptor: its first antenna
+    };
+    for (const CaseT& c : cases) {
+        POS_REF_PARAMETERS received{};
+        std::strcpy(received.antenna.szAntName, "ARVMX62         NONE");
+        std::strcpy(received.antenna.szAntNo, c.serial);
+        received.antenna.setup = c.setup;
+        received.station_id = 4711;
+        received.rcv_type = 5;
+        ASSERT_EQ(POS_REF_NewParameters(received), CPI::RC_OK);
+        ASSERT_EQ(m_collection.setActiveReferenceParameters(AntennaProxyPtrT(), 0), CPI::RC_OK);
+        AntennaT reference;
+        unsigned char code = 0;
+        status.getReferenceParameters(&reference, &code);
+        EXPECT_EQ(std::u16string(reference.header.name), c.chosen) << c.serial;
+        CSC::RcvdRefParametersT converted;
+        ASSERT_EQ(status.getRcvdRefParameters(converted), CPI::RC_OK);
+        EXPECT_EQ(code, converted.receiverType); // the received code follows too
+    }
+    // A chosen antenna and code switch the automatic choice off.
+    AntennaProxyPtrT tripod = m_collection.findByName(BUILT_IN_TRIPOD_ANTENNA);
+    ASSERT_EQ(m_collection.setActiveReferenceParameters(tripod, 2), CPI::RC_OK);
+    AntennaT reference;
+    unsigned char code = 0;
+    status.getReferenceParameters(&reference, &code);
+    EXPECT_EQ(std::u16string(reference.header.name), BUILT_IN_TRIPOD_ANTENNA);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(m_collection.remove(tripod), AntennaProxyCollectionC::RC_ANT_IN_USE);
+    m_collection.disconnect(&status);
 }
 
 } // namespace
