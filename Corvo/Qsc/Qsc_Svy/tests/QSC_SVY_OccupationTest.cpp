@@ -1,14 +1,19 @@
 // The occupation slot: one occupation at a time, stops of an occupation
-// that does not run, and a failed preparation that is tried again.
+// that does not run, a failed preparation that is tried again, and
+// time-outs that abort only the occupation that armed them.
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+#include "Pos/Pos_Ctl/tests/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -87,6 +92,96 @@ TEST_F(OccupationTest, FailedPreparationIsTriedAgainAtTheNextStart)
                                                 ODM::CoordinateReferenceSystemC::GeodeticDatumKindT{0},
                                                 ODM::CoordinateReferenceSystemC::HeightKindT{1}));
     EXPECT_EQ(reference.setRefOutPosition(grid, 1.5f, true), CPI::RC_NOTOK);
+}
+
+} // namespace
+
+namespace {
+
+using namespace QSC::SVY;
+
+// Done notifications arrive on the survey task.
+struct DoneT : BSS::TSK::ObserverC {
+    void update(unsigned short event, unsigned long param) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.emplace_back(event, param);
+    }
+    std::vector<std::pair<unsigned short, unsigned long>> taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+    // False when nothing came within the bound.
+    bool waitFor(int boundMs)
+    {
+        for (int waited = 0; waited < boundMs && taken().empty(); waited += 5) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !taken().empty();
+    }
+    std::mutex mutex;
+    std::vector<std::pair<unsigned short, unsigned long>> events;
+};
+
+// With the survey task running, so that time-outs fire.
+class OccupationTimeoutTest : public ::testing::Test {
+protected:
+    OccupationTimeoutTest()
+    {
+        m_task.init(BSS::TSK::StartModeT{});
+        m_task.start(BSS::TSK::StartModeT{});
+    }
+    ~OccupationTimeoutTest() override
+    {
+        m_survey.stop(BSS::TSK::StopModeT{});
+        m_task.stop(BSS::TSK::StopModeT{});
+        m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    }
+
+    TaskManagerT m_manager;
+    BSS::TSK::CommandTaskC m_task{48, 48};
+    SurveyControllerC m_survey{m_task};
+    PosTest::BarrierC m_barrier;
+};
+
+using EventsT = std::vector<std::pair<unsigned short, unsigned long>>;
+
+TEST_F(OccupationTimeoutTest, TimeOutAbortsTheRunningOccupation)
+{
+    OccupationC occupation;
+    DoneT done;
+    done.attach(occupation.getDoneSubject());
+    occupation.setTimeout(20);
+    ASSERT_EQ(occupation.attach(m_survey), CPI::RC_OK);
+    ASSERT_EQ(occupation.start(), CPI::RC_OK);
+    ASSERT_TRUE(done.waitFor(5000));
+    ASSERT_TRUE(m_barrier.pass(&m_task));
+    EXPECT_EQ(done.taken(), (EventsT{{2, CPI::RC_OK}}));
+    EXPECT_EQ(occupation.stop(false), RC_OCC_NOT_RUNNING);
+}
+
+TEST_F(OccupationTimeoutTest, TimeOutOfAnEndedOccupationNeverReachesTheNext)
+{
+    DoneT firstDone, secondDone;
+    {
+        OccupationC first;
+        firstDone.attach(first.getDoneSubject());
+        first.setTimeout(50);
+        ASSERT_EQ(first.attach(m_survey), CPI::RC_OK);
+        ASSERT_EQ(first.start(), CPI::RC_OK);
+        ASSERT_EQ(first.stop(false), CPI::RC_OK);
+    }
+    OccupationC second; // no time-out of its own
+    secondDone.attach(second.getDoneSubject());
+    ASSERT_EQ(second.attach(m_survey), CPI::RC_OK);
+    ASSERT_EQ(second.start(), CPI::RC_OK);
+    // Well past the first one's time-out, the second still runs.
+    EXPECT_FALSE(secondDone.waitFor(300));
+    ASSERT_TRUE(m_barrier.pass(&m_task));
+    EXPECT_TRUE(secondDone.taken().empty());
+    EXPECT_EQ(second.stop(false), CPI::RC_OK);
+    EXPECT_EQ(firstDone.taken(), (EventsT{{1, CPI::RC_OK}}));
 }
 
 } // namespace

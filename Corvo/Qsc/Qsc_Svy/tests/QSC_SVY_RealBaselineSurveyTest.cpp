@@ -1,0 +1,302 @@
+// The survey and event controllers on the real 3.3 km baseline fed through
+// the position engine: an external event between two epochs gets the
+// position interpolated at its time, and a normal occupation collects the
+// engine's static positions until its count holds.
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_LocalUtilities.h"
+#include "Csc/CSC_RateController.h"
+#include "Pos/Pos_Ctl/tests/EngineHarness.h"
+#include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
+#include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using CPI::RC_OK;
+using XyzT = std::array<double, 3>;
+
+struct RecorderT : BSS::TSK::ObserverC {
+    void update(unsigned short event, unsigned long param) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.emplace_back(event, param);
+    }
+    std::vector<std::pair<unsigned short, unsigned long>> taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+    std::mutex mutex;
+    std::vector<std::pair<unsigned short, unsigned long>> events;
+};
+
+XyzT cartesian(const ODM::PositionC& position)
+{
+    POS_POINT point{};
+    CSC::convertPositionToPoint(position, point);
+    POS_COORDS xyz{};
+    POS_CTL_Geo2Cart(point.coords, &xyz);
+    return {xyz.c[0], xyz.c[1], xyz.c[2]};
+}
+
+// Reads each announced position back from the status controller, by the
+// epoch it belongs to.
+class PositionLogC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short handle, unsigned long param) override
+    {
+        POS::PositionC position;
+        POS::GPSMeasDataC meas;
+        if (handle == 0xFFFF || param != 0 || status->getPosition(handle, &position, &meas) != CPI::RC_OK) {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        byEpoch[QSC::SVY::OccupationC::epochOf(meas).getTotalMs()] = cartesian(position);
+    }
+    CSC::CommonStatusControllerC* status = nullptr;
+    std::mutex mutex;
+    std::map<int64_t, XyzT> byEpoch;
+};
+
+struct TaskManagerT {
+    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+};
+
+
+// The measurement engine marks a time-synchronised epoch with bit 1.
+constexpr uint8_t SYNCHRONISED = 0x02;
+// The engine reports its first fixed position at this epoch of the recording.
+constexpr size_t FIRST_FIXED = 5;
+
+class RealBaselineSurveyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_feed = std::make_unique<PosTest::BaselineFeedC>();
+        REAL_BASELINE_REQUIRE_DATA();
+        ASSERT_TRUE(m_feed->load());
+        ASSERT_TRUE(m_feed->configure(rtk()));
+        m_task.init(BSS::TSK::StartModeT{});
+        m_task.start(BSS::TSK::StartModeT{});
+        m_status = std::make_unique<QSC::STA::CorvoStatusControllerC>(m_task);
+        m_survey = std::make_unique<QSC::SVY::SurveyControllerC>(m_task);
+        m_events = std::make_unique<QSC::EVT::EventControllerC>(m_task);
+        common().connect(m_feed->engine.engine);
+        m_rates.connect(*m_status);
+        m_survey->connect(*m_status);
+        m_survey->connect(m_rates);
+        m_survey->connect(m_feed->engine.engine);
+        m_events->connect(m_feed->engine.engine);
+        ASSERT_EQ(m_events->attachMEController(&m_measEngine), RC_OK);
+        m_positions.status = m_status.get();
+        m_positions.attach(m_status->getPositionSubject());
+        m_status->start(BSS::TSK::StartModeT{});
+        m_survey->start(BSS::TSK::StartModeT{});
+        m_events->start(BSS::TSK::StartModeT{});
+        m_started = true;
+        ASSERT_TRUE(settle());
+    }
+    void TearDown() override
+    {
+        if (m_started) {
+            m_positions.detach();
+            m_events->stop(BSS::TSK::StopModeT{});
+            m_survey->stop(BSS::TSK::StopModeT{});
+            m_status->stop(BSS::TSK::StopModeT{});
+            m_events->detachMEController(&m_measEngine);
+            m_events->disconnect(m_feed->engine.engine);
+            m_survey->disconnect(m_feed->engine.engine);
+            m_survey->disconnect(m_rates);
+            m_survey->disconnect(*m_status);
+            m_rates.disconnect(*m_status);
+            common().disconnect(m_feed->engine.engine);
+        }
+        m_task.stop(BSS::TSK::StopModeT{});
+        m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        m_events.reset();
+        m_survey.reset();
+        m_status.reset();
+        m_feed.reset();
+    }
+
+    virtual bool rtk() const { return true; }
+    CSC::CommonStatusControllerC& common() { return *m_status; }
+    // The status task announces a position; the survey controller's share
+    // of it is queued behind on the same task.
+    bool settle() { return m_barrier.pass(&m_task) && m_barrier.pass(&m_task); }
+    void feed(size_t k)
+    {
+        m_feed->rover[k].status = SYNCHRONISED;
+        ASSERT_TRUE(m_feed->feed(k)) << "epoch " << k;
+        ASSERT_TRUE(settle());
+    }
+    // The position the status controller announced for epoch k.
+    XyzT positionOf(size_t k)
+    {
+        std::lock_guard<std::mutex> lock(m_positions.mutex);
+        auto it = m_positions.byEpoch.find(m_feed->rover[k].time.getTotalMs());
+        if (it == m_positions.byEpoch.end()) {
+            ADD_FAILURE() << "no position at epoch " << k;
+            return {};
+        }
+        return it->second;
+    }
+    CIO::QX2::Msg08BodyT eventAt(uint8_t input, const BSS::TIM::GpsC& at, uint16_t count)
+    {
+        CIO::QX2::Msg08BodyT body{};
+        body.uiValue1 = input;
+        body.ulValue2 = static_cast<uint32_t>(at.getMilliseconds());
+        body.ulValue3 = 0;
+        body.unValue4 = at.getWeek();
+        body.unValue5 = count;
+        body.unValue6 = 0x5A5A;
+        return body;
+    }
+
+    TaskManagerT m_manager;
+    std::unique_ptr<PosTest::BaselineFeedC> m_feed;
+    BSS::TSK::CommandTaskC m_task{48, 48};
+    CDV::MEC::TEST::MeasEngDoubleC m_measEngine;
+    std::unique_ptr<QSC::STA::CorvoStatusControllerC> m_status;
+    CSC::RateControllerC m_rates;
+    std::unique_ptr<QSC::SVY::SurveyControllerC> m_survey;
+    std::unique_ptr<QSC::EVT::EventControllerC> m_events;
+    PositionLogC m_positions;
+    PosTest::BarrierC m_barrier;
+    bool m_started = false;
+};
+
+// Without RTK every announced position is the engine's own filter output,
+// between which an event's position is interpolated (with RTK the fixed
+// positions come from the ambiguity solver afterwards).
+class FloatBaselineSurveyTest : public RealBaselineSurveyTest {
+protected:
+    bool rtk() const override { return false; }
+};
+
+TEST_F(FloatBaselineSurveyTest, EventBetweenTwoEpochsGetsTheLinearlyInterpolatedPosition)
+{
+    using QSC::EVT::EventControllerC;
+    RecorderT completed;
+    completed.attach(m_events->getExtEventSubject());
+    m_events->enablePositionCalc(1, true);
+    const size_t k = 7;
+    for (size_t i = 0; i <= k; ++i) {
+        feed(i);
+    }
+    // 12.345 s after epoch k, 30 s before epoch k + 1; input 2 keeps no position.
+    BSS::TIM::GpsC at = m_feed->rover[k].time;
+    at += 12345;
+    m_measEngine.raiseEvent(eventAt(1, at, 7));
+    m_measEngine.raiseEvent(eventAt(2, at, 3));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(completed.taken().size(), 1u); // input 2 at once, input 1 waits for the next epoch
+    EXPECT_EQ(completed.taken()[0].second, 2u);
+
+    QSC::EVT::ExtEventC event;
+    const unsigned short second = m_events->getExtEventHandleLast(2);
+    ASSERT_EQ(m_events->getExtEvent(second, 2, event), RC_OK);
+    EXPECT_EQ(event.positionTime, -1.0);
+    EXPECT_EQ(event.raw.count, 3);
+    EXPECT_EQ(m_events->getExtEventHandleLast(1), EventControllerC::NO_HANDLE);
+
+    feed(k + 1);
+    ASSERT_EQ(completed.taken().size(), 2u);
+    EXPECT_EQ(completed.taken()[1].second, 1u);
+    const unsigned short first = m_events->getExtEventHandleLast(1);
+    ASSERT_EQ(m_events->getExtEvent(first, 1, event), RC_OK);
+    EXPECT_EQ(event.raw.msOfWeek, at.getMilliseconds());
+    EXPECT_EQ(event.raw.week, at.getWeek());
+    EXPECT_EQ(event.raw.count, 7);
+    EXPECT_EQ(event.raw.value, 0x5A5A);
+    // Answered for the event's own time, to the millisecond.
+    EXPECT_NEAR(event.positionTime, at.getMilliseconds() * 0.001, 5e-4);
+    EXPECT_EQ(static_cast<int32_t>(event.position.getCoordinateSourcePos()), EventControllerC::SOURCE_EVENT_POSITION);
+
+    const XyzT before = positionOf(k);
+    const XyzT after = positionOf(k + 1);
+    const double r = 12345.0 / static_cast<double>(m_feed->rover[k + 1].time.getTotalMs() -
+                                                    m_feed->rover[k].time.getTotalMs());
+    const XyzT got = cartesian(event.position);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got[i], before[i] + r * (after[i] - before[i]), 1e-3) << "axis " << i;
+    }
+}
+
+TEST_F(RealBaselineSurveyTest, NormalOccupationCollectsStaticPositionsUntilItsCountHolds)
+{
+    using QSC::SVY::NormalOccupationC;
+    for (size_t i = 0; i <= FIRST_FIXED; ++i) {
+        feed(i);
+    }
+    m_rates.setUserPosRate(1000);
+    NormalOccupationC occupation;
+    RecorderT done;
+    done.attach(occupation.getDoneSubject());
+    constexpr unsigned short COUNT = 4;
+    ASSERT_EQ(occupation.setIndicatorPos(COUNT, 0.0, 0.0), RC_OK); // no quality limit
+    occupation.setAutoStop(true);
+    ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+    ASSERT_EQ(occupation.start(), RC_OK);
+    float progress = -1.0f;
+    long remaining = 0;
+    ASSERT_EQ(m_survey->getOccupationIndicatorStatus(&progress, &remaining), RC_OK);
+    EXPECT_EQ(progress, 0.0f);
+
+    const size_t first = FIRST_FIXED + 1;
+    for (unsigned short n = 1; n <= COUNT; ++n) {
+        feed(first + n - 1);
+        ASSERT_EQ(occupation.getIndicatorStatus(&progress, &remaining), RC_OK);
+        EXPECT_FLOAT_EQ(progress, static_cast<float>(n) / COUNT) << "epoch " << n;
+        EXPECT_EQ(remaining, n < COUNT ? static_cast<long>(m_status->getPositionRate() * (COUNT - n)) : 0);
+        EXPECT_EQ(done.taken().size(), n < COUNT ? 0u : 1u);
+    }
+    // Stopped by itself: a regular stop with its result.
+    ASSERT_EQ(done.taken().size(), 1u);
+    EXPECT_EQ(done.taken()[0], (std::pair<unsigned short, unsigned long>{1, RC_OK}));
+    EXPECT_EQ(occupation.stop(false), QSC::SVY::RC_OCC_NOT_RUNNING);
+
+    // The result is the engine's static solution over the occupied epochs:
+    // close to the mean of their positions.
+    POS::PositionC result;
+    POS::GPSMeasDataC meas;
+    ASSERT_EQ(occupation.getPosition(&result, &meas), RC_OK);
+    EXPECT_EQ(meas.m_ulStaticCount, COUNT);
+    XyzT mean{};
+    for (size_t k = first; k < first + COUNT; ++k) {
+        const XyzT p = positionOf(k);
+        for (int i = 0; i < 3; ++i) {
+            mean[i] += p[i] / COUNT;
+        }
+    }
+    const XyzT got = cartesian(result);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got[i], mean[i], 0.02) << "axis " << i;
+    }
+    // The last occupied epoch is the result.
+    const XyzT last = positionOf(first + COUNT - 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got[i], last[i], 1e-3) << "axis " << i;
+    }
+
+    // Positions after the stop no longer reach it.
+    feed(first + COUNT);
+    POS::PositionC unchanged;
+    ASSERT_EQ(occupation.getPosition(&unchanged, nullptr), RC_OK);
+    const XyzT still = cartesian(unchanged);
+    EXPECT_EQ(still, got);
+    occupation.detach();
+}
+
+} // namespace
