@@ -1,11 +1,20 @@
 // Insert and keyed lookup throughput of the record file engine, and the same
 // workload on SQLite for comparison: records of an int32 key, a name and a
-// 64-byte payload, inserted in shuffled key order, then looked up by key.
-// Inserts are measured twice: without durability (level 0 beside SQLite
-// without journal or syncs, one transaction) and with every insert on disk
-// when it returns (level 3 beside SQLite in WAL mode with synchronous FULL,
-// one transaction per insert).
+// 64-byte payload, inserted in shuffled key order, then looked up by key, at
+// 10^4 and 10^5 records.
+//
+// Inserts are measured at every security level beside SQLite at the
+// matching durability: level 0 (records kept as of the last flush or close)
+// beside SQLite without journal or syncs, all inserts in one transaction
+// ("sqlite"); levels 1 to 4, which sync the file once an insert is done
+// (level 4 also around its update marker), beside SQLite in WAL mode with
+// synchronous FULL and a transaction per insert ("sqlite_wal_full"); level 3
+// also beside the same without syncs ("sqlite_wal"), which promises what
+// level 3 promises against the death of the process. The synced levels run
+// at 10^4 records only: a sync per insert makes 10^5 a matter of minutes
+// spent waiting for the disk.
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -29,11 +38,15 @@ std::vector<std::int32_t> shuffledKeys(std::size_t n)
     return keys;
 }
 
+// A fresh file in the benchmark's own temporary directory.
 std::string scratchFile(const char* name)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::filesystem::remove(path);
-    return path;
+    static const TestSupport::TempDir dir("krfbench");
+    const std::filesystem::path path = dir / name;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(path.string() + suffix);
+    }
+    return path.string();
 }
 
 struct Row {
@@ -48,8 +61,6 @@ struct Row {
 
 const KRF_IndexDef kIndices[] = {{1, 3, nullptr}, {0, 0, nullptr}};
 
-// Level 0: pages reach the disk when evicted, flushed or closed; level 3:
-// every insert is on disk when it returns.
 void fillRecordFile(KRF_Context& ctx, std::uint8_t* buffer, int size, const std::string& path,
                     const std::vector<std::int32_t>& keys, int level = 0)
 {
@@ -68,27 +79,24 @@ void fillRecordFile(KRF_Context& ctx, std::uint8_t* buffer, int size, const std:
     }
 }
 
-void insertRecordFile(benchmark::State& state, int level)
+void insertRecordFile(benchmark::State& state, std::size_t records, int level)
 {
-    const auto keys = shuffledKeys(std::size_t(state.range(0)));
+    const auto keys = shuffledKeys(records);
     std::uint8_t buffer[512];
     for (auto _ : state) {
-        const std::string path = scratchFile("krf_bench_insert.x01");
+        const std::string path = scratchFile("insert.x01");
         KRF_Context ctx;
         fillRecordFile(ctx, buffer, sizeof buffer, path, keys, level);
         KRF_CloseFile(&ctx);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(records));
 }
 
-void BM_RecordFileInsert(benchmark::State& state) { insertRecordFile(state, 0); }
-void BM_RecordFileInsertDurable(benchmark::State& state) { insertRecordFile(state, 3); }
-
-void BM_RecordFileLookup(benchmark::State& state)
+void lookupRecordFile(benchmark::State& state, std::size_t records)
 {
-    const auto keys = shuffledKeys(std::size_t(state.range(0)));
+    const auto keys = shuffledKeys(records);
     std::uint8_t buffer[512];
-    const std::string path = scratchFile("krf_bench_lookup.x01");
+    const std::string path = scratchFile("lookup.x01");
     KRF_Context ctx;
     fillRecordFile(ctx, buffer, sizeof buffer, path, keys);
     Row row;
@@ -106,7 +114,8 @@ void BM_RecordFileLookup(benchmark::State& state)
 }
 
 const char* const kSqliteFast = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;";
-const char* const kSqliteDurable = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+const char* const kSqliteWal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;";
+const char* const kSqliteWalFull = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
 
 sqlite3* openSqlite(const std::string& path, const char* pragmas = kSqliteFast)
 {
@@ -147,27 +156,23 @@ void fillSqlite(sqlite3* db, const std::vector<std::int32_t>& keys, bool eachCom
     }
 }
 
-void insertSqlite(benchmark::State& state, bool durable)
+// `pragmas` other than the fast ones commit every insert on its own.
+void insertSqlite(benchmark::State& state, std::size_t records, const char* pragmas)
 {
-    const auto keys = shuffledKeys(std::size_t(state.range(0)));
+    const auto keys = shuffledKeys(records);
     for (auto _ : state) {
-        const std::string path = scratchFile("krf_bench_insert.sqlite");
-        std::filesystem::remove(path + "-wal");
-        std::filesystem::remove(path + "-shm");
-        sqlite3* db = openSqlite(path, durable ? kSqliteDurable : kSqliteFast);
-        fillSqlite(db, keys, durable);
+        const std::string path = scratchFile("insert.sqlite");
+        sqlite3* db = openSqlite(path, pragmas);
+        fillSqlite(db, keys, pragmas != kSqliteFast);
         sqlite3_close(db);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(records));
 }
 
-void BM_SqliteInsert(benchmark::State& state) { insertSqlite(state, false); }
-void BM_SqliteInsertDurable(benchmark::State& state) { insertSqlite(state, true); }
-
-void BM_SqliteLookup(benchmark::State& state)
+void lookupSqlite(benchmark::State& state, std::size_t records)
 {
-    const auto keys = shuffledKeys(std::size_t(state.range(0)));
-    const std::string path = scratchFile("krf_bench_lookup.sqlite");
+    const auto keys = shuffledKeys(records);
+    const std::string path = scratchFile("lookup.sqlite");
     sqlite3* db = openSqlite(path);
     fillSqlite(db, keys);
     sqlite3_stmt* select = nullptr;
@@ -187,13 +192,34 @@ void BM_SqliteLookup(benchmark::State& state)
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_RecordFileInsert)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteInsert)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordFileInsertDurable)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteInsertDurable)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordFileLookup)->Arg(20000);
-BENCHMARK(BM_SqliteLookup)->Arg(20000);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// Inserts are timed by the wall clock: writes and syncs wait for the system,
+// which a process's CPU time does not show.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const auto insert = [](const std::string& name, auto&&... args) {
+        benchmark::RegisterBenchmark(name.c_str(), args...)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    for (const std::size_t records : {std::size_t(10000), std::size_t(100000)}) {
+        const std::string size = std::to_string(records);
+        for (int level = 0; level <= 4; ++level) {
+            const std::string measure = "insert_" + size + "_level" + std::to_string(level);
+            if (level == 0) {
+                insert(measure + "/ours", insertRecordFile, records, level);
+                insert(measure + "/sqlite", insertSqlite, records, kSqliteFast);
+            } else if (records <= 10000) {
+                insert(measure + "/ours", insertRecordFile, records, level);
+                insert(measure + "/sqlite_wal_full", insertSqlite, records, kSqliteWalFull);
+                if (level == 3) {
+                    insert(measure + "/sqlite_wal", insertSqlite, records, kSqliteWal);
+                }
+            }
+        }
+        benchmark::RegisterBenchmark(("lookup_" + size + "/ours").c_str(), lookupRecordFile, records);
+        benchmark::RegisterBenchmark(("lookup_" + size + "/sqlite").c_str(), lookupSqlite, records);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
