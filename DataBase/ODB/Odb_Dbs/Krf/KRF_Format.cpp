@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace KRF {
 
 namespace {
@@ -309,8 +311,11 @@ int compareEntries(const KRF_Context* ctx, const std::uint8_t* a, const std::uin
 
 std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes)
 {
+    // Each step doubles the sum in 16 bits, so a byte 16 or more places
+    // before the end has been doubled out of it: the last 15 bytes decide.
+    constexpr int kWeighedBytes = 15;
     std::uint16_t s = 0;
-    for (int i = 4; i < length; ++i) {
+    for (int i = std::max(4, length - kWeighedBytes); i < length; ++i) {
         const int b = signedBytes ? int(std::int8_t(image[i])) : int(image[i]);
         s = std::uint16_t(2 * (int(s) + b));
     }

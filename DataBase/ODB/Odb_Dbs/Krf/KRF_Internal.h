@@ -5,8 +5,11 @@
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "os/LockedFile.h"
 
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace KRF {
@@ -113,22 +116,45 @@ struct WorkPage {
     PageIdentity id;
 };
 
+// Pool buffers form a list from the most recently used (head) to the least
+// (tail), which a miss hands out.
 struct PoolBuffer {
     const KRF_Context* owner = nullptr;
     int handle = -1;
     std::int32_t page = -1;
     bool dirty = false;
     PoolBuffer* next = nullptr;
+    PoolBuffer* prev = nullptr;
     std::int32_t stamp = 0;
     std::uint8_t data[kPageSize] = {};
+};
+
+// The page a pool buffer holds: file context, open handle, page number.
+struct PoolKey {
+    const KRF_Context* owner;
+    int handle;
+    std::int32_t page;
+    bool operator==(const PoolKey&) const = default;
+};
+
+struct PoolKeyHash {
+    std::size_t operator()(const PoolKey& k) const
+    {
+        return std::hash<const void*>()(k.owner) ^ (std::size_t(std::uint32_t(k.handle)) << 32) ^
+               std::size_t(std::uint32_t(k.page)) * 0x9E3779B97F4A7C15ull;
+    }
 };
 
 struct EngineState {
     std::int32_t bufferSetting = 50;
     std::int32_t poolReady = 0;
     PoolBuffer* head = nullptr;
+    PoolBuffer* tail = nullptr;
     PoolBuffer* cursor = nullptr;
     PoolBuffer* predecessor = nullptr;
+    // The buffer of each page the pool holds, so that a look-up does not
+    // walk the pool.
+    std::unordered_map<PoolKey, PoolBuffer*, PoolKeyHash> held;
 };
 EngineState& engine();
 WorkPage& leafBuffer();

@@ -9,7 +9,9 @@ namespace KRF {
 
 EngineState& engine()
 {
-    static EngineState state;
+    // Never destroyed: libraries reset the engine from their own exit code,
+    // which may run after this file's statics are gone.
+    static EngineState& state = *new EngineState;
     return state;
 }
 
@@ -47,13 +49,57 @@ void forgetIdentities(const KRF_Context* ctx, int handle)
     }
 }
 
+// Gives a buffer the page it now holds (none: owner null), in the pool's
+// index too.
+void setIdentity(PoolBuffer* pb, const KRF_Context* owner, int handle, std::int32_t page)
+{
+    EngineState& e = engine();
+    if (pb->owner != nullptr) {
+        const auto it = e.held.find(PoolKey{pb->owner, pb->handle, pb->page});
+        if (it != e.held.end() && it->second == pb) {
+            e.held.erase(it);
+        }
+    }
+    pb->owner = owner;
+    pb->handle = handle;
+    pb->page = page;
+    if (owner != nullptr) {
+        e.held[PoolKey{owner, handle, page}] = pb;
+    }
+}
+
 void freeBuffer(PoolBuffer* pb)
 {
-    pb->owner = nullptr;
-    pb->handle = -1;
-    pb->page = -1;
+    setIdentity(pb, nullptr, -1, -1);
     pb->dirty = false;
     pb->stamp = 0;
+}
+
+// Back links, tail and index of a pool list taken over as it stands.
+void relink(EngineState& e)
+{
+    e.held.clear();
+    e.tail = nullptr;
+    for (PoolBuffer* pb = e.head; pb != nullptr; pb = pb->next) {
+        pb->prev = e.tail;
+        e.tail = pb;
+        if (pb->owner != nullptr) {
+            e.held[PoolKey{pb->owner, pb->handle, pb->page}] = pb;
+        }
+    }
+}
+
+void moveToFront(EngineState& e, PoolBuffer* pb)
+{
+    if (pb == nullptr || pb == e.head) {
+        return;
+    }
+    pb->prev->next = pb->next;
+    (pb->next != nullptr ? pb->next->prev : e.tail) = pb->prev;
+    pb->prev = nullptr;
+    pb->next = e.head;
+    e.head->prev = pb;
+    e.head = pb;
 }
 
 int writeMarkerWord(KRF_Context* ctx, std::uint16_t value)
@@ -112,25 +158,12 @@ int writeBack(PoolBuffer* pb)
 PoolBuffer* lookup(const KRF_Context* ctx, std::int32_t page, bool& hit)
 {
     EngineState& e = engine();
-    const int handle = ctx->priv->handle();
-    PoolBuffer* prev = nullptr;
-    PoolBuffer* pb = e.head;
-    for (; pb != nullptr; prev = pb, pb = pb->next) {
-        if (pb->owner == ctx && pb->handle == handle && pb->page == page) {
-            break;
-        }
-        if (pb->next == nullptr) {
-            break;
-        }
-    }
-    hit = pb != nullptr && pb->owner == ctx && pb->handle == handle && pb->page == page;
+    const auto found = e.held.find(PoolKey{ctx, ctx->priv->handle(), page});
+    hit = found != e.held.end();
+    PoolBuffer* pb = hit ? found->second : e.tail;
     e.cursor = pb;
-    e.predecessor = prev;
-    if (pb != nullptr && prev != nullptr) {
-        prev->next = pb->next;
-        pb->next = e.head;
-        e.head = pb;
-    }
+    e.predecessor = pb != nullptr ? pb->prev : nullptr;
+    moveToFront(e, pb);
     return pb;
 }
 
@@ -196,6 +229,7 @@ int ensurePool()
         (last ? last->next : e.head) = pb;
         last = pb;
     }
+    relink(e);
     e.cursor = nullptr;
     e.predecessor = nullptr;
     e.poolReady = 1;
@@ -233,9 +267,7 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
         if (rc != 0) {
             return rc;
         }
-        pb->owner = ctx;
-        pb->handle = p->handle();
-        pb->page = page;
+        setIdentity(pb, ctx, p->handle(), page);
     }
     if (buffer != nullptr) {
         std::memcpy(buffer->b, pb->data, kPageSize);
@@ -275,9 +307,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
         }
     }
     std::memcpy(pb->data, buffer->b, kPageSize);
-    pb->owner = ctx;
-    pb->handle = p->handle();
-    pb->page = page;
+    setIdentity(pb, ctx, p->handle(), page);
     pb->stamp = 0;
     const bool writeNow = p->level == 3 || (p->level == 2 && pageLevel(buffer->b) == 0);
     pb->dirty = true;
@@ -510,6 +540,8 @@ void KRF_InitEngineState()
     EngineState& e = engine();
     e.bufferSetting = 50;
     e.head = nullptr;
+    e.tail = nullptr;
+    e.held.clear();
     e.cursor = nullptr;
     e.predecessor = nullptr;
     e.poolReady = 0;
@@ -533,6 +565,7 @@ void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void
     e.bufferSetting = bufferSetting;
     e.poolReady = poolReady;
     e.head = static_cast<PoolBuffer*>(poolHead);
+    relink(e);
     e.cursor = static_cast<PoolBuffer*>(scanCursor);
     e.predecessor = static_cast<PoolBuffer*>(scanPredecessor);
 }
@@ -555,6 +588,8 @@ int KRF_ResetEngine()
         delete e.head;
         e.head = next;
     }
+    e.tail = nullptr;
+    e.held.clear();
     e.cursor = nullptr;
     e.predecessor = nullptr;
     e.poolReady = 0;

@@ -2,6 +2,7 @@
 // bytes on disk.
 #include "KRF_PageChecker.h"
 #include "KRF_TestFile.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,28 @@ TEST_F(KrfFileTest, CorruptImageAndBadFieldListsAreRefused)
     ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &probe, 3, 1), 0);
     Blob r(0, 64, 64);
     EXPECT_EQ(KRF_ReadCurrent(&m_ctx, r.f), -21);
+}
+
+// The image checksum as its definition reads, every byte after the first
+// four doubled into the sum in turn, against the engine's, for images of
+// every length up to a page and both readings of a byte.
+TEST(KrfImageChecksum, EqualsTheSumOverTheWholeImage)
+{
+    std::mt19937 random(1024);
+    std::vector<std::uint8_t> image(1024);
+    for (int length = 7; length <= int(image.size()); ++length) {
+        for (std::uint8_t& b : image) {
+            b = std::uint8_t(random());
+        }
+        for (const bool signedBytes : {true, false}) {
+            std::uint16_t whole = 0;
+            for (int i = 4; i < length; ++i) {
+                whole = std::uint16_t(2 * (whole + (signedBytes ? int(std::int8_t(image[i])) : int(image[i]))));
+            }
+            ASSERT_EQ(KRF::imageChecksum(image.data(), length, signedBytes), std::int16_t(whole))
+                << "length " << length << (signedBytes ? ", signed" : ", unsigned");
+        }
+    }
 }
 
 TEST_F(KrfFileTest, UniqueClashLeavesNoTraceAndItsNumberIsReused)
