@@ -50,6 +50,17 @@ bool sessionIdle(const ST4I_SESSION& session)
 
 }  // namespace
 
+ST4I_SESSION::ST4I_SESSION()
+{
+    for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
+        const bool recordFile = slot != 4 && slot != 5 && slot != 7 && slot != 17 && slot != 20 && slot != 22 &&
+                                slot != 24;
+        if (recordFile) {
+            slotContext[std::size_t(slot)] = std::make_unique<KRF_Context>();
+        }
+    }
+}
+
 std::string ST4I_SESSION::slotPath(int slot) const
 {
     char name[16];
@@ -261,13 +272,6 @@ void ST4I_InitSession(ST4I_SESSION& session, const ST4I_TASKCONTEXT& context)
     session = ST4I_SESSION();
     session.staticCell = cell;
     std::snprintf(session.directory, sizeof session.directory, "%s", context.workDir);
-    for (int slot = 0; slot < ST4I_SLOT_COUNT; ++slot) {
-        const bool recordFile = slot != 4 && slot != 5 && slot != 7 && slot != 17 && slot != 20 && slot != 22 &&
-                                slot != 24;
-        if (recordFile) {
-            session.slotContext[std::size_t(slot)] = std::make_unique<KRF_Context>();
-        }
-    }
     // Index through which each record type is read (19: record numbers).
     for (int type : {5, 20, 21, 22, 23, 28, 32, 36, 40}) {
         session.readIndex[std::size_t(type)] = 1;

@@ -35,6 +35,9 @@ struct ST4I_ENGINESTATE {
 
 // One project directory or open project of a task.
 struct ST4I_SESSION {
+    // A session always has the engine contexts of its record-file slots.
+    ST4I_SESSION();
+
     std::int16_t handle = 0;
     char directory[172] = {};  // as long as a work directory
     char namePrefix[69] = {};

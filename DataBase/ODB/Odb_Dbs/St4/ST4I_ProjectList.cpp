@@ -91,6 +91,7 @@ std::uint16_t storedProjectNumber(KRF_Context* ctx, const std::string& fileName,
 void purgeGoneProjects(KRF_Context* ctx, std::uint16_t dirNumber, const std::vector<ST4_PROJECT>& nodes)
 {
     int rc = KRF_FindKey(ctx, 3, &dirNumber, 10, 3);
+
     while ((rc == 0 || rc == 2) && ctx->currentRecord > 0) {
         NumberingRecord r;
         ProjectFields fields(r);
@@ -101,9 +102,12 @@ void purgeGoneProjects(KRF_Context* ctx, std::uint16_t dirNumber, const std::vec
         for (const ST4_PROJECT& node : nodes) {
             listed = listed || strcasecmp(node.szFileName, r.name) == 0;
         }
+
         if (ctx->statusByte == kProjectRecord && r.entryType == 1 && !listed) {
-            // Deleting moves nothing: step on from the entry before.
-            if (KRF_DeleteCurrent(ctx, fields.f) != 0) {
+            // The file is shared: a record is deleted under its lock. The walk
+            // starts again from the directory's first entry.
+            if (KRF_LockCurrent(ctx) != 0 || KRF_DeleteCurrent(ctx, fields.f) != 0) {
+                KRF_UnlockCurrent(ctx);
                 break;
             }
             rc = KRF_FindKey(ctx, 3, &dirNumber, 10, 3);
