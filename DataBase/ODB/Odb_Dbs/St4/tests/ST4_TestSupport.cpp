@@ -1,5 +1,8 @@
 #include "ST4_TestSupport.h"
 
+#include "os/NamedMutex.h"
+#include "os/SharedMemory.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,7 +33,15 @@ struct RunScope {
     }
     ~RunScope()
     {
-        if (!m_made.empty()) {
+        if (m_made.empty()) {
+            return;  // a second process: its first process removes what they shared
+        }
+        // The run's named objects go with it (processes that still map them keep them).
+        OS::SharedMemoryC::remove("DBM_FMObjPMTable");
+        for (const char* mutex : {"DBM_MUTEXObjPMTable", "ST4_MUTEXObjCreatePrj", "ST4_MUTEXObjOpenPrj"}) {
+            OS::NamedMutexC::remove(mutex);
+        }
+        {
             std::error_code ec;
             std::filesystem::remove_all(m_made, ec);
         }
