@@ -104,10 +104,30 @@ void ComboLineCtrlC::Paint(CanvasC& canvas, const RectT& area, bool focused)
         canvas.FillRect(valueArea, CanvasC::BLACK);
     }
     const int width = canvas.Text(valueX, area.top, value.View(), selected ? CanvasC::WHITE : color);
-    const StringC unit = m_input != nullptr ? m_input->GetUnitStr() : StringC();
+    const StringC unit = GetValueAddOn();
     if (!unit.IsEmpty() && !value.IsEmpty()) {
         canvas.Text(valueX + width + charWidth, area.top, unit.View(), selected ? CanvasC::WHITE : color);
     }
+}
+
+StringC ComboLineCtrlC::GetValueAddOn() const
+{
+    return m_input != nullptr ? m_input->GetUnitStr() : StringC();
+}
+
+void ExtendedComboLineCtrlC::SetSecondAddOn(const StringC& text)
+{
+    m_secondAddOn = StringC(text.View().substr(0, 1));
+    DesktopC::Instance()->Invalidate();
+}
+
+StringC ExtendedComboLineCtrlC::GetValueAddOn() const
+{
+    const StringC unit = ComboLineCtrlC::GetValueAddOn();
+    if (m_secondAddOn.IsEmpty()) {
+        return unit;
+    }
+    return unit.IsEmpty() ? m_secondAddOn : unit + StringC(u" ") + m_secondAddOn;
 }
 
 bool ComboLineCtrlC::HandleKey(char16_t key)

@@ -60,6 +60,10 @@ public:
     bool HandleKey(char16_t key) override;
     bool LeaveFocus() override;
 
+protected:
+    // The text painted behind the value (its unit).
+    virtual StringC GetValueAddOn() const;
+
 private:
     bool EndEdit();
 
@@ -71,6 +75,22 @@ private:
     bool m_autoColon = true;
     bool m_editing = false;
     StringC m_typed;
+};
+
+// A combo line with a one-character second add-on behind the value and its
+// unit.
+class ExtendedComboLineCtrlC : public ComboLineCtrlC {
+public:
+    using ComboLineCtrlC::ComboLineCtrlC;
+
+    void SetSecondAddOn(const StringC& text);
+    const StringC& GetSecondAddOn() const { return m_secondAddOn; }
+
+protected:
+    StringC GetValueAddOn() const override;
+
+private:
+    StringC m_secondAddOn;
 };
 
 } // namespace GUI

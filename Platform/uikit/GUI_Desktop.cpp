@@ -7,6 +7,7 @@
 #include "uikit/GUI_FrameBuffer.h"
 #include "uikit/GUI_Keys.h"
 #include "uikit/GUI_SubSystem.h"
+#include "uikit/GUI_TabbedDialog.h"
 
 namespace GUI {
 
@@ -176,6 +177,9 @@ DesktopC::ShownT DesktopC::Shown() const
     if (dialog != nullptr && dialog->IsShown()) {
         shown.dialog = dialog;
         shown.chain.push_back(dialog);
+        if (BaseDialogC* page = dialog->GetShownPage()) {
+            shown.chain.push_back(page);
+        }
     }
     return shown;
 }
@@ -246,9 +250,24 @@ void DesktopC::HandleKey(uint16_t key)
     if (shown.dialog != nullptr && shown.dialog->HandleKey(key)) {
         return;
     }
+    if ((key == KEY_CURSOR_LEFT || key == KEY_CURSOR_RIGHT) && ShownTabbedController(shown) != nullptr) {
+        ShownTabbedController(shown)->StepTab(key == KEY_CURSOR_RIGHT ? 1 : -1);
+        return;
+    }
     if (key == KEY_ESC && shown.leaf != nullptr) {
         shown.leaf->Close(EC_KEY_BACK, true);
     }
+}
+
+TabbedControllerC* DesktopC::ShownTabbedController(const ShownT& shown) const
+{
+    // The deepest tabbed controller of the chain.
+    for (auto it = shown.chain.rbegin(); it != shown.chain.rend(); ++it) {
+        if (auto* tabbed = dynamic_cast<TabbedControllerC*>(*it)) {
+            return tabbed;
+        }
+    }
+    return nullptr;
 }
 
 void DesktopC::PushModal(ModalWindowI* box)
@@ -329,8 +348,11 @@ void DesktopC::Paint()
     canvas.Text(3, 1, title.View(), CanvasC::WHITE);
     canvas.SetClip({0, 0, CanvasC::WIDTH, CanvasC::HEIGHT});
 
-    // Body.
-    const RectT body{0, BODY_TOP, CanvasC::WIDTH, MESSAGE_TOP};
+    // Body, below the tab row of a tabbed controller on the chain.
+    RectT body{0, BODY_TOP, CanvasC::WIDTH, MESSAGE_TOP};
+    if (const TabbedControllerC* tabbed = ShownTabbedController(shown)) {
+        body.top += PaintTabRow(canvas, body, tabbed->GetTabTexts(), tabbed->GetActivePage());
+    }
     if (shown.dialog != nullptr) {
         canvas.SetClip(body);
         shown.dialog->Paint(canvas, body);

@@ -36,6 +36,7 @@ namespace GUI {
 
 class AppBaseC;
 class BaseDialogC;
+class TabbedControllerC;
 
 // A box shown over the body that takes every key while it is open.
 class ModalWindowI {
@@ -119,6 +120,7 @@ private:
     // The definition the bar shows for a key, with the screen defining it.
     const FKDef* Definition(const ShownT& shown, int index, FunctionKeyEventI** owner) const;
     void PressSoftKey(int index);
+    TabbedControllerC* ShownTabbedController(const ShownT& shown) const;
     void Paint();
 
     CanvasC m_canvas;

@@ -121,6 +121,12 @@ bool BaseDialogC::Close(long code)
         return false;
     }
     m_closed = true;
+    if (m_tabbedParent != nullptr) {
+        // A page ends its tabbed dialog.
+        OnDialogClosed(code);
+        m_closed = false;
+        return m_tabbedParent->Close(code);
+    }
     Deactivate();
     OnDialogClosed(code);
     if (m_owner != nullptr) {
@@ -203,6 +209,7 @@ void BaseDialogC::Activate()
     }
     OnDialogActivated();
     OnShow();
+    OnShown(true);
     DesktopC::Instance()->UpdateFunctionKeys();
 }
 
@@ -213,6 +220,7 @@ void BaseDialogC::Deactivate()
     }
     m_shown = false;
     OnHide();
+    OnShown(false);
     DesktopC::Instance()->UpdateFunctionKeys();
 }
 

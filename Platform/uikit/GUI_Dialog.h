@@ -83,10 +83,14 @@ public:
     // Toolkit: the shown state, kept by the owner.
     void Activate();
     void Deactivate();
+    // The page shown inside this dialog (tabbed dialogs), or null.
+    virtual BaseDialogC* GetShownPage() const { return nullptr; }
 
 protected:
     // The toolkit's own handling of a key no OnKeyPress consumed.
     virtual bool DefaultKey(char16_t key);
+    // After the dialog became shown (true) or stopped being shown (false).
+    virtual void OnShown(bool /*shown*/) {}
     // Controls this dialog owns join or leave it.
     void Adopt(BaseCtrlC* control);
     void Release(BaseCtrlC* control);
@@ -97,8 +101,10 @@ protected:
 
 private:
     friend class AppBaseC;
+    friend class TabbedDialogC;
 
     AppBaseC* m_owner = nullptr;
+    BaseDialogC* m_tabbedParent = nullptr;
     bool m_ownedByOwner = true;
     bool m_initDone = false;
     bool m_shown = false;

@@ -1,0 +1,101 @@
+#pragma once
+// Dialogs with tab pages, and controllers whose child controllers are the
+// tabs.
+//
+// Decisions of this toolkit:
+// - The tab row is the first row of the body: every tab's text, the active
+//   one inverted. Keys go to the active page first; cursor left and right
+//   that the page does not take change the tab. OnPreSelectTab(new, old)
+//   may refuse a change; OnTabChange(new, old) follows an accepted one.
+// - A tabbed dialog owns its pages. AddPage refuses null, a page that
+//   belongs elsewhere and a page whose widget id is present; RemovePage
+//   hands the page back, DestroyPage deletes it. A page's Close(code)
+//   closes the tabbed dialog with that code. The active page's soft keys
+//   come before the tabbed dialog's own.
+// - ValidateInput answers the first failing page (the page is selected);
+//   UpdateData and RefreshControls run over every page.
+// - TabbedControllerC: AddPage(controller, tab token) adds the page as a
+//   child controller (numbers 1, 2, ... in the order added) and marks it to
+//   run in a tabbed dialog; the first page added is shown. The tab row
+//   stands above the shown page; cursor left and right that the page does
+//   not take change the tab. Changing the tab runs
+//   OnPreSelectTab(page, previous) (false refuses), the previous page's
+//   OnTabDeactivated, the new page's OnTabActivated, OnTabChange(new, old)
+//   and OnPostSelectTab(page, previous).
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_Dialog.h"
+
+#include <vector>
+
+namespace GUI {
+
+class TabbedDialogC : public BaseDialogC {
+public:
+    TabbedDialogC() = default;
+    ~TabbedDialogC() override;
+
+    bool AddPage(BaseDialogC* page, unsigned short tabToken);
+    BaseDialogC* RemovePage(int index);
+    bool DestroyPage(int index);
+    bool SelectPage(int index);
+    int GetActivePage() const { return m_active; }
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    BaseDialogC* GetDialogAtTabIndex(int index) const;
+    BaseDialogC* GetDialogForId(long id, int& index) const;
+
+    virtual void OnTabChange(unsigned char /*newIndex*/, unsigned char /*oldIndex*/) {}
+    virtual bool OnPreSelectTab(unsigned char /*newIndex*/, unsigned char /*oldIndex*/) { return true; }
+
+    InputValidationC::ResultT ValidateInput(BaseCtrlC*& failed) override;
+    void UpdateData() override;
+    void RefreshControls() override;
+    WidgetC* Find(long id, bool recursive) override;
+    BaseDialogC* GetShownPage() const override { return GetDialogAtTabIndex(m_active); }
+
+    void Paint(CanvasC& canvas, const RectT& body) override;
+
+protected:
+    bool DefaultKey(char16_t key) override;
+    void OnShown(bool shown) override;
+
+private:
+    struct PageT {
+        BaseDialogC* dialog;
+        unsigned short token;
+    };
+    std::vector<PageT> m_pages;
+    int m_active = -1;
+};
+
+class TabbedControllerC : public ControllerC {
+public:
+    bool AddPage(ControllerC* page, unsigned short tabToken);
+    bool RemovePage(int index);
+    bool SelectPage(int index);
+    int GetActivePage() const { return m_active; }
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    ControllerC* GetPage(int index) const;
+    bool IsPageActive(const ControllerC* page) const;
+
+    virtual void OnTabChange(unsigned char /*newIndex*/, unsigned char /*oldIndex*/) {}
+    virtual bool OnPreSelectTab(ControllerC* /*page*/, ControllerC* /*previous*/) { return true; }
+    virtual void OnPostSelectTab(ControllerC* /*page*/, ControllerC* /*previous*/) {}
+
+    // Toolkit: the tab row's texts, and a tab change by key.
+    std::vector<StringC> GetTabTexts() const;
+    bool StepTab(int direction);
+
+private:
+    struct PageT {
+        long id;
+        unsigned short token;
+    };
+    std::vector<PageT> m_pages;
+    long m_nextId = 1;
+    int m_active = -1;
+};
+
+// Paints a row of tabs at the top of `area`; answers its height.
+int PaintTabRow(CanvasC& canvas, const RectT& area, const std::vector<StringC>& tabs, int active);
+
+} // namespace GUI

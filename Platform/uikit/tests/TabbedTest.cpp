@@ -1,0 +1,147 @@
+// Tabbed dialogs and tabbed controllers: the tab row, changing tabs by key
+// with a veto, page keys and validation, the extended line's add-on.
+#include "ScreenFixture.h"
+
+#include "uikit/GUI_TabbedDialog.h"
+
+namespace {
+
+using namespace ScreenTest;
+using GUI::ComboLineCtrlC;
+
+GUI::StandardDialogC* Page(long id, const char16_t* label, const char16_t* value)
+{
+    auto* page = new GUI::StandardDialogC();
+    page->SetId(id);
+    auto* line = new ComboLineCtrlC(ComboLineCtrlC::IC_String);
+    line->SetId(id * 10);
+    line->GetTextCtrl()->SetTextStr(label);
+    line->GetStringInputCtrl()->SetValueStr(value);
+    page->AddCtrl(line);
+    return page;
+}
+
+class VetoTabs : public GUI::TabbedDialogC {
+public:
+    bool OnPreSelectTab(unsigned char newIndex, unsigned char oldIndex) override
+    {
+        asked.push_back({newIndex, oldIndex});
+        return newIndex != 2;
+    }
+    void OnTabChange(unsigned char newIndex, unsigned char oldIndex) override { changes.push_back({newIndex, oldIndex}); }
+    std::vector<std::pair<int, int>> asked, changes;
+};
+
+using Tabbed = HeadlessScreen;
+
+TEST_F(Tabbed, TabsChangeByKeyUnlessRefusedAndPagesBringTheirKeys)
+{
+    auto* tabs = new VetoTabs();
+    ASSERT_TRUE(tabs->AddPage(Page(1, u"Name", u"A"), 6364));
+    ASSERT_TRUE(tabs->AddPage(Page(2, u"Code", u"B"), 6365));
+    ASSERT_TRUE(tabs->AddPage(Page(3, u"Note", u"C"), 6500));
+    GUI::StandardDialogC* twin = Page(2, u"Twin", u"D");
+    EXPECT_FALSE(tabs->AddPage(twin, 6497)) << "the page id is taken";
+    delete twin;
+    tabs->GetDialogAtTabIndex(1)->SetFunctionKey(GUI::FK_F2, FKDef(0, 6497));
+    tabs->SetFunctionKey(GUI::FK_F1, FKDef(0, 6225));
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, tabs, true);
+    app->SetActiveDialog(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW EDIT DELETE", "Name      : A"}));
+    EXPECT_EQ(Screen().keys[1], u"");
+    Press({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(tabs->GetActivePage(), 1);
+    EXPECT_EQ(Utf8(Screen().lines[1]), "Code      : B");
+    EXPECT_EQ(Screen().keys[0], u"CONT");
+    EXPECT_EQ(Screen().keys[1], u"STORE") << "the page's own keys join the bar";
+    Press({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(tabs->GetActivePage(), 1) << "refused";
+    Press({GUI::KEY_CURSOR_LEFT});
+    EXPECT_EQ(tabs->asked, (std::vector<std::pair<int, int>>{{1, 0}, {2, 1}, {0, 1}}));
+    EXPECT_EQ(tabs->changes, (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}}));
+    tabs->asked.clear();
+
+    int index = -1;
+    EXPECT_EQ(tabs->GetDialogForId(3, index), tabs->GetDialogAtTabIndex(2));
+    EXPECT_EQ(index, 2);
+    auto* name = static_cast<ComboLineCtrlC*>(tabs->Find(10, true));
+    ASSERT_NE(name, nullptr);
+    name->SetEmptyAllowed(false);
+    name->GetStringInputCtrl()->SetEmpty();
+    ASSERT_TRUE(tabs->SelectPage(1));
+    GUI::BaseCtrlC* failed = nullptr;
+    EXPECT_EQ(tabs->ValidateInput(failed), GUI::InputValidationC::IV_Empty);
+    EXPECT_EQ(failed, name);
+    EXPECT_EQ(tabs->GetActivePage(), 0) << "the failing page is shown";
+
+    EXPECT_TRUE(tabs->DestroyPage(0));
+    EXPECT_EQ(tabs->GetPageCount(), 2);
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" EDIT DELETE", "Code      : B"}));
+
+    // A page that closes ends the tabbed dialog, and with it the application.
+    tabs->GetDialogAtTabIndex(0)->Close(GUI::EC_KEY_CONT);
+    EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+}
+
+class PageController : public GUI::ControllerC {
+public:
+    PageController(const char16_t* label, std::vector<std::string>& journal, std::string name)
+        : m_label(label), m_journal(journal), m_name(std::move(name))
+    {
+    }
+    void OnInitController() override
+    {
+        AddDialog(1, Page(1, m_label, u"x"), true);
+        SetActiveDialog(1, true);
+    }
+    void OnTabActivated() override { m_journal.push_back(m_name + " tab on"); }
+    void OnTabDeactivated() override { m_journal.push_back(m_name + " tab off"); }
+
+private:
+    const char16_t* m_label;
+    std::vector<std::string>& m_journal;
+    std::string m_name;
+};
+
+TEST_F(Tabbed, TabbedControllersShowTheirPagesAsTabs)
+{
+    std::vector<std::string> journal;
+    auto* tabbed = new GUI::TabbedControllerC();
+    auto* app = new GUI::ApplicationC();
+    app->AddController(1, tabbed, false);
+    app->SetActiveController(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    ASSERT_TRUE(tabbed->AddPage(new PageController(u"First", journal, "a"), 6364));
+    ASSERT_TRUE(tabbed->AddPage(new PageController(u"Second", journal, "b"), 6365));
+    EXPECT_TRUE(tabbed->GetPage(0)->CanRun(GUI::ControllerC::WR_TabbedDialog));
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW EDIT", "First     : x"}));
+
+    Press({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(tabbed->GetActivePage(), 1);
+    EXPECT_TRUE(tabbed->IsPageActive(tabbed->GetPage(1)));
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW EDIT", "Second    : x"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a tab on", "a tab off", "b tab on"}));
+
+    EXPECT_TRUE(tabbed->RemovePage(1));
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{" NEW", "First     : x"}));
+}
+
+TEST_F(Tabbed, TheExtendedLineShowsItsSecondAddOnBehindTheUnit)
+{
+    auto* page = new GUI::StandardDialogC();
+    auto* line = new GUI::ExtendedComboLineCtrlC(ComboLineCtrlC::IC_Distance);
+    line->GetTextCtrl()->SetTextStr(u"Offset");
+    line->GetValueInputCtrl()->SetValueStd(1.25);
+    line->SetSecondAddOn(u"Right");
+    page->AddCtrl(line);
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, page, true);
+    app->SetActiveDialog(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Offset    : 1.250 m R"});
+}
+
+} // namespace
