@@ -11,19 +11,11 @@ using POS::CAL::packedIndex;
 
 int16_t CAmbiguityCheckReset::ResetStates(KalmanFilterT* f, const int16_t* states)
 {
-    const int n = f->sStates;
-    double* p = m_peers->pStorage->GetFullCovArea();
-    POS::CAL::udToCovariance(f->pdUD, f->sStates, p);
     for (int k = 1; k <= states[0]; ++k) {
         const int s = states[k];
-        for (int j = 0; j < n; ++j) {
-            p[j >= s ? packedIndex(s, j) : packedIndex(j, s)] = 0.0;
-        }
-        p[packedIndex(s, s)] = f->pdInitVar[s];
+        POS::CAL::resetStateInFactor(f, s, f->pdInitVar[s]);
         f->pdState[s] = 0.0;
     }
-    POS::CAL::covarianceToUD(p, f->sStates);
-    std::copy(p, p + n * (n + 1) / 2, f->pdUD);
     return 0;
 }
 

@@ -177,20 +177,9 @@ int16_t CAmbiguityLook::RunSearch()
     CIndexArray& index = *m_peers->pIndex;
 
     const int16_t* young = index.BuildYoungList();
-    if (young[0] > 0) {
-        const int n = m_Copy.sStates;
-        const int first = index.GetFirstAmbState();
-        double* p = m_peers->pStorage->GetFullCovArea();
-        POS::CAL::udToCovariance(m_Copy.pdUD, m_Copy.sStates, p);
-        for (int k = 1; k <= young[0]; ++k) {
-            const int s = first + young[k];
-            for (int j = 0; j < n; ++j) {
-                p[j >= s ? packedIndex(s, j) : packedIndex(j, s)] = 0.0;
-            }
-            p[packedIndex(s, s)] = 1e30;
-        }
-        POS::CAL::covarianceToUD(p, m_Copy.sStates);
-        std::copy(p, p + n * (n + 1) / 2, m_Copy.pdUD);
+    const int first = index.GetFirstAmbState();
+    for (int k = 1; k <= young[0]; ++k) {
+        POS::CAL::resetStateInFactor(&m_Copy, first + young[k], 1e30);
     }
     defineDatum();
 

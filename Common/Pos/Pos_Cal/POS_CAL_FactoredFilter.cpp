@@ -213,6 +213,46 @@ void getSigmas(const KalmanFilterT* filter, double* sigmas)
     }
 }
 
+void resetStateInFactor(KalmanFilterT* filter, int state, double variance)
+{
+    double* ud = filter->pdUD;
+    // With x = U w and independent w, the states before `state` take part
+    // of their variance from w_state through column `state` of U. That part,
+    // D_state * a * a' with a the column, is added to the leading block as
+    // a rank-one update (Agee-Turner), after which the column and row of the
+    // state can be cleared.
+    std::vector<double> a(static_cast<size_t>(state));
+    for (int i = 0; i < state; ++i) {
+        a[static_cast<size_t>(i)] = ud[packedIndex(i, state)];
+    }
+    double c = ud[packedIndex(state, state)];
+    for (int j = state - 1; j >= 0 && c > 0.0; --j) {
+        const double s = a[static_cast<size_t>(j)];
+        double& d = ud[packedIndex(j, j)];
+        const double updated = d + c * s * s;
+        if (!(updated > TINY)) {
+            // Nothing of the added part reaches this state.
+            continue;
+        }
+        const double b = c / updated;
+        const double beta = s * b;
+        c = b * d;
+        for (int i = 0; i < j; ++i) {
+            double& u = ud[packedIndex(i, j)];
+            a[static_cast<size_t>(i)] -= s * u;
+            u += beta * a[static_cast<size_t>(i)];
+        }
+        d = updated;
+    }
+    for (int i = 0; i < state; ++i) {
+        ud[packedIndex(i, state)] = 0.0;
+    }
+    for (int k = state + 1; k < filter->sStates; ++k) {
+        ud[packedIndex(state, k)] = 0.0;
+    }
+    ud[packedIndex(state, state)] = variance;
+}
+
 int16_t covarianceToUD(double* p, int16_t states)
 {
     const int n = states;

@@ -78,6 +78,12 @@ void getSigmas(const KalmanFilterT* filter, double* sigmas);
 // result of updateScalar.
 double observeState(KalmanFilterT* filter, int state, double value, double variance, double limit);
 
+// Makes one state independent of all others with the given variance, in
+// the factor itself; the covariances among the other states stay as they
+// were and the state's value is left alone. A state known exactly (D = 0)
+// stays exact, which a round trip through the covariance cannot promise.
+void resetStateInFactor(KalmanFilterT* filter, int state, double variance);
+
 // In place; returns the number of non-positive pivots met.
 int16_t covarianceToUD(double* packed, int16_t states);
 void udToCovariance(const double* packedUD, int16_t states, double* packedCovariance);

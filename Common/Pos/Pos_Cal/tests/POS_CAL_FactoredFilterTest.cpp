@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -181,4 +182,47 @@ TEST(FactoredFilter, SingularColumnIsCountedAndZeroed)
     EXPECT_EQ(singular, 1);
     EXPECT_EQ(a[packedIndex(2, 2)], 0.0);
     EXPECT_EQ(v[2], 0.0);
+}
+
+// Resetting a state in the factor gives the covariance with that state's
+// row and column cleared and its variance set, the rest untouched; a state
+// known exactly stays exact.
+TEST(FactoredFilter, StateResetInTheFactorMatchesTheCovarianceForm)
+{
+    constexpr int N = 5;
+    // clock (free), position known exactly, three ambiguities (free)
+    KalmanFilterT f{};
+    ASSERT_EQ(allocateFilter(&f, N), 0);
+    const double init[N] = {1e30, 1e10, 1e30, 1e30, 1e30};
+    std::copy(init, init + N, f.pdInitVar);
+    resetFilter(&f);
+    ASSERT_GT(observeState(&f, 1, 0.0, 0.0, 9.0), 0.0);
+    // code and phase rows correlate everything with everything
+    const double rows[4][N + 1] = {{1, 0.6, 0, 0, 0, 20.0},
+                                   {1, -0.3, 0.19, 0, 0, 3.0},
+                                   {1, 0.8, 0, 0.19, 0, 4.0},
+                                   {1, 0.1, 0, 0, 0.19, 5.0}};
+    const double variances[4] = {4.0, 1e-4, 1e-4, 1e-4};
+    for (int r = 0; r < 4; ++r) {
+        std::copy(rows[r], rows[r] + N + 1, f.pdRow);
+        double result = 0.0;
+        updateScalar(&f, &variances[r], &result, 1e6);
+        ASSERT_GT(result, 0.0) << r;
+    }
+    for (int reset : {3, 2}) {
+        double before[N * (N + 1) / 2];
+        udToCovariance(f.pdUD, N, before);
+        resetStateInFactor(&f, reset, 1e30);
+        double after[N * (N + 1) / 2];
+        udToCovariance(f.pdUD, N, after);
+        for (int j = 0; j < N; ++j) {
+            for (int i = 0; i <= j; ++i) {
+                const double expected = i == reset || j == reset ? (i == j ? 1e30 : 0.0) : before[packedIndex(i, j)];
+                EXPECT_NEAR(after[packedIndex(i, j)], expected, std::abs(expected) * 1e-9 + 1e-12)
+                    << "reset " << reset << " at " << i << "," << j;
+            }
+        }
+        EXPECT_EQ(f.pdUD[packedIndex(1, 1)], 0.0) << "the exactly known state after resetting " << reset;
+    }
+    freeFilter(&f);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using POS::CAL::KalmanFilterT;
@@ -180,3 +182,52 @@ TEST_F(SlotBookkeeping, FullTableGivesNoSlotAndTakesNothingOver)
 }
 
 } // namespace
+
+// A known point constrains the position exactly (variance 0); a satellite
+// taking a free group must not loosen it, nor change what the filter
+// holds of the other states.
+TEST_F(SlotBookkeeping, NewGroupLeavesAnExactlyKnownPositionExact)
+{
+    // as the float filter is set up for a known point: fresh, then the
+    // position constrained, then code and phase rows of group 0 (left by
+    // satellite 3) and of the groups still held
+    POS::CAL::resetFilter(&f);
+    for (int axis = 1; axis <= 3; ++axis) {
+        ASSERT_GT(POS::CAL::observeState(&f, axis, 0.0, 0.0, 9.0), 0.0) << axis;
+    }
+    for (int slot : {-1, 0, 2, 3, 4, 5}) {
+        std::fill(f.pdRow, f.pdRow + STATES + 1, 0.0);
+        f.pdRow[0] = 1.0;
+        f.pdRow[1] = 0.3 + 0.1 * slot;
+        f.pdRow[2] = -0.5;
+        f.pdRow[3] = 0.7;
+        if (slot >= 0) {
+            f.pdRow[FIRST + slot] = 0.19;
+        }
+        f.pdRow[STATES] = 2.0 + slot;
+        const double variance = slot < 0 ? 4.0 : 1e-4;
+        double result = 0.0;
+        POS::CAL::updateScalar(&f, &variance, &result, 1e6);
+        ASSERT_GT(result, 0.0) << slot;
+    }
+    std::fill(f.pdRow, f.pdRow + STATES + 1, 0.0);
+    double before[POS::CAL::FILTER_MAX_AREA];
+    POS::CAL::udToCovariance(f.pdUD, f.sStates, before);
+    const int16_t l1 = e.index->GetSlot(12, 0, 30);
+    ASSERT_GE(l1, 0);
+    ASSERT_EQ(e.index->GetSlot(12, 1, 30), l1 + 1);
+    for (int axis = 1; axis <= 3; ++axis) {
+        EXPECT_NEAR(covariance(axis, axis), 0.0, 1e-12) << "position axis " << axis;
+    }
+    for (int j = 0; j < STATES; ++j) {
+        for (int i = 0; i <= j; ++i) {
+            if (i == FIRST + l1 || i == FIRST + l1 + 1 || j == FIRST + l1 || j == FIRST + l1 + 1) {
+                continue;
+            }
+            const double expected = before[packedIndex(i, j)];
+            EXPECT_NEAR(covariance(i, j), expected, std::abs(expected) * 1e-9 + 1e-9) << i << "," << j;
+        }
+    }
+    expectClean(FIRST + l1);
+    expectClean(FIRST + l1 + 1);
+}
