@@ -296,7 +296,6 @@ int CAmbFix::CheckNewFix(const EngineSettingsT& s, const POS::CAL::SlipRecT* sli
             confirmed = true;
             if (m_lMode == 4 || m_lMode == 5) {
                 m_peers->pTask->SetKnownPointState(1);
-                m_peers->pPosition->postMode(1);
                 if (m_lMode == 4) {
                     m_Cur.bUsable = 1;
                     m_Cur.dEpochTime = m_New.dEpochTime;

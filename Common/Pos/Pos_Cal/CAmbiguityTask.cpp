@@ -302,6 +302,16 @@ void CAmbiguityTask::Init()
     m_Sol.stations.aStation[1].dEpochTime = -1e10;
 }
 
+void CAmbiguityTask::SetKnownPointState(int32_t value)
+{
+    m_Out.lKnownPointState = value;
+    // Posted before it is stored: the position component, which stores its
+    // current table while holding its posts, cannot store an older state
+    // after this one.
+    m_peers->pPosition->postMode(value);
+    m_peers->pAmbStore->putKnownPointState(value);
+}
+
 void CAmbiguityTask::Cleanup()
 {
     m_peers->pStations->releaseStations();
@@ -422,7 +432,6 @@ int16_t CAmbiguityTask::CodeCheck(POS::CTL::StationObsT* obs, const EngineSettin
             m_peers->pInitMode->GetKnownPointCheckLimit() &&
         mode == 4) {
         SetKnownPointState(3);
-        m_peers->pPosition->postMode(3);
     }
     return 0;
 }
@@ -440,7 +449,6 @@ bool CAmbiguityTask::ShouldSearch(const EngineSettingsT& s, bool published)
     if (mode == 4 || mode == 5) {
         if (sinceRestart > m_peers->pInitMode->GetKnownPointTimeLimit()) {
             SetKnownPointState(5);
-            m_peers->pPosition->postMode(5);
             return false;
         }
         return index.AverageEpochs() > 2;

@@ -53,7 +53,9 @@ public:
     POS::CAL::KalmanFilterT* GetFilter() { return &m_Filter; }
     const AmbSolutionT& solution() const { return m_Sol; }
     uint32_t status() const { return m_ulStatus; }
-    void SetKnownPointState(int32_t value) { m_Out.lKnownPointState = value; }
+    // Every change of the known-point state goes to the output, to the
+    // position component's posted table and to the stored table at once.
+    void SetKnownPointState(int32_t value);
     const POS::CAL::FixedAmbOutputT& output() const { return m_Out; }
 
     // Float filter set-up.

@@ -14,7 +14,12 @@ int32_t CIOAmbs::initAmbStore(bool createMutex)
     if (m_mutex) {
         COSShellPsi().lock(m_mutex);
     }
+    // The known-point state belongs to the initialisation the ambiguity
+    // solver runs, not to the table: a reset of the position component
+    // keeps it, only a new store starts without one.
+    const int32_t knownPoint = createMutex ? 0 : m_table.lKnownPointState;
     POS::CAL::resetAmbTable(&m_table, false);
+    m_table.lKnownPointState = knownPoint;
     if (m_mutex) {
         COSShellPsi().unlock(m_mutex);
     }

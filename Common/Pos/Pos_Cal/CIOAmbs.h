@@ -15,11 +15,12 @@ public:
     virtual CCalGeneral* GetOwner() { return nullptr; }
     virtual ~CIOAmbs();
 
+    // Empties the table; the known-point state is kept unless the store is
+    // new (createMutex).
     int32_t initAmbStore(bool createMutex);
     int16_t putAmbTable(const POS::CAL::FixedAmbOutputT& table);
     int16_t getAmbTable(POS::CAL::FixedAmbOutputT* destination);
-    // The known-point state alone, for an initialisation that is left
-    // while the table is no longer handed over every epoch.
+    // The known-point state alone, as the ambiguity solver changes it.
     void putKnownPointState(int32_t state);
     // One word, read without the lock.
     int32_t getKnownPointState() const { return m_table.lKnownPointState; }

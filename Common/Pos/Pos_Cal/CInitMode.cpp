@@ -23,15 +23,17 @@ void CInitMode::Reset()
     m_dKnownPointCheckLimit = DEFAULT_CHECK_LIMIT;
 }
 
-void CInitMode::StartKinematic(uint8_t station)
-{
-    m_peers->pStations->setStationMode(station, MODE_KINEMATIC, m_peers->pControl);
-    m_peers->pFlags->setAmbResetAndPosReset();
-}
+void CInitMode::StartKinematic(uint8_t station) { startWithoutKnownPoint(station, MODE_KINEMATIC); }
 
-void CInitMode::StartStatic(uint8_t station)
+void CInitMode::StartStatic(uint8_t station) { startWithoutKnownPoint(station, MODE_STATIC); }
+
+// A known point that was running, or had ended, is no longer the rover's:
+// its state goes with it, so that the next check solution is taken over
+// and no earlier result is reported for the new initialisation.
+void CInitMode::startWithoutKnownPoint(uint8_t station, int32_t mode)
 {
-    m_peers->pStations->setStationMode(station, MODE_STATIC, m_peers->pControl);
+    m_peers->pStations->setStationMode(station, mode, m_peers->pControl);
+    m_peers->pTask->SetKnownPointState(KNOWN_NONE);
     m_peers->pFlags->setAmbResetAndPosReset();
 }
 
@@ -53,11 +55,6 @@ void CInitMode::leaveKnownPoint(uint8_t station)
 {
     m_peers->pStations->setStationMode(station, MODE_KINEMATIC, m_peers->pControl);
     m_peers->pTask->SetKnownPointState(KNOWN_NONE);
-    // The table is handed over only while a known point is taken over: the
-    // stored state would otherwise stay "running" and keep the next check
-    // solution from being taken over.
-    m_peers->pAmbStore->putKnownPointState(KNOWN_NONE);
-    m_peers->pPosition->postMode(KNOWN_NONE);
     m_peers->pFlags->setFlag3();
 }
 
@@ -80,7 +77,6 @@ void CInitMode::enterKnownPoint(uint8_t station, const double position[3], const
     m_peers->pStations->setKnownPoint(station, position, covariance, kind);
     m_peers->pStations->setStationMode(station, mode, m_peers->pControl);
     m_peers->pTask->SetKnownPointState(KNOWN_RUNNING);
-    m_peers->pPosition->postMode(KNOWN_RUNNING);
 }
 
 void CInitMode::SetCheckVector(int index, const double vector[3])

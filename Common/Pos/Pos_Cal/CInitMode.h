@@ -41,6 +41,7 @@ public:
     static double TimeLimitFromMilliseconds(int32_t milliseconds);
 
 private:
+    void startWithoutKnownPoint(uint8_t station, int32_t mode);
     void leaveKnownPoint(uint8_t station);
     void enterKnownPoint(uint8_t station, const double position[3], const double covariance[6], int32_t kind,
                          int32_t mode);

@@ -55,8 +55,12 @@ void CPosition::reset(bool create)
         POS::CAL::initSlipRec(&m_slips[s]);
         POS::CAL::initSlipRec(&m_postedSlips[s]);
     }
+    // A new component starts without a known point; a reset of a running
+    // one keeps the state the ambiguity solver posted.
+    const int32_t knownPoint = create ? 0 : m_posted.lKnownPointState;
     resetAmbTable(&m_current, false);
     resetAmbTable(&m_posted, false);
+    m_current.lKnownPointState = m_posted.lKnownPointState = knownPoint;
     POS::CAL::clearStations(&m_stations);
     for (POS::CAL::KalmanFilterT& f : m_filters) {
         f = POS::CAL::KalmanFilterT{};
@@ -83,7 +87,10 @@ void CPosition::softReset()
 {
     CCalGeneral& general = *GetOwner()->general();
     CCalPositionTools& tools = *GetOwner()->tools();
+    // The known-point state is the ambiguity solver's, not the table's.
+    const int32_t knownPoint = m_current.lKnownPointState;
     resetAmbTable(&m_current, false);
+    m_current.lKnownPointState = knownPoint;
     general.initAmbStore(false);
     tools.CElevAzimuth::init(false);
     tools.CCompInfo::init(false);
@@ -267,6 +274,9 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
         force = true;
     }
     if (n >= 2 && (s.m_lProcMode == 5 || s.m_lProcMode == 3)) {
+        // Posts wait until the table is stored: a known-point state posted
+        // meanwhile is stored after this table, never overwritten by it.
+        lock();
         applyPosted();
         for (int i = 0; i < 2; ++i) {
             POS::CAL::updateSlipRec(&m_slips[i], &obs[i]);
@@ -276,6 +286,7 @@ int16_t CPosition::computeEpoch(StationObsT* obs, int n, int outputs, const POS:
             resetAmbTable(&m_current, true);
         }
         general.putAmbTable(m_current);
+        unlock();
     }
     const AmbiguityContextT amb{&m_current, m_slips};
     for (int repeat = 0;;) {

@@ -115,6 +115,25 @@ TEST_F(AmbInitTest, StoppingAStaticInitialisationCancelsAKnownPointTakenOver)
     main->general.putAmbTable(POS::CAL::FixedAmbOutputT{});
 }
 
+// Starting an initialisation resets the position component at its next
+// epoch; the known point the ambiguity solver runs is not the table's to
+// forget: the stored state stays the solver's, and the stop still cancels.
+TEST_F(AmbInitTest, AResetOfThePositionComponentKeepsTheKnownPointState)
+{
+    CCalEngine* main = getMainEngine();
+    ASSERT_EQ(POS_CTL_StartStaticAmbInit(), RC_OK);
+    const double position[3] = {47.4, 8.5, 500.0};
+    const double covariance[6] = {0.1, 0.0, 0.1, 0.0, 0.0, 0.1};
+    main->floatStage.RestartKnownPoint(OWN, position, covariance, 2);
+    EXPECT_EQ(POS::CTL::mainKnownPointState(), 2) << "stored when it changed";
+    main->position.softReset();
+    EXPECT_EQ(POS::CTL::mainKnownPointState(), 2);
+    ASSERT_EQ(POS_CTL_StopStaticAmbInit(), RC_OK);
+    EXPECT_EQ(main->task.output().lKnownPointState, 0) << "the known point was not cancelled";
+    EXPECT_EQ(POS::CTL::mainKnownPointState(), 0);
+    EXPECT_EQ(stationMode(), MODE_KINEMATIC);
+}
+
 TEST_F(AmbInitTest, KnownPointStartNeedsCoordinatesThatReachThePhaseCentre)
 {
     EXPECT_EQ(POS_CTL_StartKnownPntAmbInit(0), POS_RC_NO_KNOWN_POS);
