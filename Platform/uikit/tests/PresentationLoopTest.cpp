@@ -2,6 +2,7 @@
 // threads, deletion after the current event.
 #include "ScreenFixture.h"
 
+#include "uikit/GUI_DesktopTask.h"
 #include "uikit/GUI_GuiHost.h"
 #include "uikit/GUI_PegMessage.h"
 #include "uikit/GUI_SubSystem.h"
@@ -150,6 +151,32 @@ TEST(PresentationTask, RunsTheScreensOnItsThreadAndTakesTheHostsKeys)
     EXPECT_TRUE(task.waitForStop(5000));
     GUI::SubSystemC::SetRunning(false);
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the screens end with the task";
+}
+
+} // namespace
+
+namespace {
+
+// The application task lives from start to stop and ends at once when asked.
+TEST(ApplicationTask, RunsUntilStopped)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    struct CountingTask : GUI::DesktopTaskC {
+        CountingTask() : DesktopTaskC(11) {}
+        void main() override
+        {
+            ++runs;
+            DesktopTaskC::main();
+        }
+        std::atomic<int> runs{0};
+    } task;
+    for (int round = 0; round < 2; ++round) {
+        task.start(BSS::TSK::StartModeT{});
+        EXPECT_FALSE(task.waitForStop(50)) << "it waits for the stop";
+        task.stop(BSS::TSK::StopModeT{});
+        EXPECT_TRUE(task.waitForStop(5000));
+    }
+    EXPECT_EQ(task.runs, 2);
 }
 
 } // namespace
