@@ -1,5 +1,6 @@
 #include "uikit/GUI_ComboLine.h"
 
+#include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_Keys.h"
@@ -140,6 +141,10 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
         return false;
     }
     if (key == KEY_ENTER) {
+        if (auto* choice = dynamic_cast<ComboBoxDynCtrlC*>(m_input.get())) {
+            choice->AskForList();
+            return true;
+        }
         if (!EndEdit()) {
             return true;
         }

@@ -2,6 +2,7 @@
 // option, and rows read from an iterator.
 #include "ScreenFixture.h"
 
+#include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_TableDialog.h"
 
 namespace {
@@ -172,6 +173,56 @@ TEST_F(Lists, MenusChooseByNumberOrEnterAndSkipDisabledItems)
     EXPECT_EQ(menu->GetSelected(), 13) << "the empty and the disabled item are skipped";
     Press({'3', '2', '1', GUI::KEY_CURSOR_DOWN, GUI::KEY_ENTER});
     EXPECT_EQ(chosen.events, (std::vector<EventLog::EventT>{{7, 10}, {7, 13}}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace ScreenTest;
+
+// A list-backed choice over three names.
+class NamesChoice : public GUI::ComboBoxDynCtrlC {
+public:
+    GUI::ListIteratorC* CreateIterator() override
+    {
+        auto names = std::make_shared<std::vector<StringC>>(std::vector<StringC>{u"North", u"South", u"West"});
+        return new NamesIterator(names);
+    }
+    void InitIterator() override { GetIterator()->Search(u"South", false); }
+    void Activate() override { ++activations; }
+    int activations = 0;
+};
+
+TEST_F(Lists, AListBackedChoiceStepsThroughItsIteratorAndAsksForItsList)
+{
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
+    EXPECT_EQ(line->GetInputCtrl(), nullptr);
+    auto* choice = new NamesChoice();
+    ASSERT_TRUE(line->SetInputCtrl(choice));
+    line->GetTextCtrl()->SetTextStr(u"Side");
+    EventLog events(choice->GetSubject());
+    EventLog lineEvents(line->GetSubject());
+    auto* page = new GUI::StandardDialogC();
+    page->AddCtrl(line);
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, page, true);
+    app->SetActiveDialog(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+
+    EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Side      : South"});
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(Utf8(choice->GetSelectedStr().View()), "West") << "stays at the end";
+    EXPECT_EQ(events.Count(1), 1u);
+    EXPECT_EQ(lineEvents.Count(1), 1u);
+    EXPECT_TRUE(line->GetChangedByUser());
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(events.events.back(), (EventLog::EventT{4, 1}));
+    EXPECT_EQ(choice->activations, 1);
+    EXPECT_EQ(lineEvents.Count(6), 0u);
+    EXPECT_TRUE(choice->SetSelectedStr(u"No", true));
+    EXPECT_FALSE(choice->SetSelectedStr(u"East", false));
+    EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Side      : North"});
 }
 
 } // namespace

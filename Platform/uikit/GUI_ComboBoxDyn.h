@@ -1,0 +1,62 @@
+#pragma once
+// The list-backed choice of a combo line (input kind 24): its choices are
+// the elements of an iterator.
+//
+// Decisions of this toolkit:
+// - The iterator is made on first use (CreateIterator, then InitIterator
+//   to place it) and belongs to the box. The shown choice is the element
+//   the iterator stands on; cursor right and left step to the next and the
+//   previous element, each new choice notifying the box's subject with
+//   event 1 (parameter 0).
+// - ENTER on the line asks for the whole list: the box's subject is
+//   notified with event 4 and parameter 1, and Activate runs. The base
+//   Activate does nothing more; the screen that owns the line opens its
+//   selection list (ActivateSelectionI::OpenList) and, when a row is taken,
+//   calls ActivateSelection of the box.
+// - SetSelectedStr(text, partial) places the iterator on the element with
+//   that text (or starting with it); false when none has it.
+#include "uikit/GUI_EditCtrl.h"
+#include "uikit/GUI_List.h"
+
+#include <memory>
+
+namespace GUI {
+
+class TableDialogC;
+
+class ActivateSelectionI {
+public:
+    virtual ~ActivateSelectionI() = default;
+    // Takes over the selection shown in the list that OpenList made.
+    virtual void ActivateSelection() = 0;
+    virtual TableDialogC* OpenList() = 0;
+};
+
+class ComboBoxDynCtrlC : public EditCtrlC {
+public:
+    ~ComboBoxDynCtrlC() override;
+
+    virtual ListIteratorC* CreateIterator() { return nullptr; }
+    virtual void InitIterator() {}
+    ListIteratorC* GetIterator();
+    // The activation slot: runs when the whole list is asked for.
+    virtual void Activate() {}
+
+    bool SetSelectedStr(const StringC& text, bool partial);
+    StringC GetSelectedStr() const;
+
+    StringC GetDisplayStr() const override { return GetSelectedStr(); }
+    bool IsEmpty() const override;
+    void SetEmpty() override {}
+    bool IsTypingKey(char16_t) const override { return false; }
+    bool AcceptText(const StringC&) override { return false; }
+    bool Step(int direction) override;
+    // Toolkit: ENTER on the line.
+    void AskForList();
+
+private:
+    std::unique_ptr<ListIteratorC> m_iterator;
+    bool m_made = false;
+};
+
+} // namespace GUI
