@@ -16,6 +16,8 @@ namespace {
 constexpr double LIGHT_MS = 299792.458;
 constexpr double LAMBDA1 = 299792458.0 / 1575.42e6;
 constexpr double LAMBDA2 = 299792458.0 / 1227.6e6;
+// The 20-bit phase fields reach 262.1 m either side of the range.
+constexpr double PHASE_REACH_M = 262.0;
 
 int32_t roundAway(double v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -33,8 +35,10 @@ uint8_t smoothingCode(int16_t seconds)
     return 6;
 }
 
+} // namespace
+
 // Descriptors of the built-in antenna types, by group.
-const char* builtInDescriptor(uint8_t type)
+const char* RTCM3GeneratorC::builtInDescriptor(uint8_t type)
 {
     switch (type) {
     case 2: return "AZX110";
@@ -52,23 +56,6 @@ const char* builtInDescriptor(uint8_t type)
     case 14: return "AZX240";
     default: return nullptr;
     }
-}
-
-} // namespace
-
-double RTCM3GeneratorC::alignPhase(uint8_t sat, int frequency, double phase, double lambda, double range, bool* moved)
-{
-    // The 20-bit field reaches 262.1 m either side.
-    constexpr double REACH_M = 262.0;
-    double& shift = m_cycleShift[sat - 1][frequency];
-    bool& known = m_shiftKnown[sat - 1][frequency];
-    *moved = false;
-    if (!known || std::fabs(lambda * (phase - shift) - range) > REACH_M) {
-        *moved = known;
-        shift = std::round(phase - range / lambda);
-        known = true;
-    }
-    return phase - shift;
 }
 
 uint8_t RTCM3GeneratorC::lockIndicatorOfCont(uint16_t cont) { return RTCM3ProcessorC::lockTimeIndicator(cont / 20); }
@@ -111,7 +98,7 @@ RTCM3GeneratorC::EpochSummaryT RTCM3GeneratorC::generateObservations(const POS_O
         bool moved = false;
         e.lL1PhaseMinusRange = PHASE_MISSING;
         if (c1.unAvFlags & 0x01) {
-            const double phase = alignPhase(c1.uiPrn, 0, c1.phase, LAMBDA1, rhoPrime, &moved);
+            const double phase = m_phases.align(c1.uiPrn, 0, c1.phase, LAMBDA1, rhoPrime, PHASE_REACH_M, &moved);
             e.lL1PhaseMinusRange = roundAway((LAMBDA1 * phase - rhoPrime) * 2000.0);
         }
         e.uiL1LockTime = moved ? 0 : lockIndicatorOfCont(c1.cont);
@@ -139,7 +126,7 @@ RTCM3GeneratorC::EpochSummaryT RTCM3GeneratorC::generateObservations(const POS_O
         e.uiL2CodeInd = static_cast<uint8_t>((c2.flags >> 5) & 2);
         moved = false;
         if (c2.unAvFlags & 0x01) {
-            const double phase = alignPhase(c1.uiPrn, 1, c2.phase, LAMBDA2, rhoPrime, &moved);
+            const double phase = m_phases.align(c1.uiPrn, 1, c2.phase, LAMBDA2, rhoPrime, PHASE_REACH_M, &moved);
             e.lL2PhaseMinusL1Range = roundAway((LAMBDA2 * phase - rhoPrime) * 2000.0);
             withL2 = true;
         }

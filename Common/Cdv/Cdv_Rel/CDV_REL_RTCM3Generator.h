@@ -3,6 +3,7 @@
 // data: one observation message (1001-1004) per epoch, the antenna
 // reference point with height (1006) and the antenna descriptor with serial
 // number (1008). The messages go to the consumers attached to it.
+#include "Cdv/Cdv_Rel/CDV_REL_PhaseAligner.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeRecords.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3HiReader.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
@@ -11,11 +12,7 @@ namespace CDV::REL {
 
 class RTCM3GeneratorC : public CIO::RTCM3::RTCM3HiReaderC {
 public:
-    struct EpochSummaryT {
-        uint8_t numSats = 0;
-        uint8_t numSatsL2 = 0;
-        RtmeInObservationDataT sent{};
-    };
+    using EpochSummaryT = RtmeOutEpochSummaryT;
 
     void setCompact(bool compact) { m_compact = compact; }
     void setDualFrequency(bool dual) { m_dual = dual; }
@@ -27,17 +24,13 @@ public:
     // False (nothing sent) when a name or number does not fit the message.
     bool generate1008(const POS_ANT_INFO& antenna);
 
+    // The descriptor of a built-in antenna type; null for other types.
+    static const char* builtInDescriptor(uint8_t type);
     // The lock-time indicator of a channel's lock time (`cont`, 50 ms units).
     static uint8_t lockIndicatorOfCont(uint16_t cont);
 
 private:
-    // The phase less whole cycles, so that it stays within the message
-    // field's reach of the pseudorange; `moved` when the cycles taken off
-    // had to change during a lock.
-    double alignPhase(uint8_t sat, int frequency, double phase, double lambda, double range, bool* moved);
-
-    double m_cycleShift[32][2] = {};
-    bool m_shiftKnown[32][2] = {};
+    PhaseAlignerC m_phases;
     bool m_compact = false;
     bool m_dual = true;
     uint16_t m_stationId = 0;

@@ -19,12 +19,14 @@ namespace CDV::REL {
 
 class RtmeInControllerC;
 class RTCM3InControllerC;
+class CMRInControllerC;
 
 class RtmeInVisitorC {
 public:
     virtual ~RtmeInVisitorC() = default;
     virtual void visitRtmeIn(RtmeInControllerC*) {}
     virtual void visitRtmeInRTCM3(RTCM3InControllerC* input);
+    virtual void visitRtmeInCMR(CMRInControllerC* input);
 };
 
 class RtmeInControllerLocalsC {

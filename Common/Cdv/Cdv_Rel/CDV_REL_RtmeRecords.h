@@ -38,6 +38,27 @@ struct RtmeInObservationDataT {
     RtmeInSatObsT aSats[RTME_OBS_MAX_SATS];
 };
 
+// The code corrections of the last RTCM 2 message 1/9 epoch, in ascending
+// satellite order.
+struct RtmeInRtcm1_2SatT {
+    uint8_t uiSatId;
+    double dPrc; // m, the message 2 delta included
+    float fRrc;  // m/s
+    uint8_t uiIod;
+};
+struct RtmeInRtcm1_2ObservationDataT {
+    BSS::TIM::GpsC time;
+    uint8_t uiNumSat;
+    RtmeInRtcm1_2SatT aSats[12];
+};
+
+// What an output sent of one epoch, for its statistics.
+struct RtmeOutEpochSummaryT {
+    uint8_t numSats = 0;
+    uint8_t numSatsL2 = 0;
+    RtmeInObservationDataT sent{};
+};
+
 struct RtmeInReferenceStationT {
     char szName[17];
     uint16_t unRefStationId;
