@@ -3,6 +3,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_CMRInController.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM2InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
@@ -30,6 +31,7 @@ int64_t msBetween(const BSS::TIM::GpsC& from, const BSS::TIM::GpsC& to) { return
 
 void RtmeInVisitorC::visitRtmeInRTCM3(RTCM3InControllerC* input) { visitRtmeIn(input); }
 void RtmeInVisitorC::visitRtmeInCMR(CMRInControllerC* input) { visitRtmeIn(input); }
+void RtmeInVisitorC::visitRtmeInRTCM2(RTCM2InControllerC* input) { visitRtmeIn(input); }
 
 void RtmeInControllerLocalsC::advanceTo(uint8_t bin)
 {

@@ -20,6 +20,7 @@ namespace CDV::REL {
 class RtmeInControllerC;
 class RTCM3InControllerC;
 class CMRInControllerC;
+class RTCM2InControllerC;
 
 class RtmeInVisitorC {
 public:
@@ -27,6 +28,7 @@ public:
     virtual void visitRtmeIn(RtmeInControllerC*) {}
     virtual void visitRtmeInRTCM3(RTCM3InControllerC* input);
     virtual void visitRtmeInCMR(CMRInControllerC* input);
+    virtual void visitRtmeInRTCM2(RTCM2InControllerC* input);
 };
 
 class RtmeInControllerLocalsC {
