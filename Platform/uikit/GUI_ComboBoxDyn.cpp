@@ -1,6 +1,44 @@
 #include "uikit/GUI_ComboBoxDyn.h"
 
+#include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_TableDialog.h"
+
+#include "obs/OBS_Observer.h"
+
 namespace GUI {
+
+namespace {
+
+// Shows a box's selection list until a row is taken.
+class SelectionHostC : public ControllerC, public OBS::CommandC {
+public:
+    SelectionHostC(ActivateSelectionI& selector, TableDialogC* table)
+        : m_selector(selector), m_table(table), m_accepted(&SelectionHostC::OnList, this)
+    {
+    }
+    void OnInitController() override
+    {
+        AddDialog(1, m_table, true);
+        SetActiveDialog(1, true);
+        if (ListMultiColCtrlC* list = m_table->GetTable()) {
+            m_accepted.Attach(list->GetSubject());
+        }
+    }
+    void OnList(unsigned short event, unsigned long)
+    {
+        if (event == 2) {
+            m_selector.ActivateSelection();
+            Close(EC_KEY_CONT, false);
+        }
+    }
+
+private:
+    ActivateSelectionI& m_selector;
+    TableDialogC* m_table;
+    OBS::ObserverC m_accepted;
+};
+
+} // namespace
 
 ComboBoxDynCtrlC::~ComboBoxDynCtrlC() = default;
 
@@ -49,11 +87,21 @@ bool ComboBoxDynCtrlC::Step(int direction)
     return true;
 }
 
-void ComboBoxDynCtrlC::AskForList()
+void ComboBoxDynCtrlC::AskForList(AppBaseC* owner)
 {
     GetIterator();
     GetSubject()->Notify(4, 1);
     Activate();
+    auto* selector = dynamic_cast<ActivateSelectionI*>(this);
+    if (selector == nullptr || owner == nullptr || owner->GetController(SELECTION_ID) != nullptr) {
+        return;
+    }
+    if (TableDialogC* table = selector->OpenList()) {
+        auto* host = new SelectionHostC(*selector, table);
+        if (!owner->AddController(SELECTION_ID, host, true)) {
+            delete host;
+        }
+    }
 }
 
 } // namespace GUI

@@ -9,10 +9,12 @@
 //   previous element, each new choice notifying the box's subject with
 //   event 1 (parameter 0).
 // - ENTER on the line asks for the whole list: the box's subject is
-//   notified with event 4 and parameter 1, and Activate runs. The base
-//   Activate does nothing more; the screen that owns the line opens its
-//   selection list (ActivateSelectionI::OpenList) and, when a row is taken,
-//   calls ActivateSelection of the box.
+//   notified with event 4 and parameter 1, and Activate runs. A box that is
+//   also an ActivateSelectionI then shows its selection list (OpenList) as
+//   child controller SELECTION_ID of the screen that shows the line; when
+//   the list accepts a row (ENTER, event 2) ActivateSelection takes it over
+//   and the child closes with EC_KEY_CONT (ESC closes it with 2). A screen
+//   that overrides OnActiveControllerClosed destroys that child as well.
 // - SetSelectedStr(text, partial) places the iterator on the element with
 //   that text (or starting with it); false when none has it.
 #include "uikit/GUI_EditCtrl.h"
@@ -22,6 +24,7 @@
 
 namespace GUI {
 
+class AppBaseC;
 class TableDialogC;
 
 class ActivateSelectionI {
@@ -51,8 +54,10 @@ public:
     bool IsTypingKey(char16_t) const override { return false; }
     bool AcceptText(const StringC&) override { return false; }
     bool Step(int direction) override;
-    // Toolkit: ENTER on the line.
-    void AskForList();
+    // Toolkit: ENTER on the line, whose dialog belongs to `owner`.
+    void AskForList(AppBaseC* owner);
+
+    static constexpr long SELECTION_ID = 0x7FFF0001;
 
 private:
     std::unique_ptr<ListIteratorC> m_iterator;

@@ -2,6 +2,7 @@
 
 #include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_EditTime.h"
 #include "uikit/GUI_Keys.h"
 
@@ -142,7 +143,7 @@ bool ComboLineCtrlC::HandleKey(char16_t key)
     }
     if (key == KEY_ENTER) {
         if (auto* choice = dynamic_cast<ComboBoxDynCtrlC*>(m_input.get())) {
-            choice->AskForList();
+            choice->AskForList(GetDialog() != nullptr ? GetDialog()->GetOwner() : nullptr);
             return true;
         }
         if (!EndEdit()) {

@@ -226,3 +226,59 @@ TEST_F(Lists, AListBackedChoiceStepsThroughItsIteratorAndAsksForItsList)
 }
 
 } // namespace
+
+namespace {
+
+using namespace ScreenTest;
+
+// A list-backed choice that brings its own selection list.
+class SideChoice : public NamesChoice, public GUI::ActivateSelectionI {
+public:
+    GUI::TableDialogC* OpenList() override
+    {
+        auto* table = new GUI::TableDialogC();
+        table->SetTitleStr(u"Sides");
+        m_list = new GUI::ListMultiColCtrlC();
+        long id = 0;
+        for (const char16_t* name : {u"North", u"South", u"West"}) {
+            m_list->AddRow(id);
+            m_list->SetCellStr(id++, 0, name);
+        }
+        m_list->SetSelectedStr(GetSelectedStr(), false);
+        table->AddTable(m_list);
+        return table;
+    }
+    void ActivateSelection() override { SetSelectedStr(m_list->GetSelectedStr(), false); }
+
+private:
+    GUI::ListMultiColCtrlC* m_list = nullptr;
+};
+
+TEST_F(Lists, AListBackedChoiceRunsItsSelectionListAndTakesTheChosenRow)
+{
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
+    auto* choice = new SideChoice();
+    line->SetInputCtrl(choice);
+    line->GetTextCtrl()->SetTextStr(u"Side");
+    auto* page = new GUI::StandardDialogC();
+    page->SetTitleStr(u"Line");
+    page->AddCtrl(line);
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, page, true);
+    app->SetActiveDialog(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+
+    Press({GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(Screen().title), "Sides");
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"North", "South", "West"}));
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_ENTER});
+    EXPECT_EQ(Utf8(Screen().title), "Line");
+    EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Side      : West"});
+    EXPECT_EQ(app->GetController(GUI::ComboBoxDynCtrlC::SELECTION_ID), nullptr);
+
+    Press({GUI::KEY_ENTER, GUI::KEY_ESC});
+    EXPECT_EQ(Utf8(Screen().title), "Line") << "ESC leaves the list without a choice";
+    EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Side      : West"});
+}
+
+} // namespace
