@@ -102,7 +102,7 @@ public:
     virtual StringC GetShownTitle() const = 0;
 
 protected:
-    // The spec-named hooks of applications and controllers.
+    // What applications and controllers do when first shown, shown again and closed.
     virtual void OnFirstShow() = 0;
     virtual void OnEachShow() = 0;
     virtual void OnClosed(long code) = 0;
