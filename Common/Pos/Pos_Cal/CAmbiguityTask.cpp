@@ -289,6 +289,7 @@ void CAmbiguityTask::Init()
     m_sFloatRestarts = 0;
     POS::CAL::initSlipRec(&m_aSlipRec[0]);
     POS::CAL::initSlipRec(&m_aSlipRec[1]);
+    m_geometryFree.reset();
     m_peers->pIndex->Clear();
     m_peers->pTime->clearTaskTime();
     m_peers->pTime->resetEpoch();
@@ -669,6 +670,10 @@ int16_t CAmbiguityTask::ProcessEpoch(POS::CTL::StationObsT* obs, int stations,
         return AMB_EPOCHS_APART;
     }
     const uint16_t week = static_cast<uint16_t>(ref.week);
+    // Slips the receivers did not flag read as restarted locks, before the
+    // slip records take the counters.
+    m_geometryFree.mark(0, &obs[0]);
+    m_geometryFree.mark(1, &obs[1]);
     const int changed = POS::CAL::updateSlipRec(&m_aSlipRec[0], &obs[0]) + POS::CAL::updateSlipRec(&m_aSlipRec[1], &obs[1]);
     time.setTaskTime(ref.tow);
     time.setEpoch(week, ref.tow);

@@ -9,6 +9,7 @@
 #include "Pos/Pos_Cal/CProcControl.h"
 #include "Pos/Pos_Cal/POS_CAL_AmbiguityTable.h"
 #include "Pos/Pos_Cal/POS_CAL_FactoredFilter.h"
+#include "Pos/Pos_Cal/POS_CAL_GeometryFreeSlips.h"
 #include "Pos/Pos_Cal/POS_CAL_StationGeometry.h"
 
 #include <cstdint>
@@ -94,6 +95,7 @@ private:
     POS::CAL::FixedAmbOutputT m_Out{};
     uint32_t m_ulStatus = 2;
     POS::CAL::SlipRecT m_aSlipRec[2]{};
+    POS::CAL::GeometryFreeSlipsC m_geometryFree;
     PhaseCountsT m_Counts{};
     double m_dBaseline = 0.0;
     uint8_t m_bPrevNoPhase = 0;

@@ -19,8 +19,9 @@ using PosTest::SlipT;
 constexpr size_t SLIP_EPOCH = 60;
 constexpr uint8_t KIND_FIXED = 8;
 // Epochs after the slip within which the engine must fix again: a silent
-// slip on L1 takes up to 12 (the independent processor: none).
-constexpr int REFIX_EPOCHS = 12;
+// slip, found in the geometry-free phase, takes up to 3 (the independent
+// processor: none).
+constexpr int REFIX_EPOCHS = 4;
 // A fixed position off the independent one by more: a wrong fix. Single
 // epochs of the two solutions differ by up to 2.2 cm on this baseline.
 constexpr double INDEPENDENT_LIMIT = 0.025;
