@@ -378,16 +378,23 @@ TEST_F(EngineRealBaselineTest, StaticStartsAndStopsFromTwoThreadsLeaveConsistent
         feed(k);
     }
     std::atomic<bool> done{false};
+    std::atomic<int> running{0};
     std::atomic<int> cycles{0};
     const auto user = [&] {
-        while (!done) {
+        ++running;
+        do {
             POS_CTL_StartStaticAmbInit();
             std::this_thread::yield();
             POS_CTL_StopStaticAmbInit();
             ++cycles;
-        }
+        } while (!done);
     };
     std::thread first(user), second(user);
+    // The epochs are worked while both users start and stop, however late
+    // a loaded machine schedules them.
+    while (running < 2) {
+        std::this_thread::yield();
+    }
     for (size_t k = 5; k < 20; ++k) {
         feed(k);
     }
