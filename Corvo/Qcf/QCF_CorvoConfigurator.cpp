@@ -71,12 +71,15 @@ SDI::VersionInfoC versionWord(unsigned short version, unsigned short release, un
 CorvoConfiguratorC::CorvoConfiguratorC()
     : m_pSystemSet(std::make_unique<SYS::CorvoSystemConfigSetC>()),
       m_pUserSet(std::make_unique<USR::CorvoUserConfigSetC>()),
-      m_pAntennaList(std::make_unique<ANT::AntennaProxyCollectionC>(getConfiguratorTask()))
+      m_pAntennaList(std::make_unique<ANT::AntennaProxyCollectionC>(getConfiguratorTask())),
+      m_pInterfController(std::make_unique<ITF::CorvoInterfControllerC>(getConfiguratorTask()))
 {
+    addComponent(m_pInterfController.get());
 }
 
 CorvoConfiguratorC::~CorvoConfiguratorC()
 {
+    removeComponent(m_pInterfController.get());
     if (m_poDatController != nullptr) {
         m_pAntennaList->disconnect(m_poDatController->getAntennaList());
     }
@@ -111,11 +114,9 @@ void CorvoConfiguratorC::unconfigure()
     CommonConfiguratorC::unconfigure();
 }
 
-long CorvoConfiguratorC::isOrdexPort(unsigned char, bool* isOrdex)
+long CorvoConfiguratorC::isOrdexPort(unsigned char port, bool* isOrdex)
 {
-    // Without an interface controller no port is there to carry it.
-    *isOrdex = false;
-    return CPI::RC_NOTOK;
+    return m_pInterfController->isOrdexPort(port, isOrdex);
 }
 
 void CorvoConfiguratorC::connect(LOD::CommonLoaderC* loader)

@@ -8,6 +8,7 @@
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
 #include "Qcf/QCF_SensorTypeProperties.h"
 #include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +57,7 @@ public:
 
     void configure() override;
     void unconfigure() override;
-    // RC_NOTOK and false for a port that is not there.
+    // RC_NOTOK and false for a port without a serial port.
     long isOrdexPort(unsigned char port, bool* isOrdex) override;
     void connect(LOD::CommonLoaderC* loader) override;
     void connect(BSS::BasicSysServiceControllerC* services) override;
@@ -65,8 +66,8 @@ public:
     void disconnect(BSS::BasicSysServiceControllerC* services) override;
     using CCF::CommonConfiguratorC::connect;
     using CCF::CommonConfiguratorC::disconnect;
-    // No port is bound to an interface here yet.
-    CCF::ITF::CommonInterfControllerC* getCommonInterfaceController() override { return nullptr; }
+    CCF::ITF::CommonInterfControllerC* getCommonInterfaceController() override { return m_pInterfController.get(); }
+    ITF::CorvoInterfControllerC* getCorvoInterfController() { return m_pInterfController.get(); }
     void getCommonConfigSet(CCF::USR::CommonUserConfigSetC*& set) override { set = m_pUserSet.get(); }
     void getCommonConfigSet(CCF::SYS::CommonSystemConfigSetC*& set) override { set = m_pSystemSet.get(); }
     long getActiveConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<SYS::CorvoSystemConfigSetC> m_pSystemSet;
     std::unique_ptr<USR::CorvoUserConfigSetC> m_pUserSet;
     std::unique_ptr<ANT::AntennaProxyCollectionC> m_pAntennaList;
+    std::unique_ptr<ITF::CorvoInterfControllerC> m_pInterfController;
     SensorTypePropertiesC m_oSensorTypeProperties;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
     LOD::CommonLoaderC* m_poLoader = nullptr;

@@ -5,7 +5,9 @@
 #include "Ccf/CCF_ConfigSetConfig.h"
 #include "Ccf/CCF_ConfigSetFile.h"
 #include "Ccf/CCF_ConfigSetVersion.h"
+#include "Ccf/CCF_EthernetConfig.h"
 #include "Ccf/CCF_InstIdConfig.h"
+#include "Ccf/CCF_NetConfig.h"
 #include "Ccf/CCF_TimeConfig.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -21,12 +23,16 @@ const std::vector<unsigned char>& CorvoSystemConfigSetC::getDefaultSetImage()
         CCF::TimeConfigC time;
         CCF::InstIdConfigC instrument;
         CCF::ConfigSetConfigC selection;
+        CCF::EthernetConfigC ethernet;
+        CCF::NetConfigC network;
         selection.setName(DEFAULT_ACTIVE_SET);
         std::vector<CDT::SimpleIndexedFileC::RecordT> records;
         records.push_back(DEF::versionRecord(0));
         records.push_back(DEF::itemRecord(time, CCF::TimeConfigC::ID));
         records.push_back(DEF::itemRecord(instrument, CCF::InstIdConfigC::ID));
         records.push_back(DEF::itemRecord(selection, CCF::ConfigSetConfigC::ID));
+        records.push_back(DEF::itemRecord(ethernet, CCF::EthernetConfigC::ID));
+        records.push_back(DEF::itemRecord(network, CCF::NetConfigC::ID));
         return CDT::SimpleIndexedFileC::buildImage(CCF::SET_FILE_SLOTS, records);
     }();
     return image;

@@ -208,6 +208,13 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     EXPECT_NE(QMN::CorvoSystemAccessorC::getCorvoSystemController(), nullptr);
     EXPECT_NE(QMN::CorvoSystemAccessorC::getCorvoHWController(), nullptr);
     EXPECT_NE(CMN::CommonSystemAccessorC::getDebugConfigurator(), nullptr);
+    // The interface controller answers for the receiver's ports.
+    ASSERT_EQ(configurator->getCommonInterfaceController(), configurator->getCorvoInterfController());
+    ASSERT_NE(configurator->getCorvoInterfController(), nullptr);
+    bool ordex = true;
+    EXPECT_EQ(configurator->isOrdexPort(1, &ordex), CPI::RC_OK);
+    EXPECT_FALSE(ordex);
+    EXPECT_EQ(configurator->isOrdexPort(6, &ordex), CPI::RC_NOTOK);
     QCF::USR::CorvoUserConfigSetC* user = nullptr;
     configurator->getCorvoConfigSet(user);
     CCF::InfoConfigC info;
