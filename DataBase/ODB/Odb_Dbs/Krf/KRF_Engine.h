@@ -136,6 +136,8 @@ int KRF_VerifyCurrent(KRF_Context* ctx);
 // Header values.
 int KRF_GetRecordCount(KRF_Context* ctx);
 int KRF_NumRecords(KRF_Context* ctx);
+// Takes the file's next record number into recordNumber; -38 once every
+// number up to the largest 32-bit one has been taken.
 int KRF_NextRecordNumber(KRF_Context* ctx);
 int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number);
 int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size);

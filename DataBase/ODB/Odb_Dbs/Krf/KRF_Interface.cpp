@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 using namespace KRF;
@@ -988,6 +989,9 @@ int KRF_NextRecordNumber(KRF_Context* ctx)
     WriteBracket bracket(ctx);
     if (bracket.begun() != 0) {
         return bracket.begun();
+    }
+    if (ctx->priv->hdr.nextRecord == std::numeric_limits<std::int32_t>::max()) {
+        return bracket.end(-38);  // every record number has been taken
     }
     ctx->recordNumber = ctx->priv->hdr.nextRecord++;
     return bracket.end(headerChanged(ctx));

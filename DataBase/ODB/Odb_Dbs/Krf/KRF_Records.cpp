@@ -1,6 +1,8 @@
 // Records: field lists, record images, key maintenance, record numbers.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
+#include <limits>
+
 namespace KRF {
 
 namespace {
@@ -608,6 +610,9 @@ std::int32_t takeRecordNumber(KRF_Context* ctx)
             (void)headerChanged(ctx);
             return n;
         }
+    }
+    if (p->hdr.nextRecord == std::numeric_limits<std::int32_t>::max()) {
+        return -1;  // every record number has been taken
     }
     const std::int32_t n = p->hdr.nextRecord++;
     return headerChanged(ctx) == 0 ? n : -1;

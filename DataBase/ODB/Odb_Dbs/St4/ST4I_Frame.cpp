@@ -343,7 +343,7 @@ short ST4I_SelectTrfStore(short handle)
     if (handle != 0) {
         const short rc = ST4I_CheckProjectHandle(handle);
         if (rc == ST4_OK) {
-            ST4I_Lib().current->coordSysSlot = 18;
+            ST4I_Lib().current->coordSysSlot = ST4I_SLOT_COORDSYS;
         }
         return rc;
     }

@@ -20,6 +20,7 @@ enum : std::uint8_t { ST4I_SLOT_UNKNOWN = 0, ST4I_SLOT_ABSENT = 1, ST4I_SLOT_PRE
 
 constexpr int ST4I_SLOT_COUNT = 25;
 constexpr int ST4I_RECTYPE_COUNT = 81;  // type numbers 1..80
+constexpr int ST4I_SLOT_COORDSYS = 18;  // a project's own coordinate-system file
 constexpr int ST4I_SLOT_TRFSET = 19;
 constexpr int ST4I_SLOT_NUMBERING = 21;
 constexpr int ST4I_SLOT_CODELIST = 6;

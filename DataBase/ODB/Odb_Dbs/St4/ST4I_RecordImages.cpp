@@ -123,18 +123,6 @@ void setRecordNumber(ST4_RECTYPE type, ST4I_IMAGES& im, std::int32_t number)
     }
 }
 
-int slotOfType(ST4_RECTYPE type)
-{
-    const ST4I_SESSION& session = *ST4I_Lib().current;
-    if (type == 17) {
-        return session.codeListSlot;
-    }
-    if (type == 21 || type == 22) {
-        return session.coordSysSlot;
-    }
-    return ST4I_TypeInfo(type)->slot;
-}
-
 short readResult(int rc)
 {
     return rc == 0 ? ST4_OK : rc == -16 ? ST4_ERR_NO_DATA : ST4_ERR_INVALID_DATA;
@@ -148,6 +136,16 @@ void copyText(char (&to)[N], const char* from)
 
 }  // namespace
 
+int ST4I_SessionSlot(ST4_RECTYPE type)
+{
+    const ST4I_SESSION& session = *ST4I_Lib().current;
+    const int slot = ST4I_TypeInfo(type)->slot;
+    if (slot == ST4I_SLOT_CODELIST) {
+        return session.codeListSlot;
+    }
+    return slot == ST4I_SLOT_COORDSYS ? session.coordSysSlot : slot;
+}
+
 short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load)
 {
     ST4I_IMAGES& im = images();
@@ -159,7 +157,7 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
     if (type == 9 && load != 0 && feature == nullptr) {
         return ST4_ERR_INVALID_DATA;
     }
-    KRF_Context* ctx = ST4I_Lib().current->slotContext[std::size_t(slotOfType(type))].get();
+    KRF_Context* ctx = ST4I_Lib().current->slotContext[std::size_t(ST4I_SessionSlot(type))].get();
     KRF_FieldDesc* fields = ST4I_FieldList(type);
     if (ctx == nullptr || fields == nullptr) {
         return ST4_ERR_INVALID_DATA;

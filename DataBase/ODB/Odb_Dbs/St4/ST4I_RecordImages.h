@@ -8,6 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// The slot of the file that keeps a type's records in the current session:
+// code-list types go to the session's code list, coordinate-system types to
+// the project's file or the work directory's transformation sets as chosen.
+int ST4I_SessionSlot(ST4_RECTYPE type);
+
 // Reads the current record of the type's file into the type's image; with
 // `load` 1 its variable-length parts too (buffers from std::malloc, owned by
 // whoever takes the structure next). 0; 3346 no current record; 3334 other

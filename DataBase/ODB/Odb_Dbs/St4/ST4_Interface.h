@@ -7,6 +7,7 @@
 // Each calling thread is a task with a context of its own (work directory,
 // project lists, open projects and their handles). The layer takes no lock:
 // its callers serialise every call into it, from whichever thread.
+#include "ODB/Odb_Dbs/St4/ST4_Records.h"
 #include "ODB/Odb_Dbs/St4/ST4_Types.h"
 
 // Initialisation and tasks.
@@ -49,6 +50,46 @@ short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level);
 short ST4_GetWorkDB(char* buffer);
 short ST4_SetWorkDB(const char* path);
 short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory);
+
+// Primary keys: reserves the number a new record of the structure's type
+// will be added under and stores it in the structure's key (its first
+// member; a point-and-coordinate pair's point-info key). The file of the
+// type is created when it does not exist; coordinate-system records of
+// handle 0 draw from the work directory's transformation-set file. A
+// coordinate whose point info (ulAPntNum) has no coordinate yet gets the
+// point info's key. 3367 with the key stored when the largest key
+// (0x7ffffffe) is reached; 3367 with the key unchanged past it.
+short ST4_GetPrimaryKey(short handle, ST4_PNTINFO& record);
+short ST4_GetPrimaryKey(short handle, ST4_COORD& record);
+short ST4_GetPrimaryKey(short handle, ST4_PNTCOORD& record);
+short ST4_GetPrimaryKey(short handle, ST4_FEATURE& record);
+short ST4_GetPrimaryKey(short handle, ST4_FEATURERELATION& record);
+short ST4_GetPrimaryKey(short handle, ST4_FEATURE_RESULTS& record);
+short ST4_GetPrimaryKey(short handle, ST4_CODEGROUP& record);
+short ST4_GetPrimaryKey(short handle, ST4_CODE_DESCRIPTOR& record);
+short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+short ST4_GetPrimaryKey(short handle, ST4_TRFSET& record);
+short ST4_GetPrimaryKey(short handle, ST4_TRANSFORM& record);
+short ST4_GetPrimaryKey(short handle, ST4_MAPPRJ& record);
+short ST4_GetPrimaryKey(short handle, ST4_REFELLIPS& record);
+short ST4_GetPrimaryKey(short handle, ST4_GEOIDMODEL& record);
+short ST4_GetPrimaryKey(short handle, ST4_FREECODE& record);
+short ST4_GetPrimaryKey(short handle, ST4_TRF_CONTROL& record);
+short ST4_GetPrimaryKey(short handle, ST4_TESSEL& record);
+short ST4_GetPrimaryKey(short handle, ST4_PNT_RESULTS& record);
+short ST4_GetPrimaryKey(short handle, ST4_APPLICATION& record);
+short ST4_GetPrimaryKey(short handle, ST4_VECTOR& record);
+short ST4_GetPrimaryKey(short handle, ST4_REXA_CORRECTION& record);
+short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_INFO& record);
+short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_SETUP& record);
+short ST4_GetPrimaryKey(short handle, ST4_REXA_CALIBRATION& record);
+short ST4_GetPrimaryKey(short handle, ST4_REXA_MEASUREMENT& record);
+short ST4_GetPrimaryKey(short handle, ST4_CODE_INSTANCE& record);
+short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_INSTANCE& record);
+short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATIONING& record);
+short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& record);
+short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& record);
+short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& record);
 
 // Dates.
 short ST4_DTtoMJD(const _IDX_DATIME& date, double& mjd);

@@ -1,0 +1,113 @@
+// Primary keys: the record number a new record of a type will be stored
+// under, reserved before the record is added. Numbers come from the counter
+// of the file that keeps the type, so the types sharing a file share one
+// sequence, and a number once handed out is never handed out again.
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+namespace {
+
+// The largest key: the end of the key space, reported as such.
+constexpr std::uint32_t kLastKey = 0x7ffffffe;
+constexpr std::uint16_t kCarriesCoordinate = 0x8000;
+constexpr ST4_RECTYPE kCoordType = 7;
+
+// Makes the type's project or coordinate-system store current and opens
+// (or creates) the file that keeps the type; the file's engine context.
+short selectFile(short handle, ST4_RECTYPE type, KRF_Context*& ctx)
+{
+    const ST4I_TYPEINFO* info = ST4I_TypeInfo(type);
+    short rc = info->slot == ST4I_SLOT_COORDSYS ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    const int slot = ST4I_SessionSlot(type);
+    if (ST4I_OpenFileSlot(slot) != ST4_OK) {
+        rc = ST4I_CreateFileSlot(slot);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+    }
+    ctx = ST4I_Lib().current->slotContext[std::size_t(slot)].get();
+    return ctx != nullptr ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+// Takes the file's next number into `key`. The engine's answer is checked:
+// a number it could not take is never stored, so no key is handed out twice.
+short takeNumber(KRF_Context* ctx, std::uint32_t& key)
+{
+    const int rc = KRF_NextRecordNumber(ctx);
+    if (rc == -38) {
+        return ST4_ERR_NO_MORE_KEYS;
+    }
+    if (rc != 0) {
+        return rc == -33 ? ST4_ERR_ACCESS_DENIED : ST4_ERR_INVALID_DATA;
+    }
+    key = std::uint32_t(ctx->recordNumber);
+    return key == kLastKey ? ST4_ERR_NO_MORE_KEYS : ST4_OK;
+}
+
+// A coordinate is stored in its point info's own record while that record
+// has no coordinate yet; otherwise it gets a record of its own.
+short reserveCoordKey(KRF_Context* ctx, ST4_COORD& coord)
+{
+    short readRc = ST4_OK;
+    if (coord.ulAPntNum != 0) {
+        ctx->currentRecord = std::int32_t(coord.ulAPntNum);
+        readRc = ST4I_CopyRecord(nullptr, 28, 0);
+        if (readRc == ST4_OK && (ST4I_Lib().current->images.point.usInfFlags & kCarriesCoordinate) == 0) {
+            coord.ulTPntNum = coord.ulAPntNum;
+            return ST4_OK;
+        }
+    }
+    const short rc = takeNumber(ctx, coord.ulTPntNum);
+    return rc != ST4_OK ? rc : readRc;
+}
+
+short reserveKey(short handle, ST4_RECTYPE type, std::uint32_t& key)
+{
+    KRF_Context* ctx = nullptr;
+    const short rc = selectFile(handle, type, ctx);
+    return rc != ST4_OK ? rc : takeNumber(ctx, key);
+}
+
+}  // namespace
+
+short ST4_GetPrimaryKey(short handle, ST4_COORD& coord)
+{
+    KRF_Context* ctx = nullptr;
+    const short rc = selectFile(handle, kCoordType, ctx);
+    return rc != ST4_OK ? rc : reserveCoordKey(ctx, coord);
+}
+
+short ST4_GetPrimaryKey(short handle, ST4_PNTINFO& r) { return reserveKey(handle, 6, r.ulPntNum); }
+short ST4_GetPrimaryKey(short handle, ST4_PNTCOORD& r) { return reserveKey(handle, 28, r.stPntInfo.ulPntNum); }
+short ST4_GetPrimaryKey(short handle, ST4_FEATURE& r) { return reserveKey(handle, 9, r.ulFeatNum); }
+short ST4_GetPrimaryKey(short handle, ST4_FEATURERELATION& r) { return reserveKey(handle, 11, r.ulRelNum); }
+short ST4_GetPrimaryKey(short handle, ST4_FEATURE_RESULTS& r) { return reserveKey(handle, 12, r.ulFeatResNum); }
+short ST4_GetPrimaryKey(short handle, ST4_CODEGROUP& r) { return reserveKey(handle, 14, r.ulGroupNum); }
+short ST4_GetPrimaryKey(short handle, ST4_CODE_DESCRIPTOR& r) { return reserveKey(handle, 15, r.ulCodeDescrNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return reserveKey(handle, 17, r.ulAttrDescrNum); }
+short ST4_GetPrimaryKey(short handle, ST4_TRFSET& r) { return reserveKey(handle, 20, r.ulTrfSetNum); }
+short ST4_GetPrimaryKey(short handle, ST4_TRANSFORM& r) { return reserveKey(handle, 21, r.ulTrfNum); }
+short ST4_GetPrimaryKey(short handle, ST4_MAPPRJ& r) { return reserveKey(handle, 22, r.ulPrjNum); }
+short ST4_GetPrimaryKey(short handle, ST4_REFELLIPS& r) { return reserveKey(handle, 23, r.ulEllipsNum); }
+short ST4_GetPrimaryKey(short handle, ST4_GEOIDMODEL& r) { return reserveKey(handle, 32, r.ulGeoidNum); }
+short ST4_GetPrimaryKey(short handle, ST4_FREECODE& r) { return reserveKey(handle, 33, r.ulFreeCodeNum); }
+short ST4_GetPrimaryKey(short handle, ST4_TRF_CONTROL& r) { return reserveKey(handle, 36, r.ulRecId); }
+short ST4_GetPrimaryKey(short handle, ST4_TESSEL& r) { return reserveKey(handle, 40, r.ulTesselNum); }
+short ST4_GetPrimaryKey(short handle, ST4_PNT_RESULTS& r) { return reserveKey(handle, 41, r.ulPntResNum); }
+short ST4_GetPrimaryKey(short handle, ST4_APPLICATION& r) { return reserveKey(handle, 42, r.ulApplNum); }
+short ST4_GetPrimaryKey(short handle, ST4_VECTOR& r) { return reserveKey(handle, 43, r.ulVecNum); }
+short ST4_GetPrimaryKey(short handle, ST4_REXA_CORRECTION& r) { return reserveKey(handle, 44, r.ulSetNum); }
+short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_INFO& r) { return reserveKey(handle, 45, r.ulInfNum); }
+short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_SETUP& r) { return reserveKey(handle, 46, r.ulSetupNum); }
+short ST4_GetPrimaryKey(short handle, ST4_REXA_CALIBRATION& r) { return reserveKey(handle, 47, r.ulCalNum); }
+short ST4_GetPrimaryKey(short handle, ST4_REXA_MEASUREMENT& r) { return reserveKey(handle, 48, r.ulMeasNum); }
+short ST4_GetPrimaryKey(short handle, ST4_CODE_INSTANCE& r) { return reserveKey(handle, 49, r.ulCodeInstNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_INSTANCE& r) { return reserveKey(handle, 50, r.ulAttrInstNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATIONING& r) { return reserveKey(handle, 52, r.ulStatNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& r) { return reserveKey(handle, 53, r.ulStatNum); }
+short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& r) { return reserveKey(handle, 54, r.ulRefStatNum); }
+short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& r) { return reserveKey(handle, 55, r.ulRecNum); }

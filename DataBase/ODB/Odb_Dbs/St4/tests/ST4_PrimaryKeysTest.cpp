@@ -1,0 +1,227 @@
+// Primary keys: reserved numbers follow each file's counter, are shared by
+// the types of one file, never repeat, and stop at the largest key.
+#include "ST4_TestSupport.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+namespace fs = std::filesystem;
+
+class PrimaryKeysTest : public St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+    void TearDown() override
+    {
+        if (m_handle != 0) {
+            EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
+        }
+        St4Fixture::TearDown();
+    }
+    KRF_Context* slot(int n) { return ST4I_Lib().current->slotContext[std::size_t(n)].get(); }
+    // Adds a point record with the given flags; its record number.
+    std::uint32_t addPoint(const char* id, std::uint16_t flags)
+    {
+        EXPECT_EQ(ST4_OK, ST4I_CheckProjectHandle(m_handle));
+        if (ST4I_OpenFileSlot(1) != ST4_OK) {
+            EXPECT_EQ(ST4_OK, ST4I_CreateFileSlot(1));
+        }
+        ST4_PNTINFO info {};
+        std::strcpy(info.szPointId, id);
+        info.usInfFlags = flags;
+        ST4_COORD coord {};
+        ST4I_CopyPointInfo(info, 1);
+        EXPECT_EQ(ST4_OK, ST4I_CopyPointRecord(coord, 1));
+        ST4I_BindSession(*ST4I_Lib().current);
+        KRF_Context* ctx = slot(1);
+        ctx->presetRecordNumber = -1;
+        EXPECT_EQ(0, KRF_AddRecord(ctx, ST4I_FieldList(28)));
+        return std::uint32_t(ctx->currentRecord);
+    }
+    short m_handle = 0;
+};
+
+TEST_F(PrimaryKeysTest, TypesOfOneFileShareOneSequence)
+{
+    ST4_FEATURE feature {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, feature));
+    const std::uint32_t first = feature.ulFeatNum;
+    EXPECT_GT(first, 0u);
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, feature));
+    EXPECT_EQ(first + 1, feature.ulFeatNum);
+    ST4_FEATURERELATION relation {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, relation));
+    EXPECT_EQ(first + 2, relation.ulRelNum);
+
+    // Another file has its own counter: instrument records of four types.
+    ST4_INSTRUMENT_INFO info {};
+    ST4_INSTRUMENT_SETUP setup {};
+    ST4_REXA_CALIBRATION calibration {};
+    ST4_GPS_REFERENCESTATION station {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, info));
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, setup));
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, calibration));
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, station));
+    EXPECT_EQ(info.ulInfNum + 1, setup.ulSetupNum);
+    EXPECT_EQ(info.ulInfNum + 2, calibration.ulCalNum);
+    EXPECT_EQ(info.ulInfNum + 3, station.ulRefStatNum);
+
+    // A point-and-coordinate pair gets its point-info key only.
+    ST4_PNTCOORD pair {};
+    pair.stCoord.ulTPntNum = 77;
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, pair));
+    EXPECT_GT(pair.stPntInfo.ulPntNum, 0u);
+    EXPECT_EQ(77u, pair.stCoord.ulTPntNum);
+}
+
+TEST_F(PrimaryKeysTest, MissingFileIsCreatedForItsFirstKey)
+{
+    const fs::path freeCodes = fs::path(m_work) / "PRJ0001.X03";
+    ASSERT_FALSE(fs::exists(freeCodes));
+    ST4_FREECODE code {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, code));
+    EXPECT_TRUE(fs::exists(freeCodes));
+    EXPECT_EQ(1u, code.ulFreeCodeNum);
+}
+
+TEST_F(PrimaryKeysTest, KeysStayUniqueOverManyReservationsAndReopening)
+{
+    // Every job type, reserved in turns, with the project closed and opened
+    // again between rounds: no file hands out a number twice.
+    std::map<int, std::set<std::uint32_t>> bySlot;
+    auto reserve = [&](int type, auto record, auto member) {
+        ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, record)) << "type " << type;
+        const std::uint32_t key = record.*member;
+        EXPECT_GT(key, 0u);
+        EXPECT_TRUE(bySlot[ST4I_TypeInfo(type)->slot].insert(key).second) << "type " << type << " key " << key;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 25; ++i) {
+            reserve(6, ST4_PNTINFO {}, &ST4_PNTINFO::ulPntNum);
+            reserve(7, ST4_COORD {}, &ST4_COORD::ulTPntNum);
+            reserve(9, ST4_FEATURE {}, &ST4_FEATURE::ulFeatNum);
+            reserve(11, ST4_FEATURERELATION {}, &ST4_FEATURERELATION::ulRelNum);
+            reserve(12, ST4_FEATURE_RESULTS {}, &ST4_FEATURE_RESULTS::ulFeatResNum);
+            reserve(14, ST4_CODEGROUP {}, &ST4_CODEGROUP::ulGroupNum);
+            reserve(15, ST4_CODE_DESCRIPTOR {}, &ST4_CODE_DESCRIPTOR::ulCodeDescrNum);
+            reserve(17, ST4_ATTRIB_DESCRIPTOR {}, &ST4_ATTRIB_DESCRIPTOR::ulAttrDescrNum);
+            reserve(33, ST4_FREECODE {}, &ST4_FREECODE::ulFreeCodeNum);
+            reserve(41, ST4_PNT_RESULTS {}, &ST4_PNT_RESULTS::ulPntResNum);
+            reserve(42, ST4_APPLICATION {}, &ST4_APPLICATION::ulApplNum);
+            reserve(43, ST4_VECTOR {}, &ST4_VECTOR::ulVecNum);
+            reserve(44, ST4_REXA_CORRECTION {}, &ST4_REXA_CORRECTION::ulSetNum);
+            reserve(48, ST4_REXA_MEASUREMENT {}, &ST4_REXA_MEASUREMENT::ulMeasNum);
+            reserve(49, ST4_CODE_INSTANCE {}, &ST4_CODE_INSTANCE::ulCodeInstNum);
+            reserve(50, ST4_ATTRIB_INSTANCE {}, &ST4_ATTRIB_INSTANCE::ulAttrInstNum);
+            reserve(52, ST4_ROAD_STATIONING {}, &ST4_ROAD_STATIONING::ulStatNum);
+            reserve(53, ST4_ROAD_STATION_EQUATION {}, &ST4_ROAD_STATION_EQUATION::ulStatNum);
+            reserve(55, ST4_ATTACHMENT {}, &ST4_ATTACHMENT::ulRecNum);
+            reserve(20, ST4_TRFSET {}, &ST4_TRFSET::ulTrfSetNum);
+            reserve(21, ST4_TRANSFORM {}, &ST4_TRANSFORM::ulTrfNum);
+            reserve(22, ST4_MAPPRJ {}, &ST4_MAPPRJ::ulPrjNum);
+            reserve(23, ST4_REFELLIPS {}, &ST4_REFELLIPS::ulEllipsNum);
+            reserve(32, ST4_GEOIDMODEL {}, &ST4_GEOIDMODEL::ulGeoidNum);
+            reserve(36, ST4_TRF_CONTROL {}, &ST4_TRF_CONTROL::ulRecId);
+            reserve(40, ST4_TESSEL {}, &ST4_TESSEL::ulTesselNum);
+        }
+        ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+        m_handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+    EXPECT_EQ(25u * 3 * 2, bySlot[16].size());  // features and relations
+    EXPECT_EQ(25u * 3 * 7, bySlot[18].size());  // the coordinate-system types
+}
+
+TEST_F(PrimaryKeysTest, CoordinateTakesItsPointInfoRecordWhileThatHasNoCoordinate)
+{
+    const std::uint32_t bare = addPoint("BARE", 0x4000);
+    const std::uint32_t full = addPoint("FULL", 0xC000);
+
+    ST4_COORD coord {};
+    coord.ulAPntNum = bare;
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, coord));
+    EXPECT_EQ(bare, coord.ulTPntNum);
+    // No number was taken for it.
+    ST4_PNTINFO next {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, next));
+    EXPECT_EQ(full + 1, next.ulPntNum);
+
+    coord.ulAPntNum = full;
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, coord));
+    EXPECT_EQ(full + 2, coord.ulTPntNum);
+
+    // A point info that cannot be read gets a fresh number, and the read's
+    // failure is reported.
+    coord.ulAPntNum = 9999;
+    const short rc = ST4_GetPrimaryKey(m_handle, coord);
+    EXPECT_TRUE(rc == ST4_ERR_NO_DATA || rc == ST4_ERR_INVALID_DATA) << rc;
+    EXPECT_EQ(full + 3, coord.ulTPntNum);
+}
+
+TEST_F(PrimaryKeysTest, CoordinateSystemKeysOfHandleZeroComeFromTheWorkDirectory)
+{
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    ST4_REFELLIPS global {};
+    ST4_REFELLIPS own {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(0, global));
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, own));
+    ST4_TESSEL globalModel {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(0, globalModel));
+    EXPECT_EQ(global.ulEllipsNum + 1, globalModel.ulTesselNum);  // one sequence in TRFSET.DAT
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "PRJ0001.X18"));
+    ST4_MAPPRJ ownProjection {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, ownProjection));
+    EXPECT_EQ(own.ulEllipsNum + 1, ownProjection.ulPrjNum);  // and another in the project
+
+    // Job records have no store at handle 0, nor at a handle never given.
+    ST4_FEATURE feature {};
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetPrimaryKey(0, feature));
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetPrimaryKey(short(m_handle + 5), feature));
+    EXPECT_EQ(0u, feature.ulFeatNum);
+    EXPECT_EQ(ST4_OK, ST4_Close(0));
+}
+
+TEST_F(PrimaryKeysTest, LargestKeyIsReportedAndNothingPastItIsHandedOut)
+{
+    ST4_APPLICATION application {};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, application));
+    ASSERT_EQ(0, KRF_SetNextRecordNumber(slot(8), 0x7ffffffd));
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, application));
+    EXPECT_EQ(0x7ffffffdu, application.ulApplNum);
+    EXPECT_EQ(ST4_ERR_NO_MORE_KEYS, ST4_GetPrimaryKey(m_handle, application));
+    EXPECT_EQ(0x7ffffffeu, application.ulApplNum);
+
+    // Past the largest key: refused, the structure keeps what it had, and
+    // so it stays after the project is opened again.
+    application.ulApplNum = 5;
+    EXPECT_EQ(ST4_ERR_NO_MORE_KEYS, ST4_GetPrimaryKey(m_handle, application));
+    EXPECT_EQ(5u, application.ulApplNum);
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    EXPECT_EQ(ST4_ERR_NO_MORE_KEYS, ST4_GetPrimaryKey(m_handle, application));
+    EXPECT_EQ(5u, application.ulApplNum);
+
+    // The add's own numbering stops there too instead of running over.
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(8));
+    KRF_Context* ctx = slot(8);
+    ctx->presetRecordNumber = -1;
+    ST4I_BindSession(*ST4I_Lib().current);
+    EXPECT_NE(0, KRF_AddRecord(ctx, ST4I_FieldList(42)));
+}
+
+}  // namespace
