@@ -127,6 +127,7 @@ void CorvoConfiguratorC::connect(LOD::CommonLoaderC* loader)
 
 void CorvoConfiguratorC::connect(BSS::BasicSysServiceControllerC* services)
 {
+    m_pInterfController->connect(services);
     CommonConfiguratorC::connect(services);
     m_poServices = services;
     if (services != nullptr) {
@@ -137,6 +138,7 @@ void CorvoConfiguratorC::connect(BSS::BasicSysServiceControllerC* services)
 
 void CorvoConfiguratorC::disconnect(BSS::BasicSysServiceControllerC* services)
 {
+    m_pInterfController->disconnect(services);
     if (services != nullptr) {
         m_oSensorTypeProperties.disconnect(services->getCommonHardwareController()->getNvRamController());
     }

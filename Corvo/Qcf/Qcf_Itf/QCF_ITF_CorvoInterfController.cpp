@@ -1,5 +1,6 @@
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
+#include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
@@ -78,7 +79,8 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
             port.serial->main.port->setWriter(port.serial->bridge.port.get());
             port.serial->main.port->setReader(port.serial->bridge.port.get());
         } else {
-            port.net = std::make_unique<NetPortDataT>();
+            port.net = std::make_unique<NetPortDataT>(number - FIRST_NET_PORT_NUMBER + 1);
+            addComponent(&port.net->port);
         }
     }
 }
@@ -93,7 +95,43 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
             releaseDevice(port.serial->main);
             releaseDevice(port.serial->bridge);
         }
+        if (port.net) {
+            removeComponent(&port.net->port);
+        }
     }
+}
+
+void CorvoInterfControllerC::connect(BSS::BasicSysServiceControllerC* services)
+{
+    if (services == nullptr) {
+        return;
+    }
+    for (PortDataT& port : m_oPortData) {
+        if (port.net) {
+            port.net->port.connect(*services->getNetPortController());
+        }
+    }
+}
+
+void CorvoInterfControllerC::disconnect(BSS::BasicSysServiceControllerC* services)
+{
+    if (services == nullptr) {
+        return;
+    }
+    for (PortDataT& port : m_oPortData) {
+        if (port.net) {
+            port.net->port.disconnect(*services->getNetPortController());
+        }
+    }
+}
+
+void CorvoInterfControllerC::applyNetPortConfig(NetPortDataT& net, bool networking)
+{
+    BSS::NET::NetPortCfgT config = net.config;
+    if (!networking) {
+        config.mode = BSS::NET::NETPORT_NONE;
+    }
+    net.port.setConfig(config);
 }
 
 SerialPortDataT* CorvoInterfControllerC::usableSerialPort(unsigned char portNumber)
@@ -180,6 +218,10 @@ long CorvoInterfControllerC::attachInterface(unsigned char portNumber, CDV::Inte
         if (port.serial->main.device) {
             interface->setDeviceController(port.serial->main.device.get());
         }
+    } else if (port.net) {
+        interface->setWriter(&port.net->port);
+        interface->setReader(&port.net->port);
+        interface->setDeviceController(&port.net->device);
     }
     addComponent(interface);
     return CPI::RC_OK;
@@ -197,6 +239,8 @@ void CorvoInterfControllerC::detachInterface(PortDataT& port, unsigned char type
     interface->setWriter(nullptr);
     if (port.serial) {
         port.serial->main.port->discardRd();
+    } else if (port.net) {
+        port.net->port.discardRd();
     }
     delete interface;
     port.interfaces[type] = nullptr;
@@ -268,10 +312,13 @@ long CorvoInterfControllerC::forwardRequest(unsigned char portNumber, const unsi
             return CPI::RC_NOTOK;
         }
     }
-    if (!port.serial) {
+    BSS::BIO::WriterC* writer = port.serial ? static_cast<BSS::BIO::WriterC*>(port.serial->main.port.get())
+                                : port.net    ? static_cast<BSS::BIO::WriterC*>(&port.net->port)
+                                              : nullptr;
+    if (writer == nullptr) {
         return CPI::RC_OK;
     }
-    const long rc = port.serial->main.port->write(data, length);
+    const long rc = writer->write(data, length);
     return rc == CPI::RC_NA ? CPI::RC_NOTOK : rc;
 }
 
@@ -289,10 +336,13 @@ CDV::COM::DevControllerC* CorvoInterfControllerC::findRS232BridgeDevice(unsigned
     return serial == nullptr ? nullptr : serial->bridge.device.get();
 }
 
-CDV::NET::NetPortPseudoDeviceC* CorvoInterfControllerC::getNetPortPseudoDevice(unsigned char)
+CDV::NET::NetPortPseudoDeviceC* CorvoInterfControllerC::getNetPortPseudoDevice(unsigned char netPort)
 {
-    // The network ports have no pseudo devices until the ports are made.
-    return nullptr;
+    if (netPort < 1 || netPort > NET_PORT_COUNT) {
+        return nullptr;
+    }
+    NetPortDataT* net = m_oPortData[FIRST_NET_PORT_NUMBER + netPort - 1].net.get();
+    return net == nullptr ? nullptr : &net->device;
 }
 
 long CorvoInterfControllerC::setRS232PortSettings(unsigned char portNumber,
@@ -315,7 +365,17 @@ long CorvoInterfControllerC::setRS232PortSettings(unsigned char portNumber,
 void CorvoInterfControllerC::setNetworkFlags(unsigned char mask, bool set)
 {
     BSS::TSK::GuardC guard(m_mutex);
+    const bool before = getNetworkFlags() != 0;
     CommonInterfControllerC::setNetworkFlags(mask, set);
+    const bool after = getNetworkFlags() != 0;
+    if (before == after) {
+        return;
+    }
+    for (PortDataT& port : m_oPortData) {
+        if (port.net) {
+            applyNetPortConfig(*port.net, after);
+        }
+    }
 }
 
 long CorvoInterfControllerC::setNetPortSettings(unsigned char netPort, const BSS::NET::NetPortCfgT& config,
@@ -328,7 +388,10 @@ long CorvoInterfControllerC::setNetPortSettings(unsigned char netPort, const BSS
     NetPortDataT* net = m_oPortData[FIRST_NET_PORT_NUMBER + netPort - 1].net.get();
     if (net != nullptr) {
         net->config = config;
-        net->autoConnect = autoConnect;
+        net->device.setClientAutoConnect(autoConnect);
+        if (hasExtraPorts()) {
+            applyNetPortConfig(*net, true);
+        }
     }
     return CPI::RC_OK;
 }

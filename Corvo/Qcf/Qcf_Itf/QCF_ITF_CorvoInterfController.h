@@ -4,13 +4,19 @@
 // serial ports with their in-between ports, the interfaces that consume a
 // port's data, the serial ports' own settings and the stored network port
 // configurations.
+#include "Bss/Bss_Net/BSS_NET_NetPort.h"
 #include "Bss/Bss_Net/BSS_NET_NetTypes.h"
+#include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 
 #include <array>
 #include <memory>
+
+namespace BSS {
+class BasicSysServiceControllerC;
+}
 
 namespace QCF::ITF {
 
@@ -51,8 +57,10 @@ struct SerialPortDataT {
 };
 
 struct NetPortDataT {
-    BSS::NET::NetPortCfgT config{};
-    bool autoConnect = false;
+    explicit NetPortDataT(unsigned char netPort) : port(netPort), device(&port) {}
+    BSS::NET::NetPortC port;
+    BSS::NET::NetPortCfgT config{}; // kept while networking is off
+    CDV::NET::NetPortPseudoDeviceC device;
 };
 
 struct PortDataT {
@@ -94,6 +102,9 @@ public:
     long removeRS232BridgeDevice(unsigned char portNumber) override;
     long addRS232BridgeDevice(unsigned char portNumber, CCF::ITF::DeviceProxyPtrT device) override;
 
+    // The network ports reach the network through the services' controller.
+    void connect(BSS::BasicSysServiceControllerC* services);
+    void disconnect(BSS::BasicSysServiceControllerC* services);
     // False and RC_NOTOK for a port without serial data.
     long isOrdexPort(unsigned char portNumber, bool* isOrdex);
     PortStateT getPortState(unsigned char portNumber) const { return m_oPortData[portNumber].state; }
@@ -110,6 +121,8 @@ private:
     // Stops feeding the port's interface of that type and deletes it.
     void detachInterface(PortDataT& port, unsigned char type);
     void setInterfaceDevices(PortDataT& port, CDV::COM::DevControllerC* device);
+    // Networking off hands each port its configuration switched off.
+    void applyNetPortConfig(NetPortDataT& net, bool networking);
 
     std::array<PortDataT, PORT_COUNT> m_oPortData;
     CCF::ITF::PortConnectorI* m_poPortConnector = nullptr;

@@ -239,3 +239,35 @@ TEST_F(CorvoInterfControllerTest, DevicesReachTheInterfacesAndTheBridgeSettingsW
     EXPECT_EQ(CPI::RC_NA, m_interf->setNetPortSettings(4, BSS::NET::NetPortCfgT{}, false));
     EXPECT_EQ(CPI::RC_OK, m_interf->setNetPortSettings(3, BSS::NET::NetPortCfgT{}, true));
 }
+
+TEST_F(CorvoInterfControllerTest, NetworkPortsKeepTheirConfigurationWhileNetworkingIsOff)
+{
+    for (unsigned char net = 1; net <= 3; ++net) {
+        ASSERT_NE(nullptr, m_interf->getNetPortPseudoDevice(net)) << int(net);
+    }
+    EXPECT_EQ(nullptr, m_interf->getNetPortPseudoDevice(0));
+    EXPECT_EQ(nullptr, m_interf->getNetPortPseudoDevice(4));
+    CDV::NET::NetPortPseudoDeviceC* device = m_interf->getNetPortPseudoDevice(2);
+
+    BSS::NET::NetPortCfgT client;
+    client.mode = BSS::NET::NETPORT_CLIENT;
+    // Stored but not applied while networking is off.
+    ASSERT_EQ(CPI::RC_OK, m_interf->setNetPortSettings(2, client, false));
+    EXPECT_EQ(BSS::NET::NETPORT_NONE, device->getMode());
+
+    m_interf->setNetworkFlags(0x01, true);
+    EXPECT_EQ(BSS::NET::NETPORT_CLIENT, device->getMode());
+    EXPECT_EQ(BSS::NET::NETPORT_NONE, m_interf->getNetPortPseudoDevice(1)->getMode());
+    m_interf->setNetworkFlags(0x01, false);
+    EXPECT_EQ(BSS::NET::NETPORT_NONE, device->getMode());
+    m_interf->setNetworkFlags(0x02, true);
+    EXPECT_EQ(BSS::NET::NETPORT_CLIENT, device->getMode());
+
+    // An interface on network port 2 (port number 7) uses the port and its device.
+    auto* interface = new RecordingInterfaceC(2, nullptr);
+    ASSERT_EQ(CPI::RC_OK, m_interf->attachInterface(7, interface));
+    EXPECT_EQ(device, interface->device);
+    EXPECT_NE(nullptr, interface->writer);
+    m_interf->removeInterfaces(2);
+    m_interf->setNetworkFlags(0x02, false);
+}
