@@ -1,5 +1,6 @@
 // Primary keys: the record number a new record of a type will be stored
-// under, reserved before the record is added. Numbers come from the counter
+// under, reserved before the record is added; and the release of the
+// variable-length buffers a read handed to the caller. Numbers come from the counter
 // of the file that keeps the type, so the types sharing a file share one
 // sequence, and a number once handed out is never handed out again.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
@@ -111,3 +112,16 @@ short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATIONING& r) { return reserveKe
 short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& r) { return reserveKey(handle, 53, r.ulStatNum); }
 short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& r) { return reserveKey(handle, 54, r.ulRefStatNum); }
 short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& r) { return reserveKey(handle, 55, r.ulRecNum); }
+
+short ST4_FreeBlobMemory(short handle, ST4_COORD& r) { return ST4I_FreeBlobs(handle, 7, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_PNTCOORD& r) { return ST4I_FreeBlobs(handle, 28, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_FEATURE& r) { return ST4I_FreeBlobs(handle, 9, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_FEATURERELATION& r) { return ST4I_FreeBlobs(handle, 11, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_FEATURE_RESULTS& r) { return ST4I_FreeBlobs(handle, 12, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return ST4I_FreeBlobs(handle, 17, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_PNT_RESULTS& r) { return ST4I_FreeBlobs(handle, 41, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_APPLICATION& r) { return ST4I_FreeBlobs(handle, 42, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_REXA_MEASUREMENT& r) { return ST4I_FreeBlobs(handle, 48, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_INSTANCE& r) { return ST4I_FreeBlobs(handle, 50, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_ATTACHMENT& r) { return ST4I_FreeBlobs(handle, 55, &r, 0); }
+short ST4_FreeBlobMemory(short handle, ST4_CODEGROUP& r) { return ST4I_FreeBlobs(handle, 14, &r, 0); }

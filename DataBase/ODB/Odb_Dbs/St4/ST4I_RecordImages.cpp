@@ -455,3 +455,90 @@ void ST4I_DecodeFeatureKey(const std::uint8_t* key, std::uint32_t& geometryType,
     featureType = key[5];
     std::strcpy(featureId, reinterpret_cast<const char*>(key + 6));
 }
+
+namespace {
+
+// A variable-length part of a caller's structure.
+struct CallerPart {
+    std::uint16_t* length;
+    std::uint8_t** data;
+};
+
+template <class Record>
+int partsOf(void* record, CallerPart (&out)[2])
+{
+    auto* r = static_cast<Record*>(record);
+    out[0] = {&r->usBlobLen, &r->pBlob};
+    return 1;
+}
+
+// The parts of the caller's structure, in the order they are released.
+int callerParts(ST4_RECTYPE type, void* record, CallerPart (&out)[2])
+{
+    switch (type) {
+    case 7:
+        return partsOf<ST4_COORD>(record, out);
+    case 28:
+        return partsOf<ST4_COORD>(&static_cast<ST4_PNTCOORD*>(record)->stCoord, out);
+    case 9:
+        return partsOf<ST4_FEATURE>(record, out);
+    case 11:
+        return partsOf<ST4_FEATURERELATION>(record, out);
+    case 12:
+        return partsOf<ST4_FEATURE_RESULTS>(record, out);
+    case 17:
+        return partsOf<ST4_ATTRIB_DESCRIPTOR>(record, out);
+    case 41:
+        return partsOf<ST4_PNT_RESULTS>(record, out);
+    case 42: {
+        auto* r = static_cast<ST4_APPLICATION*>(record);
+        out[0] = {&r->usBlobLen2, &r->pBlob2};
+        out[1] = {&r->usBlobLen, &r->pBlob};
+        return 2;
+    }
+    case 48:
+        return partsOf<ST4_REXA_MEASUREMENT>(record, out);
+    case 50:
+        return partsOf<ST4_ATTRIB_INSTANCE>(record, out);
+    case 55:
+        return partsOf<ST4_ATTACHMENT>(record, out);
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+short ST4I_FreeBlobs(short handle, ST4_RECTYPE type, void* record, std::uint16_t noCheck)
+{
+    if (noCheck == 0) {
+        const short rc = ST4I_CheckProjectHandle(handle);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+    }
+    CallerPart caller[2] = {};
+    const int count = record != nullptr ? callerParts(type, record, caller) : 0;
+    if (count == 0) {
+        return ST4_ERR_PARAMETER;
+    }
+    ManagedPart session[2] = {};
+    int sessionCount = 0;
+    managedParts(type, images(), session, sessionCount);
+    short rc = ST4_OK;
+    for (int i = 0; i < count; ++i) {
+        // The session's image points at the same buffer; it forgets it too.
+        const int part = count == 2 ? 1 - i : i;
+        if (*caller[i].data == nullptr || *caller[i].length == 0) {
+            rc = ST4_ERR_INVALID_DATA;
+            continue;
+        }
+        if (session[part].data != nullptr) {
+            *session[part].data = nullptr;
+        }
+        std::free(*caller[i].data);
+        *caller[i].data = nullptr;
+        *caller[i].length = 0;
+    }
+    return rc;
+}

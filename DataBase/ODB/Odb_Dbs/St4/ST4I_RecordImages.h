@@ -20,6 +20,13 @@ int ST4I_SessionSlot(ST4_RECTYPE type);
 // without managed parts; the unpacker's result for types 21 and 22.
 short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load);
 
+// Releases the variable-length parts a read allocated in the caller's
+// structure of `type` (application: second part first): buffer freed, pointer
+// null, length 0, and the session's image forgets it. With `noCheck` 0 the
+// handle is checked first. 0; 3334 when a part held no buffer; 3353 for a
+// type without such parts.
+short ST4I_FreeBlobs(short handle, ST4_RECTYPE type, void* record, std::uint16_t noCheck);
+
 // Direction 1: structure into the image; any other: image into structure.
 void ST4I_CopyPointInfo(ST4_PNTINFO& info, int direction);
 // 3334 when the point id and its class suffix do not fit the key text.

@@ -91,6 +91,22 @@ short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& record);
 short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& record);
 short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& record);
 
+// Releases the variable-length buffers a read or find put into the
+// structure (freed, pointer null, length 0). 0; 3334 when it held none (an
+// application: when either part held none); 3353 for a code group.
+short ST4_FreeBlobMemory(short handle, ST4_COORD& record);
+short ST4_FreeBlobMemory(short handle, ST4_PNTCOORD& record);
+short ST4_FreeBlobMemory(short handle, ST4_FEATURE& record);
+short ST4_FreeBlobMemory(short handle, ST4_FEATURERELATION& record);
+short ST4_FreeBlobMemory(short handle, ST4_FEATURE_RESULTS& record);
+short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+short ST4_FreeBlobMemory(short handle, ST4_PNT_RESULTS& record);
+short ST4_FreeBlobMemory(short handle, ST4_APPLICATION& record);
+short ST4_FreeBlobMemory(short handle, ST4_REXA_MEASUREMENT& record);
+short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_INSTANCE& record);
+short ST4_FreeBlobMemory(short handle, ST4_ATTACHMENT& record);
+short ST4_FreeBlobMemory(short handle, ST4_CODEGROUP& record);
+
 // Dates.
 short ST4_DTtoMJD(const _IDX_DATIME& date, double& mjd);
 short ST4_MJDtoDT(double mjd, _IDX_DATIME& date);

@@ -163,6 +163,52 @@ TEST_F(RecordImagesTest, ApplicationsKeepBothParts)
     std::free(a.pBlob2);
 }
 
+TEST_F(RecordImagesTest, BuffersHandedToTheCallerAreReleasedOnce)
+{
+    // A coordinate read with its part: released, then nothing left to release.
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(1));
+    ST4_PNTINFO info {};
+    std::strcpy(info.szPointId, "BM1");
+    info.usInfFlags = 0xC000;
+    ST4_COORD coord {};
+    ST4I_CopyPointInfo(info, 1);
+    ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(coord, 1));
+    std::vector<std::uint8_t> part = {1, 2, 3};
+    const int point = add(1, 28, 0, {{40, &part}});
+    ASSERT_GT(point, 0);
+    slot(1)->currentRecord = point;
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1));
+    ST4_PNTCOORD pair {};
+    ST4I_CopyPointInfo(pair.stPntInfo, 2);
+    ST4I_CopyPointRecord(pair.stCoord, 2);
+    ASSERT_EQ(3, pair.stCoord.usBlobLen);
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, pair));
+    EXPECT_EQ(nullptr, pair.stCoord.pBlob);
+    EXPECT_EQ(0, pair.stCoord.usBlobLen);
+    EXPECT_EQ(nullptr, images().point.pBlob);
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_FreeBlobMemory(m_handle, pair));
+
+    // An application with its first part only: that part is released all
+    // the same, and the missing second one is reported.
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(8));
+    std::vector<std::uint8_t> first(40, 0x22);
+    const int application = add(8, 42, 0, {{10, &first}});
+    ASSERT_GT(application, 0);
+    slot(8)->currentRecord = application;
+    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 42, 1));
+    ST4_APPLICATION a = images().application.rec;
+    ASSERT_EQ(40, a.usBlobLen);
+    ASSERT_EQ(nullptr, a.pBlob2);
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_FreeBlobMemory(m_handle, a));
+    EXPECT_EQ(nullptr, a.pBlob);
+    EXPECT_EQ(0, a.usBlobLen);
+
+    ST4_CODEGROUP group {};
+    EXPECT_EQ(ST4_ERR_PARAMETER, ST4_FreeBlobMemory(m_handle, group));
+    ST4_ATTACHMENT attachment {};
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_FreeBlobMemory(short(m_handle + 3), attachment));
+}
+
 TEST_F(RecordImagesTest, TransformationParametersComeBackUnpacked)
 {
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(18));
