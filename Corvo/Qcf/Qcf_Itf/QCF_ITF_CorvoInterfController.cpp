@@ -58,6 +58,20 @@ long kindPortToPortNumber(unsigned char port, unsigned char kind, unsigned char&
     return CPI::RC_OK;
 }
 
+void NetPortForwardingObserverC::update(unsigned short, unsigned long param)
+{
+    struct MappingT {
+        unsigned long from, to;
+    };
+    static constexpr MappingT STATES[] = {{0, 0}, {1, 1}, {2, 3}, {3, 2}, {0x80000003UL, 0x80}};
+    for (const MappingT& state : STATES) {
+        if (state.from == param) {
+            m_target->notify(m_netPort, state.to);
+            return;
+        }
+    }
+}
+
 CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTask, unsigned char debuggerPort,
                                                unsigned char consolePort)
     : CommonInterfControllerC(commandTask)
@@ -79,7 +93,7 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
             port.serial->main.port->setWriter(port.serial->bridge.port.get());
             port.serial->main.port->setReader(port.serial->bridge.port.get());
         } else {
-            port.net = std::make_unique<NetPortDataT>(number - FIRST_NET_PORT_NUMBER + 1);
+            port.net = std::make_unique<NetPortDataT>(number - FIRST_NET_PORT_NUMBER + 1, &m_netPortSubject);
             addComponent(&port.net->port);
         }
     }

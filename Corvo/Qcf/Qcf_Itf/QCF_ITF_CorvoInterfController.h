@@ -9,6 +9,8 @@
 #include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 
 #include <array>
@@ -56,11 +58,31 @@ struct SerialPortDataT {
     bool ordexOpen = false;
 };
 
+// Passes a network port's online changes on as (network port 1..3, state):
+// 0 offline, 1 online, 2 and 3 swapped, 0x80000003 as 0x80; others not.
+class NetPortForwardingObserverC : public BSS::TSK::ObserverC {
+public:
+    NetPortForwardingObserverC(BSS::TSK::SubjectC* target, unsigned char netPort)
+        : m_target(target), m_netPort(netPort)
+    {
+    }
+    void update(unsigned short event, unsigned long param) override;
+
+private:
+    BSS::TSK::SubjectC* m_target;
+    unsigned char m_netPort;
+};
+
 struct NetPortDataT {
-    explicit NetPortDataT(unsigned char netPort) : port(netPort), device(&port) {}
+    NetPortDataT(unsigned char netPort, BSS::TSK::SubjectC* netPortSubject)
+        : port(netPort), device(&port), observer(netPortSubject, netPort)
+    {
+        observer.attach(port.getOnlineSubject());
+    }
     BSS::NET::NetPortC port;
     BSS::NET::NetPortCfgT config{}; // kept while networking is off
     CDV::NET::NetPortPseudoDeviceC device;
+    NetPortForwardingObserverC observer;
 };
 
 struct PortDataT {
@@ -113,6 +135,11 @@ public:
     // A serial port's own settings, or the settings of its device.
     const CCF::ITF::RS232PortSettingsT* getAppliedPortSettings(unsigned char portNumber);
     bool hasExtraPorts() { return getNetworkFlags() != 0; }
+    // Events of the phone devices, the gateways and the network ports,
+    // for the connection monitors.
+    BSS::TSK::SubjectC* getPhoneSubject() { return &m_phoneSubject; }
+    BSS::TSK::SubjectC* getRelaygateSubject() { return &m_relaygateSubject; }
+    BSS::TSK::SubjectC* getNetPortSubject() { return &m_netPortSubject; }
 
 private:
     SerialPortDataT* usableSerialPort(unsigned char portNumber);
@@ -124,6 +151,9 @@ private:
     // Networking off hands each port its configuration switched off.
     void applyNetPortConfig(NetPortDataT& net, bool networking);
 
+    BSS::TSK::SubjectC m_phoneSubject;
+    BSS::TSK::SubjectC m_relaygateSubject;
+    BSS::TSK::SubjectC m_netPortSubject;
     std::array<PortDataT, PORT_COUNT> m_oPortData;
     CCF::ITF::PortConnectorI* m_poPortConnector = nullptr;
     signed char m_terminalPort = -1;

@@ -271,3 +271,19 @@ TEST_F(CorvoInterfControllerTest, NetworkPortsKeepTheirConfigurationWhileNetwork
     m_interf->removeInterfaces(2);
     m_interf->setNetworkFlags(0x02, false);
 }
+
+TEST_F(CorvoInterfControllerTest, NetworkPortStatesReachTheNetPortSubjectMapped)
+{
+    struct RecordingObserverC : BSS::TSK::ObserverC {
+        void update(unsigned short event, unsigned long param) override { seen.emplace_back(event, param); }
+        std::vector<std::pair<unsigned short, unsigned long>> seen;
+    } observer;
+    observer.attach(m_interf->getNetPortSubject());
+    BSS::TSK::SubjectC* online = m_interf->getNetPortPseudoDevice(3)->getOnlineSubject();
+    for (unsigned long state : {0UL, 1UL, 2UL, 3UL, 0x80000003UL, 4UL, 0x80UL}) {
+        online->notify(0, state);
+    }
+    const std::vector<std::pair<unsigned short, unsigned long>> expected = {
+        {3, 0}, {3, 1}, {3, 3}, {3, 2}, {3, 0x80}};
+    EXPECT_EQ(expected, observer.seen);
+}
