@@ -174,6 +174,7 @@ long CommonStatusControllerC::attachMEController(CDV::MEC::MeasEngControllerC* c
         return CPI::RC_NOTOK;
     }
     l.meController = controller;
+    l.waasObserver.attach(controller->getMessageSubject());
     double c[3];
     if (hardware != nullptr && hardware->getNvRamController()->getInitCoords(c[0], c[1], c[2]) == RC_OK) {
         controller->setTimeDateInitPos(
@@ -194,8 +195,47 @@ long CommonStatusControllerC::detachMEController(CDV::MEC::MeasEngControllerC* c
     if (controller == nullptr || controller != m_locals->meController) {
         return RC_NA;
     }
+    m_locals->waasObserver.detach();
     m_locals->meController = nullptr;
     return RC_OK;
+}
+
+// The link status takes the main lock itself and announces a change of
+// the links after releasing it.
+long CommonStatusControllerC::attachRtmeInController(CDV::REL::RtmeInControllerC* input)
+{
+    GuardC guard(m_locals->realtimeLock);
+    return m_locals->rtmeStatus.attachRtmeInController(input);
+}
+
+long CommonStatusControllerC::detachRtmeInController(CDV::REL::RtmeInControllerC* input)
+{
+    GuardC guard(m_locals->realtimeLock);
+    return m_locals->rtmeStatus.detachRtmeInController(input);
+}
+
+void CommonStatusControllerC::detachAllRtmeInControllers()
+{
+    GuardC guard(m_locals->realtimeLock);
+    m_locals->rtmeStatus.detachAllRtmeInControllers();
+}
+
+long CommonStatusControllerC::attachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
+{
+    GuardC guard(m_locals->realtimeLock);
+    return m_locals->rtmeStatus.attachRtmeOutController(output);
+}
+
+long CommonStatusControllerC::detachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
+{
+    GuardC guard(m_locals->realtimeLock);
+    return m_locals->rtmeStatus.detachRtmeOutController(output);
+}
+
+void CommonStatusControllerC::detachAllRtmeOutControllers()
+{
+    GuardC guard(m_locals->realtimeLock);
+    m_locals->rtmeStatus.detachAllRtmeOutControllers();
 }
 
 long CommonStatusControllerC::attachPPPController(CDV::NET::PPPControllerC* ppp)
@@ -528,6 +568,75 @@ unsigned char CommonStatusControllerC::getTrackingMode()
     return m_locals->tracking.getTrackingMode();
 }
 
+long CommonStatusControllerC::getSourceTable(std::vector<CDV::REL::SourceTableT>* table)
+{
+    return m_locals->rtmeStatus.getSourceTable(table);
+}
+
+bool CommonStatusControllerC::isNtripClientOnline()
+{
+    return m_locals->rtmeStatus.isNtripClientOnline();
+}
+
+long CommonStatusControllerC::getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeInObservationStatistics(stat);
+}
+
+long CommonStatusControllerC::getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getCurrentRtmeInObservation(observation);
+}
+
+long CommonStatusControllerC::getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station,
+                                                          CDV::REL::eRefSensorType* sensor, char antennaName[32])
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getCurrentRtmeInStationInfo(station, sensor, antennaName);
+}
+
+long CommonStatusControllerC::getRtmeInReferenceId(unsigned short* id)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeInReferenceId(id);
+}
+
+long CommonStatusControllerC::getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeInTimeLastReferenceObservation(time);
+}
+
+long CommonStatusControllerC::getRtmeOutObservationStatistics(unsigned short index,
+                                                              CDV::REL::RtmeOutObservationStatT* stat)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeOutObservationStatistics(index, stat);
+}
+
+long CommonStatusControllerC::getCurrentRtmeOutObservation(unsigned short index,
+                                                           CDV::REL::RtmeInObservationDataT* observation)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getCurrentRtmeOutObservation(index, observation);
+}
+
+long CommonStatusControllerC::getCurrentRtmeOutStationInfo(unsigned short index,
+                                                           CDV::REL::RtmeInReferenceStationT* station,
+                                                           CDV::REL::eRefSensorType* sensor, char antennaName[32])
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getCurrentRtmeOutStationInfo(index, station, sensor, antennaName);
+}
+
+long CommonStatusControllerC::getRtmeOutPointId(unsigned short index, char* id)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeOutPointId(index, id);
+}
+
 long CommonStatusControllerC::getPPPStatus(BSS::NET::PPPStatusT* status)
 {
     GuardC guard(m_locals->mainLock);
@@ -740,6 +849,12 @@ BSS::TSK::SubjectC* CommonStatusControllerC::getTrackingModeSubject()
 }
 BSS::TSK::SubjectC* CommonStatusControllerC::getAntennaHeightSubject() { return &m_locals->antennaHeightSubject; }
 BSS::TSK::SubjectC* CommonStatusControllerC::getActiveAntennaSubject() { return &m_locals->activeAntennaSubject; }
+BSS::TSK::SubjectC* CommonStatusControllerC::getRtmeSubject() { return m_locals->rtmeStatus.getRtmeSubject(); }
+BSS::TSK::SubjectC* CommonStatusControllerC::getRtcm2VersionCheckSubject()
+{
+    return m_locals->rtmeStatus.getRtcm2VersionCheckSubject();
+}
+BSS::TSK::SubjectC* CommonStatusControllerC::getNtripSubject() { return m_locals->rtmeStatus.getNtripSubject(); }
 BSS::TSK::SubjectC* CommonStatusControllerC::getOnlineSubject() { return m_locals->netStatus.getOnlineSubject(); }
 BSS::TSK::SubjectC* CommonStatusControllerC::getRefStationDataSubject() { return POS::REF::getStationDataSubject(); }
 BSS::TSK::SubjectC* CommonStatusControllerC::getRcvdRefParametersSubject() { return POS::REF::getRcvParamSubject(); }

@@ -14,7 +14,9 @@
 #include "ODM_Position.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace BSS {
 class BasicSysServiceControllerC;
@@ -35,6 +37,16 @@ struct WAASQualityT;
 namespace CDV::NET {
 class PPPControllerC;
 }
+namespace CDV::REL {
+class RtmeInControllerC;
+class RtmeOutControllerC;
+struct RtmeInObservationStatT;
+struct RtmeInObservationDataT;
+struct RtmeInReferenceStationT;
+struct RtmeOutObservationStatT;
+struct SourceTableT;
+enum eRefSensorType : uint8_t;
+} // namespace CDV::REL
 namespace POS {
 class PositionEngineC;
 }
@@ -75,6 +87,13 @@ public:
     // RC_OVERFLOW while another is attached.
     long attachMEController(CDV::MEC::MeasEngControllerC* controller);
     long detachMEController(CDV::MEC::MeasEngControllerC* controller);
+    // The one correction input and up to ten outputs (Rtme subject).
+    long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    void detachAllRtmeInControllers();
+    long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    void detachAllRtmeOutControllers();
     long attachPPPController(CDV::NET::PPPControllerC* ppp);
     long detachPPPController(CDV::NET::PPPControllerC* ppp);
     void detachAllPPPControllers();
@@ -117,6 +136,22 @@ public:
     void getNumSatsTracked(signed char& l1, signed char& l2);
     unsigned char getTrackingMode();
 
+    // Correction links: RC_NA without the input, or for an output index
+    // that is not an attached slot below the number of outputs.
+    long getSourceTable(std::vector<CDV::REL::SourceTableT>* table);
+    bool isNtripClientOnline();
+    long getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat);
+    long getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation);
+    long getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station, CDV::REL::eRefSensorType* sensor,
+                                     char antennaName[32]);
+    long getRtmeInReferenceId(unsigned short* id);
+    long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
+    long getRtmeOutObservationStatistics(unsigned short index, CDV::REL::RtmeOutObservationStatT* stat);
+    long getCurrentRtmeOutObservation(unsigned short index, CDV::REL::RtmeInObservationDataT* observation);
+    long getCurrentRtmeOutStationInfo(unsigned short index, CDV::REL::RtmeInReferenceStationT* station,
+                                      CDV::REL::eRefSensorType* sensor, char antennaName[32]);
+    long getRtmeOutPointId(unsigned short index, char* id);
+
     long getPPPStatus(BSS::NET::PPPStatusT* status);
     long getNetPortStatus(unsigned char port, BSS::NET::PortStatus& status);
     unsigned char getOnlineFlags();
@@ -145,6 +180,9 @@ public:
     BSS::TSK::SubjectC* getTrackingModeSubject();
     BSS::TSK::SubjectC* getAntennaHeightSubject();
     BSS::TSK::SubjectC* getActiveAntennaSubject();
+    BSS::TSK::SubjectC* getRtmeSubject();
+    BSS::TSK::SubjectC* getRtcm2VersionCheckSubject();
+    BSS::TSK::SubjectC* getNtripSubject();
     BSS::TSK::SubjectC* getOnlineSubject();
     BSS::TSK::SubjectC* getRefStationDataSubject();
     BSS::TSK::SubjectC* getRcvdRefParametersSubject();

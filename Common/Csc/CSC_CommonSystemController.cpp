@@ -77,6 +77,44 @@ void CommonSystemControllerC::disconnect(BSS::BasicSysServiceControllerC& servic
     }
 }
 
+long CommonSystemControllerC::attachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
+{
+    CommonStatusControllerC* status = getCommonStatusController();
+    return status != nullptr ? status->attachRtmeOutController(output) : CPI::RC_OK;
+}
+
+long CommonSystemControllerC::detachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
+{
+    CommonStatusControllerC* status = getCommonStatusController();
+    return status != nullptr ? status->detachRtmeOutController(output) : CPI::RC_OK;
+}
+
+void CommonSystemControllerC::detachAllRtmeOutControllers()
+{
+    if (CommonStatusControllerC* status = getCommonStatusController()) {
+        status->detachAllRtmeOutControllers();
+    }
+}
+
+long CommonSystemControllerC::attachRtmeInController(CDV::REL::RtmeInControllerC* input)
+{
+    CommonStatusControllerC* status = getCommonStatusController();
+    return status != nullptr ? status->attachRtmeInController(input) : CPI::RC_OK;
+}
+
+long CommonSystemControllerC::detachRtmeInController(CDV::REL::RtmeInControllerC* input)
+{
+    CommonStatusControllerC* status = getCommonStatusController();
+    return status != nullptr ? status->detachRtmeInController(input) : CPI::RC_OK;
+}
+
+void CommonSystemControllerC::detachAllRtmeInControllers()
+{
+    if (CommonStatusControllerC* status = getCommonStatusController()) {
+        status->detachAllRtmeInControllers();
+    }
+}
+
 long CommonSystemControllerC::attachPPPController(CDV::NET::PPPControllerC* ppp)
 {
     CommonStatusControllerC* status = getCommonStatusController();

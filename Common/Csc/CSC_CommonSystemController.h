@@ -21,6 +21,10 @@ class DatControllerC;
 namespace CDV::NET {
 class PPPControllerC;
 }
+namespace CDV::REL {
+class RtmeInControllerC;
+class RtmeOutControllerC;
+} // namespace CDV::REL
 namespace POS {
 class PositionEngineC;
 }
@@ -52,6 +56,15 @@ public:
     void disconnect(BSS::BasicSysServiceControllerC& services);
     void connect(CDT::DatControllerC* datController) { m_datController = datController; }
     CDT::DatControllerC* getDatController() const { return m_datController; }
+
+    // Correction links started or stopped, kept by the status controller.
+    // Without a status controller they answer RC_OK and do nothing.
+    virtual long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    virtual long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    virtual void detachAllRtmeOutControllers();
+    virtual long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    virtual long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    virtual void detachAllRtmeInControllers();
 
     // A PPP link started or stopped: the network status keeps the one link
     // (RC_OVERFLOW while another is attached, RC_NA when detaching another).

@@ -1,5 +1,8 @@
 #include "Qsc/QSC_CorvoSystemController.h"
 
+#include "Cdv/Cdv_Rel/CDV_REL_RtmeOutController.h"
+#include "Cpi/CPI_ResultCodes.h"
+
 namespace QSC {
 
 CorvoSystemControllerC::CorvoSystemControllerC()
@@ -58,6 +61,40 @@ long CorvoSystemControllerC::detachMEController(CDV::MEC::MeasEngControllerC* co
     m_rateController.detachMEController(controller);
     m_eventController.detachMEController(controller);
     return m_statusController.detachMEController(controller);
+}
+
+long CorvoSystemControllerC::attachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
+{
+    const long taken = m_surveyController.attachRtmeOutController(output);
+    if (taken != CPI::RC_OK) {
+        return taken;
+    }
+    const long rc = m_statusController.attachRtmeOutController(output);
+    if (rc != CPI::RC_OK) {
+        m_surveyController.detachRtmeOutController(output);
+        return rc;
+    }
+    output->attach(m_rateController.getObsRateList());
+    return CPI::RC_OK;
+}
+
+long CorvoSystemControllerC::detachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
+{
+    if (output != nullptr) {
+        output->detachFromRateList();
+    }
+    const long survey = m_surveyController.detachRtmeOutController(output);
+    const long status = m_statusController.detachRtmeOutController(output);
+    return survey != CPI::RC_OK && status != CPI::RC_OK ? survey : CPI::RC_OK;
+}
+
+void CorvoSystemControllerC::detachAllRtmeOutControllers()
+{
+    // Each leaves the rate list as well, as when detached alone.
+    for (CDV::REL::RtmeOutControllerC* output : m_surveyController.detachAllRtmeOutControllers()) {
+        output->detachFromRateList();
+    }
+    m_statusController.detachAllRtmeOutControllers();
 }
 
 } // namespace QSC

@@ -45,6 +45,14 @@ public:
     // Rate, event, then status controller; the status controller's result.
     long detachMEController(CDV::MEC::MeasEngControllerC* controller);
 
+    // The survey controller, then the status controller take the output,
+    // which then runs at the rate controller's observation rates; the
+    // status controller's refusal undoes the survey controller's part.
+    long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output) override;
+    // RC_OK when either held it.
+    long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output) override;
+    void detachAllRtmeOutControllers() override;
+
     SVY::SurveyControllerC* getSurveyController() { return &m_surveyController; }
     STA::CorvoStatusControllerC* getCorvoStatusController() { return &m_statusController; }
     EVT::EventControllerC* getEventController() { return &m_eventController; }

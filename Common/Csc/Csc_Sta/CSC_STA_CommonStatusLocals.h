@@ -11,6 +11,7 @@
 #include "Csc/Csc_Sta/CSC_STA_CommonStatusReactor.h"
 #include "Csc/Csc_Sta/CSC_STA_NetStatusController.h"
 #include "Csc/Csc_Sta/CSC_STA_PositionCollection.h"
+#include "Csc/Csc_Sta/CSC_STA_RtmeStatusController.h"
 #include "Csc/Csc_Sta/CSC_STA_TrackingStatus.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 
@@ -74,6 +75,7 @@ public:
     PositionCollectionC collection;
     PeriodicStatusPosRequestC periodicRequest{this};
     AmbiguityCheckObserverC ambiguityObserver{this};
+    RtmeStatusControllerC rtmeStatus{mainLock};
     NetStatusControllerC netStatus;
     TrackingStatusC tracking;
     CommonStatusReactorC reactor;
@@ -84,6 +86,8 @@ public:
     uint8_t referenceReceiverType = 0;
     BSS::TSK::MutexC meLock;
     CDV::MEC::MeasEngControllerC* meController = nullptr;
+    // Attached to the measurement engine's message subject while one is attached.
+    WAASMsgObserverC waasObserver{&rtmeStatus};
     LedIC* led = nullptr;
 
     BSS::DBG::DbgLogFileC positionLog{"Position"};

@@ -1,12 +1,15 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RtmeOutController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/DAT_DatManager.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_Occupation.h"
+
+#include <algorithm>
 
 namespace QSC::SVY {
 
@@ -265,8 +268,66 @@ long SurveyControllerC::setRefOutput(OccupationC* occupation, bool on)
     if (occupation == nullptr || occupation != m_occupation) {
         return RC_NOTOK;
     }
+    for (CDV::REL::RtmeOutControllerC* output : m_rtmeOut) {
+        if (output == nullptr) {
+            continue;
+        }
+        if (on) {
+            output->attach(m_engine);
+        } else {
+            output->detachFromPos();
+        }
+    }
     m_refOutput = on;
     return RC_OK;
+}
+
+long SurveyControllerC::attachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
+{
+    GuardC guard(m_lock);
+    if (output == nullptr) {
+        return RC_NOTOK;
+    }
+    auto free = std::find(m_rtmeOut.begin(), m_rtmeOut.end(), nullptr);
+    if (free == m_rtmeOut.end()) {
+        return CPI::RC_OVERFLOW;
+    }
+    *free = output;
+    if (m_refOutput && m_engine != nullptr) {
+        output->attach(m_engine);
+    }
+    return RC_OK;
+}
+
+long SurveyControllerC::detachRtmeOutController(CDV::REL::RtmeOutControllerC* output)
+{
+    GuardC guard(m_lock);
+    auto held = output != nullptr ? std::find(m_rtmeOut.begin(), m_rtmeOut.end(), output) : m_rtmeOut.end();
+    if (held == m_rtmeOut.end()) {
+        return RC_NA;
+    }
+    if (m_refOutput && m_engine != nullptr) {
+        output->detachFromPos();
+    }
+    *held = nullptr;
+    return RC_OK;
+}
+
+std::vector<CDV::REL::RtmeOutControllerC*> SurveyControllerC::detachAllRtmeOutControllers()
+{
+    std::vector<CDV::REL::RtmeOutControllerC*> released;
+    GuardC guard(m_lock);
+    for (CDV::REL::RtmeOutControllerC*& output : m_rtmeOut) {
+        if (output == nullptr) {
+            continue;
+        }
+        if (m_refOutput && m_engine != nullptr) {
+            output->detachFromPos();
+        }
+        released.push_back(output);
+        output = nullptr;
+    }
+    return released;
 }
 
 void SurveyControllerC::armTimeout(OccupationC* occupation, unsigned long ms)

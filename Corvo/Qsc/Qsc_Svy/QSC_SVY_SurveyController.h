@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace BSS::TSK {
 class CommandTaskC;
@@ -31,6 +32,9 @@ struct SurveyInfoDataT;
 }
 namespace CSC {
 class RateControllerC;
+}
+namespace CDV::REL {
+class RtmeOutControllerC;
 }
 namespace POS {
 class PositionEngineC;
@@ -130,6 +134,15 @@ public:
     long getSurveyLogRate(unsigned long& rate);
     bool rawDataRefusesStop();
 
+    // The correction outputs a reference occupation switches on: while
+    // reference output is active each held output is fed by the engine.
+    // RC_NOTOK for null, RC_OVERFLOW when all ten slots are taken.
+    long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    // RC_NA for null or an output not held.
+    long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    // The outputs it held, in slot order.
+    std::vector<CDV::REL::RtmeOutControllerC*> detachAllRtmeOutControllers();
+
     long getOccupationIndicatorStatus(float* progress, long* remaining);
     long restartKinematicAmbInit();
 
@@ -169,6 +182,7 @@ private:
     DAT::DatManagerC* m_datManager = nullptr;
     OccupationC* m_occupation = nullptr;
     bool m_running = false;
+    std::array<CDV::REL::RtmeOutControllerC*, RTME_OUT_SLOTS> m_rtmeOut{};
     bool m_refOutput = false;
     // The occupation that armed the time-out; a fire for another is dropped.
     OccupationC* m_timeoutOwner = nullptr;

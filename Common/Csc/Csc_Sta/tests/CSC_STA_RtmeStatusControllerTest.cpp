@@ -1,0 +1,187 @@
+// The real-time link status with real correction inputs and outputs: the
+// link events on attach and detach, message traffic debounced to one
+// event per 90 ms, output queries by slot index, and SBAS messages.
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/Csc_Sta/CSC_STA_RtmeStatusController.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using CSC::STA::RtmeStatusControllerC;
+using EventsT = std::vector<std::pair<unsigned short, unsigned long>>;
+
+struct RecorderT : BSS::TSK::ObserverC {
+    void update(unsigned short event, unsigned long param) override { events.emplace_back(event, param); }
+    EventsT events;
+};
+
+// An output that has sent an epoch of `sats` satellites, so that its
+// statistics answer and show which output answered.
+class SentOutputC : public CDV::REL::RTCM3OutControllerC {
+public:
+    void sent(uint8_t sats) { noteSentObservation(sats, 0); }
+};
+
+struct TaskManagerT {
+    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+};
+
+class RtmeStatusControllerTest : public ::testing::Test {
+protected:
+    RtmeStatusControllerTest()
+    {
+        m_start = BSS::TIM::GpsC(2000, 100000);
+        setClock(0);
+        m_link.attach(m_status.getRtmeSubject());
+    }
+    ~RtmeStatusControllerTest() override { BSS::TIM::GpsC::c_llSysTimeOffset = 0; }
+
+    // The firmware clock `ms` after the start of the test.
+    void setClock(unsigned long ms)
+    {
+        BSS::TIM::GpsC now = m_start;
+        now += ms;
+        now.makeToCurrentTime();
+    }
+
+    TaskManagerT m_manager;
+    BSS::TSK::MutexC m_mainLock;
+    RtmeStatusControllerC m_status{m_mainLock};
+    RecorderT m_link;
+    BSS::TIM::GpsC m_start;
+};
+
+TEST_F(RtmeStatusControllerTest, AttachAndDetachAnnounceTheLinkThatRemains)
+{
+    CDV::REL::RTCM3InControllerC input, other;
+    CDV::REL::RTCM3OutControllerC first, second;
+    EXPECT_EQ(m_status.attachRtmeInController(nullptr), CPI::RC_NOTOK);
+    EXPECT_EQ(m_status.attachRtmeOutController(nullptr), CPI::RC_NOTOK);
+    ASSERT_EQ(m_status.attachRtmeOutController(&first), CPI::RC_OK); // first output, no input: (2, 0)
+    setClock(1000);
+    ASSERT_EQ(m_status.attachRtmeOutController(&second), CPI::RC_OK); // not the first: silent
+    ASSERT_EQ(m_status.attachRtmeInController(&input), CPI::RC_OK);
+    EXPECT_EQ(m_status.attachRtmeInController(&other), CPI::RC_OVERFLOW);
+    EXPECT_EQ(m_status.detachRtmeInController(&other), CPI::RC_NA);
+    setClock(2000);
+    ASSERT_EQ(m_status.detachRtmeInController(&input), CPI::RC_OK); // outputs remain: (2, 0)
+    EXPECT_EQ(m_status.detachRtmeInController(&input), CPI::RC_NA);
+    ASSERT_EQ(m_status.detachRtmeOutController(&first), CPI::RC_OK);
+    setClock(3000);
+    ASSERT_EQ(m_status.detachRtmeOutController(&second), CPI::RC_OK); // the last: (0, 0)
+    EXPECT_EQ(m_status.detachRtmeOutController(&second), CPI::RC_NA);
+    EXPECT_EQ(m_link.events, (EventsT{{2, 0}, {1, 0}, {2, 0}, {0, 0}}));
+}
+
+TEST_F(RtmeStatusControllerTest, MessageTrafficIsDebouncedToOneEventPer90Ms)
+{
+    CDV::REL::RTCM3InControllerC input;
+    CDV::REL::RTCM3OutControllerC output;
+    ASSERT_EQ(m_status.attachRtmeInController(&input), CPI::RC_OK);
+    ASSERT_EQ(m_status.attachRtmeOutController(&output), CPI::RC_OK);
+    m_link.events.clear();
+    struct StepT {
+        unsigned long ms;
+        bool input;
+    };
+    // Input at 1000 and 1050 (one event), 1150 (another); the output's
+    // traffic at 1160 differs from the last event and passes; input again
+    // at 1170 differs from the output's and passes too.
+    const StepT steps[] = {{1000, true}, {1050, true}, {1150, true}, {1160, false}, {1170, true}};
+    for (const StepT& s : steps) {
+        setClock(s.ms);
+        (s.input ? input.getObsMsgSubject() : output.getObsMsgSubject())->notify(0, 0);
+    }
+    EXPECT_EQ(m_link.events, (EventsT{{1, 1}, {1, 1}, {2, 1}, {1, 1}}));
+    m_status.detachAllRtmeOutControllers();
+    m_status.detachAllRtmeInControllers();
+    m_link.events.clear();
+    setClock(5000);
+    input.getObsMsgSubject()->notify(0, 0); // detached: no longer heard
+    EXPECT_TRUE(m_link.events.empty());
+}
+
+TEST_F(RtmeStatusControllerTest, OutputQueriesSelectTheSlotBelowTheNumberAttached)
+{
+    std::array<SentOutputC, 5> outputs;
+    for (uint8_t i = 0; i < outputs.size(); ++i) {
+        outputs[i].sent(static_cast<uint8_t>(10 + i));
+    }
+    for (unsigned i = 0; i < 4; ++i) {
+        ASSERT_EQ(m_status.attachRtmeOutController(&outputs[i]), CPI::RC_OK);
+    }
+    ASSERT_EQ(m_status.detachRtmeOutController(&outputs[1]), CPI::RC_OK);
+    ASSERT_EQ(m_status.detachRtmeOutController(&outputs[2]), CPI::RC_OK);
+    // Slots 0 and 3 held, two outputs attached: index 3 is not below two.
+    struct CaseT {
+        unsigned short index;
+        long rc;
+        uint8_t sats;
+    };
+    const auto check = [this](std::initializer_list<CaseT> cases) {
+        for (const CaseT& c : cases) {
+            CDV::REL::RtmeOutObservationStatT stat{};
+            EXPECT_EQ(m_status.getRtmeOutObservationStatistics(c.index, &stat), c.rc) << c.index;
+            EXPECT_EQ(stat.ucNumSats, c.sats) << c.index;
+        }
+    };
+    check({{0, CPI::RC_OK, 10}, {1, CPI::RC_NA, 0}, {2, CPI::RC_NA, 0}, {3, CPI::RC_NA, 0}});
+    // The lowest free slot takes the next output; three attached now.
+    ASSERT_EQ(m_status.attachRtmeOutController(&outputs[4]), CPI::RC_OK);
+    check({{0, CPI::RC_OK, 10}, {1, CPI::RC_OK, 14}, {2, CPI::RC_NA, 0}, {3, CPI::RC_NA, 0}});
+
+    std::array<CDV::REL::RTCM3OutControllerC, 8> more;
+    for (unsigned i = 0; i < more.size(); ++i) {
+        ASSERT_EQ(m_status.attachRtmeOutController(&more[i]), i < 7 ? CPI::RC_OK : CPI::RC_OVERFLOW) << i;
+    }
+    m_status.detachAllRtmeOutControllers();
+    check({{0, CPI::RC_NA, 0}});
+}
+
+TEST_F(RtmeStatusControllerTest, WithoutAnInputItsQueriesAreNotAvailable)
+{
+    CDV::REL::RtmeInObservationStatT stat{};
+    unsigned short id = 0;
+    BSS::TIM::GpsC last;
+    std::vector<CDV::REL::SourceTableT> table;
+    EXPECT_EQ(m_status.getRtmeInObservationStatistics(&stat), CPI::RC_NA);
+    EXPECT_EQ(m_status.getRtmeInReferenceId(&id), CPI::RC_NA);
+    EXPECT_EQ(m_status.getRtmeInTimeLastReferenceObservation(&last), CPI::RC_NA);
+    EXPECT_EQ(m_status.getSourceTable(&table), CPI::RC_NA);
+    EXPECT_FALSE(m_status.isNtripClientOnline());
+    CDV::REL::RTCM3InControllerC input;
+    ASSERT_EQ(m_status.attachRtmeInController(&input), CPI::RC_OK);
+    EXPECT_EQ(m_status.getRtmeInObservationStatistics(&stat), input.getRtmeInObservationStatistics(&stat));
+}
+
+TEST_F(RtmeStatusControllerTest, SbasMessagesCountAsInputOrAsNoLink)
+{
+    BSS::TSK::SubjectC messages;
+    CSC::STA::WAASMsgObserverC sbas(&m_status);
+    sbas.attach(&messages);
+    struct CaseT {
+        unsigned long ms;
+        unsigned short event;
+        unsigned short link;
+    };
+    for (const CaseT& c : {CaseT{1000, 0, 1}, CaseT{2000, 2, 1}, CaseT{3000, 1, 0}, CaseT{4000, 5, 0}}) {
+        setClock(c.ms);
+        m_link.events.clear();
+        messages.notify(c.event, 0);
+        EXPECT_EQ(m_link.events, (EventsT{{c.link, 1}})) << c.event;
+    }
+}
+
+} // namespace
