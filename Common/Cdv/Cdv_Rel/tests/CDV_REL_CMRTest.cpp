@@ -489,13 +489,7 @@ TEST(CMROutputRoundTrip, HandedOutEpochsComeBackThroughTheInputWithinQuantisatio
     const POS_OBSERVATION sources[] = {sourceEpoch(EPOCH_MS, 0.0), sourceEpoch(EPOCH_MS + 1000, 0.731)};
     RelTest::BytesT frames[2];
     for (int k = 0; k < 2; ++k) {
-        // Handed out again until the output, activated on its own task,
-        // takes it.
-        for (int wait = 0; wait < 300 && frames[k].empty(); ++wait) {
-            POS::REF::handOutObservations(0, &sources[k], 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            frames[k] = wire.take();
-        }
+        frames[k] = RelTest::outputOfEpoch(wire, sources[k]);
         ASSERT_FALSE(frames[k].empty()) << "epoch " << k << " produced no message";
     }
     RtmeOutObservationStatT stat{};

@@ -5,10 +5,13 @@
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderBase.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace RelTest {
@@ -67,5 +70,19 @@ public:
     void set(const BSS::TIM::GpsC& time) { time.makeToCurrentTime(); }
     void set(uint16_t week, uint32_t ms) { set(BSS::TIM::GpsC(week, ms)); }
 };
+
+// What an output running on its own task writes for one epoch of the
+// reference store: the epoch is handed out again until the output, activated
+// on its task, has written something (nothing after 30 s: empty).
+inline BytesT outputOfEpoch(BufferWriterC& wire, const POS_OBSERVATION& epoch)
+{
+    BytesT written;
+    for (int wait = 0; wait < 300 && written.empty(); ++wait) {
+        POS::REF::handOutObservations(0, &epoch, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        written = wire.take();
+    }
+    return written;
+}
 
 } // namespace RelTest
