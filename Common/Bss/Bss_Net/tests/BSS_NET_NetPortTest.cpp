@@ -225,10 +225,15 @@ TEST_F(NetPortFixture, ClientConnectsReconnectsAfterTheListenerRestartsAndReport
     EXPECT_EQ(status.bytesSent, 9u);
 
     // The listener goes away with the connection: the client keeps trying.
+    // The port stays held meanwhile, so that no test running beside this
+    // one is given it and takes the client's next attempt.
     server.close();
     listener.close();
+    PeerSocketT held = PeerSocketT::holdPort(tcpPort);
+    ASSERT_TRUE(held.isOpen());
     const size_t seenBefore = m_recorder.seen().size();
     ASSERT_TRUE(m_recorder.waitFor(SETTING_UP, seenBefore));
+    held.close();
     listener = PeerSocketT::listenOn(tcpPort);
     ASSERT_TRUE(listener.isOpen());
     server = listener.accept();

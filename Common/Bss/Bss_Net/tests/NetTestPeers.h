@@ -46,11 +46,22 @@ public:
     // Listens on 127.0.0.1; port 0 picks a free one.
     static PeerSocketT listenOn(uint16_t port)
     {
+        PeerSocketT s = holdPort(port);
+        if (s.isOpen() && ::listen(s.m_fd, 4) != 0) {
+            s.close();
+        }
+        return s;
+    }
+    // Bound to 127.0.0.1 without listening: connections to the port are
+    // refused, and the system hands the port to nobody else meanwhile (a
+    // test that closes its listener and opens it again keeps it this way).
+    static PeerSocketT holdPort(uint16_t port)
+    {
         PeerSocketT s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         const int on = 1;
         ::setsockopt(s.m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a = loopback(port);
-        if (::bind(s.m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s.m_fd, 4) != 0) {
+        if (::bind(s.m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
             s.close();
         }
         return s;
