@@ -140,8 +140,10 @@ struct PoolKey {
 struct PoolKeyHash {
     std::size_t operator()(const PoolKey& k) const
     {
-        return std::hash<const void*>()(k.owner) ^ (std::size_t(std::uint32_t(k.handle)) << 32) ^
-               std::size_t(std::uint32_t(k.page)) * 0x9E3779B97F4A7C15ull;
+        // Handle and page in one 64-bit word, spread by a multiplicative hash
+        // (the same on hosts whose size_t has 32 bits).
+        const std::uint64_t slot = (std::uint64_t(std::uint32_t(k.handle)) << 32) | std::uint32_t(k.page);
+        return std::hash<const void*>()(k.owner) ^ std::size_t((slot * 0x9E3779B97F4A7C15ull) >> 16);
     }
 };
 
