@@ -119,6 +119,24 @@ long CorvoConfiguratorC::isOrdexPort(unsigned char port, bool* isOrdex)
     return m_pInterfController->isOrdexPort(port, isOrdex);
 }
 
+void CorvoConfiguratorC::connect(DAT::DatManagerC* manager)
+{
+    m_pUserSet->setDatManager(manager);
+    if (manager != nullptr && manager->getDeviceList() != nullptr) {
+        CCF::ITF::DeviceProxyCollectionC* devices = m_pInterfController->getDeviceProxyCollection();
+        devices->setProxyFactory(&m_oDeviceProxyFactory);
+        devices->connect(manager->getDeviceList());
+    }
+}
+
+void CorvoConfiguratorC::disconnect(DAT::DatManagerC* manager)
+{
+    if (manager != nullptr && manager->getDeviceList() != nullptr) {
+        m_pInterfController->getDeviceProxyCollection()->disconnect(manager->getDeviceList());
+    }
+    m_pUserSet->setDatManager(nullptr);
+}
+
 void CorvoConfiguratorC::connect(LOD::CommonLoaderC* loader)
 {
     m_poLoader = loader;

@@ -8,6 +8,7 @@
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
 #include "Qcf/QCF_SensorTypeProperties.h"
 #include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+#include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyFactory.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
 #include <cstdint>
@@ -84,9 +85,11 @@ public:
 
     void connect(QSC::CorvoSystemControllerC* systemController);
     void disconnect(QSC::CorvoSystemControllerC* systemController);
-    // The raw-data logging manager, for the user set's logging items.
-    void connect(DAT::DatManagerC* manager) { m_pUserSet->setDatManager(manager); }
-    void disconnect(DAT::DatManagerC*) { m_pUserSet->setDatManager(nullptr); }
+    // The raw-data logging manager, for the user set's logging items, and
+    // its device list, which the interface controller's device proxies
+    // keep (a fresh list gets the built-in devices).
+    void connect(DAT::DatManagerC* manager);
+    void disconnect(DAT::DatManagerC* manager);
 
     void getVersion(CorvoVersionC& version);
     void setCommunicationVersion(unsigned char version, unsigned char release);
@@ -103,6 +106,8 @@ private:
     std::unique_ptr<SYS::CorvoSystemConfigSetC> m_pSystemSet;
     std::unique_ptr<USR::CorvoUserConfigSetC> m_pUserSet;
     std::unique_ptr<ANT::AntennaProxyCollectionC> m_pAntennaList;
+    // Outlives the interface controller's device proxy collection it serves.
+    ITF::CorvoDeviceProxyFactoryC m_oDeviceProxyFactory;
     std::unique_ptr<ITF::CorvoInterfControllerC> m_pInterfController;
     SensorTypePropertiesC m_oSensorTypeProperties;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;

@@ -1,0 +1,22 @@
+#pragma once
+// Stored settings of a hidden-point device: the serial record followed by
+// the kind of range finder, which selects the device's protocol.
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+
+namespace QCF::ITF {
+
+class HiddenPointDevDataC : public CCF::ITF::RS232DevDataC {
+public:
+    unsigned short getType() const { return m_kind; }
+    void setType(unsigned short kind) { m_kind = kind; }
+
+protected:
+    unsigned short recordSize() const override;
+    void writeRecord(unsigned char*& cursor) const override;
+    long readRecord(CCF::ITF::DeviceDataReaderC& reader) override;
+
+private:
+    unsigned short m_kind = 0;
+};
+
+} // namespace QCF::ITF
