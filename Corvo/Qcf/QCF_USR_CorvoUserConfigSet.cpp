@@ -24,6 +24,11 @@ const CorvoUserConfigSetC::ItemEntryT CorvoUserConfigSetC::ItemTable[] = {
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRawDataRingBufferConfig; }, RawDataRingBufferConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRawDataAutoLogConfig; }, RawDataAutoLogConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oSatSettingsConfig; }, SatSettingsConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oPPSOutConfig; }, PPSOutConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oEventInOutConfig; }, EventInOutConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oMeteoConfig; }, MeteoConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oTiltConfig; }, TiltConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oNmeaOutConfig; }, NmeaOutConfigC::ID},
     {nullptr, 0},
 };
 // clang-format on

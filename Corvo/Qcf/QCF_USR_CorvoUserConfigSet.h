@@ -5,6 +5,10 @@
 // 2000), and the built-in default sets of the sensor type.
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Qcf/QCF_AntennaConfig.h"
+#include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_MeteoTiltConfig.h"
+#include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qcf/QCF_PPSOutConfig.h"
 #include "Qcf/QCF_PositionConfig.h"
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
@@ -65,6 +69,11 @@ private:
     friend class QCF::RawDataRingBufferConfigC;
     friend class QCF::RawDataAutoLogConfigC;
     friend class QCF::SatSettingsConfigC;
+    friend class QCF::PPSOutConfigC;
+    friend class QCF::EventInOutConfigC;
+    friend class QCF::MeteoConfigC;
+    friend class QCF::TiltConfigC;
+    friend class QCF::NmeaOutConfigC;
 
     // The set file's path; false without Config directory or file name.
     bool setFilePath(char* path);
@@ -74,7 +83,12 @@ private:
     RawDataLogConfigC m_oRawDataLogConfig;
     RawDataRingBufferConfigC m_oRawDataRingBufferConfig;
     RawDataAutoLogConfigC m_oRawDataAutoLogConfig;
+    PPSOutConfigC m_oPPSOutConfig;
     SatSettingsConfigC m_oSatSettingsConfig;
+    EventInOutConfigC m_oEventInOutConfig;
+    MeteoConfigC m_oMeteoConfig;
+    TiltConfigC m_oTiltConfig;
+    NmeaOutConfigC m_oNmeaOutConfig;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
     DAT::DatManagerC* m_poDatManager = nullptr;
     DefaultConfigSetC m_oDefaultConfigSet;

@@ -133,11 +133,16 @@ std::vector<unsigned char> setImage(const GroupT& group, const PresetT& preset)
     satellites.setFlag(!neutral);
     RawDataRingBufferConfigC ringBuffers;
     RawDataAutoLogConfigC autoLog;
+    PPSOutConfigC pps;
+    EventInOutConfigC events;
+    MeteoConfigC meteo;
+    TiltConfigC tilt;
+    NmeaOutConfigC nmea;
 
     const unsigned short base = CCF::USR::CommonUserConfigSetC::BASE_ID;
     records.push_back(DEF::versionRecord(CorvoUserConfigSetC::VERSION_RECORD));
-    for (CCF::ConfigBaseC* item : std::array<CCF::ConfigBaseC*, 6>{&antenna, &position, &log, &ringBuffers,
-                                                                    &autoLog, &satellites}) {
+    for (CCF::ConfigBaseC* item : std::array<CCF::ConfigBaseC*, 11>{&antenna, &position, &log, &ringBuffers, &autoLog,
+                                                                     &satellites, &pps, &events, &meteo, &tilt, &nmea}) {
         records.push_back(DEF::itemRecord(*item, static_cast<unsigned short>(item->getId() - base)));
     }
     return CDT::SimpleIndexedFileC::buildImage(CCF::SET_FILE_SLOTS, records);

@@ -3,6 +3,10 @@
 // versions are refused without touching the item.
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_AntennaConfig.h"
+#include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_MeteoTiltConfig.h"
+#include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qcf/QCF_PPSOutConfig.h"
 #include "Qcf/QCF_PositionConfig.h"
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
@@ -11,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +42,15 @@ long decode(CCF::ConfigBaseC& item, const BytesT& record, unsigned short room)
     BytesT buffer(std::max<size_t>(room, record.size()), 0);
     std::copy(record.begin(), record.end(), buffer.begin());
     return item.deserializeFromBuffer(room, buffer.data());
+}
+
+NotifyConfigItemC notification(unsigned char port, unsigned char mode)
+{
+    NotifyConfigItemC item;
+    item.setActive(true);
+    item.setPort(port);
+    item.setMode(mode);
+    return item;
 }
 
 // One item kind: a fresh object, one with every field off its default, the
@@ -156,6 +171,68 @@ std::vector<ItemCaseT> itemCases()
              return item;
          },
          4, RawDataRingBufferConfigC::RECORD_SIZE, RawDataRingBufferConfigC::MIN_ROOM},
+        {"NMEA output", [] { return std::make_shared<NmeaOutConfigC>(); },
+         [] {
+             auto item = std::make_shared<NmeaOutConfigC>();
+             NmeaOutConfigItemC entry;
+             entry.setActive(true);
+             entry.setPort(3);
+             std::memcpy(entry.m_acTalker, "GN", 3);
+             NmeaMessageCfgT& gga = entry.m_aMessageCfg[0];
+             gga.use = true;
+             gga.outputTrigger = 2;
+             gga.pointType = 1;
+             gga.outputDelay = 250;
+             gga.rate = 200;
+             gga.coordQualityControl = 2;
+             gga.maxCoordQuality = 0.125f;
+             item->m_vecItems = {entry, entry};
+             item->m_vecItems[1].setPort(4);
+             return item;
+         },
+         6, 423, NmeaOutConfigC::MIN_ROOM},
+        {"PPS output", [] { return std::make_shared<PPSOutConfigC>(); },
+         [] {
+             auto item = std::make_shared<PPSOutConfigC>();
+             item->m_bPPSOn = true;
+             item->m_ulPeriod = 1000;
+             item->m_bDelayOn = true;
+             item->m_lDelay = -40;
+             item->m_ucPolarity = 0;
+             item->m_vecNotifications = {notification(1, 2), notification(6, 1)};
+             return item;
+         },
+         1, 21, PPSOutConfigC::MIN_ROOM},
+        {"event inputs", [] { return std::make_shared<EventInOutConfigC>(); },
+         [] {
+             auto item = std::make_shared<EventInOutConfigC>();
+             for (EventChannelCfgT& channel : item->m_aChannels) {
+                 channel.timeGuard = 20;
+                 channel.polarity = 1;
+                 channel.eventMode = 3;
+                 channel.factoryBias = false;
+                 channel.internalBias = -15;
+                 channel.externalBias = 120;
+                 std::copy_n(u"Camera", 6, channel.description);
+             }
+             item->m_aChannels[0].notifications = {notification(2, 1), notification(3, 4)};
+             item->m_aChannels[1].notifications = {notification(7, 1)};
+             return item;
+         },
+         3, 2 + 2 * 179 + 3 * 4, EventInOutConfigC::MIN_ROOM},
+        {"meteo sensor", [] { return std::make_shared<MeteoConfigC>(); },
+         [] {
+             auto item = std::make_shared<MeteoConfigC>();
+             MeteoTiltCfgItemC entry;
+             entry.setActive(true);
+             entry.setPort(2);
+             entry.m_ulRate = 10000;
+             entry.m_bFlag = true;
+             entry.m_vecNotifications = {notification(1, 1)};
+             item->m_vecItems = {entry};
+             return item;
+         },
+         1, 16, MeteoTiltConfigC::MIN_ROOM},
     };
 }
 
@@ -270,3 +347,76 @@ TEST(ItemRecordTest, AntennaNameCountBeyondTheFieldEndsTheNameAtThirtyCharacters
 }
 
 } // namespace
+
+TEST(ItemRecordTest, NmeaMessagesAreReadOnlyIntoThePositionOfTheirType)
+{
+    NmeaOutConfigC item;
+    BytesT record = recordOf(item);
+    ASSERT_EQ(record.size(), 423u); // 0, 6, count 0 and two default entries
+    EXPECT_EQ(record[2], 0);
+
+    NmeaOutConfigC one;
+    NmeaOutConfigItemC entry;
+    entry.m_aMessageCfg[9].use = true; // LLQ (10) at position 9
+    entry.m_aMessageCfg[9].rate = 5000;
+    entry.m_aMessageCfg[10].use = true; // VTG (12) at position 10
+    one.m_vecItems = {entry};
+    record = recordOf(one);
+    // A stored record of type 11 fits no position: the entry keeps VTG.
+    const size_t vtgType = 3 + 6 + 10 * 17 + 16;
+    record[vtgType] = 11;
+    NmeaOutConfigC read;
+    ASSERT_EQ(decode(read, record, NmeaOutConfigC::MIN_ROOM), CPI::RC_OK);
+    ASSERT_EQ(read.m_vecItems.size(), 1u);
+    const auto& messages = read.m_vecItems[0].m_aMessageCfg;
+    EXPECT_TRUE(messages[9].use);
+    EXPECT_EQ(messages[9].rate, 5000u);
+    EXPECT_FALSE(messages[10].use);
+    EXPECT_STREQ(messages[10].getName(), "VTG");
+    NmeaMessageCfgT unknown;
+    unknown.type = 14;
+    EXPECT_STREQ(unknown.getName(), "---");
+
+    // Decoding appends to the entries already there.
+    ASSERT_EQ(decode(read, record, NmeaOutConfigC::MIN_ROOM), CPI::RC_OK);
+    EXPECT_EQ(read.m_vecItems.size(), 2u);
+}
+
+TEST(ItemRecordTest, OneChannelEventRecordChangesTheFirstChannelOnly)
+{
+    EventInOutConfigC stored;
+    stored.m_aChannels[0].eventMode = 2;
+    stored.m_aChannels[0].timeGuard = 99;
+    BytesT record = recordOf(stored);
+    record[1] = 1; // the first version holds one channel record
+    EventInOutConfigC item;
+    item.m_aChannels[1].eventMode = 4;
+    item.m_aChannels[1].notifications = {notification(5, 1)};
+    ASSERT_EQ(decode(item, record, EventInOutConfigC::MIN_ROOM), CPI::RC_OK);
+    EXPECT_EQ(item.m_aChannels[0].eventMode, 2);
+    EXPECT_EQ(item.m_aChannels[0].timeGuard, 99u);
+    EXPECT_EQ(item.m_aChannels[0].channel, 1);
+    EXPECT_EQ(item.m_aChannels[1].eventMode, 4);
+    EXPECT_EQ(item.m_aChannels[1].channel, 2);
+    EXPECT_EQ(item.m_aChannels[1].notifications.size(), 1u);
+}
+
+TEST(ItemRecordTest, SensorRecordsHoldOneSensorWithOneNotification)
+{
+    TiltConfigC item;
+    MeteoTiltCfgItemC entry;
+    entry.setActive(true);
+    entry.m_vecNotifications = {notification(1, 1), notification(2, 1)};
+    item.m_vecItems = {entry, entry};
+    const BytesT record = recordOf(item);
+    EXPECT_EQ(record.size(), 16u);
+    TiltConfigC read;
+    ASSERT_EQ(decode(read, record, MeteoTiltConfigC::MIN_ROOM), CPI::RC_OK);
+    ASSERT_EQ(read.m_vecItems.size(), 1u);
+    EXPECT_EQ(read.m_vecItems[0].m_vecNotifications.size(), 1u);
+
+    // A record without a sensor leaves the list as it is.
+    const BytesT empty = recordOf(*std::make_shared<TiltConfigC>());
+    ASSERT_EQ(decode(read, empty, MeteoTiltConfigC::MIN_ROOM), CPI::RC_OK);
+    EXPECT_EQ(read.m_vecItems.size(), 1u);
+}

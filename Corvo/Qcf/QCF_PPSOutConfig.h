@@ -1,0 +1,45 @@
+#pragma once
+// Receiver item 2118: the measurement engine's pulse-per-second output and
+// up to two ports told of each pulse.
+#include "Qcf/QCF_CorvoConfig.h"
+#include "Qcf/QCF_NotifyConfigItem.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace QCF {
+namespace USR {
+class CorvoUserConfigSetC;
+}
+
+class PPSOutConfigC : public CorvoConfigC<USR::CorvoUserConfigSetC, PPSOutConfigC> {
+public:
+    static constexpr unsigned short ID = 2118;
+    static constexpr unsigned short MIN_ROOM = 88;
+    static constexpr unsigned char MAX_NOTIFICATIONS = 2;
+    static constexpr unsigned long PORT_USER = 0x10000000;
+
+    PPSOutConfigC();
+
+    unsigned short getId() override { return ID; }
+    void setDefault() override;
+    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    unsigned long IsPortUsed(unsigned char port) override;
+
+    bool m_bPPSOn = false;
+    uint32_t m_ulPeriod = 100; // ms
+    bool m_bDelayOn = false;
+    int32_t m_lDelay = 0;
+    uint8_t m_ucPolarity = 1;
+    std::vector<NotifyConfigItemC> m_vecNotifications;
+
+protected:
+    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    // Without a measurement-engine controller RC_NA.
+    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+};
+
+extern template class CorvoConfigC<USR::CorvoUserConfigSetC, PPSOutConfigC>;
+
+} // namespace QCF
