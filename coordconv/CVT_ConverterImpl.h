@@ -9,6 +9,7 @@
 
 #include "ODM_Position.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace CVT {
@@ -45,6 +46,13 @@ public:
     static constexpr int kOrthometric = 2;
 
     static CrsT crs(int system, int datum, int height);
+
+    // The states of the conversion chain, in its order.
+    enum class StateT : uint8_t { Wgs84Ellipsoidal, Wgs84Cartesian, LocalCartesian, LocalEllipsoidal, LocalGrid, MathGrid };
+    // A step between two states, and the steps of one route (see
+    // CVT_ConverterRoutes.cpp).
+    enum class StepT : uint8_t;
+    struct RouteT;
 
     ConverterImplC();
     ConverterImplC(const ConverterImplC& other);
@@ -106,7 +114,7 @@ public:
     void transformLocalGrid2LocalMathGrid(const double* in, bool ortho, float und, bool valid, double* out);
     void transformLocalMathGrid2LocalGrid(const double* in, double* out);
 
-    // --- fixed sequences
+    // --- chains between two states, along the routes of triples
     void convertLocalCartesian2LocalGrid(const double* in, bool& ortho, float& und, bool& valid, double* out);
     void convertLocalGrid2LocalCartesian(const double* in, bool& ortho, float& und, bool& valid, double* out);
     void transformWGS84Ellipsoidal2LocalCartesian(const double* in, float& und, bool& valid, bool& ortho, double* out);
@@ -156,6 +164,17 @@ private:
     int projectedHeightKind() const;
     TesselImplC& tessel();
     void requireEllipsoid() const;
+    bool affineDatum() const;
+    void affineWgs84Cartesian2LocalGrid(const double* in, bool& ortho, float& und, bool& valid, double* out);
+    void affineLocalGrid2Wgs84Cartesian(const double* in, bool& ortho, float& und, bool& valid, double* out);
+
+    // Walks `route` on `point` (in place), starting from `source`; turns
+    // `cofactors` where the route says so, unless null.
+    void walk(const RouteT& route, const double* source, bool& ortho, float& und, bool& valid, double* point,
+              ODM::QMatrixC* cofactors);
+    // Walks the triple route between two states from `in` to `out`.
+    void walkTriple(StateT from, StateT to, const double* in, bool& ortho, float& und, bool& valid, double* out);
+    void runStep(StepT step, const double* source, bool& ortho, float& und, bool& valid, double* point);
 
     KindT m_kind{};
     std::unique_ptr<EllipsoidImplC> m_ellipsoid;
