@@ -150,6 +150,7 @@ void CorvoConfiguratorC::connect(BSS::BasicSysServiceControllerC* services)
     m_poServices = services;
     if (services != nullptr) {
         m_oSensorTypeProperties.connect(services->getCommonHardwareController()->getNvRamController());
+        m_pUserSet->setHardwareController(services->getCommonHardwareController());
     }
     std::printf("dbg> QCF::CorvoConfiguratorC::connect\r\n");
 }
@@ -160,6 +161,7 @@ void CorvoConfiguratorC::disconnect(BSS::BasicSysServiceControllerC* services)
     if (services != nullptr) {
         m_oSensorTypeProperties.disconnect(services->getCommonHardwareController()->getNvRamController());
     }
+    m_pUserSet->setHardwareController(nullptr);
     m_poServices = nullptr;
     CommonConfiguratorC::disconnect(services);
 }

@@ -91,6 +91,11 @@ public:
     void connect(DAT::DatManagerC* manager);
     void disconnect(DAT::DatManagerC* manager);
 
+    // The current user set has an active correction input (output); false
+    // without a current set.
+    bool isRtmeInConfigured() { return m_pUserSet && m_pUserSet->isRtmeInConfigured(); }
+    bool isRtmeOutConfigured() { return m_pUserSet && m_pUserSet->isRtmeOutConfigured(); }
+
     void getVersion(CorvoVersionC& version);
     void setCommunicationVersion(unsigned char version, unsigned char release);
     // One loaded firmware part per call: `restart` begins the list again;

@@ -6,6 +6,7 @@
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,15 +20,21 @@ using ItemT = CorvoConfigTemplBaseC<CorvoUserConfigSetC>;
 // clang-format off
 const CorvoUserConfigSetC::ItemEntryT CorvoUserConfigSetC::ItemTable[] = {
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oAntennaConfig; }, AntennaConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oPowerConfig; }, PowerConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oOccupationConfig; }, OccupationConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oPositionConfig; }, PositionConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRawDataLogConfig; }, RawDataLogConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRawDataRingBufferConfig; }, RawDataRingBufferConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRawDataAutoLogConfig; }, RawDataAutoLogConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oSatSettingsConfig; }, SatSettingsConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRtmeInConfig; }, RtmeInConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oRtmeOutConfig; }, RtmeOutConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oPPSOutConfig; }, PPSOutConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oExtOscillatorConfig; }, ExtOscillatorConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oEventInOutConfig; }, EventInOutConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oMeteoConfig; }, MeteoConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oTiltConfig; }, TiltConfigC::ID},
+    {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oHiddenPntConfig; }, HiddenPntConfigC::ID},
     {[](CorvoUserConfigSetC& s) -> ItemT& { return s.m_oNmeaOutConfig; }, NmeaOutConfigC::ID},
     {nullptr, 0},
 };
@@ -129,6 +136,20 @@ long CorvoUserConfigSetC::activate()
         }
     }
     return rc;
+}
+
+bool CorvoUserConfigSetC::isRtmeInConfigured()
+{
+    BSS::TSK::GuardC guard(getItemLock());
+    return std::any_of(m_oRtmeInConfig.m_vecItems.begin(), m_oRtmeInConfig.m_vecItems.end(),
+                       [](const RtmeInConfigItemC& entry) { return entry.isActive(); });
+}
+
+bool CorvoUserConfigSetC::isRtmeOutConfigured()
+{
+    BSS::TSK::GuardC guard(getItemLock());
+    return std::any_of(m_oRtmeOutConfig.m_vecItems.begin(), m_oRtmeOutConfig.m_vecItems.end(),
+                       [](const RtmeOutConfigItemC& entry) { return entry.isActive(); });
 }
 
 unsigned long CorvoUserConfigSetC::IsPortUsed(unsigned char port)

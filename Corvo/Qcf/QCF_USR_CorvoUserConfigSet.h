@@ -6,16 +6,24 @@
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Qcf/QCF_AntennaConfig.h"
 #include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_ExtOscillatorConfig.h"
+#include "Qcf/QCF_HiddenPntConfig.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qcf/QCF_OccupationConfig.h"
 #include "Qcf/QCF_PPSOutConfig.h"
+#include "Qcf/QCF_PowerConfig.h"
 #include "Qcf/QCF_PositionConfig.h"
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
 #include "Qcf/QCF_RawDataRingBufferConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qcf/QCF_USR_DefaultConfigSet.h"
 
+namespace BSS::HAL {
+class HardwareControllerC;
+}
 namespace DAT {
 class DatManagerC;
 }
@@ -61,9 +69,21 @@ public:
     // The raw-data logging manager the logging items apply themselves to.
     void setDatManager(DAT::DatManagerC* manager) { m_poDatManager = manager; }
     DAT::DatManagerC* getDatManager() { return m_poDatManager; }
+    // The hardware controller the power and correction output items use.
+    void setHardwareController(BSS::HAL::HardwareControllerC* hardware) { m_poHardwareController = hardware; }
+    BSS::HAL::HardwareControllerC* getHardwareController() { return m_poHardwareController; }
+    // An entry of the real-time input (output) item is active.
+    bool isRtmeInConfigured();
+    bool isRtmeOutConfigured();
 
 private:
     friend class QCF::AntennaConfigC;
+    friend class QCF::PowerConfigC;
+    friend class QCF::OccupationConfigC;
+    friend class QCF::RtmeInConfigC;
+    friend class QCF::RtmeOutConfigC;
+    friend class QCF::ExtOscillatorConfigC;
+    friend class QCF::HiddenPntConfigC;
     friend class QCF::PositionConfigC;
     friend class QCF::RawDataLogConfigC;
     friend class QCF::RawDataRingBufferConfigC;
@@ -79,18 +99,25 @@ private:
     bool setFilePath(char* path);
 
     AntennaConfigC m_oAntennaConfig;
+    PowerConfigC m_oPowerConfig;
+    OccupationConfigC m_oOccupationConfig;
     PositionConfigC m_oPositionConfig;
     RawDataLogConfigC m_oRawDataLogConfig;
     RawDataRingBufferConfigC m_oRawDataRingBufferConfig;
     RawDataAutoLogConfigC m_oRawDataAutoLogConfig;
+    RtmeInConfigC m_oRtmeInConfig;
+    RtmeOutConfigC m_oRtmeOutConfig;
     PPSOutConfigC m_oPPSOutConfig;
     SatSettingsConfigC m_oSatSettingsConfig;
+    ExtOscillatorConfigC m_oExtOscillatorConfig;
     EventInOutConfigC m_oEventInOutConfig;
     MeteoConfigC m_oMeteoConfig;
     TiltConfigC m_oTiltConfig;
+    HiddenPntConfigC m_oHiddenPntConfig;
     NmeaOutConfigC m_oNmeaOutConfig;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
     DAT::DatManagerC* m_poDatManager = nullptr;
+    BSS::HAL::HardwareControllerC* m_poHardwareController = nullptr;
     DefaultConfigSetC m_oDefaultConfigSet;
 };
 

@@ -9,6 +9,7 @@
 #include "Qcf/Qcf_Ant/QCF_ANT_BuiltInAntennas.h"
 
 #include <array>
+#include <string_view>
 
 namespace QCF::USR {
 
@@ -85,6 +86,38 @@ std::vector<CDT::SimpleIndexedFileC::RecordT> commonRecords(const GroupT& group,
     return records;
 }
 
+// The correction links of a built-in set: a rover receives CMR on port 1, a
+// reference sends RTCM 2 code corrections (DGPS) or CMR (RTK) there, a
+// reference station has an RTCM 3 output on port 2 ready to switch on.
+void realtimeLinks(const PresetT& preset, RtmeInConfigC& in, RtmeOutConfigC& out)
+{
+    if (preset.role == RoleT::NEUTRAL) {
+        return;
+    }
+    RtmeInConfigItemC input;
+    input.setPort(1);
+    input.setActive(preset.role == RoleT::ROVER);
+    in.m_vecItems = {input};
+    out.m_vecItems = {RtmeOutConfigItemC{}, RtmeOutConfigItemC{}};
+    RtmeOutConfigItemC& first = out.m_vecItems.front();
+    first.setPort(1);
+    if (preset.role == RoleT::REFERENCE) {
+        first.setActive(true);
+        if (std::u16string_view(preset.name).starts_with(u"DGPS")) {
+            first.m_ucFormat = FORMAT_RTCM2;
+            first.m_ucRtcm2Message = 1;
+        } else {
+            first.m_ulCmrDataRate = 1000;
+            first.m_ulCmrCoordRate = 10000;
+            first.m_ulCmrInfoRate = 15000;
+        }
+    } else if (preset.role == RoleT::STATION) {
+        out.m_vecItems.resize(1);
+        first.setPort(2);
+        first.m_ucFormat = FORMAT_RTCM3;
+    }
+}
+
 std::vector<unsigned char> setImage(const GroupT& group, const PresetT& preset)
 {
     std::vector<CDT::SimpleIndexedFileC::RecordT> records = commonRecords(group, preset);
@@ -138,11 +171,19 @@ std::vector<unsigned char> setImage(const GroupT& group, const PresetT& preset)
     MeteoConfigC meteo;
     TiltConfigC tilt;
     NmeaOutConfigC nmea;
+    PowerConfigC power;
+    OccupationConfigC occupation;
+    ExtOscillatorConfigC oscillator;
+    HiddenPntConfigC hiddenPoint;
+    RtmeInConfigC realtimeIn;
+    RtmeOutConfigC realtimeOut;
+    realtimeLinks(preset, realtimeIn, realtimeOut);
 
     const unsigned short base = CCF::USR::CommonUserConfigSetC::BASE_ID;
     records.push_back(DEF::versionRecord(CorvoUserConfigSetC::VERSION_RECORD));
-    for (CCF::ConfigBaseC* item : std::array<CCF::ConfigBaseC*, 11>{&antenna, &position, &log, &ringBuffers, &autoLog,
-                                                                     &satellites, &pps, &events, &meteo, &tilt, &nmea}) {
+    for (CCF::ConfigBaseC* item : std::array<CCF::ConfigBaseC*, 17>{
+             &antenna, &power, &occupation, &position, &log, &ringBuffers, &autoLog, &satellites, &realtimeIn,
+             &realtimeOut, &pps, &oscillator, &events, &meteo, &tilt, &hiddenPoint, &nmea}) {
         records.push_back(DEF::itemRecord(*item, static_cast<unsigned short>(item->getId() - base)));
     }
     return CDT::SimpleIndexedFileC::buildImage(CCF::SET_FILE_SLOTS, records);

@@ -30,3 +30,14 @@ public:
 };
 
 } // namespace QDV
+
+namespace QDV {
+
+// The port interface of a hidden-point device.
+class HiddenPointInterfaceC : public CDV::InterfaceBaseC {
+public:
+    static constexpr unsigned char TYPE = 7;
+    HiddenPointInterfaceC() : InterfaceBaseC(TYPE) {}
+};
+
+} // namespace QDV

@@ -96,7 +96,12 @@ TEST_F(CorvoConfigTest, ActivationThroughAProxyChangesOnlyThatSet)
 TEST_F(CorvoConfigTest, ActivatingTheSetsOwnInstanceDoesNothing)
 {
     // The set's own instance, reached through a whole-set walk.
-    auto& own = static_cast<PositionConfigC&>(USR::CorvoUserConfigSetC::ItemTable[1].item(*m_current));
+    const auto* entry = USR::CorvoUserConfigSetC::ItemTable;
+    while (entry->item != nullptr && entry->id != PositionConfigC::ID) {
+        ++entry;
+    }
+    ASSERT_NE(entry->item, nullptr);
+    auto& own = static_cast<PositionConfigC&>(entry->item(*m_current));
     ASSERT_EQ(own.getId(), PositionConfigC::ID);
     EXPECT_EQ(own.activate(true), CPI::RC_OK);
     EXPECT_TRUE(m_announced.events.empty());

@@ -4,13 +4,18 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_AntennaConfig.h"
 #include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_ExtOscillatorConfig.h"
+#include "Qcf/QCF_HiddenPntConfig.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qcf/QCF_OccupationConfig.h"
 #include "Qcf/QCF_PPSOutConfig.h"
+#include "Qcf/QCF_PowerConfig.h"
 #include "Qcf/QCF_PositionConfig.h"
 #include "Qcf/QCF_RawDataAutoLogConfig.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
 #include "Qcf/QCF_RawDataRingBufferConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +56,36 @@ NotifyConfigItemC notification(unsigned char port, unsigned char mode)
     item.setPort(port);
     item.setMode(mode);
     return item;
+}
+
+// An NTRIP input of RTCM 3 corrections with every field off its default.
+RtmeInConfigItemC realtimeInput()
+{
+    RtmeInConfigItemC entry;
+    entry.setActive(true);
+    entry.setPort(1);
+    entry.m_ucAcceptance = RtmeInConfigItemC::ACCEPT_USERDEF;
+    entry.m_ucEngineFlags = 2;
+    entry.m_ucRefReceiverType = 3;
+    std::copy_n(u"Reference antenna", 17, entry.m_wszRefAntennaName);
+    entry.m_ucService = SERVICE_FKP;
+    entry.m_ucCasterType = CASTER_NTRIP;
+    entry.m_aucTextA[260] = 9;
+    entry.m_bSendUserId = true;
+    std::strcpy(entry.m_szUserId1, "first");
+    std::strcpy(entry.m_szUserId2, "second");
+    std::strcpy(entry.m_szNtripUser, "surveyor");
+    std::strcpy(entry.m_szNtripPassword, "client-secret");
+    std::strcpy(entry.m_szNtripMountPoint, "VRS3");
+    entry.m_ucFormat = FORMAT_RTCM3;
+    entry.m_ucCmrVariant = 2;
+    entry.m_ucCmrStationId = 31;
+    entry.m_ucRtcm2Message = 9;
+    entry.m_usRtcm2StationId = 1023;
+    entry.m_ucRtcm2Version = RTCM2_1;
+    entry.m_bEightBitsPerByte = true;
+    entry.m_usRtcm3StationId = 4095;
+    return entry;
 }
 
 // One item kind: a fresh object, one with every field off its default, the
@@ -233,6 +268,56 @@ std::vector<ItemCaseT> itemCases()
              return item;
          },
          1, 16, MeteoTiltConfigC::MIN_ROOM},
+        {"occupation", [] { return std::make_shared<OccupationConfigC>(); },
+         [] {
+             auto item = std::make_shared<OccupationConfigC>();
+             item->m_ucPointOccupation = OccupationConfigC::INSTANTANEOUS_OCCUPATION;
+             item->m_ucAutoOccupy = OccupationConfigC::TIMED_AUTO_OCCUPY;
+             item->m_bAutoStop = true;
+             item->m_ucRealtimeStop = ACCURACY_INDICATOR;
+             item->m_ucPostProcessingStop = SAT_TIME_INDICATOR;
+             item->m_usNumberOfPositions = 7;
+             item->m_dPositionQuality = 0.02;
+             item->m_dHeightQuality = 0.03;
+             item->m_ulStopTime = 120000;
+             item->m_ulNumberOfObservations = 300;
+             item->m_aulSatellitesTime[4] = 900;
+             item->m_bAutoStore = true;
+             item->m_ucEndSurvey = OccupationConfigC::AUTO_SURVEY_END_AND_OFF;
+             item->m_ucBeepFlags = 1;
+             return item;
+         },
+         2, OccupationConfigC::RECORD_SIZE, OccupationConfigC::MIN_ROOM},
+        {"oscillator", [] { return std::make_shared<ExtOscillatorConfigC>(); },
+         [] {
+             auto item = std::make_shared<ExtOscillatorConfigC>();
+             item->m_ucValueA = 0;
+             item->m_ucExtOscillator = 5;
+             item->m_ucValueB = 0;
+             item->m_adCoefficients[1] = 3.5e-19;
+             item->m_ucValueC = 0;
+             return item;
+         },
+         1, ExtOscillatorConfigC::RECORD_SIZE, ExtOscillatorConfigC::MIN_ROOM},
+        {"hidden point", [] { return std::make_shared<HiddenPntConfigC>(); },
+         [] {
+             auto item = std::make_shared<HiddenPntConfigC>();
+             HiddenPntConfigItemC entry;
+             entry.setActive(true);
+             entry.setPort(3);
+             item->m_vecItems = {entry};
+             return item;
+         },
+         1, HiddenPntConfigC::RECORD_SIZE, HiddenPntConfigC::MIN_ROOM},
+        {"power", [] { return std::make_shared<PowerConfigC>(); },
+         [] {
+             auto item = std::make_shared<PowerConfigC>();
+             item->m_abWakeupSource[1] = false;
+             item->m_ucExtPowerFailureRecovery = 1;
+             item->m_ucPreferredBattery = 2;
+             return item;
+         },
+         1, PowerConfigC::RECORD_SIZE, PowerConfigC::MIN_ROOM},
     };
 }
 
@@ -419,4 +504,173 @@ TEST(ItemRecordTest, SensorRecordsHoldOneSensorWithOneNotification)
     const BytesT empty = recordOf(*std::make_shared<TiltConfigC>());
     ASSERT_EQ(decode(read, empty, MeteoTiltConfigC::MIN_ROOM), CPI::RC_OK);
     EXPECT_EQ(read.m_vecItems.size(), 1u);
+}
+
+TEST(ItemRecordTest, OlderRecordsKeepTheFieldsTheyLack)
+{
+    // An occupation record of the first version has no beep flags.
+    OccupationConfigC occupation;
+    occupation.m_ucBeepFlags = 0;
+    BytesT record = recordOf(occupation);
+    record[1] = 1;
+    record.pop_back();
+    OccupationConfigC read;
+    read.m_ucBeepFlags = 1;
+    ASSERT_EQ(decode(read, record, OccupationConfigC::MIN_ROOM), CPI::RC_OK);
+    EXPECT_EQ(read.m_ucBeepFlags, 3);
+
+    // A version-3 input record lacks caster type and NTRIP texts (112 bytes).
+    RtmeInConfigC input;
+    input.m_vecItems = {realtimeInput()};
+    const BytesT full = recordOf(input);
+    BytesT v3{0, 3, 1};
+    const size_t ntripAt = 3 + 7 + 62 + 1 + 261 + 1 + 34;
+    v3.insert(v3.end(), full.begin() + 3, full.begin() + ntripAt);
+    v3.insert(v3.end(), full.begin() + ntripAt + 112, full.begin() + 3 + 488);
+    RtmeInConfigC old;
+    ASSERT_EQ(decode(old, v3, RtmeInConfigC::MIN_ROOM), CPI::RC_OK);
+    ASSERT_EQ(old.m_vecItems.size(), 1u);
+    const RtmeInConfigItemC& entry = old.m_vecItems[0];
+    EXPECT_EQ(entry.m_ucCasterType, 0);
+    EXPECT_STREQ(entry.m_szNtripPassword, "");
+    EXPECT_EQ(entry.m_ucFormat, FORMAT_RTCM3);
+    EXPECT_EQ(entry.m_usRtcm3StationId, 4095);
+    EXPECT_STREQ(entry.m_szUserId2, "second");
+}
+
+TEST(ItemRecordTest, InputNamesBeyondTheFieldAreCutAndSkipped)
+{
+    RtmeInConfigC input;
+    input.m_vecItems = {realtimeInput()};
+    BytesT record = recordOf(input);
+    // The first entry's name grows to 40 characters: 18 more bytes.
+    const size_t countAt = 3 + 6;
+    record[countAt] = 40;
+    BytesT name(80, 0);
+    for (size_t i = 0; i < 40; ++i) {
+        name[2 * i] = static_cast<unsigned char>('A' + i % 26);
+    }
+    record.erase(record.begin() + countAt + 1, record.begin() + countAt + 1 + 62);
+    record.insert(record.begin() + countAt + 1, name.begin(), name.end());
+    RtmeInConfigC read;
+    ASSERT_EQ(decode(read, record, static_cast<unsigned short>(record.size())), CPI::RC_OK);
+    ASSERT_EQ(read.m_vecItems.size(), 1u);
+    EXPECT_EQ(std::u16string(read.m_vecItems[0].m_wszRefAntennaName), u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCD");
+    EXPECT_EQ(read.m_vecItems[0].m_usRtcm3StationId, 4095);
+    EXPECT_STREQ(read.m_vecItems[0].m_szNtripMountPoint, "VRS3");
+}
+
+TEST(ItemRecordTest, RecordsEndingInsideAnEntryAreRefusedWithoutReadingBeyondThem)
+{
+    // Each record is offered in a buffer of exactly the given length, cut
+    // anywhere inside the entries its count announces: nothing behind the
+    // buffer is read (the address sanitizer would stop the test).
+    RtmeInConfigC input;
+    input.m_vecItems = {realtimeInput(), realtimeInput()};
+    RtmeOutConfigC output;
+    output.m_vecItems = {RtmeOutConfigItemC{}, RtmeOutConfigItemC{}};
+    struct CaseT {
+        const char* name;
+        CCF::ConfigBaseC* item;
+        std::function<std::shared_ptr<CCF::ConfigBaseC>()> fresh;
+    };
+    const CaseT cases[] = {
+        {"input", &input, [] { return std::make_shared<RtmeInConfigC>(); }},
+        {"output", &output, [] { return std::make_shared<RtmeOutConfigC>(); }},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BytesT record = recordOf(*c.item);
+        for (size_t cut = 80; cut < record.size(); cut += 7) {
+            auto exact = std::make_unique<unsigned char[]>(cut);
+            std::copy_n(record.begin(), cut, exact.get());
+            auto read = c.fresh();
+            EXPECT_EQ(read->deserializeFromBuffer(static_cast<unsigned short>(cut), exact.get()), CPI::RC_IVPARAM)
+                << "cut " << cut;
+            EXPECT_EQ(recordOf(*read), recordOf(*c.fresh())) << "nothing appended at cut " << cut;
+        }
+    }
+}
+
+TEST(ItemRecordTest, HiddenPointRecordHoldsOneDevice)
+{
+    HiddenPntConfigC item;
+    HiddenPntConfigItemC entry;
+    entry.setActive(true);
+    item.m_vecItems = {entry, entry};
+    const BytesT record = recordOf(item);
+    EXPECT_EQ(record.size(), HiddenPntConfigC::RECORD_SIZE);
+    HiddenPntConfigC read;
+    ASSERT_EQ(decode(read, record, HiddenPntConfigC::MIN_ROOM), CPI::RC_OK);
+    EXPECT_EQ(read.m_vecItems.size(), 1u);
+    // An empty item still writes a default entry record, which reads as none.
+    const BytesT empty = recordOf(*std::make_shared<HiddenPntConfigC>());
+    EXPECT_EQ(empty.size(), HiddenPntConfigC::RECORD_SIZE);
+    HiddenPntConfigC none;
+    ASSERT_EQ(decode(none, empty, HiddenPntConfigC::MIN_ROOM), CPI::RC_OK);
+    EXPECT_TRUE(none.m_vecItems.empty());
+}
+
+// The correction links' records: the encoders need room for both entry
+// records (992 and 275 bytes) while the decoders take any record of at
+// least 80 bytes that holds the entries its count announces.
+TEST(ItemRecordTest, RealtimeItemsRoundTripThroughTheirRecords)
+{
+    const std::vector<ItemCaseT> cases = {
+        {"real-time input", [] { return std::make_shared<RtmeInConfigC>(); },
+         [] {
+             auto item = std::make_shared<RtmeInConfigC>();
+             item->m_vecItems = {realtimeInput(), realtimeInput()};
+             item->m_vecItems[1].m_ucFormat = FORMAT_RTCM2;
+             return item;
+         },
+         5, 979, RtmeInConfigC::MIN_ROOM},
+        {"real-time output", [] { return std::make_shared<RtmeOutConfigC>(); },
+         [] {
+             auto item = std::make_shared<RtmeOutConfigC>();
+             RtmeOutConfigItemC entry;
+             entry.setActive(true);
+             entry.setPort(2);
+             entry.m_usEndOfMessage = 0x000D;
+             entry.m_bTimeSlicing = true;
+             entry.m_ucNumTSRefStn = 2;
+             entry.m_ucTSRefStnNo = 1;
+             entry.m_ucCasterType = CASTER_NTRIP;
+             std::strcpy(entry.m_szNtripPassword, "server-secret");
+             std::strcpy(entry.m_szNtripMountPoint, "BASE1");
+             entry.m_ucFormat = FORMAT_RTCM3;
+             entry.m_ulCmrInfoRate = 30000;
+             entry.m_ulRtcm2Rate2 = 20000;
+             entry.m_ucRtcm2PosMessages = POS_MODE_3_22;
+             entry.m_usRtcm3StationId = 4095;
+             entry.m_bRtcm3ExtendedObs = false;
+             entry.m_ulRtcm3InfoRate = 5000;
+             item->m_vecItems = {entry};
+             return item;
+         },
+         3, 275, 275},
+    };
+    for (const ItemCaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto changed = c.changed();
+        const BytesT record = recordOf(*changed);
+        ASSERT_EQ(record.size(), c.recordSize);
+        EXPECT_EQ(record[1], c.version);
+        auto fresh = c.fresh();
+        ASSERT_EQ(decode(*fresh, record, static_cast<unsigned short>(record.size())), CPI::RC_OK);
+        EXPECT_EQ(recordOf(*fresh), record);
+
+        BytesT out(c.minRoom);
+        unsigned short length = static_cast<unsigned short>(c.minRoom - 1);
+        EXPECT_EQ(changed->serialize2Buffer(length, out.data()), CPI::RC_IVPARAM);
+        EXPECT_EQ(decode(*fresh, record, 79), CPI::RC_IVPARAM);
+        BytesT other = record;
+        other[1] = static_cast<unsigned char>(c.version + 1);
+        EXPECT_EQ(decode(*fresh, other, static_cast<unsigned short>(other.size())), CPI::RC_NOTOK);
+    }
+
+    // An empty input item: 0, 5, 0 and two default records.
+    const BytesT empty = recordOf(*std::make_shared<RtmeInConfigC>());
+    ASSERT_EQ(empty.size(), 979u);
+    EXPECT_EQ(BytesT(empty.begin(), empty.begin() + 3), (BytesT{0, 5, 0}));
 }

@@ -1,0 +1,96 @@
+#include "Qcf/QCF_ExtOscillatorConfig.h"
+
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Qcf/QCF_CorvoConfigImpl.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_ItemRecord.h"
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace QCF {
+
+template class CorvoConfigC<USR::CorvoUserConfigSetC, ExtOscillatorConfigC>;
+
+namespace {
+constexpr unsigned char RECORD_VERSION = 1;
+static_assert(ExtOscillatorConfigC::RECORD_SIZE <= ExtOscillatorConfigC::MIN_ROOM);
+} // namespace
+
+ExtOscillatorConfigC::ExtOscillatorConfigC()
+{
+    setMasterConfig(&USR::CorvoUserConfigSetC::m_oExtOscillatorConfig);
+}
+
+void ExtOscillatorConfigC::setDefault()
+{
+    const ExtOscillatorConfigC defaults;
+    m_ucValueA = defaults.m_ucValueA;
+    m_ucExtOscillator = defaults.m_ucExtOscillator;
+    m_ucValueB = defaults.m_ucValueB;
+    std::copy(std::begin(defaults.m_adCoefficients), std::end(defaults.m_adCoefficients), m_adCoefficients);
+    m_ucValueC = defaults.m_ucValueC;
+}
+
+long ExtOscillatorConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    if (length < MIN_ROOM) {
+        return CPI::RC_IVPARAM;
+    }
+    unsigned char* cursor = buffer;
+    REC::outHeader(cursor, RECORD_VERSION);
+    BSS::BIO::outUint8_t(cursor, m_ucValueA);
+    BSS::BIO::outUint8_t(cursor, m_ucExtOscillator);
+    BSS::BIO::outUint8_t(cursor, m_ucValueB);
+    for (double coefficient : m_adCoefficients) {
+        BSS::BIO::outDouble(cursor, coefficient);
+    }
+    BSS::BIO::outUint8_t(cursor, m_ucValueC);
+    length = static_cast<unsigned short>(cursor - buffer);
+    return CPI::RC_OK;
+}
+
+long ExtOscillatorConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+{
+    if (length < MIN_ROOM) {
+        return CPI::RC_IVPARAM;
+    }
+    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
+        return CPI::RC_NOTOK;
+    }
+    const unsigned char* cursor = buffer + 2;
+    m_ucValueA = *cursor++;
+    m_ucExtOscillator = *cursor++;
+    m_ucValueB = *cursor++;
+    for (double& coefficient : m_adCoefficients) {
+        coefficient = BSS::BIO::inDouble(cursor);
+    }
+    m_ucValueC = *cursor;
+    return CPI::RC_OK;
+}
+
+long ExtOscillatorConfigC::checkDataConsistency(USR::CorvoUserConfigSetC*)
+{
+    if (m_ucExtOscillator == 0) {
+        return CPI::RC_OK;
+    }
+    CorvoConfiguratorC* configurator = getCorvoConfigurator();
+    if (configurator == nullptr) {
+        SYS_panicRel("pSensorTypeProperties != 0", SYS_PANIC_TYPE, 0, 0, "QCF_ExtOscillatorConfig", __LINE__);
+        return CPI::RC_NOTOK;
+    }
+    return configurator->getSensorTypeProperties()->isExternalOscillatorEnabled() ? CPI::RC_OK : CPI::RC_NOTOK;
+}
+
+long ExtOscillatorConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
+{
+    if (set == nullptr || set->getCorvoSystemController() == nullptr) {
+        return CPI::RC_OK;
+    }
+    // The measurement engine's controller offers no component configuration yet.
+    return CPI::RC_NA;
+}
+
+} // namespace QCF

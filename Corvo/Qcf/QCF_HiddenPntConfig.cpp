@@ -1,0 +1,107 @@
+#include "Qcf/QCF_HiddenPntConfig.h"
+
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Qdv/QDV_SensorInterface.h"
+#include "Qcf/QCF_CorvoConfigImpl.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_ItemRecord.h"
+#include "Qcf/QCF_NotifyConfigItem.h"
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+
+#include <memory>
+
+namespace QCF {
+
+template class CorvoConfigC<USR::CorvoUserConfigSetC, HiddenPntConfigC>;
+
+namespace {
+constexpr unsigned char RECORD_VERSION = 1;
+static_assert(HiddenPntConfigC::RECORD_SIZE <= HiddenPntConfigC::MIN_ROOM);
+} // namespace
+
+HiddenPntConfigC::HiddenPntConfigC()
+{
+    setMasterConfig(&USR::CorvoUserConfigSetC::m_oHiddenPntConfig);
+}
+
+long HiddenPntConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    if (length < MIN_ROOM) {
+        return CPI::RC_IVPARAM;
+    }
+    unsigned char* cursor = buffer;
+    REC::outHeader(cursor, RECORD_VERSION);
+    BSS::BIO::outUint8_t(cursor, m_vecItems.empty() ? 0 : 1);
+    REC::outInterface(cursor, m_vecItems.empty() ? HiddenPntConfigItemC{} : m_vecItems.front());
+    length = static_cast<unsigned short>(cursor - buffer);
+    return CPI::RC_OK;
+}
+
+long HiddenPntConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+{
+    if (length < MIN_ROOM) {
+        return CPI::RC_IVPARAM;
+    }
+    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
+        return CPI::RC_NOTOK;
+    }
+    if (buffer[2] != 0) {
+        const unsigned char* cursor = buffer + 3;
+        HiddenPntConfigItemC entry;
+        REC::inInterface(cursor, entry);
+        m_vecItems.push_back(entry);
+    }
+    return CPI::RC_OK;
+}
+
+unsigned long HiddenPntConfigC::IsPortUsed(unsigned char port)
+{
+    for (const HiddenPntConfigItemC& entry : m_vecItems) {
+        if (entry.isActive() && entry.getPort() == port) {
+            return PORT_USER;
+        }
+    }
+    return 0;
+}
+
+long HiddenPntConfigC::checkDataConsistency(USR::CorvoUserConfigSetC* set)
+{
+    if (m_vecItems.size() > 1) {
+        return CPI::RC_NOTOK;
+    }
+    unsigned long used = 0;
+    for (const HiddenPntConfigItemC& entry : m_vecItems) {
+        if (entry.isActive()) {
+            used |= set->IsPortUsed(entry.getPort());
+        }
+    }
+    return (used & ~PORT_USER) != 0 ? CPI::RC_NOTOK : CPI::RC_OK;
+}
+
+long HiddenPntConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
+{
+    CorvoConfiguratorC* configurator = getCorvoConfigurator();
+    if (configurator == nullptr) {
+        SYS_panicRel("pConfig", SYS_PANIC_TYPE, 0, 0, "QCF_HiddenPntConfig", __LINE__);
+        return CPI::RC_NOTOK;
+    }
+    ITF::CorvoInterfControllerC* interfaces = configurator->getCorvoInterfController();
+    interfaces->removeInterfaces(QDV::HiddenPointInterfaceC::TYPE);
+    for (const HiddenPntConfigItemC& entry : m_vecItems) {
+        if (!entry.isActive()) {
+            continue;
+        }
+        auto device = std::make_unique<QDV::HiddenPointInterfaceC>();
+        const long rc = interfaces->attachInterface(entry.getPort(), device.get());
+        if (rc != CPI::RC_OK) {
+            return rc;
+        }
+        device.release();
+    }
+    // The status controller keeps no data interfaces of hidden-point
+    // devices (device type 1) yet.
+    return CPI::RC_OK;
+}
+
+} // namespace QCF

@@ -1,0 +1,215 @@
+// The correction links and the other port-bound items applied to a running
+// configurator: the links take their ports and give them back, NTRIP
+// credentials stay in the set file, occupations get their stop criterion.
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/QCF_HiddenPntConfig.h"
+#include "Qcf/QCF_OccupationConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/QCF_SatSettingsConfig.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
+#include "QcfTestRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace QCF;
+
+constexpr char CLIENT_PASSWORD[] = "client-Pa55word";
+constexpr char SERVER_PASSWORD[] = "server-Pa55word";
+
+RtmeInConfigC ntripInput(unsigned char port)
+{
+    RtmeInConfigC item;
+    RtmeInConfigItemC entry;
+    entry.setActive(true);
+    entry.setPort(port);
+    entry.m_ucFormat = FORMAT_RTCM3;
+    entry.m_ucCasterType = CASTER_NTRIP;
+    std::strcpy(entry.m_szNtripUser, "surveyor");
+    std::strcpy(entry.m_szNtripPassword, CLIENT_PASSWORD);
+    std::strcpy(entry.m_szNtripMountPoint, "RTCM3");
+    item.m_vecItems = {entry};
+    return item;
+}
+
+RtmeOutConfigC cmrOutput(unsigned char port)
+{
+    RtmeOutConfigC item;
+    RtmeOutConfigItemC entry;
+    entry.setActive(true);
+    entry.setPort(port);
+    entry.m_ucFormat = FORMAT_CMR;
+    entry.m_ucCasterType = CASTER_NTRIP;
+    std::strcpy(entry.m_szNtripPassword, SERVER_PASSWORD);
+    std::strcpy(entry.m_szNtripMountPoint, "BASE");
+    item.m_vecItems = {entry, RtmeOutConfigItemC{}};
+    return item;
+}
+
+// A normal occupation that shows whether it stops by itself.
+class ProbeOccupationC : public QSC::SVY::NormalOccupationC {
+public:
+    using OccupationC::getAutoStop;
+};
+
+class RtmeConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        POS::CTL::initControl();
+        POS::SAT::init();
+        m_configurator = std::make_unique<CorvoConfiguratorC>();
+        m_configurator->getCorvoConfigSet(m_current);
+        ASSERT_EQ(CPI::RC_OK, m_current->save());
+        CCF::InfoConfigC info;
+        m_current->getInfoConfig(info);
+        ASSERT_EQ(CPI::RC_OK, m_current->load(info.getFileName()));
+        m_setFile = m_root.ramDisk("Config/" + std::string(info.getFileName()) + ".ffg");
+    }
+
+    // A port takes a free write only while no interface is on it.
+    bool portIsFree(unsigned char port)
+    {
+        const unsigned char probe[] = {'?'};
+        return m_configurator->getCorvoInterfController()->forwardRequest(port, probe, sizeof(probe)) !=
+               CPI::RC_NOTOK;
+    }
+
+    TEST::DriveRootT m_root;
+    std::unique_ptr<CorvoConfiguratorC> m_configurator;
+    USR::CorvoUserConfigSetC* m_current = nullptr;
+    std::string m_setFile;
+};
+
+} // namespace
+
+TEST_F(RtmeConfigTest, CorrectionLinksTakeTheirPortsAndGiveThemBack)
+{
+    ASSERT_TRUE(portIsFree(1));
+    ASSERT_TRUE(portIsFree(2));
+    EXPECT_FALSE(m_configurator->isRtmeInConfigured());
+
+    ASSERT_EQ(CPI::RC_OK, ntripInput(1).activate(false));
+    ASSERT_EQ(CPI::RC_OK, cmrOutput(2).activate(false));
+    EXPECT_FALSE(portIsFree(1));
+    EXPECT_FALSE(portIsFree(2));
+    EXPECT_TRUE(portIsFree(3));
+    EXPECT_TRUE(m_configurator->isRtmeInConfigured());
+    EXPECT_TRUE(m_configurator->isRtmeOutConfigured());
+    EXPECT_EQ(RtmeInConfigC::PORT_USER, m_current->IsPortUsed(1));
+    EXPECT_EQ(RtmeOutConfigC::PORT_USER, m_current->IsPortUsed(2));
+
+    // The output may not join the input's port; the input item refuses a
+    // port the output holds.
+    EXPECT_EQ(CPI::RC_NOTOK, cmrOutput(1).checkConsistency());
+    EXPECT_EQ(CPI::RC_NOTOK, ntripInput(2).checkConsistency());
+
+    // An input whose first entry is off removes the input and succeeds.
+    RtmeInConfigC off = ntripInput(1);
+    off.m_vecItems[0].setActive(false);
+    ASSERT_EQ(CPI::RC_OK, off.activate(false));
+    EXPECT_TRUE(portIsFree(1));
+    EXPECT_FALSE(m_configurator->isRtmeInConfigured());
+    ASSERT_EQ(CPI::RC_OK, RtmeOutConfigC().activate(false));
+    EXPECT_TRUE(portIsFree(2));
+    EXPECT_FALSE(m_configurator->isRtmeOutConfigured());
+}
+
+TEST_F(RtmeConfigTest, SatelliteAugmentationNeedsTheSatelliteSettingsSwitch)
+{
+    RtmeInConfigC sbas = ntripInput(1);
+    sbas.m_vecItems[0].m_ucFormat = FORMAT_SBAS;
+    sbas.m_vecItems[0].setPortKind(0);
+    SatSettingsConfigC satellites;
+    ASSERT_EQ(CPI::RC_OK, satellites.get());
+    ASSERT_FALSE(satellites.isSbasOn());
+    EXPECT_EQ(CPI::RC_NOTOK, sbas.activate(false));
+    EXPECT_TRUE(portIsFree(1));
+}
+
+TEST_F(RtmeConfigTest, NtripPasswordsReachNoOutputAndOnlyTheSetFile)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CPI::RC_OK, ntripInput(1).activate(true));
+    EXPECT_EQ(CPI::RC_OK, cmrOutput(2).activate(true));
+    EXPECT_EQ(CPI::RC_OK, m_current->save());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* password : {CLIENT_PASSWORD, SERVER_PASSWORD}) {
+        SCOPED_TRACE(password);
+        EXPECT_EQ(std::string::npos, out.find(password));
+        EXPECT_EQ(std::string::npos, err.find(password));
+        for (const auto& file : std::filesystem::recursive_directory_iterator(m_root.ramDisk(""))) {
+            if (!file.is_regular_file()) {
+                continue;
+            }
+            const auto bytes = TestSupport::readBytes(file.path().string());
+            const bool holds = std::search(bytes.begin(), bytes.end(), password, password + std::strlen(password)) !=
+                               bytes.end();
+            // The set file keeps the record layout that stored sets and
+            // peers rely on; nothing else holds the password.
+            EXPECT_EQ(file.path().string() == m_setFile, holds) << file.path();
+        }
+    }
+}
+
+TEST_F(RtmeConfigTest, NormalOccupationsGetTheStopCriterionOfTheirKindOfWork)
+{
+    OccupationConfigC item;
+    item.m_bAutoStop = true;
+    item.m_ucPostProcessingStop = TIME_INDICATOR;
+    item.m_ucRealtimeStop = TIME_INDICATOR; // not a real-time criterion: cleared
+
+    item.m_ucPointOccupation = OccupationConfigC::INSTANTANEOUS_OCCUPATION;
+    ProbeOccupationC refused;
+    EXPECT_EQ(CPI::RC_NOTOK, item.initNormalOccupation(refused));
+    EXPECT_FALSE(refused.getAutoStop());
+
+    item.m_ucPointOccupation = OccupationConfigC::NORMAL_OCCUPATION;
+    // A criterion beyond the known ones is reported and leaves the
+    // indicator; the occupation still stops by itself.
+    item.m_ucPostProcessingStop = SAT_TIME_INDICATOR + 1;
+    ProbeOccupationC unknown;
+    EXPECT_EQ(CPI::RC_OK, item.initNormalOccupation(unknown));
+    EXPECT_TRUE(unknown.getAutoStop());
+    item.m_ucPostProcessingStop = TIME_INDICATOR;
+    for (bool realtime : {false, true}) {
+        SCOPED_TRACE(realtime);
+        RtmeInConfigC input = ntripInput(1);
+        input.m_vecItems[0].setActive(realtime);
+        ASSERT_EQ(CPI::RC_OK, input.activate(false));
+        ASSERT_EQ(realtime, m_configurator->isRtmeInConfigured());
+        ProbeOccupationC occupation;
+        EXPECT_EQ(CPI::RC_OK, item.initNormalOccupation(occupation));
+        EXPECT_TRUE(occupation.getAutoStop());
+    }
+}
+
+TEST_F(RtmeConfigTest, OneHiddenPointDeviceOnAPortOfItsOwn)
+{
+    HiddenPntConfigC item;
+    HiddenPntConfigItemC entry;
+    entry.setActive(true);
+    entry.setPort(3);
+    item.m_vecItems = {entry, entry};
+    EXPECT_EQ(CPI::RC_NOTOK, item.checkConsistency());
+    item.m_vecItems.pop_back();
+    ASSERT_EQ(CPI::RC_OK, item.activate(false));
+    EXPECT_FALSE(portIsFree(3));
+    EXPECT_EQ(HiddenPntConfigC::PORT_USER, m_current->IsPortUsed(3));
+    EXPECT_EQ(CPI::RC_NOTOK, cmrOutput(3).checkConsistency());
+    ASSERT_EQ(CPI::RC_OK, HiddenPntConfigC().activate(false));
+    EXPECT_TRUE(portIsFree(3));
+}
