@@ -772,3 +772,46 @@ long RtmeOutConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 }
 
 } // namespace QCF
+
+void testRealtimeIn(unsigned char port, unsigned char kind)
+{
+    QCF::RtmeInConfigC item;
+    if (kind <= 1) {
+        QCF::RtmeInConfigItemC entry;
+        entry.setActive(true);
+        entry.setPortKind(CCF::InterfConfigItemC::PORT_KIND_SERIAL);
+        entry.setPort(port);
+        entry.m_ucFormat = kind == 0 ? QCF::FORMAT_CMR : QCF::FORMAT_RTCM3;
+        item.m_vecItems.push_back(entry);
+    }
+    item.activate(true);
+}
+
+void testRealtimeOut(unsigned char port, unsigned char kind)
+{
+    QCF::RtmeOutConfigC item;
+    if (kind <= 1) {
+        QCF::RtmeOutConfigItemC entry;
+        entry.setActive(true);
+        entry.setPort(port);
+        entry.m_usEndOfMessage = 0xFFFF;
+        entry.m_bTimeSlicing = false;
+        entry.m_ucNumTSRefStn = 2;
+        entry.m_ucTSRefStnNo = 0;
+        if (kind == 0) {
+            entry.m_ucFormat = QCF::FORMAT_CMR;
+            entry.m_ucCmrVariant = 0;
+            entry.m_ucCmrStationId = 0;
+            entry.m_ulCmrDataRate = 2000;
+            entry.m_ulCmrCoordRate = entry.m_ulCmrInfoRate = 10000;
+        } else {
+            entry.m_ucFormat = QCF::FORMAT_RTCM3;
+            entry.m_usRtcm3StationId = 0;
+            entry.m_bRtcm3ExtendedObs = true;
+            entry.m_ulRtcm3DataRate = 2000;
+            entry.m_ulRtcm3CoordRate = entry.m_ulRtcm3InfoRate = 10000;
+        }
+        item.m_vecItems.push_back(entry);
+    }
+    item.activate(true);
+}

@@ -194,3 +194,9 @@ extern template class RtmeInterfaceHookT<CDV::REL::RtmeInControllerC>;
 extern template class RtmeInterfaceHookT<CDV::REL::RtmeOutControllerC>;
 
 } // namespace QCF
+
+// Developer entries: a correction input on `port` (kind 0 CMR, 1 RTCM 3, any
+// other none) or output (kind 0 CMR, 1 RTCM 3 at 2000 ms, any other none)
+// activated in the current user set.
+extern "C" void testRealtimeIn(unsigned char port, unsigned char kind);
+extern "C" void testRealtimeOut(unsigned char port, unsigned char kind);

@@ -126,6 +126,23 @@ TEST_F(RtmeConfigTest, CorrectionLinksTakeTheirPortsAndGiveThemBack)
     EXPECT_FALSE(m_configurator->isRtmeOutConfigured());
 }
 
+TEST_F(RtmeConfigTest, DeveloperEntriesPutLinksOnAPortAndTakeThemOff)
+{
+    testRealtimeOut(2, 1);
+    testRealtimeIn(1, 0);
+    EXPECT_FALSE(portIsFree(2));
+    EXPECT_FALSE(portIsFree(1));
+    RtmeOutConfigC output;
+    ASSERT_EQ(CPI::RC_OK, output.get());
+    ASSERT_EQ(1u, output.m_vecItems.size());
+    EXPECT_EQ(FORMAT_RTCM3, output.m_vecItems[0].m_ucFormat);
+    EXPECT_EQ(2000u, output.m_vecItems[0].m_ulRtcm3DataRate);
+    testRealtimeOut(2, 7);
+    testRealtimeIn(1, 7);
+    EXPECT_TRUE(portIsFree(2));
+    EXPECT_TRUE(portIsFree(1));
+}
+
 TEST_F(RtmeConfigTest, SatelliteAugmentationNeedsTheSatelliteSettingsSwitch)
 {
     RtmeInConfigC sbas = ntripInput(1);
