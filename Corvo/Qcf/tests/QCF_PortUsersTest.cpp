@@ -7,9 +7,11 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_HiddenPntConfig.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
 #include "Qcf/QCF_PPSOutConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
 #include "QcfTestRoot.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,42 @@ UserT events()
             }};
 }
 
+UserT correctionInput()
+{
+    return {"correction input", RtmeInConfigC::PORT_USER, [](bool activate) {
+                RtmeInConfigC item;
+                RtmeInConfigItemC entry;
+                entry.setActive(true);
+                entry.setPort(PORT);
+                item.m_vecItems.push_back(entry);
+                return applyItem(item, activate);
+            }};
+}
+
+UserT correctionOutput()
+{
+    return {"correction output", RtmeOutConfigC::PORT_USER, [](bool activate) {
+                RtmeOutConfigC item;
+                RtmeOutConfigItemC entry;
+                entry.setActive(true);
+                entry.setPort(PORT);
+                item.m_vecItems.push_back(entry);
+                return applyItem(item, activate);
+            }};
+}
+
+UserT hiddenPoint()
+{
+    return {"hidden-point device", HiddenPntConfigC::PORT_USER, [](bool activate) {
+                HiddenPntConfigC item;
+                HiddenPntConfigItemC entry;
+                entry.setActive(true);
+                entry.setPort(PORT);
+                item.m_vecItems.push_back(entry);
+                return applyItem(item, activate);
+            }};
+}
+
 template <class Item>
 UserT sensor(const char* name, bool onPort, bool notifying)
 {
@@ -118,6 +156,9 @@ protected:
         EXPECT_EQ(CPI::RC_OK, EventInOutConfigC().activate(false));
         EXPECT_EQ(CPI::RC_OK, MeteoConfigC().activate(false));
         EXPECT_EQ(CPI::RC_OK, TiltConfigC().activate(false));
+        EXPECT_EQ(CPI::RC_OK, RtmeInConfigC().activate(false));
+        EXPECT_EQ(CPI::RC_OK, RtmeOutConfigC().activate(false));
+        EXPECT_EQ(CPI::RC_OK, HiddenPntConfigC().activate(false));
     }
 
     TEST::DriveRootT m_root;
@@ -148,6 +189,15 @@ TEST_F(PortUsersTest, UsersShareAPortOnlyWhereTheirBitMasksAllowIt)
         {sensor<MeteoConfigC>("meteo sensor", true, false), pps(), false},
         {sensor<TiltConfigC>("tilt sensor", true, false), events(), false},
         {events(), sensor<TiltConfigC>("tilt sensor", true, false), false},
+        {correctionInput(), nmea(), false},
+        {nmea(), correctionInput(), false},
+        {correctionInput(), correctionOutput(), false},
+        {correctionOutput(), correctionInput(), false},
+        {correctionOutput(), pps(), false},
+        {events(), correctionOutput(), false},
+        {hiddenPoint(), sensor<MeteoConfigC>("meteo notification", false, true), false},
+        {sensor<MeteoConfigC>("meteo sensor", true, false), hiddenPoint(), false},
+        {hiddenPoint(), correctionOutput(), false},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(std::string(c.present.name) + " then " + c.joining.name);
