@@ -196,12 +196,11 @@ TEST_F(CorvoDeviceProxyTest, FreshDeviceListHoldsTheFrameworksDevicesAndTheRecei
 {
     // The framework's own devices, as its factory alone writes them.
     CDT::FIL::DeviceListC frameworkList;
-    {
-        CountingInterfControllerC plain(m_task.get());
-        ASSERT_TRUE(frameworkList.setup((m_dir + "framework.dev").c_str()));
-        plain.getDeviceProxyCollection()->connect(&frameworkList);
-        plain.getDeviceProxyCollection()->disconnect(&frameworkList);
-    }
+    ASSERT_TRUE(frameworkList.setup((m_dir + "framework.dev").c_str()));
+    devices()->setProxyFactory(nullptr);
+    devices()->connect(&frameworkList);
+    devices()->disconnect(&frameworkList);
+    devices()->setProxyFactory(&m_factory);
     const std::set<std::u16string> framework = namesIn(frameworkList);
     ASSERT_FALSE(framework.empty());
 
@@ -267,12 +266,10 @@ TEST_F(CorvoDeviceProxyTest, DefaultsAreAddedByNameOrRefused)
 {
     ASSERT_TRUE(m_list.setup((m_dir + "list.dev").c_str()));
     // A list that already holds a device gets no defaults when connected.
-    {
-        CountingInterfControllerC plain(m_task.get());
-        plain.getDeviceProxyCollection()->connect(&m_list);
-        plain.getDeviceProxyCollection()->disconnect(&m_list);
-    }
-    CDT::FIL::DeviceHeaderT keep;
+    devices()->setProxyFactory(nullptr);
+    devices()->connect(&m_list);
+    devices()->disconnect(&m_list);
+    devices()->setProxyFactory(&m_factory);
     std::vector<CDT::FIL::DeviceHeaderT> all;
     m_list.getDeviceHeader(all);
     for (const auto& header : all) {
