@@ -410,19 +410,30 @@ int extendFile(KRF_Context* ctx, int pagesAhead)
     KRF_ContextPrivate* p = ctx->priv;
     const int missing = pagesAhead - (p->hdr.pagesPresent - p->hdr.pagesInUse);
     if (missing > 0) {
-        static const std::uint8_t zeros[kPageSize] = {};
+        // Zero pages go out in runs, one write each; when a run fails, its
+        // pages are tried one by one so that pages present counts exactly
+        // the pages that reached the file.
+        constexpr int kRunPages = 16;
+        static const std::uint8_t zeros[kRunPages * kPageSize] = {};
         const int count = missing > 10 ? missing : 10;
         const int rc = writeUpdateMarker(ctx);
         if (rc != 0) {
             return rc;
         }
-        for (int i = 0; i < count; ++i) {
+        int run = kRunPages;
+        for (int i = 0; i < count;) {
+            const int pages = std::min(run, count - i);
             const int rc = writeAt(ctx, std::int64_t(kPageSize) + std::int64_t(p->hdr.pagesPresent) * kPageSize,
-                                   zeros, kPageSize);
+                                   zeros, pages * kPageSize);
             if (rc != 0) {
-                return rc;
+                if (pages == 1) {
+                    return rc;
+                }
+                run = 1;
+                continue;
             }
-            ++p->hdr.pagesPresent;
+            i += pages;
+            p->hdr.pagesPresent += pages;
             p->headerDirty = true;
             p->flushPending = true;
         }

@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -109,7 +110,7 @@ struct Rec {
 };
 
 // What the writer reports through its pipe, each report one atomic write.
-enum class Report : std::int32_t { Created, Added, Flushed };
+enum class Report : std::int32_t { Created, Added, Flushed, Finished };
 struct Message {
     Report what;
     std::int32_t id;
@@ -154,7 +155,9 @@ void tell(int fd, Report what, std::int32_t id)
             tell(reportFd, Report::Flushed, i);
         }
     }
-    ::_exit(KRF_CloseFile(&ctx) == 0 ? 0 : 4);
+    const int closed = KRF_CloseFile(&ctx);
+    tell(reportFd, Report::Finished, std::int32_t(g_writes));
+    ::_exit(closed == 0 ? 0 : 4);
 }
 
 // What a writer was told before it died.
@@ -162,6 +165,7 @@ struct Told {
     bool created = false;
     std::int32_t added = 0;
     std::int32_t flushed = 0;
+    std::int32_t writes = 0;   // page writes of a writer that finished
 };
 
 struct Tally {
@@ -198,8 +202,10 @@ protected:
                 told.created = true;
             } else if (m.what == Report::Added) {
                 told.added = m.id;
-            } else {
+            } else if (m.what == Report::Flushed) {
                 told.flushed = m.id;
+            } else {
+                told.writes = m.id;
             }
         }
         ::close(fds[0]);
@@ -283,18 +289,22 @@ protected:
 
 // Under the sanitizers a writer takes a good tenth of a second, and a level
 // has up to about a thousand kill points: a run tries every eleventh by
-// default, KRF_CRASH_STRIDE=1 tries every one.
-long crashStride()
+// default, or more where the writer writes less, so that each level tries
+// at least 40; KRF_CRASH_STRIDE=1 tries every one.
+long crashStride(long writes)
 {
     const char* s = std::getenv("KRF_CRASH_STRIDE");
-    const long k = s != nullptr ? std::atol(s) : 11;
+    const long k = s != nullptr ? std::atol(s) : std::min(11L, writes / 40);
     return k > 0 ? k : 1;
 }
 
 TEST_P(KrfCrashTest, WriterKilledBeforeEveryPageWrite)
 {
     Tally tally;
-    const long stride = crashStride();
+    // A writer left to finish tells how many page writes it makes.
+    Told whole;
+    ASSERT_FALSE(runUntilKilled(std::numeric_limits<long>::max(), whole));
+    const long stride = crashStride(whole.writes);
     for (long n = 1;; n += stride) {
         Told told;
         if (!runUntilKilled(n, told)) {
