@@ -191,7 +191,7 @@ void initPage(std::uint8_t* p, int level, std::int32_t leftChild)
     setI16(p + 16, kEntryAreaSize);
 }
 
-bool entryOffsets(const std::uint8_t* p, int* offsets)
+bool entryOffsets(const std::uint8_t* p, int* offsets, int room)
 {
     const int count = pageCount(p);
     // A page may hold one entry past its limit between insert and split.
@@ -200,14 +200,38 @@ bool entryOffsets(const std::uint8_t* p, int* offsets)
     }
     int off = kEntriesOffset;
     for (int i = 0; i < count; ++i) {
-        if (off >= kPageSize + kPageOverflow - 1 || p[off] < 6 || p[off + 1] < 1 || p[off + 1] > kIndexCount) {
+        if (off >= room - 1 || p[off] < 6 || p[off + 1] < 1 || p[off + 1] > kIndexCount) {
             return false;
         }
         offsets[i] = off;
         off += p[off] + 1;
     }
     offsets[count] = off;
-    return off <= kPageSize + kPageOverflow && pageFree(p) == kEntryAreaSize - (off - kEntriesOffset);
+    return off <= room && pageFree(p) == kEntryAreaSize - (off - kEntriesOffset);
+}
+
+const int* EntryIndex::of(const std::uint8_t* page, int room)
+{
+    if (!known || count != pageCount(page) || free != pageFree(page)) {
+        valid = entryOffsets(page, at, room);
+        count = pageCount(page);
+        free = pageFree(page);
+        known = true;
+    }
+    return valid ? at : nullptr;
+}
+
+void EntryIndex::copyFrom(const EntryIndex& other)
+{
+    // Only sound offsets pass: buffers of different room may judge a
+    // corrupt page differently.
+    known = other.known && other.valid;
+    if (known) {
+        valid = true;
+        count = other.count;
+        free = other.free;
+        std::memcpy(at, other.at, sizeof(int) * std::size_t(count + 1));
+    }
 }
 
 int keyLength(int keyType, const std::uint8_t* key)

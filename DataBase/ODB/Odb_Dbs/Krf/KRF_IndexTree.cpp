@@ -109,7 +109,8 @@ int treeOfIndex(const KRF_ContextPrivate* p, int index) { return p->hdr.treeOf[i
 // neighbour. -30 when the neighbour is on another level, is corrupt, does not
 // link back, or when `hops` links were followed already and the file has no
 // more pages than that: the chain then runs in a loop.
-int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int direction, std::int32_t& hops, int* offs)
+int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int direction, std::int32_t& hops,
+               const int*& offs)
 {
     const std::int32_t link = direction > 0 ? pageNext(page.b) : pagePrev(page.b);
     const int level = pageLevel(page.b);
@@ -117,39 +118,61 @@ int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int directi
         return -30;
     }
     std::uint8_t* data = nullptr;
-    const int rc = readPage(ctx, &page, link, &data);
+    const int rc = readPage(ctx, &page, link, &data, &offs);
     if (rc != 0) {
         return rc;
     }
     const std::int32_t back = direction > 0 ? pagePrev(page.b) : pageNext(page.b);
-    if (pageLevel(page.b) != level || back != from || !entryOffsets(page.b, offs)) {
+    if (pageLevel(page.b) != level || back != from || offs == nullptr) {
         return -30;
     }
     from = link;
     return 0;
 }
 
-int insertAt(std::uint8_t* page, int* offs, int slot, const std::uint8_t* entry)
+// Inserts `entry` before entry `slot` of a page whose entries are sound (the
+// caller found the slot through them); the page's offsets follow.
+void insertAt(WorkPage& page, int slot, const std::uint8_t* entry)
 {
-    const int count = pageCount(page);
+    EntryIndex& x = page.entries;
+    int* offs = x.at;
+    const int count = pageCount(page.b);
     const int size = entry[0] + 1;
     const int at = offs[slot];
-    std::memmove(page + at + size, page + at, std::size_t(offs[count] - at));
-    std::memcpy(page + at, entry, std::size_t(size));
-    setI16(page + 14, count + 1);
-    setI16(page + 16, pageFree(page) - size);
-    return 0;
+    std::memmove(page.b + at + size, page.b + at, std::size_t(offs[count] - at));
+    std::memcpy(page.b + at, entry, std::size_t(size));
+    setI16(page.b + 14, count + 1);
+    setI16(page.b + 16, pageFree(page.b) - size);
+    for (int i = count; i >= slot; --i) {
+        offs[i + 1] = offs[i] + size;
+    }
+    // What a walk of the grown page would find: the new entry's own bytes,
+    // and the page's end within the buffer.
+    constexpr int kRoom = kPageSize + kPageOverflow;
+    x.count = count + 1;
+    x.free = pageFree(page.b);
+    x.valid = x.count <= kMaxEntries + kPageOverflow / 7 && offs[x.count - 1] < kRoom - 1 && entry[0] >= 6 &&
+              entry[1] >= 1 && entry[1] <= kIndexCount && offs[x.count] <= kRoom;
 }
 
-void removeAt(std::uint8_t* page, const int* offs, int slot)
+// Removes entry `slot` of a page whose entries are sound; the page's offsets
+// follow.
+void removeAt(WorkPage& page, int slot)
 {
-    const int count = pageCount(page);
+    EntryIndex& x = page.entries;
+    int* offs = x.at;
+    const int count = pageCount(page.b);
     const int size = offs[slot + 1] - offs[slot];
     const int end = offs[count];
-    std::memmove(page + offs[slot], page + offs[slot + 1], std::size_t(end - offs[slot + 1]));
-    std::memset(page + end - size, 0, std::size_t(size));
-    setI16(page + 14, count - 1);
-    setI16(page + 16, pageFree(page) + size);
+    std::memmove(page.b + offs[slot], page.b + offs[slot + 1], std::size_t(end - offs[slot + 1]));
+    std::memset(page.b + end - size, 0, std::size_t(size));
+    setI16(page.b + 14, count - 1);
+    setI16(page.b + 16, pageFree(page.b) + size);
+    for (int i = slot; i < count; ++i) {
+        offs[i] = offs[i + 1] - size;
+    }
+    x.count = count - 1;
+    x.free = pageFree(page.b);
 }
 
 // Moves every position of this context in `leaf` at or after `slot` by `delta`.
@@ -169,7 +192,6 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
     KRF_ContextPrivate* p = ctx->priv;
     const int tree = treeOfIndex(p, index);
     WorkPage parentPage;
-    int offs[kMaxEntries + kPageOverflow / 7 + 2];
     while (pageFree(page->b) < 0) {
         int rc = extendFile(ctx, p->hdr.treeHeight[tree] + 1);
         if (rc != 0) {
@@ -183,7 +205,8 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         if (newNo >= p->hdr.pagesInUse) {
             return -31;
         }
-        if (!entryOffsets(page->b, offs)) {
+        const int* offs = pageEntries(*page);
+        if (offs == nullptr) {
             return -30;
         }
         const int count = pageCount(page->b);
@@ -205,6 +228,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         std::memcpy(np.b + kEntriesOffset, page->b + offs[kept], std::size_t(movedBytes));
         setI16(np.b + 14, count - kept);
         setI16(np.b + 16, kEntryAreaSize - movedBytes);
+        np.entries.forget();
 
         // Separator for the parent: the last entry kept, with the new page as child.
         std::uint8_t separator[kChunkRoom + 16];
@@ -218,6 +242,9 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         std::memset(page->b + offs[kept], 0, std::size_t(kPageSize + kPageOverflow - offs[kept]));
         setI16(page->b + 14, kept);
         setI16(page->b + 16, kEntryAreaSize - (offs[kept] - kEntriesOffset));
+        // The kept entries stay where they were.
+        page->entries.count = kept;
+        page->entries.free = pageFree(page->b);
         if (level == 0) {
             for (auto& pos : p->positions) {
                 if (pos && pos->leaf == pageNo && pos->slot >= kept) {
@@ -256,6 +283,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
             std::memcpy(parentPage.b + kEntriesOffset, separator, std::size_t(separator[0] + 1));
             setI16(parentPage.b + 14, 1);
             setI16(parentPage.b + 16, kEntryAreaSize - (separator[0] + 1));
+            parentPage.entries.forget();
             p->hdr.treeRoot[tree] = rootNo;
             ++p->hdr.treeHeight[tree];
             if ((rc = storePage(ctx, &parentPage, rootNo)) != 0) {
@@ -265,10 +293,11 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         }
         const std::int32_t parentNo = p->path[level + 1];
         std::uint8_t* pb = nullptr;
-        if ((rc = readPage(ctx, &parentPage, parentNo, &pb)) != 0) {
+        const int* parentOffs = nullptr;
+        if ((rc = readPage(ctx, &parentPage, parentNo, &pb, &parentOffs)) != 0) {
             return rc;
         }
-        if (!entryOffsets(parentPage.b, offs)) {
+        if (parentOffs == nullptr) {
             return -30;
         }
         const int pc = pageCount(parentPage.b);
@@ -277,14 +306,14 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
             at = 0;
         }
         for (int i = 0; i < pc && at < 0; ++i) {
-            if (childOf(parentPage.b + offs[i]) == pageNo) {
+            if (childOf(parentPage.b + parentOffs[i]) == pageNo) {
                 at = i + 1;
             }
         }
         if (at < 0) {
             return -30;
         }
-        insertAt(parentPage.b, offs, at, separator);
+        insertAt(parentPage, at, separator);
         page = &parentPage;
         pageNo = parentNo;
         ++level;
@@ -302,7 +331,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
         return -34;
     }
     WorkPage& leaf = leafBuffer();
-    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    const int* offs = nullptr;
     int full = 1;
     int keyOnly = 1;
     int slot = -1;
@@ -310,7 +339,8 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
 
     // Appending ascending keys: stay in the rightmost leaf of the last search.
     if (p->lastSearchIndex == t.index && leaf.id.matches(ctx, p->handle(), p->path[0]) &&
-        pageNext(leaf.b) == -1 && pageLevel(leaf.b) == 0 && pageCount(leaf.b) > 0 && entryOffsets(leaf.b, offs)) {
+        pageNext(leaf.b) == -1 && pageLevel(leaf.b) == 0 && pageCount(leaf.b) > 0 &&
+        (offs = pageEntries(leaf)) != nullptr) {
         int f = 0;
         int k = 0;
         compareEntry(ctx, leaf.b + offs[pageCount(leaf.b) - 1], t, f, k);
@@ -329,11 +359,11 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
         std::int32_t sideways = 0;
         while (level > 0) {
             std::uint8_t* page = nullptr;
-            int rc = readPage(ctx, nullptr, pageNo, &page);
+            int rc = readPage(ctx, nullptr, pageNo, &page, &offs);
             if (rc != 0) {
                 return rc;
             }
-            if (pageLevel(page) != level || !entryOffsets(page, offs)) {
+            if (pageLevel(page) != level || offs == nullptr) {
                 return -30;
             }
             const int count = pageCount(page);
@@ -353,11 +383,11 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
             --level;
         }
         std::uint8_t* page = nullptr;
-        int rc = readPage(ctx, &leaf, pageNo, &page);
+        int rc = readPage(ctx, &leaf, pageNo, &page, &offs);
         if (rc != 0) {
             return rc;
         }
-        if (pageLevel(leaf.b) != 0 || pageCount(leaf.b) > kMaxEntries || !entryOffsets(leaf.b, offs)) {
+        if (pageLevel(leaf.b) != 0 || pageCount(leaf.b) > kMaxEntries || offs == nullptr) {
             return -30;
         }
         p->path[0] = pageNo;
@@ -389,7 +419,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
         }
         slot = 0;
     }
-    if (!entryOffsets(leaf.b, offs)) {
+    if ((offs = pageEntries(leaf)) == nullptr) {
         return -30;
     }
     const std::uint8_t* e = leaf.b + offs[slot];
@@ -401,17 +431,17 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
 }
 
 // Reads the leaf of a position into the leaf buffer; the entry offsets too.
-int loadPositionLeaf(KRF_Context* ctx, const Position* pos, int* offs)
+int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const int*& offs)
 {
     if (pos->leaf < 0) {
         return -16;
     }
     std::uint8_t* page = nullptr;
-    const int rc = readPage(ctx, &leafBuffer(), pos->leaf, &page);
+    const int rc = readPage(ctx, &leafBuffer(), pos->leaf, &page, &offs);
     if (rc != 0) {
         return rc;
     }
-    if (pageLevel(leafBuffer().b) != 0 || !entryOffsets(leafBuffer().b, offs)) {
+    if (pageLevel(leafBuffer().b) != 0 || offs == nullptr) {
         return -30;
     }
     return 0;
@@ -421,7 +451,7 @@ int loadPositionLeaf(KRF_Context* ctx, const Position* pos, int* offs)
 int step(KRF_Context* ctx, int index, int direction)
 {
     Position* pos = position(ctx, index);
-    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    const int* offs = nullptr;
     int rc = loadPositionLeaf(ctx, pos, offs);
     if (rc != 0) {
         return rc;
@@ -450,9 +480,6 @@ int step(KRF_Context* ctx, int index, int direction)
         }
         slot = direction > 0 ? 0 : pageCount(leaf.b) - 1;
     }
-    if (!entryOffsets(leaf.b, offs)) {
-        return -30;
-    }
     // Entries out of order would let a walk come back to where it was.
     const std::uint8_t* e = leaf.b + offs[slot];
     if (fromEntry) {
@@ -475,7 +502,7 @@ int readGroupData(KRF_Context* ctx, int index)
     KRF_ContextPrivate* p = ctx->priv;
     Position* pos = position(ctx, index);
     const Position start = *pos;
-    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    const int* offs = nullptr;
     int rc = loadPositionLeaf(ctx, pos, offs);
     if (rc != 0) {
         return rc;
@@ -513,7 +540,7 @@ int readGroupData(KRF_Context* ctx, int index)
             result = rc == -1 ? -12 : rc;
             break;
         }
-        if (!entryOffsets(leafBuffer().b, offs)) {
+        if ((offs = pageEntries(leafBuffer())) == nullptr) {
             result = -30;
             break;
         }
@@ -587,15 +614,15 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
     WorkPage parent;
     WorkPage page;
     std::uint8_t* data = nullptr;
-    int offs[kMaxEntries + kPageOverflow / 7 + 2];
-    int rc = readPage(ctx, &parent, parentNo, &data);
+    const int* offs = nullptr;
+    int rc = readPage(ctx, &parent, parentNo, &data, &offs);
     if (rc == 0) {
         rc = readPage(ctx, &page, pageNo, &data);
     }
     if (rc != 0) {
         return rc;
     }
-    if (!entryOffsets(parent.b, offs)) {
+    if (offs == nullptr) {
         return -30;
     }
     const int count = pageCount(parent.b);
@@ -604,15 +631,15 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
     // only one of them lies on the path.
     WorkPage neighbour;
     if (pageLeftChild(parent.b) == pageNo && pagePrev(parent.b) != -1) {
-        if ((rc = readPage(ctx, &neighbour, pagePrev(parent.b), &data)) != 0 || !entryOffsets(neighbour.b, offs)) {
+        const int* neighbourOffs = nullptr;
+        if ((rc = readPage(ctx, &neighbour, pagePrev(parent.b), &data, &neighbourOffs)) != 0 ||
+            neighbourOffs == nullptr) {
             return rc != 0 ? rc : -30;
         }
-        if (pageCount(neighbour.b) > 0 && childOf(neighbour.b + offs[pageCount(neighbour.b) - 1]) == pageNo) {
+        if (pageCount(neighbour.b) > 0 &&
+            childOf(neighbour.b + neighbourOffs[pageCount(neighbour.b) - 1]) == pageNo) {
             return 0;
         }
-    }
-    if (!entryOffsets(parent.b, offs)) {
-        return -30;
     }
     // Likewise when the page is the last child and the right neighbour's
     // leftmost child, or when taking it out would make the parent's remaining
@@ -634,7 +661,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
             parentEmpty = true;
         } else {
             setI32(parent.b, childOf(parent.b + offs[0]));
-            removeAt(parent.b, offs, 0);
+            removeAt(parent, 0);
         }
     } else {
         int at = -1;
@@ -646,7 +673,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
         if (at < 0) {
             return -30;
         }
-        removeAt(parent.b, offs, at);
+        removeAt(parent, at);
     }
     if ((rc = unlinkAndFree(ctx, page, pageNo)) != 0) {
         return rc;
@@ -849,7 +876,7 @@ int previousEntry(KRF_Context* ctx, int index)
     }
     if (pos->removed && pos->slot >= 0) {
         // The slot before a removed entry holds the entry to take.
-        int offs[kMaxEntries + kPageOverflow / 7 + 2];
+        const int* offs = nullptr;
         if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
             return rc;
         }
@@ -887,7 +914,6 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
         return -116;
     }
     const int chunks = size == 0 ? 1 : (size + room - 1) / room;
-    int offs[kMaxEntries + kPageOverflow / 7 + 2];
     int written = 0;
     int rc = 0;
     for (int c = 0; c < chunks && rc == 0; ++c) {
@@ -927,17 +953,17 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
         }
         WorkPage& leaf = leafBuffer();
         std::uint8_t* page = nullptr;
-        if ((rc = readPage(ctx, &leaf, leafNo, &page)) != 0) {
+        const int* offs = nullptr;
+        if ((rc = readPage(ctx, &leaf, leafNo, &page, &offs)) != 0) {
             break;
         }
-        if (!entryOffsets(leaf.b, offs)) {
+        if (offs == nullptr) {
             rc = -30;
             break;
         }
-        insertAt(leaf.b, offs, slot, entry);
+        insertAt(leaf, slot, entry);
         Position* pos = position(ctx, index);
         shiftPositions(p, leafNo, slot, 1, pos);
-        entryOffsets(leaf.b, offs);
         setPositionFromEntry(ctx, pos, leafNo, slot, leaf.b + offs[slot]);
         pos->removed = 0;
         pos->stale = 0;
@@ -966,7 +992,7 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
         return -1;
     }
     const int keyLen = keyLength(indexKeyType(ctx, index), key);
-    int offs[kMaxEntries + kPageOverflow / 7 + 2];
+    const int* offs = nullptr;
     WorkPage& leaf = leafBuffer();
     std::int32_t leafNo = pos->leaf;
     const int slot = pos->slot;
@@ -998,10 +1024,9 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
             break;
         }
         const bool last = (entryChunk(e) & 0x80) != 0;
-        removeAt(leaf.b, offs, at);
+        removeAt(leaf, at);
         shiftPositions(p, leafNo, at, -1, nullptr);
         changed = true;
-        entryOffsets(leaf.b, offs);
         ++expected;
         if (last) {
             break;

@@ -92,9 +92,28 @@ inline int pageLevel(const std::uint8_t* p) { return getI16(p + 12); }
 inline int pageCount(const std::uint8_t* p) { return getI16(p + 14); }
 inline int pageFree(const std::uint8_t* p) { return getI16(p + 16); }
 void initPage(std::uint8_t* p, int level, std::int32_t leftChild);
-// Byte offsets of the entries of a page; false when the page is corrupt.
-// Also false when the free bytes disagree with the entries (a page of zeros).
-bool entryOffsets(const std::uint8_t* p, int* offsets);
+// Byte offsets of the entries of a page whose buffer holds `room` bytes;
+// false when the page is corrupt. Also false when the free bytes disagree
+// with the entries (a page of zeros).
+bool entryOffsets(const std::uint8_t* p, int* offsets, int room = kPageSize + kPageOverflow);
+constexpr int kMaxOffsets = kMaxEntries + kPageOverflow / 7 + 2;
+
+// The entry offsets of a page buffer, kept beside its bytes so that a page
+// visited again is not walked again. The page operations that move entries
+// keep them up to date; a buffer whose entry count or free bytes differ
+// from those the offsets were taken at is walked again all the same.
+struct EntryIndex {
+    bool known = false;
+    bool valid = false;   // the walk found the entries sound
+    int count = 0;
+    int free = 0;
+    int at[kMaxOffsets];
+    void forget() { known = false; }
+    // The offsets of `page` (null when it is corrupt), walked when not known.
+    const int* of(const std::uint8_t* page, int room);
+    // Takes another buffer's offsets for the same bytes.
+    void copyFrom(const EntryIndex& other);
+};
 
 // Entry fields.
 inline int entryIndex(const std::uint8_t* e) { return e[1]; }
@@ -114,7 +133,10 @@ struct PageIdentity {
 struct WorkPage {
     std::uint8_t b[kPageSize + kPageOverflow];
     PageIdentity id;
+    EntryIndex entries;
 };
+// The entry offsets of a working page; null when the page is corrupt.
+inline const int* pageEntries(WorkPage& wp) { return wp.entries.of(wp.b, kPageSize + kPageOverflow); }
 
 // Pool buffers form a list from the most recently used (head) to the least
 // (tail), which a miss hands out.
@@ -126,6 +148,7 @@ struct PoolBuffer {
     PoolBuffer* next = nullptr;
     PoolBuffer* prev = nullptr;
     std::int32_t stamp = 0;
+    EntryIndex entries;
     std::uint8_t data[kPageSize] = {};
 };
 
@@ -251,7 +274,10 @@ int byteFree(KRF_Context* ctx, int offset);
 
 // Page pool.
 int ensurePool();
-int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out);
+// Makes a page available in `buffer` (null: the pool's own buffer, not to be
+// changed); with `entries`, also its entry offsets (null when corrupt).
+int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out,
+             const int** entries = nullptr);
 int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);
 int allocatePage(KRF_Context* ctx, std::int32_t& page);
 int freePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);

@@ -73,6 +73,7 @@ void freeBuffer(PoolBuffer* pb)
     setIdentity(pb, nullptr, -1, -1);
     pb->dirty = false;
     pb->stamp = 0;
+    pb->entries.forget();
 }
 
 // Back links, tail and index of a pool list taken over as it stands.
@@ -236,7 +237,7 @@ int ensurePool()
     return 0;
 }
 
-int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out)
+int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out, const int** entries)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (page < 0) {
@@ -247,6 +248,9 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
     }
     if (buffer != nullptr && isWorkingBuffer(buffer) && buffer->id.matches(ctx, p->handle(), page)) {
         *out = buffer->b;
+        if (entries != nullptr) {
+            *entries = pageEntries(*buffer);
+        }
         return 0;
     }
     if (engine().bufferSetting == 0 || !engine().poolReady) {
@@ -273,9 +277,16 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
         std::memcpy(buffer->b, pb->data, kPageSize);
         std::memset(buffer->b + kPageSize, 0, kPageOverflow);
         buffer->id = PageIdentity{ctx, p->handle(), page};
+        buffer->entries.copyFrom(pb->entries);
         *out = buffer->b;
+        if (entries != nullptr) {
+            *entries = pageEntries(*buffer);
+        }
     } else {
         *out = pb->data;
+        if (entries != nullptr) {
+            *entries = pb->entries.of(pb->data, kPageSize);
+        }
     }
     return 0;
 }
@@ -307,6 +318,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
         }
     }
     std::memcpy(pb->data, buffer->b, kPageSize);
+    pb->entries.copyFrom(buffer->entries);
     setIdentity(pb, ctx, p->handle(), page);
     pb->stamp = 0;
     const bool writeNow = p->level == 3 || (p->level == 2 && pageLevel(buffer->b) == 0);
