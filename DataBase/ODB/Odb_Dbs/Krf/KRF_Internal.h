@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace KRF {
@@ -160,14 +159,28 @@ struct PoolKey {
     bool operator==(const PoolKey&) const = default;
 };
 
-struct PoolKeyHash {
-    std::size_t operator()(const PoolKey& k) const
-    {
-        // Handle and page in one 64-bit word, spread by a multiplicative hash
-        // (the same on hosts whose size_t has 32 bits).
-        const std::uint64_t slot = (std::uint64_t(std::uint32_t(k.handle)) << 32) | std::uint32_t(k.page);
-        return std::hash<const void*>()(k.owner) ^ std::size_t((slot * 0x9E3779B97F4A7C15ull) >> 16);
-    }
+// The pool buffer of each page the pool holds, so that a look-up does not
+// walk the pool: open addressing with linear probing over a table kept at
+// most half full.
+class PoolIndex {
+public:
+    PoolBuffer* find(const PoolKey& key) const;
+    void insert(const PoolKey& key, PoolBuffer* pb);
+    // Takes the key out when it names `pb`.
+    void erase(const PoolKey& key, const PoolBuffer* pb);
+    void clear();
+
+private:
+    struct Slot {
+        PoolKey key;
+        PoolBuffer* buffer;   // null: empty
+    };
+    std::size_t home(const PoolKey& key) const;
+    void grow();
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+    int m_bits = 0;
 };
 
 struct EngineState {
@@ -177,9 +190,7 @@ struct EngineState {
     PoolBuffer* tail = nullptr;
     PoolBuffer* cursor = nullptr;
     PoolBuffer* predecessor = nullptr;
-    // The buffer of each page the pool holds, so that a look-up does not
-    // walk the pool.
-    std::unordered_map<PoolKey, PoolBuffer*, PoolKeyHash> held;
+    PoolIndex held;
 };
 EngineState& engine();
 WorkPage& leafBuffer();

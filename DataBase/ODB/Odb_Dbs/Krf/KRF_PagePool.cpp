@@ -33,6 +33,97 @@ WorkPage& newPageBuffer()
     return page;
 }
 
+std::size_t PoolIndex::home(const PoolKey& key) const
+{
+    // Context address, handle and page spread by multiplicative hashing; the
+    // top bits choose the slot.
+    const std::uint64_t slot = (std::uint64_t(std::uint32_t(key.handle)) << 32) | std::uint32_t(key.page);
+    const std::uint64_t mixed = (std::uint64_t(reinterpret_cast<std::uintptr_t>(key.owner)) >> 4) *
+                                    0x9E3779B97F4A7C15ull ^
+                                slot * 0xC2B2AE3D27D4EB4Full;
+    return std::size_t((mixed * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+}
+
+PoolBuffer* PoolIndex::find(const PoolKey& key) const
+{
+    if (m_used == 0) {
+        return nullptr;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = home(key);; i = (i + 1) & mask) {
+        const Slot& s = m_slots[i];
+        if (s.buffer == nullptr || s.key == key) {
+            return s.buffer;
+        }
+    }
+}
+
+void PoolIndex::insert(const PoolKey& key, PoolBuffer* pb)
+{
+    if (2 * (m_used + 1) > m_slots.size()) {
+        grow();
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = home(key);
+    while (m_slots[i].buffer != nullptr && !(m_slots[i].key == key)) {
+        i = (i + 1) & mask;
+    }
+    if (m_slots[i].buffer == nullptr) {
+        ++m_used;
+    }
+    m_slots[i] = Slot{key, pb};
+}
+
+void PoolIndex::erase(const PoolKey& key, const PoolBuffer* pb)
+{
+    if (m_used == 0) {
+        return;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = home(key);
+    while (m_slots[i].buffer != nullptr && !(m_slots[i].key == key)) {
+        i = (i + 1) & mask;
+    }
+    if (m_slots[i].buffer != pb || pb == nullptr) {
+        return;
+    }
+    // Backward shift: each later key of the run moves into the hole when its
+    // home slot does not lie between the hole and its own slot.
+    std::size_t hole = i;
+    for (std::size_t j = (i + 1) & mask; m_slots[j].buffer != nullptr; j = (j + 1) & mask) {
+        const std::size_t h = home(m_slots[j].key);
+        const bool stays = hole <= j ? (hole < h && h <= j) : (hole < h || h <= j);
+        if (!stays) {
+            m_slots[hole] = m_slots[j];
+            hole = j;
+        }
+    }
+    m_slots[hole].buffer = nullptr;
+    --m_used;
+}
+
+void PoolIndex::clear()
+{
+    for (Slot& s : m_slots) {
+        s.buffer = nullptr;
+    }
+    m_used = 0;
+}
+
+void PoolIndex::grow()
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_bits = m_bits == 0 ? 7 : m_bits + 1;
+    m_slots.assign(std::size_t(1) << m_bits, Slot{PoolKey{nullptr, -1, -1}, nullptr});
+    m_used = 0;
+    for (const Slot& s : old) {
+        if (s.buffer != nullptr) {
+            insert(s.key, s.buffer);
+        }
+    }
+}
+
 namespace {
 
 bool isWorkingBuffer(const WorkPage* wp)
@@ -55,16 +146,13 @@ void setIdentity(PoolBuffer* pb, const KRF_Context* owner, int handle, std::int3
 {
     EngineState& e = engine();
     if (pb->owner != nullptr) {
-        const auto it = e.held.find(PoolKey{pb->owner, pb->handle, pb->page});
-        if (it != e.held.end() && it->second == pb) {
-            e.held.erase(it);
-        }
+        e.held.erase(PoolKey{pb->owner, pb->handle, pb->page}, pb);
     }
     pb->owner = owner;
     pb->handle = handle;
     pb->page = page;
     if (owner != nullptr) {
-        e.held[PoolKey{owner, handle, page}] = pb;
+        e.held.insert(PoolKey{owner, handle, page}, pb);
     }
 }
 
@@ -85,7 +173,7 @@ void relink(EngineState& e)
         pb->prev = e.tail;
         e.tail = pb;
         if (pb->owner != nullptr) {
-            e.held[PoolKey{pb->owner, pb->handle, pb->page}] = pb;
+            e.held.insert(PoolKey{pb->owner, pb->handle, pb->page}, pb);
         }
     }
 }
@@ -159,9 +247,9 @@ int writeBack(PoolBuffer* pb)
 PoolBuffer* lookup(const KRF_Context* ctx, std::int32_t page, bool& hit)
 {
     EngineState& e = engine();
-    const auto found = e.held.find(PoolKey{ctx, ctx->priv->handle(), page});
-    hit = found != e.held.end();
-    PoolBuffer* pb = hit ? found->second : e.tail;
+    PoolBuffer* found = e.held.find(PoolKey{ctx, ctx->priv->handle(), page});
+    hit = found != nullptr;
+    PoolBuffer* pb = hit ? found : e.tail;
     e.cursor = pb;
     e.predecessor = pb != nullptr ? pb->prev : nullptr;
     moveToFront(e, pb);
