@@ -9,6 +9,7 @@
 #include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PortConnector.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
