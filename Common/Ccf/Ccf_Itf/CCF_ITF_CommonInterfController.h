@@ -65,7 +65,11 @@ public:
     virtual void disableTerminalTimout(unsigned char, bool) {}
     virtual void notifyTerminalDetection(unsigned char first, unsigned char second) = 0;
     virtual long closePort(unsigned char port) = 0;
-    virtual long forwardRequest(unsigned char port, const unsigned char* request, unsigned short length) = 0;
+    // Writes a block to a port nobody else uses (port number within its
+    // kind: 0 serial, 1 network); mode 2 also writes to a port with a
+    // terminal.
+    virtual long writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data,
+                                 unsigned short length, unsigned char mode) = 0;
     // The device controller now attached to a serial port, or null.
     virtual CDV::COM::DevControllerC* getRS232DeviceController(unsigned char port) = 0;
     // The Bluetooth module through which the port's device is reached.

@@ -98,7 +98,10 @@ public:
     }
     void notifyTerminalDetection(unsigned char, unsigned char) override {}
     long closePort(unsigned char) override { return CPI::RC_OK; }
-    long forwardRequest(unsigned char, const unsigned char*, unsigned short) override { return CPI::RC_OK; }
+    long writeToFreePort(unsigned char, unsigned char, const unsigned char*, unsigned short, unsigned char) override
+    {
+        return CPI::RC_OK;
+    }
     CDV::COM::DevControllerC* getRS232DeviceController(unsigned char) override { return nullptr; }
     CDV::NET::NetPortPseudoDeviceC* getNetPortPseudoDevice(unsigned char) override { return nullptr; }
     long setRS232PortSettings(unsigned char port, const ITF::RS232PortSettingsT& settings) override

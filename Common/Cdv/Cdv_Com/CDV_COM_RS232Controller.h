@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace BSS::HAL {
+class ExtRS232PortC;
+}
+
 namespace CDV::COM {
 
 // One remote Bluetooth device found by an inquiry.
@@ -18,6 +22,10 @@ struct DevNameAddressPairT {
 
 class RS232ControllerC : public DevControllerC {
 public:
+    // The physical serial port behind the device, not owned; the port's
+    // owner hands it over and takes it back (null).
+    virtual void configurePort(BSS::HAL::ExtRS232PortC* port) { m_rs232Port = port; }
+    BSS::HAL::ExtRS232PortC* getRS232Port() const { return m_rs232Port; }
     virtual long setOptLocal(bool local) = 0;
     virtual long setOptParityEnabled(bool enabled) = 0;
     virtual long setOptParityOdd(bool odd) = 0;
@@ -29,6 +37,9 @@ public:
     virtual long getRemoteDevices(std::vector<DevNameAddressPairT>& devices);
     // Only devices that connect to an address keep one.
     virtual void setAddress(const char* address);
+
+private:
+    BSS::HAL::ExtRS232PortC* m_rs232Port = nullptr;
 };
 
 } // namespace CDV::COM

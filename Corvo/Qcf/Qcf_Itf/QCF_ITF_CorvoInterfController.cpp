@@ -311,23 +311,25 @@ long CorvoInterfControllerC::closePort(unsigned char)
     return CPI::RC_NA;
 }
 
-long CorvoInterfControllerC::forwardRequest(unsigned char portNumber, const unsigned char* data, unsigned short length)
+long CorvoInterfControllerC::writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data,
+                                             unsigned short length, unsigned char)
 {
+    unsigned char portNumber = 0;
+    if (const long rc = kindPortToPortNumber(port, kind, portNumber); rc != CPI::RC_OK) {
+        return rc;
+    }
     BSS::TSK::GuardC guard(m_mutex);
-    if (portNumber >= PORT_COUNT) {
+    PortDataT& record = m_oPortData[portNumber];
+    if (record.state != PORT_AVAILABLE) {
         return CPI::RC_NOTOK;
     }
-    PortDataT& port = m_oPortData[portNumber];
-    if (port.state != PORT_AVAILABLE) {
-        return CPI::RC_NOTOK;
-    }
-    for (CDV::InterfaceBaseC* interface : port.interfaces) {
+    for (CDV::InterfaceBaseC* interface : record.interfaces) {
         if (interface != nullptr) {
             return CPI::RC_NOTOK;
         }
     }
-    BSS::BIO::WriterC* writer = port.serial ? static_cast<BSS::BIO::WriterC*>(port.serial->main.port.get())
-                                : port.net    ? static_cast<BSS::BIO::WriterC*>(&port.net->port)
+    BSS::BIO::WriterC* writer = record.serial ? static_cast<BSS::BIO::WriterC*>(record.serial->main.port.get())
+                                : record.net  ? static_cast<BSS::BIO::WriterC*>(&record.net->port)
                                               : nullptr;
     if (writer == nullptr) {
         return CPI::RC_OK;

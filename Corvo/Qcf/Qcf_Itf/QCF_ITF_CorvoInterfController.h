@@ -113,7 +113,8 @@ public:
     long broadcastRequest(const unsigned char* data, unsigned short length) override;
     void notifyTerminalDetection(unsigned char portNumber, unsigned char) override;
     long closePort(unsigned char portNumber) override;
-    long forwardRequest(unsigned char port, const unsigned char* data, unsigned short length) override;
+    long writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data, unsigned short length,
+                         unsigned char mode) override;
     CDV::COM::DevControllerC* getRS232DeviceController(unsigned char portNumber) override;
     CDV::COM::DevControllerC* findRS232BridgeDevice(unsigned char portNumber) override;
     CDV::NET::NetPortPseudoDeviceC* getNetPortPseudoDevice(unsigned char netPort) override;

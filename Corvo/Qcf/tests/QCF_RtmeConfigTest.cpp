@@ -82,7 +82,7 @@ protected:
     bool portIsFree(unsigned char port)
     {
         const unsigned char probe[] = {'?'};
-        return m_configurator->getCorvoInterfController()->forwardRequest(port, probe, sizeof(probe)) !=
+        return m_configurator->getCorvoInterfController()->writeToFreePort(port, 0, probe, sizeof(probe), 0) !=
                CPI::RC_NOTOK;
     }
 

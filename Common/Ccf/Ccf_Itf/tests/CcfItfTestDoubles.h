@@ -304,7 +304,10 @@ public:
     long broadcastRequest(const unsigned char*, unsigned short) override { return CPI::RC_NA; }
     void notifyTerminalDetection(unsigned char, unsigned char) override {}
     long closePort(unsigned char) override { return CPI::RC_NA; }
-    long forwardRequest(unsigned char, const unsigned char*, unsigned short) override { return CPI::RC_NA; }
+    long writeToFreePort(unsigned char, unsigned char, const unsigned char*, unsigned short, unsigned char) override
+    {
+        return CPI::RC_NA;
+    }
     CDV::NET::NetPortPseudoDeviceC* getNetPortPseudoDevice(unsigned char netPort) override
     {
         return netPort == 1 ? netPortDevice : nullptr;

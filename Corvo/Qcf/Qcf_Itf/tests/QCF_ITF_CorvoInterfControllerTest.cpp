@@ -177,8 +177,11 @@ TEST_F(CorvoInterfControllerTest, InterfacesGoOnlyToFreePortsAndAreDeletedWhenRe
 
     // A used port takes no free write.
     const unsigned char data[] = {1, 2, 3};
-    EXPECT_EQ(CPI::RC_NOTOK, m_interf->forwardRequest(3, data, sizeof data));
-    EXPECT_EQ(CPI::RC_NOTOK, m_interf->forwardRequest(0, data, sizeof data));
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->writeToFreePort(3, 0, data, sizeof data, 0));
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->writeToFreePort(0, 0, data, sizeof data, 0));
+    // Serial port 5 and network port 3 cannot be named.
+    EXPECT_EQ(CPI::RC_NA, m_interf->writeToFreePort(5, 0, data, sizeof data, 0));
+    EXPECT_EQ(CPI::RC_NA, m_interf->writeToFreePort(3, 1, data, sizeof data, 0));
 }
 
 TEST_F(CorvoInterfControllerTest, PortsOfTheDebuggerAndTheConsoleTakeEveryOperationWithoutEffect)
