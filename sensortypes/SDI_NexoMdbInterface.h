@@ -24,6 +24,7 @@ public:
         uint32_t recordOffset;
         char filePath[240];    // directory and base name, without dot and extension
         uint8_t state;         // bit 0: record state byte is 0; bit 1: it is not 0
+        uint8_t subClassMarker; // 5: a coordinate of sub-class 6 saved when it was added
     };
 
     static_assert(sizeof(SDI_ADDITIONAL_POINTDATA) == 308);

@@ -53,6 +53,17 @@ std::string slotFile(const ST4I_SESSION& session, int slot, char& mode)
     return session.slotPath(slot);
 }
 
+}  // namespace
+
+bool ST4I_SlotShared(int slot)
+{
+    char mode = 'E';
+    (void)slotFile(current(), slot, mode);
+    return mode == 'S' || slot == kFeatureSlot;
+}
+
+namespace {
+
 // Slots whose state is taken from the file system whenever they are not open.
 bool stateFromFileSystem(int slot)
 {

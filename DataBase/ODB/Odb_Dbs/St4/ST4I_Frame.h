@@ -155,6 +155,9 @@ std::string ST4I_ControlFilePath(const std::string& directory, const char* fileN
 short ST4I_OpenFileSlot(int slot);
 short ST4I_CreateFileSlot(int slot);
 short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot);
+// Whether the slot's file is opened shared in the current session (records
+// are then locked for a rewrite or delete).
+bool ST4I_SlotShared(int slot);
 short ST4I_SetSlotSecurityLevel(int slot, int engineLevel);
 short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release);
 short ST4I_ReadReleaseFromFile(ST4_DBTYPE kind, const std::string& path, _ST4_RELEASE& release);

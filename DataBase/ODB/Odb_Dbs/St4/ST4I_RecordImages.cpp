@@ -146,6 +146,23 @@ int ST4I_SessionSlot(ST4_RECTYPE type)
     return slot == ST4I_SLOT_COORDSYS ? session.coordSysSlot : slot;
 }
 
+void ST4I_SetImageParts(ST4_RECTYPE type, bool set)
+{
+    ST4I_IMAGES& im = images();
+    ManagedPart parts[2] = {};
+    int count = 0;
+    KRF_FieldDesc* fields = ST4I_FieldList(type);
+    if (!managedParts(type, im, parts, count) || fields == nullptr) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        KRF_FieldDesc& f = fields[parts[i].field];
+        const bool present = set && parts[i].length != nullptr && *parts[i].length != 0 && *parts[i].data != nullptr;
+        f.value = present ? *parts[i].data : nullptr;
+        f.length = present ? std::int16_t(*parts[i].length) : 0;
+    }
+}
+
 short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load)
 {
     ST4I_IMAGES& im = images();

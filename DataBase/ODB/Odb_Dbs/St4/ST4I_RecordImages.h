@@ -20,6 +20,10 @@ int ST4I_SessionSlot(ST4_RECTYPE type);
 // without managed parts; the unpacker's result for types 21 and 22.
 short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load);
 
+// Points the type's variable-length fields at the parts its image holds
+// (`set`), or clears them (no part, length 0) after a store or rewrite.
+void ST4I_SetImageParts(ST4_RECTYPE type, bool set);
+
 // Releases the variable-length parts a read allocated in the caller's
 // structure of `type` (application: second part first): buffer freed, pointer
 // null, length 0, and the session's image forgets it. With `noCheck` 0 the

@@ -107,6 +107,41 @@ short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_INSTANCE& record);
 short ST4_FreeBlobMemory(short handle, ST4_ATTACHMENT& record);
 short ST4_FreeBlobMemory(short handle, ST4_CODEGROUP& record);
 
+// Adding records: the structure is checked (texts, a given record number
+// free, the type's name and link rules, every key it stores naming a record)
+// and stored under the given number, or the file's next one, which is then
+// written into the structure. The type's count in its file's table header
+// follows; a failure of any step leaves the files as they were.
+// 3340 duplicate, 3350 a reference missing, 3334 invalid texts.
+short ST4_Add(short handle, ST4_SESSIONINFO& record);
+short ST4_Add(short handle, ST4_FREECODE& record);
+short ST4_Add(short handle, ST4_CODEGROUP& record);
+short ST4_Add(short handle, ST4_CODE_DESCRIPTOR& record);
+short ST4_Add(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+short ST4_Add(short handle, ST4_CODE_INSTANCE& record);
+short ST4_Add(short handle, ST4_ATTRIB_INSTANCE& record);
+short ST4_Add(short handle, ST4_PNT_RESULTS& record);
+short ST4_Add(short handle, ST4_APPLICATION& record);
+short ST4_Add(short handle, ST4_VECTOR& record);
+short ST4_Add(short handle, ST4_REXA_CORRECTION& record);
+short ST4_Add(short handle, ST4_INSTRUMENT_INFO& record);
+short ST4_Add(short handle, ST4_INSTRUMENT_SETUP& record);
+short ST4_Add(short handle, ST4_REXA_MEASUREMENT& record);
+short ST4_Add(short handle, ST4_REXA_CALIBRATION& record);
+short ST4_Add(short handle, ST4_REFELLIPS& record);
+short ST4_Add(short handle, ST4_GEOIDMODEL& record);
+short ST4_Add(short handle, ST4_TESSEL& record);
+short ST4_Add(short handle, ST4_MAPPRJ& record);
+short ST4_Add(short handle, ST4_TRANSFORM& record);
+short ST4_Add(short handle, ST4_TRF_CONTROL& record);
+short ST4_Add(short handle, ST4_TRFSET& record);
+short ST4_Add(short handle, ST4_FEATURERELATION& record);
+short ST4_Add(short handle, ST4_FEATURE_RESULTS& record);
+short ST4_Add(short handle, ST4_ROAD_STATIONING& record);
+short ST4_Add(short handle, ST4_ROAD_STATION_EQUATION& record);
+short ST4_Add(short handle, ST4_GPS_REFERENCESTATION& record);
+short ST4_Add(short handle, ST4_ATTACHMENT& record);
+
 // Dates.
 short ST4_DTtoMJD(const _IDX_DATIME& date, double& mjd);
 short ST4_MJDtoDT(double mjd, _IDX_DATIME& date);

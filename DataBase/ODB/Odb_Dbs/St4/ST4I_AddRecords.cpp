@@ -1,0 +1,440 @@
+// The Add family: one exported overload per record structure, one worker
+// driven by a table of what each type checks, in which order, and what it
+// keeps in its file's table header. The point structures have their own
+// worker (ST4I_PointRecords.cpp).
+#include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_References.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+enum class Store : std::uint8_t { Project, CodeList, CoordSys };
+
+// The checks of an add, run in the order a type lists them.
+enum Check : std::uint8_t {
+    End,
+    Validate,     // the type's text rules (3334)
+    Number,       // a given record number must be free (3340)
+    NameUnique,   // the type's name rule (3340)
+    Link,         // no other record links the same two keys (3340)
+    References,   // every key the record stores names a record (3350)
+    SingleTrfSet, // a project holds one coordinate system (3340)
+};
+
+struct AddRule {
+    ST4_RECTYPE type;
+    std::size_t size;  // of the structure
+    Store store;
+    bool release;      // the release table gets an entry for the type
+    Check checks[6];
+};
+
+#define RULE(type, structure, store, release, ...) {type, sizeof(structure), Store::store, release, {__VA_ARGS__, End}}
+const AddRule kRules[] = {
+    RULE(33, ST4_FREECODE, Project, false, Number, Validate, References),
+    RULE(14, ST4_CODEGROUP, CodeList, true, Number, NameUnique),
+    RULE(15, ST4_CODE_DESCRIPTOR, CodeList, true, References, Number, NameUnique),
+    RULE(17, ST4_ATTRIB_DESCRIPTOR, CodeList, true, References, Number, NameUnique),
+    RULE(49, ST4_CODE_INSTANCE, Project, false, Validate, Number, Link, References),
+    RULE(50, ST4_ATTRIB_INSTANCE, Project, false, Number, Link, References),
+    RULE(41, ST4_PNT_RESULTS, Project, true, Validate, Number, References),
+    RULE(42, ST4_APPLICATION, Project, true, Validate, Number, References),
+    RULE(43, ST4_VECTOR, Project, false, Validate, NameUnique, Number, References),
+    RULE(44, ST4_REXA_CORRECTION, Project, true, Validate, Number, References),
+    RULE(45, ST4_INSTRUMENT_INFO, Project, true, Validate, Number, References),
+    RULE(46, ST4_INSTRUMENT_SETUP, Project, true, Validate, Number, References),
+    RULE(48, ST4_REXA_MEASUREMENT, Project, true, Validate, Number, References),
+    RULE(47, ST4_REXA_CALIBRATION, Project, true, Validate, Number, References),
+    RULE(23, ST4_REFELLIPS, CoordSys, false, Number, NameUnique),
+    RULE(32, ST4_GEOIDMODEL, CoordSys, false, Number, NameUnique),
+    RULE(40, ST4_TESSEL, CoordSys, false, Number, NameUnique),
+    RULE(22, ST4_MAPPRJ, CoordSys, false, Number, NameUnique),
+    RULE(21, ST4_TRANSFORM, CoordSys, false, Number, NameUnique, References),
+    RULE(36, ST4_TRF_CONTROL, CoordSys, true, Number, References),
+    RULE(20, ST4_TRFSET, CoordSys, true, SingleTrfSet, Number, NameUnique, References),
+    RULE(11, ST4_FEATURERELATION, Project, false, Number, Link, References),
+    RULE(12, ST4_FEATURE_RESULTS, Project, false, Validate, Number, References),
+    RULE(52, ST4_ROAD_STATIONING, Project, true, Number, References),
+    RULE(53, ST4_ROAD_STATION_EQUATION, Project, false, Number, References),
+    RULE(54, ST4_GPS_REFERENCESTATION, Project, true, Validate, Number, References),
+    RULE(55, ST4_ATTACHMENT, Project, false, Validate, Number, References),
+};
+#undef RULE
+
+const AddRule& ruleOf(ST4_RECTYPE type)
+{
+    for (const AddRule& rule : kRules) {
+        if (rule.type == type) {
+            return rule;
+        }
+    }
+    return kRules[0];  // every caller passes a type of the table
+}
+
+ST4I_SESSION& session()
+{
+    return *ST4I_Lib().current;
+}
+
+short selectStore(Store store, short handle)
+{
+    return store == Store::CoordSys ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
+}
+
+// Opens the type's file, creating it where the store allows.
+short openOrCreate(Store store, int slot)
+{
+    const short rc = ST4I_OpenFileSlot(slot);
+    if (rc == ST4_OK) {
+        return ST4_OK;
+    }
+    if ((store == Store::CoordSys && rc != ST4_ERR_NOT_FOUND_DB) ||
+        (store == Store::CodeList && slot != ST4I_SLOT_CODELIST)) {
+        return rc;
+    }
+    return ST4I_CreateFileSlot(slot);
+}
+
+double timeStamp(ST4_RECTYPE type, const void* record)
+{
+    switch (type) {
+    case 20: return static_cast<const ST4_TRFSET*>(record)->dTime;
+    case 21: return static_cast<const ST4_TRANSFORM*>(record)->dTime;
+    case 22: return static_cast<const ST4_MAPPRJ*>(record)->dTime;
+    case 23: return static_cast<const ST4_REFELLIPS*>(record)->dTime;
+    case 32: return static_cast<const ST4_GEOIDMODEL*>(record)->dTime;
+    default: return static_cast<const ST4_TESSEL*>(record)->dTime;
+    }
+}
+
+// Coordinate-system records: the global store holds a name once; a project
+// may hold versions of one name that differ in their time stamps. `own` is
+// the record's own number (an update), 0 for an add.
+short sameNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
+{
+    // The lookup reads into the type's image: the caller's values are kept.
+    const short found = ST4I_CheckUnique(type, record, 1);
+    if (found != ST4_OK) {
+        return ST4_OK;
+    }
+    ST4I_SESSION& s = session();
+    KRF_Context* ctx = s.slotContext[std::size_t(s.coordSysSlot)].get();
+    const std::uint8_t tag = std::uint8_t(ST4I_TypeInfo(type)->kind);
+    if (s.coordSysSlot == ST4I_SLOT_TRFSET) {
+        return std::uint32_t(ctx->currentRecord) != own ? ST4_ERR_DUPLICATE : ST4_OK;
+    }
+    const double stamp = timeStamp(type, record);
+    std::string name;
+    name = type == 20 ? static_cast<ST4_TRFSET*>(record)->szName
+           : type == 21 ? static_cast<ST4_TRANSFORM*>(record)->szName
+           : type == 22 ? static_cast<ST4_MAPPRJ*>(record)->szName
+           : type == 23 ? static_cast<ST4_REFELLIPS*>(record)->szName
+           : type == 32 ? static_cast<ST4_GEOIDMODEL*>(record)->szName
+                        : static_cast<ST4_TESSEL*>(record)->szName;
+    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, name.c_str())) {
+        ctx->currentRecord = number;
+        if (ST4I_CurrentTag(ctx) != tag || ST4I_ReadCurrentOf(type) != ST4_OK) {
+            continue;
+        }
+        if (std::uint32_t(number) != own && timeStamp(type, ST4I_ImageRecord(type)) == stamp) {
+            return ST4_ERR_DUPLICATE;
+        }
+    }
+    return ST4_OK;
+}
+
+// The code number (index 2 of the code list) is unique unless it is the
+// largest signed 32-bit value, which stands for none.
+short codeNumberRule(const ST4_CODE_DESCRIPTOR& r, std::uint32_t own)
+{
+    if (r.ulShortcut == 2147483647u) {
+        return ST4_OK;
+    }
+    KRF_Context* ctx = session().slotContext[std::size_t(session().codeListSlot)].get();
+    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, &r.ulShortcut)) {
+        ctx->currentRecord = number;
+        if (ST4I_CurrentTag(ctx) == 4 && std::uint32_t(number) != own) {
+            return ST4_ERR_DUPLICATE;
+        }
+    }
+    return ST4_OK;
+}
+
+// No other attribute of the same code descriptor has the name.
+short attributeNameRule(const ST4_ATTRIB_DESCRIPTOR& r, std::uint32_t own)
+{
+    KRF_Context* ctx = session().slotContext[std::size_t(session().codeListSlot)].get();
+    const ST4_ATTRIB_DESCRIPTOR& image = session().images.attribDescriptor.rec;
+    char name[sizeof r.szAttrName];
+    std::snprintf(name, sizeof name, "%s", r.szAttrName);
+    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, &r.ulCodeDescrNum)) {
+        ctx->currentRecord = number;
+        if (ST4I_CurrentTag(ctx) != 5) {
+            continue;
+        }
+        if (ST4I_ReadCurrentOf(17) != ST4_OK) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if (std::uint32_t(number) != own && std::strcmp(image.szAttrName, name) == 0) {
+            return ST4_ERR_DUPLICATE;
+        }
+    }
+    return ST4_OK;
+}
+
+short vectorNameRule(const ST4_VECTOR& r, std::uint32_t own)
+{
+    KRF_Context* ctx = session().slotContext[9].get();
+    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, r.szVectorId)) {
+        if (std::uint32_t(number) != own) {
+            return ST4_ERR_DUPLICATE;
+        }
+    }
+    return ST4_OK;
+}
+
+short uniqueName(ST4_RECTYPE type, void* record, std::uint32_t own)
+{
+    switch (type) {
+    case 14: {
+        const short rc = ST4I_CheckUnique(14, record, 1);
+        if (rc == ST4_OK) {
+            return std::uint32_t(session().slotContext[std::size_t(session().codeListSlot)]->currentRecord) != own
+                       ? ST4_ERR_DUPLICATE
+                       : ST4_OK;
+        }
+        return rc == ST4_ERR_NOT_FOUND ? ST4_OK : rc;
+    }
+    case 15: {
+        auto& r = *static_cast<ST4_CODE_DESCRIPTOR*>(record);
+        short rc = codeNumberRule(r, own);
+        std::uint32_t found = 0;
+        if (rc == ST4_OK) {
+            rc = ST4I_ValidateCodeDescriptorText(r, found);
+            rc = rc == ST4_OK ? (found != own ? ST4_ERR_DUPLICATE : ST4_OK) : rc == ST4_ERR_NOT_FOUND ? ST4_OK : rc;
+        }
+        return rc;
+    }
+    case 17:
+        return attributeNameRule(*static_cast<ST4_ATTRIB_DESCRIPTOR*>(record), own);
+    case 43:
+        return vectorNameRule(*static_cast<ST4_VECTOR*>(record), own);
+    default:
+        return sameNameRule(type, record, own);
+    }
+}
+
+// A project holds one coordinate system: counter 3 of its header.
+short singleTrfSetRule()
+{
+    ST4I_SESSION& s = session();
+    if (s.coordSysSlot != ST4I_SLOT_COORDSYS) {
+        return ST4_OK;
+    }
+    ST4I_TABLEHEADER header;
+    if (ST4I_ReadTableHeader(s.slotContext[ST4I_SLOT_COORDSYS].get(), &header, 1) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    return header.aulCounts[3] == 0 ? ST4_OK : ST4_ERR_DUPLICATE;
+}
+
+short runCheck(Check check, ST4_RECTYPE type, void* record)
+{
+    switch (check) {
+    case Validate:
+        return ST4I_ValidateRecord(type, record) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+    case Number:
+        return ST4I_RecordKey(type, record) != 0 && ST4I_FindRecordByKey(type, record) == ST4_OK ? ST4_ERR_DUPLICATE
+                                                                                                : ST4_OK;
+    case NameUnique:
+        return uniqueName(type, record, 0);
+    case Link:
+        return ST4I_FindDuplicateLink(type, record) == ST4_OK ? ST4_ERR_DUPLICATE : ST4_OK;
+    case References:
+        return ST4I_CheckReferences(type, record, 1) == ST4_OK ? ST4_OK : ST4_ERR_RELATION;
+    case SingleTrfSet:
+        return singleTrfSetRule();
+    case End:
+        break;
+    }
+    return ST4_OK;
+}
+
+// Packed parameters of a transformation or map projection, the record's
+// variable-length part while it is stored.
+struct PackedParameters {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::uint16_t length = 0;
+};
+
+short packParameters(ST4_RECTYPE type, const void* record, PackedParameters& packed)
+{
+    std::uint8_t* out = nullptr;
+    short rc = ST4_OK;
+    if (type == 21) {
+        const auto& r = *static_cast<const ST4_TRANSFORM*>(record);
+        rc = ST4I_PackTransformParams(r.abParams, out, packed.length, r.ucKind);
+    } else {
+        const auto& r = *static_cast<const ST4_MAPPRJ*>(record);
+        rc = ST4I_PackMapProjectionParams(r.abParams, out, packed.length, r.ucKind);
+    }
+    packed.bytes.reset(out);
+    if (rc == ST4_ERR_PARAMETER) {
+        packed.length = 0;  // a kind without parameters stores none
+        return ST4_OK;
+    }
+    return rc;
+}
+
+}  // namespace
+
+// Copies a structure into its type's session image, with its key texts.
+void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
+{
+    ST4I_IMAGES& im = session().images;
+    switch (type) {
+    case 14: ST4I_StoreKeyedText(3, const_cast<void*>(record), 1); break;
+    case 15:
+        ST4I_StoreKeyedText(4, const_cast<void*>(record), 1);
+        im.codeDescriptor.ulImageValue = 0;
+        break;
+    case 17: ST4I_StoreKeyedText(5, const_cast<void*>(record), 1); break;
+    case 32: ST4I_CopyGeoidModelRecord(static_cast<ST4_GEOIDMODEL*>(const_cast<void*>(record)), 1); break;
+    case 40: ST4I_CopyTesselRecord(static_cast<ST4_TESSEL*>(const_cast<void*>(record)), 1); break;
+    case 36:
+        im.trfControl.rec = *static_cast<const ST4_TRF_CONTROL*>(record);
+        std::snprintf(im.trfControl.szKey, sizeof im.trfControl.szKey, "%d", int(im.trfControl.rec.ulTrfNum));
+        break;
+    default:
+        std::memcpy(ST4I_ImageRecord(type), record, ruleOf(type).size);
+        break;
+    }
+}
+
+// The general add worker of every structure but the points and features.
+short ST4I_AddTyped(short handle, ST4_RECTYPE type, void* record)
+{
+    const AddRule& rule = ruleOf(type);
+    short rc = ST4_OK;
+    if (rule.store != Store::Project && (rc = ST4I_ValidateRecord(type, record)) != ST4_OK) {
+        return rc;
+    }
+    if ((rc = selectStore(rule.store, handle)) != ST4_OK) {
+        return rc;
+    }
+    if (rule.release && (rc = ST4I_EnsureTypeRelease(type)) != ST4_OK) {
+        return rc;
+    }
+    const int slot = ST4I_SessionSlot(type);
+    if ((rc = openOrCreate(rule.store, slot)) != ST4_OK) {
+        return rc;
+    }
+    for (const Check* check = rule.checks; *check != End; ++check) {
+        if ((rc = runCheck(*check, type, record)) != ST4_OK) {
+            return rc;
+        }
+    }
+    ST4I_SESSION& s = session();
+    ST4I_BindSession(s);
+    const std::uint32_t given = ST4I_RecordKey(type, record);
+    ST4I_CopyIntoImage(type, record);
+    PackedParameters packed;
+    if ((type == 21 || type == 22) && (rc = packParameters(type, record, packed)) != ST4_OK) {
+        return rc;
+    }
+    KRF_FieldDesc* fields = ST4I_FieldList(type);
+    ST4I_SetImageParts(type, true);
+    if (type == 21 || type == 22) {
+        fields[3].value = packed.length != 0 ? packed.bytes.get() : nullptr;
+        fields[3].length = std::int16_t(packed.length);
+    }
+    KRF_Context* ctx = s.slotContext[std::size_t(slot)].get();
+    const int kind = ST4I_TypeInfo(type)->kind;
+    ctx->statusByte = kind >= 0 ? std::uint8_t(kind) : 0;
+    ctx->presetRecordNumber = given != 0 ? std::int32_t(given) : -1;
+
+    ST4I_WriteJournal journal;
+    rc = ST4I_AddRecord(slot, fields);
+    ST4I_SetImageParts(type, false);
+    if (type == 21 || type == 22) {
+        fields[3].value = nullptr;
+        fields[3].length = 0;
+    }
+    if (rc == ST4_OK) {
+        rc = ST4I_ChangeTableCount(type, 1);
+    }
+    if (journal.finish(rc) != ST4_OK) {
+        return rc;
+    }
+    const auto number = std::uint32_t(ctx->recordNumber);
+    std::memcpy(ST4I_ImageRecord(type), &number, sizeof number);
+    std::memcpy(record, &number, sizeof number);
+    return ST4_OK;
+}
+
+short ST4I_AddSessionInfo(short handle, ST4_SESSIONINFO& record)
+{
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK || (ST4I_OpenFileSlot(0) != ST4_OK && (rc = ST4I_CreateFileSlot(0)) != ST4_OK)) {
+        return rc;
+    }
+    ST4I_SESSION& s = session();
+    ST4I_BindSession(s);
+    s.images.sessionInfo.rec = record;
+    s.images.sessionInfo.ulPointCount = 0;
+    s.images.sessionInfo.usValue = 0;
+    KRF_Context* ctx = s.slotContext[0].get();
+    ctx->statusByte = 20;
+    ctx->presetRecordNumber = -1;
+    ST4I_WriteJournal journal;
+    rc = ST4I_AddRecord(0, ST4I_FieldList(5));
+    // Coordinates name their session by a 16-bit number: a record number that
+    // does not fit is refused, never cut.
+    if (rc == ST4_OK && ctx->recordNumber > 0xFFFF) {
+        rc = ST4_ERR_NO_MORE_KEYS;
+    }
+    if (journal.finish(rc) != ST4_OK) {
+        return rc;
+    }
+    s.images.sessionInfo.rec.usSessionNum = std::uint16_t(ctx->recordNumber);
+    record.usSessionNum = std::uint16_t(ctx->recordNumber);
+    return ST4_OK;
+}
+
+short ST4_Add(short handle, ST4_SESSIONINFO& r) { return ST4I_AddSessionInfo(handle, r); }
+short ST4_Add(short handle, ST4_FREECODE& r) { return ST4I_AddTyped(handle, 33, &r); }
+short ST4_Add(short handle, ST4_CODEGROUP& r) { return ST4I_AddTyped(handle, 14, &r); }
+short ST4_Add(short handle, ST4_CODE_DESCRIPTOR& r) { return ST4I_AddTyped(handle, 15, &r); }
+short ST4_Add(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return ST4I_AddTyped(handle, 17, &r); }
+short ST4_Add(short handle, ST4_CODE_INSTANCE& r) { return ST4I_AddTyped(handle, 49, &r); }
+short ST4_Add(short handle, ST4_ATTRIB_INSTANCE& r) { return ST4I_AddTyped(handle, 50, &r); }
+short ST4_Add(short handle, ST4_PNT_RESULTS& r) { return ST4I_AddTyped(handle, 41, &r); }
+short ST4_Add(short handle, ST4_APPLICATION& r) { return ST4I_AddTyped(handle, 42, &r); }
+short ST4_Add(short handle, ST4_VECTOR& r) { return ST4I_AddTyped(handle, 43, &r); }
+short ST4_Add(short handle, ST4_REXA_CORRECTION& r) { return ST4I_AddTyped(handle, 44, &r); }
+short ST4_Add(short handle, ST4_INSTRUMENT_INFO& r) { return ST4I_AddTyped(handle, 45, &r); }
+short ST4_Add(short handle, ST4_INSTRUMENT_SETUP& r) { return ST4I_AddTyped(handle, 46, &r); }
+short ST4_Add(short handle, ST4_REXA_MEASUREMENT& r) { return ST4I_AddTyped(handle, 48, &r); }
+short ST4_Add(short handle, ST4_REXA_CALIBRATION& r) { return ST4I_AddTyped(handle, 47, &r); }
+short ST4_Add(short handle, ST4_REFELLIPS& r) { return ST4I_AddTyped(handle, 23, &r); }
+short ST4_Add(short handle, ST4_GEOIDMODEL& r) { return ST4I_AddTyped(handle, 32, &r); }
+short ST4_Add(short handle, ST4_TESSEL& r) { return ST4I_AddTyped(handle, 40, &r); }
+short ST4_Add(short handle, ST4_MAPPRJ& r) { return ST4I_AddTyped(handle, 22, &r); }
+short ST4_Add(short handle, ST4_TRANSFORM& r) { return ST4I_AddTyped(handle, 21, &r); }
+short ST4_Add(short handle, ST4_TRF_CONTROL& r) { return ST4I_AddTyped(handle, 36, &r); }
+short ST4_Add(short handle, ST4_TRFSET& r) { return ST4I_AddTyped(handle, 20, &r); }
+short ST4_Add(short handle, ST4_FEATURERELATION& r) { return ST4I_AddTyped(handle, 11, &r); }
+short ST4_Add(short handle, ST4_FEATURE_RESULTS& r) { return ST4I_AddTyped(handle, 12, &r); }
+short ST4_Add(short handle, ST4_ROAD_STATIONING& r) { return ST4I_AddTyped(handle, 52, &r); }
+short ST4_Add(short handle, ST4_ROAD_STATION_EQUATION& r) { return ST4I_AddTyped(handle, 53, &r); }
+short ST4_Add(short handle, ST4_GPS_REFERENCESTATION& r) { return ST4I_AddTyped(handle, 54, &r); }
+short ST4_Add(short handle, ST4_ATTACHMENT& r) { return ST4I_AddTyped(handle, 55, &r); }

@@ -1,0 +1,484 @@
+// Key lookup and uniqueness checks.
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::uint16_t kPointInfoPart = 0x4000;
+constexpr std::uint16_t kCoordinatePart = 0x8000;
+
+ST4I_SESSION& session()
+{
+    return *ST4I_Lib().current;
+}
+
+KRF_Context* slotContext(int slot)
+{
+    return session().slotContext[std::size_t(slot)].get();
+}
+
+bool coordSysType(ST4_RECTYPE type)
+{
+    return type == 20 || type == 21 || type == 22 || type == 23 || type == 32 || type == 36 || type == 40;
+}
+
+bool codeListType(ST4_RECTYPE type)
+{
+    return type == 14 || type == 15 || type == 17;
+}
+
+// Types read by the record copy (with their variable part: 21, 22).
+bool readByCopy(ST4_RECTYPE type)
+{
+    switch (type) {
+    case 6: case 7: case 28: case 9: case 11: case 12: case 17: case 21: case 22: case 41: case 42: case 48: case 50:
+    case 55:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads the current record of the type's file into its image.
+short readCurrent(ST4_RECTYPE type)
+{
+    ST4I_BindSession(session());
+    if (readByCopy(type)) {
+        const ST4_RECTYPE copyType = type == 6 || type == 7 ? 28 : type;
+        return ST4I_CopyRecord(nullptr, copyType, type == 21 || type == 22 ? 1 : 0);
+    }
+    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    return KRF_ReadCurrent(ctx, ST4I_FieldList(type)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+void setImageKey(ST4_RECTYPE type, std::int32_t number)
+{
+    if (type == 6 || type == 7 || type == 28) {
+        session().images.point.ulPntNum = std::uint32_t(number);
+        session().images.point.ulTPntNum = std::uint32_t(number);
+    } else if (type == 5) {
+        session().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
+    } else {
+        const auto key = std::uint32_t(number);
+        std::memcpy(ST4I_ImageRecord(type), &key, sizeof key);
+    }
+}
+
+template <std::size_t N>
+void cut(char (&text)[N], std::size_t length)
+{
+    text[std::min(length, N - 1)] = 0;
+}
+
+// The name key of a type and the name field to cut; false for other types.
+bool nameKey(ST4_RECTYPE type, void* record, std::string& key)
+{
+    char buffer[128];
+    switch (type) {
+    case 14: {
+        auto& r = *static_cast<ST4_CODEGROUP*>(record);
+        cut(r.szGroupName, 96);
+        std::snprintf(buffer, sizeof buffer, "%d%s", 3, r.szGroupName);
+        break;
+    }
+    case 15: {
+        auto& r = *static_cast<ST4_CODE_DESCRIPTOR*>(record);
+        cut(r.szCodeId, 48);
+        std::snprintf(buffer, sizeof buffer, "%d%s", 4, r.szCodeId);
+        break;
+    }
+    case 17: {
+        auto& r = *static_cast<ST4_ATTRIB_DESCRIPTOR*>(record);
+        cut(r.szAttrName, 96);
+        std::snprintf(buffer, sizeof buffer, "%d%s", 5, r.szAttrName);
+        break;
+    }
+    case 20: cut(static_cast<ST4_TRFSET*>(record)->szName, 96); key = static_cast<ST4_TRFSET*>(record)->szName; return true;
+    case 21: cut(static_cast<ST4_TRANSFORM*>(record)->szName, 96); key = static_cast<ST4_TRANSFORM*>(record)->szName; return true;
+    case 22: cut(static_cast<ST4_MAPPRJ*>(record)->szName, 96); key = static_cast<ST4_MAPPRJ*>(record)->szName; return true;
+    case 23: cut(static_cast<ST4_REFELLIPS*>(record)->szName, 96); key = static_cast<ST4_REFELLIPS*>(record)->szName; return true;
+    case 32: cut(static_cast<ST4_GEOIDMODEL*>(record)->szName, 96); key = static_cast<ST4_GEOIDMODEL*>(record)->szName; return true;
+    case 40: cut(static_cast<ST4_TESSEL*>(record)->szName, 96); key = static_cast<ST4_TESSEL*>(record)->szName; return true;
+    case 36:
+        std::snprintf(buffer, sizeof buffer, "%ld", long(static_cast<ST4_TRF_CONTROL*>(record)->ulTrfNum));
+        break;
+    default:
+        return false;
+    }
+    key = buffer;
+    return true;
+}
+
+// The stored key text of the code-list image of a type.
+const char* codeKeyOfImage(ST4_RECTYPE type)
+{
+    ST4I_IMAGES& im = session().images;
+    return type == 14 ? im.codeGroup.szKey : type == 15 ? im.codeDescriptor.szKey : im.attribDescriptor.szKey;
+}
+
+std::uint8_t tagOf(ST4_RECTYPE type)
+{
+    return std::uint8_t(ST4I_TypeInfo(type)->kind);
+}
+
+}  // namespace
+
+std::uint32_t ST4I_RecordKey(ST4_RECTYPE type, const void* record)
+{
+    if (type == 5) {
+        return static_cast<const ST4_SESSIONINFO*>(record)->usSessionNum;
+    }
+    std::uint32_t key = 0;
+    std::memcpy(&key, record, sizeof key);
+    return key;
+}
+
+void* ST4I_ImageRecord(ST4_RECTYPE type)
+{
+    ST4I_IMAGES& im = session().images;
+    switch (type) {
+    case 5: return &im.sessionInfo.rec;
+    case 6: case 7: case 28: return &im.point;
+    case 9: return &im.feature;
+    case 11: return &im.featureRelation;
+    case 12: return &im.featureResults;
+    case 14: return &im.codeGroup.rec;
+    case 15: return &im.codeDescriptor.rec;
+    case 17: return &im.attribDescriptor.rec;
+    case 20: return &im.trfSet.rec;
+    case 21: return &im.transform;
+    case 22: return &im.mapProjection;
+    case 23: return &im.ellipsoid;
+    case 32: return &im.geoidModel;
+    case 33: return &im.freeCode;
+    case 36: return &im.trfControl.rec;
+    case 40: return &im.tessel;
+    case 41: return &im.pointResults.rec;
+    case 42: return &im.application.rec;
+    case 43: return &im.vector;
+    case 44: return &im.correction.rec;
+    case 45: return &im.instrumentInfo.rec;
+    case 46: return &im.instrumentSetup.rec;
+    case 47: return &im.calibration.rec;
+    case 48: return &im.measurement.rec;
+    case 49: return &im.codeInstance;
+    case 50: return &im.attribInstance;
+    case 52: return &im.stationing.rec;
+    case 53: return &im.stationEquation;
+    case 54: return &im.referenceStation.rec;
+    case 55: return &im.attachment;
+    default: return nullptr;
+    }
+}
+
+short ST4I_ReadCurrentOf(ST4_RECTYPE type)
+{
+    return readCurrent(type);
+}
+
+int ST4I_CurrentTag(KRF_Context* ctx)
+{
+    return KRF_GetCurrentStatus(ctx) == 0 ? ctx->statusByte : -1;
+}
+
+std::vector<std::int32_t> ST4I_EqualKeyRecords(KRF_Context* ctx, int index, const void* key)
+{
+    std::vector<std::int32_t> records;
+    // The first entry past the equal ones ends the walk.
+    const std::int32_t end = KRF_FindKey(ctx, index, key, 'N', 2) == 0 ? ctx->currentRecord : -1;
+    if (KRF_FindKey(ctx, index, key, 'N', 1) != 0) {
+        return records;
+    }
+    do {
+        if (ctx->currentRecord == end) {
+            break;
+        }
+        records.push_back(ctx->currentRecord);
+    } while (KRF_ReadSequential(ctx, index, 1) == 0);
+    return records;
+}
+
+short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
+{
+    if (type == 2) {
+        int node = -1;
+        const short rc = ST4I_FindProjectInList(*static_cast<ST4_PROJECT*>(record), node);
+        if (rc == ST4_OK) {
+            ST4_PROJECT& project = session().project;
+            const std::uint8_t globalState = project.aucSlotState[ST4I_SLOT_TRFSET];
+            project = ST4I_Lib().currentContext->currentProjectList().nodes[std::size_t(node)];
+            project.aucSlotState[ST4I_SLOT_TRFSET] = globalState;
+        }
+        return rc;
+    }
+    const short check = ST4I_CheckType(type);
+    if (check != ST4_OK || ST4I_ImageRecord(type) == nullptr) {
+        return check != ST4_OK ? check : ST4_ERR_NOT_IMPLEMENTED;
+    }
+    const int slot = ST4I_SessionSlot(type);
+    const short opened = ST4I_OpenFileSlot(slot);
+    if (coordSysType(type) && opened == ST4_ERR_FORMAT) {
+        return ST4_ERR_FORMAT;
+    }
+    KRF_Context* ctx = slotContext(slot);
+    const std::uint32_t key = ST4I_RecordKey(type, record);
+    if (key == 0 || key > 0x7fffffffu) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    ctx->currentRecord = std::int32_t(key);
+    if (readCurrent(type) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const int kind = ST4I_TypeInfo(type)->kind;
+    if (kind >= 0 && ctx->statusByte != kind) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const std::uint16_t flags = session().images.point.usInfFlags;
+    if ((type == 6 && (flags & kPointInfoPart) == 0) || (type == 7 && (flags & kCoordinatePart) == 0)) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    ctx->currentRecord = std::int32_t(key);
+    setImageKey(type, std::int32_t(key));
+    return ST4_OK;
+}
+
+short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t tag)
+{
+    const int direction = step == 3 ? 1 : step == 4 ? 2 : step;
+    KRF_Context* ctx = slotContext(slot);
+    if (codeListType(type) && session().readIndex[std::size_t(type)] == 1) {
+        if (readCurrent(type) != ST4_OK) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        return codeKeyOfImage(type)[0] == '0' + tag ? ST4_OK : ST4_ERR_NOT_FOUND;
+    }
+    const int index = session().readIndex[std::size_t(type)];
+    for (int current = ST4I_CurrentTag(ctx); current != tag; current = ST4I_CurrentTag(ctx)) {
+        if (KRF_ReadSequential(ctx, index, direction) != 0) {
+            return ST4_ERR_NOT_FOUND;
+        }
+    }
+    return ST4_OK;
+}
+
+void ST4I_ReturnToRecord(int slot, int /*step*/, ST4_RECTYPE /*type*/, std::int32_t recordNumber)
+{
+    // A failed step leaves the engine without a current record; the record
+    // that was current is made current again by its number.
+    if (recordNumber > 0) {
+        slotContext(slot)->currentRecord = recordNumber;
+    }
+}
+
+short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag)
+{
+    KRF_Context* ctx = slotContext(slot);
+    const std::int32_t remembered = ctx->currentRecord;
+    const int index = session().readIndex[std::size_t(type)];
+    if (KRF_ReadSequential(ctx, index, step) == 0) {
+        if (tag == 0) {
+            return ST4_OK;
+        }
+        if (ST4I_SkipForeignRecords(slot, type, step, tag) == ST4_OK) {
+            return ST4_OK;
+        }
+    }
+    ST4I_ReturnToRecord(slot, step, type, remembered);
+    return ST4_ERR_NOT_FOUND;
+}
+
+short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey)
+{
+    if (searchKey != nullptr) {
+        const std::size_t idLength = std::strcspn(storedKey, "\n");
+        if (std::strlen(searchKey) != idLength || std::strncmp(searchKey, storedKey, idLength) != 0) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        if (kind == 0) {
+            return ST4_OK;
+        }
+    } else if (kind == 0) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const std::size_t length = std::strlen(storedKey);
+    return length > 0 && storedKey[length - 1] == '0' + kind ? ST4_OK : ST4_ERR_NOT_FOUND;
+}
+
+short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
+{
+    std::string key;
+    if (!(codeListType(type) || coordSysType(type)) || !nameKey(type, record, key)) {
+        const short check = ST4I_CheckType(type);
+        return check != ST4_OK ? check : ST4_ERR_NOT_IMPLEMENTED;
+    }
+    ST4I_SESSION& s = session();
+    const int slot = codeListType(type) ? s.codeListSlot : s.coordSysSlot;
+    KRF_Context* ctx = slotContext(slot);
+    const std::uint8_t tag = tagOf(type);
+    const int kind = type == 15 ? static_cast<ST4_CODE_DESCRIPTOR*>(record)->ucIntendedUse : 0;
+    short result = ST4_ERR_NOT_FOUND;
+    if (type == 15) {
+        // Name and kind: the entries of the name, in index order.
+        const int searchMode = mode == 4 ? 4 : 3;
+        int rc = KRF_FindKey(ctx, 1, key.c_str(), 'S', searchMode);
+        if (rc < 0 && rc != -1) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        while (rc >= 0 && ST4I_CurrentTag(ctx) == tag && readCurrent(15) == ST4_OK) {
+            const char* stored = codeKeyOfImage(15);
+            const bool sameName = ST4I_MatchCodeKey(key.c_str(), 0, stored) == ST4_OK;
+            if (mode != 1) {
+                result = ST4_OK;  // positioned on the nearest descriptor
+                break;
+            }
+            if (!sameName) {
+                break;
+            }
+            if (ST4I_MatchCodeKey(key.c_str(), kind, stored) == ST4_OK) {
+                result = ST4_OK;
+                break;
+            }
+            rc = KRF_ReadSequential(ctx, 1, 1);
+        }
+    } else if (mode == 1) {
+        for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, key.c_str())) {
+            ctx->currentRecord = number;
+            if (ST4I_CurrentTag(ctx) == tag) {
+                result = readCurrent(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+                ctx->currentRecord = number;
+                break;
+            }
+            if (codeListType(type)) {
+                break;  // only the first entry: its key carries the type digit
+            }
+        }
+    } else {
+        int rc = KRF_FindKey(ctx, 1, key.c_str(), 'S', mode);
+        if (rc < 0 && rc != -1) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        const int direction = mode == 4 || mode == 5 ? 2 : 1;
+        while (rc >= 0) {
+            if (ST4I_CurrentTag(ctx) == tag) {
+                const std::int32_t number = ctx->currentRecord;
+                result = readCurrent(type) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+                ctx->currentRecord = number;
+                break;
+            }
+            if (codeListType(type)) {
+                break;
+            }
+            rc = KRF_ReadSequential(ctx, 1, direction);
+        }
+    }
+    if (result == ST4_OK) {
+        setImageKey(type, ctx->currentRecord);
+    }
+    return result;
+}
+
+short ST4I_FindPointKeyVariant(const char* pointId, int /*coordClass*/, int qualityClass)
+{
+    if (ST4I_OpenFileSlot(1) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    KRF_Context* ctx = slotContext(1);
+    ST4I_POINTIMAGE& p = session().images.point;
+    const std::size_t idLength = std::strlen(pointId);
+    for (int variant = 0; variant <= 3; ++variant) {
+        char key[64];
+        std::snprintf(key, sizeof key, "%s", pointId);
+        if (!ST4I_MakePointKey(key, sizeof key, variant, qualityClass) || KRF_FindKey(ctx, 1, key, 'S', 3) < 0) {
+            continue;
+        }
+        std::uint32_t point = 0;
+        bool first = true;
+        do {
+            if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
+                break;
+            }
+            // Only coordinates of this point id count.
+            if (std::strncmp(p.szKey, pointId, idLength) != 0 || p.szKey[idLength] != '\n') {
+                break;
+            }
+            if ((p.usInfFlags & kCoordinatePart) == 0) {
+                continue;
+            }
+            if (first) {
+                point = p.ulAPntNum;
+                first = false;
+            } else if (p.ulAPntNum != point) {
+                break;
+            }
+            if ((p.ulTPntStatus & 0x01) == 0 && p.ucQualityClass == std::uint8_t(qualityClass)) {
+                return ST4_OK;
+            }
+        } while (KRF_ReadSequential(ctx, 1, 1) == 0);
+    }
+    return ST4_ERR_NOT_FOUND;
+}
+
+short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record)
+{
+    if (type != 11 && type != 49 && type != 50) {
+        return ST4_ERR_PARAMETER;
+    }
+    const int slot = type == 11 ? 16 : 14;
+    if (ST4I_OpenFileSlot(slot) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    ST4I_SESSION& s = session();
+    ST4I_BindSession(s);
+    KRF_Context* ctx = slotContext(slot);
+    KRF_FieldDesc* fields = ST4I_FieldList(type);
+    const std::uint8_t tag = tagOf(type);
+    const std::uint32_t ownKey = ST4I_RecordKey(type, record);
+    std::vector<std::int32_t> candidates;
+    if (type == 11) {
+        const auto& r = *static_cast<const ST4_FEATURERELATION*>(record);
+        candidates = ST4I_EqualKeyRecords(ctx, 5, &r.ulChildNum);
+    } else if (type == 49) {
+        const auto& r = *static_cast<const ST4_CODE_INSTANCE*>(record);
+        s.images.codeInstance.ucOwnerType = r.ucOwnerType;
+        s.images.codeInstance.ulOwnerNum = r.ulOwnerNum;
+        std::uint8_t key[256] = {};
+        if (KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0) {
+            candidates = ST4I_EqualKeyRecords(ctx, 2, key);
+        }
+    } else {
+        const auto& r = *static_cast<const ST4_ATTRIB_INSTANCE*>(record);
+        candidates = ST4I_EqualKeyRecords(ctx, 1, &r.ulCodeInstNum);
+    }
+    for (std::int32_t number : candidates) {
+        ctx->currentRecord = number;
+        if (std::uint32_t(number) == ownKey || ST4I_CurrentTag(ctx) != tag || readCurrent(type) != ST4_OK) {
+            continue;
+        }
+        bool same = false;
+        if (type == 11) {
+            const auto& r = *static_cast<const ST4_FEATURERELATION*>(record);
+            same = s.images.featureRelation.ulChildNum == r.ulChildNum &&
+                   s.images.featureRelation.ulParentNum == r.ulParentNum;
+        } else if (type == 49) {
+            const auto& r = *static_cast<const ST4_CODE_INSTANCE*>(record);
+            const ST4_CODE_INSTANCE& c = s.images.codeInstance;
+            same = c.ulCodeDescrNum == r.ulCodeDescrNum && c.ulOwnerNum == r.ulOwnerNum &&
+                   c.ucOwnerType == r.ucOwnerType;
+        } else {
+            const auto& r = *static_cast<const ST4_ATTRIB_INSTANCE*>(record);
+            same = s.images.attribInstance.ulCodeInstNum == r.ulCodeInstNum &&
+                   s.images.attribInstance.ulAttrDescrNum == r.ulAttrDescrNum;
+        }
+        if (same) {
+            return ST4_OK;
+        }
+    }
+    return ST4_ERR_NOT_FOUND;
+}

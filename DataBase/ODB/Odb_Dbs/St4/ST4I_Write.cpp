@@ -1,0 +1,639 @@
+// Write primitives, header counters, code-instance moves, the raw-measurement
+// link and the undo journal of multi-step operations.
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "SDI_NexoMdbInterface.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+using PointData = SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA;
+
+int gFailAfter = -1;
+thread_local ST4I_WriteJournal* tJournal = nullptr;
+
+ST4I_SESSION& session()
+{
+    return *ST4I_Lib().current;
+}
+
+KRF_Context* slotContext(int slot)
+{
+    return session().slotContext[std::size_t(slot)].get();
+}
+
+// Engine code a write fails with when a test asked for a failure here.
+bool injectedFailure()
+{
+    if (gFailAfter < 0) {
+        return false;
+    }
+    if (gFailAfter == 0) {
+        gFailAfter = -1;
+        return true;
+    }
+    --gFailAfter;
+    return false;
+}
+constexpr int kShortWrite = -8;
+
+void touchProject()
+{
+    session().project.dLastUpdate = ST4I_CurrentMjd();
+}
+
+std::size_t valueSize(const KRF_FieldDesc& f)
+{
+    switch (f.type & 0x7F) {
+    case 'S':
+    case 'B':
+        return f.length > 0 ? std::size_t(f.length) : 0;
+    case 'C':
+    case 'N':
+        return 1;
+    case 'D':
+        return 8;
+    case 'F':
+    case 'I':
+    case 'L':
+    case 'P':
+        return 4;
+    case 'H':
+    case 'U':
+        return 2;
+    case 'M':
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+int fieldCount(const KRF_FieldDesc* fields)
+{
+    int n = 0;
+    while (fields[n].type != 'E') {
+        ++n;
+    }
+    return n + 1;
+}
+
+// The values behind a field list: the descriptors (with the variable-length
+// parts' pointers and lengths) and the bytes of every value.
+struct FieldValues {
+    std::vector<KRF_FieldDesc> desc;
+    std::vector<std::vector<std::uint8_t>> bytes;
+};
+
+FieldValues saveValues(const KRF_FieldDesc* fields, bool copyParts)
+{
+    FieldValues v;
+    const int n = fieldCount(fields);
+    v.desc.assign(fields, fields + n);
+    v.bytes.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const KRF_FieldDesc& f = fields[i];
+        const bool part = (f.type & 0x7F) == 'B';
+        if (f.value != nullptr && (copyParts || !part)) {
+            const auto* p = static_cast<const std::uint8_t*>(f.value);
+            v.bytes[std::size_t(i)].assign(p, p + valueSize(f));
+        }
+    }
+    return v;
+}
+
+// Puts saved values back; with `partsFromBytes` the variable-length parts
+// point at the saved bytes (kept alive by `v`), else at the saved pointers.
+void putValues(KRF_FieldDesc* fields, FieldValues& v, bool partsFromBytes)
+{
+    for (std::size_t i = 0; i < v.desc.size(); ++i) {
+        KRF_FieldDesc& f = fields[i];
+        f = v.desc[i];
+        std::vector<std::uint8_t>& b = v.bytes[i];
+        if ((f.type & 0x7F) == 'B') {
+            if (partsFromBytes && f.value != nullptr) {
+                f.value = b.empty() ? nullptr : b.data();
+                f.length = std::int16_t(b.size());
+            }
+        } else if (f.value != nullptr && !b.empty()) {
+            std::memcpy(f.value, b.data(), b.size());
+        }
+    }
+}
+
+// The stored values of the context's current record, leaving the values
+// behind the field list (and the preset tag) as they were.
+std::optional<FieldValues> storedValues(KRF_Context* ctx, KRF_FieldDesc* fields, std::uint8_t& tag)
+{
+    FieldValues now = saveValues(fields, false);
+    const std::uint8_t presetTag = ctx->statusByte;
+    const int n = fieldCount(fields);
+    std::vector<std::vector<std::uint8_t>> parts(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        if ((fields[i].type & 0x7F) == 'B' && now.desc[std::size_t(i)].value != nullptr) {
+            fields[i].value = nullptr;
+            fields[i].length = 0;
+        }
+    }
+    int rc = KRF_ReadCurrent(ctx, fields);
+    for (int i = 0; rc == 0 && i < n; ++i) {
+        if ((fields[i].type & 0x7F) == 'B' && now.desc[std::size_t(i)].value != nullptr) {
+            parts[std::size_t(i)].resize(std::size_t(std::max<int>(fields[i].length, 0)));
+            fields[i].value = parts[std::size_t(i)].empty() ? nullptr : parts[std::size_t(i)].data();
+        }
+    }
+    if (rc == 0) {
+        rc = KRF_ReadCurrent(ctx, fields);
+    }
+    tag = ctx->statusByte;
+    std::optional<FieldValues> stored;
+    if (rc == 0) {
+        stored = saveValues(fields, true);
+        for (int i = 0; i < n; ++i) {
+            // A part that was not loaded (no buffer) is stored as none.
+            if ((fields[i].type & 0x7F) == 'B' && now.desc[std::size_t(i)].value != nullptr) {
+                stored->desc[std::size_t(i)].value = parts[std::size_t(i)].empty() ? nullptr : fields[i].value;
+            }
+        }
+    }
+    putValues(fields, now, false);
+    ctx->statusByte = presetTag;
+    return stored;
+}
+
+bool sharedSlot(int slot)
+{
+    return ST4I_SlotShared(slot);
+}
+
+// Runs a rewrite or delete of the current record under its lock in a file
+// opened shared. Lock or unlock failure: 3344.
+template <typename Op>
+short underRecordLock(int slot, KRF_Context* ctx, Op op, bool unlockAfterSuccess)
+{
+    const bool shared = sharedSlot(slot);
+    if (shared && KRF_LockCurrent(ctx) != 0) {
+        return ST4_ERR_LOCK;
+    }
+    const int rc = op();
+    if (shared && (rc != 0 || unlockAfterSuccess) && KRF_UnlockCurrent(ctx) != 0 && rc != 0) {
+        return ST4_ERR_LOCK;
+    }
+    return ST4I_EngineResult(rc);
+}
+
+// Header counters: the layout of the slot's header and the counter of a type.
+struct CountPlace {
+    int layout;   // 0 code list, 1 record table
+    int counter;  // index into aulCounts, or 0..2 of the code list
+};
+
+std::optional<CountPlace> countPlace(ST4_RECTYPE type)
+{
+    switch (type) {
+    case 14: return CountPlace{0, 0};
+    case 15: return CountPlace{0, 1};
+    case 17: return CountPlace{0, 2};
+    case 9: case 33: case 41: case 45: case 49: case 52: case 23: return CountPlace{1, 0};
+    case 11: case 12: case 46: case 50: case 53: case 22: return CountPlace{1, 1};
+    case 21: case 47: return CountPlace{1, 2};
+    case 20: case 54: return CountPlace{1, 3};
+    case 32: return CountPlace{1, 4};
+    case 36: return CountPlace{1, 5};
+    case 40: return CountPlace{1, 6};
+    default: return std::nullopt;
+    }
+}
+
+std::uint32_t* counterOf(ST4I_TABLEHEADER& table, ST4I_CODELISTHEADER& codes, const CountPlace& place)
+{
+    if (place.layout == 1) {
+        return &table.aulCounts[place.counter];
+    }
+    return place.counter == 0 ? &codes.ulGroupCount : place.counter == 1 ? &codes.ulCodeDescrCount : &codes.ulAttrDescrCount;
+}
+
+}  // namespace
+
+// One remembered step of a journal.
+struct ST4I_WriteJournal::Step {
+    enum Kind { Added, Rewritten, Deleted, Header } kind;
+    int slot;
+    KRF_Context* ctx;
+    KRF_FieldDesc* fields;
+    std::int32_t record;
+    std::uint8_t tag;
+    FieldValues before;  // Rewritten and Deleted: the stored record
+    int layout;          // Header: layout and the header as it was
+    ST4I_TABLEHEADER table;
+    ST4I_CODELISTHEADER codes;
+};
+
+void ST4I_JournalStep(ST4I_WriteJournal::Step&& step)
+{
+    if (tJournal != nullptr) {
+        tJournal->m_steps.push_back(std::move(step));
+    }
+}
+
+ST4I_WriteJournal::ST4I_WriteJournal() : m_outer(tJournal)
+{
+    tJournal = this;
+}
+
+ST4I_WriteJournal::~ST4I_WriteJournal()
+{
+    if (m_open) {
+        undo();
+    }
+    tJournal = m_outer;
+}
+
+short ST4I_WriteJournal::finish(short rc)
+{
+    if (!m_open) {
+        return rc;
+    }
+    m_open = false;
+    if (rc != ST4_OK) {
+        undo();
+    } else if (m_outer != nullptr) {
+        for (Step& s : m_steps) {
+            m_outer->m_steps.push_back(std::move(s));
+        }
+    }
+    m_steps.clear();
+    return rc;
+}
+
+void ST4I_WriteJournal::undo()
+{
+    m_open = false;
+    tJournal = nullptr;  // the undo itself is not remembered
+    const int savedFault = gFailAfter;
+    gFailAfter = -1;
+    ST4I_BindSession(session());
+    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+        Step& s = *it;
+        const bool shared = sharedSlot(s.slot);
+        switch (s.kind) {
+        case Step::Added:
+            s.ctx->currentRecord = s.record;
+            if (!shared || KRF_LockCurrent(s.ctx) == 0) {
+                (void)KRF_DeleteCurrent(s.ctx, s.fields);
+            }
+            break;
+        case Step::Rewritten: {
+            FieldValues now = saveValues(s.fields, false);
+            putValues(s.fields, s.before, true);
+            s.ctx->currentRecord = s.record;
+            s.ctx->statusByte = s.tag;
+            if (!shared || KRF_LockCurrent(s.ctx) == 0) {
+                (void)KRF_UpdateCurrent(s.ctx, s.fields);
+                if (shared) {
+                    (void)KRF_UnlockCurrent(s.ctx);
+                }
+            }
+            putValues(s.fields, now, false);
+            break;
+        }
+        case Step::Deleted: {
+            FieldValues now = saveValues(s.fields, false);
+            putValues(s.fields, s.before, true);
+            s.ctx->statusByte = s.tag;
+            s.ctx->presetRecordNumber = s.record;
+            (void)KRF_AddRecord(s.ctx, s.fields);
+            putValues(s.fields, now, false);
+            break;
+        }
+        case Step::Header:
+            (void)ST4I_WriteTableHeader(s.ctx, s.layout == 1 ? static_cast<const void*>(&s.table) : &s.codes,
+                                        s.layout);
+            break;
+        }
+    }
+    m_steps.clear();
+    gFailAfter = savedFault;
+    tJournal = m_outer;
+}
+
+void ST4I_FailWriteAfter(int steps)
+{
+    gFailAfter = steps;
+}
+
+short ST4I_EngineResult(int engineResult)
+{
+    switch (engineResult) {
+    case 0: return ST4_OK;
+    case -1: return ST4_ERR_DUPLICATE;
+    case -8: return ST4_ERR_DISK_FULL;
+    case -26: return ST4_ERR_BAD_STRING;
+    case -34: return ST4_ERR_MEMORY;
+    default: return short(engineResult);
+    }
+}
+
+short ST4I_StoreRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
+{
+    const int rc = injectedFailure() ? kShortWrite : KRF_AddRecord(ctx, fields);
+    if (rc != 0) {
+        ctx->presetRecordNumber = -1;
+    }
+    return ST4I_EngineResult(rc);
+}
+
+short ST4I_AddRecord(int slot, KRF_FieldDesc* fields)
+{
+    ST4I_SESSION& s = session();
+    if (s.project.aucSlotState[slot] != ST4I_SLOT_OPEN) {
+        const short rc = ST4I_OpenFileSlot(slot);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+    }
+    KRF_Context* ctx = slotContext(slot);
+    const short rc = ST4I_StoreRecord(ctx, fields);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    touchProject();
+    ST4I_JournalStep({ST4I_WriteJournal::Step::Added, slot, ctx, fields, ctx->currentRecord, 0, {}, 0, {}, {}});
+    return ST4_OK;
+}
+
+short ST4I_DeleteCurrent(int slot, KRF_FieldDesc* fields)
+{
+    KRF_Context* ctx = slotContext(slot);
+    std::uint8_t tag = 0;
+    const std::int32_t record = ctx->currentRecord;
+    std::optional<FieldValues> before;
+    if (tJournal != nullptr) {
+        before = storedValues(ctx, fields, tag);
+        if (!before) {
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    const short rc = underRecordLock(
+        slot, ctx, [&] { return injectedFailure() ? kShortWrite : KRF_DeleteCurrent(ctx, fields); }, false);
+    if (rc == ST4_OK) {
+        touchProject();
+        if (before) {
+            ST4I_JournalStep({ST4I_WriteJournal::Step::Deleted, slot, ctx, fields, record, tag, std::move(*before), 0,
+                              {}, {}});
+        }
+    }
+    return rc;
+}
+
+short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields)
+{
+    KRF_Context* ctx = slotContext(slot);
+    std::uint8_t tag = 0;
+    const std::int32_t record = ctx->currentRecord;
+    std::optional<FieldValues> before;
+    if (tJournal != nullptr) {
+        before = storedValues(ctx, fields, tag);
+        if (!before) {
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    const short rc = underRecordLock(
+        slot, ctx, [&] { return injectedFailure() ? kShortWrite : KRF_UpdateCurrent(ctx, fields); }, true);
+    if (rc == ST4_OK) {
+        touchProject();
+        if (before) {
+            ST4I_JournalStep({ST4I_WriteJournal::Step::Rewritten, slot, ctx, fields, record, tag,
+                              std::move(*before), 0, {}, {}});
+        }
+    }
+    return rc;
+}
+
+namespace {
+
+// The extension part of a type's image (the stored part no structure holds).
+ST4I_EXTENSION* extensionOf(ST4_RECTYPE type, ST4I_IMAGES& im)
+{
+    switch (type) {
+    case 6: case 7: case 28: return &im.point.ext;
+    case 14: return &im.codeGroup.ext;
+    case 15: return &im.codeDescriptor.ext;
+    case 17: return &im.attribDescriptor.ext;
+    case 20: return &im.trfSet.ext;
+    case 36: return &im.trfControl.ext;
+    case 41: return &im.pointResults.ext;
+    case 42: return &im.application.ext;
+    case 44: return &im.correction.ext;
+    case 45: return &im.instrumentInfo.ext;
+    case 46: return &im.instrumentSetup.ext;
+    case 47: return &im.calibration.ext;
+    case 48: return &im.measurement.ext;
+    case 52: return &im.stationing.ext;
+    case 54: return &im.referenceStation.ext;
+    default: return nullptr;
+    }
+}
+
+// The field that stores the extension part: the last variable-length field
+// that holds no constant byte.
+int extensionField(const KRF_FieldDesc* fields)
+{
+    int found = -1;
+    for (int i = 0; fields[i].type != 'E'; ++i) {
+        if ((fields[i].type & 0x7F) == 'B' && fields[i].value == nullptr) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+short rewriteKeepingExtension(ST4_RECTYPE type, int slot)
+{
+    ST4I_SESSION& s = session();
+    ST4I_BindSession(s);
+    KRF_FieldDesc* fields = ST4I_FieldList(type);
+    ST4I_EXTENSION* ext = extensionOf(type, s.images);
+    const int field = extensionField(fields);
+    KRF_Context* ctx = slotContext(slot);
+    std::vector<std::uint8_t> kept;
+    if (ext != nullptr && field >= 0) {
+        // The stored length, as a read of the current record reports it.
+        FieldValues now = saveValues(fields, false);
+        const std::uint8_t tag = ctx->statusByte;
+        for (int i = 0; fields[i].type != 'E'; ++i) {
+            if ((fields[i].type & 0x7F) == 'B' && fields[i].value != nullptr && i != field) {
+                fields[i].value = nullptr;  // only the extension is loaded
+            }
+        }
+        fields[field].value = nullptr;
+        fields[field].length = 0;
+        if (KRF_ReadCurrent(ctx, fields) == 0 && fields[field].length > 0) {
+            kept.resize(std::size_t(fields[field].length));
+            fields[field].value = kept.data();
+            if (KRF_ReadCurrent(ctx, fields) != 0) {
+                kept.clear();
+            }
+        }
+        putValues(fields, now, false);
+        ctx->statusByte = tag;
+        if (!kept.empty()) {
+            fields[field].value = kept.data();
+            fields[field].length = std::int16_t(kept.size());
+            ext->pData = kept.data();
+            ext->usLen = std::uint16_t(kept.size());
+        }
+    }
+    const short rc = ST4I_RewriteCurrent(slot, fields);
+    if (!kept.empty()) {
+        fields[field].value = nullptr;
+        fields[field].length = 0;
+        ext->pData = nullptr;
+        ext->usLen = 0;
+    }
+    return rc;
+}
+
+}  // namespace
+
+short ST4I_RewriteBlobRecord(ST4_RECTYPE type)
+{
+    switch (type) {
+    case 14: case 15: case 17: case 20: case 36: case 41: case 42: case 44: case 45: case 46: case 47: case 48:
+    case 52: case 54:
+        return rewriteKeepingExtension(type, ST4I_SessionSlot(type));
+    default:
+        return ST4_OK;
+    }
+}
+
+short ST4I_RewritePointRecord()
+{
+    return rewriteKeepingExtension(28, 1);
+}
+
+short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
+{
+    if (oldOwner == newOwner) {
+        return ST4_OK;
+    }
+    ST4I_SESSION& s = session();
+    if (ST4I_OpenFileSlot(14) != ST4_OK) {
+        return ST4_OK;
+    }
+    ST4I_BindSession(s);
+    KRF_Context* ctx = slotContext(14);
+    KRF_FieldDesc* fields = ST4I_FieldList(49);
+    ST4_CODE_INSTANCE& image = s.images.codeInstance;
+    std::uint8_t key[256] = {};
+    auto findOld = [&]() {
+        image.ucOwnerType = 1;
+        image.ulOwnerNum = oldOwner;
+        return KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0 && KRF_FindKey(ctx, 2, key, 'N', 1) == 0;
+    };
+    while (findOld()) {
+        if (KRF_ReadCurrent(ctx, fields) != 0 || image.ucOwnerType != 1 || image.ulOwnerNum != oldOwner) {
+            break;
+        }
+        image.ulOwnerNum = newOwner;
+        if (ST4I_RewriteCurrent(14, fields) != ST4_OK) {
+            break;  // the instance keeps its owner; finding it again would loop
+        }
+    }
+    return ST4_OK;
+}
+
+short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta)
+{
+    const std::optional<CountPlace> place = countPlace(type);
+    if (!place) {
+        return ST4_OK;
+    }
+    const int slot = ST4I_SessionSlot(type);
+    KRF_Context* ctx = slotContext(slot);
+    ST4I_WriteJournal::Step step{ST4I_WriteJournal::Step::Header, slot, ctx, nullptr, 0, 0, {}, place->layout, {}, {}};
+    void* header = place->layout == 1 ? static_cast<void*>(&step.table) : &step.codes;
+    short rc = ST4I_ReadTableHeader(ctx, header, place->layout);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_TABLEHEADER table = step.table;
+    ST4I_CODELISTHEADER codes = step.codes;
+    std::uint32_t& count = *counterOf(table, codes, *place);
+    // A count never goes below 0 (files whose counts were not kept).
+    count = delta < 0 && count == 0 ? 0 : std::uint32_t(std::int64_t(count) + delta);
+    const void* changed = place->layout == 1 ? static_cast<const void*>(&table) : &codes;
+    rc = injectedFailure() ? ST4_ERR_DISK_FULL : ST4I_WriteTableHeader(ctx, changed, place->layout);
+    if (rc == ST4_OK) {
+        ST4I_JournalStep(std::move(step));
+    }
+    return rc;
+}
+
+void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const char* pointKey, bool deleted)
+{
+    auto& d = *static_cast<PointData*>(pointData);
+    d = PointData();
+    d.pointValue = recordNumber;
+    const std::size_t idLength = std::strcspn(pointKey, "\n");
+    std::snprintf(d.pointId, sizeof d.pointId, "%.*s", int(std::min(idLength, sizeof d.pointId - 1)), pointKey);
+    const ST4I_SESSION& s = session();
+    std::string prefix = s.namePrefix;
+    if (!prefix.empty() && prefix.back() == '.') {
+        prefix.pop_back();
+    }
+    std::snprintf(d.filePath, sizeof d.filePath, "%s%s", s.directory, prefix.c_str());
+    d.state = deleted ? 1 : 0;
+}
+
+short ST4I_UpdateMdbRecord(std::uint16_t flag)
+{
+    ST4I_POINTIMAGE& p = session().images.point;
+    PointData d;
+    ST4I_FillMdbPointData(&d, std::uint32_t(slotContext(1)->currentRecord), p.szKey,
+                          flag == 1 || (p.ulTPntStatus & 0x01) != 0);
+    std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", p.acMdbTag);
+    d.recordOffset = p.ulMdbRecNum;
+    // The image keeps the bare point id; callers rebuild the key.
+    std::uint8_t coordClass = 0;
+    std::uint8_t qualityClass = 0;
+    (void)ST4I_SplitPointKey(p.szKey, coordClass, qualityClass);
+    const auto update = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfUpdateMdbPointRecord();
+    return update != nullptr && update(nullptr, d) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDataImplC* measurement,
+                         const ODM::PositionC* position)
+{
+    auto& d = *static_cast<PointData*>(pointData);
+    const auto* mdb = SDI::NexoMdbInterface::getNexoMdbInterface();
+    int rc = -1;
+    if (coord.ulMdbRecNum != 0 || coord.acMdbTag[0] != 0) {
+        std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", coord.acMdbTag);
+        d.recordOffset = coord.ulMdbRecNum;
+        const auto update = mdb->get_pfUpdateMdbPointRecord();
+        rc = update != nullptr ? update(measurement, d) : -1;
+    } else {
+        const auto save = mdb->get_pfSaveMdbPointRecord();
+        rc = save != nullptr ? save(position, measurement, d) : -1;
+    }
+    if (rc != 0) {
+        return -1;
+    }
+    if (coord.ucAux3 != 6) {
+        ST4I_POINTIMAGE& p = session().images.point;
+        std::memcpy(coord.acMdbTag, d.fileExtension, sizeof coord.acMdbTag);
+        coord.ulMdbRecNum = d.recordOffset;
+        std::memcpy(p.acMdbTag, d.fileExtension, sizeof coord.acMdbTag);
+        p.acMdbTag[4] = 0;
+        p.ulMdbRecNum = d.recordOffset;
+    }
+    return ST4_OK;
+}

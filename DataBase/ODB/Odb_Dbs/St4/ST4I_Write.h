@@ -1,0 +1,89 @@
+#pragma once
+// The write primitives of the record layer: storing, rewriting and deleting
+// the current record of a file slot (with the record lock of files opened
+// shared and the project's modification time), keeping a record's extension
+// part through a rewrite, the table-header counters, re-pointing code
+// instances, the raw-measurement link, and the journal that undoes the steps
+// of a multi-step operation that fails part-way.
+#include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/St4/ST4_Records.h"
+#include "ODB/Odb_Dbs/St4/ST4_Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ODM {
+class PositionC;
+}
+namespace SDI {
+class GPSMeasDataImplC;
+}
+
+// The layer's code for an engine result: -1 duplicate key 3340, -8 short
+// write 3348, -26 bad string 3335, -34 no memory 3354; other codes as they are.
+short ST4I_EngineResult(int engineResult);
+
+// Stores the image behind `fields` as a new record of an open file under the
+// number and tag preset in its context; the layer's code of the engine's answer.
+short ST4I_StoreRecord(KRF_Context* ctx, KRF_FieldDesc* fields);
+// Stores the image behind `fields` as a new record of the slot's file under
+// the number and tag preset in its context (the file is opened first).
+short ST4I_AddRecord(int slot, KRF_FieldDesc* fields);
+// Deletes the current record of the slot's file (locked first when shared:
+// 3344 when the lock fails).
+short ST4I_DeleteCurrent(int slot, KRF_FieldDesc* fields);
+// Rewrites the current record of the slot's file from `fields` (locked for
+// the rewrite when shared: 3344).
+short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields);
+// Rewrites the current record of a type keeping its stored extension part
+// (types 14, 15, 17, 20, 36, 41, 42, 44..48, 52, 54; others: 0, nothing done).
+short ST4I_RewriteBlobRecord(ST4_RECTYPE type);
+short ST4I_RewritePointRecord();
+// Re-points the code instances of point `oldOwner` to `newOwner`; always 0.
+short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner);
+
+// Raises (delta 1) or lowers (-1) the counter of `type` in the table header
+// of the file that keeps it in the current session; the result of the write.
+short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta);
+
+// The raw-measurement link. Update: the current point image with the deleted
+// mark from `flag` 1 or its status; 0 or 3334. Save: saves or updates the
+// coordinate's raw-measurement record and takes its link into the coordinate
+// and the point image (unless sub-class 6); 0 or -1.
+short ST4I_UpdateMdbRecord(std::uint16_t flag);
+short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDataImplC* measurement,
+                         const ODM::PositionC* position);
+// Fills the raw-measurement point record (cleared first) for the point record
+// `recordNumber` with point id `pointKey` (cut at its first newline).
+void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const char* pointKey, bool deleted);
+
+// Undoes the steps of one multi-step operation that fails part-way: while a
+// journal is open in a session, every record stored, rewritten or deleted and
+// every table header written through the primitives above is remembered; a
+// journal closed without commit() puts them back, newest first. Journals
+// nest: an inner one hands its steps to the outer one.
+class ST4I_WriteJournal {
+public:
+    ST4I_WriteJournal();
+    ~ST4I_WriteJournal();
+    ST4I_WriteJournal(const ST4I_WriteJournal&) = delete;
+    ST4I_WriteJournal& operator=(const ST4I_WriteJournal&) = delete;
+
+    // rc 0 commits, any other undoes the steps; gives rc back.
+    short finish(short rc);
+
+    struct Step;
+
+private:
+    friend void ST4I_JournalStep(Step&& step);
+    void undo();
+
+    std::vector<Step> m_steps;
+    ST4I_WriteJournal* m_outer = nullptr;
+    bool m_open = true;
+};
+
+// Tests only: the write step after `steps` more fails as a full disk would
+// (3348); -1 switches this off.
+void ST4I_FailWriteAfter(int steps);
