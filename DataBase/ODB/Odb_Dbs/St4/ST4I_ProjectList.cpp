@@ -2,6 +2,7 @@
 // numbered through the numbering file "DBM.LST", sorted by file name and
 // cached (three directories) in the task context.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
 #include <strings.h>
@@ -147,7 +148,11 @@ short buildProjectList(ST4I_TASKCONTEXT& context)
         list.nodes.push_back(project);
     }
     context.currentList = std::int16_t(entry);
-    ST4I_NumberProjects(context);
+    const short numbered = ST4I_NumberProjects(context);
+    if (numbered != ST4_OK) {
+        ST4I_FreeProjectList(context, entry);  // built again by the next call
+        return numbered;
+    }
     ST4I_SortProjectList(list.nodes);
     if (!list.nodes.empty()) {
         list.directory = directory;
@@ -216,6 +221,7 @@ short ST4I_NumberProjects(ST4I_TASKCONTEXT& context)
     const bool usable = opened || ST4I_CreateFileSlot(ST4I_SLOT_NUMBERING) == ST4_OK;
     KRF_Context* ctx = session->slotContext[ST4I_SLOT_NUMBERING].get();
     std::uint16_t dirNumber = usable ? directoryNumber(ctx, directory, opened) : 0;
+    short result = ST4_OK;
     if (opened) {
         for (ST4_PROJECT& node : nodes) {
             node.usProjectNum = storedProjectNumber(ctx, upper(node.szFileName), dirNumber);
@@ -245,7 +251,9 @@ short ST4I_NumberProjects(ST4I_TASKCONTEXT& context)
             ProjectFields fields(r);
             ctx->statusByte = kProjectRecord;
             ctx->presetRecordNumber = -1;
-            (void)KRF_AddRecord(ctx, fields.f);
+            // A number that is not stored could be handed to another project.
+            const short stored = ST4I_StoreRecord(ctx, fields.f);
+            result = result != ST4_OK ? result : stored;
         }
     }
     if (opened && dirNumber != 0) {
@@ -254,7 +262,7 @@ short ST4I_NumberProjects(ST4I_TASKCONTEXT& context)
     if (usable) {
         ST4I_CloseFileSlot(*session, ST4I_SLOT_NUMBERING);
     }
-    return ST4_OK;
+    return result;
 }
 
 void ST4I_SortProjectList(std::vector<ST4_PROJECT>& nodes)

@@ -210,10 +210,15 @@ short ST4_Create(ST4_PROJECT& project)
             entry.directory = context.workDir;
         }
         entry.nodes.push_back(session->project);
-        ST4I_NumberProjects(context);
+        rc = ST4I_NumberProjects(context);
         project.usProjectNum = entry.nodes.back().usProjectNum;
         ST4I_SortProjectList(entry.nodes);
         lib.lastBuiltList = context.currentList;
+        if (rc != ST4_OK) {
+            // The project is created, its number is not stored: the list is
+            // built (and numbered) again by the next call.
+            ST4I_FreeProjectList(context, context.currentList);
+        }
     }
     session->project = saved;
     return rc;

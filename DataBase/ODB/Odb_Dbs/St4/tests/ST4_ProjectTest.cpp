@@ -2,6 +2,8 @@
 // open, close, reopen and remove.
 #include "ST4_TestSupport.h"
 
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+
 #include "os/SharedMemory.h"
 
 #include <cmath>
@@ -522,6 +524,27 @@ TEST_F(ProjectTest, SecurityLevels)
     EXPECT_EQ(ST4_SECLEVEL_LOW, level);
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetSecurityLevel(7, level));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
+}
+
+TEST_F(ProjectTest, AProjectNumberThatCannotBeStoredIsReported)
+{
+    ST4_PROJECT second = sampleProject("Second", "PRJ0002");
+    ST4I_FailWriteAfter(0);  // the numbering file refuses the new number
+    EXPECT_EQ(ST4_ERR_DISK_FULL, ST4_Create(second));
+    ST4I_FailWriteAfter(-1);
+    // The list is numbered again, and the number stored, by the next call.
+    ST4_PROJECT found{};
+    std::strcpy(found.szFileName, "PRJ0002");
+    ASSERT_EQ(ST4_OK, ST4_Find(found, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+    const std::uint16_t number = found.usProjectNum;
+    EXPECT_NE(0, number);
+    ST4_ForceProjectListRefresh(true);
+    ST4_PROJECT again{};
+    std::strcpy(again.szFileName, "PRJ0002");
+    ASSERT_EQ(ST4_OK, ST4_Find(again, ST4_KEY_FILENAME, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(number, again.usProjectNum);
+    ST4_PROJECT remove = sampleProject("Second", "PRJ0002");
+    EXPECT_EQ(ST4_OK, ST4_Remove(remove, 0));
 }
 
 }  // namespace
