@@ -93,6 +93,7 @@ void CorvoConfiguratorC::configure()
     std::printf("Corvo configurator started ....\n");
     makeConfigDirectories();
     CommonConfiguratorC::configure();
+    m_pInterfController->refreshPorts();
     std::printf("Corvo configurator 1 ....\n");
     std::printf("Corvo configurator 2 ....\n");
     if (m_poLoader == nullptr) {
@@ -135,6 +136,16 @@ void CorvoConfiguratorC::disconnect(DAT::DatManagerC* manager)
         m_pInterfController->getDeviceProxyCollection()->disconnect(manager->getDeviceList());
     }
     m_pUserSet->setDatManager(nullptr);
+}
+
+BSS::HAL::ExtRS232PortC* CorvoConfiguratorC::getRS232Port(unsigned char port, bool exclusive)
+{
+    return m_pInterfController->getRS232Port(port, exclusive);
+}
+
+long CorvoConfiguratorC::releaseRS232Port(unsigned char port)
+{
+    return m_pInterfController->releaseRS232Port(port);
 }
 
 void CorvoConfiguratorC::connect(LOD::CommonLoaderC* loader)
@@ -184,12 +195,14 @@ void CorvoConfiguratorC::connect(QSC::CorvoSystemControllerC* systemController)
     m_pUserSet->setCorvoSystemController(systemController);
     if (systemController != nullptr) {
         m_pAntennaList->connect(systemController->getCorvoStatusController());
+        m_pInterfController->connect(systemController->getCommonStatusController());
     }
 }
 
 void CorvoConfiguratorC::disconnect(QSC::CorvoSystemControllerC* systemController)
 {
     m_pUserSet->setCorvoSystemController(nullptr);
+    m_pInterfController->connect(static_cast<CSC::CommonStatusControllerC*>(nullptr));
     if (systemController != nullptr) {
         m_pAntennaList->disconnect(systemController->getCorvoStatusController());
     }

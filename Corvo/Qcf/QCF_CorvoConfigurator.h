@@ -60,6 +60,8 @@ public:
     void unconfigure() override;
     // RC_NOTOK and false for a port without a serial port.
     long isOrdexPort(unsigned char port, bool* isOrdex) override;
+    BSS::HAL::ExtRS232PortC* getRS232Port(unsigned char port, bool exclusive) override;
+    long releaseRS232Port(unsigned char port) override;
     void connect(LOD::CommonLoaderC* loader) override;
     void connect(BSS::BasicSysServiceControllerC* services) override;
     // The antenna list follows the data controller's antenna list file.

@@ -6,7 +6,10 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevController.h"
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_CommonStatusController.h"
 
 namespace QCF::ITF {
 
@@ -15,9 +18,27 @@ namespace {
 constexpr unsigned char FIRST_NET_PORT_NUMBER = 6;
 constexpr unsigned char NET_PORT_COUNT = 3;
 
+constexpr long PORT_SETTLE_MS = 1000;
+
 bool isLeftToHost(PortStateT state)
 {
     return state == PORT_DEBUGGER || state == PORT_CONSOLE;
+}
+
+// Ports that terminals, the connector and the scanner leave alone.
+bool isUnserved(PortStateT state)
+{
+    return state == PORT_RESERVED || isLeftToHost(state);
+}
+
+CDV::COM::RS232ControllerC* serialController(PortDeviceSlotT& slot)
+{
+    return dynamic_cast<CDV::COM::RS232ControllerC*>(slot.device.get());
+}
+
+int64_t nowMs()
+{
+    return BSS::TIM::GpsC::getCurrentTime().getTotalMs();
 }
 
 } // namespace
@@ -58,6 +79,16 @@ long kindPortToPortNumber(unsigned char port, unsigned char kind, unsigned char&
     return CPI::RC_OK;
 }
 
+void PhoneForwardingObserverC::update(unsigned short, unsigned long param)
+{
+    m_target->notify(m_event, param);
+}
+
+void RelaygateForwardingObserverC::update(unsigned short event, unsigned long param)
+{
+    m_target->notify(event, param);
+}
+
 void NetPortForwardingObserverC::update(unsigned short, unsigned long param)
 {
     struct MappingT {
@@ -74,7 +105,7 @@ void NetPortForwardingObserverC::update(unsigned short, unsigned long param)
 
 CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTask, unsigned char debuggerPort,
                                                unsigned char consolePort)
-    : CommonInterfControllerC(commandTask)
+    : CommonInterfControllerC(commandTask), m_commandTask(commandTask)
 {
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
@@ -88,10 +119,17 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
         }
         port.state = number == 5 ? PORT_RESERVED : number == 0 ? PORT_RESTRICTED : PORT_AVAILABLE;
         if (number < SERIAL_PORT_COUNT) {
-            port.serial = std::make_unique<SerialPortDataT>();
-            // The main device reads and writes through the bridge slot.
-            port.serial->main.port->setWriter(port.serial->bridge.port.get());
-            port.serial->main.port->setReader(port.serial->bridge.port.get());
+            port.serial = std::make_unique<SerialPortDataT>(&m_phoneSubject, &m_relaygateSubject, number);
+            SerialPortDataT& serial = *port.serial;
+            applyPortSettings(serial, serial.settings);
+            // The bridge slot sits on the port, the main slot on the bridge.
+            serial.bridge.port->setWriter(&serial.port);
+            serial.bridge.port->setReader(&serial.port);
+            serial.main.port->setWriter(serial.bridge.port.get());
+            serial.main.port->setReader(serial.bridge.port.get());
+            addComponent(&serial.readerTask);
+            // A port without a host device stays closed; its writes fail.
+            serial.port.open();
         } else {
             port.net = std::make_unique<NetPortDataT>(number - FIRST_NET_PORT_NUMBER + 1, &m_netPortSubject);
             addComponent(&port.net->port);
@@ -101,16 +139,122 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 
 CorvoInterfControllerC::~CorvoInterfControllerC()
 {
-    for (unsigned char type = 0; type < INTERFACE_TYPE_COUNT; ++type) {
-        removeInterfaces(type);
-    }
+    m_poPortConnector = nullptr;
     for (PortDataT& port : m_oPortData) {
+        port.terminalTimer.detach();
+        for (unsigned char type = 0; type < INTERFACE_TYPE_COUNT; ++type) {
+            detachInterface(port, type);
+        }
         if (port.serial) {
-            releaseDevice(port.serial->main);
-            releaseDevice(port.serial->bridge);
+            SerialPortDataT& serial = *port.serial;
+            releaseDevice(serial.main);
+            releaseDevice(serial.bridge);
+            applyPortSettings(serial, serial.settings);
+            removeComponent(&serial.readerTask);
+            serial.readerTask.stop(BSS::TSK::StopModeT{});
+            if (!serial.readerTask.waitForStop(BSS::HAL::ActiveReadPortC::STOP_WAIT_MS)) {
+                serial.readerTask.kill(BSS::TSK::StopModeT{});
+            }
+            port.serial.reset();
         }
         if (port.net) {
             removeComponent(&port.net->port);
+        }
+    }
+}
+
+void CorvoInterfControllerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
+{
+    dispatch(param0, event, param);
+}
+
+void CorvoInterfControllerC::queue(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long),
+                                   unsigned short event)
+{
+    if (m_commandTask != nullptr) {
+        m_commandTask->requestExecution(BSS::TSK::Param0T(call), this, event, 0);
+    }
+}
+
+void CorvoInterfControllerC::queueConnectorCall(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long),
+                                                unsigned char portNumber)
+{
+    unsigned char index = 0;
+    if (m_poPortConnector != nullptr && portNumberToIndex(portNumber, index) == CPI::RC_OK) {
+        queue(call, index);
+    }
+}
+
+BSS::BIO::ReaderC* CorvoInterfControllerC::portReader(PortDataT& port)
+{
+    if (port.serial) {
+        return port.serial->main.port.get();
+    }
+    return port.net ? &port.net->port : nullptr;
+}
+
+BSS::BIO::WriterC* CorvoInterfControllerC::portWriter(PortDataT& port)
+{
+    if (port.serial) {
+        return port.serial->main.port.get();
+    }
+    return port.net ? &port.net->port : nullptr;
+}
+
+void CorvoInterfControllerC::connectPortCall(unsigned short index, unsigned long)
+{
+    unsigned char number = 0;
+    if (m_poPortConnector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
+        PortDataT& port = m_oPortData[number];
+        m_poPortConnector->connectPort(static_cast<unsigned char>(index), portReader(port), portWriter(port));
+    }
+}
+
+void CorvoInterfControllerC::writeOnlyPortCall(unsigned short index, unsigned long)
+{
+    unsigned char number = 0;
+    if (m_poPortConnector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
+        m_poPortConnector->connectPort(static_cast<unsigned char>(index), nullptr, portWriter(m_oPortData[number]));
+    }
+}
+
+void CorvoInterfControllerC::disconnectPortCall(unsigned short index, unsigned long)
+{
+    if (m_poPortConnector != nullptr) {
+        m_poPortConnector->disconnectPort(static_cast<unsigned char>(index));
+    }
+}
+
+void CorvoInterfControllerC::stopPortReaderCall(unsigned short index, unsigned long)
+{
+    if (m_poPortConnector != nullptr) {
+        m_poPortConnector->setPortReader(static_cast<unsigned char>(index), nullptr);
+    }
+}
+
+void CorvoInterfControllerC::stop(BSS::TSK::StopModeT mode)
+{
+    BSS::TSK::TaskC::delay(PORT_SETTLE_MS);
+    CommonInterfControllerC::stop(mode);
+    for (unsigned char type = 0; type < INTERFACE_TYPE_COUNT; ++type) {
+        removeInterfaces(type);
+    }
+}
+
+void CorvoInterfControllerC::cleanup(BSS::TSK::StopModeT mode)
+{
+    CommonInterfControllerC::cleanup(mode);
+    for (unsigned char number = 0; number < PORT_COUNT; ++number) {
+        PortDataT& port = m_oPortData[number];
+        if (isUnserved(port.state)) {
+            continue;
+        }
+        if (port.serial) {
+            port.serial->port.close();
+        }
+        unsigned char index = 0;
+        if ((port.serial || port.net) && m_poPortConnector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
+            m_poPortConnector->disconnectPort(index);
         }
     }
 }
@@ -180,23 +324,69 @@ const CCF::ITF::RS232PortSettingsT* CorvoInterfControllerC::getAppliedPortSettin
     return serial->main.device ? &serial->main.settings : &serial->settings;
 }
 
-void CorvoInterfControllerC::releaseDevice(PortDeviceSlotT& slot)
+void CorvoInterfControllerC::applyPortSettings(SerialPortDataT& serial, const CCF::ITF::RS232PortSettingsT& settings)
 {
-    if (slot.device) {
-        removeComponent(slot.device.get());
-        slot.device.reset();
+    BSS::HAL::ExtRS232PortC& port = serial.port;
+    port.setOptLocal(settings.local);
+    if (!settings.local) {
+        port.setWriteTimeout(MODEM_WRITE_TIMEOUT_MS);
+    }
+    port.setBaudRate(settings.baudRate);
+    port.setOptParityEnabled(settings.parityEnabled);
+    port.setOptParityOdd(settings.parityOdd);
+    port.setOptDataBits(settings.dataBits);
+    port.setOptTwoStopBits(settings.twoStopBits);
+}
+
+void CorvoInterfControllerC::reconfigurePort(SerialPortDataT& serial)
+{
+    // A bridge device takes the port from the main device.
+    if (serial.bridge.device) {
+        if (CDV::COM::RS232ControllerC* main = serialController(serial.main)) {
+            main->configurePort(nullptr);
+        }
+        applyPortSettings(serial, serial.bridge.settings);
+        if (CDV::COM::RS232ControllerC* bridge = serialController(serial.bridge)) {
+            bridge->configurePort(&serial.port);
+        }
+    } else if (serial.main.device) {
+        applyPortSettings(serial, serial.main.settings);
+        if (CDV::COM::RS232ControllerC* main = serialController(serial.main)) {
+            main->configurePort(&serial.port);
+        }
     }
 }
 
-void CorvoInterfControllerC::setDevice(PortDeviceSlotT& slot, CDV::COM::DevControllerC* device,
+void CorvoInterfControllerC::releaseDevice(PortDeviceSlotT& slot)
+{
+    if (!slot.device) {
+        return;
+    }
+    slot.phoneObserver.detach();
+    slot.relaygateObserver.detach();
+    slot.device->stop(BSS::TSK::StopModeT{});
+    slot.device->waitForStop(DEVICE_STOP_WAIT_MS);
+    removeComponent(slot.device.get());
+    slot.device.reset();
+}
+
+void CorvoInterfControllerC::setDevice(SerialPortDataT& serial, PortDeviceSlotT& slot, CDV::COM::DevControllerC* device,
                                        const CCF::ITF::RS232PortSettingsT& settings)
 {
     releaseDevice(slot);
     if (device == nullptr) {
+        reconfigurePort(serial);
         return;
     }
     slot.device.reset(device);
     slot.settings = settings;
+    reconfigurePort(serial);
+    if (auto* phone = dynamic_cast<CDV::COM::CDDeviceBaseC*>(device); phone && phone->getStateEventSubject()) {
+        slot.phoneObserver.attach(phone->getStateEventSubject());
+    }
+    if (auto* gateway = dynamic_cast<CDV::COM::RelaygateControllerC*>(device); gateway && gateway->getStateEventSubject()) {
+        slot.relaygateObserver.attach(gateway->getStateEventSubject());
+    }
     addComponent(device);
 }
 
@@ -214,6 +404,7 @@ long CorvoInterfControllerC::attachInterface(unsigned char portNumber, CDV::Inte
     if (portNumber >= PORT_COUNT || interface == nullptr || interface->getType() >= INTERFACE_TYPE_COUNT) {
         return CPI::RC_NOTOK;
     }
+    const unsigned char type = interface->getType();
     BSS::TSK::GuardC guard(m_mutex);
     PortDataT& port = m_oPortData[portNumber];
     if (isLeftToHost(port.state)) {
@@ -224,18 +415,20 @@ long CorvoInterfControllerC::attachInterface(unsigned char portNumber, CDV::Inte
     if (port.state != PORT_AVAILABLE) {
         return CPI::RC_NOTOK;
     }
-    detachInterface(port, interface->getType());
-    port.interfaces[interface->getType()] = interface;
-    if (port.serial) {
-        interface->setWriter(port.serial->main.port.get());
-        interface->setReader(port.serial->main.port.get());
-        if (port.serial->main.device) {
-            interface->setDeviceController(port.serial->main.device.get());
-        }
+    detachInterface(port, type);
+    port.interfaces[type] = interface;
+    // The outside world stops serving the port; it may still write to it
+    // beside an ASCII or correction input.
+    queueConnectorCall(&CorvoInterfControllerC::disconnectPortCall, portNumber);
+    interface->setWriter(portWriter(port));
+    interface->setReader(portReader(port));
+    if (port.serial && port.serial->main.device) {
+        interface->setDeviceController(port.serial->main.device.get());
     } else if (port.net) {
-        interface->setWriter(&port.net->port);
-        interface->setReader(&port.net->port);
         interface->setDeviceController(&port.net->device);
+    }
+    if (type == 0 || type == 2) {
+        queueConnectorCall(&CorvoInterfControllerC::writeOnlyPortCall, portNumber);
     }
     addComponent(interface);
     return CPI::RC_OK;
@@ -266,15 +459,31 @@ void CorvoInterfControllerC::removeInterfaces(unsigned char type)
         return;
     }
     BSS::TSK::GuardC guard(m_mutex);
-    for (PortDataT& port : m_oPortData) {
-        detachInterface(port, type);
+    for (unsigned char number = 0; number < PORT_COUNT; ++number) {
+        PortDataT& port = m_oPortData[number];
+        if (port.interfaces[type] != nullptr) {
+            detachInterface(port, type);
+            queueConnectorCall(&CorvoInterfControllerC::connectPortCall, number);
+        }
     }
 }
 
 void CorvoInterfControllerC::refreshPorts()
 {
-    // Nothing is offered to the outside world until its port connector is
-    // attached to the serial ports.
+    if (m_statusController != nullptr && m_statusController->isSetupIncomplete(true)) {
+        // An instrument that is not set up up serves nobody outside.
+        m_poPortConnector = nullptr;
+    }
+    if (m_poPortConnector == nullptr) {
+        return;
+    }
+    for (unsigned char number = 0; number < PORT_COUNT; ++number) {
+        PortDataT& port = m_oPortData[number];
+        unsigned char index = 0;
+        if (!isUnserved(port.state) && portNumberToIndex(number, index) == CPI::RC_OK && portWriter(port) != nullptr) {
+            m_poPortConnector->connectPort(index, portReader(port), portWriter(port));
+        }
+    }
 }
 
 void CorvoInterfControllerC::getPortList(CCF::ITF::PortListC& ports)
@@ -291,28 +500,157 @@ void CorvoInterfControllerC::getPortList(CCF::ITF::PortListC& ports)
 
 BSS::HAL::ExtRS232PortC* CorvoInterfControllerC::getApplDbgWriterPort()
 {
-    // The serial ports themselves are not opened by this controller yet.
-    return nullptr;
+    return m_terminalPort < 0 ? nullptr : getRS232Port(static_cast<unsigned char>(m_terminalPort), false);
 }
 
-long CorvoInterfControllerC::broadcastRequest(const unsigned char*, unsigned short)
+TerminalStateT CorvoInterfControllerC::getTerminalState(unsigned char portNumber)
 {
-    // No terminal is detected yet, so there is no port to write to.
+    BSS::TSK::GuardC guard(m_mutex);
+    return portNumber < PORT_COUNT ? m_oPortData[portNumber].terminalState : TERMINAL_NONE;
+}
+
+void CorvoInterfControllerC::armTerminalTimer(PortDataT& port, unsigned long delayMs)
+{
+    port.terminalTimer.detach();
+    port.terminalTimer.setProperties(delayMs, BSS::TSK::Param0T(&CorvoInterfControllerC::checkTerminalTimeouts), this);
+    if (m_commandTask != nullptr) {
+        port.terminalTimer.attach(m_commandTask);
+    }
+}
+
+void CorvoInterfControllerC::notifyTerminalDetection(unsigned char portNumber, unsigned char)
+{
+    queue(&CorvoInterfControllerC::detectTerminal, portNumber);
+}
+
+void CorvoInterfControllerC::detectTerminal(unsigned short portNumber, unsigned long)
+{
+    if (portNumber >= PORT_COUNT) {
+        return;
+    }
+    bool newlyHeard = false;
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        PortDataT& port = m_oPortData[portNumber];
+        if (isUnserved(port.state)) {
+            return;
+        }
+        if (port.terminalState == TERMINAL_NONE) {
+            port.terminalState = TERMINAL_LIVE;
+            newlyHeard = true;
+        }
+        if (port.terminalState == TERMINAL_LIVE) {
+            port.deadline = BSS::TIM::GpsC::fromTotalMs(nowMs() + TERMINAL_TIMEOUT_MS);
+            armTerminalTimer(port, TERMINAL_TIMEOUT_MS);
+        }
+    }
+    unsigned char index = 0;
+    if (newlyHeard && m_poPortConnector != nullptr &&
+        portNumberToIndex(static_cast<unsigned char>(portNumber), index) == CPI::RC_OK) {
+        m_poPortConnector->setTerminalMode(index, true);
+    }
+}
+
+void CorvoInterfControllerC::checkTerminalTimeouts(unsigned short, unsigned long)
+{
+    std::array<bool, PORT_COUNT> timedOut{};
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        if (m_terminalTimeoutDisabled) {
+            return;
+        }
+        const int64_t now = nowMs();
+        for (unsigned char number = 0; number < PORT_COUNT; ++number) {
+            PortDataT& port = m_oPortData[number];
+            if (isUnserved(port.state) || port.terminalState != TERMINAL_LIVE) {
+                continue;
+            }
+            const int64_t left = port.deadline.getTotalMs() - now;
+            if (left <= 0) {
+                port.terminalState = TERMINAL_NONE;
+                timedOut[number] = true;
+            } else {
+                // Heard again since this timer was set, or the timer ran
+                // early: look again when the deadline has passed.
+                armTerminalTimer(port, static_cast<unsigned long>(left));
+            }
+        }
+    }
+    for (unsigned char number = 0; number < PORT_COUNT; ++number) {
+        unsigned char index = 0;
+        if (timedOut[number] && m_poPortConnector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
+            m_poPortConnector->setTerminalMode(index, false);
+        }
+    }
+}
+
+void CorvoInterfControllerC::disableTerminalTimout(unsigned char portNumber, bool disable)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_terminalTimeoutDisabled = disable;
+    if (!disable && portNumber < PORT_COUNT && m_oPortData[portNumber].terminalState == TERMINAL_LIVE) {
+        PortDataT& port = m_oPortData[portNumber];
+        port.deadline = BSS::TIM::GpsC::fromTotalMs(nowMs() + TERMINAL_TIMEOUT_MS);
+        armTerminalTimer(port, TERMINAL_TIMEOUT_MS);
+    }
+}
+
+long CorvoInterfControllerC::closePort(unsigned char portNumber)
+{
+    if (portNumber >= PORT_COUNT) {
+        return CPI::RC_NOTOK;
+    }
+    BSS::TSK::GuardC guard(m_mutex);
+    notifyTerminalDetection(portNumber, 0);
+    m_oPortData[portNumber].terminalState = TERMINAL_FIXED;
+    m_oPortData[portNumber].terminalTimer.detach();
+    return CPI::RC_OK;
+}
+
+long CorvoInterfControllerC::getRxVersionInfo(CDV::RxVersionInfoC&)
+{
+    // No terminal version has been read: the ports have no terminal
+    // communication controller yet.
     return CPI::RC_NA;
 }
 
-void CorvoInterfControllerC::notifyTerminalDetection(unsigned char, unsigned char)
+long CorvoInterfControllerC::getRxController(CDV::RxCommunicationControllerC*&)
 {
-    // Terminal detection is not handled yet: a detection changes nothing.
+    unsigned count = 0;
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        for (const PortDataT& port : m_oPortData) {
+            count += port.terminalState != TERMINAL_NONE ? 1 : 0;
+        }
+    }
+    if (count == 0) {
+        return CPI::RC_NA;
+    }
+    // One terminal: its port has no communication controller to hand out.
+    return count > 1 ? CPI::RC_OVERFLOW : CPI::RC_NOTOK;
 }
 
-long CorvoInterfControllerC::closePort(unsigned char)
+long CorvoInterfControllerC::broadcastRequest(const unsigned char* data, unsigned short length)
 {
-    return CPI::RC_NA;
+    BSS::TSK::GuardC guard(m_mutex);
+    long result = CPI::RC_OK;
+    for (PortDataT& port : m_oPortData) {
+        if (port.terminalState == TERMINAL_NONE) {
+            continue;
+        }
+        // Past the in-between ports: a terminal is served whoever holds the port.
+        BSS::BIO::WriterC* writer = port.serial ? static_cast<BSS::BIO::WriterC*>(&port.serial->port)
+                                    : port.net  ? static_cast<BSS::BIO::WriterC*>(&port.net->port)
+                                                : nullptr;
+        if (writer != nullptr) {
+            result |= writer->write(data, length);
+        }
+    }
+    return result;
 }
 
 long CorvoInterfControllerC::writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data,
-                                             unsigned short length, unsigned char)
+                                             unsigned short length, unsigned char mode)
 {
     unsigned char portNumber = 0;
     if (const long rc = kindPortToPortNumber(port, kind, portNumber); rc != CPI::RC_OK) {
@@ -328,9 +666,11 @@ long CorvoInterfControllerC::writeToFreePort(unsigned char port, unsigned char k
             return CPI::RC_NOTOK;
         }
     }
-    BSS::BIO::WriterC* writer = record.serial ? static_cast<BSS::BIO::WriterC*>(record.serial->main.port.get())
-                                : record.net  ? static_cast<BSS::BIO::WriterC*>(&record.net->port)
-                                              : nullptr;
+    // Mode 2 writes also between a terminal's frames.
+    if (mode != 2 && record.terminalState != TERMINAL_NONE) {
+        return CPI::RC_NA;
+    }
+    BSS::BIO::WriterC* writer = portWriter(record);
     if (writer == nullptr) {
         return CPI::RC_OK;
     }
@@ -374,6 +714,9 @@ long CorvoInterfControllerC::setRS232PortSettings(unsigned char portNumber,
     }
     if (port.serial) {
         port.serial->settings = settings;
+        if (!port.serial->main.device && !port.serial->bridge.device) {
+            applyPortSettings(*port.serial, settings);
+        }
     }
     return CPI::RC_OK;
 }
@@ -428,7 +771,31 @@ long CorvoInterfControllerC::removeRS232PortDevice(unsigned char portNumber)
     setInterfaceDevices(port, nullptr);
     releaseDevice(port.serial->main);
     releaseDevice(port.serial->bridge);
+    applyPortSettings(*port.serial, port.serial->settings);
     return CPI::RC_OK;
+}
+
+CorvoInterfControllerC::NewDeviceT CorvoInterfControllerC::makeDevice(CCF::ITF::DeviceProxyC& proxy,
+                                                                      CDV::COM::InBetweenPortC* port)
+{
+    // Called without the interface lock: the proxy takes its own lock, and
+    // proxies call this controller while holding theirs.
+    NewDeviceT made;
+    made.device.reset(proxy.createDeviceController(port));
+    if (auto* serialProxy = dynamic_cast<CCF::ITF::RS232ProxyC*>(&proxy)) {
+        serialProxy->getPortSettings(made.settings);
+    }
+    return made;
+}
+
+CDV::COM::InBetweenPortC* CorvoInterfControllerC::slotPort(unsigned char portNumber, bool bridge)
+{
+    // The in-between ports live as long as the controller.
+    SerialPortDataT* serial = portNumber < SERIAL_PORT_COUNT ? m_oPortData[portNumber].serial.get() : nullptr;
+    if (serial == nullptr) {
+        return nullptr;
+    }
+    return bridge ? serial->bridge.port.get() : serial->main.port.get();
 }
 
 long CorvoInterfControllerC::addRS232PortDevice(unsigned char portNumber, CCF::ITF::DeviceProxyPtrT proxy)
@@ -436,21 +803,20 @@ long CorvoInterfControllerC::addRS232PortDevice(unsigned char portNumber, CCF::I
     if (portNumber >= SERIAL_PORT_COUNT || !proxy) {
         return CPI::RC_NOTOK;
     }
-    BSS::TSK::GuardC guard(m_mutex);
-    PortDataT& port = m_oPortData[portNumber];
-    if (isLeftToHost(port.state)) {
+    const PortStateT state = m_oPortData[portNumber].state;
+    if (isLeftToHost(state)) {
         return CPI::RC_OK;
     }
-    if (port.state == PORT_RESERVED || !port.serial) {
+    CDV::COM::InBetweenPortC* port = slotPort(portNumber, false);
+    if (state == PORT_RESERVED || port == nullptr) {
         return CPI::RC_NOTOK;
     }
-    CDV::COM::DevControllerC* device = proxy->createDeviceController(port.serial->main.port.get());
-    CCF::ITF::RS232PortSettingsT settings;
-    if (auto* serialProxy = dynamic_cast<CCF::ITF::RS232ProxyC*>(proxy.get())) {
-        serialProxy->getPortSettings(settings);
-    }
-    setDevice(port.serial->main, device, settings);
-    setInterfaceDevices(port, device);
+    NewDeviceT made = makeDevice(*proxy, port);
+    BSS::TSK::GuardC guard(m_mutex);
+    PortDataT& record = m_oPortData[portNumber];
+    CDV::COM::DevControllerC* device = made.device.release();
+    setDevice(*record.serial, record.serial->main, device, made.settings);
+    setInterfaceDevices(record, device);
     return CPI::RC_OK;
 }
 
@@ -459,22 +825,90 @@ long CorvoInterfControllerC::removeRS232BridgeDevice(unsigned char portNumber)
     BSS::TSK::GuardC guard(m_mutex);
     SerialPortDataT* serial = portNumber < SERIAL_PORT_COUNT ? m_oPortData[portNumber].serial.get() : nullptr;
     if (serial != nullptr) {
-        releaseDevice(serial->bridge);
+        setDevice(*serial, serial->bridge, nullptr, {});
     }
     return CPI::RC_OK;
 }
 
 long CorvoInterfControllerC::addRS232BridgeDevice(unsigned char portNumber, CCF::ITF::DeviceProxyPtrT proxy)
 {
+    CDV::COM::InBetweenPortC* port = slotPort(portNumber, true);
+    if (port == nullptr || !proxy) {
+        return CPI::RC_OK;
+    }
+    NewDeviceT made = makeDevice(*proxy, port);
+    BSS::TSK::GuardC guard(m_mutex);
+    SerialPortDataT& serial = *m_oPortData[portNumber].serial;
+    setDevice(serial, serial.bridge, made.device.release(), made.settings);
+    return CPI::RC_OK;
+}
+
+BSS::HAL::ExtRS232PortC* CorvoInterfControllerC::getRS232Port(unsigned char portNumber, bool exclusive)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    SerialPortDataT* serial = portNumber < SERIAL_PORT_COUNT && !isLeftToHost(m_oPortData[portNumber].state)
+                                  ? m_oPortData[portNumber].serial.get()
+                                  : nullptr;
+    if (serial == nullptr) {
+        return nullptr;
+    }
+    if (exclusive) {
+        if (serial->exclusiveLock != nullptr) {
+            return nullptr;
+        }
+        serial->exclusiveLock = serial->main.port->getExclAccessLock();
+        serial->exclusiveLock->acquire(-1);
+    }
+    return &serial->port;
+}
+
+long CorvoInterfControllerC::releaseRS232Port(unsigned char portNumber)
+{
     BSS::TSK::GuardC guard(m_mutex);
     SerialPortDataT* serial = portNumber < SERIAL_PORT_COUNT ? m_oPortData[portNumber].serial.get() : nullptr;
-    if (serial != nullptr && proxy) {
-        CCF::ITF::RS232PortSettingsT settings;
-        if (auto* serialProxy = dynamic_cast<CCF::ITF::RS232ProxyC*>(proxy.get())) {
-            serialProxy->getPortSettings(settings);
-        }
-        setDevice(serial->bridge, proxy->createDeviceController(serial->bridge.port.get()), settings);
+    if (serial == nullptr) {
+        return CPI::RC_NOTOK;
     }
+    if (serial->exclusiveLock != nullptr) {
+        serial->exclusiveLock->release();
+        serial->exclusiveLock = nullptr;
+    }
+    return CPI::RC_OK;
+}
+
+long CorvoInterfControllerC::getBaudRate(unsigned char portNumber, unsigned long& baud)
+{
+    SerialPortDataT* serial = portNumber <= 4 ? m_oPortData[portNumber].serial.get() : nullptr;
+    if (serial == nullptr || serial->port.getBaudRate() == 0) {
+        return CPI::RC_NOTOK;
+    }
+    baud = serial->port.getBaudRate();
+    return CPI::RC_OK;
+}
+
+long CorvoInterfControllerC::startRealtimeScanController(unsigned char portNumber)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_scanController.setReader(nullptr);
+    if (portNumber >= PORT_COUNT) {
+        return CPI::RC_NOTOK;
+    }
+    PortDataT& port = m_oPortData[portNumber];
+    if (isLeftToHost(port.state)) {
+        return CPI::RC_OK;
+    }
+    if (port.state != PORT_AVAILABLE) {
+        return CPI::RC_NOTOK;
+    }
+    m_scanController.setReader(portReader(port));
+    m_scanController.reinit();
+    return CPI::RC_OK;
+}
+
+long CorvoInterfControllerC::stopRealtimeScanController()
+{
+    m_scanController.setReader(nullptr);
+    m_scanController.reinit();
     return CPI::RC_OK;
 }
 

@@ -1,24 +1,41 @@
 #pragma once
 // The receiver's interface controller: the nine port records (serial ports
-// 0 to 5, network ports 1 to 3 under port numbers 6 to 8), the devices on the
-// serial ports with their in-between ports, the interfaces that consume a
-// port's data, the serial ports' own settings and the stored network port
-// configurations.
+// 0 to 5, network ports 1 to 3 under port numbers 6 to 8), the serial ports
+// with their reader tasks, the devices on the serial ports with their
+// in-between ports, the interfaces that consume a port's data, the serial
+// ports' own settings, the stored network port configurations and the
+// terminals heard on the ports.
+//
+// Locks: the interface lock (m_mutex) is the outer one. Work under it may
+// take a device proxy's lock, an in-between port's or a serial port's lock,
+// never the other way round: the controller is called by proxies only
+// without their lock held, and the port connector is never called under
+// the interface lock (those calls are queued on the command task or made
+// after the lock is released).
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
 #include "Bss/Bss_Net/BSS_NET_NetPort.h"
 #include "Bss/Bss_Net/BSS_NET_NetTypes.h"
 #include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortConnector.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
+#include "Cdv/Cdv_Rel/CDV_REL_ScanController.h"
 
 #include <array>
 #include <memory>
 
 namespace BSS {
 class BasicSysServiceControllerC;
+}
+namespace CSC {
+class CommonStatusControllerC;
 }
 
 namespace QCF::ITF {
@@ -43,14 +60,57 @@ enum PortStateT : signed char {
     PORT_DEBUGGER = -2,
 };
 
+// Passes a phone device's state changes on as (port number + offset, state).
+class PhoneForwardingObserverC : public BSS::TSK::ObserverC {
+public:
+    PhoneForwardingObserverC(BSS::TSK::SubjectC* target, unsigned char portNumber, unsigned short offset)
+        : m_target(target), m_event(static_cast<unsigned short>(portNumber + offset))
+    {
+    }
+    void update(unsigned short event, unsigned long param) override;
+
+private:
+    BSS::TSK::SubjectC* m_target;
+    unsigned short m_event;
+};
+
+// Passes a gateway device's events on unchanged.
+class RelaygateForwardingObserverC : public BSS::TSK::ObserverC {
+public:
+    explicit RelaygateForwardingObserverC(BSS::TSK::SubjectC* target) : m_target(target) {}
+    void update(unsigned short event, unsigned long param) override;
+
+private:
+    BSS::TSK::SubjectC* m_target;
+};
+
 // A device on a serial port, behind its own in-between port.
 struct PortDeviceSlotT {
+    PortDeviceSlotT(BSS::TSK::SubjectC* phones, BSS::TSK::SubjectC* gateways, unsigned char portNumber,
+                    unsigned short phoneOffset)
+        : phoneObserver(phones, portNumber, phoneOffset), relaygateObserver(gateways)
+    {
+    }
     std::unique_ptr<CDV::COM::InBetweenPortC> port = std::make_unique<CDV::COM::InBetweenPortC>();
     std::unique_ptr<CDV::COM::DevControllerC> device;
+    PhoneForwardingObserverC phoneObserver;
+    RelaygateForwardingObserverC relaygateObserver;
     CCF::ITF::RS232PortSettingsT settings;
 };
 
+// Phone events of a bridge device come 256 above those of a main device.
+constexpr unsigned short BRIDGE_PHONE_EVENT_OFFSET = 256;
+
 struct SerialPortDataT {
+    SerialPortDataT(BSS::TSK::SubjectC* phones, BSS::TSK::SubjectC* gateways, unsigned char portNumber)
+        : port(portNumber), readerTask(portNumber + 1, &port), bridge(phones, gateways, portNumber, BRIDGE_PHONE_EVENT_OFFSET),
+          main(phones, gateways, portNumber, 0)
+    {
+    }
+    // Destroyed in reverse: the in-between ports before the reader task
+    // they read from, the reader task before its port.
+    BSS::HAL::ExtRS232PortC port;
+    BSS::HAL::ReaderTaskC readerTask;
     CCF::ITF::RS232PortSettingsT settings; // used while no device is attached
     // The main slot reads from the bridge slot, so it goes first.
     PortDeviceSlotT bridge; // between the main device and the port
@@ -86,19 +146,43 @@ struct NetPortDataT {
     NetPortForwardingObserverC observer;
 };
 
+enum TerminalStateT : unsigned char {
+    TERMINAL_NONE = 0,
+    TERMINAL_LIVE = 1,  // dropped when not heard for 1500 ms
+    TERMINAL_FIXED = 2, // never dropped
+};
+
 struct PortDataT {
     PortStateT state = PORT_AVAILABLE;
     std::unique_ptr<SerialPortDataT> serial;
     std::unique_ptr<NetPortDataT> net;
     std::array<CDV::InterfaceBaseC*, INTERFACE_TYPE_COUNT> interfaces{};
+    TerminalStateT terminalState = TERMINAL_NONE;
+    BSS::TIM::GpsC deadline;
+    BSS::TSK::TimeServiceRequestC terminalTimer;
 };
 
-class CorvoInterfControllerC : public CCF::ITF::CommonInterfControllerC {
+// How long a terminal stays live after it was last heard.
+constexpr unsigned long TERMINAL_TIMEOUT_MS = 1500;
+// How long a device is given to stop before it is deleted.
+constexpr long DEVICE_STOP_WAIT_MS = 9000;
+// Write time-out of a serial port that uses its modem lines.
+constexpr unsigned long MODEM_WRITE_TIMEOUT_MS = 1100;
+
+class CorvoInterfControllerC : public BSS::TSK::CommandC, public CCF::ITF::CommonInterfControllerC {
 public:
     // The debugger's and the console's serial ports are left to them.
     explicit CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTask, unsigned char debuggerPort = NO_PORT,
                                     unsigned char consolePort = NO_PORT);
     ~CorvoInterfControllerC() override;
+
+    // Runs a member call queued on the command task.
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+    // Waits a second for the ports to settle, stops the children, closes the
+    // remote-command binding and removes every interface.
+    void stop(BSS::TSK::StopModeT mode) override;
+    // Closes the serial ports and takes the ports back from the connector.
+    void cleanup(BSS::TSK::StopModeT mode) override;
 
     // Owns the interface from now on (also on a port left to the debugger
     // or the console, where it is deleted at once); an interface of the same
@@ -110,7 +194,12 @@ public:
     void setOWIPortConnector(CCF::ITF::PortConnectorI* connector) override { m_poPortConnector = connector; }
     void enableApplDbgWriter(bool enable) override { m_terminalPort = enable ? 2 : -1; }
     BSS::HAL::ExtRS232PortC* getApplDbgWriterPort() override;
+    long getRxVersionInfo(CDV::RxVersionInfoC& info) override;
+    BSS::TSK::SubjectC* getRxVersionInfoSubject() override { return &m_versionSubject; }
+    long getRxController(CDV::RxCommunicationControllerC*& controller) override;
     long broadcastRequest(const unsigned char* data, unsigned short length) override;
+    void disableTerminalTimout(unsigned char portNumber, bool disable) override;
+    // Callable from any thread: the detection runs on the command task.
     void notifyTerminalDetection(unsigned char portNumber, unsigned char) override;
     long closePort(unsigned char portNumber) override;
     long writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data, unsigned short length,
@@ -129,8 +218,21 @@ public:
     // The network ports reach the network through the services' controller.
     void connect(BSS::BasicSysServiceControllerC* services);
     void disconnect(BSS::BasicSysServiceControllerC* services);
+    void connect(CSC::CommonStatusControllerC* status) { m_statusController = status; }
     // False and RC_NOTOK for a port without serial data.
     long isOrdexPort(unsigned char portNumber, bool* isOrdex);
+    // The serial port of a usable port; with `exclusive` the port's users
+    // are held off until releaseRS232Port (null while another holds it).
+    BSS::HAL::ExtRS232PortC* getRS232Port(unsigned char portNumber, bool exclusive);
+    long releaseRS232Port(unsigned char portNumber);
+    // Serial ports 0..4; RC_NOTOK without a port or a baud rate.
+    long getBaudRate(unsigned char portNumber, unsigned long& baud);
+    // The correction-format scanner reads the port (RC_NOTOK on a port that
+    // is restricted, reserved or past 8).
+    long startRealtimeScanController(unsigned char portNumber);
+    long stopRealtimeScanController();
+    CDV::REL::ScanControllerC* getRtmeScanController() { return &m_scanController; }
+    TerminalStateT getTerminalState(unsigned char portNumber);
     PortStateT getPortState(unsigned char portNumber) const { return m_oPortData[portNumber].state; }
     // The in-between port the interfaces of a serial port use, or null.
     CDV::COM::InBetweenPortC* getPortAccess(unsigned char portNumber);
@@ -144,8 +246,35 @@ public:
     BSS::TSK::SubjectC* getNetPortSubject() { return &m_netPortSubject; }
 
 private:
+    // Queued member calls, run on the command task.
+    void connectPortCall(unsigned short index, unsigned long);
+    void writeOnlyPortCall(unsigned short index, unsigned long);
+    void disconnectPortCall(unsigned short index, unsigned long);
+    void stopPortReaderCall(unsigned short index, unsigned long);
+    void detectTerminal(unsigned short portNumber, unsigned long);
+    void checkTerminalTimeouts(unsigned short, unsigned long);
+    void queue(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long), unsigned short event);
+    // Queues a call for the port's index when a connector is set.
+    void queueConnectorCall(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long),
+                            unsigned char portNumber);
+    void armTerminalTimer(PortDataT& port, unsigned long delayMs);
+    // What the connector serves a port with.
+    BSS::BIO::ReaderC* portReader(PortDataT& port);
+    BSS::BIO::WriterC* portWriter(PortDataT& port);
+
+    struct NewDeviceT {
+        std::unique_ptr<CDV::COM::DevControllerC> device;
+        CCF::ITF::RS232PortSettingsT settings;
+    };
+    // The proxy's new controller on the port and its settings.
+    NewDeviceT makeDevice(CCF::ITF::DeviceProxyC& proxy, CDV::COM::InBetweenPortC* port);
+    CDV::COM::InBetweenPortC* slotPort(unsigned char portNumber, bool bridge);
+    void applyPortSettings(SerialPortDataT& serial, const CCF::ITF::RS232PortSettingsT& settings);
+    void reconfigurePort(SerialPortDataT& serial);
     SerialPortDataT* usableSerialPort(unsigned char portNumber);
-    void setDevice(PortDeviceSlotT& slot, CDV::COM::DevControllerC* device, const CCF::ITF::RS232PortSettingsT& settings);
+    void setDevice(SerialPortDataT& serial, PortDeviceSlotT& slot, CDV::COM::DevControllerC* device,
+                   const CCF::ITF::RS232PortSettingsT& settings);
+    // Stops the slot's device, waiting for it, and deletes it.
     void releaseDevice(PortDeviceSlotT& slot);
     // Stops feeding the port's interface of that type and deletes it.
     void detachInterface(PortDataT& port, unsigned char type);
@@ -153,11 +282,16 @@ private:
     // Networking off hands each port its configuration switched off.
     void applyNetPortConfig(NetPortDataT& net, bool networking);
 
+    BSS::TSK::CommandTaskC* m_commandTask;
     BSS::TSK::SubjectC m_phoneSubject;
     BSS::TSK::SubjectC m_relaygateSubject;
     BSS::TSK::SubjectC m_netPortSubject;
+    BSS::TSK::SubjectC m_versionSubject;
     std::array<PortDataT, PORT_COUNT> m_oPortData;
     CCF::ITF::PortConnectorI* m_poPortConnector = nullptr;
+    CSC::CommonStatusControllerC* m_statusController = nullptr;
+    CDV::REL::ScanControllerC m_scanController;
+    bool m_terminalTimeoutDisabled = false;
     signed char m_terminalPort = -1;
 };
 

@@ -3,11 +3,20 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
+#include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <termios.h>
+#include <thread>
 #include <vector>
 
 using namespace QCF::ITF;
@@ -289,4 +298,327 @@ TEST_F(CorvoInterfControllerTest, NetworkPortStatesReachTheNetPortSubjectMapped)
     const std::vector<std::pair<unsigned short, unsigned long>> expected = {
         {3, 0}, {3, 1}, {3, 3}, {3, 2}, {3, 0x80}};
     EXPECT_EQ(expected, observer.seen);
+}
+
+namespace {
+
+// Waits a bounded time for a condition that another thread makes true.
+template <class PredicateT>
+bool eventually(PredicateT predicate)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (predicate()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return predicate();
+}
+
+// The outside world's side of the ports: every call as one line.
+class RecordingConnectorC : public CCF::ITF::PortConnectorI {
+public:
+    long connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer) override
+    {
+        return record("connect " + std::to_string(index) + (reader ? " reader" : "") + (writer ? " writer" : ""));
+    }
+    long setTerminalMode(unsigned char index, bool on) override
+    {
+        return record("terminal " + std::to_string(index) + (on ? " on" : " off"));
+    }
+    long setPortReader(unsigned char index, BSS::BIO::ReaderC* reader) override
+    {
+        return record("reader " + std::to_string(index) + (reader ? " set" : " none"));
+    }
+    long disconnectPort(unsigned char index) override { return record("disconnect " + std::to_string(index)); }
+
+    std::vector<std::string> calls()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    bool waitForCalls(std::size_t count)
+    {
+        return eventually([&] { return calls().size() >= count; });
+    }
+
+private:
+    long record(const std::string& call)
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back(call);
+        return CPI::RC_OK;
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_calls;
+};
+
+// Whatever reaches it, kept as it came.
+class ByteCollectorC : public BSS::BIO::ReadConsumerC {
+public:
+    void procReadData(const unsigned char* data, unsigned short length) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytes.append(reinterpret_cast<const char*>(data), length);
+    }
+    std::string bytes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_bytes;
+};
+
+class FrameCollectorC : public CIO::QX2::QX2ConsumerC {
+public:
+    void procQX2(const unsigned char* frame) override
+    {
+        const unsigned short checksumAt = static_cast<unsigned short>(frame[2] | frame[3] << 8);
+        frames.emplace_back(frame, frame + checksumAt + 2);
+    }
+    std::vector<std::vector<unsigned char>> frames;
+};
+
+constexpr unsigned char PTY_PORT = 3;
+
+// The receiver's controller with serial port 3 on a pseudo-terminal, started
+// so that the port's reader task runs.
+class CorvoInterfPortsTest : public CorvoInterfControllerTest {
+protected:
+    void SetUp() override
+    {
+        BSS::HAL::ExtRS232PortC::setDevicePath(PTY_PORT, m_pty.slaveName());
+        CorvoInterfControllerTest::SetUp();
+        m_interf->start(BSS::TSK::StartModeT{});
+    }
+    void TearDown() override
+    {
+        m_interf->setOWIPortConnector(nullptr);
+        m_interf->stop(BSS::TSK::StopModeT{});
+        m_interf->cleanup(BSS::TSK::StopModeT{});
+        CorvoInterfControllerTest::TearDown();
+        BSS::HAL::ExtRS232PortC::setDevicePath(PTY_PORT, "");
+    }
+
+    speed_t lineSpeed() const
+    {
+        const termios settings = m_pty.lineSettings();
+        return ::cfgetospeed(&settings);
+    }
+
+    TestSupport::PtyPair m_pty;
+};
+
+} // namespace
+
+TEST_F(CorvoInterfPortsTest, AnApplicationMessageWrittenToAFreePortIsAQX2FrameOnTheLine)
+{
+    // An application message as the applications frame it: QX2 message 204,
+    // body 3, the application id (little-endian), the data.
+    const std::string text = "stake 17 set out";
+    unsigned char frame[522] = {};
+    frame[5] = 3;
+    frame[6] = 0x34;
+    frame[7] = 0x12;
+    std::memcpy(frame + 8, text.data(), text.size());
+    const unsigned short length = CIO::QX2::wrapQX2Msg(204, -1, static_cast<unsigned short>(3 + text.size()),
+                                                       sizeof frame, frame);
+    ASSERT_GT(length, 0);
+
+    ASSERT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, frame, length, 0));
+    const std::vector<std::uint8_t> line = m_pty.read(length, 10000);
+    ASSERT_EQ(length, line.size());
+
+    CIO::QX2::QX2DecoderC decoder;
+    FrameCollectorC collector;
+    decoder.attach(&collector);
+    decoder.procReadData(line.data(), static_cast<unsigned short>(line.size()));
+    decoder.detach(&collector);
+    ASSERT_EQ(1U, collector.frames.size());
+    const std::vector<unsigned char>& got = collector.frames[0];
+    EXPECT_EQ(204, got[4]);
+    ASSERT_EQ(length, got.size());
+    EXPECT_EQ(3, got[5]);
+    EXPECT_EQ(0x1234, got[6] | got[7] << 8);
+    EXPECT_EQ(text, std::string(got.begin() + 8, got.end() - 2));
+
+    // A terminal on the port takes only writes of mode 2.
+    ASSERT_EQ(CPI::RC_OK, m_interf->closePort(PTY_PORT));
+    EXPECT_EQ(CPI::RC_NA, m_interf->writeToFreePort(PTY_PORT, 0, frame, length, 0));
+    EXPECT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, frame, length, 2));
+    EXPECT_EQ(length, m_pty.read(length, 10000).size());
+}
+
+TEST_F(CorvoInterfPortsTest, TheLineReachesTheInterfaceThroughTheBridgeAndTheMainSlot)
+{
+    auto* interface = new RecordingInterfaceC(0, nullptr);
+    ASSERT_EQ(CPI::RC_OK, m_interf->attachInterface(PTY_PORT, interface));
+    ByteCollectorC consumer;
+    interface->reader->attach(&consumer);
+    m_pty.write("$GPGGA,1*00\r\n");
+    EXPECT_TRUE(eventually([&] { return consumer.bytes() == "$GPGGA,1*00\r\n"; })) << consumer.bytes();
+    ASSERT_EQ(CPI::RC_OK, interface->writer->write(reinterpret_cast<const unsigned char*>("ack"), 3));
+    const std::vector<std::uint8_t> answer = m_pty.read(3, 10000);
+    EXPECT_EQ("ack", std::string(answer.begin(), answer.end()));
+    interface->reader->detach(&consumer);
+}
+
+TEST_F(CorvoInterfPortsTest, TheSettingsOfTheNearestDeviceReachTheSerialPort)
+{
+    RS232PortSettingsT own;
+    own.baudRate = 9600;
+    ASSERT_EQ(CPI::RC_OK, m_interf->setRS232PortSettings(PTY_PORT, own));
+    EXPECT_EQ(speed_t(B9600), lineSpeed());
+    unsigned long baud = 0;
+    ASSERT_EQ(CPI::RC_OK, m_interf->getBaudRate(PTY_PORT, baud));
+    EXPECT_EQ(9600U, baud);
+    BSS::HAL::ExtRS232PortC* port = m_interf->getRS232Port(PTY_PORT, false);
+    ASSERT_NE(nullptr, port);
+
+    ASSERT_EQ(CPI::RC_OK, m_interf->addRS232PortDevice(PTY_PORT, device(u"RS232", 19200)));
+    auto* main = dynamic_cast<CDV::COM::RS232ControllerC*>(m_interf->getRS232DeviceController(PTY_PORT));
+    ASSERT_NE(nullptr, main);
+    EXPECT_EQ(speed_t(B19200), lineSpeed());
+    EXPECT_EQ(port, main->getRS232Port());
+
+    // A bridge device takes the port from the main device while it is there.
+    ASSERT_EQ(CPI::RC_OK, m_interf->addRS232BridgeDevice(PTY_PORT, device(u"RS232", 38400)));
+    auto* bridge = dynamic_cast<CDV::COM::RS232ControllerC*>(m_interf->findRS232BridgeDevice(PTY_PORT));
+    ASSERT_NE(nullptr, bridge);
+    EXPECT_EQ(speed_t(B38400), lineSpeed());
+    EXPECT_EQ(port, bridge->getRS232Port());
+    EXPECT_EQ(nullptr, main->getRS232Port());
+    ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232BridgeDevice(PTY_PORT));
+    EXPECT_EQ(speed_t(B19200), lineSpeed());
+    EXPECT_EQ(port, main->getRS232Port());
+
+    ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232PortDevice(PTY_PORT));
+    EXPECT_EQ(speed_t(B9600), lineSpeed());
+
+    // Serial port 5 has no baud rate to tell, network ports have none.
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->getBaudRate(5, baud));
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->getBaudRate(6, baud));
+}
+
+TEST_F(CorvoInterfPortsTest, AnExclusiveHolderWritesAloneUntilItReleasesThePort)
+{
+    BSS::HAL::ExtRS232PortC* port = m_interf->getRS232Port(PTY_PORT, true);
+    ASSERT_NE(nullptr, port);
+    EXPECT_EQ(nullptr, m_interf->getRS232Port(PTY_PORT, true)) << "held already";
+    EXPECT_EQ(port, m_interf->getRS232Port(PTY_PORT, false));
+
+    // The port's users are held off; the holder writes to the port itself.
+    const auto* other = reinterpret_cast<const unsigned char*>("user");
+    EXPECT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, other, 4, 0));
+    ASSERT_EQ(CPI::RC_OK, port->write(reinterpret_cast<const unsigned char*>("holder"), 6));
+    const std::vector<std::uint8_t> line = m_pty.read(6, 10000);
+    EXPECT_EQ("holder", std::string(line.begin(), line.end()));
+
+    ASSERT_EQ(CPI::RC_OK, m_interf->releaseRS232Port(PTY_PORT));
+    ASSERT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, other, 4, 0));
+    const std::vector<std::uint8_t> after = m_pty.read(4, 10000);
+    EXPECT_EQ("user", std::string(after.begin(), after.end()));
+    EXPECT_NE(nullptr, m_interf->getRS232Port(PTY_PORT, true)) << "free again";
+    EXPECT_EQ(CPI::RC_OK, m_interf->releaseRS232Port(PTY_PORT));
+
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->releaseRS232Port(6));
+    EXPECT_EQ(nullptr, m_interf->getRS232Port(6, false));
+    CorvoInterfControllerC withDebugger(m_task.get(), PTY_PORT);
+    EXPECT_EQ(nullptr, withDebugger.getRS232Port(PTY_PORT, false));
+}
+
+TEST_F(CorvoInterfPortsTest, TheConnectorIsToldOfInterfacesInTheOrderTheyComeAndGo)
+{
+    RecordingConnectorC connector;
+    m_interf->setOWIPortConnector(&connector);
+
+    // An input leaves the port to the outside world for writing only; an
+    // export job takes it whole; removing them hands the port back.
+    ASSERT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
+    ASSERT_EQ(CPI::RC_OK, m_interf->attachInterface(7, new RecordingInterfaceC(1, nullptr)));
+    m_interf->removeInterfaces(2);
+    m_interf->removeInterfaces(1);
+    ASSERT_TRUE(connector.waitForCalls(5));
+    const std::vector<std::string> expected = {"disconnect 1", "connect 1 writer", "disconnect 6",
+                                               "connect 1 reader writer", "connect 6 reader writer"};
+    EXPECT_EQ(expected, connector.calls());
+
+    // Configuring offers every port with an index but the reserved one.
+    RecordingConnectorC offered;
+    m_interf->setOWIPortConnector(&offered);
+    m_interf->refreshPorts();
+    const std::vector<std::string> all = {"connect 0 reader writer", "connect 1 reader writer",
+                                          "connect 2 reader writer", "connect 3 reader writer",
+                                          "connect 4 reader writer", "connect 5 reader writer",
+                                          "connect 6 reader writer", "connect 7 reader writer"};
+    EXPECT_EQ(all, offered.calls());
+}
+
+TEST_F(CorvoInterfPortsTest, ATerminalHeardOnceTimesOutAndTheConnectorIsTold)
+{
+    RecordingConnectorC connector;
+    m_interf->setOWIPortConnector(&connector);
+    CDV::RxCommunicationControllerC* board = nullptr;
+    EXPECT_EQ(CPI::RC_NA, m_interf->getRxController(board)) << "no terminal yet";
+
+    // Heard once and then silent: dropped when its time is up.
+    m_interf->notifyTerminalDetection(1, 0);
+    ASSERT_TRUE(connector.waitForCalls(2));
+    const std::vector<std::string> expected = {"terminal 1 on", "terminal 1 off"};
+    EXPECT_EQ(expected, connector.calls());
+    EXPECT_EQ(TERMINAL_NONE, m_interf->getTerminalState(1));
+    EXPECT_EQ(CPI::RC_NA, m_interf->getRxController(board));
+
+    // Terminals fixed on two ports never time out and are not reported.
+    ASSERT_EQ(CPI::RC_OK, m_interf->closePort(1));
+    ASSERT_EQ(CPI::RC_OK, m_interf->closePort(3));
+    EXPECT_EQ(CPI::RC_OVERFLOW, m_interf->getRxController(board));
+    EXPECT_EQ(TERMINAL_FIXED, m_interf->getTerminalState(3));
+
+    // The reserved port hears no terminal (detections run in order).
+    m_interf->setOWIPortConnector(nullptr);
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->closePort(9));
+    m_interf->disableTerminalTimout(4, true);
+    m_interf->notifyTerminalDetection(5, 0);
+    m_interf->notifyTerminalDetection(4, 0);
+    ASSERT_TRUE(eventually([&] { return m_interf->getTerminalState(4) == TERMINAL_LIVE; }));
+    EXPECT_EQ(TERMINAL_NONE, m_interf->getTerminalState(5));
+}
+
+TEST_F(CorvoInterfPortsTest, TerminalBroadcastsGoToThePortsWithATerminalOnly)
+{
+    const auto* hello = reinterpret_cast<const unsigned char*>("hello");
+    EXPECT_EQ(CPI::RC_OK, m_interf->broadcastRequest(hello, 5)) << "no terminal, nothing written";
+    ASSERT_EQ(CPI::RC_OK, m_interf->closePort(PTY_PORT));
+    ASSERT_EQ(CPI::RC_OK, m_interf->broadcastRequest(hello, 5));
+    const std::vector<std::uint8_t> line = m_pty.read(5, 10000);
+    EXPECT_EQ("hello", std::string(line.begin(), line.end()));
+    // Another terminal on a port without a host device fails to be written.
+    ASSERT_EQ(CPI::RC_OK, m_interf->closePort(1));
+    EXPECT_NE(CPI::RC_OK, m_interf->broadcastRequest(hello, 5));
+}
+
+TEST(CorvoForwardingObserversTest, PhoneAndGatewayEventsReachTheirSubjects)
+{
+    struct RecordingObserverC : BSS::TSK::ObserverC {
+        void update(unsigned short event, unsigned long param) override { seen.emplace_back(event, param); }
+        std::vector<std::pair<unsigned short, unsigned long>> seen;
+    };
+    BSS::TSK::SubjectC phones, gateways, device;
+    RecordingObserverC phoneEvents, gatewayEvents;
+    phoneEvents.attach(&phones);
+    gatewayEvents.attach(&gateways);
+    PhoneForwardingObserverC mainPhone(&phones, 3, 0);
+    PhoneForwardingObserverC bridgePhone(&phones, 3, BRIDGE_PHONE_EVENT_OFFSET);
+    RelaygateForwardingObserverC gateway(&gateways);
+    mainPhone.update(77, 9);
+    bridgePhone.update(77, 4);
+    gateway.update(12, 34);
+    const std::vector<std::pair<unsigned short, unsigned long>> phoneExpected = {{3, 9}, {259, 4}};
+    EXPECT_EQ(phoneExpected, phoneEvents.seen);
+    const std::vector<std::pair<unsigned short, unsigned long>> gatewayExpected = {{12, 34}};
+    EXPECT_EQ(gatewayExpected, gatewayEvents.seen);
 }
