@@ -289,6 +289,14 @@ TesselImplC& ConverterImplC::tessel()
     return *m_tessel;
 }
 
+MapProjectionImplC& ConverterImplC::mapProjection()
+{
+    if (m_map.projection() != m_projection.get() || m_map.ellipsoid() != m_ellipsoid.get()) {
+        m_map.setDefinition(m_projection.get(), m_ellipsoid.get());
+    }
+    return m_map;
+}
+
 bool ConverterImplC::residualsActive(const TransformationImplC* transformation) const
 {
     return m_residuals != nullptr && m_residuals->kind != ResDistNone && transformation != nullptr &&
@@ -644,7 +652,7 @@ void ConverterImplC::convertLocalEllipsoidal2LocalGrid(const double* input, bool
     const double in[3] = {input[0], input[1], input[2]};
     updateUndulation(in, kEllipsoidal, kLocal, ortho, und, valid);
     double g[3];
-    MapProjectionImplC(m_projection.get(), m_ellipsoid.get()).geo2Grid(in[0], in[1], g[0], g[1]);
+    mapProjection().geo2Grid(in[0], in[1], g[0], g[1]);
     g[2] = in[2];
     if (m_datum != nullptr && valid) {
         const int heightKind = datumHeightKind();
@@ -722,7 +730,7 @@ void ConverterImplC::convertLocalGrid2LocalEllipsoidal(const double* in, bool& o
         }
         ortho = m_datum != nullptr && datumHeightKind() != kEllipsoidalHeight;
     }
-    MapProjectionImplC(m_projection.get(), m_ellipsoid.get()).grid2Geo(b[0], b[1], out[0], out[1]);
+    mapProjection().grid2Geo(b[0], b[1], out[0], out[1]);
     out[2] = b[2];
     updateUndulation(out, kEllipsoidal, kLocal, ortho, und, valid);
     if (valid && ortho) {

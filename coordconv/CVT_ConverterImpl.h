@@ -5,6 +5,7 @@
 // doubles; input and output of a step may alias.
 
 #include "CVT_Converter.h"
+#include "CVT_MapProjectionImpl.h"
 #include "CVT_TransformationSet.h"
 
 #include "ODM_Position.h"
@@ -164,6 +165,8 @@ private:
     int projectedHeightKind() const;
     TesselImplC& tessel();
     void requireEllipsoid() const;
+    // The map projection of the definition's projection and ellipsoid.
+    MapProjectionImplC& mapProjection();
     bool affineDatum() const;
     void affineWgs84Cartesian2LocalGrid(const double* in, bool& ortho, float& und, bool& valid, double* out);
     void affineLocalGrid2Wgs84Cartesian(const double* in, bool& ortho, float& und, bool& valid, double* out);
@@ -190,6 +193,8 @@ private:
     std::shared_ptr<TesselImplC> m_tessel;
     std::unique_ptr<ResidualDistributionImplC> m_residuals;
     std::unique_ptr<CollocationParameterImplC> m_collocation;
+    // Keeps its calculators from point to point while the definition stays.
+    MapProjectionImplC m_map;
 };
 
 } // namespace CVT

@@ -16,6 +16,10 @@
 #include "CVT_StereographicCalc.h"
 #include "CVT_TransverseMercatorCalc.h"
 
+#include <memory>
+#include <type_traits>
+#include <variant>
+
 template class API::HandleT<CVT::MapProjectionC, CVT::MapProjectionImplC>;
 
 namespace CVT {
@@ -28,68 +32,129 @@ const Impl& parametersAs(const ProjectionParamImplC& parameters)
     return static_cast<const Impl&>(parameters);
 }
 
-// Runs `calculate` with the calculator object of the definition's kind; the
-// dispatch both directions share.
-template <class Calculate>
-void withCalculator(const ProjectionParamImplC& parameters, const EllipsoidShapeC& ellipsoid, PrjDirectionT direction,
-                    Calculate calculate)
-{
-    switch (parameters.GetKind()) {
-    case PrjTransverseMercator: {
-        const auto& p = parametersAs<TransverseMercatorPrjParamImplC>(parameters);
-        TransverseMercatorCalcC::validate(p, direction);
-        calculate(TransverseMercatorCalcC(p, ellipsoid));
-        return;
+} // namespace
+
+// A calculator made for one definition and direction, with the copies of the
+// parameters and the ellipsoid shape it refers to.
+class MapProjectionImplC::CalculatorC {
+public:
+    CalculatorC(const ProjectionParamImplC& parameters, const EllipsoidImplC& ellipsoid, PrjDirectionT direction)
+        : m_parameters(parameters.clone()),
+          m_semiMajorAxis(ellipsoid.semiMajorAxis),
+          m_flattening(ellipsoid.flattening),
+          m_shape(ellipsoid.semiMajorAxis, ellipsoid.flattening)
+    {
+        make(direction);
     }
-    case PrjUtm: {
-        const auto& p = parametersAs<UtmPrjParamImplC>(parameters);
-        TransverseMercatorCalcC::validateUtm(p, direction);
-        const TransverseMercatorPrjParamImplC tm = TransverseMercatorCalcC::utmParameters(p);
-        calculate(TransverseMercatorCalcC(tm, ellipsoid));
-        return;
+    CalculatorC(const CalculatorC&) = delete;
+    CalculatorC& operator=(const CalculatorC&) = delete;
+
+    // Whether the calculator was made from these values.
+    bool madeFrom(const ProjectionParamImplC& parameters, const EllipsoidImplC& ellipsoid) const
+    {
+        return m_semiMajorAxis == ellipsoid.semiMajorAxis && m_flattening == ellipsoid.flattening &&
+               m_parameters->sameAs(parameters);
     }
-    case PrjLambert:
-        calculate(LambertCalcC(parametersAs<LambertPrjParamImplC>(parameters), ellipsoid));
-        return;
-    case PrjLambert2:
-        calculate(LambertCalcC(parametersAs<Lambert2PrjParamImplC>(parameters), ellipsoid));
-        return;
-    case PrjObliqueMercator: {
-        const auto& p = parametersAs<ObliqueMercatorPrjParamImplC>(parameters);
-        ObliqueMercatorCalcC::validate(p);
-        if (AlaskaZoneCalcC::isAlaskaZone(p)) {
-            calculate(AlaskaZoneCalcC(p, ellipsoid, direction));
-        } else {
-            calculate(ObliqueMercatorCalcC(p, ObliqueMercatorCalcC::GridT::SkewFromCentre, ellipsoid, direction));
+
+    void geo2Grid(double lat, double lon, double& north, double& east, PointFactorsT& factors) const
+    {
+        std::visit(
+            [&](const auto& c) {
+                if constexpr (!std::is_same_v<decltype(c), const std::monostate&>) {
+                    c.geo2Grid(lat, lon, north, east, factors);
+                }
+            },
+            m_calculator);
+    }
+
+    void grid2Geo(double north, double east, double& lat, double& lon) const
+    {
+        std::visit(
+            [&](const auto& c) {
+                if constexpr (!std::is_same_v<decltype(c), const std::monostate&>) {
+                    c.grid2Geo(north, east, lat, lon);
+                }
+            },
+            m_calculator);
+    }
+
+private:
+    void make(PrjDirectionT direction)
+    {
+        const ProjectionParamImplC& parameters = *m_parameters;
+        switch (parameters.GetKind()) {
+        case PrjTransverseMercator: {
+            const auto& p = parametersAs<TransverseMercatorPrjParamImplC>(parameters);
+            TransverseMercatorCalcC::validate(p, direction);
+            m_calculator.emplace<TransverseMercatorCalcC>(p, m_shape);
+            return;
         }
-        return;
+        case PrjUtm: {
+            const auto& p = parametersAs<UtmPrjParamImplC>(parameters);
+            TransverseMercatorCalcC::validateUtm(p, direction);
+            m_utmZone = TransverseMercatorCalcC::utmParameters(p);
+            m_calculator.emplace<TransverseMercatorCalcC>(m_utmZone, m_shape);
+            return;
+        }
+        case PrjLambert:
+            m_calculator.emplace<LambertCalcC>(parametersAs<LambertPrjParamImplC>(parameters), m_shape);
+            return;
+        case PrjLambert2:
+            m_calculator.emplace<LambertCalcC>(parametersAs<Lambert2PrjParamImplC>(parameters), m_shape);
+            return;
+        case PrjObliqueMercator: {
+            const auto& p = parametersAs<ObliqueMercatorPrjParamImplC>(parameters);
+            ObliqueMercatorCalcC::validate(p);
+            if (AlaskaZoneCalcC::isAlaskaZone(p)) {
+                m_calculator.emplace<AlaskaZoneCalcC>(p, m_shape, direction);
+            } else {
+                m_calculator.emplace<ObliqueMercatorCalcC>(p, ObliqueMercatorCalcC::GridT::SkewFromCentre, m_shape,
+                                                           direction);
+            }
+            return;
+        }
+        case PrjRectifiedSkewedOrtho: {
+            const auto& p = parametersAs<RectifiedSkewedOrthoPrjParamImplC>(parameters);
+            ObliqueMercatorCalcC::validate(p);
+            const auto grid = p.rectify ? ObliqueMercatorCalcC::GridT::RotatedByAzimuth
+                                        : ObliqueMercatorCalcC::GridT::RotatedBySkewAngle;
+            m_calculator.emplace<ObliqueMercatorCalcC>(p, grid, m_shape, direction);
+            return;
+        }
+        case PrjCassiniSoldner:
+            m_calculator.emplace<CassiniSoldnerCalcC>(parametersAs<CassiniSoldnerPrjParamImplC>(parameters), m_shape);
+            return;
+        case PrjMercator:
+            m_calculator.emplace<MercatorCalcC>(parametersAs<MercatorPrjParamImplC>(parameters), m_shape);
+            return;
+        case PrjPolarStereographic:
+            m_calculator.emplace<StereographicCalcC>(parametersAs<PolarStereographicPrjParamImplC>(parameters),
+                                                     m_shape);
+            return;
+        case PrjDoubleStereographic:
+            m_calculator.emplace<DoubleStereographicCalcC>(parametersAs<DoubleStereographicPrjParamImplC>(parameters),
+                                                           m_shape);
+            return;
+        case PrjCustomized:
+        case PrjUndefined:
+            break;
+        }
+        throwInvalidParameter("Wrong Projection Type");
     }
-    case PrjRectifiedSkewedOrtho: {
-        const auto& p = parametersAs<RectifiedSkewedOrthoPrjParamImplC>(parameters);
-        ObliqueMercatorCalcC::validate(p);
-        const auto grid = p.rectify ? ObliqueMercatorCalcC::GridT::RotatedByAzimuth
-                                    : ObliqueMercatorCalcC::GridT::RotatedBySkewAngle;
-        calculate(ObliqueMercatorCalcC(p, grid, ellipsoid, direction));
-        return;
-    }
-    case PrjCassiniSoldner:
-        calculate(CassiniSoldnerCalcC(parametersAs<CassiniSoldnerPrjParamImplC>(parameters), ellipsoid));
-        return;
-    case PrjMercator:
-        calculate(MercatorCalcC(parametersAs<MercatorPrjParamImplC>(parameters), ellipsoid));
-        return;
-    case PrjPolarStereographic:
-        calculate(StereographicCalcC(parametersAs<PolarStereographicPrjParamImplC>(parameters), ellipsoid));
-        return;
-    case PrjDoubleStereographic:
-        calculate(DoubleStereographicCalcC(parametersAs<DoubleStereographicPrjParamImplC>(parameters), ellipsoid));
-        return;
-    case PrjCustomized:
-    case PrjUndefined:
-        break;
-    }
-    throwInvalidParameter("Wrong Projection Type");
-}
+
+    const std::unique_ptr<const ProjectionParamImplC> m_parameters;
+    const double m_semiMajorAxis;
+    const double m_flattening;
+    const EllipsoidShapeC m_shape;
+    // A UTM definition's zone as transverse Mercator parameters.
+    TransverseMercatorPrjParamImplC m_utmZone;
+    // Made in the constructor: it refers to the members above.
+    std::variant<std::monostate, TransverseMercatorCalcC, LambertCalcC, ObliqueMercatorCalcC, AlaskaZoneCalcC,
+                 CassiniSoldnerCalcC, MercatorCalcC, StereographicCalcC, DoubleStereographicCalcC>
+        m_calculator;
+};
+
+namespace {
 
 bool acceptsConvergence(ProjectionKindT kind)
 {
@@ -115,7 +180,52 @@ bool acceptsPosScaleFactor(ProjectionKindT kind)
 
 } // namespace
 
+MapProjectionImplC::MapProjectionImplC() = default;
+
+MapProjectionImplC::MapProjectionImplC(const ProjectionImplC* projection, const EllipsoidImplC* ellipsoid)
+    : m_projection(projection), m_ellipsoid(ellipsoid)
+{
+}
+
+MapProjectionImplC::MapProjectionImplC(const MapProjectionImplC& other)
+    : API::ImplObjectC(other),
+      m_projection(other.m_projection),
+      m_ellipsoid(other.m_ellipsoid),
+      m_factors(other.m_factors),
+      m_hgtScaleFactor(other.m_hgtScaleFactor)
+{
+}
+
+MapProjectionImplC& MapProjectionImplC::operator=(const MapProjectionImplC& other)
+{
+    if (this != &other) {
+        setDefinition(other.m_projection, other.m_ellipsoid);
+        m_factors = other.m_factors;
+        m_hgtScaleFactor = other.m_hgtScaleFactor;
+    }
+    return *this;
+}
+
 MapProjectionImplC::~MapProjectionImplC() = default;
+
+void MapProjectionImplC::setDefinition(const ProjectionImplC* projection, const EllipsoidImplC* ellipsoid)
+{
+    m_projection = projection;
+    m_ellipsoid = ellipsoid;
+    m_forward.reset();
+    m_inverse.reset();
+}
+
+const MapProjectionImplC::CalculatorC& MapProjectionImplC::calculator(PrjDirectionT direction)
+{
+    std::unique_ptr<CalculatorC>& made = direction == PrjDirectionT::Forward ? m_forward : m_inverse;
+    const ProjectionParamImplC& parameters = m_projection->parameters();
+    if (made == nullptr || !made->madeFrom(parameters, *m_ellipsoid)) {
+        made.reset();
+        made = std::make_unique<CalculatorC>(parameters, *m_ellipsoid, direction);
+    }
+    return *made;
+}
 
 API::BaseC* MapProjectionImplC::GetApiBase() const
 {
@@ -131,9 +241,7 @@ void MapProjectionImplC::geo2Grid(double lat, double lon, double& north, double&
         CustProjectionImplC(static_cast<const CustomizedPrjParamImplC&>(parameters)).geo2Grid(lat, lon, north, east);
         return;
     }
-    const EllipsoidShapeC ellipsoid(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening);
-    withCalculator(parameters, ellipsoid, PrjDirectionT::Forward,
-                   [&](const auto& calculator) { calculator.geo2Grid(lat, lon, north, east, m_factors); });
+    calculator(PrjDirectionT::Forward).geo2Grid(lat, lon, north, east, m_factors);
 }
 
 void MapProjectionImplC::grid2Geo(double north, double east, double& lat, double& lon)
@@ -145,9 +253,7 @@ void MapProjectionImplC::grid2Geo(double north, double east, double& lat, double
         CustProjectionImplC(static_cast<const CustomizedPrjParamImplC&>(parameters)).grid2Geo(north, east, lat, lon);
         return;
     }
-    const EllipsoidShapeC ellipsoid(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening);
-    withCalculator(parameters, ellipsoid, PrjDirectionT::Inverse,
-                   [&](const auto& calculator) { calculator.grid2Geo(north, east, lat, lon); });
+    calculator(PrjDirectionT::Inverse).grid2Geo(north, east, lat, lon);
 }
 
 void MapProjectionImplC::calculateAt(bool isGrid, double c1, double c2)

@@ -4,6 +4,8 @@
 #include "CVT_MapProjection.h"
 #include "CVT_ProjectionMath.h"
 
+#include <memory>
+
 namespace CVT {
 
 class ProjectionImplC;
@@ -11,14 +13,17 @@ class EllipsoidImplC;
 
 class MapProjectionImplC : public API::ImplObjectC {
 public:
-    MapProjectionImplC() = default;
-    MapProjectionImplC(const ProjectionImplC* projection, const EllipsoidImplC* ellipsoid)
-        : m_projection(projection), m_ellipsoid(ellipsoid)
-    {
-    }
-    MapProjectionImplC(const MapProjectionImplC& other) = default;
-    MapProjectionImplC& operator=(const MapProjectionImplC& other) = default;
+    MapProjectionImplC();
+    MapProjectionImplC(const ProjectionImplC* projection, const EllipsoidImplC* ellipsoid);
+    // A copy makes its own calculators.
+    MapProjectionImplC(const MapProjectionImplC& other);
+    MapProjectionImplC& operator=(const MapProjectionImplC& other);
     ~MapProjectionImplC() override;
+
+    // Calculates on `projection` and `ellipsoid` from now on.
+    void setDefinition(const ProjectionImplC* projection, const EllipsoidImplC* ellipsoid);
+    const ProjectionImplC* projection() const { return m_projection; }
+    const EllipsoidImplC* ellipsoid() const { return m_ellipsoid; }
 
     API::BaseC* GetApiBase() const override;
 
@@ -29,6 +34,12 @@ public:
     double hgtScaleFactor(bool isGrid, double c1, double c2, double h);
 
 private:
+    class CalculatorC;
+
+    // The calculator of the definition as it is now, for one direction: the
+    // one made before while the definition has not changed since.
+    const CalculatorC& calculator(PrjDirectionT direction);
+
     // Latitude and longitude of a point given either way; runs the forward
     // calculation on it so that the stored point values are those of the point.
     void calculateAt(bool isGrid, double c1, double c2);
@@ -38,6 +49,8 @@ private:
     const EllipsoidImplC* m_ellipsoid = nullptr;
     PointFactorsT m_factors;
     double m_hgtScaleFactor = 1.0;
+    std::unique_ptr<CalculatorC> m_forward;
+    std::unique_ptr<CalculatorC> m_inverse;
 };
 
 } // namespace CVT

@@ -13,6 +13,10 @@ public:
     ProjectionKindT GetKind() const { return m_kind; }
     // A new implementation object of the same kind, copied from this one.
     virtual ProjectionParamImplC* clone() const = 0;
+    // Whether `other` is of the same kind with equal fields.
+    virtual bool sameAs(const ProjectionParamImplC& other) const = 0;
+
+    bool operator==(const ProjectionParamImplC& other) const { return m_kind == other.m_kind; }
 
 protected:
     explicit ProjectionParamImplC(ProjectionKindT kind) : m_kind(kind) {}
@@ -31,6 +35,12 @@ public:
 
     API::BaseC* GetApiBase() const override { return lazyApiBase<Handle>(); }
     ProjectionParamImplC* clone() const override { return new Self(static_cast<const Self&>(*this)); }
+    bool sameAs(const ProjectionParamImplC& other) const override
+    {
+        return other.GetKind() == Kind && static_cast<const Self&>(*this) == static_cast<const Self&>(other);
+    }
+
+    bool operator==(const ProjectionParamImplT& other) const = default;
 };
 
 // Fields shared by most kinds: false origin, latitude of origin, central meridian.
@@ -39,6 +49,8 @@ struct GridOriginFieldsT {
     double falseN = 0.0;
     double phi0 = 0.0;
     double lambda0 = 0.0;
+
+    bool operator==(const GridOriginFieldsT& other) const = default;
 };
 
 // Fields of the two Hotine oblique Mercator kinds; phi0 and lambda0 are the
@@ -47,10 +59,14 @@ struct SkewOrthoFieldsT : GridOriginFieldsT {
     double angle = 0.0;
     double scale = 0.0;
     int32_t angleChoice = 0;
+
+    bool operator==(const SkewOrthoFieldsT& other) const = default;
 };
 
 class UndefinedPrjParamImplC
     : public ProjectionParamImplT<UndefinedPrjParamC, UndefinedPrjParamImplC, PrjUndefined> {
+public:
+    bool operator==(const UndefinedPrjParamImplC& other) const = default;
 };
 
 class TransverseMercatorPrjParamImplC
@@ -59,12 +75,16 @@ class TransverseMercatorPrjParamImplC
 public:
     double scale0 = 0.0;
     double zoneWidth = 0.0;
+
+    bool operator==(const TransverseMercatorPrjParamImplC& other) const = default;
 };
 
 class UtmPrjParamImplC : public ProjectionParamImplT<UtmPrjParamC, UtmPrjParamImplC, PrjUtm> {
 public:
     uint16_t zoneNumber = 0;
     UtmPrjParamC::HemisphereT hemisphere = UtmPrjParamC::Northern;
+
+    bool operator==(const UtmPrjParamImplC& other) const = default;
 };
 
 class LambertPrjParamImplC
@@ -73,6 +93,8 @@ class LambertPrjParamImplC
 public:
     double phi = 0.0;
     double scale = 0.0;
+
+    bool operator==(const LambertPrjParamImplC& other) const = default;
 };
 
 class CustomizedPrjParamImplC
@@ -82,16 +104,22 @@ public:
     explicit CustomizedPrjParamImplC(CustomizedPrjParamC::CustomizedPrjKindT kind) : custPrjKind(kind) {}
 
     CustomizedPrjParamC::CustomizedPrjKindT custPrjKind = CustomizedPrjParamC::CustNone;
+
+    bool operator==(const CustomizedPrjParamImplC& other) const = default;
 };
 
 class ObliqueMercatorPrjParamImplC
     : public ProjectionParamImplT<ObliqueMercatorPrjParamC, ObliqueMercatorPrjParamImplC, PrjObliqueMercator>
     , public SkewOrthoFieldsT {
+public:
+    bool operator==(const ObliqueMercatorPrjParamImplC& other) const = default;
 };
 
 class CassiniSoldnerPrjParamImplC
     : public ProjectionParamImplT<CassiniSoldnerPrjParamC, CassiniSoldnerPrjParamImplC, PrjCassiniSoldner>
     , public GridOriginFieldsT {
+public:
+    bool operator==(const CassiniSoldnerPrjParamImplC& other) const = default;
 };
 
 class MercatorPrjParamImplC : public ProjectionParamImplT<MercatorPrjParamC, MercatorPrjParamImplC, PrjMercator> {
@@ -99,6 +127,8 @@ public:
     double falseE = 0.0;
     double falseN = 0.0;
     double lambda0 = 0.0;
+
+    bool operator==(const MercatorPrjParamImplC& other) const = default;
 };
 
 class Lambert2PrjParamImplC
@@ -107,6 +137,8 @@ class Lambert2PrjParamImplC
 public:
     double phi1 = 0.0;
     double phi2 = 0.0;
+
+    bool operator==(const Lambert2PrjParamImplC& other) const = default;
 };
 
 class PolarStereographicPrjParamImplC
@@ -114,6 +146,8 @@ class PolarStereographicPrjParamImplC
     , public GridOriginFieldsT {
 public:
     double scale = 0.0;
+
+    bool operator==(const PolarStereographicPrjParamImplC& other) const = default;
 };
 
 class RectifiedSkewedOrthoPrjParamImplC
@@ -121,6 +155,8 @@ class RectifiedSkewedOrthoPrjParamImplC
     , public SkewOrthoFieldsT {
 public:
     bool rectify = true;
+
+    bool operator==(const RectifiedSkewedOrthoPrjParamImplC& other) const = default;
 };
 
 class DoubleStereographicPrjParamImplC
@@ -128,6 +164,8 @@ class DoubleStereographicPrjParamImplC
     , public GridOriginFieldsT {
 public:
     double scale = 0.0;
+
+    bool operator==(const DoubleStereographicPrjParamImplC& other) const = default;
 };
 
 } // namespace CVT

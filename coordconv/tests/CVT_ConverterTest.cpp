@@ -174,6 +174,49 @@ TEST(Converter, FailedConversionsLeaveTheSourceAndPassTheError)
     EXPECT_FALSE(impl.transform2OrthoHgt(*std::make_unique<ODM::PositionC>(position(crs(1, 0, 1), 1, 2, 3))));
 }
 
+TEST(Converter, TheNextPointSeesAChangedProjectionOrEllipsoid)
+{
+    ConverterC converter;
+    converter.InitializeFromTransformationSet(classicalSystem());
+    const ODM::PositionC source = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    const auto gridOf = [&](ConverterC& c) {
+        ODM::PositionC grid;
+        c.GetImpl()->convert2LocalGridPosition(source, grid);
+        return grid.getCoords();
+    };
+    const auto wgs84Of = [&](ConverterC& c, const ODM::CoordinatePointC& grid) {
+        ODM::PositionC back;
+        c.GetImpl()->convert2WGS84EllipsoidalPosition(position(crs(3, 1, 1), grid.getOrd1(), grid.getOrd2(), 0), back);
+        return back.getCoords();
+    };
+    const ODM::CoordinatePointC before = gridOf(converter);
+
+    TransverseMercatorPrjParamC tm;
+    tm.SetLambda0(9 * kDeg);
+    tm.SetScale0(1);
+    tm.SetFalseE(3400000);
+    tm.SetZoneWidth(3 * kDeg);
+    const ProjectionC shifted(u"GK", &tm);
+    converter.SetProjection(&shifted);
+    TransformationSetC set = classicalSystem();
+    set.SetProjection(&shifted);
+    ConverterC fresh;
+    fresh.InitializeFromTransformationSet(set);
+    const ODM::CoordinatePointC moved = gridOf(converter);
+    EXPECT_NEAR(moved.getOrd2(), before.getOrd2() - 100000, 1e-6);
+    EXPECT_TRUE(moved.isEqual(gridOf(fresh)));
+    EXPECT_TRUE(wgs84Of(converter, moved).isEqual(wgs84Of(fresh, moved)));
+
+    const EllipsoidC other(u"Krassowsky", 6378245.0, 1 / 298.3);
+    converter.SetRefEllipsoid(&other);
+    set.SetReferenceEllipsoid(&other);
+    fresh.InitializeFromTransformationSet(set);
+    const ODM::CoordinatePointC onOther = gridOf(converter);
+    EXPECT_FALSE(onOther.isEqual(moved));
+    EXPECT_TRUE(onOther.isEqual(gridOf(fresh)));
+    EXPECT_TRUE(wgs84Of(converter, onOther).isEqual(wgs84Of(fresh, onOther)));
+}
+
 TEST(Converter, WhatCanBeConverted)
 {
     ConverterImplC empty;

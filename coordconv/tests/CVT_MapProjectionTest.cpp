@@ -556,6 +556,55 @@ TEST(MapProjection, DefinitionChangesAreSeen)
     EXPECT_LT(east33, east32 - 300000.0);
 }
 
+TEST(MapProjection, ACalculatorServesAgainOnlyWhileItsDefinitionStaysTheSame)
+{
+    // Each change, whether of the kind, of one field or of the ellipsoid,
+    // gives what a calculator made anew gives, both ways, and moves the grid.
+    ProjectionC projection(u"TM", transverseMercator(0, 9, 1, 3500000, 0, 3).get());
+    EllipsoidC ellipsoid(u"WGS84", kWgs84.a, 1.0 / kWgs84.inverseF);
+    MapProjectionC map(&projection, &ellipsoid);
+    double north = 0.0;
+    double east = 0.0;
+    const auto expectAsMadeAnew = [&](const char* change) {
+        MapProjectionC fresh(&projection, &ellipsoid);
+        double n = 0.0, e = 0.0, freshN = 0.0, freshE = 0.0;
+        map.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, n, e);
+        fresh.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, freshN, freshE);
+        EXPECT_EQ(n, freshN) << change;
+        EXPECT_EQ(e, freshE) << change;
+        EXPECT_TRUE(n != north || e != east) << change;
+        north = n;
+        east = e;
+        double lat = 0.0, lon = 0.0, freshLat = 0.0, freshLon = 0.0;
+        map.Grid2Geo(5374000.0, e - 1000.0, lat, lon);
+        fresh.Grid2Geo(5374000.0, e - 1000.0, freshLat, freshLon);
+        EXPECT_EQ(lat, freshLat) << change;
+        EXPECT_EQ(lon, freshLon) << change;
+    };
+    expectAsMadeAnew("first use");
+    projection.SetProjectionParameters(transverseMercator(0, 9, 1, 3400000, 0, 3).get());
+    expectAsMadeAnew("false easting");
+    projection.SetProjectionParameters(transverseMercator(0, 9, 0.9996, 3400000, 0, 3).get());
+    expectAsMadeAnew("scale");
+    ellipsoid.SetFlattening(1 / 299.1528128);
+    expectAsMadeAnew("flattening");
+    ellipsoid.SetSemiMajorAxis(6377397.155);
+    expectAsMadeAnew("semi-major axis");
+    projection.SetProjectionParameters(utm(32, UtmPrjParamC::Northern).get());
+    expectAsMadeAnew("another kind");
+    projection.SetProjectionParameters(utm(32, UtmPrjParamC::Southern).get());
+    expectAsMadeAnew("hemisphere");
+    projection.SetProjectionParameters(transverseMercator(0, 10, 0.9996, 500000, 10000000, 6).get());
+    expectAsMadeAnew("central meridian");
+
+    // A definition made invalid is refused every time, then works again.
+    projection.SetProjectionParameters(transverseMercator(0, 9, 2, 3400000, 0, 3).get());
+    EXPECT_THROW(map.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, north, east), ErrorC);
+    EXPECT_THROW(map.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, north, east), ErrorC);
+    projection.SetProjectionParameters(utm(32, UtmPrjParamC::Northern).get());
+    expectAsMadeAnew("valid again");
+}
+
 TEST(MapProjection, TransverseMercatorRoundTripsOverTheZone)
 {
     // Forward then inverse on random points of a whole zone, north and south,
