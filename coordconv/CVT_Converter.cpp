@@ -289,6 +289,15 @@ TesselImplC& ConverterImplC::tessel()
     return *m_tessel;
 }
 
+const EllipsoidShapeC& ConverterImplC::localShape()
+{
+    requireEllipsoid();
+    if (!m_localShape || m_localShape->a != m_ellipsoid->semiMajorAxis || m_localShape->f != m_ellipsoid->flattening) {
+        m_localShape.emplace(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening);
+    }
+    return *m_localShape;
+}
+
 MapProjectionImplC& ConverterImplC::mapProjection()
 {
     if (m_map.projection() != m_projection.get() || m_map.ellipsoid() != m_ellipsoid.get()) {
@@ -451,7 +460,7 @@ void ConverterImplC::convertLocalEllipsoidal2LocalCartesian(const double* in, bo
         e[2] += und;
         ortho = false;
     }
-    EllipsoidShapeC(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening).toCartesian(e, out);
+    localShape().toCartesian(e, out);
 }
 
 void ConverterImplC::convertLocalCartesian2LocalEllipsoidal(const double* in, bool& ortho, float& und, bool& valid,
@@ -459,7 +468,7 @@ void ConverterImplC::convertLocalCartesian2LocalEllipsoidal(const double* in, bo
 {
     requireEllipsoid();
     const double p[3] = {in[0], in[1], in[2]};
-    EllipsoidShapeC(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening).toEllipsoidal(p, out);
+    localShape().toEllipsoidal(p, out);
     updateUndulation(out, kEllipsoidal, kLocal, ortho, und, valid);
     if (ortho && valid) {
         out[2] += und;
@@ -520,7 +529,7 @@ void ConverterImplC::transformWGS84Cartesian2LocalCartesian(const double* input,
             e[i] += sign * c[i];
         }
         requireEllipsoid();
-        EllipsoidShapeC(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening).toCartesian(e, out);
+        localShape().toCartesian(e, out);
     }
     // The undulation, referred from WGS84 to the local datum.
     const auto localHeight = [&](const double* local) {
@@ -531,7 +540,7 @@ void ConverterImplC::transformWGS84Cartesian2LocalCartesian(const double* input,
             bool v = false;
             convertLocalCartesian2LocalGrid(local, flag, u, v, h);
         } else {
-            EllipsoidShapeC(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening).toEllipsoidal(local, h);
+            localShape().toEllipsoidal(local, h);
         }
         return h[2];
     };
@@ -549,7 +558,7 @@ void ConverterImplC::transformWGS84Cartesian2LocalCartesian(const double* input,
                 h = localHeight(out);
             } else {
                 double e[3];
-                EllipsoidShapeC(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening).toEllipsoidal(out, e);
+                localShape().toEllipsoidal(out, e);
                 h = e[2];
             }
             und = static_cast<float>(h - orthometricHeight);
@@ -611,7 +620,7 @@ void ConverterImplC::transformLocalCartesian2WGS84Cartesian(const double* input,
     } else {
         if (heightKind == kOrthometric && !ortho && valid) {
             requireEllipsoid();
-            const EllipsoidShapeC local(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening);
+            const EllipsoidShapeC& local = localShape();
             double e[3];
             local.toEllipsoidal(c, e);
             e[2] -= und;
@@ -631,7 +640,7 @@ void ConverterImplC::transformLocalCartesian2WGS84Cartesian(const double* input,
     if (valid) {
         requireEllipsoid();
         double e[3];
-        EllipsoidShapeC(m_ellipsoid->semiMajorAxis, m_ellipsoid->flattening).toEllipsoidal(c, e);
+        localShape().toEllipsoidal(c, e);
         const double orthometricHeight = e[2] - und;
         double w[3];
         convertWGS84Cartesian2WGS84Ellipsoidal(out, ortho, und, valid, w);

@@ -5,6 +5,7 @@
 // doubles; input and output of a step may alias.
 
 #include "CVT_Converter.h"
+#include "CVT_EllipsoidShape.h"
 #include "CVT_MapProjectionImpl.h"
 #include "CVT_TransformationSet.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace CVT {
 
@@ -165,7 +167,9 @@ private:
     int projectedHeightKind() const;
     TesselImplC& tessel();
     void requireEllipsoid() const;
-    // The map projection of the definition's projection and ellipsoid.
+    // The shape of the local ellipsoid (which must be there) and the map
+    // projection of the definition's projection and ellipsoid.
+    const EllipsoidShapeC& localShape();
     MapProjectionImplC& mapProjection();
     bool affineDatum() const;
     void affineWgs84Cartesian2LocalGrid(const double* in, bool& ortho, float& und, bool& valid, double* out);
@@ -193,7 +197,8 @@ private:
     std::shared_ptr<TesselImplC> m_tessel;
     std::unique_ptr<ResidualDistributionImplC> m_residuals;
     std::unique_ptr<CollocationParameterImplC> m_collocation;
-    // Keeps its calculators from point to point while the definition stays.
+    // Kept from point to point while the definition stays.
+    std::optional<EllipsoidShapeC> m_localShape;
     MapProjectionImplC m_map;
 };
 

@@ -16,6 +16,12 @@ EllipsoidShapeC::EllipsoidShapeC(double semiMajorAxis, double flattening)
 {
 }
 
+const EllipsoidShapeC& EllipsoidShapeC::wgs84()
+{
+    static const EllipsoidShapeC shape(kWgs84SemiMajorAxis, kWgs84Flattening);
+    return shape;
+}
+
 void EllipsoidShapeC::toCartesian(const double ellipsoidal[3], double cartesian[3]) const
 {
     const double lat = ellipsoidal[0];

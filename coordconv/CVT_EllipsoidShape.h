@@ -12,7 +12,7 @@ public:
     static constexpr double kWgs84Flattening = 0.0033528106647474805;
 
     EllipsoidShapeC(double semiMajorAxis, double flattening);
-    static EllipsoidShapeC wgs84() { return EllipsoidShapeC(kWgs84SemiMajorAxis, kWgs84Flattening); }
+    static const EllipsoidShapeC& wgs84();
 
     // (latitude, longitude, height) to (X, Y, Z).
     void toCartesian(const double ellipsoidal[3], double cartesian[3]) const;
