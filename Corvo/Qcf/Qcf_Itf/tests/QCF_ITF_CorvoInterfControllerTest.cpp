@@ -302,11 +302,13 @@ TEST_F(CorvoInterfControllerTest, NetworkPortStatesReachTheNetPortSubjectMapped)
 
 namespace {
 
-// Waits a bounded time for a condition that another thread makes true.
+// Waits a bounded time for a condition that another thread makes true (the
+// bound is generous: a loaded machine may hold the timer and command threads
+// back for seconds).
 template <class PredicateT>
 bool eventually(PredicateT predicate)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (predicate()) {
             return true;
         }
