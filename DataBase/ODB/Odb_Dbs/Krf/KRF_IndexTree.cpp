@@ -322,8 +322,11 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
 }
 
 // Lands on the first entry not smaller than the target. Also reports the leaf
-// and slot where the target would be inserted.
-int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& insertLeaf, int& insertSlot)
+// and slot where the target would be inserted; with `land` false it stops
+// there, for a caller that places an entry and needs no landing (the leaves
+// behind may be a long run of emptied ones).
+int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& insertLeaf, int& insertSlot,
+            bool land = true)
 {
     KRF_ContextPrivate* p = ctx->priv;
     Position* pos = position(ctx, t.index);
@@ -399,6 +402,9 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
     insertSlot = slot;
     pos->hops = 0;
     pos->hopDirection = 1;
+    if (!land) {
+        return 0;
+    }
 
     // Past the end of the leaf: the first entry of a following non-empty leaf.
     while (slot >= pageCount(leaf.b)) {
@@ -920,7 +926,8 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
         int outcome = 0;
         std::int32_t leafNo = -1;
         int slot = 0;
-        rc = descend(ctx, Target{index, key, record, c, Override::None}, outcome, leafNo, slot);
+        // Only the first chunk's landing tells whether the group exists.
+        rc = descend(ctx, Target{index, key, record, c, Override::None}, outcome, leafNo, slot, c == 0);
         if (rc != 0) {
             break;
         }
