@@ -11,14 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace CDV {
-class InterfaceBaseC;
-namespace REL {
+namespace CDV::REL {
 struct CommonConfigurationT;
 class RtmeInControllerC;
 class RtmeOutControllerC;
-} // namespace REL
-} // namespace CDV
+} // namespace CDV::REL
 namespace CSC {
 class CommonSystemControllerC;
 }

@@ -314,6 +314,9 @@ TEST_F(CorvoDeviceProxyTest, DeviceTypesAndSpecialProxies)
     EXPECT_FALSE(proxy);
     EXPECT_EQ(CPI::RC_OK, m_factory.generateSpecialProxy(32000, 3, proxy));
     EXPECT_NE(nullptr, dynamic_cast<CCF::ITF::NetPortDeviceProxyC*>(proxy.get()));
+    // The collection hands out the network ports' pseudo devices through it.
+    EXPECT_NE(nullptr, dynamic_cast<CCF::ITF::NetPortDeviceProxyC*>(devices()->getNetPortDevice(2).get()));
+    EXPECT_FALSE(devices()->getNetPortDevice(4));
 
     // A made proxy carries the header's name over its own.
     CCF::ITF::setHeaderName(header.name, u"My tilt");
