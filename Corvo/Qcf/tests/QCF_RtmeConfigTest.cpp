@@ -3,6 +3,7 @@
 // credentials stay in the set file, occupations get their stop criterion.
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PortConnector.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
@@ -15,10 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,50 @@ RtmeOutConfigC cmrOutput(unsigned char port)
     item.m_vecItems = {entry, RtmeOutConfigItemC{}};
     return item;
 }
+
+// The outside world's side of the ports: every call as one line.
+class RecordingConnectorC : public CCF::ITF::PortConnectorI {
+public:
+    long connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer) override
+    {
+        return record("connect " + std::to_string(index) + (reader ? " reader" : "") + (writer ? " writer" : ""));
+    }
+    long setTerminalMode(unsigned char index, bool on) override
+    {
+        return record("terminal " + std::to_string(index) + (on ? " on" : " off"));
+    }
+    long setPortReader(unsigned char index, BSS::BIO::ReaderC* reader) override
+    {
+        return record("reader " + std::to_string(index) + (reader ? " set" : " none"));
+    }
+    long disconnectPort(unsigned char index) override { return record("disconnect " + std::to_string(index)); }
+
+    // The calls once `count` have arrived from the command task (or all
+    // that arrived within a generous bound).
+    std::vector<std::string> awaitCalls(size_t count)
+    {
+        for (int i = 0; i < 1000 && calls().size() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return calls();
+    }
+
+private:
+    long record(const std::string& call)
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back(call);
+        return CPI::RC_OK;
+    }
+    std::vector<std::string> calls()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::string> m_calls;
+};
 
 // A normal occupation that shows whether it stops by itself.
 class ProbeOccupationC : public QSC::SVY::NormalOccupationC {
@@ -124,6 +173,33 @@ TEST_F(RtmeConfigTest, CorrectionLinksTakeTheirPortsAndGiveThemBack)
     ASSERT_EQ(CPI::RC_OK, RtmeOutConfigC().activate(false));
     EXPECT_TRUE(portIsFree(2));
     EXPECT_FALSE(m_configurator->isRtmeOutConfigured());
+}
+
+TEST_F(RtmeConfigTest, NtripInputAndCmrOutputReachTheOutsideWorldInterfaceInOrder)
+{
+    RecordingConnectorC connector;
+    ITF::CorvoInterfControllerC* interfaces = m_configurator->getCorvoInterfController();
+    interfaces->setOWIPortConnector(&connector);
+    BSS::TSK::CommandTaskC* task = m_configurator->getConfiguratorTask();
+    task->start(BSS::TSK::StartModeT{});
+
+    // The input's port is taken from the outside world, which may still
+    // write to it; the output's port is taken whole.
+    ASSERT_EQ(CPI::RC_OK, ntripInput(1).activate(false));
+    ASSERT_EQ(CPI::RC_OK, cmrOutput(2).activate(false));
+    const std::vector<std::string> taken = {"disconnect 1", "connect 1 writer", "disconnect 2"};
+    EXPECT_EQ(taken, connector.awaitCalls(taken.size()));
+
+    // Both links off: the ports go back with reader and writer.
+    ASSERT_EQ(CPI::RC_OK, RtmeInConfigC().activate(false));
+    ASSERT_EQ(CPI::RC_OK, RtmeOutConfigC().activate(false));
+    std::vector<std::string> all = taken;
+    all.insert(all.end(), {"connect 1 reader writer", "connect 2 reader writer"});
+    EXPECT_EQ(all, connector.awaitCalls(all.size()));
+
+    task->stop(BSS::TSK::StopModeT{});
+    task->waitForStop(5000);
+    interfaces->setOWIPortConnector(nullptr);
 }
 
 TEST_F(RtmeConfigTest, DeveloperEntriesPutLinksOnAPortAndTakeThemOff)
