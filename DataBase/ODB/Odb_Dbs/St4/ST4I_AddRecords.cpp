@@ -202,7 +202,7 @@ short vectorNameRule(const ST4_VECTOR& r, std::uint32_t own)
     return ST4_OK;
 }
 
-short uniqueName(ST4_RECTYPE type, void* record, std::uint32_t own)
+short uniqueNameRule(ST4_RECTYPE type, void* record, std::uint32_t own)
 {
     switch (type) {
     case 14: {
@@ -256,7 +256,7 @@ short runCheck(Check check, ST4_RECTYPE type, void* record)
         return ST4I_RecordKey(type, record) != 0 && ST4I_FindRecordByKey(type, record) == ST4_OK ? ST4_ERR_DUPLICATE
                                                                                                 : ST4_OK;
     case NameUnique:
-        return uniqueName(type, record, 0);
+        return uniqueNameRule(type, record, 0);
     case Link:
         return ST4I_FindDuplicateLink(type, record) == ST4_OK ? ST4_ERR_DUPLICATE : ST4_OK;
     case References:
@@ -297,6 +297,11 @@ short packParameters(ST4_RECTYPE type, const void* record, PackedParameters& pac
 
 }  // namespace
 
+short ST4I_UniqueAmongOthers(ST4_RECTYPE type, void* record, std::uint32_t own)
+{
+    return uniqueNameRule(type, record, own);
+}
+
 // Copies a structure into its type's session image, with its key texts.
 void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
 {
@@ -316,6 +321,30 @@ void ST4I_CopyIntoImage(ST4_RECTYPE type, const void* record)
         break;
     default:
         std::memcpy(ST4I_ImageRecord(type), record, ruleOf(type).size);
+        break;
+    }
+}
+
+void ST4I_CopyFromImage(ST4_RECTYPE type, void* record)
+{
+    ST4I_IMAGES& im = session().images;
+    switch (type) {
+    case 14: ST4I_StoreKeyedText(3, record, 2); break;
+    case 15: ST4I_StoreKeyedText(4, record, 2); break;
+    case 17: ST4I_StoreKeyedText(5, record, 2); break;
+    case 32: ST4I_CopyGeoidModelRecord(static_cast<ST4_GEOIDMODEL*>(record), 2); break;
+    case 40: ST4I_CopyTesselRecord(static_cast<ST4_TESSEL*>(record), 2); break;
+    case 36: {
+        auto& r = *static_cast<ST4_TRF_CONTROL*>(record);
+        r = im.trfControl.rec;
+        unsigned number = 0;
+        if (std::sscanf(im.trfControl.szKey, "%u", &number) == 1) {
+            r.ulTrfNum = number;
+        }
+        break;
+    }
+    default:
+        std::memcpy(record, ST4I_ImageRecord(type), ruleOf(type).size);
         break;
     }
 }

@@ -201,6 +201,9 @@ short ST4I_OpenFileSlot(int slot)
         return ST4_ERR_INVALID_DATA;
     }
     KRF_SetSecurityLevel(ctx, session.securityLevel);
+    // A record number is a key other records refer to: the number of a
+    // deleted record is never given to a new one.
+    ctx->recycleNumbers = 0;
     state = ST4I_SLOT_OPEN;
     return ST4_OK;
 }
@@ -250,6 +253,7 @@ short ST4I_CreateFileSlot(int slot)
         }
     }
     const bool levelSet = KRF_SetSecurityLevel(ctx, session.securityLevel) == 0;
+    ctx->recycleNumbers = 0;  // as for an opened file
     short rc = writeNewTableHeader(ctx, session, slot);
     if (slot != ST4I_SLOT_CODELIST && rc == ST4_OK && !levelSet) {
         rc = ST4_ERR_INVALID_DATA;

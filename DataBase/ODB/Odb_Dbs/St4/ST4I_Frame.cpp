@@ -57,9 +57,6 @@ ST4I_SESSION::ST4I_SESSION()
                                 slot != 24;
         if (recordFile) {
             slotContext[std::size_t(slot)] = std::make_unique<KRF_Context>();
-            // A record number is a key other records refer to: the number of
-            // a deleted record is never given to a new one.
-            slotContext[std::size_t(slot)]->recycleNumbers = 0;
         }
     }
 }

@@ -392,3 +392,23 @@ short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& s
     }
     return ST4_OK;
 }
+
+short ST4I_AddPointToQuadTree(int tree, double x, double y, std::uint32_t id)
+{
+    if (!ST4I_QuadTreeLoaded(tree)) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    GMP::QuadTreePointC point(x, y);
+    point.SetObjectID(id);
+    return geometry(current()).trees[std::size_t(tree)]->AddObject(point) >= 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+short ST4I_RemovePointFromQuadTree(int tree, double x, double y, std::uint32_t id)
+{
+    if (!ST4I_QuadTreeLoaded(tree)) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    GMP::QuadTreePointC point(x, y);
+    point.SetObjectID(id);
+    return geometry(current()).trees[std::size_t(tree)]->RemoveObject(point) >= 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+}

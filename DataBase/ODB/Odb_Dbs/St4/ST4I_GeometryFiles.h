@@ -23,6 +23,10 @@ short ST4I_CreateGeometryFile(int slot);
 short ST4I_LoadQuadTree(int tree);
 short ST4I_CreateQuadTree(int tree);
 short ST4I_StoreQuadTree(int tree);
+// A point object (x, y, id) added to or removed from the loaded tree `tree`;
+// 0, or 3334 when the tree refuses or is not loaded.
+short ST4I_AddPointToQuadTree(int tree, double x, double y, std::uint32_t id);
+short ST4I_RemovePointFromQuadTree(int tree, double x, double y, std::uint32_t id);
 // Whether tree `tree` is loaded in the current session.
 bool ST4I_QuadTreeLoaded(int tree);
 

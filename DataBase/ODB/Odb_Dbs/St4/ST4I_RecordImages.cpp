@@ -425,8 +425,9 @@ int ST4I_SplitPointKey(char* key, std::uint8_t& coordClass, std::uint8_t& qualit
     // A text with one newline only carries the quality class.
     char* second = std::strchr(first + 1, '\n');
     qualityClass = std::uint8_t(std::strtoul(first + 1, nullptr, 10));
-    if (second != nullptr && second[1] >= '0' && second[1] <= '9') {
-        coordClass = std::uint8_t(second[1] - '0');
+    if (second != nullptr) {
+        // Every class value 0..255: the whole number, not its first digit.
+        coordClass = std::uint8_t(std::strtoul(second + 1, nullptr, 10));
     }
     *first = 0;
     return int(first - key);

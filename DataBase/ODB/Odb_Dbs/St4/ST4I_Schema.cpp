@@ -369,6 +369,11 @@ FieldLists& fieldLists()
 
 }  // namespace
 
+const void* ST4I_ZeroBytePart()
+{
+    return &gZeroByte;
+}
+
 short ST4I_CheckType(ST4_RECTYPE type)
 {
     if (type <= 0 || type > 80) {

@@ -47,5 +47,7 @@ struct ST4I_INDEXPOSITION {
     int index;
 };
 const ST4I_INDEXPOSITION* ST4I_IndexPositions(int slot);
+// The value of the constant one-byte part some field lists store.
+const void* ST4I_ZeroBytePart();
 // Points every value of the field lists into `images`.
 void ST4I_BindImages(ST4I_IMAGES& images);

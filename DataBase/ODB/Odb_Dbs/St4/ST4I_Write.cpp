@@ -128,8 +128,15 @@ void putValues(KRF_FieldDesc* fields, FieldValues& v, bool partsFromBytes)
     }
 }
 
-// The stored values of the context's current record, leaving the values
-// behind the field list (and the preset tag) as they were.
+// A variable-length field that is loaded from the stored record (every one
+// but the constant byte some lists store).
+bool loadedPart(const KRF_FieldDesc& f)
+{
+    return (f.type & 0x7F) == 'B' && f.value != ST4I_ZeroBytePart();
+}
+
+// The stored values of the context's current record with all its parts,
+// leaving the values behind the field list (and the preset tag) as they were.
 std::optional<FieldValues> storedValues(KRF_Context* ctx, KRF_FieldDesc* fields, std::uint8_t& tag)
 {
     FieldValues now = saveValues(fields, false);
@@ -137,16 +144,16 @@ std::optional<FieldValues> storedValues(KRF_Context* ctx, KRF_FieldDesc* fields,
     const int n = fieldCount(fields);
     std::vector<std::vector<std::uint8_t>> parts(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        if ((fields[i].type & 0x7F) == 'B' && now.desc[std::size_t(i)].value != nullptr) {
+        if (loadedPart(fields[i])) {
             fields[i].value = nullptr;
             fields[i].length = 0;
         }
     }
     int rc = KRF_ReadCurrent(ctx, fields);
     for (int i = 0; rc == 0 && i < n; ++i) {
-        if ((fields[i].type & 0x7F) == 'B' && now.desc[std::size_t(i)].value != nullptr) {
-            parts[std::size_t(i)].resize(std::size_t(std::max<int>(fields[i].length, 0)));
-            fields[i].value = parts[std::size_t(i)].empty() ? nullptr : parts[std::size_t(i)].data();
+        if (loadedPart(fields[i]) && fields[i].length > 0) {
+            parts[std::size_t(i)].resize(std::size_t(fields[i].length));
+            fields[i].value = parts[std::size_t(i)].data();
         }
     }
     if (rc == 0) {
@@ -157,9 +164,10 @@ std::optional<FieldValues> storedValues(KRF_Context* ctx, KRF_FieldDesc* fields,
     if (rc == 0) {
         stored = saveValues(fields, true);
         for (int i = 0; i < n; ++i) {
-            // A part that was not loaded (no buffer) is stored as none.
-            if ((fields[i].type & 0x7F) == 'B' && now.desc[std::size_t(i)].value != nullptr) {
-                stored->desc[std::size_t(i)].value = parts[std::size_t(i)].empty() ? nullptr : fields[i].value;
+            // A part the record does not store is put back as none.
+            if ((fields[i].type & 0x7F) == 'B' && fields[i].value != ST4I_ZeroBytePart() && parts[std::size_t(i)].empty()) {
+                stored->desc[std::size_t(i)].value = nullptr;
+                stored->desc[std::size_t(i)].length = 0;
             }
         }
     }

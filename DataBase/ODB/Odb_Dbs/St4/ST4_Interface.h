@@ -10,6 +10,13 @@
 #include "ODB/Odb_Dbs/St4/ST4_Records.h"
 #include "ODB/Odb_Dbs/St4/ST4_Types.h"
 
+namespace ODM {
+class PositionC;
+}
+namespace SDI {
+class GPSMeasDataImplC;
+}
+
 // Initialisation and tasks.
 short ST4_Init(INIT_MODE mode);
 short ST4_UnregisterTask();
@@ -141,6 +148,98 @@ short ST4_Add(short handle, ST4_ROAD_STATIONING& record);
 short ST4_Add(short handle, ST4_ROAD_STATION_EQUATION& record);
 short ST4_Add(short handle, ST4_GPS_REFERENCESTATION& record);
 short ST4_Add(short handle, ST4_ATTACHMENT& record);
+
+// Adding points: an abstract point (id of at most 48 characters, unique), a
+// coordinate of an existing point (the point's first coordinate goes into
+// the point's own record; one live coordinate per quality class but 35, 40
+// and 50), or a point with its first coordinate. Raw measurements (may be
+// null) are saved through the raw-measurement callbacks, a link the
+// coordinate carries is pointed at the record written, and the session the
+// coordinate names counts it.
+short ST4_Add(short handle, ST4_PNTINFO& record);
+short ST4_Add(short handle, ST4_COORD& record, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position);
+short ST4_Add(short handle, ST4_PNTCOORD& record, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position);
+
+// Deleting records by their key (the structure's first member): refused with
+// 3350 while another record refers to the record, 3347 when there is none.
+// Code-list and coordinate-system records come back in the structure. The
+// counts that follow a record (its file's table header, its session's
+// coordinates) follow its removal; a failure of any step leaves the files as
+// they were. A point is deleted after its coordinates; a coordinate sharing
+// the point's record leaves the point's part of it. The pair answers 5.
+short ST4_DelByKey(short handle, ST4_SESSIONINFO& record);
+short ST4_DelByKey(short handle, ST4_PNTINFO& record);
+short ST4_DelByKey(short handle, ST4_COORD& record);
+short ST4_DelByKey(short handle, ST4_PNTCOORD& record);
+short ST4_DelByKey(short handle, ST4_FEATURERELATION& record);
+short ST4_DelByKey(short handle, ST4_FEATURE_RESULTS& record);
+short ST4_DelByKey(short handle, ST4_CODEGROUP& record);
+short ST4_DelByKey(short handle, ST4_CODE_DESCRIPTOR& record);
+short ST4_DelByKey(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+short ST4_DelByKey(short handle, ST4_TRFSET& record);
+short ST4_DelByKey(short handle, ST4_TRANSFORM& record);
+short ST4_DelByKey(short handle, ST4_MAPPRJ& record);
+short ST4_DelByKey(short handle, ST4_REFELLIPS& record);
+short ST4_DelByKey(short handle, ST4_GEOIDMODEL& record);
+short ST4_DelByKey(short handle, ST4_FREECODE& record);
+short ST4_DelByKey(short handle, ST4_TRF_CONTROL& record);
+short ST4_DelByKey(short handle, ST4_TESSEL& record);
+short ST4_DelByKey(short handle, ST4_PNT_RESULTS& record);
+short ST4_DelByKey(short handle, ST4_APPLICATION& record);
+short ST4_DelByKey(short handle, ST4_VECTOR& record);
+short ST4_DelByKey(short handle, ST4_REXA_CORRECTION& record);
+short ST4_DelByKey(short handle, ST4_INSTRUMENT_INFO& record);
+short ST4_DelByKey(short handle, ST4_INSTRUMENT_SETUP& record);
+short ST4_DelByKey(short handle, ST4_REXA_CALIBRATION& record);
+short ST4_DelByKey(short handle, ST4_REXA_MEASUREMENT& record);
+short ST4_DelByKey(short handle, ST4_CODE_INSTANCE& record);
+short ST4_DelByKey(short handle, ST4_ATTRIB_INSTANCE& record);
+short ST4_DelByKey(short handle, ST4_ROAD_STATIONING& record);
+short ST4_DelByKey(short handle, ST4_ROAD_STATION_EQUATION& record);
+short ST4_DelByKey(short handle, ST4_GPS_REFERENCESTATION& record);
+short ST4_DelByKey(short handle, ST4_ATTACHMENT& record);
+// Marking deleted: the point's record (refused while a live coordinate or a
+// code instance names the point) or the coordinate's record keeps its place
+// with its deleted bit set. The pair: 5.
+short ST4_DeleteAbstractPoint(short handle, ST4_PNTINFO& record);
+short ST4_DeleteTechnicalPoint(short handle, ST4_COORD& record);
+short ST4_DeleteCombinedPoint(short handle, ST4_PNTCOORD& record);
+
+// Updating records in place: the record the structure's number names is
+// rewritten from it (3347 when there is none), checked as an add checks it,
+// the name and link rules counting every record but this one. A point's new
+// id (at most 48 characters; free, or held by a point marked deleted) goes
+// into every record of the point; its flags (but bits 0, 14 and 15) into
+// each of them. A failure leaves the records as they were.
+short DBM_Update(short handle, ST4_SESSIONINFO& record);
+short ST4_Update(short handle, ST4_PNTINFO& record);
+short ST4_Update(short handle, ST4_CODEGROUP& record);
+short ST4_Update(short handle, ST4_FREECODE& record);
+short ST4_Update(short handle, ST4_CODE_DESCRIPTOR& record);
+short ST4_Update(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+short ST4_Update(short handle, ST4_CODE_INSTANCE& record);
+short ST4_Update(short handle, ST4_ATTRIB_INSTANCE& record);
+short ST4_Update(short handle, ST4_PNT_RESULTS& record);
+short ST4_Update(short handle, ST4_APPLICATION& record);
+short ST4_Update(short handle, ST4_VECTOR& record);
+short ST4_Update(short handle, ST4_REXA_CORRECTION& record);
+short ST4_Update(short handle, ST4_INSTRUMENT_INFO& record);
+short ST4_Update(short handle, ST4_INSTRUMENT_SETUP& record);
+short ST4_Update(short handle, ST4_REXA_MEASUREMENT& record);
+short ST4_Update(short handle, ST4_REXA_CALIBRATION& record);
+short ST4_Update(short handle, ST4_TRANSFORM& record);
+short ST4_Update(short handle, ST4_TRF_CONTROL& record);
+short ST4_Update(short handle, ST4_MAPPRJ& record);
+short ST4_Update(short handle, ST4_REFELLIPS& record);
+short ST4_Update(short handle, ST4_GEOIDMODEL& record);
+short ST4_Update(short handle, ST4_TESSEL& record);
+short ST4_Update(short handle, ST4_TRFSET& record);
+short ST4_Update(short handle, ST4_FEATURERELATION& record);
+short ST4_Update(short handle, ST4_FEATURE_RESULTS& record);
+short ST4_Update(short handle, ST4_ROAD_STATIONING& record);
+short ST4_Update(short handle, ST4_ROAD_STATION_EQUATION& record);
+short ST4_Update(short handle, ST4_GPS_REFERENCESTATION& record);
+short ST4_Update(short handle, ST4_ATTACHMENT& record);
 
 // Dates.
 short ST4_DTtoMJD(const _IDX_DATIME& date, double& mjd);

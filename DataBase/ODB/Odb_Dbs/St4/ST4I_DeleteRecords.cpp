@@ -1,0 +1,378 @@
+// The DelByKey family: a record is looked up by its key, refused while other
+// records refer to it, removed, and the counts that follow it (its file's
+// table header, a session's coordinate count, the spatial index of points,
+// the raw-measurement record) kept in step. Every step is journalled: a
+// failing later step puts the earlier ones back. Marking a point or a
+// coordinate deleted keeps the record and sets its deleted bit.
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_References.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "SDI_NexoMdbInterface.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kPointInfoPart = 0x4000;
+constexpr std::uint16_t kCoordinatePart = 0x8000;
+constexpr int kPointSlot = 1;
+
+ST4I_SESSION& session()
+{
+    return *ST4I_Lib().current;
+}
+
+enum class Select : std::uint8_t { Handle, Project, TrfStore };
+
+struct DeleteRule {
+    ST4_RECTYPE type;
+    Select select;
+    bool checked;    // incoming references refuse the delete
+    bool returns;    // the stored record is copied into the caller's structure
+    bool plainFail;  // a failed removal answers 3334
+};
+
+const DeleteRule kRules[] = {
+    {11, Select::Handle, true, false, true},   {12, Select::Handle, true, false, true},
+    {14, Select::Project, true, true, false},  {15, Select::Project, true, true, false},
+    {17, Select::Project, true, true, false},  {20, Select::TrfStore, false, true, false},
+    {21, Select::TrfStore, true, true, false}, {22, Select::TrfStore, true, true, false},
+    {23, Select::TrfStore, true, true, false}, {32, Select::TrfStore, true, true, false},
+    {33, Select::Handle, true, false, true},   {36, Select::TrfStore, false, true, false},
+    {40, Select::TrfStore, true, true, false}, {41, Select::Handle, true, false, true},
+    {42, Select::Handle, true, false, true},   {43, Select::Handle, true, false, true},
+    {44, Select::Handle, true, false, true},   {45, Select::Handle, true, false, true},
+    {46, Select::Handle, true, false, true},   {47, Select::Handle, true, false, true},
+    {48, Select::Handle, true, false, true},   {49, Select::Handle, true, false, true},
+    {50, Select::Handle, false, false, true},  {52, Select::Handle, true, false, true},
+    {53, Select::Handle, true, false, true},   {54, Select::Handle, true, false, true},
+    {55, Select::Handle, true, false, true},
+};
+
+const DeleteRule& ruleOf(ST4_RECTYPE type)
+{
+    for (const DeleteRule& rule : kRules) {
+        if (rule.type == type) {
+            return rule;
+        }
+    }
+    return kRules[0];
+}
+
+short selectStore(Select select, short handle)
+{
+    return select == Select::TrfStore ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
+}
+
+// Removes the current record of the type's file, then its header count.
+short removeCurrent(ST4_RECTYPE type, std::uint32_t key)
+{
+    const int slot = ST4I_SessionSlot(type);
+    KRF_Context* ctx = session().slotContext[std::size_t(slot)].get();
+    ctx->currentRecord = std::int32_t(key);
+    const int kind = ST4I_TypeInfo(type)->kind;
+    ctx->statusByte = kind >= 0 ? std::uint8_t(kind) : 0;
+    const short rc = ST4I_DeleteCurrent(slot, ST4I_FieldList(type));
+    return rc != ST4_OK ? rc : ST4I_ChangeTableCount(type, -1);
+}
+
+// The session the coordinate belonged to counts one coordinate less.
+short uncountInSession(std::uint16_t sessionNumber)
+{
+    if (sessionNumber == 0) {
+        return ST4_OK;
+    }
+    ST4_SESSIONINFO probe{};
+    probe.usSessionNum = sessionNumber;
+    if (ST4I_FindRecordByKey(5, &probe) != ST4_OK) {
+        return ST4_OK;  // a session that is gone counts nothing
+    }
+    std::uint32_t& count = session().images.sessionInfo.ulPointCount;
+    count = count > 0 ? count - 1 : 0;
+    return ST4I_RewriteCurrent(0, ST4I_FieldList(5));
+}
+
+// Takes a coordinate out of the spatial index of points, and puts it back
+// when the delete does not complete.
+class TreeRemoval {
+public:
+    short remove(const ST4_COORD& coord, std::uint32_t id)
+    {
+        const int tree = session().quadTreeSwitch != 0 ? ST4I_CoordClassOfRecord(coord) : 5;
+        if (tree > 2) {
+            return ST4_OK;
+        }
+        short rc = ST4I_LoadQuadTree(tree);
+        if (rc != ST4_OK && (rc = ST4I_CreateQuadTree(tree)) == ST4_OK) {
+            rc = ST4I_LoadQuadTree(tree);
+        }
+        if (rc != ST4_OK) {
+            return rc;
+        }
+        if (ST4I_RemovePointFromQuadTree(tree, coord.dX, coord.dY, id) != ST4_OK) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        m_tree = tree;
+        m_x = coord.dX;
+        m_y = coord.dY;
+        m_id = id;
+        return ST4_OK;
+    }
+    void keep() { m_tree = -1; }
+    ~TreeRemoval()
+    {
+        if (m_tree >= 0) {
+            (void)ST4I_AddPointToQuadTree(m_tree, m_x, m_y, m_id);
+        }
+    }
+
+private:
+    int m_tree = -1;
+    double m_x = 0;
+    double m_y = 0;
+    std::uint32_t m_id = 0;
+};
+
+short deleteCoordinate(ST4_COORD& caller)
+{
+    if (ST4I_FindRecordByKey(7, &caller) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    ST4I_POINTIMAGE& p = session().images.point;
+    ST4_COORD stored{};
+    (void)ST4I_CopyPointRecord(stored, 2);
+    caller.dX = stored.dX;
+    caller.dY = stored.dY;
+    caller.dZ = stored.dZ;
+    const std::uint32_t key = caller.ulTPntNum;
+    short rc = ST4I_CheckDeleteReferences(7, &caller, 2);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_FindRecordByKey(7, &caller) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const bool linked = p.acMdbTag[0] != 0;
+    char key54[sizeof p.szKey];
+    std::memcpy(key54, p.szKey, sizeof key54);
+    const std::uint16_t sessionNumber = p.usAux1;
+    const char tag[5] = {p.acMdbTag[0], p.acMdbTag[1], p.acMdbTag[2], p.acMdbTag[3], 0};
+    const std::uint32_t mdbNumber = p.ulMdbRecNum;
+    TreeRemoval removal;
+    if ((rc = removal.remove(stored, key)) != ST4_OK) {
+        return rc;
+    }
+    session().slotContext[kPointSlot]->currentRecord = std::int32_t(key);
+    const bool keepsPoint = (p.usInfFlags & kPointInfoPart) != 0;
+    std::uint32_t recordNumber = key;
+    if (keepsPoint) {
+        // The point stays: the record loses its coordinate part.
+        const ST4I_POINTIMAGE point = p;
+        p = ST4I_POINTIMAGE();
+        p.ulPntNum = point.ulPntNum;
+        std::memcpy(p.szKey, point.szKey, sizeof p.szKey);
+        p.usInfFlags = std::uint16_t(point.usInfFlags & ~kCoordinatePart);
+        (void)ST4I_MakePointKey(p.szKey, sizeof p.szKey, 0, 0);
+        rc = ST4I_RewritePointRecord();
+        recordNumber = point.ulPntNum;
+    } else {
+        rc = ST4I_DeleteCurrent(kPointSlot, ST4I_FieldList(28));
+    }
+    if (rc != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    if (linked) {
+        SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA d;
+        ST4I_FillMdbPointData(&d, recordNumber, key54, true);
+        std::memcpy(d.fileExtension, tag, sizeof tag);
+        d.recordOffset = mdbNumber;
+        const auto update = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfUpdateMdbPointRecord();
+        if (update == nullptr || update(nullptr, d) != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    rc = uncountInSession(sessionNumber);
+    if (rc == ST4_OK) {
+        removal.keep();
+    }
+    return rc;
+}
+
+short deletePointInfo(ST4_PNTINFO& caller)
+{
+    if (ST4I_FindRecordByKey(6, &caller) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    ST4I_CopyPointInfo(caller, 2);
+    const short rc = ST4I_CheckDeleteReferences(6, &caller, 2);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_FindRecordByKey(6, &caller) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    return ST4I_DeleteCurrent(kPointSlot, ST4I_FieldList(28));
+}
+
+short deleteSessionInfo(ST4_SESSIONINFO& caller)
+{
+    if (ST4I_FindRecordByKey(5, &caller) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const ST4I_SESSIONINFOIMAGE& image = session().images.sessionInfo;
+    if (image.ulPointCount != 0 || image.usValue != 0) {
+        return ST4_ERR_RELATION;
+    }
+    caller = image.rec;
+    session().slotContext[0]->currentRecord = std::int32_t(caller.usSessionNum);
+    return ST4I_DeleteCurrent(0, ST4I_FieldList(5));
+}
+
+}  // namespace
+
+short ST4I_DeleteTyped(short handle, ST4_RECTYPE type, void* record)
+{
+    const DeleteRule& rule = ruleOf(type);
+    short rc = selectStore(rule.select, handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    rc = ST4I_FindRecordByKey(type, record);
+    if (rc != ST4_OK) {
+        return rule.select == Select::TrfStore ? rc : ST4_ERR_NOT_FOUND;
+    }
+    const std::uint32_t key = ST4I_RecordKey(type, record);
+    if (rule.checked && (rc = ST4I_CheckDeleteReferences(type, record, 2)) != ST4_OK) {
+        return rc;
+    }
+    // The checks may have read other records into the type's image.
+    if (rule.returns && (rc = ST4I_FindRecordByKey(type, record)) == ST4_OK) {
+        ST4I_CopyFromImage(type, record);
+    }
+    ST4I_WriteJournal journal;
+    rc = removeCurrent(type, key);
+    if (rc != ST4_OK && rule.plainFail) {
+        rc = ST4_ERR_INVALID_DATA;
+    }
+    return journal.finish(rc);
+}
+
+short ST4I_DeletePoint(short handle, ST4_RECTYPE type, void* record)
+{
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_BindSession(session());
+    ST4I_WriteJournal journal;
+    switch (type) {
+    case 5: rc = deleteSessionInfo(*static_cast<ST4_SESSIONINFO*>(record)); break;
+    case 6: rc = deletePointInfo(*static_cast<ST4_PNTINFO*>(record)); break;
+    default: rc = deleteCoordinate(*static_cast<ST4_COORD*>(record)); break;
+    }
+    return journal.finish(rc);
+}
+
+namespace {
+
+// Marks the point record found last deleted in place: `mark` sets the bit of
+// the point image; the record's stored parts are kept.
+template <typename Mark>
+short markPointRecord(Mark mark)
+{
+    ST4I_POINTIMAGE& p = session().images.point;
+    if (ST4I_CopyRecord(nullptr, 28, 1) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    mark(p);
+    ST4I_SetImageParts(28, true);
+    const short rc = ST4I_RewritePointRecord();
+    ST4I_SetImageParts(28, false);
+    std::free(p.pBlob);
+    p.pBlob = nullptr;
+    p.usBlobLen = 0;
+    return rc;
+}
+
+}  // namespace
+
+short ST4_DeleteAbstractPoint(short handle, ST4_PNTINFO& record)
+{
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_FindRecordByKey(6, &record) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    if ((rc = ST4I_CheckDeleteReferences(6, &record, 1)) != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_FindRecordByKey(6, &record) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    rc = markPointRecord([](ST4I_POINTIMAGE& p) { p.usInfFlags |= 0x0001; });
+    if (rc == ST4_OK) {
+        record.usInfFlags |= 0x0001;
+    }
+    return rc;
+}
+
+short ST4_DeleteTechnicalPoint(short handle, ST4_COORD& record)
+{
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_FindRecordByKey(7, &record) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    rc = markPointRecord([](ST4I_POINTIMAGE& p) { p.ulTPntStatus |= 0x01; });
+    if (rc == ST4_OK) {
+        record.ulTPntStatus |= 0x01;
+    }
+    return rc;
+}
+
+short ST4_DeleteCombinedPoint(short, ST4_PNTCOORD&)
+{
+    return ST4_ERR_NOT_IMPLEMENTED;
+}
+
+short ST4_DelByKey(short handle, ST4_SESSIONINFO& r) { return ST4I_DeletePoint(handle, 5, &r); }
+short ST4_DelByKey(short handle, ST4_PNTINFO& r) { return ST4I_DeletePoint(handle, 6, &r); }
+short ST4_DelByKey(short handle, ST4_COORD& r) { return ST4I_DeletePoint(handle, 7, &r); }
+short ST4_DelByKey(short handle, ST4_PNTCOORD& r) { return ST4_DeleteCombinedPoint(handle, r); }
+short ST4_DelByKey(short handle, ST4_FEATURERELATION& r) { return ST4I_DeleteTyped(handle, 11, &r); }
+short ST4_DelByKey(short handle, ST4_FEATURE_RESULTS& r) { return ST4I_DeleteTyped(handle, 12, &r); }
+short ST4_DelByKey(short handle, ST4_CODEGROUP& r) { return ST4I_DeleteTyped(handle, 14, &r); }
+short ST4_DelByKey(short handle, ST4_CODE_DESCRIPTOR& r) { return ST4I_DeleteTyped(handle, 15, &r); }
+short ST4_DelByKey(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return ST4I_DeleteTyped(handle, 17, &r); }
+short ST4_DelByKey(short handle, ST4_TRFSET& r) { return ST4I_DeleteTyped(handle, 20, &r); }
+short ST4_DelByKey(short handle, ST4_TRANSFORM& r) { return ST4I_DeleteTyped(handle, 21, &r); }
+short ST4_DelByKey(short handle, ST4_MAPPRJ& r) { return ST4I_DeleteTyped(handle, 22, &r); }
+short ST4_DelByKey(short handle, ST4_REFELLIPS& r) { return ST4I_DeleteTyped(handle, 23, &r); }
+short ST4_DelByKey(short handle, ST4_GEOIDMODEL& r) { return ST4I_DeleteTyped(handle, 32, &r); }
+short ST4_DelByKey(short handle, ST4_FREECODE& r) { return ST4I_DeleteTyped(handle, 33, &r); }
+short ST4_DelByKey(short handle, ST4_TRF_CONTROL& r) { return ST4I_DeleteTyped(handle, 36, &r); }
+short ST4_DelByKey(short handle, ST4_TESSEL& r) { return ST4I_DeleteTyped(handle, 40, &r); }
+short ST4_DelByKey(short handle, ST4_PNT_RESULTS& r) { return ST4I_DeleteTyped(handle, 41, &r); }
+short ST4_DelByKey(short handle, ST4_APPLICATION& r) { return ST4I_DeleteTyped(handle, 42, &r); }
+short ST4_DelByKey(short handle, ST4_VECTOR& r) { return ST4I_DeleteTyped(handle, 43, &r); }
+short ST4_DelByKey(short handle, ST4_REXA_CORRECTION& r) { return ST4I_DeleteTyped(handle, 44, &r); }
+short ST4_DelByKey(short handle, ST4_INSTRUMENT_INFO& r) { return ST4I_DeleteTyped(handle, 45, &r); }
+short ST4_DelByKey(short handle, ST4_INSTRUMENT_SETUP& r) { return ST4I_DeleteTyped(handle, 46, &r); }
+short ST4_DelByKey(short handle, ST4_REXA_CALIBRATION& r) { return ST4I_DeleteTyped(handle, 47, &r); }
+short ST4_DelByKey(short handle, ST4_REXA_MEASUREMENT& r) { return ST4I_DeleteTyped(handle, 48, &r); }
+short ST4_DelByKey(short handle, ST4_CODE_INSTANCE& r) { return ST4I_DeleteTyped(handle, 49, &r); }
+short ST4_DelByKey(short handle, ST4_ATTRIB_INSTANCE& r) { return ST4I_DeleteTyped(handle, 50, &r); }
+short ST4_DelByKey(short handle, ST4_ROAD_STATIONING& r) { return ST4I_DeleteTyped(handle, 52, &r); }
+short ST4_DelByKey(short handle, ST4_ROAD_STATION_EQUATION& r) { return ST4I_DeleteTyped(handle, 53, &r); }
+short ST4_DelByKey(short handle, ST4_GPS_REFERENCESTATION& r) { return ST4I_DeleteTyped(handle, 54, &r); }
+short ST4_DelByKey(short handle, ST4_ATTACHMENT& r) { return ST4I_DeleteTyped(handle, 55, &r); }

@@ -1,0 +1,209 @@
+// The Update family: a stored record is rewritten in place from a structure
+// carrying its record number. The contents are checked as an add checks
+// them, the uniqueness rules counting every record but the one updated;
+// header counts do not change.
+#include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_References.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+enum class Store : std::uint8_t { Project, CodeList, CoordSys };
+
+// The checks of an update, in the order a type lists them.
+enum Check : std::uint8_t { End, Validate, Found, NameUnique, Link, References };
+
+struct UpdateRule {
+    ST4_RECTYPE type;
+    Store store;
+    bool keepsExtension;  // rewritten keeping the stored extension part
+    Check checks[5];
+};
+
+#define RULE(type, store, keeps, ...) {type, Store::store, keeps, {__VA_ARGS__, End}}
+const UpdateRule kRules[] = {
+    RULE(14, CodeList, true, NameUnique, Found),
+    RULE(33, Project, false, Validate, References, Found),
+    RULE(15, CodeList, true, NameUnique, References, Found),
+    RULE(17, CodeList, true, References, Found, NameUnique),
+    RULE(49, Project, false, Validate, Found, Link, References),
+    RULE(50, Project, false, Found, Link, References),
+    RULE(41, Project, true, Validate, Found, References),
+    RULE(42, Project, true, Validate, Found, References),
+    RULE(43, Project, false, Validate, Found, NameUnique, References),
+    RULE(44, Project, true, Validate, Found, References),
+    RULE(45, Project, true, Validate, Found, References),
+    RULE(46, Project, true, Validate, Found, References),
+    RULE(48, Project, true, Validate, Found, References),
+    RULE(47, Project, true, Validate, Found, References),
+    RULE(21, CoordSys, false, NameUnique, Found, References),
+    RULE(36, CoordSys, true, References, Found),
+    RULE(22, CoordSys, false, NameUnique, Found),
+    RULE(23, CoordSys, false, NameUnique, Found),
+    RULE(32, CoordSys, false, NameUnique, Found),
+    RULE(40, CoordSys, false, NameUnique, Found),
+    RULE(20, CoordSys, true, NameUnique, References, Found),
+    RULE(11, Project, false, Found, Link, References),
+    RULE(12, Project, false, Validate, Found, References),
+    RULE(52, Project, true, Found, References),
+    RULE(53, Project, false, Found, References),
+    RULE(54, Project, true, Validate, Found, References),
+    RULE(55, Project, false, Validate, Found, References),
+};
+#undef RULE
+
+const UpdateRule& ruleOf(ST4_RECTYPE type)
+{
+    for (const UpdateRule& rule : kRules) {
+        if (rule.type == type) {
+            return rule;
+        }
+    }
+    return kRules[0];
+}
+
+ST4I_SESSION& session()
+{
+    return *ST4I_Lib().current;
+}
+
+short runCheck(Check check, const UpdateRule& rule, void* record)
+{
+    const ST4_RECTYPE type = rule.type;
+    switch (check) {
+    case Validate:
+        return ST4I_ValidateRecord(type, record) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
+    case Found: {
+        const short rc = ST4I_FindRecordByKey(type, record);
+        return rc == ST4_OK || rule.store == Store::CoordSys ? rc : ST4_ERR_NOT_FOUND;
+    }
+    case NameUnique:
+        if (type == 17) {
+            // Only a new name is checked against the descriptor's attributes.
+            const auto& r = *static_cast<const ST4_ATTRIB_DESCRIPTOR*>(record);
+            if (std::strcmp(session().images.attribDescriptor.rec.szAttrName, r.szAttrName) == 0) {
+                return ST4_OK;
+            }
+        }
+        return ST4I_UniqueAmongOthers(type, record, ST4I_RecordKey(type, record));
+    case Link:
+        return ST4I_FindDuplicateLink(type, record) == ST4_OK ? ST4_ERR_DUPLICATE : ST4_OK;
+    case References:
+        return ST4I_CheckReferences(type, record, 1) == ST4_OK ? ST4_OK : ST4_ERR_RELATION;
+    case End:
+        break;
+    }
+    return ST4_OK;
+}
+
+}  // namespace
+
+short ST4I_UpdateTyped(short handle, ST4_RECTYPE type, void* record)
+{
+    const UpdateRule& rule = ruleOf(type);
+    short rc = ST4_OK;
+    if (rule.store != Store::Project && (rc = ST4I_ValidateRecord(type, record)) != ST4_OK) {
+        return rc;
+    }
+    rc = rule.store == Store::CoordSys ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (rule.store == Store::CoordSys && ST4I_OpenFileSlot(ST4I_SessionSlot(type)) == ST4_ERR_FORMAT) {
+        return ST4_ERR_FORMAT;
+    }
+    for (const Check* check = rule.checks; *check != End; ++check) {
+        if ((rc = runCheck(*check, rule, record)) != ST4_OK) {
+            return rc;
+        }
+    }
+    // The checks moved the file: the record is made current again.
+    if ((rc = ST4I_FindRecordByKey(type, record)) != ST4_OK) {
+        return rule.store == Store::CoordSys ? rc : ST4_ERR_NOT_FOUND;
+    }
+    ST4I_BindSession(session());
+    ST4I_CopyIntoImage(type, record);
+    std::unique_ptr<std::uint8_t[]> packed;
+    std::uint16_t packedLength = 0;
+    if (type == 21 || type == 22) {
+        std::uint8_t* out = nullptr;
+        rc = type == 21 ? ST4I_PackTransformParams(static_cast<ST4_TRANSFORM*>(record)->abParams, out, packedLength,
+                                                   static_cast<ST4_TRANSFORM*>(record)->ucKind)
+                        : ST4I_PackMapProjectionParams(static_cast<ST4_MAPPRJ*>(record)->abParams, out, packedLength,
+                                                       static_cast<ST4_MAPPRJ*>(record)->ucKind);
+        packed.reset(out);
+        if (rc == ST4_ERR_PARAMETER) {
+            packedLength = 0;
+        } else if (rc != ST4_OK) {
+            return rc;
+        }
+    }
+    const int slot = ST4I_SessionSlot(type);
+    KRF_Context* ctx = session().slotContext[std::size_t(slot)].get();
+    const int kind = ST4I_TypeInfo(type)->kind;
+    ctx->statusByte = kind >= 0 ? std::uint8_t(kind) : 0;
+    KRF_FieldDesc* fields = ST4I_FieldList(type);
+    ST4I_SetImageParts(type, true);
+    if (type == 21 || type == 22) {
+        fields[3].value = packedLength != 0 ? packed.get() : nullptr;
+        fields[3].length = std::int16_t(packedLength);
+    }
+    rc = rule.keepsExtension ? ST4I_RewriteBlobRecord(type) : ST4I_RewriteCurrent(slot, fields);
+    ST4I_SetImageParts(type, false);
+    if (type == 21 || type == 22) {
+        fields[3].value = nullptr;
+        fields[3].length = 0;
+    }
+    return rc;
+}
+
+short DBM_Update(short handle, ST4_SESSIONINFO& record)
+{
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_FindRecordByKey(5, &record) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    // The structure's part; the session's coordinate count stays as stored.
+    session().images.sessionInfo.rec = record;
+    ST4I_BindSession(session());
+    return ST4I_RewriteCurrent(0, ST4I_FieldList(5));
+}
+
+short ST4_Update(short handle, ST4_CODEGROUP& r) { return ST4I_UpdateTyped(handle, 14, &r); }
+short ST4_Update(short handle, ST4_FREECODE& r) { return ST4I_UpdateTyped(handle, 33, &r); }
+short ST4_Update(short handle, ST4_CODE_DESCRIPTOR& r) { return ST4I_UpdateTyped(handle, 15, &r); }
+short ST4_Update(short handle, ST4_ATTRIB_DESCRIPTOR& r) { return ST4I_UpdateTyped(handle, 17, &r); }
+short ST4_Update(short handle, ST4_CODE_INSTANCE& r) { return ST4I_UpdateTyped(handle, 49, &r); }
+short ST4_Update(short handle, ST4_ATTRIB_INSTANCE& r) { return ST4I_UpdateTyped(handle, 50, &r); }
+short ST4_Update(short handle, ST4_PNT_RESULTS& r) { return ST4I_UpdateTyped(handle, 41, &r); }
+short ST4_Update(short handle, ST4_APPLICATION& r) { return ST4I_UpdateTyped(handle, 42, &r); }
+short ST4_Update(short handle, ST4_VECTOR& r) { return ST4I_UpdateTyped(handle, 43, &r); }
+short ST4_Update(short handle, ST4_REXA_CORRECTION& r) { return ST4I_UpdateTyped(handle, 44, &r); }
+short ST4_Update(short handle, ST4_INSTRUMENT_INFO& r) { return ST4I_UpdateTyped(handle, 45, &r); }
+short ST4_Update(short handle, ST4_INSTRUMENT_SETUP& r) { return ST4I_UpdateTyped(handle, 46, &r); }
+short ST4_Update(short handle, ST4_REXA_MEASUREMENT& r) { return ST4I_UpdateTyped(handle, 48, &r); }
+short ST4_Update(short handle, ST4_REXA_CALIBRATION& r) { return ST4I_UpdateTyped(handle, 47, &r); }
+short ST4_Update(short handle, ST4_TRANSFORM& r) { return ST4I_UpdateTyped(handle, 21, &r); }
+short ST4_Update(short handle, ST4_TRF_CONTROL& r) { return ST4I_UpdateTyped(handle, 36, &r); }
+short ST4_Update(short handle, ST4_MAPPRJ& r) { return ST4I_UpdateTyped(handle, 22, &r); }
+short ST4_Update(short handle, ST4_REFELLIPS& r) { return ST4I_UpdateTyped(handle, 23, &r); }
+short ST4_Update(short handle, ST4_GEOIDMODEL& r) { return ST4I_UpdateTyped(handle, 32, &r); }
+short ST4_Update(short handle, ST4_TESSEL& r) { return ST4I_UpdateTyped(handle, 40, &r); }
+short ST4_Update(short handle, ST4_TRFSET& r) { return ST4I_UpdateTyped(handle, 20, &r); }
+short ST4_Update(short handle, ST4_FEATURERELATION& r) { return ST4I_UpdateTyped(handle, 11, &r); }
+short ST4_Update(short handle, ST4_FEATURE_RESULTS& r) { return ST4I_UpdateTyped(handle, 12, &r); }
+short ST4_Update(short handle, ST4_ROAD_STATIONING& r) { return ST4I_UpdateTyped(handle, 52, &r); }
+short ST4_Update(short handle, ST4_ROAD_STATION_EQUATION& r) { return ST4I_UpdateTyped(handle, 53, &r); }
+short ST4_Update(short handle, ST4_GPS_REFERENCESTATION& r) { return ST4I_UpdateTyped(handle, 54, &r); }
+short ST4_Update(short handle, ST4_ATTACHMENT& r) { return ST4I_UpdateTyped(handle, 55, &r); }

@@ -1,0 +1,582 @@
+// Points and coordinates added, marked deleted and deleted; deleting other
+// records against the reference graph; raw-measurement links; a writer
+// killed in the middle of its adds.
+#include "ST4_TestSupport.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "SDI_NexoMdbInterface.h"
+#include "os/NamedMutex.h"
+#include "os/SharedMemory.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+namespace fs = std::filesystem;
+using PointData = SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA;
+
+// A raw-measurement store that remembers what it was sent.
+struct RawStore {
+    std::vector<PointData> saved;
+    std::vector<PointData> updated;
+    bool failUpdates = false;
+    std::uint32_t nextNumber = 500;
+};
+RawStore gStore;
+
+int saveRaw(const ODM::PositionC*, const SDI::GPSMeasDataImplC*, PointData& d)
+{
+    std::snprintf(d.fileExtension, sizeof d.fileExtension, "M%03u", unsigned(gStore.nextNumber % 1000));
+    d.recordOffset = gStore.nextNumber++;
+    gStore.saved.push_back(d);
+    return 0;
+}
+
+int updateRaw(const SDI::GPSMeasDataImplC*, PointData& d)
+{
+    gStore.updated.push_back(d);
+    return gStore.failUpdates ? -1 : 0;
+}
+
+class PointRecordsTest : public St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+        gStore = RawStore();
+        auto* mdb = SDI::NexoMdbInterface::getNexoMdbInterface();
+        mdb->set_pfSaveMdbPointRecord(saveRaw);
+        mdb->set_pfUpdateMdbPointRecord(updateRaw);
+    }
+    void TearDown() override
+    {
+        ST4I_FailWriteAfter(-1);
+        auto* mdb = SDI::NexoMdbInterface::getNexoMdbInterface();
+        mdb->set_pfSaveMdbPointRecord(nullptr);
+        mdb->set_pfUpdateMdbPointRecord(nullptr);
+        EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
+        St4Fixture::TearDown();
+    }
+    ST4I_POINTIMAGE& image() { return ST4I_Lib().current->images.point; }
+    // The stored point record `number` (0 flags when there is none).
+    ST4I_POINTIMAGE stored(std::uint32_t number)
+    {
+        std::uint32_t key = number;
+        image() = ST4I_POINTIMAGE();
+        (void)ST4I_FindRecordByKey(28, &key);
+        return image();
+    }
+    std::uint32_t pointCount(std::uint16_t sessionNumber)
+    {
+        ST4_SESSIONINFO probe{};
+        probe.usSessionNum = sessionNumber;
+        EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(5, &probe));
+        return ST4I_Lib().current->images.sessionInfo.ulPointCount;
+    }
+    std::uint32_t addPoint(const char* id)
+    {
+        ST4_PNTINFO info{};
+        std::strcpy(info.szPointId, id);
+        EXPECT_EQ(ST4_OK, ST4_Add(m_handle, info));
+        return info.ulPntNum;
+    }
+    short m_handle = 0;
+};
+
+ST4_COORD coordinate(std::uint32_t point, std::uint8_t qualityClass)
+{
+    ST4_COORD c{};
+    c.ulAPntNum = point;
+    c.ucQualityClass = qualityClass;
+    c.ucCoordClass = 1;
+    c.dX = 100.5;
+    c.dY = 200.25;
+    c.dZ = 3.0;
+    return c;
+}
+
+TEST_F(PointRecordsTest, PointsTakeTheirFirstCoordinateIntoTheirRecord)
+{
+    const std::uint32_t a = addPoint("A");
+    EXPECT_EQ(0x4000, stored(a).usInfFlags);
+    EXPECT_STREQ("A\n0\n0", stored(a).szKey);
+    ST4_PNTINFO twice{};
+    std::strcpy(twice.szPointId, "A");
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Add(m_handle, twice));
+    ST4_PNTINFO longest{};
+    std::memset(longest.szPointId, 'x', 48);
+    EXPECT_EQ(ST4_OK, ST4_Add(m_handle, longest));
+    ST4_PNTINFO tooLong{};
+    std::memset(tooLong.szPointId, 'y', 49);
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Add(m_handle, tooLong));
+
+    // The first coordinate is merged into the point's record.
+    ST4_COORD first = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, first, nullptr, nullptr));
+    EXPECT_EQ(a, first.ulTPntNum);
+    EXPECT_EQ(0xC000, stored(a).usInfFlags);
+    EXPECT_STREQ("A\n40\n1", stored(a).szKey);
+    EXPECT_EQ(100.5, stored(a).dX);
+    // A second one gets a record of its own; the same class once (but 35).
+    ST4_COORD second = coordinate(a, 20);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, second, nullptr, nullptr));
+    EXPECT_NE(a, second.ulTPntNum);
+    EXPECT_EQ(0x8000, stored(second.ulTPntNum).usInfFlags);
+    EXPECT_EQ(a, stored(second.ulTPntNum).ulAPntNum);
+    ST4_COORD sameClass = coordinate(a, 20);
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Add(m_handle, sameClass, nullptr, nullptr));
+    ST4_COORD repeated = coordinate(a, 35);
+    EXPECT_EQ(ST4_OK, ST4_Add(m_handle, repeated, nullptr, nullptr));
+    repeated = coordinate(a, 35);
+    EXPECT_EQ(ST4_OK, ST4_Add(m_handle, repeated, nullptr, nullptr));
+    // No point, or a point marked deleted, takes no coordinate.
+    ST4_COORD orphan = coordinate(0, 21);
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_Add(m_handle, orphan, nullptr, nullptr));
+    const std::uint32_t gone = addPoint("GONE");
+    ST4_PNTINFO mark{};
+    mark.ulPntNum = gone;
+    ASSERT_EQ(ST4_OK, ST4_DeleteAbstractPoint(m_handle, mark));
+    ST4_COORD late = coordinate(gone, 21);
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_Add(m_handle, late, nullptr, nullptr));
+    // The id was taken by any record carrying it in its key.
+    ST4_PNTCOORD pair{};
+    std::strcpy(pair.stPntInfo.szPointId, "A");
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Add(m_handle, pair, nullptr, nullptr));
+}
+
+TEST_F(PointRecordsTest, PointKeysHoldEveryClassAndRefuseWhatDoesNotFit)
+{
+    // A 48-character id with a three-digit quality class does not fit the key.
+    ST4_PNTCOORD wide{};
+    std::memset(wide.stPntInfo.szPointId, 'w', 48);
+    wide.stCoord.ucQualityClass = 100;
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Add(m_handle, wide, nullptr, nullptr));
+    wide.stCoord.ucQualityClass = 99;
+    wide.stCoord.ucCoordClass = 9;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, wide, nullptr, nullptr));
+    EXPECT_EQ(std::string(48, 'w'), wide.stPntInfo.szPointId);  // the bare id again
+    // Every coordinate class comes back from the stored key.
+    const std::uint32_t p = addPoint("C");
+    for (int coordClass = 0; coordClass < 256; ++coordClass) {
+        ST4_COORD c = coordinate(p, 35);
+        c.ucCoordClass = std::uint8_t(coordClass);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr)) << coordClass;
+        char key[54];
+        std::memcpy(key, stored(c.ulTPntNum).szKey, sizeof key);
+        std::uint8_t readClass = 0;
+        std::uint8_t readQuality = 0;
+        EXPECT_EQ(1, ST4I_SplitPointKey(key, readClass, readQuality));
+        EXPECT_EQ(coordClass, readClass);
+        EXPECT_EQ(35, readQuality);
+    }
+}
+
+TEST_F(PointRecordsTest, SessionsCountTheirOwnCoordinates)
+{
+    ST4_SESSIONINFO one{};
+    std::strcpy(one.szName, "one");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, one));
+    ST4_SESSIONINFO two{};
+    std::strcpy(two.szName, "two");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, two));  // the session image now holds two
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD c = coordinate(a, 40);
+    c.usAux1 = one.usSessionNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
+    ST4_COORD d = coordinate(a, 41);
+    d.usAux1 = one.usSessionNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, d, nullptr, nullptr));
+    EXPECT_EQ(2u, pointCount(one.usSessionNum));
+    EXPECT_EQ(0u, pointCount(two.usSessionNum));
+    // A session still counted is not deleted; once its coordinates are, it is.
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_DelByKey(m_handle, one));
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, d));
+    EXPECT_EQ(1u, pointCount(one.usSessionNum));
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, c));
+    EXPECT_EQ(ST4_OK, ST4_DelByKey(m_handle, one));
+}
+
+TEST_F(PointRecordsTest, RawMeasurementsFollowTheRecordsWritten)
+{
+    ST4_SESSIONINFO day{};
+    std::strcpy(day.szName, "day");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, day));
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD first = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, first, nullptr, nullptr));
+    addPoint("B");  // the point written last is another one
+    // A link given with the coordinate is pointed at the record written.
+    ST4_COORD linked = coordinate(a, 41);
+    linked.ulMdbRecNum = 77;
+    std::memcpy(linked.acMdbTag, "OLD1", 4);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, linked, nullptr, nullptr));
+    ASSERT_EQ(1u, gStore.updated.size());
+    EXPECT_EQ(linked.ulTPntNum, gStore.updated[0].pointValue);
+    EXPECT_STREQ("A", gStore.updated[0].pointId);
+    EXPECT_EQ(77u, gStore.updated[0].recordOffset);
+    EXPECT_EQ(0, gStore.updated[0].state);
+    // Sub-class 6 without raw data saves a record and keeps its own link.
+    ST4_COORD kept = coordinate(a, 42);
+    kept.ucAux3 = 6;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, kept, nullptr, nullptr));
+    ASSERT_EQ(1u, gStore.saved.size());
+    EXPECT_EQ(5, gStore.saved[0].subClassMarker);
+    EXPECT_EQ(0u, kept.ulMdbRecNum);
+    const std::string expectedPath = m_work + "PRJ0001";
+    EXPECT_EQ(expectedPath, gStore.saved[0].filePath);
+    // Deleting a linked coordinate marks its raw record deleted and still
+    // lowers its session's count.
+    ST4_COORD counted = coordinate(a, 43);
+    counted.usAux1 = day.usSessionNum;
+    counted.ulMdbRecNum = 90;
+    std::memcpy(counted.acMdbTag, "RAW9", 4);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, counted, nullptr, nullptr));
+    EXPECT_EQ(1u, pointCount(day.usSessionNum));
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, counted));
+    EXPECT_EQ(1, gStore.updated.back().state);
+    EXPECT_STREQ("RAW9", gStore.updated.back().fileExtension);
+    EXPECT_EQ(0u, pointCount(day.usSessionNum));
+    // A store that refuses: the delete is undone.
+    gStore.failUpdates = true;
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_DelByKey(m_handle, linked));
+    EXPECT_EQ(0x8000, stored(linked.ulTPntNum).usInfFlags);
+}
+
+TEST_F(PointRecordsTest, DeletesFollowTheReferenceGraph)
+{
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD first = coordinate(a, 40);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, first, nullptr, nullptr));
+    ST4_COORD own = coordinate(a, 41);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, own, nullptr, nullptr));
+    ST4_PNTINFO info{};
+    info.ulPntNum = a;
+    // A point keeps its coordinates' records, its own one included.
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_DelByKey(m_handle, info));
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_DeleteAbstractPoint(m_handle, info));
+    // A vector keeps a coordinate from deletion, not from being marked.
+    ST4_VECTOR vector{};
+    std::strcpy(vector.szVectorId, "V1");
+    vector.ulAttr3 = own.ulTPntNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, vector));
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_DelByKey(m_handle, own));
+    ASSERT_EQ(ST4_OK, ST4_DeleteTechnicalPoint(m_handle, own));
+    EXPECT_EQ(1u, stored(own.ulTPntNum).ulTPntStatus & 1);
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, vector));
+    // Deleting the merged coordinate keeps the point's record without it.
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, first));
+    EXPECT_EQ(0x4000, stored(a).usInfFlags);
+    EXPECT_STREQ("A\n0\n0", stored(a).szKey);
+    EXPECT_EQ(100.5, first.dX);
+    // Only a marked coordinate is left: the point can be marked, not deleted.
+    EXPECT_EQ(ST4_ERR_RELATION, ST4_DelByKey(m_handle, info));
+    ASSERT_EQ(ST4_OK, ST4_DeleteAbstractPoint(m_handle, info));
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, own));
+    EXPECT_EQ(0u, stored(own.ulTPntNum).usInfFlags);
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, info));
+    EXPECT_STREQ("A", info.szPointId);
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_DelByKey(m_handle, info));
+    ST4_PNTCOORD pair{};
+    EXPECT_EQ(ST4_ERR_NOT_IMPLEMENTED, ST4_DelByKey(m_handle, pair));
+    EXPECT_EQ(ST4_ERR_NOT_IMPLEMENTED, ST4_DeleteCombinedPoint(m_handle, pair));
+}
+
+TEST_F(PointRecordsTest, ReferenceRefusalsOfDeletesAndTheCountsThatFollow)
+{
+    ST4_CODEGROUP group{};
+    std::strcpy(group.szGroupName, "G");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, group));
+    ST4_CODE_DESCRIPTOR code{};
+    std::strcpy(code.szCodeId, "C");
+    code.ulGroupNum = group.ulGroupNum;
+    code.ulShortcut = 2147483647u;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, code));
+    ST4_APPLICATION app{};
+    std::strcpy(app.szApplId, "App");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, app));
+    const std::uint32_t p = addPoint("P");
+    ST4_COORD c = coordinate(p, 40);
+    c.ulApplNum = app.ulApplNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
+    ST4_CODE_INSTANCE inst{};
+    inst.ucOwnerType = 1;
+    inst.ulOwnerNum = p;
+    inst.ulCodeDescrNum = code.ulCodeDescrNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, inst));
+    ST4_TRANSFORM base{};
+    std::strcpy(base.szName, "Base");
+    base.ucKind = 2;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, base));
+    ST4_TRANSFORM composed{};
+    std::strcpy(composed.szName, "Composed");
+    composed.ucKind = 5;
+    const std::uint32_t parts[2] = {base.ulTrfNum, 0};
+    std::memcpy(composed.abParams, parts, sizeof parts);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, composed));
+
+    ST4_CODEGROUP delGroup{};
+    delGroup.ulGroupNum = group.ulGroupNum;
+    ST4_CODE_DESCRIPTOR delCode{};
+    delCode.ulCodeDescrNum = code.ulCodeDescrNum;
+    ST4_APPLICATION delApp{};
+    delApp.ulApplNum = app.ulApplNum;
+    ST4_TRANSFORM delBase{};
+    delBase.ulTrfNum = base.ulTrfNum;
+    ST4_PNTINFO markPoint{};
+    markPoint.ulPntNum = p;
+    struct Refusal {
+        const char* what;
+        short rc;
+    };
+    const Refusal refusals[] = {
+        {"group named by a descriptor", ST4_DelByKey(m_handle, delGroup)},
+        {"descriptor named by an instance", ST4_DelByKey(m_handle, delCode)},
+        {"application named by a coordinate", ST4_DelByKey(m_handle, delApp)},
+        {"transformation a composed one is made of", ST4_DelByKey(m_handle, delBase)},
+        {"point marked while an instance names it", ST4_DeleteAbstractPoint(m_handle, markPoint)},
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(ST4_ERR_RELATION, r.rc) << r.what;
+    }
+    ST4_CODE_INSTANCE missing{};
+    missing.ulCodeInstNum = 999;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_DelByKey(m_handle, missing));
+    // Taken apart in order, each goes; the counts follow.
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, composed));  // a composed transformation is deletable
+    EXPECT_STREQ("Composed", composed.szName);
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, delBase));
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, inst));
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, delCode));
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, delGroup));
+    EXPECT_STREQ("G", delGroup.szGroupName);
+    ST4I_CODELISTHEADER codes;
+    ASSERT_EQ(ST4_OK, ST4I_ReadTableHeader(ST4I_Lib().current->slotContext[6].get(), &codes, 0));
+    EXPECT_EQ(0u, codes.ulGroupCount);
+    EXPECT_EQ(0u, codes.ulCodeDescrCount);
+    ST4I_TABLEHEADER trf;
+    ASSERT_EQ(ST4_OK, ST4I_ReadTableHeader(ST4I_Lib().current->slotContext[18].get(), &trf, 1));
+    EXPECT_EQ(0u, trf.aulCounts[2]);
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, c));
+    EXPECT_EQ(ST4_OK, ST4_DelByKey(m_handle, delApp));
+}
+
+TEST_F(PointRecordsTest, AFailureAtAnyStepOfAMultiStepAddOrDeleteChangesNothing)
+{
+    ST4_SESSIONINFO day{};
+    std::strcpy(day.szName, "day");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, day));
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD base = coordinate(a, 40);
+    base.usAux1 = day.usSessionNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, base, nullptr, nullptr));
+    const std::uint32_t b = addPoint("B");
+    auto pointsAndCount = [&] {
+        std::string text;
+        for (std::uint32_t n = 1; n < 12; ++n) {
+            const ST4I_POINTIMAGE p = stored(n);
+            text += std::to_string(n) + ":" + p.szKey + ":" + std::to_string(p.usInfFlags) + ":" +
+                    std::to_string(p.ulTPntNum) + ":" + std::to_string(p.ulMdbRecNum) + "\n";
+        }
+        return text + std::to_string(pointCount(day.usSessionNum));
+    };
+    // Merged (rewrite, session) and own record (store, session); the raw
+    // record saved on the way is marked deleted again.
+    for (const std::uint32_t point : {b, a}) {
+        for (int step = 0; step < 2; ++step) {
+            const std::string before = pointsAndCount();
+            const std::size_t updates = gStore.updated.size();
+            ST4_COORD c = coordinate(point, 41);
+            c.usAux1 = day.usSessionNum;
+            c.ucAux3 = 6;
+            ST4I_FailWriteAfter(step);
+            EXPECT_EQ(ST4_ERR_DISK_FULL, ST4_Add(m_handle, c, nullptr, nullptr)) << point << " " << step;
+            ST4I_FailWriteAfter(-1);
+            EXPECT_EQ(before, pointsAndCount()) << point << " " << step;
+            ASSERT_EQ(updates + 1, gStore.updated.size());
+            EXPECT_EQ(1, gStore.updated.back().state);
+        }
+    }
+    // A coordinate delete: record, then its session count.
+    for (int step = 0; step < 2; ++step) {
+        const std::string before = pointsAndCount();
+        ST4_COORD del{};
+        del.ulTPntNum = base.ulTPntNum;
+        ST4I_FailWriteAfter(step);
+        EXPECT_NE(ST4_OK, ST4_DelByKey(m_handle, del)) << step;
+        ST4I_FailWriteAfter(-1);
+        EXPECT_EQ(before, pointsAndCount()) << step;
+    }
+}
+
+TEST_F(PointRecordsTest, RecordsOfFilesOpenedSharedAreLockedForTheirChanges)
+{
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle, ST4_OPEN_SHARED));
+    ST4_APPLICATION app{};
+    std::strcpy(app.szApplId, "Shared");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, app));
+    const std::uint32_t p = addPoint("S");
+    ST4_PNTINFO mark{};
+    mark.ulPntNum = p;
+    // Another opener holds the point's record: neither rewrite nor delete.
+    KRF_Context other;
+    const std::string points = m_work + "PRJ0001.X01";
+    ASSERT_EQ(0, KRF_OpenFile(&other, points.c_str(), 'S', 2, ST4I_IndexDefs(1)));
+    other.currentRecord = std::int32_t(p);
+    ASSERT_EQ(0, KRF_LockCurrent(&other));
+    EXPECT_EQ(ST4_ERR_LOCK, ST4_DeleteAbstractPoint(m_handle, mark));
+    EXPECT_EQ(ST4_ERR_LOCK, ST4_DelByKey(m_handle, mark));
+    ASSERT_EQ(0, KRF_UnlockCurrent(&other));
+    ASSERT_EQ(0, KRF_Close(&other));
+    EXPECT_EQ(ST4_OK, ST4_DeleteAbstractPoint(m_handle, mark));
+    EXPECT_EQ(ST4_OK, ST4_DelByKey(m_handle, mark));
+    EXPECT_EQ(ST4_OK, ST4_DelByKey(m_handle, app));
+}
+
+TEST_F(PointRecordsTest, NumbersOfDeletedRecordsAreNeverHandedOutAgain)
+{
+    std::vector<std::uint32_t> seen;
+    for (int round = 0; round < 40; ++round) {
+        ST4_APPLICATION reserved{};
+        ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_handle, reserved));
+        std::strcpy(reserved.szApplId, "R");
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, reserved));
+        ST4_APPLICATION taken{};
+        std::strcpy(taken.szApplId, "T");
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, taken));
+        for (std::uint32_t n : {reserved.ulApplNum, taken.ulApplNum}) {
+            EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), n)) << n;
+            seen.push_back(n);
+        }
+        ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, round % 2 == 0 ? reserved : taken));
+    }
+}
+
+constexpr const char* kWriterVariable = "FS_ST4_POINT_WRITER";
+
+// The bytes a writer stores with point `n`.
+std::vector<std::uint8_t> partOf(int n)
+{
+    std::vector<std::uint8_t> part(std::size_t(20 + n % 200));
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        part[i] = std::uint8_t(n * 31 + int(i));
+    }
+    return part;
+}
+
+TEST_F(PointRecordsTest, AWriterKilledInTheMiddleOfItsAddsLeavesWholeRecords)
+{
+    ST4_SESSIONINFO day{};
+    std::strcpy(day.szName, "day");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, day));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    // The writer gets named objects of its own: its open project is not
+    // seen here once it is gone.
+    const std::string scope = std::string(std::getenv("FS_NAMED_OBJECT_SCOPE")) + "w";
+    TestSupport::ChildProcess child(
+        "/proc/self/exe", std::vector<std::string>{"--gtest_filter=St4PointWriter.Run"},
+        TestSupport::environmentWith({std::string(kWriterVariable) + "=" + m_dir.path().string(),
+                                      "FS_NAMED_OBJECT_SCOPE=" + scope}),
+        m_dir / "writer-output.txt");
+    for (int waited = 0; waited < 60000 && !fs::exists(m_dir / "ready"); waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(fs::exists(m_dir / "ready")) << TestSupport::readText(m_dir / "writer-output.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    child.signal(SIGKILL);
+    ASSERT_TRUE(child.wait(10000).has_value());
+    {
+        const char* saved = std::getenv("FS_NAMED_OBJECT_SCOPE");
+        const std::string mine = saved;
+        setenv("FS_NAMED_OBJECT_SCOPE", scope.c_str(), 1);
+        OS::SharedMemoryC::remove("DBM_FMObjPMTable");
+        for (const char* mutex : {"DBM_MUTEXObjPMTable", "ST4_MUTEXObjCreatePrj", "ST4_MUTEXObjOpenPrj"}) {
+            OS::NamedMutexC::remove(mutex);
+        }
+        setenv("FS_NAMED_OBJECT_SCOPE", mine.c_str(), 1);
+    }
+    ST4_ForceProjectListRefresh(true);  // the writer made the point file
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    // Points K1..Kn are there, each whole, and no others.
+    ASSERT_EQ(ST4_OK, ST4I_OpenFileSlot(1));
+    KRF_Context* points = ST4I_Lib().current->slotContext[1].get();
+    std::vector<int> ids;
+    for (int rc = KRF_ReadSequential(points, 19, 3); rc == 0; rc = KRF_ReadSequential(points, 19, 1)) {
+        const std::int32_t number = points->currentRecord;
+        image() = ST4I_POINTIMAGE();
+        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1)) << number;
+        int id = 0;
+        ASSERT_EQ(1, std::sscanf(image().szKey, "K%d", &id)) << image().szKey;
+        const std::vector<std::uint8_t> expected = partOf(id);
+        EXPECT_EQ(0xC000, image().usInfFlags) << id;
+        EXPECT_EQ("K" + std::to_string(id) + "\n40\n1", std::string(image().szKey));
+        EXPECT_EQ(expected.size(), image().usBlobLen) << id;
+        if (image().usBlobLen == expected.size()) {
+            EXPECT_EQ(0, std::memcmp(expected.data(), image().pBlob, expected.size())) << id;
+        }
+        std::free(image().pBlob);
+        image().pBlob = nullptr;
+        ids.push_back(id);
+        points->currentRecord = number;
+    }
+    std::sort(ids.begin(), ids.end());
+    const int n = int(ids.size());
+    for (int k = 0; k < n; ++k) {
+        ASSERT_EQ(k + 1, ids[std::size_t(k)]);
+    }
+    EXPECT_GT(n, 0);
+    // The session counts every coordinate stored, or all but the one whose
+    // add was cut between its record and the count.
+    const std::uint32_t counted = pointCount(day.usSessionNum);
+    EXPECT_TRUE(counted == std::uint32_t(n) || counted + 1 == std::uint32_t(n)) << counted << " " << n;
+}
+
+// Runs only as the writer of the test above: adds points until killed (at
+// most a bounded number).
+TEST(St4PointWriter, Run)
+{
+    const char* setting = std::getenv(kWriterVariable);
+    if (setting == nullptr) {
+        GTEST_SKIP() << "writer process of the point tests";
+    }
+    const fs::path dir = setting;
+    const std::string work = (dir / "work").string() + "/";
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(work.c_str()));
+    ST4_PROJECT p{};
+    std::strcpy(p.szFileName, "PRJ0001");
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, ST4_Open(p, handle, ST4_OPEN_EXCLUSIVE));
+    for (int n = 1; n <= 200000; ++n) {
+        ST4_PNTCOORD pair{};
+        std::snprintf(pair.stPntInfo.szPointId, sizeof pair.stPntInfo.szPointId, "K%d", n);
+        pair.stCoord = coordinate(0, 40);
+        pair.stCoord.usAux1 = 1;
+        std::vector<std::uint8_t> part = partOf(n);
+        pair.stCoord.pBlob = part.data();
+        pair.stCoord.usBlobLen = std::uint16_t(part.size());
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, pair, nullptr, nullptr));
+        if (n == 20) {
+            std::ofstream(dir / "ready") << "ready";
+        }
+    }
+}
+
+}  // namespace
