@@ -365,7 +365,7 @@ void ConverterImplC::updateUndulation(const double* point, int system, int datum
 
 void ConverterImplC::calcUndulation(const double* point, CrsT system, float& und, bool& valid, bool raise)
 {
-    if (m_geoidModel == nullptr) {
+    if (m_geoidModel == nullptr || m_referringUndulationBack) {
         return;
     }
     const int geoSystem = m_geoidModel->systemKind == kEllipsoidal ? kEllipsoidal : kGrid;
@@ -426,7 +426,14 @@ void ConverterImplC::calcUndulation(const double* point, CrsT system, float& und
     }
     CrsT back = system;
     double discarded[3];
-    convert2(t, converted, und, valid, back, discarded);
+    m_referringUndulationBack = true;
+    try {
+        convert2(t, converted, und, valid, back, discarded);
+    } catch (...) {
+        m_referringUndulationBack = false;
+        throw;
+    }
+    m_referringUndulationBack = false;
 }
 
 // --- ellipsoidal and cartesian steps

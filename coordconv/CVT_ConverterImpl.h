@@ -190,6 +190,11 @@ private:
     std::unique_ptr<TransformationImplC> m_projected;
     std::unique_ptr<TransformationImplC> m_local;
     std::unique_ptr<GeoidModelImplC> m_geoidModel;
+    // Set while calcUndulation refers a looked-up undulation back to the
+    // point's datum: a step of that conversion asking for the undulation
+    // again (the affine datum does) keeps the one being referred instead of
+    // looking it up anew, which would start the same conversion again.
+    bool m_referringUndulationBack = false;
     std::unique_ptr<TESSELModelImplC> m_tesselModel;
     // Shared with the instances of the active coordinate system made from
     // this converter: they read through the same open files.

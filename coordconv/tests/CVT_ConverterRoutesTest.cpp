@@ -409,4 +409,37 @@ TEST(ConverterRoutes, EveryRouteGivesTheRecordedResults)
     }
 }
 
+// The affine datum asks for the undulation of its grid point, and referring
+// an undulation of a WGS84 geoid back to the local datum passes the affine
+// datum again: the conversion must end, and return where it started.
+TEST(ConverterRoutes, AffineDatumWithAWgs84GeoidConvertsAndReturns)
+{
+    test::TempDirC dir;
+    TransformationSetC set = test::classicalSystem();
+    TransformationC datum = affineDatum();
+    set.SetDatumTransformation(&datum);
+    const GeoidModelC geoid = ellipsoidalGeoid(dir, 0);
+    set.SetGeoidModel(&geoid);
+    set.SetKind(TransformationSetC::KindT(6));
+    ConverterC converter;
+    converter.InitializeFromTransformationSet(set);
+    ConverterImplC& impl = *converter.GetImpl();
+
+    const double start[3] = {48.5 * kDeg, 10.2 * kDeg, 400};
+    float und = 0;
+    bool valid = false;
+    Crs grid = crs(3, 1, 2);
+    double onGrid[3] = {0, 0, 0};
+    impl.convert2(start, crs(2, 0, 1), und, valid, grid, onGrid);
+    EXPECT_TRUE(valid);
+    EXPECT_NEAR(und, 46.0 + 0.3 * 5 - 0.2 * 4.4 + 0.01 * 5 * 4.4, 1.0);
+
+    Crs back = crs(2, 0, 1);
+    double returned[3] = {0, 0, 0};
+    impl.convert2(onGrid, grid, und, valid, back, returned);
+    EXPECT_NEAR(returned[0], start[0], 1e-9);
+    EXPECT_NEAR(returned[1], start[1], 1e-9);
+    EXPECT_NEAR(returned[2], start[2], 0.001);
+}
+
 } // namespace
