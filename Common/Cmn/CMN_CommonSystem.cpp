@@ -8,6 +8,7 @@
 #include "Cmn/CMN_DBG_DbgConfigurator.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
+#include "Cpi/CPI_Controller.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_CommonSystemController.h"
 #include "Lod/LOD_CommonLoader.h"
@@ -18,13 +19,15 @@ namespace CMN {
 CommonSystemC* CommonSystemC::c_poInstance = nullptr;
 
 CommonSystemC::CommonSystemC()
-    : m_loader(std::make_unique<LOD::CommonLoaderC>()), m_commonTest(std::make_unique<BSS::HAL::CommonTestC>()),
+    : m_loader(std::make_unique<LOD::CommonLoaderC>()), m_cpiController(std::make_unique<CPI::CPIControllerC>()),
+      m_commonTest(std::make_unique<BSS::HAL::CommonTestC>()),
       m_datController(std::make_unique<CDT::DatControllerC>()),
       m_ablExchangeController(std::make_unique<CSC::AXC::AblExchangeControllerC>()),
       m_positionEngine(std::make_unique<POS::PositionEngineC>())
 {
     c_poInstance = this;
     addComponent(m_loader.get());
+    addComponent(m_cpiController.get());
     addComponent(m_commonTest.get());
     addComponent(m_datController.get());
     addComponent(m_ablExchangeController.get());
@@ -36,6 +39,7 @@ CommonSystemC::~CommonSystemC()
     SubSysFactoryContainerC::removeInstance();
     c_poInstance = nullptr;
     removeComponent(m_loader.get());
+    removeComponent(m_cpiController.get());
     removeComponent(m_commonTest.get());
     removeComponent(m_datController.get());
     removeComponent(m_ablExchangeController.get());
@@ -104,11 +108,19 @@ void CommonSystemC::configure()
     if (DBG::DbgConfiguratorC* debug = getDebugConfigurator()) {
         debug->connect(hardware);
     }
+    m_cpiController->connect(*m_datController);
+    if (configurator != nullptr) {
+        m_cpiController->connect(*configurator);
+    }
 }
 
 void CommonSystemC::unconfigure()
 {
     // The other connections of configure stay until destruction.
+    m_cpiController->disconnect(*m_datController);
+    if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
+        m_cpiController->disconnect(*configurator);
+    }
     if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
         configurator->disconnect(getSysServiceController());
     }

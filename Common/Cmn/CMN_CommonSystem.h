@@ -23,6 +23,9 @@ class CommonConfiguratorC;
 namespace CDT {
 class DatControllerC;
 }
+namespace CPI {
+class CPIControllerC;
+}
 namespace CSC {
 class CommonSystemControllerC;
 }
@@ -88,6 +91,7 @@ private:
 
     // In construction order, which is the order of the component list.
     std::unique_ptr<LOD::CommonLoaderC> m_loader;
+    std::unique_ptr<CPI::CPIControllerC> m_cpiController;
     std::unique_ptr<BSS::HAL::CommonTestC> m_commonTest;
     std::unique_ptr<CDT::DatControllerC> m_datController;
     std::unique_ptr<CSC::AXC::AblExchangeControllerC> m_ablExchangeController;

@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Dat/DAT_DatManager.h"
+#include "Gpi/GPI_GpiController.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_DBG_CorvoDbgConfig.h"
@@ -15,16 +16,19 @@ CorvoSystemC::CorvoSystemC()
       m_datManager(std::make_unique<DAT::DatManagerC>()),
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
       m_configurator(std::make_unique<QCF::CorvoConfiguratorC>()),
+      m_gpiController(std::make_unique<GPI::GpiControllerC>()),
       m_debugConfig(std::make_unique<DBG::CorvoDbgConfigC>())
 {
     addComponent(m_sysServiceController.get());
     addComponent(m_datManager.get());
     addComponent(m_systemController.get());
     addComponent(m_configurator.get());
+    addComponent(m_gpiController.get());
 }
 
 CorvoSystemC::~CorvoSystemC()
 {
+    removeComponent(m_gpiController.get());
     removeComponent(m_configurator.get());
     removeComponent(m_systemController.get());
     removeComponent(m_datManager.get());
@@ -43,6 +47,8 @@ void CorvoSystemC::configure()
     m_systemController->getSurveyController()->connect(*m_datManager);
     m_configurator->connect(m_systemController.get());
     m_configurator->connect(m_datManager.get());
+    m_gpiController->connect(*m_systemController);
+    m_gpiController->connect(m_configurator.get());
     m_debugConfig->connect(static_cast<CCF::CommonConfiguratorC&>(*m_configurator));
     m_debugConfig->processConfig(CMN::DBG::DbgConfiguratorC::PHASE_INIT);
     m_configurator->configure();

@@ -13,6 +13,9 @@
 namespace DAT {
 class DatManagerC;
 }
+namespace GPI {
+class GpiControllerC;
+}
 namespace QCF {
 class CorvoConfiguratorC;
 }
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<DAT::DatManagerC> m_datManager;
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
     std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
+    std::unique_ptr<GPI::GpiControllerC> m_gpiController;
     // Not a component: read around the configurator's configure.
     std::unique_ptr<DBG::CorvoDbgConfigC> m_debugConfig;
 };

@@ -123,6 +123,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     order.insert(order.end() - 1, "DAT::DatManagerC");
     order.insert(order.end() - 1, "QSC::CorvoSystemControllerC");
     order.insert(order.end() - 1, "QCF::CorvoConfiguratorC");
+    order.insert(order.end() - 1, "GPI::GpiControllerC");
     CMN::TEST::expectPhasesInOrder(readLog(), order);
     CMN::TEST::expectPhasesInOrder(readLog(), {"QSC::SVY::SurveyControllerC", "QSC::STA::CorvoStatusControllerC",
                                                "QSC::EVT::EventControllerC"});
