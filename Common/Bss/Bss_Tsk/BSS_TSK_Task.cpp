@@ -29,6 +29,12 @@ namespace {
 
 constexpr uint32_t c_starting = 1;
 
+// The task table orders the firmware's own tasks, as on a processor that
+// runs nothing else. Here the tasks share the machine with other programs,
+// and a thread below the normal priority waits for all of their work: an
+// idle-priority task got a sixtieth of a busy processor, so a command
+// handed to it waited up to a tenth of a second. Tasks below normal
+// therefore run at the normal priority; those above keep their order.
 OS::ThreadC::PriorityT osPriority(TaskC::ThreadPriorityT priority)
 {
     using P = OS::ThreadC::PriorityT;
@@ -36,10 +42,10 @@ OS::ThreadC::PriorityT osPriority(TaskC::ThreadPriorityT priority)
     case TaskC::ThreadPriorityT::TimeCritical: return P::TimeCritical;
     case TaskC::ThreadPriorityT::Highest: return P::Highest;
     case TaskC::ThreadPriorityT::AboveNormal: return P::AboveNormal;
-    case TaskC::ThreadPriorityT::Normal: return P::Normal;
-    case TaskC::ThreadPriorityT::BelowNormal: return P::BelowNormal;
-    case TaskC::ThreadPriorityT::Lowest: return P::Lowest;
-    case TaskC::ThreadPriorityT::Idle: return P::Idle;
+    case TaskC::ThreadPriorityT::Normal:
+    case TaskC::ThreadPriorityT::BelowNormal:
+    case TaskC::ThreadPriorityT::Lowest:
+    case TaskC::ThreadPriorityT::Idle: return P::Normal;
     }
     return P::Normal;
 }

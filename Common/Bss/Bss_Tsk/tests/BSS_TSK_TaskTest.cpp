@@ -1,8 +1,10 @@
 #include "Bss/Bss_Tsk/BSS_SysServiceError.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
 #include "TestTaskManager.h"
+#include "os/Thread.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <future>
@@ -56,6 +58,31 @@ TEST_F(TaskTest, TablePriorityMapsOntoThreadPriority)
     for (const auto& c : cases) {
         EXPECT_EQ(TaskC::threadPriorityOf(c.table), c.thread) << c.table;
     }
+}
+
+// A task of the table's lowest priority (idle) shares the machine with
+// other programs' work: it must not wait for all of it, so its thread runs
+// no lower than the thread that started it.
+TEST_F(TaskTest, TaskBelowNormalPriorityRunsAtTheStartersPriority)
+{
+    class ReportingTaskC : public TaskC {
+    public:
+        ReportingTaskC() : TaskC(15) {}
+        void main() override
+        {
+            go.get_future().wait();
+            nice.set_value(getpriority(PRIO_PROCESS, static_cast<id_t>(OS::ThisThread::id())));
+        }
+        std::promise<void> go;
+        std::promise<int> nice;
+    };
+    ASSERT_EQ(TaskC::threadPriorityOf(TaskMgrC::getInstance()->getPriority(15)), TaskC::ThreadPriorityT::Idle);
+    ReportingTaskC task;
+    std::future<int> nice = task.nice.get_future();
+    task.start(StartModeT{});
+    task.go.set_value(); // start() has set the thread's priority
+    EXPECT_LE(nice.get(), getpriority(PRIO_PROCESS, static_cast<id_t>(OS::ThisThread::id())));
+    EXPECT_TRUE(task.waitForStop(5000));
 }
 
 TEST_F(TaskTest, TaskThatReturnsAtOnceEndsAndStartsAgain)

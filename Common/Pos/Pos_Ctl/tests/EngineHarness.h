@@ -294,33 +294,41 @@ private:
 
     // Waits until the orbit task has fitted every satellite of both
     // stations' epoch k and no fitted orbit is due for a refit, so that no
-    // refit can change the orbits while the epoch is worked on.
+    // refit can change the orbits while the epoch is worked on. A refit
+    // is queued on the orbit task as soon as the clock steps; between two
+    // looks the task works off its queue, so the epoch waits for the refit
+    // itself and for no polling interval.
     bool orbitsSettled(size_t k)
     {
-        POS::ORB::OrbitManagerC* manager = POS::ORB::OrbitManagerC::getInstance();
-        for (int attempt = 0; attempt < 2000; ++attempt) {
-            const int64_t now = BSS::TIM::GpsC::getCurrentTime().getTotalMs();
-            bool ready = true;
-            const POS::ORB::OrbitDataT* data = manager->getOrbits();
-            for (const POS_OBSERVATION* epoch : {&rover[k], &base[k]}) {
-                for (const POS_OBS_CHANNEL& c : epoch->chan) {
-                    ready = ready && (c.uiPrn == 0 || ephemerides.count(c.uiPrn) == 0 || data->asCurrent[c.uiPrn] >= 0);
-                }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!orbitsReady(k)) {
+            if (!engine.drain(TASK_ORBIT) || std::chrono::steady_clock::now() > deadline) {
+                return false;
             }
-            for (int prn = 1; prn <= 32; ++prn) {
-                const int16_t slot = data->asCurrent[prn];
-                if (slot >= 0) {
-                    const int64_t ahead = POS::ORB::orbitCentre(data->aOrbits[slot]).getTotalMs() - now;
-                    ready = ready && ahead < POS::ORB::CENTRE_AHEAD_MS && -ahead < POS::ORB::CENTRE_AHEAD_MS;
-                }
-            }
-            manager->releaseOrbits();
-            if (ready) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return false;
+        return true;
+    }
+
+    bool orbitsReady(size_t k)
+    {
+        POS::ORB::OrbitManagerC* manager = POS::ORB::OrbitManagerC::getInstance();
+        const int64_t now = BSS::TIM::GpsC::getCurrentTime().getTotalMs();
+        bool ready = true;
+        const POS::ORB::OrbitDataT* data = manager->getOrbits();
+        for (const POS_OBSERVATION* epoch : {&rover[k], &base[k]}) {
+            for (const POS_OBS_CHANNEL& c : epoch->chan) {
+                ready = ready && (c.uiPrn == 0 || ephemerides.count(c.uiPrn) == 0 || data->asCurrent[c.uiPrn] >= 0);
+            }
+        }
+        for (int prn = 1; prn <= 32; ++prn) {
+            const int16_t slot = data->asCurrent[prn];
+            if (slot >= 0) {
+                const int64_t ahead = POS::ORB::orbitCentre(data->aOrbits[slot]).getTotalMs() - now;
+                ready = ready && ahead < POS::ORB::CENTRE_AHEAD_MS && -ahead < POS::ORB::CENTRE_AHEAD_MS;
+            }
+        }
+        manager->releaseOrbits();
+        return ready;
     }
 
     bool m_registered = false;
