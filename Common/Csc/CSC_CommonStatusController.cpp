@@ -590,11 +590,55 @@ long CommonStatusControllerC::getCurrentRtmeInObservation(CDV::REL::RtmeInObserv
     return m_locals->rtmeStatus.getCurrentRtmeInObservation(observation);
 }
 
+long CommonStatusControllerC::getCurrentRtmeInObservationRtcmMsg1_2(
+    CDV::REL::RtmeInRtcm1_2ObservationDataT* observation)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getCurrentRtmeInObservationRtcmMsg1_2(observation);
+}
+
 long CommonStatusControllerC::getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station,
                                                           CDV::REL::eRefSensorType* sensor, char antennaName[32])
 {
     GuardC guard(m_locals->mainLock);
     return m_locals->rtmeStatus.getCurrentRtmeInStationInfo(station, sensor, antennaName);
+}
+
+long CommonStatusControllerC::getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeInReferenceBatteryStatus(status);
+}
+
+long CommonStatusControllerC::getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeInReferenceBatteryStatus(status);
+}
+
+long CommonStatusControllerC::getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeInReferenceMemoryStatus(status);
+}
+
+long CommonStatusControllerC::getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getRtmeInReferenceMemoryStatus(status);
+}
+
+long CommonStatusControllerC::getRtmeInReferenceLoggingRate(unsigned long* rateMs)
+{
+    GuardC guard(m_locals->mainLock);
+    unsigned char state = 0;
+    ClassT coordClass{};
+    SubClassT subClass{};
+    m_locals->collection.getPositionType(state, coordClass, subClass);
+    if (state == 0 || static_cast<int32_t>(coordClass) != CLASS_PHASE) {
+        return RC_NA;
+    }
+    return m_locals->rtmeStatus.getRtmeInReferenceLoggingRate(rateMs);
 }
 
 long CommonStatusControllerC::getRtmeInReferenceId(unsigned short* id)
@@ -621,6 +665,13 @@ long CommonStatusControllerC::getCurrentRtmeOutObservation(unsigned short index,
 {
     GuardC guard(m_locals->mainLock);
     return m_locals->rtmeStatus.getCurrentRtmeOutObservation(index, observation);
+}
+
+long CommonStatusControllerC::getCurrentRtmeOutObservationRtcmMsg1_2(
+    unsigned short index, CDV::REL::RtmeInRtcm1_2ObservationDataT* observation)
+{
+    GuardC guard(m_locals->mainLock);
+    return m_locals->rtmeStatus.getCurrentRtmeOutObservationRtcmMsg1_2(index, observation);
 }
 
 long CommonStatusControllerC::getCurrentRtmeOutStationInfo(unsigned short index,

@@ -44,6 +44,11 @@ struct RtmeInObservationStatT;
 struct RtmeInObservationDataT;
 struct RtmeInReferenceStationT;
 struct RtmeOutObservationStatT;
+struct RtmeInRtcm1_2ObservationDataT;
+struct BatteryStatusArvenaReferenceT;
+struct BatteryStatusCMRReferenceT;
+struct MemoryStatusArvenaReferenceT;
+struct MemoryStatusCMRReferenceT;
 struct SourceTableT;
 enum eRefSensorType : uint8_t;
 } // namespace CDV::REL
@@ -142,12 +147,22 @@ public:
     bool isNtripClientOnline();
     long getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat);
     long getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation);
+    long getCurrentRtmeInObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
     long getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station, CDV::REL::eRefSensorType* sensor,
                                      char antennaName[32]);
+    long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status);
+    long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status);
+    long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status);
+    long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status);
+    // The reference's logging rate, asked only while the receiver has a
+    // phase solution (a position of class 35); RC_NA otherwise.
+    long getRtmeInReferenceLoggingRate(unsigned long* rateMs);
     long getRtmeInReferenceId(unsigned short* id);
     long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
     long getRtmeOutObservationStatistics(unsigned short index, CDV::REL::RtmeOutObservationStatT* stat);
     long getCurrentRtmeOutObservation(unsigned short index, CDV::REL::RtmeInObservationDataT* observation);
+    long getCurrentRtmeOutObservationRtcmMsg1_2(unsigned short index,
+                                                CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
     long getCurrentRtmeOutStationInfo(unsigned short index, CDV::REL::RtmeInReferenceStationT* station,
                                       CDV::REL::eRefSensorType* sensor, char antennaName[32]);
     long getRtmeOutPointId(unsigned short index, char* id);

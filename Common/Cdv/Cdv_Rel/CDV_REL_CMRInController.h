@@ -11,22 +11,6 @@
 
 namespace CDV::REL {
 
-struct BatteryStatusArvenaReferenceT {
-    uint8_t uiPowerSource;
-    uint8_t uiCharge[3]; // percent; 255 not known
-};
-struct MemoryStatusArvenaReferenceT {
-    uint8_t bMemDevice;
-    uint16_t unLoggingMinutes; // logging memory
-    uint16_t unSecondMinutes;  // second memory
-};
-struct BatteryStatusCMRReferenceT {
-    uint8_t bLowBattery;
-};
-struct MemoryStatusCMRReferenceT {
-    uint8_t bLowMemory;
-};
-
 // What a reference station reported about itself: kind 1 from the CMR
 // headers, kind 2 from the own type 7.1; kind 0 while none came.
 struct CMRStationStatusT {
@@ -68,11 +52,11 @@ public:
     void SetIonoCorrectionApplied(bool applied);
     void accept(RtmeInVisitorC* visitor) override { visitor->visitRtmeInCMR(this); }
 
-    long getRtmeInReferenceBatteryStatus(BatteryStatusArvenaReferenceT* status);
-    long getRtmeInReferenceBatteryStatus(BatteryStatusCMRReferenceT* status);
-    long getRtmeInReferenceMemoryStatus(MemoryStatusArvenaReferenceT* status);
-    long getRtmeInReferenceMemoryStatus(MemoryStatusCMRReferenceT* status);
-    long getRtmeInReferenceLoggingRate(unsigned long* rateMs);
+    long getRtmeInReferenceBatteryStatus(BatteryStatusArvenaReferenceT* status) override;
+    long getRtmeInReferenceBatteryStatus(BatteryStatusCMRReferenceT* status) override;
+    long getRtmeInReferenceMemoryStatus(MemoryStatusArvenaReferenceT* status) override;
+    long getRtmeInReferenceMemoryStatus(MemoryStatusCMRReferenceT* status) override;
+    long getRtmeInReferenceLoggingRate(unsigned long* rateMs) override;
 
     // Messages dropped because their counts did not fit the decoder's or the
     // processor's records.

@@ -39,9 +39,9 @@ public:
     // back to the port.
     void setRTCM2Reader(CIO::RTCM2::RTCM2ReaderC* reader);
     CIO::RTCM2::RTCM2ReaderC* getRTCM2Decoder() { return &m_poRtcm2Locals->m_decoder; }
-    BSS::TSK::SubjectC* getRtcm2VersionCheckSubject() { return &m_poRtcm2Locals->m_versionCheckSubject; }
+    BSS::TSK::SubjectC* getRtcm2VersionCheckSubject() override { return &m_poRtcm2Locals->m_versionCheckSubject; }
     void accept(RtmeInVisitorC* visitor) override { visitor->visitRtmeInRTCM2(this); }
-    long getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT* observation);
+    long getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT* observation) override;
 
     // Frames the decoder dropped because they were too short for their kind.
     unsigned long getRejectedMessages() const { return m_poRtcm2Locals->m_hiDecoder.getRejectedMessages(); }

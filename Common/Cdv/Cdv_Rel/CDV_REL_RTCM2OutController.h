@@ -31,7 +31,7 @@ public:
     void getRates(unsigned long& dgpsInterval, unsigned long& msg2Interval, unsigned long& obsInterval);
     void setConfiguration(CommonConfigurationT common, const RTCM2ConfigurationT& config);
     RTCM2ConfigurationT getRTCM2Configuration();
-    long getCurrentRtmeOutObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT* observation);
+    long getCurrentRtmeOutObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT* observation) override;
 
     void setLogWriter(BSS::BIO::WriterC* writer) override;
     void activate() override;

@@ -11,6 +11,7 @@
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cdv/Cdv_Rel/CDV_REL_NtripClient.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeRecords.h"
+#include "Cpi/CPI_ResultCodes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -90,7 +91,19 @@ public:
     void setWriter(BSS::BIO::WriterC* writer) override { m_poLocals->m_port.setWriter(writer); }
     void setDeviceController(COM::DevControllerC* controller) override;
 
+    // Notified by an RTCM 2 input whose stream has another layout than its
+    // configured version; null for the other formats.
+    virtual BSS::TSK::SubjectC* getRtcm2VersionCheckSubject() { return nullptr; }
     virtual void accept(RtmeInVisitorC* visitor) { visitor->visitRtmeIn(this); }
+    // What the reference station reported about itself (CMR) and the last
+    // RTCM 1/2 code-correction epoch (RTCM 2); RC_NA for the formats that
+    // carry no such data, and until it came.
+    virtual long getRtmeInReferenceBatteryStatus(BatteryStatusCMRReferenceT*) { return CPI::RC_NA; }
+    virtual long getRtmeInReferenceBatteryStatus(BatteryStatusArvenaReferenceT*) { return CPI::RC_NA; }
+    virtual long getRtmeInReferenceMemoryStatus(MemoryStatusCMRReferenceT*) { return CPI::RC_NA; }
+    virtual long getRtmeInReferenceMemoryStatus(MemoryStatusArvenaReferenceT*) { return CPI::RC_NA; }
+    virtual long getRtmeInReferenceLoggingRate(unsigned long*) { return CPI::RC_NA; }
+    virtual long getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT*) { return CPI::RC_NA; }
 
     // Replaces the NTRIP client (none when `enable` is false). RC_IVPARAM,
     // and no client, when the settings would break the request.

@@ -18,6 +18,7 @@
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cdv/Cdv_Rel/CDV_REL_NtripServer.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeRecords.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 
@@ -92,6 +93,9 @@ public:
     void setDeviceController(COM::DevControllerC* controller) override;
     virtual void setLogWriter(BSS::BIO::WriterC*) {}
     virtual void setObsRate(unsigned long intervalMs);
+    // The last RTCM 1/2 code-correction epoch sent; RC_NA for formats that
+    // send none.
+    virtual long getCurrentRtmeOutObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT*) { return CPI::RC_NA; }
     virtual void activate();
     virtual void deactivate();
     virtual eRtmeMsg getRtmeOutMsg() = 0;

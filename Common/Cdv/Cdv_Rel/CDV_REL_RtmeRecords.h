@@ -52,6 +52,24 @@ struct RtmeInRtcm1_2ObservationDataT {
     RtmeInRtcm1_2SatT aSats[12];
 };
 
+// What a reference station reports about itself: in the system's own
+// format (battery charges, remaining logging time) or in CMR (flags).
+struct BatteryStatusArvenaReferenceT {
+    uint8_t uiPowerSource;
+    uint8_t uiCharge[3]; // percent; 255 not known
+};
+struct MemoryStatusArvenaReferenceT {
+    uint8_t bMemDevice;
+    uint16_t unLoggingMinutes; // logging memory
+    uint16_t unSecondMinutes;  // second memory
+};
+struct BatteryStatusCMRReferenceT {
+    uint8_t bLowBattery;
+};
+struct MemoryStatusCMRReferenceT {
+    uint8_t bLowMemory;
+};
+
 // What an output sent of one epoch, for its statistics.
 struct RtmeOutEpochSummaryT {
     uint8_t numSats = 0;

@@ -47,6 +47,11 @@ void NtripObserverC::update(unsigned short event, unsigned long param)
     m_status->notifyNtrip(event, param);
 }
 
+void Rtcm2VersionCheckObserverC::update(unsigned short event, unsigned long param)
+{
+    m_status->notifyRtcm2VersionCheck(event, param);
+}
+
 void WAASMsgObserverC::update(unsigned short event, unsigned long)
 {
     const bool correction = event == 0 || event == 2;
@@ -88,6 +93,11 @@ void RtmeStatusControllerC::notifyNtrip(unsigned short event, unsigned long para
     m_ntripSubject.notify(event, param);
 }
 
+void RtmeStatusControllerC::notifyRtcm2VersionCheck(unsigned short event, unsigned long param)
+{
+    m_rtcm2VersionCheckSubject.notify(event, param);
+}
+
 long RtmeStatusControllerC::attachRtmeInController(CDV::REL::RtmeInControllerC* input)
 {
     {
@@ -99,6 +109,7 @@ long RtmeStatusControllerC::attachRtmeInController(CDV::REL::RtmeInControllerC* 
             return RC_NOTOK;
         }
         attachIfGiven(m_inputMsgObserver, input->getObsMsgSubject());
+        attachIfGiven(m_rtcm2VersionCheckObserver, input->getRtcm2VersionCheckSubject());
         attachIfGiven(m_inputNtripObserver, input->getNtripSubject());
         m_input = input;
     }
@@ -115,6 +126,7 @@ long RtmeStatusControllerC::detachRtmeInController(CDV::REL::RtmeInControllerC* 
             return RC_NA;
         }
         m_inputMsgObserver.detach();
+        m_rtcm2VersionCheckObserver.detach();
         m_inputNtripObserver.detach();
         m_input = nullptr;
         event = m_numOutputs > 0 ? LINK_OUTPUT : LINK_NONE;
@@ -233,10 +245,40 @@ long RtmeStatusControllerC::getCurrentRtmeInObservation(CDV::REL::RtmeInObservat
     return m_input != nullptr ? m_input->getCurrentRtmeInObservation(observation) : RC_NA;
 }
 
+long RtmeStatusControllerC::getCurrentRtmeInObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT* observation)
+{
+    return m_input != nullptr ? m_input->getCurrentRtmeInObservationRtcmMsg1_2(observation) : RC_NA;
+}
+
 long RtmeStatusControllerC::getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station,
                                                         CDV::REL::eRefSensorType* sensor, char antennaName[32])
 {
     return m_input != nullptr ? m_input->getCurrentRtmeInStationInfo(station, sensor, antennaName) : RC_NA;
+}
+
+long RtmeStatusControllerC::getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status)
+{
+    return m_input != nullptr ? m_input->getRtmeInReferenceBatteryStatus(status) : RC_NA;
+}
+
+long RtmeStatusControllerC::getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status)
+{
+    return m_input != nullptr ? m_input->getRtmeInReferenceBatteryStatus(status) : RC_NA;
+}
+
+long RtmeStatusControllerC::getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status)
+{
+    return m_input != nullptr ? m_input->getRtmeInReferenceMemoryStatus(status) : RC_NA;
+}
+
+long RtmeStatusControllerC::getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status)
+{
+    return m_input != nullptr ? m_input->getRtmeInReferenceMemoryStatus(status) : RC_NA;
+}
+
+long RtmeStatusControllerC::getRtmeInReferenceLoggingRate(unsigned long* rateMs)
+{
+    return m_input != nullptr ? m_input->getRtmeInReferenceLoggingRate(rateMs) : RC_NA;
 }
 
 long RtmeStatusControllerC::getRtmeInReferenceId(unsigned short* id)
@@ -266,6 +308,13 @@ long RtmeStatusControllerC::getCurrentRtmeOutObservation(unsigned short index,
 {
     CDV::REL::RtmeOutControllerC* output = outAt(index);
     return output != nullptr ? output->getCurrentRtmeOutObservation(observation) : RC_NA;
+}
+
+long RtmeStatusControllerC::getCurrentRtmeOutObservationRtcmMsg1_2(
+    unsigned short index, CDV::REL::RtmeInRtcm1_2ObservationDataT* observation)
+{
+    CDV::REL::RtmeOutControllerC* output = outAt(index);
+    return output != nullptr ? output->getCurrentRtmeOutObservationRtcmMsg1_2(observation) : RC_NA;
 }
 
 long RtmeStatusControllerC::getCurrentRtmeOutStationInfo(unsigned short index,

@@ -21,6 +21,11 @@ struct RtmeInObservationStatT;
 struct RtmeInObservationDataT;
 struct RtmeInReferenceStationT;
 struct RtmeOutObservationStatT;
+struct RtmeInRtcm1_2ObservationDataT;
+struct BatteryStatusArvenaReferenceT;
+struct BatteryStatusCMRReferenceT;
+struct MemoryStatusArvenaReferenceT;
+struct MemoryStatusCMRReferenceT;
 struct SourceTableT;
 enum eRefSensorType : uint8_t;
 } // namespace CDV::REL
@@ -43,6 +48,16 @@ private:
 class NtripObserverC : public BSS::TSK::ObserverC {
 public:
     explicit NtripObserverC(RtmeStatusControllerC* status) : m_status(status) {}
+    void update(unsigned short event, unsigned long param) override;
+
+private:
+    RtmeStatusControllerC* m_status;
+};
+
+// The RTCM 2 input's version check, passed on as it comes.
+class Rtcm2VersionCheckObserverC : public BSS::TSK::ObserverC {
+public:
+    explicit Rtcm2VersionCheckObserverC(RtmeStatusControllerC* status) : m_status(status) {}
     void update(unsigned short event, unsigned long param) override;
 
 private:
@@ -77,6 +92,7 @@ public:
     // Takes no lock but its own, so that observers may call back in.
     void notifyRtme(unsigned short event, unsigned long param);
     void notifyNtrip(unsigned short event, unsigned long param);
+    void notifyRtcm2VersionCheck(unsigned short event, unsigned long param);
 
     // RC_OVERFLOW while one is attached, RC_NOTOK for null.
     long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
@@ -93,8 +109,16 @@ public:
     bool isNtripClientOnline();
     long getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat);
     long getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation);
+    long getCurrentRtmeInObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
     long getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station, CDV::REL::eRefSensorType* sensor,
                                      char antennaName[32]);
+    // Battery and memory as the reference station reported them in the
+    // system's own format or in CMR.
+    long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status);
+    long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status);
+    long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status);
+    long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status);
+    long getRtmeInReferenceLoggingRate(unsigned long* rateMs);
     long getRtmeInReferenceId(unsigned short* id);
     long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
 
@@ -102,14 +126,15 @@ public:
     // below the number of attached outputs.
     long getRtmeOutObservationStatistics(unsigned short index, CDV::REL::RtmeOutObservationStatT* stat);
     long getCurrentRtmeOutObservation(unsigned short index, CDV::REL::RtmeInObservationDataT* observation);
+    long getCurrentRtmeOutObservationRtcmMsg1_2(unsigned short index,
+                                                CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
     long getCurrentRtmeOutStationInfo(unsigned short index, CDV::REL::RtmeInReferenceStationT* station,
                                       CDV::REL::eRefSensorType* sensor, char antennaName[32]);
     long getRtmeOutPointId(unsigned short index, char* id);
 
     BSS::TSK::SubjectC* getNtripSubject() { return &m_ntripSubject; }
     BSS::TSK::SubjectC* getRtmeSubject() { return &m_rtmeSubject; }
-    // The correction inputs give no version check of their own yet: never
-    // notified until one does.
+    // The attached input's RTCM 2 version check.
     BSS::TSK::SubjectC* getRtcm2VersionCheckSubject() { return &m_rtcm2VersionCheckSubject; }
 
 private:
@@ -125,6 +150,7 @@ private:
     BSS::TIM::GpsC m_lastTime;
     CDV::REL::RtmeInControllerC* m_input = nullptr;
     RtmeMsgObserverC m_inputMsgObserver{this, true};
+    Rtcm2VersionCheckObserverC m_rtcm2VersionCheckObserver{this};
     uint8_t m_numOutputs = 0;
     std::array<CDV::REL::RtmeOutControllerC*, OUT_SLOTS> m_outputs{};
     std::array<RtmeMsgObserverC, OUT_SLOTS> m_outputMsgObservers;

@@ -4,6 +4,7 @@
 // recording must give.
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Uti/BSS_UTI_RateList.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Csc/CSC_LedI.h"
@@ -206,6 +207,36 @@ TEST_F(StatusRealBaselineTest, SubjectsFollowTheRecordingFromFloatToFixedWithLos
     EXPECT_EQ(trace.entries(), expected);
     EXPECT_GT(readBack.read, 0);
     EXPECT_EQ(m_led.lastState, 3);
+}
+
+// A correction input whose reference reported a logging rate of one
+// second, counting how often it is asked.
+class LoggingReferenceInputC : public CDV::REL::RTCM3InControllerC {
+public:
+    long getRtmeInReferenceLoggingRate(unsigned long* rateMs) override
+    {
+        ++asked;
+        *rateMs = 1000;
+        return RC_OK;
+    }
+    int asked = 0;
+};
+
+TEST_F(StatusRealBaselineTest, ReferenceLoggingRateIsAskedOnlyWithAPhaseSolution)
+{
+    LoggingReferenceInputC input;
+    ASSERT_EQ(m_status->attachRtmeInController(&input), RC_OK);
+    unsigned long rate = 0;
+    EXPECT_EQ(m_status->getRtmeInReferenceLoggingRate(&rate), RC_NA) << "no position yet";
+    feed(0, SYNCHRONISED); // code differential, class 40
+    EXPECT_EQ(m_status->getRtmeInReferenceLoggingRate(&rate), RC_NA);
+    EXPECT_EQ(input.asked, 0);
+    feed(1, SYNCHRONISED);
+    feed(2, SYNCHRONISED); // float, class 35
+    ASSERT_EQ(m_status->getRtmeInReferenceLoggingRate(&rate), RC_OK);
+    EXPECT_EQ(rate, 1000u);
+    EXPECT_EQ(input.asked, 1);
+    EXPECT_EQ(m_status->detachRtmeInController(&input), RC_OK);
 }
 
 } // namespace

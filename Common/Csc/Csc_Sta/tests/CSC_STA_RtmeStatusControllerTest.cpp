@@ -1,13 +1,22 @@
 // The real-time link status with real correction inputs and outputs: the
 // link events on attach and detach, message traffic debounced to one
-// event per 90 ms, output queries by slot index, and SBAS messages.
+// event per 90 ms, output queries by slot index, SBAS messages, the RTCM 2
+// version check of a recorded stream and what a CMR reference reports
+// about itself, read through the status.
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Rel/CDV_REL_CMRInController.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM2InController.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM2OutController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
+#include "Cio/Cio_Cmr/CIO_CMR_CMRHiEncoder.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/Csc_Sta/CSC_STA_RtmeStatusController.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +191,157 @@ TEST_F(RtmeStatusControllerTest, SbasMessagesCountAsInputOrAsNoLink)
         messages.notify(c.event, 0);
         EXPECT_EQ(m_link.events, (EventsT{{c.link, 1}})) << c.event;
     }
+}
+
+// The recorded stream is RTCM 2.3: read as 2.1 its RTK messages show the
+// other layout, and the input's version check reaches the status subject
+// only while the input is attached.
+TEST_F(RtmeStatusControllerTest, VersionCheckOfARecordedRtcm2StreamIsHeardWhileTheInputIsAttached)
+{
+    TS_REQUIRE_DATA("gnss/testglo.rtcm2");
+    const RelTest::BytesT recording = TestSupport::readBytes(TestSupport::dataPath("gnss/testglo.rtcm2"));
+    BSS::TIM::GpsC(1709, 516600000).makeToCurrentTime(); // after the recording
+    RecorderT checks;
+    checks.attach(m_status.getRtcm2VersionCheckSubject());
+    struct CaseT {
+        CDV::REL::eRtcm2Version version;
+        bool attachedWhileFed;
+        bool heard;
+    };
+    for (const CaseT& c : {CaseT{CDV::REL::eRtcm2V23, true, false}, CaseT{CDV::REL::eRtcm2V21, true, true},
+                           CaseT{CDV::REL::eRtcm2V21, false, false}}) {
+        POS::REF::init();
+        CDV::REL::RTCM2InControllerC input;
+        input.SetRtcmInConfiguration(c.version, CDV::REL::eRtcm2Msg18_19Set, false, false, false);
+        ASSERT_EQ(m_status.attachRtmeInController(&input), CPI::RC_OK);
+        if (!c.attachedWhileFed) {
+            ASSERT_EQ(m_status.detachRtmeInController(&input), CPI::RC_OK);
+        }
+        RelTest::FeedReaderC port;
+        input.setReader(&port);
+        checks.events.clear();
+        port.feed(recording);
+        input.setReader(nullptr);
+        m_status.detachAllRtmeInControllers();
+        EXPECT_EQ(!checks.events.empty(), c.heard) << c.version << " " << c.attachedWhileFed;
+    }
+}
+
+// Message 1 corrections of the recording read back through the status; a
+// format without them answers RC_NA there as without an input.
+TEST_F(RtmeStatusControllerTest, RtcmCodeCorrectionEpochsAreReadThroughTheStatus)
+{
+    TS_REQUIRE_DATA("gnss/testglo.rtcm2");
+    BSS::TIM::GpsC(1709, 516600000).makeToCurrentTime();
+    POS::REF::init();
+    CDV::REL::RtmeInRtcm1_2ObservationDataT epoch{};
+    EXPECT_EQ(m_status.getCurrentRtmeInObservationRtcmMsg1_2(&epoch), CPI::RC_NA);
+    CDV::REL::RTCM3InControllerC rtcm3;
+    ASSERT_EQ(m_status.attachRtmeInController(&rtcm3), CPI::RC_OK);
+    EXPECT_EQ(m_status.getCurrentRtmeInObservationRtcmMsg1_2(&epoch), CPI::RC_NA);
+    m_status.detachAllRtmeInControllers();
+
+    CDV::REL::RTCM2InControllerC rtcm2;
+    rtcm2.SetRtcmInConfiguration(CDV::REL::eRtcm2V23, CDV::REL::eRtcm2Msg1, false, false, false);
+    ASSERT_EQ(m_status.attachRtmeInController(&rtcm2), CPI::RC_OK);
+    EXPECT_EQ(m_status.getCurrentRtmeInObservationRtcmMsg1_2(&epoch), CPI::RC_NA) << "nothing received yet";
+    RelTest::FeedReaderC port;
+    rtcm2.setReader(&port);
+    port.feed(TestSupport::readBytes(TestSupport::dataPath("gnss/testglo.rtcm2")));
+    rtcm2.setReader(nullptr);
+    ASSERT_EQ(m_status.getCurrentRtmeInObservationRtcmMsg1_2(&epoch), CPI::RC_OK);
+    CDV::REL::RtmeInRtcm1_2ObservationDataT direct{};
+    ASSERT_EQ(rtcm2.getCurrentRtmeInObservationRtcmMsg1_2(&direct), CPI::RC_OK);
+    EXPECT_EQ(epoch.time, direct.time);
+    EXPECT_EQ(epoch.uiNumSat, direct.uiNumSat);
+    // Within the recording's quarter of an hour (23:12:25 to 23:15:30).
+    EXPECT_GE(epoch.time, BSS::TIM::GpsC(1709, 515540000));
+    EXPECT_LE(epoch.time, BSS::TIM::GpsC(1709, 515735000));
+    m_status.detachAllRtmeInControllers();
+
+    // Outputs: only RTCM 2 sends them, and not before its first message 1/9.
+    CDV::REL::RTCM2OutControllerC rtcm2Out;
+    CDV::REL::RTCM3OutControllerC rtcm3Out;
+    ASSERT_EQ(m_status.attachRtmeOutController(&rtcm2Out), CPI::RC_OK);
+    ASSERT_EQ(m_status.attachRtmeOutController(&rtcm3Out), CPI::RC_OK);
+    EXPECT_EQ(m_status.getCurrentRtmeOutObservationRtcmMsg1_2(0, &epoch), CPI::RC_NA);
+    EXPECT_EQ(m_status.getCurrentRtmeOutObservationRtcmMsg1_2(1, &epoch), CPI::RC_NA);
+    m_status.detachAllRtmeOutControllers();
+}
+
+// The reference's own status message (type 7.1) and a CMR header's flags,
+// sent through a CMR input's port and read through the status.
+TEST_F(RtmeStatusControllerTest, WhatACmrReferenceReportsAboutItselfIsReadThroughTheStatus)
+{
+    constexpr uint32_t epochMs = 518400000;
+    BSS::TIM::GpsC(1316, epochMs + 200).makeToCurrentTime();
+    POS::REF::init();
+    CDV::REL::CMRInControllerC input;
+    RelTest::FeedReaderC port;
+    RelTest::BufferWriterC wire;
+    CIO::CMR::CMRHiEncoderC encoder;
+    encoder.setWritePort(&wire);
+    input.setReader(&port);
+    ASSERT_EQ(m_status.attachRtmeInController(&input), CPI::RC_OK);
+
+    CDV::REL::BatteryStatusArvenaReferenceT battery{};
+    CDV::REL::MemoryStatusArvenaReferenceT memory{};
+    CDV::REL::BatteryStatusCMRReferenceT lowBattery{};
+    CDV::REL::MemoryStatusCMRReferenceT lowMemory{};
+    unsigned long rate = 0;
+    EXPECT_EQ(m_status.getRtmeInReferenceBatteryStatus(&battery), CPI::RC_NA);
+    EXPECT_EQ(m_status.getRtmeInReferenceMemoryStatus(&lowMemory), CPI::RC_NA);
+    EXPECT_EQ(m_status.getRtmeInReferenceLoggingRate(&rate), CPI::RC_NA);
+
+    CIO::CMR::Arvena7_1MsgT own{};
+    own.uiStationId = 7;
+    own.ulEpochTime = epochMs % 240000;
+    own.bFlag = true;
+    own.uiRcvType = 3;
+    own.uiPowerSource = 2;
+    own.uiBattery1 = 6;
+    own.uiBattery2 = 12;
+    own.uiBattery3 = 10;
+    own.bMemDevice = true;
+    own.uiMemTime1 = 3;
+    own.uiMemTime2 = 7;
+    own.uiLogRate = 4;
+    encoder.procArvena7_1(&own);
+    CIO::CMR::CMR1MsgT coordinates{};
+    coordinates.hdr = CIO::CMR::CMR1_2HdrT{3, 7, true, false, true, epochMs % 240000, 1, 0};
+    coordinates.dX = 4075580123.0;
+    coordinates.dY = 931854456.0;
+    coordinates.dZ = 4801568789.0;
+    encoder.procCMR1(&coordinates);
+    port.feed(wire.take());
+
+    ASSERT_EQ(m_status.getRtmeInReferenceBatteryStatus(&battery), CPI::RC_OK);
+    EXPECT_EQ(battery.uiPowerSource, 2);
+    EXPECT_EQ(battery.uiCharge[0], 60);
+    EXPECT_EQ(battery.uiCharge[1], 255);
+    EXPECT_EQ(battery.uiCharge[2], 100);
+    ASSERT_EQ(m_status.getRtmeInReferenceMemoryStatus(&memory), CPI::RC_OK);
+    EXPECT_EQ(memory.bMemDevice, 1);
+    EXPECT_EQ(memory.unLoggingMinutes, 30);
+    EXPECT_EQ(memory.unSecondMinutes, 300);
+    ASSERT_EQ(m_status.getRtmeInReferenceLoggingRate(&rate), CPI::RC_OK);
+    EXPECT_EQ(rate, 1000u);
+    ASSERT_EQ(m_status.getRtmeInReferenceBatteryStatus(&lowBattery), CPI::RC_OK);
+    EXPECT_EQ(lowBattery.bLowBattery, 1);
+    ASSERT_EQ(m_status.getRtmeInReferenceMemoryStatus(&lowMemory), CPI::RC_OK);
+    EXPECT_EQ(lowMemory.bLowMemory, 0);
+
+    // Another format's input carries none of it.
+    m_status.detachAllRtmeInControllers();
+    input.setReader(nullptr);
+    CDV::REL::RTCM3InControllerC rtcm3;
+    ASSERT_EQ(m_status.attachRtmeInController(&rtcm3), CPI::RC_OK);
+    EXPECT_EQ(m_status.getRtmeInReferenceBatteryStatus(&battery), CPI::RC_NA);
+    EXPECT_EQ(m_status.getRtmeInReferenceBatteryStatus(&lowBattery), CPI::RC_NA);
+    EXPECT_EQ(m_status.getRtmeInReferenceMemoryStatus(&memory), CPI::RC_NA);
+    EXPECT_EQ(m_status.getRtmeInReferenceMemoryStatus(&lowMemory), CPI::RC_NA);
+    EXPECT_EQ(m_status.getRtmeInReferenceLoggingRate(&rate), CPI::RC_NA);
+    m_status.detachAllRtmeInControllers();
 }
 
 } // namespace
