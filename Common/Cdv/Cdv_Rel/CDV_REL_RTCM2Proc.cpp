@@ -76,6 +76,7 @@ void RTCM2ProcessorC::applyCorrection(int k, bool withDelta)
     } else {
         c.iodInUse = e1.uiIod;
     }
+    c.appliedTime = c.msg1Time;
     m_ulFreshMask |= 1u << k;
 }
 
@@ -126,7 +127,9 @@ void RTCM2ProcessorC::procMsg2(const Msg2T* m, long count)
         c.msg2Time = time;
         c.msg2 = e;
         c.msg2Known = true;
-        if ((e.uiIod == iods[k][0] || e.uiIod == iods[k][1]) && c.iodInUse != c.msg1.uiIod) {
+        // A delta needs the message 1 correction it is added to.
+        const bool msg1Known = c.msg1Time.getWeek() != 0;
+        if (msg1Known && (e.uiIod == iods[k][0] || e.uiIod == iods[k][1]) && c.iodInUse != c.msg1.uiIod) {
             applyCorrection(k, true);
         }
     }
@@ -173,7 +176,10 @@ void RTCM2ProcessorC::buildMsg1Epoch()
     int n = 0;
     for (int i = 0; i < 12; ++i) {
         const CorrectionT& c = m_corrections[order[i].index];
-        const int64_t age = order[i].ms == 0 ? -1 : order[0].ms - order[i].ms;
+        // A satellite counts by the time of the correction in use, so that a
+        // message 1 that could not be applied does not pass the older
+        // correction off as a new one.
+        const int64_t age = c.appliedTime.getWeek() == 0 ? -1 : order[0].ms - c.appliedTime.getTotalMs();
         if (age < 0 || (age != 0 && !(m_msg9 && age <= CORRECTION_AGE_LIMIT_MS))) {
             continue;
         }

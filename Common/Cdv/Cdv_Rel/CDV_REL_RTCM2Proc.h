@@ -80,6 +80,8 @@ private:
         double dPrc = 0.0;
         float fRrc = 0.0f;
         int16_t iodInUse = -1;
+        // The message 1 time of the correction in use (week 0: none).
+        BSS::TIM::GpsC appliedTime;
         BSS::TIM::GpsC msg2Time;
         CIO::RTCM2::Msg2EntryT msg2{};
         bool msg2Known = false;

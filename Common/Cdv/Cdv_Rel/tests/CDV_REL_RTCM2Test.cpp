@@ -3,6 +3,7 @@
 // the codec, the generator's fields, our raw-observation messages back
 // through the input, and our output decoded by RTKLIB's convbin.
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM2Generator.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM2InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM2OutController.h"
@@ -13,16 +14,22 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
+#include "Pos/Pos_Orb/tests/RinexNav.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -282,6 +289,285 @@ TEST_F(RTCM2InputTest, CodeCorrectionsWithoutAKnownOrbitAreNotUsed)
     ASSERT_EQ(m_recorder.epochs.size(), 1u);
     EXPECT_EQ(m_recorder.epochs[0].status2, 7);
     EXPECT_EQ(m_recorder.epochs[0].chan[0].uiPrn, 0);
+}
+
+// Code corrections with the orbits of a real navigation file in the orbit
+// manager, so that issues of data are known and ephemerides are stored.
+class RTCM2CodeCorrectionTest : public RTCM2InputTest {
+protected:
+    static constexpr uint16_t WEEK = 1316;
+    static constexpr uint32_t HOUR_MS = 525600000; // 2005-04-02 (day 92) 02:00 GPS time
+
+    void SetUp() override
+    {
+        TS_REQUIRE_DATA("gnss/30400920.05n");
+        RTCM2InputTest::SetUp();
+        BSS::TSK::TEST::ensureTaskManager();
+        m_clock.set(WEEK, HOUR_MS + 600000);
+        POS::SAT::init();
+        std::map<int, POS_SAT_EPHEMERIS> nearest;
+        for (const POS_SAT_EPHEMERIS& e :
+             PosTest::readRinexNav(TestSupport::dataPath("gnss/30400920.05n").string())) {
+            auto it = nearest.find(e.prn);
+            const double from = std::abs(double(e.toe) - HOUR_MS / 1000.0);
+            if (it == nearest.end() || from < std::abs(double(it->second.toe) - HOUR_MS / 1000.0)) {
+                nearest[e.prn] = e;
+            }
+        }
+        for (const auto& [prn, e] : nearest) {
+            if (e.health == 0 && std::abs(double(e.toe) - HOUR_MS / 1000.0) <= 7200.0) {
+                m_ephemerides.push_back(e);
+                ASSERT_EQ(POS_SAT_NewEphemeris(e), RC_OK);
+            }
+        }
+        ASSERT_GE(m_ephemerides.size(), 5u);
+        m_orbits = std::make_unique<POS::ORB::OrbitManagerC>();
+        m_orbits->init(BSS::TSK::StartModeT{});
+        m_orbits->start(BSS::TSK::StartModeT{});
+        bool known = false;
+        for (int wait = 0; wait < 1000 && !known; ++wait) {
+            int16_t iods[32][2];
+            POS_CTL_GetOrbitIods(iods);
+            known = std::all_of(m_ephemerides.begin(), m_ephemerides.end(), [&](const POS_SAT_EPHEMERIS& e) {
+                return iods[e.prn - 1][0] == (e.iode & 0xFF);
+            });
+            if (!known) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ASSERT_TRUE(known) << "the orbit manager did not take the ephemerides";
+    }
+    void TearDown() override
+    {
+        if (m_orbits) {
+            m_orbits->stop(BSS::TSK::StopModeT{});
+            m_orbits->waitForStop(5000);
+            m_orbits.reset();
+        }
+        RTCM2InputTest::TearDown();
+    }
+
+    const POS_SAT_EPHEMERIS& sat(size_t k) const { return m_ephemerides[k]; }
+    static uint8_t iodOf(const POS_SAT_EPHEMERIS& e) { return static_cast<uint8_t>(e.iode & 0xFF); }
+    // An issue the receiver has no orbit of (the reference's newer one).
+    static uint8_t newerIodOf(const POS_SAT_EPHEMERIS& e) { return static_cast<uint8_t>((e.iode + 1) & 0xFF); }
+    // Metres of range the input hands to the engine for a correction.
+    static double rangeOf(double prc, const POS_SAT_EPHEMERIS& e) { return -(prc - e.tgd * 299792458.0); }
+
+    // A message 1, 2 or 9 at a time of the hour in whole steps of the
+    // z-count (600 ms).
+    void send(uint8_t id, uint32_t msOfHour, std::initializer_list<Msg1EntryT> entries)
+    {
+        Msg1T m{};
+        m.header = header(id, msOfHour);
+        long n = 0;
+        for (const Msg1EntryT& e : entries) {
+            m.entries[n++] = e;
+        }
+        if (id == 2) {
+            m_encoder.procMsg2(&m, n);
+        } else {
+            m_encoder.procMsg1(&m, n);
+        }
+        flush();
+    }
+    static BSS::TIM::GpsC at(uint32_t msOfHour) { return BSS::TIM::GpsC(WEEK, HOUR_MS + msOfHour); }
+
+    std::vector<POS_SAT_EPHEMERIS> m_ephemerides;
+    std::unique_ptr<POS::ORB::OrbitManagerC> m_orbits;
+};
+
+// Message 1 with the receiver's issue of data is used as it is; with
+// another issue only through a message 2 for the receiver's issue that is
+// at most 300 s older, the delta carried forward by its rate; a late
+// message 2 brings a waiting satellite in.
+TEST_F(RTCM2CodeCorrectionTest, Message2DeltasBridgeAnIssueOfDataTheReceiverDoesNotHave)
+{
+    m_input.SetRtcmInConfiguration(eRtcm2V22, eRtcm2Msg1, false, false, false);
+    const POS_SAT_EPHEMERIS &a = sat(0), &b = sat(1), &c = sat(2), &d = sat(3);
+    // Deltas for b (6 s before its message 1) and d (over 300 s before).
+    send(2, 100200, {Msg1EntryT{d.prn, 0, 0, 50, 0, iodOf(d)}});
+    send(2, 414000, {Msg1EntryT{b.prn, 0, 0, 50, -10, iodOf(b)}});
+    send(1, 420000,
+         {Msg1EntryT{a.prn, 0, 0, 1000, 5, iodOf(a)}, Msg1EntryT{b.prn, 0, 1, 100, 5, newerIodOf(b)},
+          Msg1EntryT{c.prn, 0, 0, -400, 0, newerIodOf(c)}, Msg1EntryT{d.prn, 0, 0, 700, 0, newerIodOf(d)}});
+    ASSERT_FALSE(m_recorder.epochs.empty());
+    POS_OBSERVATION epoch = m_recorder.epochs.back();
+    EXPECT_EQ(epoch.time, at(420000));
+    const POS_OBS_CHANNEL* ca = findChannel(epoch, a.prn, false);
+    ASSERT_NE(ca, nullptr);
+    EXPECT_NEAR(ca->range, rangeOf(20.0, a), 1e-6);
+    EXPECT_NEAR(ca->vel, -0.01, 1e-6);
+    EXPECT_EQ(ca->issue, iodOf(a));
+    const POS_OBS_CHANNEL* cb = findChannel(epoch, b.prn, false);
+    ASSERT_NE(cb, nullptr) << "message 2 six seconds older bridges the new issue";
+    const double bPrc = 100 * 0.32 + 50 * 0.02 + (-10 * 0.002) * 6.0;
+    EXPECT_NEAR(cb->range, rangeOf(bPrc, b), 1e-6);
+    EXPECT_NEAR(cb->vel, -(5 * 0.032 - 10 * 0.002), 1e-6);
+    EXPECT_EQ(cb->issue, iodOf(b));
+    EXPECT_EQ(findChannel(epoch, c.prn, false), nullptr) << "no delta for c yet";
+    EXPECT_EQ(findChannel(epoch, d.prn, false), nullptr) << "d's delta is 320 s old";
+
+    // c's delta arrives after its message 1: the epoch is handed on again
+    // with c, its delta carried back over the 3 s.
+    send(2, 423000, {Msg1EntryT{c.prn, 0, 0, 10, 100, iodOf(c)}});
+    epoch = m_recorder.epochs.back();
+    EXPECT_EQ(epoch.time, at(420000));
+    const POS_OBS_CHANNEL* cc = findChannel(epoch, c.prn, false);
+    ASSERT_NE(cc, nullptr);
+    EXPECT_NEAR(cc->range, rangeOf(-400 * 0.02 + 10 * 0.02 + (100 * 0.002) * -3.0, c), 1e-6);
+    EXPECT_EQ(cc->issue, iodOf(c));
+
+    RtmeInRtcm1_2ObservationDataT status{};
+    ASSERT_EQ(m_input.getCurrentRtmeInObservationRtcmMsg1_2(&status), RC_OK);
+    EXPECT_EQ(status.time, at(420000));
+    std::vector<uint8_t> sats;
+    for (uint8_t i = 0; i < status.uiNumSat; ++i) {
+        sats.push_back(status.aSats[i].uiSatId);
+    }
+    std::vector<uint8_t> expected{a.prn, b.prn, c.prn};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sats, expected) << "in ascending satellite order";
+
+    // A new message 1 for a with an issue the receiver lacks and no delta:
+    // a's correction stays, but is not passed off as the new epoch's.
+    send(1, 430200, {Msg1EntryT{a.prn, 0, 0, 1500, 0, newerIodOf(a)}});
+    epoch = m_recorder.epochs.back();
+    EXPECT_EQ(epoch.time, at(430200));
+    EXPECT_EQ(findChannel(epoch, a.prn, false), nullptr);
+}
+
+// Message 9 comes in groups: an epoch holds every satellite corrected in
+// the last 300 s, each with the age of its group in tenths of a second.
+TEST_F(RTCM2CodeCorrectionTest, Message9GroupsMakeOneEpochOfCorrectionsUpTo300SecondsOld)
+{
+    m_input.SetRtcmInConfiguration(eRtcm2V22, eRtcm2Msg9, false, false, false);
+    const POS_SAT_EPHEMERIS &a = sat(0), &b = sat(1), &c = sat(2);
+    send(9, 100200, {Msg1EntryT{a.prn, 0, 0, 100, 0, iodOf(a)}});
+    send(9, 101400, {Msg1EntryT{b.prn, 0, 0, 200, 0, iodOf(b)}});
+    send(1, 102000, {Msg1EntryT{c.prn, 0, 0, 300, 0, iodOf(c)}}); // message 1 is not this link's
+    POS_OBSERVATION epoch = m_recorder.epochs.back();
+    EXPECT_EQ(epoch.time, at(101400));
+    const POS_OBS_CHANNEL* ca = findChannel(epoch, a.prn, false);
+    const POS_OBS_CHANNEL* cb = findChannel(epoch, b.prn, false);
+    ASSERT_NE(ca, nullptr);
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(ca->time_offset, 12);
+    EXPECT_EQ(cb->time_offset, 0);
+    EXPECT_NEAR(ca->range, rangeOf(2.0, a), 1e-6);
+    EXPECT_EQ(findChannel(epoch, c.prn, false), nullptr);
+
+    // 300 s after b's group a's is too old; b's is exactly at the limit.
+    send(9, 401400, {Msg1EntryT{c.prn, 0, 0, 300, 0, iodOf(c)}});
+    epoch = m_recorder.epochs.back();
+    EXPECT_EQ(findChannel(epoch, a.prn, false), nullptr);
+    ASSERT_NE(findChannel(epoch, b.prn, false), nullptr);
+    EXPECT_EQ(findChannel(epoch, b.prn, false)->time_offset, 3000);
+    ASSERT_NE(findChannel(epoch, c.prn, false), nullptr);
+}
+
+// Message 59 in both kinds goes to the engine's virtual reference
+// correction of the station that sent it.
+TEST_F(RTCM2InputTest, VirtualReferenceCorrectionsOfMessage59ReachTheEngine)
+{
+    m_input.SetRtcmInConfiguration(eRtcm2V23, eRtcm2Msg20_21Set, true, true, false);
+    // The engine takes corrections only of a station it knows: message 3 first.
+    Msg3T m3{};
+    m3.header = header(3, 1200);
+    m3.lX = 400000000;
+    m3.lY = 100000000;
+    m3.lZ = 480000000;
+    m_encoder.procMsg3(&m3);
+
+    Msg59SPVRT sp{};
+    sp.header = header(59, 1800);
+    std::memcpy(sp.spHeader.acTag, "SPV", 3);
+    sp.spHeader.lX = 400000123;
+    sp.spHeader.lY = 100000456;
+    sp.spHeader.lZ = 480000789;
+    sp.spHeader.cDeltaX = 64;
+    sp.spHeader.ulSatMask = (1u << 0) | (1u << 5); // satellites 32 and 5
+    sp.entries[0] = Msg59SPVREntryT{{10, -20, 30, -40}};
+    sp.entries[1] = Msg59SPVREntryT{{1, 2, 3, 4}};
+    m_encoder.procMsg59_SPVR(&sp, 2);
+    flush();
+    POS_REF_VR_CORRECTION vr{};
+    ASSERT_EQ(POS::REF::getVirtualRefCorrection(0, &vr), RC_OK);
+    EXPECT_EQ(vr.kind, 0);
+    EXPECT_EQ(vr.valid, 1);
+    EXPECT_NEAR(vr.xyz[0], 4000001.23 + 64 / 25600.0, 1e-6);
+    EXPECT_NEAR(vr.xyz[2], 4800007.89, 1e-6);
+    ASSERT_EQ(vr.count, 2);
+    EXPECT_EQ(vr.entry[0].prn, 32);
+    EXPECT_EQ(vr.entry[0].corr[0], 20);
+    EXPECT_EQ(vr.entry[0].corr[1], -40);
+    EXPECT_EQ(vr.entry[0].corr[3], -40);
+    EXPECT_EQ(vr.entry[1].prn, 5);
+
+    Msg59AdVVRT adv{};
+    adv.header = header(59, 2400);
+    std::memcpy(adv.advHeader.acTag, "AdV", 3);
+    adv.advHeader.uiKind = 5;
+    adv.advHeader.uiSeq = 1;
+    adv.advHeader.ulSatMask = 1u << 6; // satellite 7
+    adv.entries[0] = Msg59AdVVREntryT{88, 1, 0, 100, -200, 300, -400};
+    m_encoder.procMsg59_AdVVR(&adv, 1);
+    flush();
+    ASSERT_EQ(POS::REF::getVirtualRefCorrection(0, &vr), RC_OK);
+    EXPECT_EQ(vr.kind, 1);
+    ASSERT_EQ(vr.count, 1);
+    EXPECT_EQ(vr.entry[0].prn, 7);
+    EXPECT_EQ(vr.entry[0].iod_check, 1);
+    EXPECT_EQ(vr.entry[0].iod, 88);
+    EXPECT_EQ(vr.entry[0].corr[0], -200) << "11 unscaled";
+    EXPECT_EQ(vr.entry[0].corr[2], 400) << "10 scaled by 4";
+    EXPECT_EQ(vr.entry[0].corr[3], 1200);
+}
+
+// Messages 23 and 24 of an RTCM 2.3 link: the antenna reference point and
+// the antenna's name and serial number; links of other versions ignore them.
+TEST_F(RTCM2InputTest, Messages23And24GiveTheStationsAntennaOnVersion23Only)
+{
+    const auto sendStation = [this] {
+        Msg23T m23{};
+        m23.header = header(23, 1200);
+        const char desc[] = "ANT-FIELD-42";
+        m23.uiDescLen = sizeof desc - 1;
+        std::memcpy(m23.szDesc, desc, sizeof desc - 1);
+        m23.uiSetupId = 3;
+        m23.bSerialFollows = 1;
+        const char serial[] = "SN7781";
+        m23.uiSerialLen = sizeof serial - 1;
+        std::memcpy(m23.szSerialNo, serial, sizeof serial - 1);
+        m_encoder.procMsg23(&m23);
+        Msg24T m24{};
+        m24.header = header(24, 1200);
+        m24.dEcefX = 40755801234.0;
+        m24.dEcefY = 9318544567.0;
+        m24.dEcefZ = 48015687891.0;
+        m24.bHeightFollows = 1;
+        m24.ulAntennaHeight = 15000;
+        m_encoder.procMsg24(&m24);
+        flush();
+    };
+    const uint32_t station = 21 | RTCM2ProcessorC::STATION_ID_TAG;
+    POS_REF_POINT arp{};
+    m_input.SetRtcmInConfiguration(eRtcm2V22, eRtcm2Msg20_21Set, false, false, false);
+    sendStation();
+    EXPECT_NE(POS_REF_GetPosition(station, POS_CF_CARTESIAN | POS_PK_ARP, &arp), RC_OK) << "2.2 ignores them";
+
+    m_input.SetRtcmInConfiguration(eRtcm2V23, eRtcm2Msg20_21Set, false, false, false);
+    sendStation();
+    ASSERT_EQ(POS_REF_GetPosition(station, POS_CF_CARTESIAN | POS_PK_ARP, &arp), RC_OK);
+    EXPECT_NEAR(arp.point.coords.c[0], 4075580.1234, 1e-6);
+    EXPECT_NEAR(arp.point.coords.c[1], 931854.4567, 1e-6);
+    EXPECT_NEAR(arp.point.coords.c[2], 4801568.7891, 1e-6);
+    EXPECT_STREQ(arp.station_name, "RTCM-Ref 0021");
+    POS_REF_PARAMETERS parameters{};
+    ASSERT_EQ(POS_REF_GetRcvdParameters(station, &parameters), RC_OK);
+    EXPECT_STREQ(parameters.antenna.szAntName, "ANT-FIELD-42");
+    EXPECT_STREQ(parameters.antenna.szAntNo, "SN7781");
+    EXPECT_EQ(parameters.antenna.setup, 3);
 }
 
 TEST(RTCM2Generator, CodeCorrectionScaleRtkFieldsAndSequence)
