@@ -49,4 +49,11 @@ void DatManagerC::setHardwareController(BSS::HAL::HardwareControllerC* hardware)
     m_control.setHardwareController(hardware);
 }
 
+void DatManagerC::setFirmwareHardwareController(QSS::HAL::HardwareControllerC* hardware)
+{
+    m_control.setFirmwareHardwareController(hardware);
+}
+
+void DatManagerC::setConfigurator(QCF::CorvoConfiguratorC* configurator) { m_control.setConfigurator(configurator); }
+
 } // namespace DAT

@@ -28,6 +28,8 @@ public:
     void setSystemController(QSC::CorvoSystemControllerC* controller);
     void setDataController(CDT::DatControllerC* controller);
     void setHardwareController(BSS::HAL::HardwareControllerC* hardware);
+    void setFirmwareHardwareController(QSS::HAL::HardwareControllerC* hardware);
+    void setConfigurator(QCF::CorvoConfiguratorC* configurator);
 
     MDB::MultiMDBControlC* getMultiMDBControl() { return &m_control; }
     CDT::FIL::DeviceListC* getDeviceList() { return m_deviceList.get(); }

@@ -44,6 +44,8 @@ void CorvoSystemC::configure()
     m_datManager->setSystemController(m_systemController.get());
     m_datManager->setDataController(getDatController());
     m_datManager->setHardwareController(m_sysServiceController->getCommonHardwareController());
+    m_datManager->setFirmwareHardwareController(m_sysServiceController->getCorvoHardwareController());
+    m_datManager->setConfigurator(m_configurator.get());
     m_systemController->getSurveyController()->connect(*m_datManager);
     m_configurator->connect(m_systemController.get());
     m_configurator->connect(m_datManager.get());
@@ -61,6 +63,8 @@ void CorvoSystemC::unconfigure()
     m_datManager->setSystemController(nullptr);
     m_datManager->setDataController(nullptr);
     m_datManager->setHardwareController(nullptr);
+    m_datManager->setFirmwareHardwareController(nullptr);
+    m_datManager->setConfigurator(nullptr);
     m_systemController->disconnect(*getPositionEngine());
     m_systemController->disconnect(*m_sysServiceController->getCorvoHardwareController());
     m_configurator->disconnect(m_systemController.get());

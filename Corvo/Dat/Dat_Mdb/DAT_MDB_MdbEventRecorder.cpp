@@ -27,7 +27,9 @@
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
 #include <chrono>
 #include <cstdio>
@@ -425,9 +427,16 @@ bool MdbEventRecorderC::storageAvailable()
 
 void MdbEventRecorderC::fillEquipment(MdbEquipmentT& e)
 {
-    POS_CTL_NSW_VERSION engine{};
-    if (POS_CTL_GetNswVersion(&engine) == RC_OK) {
-        e.measurementEngine = {engine.major, engine.minor};
+    if (m_links.configurator != nullptr) {
+        QCF::CorvoVersionC versions;
+        m_links.configurator->getVersion(versions);
+        const auto pair = [&versions](unsigned word) {
+            const SDI::VersionInfoC& v = versions.words[word];
+            return MdbEquipmentT::VersionT{v.getRelease(), v.getVersion()};
+        };
+        e.firmware = pair(QCF::CorvoVersionC::FIRMWARE + 2);
+        e.firmwareBoot = pair(QCF::CorvoVersionC::FIRMWARE);
+        e.measurementEngine = pair(QCF::CorvoVersionC::ENGINE_FIRST);
     }
     std::memcpy(e.instrumentId, m_settings.getInstrumentId(), sizeof e.instrumentId);
     if (m_links.hardware != nullptr) {
@@ -448,6 +457,10 @@ void MdbEventRecorderC::fillEquipment(MdbEquipmentT& e)
 
 void MdbEventRecorderC::fillDeviceStatus(MdbDeviceStatusT& s)
 {
+    short celsius = 0;
+    if (m_links.firmwareHardware != nullptr && m_links.firmwareHardware->getTemperature(celsius) == RC_OK) {
+        s.temperature = celsius;
+    }
     if (m_links.hardware == nullptr) {
         return;
     }

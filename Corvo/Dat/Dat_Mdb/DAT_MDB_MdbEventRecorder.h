@@ -43,6 +43,12 @@ class RateControllerC;
 namespace QSC::EVT {
 class EventControllerC;
 }
+namespace QSS::HAL {
+class HardwareControllerC;
+}
+namespace QCF {
+class CorvoConfiguratorC;
+}
 
 namespace DAT::MDB {
 
@@ -58,6 +64,8 @@ struct MdbRecorderLinksT {
     CSC::CommonStatusControllerC* status = nullptr;
     BSS::TSK::MutexC* managerLock = nullptr;
     BSS::HAL::HardwareControllerC* hardware = nullptr;
+    QSS::HAL::HardwareControllerC* firmwareHardware = nullptr; // the sensor temperature
+    QCF::CorvoConfiguratorC* configurator = nullptr;           // the firmware versions
     CDT::DatControllerC* dataController = nullptr;
     QSC::EVT::EventControllerC* events = nullptr;
     CSC::RateControllerC* rates = nullptr;

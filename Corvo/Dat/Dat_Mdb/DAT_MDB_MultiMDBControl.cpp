@@ -176,6 +176,8 @@ unsigned char MultiMDBControlC::startLogging(unsigned char slot)
     }
     links.managerLock = &m_slotLock;
     links.hardware = m_hardware;
+    links.firmwareHardware = m_firmwareHardware;
+    links.configurator = m_configurator;
     links.dataController = m_dataController;
     links.statistics = slot == SURVEY_SLOT ? &m_statistics : nullptr;
     links.epochSubject = &m_epochSubject;

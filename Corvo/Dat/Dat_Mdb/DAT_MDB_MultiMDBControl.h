@@ -32,6 +32,12 @@ class DatControllerC;
 namespace QSC {
 class CorvoSystemControllerC;
 }
+namespace QSS::HAL {
+class HardwareControllerC;
+}
+namespace QCF {
+class CorvoConfiguratorC;
+}
 
 namespace DAT::MDB {
 
@@ -78,6 +84,8 @@ public:
 
     void setSystemController(QSC::CorvoSystemControllerC* controller) { m_system = controller; }
     void setDataController(CDT::DatControllerC* controller) { m_dataController = controller; }
+    void setFirmwareHardwareController(QSS::HAL::HardwareControllerC* hardware) { m_firmwareHardware = hardware; }
+    void setConfigurator(QCF::CorvoConfiguratorC* configurator) { m_configurator = configurator; }
     // The space reservation leaves a hardware controller that is replaced.
     void setHardwareController(BSS::HAL::HardwareControllerC* hardware);
 
@@ -170,6 +178,8 @@ private:
     QSC::CorvoSystemControllerC* m_system = nullptr;
     CDT::DatControllerC* m_dataController = nullptr;
     BSS::HAL::HardwareControllerC* m_hardware = nullptr;
+    QSS::HAL::HardwareControllerC* m_firmwareHardware = nullptr;
+    QCF::CorvoConfiguratorC* m_configurator = nullptr;
     SurveyInfoDataT m_survey;
     unsigned char m_reservedRing = REFUSED;
     bool m_started = false;

@@ -9,7 +9,9 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "SDI_NexoMdbInterface.h"
 
 #include <sys/wait.h>
@@ -108,6 +110,66 @@ TEST_F(LoggingControlTest, HeaderBlockComesFirstInItsOrder)
     EXPECT_EQ(kinds(file), expected);
     // The survey information's job name.
     EXPECT_EQ(DatTest::get16(file.records[1].payload, 7), u'J');
+}
+
+// A firmware hardware controller whose sensor reports a temperature.
+class WarmSensorC : public QSS::HAL::HardwareControllerC {
+public:
+    long getTemperature(short& celsius) override
+    {
+        celsius = 23;
+        return CPI::RC_OK;
+    }
+};
+
+// The equipment record carries the configurator's firmware and
+// measurement-engine versions, the device status the sensor temperature;
+// without the two links the versions are 0 and the temperature unknown.
+TEST_F(LoggingControlTest, EquipmentAndDeviceStatusComeFromTheConfiguratorAndTheSensor)
+{
+    QCF::CorvoConfiguratorC configurator;
+    WarmSensorC sensor;
+    QCF::CorvoVersionC versions;
+    configurator.getVersion(versions);
+    ASSERT_NE(versions.words[QCF::CorvoVersionC::FIRMWARE].getVersion(), 0);
+    struct CaseT {
+        const char* name;
+        bool linked;
+    };
+    for (const CaseT& c : {CaseT{"linked", true}, CaseT{"alone", false}}) {
+        m_control.setConfigurator(c.linked ? &configurator : nullptr);
+        m_control.setFirmwareHardwareController(c.linked ? &sensor : nullptr);
+        startSurveyLog(surveyLog(2, 1000), c.name);
+        ASSERT_TRUE(feed(epochAt(5000)));
+        ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+        const FileT file = readMdb(m_drives.logDir() / (std::string(c.name) + ".m00"));
+        const auto record = [&file](uint8_t id) {
+            const auto it = std::find_if(file.records.begin(), file.records.end(),
+                                         [id](const DatTest::RecordT& r) { return r.id == id; });
+            return it != file.records.end() ? it->payload : std::vector<uint8_t>{};
+        };
+        // After the time stamp and two bytes: three (release, version) pairs.
+        const std::vector<uint8_t> equipment = record(MDB_EQUIPMENT);
+        ASSERT_GE(equipment.size(), 20u) << c.name;
+        std::vector<uint16_t> pairs;
+        for (size_t at = 8; at < 20; at += 2) {
+            pairs.push_back(DatTest::get16(equipment, at));
+        }
+        std::vector<uint16_t> expected(6, 0);
+        if (c.linked) {
+            expected.clear();
+            for (unsigned word : {2u, 0u, 3u}) {
+                expected.push_back(versions.words[word].getRelease());
+                expected.push_back(versions.words[word].getVersion());
+            }
+        }
+        EXPECT_EQ(pairs, expected) << c.name;
+        const std::vector<uint8_t> status = record(MDB_DEVICE_STATUS);
+        ASSERT_GE(status.size(), 14u) << c.name;
+        EXPECT_EQ(DatTest::get16(status, 12), c.linked ? 23 : 0x8000) << c.name;
+    }
+    m_control.setConfigurator(nullptr);
+    m_control.setFirmwareHardwareController(nullptr);
 }
 
 TEST_F(LoggingControlTest, FilesSplitAtEachIntervalWithAPreviousFileNamed)
