@@ -1,5 +1,6 @@
 // The NTRIP client and server over real loopback connections, against
-// scripted casters for the replies a caster may give.
+// scripted casters for the replies a caster may give, and the client
+// against RTKLIB's str2str as a real caster.
 #include "Bss/Bss_Net/BSS_NET_NetPort.h"
 #include "Bss/Bss_Net/BSS_NET_NetPortController.h"
 #include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
@@ -13,13 +14,21 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -368,6 +377,117 @@ TEST_F(NtripClientTest, SourceTableWithoutDeviceControllerIsNotAvailable)
 }
 
 // The output side: an RTCM 3 output with its NTRIP server on a second port.
+// RTKLIB's str2str as the caster, a real peer, fed with the recorded RTCM 3
+// stream on its input port once our client is in: every epoch the
+// recording holds arrives through the client as it does read from a port.
+class RealCasterT {
+public:
+    RealCasterT(uint16_t input, uint16_t caster)
+    {
+        const std::string in = "tcpsvr://:" + std::to_string(input);
+        const std::string out = "ntripc://user:pw@:" + std::to_string(caster) + "/MNT";
+        const char* argv[] = {"str2str", "-in", in.c_str(), "-out", out.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "str2str", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RealCasterT()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGINT);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    RealCasterT(const RealCasterT&) = delete;
+    RealCasterT& operator=(const RealCasterT&) = delete;
+    bool running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Counts the epochs an input hands on.
+class EpochCounterT : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short, unsigned long) override { ++count; }
+    std::atomic<unsigned> count{0};
+};
+
+TEST_F(NtripClientTest, RecordedStreamComesThroughARealCaster)
+{
+    TS_REQUIRE_DATA("gnss/testglo.rtcm3");
+    if (std::system("command -v str2str > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "str2str (Debian package rtklib) is not installed";
+    }
+    const RelTest::BytesT recording = TestSupport::readBytes(TestSupport::dataPath("gnss/testglo.rtcm3"));
+    RelTest::ClockC clock;
+    clock.set(1709, 516600000); // after the recording
+    // What the recording gives read straight from a port.
+    unsigned expected = 0;
+    {
+        RTCM3InControllerC direct;
+        EpochCounterT epochs;
+        epochs.attach(direct.getObsMsgSubject());
+        RelTest::FeedReaderC port;
+        direct.setReader(&port);
+        port.feed(recording);
+        direct.setReader(nullptr);
+        expected = epochs.count;
+    }
+    ASSERT_GT(expected, 10u);
+    POS::REF::init();
+
+    const uint16_t inputPort = TestSupport::freeLoopbackPort();
+    const uint16_t casterPort = TestSupport::freeLoopbackPort();
+    RealCasterT caster(inputPort, casterPort);
+    ASSERT_TRUE(caster.running());
+    bool listening = false;
+    for (int wait = 0; wait < 500 && !listening; ++wait) {
+        listening = PeerSocketT::connectTo(casterPort).isOpen();
+        if (!listening) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(listening) << "str2str does not listen";
+
+    EpochCounterT epochs;
+    epochs.attach(m_input.getObsMsgSubject());
+    const NtripClientSettingsT settings = clientSettings("user", "pw", "MNT");
+    ASSERT_EQ(m_input.enableNtrip(true, &settings), RC_OK);
+    m_input.setDeviceController(&m_net.device());
+    m_events.attach(m_input.getNtripSubject());
+    m_online.attach(m_net.device().getOnlineSubject());
+    // The client starts before its link is up, so that it asks once the
+    // link comes up and does not reconnect while the stream begins.
+    m_input.start(BSS::TSK::StartModeT{});
+    m_net.start(casterPort);
+    ASSERT_EQ(m_net.port().connectTcpIp(), RC_OK);
+    ASSERT_TRUE(m_online.waitFor({1, 1}));
+    ASSERT_TRUE(m_events.waitFor({eNtripClientConnected, 0}));
+    EXPECT_TRUE(m_input.isNtripClientOnline());
+
+    PeerSocketT source = PeerSocketT::connectTo(inputPort);
+    ASSERT_TRUE(source.isOpen());
+    // Paced as a station sends it: str2str drops what a client cannot take
+    // at once, which a burst of the whole recording would overrun.
+    for (size_t at = 0; at < recording.size(); at += 1024) {
+        const size_t n = std::min<size_t>(1024, recording.size() - at);
+        ASSERT_TRUE(source.send(std::string(recording.begin() + at, recording.begin() + at + n)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int wait = 0; wait < 3000 && epochs.count < expected; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(epochs.count, expected);
+    epochs.detach();
+}
+
 class NtripServerTest : public ::testing::Test {
 protected:
     void SetUp() override
