@@ -10,6 +10,16 @@ endif()
 if(FS_SANITIZE)
   add_compile_options(-fsanitize=${FS_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${FS_SANITIZE})
+  # A sanitiser's report needs file and line, not the variables: line tables
+  # only (-g1) cut about a third of the compile time of a sanitised build.
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
+
+# lld links the large test executables in about half the time of ld.bfd.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld FS_HAVE_LLD)
+if(FS_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # fs_add_library(<name> SHARED|MODULE|STATIC SOURCES ... [LINKS ...])
@@ -72,9 +82,15 @@ endfunction()
 # The test sources are most of the compile time of a sanitised build, and
 # most of theirs is code generation for the expanded test macros, not
 # parsing: they compile at -O1 (what AddressSanitizer recommends), the
-# libraries they test keep the build type's optimisation.
+# libraries they test keep the build type's optimisation. The checks of
+# UndefinedBehaviorSanitizer more than double a test source's compile time
+# and would only watch the test's own code: test sources keep the other
+# sanitisers, the libraries under test keep every check.
 function(fs_speed_up_test_build exe)
   target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  if(FS_SANITIZE MATCHES "undefined")
+    target_compile_options(${exe} PRIVATE -fno-sanitize=undefined)
+  endif()
 endfunction()
 
 # fs_add_tests(<deliverable> GLOBS ... [LINKS ...] [LABELS ...] [TIMEOUT seconds])
