@@ -288,14 +288,17 @@ void ST4I_WriteJournal::undo()
     const int savedFault = gFailAfter;
     gFailAfter = -1;
     ST4I_BindSession(session());
+    // A step that cannot be taken back leaves the project changed: said, not
+    // hidden, while the caller still reports the failure that started the undo.
+    int notUndone = 0;
     for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
         Step& s = *it;
         const bool shared = sharedSlot(s.slot);
         switch (s.kind) {
         case Step::Added:
             s.ctx->currentRecord = s.record;
-            if (!shared || KRF_LockCurrent(s.ctx) == 0) {
-                (void)KRF_DeleteCurrent(s.ctx, s.fields);
+            if ((shared && KRF_LockCurrent(s.ctx) != 0) || KRF_DeleteCurrent(s.ctx, s.fields) != 0) {
+                ++notUndone;
             }
             break;
         case Step::Rewritten: {
@@ -303,10 +306,14 @@ void ST4I_WriteJournal::undo()
             putValues(s.fields, s.before, true);
             s.ctx->currentRecord = s.record;
             s.ctx->statusByte = s.tag;
-            if (!shared || KRF_LockCurrent(s.ctx) == 0) {
-                (void)KRF_UpdateCurrent(s.ctx, s.fields);
-                if (shared) {
-                    (void)KRF_UnlockCurrent(s.ctx);
+            if (shared && KRF_LockCurrent(s.ctx) != 0) {
+                ++notUndone;
+            } else {
+                if (KRF_UpdateCurrent(s.ctx, s.fields) != 0) {
+                    ++notUndone;
+                }
+                if (shared && KRF_UnlockCurrent(s.ctx) != 0) {
+                    ++notUndone;
                 }
             }
             putValues(s.fields, now, false);
@@ -317,15 +324,22 @@ void ST4I_WriteJournal::undo()
             putValues(s.fields, s.before, true);
             s.ctx->statusByte = s.tag;
             s.ctx->presetRecordNumber = s.record;
-            (void)KRF_AddRecord(s.ctx, s.fields);
+            if (KRF_AddRecord(s.ctx, s.fields) != 0) {
+                ++notUndone;
+            }
             putValues(s.fields, now, false);
             break;
         }
         case Step::Header:
-            (void)ST4I_WriteTableHeader(s.ctx, s.layout == 1 ? static_cast<const void*>(&s.table) : &s.codes,
-                                        s.layout);
+            if (ST4I_WriteTableHeader(s.ctx, s.layout == 1 ? static_cast<const void*>(&s.table) : &s.codes,
+                                      s.layout) != 0) {
+                ++notUndone;
+            }
             break;
         }
+    }
+    if (notUndone > 0) {
+        std::fprintf(stderr, "jobstore: %d step(s) of a failed change could not be taken back\n", notUndone);
     }
     m_steps.clear();
     gFailAfter = savedFault;
