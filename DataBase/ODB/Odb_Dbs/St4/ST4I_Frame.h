@@ -3,6 +3,7 @@
 // lists, the shared open-project table, and the internal operations the
 // layer's parts call on each other. Not part of the exported interface.
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Images.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
@@ -34,6 +35,14 @@ struct ST4I_ENGINESTATE {
     void* scanPredecessor = nullptr;
 };
 
+// Where the file cursor of a record type was left, under which key.
+struct ST4I_POSITION {
+    std::uint8_t key[256];
+    std::uint32_t recordNumber;
+    std::uint16_t indexNumber;
+    std::int32_t lastSequence;
+};
+
 // One project directory or open project of a task.
 struct ST4I_SESSION {
     // A session always has the engine contexts of its record-file slots.
@@ -59,6 +68,9 @@ struct ST4I_SESSION {
     std::int32_t codeListSlot = ST4I_SLOT_CODELIST;
     std::array<std::int32_t, ST4I_RECTYPE_COUNT> readIndex = {};
     std::uint16_t quadTreeSwitch = 1;
+    ST4I_FILTERAREA filters = {};
+    // Where each record type's iteration left its file (ST4I_ReadRecord).
+    std::array<ST4I_POSITION, ST4I_RECTYPE_COUNT> positions = {};
     // Buffer through which the engine moves the records of the session's files.
     std::vector<std::uint8_t> workBuffer = std::vector<std::uint8_t>(31124);
     ST4I_IMAGES images = {};

@@ -599,6 +599,21 @@ short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta)
     return rc;
 }
 
+bool ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count)
+{
+    const std::optional<CountPlace> place = countPlace(type);
+    if (!place) {
+        return false;
+    }
+    ST4I_TABLEHEADER table = {};
+    ST4I_CODELISTHEADER codes = {};
+    void* header = place->layout == 1 ? static_cast<void*>(&table) : &codes;
+    count = ST4I_ReadTableHeader(slotContext(ST4I_SessionSlot(type)), header, place->layout) == ST4_OK
+                ? *counterOf(table, codes, *place)
+                : 0;
+    return true;
+}
+
 void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const char* pointKey, bool deleted)
 {
     auto& d = *static_cast<PointData*>(pointData);

@@ -1,0 +1,67 @@
+#pragma once
+// The filters a session keeps and their tests. Each test answers 0 when the
+// record passes (or the filter is off) and 3347 when it does not.
+#include "ODB/Odb_Dbs/St4/ST4_Filters.h"
+#include "ODB/Odb_Dbs/St4/ST4_Records.h"
+
+#include <cstdint>
+
+template <typename Filter>
+struct ST4I_STOREDFILTER {
+    Filter filter;
+    std::uint16_t active;
+};
+
+// The filter area of one session.
+struct ST4I_FILTERAREA {
+    ST4I_STOREDFILTER<ST4_PNTFILTER> point;
+    ST4I_STOREDFILTER<ST4_APPLFILTER> application;
+    ST4I_STOREDFILTER<ST4_PNTRESFILTER> pointResults;
+    ST4I_STOREDFILTER<ST4_REXAMEASFILTER> measurement;
+    ST4I_STOREDFILTER<ST4_CODEDESCRFILTER> codeDescriptor;
+    ST4I_STOREDFILTER<ST4_FEATUREFILTER> feature;
+    ST4I_STOREDFILTER<ST4_FEATURE_RESULT_FILTER> featureResults;
+};
+
+// The filters of the current session.
+ST4I_FILTERAREA& ST4I_Filters();
+
+// List and mask tests shared by every filter: a list passes with mode 0 or
+// no entries, else mode 1 when the value is among the first `count`
+// entries and mode 2 when it is not (other modes reject).
+template <typename Value, typename Entry>
+bool ST4I_PassesList(std::int32_t mode, std::uint32_t count, const Entry* entries, Value value)
+{
+    if (mode == 0 || count == 0) {
+        return true;
+    }
+    bool listed = false;
+    for (std::uint32_t i = 0; i < count && !listed; ++i) {
+        listed = entries[i] == value;
+    }
+    return mode == 1 ? listed : mode == 2 ? !listed : false;
+}
+bool ST4I_PassesMasks(std::uint32_t value, std::int32_t mode, std::uint32_t mask, std::int32_t exclMode,
+                      std::uint32_t exclMask);
+
+// Record filters (`preTest` / `part` narrow the test to what a key shows).
+short ST4I_TestApplFilter(const ST4_APPLICATION& record, bool preTest);
+// part 0 all, 1 owner number, 2 application number, 3 role.
+short ST4I_TestPntResFilter(const ST4_PNT_RESULTS& record, int part);
+short ST4I_TestFeatResFilter(const ST4_FEATURE_RESULTS& record, int part);
+// part 0 all, 1 measured point, 2 application number.
+short ST4I_TestRexaMeasFilter(const ST4_REXA_MEASUREMENT& record, int part);
+short ST4I_TestCodeDescrFilter(const ST4_CODE_DESCRIPTOR& record, bool groups, bool uses);
+
+// The point filter on one whole point record (record type 6, 7 or 28;
+// `readIndex` the index the iteration steps on).
+struct ST4I_POINTIMAGE;
+short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int readIndex);
+short ST4I_TestCoordClassList(std::uint8_t coordClass);
+short ST4I_TestQualityClassList(std::uint8_t qualityClass);
+// 0 match, 3347 none, 3351 a missing pattern or text. '*' takes any run of
+// characters, '?' exactly one.
+short ST4I_MatchWildcard(const char* pattern, const char* text);
+// 0 when from <= value <= to for one of the first `count` ranges; 3347
+// otherwise; 3351 without ranges.
+short ST4I_InValueRanges(std::uint32_t count, const double (*ranges)[2], double value);
