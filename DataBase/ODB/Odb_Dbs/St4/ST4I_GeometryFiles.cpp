@@ -4,6 +4,9 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 
 #include "GMP_DataFile.h"
+#include "GMP_Envelope.h"
+#include "GMP_Numeric.h"
+#include "GMP_Point3D.h"
 #include "GMP_QuadTree.h"
 #include "GMP_QuadTreeIterator.h"
 #include "GMP_RefCountPtr.h"
@@ -353,6 +356,33 @@ std::uint32_t ST4I_AddSpatialIterator(GMP::QuadTreeIteratorC* iterator)
     auto& list = geometry(current()).spatialIterators;
     list.emplace_back(iterator);
     return std::uint32_t(list.size() - 1);
+}
+
+short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corners)[4], bool nearest, double nearX,
+                         double nearY, std::uint32_t& entry)
+{
+    if (!ST4I_QuadTreeLoaded(tree)) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const GMP::QuadTreeC& index = *geometry(current()).trees[std::size_t(tree)];
+    auto query = std::make_unique<GMP::QuadTreeIteratorC>();
+    GMP::EnvelopeC envelope;
+    int32_t rc = 0;
+    if (nearest) {
+        // A nearest-first query ranks the whole tree from its point.
+        rc = index.GetClosestObjects(typeMask, envelope, GMP::Point3DC(nearX, nearY, GMP::GetQuietNAN4Double()),
+                                     *query);
+    } else {
+        if (area) {
+            envelope.SetXYCoords(corners[0], corners[1], corners[2], corners[3]);
+        }
+        rc = index.QueryObjects(typeMask, envelope, *query);
+    }
+    if (rc != 0) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    entry = ST4I_AddSpatialIterator(query.release());
+    return ST4_OK;
 }
 
 GMP::QuadTreeIteratorC* ST4I_SpatialIterator(std::uint32_t entry)

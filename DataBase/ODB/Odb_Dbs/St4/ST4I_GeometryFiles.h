@@ -40,6 +40,13 @@ class QuadTreeIteratorC;
 std::uint32_t ST4I_AddSpatialIterator(GMP::QuadTreeIteratorC* iterator);
 GMP::QuadTreeIteratorC* ST4I_SpatialIterator(std::uint32_t entry);
 std::size_t ST4I_SpatialIteratorCount();
+// Opens a spatial query on loaded tree `tree` for objects of `typeMask`:
+// those inside (x0, y0)-(x1, y1) (corners in any order; `area` false: the
+// whole tree), or with `nearest` the points by increasing distance from
+// (nearX, nearY). Its entry number in `entry`; 0, or 3347 when the tree
+// refuses the query.
+short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corners)[4], bool nearest, double nearX,
+                         double nearY, std::uint32_t& entry);
 
 // Stores and unloads every loaded tree and closes the quad-tree file and the
 // feature geometry file; `release` also lets the file objects go.

@@ -1,0 +1,525 @@
+// Iteration positions and the read workers of every record type but points
+// and features; the ST4_Read family.
+#include "ODB/Odb_Dbs/St4/ST4I_Read.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
+
+#include "SDI_NexoMdbInterface.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+ST4I_SESSION& session()
+{
+    return *ST4I_Lib().current;
+}
+
+KRF_Context* slotContext(int slot)
+{
+    return session().slotContext[std::size_t(slot)].get();
+}
+
+bool pointType(ST4_RECTYPE type)
+{
+    return type == 6 || type == 7 || type == 28;
+}
+
+// How a worker makes the type's store current.
+enum class Select { Project, CodeList, TrfStore };
+
+// What the read of a type needs besides the schema.
+struct ReadMember {
+    ST4_RECTYPE type;
+    Select select;
+    bool release;        // its release-table entry is made sure of
+    std::size_t size;    // bytes of its structure
+};
+
+const ReadMember kMembers[] = {
+    {33, Select::Project, false, sizeof(ST4_FREECODE)},
+    {14, Select::CodeList, true, sizeof(ST4_CODEGROUP)},
+    {15, Select::CodeList, true, sizeof(ST4_CODE_DESCRIPTOR)},
+    {17, Select::CodeList, true, sizeof(ST4_ATTRIB_DESCRIPTOR)},
+    {49, Select::Project, false, sizeof(ST4_CODE_INSTANCE)},
+    {50, Select::Project, false, sizeof(ST4_ATTRIB_INSTANCE)},
+    {42, Select::Project, true, sizeof(ST4_APPLICATION)},
+    {43, Select::Project, false, sizeof(ST4_VECTOR)},
+    {44, Select::Project, true, sizeof(ST4_REXA_CORRECTION)},
+    {45, Select::Project, true, sizeof(ST4_INSTRUMENT_INFO)},
+    {46, Select::Project, true, sizeof(ST4_INSTRUMENT_SETUP)},
+    {47, Select::Project, true, sizeof(ST4_REXA_CALIBRATION)},
+    {54, Select::Project, true, sizeof(ST4_GPS_REFERENCESTATION)},
+    {41, Select::Project, true, sizeof(ST4_PNT_RESULTS)},
+    {12, Select::Project, false, sizeof(ST4_FEATURE_RESULTS)},
+    {48, Select::Project, true, sizeof(ST4_REXA_MEASUREMENT)},
+    {52, Select::Project, true, sizeof(ST4_ROAD_STATIONING)},
+    {53, Select::Project, false, sizeof(ST4_ROAD_STATION_EQUATION)},
+    {11, Select::Project, false, sizeof(ST4_FEATURERELATION)},
+    {55, Select::Project, false, sizeof(ST4_ATTACHMENT)},
+    {20, Select::TrfStore, true, sizeof(ST4_TRFSET)},
+    {21, Select::TrfStore, false, sizeof(ST4_TRANSFORM)},
+    {22, Select::TrfStore, false, sizeof(ST4_MAPPRJ)},
+    {23, Select::TrfStore, false, sizeof(ST4_REFELLIPS)},
+    {32, Select::TrfStore, false, sizeof(ST4_GEOIDMODEL)},
+    {36, Select::TrfStore, true, sizeof(ST4_TRF_CONTROL)},
+    {40, Select::TrfStore, false, sizeof(ST4_TESSEL)},
+};
+
+const ReadMember* memberOf(ST4_RECTYPE type)
+{
+    for (const ReadMember& m : kMembers) {
+        if (m.type == type) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+// The types whose iterations share one position (one file).
+const ST4_RECTYPE kGroups[][8] = {
+    {28, 6, 7},           {9, 11},           {41, 12},          {14, 15, 17}, {40, 20, 21, 22, 23, 32, 36},
+    {49, 50},             {52, 53},          {54, 45, 46, 47},  {33},         {42},
+    {43},                 {44},              {48},              {55},
+};
+
+const ST4_RECTYPE* groupOf(ST4_RECTYPE type)
+{
+    for (const auto& group : kGroups) {
+        for (ST4_RECTYPE member : group) {
+            if (member == type) {
+                return group;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <typename Visit>
+void forGroup(ST4_RECTYPE type, Visit visit)
+{
+    if (const ST4_RECTYPE* group = groupOf(type)) {
+        for (int i = 0; i < 8 && group[i] != 0; ++i) {
+            visit(group[i]);
+        }
+    }
+}
+
+void setReadIndex(ST4_RECTYPE type, int index)
+{
+    forGroup(type, [index](ST4_RECTYPE member) { session().readIndex[std::size_t(member)] = index; });
+}
+
+// Whether the file of the type has index `index` (19: the record numbers).
+bool fileHasIndex(ST4_RECTYPE type, int index)
+{
+    if (index == 19) {
+        return true;
+    }
+    const KRF_IndexDef* defs = ST4I_IndexDefs(ST4I_SessionSlot(type));
+    for (; defs != nullptr && defs->indexNumber != 0; ++defs) {
+        if (defs->indexNumber == index) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Types read with their variable-length parts.
+bool hasParts(ST4_RECTYPE type)
+{
+    switch (type) {
+    case 7: case 28: case 11: case 12: case 17: case 41: case 42: case 48: case 50: case 55:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::uint8_t tagOf(ST4_RECTYPE type)
+{
+    const int kind = ST4I_TypeInfo(pointType(type) ? 28 : type)->kind;
+    return std::uint8_t(kind > 0 ? kind : 0);
+}
+
+// The key of the record in the type's image in `index` (19: its number).
+void imageKey(ST4_RECTYPE type, int index, std::uint8_t (&key)[256])
+{
+    std::memset(key, 0, sizeof key);
+    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    if (index == 19) {
+        std::memcpy(key, &ctx->currentRecord, sizeof ctx->currentRecord);
+        return;
+    }
+    ST4I_BindSession(session());
+    (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(pointType(type) ? 28 : type), -1, key);
+}
+
+// Brings the file of the type onto record `number` in `index` and reads the
+// record into the type's image (without its variable-length parts).
+short returnTo(ST4_RECTYPE type, std::uint32_t number, int index)
+{
+    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    ctx->currentRecord = std::int32_t(number);
+    if (ST4I_ReadCurrentOf(pointType(type) ? 28 : type) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;  // gone
+    }
+    if (index != 19) {
+        std::uint8_t key[256];
+        imageKey(type, index, key);
+        int rc = KRF_FindKey(ctx, index, key, 'N', 1);
+        while (rc == 0 && ctx->currentRecord != std::int32_t(number)) {
+            rc = KRF_ReadSequential(ctx, index, 1);
+        }
+        if (rc != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    return ST4_OK;
+}
+
+short selectStore(Select select, short handle)
+{
+    return select == Select::TrfStore ? ST4I_SelectTrfStore(handle) : ST4I_CheckProjectHandle(handle);
+}
+
+// First or last record of one kind of the code list in index 1, whose keys
+// begin with the kind's digit.
+short positionOnCodeKind(std::uint8_t tag, int sequence, int slot)
+{
+    KRF_Context* ctx = slotContext(slot);
+    char text[4];
+    if (sequence == 3) {
+        std::snprintf(text, sizeof text, "%u", unsigned(tag));
+        if (KRF_FindKey(ctx, 1, text, 'S', 3) < 0) {
+            return ST4_ERR_NO_DATA;
+        }
+    } else {
+        std::snprintf(text, sizeof text, "%u", unsigned(tag + 1));
+        const int rc = KRF_FindKey(ctx, 1, text, 'S', 3);
+        if ((rc >= 0 ? KRF_ReadSequential(ctx, 1, 2) : KRF_ReadSequential(ctx, 1, 4)) != 0) {
+            return ST4_ERR_NO_DATA;
+        }
+    }
+    const ST4_RECTYPE type = tag == 3 ? 14 : tag == 4 ? 15 : 17;
+    if (ST4I_ReadCurrentOf(type) != ST4_OK) {
+        return ST4_ERR_NO_DATA;
+    }
+    const ST4I_IMAGES& im = session().images;
+    const char* key = type == 14 ? im.codeGroup.szKey : type == 15 ? im.codeDescriptor.szKey : im.attribDescriptor.szKey;
+    return key[0] == char('0' + tag) ? ST4_OK : ST4_ERR_NO_DATA;
+}
+
+// One step of the type's iteration in its read index; 0 or 3346.
+short step(ST4_RECTYPE type, int sequence)
+{
+    const int slot = ST4I_SessionSlot(type);
+    const std::uint8_t tag = tagOf(type);
+    if ((type == 14 || type == 15 || type == 17) && (sequence == 3 || sequence == 4) &&
+        session().readIndex[std::size_t(type)] == 1) {
+        return positionOnCodeKind(tag, sequence, slot);
+    }
+    return ST4I_StepRecord(slot, sequence, type, tag) == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
+}
+
+// The current record of the type's file into its image, with the parts the
+// caller will own; 3346 when the file holds no such record.
+short readIndexed(ST4_RECTYPE type)
+{
+    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    const std::uint8_t tag = tagOf(type);
+    if (ctx->currentRecord < 0 || (tag != 0 && ST4I_CurrentTag(ctx) != tag)) {
+        return ST4_ERR_NO_DATA;
+    }
+    const std::int32_t number = ctx->currentRecord;
+    const short rc = hasParts(type) ? ST4I_CopyRecord(nullptr, type, 1) : ST4I_ReadCurrentOf(type);
+    ctx->currentRecord = number;
+    return rc == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
+}
+
+// The full filter test of a filtered type on its image; 0 for the others.
+short testFilter(ST4_RECTYPE type)
+{
+    const void* image = ST4I_ImageRecord(type);
+    switch (type) {
+    case 15: return ST4I_TestCodeDescrFilter(*static_cast<const ST4_CODE_DESCRIPTOR*>(image), true, true);
+    case 41: return ST4I_TestPntResFilter(*static_cast<const ST4_PNT_RESULTS*>(image), 0);
+    case 12: return ST4I_TestFeatResFilter(*static_cast<const ST4_FEATURE_RESULTS*>(image), 0);
+    case 42: return ST4I_TestApplFilter(*static_cast<const ST4_APPLICATION*>(image), false);
+    case 48: return ST4I_TestRexaMeasFilter(*static_cast<const ST4_REXA_MEASUREMENT*>(image), 0);
+    default: return ST4_OK;
+    }
+}
+
+}  // namespace
+
+int ST4I_PositionType(ST4_RECTYPE type)
+{
+    const ST4_RECTYPE* group = groupOf(type);
+    return group != nullptr ? group[0] : -1;
+}
+
+short ST4I_ReadRecord(ST4_RECTYPE type, const void* /*record*/, const ST4_ITERATORSTATE* state)
+{
+    if (state == nullptr || (state->recordNumber == 0 && state->indexNumber == 0)) {
+        return ST4_OK;
+    }
+    if (state->recordNumber == 0) {
+        setReadIndex(type, state->indexNumber);
+        return ST4_OK;
+    }
+    const int positionType = ST4I_PositionType(type);
+    if (positionType < 0) {
+        return ST4_ERR_PARAMETER;
+    }
+    const int index = state->indexNumber;
+    if (index == 9 || !fileHasIndex(type, index)) {
+        // An area iteration keeps its place in its spatial query.
+        setReadIndex(type, index);
+        return ST4_ERR_NOT_FOUND;
+    }
+    // Every step returns to the iteration's own record: by its number, then
+    // by its key in the index it steps on. Other operations on the file
+    // (adds, updates, deletes, other iterations) may have moved the cursor.
+    short rc = ST4I_OpenFileSlot(ST4I_SessionSlot(type));
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    rc = returnTo(type, state->recordNumber, index);
+    if (rc == ST4_OK) {
+        ST4I_POSITION& p = session().positions[std::size_t(positionType)];
+        p.recordNumber = state->recordNumber;
+        p.indexNumber = std::uint16_t(index);
+        imageKey(type, index, p.key);
+        setReadIndex(type, index);
+    }
+    return rc;
+}
+
+void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index, int sequence)
+{
+    const int positionType = ST4I_PositionType(type);
+    if (positionType < 0) {
+        return;
+    }
+    ST4I_POSITION& p = session().positions[std::size_t(positionType)];
+    p.recordNumber = recordNumber;
+    p.indexNumber = std::uint16_t(index);
+    p.lastSequence = sequence;
+    if (index == 9) {
+        std::memset(p.key, 0, sizeof p.key);
+        std::memcpy(p.key, &recordNumber, sizeof recordNumber);
+    } else {
+        imageKey(type, index, p.key);
+    }
+    setReadIndex(type, index);
+}
+
+void ST4I_ForgetPosition(ST4_RECTYPE type)
+{
+    const int positionType = ST4I_PositionType(type);
+    if (positionType >= 0) {
+        session().positions[std::size_t(positionType)].recordNumber = 0;
+    }
+}
+
+short ST4I_RestoreTablePosition(ST4_RECTYPE type)
+{
+    const short check = ST4I_CheckType(type);
+    if (check != ST4_OK) {
+        return check;
+    }
+    const bool listed = pointType(type) || type == 5 || type == 14 || type == 20 || type == 21 || type == 22 ||
+                        type == 23 || type == 36;
+    if (!listed) {
+        return ST4_ERR_NOT_IMPLEMENTED;
+    }
+    const int index = session().readIndex[std::size_t(type)];
+    const bool supported = index == 19 || (index == 1 && type != 7) || (index == 3 && (type == 7 || type == 28));
+    if (!supported) {
+        return ST4_ERR_BAD_INDEX;
+    }
+    const void* image = ST4I_ImageRecord(type);
+    std::uint32_t number = 0;
+    std::memcpy(&number, image, sizeof number);
+    if (type == 7) {
+        number = session().images.point.ulTPntNum;
+    }
+    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    if (number == 0 || ctx->currentRecord == std::int32_t(number)) {
+        return ST4_OK;
+    }
+    const short rc = returnTo(type, number, index);
+    return pointType(type) && index == 19 ? rc : ST4_OK;
+}
+
+short ST4I_OpenTypeStore(short handle, ST4_RECTYPE type, bool& selected)
+{
+    selected = false;
+    const ReadMember* member = memberOf(type);
+    if (member == nullptr) {
+        return ST4_ERR_PARAMETER;
+    }
+    short rc = selectStore(member->select, handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (member->release && (rc = ST4I_EnsureTypeRelease(type)) != ST4_OK) {
+        return rc;
+    }
+    selected = true;
+    return ST4I_OpenFileSlot(ST4I_SessionSlot(type));
+}
+
+void ST4I_SetGroupReadIndex(ST4_RECTYPE type, int index)
+{
+    setReadIndex(type, index);
+}
+
+short ST4I_ReadTypeRecord(ST4_RECTYPE type)
+{
+    return readIndexed(type);
+}
+
+short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence, ST4_ITERATORSTATE& state,
+                     std::uint32_t budget)
+{
+    const ReadMember* member = memberOf(type);
+    if (member == nullptr) {
+        return ST4_ERR_PARAMETER;
+    }
+    bool selected = false;
+    short rc = ST4I_OpenTypeStore(handle, type, selected);
+    if (rc != ST4_OK) {
+        // A file that is missing or will not open holds nothing to read;
+        // coordinate-system files report why.
+        return selected && (rc == ST4_ERR_NOT_FOUND_DB || member->select != Select::TrfStore) ? ST4_ERR_NO_DATA : rc;
+    }
+    const int slot = ST4I_SessionSlot(type);
+    const ST4_ITERATORSTATE saved = state;
+    const short back = ST4I_ReadRecord(type, record, &state);
+    const bool filtered = type == 15 || type == 41 || type == 12 || type == 42 || type == 48;
+    RecordBudgetC records(budget);
+    const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
+    rc = sequence != 0 ? step(type, sequence) : (back == ST4_ERR_NOT_FOUND ? ST4_OK : back);
+    while (rc == ST4_OK) {
+        rc = readIndexed(type);
+        if (rc != ST4_OK || !filtered) {
+            break;
+        }
+        const short verdict = testFilter(type);
+        if (verdict == ST4_OK) {
+            break;
+        }
+        if (records.isUsedUp()) {
+            rc = ST4_ERR_BUDGET;  // the caller gets the record examined last
+            break;
+        }
+        if (hasParts(type)) {
+            (void)ST4I_FreeBlobs(handle, type, ST4I_ImageRecord(type), 1);
+        }
+        rc = direction != 0 ? step(type, direction) : ST4_ERR_NO_DATA;
+    }
+    if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
+        ST4I_ForgetPosition(type);
+        (void)ST4I_ReadRecord(type, record, &saved);
+        state = saved;
+        return ST4_ERR_NO_DATA;
+    }
+    const std::int32_t number = slotContext(slot)->currentRecord;
+    state.recordNumber = std::uint32_t(number);
+    state.indexNumber = std::uint16_t(session().readIndex[std::size_t(type)]);
+    ST4I_RecordPosition(type, state.recordNumber, state.indexNumber, sequence);
+    ST4I_CopyFromImage(type, record);
+    return rc;
+}
+
+// ST4_Read overloads.
+#define ST4_READ_TYPED(Record, Type)                                                                               \
+    short ST4_Read(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_SEQUENCE sequence,                  \
+                   unsigned long budget)                                                                           \
+    {                                                                                                              \
+        return ST4I_ReadTyped(handle, Type, &record, sequence, state, std::uint32_t(budget));                     \
+    }
+ST4_READ_TYPED(ST4_FREECODE, 33)
+ST4_READ_TYPED(ST4_CODEGROUP, 14)
+ST4_READ_TYPED(ST4_CODE_DESCRIPTOR, 15)
+ST4_READ_TYPED(ST4_ATTRIB_DESCRIPTOR, 17)
+ST4_READ_TYPED(ST4_CODE_INSTANCE, 49)
+ST4_READ_TYPED(ST4_ATTRIB_INSTANCE, 50)
+ST4_READ_TYPED(ST4_PNT_RESULTS, 41)
+ST4_READ_TYPED(ST4_APPLICATION, 42)
+ST4_READ_TYPED(ST4_VECTOR, 43)
+ST4_READ_TYPED(ST4_REXA_CORRECTION, 44)
+ST4_READ_TYPED(ST4_INSTRUMENT_INFO, 45)
+ST4_READ_TYPED(ST4_INSTRUMENT_SETUP, 46)
+ST4_READ_TYPED(ST4_REXA_MEASUREMENT, 48)
+ST4_READ_TYPED(ST4_REXA_CALIBRATION, 47)
+ST4_READ_TYPED(ST4_REFELLIPS, 23)
+ST4_READ_TYPED(ST4_GEOIDMODEL, 32)
+ST4_READ_TYPED(ST4_TESSEL, 40)
+ST4_READ_TYPED(ST4_MAPPRJ, 22)
+ST4_READ_TYPED(ST4_TRANSFORM, 21)
+ST4_READ_TYPED(ST4_TRF_CONTROL, 36)
+ST4_READ_TYPED(ST4_TRFSET, 20)
+ST4_READ_TYPED(ST4_FEATURERELATION, 11)
+ST4_READ_TYPED(ST4_FEATURE_RESULTS, 12)
+ST4_READ_TYPED(ST4_ROAD_STATIONING, 52)
+ST4_READ_TYPED(ST4_ROAD_STATION_EQUATION, 53)
+ST4_READ_TYPED(ST4_ATTACHMENT, 55)
+ST4_READ_TYPED(ST4_GPS_REFERENCESTATION, 54)
+#undef ST4_READ_TYPED
+
+short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence)
+{
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_OpenFileSlot(0) != ST4_OK) {
+        return ST4_ERR_NO_DATA;
+    }
+    if (sequence != ST4_SEQ_CURRENT && ST4I_StepRecord(0, sequence, 5, 0) != ST4_OK) {
+        return ST4_ERR_NO_DATA;
+    }
+    KRF_Context* ctx = slotContext(0);
+    if (ctx->currentRecord < 0) {
+        return ST4_ERR_NO_DATA;
+    }
+    const std::int32_t number = ctx->currentRecord;
+    if ((rc = ST4I_ReadCurrentOf(5)) != ST4_OK) {
+        return rc;
+    }
+    ctx->currentRecord = number;
+    session().images.sessionInfo.rec.usSessionNum = std::uint16_t(number);
+    record = session().images.sessionInfo.rec;
+    return ST4_OK;
+}
+
+short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDataImplC* data)
+{
+    const short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA block{};
+    std::string prefix = session().namePrefix;
+    if (!prefix.empty() && prefix.back() == '.') {
+        prefix.pop_back();
+    }
+    std::snprintf(block.filePath, sizeof block.filePath, "%s%s", session().directory, prefix.c_str());
+    std::snprintf(block.fileExtension, sizeof block.fileExtension, "%.4s", link.acMdbTag);
+    block.recordOffset = link.ulMdbRecNum;
+    auto read = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfReadMdbPointRecord();
+    const int outcome = read != nullptr ? read(data, block) : -1;
+    return outcome == 0 ? ST4_OK : ST4_ERR_NO_DATA;
+}

@@ -1,0 +1,666 @@
+// The ST4_Find family: positioning an iteration of a record type on a key
+// (record number, an index of its file, a name, a name and a time) or, for
+// points, on an area or the nearest points of a quad tree.
+#include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Read.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+ST4I_SESSION& session()
+{
+    return *ST4I_Lib().current;
+}
+
+KRF_Context* slotContext(int slot)
+{
+    return session().slotContext[std::size_t(slot)].get();
+}
+
+// How a key positions its type's file.
+enum class KeyKind {
+    Number,    // the record number (index 19)
+    Index,     // a field, or fields, of an index of the file
+    Name,      // the name key of code-list and coordinate-system records
+    NameTime,  // the name, then the time among records of that name
+};
+
+struct KeyRow {
+    ST4_RECTYPE type;
+    ST4_KEYTYPE key;
+    KeyKind kind;
+    int index;
+};
+
+constexpr KeyRow kKeys[] = {
+    {5, ST4_KEY_SESSION_NAME, KeyKind::Index, 1},
+    {5, ST4_KEY_SESSION_NUMBER, KeyKind::Number, 19},
+    {14, ST4_KEY_CODEGROUP_NUMBER, KeyKind::Number, 19},
+    {14, ST4_KEY_CODEGROUP_NAME, KeyKind::Name, 1},
+    {15, ST4_KEY_CODEDESCR_NUMBER, KeyKind::Number, 19},
+    {15, ST4_KEY_CODEDESCR_CODE, KeyKind::Name, 1},
+    {15, ST4_KEY_CODEDESCR_DESCRIPTION, KeyKind::Index, 4},
+    {15, ST4_KEY_CODEDESCR_USAGE_TIME, KeyKind::Index, 5},
+    {15, ST4_KEY_CODEDESCR_SHORTCUT, KeyKind::Index, 2},
+    {15, ST4_KEY_CODEDESCR_GROUP, KeyKind::Index, 6},
+    {17, ST4_KEY_ATTRDESCR_NUMBER, KeyKind::Number, 19},
+    {17, ST4_KEY_ATTRDESCR_CODEDESCR, KeyKind::Index, 2},
+    {33, ST4_KEY_FREECODE_NUMBER, KeyKind::Number, 19},
+    {33, ST4_KEY_FREECODE_TIME, KeyKind::Index, 3},
+    {33, ST4_KEY_FREECODE_APPL_TIME, KeyKind::Index, 2},
+    {41, ST4_KEY_PNTRES_NUMBER, KeyKind::Number, 19},
+    {41, ST4_KEY_PNTRES_POINT, KeyKind::Index, 1},
+    {41, ST4_KEY_PNTRES_APPL_ROLE, KeyKind::Index, 2},
+    {41, ST4_KEY_APPL_TIME, KeyKind::Index, 3},
+    {42, ST4_KEY_APPL_NUMBER, KeyKind::Number, 19},
+    {42, ST4_KEY_APPL_TYPE, KeyKind::Index, 1},
+    {42, ST4_KEY_APPL_CREATION_TIME, KeyKind::Index, 2},
+    {43, ST4_KEY_VECTOR_NUMBER, KeyKind::Number, 19},
+    {43, ST4_KEY_VECTOR_ID, KeyKind::Index, 1},
+    {44, ST4_KEY_REXACORR_NUMBER, KeyKind::Number, 19},
+    {45, ST4_KEY_INSTRINFO_NUMBER, KeyKind::Number, 19},
+    {46, ST4_KEY_INSTRSETUP_NUMBER, KeyKind::Number, 19},
+    {47, ST4_KEY_REXACALIB_NUMBER, KeyKind::Number, 19},
+    {54, ST4_KEY_REFSTATION_NUMBER, KeyKind::Number, 19},
+    {54, ST4_KEY_REFSTATION_ID, KeyKind::Index, 1},
+    {48, ST4_KEY_REXAMEAS_NUMBER, KeyKind::Number, 19},
+    {48, ST4_KEY_REXAMEAS_POINT, KeyKind::Index, 1},
+    {48, ST4_KEY_APPL_TIME, KeyKind::Index, 2},
+    {49, ST4_KEY_CODEINST_NUMBER, KeyKind::Number, 19},
+    {49, ST4_KEY_CODEINST_DESCR, KeyKind::Index, 1},
+    {49, ST4_KEY_CODEINST_OWNER, KeyKind::Index, 2},
+    {49, ST4_KEY_CODEINST_EDIT_TIME, KeyKind::Index, 3},
+    {50, ST4_KEY_ATTRINST_NUMBER, KeyKind::Number, 19},
+    {50, ST4_KEY_ATTRINST_CODEINST, KeyKind::Index, 1},
+    {11, ST4_KEY_FEATURE_REL_NUMBER, KeyKind::Number, 19},
+    {11, ST4_KEY_FEATURE_REL_CHILD, KeyKind::Index, 5},
+    {11, ST4_KEY_FEATURE_REL_PARENT_SEQUENCE, KeyKind::Index, 6},
+    {12, ST4_KEY_FEATURE_RES_NUMBER, KeyKind::Number, 19},
+    {12, ST4_KEY_FEATURE_RES_FEATURE, KeyKind::Index, 1},
+    {12, ST4_KEY_FEATURE_RES_APPL_ROLE, KeyKind::Index, 2},
+    {12, ST4_KEY_APPL_TIME, KeyKind::Index, 3},
+    {52, ST4_KEY_ROADSTAT_NUMBER, KeyKind::Number, 19},
+    {52, ST4_KEY_ROADSTAT_LINE_STATION, KeyKind::Index, 1},
+    {52, ST4_KEY_ROADSTAT_LINE_SEGMENT, KeyKind::Index, 2},
+    {53, ST4_KEY_ROADEQ_NUMBER, KeyKind::Number, 19},
+    {53, ST4_KEY_ROADEQ_CLINE, KeyKind::Index, 3},
+    {55, ST4_KEY_ATTACH_NUMBER, KeyKind::Number, 19},
+    {55, ST4_KEY_ATTACH_IDENTIFIER, KeyKind::Index, 1},
+    {20, ST4_KEY_TRFSET_NUMBER, KeyKind::Number, 19},
+    {20, ST4_KEY_TRFSET_NAME, KeyKind::Name, 1},
+    {20, ST4_KEY_TRFSET_NAME_TIME, KeyKind::NameTime, 1},
+    {21, ST4_KEY_TRF_NUMBER, KeyKind::Number, 19},
+    {21, ST4_KEY_TRF_NAME, KeyKind::Name, 1},
+    {21, ST4_KEY_TRF_NAME_TIME, KeyKind::NameTime, 1},
+    {22, ST4_KEY_MAPPRJ_NUMBER, KeyKind::Number, 19},
+    {22, ST4_KEY_MAPPRJ_NAME, KeyKind::Name, 1},
+    {22, ST4_KEY_MAPPRJ_NAME_TIME, KeyKind::NameTime, 1},
+    {23, ST4_KEY_ELLIPSOID_NUMBER, KeyKind::Number, 19},
+    {23, ST4_KEY_ELLIPSOID_NAME, KeyKind::Name, 1},
+    {23, ST4_KEY_ELLIPSOID_NAME_TIME, KeyKind::NameTime, 1},
+    {32, ST4_KEY_GEOID_NUMBER, KeyKind::Number, 19},
+    {32, ST4_KEY_GEOID_NAME, KeyKind::Name, 1},
+    {36, ST4_KEY_TRFCONTROL_NUMBER, KeyKind::Number, 19},
+    {36, ST4_KEY_TRF_NUMBER, KeyKind::Name, 1},
+    {40, ST4_KEY_TESSEL_NUMBER, KeyKind::Number, 19},
+    {40, ST4_KEY_TESSEL_NAME, KeyKind::Name, 1},
+};
+
+const KeyRow* keyOf(ST4_RECTYPE type, ST4_KEYTYPE key)
+{
+    for (const KeyRow& row : kKeys) {
+        if (row.type == type && row.key == key) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+bool fallbackType(ST4_RECTYPE type)
+{
+    switch (type) {
+    case 11: case 44: case 45: case 46: case 47: case 49: case 50: case 52: case 53: case 54: case 55:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool filterActive(ST4_RECTYPE type)
+{
+    const ST4I_FILTERAREA& f = ST4I_Filters();
+    switch (type) {
+    case 15: return f.codeDescriptor.active != 0;
+    case 41: return f.pointResults.active != 0;
+    case 12: return f.featureResults.active != 0;
+    case 42: return f.application.active != 0;
+    case 48: return f.measurement.active != 0;
+    default: return false;
+    }
+}
+
+std::uint8_t tagOf(ST4_RECTYPE type)
+{
+    const int kind = ST4I_TypeInfo(type)->kind;
+    return std::uint8_t(kind > 0 ? kind : 0);
+}
+
+// Text keys are cut to what their field keeps.
+void cutTextKey(ST4_RECTYPE type, void* record)
+{
+    if (type == 43) {
+        static_cast<ST4_VECTOR*>(record)->szVectorId[48] = 0;
+    } else if (type == 15) {
+        static_cast<ST4_CODE_DESCRIPTOR*>(record)->szDescription[96] = 0;
+    }
+}
+
+// The key of `index` built from the caller's structure; the type's image
+// is given back as it was.
+void structureKey(ST4_RECTYPE type, const void* record, int index, std::uint8_t (&key)[256])
+{
+    std::vector<std::uint8_t> saved(sizeof(ST4I_IMAGES));
+    std::memcpy(saved.data(), &session().images, saved.size());
+    ST4I_CopyIntoImage(type, record);
+    ST4I_BindSession(session());
+    std::memset(key, 0, sizeof key);
+    (void)KRF_GetFieldValue(slotContext(ST4I_SessionSlot(type)), index, ST4I_FieldList(type), -1, key);
+    std::memcpy(&session().images, saved.data(), saved.size());
+}
+
+double timeOf(ST4_RECTYPE type, const void* record)
+{
+    switch (type) {
+    case 20: return static_cast<const ST4_TRFSET*>(record)->dTime;
+    case 21: return static_cast<const ST4_TRANSFORM*>(record)->dTime;
+    case 22: return static_cast<const ST4_MAPPRJ*>(record)->dTime;
+    default: return static_cast<const ST4_REFELLIPS*>(record)->dTime;
+    }
+}
+
+const char* nameOf(ST4_RECTYPE type, const void* record)
+{
+    switch (type) {
+    case 20: return static_cast<const ST4_TRFSET*>(record)->szName;
+    case 21: return static_cast<const ST4_TRANSFORM*>(record)->szName;
+    case 22: return static_cast<const ST4_MAPPRJ*>(record)->szName;
+    default: return static_cast<const ST4_REFELLIPS*>(record)->szName;
+    }
+}
+
+// Puts the file of the type on the key; 0 positioned on a record of the
+// type (read into its image), 3347 nothing there, 3334 found but unreadable.
+short position(const KeyRow& row, void* record, int comparison)
+{
+    const ST4_RECTYPE type = row.type;
+    const int slot = ST4I_SessionSlot(type);
+    KRF_Context* ctx = slotContext(slot);
+    const std::uint8_t tag = tagOf(type);
+    switch (row.kind) {
+    case KeyKind::Number: {
+        if (type >= 20 && type <= 40 && type != 33) {
+            return ST4I_FindRecordByKey(type, record) == ST4_OK ? ST4_OK : ST4_ERR_NOT_FOUND;
+        }
+        const std::uint32_t number = ST4I_RecordKey(type, record);
+        if (number == 0 || number > 0x7fffffffu) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        ctx->currentRecord = std::int32_t(number);
+        if ((tag != 0 && ST4I_CurrentTag(ctx) != tag) || ST4I_ReadCurrentOf(type) != ST4_OK) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        ctx->currentRecord = std::int32_t(number);
+        return ST4_OK;
+    }
+    case KeyKind::Name:
+        return ST4I_CheckUnique(type, record, comparison) == ST4_OK ? ST4_OK : ST4_ERR_NOT_FOUND;
+    case KeyKind::NameTime: {
+        if (ST4I_CheckUnique(type, record, comparison) != ST4_OK) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        const double wanted = timeOf(type, record);
+        const std::string name = nameOf(type, record);
+        while (timeOf(type, ST4I_ImageRecord(type)) != wanted) {
+            if (ST4I_StepRecord(slot, 1, type, tag) != ST4_OK || ST4I_ReadCurrentOf(type) != ST4_OK ||
+                name != nameOf(type, ST4I_ImageRecord(type))) {
+                return ST4_ERR_NOT_FOUND;
+            }
+        }
+        return ST4_OK;
+    }
+    case KeyKind::Index:
+        break;
+    }
+    cutTextKey(type, record);
+    std::uint8_t key[256];
+    structureKey(type, record, row.index, key);
+    if (KRF_FindKey(ctx, row.index, key, 'N', comparison) < 0) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    // Several types share the file: on to the first record of this one.
+    while (tag != 0 && ST4I_CurrentTag(ctx) != tag) {
+        if (KRF_ReadSequential(ctx, row.index, 1) != 0) {
+            return ST4_ERR_NOT_FOUND;
+        }
+    }
+    const std::int32_t number = ctx->currentRecord;
+    if (ST4I_ReadCurrentOf(type) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    ctx->currentRecord = number;
+    return ST4_OK;
+}
+
+// The sequence a fallback or filtered re-read steps with.
+int onwardSequence(int comparison, bool equalGoesForward)
+{
+    if (comparison == ST4_COMP_GREATER || comparison == ST4_COMP_GREATER_EQUAL) {
+        return 1;
+    }
+    return comparison == ST4_COMP_EQUAL && equalGoesForward ? 1 : 2;
+}
+
+bool sameDescriptorKey(const ST4_CODE_DESCRIPTOR& found, const ST4_CODE_DESCRIPTOR& wanted, ST4_KEYTYPE key)
+{
+    switch (key) {
+    case ST4_KEY_CODEDESCR_DESCRIPTION: return std::strcmp(found.szDescription, wanted.szDescription) == 0;
+    case ST4_KEY_CODEDESCR_USAGE_TIME: return std::abs(found.dUsageTime - wanted.dUsageTime) < 1e-6;
+    case ST4_KEY_CODEDESCR_SHORTCUT: return found.ulShortcut == wanted.ulShortcut;
+    case ST4_KEY_CODEDESCR_GROUP: return found.ulGroupNum == wanted.ulGroupNum;
+    default: return true;
+    }
+}
+
+short findTyped(short handle, ST4_RECTYPE type, void* record, std::size_t size, ST4_ITERATORSTATE& state,
+                ST4_KEYTYPE key, ST4_COMPTYPE comparison, std::uint32_t budget)
+{
+    bool selected = false;
+    const short opened = ST4I_OpenTypeStore(handle, type, selected);
+    if (!selected) {
+        return opened;
+    }
+    const bool coordSys = type >= 20 && type <= 40 && type != 33;
+    if (opened != ST4_OK) {
+        return !coordSys || opened == ST4_ERR_NOT_FOUND_DB ? ST4_ERR_NOT_FOUND : opened;
+    }
+    const KeyRow* row = keyOf(type, key);
+    if (row == nullptr) {
+        return ST4_ERR_INVALID_KEY;
+    }
+    const int restore = session().readIndex[std::size_t(ST4I_PositionType(type))];
+    ST4I_SetGroupReadIndex(type, row->index);
+    state.indexNumber = std::uint16_t(row->index);
+    std::vector<std::uint8_t> wanted(static_cast<std::uint8_t*>(record), static_cast<std::uint8_t*>(record) + size);
+    const short positioned = position(*row, record, comparison);
+    const bool keySearchFailed = positioned != ST4_OK && row->kind == KeyKind::Index;
+    const auto notFound = [&](short result) {
+        state.recordNumber = 0;
+        ST4I_SetGroupReadIndex(type, restore);
+        ST4I_ForgetPosition(type);
+        return result;
+    };
+    if (filterActive(type) && (positioned == ST4_OK || type == 15) && !keySearchFailed) {
+        // The record at the key, or the nearest one after (before) it that
+        // passes the filter.
+        state.recordNumber = 0;
+        short rc = ST4I_ReadTyped(handle, type, record, 0, state, budget);
+        if (rc != ST4_OK) {
+            rc = ST4I_ReadTyped(handle, type, record, onwardSequence(comparison, type == 15), state, budget);
+        }
+        if (rc == ST4_OK && type == 15 && comparison == ST4_COMP_EQUAL &&
+            !sameDescriptorKey(*static_cast<ST4_CODE_DESCRIPTOR*>(record),
+                               *reinterpret_cast<const ST4_CODE_DESCRIPTOR*>(wanted.data()), key)) {
+            std::memcpy(record, wanted.data(), size);
+            rc = ST4_ERR_NOT_FOUND;
+        }
+        return rc == ST4_OK || rc == ST4_ERR_BUDGET ? rc : notFound(ST4_ERR_NOT_FOUND);
+    }
+    if (positioned != ST4_OK) {
+        const bool readOn = fallbackType(type) && !keySearchFailed &&
+                            !(row->kind == KeyKind::Number && comparison == ST4_COMP_EQUAL);
+        if (!readOn) {
+            return notFound(positioned == ST4_ERR_INVALID_DATA ? ST4_ERR_INVALID_DATA : ST4_ERR_NOT_FOUND);
+        }
+        int sequence = comparison == ST4_COMP_EQUAL ? 0 : onwardSequence(comparison, false);
+        if (sequence == 1 && ST4I_RecordKey(type, record) == 0) {
+            sequence = 3;
+        }
+        return ST4I_ReadTyped(handle, type, record, sequence, state, 0) == ST4_OK ? ST4_OK
+                                                                                  : notFound(ST4_ERR_INVALID_DATA);
+    }
+    const int slot = ST4I_SessionSlot(type);
+    const std::int32_t number = slotContext(slot)->currentRecord;
+    if (ST4I_ReadTypeRecord(type) != ST4_OK) {
+        return notFound(ST4_ERR_INVALID_DATA);
+    }
+    slotContext(slot)->currentRecord = number;
+    state.recordNumber = std::uint32_t(number);
+    ST4I_RecordPosition(type, state.recordNumber, row->index, 0);
+    ST4I_CopyFromImage(type, record);
+    return ST4_OK;
+}
+
+// ---- points -----------------------------------------------------------
+
+constexpr int kPointSlot = 1;
+
+// Which quad tree an area of a coordinate class and system kind searches.
+int treeOfPair(std::uint8_t coordClass, std::uint8_t coordSysKind)
+{
+    if (coordClass == 0 && coordSysKind == 2) {
+        return 0;
+    }
+    if (coordSysKind == 3 && (coordClass == 1 || coordClass == 2)) {
+        return coordClass;
+    }
+    return -1;
+}
+
+short areaSearch(ST4_RECTYPE type, ST4_ITERATORSTATE& state, int restore)
+{
+    ST4I_SetGroupReadIndex(type, 9);
+    state.indexNumber = 9;
+    const ST4_PNTFILTER& f = ST4I_Filters().point.filter;
+    const ST4_FILTERRECT& area = f.astRects[0];
+    const bool areaUsed = area.lActive != 0;
+    const bool nearest = f.stSort.usSortActive != 0;
+    int tree = areaUsed ? treeOfPair(area.ucCoordClass, area.ucCoordSysKind) : -1;
+    if (nearest) {
+        const int nearTree = treeOfPair(f.stSort.ucSortCoordClass, f.stSort.ucSortCoordSysKind);
+        if (tree >= 0 && nearTree != tree) {
+            tree = -1;
+        } else if (tree < 0 && !areaUsed) {
+            tree = nearTree;
+        }
+    }
+    const auto fail = [&](short result) {
+        state.recordNumber = 0;
+        ST4I_SetGroupReadIndex(type, restore);
+        ST4I_ForgetPosition(type);
+        return result;
+    };
+    if (tree < 0) {
+        return fail(ST4_ERR_INVALID_DATA);
+    }
+    if (ST4I_LoadQuadTree(tree) != ST4_OK) {
+        const short made = ST4I_CreateQuadTree(tree);
+        const short loaded = made == ST4_OK ? ST4I_LoadQuadTree(tree) : made;
+        if (loaded != ST4_OK) {
+            return fail(loaded);
+        }
+    }
+    const double corners[4] = {area.adLow[0], area.adLow[1], area.adHigh[0], area.adHigh[1]};
+    std::uint32_t entry = 0;
+    if (ST4I_QueryQuadTree(tree, 1, areaUsed, corners, nearest, f.stSort.dSortX, f.stSort.dSortY, entry) != ST4_OK) {
+        return fail(ST4_ERR_NOT_FOUND);
+    }
+    state.recordNumber = entry;
+    ST4I_RecordPosition(type, entry, 9, 0);
+    return ST4_OK;
+}
+
+// The point id of a stored key, up to its first newline.
+std::string idOfKey(const char* key)
+{
+    return std::string(key, std::strcspn(key, "\n"));
+}
+
+short findPoint(short handle, ST4_PNTCOORD& record, ST4_RECTYPE type, ST4_ITERATORSTATE& state, ST4_KEYTYPE key,
+                ST4_COMPTYPE comparison, std::uint32_t budget)
+{
+    if (type != 6 && type != 7 && type != 28) {
+        return ST4_ERR_PARAMETER;
+    }
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if ((rc = ST4I_EnsureTypeRelease(28)) != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_OpenFileSlot(kPointSlot) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const int restore = session().readIndex[std::size_t(type)];
+    ST4I_STOREDFILTER<ST4_PNTFILTER>& stored = ST4I_Filters().point;
+    const ST4_PNTFILTER& f = stored.filter;
+    const bool anyArea = f.astRects[0].lActive != 0 || f.astRects[1].lActive != 0 || f.astRects[2].lActive != 0;
+    if (stored.active != 0 && key == ST4_KEY_AREA && !anyArea && f.stSort.usSortActive == 0) {
+        key = ST4_KEY_POINT_NUMBER;
+    }
+    const bool pointInfo = type == 6;
+    const bool coordinate = type == 7;
+    KRF_Context* ctx = slotContext(kPointSlot);
+    const auto fail = [&](short result) {
+        state.recordNumber = 0;
+        ST4I_SetGroupReadIndex(type, restore);
+        ST4I_ForgetPosition(type);
+        return result;
+    };
+    bool positioned = true;
+    int index = 0;
+    switch (key) {
+    case ST4_KEY_POINT_NUMBER: {
+        index = 19;
+        ST4I_SetGroupReadIndex(type, 19);
+        state.indexNumber = 19;
+        const std::uint32_t number = coordinate ? record.stCoord.ulTPntNum : record.stPntInfo.ulPntNum;
+        ctx->currentRecord = std::int32_t(number);
+        if (number == 0 || number > 0x7fffffffu || ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK) {
+            fail(0);
+            if (comparison == ST4_COMP_EQUAL) {
+                return ST4_ERR_NOT_FOUND;
+            }
+            positioned = false;
+        }
+        ctx->currentRecord = std::int32_t(number);
+        break;
+    }
+    case ST4_KEY_POINT_ID: {
+        if (coordinate) {
+            return ST4_ERR_INVALID_KEY;
+        }
+        index = 1;
+        ST4I_SetGroupReadIndex(type, 1);
+        state.indexNumber = 1;
+        record.stPntInfo.szPointId[48] = 0;
+        const std::string id = record.stPntInfo.szPointId;
+        const int mode = comparison == ST4_COMP_EQUAL || comparison == ST4_COMP_LESS_EQUAL ? 3 : comparison;
+        int found = KRF_FindKey(ctx, 1, id.c_str(), 'S', mode);
+        const auto idReached = [&]() {
+            return found >= 0 && ST4I_CopyRecord(nullptr, 28, 0) == ST4_OK ? idOfKey(session().images.point.szKey)
+                                                                            : std::string("\x01\x02");
+        };
+        if (comparison == ST4_COMP_LESS_EQUAL && idReached() != id) {
+            found = KRF_FindKey(ctx, 1, id.c_str(), 'S', 4);
+        }
+        if (found < 0) {
+            return fail(ST4_ERR_NOT_FOUND);
+        }
+        if (comparison == ST4_COMP_GREATER) {
+            while (idReached() == id) {
+                if ((found = KRF_ReadSequential(ctx, 1, 1)) != 0) {
+                    return fail(ST4_ERR_NOT_FOUND);
+                }
+            }
+        }
+        if (comparison == ST4_COMP_EQUAL && idReached() != id) {
+            return fail(ST4_ERR_NOT_FOUND);
+        }
+        if (ST4I_CopyRecord(nullptr, 28, 0) != ST4_OK || std::strchr(session().images.point.szKey, '\n') == nullptr) {
+            return fail(ST4_ERR_NOT_FOUND);
+        }
+        break;
+    }
+    case ST4_KEY_POINT_TIME:
+    case ST4_KEY_APPL_TIME: {
+        if (pointInfo) {
+            return ST4_ERR_INVALID_KEY;
+        }
+        index = key == ST4_KEY_POINT_TIME ? 3 : 4;
+        ST4I_SetGroupReadIndex(type, index);
+        state.indexNumber = std::uint16_t(index);
+        ST4I_POINTIMAGE& im = session().images.point;
+        const ST4I_POINTIMAGE kept = im;
+        im.ulApplNum = record.stCoord.ulApplNum;
+        im.dTime = record.stCoord.dTime;
+        ST4I_BindSession(session());
+        std::uint8_t searched[256] = {};
+        (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(28), -1, searched);
+        im = kept;
+        if (KRF_FindKey(ctx, index, searched, 'N', comparison) < 0) {
+            return fail(ST4_ERR_NOT_FOUND);
+        }
+        break;
+    }
+    case ST4_KEY_AREA:
+        if (pointInfo) {
+            return ST4_ERR_INVALID_KEY;
+        }
+        return areaSearch(type, state, restore);
+    default:
+        return ST4_ERR_INVALID_KEY;
+    }
+    // The record at the key, read and tested in the view; or the nearest
+    // one that passes.
+    const std::int32_t remembered = ctx->currentRecord;
+    ST4_PNTCOORD work = record;
+    state.recordNumber = positioned ? std::uint32_t(remembered) : 0;
+    rc = ST4I_ReadPoint(handle, work, 0, type, state, budget);
+    if (rc == ST4_OK && index == 19 && ctx->currentRecord != remembered) {
+        rc = ST4_ERR_NOT_FOUND;
+    }
+    if (rc != ST4_OK && !(key == ST4_KEY_POINT_NUMBER && comparison == ST4_COMP_EQUAL)) {
+        const int sequence = comparison == ST4_COMP_LESS || comparison == ST4_COMP_LESS_EQUAL ? 2 : 1;
+        if (comparison == ST4_COMP_EQUAL) {
+            // An equal search reads on among the records of the point id.
+            const ST4I_STOREDFILTER<ST4_PNTFILTER> kept = stored;
+            const ST4_POINTID* ids = reinterpret_cast<const ST4_POINTID*>(record.stPntInfo.szPointId);
+            stored.filter.usIdCount = 1;
+            stored.filter.pulPntNums = nullptr;
+            stored.filter.pacPointIds = ids;
+            stored.active = 1;
+            rc = ST4I_ReadPoint(handle, work, sequence, type, state, budget);
+            stored = kept;
+        } else {
+            rc = ST4I_ReadPoint(handle, work, sequence, type, state, budget);
+        }
+    }
+    if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
+        state.recordNumber = 0;
+        return ST4_ERR_NOT_FOUND;
+    }
+    record = work;
+    return rc;
+}
+
+}  // namespace
+
+#define ST4_FIND_TYPED(Record, Type)                                                                               \
+    short ST4_Find(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key, ST4_COMPTYPE comparison, \
+                   unsigned long budget)                                                                           \
+    {                                                                                                              \
+        return findTyped(handle, Type, &record, sizeof record, state, key, comparison, std::uint32_t(budget));    \
+    }
+ST4_FIND_TYPED(ST4_FREECODE, 33)
+ST4_FIND_TYPED(ST4_CODEGROUP, 14)
+ST4_FIND_TYPED(ST4_CODE_DESCRIPTOR, 15)
+ST4_FIND_TYPED(ST4_ATTRIB_DESCRIPTOR, 17)
+ST4_FIND_TYPED(ST4_CODE_INSTANCE, 49)
+ST4_FIND_TYPED(ST4_ATTRIB_INSTANCE, 50)
+ST4_FIND_TYPED(ST4_PNT_RESULTS, 41)
+ST4_FIND_TYPED(ST4_APPLICATION, 42)
+ST4_FIND_TYPED(ST4_VECTOR, 43)
+ST4_FIND_TYPED(ST4_REXA_CORRECTION, 44)
+ST4_FIND_TYPED(ST4_INSTRUMENT_INFO, 45)
+ST4_FIND_TYPED(ST4_INSTRUMENT_SETUP, 46)
+ST4_FIND_TYPED(ST4_REXA_MEASUREMENT, 48)
+ST4_FIND_TYPED(ST4_REXA_CALIBRATION, 47)
+ST4_FIND_TYPED(ST4_REFELLIPS, 23)
+ST4_FIND_TYPED(ST4_GEOIDMODEL, 32)
+ST4_FIND_TYPED(ST4_TESSEL, 40)
+ST4_FIND_TYPED(ST4_MAPPRJ, 22)
+ST4_FIND_TYPED(ST4_TRANSFORM, 21)
+ST4_FIND_TYPED(ST4_TRF_CONTROL, 36)
+ST4_FIND_TYPED(ST4_TRFSET, 20)
+ST4_FIND_TYPED(ST4_FEATURERELATION, 11)
+ST4_FIND_TYPED(ST4_FEATURE_RESULTS, 12)
+ST4_FIND_TYPED(ST4_ROAD_STATIONING, 52)
+ST4_FIND_TYPED(ST4_ROAD_STATION_EQUATION, 53)
+ST4_FIND_TYPED(ST4_ATTACHMENT, 55)
+ST4_FIND_TYPED(ST4_GPS_REFERENCESTATION, 54)
+#undef ST4_FIND_TYPED
+
+short ST4_Find(short handle, ST4_PNTCOORD& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key,
+               ST4_COMPTYPE comparison, unsigned long budget)
+{
+    return findPoint(handle, record, 28, state, key, comparison, std::uint32_t(budget));
+}
+
+short ST4_Find(short handle, ST4_PNTINFO& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key, ST4_COMPTYPE comparison,
+               unsigned long budget)
+{
+    ST4_PNTCOORD lent{};
+    lent.stPntInfo = record;
+    const short rc = findPoint(handle, lent, 6, state, key, comparison, std::uint32_t(budget));
+    record = lent.stPntInfo;
+    return rc;
+}
+
+short ST4_Find(short handle, ST4_COORD& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key, ST4_COMPTYPE comparison,
+               unsigned long budget)
+{
+    ST4_PNTCOORD lent{};
+    lent.stCoord = record;
+    const short rc = findPoint(handle, lent, 7, state, key, comparison, std::uint32_t(budget));
+    record = lent.stCoord;
+    return rc;
+}
+
+short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPTYPE comparison)
+{
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_OpenFileSlot(0) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    const KeyRow* row = keyOf(5, key);
+    if (row == nullptr) {
+        return ST4_ERR_INVALID_KEY;
+    }
+    session().readIndex[5] = row->index;
+    KRF_Context* ctx = slotContext(0);
+    if (row->kind == KeyKind::Number) {
+        ctx->currentRecord = record.usSessionNum;
+        if (record.usSessionNum == 0 || ST4I_ReadCurrentOf(5) != ST4_OK) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        ctx->currentRecord = record.usSessionNum;
+    } else {
+        record.szName[96] = 0;
+        if (KRF_FindKey(ctx, 1, record.szName, 'S', comparison) < 0) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        const std::int32_t number = ctx->currentRecord;
+        if (ST4I_ReadCurrentOf(5) != ST4_OK) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        ctx->currentRecord = number;
+    }
+    session().images.sessionInfo.rec.usSessionNum = std::uint16_t(ctx->currentRecord);
+    record = session().images.sessionInfo.rec;
+    return ST4_OK;
+}
