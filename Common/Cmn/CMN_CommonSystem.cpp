@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Cdt/CDT_DatController.h"
+#include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
 #include "Cmn/CMN_DBG_DbgConfigurator.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
@@ -19,7 +20,8 @@ namespace CMN {
 CommonSystemC* CommonSystemC::c_poInstance = nullptr;
 
 CommonSystemC::CommonSystemC()
-    : m_loader(std::make_unique<LOD::CommonLoaderC>()), m_cpiController(std::make_unique<CPI::CPIControllerC>()),
+    : m_deviceControllerMaker(std::make_unique<CDV::COM::SystemDevControllerMakerC>()),
+      m_loader(std::make_unique<LOD::CommonLoaderC>()), m_cpiController(std::make_unique<CPI::CPIControllerC>()),
       m_commonTest(std::make_unique<BSS::HAL::CommonTestC>()),
       m_datController(std::make_unique<CDT::DatControllerC>()),
       m_ablExchangeController(std::make_unique<CSC::AXC::AblExchangeControllerC>()),

@@ -26,6 +26,9 @@ class DatControllerC;
 namespace CPI {
 class CPIControllerC;
 }
+namespace CDV::COM {
+class SystemDevControllerMakerC;
+}
 namespace CSC {
 class CommonSystemControllerC;
 }
@@ -89,6 +92,9 @@ protected:
 private:
     friend class CommonSystemAccessorC;
 
+    // Installed while the root lives: the device proxies make their
+    // controllers through it.
+    std::unique_ptr<CDV::COM::SystemDevControllerMakerC> m_deviceControllerMaker;
     // In construction order, which is the order of the component list.
     std::unique_ptr<LOD::CommonLoaderC> m_loader;
     std::unique_ptr<CPI::CPIControllerC> m_cpiController;

@@ -17,13 +17,12 @@ void InBetweenPortBaseC::setReader(ReaderC* reader)
     if (reader == m_reader) {
         return;
     }
-    const bool inUse = getNumConsumers() > 0;
-    if (inUse) {
-        closeR();
+    if (m_readWanted && m_reader) {
+        m_reader->detach(this);
     }
     m_reader = reader;
-    if (inUse) {
-        openR();
+    if (m_readWanted && m_reader) {
+        m_reader->attach(this);
     }
 }
 
@@ -77,6 +76,10 @@ void InBetweenPortBaseC::discardRd()
 void InBetweenPortBaseC::openR()
 {
     BSS::TSK::GuardC guard(m_mutex);
+    if (m_readWanted) {
+        return;
+    }
+    m_readWanted = true;
     if (m_reader) {
         m_reader->attach(this);
     }
@@ -85,9 +88,25 @@ void InBetweenPortBaseC::openR()
 void InBetweenPortBaseC::closeR()
 {
     BSS::TSK::GuardC guard(m_mutex);
+    if (!m_readWanted) {
+        return;
+    }
+    m_readWanted = false;
     if (m_reader) {
         m_reader->detach(this);
     }
+}
+
+ReaderC* InBetweenPortBaseC::getPhysicalReader() const
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return m_reader;
+}
+
+WriterC* InBetweenPortBaseC::getPhysicalWriter() const
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    return m_writer;
 }
 
 } // namespace BSS::BIO

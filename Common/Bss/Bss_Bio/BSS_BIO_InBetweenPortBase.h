@@ -30,13 +30,21 @@ public:
     bool isActive() override { return true; }
 
 protected:
+    // Reading is wanted (attached to the reader behind, also after the
+    // reader is exchanged) from openR until closeR; both may repeat.
     void openR() override;
     void closeR() override;
+
+    ReaderC* getPhysicalReader() const;
+    WriterC* getPhysicalWriter() const;
+    // Held while the reader or writer behind is exchanged or used.
+    BSS::TSK::MutexC& getPhysicalMutex() const { return m_mutex; }
 
 private:
     mutable BSS::TSK::MutexC m_mutex;
     WriterC* m_writer = nullptr;
     ReaderC* m_reader = nullptr;
+    bool m_readWanted = false;
     mutable ReadLimitsC m_consumerLimits; // what getReadLimits last returned
 };
 

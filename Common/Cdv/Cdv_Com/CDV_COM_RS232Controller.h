@@ -1,11 +1,11 @@
 #pragma once
-// The controller of a plain serial device, as the device proxies drive it:
-// each serial setter passes the value to the port it controls and answers
-// the port's code (0, or an error that leaves the proxy's stored value as
-// it was).
+// The controller of a device on a serial port, and the plain serial device
+// itself: the serial settings go to the physical port that the port's owner
+// hands over (configurePort), and a command is written to that port as it
+// stands.
 #include "Cdv/Cdv_Com/CDV_COM_DevController.h"
 
-#include <string>
+#include <atomic>
 #include <vector>
 
 namespace BSS::HAL {
@@ -14,32 +14,64 @@ class ExtRS232PortC;
 
 namespace CDV::COM {
 
-// One remote Bluetooth device found by an inquiry.
+// One remote Bluetooth device found by a search.
 struct DevNameAddressPairT {
-    std::string name;
-    std::string address;
+    char name[17];    // at most 16 characters, terminated
+    char address[48]; // at most 47 characters, terminated
 };
 
 class RS232ControllerC : public DevControllerC {
 public:
+    // Console trace bits of the devices (see the AT-command engine).
+    static constexpr unsigned char DEBUG_STATE = 0x04;
+    static constexpr unsigned char DEBUG_REQUEST = 0x08;
+    static constexpr unsigned char DEBUG_REPLY = 0x10;
+    static constexpr unsigned char DEBUG_CYCLE = 0x40;
+    static constexpr unsigned char DEBUG_MODE = 0x80;
+    // The write time-out of a port that is not local (a modem line).
+    static constexpr unsigned long MODEM_WRITE_TIMEOUT_MS = 1100;
+
+    RS232ControllerC() = default;
+    ~RS232ControllerC() override = default;
+    RS232ControllerC(const RS232ControllerC&) = delete;
+    RS232ControllerC& operator=(const RS232ControllerC&) = delete;
+
     // The physical serial port behind the device, not owned; the port's
     // owner hands it over and takes it back (null).
-    virtual void configurePort(BSS::HAL::ExtRS232PortC* port) { m_rs232Port = port; }
+    virtual void configurePort(BSS::HAL::ExtRS232PortC* port);
     BSS::HAL::ExtRS232PortC* getRS232Port() const { return m_rs232Port; }
-    virtual long setOptLocal(bool local) = 0;
-    virtual long setOptParityEnabled(bool enabled) = 0;
-    virtual long setOptParityOdd(bool odd) = 0;
-    virtual long setOptTwoStopBits(bool twoStopBits) = 0;
-    virtual long setOptDataBits(unsigned char dataBits) = 0;
-    virtual long setBaudRate(unsigned long baudRate) = 0;
-    virtual long sendCommand(unsigned char* command, unsigned short length) = 0;
-    // Only a Bluetooth module can look for remote devices.
+    // Only a Bluetooth module can look for remote devices: RC_NA.
     virtual long getRemoteDevices(std::vector<DevNameAddressPairT>& devices);
     // Only devices that connect to an address keep one.
     virtual void setAddress(const char* address);
+    // Writes the bytes unchanged to the physical port: its result, RC_NA
+    // without a port.
+    virtual long sendCommand(unsigned char* command, unsigned short length);
+
+    // Each setting goes to the physical port (whose own result is not
+    // asked for): RC_OK, or RC_NA without a port. A port that is not local
+    // also gets the modem write time-out.
+    virtual long setOptLocal(bool local);
+    virtual long setOptParityEnabled(bool enabled);
+    virtual long setOptParityOdd(bool odd);
+    virtual long setOptTwoStopBits(bool twoStopBits);
+    virtual long setOptDataBits(unsigned char dataBits);
+    virtual long setBaudRate(unsigned long baudRate);
+    virtual long setWriteTimeout(unsigned long milliseconds);
+
+    void setDebugLevel(unsigned char level) { m_debugLevel = level; }
+    unsigned char getDebugLevel() const { return m_debugLevel; }
+
+protected:
+    bool traces(unsigned char bit) const { return (m_debugLevel & bit) != 0; }
 
 private:
-    BSS::HAL::ExtRS232PortC* m_rs232Port = nullptr;
+    // Applies `set` to the physical port: RC_OK, or RC_NA without one.
+    template <class SetT>
+    long toPort(SetT set);
+
+    std::atomic<BSS::HAL::ExtRS232PortC*> m_rs232Port{nullptr};
+    std::atomic<unsigned char> m_debugLevel{0};
 };
 
 } // namespace CDV::COM

@@ -368,6 +368,7 @@ void CorvoInterfControllerC::releaseDevice(PortDeviceSlotT& slot)
     slot.device->waitForStop(DEVICE_STOP_WAIT_MS);
     removeComponent(slot.device.get());
     slot.device.reset();
+    slot.port->setUsage(false);
 }
 
 void CorvoInterfControllerC::setDevice(SerialPortDataT& serial, PortDeviceSlotT& slot, CDV::COM::DevControllerC* device,
@@ -379,6 +380,7 @@ void CorvoInterfControllerC::setDevice(SerialPortDataT& serial, PortDeviceSlotT&
         return;
     }
     slot.device.reset(device);
+    slot.port->setUsage(true);
     slot.settings = settings;
     reconfigurePort(serial);
     if (auto* phone = dynamic_cast<CDV::COM::CDDeviceBaseC*>(device); phone && phone->getStateEventSubject()) {

@@ -212,7 +212,7 @@ TEST_F(DeviceProxyTest, RemoteBridgeInquiryInstallsConnectBlueForTheInquiryOnly)
     std::vector<CDV::COM::DevNameAddressPairT> found;
     EXPECT_EQ(CPI::RC_OK, serial->getRemoteBridgeDevices(found));
     ASSERT_EQ(1u, found.size());
-    EXPECT_EQ("00:11:22:33:44:55", found[0].address);
+    EXPECT_STREQ("00:11:22:33:44:55", found[0].address);
     EXPECT_EQ((std::vector<std::string>{"remove bridge 3", "add bridge 3", "remove bridge 3"}), m_interf->events);
     EXPECT_TRUE(m_interf->bridges.empty());
 }

@@ -512,9 +512,9 @@ TEST_F(CorvoInterfPortsTest, AnExclusiveHolderWritesAloneUntilItReleasesThePort)
     EXPECT_EQ(nullptr, m_interf->getRS232Port(PTY_PORT, true)) << "held already";
     EXPECT_EQ(port, m_interf->getRS232Port(PTY_PORT, false));
 
-    // The port's users are held off; the holder writes to the port itself.
+    // The port's users are refused; the holder writes to the port itself.
     const auto* other = reinterpret_cast<const unsigned char*>("user");
-    EXPECT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, other, 4, 0));
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->writeToFreePort(PTY_PORT, 0, other, 4, 0));
     ASSERT_EQ(CPI::RC_OK, port->write(reinterpret_cast<const unsigned char*>("holder"), 6));
     const std::vector<std::uint8_t> line = m_pty.read(6, 10000);
     EXPECT_EQ("holder", std::string(line.begin(), line.end()));

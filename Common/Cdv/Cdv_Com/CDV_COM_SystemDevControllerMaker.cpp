@@ -1,0 +1,95 @@
+#include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
+
+#include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
+
+namespace CDV::COM {
+
+SystemDevControllerMakerC::SystemDevControllerMakerC()
+{
+    install(this);
+}
+
+SystemDevControllerMakerC::~SystemDevControllerMakerC()
+{
+    if (get() == this) {
+        install(nullptr);
+    }
+}
+
+RS232ControllerC* SystemDevControllerMakerC::makeRS232Controller(InBetweenPortC*)
+{
+    return new RS232ControllerC();
+}
+
+// The radios, phones, the gateway service and the job-export instruments
+// have no controllers in this system yet: their proxies find none to make.
+Bluetooth1C* SystemDevControllerMakerC::makeBluetooth1(InBetweenPortC*, unsigned short)
+{
+    return nullptr;
+}
+
+PhoneBaseC* SystemDevControllerMakerC::makePhone(InBetweenPortC*, unsigned short)
+{
+    return nullptr;
+}
+
+PhoneUSBaseC* SystemDevControllerMakerC::makePhoneUS(InBetweenPortC*, unsigned short)
+{
+    return nullptr;
+}
+
+RelaygateControllerC* SystemDevControllerMakerC::makeRelaygate(InBetweenPortC*, unsigned short)
+{
+    return nullptr;
+}
+
+PacCrestControllerC* SystemDevControllerMakerC::makePacCrest(InBetweenPortC*)
+{
+    return nullptr;
+}
+
+Sat3ASControllerC* SystemDevControllerMakerC::makeSat3AS(InBetweenPortC*)
+{
+    return nullptr;
+}
+
+Sat2ASControllerC* SystemDevControllerMakerC::makeSat2AS(InBetweenPortC*, bool)
+{
+    return nullptr;
+}
+
+PacCrRFMControllerC* SystemDevControllerMakerC::makePacCrRFM(InBetweenPortC*)
+{
+    return nullptr;
+}
+
+ATRXM500ControllerC* SystemDevControllerMakerC::makeATRXM500(InBetweenPortC*)
+{
+    return nullptr;
+}
+
+CDV::EJB::GeodimeterControllerC* SystemDevControllerMakerC::makeGeodimeter(InBetweenPortC*, unsigned short,
+                                                                           unsigned short)
+{
+    return nullptr;
+}
+
+CDV::EJB::ZeissRec500ControllerC* SystemDevControllerMakerC::makeZeissRec500(InBetweenPortC*, unsigned short,
+                                                                             unsigned short)
+{
+    return nullptr;
+}
+
+CDV::EJB::SokkiaSDR33ControllerC* SystemDevControllerMakerC::makeSokkiaSDR33(InBetweenPortC*, unsigned short,
+                                                                             unsigned short)
+{
+    return nullptr;
+}
+
+CDV::EJB::ArvenaSpruceControllerC* SystemDevControllerMakerC::makeArvenaSpruce(InBetweenPortC*, unsigned short,
+                                                                               unsigned short)
+{
+    return nullptr;
+}
+
+} // namespace CDV::COM
