@@ -17,6 +17,7 @@
 #include "Pos/Pos_Ctl/POS_Records.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Wup/WUP_Controller.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -227,9 +228,9 @@ long CorvoConfiguratorC::setInstrumentId(char16_t* id)
     return manager != nullptr ? manager->getMultiMDBControl()->setInstrumentId(id) : CPI::RC_NA;
 }
 
-bool CorvoConfiguratorC::checkConfigDependency(const CCF::InfoConfigC&)
+bool CorvoConfiguratorC::checkConfigDependency(const CCF::InfoConfigC& info)
 {
-    return true;
+    return m_poWakeUpController == nullptr || m_poWakeUpController->isConfigInUse(info.getName());
 }
 
 void CorvoConfiguratorC::setCommunicationVersion(unsigned char version, unsigned char release)

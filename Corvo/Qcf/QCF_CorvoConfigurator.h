@@ -21,6 +21,10 @@ namespace QSC {
 class CorvoSystemControllerC;
 }
 
+namespace WUP {
+class ControllerC;
+}
+
 namespace QCF {
 namespace ANT {
 class AntennaProxyCollectionC;
@@ -92,6 +96,9 @@ public:
     // keep (a fresh list gets the built-in devices).
     void connect(DAT::DatManagerC* manager);
     void disconnect(DAT::DatManagerC* manager);
+    // The wake-up sessions name configuration sets that must not be deleted.
+    void connect(WUP::ControllerC* wakeUpController) { m_poWakeUpController = wakeUpController; }
+    void disconnect(WUP::ControllerC*) { m_poWakeUpController = nullptr; }
 
     // The current user set has an active correction input (output); false
     // without a current set.
@@ -118,6 +125,7 @@ private:
     std::unique_ptr<ITF::CorvoInterfControllerC> m_pInterfController;
     SensorTypePropertiesC m_oSensorTypeProperties;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
+    WUP::ControllerC* m_poWakeUpController = nullptr;
     LOD::CommonLoaderC* m_poLoader = nullptr;
     CDT::DatControllerC* m_poDatController = nullptr;
     BSS::BasicSysServiceControllerC* m_poServices = nullptr;

@@ -8,6 +8,7 @@
 #include "Qmn/QMN_DBG_CorvoDbgConfig.h"
 #include "Qss/QSS_CorvoSysServiceController.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Wup/WUP_Controller.h"
 
 namespace QMN {
 
@@ -17,6 +18,7 @@ CorvoSystemC::CorvoSystemC()
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
       m_configurator(std::make_unique<QCF::CorvoConfiguratorC>()),
       m_gpiController(std::make_unique<GPI::GpiControllerC>()),
+      m_wakeUpController(std::make_unique<WUP::ControllerC>()),
       m_debugConfig(std::make_unique<DBG::CorvoDbgConfigC>())
 {
     addComponent(m_sysServiceController.get());
@@ -24,10 +26,12 @@ CorvoSystemC::CorvoSystemC()
     addComponent(m_systemController.get());
     addComponent(m_configurator.get());
     addComponent(m_gpiController.get());
+    addComponent(m_wakeUpController.get());
 }
 
 CorvoSystemC::~CorvoSystemC()
 {
+    removeComponent(m_wakeUpController.get());
     removeComponent(m_gpiController.get());
     removeComponent(m_configurator.get());
     removeComponent(m_systemController.get());
@@ -49,8 +53,10 @@ void CorvoSystemC::configure()
     m_systemController->getSurveyController()->connect(*m_datManager);
     m_configurator->connect(m_systemController.get());
     m_configurator->connect(m_datManager.get());
+    m_configurator->connect(m_wakeUpController.get());
     m_gpiController->connect(*m_systemController);
     m_gpiController->connect(m_configurator.get());
+    m_wakeUpController->connect(m_sysServiceController->getCommonHardwareController());
     m_debugConfig->connect(static_cast<CCF::CommonConfiguratorC&>(*m_configurator));
     m_debugConfig->processConfig(CMN::DBG::DbgConfiguratorC::PHASE_INIT);
     m_configurator->configure();
@@ -69,6 +75,8 @@ void CorvoSystemC::unconfigure()
     m_systemController->disconnect(*m_sysServiceController->getCorvoHardwareController());
     m_configurator->disconnect(m_systemController.get());
     m_configurator->disconnect(m_datManager.get());
+    m_configurator->disconnect(m_wakeUpController.get());
+    m_wakeUpController->disconnect();
     CMN::CommonSystemC::unconfigure();
     m_configurator->unconfigure();
 }

@@ -28,6 +28,9 @@ class CorvoSysServiceControllerC;
 namespace QSS::HAL {
 class HardwareControllerC;
 }
+namespace WUP {
+class ControllerC;
+}
 
 namespace QMN {
 namespace DBG {
@@ -51,6 +54,7 @@ public:
     DAT::DatManagerC* getDatManager() { return m_datManager.get(); }
     QCF::CorvoConfiguratorC* getCorvoConfigurator() { return m_configurator.get(); }
     QSS::HAL::HardwareControllerC* getCorvoHardwareController();
+    WUP::ControllerC* getWakeUpController() { return m_wakeUpController.get(); }
 
 private:
     std::unique_ptr<QSS::CorvoSysServiceControllerC> m_sysServiceController;
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
     std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
     std::unique_ptr<GPI::GpiControllerC> m_gpiController;
+    std::unique_ptr<WUP::ControllerC> m_wakeUpController;
     // Not a component: read around the configurator's configure.
     std::unique_ptr<DBG::CorvoDbgConfigC> m_debugConfig;
 };

@@ -29,4 +29,10 @@ QSS::HAL::HardwareControllerC* CorvoSystemAccessorC::getCorvoHWController()
     return system != nullptr ? system->getCorvoHardwareController() : nullptr;
 }
 
+WUP::ControllerC* CorvoSystemAccessorC::getWakeUpController()
+{
+    CorvoSystemC* system = corvoSystem();
+    return system != nullptr ? system->getWakeUpController() : nullptr;
+}
+
 } // namespace QMN

@@ -11,6 +11,10 @@ namespace QSS::HAL {
 class HardwareControllerC;
 }
 
+namespace WUP {
+class ControllerC;
+}
+
 namespace QMN {
 
 class CorvoSystemAccessorC {
@@ -18,6 +22,7 @@ public:
     static QCF::CorvoConfiguratorC* getCorvoConfigurator();
     static QSC::CorvoSystemControllerC* getCorvoSystemController();
     static QSS::HAL::HardwareControllerC* getCorvoHWController();
+    static WUP::ControllerC* getWakeUpController();
 };
 
 } // namespace QMN

@@ -104,6 +104,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     EXPECT_NE(CMN::CommonSystemAccessorC::getCommonLoader(), nullptr);
     EXPECT_NE(CMN::CommonSystemAccessorC::getCommonSystemController(), nullptr);
     EXPECT_FALSE(CMN::CommonSystemAccessorC::getCommonHWController()->wasIrregularShutdown());
+    EXPECT_NE(QMN::CorvoSystemAccessorC::getWakeUpController(), nullptr);
     stopAndJoin();
 
     const auto status = FirmwareStatusC::get();
@@ -111,6 +112,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     EXPECT_TRUE(status.failure.empty());
     EXPECT_EQ(CMN::CommonSystemC::c_poInstance, nullptr);
     EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonHWController(), nullptr);
+    EXPECT_EQ(QMN::CorvoSystemAccessorC::getWakeUpController(), nullptr);
     // The factory's component was removed and the registration dropped.
     EXPECT_EQ(factory.removed, 1);
     EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(1), nullptr);
@@ -124,6 +126,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     order.insert(order.end() - 1, "QSC::CorvoSystemControllerC");
     order.insert(order.end() - 1, "QCF::CorvoConfiguratorC");
     order.insert(order.end() - 1, "GPI::GpiControllerC");
+    order.insert(order.end() - 1, "WUP::ControllerC");
     CMN::TEST::expectPhasesInOrder(readLog(), order);
     CMN::TEST::expectPhasesInOrder(readLog(), {"QSC::SVY::SurveyControllerC", "QSC::STA::CorvoStatusControllerC",
                                                "QSC::EVT::EventControllerC"});

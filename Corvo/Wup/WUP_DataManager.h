@@ -1,0 +1,97 @@
+#pragma once
+// The store of wake-up sessions: the list ordered by start time, kept in the
+// file "wakeup.ses" on the RAM disk, the check of a new session against the
+// planned executions of all others, and the session the real-time clock is
+// set for. Every call completes its list change and file write before it
+// returns; calls from several tasks are serialised on the store's lock.
+#include "Bss/Bss_Tsk/BSS_TSK_List.h"
+#include "Wup/WUP_DataIO.h"
+#include "Wup/WUP_IDManager.h"
+#include "Wup/WUP_Info.h"
+#include "Wup/WUP_RTCManager.h"
+#include "Wup/WUP_WakeUpSession.h"
+
+#include <mutex>
+#include <string>
+
+namespace BSS::TSK {
+class TimeServiceRequestC;
+}
+
+namespace WUP {
+
+class DataManagerC {
+public:
+    DataManagerC();
+    ~DataManagerC();
+    DataManagerC(const DataManagerC&) = delete;
+    DataManagerC& operator=(const DataManagerC&) = delete;
+
+    // List order; RC_NO_SESSION for an empty list, RC_NOT_FOUND past the end,
+    // RC_NO_FIRST for getNext without a preceding getFirst.
+    long getFirstWakeUpSession(InfoC& info);
+    long getNextWakeUpSession(InfoC& info);
+    // RC_LIST_FULL at 20 sessions; else the lowest free id, marked taken (0
+    // when none is free).
+    long getFreeWakeUpSessionId(unsigned short& id);
+    bool isMaxNumberOfWakeUpSessionsReached();
+
+    long check(const InfoC& info, bool modify, unsigned short& conflictId);
+    long newWakeUpSession(InfoC& info);
+    long updateWakeUpSession(unsigned short id, InfoC& info);
+    long deleteWakeUpSession(unsigned short id);
+    long deleteAllWakeUpSessions();
+
+    long loadWakeUpList();
+    long saveWakeUpList();
+
+    // The session whose next start is earliest (the later one in the list
+    // among equals); null without sessions.
+    WakeUpSessionC* getYoungest();
+    void setActive(WakeUpSessionC* session);
+    // The youngest session's execution starts: it becomes the last
+    // programmed session and counts the execution (it is deleted after its
+    // last one); the next youngest is made active and the list saved.
+    long setupNextWakeUpSession();
+    // Counts the execution of `session` that starts now and remembers the
+    // session as the last programmed one; it is deleted after its last
+    // execution. Nothing is saved.
+    void countExecution(WakeUpSessionC* session);
+    long removeInvalidWakeupSessions();
+    void setLastProgrammedWakeUpSession(WakeUpSessionC& session);
+    // The last programmed session; RC_NO_SESSION when none was programmed.
+    long getActiveWakeUpSessionData(InfoC& info);
+    // Detaches the end timer of the running execution.
+    long abortWakeUpSession();
+
+    bool isConfigInUse(const char16_t* name);
+
+    void setEndTimer(BSS::TSK::TimeServiceRequestC* timer) { m_endTimer = timer; }
+    RTCManagerC& getRTCManager() { return m_rtcManager; }
+    // Held by the controller around its own sequences of store calls.
+    std::recursive_mutex& getLock() { return m_lock; }
+
+    static std::string getFilePath();
+
+private:
+    long settingsCheck(const InfoC& info) const;
+    WakeUpSessionC* find(unsigned short id);
+    WakeUpSessionC* sessionAt(BSS::TSK::NodeC* node) { return static_cast<WakeUpSessionC*>(node); }
+    void add(WakeUpSessionC* session);
+    void erase(WakeUpSessionC* session);
+    void clear();
+    void activateYoungest();
+
+    std::recursive_mutex m_lock;
+    BSS::TSK::ListC m_sessions;
+    uint32_t m_cursor = 0;
+    bool m_iterating = false;
+    BSS::TSK::TimeServiceRequestC* m_endTimer = nullptr;
+    RTCManagerC m_rtcManager;
+    WakeUpSessionC m_lastProgrammed;
+    bool m_haveLastProgrammed = false;
+    IDManagerC m_ids;
+    DataIOC m_file;
+};
+
+} // namespace WUP

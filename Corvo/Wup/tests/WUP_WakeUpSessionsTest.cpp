@@ -1,0 +1,363 @@
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Wup/WUP_Controller.h"
+#include "Wup/WUP_DataManager.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+using namespace WUP;
+using BSS::TIM::GpsC;
+using BSS::TIM::ModJulC;
+using CPI::RC_OK;
+
+namespace {
+
+constexpr double DAY_S = 86400.0;
+
+// GPS days of the firmware clock now.
+double nowDays()
+{
+    return ModJulC(GpsC::getCurrentTime()).getDate();
+}
+
+InfoC session(unsigned short id, double startDays, uint32_t duration, uint16_t executions = 1,
+              uint32_t interval = 0)
+{
+    InfoC info;
+    info.unSessionId = id;
+    info.start = ModJulC(startDays);
+    info.start.setTimeBase(BSS::TIM::TB_GPS);
+    info.duration = duration;
+    info.executions = executions;
+    info.interval = interval;
+    info.pointInputMode = POINT_ENTER;
+    const char16_t config[] = u"Static";
+    std::copy(std::begin(config), std::end(config), info.configName);
+    return info;
+}
+
+// Sets the firmware clock to `days` (GPS).
+void setClock(double days)
+{
+    const int64_t ms = static_cast<int64_t>((days - ModJulC::GPS_EPOCH_MJD) * DAY_S * 1000.0 + 0.5);
+    GpsC::fromTotalMs(ms).makeToCurrentTime();
+}
+
+// A fresh RAM disk for the session file.
+class WakeUpStoreTest : public testing::Test {
+protected:
+    WakeUpStoreTest()
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        BSS::HAL::PathMapC::setRootPath(m_root.slashed().c_str());
+    }
+    ~WakeUpStoreTest() override
+    {
+        BSS::HAL::PathMapC::setRootPath("");
+        GpsC::c_llSysTimeOffset = 0;
+    }
+
+    std::vector<unsigned short> listedIds(DataManagerC& store)
+    {
+        std::vector<unsigned short> ids;
+        InfoC info;
+        for (long rc = store.getFirstWakeUpSession(info); rc == RC_OK; rc = store.getNextWakeUpSession(info)) {
+            ids.push_back(info.unSessionId);
+        }
+        return ids;
+    }
+
+    TestSupport::TempDir m_root{"wupstore"};
+    const double m_tomorrow = nowDays() + 1.0;
+};
+
+} // namespace
+
+TEST_F(WakeUpStoreTest, NewSessionsAreCheckedAgainstEveryPlannedExecution)
+{
+    const double t = m_tomorrow;
+    const double hour = 3600.0 / DAY_S;
+    struct CaseT {
+        const char* name;
+        std::vector<InfoC> stored;
+        InfoC added;
+        long rc;
+        unsigned short conflictId;
+    };
+    const CaseT cases[] = {
+        {"one execution longer than any interval", {}, session(1, t, 100000), RC_OK, 0},
+        {"two executions, duration equal to the interval", {}, session(1, t, 3600, 2, 3600), RC_INVALID_SETTINGS, 0},
+        {"no execution", {}, session(1, t, 60, 0), RC_INVALID_SETTINGS, 0},
+        {"start not in the future", {}, session(1, nowDays() - hour, 60), RC_START_NOT_IN_FUTURE, 0},
+        {"59 s after another session's end", {session(1, t, 600)}, session(2, t + 659.0 / DAY_S, 60), RC_CONFLICT, 2},
+        {"60 s after another session's end", {session(1, t, 600)}, session(2, t + 660.0 / DAY_S, 60), RC_OK, 0},
+        {"ends 59 s before a later session", {session(1, t, 600)}, session(2, t - 659.0 / DAY_S, 600), RC_CONFLICT, 1},
+        {"repetition 179 s after its own end", {}, session(3, t, 600, 2, 779), RC_CONFLICT_REPETITION, 3},
+        {"repetition 180 s after its own end", {}, session(3, t, 600, 2, 780), RC_OK, 0},
+        {"runs into the earliest session's repetition",
+         {session(1, t, 600, 3, 3600)},
+         session(2, t + 0.5 * hour, 1800),
+         RC_CONFLICT_REPETITION,
+         1},
+        {"between two repetitions", {session(1, t, 600, 3, 3600)}, session(2, t + 0.25 * hour, 1200), RC_OK, 0},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataManagerC store;
+        store.deleteAllWakeUpSessions();
+        for (InfoC stored : c.stored) {
+            ASSERT_EQ(store.newWakeUpSession(stored), RC_OK);
+        }
+        unsigned short conflictId = 99;
+        EXPECT_EQ(store.check(c.added, false, conflictId), c.rc);
+        EXPECT_EQ(conflictId, c.conflictId);
+        InfoC added = c.added;
+        EXPECT_EQ(store.newWakeUpSession(added), c.rc);
+        // A refused session leaves the stored list as it was.
+        EXPECT_EQ(listedIds(store).size(), c.stored.size() + (c.rc == RC_OK ? 1 : 0));
+    }
+}
+
+TEST_F(WakeUpStoreTest, EditingChecksTheNewSettingsWithoutTheSessionsOldOnes)
+{
+    DataManagerC store;
+    InfoC first = session(1, m_tomorrow, 600);
+    ASSERT_EQ(store.newWakeUpSession(first), RC_OK);
+    unsigned short conflictId = 0;
+
+    // Moving a session by a minute overlaps only its own old execution.
+    InfoC moved = session(1, m_tomorrow + 60.0 / DAY_S, 600);
+    EXPECT_EQ(store.check(moved, true, conflictId), RC_OK);
+    EXPECT_EQ(store.check(session(7, m_tomorrow, 600), true, conflictId), RC_MODIFY_MISMATCH);
+    EXPECT_EQ(store.updateWakeUpSession(1, moved), RC_OK);
+    EXPECT_EQ(store.updateWakeUpSession(2, moved), RC_MODIFY_MISMATCH);
+
+    // An update that conflicts keeps the old session, in memory and on file.
+    InfoC second = session(2, m_tomorrow + 1.0, 600);
+    ASSERT_EQ(store.newWakeUpSession(second), RC_OK);
+    InfoC clash = session(2, m_tomorrow + 300.0 / DAY_S, 600);
+    EXPECT_EQ(store.updateWakeUpSession(2, clash), RC_CONFLICT);
+    DataManagerC reread;
+    ASSERT_EQ(reread.loadWakeUpList(), RC_OK);
+    InfoC info;
+    ASSERT_EQ(reread.getFirstWakeUpSession(info), RC_OK);
+    EXPECT_DOUBLE_EQ(info.start.getDate(), moved.start.getDate());
+    ASSERT_EQ(reread.getNextWakeUpSession(info), RC_OK);
+    EXPECT_EQ(info.unSessionId, 2);
+    EXPECT_DOUBLE_EQ(info.start.getDate(), m_tomorrow + 1.0);
+}
+
+TEST_F(WakeUpStoreTest, IdsRunOutAtTwentySessionsAndComeBackWhenAllAreDeleted)
+{
+    DataManagerC store;
+    for (int i = 0; i < 20; ++i) {
+        unsigned short id = 0;
+        ASSERT_EQ(store.getFreeWakeUpSessionId(id), RC_OK);
+        ASSERT_EQ(id, i + 1);
+        InfoC info = session(id, m_tomorrow + i, 600);
+        ASSERT_EQ(store.newWakeUpSession(info), RC_OK) << i;
+    }
+    EXPECT_TRUE(store.isMaxNumberOfWakeUpSessionsReached());
+    unsigned short id = 0;
+    EXPECT_EQ(store.getFreeWakeUpSessionId(id), RC_LIST_FULL);
+    InfoC extra = session(1, m_tomorrow + 30, 600);
+    EXPECT_EQ(store.newWakeUpSession(extra), RC_LIST_FULL);
+
+    ASSERT_EQ(store.deleteWakeUpSession(5), RC_OK);
+    EXPECT_EQ(store.deleteWakeUpSession(5), RC_NOT_FOUND);
+    ASSERT_EQ(store.getFreeWakeUpSessionId(id), RC_OK);
+    EXPECT_EQ(id, 5);
+    // An id that a stored session holds is not given out twice.
+    InfoC duplicate = session(6, m_tomorrow + 40, 600);
+    EXPECT_EQ(store.newWakeUpSession(duplicate), RC_INVALID_SETTINGS);
+
+    ASSERT_EQ(store.deleteAllWakeUpSessions(), RC_OK);
+    InfoC info;
+    EXPECT_EQ(store.getFirstWakeUpSession(info), RC_NO_SESSION);
+    for (unsigned short expected = 1; expected <= 20; ++expected) {
+        ASSERT_EQ(store.getFreeWakeUpSessionId(id), RC_OK);
+        EXPECT_EQ(id, expected);
+    }
+}
+
+TEST_F(WakeUpStoreTest, TheFileHoldsTheListBackwardsAndLoadsInStartOrder)
+{
+    DataManagerC store;
+    InfoC info;
+    EXPECT_EQ(store.getNextWakeUpSession(info), RC_NO_FIRST);
+    // Added as B, C, A: the list is ordered by start.
+    for (InfoC s : {session(2, m_tomorrow + 1, 600), session(3, m_tomorrow + 2, 600), session(1, m_tomorrow, 600)}) {
+        ASSERT_EQ(store.newWakeUpSession(s), RC_OK);
+    }
+    const auto bytes = TestSupport::readBytes(DataManagerC::getFilePath());
+    ASSERT_EQ(bytes.size(), 3 * WakeUpSessionC::RECORD_SIZE);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(bytes[i * WakeUpSessionC::RECORD_SIZE], 3 - i); // C, B, A
+    }
+    // The active flag (byte 144) marks the earliest session only.
+    EXPECT_EQ(bytes[2 * WakeUpSessionC::RECORD_SIZE + 144], 1);
+    EXPECT_EQ(bytes[144], 0);
+
+    DataManagerC loaded;
+    ASSERT_EQ(loaded.loadWakeUpList(), RC_OK);
+    EXPECT_EQ(listedIds(loaded), (std::vector<unsigned short>{1, 2, 3}));
+    EXPECT_EQ(loaded.getNextWakeUpSession(info), RC_NOT_FOUND);
+    EXPECT_TRUE(loaded.isConfigInUse(u"Static"));
+    EXPECT_FALSE(loaded.isConfigInUse(u"Stati"));
+    ASSERT_EQ(loaded.getActiveWakeUpSessionData(info), RC_NO_SESSION);
+}
+
+TEST_F(WakeUpStoreTest, OfTwoSessionsDueTogetherTheLaterInTheListIsTheYoungest)
+{
+    // A in its second execution and B starting with it: written last first.
+    WakeUpSessionC a(session(1, m_tomorrow, 600, 3, 86400), 1);
+    WakeUpSessionC b(session(2, m_tomorrow + 1, 600));
+    std::vector<unsigned char> file(2 * WakeUpSessionC::RECORD_SIZE);
+    b.store(file.data());
+    a.store(file.data() + WakeUpSessionC::RECORD_SIZE);
+    std::filesystem::create_directories(std::filesystem::path(DataManagerC::getFilePath()).parent_path());
+    TestSupport::writeBytes(DataManagerC::getFilePath(), file);
+
+    DataManagerC store;
+    ASSERT_EQ(store.loadWakeUpList(), RC_OK);
+    ASSERT_NE(store.getYoungest(), nullptr);
+    EXPECT_EQ(store.getYoungest()->info().unSessionId, 2);
+}
+
+TEST_F(WakeUpStoreTest, ExpiredExecutionsAreCountedAndFinishedSessionsRemoved)
+{
+    DataManagerC store;
+    InfoC repeated = session(1, m_tomorrow, 600, 3, 86400);
+    InfoC single = session(2, m_tomorrow + 0.5, 600);
+    ASSERT_EQ(store.newWakeUpSession(repeated), RC_OK);
+    ASSERT_EQ(store.newWakeUpSession(single), RC_OK);
+    setClock(m_tomorrow + 1.6); // past the second execution of 1 and the only one of 2
+    ASSERT_EQ(store.removeInvalidWakeupSessions(), RC_OK);
+    EXPECT_EQ(listedIds(store), (std::vector<unsigned short>{1}));
+    ASSERT_NE(store.getYoungest(), nullptr);
+    EXPECT_EQ(store.getYoungest()->getExecutionCount(), 2);
+    InfoC info;
+    ASSERT_EQ(store.getFirstWakeUpSession(info), RC_OK);
+    EXPECT_EQ(info.active, 1);
+    unsigned short id = 0;
+    ASSERT_EQ(store.getFreeWakeUpSessionId(id), RC_OK);
+    EXPECT_EQ(id, 2);
+}
+
+namespace {
+
+// Records the wake-up subject's notifications.
+class WakeUpEventsC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short, unsigned long param) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(param);
+        m_cv.notify_all();
+    }
+    std::vector<unsigned long> waitFor(size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_events.size() >= count; });
+        return m_events;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<unsigned long> m_events;
+};
+
+// The power board answers the reason of this power-up (the simulated board
+// has none).
+class PoweredUpControllerC : public ControllerC {
+public:
+    BSS::HAL::EFI_POWER_UP_MODE powerUpMode = 0;
+
+protected:
+    long readPowerUpMode(BSS::HAL::EFI_POWER_UP_MODE* mode) override
+    {
+        *mode = powerUpMode;
+        return RC_OK;
+    }
+};
+
+class WakeUpControllerTest : public WakeUpStoreTest {
+protected:
+    WakeUpControllerTest()
+    {
+        m_controller.connect(&m_hardware);
+        m_events.attach(m_controller.getWakeUpSubject());
+    }
+    ~WakeUpControllerTest() override
+    {
+        m_controller.stop(BSS::TSK::StopModeT{});
+        m_controller.waitForStop(5000);
+        m_controller.cleanup(BSS::TSK::StopModeT{});
+    }
+    void startController()
+    {
+        m_controller.init(BSS::TSK::StartModeT{});
+        m_controller.start(BSS::TSK::StartModeT{});
+    }
+
+    BSS::HAL::HardwareControllerC m_hardware;
+    PoweredUpControllerC m_controller;
+    WakeUpEventsC m_events;
+};
+
+} // namespace
+
+TEST_F(WakeUpControllerTest, APowerUpByTheAlarmRunsTheExecutionUntilItsEnd)
+{
+    InfoC repeated = session(4, m_tomorrow, 600, 2, 86400);
+    ASSERT_EQ(m_controller.getDataManager()->newWakeUpSession(repeated), RC_OK);
+    setClock(m_tomorrow + 5.0 / DAY_S);
+    m_controller.powerUpMode = ControllerC::POWER_UP_BY_ALARM;
+    startController();
+
+    EXPECT_TRUE(m_controller.isAlarmOccured());
+    InfoC active;
+    ASSERT_EQ(m_controller.getDataManager()->getActiveWakeUpSessionData(active), RC_OK);
+    EXPECT_EQ(active.unSessionId, 4);
+    ASSERT_NE(m_controller.getDataManager()->getYoungest(), nullptr);
+    EXPECT_EQ(m_controller.getDataManager()->getYoungest()->getExecutionCount(), 1);
+
+    setClock(m_tomorrow + 601.0 / DAY_S);
+    EXPECT_EQ(m_events.waitFor(1), std::vector<unsigned long>{SESSION_END_REACHED});
+}
+
+TEST_F(WakeUpControllerTest, WhileRunningTheSessionStartsAndEndsOnTheFirmwareClock)
+{
+    startController();
+    EXPECT_FALSE(m_controller.isAlarmOccured());
+    InfoC first = session(1, m_tomorrow, 600);
+    InfoC second = session(2, m_tomorrow + 1, 600);
+    ASSERT_EQ(m_controller.getDataManager()->newWakeUpSession(first), RC_OK);
+    ASSERT_EQ(m_controller.getDataManager()->newWakeUpSession(second), RC_OK);
+    EXPECT_TRUE(m_controller.isConfigInUse(u"Static"));
+
+    setClock(m_tomorrow);
+    EXPECT_EQ(m_events.waitFor(1), std::vector<unsigned long>{RTC_ALARM});
+    setClock(m_tomorrow + 600.0 / DAY_S);
+    EXPECT_EQ(m_events.waitFor(2), (std::vector<unsigned long>{RTC_ALARM, SESSION_END_REACHED}));
+
+    // The started session was its last execution: the next one is set.
+    InfoC info;
+    ASSERT_EQ(m_controller.getDataManager()->getFirstWakeUpSession(info), RC_OK);
+    EXPECT_EQ(info.unSessionId, 2);
+    EXPECT_EQ(info.active, 1);
+    ASSERT_EQ(m_controller.getDataManager()->getActiveWakeUpSessionData(info), RC_OK);
+    EXPECT_EQ(info.unSessionId, 1);
+}
