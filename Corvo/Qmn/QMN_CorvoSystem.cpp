@@ -7,13 +7,15 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_DBG_CorvoDbgConfig.h"
 #include "Qss/QSS_CorvoSysServiceController.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Wup/WUP_Controller.h"
 
 namespace QMN {
 
 CorvoSystemC::CorvoSystemC()
-    : m_sysServiceController(std::make_unique<QSS::CorvoSysServiceControllerC>()),
+    : m_corvoTest(std::make_unique<QSS::HAL::CorvoTestC>()),
+      m_sysServiceController(std::make_unique<QSS::CorvoSysServiceControllerC>()),
       m_datManager(std::make_unique<DAT::DatManagerC>()),
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
       m_configurator(std::make_unique<QCF::CorvoConfiguratorC>()),
@@ -21,6 +23,7 @@ CorvoSystemC::CorvoSystemC()
       m_wakeUpController(std::make_unique<WUP::ControllerC>()),
       m_debugConfig(std::make_unique<DBG::CorvoDbgConfigC>())
 {
+    addComponent(m_corvoTest.get());
     addComponent(m_sysServiceController.get());
     addComponent(m_datManager.get());
     addComponent(m_systemController.get());
@@ -37,6 +40,7 @@ CorvoSystemC::~CorvoSystemC()
     removeComponent(m_systemController.get());
     removeComponent(m_datManager.get());
     removeComponent(m_sysServiceController.get());
+    removeComponent(m_corvoTest.get());
 }
 
 void CorvoSystemC::configure()
@@ -56,6 +60,8 @@ void CorvoSystemC::configure()
     m_configurator->connect(m_wakeUpController.get());
     m_gpiController->connect(*m_systemController);
     m_gpiController->connect(m_configurator.get());
+    m_corvoTest->connect(m_sysServiceController->getCommonHardwareController());
+    m_corvoTest->connect(m_sysServiceController->getCorvoHardwareController());
     m_wakeUpController->connect(m_sysServiceController->getCommonHardwareController());
     m_debugConfig->connect(static_cast<CCF::CommonConfiguratorC&>(*m_configurator));
     m_debugConfig->processConfig(CMN::DBG::DbgConfiguratorC::PHASE_INIT);
@@ -77,6 +83,7 @@ void CorvoSystemC::unconfigure()
     m_configurator->disconnect(m_datManager.get());
     m_configurator->disconnect(m_wakeUpController.get());
     m_wakeUpController->disconnect();
+    m_corvoTest->disconnect();
     CMN::CommonSystemC::unconfigure();
     m_configurator->unconfigure();
 }

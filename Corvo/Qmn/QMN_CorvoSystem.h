@@ -26,6 +26,7 @@ namespace QSS {
 class CorvoSysServiceControllerC;
 }
 namespace QSS::HAL {
+class CorvoTestC;
 class HardwareControllerC;
 }
 namespace WUP {
@@ -55,8 +56,10 @@ public:
     QCF::CorvoConfiguratorC* getCorvoConfigurator() { return m_configurator.get(); }
     QSS::HAL::HardwareControllerC* getCorvoHardwareController();
     WUP::ControllerC* getWakeUpController() { return m_wakeUpController.get(); }
+    QSS::HAL::CorvoTestC* getCorvoTest() { return m_corvoTest.get(); }
 
 private:
+    std::unique_ptr<QSS::HAL::CorvoTestC> m_corvoTest;
     std::unique_ptr<QSS::CorvoSysServiceControllerC> m_sysServiceController;
     std::unique_ptr<DAT::DatManagerC> m_datManager;
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
