@@ -1,14 +1,66 @@
 #include "Qmn/QMN_DBG_CorvoDbgConfig.h"
 
+#include "Bss/Bss_Hal/BSS_HAL_FilePort.h"
+#include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "Qmn/QMN_DBG_ReplayDispatcher.h"
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <cstring>
 
 namespace QMN::DBG {
 
+namespace {
+constexpr unsigned char REPLAY_PORT_TASK = 39;
+constexpr unsigned char REPLAY_READER_TASK = 2;
+} // namespace
+
+bool CorvoDbgConfigC::interpretReplay(char* line, CfgPhaseT phase)
+{
+    char* cursor = argumentsOf(line, "QX2REP");
+    const char* file = cursor != nullptr ? nextWord(cursor) : nullptr;
+    if (file == nullptr) {
+        return false;
+    }
+    // Mask, week and milliseconds; each only after the one before, 0 when
+    // missing.
+    unsigned long numbers[3] = {};
+    for (unsigned long& number : numbers) {
+        char* end = nullptr;
+        number = std::strtoul(cursor, &end, 0);
+        if (end == cursor) {
+            number = 0;
+            break;
+        }
+        cursor = end;
+    }
+    const auto [mask, week, ms] = numbers;
+    if (phase != PHASE_POSTINIT) {
+        return true;
+    }
+    echo("postinit) QX2REP %s 0x%lx %lu %lu\n", file, mask, week, ms);
+    auto* configurator = dynamic_cast<QCF::CorvoConfiguratorC*>(m_poConfigurator);
+    QCF::ITF::CorvoInterfControllerC* interfaces =
+        configurator != nullptr ? configurator->getCorvoInterfController() : nullptr;
+    if (interfaces == nullptr || !isInsideDebugDirectory(file)) {
+        return true;
+    }
+    auto* port = new BSS::HAL::FilePortC((getDebugDirectory() + file).c_str(), REPLAY_PORT_TASK);
+    auto* reader = new BSS::HAL::ReaderTaskC(REPLAY_READER_TASK, port);
+    const BSS::TIM::GpsC start(static_cast<unsigned short>(week), ms);
+    interfaces->setReplayDispatcher(new ReplayDispatcherC(port, reader, mask, start));
+    return true;
+}
+
 bool CorvoDbgConfigC::interpretLine(char* line, CfgPhaseT phase)
 {
+    if (std::strncmp(line, "QX2REP", 6) == 0) {
+        return interpretReplay(line, phase);
+    }
     if (std::strncmp(line, "STANDALONE", 10) == 0) {
         echo(">>>>>>>>>>>>>> command 'STANDALONE' not supported anymore! <<<<<<<<<<<<<<\n");
         return true;

@@ -16,6 +16,9 @@ public:
     bool interpretLine(char* line, CfgPhaseT phase) override;
 
 private:
+    // "QX2REP file mask week ms": replays the log file (in the debug
+    // directory) into the firmware through the interface controller.
+    bool interpretReplay(char* line, CfgPhaseT phase);
     static bool isReceiverKey(unsigned char key) { return key == 3 || key == 4 || key == 5 || key == 7; }
 };
 

@@ -9,7 +9,10 @@
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_ReplayConfigVisitor.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_ReplayDispatcher.h"
 
 namespace QCF::ITF {
 
@@ -160,6 +163,10 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
         if (port.net) {
             removeComponent(&port.net->port);
         }
+    }
+    if (m_replayDispatcher) {
+        removeComponent(m_replayDispatcher.get()); // its readers were left by the inputs above
+        m_replayDispatcher.reset();
     }
 }
 
@@ -422,14 +429,18 @@ long CorvoInterfControllerC::attachInterface(unsigned char portNumber, CDV::Inte
     // The outside world stops serving the port; it may still write to it
     // beside an ASCII or correction input.
     queueConnectorCall(&CorvoInterfControllerC::disconnectPortCall, portNumber);
-    interface->setWriter(portWriter(port));
-    interface->setReader(portReader(port));
-    if (port.serial && port.serial->main.device) {
-        interface->setDeviceController(port.serial->main.device.get());
-    } else if (port.net) {
-        interface->setDeviceController(&port.net->device);
+    if (type == INTERFACE_TYPE_RTME_IN && m_replayDispatcher) {
+        configureReplay(port, m_replayDispatcher.get());
+    } else {
+        interface->setWriter(portWriter(port));
+        interface->setReader(portReader(port));
+        if (port.serial && port.serial->main.device) {
+            interface->setDeviceController(port.serial->main.device.get());
+        } else if (port.net) {
+            interface->setDeviceController(&port.net->device);
+        }
     }
-    if (type == 0 || type == 2) {
+    if (type == 0 || type == INTERFACE_TYPE_RTME_IN) {
         queueConnectorCall(&CorvoInterfControllerC::writeOnlyPortCall, portNumber);
     }
     addComponent(interface);
@@ -442,6 +453,9 @@ void CorvoInterfControllerC::detachInterface(PortDataT& port, unsigned char type
     if (interface == nullptr) {
         return;
     }
+    if (type == INTERFACE_TYPE_RTME_IN) {
+        configureReplay(port, nullptr);
+    }
     removeComponent(interface);
     interface->setDeviceController(nullptr);
     interface->setReader(nullptr);
@@ -453,6 +467,34 @@ void CorvoInterfControllerC::detachInterface(PortDataT& port, unsigned char type
     }
     delete interface;
     port.interfaces[type] = nullptr;
+}
+
+void CorvoInterfControllerC::configureReplay(PortDataT& port, ReplayDispatcherC* dispatcher)
+{
+    if (auto* input = dynamic_cast<CDV::REL::RtmeInControllerC*>(port.interfaces[INTERFACE_TYPE_RTME_IN])) {
+        ReplayConfigVisitorC visitor(dispatcher);
+        input->accept(&visitor);
+    }
+}
+
+void CorvoInterfControllerC::setReplayDispatcher(ReplayDispatcherC* dispatcher)
+{
+    if (dispatcher == nullptr) {
+        return;
+    }
+    std::unique_ptr<ReplayDispatcherC> previous;
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        previous = std::move(m_replayDispatcher);
+        m_replayDispatcher.reset(dispatcher);
+        for (unsigned char number = 0; number <= LAST_REPLAY_PORT; ++number) {
+            configureReplay(m_oPortData[number], dispatcher);
+        }
+    }
+    if (previous) {
+        removeComponent(previous.get());
+    }
+    addComponent(dispatcher);
 }
 
 void CorvoInterfControllerC::removeInterfaces(unsigned char type)

@@ -40,9 +40,15 @@ class CommonStatusControllerC;
 
 namespace QCF::ITF {
 
+class ReplayDispatcherC;
+
 constexpr unsigned char PORT_COUNT = 9;
 constexpr unsigned char SERIAL_PORT_COUNT = 6;
 constexpr unsigned char INTERFACE_TYPE_COUNT = 10;
+// The interface type of a real-time correction input.
+constexpr unsigned char INTERFACE_TYPE_RTME_IN = 2;
+// A log replay feeds the real-time inputs of serial ports 0 to 5.
+constexpr unsigned char LAST_REPLAY_PORT = 5;
 // A port number that names no port (no debugger or console port).
 constexpr unsigned char NO_PORT = 9;
 
@@ -189,6 +195,12 @@ public:
     // type on the port is deleted.
     long attachInterface(unsigned char portNumber, CDV::InterfaceBaseC* interface) override;
     void removeInterfaces(unsigned char type) override;
+    // Installs a log replay (owned from now on) in place of the ports: the
+    // real-time inputs of the serial ports read their corrections from it,
+    // and inputs added later are not joined to their ports. A replay
+    // installed before ends; a null dispatcher is ignored.
+    void setReplayDispatcher(ReplayDispatcherC* dispatcher);
+    ReplayDispatcherC* getReplayDispatcher() { return m_replayDispatcher.get(); }
     void refreshPorts() override;
     void getPortList(CCF::ITF::PortListC& ports) override;
     void setOWIPortConnector(CCF::ITF::PortConnectorI* connector) override { m_poPortConnector = connector; }
@@ -278,6 +290,8 @@ private:
     void releaseDevice(PortDeviceSlotT& slot);
     // Stops feeding the port's interface of that type and deletes it.
     void detachInterface(PortDataT& port, unsigned char type);
+    // Points the port's real-time input, if it has one, at the replay or back.
+    void configureReplay(PortDataT& port, ReplayDispatcherC* dispatcher);
     void setInterfaceDevices(PortDataT& port, CDV::COM::DevControllerC* device);
     // Networking off hands each port its configuration switched off.
     void applyNetPortConfig(NetPortDataT& net, bool networking);
@@ -293,6 +307,7 @@ private:
     CDV::REL::ScanControllerC m_scanController;
     bool m_terminalTimeoutDisabled = false;
     signed char m_terminalPort = -1;
+    std::unique_ptr<ReplayDispatcherC> m_replayDispatcher;
 };
 
 } // namespace QCF::ITF

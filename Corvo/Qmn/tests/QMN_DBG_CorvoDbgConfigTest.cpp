@@ -66,6 +66,11 @@ TEST_F(DebugConfigTest, LinesAreCommandsInTheirPass)
         {"PPP DRIVER_DEBUG", P::PHASE_INIT, true},
         {"DISABLE WATCHDOG", P::PHASE_POSTINIT, true},
         {"SOMETHING ELSE", P::PHASE_INIT, false},
+        {"QX2REP replay.qx2 0x11 1300 0", P::PHASE_POSTINIT, true}, // no configurator: nothing replayed
+        {"QX2REP replay.qx2 0x11", P::PHASE_INIT, true},
+        {"QX2REP replay.qx2", P::PHASE_POSTINIT, false}, // the name must be followed by a blank
+        {"QX2REP\treplay.qx2\t", P::PHASE_POSTINIT, true},
+        {"QX2REP", P::PHASE_POSTINIT, false},
     };
     for (const CaseT& c : cases) {
         EXPECT_EQ(interpret(c.line, c.phase), c.command) << c.line << " in phase " << c.phase;

@@ -18,6 +18,9 @@
 #include "Qmn/QMN_CorvoSystem.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_MessageRecorder.h"
+#include "Cmn/CMN_DBG_DbgConfigurator.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -315,3 +318,27 @@ TEST_F(MainFirmwareTest, RingBuffersAreAppliedToTheSlotsTheirNumbersName)
 }
 
 } // namespace
+
+TEST_F(MainFirmwareTest, ADebugFileReplaysARecordedLogIntoTheRunningFirmware)
+{
+    // A log whose one time stamp lies an hour ahead: the replay sets the
+    // firmware clock to it.
+    const BSS::TIM::GpsC stamp =
+        BSS::TIM::GpsC::fromTotalMs(BSS::TIM::GpsC::getCurrentTime().getTotalMs() + 3600 * 1000);
+    const auto frame = CIO::QX2::TEST::BodyC().u8(2).u32(stamp.getMilliseconds()).u16(stamp.getWeek()).frame(0xB1);
+    const std::string directory = CMN::DBG::DbgConfiguratorC::getDebugDirectory();
+    std::filesystem::create_directories(directory);
+    TestSupport::writeBytes(directory + "replay.qx2", frame);
+    const std::string line = "QX2REP replay.qx2 0x02\n";
+    TestSupport::writeBytes(CMN::DBG::DbgConfiguratorC::getFilePath(), std::vector<std::uint8_t>(line.begin(), line.end()));
+
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    EXPECT_TRUE(waitFor([] {
+        auto* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+        return configurator != nullptr && configurator->getCorvoInterfController()->getReplayDispatcher() != nullptr;
+    }));
+    EXPECT_TRUE(waitFor([&] { return BSS::TIM::GpsC::getCurrentTime().getTotalMs() >= stamp.getTotalMs(); }));
+    stopAndJoin();
+    BSS::TIM::GpsC::c_llSysTimeOffset = 0;
+}
