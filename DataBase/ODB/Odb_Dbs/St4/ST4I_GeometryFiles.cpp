@@ -189,6 +189,12 @@ short ST4I_CreateGeometryFile(int slot)
     return ST4I_UpdateControlFileTail(session.project) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
+GMP::DataFileC* ST4I_FeatureGeometryFile()
+{
+    ST4I_SESSION& session = current();
+    return session.geometry ? session.geometry->featureFile.Get() : nullptr;
+}
+
 bool ST4I_QuadTreeLoaded(int tree)
 {
     ST4I_SESSION& session = current();
@@ -370,11 +376,12 @@ short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corne
     int32_t rc = 0;
     if (nearest) {
         // A nearest-first query ranks the whole tree from its point.
-        rc = index.GetClosestObjects(typeMask, envelope, GMP::Point3DC(nearX, nearY, GMP::GetQuietNAN4Double()),
-                                     *query);
+        const GMP::QuadTreePointC near = ST4I_TreePoint(nearX, nearY, 0);
+        rc = index.GetClosestObjects(typeMask, envelope,
+                                     GMP::Point3DC(near.GetX(), near.GetY(), GMP::GetQuietNAN4Double()), *query);
     } else {
         if (area) {
-            envelope.SetXYCoords(corners[0], corners[1], corners[2], corners[3]);
+            envelope = ST4I_AreaEnvelope(&corners[0], &corners[2]);
         }
         rc = index.QueryObjects(typeMask, envelope, *query);
     }
@@ -423,22 +430,34 @@ short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& s
     return ST4_OK;
 }
 
-short ST4I_AddPointToQuadTree(int tree, double x, double y, std::uint32_t id)
+GMP::QuadTreePointC ST4I_TreePoint(double dX, double dY, std::uint32_t id)
 {
-    if (!ST4I_QuadTreeLoaded(tree)) {
-        return ST4_ERR_INVALID_DATA;
-    }
-    GMP::QuadTreePointC point(x, y);
+    GMP::QuadTreePointC point(dY, dX);
     point.SetObjectID(id);
-    return geometry(current()).trees[std::size_t(tree)]->AddObject(point) >= 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+    return point;
 }
 
-short ST4I_RemovePointFromQuadTree(int tree, double x, double y, std::uint32_t id)
+GMP::EnvelopeC ST4I_AreaEnvelope(const double first[2], const double second[2])
 {
-    if (!ST4I_QuadTreeLoaded(tree)) {
-        return ST4_ERR_INVALID_DATA;
-    }
-    GMP::QuadTreePointC point(x, y);
-    point.SetObjectID(id);
-    return geometry(current()).trees[std::size_t(tree)]->RemoveObject(point) >= 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+    GMP::EnvelopeC envelope;
+    // SetXYCoords orders each axis's bounds.
+    envelope.SetXYCoords(first[1], first[0], second[1], second[0]);
+    return envelope;
+}
+
+GMP::QuadTreeC* ST4I_QuadTree(int tree)
+{
+    return ST4I_QuadTreeLoaded(tree) ? geometry(current()).trees[std::size_t(tree)].get() : nullptr;
+}
+
+short ST4I_AddPointToQuadTree(int tree, double dX, double dY, std::uint32_t id)
+{
+    GMP::QuadTreeC* t = ST4I_QuadTree(tree);
+    return t != nullptr && t->AddObject(ST4I_TreePoint(dX, dY, id)) >= 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+short ST4I_RemovePointFromQuadTree(int tree, double dX, double dY, std::uint32_t id)
+{
+    GMP::QuadTreeC* t = ST4I_QuadTree(tree);
+    return t != nullptr && t->RemoveObject(ST4I_TreePoint(dX, dY, id)) >= 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }

@@ -19,14 +19,33 @@ struct ST4I_GeometryFilesDeleter {
 short ST4I_OpenGeometryFile(int slot);
 short ST4I_CreateGeometryFile(int slot);
 
+namespace GMP {
+class DataFileC;
+class EnvelopeC;
+class QuadTreeC;
+class QuadTreePointC;
+}  // namespace GMP
+// The feature geometry file of the current session; null when it has none.
+GMP::DataFileC* ST4I_FeatureGeometryFile();
+
 // Quad tree of one spatial-index class (0..4) of the current session.
 short ST4I_LoadQuadTree(int tree);
 short ST4I_CreateQuadTree(int tree);
 short ST4I_StoreQuadTree(int tree);
-// A point object (x, y, id) added to or removed from the loaded tree `tree`;
-// 0, or 3334 when the tree refuses or is not loaded.
-short ST4I_AddPointToQuadTree(int tree, double x, double y, std::uint32_t id);
-short ST4I_RemovePointFromQuadTree(int tree, double x, double y, std::uint32_t id);
+// Axis order. Records and filter areas give a position as (first, second) =
+// (dX, dY): northing and easting, or latitude and longitude. The trees hold
+// the geometry order of the feature envelopes they share with the points:
+// X = easting = dY, Y = northing = dX. These convert, and nothing else does.
+GMP::QuadTreePointC ST4I_TreePoint(double dX, double dY, std::uint32_t id);
+// The tree envelope of an area given by two corners in record order, in any
+// order of the corners.
+GMP::EnvelopeC ST4I_AreaEnvelope(const double first[2], const double second[2]);
+// A point object (record order dX, dY; id) added to or removed from the
+// loaded tree `tree`; 0, or 3334 when the tree refuses or is not loaded.
+short ST4I_AddPointToQuadTree(int tree, double dX, double dY, std::uint32_t id);
+short ST4I_RemovePointFromQuadTree(int tree, double dX, double dY, std::uint32_t id);
+// The loaded tree `tree` of the current session, or null.
+GMP::QuadTreeC* ST4I_QuadTree(int tree);
 // Whether tree `tree` is loaded in the current session.
 bool ST4I_QuadTreeLoaded(int tree);
 
@@ -41,9 +60,10 @@ std::uint32_t ST4I_AddSpatialIterator(GMP::QuadTreeIteratorC* iterator);
 GMP::QuadTreeIteratorC* ST4I_SpatialIterator(std::uint32_t entry);
 std::size_t ST4I_SpatialIteratorCount();
 // Opens a spatial query on loaded tree `tree` for objects of `typeMask`:
-// those inside (x0, y0)-(x1, y1) (corners in any order; `area` false: the
-// whole tree), or with `nearest` the points by increasing distance from
-// (nearX, nearY). Its entry number in `entry`; 0, or 3347 when the tree
+// those inside the area of corners (dX0, dY0)-(dX1, dY1) in record order
+// (corners in any order; `area` false: the whole tree), or with `nearest`
+// the points by increasing distance from (nearX, nearY), also in record
+// order (dX, dY). Its entry number in `entry`; 0, or 3347 when the tree
 // refuses the query.
 short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corners)[4], bool nearest, double nearX,
                          double nearY, std::uint32_t& entry);

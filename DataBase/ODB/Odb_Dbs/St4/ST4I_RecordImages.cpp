@@ -5,6 +5,9 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
+
+#include "GMP_DataFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +137,30 @@ void copyText(char (&to)[N], const char* from)
     std::snprintf(to, N, "%s", from);
 }
 
+// The geometry part read for a feature becomes its payload's stream: the
+// payload forgets the geometry it held, so that it is built again from the
+// new data, and learns the project it came from.
+void loadFeatureGeometry(ST4_FEATURE& feature, std::uint8_t* stream, std::int16_t length)
+{
+    FeatureDataC* data = feature.pData;
+    if (data == nullptr) {
+        std::free(stream);
+        return;
+    }
+    const ST4I_SESSION& session = *ST4I_Lib().current;
+    data->FreeStream();
+    data->stream = stream;
+    data->streamLength = stream != nullptr ? std::uint16_t(length) : 0;
+    data->geometry = nullptr;
+    const auto keep = [](char* to, std::size_t size, const char* from) {
+        const std::size_t n = ::strnlen(from, size - 1);
+        std::memcpy(to, from, n);
+        to[n] = 0;
+    };
+    keep(data->projectDirectory, sizeof data->projectDirectory, session.directory);
+    keep(data->projectFileName, sizeof data->projectFileName, session.project.szFileName);
+}
+
 }  // namespace
 
 int ST4I_SessionSlot(ST4_RECTYPE type)
@@ -197,6 +224,10 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
             *parts[i].data = nullptr;
         }
     }
+    if (type == 9 && feature != nullptr && feature->pData != nullptr) {
+        // A feature read with a structure reaches its project's geometry file.
+        feature->pData->dataFile = ST4I_FeatureGeometryFile();
+    }
     if (rc != ST4_OK || load == 0) {
         if (rc == ST4_OK) {
             setRecordNumber(type, im, ctx->currentRecord);
@@ -211,8 +242,20 @@ short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load
             f.value = buffers[i];
         }
     }
+    std::uint8_t* geometryStream = nullptr;
+    if (type == 9 && fields[19].length > 0) {
+        geometryStream = static_cast<std::uint8_t*>(std::malloc(std::size_t(fields[19].length)));
+        fields[19].value = geometryStream;
+    }
     rc = readResult(KRF_ReadCurrent(ctx, fields));
     setRecordNumber(type, im, ctx->currentRecord);
+    if (type == 9) {
+        fields[19].value = nullptr;
+        loadFeatureGeometry(*feature, rc == ST4_OK ? geometryStream : nullptr, fields[19].length);
+        if (rc != ST4_OK) {
+            std::free(geometryStream);
+        }
+    }
     if (type == 21 || type == 22) {
         if (rc == ST4_OK && buffers[0] != nullptr) {
             rc = type == 21 ? ST4I_UnpackTransformParams(im.transform.abParams, buffers[0], im.transform.ucKind)

@@ -170,13 +170,15 @@ void cutTextKey(ST4_RECTYPE type, void* record)
 // is given back as it was.
 void structureKey(ST4_RECTYPE type, const void* record, int index, std::uint8_t (&key)[256])
 {
+    // Raw bytes: the feature image's payload pointer is the same before and
+    // after, no feature being keyed here.
     std::vector<std::uint8_t> saved(sizeof(ST4I_IMAGES));
-    std::memcpy(saved.data(), &session().images, saved.size());
+    std::memcpy(saved.data(), static_cast<const void*>(&session().images), saved.size());
     ST4I_CopyIntoImage(type, record);
     ST4I_BindSession(session());
     std::memset(key, 0, sizeof key);
     (void)KRF_GetFieldValue(slotContext(ST4I_SessionSlot(type)), index, ST4I_FieldList(type), -1, key);
-    std::memcpy(&session().images, saved.data(), saved.size());
+    std::memcpy(static_cast<void*>(&session().images), saved.data(), saved.size());
 }
 
 double timeOf(ST4_RECTYPE type, const void* record)

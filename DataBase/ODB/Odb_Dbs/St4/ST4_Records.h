@@ -4,9 +4,15 @@
 // variable-length part travels as a 16-bit length followed by a pointer,
 // which the caller owns after a read. Members are in memory order; the
 // stored order is the schema's.
+#include "GMP_GeometryBase.h"
+
 #include <cstdint>
 
 class FeatureDataC;
+namespace GMP {
+template <class T>
+class RefCountPtrC;
+}  // namespace GMP
 
 struct ST4_SESSIONINFO {  // type 5
     std::uint16_t usSessionNum;
@@ -69,22 +75,62 @@ struct ST4_MDB_RECNUM {
     char acMdbTag[4];
 };
 
-struct ST4_FEATURE {  // type 9
-    std::uint32_t ulFeatNum;
-    char szFeatId[49];
-    std::uint32_t ulStatus;
-    std::uint32_t ulApplNum;
-    double dTime;
-    double dTime2;
-    std::uint8_t ucFeatType;
-    std::uint8_t ucPntKind;
-    std::uint32_t ulColor;
-    std::uint16_t ausAttr[6];
-    std::uint32_t ulRef1;
-    std::uint32_t ulRef2;
-    std::uint16_t usBlobLen;
-    std::uint8_t* pBlob;
+// The plain record part of a feature: ST4_FEATUREDATA holds it alone,
+// ST4_FEATURE holds it first, followed by the payload (one layout for both).
+#define ST4_FEATURE_RECORD_PART \
+    std::uint32_t ulFeatNum;    \
+    char szFeatId[49];          \
+    std::uint32_t ulStatus;     \
+    std::uint32_t ulApplNum;    \
+    double dTime;               \
+    double dTime2;              \
+    std::uint8_t ucFeatType;    \
+    std::uint8_t ucPntKind;     \
+    std::uint32_t ulColor;      \
+    std::uint16_t ausAttr[6];   \
+    std::uint32_t ulRef1;       \
+    std::uint32_t ulRef2;       \
+    std::uint16_t usBlobLen;    \
+    std::uint8_t* pBlob
+
+struct ST4_FEATUREDATA {
+    ST4_FEATURE_RECORD_PART;
+};
+
+// A feature (type 9): the record part and the geometry payload it owns.
+class ST4_FEATURE {
+public:
+    ST4_FEATURE_RECORD_PART;
+
+    ST4_FEATURE();
+    ST4_FEATURE(const ST4_FEATURE& other);
+    // Moves trade record parts and payloads; no buffer gets a second owner.
+    ST4_FEATURE(ST4_FEATURE&& other) noexcept;
+    ~ST4_FEATURE();
+    // Frees this record's variable part, then copies the other's record part
+    // with a copy of its variable part, and its payload.
+    ST4_FEATURE& operator=(const ST4_FEATURE& other);
+    ST4_FEATURE& operator=(const ST4_FEATUREDATA& other);
+    ST4_FEATURE& operator=(ST4_FEATURE&& other) noexcept;
+
+    const FeatureDataC* GetData() const { return pData; }
+    // Type of the payload's geometry or stored stream; 0 for none.
+    GMP::GeometryBaseC::TypeT GetGeometryType() const;
+    std::int32_t GetClosestGeometryPart() const { return -1; }
+    // Builds the geometry from the stored stream (once) and hands it out.
+    short GetGeometry(GMP::RefCountPtrC<GMP::GeometryBaseC>& geometry);
+    // Shares `geometry` with the payload (null clears it); the stream is kept
+    // until the feature is stored.
+    short SetGeometry(const GMP::GeometryBaseC* geometry);
+
+    // The record part alone.
+    const ST4_FEATUREDATA& record() const { return *reinterpret_cast<const ST4_FEATUREDATA*>(this); }
+    ST4_FEATUREDATA& record() { return *reinterpret_cast<ST4_FEATUREDATA*>(this); }
+
     FeatureDataC* pData;
+
+private:
+    void copyRecordPart(const ST4_FEATUREDATA& other);
 };
 
 struct ST4_FEATURERELATION {  // type 11
@@ -445,4 +491,92 @@ struct ST4_ATTACHMENT {  // type 55
     std::uint8_t ucKind;
     std::uint16_t usBlobLen;
     std::uint8_t* pBlob;
+};
+
+// Parameter blocks of the map projection kinds, at the start of
+// ST4_MAPPRJ::abParams (kinds 1 to 11); angles and lengths as stored.
+struct ST4_TMP {  // 1
+    double dFalseE;
+    double dFalseN;
+    double dPhi0;
+    double dLambda0;
+    double dScale0;
+    double dZoneWidth;
+};
+
+struct ST4_UTM {  // 2
+    std::uint16_t usZone;
+    std::uint8_t ucHemisphere;
+};
+
+struct ST4_LAMBERT_ONE {  // 3
+    double dFalseE;
+    double dFalseN;
+    double dPhi0;
+    double dLambda0;
+    double dPhi;
+    double dScale;
+};
+
+struct ST4_CUST {  // 4
+    std::uint16_t usCustKind;
+};
+
+struct ST4_OBLIQUEMERCATOR {  // 5
+    double dFalseE;
+    double dFalseN;
+    double dPhi0;
+    double dLambda0;
+    double dAngle;
+    double dScale;
+    std::uint8_t ucAngleChoice;
+};
+
+struct ST4_CASSINISOLDNER {  // 6
+    double dFalseE;
+    double dFalseN;
+    double dPhi0;
+    double dLambda0;
+};
+
+struct ST4_MERCATOR {  // 7
+    double dFalseE;
+    double dFalseN;
+    double dLambda0;
+};
+
+struct ST4_LAMBERT_TWO {  // 8
+    double dFalseE;
+    double dFalseN;
+    double dPhi0;
+    double dLambda0;
+    double dPhi1;
+    double dPhi2;
+};
+
+struct ST4_POLARSTEREOGRAPHIC {  // 9
+    double dFalseE;
+    double dFalseN;
+    double dPhi0;
+    double dLambda0;
+    double dScale;
+};
+
+struct ST4_RSO {  // 10
+    double dFalseE;
+    double dFalseN;
+    double dPhi0;
+    double dLambda0;
+    double dAngle;
+    double dScale;
+    std::uint8_t ucRectify;
+    std::uint8_t ucAngleChoice;
+};
+
+struct ST4_DOUBLESTEREOGRAPHIC {  // 11
+    double dFalseE;
+    double dFalseN;
+    double dPhi0;
+    double dLambda0;
+    double dScale;
 };

@@ -1,0 +1,463 @@
+// Adding, updating and deleting features: the record with its geometry part,
+// the segment parts and terrain data in the feature geometry file, and the
+// feature's rectangle in the spatial index of its class.
+#include "ODB/Odb_Dbs/St4/ST4I_Features.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_References.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
+
+#include "GMP_Envelope.h"
+#include "GMP_Geometry.h"
+#include "GMP_Multipoint.h"
+#include "GMP_Polycurve.h"
+#include "GMP_Polyline3D.h"
+#include "GMP_QuadTree.h"
+#include "GMP_SegmentCollection.h"
+#include "GMP_SegmentsPartManagerST4.h"
+#include "GMP_TerrainModel.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kFeatureSlot = 16;
+constexpr std::uint8_t kFeatureTag = 50;
+constexpr int kGeometryField = 19;
+
+using GeometryPtr = GMP::RefCountPtrC<GMP::GeometryBaseC>;
+using ManagerPtr = GMP::RefCountPtrC<GMP::SegmentsPartManagerST4C>;
+
+ST4I_SESSION& session()
+{
+    return *ST4I_Lib().current;
+}
+
+ST4_FEATURE& image()
+{
+    return session().images.feature;
+}
+
+KRF_Context* featureFile()
+{
+    return session().slotContext[kFeatureSlot].get();
+}
+
+// The caller's feature into the session's image: the record part as it is
+// (the image points at the caller's variable part, as every image does) and
+// a copy of the payload.
+void setImage(const ST4_FEATURE& from)
+{
+    ST4_FEATURE& im = image();
+    im.record() = from.record();
+    if (im.pData != nullptr && from.pData != nullptr) {
+        *im.pData = *from.pData;
+    }
+}
+
+// Binds the image's two parts to the field list while a record is written.
+class BoundParts {
+public:
+    BoundParts()
+    {
+        ST4I_SetImageParts(9, true);
+        const FeatureDataC* data = image().pData;
+        KRF_FieldDesc& geometry = ST4I_FieldList(9)[kGeometryField];
+        const bool present = data != nullptr && data->stream != nullptr && data->streamLength != 0;
+        geometry.value = present ? data->stream : nullptr;
+        geometry.length = present ? std::int16_t(data->streamLength) : 0;
+    }
+    ~BoundParts()
+    {
+        ST4I_SetImageParts(9, false);
+        KRF_FieldDesc& geometry = ST4I_FieldList(9)[kGeometryField];
+        geometry.value = nullptr;
+        geometry.length = 0;
+    }
+    BoundParts(const BoundParts&) = delete;
+    BoundParts& operator=(const BoundParts&) = delete;
+};
+
+// Features may share a name unless their geometry types are equal.
+short nameRule(const char* name, int geometryType, std::uint32_t own)
+{
+    KRF_Context* ctx = featureFile();
+    for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, name)) {
+        ctx->currentRecord = number;
+        if (std::uint32_t(number) == own || ST4I_CurrentTag(ctx) != kFeatureTag) {
+            continue;
+        }
+        if (ST4I_ReadCurrentOf(9) != ST4_OK) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if (int(image().ulRef2) == geometryType) {
+            return ST4_ERR_DUPLICATE;
+        }
+    }
+    return ST4_OK;
+}
+
+short openOrCreateFeatureFile()
+{
+    return ST4I_OpenFileSlot(kFeatureSlot) == ST4_OK ? ST4_OK : ST4I_CreateFileSlot(kFeatureSlot);
+}
+
+// Removes the parts a failed store wrote through its managers.
+void removeParts(const ManagerPtr& manager, const ManagerPtr& alignment)
+{
+    for (const ManagerPtr* m : {&manager, &alignment}) {
+        if (*m) {
+            (void)(*m)->RemoveAllParts();
+        }
+    }
+}
+
+// A rectangle of the spatial index for a feature's envelope.
+GMP::QuadTreeRectC rectangle(const GMP::EnvelopeC& envelope, std::uint32_t id, int geometryType)
+{
+    GMP::QuadTreeRectC rect;
+    rect.SetEnvelope(envelope);
+    rect.SetObjectID(id);
+    const int type = ST4I_FeatureRectangleType(geometryType);
+    if (type >= 0) {
+        (void)rect.SetType(GMP::QuadTreeObjectC::TypeT(type));
+    }
+    return rect;
+}
+
+// The feature's rectangle in its class's tree, taken out again unless kept.
+class TreeEntry {
+public:
+    short add(ST4_FEATURE& feature, std::uint32_t& number)
+    {
+        GeometryPtr geometry;
+        if (feature.GetGeometry(geometry) != ST4_OK) {
+            return ST4_OK;  // stored without an index entry
+        }
+        GMP::EnvelopeC envelope;
+        const std::uint8_t tree = ST4I_FeatureGeometryClass(geometry, envelope);
+        if (tree == 5) {
+            return ST4_OK;
+        }
+        short rc = ST4I_LoadOrCreateQuadTree(tree);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+        if (number == 0) {
+            // The entry and the record carry one number.
+            const int taken = KRF_NextRecordNumber(featureFile());
+            if (taken != 0) {
+                return taken == -38 ? ST4_ERR_NO_MORE_KEYS : ST4I_EngineResult(taken);
+            }
+            number = std::uint32_t(featureFile()->recordNumber);
+        }
+        m_rect = rectangle(envelope, number, geometry->GetGeometryType());
+        if (ST4I_QuadTree(tree)->AddObject(m_rect) != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        m_tree = tree;
+        return ST4_OK;
+    }
+    void keep() { m_tree = -1; }
+    ~TreeEntry()
+    {
+        if (m_tree >= 0 && ST4I_QuadTree(m_tree) != nullptr) {
+            (void)ST4I_QuadTree(m_tree)->RemoveObject(m_rect);
+        }
+    }
+
+private:
+    int m_tree = -1;
+    GMP::QuadTreeRectC m_rect;
+};
+
+// The stored geometry of the current feature record, as the update and
+// delete paths see it: the record read with its parts, its geometry built
+// and its managers kept.
+struct StoredFeature {
+    ST4_FEATURE feature;
+    GeometryPtr geometry;
+    GMP::EnvelopeC envelope;
+    std::uint8_t treeClass = 5;
+
+    short read()
+    {
+        if (ST4I_CopyRecord(&feature, 9, 1) != ST4_OK) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        feature.record() = image().record();
+        // The image forgets the buffer the copy now owns.
+        image().pBlob = nullptr;
+        image().usBlobLen = 0;
+        (void)feature.GetGeometry(geometry);
+        if (!dynamic_cast<GMP::GeometryC*>(geometry.Get())) {
+            geometry = nullptr;
+        }
+        treeClass = ST4I_FeatureGeometryClass(geometry, envelope);
+        (void)ST4I_FreeBlobs(0, 9, &feature, 1);
+        return ST4_OK;
+    }
+};
+
+short findFeature(ST4_FEATURE& r)
+{
+    return ST4I_FindRecordByKey(9, &r) == ST4_OK ? ST4_OK : ST4_ERR_NOT_FOUND;
+}
+
+// The segment collection of a polycurve geometry's own segments, or null.
+GMP::SegmentCollectionC* segmentsOf(const GeometryPtr& geometry)
+{
+    return dynamic_cast<GMP::SegmentCollectionC*>(geometry.Get());
+}
+
+// The new geometry replaces the stored one: the parts of the old one go
+// unless the new geometry still reads its segments through them; then the
+// new geometry is stored as an add stores it.
+short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& alignment)
+{
+    FeatureDataC& data = *image().pData;
+    GeometryPtr now;
+    (void)image().GetGeometry(now);
+    const ManagerPtr& oldMain = stored.feature.pData->segmentsManager;
+    const ManagerPtr& oldAlignment = stored.feature.pData->alignmentSegmentsManager;
+    auto* storedModel = dynamic_cast<GMP::TerrainModelC*>(stored.geometry.Get());
+    if (!now) {
+        if (storedModel != nullptr) {
+            return storedModel->Delete() < 0 ? ST4_ERR_INVALID_DATA : ST4I_StoreFeatureGeometry(image(), manager, alignment);
+        }
+        const ManagerPtr& old = oldMain ? oldMain : oldAlignment;
+        if (old && old->RemoveAllParts() < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        return ST4I_StoreFeatureGeometry(image(), manager, alignment);
+    }
+    GMP::SegmentCollectionC* list = segmentsOf(now);
+    if (list != nullptr && list->GetSegmentsPartManager() != nullptr && data.segmentsManager &&
+        list->GetSegmentsPartManager() == data.segmentsManager.Get()) {
+        // Edited in place: its segments stay in the parts they are read from.
+        return ST4I_WriteFeatureGeometryStream(now, data.segmentsManager.Get(), data.alignmentSegmentsManager.Get(),
+                                               data.streamLength, data.stream);
+    }
+    for (const ManagerPtr* old : {&oldMain, &oldAlignment}) {
+        if (*old && (*old)->RemoveAllParts() < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    if (storedModel != nullptr && storedModel != now.Get() && storedModel->Delete() < 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    return ST4I_StoreFeatureGeometry(image(), manager, alignment);
+}
+
+}  // namespace
+
+short ST4I_AddFeature(short handle, ST4_FEATURE& r)
+{
+    r.ulRef2 = 0;  // the stored record takes the type of its geometry
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK || (rc = openOrCreateFeatureFile()) != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_ValidateRecord(9, &r) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    if (r.ulFeatNum != 0 && ST4I_FindRecordByKey(9, &r) == ST4_OK) {
+        return ST4_ERR_DUPLICATE;
+    }
+    if ((rc = nameRule(r.szFeatId, r.GetGeometryType(), 0)) != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_CheckReferences(9, &r, 1) != ST4_OK) {
+        return ST4_ERR_RELATION;
+    }
+    ST4I_SESSION& s = session();
+    ST4I_BindSession(s);
+    setImage(r);
+    ManagerPtr manager;
+    ManagerPtr alignment;
+    if ((rc = ST4I_StoreFeatureGeometry(image(), manager, alignment)) != ST4_OK) {
+        removeParts(manager, alignment);
+        return rc;
+    }
+    image().ulRef2 = std::uint32_t(image().GetGeometryType());
+    std::uint32_t number = r.ulFeatNum;
+    TreeEntry entry;
+    ST4I_WriteJournal journal;
+    if (s.quadTreeSwitch == 1) {
+        rc = entry.add(image(), number);
+    }
+    KRF_Context* ctx = featureFile();
+    if (rc == ST4_OK) {
+        BoundParts parts;
+        ctx->statusByte = kFeatureTag;
+        ctx->presetRecordNumber = number != 0 ? std::int32_t(number) : -1;
+        rc = ST4I_AddRecord(kFeatureSlot, ST4I_FieldList(9));
+    }
+    if (rc == ST4_OK) {
+        rc = ST4I_ChangeTableCount(9, 1);
+    }
+    if (journal.finish(rc) != ST4_OK) {
+        removeParts(manager, alignment);
+        return rc;
+    }
+    entry.keep();
+    number = std::uint32_t(ctx->recordNumber);
+    image().ulFeatNum = number;
+    r.ulFeatNum = number;
+    for (const ManagerPtr* m : {&manager, &alignment}) {
+        if (*m) {
+            (*m)->SetID(std::int32_t(number));
+        }
+    }
+    return ST4_OK;
+}
+
+short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
+{
+    if (r.pData == nullptr) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_OpenFileSlot(kFeatureSlot) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    if (ST4I_ValidateRecord(9, &r) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    if ((rc = findFeature(r)) != ST4_OK) {
+        return rc;
+    }
+    StoredFeature stored;
+    if ((rc = stored.read()) != ST4_OK) {
+        return rc;
+    }
+    if ((rc = nameRule(r.szFeatId, r.GetGeometryType(), r.ulFeatNum)) != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_CheckReferences(9, &r, 1) != ST4_OK) {
+        return ST4_ERR_RELATION;
+    }
+    if ((rc = findFeature(r)) != ST4_OK) {
+        return rc;
+    }
+    ST4I_SESSION& s = session();
+    ST4I_BindSession(s);
+    setImage(r);
+    ManagerPtr manager;
+    ManagerPtr alignment;
+    if ((rc = replaceGeometry(stored, manager, alignment)) != ST4_OK) {
+        return rc;
+    }
+    GeometryPtr now;
+    (void)image().GetGeometry(now);
+    const int type = image().GetGeometryType();
+    if (s.quadTreeSwitch == 1) {
+        GMP::EnvelopeC envelope;
+        const std::uint8_t treeClass = ST4I_FeatureGeometryClass(now, envelope);
+        rc = ST4I_UpdateFeatureQuadTree(r.ulFeatNum, r.ulFeatNum, stored.envelope, envelope, stored.treeClass,
+                                        treeClass, ST4I_FeatureRectangleType(type));
+        if (rc != ST4_OK) {
+            return rc;
+        }
+    }
+    // The lookup reads the stored record part into the image; the new one
+    // goes back over it (the payload keeps the new stream).
+    if ((rc = findFeature(r)) != ST4_OK) {
+        return rc;
+    }
+    image().record() = r.record();
+    image().ulRef2 = std::uint32_t(type);
+    BoundParts parts;
+    featureFile()->statusByte = kFeatureTag;
+    return ST4I_RewriteCurrent(kFeatureSlot, ST4I_FieldList(9));
+}
+
+short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
+{
+    short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    if (ST4I_OpenFileSlot(kFeatureSlot) != ST4_OK || findFeature(r) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND;
+    }
+    if ((rc = ST4I_CheckDeleteReferences(9, &r, 2)) != ST4_OK) {
+        return rc;
+    }
+    if ((rc = findFeature(r)) != ST4_OK) {
+        return rc;
+    }
+    StoredFeature stored;
+    if (stored.read() != ST4_OK || r.pData == nullptr) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    GMP::GeometryBaseC* geometry = stored.geometry.Get();
+    const int type = geometry != nullptr ? geometry->GetGeometryType() : 0;
+    if (type == 7) {
+        return ST4_ERR_NOT_IMPLEMENTED;
+    }
+    const bool polycurve = dynamic_cast<GMP::PolycurveC*>(geometry) != nullptr;
+    if ((type == 2 && dynamic_cast<GMP::MultipointC*>(geometry) == nullptr) ||
+        ((type == 4 || type == 5 || type == 6) && !polycurve) ||
+        (type == 5 && dynamic_cast<GMP::Polyline3DC*>(geometry) == nullptr) ||
+        (type == 15 && dynamic_cast<GMP::TerrainModelC*>(geometry) == nullptr)) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    // The caller's payload learns the stored managers when it held none.
+    FeatureDataC& data = *r.pData;
+    if (polycurve && !data.segmentsManager) {
+        data.segmentsManager = stored.feature.pData->segmentsManager;
+        data.alignmentSegmentsManager = stored.feature.pData->alignmentSegmentsManager;
+    }
+    ST4I_WriteJournal journal;
+    if (session().quadTreeSwitch == 1 && stored.treeClass != 5) {
+        if ((rc = ST4I_LoadQuadTree(stored.treeClass)) != ST4_OK) {
+            return journal.finish(rc);
+        }
+        if (ST4I_QuadTree(stored.treeClass)->RemoveObject(rectangle(stored.envelope, r.ulFeatNum, type)) != 0) {
+            return journal.finish(ST4_ERR_INVALID_DATA);
+        }
+    }
+    if ((rc = findFeature(r)) != ST4_OK ||
+        ST4I_DeleteCurrent(kFeatureSlot, ST4I_FieldList(9)) != ST4_OK) {
+        if (session().quadTreeSwitch == 1 && stored.treeClass != 5) {
+            (void)ST4I_QuadTree(stored.treeClass)->AddObject(rectangle(stored.envelope, r.ulFeatNum, type));
+        }
+        return journal.finish(ST4_ERR_INVALID_DATA);
+    }
+    if ((rc = journal.finish(ST4I_ChangeTableCount(9, -1))) != ST4_OK) {
+        return rc;
+    }
+    // The record is gone: its parts in the geometry file go after it.
+    if (polycurve) {
+        GMP::SegmentCollectionC* lists[2] = {dynamic_cast<GMP::SegmentCollectionC*>(geometry), nullptr};
+        if (type == 5) {
+            lists[1] = static_cast<GMP::Polyline3DC*>(geometry)->GetVerticalAlignment();
+        }
+        const ManagerPtr* managers[2] = {&data.segmentsManager, &data.alignmentSegmentsManager};
+        for (int i = 0; i < 2; ++i) {
+            if (*managers[i]) {
+                if ((*managers[i])->RemoveAllParts() < 0) {
+                    return ST4_ERR_INVALID_DATA;
+                }
+                if (lists[i] != nullptr) {
+                    lists[i]->RemoveAllSegments();
+                }
+            }
+        }
+    } else if (type == 15 && static_cast<GMP::TerrainModelC*>(geometry)->Delete() < 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    return ST4_OK;
+}
+
+short ST4_Add(short handle, ST4_FEATURE& r, std::uint32_t) { return ST4I_AddFeature(handle, r); }
+short ST4_Update(short handle, ST4_FEATURE& r, std::uint32_t) { return ST4I_UpdateFeature(handle, r); }
+short ST4_DelByKey(short handle, ST4_FEATURE& r, std::uint32_t) { return ST4I_DeleteFeature(handle, r); }

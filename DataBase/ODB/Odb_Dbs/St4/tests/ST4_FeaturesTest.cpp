@@ -1,0 +1,505 @@
+// Features: the record with its geometry payload, stored, read back,
+// updated and deleted; large segment lists in the feature geometry file;
+// the spatial index of feature envelopes and points against brute force.
+#include "ST4_TestSupport.h"
+
+#include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Features.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
+
+#include "GMP_Area2D.h"
+#include "GMP_CircularArc.h"
+#include "GMP_DataFile.h"
+#include "GMP_Envelope.h"
+#include "GMP_Line.h"
+#include "GMP_Multipoint.h"
+#include "GMP_Point3D.h"
+#include "GMP_Polyline2D.h"
+#include "GMP_QuadTree.h"
+#include "GMP_QuadTreeIterator.h"
+#include "GMP_Segment.h"
+#include "GMP_SegmentsPartManagerST4.h"
+#include "GMP_SpatialReference.h"
+#include "GMP_Stream.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+using GeometryPtr = GMP::RefCountPtrC<GMP::GeometryBaseC>;
+
+GMP::RefCountPtrC<GMP::SpatialReferenceC> projected()
+{
+    return new GMP::ProjectedCoordinateSystemC();
+}
+
+// A polyline of `count` line segments zig-zagging east from (x0, y0).
+GMP::RefCountPtrC<GMP::Polyline2DC> zigzag(std::uint32_t count, double x0 = 1000, double y0 = 5000)
+{
+    GMP::RefCountPtrC<GMP::Polyline2DC> line = new GMP::Polyline2DC(projected());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const GMP::Point3DC from(x0 + i * 1.5, y0 + (i % 2) * 0.75, 100 + i * 0.001);
+        const GMP::Point3DC to(x0 + (i + 1) * 1.5, y0 + ((i + 1) % 2) * 0.75, 100 + (i + 1) * 0.001);
+        EXPECT_EQ(GMP::S_OK, line->AddSegment(GMP::LineC(from, to)));
+    }
+    return line;
+}
+
+// Type and both ends of every segment, exactly.
+std::string digest(GMP::GeometryBaseC* geometry)
+{
+    std::ostringstream text;
+    text << std::hexfloat;
+    auto* list = dynamic_cast<GMP::SegmentCollectionC*>(geometry);
+    if (list == nullptr) {
+        return "no segments";
+    }
+    for (std::uint32_t i = 0; i < list->GetSegmentCount(); ++i) {
+        GMP::RefCountPtrC<GMP::SegmentC> s;
+        if (list->GetSegment(i, s) != GMP::S_OK) {
+            text << "unreadable " << i << "\n";
+            continue;
+        }
+        const GMP::Point3DC* a = s->GetFromPoint();
+        const GMP::Point3DC* b = s->GetToPoint();
+        text << s->GetGeometryType() << " " << a->GetX() << " " << a->GetY() << " " << a->GetZ() << " "
+             << b->GetX() << " " << b->GetY() << " " << b->GetZ() << "\n";
+    }
+    return text.str();
+}
+
+ST4_FEATURE named(const char* id)
+{
+    ST4_FEATURE f;
+    std::snprintf(f.szFeatId, sizeof f.szFeatId, "%s", id);
+    f.dTime = 60000.5;
+    return f;
+}
+
+class FeaturesTest : public St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+
+    void reopen()
+    {
+        ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+
+    // The stored feature of that number with its parts, as a read gives it.
+    short read(std::uint32_t number, ST4_FEATURE& out)
+    {
+        short rc = ST4I_CheckProjectHandle(m_handle);
+        if (rc != ST4_OK || (rc = ST4I_OpenFileSlot(16)) != ST4_OK) {
+            return rc;
+        }
+        ST4I_SESSION& s = *ST4I_Lib().current;
+        KRF_Context* ctx = s.slotContext[16].get();
+        ctx->currentRecord = std::int32_t(number);
+        if (KRF_GetCurrentStatus(ctx) != 0 || ctx->statusByte != 50) {
+            return ST4_ERR_NOT_FOUND;
+        }
+        (void)ST4_FreeBlobMemory(m_handle, out);
+        rc = ST4I_CopyRecord(&out, 9, 1);
+        out.record() = s.images.feature.record();
+        s.images.feature.pBlob = nullptr;
+        s.images.feature.usBlobLen = 0;
+        return rc;
+    }
+
+    std::uint32_t featureCount()
+    {
+        ST4I_TABLEHEADER header;
+        EXPECT_EQ(ST4_OK, ST4I_ReadTableHeader(ST4I_Lib().current->slotContext[16].get(), &header, 1));
+        return header.aulCounts[0];
+    }
+
+    // Identifiers of the objects of `mask` that a tree query over the area
+    // (record order corners) answers.
+    std::set<std::uint32_t> query(int tree, int mask, const double first[2], const double second[2])
+    {
+        std::set<std::uint32_t> ids;
+        if (ST4I_LoadQuadTree(tree) != ST4_OK) {
+            return ids;
+        }
+        GMP::QuadTreeIteratorC it;
+        EXPECT_EQ(0, ST4I_QuadTree(tree)->QueryObjects(mask, ST4I_AreaEnvelope(first, second), it));
+        GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
+        while (it.Next(object, nullptr, true) == 0) {
+            ids.insert(object->GetObjectID());
+        }
+        return ids;
+    }
+
+    short m_handle = 0;
+};
+
+TEST_F(FeaturesTest, CopiesOwnTheirBuffers)
+{
+    ST4_FEATURE empty;
+    EXPECT_EQ(GMP::GeometryBaseC::eTypeNone, empty.GetGeometryType());
+    EXPECT_EQ(-1, empty.GetClosestGeometryPart());
+    ASSERT_NE(nullptr, empty.GetData());
+
+    ST4_FEATURE a = named("A");
+    a.usBlobLen = 3;
+    a.pBlob = static_cast<std::uint8_t*>(std::malloc(3));
+    std::memcpy(a.pBlob, "abc", 3);
+    a.pData->streamLength = 16;
+    a.pData->stream = static_cast<std::uint8_t*>(std::calloc(16, 1));
+    a.pData->stream[12] = 4;  // the stored geometry type
+    std::snprintf(a.pData->projectDirectory, sizeof a.pData->projectDirectory, "dir/");
+
+    ST4_FEATURE copy(a);
+    ST4_FEATURE assigned;
+    assigned = a;
+    for (const ST4_FEATURE* c : {&copy, &assigned}) {
+        EXPECT_NE(a.pBlob, c->pBlob);
+        EXPECT_NE(a.pData, c->pData);
+        EXPECT_NE(a.pData->stream, c->pData->stream);
+        ASSERT_EQ(3, c->usBlobLen);
+        EXPECT_EQ(0, std::memcmp(c->pBlob, "abc", 3));
+        EXPECT_EQ(GMP::GeometryBaseC::ePolyline2D, c->GetGeometryType());
+        EXPECT_STREQ("dir/", c->pData->projectDirectory);
+    }
+    // The original goes; the copies keep what they hold.
+    std::free(a.pBlob);
+    a.pBlob = nullptr;
+    a.usBlobLen = 0;
+    a.pData->FreeStream();
+    EXPECT_EQ(0, std::memcmp(copy.pBlob, "abc", 3));
+    EXPECT_EQ(4, copy.pData->stream[12]);
+    // A part of length 0 behind a pointer is no part.
+    ST4_FEATURE zero = named("Z");
+    std::uint8_t byte = 1;
+    zero.pBlob = &byte;
+    ST4_FEATURE fromZero(zero);
+    EXPECT_EQ(nullptr, fromZero.pBlob);
+    EXPECT_EQ(0, fromZero.usBlobLen);
+    zero.pBlob = nullptr;
+    // Assigning a feature to itself keeps it.
+    copy = *&copy;
+    EXPECT_EQ(0, std::memcmp(copy.pBlob, "abc", 3));
+    for (ST4_FEATURE* f : {&copy, &assigned}) {
+        std::free(f->pBlob);
+        f->pBlob = nullptr;
+    }
+}
+
+TEST_F(FeaturesTest, ManySegmentsAreStoredReadAgainAndCompared)
+{
+    struct Case {
+        std::uint32_t segments;
+        bool inDataFile;
+    };
+    // A few hundred segments stay in the record; thousands go to the
+    // feature geometry file through a parts manager.
+    const Case cases[] = {{1, false}, {300, false}, {4000, true}, {12000, true}};
+    std::vector<std::pair<std::uint32_t, std::string>> stored;
+    for (const Case& c : cases) {
+        const auto line = zigzag(c.segments);
+        ST4_FEATURE f = named(("line" + std::to_string(c.segments)).c_str());
+        ASSERT_EQ(ST4_OK, f.SetGeometry(line.Get()));
+        const std::string expected = digest(line.Get());
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f)) << c.segments;
+        stored.emplace_back(f.ulFeatNum, expected);
+        const FeatureDataC& image = *ST4I_Lib().current->images.feature.pData;
+        ASSERT_NE(nullptr, image.stream);
+        const std::uint32_t objectSize = dynamic_cast<GMP::GeometryC*>(line.Get())->GetStreamSize();
+        EXPECT_EQ(c.inDataFile ? 1 : 0, image.stream[objectSize]) << c.segments;
+        EXPECT_EQ(4, ST4I_Lib().current->images.feature.ulRef2);
+    }
+    EXPECT_EQ(4u, featureCount());
+    reopen();
+    for (const auto& [number, expected] : stored) {
+        ST4_FEATURE back;
+        ASSERT_EQ(ST4_OK, read(number, back)) << number;
+        EXPECT_EQ(GMP::GeometryBaseC::ePolyline2D, back.GetGeometryType());
+        GeometryPtr geometry;
+        ASSERT_EQ(ST4_OK, back.GetGeometry(geometry)) << number;
+        EXPECT_EQ(nullptr, back.pData->stream);
+        EXPECT_EQ(expected, digest(geometry.Get())) << number;
+        GeometryPtr again;
+        ASSERT_EQ(ST4_OK, back.GetGeometry(again));
+        EXPECT_EQ(geometry.Get(), again.Get());
+    }
+}
+
+TEST_F(FeaturesTest, GeometriesOfEveryHandledKindComeBack)
+{
+    GMP::RefCountPtrC<GMP::Point3DC> point = new GMP::Point3DC(10.25, 20.5, 30.75);
+    point->SetSpatialReference(projected());
+    GMP::RefCountPtrC<GMP::MultipointC> cloud = new GMP::MultipointC();
+    cloud->SetSpatialReference(projected());
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(GMP::S_OK, cloud->AddPoint(GMP::Point3DC(i, i * 2.0, i * 0.5)));
+    }
+    GMP::RefCountPtrC<GMP::Area2DC> area = new GMP::Area2DC(projected());
+    const GMP::Point3DC corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(GMP::S_OK, area->AddSegment(GMP::LineC(corners[i], corners[(i + 1) % 4])));
+    }
+    const std::pair<const char*, GMP::GeometryBaseC*> kinds[] = {
+        {"point", point.Get()}, {"cloud", cloud.Get()}, {"area", area.Get()}, {"none", nullptr}};
+    std::vector<std::pair<std::uint32_t, int>> numbers;
+    for (const auto& [id, geometry] : kinds) {
+        ST4_FEATURE f = named(id);
+        ASSERT_EQ(ST4_OK, f.SetGeometry(geometry));
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f)) << id;
+        numbers.emplace_back(f.ulFeatNum, geometry != nullptr ? geometry->GetGeometryType() : 0);
+    }
+    reopen();
+    for (const auto& [number, type] : numbers) {
+        ST4_FEATURE back;
+        ASSERT_EQ(ST4_OK, read(number, back));
+        EXPECT_EQ(type, back.ulRef2);
+        EXPECT_EQ(type, int(back.GetGeometryType()));
+        GeometryPtr geometry;
+        if (type == 0) {
+            EXPECT_EQ(ST4_ERR_NO_DATA, back.GetGeometry(geometry));
+            continue;
+        }
+        ASSERT_EQ(ST4_OK, back.GetGeometry(geometry)) << type;
+        GMP::EnvelopeC got;
+        GMP::EnvelopeC want;
+        ASSERT_GE(dynamic_cast<GMP::GeometryC*>(geometry.Get())->GetEnvelope(got), 0);
+        const GMP::GeometryBaseC* original = type == 1 ? static_cast<GMP::GeometryBaseC*>(point.Get())
+                                             : type == 2 ? static_cast<GMP::GeometryBaseC*>(cloud.Get())
+                                                         : static_cast<GMP::GeometryBaseC*>(area.Get());
+        ASSERT_GE(dynamic_cast<const GMP::GeometryC*>(original)->GetEnvelope(want), 0);
+        EXPECT_EQ(want.GetXMin(), got.GetXMin()) << type;
+        EXPECT_EQ(want.GetYMax(), got.GetYMax()) << type;
+        if (type == 2) {
+            EXPECT_EQ(50u, static_cast<GMP::MultipointC*>(geometry.Get())->GetPointCount());
+        }
+    }
+}
+
+// A point whose stored form carries a long tail of its own.
+class BulkyPoint : public GMP::Point3DC {
+public:
+    explicit BulkyPoint(std::uint32_t extra) : GMP::Point3DC(1, 2, 3), m_extra(extra)
+    {
+        SetSpatialReference(projected());
+    }
+    std::uint32_t GetStreamSize() const override { return GMP::Point3DC::GetStreamSize() + m_extra; }
+    std::int32_t Save(GMP::StreamC& stream, bool asNew, bool clearChanged) const override
+    {
+        const std::int32_t rc = GMP::Point3DC::Save(stream, asNew, clearChanged);
+        const std::vector<std::uint8_t> tail(m_extra, 0x5A);
+        return rc < 0 ? rc : stream.Write(tail.data(), m_extra);
+    }
+
+private:
+    std::uint32_t m_extra;
+};
+
+TEST_F(FeaturesTest, TheLongestStreamIsStoredAndALongerOneRefusedNotCut)
+{
+    // A full multipoint is the longest geometry: stored whole, read back whole.
+    GMP::RefCountPtrC<GMP::MultipointC> cloud = new GMP::MultipointC();
+    cloud->SetSpatialReference(projected());
+    std::uint32_t points = 0;
+    while (cloud->AddPoint(GMP::Point3DC(points, points * 0.5, 1)) == GMP::S_OK) {
+        ++points;
+    }
+    ST4_FEATURE full = named("cloud");
+    ASSERT_EQ(ST4_OK, full.SetGeometry(cloud.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, full));
+    EXPECT_EQ(cloud->GetStreamSize() + 2, ST4I_Lib().current->images.feature.pData->streamLength);
+    reopen();
+    ST4_FEATURE back;
+    ASSERT_EQ(ST4_OK, read(full.ulFeatNum, back));
+    GeometryPtr geometry;
+    ASSERT_EQ(ST4_OK, back.GetGeometry(geometry));
+    EXPECT_EQ(points, static_cast<GMP::MultipointC*>(geometry.Get())->GetPointCount());
+
+    // Past the 16-bit length and past what a record holds: refused, nothing stored.
+    for (std::uint32_t extra : {ST4I_MAX_GEOMETRY_STREAM, 70000u}) {
+        GMP::RefCountPtrC<BulkyPoint> bulky = new BulkyPoint(extra);
+        ST4_FEATURE f = named("bulky");
+        ASSERT_EQ(ST4_OK, f.SetGeometry(bulky.Get()));
+        EXPECT_EQ(ST4_ERR_RANGE, ST4_Add(m_handle, f)) << extra;
+        EXPECT_EQ(0u, f.ulFeatNum);
+    }
+    EXPECT_EQ(1u, featureCount());
+    const double all[2][2] = {{-1e9, -1e9}, {1e9, 1e9}};
+    EXPECT_EQ(std::set<std::uint32_t>{full.ulFeatNum}, query(1, 30, all[0], all[1]));
+}
+
+TEST_F(FeaturesTest, NamesRepeatOnlyAcrossGeometryTypes)
+{
+    GMP::RefCountPtrC<GMP::Point3DC> point = new GMP::Point3DC(1, 2, 3);
+    point->SetSpatialReference(projected());
+    ST4_FEATURE line = named("Kerb");
+    ASSERT_EQ(ST4_OK, line.SetGeometry(zigzag(3).Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, line));
+    ST4_FEATURE sameType = named("Kerb");
+    ASSERT_EQ(ST4_OK, sameType.SetGeometry(zigzag(2).Get()));
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Add(m_handle, sameType));
+    ST4_FEATURE otherType = named("Kerb");
+    ASSERT_EQ(ST4_OK, otherType.SetGeometry(point.Get()));
+    EXPECT_EQ(ST4_OK, ST4_Add(m_handle, otherType));
+    // An update may not take the name and type of another feature either.
+    ST4_FEATURE renamed = named("Kerb");
+    renamed.ulFeatNum = otherType.ulFeatNum;
+    ASSERT_EQ(ST4_OK, renamed.SetGeometry(zigzag(4).Get()));
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Update(m_handle, renamed));
+    EXPECT_EQ(2u, featureCount());
+}
+
+// Feature envelopes and points in one tree: area queries equal a brute-force
+// overlap test, after adds, updates and deletes, and after a reopen.
+TEST_F(FeaturesTest, AreaQueriesEqualBruteForce)
+{
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> east(1000, 2000);
+    std::uniform_real_distribution<double> north(5000, 6000);
+    struct Model {
+        double xMin, yMin, xMax, yMax;  // geometry order: east, north
+    };
+    std::map<std::uint32_t, Model> model;
+    auto addLine = [&](const char* id) {
+        const double x = east(random);
+        const double y = north(random);
+        GMP::RefCountPtrC<GMP::Polyline2DC> line = new GMP::Polyline2DC(projected());
+        const double dx = std::fmod(x, 37.0);
+        const double dy = std::fmod(y, 23.0);
+        EXPECT_EQ(GMP::S_OK, line->AddSegment(GMP::LineC(GMP::Point3DC(x, y, 0), GMP::Point3DC(x + dx, y - dy, 0))));
+        ST4_FEATURE f = named(id);
+        EXPECT_EQ(ST4_OK, f.SetGeometry(line.Get()));
+        EXPECT_EQ(ST4_OK, ST4_Add(m_handle, f));
+        model[f.ulFeatNum] = {x, y - dy, x + dx, y};
+        return f.ulFeatNum;
+    };
+    for (int i = 0; i < 150; ++i) {
+        addLine(("f" + std::to_string(i)).c_str());
+    }
+    // Some move, some lose their geometry, some go.
+    std::vector<std::uint32_t> numbers;
+    for (const auto& entry : model) {
+        numbers.push_back(entry.first);
+    }
+    for (std::size_t i = 0; i < numbers.size(); i += 7) {
+        ST4_FEATURE f = named(("moved" + std::to_string(i)).c_str());
+        f.ulFeatNum = numbers[i];
+        const double x = east(random);
+        const double y = north(random);
+        GMP::RefCountPtrC<GMP::Polyline2DC> line = new GMP::Polyline2DC(projected());
+        ASSERT_EQ(GMP::S_OK, line->AddSegment(GMP::LineC(GMP::Point3DC(x, y, 0), GMP::Point3DC(x + 5, y + 8, 0))));
+        ASSERT_EQ(ST4_OK, f.SetGeometry(line.Get()));
+        ASSERT_EQ(ST4_OK, ST4_Update(m_handle, f)) << numbers[i];
+        model[numbers[i]] = {x, y, x + 5, y + 8};
+    }
+    for (std::size_t i = 3; i < numbers.size(); i += 11) {
+        ST4_FEATURE f = named(("bare" + std::to_string(i)).c_str());
+        f.ulFeatNum = numbers[i];
+        ASSERT_EQ(ST4_OK, ST4_Update(m_handle, f)) << numbers[i];
+        model.erase(numbers[i]);
+    }
+    for (std::size_t i = 5; i < numbers.size(); i += 13) {
+        ST4_FEATURE f;
+        f.ulFeatNum = numbers[i];
+        ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, f)) << numbers[i];
+        model.erase(numbers[i]);
+    }
+    auto check = [&](const char* when) {
+        std::uniform_real_distribution<double> size(1, 400);
+        for (int q = 0; q < 40; ++q) {
+            // Record order (north, east), corners given either way round.
+            const double n0 = north(random), e0 = east(random);
+            const double n1 = n0 + (q % 2 ? size(random) : -size(random));
+            const double e1 = e0 + (q % 3 ? size(random) : -size(random));
+            const double first[2] = {n0, e0};
+            const double second[2] = {n1, e1};
+            std::set<std::uint32_t> expected;
+            for (const auto& [id, m] : model) {
+                if (m.xMax >= std::min(e0, e1) && m.xMin <= std::max(e0, e1) && m.yMax >= std::min(n0, n1) &&
+                    m.yMin <= std::max(n0, n1)) {
+                    expected.insert(id);
+                }
+            }
+            EXPECT_EQ(expected, query(1, 30, first, second)) << when << " query " << q;
+        }
+    };
+    check("after the changes");
+    reopen();
+    check("after a reopen");
+}
+
+TEST_F(FeaturesTest, PointsMoveWithinAndBetweenTrees)
+{
+    ASSERT_EQ(ST4_OK, ST4I_CreateQuadTree(0));
+    ASSERT_EQ(ST4_OK, ST4I_CreateQuadTree(1));
+    ST4_COORD old = {};
+    old.ulTPntNum = 7;
+    old.dX = 5100;  // north
+    old.dY = 1200;  // east
+    ASSERT_EQ(ST4_OK, ST4I_AddPointToQuadTree(1, old.dX, old.dY, 7));
+    const double around[2][2] = {{5099, 1199}, {5101, 1201}};
+    EXPECT_EQ(std::set<std::uint32_t>{7}, query(1, 1, around[0], around[1]));
+    // The axes are not swapped over: the same area with east and north
+    // exchanged finds nothing.
+    const double swapped[2][2] = {{1199, 5099}, {1201, 5101}};
+    EXPECT_TRUE(query(1, 1, swapped[0], swapped[1]).empty());
+
+    ST4I_POINTIMAGE now = {};
+    now.ulTPntNum = 7;
+    now.dX = 5300;
+    now.dY = 1400;
+    ASSERT_EQ(ST4_OK, ST4I_UpdatePointQuadTree(old, now, 1, 1));
+    const double moved[2][2] = {{5299, 1399}, {5301, 1401}};
+    EXPECT_TRUE(query(1, 1, around[0], around[1]).empty());
+    EXPECT_EQ(std::set<std::uint32_t>{7}, query(1, 1, moved[0], moved[1]));
+    ST4_COORD at = old;
+    at.dX = now.dX;
+    at.dY = now.dY;
+    now.ulTPntNum = 8;
+    ASSERT_EQ(ST4_OK, ST4I_UpdatePointQuadTree(at, now, 1, 0));
+    EXPECT_TRUE(query(1, 1, moved[0], moved[1]).empty());
+    EXPECT_EQ(std::set<std::uint32_t>{8}, query(0, 1, moved[0], moved[1]));
+    // Into no tree, then a class that has no tree yet is made.
+    at.ulTPntNum = 8;
+    ASSERT_EQ(ST4_OK, ST4I_UpdatePointQuadTree(at, now, 0, 5));
+    EXPECT_TRUE(query(0, 1, moved[0], moved[1]).empty());
+    ASSERT_EQ(ST4_OK, ST4I_UpdatePointQuadTree(at, now, 5, 2));
+    EXPECT_EQ(std::set<std::uint32_t>{8}, query(2, 1, moved[0], moved[1]));
+}
+
+TEST_F(FeaturesTest, DeletingAFeatureTakesItsPartsAlong)
+{
+    const auto line = zigzag(6000);
+    ST4_FEATURE f = named("long");
+    ASSERT_EQ(ST4_OK, f.SetGeometry(line.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+    reopen();
+    const double all[2][2] = {{0, 0}, {10000, 10000}};
+    EXPECT_EQ(std::set<std::uint32_t>{f.ulFeatNum}, query(1, 30, all[0], all[1]));
+    ST4_FEATURE gone;
+    gone.ulFeatNum = f.ulFeatNum;
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, gone));
+    EXPECT_TRUE(gone.pData->segmentsManager);
+    EXPECT_EQ(0u, featureCount());
+    EXPECT_TRUE(query(1, 30, all[0], all[1]).empty());
+    ST4_FEATURE back;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, read(f.ulFeatNum, back));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_DelByKey(m_handle, gone));
+}
+
+}  // namespace
