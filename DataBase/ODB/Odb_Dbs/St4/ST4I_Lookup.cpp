@@ -58,7 +58,9 @@ short readCurrent(ST4_RECTYPE type)
     return KRF_ReadCurrent(ctx, ST4I_FieldList(type)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
-void setImageKey(ST4_RECTYPE type, std::int32_t number)
+}  // namespace
+
+void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number)
 {
     if (type == 6 || type == 7 || type == 28) {
         session().images.point.ulPntNum = std::uint32_t(number);
@@ -70,6 +72,8 @@ void setImageKey(ST4_RECTYPE type, std::int32_t number)
         std::memcpy(ST4I_ImageRecord(type), &key, sizeof key);
     }
 }
+
+namespace {
 
 template <std::size_t N>
 void cut(char (&text)[N], std::size_t length)
@@ -245,7 +249,7 @@ short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record)
         return ST4_ERR_NOT_FOUND;
     }
     ctx->currentRecord = std::int32_t(key);
-    setImageKey(type, std::int32_t(key));
+    ST4I_SetImageNumber(type, std::int32_t(key));
     return ST4_OK;
 }
 
@@ -379,7 +383,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         }
     }
     if (result == ST4_OK) {
-        setImageKey(type, ctx->currentRecord);
+        ST4I_SetImageNumber(type, ctx->currentRecord);
     }
     return result;
 }

@@ -14,6 +14,9 @@
 std::uint32_t ST4I_RecordKey(ST4_RECTYPE type, const void* record);
 // The structure part of a type's session image (its first member is the key).
 void* ST4I_ImageRecord(ST4_RECTYPE type);
+// Writes the record number into the type's image (a point image: into
+// its point info and its coordinate).
+void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 
 // Reads the record the structure's key names into the type's image and makes
 // it the current record of its file. 0; 3347 missing, of another type or

@@ -513,9 +513,15 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
             rc = ST4_ERR_NOT_FOUND;
         }
     }
+    // Back onto the record that was current, in the index the point
+    // iteration steps on.
     image() = savedImage;
+    if (savedRecord > 0) {
+        ctx->currentRecord = -1;
+        (void)ST4I_RestoreTablePosition(28);
+        image() = savedImage;
+    }
     ctx->currentRecord = savedRecord;
-    (void)ST4I_RestoreTablePosition(28);
     return rc;
 }
 

@@ -173,6 +173,8 @@ short returnTo(ST4_RECTYPE type, std::uint32_t number, int index)
     if (ST4I_ReadCurrentOf(pointType(type) ? 28 : type) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;  // gone
     }
+    ST4I_SetImageNumber(type, std::int32_t(number));
+    ctx->currentRecord = std::int32_t(number);
     if (index != 19) {
         std::uint8_t key[256];
         imageKey(type, index, key);
@@ -243,7 +245,11 @@ short readIndexed(ST4_RECTYPE type)
     const std::int32_t number = ctx->currentRecord;
     const short rc = hasParts(type) ? ST4I_CopyRecord(nullptr, type, 1) : ST4I_ReadCurrentOf(type);
     ctx->currentRecord = number;
-    return rc == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
+    if (rc != ST4_OK) {
+        return ST4_ERR_NO_DATA;
+    }
+    ST4I_SetImageNumber(type, number);
+    return ST4_OK;
 }
 
 // The full filter test of a filtered type on its image; 0 for the others.
@@ -251,7 +257,12 @@ short testFilter(ST4_RECTYPE type)
 {
     const void* image = ST4I_ImageRecord(type);
     switch (type) {
-    case 15: return ST4I_TestCodeDescrFilter(*static_cast<const ST4_CODE_DESCRIPTOR*>(image), true, true);
+    case 15: {
+        // The intended use lives in the stored key text.
+        ST4_CODE_DESCRIPTOR descriptor{};
+        ST4I_CopyFromImage(15, &descriptor);
+        return ST4I_TestCodeDescrFilter(descriptor, true, true);
+    }
     case 41: return ST4I_TestPntResFilter(*static_cast<const ST4_PNT_RESULTS*>(image), 0);
     case 12: return ST4I_TestFeatResFilter(*static_cast<const ST4_FEATURE_RESULTS*>(image), 0);
     case 42: return ST4I_TestApplFilter(*static_cast<const ST4_APPLICATION*>(image), false);

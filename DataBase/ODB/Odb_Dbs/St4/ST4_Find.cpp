@@ -223,6 +223,7 @@ short position(const KeyRow& row, void* record, int comparison)
             return ST4_ERR_NOT_FOUND;
         }
         ctx->currentRecord = std::int32_t(number);
+        ST4I_SetImageNumber(type, std::int32_t(number));
         return ST4_OK;
     }
     case KeyKind::Name:
@@ -238,6 +239,7 @@ short position(const KeyRow& row, void* record, int comparison)
                 name != nameOf(type, ST4I_ImageRecord(type))) {
                 return ST4_ERR_NOT_FOUND;
             }
+            ST4I_SetImageNumber(type, ctx->currentRecord);
         }
         return ST4_OK;
     }
@@ -261,6 +263,7 @@ short position(const KeyRow& row, void* record, int comparison)
         return ST4_ERR_INVALID_DATA;
     }
     ctx->currentRecord = number;
+    ST4I_SetImageNumber(type, number);
     return ST4_OK;
 }
 
@@ -280,6 +283,7 @@ bool sameDescriptorKey(const ST4_CODE_DESCRIPTOR& found, const ST4_CODE_DESCRIPT
     case ST4_KEY_CODEDESCR_USAGE_TIME: return std::abs(found.dUsageTime - wanted.dUsageTime) < 1e-6;
     case ST4_KEY_CODEDESCR_SHORTCUT: return found.ulShortcut == wanted.ulShortcut;
     case ST4_KEY_CODEDESCR_GROUP: return found.ulGroupNum == wanted.ulGroupNum;
+    case ST4_KEY_CODEDESCR_NUMBER: return found.ulCodeDescrNum == wanted.ulCodeDescrNum;
     default: return true;
     }
 }

@@ -385,3 +385,496 @@ TEST_F(ReadTest, AreaAndNearestSearchesEqualBruteForce)
 }
 
 }  // namespace
+
+namespace {
+
+// One coordinate of a main-coordinate case.
+struct CoordSpec {
+    std::uint8_t quality;
+    std::uint8_t coordClass;
+    std::uint8_t sysKind;
+    std::uint8_t heightKind;
+    std::uint8_t cofactorFlags;
+    float cofactor;  // xx = yy = zz
+    double time;
+    std::uint32_t status;
+};
+
+struct MainCase {
+    const char* what;
+    std::vector<CoordSpec> coords;
+    bool byQuality;
+    short expected;
+    int chosen;  // index into coords of the main coordinate
+    bool marked;
+};
+
+TEST_F(ReadTest, MainCoordinatesFollowTheirRules)
+{
+    const std::vector<MainCase> cases = {
+        {"a class before any 35 wins", {{10, 0, 2, 0, 0, 0, 1, 0}, {35, 1, 3, 1, 0, 0, 2, 0}, {40, 0, 2, 0, 0, 0, 3, 0}},
+         false, ST4_OK, 0, false},
+        {"35 before 40, marked", {{40, 0, 2, 0, 0, 0, 9, 0}, {35, 0, 2, 0, 0, 0, 1, 0}}, false, ST4_OK, 1, true},
+        {"two 35: the first, marked", {{35, 2, 3, 1, 0, 0, 5, 0}, {35, 1, 3, 1, 0, 0, 9, 0}}, false, ST4_OK, 1, true},
+        {"by quality: spatial over plan", {{35, 0, 2, 0, 7, 0.01f, 9, 0}, {35, 1, 3, 1, 0, 0, 1, 0}}, true, ST4_OK, 1,
+         true},
+        {"by quality: only with cofactors",
+         {{35, 0, 1, 0, 0, 0, 9, 0}, {35, 1, 1, 0, 7, 4.0f, 1, 0}, {35, 2, 1, 0, 7, 9.0f, 1, 0}}, true, ST4_OK, 1,
+         true},
+        {"by quality: latest time without cofactors", {{35, 0, 2, 0, 0, 0, 3, 0}, {35, 1, 2, 0, 0, 0, 7, 0}}, true,
+         ST4_OK, 1, true},
+        {"by quality: equal times keep the first", {{35, 0, 2, 0, 0, 0, 7, 0}, {35, 1, 2, 0, 0, 0, 7, 0}}, true,
+         ST4_OK, 0, true},
+        {"by quality: no dimension", {{35, 0, 4, 0, 0, 0, 7, 0}, {35, 1, 4, 0, 0, 0, 8, 0}}, true, ST4_ERR_NO_DATA, 0,
+         false},
+        {"not taken is never main", {{10, 0, 2, 0, 0, 0, 1, 1}, {20, 0, 2, 0, 0, 0, 1, 0x80000000u}, {40, 0, 2, 0, 0, 0, 1, 0}},
+         false, ST4_OK, 2, false},
+        {"no coordinate", {}, false, ST4_ERR_NOT_FOUND, 0, false},
+    };
+    int n = 0;
+    for (const MainCase& c : cases) {
+        const std::string id = "M" + std::to_string(n++);
+        ST4_PNTINFO info{};
+        std::strcpy(info.szPointId, id.c_str());
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, info));
+        std::vector<std::uint32_t> numbers;
+        for (const CoordSpec& s : c.coords) {
+            ST4_COORD coord{};
+            coord.ulAPntNum = info.ulPntNum;
+            coord.ucQualityClass = s.quality;
+            coord.ucCoordClass = s.coordClass;
+            coord.ucCoordSysKind = s.sysKind;
+            coord.ucHeightKind = s.heightKind;
+            coord.ucAux13 = s.cofactorFlags;
+            coord.afCofactors[0] = 1.0f;
+            coord.afCofactors[1] = coord.afCofactors[4] = coord.afCofactors[6] = s.cofactor;
+            coord.dTime = s.time;
+            coord.ulTPntStatus = s.status;
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, coord, nullptr, nullptr)) << c.what;
+            numbers.push_back(coord.ulTPntNum);
+        }
+        ST4_PNTFILTER filter{};
+        filter.usMainByQuality = c.byQuality ? 1 : 0;
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
+        ST4_PNTCOORD main{};
+        EXPECT_EQ(c.expected, ST4_GetMain(m_handle, id.c_str(), main)) << c.what;
+        if (c.expected == ST4_OK) {
+            EXPECT_EQ(numbers[std::size_t(c.chosen)], main.stCoord.ulTPntNum) << c.what;
+            EXPECT_STREQ(id.c_str(), main.stPntInfo.szPointId) << c.what;
+            EXPECT_EQ(c.marked ? 1 : 0, main.stCoord.ucMainMarker & 1) << c.what;
+        }
+    }
+    ST4_PNTCOORD main{};
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_GetMain(m_handle, "M", main)) << "only longer ids exist";
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetMain(short(m_handle + 5), "M0", main));
+}
+
+TEST_F(ReadTest, MainOnlyDeliversEachPointOnceWithItsMainCoordinate)
+{
+    generate(120, 16);
+    std::map<std::string, std::uint32_t> expected;
+    for (const std::string& id : m_ids) {
+        ST4_PNTCOORD main{};
+        if (ST4_GetMain(m_handle, id.c_str(), main) == ST4_OK) {
+            expected[id] = main.stCoord.ulTPntNum;
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    ST4_PNTFILTER filter{};
+    filter.usMainOnly = 1;
+    ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
+    for (ST4_SEQUENCE first : {ST4_SEQ_FIRST, ST4_SEQ_LAST}) {
+        ST4_PNTCOORD record{};
+        ST4_ITERATORSTATE state{};
+        (void)ST4_Find(m_handle, record, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0);
+        std::map<std::string, std::uint32_t> got;
+        const ST4_SEQUENCE onward = first == ST4_SEQ_FIRST ? ST4_SEQ_NEXT : ST4_SEQ_PREVIOUS;
+        for (short rc = ST4_Read(m_handle, record, state, first, 0); rc == ST4_OK;
+             rc = ST4_Read(m_handle, record, state, onward, 0)) {
+            EXPECT_TRUE(got.emplace(record.stPntInfo.szPointId, record.stCoord.ulTPntNum).second)
+                << record.stPntInfo.szPointId;
+        }
+        EXPECT_EQ(expected, got) << (first == ST4_SEQ_FIRST ? "forwards" : "backwards");
+        for (const auto& [id, number] : expected) {
+            if (got.count(id) == 0 || got[id] != number) {
+                ADD_FAILURE() << id << " expected " << number << " got " << (got.count(id) ? got[id] : 0);
+            }
+        }
+        for (const auto& [id, number] : got) {
+            if (expected.count(id) == 0) {
+                ADD_FAILURE() << id << " not expected";
+            }
+        }
+    }
+    // Over record numbers only the main coordinates themselves pass.
+    ST4_COORD coord{};
+    ST4_ITERATORSTATE state{};
+    (void)ST4_Find(m_handle, coord, state, ST4_KEY_POINT_NUMBER, ST4_COMP_EQUAL, 0);
+    std::set<std::uint32_t> got;
+    for (short rc = ST4_Read(m_handle, coord, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+         rc = ST4_Read(m_handle, coord, state, ST4_SEQ_NEXT, 0)) {
+        got.insert(coord.ulTPntNum);
+    }
+    std::set<std::uint32_t> mains;
+    for (const auto& [id, number] : expected) {
+        mains.insert(number);
+    }
+    EXPECT_EQ(mains, got);
+}
+
+TEST_F(ReadTest, PointFindsByIdTimeAndNumber)
+{
+    generate(100, 17);
+    std::vector<std::string> ids(m_ids.begin(), m_ids.end());
+    const auto firstOf = [&](const std::string& id) {
+        return modelInKeyOrder([&](const ModelPoint& m) { return m.id == id; });
+    };
+    const std::string& middle = ids[ids.size() / 2];
+    struct Case {
+        const char* what;
+        std::string id;
+        ST4_COMPTYPE comparison;
+        short expected;
+        std::string expectedId;
+    };
+    const std::string before = ids[ids.size() / 2 - 1];
+    const std::string after = ids[ids.size() / 2 + 1];
+    const std::vector<Case> cases = {
+        {"equal", middle, ST4_COMP_EQUAL, ST4_OK, middle},
+        {"greater skips every key of the id", middle, ST4_COMP_GREATER, ST4_OK, after},
+        {"greater or equal", middle, ST4_COMP_GREATER_EQUAL, ST4_OK, middle},
+        {"less or equal, present", middle, ST4_COMP_LESS_EQUAL, ST4_OK, middle},
+        {"less or equal, absent", middle + "Z", ST4_COMP_LESS_EQUAL, ST4_OK, middle},
+        {"less", middle, ST4_COMP_LESS, ST4_OK, before},
+        {"equal, absent", middle + "Z", ST4_COMP_EQUAL, ST4_ERR_NOT_FOUND, ""},
+        {"equal, a prefix only", middle.substr(0, 2), ST4_COMP_EQUAL, ST4_ERR_NOT_FOUND, ""},
+    };
+    for (const Case& c : cases) {
+        ST4_PNTCOORD record{};
+        std::strcpy(record.stPntInfo.szPointId, c.id.c_str());
+        ST4_ITERATORSTATE state{};
+        EXPECT_EQ(c.expected, ST4_Find(m_handle, record, state, ST4_KEY_POINT_ID, c.comparison, 0)) << c.what;
+        EXPECT_EQ(1, state.indexNumber) << c.what;
+        if (c.expected == ST4_OK) {
+            EXPECT_STREQ(c.expectedId.c_str(), record.stPntInfo.szPointId) << c.what;
+            const std::vector<std::uint32_t> records = firstOf(c.expectedId);
+            if (c.comparison == ST4_COMP_LESS) {
+                EXPECT_EQ(records.back(), record.stCoord.ulTPntNum) << c.what;
+            } else {
+                EXPECT_EQ(records.front(), record.stCoord.ulTPntNum) << c.what;
+            }
+            // The iteration goes on from the record found.
+            ST4_PNTCOORD next = record;
+            if (ST4_Read(m_handle, next, state, ST4_SEQ_NEXT, 0) == ST4_OK) {
+                EXPECT_GE(std::string(next.stPntInfo.szPointId), c.expectedId) << c.what;
+                EXPECT_NE(record.stCoord.ulTPntNum, next.stCoord.ulTPntNum) << c.what;
+            }
+        }
+    }
+    // Equal by id under a filter that refuses the id's first record: the
+    // next record of the same id that passes.
+    const std::vector<std::uint32_t> records = firstOf(middle);
+    if (records.size() > 1) {
+        const std::uint32_t second = records[1];
+        ST4_PNTFILTER filter{};
+        filter.usIdCount = 1;
+        filter.pulPntNums = &second;
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
+        ST4_PNTCOORD record{};
+        std::strcpy(record.stPntInfo.szPointId, middle.c_str());
+        ST4_ITERATORSTATE state{};
+        EXPECT_EQ(ST4_OK, ST4_Find(m_handle, record, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
+        EXPECT_EQ(second, record.stCoord.ulTPntNum);
+        ASSERT_EQ(ST4_OK, ST4_SetPntFilterActive(m_handle, 0));
+    }
+    // By number and by time.
+    const ModelPoint& m = m_model[m_model.size() / 3];
+    ST4_COORD coord{};
+    coord.ulTPntNum = m.record;
+    ST4_ITERATORSTATE state{};
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, coord, state, ST4_KEY_POINT_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(m.coord.dX, coord.dX);
+    EXPECT_EQ(m.record, state.recordNumber);
+    coord = ST4_COORD();
+    coord.dTime = m.coord.dTime;
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, coord, state, ST4_KEY_POINT_TIME, ST4_COMP_GREATER_EQUAL, 0));
+    EXPECT_EQ(m.coord.dTime, coord.dTime);
+    EXPECT_EQ(3, state.indexNumber);
+    coord = ST4_COORD();
+    coord.ulTPntNum = 999999;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, coord, state, ST4_KEY_POINT_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(ST4_ERR_INVALID_KEY, ST4_Find(m_handle, coord, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(ST4_ERR_INVALID_KEY, ST4_Find(m_handle, coord, state, ST4_KEY_APPL_NUMBER, ST4_COMP_EQUAL, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The record a keyed search with `comparison` lands on among keys sorted
+// ascending (ties in record order): its position, or -1.
+template <typename Key>
+int bruteForceSearch(const std::vector<std::pair<Key, std::uint32_t>>& sorted, Key key, ST4_COMPTYPE comparison)
+{
+    const int n = int(sorted.size());
+    switch (comparison) {
+    case ST4_COMP_EQUAL:
+        for (int i = 0; i < n; ++i) {
+            if (sorted[std::size_t(i)].first == key) {
+                return i;
+            }
+        }
+        return -1;
+    case ST4_COMP_GREATER:
+        for (int i = 0; i < n; ++i) {
+            if (key < sorted[std::size_t(i)].first) {
+                return i;
+            }
+        }
+        return -1;
+    case ST4_COMP_GREATER_EQUAL:
+        for (int i = 0; i < n; ++i) {
+            if (!(sorted[std::size_t(i)].first < key)) {
+                return i;
+            }
+        }
+        return -1;
+    case ST4_COMP_LESS:
+        for (int i = n - 1; i >= 0; --i) {
+            if (sorted[std::size_t(i)].first < key) {
+                return i;
+            }
+        }
+        return -1;
+    default:
+        for (int i = 0; i < n; ++i) {
+            if (sorted[std::size_t(i)].first == key) {
+                return i;
+            }
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            if (sorted[std::size_t(i)].first < key) {
+                return i;
+            }
+        }
+        return -1;
+    }
+}
+
+TEST_F(ReadTest, RecordFamiliesReadAndFindAgainstBruteForce)
+{
+    std::mt19937 random(21);
+    std::vector<ST4_CODEGROUP> groups(4);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        std::snprintf(groups[i].szGroupName, sizeof groups[i].szGroupName, "Group%c", char('D' - i));
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, groups[i]));
+    }
+    std::vector<ST4_CODE_DESCRIPTOR> codes(24);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byShortcut;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        ST4_CODE_DESCRIPTOR& c = codes[i];
+        std::snprintf(c.szCodeId, sizeof c.szCodeId, "C%02d", int(random() % 90));
+        std::snprintf(c.szDescription, sizeof c.szDescription, "Description %zu", i % 5);
+        c.ulGroupNum = groups[random() % groups.size()].ulGroupNum;
+        c.ulShortcut = std::uint32_t(10 + 3 * i);
+        c.ucIntendedUse = std::uint8_t(1 + i % 3);
+        c.dUsageTime = 59000.0 + double(random() % 20);
+        if (ST4_Add(m_handle, c) != ST4_OK) {
+            c.ulCodeDescrNum = 0;  // the same code id and use twice
+            continue;
+        }
+        byShortcut.emplace_back(c.ulShortcut, c.ulCodeDescrNum);
+    }
+    std::sort(byShortcut.begin(), byShortcut.end());
+
+    // Groups in number order, then by name: no descriptor among them.
+    ST4_CODEGROUP group{};
+    ST4_ITERATORSTATE state{};
+    std::vector<std::uint32_t> groupNumbers;
+    for (const ST4_CODEGROUP& g : groups) {
+        groupNumbers.push_back(g.ulGroupNum);
+    }
+    EXPECT_EQ(groupNumbers, readAll(state, ST4_SEQ_FIRST, ST4_SEQ_NEXT, group));
+    state = {};
+    group = ST4_CODEGROUP();
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, group, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0));
+    std::vector<std::uint32_t> byName(groupNumbers.rbegin(), groupNumbers.rend());
+    EXPECT_EQ(byName, readAll(state, ST4_SEQ_FIRST, ST4_SEQ_NEXT, group));
+    std::vector<std::uint32_t> byNameBack(groupNumbers.begin(), groupNumbers.end());
+    EXPECT_EQ(byNameBack, readAll(state, ST4_SEQ_LAST, ST4_SEQ_PREVIOUS, group));
+    ST4_CODEGROUP named{};
+    std::strcpy(named.szGroupName, "GroupB");
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, named, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(groups[2].ulGroupNum, named.ulGroupNum);
+
+    // Descriptors by short-cut number, every comparison, against brute force.
+    for (std::uint32_t key : {9u, 10u, 11u, 40u, 43u, 79u, 200u}) {
+        for (ST4_COMPTYPE comparison : {ST4_COMP_EQUAL, ST4_COMP_GREATER, ST4_COMP_GREATER_EQUAL, ST4_COMP_LESS,
+                                        ST4_COMP_LESS_EQUAL}) {
+            ST4_CODE_DESCRIPTOR probe{};
+            probe.ulShortcut = key;
+            ST4_ITERATORSTATE s{};
+            const int expected = bruteForceSearch(byShortcut, key, comparison);
+            const short rc = ST4_Find(m_handle, probe, s, ST4_KEY_CODEDESCR_SHORTCUT, comparison, 0);
+            EXPECT_EQ(2, s.indexNumber);
+            if (expected < 0) {
+                EXPECT_EQ(ST4_ERR_NOT_FOUND, rc) << key << " comparison " << comparison;
+                EXPECT_EQ(0u, s.recordNumber);
+                continue;
+            }
+            ASSERT_EQ(ST4_OK, rc) << key << " comparison " << comparison;
+            EXPECT_EQ(byShortcut[std::size_t(expected)].second, probe.ulCodeDescrNum)
+                << key << " comparison " << comparison;
+            // The iteration goes on in short-cut order.
+            ST4_CODE_DESCRIPTOR next = probe;
+            const short more = ST4_Read(m_handle, next, s, ST4_SEQ_NEXT, 0);
+            if (std::size_t(expected + 1) < byShortcut.size()) {
+                ASSERT_EQ(ST4_OK, more);
+                EXPECT_EQ(byShortcut[std::size_t(expected + 1)].second, next.ulCodeDescrNum);
+            } else {
+                EXPECT_EQ(ST4_ERR_NO_DATA, more);
+            }
+        }
+    }
+    // A key of another structure.
+    ST4_CODE_DESCRIPTOR probe{};
+    ST4_ITERATORSTATE untouched{7, 7};
+    EXPECT_EQ(ST4_ERR_INVALID_KEY, ST4_Find(m_handle, probe, untouched, ST4_KEY_APPL_TYPE, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(7u, untouched.recordNumber);
+    EXPECT_EQ(7, untouched.indexNumber);
+
+    // The code-descriptor filter over a read in short-cut order, with a budget.
+    const std::uint32_t wantedGroups[] = {groups[1].ulGroupNum, groups[3].ulGroupNum};
+    ST4_CODEDESCRFILTER filter{};
+    filter.lGroupMode = 1;
+    filter.ulGroupCount = 2;
+    filter.pulGroupNums = wantedGroups;
+    filter.lUseMode = 2;
+    filter.ulUseCount = 1;
+    filter.aucUses[0] = 2;
+    ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
+    std::vector<std::uint32_t> expected;
+    for (const auto& [shortcut, number] : byShortcut) {
+        const auto it = std::find_if(codes.begin(), codes.end(),
+                                     [number = number](const ST4_CODE_DESCRIPTOR& c) { return c.ulCodeDescrNum == number; });
+        if ((it->ulGroupNum == wantedGroups[0] || it->ulGroupNum == wantedGroups[1]) && it->ucIntendedUse != 2) {
+            expected.push_back(number);
+        }
+    }
+    ST4_CODE_DESCRIPTOR code{};
+    ST4_ITERATORSTATE s{};
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, code, s, ST4_KEY_CODEDESCR_SHORTCUT, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(expected, readAll(s, ST4_SEQ_FIRST, ST4_SEQ_NEXT, code, 0));
+    // An equal find answers only with the record asked for.
+    for (const ST4_CODE_DESCRIPTOR& c : codes) {
+        if (c.ulCodeDescrNum == 0) {
+            continue;
+        }
+        ST4_CODE_DESCRIPTOR byNumber{};
+        byNumber.ulCodeDescrNum = c.ulCodeDescrNum;
+        ST4_ITERATORSTATE one{};
+        const bool passes = std::find(expected.begin(), expected.end(), c.ulCodeDescrNum) != expected.end();
+        EXPECT_EQ(passes ? ST4_OK : ST4_ERR_NOT_FOUND,
+                  ST4_Find(m_handle, byNumber, one, ST4_KEY_CODEDESCR_NUMBER, ST4_COMP_EQUAL, 0))
+            << c.ulCodeDescrNum;
+    }
+    ASSERT_EQ(ST4_OK, ST4_SetCodeDescrFilterActive(m_handle, 0));
+
+    // Instruments share a file: each type reads only its own records.
+    ST4_INSTRUMENT_INFO infos[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(infos[i].szInstrId, sizeof infos[i].szInstrId, "TS%d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, infos[i]));
+        ST4_REXA_CALIBRATION calibration{};
+        calibration.lInfNum = std::int32_t(infos[i].ulInfNum);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, calibration));
+    }
+    ST4_INSTRUMENT_INFO info{};
+    ST4_ITERATORSTATE infoState{};
+    EXPECT_EQ((std::vector<std::uint32_t>{infos[0].ulInfNum, infos[1].ulInfNum, infos[2].ulInfNum}),
+              readAll(infoState, ST4_SEQ_FIRST, ST4_SEQ_NEXT, info));
+    // A fallback type found with record number 0 and greater-or-equal: its first record.
+    ST4_INSTRUMENT_INFO firstInfo{};
+    ST4_ITERATORSTATE fresh{};
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, firstInfo, fresh, ST4_KEY_INSTRINFO_NUMBER, ST4_COMP_GREATER_EQUAL, 0));
+    EXPECT_EQ(infos[0].ulInfNum, firstInfo.ulInfNum);
+    ST4_INSTRUMENT_INFO missing{};
+    missing.ulInfNum = 999;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, missing, fresh, ST4_KEY_INSTRINFO_NUMBER, ST4_COMP_EQUAL, 0));
+
+    // A vector id is cut to 48 characters before the search.
+    ST4_VECTOR vector{};
+    std::memset(vector.szVectorId, 'V', 48);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, vector));
+    ST4_VECTOR longId{};
+    std::memset(longId.szVectorId, 'V', sizeof longId.szVectorId);
+    ST4_ITERATORSTATE vs{};
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, longId, vs, ST4_KEY_VECTOR_ID, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(vector.ulVecNum, longId.ulVecNum);
+    EXPECT_EQ(48u, std::strlen(longId.szVectorId));
+
+    // Sessions and raw measurements.
+    ST4_SESSIONINFO sessionInfo{};
+    std::strcpy(sessionInfo.szName, "Morning");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, sessionInfo));
+    ST4_SESSIONINFO readBack{};
+    ASSERT_EQ(ST4_OK, ST4_Read(m_handle, readBack, ST4_SEQ_FIRST));
+    EXPECT_STREQ("Morning", readBack.szName);
+    EXPECT_EQ(sessionInfo.usSessionNum, readBack.usSessionNum);
+    ST4_SESSIONINFO sessionByName{};
+    std::strcpy(sessionByName.szName, "Morning");
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, sessionByName, ST4_KEY_SESSION_NAME, ST4_COMP_EQUAL));
+    EXPECT_EQ(sessionInfo.usSessionNum, sessionByName.usSessionNum);
+    ST4_MDB_RECNUM link{};
+    EXPECT_EQ(ST4_ERR_NO_DATA, ST4_ReadMDBRecord(m_handle, link, nullptr)) << "no read callback registered";
+}
+
+TEST_F(ReadTest, ACompactedJobStillFindsEverything)
+{
+    generate(60, 22);
+    std::vector<ST4_CODEGROUP> groups(30);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        std::snprintf(groups[i].szGroupName, sizeof groups[i].szGroupName, "G%02zu", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, groups[i]));
+    }
+    // Holes in the code list.
+    for (std::size_t i = 0; i < groups.size(); i += 3) {
+        ST4_CODEGROUP gone = groups[i];
+        ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, gone));
+    }
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    const std::string target = (m_dir / "compacted").string();
+    std::filesystem::create_directory(target);
+    ASSERT_EQ(ST4_OK, ST4Compact(ST4_DBTYPE_CODELISTFILE, "PRJ0001", target.c_str()));
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(target.c_str()));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        ST4_CODEGROUP byName{};
+        std::strcpy(byName.szGroupName, groups[i].szGroupName);
+        ST4_ITERATORSTATE state{};
+        const short expected = i % 3 == 0 ? ST4_ERR_NOT_FOUND : ST4_OK;
+        EXPECT_EQ(expected, ST4_Find(m_handle, byName, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0)) << i;
+        ST4_CODEGROUP byNumber{};
+        byNumber.ulGroupNum = groups[i].ulGroupNum;
+        EXPECT_EQ(expected, ST4_Find(m_handle, byNumber, state, ST4_KEY_CODEGROUP_NUMBER, ST4_COMP_EQUAL, 0)) << i;
+        if (expected == ST4_OK) {
+            EXPECT_EQ(groups[i].ulGroupNum, byName.ulGroupNum);
+            EXPECT_STREQ(groups[i].szGroupName, byNumber.szGroupName);
+        }
+    }
+    for (const std::string& id : m_ids) {
+        ST4_PNTCOORD record{};
+        std::strcpy(record.stPntInfo.szPointId, id.c_str());
+        ST4_ITERATORSTATE state{};
+        EXPECT_EQ(ST4_OK, ST4_Find(m_handle, record, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0)) << id;
+    }
+    ST4_PNTCOORD record{};
+    ST4_ITERATORSTATE state{};
+    (void)ST4_Find(m_handle, record, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0);
+    EXPECT_EQ(modelInKeyOrder([](const ModelPoint&) { return true; }),
+              readAll(state, ST4_SEQ_FIRST, ST4_SEQ_NEXT, record));
+}
+
+}  // namespace
