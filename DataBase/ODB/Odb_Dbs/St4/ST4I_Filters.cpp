@@ -33,16 +33,6 @@ bool validList(std::uint32_t count, const void* list, std::uint32_t room = 0xfff
     return count == 0 || (list != nullptr && count <= room);
 }
 
-bool validRects(const ST4_FILTERRECT (&rects)[3])
-{
-    for (const ST4_FILTERRECT& r : rects) {
-        if (r.lActive < 0 || r.lActive > 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The rules a filter must keep before it is stored. Counts beyond the room
 // of a fixed list, and lists named without their array, are refused too:
 // the tests would read past them.
@@ -58,7 +48,7 @@ bool valid(const ST4_PNTFILTER& f)
            (f.lHeightMode == 0 || f.usHeightCount <= 3) && (f.lInstrGroupMode == 0 || f.usInstrGroupCount <= 7) &&
            (f.lAux3Mode == 0 || f.usAux3Count <= 11) && f.usQualityCount <= sizeof f.aucQualityClasses &&
            validList(f.usTimeRangeCount, f.padTimeRanges) &&
-           std::memchr(f.szIdPattern, 0, sizeof f.szIdPattern) != nullptr && validRects(f.astRects);
+           std::memchr(f.szIdPattern, 0, sizeof f.szIdPattern) != nullptr;
 }
 
 bool valid(const ST4_APPLFILTER& f)
@@ -87,7 +77,7 @@ bool valid(const ST4_FEATUREFILTER& f)
     return validModes({f.lStatusMode, f.lStatusExclMode, f.lRef2Mode, f.lTypeMode}) &&
            (f.usIdCount == 0 || f.pulFeatNums != nullptr || f.pacFeatIds != nullptr) &&
            validList(f.ulGroupCount, f.pulGroupNums) && validList(f.ulCodeDescrCount, f.pulCodeDescrNums) &&
-           f.usRef2Count <= 18 && f.usTypeCount <= 18 && validRects(f.astRects);
+           f.usRef2Count <= 18 && f.usTypeCount <= 18;
 }
 
 template <typename Filter>

@@ -234,6 +234,12 @@ short position(const KeyRow& row, void* record, int comparison)
         }
         const double wanted = timeOf(type, record);
         const std::string name = nameOf(type, record);
+        // The name search leaves the index past the names it compared:
+        // back onto the record it found before stepping on.
+        const ST4_ITERATORSTATE found{std::uint32_t(ctx->currentRecord), 1};
+        if (ST4I_ReadRecord(type, record, &found) != ST4_OK) {
+            return ST4_ERR_NOT_FOUND;
+        }
         while (timeOf(type, ST4I_ImageRecord(type)) != wanted) {
             if (ST4I_StepRecord(slot, 1, type, tag) != ST4_OK || ST4I_ReadCurrentOf(type) != ST4_OK ||
                 name != nameOf(type, ST4I_ImageRecord(type))) {

@@ -878,3 +878,85 @@ TEST_F(ReadTest, ACompactedJobStillFindsEverything)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReadTest, ClassModeOneTakesAPointAtTheRecordCompletingItsClasses)
+{
+    // Quality class, coordinate class of each point's coordinates.
+    const std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> points = {
+        {"A", {{10, 1}, {20, 2}}}, {"B", {{10, 1}, {20, 3}}}, {"C", {{10, 2}}}, {"D", {{10, 2}, {20, 1}, {30, 2}}}};
+    std::map<std::string, std::vector<std::uint32_t>> records;
+    for (const auto& [id, coords] : points) {
+        ST4_PNTINFO info{};
+        std::strcpy(info.szPointId, id.c_str());
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, info));
+        for (const auto& [quality, coordClass] : coords) {
+            ST4_COORD c{};
+            c.ulAPntNum = info.ulPntNum;
+            c.ucQualityClass = std::uint8_t(quality);
+            c.ucCoordClass = std::uint8_t(coordClass);
+            c.ucCoordSysKind = 3;
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
+            records[id].push_back(c.ulTPntNum);
+        }
+    }
+    ST4_PNTFILTER filter{};
+    filter.lClassMode = 1;
+    filter.usClassCount = 2;
+    filter.aucClasses[0] = 1;
+    filter.aucClasses[1] = 2;
+    ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
+    ST4_PNTCOORD record{};
+    ST4_ITERATORSTATE state{};
+    (void)ST4_Find(m_handle, record, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0);
+    // A at its class-2 record; D at its second record (classes 2 then 1), once.
+    EXPECT_EQ((std::vector<std::uint32_t>{records["A"][1], records["D"][1]}),
+              readAll(state, ST4_SEQ_FIRST, ST4_SEQ_NEXT, record));
+}
+
+TEST_F(ReadTest, CoordinateSystemRecordsByNameAndTime)
+{
+    std::vector<ST4_REFELLIPS> versions(3);
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        std::strcpy(versions[i].szName, "Bessel");
+        versions[i].dTime = 59000.0 + double(i);
+        versions[i].dValue1 = 6377397.155;
+        versions[i].dValue2 = 299.1528128;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, versions[i])) << i;
+    }
+    ST4_REFELLIPS other{};
+    std::strcpy(other.szName, "Clarke");
+    other.dValue1 = 6378206.4;
+    other.dValue2 = 294.98;
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, other));
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        ST4_REFELLIPS probe{};
+        std::strcpy(probe.szName, "Bessel");
+        probe.dTime = versions[i].dTime;
+        ST4_ITERATORSTATE state{};
+        ASSERT_EQ(ST4_OK, ST4_Find(m_handle, probe, state, ST4_KEY_ELLIPSOID_NAME_TIME, ST4_COMP_EQUAL, 0)) << i;
+        EXPECT_EQ(versions[i].ulEllipsNum, probe.ulEllipsNum) << i;
+    }
+    ST4_REFELLIPS probe{};
+    std::strcpy(probe.szName, "Bessel");
+    probe.dTime = 60000.0;
+    ST4_ITERATORSTATE state{};
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, probe, state, ST4_KEY_ELLIPSOID_NAME_TIME, ST4_COMP_EQUAL, 0));
+    // By name, then on in name order.
+    ST4_REFELLIPS byName{};
+    std::strcpy(byName.szName, "Bessel");
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, byName, state, ST4_KEY_ELLIPSOID_NAME, ST4_COMP_EQUAL, 0));
+    EXPECT_STREQ("Bessel", byName.szName);
+    std::vector<std::string> names = {byName.szName};
+    for (short rc = ST4_Read(m_handle, byName, state, ST4_SEQ_NEXT, 0); rc == ST4_OK;
+         rc = ST4_Read(m_handle, byName, state, ST4_SEQ_NEXT, 0)) {
+        names.push_back(byName.szName);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Bessel", "Bessel", "Bessel", "Clarke"}), names);
+    std::uint32_t count = 0;
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, 23, count));
+    EXPECT_EQ(4u, count);
+}
+
+}  // namespace
