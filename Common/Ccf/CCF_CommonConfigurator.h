@@ -24,6 +24,9 @@ class ExtRS232PortC;
 namespace CDT {
 class DatControllerC;
 }
+namespace COM {
+class OrdexControllerC;
+}
 namespace LOD {
 class CommonLoaderC;
 }
@@ -169,6 +172,9 @@ protected:
     ~CommonConfiguratorC() override;
     CommonConfiguratorC(const CommonConfiguratorC&) = delete;
     CommonConfiguratorC& operator=(const CommonConfiguratorC&) = delete;
+
+    // The remote-command server reserves serial ports through these.
+    friend class COM::OrdexControllerC;
 
     // Derived: whether another configuration depends on the set; none here.
     virtual bool checkConfigDependency(const InfoConfigC& info);

@@ -9,6 +9,7 @@
 #include "Cmn/CMN_DBG_DbgConfigurator.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/CMN_SubSysFactoryI.h"
+#include "Com/COM_OrdexController.h"
 #include "Cpi/CPI_Controller.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_CommonSystemController.h"
@@ -21,7 +22,8 @@ CommonSystemC* CommonSystemC::c_poInstance = nullptr;
 
 CommonSystemC::CommonSystemC()
     : m_deviceControllerMaker(std::make_unique<CDV::COM::SystemDevControllerMakerC>()),
-      m_loader(std::make_unique<LOD::CommonLoaderC>()), m_cpiController(std::make_unique<CPI::CPIControllerC>()),
+      m_loader(std::make_unique<LOD::CommonLoaderC>()),
+      m_ordexController(std::make_unique<COM::OrdexControllerC>()), m_cpiController(std::make_unique<CPI::CPIControllerC>()),
       m_commonTest(std::make_unique<BSS::HAL::CommonTestC>()),
       m_datController(std::make_unique<CDT::DatControllerC>()),
       m_ablExchangeController(std::make_unique<CSC::AXC::AblExchangeControllerC>()),
@@ -29,6 +31,7 @@ CommonSystemC::CommonSystemC()
 {
     c_poInstance = this;
     addComponent(m_loader.get());
+    addComponent(m_ordexController.get());
     addComponent(m_cpiController.get());
     addComponent(m_commonTest.get());
     addComponent(m_datController.get());
@@ -41,6 +44,7 @@ CommonSystemC::~CommonSystemC()
     SubSysFactoryContainerC::removeInstance();
     c_poInstance = nullptr;
     removeComponent(m_loader.get());
+    removeComponent(m_ordexController.get());
     removeComponent(m_cpiController.get());
     removeComponent(m_commonTest.get());
     removeComponent(m_datController.get());
@@ -107,6 +111,9 @@ void CommonSystemC::configure()
     m_commonTest->connect(hardware);
     m_loader->connect(hardware);
     m_datController->connect(&hardware);
+    m_ordexController->connect(hardware);
+    m_ordexController->connect(*m_commonTest);
+    m_ordexController->connect(*m_datController);
     if (DBG::DbgConfiguratorC* debug = getDebugConfigurator()) {
         debug->connect(hardware);
     }

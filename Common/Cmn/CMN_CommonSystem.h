@@ -23,6 +23,9 @@ class CommonConfiguratorC;
 namespace CDT {
 class DatControllerC;
 }
+namespace COM {
+class OrdexControllerC;
+}
 namespace CPI {
 class CPIControllerC;
 }
@@ -86,6 +89,7 @@ protected:
     LOD::CommonLoaderC* getCommonLoader() { return m_loader.get(); }
     CDT::DatControllerC* getDatController() { return m_datController.get(); }
     CSC::AXC::AblExchangeControllerC* getAblExchangeController() { return m_ablExchangeController.get(); }
+    COM::OrdexControllerC* getOrdexController() { return m_ordexController.get(); }
     POS::PositionEngineC* getPositionEngine() { return m_positionEngine.get(); }
     LOD::CommonUploadC* getCommonUploadInstance();
 
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<CDV::COM::SystemDevControllerMakerC> m_deviceControllerMaker;
     // In construction order, which is the order of the component list.
     std::unique_ptr<LOD::CommonLoaderC> m_loader;
+    std::unique_ptr<COM::OrdexControllerC> m_ordexController;
     std::unique_ptr<CPI::CPIControllerC> m_cpiController;
     std::unique_ptr<BSS::HAL::CommonTestC> m_commonTest;
     std::unique_ptr<CDT::DatControllerC> m_datController;

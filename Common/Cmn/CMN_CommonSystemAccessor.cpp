@@ -47,6 +47,12 @@ CSC::AXC::AblExchangeControllerC* CommonSystemAccessorC::getAblExchangeControlle
     return root ? root->getAblExchangeController() : nullptr;
 }
 
+COM::OrdexControllerC* CommonSystemAccessorC::getOrdexController()
+{
+    CommonSystemC* root = CommonSystemC::c_poInstance;
+    return root ? root->getOrdexController() : nullptr;
+}
+
 DBG::DbgConfiguratorC* CommonSystemAccessorC::getDebugConfigurator()
 {
     CommonSystemC* root = CommonSystemC::c_poInstance;

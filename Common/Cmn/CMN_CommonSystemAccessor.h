@@ -10,6 +10,9 @@ class CommonConfiguratorC;
 namespace CDT::LOG {
 class MessageLoggerC;
 }
+namespace COM {
+class OrdexControllerC;
+}
 namespace CSC {
 class CommonSystemControllerC;
 }
@@ -34,6 +37,7 @@ public:
     static LOD::CommonLoaderC* getCommonLoader();
     static LOD::CommonUploadC* getCommonUploadInstance();
     static CSC::AXC::AblExchangeControllerC* getAblExchangeController();
+    static COM::OrdexControllerC* getOrdexController();
     static CDT::LOG::MessageLoggerC* getMessageLogger();
     static DBG::DbgConfiguratorC* getDebugConfigurator();
     // 0 without a system root.

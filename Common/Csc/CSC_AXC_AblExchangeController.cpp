@@ -10,19 +10,36 @@ AblExchangeControllerC::AblExchangeControllerC() = default;
 AblExchangeControllerC::~AblExchangeControllerC() = default;
 
 template <class RecordT>
-long AblExchangeControllerC::request(RecordT*& pending, RecordT& record, EventT event)
+long AblExchangeControllerC::request(RecordT*& pending, RecordT& record, EventT event, long timeoutMs)
 {
     try {
-        {
-            BSS::TSK::GuardC guard(m_lock);
-            pending = &record;
-            m_subject.notify(event, 0);
+        BSS::TSK::GuardC guard(m_lock);
+        // An answer to a request that was given up may still be pending.
+        try {
+            m_answer.wait(0);
+        } catch (const BSS::TSK::LockingExceptionC&) {
         }
-        m_answer.wait(-1);
+        pending = &record;
+        m_subject.notify(event, 0);
     } catch (const BSS::TSK::LockingExceptionC&) {
         return CPI::RC_TIME_OUT;
     }
-    return CPI::RC_OK;
+    try {
+        m_answer.wait(timeoutMs);
+        return CPI::RC_OK;
+    } catch (const BSS::TSK::LockingExceptionC&) {
+    }
+    // An answer under way holds the lock until it has signalled.
+    BSS::TSK::GuardC guard(m_lock);
+    try {
+        m_answer.wait(0);
+        return CPI::RC_OK;
+    } catch (const BSS::TSK::LockingExceptionC&) {
+    }
+    if (pending == &record) {
+        pending = nullptr;
+    }
+    return CPI::RC_TIME_OUT;
 }
 
 template <class RecordT>
@@ -32,49 +49,49 @@ RecordT* AblExchangeControllerC::lockedPending(RecordT* const& pending)
     return pending;
 }
 
-long AblExchangeControllerC::requestSystemInformationData(ExchangeSystemInformationC& info)
+long AblExchangeControllerC::requestSystemInformationData(ExchangeSystemInformationC& info, long timeoutMs)
 {
-    return request(m_pSystemInformation, info, EVENT_SYSTEM_INFORMATION);
+    return request(m_pSystemInformation, info, EVENT_SYSTEM_INFORMATION, timeoutMs);
 }
 
-long AblExchangeControllerC::requestLoad(ExchangeLoadInformationC& info)
+long AblExchangeControllerC::requestLoad(ExchangeLoadInformationC& info, long timeoutMs)
 {
-    return request(m_pLoad, info, EVENT_LOAD);
+    return request(m_pLoad, info, EVENT_LOAD, timeoutMs);
 }
 
-long AblExchangeControllerC::requestUnload(ExchangeUnloadInformationC& info)
+long AblExchangeControllerC::requestUnload(ExchangeUnloadInformationC& info, long timeoutMs)
 {
-    return request(m_pUnload, info, EVENT_UNLOAD);
+    return request(m_pUnload, info, EVENT_UNLOAD, timeoutMs);
 }
 
-long AblExchangeControllerC::requestJobFileList(ExchangeJobFileListC& list)
+long AblExchangeControllerC::requestJobFileList(ExchangeJobFileListC& list, long timeoutMs)
 {
-    return request(m_pJobFileList, list, EVENT_JOB_FILE_LIST);
+    return request(m_pJobFileList, list, EVENT_JOB_FILE_LIST, timeoutMs);
 }
 
-long AblExchangeControllerC::requestPointOccupation(ExchangePointOccupationC& occupation)
+long AblExchangeControllerC::requestPointOccupation(ExchangePointOccupationC& occupation, long timeoutMs)
 {
-    return request(m_pPointOccupation, occupation, EVENT_POINT_OCCUPATION);
+    return request(m_pPointOccupation, occupation, EVENT_POINT_OCCUPATION, timeoutMs);
 }
 
-long AblExchangeControllerC::requestDatabaseAction(ExchangeDatabaseActionC& action)
+long AblExchangeControllerC::requestDatabaseAction(ExchangeDatabaseActionC& action, long timeoutMs)
 {
-    return request(m_pDatabaseAction, action, EVENT_DATABASE_ACTION);
+    return request(m_pDatabaseAction, action, EVENT_DATABASE_ACTION, timeoutMs);
 }
 
-long AblExchangeControllerC::requestActivate(ExchangeActivateInformationC& info)
+long AblExchangeControllerC::requestActivate(ExchangeActivateInformationC& info, long timeoutMs)
 {
-    return request(m_pActivate, info, EVENT_ACTIVATE);
+    return request(m_pActivate, info, EVENT_ACTIVATE, timeoutMs);
 }
 
-long AblExchangeControllerC::requestFormat(ExchangeFormatMemoryDeviceC& format)
+long AblExchangeControllerC::requestFormat(ExchangeFormatMemoryDeviceC& format, long timeoutMs)
 {
-    return request(m_pFormat, format, EVENT_FORMAT);
+    return request(m_pFormat, format, EVENT_FORMAT, timeoutMs);
 }
 
-long AblExchangeControllerC::requestDatabaseInfoRefresh(ExchangeDatabaseInfoRefreshC& refresh)
+long AblExchangeControllerC::requestDatabaseInfoRefresh(ExchangeDatabaseInfoRefreshC& refresh, long timeoutMs)
 {
-    return request(m_pDatabaseInfoRefresh, refresh, EVENT_DATABASE_INFO_REFRESH);
+    return request(m_pDatabaseInfoRefresh, refresh, EVENT_DATABASE_INFO_REFRESH, timeoutMs);
 }
 
 ExchangeSystemInformationC* AblExchangeControllerC::getSystemInformation()

@@ -8,7 +8,9 @@
 // 0) it calls the getter of kind n once, fills the record's answer and calls
 // signalAnswer. The exchange lock is held from the getter to signalAnswer.
 // One answer semaphore serves every kind, so callers issue one request at a
-// time. A request that is never answered blocks for ever.
+// time. A request waits for its answer as long as its caller allows (for
+// ever by default); a request given up is withdrawn, so a late answer finds
+// no record (the getter answers null) and wakes no later request.
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Semaphore.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
@@ -46,17 +48,19 @@ public:
 
     BSS::TSK::SubjectC& getXChangeSubject() { return m_subject; }
 
+    static constexpr long WAIT_FOREVER = -1;
+
     // Requester side: RC_OK when answered (the answer is in the record), or
-    // RC_TIME_OUT when locking failed.
-    long requestSystemInformationData(ExchangeSystemInformationC& info);
-    long requestLoad(ExchangeLoadInformationC& info);
-    long requestUnload(ExchangeUnloadInformationC& info);
-    long requestJobFileList(ExchangeJobFileListC& list);
-    long requestPointOccupation(ExchangePointOccupationC& occupation);
-    long requestDatabaseAction(ExchangeDatabaseActionC& action);
-    long requestActivate(ExchangeActivateInformationC& info);
-    long requestFormat(ExchangeFormatMemoryDeviceC& format);
-    long requestDatabaseInfoRefresh(ExchangeDatabaseInfoRefreshC& refresh);
+    // RC_TIME_OUT when locking failed or no answer came within `timeoutMs`.
+    long requestSystemInformationData(ExchangeSystemInformationC& info, long timeoutMs = WAIT_FOREVER);
+    long requestLoad(ExchangeLoadInformationC& info, long timeoutMs = WAIT_FOREVER);
+    long requestUnload(ExchangeUnloadInformationC& info, long timeoutMs = WAIT_FOREVER);
+    long requestJobFileList(ExchangeJobFileListC& list, long timeoutMs = WAIT_FOREVER);
+    long requestPointOccupation(ExchangePointOccupationC& occupation, long timeoutMs = WAIT_FOREVER);
+    long requestDatabaseAction(ExchangeDatabaseActionC& action, long timeoutMs = WAIT_FOREVER);
+    long requestActivate(ExchangeActivateInformationC& info, long timeoutMs = WAIT_FOREVER);
+    long requestFormat(ExchangeFormatMemoryDeviceC& format, long timeoutMs = WAIT_FOREVER);
+    long requestDatabaseInfoRefresh(ExchangeDatabaseInfoRefreshC& refresh, long timeoutMs = WAIT_FOREVER);
 
     // Answering side: each takes the exchange lock and keeps it until
     // signalAnswer, and returns the record of the last request of its kind
@@ -75,7 +79,7 @@ public:
 
 private:
     template <class RecordT>
-    long request(RecordT*& pending, RecordT& record, EventT event);
+    long request(RecordT*& pending, RecordT& record, EventT event, long timeoutMs);
     template <class RecordT>
     RecordT* lockedPending(RecordT* const& pending);
 

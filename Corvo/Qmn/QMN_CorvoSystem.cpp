@@ -1,6 +1,7 @@
 #include "Qmn/QMN_CorvoSystem.h"
 
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Com/COM_OrdexController.h"
 #include "Dat/DAT_DatManager.h"
 #include "Gpi/GPI_GpiController.h"
 #include "Lod/LOD_CommonLoader.h"
@@ -9,6 +10,7 @@
 #include "Qss/QSS_CorvoSysServiceController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Rem/REM_COX_CorvoOrdex.h"
 #include "Wup/WUP_Controller.h"
 
 namespace QMN {
@@ -20,6 +22,7 @@ CorvoSystemC::CorvoSystemC()
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
       m_configurator(std::make_unique<QCF::CorvoConfiguratorC>()),
       m_gpiController(std::make_unique<GPI::GpiControllerC>()),
+      m_corvoOrdex(std::make_unique<REM::COX::CorvoOrdexC>()),
       m_wakeUpController(std::make_unique<WUP::ControllerC>()),
       m_debugConfig(std::make_unique<DBG::CorvoDbgConfigC>())
 {
@@ -29,12 +32,14 @@ CorvoSystemC::CorvoSystemC()
     addComponent(m_systemController.get());
     addComponent(m_configurator.get());
     addComponent(m_gpiController.get());
+    addComponent(m_corvoOrdex.get());
     addComponent(m_wakeUpController.get());
 }
 
 CorvoSystemC::~CorvoSystemC()
 {
     removeComponent(m_wakeUpController.get());
+    removeComponent(m_corvoOrdex.get());
     removeComponent(m_gpiController.get());
     removeComponent(m_configurator.get());
     removeComponent(m_systemController.get());
@@ -64,6 +69,11 @@ void CorvoSystemC::configure()
     m_corvoTest->connect(m_sysServiceController->getCorvoHardwareController());
     m_wakeUpController->connect(m_sysServiceController->getCommonHardwareController());
     m_debugConfig->connect(static_cast<CCF::CommonConfiguratorC&>(*m_configurator));
+    m_configurator->getCorvoInterfController()->connect(getOrdexController());
+    m_corvoOrdex->connect(*m_systemController);
+    m_corvoOrdex->connect(*m_configurator);
+    m_corvoOrdex->connect(*getOrdexController());
+    m_corvoOrdex->connect(*m_sysServiceController->getCorvoHardwareController());
     m_debugConfig->processConfig(CMN::DBG::DbgConfiguratorC::PHASE_INIT);
     m_configurator->configure();
     m_debugConfig->processConfig(CMN::DBG::DbgConfiguratorC::PHASE_POSTINIT);

@@ -32,6 +32,9 @@ class HardwareControllerC;
 namespace WUP {
 class ControllerC;
 }
+namespace REM::COX {
+class CorvoOrdexC;
+}
 
 namespace QMN {
 namespace DBG {
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
     std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
     std::unique_ptr<GPI::GpiControllerC> m_gpiController;
+    std::unique_ptr<REM::COX::CorvoOrdexC> m_corvoOrdex;
     std::unique_ptr<WUP::ControllerC> m_wakeUpController;
     // Not a component: read around the configurator's configure.
     std::unique_ptr<DBG::CorvoDbgConfigC> m_debugConfig;

@@ -55,7 +55,7 @@ inline std::vector<std::string> phaseOrder(const std::string& log, const std::st
 // TestSubSysFactoryC.
 inline std::vector<std::string> rootComponentOrder()
 {
-    return {"LOD::CommonLoaderC", "CPI::CPIControllerC", "BSS::HAL::CommonTestC", "CDT::DatControllerC", "CSC::AXC::AblExchangeControllerC",
+    return {"LOD::CommonLoaderC", "COM::OrdexControllerC", "CPI::CPIControllerC", "BSS::HAL::CommonTestC", "CDT::DatControllerC", "CSC::AXC::AblExchangeControllerC",
             "POS::PositionEngineC", "BSS::BasicSysServiceControllerC",
             "CMN::TEST::FactoryComponentC"};
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -174,6 +175,42 @@ TEST(ExchangeInformationTest, RecordsStartClearAndKeepTheirRequests)
     EXPECT_EQ(std::strlen(action.getResultName(1)), 0u);
     EXPECT_EQ(std::strlen(action.getResultName(2)), 30u);
     EXPECT_STREQ(action.getName(3), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(AblExchangeControllerTest, ARequestNobodyAnswersTimesOutAndItsLateAnswerReachesNoLaterRequest)
+{
+    AblExchangeControllerC controller;
+    CSC::AXC::ExchangeLoadInformationC load;
+    load.setResult(-1);
+    EXPECT_EQ(controller.requestLoad(load, 50), CPI::RC_TIME_OUT);
+
+    // The framework answers the given-up request late: it finds no record.
+    EXPECT_EQ(controller.getLoad(), nullptr);
+    controller.signalAnswer(0);
+    EXPECT_EQ(load.getResult(), -1);
+
+    // That late signal does not answer the next request in its place.
+    std::thread answering;
+    AnsweringObserverC framework([&](unsigned short, unsigned long) {
+        answering = std::thread([&controller] {
+            CSC::AXC::ExchangeLoadInformationC* pending = controller.getLoad();
+            if (pending != nullptr) {
+                pending->setResult(7);
+            }
+            controller.signalAnswer(0);
+        });
+    });
+    framework.attach(&controller.getXChangeSubject());
+    CSC::AXC::ExchangeLoadInformationC next;
+    next.setResult(-1);
+    EXPECT_EQ(controller.requestLoad(next, 30000), CPI::RC_OK);
+    answering.join();
+    EXPECT_EQ(next.getResult(), 7);
+    framework.detach();
 }
 
 } // namespace

@@ -28,14 +28,14 @@ struct ExchangeKindT {
     const void* (*pending)(AblExchangeControllerC& controller);
 };
 
-template <class RecordT, long (AblExchangeControllerC::*Request)(RecordT&)>
+template <class RecordT, long (AblExchangeControllerC::*Request)(RecordT&, long)>
 ExchangeOutcomeT issueRequest(AblExchangeControllerC& controller, int32_t resultBefore)
 {
     RecordT record;
     record.setResult(resultBefore);
     ExchangeOutcomeT outcome;
     outcome.record = &record;
-    outcome.rc = (controller.*Request)(record);
+    outcome.rc = (controller.*Request)(record, AblExchangeControllerC::WAIT_FOREVER);
     outcome.result = record.getResult();
     return outcome;
 }

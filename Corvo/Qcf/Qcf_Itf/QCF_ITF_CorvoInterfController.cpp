@@ -8,6 +8,7 @@
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
+#include "Com/COM_OrdexPort.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
 #include "Csc/CSC_CommonStatusController.h"
@@ -108,7 +109,8 @@ void NetPortForwardingObserverC::update(unsigned short, unsigned long param)
 
 CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTask, unsigned char debuggerPort,
                                                unsigned char consolePort)
-    : CommonInterfControllerC(commandTask), m_commandTask(commandTask)
+    : CommonInterfControllerC(commandTask), m_commandTask(commandTask),
+      m_poOrdexConfig(std::make_unique<COM::OrdexConfigC>())
 {
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
@@ -142,6 +144,7 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 
 CorvoInterfControllerC::~CorvoInterfControllerC()
 {
+    closeOrdexPort();
     m_poPortConnector = nullptr;
     for (PortDataT& port : m_oPortData) {
         port.terminalTimer.detach();
@@ -251,6 +254,7 @@ void CorvoInterfControllerC::stop(BSS::TSK::StopModeT mode)
 void CorvoInterfControllerC::cleanup(BSS::TSK::StopModeT mode)
 {
     CommonInterfControllerC::cleanup(mode);
+    closeOrdexPort();
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
         if (isUnserved(port.state)) {
@@ -518,6 +522,7 @@ void CorvoInterfControllerC::refreshPorts()
         // An instrument that is not set up up serves nobody outside.
         m_poPortConnector = nullptr;
     }
+    openOrdexPort();
     if (m_poPortConnector == nullptr) {
         return;
     }
@@ -954,6 +959,28 @@ long CorvoInterfControllerC::stopRealtimeScanController()
     m_scanController.setReader(nullptr);
     m_scanController.reinit();
     return CPI::RC_OK;
+}
+
+void CorvoInterfControllerC::openOrdexPort()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    SerialPortDataT* serial = m_oPortData[ORDEX_PORT].serial.get();
+    if (serial == nullptr || m_poOrdexController == nullptr || serial->ordexOpen) {
+        return;
+    }
+    serial->ordexOpen = true;
+    m_poOrdexConfig->open(&serial->readerTask, &serial->port, m_poOrdexController);
+}
+
+void CorvoInterfControllerC::closeOrdexPort()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    SerialPortDataT* serial = m_oPortData[ORDEX_PORT].serial.get();
+    if (serial == nullptr || !serial->ordexOpen) {
+        return;
+    }
+    m_poOrdexConfig->close();
+    serial->ordexOpen = false;
 }
 
 long CorvoInterfControllerC::isOrdexPort(unsigned char portNumber, bool* isOrdex)

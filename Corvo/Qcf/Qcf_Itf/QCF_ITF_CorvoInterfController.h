@@ -34,6 +34,10 @@
 namespace BSS {
 class BasicSysServiceControllerC;
 }
+namespace COM {
+class OrdexControllerC;
+class OrdexConfigC;
+} // namespace COM
 namespace CSC {
 class CommonStatusControllerC;
 }
@@ -51,6 +55,8 @@ constexpr unsigned char INTERFACE_TYPE_RTME_IN = 2;
 constexpr unsigned char LAST_REPLAY_PORT = 5;
 // A port number that names no port (no debugger or console port).
 constexpr unsigned char NO_PORT = 9;
+// The serial port the remote-command server listens on.
+constexpr unsigned char ORDEX_PORT = 4;
 
 // Port numbers 0..4 and 6..8 have the connector's indices 0..7.
 long portNumberToIndex(unsigned char portNumber, unsigned char& index);
@@ -231,6 +237,12 @@ public:
     void connect(BSS::BasicSysServiceControllerC* services);
     void disconnect(BSS::BasicSysServiceControllerC* services);
     void connect(CSC::CommonStatusControllerC* status) { m_statusController = status; }
+    // The remote-command server that serial port 4 is bound to.
+    void connect(COM::OrdexControllerC* ordexController) { m_poOrdexController = ordexController; }
+    // Binds serial port 4 (reader task and serial port) to the remote-command
+    // server and marks it; closeOrdexPort undoes both.
+    void openOrdexPort();
+    void closeOrdexPort();
     // False and RC_NOTOK for a port without serial data.
     long isOrdexPort(unsigned char portNumber, bool* isOrdex);
     // The serial port of a usable port; with `exclusive` the port's users
@@ -308,6 +320,9 @@ private:
     bool m_terminalTimeoutDisabled = false;
     signed char m_terminalPort = -1;
     std::unique_ptr<ReplayDispatcherC> m_replayDispatcher;
+    COM::OrdexControllerC* m_poOrdexController = nullptr;
+    // After the port data: the binding goes before the reader task it reads.
+    std::unique_ptr<COM::OrdexConfigC> m_poOrdexConfig;
 };
 
 } // namespace QCF::ITF

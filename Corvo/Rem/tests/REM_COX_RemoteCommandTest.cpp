@@ -1,0 +1,226 @@
+#include "Rem/REM_COX_CorvoOrdex.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Com/COM_OrdexController.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_SensorTypeProperties.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "Qmn/QMN_FirmwareStatus.h"
+#include "Qmn/QMN_MainFirmware.h"
+
+#include <TestSupport.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr unsigned char REMOTE_PORT = 4;
+constexpr unsigned long SERIAL_NUMBER = 4711;
+constexpr int READ_TIMEOUT_MS = 10000;
+
+using BytesT = std::vector<unsigned char>;
+
+BytesT bytes(const std::string& text)
+{
+    return BytesT(text.begin(), text.end());
+}
+
+template <class Predicate>
+bool waitFor(Predicate done)
+{
+    for (int i = 0; i < 3000; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// The firmware running with serial port 4 on a pseudo-terminal: the remote
+// client writes requests to the other end and reads the replies there.
+class RemoteCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_clockOffset = BSS::TIM::GpsC::c_llSysTimeOffset.load();
+        BSS::HAL::setSerialNoForSimulation(SERIAL_NUMBER);
+        BSS::HAL::ExtRS232PortC::setDevicePath(REMOTE_PORT, m_pty.slaveName());
+        m_firmware = std::thread(mainFirmware);
+        ASSERT_TRUE(waitFor([] {
+            const auto status = QMN::FirmwareStatusC::get();
+            return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
+        }));
+        m_server = CMN::CommonSystemAccessorC::getOrdexController();
+        ASSERT_NE(m_server, nullptr);
+        m_executed.attach(m_server->getExecuteRpcSubject());
+    }
+    void TearDown() override
+    {
+        m_executed.detach();
+        if (m_firmware.joinable()) {
+            stopFirmware();
+            m_firmware.join();
+        }
+        BSS::HAL::ExtRS232PortC::setDevicePath(REMOTE_PORT, "");
+        BSS::HAL::setSerialNoForSimulation(0);
+        BSS::TIM::GpsC::c_llSysTimeOffset = m_clockOffset;
+    }
+
+    // One packet at a time: the server takes a packet before the next goes.
+    void send(BytesT packet)
+    {
+        const int before = m_executed.count;
+        packet.push_back('\r');
+        m_pty.write(packet);
+        ASSERT_TRUE(waitFor([&] { return m_executed.count > before; })) << "the server never took the packet";
+    }
+    BytesT nextReply()
+    {
+        BytesT reply;
+        for (;;) {
+            const std::vector<uint8_t> byte = m_pty.read(1, READ_TIMEOUT_MS);
+            if (byte.empty()) {
+                ADD_FAILURE() << "no complete reply, got \"" << std::string(reply.begin(), reply.end()) << "\"";
+                return reply;
+            }
+            reply.push_back(byte[0]);
+            if (reply == BytesT{0x40}) {
+                return reply;
+            }
+            if (reply.size() >= 2 && reply[reply.size() - 2] == '\r' && reply.back() == '\n') {
+                reply.resize(reply.size() - 2);
+                return reply;
+            }
+        }
+    }
+    BytesT ask(const BytesT& request)
+    {
+        send(request);
+        return nextReply();
+    }
+    std::string sensorTypeName()
+    {
+        char name[QCF::SensorTypePropertiesC::NAME_SIZE] = {};
+        QMN::CorvoSystemAccessorC::getCorvoConfigurator()->getSensorTypeProperties()->getSensorType(name);
+        return name;
+    }
+
+    class CountingObserverC : public BSS::TSK::ObserverC {
+    public:
+        void update(unsigned short, unsigned long) override { ++count; }
+        std::atomic<int> count{0};
+    };
+
+    int64_t m_clockOffset = 0;
+    BSS::HAL::TEST::TestRootT m_root;
+    TestSupport::PtyPair m_pty;
+    std::thread m_firmware;
+    COM::OrdexControllerC* m_server = nullptr;
+    CountingObserverC m_executed;
+};
+
+TEST_F(RemoteCommandTest, TheStoredTextRequestsGetTheirReplies)
+{
+    const std::string name = sensorTypeName();
+    const struct {
+        const char* request;
+        std::string reply;
+    } cases[] = {
+        {"%R1Q,0,0:", "%R1P,0,0:0"},
+        {"%R1Q,107,1:15", "%R1P,0,1:0"},
+        {"%R1Q,108,2:", "%R1P,0,2:0,15"},
+        {"%R1Q,110,3:", "%R1P,0,3:0,1,0,0"},
+        {"%R1Q,113,4:", "%R1P,0,4:0,1"},
+        {"%R1Q,114,5:1", "%R1P,0,5:0"},
+        {"%R1Q,5003,0:", "%R1P,0,0:0,4711"},
+        {"%R1Q,5004,1:", "%R1P,0,1:0,\"" + name + "\""},
+        {"%R1Q,5007,2:2002,'08','1e','0c','1e','00'", "%R1P,0,2:0"},
+        {"%R1Q,5016,4:2000", "%R1P,0,4:3081"},
+        {"%R1Q,5017,5:\"Nimbo\"", "%R1P,0,5:3081"},
+        {"%R1Q,5011,6:", "%R1P,0,6:3081"},
+        {"%R1Q,108,2:abc", "%R1P,0,2:0,15"},
+    };
+    for (const auto& c : cases) {
+        const BytesT reply = ask(bytes(c.request));
+        EXPECT_EQ(std::string(reply.begin(), reply.end()), c.reply) << c.request;
+    }
+    // The clock was set to 30 August 2002, 12:30:00 local time a moment ago.
+    const BytesT reply = ask(bytes("%R1Q,5008,3:"));
+    const std::string text(reply.begin(), reply.end());
+    EXPECT_EQ(text.substr(0, text.size() - 4), "%R1P,0,3:0,2002,'08','1e','0c','1e',") << text;
+}
+
+TEST_F(RemoteCommandTest, TheStoredBinaryRequestsGetTheirReplies)
+{
+    const std::string name = sensorTypeName();
+    BytesT sensorReply = {0x21, 0x21, 0x00, 0x00};
+    sensorReply.insert(sensorReply.end(), name.begin(), name.end());
+    sensorReply.push_back(0x00);
+    const unsigned char serialChecksum = static_cast<unsigned char>(0x21 + 0x60 + (SERIAL_NUMBER >> 8) + (SERIAL_NUMBER & 0xFF));
+    const struct {
+        BytesT request;
+        BytesT reply;
+    } cases[] = {
+        {{0x21, 0x00, 0x00, 0x00}, {0x40}},
+        {{0x21, 0x01, 0x06, 0x0B, 0x00, 0x0F}, {0x21, 0x21, 0x0C, 0x09}},
+        {{0x21, 0x02, 0x06, 0x0C}, {0x21, 0x22, 0x0C, 0x09}},
+        {{0x21, 0x03, 0x06, 0x0E}, {0x21, 0x23, 0x0C, 0x09}},
+        {{0x21, 0x04, 0x07, 0x01}, {0x21, 0x24, 0x0C, 0x09}},
+        {{0x21, 0x05, 0x07, 0x02, 0x00, 0x01}, {0x21, 0x25, 0x0C, 0x09}},
+        {{0x21, 0x00, 0x13, 0x8B}, {0x21, 0x20, 0x00, 0x00, 0x00, 0x00, 0x12, 0x67}},
+        {{0x21, 0x01, 0x13, 0x8C}, sensorReply},
+        {{0x21, 0x02, 0x13, 0x8F, 0x07, 0xD2, 0x08, 0x1E, 0x0C, 0x1E, 0x00}, {0x40}},
+        {{0x21, 0x04, 0x13, 0x98, 0x00, 0x00, 0x07, 0xD0}, {0x21, 0x24, 0x0C, 0x09}},
+        {{0x21, 0x05, 0x13, 0x99, 0x4E, 0x69, 0x6D, 0x62, 0x6F, 0x00}, {0x21, 0x25, 0x0C, 0x09}},
+        {{0x21, 0x06, 0x13, 0x93}, {0x21, 0x26, 0x0C, 0x09}},
+        {{0x21, 0x40, 0x13, 0x8B, 0xFF}, {0x21, 0x60, 0x00, 0x00, serialChecksum, 0x00, 0x00, 0x12, 0x67}},
+        {{0x21, 0x44, 0x13, 0x98, 0xE7, 0x00, 0x00, 0x07, 0xD0}, {0x21, 0x64, 0x0C, 0x09, 0x9A}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ask(c.request), c.reply) << std::string(c.request.begin(), c.request.end());
+    }
+    const BytesT time = ask({0x21, 0x03, 0x13, 0x90});
+    ASSERT_EQ(time.size(), 11u);
+    EXPECT_EQ(BytesT(time.begin(), time.end() - 1), (BytesT{0x21, 0x23, 0x00, 0x00, 0x07, 0xD2, 0x08, 0x1E, 0x0C, 0x1E}));
+}
+
+TEST_F(RemoteCommandTest, ChecksumErrorsAndMalformedPacketsAreDroppedWithTheirCodes)
+{
+    const struct {
+        BytesT packet;
+        unsigned short code;
+    } cases[] = {
+        {{0x21, 0x40, 0x13, 0x8B, 0xFE}, COM::RC_COM_CHECKSUM},
+        {bytes("%R2Q,0,0:"), COM::RC_COM_VERSION},
+        {bytes("%R1P,0,0:0"), COM::RC_COM_MALFORMED},
+        {{0x21, 0x08, 0x00, 0x00}, COM::RC_COM_VERSION},
+        {bytes("%R1Q,0"), COM::RC_COM_MALFORMED},
+    };
+    unsigned short transaction = 40;
+    for (const auto& c : cases) {
+        // The code the server's handler gives the packet ...
+        unsigned char out[COM::COM_MAX_PACKET_SIZE];
+        unsigned short length = 0;
+        EXPECT_EQ(m_server->handleRequest(c.packet.data(), static_cast<unsigned short>(c.packet.size()), out,
+                                          sizeof out, length),
+                  c.code);
+        EXPECT_EQ(length, 0);
+        // ... and on the line nothing answers it: the next reply is the next request's.
+        send(c.packet);
+        const std::string next = "%R1Q,0," + std::to_string(transaction) + ":";
+        const BytesT reply = ask(bytes(next));
+        EXPECT_EQ(std::string(reply.begin(), reply.end()), "%R1P,0," + std::to_string(transaction) + ":0");
+        ++transaction;
+    }
+}
+
+} // namespace
