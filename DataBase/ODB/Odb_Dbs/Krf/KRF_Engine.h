@@ -99,6 +99,10 @@ struct KRF_Context {
     // Longest wait for a lock held by another opener before the operation
     // gives up with -102 (the protocol's locks are held for one operation).
     std::int32_t lockWaitMilliseconds = 30000;
+    // Set by an open: 1 when the file was left by an exclusive writer that
+    // died before it wrote everything back, and this opener (exclusive,
+    // read/write) repaired it; else 0.
+    std::int32_t repairedAtOpen = 0;
 
     KRF_ContextPrivate* priv = nullptr;
 };
@@ -127,6 +131,9 @@ int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
 int KRF_GetCurrentStatus(KRF_Context* ctx);
 int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, int position, void* buffer);
 int KRF_BuildCompoundKey(KRF_Context* ctx, KRF_FieldDesc* fields, int position, std::uint8_t* buffer);
+// Bytes of a value of the fixed-size field type letter `type` (bit 7 is
+// ignored); -1 for the letters of variable size (B, S, X) and unknown ones.
+int KRF_ValueWidth(std::uint8_t type);
 
 // Record locks.
 int KRF_LockCurrent(KRF_Context* ctx);

@@ -204,6 +204,7 @@ void resetContext(KRF_Context* ctx)
     static const char kMark[8] = {'V', 'A', 'L', 'I', 'D', 'A', 'T', 'E'};
     std::memcpy(ctx->mark, kMark, 8);
     ctx->state = 'C';
+    ctx->repairedAtOpen = 0;
 }
 
 // Shared open: the system's shared open, an opener slot and a first lock.
@@ -246,6 +247,7 @@ int finishOpen(KRF_Context* ctx, const KRF_IndexDef* defs)
     }
     if (rc == 0 && pending) {
         rc = recoverFile(ctx);
+        ctx->repairedAtOpen = rc == 0 && p->exclusive && !p->readOnly ? 1 : 0;
     }
     p->changeSeen = p->hdr.changeCounter;
     while (rc == 0 && !p->exclusive && p->readOnly) {

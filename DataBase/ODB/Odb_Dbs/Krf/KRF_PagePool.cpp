@@ -638,7 +638,8 @@ int checkUpdateMarker(KRF_Context* ctx, bool& pending)
         return rc;
     }
     pending = getU16(word) == kPendingMarker;
-    ctx->priv->pendingOnDisk = pending;
+    // A reader leaves the marker to the writer that repairs the file.
+    ctx->priv->pendingOnDisk = pending && !ctx->priv->readOnly;
     return getU16(word) == kUpdateMarker ? -40 : 0;
 }
 

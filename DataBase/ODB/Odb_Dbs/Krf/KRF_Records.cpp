@@ -9,30 +9,6 @@ namespace {
 
 constexpr int kMaxFieldLength = 0x7A00;
 
-// Width of a value of fixed size; -1 for B, S and X.
-int valueWidth(std::uint8_t type)
-{
-    switch (type & 0x7F) {
-    case 'C':
-    case 'N':
-        return 1;
-    case 'D':
-        return 8;
-    case 'F':
-    case 'I':
-    case 'L':
-    case 'P':
-        return 4;
-    case 'H':
-    case 'U':
-        return 2;
-    case 'M':
-        return 6;
-    default:
-        return -1;
-    }
-}
-
 int segmentWidth(int type)
 {
     switch (type) {
@@ -74,7 +50,7 @@ FieldValue valueFromList(const KRF_FieldDesc& f)
     }
     v.data = static_cast<const std::uint8_t*>(f.value);
     v.present = true;
-    const int w = valueWidth(f.type);
+    const int w = KRF_ValueWidth(f.type);
     if ((f.type & 0x7F) == 'B') {
         v.length = f.length > 0 ? f.length : 0;
     } else if ((f.type & 0x7F) == 'S') {
@@ -118,7 +94,7 @@ bool isEmptyValue(const KRF_FieldDesc& f)
     case 'X':
         return false;
     default: {
-        const int w = valueWidth(f.type);
+        const int w = KRF_ValueWidth(f.type);
         for (int i = 0; i < w; ++i) {
             if (v[i] != 0) {
                 return false;
@@ -166,7 +142,7 @@ int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fiel
             }
             v.length = int(static_cast<const std::uint8_t*>(zero) - (image + off));
         } else {
-            v.length = valueWidth(type);
+            v.length = KRF_ValueWidth(type);
         }
         if (v.length < 0 || off + v.length > length) {
             return -20;
@@ -409,8 +385,8 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
             if (f->length > 0) {
                 static_cast<std::uint8_t*>(f->value)[0] = 0;
             }
-        } else if (valueWidth(letter) > 0) {
-            std::memset(f->value, 0, std::size_t(valueWidth(letter)));
+        } else if (KRF_ValueWidth(letter) > 0) {
+            std::memset(f->value, 0, std::size_t(KRF_ValueWidth(letter)));
         }
     }
     ctx->statusByte = image[4];
@@ -634,3 +610,26 @@ int releaseRecordNumber(KRF_Context* ctx, std::int32_t record)
 }
 
 }  // namespace KRF
+
+int KRF_ValueWidth(std::uint8_t type)
+{
+    switch (type & 0x7F) {
+    case 'C':
+    case 'N':
+        return 1;
+    case 'D':
+        return 8;
+    case 'F':
+    case 'I':
+    case 'L':
+    case 'P':
+        return 4;
+    case 'H':
+    case 'U':
+        return 2;
+    case 'M':
+        return 6;
+    default:
+        return -1;
+    }
+}

@@ -7,6 +7,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_References.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr std::uint16_t kPointInfoPart = 0x4000;
-constexpr std::uint16_t kCoordinatePart = 0x8000;
-constexpr int kPointSlot = 1;
+constexpr std::uint16_t kPointInfoPart = ST4I_POINT_PART;
+constexpr std::uint16_t kCoordinatePart = ST4I_COORD_PART;
+constexpr int kPointSlot = ST4I_POINT_SLOT;
 
 ST4I_SESSION& session()
 {
@@ -82,63 +83,6 @@ short removeCurrent(ST4_RECTYPE type, std::uint32_t key)
     return rc != ST4_OK ? rc : ST4I_ChangeTableCount(type, -1);
 }
 
-// The session the coordinate belonged to counts one coordinate less.
-short uncountInSession(std::uint16_t sessionNumber)
-{
-    if (sessionNumber == 0) {
-        return ST4_OK;
-    }
-    ST4_SESSIONINFO probe{};
-    probe.usSessionNum = sessionNumber;
-    if (ST4I_FindRecordByKey(5, &probe) != ST4_OK) {
-        return ST4_OK;  // a session that is gone counts nothing
-    }
-    std::uint32_t& count = session().images.sessionInfo.ulPointCount;
-    count = count > 0 ? count - 1 : 0;
-    return ST4I_RewriteCurrent(0, ST4I_FieldList(5));
-}
-
-// Takes a coordinate out of the spatial index of points, and puts it back
-// when the delete does not complete.
-class TreeRemoval {
-public:
-    short remove(const ST4_COORD& coord, std::uint32_t id)
-    {
-        const int tree = session().quadTreeSwitch != 0 ? ST4I_CoordClassOfRecord(coord) : 5;
-        if (tree > 2) {
-            return ST4_OK;
-        }
-        short rc = ST4I_LoadQuadTree(tree);
-        if (rc != ST4_OK && (rc = ST4I_CreateQuadTree(tree)) == ST4_OK) {
-            rc = ST4I_LoadQuadTree(tree);
-        }
-        if (rc != ST4_OK) {
-            return rc;
-        }
-        if (ST4I_RemovePointFromQuadTree(tree, coord.dX, coord.dY, id) != ST4_OK) {
-            return ST4_ERR_INVALID_DATA;
-        }
-        m_tree = tree;
-        m_x = coord.dX;
-        m_y = coord.dY;
-        m_id = id;
-        return ST4_OK;
-    }
-    void keep() { m_tree = -1; }
-    ~TreeRemoval()
-    {
-        if (m_tree >= 0) {
-            (void)ST4I_AddPointToQuadTree(m_tree, m_x, m_y, m_id);
-        }
-    }
-
-private:
-    int m_tree = -1;
-    double m_x = 0;
-    double m_y = 0;
-    std::uint32_t m_id = 0;
-};
-
 short deleteCoordinate(ST4_COORD& caller)
 {
     if (ST4I_FindRecordByKey(7, &caller) != ST4_OK) {
@@ -164,9 +108,13 @@ short deleteCoordinate(ST4_COORD& caller)
     const std::uint16_t sessionNumber = p.usAux1;
     const char tag[5] = {p.acMdbTag[0], p.acMdbTag[1], p.acMdbTag[2], p.acMdbTag[3], 0};
     const std::uint32_t mdbNumber = p.ulMdbRecNum;
-    TreeRemoval removal;
-    if ((rc = removal.remove(stored, key)) != ST4_OK) {
+    const bool marked = (p.ulTPntStatus & 0x01) != 0;
+    const int tree = ST4I_PointTreeOf(stored);
+    if ((rc = ST4I_ReadyPointTree(tree)) != ST4_OK) {
         return rc;
+    }
+    if (ST4I_MovePointInTree(key, tree, stored.dX, stored.dY, 5, 0, 0) != ST4_OK) {
+        return ST4_ERR_INVALID_DATA;
     }
     session().slotContext[kPointSlot]->currentRecord = std::int32_t(key);
     const bool keepsPoint = (p.usInfFlags & kPointInfoPart) != 0;
@@ -196,12 +144,9 @@ short deleteCoordinate(ST4_COORD& caller)
         if (update == nullptr || update(nullptr, d) != 0) {
             return ST4_ERR_INVALID_DATA;
         }
+        ST4I_JournalRawRecord(tag, mdbNumber, recordNumber, key54, marked);
     }
-    rc = uncountInSession(sessionNumber);
-    if (rc == ST4_OK) {
-        removal.keep();
-    }
-    return rc;
+    return ST4I_CountInSession(sessionNumber, -1);
 }
 
 short deletePointInfo(ST4_PNTINFO& caller)

@@ -2,6 +2,7 @@
 // session, the releases the layer carries and the write-through levels.
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 
 #include <cerrno>
@@ -205,6 +206,11 @@ short ST4I_OpenFileSlot(int slot)
     // deleted record is never given to a new one.
     ctx->recycleNumbers = 0;
     state = ST4I_SLOT_OPEN;
+    if ((slot == 0 || slot == ST4I_POINT_SLOT) && ctx->repairedAtOpen != 0) {
+        // Left by a writer that died, maybe between a coordinate and its
+        // session's count: the counts are taken again.
+        return ST4I_RecountSessions();
+    }
     return ST4_OK;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -52,28 +53,12 @@ void touchProject()
 
 std::size_t valueSize(const KRF_FieldDesc& f)
 {
-    switch (f.type & 0x7F) {
-    case 'S':
-    case 'B':
+    const std::uint8_t letter = f.type & 0x7F;
+    if (letter == 'S' || letter == 'B') {
         return f.length > 0 ? std::size_t(f.length) : 0;
-    case 'C':
-    case 'N':
-        return 1;
-    case 'D':
-        return 8;
-    case 'F':
-    case 'I':
-    case 'L':
-    case 'P':
-        return 4;
-    case 'H':
-    case 'U':
-        return 2;
-    case 'M':
-        return 6;
-    default:
-        return 0;
     }
+    const int width = KRF_ValueWidth(f.type);
+    return width > 0 ? std::size_t(width) : 0;
 }
 
 int fieldCount(const KRF_FieldDesc* fields)
@@ -232,7 +217,7 @@ std::uint32_t* counterOf(ST4I_TABLEHEADER& table, ST4I_CODELISTHEADER& codes, co
 
 // One remembered step of a journal.
 struct ST4I_WriteJournal::Step {
-    enum Kind { Added, Rewritten, Deleted, Header } kind;
+    enum Kind { Added, Rewritten, Deleted, Header, Outside } kind;
     int slot;
     KRF_Context* ctx;
     KRF_FieldDesc* fields;
@@ -242,6 +227,7 @@ struct ST4I_WriteJournal::Step {
     int layout;          // Header: layout and the header as it was
     ST4I_TABLEHEADER table;
     ST4I_CODELISTHEADER codes;
+    std::function<bool()> undo;  // Outside: takes the step back, true when it did
 };
 
 void ST4I_JournalStep(ST4I_WriteJournal::Step&& step)
@@ -336,6 +322,11 @@ void ST4I_WriteJournal::undo()
                 ++notUndone;
             }
             break;
+        case Step::Outside:
+            if (!s.undo()) {
+                ++notUndone;
+            }
+            break;
         }
     }
     if (notUndone > 0) {
@@ -344,6 +335,16 @@ void ST4I_WriteJournal::undo()
     m_steps.clear();
     gFailAfter = savedFault;
     tJournal = m_outer;
+}
+
+ST4I_JournalPause::ST4I_JournalPause() : m_paused(tJournal)
+{
+    tJournal = nullptr;
+}
+
+ST4I_JournalPause::~ST4I_JournalPause()
+{
+    tJournal = m_paused;
 }
 
 void ST4I_FailWriteAfter(int steps)
@@ -387,7 +388,7 @@ short ST4I_AddRecord(int slot, KRF_FieldDesc* fields)
         return rc;
     }
     touchProject();
-    ST4I_JournalStep({ST4I_WriteJournal::Step::Added, slot, ctx, fields, ctx->currentRecord, 0, {}, 0, {}, {}});
+    ST4I_JournalStep({ST4I_WriteJournal::Step::Added, slot, ctx, fields, ctx->currentRecord, 0, {}, 0, {}, {}, {}});
     return ST4_OK;
 }
 
@@ -409,7 +410,7 @@ short ST4I_DeleteCurrent(int slot, KRF_FieldDesc* fields)
         touchProject();
         if (before) {
             ST4I_JournalStep({ST4I_WriteJournal::Step::Deleted, slot, ctx, fields, record, tag, std::move(*before), 0,
-                              {}, {}});
+                              {}, {}, {}});
         }
     }
     return rc;
@@ -433,7 +434,7 @@ short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields)
         touchProject();
         if (before) {
             ST4I_JournalStep({ST4I_WriteJournal::Step::Rewritten, slot, ctx, fields, record, tag,
-                              std::move(*before), 0, {}, {}});
+                              std::move(*before), 0, {}, {}, {}});
         }
     }
     return rc;
@@ -560,13 +561,19 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner)
         image.ulOwnerNum = oldOwner;
         return KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0 && KRF_FindKey(ctx, 2, key, 'N', 1) == 0;
     };
+    // An instance left with the old owner would name a point that is gone:
+    // a failure is the result (and the caller's journal undoes the move).
     while (findOld()) {
-        if (KRF_ReadCurrent(ctx, fields) != 0 || image.ucOwnerType != 1 || image.ulOwnerNum != oldOwner) {
+        if (KRF_ReadCurrent(ctx, fields) != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if (image.ucOwnerType != 1 || image.ulOwnerNum != oldOwner) {
             break;
         }
         image.ulOwnerNum = newOwner;
-        if (ST4I_RewriteCurrent(14, fields) != ST4_OK) {
-            break;  // the instance keeps its owner; finding it again would loop
+        const short rc = ST4I_RewriteCurrent(14, fields);
+        if (rc != ST4_OK) {
+            return rc;
         }
     }
     return ST4_OK;
@@ -580,7 +587,7 @@ short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta)
     }
     const int slot = ST4I_SessionSlot(type);
     KRF_Context* ctx = slotContext(slot);
-    ST4I_WriteJournal::Step step{ST4I_WriteJournal::Step::Header, slot, ctx, nullptr, 0, 0, {}, place->layout, {}, {}};
+    ST4I_WriteJournal::Step step{ST4I_WriteJournal::Step::Header, slot, ctx, nullptr, 0, 0, {}, place->layout, {}, {}, {}};
     void* header = place->layout == 1 ? static_cast<void*>(&step.table) : &step.codes;
     short rc = ST4I_ReadTableHeader(ctx, header, place->layout);
     if (rc != ST4_OK) {
@@ -630,6 +637,27 @@ void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const ch
     d.state = deleted ? 1 : 0;
 }
 
+void ST4I_JournalUndo(std::function<bool()> undo)
+{
+    ST4I_JournalStep({ST4I_WriteJournal::Step::Outside, 0, nullptr, nullptr, 0, 0, {}, 0, {}, {}, std::move(undo)});
+}
+
+void ST4I_JournalRawRecord(const char* tag, std::uint32_t mdbNumber, std::uint32_t recordNumber,
+                           const char* pointKey, bool deleted)
+{
+    if (tJournal == nullptr) {
+        return;
+    }
+    PointData d;
+    ST4I_FillMdbPointData(&d, recordNumber, pointKey, deleted);
+    std::snprintf(d.fileExtension, sizeof d.fileExtension, "%.4s", tag);
+    d.recordOffset = mdbNumber;
+    ST4I_JournalUndo([d]() mutable {
+        const auto update = SDI::NexoMdbInterface::getNexoMdbInterface()->get_pfUpdateMdbPointRecord();
+        return update != nullptr && update(nullptr, d) == 0;
+    });
+}
+
 short ST4I_UpdateMdbRecord(std::uint16_t flag)
 {
     ST4I_POINTIMAGE& p = session().images.point;
@@ -660,6 +688,10 @@ short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDa
     } else {
         const auto save = mdb->get_pfSaveMdbPointRecord();
         rc = save != nullptr ? save(position, measurement, d) : -1;
+        if (rc == 0) {
+            // A failing later step leaves the new record marked deleted.
+            ST4I_JournalRawRecord(d.fileExtension, d.recordOffset, d.pointValue, d.pointId, true);
+        }
     }
     if (rc != 0) {
         return -1;

@@ -10,6 +10,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,8 @@ short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields);
 // (types 14, 15, 17, 20, 36, 41, 42, 44..48, 52, 54; others: 0, nothing done).
 short ST4I_RewriteBlobRecord(ST4_RECTYPE type);
 short ST4I_RewritePointRecord();
-// Re-points the code instances of point `oldOwner` to `newOwner`; always 0.
+// Re-points the code instances of point `oldOwner` to `newOwner`; 0, or the
+// result of the first rewrite that fails.
 short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner);
 
 // Raises (delta 1) or lowers (-1) the counter of `type` in the table header
@@ -57,6 +59,19 @@ bool ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count);
 short ST4I_UpdateMdbRecord(std::uint16_t flag);
 short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDataImplC* measurement,
                          const ODM::PositionC* position);
+// Remembers in the open journal (if any) a step outside the record files
+// (the raw-measurement store, the spatial index) with the call that takes it
+// back; the call answers whether it did (a step it could not take back is
+// reported with the others).
+void ST4I_JournalUndo(std::function<bool()> undo);
+// Remembers in the open journal (if any) how to put a raw-measurement record
+// back when the operation fails: its link (`tag`, `mdbNumber`), the point
+// record number and point id (`pointKey`, cut at its first newline) and the
+// deleted mark it had, sent to the update callback with no measurement. A
+// save of a new record is remembered by ST4I_SaveMdbRecord itself (put back
+// as deleted); an update of a record by its caller, which knows what it was.
+void ST4I_JournalRawRecord(const char* tag, std::uint32_t mdbNumber, std::uint32_t recordNumber,
+                           const char* pointKey, bool deleted);
 // Fills the raw-measurement point record (cleared first) for the point record
 // `recordNumber` with point id `pointKey` (cut at its first newline).
 void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const char* pointKey, bool deleted);
@@ -85,6 +100,19 @@ private:
     std::vector<Step> m_steps;
     ST4I_WriteJournal* m_outer = nullptr;
     bool m_open = true;
+};
+
+// Keeps the open journal (if any) out of the steps made while it lives: for
+// work that no failure of the operation under way should take back.
+class ST4I_JournalPause {
+public:
+    ST4I_JournalPause();
+    ~ST4I_JournalPause();
+    ST4I_JournalPause(const ST4I_JournalPause&) = delete;
+    ST4I_JournalPause& operator=(const ST4I_JournalPause&) = delete;
+
+private:
+    ST4I_WriteJournal* m_paused;
 };
 
 // Tests only: the write step after `steps` more fails as a full disk would

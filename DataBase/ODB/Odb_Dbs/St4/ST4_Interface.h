@@ -213,9 +213,16 @@ short ST4_DeleteCombinedPoint(short handle, ST4_PNTCOORD& record);
 // the name and link rules counting every record but this one. A point's new
 // id (at most 48 characters; free, or held by a point marked deleted) goes
 // into every record of the point; its flags (but bits 0, 14 and 15) into
-// each of them. A failure leaves the records as they were.
+// each of them. A coordinate (its number names it) takes the structure's
+// values, or, with raw data or a raw-measurement link, keeps its measured
+// values and takes the structure's point, status and averaging flags; an
+// `ulAPntNum` of 0 keeps its point, another moves it there (one live
+// coordinate per quality class but 35, 40 and 50: 3340), a point that shared
+// its record with it keeping a record of its own. A failure leaves the
+// records as they were.
 short DBM_Update(short handle, ST4_SESSIONINFO& record);
 short ST4_Update(short handle, ST4_PNTINFO& record);
+short ST4_Update(short handle, ST4_COORD& record, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position);
 short ST4_Update(short handle, ST4_CODEGROUP& record);
 short ST4_Update(short handle, ST4_FREECODE& record);
 short ST4_Update(short handle, ST4_CODE_DESCRIPTOR& record);

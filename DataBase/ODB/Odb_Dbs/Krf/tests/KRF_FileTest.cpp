@@ -324,6 +324,36 @@ TEST_F(KrfFileTest, WriteThroughLevels)
     EXPECT_EQ(closed.marker, 0);
 }
 
+TEST_F(KrfFileTest, AnOpenReportsWhetherItRepairedAFileLeftByADeadWriter)
+{
+    create();
+    ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, 3), 0);
+    addBlob(1, 8, 1);
+    // The file as a writer that died now would leave it: written, not settled.
+    const std::string left = (m_dir / "left.x01").string();
+    TestSupport::writeBytes(left, readBytes(m_path));
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        int access;
+        int repaired;
+    };
+    const Case cases[] = {
+        {"closed by its writer", m_path, 2, 0},
+        {"left, opened to read", left, 1, 0},
+        {"left, opened to write", left, 2, 1},
+        {"repaired before", left, 2, 0},
+    };
+    for (const Case& c : cases) {
+        KRF_Context ctx;
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, c.path.c_str(), m_buffer, sizeof m_buffer, 'E', c.access, kIdIndex), 0)
+            << c.what;
+        EXPECT_EQ(c.repaired, ctx.repairedAtOpen) << c.what;
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0) << c.what;
+    }
+}
+
 TEST_F(KrfFileTest, PoolSettingsAreRefusedWhileFilesArePooled)
 {
     create();

@@ -4,10 +4,13 @@
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "SDI_GPSMeasData.h"
 #include "SDI_NexoMdbInterface.h"
 #include "os/NamedMutex.h"
 #include "os/SharedMemory.h"
@@ -76,6 +79,7 @@ protected:
         St4Fixture::TearDown();
     }
     ST4I_POINTIMAGE& image() { return ST4I_Lib().current->images.point; }
+    void checkWhatAWriterLeaves(int stopAfter);
     // The stored point record `number` (0 flags when there is none).
     ST4I_POINTIMAGE stored(std::uint32_t number)
     {
@@ -470,7 +474,307 @@ TEST_F(PointRecordsTest, NumbersOfDeletedRecordsAreNeverHandedOutAgain)
     }
 }
 
+// A code instance on point `point` (made with its group and descriptor).
+std::uint32_t codeInstanceOn(short handle, std::uint32_t point)
+{
+    ST4_CODEGROUP group{};
+    std::snprintf(group.szGroupName, sizeof group.szGroupName, "G%u", unsigned(point));
+    EXPECT_EQ(ST4_OK, ST4_Add(handle, group));
+    ST4_CODE_DESCRIPTOR code{};
+    std::snprintf(code.szCodeId, sizeof code.szCodeId, "C%u", unsigned(point));
+    code.ulGroupNum = group.ulGroupNum;
+    code.ulShortcut = 2147483647u;
+    EXPECT_EQ(ST4_OK, ST4_Add(handle, code));
+    ST4_CODE_INSTANCE inst{};
+    inst.ucOwnerType = 1;
+    inst.ulOwnerNum = point;
+    inst.ulCodeDescrNum = code.ulCodeDescrNum;
+    EXPECT_EQ(ST4_OK, ST4_Add(handle, inst));
+    return inst.ulCodeInstNum;
+}
+
+std::uint32_t ownerOf(std::uint32_t instance)
+{
+    ST4_CODE_INSTANCE key{};
+    key.ulCodeInstNum = instance;
+    EXPECT_EQ(ST4_OK, ST4I_FindRecordByKey(49, &key));
+    return ST4I_Lib().current->images.codeInstance.ulOwnerNum;
+}
+
+TEST_F(PointRecordsTest, ACoordinateUpdatedAtItsPointTakesItsValuesClassAndPlaceInTheIndex)
+{
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD merged = coordinate(a, 40);
+    merged.ucCoordSysKind = 3;  // ellipsoidal height: tree 1
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, merged, nullptr, nullptr));
+    ST4_COORD own = coordinate(a, 20);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, own, nullptr, nullptr));
+    ST4_PNTINFO flags{};
+    flags.ulPntNum = a;
+    std::strcpy(flags.szPointId, "A");
+    flags.usInfFlags = 0x0100;
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, flags));
+    ASSERT_EQ(0x8100, stored(own.ulTPntNum).usInfFlags);
+
+    // ulAPntNum 0 keeps the point; values, classes and tree change.
+    ST4_COORD change = merged;
+    change.ulAPntNum = 0;
+    change.dX = 7.5;
+    change.ucQualityClass = 41;
+    change.ucCoordSysKind = 2;
+    change.ucCoordClass = 0;  // plane: tree 0
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, change, nullptr, nullptr));
+    EXPECT_EQ(a, change.ulAPntNum);
+    EXPECT_STREQ("A\n41\n0", stored(a).szKey);
+    EXPECT_EQ(0xC100, stored(a).usInfFlags);  // the point's record keeps the point's flags
+    EXPECT_EQ(7.5, stored(a).dX);
+    EXPECT_EQ(a, stored(a).ulAPntNum);
+    // A record of its own keeps only its coordinate flag.
+    ST4_COORD moved = own;
+    moved.dZ = 9.0;
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, moved, nullptr, nullptr));
+    EXPECT_EQ(0x8000, stored(own.ulTPntNum).usInfFlags);
+    EXPECT_EQ(9.0, stored(own.ulTPntNum).dZ);
+    EXPECT_STREQ("A\n20\n1", stored(own.ulTPntNum).szKey);
+
+    // One live coordinate per class at a point, but 35, 40 and 50.
+    ST4_COORD clash = own;
+    clash.ucQualityClass = 41;
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Update(m_handle, clash, nullptr, nullptr));
+    EXPECT_STREQ("A\n20\n1", stored(own.ulTPntNum).szKey);
+    for (ST4_COORD* c : {&change, &own}) {
+        c->ucQualityClass = 35;
+        EXPECT_EQ(ST4_OK, ST4_Update(m_handle, *c, nullptr, nullptr));
+    }
+    // Refusals, the record as it was.
+    ST4_COORD missing = own;
+    missing.ulTPntNum = 999;
+    ST4_COORD noApplication = own;
+    noApplication.ulApplNum = 4242;
+    ST4_COORD noPoint = own;
+    noPoint.ulAPntNum = 4242;
+    ST4_COORD notAPoint = own;
+    notAPoint.ulAPntNum = own.ulTPntNum;  // a record that carries no abstract point
+    struct Refusal {
+        const char* what;
+        ST4_COORD* coord;
+        short rc;
+    };
+    const Refusal refusals[] = {
+        {"no coordinate of that number", &missing, ST4_ERR_NOT_FOUND},
+        {"an application that is not there", &noApplication, ST4_ERR_RELATION},
+        {"a point that is not there", &noPoint, ST4_ERR_RELATION},
+        {"a coordinate record as the point", &notAPoint, ST4_ERR_RELATION},
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(r.rc, ST4_Update(m_handle, *r.coord, nullptr, nullptr)) << r.what;
+        EXPECT_STREQ("A\n35\n1", stored(own.ulTPntNum).szKey) << r.what;
+    }
+    // The index holds the coordinate at its new place in its new tree only.
+    EXPECT_NE(ST4_OK, ST4I_RemovePointFromQuadTree(1, 100.5, 200.25, a));
+    EXPECT_EQ(ST4_OK, ST4I_RemovePointFromQuadTree(0, 7.5, 200.25, a));
+}
+
+TEST_F(PointRecordsTest, ACoordinateMovedToAnotherPointSplitsTheRecordItSharedWithItsPoint)
+{
+    struct Case {
+        const char* what;
+        int furtherCoordinates;  // of the old point, besides the moved one
+    };
+    const Case cases[] = {{"the point keeps other coordinates", 2}, {"the point keeps none", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = "P" + std::to_string(c.furtherCoordinates);
+        const std::uint32_t p = addPoint(id.c_str());
+        ST4_COORD merged = coordinate(p, 40);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, merged, nullptr, nullptr));
+        std::vector<std::uint32_t> further;
+        for (int i = 0; i < c.furtherCoordinates; ++i) {
+            ST4_COORD f = coordinate(p, std::uint8_t(21 - i));  // stored in the opposite of key order
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f, nullptr, nullptr));
+            further.push_back(f.ulTPntNum);
+        }
+        const std::uint32_t instance = codeInstanceOn(m_handle, p);
+        const std::uint32_t q = addPoint(("Q" + id).c_str());
+        ST4_COORD taken = coordinate(q, 20);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, taken, nullptr, nullptr));
+
+        ST4_COORD move = merged;
+        move.ulAPntNum = q;
+        move.ucQualityClass = 20;
+        EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Update(m_handle, move, nullptr, nullptr));  // Q has class 20 already
+        move.ucQualityClass = 40;
+        ASSERT_EQ(ST4_OK, ST4_Update(m_handle, move, nullptr, nullptr));
+        EXPECT_EQ("Q" + id + "\n40\n1", std::string(stored(p).szKey));
+        EXPECT_EQ(0x8000, stored(p).usInfFlags);
+        EXPECT_EQ(q, stored(p).ulAPntNum);
+
+        // The old point lives on in another record, its code instance with it.
+        std::uint32_t home = 0;
+        if (c.furtherCoordinates > 0) {
+            home = further.back();  // first in key order: class 20
+            EXPECT_EQ(0xC000, stored(home).usInfFlags);
+            for (std::uint32_t f : further) {
+                EXPECT_EQ(home, stored(f).ulAPntNum) << f;
+            }
+            EXPECT_EQ(0x8000, stored(further.front()).usInfFlags);
+        } else {
+            ASSERT_EQ(0, KRF_FindKey(ST4I_Lib().current->slotContext[1].get(), 1, (id + "\n0\n0").c_str(), 'S', 1));
+            ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 0));
+            home = image().ulPntNum;
+            EXPECT_NE(p, home);
+            EXPECT_EQ(0x4000, stored(home).usInfFlags);
+            EXPECT_EQ(id + "\n0\n0", std::string(stored(home).szKey));
+        }
+        EXPECT_EQ(home, ownerOf(instance));
+        ST4_PNTINFO oldPoint{};
+        oldPoint.ulPntNum = p;
+        EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4I_FindRecordByKey(6, &oldPoint));
+        oldPoint.ulPntNum = home;
+        ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(6, &oldPoint));
+        // A coordinate of a record of its own moves with its record number.
+        if (!further.empty()) {
+            ST4_COORD own{};
+            own = coordinate(q, 21);
+            own.ulTPntNum = further.front();
+            ASSERT_EQ(ST4_OK, ST4_Update(m_handle, own, nullptr, nullptr));
+            EXPECT_EQ("Q" + id + "\n21\n1", std::string(stored(further.front()).szKey));
+            EXPECT_EQ(q, stored(further.front()).ulAPntNum);
+        }
+    }
+}
+
+TEST_F(PointRecordsTest, RawMeasurementsAndSessionsFollowAnUpdatedCoordinate)
+{
+    ST4_SESSIONINFO one{};
+    std::strcpy(one.szName, "one");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, one));
+    ST4_SESSIONINFO two{};
+    std::strcpy(two.szName, "two");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, two));
+    const std::uint32_t a = addPoint("A");
+    ST4_COORD linked = coordinate(a, 40);
+    linked.usAux1 = one.usSessionNum;
+    linked.ulMdbRecNum = 90;
+    std::memcpy(linked.acMdbTag, "RAW9", 4);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, linked, nullptr, nullptr));
+
+    // With its link the coordinate keeps what was measured, and takes the
+    // structure's status and averaging flags; the raw record is told its point.
+    ST4_COORD keep = linked;
+    keep.dX = -1;
+    keep.ucQualityClass = 33;
+    keep.usAux1 = two.usSessionNum;
+    keep.ulTPntStatus = 0x10;
+    keep.ucAvgFlags = 3;
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, keep, nullptr, nullptr));
+    EXPECT_EQ(100.5, stored(a).dX);
+    EXPECT_EQ(100.5, keep.dX);
+    EXPECT_STREQ("A\n40\n1", stored(a).szKey);
+    EXPECT_EQ(0x10u, stored(a).ulTPntStatus);
+    EXPECT_EQ(3, stored(a).ucAvgFlags);
+    EXPECT_EQ(1u, pointCount(one.usSessionNum));
+    ASSERT_FALSE(gStore.updated.empty());
+    EXPECT_EQ(a, gStore.updated.back().pointValue);
+    EXPECT_EQ(90u, gStore.updated.back().recordOffset);
+    EXPECT_EQ(0, gStore.updated.back().state);
+
+    // Without raw data or link the link is removed: its record marked deleted.
+    ST4_COORD unlink = coordinate(a, 40);
+    unlink.ulTPntNum = a;
+    unlink.usAux1 = two.usSessionNum;
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, unlink, nullptr, nullptr));
+    EXPECT_EQ(1, gStore.updated.back().state);
+    EXPECT_STREQ("RAW9", gStore.updated.back().fileExtension);
+    EXPECT_EQ(0u, stored(a).ulMdbRecNum);
+    EXPECT_EQ(0, stored(a).acMdbTag[0]);
+    // ... and the coordinate now counts in the session it names.
+    EXPECT_EQ(0u, pointCount(one.usSessionNum));
+    EXPECT_EQ(1u, pointCount(two.usSessionNum));
+
+    // Raw data given: a new raw record for it, its link stored.
+    SDI::GPSMeasDataImplC raw;
+    ST4_COORD measured = unlink;
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, measured, &raw, nullptr));
+    ASSERT_EQ(1u, gStore.saved.size());
+    EXPECT_EQ(a, gStore.saved[0].pointValue);
+    EXPECT_STREQ("A", gStore.saved[0].pointId);
+    EXPECT_EQ(gStore.saved[0].recordOffset, measured.ulMdbRecNum);
+    EXPECT_EQ(gStore.saved[0].recordOffset, stored(a).ulMdbRecNum);
+
+    // A store that refuses: 3334, nothing changed.
+    gStore.failUpdates = true;
+    ST4_COORD refused = measured;
+    refused.ulTPntStatus = 0x20;
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Update(m_handle, refused, nullptr, nullptr));
+    EXPECT_EQ(0u, stored(a).ulTPntStatus);
+}
+
+TEST_F(PointRecordsTest, AFailureAtAnyStepOfACoordinateUpdateChangesNothing)
+{
+    ST4_SESSIONINFO one{};
+    std::strcpy(one.szName, "one");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, one));
+    ST4_SESSIONINFO two{};
+    std::strcpy(two.szName, "two");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, two));
+    const std::uint32_t p = addPoint("P");
+    ST4_COORD merged = coordinate(p, 40);
+    merged.ucCoordSysKind = 3;
+    merged.usAux1 = one.usSessionNum;
+    merged.ulMdbRecNum = 90;
+    std::memcpy(merged.acMdbTag, "RAW9", 4);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, merged, nullptr, nullptr));
+    for (std::uint8_t qc : {20, 21}) {
+        ST4_COORD f = coordinate(p, qc);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f, nullptr, nullptr));
+    }
+    const std::uint32_t instance = codeInstanceOn(m_handle, p);
+    const std::uint32_t q = addPoint("Q");
+    auto everything = [&] {
+        std::string text;
+        for (std::uint32_t n = 1; n < 8; ++n) {
+            const ST4I_POINTIMAGE r = stored(n);
+            text += std::to_string(n) + ":" + r.szKey + ":" + std::to_string(r.usInfFlags) + ":" +
+                    std::to_string(r.ulAPntNum) + ":" + std::to_string(r.ulMdbRecNum) + ":" + std::to_string(r.dX) +
+                    "\n";
+        }
+        return text + std::to_string(ownerOf(instance)) + " " + std::to_string(pointCount(one.usSessionNum)) + " " +
+               std::to_string(pointCount(two.usSessionNum));
+    };
+    // Moved to Q, the link removed, another session, another place: the
+    // split rewrites two records and moves the code instance first.
+    ST4_COORD move = coordinate(q, 40);
+    move.ulTPntNum = merged.ulTPntNum;
+    move.ucCoordSysKind = 3;
+    move.usAux1 = two.usSessionNum;
+    move.dX = 55.0;
+    int step = 0;
+    for (; step < 20; ++step) {
+        const std::string before = everything();
+        const std::size_t updates = gStore.updated.size();
+        ST4_COORD attempt = move;
+        ST4I_FailWriteAfter(step);
+        const short rc = ST4_Update(m_handle, attempt, nullptr, nullptr);
+        ST4I_FailWriteAfter(-1);
+        if (rc == ST4_OK) {
+            break;
+        }
+        EXPECT_EQ(ST4_ERR_DISK_FULL, rc) << step;
+        EXPECT_EQ(before, everything()) << step;
+        // The raw record marked deleted on the way is put back.
+        ASSERT_EQ(updates + 2, gStore.updated.size()) << step;
+        EXPECT_EQ(0, gStore.updated.back().state) << step;
+        EXPECT_EQ(p, gStore.updated.back().pointValue) << step;
+    }
+    EXPECT_GT(step, 4);  // every write of the update was tried as the failing one
+    EXPECT_EQ(q, stored(merged.ulTPntNum).ulAPntNum);
+    EXPECT_EQ(55.0, stored(merged.ulTPntNum).dX);
+    EXPECT_EQ(ST4_OK, ST4I_RemovePointFromQuadTree(1, 55.0, 200.25, merged.ulTPntNum));
+}
+
 constexpr const char* kWriterVariable = "FS_ST4_POINT_WRITER";
+constexpr const char* kStopVariable = "FS_ST4_POINT_WRITER_STOP";
 
 // The bytes a writer stores with point `n`.
 std::vector<std::uint8_t> partOf(int n)
@@ -482,7 +786,12 @@ std::vector<std::uint8_t> partOf(int n)
     return part;
 }
 
-TEST_F(PointRecordsTest, AWriterKilledInTheMiddleOfItsAddsLeavesWholeRecords)
+// Runs the point writer in a process of its own until it is gone, then
+// reopens the project it left. `stopAfter` 0: the writer is killed with
+// SIGKILL in the middle of its adds; else it stops by itself after that many
+// adds, with the session's count one short as a death between a coordinate
+// and its count leaves it, and without closing the project.
+void PointRecordsTest::checkWhatAWriterLeaves(int stopAfter)
 {
     ST4_SESSIONINFO day{};
     std::strcpy(day.szName, "day");
@@ -494,15 +803,18 @@ TEST_F(PointRecordsTest, AWriterKilledInTheMiddleOfItsAddsLeavesWholeRecords)
     TestSupport::ChildProcess child(
         "/proc/self/exe", std::vector<std::string>{"--gtest_filter=St4PointWriter.Run"},
         TestSupport::environmentWith({std::string(kWriterVariable) + "=" + m_dir.path().string(),
+                                      std::string(kStopVariable) + "=" + std::to_string(stopAfter),
                                       "FS_NAMED_OBJECT_SCOPE=" + scope}),
         m_dir / "writer-output.txt");
-    for (int waited = 0; waited < 60000 && !fs::exists(m_dir / "ready"); waited += 5) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (stopAfter == 0) {
+        for (int waited = 0; waited < 60000 && !fs::exists(m_dir / "ready"); waited += 5) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(fs::exists(m_dir / "ready")) << TestSupport::readText(m_dir / "writer-output.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        child.signal(SIGKILL);
     }
-    ASSERT_TRUE(fs::exists(m_dir / "ready")) << TestSupport::readText(m_dir / "writer-output.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    child.signal(SIGKILL);
-    ASSERT_TRUE(child.wait(10000).has_value());
+    ASSERT_TRUE(child.wait(60000).has_value()) << TestSupport::readText(m_dir / "writer-output.txt");
     {
         const char* saved = std::getenv("FS_NAMED_OBJECT_SCOPE");
         const std::string mine = saved;
@@ -543,14 +855,27 @@ TEST_F(PointRecordsTest, AWriterKilledInTheMiddleOfItsAddsLeavesWholeRecords)
         ASSERT_EQ(k + 1, ids[std::size_t(k)]);
     }
     EXPECT_GT(n, 0);
-    // The session counts every coordinate stored, or all but the one whose
-    // add was cut between its record and the count.
-    const std::uint32_t counted = pointCount(day.usSessionNum);
-    EXPECT_TRUE(counted == std::uint32_t(n) || counted + 1 == std::uint32_t(n)) << counted << " " << n;
+    if (stopAfter != 0) {
+        EXPECT_EQ(stopAfter, n);
+    }
+    // The session counts every coordinate stored, the one whose add was cut
+    // between its record and the count too: the files the writer left were
+    // repaired at their open, and the counts taken again.
+    EXPECT_EQ(std::uint32_t(n), pointCount(day.usSessionNum));
 }
 
-// Runs only as the writer of the test above: adds points until killed (at
-// most a bounded number).
+TEST_F(PointRecordsTest, AWriterKilledInTheMiddleOfItsAddsLeavesWholeRecords)
+{
+    checkWhatAWriterLeaves(0);
+}
+
+TEST_F(PointRecordsTest, AWriterGoneBetweenACoordinateAndItsCountLeavesTheCountRight)
+{
+    checkWhatAWriterLeaves(25);
+}
+
+// Runs only as the writer of the tests above: adds points until killed (at
+// most a bounded number), or until it stops by itself.
 TEST(St4PointWriter, Run)
 {
     const char* setting = std::getenv(kWriterVariable);
@@ -558,6 +883,7 @@ TEST(St4PointWriter, Run)
         GTEST_SKIP() << "writer process of the point tests";
     }
     const fs::path dir = setting;
+    const int stopAfter = std::atoi(std::getenv(kStopVariable));
     const std::string work = (dir / "work").string() + "/";
     ASSERT_EQ(ST4_OK, ST4_SetWorkDB(work.c_str()));
     ST4_PROJECT p{};
@@ -575,6 +901,10 @@ TEST(St4PointWriter, Run)
         ASSERT_EQ(ST4_OK, ST4_Add(handle, pair, nullptr, nullptr));
         if (n == 20) {
             std::ofstream(dir / "ready") << "ready";
+        }
+        if (n == stopAfter) {
+            ASSERT_EQ(ST4_OK, ST4I_CountInSession(1, -1));
+            std::_Exit(0);
         }
     }
 }
