@@ -1,5 +1,6 @@
 #include "Qmn/QMN_CorvoSystem.h"
 
+#include "Bss/Bss_Hal/BSS_HAL_CommonTest.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Com/COM_OrdexController.h"
 #include "Dat/DAT_DatManager.h"
@@ -11,6 +12,7 @@
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Rem/REM_COX_CorvoOrdex.h"
+#include "Tst/TST_SEN_TestController.h"
 #include "Wup/WUP_Controller.h"
 
 namespace QMN {
@@ -22,6 +24,7 @@ CorvoSystemC::CorvoSystemC()
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
       m_configurator(std::make_unique<QCF::CorvoConfiguratorC>()),
       m_gpiController(std::make_unique<GPI::GpiControllerC>()),
+      m_testController(std::make_unique<TST::SEN::TestControllerC>()),
       m_corvoOrdex(std::make_unique<REM::COX::CorvoOrdexC>()),
       m_wakeUpController(std::make_unique<WUP::ControllerC>()),
       m_debugConfig(std::make_unique<DBG::CorvoDbgConfigC>())
@@ -32,6 +35,7 @@ CorvoSystemC::CorvoSystemC()
     addComponent(m_systemController.get());
     addComponent(m_configurator.get());
     addComponent(m_gpiController.get());
+    addComponent(m_testController.get());
     addComponent(m_corvoOrdex.get());
     addComponent(m_wakeUpController.get());
 }
@@ -40,6 +44,7 @@ CorvoSystemC::~CorvoSystemC()
 {
     removeComponent(m_wakeUpController.get());
     removeComponent(m_corvoOrdex.get());
+    removeComponent(m_testController.get());
     removeComponent(m_gpiController.get());
     removeComponent(m_configurator.get());
     removeComponent(m_systemController.get());
@@ -68,6 +73,13 @@ void CorvoSystemC::configure()
     m_corvoTest->connect(m_sysServiceController->getCommonHardwareController());
     m_corvoTest->connect(m_sysServiceController->getCorvoHardwareController());
     m_wakeUpController->connect(m_sysServiceController->getCommonHardwareController());
+    m_testController->connect(m_sysServiceController->getCommonHardwareController());
+    m_testController->connect(BSS::HAL::CommonTestC::getInstance());
+    m_testController->connect(m_sysServiceController->getCorvoHardwareController());
+    m_testController->connect(m_corvoTest.get());
+    m_testController->connect(m_systemController.get());
+    m_testController->connect(m_configurator.get());
+    m_testController->connect(m_wakeUpController.get());
     m_debugConfig->connect(static_cast<CCF::CommonConfiguratorC&>(*m_configurator));
     m_configurator->getCorvoInterfController()->connect(getOrdexController());
     m_corvoOrdex->connect(*m_systemController);
@@ -92,6 +104,7 @@ void CorvoSystemC::unconfigure()
     m_configurator->disconnect(m_systemController.get());
     m_configurator->disconnect(m_datManager.get());
     m_configurator->disconnect(m_wakeUpController.get());
+    m_testController->disconnect();
     m_wakeUpController->disconnect();
     m_corvoTest->disconnect();
     CMN::CommonSystemC::unconfigure();

@@ -29,6 +29,9 @@ namespace QSS::HAL {
 class CorvoTestC;
 class HardwareControllerC;
 }
+namespace TST::SEN {
+class TestControllerC;
+}
 namespace WUP {
 class ControllerC;
 }
@@ -60,6 +63,7 @@ public:
     QSS::HAL::HardwareControllerC* getCorvoHardwareController();
     WUP::ControllerC* getWakeUpController() { return m_wakeUpController.get(); }
     QSS::HAL::CorvoTestC* getCorvoTest() { return m_corvoTest.get(); }
+    TST::SEN::TestControllerC* getTestController() { return m_testController.get(); }
 
 private:
     std::unique_ptr<QSS::HAL::CorvoTestC> m_corvoTest;
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
     std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
     std::unique_ptr<GPI::GpiControllerC> m_gpiController;
+    std::unique_ptr<TST::SEN::TestControllerC> m_testController;
     std::unique_ptr<REM::COX::CorvoOrdexC> m_corvoOrdex;
     std::unique_ptr<WUP::ControllerC> m_wakeUpController;
     // Not a component: read around the configurator's configure.

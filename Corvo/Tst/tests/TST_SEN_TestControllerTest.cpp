@@ -1,0 +1,226 @@
+// The production cycle test across simulated power cycles: the controller is
+// stopped and started again as a switch-off and power-up would, and the
+// firmware clock is stepped to the ends of the cycles.
+#include "Bss/Bss_Hal/BSS_HAL_CommonTest.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
+#include "Tst/TST_SEN_TestController.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using BSS::TIM::GpsC;
+using TST::SEN::CycleTestStateC;
+using TST::SEN::TestControllerC;
+
+namespace {
+
+// Waits for a state the test task reaches on its own; the bound only keeps
+// a broken controller from hanging the run.
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void stepClock(long seconds)
+{
+    GpsC::fromTotalMs(GpsC::getCurrentTime().getTotalMs() + seconds * 1000LL).makeToCurrentTime();
+}
+
+// A receiver whose sensor reads a fixed temperature.
+class WarmHardwareC : public QSS::HAL::HardwareControllerC {
+public:
+    long getTemperature(short& celsius) override
+    {
+        celsius = 20;
+        return CPI::RC_OK;
+    }
+};
+
+class CycleTestTest : public testing::Test {
+protected:
+    CycleTestTest()
+    {
+        m_corvo.connect(m_common);
+        m_commonTests.connect(m_common);
+        m_tests.connect(&m_common);
+        m_tests.connect(&m_corvo);
+        m_controller.connect(&m_common);
+        m_controller.connect(&m_commonTests);
+        m_controller.connect(&m_corvo);
+        m_controller.connect(&m_tests);
+    }
+    ~CycleTestTest() override
+    {
+        powerOff();
+        m_corvo.getNvRamController()->setCycleTestRunningFlag(false);
+        GpsC::c_llSysTimeOffset = 0;
+    }
+    void powerOn()
+    {
+        m_controller.init(BSS::TSK::StartModeT{});
+        m_controller.start(BSS::TSK::StartModeT{});
+    }
+    void powerOff()
+    {
+        m_controller.stop(BSS::TSK::StopModeT{});
+        m_controller.waitForStop(5000);
+        m_controller.cleanup(BSS::TSK::StopModeT{});
+    }
+    uint32_t executedCycles()
+    {
+        CycleTestStateC state;
+        return state.read() == CPI::RC_OK ? state.cyclesExecuted : 0;
+    }
+    std::string readReport()
+    {
+        if (!std::filesystem::exists(m_controller.getLogFilePath())) {
+            return {};
+        }
+        const auto bytes = TestSupport::readBytes(m_controller.getLogFilePath());
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // The first (last) line of the report that holds `text`.
+    std::string lineWith(const std::string& text, bool last = false)
+    {
+        std::istringstream lines(readReport());
+        std::string found;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(text) != std::string::npos) {
+                found = line;
+                if (!last) {
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+    std::string lastLineWith(const std::string& text) { return lineWith(text, true); }
+
+    bool m_managerReady = (BSS::TSK::TEST::ensureTaskManager(), true);
+    BSS::HAL::TEST::TestRootT m_root;
+    BSS::HAL::HardwareControllerC m_common;
+    WarmHardwareC m_corvo;
+    BSS::HAL::CommonTestC m_commonTests;
+    QSS::HAL::CorvoTestC m_tests;
+    TestControllerC m_controller;
+};
+
+} // namespace
+
+TEST_F(CycleTestTest, SettingsAreBoundedAndGiveTheTotalTestTime)
+{
+    TestControllerC::SettingsT settings{};
+    ASSERT_EQ(m_controller.getSettings(settings), CPI::RC_OK);
+    EXPECT_EQ(settings.totalTestTime, 464); // 30 + 31 x (4 + 10)
+    EXPECT_EQ(settings.cycles, 32);
+    EXPECT_EQ(m_controller.setNumberOfCycles(1), CPI::RC_OK);
+    EXPECT_EQ(m_controller.setFirstOnTime(1), CPI::RC_OK);
+    EXPECT_EQ(m_controller.setOnTime(0), CPI::RC_OK);
+    EXPECT_EQ(m_controller.setOffTime(5), CPI::RC_OK);
+    ASSERT_EQ(m_controller.getSettings(settings), CPI::RC_OK);
+    EXPECT_EQ(settings.cycles, 2);
+    EXPECT_EQ(settings.firstOnTime, 2); // at least the test delay and a minute
+    EXPECT_EQ(settings.onTime, 2);
+    EXPECT_EQ(settings.totalTestTime, 2 + 1 * (2 + 5));
+    EXPECT_EQ(m_controller.getResult(), CPI::RC_NA); // no state file yet
+
+    // While a test runs nothing is changed.
+    m_corvo.getNvRamController()->setCycleTestRunningFlag(true);
+    EXPECT_EQ(m_controller.setNumberOfCycles(5), CPI::RC_NOTOK);
+    EXPECT_EQ(m_controller.getSettings(settings), CPI::RC_NOTOK);
+    EXPECT_EQ(m_controller.startTest(), CPI::RC_NOTOK);
+    EXPECT_EQ(m_controller.getResult(), CPI::RC_NOTOK);
+    EXPECT_EQ(m_controller.deleteStateFile(), CPI::RC_NOTOK);
+}
+
+TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
+{
+    ASSERT_EQ(m_controller.setNumberOfCycles(2), CPI::RC_OK);
+    ASSERT_EQ(m_controller.setFirstOnTime(2), CPI::RC_OK);
+    ASSERT_EQ(m_controller.setOnTime(2), CPI::RC_OK);
+    ASSERT_EQ(m_controller.setOffTime(1), CPI::RC_OK);
+    powerOn();
+    ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
+    ASSERT_TRUE(waitFor([&] { return lineWith("Test activated").size() > 0; }));
+    EXPECT_TRUE(m_controller.isTestRunning());
+    EXPECT_EQ(lineWith("CYCLE TEST SYSTEM"),
+              "|                         CYCLE TEST SYSTEM GPS Zento                          |\r");
+    EXPECT_NE(lineWith("Serial No: 123456").find("Date: "), std::string::npos);
+
+    // First cycle: powered up by the test, its tests after the delay, its end
+    // after the first on-time.
+    powerOff();
+    powerOn();
+    ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
+    stepClock(61);
+    stepClock(60);
+    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; }));
+    EXPECT_TRUE(m_controller.isTestRunning());
+    // The engine's records are not there: the check fails, its mark under "failed".
+    const std::string failed = lineWith("ME version info not available");
+    EXPECT_EQ(failed.find('X'), TST::SEN::CycleTestLogC::MARK_COLUMN + 12) << failed;
+    EXPECT_NE(lineWith("No port tests done"), "");
+    EXPECT_NE(lineWith("System memory"), "");
+
+    // Second cycle, powered up late: reported, then the end of the test.
+    powerOff();
+    stepClock(10 * 60);
+    powerOn();
+    ASSERT_TRUE(waitFor([&] { return lineWith("Cycle No. 002").size() > 0; }));
+    EXPECT_NE(lineWith("Time diff. to last cycle of"), "");
+    stepClock(2 * 60 + 1);
+    ASSERT_TRUE(waitFor([&] { return !m_controller.isTestRunning(); }));
+
+    EXPECT_NE(lineWith("Test end reached"), "");
+    EXPECT_EQ(lineWith("Total cycles:"), "  Total cycles:      2\r");
+    EXPECT_EQ(lineWith("Cycles passed:"), "  Cycles passed:     0     0.0 %\r");
+    // Both cycles were counted at 20 degrees: the column of +16 to +20.
+    EXPECT_EQ(lineWith("+00 +05 +10").substr(0, 14), "  Temp.   [\xB0" "C]");
+    EXPECT_EQ(lastLineWith("Cycles  [#]").substr(0, 16 + 4 * 4), "  Cycles  [#]     0   0   0    2");
+    EXPECT_EQ(lineWith("Tested ranges:"), "  Tested ranges:  Statistic not available!\r");
+    EXPECT_NE(lineWith("Test stopped ("), "");
+    EXPECT_NE(lineWith("| FAILED |"), "");
+    EXPECT_EQ(executedCycles(), 2u);
+    EXPECT_EQ(m_controller.getResult(), CPI::RC_NOTOK);
+    EXPECT_EQ(m_controller.deleteStateFile(), CPI::RC_OK);
+    EXPECT_EQ(m_controller.getResult(), CPI::RC_NA);
+    EXPECT_EQ(m_controller.deleteStateFile(), CPI::RC_NA);
+}
+
+TEST_F(CycleTestTest, AStopCommandEndsTheTestAndCountsTheRunningCycle)
+{
+    powerOn();
+    ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
+    ASSERT_TRUE(waitFor([&] { return m_controller.isTestRunning(); }));
+    powerOff();
+    powerOn();
+    ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
+    EXPECT_EQ(m_controller.stopTest(), CPI::RC_OK);
+    ASSERT_TRUE(waitFor([&] { return !m_controller.isTestRunning(); }));
+    EXPECT_NE(lineWith("Cycle stopped too early"), "");
+    EXPECT_NE(lineWith("Test stopped by stop command"), "");
+    EXPECT_EQ(lineWith("Total cycles:"), "  Total cycles:      1\r");
+    EXPECT_EQ(m_controller.stopTest(), CPI::RC_OK); // nothing runs any more
+}
