@@ -7,6 +7,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "Tst/TST_SEN_TestController.h"
@@ -223,4 +224,35 @@ TEST_F(CycleTestTest, AStopCommandEndsTheTestAndCountsTheRunningCycle)
     EXPECT_NE(lineWith("Test stopped by stop command"), "");
     EXPECT_EQ(lineWith("Total cycles:"), "  Total cycles:      1\r");
     EXPECT_EQ(m_controller.stopTest(), CPI::RC_OK); // nothing runs any more
+}
+
+TEST_F(CycleTestTest, ObservationsOutOfStepEndTheCycleEarly)
+{
+    ASSERT_EQ(m_controller.setNumberOfCycles(3), CPI::RC_OK);
+    powerOn();
+    ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
+    ASSERT_TRUE(waitFor([&] { return m_controller.isTestRunning(); }));
+    powerOff();
+    powerOn();
+    ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
+
+    // Synchronised observations 50 ms apart, then one 100 ms later.
+    const int64_t start = GpsC::getCurrentTime().getTotalMs();
+    for (int64_t offset : {0, 50, 100, 200, 300}) {
+        POS_OBSERVATION observation{};
+        observation.time = GpsC::fromTotalMs(start + offset);
+        observation.status = 0x02;
+        ASSERT_EQ(POS_ROV_NewObservation(observation), CPI::RC_OK);
+    }
+    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; }));
+    const std::string error = lineWith("Observation time difference error");
+    EXPECT_NE(error.find("(100/0)"), std::string::npos) << error;
+    EXPECT_EQ(error.find('X'), TST::SEN::CycleTestLogC::MARK_COLUMN + 12) << error;
+    EXPECT_NE(lineWith("         at "), "");
+    // Reported once; the cycle ended on the error without its end checks,
+    // and the test goes on with the next power-up.
+    EXPECT_EQ(lastLineWith("Observation time difference error"), error);
+    EXPECT_EQ(lineWith("ME version info not available"), "");
+    EXPECT_NE(lineWith("Status: 1 / S: 0x03000001 / E: 0x00000010"), "");
+    EXPECT_TRUE(m_controller.isTestRunning());
 }
