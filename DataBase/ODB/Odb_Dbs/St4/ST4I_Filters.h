@@ -53,6 +53,16 @@ short ST4I_TestFeatResFilter(const ST4_FEATURE_RESULTS& record, int part);
 short ST4I_TestRexaMeasFilter(const ST4_REXA_MEASUREMENT& record, int part);
 short ST4I_TestCodeDescrFilter(const ST4_CODE_DESCRIPTOR& record, bool groups, bool uses);
 
+// One of the owner's code instances (owner type 1 points, 3 features) names
+// one of the codes, or, without codes, a code of one of the groups. The
+// session's images of code instances and descriptors are given back.
+bool ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32_t codeCount,
+                        const std::uint32_t* codes, std::uint32_t groupCount, const std::uint32_t* groups);
+
+// The feature filter on a feature record: part 0 the whole test, 1 the
+// geometry types only, 2 the identifiers only.
+short ST4I_MatchFeatureFilter(ST4_FEATURE& feature, int part);
+
 // The point filter on one whole point record (record type 6, 7 or 28;
 // `readIndex` the index the iteration steps on).
 struct ST4I_POINTIMAGE;

@@ -53,50 +53,6 @@ bool passesRanges(const ST4_PNTFILTER& f, const char* id)
     return false;
 }
 
-// One of the owner's code instances names a listed code descriptor, or
-// (without descriptors) a descriptor of a listed code group. The session's
-// images of code instances and descriptors are given back as they were.
-bool passesCodes(const ST4_PNTFILTER& f, std::uint32_t owner)
-{
-    ST4I_SESSION& s = *ST4I_Lib().current;
-    if (s.project.aucSlotState[14] != ST4I_SLOT_OPEN && ST4I_OpenFileSlot(14) != ST4_OK) {
-        return false;
-    }
-    const ST4_CODE_INSTANCE savedInstance = s.images.codeInstance;
-    const ST4I_CODEDESCRIPTORIMAGE savedDescriptor = s.images.codeDescriptor;
-    ST4I_BindSession(s);
-    KRF_Context* ctx = s.slotContext[14].get();
-    KRF_FieldDesc* fields = ST4I_FieldList(49);
-    s.images.codeInstance.ucOwnerType = 1;
-    s.images.codeInstance.ulOwnerNum = owner;
-    std::uint8_t key[256] = {};
-    bool passes = false;
-    if (KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0) {
-        for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, key)) {
-            ctx->currentRecord = number;
-            if (KRF_ReadCurrent(ctx, fields) != 0) {
-                continue;
-            }
-            const std::uint32_t descriptor = s.images.codeInstance.ulCodeDescrNum;
-            if (f.ulCodeDescrCount != 0 && f.pulCodeDescrNums != nullptr) {
-                passes = std::find(f.pulCodeDescrNums, f.pulCodeDescrNums + f.ulCodeDescrCount, descriptor) !=
-                         f.pulCodeDescrNums + f.ulCodeDescrCount;
-            } else {
-                ST4_CODE_DESCRIPTOR d = {};
-                d.ulCodeDescrNum = descriptor;
-                passes = ST4I_FindRecordByKey(15, &d) == ST4_OK &&
-                         std::find(f.pulGroupNums, f.pulGroupNums + f.ulGroupCount,
-                                   s.images.codeDescriptor.rec.ulGroupNum) != f.pulGroupNums + f.ulGroupCount;
-            }
-            if (passes) {
-                break;
-            }
-        }
-    }
-    s.images.codeInstance = savedInstance;
-    s.images.codeDescriptor = savedDescriptor;
-    return passes;
-}
 
 bool passesCoordinate(const ST4_PNTFILTER& f, const ST4_COORD& c)
 {
@@ -158,6 +114,48 @@ short testClassList(std::int32_t mode, std::uint16_t count, const std::uint8_t* 
 
 }  // namespace
 
+bool ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32_t codeCount,
+                        const std::uint32_t* codes, std::uint32_t groupCount, const std::uint32_t* groups)
+{
+    ST4I_SESSION& s = *ST4I_Lib().current;
+    if (s.project.aucSlotState[14] != ST4I_SLOT_OPEN && ST4I_OpenFileSlot(14) != ST4_OK) {
+        return false;
+    }
+    const ST4_CODE_INSTANCE savedInstance = s.images.codeInstance;
+    const ST4I_CODEDESCRIPTORIMAGE savedDescriptor = s.images.codeDescriptor;
+    ST4I_BindSession(s);
+    KRF_Context* ctx = s.slotContext[14].get();
+    KRF_FieldDesc* fields = ST4I_FieldList(49);
+    s.images.codeInstance.ucOwnerType = ownerType;
+    s.images.codeInstance.ulOwnerNum = owner;
+    std::uint8_t key[256] = {};
+    bool passes = false;
+    if (KRF_GetFieldValue(ctx, 2, fields, -1, key) == 0) {
+        for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 2, key)) {
+            ctx->currentRecord = number;
+            if (KRF_ReadCurrent(ctx, fields) != 0) {
+                continue;
+            }
+            const std::uint32_t descriptor = s.images.codeInstance.ulCodeDescrNum;
+            if (codeCount != 0 && codes != nullptr) {
+                passes = std::find(codes, codes + codeCount, descriptor) != codes + codeCount;
+            } else {
+                ST4_CODE_DESCRIPTOR d = {};
+                d.ulCodeDescrNum = descriptor;
+                passes = groups != nullptr && ST4I_FindRecordByKey(15, &d) == ST4_OK &&
+                         std::find(groups, groups + groupCount, s.images.codeDescriptor.rec.ulGroupNum) !=
+                             groups + groupCount;
+            }
+            if (passes) {
+                break;
+            }
+        }
+    }
+    s.images.codeInstance = savedInstance;
+    s.images.codeDescriptor = savedDescriptor;
+    return passes;
+}
+
 short ST4I_TestCoordClassList(std::uint8_t coordClass)
 {
     const ST4_PNTFILTER& f = pointFilter().filter;
@@ -186,7 +184,8 @@ short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int rea
     }
     if (passes && ((f.ulCodeDescrCount != 0 && f.pulCodeDescrNums != nullptr) ||
                    (f.ulGroupCount != 0 && f.pulGroupNums != nullptr))) {
-        passes = passesCodes(f, type == 6 ? record.stPntInfo.ulPntNum : record.stCoord.ulAPntNum);
+        passes = ST4I_OwnerHasCodes(1, type == 6 ? record.stPntInfo.ulPntNum : record.stCoord.ulAPntNum, f.ulCodeDescrCount,
+                                    f.pulCodeDescrNums, f.ulGroupCount, f.pulGroupNums);
     }
     if (passes && type != 7) {
         passes = ST4I_PassesMasks(record.stPntInfo.usInfFlags, f.lInfFlagsMode, f.usInfFlagsMask, f.lInfFlagsExclMode,

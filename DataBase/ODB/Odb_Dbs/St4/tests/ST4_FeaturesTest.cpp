@@ -8,6 +8,8 @@
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
+#include "ODB/Odb_Dbs/St4/ST4_Filters.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
 #include "GMP_Area2D.h"
 #include "GMP_CircularArc.h"
@@ -24,9 +26,12 @@
 #include "GMP_SpatialReference.h"
 #include "GMP_Stream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -500,6 +505,289 @@ TEST_F(FeaturesTest, DeletingAFeatureTakesItsPartsAlong)
     ST4_FEATURE back;
     EXPECT_EQ(ST4_ERR_NOT_FOUND, read(f.ulFeatNum, back));
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_DelByKey(m_handle, gone));
+}
+
+// A job of features with several kinds of geometry, status bits, types,
+// codes and code groups, and a brute-force model of each feature.
+class FeatureJobTest : public FeaturesTest {
+public:
+    struct Model {
+        std::uint32_t number;
+        std::string id;
+        std::uint32_t status;
+        std::uint8_t type;
+        std::uint32_t geometryType;
+        std::set<std::uint32_t> codes;
+        std::set<std::uint32_t> groups;
+        bool bounded;
+        double xMin, yMin, xMax, yMax;  // east, north
+    };
+
+protected:
+    void SetUp() override
+    {
+        FeaturesTest::SetUp();
+        std::uint32_t groupNums[2] = {};
+        for (int g = 0; g < 2; ++g) {
+            ST4_CODEGROUP group{};
+            std::snprintf(group.szGroupName, sizeof group.szGroupName, "G%d", g);
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, group));
+            groupNums[g] = group.ulGroupNum;
+        }
+        for (int c = 0; c < 4; ++c) {
+            ST4_CODE_DESCRIPTOR code{};
+            std::snprintf(code.szCodeId, sizeof code.szCodeId, "C%d", c);
+            code.ulShortcut = 2147483647u;
+            code.ulGroupNum = groupNums[c % 2];
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, code));
+            m_codes.push_back(code.ulCodeDescrNum);
+            m_groupOf[code.ulCodeDescrNum] = code.ulGroupNum;
+        }
+        m_groups.assign(std::begin(groupNums), std::end(groupNums));
+        std::mt19937 random(119);
+        for (int i = 0; i < 48; ++i) {
+            ST4_FEATURE f = named(("F" + std::to_string(i % 17)).c_str());
+            f.ulStatus = std::uint32_t(random() % 16);
+            f.ucFeatType = std::uint8_t(random() % 4);
+            Model m{0, f.szFeatId, f.ulStatus, f.ucFeatType, 0, {}, {}, false, 0, 0, 0, 0};
+            const double x = 1000 + (random() % 1000) + 0.37;
+            const double y = 5000 + (random() % 1000) + 0.61;
+            GeometryPtr geometry;
+            switch (i % 4) {
+            case 0: {
+                GMP::RefCountPtrC<GMP::Point3DC> p = new GMP::Point3DC(x, y, 1);
+                p->SetSpatialReference(projected());
+                geometry = p.Get();
+                m = {0, f.szFeatId, f.ulStatus, f.ucFeatType, 1, {}, {}, true, x, y, x, y};
+                break;
+            }
+            case 1:
+            case 2: {
+                GMP::RefCountPtrC<GMP::Polyline2DC> line = new GMP::Polyline2DC(projected());
+                ASSERT_EQ(GMP::S_OK, line->AddSegment(GMP::LineC(GMP::Point3DC(x, y, 0), GMP::Point3DC(x + 0.9, y - 7.3, 0))));
+                geometry = line.Get();
+                m = {0, f.szFeatId, f.ulStatus, f.ucFeatType, 4, {}, {}, true, x, y - 7.3, x + 0.9, y};
+                break;
+            }
+            default:
+                break;  // no geometry
+            }
+            // Same id and geometry type again is refused; give it a new id.
+            if (std::any_of(m_model.begin(), m_model.end(), [&](const Model& o) {
+                    return o.id == m.id && o.geometryType == m.geometryType;
+                })) {
+                std::snprintf(f.szFeatId, sizeof f.szFeatId, "U%d", i);
+                m.id = f.szFeatId;
+            }
+            ASSERT_EQ(ST4_OK, f.SetGeometry(geometry.Get()));
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f)) << i;
+            m.number = f.ulFeatNum;
+            for (std::size_t c = 0; c < m_codes.size(); ++c) {
+                if ((random() % 3) == 0) {
+                    ST4_CODE_INSTANCE instance{};
+                    instance.ucOwnerType = 3;
+                    instance.ulOwnerNum = f.ulFeatNum;
+                    instance.ulCodeDescrNum = m_codes[c];
+                    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, instance));
+                    m.codes.insert(m_codes[c]);
+                    m.groups.insert(m_groupOf[m_codes[c]]);
+                }
+            }
+            m_model.push_back(m);
+        }
+    }
+
+    // Every feature an iteration delivers: a find by id from the first id on,
+    // then reads to the end.
+    std::set<std::uint32_t> delivered()
+    {
+        std::set<std::uint32_t> numbers;
+        ST4_ITERATORSTATE state{};
+        ST4_FEATURE f;
+        short rc = ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_ID, ST4_COMP_GREATER_EQUAL, 0);
+        while (rc == ST4_OK) {
+            EXPECT_TRUE(numbers.insert(f.ulFeatNum).second) << f.ulFeatNum;
+            ST4_FreeBlobMemory(m_handle, f);
+            rc = ST4_Read(m_handle, f, state, ST4_SEQ_NEXT, 0);
+        }
+        EXPECT_TRUE(rc == ST4_ERR_NO_DATA || rc == ST4_ERR_NOT_FOUND) << rc;
+        return numbers;
+    }
+
+    std::set<std::uint32_t> expected(const std::function<bool(const Model&)>& passes) const
+    {
+        std::set<std::uint32_t> numbers;
+        for (const Model& m : m_model) {
+            if (passes(m)) {
+                numbers.insert(m.number);
+            }
+        }
+        return numbers;
+    }
+
+    std::vector<std::uint32_t> m_codes;
+    std::vector<std::uint32_t> m_groups;
+    std::map<std::uint32_t, std::uint32_t> m_groupOf;
+    std::vector<Model> m_model;
+};
+
+bool overlaps(const FeatureJobTest::Model& m, double n0, double e0, double n1, double e1)
+{
+    return !m.bounded || (m.xMax >= std::min(e0, e1) && m.xMin <= std::max(e0, e1) && m.yMax >= std::min(n0, n1) &&
+                          m.yMin <= std::max(n0, n1));
+}
+
+TEST_F(FeatureJobTest, FiltersDeliverWhatTheModelAccepts)
+{
+    using M = FeatureJobTest::Model;
+    const std::uint32_t someNumbers[] = {m_model[3].number, m_model[10].number, m_model[11].number};
+    const ST4_POINTID someIds[] = {"F3", "F5", "U7"};
+    const std::uint32_t codes[] = {m_codes[1], m_codes[2]};
+    const std::uint32_t groups[] = {m_groups[1]};
+    struct Case {
+        const char* what;
+        std::function<void(ST4_FEATUREFILTER&)> set;
+        std::function<bool(const M&)> model;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", [](ST4_FEATUREFILTER&) {}, [](const M&) { return true; }},
+        {"geometry types 4", [](ST4_FEATUREFILTER& f) { f.lRef2Mode = 1; f.usRef2Count = 1; f.aulRef2[0] = 4; },
+         [](const M& m) { return m.geometryType == 4; }},
+        {"all but geometry type 4", [](ST4_FEATUREFILTER& f) { f.lRef2Mode = 2; f.usRef2Count = 1; f.aulRef2[0] = 4; },
+         [](const M& m) { return m.geometryType != 4; }},
+        {"numbers", [&](ST4_FEATUREFILTER& f) { f.usIdCount = 3; f.pulFeatNums = someNumbers; },
+         [&](const M& m) { return std::count(std::begin(someNumbers), std::end(someNumbers), m.number) != 0; }},
+        {"ids", [&](ST4_FEATUREFILTER& f) { f.usIdCount = 3; f.pacFeatIds = someIds; },
+         [](const M& m) { return m.id == "F3" || m.id == "F5" || m.id == "U7"; }},
+        {"ids and numbers share one count", [&](ST4_FEATUREFILTER& f) {
+             f.usIdCount = 2; f.pacFeatIds = someIds; f.pulFeatNums = someNumbers; },
+         [&](const M& m) { return (m.id == "F3" || m.id == "F5") && (m.number == someNumbers[0] || m.number == someNumbers[1]); }},
+        {"codes", [&](ST4_FEATUREFILTER& f) { f.ulCodeDescrCount = 2; f.pulCodeDescrNums = codes; },
+         [&](const M& m) { return m.codes.count(codes[0]) + m.codes.count(codes[1]) != 0; }},
+        {"code groups", [&](ST4_FEATUREFILTER& f) { f.ulGroupCount = 1; f.pulGroupNums = groups; },
+         [&](const M& m) { return m.groups.count(groups[0]) != 0; }},
+        {"codes win over groups", [&](ST4_FEATUREFILTER& f) {
+             f.ulCodeDescrCount = 1; f.pulCodeDescrNums = codes; f.ulGroupCount = 1; f.pulGroupNums = groups; },
+         [&](const M& m) { return m.codes.count(codes[0]) != 0; }},
+        {"status all of 0x3", [](ST4_FEATUREFILTER& f) { f.lStatusMode = 1; f.ulStatusMask = 3; },
+         [](const M& m) { return (m.status & 3) == 3; }},
+        {"status any of 0x6", [](ST4_FEATUREFILTER& f) { f.lStatusMode = 2; f.ulStatusMask = 6; },
+         [](const M& m) { return (m.status & 6) != 0; }},
+        {"status not all of 0x5", [](ST4_FEATUREFILTER& f) { f.lStatusExclMode = 1; f.ulStatusExclMask = 5; },
+         [](const M& m) { return (m.status & 5) != 5; }},
+        {"status none of 0x8", [](ST4_FEATUREFILTER& f) { f.lStatusExclMode = 2; f.ulStatusExclMask = 8; },
+         [](const M& m) { return (m.status & 8) == 0; }},
+        {"feature types 1 and 3", [](ST4_FEATUREFILTER& f) { f.lTypeMode = 1; f.usTypeCount = 2; f.aucTypes[0] = 1; f.aucTypes[1] = 3; },
+         [](const M& m) { return m.type == 1 || m.type == 3; }},
+        {"all but feature type 0", [](ST4_FEATUREFILTER& f) { f.lTypeMode = 2; f.usTypeCount = 1; f.aucTypes[0] = 0; },
+         [](const M& m) { return m.type != 0; }},
+        {"area, corners reversed", [](ST4_FEATUREFILTER& f) {
+             f.astRects[1] = {1, 1, 3, {5800.2, 1700.9, 0, 0}, {5300.7, 1200.1, 0, 0}}; },
+         [](const M& m) { return overlaps(m, 5800.2, 1700.9, 5300.7, 1200.1); }},
+        {"two areas, one of another system", [](ST4_FEATUREFILTER& f) {
+             f.astRects[0] = {1, 0, 2, {5000, 1000, 0, 0}, {6000, 2000, 0, 0}};
+             f.astRects[2] = {1, 1, 3, {5100, 1100, 0, 0}, {5150, 1900, 0, 0}}; },
+         [](const M& m) { return overlaps(m, 5100, 1100, 5150, 1900); }},
+        {"everything at once", [&](ST4_FEATUREFILTER& f) {
+             f.lRef2Mode = 2; f.usRef2Count = 1; f.aulRef2[0] = 1; f.ulGroupCount = 1; f.pulGroupNums = groups;
+             f.lStatusExclMode = 2; f.ulStatusExclMask = 1;
+             f.astRects[0] = {1, 1, 3, {5000, 1000, 0, 0}, {5600, 1600, 0, 0}}; },
+         [&](const M& m) { return m.geometryType != 1 && m.groups.count(groups[0]) != 0 && (m.status & 1) == 0 &&
+                                  overlaps(m, 5000, 1000, 5600, 1600); }},
+    };
+    for (const Case& c : cases) {
+        ST4_FEATUREFILTER f{};
+        c.set(f);
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, f)) << c.what;
+        const std::set<std::uint32_t> want = expected(c.model);
+        EXPECT_EQ(want, delivered()) << c.what;
+        // Each case (but the first) tells features apart in this job.
+        EXPECT_TRUE(&c == &cases[0] || (!want.empty() && want.size() < m_model.size())) << c.what;
+    }
+    // Switched off, every feature is delivered.
+    ASSERT_EQ(ST4_OK, ST4_SetFeatureFilterActive(m_handle, 0));
+    EXPECT_EQ(expected([](const M&) { return true; }), delivered());
+}
+
+TEST_F(FeatureJobTest, AreaFindsEqualBruteForceAndACompactedJobStillFindsThem)
+{
+    auto areaFind = [&](double n0, double e0, double n1, double e1) {
+        ST4_FEATUREFILTER f{};
+        f.astRects[0] = {1, 1, 3, {n0, e0, 0, 0}, {n1, e1, 0, 0}};
+        EXPECT_EQ(ST4_OK, ST4_SetFilter(m_handle, f));
+        std::set<std::uint32_t> numbers;
+        ST4_ITERATORSTATE state{};
+        ST4_FEATURE probe = named("probe");
+        EXPECT_EQ(ST4_OK, ST4_Find(m_handle, probe, state, ST4_KEY_AREA, ST4_COMP_EQUAL, 0));
+        EXPECT_STREQ("probe", probe.szFeatId);  // an area find reads nothing yet
+        short rc = ST4_Read(m_handle, probe, state, ST4_SEQ_FIRST, 0);
+        while (rc == ST4_OK) {
+            EXPECT_TRUE(numbers.insert(probe.ulFeatNum).second);
+            ST4_FreeBlobMemory(m_handle, probe);
+            rc = ST4_Read(m_handle, probe, state, ST4_SEQ_NEXT, 0);
+        }
+        EXPECT_EQ(ST4_ERR_NO_DATA, rc);
+        EXPECT_EQ(ST4_OK, ST4_FinalizeIteration(m_handle, 9, state));
+        return numbers;
+    };
+    std::size_t found = 0;
+    auto check = [&](const char* when) {
+        std::mt19937 random(106);
+        for (int q = 0; q < 25; ++q) {
+            const double n0 = 5000 + random() % 1000, e0 = 1000 + random() % 1000;
+            const double n1 = n0 + (q % 2 ? 1 : -1) * double(random() % 300), e1 = e0 + (q % 3 ? 1 : -1) * double(random() % 300);
+            // Features without geometry are in no tree.
+            const auto want = expected([&](const Model& m) { return m.bounded && overlaps(m, n0, e0, n1, e1); });
+            EXPECT_EQ(want, areaFind(n0, e0, n1, e1)) << when << " " << q;
+            found += want.size();
+        }
+        ASSERT_EQ(ST4_OK, ST4_SetFeatureFilterActive(m_handle, 0));
+        EXPECT_EQ(expected([](const Model&) { return true; }), delivered()) << when;
+    };
+    check("in the job");
+    // The job compacted elsewhere still finds every feature, by key and by area.
+    ST4I_Lib().current->project.dLastUpdate += 0.5;
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    const std::string target = (m_dir / "compacted").string();
+    std::filesystem::create_directory(target);
+    ASSERT_EQ(ST4_OK, ST4Compact(ST4_DBTYPE_CODELISTFILE, "PRJ0001", target.c_str()));
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(target.c_str()));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    check("in the compacted job");
+    EXPECT_GT(found, 20u);  // the areas do hold features
+    // And its geometries come back whole.
+    for (const Model& m : m_model) {
+        ST4_ITERATORSTATE state{};
+        ST4_FEATURE f;
+        f.ulFeatNum = m.number;
+        ASSERT_EQ(ST4_OK, ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_NUMBER, ST4_COMP_EQUAL, 0));
+        EXPECT_EQ(m.id, f.szFeatId);
+        GeometryPtr geometry;
+        EXPECT_EQ(m.geometryType != 0 ? ST4_OK : ST4_ERR_NO_DATA, f.GetGeometry(geometry)) << m.number;
+        ST4_FreeBlobMemory(m_handle, f);
+    }
+}
+
+TEST_F(FeatureJobTest, KeyedFindsAnswerAsTheirKeysSay)
+{
+    ST4_ITERATORSTATE state{};
+    ST4_FEATURE f;
+    f.ulFeatNum = 999999;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_NUMBER, ST4_COMP_GREATER_EQUAL, 0));
+    EXPECT_EQ(ST4_ERR_INVALID_KEY, ST4_Find(m_handle, f, state, ST4_KEY_POINT_ID, ST4_COMP_EQUAL, 0));
+    // By id: the first of the id, then the others of it in index order.
+    std::snprintf(f.szFeatId, sizeof f.szFeatId, "F3");
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_ID, ST4_COMP_EQUAL, 0));
+    EXPECT_STREQ("F3", f.szFeatId);
+    std::set<std::uint32_t> ofId = {f.ulFeatNum};
+    ST4_FreeBlobMemory(m_handle, f);
+    while (ST4_Read(m_handle, f, state, ST4_SEQ_NEXT, 0) == ST4_OK && std::string(f.szFeatId) == "F3") {
+        ofId.insert(f.ulFeatNum);
+        ST4_FreeBlobMemory(m_handle, f);
+    }
+    ST4_FreeBlobMemory(m_handle, f);
+    EXPECT_EQ(expected([](const Model& m) { return m.id == "F3"; }), ofId);
 }
 
 }  // namespace
