@@ -14,6 +14,7 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_PositionConfig.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
@@ -488,6 +489,12 @@ void TestControllerC::cycleStart()
     const long onMinutes = cycle == 1 ? m_state.firstOnTime : m_state.onTime;
     m_cycleEndTimer.setProperties(afterMinutes(m_cycleStartGps, onMinutes), &TestControllerC::handleCycleEnd, this);
     m_cycleEndTimer.attach(&m_task);
+    // Positions at the observation interval while the cycle runs.
+    QCF::PositionConfigC position;
+    if (m_configurator != nullptr && position.get() == RC_OK) {
+        position.setPositionRate(m_observationInterval);
+        position.activate(true);
+    }
     m_testDelayTimer.setProperties(
         BSS::TIM::GpsC::fromTotalMs(m_cycleStartGps.getTotalMs() + m_testDelay * 1000LL),
         &TestControllerC::handleTestDelay, this);

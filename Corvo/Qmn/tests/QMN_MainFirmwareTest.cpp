@@ -19,6 +19,10 @@
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "Qmn/QMN_CorvoSystem.h"
+#include "Csc/CSC_RateController.h"
+#include "Qsc/QSC_CorvoSystemController.h"
+#include "Tst/TST_SEN_TestController.h"
 #include "Cio/Cio_Qx2/tests/CIO_QX2_MessageRecorder.h"
 #include "Cmn/CMN_DBG_DbgConfigurator.h"
 #include "TestSupport.h"
@@ -343,4 +347,32 @@ TEST_F(MainFirmwareTest, ADebugFileReplaysARecordedLogIntoTheRunningFirmware)
     EXPECT_TRUE(waitFor([&] { return BSS::TIM::GpsC::getCurrentTime().getTotalMs() >= stamp.getTotalMs(); }));
     stopAndJoin();
     BSS::TIM::GpsC::c_llSysTimeOffset = 0;
+}
+
+TEST_F(MainFirmwareTest, TheCycleTestSwitchesTheFirmwareOffAndRunsACycleAtTheNextStart)
+{
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->getTestController()->startTest(), CPI::RC_OK);
+    // The begin switches the system off by itself.
+    m_firmware.join();
+    EXPECT_EQ(FirmwareStatusC::get().state, FirmwareStateT::SWITCHED_OFF);
+
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
+    ASSERT_NE(system, nullptr);
+    TST::SEN::TestControllerC* test = system->getTestController();
+    EXPECT_TRUE(test->isTestRunning());
+    // The cycle positions at the observation interval.
+    EXPECT_TRUE(waitFor([&] { return system->getCorvoSystemController()->getRateController()->getUserPosRate() == 50; }));
+    EXPECT_EQ(test->stopTest(), CPI::RC_OK);
+    EXPECT_TRUE(waitFor([&] { return !test->isTestRunning(); }));
+    const auto report = TestSupport::readBytes(test->getLogFilePath());
+    const std::string text(report.begin(), report.end());
+    EXPECT_NE(text.find("Cycle No. 001"), std::string::npos);
+    EXPECT_NE(text.find("Test stopped by stop command"), std::string::npos);
+    stopAndJoin();
 }
