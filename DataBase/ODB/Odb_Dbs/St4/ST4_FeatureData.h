@@ -96,6 +96,14 @@ public:
     static void mapDoubleStereographicParamFromStruct(const ST4_DOUBLESTEREOGRAPHIC& from,
                                                       CVT::DoubleStereographicPrjParamC* to);
 
+    // Geometry locked to survey points follows them: 0, E_FAIL or E_INVALIDARG.
+    std::int32_t GetSurveyPoint(short handle, std::uint32_t pointNumber, GMP::Point3DC& point);
+    std::int32_t UpdateMultipoint(short handle, GMP::MultipointC& multipoint);
+    std::int32_t UpdateLockedRing(short handle, const GMP::RefCountPtrC<GMP::RingC>& ring);
+    std::int32_t UpdateLockedArea(short handle, const GMP::RefCountPtrC<GMP::Area2DC>& area);
+    std::int32_t UpdateLockedPolyline(short handle, const GMP::RefCountPtrC<GMP::Polyline2DC>& polyline);
+    std::int32_t UpdateLockedGeometry(short handle, const GMP::RefCountPtrC<GMP::GeometryBaseC>& geometry);
+
     char projectDirectory[171];
     char projectFileName[65];
     std::uint16_t streamLength;

@@ -5,6 +5,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 
 #include "CVT_Ellipsoid.h"
 #include "CVT_GeoidModel.h"
@@ -228,6 +229,18 @@ short reconnectSegments(GMP::GeometryBaseC& geometry, GMP::StreamC& stream, Feat
     return ST4_OK;
 }
 
+// Refreshes a locked geometry from its survey points, the point filter off
+// meanwhile so that points it hides are still found.
+short refreshLocked(FeatureDataC& data, short handle, const GeometryPtr& geometry)
+{
+    std::uint16_t filter = 0;
+    (void)ST4_GetPntFilterActive(handle, filter);
+    (void)ST4_SetPntFilterActive(handle, 0);
+    const std::int32_t rc = data.UpdateLockedGeometry(handle, geometry);
+    (void)ST4_SetPntFilterActive(handle, filter);
+    return rc < 0 ? ST4_ERR_INVALID_DATA : ST4_OK;
+}
+
 }  // namespace
 
 short ST4_FEATURE::SetGeometry(const GMP::GeometryBaseC* geometry)
@@ -287,6 +300,10 @@ short ST4_FEATURE::GetGeometry(GMP::RefCountPtrC<GMP::GeometryBaseC>& out)
         return rc;
     }
     data.FreeStream();
+    if (!ST4_IsGeometryUpdateOnTheFlySkipped() && (ulStatus & 4) != 0 &&
+        (rc = refreshLocked(data, handle, geometry)) != ST4_OK) {
+        return rc;
+    }
     data.geometry = geometry;
     out = geometry;
     return ST4_OK;

@@ -790,4 +790,80 @@ TEST_F(FeatureJobTest, KeyedFindsAnswerAsTheirKeysSay)
     EXPECT_EQ(expected([](const Model& m) { return m.id == "F3"; }), ofId);
 }
 
+// Geometry locked to survey points takes their main coordinates when it is
+// built, east first; points that are gone drop out; the skip flag keeps
+// what the stream holds.
+TEST_F(FeaturesTest, LockedGeometryFollowsItsSurveyPoints)
+{
+    std::vector<std::uint32_t> points;
+    for (int i = 0; i < 4; ++i) {
+        ST4_PNTCOORD p{};
+        std::snprintf(p.stPntInfo.szPointId, sizeof p.stPntInfo.szPointId, "P%d", i);
+        p.stCoord.ucQualityClass = 40;
+        p.stCoord.ucCoordClass = 1;
+        p.stCoord.ucCoordSysKind = 3;
+        p.stCoord.ucHeightKind = 1;
+        p.stCoord.dX = 5000 + i;  // north
+        p.stCoord.dY = 1000 + i;  // east
+        p.stCoord.dZ = 10 + i;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, p, nullptr, nullptr));
+        points.push_back(p.stPntInfo.ulPntNum);
+    }
+    GMP::RefCountPtrC<GMP::MultipointC> cloud = new GMP::MultipointC();
+    cloud->SetSpatialReference(projected());
+    for (std::uint32_t number : points) {
+        GMP::Point3DC vertex(0, 0, 0);
+        vertex.SetID(std::int32_t(number));
+        ASSERT_EQ(GMP::S_OK, cloud->AddPoint(vertex));
+    }
+    GMP::Point3DC unbound(7, 7, 7);  // identifier 0: bound to no point
+    ASSERT_EQ(GMP::S_OK, cloud->AddPoint(unbound));
+    ST4_FEATURE f = named("locked");
+    f.ulStatus = 4;
+    ASSERT_EQ(ST4_OK, f.SetGeometry(cloud.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+    ST4_COORD gone{};
+    gone.ulTPntNum = points[2];
+    ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, gone));
+    reopen();
+
+    // The skip flag keeps the stored coordinates.
+    ST4_SkipGeometryUpdateOnTheFly(true);
+    ST4_FEATURE kept;
+    ASSERT_EQ(ST4_OK, read(f.ulFeatNum, kept));
+    GeometryPtr stored;
+    ASSERT_EQ(ST4_OK, kept.GetGeometry(stored));
+    ST4_SkipGeometryUpdateOnTheFly(false);
+    EXPECT_EQ(5u, static_cast<GMP::MultipointC*>(stored.Get())->GetPointCount());
+    EXPECT_EQ(0.0, static_cast<GMP::MultipointC*>(stored.Get())->GetPoint(0)->GetX());
+
+    ST4_FEATURE back;
+    ASSERT_EQ(ST4_OK, read(f.ulFeatNum, back));
+    GeometryPtr geometry;
+    ASSERT_EQ(ST4_OK, back.GetGeometry(geometry));
+    const auto& refreshed = *static_cast<GMP::MultipointC*>(geometry.Get());
+    ASSERT_EQ(3u, refreshed.GetPointCount());
+    const int kept3[] = {0, 1, 3};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const GMP::Point3DC& p = *refreshed.GetPoint(i);
+        EXPECT_EQ(std::int32_t(points[std::size_t(kept3[i])]), p.GetID());
+        EXPECT_EQ(1000.0 + kept3[i], p.GetX());
+        EXPECT_EQ(5000.0 + kept3[i], p.GetY());
+        EXPECT_EQ(10.0 + kept3[i], p.GetZ());
+    }
+
+    // A locked point feature whose survey point is gone cannot be built.
+    GMP::RefCountPtrC<GMP::Point3DC> single = new GMP::Point3DC(0, 0, 0);
+    single->SetSpatialReference(projected());
+    single->SetID(std::int32_t(points[2]));
+    ST4_FEATURE pointFeature = named("locked point");
+    pointFeature.ulStatus = 4;
+    ASSERT_EQ(ST4_OK, pointFeature.SetGeometry(single.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, pointFeature));
+    ST4_FEATURE lost;
+    ASSERT_EQ(ST4_OK, read(pointFeature.ulFeatNum, lost));
+    GeometryPtr none;
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, lost.GetGeometry(none));
+}
+
 }  // namespace
