@@ -1,6 +1,7 @@
 #include "Rem/REM_COX_Functions.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_EFIController.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
@@ -11,10 +12,12 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_SensorTypeProperties.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Rem/REM_COX_CorvoOrdex.h"
 #include "SDI_GPSMeasData.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
 
 namespace REM::COX {
@@ -41,6 +44,48 @@ unsigned short touchPort(int32_t port)
         CorvoOrdexC::releaseRS232Port(number);
     }
     return CODE_FAILED;
+}
+
+// Reserves the ports of a loop test and gives them back afterwards.
+class ReservedPortsC {
+public:
+    ReservedPortsC(std::initializer_list<unsigned char> ports)
+    {
+        for (unsigned char port : ports) {
+            m_ports[m_count] = port;
+            m_obtained[m_count] = CorvoOrdexC::getRS232Port(port, false, true) != nullptr;
+            ++m_count;
+        }
+    }
+    ~ReservedPortsC()
+    {
+        for (unsigned i = 0; i < m_count; ++i) {
+            if (m_obtained[i]) {
+                CorvoOrdexC::releaseRS232Port(m_ports[i]);
+            }
+        }
+    }
+    bool obtained(unsigned index) const { return index < m_count && m_obtained[index]; }
+
+private:
+    unsigned char m_ports[4] = {};
+    bool m_obtained[4] = {};
+    unsigned m_count = 0;
+};
+
+// The I/O line test between the first and each further port.
+unsigned short ioLines(std::initializer_list<unsigned char> ports)
+{
+    QSS::HAL::CorvoTestC* tests = QSS::HAL::CorvoTestC::getInstance();
+    if (tests == nullptr) {
+        return CODE_NOT_AVAILABLE;
+    }
+    ReservedPortsC reserved(ports);
+    bool passed = true;
+    for (unsigned i = 1; i < ports.size(); ++i) {
+        passed = tests->ioLineTest(reserved.obtained(0), reserved.obtained(i)) == CPI::RC_OK && passed;
+    }
+    return passed ? 0 : CODE_FAILED;
 }
 
 } // namespace
@@ -165,6 +210,80 @@ unsigned short COX_GetBluetoothFwVersion(char* version)
 unsigned short COX_NotSupported()
 {
     return CODE_NOT_IMPLEMENTED;
+}
+
+unsigned short COX_TestPowerBoardDevice(int32_t device)
+{
+    // The 1-Wire channel of each device of the power board.
+    static const unsigned char CHANNELS[] = {8, 4, 5, 6, 7, 3, 2, 1, 2};
+    BSS::HAL::HardwareControllerC* hardware = COM::OrdexControllerC::getCommonHwController();
+    QSS::HAL::CorvoTestC* tests = QSS::HAL::CorvoTestC::getInstance();
+    BSS::HAL::EFI_HW_TYPE board = 0;
+    if (hardware == nullptr || tests == nullptr || hardware->getEFIController()->GetEFIType(&board) != CPI::RC_OK) {
+        return CODE_NOT_AVAILABLE;
+    }
+    if (device < 0 || device > 8 || (device == 6 && board != 0) || (device == 8 && board == 0)) {
+        return CODE_NOT_AVAILABLE;
+    }
+    const long result = tests->checkOneWire(CHANNELS[device]);
+    return result == CPI::RC_NA ? CODE_NOT_AVAILABLE : result == CPI::RC_NOTOK ? CODE_FAILED : 0;
+}
+
+unsigned short COX_TestTestboxPorts(int32_t selection)
+{
+    BSS::HAL::HardwareControllerC* hardware = COM::OrdexControllerC::getCommonHwController();
+    if (hardware == nullptr) {
+        return CODE_FAILED;
+    }
+    BSS::HAL::EFIControllerC* efi = hardware->getEFIController();
+    if (efi->isServiceTestboxConnected()) {
+        switch (selection) {
+        case 1:
+            return ioLines({1, 4, 2, 3});
+        case 2:
+            return ioLines({2, 4, 1, 3});
+        case 3:
+            return ioLines({3, 4, 1, 2});
+        default:
+            return CODE_NOT_AVAILABLE;
+        }
+    }
+    if (efi->isAssemblyTestboxConnected()) {
+        switch (selection) {
+        case 1:
+            return ioLines({1, 0, 2});
+        case 2:
+            return ioLines({2, 0, 1});
+        case 3:
+            return ioLines({3, 4});
+        case 4:
+            return 0;
+        default:
+            return CODE_NOT_AVAILABLE;
+        }
+    }
+    return CODE_FAILED;
+}
+
+unsigned short COX_TestLeds()
+{
+    QSS::HAL::CorvoTestC* tests = QSS::HAL::CorvoTestC::getInstance();
+    return tests != nullptr && tests->ledTest() == CPI::RC_OK ? 0 : CODE_FAILED;
+}
+
+unsigned short COX_TestPortLoop(int32_t port)
+{
+    if (port < 0 || port > 4 || CorvoOrdexC::isOrdexPort(static_cast<unsigned char>(port))) {
+        return CODE_NOT_AVAILABLE;
+    }
+    QSS::HAL::CorvoTestC* tests = QSS::HAL::CorvoTestC::getInstance();
+    const unsigned char number = static_cast<unsigned char>(port);
+    if (tests == nullptr || CorvoOrdexC::getRS232Port(number, true, true) == nullptr) {
+        return CODE_FAILED;
+    }
+    const long result = tests->serialLoopTest(true);
+    CorvoOrdexC::releaseRS232Port(number);
+    return result == CPI::RC_OK ? 0 : CODE_FAILED;
 }
 
 } // namespace REM::COX

@@ -47,5 +47,9 @@ unsigned short COX_GetBluetoothMode(int32_t& mode);
 unsigned short COX_GetBluetoothAddress(char* address);
 unsigned short COX_GetBluetoothFwVersion(char* version);
 unsigned short COX_NotSupported();
+unsigned short COX_TestPowerBoardDevice(int32_t device);
+unsigned short COX_TestTestboxPorts(int32_t selection);
+unsigned short COX_TestLeds();
+unsigned short COX_TestPortLoop(int32_t port);
 
 } // namespace REM::COX

@@ -2,6 +2,7 @@
 
 #include "Com/COM_OrdexController.h"
 #include "Com/COM_ServiceFunctions.h"
+#include "Com/COM_TransferFunctions.h"
 #include "Com/COM_Xdr.h"
 #include "Rem/REM_COX_Functions.h"
 
@@ -158,10 +159,143 @@ bool xdrPosition(XDR* xdrs, void* value)
            xdr_double(xdrs, &position->coordinates[2]);
 }
 
+bool xdrBlock(XDR* xdrs, void* value)
+{
+    auto* block = static_cast<TRANSFER_BLOCK*>(value);
+    return xdr_bytes(xdrs, block->data, &block->length, TRANSFER_MAX_BLOCKSIZE);
+}
+
+bool xdrModDate(XDR* xdrs, FTR_MODDATE* date)
+{
+    return xdr_BYTE(xdrs, &date->day) && xdr_BYTE(xdrs, &date->month) && xdr_BYTE(xdrs, &date->year);
+}
+
+struct ListReplyT {
+    int32_t last = 0;
+    FTR_DIRINFO info;
+};
+
+bool xdrListReply(XDR* xdrs, void* value)
+{
+    auto* reply = static_cast<ListReplyT*>(value);
+    FTR_DIRINFO& info = reply->info;
+    return xdr_enum(xdrs, &reply->last) && xdr_vector(xdrs, info.name, sizeof info.name, 1, &xdr_char_element) &&
+           xdr_u_long(xdrs, &info.size) && xdr_BYTE(xdrs, &info.hour) && xdr_BYTE(xdrs, &info.minute) &&
+           xdr_BYTE(xdrs, &info.second) && xdr_BYTE(xdrs, &info.hundredths) && xdrModDate(xdrs, &info.date);
+}
+
+// Device, kind, name and a count (blocks or block size).
+struct FileRequestT {
+    int32_t device = 0;
+    int32_t kind = 0;
+    TextT name;
+    unsigned short count = 0;
+};
+
+bool xdrFileRequest(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<FileRequestT*>(value);
+    return xdr_enum(xdrs, &request->device) && xdr_enum(xdrs, &request->kind) && xdrText(xdrs, &request->name) &&
+           xdr_u_short(xdrs, &request->count);
+}
+
+bool xdrListRequest(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<FileRequestT*>(value);
+    return xdr_enum(xdrs, &request->device) && xdr_enum(xdrs, &request->kind) && xdrText(xdrs, &request->name);
+}
+
+struct DeleteRequestT {
+    int32_t device = 0;
+    int32_t kind = 0;
+    FTR_MODDATE date;
+    TextT name;
+};
+
+bool xdrDeleteRequest(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<DeleteRequestT*>(value);
+    return xdr_enum(xdrs, &request->device) && xdr_enum(xdrs, &request->kind) && xdrModDate(xdrs, &request->date) &&
+           xdrText(xdrs, &request->name);
+}
+
+struct NumberedBlockT {
+    unsigned short number = 0;
+    TRANSFER_BLOCK block;
+};
+
+bool xdrNumberedBlock(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<NumberedBlockT*>(value);
+    return xdr_u_short(xdrs, &request->number) && xdrBlock(xdrs, &request->block);
+}
+
+struct JobRequestT {
+    int32_t device = 0;
+    int32_t include = 0;
+    TextT job;
+};
+
+bool xdrJobRequest(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<JobRequestT*>(value);
+    return xdr_enum(xdrs, &request->device) && xdr_enum(xdrs, &request->include) && xdrText(xdrs, &request->job);
+}
+
+struct JobFileRequestT {
+    unsigned short file = 0;
+    unsigned short blockSize = 0;
+};
+
+bool xdrJobFileRequest(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<JobFileRequestT*>(value);
+    return xdr_u_short(xdrs, &request->file) && xdr_u_short(xdrs, &request->blockSize);
+}
+
+struct JobFileReplyT {
+    int32_t type = 0;
+    TextT name;
+    unsigned short blocks = 0;
+};
+
+bool xdrJobFileReply(XDR* xdrs, void* value)
+{
+    auto* reply = static_cast<JobFileReplyT*>(value);
+    return xdr_enum(xdrs, &reply->type) && xdrText(xdrs, &reply->name) && xdr_u_short(xdrs, &reply->blocks);
+}
+
+struct UploadJobRequestT {
+    int32_t device = 0;
+    TextT job;
+    unsigned short files = 0;
+};
+
+bool xdrUploadJobRequest(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<UploadJobRequestT*>(value);
+    return xdr_enum(xdrs, &request->device) && xdrText(xdrs, &request->job) && xdr_u_short(xdrs, &request->files);
+}
+
+struct UploadJobFileRequestT {
+    unsigned short file = 0;
+    int32_t type = 0;
+    TextT name;
+    unsigned short blocks = 0;
+};
+
+bool xdrUploadJobFileRequest(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<UploadJobFileRequestT*>(value);
+    return xdr_u_short(xdrs, &request->file) && xdr_enum(xdrs, &request->type) && xdrText(xdrs, &request->name) &&
+           xdr_u_short(xdrs, &request->blocks);
+}
+
 constexpr xdrproc_t SHORT = &as<short, xdr_short>;
 constexpr xdrproc_t ENUM = &as<int32_t, xdr_enum>;
 constexpr xdrproc_t BOOLE = &as<unsigned short, xdr_bool>;
 constexpr xdrproc_t U_LONG = &as<uint32_t, xdr_u_long>;
+constexpr xdrproc_t U_SHORT = &as<unsigned short, xdr_u_short>;
 
 // Decodes the request into an In, then replies with the service's code.
 template <class In, class Service>
@@ -275,6 +409,38 @@ const RpcT RPC_TABLE[] = {
      }},
     {5084, [] { serveIn<int32_t>(ENUM, [](int32_t& device) { return CSV_FormatDevice(device); }); }},
     {5085, [] { serveIn<TextT>(&xdrText, [](TextT& name) { return CSV_ActivateConfigSet(name.text); }); }},
+    {5087, [] {
+         serveInOut<JobRequestT, unsigned short>(&xdrJobRequest, U_SHORT, [](JobRequestT& r, unsigned short& files) {
+             return CSV_SetupDownloadJob(r.device, r.include, r.job.text, files);
+         });
+     }},
+    {5088, [] {
+         serveInOut<JobFileRequestT, JobFileReplyT>(&xdrJobFileRequest, &xdrJobFileReply,
+                                                    [](JobFileRequestT& r, JobFileReplyT& reply) {
+                                                        return CSV_SetupDownloadJobFile(r.file, r.blockSize, reply.type,
+                                                                                        reply.name.text, reply.blocks);
+                                                    });
+     }},
+    {5089, [] {
+         serveInOut<unsigned short, TRANSFER_BLOCK>(U_SHORT, &xdrBlock, [](unsigned short& number, TRANSFER_BLOCK& block) {
+             return CSV_DownloadJob(number, block);
+         });
+     }},
+    {5090, [] { serveNone(&CSV_AbortDownloadJob); }},
+    {5091, [] {
+         serveIn<UploadJobRequestT>(&xdrUploadJobRequest, [](UploadJobRequestT& r) {
+             return CSV_SetupUploadJob(r.device, r.job.text, r.files);
+         });
+     }},
+    {5092, [] {
+         serveIn<UploadJobFileRequestT>(&xdrUploadJobFileRequest, [](UploadJobFileRequestT& r) {
+             return CSV_SetupUploadJobFile(r.file, r.type, r.name.text, r.blocks);
+         });
+     }},
+    {5093, [] {
+         serveIn<NumberedBlockT>(&xdrNumberedBlock, [](NumberedBlockT& r) { return CSV_UploadJob(r.number, r.block); });
+     }},
+    {5094, [] { serveNone(&CSV_AbortUploadJob); }},
     {5098, [] {
          serveIn<int32_t>(ENUM, [](int32_t& set) { return CSV_SetProductionFlag(static_cast<unsigned short>(set != 0)); });
      }},
@@ -287,6 +453,43 @@ const RpcT RPC_TABLE[] = {
                                [](EnumAndTextT& object) { return LOD_UploadObject(object.number, object.text.text); });
      }},
     {23201, [] { serveIn<int32_t>(ENUM, [](int32_t& onOff) { return LOD_SetOverloading(onOff); }); }},
+    {23300, [] {
+         serveIn<FileRequestT>(&xdrFileRequest, [](FileRequestT& r) {
+             return FTR_SetupUpload(r.device, r.kind, r.name.text, r.count);
+         });
+     }},
+    {23301, [] {
+         serveIn<NumberedBlockT>(&xdrNumberedBlock, [](NumberedBlockT& r) { return FTR_Upload(r.number, r.block); });
+     }},
+    {23302, [] { serveNone(&FTR_AbortUpload); }},
+    {23303, [] {
+         serveInOut<FileRequestT, unsigned short>(&xdrFileRequest, U_SHORT, [](FileRequestT& r, unsigned short& blocks) {
+             return FTR_SetupDownload(r.device, r.kind, r.name.text, r.count, blocks);
+         });
+     }},
+    {23304, [] {
+         serveInOut<unsigned short, TRANSFER_BLOCK>(U_SHORT, &xdrBlock, [](unsigned short& number, TRANSFER_BLOCK& block) {
+             return FTR_Download(number, block);
+         });
+     }},
+    {23305, [] { serveNone(&FTR_AbortDownload); }},
+    {23306, [] {
+         serveIn<FileRequestT>(&xdrListRequest, [](FileRequestT& r) { return FTR_SetupList(r.device, r.kind, r.name.text); });
+     }},
+    {23307, [] {
+         serveInOut<int32_t, ListReplyT>(ENUM, &xdrListReply, [](int32_t& next, ListReplyT& reply) {
+             unsigned short last = 0;
+             const unsigned short code = FTR_List(static_cast<unsigned short>(next != 0), last, reply.info);
+             reply.last = last;
+             return code;
+         });
+     }},
+    {23308, [] { serveNone(&FTR_AbortList); }},
+    {23309, [] {
+         serveInOut<DeleteRequestT, unsigned short>(&xdrDeleteRequest, U_SHORT, [](DeleteRequestT& r, unsigned short& count) {
+             return FTR_Delete(r.device, r.kind, r.date, r.name.text, count);
+         });
+     }},
     {30001, [] { serveOut<COX_POSITION>(&xdrPosition, [](COX_POSITION& p) { return COX_GetLastPosition(p); }); }},
     {30002, [] { serveOut<COX_ME_STATUS>(&xdrMeStatus, [](COX_ME_STATUS& s) { return COX_GetMeErrorStatus(s); }); }},
     {30003, [] { serveOut<COX_ME_VERSION>(&xdrMeVersion, [](COX_ME_VERSION& v) { return COX_GetMeVersion(v); }); }},
@@ -296,7 +499,11 @@ const RpcT RPC_TABLE[] = {
     {30007, [] { serveOut<int32_t>(ENUM, [](int32_t& mode) { return COX_GetBluetoothMode(mode); }); }},
     {30008, [] { serveOut<TextT>(&xdrText, [](TextT& address) { return COX_GetBluetoothAddress(address.text); }); }},
     {30009, [] { serveOut<TextT>(&xdrText, [](TextT& version) { return COX_GetBluetoothFwVersion(version.text); }); }},
+    {30100, [] { serveIn<int32_t>(ENUM, [](int32_t& device) { return COX_TestPowerBoardDevice(device); }); }},
+    {30102, [] { serveIn<int32_t>(ENUM, [](int32_t& selection) { return COX_TestTestboxPorts(selection); }); }},
+    {30103, [] { serveNone(&COX_TestLeds); }},
     {30105, [] { serveIn<int32_t>(ENUM, [](int32_t& mode) { return TST_TestCFCard(mode); }); }},
+    {30106, [] { serveIn<int32_t>(ENUM, [](int32_t& port) { return COX_TestPortLoop(port); }); }},
     {30107, [] {
          serveIn<DeviceAndSizeT>(&xdrDeviceAndSize,
                                  [](DeviceAndSizeT& request) { return TST_CheckMemoryDevice(request.device, request.size); });

@@ -1,0 +1,273 @@
+#include "Rem/tests/RemoteCommandFixture.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Com/COM_ServiceFunctions.h"
+#include "Csc/CSC_AXC_AblExchangeController.h"
+#include "Csc/CSC_AXC_ExchangeInformation.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace REM::COX::TEST;
+namespace fs = std::filesystem;
+
+std::string hex(const BytesT& data)
+{
+    std::string text;
+    char pair[3];
+    for (unsigned char c : data) {
+        std::snprintf(pair, sizeof pair, "%02x", c);
+        text += pair;
+    }
+    return data.size() == 1 ? "'" + text + "'" : text;
+}
+
+// The bytes of a block reply "%R1P,0,n:0,<hex>".
+BytesT blockOf(const std::string& reply)
+{
+    const size_t comma = reply.find(',', reply.find(':'));
+    std::string text = comma == std::string::npos ? "" : reply.substr(comma + 1);
+    if (!text.empty() && text.front() == '\'') {
+        text = text.substr(1, text.size() - 2);
+    }
+    BytesT data;
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        data.push_back(static_cast<unsigned char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    }
+    return data;
+}
+
+std::string narrow(const char16_t* wide)
+{
+    std::string text;
+    for (; *wide != 0; ++wide) {
+        text.push_back(static_cast<char>(*wide));
+    }
+    return text;
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"' || c == '%' || c == '~') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+class FileTransferTest : public RemoteCommandTest {
+protected:
+    std::string cfCard() const { return BSS::HAL::PathMapC::getCFCardPath(); }
+    // Files anywhere below `directory`.
+    static int filesBelow(const fs::path& directory)
+    {
+        int count = 0;
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(directory, error); it != fs::recursive_directory_iterator();
+             ++it) {
+            count += it->is_regular_file() ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(FileTransferTest, HostileNamesAreRefusedAndNothingIsWrittenOutsideTheDrive)
+{
+    const fs::path outside = fs::path(m_root.dir()) / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(cfCard());
+    fs::create_symlink(outside, fs::path(cfCard()) / "link");
+    fs::create_directories(fs::path(cfCard()) / "dbg" / "log");
+    fs::create_symlink(outside, fs::path(cfCard()) / "dbg" / "log" / "link");
+    std::ofstream(outside / "secret.txt") << "keep";
+    const std::string names[] = {
+        "../escape.txt",
+        "..\\escape.txt",
+        "DATA/../../escape.txt",
+        (outside / "absolute.txt").string(),
+        "\\absolute.txt",
+        "C:\\autoexec.bat",
+        "c:escape.txt",
+        "link/escape.txt",
+        "link/secret.txt",
+        std::string(300, 'n'),
+        "",
+    };
+    unsigned short transaction = 1;
+    for (const std::string& name : names) {
+        const std::string t = std::to_string(transaction++);
+        const std::string q = quoted(name);
+        EXPECT_EQ(askText("%R1Q,23300," + t + ":1,200," + q + ",1"), "%R1P,0," + t + ":2") << "upload " << name;
+        EXPECT_EQ(askText("%R1Q,23303," + t + ":1,200," + q + ",450"), "%R1P,0," + t + ":2,0") << "download " << name;
+        EXPECT_EQ(askText("%R1Q,23309," + t + ":1,200,'00','00','00'," + q), "%R1P,0," + t + ":2,0")
+            << "delete " << name;
+        EXPECT_EQ(askText("%R1Q,23306," + t + ":1,200," + q), "%R1P,0," + t + ":2") << "list " << name;
+        EXPECT_EQ(askText("%R1Q,5077," + t + ":\"Ordex\"," + q), "%R1P,0," + t + ":2") << "log file " << name;
+    }
+    EXPECT_EQ(filesBelow(outside), 1) << "only the file that was there";
+    EXPECT_FALSE(fs::exists(fs::path(m_root.dir()) / "escape.txt"));
+    std::ifstream secret(outside / "secret.txt");
+    std::string kept;
+    secret >> kept;
+    EXPECT_EQ(kept, "keep");
+
+    // A plain name on the drive is taken.
+    EXPECT_EQ(askText("%R1Q,23300,90:1,200,\"plain.txt\",1"), "%R1P,0,90:0");
+    EXPECT_EQ(askText("%R1Q,23301,91:1,'41'"), "%R1P,0,91:0");
+    EXPECT_EQ(askText("%R1Q,23302,92:"), "%R1P,0,92:0");
+    EXPECT_TRUE(fs::exists(fs::path(cfCard()) / "plain.txt"));
+}
+
+TEST_F(FileTransferTest, AnUploadWhoseFileCannotBeCreatedSaysSo)
+{
+    EXPECT_EQ(askText("%R1Q,23300,1:1,200,\"missing/file.txt\",2"), "%R1P,0,1:13056");
+    EXPECT_EQ(askText("%R1Q,23301,2:1,'41'"), "%R1P,0,2:13060") << "no transfer is open";
+    // Blocks out of order and a repeated block are refused; abort removes the incomplete file.
+    EXPECT_EQ(askText("%R1Q,23300,3:1,200,\"three.txt\",3"), "%R1P,0,3:0");
+    EXPECT_EQ(askText("%R1Q,23301,4:1,4142"), "%R1P,0,4:0");
+    EXPECT_EQ(askText("%R1Q,23301,5:2,4344"), "%R1P,0,5:0");
+    EXPECT_EQ(askText("%R1Q,23301,6:2,4344"), "%R1P,0,6:13059");
+    EXPECT_EQ(askText("%R1Q,23300,7:1,200,\"other.txt\",1"), "%R1P,0,7:26") << "one upload at a time";
+    EXPECT_EQ(askText("%R1Q,23302,8:"), "%R1P,0,8:0");
+    EXPECT_FALSE(fs::exists(fs::path(cfCard()) / "three.txt"));
+}
+
+TEST_F(FileTransferTest, AConfigurationSetTravelsOutAndBackInBlocksAndIsActivated)
+{
+    CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
+    ASSERT_NE(configurator, nullptr);
+    CCF::USR::CommonUserConfigSetC* active = nullptr;
+    configurator->getCommonConfigSet(active);
+    ASSERT_NE(active, nullptr);
+    CCF::InfoConfigC info;
+    active->getInfoConfig(info);
+    const std::string name = narrow(info.getName());
+    ASSERT_FALSE(name.empty());
+
+    const std::string setup = askText("%R1Q,23303,1:2,100," + quoted(name + ".xfg") + ",450");
+    ASSERT_EQ(setup.substr(0, 11), "%R1P,0,1:0,") << setup;
+    const int blocks = std::stoi(setup.substr(11));
+    ASSERT_GT(blocks, 0);
+    BytesT file;
+    for (int k = 1; k <= blocks; ++k) {
+        const std::string reply = askText("%R1Q,23304,2:" + std::to_string(k));
+        ASSERT_EQ(reply.substr(0, 10), "%R1P,0,2:0") << reply;
+        const BytesT block = blockOf(reply);
+        EXPECT_LE(block.size(), 450u);
+        file.insert(file.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(askText("%R1Q,23305,3:"), "%R1P,0,3:0");
+    ASSERT_GT(file.size(), 450u * (blocks - 1));
+
+    std::atomic<int> activations{0};
+    struct CountingT : BSS::TSK::ObserverC {
+        explicit CountingT(std::atomic<int>& count) : count(count) {}
+        void update(unsigned short, unsigned long) override { ++count; }
+        std::atomic<int>& count;
+    } newConfiguration(activations);
+    newConfiguration.attach(configurator->getNewConfigSubject());
+
+    ASSERT_EQ(askText("%R1Q,23300,4:2,100,\"ignored.xfg\"," + std::to_string(blocks)), "%R1P,0,4:0");
+    for (int k = 1; k <= blocks; ++k) {
+        const size_t from = static_cast<size_t>(k - 1) * 450;
+        const BytesT block(file.begin() + from, file.begin() + std::min(file.size(), from + 450));
+        EXPECT_EQ(askText("%R1Q,23301,5:" + std::to_string(k) + "," + hex(block)), "%R1P,0,5:0") << "block " << k;
+    }
+    // The set is in the system again, the exportable copy gone, and the
+    // replaced active set is activated anew once the reply has left.
+    CCF::ConfigSetListC sets;
+    configurator->getConfigSetList(2, sets);
+    bool found = false;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        found = found || narrow(sets[i].getName()) == name;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(waitFor([&] { return activations > 0; })) << "the set was not activated";
+    newConfiguration.detach();
+    EXPECT_EQ(askText("%R1Q,23302,6:"), "%R1P,0,6:0");
+}
+
+// Stands in for the application side: answers a job's file list.
+class JobListAnswerC : public BSS::TSK::ObserverC {
+public:
+    explicit JobListAnswerC(std::string file) : m_file(std::move(file)) {}
+    void update(unsigned short event, unsigned long) override
+    {
+        CSC::AXC::AblExchangeControllerC* exchange = CMN::CommonSystemAccessorC::getAblExchangeController();
+        if (event != CSC::AXC::AblExchangeControllerC::EVENT_JOB_FILE_LIST) {
+            return;
+        }
+        if (CSC::AXC::ExchangeJobFileListC* list = exchange->getJobFileList()) {
+            job = list->getPath();
+            CSC::AXC::JobFileEntryT entry{2, {}};
+            std::snprintf(entry.path, sizeof entry.path, "%s", m_file.c_str());
+            list->getFileList().push_back(entry);
+            list->setResult(0);
+        }
+        exchange->signalAnswer(0);
+    }
+    std::string job;
+
+private:
+    std::string m_file;
+};
+
+TEST_F(FileTransferTest, AJobIsDownloadedFileByFileAfterTheApplicationSideListedIt)
+{
+    const fs::path jobFile = fs::path(cfCard()) / "JOBS" / "SURVEY.X02";
+    fs::create_directories(jobFile.parent_path());
+    BytesT content(1000);
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<unsigned char>(i * 7);
+    }
+    TestSupport::writeBytes(jobFile, content);
+
+    JobListAnswerC application("JOBS/SURVEY.X02");
+    CSC::AXC::AblExchangeControllerC* exchange = CMN::CommonSystemAccessorC::getAblExchangeController();
+    application.attach(&exchange->getXChangeSubject());
+    EXPECT_EQ(askText("%R1Q,5087,1:1,0,\"SURVEY\""), "%R1P,0,1:0,1");
+    EXPECT_EQ(application.job, "SURVEY");
+    EXPECT_EQ(askText("%R1Q,5087,2:1,0,\"SURVEY\""), "%R1P,0,2:26,0") << "one job download at a time";
+    EXPECT_EQ(askText("%R1Q,5088,3:0,450"), "%R1P,0,3:26,0,\"\",0");
+    const std::string file = askText("%R1Q,5088,4:1,450");
+    EXPECT_EQ(file.substr(0, 15), "%R1P,0,4:0,104,") << file;
+    EXPECT_EQ(file.substr(file.size() - 2), ",3") << file;
+    BytesT received;
+    const size_t sizes[] = {450, 450, 100};
+    for (int k = 1; k <= 3; ++k) {
+        const BytesT block = blockOf(askText("%R1Q,5089,5:" + std::to_string(k)));
+        EXPECT_EQ(block.size(), sizes[k - 1]);
+        received.insert(received.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(received, content);
+    EXPECT_EQ(askText("%R1Q,5090,6:"), "%R1P,0,6:0");
+    application.detach();
+
+    // Nobody answers now: the request gives up instead of holding the server.
+    COM::COM_SetExchangeTimeout(200);
+    EXPECT_EQ(askText("%R1Q,5087,7:1,0,\"SURVEY\""), "%R1P,0,7:6,0");
+    COM::COM_SetExchangeTimeout(60000);
+    EXPECT_EQ(askText("%R1Q,0,8:"), "%R1P,0,8:0");
+}
+
+TEST_F(FileTransferTest, AJobUploadRefusesNamesOutsideItsDirectoryAndFilesItCannotCreate)
+{
+    EXPECT_EQ(askText("%R1Q,5091,1:1,\"SURVEY\",2"), "%R1P,0,1:0");
+    EXPECT_EQ(askText("%R1Q,5092,2:1,105," + quoted("..\\..\\escape.X01") + ",1"), "%R1P,0,2:26");
+    EXPECT_EQ(askText("%R1Q,5092,3:1,105,\".hidden\",1"), "%R1P,0,3:26");
+    EXPECT_EQ(askText("%R1Q,5092,4:1,104,\"../escape.X02\",1"), "%R1P,0,4:2");
+    EXPECT_EQ(askText("%R1Q,5092,5:3,104,\"SURVEY.X02\",1"), "%R1P,0,5:26") << "only two files were announced";
+    EXPECT_EQ(askText("%R1Q,5094,6:"), "%R1P,0,6:0");
+    EXPECT_FALSE(fs::exists(fs::path(m_root.dir()) / "escape.X01"));
+}
+
+} // namespace
