@@ -3,7 +3,9 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Ccf/CCF_InfoConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
 #include "Wup/WUP_Controller.h"
 #include "Wup/WUP_DataManager.h"
 
@@ -360,4 +362,22 @@ TEST_F(WakeUpControllerTest, WhileRunningTheSessionStartsAndEndsOnTheFirmwareClo
     EXPECT_EQ(info.active, 1);
     ASSERT_EQ(m_controller.getDataManager()->getActiveWakeUpSessionData(info), RC_OK);
     EXPECT_EQ(info.unSessionId, 1);
+}
+
+TEST_F(WakeUpControllerTest, AConfigurationSetThatASessionNamesCannotBeDeleted)
+{
+    QCF::CorvoConfiguratorC configurator;
+    CCF::InfoConfigC named;
+    named.setName(u"Static");
+    CCF::InfoConfigC other;
+    other.setName(u"Rover");
+    // Without the wake-up controller every set counts as needed.
+    EXPECT_EQ(configurator.deleteUserConfig(other, false), CPI::RC_IVPARAM);
+
+    configurator.connect(&m_controller);
+    InfoC info = session(1, m_tomorrow, 600);
+    ASSERT_EQ(m_controller.getDataManager()->newWakeUpSession(info), RC_OK);
+    EXPECT_EQ(configurator.deleteUserConfig(named, false), CPI::RC_IVPARAM);
+    EXPECT_NE(configurator.deleteUserConfig(other, false), CPI::RC_IVPARAM);
+    configurator.disconnect(&m_controller);
 }
