@@ -547,7 +547,9 @@ protected:
         std::mt19937 random(119);
         for (int i = 0; i < 48; ++i) {
             ST4_FEATURE f = named(("F" + std::to_string(i % 17)).c_str());
-            f.ulStatus = std::uint32_t(random() % 16);
+            // Bits 1, 2, 8 and 16; bit 4 would lock the geometry to survey points.
+            const std::uint32_t bits = std::uint32_t(random() % 16);
+            f.ulStatus = (bits & 0xB) | ((bits & 4) != 0 ? 16 : 0);
             f.ucFeatType = std::uint8_t(random() % 4);
             Model m{0, f.szFeatId, f.ulStatus, f.ucFeatType, 0, {}, {}, false, 0, 0, 0, 0};
             const double x = 1000 + (random() % 1000) + 0.37;
@@ -671,10 +673,10 @@ TEST_F(FeatureJobTest, FiltersDeliverWhatTheModelAccepts)
          [&](const M& m) { return m.codes.count(codes[0]) != 0; }},
         {"status all of 0x3", [](ST4_FEATUREFILTER& f) { f.lStatusMode = 1; f.ulStatusMask = 3; },
          [](const M& m) { return (m.status & 3) == 3; }},
-        {"status any of 0x6", [](ST4_FEATUREFILTER& f) { f.lStatusMode = 2; f.ulStatusMask = 6; },
-         [](const M& m) { return (m.status & 6) != 0; }},
-        {"status not all of 0x5", [](ST4_FEATUREFILTER& f) { f.lStatusExclMode = 1; f.ulStatusExclMask = 5; },
-         [](const M& m) { return (m.status & 5) != 5; }},
+        {"status any of 0x12", [](ST4_FEATUREFILTER& f) { f.lStatusMode = 2; f.ulStatusMask = 0x12; },
+         [](const M& m) { return (m.status & 0x12) != 0; }},
+        {"status not all of 0x11", [](ST4_FEATUREFILTER& f) { f.lStatusExclMode = 1; f.ulStatusExclMask = 0x11; },
+         [](const M& m) { return (m.status & 0x11) != 0x11; }},
         {"status none of 0x8", [](ST4_FEATUREFILTER& f) { f.lStatusExclMode = 2; f.ulStatusExclMask = 8; },
          [](const M& m) { return (m.status & 8) == 0; }},
         {"feature types 1 and 3", [](ST4_FEATUREFILTER& f) { f.lTypeMode = 1; f.usTypeCount = 2; f.aucTypes[0] = 1; f.aucTypes[1] = 3; },
