@@ -65,16 +65,20 @@ long ApplMessageControllerC::waitForNextApplMessage(ApplMessageRegistrationC& re
         }
         m_waiting.add(&registration);
     }
-    bool timedOut = false;
+    long waited = CPI::RC_OK;
     try {
         registration.m_semaphore.wait(registration.m_timeout);
-    } catch (const BSS::TSK::LockingExceptionC&) {
-        timedOut = true;
+    } catch (const BSS::TSK::LockingExceptionC& failure) {
+        waited = failure.getCode() == BSS::TSK::RC_LOCKINGTOUT ? CPI::RC_TIME_OUT : CPI::RC_NOTOK;
     }
     BSS::TSK::GuardC guard(m_mutex);
     m_waiting.remove(&registration);
-    // A message stored between the time-out and this point is not lost.
-    return timedOut && registration.m_newHnd == ApplMessageRegistrationC::NO_HANDLE ? CPI::RC_TIME_OUT : CPI::RC_OK;
+    // A message stored between the time-out and this point is not lost; a
+    // wait that ended without one is a failure, never a message.
+    if (registration.m_newHnd != ApplMessageRegistrationC::NO_HANDLE) {
+        return CPI::RC_OK;
+    }
+    return waited == CPI::RC_OK ? CPI::RC_NOTOK : waited;
 }
 
 unsigned short ApplMessageControllerC::getLatestApplMessageHnd()

@@ -33,7 +33,7 @@ bool ActiveReadPortC::isActive()
 void ActiveReadPortC::discardRd()
 {
     if (m_readerTask) {
-        m_readerTask->discardRd();
+        m_readerTask->discardReceived();
     }
 }
 

@@ -85,7 +85,7 @@ long ExtSioPortC::openInternal()
     m_funcs.rxEnable(m_funcs.driver, 0);
     if (ReaderTaskC* task = getReaderTask()) {
         task->clearStatistics();
-        task->discardRd();
+        task->discardReceived();
     }
     m_funcs.rxEnable(m_funcs.driver, 1);
     return RC_OK;
@@ -100,7 +100,7 @@ long ExtSioPortC::closeInternal()
     m_funcs.txStartup(m_funcs.driver, 0);
     m_funcs.rxEnable(m_funcs.driver, 0);
     if (ReaderTaskC* task = getReaderTask()) {
-        task->discardRd();
+        task->discardReceived();
     }
     return RC_OK;
 }

@@ -131,6 +131,11 @@ long ReaderTaskC::announceData(unsigned short count)
 
 void ReaderTaskC::discardRd()
 {
+    m_port->discardRd();
+}
+
+void ReaderTaskC::discardReceived()
+{
     std::lock_guard lock(m_mutex);
     m_pending = 0;
     m_readPos = m_writePos;

@@ -37,7 +37,12 @@ public:
     void start(BSS::TSK::StartModeT mode) override;
     void stop(BSS::TSK::StopModeT mode) override;
     bool isActive() override { return isRunning(); }
+    // Through the port, whose driver also drops the bytes it holds; a
+    // consumer's discard must not leave the driver writing into a region
+    // that the reading position has already passed.
     void discardRd() override;
+    // The port's side: drops what was received and not yet delivered.
+    void discardReceived();
 
     // Driver side: the next free contiguous region of the ring, at most
     // `*length` bytes; RC_NOTOK (length 0) when the ring is full.

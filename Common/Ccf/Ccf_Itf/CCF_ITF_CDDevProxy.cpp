@@ -22,7 +22,7 @@ CDDevDataC* CDDevProxyC::getDeviceData(bool load)
 
 bool CDDevProxyC::isConnected()
 {
-    return getState() == CDV::COM::CDDeviceBaseC::STATE_CONNECTED;
+    return getState() == CDV::COM::CDDeviceBaseC::DATAMODE;
 }
 
 void CDDevProxyC::notifyControllerCreated()

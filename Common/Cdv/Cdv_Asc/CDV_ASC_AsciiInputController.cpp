@@ -1,48 +1,56 @@
 #include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputController.h"
 
+#include "Bss/Bss_Bio/BSS_BIO_Reader.h"
+#include "Cdv/Cdv_Asc/CDV_ASC_StdProc.h"
 #include "Cpi/CPI_ResultCodes.h"
-
-#include <regex.h>
-
-#include <string>
 
 namespace CDV::ASC {
 
-// A compiled extended regular expression with what is kept beside it.
-// The pattern owns the compiled expression and frees it.
-struct AsciiInputControllerC::PatternT {
-    PatternT(const regex_t& compiled, const char* text, bool f, unsigned char v)
-        : expression(compiled), label(text != nullptr ? text : ""), flag(f), value(v)
-    {
-    }
-    PatternT(const PatternT&) = delete;
-    PatternT& operator=(const PatternT&) = delete;
-    ~PatternT() { regfree(&expression); }
-
-    regex_t expression;
-    std::string label;
-    bool flag;
-    unsigned char value;
-};
+namespace {
+bool isSlot(unsigned char index)
+{
+    return index >= 1 && index <= AsciiInputControllerC::PATTERN_COUNT;
+}
+} // namespace
 
 AsciiInputControllerC::AsciiInputControllerC(unsigned short port, DeviceDataControllerC* deviceData)
-    : InterfaceBaseC(INTERFACE_TYPE), m_uiPort(port), m_poDeviceData(deviceData)
+    : InterfaceBaseC(INTERFACE_TYPE), m_uiPort(port), m_poDeviceData(deviceData),
+      m_proc(std::make_unique<StdProcC>(port, deviceData))
 {
 }
 
-AsciiInputControllerC::~AsciiInputControllerC() = default;
+AsciiInputControllerC::~AsciiInputControllerC()
+{
+    setReader(nullptr);
+}
+
+void AsciiInputControllerC::setReader(BSS::BIO::ReaderC* reader)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    if (reader == m_reader) {
+        return;
+    }
+    if (m_reader != nullptr) {
+        m_reader->detach(m_proc.get());
+    }
+    m_reader = reader;
+    if (m_reader != nullptr) {
+        m_reader->attach(m_proc.get());
+    }
+}
+
+void AsciiInputControllerC::setWriter(BSS::BIO::WriterC* writer)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_writer = writer;
+}
 
 long AsciiInputControllerC::SetRegex(unsigned char index, char* regex, char* label, bool flag, unsigned char value)
 {
-    if (index == 0 || index > PATTERN_COUNT || regex == nullptr) {
+    if (!isSlot(index)) {
         return CPI::RC_IVPARAM;
     }
-    regex_t compiled;
-    if (regcomp(&compiled, regex, REG_EXTENDED) != 0) {
-        return CPI::RC_IVPARAM;
-    }
-    m_patterns[index - 1] = std::make_unique<PatternT>(compiled, label, flag, value);
-    return CPI::RC_OK;
+    return m_proc->setSlot(index, regex, label, flag, value) ? CPI::RC_OK : CPI::RC_IVPARAM;
 }
 
 long AsciiInputControllerC::SetTrigger(unsigned char)
@@ -50,12 +58,14 @@ long AsciiInputControllerC::SetTrigger(unsigned char)
     return CPI::RC_OK;
 }
 
+long AsciiInputControllerC::SetNMEAReply(unsigned char index, unsigned char)
+{
+    return isSlot(index) ? CPI::RC_OK : CPI::RC_IVPARAM;
+}
+
 const char* AsciiInputControllerC::getLabel(unsigned char index) const
 {
-    if (index == 0 || index > PATTERN_COUNT || !m_patterns[index - 1]) {
-        return nullptr;
-    }
-    return m_patterns[index - 1]->label.c_str();
+    return isSlot(index) ? m_proc->getLabel(index) : nullptr;
 }
 
 } // namespace CDV::ASC

@@ -1,7 +1,8 @@
 #pragma once
-// The ASCII input service on a serial port: reads text records from the
-// port's device and picks values out of them with up to four regular
-// expressions.
+// The ASCII input interface of a port: the lines an external device prints
+// are tested against up to four patterns; matching lines go, labelled and
+// timed, to the device data controller, which announces them.
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 
 #include <memory>
@@ -12,6 +13,8 @@ class DeviceDataControllerC;
 
 namespace CDV::ASC {
 
+class StdProcC;
+
 class AsciiInputControllerC : public InterfaceBaseC {
 public:
     static constexpr unsigned char INTERFACE_TYPE = 0;
@@ -20,12 +23,19 @@ public:
     AsciiInputControllerC(unsigned short port, DeviceDataControllerC* deviceData);
     ~AsciiInputControllerC() override;
 
-    // Pattern 1 to 4: the expression is compiled and kept with a copy of
-    // the label, the flag and the value. RC_IVPARAM for another index or an
-    // expression that does not compile (the pattern then stays as it was).
+    // The line processor reads from the new reader (null: from none).
+    void setReader(BSS::BIO::ReaderC* reader) override;
+    // Kept; nothing is written to the device.
+    void setWriter(BSS::BIO::WriterC* writer) override;
+
+    // Pattern 1 to 4 with its label (at most 20 characters), whether the
+    // label goes in front of the reported text, and the reported value.
+    // RC_IVPARAM for another slot or a pattern that does not compile (the
+    // slot then stays as it was).
     long SetRegex(unsigned char index, char* regex, char* label, bool flag, unsigned char value);
-    // The input processor takes no trigger setting in this system.
+    // Accepted without effect.
     long SetTrigger(unsigned char trigger);
+    long SetNMEAReply(unsigned char index, unsigned char reply);
 
     unsigned short getPort() const { return m_uiPort; }
     DeviceDataControllerC* getDeviceDataController() const { return m_poDeviceData; }
@@ -33,11 +43,12 @@ public:
     const char* getLabel(unsigned char index) const;
 
 private:
-    struct PatternT;
-
+    BSS::TSK::MutexC m_mutex;
     unsigned short m_uiPort;
     DeviceDataControllerC* m_poDeviceData;
-    std::unique_ptr<PatternT> m_patterns[PATTERN_COUNT];
+    BSS::BIO::ReaderC* m_reader = nullptr;
+    BSS::BIO::WriterC* m_writer = nullptr;
+    std::unique_ptr<StdProcC> m_proc;
 };
 
 } // namespace CDV::ASC

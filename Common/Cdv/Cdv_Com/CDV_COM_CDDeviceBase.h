@@ -1,26 +1,113 @@
 #pragma once
-// Base of the devices driven by AT commands that connect to an address.
-#include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
+// The engine of the devices driven by AT commands (modems, phones, the
+// Bluetooth module): a state machine stepped by the device's control task,
+// requests that send one command and collect the reply lines, and the
+// switch between command mode and data mode. Outside data mode the device
+// holds its port for its whole life, so all traffic on the port is its own;
+// in data mode it gives the port back and the port carries the data link.
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Cdv/Cdv_Com/CDV_COM_CTDeviceBase.h"
 
-namespace BSS::TSK {
-class SubjectC;
+#include <atomic>
+
+namespace BSS::BIO {
+class SimpleBufferC;
 }
 
 namespace CDV::COM {
 
-class CDDeviceBaseC : public RS232ControllerC {
-public:
-    // State of the device's state machine.
-    using PhoneStatusT = unsigned short;
-    static constexpr PhoneStatusT STATE_CONNECTED = 9;
+class InBetweenPortC;
 
-    void setAddress(const char* address) override = 0;
-    virtual const char* getAddress() = 0;
-    virtual void setCheckDCD(bool check) = 0;
-    virtual PhoneStatusT getState() = 0;
-    virtual long toCommandMode() = 0;
-    virtual long toDataMode() = 0;
-    virtual BSS::TSK::SubjectC* getStateEventSubject() = 0;
+class CDDeviceBaseC : public CTDeviceBaseC {
+public:
+    enum PhoneStatusT : int {
+        NONE = 0,
+        DETECTION = 2,
+        INITIALISATION = 3,
+        UNBLOCKED = 4,
+        SEARCHING = 5,
+        READY = 6,
+        DIALING = 7,
+        COMMANDMODE = 8,
+        DATAMODE = 9,
+    };
+    static constexpr unsigned short COMMAND_SIZE = 96;
+    static constexpr unsigned short ADDRESS_SIZE = 48;
+    static constexpr unsigned short REPLY_SIZE = 256;
+    // What a command must not leave out of a trace: PINs, PUKs and
+    // passwords follow these commands.
+    static bool isSecretCommand(const char* command);
+
+    // Takes one hold on the port for the device's life outside data mode
+    // and starts in DETECTION.
+    explicit CDDeviceBaseC(InBetweenPortC* port);
+    // Gives the hold back (outside data mode) and announces DETECTION.
+    ~CDDeviceBaseC() override;
+
+    bool isOnline() override;
+    BSS::TSK::SubjectC* getOnlineSubject() override;
+    // A new address restarts the detection.
+    void setAddress(const char* address) override;
+    // A user's command (at most 95 characters) with the reply discarded;
+    // RC_NOTOK in DETECTION or after stop. Data mode is left for the
+    // command and taken up again.
+    long sendCommand(unsigned char* text, unsigned short length) override;
+    void handleCommandQueueTimeout() override;
+
+    // Sends one command ("^#" stands for the address) and waits up to
+    // `timeout` ms for the reply that handleReplyLine accepts; the lines go
+    // to `reply` when given. RC_TIME_OUT without an accepted reply, RC_NOTOK
+    // when the reply filled the buffer unjudged, the port's result when the
+    // command could not be written.
+    virtual long request(const char* command, unsigned long timeout, BSS::BIO::SimpleBufferC* reply);
+    // Judges one complete reply line (with its line end): RC_TIME_OUT goes
+    // on waiting, anything else ends the request with that result. The
+    // first reply line ends every request.
+    virtual long handleReplyLine(char* line, unsigned short length);
+    // The carrier line is not read in this system: no loss is reported.
+    virtual bool detectNoCarrier();
+    virtual void setState(PhoneStatusT state);
+    virtual long toCommandMode();
+    virtual long toDataMode();
+    virtual PhoneStatusT getState();
+
+    virtual const char* getAddress();
+    // Data mode follows the carrier line unless the check is off.
+    virtual void setCheckDCD(bool check);
+    virtual BSS::TSK::SubjectC* getStateEventSubject();
+
+protected:
+    // Writes nothing through the device's hold (the modems' pause marker).
+    void writeEmpty();
+    bool isSwitchingMode() const { return m_switchingMode; }
+
+    BSS::TSK::MutexC m_mutex; // recursive: requests, mode switches, states
+    InBetweenPortC* m_port;
+    char m_address[ADDRESS_SIZE] = {};
+    char m_preConnectCommand[COMMAND_SIZE] = {};
+    char m_connectCommand[COMMAND_SIZE] = {};
+    char m_escapeCommand[COMMAND_SIZE] = {};
+    char m_dataModeCommand[COMMAND_SIZE] = {};
+    bool m_goOnlineAfterConnect = true;
+    bool m_autoConnect = true;
+    std::atomic<bool> m_ignoreDcd{false};
+    std::atomic<bool> m_carrierSeen{false};
+
+private:
+    friend class AtProcC;
+    // "^#" replaced by the address, cut to 95 characters.
+    void buildCommand(const char* command, char (&text)[COMMAND_SIZE]) const;
+    void tellEvent(PhoneStatusT state);
+    void presenceTest();
+
+    BSS::TSK::SubjectC m_stateEventSubject;
+    BSS::TSK::SubjectC m_onlineSubject;
+    std::atomic<PhoneStatusT> m_state{NONE};
+    std::atomic<bool> m_switchingMode{false};
+    unsigned char m_idleCycles = 0;
+    // The command of the request under way is secret: its echo is not traced.
+    std::atomic<bool> m_secretRequest{false};
 };
 
 } // namespace CDV::COM

@@ -1,13 +1,16 @@
 #pragma once
-// An AT-command device that can connect on its own.
+// An AT-command device that connects on its own: after a connect it stays
+// in command mode (READY), and it connects by itself only when told to.
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 
 namespace CDV::COM {
 
 class ConnectDevBaseC : public CDDeviceBaseC {
 public:
-    virtual long setAutoConnect(bool on) = 0;
-    virtual bool getAutoConnect() = 0;
+    explicit ConnectDevBaseC(InBetweenPortC* port);
+
+    virtual long setAutoConnect(bool on);
+    virtual bool getAutoConnect();
 };
 
 } // namespace CDV::COM

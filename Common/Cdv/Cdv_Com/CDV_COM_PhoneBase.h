@@ -12,6 +12,8 @@ public:
     using PhoneTypeT = unsigned short;
     using PhoneConnElemT = unsigned short;
 
+    using ConnectDevBaseC::ConnectDevBaseC;
+
     long connect() override = 0;
     long disconnect() override = 0;
     virtual long autoConnect() = 0;

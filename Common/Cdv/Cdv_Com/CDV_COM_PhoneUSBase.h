@@ -6,6 +6,8 @@ namespace CDV::COM {
 
 class PhoneUSBaseC : public PhoneBaseC {
 public:
+    using PhoneBaseC::PhoneBaseC;
+
     virtual void setBurstClass(unsigned char value) = 0;
     virtual void setAmpsClass(unsigned char value) = 0;
     virtual void setTdma800Class(unsigned char value) = 0;

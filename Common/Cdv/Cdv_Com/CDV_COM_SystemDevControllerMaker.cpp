@@ -1,6 +1,6 @@
 #include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
 
-#include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
+#include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
 
 namespace CDV::COM {
 
@@ -21,13 +21,13 @@ RS232ControllerC* SystemDevControllerMakerC::makeRS232Controller(InBetweenPortC*
     return new RS232ControllerC();
 }
 
-// The radios, phones, the gateway service and the job-export instruments
-// have no controllers in this system yet: their proxies find none to make.
-Bluetooth1C* SystemDevControllerMakerC::makeBluetooth1(InBetweenPortC*, unsigned short)
+Bluetooth1C* SystemDevControllerMakerC::makeBluetooth1(InBetweenPortC* port, unsigned short portNumber)
 {
-    return nullptr;
+    return new Bluetooth1C(port, portNumber);
 }
 
+// The radios, phones, the gateway service and the job-export instruments
+// have no controllers in this system yet: their proxies find none to make.
 PhoneBaseC* SystemDevControllerMakerC::makePhone(InBetweenPortC*, unsigned short)
 {
     return nullptr;

@@ -41,6 +41,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_text;
     }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_text.clear();
+    }
 
 private:
     std::mutex m_mutex;
@@ -165,6 +170,27 @@ TEST_F(SerialPortTest, ModemLinesAndPowerAreNotOffered)
     EXPECT_EQ(port.getPowerOut(&value), RC_PORT_STATE);
     EXPECT_EQ(port.setRTS(true), RC_PORT_SETTING);
     EXPECT_EQ(port.setDTR(true), RC_PORT_SETTING);
+}
+
+// A consumer that drops what is pending before a new exchange gets exactly
+// the bytes that arrive after it, never earlier ones again.
+TEST_F(SerialPortTest, ADiscardBetweenTwoExchangesDeliversOnlyTheSecond)
+{
+    ExtRS232PortC port(PORT_NO);
+    ReaderTaskC reader(PORT_NO + 1, &port);
+    LineReaderC lines;
+    reader.attach(&lines);
+    reader.start(BSS::TSK::StartModeT{});
+    for (const char* reply : {"first\r", "second\r", "third\r"}) {
+        reader.discardRd();
+        m_pty.write(reply);
+        ASSERT_TRUE(lines.waitFor(reply)) << lines.text();
+        lines.clear();
+    }
+    reader.detach(&lines);
+    reader.stop(BSS::TSK::StopModeT{});
+    reader.waitForStop(3000);
+    reader.cleanup(BSS::TSK::StopModeT{});
 }
 
 } // namespace

@@ -35,6 +35,7 @@ using Calls = std::vector<std::string>;
 template <class BaseT>
 class SerialFakeT : public BaseT {
 public:
+    using BaseT::BaseT;
     long setOptLocal(bool on) override { return record("local=" + std::to_string(on)); }
     long setOptParityEnabled(bool on) override { return record("parity=" + std::to_string(on)); }
     long setOptParityOdd(bool on) override { return record("odd=" + std::to_string(on)); }
@@ -65,6 +66,7 @@ public:
 template <class BaseT>
 class ATFakeT : public SerialFakeT<BaseT> {
 public:
+    using SerialFakeT<BaseT>::SerialFakeT;
     void setAddress(const char* a) override
     {
         this->record(std::string("address=") + a);
@@ -72,7 +74,7 @@ public:
     }
     const char* getAddress() override { return address.c_str(); }
     void setCheckDCD(bool on) override { this->record("dcd=" + std::to_string(on)); }
-    unsigned short getState() override { return state; }
+    typename BaseT::PhoneStatusT getState() override { return static_cast<typename BaseT::PhoneStatusT>(state); }
     long toCommandMode() override { return this->record("command mode"); }
     long toDataMode() override { return this->record("data mode"); }
     BSS::TSK::SubjectC* getStateEventSubject() override { return nullptr; }
@@ -81,17 +83,20 @@ public:
     unsigned short state = 0;
 };
 
+// Made without a port: the proxies' calls are only recorded.
 class FakeBluetoothC : public ATFakeT<CDV::COM::Bluetooth1C> {
 public:
+    FakeBluetoothC() : ATFakeT(nullptr, 0) {}
     long getRemoteDevices(std::vector<CDV::COM::DevNameAddressPairT>& devices) override
     {
-        devices.push_back({"Disto", "00:11:22:33:44:55"});
+        devices.push_back(CDV::COM::DevNameAddressPairT{"Disto", "00:11:22:33:44:55"});
         return record("inquiry");
     }
 };
 
 class FakePhoneC : public ATFakeT<CDV::COM::PhoneUSBaseC> {
 public:
+    FakePhoneC() : ATFakeT(nullptr) {}
     long setAutoConnect(bool on) override { return record("auto=" + std::to_string(on)); }
     bool getAutoConnect() override { return false; }
     long connect() override { return record("connect"); }

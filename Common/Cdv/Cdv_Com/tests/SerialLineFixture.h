@@ -18,12 +18,27 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace CDV::COM::TEST {
 
 // Bound for anything that travels over the line; never reached when the
 // code works.
 constexpr int LINE_BOUND_MS = 10000;
+
+// Waits until `condition` holds, looking every few milliseconds.
+template <class ConditionT>
+bool eventually(ConditionT condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LINE_BOUND_MS);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // Collects what it is given.
 class CollectorC : public BSS::BIO::ReadConsumerC {
@@ -56,10 +71,11 @@ private:
 };
 
 class SerialLineFixture : public testing::Test {
-protected:
+public:
     static constexpr unsigned char PORT_NO = 2;
     static constexpr unsigned char READER_TASK_ID = PORT_NO + 1;
 
+protected:
     void SetUp() override
     {
         BSS::TSK::TEST::ensureTaskManager();

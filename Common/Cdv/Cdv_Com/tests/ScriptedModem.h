@@ -1,0 +1,173 @@
+#pragma once
+// A device at the far end of a pseudo-terminal that answers the commands it
+// reads by a script: a command ends with a carriage return, or is the
+// escape text "///" on its own. Unknown commands get no answer. While the
+// script says so the device is in data mode and collects what arrives.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace CDV::COM::TEST {
+
+class ScriptedModemC {
+public:
+    // Echoes each command (with its carriage return) before the reply.
+    explicit ScriptedModemC(TestSupport::PtyPair& line, bool echo = false) : m_line(line), m_echo(echo)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ScriptedModemC()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    ScriptedModemC(const ScriptedModemC&) = delete;
+    ScriptedModemC& operator=(const ScriptedModemC&) = delete;
+
+    // The replies to one command, used in turn; the last one stays.
+    void answer(const std::string& command, std::vector<std::string> replies)
+    {
+        std::lock_guard lock(m_mutex);
+        m_script[command] = std::deque<std::string>(replies.begin(), replies.end());
+    }
+    void silence(const std::string& command)
+    {
+        std::lock_guard lock(m_mutex);
+        m_script.erase(command);
+    }
+    // From the next command on, bytes are data (collected) until `escape`.
+    void dataModeAfter(const std::string& command) { answerThenData(command); }
+    void send(const std::string& bytes) { m_line.write(bytes); }
+
+    std::vector<std::string> commands()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_commands;
+    }
+    int count(const std::string& command)
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(std::count(m_commands.begin(), m_commands.end(), command));
+    }
+    // Waits until `command` was received `times` times in all.
+    bool waitForCommand(const std::string& command, int times = 1)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
+            return std::count(m_commands.begin(), m_commands.end(), command) >= times;
+        });
+    }
+    bool waitForData(const std::string& data)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30),
+                                  [&] { return m_data.find(data) != std::string::npos; });
+    }
+
+private:
+    void answerThenData(const std::string& command)
+    {
+        std::lock_guard lock(m_mutex);
+        m_dataAfter = command;
+    }
+    void run()
+    {
+        std::string pending;
+        while (!m_stop) {
+            pollfd fd{m_line.master(), POLLIN, 0};
+            if (::poll(&fd, 1, 20) <= 0) {
+                continue;
+            }
+            char buffer[512];
+            const ssize_t got = ::read(m_line.master(), buffer, sizeof buffer);
+            if (got <= 0) {
+                // The port has the line closed between two requests.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            pending.append(buffer, static_cast<std::size_t>(got));
+            takeCommands(pending);
+        }
+    }
+    void takeCommands(std::string& pending)
+    {
+        for (;;) {
+            std::string command;
+            if (pending.rfind("///", 0) == 0) {
+                command = "///";
+            } else if (m_inData) {
+                std::lock_guard lock(m_mutex);
+                m_data += pending;
+                pending.clear();
+                m_changed.notify_all();
+                return;
+            } else {
+                const std::size_t end = pending.find('\r');
+                if (end == std::string::npos) {
+                    return;
+                }
+                command = pending.substr(0, end + 1);
+            }
+            pending.erase(0, command.size());
+            reply(command);
+        }
+    }
+    void reply(const std::string& command)
+    {
+        std::string answer;
+        {
+            std::lock_guard lock(m_mutex);
+            m_commands.push_back(command);
+            m_changed.notify_all();
+            if (command == "///") {
+                m_inData = false;
+            }
+            auto it = m_script.find(command);
+            if (it != m_script.end()) {
+                answer = it->second.front();
+                if (it->second.size() > 1) {
+                    it->second.pop_front();
+                }
+            }
+            if (command == m_dataAfter && answer.find("OK") != std::string::npos) {
+                m_inData = true;
+            }
+        }
+        if (answer.empty()) {
+            return;
+        }
+        try {
+            m_line.write((m_echo ? command : std::string()) + answer);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the scripted modem could not answer: " << error.what();
+        }
+    }
+
+    TestSupport::PtyPair& m_line;
+    const bool m_echo;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<std::string, std::deque<std::string>> m_script;
+    std::vector<std::string> m_commands;
+    std::string m_dataAfter;
+    std::atomic<bool> m_inData{false};
+    std::string m_data;
+};
+
+} // namespace CDV::COM::TEST
