@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, RegexMatchTest,
                                          // repetitions
                                          MatchCaseT{"ab?c", "ac", 1}, MatchCaseT{"ab?c", "abc", 1},
                                          MatchCaseT{"ab?c", "abbc", 0}, MatchCaseT{"abc*d", "abd", 1},
-                                         MatchCaseT{"abc*d", "abcccd", 1}, MatchCaseT{"abc*d", "ababd", 0},
+                                         MatchCaseT{"abc*d", "abcccd", 1}, MatchCaseT{"abc*d", "abcxd", 0},
                                          MatchCaseT{"a.+b", "a-b", 1}, MatchCaseT{"a.+b", "ab", 0},
                                          MatchCaseT{"x[0-9]*5", "x12345", 1},
                                          // groups and alternatives

@@ -3,7 +3,12 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 #include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevCtrlTask.h"
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
+#include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
+#include "Cdv/Cdv_Com/tests/ScriptedModem.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
@@ -503,6 +508,43 @@ TEST_F(CorvoInterfPortsTest, TheSettingsOfTheNearestDeviceReachTheSerialPort)
     // Serial port 5 has no baud rate to tell, network ports have none.
     EXPECT_EQ(CPI::RC_NOTOK, m_interf->getBaudRate(5, baud));
     EXPECT_EQ(CPI::RC_NOTOK, m_interf->getBaudRate(6, baud));
+}
+
+// The system's own controllers: a serial device with a Bluetooth module as
+// its bridge. The module holds the port until its link is in data mode;
+// then the port's users reach the remote device through it.
+TEST_F(CorvoInterfPortsTest, ABluetoothBridgeFromTheSystemsMakerHandsThePortOverOnceLinked)
+{
+    CDV::COM::SystemDevControllerMakerC systemMaker;
+    CDV::COM::TEST::ScriptedModemC module(m_pty);
+    module.answer("///", {"\r\nOK\r\n"});
+    module.answer("AT*ADWDRP=0,0012F3000001,3,0,\"\",1\r", {"\r\nOK\r\n"});
+    module.answer("AT*ADDM\r", {"\r\nOK\r\n"});
+    module.dataModeAfter("AT*ADDM\r");
+
+    ASSERT_EQ(CPI::RC_OK, m_interf->addRS232PortDevice(PTY_PORT, device(u"RS232", 115200)));
+    CDT::FIL::DeviceHeaderT header;
+    std::char_traits<char16_t>::copy(header.name, u"Connect Blue", 13);
+    header.proxyClass = 3; // the Bluetooth module proxies' class
+    DeviceProxyPtrT bridgeProxy;
+    m_interf->getDeviceProxyCollection()->getProxyFactory()->generateProxy(header, bridgeProxy);
+    ASSERT_TRUE(bridgeProxy);
+    ASSERT_EQ(CPI::RC_OK, m_interf->addRS232BridgeDevice(PTY_PORT, bridgeProxy));
+    auto* bluetooth = dynamic_cast<CDV::COM::Bluetooth1C*>(m_interf->findRS232BridgeDevice(PTY_PORT));
+    ASSERT_NE(nullptr, bluetooth) << "made by the system's maker";
+    EXPECT_NE(nullptr, dynamic_cast<CDV::COM::RS232ControllerC*>(m_interf->getRS232DeviceController(PTY_PORT)));
+
+    const auto* data = reinterpret_cast<const unsigned char*>("$PKVAQ,1");
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->writeToFreePort(PTY_PORT, 0, data, 8, 2)) << "the module holds the port";
+    bluetooth->setAddress("0012F3000001");
+    bluetooth->getControlTask()->setTimeoutValue(20);
+    ASSERT_TRUE(module.waitForCommand("AT*ADDM\r"));
+    EXPECT_TRUE(eventually([&] {
+        return m_interf->writeToFreePort(PTY_PORT, 0, data, 8, 2) == CPI::RC_OK;
+    })) << "the port is the users' once the link is up";
+    EXPECT_TRUE(module.waitForData("$PKVAQ,1"));
+    ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232BridgeDevice(PTY_PORT));
+    ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232PortDevice(PTY_PORT));
 }
 
 TEST_F(CorvoInterfPortsTest, AnExclusiveHolderWritesAloneUntilItReleasesThePort)
