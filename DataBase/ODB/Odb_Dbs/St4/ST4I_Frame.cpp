@@ -2,6 +2,9 @@
 // contexts, sessions and the project-handle check.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
+
+#include "GMP_SpatialReference.h"
 
 #include <atomic>
 #include <mutex>
@@ -391,6 +394,7 @@ short ST4_UnregisterTask()
         lib.currentContext = &lib.head;
         installEngineState(lib.head.engineState);
     }
+    FeatureDataC::m_spGC = nullptr;
     ST4I_BindSession(lib.statics[0]);
     lib.current = &lib.statics[0];
     return rc;

@@ -205,6 +205,14 @@ TEST_F(FeaturesTest, CopiesOwnTheirBuffers)
         std::free(f->pBlob);
         f->pBlob = nullptr;
     }
+    // The spatial reference of class-0 survey points is the process's, let go
+    // when a task unregisters and made again by the next payload.
+    ASSERT_TRUE(FeatureDataC::m_spGC);
+    EXPECT_EQ(GMP::SpatialReferenceC::eGeographic, FeatureDataC::m_spGC->GetType());
+    ASSERT_EQ(ST4_OK, ST4_UnregisterTask());
+    EXPECT_FALSE(FeatureDataC::m_spGC);
+    ST4_FEATURE later;
+    EXPECT_TRUE(FeatureDataC::m_spGC);
 }
 
 TEST_F(FeaturesTest, ManySegmentsAreStoredReadAgainAndCompared)
