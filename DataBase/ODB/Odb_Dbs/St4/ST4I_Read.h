@@ -44,6 +44,11 @@ short ST4I_ReadRecord(ST4_RECTYPE type, const void* record, const ST4_ITERATORST
 // its image holds (`index` as the iteration reads; 9: `recordNumber` is
 // the spatial query's entry).
 void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index, int sequence);
+// The step to take when the iteration's record is gone (ST4I_ReadRecord
+// answered 3334): the file is put where the record stood, so that next and
+// previous land on its neighbours; first or last when it has none on the
+// side the step comes from.
+int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int sequence);
 // Clears the record number of the group's positions.
 void ST4I_ForgetPosition(ST4_RECTYPE type);
 // Puts the type's file back on the record its image holds. 0; 3336 for a

@@ -325,7 +325,9 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     }
     const ST4_PNTCOORD saved = record;
     const ST4_ITERATORSTATE savedState = state;
-    (void)ST4I_ReadRecord(type, &record, &state);
+    if (ST4I_ReadRecord(type, &record, &state) == ST4_ERR_INVALID_DATA) {
+        sequence = ST4I_SequenceAfterGone(type, state, sequence);
+    }
     const int index = session().readIndex[std::size_t(type)];
     RecordBudgetC records(budget);
     std::uint32_t candidate = 0;

@@ -316,6 +316,33 @@ short ST4I_ReadRecord(ST4_RECTYPE type, const void* /*record*/, const ST4_ITERAT
     return rc;
 }
 
+int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int sequence)
+{
+    if (sequence != 1 && sequence != 2) {
+        return sequence;
+    }
+    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    const int index = state.indexNumber;
+    if (index == 19) {
+        // A lookup of a missing number leaves the record-number index on the
+        // next number that exists.
+        ctx->currentRecord = std::int32_t(state.recordNumber);
+        const int at = KRF_GetCurrentStatus(ctx);
+        if (sequence == 1 && at != 0) {
+            return KRF_ReadSequential(ctx, 19, 2) == 0 ? 1 : 3;
+        }
+        return sequence;
+    }
+    const ST4I_POSITION& p = session().positions[std::size_t(ST4I_PositionType(type))];
+    if (p.recordNumber != state.recordNumber || p.indexNumber != index) {
+        return sequence;  // its key is not known any more
+    }
+    // Onto the neighbour on the side the step comes from; none there: the
+    // step starts from the end of the index.
+    const int found = KRF_FindKey(ctx, index, p.key, 'N', sequence == 1 ? 5 : 3);
+    return found >= 0 ? sequence : sequence == 1 ? 3 : 4;
+}
+
 void ST4I_RecordPosition(ST4_RECTYPE type, std::uint32_t recordNumber, int index, int sequence)
 {
     const int positionType = ST4I_PositionType(type);
@@ -418,6 +445,9 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
     const int slot = ST4I_SessionSlot(type);
     const ST4_ITERATORSTATE saved = state;
     const short back = ST4I_ReadRecord(type, record, &state);
+    if (back == ST4_ERR_INVALID_DATA) {
+        sequence = ST4I_SequenceAfterGone(type, state, sequence);
+    }
     const bool filtered = type == 15 || type == 41 || type == 12 || type == 42 || type == 48;
     RecordBudgetC records(budget);
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;

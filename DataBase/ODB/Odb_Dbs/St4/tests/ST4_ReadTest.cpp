@@ -960,3 +960,56 @@ TEST_F(ReadTest, CoordinateSystemRecordsByNameAndTime)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReadTest, AnIterationGoesOnWhenItsRecordIsDeleted)
+{
+    // For each order and direction, delete the record an iteration stands
+    // on (first, inner, last of the order) and step on: its neighbour.
+    for (ST4_KEYTYPE key : {ST4_KEY_CODEGROUP_NUMBER, ST4_KEY_CODEGROUP_NAME}) {
+        for (ST4_SEQUENCE direction : {ST4_SEQ_NEXT, ST4_SEQ_PREVIOUS}) {
+            for (int victim : {0, 2, 5}) {
+                std::vector<ST4_CODEGROUP> groups(6);
+                for (std::size_t i = 0; i < groups.size(); ++i) {
+                    std::snprintf(groups[i].szGroupName, sizeof groups[i].szGroupName, "K%d%d%zu", int(key),
+                                  int(direction) * 10 + victim, i);
+                    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, groups[i]));
+                }
+                ST4_CODEGROUP group{};
+                std::strcpy(group.szGroupName, groups[0].szGroupName);
+                group.ulGroupNum = groups[std::size_t(direction == ST4_SEQ_NEXT ? victim : 5 - victim)].ulGroupNum;
+                ST4_ITERATORSTATE state{};
+                if (key == ST4_KEY_CODEGROUP_NAME) {
+                    std::strcpy(group.szGroupName, groups[std::size_t(direction == ST4_SEQ_NEXT ? victim : 5 - victim)].szGroupName);
+                }
+                ASSERT_EQ(ST4_OK, ST4_Find(m_handle, group, state, key, ST4_COMP_EQUAL, 0));
+                const std::size_t at = direction == ST4_SEQ_NEXT ? std::size_t(victim) : std::size_t(5 - victim);
+                ASSERT_EQ(groups[at].ulGroupNum, group.ulGroupNum);
+                ST4_CODEGROUP gone = group;
+                ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, gone));
+                const short rc = ST4_Read(m_handle, group, state, direction, 0);
+                const bool hasNeighbour = direction == ST4_SEQ_NEXT ? at < 5 : at > 0;
+                std::uint32_t neighbour = 0;
+                if (hasNeighbour) {
+                    neighbour = groups[direction == ST4_SEQ_NEXT ? at + 1 : at - 1].ulGroupNum;
+                }
+                if (hasNeighbour) {
+                    ASSERT_EQ(ST4_OK, rc) << key << " " << direction << " " << victim;
+                    EXPECT_EQ(neighbour, group.ulGroupNum) << key << " " << direction << " " << victim;
+                } else if (rc == ST4_OK) {
+                    // Past the end of this run: a group of an earlier run (other names/numbers).
+                    EXPECT_EQ(groups.end(), std::find_if(groups.begin(), groups.end(), [&](const ST4_CODEGROUP& g) {
+                                  return g.ulGroupNum == group.ulGroupNum;
+                              })) << key << " " << direction << " " << victim;
+                }
+                for (const ST4_CODEGROUP& g : groups) {
+                    ST4_CODEGROUP drop = g;
+                    (void)ST4_DelByKey(m_handle, drop);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
