@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace KRF {
@@ -214,6 +216,21 @@ struct Position {
 
 enum class Override { None, BeforeAll, AfterAll };
 
+// The second tier below the pool: pages of one exclusive opener that the
+// pool let go of, kept in memory (a dirty one unwritten below level 3) until
+// the pool takes them back, the tier is full or the file is written back.
+struct SpareTier {
+    struct Spare {
+        std::int32_t page = -1;
+        bool dirty = false;
+        EntryIndex entries;
+        std::uint8_t data[kPageSize];
+    };
+    std::list<Spare> used;     // most recently let go of first
+    std::list<Spare> unused;   // nodes to take before making new ones
+    std::unordered_map<std::int32_t, std::list<Spare>::iterator> index;
+};
+
 }  // namespace KRF
 
 struct KRF_ContextPrivate {
@@ -230,6 +247,7 @@ struct KRF_ContextPrivate {
     bool markerOnDisk = false;
     bool pendingOnDisk = false;   // kPendingMarker written, not yet cleared
     std::int32_t changeSeen = 0;
+    KRF::SpareTier spares;
     std::unique_ptr<KRF::Position> positions[22];
     std::int32_t path[KRF::kMaxLevels] = {};   // page visited per level by the last descent
     int lastSearchIndex = 0;

@@ -243,6 +243,87 @@ int writeBack(PoolBuffer* pb)
     return rc;
 }
 
+// Pages a file's spare tier holds at most (2 MB of pages).
+constexpr std::size_t kSparePages = 2048;
+
+int writeSpare(KRF_Context* ctx, SpareTier::Spare& spare)
+{
+    int rc = writeUpdateMarker(ctx);
+    if (rc == 0) {
+        rc = writeAt(ctx, std::int64_t(kPageSize) + std::int64_t(spare.page) * kPageSize, spare.data, kPageSize);
+    }
+    if (rc == 0) {
+        spare.dirty = false;
+    }
+    return rc;
+}
+
+// The pool lets go of the page in `pb` before the buffer takes another: the
+// page of an exclusive opener goes to its spare tier (written first when
+// dirty from level 3 on, whose writes follow every change); any other page
+// is written back when dirty.
+int letGo(PoolBuffer* pb)
+{
+    if (pb->owner == nullptr) {
+        return 0;
+    }
+    auto* owner = const_cast<KRF_Context*>(pb->owner);
+    KRF_ContextPrivate* p = owner->priv;
+    const bool spare = p->exclusive && pb->handle == p->handle();
+    if (pb->dirty && (!spare || p->level >= 3)) {
+        const int rc = writeBack(pb);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    if (!spare) {
+        return 0;
+    }
+    SpareTier& t = p->spares;
+    if (t.used.size() >= kSparePages) {
+        SpareTier::Spare& oldest = t.used.back();
+        if (oldest.dirty) {
+            const int rc = writeSpare(owner, oldest);
+            if (rc != 0) {
+                return rc;
+            }
+        }
+        t.index.erase(oldest.page);
+        t.unused.splice(t.unused.begin(), t.used, std::prev(t.used.end()));
+    }
+    if (t.unused.empty()) {
+        t.unused.emplace_front();
+    }
+    t.used.splice(t.used.begin(), t.unused, t.unused.begin());
+    SpareTier::Spare& s = t.used.front();
+    s.page = pb->page;
+    s.dirty = pb->dirty;
+    std::memcpy(s.data, pb->data, kPageSize);
+    s.entries.copyFrom(pb->entries);
+    t.index[s.page] = t.used.begin();
+    return 0;
+}
+
+// Takes page `page` out of the context's spare tier, into `pb` when given
+// (bytes, offsets, dirty mark); false when the tier does not hold it.
+bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
+{
+    SpareTier& t = ctx->priv->spares;
+    const auto it = t.index.find(page);
+    if (it == t.index.end()) {
+        return false;
+    }
+    const SpareTier::Spare& s = *it->second;
+    if (pb != nullptr) {
+        std::memcpy(pb->data, s.data, kPageSize);
+        pb->entries.copyFrom(s.entries);
+        pb->dirty = s.dirty;
+    }
+    t.unused.splice(t.unused.begin(), t.used, it->second);
+    t.index.erase(it);
+    return true;
+}
+
 // Most-recently-used lookup; a miss hands out the last buffer. `hit` tells which.
 PoolBuffer* lookup(const KRF_Context* ctx, std::int32_t page, bool& hit)
 {
@@ -290,6 +371,10 @@ void dropFileBuffers(KRF_Context* ctx)
             freeBuffer(pb);
         }
     }
+    SpareTier& spares = ctx->priv->spares;
+    spares.used.clear();
+    spares.unused.clear();
+    spares.index.clear();
     forgetIdentities(ctx, handle);
 }
 
@@ -348,15 +433,13 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
     bool hit = false;
     PoolBuffer* pb = lookup(ctx, page, hit);
     if (!hit) {
-        if (pb->dirty) {
-            const int rc = writeBack(pb);
-            if (rc != 0) {
-                return rc;
-            }
+        int rc = letGo(pb);
+        if (rc != 0) {
+            return rc;
         }
         freeBuffer(pb);
-        const int rc = readAt(ctx, std::int64_t(kPageSize) + std::int64_t(page) * kPageSize, pb->data, kPageSize);
-        if (rc != 0) {
+        if (!takeSpare(ctx, page, pb) &&
+            (rc = readAt(ctx, std::int64_t(kPageSize) + std::int64_t(page) * kPageSize, pb->data, kPageSize)) != 0) {
             return rc;
         }
         setIdentity(pb, ctx, p->handle(), page);
@@ -399,11 +482,12 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     checkChangeUnlocked(ctx);
     bool hit = false;
     PoolBuffer* pb = lookup(ctx, page, hit);
-    if (!hit && pb->dirty) {
-        const int rc = writeBack(pb);
+    if (!hit) {
+        const int rc = letGo(pb);
         if (rc != 0) {
             return rc;
         }
+        (void)takeSpare(ctx, page, nullptr);  // an older copy of the page
     }
     std::memcpy(pb->data, buffer->b, kPageSize);
     pb->entries.copyFrom(buffer->entries);
@@ -445,7 +529,8 @@ bool hasDirtyPages(const KRF_Context* ctx)
             return true;
         }
     }
-    return false;
+    const std::list<SpareTier::Spare>& spares = ctx->priv->spares.used;
+    return std::any_of(spares.begin(), spares.end(), [](const SpareTier::Spare& s) { return s.dirty; });
 }
 
 }  // namespace
@@ -555,18 +640,52 @@ int writeBackFile(KRF_Context* ctx)
     // points to it, so a writer killed half-way leaves every committed entry
     // reachable through the leaf chain.
     KRF_ContextPrivate* p = ctx->priv;
-    std::vector<PoolBuffer*> dirty;
+    struct Dirty {
+        std::int32_t page;
+        PoolBuffer* pooled;
+        SpareTier::Spare* spare;
+    };
+    std::vector<Dirty> dirty;
     for (PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
         if (pb->owner == ctx && pb->handle == p->handle() && pb->dirty) {
-            dirty.push_back(pb);
+            dirty.push_back({pb->page, pb, nullptr});
         }
     }
-    std::sort(dirty.begin(), dirty.end(), [](const PoolBuffer* a, const PoolBuffer* b) { return a->page > b->page; });
-    int rc = 0;
-    for (PoolBuffer* pb : dirty) {
-        if ((rc = writeBack(pb)) != 0) {
-            return rc;
+    for (SpareTier::Spare& s : p->spares.used) {
+        if (s.dirty) {
+            dirty.push_back({s.page, nullptr, &s});
         }
+    }
+    std::sort(dirty.begin(), dirty.end(), [](const Dirty& a, const Dirty& b) { return a.page > b.page; });
+    auto bytes = [](const Dirty& d) -> const std::uint8_t* { return d.pooled != nullptr ? d.pooled->data : d.spare->data; };
+    auto written = [](const Dirty& d) { (d.pooled != nullptr ? d.pooled->dirty : d.spare->dirty) = false; };
+    // Below level 3 the order of writes promises nothing: neighbouring pages
+    // go out in one write.
+    const std::size_t longestRun = p->level <= 2 ? 64 : 1;
+    std::vector<std::uint8_t> run;
+    int rc = dirty.empty() ? 0 : writeUpdateMarker(ctx);
+    for (std::size_t i = 0; rc == 0 && i < dirty.size();) {
+        std::size_t n = 1;
+        while (n < longestRun && i + n < dirty.size() && dirty[i + n].page == dirty[i].page - std::int32_t(n)) {
+            ++n;
+        }
+        const Dirty& lowest = dirty[i + n - 1];
+        const std::uint8_t* data = bytes(lowest);
+        if (n > 1) {
+            run.resize(n * kPageSize);
+            for (std::size_t k = 0; k < n; ++k) {
+                std::memcpy(run.data() + (n - 1 - k) * kPageSize, bytes(dirty[i + k]), kPageSize);
+            }
+            data = run.data();
+        }
+        rc = writeAt(ctx, std::int64_t(kPageSize) + std::int64_t(lowest.page) * kPageSize, data, int(n * kPageSize));
+        for (std::size_t k = 0; rc == 0 && k < n; ++k) {
+            written(dirty[i + k]);
+        }
+        i += n;
+    }
+    if (rc != 0) {
+        return rc;
     }
     return p->headerDirty ? writeHeader(ctx) : 0;
 }
