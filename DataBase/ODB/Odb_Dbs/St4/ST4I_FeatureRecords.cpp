@@ -238,7 +238,17 @@ short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& al
     GMP::SegmentCollectionC* list = segmentsOf(now);
     if (list != nullptr && list->GetSegmentsPartManager() != nullptr && data.segmentsManager &&
         list->GetSegmentsPartManager() == data.segmentsManager.Get()) {
-        // Edited in place: its segments stay in the parts they are read from.
+        // Edited through its own parts: they are written back in place.
+        if (list->SaveSegments(data.segmentsManager.Get()) < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        if (auto* polyline = dynamic_cast<GMP::Polyline3DC*>(now.Get()); polyline != nullptr) {
+            GMP::SegmentCollectionC* vertical = polyline->GetVerticalAlignment();
+            if (vertical == nullptr || !data.alignmentSegmentsManager ||
+                vertical->SaveSegments(data.alignmentSegmentsManager.Get()) < 0) {
+                return ST4_ERR_INVALID_DATA;
+            }
+        }
         return ST4I_WriteFeatureGeometryStream(now, data.segmentsManager.Get(), data.alignmentSegmentsManager.Get(),
                                                data.streamLength, data.stream);
     }

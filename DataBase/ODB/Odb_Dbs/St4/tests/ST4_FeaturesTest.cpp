@@ -377,6 +377,60 @@ TEST_F(FeaturesTest, NamesRepeatOnlyAcrossGeometryTypes)
     EXPECT_EQ(2u, featureCount());
 }
 
+// A large geometry found, edited through its parts and updated keeps its
+// parts; replaced by a small one, the parts go and the segments come inline.
+TEST_F(FeaturesTest, UpdatesKeepOrReplaceTheStoredSegments)
+{
+    ST4_FEATURE f = named("road");
+    ASSERT_EQ(ST4_OK, f.SetGeometry(zigzag(5000).Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+    reopen();
+    ST4_ITERATORSTATE state{};
+    ST4_FEATURE found;
+    found.ulFeatNum = f.ulFeatNum;
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, found, state, ST4_KEY_FEATURE_NUMBER, ST4_COMP_EQUAL, 0));
+    GeometryPtr geometry;
+    ASSERT_EQ(ST4_OK, found.GetGeometry(geometry));
+    ASSERT_TRUE(found.pData->segmentsManager);
+    auto* line = static_cast<GMP::Polyline2DC*>(geometry.Get());
+    ASSERT_EQ(5000u, line->GetSegmentCount());
+    GMP::RefCountPtrC<GMP::SegmentC> last;
+    ASSERT_EQ(GMP::S_OK, line->GetSegment(4999, last));
+    GMP::Point3DC end(*last->GetToPoint());
+    end.SetZ(end.GetZ() + 1);
+    ASSERT_EQ(GMP::S_OK, last->SetToPoint(end));
+    ASSERT_EQ(GMP::S_OK, line->UpdateSegment(4999, *last));
+    const std::string edited = digest(geometry.Get());
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, found));
+    ST4_FreeBlobMemory(m_handle, found);
+    reopen();
+    ST4_FEATURE back;
+    ASSERT_EQ(ST4_OK, read(f.ulFeatNum, back));
+    GeometryPtr again;
+    ASSERT_EQ(ST4_OK, back.GetGeometry(again));
+    EXPECT_EQ(edited, digest(again.Get()));
+
+    // Replaced by a small line: its segments are inline now.
+    ST4_FEATURE small = named("road");
+    small.ulFeatNum = f.ulFeatNum;
+    const auto shortLine = zigzag(12, 1500, 5500);
+    ASSERT_EQ(ST4_OK, small.SetGeometry(shortLine.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, small));
+    const FeatureDataC& image = *ST4I_Lib().current->images.feature.pData;
+    EXPECT_EQ(0, image.stream[dynamic_cast<GMP::GeometryC*>(shortLine.Get())->GetStreamSize()]);
+    reopen();
+    ST4_FEATURE last2;
+    ASSERT_EQ(ST4_OK, read(f.ulFeatNum, last2));
+    GeometryPtr now;
+    ASSERT_EQ(ST4_OK, last2.GetGeometry(now));
+    EXPECT_EQ(digest(shortLine.Get()), digest(now.Get()));
+    EXPECT_FALSE(last2.pData->segmentsManager);
+    const double all[2][2] = {{0, 0}, {10000, 10000}};
+    const double old[2][2] = {{4999, 999}, {5001, 1001}};
+    EXPECT_EQ(std::set<std::uint32_t>{f.ulFeatNum}, query(1, 30, all[0], all[1]));
+    EXPECT_TRUE(query(1, 30, old[0], old[1]).empty());  // the rectangle moved with it
+}
+
 // Feature envelopes and points in one tree: area queries equal a brute-force
 // overlap test, after adds, updates and deletes, and after a reopen.
 TEST_F(FeaturesTest, AreaQueriesEqualBruteForce)
