@@ -14,6 +14,7 @@
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Rem/REM_COX_CorvoOrdex.h"
+#include "Tst/TST_SEN_TestController.h"
 #include "SDI_GPSMeasData.h"
 
 #include <cstring>
@@ -283,6 +284,39 @@ unsigned short COX_TestPortLoop(int32_t port)
     }
     const long result = tests->serialLoopTest(true);
     CorvoOrdexC::releaseRS232Port(number);
+    return result == CPI::RC_OK ? 0 : CODE_FAILED;
+}
+
+unsigned short COX_SetCycleTest(int32_t id)
+{
+    TST::SEN::TestControllerC* test = TST::SEN::TestControllerC::getInstance();
+    if (test == nullptr) {
+        return CODE_FAILED;
+    }
+    long result = CPI::RC_OK;
+    if (id == 0) {
+        result = test->startTest();
+    } else if (id == 1) {
+        result = test->stopTest();
+    } else if (id == 2) {
+        result = test->getResult();
+    } else if (id == 3) {
+        result = test->deleteStateFile();
+    } else if (id == 4) {
+        result = test->deleteLogFile();
+    } else if (id >= 90 && id <= 99) {
+        result = test->setLogDevice(static_cast<uint32_t>(id - 90));
+    } else if (id >= 104 && id <= 199) {
+        result = test->setFirstOnTime(static_cast<uint8_t>(id - 100));
+    } else if (id >= 204 && id <= 299) {
+        result = test->setOnTime(static_cast<uint8_t>(id - 200));
+    } else if (id >= 302 && id <= 399) {
+        result = test->setOffTime(static_cast<uint8_t>(id - 300));
+    } else if (id >= 402 && id <= 400 + 0xFFFF) {
+        result = test->setNumberOfCycles(static_cast<uint16_t>(id - 400));
+    } else {
+        return CODE_NOT_AVAILABLE;
+    }
     return result == CPI::RC_OK ? 0 : CODE_FAILED;
 }
 

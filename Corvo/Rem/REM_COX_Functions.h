@@ -51,5 +51,8 @@ unsigned short COX_TestPowerBoardDevice(int32_t device);
 unsigned short COX_TestTestboxPorts(int32_t selection);
 unsigned short COX_TestLeds();
 unsigned short COX_TestPortLoop(int32_t port);
+// Starts, stops and reads the production cycle test and sets its
+// parameters, each by its range of ids.
+unsigned short COX_SetCycleTest(int32_t id);
 
 } // namespace REM::COX

@@ -502,6 +502,7 @@ const RpcT RPC_TABLE[] = {
     {30100, [] { serveIn<int32_t>(ENUM, [](int32_t& device) { return COX_TestPowerBoardDevice(device); }); }},
     {30102, [] { serveIn<int32_t>(ENUM, [](int32_t& selection) { return COX_TestTestboxPorts(selection); }); }},
     {30103, [] { serveNone(&COX_TestLeds); }},
+    {30104, [] { serveIn<int32_t>(ENUM, [](int32_t& id) { return COX_SetCycleTest(id); }); }},
     {30105, [] { serveIn<int32_t>(ENUM, [](int32_t& mode) { return TST_TestCFCard(mode); }); }},
     {30106, [] { serveIn<int32_t>(ENUM, [](int32_t& port) { return COX_TestPortLoop(port); }); }},
     {30107, [] {

@@ -1,5 +1,7 @@
 #include "Rem/REM_COX_CorvoOrdex.h"
 #include "Rem/tests/RemoteCommandFixture.h"
+#include "Tst/TST_SEN_TestController.h"
+#include "Cpi/CPI_ResultCodes.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
@@ -118,6 +120,37 @@ TEST_F(RemoteCommandTest, ChecksumErrorsAndMalformedPacketsAreDroppedWithTheirCo
         EXPECT_EQ(std::string(reply.begin(), reply.end()), "%R1P,0," + std::to_string(transaction) + ":0");
         ++transaction;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RemoteCommandTest, TheCycleTestIsSetUpByIdRangesAndTheHardwareChecksAnswerTheirCodes)
+{
+    TST::SEN::TestControllerC* test = TST::SEN::TestControllerC::getInstance();
+    ASSERT_NE(test, nullptr);
+    const struct {
+        int id;
+        const char* code;
+    } cases[] = {{100, "27"}, {400, "27"}, {5, "27"}, {301, "27"}, {403, "0"}, {402, "0"}, {2, "26"}};
+    unsigned short transaction = 1;
+    for (const auto& c : cases) {
+        const std::string t = std::to_string(transaction++);
+        EXPECT_EQ(askText("%R1Q,30104," + t + ":" + std::to_string(c.id)), "%R1P,0," + t + ":" + c.code) << c.id;
+    }
+    TST::SEN::TestControllerC::SettingsT settings{};
+    ASSERT_EQ(test->getSettings(settings), CPI::RC_OK);
+    EXPECT_EQ(settings.cycles, 2);
+
+    EXPECT_EQ(askText("%R1Q,30106,20:4"), "%R1P,0,20:27") << "the remote-command port is not looped";
+    EXPECT_EQ(askText("%R1Q,30106,21:7"), "%R1P,0,21:27");
+    EXPECT_EQ(askText("%R1Q,30106,22:1"), "%R1P,0,22:26") << "no loop-back hardware here";
+    EXPECT_EQ(askText("%R1Q,30100,23:9"), "%R1P,0,23:27");
+    EXPECT_EQ(askText("%R1Q,30005,24:"), "%R1P,0,24:5");
+    EXPECT_EQ(askText("%R1Q,5064,25:2"), "%R1P,0,25:26,0");
+    EXPECT_EQ(askText("%R1Q,5064,26:0"), "%R1P,0,26:27,0");
+    EXPECT_EQ(askText("%R1Q,30001,27:"), "%R1P,0,27:27,0,0,0") << "no position yet";
 }
 
 } // namespace
