@@ -24,6 +24,9 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
+#include "Lod/LOD_CommonLoader.h"
+#include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
+#include "Lod/Lod_App/LOD_APP_Application.h"
 
 #include <cstdio>
 #include <cstring>
@@ -665,6 +668,225 @@ unsigned short CSV_AbortUploadJob()
     upload.device = 1;
     upload.files = 0;
     return 0;
+}
+
+} // namespace COM
+
+namespace COM {
+
+namespace CSV {
+
+// The objects of one list, built whole at its set-up and handed out in turn.
+class ObjectListC {
+public:
+    virtual ~ObjectListC() = default;
+    std::vector<CSV_LIST_ENTRY> entries;
+    size_t next = 0;
+    bool open = false;
+};
+
+} // namespace CSV
+
+namespace {
+
+constexpr unsigned short CODE_NOT_IMPLEMENTED = 5;
+constexpr unsigned char LOADED_APPS_DEVICE = 3;
+
+CSV::ObjectListC& objectList()
+{
+    static CSV::ObjectListC list;
+    return list;
+}
+
+CSV_LIST_ENTRY entryOf(const std::string& name, const std::string& information, unsigned short number1 = 0,
+                       unsigned short number2 = 0, const std::string& extra = std::string())
+{
+    CSV_LIST_ENTRY entry;
+    std::snprintf(entry.name, sizeof entry.name, "%s", name.c_str());
+    std::snprintf(entry.information, sizeof entry.information, "%s", information.c_str());
+    entry.number1 = number1;
+    entry.number2 = number2;
+    std::snprintf(entry.extra, sizeof entry.extra, "%s", extra.c_str());
+    return entry;
+}
+
+// Entries the application side knows (jobs, languages, system information).
+unsigned short listFromApplication(int32_t device, int32_t kind, std::vector<CSV_LIST_ENTRY>& entries)
+{
+    CSC::AXC::AblExchangeControllerC* exchange = CMN::CommonSystemAccessorC::getAblExchangeController();
+    CSC::AXC::ExchangeSystemInformationC info;
+    const bool jobs = kind % 256 == 0;
+    info.setRequest(static_cast<unsigned char>(device), static_cast<unsigned char>(jobs ? 0 : kind),
+                    static_cast<unsigned char>(jobs ? kind / 256 : 0));
+    if (exchange == nullptr || exchange->requestSystemInformationData(info, COM_GetExchangeTimeout()) != CPI::RC_OK) {
+        return CODE_INVALID_RESULT;
+    }
+    for (const CSC::AXC::SystemInformationEntryT& e : info.getEntries()) {
+        if (jobs) {
+            char time[40];
+            std::snprintf(time, sizeof time, "%02u%02u%02u%02u%02u%02u.%02u", e.day, e.month, e.year, e.hour, e.minute,
+                          e.second, e.hundredths);
+            entries.push_back(entryOf(e.name, e.text, 0, 0, time));
+        } else if (kind == 6) {
+            entries.push_back(entryOf("System", e.name, e.number1, e.number2));
+        } else if (kind == 8) {
+            entries.push_back(entryOf(e.name, e.text, e.number1, e.number2));
+        } else {
+            entries.push_back(entryOf(e.name, e.text));
+        }
+    }
+    return 0;
+}
+
+unsigned short listConfigSets(int32_t device, std::vector<CSV_LIST_ENTRY>& entries)
+{
+    CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
+    if (configurator == nullptr) {
+        return CODE_INVALID_RESULT;
+    }
+    CCF::ConfigSetListC sets;
+    configurator->getConfigSetList(static_cast<unsigned char>(device), sets);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        std::string file = sets[i].getFileName();
+        file = file.substr(0, std::min(file.rfind('.'), size_t{8}));
+        entries.push_back(entryOf(narrow(sets[i].getName()), file));
+    }
+    return 0;
+}
+
+unsigned short listLoadedApps(std::vector<CSV_LIST_ENTRY>& entries)
+{
+    LOD::CommonLoaderC* loader = CMN::CommonSystemAccessorC::getCommonLoader();
+    std::vector<LOD::APP::ApplicationPtr> apps;
+    if (loader == nullptr || loader->getAppLoadManager()->getLoadedApps(&apps) != CPI::RC_OK) {
+        return 4;
+    }
+    for (const LOD::APP::ApplicationPtr& app : apps) {
+        entries.push_back(entryOf(app->getShortName(), "", static_cast<unsigned short>(app->getVersion().getMinorCode()),
+                                  static_cast<unsigned short>(app->getVersion().getMajorCode())));
+    }
+    return 0;
+}
+
+} // namespace
+
+unsigned short CSV_SetupList(int32_t device, int32_t kind)
+{
+    CSV::ObjectListC& list = objectList();
+    if (list.open) {
+        return CODE_FAILED;
+    }
+    if (!devicePresent(device)) {
+        return CODE_INVALID_PARAMETER;
+    }
+    std::vector<CSV_LIST_ENTRY> entries;
+    unsigned short code = 0;
+    switch (kind) {
+    case 0:
+    case 256:
+    case 512:
+    case 2:
+    case 4:
+    case 6:
+    case 8:
+        code = listFromApplication(device, kind, entries);
+        break;
+    case 1:
+        code = listConfigSets(device, entries);
+        break;
+    case 7:
+        code = device == LOADED_APPS_DEVICE ? listLoadedApps(entries) : CODE_NOT_IMPLEMENTED;
+        break;
+    case 3:
+    case 5:
+    case 9:
+    case 10:
+    case 11:
+        code = CODE_NOT_IMPLEMENTED;
+        break;
+    default:
+        code = CODE_INVALID_PARAMETER;
+        break;
+    }
+    if (code == 0) {
+        list.entries = std::move(entries);
+        list.next = 0;
+        list.open = true;
+    }
+    return code;
+}
+
+unsigned short CSV_List(CSV_LIST_ENTRY& entry)
+{
+    entry = CSV_LIST_ENTRY{};
+    CSV::ObjectListC& list = objectList();
+    if (!list.open) {
+        return CODE_FAILED;
+    }
+    if (list.next < list.entries.size()) {
+        entry = list.entries[list.next++];
+    }
+    return 0;
+}
+
+unsigned short CSV_AbortList()
+{
+    CSV::ObjectListC& list = objectList();
+    list.entries.clear();
+    list.next = 0;
+    list.open = false;
+    return 0;
+}
+
+unsigned short CSV_Delete(int32_t device, int32_t kind, const char* name)
+{
+    if (!devicePresent(device) || name == nullptr) {
+        return CODE_INVALID_PARAMETER;
+    }
+    CSC::AXC::AblExchangeControllerC* exchange = CMN::CommonSystemAccessorC::getAblExchangeController();
+    long requested = CPI::RC_NOTOK;
+    int32_t answered = 0;
+    switch (kind) {
+    case 0: {
+        CSC::AXC::ExchangeDatabaseActionC action;
+        action.setAction(2);
+        action.setDevice(static_cast<unsigned char>(device));
+        action.setName(0, name);
+        if (exchange != nullptr) {
+            requested = exchange->requestDatabaseAction(action, COM_GetExchangeTimeout());
+        }
+        answered = action.getResult();
+        break;
+    }
+    case 6: {
+        CSC::AXC::ExchangeUnloadInformationC unload;
+        unload.setRequest(0, name);
+        if (exchange != nullptr) {
+            requested = exchange->requestUnload(unload, COM_GetExchangeTimeout());
+        }
+        answered = unload.getResult();
+        break;
+    }
+    case 7: {
+        LOD::CommonLoaderC* loader = CMN::CommonSystemAccessorC::getCommonLoader();
+        std::vector<LOD::APP::ApplicationPtr> apps;
+        if (loader == nullptr || loader->getAppLoadManager()->getLoadedApps(&apps) != CPI::RC_OK) {
+            return CODE_INVALID_PARAMETER;
+        }
+        for (LOD::APP::ApplicationPtr& app : apps) {
+            if (std::strcmp(app->getShortName(), name) == 0) {
+                return loader->getAppLoadManager()->unloadApp(app) == CPI::RC_OK ? 0 : CODE_INVALID_RESULT;
+            }
+        }
+        return CODE_INVALID_PARAMETER;
+    }
+    default:
+        return CODE_INVALID_PARAMETER;
+    }
+    if (requested != CPI::RC_OK) {
+        return CODE_FAILED;
+    }
+    return answered != 0 ? CODE_INVALID_RESULT : 0;
 }
 
 } // namespace COM

@@ -60,3 +60,22 @@ unsigned short CSV_UploadJob(unsigned short block, const TRANSFER_BLOCK& data);
 unsigned short CSV_AbortUploadJob();
 
 } // namespace COM
+
+namespace COM {
+
+// One object of a list; texts cut to their room.
+struct CSV_LIST_ENTRY {
+    char name[31] = {};
+    char information[81] = {};
+    unsigned short number1 = 0;
+    unsigned short number2 = 0;
+    char extra[31] = {};
+};
+
+unsigned short CSV_SetupList(int32_t device, int32_t kind);
+unsigned short CSV_List(CSV_LIST_ENTRY& entry);
+unsigned short CSV_AbortList();
+// Device 2 for the two-parameter form.
+unsigned short CSV_Delete(int32_t device, int32_t kind, const char* name);
+
+} // namespace COM

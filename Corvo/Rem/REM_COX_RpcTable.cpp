@@ -291,6 +291,50 @@ bool xdrUploadJobFileRequest(XDR* xdrs, void* value)
            xdr_u_short(xdrs, &request->blocks);
 }
 
+struct ListEntryT {
+    CSV_LIST_ENTRY entry;
+};
+
+bool xdrListEntry(XDR* xdrs, void* value)
+{
+    CSV_LIST_ENTRY& e = static_cast<ListEntryT*>(value)->entry;
+    char* name = e.name;
+    char* information = e.information;
+    char* extra = e.extra;
+    return xdr_string(xdrs, &name, sizeof e.name - 1) && xdr_string(xdrs, &information, sizeof e.information - 1) &&
+           xdr_u_short(xdrs, &e.number1) && xdr_u_short(xdrs, &e.number2) &&
+           xdr_string(xdrs, &extra, sizeof e.extra - 1);
+}
+
+struct DeviceKindT {
+    int32_t device = 0;
+    int32_t kind = 0;
+};
+
+bool xdrDeviceKind(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<DeviceKindT*>(value);
+    return xdr_enum(xdrs, &request->device) && xdr_enum(xdrs, &request->kind);
+}
+
+struct DeleteObjectT {
+    int32_t device = 2;
+    int32_t kind = 0;
+    TextT name;
+};
+
+bool xdrDeleteObject(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<DeleteObjectT*>(value);
+    return xdr_enum(xdrs, &request->device) && xdr_enum(xdrs, &request->kind) && xdrText(xdrs, &request->name);
+}
+
+bool xdrDeleteRamDiskObject(XDR* xdrs, void* value)
+{
+    auto* request = static_cast<DeleteObjectT*>(value);
+    return xdr_enum(xdrs, &request->kind) && xdrText(xdrs, &request->name);
+}
+
 constexpr xdrproc_t SHORT = &as<short, xdr_short>;
 constexpr xdrproc_t ENUM = &as<int32_t, xdr_enum>;
 constexpr xdrproc_t BOOLE = &as<unsigned short, xdr_bool>;
@@ -390,6 +434,11 @@ const RpcT RPC_TABLE[] = {
     {5069, [] { serveIn<TextT>(&xdrText, [](TextT& number) { return CSV_SetEquipmentNo(number.text); }); }},
     {5070, [] { serveOut<TextT>(&xdrText, [](TextT& number) { return CSV_GetEFIBoardNo(number.text); }); }},
     {5071, [] { serveIn<TextT>(&xdrText, [](TextT& number) { return CSV_SetEFIBoardNo(number.text); }); }},
+    {5072, [] {
+         serveIn<DeviceKindT>(&xdrDeviceKind, [](DeviceKindT& r) { return CSV_SetupList(r.device, r.kind); });
+     }},
+    {5073, [] { serveOut<ListEntryT>(&xdrListEntry, [](ListEntryT& e) { return CSV_List(e.entry); }); }},
+    {5074, [] { serveNone(&CSV_AbortList); }},
     {5077, [] {
          serveIn<TwoTextsT>(&xdrTwoTexts,
                             [](TwoTextsT& texts) { return CSV_AddLogFile(texts.first.text, texts.second.text); });
@@ -397,6 +446,10 @@ const RpcT RPC_TABLE[] = {
     {5078, [] { serveIn<TextT>(&xdrText, [](TextT& name) { return CSV_RemLogFile(name.text); }); }},
     {5079, [] { serveNone(&CSV_CleanupLog); }},
     {5080, [] { serveIn<ShellT>(&xdrShell, [](ShellT& shell) { return CSV_ConfigShell(shell.first, shell.second); }); }},
+    {5081, [] {
+         serveIn<DeleteObjectT>(&xdrDeleteRamDiskObject,
+                                [](DeleteObjectT& r) { return CSV_Delete(r.device, r.kind, r.name.text); });
+     }},
     {5082, [] {
          serveInOut<int32_t, uint32_t>(ENUM, U_LONG, [](int32_t& device, uint32_t& bytes) {
              return CSV_GetSpace(device, bytes);
@@ -448,6 +501,9 @@ const RpcT RPC_TABLE[] = {
     {5101, [] { serveIn<int32_t>(ENUM, [](int32_t& onOff) { return CSV_ConfigFtp(onOff); }); }},
     {5102, [] { serveIn<int32_t>(ENUM, [](int32_t& onOff) { return CSV_ConfigTelnet(onOff); }); }},
     {5103, [] { serveIn<TextT>(&xdrText, [](TextT& name) { return CSV_ActivateSystemLanguage(name.text); }); }},
+    {5104, [] {
+         serveIn<DeleteObjectT>(&xdrDeleteObject, [](DeleteObjectT& r) { return CSV_Delete(r.device, r.kind, r.name.text); });
+     }},
     {23200, [] {
          serveIn<EnumAndTextT>(&xdrEnumAndText,
                                [](EnumAndTextT& object) { return LOD_UploadObject(object.number, object.text.text); });

@@ -271,3 +271,60 @@ TEST_F(FileTransferTest, AJobUploadRefusesNamesOutsideItsDirectoryAndFilesItCann
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the application side: lists two jobs, deletes what it is asked to.
+class JobsAnswerC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short event, unsigned long) override
+    {
+        CSC::AXC::AblExchangeControllerC* exchange = CMN::CommonSystemAccessorC::getAblExchangeController();
+        if (event == CSC::AXC::AblExchangeControllerC::EVENT_SYSTEM_INFORMATION) {
+            if (CSC::AXC::ExchangeSystemInformationC* info = exchange->getSystemInformation()) {
+                CSC::AXC::SystemInformationEntryT first;
+                first.name = "SURVEY";
+                first.text = "Survey of the day";
+                first.day = 15;
+                first.month = 3;
+                first.year = 4;
+                first.hour = 12;
+                first.minute = 30;
+                first.hundredths = 7;
+                info->getEntries() = {first};
+                info->setResult(0);
+            }
+            exchange->signalAnswer(0);
+        } else if (event == CSC::AXC::AblExchangeControllerC::EVENT_DATABASE_ACTION) {
+            if (CSC::AXC::ExchangeDatabaseActionC* action = exchange->getDatabaseAction()) {
+                deleted = action->getName(0);
+                action->setResult(std::string(action->getName(0)) == "SURVEY" ? 0 : 1);
+            }
+            exchange->signalAnswer(0);
+        }
+    }
+    std::string deleted;
+};
+
+TEST_F(FileTransferTest, ObjectsAreListedOneByOneAndDeletedThroughTheApplicationSide)
+{
+    JobsAnswerC application;
+    application.attach(&CMN::CommonSystemAccessorC::getAblExchangeController()->getXChangeSubject());
+    EXPECT_EQ(askText("%R1Q,5073,1:"), "%R1P,0,1:26,\"\",\"\",0,0,\"\"") << "no list open";
+    EXPECT_EQ(askText("%R1Q,5072,2:1,0"), "%R1P,0,2:0");
+    EXPECT_EQ(askText("%R1Q,5072,3:1,0"), "%R1P,0,3:26") << "a list is open";
+    EXPECT_EQ(askText("%R1Q,5073,4:"), "%R1P,0,4:0,\"SURVEY\",\"Survey of the day\",0,0,\"150304123000.07\"");
+    EXPECT_EQ(askText("%R1Q,5073,5:"), "%R1P,0,5:0,\"\",\"\",0,0,\"\"") << "after the last entry";
+    EXPECT_EQ(askText("%R1Q,5073,6:"), "%R1P,0,6:0,\"\",\"\",0,0,\"\"");
+    EXPECT_EQ(askText("%R1Q,5074,7:"), "%R1P,0,7:0");
+    EXPECT_EQ(askText("%R1Q,5072,8:1,3"), "%R1P,0,8:5");
+    EXPECT_EQ(askText("%R1Q,5072,9:1,77"), "%R1P,0,9:2");
+
+    EXPECT_EQ(askText("%R1Q,5081,10:0,\"SURVEY\""), "%R1P,0,10:0");
+    EXPECT_EQ(application.deleted, "SURVEY");
+    EXPECT_EQ(askText("%R1Q,5104,11:1,0,\"OTHER\""), "%R1P,0,11:3") << "the application side refused";
+    EXPECT_EQ(askText("%R1Q,5104,12:1,9,\"OTHER\""), "%R1P,0,12:2");
+    application.detach();
+}
+
+} // namespace
