@@ -93,6 +93,7 @@ void CommonSystemC::configure()
     }
     BSS::BasicSysServiceControllerC* services = getSysServiceController();
     CSC::CommonSystemControllerC* systemController = getSystemController();
+    CDV::DeviceDataControllerC* deviceData = getDeviceDataController();
     if (systemController != nullptr) {
         systemController->connect(m_datController.get());
         systemController->connect(*m_positionEngine);
@@ -106,6 +107,9 @@ void CommonSystemC::configure()
         configurator->connect(services);
         configurator->connect(m_loader.get());
         configurator->connect(systemController);
+        if (deviceData != nullptr) {
+            configurator->connect(deviceData);
+        }
     }
     BSS::HAL::HardwareControllerC& hardware = *services->getCommonHardwareController();
     m_commonTest->connect(hardware);
@@ -117,6 +121,9 @@ void CommonSystemC::configure()
     if (DBG::DbgConfiguratorC* debug = getDebugConfigurator()) {
         debug->connect(hardware);
     }
+    if (deviceData != nullptr) {
+        m_cpiController->connect(*deviceData);
+    }
     m_cpiController->connect(*m_datController);
     if (configurator != nullptr) {
         m_cpiController->connect(*configurator);
@@ -126,11 +133,18 @@ void CommonSystemC::configure()
 void CommonSystemC::unconfigure()
 {
     // The other connections of configure stay until destruction.
+    CDV::DeviceDataControllerC* deviceData = getDeviceDataController();
+    if (deviceData != nullptr) {
+        m_cpiController->disconnect(*deviceData);
+    }
     m_cpiController->disconnect(*m_datController);
     if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
         m_cpiController->disconnect(*configurator);
     }
     if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
+        if (deviceData != nullptr) {
+            configurator->disconnect(deviceData);
+        }
         configurator->disconnect(getSysServiceController());
     }
     if (DBG::DbgConfiguratorC* debug = getDebugConfigurator()) {

@@ -29,6 +29,9 @@ class OrdexControllerC;
 namespace CPI {
 class CPIControllerC;
 }
+namespace CDV {
+class DeviceDataControllerC;
+}
 namespace CDV::COM {
 class SystemDevControllerMakerC;
 }
@@ -68,6 +71,9 @@ public:
     virtual CCF::CommonConfiguratorC* getConfigurator() = 0;
     virtual CSC::CommonSystemControllerC* getSystemController() = 0;
     virtual BSS::BasicSysServiceControllerC* getSysServiceController() = 0;
+    // The hub of what external devices deliver (ASCII input, application
+    // messages); the device's own.
+    virtual CDV::DeviceDataControllerC* getDeviceDataController() = 0;
     virtual signed char getDisplayType();
     // The reader of the debug configuration file.
     virtual DBG::DbgConfiguratorC* getDebugConfigurator() = 0;

@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonTest.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Cdv/CDV_DeviceDataController.h"
 #include "Com/COM_OrdexController.h"
 #include "Dat/DAT_DatManager.h"
 #include "Gpi/GPI_GpiController.h"
@@ -20,6 +21,7 @@ namespace QMN {
 CorvoSystemC::CorvoSystemC()
     : m_corvoTest(std::make_unique<QSS::HAL::CorvoTestC>()),
       m_sysServiceController(std::make_unique<QSS::CorvoSysServiceControllerC>()),
+      m_deviceDataController(std::make_unique<CDV::DeviceDataControllerC>()),
       m_datManager(std::make_unique<DAT::DatManagerC>()),
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
       m_configurator(std::make_unique<QCF::CorvoConfiguratorC>()),
@@ -31,6 +33,7 @@ CorvoSystemC::CorvoSystemC()
 {
     addComponent(m_corvoTest.get());
     addComponent(m_sysServiceController.get());
+    addComponent(m_deviceDataController.get());
     addComponent(m_datManager.get());
     addComponent(m_systemController.get());
     addComponent(m_configurator.get());
@@ -49,6 +52,7 @@ CorvoSystemC::~CorvoSystemC()
     removeComponent(m_configurator.get());
     removeComponent(m_systemController.get());
     removeComponent(m_datManager.get());
+    removeComponent(m_deviceDataController.get());
     removeComponent(m_sysServiceController.get());
     removeComponent(m_corvoTest.get());
 }
@@ -114,6 +118,11 @@ void CorvoSystemC::unconfigure()
 CCF::CommonConfiguratorC* CorvoSystemC::getConfigurator()
 {
     return m_configurator.get();
+}
+
+CDV::DeviceDataControllerC* CorvoSystemC::getDeviceDataController()
+{
+    return m_deviceDataController.get();
 }
 
 CMN::DBG::DbgConfiguratorC* CorvoSystemC::getDebugConfigurator()

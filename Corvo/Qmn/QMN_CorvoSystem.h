@@ -39,6 +39,10 @@ namespace REM::COX {
 class CorvoOrdexC;
 }
 
+namespace CDV {
+class DeviceDataControllerC;
+}
+
 namespace QMN {
 namespace DBG {
 class CorvoDbgConfigC;
@@ -57,6 +61,7 @@ public:
     CSC::CommonSystemControllerC* getSystemController() override;
     CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override;
     BSS::BasicSysServiceControllerC* getSysServiceController() override;
+    CDV::DeviceDataControllerC* getDeviceDataController() override;
     QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_systemController.get(); }
     DAT::DatManagerC* getDatManager() { return m_datManager.get(); }
     QCF::CorvoConfiguratorC* getCorvoConfigurator() { return m_configurator.get(); }
@@ -68,6 +73,9 @@ public:
 private:
     std::unique_ptr<QSS::HAL::CorvoTestC> m_corvoTest;
     std::unique_ptr<QSS::CorvoSysServiceControllerC> m_sysServiceController;
+    // The common device data controller: the receiver's external-sensor
+    // data are not kept in it yet.
+    std::unique_ptr<CDV::DeviceDataControllerC> m_deviceDataController;
     std::unique_ptr<DAT::DatManagerC> m_datManager;
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
     std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;

@@ -61,6 +61,7 @@ public:
     CCF::CommonConfiguratorC* getConfigurator() override { return m_configurator; }
     BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
     CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override { return nullptr; }
+    CDV::DeviceDataControllerC* getDeviceDataController() override { return nullptr; }
     CSC::CommonSystemControllerC* getSystemController() override { return nullptr; }
     signed char getDisplayType() override { return 2; }
 

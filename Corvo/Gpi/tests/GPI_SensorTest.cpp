@@ -5,6 +5,11 @@
 #include "Gpi/GPI_Sensor.h"
 
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Cdv/CDV_DeviceDataController.h"
+#include "Cmn/CMN_CommonSystem.h"
+#include "Cpi/CPI_ApplCommunicator.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_SensorTypeProperties.h"
@@ -131,6 +136,34 @@ TEST_F(GpiRunningFirmwareTest, SensorAnswersFromTheSystemControllerAndEndsWithTh
 
     stop();
     EXPECT_EQ(CPI::Sensor(), nullptr);
+}
+
+// What devices deliver reaches the applications: the firmware's device data
+// controller is the one the port interfaces and the application interface use.
+TEST_F(GpiRunningFirmwareTest, ApplicationMessagesReachTheApplicationInterfaceThroughTheDeviceData)
+{
+    CDV::DeviceDataControllerC* deviceData = CMN::CommonSystemC::c_poInstance->getDeviceDataController();
+    ASSERT_NE(deviceData, nullptr);
+    QCF::CorvoConfiguratorC* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+    ASSERT_NE(configurator, nullptr);
+    EXPECT_EQ(configurator->getCommonInterfaceController()->getCommonDeviceDataController(), deviceData)
+        << "the ASCII input gets it";
+
+    CPI::ApplCommunicatorC* messages = CPI::Sensor()->GetApplCommunicator();
+    EXPECT_NE(messages->GetApplMessageSubject(), nullptr);
+    EXPECT_EQ(messages->GetLatestApplMessageHnd(), 0xFFFF);
+    const CIO::QX2::MsgCCHdrT header{7};
+    deviceData->getApplMessageController()->newApplMessage(header, reinterpret_cast<const unsigned char*>("hello"),
+                                                           5, 0x0003);
+    const unsigned short handle = messages->GetLatestApplMessageHnd();
+    ASSERT_NE(handle, 0xFFFF);
+    CPI::ApplMessageInfoC info;
+    unsigned char data[512] = {};
+    unsigned short length = 0;
+    unsigned short port = 0;
+    ASSERT_EQ(messages->GetApplMessage(handle, info, data, length, port), CPI::RC_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), length), "hello");
+    EXPECT_EQ(port, 0x0003);
 }
 
 } // namespace

@@ -91,6 +91,7 @@ public:
     BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
     CSC::CommonSystemControllerC* getSystemController() override { return nullptr; }
     CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override { return nullptr; }
+    CDV::DeviceDataControllerC* getDeviceDataController() override { return nullptr; }
 
 private:
     BSS::BasicSysServiceControllerC m_services;
