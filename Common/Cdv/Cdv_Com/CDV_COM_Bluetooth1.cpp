@@ -59,7 +59,6 @@ long Bluetooth1C::handleReplyLine(char* line, unsigned short length)
     if (startsWith(text, "ERROR")) {
         return CPI::RC_NA;
     }
-    // The entry's prefix before the count's, which it begins like.
     if (startsWith(text, "*AGDDE:")) {
         return judgeSearchEntry(std::string(text.substr(7)).c_str());
     }
