@@ -23,6 +23,7 @@
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cdv/CDV_RxCommunicationController.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Csc/CSC_CommonSystemController.h"
@@ -116,12 +117,17 @@ CommonConfiguratorC::CommonConfiguratorC()
         SYS_panicDbg("c_poInstance == NULL", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
     }
     c_poInstance = this;
+    // The measurement engine stays passive (download mode) until the
+    // receiver's configuration gives it its port.
+    m_pMeasEngController = std::make_unique<CDV::MEC::MeasEngControllerC>(nullptr, true);
     addComponent(&m_oTask);
     addComponent(m_pIdCollectionController.get());
+    addComponent(m_pMeasEngController.get());
 }
 
 CommonConfiguratorC::~CommonConfiguratorC()
 {
+    removeComponent(m_pMeasEngController.get());
     removeComponent(m_pIdCollectionController.get());
     removeComponent(&m_oTask);
     if (c_poInstance == this) {

@@ -27,6 +27,9 @@ class DatControllerC;
 namespace COM {
 class OrdexControllerC;
 }
+namespace CDV::MEC {
+class MeasEngControllerC;
+}
 namespace LOD {
 class CommonLoaderC;
 }
@@ -198,6 +201,7 @@ private:
 
     BSS::TSK::CommandTaskC m_oTask;
     std::unique_ptr<IDG::IdCollectionControllerC> m_pIdCollectionController;
+    std::unique_ptr<CDV::MEC::MeasEngControllerC> m_pMeasEngController;
     LOD::CommonLoaderC* m_poCommonLoader = nullptr;
     BSS::HAL::HardwareControllerC* m_poHWController = nullptr;
     CSC::CommonSystemControllerC* m_poCommonSystemController = nullptr;

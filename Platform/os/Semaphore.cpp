@@ -60,6 +60,12 @@ WaitResultT SemaphoreC::waitAlertable(long milliseconds)
     if (slot->stopRequested()) {
         return WaitResultT::StopRequested;
     }
+    // Queued calls go first, so that a thread whose semaphore is always
+    // signalled (a command task that keeps queueing work for itself) still
+    // runs its timer calls.
+    if (slot->alerted()) {
+        return WaitResultT::CallsQueued;
+    }
     if (m_state->count > 0) {
         --m_state->count;
         return WaitResultT::Signalled;
