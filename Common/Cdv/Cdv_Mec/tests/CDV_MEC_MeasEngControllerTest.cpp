@@ -704,3 +704,146 @@ TEST_F(MeasEngControllerTest, NavigationMessagesFeedOneAlmanac)
     });
     EXPECT_EQ(c.sendAlmanacData(almanac, send), RC_NOTOK);
 }
+
+TEST_F(MeasEngControllerTest, EngineReportsReachTheirStoresAndSubjects)
+{
+    MeasEngControllerC& c = makeController(true);
+    start();
+    CountingObserverC events;
+    events.attach(c.getExternalEventSubject());
+    CountingObserverC errors;
+    errors.attach(c.getErrorStatusSubject());
+    CountingObserverC waas;
+    waas.attach(c.getMessageSubject());
+
+    CIO::QX2::Msg08BodyT body{};
+    EXPECT_FALSE(c.getEventData(2ul, body)) << "no event yet";
+    EXPECT_EQ(c.getExtEventHandleLast(2), 0xFFFF);
+    m_engine->send(BodyC().u8(1).u8(2).u32(77).u32(5).u16(1).u16(2).u16(3).frame(0x08));
+    m_engine->send(BodyC().u8(0).frame(0x08)); // without a body: nothing
+    m_engine->send(BodyC().u8(1).u32(0).u32(1).u32(0).u32(0).frame(0xF0));
+    // An epoch with an augmentation satellite, and one with a channel in
+    // the invalid band that is dropped whole.
+    BodyC epoch;
+    epoch.u8(13).u8(23).u8(0).u32(1000).u16(1300).u8(100);
+    epoch.u32(1 | 0x80 | 1u << 25).u8(122).f32(40).u8(0x37).u8(0).u32(5).u16(0).u16(0);
+    m_engine->send(epoch.frame(0x0D));
+    BodyC invalid;
+    invalid.u8(13).u8(23).u8(0).u32(2000).u16(1300).u8(100);
+    invalid.u32(2 | 3u << 5).u8(121);
+    m_engine->send(invalid.frame(0x0D));
+    m_engine->send(BodyC().u32(3000).u16(1300).u8(1).u8(124).u8(9).f32(1.5f).f32(0.25f).frame(0x20));
+
+    ASSERT_TRUE(eventually([&] { return !events.events().empty() && !errors.events().empty() && !waas.events().empty(); }));
+    const auto [handle, input] = events.events()[0];
+    EXPECT_EQ(input, 2ul);
+    EXPECT_EQ(events.events().size(), 1u);
+    ASSERT_TRUE(c.getEventData(handle, 2, body));
+    EXPECT_EQ(body.ulValue2, 77u);
+    ASSERT_TRUE(c.getEventData(2ul, body)) << "the newest of input 2";
+    EXPECT_EQ(c.getExtEventHandleLast(2), handle);
+    EXPECT_FALSE(c.getEventData(3ul, body));
+    EXPECT_EQ(c.getExtEventHandleLast(0), 0xFFFF);
+    EXPECT_EQ(errors.events()[0].first, 2) << "bit 0 of the second status word";
+    EXPECT_EQ(waas.events()[0].first, 2) << "an augmentation epoch";
+
+    WAASQualityT quality[2];
+    unsigned char count = 0;
+    ASSERT_EQ(c.getWaasQuality(BSS::TIM::GpsC(), quality, count), RC_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(quality[0].prn, 122);
+    EXPECT_EQ(quality[0].quality, 0x37);
+
+    EXPECT_FALSE(c.setWAASSettings(WAASSettingsT{true, 1, 119}));
+    MeQX2TrackingModeT mode;
+    c.getTrackingMode(mode);
+    EXPECT_EQ(mode.waasMode, 0) << "a refused setting changes nothing";
+    EXPECT_TRUE(c.setWAASSettings(WAASSettingsT{true, 2, 124}));
+    c.getTrackingMode(mode);
+    EXPECT_EQ(mode.mode & MeQX2TrackingModeT::WAAS, MeQX2TrackingModeT::WAAS);
+    EXPECT_EQ(mode.waasMode, 64);
+    EXPECT_EQ(mode.waasSat, 124);
+}
+
+namespace {
+
+// The Bluetooth module behind the engine: echoes each command and answers
+// from `answers` (the text after the echo), else "OK".
+EngineSimC::ScriptT bluetoothModule(std::map<std::string, std::string> answers,
+                                    std::shared_ptr<std::vector<std::string>> commands)
+{
+    return [answers, commands](const SentT& s, EngineSimC& e) {
+        if (s.id != 0xCB) {
+            return false;
+        }
+        std::string command(s.body.begin() + 2, s.body.end());
+        commands->push_back(command);
+        std::string echo = command;
+        if (!echo.empty() && echo.back() == '\r') {
+            echo.pop_back();
+        }
+        const auto it = answers.find(command);
+        const std::string text = echo + "\r\n" + (it != answers.end() ? it->second : "OK\r\n");
+        BodyC reply;
+        reply.u8(0).u8(0);
+        for (char ch : text) {
+            reply.u8(static_cast<unsigned char>(ch));
+        }
+        e.send(reply.frame(0xCB));
+        e.ack(0xCB);
+        return true;
+    };
+}
+
+} // namespace
+
+TEST_F(MeasEngControllerTest, BluetoothModuleAnswersAreJudgedLineByLine)
+{
+    MeasEngControllerC& c = makeController(true);
+    auto commands = std::make_shared<std::vector<std::string>>();
+    m_engine->setScript(bluetoothModule(
+        {{"AT*AILBA?\r", "*AILBA: 0012F3AABBCC\r\nOK\r\n"},
+         {"AT*AGDM?\r", "*AGDM: 3\r\nOK\r\n"},
+         {"AT*AGCM?\r", "*AGCM: 2\r\nOK\r\n"},
+         {"AT*AGLN?\r", "*AGLN: \"field unit\"\r\nOK\r\n"},
+         {"AT*AILVI?\r", "*AILVI: \"maker\",\"module\",\"1.2\"\r\nOK\r\n"},
+         {"AT*AMRS=9,1,1,1,1,1,1\r", "ERROR\r\n"}},
+        commands));
+
+    char text[300];
+    ASSERT_EQ(c.getBluetoothBDAdress(text), RC_OK);
+    EXPECT_STREQ(text, "0012F3AABBCC");
+    ASSERT_EQ(c.getBluetoothLocalName(text), RC_OK);
+    EXPECT_STREQ(text, "field unit");
+    ASSERT_EQ(c.getBluetoothFWVersion(text), RC_OK);
+    EXPECT_STREQ(text, "maker,module,1.2");
+    bool dataMode = false;
+    ASSERT_EQ(c.getBluetoothMode(dataMode), RC_OK);
+    EXPECT_TRUE(dataMode);
+    const std::vector<std::string> queries = *commands;
+    ASSERT_GE(queries.size(), 3u);
+    EXPECT_EQ(queries[0], "///");
+    EXPECT_EQ(queries[1], "AT*AILBA?\r");
+    EXPECT_EQ(queries[2], "AT*ADDM\r") << "back to data mode after a successful query";
+
+    // "ERROR" ends the conversation without going back to data mode.
+    commands->clear();
+    EXPECT_EQ(c.setBluetoothSerialParameter(), RC_NA);
+    EXPECT_EQ(*commands, (std::vector<std::string>{"///", "AT*AMRS=9,1,1,1,1,1,1\r"}));
+    const SentT last = m_engine->sent().back();
+    EXPECT_EQ(last.requested(), 0xCB);
+    EXPECT_EQ(last.rate(), 251) << "transparent mode switched off";
+
+    // A name that would end its quotes is refused before anything is sent.
+    commands->clear();
+    EXPECT_EQ(c.setBluetoothLocalName("a\",1\rAT*AGFP=0"), RC_IVPARAM);
+    EXPECT_TRUE(commands->empty());
+    // The module's PIN is a setting: digits only.
+    EXPECT_FALSE(c.setBluetoothPin("12a"));
+    EXPECT_FALSE(c.setBluetoothPin("1\r"));
+    EXPECT_TRUE(c.setBluetoothPin("4711"));
+    m_engine->setScript(bluetoothModule({}, commands));
+    EXPECT_EQ(c.setBluetoothDefaultParameter(), RC_OK);
+    EXPECT_NE(std::find(commands->begin(), commands->end(), "AT*AGFP=4711,1\r"), commands->end());
+    EXPECT_EQ(commands->back(), "AT*ADDM\r");
+}
