@@ -47,7 +47,14 @@ OrbitTableC::~OrbitTableC() { POS::CAL::freeFilter(&m_filter); }
 
 long OrbitTableC::fit(PositionFnT position, const void* source, const POS_GPS_TIME& now, OrbitT* orbit)
 {
-    const POS_GPS_TIME centre = now + CENTRE_AHEAD_MS;
+    // The window is centred on the whole second of `now`, the epoch the
+    // receiver is measuring, not on the moment the task got to the fit: a
+    // fit then depends on the firmware clock's epoch alone, and a recording
+    // replayed gives the same orbits however the tasks were scheduled. The
+    // second is cut, never rounded up, so the centre never lies 890 s or
+    // more ahead of `now` and a fresh fit is never due for a refit.
+    const int64_t nowMs = now.getTotalMs();
+    const POS_GPS_TIME centre = POS_GPS_TIME::fromTotalMs(nowMs - nowMs % 1000 + CENTRE_AHEAD_MS);
     const double centreTime = centre.getMilliseconds() * 0.001;
     double tau[ORBIT_COEFFICIENTS];
     double xyz[ORBIT_COEFFICIENTS][3];

@@ -20,7 +20,8 @@ public:
     OrbitTableC(const OrbitTableC&) = delete;
     OrbitTableC& operator=(const OrbitTableC&) = delete;
 
-    // Fits at time `now`; POS_RC_SAT_EPH_TOO_OLD or POS_RC_SAT_BAD_ORBIT on failure.
+    // Fits at time `now` (the window centred 890 s after its whole second);
+    // POS_RC_SAT_EPH_TOO_OLD or POS_RC_SAT_BAD_ORBIT on failure.
     long fitEphemeris(const POS_SAT_EPHEMERIS& ephemeris, const POS_GPS_TIME& now, OrbitT* orbit);
     long fitAlmanac(const POS_SAT_ALM_ORBIT_DATA& almanac, const POS_GPS_TIME& now, OrbitT* orbit);
 

@@ -280,15 +280,17 @@ public:
     std::function<bool(const POS_OBSERVATION&)> deliverBase = [](const POS_OBSERVATION& epoch) {
         return POS_REF_NewObservation(epoch) == CPI::RC_OK;
     };
+    // How long after an epoch's time the epoch reaches the engine.
+    uint32_t clockLateMs = 200;
     RunningEngine engine;
     CollectingRequestC request;
 
 private:
     // The firmware clock a little after the epoch, as when it arrives.
-    static void setClock(const POS_GPS_TIME& epoch)
+    void setClock(const POS_GPS_TIME& epoch) const
     {
         POS_GPS_TIME now = epoch;
-        now += 200;
+        now += clockLateMs;
         now.makeToCurrentTime();
     }
 

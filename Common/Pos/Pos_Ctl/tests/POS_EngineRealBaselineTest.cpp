@@ -296,6 +296,36 @@ TEST_F(EngineRealBaselineTest, FixedPositionsAgreeWithIndependentKinematicSoluti
     EXPECT_GE(fixed, referenceFixed);
 }
 
+// The engine's results depend on its input alone: a second run of the
+// same recording, each epoch reaching the engine later within its second,
+// gives every position bit for bit as the first.
+TEST_F(EngineRealBaselineTest, SecondRunOfTheRecordingRepeatsEveryPositionExactly)
+{
+    const auto run = [this](std::vector<PositionT>* out) {
+        configureRover(true);
+        for (size_t k = 0; k < epochs(); ++k) {
+            feed(k);
+        }
+        *out = m_run->request.positions;
+    };
+    std::vector<PositionT> first, second;
+    run(&first);
+    m_run.reset(); // one engine at a time
+    m_run = std::make_unique<PosTest::BaselineFeedC>();
+    ASSERT_TRUE(m_run->load());
+    m_run->clockLateMs = 600;
+    run(&second);
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_GT(first.size(), epochs() / 2);
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].ms, second[i].ms) << i;
+        EXPECT_EQ(first[i].kind, second[i].kind) << "epoch " << i;
+        EXPECT_EQ(std::memcmp(first[i].xyz, second[i].xyz, sizeof first[i].xyz), 0)
+            << "epoch " << i << ": " << first[i].xyz[0] - second[i].xyz[0] << " "
+            << first[i].xyz[1] - second[i].xyz[1] << " " << first[i].xyz[2] - second[i].xyz[2];
+    }
+}
+
 TEST_F(EngineRealBaselineTest, LostReferenceLinkIsReportedOnceAndItsReturnOnce)
 {
     configureRover(true);

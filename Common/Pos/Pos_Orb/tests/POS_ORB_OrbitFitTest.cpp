@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -110,6 +111,38 @@ TEST_F(OrbitFitTest, VelocityIsTheDerivativeOfThePosition)
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(at.adVel[c], after.adPos[c] - before.adPos[c], 1e-3);
         EXPECT_NEAR(at.adAcc[c], after.adVel[c] - before.adVel[c], 1e-6);
+    }
+}
+
+// Fits at moments of one second, up to the week's last, are one orbit,
+// centred 890 s after that second; the next second is another fit.
+TEST_F(OrbitFitTest, FitsWithinOneSecondAreTheSameOrbit)
+{
+    POS::ORB::OrbitTableC table;
+    struct CaseT {
+        const POS_SAT_EPHEMERIS* ephemeris;
+        POS_GPS_TIME second;
+    };
+    POS_SAT_EPHEMERIS acrossWeek = *find(3, 518400);
+    acrossWeek.toe = 604000;
+    acrossWeek.toc = 604000;
+    const CaseT cases[] = {
+        {find(3, 518400), POS_GPS_TIME(kWeek, 519000000u)},
+        {&acrossWeek, POS_GPS_TIME(kWeek, 604799000u)},
+    };
+    for (const CaseT& c : cases) {
+        POS::ORB::OrbitT atSecond{};
+        ASSERT_EQ(table.fitEphemeris(*c.ephemeris, c.second, &atSecond), CPI::RC_OK);
+        const POS_GPS_TIME centre = POS::ORB::orbitCentre(atSecond);
+        EXPECT_EQ(centre.getTotalMs() - c.second.getTotalMs(), POS::ORB::CENTRE_AHEAD_MS);
+        for (const uint32_t late : {1u, 200u, 999u}) {
+            POS::ORB::OrbitT later{};
+            ASSERT_EQ(table.fitEphemeris(*c.ephemeris, c.second + late, &later), CPI::RC_OK);
+            EXPECT_EQ(std::memcmp(&later, &atSecond, sizeof later), 0) << late << " ms late";
+        }
+        POS::ORB::OrbitT next{};
+        ASSERT_EQ(table.fitEphemeris(*c.ephemeris, c.second + 1000u, &next), CPI::RC_OK);
+        EXPECT_EQ(POS::ORB::orbitCentre(next).getTotalMs() - centre.getTotalMs(), 1000);
     }
 }
 
