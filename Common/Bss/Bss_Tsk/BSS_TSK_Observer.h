@@ -1,5 +1,7 @@
 #pragma once
 // An observer of a subject; update() runs on the notifying thread.
+#include <atomic>
+
 namespace BSS::TSK {
 
 class SubjectC;
@@ -24,7 +26,10 @@ private:
     friend class SubjectC;
     ObserverC* m_next = nullptr;
     ObserverC* m_prev = nullptr;
-    SubjectC* m_subject = nullptr;
+    // Changed only under the subject's lock, read without it: detach()
+    // may run on one thread while the subject unlinks the observer for
+    // another.
+    std::atomic<SubjectC*> m_subject{nullptr};
 };
 
 } // namespace BSS::TSK

@@ -70,16 +70,24 @@ OrbitManagerC* OrbitManagerC::getInstance() { return g_instance; }
 
 void OrbitManagerC::start(BSS::TSK::StartModeT mode)
 {
+    {
+        std::lock_guard lock(m_subscriptionMutex);
+        m_subscribed = true;
+    }
     SysComponentContainerC::start(mode);
     m_task->requestExecution(&OrbitManagerC::onOrbitStart, this, 1, 0);
 }
 
 void OrbitManagerC::stop(BSS::TSK::StopModeT mode)
 {
-    for (auto& observer : m_observers) {
-        observer->detach();
+    {
+        std::lock_guard lock(m_subscriptionMutex);
+        m_subscribed = false;
+        for (auto& observer : m_observers) {
+            observer->detach();
+        }
+        m_timer->detach();
     }
-    m_timer->detach();
     SysComponentContainerC::stop(mode);
 }
 
@@ -217,10 +225,13 @@ void OrbitManagerC::onTimeResync(unsigned short, unsigned long)
 void OrbitManagerC::onOrbitStart(unsigned short first, unsigned long)
 {
     if (first == 1) {
-        m_observers[OBS_EPHEMERIS]->attach(POS::SAT::getEphemerisSubject());
-        m_observers[OBS_ALMANAC]->attach(POS::SAT::getAlmanacSubject());
-        m_observers[OBS_TIME]->attach(BSS::TIM::GpsC::getCurrentTimeSubject());
-        m_observers[OBS_START]->attach(m_task->getOverflowSubject());
+        std::lock_guard lock(m_subscriptionMutex);
+        if (m_subscribed) {
+            m_observers[OBS_EPHEMERIS]->attach(POS::SAT::getEphemerisSubject());
+            m_observers[OBS_ALMANAC]->attach(POS::SAT::getAlmanacSubject());
+            m_observers[OBS_TIME]->attach(BSS::TIM::GpsC::getCurrentTimeSubject());
+            m_observers[OBS_START]->attach(m_task->getOverflowSubject());
+        }
     }
     readAlmanacData();
     m_ephCursor = 0;
@@ -251,6 +262,10 @@ void OrbitManagerC::reschedule()
     }
     const uint8_t eph = m_table->ephemerisExpiryIndex();
     const uint8_t alm = m_table->almanacExpiryIndex();
+    std::lock_guard lock(m_subscriptionMutex);
+    if (!m_subscribed) {
+        return; // stopped: the timer stays cancelled
+    }
     if (eph == NO_INDEX && alm == NO_INDEX) {
         m_timer->detach();
         return;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace BSS::TSK {
 class CommandTaskC;
@@ -69,6 +70,12 @@ private:
     void storeSlot(int index, const OrbitT* orbit, int16_t* map, int prn);
     int atMs() const;
 
+    // Guards the observers' attachments and the timer request between
+    // start and stop: stop may come from any thread while the task
+    // reschedules, and once stop has cancelled them nothing on the task
+    // attaches them again.
+    std::mutex m_subscriptionMutex;
+    bool m_subscribed = false;
     // Destroyed in reverse: the table, the timer request, the observers, the task.
     std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
     std::unique_ptr<BSS::TSK::ObserverCmdGenC> m_observers[4];

@@ -1,5 +1,6 @@
 // The engine component's life cycle: the three tasks in order, the stores
-// back to their defaults at every start.
+// back to their defaults at every start, a clean stop whatever the clock
+// does meanwhile.
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Amb/POS_AMB_AmbiguitySolver.h"
@@ -9,6 +10,10 @@
 #include "Pos/Pos_Pcc/POS_PCC_PosCalcController.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -45,6 +50,39 @@ TEST(PositionEngineTest, InitCreatesTheThreeTasksInOrderAndCleanupRemovesThem)
     EXPECT_EQ(config.pos_option, 1);
     // The position test aid is off until set again.
     EXPECT_EQ(POS::CTL::getPosManipulation(), 0);
+}
+
+// The engine, with orbits fitted and a position computed, is stopped and
+// destroyed while another thread steps the firmware clock back and forth
+// (every step makes the orbit task refit and move its timer): the clock's
+// subject is left with the observers it had before the engine came.
+TEST(PositionEngineTest, StopsWhileTheClockStepsLeaveNothingOnTheClock)
+{
+    REAL_BASELINE_REQUIRE_DATA();
+    BSS::TSK::TEST::ensureTaskManager();
+    BSS::TSK::SubjectC* clock = BSS::TIM::GpsC::getCurrentTimeSubject();
+    const uint16_t idle = clock->getNumObservers();
+    for (int round = 0; round < 5; ++round) {
+        auto run = std::make_unique<PosTest::BaselineFeedC>();
+        ASSERT_TRUE(run->load());
+        ASSERT_TRUE(run->configure(true));
+        ASSERT_TRUE(run->feed(0));
+        const POS_GPS_TIME first = run->rover.front().time;
+        std::atomic<bool> done{false};
+        std::thread stepper([&] {
+            for (uint32_t i = 0; !done; ++i) {
+                POS_GPS_TIME t = first;
+                t += (i % 2) * 1800000u;
+                t.makeToCurrentTime();
+                std::this_thread::yield();
+            }
+        });
+        run.reset();
+        done = true;
+        stepper.join();
+        EXPECT_EQ(clock->getNumObservers(), idle) << "round " << round;
+    }
+    BSS::TIM::GpsC::c_llSysTimeOffset = 0;
 }
 
 } // namespace

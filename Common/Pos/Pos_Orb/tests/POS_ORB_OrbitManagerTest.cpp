@@ -1,7 +1,9 @@
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TaskMgr.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Pos/Pos_Orb/POS_ORB_Orbit.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
@@ -10,6 +12,7 @@
 #include "TestSupport.h"
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -194,4 +197,46 @@ TEST_F(OrbitManagerTest, OrbitsAgreeWithTheDirectFitAfterWakeUp)
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(direct.adCoeff[c][0], fitted.adCoeff[c][0], 1e-6);
     }
+}
+
+// Stops while another thread steps the clock back and forth, so that the
+// task refits and reschedules its timer all the while: each stop leaves
+// the current-time subject as it was before the start (neither the
+// manager's observer nor its timer request stays attached), and the
+// manager started again still follows new ephemerides.
+TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
+{
+    BSS::TSK::SubjectC* time = BSS::TIM::GpsC::getCurrentTimeSubject();
+    m_manager->stop(BSS::TSK::StopModeT{});
+    ASSERT_TRUE(m_manager->waitForStop(5000));
+    const uint16_t idle = time->getNumObservers();
+    std::atomic<bool> done{false};
+    std::thread stepper([&] {
+        for (uint32_t i = 0; !done; ++i) {
+            BSS::TIM::GpsC(kWeek, (kStartS + (i % 2) * 1800) * 1000u).makeToCurrentTime();
+            std::this_thread::yield();
+        }
+    });
+    auto* task = dynamic_cast<BSS::TSK::CommandTaskC*>(m_manager->getFirst());
+    ASSERT_NE(task, nullptr);
+    PosTest::BarrierC started;
+    for (int round = 0; round < 20; ++round) {
+        m_manager->start(BSS::TSK::StartModeT{});
+        // The start has subscribed and its passes are under way.
+        ASSERT_TRUE(started.pass(task)) << "round " << round;
+        m_manager->stop(BSS::TSK::StopModeT{});
+        ASSERT_TRUE(m_manager->waitForStop(5000)) << "round " << round;
+        EXPECT_EQ(time->getNumObservers(), idle) << "round " << round;
+    }
+    done = true;
+    stepper.join();
+    BSS::TIM::GpsC(kWeek, kStartS * 1000u).makeToCurrentTime();
+
+    m_manager->start(BSS::TSK::StartModeT{});
+    ASSERT_TRUE(started.pass(task));
+    const int prn = m_loaded.begin()->first;
+    POS_SAT_EPHEMERIS next = m_loaded.begin()->second;
+    next.iode = static_cast<int16_t>((next.iode + 1) & 0xFF);
+    ASSERT_EQ(POS_SAT_NewEphemeris(next), CPI::RC_OK);
+    EXPECT_TRUE(waitFor([&] { return iods().v[prn - 1][0] == next.iode; }));
 }
