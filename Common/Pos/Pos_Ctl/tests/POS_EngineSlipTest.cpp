@@ -103,7 +103,7 @@ TEST_P(EngineSlipTest, FixedPositionsStayOnTheIndependentSolutionAndFixAgain)
     }
 
     const int64_t startMs = m_run->rover.front().time.getTotalMs();
-    int refix = -1, fixedAfter = 0;
+    int refix = -1, fixedAfter = 0, worstEpoch = -1;
     double worstStatic = 0.0, worstIndependent = 0.0;
     for (const PosTest::BaselineFeedC::PositionT& p : m_run->request.positions) {
         const int epoch = static_cast<int>((p.ms - startMs) / 30000);
@@ -119,6 +119,7 @@ TEST_P(EngineSlipTest, FixedPositionsStayOnTheIndependentSolutionAndFixAgain)
             const PosTest::IndependentEpochT& r = (*reference)[static_cast<size_t>(epoch)];
             ASSERT_EQ(r.epoch, epoch);
             const double off = distance(p.xyz, r.q == 1 ? r.xyz : RealBaseline::kStaticRover);
+            worstEpoch = off > worstIndependent ? epoch : worstEpoch;
             worstIndependent = std::max(worstIndependent, off);
             EXPECT_LT(off, INDEPENDENT_LIMIT) << "epoch " << epoch << " (independent quality " << r.q << ")";
         }
@@ -132,10 +133,10 @@ TEST_P(EngineSlipTest, FixedPositionsStayOnTheIndependentSolutionAndFixAgain)
             }
         }
         std::printf("G%02d %s: fixed again after %d epochs, %d of %zu epochs fixed, worst %.3f m from the "
-                    "independent solution, %.3f m from the static rover; independent: fixed again after %d "
-                    "epochs, %d fixed\n",
+                    "independent solution (epoch %d), %.3f m from the static rover; independent: fixed again "
+                    "after %d epochs, %d fixed\n",
                     slip.prn, slip.name, refix, fixedAfter, m_run->rover.size() - SLIP_EPOCH, worstIndependent,
-                    worstStatic, independentRefix, independentFixed);
+                    worstEpoch, worstStatic, independentRefix, independentFixed);
     } else {
         std::printf("G%02d %s: fixed again after %d epochs, %d of %zu epochs fixed, worst %.3f m from the static "
                     "rover (rnx2rtkp not installed: no independent solution)\n",
