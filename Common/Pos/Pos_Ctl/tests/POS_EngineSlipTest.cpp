@@ -23,8 +23,9 @@ constexpr uint8_t KIND_FIXED = 8;
 // processor: none).
 constexpr int REFIX_EPOCHS = 4;
 // A fixed position off the independent one by more: a wrong fix. Single
-// epochs of the two solutions differ by up to 2.2 cm on this baseline.
-constexpr double INDEPENDENT_LIMIT = 0.025;
+// epochs of the two solutions differ by up to 2.2 cm on this baseline, all
+// at one epoch (+3390 s) whether or not a slip came before it.
+constexpr double INDEPENDENT_LIMIT = 0.023;
 // The static rover: nothing fixed may be further from it.
 constexpr double STATIC_LIMIT = 0.07;
 
