@@ -224,18 +224,20 @@ TEST_F(NetPortFixture, ClientConnectsReconnectsAfterTheListenerRestartsAndReport
     EXPECT_EQ(status.bytesReceived, 11u);
     EXPECT_EQ(status.bytesSent, 9u);
 
-    // The listener goes away with the connection: the client keeps trying.
-    // The port stays held meanwhile, so that no test running beside this
-    // one is given it and takes the client's next attempt.
-    server.close();
-    listener.close();
+    // The listener goes away, then the connection: the client keeps trying.
+    // The port is held from before the listener closes until it listens
+    // again. So the client's next attempt is refused instead of completing
+    // into the closing listener's queue (to be reset with it), and no test
+    // running beside this one is given the port meanwhile.
+    const size_t seenBefore = m_recorder.seen().size();
     PeerSocketT held = PeerSocketT::holdPort(tcpPort);
     ASSERT_TRUE(held.isOpen());
-    const size_t seenBefore = m_recorder.seen().size();
+    listener.close();
+    server.close();
     ASSERT_TRUE(m_recorder.waitFor(SETTING_UP, seenBefore));
-    held.close();
     listener = PeerSocketT::listenOn(tcpPort);
     ASSERT_TRUE(listener.isOpen());
+    held.close();
     server = listener.accept();
     ASSERT_TRUE(server.isOpen());
     ASSERT_TRUE(m_recorder.waitFor(ONLINE, seenBefore));
@@ -299,7 +301,11 @@ TEST_F(NetPortFixture, ClientReconnectsWhenOneOfTwoInterfacesGoesDown)
 
 TEST_F(NetPortFixture, ClientRetriesARefusedConnectionUntilDisconnected)
 {
-    const uint16_t tcpPort = TestSupport::freeLoopbackPort();
+    // Held without listening: every attempt is refused, and no test running
+    // beside this one is given the port to answer it.
+    const PeerSocketT held = PeerSocketT::holdPort(0);
+    ASSERT_TRUE(held.isOpen());
+    const uint16_t tcpPort = held.localPort();
     ASSERT_EQ(m_port.setConfig(clientConfig(tcpPort)), RC_OK);
     startPort();
     ASSERT_EQ(m_port.connectTcpIp(), RC_OK);

@@ -55,11 +55,14 @@ public:
     // Bound to 127.0.0.1 without listening: connections to the port are
     // refused, and the system hands the port to nobody else meanwhile (a
     // test that closes its listener and opens it again keeps it this way).
+    // Port sharing lets it be taken while this side's listener still
+    // listens there, and a listener be opened there while it is held.
     static PeerSocketT holdPort(uint16_t port)
     {
         PeerSocketT s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         const int on = 1;
         ::setsockopt(s.m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(s.m_fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
         sockaddr_in a = loopback(port);
         if (::bind(s.m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
             s.close();
