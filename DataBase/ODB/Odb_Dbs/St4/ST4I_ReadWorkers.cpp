@@ -454,11 +454,14 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
     rc = sequence != 0 ? step(type, sequence) : (back == ST4_ERR_NOT_FOUND ? ST4_OK : back);
     while (rc == ST4_OK) {
         rc = readIndexed(type);
-        if (rc != ST4_OK || !filtered) {
-            break;
-        }
-        const short verdict = testFilter(type);
-        if (verdict == ST4_OK) {
+        if (rc != ST4_OK && type == 15 && slotContext(slot)->currentRecord >= 0 &&
+            ST4I_CurrentTag(slotContext(slot)) == tagOf(type)) {
+            // A code descriptor that is there but cannot be read is passed
+            // over like one the filter rejects: one damaged entry does not
+            // hide the rest of the code list.
+            ST4I_SetImageNumber(type, slotContext(slot)->currentRecord);
+            rc = ST4_OK;
+        } else if (rc != ST4_OK || !filtered || testFilter(type) == ST4_OK) {
             break;
         }
         if (records.isUsedUp()) {

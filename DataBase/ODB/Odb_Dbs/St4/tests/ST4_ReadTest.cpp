@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -1010,6 +1011,103 @@ TEST_F(ReadTest, AnIterationGoesOnWhenItsRecordIsDeleted)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+
+// A code list with one damaged descriptor (a byte near the end of its stored
+// image turned, where its checksum sees it): iterations pass over it in every order
+// and direction and deliver all the others.
+class DamagedCodeListTest : public St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+        for (int i = 0; i < 6; ++i) {
+            ST4_CODE_DESCRIPTOR c{};
+            std::snprintf(c.szCodeId, sizeof c.szCodeId, "C%d", i);
+            c.ulAttr7 = i == kDamaged ? kMark : 0;
+            c.ulShortcut = std::uint32_t(60 - 10 * i);
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c));
+            m_numbers.push_back(c.ulCodeDescrNum);
+        }
+        ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+        m_handle = 0;
+        int damaged = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_work)) {
+            std::vector<std::uint8_t> bytes = TestSupport::readBytes(entry.path());
+            std::uint8_t mark[4];
+            std::memcpy(mark, &kMark, sizeof mark);
+            const auto at = std::search(bytes.begin(), bytes.end(), std::begin(mark), std::end(mark));
+            if (at != bytes.end()) {
+                at[1] ^= 0x40;
+                TestSupport::writeBytes(entry.path(), bytes);
+                ++damaged;
+            }
+        }
+        ASSERT_EQ(1, damaged);
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+    void TearDown() override
+    {
+        if (m_handle != 0) {
+            EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
+        }
+        St4Fixture::TearDown();
+    }
+
+    std::vector<std::uint32_t> readAll(ST4_ITERATORSTATE state, ST4_SEQUENCE first, ST4_SEQUENCE onward)
+    {
+        std::vector<std::uint32_t> numbers;
+        ST4_CODE_DESCRIPTOR c{};
+        for (short rc = ST4_Read(m_handle, c, state, first, 0); rc == ST4_OK;
+             rc = ST4_Read(m_handle, c, state, onward, 0)) {
+            numbers.push_back(c.ulCodeDescrNum);
+        }
+        return numbers;
+    }
+
+    static constexpr int kDamaged = 2;
+    static constexpr std::uint32_t kMark = 0x5A17C0DEu;
+    short m_handle = 0;
+    std::vector<std::uint32_t> m_numbers;  // in the order added
+};
+
+TEST_F(DamagedCodeListTest, IterationsPassOverADescriptorThatCannotBeRead)
+{
+    std::vector<std::uint32_t> readable = m_numbers;
+    readable.erase(readable.begin() + kDamaged);
+    const std::vector<std::uint32_t> backwards(readable.rbegin(), readable.rend());
+    // Record numbers ascend with the order added, short-cuts descend.
+    ST4_ITERATORSTATE byNumber{};
+    EXPECT_EQ(readable, readAll(byNumber, ST4_SEQ_FIRST, ST4_SEQ_NEXT));
+    EXPECT_EQ(backwards, readAll(byNumber, ST4_SEQ_LAST, ST4_SEQ_PREVIOUS));
+    for (const bool filterOn : {false, true}) {
+        ST4_CODEDESCRFILTER everything{};
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, everything));
+        ASSERT_EQ(ST4_OK, ST4_SetCodeDescrFilterActive(m_handle, filterOn ? 1 : 0));
+        ST4_CODE_DESCRIPTOR probe{};
+        ST4_ITERATORSTATE byShortcut{};
+        ASSERT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, probe, byShortcut, ST4_KEY_CODEDESCR_SHORTCUT, ST4_COMP_EQUAL, 0));
+        EXPECT_EQ(backwards, readAll(byShortcut, ST4_SEQ_FIRST, ST4_SEQ_NEXT)) << filterOn;
+        EXPECT_EQ(readable, readAll(byShortcut, ST4_SEQ_LAST, ST4_SEQ_PREVIOUS)) << filterOn;
+    }
+    // Asked for on its own, the damaged descriptor is no data, and the caller's
+    // structure stays as it was.
+    ST4_CODE_DESCRIPTOR damaged{};
+    damaged.ulCodeDescrNum = m_numbers[kDamaged];
+    damaged.ulShortcut = 4242;
+    ST4_ITERATORSTATE one{};
+    EXPECT_NE(ST4_OK, ST4_Find(m_handle, damaged, one, ST4_KEY_CODEDESCR_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(4242u, damaged.ulShortcut);
 }
 
 }  // namespace
