@@ -1,6 +1,8 @@
 // Creating, opening, closing and removing projects, and the transformation-
 // set file of a work directory (handle 0).
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Typed.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
 #include "os/NamedMutex.h"
 
@@ -224,6 +226,48 @@ short ST4_Create(ST4_PROJECT& project)
     return rc;
 }
 
+namespace {
+
+// The coordinate-system record `number` of a transformation set becomes the
+// session's current record of its type; one that is not found leaves that
+// record's number at 0.
+template <typename Record>
+void preloadReference(short handle, std::uint32_t number, std::uint32_t Record::*key, ST4_KEYTYPE keyType,
+                      ST4_RECTYPE type)
+{
+    Record record{};
+    record.*key = number;
+    ST4_ITERATORSTATE state{};
+    if (number != 0 && ST4_Find(handle, record, state, keyType, ST4_COMP_EQUAL, 0) == ST4_OK) {
+        ST4I_CopyIntoImage(type, &record);
+        return;
+    }
+    Record none{};
+    ST4I_CopyIntoImage(type, &none);
+}
+
+// The project's first transformation set and the ellipsoid, map projection,
+// geoid and TESSEL model it refers to become the session's current records.
+// A project without a coordinate-system file has none: nothing is read, so
+// opening it creates no file.
+void preloadCoordinateSystem(short handle)
+{
+    if (current().project.aucSlotState[ST4I_SLOT_COORDSYS] == ST4I_SLOT_ABSENT) {
+        return;
+    }
+    ST4_TRFSET set{};
+    ST4_ITERATORSTATE state{};
+    if (ST4_Read(handle, set, state, ST4_SEQ_FIRST, 0) != ST4_OK) {
+        return;
+    }
+    preloadReference(handle, set.ulRef1, &ST4_REFELLIPS::ulEllipsNum, ST4_KEY_ELLIPSOID_NUMBER, 23);
+    preloadReference(handle, set.ulRef2, &ST4_MAPPRJ::ulPrjNum, ST4_KEY_MAPPRJ_NUMBER, 22);
+    preloadReference(handle, set.ulRef6, &ST4_GEOIDMODEL::ulGeoidNum, ST4_KEY_GEOID_NUMBER, 32);
+    preloadReference(handle, set.ulRef7, &ST4_TESSEL::ulTesselNum, ST4_KEY_TESSEL_NUMBER, 40);
+}
+
+}  // namespace
+
 short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
 {
     ST4I_LIBRARY& lib = ST4I_Lib();
@@ -293,6 +337,7 @@ short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode)
         }
     }
     handle = session.handle;
+    preloadCoordinateSystem(handle);
     return ST4_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
 #include "os/SharedMemory.h"
 
@@ -507,6 +508,63 @@ TEST_F(ProjectTest, TransformationSetFileOfTheWorkDirectory)
     ASSERT_EQ(ST4_OK, ST4_Remove(short(0)));
     EXPECT_FALSE(fs::exists(fs::path(m_work) / "TRFSET.DAT"));
     EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_Remove(short(0)));
+}
+
+TEST_F(ProjectTest, OpeningMakesTheFirstCoordinateSystemsCurrent)
+{
+    // A project without a transformation set opens as before.
+    ST4_PROJECT plainJob = sampleProject("Plain", "PLAIN");
+    ASSERT_EQ(ST4_OK, ST4_Create(plainJob));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("PLAIN", handle));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+
+    ST4_PROJECT gridJob = sampleProject("Grid", "GRID");
+    ASSERT_EQ(ST4_OK, ST4_Create(gridJob));
+    ASSERT_EQ(ST4_OK, open("GRID", handle));
+    ST4_REFELLIPS decoy{};
+    std::strcpy(decoy.szName, "Decoy");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, decoy));
+    ST4_REFELLIPS ellipsoid{};
+    std::strcpy(ellipsoid.szName, "Bessel");
+    ellipsoid.dValue1 = 6377397.155;
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, ellipsoid));
+    ST4_MAPPRJ projection{};
+    std::strcpy(projection.szName, "Zone 32");
+    projection.ucKind = 3;
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, projection));
+    ST4_TESSEL tessel{};
+    std::strcpy(tessel.szName, "Mesh");
+    std::strcpy(tessel.szFileName1, "MESH.TSL");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, tessel));
+    ST4_TRFSET set{};
+    std::strcpy(set.szName, "Local");
+    set.ulRef1 = ellipsoid.ulEllipsNum;
+    set.ulRef2 = projection.ulPrjNum;
+    set.ulRef7 = tessel.ulTesselNum;  // no geoid model
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, set));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+
+    short plain = 0;
+    ASSERT_EQ(ST4_OK, open("PLAIN", plain));  // another session is current before the open
+    ASSERT_EQ(ST4_OK, open("GRID", handle));
+    const ST4I_IMAGES& im = ST4I_Lib().current->images;
+    EXPECT_EQ(ellipsoid.ulEllipsNum, im.ellipsoid.ulEllipsNum);
+    EXPECT_STREQ("Bessel", im.ellipsoid.szName);
+    EXPECT_EQ(6377397.155, im.ellipsoid.dValue1);
+    EXPECT_EQ(projection.ulPrjNum, im.mapProjection.ulPrjNum);
+    EXPECT_STREQ("Zone 32", im.mapProjection.szName);
+    EXPECT_EQ(3, im.mapProjection.ucKind);
+    EXPECT_EQ(tessel.ulTesselNum, im.tessel.ulTesselNum);
+    EXPECT_STREQ("MESH.TSL", im.tessel.szFileName1);
+    EXPECT_EQ(0u, im.geoidModel.ulGeoidNum);
+    // The open leaves the project's records as they were.
+    ST4_REFELLIPS first{};
+    ST4_ITERATORSTATE state{};
+    ASSERT_EQ(ST4_OK, ST4_Read(handle, first, state, ST4_SEQ_FIRST, 0));
+    EXPECT_STREQ("Decoy", first.szName);
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    EXPECT_EQ(ST4_OK, ST4_Close(plain));
 }
 
 TEST_F(ProjectTest, SecurityLevels)
