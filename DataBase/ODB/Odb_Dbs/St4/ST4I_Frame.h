@@ -25,6 +25,7 @@ constexpr int ST4I_SLOT_COORDSYS = 18;  // a project's own coordinate-system fil
 constexpr int ST4I_SLOT_TRFSET = 19;
 constexpr int ST4I_SLOT_NUMBERING = 21;
 constexpr int ST4I_SLOT_CODELIST = 6;
+constexpr int ST4I_SLOT_ATTACHMENTS = 2;
 
 // Saved global state of the record file engine while another task runs.
 struct ST4I_ENGINESTATE {

@@ -401,16 +401,45 @@ short ST4_CloseAllPrjFiles(short handle)
     return rc;
 }
 
+namespace {
+
+// The names of the files a project's attachment records keep beside the
+// project (kind 1), read through the project opened for the moment. A name
+// that is not a plain file name of the directory is left out: removing a
+// project deletes nothing outside its directory.
+short attachmentFiles(const ST4_PROJECT& project, std::vector<std::string>& names)
+{
+    ST4_PROJECT opened = project;
+    short handle = 0;
+    short rc = ST4_Open(opened, handle, ST4_OPEN_EXCLUSIVE);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4_ATTACHMENT attachment{};
+    ST4_ITERATORSTATE state{};
+    for (rc = ST4_Read(handle, attachment, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+         rc = ST4_Read(handle, attachment, state, ST4_SEQ_NEXT, 0)) {
+        ST4_FreeBlobMemory(handle, attachment);
+        const std::string name = attachment.szFileName;
+        if (attachment.ucKind == 1 && !name.empty() && name != "." && name != ".." &&
+            name.find_first_of("/\\") == std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    const short closed = ST4_Close(handle);
+    if (rc != ST4_ERR_NO_DATA) {
+        return rc;
+    }
+    return closed;
+}
+
+}  // namespace
+
 short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag)
 {
     ST4I_LIBRARY& lib = ST4I_Lib();
     if (!lib.initialised) {
         return ST4_ERR_NOT_INITIALISED;
-    }
-    if (flag != 0) {
-        // Attachment files are read through the record read path, which this
-        // layer does not offer yet.
-        return ST4_ERR_PARAMETER;
     }
     ST4I_PROJECTLIST* list = nullptr;
     short rc = ST4I_ReadProjectList(list);
@@ -426,6 +455,24 @@ short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag)
     rc = ST4I_FindOpenProject(list->directory.c_str(), found.szName, found.szFileName);
     if (rc != ST4_OK) {
         return rc;
+    }
+    if (flag == 1 && found.aucSlotState[ST4I_SLOT_ATTACHMENTS] >= ST4I_SLOT_PRESENT) {
+        // The attached files go first; reading them opens the project for a
+        // moment, which may build the list again.
+        std::vector<std::string> attached;
+        rc = attachmentFiles(found, attached);
+        for (std::size_t i = 0; rc == ST4_OK && i < attached.size(); ++i) {
+            const std::string path = list->directory + attached[i];
+            if (ST4I_FileExists(path) && ST4I_RemoveFile(path) != 0) {
+                rc = ST4_ERR_INVALID_DATA;
+            }
+        }
+        if (rc != ST4_OK) {
+            return rc;
+        }
+        if (ST4I_ReadProjectList(list) != ST4_OK || ST4I_FindProjectInList(project, node) != ST4_OK) {
+            return ST4_ERR_NOT_FOUND_DB;
+        }
     }
     ST4I_CopyCallerPart(project, found);
     // The record files go first and the control file last: a removal that

@@ -340,6 +340,52 @@ TEST_F(ProjectTest, HandlesOpenTwiceAndRemove)
     EXPECT_EQ(ST4_OK, ST4_Close(h3));
 }
 
+TEST_F(ProjectTest, RemovingWithAttachmentsDeletesTheAttachedFilesOfTheDirectory)
+{
+    const fs::path work(m_work);
+    const auto attach = [](short handle, const char* file, std::uint8_t kind) {
+        ST4_ATTACHMENT a{};
+        std::snprintf(a.szIdentifier, sizeof a.szIdentifier, "%s", file);
+        std::snprintf(a.szFileName, sizeof a.szFileName, "%s", file);
+        a.ucKind = kind;
+        return ST4_Add(handle, a);
+    };
+    for (const char* name : {"WITH", "KEEP"}) {
+        ST4_PROJECT p = sampleProject(name, name);
+        ASSERT_EQ(ST4_OK, ST4_Create(p));
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open(name, handle));
+        ASSERT_EQ(ST4_OK, attach(handle, name[0] == 'W' ? "photo.jpg" : "sketch.png", 1));
+        ASSERT_EQ(ST4_OK, attach(handle, "note.txt", 0));        // kept in the record, not as a file
+        ASSERT_EQ(ST4_OK, attach(handle, "gone.jpg", 1));        // already missing
+        ASSERT_EQ(ST4_OK, attach(handle, "../outside.txt", 1));  // not a file of the directory
+        ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    }
+    for (const fs::path& f : {work / "photo.jpg", work / "sketch.png", work / "note.txt", work / "other.jpg",
+                              work / ".." / "outside.txt"}) {
+        std::ofstream(f) << "bytes";
+    }
+
+    ST4_PROJECT with{};
+    std::strcpy(with.szFileName, "WITH");
+    ASSERT_EQ(ST4_OK, ST4_Remove(with, 1));
+    EXPECT_FALSE(fs::exists(work / "photo.jpg"));
+    EXPECT_FALSE(fs::exists(work / "WITH.XCF"));
+    for (const fs::path& f : {work / "sketch.png", work / "note.txt", work / "other.jpg", work / ".." / "outside.txt",
+                              work / "KEEP.XCF"}) {
+        EXPECT_TRUE(fs::exists(f)) << f;
+    }
+    short again = 0;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, open("WITH", again));
+
+    // Without the flag the attached files stay.
+    ST4_PROJECT keep{};
+    std::strcpy(keep.szFileName, "KEEP");
+    ASSERT_EQ(ST4_OK, ST4_Remove(keep, 0));
+    EXPECT_TRUE(fs::exists(work / "sketch.png"));
+    EXPECT_FALSE(fs::exists(work / "KEEP.XCF"));
+}
+
 TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
 {
     ST4_PROJECT job = sampleProject("Job", "PRJ0001");
