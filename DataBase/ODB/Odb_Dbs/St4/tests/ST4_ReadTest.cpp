@@ -1111,3 +1111,277 @@ TEST_F(DamagedCodeListTest, IterationsPassOverADescriptorThatCannotBeRead)
 }
 
 }  // namespace
+
+namespace {
+
+using St4Test::sampleProject;
+using St4Test::St4Fixture;
+
+// The mask rule every record family shares: a must-have mask passes with
+// all (mode 1) or any (mode 2) of its bits set; a must-not-have mask fails
+// on the same terms; a mask of 0 passes.
+bool masksPass(std::uint32_t value, int haveMode, std::uint32_t have, int notMode, std::uint32_t notHave)
+{
+    const auto hit = [value](int mode, std::uint32_t mask) {
+        return mode == 1 ? (value & mask) == mask : mode == 2 ? (value & mask) != 0 : true;
+    };
+    const bool keep = have == 0 || hit(haveMode, have);
+    const bool drop = notHave != 0 && (notMode == 1 || notMode == 2) && hit(notMode, notHave);
+    return keep && !drop;
+}
+
+bool listPasses(int mode, std::uint16_t count, const auto* list, std::uint32_t value)
+{
+    if (mode == 0 || count == 0) {
+        return true;
+    }
+    const bool found = std::find(list, list + count, value) != list + count;
+    return mode == 1 ? found : mode == 2 ? !found : false;
+}
+
+// Applications, point results, feature results and total-station
+// measurements of a generated job, read under their filters in record-number
+// order, with and without a budget, against a model of each filter.
+class FilteredFamiliesTest : public St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        ASSERT_EQ(ST4_OK, ST4_Create(job));
+        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    }
+    void TearDown() override
+    {
+        if (m_handle != 0) {
+            EXPECT_EQ(ST4_OK, ST4_Close(m_handle));
+        }
+        St4Fixture::TearDown();
+    }
+
+    // Every record number a filtered iteration delivers, forwards or backwards.
+    template <typename Record>
+    std::vector<std::uint32_t> readAll(unsigned long budget, bool backwards)
+    {
+        std::vector<std::uint32_t> numbers;
+        Record record{};
+        ST4_ITERATORSTATE state{};
+        short rc = ST4_Read(m_handle, record, state, backwards ? ST4_SEQ_LAST : ST4_SEQ_FIRST, budget);
+        while (rc == ST4_OK || rc == ST4_ERR_BUDGET) {
+            if (rc == ST4_OK) {
+                std::uint32_t n = 0;
+                std::memcpy(&n, &record, sizeof n);
+                numbers.push_back(n);
+            }
+            rc = ST4_Read(m_handle, record, state, backwards ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT, budget);
+        }
+        EXPECT_EQ(ST4_ERR_NO_DATA, rc);
+        if (backwards) {
+            std::reverse(numbers.begin(), numbers.end());
+        }
+        return numbers;
+    }
+
+    template <typename Record, typename Keep>
+    void expectReadsAsModel(const std::vector<Record>& records, Keep keep, const char* what)
+    {
+        std::vector<std::uint32_t> expected;
+        for (const Record& r : records) {
+            if (keep(r)) {
+                std::uint32_t n = 0;
+                std::memcpy(&n, &r, sizeof n);
+                expected.push_back(n);
+            }
+        }
+        ASSERT_FALSE(expected.empty()) << what << ": the case should keep something";
+        ASSERT_LT(expected.size(), records.size()) << what << ": the case should drop something";
+        for (const unsigned long budget : {0ul, 1ul}) {
+            for (const bool backwards : {false, true}) {
+                EXPECT_EQ(expected, readAll<Record>(budget, backwards))
+                    << what << " budget " << budget << (backwards ? " backwards" : " forwards");
+            }
+        }
+    }
+
+    short m_handle = 0;
+};
+
+TEST_F(FilteredFamiliesTest, FilteredReadsDeliverWhatTheModelKeeps)
+{
+    std::mt19937 random(41);
+    const char* const roles[] = {"Back", "Fore", "Side"};
+    // 260 records of each: more than one slice of budget 1 examines.
+    std::vector<ST4_APPLICATION> applications;
+    for (int i = 0; i < 260; ++i) {
+        ST4_APPLICATION a{};
+        std::snprintf(a.szApplId, sizeof a.szApplId, "A%03d", i);
+        a.ulType = 1 + random() % 5;
+        a.ucDomainKind = std::uint8_t(random() % 4);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, a)) << i;
+        applications.push_back(a);
+    }
+    // The points and features the results and measurements belong to.
+    std::uint32_t points[5] = {};
+    std::uint32_t features[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        ST4_PNTINFO info{};
+        std::snprintf(info.szPointId, sizeof info.szPointId, "P%d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, info));
+        ST4_COORD c{};
+        c.ulAPntNum = info.ulPntNum;
+        c.ucQualityClass = 10;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
+        points[i] = c.ulTPntNum;
+        ST4_FEATURE f;
+        std::snprintf(f.szFeatId, sizeof f.szFeatId, "F%d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+        features[i] = f.ulFeatNum;
+    }
+    // The instrument a measurement is taken with.
+    ST4_INSTRUMENT_INFO instrument{};
+    std::strcpy(instrument.szInstrId, "TS");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, instrument));
+    ST4_REXA_CALIBRATION calibration{};
+    calibration.lInfNum = std::int32_t(instrument.ulInfNum);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, calibration));
+    ST4_INSTRUMENT_SETUP setup{};
+    setup.lInfNum = std::int32_t(instrument.ulInfNum);
+    setup.lTPntNum = std::int32_t(points[0]);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, setup));
+    ST4_REXA_CORRECTION correction{};
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, correction));
+    std::vector<ST4_PNT_RESULTS> pointResults;
+    std::vector<ST4_FEATURE_RESULTS> featureResults;
+    std::vector<ST4_REXA_MEASUREMENT> measurements;
+    for (int i = 0; i < 260; ++i) {
+        ST4_PNT_RESULTS r{};
+        r.ulApplNum = applications[random() % 4].ulApplNum;
+        r.ulTPntNum = points[random() % 5];
+        r.usFlags = std::uint16_t(random() % 16);
+        std::strcpy(r.szRole, roles[random() % 3]);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, r)) << i;
+        pointResults.push_back(r);
+        ST4_FEATURE_RESULTS f{};
+        f.ulApplNum = applications[random() % 4].ulApplNum;
+        f.ulFeatNum = features[random() % 5];
+        f.usFlags = std::uint16_t(random() % 16);
+        std::strcpy(f.szRole, roles[random() % 3]);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f)) << i;
+        featureResults.push_back(f);
+        ST4_REXA_MEASUREMENT m{};
+        m.ulApplNum = applications[random() % 4].ulApplNum;
+        m.ulTPntNum = points[random() % 5];
+        m.ulState = random() % 64;
+        m.ulSetupNum = setup.ulSetupNum;
+        m.ulCalNum = calibration.ulCalNum;
+        m.ulCorrNum = correction.ulSetNum;
+        m.dTime = 59000.0 + i;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, m)) << i;
+        measurements.push_back(m);
+    }
+
+    struct ApplCase {
+        int typeMode;
+        std::vector<std::uint32_t> types;
+        int domainMode;
+        std::vector<std::uint8_t> domains;
+    };
+    const ApplCase applCases[] = {
+        {1, {2, 4}, 0, {}}, {2, {1}, 0, {}}, {0, {}, 1, {0, 3}}, {1, {1, 2, 3}, 2, {1}},
+    };
+    for (const ApplCase& c : applCases) {
+        ST4_APPLFILTER filter{};
+        filter.lTypeMode = c.typeMode;
+        filter.usTypeCount = std::uint16_t(c.types.size());
+        std::copy(c.types.begin(), c.types.end(), filter.aulTypes);
+        filter.lDomainMode = c.domainMode;
+        filter.usDomainCount = std::uint16_t(c.domains.size());
+        std::copy(c.domains.begin(), c.domains.end(), filter.aucDomains);
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
+        const auto keep = [&filter](const ST4_APPLICATION& a) {
+            return listPasses(filter.lTypeMode, filter.usTypeCount, filter.aulTypes, a.ulType) &&
+                   listPasses(filter.lDomainMode, filter.usDomainCount, filter.aucDomains, a.ucDomainKind);
+        };
+        expectReadsAsModel(applications, keep, "applications");
+    }
+    ASSERT_EQ(ST4_OK, ST4_SetApplFilterActive(m_handle, 0));
+
+    struct ResultCase {
+        std::uint32_t application;  // index into applications + 1, 0 none
+        std::uint32_t owner;  // index into points and features + 1, 0 none
+        const char* role;
+        int haveMode;
+        std::uint16_t have;
+        int notMode;
+        std::uint16_t notHave;
+    };
+    const ResultCase resultCases[] = {
+        {0, 3, "", 0, 0, 0, 0},    {2, 0, "", 0, 0, 0, 0},     {0, 0, "Fore", 0, 0, 0, 0},
+        {0, 0, "", 1, 0x3, 0, 0},  {0, 0, "", 2, 0x3, 0, 0},   {0, 0, "", 0, 0, 1, 0x6},
+        {0, 0, "", 0, 0, 2, 0x6},  {1, 2, "Back", 2, 0xC, 0, 0},
+    };
+    for (const ResultCase& c : resultCases) {
+        ST4_PNTRESFILTER filter{};
+        filter.ulApplNum = c.application != 0 ? applications[c.application - 1].ulApplNum : 0;
+        filter.ulOwnerNum = c.owner != 0 ? points[c.owner - 1] : 0;
+        std::strcpy(filter.szRole, c.role);
+        filter.lFlagsMode = c.haveMode;
+        filter.usFlagsMask = c.have;
+        filter.lFlagsExclMode = c.notMode;
+        filter.usFlagsExclMask = c.notHave;
+        const auto keep = [&filter](std::uint32_t application, std::uint32_t owner, const char* role,
+                                    std::uint16_t flags) {
+            return (filter.ulApplNum == 0 || filter.ulApplNum == application) &&
+                   (filter.ulOwnerNum == 0 || filter.ulOwnerNum == owner) &&
+                   (filter.szRole[0] == 0 || std::strcmp(filter.szRole, role) == 0) &&
+                   masksPass(flags, filter.lFlagsMode, filter.usFlagsMask, filter.lFlagsExclMode,
+                             filter.usFlagsExclMask);
+        };
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
+        expectReadsAsModel(pointResults,
+                           [&](const ST4_PNT_RESULTS& r) { return keep(r.ulApplNum, r.ulTPntNum, r.szRole, r.usFlags); },
+                           "point results");
+        ST4_FEATURE_RESULT_FILTER featureFilter{};
+        static_cast<ST4_PNTRESFILTER&>(featureFilter) = filter;
+        featureFilter.ulOwnerNum = c.owner != 0 ? features[c.owner - 1] : 0;
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, featureFilter));
+        filter = featureFilter;
+        expectReadsAsModel(featureResults,
+                           [&](const ST4_FEATURE_RESULTS& f) { return keep(f.ulApplNum, f.ulFeatNum, f.szRole, f.usFlags); },
+                           "feature results");
+    }
+
+    struct MeasurementCase {
+        std::uint32_t application;
+        std::uint32_t point;  // index into points + 1, 0 none
+        int haveMode;
+        std::uint32_t have;
+        int notMode;
+        std::uint32_t notHave;
+    };
+    const MeasurementCase measurementCases[] = {
+        {3, 0, 0, 0, 0, 0}, {0, 4, 0, 0, 0, 0}, {0, 0, 1, 0x21, 0, 0}, {0, 0, 2, 0x21, 0, 0},
+        {0, 0, 0, 0, 1, 0x30}, {0, 0, 0, 0, 2, 0x30}, {2, 1, 2, 0x3, 2, 0x8},
+    };
+    for (const MeasurementCase& c : measurementCases) {
+        ST4_REXAMEASFILTER filter{};
+        filter.ulApplNum = c.application != 0 ? applications[c.application - 1].ulApplNum : 0;
+        filter.ulTPntNum = c.point != 0 ? points[c.point - 1] : 0;
+        filter.lStateMode = c.haveMode;
+        filter.ulStateMask = c.have;
+        filter.lStateExclMode = c.notMode;
+        filter.ulStateExclMask = c.notHave;
+        ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
+        expectReadsAsModel(
+            measurements,
+            [&filter](const ST4_REXA_MEASUREMENT& m) {
+                return (filter.ulApplNum == 0 || filter.ulApplNum == m.ulApplNum) &&
+                       (filter.ulTPntNum == 0 || filter.ulTPntNum == m.ulTPntNum) &&
+                       masksPass(m.ulState, filter.lStateMode, filter.ulStateMask, filter.lStateExclMode,
+                                 filter.ulStateExclMask);
+            },
+            "measurements");
+    }
+}
+
+}  // namespace
