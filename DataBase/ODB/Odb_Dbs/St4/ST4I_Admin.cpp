@@ -20,6 +20,57 @@ std::string withSeparator(std::string path)
     return path;
 }
 
+// The sum of the sizes of the files "<fileName>.*" of `directory`; 3334 when
+// there is none or one of them cannot be examined (the sum would be short).
+short projectFilesSize(const std::string& directory, const char* fileName, unsigned long& size)
+{
+    const std::vector<std::string> files = ST4I_FindFiles(directory, std::string(fileName) + ".*");
+    if (files.empty()) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    for (const std::string& file : files) {
+        std::uint32_t one = 0;
+        if (ST4I_GetFileSize(directory + file, one) != 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+        size += one;
+    }
+    return ST4_OK;
+}
+
+// The listed project that `project` names, not open anywhere; its caller's
+// part is copied into `project`.
+short findClosedProject(ST4_PROJECT& project, std::string& directory, ST4_PROJECT& found)
+{
+    if (!ST4I_Lib().initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    ST4I_PROJECTLIST* list = nullptr;
+    short rc = ST4I_ReadProjectList(list);
+    int node = -1;
+    if (rc == ST4_OK && ST4I_FindProjectInList(project, node) != ST4_OK) {
+        rc = ST4_ERR_NOT_FOUND_DB;
+    }
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    found = list->nodes[std::size_t(node)];
+    directory = list->directory;
+    rc = ST4I_FindOpenProject(directory.c_str(), found.szName, found.szFileName);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    ST4I_CopyCallerPart(project, found);
+    return ST4_OK;
+}
+
+std::string codeListPath(const std::string& directory, const char* fileName)
+{
+    char name[64] = {};
+    std::snprintf(name, sizeof name, ".X%02d", ST4I_SLOT_CODELIST);
+    return withSeparator(directory) + fileName + name;
+}
+
 }  // namespace
 
 short ST4_SetWorkDB(const char* path)
@@ -135,4 +186,78 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
         }
     }
     return ST4_OK;
+}
+
+short ST4_GetSizeOfFile(const char* path, unsigned long& size)
+{
+    size = 0;
+    std::uint32_t bytes = 0;
+    if (path == nullptr || ST4I_GetFileSize(path, bytes) != 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    size = bytes;
+    return ST4_OK;
+}
+
+short ST4_GetSizeOfProject(ST4_PROJECT& project, unsigned long& size, std::uint16_t flag)
+{
+    size = 0;
+    if (flag != 0) {
+        return ST4_ERR_PARAMETER;
+    }
+    std::string directory;
+    ST4_PROJECT found{};
+    const short rc = findClosedProject(project, directory, found);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    return projectFilesSize(directory, found.szFileName, size);
+}
+
+short ST4_GetSizeOfOpenProject(short handle, unsigned long& size, std::uint16_t flag)
+{
+    size = 0;
+    if (flag != 0) {
+        return ST4_ERR_PARAMETER;
+    }
+    const short rc = ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    const ST4I_LIBRARY& lib = ST4I_Lib();
+    return projectFilesSize(lib.currentContext->workDir, lib.current->project.szFileName, size);
+}
+
+short ST4_GetSizeOfCodelist(ST4_PROJECT& project, unsigned long& size)
+{
+    size = 0;
+    std::string directory;
+    ST4_PROJECT found{};
+    const short rc = findClosedProject(project, directory, found);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    return ST4_GetSizeOfFile(codeListPath(directory, found.szFileName).c_str(), size);
+}
+
+short ST4_CopyCodelist(const char* destinationName, const char* destinationDirectory, const char* sourceName,
+                       const char* sourceDirectory)
+{
+    if (destinationName == nullptr || destinationDirectory == nullptr || sourceName == nullptr ||
+        sourceDirectory == nullptr) {
+        return ST4_ERR_PARAMETER;
+    }
+    const std::string destination = codeListPath(destinationDirectory, destinationName);
+    const std::string source = codeListPath(sourceDirectory, sourceName);
+    if (!ST4I_FileExists(source)) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    // Written beside the destination and renamed over it, so a failed copy
+    // leaves the destination's code list as it was.
+    const std::string part = destination + ".part";
+    if (ST4I_CopyFile(source, part) != 0) {
+        ST4I_RemoveFile(part);
+        return ST4_ERR_INVALID_DATA;
+    }
+    return ST4I_RenameFile(part, ST4I_HostPath(destination)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }

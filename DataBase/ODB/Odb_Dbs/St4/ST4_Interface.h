@@ -58,6 +58,20 @@ short ST4_GetWorkDB(char* buffer);
 short ST4_SetWorkDB(const char* path);
 short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory);
 
+// Sizes in bytes of a file, of every file of a listed project that is not
+// open ("<name>.*" of the list directory), of every file of an open project
+// and of a project's code list. Flag 1 (attached files as well) is not
+// offered: 3353.
+short ST4_GetSizeOfFile(const char* path, unsigned long& size);
+short ST4_GetSizeOfProject(ST4_PROJECT& project, unsigned long& size, std::uint16_t flag);
+short ST4_GetSizeOfOpenProject(short handle, unsigned long& size, std::uint16_t flag);
+short ST4_GetSizeOfCodelist(ST4_PROJECT& project, unsigned long& size);
+// Copies the code list of project `sourceName` in `sourceDirectory` over that
+// of `destinationName` in `destinationDirectory`; 3334 when the source cannot
+// be read or the copy fails (the destination is then left as it was).
+short ST4_CopyCodelist(const char* destinationName, const char* destinationDirectory, const char* sourceName,
+                       const char* sourceDirectory);
+
 // Primary keys: reserves the number a new record of the structure's type
 // will be added under and stores it in the structure's key (its first
 // member; a point-and-coordinate pair's point-info key). The file of the

@@ -386,6 +386,72 @@ TEST_F(ProjectTest, RemovingWithAttachmentsDeletesTheAttachedFilesOfTheDirectory
     EXPECT_FALSE(fs::exists(work / "KEEP.XCF"));
 }
 
+TEST_F(ProjectTest, SizesAreThoseOfTheFilesAndACopiedCodeListEqualsItsSource)
+{
+    const fs::path work(m_work);
+    const auto sizeOnDisk = [&](const std::string& prefix) {
+        unsigned long sum = 0;
+        for (const auto& entry : fs::directory_iterator(work)) {
+            if (entry.path().filename().string().rfind(prefix + ".", 0) == 0) {
+                sum += static_cast<unsigned long>(entry.file_size());
+            }
+        }
+        return sum;
+    };
+    ST4_PROJECT job = sampleProject("Job", "JOB");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    ST4_PROJECT lookalike = sampleProject("Job 2", "JOB2");  // "JOB2.*" is not one of JOB's files
+    ASSERT_EQ(ST4_OK, ST4_Create(lookalike));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("JOB", handle));
+    ST4_CODEGROUP group{};
+    std::strcpy(group.szGroupName, "Trees");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, group));
+    ST4_PNTINFO point{};
+    std::strcpy(point.szPointId, "P1");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, point));
+    ASSERT_EQ(ST4_OK, ST4_CloseAllPrjFiles(handle));
+
+    unsigned long size = 1;
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfOpenProject(handle, size, 0));
+    EXPECT_EQ(sizeOnDisk("JOB"), size);
+    EXPECT_GT(size, fs::file_size(work / "JOB.XCF"));
+    ST4_PROJECT byFile{};
+    std::strcpy(byFile.szFileName, "JOB");
+    EXPECT_EQ(ST4_ERR_ALREADY_OPEN, ST4_GetSizeOfProject(byFile, size, 0));
+    EXPECT_EQ(0u, size);
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetSizeOfOpenProject(short(handle + 5), size, 0));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfProject(byFile, size, 0));
+    EXPECT_EQ(sizeOnDisk("JOB"), size);
+    EXPECT_STREQ("Job", byFile.szName);
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfCodelist(byFile, size));
+    EXPECT_EQ(fs::file_size(work / "JOB.X06"), size);
+    EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetSizeOfProject(byFile, size, 1));
+    ST4_PROJECT missing{};
+    std::strcpy(missing.szFileName, "NONE");
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_GetSizeOfProject(missing, size, 0));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_GetSizeOfCodelist(missing, size));
+    ST4_PROJECT noCodes{};
+    std::strcpy(noCodes.szFileName, "JOB2");
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetSizeOfCodelist(noCodes, size));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetSizeOfFile((work / "absent").c_str(), size));
+    EXPECT_EQ(0u, size);
+
+    // A code list copied into another directory over an older one.
+    const fs::path other = m_dir / "other";
+    fs::create_directories(other);
+    std::ofstream(other / "COPY.X06") << "an older code list";
+    const std::string otherDir = other.string();  // no final separator
+    ASSERT_EQ(ST4_OK, ST4_CopyCodelist("COPY", otherDir.c_str(), "JOB", m_work.c_str()));
+    EXPECT_EQ(TestSupport::readBytes(work / "JOB.X06"), TestSupport::readBytes(other / "COPY.X06"));
+    // A missing source leaves the destination as it was.
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_CopyCodelist("COPY", otherDir.c_str(), "JOB2", m_work.c_str()));
+    EXPECT_EQ(TestSupport::readBytes(work / "JOB.X06"), TestSupport::readBytes(other / "COPY.X06"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(other), fs::directory_iterator()));
+}
+
 TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
 {
     ST4_PROJECT job = sampleProject("Job", "PRJ0001");
