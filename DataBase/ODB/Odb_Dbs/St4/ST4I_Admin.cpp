@@ -64,6 +64,64 @@ short findClosedProject(ST4_PROJECT& project, std::string& directory, ST4_PROJEC
     return ST4_OK;
 }
 
+// The one enumeration of a project's files of the process.
+struct FileEnumeration {
+    std::string directory;
+    std::string fileName;
+    std::vector<std::string> files;
+    std::size_t next = 0;
+};
+
+FileEnumeration& enumeration()
+{
+    static FileEnumeration state;
+    return state;
+}
+
+// The listed project of `fileName` whose files may be enumerated; an open
+// project is refused only when it is registered without a job name.
+short findEnumeratedProject(const char* fileName, std::string& directory)
+{
+    if (!ST4I_Lib().initialised) {
+        return ST4_ERR_NOT_INITIALISED;
+    }
+    if (fileName == nullptr || std::strlen(fileName) >= sizeof(ST4_PROJECT::szFileName)) {
+        return ST4_ERR_NOT_FOUND_DB;
+    }
+    ST4_PROJECT project{};
+    std::snprintf(project.szFileName, sizeof project.szFileName, "%s", fileName);
+    ST4I_PROJECTLIST* list = nullptr;
+    short rc = ST4I_ReadProjectList(list);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    rc = ST4I_FindOpenProject(list->directory.c_str(), "", project.szFileName);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    int node = -1;
+    if (ST4I_FindProjectInList(project, node) != ST4_OK) {
+        return ST4_ERR_NOT_FOUND_DB;
+    }
+    directory = list->directory;
+    return ST4_OK;
+}
+
+short nextFileOfEnumeration(ST4_FILEINFO& info)
+{
+    FileEnumeration& state = enumeration();
+    while (state.next < state.files.size()) {
+        const std::string path = state.directory + state.files[state.next++];
+        std::uint32_t size = 0;
+        if (path.size() < sizeof info.szName && ST4I_GetFileSize(path, size) == 0) {
+            std::snprintf(info.szName, sizeof info.szName, "%s", path.c_str());
+            info.ulSize = size;
+            return ST4_OK;
+        }
+    }
+    return ST4_ERR_INVALID_DATA;
+}
+
 std::string codeListPath(const std::string& directory, const char* fileName)
 {
     char name[64] = {};
@@ -260,4 +318,37 @@ short ST4_CopyCodelist(const char* destinationName, const char* destinationDirec
         return ST4_ERR_INVALID_DATA;
     }
     return ST4I_RenameFile(part, ST4I_HostPath(destination)) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+}
+
+short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag)
+{
+    if (flag != 0) {
+        return ST4_ERR_PARAMETER;
+    }
+    FileEnumeration& state = enumeration();
+    state = FileEnumeration{};
+    const short rc = findEnumeratedProject(fileName, state.directory);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    state.fileName = fileName;
+    state.files = ST4I_FindFiles(state.directory, state.fileName + ".*");
+    return nextFileOfEnumeration(info);
+}
+
+short ST4_GetNextFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag)
+{
+    if (flag != 0) {
+        return ST4_ERR_PARAMETER;
+    }
+    std::string directory;
+    const short rc = findEnumeratedProject(fileName, directory);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    const FileEnumeration& state = enumeration();
+    if (strcasecmp(state.fileName.c_str(), fileName) != 0 || state.directory != directory) {
+        return ST4_ERR_INVALID_DATA;  // no enumeration of this project runs
+    }
+    return nextFileOfEnumeration(info);
 }

@@ -66,6 +66,18 @@ short ST4_GetSizeOfFile(const char* path, unsigned long& size);
 short ST4_GetSizeOfProject(ST4_PROJECT& project, unsigned long& size, std::uint16_t flag);
 short ST4_GetSizeOfOpenProject(short handle, unsigned long& size, std::uint16_t flag);
 short ST4_GetSizeOfCodelist(ST4_PROJECT& project, unsigned long& size);
+// A file of a project: its full path and size in bytes.
+struct ST4_FILEINFO {
+    char szName[244];
+    std::uint32_t ulSize;
+};
+
+// The files of a listed project ("<fileName>.*" of the list directory), one
+// per call, in the order of the directory; 3334 after the last. One
+// enumeration runs at a time in the process. Flag 1 (attached files as
+// well) is not offered: 3353.
+short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
+short ST4_GetNextFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
 // Copies the code list of project `sourceName` in `sourceDirectory` over that
 // of `destinationName` in `destinationDirectory`; 3334 when the source cannot
 // be read or the copy fails (the destination is then left as it was).

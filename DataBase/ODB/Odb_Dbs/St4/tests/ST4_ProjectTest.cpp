@@ -7,6 +7,8 @@
 
 #include "os/SharedMemory.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -450,6 +452,44 @@ TEST_F(ProjectTest, SizesAreThoseOfTheFilesAndACopiedCodeListEqualsItsSource)
     EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_CopyCodelist("COPY", otherDir.c_str(), "JOB2", m_work.c_str()));
     EXPECT_EQ(TestSupport::readBytes(work / "JOB.X06"), TestSupport::readBytes(other / "COPY.X06"));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(other), fs::directory_iterator()));
+}
+
+TEST_F(ProjectTest, EnumerationListsTheProjectsFilesOnDisk)
+{
+    const fs::path work(m_work);
+    ST4_PROJECT job = sampleProject("Job", "JOB");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    ST4_PROJECT lookalike = sampleProject("Job 2", "JOB2");
+    ASSERT_EQ(ST4_OK, ST4_Create(lookalike));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("JOB", handle));
+    ST4_CODEGROUP group{};
+    std::strcpy(group.szGroupName, "Trees");
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, group));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    std::ofstream(work / "job.x99") << "another case";
+
+    std::map<std::string, std::uintmax_t> onDisk;
+    for (const auto& entry : fs::directory_iterator(work)) {
+        const std::string name = entry.path().filename().string();
+        if (strncasecmp(name.c_str(), "JOB.", 4) == 0) {
+            onDisk[entry.path().string()] = entry.file_size();
+        }
+    }
+    ASSERT_GE(onDisk.size(), 3u);
+    std::map<std::string, std::uintmax_t> listed;
+    ST4_FILEINFO info{};
+    short rc = ST4_GetFirstFileOfProject("JOB", info, 0);
+    while (rc == ST4_OK) {
+        EXPECT_TRUE(listed.emplace(info.szName, info.ulSize).second) << info.szName;
+        rc = ST4_GetNextFileOfProject("JOB", info, 0);
+    }
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, rc);
+    EXPECT_EQ(onDisk, listed);
+
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_GetFirstFileOfProject("NONE", info, 0));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetNextFileOfProject("JOB2", info, 0));  // no enumeration of it
+    EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetFirstFileOfProject("JOB", info, 1));
 }
 
 TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
