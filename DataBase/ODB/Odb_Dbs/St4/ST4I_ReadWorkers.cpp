@@ -391,6 +391,8 @@ short ST4I_RestoreTablePosition(ST4_RECTYPE type)
     std::memcpy(&number, image, sizeof number);
     if (type == 7) {
         number = session().images.point.ulTPntNum;
+    } else if (type == 5) {
+        number = session().images.sessionInfo.rec.usSessionNum;  // a 16-bit number
     }
     KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
     if (number == 0 || ctx->currentRecord == std::int32_t(number)) {

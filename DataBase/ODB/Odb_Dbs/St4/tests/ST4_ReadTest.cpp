@@ -5,6 +5,8 @@
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Read.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
@@ -1382,6 +1384,107 @@ TEST_F(FilteredFamiliesTest, FilteredReadsDeliverWhatTheModelKeeps)
             },
             "measurements");
     }
+}
+
+}  // namespace
+
+namespace {
+
+using TablePositionTest = FilteredFamiliesTest;
+
+// Three records of a type, named A, B, C, of three times; their record numbers.
+template <typename Record>
+std::vector<std::uint32_t> addThree(short handle, Record prototype)
+{
+    std::vector<std::uint32_t> numbers;
+    for (const char* name : {"A", "B", "C"}) {
+        Record r = prototype;
+        std::strcpy(r.szName, name);
+        r.dTime = 59000.0 + double(numbers.size());
+        EXPECT_EQ(ST4_OK, ST4_Add(handle, r)) << name;
+        std::uint32_t n = 0;
+        std::memcpy(&n, &r, sizeof n);
+        numbers.push_back(n);
+    }
+    return numbers;
+}
+
+// After another operation moved the file cursor, the table goes back onto
+// the record the type's image holds, through the record numbers and through
+// index 1; other indices are refused, other types not handled.
+TEST_F(TablePositionTest, TablesReturnToTheRecordTheirImageHolds)
+{
+    ST4_REFELLIPS ellipsoid{};
+    ellipsoid.dValue1 = 6377397.155;
+    ellipsoid.dValue2 = 299.1528128;
+    struct Case {
+        ST4_RECTYPE type;
+        std::vector<std::uint32_t> numbers;
+        std::function<short()> readSecond;  // leaves the second record in the image
+    };
+    ST4_ITERATORSTATE state{};
+    const auto second = [this, &state](auto record) {
+        return [this, &state, record]() mutable {
+            state = {};
+            const short rc = ST4_Read(m_handle, record, state, ST4_SEQ_FIRST, 0);
+            return rc != ST4_OK ? rc : ST4_Read(m_handle, record, state, ST4_SEQ_NEXT, 0);
+        };
+    };
+    std::vector<Case> cases;
+    cases.push_back({23, addThree(m_handle, ellipsoid), second(ST4_REFELLIPS{})});
+    cases.push_back({22, addThree(m_handle, ST4_MAPPRJ{}), second(ST4_MAPPRJ{})});
+    cases.push_back({21, addThree(m_handle, ST4_TRANSFORM{}), second(ST4_TRANSFORM{})});
+    std::vector<std::uint32_t> groups;
+    for (const char* name : {"GroupA", "GroupB", "GroupC"}) {
+        ST4_CODEGROUP g{};
+        std::strcpy(g.szGroupName, name);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, g));
+        groups.push_back(g.ulGroupNum);
+    }
+    cases.push_back({14, groups, second(ST4_CODEGROUP{})});
+    std::vector<std::uint32_t> sessions;
+    for (const char* name : {"Early", "Late", "Night"}) {
+        ST4_SESSIONINFO s{};
+        std::strcpy(s.szName, name);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, s));
+        sessions.push_back(s.usSessionNum);
+    }
+    // Sessions read in turn (by name or number: the same order here) are the
+    // sessions, nothing else of their file.
+    std::vector<std::uint32_t> read;
+    ST4_SESSIONINFO each{};
+    for (short rc = ST4_Read(m_handle, each, ST4_SEQ_FIRST); rc == ST4_OK; rc = ST4_Read(m_handle, each, ST4_SEQ_NEXT)) {
+        read.push_back(each.usSessionNum);
+    }
+    EXPECT_EQ(sessions, read);
+    std::vector<std::uint32_t> readBack;
+    for (short rc = ST4_Read(m_handle, each, ST4_SEQ_LAST); rc == ST4_OK;
+         rc = ST4_Read(m_handle, each, ST4_SEQ_PREVIOUS)) {
+        readBack.insert(readBack.begin(), each.usSessionNum);
+    }
+    EXPECT_EQ(sessions, readBack);
+    cases.push_back({5, sessions, [this] {
+                         ST4_SESSIONINFO s{};
+                         const short rc = ST4_Read(m_handle, s, ST4_SEQ_FIRST);
+                         return rc != ST4_OK ? rc : ST4_Read(m_handle, s, ST4_SEQ_NEXT);
+                     }});
+
+    ST4I_SESSION& session = *ST4I_Lib().current;
+    for (const Case& c : cases) {
+        ASSERT_EQ(3u, c.numbers.size());
+        for (const int index : {19, 1}) {
+            ASSERT_EQ(ST4_OK, c.readSecond()) << c.type;
+            session.readIndex[std::size_t(c.type)] = index;
+            KRF_Context* ctx = session.slotContext[std::size_t(ST4I_SessionSlot(c.type))].get();
+            ASSERT_NE(nullptr, ctx);
+            ctx->currentRecord = std::int32_t(c.numbers[2]);  // another operation moved it
+            EXPECT_EQ(ST4_OK, ST4I_RestoreTablePosition(c.type)) << c.type << " index " << index;
+            EXPECT_EQ(std::int32_t(c.numbers[1]), ctx->currentRecord) << c.type << " index " << index;
+        }
+        session.readIndex[std::size_t(c.type)] = 2;
+        EXPECT_EQ(ST4_ERR_BAD_INDEX, ST4I_RestoreTablePosition(c.type)) << c.type;
+    }
+    EXPECT_EQ(ST4_ERR_NOT_IMPLEMENTED, ST4I_RestoreTablePosition(41));
 }
 
 }  // namespace
