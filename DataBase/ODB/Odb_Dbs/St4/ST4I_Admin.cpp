@@ -2,6 +2,7 @@
 // transformation-set file.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
 #include <strings.h>
 
@@ -120,6 +121,39 @@ short nextFileOfEnumeration(ST4_FILEINFO& info)
         }
     }
     return ST4_ERR_INVALID_DATA;
+}
+
+// The control-point pairs of "TRFSET.DAT" that belong to transformation
+// `transform`.
+unsigned long controlPairsOf(std::uint32_t transform)
+{
+    ST4_TRF_CONTROL pair{};
+    pair.ulTrfNum = transform;
+    ST4_ITERATORSTATE state{};
+    unsigned long count = 0;
+    short rc = ST4_Find(0, pair, state, ST4_KEY_TRF_NUMBER, ST4_COMP_EQUAL, 0);
+    while (rc == ST4_OK && pair.ulTrfNum == transform) {
+        ++count;
+        rc = ST4_Read(0, pair, state, ST4_SEQ_NEXT, 0);
+    }
+    return count;
+}
+
+// The bytes a transformation set with `pairs` control-point pairs occupies.
+unsigned long trafoSetEstimate(unsigned long pairs)
+{
+    struct Step {
+        unsigned long upTo;
+        unsigned long bytes;
+    };
+    static constexpr Step steps[] = {{0, 11264},   {20, 21000},   {50, 31000},  {100, 52000},
+                                     {200, 82000}, {300, 134000}, {500, 205000}};
+    for (const Step& step : steps) {
+        if (pairs <= step.upTo) {
+            return step.bytes;
+        }
+    }
+    return 410 * pairs;
 }
 
 std::string codeListPath(const std::string& directory, const char* fileName)
@@ -351,4 +385,45 @@ short ST4_GetNextFileOfProject(const char* fileName, ST4_FILEINFO& info, std::ui
         return ST4_ERR_INVALID_DATA;  // no enumeration of this project runs
     }
     return nextFileOfEnumeration(info);
+}
+
+short ST4_GetSizeOfTrafoSet(short handle, unsigned long& size, std::uint16_t flag, unsigned long setId)
+{
+    size = 0;
+    if (handle != 0) {
+        const short rc = ST4I_CheckProjectHandle(handle);
+        if (rc != ST4_OK) {
+            return rc;
+        }
+        char name[64] = {};
+        std::snprintf(name, sizeof name, ".X%02d", ST4I_SLOT_COORDSYS);
+        const ST4I_LIBRARY& lib = ST4I_Lib();
+        (void)ST4_GetSizeOfFile((std::string(lib.currentContext->workDir) + lib.current->project.szFileName + name).c_str(),
+                                size);
+        return ST4_OK;  // a project without its own set occupies nothing
+    }
+    ST4I_SESSION* session = nullptr;
+    const short rc = ST4I_GetCurrentSession(session);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    const std::string path = std::string(session->directory) + "TRFSET.DAT";
+    if (!ST4I_FileExists(path)) {
+        return ST4_ERR_NOT_FOUND_DB;
+    }
+    if (flag == 1) {
+        return ST4_GetSizeOfFile(path.c_str(), size);
+    }
+    ST4_TRFSET set{};
+    set.ulTrfSetNum = std::uint32_t(setId);
+    ST4_ITERATORSTATE state{};
+    if (ST4_Find(0, set, state, ST4_KEY_TRFSET_NUMBER, ST4_COMP_EQUAL, 0) != ST4_OK) {
+        return ST4_ERR_NO_DATA;
+    }
+    unsigned long pairs = 0;
+    for (const std::uint32_t transform : {set.ulRef3, set.ulRef4, set.ulRef5}) {
+        pairs += transform != 0 ? controlPairsOf(transform) : 0;
+    }
+    size = trafoSetEstimate(pairs);
+    return ST4_OK;
 }

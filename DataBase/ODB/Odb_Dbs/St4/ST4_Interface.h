@@ -78,6 +78,12 @@ struct ST4_FILEINFO {
 // well) is not offered: 3353.
 short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
 short ST4_GetNextFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
+// The size of a transformation-set file: of an open project's own file
+// (handle > 0; 0 bytes when it has none), of the work directory's
+// "TRFSET.DAT" (handle 0, flag 1), or with handle 0 and flag 0 an estimate
+// of the bytes the set numbered `setId` of "TRFSET.DAT" occupies, from the
+// control-point pairs of its three transformations.
+short ST4_GetSizeOfTrafoSet(short handle, unsigned long& size, std::uint16_t flag, unsigned long setId);
 // Copies the code list of project `sourceName` in `sourceDirectory` over that
 // of `destinationName` in `destinationDirectory`; 3334 when the source cannot
 // be read or the copy fails (the destination is then left as it was).

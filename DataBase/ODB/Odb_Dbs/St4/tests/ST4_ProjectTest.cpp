@@ -454,6 +454,69 @@ TEST_F(ProjectTest, SizesAreThoseOfTheFilesAndACopiedCodeListEqualsItsSource)
     EXPECT_EQ(1, std::distance(fs::directory_iterator(other), fs::directory_iterator()));
 }
 
+TEST_F(ProjectTest, TransformationSetSizeIsEstimatedFromItsControlPairs)
+{
+    unsigned long size = 1;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_GetSizeOfTrafoSet(0, size, 1, 0));
+    ST4_PROJECT job = sampleProject("Job", "JOB");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, open("JOB", handle));
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    ST4_TRANSFORM first{};
+    std::strcpy(first.szName, "First");
+    first.ucKind = 2;
+    ASSERT_EQ(ST4_OK, ST4_Add(0, first));
+    ST4_TRANSFORM second{};
+    std::strcpy(second.szName, "Second");
+    second.ucKind = 2;
+    ASSERT_EQ(ST4_OK, ST4_Add(0, second));
+    ST4_TRANSFORM unused{};
+    std::strcpy(unused.szName, "Unused");
+    unused.ucKind = 2;
+    ASSERT_EQ(ST4_OK, ST4_Add(0, unused));
+    ST4_TRFSET set{};
+    std::strcpy(set.szName, "Local");
+    set.ulRef3 = first.ulTrfNum;
+    set.ulRef4 = second.ulTrfNum;
+    ASSERT_EQ(ST4_OK, ST4_Add(0, set));
+    ST4_TRFSET empty{};
+    std::strcpy(empty.szName, "Empty");
+    ASSERT_EQ(ST4_OK, ST4_Add(0, empty));
+    const auto addPairs = [](std::uint32_t transform, int n) {
+        for (int i = 0; i < n; ++i) {
+            ST4_TRF_CONTROL pair{};
+            std::snprintf(pair.szSrcPointId, sizeof pair.szSrcPointId, "S%u-%d", transform, i);
+            std::snprintf(pair.szDstPointId, sizeof pair.szDstPointId, "D%u-%d", transform, i);
+            pair.ulTrfNum = transform;
+            ASSERT_EQ(ST4_OK, ST4_Add(0, pair));
+        }
+    };
+    addPairs(first.ulTrfNum, 12);
+    addPairs(unused.ulTrfNum, 5);  // another set's pairs count for nothing here
+    addPairs(second.ulTrfNum, 8);
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfTrafoSet(0, size, 0, set.ulTrfSetNum));
+    EXPECT_EQ(21000u, size);  // 20 pairs
+    addPairs(second.ulTrfNum, 1);
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfTrafoSet(0, size, 0, set.ulTrfSetNum));
+    EXPECT_EQ(31000u, size);  // 21 pairs
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfTrafoSet(0, size, 0, empty.ulTrfSetNum));
+    EXPECT_EQ(11264u, size);
+    EXPECT_EQ(ST4_ERR_NO_DATA, ST4_GetSizeOfTrafoSet(0, size, 0, 999));
+    EXPECT_EQ(0u, size);
+    ASSERT_EQ(ST4_OK, ST4_Close(0));
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfTrafoSet(0, size, 1, 0));
+    EXPECT_EQ(fs::file_size(fs::path(m_work) / "TRFSET.DAT"), size);
+
+    // A project without a set of its own occupies nothing for it.
+    size = 1;
+    EXPECT_EQ(ST4_OK, ST4_GetSizeOfTrafoSet(handle, size, 0, 0));
+    EXPECT_EQ(0u, size);
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetSizeOfTrafoSet(short(handle + 5), size, 0, 0));
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
+    ASSERT_EQ(ST4_OK, ST4_Remove(short(0)));
+}
+
 TEST_F(ProjectTest, EnumerationListsTheProjectsFilesOnDisk)
 {
     const fs::path work(m_work);
