@@ -310,16 +310,29 @@ void TestControllerC::stop(BSS::TSK::StopModeT mode)
         m_commonHw->getEFIController()->GetSystemStatus(&system) == RC_OK && (system & 0x04) != 0) {
         handleEnd(REASON_OFF_KEY, 0);
     }
-    resetRunState();
+    // The task may still be working on the report: only the events that
+    // would reach it are taken away here, the rest once it has ended.
+    detachCycleEvents();
     SysComponentContainerC::stop(mode);
 }
 
-void TestControllerC::resetRunState()
+void TestControllerC::cleanup(BSS::TSK::StopModeT mode)
+{
+    resetRunState();
+    SysComponentContainerC::cleanup(mode);
+}
+
+void TestControllerC::detachCycleEvents()
 {
     m_observationObserver.detach();
     m_cycleEndTimer.detach();
     m_testDelayTimer.detach();
     m_temperatureTimer.detach();
+}
+
+void TestControllerC::resetRunState()
+{
+    detachCycleEvents();
     m_cycleRunning = false;
     m_firstObservationSeen = false;
     m_testDelayDone = false;
@@ -507,6 +520,9 @@ void TestControllerC::cycleStart()
 
 void TestControllerC::handleCycleEnd(unsigned short, unsigned long)
 {
+    // A clock set past the test delay and the end at once fires both timers
+    // in no fixed order: the cycle's tests run before its end.
+    handleTestDelay(0, 0);
     handleCycleStop(REASON_NORMAL, 0);
 }
 

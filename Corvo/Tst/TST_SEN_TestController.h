@@ -61,6 +61,7 @@ public:
     }
     void start(BSS::TSK::StartModeT mode) override;
     void stop(BSS::TSK::StopModeT mode) override;
+    void cleanup(BSS::TSK::StopModeT mode) override;
 
     // Null connections are broken invariants.
     void connect(BSS::HAL::HardwareControllerC* commonHwController);
@@ -102,6 +103,7 @@ private:
 
     void cycleStart();
     void resetRunState();
+    void detachCycleEvents();
     void runMemoryTests();
     void runPortTests();
     void writeCycleReport();

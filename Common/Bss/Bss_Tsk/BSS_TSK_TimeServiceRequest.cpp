@@ -147,14 +147,21 @@ long TimeServiceRequestC::attach(CommandTaskC* task)
     if (task == nullptr) {
         return CPI::RC_IVPARAM;
     }
+    RequestTypeT type = UNSET;
     {
         std::lock_guard lock(m_mutex);
         if (m_type == GPS_ALIGNED && m_cycle == 0) {
             return CPI::RC_IVPARAM; // no period to align to
         }
+        type = m_type;
     }
     detach();
-    std::unique_lock lock(m_mutex);
+    // Clock changes are watched before the time left is worked out: a change
+    // in between would otherwise go unseen and the request fire late.
+    if (type == GPS_ALIGNED || type == AT_GPS_TIME) {
+        GpsC::getCurrentTimeSubject()->attach(this);
+    }
+    std::lock_guard lock(m_mutex);
     switch (m_type) {
     case GPS_ALIGNED:
         computeAlignedLocked(GpsC::getCurrentTime(), tickCount(), 2);
@@ -180,13 +187,7 @@ long TimeServiceRequestC::attach(CommandTaskC* task)
         return CPI::RC_OK;
     }
     m_attachedAt = task;
-    const bool observe = m_type == GPS_ALIGNED || m_type == AT_GPS_TIME;
-    const long rc = scheduleLocked();
-    lock.unlock();
-    if (observe) {
-        GpsC::getCurrentTimeSubject()->attach(this);
-    }
-    return rc;
+    return scheduleLocked();
 }
 
 void TimeServiceRequestC::detach()

@@ -5,6 +5,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
@@ -177,7 +178,7 @@ TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
     ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
     stepClock(61);
     stepClock(60);
-    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; })) << readReport();
     EXPECT_TRUE(m_controller.isTestRunning());
     // The engine's records are not there: the check fails, its mark under "failed".
     const std::string failed = lineWith("ME version info not available");
@@ -190,7 +191,8 @@ TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
     stepClock(10 * 60);
     powerOn();
     ASSERT_TRUE(waitFor([&] { return lineWith("Cycle No. 002").size() > 0; }));
-    EXPECT_NE(lineWith("Time diff. to last cycle of"), "");
+    // Written after the cycle's heading, while the cycle starts.
+    EXPECT_TRUE(waitFor([&] { return lineWith("Time diff. to last cycle of").size() > 0; }));
     stepClock(2 * 60 + 1);
     ASSERT_TRUE(waitFor([&] { return !m_controller.isTestRunning(); }));
 
@@ -233,8 +235,12 @@ TEST_F(CycleTestTest, ObservationsOutOfStepEndTheCycleEarly)
     ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
     ASSERT_TRUE(waitFor([&] { return m_controller.isTestRunning(); }));
     powerOff();
+    BSS::TSK::SubjectC* const observations = POS::ROV::getObservationSubject();
+    const auto observersBefore = observations->getNumObservers();
     powerOn();
     ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
+    // The cycle watches the observations once it has started.
+    ASSERT_TRUE(waitFor([&] { return observations->getNumObservers() > observersBefore; }));
 
     // Synchronised observations 50 ms apart, then one 100 ms later.
     const int64_t start = GpsC::getCurrentTime().getTotalMs();
