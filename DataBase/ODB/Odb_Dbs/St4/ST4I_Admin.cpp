@@ -39,6 +39,22 @@ short projectFilesSize(const std::string& directory, const char* fileName, unsig
     return ST4_OK;
 }
 
+// Adds the sizes of the attached files `names` of `directory`; 3347 when one
+// of them is missing (the sum leaves it out).
+short attachedFilesSize(const std::string& directory, const std::vector<std::string>& names, unsigned long& size)
+{
+    short rc = ST4_OK;
+    for (const std::string& name : names) {
+        std::uint32_t one = 0;
+        if (ST4I_GetFileSize(directory + name, one) != 0) {
+            rc = ST4_ERR_NOT_FOUND;
+            continue;
+        }
+        size += one;
+    }
+    return rc;
+}
+
 // The listed project that `project` names, not open anywhere; its caller's
 // part is copied into `project`.
 short findClosedProject(ST4_PROJECT& project, std::string& directory, ST4_PROJECT& found)
@@ -294,30 +310,42 @@ short ST4_GetSizeOfFile(const char* path, unsigned long& size)
 short ST4_GetSizeOfProject(ST4_PROJECT& project, unsigned long& size, std::uint16_t flag)
 {
     size = 0;
-    if (flag != 0) {
+    if (flag > 1) {
         return ST4_ERR_PARAMETER;
     }
     std::string directory;
     ST4_PROJECT found{};
-    const short rc = findClosedProject(project, directory, found);
-    if (rc != ST4_OK) {
+    short rc = findClosedProject(project, directory, found);
+    if (rc == ST4_OK) {
+        rc = projectFilesSize(directory, found.szFileName, size);
+    }
+    if (rc != ST4_OK || flag == 0 || found.aucSlotState[ST4I_SLOT_ATTACHMENTS] < ST4I_SLOT_PRESENT) {
         return rc;
     }
-    return projectFilesSize(directory, found.szFileName, size);
+    std::vector<std::string> names;
+    rc = ST4I_ProjectAttachedFileNames(found, names);
+    return rc == ST4_OK ? attachedFilesSize(directory, names, size) : rc;
 }
 
 short ST4_GetSizeOfOpenProject(short handle, unsigned long& size, std::uint16_t flag)
 {
     size = 0;
-    if (flag != 0) {
+    if (flag > 1) {
         return ST4_ERR_PARAMETER;
     }
-    const short rc = ST4I_CheckProjectHandle(handle);
+    short rc = ST4I_CheckProjectHandle(handle);
     if (rc != ST4_OK) {
         return rc;
     }
     const ST4I_LIBRARY& lib = ST4I_Lib();
-    return projectFilesSize(lib.currentContext->workDir, lib.current->project.szFileName, size);
+    const std::string directory = lib.currentContext->workDir;
+    rc = projectFilesSize(directory, lib.current->project.szFileName, size);
+    if (rc != ST4_OK || flag == 0 || lib.current->project.aucSlotState[ST4I_SLOT_ATTACHMENTS] < ST4I_SLOT_PRESENT) {
+        return rc;
+    }
+    std::vector<std::string> names;
+    rc = ST4I_AttachedFileNames(handle, names);
+    return rc == ST4_OK ? attachedFilesSize(directory, names, size) : rc;
 }
 
 short ST4_GetSizeOfCodelist(ST4_PROJECT& project, unsigned long& size)

@@ -162,6 +162,12 @@ short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node);
 short ST4I_ReleaseOneFile();
 short ST4I_ValidateProject(const ST4_PROJECT& project);
 void ST4I_CopyCallerPart(ST4_PROJECT& to, const ST4_PROJECT& from);
+// The names of the files that the attachment records of a project keep in
+// its directory (kind 1; only plain file names of that directory), read
+// through an open project's handle, or through a listed project opened for
+// the moment.
+short ST4I_AttachedFileNames(short handle, std::vector<std::string>& names);
+short ST4I_ProjectAttachedFileNames(const ST4_PROJECT& project, std::vector<std::string>& names);
 std::string ST4I_ControlFilePath(const std::string& directory, const char* fileName);
 
 // File slots, releases and write-through levels.

@@ -401,24 +401,12 @@ short ST4_CloseAllPrjFiles(short handle)
     return rc;
 }
 
-namespace {
-
-// The names of the files a project's attachment records keep beside the
-// project (kind 1), read through the project opened for the moment. A name
-// that is not a plain file name of the directory is left out: removing a
-// project deletes nothing outside its directory.
-short attachmentFiles(const ST4_PROJECT& project, std::vector<std::string>& names)
+short ST4I_AttachedFileNames(short handle, std::vector<std::string>& names)
 {
-    ST4_PROJECT opened = project;
-    short handle = 0;
-    short rc = ST4_Open(opened, handle, ST4_OPEN_EXCLUSIVE);
-    if (rc != ST4_OK) {
-        return rc;
-    }
     ST4_ATTACHMENT attachment{};
     ST4_ITERATORSTATE state{};
-    for (rc = ST4_Read(handle, attachment, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
-         rc = ST4_Read(handle, attachment, state, ST4_SEQ_NEXT, 0)) {
+    short rc = ST4_Read(handle, attachment, state, ST4_SEQ_FIRST, 0);
+    for (; rc == ST4_OK; rc = ST4_Read(handle, attachment, state, ST4_SEQ_NEXT, 0)) {
         ST4_FreeBlobMemory(handle, attachment);
         const std::string name = attachment.szFileName;
         if (attachment.ucKind == 1 && !name.empty() && name != "." && name != ".." &&
@@ -426,14 +414,21 @@ short attachmentFiles(const ST4_PROJECT& project, std::vector<std::string>& name
             names.push_back(name);
         }
     }
-    const short closed = ST4_Close(handle);
-    if (rc != ST4_ERR_NO_DATA) {
-        return rc;
-    }
-    return closed;
+    return rc == ST4_ERR_NO_DATA ? ST4_OK : rc;
 }
 
-}  // namespace
+short ST4I_ProjectAttachedFileNames(const ST4_PROJECT& project, std::vector<std::string>& names)
+{
+    ST4_PROJECT opened = project;
+    short handle = 0;
+    const short rc = ST4_Open(opened, handle, ST4_OPEN_EXCLUSIVE);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    const short read = ST4I_AttachedFileNames(handle, names);
+    const short closed = ST4_Close(handle);
+    return read != ST4_OK ? read : closed;
+}
 
 short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag)
 {
@@ -460,7 +455,7 @@ short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag)
         // The attached files go first; reading them opens the project for a
         // moment, which may build the list again.
         std::vector<std::string> attached;
-        rc = attachmentFiles(found, attached);
+        rc = ST4I_ProjectAttachedFileNames(found, attached);
         for (std::size_t i = 0; rc == ST4_OK && i < attached.size(); ++i) {
             const std::string path = list->directory + attached[i];
             if (ST4I_FileExists(path) && ST4I_RemoveFile(path) != 0) {

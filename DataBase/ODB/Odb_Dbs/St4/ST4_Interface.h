@@ -60,8 +60,8 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
 
 // Sizes in bytes of a file, of every file of a listed project that is not
 // open ("<name>.*" of the list directory), of every file of an open project
-// and of a project's code list. Flag 1 (attached files as well) is not
-// offered: 3353.
+// and of a project's code list. Flag 1 adds the files the project's
+// attachments keep in its directory (3347 when one of them is missing).
 short ST4_GetSizeOfFile(const char* path, unsigned long& size);
 short ST4_GetSizeOfProject(ST4_PROJECT& project, unsigned long& size, std::uint16_t flag);
 short ST4_GetSizeOfOpenProject(short handle, unsigned long& size, std::uint16_t flag);

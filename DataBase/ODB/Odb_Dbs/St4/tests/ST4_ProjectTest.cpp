@@ -368,8 +368,21 @@ TEST_F(ProjectTest, RemovingWithAttachmentsDeletesTheAttachedFilesOfTheDirectory
         std::ofstream(f) << "bytes";
     }
 
+    // Sizes with the attached files: "gone.jpg" is missing (3347, left out of the sum).
     ST4_PROJECT with{};
     std::strcpy(with.szFileName, "WITH");
+    unsigned long own = 0;
+    unsigned long all = 0;
+    ASSERT_EQ(ST4_OK, ST4_GetSizeOfProject(with, own, 0));
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_GetSizeOfProject(with, all, 1));
+    EXPECT_EQ(own + fs::file_size(work / "photo.jpg"), all);
+    short withHandle = 0;
+    ASSERT_EQ(ST4_OK, open("WITH", withHandle));
+    all = 0;
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_GetSizeOfOpenProject(withHandle, all, 1));
+    EXPECT_EQ(own + fs::file_size(work / "photo.jpg"), all);
+    ASSERT_EQ(ST4_OK, ST4_Close(withHandle));
+
     ASSERT_EQ(ST4_OK, ST4_Remove(with, 1));
     EXPECT_FALSE(fs::exists(work / "photo.jpg"));
     EXPECT_FALSE(fs::exists(work / "WITH.XCF"));
@@ -430,7 +443,7 @@ TEST_F(ProjectTest, SizesAreThoseOfTheFilesAndACopiedCodeListEqualsItsSource)
     EXPECT_STREQ("Job", byFile.szName);
     ASSERT_EQ(ST4_OK, ST4_GetSizeOfCodelist(byFile, size));
     EXPECT_EQ(fs::file_size(work / "JOB.X06"), size);
-    EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetSizeOfProject(byFile, size, 1));
+    EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetSizeOfProject(byFile, size, 2));
     ST4_PROJECT missing{};
     std::strcpy(missing.szFileName, "NONE");
     EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_GetSizeOfProject(missing, size, 0));
