@@ -97,7 +97,7 @@ FileEnumeration& enumeration()
 
 // The listed project of `fileName` whose files may be enumerated; an open
 // project is refused only when it is registered without a job name.
-short findEnumeratedProject(const char* fileName, std::string& directory)
+short findEnumeratedProject(const char* fileName, std::string& directory, ST4_PROJECT& found)
 {
     if (!ST4I_Lib().initialised) {
         return ST4_ERR_NOT_INITIALISED;
@@ -121,6 +121,7 @@ short findEnumeratedProject(const char* fileName, std::string& directory)
         return ST4_ERR_NOT_FOUND_DB;
     }
     directory = list->directory;
+    found = list->nodes[std::size_t(node)];
     return ST4_OK;
 }
 
@@ -384,27 +385,37 @@ short ST4_CopyCodelist(const char* destinationName, const char* destinationDirec
 
 short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag)
 {
-    if (flag != 0) {
+    if (flag > 1) {
         return ST4_ERR_PARAMETER;
     }
     FileEnumeration& state = enumeration();
     state = FileEnumeration{};
-    const short rc = findEnumeratedProject(fileName, state.directory);
+    ST4_PROJECT found{};
+    short rc = findEnumeratedProject(fileName, state.directory, found);
     if (rc != ST4_OK) {
         return rc;
     }
     state.fileName = fileName;
     state.files = ST4I_FindFiles(state.directory, state.fileName + ".*");
+    if (flag == 1 && found.aucSlotState[ST4I_SLOT_ATTACHMENTS] >= ST4I_SLOT_PRESENT) {
+        // The attached files follow the project's own; missing ones are passed over.
+        rc = ST4I_ProjectAttachedFileNames(found, state.files);
+        if (rc != ST4_OK) {
+            state = FileEnumeration{};
+            return rc;
+        }
+    }
     return nextFileOfEnumeration(info);
 }
 
 short ST4_GetNextFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag)
 {
-    if (flag != 0) {
+    if (flag > 1) {
         return ST4_ERR_PARAMETER;
     }
     std::string directory;
-    const short rc = findEnumeratedProject(fileName, directory);
+    ST4_PROJECT found{};
+    const short rc = findEnumeratedProject(fileName, directory, found);
     if (rc != ST4_OK) {
         return rc;
     }

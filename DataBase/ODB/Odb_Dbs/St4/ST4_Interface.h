@@ -74,8 +74,8 @@ struct ST4_FILEINFO {
 
 // The files of a listed project ("<fileName>.*" of the list directory), one
 // per call, in the order of the directory; 3334 after the last. One
-// enumeration runs at a time in the process. Flag 1 (attached files as
-// well) is not offered: 3353.
+// enumeration runs at a time in the process. Flag 1 (a project not open)
+// lists the files its attachments keep in its directory after its own.
 short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
 short ST4_GetNextFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
 // The size of a transformation-set file: of an open project's own file

@@ -382,6 +382,17 @@ TEST_F(ProjectTest, RemovingWithAttachmentsDeletesTheAttachedFilesOfTheDirectory
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_GetSizeOfOpenProject(withHandle, all, 1));
     EXPECT_EQ(own + fs::file_size(work / "photo.jpg"), all);
     ASSERT_EQ(ST4_OK, ST4_Close(withHandle));
+    // The enumeration with the attached files: the project's own, then photo.jpg ("gone.jpg" is missing).
+    std::vector<std::string> listed;
+    ST4_FILEINFO info{};
+    for (short rc = ST4_GetFirstFileOfProject("WITH", info, 1); rc == ST4_OK;
+         rc = ST4_GetNextFileOfProject("WITH", info, 1)) {
+        listed.push_back(fs::path(info.szName).filename().string());
+    }
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ("photo.jpg", listed.back());
+    EXPECT_EQ(1, std::count(listed.begin(), listed.end(), "photo.jpg"));
+    EXPECT_EQ(1, std::count(listed.begin(), listed.end(), "WITH.XCF"));
 
     ASSERT_EQ(ST4_OK, ST4_Remove(with, 1));
     EXPECT_FALSE(fs::exists(work / "photo.jpg"));
@@ -565,7 +576,7 @@ TEST_F(ProjectTest, EnumerationListsTheProjectsFilesOnDisk)
 
     EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_GetFirstFileOfProject("NONE", info, 0));
     EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetNextFileOfProject("JOB2", info, 0));  // no enumeration of it
-    EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetFirstFileOfProject("JOB", info, 1));
+    EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetFirstFileOfProject("JOB", info, 2));
 }
 
 TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
