@@ -140,8 +140,6 @@ void CommonSystemC::unconfigure()
     m_cpiController->disconnect(*m_datController);
     if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
         m_cpiController->disconnect(*configurator);
-    }
-    if (CCF::CommonConfiguratorC* configurator = getConfigurator()) {
         if (deviceData != nullptr) {
             configurator->disconnect(deviceData);
         }

@@ -278,11 +278,9 @@ long DataManagerC::updateWakeUpSession(unsigned short id, InfoC& info)
     }
     m_sessions.remove(old);
     m_ids.setCount(static_cast<unsigned short>(m_ids.getCount() - 1));
-    saveWakeUpList();
     unsigned short conflictId = 0;
     if (const long rc = check(info, false, conflictId); rc != RC_OK) {
         add(old);
-        saveWakeUpList();
         return rc;
     }
     delete old;

@@ -66,11 +66,8 @@ WaitResultT SemaphoreC::waitAlertable(long milliseconds)
     if (slot->alerted()) {
         return WaitResultT::CallsQueued;
     }
-    if (m_state->count > 0) {
-        --m_state->count;
-        return WaitResultT::Signalled;
-    }
-    return WaitResultT::CallsQueued;
+    --m_state->count; // woken with no calls queued: signalled
+    return WaitResultT::Signalled;
 }
 
 bool SemaphoreC::signal()

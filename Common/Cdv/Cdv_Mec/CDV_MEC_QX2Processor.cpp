@@ -408,9 +408,7 @@ void MeQX2ProcessorC::procCB(const MsgCBHdrT& header, const unsigned char* data,
 {
     MeQX2StateMachineC& sm = *m_pOwnerController;
     Ctl& owner = *sm.m_owner;
-    std::printf("CDV::MEC::MeQX2ProcessorC::procCB.\n");
     if (data == nullptr || length == 0) {
-        std::printf("CDV::MEC::MeQX2ProcessorC::procCB NO DATA SENT \n");
         return;
     }
     GuardC guard(sm.m_cbLock);
@@ -418,11 +416,6 @@ void MeQX2ProcessorC::procCB(const MsgCBHdrT& header, const unsigned char* data,
     sm.m_unCBReceivedLength = length;
     const unsigned copy = std::min<unsigned>(MeQX2StateMachineC::CB_COPY_SIZE, length);
     std::memcpy(sm.m_cbCopy, data, copy);
-    std::printf("CDV::MEC::MeQX2ProcessorC::procCB - Copy Data \n");
-    std::printf("CDV::MEC::MeQX2ProcessorC::procCB - m_pOwnerController->m_unCBReceivedLength=%d \n",
-                sm.m_unCBReceivedLength);
-    std::printf("CDV::MEC::MeQX2ProcessorC::procCB - unDataLength=%d \n", length);
-    std::printf("CDV::MEC::MeQX2ProcessorC::procCB - unCpyLen=%u \n", copy);
     // Lines accumulate in a buffer of 2047 characters and a zero; what does
     // not fit is cut off and reported below.
     const unsigned room = MeQX2StateMachineC::LINE_BUFFER_SIZE - 1 - sm.m_lineFill;
@@ -441,7 +434,6 @@ void MeQX2ProcessorC::procCB(const MsgCBHdrT& header, const unsigned char* data,
             const unsigned lineLength = static_cast<unsigned>(cr + 2 - start);
             sm.m_lineStart += lineLength;
             if (sm.m_lineEnds >= 2) {
-                std::printf("CDV::MEC::MeQX2ProcessorC::procCB -  !!handleReplyLine \n");
                 owner.m_btReplyStatus = handleReplyLine(start, static_cast<unsigned short>(lineLength));
             }
         } else if (cr[1] == 0) {

@@ -6,6 +6,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
+#include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
@@ -29,11 +30,6 @@ constexpr int kPointSlot = 1;
 ST4I_SESSION& session()
 {
     return *ST4I_Lib().current;
-}
-
-KRF_Context* pointFile()
-{
-    return session().slotContext[kPointSlot].get();
 }
 
 ST4I_POINTIMAGE& image()
@@ -66,7 +62,7 @@ std::string idOfKey(const char* key)
 // the coordinate's variable-length part too.
 short readCurrent(bool parts)
 {
-    KRF_Context* ctx = pointFile();
+    KRF_Context* ctx = ST4I_PointFile();
     if (ctx->currentRecord < 0) {
         return ST4_ERR_NO_DATA;
     }
@@ -79,7 +75,7 @@ short readCurrent(bool parts)
 // Steps in the read index until a record of the view is current.
 short viewStep(int sequence, ST4_RECTYPE type)
 {
-    KRF_Context* ctx = pointFile();
+    KRF_Context* ctx = ST4I_PointFile();
     const int index = session().readIndex[std::size_t(type)];
     const int onward = sequence == 3 || sequence == 1 ? 1 : 2;
     int rc = KRF_ReadSequential(ctx, index, sequence);
@@ -148,7 +144,7 @@ short stepByCoordClass(int direction, ST4_RECTYPE type)
                 return ST4_OK;
             }
         }
-        if (KRF_ReadSequential(pointFile(), 1, direction) != 0) {
+        if (KRF_ReadSequential(ST4I_PointFile(), 1, direction) != 0) {
             return ST4_ERR_NO_DATA;
         }
     }
@@ -186,7 +182,7 @@ short filterPointRecord(short handle, ST4_RECTYPE type, ST4_PNTCOORD& record, st
 short readByIndex(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE type, RecordBudgetC& records,
                   std::uint32_t& candidate)
 {
-    KRF_Context* ctx = pointFile();
+    KRF_Context* ctx = ST4I_PointFile();
     const int index = session().readIndex[std::size_t(type)];
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
     const ST4_PNTFILTER& f = filter().filter;
@@ -264,7 +260,7 @@ short readByArea(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE t
     if (sequence == 3) {
         query->Reset();
     }
-    KRF_Context* ctx = pointFile();
+    KRF_Context* ctx = ST4I_PointFile();
     for (;;) {
         GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
         if (query->Next(object, nullptr, false) != 0 || object.Get() == nullptr) {
@@ -346,7 +342,7 @@ short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTY
     if (index != 9) {
         // The iteration stands on the record stepped to, also when the
         // main coordinate of its point was handed out instead.
-        KRF_Context* ctx = pointFile();
+        KRF_Context* ctx = ST4I_PointFile();
         ctx->currentRecord = std::int32_t(candidate);
         (void)readCurrent(false);
         ctx->currentRecord = std::int32_t(candidate);
@@ -458,7 +454,7 @@ short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& ou
     }
     const ST4I_STOREDFILTER<ST4_PNTFILTER>& stored = filter();
     const bool collect = stored.active != 0 && stored.filter.usMainByQuality != 0;
-    KRF_Context* ctx = pointFile();
+    KRF_Context* ctx = ST4I_PointFile();
     // The file and the point image are given back as they were.
     const ST4I_POINTIMAGE savedImage = image();
     const std::int32_t savedRecord = ctx->currentRecord;
