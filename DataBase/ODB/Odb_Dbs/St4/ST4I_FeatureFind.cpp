@@ -20,17 +20,9 @@
 
 namespace {
 
-constexpr int kFeatureSlot = 16;
-constexpr std::uint8_t kFeatureTag = 50;
-
 ST4I_SESSION& session()
 {
     return *ST4I_Lib().current;
-}
-
-KRF_Context* featureFile()
-{
-    return session().slotContext[kFeatureSlot].get();
 }
 
 // Drops the variable part a read handed to a feature that is not delivered.
@@ -45,8 +37,8 @@ void dropParts(ST4_FEATURE& f)
 // the image keeps the record part. 3346 when it is no feature.
 short readCurrent(ST4_FEATURE& out)
 {
-    KRF_Context* ctx = featureFile();
-    if (ctx->currentRecord < 0 || ST4I_CurrentTag(ctx) != kFeatureTag) {
+    KRF_Context* ctx = ST4I_FeatureFile();
+    if (ctx->currentRecord < 0 || ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
         return ST4_ERR_NO_DATA;
     }
     const std::int32_t number = ctx->currentRecord;
@@ -97,7 +89,7 @@ short readArea(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::ui
         }
         short rc = ST4_OK;
         if (passesTreeType(object->GetType())) {
-            featureFile()->currentRecord = std::int32_t(object->GetObjectID());
+            ST4I_FeatureFile()->currentRecord = std::int32_t(object->GetObjectID());
             if ((rc = readCurrent(out)) != ST4_OK) {
                 return rc;
             }
@@ -124,7 +116,7 @@ short readIndexed(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std:
     const short back = ST4I_ReadRecord(9, &out, &state);
     RecordBudgetC records(budget);
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
-    short rc = sequence != 0 ? ST4I_StepRecord(kFeatureSlot, sequence, 9, kFeatureTag)
+    short rc = sequence != 0 ? ST4I_StepRecord(ST4I_FEATURE_SLOT, sequence, 9, ST4I_FEATURE_TAG)
                              : (back == ST4_ERR_NOT_FOUND ? ST4_OK : back);
     if (rc != ST4_OK) {
         return ST4_ERR_NO_DATA;
@@ -140,7 +132,7 @@ short readIndexed(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std:
             return ST4_ERR_BUDGET;  // the caller gets the record examined last
         }
         dropParts(out);
-        if (direction == 0 || ST4I_StepRecord(kFeatureSlot, direction, 9, kFeatureTag) != ST4_OK) {
+        if (direction == 0 || ST4I_StepRecord(ST4I_FEATURE_SLOT, direction, 9, ST4I_FEATURE_TAG) != ST4_OK) {
             return ST4_ERR_NO_DATA;
         }
     }
@@ -152,7 +144,7 @@ short openFeatures(short handle)
     if (rc != ST4_OK) {
         return rc;
     }
-    return ST4I_OpenFileSlot(kFeatureSlot) == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
+    return ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
 }
 
 // The feature delivered: the caller's structure takes it with its payload,
@@ -217,10 +209,10 @@ int indexOfKey(ST4_KEYTYPE key)
 // at the key; 3334 when the key led to no feature (a filter may read on).
 short position(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, ST4_FEATURE& read)
 {
-    KRF_Context* ctx = featureFile();
+    KRF_Context* ctx = ST4I_FeatureFile();
     if (index == 19) {
         ctx->currentRecord = std::int32_t(record.ulFeatNum);
-        if (KRF_GetCurrentStatus(ctx) != 0 || ctx->statusByte != kFeatureTag || readCurrent(read) != ST4_OK) {
+        if (KRF_GetCurrentStatus(ctx) != 0 || ctx->statusByte != ST4I_FEATURE_TAG || readCurrent(read) != ST4_OK) {
             return comparison == ST4_COMP_EQUAL ? ST4_ERR_NOT_FOUND : ST4_ERR_INVALID_DATA;
         }
         return ST4_OK;
@@ -241,7 +233,7 @@ short position(ST4_FEATURE& record, int index, ST4_COMPTYPE comparison, ST4_FEAT
         return ST4_ERR_NOT_FOUND;
     }
     // Relations share the file: on to the first feature.
-    while (ST4I_CurrentTag(ctx) != kFeatureTag) {
+    while (ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
         if (KRF_ReadSequential(ctx, index, 1) != 0) {
             return ST4_ERR_INVALID_DATA;
         }
@@ -272,7 +264,7 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
         return ST4_ERR_NO_DATA;
     }
     if (!area) {
-        state.recordNumber = std::uint32_t(featureFile()->currentRecord);
+        state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
         state.indexNumber = std::uint16_t(session().readIndex[9]);
     }
     ST4I_RecordPosition(9, state.recordNumber, state.indexNumber, sequence);
@@ -287,7 +279,7 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(kFeatureSlot) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     ST4I_SESSION& s = session();
@@ -314,7 +306,7 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     ST4_FEATURE read;
     rc = position(record, index, comparison, read);
     if (rc == ST4_OK && filter.active == 0) {
-        state.recordNumber = std::uint32_t(featureFile()->currentRecord);
+        state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
         ST4I_RecordPosition(9, state.recordNumber, index, 0);
         deliver(record, read);
         return ST4_OK;
@@ -329,7 +321,7 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     // The feature filter judges: the record at the key, else the next that
     // passes in the comparison's direction.
     dropParts(read);
-    state.recordNumber = rc == ST4_OK ? std::uint32_t(featureFile()->currentRecord) : 0;
+    state.recordNumber = rc == ST4_OK ? std::uint32_t(ST4I_FeatureFile()->currentRecord) : 0;
     if (rc == ST4_OK) {
         ST4I_RecordPosition(9, state.recordNumber, index, 0);
         rc = ST4I_ReadFeature(handle, record, ST4_SEQ_CURRENT, state, budget);

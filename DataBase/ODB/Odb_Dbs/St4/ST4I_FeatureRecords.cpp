@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kFeatureSlot = 16;
-constexpr std::uint8_t kFeatureTag = 50;
 constexpr int kGeometryField = 19;
 
 using GeometryPtr = GMP::RefCountPtrC<GMP::GeometryBaseC>;
@@ -40,11 +38,6 @@ ST4I_SESSION& session()
 ST4_FEATURE& image()
 {
     return session().images.feature;
-}
-
-KRF_Context* featureFile()
-{
-    return session().slotContext[kFeatureSlot].get();
 }
 
 // The caller's feature into the session's image: the record part as it is
@@ -85,10 +78,10 @@ public:
 // Features may share a name unless their geometry types are equal.
 short nameRule(const char* name, int geometryType, std::uint32_t own)
 {
-    KRF_Context* ctx = featureFile();
+    KRF_Context* ctx = ST4I_FeatureFile();
     for (std::int32_t number : ST4I_EqualKeyRecords(ctx, 1, name)) {
         ctx->currentRecord = number;
-        if (std::uint32_t(number) == own || ST4I_CurrentTag(ctx) != kFeatureTag) {
+        if (std::uint32_t(number) == own || ST4I_CurrentTag(ctx) != ST4I_FEATURE_TAG) {
             continue;
         }
         if (ST4I_ReadCurrentOf(9) != ST4_OK) {
@@ -103,7 +96,7 @@ short nameRule(const char* name, int geometryType, std::uint32_t own)
 
 short openOrCreateFeatureFile()
 {
-    return ST4I_OpenFileSlot(kFeatureSlot) == ST4_OK ? ST4_OK : ST4I_CreateFileSlot(kFeatureSlot);
+    return ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) == ST4_OK ? ST4_OK : ST4I_CreateFileSlot(ST4I_FEATURE_SLOT);
 }
 
 // Removes the parts a failed store wrote through its managers.
@@ -149,11 +142,11 @@ public:
         }
         if (number == 0) {
             // The entry and the record carry one number.
-            const int taken = KRF_NextRecordNumber(featureFile());
+            const int taken = KRF_NextRecordNumber(ST4I_FeatureFile());
             if (taken != 0) {
                 return taken == -38 ? ST4_ERR_NO_MORE_KEYS : ST4I_EngineResult(taken);
             }
-            number = std::uint32_t(featureFile()->recordNumber);
+            number = std::uint32_t(ST4I_FeatureFile()->recordNumber);
         }
         m_rect = rectangle(envelope, number, geometry->GetGeometryType());
         if (ST4I_QuadTree(tree)->AddObject(m_rect) != 0) {
@@ -265,6 +258,11 @@ short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& al
 
 }  // namespace
 
+KRF_Context* ST4I_FeatureFile()
+{
+    return session().slotContext[ST4I_FEATURE_SLOT].get();
+}
+
 short ST4I_AddFeature(short handle, ST4_FEATURE& r)
 {
     r.ulRef2 = 0;  // the stored record takes the type of its geometry
@@ -300,12 +298,12 @@ short ST4I_AddFeature(short handle, ST4_FEATURE& r)
     if (s.quadTreeSwitch == 1) {
         rc = entry.add(image(), number);
     }
-    KRF_Context* ctx = featureFile();
+    KRF_Context* ctx = ST4I_FeatureFile();
     if (rc == ST4_OK) {
         BoundParts parts;
-        ctx->statusByte = kFeatureTag;
+        ctx->statusByte = ST4I_FEATURE_TAG;
         ctx->presetRecordNumber = number != 0 ? std::int32_t(number) : -1;
-        rc = ST4I_AddRecord(kFeatureSlot, ST4I_FieldList(9));
+        rc = ST4I_AddRecord(ST4I_FEATURE_SLOT, ST4I_FieldList(9));
     }
     if (rc == ST4_OK) {
         rc = ST4I_ChangeTableCount(9, 1);
@@ -335,7 +333,7 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(kFeatureSlot) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     if (ST4I_ValidateRecord(9, &r) != ST4_OK) {
@@ -385,8 +383,8 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     image().record() = r.record();
     image().ulRef2 = std::uint32_t(type);
     BoundParts parts;
-    featureFile()->statusByte = kFeatureTag;
-    return ST4I_RewriteCurrent(kFeatureSlot, ST4I_FieldList(9));
+    ST4I_FeatureFile()->statusByte = ST4I_FEATURE_TAG;
+    return ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9));
 }
 
 short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
@@ -395,7 +393,7 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
     if (rc != ST4_OK) {
         return rc;
     }
-    if (ST4I_OpenFileSlot(kFeatureSlot) != ST4_OK || findFeature(r) != ST4_OK) {
+    if (ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) != ST4_OK || findFeature(r) != ST4_OK) {
         return ST4_ERR_NOT_FOUND;
     }
     if ((rc = ST4I_CheckDeleteReferences(9, &r, 2)) != ST4_OK) {
@@ -431,15 +429,19 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
         if ((rc = ST4I_LoadQuadTree(stored.treeClass)) != ST4_OK) {
             return journal.finish(rc);
         }
-        if (ST4I_QuadTree(stored.treeClass)->RemoveObject(rectangle(stored.envelope, r.ulFeatNum, type)) != 0) {
+        const int tree = stored.treeClass;
+        const GMP::QuadTreeRectC entry = rectangle(stored.envelope, r.ulFeatNum, type);
+        if (ST4I_QuadTree(tree)->RemoveObject(entry) != 0) {
             return journal.finish(ST4_ERR_INVALID_DATA);
         }
+        // A later step that fails puts the rectangle back with the record.
+        ST4I_JournalUndo([tree, entry] {
+            GMP::QuadTreeC* index = ST4I_QuadTree(tree);
+            return index != nullptr && index->AddObject(entry) == 0;
+        });
     }
     if ((rc = findFeature(r)) != ST4_OK ||
-        ST4I_DeleteCurrent(kFeatureSlot, ST4I_FieldList(9)) != ST4_OK) {
-        if (session().quadTreeSwitch == 1 && stored.treeClass != 5) {
-            (void)ST4I_QuadTree(stored.treeClass)->AddObject(rectangle(stored.envelope, r.ulFeatNum, type));
-        }
+        ST4I_DeleteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9)) != ST4_OK) {
         return journal.finish(ST4_ERR_INVALID_DATA);
     }
     if ((rc = journal.finish(ST4I_ChangeTableCount(9, -1))) != ST4_OK) {

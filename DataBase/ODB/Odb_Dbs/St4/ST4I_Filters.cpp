@@ -368,13 +368,15 @@ short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count)
     if (ST4I_OpenFileSlot(slot) != ST4_OK) {
         return ST4_OK;  // no file: no records
     }
-    if (ST4I_TableCount(type, count)) {
-        return ST4_OK;
+    // A header or file that cannot be read is a failure, not an empty type.
+    if (ST4I_CountedInHeader(type)) {
+        return ST4I_TableCount(type, count);
     }
     KRF_Context* ctx = ST4I_Lib().current->slotContext[std::size_t(slot)].get();
-    if (KRF_GetRecordCount(ctx) == 0 && ctx->recordNumber > 0) {
-        count = std::uint32_t(ctx->recordNumber);
+    if (KRF_GetRecordCount(ctx) != 0) {
+        return ST4_ERR_INVALID_DATA;
     }
+    count = std::uint32_t(ctx->recordNumber);
     return ST4_OK;
 }
 

@@ -606,19 +606,26 @@ short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta)
     return rc;
 }
 
-bool ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count)
+bool ST4I_CountedInHeader(ST4_RECTYPE type)
 {
+    return countPlace(type).has_value();
+}
+
+short ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count)
+{
+    count = 0;
     const std::optional<CountPlace> place = countPlace(type);
     if (!place) {
-        return false;
+        return ST4_ERR_PARAMETER;
     }
     ST4I_TABLEHEADER table = {};
     ST4I_CODELISTHEADER codes = {};
     void* header = place->layout == 1 ? static_cast<void*>(&table) : &codes;
-    count = ST4I_ReadTableHeader(slotContext(ST4I_SessionSlot(type)), header, place->layout) == ST4_OK
-                ? *counterOf(table, codes, *place)
-                : 0;
-    return true;
+    const short rc = ST4I_ReadTableHeader(slotContext(ST4I_SessionSlot(type)), header, place->layout);
+    if (rc == ST4_OK) {
+        count = *counterOf(table, codes, *place);
+    }
+    return rc;
 }
 
 void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const char* pointKey, bool deleted)

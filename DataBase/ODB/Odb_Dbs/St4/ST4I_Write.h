@@ -48,9 +48,11 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner);
 // Raises (delta 1) or lowers (-1) the counter of `type` in the table header
 // of the file that keeps it in the current session; the result of the write.
 short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta);
-// The count of a type that its file's table header keeps (0 when the header
-// cannot be read); false for a type counted by its file's record count.
-bool ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count);
+// Whether the file of a type keeps the type's count in its table header
+// (false: its file's record count counts it).
+bool ST4I_CountedInHeader(ST4_RECTYPE type);
+// The count the table header keeps; 3334 when the header cannot be read.
+short ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count);
 
 // The raw-measurement link. Update: the current point image with the deleted
 // mark from `flag` 1 or its status; 0 or 3334. Save: saves or updates the

@@ -7,6 +7,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Features.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
@@ -557,6 +558,31 @@ TEST_F(FeaturesTest, DeletingAFeatureTakesItsPartsAlong)
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
     reopen();
     const double all[2][2] = {{0, 0}, {10000, 10000}};
+    EXPECT_EQ(std::set<std::uint32_t>{f.ulFeatNum}, query(1, 30, all[0], all[1]));
+    auto storedSegments = [&](std::string& text) {
+        ST4_FEATURE back;
+        ASSERT_EQ(ST4_OK, read(f.ulFeatNum, back));
+        GeometryPtr geometry;
+        ASSERT_EQ(ST4_OK, back.GetGeometry(geometry));
+        text = digest(geometry.Get());
+    };
+    std::string before;
+    storedSegments(before);
+    // A delete failing at the record (step 0) or at the count after it
+    // (step 1) leaves the feature as it was, its rectangle included.
+    for (int step = 0; step < 2; ++step) {
+        ST4_FEATURE kept;
+        kept.ulFeatNum = f.ulFeatNum;
+        ST4I_FailWriteAfter(step);
+        EXPECT_NE(ST4_OK, ST4_DelByKey(m_handle, kept)) << step;
+        ST4I_FailWriteAfter(-1);
+        EXPECT_EQ(1u, featureCount()) << step;
+        EXPECT_EQ(std::set<std::uint32_t>{f.ulFeatNum}, query(1, 30, all[0], all[1])) << step;
+        std::string after;
+        storedSegments(after);
+        EXPECT_TRUE(after == before) << step;
+    }
+    reopen();
     EXPECT_EQ(std::set<std::uint32_t>{f.ulFeatNum}, query(1, 30, all[0], all[1]));
     ST4_FEATURE gone;
     gone.ulFeatNum = f.ulFeatNum;

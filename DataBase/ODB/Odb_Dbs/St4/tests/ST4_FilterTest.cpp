@@ -4,11 +4,13 @@
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
+#include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -555,6 +557,44 @@ TEST_F(FilterTest, RecordCountsAndReleases)
     EXPECT_EQ(ST4_OK, ST4_GetVersion(m_handle, ST4_DBTYPE_PROJECT, release));
     EXPECT_EQ(ST4I_Release(ST4_DBTYPE_PROJECT)->ucFormatVersion, release.ucFormatVersion);
     EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetVersion(m_handle, ST4_DBTYPE_CONTROLFILE, release));
+}
+
+// A file another opener left unreadable gives no count: the failure is
+// reported, for a count kept in the table header and for a file's record
+// count alike, and the count is back once the file is whole again.
+TEST_F(FilterTest, ACountThatCannotBeReadIsAFailure)
+{
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle, ST4_OPEN_SHARED));
+    for (int i = 0; i < 3; ++i) {
+        ST4_PNTINFO info{};
+        std::snprintf(info.szPointId, sizeof info.szPointId, "N%d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, info));
+    }
+    ST4_INSTRUMENT_INFO instrument{};
+    std::strcpy(instrument.szInstrId, "TS");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, instrument));
+    const struct {
+        ST4_RECTYPE type;
+        std::uint32_t count;
+    } cases[] = {{45, 1}, {6, 3}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(ST4_OK, ST4I_CheckProjectHandle(m_handle));
+        const std::filesystem::path file =
+            ST4I_Lib().current->slotContext[std::size_t(ST4I_SessionSlot(c.type))]->fileName;
+        const std::vector<std::uint8_t> whole = TestSupport::readBytes(file);
+        ASSERT_GE(whole.size(), 4u);
+        // A change counter of 0 is no file's: the file cannot be read.
+        std::vector<std::uint8_t> broken = whole;
+        std::fill_n(broken.begin(), 4, std::uint8_t(0));
+        TestSupport::writeBytes(file, broken);
+        std::uint32_t count = 99;
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_GetNumRec(m_handle, c.type, count)) << c.type;
+        EXPECT_EQ(0u, count) << c.type;
+        TestSupport::writeBytes(file, whole);
+        EXPECT_EQ(ST4_OK, ST4_GetNumRec(m_handle, c.type, count)) << c.type;
+        EXPECT_EQ(c.count, count) << c.type;
+    }
 }
 
 }  // namespace
