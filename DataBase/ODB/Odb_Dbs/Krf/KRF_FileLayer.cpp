@@ -62,7 +62,7 @@ int filePageCount(KRF_Context* ctx, std::int32_t& pages)
     while (lo < hi) {
         const std::int64_t mid = lo + (hi - lo + 1) / 2;
         std::uint8_t byte = 0;
-        const int rc = readAt(ctx, std::int64_t(kPageSize) + mid * kPageSize - 1, &byte, 1);
+        const int rc = readAt(ctx, pageOffset(std::int32_t(mid - 1)) + kPageSize - 1, &byte, 1);
         if (rc == 0) {
             lo = mid;
         } else if (rc == -9) {

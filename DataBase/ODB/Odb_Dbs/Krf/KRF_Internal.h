@@ -42,6 +42,9 @@ constexpr std::uint16_t kPendingMarker = 13246;
 constexpr int kDamagedFile = -41;
 constexpr int kMaxLevels = 32;
 
+// Byte offset of page `page` in the file: the pages follow the header block.
+inline std::int64_t pageOffset(std::int32_t page) { return std::int64_t(kPageSize) * (std::int64_t(page) + 1); }
+
 inline std::int16_t getI16(const std::uint8_t* p) { return std::int16_t(std::uint16_t(p[0] | (p[1] << 8))); }
 inline std::uint16_t getU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 inline std::int32_t getI32(const std::uint8_t* p)
@@ -229,6 +232,7 @@ struct SpareTier {
     std::list<Spare> used;     // most recently let go of first
     std::list<Spare> unused;   // nodes to take before making new ones
     std::unordered_map<std::int32_t, std::list<Spare>::iterator> index;
+    std::size_t dirtyCount = 0;   // pages of `used` marked dirty
 };
 
 }  // namespace KRF

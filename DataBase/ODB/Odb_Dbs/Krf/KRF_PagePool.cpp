@@ -230,33 +230,27 @@ int writeUpdateMarker(KRF_Context* ctx)
     return rc;
 }
 
-int writeBack(PoolBuffer* pb)
+// Writes one page's bytes, the marker first when one is due, and clears the
+// dirty mark of the copy they came from.
+int writePageBytes(KRF_Context* ctx, std::int32_t page, const std::uint8_t* data, bool& dirty)
 {
-    auto* owner = const_cast<KRF_Context*>(pb->owner);
-    int rc = writeUpdateMarker(owner);
+    int rc = writeUpdateMarker(ctx);
     if (rc == 0) {
-        rc = writeAt(owner, std::int64_t(kPageSize) + std::int64_t(pb->page) * kPageSize, pb->data, kPageSize);
+        rc = writeAt(ctx, pageOffset(page), data, kPageSize);
     }
     if (rc == 0) {
-        pb->dirty = false;
+        dirty = false;
     }
     return rc;
+}
+
+int writeBack(PoolBuffer* pb)
+{
+    return writePageBytes(const_cast<KRF_Context*>(pb->owner), pb->page, pb->data, pb->dirty);
 }
 
 // Pages a file's spare tier holds at most (2 MB of pages).
 constexpr std::size_t kSparePages = 2048;
-
-int writeSpare(KRF_Context* ctx, SpareTier::Spare& spare)
-{
-    int rc = writeUpdateMarker(ctx);
-    if (rc == 0) {
-        rc = writeAt(ctx, std::int64_t(kPageSize) + std::int64_t(spare.page) * kPageSize, spare.data, kPageSize);
-    }
-    if (rc == 0) {
-        spare.dirty = false;
-    }
-    return rc;
-}
 
 // The pool lets go of the page in `pb` before the buffer takes another: the
 // page of an exclusive opener goes to its spare tier (written first when
@@ -283,10 +277,11 @@ int letGo(PoolBuffer* pb)
     if (t.used.size() >= kSparePages) {
         SpareTier::Spare& oldest = t.used.back();
         if (oldest.dirty) {
-            const int rc = writeSpare(owner, oldest);
+            const int rc = writePageBytes(owner, oldest.page, oldest.data, oldest.dirty);
             if (rc != 0) {
                 return rc;
             }
+            --t.dirtyCount;
         }
         t.index.erase(oldest.page);
         t.unused.splice(t.unused.begin(), t.used, std::prev(t.used.end()));
@@ -298,6 +293,7 @@ int letGo(PoolBuffer* pb)
     SpareTier::Spare& s = t.used.front();
     s.page = pb->page;
     s.dirty = pb->dirty;
+    t.dirtyCount += s.dirty ? 1 : 0;
     std::memcpy(s.data, pb->data, kPageSize);
     s.entries.copyFrom(pb->entries);
     t.index[s.page] = t.used.begin();
@@ -319,6 +315,7 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
         pb->entries.copyFrom(s.entries);
         pb->dirty = s.dirty;
     }
+    t.dirtyCount -= s.dirty ? 1 : 0;
     t.unused.splice(t.unused.begin(), t.used, it->second);
     t.index.erase(it);
     return true;
@@ -375,6 +372,7 @@ void dropFileBuffers(KRF_Context* ctx)
     spares.used.clear();
     spares.unused.clear();
     spares.index.clear();
+    spares.dirtyCount = 0;
     forgetIdentities(ctx, handle);
 }
 
@@ -439,7 +437,7 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
         }
         freeBuffer(pb);
         if (!takeSpare(ctx, page, pb) &&
-            (rc = readAt(ctx, std::int64_t(kPageSize) + std::int64_t(page) * kPageSize, pb->data, kPageSize)) != 0) {
+            (rc = readAt(ctx, pageOffset(page), pb->data, kPageSize)) != 0) {
             return rc;
         }
         setIdentity(pb, ctx, p->handle(), page);
@@ -529,8 +527,7 @@ bool hasDirtyPages(const KRF_Context* ctx)
             return true;
         }
     }
-    const std::list<SpareTier::Spare>& spares = ctx->priv->spares.used;
-    return std::any_of(spares.begin(), spares.end(), [](const SpareTier::Spare& s) { return s.dirty; });
+    return ctx->priv->spares.dirtyCount != 0;
 }
 
 }  // namespace
@@ -608,8 +605,7 @@ int extendFile(KRF_Context* ctx, int pagesAhead)
         int run = kRunPages;
         for (int i = 0; i < count;) {
             const int pages = std::min(run, count - i);
-            const int rc = writeAt(ctx, std::int64_t(kPageSize) + std::int64_t(p->hdr.pagesPresent) * kPageSize,
-                                   zeros, pages * kPageSize);
+            const int rc = writeAt(ctx, pageOffset(p->hdr.pagesPresent), zeros, pages * kPageSize);
             if (rc != 0) {
                 if (pages == 1) {
                     return rc;
@@ -658,7 +654,14 @@ int writeBackFile(KRF_Context* ctx)
     }
     std::sort(dirty.begin(), dirty.end(), [](const Dirty& a, const Dirty& b) { return a.page > b.page; });
     auto bytes = [](const Dirty& d) -> const std::uint8_t* { return d.pooled != nullptr ? d.pooled->data : d.spare->data; };
-    auto written = [](const Dirty& d) { (d.pooled != nullptr ? d.pooled->dirty : d.spare->dirty) = false; };
+    auto written = [p](const Dirty& d) {
+        if (d.pooled != nullptr) {
+            d.pooled->dirty = false;
+        } else {
+            d.spare->dirty = false;
+            --p->spares.dirtyCount;
+        }
+    };
     // Below level 3 the order of writes promises nothing: neighbouring pages
     // go out in one write.
     const std::size_t longestRun = p->level <= 2 ? 64 : 1;
@@ -678,7 +681,7 @@ int writeBackFile(KRF_Context* ctx)
             }
             data = run.data();
         }
-        rc = writeAt(ctx, std::int64_t(kPageSize) + std::int64_t(lowest.page) * kPageSize, data, int(n * kPageSize));
+        rc = writeAt(ctx, pageOffset(lowest.page), data, int(n * kPageSize));
         for (std::size_t k = 0; rc == 0 && k < n; ++k) {
             written(dirty[i + k]);
         }

@@ -142,12 +142,12 @@ private:
             return kDamagedFile;
         }
         image.fill(0);
-        return readAt(m_ctx, std::int64_t(kPageSize) + std::int64_t(n) * kPageSize, image.data(), kPageSize);
+        return readAt(m_ctx, pageOffset(n), image.data(), kPageSize);
     }
 
     int writePage(std::int32_t n, const PageImage& image)
     {
-        return writeAt(m_ctx, std::int64_t(kPageSize) + std::int64_t(n) * kPageSize, image.data(), kPageSize);
+        return writeAt(m_ctx, pageOffset(n), image.data(), kPageSize);
     }
 
     // A page of `level` whose entries fill it as its counts say.
