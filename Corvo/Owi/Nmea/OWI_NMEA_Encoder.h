@@ -23,6 +23,8 @@ public:
     // "*", two checksum digits, CR, LF.
     static constexpr unsigned short TRAILER_SIZE = 5;
 
+    explicit EncoderC(BSS::BIO::WriterC* writer = nullptr) { init(writer); }
+
     // First writer `writer`, no second writer.
     void init(BSS::BIO::WriterC* writer);
     // Neither writer: the encoder writes nothing any more.

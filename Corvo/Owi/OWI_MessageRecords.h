@@ -1,0 +1,175 @@
+#pragma once
+// The records from which the outside-world messages are sent: the message
+// classes, the one-shot requests and the transfers fill one and hand it to
+// the port's QX2 or text encoder. Texts are zero-terminated in arrays whose
+// size includes the terminator. Messages whose body has the layout of a
+// request use that request's record (OWI_Requests.h) instead.
+#include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Pos/Pos_Ctl/POS_Records.h"
+
+#include <cstdint>
+
+namespace OWI {
+
+// A calendar time of a message; the encoder sends it in UTC.
+using MessageTimeT = BSS::TIM::YmdhmsC;
+
+// 178: terminal identification.
+struct InterfaceInfoRecT {
+    uint8_t sensorCode = 0; // 101..105
+    bool withGuiVersion = false;
+    uint32_t guiVersion = 0;
+};
+
+// 250/5: power and storage status. Battery 0 is the power board's first.
+struct PowerStatusRecT {
+    int8_t sensorTemperature = -1; // -1 (0xFF): not available
+    struct BatteryT {
+        bool valid = false;
+        uint8_t charge = 0;
+    } battery[3];
+};
+
+// 250/16: memory status, by memory device (0 internal memory, 1 CF card,
+// 2 RAM disk, 3 flash disk); a device is reported when `valid` is set.
+struct MemoryStatusRecT {
+    struct DeviceT {
+        bool valid = false;
+        uint64_t totalBytes = 0;
+        uint64_t freeBytes = 0;
+    } device[4];
+};
+
+// 250/131: power configuration; `second` is sent with mode 3 only.
+struct PowerConfigRecT {
+    uint8_t mode = 0;
+    uint8_t second = 0;
+};
+
+// 4: satellite visibility, angles in whole degrees.
+struct SatelliteVisibilityRecT {
+    uint8_t count = 0;
+    struct EntryT {
+        uint8_t satellite = 0;
+        uint8_t status = 0;
+        uint16_t azimuth = 0;
+        uint16_t elevation = 0;
+    } entry[32];
+};
+
+// 136: almanac, ephemerides or one of the almanac's parameter blocks, as
+// the position engine delivers them; flag bits 0 almanac, 1 ephemerides,
+// 2, 3, 4 the ionosphere/UTC, subframe 5 and subframe 4 blocks.
+struct SatelliteDataRecT {
+    uint8_t flags = 0;
+    POS_SAT_ALMANAC almanac = {};
+    POS_SAT_EPHEMERIS ephemeris[32] = {};
+};
+
+// 250/2 and 250/7: position and quality.
+struct PositionQualityRecT {
+    bool dopValid = false;      // without both, 250/7 is not sent
+    bool velocityValid = false;
+    MessageTimeT time;          // of the position
+    uint16_t latencyMs = 0;
+    uint8_t measurementPresent = 0;
+    uint16_t confidence = 0;
+    uint8_t positionType = 0;
+    uint8_t positionFlag = 0;
+    uint8_t noPositionType = 0;
+    uint8_t localGrid = 0; // 1 when converted to local grid coordinates
+    double coordinates[3] = {};
+    float quality[3] = {};     // one-dimensional, components 1 to 3
+    float horizontalSpeed = 0; // m/s
+    float course = 0;          // degrees
+    uint16_t dopTenths[3] = {0xFFFF, 0xFFFF, 0xFFFF}; // 0xFFFF: absent
+    int8_t satellitesVisible = 0;
+    uint8_t satellitesTracked = 0;
+    uint8_t satellitesUsedL1 = 0;
+    uint8_t satellitesUsedL2 = 0;
+};
+
+// 250/8: velocity and direction.
+struct VelocityRecT {
+    MessageTimeT time;
+    float horizontalSpeed = 0; // m/s
+    float speedQuality = 0;    // m/s
+    float course = 0;          // degrees
+    float courseQuality = 0;   // radians
+    uint8_t trueNorth = 1;     // 0: course against grid north
+    float verticalVelocity = 0;
+    float verticalQuality = 0;
+};
+
+// 250/153: the current configuration set.
+struct CurrentConfigurationRecT {
+    char name[9] = {};
+    char description[31] = {};
+};
+
+// 250/3: one page of a directory listing.
+struct DirectoryPageT {
+    static constexpr unsigned MAX_ENTRIES = 10;
+    uint8_t lastPage = 0;
+    uint8_t count = 0;
+    struct EntryT {
+        uint8_t kind = 0; // file kind; 54 and 61 carry the file's times
+        char name[81] = {};
+        uint32_t size = 0;
+        MessageTimeT modified; // sent as stored, without time-base conversion
+        uint8_t currentFile = 0;
+        uint32_t startMs = 0;
+        uint16_t startWeek = 0;
+        uint32_t endMs = 0;
+        uint16_t endWeek = 0;
+    } entry[MAX_ENTRIES];
+};
+
+// 250/9: head of a system-information list; the entries are the exchange
+// controller's.
+struct InformationListHeadT {
+    uint8_t sensorCode = 0;
+    uint32_t serialNumber = 0;
+    uint8_t type = 0;
+};
+
+// 250/142, 250/150, 250/164: one block of a file transfer (the data goes
+// beside the record).
+struct FileBlockRecT {
+    uint16_t totalBlocks = 0;
+    uint16_t blockNumber = 0;
+    uint8_t fileKind = 0;
+    char fileName[81] = {};
+};
+struct JobBlockRecT {
+    char jobName[17] = {};
+    uint16_t fileCount = 0;
+    uint16_t fileNumber = 0;
+    uint16_t blockCount = 0;
+    uint16_t blockNumber = 0;
+    uint8_t fileKind = 0;
+    char fileName[81] = {}; // relative to the job's directory
+};
+struct RingBufferBlockRecT {
+    uint8_t ringBuffer = 0;
+    uint16_t fileCount = 0;
+    uint16_t fileNumber = 0;
+    uint16_t blockCount = 0;
+    uint16_t blockNumber = 0;
+    char fileName[81] = {};
+};
+
+// 250/171: one page of the device port list.
+struct DevicePortListRecT {
+    static constexpr unsigned MAX_ENTRIES = 25;
+    uint8_t usage = 0;
+    uint8_t lastPage = 0;
+    uint8_t count = 0;
+    struct EntryT {
+        uint8_t port = 0;
+        char deviceName[31] = {};
+        uint8_t deviceKind = 0;
+    } entry[MAX_ENTRIES];
+};
+
+} // namespace OWI

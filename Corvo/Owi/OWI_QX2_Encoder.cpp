@@ -1,0 +1,757 @@
+#include "Owi/OWI_QX2_Encoder.h"
+
+#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_AXC_ExchangeInformation.h"
+#include "Owi/OWI_CodeTables.h"
+#include "Owi/Qdv/QDV_Data.h"
+#include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace OWI::QX2 {
+
+namespace {
+
+constexpr short NO_SUB_ID = -1;
+constexpr unsigned char MSG_SATELLITE_VISIBILITY = 4;
+constexpr unsigned char MSG_EVENT_INPUT_1 = 5;
+constexpr unsigned char MSG_EVENT_OTHER_INPUT = 6;
+constexpr unsigned char MSG_OBSERVATION = 13;
+constexpr unsigned char MSG_METEO_TILT = 16;
+constexpr unsigned char MSG_OUTPUT_SETTING = 130;
+constexpr unsigned char MSG_SATELLITE_DATA = 136;
+constexpr unsigned char MSG_INTERFACE_INFO = 178;
+constexpr unsigned char MSG_CLOSING = 241;
+constexpr unsigned char MSG_EXTENDED = 250;
+constexpr unsigned char MSG_ACKNOWLEDGE = 252;
+
+enum ExtendedT : short {
+    SUB_POSITION = 2,
+    SUB_DIRECTORY = 3,
+    SUB_POWER_STATUS = 5,
+    SUB_POSITION_QUALITY = 7,
+    SUB_VELOCITY = 8,
+    SUB_INFORMATION_LIST = 9,
+    SUB_MEMORY_STATUS = 16,
+    SUB_PORT_SETTINGS = 130,
+    SUB_POWER_CONFIG = 131,
+    SUB_FILE_BLOCK = 142,
+    SUB_JOB_BLOCK = 150,
+    SUB_DYNAMICS = 151,
+    SUB_POSITION_RATE = 152,
+    SUB_CURRENT_CONFIGURATION = 153,
+    SUB_TIME_MARK = 160,
+    SUB_RING_BUFFER_CATALOGUE = 163,
+    SUB_RING_BUFFER_BLOCK = 164,
+    SUB_DEVICE_PORTS = 171,
+};
+
+constexpr uint8_t NOT_AVAILABLE = 0xFF;
+constexpr double KNOTS_PER_MPS = 1.942533387292594;
+constexpr double ARC_SECONDS_PER_RADIAN = 57.29577951308232 * 3600.0;
+constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr float MAX_SPEED_QUALITY = 999.99f;
+constexpr double SPEED_OF_LIGHT = 299792458.0;
+constexpr double L1_WAVELENGTH = SPEED_OF_LIGHT / 1575.42e6;
+constexpr double L2_WAVELENGTH = SPEED_OF_LIGHT / 1227.60e6;
+
+// Truncation toward zero of a value that may lie outside T or be no number:
+// held at T's limits, 0 for no number. Narrower fields take the low bits of
+// the 64-bit result, as a plain integer conversion would.
+template <class T>
+T truncated(double v)
+{
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v <= static_cast<double>(std::numeric_limits<T>::min())) {
+        return std::numeric_limits<T>::min();
+    }
+    if (v >= static_cast<double>(std::numeric_limits<T>::max())) {
+        return std::numeric_limits<T>::max();
+    }
+    return static_cast<T>(v);
+}
+
+} // namespace
+
+// A frame being built in a caller's buffer: the body goes behind the
+// header; a value that would not leave room for the checksum is not
+// written and marks the frame as overflowed.
+class FrameC {
+public:
+    FrameC(unsigned char* buffer, unsigned short capacity, unsigned char id, short subId = NO_SUB_ID)
+        : m_buffer(buffer), m_capacity(capacity), m_id(id), m_subId(subId),
+          m_at(buffer + (subId >= 0 ? 6 : 5)), m_begin(m_at)
+    {
+    }
+
+    void u8(uint8_t v)
+    {
+        if (room(1)) {
+            BSS::BIO::outUint8_t(m_at, v);
+        }
+    }
+    void u16(uint16_t v)
+    {
+        if (room(2)) {
+            BSS::BIO::outUint16_t(m_at, v);
+        }
+    }
+    void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
+    void u24(uint32_t v)
+    {
+        if (room(3)) {
+            BSS::BIO::outUint24_t(m_at, v);
+        }
+    }
+    void u32(uint32_t v)
+    {
+        if (room(4)) {
+            BSS::BIO::outUint32_t(m_at, v);
+        }
+    }
+    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void f32(float v)
+    {
+        if (room(4)) {
+            BSS::BIO::outFloat(m_at, v);
+        }
+    }
+    void f64(double v)
+    {
+        if (room(8)) {
+            BSS::BIO::outDouble(m_at, v);
+        }
+    }
+    void bytes(const void* data, size_t n)
+    {
+        if (room(n)) {
+            std::memcpy(m_at, data, n);
+            m_at += n;
+        }
+    }
+    // Up to the terminating zero, but never more than `maxLength`
+    // characters; the zero is always written.
+    void text(const char* s, size_t maxLength)
+    {
+        bytes(s, strnlen(s, maxLength));
+        u8(0);
+    }
+    // Hour, minute, second, hundredths, day, month, year of the century.
+    void timeBlock(const BSS::TIM::YmdhmsC& t)
+    {
+        const uint8_t block[7] = {t.hour, t.minute, t.second, t.hundredths, t.day, t.month,
+                                  static_cast<uint8_t>(t.year % 100)};
+        bytes(block, sizeof block);
+    }
+    void utcTimeBlock(BSS::TIM::YmdhmsC t)
+    {
+        t.toTimeBase(BSS::TIM::TB_UTC);
+        timeBlock(t);
+    }
+
+    bool fits() const { return !m_overflow; }
+    unsigned short bodyLength() const { return static_cast<unsigned short>(m_at - m_begin); }
+    // Where the next value goes, to come back to a byte written earlier.
+    unsigned char* position() { return m_at; }
+    void rewind(unsigned char* to)
+    {
+        m_at = to;
+        m_overflow = false;
+    }
+
+    // Frames the body; 0 when it did not fit.
+    unsigned short wrap()
+    {
+        return fits() ? CIO::QX2::wrapQX2Msg(m_id, m_subId, bodyLength(), m_capacity, m_buffer) : 0;
+    }
+    const unsigned char* data() const { return m_buffer; }
+
+private:
+    bool room(size_t n)
+    {
+        // The two checksum bytes follow the body.
+        if (m_overflow || static_cast<size_t>(m_buffer + m_capacity - m_at) < n + 2) {
+            m_overflow = true;
+            return false;
+        }
+        return true;
+    }
+
+    unsigned char* m_buffer;
+    unsigned short m_capacity;
+    unsigned char m_id;
+    short m_subId;
+    unsigned char* m_at;
+    unsigned char* m_begin;
+    bool m_overflow = false;
+};
+
+EncoderC::EncoderC(BSS::BIO::WriterC* portWriter) : m_portWriter(portWriter) {}
+
+EncoderC::~EncoderC()
+{
+    m_portWriter = nullptr;
+    m_copyWriter = nullptr;
+}
+
+long EncoderC::send(FrameC& frame)
+{
+    const unsigned short length = frame.wrap();
+    if (length == 0) {
+        return CPI::RC_OVERFLOW;
+    }
+    long result = length;
+    if (m_portWriter != nullptr) {
+        result = m_portWriter->write(frame.data(), length);
+    }
+    if (m_copyWriter != nullptr) {
+        result = m_copyWriter->write(frame.data(), length);
+    }
+    return result;
+}
+
+long EncoderC::writeAcknowledge(unsigned char id, unsigned char subId, unsigned char result)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_ACKNOWLEDGE);
+    frame.u8(id);
+    frame.u8(subId);
+    frame.u8(result);
+    return send(frame);
+}
+
+long EncoderC::writeClosing()
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_CLOSING);
+    frame.u8(0);
+    return send(frame);
+}
+
+long EncoderC::writeInterfaceInfo(const InterfaceInfoRecT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_INTERFACE_INFO);
+    frame.u8(record.sensorCode);
+    frame.u8(record.withGuiVersion ? 1 : 0);
+    if (record.withGuiVersion) {
+        frame.u32(record.guiVersion);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeOutputSetting(unsigned char portMaskBit)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_OUTPUT_SETTING);
+    const uint8_t body[7] = {portMaskBit, 0, 200, MSG_OUTPUT_SETTING, 0, 0, 0};
+    frame.bytes(body, sizeof body);
+    return send(frame);
+}
+
+long EncoderC::writePowerStatus(const PowerStatusRecT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_POWER_STATUS);
+    frame.u8(static_cast<uint8_t>(record.sensorTemperature));
+    // Third battery first.
+    for (int i = 2; i >= 0; --i) {
+        const PowerStatusRecT::BatteryT& b = record.battery[i];
+        frame.u8(b.valid ? static_cast<uint8_t>(b.charge / 10) : NOT_AVAILABLE);
+    }
+    for (int i = 0; i < 3; ++i) {
+        frame.u8(NOT_AVAILABLE);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeMemoryStatus(const MemoryStatusRecT& record)
+{
+    // Flag bits 0..3 stand for memory devices 2, 0, 1, 3.
+    static constexpr int devices[4] = {2, 0, 1, 3};
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_MEMORY_STATUS);
+    uint8_t flags = 0;
+    for (int bit = 0; bit < 4; ++bit) {
+        if (record.device[devices[bit]].valid) {
+            flags |= static_cast<uint8_t>(1u << bit);
+        }
+    }
+    frame.u8(flags);
+    for (int device : devices) {
+        const MemoryStatusRecT::DeviceT& d = record.device[device];
+        if (d.valid) {
+            frame.u32(static_cast<uint32_t>(d.totalBytes >> 10));
+            frame.u32(static_cast<uint32_t>((d.totalBytes - d.freeBytes) >> 10));
+        }
+    }
+    return send(frame);
+}
+
+long EncoderC::writePortSettings(unsigned char port, const CCF::ITF::RS232PortSettingsT& settings)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_PORT_SETTINGS);
+    frame.u8(port);
+    frame.u8(encodeBaudRate(static_cast<long>(settings.baudRate)));
+    frame.u8(!settings.parityEnabled ? 0 : settings.parityOdd ? 2 : 1);
+    frame.u8(settings.dataBits);
+    frame.u8(settings.twoStopBits ? 2 : 1);
+    frame.u8(settings.local ? 0 : 2);
+    return send(frame);
+}
+
+long EncoderC::writePowerConfig(const PowerConfigRecT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_POWER_CONFIG);
+    frame.u8(record.mode);
+    if (record.mode == 3) {
+        frame.u8(record.second);
+    }
+    return send(frame);
+}
+
+long EncoderC::writePositionRate(unsigned char rateCode)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_POSITION_RATE);
+    frame.u8(rateCode);
+    return send(frame);
+}
+
+long EncoderC::writeRingBufferCatalogue(const uint8_t (&enabled)[10])
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_RING_BUFFER_CATALOGUE);
+    frame.u8(10);
+    for (uint8_t i = 0; i < 10; ++i) {
+        frame.u8(static_cast<uint8_t>(i + 1));
+        frame.u8(1); // flags: the enabled byte follows
+        frame.u8(enabled[i]);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeSatelliteVisibility(const SatelliteVisibilityRecT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_SATELLITE_VISIBILITY);
+    const uint8_t count = std::min<uint8_t>(record.count, 32);
+    frame.u8(count);
+    for (uint8_t i = 0; i < count; ++i) {
+        frame.u8(i); // the running index, not the satellite number
+        frame.u16(record.entry[i].azimuth);
+        frame.u16(record.entry[i].elevation);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeEventData(const QSC::EVT::ExtEventRawT* event, unsigned char input)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, input == 1 ? MSG_EVENT_INPUT_1 : MSG_EVENT_OTHER_INPUT);
+    frame.u8(event != nullptr ? 1 : 0);
+    if (event != nullptr) {
+        frame.u32(event->msOfWeek);
+        frame.u32(event->nanoseconds);
+        frame.u16(event->week);
+        frame.u16(event->count);
+        frame.u16(event->value);
+        frame.u16(0);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeObservation(const POS_OBSERVATION& observation, bool withDoppler)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_OBSERVATION);
+    frame.u8(MSG_OBSERVATION);
+    frame.u8(withDoppler ? 23 : 19);
+    uint8_t flags = static_cast<uint8_t>((observation.status & 0x02) << 1);
+    if (observation.status & 0x20) {
+        flags |= 1u << 3;
+    } else if (observation.status & 0x40) {
+        flags |= 2u << 3;
+    }
+    if (withDoppler) {
+        flags |= 1u << 5;
+    }
+    frame.u8(flags);
+    frame.u32(observation.time.getMilliseconds());
+    frame.u16(observation.time.getWeek());
+    frame.u8(observation.status2);
+
+    for (const POS_OBS_CHANNEL& c : observation.chan) {
+        if (c.uiPrn < 1 || c.uiPrn > 32 || !(c.flags & 0x80)) {
+            continue;
+        }
+        const uint32_t status = (c.chan | (c.flags & 0xE0)) | ((c.flags >> 2 & 1u) << 8) |
+                                ((c.flags & 1u) << 10) | ((c.flags >> 8 & 0x3FFu) << 19);
+        const double lambda = (c.flags & 0x60) ? L2_WAVELENGTH : L1_WAVELENGTH;
+        const int64_t whole = truncated<int64_t>(c.phase);
+        // A negative whole part goes as its 32-bit two's complement.
+        const auto fraction = static_cast<uint16_t>(truncated<int64_t>((c.phase - whole) * 65536.0 + 0.5));
+        const double carrier = static_cast<double>(whole) + fraction / 65536.0;
+        frame.u32(status);
+        frame.u8(c.uiPrn);
+        frame.f32(static_cast<float>(c.cont * 0.05));
+        frame.u8(c.sn);
+        // A lock shorter than a second would give a negative indicator: 0.
+        frame.u8(truncated<uint8_t>(25.0 * std::log(0.05 * c.ph_rms) + 0.5));
+        frame.u32(static_cast<uint32_t>(whole));
+        frame.u16(fraction);
+        frame.i16(static_cast<int16_t>(truncated<int64_t>((c.range / lambda - carrier) * 32.0 + 0.5)));
+        if (withDoppler) {
+            frame.i32(static_cast<int32_t>(truncated<int64_t>(c.doppler / lambda * -1024.0)));
+        }
+    }
+    return send(frame);
+}
+
+long EncoderC::writeMeteoTiltData(const QDV::QDV_DATA& reading)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_METEO_TILT);
+    const uint32_t tenths = reading.time.getMilliseconds() / 100;
+    if (reading.kind == QDV::QDV_DATA::KIND_METEO) {
+        frame.u8(1);
+        frame.u24(tenths);
+        frame.f32(static_cast<float>(reading.pressure * 0.001));
+        frame.f32(static_cast<float>(reading.temperature));
+        frame.f32(static_cast<float>(reading.humidity));
+        frame.text(reading.sensorId, sizeof reading.sensorId - 1);
+    } else if (reading.kind == QDV::QDV_DATA::KIND_TILT) {
+        frame.u8(2);
+        frame.u24(tenths);
+        frame.f32(static_cast<float>(reading.tiltN * DEGREES_PER_RADIAN));
+        frame.f32(static_cast<float>(reading.tiltE * DEGREES_PER_RADIAN));
+        frame.f32(static_cast<float>(reading.temperature));
+        frame.text(reading.sensorId, sizeof reading.sensorId - 1);
+    } else {
+        frame.u8(0);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeSatelliteData(const SatelliteDataRecT& record)
+{
+    static constexpr uint8_t ALMANAC = 1;
+    static constexpr uint8_t EPHEMERIS = 2;
+    static constexpr uint8_t VALID = 2;
+    unsigned char buffer[BUFFER_SIZE];
+    long result = CPI::RC_NA;
+    if (record.flags & ALMANAC) {
+        for (const POS_SAT_ALM_ENTRY& sat : record.almanac.sat) {
+            if (sat.id == 0) {
+                continue;
+            }
+            FrameC frame(buffer, sizeof buffer, MSG_SATELLITE_DATA);
+            frame.u8(ALMANAC);
+            frame.u8(sat.id);
+            frame.u8(sat.status);
+            if (sat.status == VALID) {
+                frame.bytes(sat.words, sizeof sat.words);
+            }
+            result = send(frame);
+        }
+        return result;
+    }
+    if (record.flags & EPHEMERIS) {
+        for (const POS_SAT_EPHEMERIS& e : record.ephemeris) {
+            if (e.prn == 0) {
+                continue;
+            }
+            FrameC frame(buffer, sizeof buffer, MSG_SATELLITE_DATA);
+            frame.u8(EPHEMERIS);
+            frame.u8(e.prn);
+            frame.u8(e.valid);
+            if (e.valid != 0) {
+                frame.i16(e.health);
+                frame.u16(e.week);
+                frame.u16(e.iodc);
+                for (uint16_t p : e.producer) {
+                    frame.u16(p);
+                }
+                frame.i16(e.iode);
+                frame.f32(e.tgd);
+                frame.f64(e.m0);
+                frame.f32(e.delta_n);
+                for (double d : {e.e, e.sqrt_a, e.omega0, e.i0, e.omega}) {
+                    frame.f64(d);
+                }
+                for (float f : {e.omega_dot, e.idot, e.cuc, e.cus, e.crc, e.crs, e.cic, e.cis}) {
+                    frame.f32(f);
+                }
+                frame.u32(e.toe);
+                frame.u32(e.toc);
+                for (float f : {e.af0, e.af1, e.af2}) {
+                    frame.f32(f);
+                }
+            }
+            result = send(frame);
+        }
+        return result;
+    }
+    // The parameter blocks, numbered by their flag bit.
+    const struct {
+        uint8_t number;
+        const POS_SAT_ALM_PAGE& page;
+    } blocks[] = {{4, record.almanac.iono_utc}, {8, record.almanac.health1}, {16, record.almanac.health2}};
+    for (const auto& block : blocks) {
+        if (record.flags & block.number) {
+            FrameC frame(buffer, sizeof buffer, MSG_SATELLITE_DATA);
+            frame.u8(block.number);
+            frame.u8(block.page.status);
+            if (block.page.status == VALID) {
+                frame.bytes(block.page.words, sizeof block.page.words);
+            }
+            return send(frame);
+        }
+    }
+    return result;
+}
+
+long EncoderC::writePosition(unsigned char subId, const PositionQualityRecT& record, bool withQuality)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, subId);
+    frame.utcTimeBlock(record.time);
+    frame.u16(record.latencyMs);
+    frame.u8(record.measurementPresent);
+    frame.u16(record.confidence);
+    frame.u8(record.positionType);
+    frame.u8(record.positionFlag);
+    frame.u8(record.noPositionType);
+    frame.u8(record.localGrid);
+    frame.u8(record.localGrid);
+    for (double c : record.coordinates) {
+        frame.f64(c);
+    }
+    for (float q : record.quality) {
+        frame.f32(q);
+    }
+    if (withQuality) {
+        frame.f32(static_cast<float>(record.horizontalSpeed * KNOTS_PER_MPS));
+        frame.f32(record.course);
+        for (uint16_t dop : record.dopTenths) {
+            frame.f32(dop == 0xFFFF ? -1.0f : static_cast<float>(dop * 0.1));
+        }
+        frame.u8(static_cast<uint8_t>(std::max<int8_t>(record.satellitesVisible, 0)));
+        frame.u8(record.satellitesTracked);
+        frame.u8(std::max(record.satellitesUsedL1, record.satellitesUsedL2));
+    }
+    return send(frame);
+}
+
+long EncoderC::writePositionOutput(const PositionQualityRecT& record)
+{
+    return writePosition(SUB_POSITION, record, false);
+}
+
+long EncoderC::writePositionAndQuality(const PositionQualityRecT& record)
+{
+    if (!record.dopValid || !record.velocityValid) {
+        return CPI::RC_NA;
+    }
+    return writePosition(SUB_POSITION_QUALITY, record, true);
+}
+
+long EncoderC::writeVelocityAndDirection(const VelocityRecT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_VELOCITY);
+    frame.utcTimeBlock(record.time);
+    frame.f32(record.horizontalSpeed);
+    frame.f32(std::min(record.speedQuality, MAX_SPEED_QUALITY));
+    frame.f32(record.course);
+    frame.f32(static_cast<float>(record.courseQuality * ARC_SECONDS_PER_RADIAN));
+    frame.u8(record.trueNorth);
+    frame.f32(record.verticalVelocity);
+    frame.f32(record.verticalQuality);
+    return send(frame);
+}
+
+long EncoderC::writeTimeMark(uint32_t pulseParameter, uint16_t eventValue)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_TIME_MARK);
+    frame.u32(pulseParameter);
+    frame.u16(eventValue);
+    return send(frame);
+}
+
+long EncoderC::writeDynamics(unsigned char dynamics)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_DYNAMICS);
+    frame.u8(dynamics);
+    return send(frame);
+}
+
+long EncoderC::writeCurrentConfiguration(const CurrentConfigurationRecT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_CURRENT_CONFIGURATION);
+    frame.text(record.name, sizeof record.name - 1);
+    frame.text(record.description, sizeof record.description - 1);
+    return send(frame);
+}
+
+long EncoderC::writeDevicePortList(const DevicePortListRecT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_DEVICE_PORTS);
+    const auto count = static_cast<uint8_t>(std::min<unsigned>(record.count, DevicePortListRecT::MAX_ENTRIES));
+    frame.u8(record.usage);
+    frame.u8(record.lastPage);
+    frame.u8(count);
+    for (uint8_t i = 0; i < count; ++i) {
+        const DevicePortListRecT::EntryT& e = record.entry[i];
+        frame.u8(e.port);
+        frame.text(e.deviceName, sizeof e.deviceName - 1);
+        frame.u8(e.deviceKind);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeDirectory(const DirectoryPageT& page)
+{
+    static constexpr uint8_t RAW_DATA_FILE = 54;
+    static constexpr uint8_t RING_BUFFER_FILE = 61;
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_DIRECTORY);
+    const auto count = static_cast<uint8_t>(std::min<unsigned>(page.count, DirectoryPageT::MAX_ENTRIES));
+    frame.u8(page.lastPage);
+    frame.u8(count);
+    for (uint8_t i = 0; i < count; ++i) {
+        const DirectoryPageT::EntryT& e = page.entry[i];
+        frame.u8(e.kind);
+        frame.text(e.name, sizeof e.name - 1);
+        frame.u32(e.size);
+        frame.timeBlock(e.modified);
+        if (e.kind == RAW_DATA_FILE || e.kind == RING_BUFFER_FILE) {
+            frame.u8(e.currentFile);
+            frame.u8(0);
+            frame.u32(e.startMs);
+            frame.u16(e.startWeek);
+            frame.u32(e.endMs);
+            frame.u16(e.endWeek);
+        }
+    }
+    return send(frame);
+}
+
+long EncoderC::writeInformationList(const InformationListHeadT& head,
+                                    const std::vector<CSC::AXC::SystemInformationEntryT>& entries)
+{
+    unsigned char buffer[BLOCK_BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_INFORMATION_LIST);
+    frame.u8(head.sensorCode);
+    frame.u32(head.serialNumber);
+    frame.u8(head.type);
+    unsigned char* const countAt = frame.position();
+    frame.u8(0);
+    uint8_t sent = 0;
+    for (const CSC::AXC::SystemInformationEntryT& e : entries) {
+        if (sent == 0xFF) {
+            break;
+        }
+        unsigned char* const entryAt = frame.position();
+        switch (head.type) {
+        case 0: {
+            frame.text(e.name.c_str(), e.name.size());
+            frame.text(e.text.c_str(), e.text.size());
+            const uint8_t time[7] = {e.hour, e.minute, e.second, e.hundredths, e.day, e.month, e.year};
+            frame.bytes(time, sizeof time);
+            break;
+        }
+        case 5:
+            frame.u8(0); // the exchange entry has no field for the leading byte
+            frame.u16(e.number1);
+            frame.u16(e.number2);
+            break;
+        case 6:
+        case 7:
+        case 9:
+            frame.text(e.name.c_str(), e.name.size());
+            frame.u16(e.number1);
+            frame.u16(e.number2);
+            break;
+        case 8:
+            frame.text(e.name.c_str(), e.name.size());
+            frame.text(e.text.c_str(), e.text.size());
+            frame.u16(e.number1);
+            frame.u16(e.number2);
+            break;
+        default:
+            frame.text(e.name.c_str(), e.name.size());
+            frame.text(e.text.c_str(), e.text.size());
+            break;
+        }
+        if (!frame.fits()) {
+            frame.rewind(entryAt); // the entry that does not fit is left out, and so are the rest
+            break;
+        }
+        ++sent;
+    }
+    *countAt = sent;
+    return send(frame);
+}
+
+long EncoderC::writeFileBlock(const FileBlockRecT& record, const unsigned char* data, unsigned short length)
+{
+    unsigned char buffer[BLOCK_BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_FILE_BLOCK);
+    frame.u16(record.totalBlocks);
+    frame.u16(record.blockNumber);
+    frame.u8(record.fileKind);
+    frame.text(record.fileName, sizeof record.fileName - 1);
+    frame.u16(length);
+    frame.bytes(data, length);
+    return send(frame);
+}
+
+long EncoderC::writeJobBlock(const JobBlockRecT& record, const unsigned char* data, unsigned short length)
+{
+    unsigned char buffer[BLOCK_BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_JOB_BLOCK);
+    frame.text(record.jobName, sizeof record.jobName - 1);
+    frame.u16(record.fileCount);
+    frame.u16(record.fileNumber);
+    frame.u16(record.blockCount);
+    frame.u16(record.blockNumber);
+    frame.u8(record.fileKind);
+    frame.text(record.fileName, sizeof record.fileName - 1);
+    frame.u16(length);
+    frame.bytes(data, length);
+    return send(frame);
+}
+
+long EncoderC::writeRingBufferBlock(const RingBufferBlockRecT& record, const unsigned char* data,
+                                    unsigned short length)
+{
+    unsigned char buffer[BLOCK_BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_RING_BUFFER_BLOCK);
+    frame.u8(record.ringBuffer);
+    frame.u16(record.fileCount);
+    frame.u16(record.fileNumber);
+    frame.u16(record.blockCount);
+    frame.u16(record.blockNumber);
+    frame.text(record.fileName, sizeof record.fileName - 1);
+    frame.u16(length);
+    frame.bytes(data, length);
+    return send(frame);
+}
+
+} // namespace OWI::QX2
