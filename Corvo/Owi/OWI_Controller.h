@@ -1,0 +1,114 @@
+#pragma once
+// The outside-world interface: the firmware component that serves the
+// ports the receiver configuration connects to it (one sub-controller per
+// port), turns configuration changes into the ports' configured outputs and
+// keeps the requested outputs in the port configuration store "owi.ffg",
+// from which a port's outputs come back when it is connected or the
+// interface starts.
+//
+// Lock order: the controller's lock, then a sub-controller's lock, then its
+// message table's lock; the store's lock last.
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PortConnector.h"
+
+#include <atomic>
+#include <memory>
+
+namespace BSS::HAL {
+class HardwareControllerC;
+}
+namespace CDT {
+class DatControllerC;
+}
+namespace CDV {
+class DeviceDataControllerC;
+}
+namespace CSC::AXC {
+class AblExchangeControllerC;
+}
+namespace DAT {
+class DatManagerC;
+}
+namespace QCF {
+class CorvoConfiguratorC;
+}
+namespace QSC {
+class CorvoSystemControllerC;
+}
+namespace QSS::HAL {
+class HardwareControllerC;
+}
+
+namespace OWI {
+
+class ConfigC;
+class SubControllerC;
+class SubControllerContainerC;
+
+class ControllerC : public BSS::TSK::SysComponentContainerC,
+                    public CCF::ITF::PortConnectorI,
+                    public BSS::TSK::CommandC {
+public:
+    static constexpr unsigned char TASK_ID = 49;
+    static constexpr unsigned short QUEUE_LENGTH = 48;
+    // configurePorts: every configuration item.
+    static constexpr unsigned short ALL_ITEMS = 0xFFFE;
+
+    ControllerC();
+    ~ControllerC() override;
+    ControllerC(const ControllerC&) = delete;
+    ControllerC& operator=(const ControllerC&) = delete;
+
+    // Starts the tasks, follows configuration changes, and applies the
+    // configuration and the stored outputs to ports 1 to 7.
+    void start(BSS::TSK::StartModeT mode) override;
+    // Closes every port's outputs, then stops the tasks.
+    void stop(BSS::TSK::StopModeT mode) override;
+
+    long connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer) override;
+    long setTerminalMode(unsigned char index, bool on) override;
+    long setPortReader(unsigned char index, BSS::BIO::ReaderC* reader) override;
+    long disconnectPort(unsigned char index) override;
+
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+
+    void connect(QCF::CorvoConfiguratorC& configurator);
+    void disconnect(QCF::CorvoConfiguratorC& configurator);
+    void connect(DAT::DatManagerC& datManager);
+    void disconnect(DAT::DatManagerC& datManager);
+    void connect(CDT::DatControllerC& datController);
+    void disconnect(CDT::DatControllerC& datController);
+    void connect(QSS::HAL::HardwareControllerC& hardware);
+    void disconnect(QSS::HAL::HardwareControllerC& hardware);
+    void connect(BSS::HAL::HardwareControllerC& hardware);
+    void disconnect(BSS::HAL::HardwareControllerC& hardware);
+    void connect(QSC::CorvoSystemControllerC& systemController);
+    void disconnect(QSC::CorvoSystemControllerC& systemController);
+    void connect(CSC::AXC::AblExchangeControllerC& exchange);
+    void disconnect(CSC::AXC::AblExchangeControllerC& exchange);
+    void connect(CDV::DeviceDataControllerC& deviceData);
+    void disconnect(CDV::DeviceDataControllerC& deviceData);
+
+    // The debug configuration's "PIN RTME IN GGA POS": the correction
+    // link's GGA sentence holds its last position.
+    void setGgaHold(unsigned char hold) { m_ggaHold = hold; }
+    unsigned char getGgaHold() const { return m_ggaHold; }
+
+    bool isRunning() const { return m_running; }
+    SubControllerContainerC& getContainer() { return *m_container; }
+    ConfigC& getConfigStore() { return *m_store; }
+    BSS::TSK::CommandTaskC* getTask() { return &m_task; }
+
+private:
+    std::unique_ptr<SubControllerContainerC> m_container;
+    BSS::TSK::CommandTaskC m_task{TASK_ID, QUEUE_LENGTH};
+    std::unique_ptr<ConfigC> m_store;
+    std::atomic<bool> m_running{false};
+    BSS::TSK::MutexC m_lock;
+    std::atomic<unsigned char> m_ggaHold{0};
+};
+
+} // namespace OWI

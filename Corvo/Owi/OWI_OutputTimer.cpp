@@ -1,0 +1,63 @@
+#include "Owi/OWI_OutputTimer.h"
+
+#include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Owi/OWI_Message.h"
+
+namespace OWI {
+
+OutputTimerC::OutputTimerC(BSS::TSK::CommandTaskC* portTask, BSS::TSK::LockC& tableLock)
+    : m_portTask(portTask), m_tableLock(tableLock)
+{
+}
+
+OutputTimerC::~OutputTimerC()
+{
+    m_timer.detach();
+}
+
+void OutputTimerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
+{
+    dispatch(param0, event, param);
+}
+
+void OutputTimerC::arm(const BSS::TIM::GpsC& time)
+{
+    m_scheduled = time;
+    m_timer.setProperties(time, BSS::TSK::Param0T(&OutputTimerC::onOutputTimer), this);
+    m_timer.attach(m_portTask);
+}
+
+void OutputTimerC::reschedule()
+{
+    BSS::TIM::GpsC top;
+    if (!m_queue.getTopTime(top)) {
+        m_timer.detach();
+        m_scheduled = BSS::TIM::GpsC(IDLE_WEEK, 0);
+        return;
+    }
+    if (top < m_scheduled) {
+        m_timer.detach();
+        arm(top);
+    }
+}
+
+void OutputTimerC::onOutputTimer(unsigned short, unsigned long)
+{
+    BSS::TSK::GuardC guard(m_tableLock);
+    if (m_queue.isEmpty()) {
+        reschedule();
+        return;
+    }
+    m_timer.detach();
+    const BSS::TIM::GpsC due = m_scheduled;
+    BSS::TIM::GpsC top;
+    while (m_queue.getTopTime(top) && !(due < top)) {
+        MsgBaseC* message = m_queue.pop();
+        message->request(0, 0); // a message without data reports it; the timer goes on
+        message->scheduleNextOutput();
+        m_queue.insert(message);
+    }
+    arm(top);
+}
+
+} // namespace OWI

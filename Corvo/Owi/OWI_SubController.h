@@ -1,0 +1,72 @@
+#pragma once
+// One port of the outside-world interface: its output task, reader and
+// writer, and whether the port is lent to a terminal. Created by the
+// interface controller when the receiver configuration connects the port,
+// deleted when it takes the port back.
+//
+// Terminal mode: the port is lent to a terminal; its outputs are suspended
+// and one-shot and NMEA requests on it fail. The terminal session flag says
+// that a terminal announced itself.
+//
+// Lock order: the controller's lock, then this sub-controller's lock.
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+
+namespace BSS::BIO {
+class ReaderC;
+class WriterC;
+} // namespace BSS::BIO
+
+namespace OWI {
+
+class SubControllerContainerC;
+
+class SubControllerC : public BSS::TSK::CommandC, public BSS::TSK::SysComponentContainerC {
+public:
+    // Task ids of the ports' output tasks: 40 + port index.
+    static constexpr unsigned char FIRST_PORT_TASK_ID = 40;
+    static constexpr unsigned short PORT_TASK_QUEUE = 48;
+
+    // `reader` may be null (a port that is only written to).
+    SubControllerC(SubControllerContainerC& container, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC& writer,
+                   unsigned char portIndex);
+    ~SubControllerC() override;
+    SubControllerC(const SubControllerC&) = delete;
+    SubControllerC& operator=(const SubControllerC&) = delete;
+
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
+    // Port task: activates the user configuration named by `name` (a copy
+    // made by activateConfigurationLater, freed here).
+    virtual void activateConfiguration(unsigned short, unsigned long name);
+
+    void setTerminalMode(bool on);
+    void setPortReader(BSS::BIO::ReaderC* reader);
+    // Queues the activation of the named configuration in the port task.
+    long activateConfigurationLater(const char* name);
+
+    SubControllerContainerC& getContainer() const { return m_container; }
+    BSS::TSK::CommandTaskC* getPortTask() { return &m_portTask; }
+    BSS::BIO::ReaderC* getReader() const { return m_reader; }
+    BSS::BIO::WriterC& getWriter() const { return m_writer; }
+    unsigned char getPortIndex() const { return m_portIndex; }
+    bool isTerminalMode() const { return m_terminalMode; }
+    bool isTerminalSession() const { return m_terminalSession; }
+    void setTerminalSession(bool session);
+    // Ready for one-shot requests: not lent to a terminal, and read.
+    bool isReady() const { return !m_terminalMode && m_reader != nullptr; }
+    BSS::TSK::MutexC& getLock() { return m_lock; }
+
+private:
+    BSS::TSK::CommandTaskC m_portTask;
+    SubControllerContainerC& m_container;
+    BSS::BIO::ReaderC* m_reader;
+    BSS::BIO::WriterC& m_writer;
+    BSS::TSK::MutexC m_lock;
+    unsigned char m_portIndex;
+    bool m_terminalMode = false;
+    bool m_terminalSession = false;
+};
+
+} // namespace OWI

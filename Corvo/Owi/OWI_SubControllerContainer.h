@@ -1,0 +1,92 @@
+#pragma once
+// What the port sub-controllers of the outside-world interface share: the
+// table of the eight ports' sub-controllers, the port bit masks, the
+// firmware components the interface was connected to, and the port
+// configuration store. The request routing across ports lives here too.
+#include <array>
+
+namespace BSS::HAL {
+class HardwareControllerC;
+}
+namespace CDT {
+class DatControllerC;
+}
+namespace CDV {
+class DeviceDataControllerC;
+}
+namespace CSC::AXC {
+class AblExchangeControllerC;
+}
+namespace DAT {
+class DatManagerC;
+}
+namespace QCF {
+class CorvoConfiguratorC;
+}
+namespace QSC {
+class CorvoSystemControllerC;
+}
+namespace QSS::HAL {
+class HardwareControllerC;
+class CorvoNvRamControllerC;
+} // namespace QSS::HAL
+
+namespace OWI {
+
+class ConfigC;
+class SubControllerC;
+
+class SubControllerContainerC {
+public:
+    SubControllerContainerC() = default;
+    virtual ~SubControllerContainerC() = default;
+    SubControllerContainerC(const SubControllerContainerC&) = delete;
+    SubControllerContainerC& operator=(const SubControllerContainerC&) = delete;
+
+    // Null for a port without sub-controller and for an index above 7.
+    SubControllerC* getSubController(unsigned char index) const;
+    void setSubController(unsigned char index, SubControllerC* subController);
+    // The bit of a port in a request's port mask (index 0: every other
+    // port); 255 for an index above 7.
+    static unsigned char getPortMask(unsigned char index);
+    // The receiver model as the terminal identification reports it (101 to
+    // 105); 103 without configurator.
+    unsigned char getSensorCode() const;
+
+    // The components the interface was connected to; null until connected
+    // and after disconnection.
+    QCF::CorvoConfiguratorC* getConfigurator() const { return m_configurator; }
+    void setConfigurator(QCF::CorvoConfiguratorC* configurator) { m_configurator = configurator; }
+    BSS::HAL::HardwareControllerC* getHardwareController() const { return m_hardware; }
+    void setHardwareController(BSS::HAL::HardwareControllerC* hardware) { m_hardware = hardware; }
+    DAT::DatManagerC* getDatManager() const { return m_datManager; }
+    void setDatManager(DAT::DatManagerC* datManager) { m_datManager = datManager; }
+    CDT::DatControllerC* getDatController() const { return m_datController; }
+    void setDatController(CDT::DatControllerC* datController) { m_datController = datController; }
+    QSS::HAL::HardwareControllerC* getCorvoHardwareController() const { return m_corvoHardware; }
+    QSS::HAL::CorvoNvRamControllerC* getNvRamController() const;
+    void setCorvoHardwareController(QSS::HAL::HardwareControllerC* hardware) { m_corvoHardware = hardware; }
+    QSC::CorvoSystemControllerC* getSystemController() const { return m_systemController; }
+    void setSystemController(QSC::CorvoSystemControllerC* controller) { m_systemController = controller; }
+    CSC::AXC::AblExchangeControllerC* getExchangeController() const { return m_exchange; }
+    void setExchangeController(CSC::AXC::AblExchangeControllerC* exchange) { m_exchange = exchange; }
+    CDV::DeviceDataControllerC* getDeviceDataController() const { return m_deviceData; }
+    void setDeviceDataController(CDV::DeviceDataControllerC* deviceData) { m_deviceData = deviceData; }
+    // Set while the interface runs.
+    ConfigC* getConfigStore() const { return m_configStore; }
+    void setConfigStore(ConfigC* store) { m_configStore = store; }
+
+private:
+    std::array<SubControllerC*, 8> m_ports{};
+    QCF::CorvoConfiguratorC* m_configurator = nullptr;
+    BSS::HAL::HardwareControllerC* m_hardware = nullptr;
+    DAT::DatManagerC* m_datManager = nullptr;
+    CDT::DatControllerC* m_datController = nullptr;
+    QSS::HAL::HardwareControllerC* m_corvoHardware = nullptr;
+    QSC::CorvoSystemControllerC* m_systemController = nullptr;
+    CSC::AXC::AblExchangeControllerC* m_exchange = nullptr;
+    CDV::DeviceDataControllerC* m_deviceData = nullptr;
+    ConfigC* m_configStore = nullptr;
+};
+
+} // namespace OWI

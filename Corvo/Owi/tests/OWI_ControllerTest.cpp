@@ -1,0 +1,79 @@
+// The interface controller as the receiver configuration's port connector:
+// ports come and go by index, each with one sub-controller.
+#include "Owi/OWI_Controller.h"
+
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_Config.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "OwiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace OWI {
+namespace {
+
+using namespace CPI;
+
+class NullWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char*, unsigned short length) override { return length; }
+    void discardWr() override {}
+};
+
+class OwiControllerTest : public testing::Test {
+protected:
+    TEST::RamDiskT m_disk;
+    ControllerC m_controller;
+    NullWriterC m_writer;
+};
+
+TEST_F(OwiControllerTest, PortsComeAndGoByIndex)
+{
+    SubControllerContainerC& ports = m_controller.getContainer();
+    EXPECT_EQ(RC_IVPARAM, m_controller.connectPort(8, nullptr, &m_writer));
+    EXPECT_EQ(RC_IVPARAM, m_controller.connectPort(2, nullptr, nullptr));
+    EXPECT_EQ(nullptr, ports.getSubController(2));
+
+    ASSERT_EQ(RC_OK, m_controller.connectPort(2, nullptr, &m_writer));
+    SubControllerC* port = ports.getSubController(2);
+    ASSERT_NE(nullptr, port);
+    EXPECT_EQ(2, port->getPortIndex());
+    EXPECT_FALSE(port->isReady()) << "a port without reader is only written to";
+
+    // Connected again: the same sub-controller, only the reader may change.
+    ASSERT_EQ(RC_OK, m_controller.connectPort(2, nullptr, &m_writer));
+    EXPECT_EQ(port, ports.getSubController(2));
+
+    EXPECT_EQ(RC_IVPARAM, m_controller.setTerminalMode(3, true)) << "no sub-controller";
+    EXPECT_EQ(RC_IVPARAM, m_controller.setPortReader(3, nullptr));
+    EXPECT_EQ(RC_IVPARAM, m_controller.setTerminalMode(9, true));
+    EXPECT_EQ(RC_OK, m_controller.disconnectPort(3)) << "a port never connected";
+
+    // Without configurator the receiver-board side cannot be told.
+    EXPECT_EQ(RC_FATAL, m_controller.setTerminalMode(2, true));
+    EXPECT_TRUE(port->isTerminalMode());
+    EXPECT_TRUE(port->isTerminalSession());
+    EXPECT_EQ(RC_FATAL, m_controller.disconnectPort(2));
+    EXPECT_EQ(port, ports.getSubController(2));
+}
+
+TEST_F(OwiControllerTest, PortMasksAddressPortsOneToSeven)
+{
+    const unsigned char expected[] = {254, 2, 4, 8, 16, 32, 64, 128, 255};
+    for (unsigned char index = 0; index < sizeof expected; ++index) {
+        EXPECT_EQ(expected[index], SubControllerContainerC::getPortMask(index)) << int(index);
+    }
+}
+
+TEST_F(OwiControllerTest, ASecondControllerGetsNoStoreAndNoPanic)
+{
+    EXPECT_TRUE(m_controller.getConfigStore().isServing());
+    ControllerC second;
+    EXPECT_FALSE(second.getConfigStore().isServing());
+    EXPECT_EQ(RC_NOTOK, second.getConfigStore().deleteRecord(1, 0));
+}
+
+} // namespace
+} // namespace OWI

@@ -1,0 +1,42 @@
+#pragma once
+// Fixtures of the outside-world interface's tests: a RAM disk on a fresh
+// drive root (where "owi.ffg" lives), and the firmware clock set and put
+// back.
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <string>
+
+namespace OWI::TEST {
+
+class RamDiskT {
+public:
+    RamDiskT()
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        BSS::HAL::PathMapC::setRootPath(m_dir.slashed().c_str());
+        std::filesystem::create_directories(systemDir());
+    }
+    ~RamDiskT() { BSS::HAL::PathMapC::setRootPath(""); }
+    RamDiskT(const RamDiskT&) = delete;
+    RamDiskT& operator=(const RamDiskT&) = delete;
+
+    std::string systemDir() const { return std::string(BSS::HAL::PathMapC::getRamDiskPath()) + "System/"; }
+
+private:
+    TestSupport::TempDir m_dir;
+};
+
+// Sets the firmware clock for the scope; the host clock is never touched.
+class ClockT {
+public:
+    ClockT(unsigned short week, unsigned long ms) { BSS::TIM::GpsC(week, ms).makeToCurrentTime(); }
+    ~ClockT() { BSS::TIM::GpsC::c_llSysTimeOffset = 0; }
+    ClockT(const ClockT&) = delete;
+    ClockT& operator=(const ClockT&) = delete;
+};
+
+} // namespace OWI::TEST
