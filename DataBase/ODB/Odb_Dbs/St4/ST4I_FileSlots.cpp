@@ -440,7 +440,10 @@ short ST4I_EnsureTypeRelease(ST4_RECTYPE type)
     if (type < 0 || type >= ST4I_RECTYPE_COUNT) {
         return ST4_ERR_PARAMETER;
     }
-    if (session.releaseEnsured[std::size_t(type)] != 0) {
+    // Without a project there is no release table to keep: the work
+    // directory's transformation-set file is read and written all the same
+    // (its own release is checked when it is opened).
+    if (session.releaseEnsured[std::size_t(type)] != 0 || session.isOpen == 0) {
         return ST4_OK;
     }
     const bool codeList = type == 14 || type == 15 || type == 17;

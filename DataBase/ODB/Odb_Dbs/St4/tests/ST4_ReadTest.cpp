@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -1390,6 +1391,174 @@ TEST_F(FilteredFamiliesTest, FilteredReadsDeliverWhatTheModelKeeps)
 
 namespace {
 
+// Free codes, road stationings and station equations (one file) and
+// attachments: every record, forwards and backwards, in record-number order
+// and in the order of each index, against a model of what was stored, some
+// records deleted on the way.
+using PlainFamiliesTest = FilteredFamiliesTest;
+
+struct Keyed {
+    std::uint32_t number;
+    std::vector<double> key;  // the index's key segments in order
+};
+
+// The model's record numbers in key order (equal keys in record order).
+std::vector<std::uint32_t> inKeyOrder(std::vector<Keyed> records)
+{
+    std::sort(records.begin(), records.end(), [](const Keyed& a, const Keyed& b) {
+        return a.key != b.key ? a.key < b.key : a.number < b.number;
+    });
+    std::vector<std::uint32_t> numbers;
+    for (const Keyed& k : records) {
+        numbers.push_back(k.number);
+    }
+    return numbers;
+}
+
+template <typename Record>
+std::vector<std::uint32_t> readThrough(short handle, ST4_KEYTYPE key, bool backwards)
+{
+    std::vector<std::uint32_t> numbers;
+    ST4_ITERATORSTATE state{};
+    Record record{};
+    // A find that matches nothing leaves the iteration on the key's index.
+    (void)ST4_Find(handle, record, state, key, ST4_COMP_EQUAL, 0);
+    for (short rc = ST4_Read(handle, record, state, backwards ? ST4_SEQ_LAST : ST4_SEQ_FIRST, 0); rc == ST4_OK;
+         rc = ST4_Read(handle, record, state, backwards ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT, 0)) {
+        std::uint32_t n = 0;
+        std::memcpy(&n, &record, sizeof n);
+        numbers.push_back(n);
+        if constexpr (requires { record.pBlob; }) {
+            (void)ST4_FreeBlobMemory(handle, record);
+        }
+    }
+    if (backwards) {
+        std::reverse(numbers.begin(), numbers.end());
+    }
+    return numbers;
+}
+
+TEST_F(PlainFamiliesTest, ReadsInEveryIndexDeliverWhatTheModelHolds)
+{
+    std::mt19937 random(55);
+    std::uint32_t applications[3] = {};
+    std::uint32_t lines[3] = {};  // centre and profile lines are features
+    for (int i = 0; i < 3; ++i) {
+        ST4_APPLICATION a{};
+        std::snprintf(a.szApplId, sizeof a.szApplId, "Road%d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, a));
+        applications[i] = a.ulApplNum;
+    }
+    for (int i = 0; i < 3; ++i) {
+        ST4_FEATURE f;
+        std::snprintf(f.szFeatId, sizeof f.szFeatId, "Line%d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+        lines[i] = f.ulFeatNum;
+    }
+    std::vector<int> order(60);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    // Index keys: free codes 3 time, 2 application and time; stationings
+    // 1 line, scope and station, 2 line and segment; equations 3 centre line;
+    // attachments 1 identifier.
+    std::map<ST4_KEYTYPE, std::vector<Keyed>> model;
+    std::map<int, std::vector<std::uint32_t>> all;  // by type, record order
+    for (int i = 0; i < 60; ++i) {
+        ST4_FREECODE code{};
+        code.ulApplNum = applications[random() % 3];
+        code.dTime = 59000.0 + order[std::size_t(i)] * 0.25;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, code)) << i;
+        model[ST4_KEY_FREECODE_TIME].push_back({code.ulFreeCodeNum, {code.dTime}});
+        model[ST4_KEY_FREECODE_APPL_TIME].push_back({code.ulFreeCodeNum, {double(code.ulApplNum), code.dTime}});
+        all[33].push_back(code.ulFreeCodeNum);
+
+        ST4_ROAD_STATIONING station{};
+        station.ulCLineNum = lines[random() % 2];
+        station.ulPLineNum = lines[random() % 3];
+        station.ulSegNum = std::uint32_t(order[std::size_t(59 - i)]);
+        station.usScope = std::uint16_t(random() % 2);
+        station.lStation = std::int32_t(order[std::size_t(i)] * 20);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, station)) << i;
+        model[ST4_KEY_ROADSTAT_LINE_STATION].push_back(
+            {station.ulStatNum, {double(station.ulPLineNum), double(station.usScope), double(station.lStation)}});
+        model[ST4_KEY_ROADSTAT_LINE_SEGMENT].push_back(
+            {station.ulStatNum, {double(station.ulPLineNum), double(station.ulSegNum)}});
+        all[52].push_back(station.ulStatNum);
+
+        if (i % 3 == 0) {
+            ST4_ROAD_STATION_EQUATION equation{};
+            equation.ulCLineNum = lines[random() % 2];
+            equation.lStationBack = i * 10;
+            equation.lStationAhead = i * 10 + 5;
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, equation)) << i;
+            model[ST4_KEY_ROADEQ_CLINE].push_back({equation.ulStatNum, {double(equation.ulCLineNum)}});
+            all[53].push_back(equation.ulStatNum);
+        }
+
+        ST4_ATTACHMENT attachment{};
+        std::snprintf(attachment.szIdentifier, sizeof attachment.szIdentifier, "ID%03d", order[std::size_t(i)]);
+        std::snprintf(attachment.szFileName, sizeof attachment.szFileName, "photo%d.jpg", i);
+        attachment.ucKind = 1;
+        std::uint8_t note[3] = {std::uint8_t(i), 7, 9};
+        if (i % 2 == 0) {
+            attachment.pBlob = note;
+            attachment.usBlobLen = sizeof note;
+        }
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, attachment)) << i;
+        model[ST4_KEY_ATTACH_IDENTIFIER].push_back({attachment.ulRecNum, {double(order[std::size_t(i)])}});
+        all[55].push_back(attachment.ulRecNum);
+    }
+    // Every seventh record of each type goes again.
+    const auto remove = [&](int type, ST4_KEYTYPE firstKey, ST4_KEYTYPE secondKey, auto record, auto number) {
+        std::vector<std::uint32_t>& numbers = all[type];
+        for (std::size_t i = 3; i < numbers.size(); i += 6) {
+            record.*number = numbers[i];
+            ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, record)) << type << " " << numbers[i];
+            for (ST4_KEYTYPE key : {firstKey, secondKey}) {
+                std::erase_if(model[key], [&](const Keyed& k) { return k.number == numbers[i]; });
+            }
+            numbers.erase(numbers.begin() + std::ptrdiff_t(i));
+        }
+    };
+    remove(33, ST4_KEY_FREECODE_TIME, ST4_KEY_FREECODE_APPL_TIME, ST4_FREECODE{}, &ST4_FREECODE::ulFreeCodeNum);
+    remove(52, ST4_KEY_ROADSTAT_LINE_STATION, ST4_KEY_ROADSTAT_LINE_SEGMENT, ST4_ROAD_STATIONING{},
+           &ST4_ROAD_STATIONING::ulStatNum);
+    remove(53, ST4_KEY_ROADEQ_CLINE, ST4_KEY_ROADEQ_CLINE, ST4_ROAD_STATION_EQUATION{},
+           &ST4_ROAD_STATION_EQUATION::ulStatNum);
+    remove(55, ST4_KEY_ATTACH_IDENTIFIER, ST4_KEY_ATTACH_IDENTIFIER, ST4_ATTACHMENT{}, &ST4_ATTACHMENT::ulRecNum);
+
+    for (const bool backwards : {false, true}) {
+        const char* way = backwards ? " backwards" : " forwards";
+        EXPECT_EQ(all[33], readThrough<ST4_FREECODE>(m_handle, ST4_KEY_FREECODE_NUMBER, backwards)) << way;
+        EXPECT_EQ(all[52], readThrough<ST4_ROAD_STATIONING>(m_handle, ST4_KEY_ROADSTAT_NUMBER, backwards)) << way;
+        EXPECT_EQ(all[53], readThrough<ST4_ROAD_STATION_EQUATION>(m_handle, ST4_KEY_ROADEQ_NUMBER, backwards)) << way;
+        EXPECT_EQ(all[55], readThrough<ST4_ATTACHMENT>(m_handle, ST4_KEY_ATTACH_NUMBER, backwards)) << way;
+        for (ST4_KEYTYPE key : {ST4_KEY_FREECODE_TIME, ST4_KEY_FREECODE_APPL_TIME}) {
+            EXPECT_EQ(inKeyOrder(model[key]), readThrough<ST4_FREECODE>(m_handle, key, backwards)) << key << way;
+        }
+        for (ST4_KEYTYPE key : {ST4_KEY_ROADSTAT_LINE_STATION, ST4_KEY_ROADSTAT_LINE_SEGMENT}) {
+            EXPECT_EQ(inKeyOrder(model[key]), readThrough<ST4_ROAD_STATIONING>(m_handle, key, backwards)) << key << way;
+        }
+        EXPECT_EQ(inKeyOrder(model[ST4_KEY_ROADEQ_CLINE]),
+                  readThrough<ST4_ROAD_STATION_EQUATION>(m_handle, ST4_KEY_ROADEQ_CLINE, backwards))
+            << way;
+        EXPECT_EQ(inKeyOrder(model[ST4_KEY_ATTACH_IDENTIFIER]),
+                  readThrough<ST4_ATTACHMENT>(m_handle, ST4_KEY_ATTACH_IDENTIFIER, backwards))
+            << way;
+    }
+    // An attachment comes back with its fields and its own part.
+    ST4_ATTACHMENT back{};
+    back.ulRecNum = all[55][2];
+    ST4_ITERATORSTATE state{};
+    ASSERT_EQ(ST4_OK, ST4_Find(m_handle, back, state, ST4_KEY_ATTACH_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_STREQ("photo2.jpg", back.szFileName);
+    EXPECT_EQ(1, back.ucKind);
+    ASSERT_EQ(3, back.usBlobLen);
+    ASSERT_NE(nullptr, back.pBlob);
+    EXPECT_EQ((std::vector<std::uint8_t>{2, 7, 9}), std::vector<std::uint8_t>(back.pBlob, back.pBlob + 3));
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, back));
+}
+
 using TablePositionTest = FilteredFamiliesTest;
 
 // Three records of a type, named A, B, C, of three times; their record numbers.
@@ -1423,17 +1592,20 @@ TEST_F(TablePositionTest, TablesReturnToTheRecordTheirImageHolds)
         std::function<short()> readSecond;  // leaves the second record in the image
     };
     ST4_ITERATORSTATE state{};
-    const auto second = [this, &state](auto record) {
-        return [this, &state, record]() mutable {
+    const auto second = [&state](short handle, auto record) {
+        return [handle, &state, record]() mutable {
             state = {};
-            const short rc = ST4_Read(m_handle, record, state, ST4_SEQ_FIRST, 0);
-            return rc != ST4_OK ? rc : ST4_Read(m_handle, record, state, ST4_SEQ_NEXT, 0);
+            const short rc = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
+            return rc != ST4_OK ? rc : ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
         };
     };
     std::vector<Case> cases;
-    cases.push_back({23, addThree(m_handle, ellipsoid), second(ST4_REFELLIPS{})});
-    cases.push_back({22, addThree(m_handle, ST4_MAPPRJ{}), second(ST4_MAPPRJ{})});
-    cases.push_back({21, addThree(m_handle, ST4_TRANSFORM{}), second(ST4_TRANSFORM{})});
+    cases.push_back({23, addThree(m_handle, ellipsoid), second(m_handle, ST4_REFELLIPS{})});
+    cases.push_back({22, addThree(m_handle, ST4_MAPPRJ{}), second(m_handle, ST4_MAPPRJ{})});
+    cases.push_back({21, addThree(m_handle, ST4_TRANSFORM{}), second(m_handle, ST4_TRANSFORM{})});
+    // A project holds one coordinate system; the work directory's file many.
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    cases.push_back({20, addThree(0, ST4_TRFSET{}), second(0, ST4_TRFSET{})});
     std::vector<std::uint32_t> groups;
     for (const char* name : {"GroupA", "GroupB", "GroupC"}) {
         ST4_CODEGROUP g{};
@@ -1441,7 +1613,7 @@ TEST_F(TablePositionTest, TablesReturnToTheRecordTheirImageHolds)
         ASSERT_EQ(ST4_OK, ST4_Add(m_handle, g));
         groups.push_back(g.ulGroupNum);
     }
-    cases.push_back({14, groups, second(ST4_CODEGROUP{})});
+    cases.push_back({14, groups, second(m_handle, ST4_CODEGROUP{})});
     std::vector<std::uint32_t> sessions;
     for (const char* name : {"Early", "Late", "Night"}) {
         ST4_SESSIONINFO s{};
@@ -1485,6 +1657,59 @@ TEST_F(TablePositionTest, TablesReturnToTheRecordTheirImageHolds)
         EXPECT_EQ(ST4_ERR_BAD_INDEX, ST4I_RestoreTablePosition(c.type)) << c.type;
     }
     EXPECT_EQ(ST4_ERR_NOT_IMPLEMENTED, ST4I_RestoreTablePosition(41));
+}
+
+// The work directory's transformation-set file serves a task that has no
+// project open: coordinate systems and control point pairs are added, read
+// in order and found by number and name.
+using GlobalStoreTest = St4Fixture;
+
+TEST_F(GlobalStoreTest, CoordinateSystemsAreKeptWithoutAProjectOpen)
+{
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    ST4_TRANSFORM transform{};
+    std::strcpy(transform.szName, "Helmert");
+    transform.ucKind = 2;
+    ASSERT_EQ(ST4_OK, ST4_Add(0, transform));
+    const std::vector<std::uint32_t> sets = addThree(0, ST4_TRFSET{});
+    std::vector<std::uint32_t> pairs;
+    for (const char* id : {"P1", "P2"}) {
+        ST4_TRF_CONTROL pair{};
+        std::strcpy(pair.szSrcPointId, id);
+        std::strcpy(pair.szDstPointId, id);
+        pair.ulTrfNum = transform.ulTrfNum;
+        ASSERT_EQ(ST4_OK, ST4_Add(0, pair)) << id;
+        pairs.push_back(pair.ulRecId);
+    }
+    const auto readAll = [](auto record, auto number) {
+        std::vector<std::uint32_t> numbers;
+        ST4_ITERATORSTATE state{};
+        for (short rc = ST4_Read(0, record, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+             rc = ST4_Read(0, record, state, ST4_SEQ_NEXT, 0)) {
+            numbers.push_back(record.*number);
+        }
+        return numbers;
+    };
+    EXPECT_EQ(sets, readAll(ST4_TRFSET{}, &ST4_TRFSET::ulTrfSetNum));
+    EXPECT_EQ(pairs, readAll(ST4_TRF_CONTROL{}, &ST4_TRF_CONTROL::ulRecId));
+    ST4_ITERATORSTATE state{};
+    ST4_TRFSET found{};
+    found.ulTrfSetNum = sets[1];
+    ASSERT_EQ(ST4_OK, ST4_Find(0, found, state, ST4_KEY_TRFSET_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_STREQ("B", found.szName);
+    ST4_TRFSET byName{};
+    std::strcpy(byName.szName, "C");
+    state = {};
+    ASSERT_EQ(ST4_OK, ST4_Find(0, byName, state, ST4_KEY_TRFSET_NAME, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(sets[2], byName.ulTrfSetNum);
+    std::uint32_t count = 0;
+    EXPECT_EQ(ST4_OK, ST4_GetNumRec(0, 20, count));
+    EXPECT_EQ(3u, count);
+    ST4_TRFSET sameName{};
+    std::strcpy(sameName.szName, "A");
+    EXPECT_EQ(ST4_ERR_DUPLICATE, ST4_Add(0, sameName));
+    EXPECT_EQ(ST4_OK, ST4_DelByKey(0, found));
+    EXPECT_EQ((std::vector<std::uint32_t>{sets[0], sets[2]}), readAll(ST4_TRFSET{}, &ST4_TRFSET::ulTrfSetNum));
 }
 
 }  // namespace
