@@ -46,6 +46,13 @@ void ControllerC::start(BSS::TSK::StartModeT mode)
 void ControllerC::stop(BSS::TSK::StopModeT mode)
 {
     m_running = false;
+    BSS::TSK::GuardC guard(m_lock);
+    for (unsigned char index = 0; index < PORT_COUNT; ++index) {
+        SubControllerC* port = m_container->getSubController(index);
+        if (port != nullptr && port->isTerminalSession()) {
+            port->getQX2Encoder().writeClosing();
+        }
+    }
     SysComponentContainerC::stop(mode);
 }
 

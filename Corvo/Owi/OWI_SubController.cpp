@@ -1,5 +1,6 @@
 #include "Owi/OWI_SubController.h"
 
+#include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -22,14 +23,30 @@ constexpr size_t CONFIG_NAME_LENGTH = 16;
 SubControllerC::SubControllerC(SubControllerContainerC& container, BSS::BIO::ReaderC* reader,
                                BSS::BIO::WriterC& writer, unsigned char portIndex)
     : m_portTask(static_cast<unsigned char>(FIRST_PORT_TASK_ID + portIndex), PORT_TASK_QUEUE), m_container(container),
-      m_reader(reader), m_writer(writer), m_portIndex(portIndex)
+      m_reader(reader), m_writer(writer), m_qx2Encoder(&writer), m_textEncoder(&writer), m_portIndex(portIndex)
 {
+    attachDecoders();
     addComponent(&m_portTask);
 }
 
 SubControllerC::~SubControllerC()
 {
     removeComponent(&m_portTask);
+    detachDecoders();
+}
+
+void SubControllerC::attachDecoders()
+{
+    if (m_reader != nullptr) {
+        m_reader->attach(&m_textDecoder);
+    }
+}
+
+void SubControllerC::detachDecoders()
+{
+    if (m_reader != nullptr) {
+        m_reader->detach(&m_textDecoder);
+    }
 }
 
 void SubControllerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
@@ -53,7 +70,10 @@ void SubControllerC::setPortReader(BSS::BIO::ReaderC* reader)
     if (reader == m_reader) {
         return;
     }
+    // Never left on a reader that goes away: the old one is let go first.
+    detachDecoders();
     m_reader = reader;
+    attachDecoders();
 }
 
 void SubControllerC::setTerminalSession(bool session)

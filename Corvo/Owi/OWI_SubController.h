@@ -13,6 +13,9 @@
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Owi/Nmea/OWI_NMEA_Decoder.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/OWI_QX2_Encoder.h"
 
 namespace BSS::BIO {
 class ReaderC;
@@ -46,6 +49,9 @@ public:
     // Queues the activation of the named configuration in the port task.
     long activateConfigurationLater(const char* name);
 
+    QX2::EncoderC& getQX2Encoder() { return m_qx2Encoder; }
+    NMEA::EncoderC& getTextEncoder() { return m_textEncoder; }
+    NMEA::DecoderC& getTextDecoder() { return m_textDecoder; }
     SubControllerContainerC& getContainer() const { return m_container; }
     BSS::TSK::CommandTaskC* getPortTask() { return &m_portTask; }
     BSS::BIO::ReaderC* getReader() const { return m_reader; }
@@ -59,11 +65,18 @@ public:
     BSS::TSK::MutexC& getLock() { return m_lock; }
 
 private:
+    // Both frame decoders see every byte the reader delivers.
+    void attachDecoders();
+    void detachDecoders();
+
     BSS::TSK::CommandTaskC m_portTask;
     SubControllerContainerC& m_container;
     BSS::BIO::ReaderC* m_reader;
     BSS::BIO::WriterC& m_writer;
     BSS::TSK::MutexC m_lock;
+    QX2::EncoderC m_qx2Encoder;
+    NMEA::EncoderC m_textEncoder;
+    NMEA::DecoderC m_textDecoder;
     unsigned char m_portIndex;
     bool m_terminalMode = false;
     bool m_terminalSession = false;

@@ -7,6 +7,7 @@
 #include "Dat/DAT_DatManager.h"
 #include "Gpi/GPI_GpiController.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Owi/OWI_Controller.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_DBG_CorvoDbgConfig.h"
 #include "Qss/QSS_CorvoSysServiceController.h"
@@ -28,6 +29,7 @@ CorvoSystemC::CorvoSystemC()
       m_gpiController(std::make_unique<GPI::GpiControllerC>()),
       m_testController(std::make_unique<TST::SEN::TestControllerC>()),
       m_corvoOrdex(std::make_unique<REM::COX::CorvoOrdexC>()),
+      m_owiController(std::make_unique<OWI::ControllerC>()),
       m_wakeUpController(std::make_unique<WUP::ControllerC>()),
       m_debugConfig(std::make_unique<DBG::CorvoDbgConfigC>())
 {
@@ -38,6 +40,7 @@ CorvoSystemC::CorvoSystemC()
     addComponent(m_systemController.get());
     addComponent(m_configurator.get());
     addComponent(m_gpiController.get());
+    addComponent(m_owiController.get());
     addComponent(m_testController.get());
     addComponent(m_corvoOrdex.get());
     addComponent(m_wakeUpController.get());
@@ -48,6 +51,7 @@ CorvoSystemC::~CorvoSystemC()
     removeComponent(m_wakeUpController.get());
     removeComponent(m_corvoOrdex.get());
     removeComponent(m_testController.get());
+    removeComponent(m_owiController.get());
     removeComponent(m_gpiController.get());
     removeComponent(m_configurator.get());
     removeComponent(m_systemController.get());
@@ -74,6 +78,14 @@ void CorvoSystemC::configure()
     m_configurator->connect(m_wakeUpController.get());
     m_gpiController->connect(*m_systemController);
     m_gpiController->connect(m_configurator.get());
+    m_owiController->connect(*m_configurator);
+    m_owiController->connect(*m_datManager);
+    m_owiController->connect(*getDatController());
+    m_owiController->connect(*m_sysServiceController->getCorvoHardwareController());
+    m_owiController->connect(*m_sysServiceController->getCommonHardwareController());
+    m_owiController->connect(*m_systemController);
+    m_owiController->connect(*getAblExchangeController());
+    m_owiController->connect(*m_deviceDataController);
     m_corvoTest->connect(m_sysServiceController->getCommonHardwareController());
     m_corvoTest->connect(m_sysServiceController->getCorvoHardwareController());
     m_wakeUpController->connect(m_sysServiceController->getCommonHardwareController());
@@ -85,6 +97,7 @@ void CorvoSystemC::configure()
     m_testController->connect(m_configurator.get());
     m_testController->connect(m_wakeUpController.get());
     m_debugConfig->connect(static_cast<CCF::CommonConfiguratorC&>(*m_configurator));
+    m_debugConfig->connect(*m_owiController);
     m_configurator->getCorvoInterfController()->connect(getOrdexController());
     m_corvoOrdex->connect(*m_systemController);
     m_corvoOrdex->connect(*m_configurator);
@@ -97,6 +110,14 @@ void CorvoSystemC::configure()
 
 void CorvoSystemC::unconfigure()
 {
+    m_owiController->disconnect(*m_configurator);
+    m_owiController->disconnect(*m_datManager);
+    m_owiController->disconnect(*getDatController());
+    m_owiController->disconnect(*m_sysServiceController->getCorvoHardwareController());
+    m_owiController->disconnect(*m_sysServiceController->getCommonHardwareController());
+    m_owiController->disconnect(*m_systemController);
+    m_owiController->disconnect(*getAblExchangeController());
+    m_owiController->disconnect(*m_deviceDataController);
     m_systemController->getSurveyController()->disconnect(*m_datManager);
     m_datManager->setSystemController(nullptr);
     m_datManager->setDataController(nullptr);

@@ -16,6 +16,9 @@ class DatManagerC;
 namespace GPI {
 class GpiControllerC;
 }
+namespace OWI {
+class ControllerC;
+}
 namespace QCF {
 class CorvoConfiguratorC;
 }
@@ -69,6 +72,7 @@ public:
     WUP::ControllerC* getWakeUpController() { return m_wakeUpController.get(); }
     QSS::HAL::CorvoTestC* getCorvoTest() { return m_corvoTest.get(); }
     TST::SEN::TestControllerC* getTestController() { return m_testController.get(); }
+    OWI::ControllerC* getOwiController() { return m_owiController.get(); }
 
 private:
     std::unique_ptr<QSS::HAL::CorvoTestC> m_corvoTest;
@@ -82,6 +86,8 @@ private:
     std::unique_ptr<GPI::GpiControllerC> m_gpiController;
     std::unique_ptr<TST::SEN::TestControllerC> m_testController;
     std::unique_ptr<REM::COX::CorvoOrdexC> m_corvoOrdex;
+    // Built after the two above, added before them.
+    std::unique_ptr<OWI::ControllerC> m_owiController;
     std::unique_ptr<WUP::ControllerC> m_wakeUpController;
     // Not a component: read around the configurator's configure.
     std::unique_ptr<DBG::CorvoDbgConfigC> m_debugConfig;

@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_FilePort.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Owi/OWI_Controller.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
@@ -60,6 +61,12 @@ bool CorvoDbgConfigC::interpretLine(char* line, CfgPhaseT phase)
 {
     if (std::strncmp(line, "QX2REP", 6) == 0) {
         return interpretReplay(line, phase);
+    }
+    if (std::strncmp(line, "PIN RTME IN GGA POS", 19) == 0) {
+        if (m_owi != nullptr) {
+            m_owi->setGgaHold(1);
+        }
+        return true;
     }
     if (std::strncmp(line, "STANDALONE", 10) == 0) {
         echo(">>>>>>>>>>>>>> command 'STANDALONE' not supported anymore! <<<<<<<<<<<<<<\n");

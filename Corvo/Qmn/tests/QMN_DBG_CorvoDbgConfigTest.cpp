@@ -4,7 +4,9 @@
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cmn/CMN_SystemWatchdog.h"
+#include "Owi/OWI_Controller.h"
 #include "Qmn/QMN_DBG_CorvoDbgConfig.h"
 #include "TestSupport.h"
 
@@ -115,6 +117,18 @@ TEST_F(DebugConfigTest, MissingFileIsNoError)
     m_reader.processConfig(DbgConfiguratorC::PHASE_INIT);
     m_reader.processConfig(DbgConfiguratorC::PHASE_POSTINIT);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(DebugConfigTest, PinnedGgaPositionReachesTheOutsideWorldInterface)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    OWI::ControllerC owi;
+    EXPECT_TRUE(interpret("PIN RTME IN GGA POS", DbgConfiguratorC::PHASE_INIT)) << "recognised without interface";
+    m_reader.connect(owi);
+    EXPECT_EQ(0, owi.getGgaHold());
+    EXPECT_TRUE(interpret("PIN RTME IN GGA POS", DbgConfiguratorC::PHASE_POSTINIT));
+    EXPECT_EQ(1, owi.getGgaHold());
+    m_reader.disconnect(owi);
 }
 
 TEST_F(DebugConfigTest, FunctionKeysOfTheReceiver)

@@ -135,6 +135,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     order.insert(order.end() - 1, "QSC::CorvoSystemControllerC");
     order.insert(order.end() - 1, "QCF::CorvoConfiguratorC");
     order.insert(order.end() - 1, "GPI::GpiControllerC");
+    order.insert(order.end() - 1, "OWI::ControllerC");
     order.insert(order.end() - 1, "TST::SEN::TestControllerC");
     order.insert(order.end() - 1, "REM::COX::CorvoOrdexC");
     order.insert(order.end() - 1, "WUP::ControllerC");
