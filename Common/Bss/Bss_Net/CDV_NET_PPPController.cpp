@@ -1,5 +1,7 @@
 #include "Bss/Bss_Net/CDV_NET_PPPController.h"
 
+#include "Cdv/Cdv_Com/CDV_COM_PhoneBase.h"
+
 namespace CDV::NET {
 
 PPPControllerC::PPPControllerC(BSS::NET::NetPortControllerC* controller)
@@ -16,10 +18,17 @@ PPPControllerC::~PPPControllerC()
 void PPPControllerC::setDeviceController(CDV::COM::DevControllerC* device)
 {
     BSS::TSK::GuardC lock(m_mutex);
-    // A phone that carries the link is switched into and out of PPP by its
-    // own controller (enablePPP); no phone controller is part of this
-    // library yet, so only the carrying device is recorded.
+    if (device == m_device) {
+        return;
+    }
+    // A phone that carries the link runs it as a packet-data call.
+    if (auto* phone = dynamic_cast<CDV::COM::PhoneBaseC*>(m_device)) {
+        phone->enablePPP(false);
+    }
     m_device = device;
+    if (auto* phone = dynamic_cast<CDV::COM::PhoneBaseC*>(m_device)) {
+        phone->enablePPP(true);
+    }
 }
 
 CDV::COM::DevControllerC* PPPControllerC::getDeviceController()

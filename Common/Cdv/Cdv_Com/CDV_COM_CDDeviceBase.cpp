@@ -140,6 +140,18 @@ void CDDeviceBaseC::writeEmpty()
     }
 }
 
+void CDDeviceBaseC::showSecretSafe(const char* text, char* shown, std::size_t size)
+{
+    if (text == nullptr) {
+        text = "";
+    }
+    if (!isSecretCommand(text)) {
+        std::snprintf(shown, size, "%s", text);
+        return;
+    }
+    std::snprintf(shown, size, "%.*s=(secret)", static_cast<int>(std::strcspn(text, "=")), text);
+}
+
 long CDDeviceBaseC::request(const char* command, unsigned long timeout, BSS::BIO::SimpleBufferC* reply)
 {
     char text[COMMAND_SIZE];
@@ -150,15 +162,21 @@ long CDDeviceBaseC::request(const char* command, unsigned long timeout, BSS::BIO
     }
     ExclusiveLockC* lock = m_port->getExclAccessLock();
     lock->acquire(-1);
-    const bool secret = isSecretCommand(text);
-    m_secretRequest = secret;
-    // A secret's argument stays out of every trace.
-    const int shown = secret ? static_cast<int>(std::strcspn(text, "=")) : static_cast<int>(sizeof text);
-    const char* hidden = secret ? "=(secret)" : "";
-    deviceTrace().logPrintf("devrequest: %.*s%s (tout %ld)\n", shown, text, hidden, static_cast<long>(timeout));
+    char shown[COMMAND_SIZE + 16];
+    showSecretSafe(text, shown, sizeof shown);
+    deviceTrace().logPrintf("devrequest: %s (tout %ld)\n", shown, static_cast<long>(timeout));
     if (traces(DEBUG_REQUEST)) {
-        std::printf("Base.request <%.*s%s>\n", shown, text, hidden);
+        std::printf("Base.request <%s>\n", shown);
     }
+    const long result = exchange(text, timeout, reply);
+    lock->release();
+    return result;
+}
+
+long CDDeviceBaseC::exchange(const char* text, unsigned long timeout, BSS::BIO::SimpleBufferC* reply)
+{
+    ExclusiveLockC* lock = m_port->getExclAccessLock();
+    m_secretRequest = isSecretCommand(text);
     writeEmpty();
     lock->discardRd();
     long result = CPI::RC_TIME_OUT;
@@ -176,7 +194,6 @@ long CDDeviceBaseC::request(const char* command, unsigned long timeout, BSS::BIO
         m_port->setExclusiveConsumer(nullptr);
     }
     m_secretRequest = false;
-    lock->release();
     return result;
 }
 

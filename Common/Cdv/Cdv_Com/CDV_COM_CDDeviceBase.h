@@ -10,6 +10,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_CTDeviceBase.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace BSS::BIO {
 class SimpleBufferC;
@@ -38,6 +39,9 @@ public:
     // What a command must not leave out of a trace: PINs, PUKs and
     // passwords follow these commands.
     static bool isSecretCommand(const char* command);
+    // `text` as traces and the console may show it: a secret command's
+    // argument is replaced by "(secret)". Cut to the room of `shown`.
+    static void showSecretSafe(const char* text, char* shown, std::size_t size);
 
     // Takes one hold on the port for the device's life outside data mode
     // and starts in DETECTION.
@@ -81,6 +85,10 @@ protected:
     // Writes nothing through the device's hold (the modems' pause marker).
     void writeEmpty();
     bool isSwitchingMode() const { return m_switchingMode; }
+    // The exchange of one request: the command goes out as it stands and a
+    // reply collector on `reply` waits for the judged line. The caller
+    // holds the device mutex and the port.
+    long exchange(const char* text, unsigned long timeout, BSS::BIO::SimpleBufferC* reply);
 
     BSS::TSK::MutexC m_mutex; // recursive: requests, mode switches, states
     InBetweenPortC* m_port;
@@ -93,6 +101,10 @@ protected:
     bool m_autoConnect = true;
     std::atomic<bool> m_ignoreDcd{false};
     std::atomic<bool> m_carrierSeen{false};
+    BSS::TSK::SubjectC m_stateEventSubject;
+    std::atomic<PhoneStatusT> m_state{NONE};
+    std::atomic<bool> m_switchingMode{false};
+    unsigned char m_idleCycles = 0; // steps since the device last answered
 
 private:
     friend class AtProcC;
@@ -101,11 +113,7 @@ private:
     void tellEvent(PhoneStatusT state);
     void presenceTest();
 
-    BSS::TSK::SubjectC m_stateEventSubject;
     BSS::TSK::SubjectC m_onlineSubject;
-    std::atomic<PhoneStatusT> m_state{NONE};
-    std::atomic<bool> m_switchingMode{false};
-    unsigned char m_idleCycles = 0;
     // The command of the request under way is secret: its echo is not traced.
     std::atomic<bool> m_secretRequest{false};
 };

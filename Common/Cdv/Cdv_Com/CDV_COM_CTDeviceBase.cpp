@@ -20,8 +20,12 @@ CTDeviceBaseC::~CTDeviceBaseC()
 
 void CTDeviceBaseC::addControlTask(unsigned short portNumber, unsigned long timeoutMs)
 {
-    m_controlTask = std::make_unique<DevCtrlTaskC>(
-        this, static_cast<unsigned char>(DevCtrlTaskC::FIRST_TASK_ID + portNumber));
+    addControlTask(std::make_unique<DevCtrlTaskC>(this, DevCtrlTaskC::taskIdOfPort(portNumber)), timeoutMs);
+}
+
+void CTDeviceBaseC::addControlTask(std::unique_ptr<DevCtrlTaskC> task, unsigned long timeoutMs)
+{
+    m_controlTask = std::move(task);
     m_controlTask->setTimeoutValue(timeoutMs);
     addComponent(m_controlTask.get());
 }

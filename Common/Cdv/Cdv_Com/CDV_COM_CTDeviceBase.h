@@ -31,6 +31,8 @@ protected:
     // cyclic step (DevCtrlTaskC::NO_TIMEOUT for none) and adds it as a
     // component, so that it starts and stops with the device.
     void addControlTask(unsigned short portNumber, unsigned long timeoutMs);
+    // The same with a control task of the device's own kind.
+    void addControlTask(std::unique_ptr<DevCtrlTaskC> task, unsigned long timeoutMs);
     // Ends a control task that still runs; every destructor of a class that
     // implements the periodic step calls it first.
     void stopControlTask();

@@ -19,6 +19,11 @@ public:
     static constexpr unsigned long NO_TIMEOUT = 0xFFFFFFFF;
 
     DevCtrlTaskC(CTDeviceBaseC* device, unsigned char taskId);
+    // The task id of the device on `portNumber`, cut to a byte.
+    static unsigned char taskIdOfPort(unsigned short portNumber)
+    {
+        return static_cast<unsigned char>(FIRST_TASK_ID + portNumber);
+    }
 
     // Marks the device as stopped, then ends the task.
     void stop(BSS::TSK::StopModeT mode) override;

@@ -16,4 +16,10 @@ BSS::DBG::DbgLogFileC& bluetoothTrace()
     return channel;
 }
 
+BSS::DBG::DbgLogFileC& phoneTrace()
+{
+    static BSS::DBG::DbgLogFileC channel("phonetrc");
+    return channel;
+}
+
 } // namespace CDV::COM

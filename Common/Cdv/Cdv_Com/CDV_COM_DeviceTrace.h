@@ -11,5 +11,7 @@ namespace CDV::COM {
 BSS::DBG::DbgLogFileC& deviceTrace();
 // "bluetrc": the Bluetooth module's reply lines.
 BSS::DBG::DbgLogFileC& bluetoothTrace();
+// "phonetrc": requests, replies, events and steps of the phones.
+BSS::DBG::DbgLogFileC& phoneTrace();
 
 } // namespace CDV::COM

@@ -1,6 +1,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
 
 #include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
+#include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
 
 namespace CDV::COM {
 
@@ -26,17 +27,18 @@ Bluetooth1C* SystemDevControllerMakerC::makeBluetooth1(InBetweenPortC* port, uns
     return new Bluetooth1C(port, portNumber);
 }
 
-// The radios, phones, the gateway service and the job-export instruments
-// have no controllers in this system yet: their proxies find none to make.
-PhoneBaseC* SystemDevControllerMakerC::makePhone(InBetweenPortC*, unsigned short)
+PhoneBaseC* SystemDevControllerMakerC::makePhone(InBetweenPortC* port, unsigned short portNumber)
 {
-    return nullptr;
+    return new PhoneBaseC(port, portNumber);
 }
 
-PhoneUSBaseC* SystemDevControllerMakerC::makePhoneUS(InBetweenPortC*, unsigned short)
+PhoneUSBaseC* SystemDevControllerMakerC::makePhoneUS(InBetweenPortC* port, unsigned short portNumber)
 {
-    return nullptr;
+    return new PhoneUSBaseC(port, portNumber);
 }
+
+// The radios, the gateway service and the job-export instruments have no
+// controllers in this system yet: their proxies find none to make.
 
 RelaygateControllerC* SystemDevControllerMakerC::makeRelaygate(InBetweenPortC*, unsigned short)
 {

@@ -96,7 +96,7 @@ public:
 
 class FakePhoneC : public ATFakeT<CDV::COM::PhoneUSBaseC> {
 public:
-    FakePhoneC() : ATFakeT(nullptr) {}
+    FakePhoneC() : ATFakeT(nullptr, 0) {}
     long setAutoConnect(bool on) override { return record("auto=" + std::to_string(on)); }
     bool getAutoConnect() override { return false; }
     long connect() override { return record("connect"); }

@@ -1,7 +1,7 @@
 #pragma once
 // A device at the far end of a pseudo-terminal that answers the commands it
-// reads by a script: a command ends with a carriage return, or is the
-// escape text "///" on its own. Unknown commands get no answer. While the
+// reads by a script: a command ends with a carriage return, or is one of
+// the escape texts "///" and "+++" on its own. Unknown commands get no answer. While the
 // script says so the device is in data mode and collects what arrives.
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ public:
         std::lock_guard lock(m_mutex);
         m_script.erase(command);
     }
-    // From the next command on, bytes are data (collected) until `escape`.
+    // After `command` is answered "OK" or "CONNECT", bytes are data
+    // (collected) until an escape.
     void dataModeAfter(const std::string& command) { answerThenData(command); }
     void send(const std::string& bytes) { m_line.write(bytes); }
 
@@ -107,8 +108,8 @@ private:
     {
         for (;;) {
             std::string command;
-            if (pending.rfind("///", 0) == 0) {
-                command = "///";
+            if (pending.rfind("///", 0) == 0 || pending.rfind("+++", 0) == 0) {
+                command = pending.substr(0, 3);
             } else if (m_inData) {
                 std::lock_guard lock(m_mutex);
                 m_data += pending;
@@ -133,7 +134,7 @@ private:
             std::lock_guard lock(m_mutex);
             m_commands.push_back(command);
             m_changed.notify_all();
-            if (command == "///") {
+            if (command == "///" || command == "+++") {
                 m_inData = false;
             }
             auto it = m_script.find(command);
@@ -143,7 +144,8 @@ private:
                     it->second.pop_front();
                 }
             }
-            if (command == m_dataAfter && answer.find("OK") != std::string::npos) {
+            if (command == m_dataAfter &&
+                (answer.find("OK") != std::string::npos || answer.find("CONNECT") != std::string::npos)) {
                 m_inData = true;
             }
         }
