@@ -22,6 +22,8 @@ protected:
     void provide9F80(const unsigned char* data, unsigned short length);
     void provide13(const unsigned char* data, unsigned short length);
     void provideCC(const MsgCCHdrT& header, const unsigned char* data, unsigned short length);
+    // For readers that deliver further kinds to their own consumers.
+    BSS::TSK::ListC& consumers() { return m_consumers; }
 
 private:
     BSS::TSK::ListC m_consumers;

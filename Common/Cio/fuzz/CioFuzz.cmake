@@ -1,5 +1,6 @@
 # libFuzzer targets of the codec decoders (RTCM 3, RTCM 2, CMR, text lines,
-# remote-command packets, the outside-world interface's text sentences),
+# remote-command packets, the outside-world interface's text sentences and
+# QX2 requests with their checks),
 # built with clang in a project of their own when clang can link with
 # -fsanitize=fuzzer; each runs for a few seconds as a test of label `fuzz`.
 find_program(FS_CLANGXX NAMES clang++ clang++-14)
@@ -28,7 +29,7 @@ ExternalProject_Add(cio_fuzzers
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 
-foreach(name Rtcm3 Rtcm2 Cmr Line Raw OwiNmea)
+foreach(name Rtcm3 Rtcm2 Cmr Line Raw OwiNmea OwiRequests)
   add_test(NAME cio_fuzz_${name}
            COMMAND ${fuzz_bin}/cio_fuzz_${name} -max_total_time=3 -rss_limit_mb=2048 -print_final_stats=1)
   set_tests_properties(cio_fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 120)

@@ -1,0 +1,378 @@
+#pragma once
+// The request records of the outside-world interface. Both request decoders
+// (QX2 and text) fill the same record for a request kind; byte 0, `binary`,
+// says in which encoding the request arrived and so how it is answered.
+// Texts are held in fixed arrays whose size includes the terminating zero;
+// the decoders always leave them terminated. A decoder that cannot fill a
+// record marks it (usually its first field 255) so that the request's check
+// refuses it.
+#include <cstdint>
+
+namespace OWI {
+
+// Marks a record whose body did not decode (first field, action or kind).
+constexpr unsigned char INVALID_FIELD = 255;
+// Rate code that no output request may carry (its check refuses it with 2):
+// marks an output-setting request with more items than the record holds.
+constexpr unsigned char RATE_ITEMS_DO_NOT_FIT = 254;
+
+// Text sizes, terminator included.
+constexpr unsigned NAME_SIZE = 31;     // device, job and antenna names
+constexpr unsigned PATH_SIZE = 81;     // file names
+constexpr unsigned POINT_ID_SIZE = 17; // point and station ids
+constexpr unsigned USER_DEFINITION_SIZE = 1024;
+
+struct IniRequestT {
+    uint8_t binary = 0;
+    uint8_t flags = 0; // bit 0 time, bit 1 initial position, bit 2 instrument id
+    uint8_t day = 0;
+    uint8_t month = 0;
+    uint8_t year = 0; // minus 2000
+    uint8_t hour = 0;
+    uint8_t minute = 0;
+    uint8_t second = 0;
+    uint8_t subSecond = 0;
+    int16_t timeSetting = 0; // time zone in half hours
+    double initialPosition[3] = {};
+    char instrumentId[8] = {};
+};
+
+struct CutRequestT {
+    uint8_t binary = 0;
+    uint8_t flags = 0;
+    uint8_t satellites[64] = {};
+    uint8_t trackingBlock[32] = {};
+    uint8_t cutOff = 0; // 255 unchanged
+    uint8_t trackingByte = 0;
+    uint8_t trackingBlock2[32] = {};
+    uint8_t mode = 0;
+    uint8_t option = 0;
+};
+
+// Class 136: carries no field; `selector` is the byte its check reads.
+struct Class136RequestT {
+    uint8_t binary = 0;
+    uint8_t selector = 0;
+};
+
+struct AhtRequestT {
+    uint8_t binary = 0;
+    uint8_t source = 0;
+    float height = 0;
+    uint8_t heightKind = 0;
+};
+
+struct AntRequestT {
+    uint8_t binary = 0;
+    uint8_t target = 0; // 0 antenna item, else real-time input
+    char name[NAME_SIZE] = {};
+    char secondName[32] = {};
+    float values[8] = {};
+};
+
+struct PrtRequestT {
+    uint8_t binary = 0;
+    uint8_t port = 0; // 0: the requesting port
+    uint8_t baudCode = 0;
+    uint8_t parity = 0;
+    uint8_t dataBits = 0;
+    uint8_t stopBits = 0;
+    uint8_t handshake = 0;
+};
+
+struct PwrRequestT {
+    uint8_t binary = 0;
+    uint8_t mode = 0;
+    uint8_t delay = 0;
+};
+
+struct LogRequestT {
+    uint8_t binary = 0;
+    uint8_t rate1 = 0;
+    uint8_t rate2 = 0;
+    uint8_t autoRate = 0;
+    uint8_t memDevice = 0; // also the logging mode flag
+    uint32_t sessionLength = 0;
+    char jobName[NAME_SIZE] = {};
+    char instrumentId[5] = {};
+    float antennaHeight = 0;
+    uint8_t heightKind = 0;
+};
+
+struct PobRequestT {
+    uint8_t binary = 0;
+};
+
+struct PoeRequestT {
+    uint8_t binary = 0;
+    char pointId[POINT_ID_SIZE] = {};
+    float value = 0;
+    uint8_t flag = 0;
+};
+
+struct PoqRequestT {
+    uint8_t binary = 0;
+};
+
+struct DelRequestT {
+    uint8_t binary = 0;
+    uint8_t memDevice = 0;
+    uint8_t fileKind = 0;
+    uint8_t nameField[3] = {};
+    char fileName[PATH_SIZE] = {};
+};
+
+struct FmtRequestT {
+    uint8_t binary = 0;
+    uint8_t memDevice = 0;
+    char label[12] = {};
+};
+
+struct TrfRequestT {
+    uint8_t binary = 0;
+    uint8_t sourceDevice = 0;
+    uint8_t targetDevice = 0;
+    char fileName[PATH_SIZE] = {};
+    uint8_t fileKind = 0;
+    char targetName[PATH_SIZE] = {};
+};
+
+// The block's data follows the record (handed over beside it).
+struct UlfRequestT {
+    uint8_t binary = 0;
+    uint8_t memDevice = 0;
+    uint16_t totalBlocks = 0;
+    uint16_t blockNumber = 0;
+    uint8_t fileKind = 0;
+    char fileName[PATH_SIZE] = {};
+    uint16_t dataLength = 0;
+    uint8_t error = 0; // the name or the data length did not fit the message
+};
+
+struct RtkRequestT {
+    uint8_t binary = 0;
+    uint8_t linkKind = 0;
+    uint8_t format = 0;
+    uint8_t port = 0;
+    int16_t stationId = 0;
+    char pointId[POINT_ID_SIZE] = {};
+    uint8_t referenceId1 = 0;
+    uint8_t referenceId2 = 0;
+    uint8_t optionFlag = 0;
+    uint8_t rtcmInput = 0;
+    uint8_t rtcmVariant = 0;
+    double referencePosition[3] = {}; // latitude, longitude, height
+    uint8_t accuracyClass = 0;
+    uint8_t inputByte = 0; // link kind 1: precedes the rate codes
+    uint8_t rates[4] = {};
+    uint8_t options[2] = {};
+    uint8_t rtcm3Option = 0;
+};
+
+struct StpRequestT {
+    uint8_t binary = 0;
+    uint8_t port = 0;
+    uint8_t action = 0;
+};
+
+struct UsrRequestT {
+    uint8_t binary = 0;
+    uint8_t number = 0;
+    uint8_t rate = 0;
+    uint8_t port = 0; // 0: the requesting port
+    char definition[USER_DEFINITION_SIZE] = {};
+    float factors[3] = {}; // height, angle, unused
+    uint8_t framing = 0;
+};
+
+struct JobRequestT {
+    uint8_t binary = 0;
+    char jobName[NAME_SIZE] = {};
+    uint8_t memDevice = 0;
+    uint16_t fileCount = 0;
+    uint16_t fileNumber = 0;
+    uint16_t blockCount = 0;
+    uint16_t blockNumber = 0;
+    uint8_t fileKind = 0;
+    char fileName[PATH_SIZE] = {};
+    uint16_t dataLength = 0;
+};
+
+struct PurRequestT {
+    uint8_t binary = 0;
+    uint8_t rate = 0;
+};
+
+struct CnfRequestT {
+    uint8_t binary = 0;
+    char name[9] = {};
+};
+
+struct DsoRequestT {
+    uint8_t binary = 0;
+    uint8_t kind = 0;
+    char name[21] = {};
+};
+
+struct OpcRequestT {
+    uint8_t binary = 0;
+    uint8_t flags = 0;
+    uint8_t mode = 0;
+    uint8_t outputOption = 0;
+};
+
+struct RcmRequestT {
+    uint8_t binary = 0;
+    uint8_t mode = 0;
+};
+
+struct RbfRequestT {
+    uint8_t binary = 0;
+    uint8_t id = 0;
+    uint8_t kind = 0;
+    uint8_t state = 0;
+    uint8_t rate = 0;
+    uint32_t span = 0; // seconds
+    uint8_t sizeCode = 0;
+    uint8_t count = 0;
+    uint8_t format = 0;
+};
+
+struct RbcRequestT {
+    uint8_t binary = 0;
+    uint8_t id = 0;
+    uint8_t action = 0;
+};
+
+struct CtlRequestT {
+    uint8_t binary = 0;
+    uint32_t flags = 0;
+    uint8_t reserved[2] = {};
+    uint8_t meteoOn = 0;
+    uint8_t meteoPort = 0;
+    uint8_t meteoDevice = 0;
+    uint8_t tiltOn = 0;
+    uint8_t tiltPort = 0;
+    uint8_t tiltDevice = 0;
+    uint8_t asciiOn = 0;
+    uint8_t asciiParameter = 0;
+    uint8_t rtmeOption = 0;
+};
+
+struct CfgRequestT {
+    uint8_t binary = 0;
+    uint32_t flags = 0;
+    uint8_t meteoRate = 0;
+    uint8_t meteoFlag = 0;
+    uint8_t tiltRate = 0;
+    uint8_t tiltFlag = 0;
+    uint8_t reserved = 0;
+    uint8_t satelliteOption = 0;
+    uint8_t asciiMode = 0;
+    uint8_t asciiValue = 0; // only after ASCII mode 3
+};
+
+struct DpmRequestT {
+    uint8_t binary = 0;
+    uint8_t deviceClass = 0;
+    char deviceName[NAME_SIZE] = {};
+    uint8_t port = 0;
+};
+
+struct DcfRequestT {
+    uint8_t binary = 0;
+    uint8_t action = 0; // 0 create, 1 change, 2 remove, 3 factory devices
+    char deviceName[NAME_SIZE] = {};
+    uint8_t deviceClass = 0;
+    uint8_t baudCode = 0;
+    uint8_t parity = 0;
+    uint8_t dataBits = 0;
+    uint8_t stopBits = 0;
+    uint8_t handshake = 0;
+    uint16_t linkValues[2] = {}; // only with handshake 5
+    uint8_t removeOption = 0;    // action 2
+    uint8_t model = 0;
+    uint8_t gatewayKind = 0; // class 11: which gateway value follows
+    uint8_t gatewayProfile = 0;
+    float gatewayFrequency = 0;
+    char gatewayPhone[21] = {};
+    uint16_t gatewayStation = 0;
+    double modelValue = 0; // class 7
+    char pin[9] = {};
+    char puk[9] = {};
+    char init1[67] = {};
+    char init2[45] = {};
+    char dial[23] = {};
+    char hangUp[23] = {};
+    char escape[23] = {};
+};
+
+struct DctRequestT {
+    uint8_t binary = 0;
+    uint8_t stationIndex = 0;
+    char deviceName[NAME_SIZE] = {};
+    uint8_t deviceClass = 0;
+    uint16_t channel = 0; // radio
+    char stationPhone[POINT_ID_SIZE] = {};
+    uint8_t dialMode = 0;         // phone
+    uint8_t positionGiven = 0;    // phone
+    uint8_t coordinateKind = 0;   // phone
+    uint8_t coordinateFlags = 0;  // phone
+    double coordinates[5] = {};   // phone
+    uint8_t speedCode = 0;        // phone
+    uint8_t connectionElement = 0; // phone
+    uint8_t connect = 0;          // 1 connect, else hang up
+};
+
+struct GdbRequestT {
+    uint8_t binary = 0;
+    uint8_t kind = 0;
+    uint8_t action = 0;
+    uint8_t memDevice = 0;
+    char name[NAME_SIZE] = {};
+    char text1[61] = {};
+    char text2[61] = {};
+};
+
+struct PprRequestT {
+    uint8_t binary = 0;
+    uint8_t set = 0;
+    char pointId[POINT_ID_SIZE] = {};
+    uint8_t coordinateKind = 0; // 0 geodetic, 1 cartesian
+    uint8_t accuracyClass = 0;
+    double geodetic[3] = {};
+    double cartesian[3] = {};
+};
+
+struct SccRequestT {
+    uint8_t binary = 0;
+    uint8_t action = 0;
+    char newName[POINT_ID_SIZE] = {};
+    char creator[NAME_SIZE] = {};
+    char description[NAME_SIZE] = {};
+};
+
+struct CmdRequestT {
+    uint8_t binary = 0;
+    uint8_t reserved = 0;
+    uint8_t splitOn = 0;
+    uint8_t deletionOn = 0;
+    uint8_t splitInterval = 0;
+    uint8_t splitOption = 0;
+    uint8_t deletionAge = 0;
+    uint8_t options[2] = {};
+};
+
+struct LodRequestT {
+    uint8_t binary = 0;
+    uint8_t memDevice = 0;
+    uint8_t loadKind = 0;
+    char fileName[21] = {};
+};
+
+struct MsgLogRequestT {
+    uint8_t binary = 0;
+    uint8_t keep = 0; // 0: empty the message log
+};
+
+} // namespace OWI
