@@ -1,0 +1,201 @@
+#include "Owi/OWI_Processor.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cdt/CDT_LOG_MessageLogger.h"
+#include "Cdv/CDV_ApplMessageController.h"
+#include "Cdv/CDV_DeviceDataController.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/OWI_QX2_Encoder.h"
+#include "Owi/OWI_RequestVerification.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+
+namespace OWI {
+
+namespace {
+
+using KindT = ProcessorC::RequestKindT;
+
+// Code of the text acknowledgement, class and subclass of the binary one,
+// and whether restricted remote control refuses the request.
+constexpr KindT INI{"INI", 133, 0, false};
+constexpr KindT CUT{"CUT", 134, 0, false};
+constexpr KindT CLASS_136{"", 136, 0, false};
+constexpr KindT AHT{"AHT", 250, 128, false};
+constexpr KindT ANT{"ANT", 250, 129, false};
+constexpr KindT PRT{"PRT", 250, 130, false};
+constexpr KindT PWR{"PWR", 250, 131, false};
+constexpr KindT LOG{"LOG", 250, 134, true};
+constexpr KindT POB{"POB", 250, 138, true};
+constexpr KindT POE{"POE", 250, 139, true};
+constexpr KindT DEL{"DEL", 250, 141, true};
+constexpr KindT FMT{"FMT", 250, 143, true};
+constexpr KindT TRF{"TRF", 250, 145, false};
+constexpr KindT ULF{"ULF", 250, 146, true};
+constexpr KindT RTK{"RTK", 250, 147, true};
+constexpr KindT STP{"STP", 250, 148, false};
+constexpr KindT JOB{"JOB", 250, 150, true};
+constexpr KindT PUR{"PUR", 250, 152, false};
+constexpr KindT CNF{"CNF", 250, 153, true};
+constexpr KindT DSO{"DSO", 250, 154, true};
+constexpr KindT OPC{"OPC", 250, 155, false};
+constexpr KindT RCM{"RCM", 250, 157, false};
+constexpr KindT RBF{"RBF", 250, 162, false};
+constexpr KindT RBC{"RBC", 250, 163, false};
+constexpr KindT CTL{"CTL", 250, 165, false};
+constexpr KindT CFG{"CFG", 250, 167, false};
+constexpr KindT POQ{"POQ", 250, 168, true};
+constexpr KindT DPM{"DPM", 250, 171, false};
+constexpr KindT DCF{"DCF", 250, 172, true};
+constexpr KindT DCT{"DCT", 250, 173, false};
+constexpr KindT GDB{"GDB", 250, 174, true};
+constexpr KindT PPR{"PPR", 250, 175, true};
+constexpr KindT CMD{"CMD", 250, 176, false};
+constexpr KindT SCC{"SCC", 250, 177, false};
+constexpr KindT LOD{"LOD", 250, 180, false};
+
+// Ports 5 to 7 are the optional group: their application messages carry
+// the group in the high byte of the origin.
+constexpr unsigned char FIRST_EXTRA_PORT = 5;
+
+} // namespace
+
+ProcessorC::ProcessorC(SubControllerC* subController, QX2::EncoderC& qx2Encoder, NMEA::EncoderC& textEncoder)
+    : m_subController(subController), m_qx2Encoder(qx2Encoder), m_textEncoder(textEncoder)
+{
+    if (subController == nullptr) {
+        SYS_PANIC("pSubController != 0:%lx, %lx", 0, 0);
+    }
+}
+
+RequestVerificationC ProcessorC::verification(bool honoursRestriction) const
+{
+    const SubControllerContainerC& container = m_subController->getContainer();
+    BSS::HAL::HardwareControllerC* hardware = container.getHardwareController();
+    QCF::CorvoConfiguratorC* configurator = container.getConfigurator();
+    const bool restricted = honoursRestriction && configurator != nullptr && configurator->isRemoteControlRestricted();
+    return RequestVerificationC(hardware != nullptr ? hardware->getMemDeviceController() : nullptr,
+                                readReceiverProperties(configurator), restricted);
+}
+
+template <class Record>
+void ProcessorC::checkAndCarryOut(const Record& request, const RequestKindT& kind,
+                                  unsigned char (RequestVerificationC::*check)(const Record&) const)
+{
+    const unsigned char refusal = (verification(kind.honoursRestriction).*check)(request);
+    // Carrying out the receiver-settings, survey, file, device and real-time
+    // link requests is not part of this interface yet: an accepted request
+    // is answered as not supported, never as done.
+    acknowledge(request.binary, kind, refusal != RESULT_DONE ? refusal : static_cast<unsigned char>(RESULT_UNKNOWN));
+}
+
+void ProcessorC::acknowledge(unsigned char binary, const RequestKindT& kind, unsigned char result)
+{
+    if (binary != 0) {
+        m_qx2Encoder.writeAcknowledge(kind.ackClass, kind.ackSubClass, result);
+    } else {
+        acknowledgeText(kind.code, result);
+    }
+}
+
+void ProcessorC::acknowledgeText(const char* code, unsigned char result)
+{
+    m_textEncoder.sendAck(code, result);
+}
+
+void ProcessorC::procF9(const unsigned char* data, unsigned short length)
+{
+    QCF::CorvoConfiguratorC* configurator = m_subController->getContainer().getConfigurator();
+    if (m_subController->isTerminalSession() && configurator != nullptr) {
+        configurator->procGUIMsg(data, length);
+    }
+}
+
+void ProcessorC::procCC(const CIO::QX2::MsgCCHdrT& header, const unsigned char* data, unsigned short length)
+{
+    CDV::DeviceDataControllerC* deviceData = m_subController->getContainer().getDeviceDataController();
+    if (deviceData == nullptr) {
+        return;
+    }
+    const unsigned port = m_subController->getPortIndex();
+    const auto origin = static_cast<unsigned short>(port < FIRST_EXTRA_PORT ? port : ((port - 4) | 0x100));
+    deviceData->getApplMessageController()->newApplMessage(header, data, length, origin);
+}
+
+// Requests that are only checked: the check's result is the answer.
+void ProcessorC::procClass136(const Class136RequestT& request)
+{
+    acknowledge(request.binary, CLASS_136, verification(false).procClass136(request));
+}
+
+void ProcessorC::procRCM(const RcmRequestT& request)
+{
+    acknowledge(request.binary, RCM, verification(false).procRCM(request));
+}
+
+void ProcessorC::procMSG(const MsgLogRequestT& request)
+{
+    if (request.keep == 0) {
+        if (CDT::LOG::MessageLoggerC* log = CMN::CommonSystemAccessorC::getMessageLogger()) {
+            log->deleteMessages();
+        }
+    }
+    if (request.binary == 0) {
+        acknowledgeText("MSG", RESULT_DONE);
+    }
+}
+
+void ProcessorC::procUnknownRequest(const char* code)
+{
+    acknowledgeText(code, RESULT_UNKNOWN);
+}
+
+void ProcessorC::procRejectedRequest(const char* code)
+{
+    acknowledgeText(code, RESULT_BAD_CHECKSUM);
+}
+
+void ProcessorC::procINI(const IniRequestT& r) { checkAndCarryOut(r, INI, &RequestVerificationC::procINI); }
+void ProcessorC::procCUT(const CutRequestT& r) { checkAndCarryOut(r, CUT, &RequestVerificationC::procCUT); }
+void ProcessorC::procAHT(const AhtRequestT& r) { checkAndCarryOut(r, AHT, &RequestVerificationC::procAHT); }
+void ProcessorC::procANT(const AntRequestT& r) { checkAndCarryOut(r, ANT, &RequestVerificationC::procANT); }
+void ProcessorC::procPRT(const PrtRequestT& r) { checkAndCarryOut(r, PRT, &RequestVerificationC::procPRT); }
+void ProcessorC::procPWR(const PwrRequestT& r) { checkAndCarryOut(r, PWR, &RequestVerificationC::procPWR); }
+void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, LOG, &RequestVerificationC::procLOG); }
+void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, POB, &RequestVerificationC::procPOB); }
+void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, POE, &RequestVerificationC::procPOE); }
+void ProcessorC::procDEL(const DelRequestT& r) { checkAndCarryOut(r, DEL, &RequestVerificationC::procDEL); }
+void ProcessorC::procFMT(const FmtRequestT& r) { checkAndCarryOut(r, FMT, &RequestVerificationC::procFMT); }
+void ProcessorC::procTRF(const TrfRequestT& r) { checkAndCarryOut(r, TRF, &RequestVerificationC::procTRF); }
+void ProcessorC::procULF(const UlfRequestT& r, const unsigned char*)
+{
+    checkAndCarryOut(r, ULF, &RequestVerificationC::procULF);
+}
+void ProcessorC::procRTK(const RtkRequestT& r) { checkAndCarryOut(r, RTK, &RequestVerificationC::procRTK); }
+void ProcessorC::procSTP(const StpRequestT& r) { checkAndCarryOut(r, STP, &RequestVerificationC::procSTP); }
+void ProcessorC::procJOB(const JobRequestT& r, const unsigned char*)
+{
+    checkAndCarryOut(r, JOB, &RequestVerificationC::procJOB);
+}
+void ProcessorC::procPUR(const PurRequestT& r) { checkAndCarryOut(r, PUR, &RequestVerificationC::procPUR); }
+void ProcessorC::procCNF(const CnfRequestT& r) { checkAndCarryOut(r, CNF, &RequestVerificationC::procCNF); }
+void ProcessorC::procDSO(const DsoRequestT& r) { checkAndCarryOut(r, DSO, &RequestVerificationC::procDSO); }
+void ProcessorC::procOPC(const OpcRequestT& r) { checkAndCarryOut(r, OPC, &RequestVerificationC::procOPC); }
+void ProcessorC::procRBF(const RbfRequestT& r) { checkAndCarryOut(r, RBF, &RequestVerificationC::procRBF); }
+void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RBC, &RequestVerificationC::procRBC); }
+void ProcessorC::procCTL(const CtlRequestT& r) { checkAndCarryOut(r, CTL, &RequestVerificationC::procCTL); }
+void ProcessorC::procCFG(const CfgRequestT& r) { checkAndCarryOut(r, CFG, &RequestVerificationC::procCFG); }
+void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, POQ, &RequestVerificationC::procPOQ); }
+void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, DPM, &RequestVerificationC::procDPM); }
+void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, DCF, &RequestVerificationC::procDCF); }
+void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, DCT, &RequestVerificationC::procDCT); }
+void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &RequestVerificationC::procGDB); }
+void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR); }
+void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC); }
+void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, CMD, &RequestVerificationC::procCMD); }
+void ProcessorC::procLOD(const LodRequestT& r) { checkAndCarryOut(r, LOD, &RequestVerificationC::procLOD); }
+
+} // namespace OWI

@@ -1,0 +1,96 @@
+#pragma once
+// Carries out the requests that arrive on one port in one encoding: checks
+// each (RequestVerificationC), carries it out and acknowledges it in the
+// encoding it came in - a QX2 acknowledgement (class 252) for a binary
+// request, "$PKVAR,ACK,<code>,<result>" for a text request. A refused
+// request is acknowledged once with its check's result and nothing of it is
+// done.
+#include "Owi/OWI_HiConsumer.h"
+
+namespace OWI {
+
+namespace NMEA {
+class EncoderC;
+}
+namespace QX2 {
+class EncoderC;
+}
+class RequestVerificationC;
+class SubControllerC;
+
+class ProcessorC : public HiConsumerC {
+public:
+    // What identifies a request kind in its acknowledgements, and whether
+    // its check honours restricted remote control.
+    struct RequestKindT {
+        const char* code;
+        unsigned char ackClass;
+        unsigned char ackSubClass;
+        bool honoursRestriction;
+    };
+
+    // A processor without its port's sub-controller is a broken invariant.
+    // It answers through the port's two encoders.
+    ProcessorC(SubControllerC* subController, QX2::EncoderC& qx2Encoder, NMEA::EncoderC& textEncoder);
+
+    // Raw class-249 messages go to the configurator while a terminal
+    // session runs on the port; application messages (class 204) to the
+    // application-message store.
+    void procF9(const unsigned char* data, unsigned short length) override;
+    void procCC(const CIO::QX2::MsgCCHdrT& header, const unsigned char* data, unsigned short length) override;
+
+    void procINI(const IniRequestT&) override;
+    void procCUT(const CutRequestT&) override;
+    void procClass136(const Class136RequestT&) override;
+    void procAHT(const AhtRequestT&) override;
+    void procANT(const AntRequestT&) override;
+    void procPRT(const PrtRequestT&) override;
+    void procPWR(const PwrRequestT&) override;
+    void procLOG(const LogRequestT&) override;
+    void procPOB(const PobRequestT&) override;
+    void procPOE(const PoeRequestT&) override;
+    void procDEL(const DelRequestT&) override;
+    void procFMT(const FmtRequestT&) override;
+    void procTRF(const TrfRequestT&) override;
+    void procULF(const UlfRequestT&, const unsigned char* data) override;
+    void procRTK(const RtkRequestT&) override;
+    void procSTP(const StpRequestT&) override;
+    void procJOB(const JobRequestT&, const unsigned char* data) override;
+    void procPUR(const PurRequestT&) override;
+    void procCNF(const CnfRequestT&) override;
+    void procDSO(const DsoRequestT&) override;
+    void procOPC(const OpcRequestT&) override;
+    void procRCM(const RcmRequestT&) override;
+    void procRBF(const RbfRequestT&) override;
+    void procRBC(const RbcRequestT&) override;
+    void procCTL(const CtlRequestT&) override;
+    void procCFG(const CfgRequestT&) override;
+    void procPOQ(const PoqRequestT&) override;
+    void procDPM(const DpmRequestT&) override;
+    void procDCF(const DcfRequestT&) override;
+    void procDCT(const DctRequestT&) override;
+    void procGDB(const GdbRequestT&) override;
+    void procPPR(const PprRequestT&) override;
+    void procSCC(const SccRequestT&) override;
+    void procCMD(const CmdRequestT&) override;
+    void procLOD(const LodRequestT&) override;
+    void procMSG(const MsgLogRequestT&) override;
+    void procUnknownRequest(const char* code) override;
+    void procRejectedRequest(const char* code) override;
+
+private:
+    RequestVerificationC verification(bool honoursRestriction) const;
+    // Checks the request; one acknowledgement with the refusal, or with the
+    // result of carrying it out.
+    template <class Record>
+    void checkAndCarryOut(const Record& request, const RequestKindT& kind,
+                          unsigned char (RequestVerificationC::*check)(const Record&) const);
+    void acknowledge(unsigned char binary, const RequestKindT& kind, unsigned char result);
+    void acknowledgeText(const char* code, unsigned char result);
+
+    SubControllerC* m_subController;
+    QX2::EncoderC& m_qx2Encoder;
+    NMEA::EncoderC& m_textEncoder;
+};
+
+} // namespace OWI
