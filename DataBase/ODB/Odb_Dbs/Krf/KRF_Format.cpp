@@ -280,11 +280,6 @@ int keyLength(int keyType, const std::uint8_t* key)
     }
 }
 
-int indexKeyType(const KRF_Context* ctx, int index)
-{
-    return ctx->priv->hdr.keyTypes[index] & 31;
-}
-
 int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8_t* a, const std::uint8_t* b)
 {
     if ((keyType & 31) != 8) {

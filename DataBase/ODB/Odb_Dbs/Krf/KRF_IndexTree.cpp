@@ -76,6 +76,8 @@ int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const int* offs
         } else {
             hi = mid;
             if (f == 0) {
+                full = f;
+                keyOnly = k;
                 return mid;
             }
         }
@@ -272,7 +274,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
             }
         }
         // The descent path no longer describes the tree for the shortcut.
-        p->lastSearchIndex = 0;
+        p->rightmost.tree = -1;
 
         if (pageNo == p->hdr.treeRoot[tree]) {
             std::int32_t rootNo = -1;
@@ -321,12 +323,36 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
     return storePage(ctx, page, pageNo);
 }
 
-// Lands on the first entry not smaller than the target. Also reports the leaf
-// and slot where the target would be inserted; with `land` false it stops
-// there, for a caller that places an entry and needs no landing (the leaves
-// behind may be a long run of emptied ones).
-int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& insertLeaf, int& insertSlot,
-            bool land = true)
+// The rightmost leaf of the tree of `t` holds entries and `t` follows its
+// last one: `leaf` then holds that leaf and the descent's path is the one
+// remembered for it.
+bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage& leaf, const int*& offs)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->rightmost.tree != treeOfIndex(p, t.index)) {
+        return false;
+    }
+    std::uint8_t* page = nullptr;
+    if (readPage(ctx, &leaf, p->rightmost.path[0], &page, &offs) != 0 || offs == nullptr ||
+        pageNext(leaf.b) != -1 || pageLevel(leaf.b) != 0 || pageCount(leaf.b) <= 0 ||
+        pageCount(leaf.b) > kMaxEntries) {
+        return false;
+    }
+    int f = 0;
+    int k = 0;
+    compareEntry(ctx, leaf.b + offs[pageCount(leaf.b) - 1], t, f, k);
+    if (f >= 0) {
+        return false;
+    }
+    std::memcpy(p->path, p->rightmost.path, sizeof p->path);
+    return true;
+}
+
+// Lands on the first entry not smaller than the target. Also reports where
+// the target would be inserted; with `land` false it stops there, for a
+// caller that places an entry and needs no landing (the leaves behind may be
+// a long run of emptied ones).
+int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bool land = true)
 {
     KRF_ContextPrivate* p = ctx->priv;
     Position* pos = position(ctx, t.index);
@@ -339,20 +365,15 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
     int keyOnly = 1;
     int slot = -1;
     std::int32_t leafNo = -1;
+    // No entry of the target's key where the target goes, on any level.
+    bool keyAlone = true;
 
-    // Appending ascending keys: stay in the rightmost leaf of the last search.
-    if (p->lastSearchIndex == t.index && leaf.id.matches(ctx, p->handle(), p->path[0]) &&
-        pageNext(leaf.b) == -1 && pageLevel(leaf.b) == 0 && pageCount(leaf.b) > 0 &&
-        (offs = pageEntries(leaf)) != nullptr) {
-        int f = 0;
-        int k = 0;
-        compareEntry(ctx, leaf.b + offs[pageCount(leaf.b) - 1], t, f, k);
-        if (f < 0) {
-            leafNo = p->path[0];
-            slot = pageCount(leaf.b);
-        }
-    }
-    if (leafNo < 0) {
+    // Appending ascending targets: the rightmost leaf, whatever was searched
+    // since the descent that found it.
+    if (appendsToRightmost(ctx, t, leaf, offs)) {
+        leafNo = p->path[0];
+        slot = pageCount(leaf.b);
+    } else {
         const int tree = treeOfIndex(p, t.index);
         std::int32_t pageNo = p->hdr.treeRoot[tree];
         int level = p->hdr.treeHeight[tree] - 1;
@@ -381,6 +402,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
                 pageNo = pageNext(page);
                 continue;
             }
+            keyAlone = keyAlone && (lo == count || k != 0);
             p->path[level] = pageNo;
             pageNo = lo == 0 ? pageLeftChild(page) : childOf(page + offs[lo - 1]);
             --level;
@@ -396,10 +418,13 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, std::int32_t& inser
         p->path[0] = pageNo;
         leafNo = pageNo;
         slot = lowerBound(ctx, leaf.b, offs, pageCount(leaf.b), t, full, keyOnly);
+        keyAlone = keyAlone && (slot == pageCount(leaf.b) || keyOnly != 0);
+        if (pageNext(leaf.b) == -1) {
+            p->rightmost.tree = tree;
+            std::memcpy(p->rightmost.path, p->path, sizeof p->path);
+        }
     }
-    p->lastSearchIndex = t.index;
-    insertLeaf = leafNo;
-    insertSlot = slot;
+    at = InsertPoint{leafNo, slot, keyAlone, p->pageStores};
     pos->hops = 0;
     pos->hopDirection = 1;
     if (!land) {
@@ -615,7 +640,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
     if (pageNo == p->hdr.treeRoot[tree] || level + 1 >= p->hdr.treeHeight[tree]) {
         return 0;
     }
-    p->lastSearchIndex = 0;
+    p->rightmost.tree = -1;
     const std::int32_t parentNo = p->path[level + 1];
     WorkPage parent;
     WorkPage page;
@@ -723,15 +748,14 @@ void markPositionsStale(KRF_Context* ctx)
             pos->stale = 1;
         }
     }
-    ctx->priv->lastSearchIndex = 0;
+    ctx->priv->rightmost.tree = -1;
 }
 
 int search(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, int chunk, Override ov,
-           int& outcome)
+           int& outcome, InsertPoint* at)
 {
-    std::int32_t leaf = -1;
-    int slot = 0;
-    const int rc = descend(ctx, Target{index, key, record, chunk, ov}, outcome, leaf, slot);
+    InsertPoint found;
+    const int rc = descend(ctx, Target{index, key, record, chunk, ov}, outcome, at != nullptr ? *at : found);
     if (rc == 0) {
         position(ctx, index)->stale = 0;
     }
@@ -905,7 +929,7 @@ int previousEntry(KRF_Context* ctx, int index)
 }
 
 int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, const std::uint8_t* data,
-               int size, int mode)
+               int size, int mode, const InsertPoint* at)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->readOnly) {
@@ -924,12 +948,17 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
     int rc = 0;
     for (int c = 0; c < chunks && rc == 0; ++c) {
         int outcome = 0;
-        std::int32_t leafNo = -1;
-        int slot = 0;
-        // Only the first chunk's landing tells whether the group exists.
-        rc = descend(ctx, Target{index, key, record, c, Override::None}, outcome, leafNo, slot, c == 0);
-        if (rc != 0) {
-            break;
+        InsertPoint place;
+        if (c == 0 && at != nullptr && at->keyAlone && at->stores == p->pageStores) {
+            // No entry of the key where the group goes: it does not exist.
+            place = *at;
+            outcome = 2;
+        } else {
+            // Only the first chunk's landing tells whether the group exists.
+            rc = descend(ctx, Target{index, key, record, c, Override::None}, outcome, place, c == 0);
+            if (rc != 0) {
+                break;
+            }
         }
         if (c == 0) {
             const bool exists = outcome == 0;
@@ -941,7 +970,7 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
                 if ((rc = removeEntries(ctx, index, key, record)) != 0) {
                     break;
                 }
-                if ((rc = descend(ctx, Target{index, key, record, 0, Override::None}, outcome, leafNo, slot)) != 0) {
+                if ((rc = descend(ctx, Target{index, key, record, 0, Override::None}, outcome, place)) != 0) {
                     break;
                 }
             }
@@ -961,20 +990,20 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
         WorkPage& leaf = leafBuffer();
         std::uint8_t* page = nullptr;
         const int* offs = nullptr;
-        if ((rc = readPage(ctx, &leaf, leafNo, &page, &offs)) != 0) {
+        if ((rc = readPage(ctx, &leaf, place.leaf, &page, &offs)) != 0) {
             break;
         }
         if (offs == nullptr) {
             rc = -30;
             break;
         }
-        insertAt(leaf, slot, entry);
+        insertAt(leaf, place.slot, entry);
         Position* pos = position(ctx, index);
-        shiftPositions(p, leafNo, slot, 1, pos);
-        setPositionFromEntry(ctx, pos, leafNo, slot, leaf.b + offs[slot]);
+        shiftPositions(p, place.leaf, place.slot, 1, pos);
+        setPositionFromEntry(ctx, pos, place.leaf, place.slot, leaf.b + offs[place.slot]);
         pos->removed = 0;
         pos->stale = 0;
-        rc = storeWithSplits(ctx, index, &leaf, leafNo, 0);
+        rc = storeWithSplits(ctx, index, &leaf, place.leaf, 0);
         if (rc == 0) {
             ++written;
         }

@@ -188,6 +188,21 @@ private:
     int m_bits = 0;
 };
 
+// The second tier below the pool: pages of one exclusive opener that the
+// pool let go of, kept in memory (a dirty one unwritten below level 3) until
+// the pool takes them back, the tier is full or the file is written back.
+struct SpareTier {
+    struct Spare {
+        std::int32_t page = -1;
+        bool dirty = false;
+        EntryIndex entries;
+        std::uint8_t data[kPageSize];
+    };
+    std::list<Spare> used;   // most recently let go of first
+    std::unordered_map<std::int32_t, std::list<Spare>::iterator> index;
+    std::size_t dirtyCount = 0;   // pages of `used` marked dirty
+};
+
 struct EngineState {
     std::int32_t bufferSetting = 50;
     std::int32_t poolReady = 0;
@@ -196,6 +211,9 @@ struct EngineState {
     PoolBuffer* cursor = nullptr;
     PoolBuffer* predecessor = nullptr;
     PoolIndex held;
+    // Nodes of the spare tiers not in use, kept for the next file's tier
+    // (at most a full tier's worth) so that a file does not allocate them anew.
+    std::list<SpareTier::Spare> spareNodes;
 };
 EngineState& engine();
 WorkPage& leafBuffer();
@@ -219,22 +237,6 @@ struct Position {
 
 enum class Override { None, BeforeAll, AfterAll };
 
-// The second tier below the pool: pages of one exclusive opener that the
-// pool let go of, kept in memory (a dirty one unwritten below level 3) until
-// the pool takes them back, the tier is full or the file is written back.
-struct SpareTier {
-    struct Spare {
-        std::int32_t page = -1;
-        bool dirty = false;
-        EntryIndex entries;
-        std::uint8_t data[kPageSize];
-    };
-    std::list<Spare> used;     // most recently let go of first
-    std::list<Spare> unused;   // nodes to take before making new ones
-    std::unordered_map<std::int32_t, std::list<Spare>::iterator> index;
-    std::size_t dirtyCount = 0;   // pages of `used` marked dirty
-};
-
 }  // namespace KRF
 
 struct KRF_ContextPrivate {
@@ -254,7 +256,15 @@ struct KRF_ContextPrivate {
     KRF::SpareTier spares;
     std::unique_ptr<KRF::Position> positions[22];
     std::int32_t path[KRF::kMaxLevels] = {};   // page visited per level by the last descent
-    int lastSearchIndex = 0;
+    // The path of the last descent that ended in the rightmost leaf of its
+    // tree: a target behind that leaf's last entry goes there without a
+    // descent, whatever was searched in between. Forgotten (tree -1) when a
+    // page splits or is reclaimed, and when the file's pages are dropped.
+    struct RightmostPath {
+        int tree = -1;
+        std::int32_t path[KRF::kMaxLevels] = {};
+    } rightmost;
+    std::uint64_t pageStores = 0;   // pages stored or dropped: an insert point older than that is void
 
     int slot = -1;
     int operationLock = 0;   // 0 none, 1 shared, 2 exclusive
@@ -276,6 +286,8 @@ struct KRF_ContextPrivate {
 
 namespace KRF {
 
+inline int indexKeyType(const KRF_Context* ctx, int index) { return ctx->priv->hdr.keyTypes[index] & 31; }
+
 // Format helpers.
 int keyLength(int keyType, const std::uint8_t* key);
 int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8_t* a, const std::uint8_t* b);
@@ -284,7 +296,6 @@ int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8
 int compareEntries(const KRF_Context* ctx, const std::uint8_t* a, const std::uint8_t* b);
 std::int16_t imageChecksum(const std::uint8_t* image, int length, bool signedBytes);
 std::int16_t fieldListSignature(const KRF_FieldDesc* fields);
-int indexKeyType(const KRF_Context* ctx, int index);
 
 // Context checks.
 bool contextValid(const KRF_Context* ctx);
@@ -333,15 +344,28 @@ int recoverFile(KRF_Context* ctx);
 
 // Index trees.
 Position* position(KRF_Context* ctx, int index);
+
+// Where a search would insert its target: leaf page and slot. `keyAlone`
+// when no page on the way down held an entry of the target's index and key
+// where the target goes: the same place then serves any later target of
+// that index and key that is not smaller, while no page changes.
+struct InsertPoint {
+    std::int32_t leaf = -1;
+    int slot = 0;
+    bool keyAlone = false;
+    std::uint64_t stores = 0;   // the context's page stores when it was found
+};
 int search(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, int chunk, Override ov,
-           int& outcome);
+           int& outcome, InsertPoint* at = nullptr);
 int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 int firstEntry(KRF_Context* ctx, int index);
 int lastEntry(KRF_Context* ctx, int index);
 int nextEntry(KRF_Context* ctx, int index);
 int previousEntry(KRF_Context* ctx, int index);
+// `at`: where the first chunk goes, when a search of the same index and key
+// found a place that is `keyAlone` and no page changed since.
 int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, const std::uint8_t* data,
-               int size, int mode);
+               int size, int mode, const InsertPoint* at = nullptr);
 int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 int deleteKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 void markPositionsStale(KRF_Context* ctx);

@@ -284,12 +284,14 @@ int letGo(PoolBuffer* pb)
             --t.dirtyCount;
         }
         t.index.erase(oldest.page);
-        t.unused.splice(t.unused.begin(), t.used, std::prev(t.used.end()));
+        t.used.splice(t.used.begin(), t.used, std::prev(t.used.end()));
+    } else {
+        std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+        if (nodes.empty()) {
+            nodes.emplace_front();
+        }
+        t.used.splice(t.used.begin(), nodes, nodes.begin());
     }
-    if (t.unused.empty()) {
-        t.unused.emplace_front();
-    }
-    t.used.splice(t.used.begin(), t.unused, t.unused.begin());
     SpareTier::Spare& s = t.used.front();
     s.page = pb->page;
     s.dirty = pb->dirty;
@@ -316,7 +318,8 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
         pb->dirty = s.dirty;
     }
     t.dirtyCount -= s.dirty ? 1 : 0;
-    t.unused.splice(t.unused.begin(), t.used, it->second);
+    std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+    nodes.splice(nodes.begin(), t.used, it->second);
     t.index.erase(it);
     return true;
 }
@@ -369,10 +372,15 @@ void dropFileBuffers(KRF_Context* ctx)
         }
     }
     SpareTier& spares = ctx->priv->spares;
-    spares.used.clear();
-    spares.unused.clear();
+    std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+    nodes.splice(nodes.begin(), spares.used);
+    while (nodes.size() > kSparePages) {
+        nodes.pop_back();
+    }
     spares.index.clear();
     spares.dirtyCount = 0;
+    ctx->priv->rightmost.tree = -1;
+    ++ctx->priv->pageStores;
     forgetIdentities(ctx, handle);
 }
 
@@ -467,6 +475,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
         return -30;
     }
     p->headerDirty = true;
+    ++p->pageStores;
     buffer->id = PageIdentity{ctx, p->handle(), page};
     // Any other working buffer holding this page now holds an old copy.
     for (WorkPage* wp : {&leafBuffer(), &scratchBuffer(), &newPageBuffer()}) {
@@ -486,10 +495,10 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
             return rc;
         }
         (void)takeSpare(ctx, page, nullptr);  // an older copy of the page
+        setIdentity(pb, ctx, p->handle(), page);
     }
     std::memcpy(pb->data, buffer->b, kPageSize);
     pb->entries.copyFrom(buffer->entries);
-    setIdentity(pb, ctx, p->handle(), page);
     pb->stamp = 0;
     const bool writeNow = p->level == 3 || (p->level == 2 && pageLevel(buffer->b) == 0);
     pb->dirty = true;
@@ -824,6 +833,7 @@ int KRF_ResetEngine()
     }
     e.tail = nullptr;
     e.held.clear();
+    e.spareNodes.clear();
     e.cursor = nullptr;
     e.predecessor = nullptr;
     e.poolReady = 0;

@@ -268,14 +268,16 @@ int addKey(KRF_Context* ctx, const KRF_FieldDesc& f, const std::uint8_t* key, st
         return writeEntry(ctx, f.indexNumber, key, record, nullptr, 0, 4);
     }
     int outcome = 0;
-    const int rc = search(ctx, f.indexNumber, key, 0, 0, Override::None, outcome);
+    InsertPoint at;
+    const int rc = search(ctx, f.indexNumber, key, 0, 0, Override::None, outcome, &at);
     if (rc != 0) {
         return rc;
     }
     if ((outcome == 0 || outcome == 1) && position(ctx, f.indexNumber)->entryIndex == f.indexNumber) {
         return -1;
     }
-    return writeEntry(ctx, f.indexNumber, key, record, nullptr, 0, 3);
+    // The entry goes where the search for the key's first record stopped.
+    return writeEntry(ctx, f.indexNumber, key, record, nullptr, 0, 3, record >= 0 ? &at : nullptr);
 }
 
 int removeKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record)
