@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace OWI::QX2 {
@@ -26,6 +27,8 @@ constexpr unsigned char MSG_EVENT_OTHER_INPUT = 6;
 constexpr unsigned char MSG_OBSERVATION = 13;
 constexpr unsigned char MSG_METEO_TILT = 16;
 constexpr unsigned char MSG_OUTPUT_SETTING = 130;
+constexpr unsigned char MSG_TIME_DATE_INITIAL_POSITION = 133;
+constexpr unsigned char MSG_SATELLITE_TRACKING = 134;
 constexpr unsigned char MSG_SATELLITE_DATA = 136;
 constexpr unsigned char MSG_INTERFACE_INFO = 178;
 constexpr unsigned char MSG_CLOSING = 241;
@@ -40,17 +43,29 @@ enum ExtendedT : short {
     SUB_VELOCITY = 8,
     SUB_INFORMATION_LIST = 9,
     SUB_MEMORY_STATUS = 16,
+    SUB_ANTENNA_HEIGHT = 128,
+    SUB_ANTENNA_TYPE = 129,
     SUB_PORT_SETTINGS = 130,
     SUB_POWER_CONFIG = 131,
+    SUB_RAW_DATA_LOGGING = 134,
+    SUB_RTK_CONFIG = 147,
+    SUB_USER_DEFINED = 149,
     SUB_FILE_BLOCK = 142,
     SUB_JOB_BLOCK = 150,
     SUB_DYNAMICS = 151,
     SUB_POSITION_RATE = 152,
     SUB_CURRENT_CONFIGURATION = 153,
+    SUB_OBSERVATION_OPTIONS = 155,
     SUB_TIME_MARK = 160,
+    SUB_RING_BUFFER_CONFIG = 162,
     SUB_RING_BUFFER_CATALOGUE = 163,
     SUB_RING_BUFFER_BLOCK = 164,
-    SUB_DEVICE_PORTS = 171,
+    SUB_CONTROL = 165,
+    SUB_CONFIGURATION = 167,
+    SUB_DEVICE_PORTS = 171, // the device configuration goes under it as well
+    SUB_DEVICE_CONTROL = 173,
+    SUB_GEO_DATABASE = 174,
+    SUB_MEASUREMENT_CONFIG = 176,
 };
 
 constexpr uint8_t NOT_AVAILABLE = 0xFF;
@@ -78,6 +93,48 @@ T truncated(double v)
         return std::numeric_limits<T>::max();
     }
     return static_cast<T>(v);
+}
+
+// The rate and option bytes of a real-time link that follow its fixed part,
+// by format code: P1..P4 the rate codes, P5 and P6 the options, P7 the RTCM 3
+// option, Z a byte always 0.
+enum RtkByteT : uint8_t { Z, P1, P2, P3, P4, P5, P6, P7 };
+struct RtkFormatT {
+    uint8_t count;
+    RtkByteT bytes[8];
+};
+constexpr RtkFormatT RTK_FORMATS[16] = {
+    {7, {Z, Z, Z, P1, P2, P3, Z}},      // 0
+    {0, {}},                            // 1
+    {0, {}},                            // 2
+    {4, {P1, P2, P3, P5}},              // 3
+    {5, {P1, P2, P3, P5, P4}},          // 4
+    {5, {P1, P2, P6, P3, P5}},          // 5
+    {6, {P1, P2, P6, P3, P5, P4}},      // 6
+    {5, {Z, P1, Z, P2, Z}},             // 7
+    {5, {Z, P1, Z, P2, Z}},             // 8
+    {4, {Z, P1, P2, P3}},               // 9
+    {8, {Z, P1, Z, P2, Z, P3, P4, P5}}, // 10
+    {8, {Z, P1, Z, P2, Z, P3, P4, P5}}, // 11
+    {2, {Z, P1}},                       // 12
+    {4, {P1, P2, P3, P7}},              // 13
+    {0, {}},                            // 14
+    {4, {P1, P2, P3, P7}},              // 15
+};
+
+uint8_t rtkByte(const RtkRequestT& r, RtkByteT which)
+{
+    switch (which) {
+    case P1:
+    case P2:
+    case P3:
+    case P4: return r.rates[which - P1];
+    case P5:
+    case P6: return r.options[which - P5];
+    case P7: return r.rtcm3Option;
+    case Z: break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -589,6 +646,400 @@ long EncoderC::writeTimeMark(uint32_t pulseParameter, uint16_t eventValue)
     frame.u32(pulseParameter);
     frame.u16(eventValue);
     return send(frame);
+}
+
+long EncoderC::writeAntennaHeight(const AhtRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_ANTENNA_HEIGHT);
+    frame.u8(record.source);
+    frame.f32(record.height);
+    frame.u8(record.heightKind);
+    return send(frame);
+}
+
+long EncoderC::writeAntennaType(const AntRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_ANTENNA_TYPE);
+    frame.u8(record.target);
+    frame.text(record.name, sizeof record.name - 1);
+    frame.text(record.secondName, sizeof record.secondName - 1);
+    for (float v : record.values) {
+        frame.f32(v);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeRawDataLogging(const LogRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_RAW_DATA_LOGGING);
+    frame.u8(record.rate1);
+    frame.u8(record.rate2);
+    frame.u8(record.autoRate);
+    frame.u8(record.memDevice);
+    frame.u32(record.sessionLength);
+    frame.text(record.jobName, sizeof record.jobName - 1);
+    frame.text(record.instrumentId, sizeof record.instrumentId - 1);
+    frame.f32(record.antennaHeight);
+    frame.u8(record.heightKind);
+    return send(frame);
+}
+
+long EncoderC::writeRtkConfig(const RtkRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_RTK_CONFIG);
+    const uint8_t k = record.linkKind;
+    frame.u8(k);
+    const bool firstGroup = k == 0 || k == 1 || k == 10;
+    const bool withReferenceIds = k == 3 || k == 13;
+    if (!firstGroup && !withReferenceIds) {
+        return send(frame);
+    }
+    frame.u8(record.format);
+    frame.u8(record.port);
+    frame.i16(record.stationId);
+    frame.text(record.pointId, sizeof record.pointId - 1);
+    if (withReferenceIds) {
+        frame.u8(record.referenceId1);
+        frame.u8(record.referenceId2);
+    }
+    frame.u8(record.optionFlag);
+    frame.u8(record.rtcmInput);
+    frame.u8(record.rtcmVariant);
+    if (k == 0 || k == 3) {
+        for (double c : record.referencePosition) {
+            frame.f64(c);
+        }
+        frame.u8(record.accuracyClass);
+    }
+    if (k == 1) {
+        frame.u8(record.inputByte);
+        return send(frame);
+    }
+    if (record.format < std::size(RTK_FORMATS)) {
+        const RtkFormatT& f = RTK_FORMATS[record.format];
+        for (uint8_t i = 0; i < f.count; ++i) {
+            frame.u8(rtkByte(record, f.bytes[i]));
+        }
+    }
+    return send(frame);
+}
+
+long EncoderC::writeObservationOptions(const OpcRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_OBSERVATION_OPTIONS);
+    frame.u8(record.flags);
+    if (record.flags & 0x01) {
+        frame.u8(record.mode);
+    }
+    if (record.flags & 0x02) {
+        frame.u8(record.outputOption);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeRingBufferConfig(const RbfRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_RING_BUFFER_CONFIG);
+    frame.u8(record.id);
+    frame.u8(record.kind);
+    if (record.kind & 0x01) {
+        frame.u8(record.state);
+        frame.u8(record.rate);
+        frame.u32(record.span);
+        frame.u8(record.format);
+    } else if (record.kind & 0x02) {
+        frame.u8(record.state);
+        frame.u8(record.rate);
+        frame.u8(record.sizeCode);
+        frame.u8(record.count);
+        frame.u8(record.format);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeControl(const CtlRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_CONTROL);
+    frame.u32(record.flags);
+    if (record.flags & 0x01) {
+        frame.u8(0);
+        frame.u8(0);
+    }
+    if (record.flags & 0x02) {
+        frame.u8(record.meteoOn);
+        frame.u8(record.meteoPort);
+        frame.u8(record.meteoDevice);
+    }
+    if (record.flags & 0x04) {
+        frame.u8(record.tiltOn);
+        frame.u8(record.tiltPort);
+        frame.u8(record.tiltDevice);
+    }
+    if (record.flags & 0x20) {
+        frame.u8(record.asciiOn);
+        frame.u8(record.asciiParameter);
+    }
+    if (record.flags & 0x40) {
+        frame.u8(record.rtmeOption);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeConfigurationLayout(const CfgRequestT& record, bool asciiValueAlways)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_CONFIGURATION);
+    frame.u32(record.flags);
+    if (record.flags & 0x02) {
+        frame.u8(record.meteoRate);
+        frame.u8(record.meteoFlag);
+    }
+    if (record.flags & 0x04) {
+        frame.u8(record.tiltRate);
+        frame.u8(record.tiltFlag);
+    }
+    if (record.flags & 0x08) {
+        frame.u8(0);
+    }
+    if (record.flags & 0x10) {
+        frame.u8(record.satelliteOption);
+    }
+    if (record.flags & 0x20) {
+        frame.u8(record.asciiMode);
+        if (asciiValueAlways) {
+            frame.u8(record.asciiValue);
+        }
+    }
+    return send(frame);
+}
+
+long EncoderC::writeConfiguration(const CfgRequestT& record)
+{
+    return writeConfigurationLayout(record, false);
+}
+
+void EncoderC::procCFG(const CfgRequestT& record)
+{
+    writeConfigurationLayout(record, true);
+}
+
+long EncoderC::writeMeasurementConfig(const CmdRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_MEASUREMENT_CONFIG);
+    frame.u8(record.reserved);
+    if (record.reserved == 0) {
+        frame.u8(record.splitOn);
+        frame.u8(record.deletionOn);
+        if (record.splitOn == 1) {
+            frame.u8(record.splitInterval);
+            frame.u8(record.splitOption);
+        }
+        if (record.deletionOn == 1) {
+            frame.u8(record.deletionAge);
+        }
+        frame.u8(record.options[0]);
+        frame.u8(record.options[1]);
+    }
+    return send(frame);
+}
+
+long EncoderC::writeDeviceConfiguration(const DcfRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_DEVICE_PORTS);
+    frame.u8(record.action);
+    if (record.action != 0 && record.action != 1) {
+        return send(frame);
+    }
+    frame.text(record.deviceName, sizeof record.deviceName - 1);
+    const uint8_t settings[6] = {record.deviceClass, record.baudCode, record.parity,
+                                 record.dataBits,    record.stopBits, record.handshake};
+    frame.bytes(settings, sizeof settings);
+    if (record.handshake == 5) {
+        frame.u16(record.linkValues[0]);
+        frame.u16(record.linkValues[1]);
+    }
+    // Two initialisations, dial, hang-up and escape command.
+    const auto commands = [&] {
+        frame.text(record.init1, sizeof record.init1 - 1);
+        frame.text(record.init2, sizeof record.init2 - 1);
+        frame.text(record.dial, sizeof record.dial - 1);
+        frame.text(record.hangUp, sizeof record.hangUp - 1);
+        frame.text(record.escape, sizeof record.escape - 1);
+    };
+    switch (record.deviceClass) {
+    case 1:
+    case 8:
+    case 9:
+    case 10: frame.u8(record.model); break;
+    case 2:
+    case 15:
+        frame.u8(record.model);
+        frame.text(record.pin, sizeof record.pin - 1);
+        frame.text(record.puk, sizeof record.puk - 1);
+        if (record.model == 0) {
+            commands();
+        }
+        break;
+    case 3:
+        frame.u8(record.model);
+        if (record.model == 0) {
+            commands();
+        }
+        break;
+    case 7:
+        frame.u8(record.model);
+        frame.f64(record.modelValue);
+        break;
+    case 11:
+        frame.u8(record.model);
+        frame.u8(record.gatewayKind);
+        switch (record.gatewayKind) {
+        case 0: frame.u8(record.gatewayProfile); break;
+        case 1: frame.f32(record.gatewayFrequency); break;
+        case 2: frame.text(record.gatewayPhone, sizeof record.gatewayPhone - 1); break;
+        case 3: frame.u16(record.gatewayStation); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return send(frame);
+}
+
+long EncoderC::writeDeviceControl(const DctRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_DEVICE_CONTROL);
+    frame.u8(record.stationIndex);
+    frame.text(record.deviceName, sizeof record.deviceName - 1);
+    frame.u8(record.deviceClass);
+    switch (record.deviceClass) {
+    case 1: frame.u16(record.channel); break;
+    case 2:
+    case 15:
+        frame.text(record.stationPhone, sizeof record.stationPhone - 1);
+        frame.u8(record.dialMode);
+        frame.u8(record.positionGiven);
+        if (record.positionGiven == 1) {
+            frame.u8(record.coordinateKind);
+            frame.u8(record.coordinateFlags);
+            if (record.coordinateFlags & 0x01) {
+                frame.f64(record.coordinates[0]);
+                frame.f64(record.coordinates[1]);
+            }
+            if (record.coordinateFlags & 0x06) {
+                frame.f64(record.coordinates[2]);
+                frame.f64(record.coordinates[3]);
+            }
+            frame.f64(record.coordinates[4]);
+        }
+        frame.u8(record.speedCode);
+        frame.u8(record.connectionElement);
+        frame.u8(record.connect);
+        break;
+    case 3:
+        frame.text(record.stationPhone, sizeof record.stationPhone - 1);
+        frame.u8(record.connect);
+        break;
+    case 11: frame.u8(record.connect); break;
+    default: break;
+    }
+    return send(frame);
+}
+
+void EncoderC::procINI(const IniRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_TIME_DATE_INITIAL_POSITION);
+    frame.u8(record.flags);
+    if (record.flags & 0x01) {
+        const uint8_t time[6] = {record.day, record.month, record.year, record.hour, record.minute, record.second};
+        frame.bytes(time, sizeof time);
+        frame.i16(record.timeSetting);
+    }
+    if (record.flags & 0x02) {
+        frame.u8(0);
+        for (double c : record.initialPosition) {
+            frame.f64(c);
+        }
+    }
+    if (record.flags & 0x04) {
+        frame.text(record.instrumentId, sizeof record.instrumentId - 1);
+    }
+    send(frame);
+}
+
+void EncoderC::procCUT(const CutRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_SATELLITE_TRACKING);
+    frame.u8(record.flags);
+    if (record.flags & 0x01) {
+        frame.bytes(record.satellites, sizeof record.satellites);
+    }
+    if (record.flags & 0x02) {
+        frame.bytes(record.trackingBlock, sizeof record.trackingBlock);
+    }
+    if (record.flags & 0x04) {
+        frame.u8(record.cutOff);
+    }
+    if (record.flags & 0x08) {
+        frame.u8(record.trackingByte);
+    }
+    if (record.flags & 0x10) {
+        frame.bytes(record.trackingBlock2, sizeof record.trackingBlock2);
+    }
+    if (record.flags & 0x20) {
+        frame.u8(record.mode);
+    }
+    if (record.flags & 0x40) {
+        frame.u8(record.option);
+    }
+    send(frame);
+}
+
+void EncoderC::procUSR(const UsrRequestT& record)
+{
+    // Room for the longest definition the record holds.
+    unsigned char buffer[BUFFER_SIZE + USER_DEFINITION_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_USER_DEFINED);
+    frame.u8(record.number);
+    frame.u8(record.rate);
+    frame.u8(record.port);
+    frame.text(record.definition, sizeof record.definition - 1);
+    for (float f : record.factors) {
+        frame.f32(f);
+    }
+    frame.u8(record.framing);
+    send(frame);
+}
+
+void EncoderC::procGDB(const GdbRequestT& record)
+{
+    static constexpr uint8_t DONE = 100;
+    static constexpr uint8_t WITH_TEXTS = 4;
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_GEO_DATABASE);
+    frame.u8(record.kind);
+    frame.u8(record.action);
+    if (record.kind == DONE) {
+        frame.u8(record.memDevice);
+        if (record.action == WITH_TEXTS) {
+            frame.text(record.name, sizeof record.name - 1);
+            frame.text(record.text1, sizeof record.text1 - 1);
+            frame.text(record.text2, sizeof record.text2 - 1);
+        }
+    }
+    send(frame);
 }
 
 long EncoderC::writeDynamics(unsigned char dynamics)

@@ -5,10 +5,15 @@
 // copy writer. Every frame is built in a buffer on the caller's stack, so
 // calls from several tasks share nothing; the writers serialise the port.
 //
+// The request operations of HiConsumerC that it overrides write the message
+// of the same kind from the request's record; messages whose body has a
+// request's layout are written from that request's record as well.
+//
 // Each operation returns what the last writer returned (the frame length
 // when no writer is set), RC_OVERFLOW when the body does not fit its frame
 // (nothing is written then), or RC_NA when the record says the message is
 // not to be sent.
+#include "Owi/OWI_HiConsumer.h"
 #include "Owi/OWI_MessageRecords.h"
 
 #include <vector>
@@ -33,7 +38,7 @@ namespace OWI::QX2 {
 
 class FrameC;
 
-class EncoderC {
+class EncoderC : public HiConsumerC {
 public:
     // Frame buffers: most messages, and the block transfers and the
     // information list.
@@ -41,7 +46,7 @@ public:
     static constexpr unsigned short BLOCK_BUFFER_SIZE = 2824;
 
     explicit EncoderC(BSS::BIO::WriterC* portWriter);
-    ~EncoderC();
+    ~EncoderC() override;
     EncoderC(const EncoderC&) = delete;
     EncoderC& operator=(const EncoderC&) = delete;
 
@@ -77,6 +82,17 @@ public:
     long writeTimeMark(uint32_t pulseParameter, uint16_t eventValue);
 
     // Settings.
+    long writeAntennaHeight(const AhtRequestT& record);         // 250/128
+    long writeAntennaType(const AntRequestT& record);           // 250/129
+    long writeRawDataLogging(const LogRequestT& record);        // 250/134
+    long writeRtkConfig(const RtkRequestT& record);             // 250/147
+    long writeObservationOptions(const OpcRequestT& record);    // 250/155
+    long writeRingBufferConfig(const RbfRequestT& record);      // 250/162
+    long writeControl(const CtlRequestT& record);               // 250/165
+    long writeConfiguration(const CfgRequestT& record);         // 250/167
+    long writeMeasurementConfig(const CmdRequestT& record);     // 250/176
+    long writeDeviceConfiguration(const DcfRequestT& record);   // 250/171
+    long writeDeviceControl(const DctRequestT& record);         // 250/173
     long writeDynamics(unsigned char dynamics);
     long writeCurrentConfiguration(const CurrentConfigurationRecT& record);
     long writeDevicePortList(const DevicePortListRecT& record);
@@ -90,8 +106,17 @@ public:
     long writeJobBlock(const JobBlockRecT& record, const unsigned char* data, unsigned short length);
     long writeRingBufferBlock(const RingBufferBlockRecT& record, const unsigned char* data, unsigned short length);
 
+    // Request operations that write their message: 133, 134, 250/149, 250/167
+    // (the mode byte after ASCII mode always present), 250/174.
+    void procINI(const IniRequestT& record) override;
+    void procCUT(const CutRequestT& record) override;
+    void procUSR(const UsrRequestT& record) override;
+    void procCFG(const CfgRequestT& record) override;
+    void procGDB(const GdbRequestT& record) override;
+
 private:
     long send(FrameC& frame);
+    long writeConfigurationLayout(const CfgRequestT& record, bool asciiValueAlways);
     long writePosition(unsigned char subId, const PositionQualityRecT& record, bool withQuality);
 
     BSS::BIO::WriterC* m_portWriter;

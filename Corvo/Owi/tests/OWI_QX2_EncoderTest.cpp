@@ -165,6 +165,35 @@ struct FixtureT {
 
 FrameT expect(int id, int subId, const std::string& body) { return FrameT{id, subId, hex(body)}; }
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+// Each fixture's call returns the writer's result (0) and writes the frames
+// it lists.
+template <size_t N>
+void checkFixtures(const FixtureT (&fixtures)[N])
+{
+    for (const FixtureT& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        CollectingWriterC port;
+        EncoderC encoder(&port);
+        EXPECT_EQ(f.send(encoder), 0);
+        ASSERT_EQ(port.frames.size(), f.frames.size());
+        for (size_t i = 0; i < f.frames.size(); ++i) {
+            const FrameT got = parse(port.frames[i]);
+            EXPECT_EQ(got.id, f.frames[i].id);
+            EXPECT_EQ(got.subId, f.frames[i].subId);
+            EXPECT_EQ(got.body, f.frames[i].body);
+        }
+    }
+}
+
 } // namespace
 
 using OWI::PositionQualityRecT;
@@ -353,12 +382,12 @@ TEST(Qx2Encoder, BodiesMatchTheirFieldTables)
          {expect(16, -1, "02 D20400 00000040 000000BF 000088C0 5400")}},
         {"almanac 136: one frame per satellite, data only when valid",
          [&](EncoderC& c) { return c.writeSatelliteData(almanac); },
-         {expect(136, -1, "01 03 02" + std::string(48, 'A')), expect(136, -1, "01 09 00")}},
+         {expect(136, -1, "01 03 02" + repeated("AA", 24)), expect(136, -1, "01 09 00")}},
         {"ephemeris 136", [&](EncoderC& c) { return c.writeSatelliteData(ephemeris); },
          {expect(136, -1,
                  "02 05 01  0100 0008 0201 0100 0200 0300 0400 0500 0700  0000803F 0000000000000040 00000000"
                  " 000000000000E03F" +
-                     std::string(4 * 16 + 8 * 8, '0') + " 44332211 00000000 000080BF 00000000 00000000")}},
+                     repeated("0000000000000000", 4) + repeated("00000000", 8) + " 44332211 00000000 000080BF 00000000 00000000")}},
         {"almanac parameter block 136", [&](EncoderC& c) { return c.writeSatelliteData(block); },
          {expect(136, -1, "08 02 000102030405060708090A0B0C0D0E0F1011121314151617")}},
         {"position 250/2: the first 53 bytes of 250/7",
@@ -398,19 +427,7 @@ TEST(Qx2Encoder, BodiesMatchTheirFieldTables)
         {"ring-buffer block 250/164", [&](EncoderC& c) { return c.writeRingBufferBlock(ringBlock, data, 3); },
          {expect(250, 164, "02 0500 0400 0300 0200 522E6D646200 0300 414243")}},
     };
-    for (const FixtureT& f : fixtures) {
-        SCOPED_TRACE(f.name);
-        CollectingWriterC port;
-        EncoderC encoder(&port);
-        EXPECT_EQ(f.send(encoder), 0); // the writer's result
-        ASSERT_EQ(port.frames.size(), f.frames.size());
-        for (size_t i = 0; i < f.frames.size(); ++i) {
-            const FrameT got = parse(port.frames[i]);
-            EXPECT_EQ(got.id, f.frames[i].id);
-            EXPECT_EQ(got.subId, f.frames[i].subId);
-            EXPECT_EQ(got.body, f.frames[i].body);
-        }
-    }
+    checkFixtures(fixtures);
 }
 
 TEST(Qx2Encoder, FramesGoToThePortWriterThenTheCopyWriter)
@@ -503,4 +520,268 @@ TEST(Qx2Encoder, ObservationValuesAtTheirLimitsStayDefined)
         EXPECT_EQ(frame.body[10 + 10], 0) << "lock indicator for " << lock;
         EXPECT_EQ(BytesT(frame.body.begin() + 21, frame.body.begin() + 25), hex("FBFFFFFF"));
     }
+}
+
+TEST(Qx2Encoder, BodiesWithARequestsLayoutMatchTheirFieldTables)
+{
+    OWI::AntRequestT antenna;
+    std::strcpy(antenna.name, "ANT1");
+    std::strcpy(antenna.secondName, "X");
+    antenna.values[0] = 0.5f;
+    antenna.values[7] = -1.0f;
+
+    OWI::LogRequestT log;
+    log.rate1 = 4;
+    log.autoRate = 5;
+    log.memDevice = 1;
+    log.sessionLength = 3600;
+    std::strcpy(log.jobName, "Log1");
+    std::strcpy(log.instrumentId, "K1");
+    log.antennaHeight = 2.0f;
+    log.heightKind = 1;
+
+    OWI::RtkRequestT rtk;
+    rtk.format = 3;
+    rtk.port = 2;
+    rtk.stationId = -2;
+    std::strcpy(rtk.pointId, "P/1");
+    rtk.referenceId1 = 7;
+    rtk.referenceId2 = 8;
+    rtk.optionFlag = 1;
+    rtk.rtcmInput = 2;
+    rtk.rtcmVariant = 3;
+    rtk.referencePosition[0] = 1.0;
+    rtk.referencePosition[1] = 2.0;
+    rtk.referencePosition[2] = 0.5;
+    rtk.accuracyClass = 4;
+    rtk.inputByte = 0x55;
+    rtk.rates[0] = 4;
+    rtk.rates[1] = 5;
+    rtk.rates[2] = 6;
+    rtk.rates[3] = 7;
+    rtk.options[0] = 8;
+    rtk.options[1] = 9;
+    rtk.rtcm3Option = 10;
+    const auto rtkOf = [&](uint8_t kind, uint8_t format) {
+        OWI::RtkRequestT r = rtk;
+        r.linkKind = kind;
+        r.format = format;
+        return r;
+    };
+    const std::string rtkFixed = "02 FEFF 502F3100";
+    const std::string position = "000000000000F03F 0000000000000040 000000000000E03F 04";
+
+    OWI::CtlRequestT control;
+    control.flags = 0x67;
+    control.reserved[0] = 9; // not sent: the bit-0 group is always 0, 0
+    control.meteoOn = 1;
+    control.meteoPort = 2;
+    control.meteoDevice = 3;
+    control.tiltOn = 0;
+    control.tiltPort = 4;
+    control.tiltDevice = 5;
+    control.asciiOn = 1;
+    control.asciiParameter = 6;
+    control.rtmeOption = 7;
+
+    OWI::CfgRequestT configuration;
+    configuration.flags = 0x3E;
+    configuration.meteoRate = 10;
+    configuration.meteoFlag = 1;
+    configuration.tiltRate = 11;
+    configuration.tiltFlag = 0;
+    configuration.reserved = 5; // bit 3 always sends 0
+    configuration.satelliteOption = 2;
+    configuration.asciiMode = 3;
+    configuration.asciiValue = 9;
+
+    OWI::DcfRequestT modem;
+    modem.action = 1;
+    std::strcpy(modem.deviceName, "Modem1");
+    modem.deviceClass = 3;
+    modem.baudCode = 6;
+    modem.dataBits = 8;
+    modem.stopBits = 1;
+    modem.handshake = 5;
+    modem.linkValues[0] = 0x0102;
+    modem.linkValues[1] = 0x0304;
+    std::strcpy(modem.init1, "AT");
+    std::strcpy(modem.init2, "ATZ");
+    std::strcpy(modem.dial, "ATD");
+    std::strcpy(modem.hangUp, "ATH");
+    std::strcpy(modem.escape, "+++");
+    OWI::DcfRequestT gateway;
+    gateway.action = 1;
+    std::strcpy(gateway.deviceName, "GW");
+    gateway.deviceClass = 11;
+    gateway.handshake = 0;
+    gateway.model = 2;
+    gateway.gatewayKind = 1;
+    gateway.gatewayFrequency = 1.5f;
+
+    OWI::DctRequestT phone;
+    phone.stationIndex = 1;
+    std::strcpy(phone.deviceName, "GSM");
+    phone.deviceClass = 2;
+    std::strcpy(phone.stationPhone, "12345");
+    phone.dialMode = 1;
+    phone.positionGiven = 1;
+    phone.coordinateKind = 0;
+    phone.coordinateFlags = 0x01; // one pair, then the last value
+    phone.coordinates[0] = 1.0;
+    phone.coordinates[1] = 2.0;
+    phone.coordinates[2] = 9.0; // not sent without flag bits 1 and 2
+    phone.coordinates[4] = 0.5;
+    phone.speedCode = 3;
+    phone.connectionElement = 1;
+    phone.connect = 1;
+
+    OWI::IniRequestT ini;
+    ini.flags = 7;
+    ini.day = 14;
+    ini.month = 12;
+    ini.year = 26;
+    ini.hour = 10;
+    ini.minute = 20;
+    ini.second = 30;
+    ini.timeSetting = -2;
+    ini.initialPosition[0] = 1.0;
+    ini.initialPosition[1] = 2.0;
+    ini.initialPosition[2] = 0.5;
+    std::strcpy(ini.instrumentId, "AB12");
+
+    OWI::CutRequestT cutOff;
+    cutOff.flags = 0x64;
+    cutOff.cutOff = 20;
+    cutOff.mode = 2;
+    cutOff.option = 30;
+    OWI::CutRequestT satellites;
+    satellites.flags = 0x01;
+    std::memset(satellites.satellites, 1, sizeof satellites.satellites);
+
+    OWI::UsrRequestT user;
+    user.number = 1;
+    user.rate = 4;
+    user.port = 2;
+    std::strcpy(user.definition, "GGA");
+    user.factors[0] = 1.0f;
+    user.framing = 1;
+    OWI::UsrRequestT longest = user;
+    std::memset(longest.definition, 'D', sizeof longest.definition - 1);
+
+    OWI::GdbRequestT database;
+    database.kind = 100;
+    database.action = 4;
+    database.memDevice = 1;
+    std::strcpy(database.name, "J");
+    std::strcpy(database.text1, "A");
+    std::strcpy(database.text2, "B");
+    OWI::GdbRequestT failed = database;
+    failed.kind = 101;
+
+    const FixtureT fixtures[] = {
+        {"antenna height 250/128",
+         [](EncoderC& c) { return c.writeAntennaHeight({0, 1, 1.5f, 1}); }, {expect(250, 128, "01 0000C03F 01")}},
+        {"antenna type 250/129", [&](EncoderC& c) { return c.writeAntennaType(antenna); },
+         {expect(250, 129, "00 414E543100 5800 0000003F" + repeated("00000000", 6) + "000080BF")}},
+        {"raw-data logging 250/134", [&](EncoderC& c) { return c.writeRawDataLogging(log); },
+         {expect(250, 134, "04 00 05 01 100E0000 4C6F673100 4B3100 00000040 01")}},
+        {"RTK 250/147, kind 0, format 3: reference position and P1 P2 P3 P5",
+         [&](EncoderC& c) { return c.writeRtkConfig(rtkOf(0, 3)); },
+         {expect(250, 147, "00 03 " + rtkFixed + " 01 02 03 " + position + " 04 05 06 08")}},
+        {"RTK 250/147, kind 13, format 10: reference ids, no position",
+         [&](EncoderC& c) { return c.writeRtkConfig(rtkOf(13, 10)); },
+         {expect(250, 147, "0D 0A " + rtkFixed + " 07 08 01 02 03  00 04 00 05 00 06 07 08")}},
+        {"RTK 250/147, kind 3, format 6", [&](EncoderC& c) { return c.writeRtkConfig(rtkOf(3, 6)); },
+         {expect(250, 147, "03 06 " + rtkFixed + " 07 08 01 02 03 " + position + " 04 05 09 06 08 07")}},
+        {"RTK 250/147, kind 1: the byte before the rates ends it",
+         [&](EncoderC& c) { return c.writeRtkConfig(rtkOf(1, 3)); },
+         {expect(250, 147, "01 03 " + rtkFixed + " 01 02 03 55")}},
+        {"RTK 250/147, kind 10, format 16: nothing after the fixed part",
+         [&](EncoderC& c) { return c.writeRtkConfig(rtkOf(10, 16)); },
+         {expect(250, 147, "0A 10 " + rtkFixed + " 01 02 03")}},
+        {"RTK 250/147, kind 2 has no fields", [&](EncoderC& c) { return c.writeRtkConfig(rtkOf(2, 3)); },
+         {expect(250, 147, "02")}},
+        {"observation options 250/155", [](EncoderC& c) { return c.writeObservationOptions({0, 3, 2, 1}); },
+         {expect(250, 155, "03 02 01")}},
+        {"observation options 250/155, Doppler only",
+         [](EncoderC& c) { return c.writeObservationOptions({0, 2, 2, 1}); }, {expect(250, 155, "02 01")}},
+        {"ring-buffer configuration 250/162 by duration",
+         [](EncoderC& c) { return c.writeRingBufferConfig({0, 3, 1, 1, 4, 86400, 0, 0, 2}); },
+         {expect(250, 162, "03 01 01 04 80510100 02")}},
+        {"ring-buffer configuration 250/162 by interval",
+         [](EncoderC& c) { return c.writeRingBufferConfig({0, 4, 2, 0, 5, 0, 3, 1, 1}); },
+         {expect(250, 162, "04 02 00 05 03 01 01")}},
+        {"sensor switches 250/165", [&](EncoderC& c) { return c.writeControl(control); },
+         {expect(250, 165, "67000000 0000 010203 000405 0106 07")}},
+        {"sensor settings 250/167", [&](EncoderC& c) { return c.writeConfiguration(configuration); },
+         {expect(250, 167, "3E000000 0A01 0B00 00 02 03")}},
+        {"sensor settings 250/167, slot form: the byte after the ASCII mode goes too",
+         [&](EncoderC& c) {
+             c.procCFG(configuration);
+             return 0L;
+         },
+         {expect(250, 167, "3E000000 0A01 0B00 00 02 03 09")}},
+        {"logging file options 250/176", [](EncoderC& c) { return c.writeMeasurementConfig({0, 0, 1, 1, 2, 3, 4, {5, 6}}); },
+         {expect(250, 176, "00 01 01 02 03 04 05 06")}},
+        {"logging file options 250/176, deletion only",
+         [](EncoderC& c) { return c.writeMeasurementConfig({0, 0, 0, 1, 2, 3, 4, {5, 6}}); },
+         {expect(250, 176, "00 00 01 04 05 06")}},
+        {"logging file options 250/176, reserved set",
+         [](EncoderC& c) { return c.writeMeasurementConfig({0, 1, 1, 1, 2, 3, 4, {5, 6}}); },
+         {expect(250, 176, "01")}},
+        {"device configuration 250/171 of a modem, with link values",
+         [&](EncoderC& c) { return c.writeDeviceConfiguration(modem); },
+         {expect(250, 171,
+                 "01 4D6F64656D3100 03 06 00 08 01 05 0201 0403 00 415400 41545A00 41544400 41544800 2B2B2B00")}},
+        {"device configuration 250/171 of a gateway", [&](EncoderC& c) { return c.writeDeviceConfiguration(gateway); },
+         {expect(250, 171, "01 475700 0B 00 00 00 00 00 02 01 0000C03F")}},
+        {"device control 250/173 of a phone", [&](EncoderC& c) { return c.writeDeviceControl(phone); },
+         {expect(250, 173,
+                 "01 47534D00 02 313233343500 01 01 00 01 000000000000F03F 0000000000000040 000000000000E03F 03 01 01")}},
+        {"time, date and initial position 133",
+         [&](EncoderC& c) {
+             c.procINI(ini);
+             return 0L;
+         },
+         {expect(133, -1, "07 0E0C1A0A141E FEFF 00 000000000000F03F 0000000000000040 000000000000E03F 4142313200")}},
+        {"satellite tracking control 134",
+         [&](EncoderC& c) {
+             c.procCUT(cutOff);
+             return 0L;
+         },
+         {expect(134, -1, "64 14 02 1E")}},
+        {"satellite tracking control 134, the satellite table",
+         [&](EncoderC& c) {
+             c.procCUT(satellites);
+             return 0L;
+         },
+         {expect(134, -1, "01" + repeated("01", 64))}},
+        {"user-defined message 250/149",
+         [&](EncoderC& c) {
+             c.procUSR(user);
+             return 0L;
+         },
+         {expect(250, 149, "01 04 02 47474100 0000803F 00000000 00000000 01")}},
+        {"geo database 250/174",
+         [&](EncoderC& c) {
+             c.procGDB(database);
+             return 0L;
+         },
+         {expect(250, 174, "64 04 01 4A00 4100 4200")}},
+        {"geo database 250/174 that failed: two bytes",
+         [&](EncoderC& c) {
+             c.procGDB(failed);
+             return 0L;
+         },
+         {expect(250, 174, "65 04")}},
+    };
+    checkFixtures(fixtures);
+
+    // The longest definition the record holds still goes out whole.
+    CollectingWriterC port;
+    EncoderC encoder(&port);
+    encoder.procUSR(longest);
+    ASSERT_EQ(port.frames.size(), 1u);
+    EXPECT_EQ(parse(port.frames[0]).body.size(), 3u + 1024u + 12u + 1u);
 }
