@@ -650,7 +650,12 @@ int writeBackFile(KRF_Context* ctx)
         PoolBuffer* pooled;
         SpareTier::Spare* spare;
     };
-    std::vector<Dirty> dirty;
+    // Kept from one write-back to the next, like the working buffers: a
+    // file's last write-back then leaves no freed block for the next file to
+    // take from the system again.
+    static std::vector<Dirty> dirty;
+    static std::vector<std::uint8_t> run;
+    dirty.clear();
     for (PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
         if (pb->owner == ctx && pb->handle == p->handle() && pb->dirty) {
             dirty.push_back({pb->page, pb, nullptr});
@@ -674,7 +679,6 @@ int writeBackFile(KRF_Context* ctx)
     // Below level 3 the order of writes promises nothing: neighbouring pages
     // go out in one write.
     const std::size_t longestRun = p->level <= 2 ? 64 : 1;
-    std::vector<std::uint8_t> run;
     int rc = dirty.empty() ? 0 : writeUpdateMarker(ctx);
     for (std::size_t i = 0; rc == 0 && i < dirty.size();) {
         std::size_t n = 1;
