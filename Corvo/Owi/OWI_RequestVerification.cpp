@@ -595,6 +595,9 @@ unsigned char RequestVerificationC::procLOD(const LodRequestT& q) const
 
 unsigned char RequestVerificationC::procMessageRequest(const MsgRequestT& q) const
 {
+    if (m_restricted) {
+        return RESTRICTED;
+    }
     if ((q.portMask > 31 && !m_receiver.extraPorts) || !isValidRate(q.rate)) {
         return OUT;
     }
@@ -719,6 +722,9 @@ unsigned char RequestVerificationC::checkMessageClass250(const MsgRequestT& q) c
 
 unsigned char RequestVerificationC::procNmeaOutputRequest(const NmeaRequestT& q) const
 {
+    if (m_restricted) {
+        return RESTRICTED;
+    }
     const unsigned s = q.sentence;
     return verdict((q.portMask < 32 || m_receiver.extraPorts) && isValidRate(q.rate) &&
                    (in(s, 1, 6) || in(s, 8, 14) || in(s, 16, 18)));
@@ -726,6 +732,9 @@ unsigned char RequestVerificationC::procNmeaOutputRequest(const NmeaRequestT& q)
 
 unsigned char RequestVerificationC::procUserDefinedRequest(const UsrRequestT& q) const
 {
+    if (m_restricted) {
+        return RESTRICTED;
+    }
     return verdict(in(q.number, 1, 10) && q.port <= 7 && (q.rate <= 26 || q.rate == RATE_ONCE) &&
                    std::strncmp(q.definition, USER_DEFINITION, sizeof(q.definition)) == 0 && q.framing <= 1);
 }

@@ -69,7 +69,8 @@ public:
     unsigned char procSCC(const SccRequestT&) const;
     unsigned char procCMD(const CmdRequestT&) const;
     unsigned char procLOD(const LodRequestT&) const;
-    // Requests that the port routing carries out.
+    // Requests that the port routing carries out; remote control restricted
+    // refuses them (5) before any other test.
     unsigned char procMessageRequest(const MsgRequestT&) const;
     unsigned char procNmeaOutputRequest(const NmeaRequestT&) const;
     unsigned char procUserDefinedRequest(const UsrRequestT&) const;

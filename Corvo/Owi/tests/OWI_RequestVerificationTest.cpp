@@ -208,6 +208,7 @@ std::vector<RowT> rows()
          check(&V::procRTK, [](RtkRequestT& q) { q.linkKind = 1; q.stationId = -1; q.inputByte = 1; }), 0},
         {"RTK output on a rover", ROVER_ONLY, check(&V::procRTK, [](RtkRequestT&) {}), 2},
         // Requests that the port routing carries out.
+        {"message restricted", RESTRICTED, messageCheck(message(4, 0, 4)), 5},
         {"message rate 42", PLAIN, messageCheck(message(4, 0, 42)), 2},
         {"message rate 41", PLAIN, messageCheck(message(4, 0, 41)), 0},
         {"message mask 32 without extra ports", PLAIN,
@@ -236,6 +237,10 @@ std::vector<RowT> rows()
         {"message class 99", PLAIN, messageCheck(message(99, 0, 200)), 3},
         {"NMEA sentence 7", PLAIN,
          [](const V& v) { NmeaRequestT q; q.rate = 4; q.sentence = 7; return v.procNmeaOutputRequest(q); }, 2},
+        {"NMEA restricted", RESTRICTED,
+         [](const V& v) { NmeaRequestT q; q.rate = 4; q.sentence = 1; return v.procNmeaOutputRequest(q); }, 5},
+        {"user-defined restricted", RESTRICTED,
+         [](const V& v) { UsrRequestT q; q.number = 1; q.rate = 4; std::strcpy(q.definition, DEFINITION); return v.procUserDefinedRequest(q); }, 5},
         {"NMEA sentence 1", PLAIN,
          [](const V& v) { NmeaRequestT q; q.rate = 4; q.sentence = 1; return v.procNmeaOutputRequest(q); }, 0},
         {"user-defined, the one definition", PLAIN,
