@@ -224,6 +224,59 @@ TEST_F(GsmPhoneTest, UnsolicitedCodesThatFindTheQueueFullAreKeptAndHandedOverLat
         << "the first kept code is handed over first and sends the phone searching";
 }
 
+TEST_F(GsmPhoneTest, ThePppLinkMakesTheIdlePhoneBringUpItsPacketDataCall)
+{
+    ScriptedModemC peer(m_pty);
+    answerAsReadyGsm(peer);
+    peer.answer("AT+CGDCONT=1,\"IP\",\"internet\"\r", {OK});
+    peer.answer("ATD*99***1#\r", {"\r\nCONNECT\r\n"});
+    PhoneBaseC& phone = makePhone();
+    phone.setCommandInit1I("AT&FE0Q0V1X4S0=1^MAT+CMEE=0^MAT&W0^M");
+    phone.setCommandInit2I("AT+CGDCONT=1,\"IP\",\"^N\"^M");
+    phone.setCommandDialI("ATD*99***1#^M");
+    phone.setApn("internet");
+    phone.setGprsCmdValidity(true);
+    CDV::NET::PPPControllerC link(nullptr);
+    link.setDeviceController(&phone);
+    start();
+    // Nobody connects: the idle phone's presence check does.
+    ASSERT_TRUE(waitForState(CDDeviceBaseC::DATAMODE));
+    EXPECT_TRUE(phone.isGprsMode());
+    EXPECT_STREQ("internet", phone.getAddress()) << "the APN is the address in GPRS mode";
+    EXPECT_EQ(1, peer.count("ATD*99***1#\r"));
+    EXPECT_EQ(0, peer.count("AT+CBST=71,0,1\r")) << "the GPRS variants replace the normal commands";
+    ASSERT_TRUE(m_events.waitForCount(3));
+    EXPECT_EQ((std::vector<long>{CDDeviceBaseC::INITIALISATION, P::RC_PHONE_CONNECT, P::RC_PHONE_CONNECT}),
+              m_events.codes())
+        << "no DIALING in GPRS mode";
+    link.setDeviceController(nullptr);
+}
+
+TEST(PhoneEventTest, ACodeRepeatedWithinOneStepReachesObserversOnceUnlessForced)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    PhoneBaseC phone(nullptr, 0);
+    PhoneEventsC events;
+    phone.getStateEventSubject()->attach(&events);
+    phone.tellEvent(P::RC_PHONE_ROAMING, P::PRIO_INFO);
+    phone.tellEvent(P::RC_PHONE_ROAMING, P::PRIO_INFO);
+    phone.tellEvent(P::RC_PHONE_ROAMING, P::PRIO_FORCED);
+    phone.tellEvent(P::RC_PHONE_ROAMING, P::PRIO_FORCED);
+    phone.tellEvent(P::RC_PHONE_ROAMING, P::PRIO_RESULT); // results of no operation are not reported
+    // States: leaving data mode is a lost carrier (forced); READY, data
+    // mode, SEARCHING and DETECTION after a search are not reported, and
+    // DETECTION after READY, reported as a state, does not outweigh the
+    // forced report of the same step.
+    for (CDDeviceBaseC::PhoneStatusT state : {CDDeviceBaseC::READY, CDDeviceBaseC::DATAMODE, CDDeviceBaseC::READY,
+                                              CDDeviceBaseC::SEARCHING, CDDeviceBaseC::DETECTION,
+                                              CDDeviceBaseC::READY, CDDeviceBaseC::DETECTION}) {
+        phone.setState(state);
+    }
+    EXPECT_EQ((std::vector<long>{P::RC_PHONE_ROAMING, P::RC_PHONE_ROAMING, P::RC_PHONE_ROAMING, P::RC_PHONE_NO_CARRIER}),
+              events.codes());
+    phone.getStateEventSubject()->detach(&events);
+}
+
 TEST_F(GsmPhoneTest, ThePppLinkSwitchesEachPhoneOnceAndNotAgainForTheSamePhone)
 {
     PhoneBaseC first(nullptr, 0);

@@ -5,6 +5,7 @@
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevCtrlTask.h"
+#include "Cdv/Cdv_Com/CDV_COM_PhoneBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 #include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
@@ -544,6 +545,29 @@ TEST_F(CorvoInterfPortsTest, ABluetoothBridgeFromTheSystemsMakerHandsThePortOver
     })) << "the port is the users' once the link is up";
     EXPECT_TRUE(module.waitForData("$PKVAQ,1"));
     ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232BridgeDevice(PTY_PORT));
+    ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232PortDevice(PTY_PORT));
+}
+
+// The system's own phone on the receiver's port: made by the system's
+// maker, set up by its proxy and started with the port, it initialises the
+// handset and holds the port while it is not in data mode.
+TEST_F(CorvoInterfPortsTest, AGsmPhoneFromTheSystemsMakerInitialisesTheHandsetOnThePort)
+{
+    CDV::COM::SystemDevControllerMakerC systemMaker;
+    CDV::COM::TEST::ScriptedModemC handset(m_pty);
+    for (const char* command : {"AT\r", "AT&FE0Q0V1X4S0=1\r", "AT+CMEE=0\r", "AT&W0\r", "AT+CBST=71,0,1\r"}) {
+        handset.answer(command, {"\r\nOK\r\n"});
+    }
+    handset.answer("AT+CPIN?\r", {"\r\n+CPIN: READY\r\n\r\nOK\r\n"});
+    handset.answer("AT+CREG?\r", {"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
+
+    ASSERT_EQ(CPI::RC_OK, m_interf->addRS232PortDevice(PTY_PORT, device(u"GSM", 19200)));
+    auto* phone = dynamic_cast<CDV::COM::PhoneBaseC*>(m_interf->getRS232DeviceController(PTY_PORT));
+    ASSERT_NE(nullptr, phone) << "made by the system's maker";
+    ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "initialised, unlocked, registered";
+    EXPECT_TRUE(eventually([&] { return phone->getState() == CDV::COM::CDDeviceBaseC::READY; }));
+    const auto* data = reinterpret_cast<const unsigned char*>("$PKVAQ,1");
+    EXPECT_EQ(CPI::RC_NOTOK, m_interf->writeToFreePort(PTY_PORT, 0, data, 8, 2)) << "the phone holds the port";
     ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232PortDevice(PTY_PORT));
 }
 
