@@ -3,6 +3,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
+#include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
@@ -12,9 +13,16 @@ namespace OWI {
 
 using namespace CPI;
 
+namespace {
+
+// The configuration item of the NMEA outputs.
+constexpr unsigned short NMEA_OUTPUT_ITEM = 2126;
+
+} // namespace
+
 ControllerC::ControllerC()
     : m_container(std::make_unique<SubControllerContainerC>()),
-      m_store(std::make_unique<ConfigC>())
+      m_configObserver(BSS::TSK::Param0T(&ControllerC::onNewConfiguration), &m_task, this), m_store(std::make_unique<ConfigC>())
 {
     addComponent(&m_task);
 }
@@ -39,21 +47,71 @@ void ControllerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsign
 void ControllerC::start(BSS::TSK::StartModeT mode)
 {
     SysComponentContainerC::start(mode);
+    if (QCF::CorvoConfiguratorC* configurator = m_container->getConfigurator(); configurator != nullptr) {
+        configurator->getNewConfigSubject()->attach(&m_configObserver);
+    }
     m_container->setConfigStore(m_store.get());
     m_running = true;
+    for (unsigned char index = 1; index < PORT_COUNT; ++index) {
+        restorePortOutputs(index);
+    }
+    m_container->resumeOccupation();
 }
 
 void ControllerC::stop(BSS::TSK::StopModeT mode)
 {
     m_running = false;
+    m_configObserver.detach();
     BSS::TSK::GuardC guard(m_lock);
     for (unsigned char index = 0; index < PORT_COUNT; ++index) {
-        SubControllerC* port = m_container->getSubController(index);
-        if (port != nullptr && port->isTerminalSession()) {
-            port->getQX2Encoder().writeClosing();
+        if (SubControllerC* port = m_container->getSubController(index); port != nullptr) {
+            if (port->isTerminalSession()) {
+                port->getQX2Encoder().writeClosing();
+            }
+            closePort(*port);
         }
     }
     SysComponentContainerC::stop(mode);
+}
+
+void ControllerC::onNewConfiguration(unsigned short item, unsigned long param)
+{
+    configurePorts(item, param, ALL_PORTS);
+}
+
+void ControllerC::configurePorts(unsigned short item, unsigned long, unsigned char index)
+{
+    if (!m_running || (item != ALL_ITEMS && item != NMEA_OUTPUT_ITEM)) {
+        return;
+    }
+    // The outputs that the NMEA output item drives replace the port's NMEA
+    // outputs; making them needs the sentence classes, which this build
+    // does not have yet.
+    BSS::TSK::GuardC guard(m_lock);
+    for (unsigned char port = index == ALL_PORTS ? 0 : index; port < (index == ALL_PORTS ? PORT_COUNT : index + 1);
+         ++port) {
+        if (SubControllerC* sub = m_container->getSubController(port); sub != nullptr) {
+            BSS::TSK::GuardC portGuard(sub->getLock());
+            sub->getMessageTable().removeOutputs(MessageTableC::GROUP_NMEA);
+        }
+    }
+}
+
+void ControllerC::restorePortOutputs(unsigned char index)
+{
+    if (!m_running || index >= PORT_COUNT) {
+        return;
+    }
+    BSS::TSK::GuardC guard(m_lock);
+    if (SubControllerC* port = m_container->getSubController(index); port != nullptr) {
+        port->restoreOutputs();
+    }
+}
+
+void ControllerC::closePort(SubControllerC& port)
+{
+    BSS::TSK::GuardC guard(port.getLock());
+    port.getMessageTable().close();
 }
 
 long ControllerC::connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer)
@@ -69,6 +127,7 @@ long ControllerC::connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BS
     auto* port = new SubControllerC(*m_container, reader, *writer, index);
     m_container->setSubController(index, port);
     addComponent(port);
+    restorePortOutputs(index);
     return RC_OK;
 }
 
@@ -116,6 +175,7 @@ long ControllerC::disconnectPort(unsigned char index)
     if (m_container->getConfigurator() == nullptr) {
         return RC_FATAL;
     }
+    closePort(*port);
     removeComponent(port);
     m_container->setSubController(index, nullptr);
     delete port;

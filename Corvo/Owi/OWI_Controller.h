@@ -11,6 +11,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortConnector.h"
 
@@ -75,6 +76,13 @@ public:
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
 
+    // A configuration item changed (ALL_ITEMS: every item): the outputs it
+    // drives on port `index` (ALL_PORTS: every port) are made again.
+    // Nothing unless running.
+    void configurePorts(unsigned short item, unsigned long param, unsigned char index);
+    // The port's outputs kept in "owi.ffg" come back (running only).
+    void restorePortOutputs(unsigned char index);
+
     void connect(QCF::CorvoConfiguratorC& configurator);
     void disconnect(QCF::CorvoConfiguratorC& configurator);
     void connect(DAT::DatManagerC& datManager);
@@ -103,8 +111,14 @@ public:
     BSS::TSK::CommandTaskC* getTask() { return &m_task; }
 
 private:
+    // Interface task: the configurator announced a changed item.
+    void onNewConfiguration(unsigned short item, unsigned long param);
+    // The port's outputs stop for good before it goes or the interface stops.
+    static void closePort(SubControllerC& port);
+
     std::unique_ptr<SubControllerContainerC> m_container;
     BSS::TSK::CommandTaskC m_task{TASK_ID, QUEUE_LENGTH};
+    BSS::TSK::ObserverCmdGenC m_configObserver;
     std::unique_ptr<ConfigC> m_store;
     std::atomic<bool> m_running{false};
     BSS::TSK::MutexC m_lock;

@@ -136,6 +136,21 @@ void ProcessorC::procRCM(const RcmRequestT& request)
     acknowledge(request.binary, RCM, verification(false).procRCM(request));
 }
 
+void ProcessorC::procMessageRequest(const MsgRequestT& request)
+{
+    m_subController->getContainer().procMessageRequest(m_subController->getPortIndex(), request);
+}
+
+void ProcessorC::procNmeaOutputRequest(const NmeaRequestT& request)
+{
+    m_subController->getContainer().procNmeaOutputRequest(m_subController->getPortIndex(), request);
+}
+
+void ProcessorC::procUSR(const UsrRequestT& request)
+{
+    m_subController->getContainer().procUserDefinedRequest(m_subController->getPortIndex(), request);
+}
+
 void ProcessorC::procMSG(const MsgLogRequestT& request)
 {
     if (request.keep == 0) {

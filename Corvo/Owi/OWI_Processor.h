@@ -39,6 +39,12 @@ public:
     void procF9(const unsigned char* data, unsigned short length) override;
     void procCC(const CIO::QX2::MsgCCHdrT& header, const unsigned char* data, unsigned short length) override;
 
+    // Requests on outputs of ports: routed by the container, which checks,
+    // carries out and acknowledges them.
+    void procMessageRequest(const MsgRequestT& request) override;
+    void procNmeaOutputRequest(const NmeaRequestT& request) override;
+    void procUSR(const UsrRequestT& request) override;
+
     void procINI(const IniRequestT&) override;
     void procCUT(const CutRequestT&) override;
     void procClass136(const Class136RequestT&) override;

@@ -4,6 +4,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_Config.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 
@@ -23,9 +24,16 @@ constexpr size_t CONFIG_NAME_LENGTH = 16;
 SubControllerC::SubControllerC(SubControllerContainerC& container, BSS::BIO::ReaderC* reader,
                                BSS::BIO::WriterC& writer, unsigned char portIndex)
     : m_portTask(static_cast<unsigned char>(FIRST_PORT_TASK_ID + portIndex), PORT_TASK_QUEUE), m_container(container),
-      m_reader(reader), m_writer(writer), m_qx2Encoder(&writer), m_textEncoder(&writer), m_portIndex(portIndex)
+      m_reader(reader), m_writer(writer), m_qx2Encoder(&writer), m_textEncoder(&writer),
+      m_binaryProcessor(this, m_qx2Encoder, m_textEncoder), m_textProcessor(this, m_qx2Encoder, m_textEncoder),
+      m_qx2Decoder(m_qx2Encoder), m_portIndex(portIndex)
 {
+    m_qx2Decoder.attach(&m_qx2HiDecoder);
+    m_qx2HiDecoder.attach(&m_binaryProcessor);
     attachDecoders();
+    if (m_reader == nullptr) {
+        suspendOutputs({MessageTableC::GROUP_BINARY, MessageTableC::GROUP_TEXT});
+    }
     addComponent(&m_portTask);
 }
 
@@ -33,11 +41,14 @@ SubControllerC::~SubControllerC()
 {
     removeComponent(&m_portTask);
     detachDecoders();
+    m_qx2HiDecoder.detach(&m_binaryProcessor);
+    m_qx2Decoder.detach(&m_qx2HiDecoder);
 }
 
 void SubControllerC::attachDecoders()
 {
     if (m_reader != nullptr) {
+        m_reader->attach(&m_qx2Decoder);
         m_reader->attach(&m_textDecoder);
     }
 }
@@ -46,6 +57,21 @@ void SubControllerC::detachDecoders()
 {
     if (m_reader != nullptr) {
         m_reader->detach(&m_textDecoder);
+        m_reader->detach(&m_qx2Decoder);
+    }
+}
+
+void SubControllerC::suspendOutputs(std::initializer_list<MessageTableC::GroupT> groups)
+{
+    for (MessageTableC::GroupT group : groups) {
+        m_table.suspend(group);
+    }
+}
+
+void SubControllerC::resumeOutputs(std::initializer_list<MessageTableC::GroupT> groups)
+{
+    for (MessageTableC::GroupT group : groups) {
+        m_table.resume(group);
     }
 }
 
@@ -62,6 +88,11 @@ void SubControllerC::setTerminalMode(bool on)
     }
     m_terminalMode = on;
     m_terminalSession = on;
+    if (on) {
+        suspendOutputs({MessageTableC::GROUP_BINARY, MessageTableC::GROUP_NMEA, MessageTableC::GROUP_TEXT});
+    } else {
+        resumeOutputs({MessageTableC::GROUP_BINARY, MessageTableC::GROUP_NMEA, MessageTableC::GROUP_TEXT});
+    }
 }
 
 void SubControllerC::setPortReader(BSS::BIO::ReaderC* reader)
@@ -74,6 +105,62 @@ void SubControllerC::setPortReader(BSS::BIO::ReaderC* reader)
     detachDecoders();
     m_reader = reader;
     attachDecoders();
+    if (m_reader == nullptr) {
+        m_table.removeOutputs(MessageTableC::GROUP_BINARY);
+        m_table.removeOutputs(MessageTableC::GROUP_TEXT);
+        suspendOutputs({MessageTableC::GROUP_BINARY, MessageTableC::GROUP_TEXT});
+    } else if (!m_terminalMode) {
+        resumeOutputs({MessageTableC::GROUP_BINARY, MessageTableC::GROUP_TEXT});
+    }
+}
+
+unsigned char SubControllerC::setOutput(const MsgRequestT& request)
+{
+    BSS::TSK::GuardC guard(m_lock);
+    return m_table.configureOutput(request, true);
+}
+
+unsigned char SubControllerC::removeOutput(const MsgRequestT& request)
+{
+    BSS::TSK::GuardC guard(m_lock);
+    return m_table.removeRequestedOutput(request);
+}
+
+unsigned char SubControllerC::procNmeaRequest(const NmeaRequestT& request)
+{
+    BSS::TSK::GuardC guard(m_lock);
+    if (m_terminalMode) {
+        return RESULT_PORT_NOT_READY;
+    }
+    if (request.rate != RATE_ONCE) {
+        return isOffRate(request.rate) ? m_table.removeNmeaOutput(request) : m_table.configureNmeaOutput(request, true);
+    }
+    // One sentence now: the sentence classes are not part of this build, so
+    // a sentence that has one is not available.
+    return MessageTableC::findNmeaSlot(request.sentence) < 0 ? RESULT_OUT_OF_RANGE : RESULT_NOT_AVAILABLE;
+}
+
+void SubControllerC::restoreOutputs()
+{
+    ConfigC* store = m_container.getConfigStore();
+    if (store == nullptr) {
+        return;
+    }
+    unsigned char handle = 0;
+    MsgRequestT output;
+    if (store->readFirstOutputRecord(m_portIndex, handle, output) == CPI::RC_OK) {
+        do {
+            m_table.configureOutput(output, false);
+        } while (store->readNextOutputRecord(handle, output) == CPI::RC_OK);
+        store->endRead(handle);
+    }
+    NmeaRequestT nmea;
+    if (store->readFirstNmeaRecord(m_portIndex, handle, nmea) == CPI::RC_OK) {
+        do {
+            m_table.configureNmeaOutput(nmea, false);
+        } while (store->readNextNmeaRecord(handle, nmea) == CPI::RC_OK);
+        store->endRead(handle);
+    }
 }
 
 void SubControllerC::setTerminalSession(bool session)

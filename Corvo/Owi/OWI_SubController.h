@@ -15,7 +15,14 @@
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Owi/Nmea/OWI_NMEA_Decoder.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/OWI_MessageTable.h"
+#include "Owi/OWI_Processor.h"
+#include "Owi/OWI_QX2_Decoder.h"
 #include "Owi/OWI_QX2_Encoder.h"
+#include "Owi/OWI_QX2_HiDecoder.h"
+#include "Owi/OWI_Types.h"
+
+#include <initializer_list>
 
 namespace BSS::BIO {
 class ReaderC;
@@ -44,11 +51,26 @@ public:
     // made by activateConfigurationLater, freed here).
     virtual void activateConfiguration(unsigned short, unsigned long name);
 
+    // On: the port is lent to a terminal (its binary, NMEA and text outputs
+    // are suspended); off: they are resumed.
     void setTerminalMode(bool on);
+    // A new reader is read and resumes the outputs (unless lent to a
+    // terminal); none removes the binary and text outputs with their
+    // records and suspends both groups.
     void setPortReader(BSS::BIO::ReaderC* reader);
     // Queues the activation of the named configuration in the port task.
     long activateConfigurationLater(const char* name);
 
+    // Requests routed to this port (results of OWI::ResultT).
+    unsigned char setOutput(const MsgRequestT& request);
+    unsigned char removeOutput(const MsgRequestT& request);
+    unsigned char procNmeaRequest(const NmeaRequestT& request);
+    // One answer now to a message request of rate 200 (OWI_SubControllerOneShot.cpp).
+    unsigned char procOneShotRequest(const MsgRequestT& request);
+    // The outputs of this port kept in "owi.ffg" come back.
+    void restoreOutputs();
+
+    MessageTableC& getMessageTable() { return m_table; }
     QX2::EncoderC& getQX2Encoder() { return m_qx2Encoder; }
     NMEA::EncoderC& getTextEncoder() { return m_textEncoder; }
     NMEA::DecoderC& getTextDecoder() { return m_textDecoder; }
@@ -68,14 +90,24 @@ private:
     // Both frame decoders see every byte the reader delivers.
     void attachDecoders();
     void detachDecoders();
+    void suspendOutputs(std::initializer_list<MessageTableC::GroupT> groups);
+    void resumeOutputs(std::initializer_list<MessageTableC::GroupT> groups);
 
     BSS::TSK::CommandTaskC m_portTask;
     SubControllerContainerC& m_container;
     BSS::BIO::ReaderC* m_reader;
     BSS::BIO::WriterC& m_writer;
     BSS::TSK::MutexC m_lock;
+    MessageTableC m_table{*this};
     QX2::EncoderC m_qx2Encoder;
     NMEA::EncoderC m_textEncoder;
+    // Requests: the QX2 frame decoder feeds the request decoder, whose
+    // reader feeds the binary processor; the text sentence decoder feeds the
+    // text request decoder (not built yet) and so the text processor.
+    ProcessorC m_binaryProcessor;
+    ProcessorC m_textProcessor;
+    QX2::DecoderC m_qx2Decoder;
+    QX2::HiDecoderC m_qx2HiDecoder;
     NMEA::DecoderC m_textDecoder;
     unsigned char m_portIndex;
     bool m_terminalMode = false;

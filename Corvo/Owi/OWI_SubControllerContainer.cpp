@@ -1,7 +1,13 @@
 #include "Owi/OWI_SubControllerContainer.h"
 
-#include "Owi/OWI_Types.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Owi/OWI_MessageTable.h"
+#include "Owi/OWI_Requests.h"
+#include "Owi/OWI_RequestVerification.h"
+#include "Owi/OWI_SubController.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
 namespace OWI {
@@ -10,6 +16,14 @@ namespace {
 
 constexpr std::array<unsigned char, PORT_COUNT> PORT_MASKS = {254, 2, 4, 8, 16, 32, 64, 128};
 constexpr unsigned char NO_PORT_MASK = 255;
+// Acknowledgements of NMEA requests and of user-defined requests.
+constexpr unsigned char NMEA_ACK_ID = 146;
+constexpr unsigned char USER_DEFINED_ACK_ID = 250;
+constexpr unsigned char USER_DEFINED_ACK_SUB_ID = 149;
+constexpr const char* USER_DEFINED_CODE = "USR";
+// NV-RAM user blocks: a remote occupation runs (6), the occupation flag (3).
+constexpr unsigned char OCCUPATION_RUNNING_BLOCK = 6;
+constexpr unsigned char OCCUPATION_MARK_BLOCK = 3;
 
 } // namespace
 
@@ -52,6 +66,163 @@ unsigned char SubControllerContainerC::getSensorCode() const
 QSS::HAL::CorvoNvRamControllerC* SubControllerContainerC::getNvRamController() const
 {
     return m_corvoHardware != nullptr ? m_corvoHardware->getNvRamController() : nullptr;
+}
+
+void SubControllerContainerC::resumeOccupation()
+{
+    QSS::HAL::CorvoNvRamControllerC* nvRam = getNvRamController();
+    if (nvRam == nullptr || m_hardware == nullptr || m_hardware->wasIrregularShutdown()) {
+        return;
+    }
+    const unsigned char cleared = 0;
+    for (unsigned char block : {OCCUPATION_RUNNING_BLOCK, OCCUPATION_MARK_BLOCK}) {
+        nvRam->writeUserDefData(block, &cleared, sizeof cleared);
+    }
+}
+
+unsigned char SubControllerContainerC::RoutingT::combined() const
+{
+    return addressed > 1 && succeeded != addressed ? static_cast<unsigned char>(RESULT_SOME_PORTS) : lastFailure;
+}
+
+SubControllerContainerC::RoutingT SubControllerContainerC::forAddressedPorts(
+    unsigned char requester, unsigned char mask, const std::function<unsigned char(SubControllerC&)>& act) const
+{
+    RoutingT routing;
+    auto run = [&](unsigned char index) {
+        SubControllerC* port = getSubController(index);
+        const unsigned char result = port != nullptr ? act(*port) : static_cast<unsigned char>(RESULT_PORT_NOT_READY);
+        ++routing.addressed;
+        if (result == RESULT_DONE) {
+            ++routing.succeeded;
+        } else {
+            routing.lastFailure = result;
+        }
+    };
+    for (unsigned char index = 1; index < PORT_COUNT; ++index) {
+        if ((mask & PORT_MASKS[index]) != 0) {
+            run(index);
+        }
+    }
+    if ((mask & 1) != 0 || mask == 0) {
+        run(requester);
+    }
+    return routing;
+}
+
+RequestVerificationC SubControllerContainerC::verification() const
+{
+    // Every routed request honours the restriction of remote control.
+    const bool restricted = m_configurator != nullptr && m_configurator->isRemoteControlRestricted();
+    return RequestVerificationC(m_hardware != nullptr ? m_hardware->getMemDeviceController() : nullptr,
+                                readReceiverProperties(m_configurator), restricted);
+}
+
+void SubControllerContainerC::acknowledge(unsigned char requester, bool binary, unsigned char id,
+                                          unsigned char subId, const char* code, unsigned char result) const
+{
+    SubControllerC* port = getSubController(requester);
+    if (port == nullptr) {
+        return;
+    }
+    if (binary) {
+        port->getQX2Encoder().writeAcknowledge(id, subId, result);
+    } else {
+        port->getTextEncoder().sendAck(code, result);
+    }
+}
+
+void SubControllerContainerC::removeGroup(unsigned char requester, bool allPorts, unsigned char group) const
+{
+    for (unsigned char index = allPorts ? 1 : requester; index < (allPorts ? PORT_COUNT : requester + 1); ++index) {
+        if (SubControllerC* port = getSubController(index); port != nullptr) {
+            BSS::TSK::GuardC guard(port->getLock());
+            port->getMessageTable().removeOutputs(static_cast<MessageTableC::GroupT>(group));
+        }
+    }
+}
+
+void SubControllerContainerC::procMessageRequest(unsigned char requester, const MsgRequestT& request)
+{
+    auto ack = [&](unsigned char result) {
+        acknowledge(requester, request.binary != 0, request.msgClass, request.subClass, request.code, result);
+    };
+    if (const unsigned char refusal = verification().procMessageRequest(request); refusal != RESULT_DONE) {
+        ack(refusal);
+        return;
+    }
+    switch (request.rate) {
+    case RATE_OFF_ALL:
+    case RATE_OFF_PORT:
+        removeGroup(requester, request.rate == RATE_OFF_ALL, MessageTableC::GROUP_BINARY);
+        ack(RESULT_DONE);
+        return;
+    case RATE_OFF:
+    case RATE_OFF_251:
+        ack(forAddressedPorts(requester, request.portMask,
+                              [&request](SubControllerC& port) { return port.removeOutput(request); })
+                .combined());
+        return;
+    case RATE_ONCE: {
+        // The output itself answers: only failures are acknowledged.
+        const RoutingT routing = forAddressedPorts(
+            requester, request.portMask, [&request](SubControllerC& port) { return port.procOneShotRequest(request); });
+        if (routing.succeeded == routing.addressed) {
+            return;
+        }
+        ack(routing.succeeded > 0 ? static_cast<unsigned char>(RESULT_SOME_PORTS) : routing.lastFailure);
+        return;
+    }
+    default:
+        ack(forAddressedPorts(requester, request.portMask,
+                              [&request](SubControllerC& port) { return port.setOutput(request); })
+                .combined());
+        return;
+    }
+}
+
+void SubControllerContainerC::procNmeaOutputRequest(unsigned char requester, const NmeaRequestT& request)
+{
+    auto ack = [&](unsigned char result) {
+        acknowledge(requester, request.binary != 0, NMEA_ACK_ID, 0, request.code, result);
+    };
+    if (const unsigned char refusal = verification().procNmeaOutputRequest(request); refusal != RESULT_DONE) {
+        ack(refusal);
+        return;
+    }
+    if (request.rate == RATE_OFF_ALL || request.rate == RATE_OFF_PORT) {
+        removeGroup(requester, request.rate == RATE_OFF_ALL, MessageTableC::GROUP_NMEA);
+        ack(RESULT_DONE);
+        return;
+    }
+    ack(forAddressedPorts(requester, request.portMask,
+                          [&request](SubControllerC& port) { return port.procNmeaRequest(request); })
+            .combined());
+}
+
+void SubControllerContainerC::procUserDefinedRequest(unsigned char requester, const UsrRequestT& request)
+{
+    auto ack = [&](unsigned char result) {
+        acknowledge(requester, request.binary != 0, USER_DEFINED_ACK_ID, USER_DEFINED_ACK_SUB_ID, USER_DEFINED_CODE,
+                    result);
+    };
+    if (const unsigned char refusal = verification().procUserDefinedRequest(request); refusal != RESULT_DONE) {
+        ack(refusal);
+        return;
+    }
+    SubControllerC* target = getSubController(request.port != 0 ? request.port : requester);
+    if (target == nullptr) {
+        ack(RESULT_PORT_NOT_READY);
+        return;
+    }
+    unsigned char result = RESULT_DONE;
+    {
+        BSS::TSK::GuardC guard(target->getLock());
+        result = target->getMessageTable().setUserDefinedOutput(request);
+    }
+    if (result != RESULT_DONE || request.rate != RATE_ONCE) {
+        ack(result);
+    }
 }
 
 } // namespace OWI

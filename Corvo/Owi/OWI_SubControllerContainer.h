@@ -3,7 +3,10 @@
 // table of the eight ports' sub-controllers, the port bit masks, the
 // firmware components the interface was connected to, and the port
 // configuration store. The request routing across ports lives here too.
+#include "Owi/OWI_Types.h"
+
 #include <array>
+#include <functional>
 
 namespace BSS::HAL {
 class HardwareControllerC;
@@ -34,7 +37,9 @@ class CorvoNvRamControllerC;
 namespace OWI {
 
 class ConfigC;
+class RequestVerificationC;
 class SubControllerC;
+struct UsrRequestT;
 
 class SubControllerContainerC {
 public:
@@ -52,6 +57,34 @@ public:
     // The receiver model as the terminal identification reports it (101 to
     // 105); 103 without configurator.
     unsigned char getSensorCode() const;
+
+    // Requests of the port `requester` that address ports: checked, carried
+    // out on the ports the request's port mask names, and acknowledged on
+    // the requesting port in the form the request came in.
+    void procMessageRequest(unsigned char requester, const MsgRequestT& request);
+    void procNmeaOutputRequest(unsigned char requester, const NmeaRequestT& request);
+    void procUserDefinedRequest(unsigned char requester, const UsrRequestT& request);
+
+    // After a regular shutdown the marks of a running remote occupation are
+    // cleared (NV-RAM user blocks 6 and 3). After an irregular one they are
+    // kept: resuming the occupation needs the point-message manager, which
+    // this build does not have.
+    void resumeOccupation();
+
+    // How a request went on the ports it addressed.
+    struct RoutingT {
+        unsigned char addressed = 0;
+        unsigned char succeeded = 0;
+        unsigned char lastFailure = RESULT_DONE;
+        // 7 when several ports were addressed and not all succeeded, else the
+        // last failure or 0.
+        unsigned char combined() const;
+    };
+    // Runs `act` on ports 1 to 7 whose bit is in `mask`, then on the
+    // requester when bit 0 is set or the mask is 0 (a port without
+    // sub-controller fails with 6).
+    RoutingT forAddressedPorts(unsigned char requester, unsigned char mask,
+                               const std::function<unsigned char(SubControllerC&)>& act) const;
 
     // The components the interface was connected to; null until connected
     // and after disconnection.
@@ -77,6 +110,15 @@ public:
     void setConfigStore(ConfigC* store) { m_configStore = store; }
 
 private:
+    // The acknowledgement on the requesting port: QX2 (id, sub-id, result)
+    // for a binary request, the text acknowledgement with `code` otherwise.
+    void acknowledge(unsigned char requester, bool binary, unsigned char id, unsigned char subId, const char* code,
+                     unsigned char result) const;
+    // Every output of `group` on ports 1 to 7 (all) or on the requester.
+    void removeGroup(unsigned char requester, bool allPorts, unsigned char group) const;
+    // The check of a routed request, with the restriction of remote control.
+    RequestVerificationC verification() const;
+
     std::array<SubControllerC*, 8> m_ports{};
     QCF::CorvoConfiguratorC* m_configurator = nullptr;
     BSS::HAL::HardwareControllerC* m_hardware = nullptr;

@@ -1,0 +1,254 @@
+// Requests that reach a port of the interface as QX2 frames on a serial
+// line (a pseudo-terminal behind the receiver's interface controller): the
+// frame checks, the routing by port mask and the acknowledgement that comes
+// back on the line; and the port outputs kept in "owi.ffg" across a restart.
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_Config.h"
+#include "Owi/OWI_Controller.h"
+#include "Owi/OWI_MessageTable.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "OwiTestSupport.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace OWI {
+namespace {
+
+using namespace CPI;
+using BytesT = std::vector<unsigned char>;
+
+constexpr unsigned char LINE_PORT = 3;
+constexpr int READ_TIMEOUT_MS = 5000;
+
+class NullWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char*, unsigned short length) override { return length; }
+    void discardWr() override {}
+};
+
+BytesT frame(unsigned char id, short subId, const BytesT& body)
+{
+    BytesT buffer(body.size() + 16);
+    std::memcpy(buffer.data() + (subId >= 0 ? 6 : 5), body.data(), body.size());
+    buffer.resize(CIO::QX2::wrapQX2Msg(id, subId, static_cast<unsigned short>(body.size()),
+                                       static_cast<unsigned short>(buffer.size()), buffer.data()));
+    return buffer;
+}
+
+BytesT acknowledgement(unsigned char id, unsigned char subId, unsigned char result)
+{
+    return frame(252, -1, {id, subId, result});
+}
+
+// Message request, short form: port mask, rate, message id, sub-id, two items.
+BytesT messageRequest(unsigned char mask, unsigned char rate, unsigned char id, unsigned char subId)
+{
+    return frame(130, -1, {0, mask, rate, id, subId, 0, 0});
+}
+
+// The receiver's serial port 3 on a pseudo-terminal, served by the interface
+// as port index 3; ports 1 and 4 are served for writing only, port 2 not.
+class OwiPortRoutingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, m_pty.slaveName());
+        m_task = std::make_unique<BSS::TSK::CommandTaskC>(16, 16);
+        m_task->start(BSS::TSK::StartModeT{});
+        m_interf = std::make_unique<QCF::ITF::CorvoInterfControllerC>(m_task.get());
+        m_interf->start(BSS::TSK::StartModeT{});
+        m_owi = std::make_unique<ControllerC>();
+        m_owi->init(BSS::TSK::StartModeT{});
+        m_owi->start(BSS::TSK::StartModeT{});
+        CDV::COM::InBetweenPortC* line = m_interf->getPortAccess(LINE_PORT);
+        ASSERT_NE(nullptr, line);
+        ASSERT_EQ(RC_OK, m_owi->connectPort(LINE_PORT, line, line));
+        ASSERT_EQ(RC_OK, m_owi->connectPort(1, nullptr, &m_otherPorts));
+        ASSERT_EQ(RC_OK, m_owi->connectPort(4, nullptr, &m_otherPorts));
+    }
+    void TearDown() override
+    {
+        m_owi->stop(BSS::TSK::StopModeT{});
+        m_owi->waitForStop(5000);
+        m_owi->cleanup(BSS::TSK::StopModeT{});
+        m_owi.reset();
+        m_interf->stop(BSS::TSK::StopModeT{});
+        m_interf->cleanup(BSS::TSK::StopModeT{});
+        m_interf.reset();
+        m_task->stop(BSS::TSK::StopModeT{});
+        m_task->waitForStop(5000);
+        m_task.reset();
+        BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, "");
+    }
+
+    // What comes back on the line for `request`: as many bytes as `expected` has.
+    BytesT answer(const BytesT& request, const BytesT& expected)
+    {
+        m_pty.write(request);
+        return m_pty.read(expected.size(), READ_TIMEOUT_MS);
+    }
+
+    TEST::RamDiskT m_disk;
+    TestSupport::PtyPair m_pty;
+    NullWriterC m_otherPorts;
+    std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
+    std::unique_ptr<QCF::ITF::CorvoInterfControllerC> m_interf;
+    std::unique_ptr<ControllerC> m_owi;
+};
+
+TEST_F(OwiPortRoutingTest, FrameWithAWrongChecksumIsAnsweredWithOne)
+{
+    BytesT bad = messageRequest(0, 0, 4, 0);
+    bad.back() ^= 0x5A;
+    const BytesT expected = acknowledgement(130, 0, RESULT_BAD_CHECKSUM);
+    EXPECT_EQ(expected, answer(bad, expected));
+    // The line goes on: the next good frame is answered.
+    const BytesT done = acknowledgement(4, 0, RESULT_DONE);
+    EXPECT_EQ(done, answer(messageRequest(0, RATE_OFF, 4, 0), done));
+}
+
+TEST_F(OwiPortRoutingTest, PortMaskChoosesThePortsAndTheResult)
+{
+    struct CaseT {
+        const char* what;
+        unsigned char mask;
+        unsigned char rate;
+        unsigned char id;
+        unsigned char subId;
+        unsigned char result;
+    };
+    const CaseT cases[] = {
+        {"mask 0: the requesting port", 0, RATE_OFF, 4, 0, RESULT_DONE},
+        {"ports 1 and 3", 2 | 8, RATE_OFF, 4, 0, RESULT_DONE},
+        {"own bit and bit 0: port 3 twice", 1 | 8, RATE_OFF_251, 4, 0, RESULT_DONE},
+        {"port 2 has no sub-controller", 4, RATE_OFF, 4, 0, RESULT_PORT_NOT_READY},
+        {"ports 2 and 4: some only", 4 | 16, RATE_OFF, 4, 0, RESULT_SOME_PORTS},
+        {"every binary output of every port", 0, RATE_OFF_ALL, 250, 2, RESULT_DONE},
+        {"every binary output of this port", 0, RATE_OFF_PORT, 4, 0, RESULT_DONE},
+        {"an output whose message is not built", 0, 4, 250, 2, RESULT_NOT_AVAILABLE},
+        {"not built on two ports", 2 | 8, 4, 4, 0, RESULT_SOME_PORTS},
+        {"one answer now, not built", 0, RATE_ONCE, 13, 0, RESULT_NOT_AVAILABLE},
+        {"one answer now on a port without reader", 2, RATE_ONCE, 13, 0, RESULT_PORT_NOT_READY},
+        {"unknown message class", 0, 4, 99, 0, RESULT_UNKNOWN},
+        {"rate code without interval", 0, 45, 4, 0, RESULT_OUT_OF_RANGE},
+    };
+    for (const CaseT& c : cases) {
+        const BytesT expected = acknowledgement(c.id, c.subId, c.result);
+        EXPECT_EQ(expected, answer(messageRequest(c.mask, c.rate, c.id, c.subId), expected)) << c.what;
+    }
+}
+
+TEST_F(OwiPortRoutingTest, NmeaRequestsAreAnsweredWithTheirOwnAcknowledgement)
+{
+    struct CaseT {
+        const char* what;
+        unsigned char mask;
+        unsigned char rate;
+        unsigned char sentence;
+        unsigned char result;
+    };
+    const CaseT cases[] = {
+        {"GGA off here", 0, RATE_OFF, 5, RESULT_DONE},
+        {"GGA off on ports 1 and 2", 2 | 4, RATE_OFF, 5, RESULT_SOME_PORTS},
+        {"every NMEA output everywhere", 0, RATE_OFF_ALL, 5, RESULT_DONE},
+        {"GGA every second: no sentence built", 0, 4, 5, RESULT_NOT_AVAILABLE},
+        {"sentence 3 has no slot", 0, 4, 3, RESULT_OUT_OF_RANGE},
+        {"sentence 7 is refused", 0, 4, 7, RESULT_OUT_OF_RANGE},
+    };
+    for (const CaseT& c : cases) {
+        const BytesT expected = acknowledgement(146, 0, c.result);
+        EXPECT_EQ(expected, answer(frame(146, -1, {c.mask, c.rate, c.sentence}), expected)) << c.what;
+    }
+    // A port lent to a terminal takes no NMEA request.
+    ASSERT_EQ(RC_FATAL, m_owi->setTerminalMode(LINE_PORT, true)) << "no configurator to tell";
+    const BytesT expected = acknowledgement(146, 0, RESULT_PORT_NOT_READY);
+    EXPECT_EQ(expected, answer(frame(146, -1, {0, RATE_OFF, 5}), expected));
+}
+
+// "owi.ffg" as an earlier run left it: the port's requested outputs.
+class OwiStoredOutputsTest : public OwiPortRoutingTest {
+protected:
+    void SetUp() override
+    {
+        {
+            ConfigC store;
+            MsgRequestT terminal;
+            terminal.binary = 1;
+            terminal.msgClass = 241;
+            terminal.rate = 4;
+            ASSERT_EQ(RC_OK, store.storeOutputRecord(LINE_PORT, 20, terminal));
+            MsgRequestT visibility = terminal;
+            visibility.msgClass = 4;
+            ASSERT_EQ(RC_OK, store.storeOutputRecord(LINE_PORT, 6, visibility));
+            NmeaRequestT gga;
+            std::memcpy(gga.code, "GGA", 4);
+            gga.rate = 4;
+            gga.sentence = 5;
+            ASSERT_EQ(RC_OK, store.storeNmeaRecord(LINE_PORT, 42, gga));
+        }
+        OwiPortRoutingTest::SetUp();
+    }
+
+    std::vector<unsigned char> storedClasses()
+    {
+        std::vector<unsigned char> classes;
+        unsigned char handle = 0;
+        MsgRequestT request;
+        for (long rc = m_owi->getConfigStore().readFirstOutputRecord(LINE_PORT, handle, request); rc == RC_OK;
+             rc = m_owi->getConfigStore().readNextOutputRecord(handle, request)) {
+            classes.push_back(request.msgClass);
+        }
+        m_owi->getConfigStore().endRead(handle);
+        return classes;
+    }
+    bool nmeaStored()
+    {
+        unsigned char handle = 0;
+        NmeaRequestT request;
+        const bool found = m_owi->getConfigStore().readFirstNmeaRecord(LINE_PORT, handle, request) == RC_OK;
+        m_owi->getConfigStore().endRead(handle);
+        return found;
+    }
+};
+
+TEST_F(OwiStoredOutputsTest, ConnectedPortTakesBackItsStoredOutputs)
+{
+    SubControllerC* port = m_owi->getContainer().getSubController(LINE_PORT);
+    ASSERT_NE(nullptr, port);
+    // The terminal session request came back; the outputs whose messages are
+    // not built stay stored for a later run.
+    EXPECT_TRUE(port->isTerminalSession());
+    EXPECT_EQ((std::vector<unsigned char>{4, 241}), storedClasses());
+    EXPECT_TRUE(nmeaStored());
+
+    // Stopping tells the terminal session that the interface closes.
+    m_owi->stop(BSS::TSK::StopModeT{});
+    const BytesT closing = frame(241, -1, {});
+    const BytesT sent = m_pty.read(closing.size(), READ_TIMEOUT_MS);
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(241, sent[4]) << "the closing message";
+}
+
+TEST_F(OwiStoredOutputsTest, NmeaConfigurationReplacesTheRequestedNmeaOutputs)
+{
+    // Starting and connecting kept them (the port was just made).
+    EXPECT_TRUE(nmeaStored());
+    m_owi->configurePorts(ControllerC::ALL_ITEMS + 1, 0, ALL_PORTS); // an item that drives no output
+    EXPECT_TRUE(nmeaStored());
+    m_owi->configurePorts(2126, 0, ALL_PORTS);
+    EXPECT_FALSE(nmeaStored());
+    EXPECT_EQ((std::vector<unsigned char>{4, 241}), storedClasses()) << "other outputs stay";
+}
+
+} // namespace
+} // namespace OWI
