@@ -122,6 +122,13 @@ int KRF_Close(KRF_Context* ctx);
 // Positioning.
 int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind, int mode);
 int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode);
+// The key of the entry that the last search or step through index
+// `indexNumber` put the current record on, as that step saw it, without
+// reading the record: copied into `key` (room for `size` bytes), its length
+// into dataLength. -1 when the index does not stand on the current record
+// (never stepped, run off its end, moved past since, its entry removed, or
+// the current record taken from another index); -28 when `size` is short.
+int KRF_GetCurrentKey(KRF_Context* ctx, int indexNumber, void* key, int size);
 
 // Records.
 int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields);

@@ -605,6 +605,28 @@ int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode)
     return rc;
 }
 
+int KRF_GetCurrentKey(KRF_Context* ctx, int indexNumber, void* key, int size)
+{
+    if (!contextValid(ctx)) {
+        return -3;
+    }
+    if (indexNumber < 1 || indexNumber > kIndexCount || key == nullptr) {
+        return -2;
+    }
+    const Position* pos = ctx->priv->positions[indexNumber].get();
+    if (pos == nullptr || pos->stale != 0 || pos->removed != 0 || pos->entryIndex != indexNumber ||
+        ctx->currentRecord < 0 || pos->record != ctx->currentRecord) {
+        return -1;
+    }
+    const int length = keyLength(indexKeyType(ctx, indexNumber), pos->key);
+    if (length > size) {
+        return -28;
+    }
+    std::memcpy(key, pos->key, std::size_t(length));
+    ctx->dataLength = length;
+    return 0;
+}
+
 int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
     if (!contextValid(ctx)) {

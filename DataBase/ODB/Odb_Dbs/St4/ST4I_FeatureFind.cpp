@@ -122,14 +122,20 @@ short readIndexed(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std:
         return ST4_ERR_NO_DATA;
     }
     for (;;) {
-        if ((rc = readCurrent(out)) != ST4_OK) {
-            return rc;
-        }
-        if (ST4I_MatchFeatureFilter(out, 0) == ST4_OK) {
-            return ST4_OK;
+        // A feature that its key already rejects is not read.
+        const bool keyRejects = ST4I_PretestFeatureFilter(ST4I_FeatureFile(), session().readIndex[9],
+                                                          session().images.feature) != ST4_OK;
+        if (!keyRejects) {
+            if ((rc = readCurrent(out)) != ST4_OK) {
+                return rc;
+            }
+            if (ST4I_MatchFeatureFilter(out, 0) == ST4_OK) {
+                return ST4_OK;
+            }
         }
         if (records.isUsedUp()) {
-            return ST4_ERR_BUDGET;  // the caller gets the record examined last
+            // The caller gets the record examined last, whole.
+            return keyRejects && (rc = readCurrent(out)) != ST4_OK ? rc : ST4_ERR_BUDGET;
         }
         dropParts(out);
         if (direction == 0 || ST4I_StepRecord(ST4I_FEATURE_SLOT, direction, 9, ST4I_FEATURE_TAG) != ST4_OK) {

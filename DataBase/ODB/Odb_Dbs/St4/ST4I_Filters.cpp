@@ -2,6 +2,7 @@
 // record families other than points, record counts and file releases.
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
 
+#include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
@@ -162,6 +163,32 @@ short testResults(const ST4I_STOREDFILTER<ST4_PNTRESFILTER>& stored, int part, s
     return verdict(!all || ST4I_PassesMasks(flags, f.lFlagsMode, f.usFlagsMask, f.lFlagsExclMode, f.usFlagsExclMask));
 }
 
+// The key of the entry `file` stands on in `index`, when the index stands on
+// the file's current record.
+bool currentKey(KRF_Context* file, int index, std::uint8_t (&key)[256])
+{
+    return KRF_GetCurrentKey(file, index, key, int(sizeof key)) == 0;
+}
+
+// The pre-test of point and feature results: index 1 keys the owner, index 2
+// the application, then the role.
+template <typename Record>
+short pretestResults(KRF_Context* file, int index, Record& image, std::uint32_t& owner,
+                     short (*test)(const Record&, int))
+{
+    std::uint8_t key[256];
+    if ((index != 1 && index != 2) || !currentKey(file, index, key)) {
+        return ST4_OK;
+    }
+    if (index == 1) {
+        std::memcpy(&owner, key, sizeof owner);
+        return test(image, 1);
+    }
+    ST4I_DecodeApplRoleKey(key, image.ulApplNum, image.szRole);
+    const short rc = test(image, 2);
+    return rc != ST4_OK ? rc : test(image, 3);
+}
+
 }  // namespace
 
 ST4I_FILTERAREA& ST4I_Filters()
@@ -240,6 +267,61 @@ short ST4I_TestCodeDescrFilter(const ST4_CODE_DESCRIPTOR& record, bool groups, b
         return ST4_ERR_NOT_FOUND;
     }
     return verdict(!uses || ST4I_PassesList(f.lUseMode, f.ulUseCount, f.aucUses, record.ucIntendedUse));
+}
+
+short ST4I_PretestApplFilter(KRF_Context* file, int index, ST4_APPLICATION& image)
+{
+    std::uint8_t key[256];
+    if (index != 1 || !currentKey(file, index, key)) {
+        return ST4_OK;
+    }
+    std::memcpy(&image.ulType, key, sizeof image.ulType);
+    return ST4I_TestApplFilter(image, true);
+}
+
+short ST4I_PretestCodeDescrFilter(KRF_Context* file, int index, ST4_CODE_DESCRIPTOR& image)
+{
+    std::uint8_t key[256];
+    if (index != 6 || !currentKey(file, index, key)) {
+        return ST4_OK;
+    }
+    std::memcpy(&image.ulGroupNum, key, sizeof image.ulGroupNum);
+    return ST4I_TestCodeDescrFilter(image, true, false);
+}
+
+short ST4I_PretestPntResFilter(KRF_Context* file, int index, ST4_PNT_RESULTS& image)
+{
+    return pretestResults(file, index, image, image.ulTPntNum, &ST4I_TestPntResFilter);
+}
+
+short ST4I_PretestFeatResFilter(KRF_Context* file, int index, ST4_FEATURE_RESULTS& image)
+{
+    return pretestResults(file, index, image, image.ulFeatNum, &ST4I_TestFeatResFilter);
+}
+
+short ST4I_PretestRexaMeasFilter(KRF_Context* file, int index, ST4_REXA_MEASUREMENT& image)
+{
+    std::uint8_t key[256];
+    if ((index != 1 && index != 2) || !currentKey(file, index, key)) {
+        return ST4_OK;
+    }
+    if (index == 1) {
+        std::memcpy(&image.ulTPntNum, key, sizeof image.ulTPntNum);
+        return ST4I_TestRexaMeasFilter(image, 1);
+    }
+    ST4I_DecodeApplTimeKey(key, image.ulApplNum, image.dTime);
+    return ST4I_TestRexaMeasFilter(image, 2);
+}
+
+short ST4I_PretestFeatureFilter(KRF_Context* file, int index, ST4_FEATURE& image)
+{
+    std::uint8_t key[256];
+    if (index != 7 || !currentKey(file, index, key)) {
+        return ST4_OK;
+    }
+    ST4I_DecodeFeatureKey(key, image.ulRef2, image.ucFeatType, image.szFeatId);
+    const short rc = ST4I_MatchFeatureFilter(image, 1);
+    return rc != ST4_OK ? rc : ST4I_MatchFeatureFilter(image, 2);
 }
 
 short ST4_SetFilter(short handle, const ST4_PNTFILTER& filter) { return setFilter(handle, pointPlace, filter); }

@@ -53,6 +53,23 @@ short ST4I_TestFeatResFilter(const ST4_FEATURE_RESULTS& record, int part);
 short ST4I_TestRexaMeasFilter(const ST4_REXA_MEASUREMENT& record, int part);
 short ST4I_TestCodeDescrFilter(const ST4_CODE_DESCRIPTOR& record, bool groups, bool uses);
 
+// Key pre-tests: the filter's verdict on the current record of `file` from
+// the key of its entry in `index` (the index the iteration steps on) alone,
+// before the record is read. The key's values go into `image`. 3347 rejects
+// the record; 0 when it may pass or the key cannot tell (the record is then
+// read and tested whole). Applications on index 1 (the type list), code
+// descriptors on index 6 (the group list), point and feature results on
+// index 1 (owner) or 2 (application, then role), total-station measurements
+// on index 1 (measured point) or 2 (application), features on index 7
+// (geometry type, then identifier).
+struct KRF_Context;
+short ST4I_PretestApplFilter(KRF_Context* file, int index, ST4_APPLICATION& image);
+short ST4I_PretestCodeDescrFilter(KRF_Context* file, int index, ST4_CODE_DESCRIPTOR& image);
+short ST4I_PretestPntResFilter(KRF_Context* file, int index, ST4_PNT_RESULTS& image);
+short ST4I_PretestFeatResFilter(KRF_Context* file, int index, ST4_FEATURE_RESULTS& image);
+short ST4I_PretestRexaMeasFilter(KRF_Context* file, int index, ST4_REXA_MEASUREMENT& image);
+short ST4I_PretestFeatureFilter(KRF_Context* file, int index, ST4_FEATURE& image);
+
 // One of the owner's code instances (owner type 1 points, 3 features) names
 // one of the codes, or, without codes, a code of one of the groups. The
 // session's images of code instances and descriptors are given back.

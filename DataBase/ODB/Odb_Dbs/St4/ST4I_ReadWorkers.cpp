@@ -271,6 +271,23 @@ short testFilter(ST4_RECTYPE type)
     }
 }
 
+// The key pre-test of a filtered type on the record its file stands on in
+// the type's read index; 0 for the others.
+short pretest(ST4_RECTYPE type)
+{
+    KRF_Context* file = slotContext(ST4I_SessionSlot(type));
+    const int index = session().readIndex[std::size_t(type)];
+    void* image = ST4I_ImageRecord(type);
+    switch (type) {
+    case 15: return ST4I_PretestCodeDescrFilter(file, index, *static_cast<ST4_CODE_DESCRIPTOR*>(image));
+    case 41: return ST4I_PretestPntResFilter(file, index, *static_cast<ST4_PNT_RESULTS*>(image));
+    case 12: return ST4I_PretestFeatResFilter(file, index, *static_cast<ST4_FEATURE_RESULTS*>(image));
+    case 42: return ST4I_PretestApplFilter(file, index, *static_cast<ST4_APPLICATION*>(image));
+    case 48: return ST4I_PretestRexaMeasFilter(file, index, *static_cast<ST4_REXA_MEASUREMENT*>(image));
+    default: return ST4_OK;
+    }
+}
+
 }  // namespace
 
 int ST4I_PositionType(ST4_RECTYPE type)
@@ -455,22 +472,29 @@ short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence,
     const int direction = sequence == 1 || sequence == 3 ? 1 : sequence == 2 || sequence == 4 ? 2 : 0;
     rc = sequence != 0 ? step(type, sequence) : (back == ST4_ERR_NOT_FOUND ? ST4_OK : back);
     while (rc == ST4_OK) {
-        rc = readIndexed(type);
-        if (rc != ST4_OK && type == 15 && slotContext(slot)->currentRecord >= 0 &&
-            ST4I_CurrentTag(slotContext(slot)) == tagOf(type)) {
-            // A code descriptor that is there but cannot be read is passed
-            // over like one the filter rejects: one damaged entry does not
-            // hide the rest of the code list.
+        // A record that its key already rejects is not read.
+        const bool keyRejects = filtered && pretest(type) != ST4_OK;
+        if (keyRejects) {
             ST4I_SetImageNumber(type, slotContext(slot)->currentRecord);
-            rc = ST4_OK;
-        } else if (rc != ST4_OK || !filtered || testFilter(type) == ST4_OK) {
-            break;
+        } else {
+            rc = readIndexed(type);
+            if (rc != ST4_OK && type == 15 && slotContext(slot)->currentRecord >= 0 &&
+                ST4I_CurrentTag(slotContext(slot)) == tagOf(type)) {
+                // A code descriptor that is there but cannot be read is passed
+                // over like one the filter rejects: one damaged entry does not
+                // hide the rest of the code list.
+                ST4I_SetImageNumber(type, slotContext(slot)->currentRecord);
+                rc = ST4_OK;
+            } else if (rc != ST4_OK || !filtered || testFilter(type) == ST4_OK) {
+                break;
+            }
         }
         if (records.isUsedUp()) {
-            rc = ST4_ERR_BUDGET;  // the caller gets the record examined last
+            // The caller gets the record examined last, whole.
+            rc = keyRejects && readIndexed(type) != ST4_OK && type != 15 ? ST4_ERR_NO_DATA : ST4_ERR_BUDGET;
             break;
         }
-        if (hasParts(type)) {
+        if (!keyRejects && hasParts(type)) {
             (void)ST4I_FreeBlobs(handle, type, ST4I_ImageRecord(type), 1);
         }
         rc = direction != 0 ? step(type, direction) : ST4_ERR_NO_DATA;

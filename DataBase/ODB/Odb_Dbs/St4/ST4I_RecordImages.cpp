@@ -9,6 +9,7 @@
 
 #include "GMP_DataFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,6 +160,18 @@ void loadFeatureGeometry(ST4_FEATURE& feature, std::uint8_t* stream, std::int16_
     };
     keep(data->projectDirectory, sizeof data->projectDirectory, session.directory);
     keep(data->projectFileName, sizeof data->projectFileName, session.project.szFileName);
+}
+
+// The text segment that starts `offset` bytes into a stored compound key
+// (a length byte, then the segments) into `out` of `size` bytes: it ends at
+// its terminator or at the key's end, and is cut to fit.
+void copyKeyText(const std::uint8_t* key, std::size_t offset, char* out, std::size_t size)
+{
+    const std::size_t end = std::size_t(key[0]) + 1;
+    const std::size_t room = end > offset ? end - offset : 0;
+    const std::size_t n = ::strnlen(reinterpret_cast<const char*>(key + offset), std::min(room, size - 1));
+    std::memcpy(out, key + offset, n);
+    out[n] = 0;
 }
 
 }  // namespace
@@ -476,14 +489,14 @@ int ST4I_SplitPointKey(char* key, std::uint8_t& coordClass, std::uint8_t& qualit
     return int(first - key);
 }
 
-void ST4I_DecodeApplRoleKey(const std::uint8_t* key, std::uint32_t& application, char* role)
+void ST4I_DecodeApplRoleKey(const std::uint8_t* key, std::uint32_t& application, char (&role)[17])
 {
     if (key[0] == 0) {
         application = 0;
         return;
     }
     std::memcpy(&application, key + 1, 4);
-    std::strcpy(role, reinterpret_cast<const char*>(key + 5));
+    copyKeyText(key, 5, role, sizeof role);
 }
 
 void ST4I_DecodeApplTimeKey(const std::uint8_t* key, std::uint32_t& application, double& time)
@@ -505,7 +518,7 @@ void ST4I_DecodeOwnerKey(const std::uint8_t* key, std::uint8_t& ownerKind, std::
 }
 
 void ST4I_DecodeFeatureKey(const std::uint8_t* key, std::uint32_t& geometryType, std::uint8_t& featureType,
-                           char* featureId)
+                           char (&featureId)[49])
 {
     if (key[0] == 0) {
         geometryType = 0;
@@ -514,7 +527,7 @@ void ST4I_DecodeFeatureKey(const std::uint8_t* key, std::uint32_t& geometryType,
     }
     std::memcpy(&geometryType, key + 1, 4);
     featureType = key[5];
-    std::strcpy(featureId, reinterpret_cast<const char*>(key + 6));
+    copyKeyText(key, 6, featureId, sizeof featureId);
 }
 
 namespace {

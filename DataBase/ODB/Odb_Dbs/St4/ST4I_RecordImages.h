@@ -51,9 +51,10 @@ bool ST4I_MakePointKey(char* key, std::size_t capacity, int coordClass, int qual
 int ST4I_SplitPointKey(char* key, std::uint8_t& coordClass, std::uint8_t& qualityClass);
 int ST4I_LineLength(const char* text);
 
-// Decoders of stored compound keys (a length byte, then the segments).
-void ST4I_DecodeApplRoleKey(const std::uint8_t* key, std::uint32_t& application, char* role);
+// Decoders of stored compound keys (a length byte, then the segments). A
+// text segment is cut to the field it goes to.
+void ST4I_DecodeApplRoleKey(const std::uint8_t* key, std::uint32_t& application, char (&role)[17]);
 void ST4I_DecodeApplTimeKey(const std::uint8_t* key, std::uint32_t& application, double& time);
 void ST4I_DecodeOwnerKey(const std::uint8_t* key, std::uint8_t& ownerKind, std::uint32_t& owner);
 void ST4I_DecodeFeatureKey(const std::uint8_t* key, std::uint32_t& geometryType, std::uint8_t& featureType,
-                           char* featureId);
+                           char (&featureId)[49]);

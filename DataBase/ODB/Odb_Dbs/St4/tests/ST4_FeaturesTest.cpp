@@ -689,12 +689,14 @@ protected:
 
     // Every feature an iteration delivers: a find by id from the first id on,
     // then reads to the end.
-    std::set<std::uint32_t> delivered()
+    // What a find from the start of the index of `key` and the reads after it
+    // deliver.
+    std::set<std::uint32_t> delivered(ST4_KEYTYPE key = ST4_KEY_FEATURE_ID)
     {
         std::set<std::uint32_t> numbers;
         ST4_ITERATORSTATE state{};
         ST4_FEATURE f;
-        short rc = ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_ID, ST4_COMP_GREATER_EQUAL, 0);
+        short rc = ST4_Find(m_handle, f, state, key, ST4_COMP_GREATER_EQUAL, 0);
         while (rc == ST4_OK) {
             EXPECT_TRUE(numbers.insert(f.ulFeatNum).second) << f.ulFeatNum;
             ST4_FreeBlobMemory(m_handle, f);
@@ -791,6 +793,8 @@ TEST_F(FeatureJobTest, FiltersDeliverWhatTheModelAccepts)
         ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, f)) << c.what;
         const std::set<std::uint32_t> want = expected(c.model);
         EXPECT_EQ(want, delivered()) << c.what;
+        // Through geometry type and identifier, whose keys are tested first.
+        EXPECT_EQ(want, delivered(ST4_KEY_FEATURE_TYPE_ID)) << c.what << " by geometry type";
         // Each case (but the first) tells features apart in this job.
         EXPECT_TRUE(&c == &cases[0] || (!want.empty() && want.size() < m_model.size())) << c.what;
     }

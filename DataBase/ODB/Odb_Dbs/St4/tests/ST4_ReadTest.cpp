@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -769,6 +770,17 @@ TEST_F(ReadTest, RecordFamiliesReadAndFindAgainstBruteForce)
     ST4_ITERATORSTATE s{};
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, code, s, ST4_KEY_CODEDESCR_SHORTCUT, ST4_COMP_EQUAL, 0));
     EXPECT_EQ(expected, readAll(s, ST4_SEQ_FIRST, ST4_SEQ_NEXT, code, 0));
+    // Through the group index, whose keys are tested first: the same records.
+    ST4_ITERATORSTATE byGroup{};
+    code = ST4_CODE_DESCRIPTOR();
+    EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, code, byGroup, ST4_KEY_CODEDESCR_GROUP, ST4_COMP_EQUAL, 0));
+    for (const auto& [first, onward] : {std::pair{ST4_SEQ_FIRST, ST4_SEQ_NEXT}, std::pair{ST4_SEQ_LAST, ST4_SEQ_PREVIOUS}}) {
+        std::vector<std::uint32_t> inGroups = readAll(byGroup, first, onward, code, 1);
+        std::sort(inGroups.begin(), inGroups.end());
+        std::vector<std::uint32_t> wanted = expected;
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(wanted, inGroups) << first;
+    }
     // An equal find answers only with the record asked for.
     for (const ST4_CODE_DESCRIPTOR& c : codes) {
         if (c.ulCodeDescrNum == 0) {
@@ -1162,13 +1174,18 @@ protected:
         St4Fixture::TearDown();
     }
 
-    // Every record number a filtered iteration delivers, forwards or backwards.
+    // Every record number a filtered iteration delivers, forwards or
+    // backwards, in record-number order or in the index of `key`.
     template <typename Record>
-    std::vector<std::uint32_t> readAll(unsigned long budget, bool backwards)
+    std::vector<std::uint32_t> readAll(unsigned long budget, bool backwards, std::optional<ST4_KEYTYPE> key = {})
     {
         std::vector<std::uint32_t> numbers;
         Record record{};
-        ST4_ITERATORSTATE state{};
+        ST4_ITERATORSTATE state{0, 19};  // record-number order
+        if (key) {
+            // No record has the key 0: the find leaves the iteration on its index.
+            EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, record, state, *key, ST4_COMP_EQUAL, 0));
+        }
         short rc = ST4_Read(m_handle, record, state, backwards ? ST4_SEQ_LAST : ST4_SEQ_FIRST, budget);
         while (rc == ST4_OK || rc == ST4_ERR_BUDGET) {
             if (rc == ST4_OK) {
@@ -1176,6 +1193,7 @@ protected:
                 std::memcpy(&n, &record, sizeof n);
                 numbers.push_back(n);
             }
+            (void)ST4_FreeBlobMemory(m_handle, record);  // the parts a read hands over
             rc = ST4_Read(m_handle, record, state, backwards ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT, budget);
         }
         EXPECT_EQ(ST4_ERR_NO_DATA, rc);
@@ -1185,8 +1203,13 @@ protected:
         return numbers;
     }
 
+    // The filtered reads in record-number order deliver what the model keeps,
+    // in that order; those through the index of each of `keys` (where the
+    // records' keys are tested before the records are read) deliver the same
+    // records.
     template <typename Record, typename Keep>
-    void expectReadsAsModel(const std::vector<Record>& records, Keep keep, const char* what)
+    void expectReadsAsModel(const std::vector<Record>& records, Keep keep, const char* what,
+                            std::initializer_list<ST4_KEYTYPE> keys)
     {
         std::vector<std::uint32_t> expected;
         for (const Record& r : records) {
@@ -1202,6 +1225,12 @@ protected:
             for (const bool backwards : {false, true}) {
                 EXPECT_EQ(expected, readAll<Record>(budget, backwards))
                     << what << " budget " << budget << (backwards ? " backwards" : " forwards");
+                for (const ST4_KEYTYPE key : keys) {
+                    std::vector<std::uint32_t> byKey = readAll<Record>(budget, backwards, key);
+                    std::sort(byKey.begin(), byKey.end());
+                    EXPECT_EQ(expected, byKey) << what << " key " << key << " budget " << budget
+                                               << (backwards ? " backwards" : " forwards");
+                }
             }
         }
     }
@@ -1305,7 +1334,7 @@ TEST_F(FilteredFamiliesTest, FilteredReadsDeliverWhatTheModelKeeps)
             return listPasses(filter.lTypeMode, filter.usTypeCount, filter.aulTypes, a.ulType) &&
                    listPasses(filter.lDomainMode, filter.usDomainCount, filter.aucDomains, a.ucDomainKind);
         };
-        expectReadsAsModel(applications, keep, "applications");
+        expectReadsAsModel(applications, keep, "applications", {ST4_KEY_APPL_TYPE});
     }
     ASSERT_EQ(ST4_OK, ST4_SetApplFilterActive(m_handle, 0));
 
@@ -1343,7 +1372,7 @@ TEST_F(FilteredFamiliesTest, FilteredReadsDeliverWhatTheModelKeeps)
         ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, filter));
         expectReadsAsModel(pointResults,
                            [&](const ST4_PNT_RESULTS& r) { return keep(r.ulApplNum, r.ulTPntNum, r.szRole, r.usFlags); },
-                           "point results");
+                           "point results", {ST4_KEY_PNTRES_POINT, ST4_KEY_PNTRES_APPL_ROLE});
         ST4_FEATURE_RESULT_FILTER featureFilter{};
         static_cast<ST4_PNTRESFILTER&>(featureFilter) = filter;
         featureFilter.ulOwnerNum = c.owner != 0 ? features[c.owner - 1] : 0;
@@ -1351,7 +1380,7 @@ TEST_F(FilteredFamiliesTest, FilteredReadsDeliverWhatTheModelKeeps)
         filter = featureFilter;
         expectReadsAsModel(featureResults,
                            [&](const ST4_FEATURE_RESULTS& f) { return keep(f.ulApplNum, f.ulFeatNum, f.szRole, f.usFlags); },
-                           "feature results");
+                           "feature results", {ST4_KEY_FEATURE_RES_FEATURE, ST4_KEY_FEATURE_RES_APPL_ROLE});
     }
 
     struct MeasurementCase {
@@ -1383,7 +1412,154 @@ TEST_F(FilteredFamiliesTest, FilteredReadsDeliverWhatTheModelKeeps)
                        masksPass(m.ulState, filter.lStateMode, filter.ulStateMask, filter.lStateExclMode,
                                  filter.ulStateExclMask);
             },
-            "measurements");
+            "measurements", {ST4_KEY_REXAMEAS_POINT, ST4_KEY_APPL_TIME});
+    }
+}
+
+// Records whose keys the filter rejects are passed over without being read:
+// such records, made unreadable on disk (a byte of their last part turned,
+// where the record's checksum sees it), stop an iteration in record-number
+// order, but not one through an index whose key rejects them, which still
+// delivers every record that passes.
+TEST_F(FilteredFamiliesTest, RecordsTheirKeysRejectAreNotRead)
+{
+    static constexpr std::uint32_t kMark = 0x5A17C0DEu;
+    std::uint8_t mark[4];
+    std::memcpy(mark, &kMark, sizeof mark);
+    std::uint32_t applications[2] = {};
+    std::uint32_t points[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ST4_APPLICATION a{};
+        std::snprintf(a.szApplId, sizeof a.szApplId, "Job%d", i);
+        a.ulType = 1;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, a));
+        applications[i] = a.ulApplNum;
+        ST4_PNTINFO info{};
+        std::snprintf(info.szPointId, sizeof info.szPointId, "P%d", i);
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, info));
+        ST4_COORD c{};
+        c.ulAPntNum = info.ulPntNum;
+        c.ucQualityClass = 10;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, c, nullptr, nullptr));
+        points[i] = c.ulTPntNum;
+    }
+    ST4_INSTRUMENT_INFO instrument{};
+    std::strcpy(instrument.szInstrId, "TS");
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, instrument));
+    ST4_INSTRUMENT_SETUP setup{};
+    setup.lInfNum = std::int32_t(instrument.ulInfNum);
+    setup.lTPntNum = std::int32_t(points[0]);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, setup));
+    ST4_REXA_CALIBRATION calibration{};
+    calibration.lInfNum = std::int32_t(instrument.ulInfNum);
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, calibration));
+    ST4_REXA_CORRECTION correction{};
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, correction));
+    // Every third record belongs to the second point and application and is
+    // damaged; the others to the first ones.
+    std::vector<std::uint32_t> wantedTypes, wantedResults, wantedMeasurements;
+    std::vector<std::uint32_t> damagedResults, damagedMeasurements, damagedApplications;
+    for (int i = 0; i < 30; ++i) {
+        const bool damaged = i % 3 == 1;
+        std::uint8_t part[4] = {1, 2, 3, 4};
+        std::uint8_t* blob = damaged ? mark : part;
+        ST4_APPLICATION a{};
+        std::snprintf(a.szApplId, sizeof a.szApplId, "A%d", i);
+        a.ulType = damaged ? 9 : 1;
+        a.pBlob = blob;
+        a.usBlobLen = 4;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, a)) << i;
+        (damaged ? damagedApplications : wantedTypes).push_back(a.ulApplNum);
+        ST4_PNT_RESULTS r{};
+        r.ulApplNum = applications[damaged ? 1 : 0];
+        r.ulTPntNum = points[damaged ? 1 : 0];
+        std::strcpy(r.szRole, "Fore");
+        r.pBlob = blob;
+        r.usBlobLen = 4;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, r)) << i;
+        (damaged ? damagedResults : wantedResults).push_back(r.ulPntResNum);
+        ST4_REXA_MEASUREMENT m{};
+        m.ulApplNum = applications[damaged ? 1 : 0];
+        m.ulTPntNum = points[damaged ? 1 : 0];
+        m.ulSetupNum = setup.ulSetupNum;
+        m.ulCalNum = calibration.ulCalNum;
+        m.ulCorrNum = correction.ulSetNum;
+        m.dTime = 59000.0 + i;
+        m.pBlob = blob;
+        m.usBlobLen = 4;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, m)) << i;
+        (damaged ? damagedMeasurements : wantedMeasurements).push_back(m.ulMeasNum);
+    }
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+    m_handle = 0;
+    std::size_t turned = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_work)) {
+        std::vector<std::uint8_t> bytes = TestSupport::readBytes(entry.path());
+        std::size_t before = turned;
+        for (auto at = std::search(bytes.begin(), bytes.end(), std::begin(mark), std::end(mark)); at != bytes.end();
+             at = std::search(at + 4, bytes.end(), std::begin(mark), std::end(mark))) {
+            at[1] ^= 0x40;
+            ++turned;
+        }
+        if (turned != before) {
+            TestSupport::writeBytes(entry.path(), bytes);
+        }
+    }
+    ASSERT_EQ(30u, turned);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+    // The damaged records cannot be read.
+    ST4_ITERATORSTATE state{};
+    ST4_REXA_MEASUREMENT damaged{};
+    damaged.ulMeasNum = damagedMeasurements[0];
+    EXPECT_NE(ST4_OK, ST4_Find(m_handle, damaged, state, ST4_KEY_REXAMEAS_NUMBER, ST4_COMP_EQUAL, 0));
+
+    ST4_APPLFILTER types{};
+    types.lTypeMode = 1;
+    types.usTypeCount = 1;
+    types.aulTypes[0] = 1;
+    ST4_PNTRESFILTER byOwner{};
+    byOwner.ulOwnerNum = points[0];
+    ST4_PNTRESFILTER byApplication{};
+    byApplication.ulApplNum = applications[0];
+    ST4_REXAMEASFILTER measuredAt{};
+    measuredAt.ulTPntNum = points[0];
+    ST4_REXAMEASFILTER measuredFor{};
+    measuredFor.ulApplNum = applications[0];
+    struct Case {
+        const char* what;
+        std::function<short()> setFilter;
+        std::function<std::vector<std::uint32_t>(std::optional<ST4_KEYTYPE>, bool)> read;
+        ST4_KEYTYPE key;
+        const std::vector<std::uint32_t>& wanted;
+    };
+    const auto reader = [this](auto record) {
+        return [this, record](std::optional<ST4_KEYTYPE> key, bool backwards) {
+            return readAll<decltype(record)>(0, backwards, key);
+        };
+    };
+    std::vector<std::uint32_t> wantedApplications = {applications[0], applications[1]};
+    wantedApplications.insert(wantedApplications.end(), wantedTypes.begin(), wantedTypes.end());
+    const Case cases[] = {
+        {"applications by type", [&] { return ST4_SetFilter(m_handle, types); }, reader(ST4_APPLICATION{}),
+         ST4_KEY_APPL_TYPE, wantedApplications},
+        {"results by owner", [&] { return ST4_SetFilter(m_handle, byOwner); }, reader(ST4_PNT_RESULTS{}),
+         ST4_KEY_PNTRES_POINT, wantedResults},
+        {"results by application and role", [&] { return ST4_SetFilter(m_handle, byApplication); },
+         reader(ST4_PNT_RESULTS{}), ST4_KEY_PNTRES_APPL_ROLE, wantedResults},
+        {"measurements by point", [&] { return ST4_SetFilter(m_handle, measuredAt); },
+         reader(ST4_REXA_MEASUREMENT{}), ST4_KEY_REXAMEAS_POINT, wantedMeasurements},
+        {"measurements by application and time", [&] { return ST4_SetFilter(m_handle, measuredFor); },
+         reader(ST4_REXA_MEASUREMENT{}), ST4_KEY_APPL_TIME, wantedMeasurements},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ST4_OK, c.setFilter()) << c.what;
+        const std::vector<std::uint32_t> inNumberOrder = c.read(std::nullopt, false);
+        EXPECT_LT(inNumberOrder.size(), c.wanted.size()) << c.what << ": a damaged record ends the walk";
+        for (const bool backwards : {false, true}) {
+            std::vector<std::uint32_t> byKey = c.read(c.key, backwards);
+            std::sort(byKey.begin(), byKey.end());
+            EXPECT_EQ(c.wanted, byKey) << c.what << (backwards ? " backwards" : " forwards");
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -317,6 +318,15 @@ TEST(St4CompoundKeys, Decoders)
     ST4I_DecodeFeatureKey(empty, geometryType, featureType, id);
     EXPECT_EQ(0u, geometryType + featureType);
     EXPECT_STREQ("F1", id);
+    // A text longer than its field (a damaged file) is cut to the field; one
+    // without its terminator ends with the key.
+    std::uint8_t longKey[72] = {70, 1, 0, 0, 0, 4};
+    std::memset(longKey + 6, 'L', 65);
+    ST4I_DecodeFeatureKey(longKey, geometryType, featureType, id);
+    EXPECT_EQ(std::string(48, 'L'), id);
+    std::uint8_t shortKey[12] = {8, 7, 0, 0, 0, 'a', 'b', 'c', 'd', 'X', 'X', 'X'};
+    ST4I_DecodeApplRoleKey(shortKey, application, role);
+    EXPECT_STREQ("abcd", role);
 }
 
 }  // namespace
