@@ -2,14 +2,18 @@
 // ports come and go by index, each with one sub-controller.
 #include "Owi/OWI_Controller.h"
 
+#include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
+#include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "OwiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace OWI {
 namespace {
@@ -20,6 +24,22 @@ class NullWriterC : public BSS::BIO::WriterC {
 public:
     long write(const unsigned char*, unsigned short length) override { return length; }
     void discardWr() override {}
+};
+
+// Counts the consumers attached to it; delivers nothing.
+class NullReaderC : public BSS::BIO::ReaderC {
+public:
+    void attach(BSS::BIO::ReadConsumerC*) override { ++attached; }
+    void detach(BSS::BIO::ReadConsumerC*) override { --attached; }
+    void detachWhileInCallback(BSS::BIO::ReadConsumerC*) override { --attached; }
+    bool isActive() override { return true; }
+    void discardRd() override {}
+    int attached = 0;
+
+protected:
+    void updateReadLimits(short, const unsigned char (*)[32], bool) override {}
+    void openR() override {}
+    void closeR() override {}
 };
 
 class OwiControllerTest : public testing::Test {
@@ -57,6 +77,33 @@ TEST_F(OwiControllerTest, PortsComeAndGoByIndex)
     EXPECT_TRUE(port->isTerminalSession());
     EXPECT_EQ(RC_FATAL, m_controller.disconnectPort(2));
     EXPECT_EQ(port, ports.getSubController(2));
+}
+
+TEST_F(OwiControllerTest, TerminalModeAndReaderSuspendTheOutputGroups)
+{
+    using G = MessageTableC::GroupT;
+    ASSERT_EQ(RC_OK, m_controller.connectPort(5, nullptr, &m_writer));
+    SubControllerC& port = *m_controller.getContainer().getSubController(5);
+    MessageTableC& table = port.getMessageTable();
+    auto suspended = [&table] {
+        return std::vector<bool>{table.isSuspended(G::GROUP_BINARY), table.isSuspended(G::GROUP_TEXT),
+                                 table.isSuspended(G::GROUP_NMEA)};
+    };
+    // Without reader only the NMEA outputs run.
+    EXPECT_EQ((std::vector<bool>{true, true, false}), suspended());
+
+    NullReaderC reader;
+    ASSERT_EQ(RC_OK, m_controller.setPortReader(5, &reader));
+    EXPECT_EQ((std::vector<bool>{false, false, false}), suspended());
+    EXPECT_EQ(2, reader.attached) << "the QX2 and the text decoder read the port";
+
+    port.setTerminalMode(true);
+    EXPECT_EQ((std::vector<bool>{true, true, true}), suspended());
+    ASSERT_EQ(RC_OK, m_controller.setPortReader(5, nullptr));
+    EXPECT_EQ(0, reader.attached) << "nothing stays on a reader that goes";
+    port.setTerminalMode(false);
+    EXPECT_EQ((std::vector<bool>{false, false, false}), suspended());
+    EXPECT_FALSE(port.isTerminalSession());
 }
 
 TEST_F(OwiControllerTest, PortMasksAddressPortsOneToSeven)

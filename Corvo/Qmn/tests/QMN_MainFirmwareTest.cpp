@@ -22,6 +22,8 @@
 #include "Qmn/QMN_CorvoSystem.h"
 #include "Csc/CSC_RateController.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "Tst/TST_SEN_TestController.h"
 #include "Cio/Cio_Qx2/tests/CIO_QX2_MessageRecorder.h"
 #include "Cmn/CMN_DBG_DbgConfigurator.h"
@@ -175,6 +177,35 @@ TEST_F(MainFirmwareTest, RunningFlagLeftByAnAbortedRunIsSeenAsIrregularShutdown)
     ASSERT_TRUE(waitUntilRunning());
     EXPECT_TRUE(CMN::CommonSystemAccessorC::getCommonHWController()->wasIrregularShutdown());
     stopAndJoin();
+}
+
+// The outside-world interface clears the marks of a remote occupation when
+// the last run ended regularly and keeps them after an aborted run.
+TEST_F(MainFirmwareTest, RemoteOccupationMarksAreClearedAfterARegularShutdownOnly)
+{
+    constexpr unsigned char RUNNING_BLOCK = 6;
+    for (bool aborted : {false, true}) {
+        {
+            BSS::HAL::FlashBackupC backup(nullptr);
+            QSS::HAL::CorvoNvRamControllerC marks;
+            marks.initNvRam(&backup, nullptr);
+            const unsigned char running = 1;
+            ASSERT_EQ(CPI::RC_OK, marks.writeUserDefData(RUNNING_BLOCK, &running, 1));
+            marks.cleanup(BSS::TSK::StopModeT{});
+            BSS::HAL::CommonNvRamControllerC nvram;
+            nvram.initNvRam(&backup);
+            nvram.setSensorRunningFlag(aborted);
+            nvram.cleanup(BSS::TSK::StopModeT{});
+        }
+        start();
+        ASSERT_TRUE(waitUntilRunning());
+        unsigned char mark = 0xFF;
+        unsigned short size = 1;
+        ASSERT_EQ(CPI::RC_OK, QMN::CorvoSystemAccessorC::getCorvoHWController()->getNvRamController()->readUserDefData(
+                                  RUNNING_BLOCK, &mark, &size));
+        EXPECT_EQ(aborted ? 1 : 0, mark) << (aborted ? "after an aborted run" : "after a regular run");
+        stopAndJoin();
+    }
 }
 
 TEST_F(MainFirmwareTest, FailedStartIsReportedWithItsReasonAndEndsTheRun)
