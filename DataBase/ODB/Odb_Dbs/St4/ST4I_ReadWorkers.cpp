@@ -164,18 +164,37 @@ void imageKey(ST4_RECTYPE type, int index, std::uint8_t (&key)[256])
     (void)KRF_GetFieldValue(ctx, index, ST4I_FieldList(pointType(type) ? 28 : type), -1, key);
 }
 
+// Whether the file of the type still stands where the iteration's last step
+// left it: the type's position names record `number` and `index`, and the
+// engine has that index on that record as the step saw it (no other
+// operation moved the file or changed the record's entry since).
+bool standsOn(ST4_RECTYPE type, std::uint32_t number, int index)
+{
+    const int positionType = ST4I_PositionType(type);
+    if (positionType < 0) {
+        return false;
+    }
+    const ST4I_POSITION& p = session().positions[std::size_t(positionType)];
+    KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    std::uint8_t key[256];
+    return p.recordNumber == number && p.indexNumber == index && ctx->currentRecord == std::int32_t(number) &&
+           KRF_GetCurrentKey(ctx, index, key, int(sizeof key)) == 0;
+}
+
 // Brings the file of the type onto record `number` in `index` and reads the
-// record into the type's image (without its variable-length parts).
+// record into the type's image (without its variable-length parts). A file
+// that still stands there is not searched again.
 short returnTo(ST4_RECTYPE type, std::uint32_t number, int index)
 {
     KRF_Context* ctx = slotContext(ST4I_SessionSlot(type));
+    const bool standing = index != 19 && standsOn(type, number, index);
     ctx->currentRecord = std::int32_t(number);
     if (ST4I_ReadCurrentOf(pointType(type) ? 28 : type) != ST4_OK) {
         return ST4_ERR_INVALID_DATA;  // gone
     }
     ST4I_SetImageNumber(type, std::int32_t(number));
     ctx->currentRecord = std::int32_t(number);
-    if (index != 19) {
+    if (index != 19 && !standing) {
         std::uint8_t key[256];
         imageKey(type, index, key);
         int rc = KRF_FindKey(ctx, index, key, 'N', 1);

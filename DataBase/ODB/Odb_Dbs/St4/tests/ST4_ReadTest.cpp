@@ -1735,6 +1735,60 @@ TEST_F(PlainFamiliesTest, ReadsInEveryIndexDeliverWhatTheModelHolds)
     EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, back));
 }
 
+// An iteration through a run of equal keys goes on from where its last step
+// left the file, and from its record's key when something moved the file in
+// between: records rewritten, added behind the run and read by another
+// iteration of the same index along the way. Every record comes once, in
+// index order (equal keys in record order).
+TEST_F(PlainFamiliesTest, AnIterationThroughEqualKeysKeepsItsPlaceAmongWrites)
+{
+    std::vector<std::uint32_t> equal;
+    for (int i = 0; i < 120; ++i) {
+        ST4_APPLICATION a{};
+        std::snprintf(a.szApplId, sizeof a.szApplId, "Same%d", i);
+        a.ulType = 1;
+        ASSERT_EQ(ST4_OK, ST4_Add(m_handle, a)) << i;
+        equal.push_back(a.ulApplNum);
+    }
+    std::vector<std::uint32_t> added;
+    std::vector<std::uint32_t> got;
+    ST4_APPLICATION a{};
+    ST4_ITERATORSTATE state{};
+    ASSERT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, a, state, ST4_KEY_APPL_TYPE, ST4_COMP_EQUAL, 0));
+    ST4_APPLICATION other{};
+    ST4_ITERATORSTATE otherState{};
+    ASSERT_EQ(ST4_ERR_NOT_FOUND, ST4_Find(m_handle, other, otherState, ST4_KEY_APPL_TYPE, ST4_COMP_EQUAL, 0));
+    ASSERT_EQ(ST4_OK, ST4_Read(m_handle, other, otherState, ST4_SEQ_LAST, 0));
+    int step = 0;
+    for (short rc = ST4_Read(m_handle, a, state, ST4_SEQ_FIRST, 0); rc == ST4_OK;
+         rc = ST4_Read(m_handle, a, state, ST4_SEQ_NEXT, 0), ++step) {
+        got.push_back(a.ulApplNum);
+        (void)ST4_FreeBlobMemory(m_handle, a);
+        if (step % 7 == 3) {
+            ST4_APPLICATION same = a;
+            same.pBlob = nullptr;
+            same.usBlobLen = 0;
+            same.pBlob2 = nullptr;
+            same.usBlobLen2 = 0;
+            std::strcpy(same.szApplId, "Rewritten");
+            ASSERT_EQ(ST4_OK, ST4_Update(m_handle, same)) << step;
+        }
+        if (step % 11 == 5) {
+            ST4_APPLICATION later{};
+            std::snprintf(later.szApplId, sizeof later.szApplId, "Later%d", step);
+            later.ulType = 2;
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, later)) << step;
+            added.push_back(later.ulApplNum);
+        }
+        if (step % 13 == 8 && ST4_Read(m_handle, other, otherState, ST4_SEQ_PREVIOUS, 0) == ST4_OK) {
+            (void)ST4_FreeBlobMemory(m_handle, other);
+        }
+    }
+    std::vector<std::uint32_t> expected = equal;
+    expected.insert(expected.end(), added.begin(), added.end());
+    EXPECT_EQ(expected, got);
+}
+
 using TablePositionTest = FilteredFamiliesTest;
 
 // Three records of a type, named A, B, C, of three times; their record numbers.
