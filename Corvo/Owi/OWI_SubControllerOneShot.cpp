@@ -1,28 +1,314 @@
-// One-shot message requests of a port. The answers are composed by the
-// message classes and the one-shot answers, which are not part of this
-// build yet: a ready port reports every known request as not available.
-#include "Owi/OWI_SubController.h"
-
+// One-shot message requests (rate 200) on one port: the answers composed
+// here from the configuration and the platform, the rest through the
+// message classes and managers that carry them.
+#include "Bss/Bss_Hal/BSS_HAL_EFIController.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_MessageTable.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_PositionConfig.h"
+#include "Qcf/QCF_RawDataRingBufferConfig.h"
+#include "Owi/OWI_CodeTables.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
+
+#include <cstring>
+#include <vector>
 
 namespace OWI {
 
 namespace {
 
-constexpr unsigned char LAST_MESSAGE_CLASS = 250;
+constexpr unsigned char TERMINAL_IDENTIFICATION = 178;
+constexpr unsigned char OUTPUT_SETTING = 130;
+constexpr unsigned char EXTENDED = 250;
+// Terminals that announce themselves with these values are reported to the
+// configurator.
+constexpr unsigned char FIRST_TERMINAL_KIND = 20;
+constexpr unsigned char LAST_TERMINAL_KIND = 59;
+
+bool byteParam(const MsgRequestT& q, unsigned i, uint8_t& value)
+{
+    if (i >= q.paramCount || i >= MAX_REQUEST_PARAMS || q.params[i].type != PARAM_U8) {
+        return false;
+    }
+    value = q.params[i].value.u8;
+    return true;
+}
+
+// Terminal identification: the receiver model and, when the poll asks for
+// it, the version of the GUI messages the configurator speaks.
+unsigned char answerTerminalIdentification(SubControllerC& port, const MsgRequestT& q)
+{
+    if (q.binary == 0) {
+        return RESULT_UNKNOWN; // exists in binary form only
+    }
+    QCF::CorvoConfiguratorC* configurator = port.getContainer().getConfigurator();
+    InterfaceInfoRecT record;
+    record.sensorCode = port.getContainer().getSensorCode();
+    uint8_t wantsVersion = 0;
+    if (configurator != nullptr && byteParam(q, 1, wantsVersion) && (wantsVersion & 1)) {
+        unsigned long version = 0;
+        record.withGuiVersion = configurator->getGUIMsgVersion(version) == CPI::RC_OK;
+        record.guiVersion = record.withGuiVersion ? static_cast<uint32_t>(version) : 0;
+    }
+    port.getQX2Encoder().writeInterfaceInfo(record);
+    uint8_t terminal = 0;
+    if (configurator != nullptr && byteParam(q, 0, terminal) && terminal >= FIRST_TERMINAL_KIND &&
+        terminal <= LAST_TERMINAL_KIND) {
+        configurator->notifyTerminalDetection(port.getPortIndex(), terminal);
+    }
+    return RESULT_DONE;
+}
+
+// Battery charges and the sensor temperature; the receiver's hardware
+// reports no temperature, so this answer is never complete.
+unsigned char answerPowerStatus(SubControllerC& port)
+{
+    BSS::HAL::HardwareControllerC* hardware = port.getContainer().getHardwareController();
+    QSS::HAL::HardwareControllerC* receiver = port.getContainer().getCorvoHardwareController();
+    if (hardware == nullptr || receiver == nullptr) {
+        return RESULT_NOT_AVAILABLE;
+    }
+    BSS::HAL::EFI_BAT_POS_TYPE active{};
+    BSS::HAL::EFI_BATTERY_CONDITION conditions[3];
+    short celsius = 0;
+    if (hardware->getEFIController()->GetBatteryConditions(&active, conditions) != CPI::RC_OK ||
+        receiver->getTemperature(celsius) != CPI::RC_OK) {
+        return RESULT_NOT_AVAILABLE;
+    }
+    PowerStatusRecT record;
+    record.sensorTemperature = static_cast<int8_t>(celsius);
+    for (int i = 0; i < 3; ++i) {
+        record.battery[i].valid = conditions[i].present != 0;
+        record.battery[i].charge = static_cast<uint8_t>(conditions[i].capacityLevel);
+    }
+    port.getQX2Encoder().writePowerStatus(record);
+    return RESULT_DONE;
+}
+
+// Size and free space of every available memory device.
+unsigned char answerMemoryStatus(SubControllerC& port)
+{
+    BSS::HAL::HardwareControllerC* hardware = port.getContainer().getHardwareController();
+    if (hardware == nullptr) {
+        return RESULT_NOT_AVAILABLE;
+    }
+    BSS::HAL::MemDeviceControllerC* devices = hardware->getMemDeviceController();
+    MemoryStatusRecT record;
+    for (auto device : {BSS::HAL::MEM_RAMDISK, BSS::HAL::MEM_INTERNAL, BSS::HAL::MEM_CFCARD, BSS::HAL::MEM_FLASH}) {
+        if (!devices->isAvailable(device)) {
+            continue;
+        }
+        unsigned long size = 0;
+        unsigned long free = 0;
+        devices->getSpace(device, &size);
+        const long rc = devices->getFreeSpace(device, &free);
+        if (free > size) {
+            return RESULT_NOT_AVAILABLE;
+        }
+        MemoryStatusRecT::DeviceT& d = record.device[device];
+        d.valid = rc == CPI::RC_OK;
+        d.totalBytes = size;
+        d.freeBytes = free;
+    }
+    port.getQX2Encoder().writeMemoryStatus(record);
+    return RESULT_DONE;
+}
+
+// The serial settings of the port the poll names (0: this port).
+unsigned char answerPortSettings(SubControllerC& port, const MsgRequestT& q)
+{
+    uint8_t number = 0;
+    byteParam(q, 0, number); // the check made it a byte
+    if (number == 0) {
+        number = port.getPortIndex();
+    }
+    CCF::PortDeviceConfigC item;
+    CCF::ITF::RS232PortSettingsT settings;
+    if (item.get() != CPI::RC_OK || item.getPortSettings(number, settings) != CPI::RC_OK) {
+        return RESULT_NOT_AVAILABLE;
+    }
+    port.getQX2Encoder().writePortSettings(number, settings);
+    return RESULT_DONE;
+}
+
+unsigned char answerPositionRate(SubControllerC& port)
+{
+    QCF::PositionConfigC item;
+    if (item.get() != CPI::RC_OK) {
+        SYS_PANIC("rc == RC_OK:%lx, %lx", 0, 0);
+        return RESULT_NOT_AVAILABLE;
+    }
+    port.getQX2Encoder().writePositionRate(CIO::QX2::encodeOutputRate(item.getPositionRate()));
+    return RESULT_DONE;
+}
+
+// Which of the ten ring buffers are in use.
+unsigned char answerRingBufferCatalogue(SubControllerC& port)
+{
+    QCF::RawDataRingBufferConfigC item;
+    if (item.get() != CPI::RC_OK) {
+        SYS_PANIC("rc == RC_OK:%lx, %lx", 0, 0);
+        return RESULT_NOT_AVAILABLE;
+    }
+    uint8_t inUse[QCF::RawDataRingBufferConfigC::BUFFERS] = {};
+    for (unsigned i = 0; i < QCF::RawDataRingBufferConfigC::BUFFERS; ++i) {
+        inUse[i] = item.getBuffer(i).on ? 1 : 0;
+    }
+    port.getQX2Encoder().writeRingBufferCatalogue(inUse);
+    return RESULT_DONE;
+}
+
+// One byte of NV-RAM user data; a block that is missing or not one byte
+// long is written back with its default. The read copies the whole stored
+// block, so it gets a buffer of a block's size.
+uint8_t userDataByte(QSS::HAL::CorvoNvRamControllerC& nvram, unsigned char id, uint8_t fallback)
+{
+    std::vector<uint8_t> block(QSS::HAL::CorvoNvRamControllerC::BLOCK_SIZE);
+    unsigned short size = static_cast<unsigned short>(block.size());
+    if (nvram.readUserDefData(id, block.data(), &size) == CPI::RC_OK && size == 1) {
+        return block[0];
+    }
+    nvram.writeUserDefData(id, &fallback, 1);
+    return fallback;
+}
+
+// Observation options: the preprocessing mode (NV-RAM user block 1) and
+// whether observations carry Doppler (block 0).
+unsigned char answerObservationOptions(SubControllerC& port)
+{
+    QSS::HAL::CorvoNvRamControllerC* nvram = port.getContainer().getNvRamController();
+    if (nvram == nullptr) {
+        return RESULT_NOT_AVAILABLE;
+    }
+    OpcRequestT record;
+    record.binary = 1;
+    record.flags = 3;
+    record.mode = userDataByte(*nvram, 1, 0);
+    record.outputOption = userDataByte(*nvram, 0, 1);
+    port.getQX2Encoder().writeObservationOptions(record);
+    return RESULT_DONE;
+}
+
+// The settings of the ring buffer the poll names; all zero when no ring
+// buffer has that number.
+unsigned char answerRingBufferConfig(SubControllerC& port, const MsgRequestT& q)
+{
+    QCF::RawDataRingBufferConfigC item;
+    if (item.get() != CPI::RC_OK) {
+        SYS_PANIC("rc == RC_OK:%lx, %lx", 0, 0);
+        return RESULT_NOT_AVAILABLE;
+    }
+    uint8_t id = 0;
+    byteParam(q, 0, id);
+    RbfRequestT record;
+    record.binary = 1;
+    for (unsigned i = 0; i < QCF::RawDataRingBufferConfigC::BUFFERS; ++i) {
+        const auto& entry = item.getBuffer(i);
+        if (entry.number != id) {
+            continue;
+        }
+        const bool sized = entry.mdbType == 2;
+        record.id = entry.number;
+        record.kind = sized ? 2 : 1;
+        record.state = entry.on ? 1 : 0;
+        record.rate = CIO::QX2::encodeOutputRate(entry.dynamicMode ? entry.kinematicRate : entry.staticRate);
+        record.span = sized ? 0 : static_cast<uint32_t>(entry.dataIntervalTime.getTotalMs()) / 1000;
+        record.sizeCode = sized ? encodeRingBufferInterval(static_cast<long>(entry.fileSplitTime.getTotalMs())) : 0;
+        record.count = sized ? entry.numberOfFiles : 0;
+        record.format = entry.dynamicMode ? 2 : 1;
+        break;
+    }
+    port.getQX2Encoder().writeRingBufferConfig(record);
+    return RESULT_DONE;
+}
+
+// Kinds whose answer is a message class or a manager that this build does
+// not have: the result the answer's failure gives.
+unsigned char unavailableAnswer(const MsgRequestT& q)
+{
+    if (q.msgClass == 0) {
+        if (std::strcmp(q.code, "RTD") == 0 || std::strcmp(q.code, "RTP") == 0) {
+            return RESULT_ANSWER_FAILED;
+        }
+        return std::strcmp(q.code, "MSG") == 0 ? RESULT_NOT_AVAILABLE : RESULT_UNKNOWN;
+    }
+    switch (q.msgClass) {
+    case 4:
+    case 13:
+    case 133:
+    case 134:
+    case 136: return RESULT_ANSWER_FAILED;
+    case EXTENDED: break;
+    default: return RESULT_UNKNOWN;
+    }
+    switch (q.subClass) {
+    case 2: case 7: case 8: case 128: case 129: case 134: case 147: case 151: case 153: case 165: case 175: case 176:
+        return RESULT_ANSWER_FAILED;
+    case 172:
+    case 173: return RESULT_REFUSED;
+    case 3: case 9: case 142: case 150: case 164: case 171: case 174: case 131: case 167:
+        return RESULT_NOT_AVAILABLE;
+    default: return RESULT_UNKNOWN;
+    }
+}
 
 } // namespace
 
 unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
 {
     BSS::TSK::GuardC guard(m_lock);
+    if (request.msgClass == TERMINAL_IDENTIFICATION) {
+        return answerTerminalIdentification(*this, request);
+    }
     if (!isReady()) {
         return RESULT_PORT_NOT_READY;
     }
-    if (request.msgClass > LAST_MESSAGE_CLASS) {
-        return RESULT_UNKNOWN;
+    if (request.msgClass == OUTPUT_SETTING) {
+        if (request.binary == 0) {
+            return RESULT_UNKNOWN;
+        }
+        getQX2Encoder().writeOutputSetting(getContainer().getPortMask(getPortIndex()));
+        return RESULT_DONE;
     }
-    return RESULT_NOT_AVAILABLE;
+    if (request.msgClass == EXTENDED && request.subClass == 149) {
+        UsrRequestT definition;
+        uint8_t number = 0;
+        byteParam(request, 0, number);
+        return getMessageTable().getUserDefinedDefinition(request.binary != 0, number, definition)
+                   ? RESULT_DONE
+                   : RESULT_OUT_OF_RANGE;
+    }
+    // The composed answers exist in binary form; their text bodies are not
+    // part of this build.
+    const bool composed = request.msgClass == EXTENDED &&
+                          (request.subClass == 5 || request.subClass == 16 || request.subClass == 130 ||
+                           request.subClass == 152 || request.subClass == 155 || request.subClass == 162 ||
+                           request.subClass == 163);
+    if (composed && request.binary == 0) {
+        return RESULT_NOT_AVAILABLE;
+    }
+    if (request.msgClass == EXTENDED) {
+        switch (request.subClass) {
+        case 5: return answerPowerStatus(*this);
+        case 16: return answerMemoryStatus(*this);
+        case 130: return answerPortSettings(*this, request);
+        case 152: return answerPositionRate(*this);
+        case 155: return answerObservationOptions(*this);
+        case 162: return answerRingBufferConfig(*this, request);
+        case 163: return answerRingBufferCatalogue(*this);
+        default: break;
+        }
+    }
+    return unavailableAnswer(request);
 }
 
 } // namespace OWI

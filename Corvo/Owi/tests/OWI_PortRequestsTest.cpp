@@ -1,0 +1,146 @@
+// QX2 requests written into a serial port of the interface - a
+// pseudo-terminal whose far end plays the remote controller - and the
+// acknowledgements that come back on it.
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_Controller.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "Owi/tests/OWI_RequestRecorder.h"
+#include "OwiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+using namespace OWI;
+using namespace OWI::TEST;
+
+namespace {
+
+constexpr unsigned char SERIAL_PORT = 3;
+constexpr unsigned char READER_TASK = SERIAL_PORT + 1;
+constexpr unsigned char OWI_PORT = 1;
+constexpr int ANSWER_BOUND_MS = 10000;
+constexpr std::size_t ACK_LENGTH = 10;
+
+// The acknowledgement frame, its checksum summed here.
+BytesT ack(unsigned char id, unsigned char subId, unsigned char result)
+{
+    BytesT frame{0x9C, 0xAE, 0x08, 0x00, 0xFC, id, subId, result};
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < frame.size(); ++i) {
+        sum += frame[i];
+    }
+    const auto check = static_cast<uint16_t>(0x10000u - (sum & 0xFFFFu));
+    frame.push_back(static_cast<unsigned char>(check));
+    frame.push_back(static_cast<unsigned char>(check >> 8));
+    return frame;
+}
+
+// The short output-setting request: port mask, rate, class, subclass, two bytes.
+BytesT outputSetting(unsigned mask, unsigned rate, unsigned msgClass, unsigned subClass)
+{
+    return BodyC().u8(0).u8(mask).u8(rate).u8(msgClass).u8(subClass).u8(0).u8(0).frame(130);
+}
+
+class PortRequestsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, m_pty.slaveName());
+        ASSERT_EQ(m_serial.configure(115200, 8, 0, 1), CPI::RC_OK);
+        ASSERT_EQ(m_controller.connectPort(OWI_PORT, &m_reader, &m_serial), CPI::RC_OK);
+        m_reader.start(BSS::TSK::StartModeT{});
+    }
+    void TearDown() override
+    {
+        m_controller.disconnectPort(OWI_PORT);
+        m_reader.stop(BSS::TSK::StopModeT{});
+        m_reader.waitForStop(3000);
+        m_reader.cleanup(BSS::TSK::StopModeT{});
+        BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, "");
+    }
+    // Sends the bytes from the far end and waits for an answer of `length`
+    // bytes (an acknowledgement by default).
+    BytesT ask(const BytesT& bytes, std::size_t length = ACK_LENGTH)
+    {
+        m_pty.write(bytes);
+        return m_pty.read(length, ANSWER_BOUND_MS);
+    }
+
+    RamDiskT m_disk;
+    TestSupport::PtyPair m_pty;
+    BSS::HAL::ExtRS232PortC m_serial{SERIAL_PORT};
+    BSS::HAL::ReaderTaskC m_reader{READER_TASK, &m_serial};
+    ControllerC m_controller;
+};
+
+} // namespace
+
+TEST_F(PortRequestsTest, RequestsAreAnsweredOnThePort)
+{
+    // A refused request, a frame with a wrong checksum, an accepted request
+    // whose handling is not built here.
+    EXPECT_EQ(ask(BodyC().u8(0).f32(1000.0F).u8(0).frame(250, 128)), ack(250, 128, RESULT_OUT_OF_RANGE));
+    BytesT bad = BodyC().u8(4).frame(250, 152);
+    bad[6] ^= 0x01;
+    EXPECT_EQ(ask(bad), ack(250, 152, RESULT_BAD_CHECKSUM));
+    EXPECT_EQ(ask(BodyC().u8(4).frame(250, 152)), ack(250, 152, RESULT_UNKNOWN));
+}
+
+TEST_F(PortRequestsTest, MessageRequestsAreRoutedByTheirPortMask)
+{
+    // Port 1 (this port) knows the position output but has no message class
+    // for it; port 3 has no sub-controller; both together succeed nowhere.
+    EXPECT_EQ(ask(outputSetting(0x02, 4, 250, 2)), ack(250, 2, RESULT_NOT_AVAILABLE));
+    EXPECT_EQ(ask(outputSetting(0x08, 4, 250, 2)), ack(250, 2, RESULT_PORT_NOT_READY));
+    EXPECT_EQ(ask(outputSetting(0x0A, 4, 250, 2)), ack(250, 2, RESULT_SOME_PORTS));
+    // A rate code that requests may not carry is refused by the check.
+    EXPECT_EQ(ask(outputSetting(0x02, 42, 250, 2)), ack(250, 2, RESULT_OUT_OF_RANGE));
+}
+
+// One-shot requests answered with their message instead of an
+// acknowledgement; bodies written by hand.
+TEST_F(PortRequestsTest, OneShotRequestsAreAnsweredWithTheirMessage)
+{
+    // The output setting of this port (class 130) and the terminal
+    // identification of a receiver whose model is not known (103).
+    const BytesT setting = BodyC().u8(0x02).u8(0).u8(200).u8(130).u8(0).u8(0).u8(0).frame(130);
+    EXPECT_EQ(ask(outputSetting(0x02, 200, 130, 0), setting.size()), setting);
+    const BytesT identification = BodyC().u8(103).u8(0).frame(178);
+    EXPECT_EQ(ask(outputSetting(0x00, 200, 178, 0), identification.size()), identification);
+
+    // Memory status: the RAM disk (flag bit 0) and the internal memory (bit 1)
+    // report their figures, the CF card and the flash disk none; each pair
+    // is total and used space in KiB.
+    BSS::HAL::HardwareControllerC hardware;
+    hardware.getMemDeviceController()->setFreeMemorySpace(0, 0, 8u << 20, 2u << 20, 0, 0, 4u << 20, 1u << 20,
+                                                          0x02 | 0x08, false);
+    m_controller.getContainer().setHardwareController(&hardware);
+    const BytesT memory = BodyC().u8(0x03).u32(4096).u32(3072).u32(8192).u32(6144).frame(250, 16);
+    EXPECT_EQ(ask(outputSetting(0x02, 200, 250, 16), memory.size()), memory);
+
+    // Battery and temperature: the receiver reports no temperature.
+    EXPECT_EQ(ask(outputSetting(0x02, 200, 250, 5)), ack(250, 5, RESULT_NOT_AVAILABLE));
+    m_controller.getContainer().setHardwareController(nullptr);
+    EXPECT_EQ(ask(outputSetting(0x02, 200, 250, 16)), ack(250, 16, RESULT_NOT_AVAILABLE));
+}
+
+TEST_F(PortRequestsTest, OneShotAnswersNeedAReadyPort)
+{
+    SubControllerC& port = *m_controller.getContainer().getSubController(OWI_PORT);
+    MsgRequestT request;
+    request.binary = 0;
+    request.msgClass = 130;
+    request.rate = 200;
+    EXPECT_EQ(port.procOneShotRequest(request), RESULT_UNKNOWN) << "binary form only";
+    request.binary = 1;
+    ASSERT_EQ(m_controller.setTerminalMode(OWI_PORT, true), CPI::RC_FATAL) << "no configurator to tell";
+    EXPECT_EQ(port.procOneShotRequest(request), RESULT_PORT_NOT_READY);
+    request.msgClass = 178;
+    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE) << "the terminal identification is always answered";
+    EXPECT_EQ(m_pty.read(9, ANSWER_BOUND_MS), BodyC().u8(103).u8(0).frame(178));
+}
