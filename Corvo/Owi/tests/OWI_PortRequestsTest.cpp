@@ -10,8 +10,14 @@
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OWI_RequestRecorder.h"
 #include "OwiTestSupport.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_PositionConfig.h"
+#include "Qcf/QCF_RawDataRingBufferConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 #include "TestSupport.h"
 
@@ -143,4 +149,65 @@ TEST_F(PortRequestsTest, OneShotAnswersNeedAReadyPort)
     request.msgClass = 178;
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE) << "the terminal identification is always answered";
     EXPECT_EQ(m_pty.read(9, ANSWER_BOUND_MS), BodyC().u8(103).u8(0).frame(178));
+}
+
+// Answers composed from the receiver's configuration items, on a port whose
+// output is kept (the configurator opens the serial ports itself, so this
+// port is not a pseudo-terminal).
+namespace {
+class KeptOutputC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        bytes.insert(bytes.end(), data, data + length);
+        return length;
+    }
+    void discardWr() override {}
+    BytesT bytes;
+};
+} // namespace
+
+TEST(OneShotConfigurationTest, AnswersFromTheConfigurationItems)
+{
+    RamDiskT disk;
+    for (const char* sub : {"System/Temp", "Config/Temp", "Config/Default"}) {
+        std::filesystem::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + sub);
+    }
+    QCF::CorvoConfiguratorC configurator;
+    BSS::HAL::ExtRS232PortC serial{SERIAL_PORT}; // never opened: the port only needs a reader
+    BSS::HAL::ReaderTaskC reader{READER_TASK, &serial};
+    KeptOutputC output;
+    ControllerC controller;
+    ASSERT_EQ(controller.connectPort(OWI_PORT, &reader, &output), CPI::RC_OK);
+    SubControllerC& port = *controller.getContainer().getSubController(OWI_PORT);
+
+    QCF::PositionConfigC position;
+    ASSERT_EQ(position.get(), CPI::RC_OK);
+    ASSERT_EQ(position.getPositionRate(), 1000u) << "the default set's position interval";
+    MsgRequestT request;
+    request.binary = 1;
+    request.rate = 200;
+    request.msgClass = 250;
+    request.subClass = 152;
+    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
+    EXPECT_EQ(output.bytes, BodyC().u8(4).frame(250, 152)) << "1 s";
+
+    // Count 10, then per ring buffer its running number, flags 1 and
+    // whether it is in use.
+    QCF::RawDataRingBufferConfigC rings;
+    ASSERT_EQ(rings.get(), CPI::RC_OK);
+    BodyC list;
+    list.u8(10);
+    for (unsigned i = 0; i < 10; ++i) {
+        list.u8(i + 1).u8(1).u8(rings.getBuffer(i).on ? 1 : 0);
+    }
+    output.bytes.clear();
+    request.subClass = 163;
+    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
+    EXPECT_EQ(output.bytes, list.frame(250, 163));
+
+    // Their text forms are not built.
+    request.binary = 0;
+    EXPECT_EQ(port.procOneShotRequest(request), RESULT_NOT_AVAILABLE);
+    controller.disconnectPort(OWI_PORT);
 }
