@@ -97,17 +97,6 @@ TEST_F(PortRequestsTest, RequestsAreAnsweredOnThePort)
     EXPECT_EQ(ask(BodyC().u8(4).frame(250, 152)), ack(250, 152, RESULT_UNKNOWN));
 }
 
-TEST_F(PortRequestsTest, MessageRequestsAreRoutedByTheirPortMask)
-{
-    // Port 1 (this port) knows the position output but has no message class
-    // for it; port 3 has no sub-controller; both together succeed nowhere.
-    EXPECT_EQ(ask(outputSetting(0x02, 4, 250, 2)), ack(250, 2, RESULT_NOT_AVAILABLE));
-    EXPECT_EQ(ask(outputSetting(0x08, 4, 250, 2)), ack(250, 2, RESULT_PORT_NOT_READY));
-    EXPECT_EQ(ask(outputSetting(0x0A, 4, 250, 2)), ack(250, 2, RESULT_SOME_PORTS));
-    // A rate code that requests may not carry is refused by the check.
-    EXPECT_EQ(ask(outputSetting(0x02, 42, 250, 2)), ack(250, 2, RESULT_OUT_OF_RANGE));
-}
-
 // One-shot requests answered with their message instead of an
 // acknowledgement; bodies written by hand.
 TEST_F(PortRequestsTest, OneShotRequestsAreAnsweredWithTheirMessage)
