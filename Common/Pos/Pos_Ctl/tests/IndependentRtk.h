@@ -2,10 +2,16 @@
 // Whole cycles added to one satellite's carrier phases of the real rover
 // recording, in the engine's input and in a changed copy of the RINEX file,
 // and the independent processor (rnx2rtkp of the Debian package rtklib)
-// run on that copy: kinematic, L1 and L2, 10 degree mask, the base at its
-// header position, as in the engine's other real-baseline tests:
-//   rnx2rtkp -p 2 -f 2 -m 10 -e -r -3976219.5082 3382372.5671 3652512.9849
+// run on that copy: kinematic, L1 and L2, the base at its header position,
+// as in the engine's other real-baseline tests, but with an 11 degree mask:
+//   rnx2rtkp -p 2 -f 2 -m 11 -e -r -3976219.5082 3382372.5671 3652512.9849
 //            rover.05o 07590920.05o 30400920.05n -o kin.pos
+// The engine forms ambiguities of satellites above 11 degrees only (the
+// floor of its ambiguity mask), so it never fixes a satellite between 10
+// and 11 degrees. With a 10 degree mask the independent processor fixes
+// two such satellites that rise at the end of the recording (G01, G04);
+// their low-elevation errors move its positions by up to 1.9 cm (+3390 s)
+// from the engine's. With the same satellites both agree within 0.7 cm.
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 
@@ -154,7 +160,7 @@ inline std::vector<IndependentEpochT> runIndependent(const std::filesystem::path
     const std::string baseFile = TestSupport::dataPath(RealBaseline::kBaseFile).string();
     const std::string navFile = TestSupport::dataPath(RealBaseline::kNavFile).string();
     std::vector<std::string> args = {"rnx2rtkp", "-p",    "2",           "-f",    "2",           "-m",
-                                     "10",       "-e",    "-r",          base[0], base[1],       base[2],
+                                     "11",       "-e",    "-r",          base[0], base[1],       base[2],
                                      rover,      baseFile, navFile,      "-o",    output.string()};
     std::vector<char*> argv;
     for (std::string& a : args) {

@@ -253,7 +253,11 @@ TEST_F(EngineRealBaselineTest, CodeDifferentialPositionsAgreeWithIndependentDgps
 }
 
 // Where the independent processor fixed too, its position is the reference;
-// where it stayed float, the rover's static position is.
+// where it stayed float, the rover's static position is. The worst epoch,
+// +3390 s at 1.9 cm, is one where the reference (10 degree mask) fixes two
+// satellites at 10 to 11 degrees that the engine forms no ambiguities of
+// (it does above 11 degrees only); on the same satellites they agree
+// within 0.7 cm at every epoch.
 TEST_F(EngineRealBaselineTest, FixedPositionsAgreeWithIndependentKinematicSolution)
 {
     configureRover(true);

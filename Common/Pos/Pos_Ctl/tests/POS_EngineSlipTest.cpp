@@ -22,10 +22,13 @@ constexpr uint8_t KIND_FIXED = 8;
 // slip, found in the geometry-free phase, takes up to 3 (the independent
 // processor: none).
 constexpr int REFIX_EPOCHS = 4;
-// A fixed position off the independent one by more: a wrong fix. Single
-// epochs of the two solutions differ by up to 2.2 cm on this baseline, all
-// at one epoch (+3390 s) whether or not a slip came before it.
-constexpr double INDEPENDENT_LIMIT = 0.023;
+// A fixed position off the independent one by more: a wrong fix. On the
+// same satellites the two solutions agree within 0.7 cm; the worst, 1.8 cm,
+// comes in the two epochs after G11's lock restarts, where the engine
+// positions without G11 until its next search fixes it again (the
+// independent processor fixes it at once; without G11 it too lies where
+// the engine does, within 0.2 cm).
+constexpr double INDEPENDENT_LIMIT = 0.02;
 // The static rover: nothing fixed may be further from it.
 constexpr double STATIC_LIMIT = 0.07;
 
