@@ -366,25 +366,34 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     GeometryPtr now;
     (void)image().GetGeometry(now);
     const int type = image().GetGeometryType();
+    ST4I_WriteJournal journal;
     if (s.quadTreeSwitch == 1) {
         GMP::EnvelopeC envelope;
         const std::uint8_t treeClass = ST4I_FeatureGeometryClass(now, envelope);
         rc = ST4I_UpdateFeatureQuadTree(r.ulFeatNum, r.ulFeatNum, stored.envelope, envelope, stored.treeClass,
                                         treeClass, ST4I_FeatureRectangleType(type));
         if (rc != ST4_OK) {
-            return rc;
+            return journal.finish(rc);
         }
+        // A rewrite that fails puts the rectangle back where the record has it.
+        const std::uint32_t id = r.ulFeatNum;
+        const GMP::EnvelopeC was = stored.envelope;
+        const std::uint8_t wasClass = stored.treeClass;
+        const int wasType = ST4I_FeatureRectangleType(stored.geometry ? stored.geometry->GetGeometryType() : 0);
+        ST4I_JournalUndo([=] {
+            return ST4I_UpdateFeatureQuadTree(id, id, envelope, was, treeClass, wasClass, wasType) == ST4_OK;
+        });
     }
     // The lookup reads the stored record part into the image; the new one
     // goes back over it (the payload keeps the new stream).
     if ((rc = findFeature(r)) != ST4_OK) {
-        return rc;
+        return journal.finish(rc);
     }
     image().record() = r.record();
     image().ulRef2 = std::uint32_t(type);
     BoundParts parts;
     ST4I_FeatureFile()->statusByte = ST4I_FEATURE_TAG;
-    return ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9));
+    return journal.finish(ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9)));
 }
 
 short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)

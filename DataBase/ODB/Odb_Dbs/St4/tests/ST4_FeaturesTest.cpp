@@ -595,6 +595,36 @@ TEST_F(FeaturesTest, DeletingAFeatureTakesItsPartsAlong)
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_DelByKey(m_handle, gone));
 }
 
+// An update whose record cannot be rewritten leaves the feature where it
+// was: its stored geometry and its rectangle.
+TEST_F(FeaturesTest, AFailedUpdateLeavesTheRectangleWithTheRecord)
+{
+    const auto line = zigzag(12, 1000, 5000);
+    ST4_FEATURE f = named("moving");
+    ASSERT_EQ(ST4_OK, f.SetGeometry(line.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+    const std::string before = digest(line.Get());
+    const double here[2][2] = {{4990, 990}, {5010, 1030}};  // north, east
+    const double there[2][2] = {{6990, 2990}, {7010, 3030}};
+    ST4_FEATURE moved = named("moving");
+    moved.ulFeatNum = f.ulFeatNum;
+    ASSERT_EQ(ST4_OK, moved.SetGeometry(zigzag(12, 3000, 7000).Get()));
+    ST4I_FailWriteAfter(0);
+    EXPECT_NE(ST4_OK, ST4_Update(m_handle, moved));
+    ST4I_FailWriteAfter(-1);
+    EXPECT_EQ(std::set<std::uint32_t>{f.ulFeatNum}, query(1, 30, here[0], here[1]));
+    EXPECT_TRUE(query(1, 30, there[0], there[1]).empty());
+    ST4_FEATURE back;
+    ASSERT_EQ(ST4_OK, read(f.ulFeatNum, back));
+    GeometryPtr geometry;
+    ASSERT_EQ(ST4_OK, back.GetGeometry(geometry));
+    EXPECT_EQ(before, digest(geometry.Get()));
+    // Rewritten, it moves.
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, moved));
+    EXPECT_TRUE(query(1, 30, here[0], here[1]).empty());
+    EXPECT_EQ(std::set<std::uint32_t>{f.ulFeatNum}, query(1, 30, there[0], there[1]));
+}
+
 // A job of features with several kinds of geometry, status bits, types,
 // codes and code groups, and a brute-force model of each feature.
 class FeatureJobTest : public FeaturesTest {
