@@ -115,14 +115,16 @@ URCProcC::URCProcC(PhoneBaseC* phone)
 {
 }
 
-unsigned short URCProcC::decode(const unsigned char* text, unsigned short length)
+unsigned short URCProcC::decode(const unsigned char* bytes, unsigned short length)
 {
-    const std::string_view line(reinterpret_cast<const char*>(text), length);
+    const std::string_view line(reinterpret_cast<const char*>(bytes), length);
     if (length <= 2 || line.substr(length - 2) != "\r\n") {
         return length;
     }
-    char shown[BUFFER_SIZE];
-    CDDeviceBaseC::showSecretSafe(std::string(line.substr(0, 255)).c_str(), shown, sizeof shown);
+    char text[BUFFER_SIZE];
+    std::snprintf(text, sizeof text, "%.*s", static_cast<int>(length), reinterpret_cast<const char*>(bytes));
+    char shown[BUFFER_SIZE + 16];
+    CDDeviceBaseC::showSecretSafe(text, shown, sizeof shown);
     phoneTrace().logPrintf("phoneURC: (%d) %s\n", static_cast<int>(length), shown);
     const bool traced = (m_phone->getDebugLevel() & DEBUG_URC) != 0;
     long event = 0;

@@ -139,8 +139,18 @@ TEST_F(PhoneDialogueTest, QueriesAndUserCommandsAnswerTextsAndAreRefusedInDataMo
     EXPECT_EQ(17, rssi);
     EXPECT_EQ(99, ber);
 
+    char version[16] = {};
+    char netOperator[16] = {};
+    rssi = ber = 0;
+    EXPECT_EQ(0, phone.getStatus(version, sizeof version, netOperator, sizeof netOperator, rssi, ber))
+        << "the registration's answer";
+    EXPECT_STREQ("1.2.3", version);
+    EXPECT_STREQ("Operator", netOperator);
+    EXPECT_EQ(17, rssi);
+
     ASSERT_EQ(CPI::RC_OK, phone.connect());
     ASSERT_TRUE(waitForState(CDDeviceBaseC::DATAMODE));
+    EXPECT_EQ(P::RC_PHONE_ERROR, phone.getStatus(version, sizeof version, netOperator, sizeof netOperator, rssi, ber));
     const std::size_t asked = peer.commands().size();
     EXPECT_EQ(P::RC_PHONE_NOT_READY, phone.getTAManufacturer(text, sizeof text));
     EXPECT_EQ(P::RC_PHONE_NOT_READY, phone.getTASignalQuality(rssi, ber));

@@ -153,13 +153,13 @@ TEST_F(GsmPhoneTest, UnsolicitedCodesReachThePhonesTaskAndOnlyRegistrationLossCh
     start();
     ASSERT_TRUE(waitForState(CDDeviceBaseC::READY));
     // Ignored: a line without carriage return, the reply to the phone's own
-    // query, a registration at home. Handled without effect: NO CARRIER in
-    // READY. Handled: the lost registration.
-    peer.send("RING\n+CREG: 0,2\r\n+CREG: 1\r\nNO CARRIER\r\n+CREG: 2\r\n");
+    // query, a registration at home. Handled without effect: the two forms
+    // of a lost carrier in READY. Handled: the lost registration.
+    peer.send("RING\n+CREG: 0,2\r\n+CREG: 1\r\nNO CARRIER\r\n*ADCCO: 1\r\n+CREG: 2\r\n");
     const std::string searching = "phoneprocessURC: event " + std::to_string(P::RC_PHONE_SEARCHING);
     ASSERT_TRUE(eventuallyWithin(PHONE_BOUND_MS, [&] { return !traceLines(searching).empty(); }));
-    EXPECT_EQ((std::vector<std::string>{"phoneprocessURC: event " + std::to_string(P::RC_PHONE_NO_CARRIER), searching}),
-              traceLines("phoneprocessURC:"));
+    const std::string noCarrier = "phoneprocessURC: event " + std::to_string(P::RC_PHONE_NO_CARRIER);
+    EXPECT_EQ((std::vector<std::string>{noCarrier, noCarrier, searching}), traceLines("phoneprocessURC:"));
     for (const std::string& line : traceLines("phoneURC: (")) {
         EXPECT_EQ(std::string::npos, line.find("RING")) << "a line without its carriage return is dropped";
     }
