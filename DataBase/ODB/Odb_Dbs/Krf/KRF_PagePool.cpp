@@ -328,7 +328,11 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
 PoolBuffer* lookup(const KRF_Context* ctx, std::int32_t page, bool& hit)
 {
     EngineState& e = engine();
-    PoolBuffer* found = e.held.find(PoolKey{ctx, ctx->priv->handle(), page});
+    const PoolKey key{ctx, ctx->priv->handle(), page};
+    // A page stored right after it was read is still the most recent one.
+    PoolBuffer* const head = e.head;
+    PoolBuffer* found =
+        head != nullptr && head->owner == ctx && head->handle == key.handle && head->page == page ? head : e.held.find(key);
     hit = found != nullptr;
     PoolBuffer* pb = hit ? found : e.tail;
     e.cursor = pb;
