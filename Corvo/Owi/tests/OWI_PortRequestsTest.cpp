@@ -2,6 +2,7 @@
 // pseudo-terminal whose far end plays the remote controller - and the
 // acknowledgements that come back on it.
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -13,11 +14,15 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_PositionConfig.h"
 #include "Qcf/QCF_RawDataRingBufferConfig.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 
@@ -140,6 +145,9 @@ TEST_F(PortRequestsTest, OneShotAnswersNeedAReadyPort)
     EXPECT_EQ(m_pty.read(9, ANSWER_BOUND_MS), BodyC().u8(103).u8(0).frame(178));
 }
 
+// The NV-RAM read copies a whole stored block.
+constexpr unsigned CorvoNvRamBlockSize = QSS::HAL::CorvoNvRamControllerC::BLOCK_SIZE;
+
 // Answers composed from the receiver's configuration items, on a port whose
 // output is kept (the configurator opens the serial ports itself, so this
 // port is not a pseudo-terminal).
@@ -195,7 +203,42 @@ TEST(OneShotConfigurationTest, AnswersFromTheConfigurationItems)
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
     EXPECT_EQ(output.bytes, list.frame(250, 163));
 
-    // Their text forms are not built.
+    // A ring buffer that no entry has: the all-zero record (number 0, kind 0).
+    uint8_t unknown = 0;
+    for (unsigned i = 0; i < 10; ++i) {
+        unknown = static_cast<uint8_t>(std::max<unsigned>(unknown, rings.getBuffer(i).number + 1u));
+    }
+    output.bytes.clear();
+    request.subClass = 162;
+    request.paramCount = 1;
+    request.params[0].type = PARAM_U8;
+    request.params[0].value.u8 = unknown;
+    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
+    EXPECT_EQ(output.bytes, BodyC().u8(0).u8(0).frame(250, 162));
+
+    // Observation options: block 1 holds two bytes and block 0 nothing; both
+    // are answered and written back with their defaults 0 and 1.
+    BSS::HAL::FlashBackupC backup{nullptr};
+    QSS::HAL::HardwareControllerC receiver;
+    QSS::HAL::CorvoNvRamControllerC& nvram = *receiver.getNvRamController();
+    nvram.initNvRam(&backup, nullptr);
+    ASSERT_EQ(nvram.writeUserDefData(1, "\x01\x02", 2), CPI::RC_OK);
+    controller.getContainer().setCorvoHardwareController(&receiver);
+    output.bytes.clear();
+    request.subClass = 155;
+    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
+    EXPECT_EQ(output.bytes, BodyC().u8(3).u8(0).u8(1).frame(250, 155));
+    for (const auto& [block, value] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        std::vector<unsigned char> stored(CorvoNvRamBlockSize);
+        unsigned short size = static_cast<unsigned short>(stored.size());
+        ASSERT_EQ(nvram.readUserDefData(static_cast<unsigned char>(block), stored.data(), &size), CPI::RC_OK);
+        EXPECT_EQ(size, 1u) << "block " << block;
+        EXPECT_EQ(stored[0], value) << "block " << block;
+    }
+    controller.getContainer().setCorvoHardwareController(nullptr);
+    nvram.cleanup(BSS::TSK::StopModeT{});
+
+    // The text forms of these answers are not built.
     request.binary = 0;
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_NOT_AVAILABLE);
     controller.disconnectPort(OWI_PORT);
