@@ -22,6 +22,7 @@
 #include "GMP_TerrainModel.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -207,10 +208,13 @@ GMP::SegmentCollectionC* segmentsOf(const GeometryPtr& geometry)
     return dynamic_cast<GMP::SegmentCollectionC*>(geometry.Get());
 }
 
-// The new geometry replaces the stored one: the parts of the old one go
-// unless the new geometry still reads its segments through them; then the
-// new geometry is stored as an add stores it.
-short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& alignment)
+// The new geometry replaces the stored one and is stored as an add stores
+// it, unless it still reads its segments through the stored parts, which are
+// then written back in place. The managers of stored parts that the new
+// geometry no longer uses go to `retired`: their parts are removed once the
+// record no longer names them.
+short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& alignment,
+                      std::vector<ManagerPtr>& retired)
 {
     FeatureDataC& data = *image().pData;
     GeometryPtr now;
@@ -222,9 +226,10 @@ short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& al
         if (storedModel != nullptr) {
             return storedModel->Delete() < 0 ? ST4_ERR_INVALID_DATA : ST4I_StoreFeatureGeometry(image(), manager, alignment);
         }
-        const ManagerPtr& old = oldMain ? oldMain : oldAlignment;
-        if (old && old->RemoveAllParts() < 0) {
-            return ST4_ERR_INVALID_DATA;
+        for (const ManagerPtr* old : {&oldMain, &oldAlignment}) {
+            if (*old) {
+                retired.push_back(*old);
+            }
         }
         return ST4I_StoreFeatureGeometry(image(), manager, alignment);
     }
@@ -246,8 +251,8 @@ short replaceGeometry(StoredFeature& stored, ManagerPtr& manager, ManagerPtr& al
                                                data.streamLength, data.stream);
     }
     for (const ManagerPtr* old : {&oldMain, &oldAlignment}) {
-        if (*old && (*old)->RemoveAllParts() < 0) {
-            return ST4_ERR_INVALID_DATA;
+        if (*old) {
+            retired.push_back(*old);
         }
     }
     if (storedModel != nullptr && storedModel != now.Get() && storedModel->Delete() < 0) {
@@ -360,20 +365,28 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     setImage(r);
     ManagerPtr manager;
     ManagerPtr alignment;
-    if ((rc = replaceGeometry(stored, manager, alignment)) != ST4_OK) {
-        return rc;
+    std::vector<ManagerPtr> retired;
+    ST4I_WriteJournal journal;
+    // A failure leaves the stored feature as it was: the parts stored for the
+    // new geometry go again.
+    const auto fail = [&](short result) {
+        (void)journal.finish(result);
+        removeParts(manager, alignment);
+        return result;
+    };
+    if ((rc = replaceGeometry(stored, manager, alignment, retired)) != ST4_OK) {
+        return fail(rc);
     }
     GeometryPtr now;
     (void)image().GetGeometry(now);
     const int type = image().GetGeometryType();
-    ST4I_WriteJournal journal;
     if (s.quadTreeSwitch == 1) {
         GMP::EnvelopeC envelope;
         const std::uint8_t treeClass = ST4I_FeatureGeometryClass(now, envelope);
         rc = ST4I_UpdateFeatureQuadTree(r.ulFeatNum, r.ulFeatNum, stored.envelope, envelope, stored.treeClass,
                                         treeClass, ST4I_FeatureRectangleType(type));
         if (rc != ST4_OK) {
-            return journal.finish(rc);
+            return fail(rc);
         }
         // A rewrite that fails puts the rectangle back where the record has it.
         const std::uint32_t id = r.ulFeatNum;
@@ -387,13 +400,24 @@ short ST4I_UpdateFeature(short handle, ST4_FEATURE& r)
     // The lookup reads the stored record part into the image; the new one
     // goes back over it (the payload keeps the new stream).
     if ((rc = findFeature(r)) != ST4_OK) {
-        return journal.finish(rc);
+        return fail(rc);
     }
     image().record() = r.record();
     image().ulRef2 = std::uint32_t(type);
     BoundParts parts;
     ST4I_FeatureFile()->statusByte = ST4I_FEATURE_TAG;
-    return journal.finish(ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9)));
+    if ((rc = ST4I_RewriteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9))) != ST4_OK) {
+        return fail(rc);
+    }
+    (void)journal.finish(ST4_OK);
+    // The record names the new geometry: the old parts go. A part that
+    // cannot be removed is reported; the feature is updated all the same.
+    for (const ManagerPtr& old : retired) {
+        if (old->RemoveAllParts() < 0) {
+            return ST4_ERR_INVALID_DATA;
+        }
+    }
+    return ST4_OK;
 }
 
 short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)

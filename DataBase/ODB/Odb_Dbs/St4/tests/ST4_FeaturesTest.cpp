@@ -623,6 +623,36 @@ TEST_F(FeaturesTest, AFailedUpdateLeavesTheRectangleWithTheRecord)
     ASSERT_EQ(ST4_OK, ST4_Update(m_handle, moved));
     EXPECT_TRUE(query(1, 30, here[0], here[1]).empty());
     EXPECT_EQ(std::set<std::uint32_t>{f.ulFeatNum}, query(1, 30, there[0], there[1]));
+
+    // A geometry kept in parts of the geometry file keeps them when its
+    // replacement fails, and loses them once the replacement is stored.
+    ST4_FEATURE large = named("large");
+    ASSERT_EQ(ST4_OK, large.SetGeometry(zigzag(5000, 1000, 5000).Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, large));
+    reopen();
+    const auto stored = [&](std::uint32_t number) {
+        ST4_FEATURE out;
+        GeometryPtr g;
+        return read(number, out) == ST4_OK && out.GetGeometry(g) == ST4_OK ? digest(g.Get()) : std::string("none");
+    };
+    const std::string largeBefore = stored(large.ulFeatNum);
+    ASSERT_EQ(5000u, std::size_t(std::count(largeBefore.begin(), largeBefore.end(), '\n')));
+    ST4_FEATURE replacement = named("large");
+    replacement.ulFeatNum = large.ulFeatNum;
+    const auto other = zigzag(4000, 3000, 7000);
+    ASSERT_EQ(ST4_OK, replacement.SetGeometry(other.Get()));
+    const std::string otherDigest = digest(other.Get());
+    ST4I_FailWriteAfter(0);
+    EXPECT_NE(ST4_OK, ST4_Update(m_handle, replacement));
+    ST4I_FailWriteAfter(-1);
+    reopen();
+    EXPECT_TRUE(stored(large.ulFeatNum) == largeBefore) << "the stored segments are kept";
+    ST4_FEATURE again = named("large");
+    again.ulFeatNum = large.ulFeatNum;
+    ASSERT_EQ(ST4_OK, again.SetGeometry(zigzag(4000, 3000, 7000).Get()));
+    ASSERT_EQ(ST4_OK, ST4_Update(m_handle, again));
+    reopen();
+    EXPECT_TRUE(stored(large.ulFeatNum) == otherDigest) << "the new segments are stored";
 }
 
 // A job of features with several kinds of geometry, status bits, types,
