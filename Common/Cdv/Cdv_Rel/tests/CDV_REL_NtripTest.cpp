@@ -9,9 +9,12 @@
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
+#include "Cio/Cio_Rtcm3/CIO_RTCM3_Frame.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3HiEncoder.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_PositionEngine.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "testsupport/TestSupport.h"
@@ -30,6 +33,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -376,12 +380,26 @@ TEST_F(NtripClientTest, SourceTableWithoutDeviceControllerIsNotAvailable)
     EXPECT_EQ(m_input.getSourceTable(&table), CPI::RC_NA);
 }
 
-// The output side: an RTCM 3 output with its NTRIP server on a second port.
 // RTKLIB's str2str as the caster, a real peer, fed with the recorded RTCM 3
 // stream on its input port once our client is in: every epoch the
 // recording holds arrives through the client as it does read from a port.
 class RealCasterT {
 public:
+    // False when str2str is not installed.
+    static bool installed() { return std::system("command -v str2str > /dev/null 2>&1") == 0; }
+    // A listening caster, or a failure of the test.
+    static void awaitListening(uint16_t casterPort)
+    {
+        bool listening = false;
+        for (int wait = 0; wait < 500 && !listening; ++wait) {
+            listening = PeerSocketT::connectTo(casterPort).isOpen();
+            if (!listening) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ASSERT_TRUE(listening) << "str2str does not listen";
+    }
+
     RealCasterT(uint16_t input, uint16_t caster)
     {
         const std::string in = "tcpsvr://:" + std::to_string(input);
@@ -396,12 +414,14 @@ public:
         }
         posix_spawn_file_actions_destroy(&actions);
     }
-    ~RealCasterT()
+    ~RealCasterT() { stop(); }
+    void stop()
     {
         if (m_pid > 0) {
             kill(m_pid, SIGINT);
             int status = 0;
             waitpid(m_pid, &status, 0);
+            m_pid = -1;
         }
     }
     RealCasterT(const RealCasterT&) = delete;
@@ -422,7 +442,7 @@ public:
 TEST_F(NtripClientTest, RecordedStreamComesThroughARealCaster)
 {
     TS_REQUIRE_DATA("gnss/testglo.rtcm3");
-    if (std::system("command -v str2str > /dev/null 2>&1") != 0) {
+    if (!RealCasterT::installed()) {
         GTEST_SKIP() << "str2str (Debian package rtklib) is not installed";
     }
     const RelTest::BytesT recording = TestSupport::readBytes(TestSupport::dataPath("gnss/testglo.rtcm3"));
@@ -447,14 +467,10 @@ TEST_F(NtripClientTest, RecordedStreamComesThroughARealCaster)
     const uint16_t casterPort = TestSupport::freeLoopbackPort();
     RealCasterT caster(inputPort, casterPort);
     ASSERT_TRUE(caster.running());
-    bool listening = false;
-    for (int wait = 0; wait < 500 && !listening; ++wait) {
-        listening = PeerSocketT::connectTo(casterPort).isOpen();
-        if (!listening) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    RealCasterT::awaitListening(casterPort);
+    if (HasFatalFailure()) {
+        return;
     }
-    ASSERT_TRUE(listening) << "str2str does not listen";
 
     EpochCounterT epochs;
     epochs.attach(m_input.getObsMsgSubject());
@@ -488,6 +504,7 @@ TEST_F(NtripClientTest, RecordedStreamComesThroughARealCaster)
     epochs.detach();
 }
 
+// The output side: an RTCM 3 output with its NTRIP server on a second port.
 class NtripServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -544,6 +561,224 @@ TEST_F(NtripServerTest, OnlyTheCastersSuccessLineLogsIn)
     caster.until("\r\n\r\n");
     ASSERT_TRUE(caster.send("ICY 200 OK\r\n"));
     EXPECT_TRUE(m_events.waitFor({eNtripServerConnected, 0}));
+}
+
+// What a caster answers an NTRIP server's login: the success line for the
+// password and mount point it knows, an error text otherwise.
+std::string casterReply(const std::string& login, const std::string& password, const std::string& mount)
+{
+    const std::string expected = "SOURCE " + password + " /" + mount + "\r\n";
+    if (login.compare(0, expected.size(), expected) == 0) {
+        return "ICY 200 OK\r\n";
+    }
+    if (login.compare(0, 8 + password.size(), "SOURCE " + password + " ") != 0) {
+        return "ERROR - Bad Password\r\n";
+    }
+    return "ERROR - Mount Point Taken or Invalid\r\n";
+}
+
+// An RTCM 3 output of the reference store's epochs with its NTRIP server
+// on a network port that connects to a caster on demand.
+struct ServerSideT {
+    ServerSideT(const NtripServerSettingsT& settings, uint16_t casterPort)
+    {
+        output.setReader(&net.port());
+        output.setWriter(&net.port());
+        output.setBaudRate(230400);
+        output.setObsRate(1000);
+        CommonConfigurationT common{};
+        common.m_eFormat = CommonConfigurationT::RTCM3;
+        output.setConfiguration(common, RTCM3ConfigurationT{1, 3000, 5000, 759});
+        EXPECT_EQ(output.enableNtrip(true, &settings), RC_OK);
+        output.setDeviceController(&net.device());
+        events.attach(output.getNtripSubject());
+        net.start(casterPort);
+        output.start(BSS::TSK::StartModeT{});
+        EXPECT_EQ(net.port().connectTcpIp(), RC_OK);
+    }
+    ~ServerSideT()
+    {
+        output.stop(BSS::TSK::StopModeT{});
+        output.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        output.detachFromPos();
+        events.detach();
+        output.enableNtrip(false, nullptr);
+        output.setReader(nullptr);
+        output.setWriter(nullptr);
+    }
+    ServerSideT(const ServerSideT&) = delete;
+    ServerSideT& operator=(const ServerSideT&) = delete;
+
+    NetLinkT net{2};
+    RTCM3OutControllerC output;
+    NotificationRecorderT events;
+};
+
+TEST(NtripServerLogin, ARefusedPasswordOrMountPointIsReportedAndNothingIsSent)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    struct CaseT {
+        const char* password;
+        const char* mount;
+        const char* reply;
+    };
+    for (const CaseT& c : {CaseT{"wrong", "MNT", "ERROR - Bad Password\r\n"},
+                           CaseT{"secret", "OTHER", "ERROR - Mount Point Taken or Invalid\r\n"}}) {
+        PeerSocketT listener = PeerSocketT::listenOn(0);
+        ASSERT_TRUE(listener.isOpen());
+        ServerSideT server(serverSettings(c.password, c.mount), listener.localPort());
+        PeerT caster(listener.accept());
+        ASSERT_TRUE(caster.isOpen()) << c.reply;
+        // The password goes in the login line as the protocol has it.
+        const std::string login = caster.until("\r\n\r\n");
+        EXPECT_EQ(login, std::string("SOURCE ") + c.password + " /" + c.mount + "\r\nSource-Agent: " + AGENT +
+                             "\r\n\r\n");
+        const std::string reply = casterReply(login, "secret", "MNT");
+        EXPECT_EQ(reply, c.reply);
+        ASSERT_TRUE(caster.send(reply));
+        EXPECT_TRUE(server.events.waitFor({eNtripServerRejected, 0})) << c.reply;
+        EXPECT_TRUE(caster.closes(login)) << c.reply;
+        for (const NotificationT& n : server.events.seen()) {
+            EXPECT_EQ(n, NotificationT(eNtripServerRejected, 0)) << c.reply;
+        }
+    }
+}
+
+// Our server logs in at a caster of the test's own (str2str takes no
+// SOURCE login), which hands the stream on to RTKLIB's str2str; str2str's
+// caster serves it to an NTRIP client. Every epoch of base 0759 the output
+// sends arrives there whole, equal to the recording within quantisation.
+TEST(NtripServerLogin, OurOutputReachesAClientThroughARealCaster)
+{
+    REAL_BASELINE_REQUIRE_DATA();
+    if (!RealCasterT::installed()) {
+        GTEST_SKIP() << "str2str (Debian package rtklib) is not installed";
+    }
+    PosTest::RinexObsFile rover, base;
+    std::vector<POS_SAT_EPHEMERIS> nav;
+    ASSERT_TRUE(RealBaseline::load(&rover, &base, &nav));
+    BSS::TSK::TEST::ensureTaskManager();
+    POS::ROV::init();
+    POS::REF::init();
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    RelTest::ClockC clock;
+    clock.set(base.epochs.front().time);
+
+    const uint16_t inputPort = TestSupport::freeLoopbackPort();
+    const uint16_t casterPort = TestSupport::freeLoopbackPort();
+    RealCasterT realCaster(inputPort, casterPort);
+    ASSERT_TRUE(realCaster.running());
+    RealCasterT::awaitListening(casterPort);
+    if (HasFatalFailure()) {
+        return;
+    }
+    // The client at str2str's caster, taking what comes until it closes.
+    PeerT client(PeerSocketT::connectTo(casterPort));
+    ASSERT_TRUE(client.isOpen());
+    ASSERT_TRUE(client.send("GET /MNT HTTP/1.0\r\nUser-Agent: NTRIP test\r\nAuthorization: Basic dXNlcjpwdw==\r\n\r\n"));
+    ASSERT_EQ(client.until("\r\n"), "ICY 200 OK\r\n");
+    std::string received;
+    std::atomic<size_t> receivedBytes{0};
+    std::jthread receiving([&] {
+        for (std::string more = client.some(); !more.empty(); more = client.some()) {
+            received += more;
+            receivedBytes += more.size();
+        }
+    });
+
+    // Our caster: the login, then the stream handed on to str2str's input.
+    PeerSocketT listener = PeerSocketT::listenOn(0);
+    ASSERT_TRUE(listener.isOpen());
+    std::string relayed;
+    std::atomic<size_t> relayedBytes{0};
+    std::jthread relay;
+    {
+        POS::PositionEngineC engine;
+        ServerSideT server(serverSettings("secret", "MNT"), listener.localPort());
+        server.output.attach(&engine);
+        PeerT source(listener.accept());
+        ASSERT_TRUE(source.isOpen());
+        const std::string login = source.until("\r\n\r\n");
+        ASSERT_TRUE(source.send(casterReply(login, "secret", "MNT")));
+        ASSERT_TRUE(server.events.waitFor({eNtripServerConnected, 0}));
+        PeerSocketT onward = PeerSocketT::connectTo(inputPort);
+        ASSERT_TRUE(onward.isOpen());
+        relay = std::jthread([&, source = std::move(source), onward = std::move(onward)]() mutable {
+            for (std::string more = source.some(); !more.empty() && onward.send(more); more = source.some()) {
+                relayed += more;
+                relayedBytes += more.size();
+            }
+        });
+
+        // Each epoch handed out (again) until the output reports it sent.
+        for (const POS_OBSERVATION& epoch : base.epochs) {
+            RtmeInObservationDataT sent{};
+            bool done = false;
+            for (int wait = 0; wait < 300 && !done; ++wait) {
+                clock.set(epoch.time);
+                POS::REF::handOutObservations(0, &epoch, 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                done = server.output.getCurrentRtmeOutObservation(&sent) == RC_OK &&
+                       sent.unWeek == epoch.time.getWeek() && sent.ulMs == epoch.time.getMilliseconds();
+            }
+            if (!done) {
+                ADD_FAILURE() << "the output did not send epoch " << epoch.time.getMilliseconds();
+                break;
+            }
+        }
+        // All the caster took has reached the client.
+        for (int wait = 0; wait < 1500 && receivedBytes < relayedBytes; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    // The output's link is down: the relay ends, then str2str ends the client.
+    relay.join();
+    realCaster.stop();
+    receiving.join();
+    ASSERT_FALSE(relayed.empty());
+    EXPECT_TRUE(received == relayed) << "the stream passed the caster whole: " << received.size() << " bytes of "
+                                     << relayed.size();
+
+    // Decoded frame by frame: each new epoch of the input, by time.
+    POS::REF::init();
+    RTCM3InControllerC in;
+    RelTest::FeedReaderC port;
+    in.setReader(&port);
+    std::map<int64_t, POS_OBSERVATION> decoded;
+    const RelTest::BytesT bytes(received.begin(), received.end());
+    for (size_t at = 0; at + CIO::RTCM3::MIN_FRAME_LENGTH <= bytes.size();) {
+        ASSERT_EQ(bytes[at], CIO::RTCM3::PREAMBLE) << "frames back to back at " << at;
+        const size_t length = CIO::RTCM3::payloadLength(&bytes[at]) + 6u;
+        ASSERT_LE(at + length, bytes.size());
+        port.feed(RelTest::BytesT(bytes.begin() + at, bytes.begin() + at + length));
+        at += length;
+        POS_OBSERVATION got{};
+        if (POS_REF_GetObservation(0, &got) == RC_OK) {
+            decoded[got.time.getTotalMs()] = got;
+        }
+    }
+    in.setReader(nullptr);
+    ASSERT_EQ(decoded.size(), base.epochs.size());
+    for (const POS_OBSERVATION& source : base.epochs) {
+        const auto it = decoded.find(source.time.getTotalMs());
+        ASSERT_NE(it, decoded.end()) << "epoch " << source.time.getMilliseconds() << " lost";
+        int channels = 0;
+        for (const POS_OBS_CHANNEL& s : source.chan) {
+            if (s.uiPrn == 0 || !(s.unAvFlags & 0x02)) {
+                continue;
+            }
+            const POS_OBS_CHANNEL* g = nullptr;
+            for (const POS_OBS_CHANNEL& c : it->second.chan) {
+                if (c.uiPrn == s.uiPrn && POS_ChannelSignal(c) == POS_ChannelSignal(s) && (c.unAvFlags & 0x02)) {
+                    g = &c;
+                }
+            }
+            ASSERT_NE(g, nullptr) << "satellite " << int(s.uiPrn) << " at " << source.time.getMilliseconds();
+            EXPECT_NEAR(g->range, s.range, 0.021) << int(s.uiPrn);
+            ++channels;
+        }
+        EXPECT_GT(channels, 0);
+    }
 }
 
 } // namespace
