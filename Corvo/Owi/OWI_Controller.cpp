@@ -32,8 +32,8 @@ ControllerC::~ControllerC()
     removeComponent(&m_task);
     for (unsigned char index = 0; index < PORT_COUNT; ++index) {
         if (SubControllerC* port = m_container->getSubController(index); port != nullptr) {
-            removeComponent(port);
             m_container->setSubController(index, nullptr);
+            removeComponent(port);
             delete port;
         }
     }
@@ -176,8 +176,9 @@ long ControllerC::disconnectPort(unsigned char index)
         return RC_FATAL;
     }
     closePort(*port);
-    removeComponent(port);
+    // Out of the table first: a request routed on another port is done with it then.
     m_container->setSubController(index, nullptr);
+    removeComponent(port);
     delete port;
     return RC_OK;
 }

@@ -35,6 +35,7 @@ SubControllerC* SubControllerContainerC::getSubController(unsigned char index) c
 void SubControllerContainerC::setSubController(unsigned char index, SubControllerC* subController)
 {
     if (index < PORT_COUNT) {
+        BSS::TSK::GuardC guard(m_portsLock);
         m_ports[index] = subController;
     }
 }
@@ -144,6 +145,7 @@ void SubControllerContainerC::removeGroup(unsigned char requester, bool allPorts
 
 void SubControllerContainerC::procMessageRequest(unsigned char requester, const MsgRequestT& request)
 {
+    BSS::TSK::GuardC guard(m_portsLock);
     auto ack = [&](unsigned char result) {
         acknowledge(requester, request.binary != 0, request.msgClass, request.subClass, request.code, result);
     };
@@ -183,6 +185,7 @@ void SubControllerContainerC::procMessageRequest(unsigned char requester, const 
 
 void SubControllerContainerC::procNmeaOutputRequest(unsigned char requester, const NmeaRequestT& request)
 {
+    BSS::TSK::GuardC guard(m_portsLock);
     auto ack = [&](unsigned char result) {
         acknowledge(requester, request.binary != 0, NMEA_ACK_ID, 0, request.code, result);
     };
@@ -202,6 +205,7 @@ void SubControllerContainerC::procNmeaOutputRequest(unsigned char requester, con
 
 void SubControllerContainerC::procUserDefinedRequest(unsigned char requester, const UsrRequestT& request)
 {
+    BSS::TSK::GuardC guard(m_portsLock);
     auto ack = [&](unsigned char result) {
         acknowledge(requester, request.binary != 0, USER_DEFINED_ACK_ID, USER_DEFINED_ACK_SUB_ID, USER_DEFINED_CODE,
                     result);

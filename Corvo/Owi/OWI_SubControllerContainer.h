@@ -3,6 +3,7 @@
 // table of the eight ports' sub-controllers, the port bit masks, the
 // firmware components the interface was connected to, and the port
 // configuration store. The request routing across ports lives here too.
+#include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Owi/OWI_Types.h"
 
 #include <array>
@@ -50,6 +51,9 @@ public:
 
     // Null for a port without sub-controller and for an index above 7.
     SubControllerC* getSubController(unsigned char index) const;
+    // Under the port table's lock: a routed request holds it while it works
+    // on other ports, so a port taken out here is no longer in use by one
+    // when this returns (delete it afterwards, outside the lock).
     void setSubController(unsigned char index, SubControllerC* subController);
     // The bit of a port in a request's port mask (index 0: every other
     // port); 255 for an index above 7.
@@ -119,6 +123,8 @@ private:
     // The check of a routed request, with the restriction of remote control.
     RequestVerificationC verification() const;
 
+    // Taken after the controller's lock, before a sub-controller's.
+    mutable BSS::TSK::MutexC m_portsLock;
     std::array<SubControllerC*, 8> m_ports{};
     QCF::CorvoConfiguratorC* m_configurator = nullptr;
     BSS::HAL::HardwareControllerC* m_hardware = nullptr;

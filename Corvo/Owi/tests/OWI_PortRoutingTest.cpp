@@ -13,12 +13,19 @@
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "OwiTestSupport.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace OWI {
@@ -248,6 +255,52 @@ TEST_F(OwiStoredOutputsTest, NmeaConfigurationReplacesTheRequestedNmeaOutputs)
     m_owi->configurePorts(2126, 0, ALL_PORTS);
     EXPECT_FALSE(nmeaStored());
     EXPECT_EQ((std::vector<unsigned char>{4, 241}), storedClasses()) << "other outputs stay";
+}
+
+// With the receiver configurator connected, ports may also be taken back.
+class OwiPortLifetimeTest : public OwiPortRoutingTest {
+protected:
+    void SetUp() override
+    {
+        // Made before the line is on the pseudo-terminal: its own interface
+        // controller must not read the line.
+        POS::CTL::initControl();
+        POS::SAT::init();
+        for (const char* sub : {"System/Temp", "Config/Temp", "Config/Default"}) {
+            std::filesystem::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + sub);
+        }
+        m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
+        OwiPortRoutingTest::SetUp();
+        m_owi->connect(*m_configurator);
+    }
+    void TearDown() override
+    {
+        m_owi->disconnect(*m_configurator);
+        OwiPortRoutingTest::TearDown();
+        m_configurator.reset();
+    }
+
+    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
+};
+
+TEST_F(OwiPortLifetimeTest, APortTakenBackWhileARequestAddressesItIsNeverUsedAfterwards)
+{
+    std::atomic<bool> done{false};
+    std::thread portChurn([&] {
+        while (!done) {
+            m_owi->connectPort(1, nullptr, &m_otherPorts);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(RC_OK, m_owi->disconnectPort(1));
+        }
+    });
+    const BytesT withPort = acknowledgement(4, 0, RESULT_DONE);
+    const BytesT withoutPort = acknowledgement(4, 0, RESULT_PORT_NOT_READY);
+    for (int i = 0; i < 50; ++i) {
+        const BytesT reply = answer(messageRequest(2, RATE_OFF, 4, 0), withPort);
+        EXPECT_TRUE(reply == withPort || reply == withoutPort) << "request " << i << ": " << testing::PrintToString(reply);
+    }
+    done = true;
+    portChurn.join();
 }
 
 } // namespace
