@@ -23,8 +23,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -180,6 +183,50 @@ TEST_F(OwiPortRoutingTest, NmeaRequestsAreAnsweredWithTheirOwnAcknowledgement)
     ASSERT_EQ(RC_FATAL, m_owi->setTerminalMode(LINE_PORT, true)) << "no configurator to tell";
     const BytesT expected = acknowledgement(146, 0, RESULT_PORT_NOT_READY);
     EXPECT_EQ(expected, answer(frame(146, -1, {0, RATE_OFF, 5}), expected));
+}
+
+// The text acknowledgement "$PKVAR,ACK,<code>,<result>*hh\r\n", checksum
+// worked out here.
+BytesT textAcknowledgement(const char* code, unsigned char result)
+{
+    const std::string body = std::string("PKVAR,ACK,") + code + "," + std::to_string(result);
+    unsigned char checksum = 0;
+    for (char c : body) {
+        checksum ^= static_cast<unsigned char>(c);
+    }
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", checksum);
+    const std::string sentence = "$" + body + tail;
+    return BytesT(sentence.begin(), sentence.end());
+}
+
+TEST_F(OwiPortRoutingTest, RequestsInTextFormAreAcknowledgedInText)
+{
+    SubControllerContainerC& ports = m_owi->getContainer();
+    MsgRequestT output;
+    std::memcpy(output.code, "PQA", 4);
+    output.msgClass = 250;
+    output.subClass = 2;
+    output.rate = 4;
+    output.paramCount = 2; // as the short binary form carries them: two bytes
+    NmeaRequestT gga;
+    std::memcpy(gga.code, "GGA", 4);
+    gga.portMask = 2 | 4; // port 2 has no sub-controller
+    gga.rate = RATE_OFF;
+    gga.sentence = 5;
+    struct CaseT {
+        std::function<void()> request;
+        BytesT expected;
+    };
+    const CaseT cases[] = {
+        {[&] { ports.procMessageRequest(LINE_PORT, output); }, textAcknowledgement("PQA", RESULT_NOT_AVAILABLE)},
+        {[&] { ports.procNmeaOutputRequest(LINE_PORT, gga); }, textAcknowledgement("GGA", RESULT_SOME_PORTS)},
+    };
+    for (const CaseT& c : cases) {
+        c.request();
+        EXPECT_EQ(c.expected, m_pty.read(c.expected.size(), READ_TIMEOUT_MS))
+            << std::string(c.expected.begin(), c.expected.end());
+    }
 }
 
 // "owi.ffg" as an earlier run left it: the port's requested outputs.
