@@ -22,7 +22,8 @@ constexpr unsigned short NMEA_OUTPUT_ITEM = 2126;
 
 ControllerC::ControllerC()
     : m_container(std::make_unique<SubControllerContainerC>()),
-      m_configObserver(BSS::TSK::Param0T(&ControllerC::onNewConfiguration), &m_task, this), m_store(std::make_unique<ConfigC>())
+      m_configObserver(BSS::TSK::Param0T(&ControllerC::onNewConfiguration), &m_task, this),
+      m_store(std::make_unique<ConfigC>())
 {
     addComponent(&m_task);
 }
@@ -62,13 +63,15 @@ void ControllerC::stop(BSS::TSK::StopModeT mode)
 {
     m_running = false;
     m_configObserver.detach();
-    BSS::TSK::GuardC guard(m_lock);
-    for (unsigned char index = 0; index < PORT_COUNT; ++index) {
-        if (SubControllerC* port = m_container->getSubController(index); port != nullptr) {
-            if (port->isTerminalSession()) {
-                port->getQX2Encoder().writeClosing();
+    {
+        BSS::TSK::GuardC guard(m_lock);
+        for (unsigned char index = 0; index < PORT_COUNT; ++index) {
+            if (SubControllerC* port = m_container->getSubController(index); port != nullptr) {
+                if (port->isTerminalSession()) {
+                    port->getQX2Encoder().writeClosing();
+                }
+                closePort(*port);
             }
-            closePort(*port);
         }
     }
     SysComponentContainerC::stop(mode);

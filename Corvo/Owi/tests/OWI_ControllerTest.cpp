@@ -20,12 +20,6 @@ namespace {
 
 using namespace CPI;
 
-class NullWriterC : public BSS::BIO::WriterC {
-public:
-    long write(const unsigned char*, unsigned short length) override { return length; }
-    void discardWr() override {}
-};
-
 // Counts the consumers attached to it; delivers nothing.
 class NullReaderC : public BSS::BIO::ReaderC {
 public:
@@ -46,7 +40,7 @@ class OwiControllerTest : public testing::Test {
 protected:
     TEST::RamDiskT m_disk;
     ControllerC m_controller;
-    NullWriterC m_writer;
+    TEST::NullWriterC m_writer;
 };
 
 TEST_F(OwiControllerTest, PortsComeAndGoByIndex)

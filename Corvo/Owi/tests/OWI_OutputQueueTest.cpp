@@ -31,12 +31,6 @@ namespace {
 constexpr unsigned short WEEK = 2100;
 constexpr uint32_t MS_PER_WEEK = 604800000;
 
-class NullWriterC : public BSS::BIO::WriterC {
-public:
-    long write(const unsigned char*, unsigned short length) override { return length; }
-    void discardWr() override {}
-};
-
 struct SentT {
     unsigned char id;
     uint16_t week;
@@ -71,7 +65,7 @@ protected:
     OwiOutputQueueTest() { BSS::TSK::TEST::ensureTaskManager(); }
 
     SubControllerContainerC m_container;
-    NullWriterC m_writer;
+    TEST::NullWriterC m_writer;
     SubControllerC m_port{m_container, nullptr, m_writer, 1};
 };
 

@@ -40,12 +40,6 @@ using BytesT = std::vector<unsigned char>;
 constexpr unsigned char LINE_PORT = 3;
 constexpr int READ_TIMEOUT_MS = 5000;
 
-class NullWriterC : public BSS::BIO::WriterC {
-public:
-    long write(const unsigned char*, unsigned short length) override { return length; }
-    void discardWr() override {}
-};
-
 BytesT frame(unsigned char id, short subId, const BytesT& body)
 {
     BytesT buffer(body.size() + 16);
@@ -110,7 +104,7 @@ protected:
 
     TEST::RamDiskT m_disk;
     TestSupport::PtyPair m_pty;
-    NullWriterC m_otherPorts;
+    TEST::NullWriterC m_otherPorts;
     std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
     std::unique_ptr<QCF::ITF::CorvoInterfControllerC> m_interf;
     std::unique_ptr<ControllerC> m_owi;
@@ -344,7 +338,8 @@ TEST_F(OwiPortLifetimeTest, APortTakenBackWhileARequestAddressesItIsNeverUsedAft
     const BytesT withoutPort = acknowledgement(4, 0, RESULT_PORT_NOT_READY);
     for (int i = 0; i < 50; ++i) {
         const BytesT reply = answer(messageRequest(2, RATE_OFF, 4, 0), withPort);
-        EXPECT_TRUE(reply == withPort || reply == withoutPort) << "request " << i << ": " << testing::PrintToString(reply);
+        EXPECT_TRUE(reply == withPort || reply == withoutPort)
+            << "request " << i << ": " << testing::PrintToString(reply);
     }
     done = true;
     portChurn.join();

@@ -1,7 +1,8 @@
 #pragma once
 // Fixtures of the outside-world interface's tests: a RAM disk on a fresh
-// drive root (where "owi.ffg" lives), and the firmware clock set and put
-// back.
+// drive root (where "owi.ffg" lives), a writer that takes everything, and
+// the firmware clock set and put back.
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
@@ -28,6 +29,13 @@ public:
 
 private:
     TestSupport::TempDir m_dir;
+};
+
+// A port's writer that takes every byte and keeps none.
+class NullWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char*, unsigned short length) override { return length; }
+    void discardWr() override {}
 };
 
 // Sets the firmware clock for the scope; the host clock is never touched.
