@@ -20,7 +20,6 @@
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
 #include <cstring>
-#include <vector>
 
 namespace OWI {
 
@@ -168,14 +167,13 @@ unsigned char answerRingBufferCatalogue(SubControllerC& port)
 }
 
 // One byte of NV-RAM user data; a block that is missing or not one byte
-// long is written back with its default. The read copies the whole stored
-// block, so it gets a buffer of a block's size.
+// long is written back with its default.
 uint8_t userDataByte(QSS::HAL::CorvoNvRamControllerC& nvram, unsigned char id, uint8_t fallback)
 {
-    std::vector<uint8_t> block(QSS::HAL::CorvoNvRamControllerC::BLOCK_SIZE);
-    unsigned short size = static_cast<unsigned short>(block.size());
-    if (nvram.readUserDefData(id, block.data(), &size) == CPI::RC_OK && size == 1) {
-        return block[0];
+    uint8_t value = 0;
+    unsigned short size = sizeof value;
+    if (nvram.readUserDefData(id, &value, &size) == CPI::RC_OK && size == 1) {
+        return value;
     }
     nvram.writeUserDefData(id, &fallback, 1);
     return fallback;

@@ -392,11 +392,11 @@ long CommonNvRamControllerC::writeUserDefData(unsigned char id, const void* data
 long CommonNvRamControllerC::readUserDefData(unsigned char id, void* buf, unsigned short* len)
 {
     BSS::TSK::GuardC lock(m_mutex);
-    *len = 0;
     if (!image()) {
+        *len = 0;
         return RC_NOTOK;
     }
-    return m_misc.readItem(id, buf, len) ? RC_OK : RC_NA;
+    return m_misc.readItem(id, buf, len);
 }
 
 long CommonNvRamControllerC::writeUserDefDataFlashBckup(unsigned char id, const void* data, unsigned short len)
@@ -412,11 +412,11 @@ long CommonNvRamControllerC::writeUserDefDataFlashBckup(unsigned char id, const 
 long CommonNvRamControllerC::readUserDefDataFlashBckup(unsigned char id, void* buf, unsigned short* len)
 {
     BSS::TSK::GuardC lock(m_mutex);
-    *len = 0;
     if (!image()) {
+        *len = 0;
         return RC_NOTOK;
     }
-    return m_production.readItem(id, buf, len) ? RC_OK : RC_NA;
+    return m_production.readItem(id, buf, len);
 }
 
 long CommonNvRamControllerC::setSensorTypeChangeAdaptor(SensorTypeChangeAdaptorI* adaptor)

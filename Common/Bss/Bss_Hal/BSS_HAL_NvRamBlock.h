@@ -4,6 +4,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Hal/BSS_HAL_NvRamBlockBase.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cpi/CPI_ResultCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,9 +101,14 @@ public:
         return true;
     }
 
-    bool readItem(unsigned char id, void* buffer, unsigned short* len)
+    // `len`: the room at `buffer` in, the item's length out. RC_NA when there
+    // is no such item, RC_NOTOK (nothing copied) when it needs more room.
+    long readItem(unsigned char id, void* buffer, unsigned short* len)
     {
-        return readUserDefinedData(listStart(), m_start + m_size, id, static_cast<unsigned char*>(buffer), len);
+        if (readUserDefinedData(listStart(), m_start + m_size, id, static_cast<unsigned char*>(buffer), len)) {
+            return CPI::RC_OK;
+        }
+        return *len == 0 ? CPI::RC_NA : CPI::RC_NOTOK;
     }
 
     unsigned char* getStart() const { return m_start; }

@@ -81,12 +81,16 @@ unsigned char* NvRamBlockBaseC::findItem(unsigned char* start, unsigned char* en
 bool NvRamBlockBaseC::readUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id,
                                           unsigned char* buf, unsigned short* len)
 {
+    const unsigned short room = *len;
     const unsigned char* item = findItem(start, end, id);
     if (item == nullptr || item + ITEM_HEADER_SIZE + readU16(item + 1) > end) {
         *len = 0;
         return false;
     }
     *len = readU16(item + 1);
+    if (*len > room) {
+        return false;
+    }
     std::memcpy(buf, item + ITEM_HEADER_SIZE, *len);
     return true;
 }

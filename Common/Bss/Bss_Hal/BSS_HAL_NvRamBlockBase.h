@@ -21,6 +21,9 @@ protected:
     static unsigned char ComputeChecksum(const unsigned char* data, unsigned short len);
     // Prints the outcome of the check to standard output.
     static bool CheckDataBlock(unsigned short version, unsigned char* block, unsigned short len);
+    // `len` holds the room at `buf` on entry and the item's length on return.
+    // An item longer than the room is not copied: false with `len` set to the
+    // length it needs. An item that does not exist: false with `len` 0.
     static bool readUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id, unsigned char* buf,
                                     unsigned short* len);
     static bool getSizeUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id,

@@ -58,9 +58,10 @@ long CorvoNvRamControllerC::readRecord(Block& block, unsigned char id, void* dat
 {
     BSS::TSK::GuardC guard(m_lock);
     if (image() == nullptr) {
+        *size = 0;
         return CPI::RC_NOTOK;
     }
-    return block.readItem(id, data, size) ? CPI::RC_OK : CPI::RC_NA;
+    return block.readItem(id, data, size);
 }
 
 long CorvoNvRamControllerC::writeUserDefData(unsigned char id, const void* data, unsigned short size)

@@ -43,6 +43,8 @@ public:
     void initNvRam(BSS::HAL::FlashBackupC* backup, BSS::HAL::CommonNvRamControllerC* common);
 
     // RC_NOTOK without image or room; reading an id never written is RC_NA.
+    // A read's size holds the buffer's room on entry and the record's length
+    // on return; a record longer than the room is RC_NOTOK and not copied.
     long writeUserDefData(unsigned char id, const void* data, unsigned short size);
     long readUserDefData(unsigned char id, void* data, unsigned short* size);
     long writeUserDefDataFlashBckup(unsigned char id, const void* data, unsigned short size);

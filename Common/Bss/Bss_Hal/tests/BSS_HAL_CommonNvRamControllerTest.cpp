@@ -108,7 +108,7 @@ TEST_F(NvRamTest, FlippedByteResetsOnlyItsBlock)
     EXPECT_EQ(CPI::RC_OK, nvram.getInitCoords(c1, c2, c3));
     EXPECT_EQ(-2.25, c2);
     char buf[8];
-    unsigned short len = 0;
+    unsigned short len = sizeof buf;
     EXPECT_EQ(CPI::RC_OK, nvram.readUserDefData(7, buf, &len));
     EXPECT_EQ(3, len);
     finish();
@@ -139,7 +139,7 @@ TEST_F(NvRamTest, VersionOneMiscBlockIsUpgraded)
     BSS::TIM::GpsC::setGpsUTCParameters(savedLeap);
     EXPECT_EQ(13, leap);
     unsigned char value = 0;
-    unsigned short len = 0;
+    unsigned short len = sizeof value;
     EXPECT_EQ(CPI::RC_OK, nvram.readUserDefData(0, &value, &len));
     EXPECT_EQ(0x5A, value);
     finish();
@@ -159,11 +159,13 @@ TEST_F(NvRamTest, ItemsAreAddedReplacedAndMoved)
     ASSERT_EQ(CPI::RC_OK, nvram.writeUserDefData(1, "tail", 4));
     ASSERT_EQ(CPI::RC_OK, nvram.writeUserDefData(0, "bcd", 3));
     char buf[16] = {};
-    unsigned short len = 0;
+    unsigned short len = sizeof buf;
     ASSERT_EQ(CPI::RC_OK, nvram.readUserDefData(0, buf, &len));
     EXPECT_EQ("bcd", std::string(buf, len));
+    len = sizeof buf;
     ASSERT_EQ(CPI::RC_OK, nvram.readUserDefData(1, buf, &len));
     EXPECT_EQ("tail", std::string(buf, len));
+    len = sizeof buf;
     EXPECT_EQ(CPI::RC_NA, nvram.readUserDefData(9, buf, &len));
     EXPECT_EQ(0, len);
     finish();
@@ -185,13 +187,15 @@ TEST_F(NvRamTest, ItemsBehindAnEmptyItemStayReachable)
     ASSERT_EQ(CPI::RC_OK, nvram.writeUserDefData(5, "yy", 2));
     ASSERT_EQ(CPI::RC_OK, nvram.writeUserDefData(6, "zzz", 3));
     char buf[8];
-    unsigned short len = 0;
+    unsigned short len = sizeof buf;
     EXPECT_EQ(CPI::RC_OK, nvram.readUserDefData(3, buf, &len));
     EXPECT_EQ(0, len);
+    len = sizeof buf;
     EXPECT_EQ(CPI::RC_OK, nvram.readUserDefData(6, buf, &len));
     EXPECT_EQ("zzz", std::string(buf, len));
     // Rewriting keeps one item per id.
     ASSERT_EQ(CPI::RC_OK, nvram.writeUserDefData(5, "Y", 1));
+    len = sizeof buf;
     EXPECT_EQ(CPI::RC_OK, nvram.readUserDefData(6, buf, &len));
     EXPECT_EQ("zzz", std::string(buf, len));
     finish();
@@ -204,10 +208,32 @@ TEST_F(NvRamTest, ItemThatDoesNotFitIsRefused)
     EXPECT_EQ(CPI::RC_NOTOK, nvram.writeUserDefDataFlashBckup(1, big.data(), static_cast<unsigned short>(big.size())));
     big.pop_back();
     EXPECT_EQ(CPI::RC_OK, nvram.writeUserDefDataFlashBckup(1, big.data(), static_cast<unsigned short>(big.size())));
-    unsigned short len = 0;
     std::vector<unsigned char> back(big.size());
+    unsigned short len = static_cast<unsigned short>(back.size());
     EXPECT_EQ(CPI::RC_OK, nvram.readUserDefDataFlashBckup(1, back.data(), &len));
     EXPECT_EQ(big, back);
+    finish();
+}
+
+// A stored item longer than the reader's buffer (another writer, an older
+// layout) is refused with its length, and nothing lands past the buffer.
+TEST_F(NvRamTest, ItemLongerThanTheBufferIsNotCopied)
+{
+    start();
+    ASSERT_EQ(CPI::RC_OK, nvram.writeUserDefData(0, "wide", 4));
+    ASSERT_EQ(CPI::RC_OK, nvram.writeUserDefDataFlashBckup(2, "wider", 5));
+    unsigned char guarded[4] = {0x11, 0x22, 0x33, 0x44};
+    unsigned short len = 1;
+    EXPECT_EQ(CPI::RC_NOTOK, nvram.readUserDefData(0, guarded, &len));
+    EXPECT_EQ(4, len);
+    len = 3;
+    EXPECT_EQ(CPI::RC_NOTOK, nvram.readUserDefDataFlashBckup(2, guarded, &len));
+    EXPECT_EQ(5, len);
+    const unsigned char untouched[4] = {0x11, 0x22, 0x33, 0x44};
+    EXPECT_EQ(0, std::memcmp(guarded, untouched, sizeof guarded));
+    len = 4;
+    EXPECT_EQ(CPI::RC_OK, nvram.readUserDefData(0, guarded, &len));
+    EXPECT_EQ("wide", std::string(reinterpret_cast<char*>(guarded), len));
     finish();
 }
 
