@@ -1,5 +1,6 @@
 // The real 3.3 km baseline carried over an RTCM 3 link: the correction
-// output writes base 0759's epochs as RTCM 3; the engine of rover 3040 takes
+// output writes base 0759's epochs as RTCM 3, handed to it by the reference
+// store or by an engine that runs as the reference station; the engine of rover 3040 takes
 // that stream through its correction input. Its fixed positions must agree
 // with those of the same engine fed the base's recording directly.
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
@@ -9,6 +10,8 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
+#include "Pos/Pos_Pcc/POS_PCC_NswCfg.h"
+#include "Pos/Pos_Pcc/POS_PCC_Objects.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +83,70 @@ std::map<int64_t, BytesT> referenceStream()
     return frames;
 }
 
+// The same stream made by an engine that runs as the reference station:
+// base 0759's recording is its own receiver's, its known position the
+// output position, and the engine hands each epoch it computed to the
+// output.
+std::map<int64_t, BytesT> referenceEngineStream()
+{
+    std::map<int64_t, BytesT> frames;
+    BaselineFeedC station;
+    if (!station.load()) {
+        return frames;
+    }
+    station.rover = station.base;
+    EXPECT_TRUE(station.configure(false));
+    EXPECT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{0, 0}), CPI::RC_OK);
+    POS_REF_POINT point{};
+    point.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+    point.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+    point.point.coords = POS_COORDS{{RealBaseline::kBase[0], RealBaseline::kBase[1], RealBaseline::kBase[2]}};
+    EXPECT_EQ(POS_REF_SetOutPosition(point), CPI::RC_OK);
+
+    RelTest::BufferWriterC wire;
+    RTCM3OutControllerC out;
+    out.setWriter(&wire);
+    out.setObsRate(30000);
+    CommonConfigurationT common{};
+    common.m_eFormat = CommonConfigurationT::RTCM3;
+    out.setConfiguration(common, RTCM3ConfigurationT{1, 3000, 5000, RTCM3_STATION});
+    out.attach(&station.engine.engine);
+    out.start(BSS::TSK::StartModeT{});
+    // The output asks for the reference epochs from its own task: the
+    // recording starts once the engine has taken the request.
+    const POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
+    bool asked = false;
+    for (int wait = 0; wait < 500 && !asked; ++wait) {
+        asked = station.engine.drain(PosTest::TASK_POSITION) && cfg != nullptr && cfg->isOutputActive();
+        if (!asked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(asked) << "the engine did not take the output's request";
+    for (size_t k = 0; k < station.base.size(); ++k) {
+        EXPECT_TRUE(station.feed(k, false)) << "epoch " << k;
+        const BSS::TIM::GpsC& time = station.base[k].time;
+        // The engine has handed the epoch out; the output writes it on its
+        // own task. An epoch that does not come ends the run.
+        RtmeInObservationDataT sent{};
+        bool written = false;
+        for (int wait = 0; wait < 500 && !written; ++wait) {
+            written = out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == time.getMilliseconds();
+            if (!written) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (!written) {
+            break;
+        }
+        frames[time.getTotalMs()] = wire.take();
+    }
+    out.stop(BSS::TSK::StopModeT{});
+    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    out.detachFromPos();
+    return frames;
+}
+
 struct RunT {
     std::map<int64_t, BaselineFeedC::PositionT> fixed;
     unsigned long interrupted = 0;
@@ -133,14 +200,10 @@ RunT roverRun(const std::map<int64_t, BytesT>* frames)
     return run;
 }
 
-TEST(RTCM3RealBaseline, FixedPositionsThroughTheLinkAgreeWithTheDirectFeed)
+// The rover's fixed positions through the link of `frames` against those
+// of the direct feed.
+void expectLinkAgreesWithTheDirectFeed(const std::map<int64_t, BytesT>& frames)
 {
-    TS_REQUIRE_DATA("gnss/07590920.05o");
-    TS_REQUIRE_DATA("gnss/30400920.05o");
-    TS_REQUIRE_DATA("gnss/30400920.05n");
-    const std::map<int64_t, BytesT> frames = referenceStream();
-    ASSERT_EQ(frames.size(), 120u) << "the output did not send every epoch";
-
     const RunT direct = roverRun(nullptr);
     const RunT linked = roverRun(&frames);
     EXPECT_EQ(linked.interrupted, 0u);
@@ -159,6 +222,22 @@ TEST(RTCM3RealBaseline, FixedPositionsThroughTheLinkAgreeWithTheDirectFeed)
         ++compared;
     }
     EXPECT_GE(compared, 100);
+}
+
+TEST(RTCM3RealBaseline, FixedPositionsThroughTheLinkAgreeWithTheDirectFeed)
+{
+    REAL_BASELINE_REQUIRE_DATA();
+    const std::map<int64_t, BytesT> frames = referenceStream();
+    ASSERT_EQ(frames.size(), 120u) << "the output did not send every epoch";
+    expectLinkAgreesWithTheDirectFeed(frames);
+}
+
+TEST(RTCM3RealBaseline, AnEngineInReferenceModeFeedsTheLinkAsWell)
+{
+    REAL_BASELINE_REQUIRE_DATA();
+    const std::map<int64_t, BytesT> frames = referenceEngineStream();
+    ASSERT_EQ(frames.size(), 120u) << "the reference engine did not hand every epoch to the output";
+    expectLinkAgreesWithTheDirectFeed(frames);
 }
 
 } // namespace
