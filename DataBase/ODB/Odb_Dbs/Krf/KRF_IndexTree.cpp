@@ -325,23 +325,32 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
 
 // The rightmost leaf of the tree of `t` holds entries and `t` follows its
 // last one: `leaf` then holds that leaf and the descent's path is the one
-// remembered for it.
+// remembered for it. Checked on the leaf buffer's copy or the pool's, so
+// that a target that goes elsewhere costs no copy and no use of the pool.
 bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage& leaf, const int*& offs)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->rightmost.tree != treeOfIndex(p, t.index)) {
         return false;
     }
-    std::uint8_t* page = nullptr;
-    if (readPage(ctx, &leaf, p->rightmost.path[0], &page, &offs) != 0 || offs == nullptr ||
-        pageNext(leaf.b) != -1 || pageLevel(leaf.b) != 0 || pageCount(leaf.b) <= 0 ||
-        pageCount(leaf.b) > kMaxEntries) {
+    const std::int32_t leafNo = p->rightmost.path[0];
+    const int* held = nullptr;
+    const std::uint8_t* page = nullptr;
+    if (leaf.id.matches(ctx, p->handle(), leafNo)) {
+        page = leaf.b;
+        held = pageEntries(leaf);
+    } else {
+        page = peekPage(ctx, leafNo, &held);
+    }
+    if (page == nullptr || held == nullptr || pageNext(page) != -1 || pageLevel(page) != 0 ||
+        pageCount(page) <= 0 || pageCount(page) > kMaxEntries) {
         return false;
     }
     int f = 0;
     int k = 0;
-    compareEntry(ctx, leaf.b + offs[pageCount(leaf.b) - 1], t, f, k);
-    if (f >= 0) {
+    compareEntry(ctx, page + held[pageCount(page) - 1], t, f, k);
+    std::uint8_t* data = nullptr;
+    if (f >= 0 || readPage(ctx, &leaf, leafNo, &data, &offs) != 0 || offs == nullptr) {
         return false;
     }
     std::memcpy(p->path, p->rightmost.path, sizeof p->path);

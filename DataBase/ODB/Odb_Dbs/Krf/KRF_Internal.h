@@ -322,6 +322,10 @@ int ensurePool();
 // changed); with `entries`, also its entry offsets (null when corrupt).
 int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out,
              const int** entries = nullptr);
+// The pool's copy of a page it holds, without counting a use and without
+// reading the file (null when the pool does not hold it); its entry offsets
+// in `entries` (null when corrupt). Not to be changed.
+const std::uint8_t* peekPage(KRF_Context* ctx, std::int32_t page, const int** entries);
 int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);
 int allocatePage(KRF_Context* ctx, std::int32_t& page);
 int freePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page);

@@ -472,6 +472,21 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
     return 0;
 }
 
+const std::uint8_t* peekPage(KRF_Context* ctx, std::int32_t page, const int** entries)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (page < 0 || page >= p->hdr.pagesInUse || engine().bufferSetting == 0 || !engine().poolReady) {
+        return nullptr;
+    }
+    checkChangeUnlocked(ctx);
+    PoolBuffer* pb = engine().held.find(PoolKey{ctx, p->handle(), page});
+    if (pb == nullptr) {
+        return nullptr;
+    }
+    *entries = pb->entries.of(pb->data, kPageSize);
+    return pb->data;
+}
+
 int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
 {
     KRF_ContextPrivate* p = ctx->priv;
