@@ -1,5 +1,6 @@
 #include "Qcf/QCF_EventInOutConfig.h"
 
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/DAT_DatManager.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
@@ -151,9 +152,27 @@ long EventInOutConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
         set->getDatManager()->getMultiMDBControl()->setEventLogInfo(SURVEY_LOG_SLOT, m_aChannels[0].eventMode,
                                                                    m_aChannels[1].eventMode);
     }
-    // The item answers what the measurement engine's event input control
-    // answered; its controller offers none yet, which counts as having none.
-    return CPI::RC_OK;
+    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    if (engine == nullptr) {
+        return CPI::RC_OK;
+    }
+    long rc = CPI::RC_OK;
+    for (const EventChannelCfgT& channel : m_aChannels) {
+        rc = engine->setEventInputCtrl(channel.channel, inputControl(channel));
+    }
+    return rc;
+}
+
+CDV::MEC::MeQX2EventInputControlT EventInOutConfigC::inputControl(const EventChannelCfgT& channel)
+{
+    const bool notified = std::any_of(channel.notifications.begin(), channel.notifications.end(),
+                                      [](const NotifyConfigItemC& n) { return n.isActive() && n.getMode() != 0; });
+    CDV::MEC::MeQX2EventInputControlT control;
+    control.enable = channel.eventMode != 0 || notified ? 1 : 0;
+    control.value1 = channel.externalBias + (channel.factoryBias ? 0 : channel.internalBias);
+    control.value2 = channel.timeGuard;
+    control.option = channel.polarity;
+    return control;
 }
 
 } // namespace QCF

@@ -2,6 +2,7 @@
 // Receiver item 2121: the two event input channels: whether and what they
 // record, their polarity and bias corrections, a description and the ports
 // told of each event.
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngTypes.h"
 #include "Qcf/QCF_CorvoConfig.h"
 #include "Qcf/QCF_NotifyConfigItem.h"
 
@@ -43,11 +44,18 @@ public:
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     unsigned long IsPortUsed(unsigned char port) override;
+    // The measurement engine's control of a channel's event input: on when
+    // events are logged or a port is told of them; the external bias plus
+    // the user's internal bias unless the factory's is used.
+    static CDV::MEC::MeQX2EventInputControlT inputControl(const EventChannelCfgT& channel);
 
     std::array<EventChannelCfgT, 2> m_aChannels;
 
 protected:
     long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    // Position calculation, descriptions and logging on a linked set; the
+    // measurement engine's event inputs whenever there is an engine, whose
+    // answer for channel 2 is the result (RC_OK without an engine).
     long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 

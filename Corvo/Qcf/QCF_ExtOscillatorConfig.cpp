@@ -1,6 +1,7 @@
 #include "Qcf/QCF_ExtOscillatorConfig.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
@@ -89,8 +90,33 @@ long ExtOscillatorConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     if (set == nullptr || set->getCorvoSystemController() == nullptr) {
         return CPI::RC_OK;
     }
-    // The measurement engine's controller offers no component configuration yet.
-    return CPI::RC_NA;
+    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    if (engine == nullptr) {
+        return CPI::RC_NA;
+    }
+    return engine->setComponentConfig(componentConfig());
+}
+
+CDV::MEC::MeQX2ComponentConfigT ExtOscillatorConfigC::componentConfig() const
+{
+    // Without an external oscillator the engine gets its internal one's model.
+    CDV::MEC::MeQX2ComponentConfigT config;
+    config.setting1 = m_ucValueA;
+    config.setting2 = m_ucExtOscillator;
+    if (m_ucExtOscillator != 0) {
+        config.setting3 = m_ucValueB;
+        config.value1 = m_adCoefficients[0];
+        config.value2 = m_adCoefficients[1];
+        config.value3 = m_adCoefficients[2];
+        config.setting4 = m_ucValueC;
+        return config;
+    }
+    config.setting3 = 1;
+    config.value1 = 1e-21;
+    config.value2 = 1e-20;
+    config.value3 = 1e-20;
+    config.setting4 = 1;
+    return config;
 }
 
 } // namespace QCF

@@ -1,6 +1,7 @@
 #pragma once
 // Receiver item 2120: an external oscillator for the measurement engine
 // and the coefficients of its model.
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngTypes.h"
 #include "Qcf/QCF_CorvoConfig.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ public:
     void setDefault() override;
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    // The measurement engine's oscillator component for these settings.
+    CDV::MEC::MeQX2ComponentConfigT componentConfig() const;
 
     uint8_t m_ucValueA = 1;
     uint8_t m_ucExtOscillator = 0; // 0 none, 1 to 5 the kind
@@ -32,7 +35,8 @@ public:
 protected:
     // An external oscillator needs a sensor type that offers one.
     long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
-    // Without a measurement-engine controller RC_NA.
+    // On a linked set the measurement engine's answer to the oscillator
+    // component; without a measurement-engine controller RC_NA.
     long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 

@@ -1,5 +1,6 @@
 #include "Qcf/QCF_PPSOutConfig.h"
 
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
 #include "Qcf/QCF_ItemRecord.h"
@@ -20,6 +21,11 @@ static_assert(ITEM_RECORD <= PPSOutConfigC::MIN_ROOM);
 
 constexpr unsigned char FLAG_PPS_ON = 0x01;
 constexpr unsigned char FLAG_DELAY_ON = 0x02;
+// Pulse modes of the engine's time mark.
+constexpr uint8_t MARK_WITHOUT_DELAY = 1;
+constexpr uint8_t MARK_WITH_DELAY = 2;
+constexpr uint8_t MARK_OFF = 255;
+constexpr uint8_t POLARITY_OFF = 255;
 
 } // namespace
 
@@ -97,8 +103,33 @@ long PPSOutConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     if (set == nullptr || set->getCorvoSystemController() == nullptr) {
         return CPI::RC_OK;
     }
-    // The measurement engine's controller offers no time-mark control yet.
-    return CPI::RC_NA;
+    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    if (engine == nullptr) {
+        return CPI::RC_NA;
+    }
+    return engine->setTimeMarkCtrl(timeMark());
+}
+
+CDV::MEC::MeQX2TimeMarkControlT PPSOutConfigC::timeMark() const
+{
+    CDV::MEC::MeQX2TimeMarkControlT mark;
+    mark.value1 = CDV::MEC::KEEP_LONG;
+    mark.value2 = CDV::MEC::KEEP_LONG;
+    mark.byte3 = 1;
+    if (!m_bPPSOn) {
+        mark.interval = 0;
+        mark.byte1 = POLARITY_OFF;
+        mark.mode = MARK_OFF;
+        return mark;
+    }
+    mark.interval = static_cast<int32_t>(m_ulPeriod);
+    mark.byte1 = m_ucPolarity;
+    mark.mode = MARK_WITHOUT_DELAY;
+    if (m_bDelayOn) {
+        mark.value1 = m_lDelay;
+        mark.mode = MARK_WITH_DELAY;
+    }
+    return mark;
 }
 
 } // namespace QCF

@@ -1,6 +1,7 @@
 #pragma once
 // Receiver item 2118: the measurement engine's pulse-per-second output and
 // up to two ports told of each pulse.
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngTypes.h"
 #include "Qcf/QCF_CorvoConfig.h"
 #include "Qcf/QCF_NotifyConfigItem.h"
 
@@ -26,6 +27,9 @@ public:
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     unsigned long IsPortUsed(unsigned char port) override;
+    // The measurement engine's time mark for these settings: off (period 0,
+    // mode 255) or pulses of the period, delayed (mode 2) or not (mode 1).
+    CDV::MEC::MeQX2TimeMarkControlT timeMark() const;
 
     bool m_bPPSOn = false;
     uint32_t m_ulPeriod = 100; // ms
@@ -36,7 +40,8 @@ public:
 
 protected:
     long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
-    // Without a measurement-engine controller RC_NA.
+    // On a linked set the measurement engine's answer to the time mark;
+    // without a measurement-engine controller RC_NA.
     long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 

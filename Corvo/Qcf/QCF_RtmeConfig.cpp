@@ -1,6 +1,7 @@
 #include "Qcf/QCF_RtmeConfig.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_CMRInController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_CMROutController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_NtripClient.h"
@@ -455,27 +456,33 @@ long RtmeInConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     }
     const RtmeInConfigItemC* entry = m_vecItems.empty() || !m_vecItems.front().isActive() ? nullptr
                                                                                           : &m_vecItems.front();
-    POS_CTL_CONFIG engine{};
-    if (POS_CTL_GetConfig(&engine) == CPI::RC_OK) {
-        engine.rt_option0 = entry != nullptr && (entry->m_ucEngineFlags & 0x01) == 0 ? 1 : 0;
-        engine.rt_option1 = entry != nullptr && (entry->m_ucEngineFlags & 0x02) != 0 ? 1 : 0;
-        if (POS_CTL_SetConfig(engine) != CPI::RC_OK) {
+    POS_CTL_CONFIG positionEngine{};
+    if (POS_CTL_GetConfig(&positionEngine) == CPI::RC_OK) {
+        positionEngine.rt_option0 = entry != nullptr && (entry->m_ucEngineFlags & 0x01) == 0 ? 1 : 0;
+        positionEngine.rt_option1 = entry != nullptr && (entry->m_ucEngineFlags & 0x02) != 0 ? 1 : 0;
+        if (POS_CTL_SetConfig(positionEngine) != CPI::RC_OK) {
             return CPI::RC_NOTOK;
         }
+    }
+    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    if (engine == nullptr) {
+        SYS_panicRel("false", SYS_PANIC_TYPE, 0, 0, "QCF_RtmeConfig", __LINE__);
+        return CPI::RC_NOTOK;
     }
     parts.interfaces->removeInterfaces(CDV::REL::RtmeInControllerC::INTERFACE_KIND);
     if (entry == nullptr) {
         antennas->deactivateReferenceParameters();
+        engine->enableWAAS(false);
         return CPI::RC_OK;
     }
     if (entry->m_ucFormat == FORMAT_SBAS) {
         antennas->deactivateReferenceParameters();
-        // The augmentation is switched by the measurement engine's
-        // controller, which offers no such switch yet.
         SatSettingsConfigC satellites;
         satellites.get();
-        return satellites.isSbasOn() ? CPI::RC_NA : CPI::RC_NOTOK;
+        engine->enableWAAS(satellites.isSbasOn());
+        return satellites.isSbasOn() ? CPI::RC_OK : CPI::RC_NOTOK;
     }
+    engine->enableWAAS(false);
     std::unique_ptr<CDV::REL::RtmeInControllerC> input(makeInput(*entry));
     if (!input) {
         return CPI::RC_NOTOK;

@@ -122,7 +122,9 @@ public:
 
 protected:
     long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
-    // Applies the first entry: the correction input on its port.
+    // Applies the first entry: the correction input on its port, or the
+    // satellite augmentation (SBAS) of the measurement engine, which any
+    // other input switches off.
     long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 

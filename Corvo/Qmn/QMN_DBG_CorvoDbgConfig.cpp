@@ -2,12 +2,14 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_FilePort.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Controller.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_DBG_ReplayDispatcher.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include <cstdio>
@@ -18,7 +20,20 @@ namespace QMN::DBG {
 namespace {
 constexpr unsigned char REPLAY_PORT_TASK = 39;
 constexpr unsigned char REPLAY_READER_TASK = 2;
+// USB port n of the engine is the interface controller's port n + 5.
+constexpr long USB_PORT_OFFSET = 5;
 } // namespace
+
+void CorvoDbgConfigC::connectMeasEngine(long portNumber)
+{
+    auto* configurator = dynamic_cast<QCF::CorvoConfiguratorC*>(m_poConfigurator);
+    QCF::ITF::CorvoInterfControllerC* interfaces =
+        configurator != nullptr ? configurator->getCorvoInterfController() : nullptr;
+    if (interfaces == nullptr || portNumber < 0 || portNumber > UCHAR_MAX ||
+        interfaces->setMeasEngPort(static_cast<unsigned char>(portNumber)) != CPI::RC_OK) {
+        echo("PORT MEC: the measurement engine cannot use port %ld\n", portNumber);
+    }
+}
 
 bool CorvoDbgConfigC::interpretReplay(char* line, CfgPhaseT phase)
 {
@@ -73,6 +88,20 @@ bool CorvoDbgConfigC::interpretLine(char* line, CfgPhaseT phase)
         return true;
     }
     long value = 0;
+    if (std::sscanf(line, "PORT MEC %ld", &value) == 1) {
+        if (phase == PHASE_POSTINIT) {
+            echo("postinit) PORT MEC %ld\n", value);
+            connectMeasEngine(value);
+        }
+        return true;
+    }
+    if (std::sscanf(line, "PORT MEC USB %ld", &value) == 1) {
+        if (phase == PHASE_POSTINIT) {
+            echo("postinit) PORT MEC USB %ld\n", value);
+            connectMeasEngine(value + USB_PORT_OFFSET);
+        }
+        return true;
+    }
     if (std::sscanf(line, "MANIPULATE POS %ld", &value) == 1) {
         if (phase == PHASE_POSTINIT) {
             echo("postinit) MANIPULATE POS %ld (Corvo)\n", value);

@@ -29,6 +29,9 @@ private:
     // "QX2REP file mask week ms": replays the log file (in the debug
     // directory) into the firmware through the interface controller.
     bool interpretReplay(char* line, CfgPhaseT phase);
+    // "PORT MEC n": the measurement engine talks over the interface
+    // controller's port n; a port it cannot use is echoed.
+    void connectMeasEngine(long portNumber);
     static bool isReceiverKey(unsigned char key) { return key == 3 || key == 4 || key == 5 || key == 7; }
 
     OWI::ControllerC* m_owi = nullptr;

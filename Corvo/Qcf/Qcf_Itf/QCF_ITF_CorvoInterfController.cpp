@@ -11,6 +11,7 @@
 #include "Com/COM_OrdexPort.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_ReplayConfigVisitor.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_ReplayDispatcher.h"
@@ -144,6 +145,7 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 
 CorvoInterfControllerC::~CorvoInterfControllerC()
 {
+    releaseMeasEngPort();
     closeOrdexPort();
     m_poPortConnector = nullptr;
     for (PortDataT& port : m_oPortData) {
@@ -952,6 +954,44 @@ long CorvoInterfControllerC::startRealtimeScanController(unsigned char portNumbe
     m_scanController.setReader(portReader(port));
     m_scanController.reinit();
     return CPI::RC_OK;
+}
+
+long CorvoInterfControllerC::setMeasEngPort(unsigned char portNumber)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    PortDataT* port = portNumber < SERIAL_PORT_COUNT ? &m_oPortData[portNumber] : nullptr;
+    if (port == nullptr || !port->serial) {
+        return CPI::RC_NOTOK;
+    }
+    if (isLeftToHost(port->state)) {
+        return CPI::RC_OK;
+    }
+    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    if (engine == nullptr) {
+        return CPI::RC_NA;
+    }
+    if (port->state != PORT_RESERVED && portNumber != 0) {
+        queueConnectorCall(&CorvoInterfControllerC::stopPortReaderCall, portNumber);
+    }
+    SerialPortDataT& serial = *port->serial;
+    engine->setControllerPort(&serial.port, BSS::BIO::CTRL_CLASS_RS232);
+    engine->setWritePort(serial.main.port.get());
+    engine->setReadPort(serial.main.port.get());
+    m_measEngine = engine;
+    return CPI::RC_OK;
+}
+
+void CorvoInterfControllerC::releaseMeasEngPort()
+{
+    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    if (m_measEngine == nullptr || engine != m_measEngine) {
+        return;
+    }
+    // The engine outlives the ports it was given.
+    engine->setReadPort(nullptr);
+    engine->setWritePort(nullptr);
+    engine->setControllerPort(nullptr, BSS::BIO::CTRL_CLASS_RS232);
+    m_measEngine = nullptr;
 }
 
 long CorvoInterfControllerC::stopRealtimeScanController()

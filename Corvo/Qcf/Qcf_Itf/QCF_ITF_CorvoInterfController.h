@@ -41,6 +41,9 @@ class OrdexConfigC;
 namespace CSC {
 class CommonStatusControllerC;
 }
+namespace CDV::MEC {
+class MeasEngControllerC;
+}
 
 namespace QCF::ITF {
 
@@ -255,6 +258,11 @@ public:
     // is restricted, reserved or past 8).
     long startRealtimeScanController(unsigned char portNumber);
     long stopRealtimeScanController();
+    // The measurement engine talks over serial port 0..5 (through its main
+    // in-between port); the outside world stops reading the port. RC_OK
+    // without effect on a port left to the debugger or the console, RC_NA
+    // without an engine, RC_NOTOK for other ports.
+    long setMeasEngPort(unsigned char portNumber);
     CDV::REL::ScanControllerC* getRtmeScanController() { return &m_scanController; }
     TerminalStateT getTerminalState(unsigned char portNumber);
     PortStateT getPortState(unsigned char portNumber) const { return m_oPortData[portNumber].state; }
@@ -307,6 +315,8 @@ private:
     void setInterfaceDevices(PortDataT& port, CDV::COM::DevControllerC* device);
     // Networking off hands each port its configuration switched off.
     void applyNetPortConfig(NetPortDataT& net, bool networking);
+    // Takes the ports of setMeasEngPort back from the engine.
+    void releaseMeasEngPort();
 
     BSS::TSK::CommandTaskC* m_commandTask;
     BSS::TSK::SubjectC m_phoneSubject;
@@ -321,6 +331,8 @@ private:
     signed char m_terminalPort = -1;
     std::unique_ptr<ReplayDispatcherC> m_replayDispatcher;
     COM::OrdexControllerC* m_poOrdexController = nullptr;
+    // The engine given one of the ports, which must let go of it.
+    CDV::MEC::MeasEngControllerC* m_measEngine = nullptr;
     // After the port data: the binding goes before the reader task it reads.
     std::unique_ptr<COM::OrdexConfigC> m_poOrdexConfig;
 };

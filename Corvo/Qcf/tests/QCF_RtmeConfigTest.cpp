@@ -4,13 +4,18 @@
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortConnector.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_ExtOscillatorConfig.h"
 #include "Qcf/QCF_HiddenPntConfig.h"
 #include "Qcf/QCF_OccupationConfig.h"
+#include "Qcf/QCF_PPSOutConfig.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
+#include "Qsc/QSC_CorvoSystemController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
 #include "QcfTestRoot.h"
 
@@ -305,4 +310,139 @@ TEST_F(RtmeConfigTest, OneHiddenPointDeviceOnAPortOfItsOwn)
     EXPECT_EQ(CPI::RC_NOTOK, cmrOutput(3).checkConsistency());
     ASSERT_EQ(CPI::RC_OK, HiddenPntConfigC().activate(false));
     EXPECT_TRUE(portIsFree(3));
+}
+
+TEST(MeasEngItemsTest, PulsesOscillatorAndEventInputsInTheEnginesTerms)
+{
+    using CDV::MEC::KEEP_LONG;
+    struct PulseCaseT {
+        const char* name;
+        bool on, delayOn;
+        int32_t interval, value1;
+        uint8_t polarity, mode;
+    };
+    for (const PulseCaseT& c : {PulseCaseT{"off", false, true, 0, KEEP_LONG, 255, 255},
+                                PulseCaseT{"without delay", true, false, 1000, KEEP_LONG, 0, 1},
+                                PulseCaseT{"with delay", true, true, 1000, -250, 0, 2}}) {
+        SCOPED_TRACE(c.name);
+        PPSOutConfigC pulses;
+        pulses.m_bPPSOn = c.on;
+        pulses.m_bDelayOn = c.delayOn;
+        pulses.m_ulPeriod = 1000;
+        pulses.m_lDelay = -250;
+        pulses.m_ucPolarity = 0;
+        const CDV::MEC::MeQX2TimeMarkControlT mark = pulses.timeMark();
+        EXPECT_EQ(c.interval, mark.interval);
+        EXPECT_EQ(c.value1, mark.value1);
+        EXPECT_EQ(KEEP_LONG, mark.value2);
+        EXPECT_EQ(c.polarity, mark.byte1);
+        EXPECT_EQ(c.mode, mark.mode);
+        EXPECT_EQ(1, mark.byte3);
+    }
+
+    // Without an external oscillator the engine gets the internal model,
+    // whatever the item keeps for the external one.
+    ExtOscillatorConfigC oscillator;
+    oscillator.m_ucValueA = 2;
+    oscillator.m_ucValueB = 7;
+    oscillator.m_adCoefficients[0] = 3e-19;
+    oscillator.m_ucValueC = 9;
+    EXPECT_EQ((CDV::MEC::MeQX2ComponentConfigT{2, 0, 1, 1e-21, 1e-20, 1e-20, 1}), oscillator.componentConfig());
+    oscillator.m_ucExtOscillator = 3;
+    EXPECT_EQ((CDV::MEC::MeQX2ComponentConfigT{2, 3, 7, 3e-19, 1e-20, 1e-20, 9}), oscillator.componentConfig());
+
+    struct EventCaseT {
+        const char* name;
+        uint8_t eventMode;
+        bool factoryBias;
+        uint8_t notificationMode;
+        bool notificationActive;
+        uint8_t enable;
+        int32_t bias;
+    };
+    for (const EventCaseT& c : {EventCaseT{"off", 0, true, 0, true, 0, 40},
+                                EventCaseT{"told to a port", 0, true, 1, true, 1, 40},
+                                EventCaseT{"told to an inactive port", 0, true, 1, false, 0, 40},
+                                EventCaseT{"logged only", 4, true, 0, false, 1, 40},
+                                EventCaseT{"user's bias", 1, false, 0, false, 1, 40 - 15}}) {
+        SCOPED_TRACE(c.name);
+        EventChannelCfgT channel;
+        channel.eventMode = c.eventMode;
+        channel.factoryBias = c.factoryBias;
+        channel.internalBias = -15;
+        channel.externalBias = 40;
+        channel.timeGuard = 250;
+        channel.polarity = 1;
+        NotifyConfigItemC notification;
+        notification.setActive(c.notificationActive);
+        notification.setPort(2);
+        notification.setMode(c.notificationMode);
+        channel.notifications = {notification};
+        const CDV::MEC::MeQX2EventInputControlT control = EventInOutConfigC::inputControl(channel);
+        EXPECT_EQ(c.enable, control.enable);
+        EXPECT_EQ(c.bias, control.value1);
+        EXPECT_EQ(250u, control.value2);
+        EXPECT_EQ(1, control.option);
+    }
+}
+
+TEST_F(RtmeConfigTest, TheLinkedSetsSettingsReachTheMeasurementEngine)
+{
+    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    ASSERT_NE(nullptr, engine);
+    // The configurator's engine has no port yet: it keeps what it is given
+    // and sends it when its port comes.
+    QSC::CorvoSystemControllerC system;
+    m_configurator->connect(&system);
+
+    PPSOutConfigC pulses;
+    pulses.m_bPPSOn = true;
+    pulses.m_ulPeriod = 2000;
+    pulses.m_ucPolarity = 0;
+    EXPECT_EQ(CPI::RC_OK, pulses.activate(false));
+    CDV::MEC::MeQX2TimeMarkControlT mark;
+    engine->getTimeMarkCtrl(mark);
+    EXPECT_EQ(2000, mark.interval);
+    EXPECT_EQ(0, mark.byte1);
+
+    // This sensor type offers no external oscillator.
+    ExtOscillatorConfigC oscillator;
+    oscillator.m_ucExtOscillator = 2;
+    EXPECT_EQ(CPI::RC_NOTOK, oscillator.activate(false));
+    oscillator.m_ucExtOscillator = 0;
+    oscillator.m_ucValueA = 3;
+    EXPECT_EQ(CPI::RC_OK, oscillator.activate(false));
+    CDV::MEC::MeQX2ComponentConfigT component;
+    engine->getComponentConfig(component);
+    EXPECT_EQ(oscillator.componentConfig(), component);
+
+    EventInOutConfigC events;
+    events.m_aChannels[0].eventMode = 2;
+    events.m_aChannels[0].timeGuard = 100;
+    events.m_aChannels[1].eventMode = 0;
+    EXPECT_EQ(CPI::RC_OK, events.activate(false));
+    CDV::MEC::MeQX2EventInputControlT input;
+    engine->getEventInputCtrl(1, input);
+    EXPECT_EQ(1, input.enable);
+    EXPECT_EQ(100u, input.value2);
+    engine->getEventInputCtrl(2, input);
+    EXPECT_EQ(0, input.enable);
+
+    // Augmentation: on with the satellite switch, off again with any other input.
+    TEST::RecorderC augmentation;
+    augmentation.attach(engine->getMessageSubject());
+    SatSettingsConfigC satellites;
+    ASSERT_EQ(CPI::RC_OK, satellites.get());
+    satellites.setSbasOn(true);
+    ASSERT_EQ(CPI::RC_OK, satellites.activate(false));
+    RtmeInConfigC sbas = ntripInput(1);
+    sbas.m_vecItems[0].m_ucFormat = FORMAT_SBAS;
+    sbas.m_vecItems[0].setPortKind(0);
+    EXPECT_EQ(CPI::RC_OK, sbas.activate(false));
+    EXPECT_EQ(CPI::RC_OK, ntripInput(1).activate(false));
+    augmentation.detach();
+    using EventT = std::pair<unsigned short, unsigned long>;
+    EXPECT_EQ((std::vector<EventT>{{0, 0}, {1, 0}}), augmentation.events);
+
+    m_configurator->disconnect(&system);
 }

@@ -73,6 +73,10 @@ TEST_F(DebugConfigTest, LinesAreCommandsInTheirPass)
         {"QX2REP replay.qx2", P::PHASE_POSTINIT, false}, // the name must be followed by a blank
         {"QX2REP\treplay.qx2\t", P::PHASE_POSTINIT, true},
         {"QX2REP", P::PHASE_POSTINIT, false},
+        {"PORT MEC 3", P::PHASE_POSTINIT, true}, // no configurator: echoed as refused
+        {"PORT MEC 3", P::PHASE_INIT, true},
+        {"PORT MEC USB 0", P::PHASE_POSTINIT, true},
+        {"PORT MEC", P::PHASE_POSTINIT, false},
     };
     for (const CaseT& c : cases) {
         EXPECT_EQ(interpret(c.line, c.phase), c.command) << c.line << " in phase " << c.phase;

@@ -8,6 +8,7 @@
 #include "Cmn/CMN_CommonSystem.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cmn/CMN_SubSysFactoryContainer.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cmn/tests/ComponentLogOrder.h"
 #include "Cmn/tests/TestSubSysFactory.h"
 #include "Cpi/CPI_Archive.h"
@@ -407,5 +408,22 @@ TEST_F(MainFirmwareTest, TheCycleTestSwitchesTheFirmwareOffAndRunsACycleAtTheNex
     const std::string text(report.begin(), report.end());
     EXPECT_NE(text.find("Cycle No. 001"), std::string::npos);
     EXPECT_NE(text.find("Test stopped by stop command"), std::string::npos);
+    stopAndJoin();
+}
+
+TEST_F(MainFirmwareTest, ADebugFileGivesTheMeasurementEngineItsSerialPort)
+{
+    const std::string line = "PORT MEC 1\n";
+    std::filesystem::create_directories(CMN::DBG::DbgConfiguratorC::getDebugDirectory());
+    TestSupport::writeBytes(CMN::DBG::DbgConfiguratorC::getFilePath(), std::vector<std::uint8_t>(line.begin(), line.end()));
+
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    auto* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+    ASSERT_NE(configurator, nullptr);
+    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(waitFor([&] { return engine->getReadPort() == configurator->getCorvoInterfController()->getPortAccess(1); }));
+    EXPECT_NE(engine->getReadPort(), nullptr);
     stopAndJoin();
 }

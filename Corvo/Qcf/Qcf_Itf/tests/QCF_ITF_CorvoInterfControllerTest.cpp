@@ -10,6 +10,8 @@
 #include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
+#include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -70,7 +73,9 @@ protected:
     }
     void TearDown() override
     {
-        m_interf->getDeviceProxyCollection()->disconnect(&m_list);
+        if (m_interf) {
+            m_interf->getDeviceProxyCollection()->disconnect(&m_list);
+        }
         m_task->stop(BSS::TSK::StopModeT{});
         m_task->waitForStop(5000);
         m_interf.reset();
@@ -404,9 +409,11 @@ protected:
     }
     void TearDown() override
     {
-        m_interf->setOWIPortConnector(nullptr);
-        m_interf->stop(BSS::TSK::StopModeT{});
-        m_interf->cleanup(BSS::TSK::StopModeT{});
+        if (m_interf) {
+            m_interf->setOWIPortConnector(nullptr);
+            m_interf->stop(BSS::TSK::StopModeT{});
+            m_interf->cleanup(BSS::TSK::StopModeT{});
+        }
         CorvoInterfControllerTest::TearDown();
         BSS::HAL::ExtRS232PortC::setDevicePath(PTY_PORT, "");
     }
@@ -689,4 +696,54 @@ TEST(CorvoForwardingObserversTest, PhoneAndGatewayEventsReachTheirSubjects)
     EXPECT_EQ(phoneExpected, phoneEvents.seen);
     const std::vector<std::pair<unsigned short, unsigned long>> gatewayExpected = {{12, 34}};
     EXPECT_EQ(gatewayExpected, gatewayEvents.seen);
+}
+
+TEST_F(CorvoInterfPortsTest, TheMeasurementEngineTalksOverThePortItIsGiven)
+{
+    RecordingConnectorC connector;
+    m_interf->setOWIPortConnector(&connector);
+    EXPECT_EQ(CPI::RC_NA, m_interf->setMeasEngPort(PTY_PORT)) << "no engine";
+
+    // The engine as the configurator makes it: passive until it has a port.
+    CDV::MEC::MeasEngControllerC engine(nullptr, true);
+    engine.setEnableWatchdog(false);
+    engine.init(BSS::TSK::StartModeT{});
+    engine.start(BSS::TSK::StartModeT{});
+    for (unsigned char refused : {6, 8, 9}) {
+        EXPECT_EQ(CPI::RC_NOTOK, m_interf->setMeasEngPort(refused)) << int{refused};
+    }
+    CDV::MEC::TEST::EngineSimC far(m_pty);
+    ASSERT_EQ(CPI::RC_OK, m_interf->setMeasEngPort(PTY_PORT));
+    // The outside world stops reading the port; the engine reads and writes
+    // it through the port's main in-between port.
+    ASSERT_TRUE(connector.waitForCalls(1));
+    EXPECT_EQ(std::vector<std::string>{"reader 3 none"}, connector.calls());
+    EXPECT_EQ(m_interf->getPortAccess(PTY_PORT), engine.getReadPort());
+    EXPECT_EQ(B9600, lineSpeed()) << "the engine's own speed";
+
+    // Out of download mode it runs its initialisation over the line to the end.
+    engine.setDownloadMode(false);
+    EXPECT_TRUE(eventually([&] { return engine.getInitLevel() == 13; }));
+    EXPECT_FALSE(far.sent().empty());
+    CDV::MEC::MeQX2EventInputControlT input;
+    input.enable = 1;
+    input.value2 = 500;
+    far.clearSent();
+    EXPECT_EQ(CPI::RC_OK, engine.setEventInputCtrl(1, input));
+    EXPECT_TRUE(far.waitFor([](const std::vector<CDV::MEC::TEST::SentT>& sent) {
+        return std::any_of(sent.begin(), sent.end(), [](const auto& frame) { return frame.id == 0x8B; });
+    }));
+
+    // The controller takes its ports back when it goes.
+    engine.setDownloadMode(true);
+    m_interf->setOWIPortConnector(nullptr);
+    m_interf->stop(BSS::TSK::StopModeT{});
+    m_interf->cleanup(BSS::TSK::StopModeT{});
+    m_interf->getDeviceProxyCollection()->disconnect(&m_list);
+    m_interf.reset();
+    EXPECT_EQ(nullptr, engine.getReadPort());
+    EXPECT_EQ(nullptr, engine.getWritePort());
+    engine.stop(BSS::TSK::StopModeT{});
+    engine.waitForStop(3000);
+    engine.cleanup(BSS::TSK::StopModeT{});
 }
