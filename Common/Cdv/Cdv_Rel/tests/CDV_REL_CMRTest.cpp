@@ -8,6 +8,7 @@
 #include "Cdv/Cdv_Rel/CDV_REL_CMROutController.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
 #include "Cio/Cio_Cmr/CIO_CMR_CMRHiEncoder.h"
+#include "Cio/Cio_Cmr/CIO_CMR_Frame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_PositionEngine.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -431,6 +433,64 @@ TEST_F(CMRInputTest, CoordinatesAndDescriptionOfTheGeneratorComeBackThroughTheIn
     EXPECT_STREQ(p.station_name, "PILLAR 0759");
     EXPECT_EQ(p.ref_flags & 0x03, 0) << "the long id says KN";
     generator.detach(&m_encoder);
+}
+
+// The message types of the CMR packets in `bytes` (the first three bits of
+// the second data byte), 0xFF for a packet of another type.
+std::set<uint8_t> cmrMessageTypes(const RelTest::BytesT& bytes)
+{
+    std::set<uint8_t> types;
+    for (size_t at = 0; at + MIN_PACKET_LENGTH <= bytes.size() && bytes[at] == STX;) {
+        const size_t length = bytes[at + 3] + 6u;
+        types.insert(bytes[at + 2] == TYPE_CMR ? static_cast<uint8_t>(bytes[at + 5] >> 5) : 0xFF);
+        at += length;
+    }
+    return types;
+}
+
+TEST_F(CMRInputTest, ARunningOutputSendsCoordinatesAndDescriptionOnItsTimers)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    POS_REF_POINT station{};
+    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+    station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
+    ASSERT_EQ(POS_REF_SetOutPosition(station), RC_OK);
+    RelTest::BufferWriterC wire;
+    POS::PositionEngineC engine;
+    CMROutControllerC out;
+    out.setWriter(&wire);
+    CommonConfigurationT common{};
+    CMRConfigurationT config;
+    config.eCmrFormat = CMRGeneratorC::EXTENDED;
+    config.uiStationId = STATION;
+    config.ulRefPosRate = 1000;
+    config.ulRefDescRate = 2000;
+    out.setConfiguration(common, config);
+    out.attach(&engine);
+    out.start(BSS::TSK::StartModeT{});
+    // No epoch is handed out: what comes is the timers' work.
+    RelTest::BytesT bytes;
+    std::set<uint8_t> types;
+    for (int wait = 0; wait < 1000 && !(types.count(1) && types.count(2)); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const RelTest::BytesT more = wire.take();
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        types = cmrMessageTypes(bytes);
+    }
+    out.stop(BSS::TSK::StopModeT{});
+    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    out.detachFromPos();
+    EXPECT_EQ(types.count(0), 0u) << "an observation message without an epoch";
+    EXPECT_EQ(types.count(1), 1u) << "no coordinates";
+    EXPECT_EQ(types.count(2), 1u) << "no description";
+
+    m_reader.feed(bytes);
+    const POS_REF_POINT p = stationPoint();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(p.point.coords.c[k], station.point.coords.c[k], 0.001);
+    }
 }
 
 // Two epochs of three satellites, one without L2, with velocities.
