@@ -318,7 +318,7 @@ void CMRProcessorC::storeName(const NameT& n)
     name = trimmed(name.substr(0, name.find('\0')));
     name = name.substr(0, sizeof point.station_name - 1);
     std::memset(point.station_name, 0, sizeof point.station_name);
-    std::memcpy(point.station_name, name.data(), name.size());
+    name.copy(point.station_name, name.size());
     std::fill(std::begin(point.point.name), std::end(point.point.name), u'\0');
     for (size_t i = 0; i < name.size(); ++i) {
         point.point.name[i] = static_cast<unsigned char>(name[i]);
