@@ -12,6 +12,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_PositionEngine.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
@@ -770,6 +771,61 @@ TEST(RTCM2RoundTrip, RawObservationsComeBackThroughTheInputWithinQuantisation)
                 EXPECT_EQ(g->flags & 1, 1u) << "lock continuity";
             }
         }
+    }
+}
+
+TEST(RTCM2OutputTimers, ARunningOutputSendsItsStationMessagesOnItsTimers)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    POS::ROV::init();
+    POS::REF::init();
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    RelTest::ClockC clock;
+    clock.set(1316, 518400200);
+    POS_REF_POINT station{};
+    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+    station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
+    ASSERT_EQ(POS_REF_SetOutPosition(station), RC_OK);
+
+    RelTest::BufferWriterC wire;
+    POS::PositionEngineC engine;
+    RTCM2OutControllerC out;
+    out.setWriter(&wire);
+    CommonConfigurationT common{};
+    common.m_eFormat = CommonConfigurationT::RTCM2;
+    RTCM2ConfigurationT config;
+    config.eVersion = eRtcm2V23;
+    config.uiStationMsgs = 2;
+    config.ulStationMsgInterval = 1000;
+    config.unStationId = 21;
+    out.setConfiguration(common, config);
+    out.attach(&engine);
+    out.start(BSS::TSK::StartModeT{});
+
+    // No epoch is handed out: what comes is the timers' work, read by an
+    // input until it knows the station's position (3) and reference point (24).
+    RTCM2InControllerC input;
+    input.SetRtcmInConfiguration(eRtcm2V23, eRtcm2Msg18_19Set, false, false, false);
+    RelTest::FeedReaderC port;
+    input.setReader(&port);
+    const uint32_t id = 21 | RTCM2ProcessorC::STATION_ID_TAG;
+    POS_REF_POINT l1{}, arp{};
+    bool both = false;
+    for (int wait = 0; wait < 1000 && !both; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        port.feed(wire.take());
+        both = POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_L1_PHASE_CENTRE, &l1) == RC_OK &&
+               POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_ARP, &arp) == RC_OK;
+    }
+    out.stop(BSS::TSK::StopModeT{});
+    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    out.detachFromPos();
+    input.setReader(nullptr);
+    ASSERT_TRUE(both) << "the station messages did not come";
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(l1.point.coords.c[k], station.point.coords.c[k], 0.01);
+        EXPECT_NEAR(arp.point.coords.c[k], station.point.coords.c[k], 0.01);
     }
 }
 
