@@ -3,6 +3,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/ReplaceFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,12 +89,8 @@ long CycleTestStateC::write() const
     outUint32_t(c, logDevice);
     const std::string path = getFilePath();
     BSS::HAL::PathMapC::makeDirStructure(path.substr(0, path.rfind('/') + 1).c_str());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return CPI::RC_NOTOK;
-    }
-    const bool written = std::fwrite(bytes, 1, SIZE, file) == SIZE;
-    return std::fclose(file) == 0 && written ? CPI::RC_OK : CPI::RC_NOTOK;
+    // Replaced whole: a switch-off while writing keeps the last state.
+    return OS::replaceFile(path.c_str(), bytes, SIZE) == 0 ? CPI::RC_OK : CPI::RC_NOTOK;
 }
 
 } // namespace TST::SEN

@@ -37,6 +37,7 @@ constexpr unsigned long DEFAULT_SERIAL = 0x1E240;
 constexpr int TEMPERATURE_LIMIT = 75;
 constexpr const char* DASHES = "--------------------------------------------------------------------------------";
 constexpr const char* BOX_LINE = "+------------------------------------------------------------------------------+";
+constexpr const char* STATE_NOT_SAVED = "Cycle test state file not written";
 constexpr const char* EMPTY_BOX = "|                                                                              |";
 
 // Status word bits.
@@ -357,6 +358,21 @@ void TestControllerC::fail(const std::string& text, uint32_t failureBit)
     m_cycleFailed = true;
 }
 
+bool TestControllerC::saveState()
+{
+    if (m_state.write() == RC_OK) {
+        return true;
+    }
+    std::printf("E: cycle test state not written to %s\n", CycleTestStateC::getFilePath().c_str());
+    return false;
+}
+
+void TestControllerC::reportStateNotSaved()
+{
+    m_log.check(STATE_NOT_SAVED, false);
+    m_cycleFailed = true;
+}
+
 void TestControllerC::handleStart(unsigned short, unsigned long)
 {
     resetRunState();
@@ -381,7 +397,7 @@ void TestControllerC::handleBegin(unsigned short, unsigned long)
     m_state.testFailed = true;
     m_state.someCycleFailed = false;
     m_state.clearStatistics();
-    m_state.write();
+    const bool saved = saveState();
 
     char sensor[64] = "-";
     if (m_configurator != nullptr) {
@@ -426,6 +442,9 @@ void TestControllerC::handleBegin(unsigned short, unsigned long)
     const BSS::TIM::YmdhmsC clock = localDate(localNow());
     m_log.write("%02d:%02d:%02d Test activated (%02d.%02d.%04d)\r\n", clock.hour, clock.minute, clock.second, clock.day,
                 clock.month, clock.year);
+    if (!saved) {
+        reportStateNotSaved();
+    }
     m_log.flush();
     m_log.close();
     std::printf("Stop system by Test-Controller (begin of cycle test) ...\n");
@@ -469,7 +488,7 @@ void TestControllerC::cycleStart()
     if (m_temperatureAtStart && cycle <= CycleTestStateC::MAX_CYCLE_ENTRIES) {
         m_state.cycles[cycle - 1] = {1, 1, temperature};
     }
-    m_state.write();
+    const bool saved = saveState();
     m_log.open(getLogFilePath(), true);
     m_cycleRunning = true;
 
@@ -497,6 +516,9 @@ void TestControllerC::cycleStart()
         char text[96];
         std::snprintf(text, sizeof text, "Time diff. to last cycle of %.1f min. detected", sinceLast);
         fail(text, FL_LATE);
+    }
+    if (!saved) {
+        reportStateNotSaved();
     }
 
     const long onMinutes = cycle == 1 ? m_state.firstOnTime : m_state.onTime;
@@ -763,7 +785,9 @@ void TestControllerC::handleCycleStop(unsigned short reason, unsigned long)
         m_state.cycles[cycle - 1] = {1, static_cast<uint8_t>(m_cycleFailed ? 0 : 1), temperature};
     }
     m_state.someCycleFailed = m_state.someCycleFailed || m_cycleFailed;
-    m_state.write();
+    if (!saveState()) {
+        reportStateNotSaved();
+    }
 
     const std::string prefix = CycleTestLogC::timePrefix();
     m_log.write("%sStatus: %d / S: 0x%08X / E: 0x%08X / P: 0x%04X\r\n", prefix.c_str(), m_cycleFailed ? 1 : 0, m_status,
@@ -864,7 +888,11 @@ void TestControllerC::handleEnd(unsigned short reason, unsigned long)
                 date.month, date.year);
     m_state.someCycleFailed = m_state.someCycleFailed || m_cycleFailed;
     m_state.testFailed = m_state.someCycleFailed;
-    m_state.write();
+    if (!saveState()) {
+        // The result read back later is not this one: the report says so.
+        reportStateNotSaved();
+        m_state.testFailed = true;
+    }
     m_log.write("\r\n+---------------------------------------------------------------------+--------+\r\n");
     m_log.write(m_state.testFailed
                     ? "|   Teststatus                                                        | FAILED |\r\n"

@@ -111,6 +111,10 @@ private:
     void recomputeTotalTime();
     bool readTemperature(short& celsius);
     void fail(const std::string& text, uint32_t failureBit);
+    // Writes the state file; a failure is printed on the debug output.
+    bool saveState();
+    // The report's failed line for a state file that could not be written.
+    void reportStateNotSaved();
     unsigned long currentCycle() const { return m_state.cyclesExecuted + 1; }
 
     static TestControllerC* c_poInstance;

@@ -8,13 +8,17 @@ namespace WUP {
 long DataIOC::open(const char* path, const char* mode)
 {
     close();
+    if (mode[0] == 'w') {
+        return m_replacement.begin(path) == 0 ? CPI::RC_OK : RC_FILE_OPEN;
+    }
     m_file = std::fopen(path, mode);
     return m_file != nullptr ? CPI::RC_OK : RC_FILE_OPEN;
 }
 
 long DataIOC::write(const void* data, size_t size)
 {
-    if (m_file == nullptr || std::fwrite(data, 1, size, m_file) != size) {
+    if (!m_replacement.isOpen() || m_replacement.write(data, size) != 0) {
+        m_writeFailed = true;
         return RC_FILE_WRITE;
     }
     return CPI::RC_OK;
@@ -33,6 +37,14 @@ long DataIOC::read(void* buffer, size_t size)
 
 long DataIOC::close()
 {
+    if (m_writeFailed) {
+        m_writeFailed = false;
+        m_replacement.abandon();
+        return RC_FILE_WRITE;
+    }
+    if (m_replacement.isOpen()) {
+        return m_replacement.commit() == 0 ? CPI::RC_OK : RC_FILE_WRITE;
+    }
     if (m_file == nullptr) {
         return CPI::RC_OK;
     }

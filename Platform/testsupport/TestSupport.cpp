@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -251,6 +252,31 @@ std::optional<int> ChildProcess::wait(int timeoutMs)
         }
     }
     return m_status;
+}
+
+int runKilledAtFileSize(std::uint64_t maxFileBytes, const std::function<void()>& write)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw systemError("fork");
+    }
+    if (pid == 0) {
+        const rlimit size{maxFileBytes, maxFileBytes};
+        const rlimit core{0, 0};
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (::setrlimit(RLIMIT_CORE, &core) != 0 || ::setrlimit(RLIMIT_FSIZE, &size) != 0) {
+            ::_exit(2);
+        }
+        write();
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw systemError("waitpid");
+        }
+    }
+    return status;
 }
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -109,6 +110,11 @@ private:
     pid_t m_pid = -1;
     std::optional<int> m_status;
 };
+
+// Runs `write` in a forked child whose files may not grow past
+// `maxFileBytes`: the kernel kills it (SIGXFSZ) in the middle of the write
+// that crosses the limit, as a power cut would. The child's wait status.
+int runKilledAtFileSize(std::uint64_t maxFileBytes, const std::function<void()>& write);
 
 // This environment with `changes` applied: "NAME=value" sets NAME, a bare
 // "NAME" removes it.

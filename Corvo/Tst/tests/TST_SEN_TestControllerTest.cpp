@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -261,4 +264,41 @@ TEST_F(CycleTestTest, ObservationsOutOfStepEndTheCycleEarly)
     EXPECT_EQ(lineWith("ME version info not available"), "");
     EXPECT_NE(lineWith("Status: 1 / S: 0x03000001 / E: 0x00000010"), "");
     EXPECT_TRUE(m_controller.isTestRunning());
+}
+
+// The state file is replaced whole: a switch-off while it is written keeps
+// the state written before.
+TEST_F(CycleTestTest, AStateWriterKilledMidWriteLeavesTheLastStateWhole)
+{
+    CycleTestStateC state;
+    state.cyclesExecuted = 7;
+    state.cycles[6] = {1, 1, 21};
+    ASSERT_EQ(state.write(), CPI::RC_OK);
+    const int status = TestSupport::runKilledAtFileSize(1000, [&] {
+        CycleTestStateC next = state;
+        next.cyclesExecuted = 8;
+        next.write();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed while writing";
+    CycleTestStateC read;
+    ASSERT_EQ(read.read(), CPI::RC_OK);
+    EXPECT_EQ(read.cyclesExecuted, 7u);
+    EXPECT_EQ(read.cycles[6].temperature, 21);
+}
+
+// A state file that cannot be written is reported in the report, marked
+// failed, and the test cannot pass.
+TEST_F(CycleTestTest, AStateFileThatCannotBeWrittenIsReported)
+{
+    std::filesystem::create_directories(CycleTestStateC::getFilePath());
+    powerOn();
+    ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
+    ASSERT_TRUE(waitFor([&] { return lineWith("Test activated").size() > 0; }));
+    const std::string line = lineWith("Cycle test state file not written");
+    EXPECT_EQ(line.find('X'), TST::SEN::CycleTestLogC::MARK_COLUMN + 12) << readReport();
+    ASSERT_TRUE(waitFor([&] { return m_controller.isTestRunning(); }));
+    EXPECT_EQ(m_controller.stopTest(), CPI::RC_OK);
+    ASSERT_TRUE(waitFor([&] { return !m_controller.isTestRunning(); }));
+    EXPECT_NE(lineWith("| FAILED |"), "");
+    EXPECT_NE(m_controller.getResult(), CPI::RC_OK);
 }

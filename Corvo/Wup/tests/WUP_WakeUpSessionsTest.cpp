@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -218,6 +221,33 @@ TEST_F(WakeUpStoreTest, TheFileHoldsTheListBackwardsAndLoadsInStartOrder)
     EXPECT_TRUE(loaded.isConfigInUse(u"Static"));
     EXPECT_FALSE(loaded.isConfigInUse(u"Stati"));
     ASSERT_EQ(loaded.getActiveWakeUpSessionData(info), RC_NO_SESSION);
+}
+
+// The file is replaced whole: a switch-off in the middle of saving keeps the
+// sessions saved before.
+TEST_F(WakeUpStoreTest, AStoreKilledWhileSavingLeavesTheLastSavedListWhole)
+{
+    DataManagerC store;
+    for (InfoC s : {session(1, m_tomorrow, 600), session(2, m_tomorrow + 1, 600), session(3, m_tomorrow + 2, 600)}) {
+        ASSERT_EQ(store.newWakeUpSession(s), RC_OK);
+    }
+    const auto saved = TestSupport::readBytes(DataManagerC::getFilePath());
+    const int status = TestSupport::runKilledAtFileSize(2 * WakeUpSessionC::RECORD_SIZE, [&] {
+        InfoC fourth = session(4, m_tomorrow + 3, 600);
+        store.newWakeUpSession(fourth);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed while writing";
+    EXPECT_EQ(TestSupport::readBytes(DataManagerC::getFilePath()), saved);
+    DataManagerC loaded;
+    ASSERT_EQ(loaded.loadWakeUpList(), RC_OK);
+    EXPECT_EQ(listedIds(loaded), (std::vector<unsigned short>{1, 2, 3}));
+
+    // A save that cannot take the file's place says so and changes nothing.
+    const std::filesystem::path file = DataManagerC::getFilePath();
+    std::filesystem::rename(file, file.string() + ".kept");
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(store.deleteWakeUpSession(1), RC_FILE_WRITE);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 TEST_F(WakeUpStoreTest, OfTwoSessionsDueTogetherTheLaterInTheListIsTheYoungest)

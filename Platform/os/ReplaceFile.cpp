@@ -1,0 +1,111 @@
+#include "os/ReplaceFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace OS {
+
+namespace {
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+int FileReplacementC::begin(const char* path)
+{
+    abandon();
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    // Keep the mode of the file being replaced (mkostemp makes 0600).
+    struct stat old {};
+    const mode_t mode = ::stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(fd, mode) != 0) {
+        const int rc = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return rc;
+    }
+    m_fd = fd;
+    m_path = path;
+    m_temporary = std::move(temporary);
+    return 0;
+}
+
+int FileReplacementC::write(const void* data, std::size_t size)
+{
+    if (m_fd < 0) {
+        return EBADF;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            const int rc = errno;
+            abandon();
+            return rc;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+int FileReplacementC::commit()
+{
+    if (m_fd < 0) {
+        return EBADF;
+    }
+    int rc = ::fsync(m_fd) == 0 ? 0 : errno;
+    if (::close(m_fd) != 0 && rc == 0) {
+        rc = errno;
+    }
+    m_fd = -1;
+    if (rc == 0 && ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+        rc = errno;
+    }
+    if (rc != 0) {
+        ::unlink(m_temporary.c_str());
+        return rc;
+    }
+    // The rename itself reaches the disk with the directory.
+    const int dir = ::open(directoryOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+void FileReplacementC::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_temporary.c_str());
+    }
+}
+
+int replaceFile(const char* path, const void* data, std::size_t size)
+{
+    FileReplacementC replacement;
+    int rc = replacement.begin(path);
+    if (rc == 0) {
+        rc = replacement.write(data, size);
+    }
+    return rc == 0 ? replacement.commit() : rc;
+}
+
+} // namespace OS

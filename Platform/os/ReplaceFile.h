@@ -1,0 +1,41 @@
+#pragma once
+// Replaces a file's contents so that a reader always finds either the old
+// contents or the new ones whole: the bytes go to a new file in the same
+// directory, are flushed to the disk, and that file is renamed over the old
+// one (the directory is flushed afterwards). A writer that dies or fails on
+// the way leaves the old file untouched; a dead writer may leave its
+// temporary ("<name>.XXXXXX") behind, which nothing reads.
+
+#include <cstddef>
+#include <string>
+
+namespace OS {
+
+// One replacement written piece by piece. Every call returns 0 or an errno
+// value; a replacement neither committed nor successful is thrown away
+// (also by the destructor) and the old file stays.
+class FileReplacementC {
+public:
+    FileReplacementC() = default;
+    ~FileReplacementC() { abandon(); }
+    FileReplacementC(const FileReplacementC&) = delete;
+    FileReplacementC& operator=(const FileReplacementC&) = delete;
+
+    // Starts the replacement of `path` (its directory must exist).
+    int begin(const char* path);
+    int write(const void* data, std::size_t size);
+    // Flushes the new contents and puts them in place of the old.
+    int commit();
+    void abandon();
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+    std::string m_temporary;
+};
+
+// The whole file at once: begin, write and commit.
+int replaceFile(const char* path, const void* data, std::size_t size);
+
+} // namespace OS

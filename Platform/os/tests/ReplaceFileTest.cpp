@@ -1,0 +1,87 @@
+#include "os/ReplaceFile.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class ReplaceFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestSupport::writeBytes(m_path, m_old); }
+
+    std::vector<fs::path> entries() const
+    {
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+            names.push_back(entry.path().filename());
+        }
+        return names;
+    }
+
+    TestSupport::TempDir m_dir{"replacefile"};
+    fs::path m_path = m_dir / "state.bin";
+    Bytes m_old = Bytes(3000, 0x11);
+    Bytes m_new = Bytes(5000, 0x22);
+};
+
+TEST_F(ReplaceFileTest, TheNewContentsReplaceTheOldWithTheirModeAndNothingElseRemains)
+{
+    ASSERT_EQ(::chmod(m_path.c_str(), 0640), 0);
+    ASSERT_EQ(OS::replaceFile(m_path.c_str(), m_new.data(), m_new.size()), 0);
+    EXPECT_EQ(TestSupport::readBytes(m_path), m_new);
+    struct stat info {};
+    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(), std::vector<fs::path>{"state.bin"});
+
+    const fs::path fresh = m_dir / "fresh.bin";
+    ASSERT_EQ(OS::replaceFile(fresh.c_str(), m_old.data(), m_old.size()), 0) << "a file that did not exist";
+    EXPECT_EQ(TestSupport::readBytes(fresh), m_old);
+}
+
+// A writer killed half-way: written in place the file is cut short, replaced
+// it stays as it was.
+TEST_F(ReplaceFileTest, AWriterKilledMidWriteLeavesTheOldFileWhole)
+{
+    const int inPlace = TestSupport::runKilledAtFileSize(1000, [&] {
+        std::FILE* file = std::fopen(m_path.c_str(), "wb");
+        std::fwrite(m_new.data(), 1, m_new.size(), file);
+        std::fclose(file);
+    });
+    ASSERT_TRUE(WIFSIGNALED(inPlace) && WTERMSIG(inPlace) == SIGXFSZ) << "the limit kills the writer";
+    EXPECT_EQ(fs::file_size(m_path), 1000u) << "written in place: a short file";
+
+    TestSupport::writeBytes(m_path, m_old);
+    const int replaced = TestSupport::runKilledAtFileSize(1000, [&] {
+        OS::replaceFile(m_path.c_str(), m_new.data(), m_new.size());
+    });
+    ASSERT_TRUE(WIFSIGNALED(replaced) && WTERMSIG(replaced) == SIGXFSZ);
+    EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
+}
+
+TEST_F(ReplaceFileTest, AFailedReplacementSaysWhyAndChangesNothing)
+{
+    const fs::path underAFile = m_path / "inner.bin";
+    EXPECT_EQ(OS::replaceFile(underAFile.c_str(), m_new.data(), m_new.size()), ENOTDIR);
+    const fs::path missing = m_dir / "none" / "inner.bin";
+    EXPECT_EQ(OS::replaceFile(missing.c_str(), m_new.data(), m_new.size()), ENOENT);
+    const fs::path directory = m_dir / "dir";
+    fs::create_directory(directory);
+    EXPECT_EQ(OS::replaceFile(directory.c_str(), m_new.data(), m_new.size()), EISDIR) << "rename over a directory";
+    EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
+    EXPECT_EQ(entries().size(), 2u) << "no temporary left behind";
+}
+
+} // namespace
