@@ -29,6 +29,9 @@ StdProcC::~StdProcC()
 
 bool StdProcC::setSlot(unsigned char slot, const char* pattern, const char* label, bool withLabel, unsigned char value)
 {
+    if (slot < 1 || slot > SLOT_COUNT) {
+        return false;
+    }
     auto grep = std::make_unique<RegexGrepC>(pattern);
     if (!grep->isCompiled()) {
         return false;
@@ -44,6 +47,9 @@ bool StdProcC::setSlot(unsigned char slot, const char* pattern, const char* labe
 
 const char* StdProcC::getLabel(unsigned char slot) const
 {
+    if (slot < 1 || slot > SLOT_COUNT) {
+        return nullptr;
+    }
     BSS::TSK::GuardC guard(m_mutex);
     const SlotT& entry = m_slots[slot - 1];
     return entry.grep ? entry.label : nullptr;

@@ -29,10 +29,11 @@ public:
 
     // Slot 1 to 4: the compiled pattern with its label (at most 20
     // characters), whether the label goes in front of the text, and the
-    // value reported with a match. False when the pattern does not compile
-    // (the slot then stays as it was).
+    // value reported with a match. False for another slot number and when
+    // the pattern does not compile (the slot then stays as it was).
     bool setSlot(unsigned char slot, const char* pattern, const char* label, bool withLabel, unsigned char value);
-    // The label of a slot in use; null otherwise.
+    // The label of a slot in use; null otherwise (also for slots outside
+    // 1 to 4).
     const char* getLabel(unsigned char slot) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cdv/CDV_DeviceDataController.h"
 #include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputController.h"
+#include "Cdv/Cdv_Asc/CDV_ASC_StdProc.h"
 #include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -131,6 +132,22 @@ TEST_F(AsciiInputTest, SlotsOutsideOneToFourAndBrokenPatternsAreRefused)
     EXPECT_EQ(CPI::RC_OK, m_input->SetTrigger(9));
     EXPECT_EQ(CPI::RC_OK, m_input->SetNMEAReply(4, 1));
     EXPECT_EQ(CPI::RC_IVPARAM, m_input->SetNMEAReply(5, 1));
+}
+
+// The line processor itself keeps to its four slots, whoever calls it.
+TEST(StdProcTest, SlotsOutsideOneToFourAreRefusedWithoutTouchingTheOthers)
+{
+    StdProcC proc(0, nullptr);
+    for (unsigned char slot : {1, 4}) {
+        EXPECT_TRUE(proc.setSlot(slot, "a", "in range", true, slot)) << int(slot);
+    }
+    for (unsigned char slot : {0, 5, 255}) {
+        EXPECT_FALSE(proc.setSlot(slot, "b", "outside", true, slot)) << int(slot);
+        EXPECT_EQ(nullptr, proc.getLabel(slot)) << int(slot);
+    }
+    EXPECT_STREQ("in range", proc.getLabel(1));
+    EXPECT_STREQ("in range", proc.getLabel(4));
+    EXPECT_EQ(nullptr, proc.getLabel(2));
 }
 
 } // namespace
