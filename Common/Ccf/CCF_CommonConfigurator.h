@@ -120,6 +120,9 @@ public:
     IDG::IdGeneratorCollectionC* getIdGeneratorCollection();
     IDG::IdCollectionControllerC* getIdCollectionController() { return m_pIdCollectionController.get(); }
     BSS::TSK::CommandTaskC* getConfiguratorTask() { return &m_oTask; }
+    // The measurement-engine controller the configurator owns (passive until
+    // the engine's port is given to it); never null.
+    CDV::MEC::MeasEngControllerC* getMeasEngController() { return m_pMeasEngController.get(); }
 
     void enableDirectUserConfigStore(bool enable) { m_bDirectStore = enable; }
     bool bIsDirectUserConfigStoreEnabled() const { return m_bDirectStore; }

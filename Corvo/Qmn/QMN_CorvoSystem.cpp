@@ -93,6 +93,7 @@ void CorvoSystemC::configure()
     m_testController->connect(BSS::HAL::CommonTestC::getInstance());
     m_testController->connect(m_sysServiceController->getCorvoHardwareController());
     m_testController->connect(m_corvoTest.get());
+    m_testController->connect(m_configurator->getMeasEngController());
     m_testController->connect(m_systemController.get());
     m_testController->connect(m_configurator.get());
     m_testController->connect(m_wakeUpController.get());
@@ -101,6 +102,7 @@ void CorvoSystemC::configure()
     m_configurator->getCorvoInterfController()->connect(getOrdexController());
     m_corvoOrdex->connect(*m_systemController);
     m_corvoOrdex->connect(*m_configurator);
+    m_corvoOrdex->connect(*m_configurator->getMeasEngController());
     m_corvoOrdex->connect(*getOrdexController());
     m_corvoOrdex->connect(*m_sysServiceController->getCorvoHardwareController());
     m_debugConfig->processConfig(CMN::DBG::DbgConfiguratorC::PHASE_INIT);

@@ -53,6 +53,7 @@ void CorvoOrdexC::start(BSS::TSK::StartModeT mode)
         {c_poHwController == nullptr, "c_poHwController != 0"},
         {c_poCorvoSystemController == nullptr, "c_poCorvoSystemController != 0"},
         {c_poCorvoConfigurator == nullptr, "c_poCorvoConfigurator != 0"},
+        {c_poMEController == nullptr, "c_poMEController != 0"},
     };
     for (const auto& check : checks) {
         if (check.missing) {

@@ -39,8 +39,6 @@ public:
 
     void connect(QSC::CorvoSystemControllerC& systemController);
     void connect(QCF::CorvoConfiguratorC& configurator);
-    // The receiver has no measurement-engine controller until the engine's
-    // link exists; its calls answer "not available" meanwhile.
     void connect(CDV::MEC::MeasEngControllerC& measEngController);
     // Attaches the receiver's stub set.
     void connect(COM::OrdexControllerC& ordexController);

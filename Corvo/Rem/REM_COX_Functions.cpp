@@ -32,6 +32,7 @@ constexpr unsigned char LAST_POSITION_KIND = 1;
 constexpr int32_t GEOGRAPHIC_SYSTEM = 2;
 constexpr unsigned short NO_HANDLE = 0xFFFF;
 constexpr size_t ME_NAME_LENGTH = 16;
+constexpr unsigned char ME_STATUS_VERSION = 1;
 
 // Ports 1 to 3 are reserved and released at once; the answer is that of a
 // port that cannot be switched (26), other ports are not available (27).
@@ -87,6 +88,18 @@ unsigned short ioLines(std::initializer_list<unsigned char> ports)
         passed = tests->ioLineTest(reserved.obtained(0), reserved.obtained(i)) == CPI::RC_OK && passed;
     }
     return passed ? 0 : CODE_FAILED;
+}
+
+// One text query of the module into `text` (empty on failure).
+unsigned short askBluetooth(char* text, long (CDV::MEC::MeasEngControllerC::*query)(char*))
+{
+    text[0] = '\0';
+    CDV::MEC::MeasEngControllerC* engine = CorvoOrdexC::getMEController();
+    if (engine == nullptr || (engine->*query)(text) != CPI::RC_OK) {
+        text[0] = '\0';
+        return CODE_FAILED;
+    }
+    return 0;
 }
 
 } // namespace
@@ -146,9 +159,20 @@ unsigned short COX_GetLastPosition(COX_POSITION& position)
 
 unsigned short COX_GetMeErrorStatus(COX_ME_STATUS& status)
 {
-    // The engine's error status message is not kept by the engine link.
     status = COX_ME_STATUS{};
-    return CODE_NOT_AVAILABLE;
+    CDV::MEC::MeasEngControllerC* engine = CorvoOrdexC::getMEController();
+    CIO::QX2::MsgF0HdrT header{};
+    CIO::QX2::MsgF0BodyT body{};
+    if (engine == nullptr || engine->getMEErrorStatusInfo(header, body) != CPI::RC_OK) {
+        return CODE_NOT_AVAILABLE;
+    }
+    status.version = ME_STATUS_VERSION;
+    status.values[0] = header.uiValue;
+    status.values[1] = body.ulValue[2];
+    status.values[2] = body.ulValue[3];
+    status.values[3] = body.ulValue[0];
+    status.values[4] = body.ulValue[1];
+    return (body.ulValue[1] & CDV::MEC::ME_STATUS_ERROR_BITS) != 0 ? CODE_FAILED : 0;
 }
 
 unsigned short COX_GetMeVersion(COX_ME_VERSION& version)
@@ -178,34 +202,42 @@ unsigned short COX_GetMeVersion(COX_ME_VERSION& version)
     return 0;
 }
 
-// The simulated receiver has no Bluetooth module: every query of it fails.
-unsigned short COX_SetBluetoothName(const char*)
+// The Bluetooth module is reached through the measurement engine.
+unsigned short COX_SetBluetoothName(const char* name)
 {
-    return CODE_FAILED;
+    CDV::MEC::MeasEngControllerC* engine = CorvoOrdexC::getMEController();
+    if (engine == nullptr || engine->setBluetoothDefaultParameter() != CPI::RC_OK ||
+        engine->setBluetoothLocalName(name) != CPI::RC_OK) {
+        return CODE_FAILED;
+    }
+    return 0;
 }
 
 unsigned short COX_GetBluetoothName(char* name)
 {
-    name[0] = '\0';
-    return CODE_FAILED;
+    return askBluetooth(name, &CDV::MEC::MeasEngControllerC::getBluetoothLocalName);
 }
 
 unsigned short COX_GetBluetoothMode(int32_t& mode)
 {
     mode = 0;
-    return CODE_FAILED;
+    bool on = false;
+    CDV::MEC::MeasEngControllerC* engine = CorvoOrdexC::getMEController();
+    if (engine == nullptr || engine->getBluetoothMode(on) != CPI::RC_OK) {
+        return CODE_FAILED;
+    }
+    mode = on ? 1 : 0;
+    return 0;
 }
 
 unsigned short COX_GetBluetoothAddress(char* address)
 {
-    address[0] = '\0';
-    return CODE_FAILED;
+    return askBluetooth(address, &CDV::MEC::MeasEngControllerC::getBluetoothBDAdress);
 }
 
 unsigned short COX_GetBluetoothFwVersion(char* version)
 {
-    version[0] = '\0';
-    return CODE_FAILED;
+    return askBluetooth(version, &CDV::MEC::MeasEngControllerC::getBluetoothFWVersion);
 }
 
 unsigned short COX_NotSupported()

@@ -10,6 +10,9 @@
 #include "Bss/Bss_Tim/BSS_TIM_Rate.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Task.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
+#include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
@@ -23,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace TST::SEN {
 
@@ -44,12 +48,58 @@ constexpr const char* EMPTY_BOX = "|                                            
 constexpr uint32_t ST_CYCLE_STARTED = 0x1, ST_VERSION = 0x2, ST_ALMANAC = 0x4, ST_TRACKING = 0x8,
                    ST_POSITION = 0x10, ST_ENGINE_STATUS = 0x20, ST_OBSERVATIONS = 0x40, ST_MEMORY = 0x80,
                    ST_CYCLE_COUNT = 0x100, ST_PORTS = 0x200, ST_OBSERVATION = 0x1000000,
-                   ST_SYNCHRONISED = 0x2000000;
+                   ST_SYNCHRONISED = 0x2000000, ST_ENGINE_STATUS_RECEIVED = 0x4000000;
 // Failure word bits.
-constexpr uint32_t FL_NO_STATUS = 0x1, FL_NO_OBSERVATION = 0x8, FL_DIFFERENCE = 0x10, FL_SYNC_LOST = 0x20,
-                   FL_NO_TRACKING = 0x40, FL_NO_POSITION = 0x80, FL_NO_VERSION = 0x200,
+constexpr uint32_t FL_NO_STATUS = 0x1, FL_ENGINE_ERROR = 0x2, FL_BAD_ALMANAC = 0x4, FL_NO_OBSERVATION = 0x8, FL_DIFFERENCE = 0x10, FL_SYNC_LOST = 0x20,
+                   FL_NO_TRACKING = 0x40, FL_NO_POSITION = 0x80, FL_BAD_FIRMWARE = 0x100, FL_NO_VERSION = 0x200,
                    FL_CYCLE_COUNT = 0x10000000, FL_LATE = 0x20000000, FL_PORT = 0x40000000;
 constexpr unsigned char POSITION_AVAILABLE = 3;
+// The engine's status word bit of a bad almanac.
+constexpr uint32_t ME_STATUS_BAD_ALMANAC = 0x40000;
+// A missing engine version is asked for once more after this wait.
+constexpr long VERSION_RETRY_MS = 10000;
+
+// The engine's version record by the names the engine gives its fields (the
+// decoder keeps them in record order: model, serial number, hardware
+// platform, a spare byte, hardware and processor revisions, firmware
+// version, revision, build and type, boot code version, revision, build and
+// type, compilation year, month, day, hour, minute and second).
+struct EngineVersionT {
+    char model[17];
+    unsigned hardwarePlatform;
+    unsigned hardwareRevision;
+    unsigned firmwareVersion;
+    unsigned firmwareRevision;
+    unsigned firmwareBuild;
+    unsigned firmwareType;
+    unsigned year;
+    unsigned month;
+    unsigned day;
+
+    explicit EngineVersionT(const CIO::QX2::Msg13ComponentME2T& r)
+        : hardwarePlatform(r.uiValue1), hardwareRevision(r.unValue3), firmwareVersion(r.uiValue5),
+          firmwareRevision(r.unValue6), firmwareBuild(r.unValue7), firmwareType(r.uiValue8), year(r.auiTail[1]),
+          month(r.auiTail[2]), day(r.auiTail[3])
+    {
+        std::memcpy(model, r.auiRaw, 16);
+        model[16] = '\0';
+    }
+    // Versions from 2.110 build 1 or 13 on.
+    bool isValidFirmware() const
+    {
+        return firmwareVersion > 2 || (firmwareVersion == 2 && firmwareRevision > 110) ||
+               (firmwareVersion == 2 && firmwareRevision == 110 && (firmwareBuild == 1 || firmwareBuild == 13));
+    }
+    // " S<n>", " B<n>", " D<n>" or " A<n>" for the release kinds 2 to 5.
+    std::string release() const
+    {
+        static constexpr char KINDS[] = "SBDA";
+        if (firmwareType < 2 || firmwareType > 5) {
+            return {};
+        }
+        return std::string(" ") + KINDS[firmwareType - 2] + std::to_string(firmwareBuild);
+    }
+};
 constexpr unsigned char OBSERVATION_SYNCHRONISED = 0x02;
 
 // The memory tests in their order, with their words' bits and report texts.
@@ -122,6 +172,7 @@ TestControllerC::TestControllerC()
     m_state.logDevice = 0;
     recomputeTotalTime();
     m_observationObserver.setProperties(&TestControllerC::handleObservation, &m_task, this);
+    m_engineStatusObserver.setProperties(&TestControllerC::handleEngineStatus, &m_task, this);
     addComponent(&m_task);
 }
 
@@ -145,6 +196,7 @@ void TestControllerC::connect(QSC::CorvoSystemControllerC* p)
 }
 void TestControllerC::connect(QCF::CorvoConfiguratorC* p) { panicIfNull(p, "&rpoCorvoConfigurator != 0"); m_configurator = p; }
 void TestControllerC::connect(WUP::ControllerC* p) { panicIfNull(p, "&rpoWupController != 0"); m_wakeUpController = p; }
+void TestControllerC::connect(CDV::MEC::MeasEngControllerC* p) { panicIfNull(p, "&roMEController != 0"); m_meController = p; }
 
 void TestControllerC::disconnect()
 {
@@ -156,6 +208,7 @@ void TestControllerC::disconnect()
     m_systemController = nullptr;
     m_configurator = nullptr;
     m_wakeUpController = nullptr;
+    m_meController = nullptr;
 }
 
 bool TestControllerC::isTestRunning()
@@ -326,6 +379,7 @@ void TestControllerC::cleanup(BSS::TSK::StopModeT mode)
 void TestControllerC::detachCycleEvents()
 {
     m_observationObserver.detach();
+    m_engineStatusObserver.detach();
     m_cycleEndTimer.detach();
     m_testDelayTimer.detach();
     m_temperatureTimer.detach();
@@ -425,6 +479,13 @@ void TestControllerC::handleBegin(unsigned short, unsigned long)
         }
     }
 
+    CIO::QX2::Msg13ComponentME2T engine{};
+    bool engineKnown = readEngineVersion(engine);
+    if (!engineKnown) {
+        BSS::TSK::TaskC::delay(VERSION_RETRY_MS);
+        engineKnown = readEngineVersion(engine);
+    }
+
     const BSS::TIM::YmdhmsC date = localDate(now);
     m_log.open(getLogFilePath(), false);
     m_log.write("%s\r\n%s\r\n", BOX_LINE, EMPTY_BOX);
@@ -436,8 +497,14 @@ void TestControllerC::handleBegin(unsigned short, unsigned long)
     m_log.write("    Type     : %s\r\n", sensor);
     m_log.write("    ProcBoard: %s / Boot V%d.%d.%d / FW V%d.%d.%d\r\n", procBoard, 0, 0, 0, 0, 0, 0);
     m_log.write("    EFI      : %s / FW V%X.%X\r\n", efiBoard, major, minor);
-    // The measurement engine's version record is not available in this system.
-    m_log.write("    ME2      : - / - / -\r\n");
+    if (engineKnown) {
+        const EngineVersionT v(engine);
+        m_log.write("    ME2      : %s / HW P%d, V%d / FW V%d.%d%s (%02d.%02d.%02d)\r\n", v.model, v.hardwarePlatform,
+                    v.hardwareRevision, v.firmwareVersion, v.firmwareRevision, v.release().c_str(), v.day, v.month,
+                    v.year);
+    } else {
+        m_log.write("    ME2      : - / - / -\r\n");
+    }
     m_log.write("\r\n\r\n");
     const BSS::TIM::YmdhmsC clock = localDate(localNow());
     m_log.write("%02d:%02d:%02d Test activated (%02d.%02d.%04d)\r\n", clock.hour, clock.minute, clock.second, clock.day,
@@ -538,6 +605,9 @@ void TestControllerC::cycleStart()
                                      &TestControllerC::handleTemperature, this, false);
     m_temperatureTimer.attach(&m_task);
     m_observationObserver.attach(POS::ROV::getObservationSubject());
+    if (m_meController != nullptr) {
+        m_engineStatusObserver.attach(m_meController->getErrorStatusSubject());
+    }
 }
 
 void TestControllerC::handleCycleEnd(unsigned short, unsigned long)
@@ -564,6 +634,29 @@ void TestControllerC::handleTestDelay(unsigned short, unsigned long)
     runPortTests();
     runMemoryTests();
     m_observationObserver.attach(POS::ROV::getObservationSubject());
+}
+
+void TestControllerC::handleEngineStatus(unsigned short, unsigned long)
+{
+    CIO::QX2::MsgF0HdrT header{};
+    CIO::QX2::MsgF0BodyT body{};
+    if (!m_cycleRunning || m_meController == nullptr || m_meController->getMEErrorStatusInfo(header, body) != RC_OK) {
+        return;
+    }
+    m_status |= ST_ENGINE_STATUS_RECEIVED;
+    // One report per cycle: the cycle ends on it.
+    if ((body.ulValue[1] & CDV::MEC::ME_STATUS_ERROR_BITS) != 0 && (m_failure & FL_ENGINE_ERROR) == 0) {
+        fail("ME error", FL_ENGINE_ERROR);
+        m_log.write("         ME Receiver Error 0x%08X, Status 0x%08X\r\n", body.ulValue[0], body.ulValue[1]);
+        m_task.requestExecution(&TestControllerC::handleCycleStop, this, REASON_ERROR, 0);
+    }
+}
+
+bool TestControllerC::readEngineVersion(CIO::QX2::Msg13ComponentME2T& me2)
+{
+    CIO::QX2::Msg13HdrT header{};
+    CIO::QX2::Msg13ComponentHdrT component{};
+    return m_meController != nullptr && m_meController->getMEVersionInfo(header, component, me2) == RC_OK;
 }
 
 void TestControllerC::handleTemperature(unsigned short, unsigned long)
@@ -675,10 +768,32 @@ void TestControllerC::runPortTests()
 
 void TestControllerC::writeCycleReport()
 {
-    // The measurement engine's version and status records are not available
-    // in this system.
-    fail("ME version info not available", FL_NO_VERSION);
-    fail("No almanac status information received", FL_NO_STATUS);
+    CIO::QX2::Msg13ComponentME2T engine{};
+    if (!readEngineVersion(engine)) {
+        fail("ME version info not available", FL_NO_VERSION);
+    } else {
+        m_status |= ST_VERSION;
+        const EngineVersionT v(engine);
+        if (v.isValidFirmware()) {
+            m_log.check("ME firmware version check", true);
+        } else {
+            char text[96];
+            std::snprintf(text, sizeof text, "Invalid ME firmware version (V%d.%d Bld %d)", v.firmwareVersion,
+                          v.firmwareRevision, v.firmwareBuild);
+            fail(text, FL_BAD_FIRMWARE);
+        }
+    }
+    CIO::QX2::MsgF0HdrT header{};
+    CIO::QX2::MsgF0BodyT body{};
+    if (m_meController == nullptr || m_meController->getMEErrorStatusInfo(header, body) != RC_OK) {
+        fail("No almanac status information received", FL_NO_STATUS);
+    } else {
+        m_status |= ST_ALMANAC;
+        if ((body.ulValue[1] & ME_STATUS_BAD_ALMANAC) != 0) {
+            fail("Invalid almanac", FL_BAD_ALMANAC);
+            m_log.write("         ME Receiver Error 0x%08X, Status 0x%08X\r\n", body.ulValue[0], body.ulValue[1]);
+        }
+    }
 
     signed char l1 = -1;
     signed char l2 = -1;
@@ -706,7 +821,11 @@ void TestControllerC::writeCycleReport()
         fail("Position not available", FL_NO_POSITION);
     }
     m_status |= ST_ENGINE_STATUS;
-    fail("No ME status received", FL_NO_STATUS);
+    if ((m_status & ST_ENGINE_STATUS_RECEIVED) != 0) {
+        m_log.check("ME status check", (m_failure & FL_ENGINE_ERROR) == 0);
+    } else {
+        fail("No ME status received", FL_NO_STATUS);
+    }
 
     m_status |= ST_OBSERVATIONS;
     if ((m_status & ST_OBSERVATION) == 0) {
@@ -767,6 +886,7 @@ void TestControllerC::handleCycleStop(unsigned short reason, unsigned long)
     }
     m_cycleRunning = false;
     m_observationObserver.detach();
+    m_engineStatusObserver.detach();
     m_testDelayTimer.detach();
     m_temperatureTimer.detach();
     m_cycleEndTimer.detach();

@@ -1,9 +1,10 @@
 #pragma once
 // The production cycle test: switches the receiver on and off many times on
-// its own and checks in each on-period that tracking, positioning,
-// observations, memory devices and ports work, writing a plain-text report
-// and keeping its progress in a state file across the power cycles. Runs on
-// its own task; the observers and timers only queue commands there.
+// its own and checks in each on-period that the measurement engine,
+// tracking, positioning, observations, memory devices and ports work,
+// writing a plain-text report and keeping its progress in a state file
+// across the power cycles. Runs on its own task; the observers and timers
+// only queue commands there.
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
@@ -15,6 +16,12 @@
 
 #include <string>
 
+namespace CDV::MEC {
+class MeasEngControllerC;
+}
+namespace CIO::QX2 {
+struct Msg13ComponentME2T;
+}
 namespace BSS::HAL {
 class CommonTestC;
 class HardwareControllerC;
@@ -71,6 +78,7 @@ public:
     void connect(QSC::CorvoSystemControllerC* systemController);
     void connect(QCF::CorvoConfiguratorC* configurator);
     void connect(WUP::ControllerC* wakeUpController);
+    void connect(CDV::MEC::MeasEngControllerC* meController);
     void disconnect();
 
     // Each answers RC_NOTOK while a cycle test runs, unless said otherwise.
@@ -100,6 +108,9 @@ private:
     void handleTestDelay(unsigned short event, unsigned long param);
     void handleTemperature(unsigned short event, unsigned long param);
     void handleObservation(unsigned short handle, unsigned long param);
+    void handleEngineStatus(unsigned short severity, unsigned long param);
+    // The engine's version record; false while the engine has not told it.
+    bool readEngineVersion(CIO::QX2::Msg13ComponentME2T& me2);
 
     void cycleStart();
     void resetRunState();
@@ -121,6 +132,7 @@ private:
 
     BSS::TSK::CommandTaskC m_task{TASK_ID, QUEUE_LENGTH};
     BSS::TSK::ObserverCmdGenC m_observationObserver;
+    BSS::TSK::ObserverCmdGenC m_engineStatusObserver;
     BSS::TSK::TimeServiceRequestC m_cycleEndTimer;
     BSS::TSK::TimeServiceRequestC m_testDelayTimer;
     BSS::TSK::TimeServiceRequestC m_temperatureTimer;
@@ -132,6 +144,7 @@ private:
     QSC::CorvoSystemControllerC* m_systemController = nullptr;
     QCF::CorvoConfiguratorC* m_configurator = nullptr;
     WUP::ControllerC* m_wakeUpController = nullptr;
+    CDV::MEC::MeasEngControllerC* m_meController = nullptr;
 
     uint8_t m_testDelay = 60;         // seconds
     uint8_t m_temperaturePeriod = 60; // seconds

@@ -22,6 +22,10 @@ constexpr uint8_t KEEP_BYTE = 0xFF;
 constexpr int32_t KEEP_LONG = static_cast<int32_t>(0x80000001u);
 constexpr uint32_t KEEP_ULONG = 0xFFFFFFFFu;
 
+// Bits of the engine's status word (second word of message F0) that mean
+// an engine error to its users.
+constexpr uint32_t ME_STATUS_ERROR_BITS = 0xD1 | 0x3C700;
+
 struct MeQX2SerialPortConfigT {
     uint32_t baud = 9600;
     uint8_t format1 = 0; // 2 bits on the wire

@@ -268,8 +268,10 @@ void MeQX2ProcessorC::procB0(const MsgB0HdrT& header, const unsigned char* data,
     }
 }
 
-void MeQX2ProcessorC::proc8D(const Msg8DHdrT& header, const Msg8DTrackModeT* mode, const Msg8DSmoothIntervalT* smooth,
-                             const Msg8DPLLConfigT* loop)
+// Only the tracking-mode group is kept: the settings compare the engine's
+// own mode with theirs; the smoothing and loop groups are not read back.
+void MeQX2ProcessorC::proc8D(const Msg8DHdrT& header, const Msg8DTrackModeT* mode, const Msg8DSmoothIntervalT*,
+                             const Msg8DPLLConfigT*)
 {
     MeQX2StateMachineC& sm = *m_pOwnerController;
     sm.m_owner->trace(Ctl::DBG_MESSAGES, "proc8D.\n");
@@ -277,12 +279,6 @@ void MeQX2ProcessorC::proc8D(const Msg8DHdrT& header, const Msg8DTrackModeT* mod
     sm.m_8DFlags = header.uiFlags;
     if ((header.uiFlags & MSG8D_FLAG_TRACK_MODE) && mode != nullptr) {
         sm.m_8DTrackMode = *mode;
-    }
-    if ((header.uiFlags & MSG8D_FLAG_SMOOTH_INTERVAL) && smooth != nullptr) {
-        sm.m_8DSmooth = *smooth;
-    }
-    if ((header.uiFlags & MSG8D_FLAG_PLL_CONFIG) && loop != nullptr) {
-        sm.m_8DLoop = *loop;
     }
 }
 

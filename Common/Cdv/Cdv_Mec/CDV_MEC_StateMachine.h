@@ -218,8 +218,6 @@ private:
     CIO::QX2::MsgF0BodyT m_errorBody{};
     uint8_t m_8DFlags = 0;
     CIO::QX2::Msg8DTrackModeT m_8DTrackMode{};
-    CIO::QX2::Msg8DSmoothIntervalT m_8DSmooth{};
-    CIO::QX2::Msg8DPLLConfigT m_8DLoop{};
     uint8_t* m_pingReply = nullptr;
     uint16_t m_pingReplySize = 0;
     uint16_t m_pingReceived = 0;

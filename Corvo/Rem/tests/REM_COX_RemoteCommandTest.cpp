@@ -1,3 +1,4 @@
+#include "Cdv/Cdv_Mec/tests/EngineLink.h"
 #include "Rem/REM_COX_CorvoOrdex.h"
 #include "Rem/tests/RemoteCommandFixture.h"
 #include "Tst/TST_SEN_TestController.h"
@@ -151,6 +152,60 @@ TEST_F(RemoteCommandTest, TheCycleTestIsSetUpByIdRangesAndTheHardwareChecksAnswe
     EXPECT_EQ(askText("%R1Q,5064,25:2"), "%R1P,0,25:26,0");
     EXPECT_EQ(askText("%R1Q,5064,26:0"), "%R1P,0,26:27,0");
     EXPECT_EQ(askText("%R1Q,30001,27:"), "%R1P,0,27:27,0,0,0") << "no position yet";
+}
+
+} // namespace
+
+namespace {
+
+using CDV::MEC::TEST::EngineLinkC;
+using CDV::MEC::TEST::statusFrame;
+
+// The engine's version, status and Bluetooth module, asked through the
+// measurement-engine controller the configurator owns, with a scripted
+// engine on its port.
+TEST_F(RemoteCommandTest, TheEnginesVersionStatusAndBluetoothModuleAnswerThroughTheEngine)
+{
+    CDV::MEC::MeasEngControllerC* controller = QMN::CorvoSystemAccessorC::getCorvoConfigurator()->getMeasEngController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(REM::COX::CorvoOrdexC::getMEController(), controller);
+    EXPECT_EQ(askText("%R1Q,30003,1:").substr(0, 13), "%R1P,0,1:27,\"") << "the engine has not spoken yet";
+    EXPECT_EQ(askText("%R1Q,30002,2:"), "%R1P,0,2:27,\\x00,0,0,0,0,0");
+
+    EngineLinkC link;
+    auto commands = std::make_shared<std::vector<std::string>>();
+    link.setScript(CDV::MEC::TEST::bluetoothModule({{"AT*AILBA?\r", "*AILBA: 0012F3AABBCC\r\nOK\r\n"},
+                                                    {"AT*AGDM?\r", "*AGDM: 3\r\nOK\r\n"},
+                                                    {"AT*AGCM?\r", "*AGCM: 2\r\nOK\r\n"}},
+                                                   commands));
+    ASSERT_TRUE(link.connect(*controller));
+    // Bytes travel as escaped characters, 16-bit numbers as numbers.
+    EXPECT_EQ(askText("%R1Q,30003,3:"), "%R1P,0,3:0,\"ME2-SIM\",\"SN0000815\",\\x03,\\x00,2,7,\\x02,110,13,\\x03,\\x01,4,5,"
+                                        "\\x00,\\x1a,\\x0c,\\x0e,\\x0c,\\x00,\\x00");
+
+    // Status words b0..b3 are answered as b2, b3, b0, b1; a status word with
+    // an error bit answers 26.
+    const struct {
+        uint32_t status;
+        const char* reply;
+    } statuses[] = {{0x00000002, "%R1P,0,4:0,\\x01,1,51,68,17,2"},
+                    {0x00000100, "%R1P,0,5:26,\\x01,1,51,68,17,256"},
+                    {0x00000001, "%R1P,0,6:26,\\x01,1,51,68,17,1"}};
+    unsigned short transaction = 4;
+    for (const auto& c : statuses) {
+        link.engine().send(statusFrame(1, 17, c.status, 51, 68));
+        ASSERT_TRUE(waitFor([&] {
+            CIO::QX2::MsgF0HdrT header{};
+            CIO::QX2::MsgF0BodyT body{};
+            return controller->getMEErrorStatusInfo(header, body) == CPI::RC_OK && body.ulValue[1] == c.status;
+        }));
+        EXPECT_EQ(askText("%R1Q,30002," + std::to_string(transaction++) + ":"), c.reply);
+    }
+
+    EXPECT_EQ(askText("%R1Q,30008,7:"), "%R1P,0,7:0,\"0012F3AABBCC\"");
+    EXPECT_EQ(askText("%R1Q,30007,8:"), "%R1P,0,8:0,1");
+    EXPECT_EQ(askText("%R1Q,30004,9:\"rover 7\""), "%R1P,0,9:0");
+    EXPECT_NE(std::find(commands->begin(), commands->end(), "AT*AGLN=\"rover 7\",1\r"), commands->end());
 }
 
 } // namespace

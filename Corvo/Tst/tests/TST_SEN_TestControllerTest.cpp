@@ -7,6 +7,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Mec/tests/EngineLink.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
@@ -19,6 +20,7 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -31,6 +33,8 @@
 using BSS::TIM::GpsC;
 using TST::SEN::CycleTestStateC;
 using TST::SEN::TestControllerC;
+using CDV::MEC::TEST::EngineVersionT;
+using CDV::MEC::TEST::statusFrame;
 
 namespace {
 
@@ -63,9 +67,11 @@ public:
     }
 };
 
+// The cycle test of a receiver whose engine, on a pseudo-terminal, reports
+// `version`.
 class CycleTestTest : public testing::Test {
 protected:
-    CycleTestTest()
+    explicit CycleTestTest(EngineVersionT version = {}) : m_link(std::move(version))
     {
         m_corvo.connect(m_common);
         m_commonTests.connect(m_common);
@@ -75,10 +81,20 @@ protected:
         m_controller.connect(&m_commonTests);
         m_controller.connect(&m_corvo);
         m_controller.connect(&m_tests);
+        m_controller.connect(&m_engine);
+        m_engineNotices.attach(m_engine.getErrorStatusSubject());
+        m_engine.init(BSS::TSK::StartModeT{});
+        m_engine.start(BSS::TSK::StartModeT{});
     }
+    void SetUp() override { ASSERT_TRUE(m_link.connect(m_engine)) << "the engine's initialisation never ended"; }
     ~CycleTestTest() override
     {
         powerOff();
+        m_link.disconnect();
+        m_engineNotices.detach();
+        m_engine.stop(BSS::TSK::StopModeT{});
+        m_engine.waitForStop(5000);
+        m_engine.cleanup(BSS::TSK::StopModeT{});
         m_corvo.getNvRamController()->setCycleTestRunningFlag(false);
         GpsC::c_llSysTimeOffset = 0;
     }
@@ -122,6 +138,42 @@ protected:
         return found;
     }
     std::string lastLineWith(const std::string& text) { return lineWith(text, true); }
+    // The column of a line's result mark.
+    static size_t passedMark() { return TST::SEN::CycleTestLogC::MARK_COLUMN + 3; }
+    static size_t failedMark() { return TST::SEN::CycleTestLogC::MARK_COLUMN + 12; }
+
+    // Begins a test of two short cycles and powers up for the first; true
+    // once that cycle runs and watches the engine.
+    bool startFirstCycle()
+    {
+        const auto engineWatchers = m_engine.getErrorStatusSubject()->getNumObservers();
+        if (m_controller.setNumberOfCycles(2) != CPI::RC_OK || m_controller.setFirstOnTime(2) != CPI::RC_OK ||
+            m_controller.setOnTime(2) != CPI::RC_OK || m_controller.setOffTime(1) != CPI::RC_OK) {
+            return false;
+        }
+        powerOn();
+        if (m_controller.startTest() != CPI::RC_OK || !waitFor([&] { return lineWith("Test activated").size() > 0; })) {
+            return false;
+        }
+        powerOff();
+        powerOn();
+        return waitFor([&] { return lineWith("Cycle started (").size() > 0; }) &&
+               waitFor([&] { return m_engine.getErrorStatusSubject()->getNumObservers() > engineWatchers; });
+    }
+    // The engine reports its status words; true once the cycle test has had
+    // the notice (subjects tell the latest observer first, and this fixture's
+    // observer was there before any cycle's).
+    bool engineReports(uint32_t error, uint32_t status)
+    {
+        const int before = m_engineNotices.count;
+        m_link.engine().send(statusFrame(1, error, status, 0, 0));
+        return waitFor([&] { return m_engineNotices.count > before; });
+    }
+    class CountingObserverC : public BSS::TSK::ObserverC {
+    public:
+        void update(unsigned short, unsigned long) override { ++count; }
+        std::atomic<int> count{0};
+    };
 
     bool m_managerReady = (BSS::TSK::TEST::ensureTaskManager(), true);
     BSS::HAL::TEST::TestRootT m_root;
@@ -129,6 +181,9 @@ protected:
     WarmHardwareC m_corvo;
     BSS::HAL::CommonTestC m_commonTests;
     QSS::HAL::CorvoTestC m_tests;
+    CDV::MEC::TEST::EngineLinkC m_link;
+    CDV::MEC::MeasEngControllerC m_engine{nullptr, true};
+    CountingObserverC m_engineNotices;
     TestControllerC m_controller;
 };
 
@@ -173,19 +228,26 @@ TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
     EXPECT_EQ(lineWith("CYCLE TEST SYSTEM"),
               "|                         CYCLE TEST SYSTEM GPS Zento                          |\r");
     EXPECT_NE(lineWith("Serial No: 123456").find("Date: "), std::string::npos);
+    EXPECT_EQ(lineWith("ME2      :"), "    ME2      : ME2-SIM / HW P3, V2 / FW V2.110 B13 (14.12.26)\r");
 
     // First cycle: powered up by the test, its tests after the delay, its end
     // after the first on-time.
+    const auto engineWatchers = m_engine.getErrorStatusSubject()->getNumObservers();
     powerOff();
     powerOn();
     ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return m_engine.getErrorStatusSubject()->getNumObservers() > engineWatchers; }));
+    ASSERT_TRUE(engineReports(0x8, 0));
     stepClock(61);
     stepClock(60);
     ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; })) << readReport();
     EXPECT_TRUE(m_controller.isTestRunning());
-    // The engine's records are not there: the check fails, its mark under "failed".
-    const std::string failed = lineWith("ME version info not available");
-    EXPECT_EQ(failed.find('X'), TST::SEN::CycleTestLogC::MARK_COLUMN + 12) << failed;
+    // The engine's checks pass, their marks under "passed"; tracking fails.
+    for (const char* check : {"ME firmware version check", "ME status check"}) {
+        EXPECT_EQ(lineWith(check).find('X'), passedMark()) << check << "\n" << readReport();
+    }
+    EXPECT_EQ(lineWith("almanac"), "") << "a good almanac writes nothing";
+    EXPECT_EQ(lineWith("No satellites tracked").find('X'), failedMark());
     EXPECT_NE(lineWith("No port tests done"), "");
     EXPECT_NE(lineWith("System memory"), "");
 
@@ -256,7 +318,7 @@ TEST_F(CycleTestTest, ObservationsOutOfStepEndTheCycleEarly)
     ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; }));
     const std::string error = lineWith("Observation time difference error");
     EXPECT_NE(error.find("(100/0)"), std::string::npos) << error;
-    EXPECT_EQ(error.find('X'), TST::SEN::CycleTestLogC::MARK_COLUMN + 12) << error;
+    EXPECT_EQ(error.find('X'), failedMark()) << error;
     EXPECT_NE(lineWith("         at "), "");
     // Reported once; the cycle ended on the error without its end checks,
     // and the test goes on with the next power-up.
@@ -295,10 +357,50 @@ TEST_F(CycleTestTest, AStateFileThatCannotBeWrittenIsReported)
     ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
     ASSERT_TRUE(waitFor([&] { return lineWith("Test activated").size() > 0; }));
     const std::string line = lineWith("Cycle test state file not written");
-    EXPECT_EQ(line.find('X'), TST::SEN::CycleTestLogC::MARK_COLUMN + 12) << readReport();
+    EXPECT_EQ(line.find('X'), failedMark()) << readReport();
     ASSERT_TRUE(waitFor([&] { return m_controller.isTestRunning(); }));
     EXPECT_EQ(m_controller.stopTest(), CPI::RC_OK);
     ASSERT_TRUE(waitFor([&] { return !m_controller.isTestRunning(); }));
     EXPECT_NE(lineWith("| FAILED |"), "");
     EXPECT_NE(m_controller.getResult(), CPI::RC_OK);
+}
+
+// An engine error ends the cycle at once, reported once with its words.
+TEST_F(CycleTestTest, AnEngineErrorEndsTheCycleEarly)
+{
+    ASSERT_TRUE(startFirstCycle());
+    ASSERT_TRUE(engineReports(0x5, 0x100));
+    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; })) << readReport();
+    EXPECT_EQ(lineWith("ME error").find('X'), failedMark()) << readReport();
+    EXPECT_EQ(lineWith("ME Receiver Error"), "         ME Receiver Error 0x00000005, Status 0x00000100\r");
+    EXPECT_NE(lineWith("Status: 1 / S: 0x04000001 / E: 0x00000002"), "") << readReport();
+    EXPECT_EQ(lineWith("ME status check"), "") << "the cycle ended without its end checks";
+}
+
+// An engine of too old a firmware with an invalid almanac: both checks fail
+// at the cycle's end; its status (without an error bit) is no engine error.
+class OldEngineCycleTestTest : public CycleTestTest {
+protected:
+    OldEngineCycleTestTest() : CycleTestTest(oldEngine()) {}
+    static EngineVersionT oldEngine()
+    {
+        EngineVersionT version;
+        version.firmwareBuild = 5;
+        version.firmwareType = 1;
+        return version;
+    }
+};
+
+TEST_F(OldEngineCycleTestTest, AnOldFirmwareAndABadAlmanacFailTheirChecks)
+{
+    ASSERT_TRUE(startFirstCycle());
+    EXPECT_EQ(lineWith("ME2      :"), "    ME2      : ME2-SIM / HW P3, V2 / FW V2.110 (14.12.26)\r") << "no release kind";
+    ASSERT_TRUE(engineReports(0x7, 0x40000));
+    stepClock(61);
+    stepClock(60);
+    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; })) << readReport();
+    EXPECT_EQ(lineWith("Invalid ME firmware version (V2.110 Bld 5)").find('X'), failedMark()) << readReport();
+    EXPECT_EQ(lineWith("Invalid almanac").find('X'), failedMark());
+    EXPECT_EQ(lineWith("ME Receiver Error"), "         ME Receiver Error 0x00000007, Status 0x00040000\r");
+    EXPECT_EQ(lineWith("ME status check").find('X'), passedMark());
 }

@@ -765,38 +765,6 @@ TEST_F(MeasEngControllerTest, EngineReportsReachTheirStoresAndSubjects)
     EXPECT_EQ(mode.waasSat, 124);
 }
 
-namespace {
-
-// The Bluetooth module behind the engine: echoes each command and answers
-// from `answers` (the text after the echo), else "OK".
-EngineSimC::ScriptT bluetoothModule(std::map<std::string, std::string> answers,
-                                    std::shared_ptr<std::vector<std::string>> commands)
-{
-    return [answers, commands](const SentT& s, EngineSimC& e) {
-        if (s.id != 0xCB) {
-            return false;
-        }
-        std::string command(s.body.begin() + 2, s.body.end());
-        commands->push_back(command);
-        std::string echo = command;
-        if (!echo.empty() && echo.back() == '\r') {
-            echo.pop_back();
-        }
-        const auto it = answers.find(command);
-        const std::string text = echo + "\r\n" + (it != answers.end() ? it->second : "OK\r\n");
-        BodyC reply;
-        reply.u8(0).u8(0);
-        for (char ch : text) {
-            reply.u8(static_cast<unsigned char>(ch));
-        }
-        e.send(reply.frame(0xCB));
-        e.ack(0xCB);
-        return true;
-    };
-}
-
-} // namespace
-
 TEST_F(MeasEngControllerTest, BluetoothModuleAnswersAreJudgedLineByLine)
 {
     MeasEngControllerC& c = makeController(true);
