@@ -8,6 +8,7 @@
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_ConfigSetWrapper.h"
 #include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_Transfer.h"
 #include "Cdt/CDT_TransferElement.h"
@@ -17,6 +18,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_FileSessionCodes.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_FileUpload.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Com/COM_OrdexController.h"
 #include "Com/COM_RemotePath.h"
@@ -203,12 +205,24 @@ unsigned short takeInCoordinateSystems(const std::string& path)
     return loaded ? 0 : CODE_FAILED;
 }
 
+// The uploaded station list joins the interface controller's stations
+// (same names replaced); the file goes in any case.
 unsigned short takeInStations(const std::string& path)
 {
-    // The station proxies of the interface controller are not reachable
-    // from here: the upload is refused rather than dropped silently.
+    CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
+    CCF::ITF::CommonInterfControllerC* interfaces =
+        configurator != nullptr ? configurator->getCommonInterfaceController() : nullptr;
+    long merged = CPI::RC_NOTOK;
+    {
+        CDT::FIL::StationListC stations;
+        if (interfaces != nullptr && stations.setup(path.c_str())) {
+            merged = interfaces->getStationProxyCollection()->merge(stations, true);
+        }
+    }
+    // A file that is no station list was set aside by the list.
     removeFile(path);
-    return CODE_FAILED;
+    removeFile(path + ".old");
+    return merged == CPI::RC_OK ? 0 : CODE_FAILED;
 }
 
 unsigned short fileTypeOf(uint8_t listType)

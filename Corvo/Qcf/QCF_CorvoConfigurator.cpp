@@ -195,6 +195,9 @@ void CorvoConfiguratorC::connect(QSC::CorvoSystemControllerC* systemController)
     m_poSystemController = systemController;
     m_pUserSet->setCorvoSystemController(systemController);
     if (systemController != nullptr) {
+        if (systemController->attachMEController(getMeasEngController()) != CPI::RC_OK) {
+            SYS_panicRel("rc == RC_OK", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
+        }
         m_pAntennaList->connect(systemController->getCorvoStatusController());
         m_pInterfController->connect(systemController->getCommonStatusController());
     }
@@ -206,6 +209,7 @@ void CorvoConfiguratorC::disconnect(QSC::CorvoSystemControllerC* systemControlle
     m_pInterfController->connect(static_cast<CSC::CommonStatusControllerC*>(nullptr));
     if (systemController != nullptr) {
         m_pAntennaList->disconnect(systemController->getCorvoStatusController());
+        systemController->detachMEController(getMeasEngController());
     }
     m_poSystemController = nullptr;
 }

@@ -10,8 +10,12 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "ODM_Position.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_PPSOutConfig.h"
 #include "Qcf/QCF_SensorTypeProperties.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Task.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Rem/REM_COX_CorvoOrdex.h"
 #include "Tst/TST_SEN_TestController.h"
@@ -33,6 +37,14 @@ constexpr int32_t GEOGRAPHIC_SYSTEM = 2;
 constexpr unsigned short NO_HANDLE = 0xFFFF;
 constexpr size_t ME_NAME_LENGTH = 16;
 constexpr unsigned char ME_STATUS_VERSION = 1;
+constexpr unsigned short CODE_NO_POSITION = 24;
+// The event-input loop test: pulses of the PPS output, one a second, are
+// counted on the event inputs.
+constexpr uint32_t LOOP_PPS_PERIOD_MS = 1000;
+constexpr uint8_t LOOP_EVENT_MODE = 4; // events recorded, no positions
+constexpr long LOOP_COUNT_WAIT_MS = 11000;
+constexpr long LOOP_RETRY_WAIT_MS = 60000;
+constexpr uint16_t LOOP_EVENTS_EXPECTED = 10;
 
 // Ports 1 to 3 are reserved and released at once; the answer is that of a
 // port that cannot be switched (26), other ports are not available (27).
@@ -102,6 +114,34 @@ unsigned short askBluetooth(char* text, long (CDV::MEC::MeasEngControllerC::*que
     return 0;
 }
 
+// The newest position of the status controller; false when there is none.
+bool readLastPosition(QSC::CorvoSystemControllerC* system, ODM::PositionC& position)
+{
+    if (system == nullptr) {
+        return false;
+    }
+    CSC::CommonStatusControllerC* status = system->getCommonStatusController();
+    const unsigned short handle = status->getPositionHandleLast(LAST_POSITION_KIND);
+    SDI::GPSMeasDataImplC meas;
+    return handle != NO_HANDLE && status->getPosition(handle, &position, &meas) == CPI::RC_OK;
+}
+
+// Resets the event counters and, after the wait, checks that the newest
+// event of each input counted enough pulses.
+bool loopEventsCounted(QSC::EVT::EventControllerC& events, unsigned char inputs)
+{
+    events.resetCounters();
+    BSS::TSK::TaskC::delay(LOOP_COUNT_WAIT_MS);
+    for (unsigned char input = 1; input <= inputs; ++input) {
+        QSC::EVT::ExtEventRawT raw;
+        const unsigned short handle = events.getRawExtEventHandleLast(input);
+        if (events.getRawExtEvent(handle, input, raw) != CPI::RC_OK || raw.count < LOOP_EVENTS_EXPECTED) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 unsigned short COX_GetSerialNo(int32_t& serial)
@@ -138,15 +178,8 @@ unsigned short COX_PortSetting(int32_t port)
 unsigned short COX_GetLastPosition(COX_POSITION& position)
 {
     position = COX_POSITION{};
-    QSC::CorvoSystemControllerC* system = CorvoOrdexC::getCorvoSystemController();
-    if (system == nullptr) {
-        return CODE_NOT_AVAILABLE;
-    }
-    CSC::CommonStatusControllerC* status = system->getCommonStatusController();
-    const unsigned short handle = status->getPositionHandleLast(LAST_POSITION_KIND);
     ODM::PositionC last;
-    SDI::GPSMeasDataImplC meas;
-    if (handle == NO_HANDLE || status->getPosition(handle, &last, &meas) != CPI::RC_OK ||
+    if (!readLastPosition(CorvoOrdexC::getCorvoSystemController(), last) ||
         static_cast<int32_t>(last.getCRS().getSystemKind()) != GEOGRAPHIC_SYSTEM) {
         return CODE_NOT_AVAILABLE;
     }
@@ -260,6 +293,42 @@ unsigned short COX_TestPowerBoardDevice(int32_t device)
     }
     const long result = tests->checkOneWire(CHANNELS[device]);
     return result == CPI::RC_NA ? CODE_NOT_AVAILABLE : result == CPI::RC_NOTOK ? CODE_FAILED : 0;
+}
+
+unsigned short COX_TestEventLoop()
+{
+    QSC::CorvoSystemControllerC* system = CorvoOrdexC::getCorvoSystemController();
+    QCF::CorvoConfiguratorC* configurator = CorvoOrdexC::getCorvoConfigurator();
+    ODM::PositionC position;
+    if (configurator == nullptr || !readLastPosition(system, position)) {
+        return CODE_NO_POSITION;
+    }
+    QCF::EventInOutConfigC events;
+    QCF::PPSOutConfigC pulses;
+    if (events.get() != CPI::RC_OK || pulses.get() != CPI::RC_OK) {
+        return CODE_FAILED;
+    }
+    QCF::EventInOutConfigC keptEvents = events;
+    QCF::PPSOutConfigC keptPulses = pulses;
+    const unsigned char inputs = configurator->getSensorTypeProperties()->getNumberEventPorts() > 1 ? 2 : 1;
+    pulses.m_bPPSOn = true;
+    pulses.m_ulPeriod = LOOP_PPS_PERIOD_MS;
+    for (unsigned char input = 0; input < inputs; ++input) {
+        events.m_aChannels[input].eventMode = LOOP_EVENT_MODE;
+    }
+    unsigned short code = CODE_FAILED;
+    if (pulses.activate(true) == CPI::RC_OK && events.activate(true) == CPI::RC_OK) {
+        QSC::EVT::EventControllerC& counters = *system->getEventController();
+        bool counted = loopEventsCounted(counters, inputs);
+        if (!counted) {
+            BSS::TSK::TaskC::delay(LOOP_RETRY_WAIT_MS);
+            counted = loopEventsCounted(counters, inputs);
+        }
+        code = counted ? 0 : CODE_FAILED;
+    }
+    keptPulses.activate(true);
+    keptEvents.activate(true);
+    return code;
 }
 
 unsigned short COX_TestTestboxPorts(int32_t selection)

@@ -48,6 +48,10 @@ unsigned short COX_GetBluetoothAddress(char* address);
 unsigned short COX_GetBluetoothFwVersion(char* version);
 unsigned short COX_NotSupported();
 unsigned short COX_TestPowerBoardDevice(int32_t device);
+// The event inputs count the pulses of the PPS output: 24 without a
+// position, 26 when an input counted too few (also on a second try a minute
+// later). The output and input settings are put back afterwards.
+unsigned short COX_TestEventLoop();
 unsigned short COX_TestTestboxPorts(int32_t selection);
 unsigned short COX_TestLeds();
 unsigned short COX_TestPortLoop(int32_t port);

@@ -556,6 +556,7 @@ const RpcT RPC_TABLE[] = {
     {30008, [] { serveOut<TextT>(&xdrText, [](TextT& address) { return COX_GetBluetoothAddress(address.text); }); }},
     {30009, [] { serveOut<TextT>(&xdrText, [](TextT& version) { return COX_GetBluetoothFwVersion(version.text); }); }},
     {30100, [] { serveIn<int32_t>(ENUM, [](int32_t& device) { return COX_TestPowerBoardDevice(device); }); }},
+    {30101, [] { serveNone(&COX_TestEventLoop); }},
     {30102, [] { serveIn<int32_t>(ENUM, [](int32_t& selection) { return COX_TestTestboxPorts(selection); }); }},
     {30103, [] { serveNone(&COX_TestLeds); }},
     {30104, [] { serveIn<int32_t>(ENUM, [](int32_t& id) { return COX_SetCycleTest(id); }); }},

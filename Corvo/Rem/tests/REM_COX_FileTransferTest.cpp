@@ -4,6 +4,9 @@
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
 #include "Com/COM_ServiceFunctions.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
@@ -194,6 +197,57 @@ TEST_F(FileTransferTest, AConfigurationSetTravelsOutAndBackInBlocksAndIsActivate
     EXPECT_TRUE(waitFor([&] { return activations > 0; })) << "the set was not activated";
     newConfiguration.detach();
     EXPECT_EQ(askText("%R1Q,23302,6:"), "%R1P,0,6:0");
+}
+
+// An uploaded station list joins the receiver's stations; the uploaded file
+// goes, and a file that is no station list is refused with nothing merged.
+TEST_F(FileTransferTest, AnUploadedStationListIsMergedIntoTheStations)
+{
+    TestSupport::TempDir source{"stations"};
+    const std::string sourcePath = (source / "upload.fil").string();
+    {
+        CDT::FIL::StationListC list;
+        ASSERT_TRUE(list.setup(sourcePath.c_str()));
+        CDT::FIL::StationT station{};
+        std::copy_n(u"Base 7", 6, station.header.name);
+        ASSERT_EQ(list.insertStation(station, false), CPI::RC_OK);
+    }
+    const BytesT file = TestSupport::readBytes(sourcePath);
+    const auto stationNames = [] {
+        std::vector<CDT::FIL::StationHeaderT> headers;
+        CMN::CommonSystemAccessorC::getCommonConfigurator()
+            ->getCommonInterfaceController()
+            ->getStationProxyCollection()
+            ->getStationList()
+            ->getStationHeader(headers);
+        std::vector<std::string> names;
+        for (const auto& header : headers) {
+            names.push_back(narrow(header.name));
+        }
+        return names;
+    };
+    const std::vector<std::string> before = stationNames();
+    ASSERT_EQ(std::find(before.begin(), before.end(), "Base 7"), before.end());
+
+    const int blocks = static_cast<int>((file.size() + 449) / 450);
+    ASSERT_EQ(askText("%R1Q,23300,1:2,115,\"any.fil\"," + std::to_string(blocks)), "%R1P,0,1:0");
+    for (int k = 1; k <= blocks; ++k) {
+        const size_t from = static_cast<size_t>(k - 1) * 450;
+        const BytesT block(file.begin() + from, file.begin() + std::min(file.size(), from + 450));
+        EXPECT_EQ(askText("%R1Q,23301,2:" + std::to_string(k) + "," + hex(block)), "%R1P,0,2:0") << "block " << k;
+    }
+    const std::vector<std::string> names = stationNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Base 7"), names.end());
+    char directory[BSS::HAL::PathMapC::PATH_SIZE] = {};
+    ASSERT_TRUE(CDT::FIL::PathMapC::getPath(2, 115, directory));
+    const std::string uploaded = std::string(directory) + "stationZento2.fil";
+    EXPECT_FALSE(fs::exists(uploaded));
+
+    ASSERT_EQ(askText("%R1Q,23300,3:2,115,\"any.fil\",1"), "%R1P,0,3:0");
+    EXPECT_EQ(askText("%R1Q,23301,4:1,414243"), "%R1P,0,4:26") << "not a station list";
+    EXPECT_FALSE(fs::exists(uploaded));
+    EXPECT_FALSE(fs::exists(uploaded + ".old")) << "nothing of the refused upload stays";
+    EXPECT_EQ(stationNames(), names);
 }
 
 // Stands in for the application side: answers a job's file list.

@@ -152,6 +152,7 @@ TEST_F(RemoteCommandTest, TheCycleTestIsSetUpByIdRangesAndTheHardwareChecksAnswe
     EXPECT_EQ(askText("%R1Q,5064,25:2"), "%R1P,0,25:26,0");
     EXPECT_EQ(askText("%R1Q,5064,26:0"), "%R1P,0,26:27,0");
     EXPECT_EQ(askText("%R1Q,30001,27:"), "%R1P,0,27:27,0,0,0") << "no position yet";
+    EXPECT_EQ(askText("%R1Q,30101,28:"), "%R1P,0,28:24") << "the event-input loop test needs a position";
 }
 
 } // namespace
