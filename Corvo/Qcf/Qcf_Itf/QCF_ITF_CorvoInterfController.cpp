@@ -8,6 +8,7 @@
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Com/COM_OrdexPort.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
@@ -170,6 +171,10 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
         }
     }
     if (m_replayDispatcher) {
+        // The engine reads its own port's frames again.
+        if (CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance()) {
+            engine->setQX2Reader(engine->getDefaultQX2Reader());
+        }
         removeComponent(m_replayDispatcher.get()); // its readers were left by the inputs above
         m_replayDispatcher.reset();
     }
@@ -487,6 +492,12 @@ void CorvoInterfControllerC::setReplayDispatcher(ReplayDispatcherC* dispatcher)
 {
     if (dispatcher == nullptr) {
         return;
+    }
+    // The measurement engine takes its frames from the replay, with no port.
+    if (CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance()) {
+        engine->setReadPort(nullptr);
+        engine->setWritePort(nullptr);
+        engine->setQX2Reader(dispatcher->getQX2Reader());
     }
     std::unique_ptr<ReplayDispatcherC> previous;
     {

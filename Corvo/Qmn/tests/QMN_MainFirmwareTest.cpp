@@ -27,6 +27,7 @@
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "Tst/TST_SEN_TestController.h"
 #include "Cio/Cio_Qx2/tests/CIO_QX2_MessageRecorder.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cmn/CMN_DBG_DbgConfigurator.h"
 #include "TestSupport.h"
 
@@ -362,10 +363,13 @@ TEST_F(MainFirmwareTest, RingBuffersAreAppliedToTheSlotsTheirNumbersName)
 TEST_F(MainFirmwareTest, ADebugFileReplaysARecordedLogIntoTheRunningFirmware)
 {
     // A log whose one time stamp lies an hour ahead: the replay sets the
-    // firmware clock to it.
+    // firmware clock to it. Its external event reaches the measurement
+    // engine, which reads the replay instead of its port.
     const BSS::TIM::GpsC stamp =
         BSS::TIM::GpsC::fromTotalMs(BSS::TIM::GpsC::getCurrentTime().getTotalMs() + 3600 * 1000);
-    const auto frame = CIO::QX2::TEST::BodyC().u8(2).u32(stamp.getMilliseconds()).u16(stamp.getWeek()).frame(0xB1);
+    auto frame = CIO::QX2::TEST::BodyC().u8(2).u32(stamp.getMilliseconds()).u16(stamp.getWeek()).frame(0xB1);
+    const auto event = CIO::QX2::TEST::BodyC().u8(1).u8(1).u32(4711).u32(5).u16(stamp.getWeek()).u16(3).u16(0).frame(0x08);
+    frame.insert(frame.end(), event.begin(), event.end());
     const std::string directory = CMN::DBG::DbgConfiguratorC::getDebugDirectory();
     std::filesystem::create_directories(directory);
     TestSupport::writeBytes(directory + "replay.qx2", frame);
@@ -379,6 +383,13 @@ TEST_F(MainFirmwareTest, ADebugFileReplaysARecordedLogIntoTheRunningFirmware)
         return configurator != nullptr && configurator->getCorvoInterfController()->getReplayDispatcher() != nullptr;
     }));
     EXPECT_TRUE(waitFor([&] { return BSS::TIM::GpsC::getCurrentTime().getTotalMs() >= stamp.getTotalMs(); }));
+    CDV::MEC::MeasEngControllerC* engine = QMN::CorvoSystemAccessorC::getCorvoConfigurator()->getMeasEngController();
+    EXPECT_TRUE(waitFor([&] {
+        CIO::QX2::Msg08BodyT body{};
+        return engine->getEventData(1ul, body) && body.ulValue2 == 4711;
+    })) << "the engine did not get the replayed event";
+    EXPECT_EQ(engine->getReadPort(), nullptr);
+    EXPECT_EQ(engine->getWritePort(), nullptr);
     stopAndJoin();
     BSS::TIM::GpsC::c_llSysTimeOffset = 0;
 }
