@@ -8,7 +8,6 @@
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_CDDeviceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
-#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Com/COM_OrdexPort.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
