@@ -125,16 +125,14 @@ void CorvoConfiguratorC::connect(DAT::DatManagerC* manager)
 {
     m_pUserSet->setDatManager(manager);
     if (manager != nullptr && manager->getDeviceList() != nullptr) {
-        CCF::ITF::DeviceProxyCollectionC* devices = m_pInterfController->getDeviceProxyCollection();
-        devices->setProxyFactory(&m_oDeviceProxyFactory);
-        devices->connect(manager->getDeviceList());
+        m_pInterfController->connect(manager->getDeviceList());
     }
 }
 
 void CorvoConfiguratorC::disconnect(DAT::DatManagerC* manager)
 {
     if (manager != nullptr && manager->getDeviceList() != nullptr) {
-        m_pInterfController->getDeviceProxyCollection()->disconnect(manager->getDeviceList());
+        m_pInterfController->disconnect(manager->getDeviceList());
     }
     m_pUserSet->setDatManager(nullptr);
 }

@@ -8,7 +8,6 @@
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
 #include "Qcf/QCF_SensorTypeProperties.h"
 #include "Qcf/QCF_USR_CorvoUserConfigSet.h"
-#include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyFactory.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
 #include <cstdint>
@@ -120,8 +119,6 @@ private:
     std::unique_ptr<SYS::CorvoSystemConfigSetC> m_pSystemSet;
     std::unique_ptr<USR::CorvoUserConfigSetC> m_pUserSet;
     std::unique_ptr<ANT::AntennaProxyCollectionC> m_pAntennaList;
-    // Outlives the interface controller's device proxy collection it serves.
-    ITF::CorvoDeviceProxyFactoryC m_oDeviceProxyFactory;
     std::unique_ptr<ITF::CorvoInterfControllerC> m_pInterfController;
     SensorTypePropertiesC m_oSensorTypeProperties;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;

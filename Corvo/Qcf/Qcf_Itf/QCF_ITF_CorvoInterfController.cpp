@@ -145,6 +145,7 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 
 CorvoInterfControllerC::~CorvoInterfControllerC()
 {
+    getDeviceProxyCollection()->setProxyFactory(nullptr);
     releaseMeasEngPort();
     closeOrdexPort();
     m_poPortConnector = nullptr;
@@ -298,6 +299,17 @@ void CorvoInterfControllerC::disconnect(BSS::BasicSysServiceControllerC* service
             port.net->port.disconnect(*services->getNetPortController());
         }
     }
+}
+
+void CorvoInterfControllerC::connect(CDT::FIL::DeviceListC* list)
+{
+    getDeviceProxyCollection()->setProxyFactory(&m_deviceProxyFactory);
+    getDeviceProxyCollection()->connect(list);
+}
+
+void CorvoInterfControllerC::disconnect(CDT::FIL::DeviceListC* list)
+{
+    getDeviceProxyCollection()->disconnect(list);
 }
 
 void CorvoInterfControllerC::applyNetPortConfig(NetPortDataT& net, bool networking)

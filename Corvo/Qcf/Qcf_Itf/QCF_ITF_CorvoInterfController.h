@@ -27,6 +27,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cdv/Cdv_Rel/CDV_REL_ScanController.h"
+#include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyFactory.h"
 
 #include <array>
 #include <memory>
@@ -40,6 +41,9 @@ class OrdexConfigC;
 } // namespace COM
 namespace CSC {
 class CommonStatusControllerC;
+}
+namespace CDT::FIL {
+class DeviceListC;
 }
 namespace CDV::MEC {
 class MeasEngControllerC;
@@ -239,6 +243,10 @@ public:
     // The network ports reach the network through the services' controller.
     void connect(BSS::BasicSysServiceControllerC* services);
     void disconnect(BSS::BasicSysServiceControllerC* services);
+    // The device list the device proxies are kept in; the receiver's
+    // factory makes them (a fresh list gets its built-in devices).
+    void connect(CDT::FIL::DeviceListC* list);
+    void disconnect(CDT::FIL::DeviceListC* list);
     void connect(CSC::CommonStatusControllerC* status) { m_statusController = status; }
     // The remote-command server that serial port 4 is bound to.
     void connect(COM::OrdexControllerC* ordexController) { m_poOrdexController = ordexController; }
@@ -319,6 +327,9 @@ private:
     void releaseMeasEngPort();
 
     BSS::TSK::CommandTaskC* m_commandTask;
+    // Served to the base's device proxy collection until the destructor
+    // takes it back.
+    CorvoDeviceProxyFactoryC m_deviceProxyFactory;
     BSS::TSK::SubjectC m_phoneSubject;
     BSS::TSK::SubjectC m_relaygateSubject;
     BSS::TSK::SubjectC m_netPortSubject;

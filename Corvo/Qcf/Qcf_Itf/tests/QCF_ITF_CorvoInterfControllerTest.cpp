@@ -747,3 +747,16 @@ TEST_F(CorvoInterfPortsTest, TheMeasurementEngineTalksOverThePortItIsGiven)
     engine.waitForStop(3000);
     engine.cleanup(BSS::TSK::StopModeT{});
 }
+
+TEST(CorvoInterfDeviceListTest, AFreshDeviceListGetsTheReceiversDevices)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    TestSupport::TempDir temp{"qcfitflist"};
+    BSS::TSK::CommandTaskC task(16, 16);
+    CDT::FIL::DeviceListC list;
+    ASSERT_TRUE(list.setup((temp.slashed() + "list.dev").c_str()));
+    CorvoInterfControllerC interfaces(&task);
+    interfaces.connect(&list);
+    EXPECT_TRUE(interfaces.getDeviceProxyCollection()->findByName(u"Lasko5"));
+    interfaces.disconnect(&list);
+}
