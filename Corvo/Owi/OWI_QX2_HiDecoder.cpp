@@ -921,12 +921,13 @@ void HiDecoderC::procQX2(const unsigned char* frame)
         return;
     }
     const uint8_t subId = subclassed ? frame[SUB_ID_OFFSET] : 0;
+    // The body runs from behind the id (and sub-id) to the checksum.
     const auto rawLength = static_cast<unsigned short>(length - 5);
     switch (id) {
     case 19: provide13(frame + 5, rawLength); return;
     case 159:
         if (subId == 128) {
-            provide9F80(frame + 6, rawLength);
+            provide9F80(frame + 6, static_cast<unsigned short>(rawLength - 1));
         }
         return;
     case 249: provideF9(frame + 5, rawLength); return;

@@ -18,7 +18,11 @@ namespace {
 class RxRecorderC : public CIO::QX2::RxHiConsumerC {
 public:
     void procFF(const CIO::QX2::MsgFFT& m) override { ff.push_back(m.uiMsgId); }
+    void proc13(const unsigned char* d, unsigned short n) override { bodies.emplace_back(d, d + n); }
+    void procF9(const unsigned char* d, unsigned short n) override { bodies.emplace_back(d, d + n); }
+    void proc9F80(const unsigned char* d, unsigned short n) override { bodies.emplace_back(d, d + n); }
     std::vector<unsigned> ff;
+    std::vector<BytesT> bodies; // of the messages handed on as raw bytes
 };
 
 class QX2RequestDecoderTest : public testing::Test {
@@ -289,5 +293,17 @@ TEST_F(QX2RequestDecoderTest, OtherFramesReachNoRequestOperation)
     send(BodyC().u8(0x82).u8(0).frame(255));      // receiver acknowledgement
     EXPECT_TRUE(recorder.calls.empty());
     EXPECT_EQ(rx.ff, std::vector<unsigned>{0x82});
+    requests.detach(&rx);
+}
+
+TEST_F(QX2RequestDecoderTest, RawMessagesAreHandedOnWithTheirBodyAndNoChecksumByte)
+{
+    RxRecorderC rx;
+    requests.attach(&rx);
+    send(BodyC().u8(1).u8(2).u8(3).frame(19));
+    send(BodyC().u8(4).u8(5).frame(249));
+    send(BodyC().u8(6).u8(7).frame(159, 128));
+    send(BodyC().u8(8).frame(159, 129)); // another sub-id of 159 is not handed on
+    EXPECT_EQ(rx.bodies, (std::vector<BytesT>{{1, 2, 3}, {4, 5}, {6, 7}}));
     requests.detach(&rx);
 }
