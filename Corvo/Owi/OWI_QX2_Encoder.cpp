@@ -95,48 +95,6 @@ T truncated(double v)
     return static_cast<T>(v);
 }
 
-// The rate and option bytes of a real-time link that follow its fixed part,
-// by format code: P1..P4 the rate codes, P5 and P6 the options, P7 the RTCM 3
-// option, Z a byte always 0.
-enum RtkByteT : uint8_t { Z, P1, P2, P3, P4, P5, P6, P7 };
-struct RtkFormatT {
-    uint8_t count;
-    RtkByteT bytes[8];
-};
-constexpr RtkFormatT RTK_FORMATS[16] = {
-    {7, {Z, Z, Z, P1, P2, P3, Z}},      // 0
-    {0, {}},                            // 1
-    {0, {}},                            // 2
-    {4, {P1, P2, P3, P5}},              // 3
-    {5, {P1, P2, P3, P5, P4}},          // 4
-    {5, {P1, P2, P6, P3, P5}},          // 5
-    {6, {P1, P2, P6, P3, P5, P4}},      // 6
-    {5, {Z, P1, Z, P2, Z}},             // 7
-    {5, {Z, P1, Z, P2, Z}},             // 8
-    {4, {Z, P1, P2, P3}},               // 9
-    {8, {Z, P1, Z, P2, Z, P3, P4, P5}}, // 10
-    {8, {Z, P1, Z, P2, Z, P3, P4, P5}}, // 11
-    {2, {Z, P1}},                       // 12
-    {4, {P1, P2, P3, P7}},              // 13
-    {0, {}},                            // 14
-    {4, {P1, P2, P3, P7}},              // 15
-};
-
-uint8_t rtkByte(const RtkRequestT& r, RtkByteT which)
-{
-    switch (which) {
-    case P1:
-    case P2:
-    case P3:
-    case P4: return r.rates[which - P1];
-    case P5:
-    case P6: return r.options[which - P5];
-    case P7: return r.rtcm3Option;
-    case Z: break;
-    }
-    return 0;
-}
-
 } // namespace
 
 // A frame being built in a caller's buffer: the body goes behind the
@@ -722,7 +680,8 @@ long EncoderC::writeRtkConfig(const RtkRequestT& record)
     if (record.format < std::size(RTK_FORMATS)) {
         const RtkFormatT& f = RTK_FORMATS[record.format];
         for (uint8_t i = 0; i < f.count; ++i) {
-            frame.u8(rtkByte(record, f.bytes[i]));
+            const uint8_t* field = rtkField(record, f.bytes[i]);
+            frame.u8(field != nullptr ? *field : 0);
         }
     }
     return send(frame);

@@ -3,8 +3,8 @@
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
 
-#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace OWI::QX2 {
 
@@ -438,34 +438,13 @@ void decodeRTK(HiDecoderC& d, BodyReaderC& r)
         }
     }
     if (k == 0 || k == 3 || k == 10 || k == 13) {
-        // Per format: which record byte each body byte goes to; 0 bytes are
-        // always sent as 0 and skipped here.
-        enum : uint8_t { SKIP, P1, P2, P3, P4, P5, P6, P7 };
-        static constexpr std::array<std::array<uint8_t, 9>, 16> LAYOUT = {{
-            {SKIP, SKIP, SKIP, P1, P2, P3, SKIP}, // 0
-            {},                                   // 1
-            {},                                   // 2
-            {P1, P2, P3, P5},                     // 3
-            {P1, P2, P3, P5, P4},                 // 4
-            {P1, P2, P6, P3, P5},                 // 5
-            {P1, P2, P6, P3, P5, P4},             // 6
-            {SKIP, P1, SKIP, P2, SKIP},           // 7
-            {SKIP, P1, SKIP, P2, SKIP},           // 8
-            {SKIP, P1, P2, P3},                   // 9
-            {SKIP, P1, SKIP, P2, SKIP, P3, P4, P5}, // 10
-            {SKIP, P1, SKIP, P2, SKIP, P3, P4, P5}, // 11
-            {SKIP, P1},                           // 12
-            {P1, P2, P3, P7},                     // 13
-            {},                                   // 14
-            {P1, P2, P3, P7},                     // 15
-        }};
-        static constexpr std::array<uint8_t, 16> LENGTH = {7, 0, 0, 4, 5, 5, 6, 5, 5, 4, 8, 8, 2, 4, 0, 4};
-        if (q.format < LAYOUT.size()) {
-            uint8_t* target[] = {nullptr,      &q.rates[0],   &q.rates[1], &q.rates[2],
-                                 &q.rates[3],  &q.options[0], &q.options[1], &q.rtcm3Option};
-            for (unsigned i = 0; i < LENGTH[q.format]; ++i) {
+        // Per format: which record byte each body byte goes to; bytes that
+        // are always sent as 0 are skipped here.
+        if (q.format < std::size(RTK_FORMATS)) {
+            const RtkFormatT& f = RTK_FORMATS[q.format];
+            for (unsigned i = 0; i < f.count; ++i) {
                 const uint8_t value = r.u8();
-                if (uint8_t* field = target[LAYOUT[q.format][i]]) {
+                if (uint8_t* field = rtkField(q, f.bytes[i])) {
                     *field = value;
                 }
             }

@@ -169,6 +169,50 @@ struct RtkRequestT {
     uint8_t rtcm3Option = 0;
 };
 
+// The rate and option bytes of a real-time link that follow its fixed part,
+// by format code: RTK_RATE1..4 the rate codes, RTK_OPTION1 and 2 the
+// options, RTK_RTCM3 the RTCM 3 option, RTK_ZERO a byte always 0.
+enum RtkByteT : uint8_t { RTK_ZERO, RTK_RATE1, RTK_RATE2, RTK_RATE3, RTK_RATE4, RTK_OPTION1, RTK_OPTION2, RTK_RTCM3 };
+struct RtkFormatT {
+    uint8_t count;
+    RtkByteT bytes[8];
+};
+inline constexpr RtkFormatT RTK_FORMATS[16] = {
+    {7, {RTK_ZERO, RTK_ZERO, RTK_ZERO, RTK_RATE1, RTK_RATE2, RTK_RATE3, RTK_ZERO}},                        // 0
+    {0, {}},                                                                                                // 1
+    {0, {}},                                                                                                // 2
+    {4, {RTK_RATE1, RTK_RATE2, RTK_RATE3, RTK_OPTION1}},                                                    // 3
+    {5, {RTK_RATE1, RTK_RATE2, RTK_RATE3, RTK_OPTION1, RTK_RATE4}},                                         // 4
+    {5, {RTK_RATE1, RTK_RATE2, RTK_OPTION2, RTK_RATE3, RTK_OPTION1}},                                       // 5
+    {6, {RTK_RATE1, RTK_RATE2, RTK_OPTION2, RTK_RATE3, RTK_OPTION1, RTK_RATE4}},                            // 6
+    {5, {RTK_ZERO, RTK_RATE1, RTK_ZERO, RTK_RATE2, RTK_ZERO}},                                              // 7
+    {5, {RTK_ZERO, RTK_RATE1, RTK_ZERO, RTK_RATE2, RTK_ZERO}},                                              // 8
+    {4, {RTK_ZERO, RTK_RATE1, RTK_RATE2, RTK_RATE3}},                                                       // 9
+    {8, {RTK_ZERO, RTK_RATE1, RTK_ZERO, RTK_RATE2, RTK_ZERO, RTK_RATE3, RTK_RATE4, RTK_OPTION1}},           // 10
+    {8, {RTK_ZERO, RTK_RATE1, RTK_ZERO, RTK_RATE2, RTK_ZERO, RTK_RATE3, RTK_RATE4, RTK_OPTION1}},           // 11
+    {2, {RTK_ZERO, RTK_RATE1}},                                                                             // 12
+    {4, {RTK_RATE1, RTK_RATE2, RTK_RATE3, RTK_RTCM3}},                                                      // 13
+    {0, {}},                                                                                                // 14
+    {4, {RTK_RATE1, RTK_RATE2, RTK_RATE3, RTK_RTCM3}},                                                      // 15
+};
+
+// The record byte that a format byte stands for; null for RTK_ZERO.
+template <class Record> // RtkRequestT, const or not
+auto* rtkField(Record& r, RtkByteT which)
+{
+    switch (which) {
+    case RTK_RATE1:
+    case RTK_RATE2:
+    case RTK_RATE3:
+    case RTK_RATE4: return &r.rates[which - RTK_RATE1];
+    case RTK_OPTION1:
+    case RTK_OPTION2: return &r.options[which - RTK_OPTION1];
+    case RTK_RTCM3: return &r.rtcm3Option;
+    case RTK_ZERO: break;
+    }
+    return static_cast<decltype(&r.rtcm3Option)>(nullptr);
+}
+
 struct StpRequestT {
     uint8_t binary = 0;
     uint8_t port = 0;
