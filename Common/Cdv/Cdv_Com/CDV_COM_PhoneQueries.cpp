@@ -111,7 +111,8 @@ long PhoneBaseC::getTANetOperator(char* text, unsigned short size)
         if (const char* format = std::strchr(m_answer, ',')) {
             if (format[1] != '0') {
                 // Numeric or short names: the phone answers with the long
-                // name from now on.
+                // name from now on; this time there is no name to show.
+                setText(text, size, "");
                 doAtCommandSequence("AT+COPS=3,0^M", QUERY_TIMEOUT_MS);
                 return 0L;
             }
