@@ -99,11 +99,6 @@ const char* const STATE_LINES[] = {
     "Phone.setState: COMMANDMODE\n", "Phone.setState: DATAMODE\n",
 };
 
-bool startsWith(const char* text, std::string_view prefix)
-{
-    return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
-}
-
 // Copies at most N - 1 characters and terminates.
 template <std::size_t N>
 void copyText(char (&to)[N], const char* from)
@@ -117,10 +112,19 @@ bool differs(const char (&stored)[N], const char* text)
     return std::strncmp(stored, text != nullptr ? text : "", N - 1) != 0;
 }
 
-// A SIM code is put into a command text of the phone's language: a code
-// with a character that the language or the AT line interprets could send
-// other commands, so it is not sent at all.
-bool isSendableCode(const char* code)
+bool isSimFailure(long rc)
+{
+    return rc >= PhoneBaseC::RC_PHONE_PIN_FAILED && rc <= PhoneBaseC::RC_PHONE_SIM_LOCKED;
+}
+
+} // namespace
+
+bool PhoneBaseC::startsWith(const char* text, std::string_view prefix)
+{
+    return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+bool PhoneBaseC::isSendableCode(const char* code)
 {
     for (const char* c = code; *c != '\0'; ++c) {
         if (static_cast<unsigned char>(*c) < 0x20 || std::strchr("^~+/\";", *c) != nullptr) {
@@ -129,13 +133,6 @@ bool isSendableCode(const char* code)
     }
     return true;
 }
-
-bool isSimFailure(long rc)
-{
-    return rc >= PhoneBaseC::RC_PHONE_PIN_FAILED && rc <= PhoneBaseC::RC_PHONE_SIM_LOCKED;
-}
-
-} // namespace
 
 PhoneBaseC::PhoneBaseC(InBetweenPortC* port, unsigned short portNumber)
     : ConnectDevBaseC(port), m_urcProc(std::make_unique<URCProcC>(this)), m_replyBuffer(REPLY_SIZE)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 
 namespace CDV::COM {
 
@@ -179,6 +180,11 @@ public:
     static void replaceCrLf(char* text, char c);
 
 protected:
+    static bool startsWith(const char* text, std::string_view prefix);
+    // A value is put into a command text of the phone's language: one with
+    // a character that the language or the AT line interprets (^ ~ + / " ;
+    // or a control character) could send other commands, so it is not sent.
+    static bool isSendableCode(const char* code);
     // Sends one command (already built) and waits for its final reply line;
     // RC_OK with the line's code in m_lastReply.
     long request(const char* command, unsigned long timeout);

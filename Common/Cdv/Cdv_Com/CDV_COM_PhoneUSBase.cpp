@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 namespace CDV::COM {
 
@@ -14,11 +13,6 @@ constexpr char US_INIT1[] = "AT&FE0Q0V1X4S0=1^MAT*ECTS=^B,^A,^T,4^MAT+FLO=2^M";
 constexpr char US_INIT2[] = "AT+COS=4,1,2,0^MAT+CTA=1,1,2,0^M";
 constexpr unsigned long SHORT_TIMEOUT_MS = 500;
 constexpr unsigned long SERVICE_TIMEOUT_MS = 2250;
-
-bool startsWith(const char* text, std::string_view prefix)
-{
-    return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
-}
 
 } // namespace
 
@@ -170,10 +164,16 @@ long PhoneUSBaseC::sendSetting(const char* format, const char* value)
     if (m_state < INITIALISATION || isBusy() || m_state == DATAMODE) {
         return reasonOrNotReady();
     }
+    if (value == nullptr) {
+        value = "";
+    }
+    if (!isSendableCode(value)) {
+        return CPI::RC_IVPARAM; // would send further commands
+    }
     char command[BUILD_SIZE];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int needed = std::snprintf(command, sizeof command, format, value != nullptr ? value : "");
+    const int needed = std::snprintf(command, sizeof command, format, value);
 #pragma GCC diagnostic pop
     if (needed < 0 || static_cast<std::size_t>(needed) >= sizeof command) {
         // Cut, the command would lose its end and never be sent.

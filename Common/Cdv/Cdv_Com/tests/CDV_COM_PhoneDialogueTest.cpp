@@ -206,6 +206,9 @@ TEST_F(UsPhoneTest, TheUsPhoneInitialisesWithItsClassesUnlocksItsLockAndTakesIts
     EXPECT_EQ(1, peer.count("AT*NAKEY=9876543210\r"));
     const std::size_t sent = peer.commands().size();
     EXPECT_EQ(CPI::RC_IVPARAM, phone.setTASID(std::string(200, '1').c_str())) << "a value that does not fit";
+    for (const char* value : {"1^MATD5551234", "1~", "1\rATH", "+++"}) {
+        EXPECT_EQ(CPI::RC_IVPARAM, phone.setTAAKEY(value)) << "a value the command language would act on";
+    }
     EXPECT_EQ(sent, peer.commands().size());
     const std::string traced = trace();
     EXPECT_NE(std::string::npos, traced.find("phonerequest: AT*NAKEY=(secret)")) << traced;
