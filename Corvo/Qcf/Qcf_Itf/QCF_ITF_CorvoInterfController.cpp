@@ -888,6 +888,9 @@ long CorvoInterfControllerC::addRS232PortDevice(unsigned char portNumber, CCF::I
     BSS::TSK::GuardC guard(m_mutex);
     PortDataT& record = m_oPortData[portNumber];
     CDV::COM::DevControllerC* device = made.device.release();
+    // The interfaces let go of the old device before it is deleted: some
+    // (the PPP link) still talk to it when told of the change.
+    setInterfaceDevices(record, nullptr);
     setDevice(*record.serial, record.serial->main, device, made.settings);
     setInterfaceDevices(record, device);
     return CPI::RC_OK;

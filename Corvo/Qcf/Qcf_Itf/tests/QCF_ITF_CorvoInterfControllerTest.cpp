@@ -46,11 +46,19 @@ public:
     }
     void setReader(BSS::BIO::ReaderC* r) override { reader = r; }
     void setWriter(BSS::BIO::WriterC* w) override { writer = w; }
-    void setDeviceController(CDV::COM::DevControllerC* d) override { device = d; }
+    // Like the PPP link, it speaks to the device it held when told of another.
+    void setDeviceController(CDV::COM::DevControllerC* d) override
+    {
+        if (device != nullptr) {
+            heldWasOnline = device->isOnline();
+        }
+        device = d;
+    }
 
     BSS::BIO::ReaderC* reader = nullptr;
     BSS::BIO::WriterC* writer = nullptr;
     CDV::COM::DevControllerC* device = nullptr;
+    bool heldWasOnline = false;
 
 private:
     bool* m_deleted;
@@ -245,6 +253,12 @@ TEST_F(CorvoInterfControllerTest, DevicesReachTheInterfacesAndTheBridgeSettingsW
     EXPECT_EQ(main, interface->device);
     ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232BridgeDevice(2));
     EXPECT_EQ(38400U, m_interf->getAppliedPortSettings(2)->baudRate);
+
+    // A device replaced on the port is let go by the interfaces while it lives.
+    ASSERT_EQ(CPI::RC_OK, m_interf->addRS232PortDevice(2, device(u"RS232", 38400)));
+    EXPECT_TRUE(interface->heldWasOnline);
+    main = m_interf->getRS232DeviceController(2);
+    EXPECT_EQ(main, interface->device);
 
     ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232PortDevice(2));
     EXPECT_EQ(nullptr, m_interf->getRS232DeviceController(2));
