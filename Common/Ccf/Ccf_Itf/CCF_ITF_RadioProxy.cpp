@@ -3,7 +3,9 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
-#include "Cdv/Cdv_Com/CDV_COM_RadioBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_ATRXM500Controller.h"
+#include "Cdv/Cdv_Com/CDV_COM_FrameRadio.h"
+#include "Cdv/Cdv_Com/CDV_COM_SLRadio.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace CCF::ITF {

@@ -1,31 +1,43 @@
 #pragma once
-// Base of the radio modem controllers.
+// Base of the radio modem controllers. A radio passes data through; only
+// for a setting, a query or a user's command does its controller take the
+// port, put the radio into its command state, exchange one command and its
+// answer, and give the port back. The radios differ in their command
+// language only.
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 
 namespace CDV::COM {
 
+class InBetweenPortC;
+
 class RadioBaseC : public RS232ControllerC {
 public:
+    // Room of the reply of one exchange (kept terminated).
+    static constexpr unsigned short REPLY_SIZE = 500;
+
+    // The port is not owned.
+    explicit RadioBaseC(InBetweenPortC* port) : m_port(port) {}
+
     virtual long setChannel(short channel) = 0;
     // RC_NA when the radio cannot say.
     virtual long getChannel(short& channel) = 0;
-};
+    // The radio's frequencies in MHz: RC_NOT_IMPL unless it can tell.
+    virtual long getChanFreq(double& megahertz);
+    virtual long getCenterFreq(double& megahertz);
 
-// The radio kinds the radio proxies tell apart.
-class PacCrestControllerC : public RadioBaseC {
-public:
-    virtual long getSignalStrength(short& strength) = 0;
-};
+    // A user's command goes out as one command of the radio's language,
+    // with the same command-state handling as a setting.
+    long sendCommand(unsigned char* data, unsigned short length) override;
+    // RC_NA without a port.
+    virtual long command(unsigned char* data, unsigned short length) = 0;
 
-class Sat3ASControllerC : public RadioBaseC {
-public:
-    virtual long getChanFreq(double& frequency) = 0;
-    virtual long getCenterFreq(double& frequency) = 0;
-    virtual long getVersion(char* buffer, unsigned short size) = 0;
+protected:
+    InBetweenPortC* m_port;
+    unsigned char m_replyBuffer[REPLY_SIZE] = {};
+    unsigned short m_replyFill = 0;
+    // Frame radios: the length of the awaited frame; "SL" radios: the kind
+    // of value awaited.
+    unsigned short m_replyExpected = 0;
 };
-
-class Sat2ASControllerC : public RadioBaseC {};
-class PacCrRFMControllerC : public RadioBaseC {};
-class ATRXM500ControllerC : public RadioBaseC {};
 
 } // namespace CDV::COM

@@ -1,7 +1,10 @@
 #include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
 
+#include "Cdv/Cdv_Com/CDV_COM_ATRXM500Controller.h"
 #include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
+#include "Cdv/Cdv_Com/CDV_COM_FrameRadio.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_SLRadio.h"
 
 namespace CDV::COM {
 
@@ -37,37 +40,37 @@ PhoneUSBaseC* SystemDevControllerMakerC::makePhoneUS(InBetweenPortC* port, unsig
     return new PhoneUSBaseC(port, portNumber);
 }
 
-// The radios, the gateway service and the job-export instruments have no
-// controllers in this system yet: their proxies find none to make.
+// The gateway service and the job-export instruments have no controllers
+// in this system yet: their proxies find none to make.
 
 RelaygateControllerC* SystemDevControllerMakerC::makeRelaygate(InBetweenPortC*, unsigned short)
 {
     return nullptr;
 }
 
-PacCrestControllerC* SystemDevControllerMakerC::makePacCrest(InBetweenPortC*)
+PacCrestControllerC* SystemDevControllerMakerC::makePacCrest(InBetweenPortC* port)
 {
-    return nullptr;
+    return new PacCrestControllerC(port);
 }
 
-Sat3ASControllerC* SystemDevControllerMakerC::makeSat3AS(InBetweenPortC*)
+Sat3ASControllerC* SystemDevControllerMakerC::makeSat3AS(InBetweenPortC* port)
 {
-    return nullptr;
+    return new Sat3ASControllerC(port);
 }
 
-Sat2ASControllerC* SystemDevControllerMakerC::makeSat2AS(InBetweenPortC*, bool)
+Sat2ASControllerC* SystemDevControllerMakerC::makeSat2AS(InBetweenPortC* port, bool extended)
 {
-    return nullptr;
+    return new Sat2ASControllerC(port, extended);
 }
 
-PacCrRFMControllerC* SystemDevControllerMakerC::makePacCrRFM(InBetweenPortC*)
+PacCrRFMControllerC* SystemDevControllerMakerC::makePacCrRFM(InBetweenPortC* port)
 {
-    return nullptr;
+    return new PacCrRFMControllerC(port);
 }
 
-ATRXM500ControllerC* SystemDevControllerMakerC::makeATRXM500(InBetweenPortC*)
+ATRXM500ControllerC* SystemDevControllerMakerC::makeATRXM500(InBetweenPortC* port)
 {
-    return nullptr;
+    return new ATRXM500ControllerC(port);
 }
 
 CDV::EJB::GeodimeterControllerC* SystemDevControllerMakerC::makeGeodimeter(InBetweenPortC*, unsigned short,

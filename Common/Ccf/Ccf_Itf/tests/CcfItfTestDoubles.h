@@ -10,7 +10,9 @@
 #include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
-#include "Cdv/Cdv_Com/CDV_COM_RadioBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_FrameRadio.h"
+#include "Cdv/Cdv_Com/CDV_COM_SLRadio.h"
+#include "Cdv/Cdv_Com/CDV_COM_ATRXM500Controller.h"
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
 #include "Cdv/Cdv_Ejb/CDV_EJB_ExportJobBaseController.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -190,8 +192,10 @@ public:
     bool gprs = false;
 };
 
+// Made without a port: the proxies' calls are only recorded.
 class FakeRadioC : public SerialFakeT<CDV::COM::PacCrestControllerC> {
 public:
+    FakeRadioC() : SerialFakeT(nullptr) {}
     long setChannel(short c) override { return record("channel=" + std::to_string(c)); }
     long getChannel(short& c) override
     {

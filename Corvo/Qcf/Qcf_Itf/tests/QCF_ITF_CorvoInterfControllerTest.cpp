@@ -9,6 +9,9 @@
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 #include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
 #include "Cdv/Cdv_Com/tests/ScriptedModem.h"
+#include "Cdv/Cdv_Com/tests/ScriptedPeer.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
+#include "Cdv/Cdv_Com/CDV_COM_SLRadio.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
@@ -589,6 +592,35 @@ TEST_F(CorvoInterfPortsTest, AGsmPhoneFromTheSystemsMakerInitialisesTheHandsetOn
     EXPECT_TRUE(eventually([&] { return phone->getState() == CDV::COM::CDDeviceBaseC::READY; }));
     const auto* data = reinterpret_cast<const unsigned char*>("$PKVAQ,1");
     EXPECT_EQ(CPI::RC_NOTOK, m_interf->writeToFreePort(PTY_PORT, 0, data, 8, 2)) << "the phone holds the port";
+    ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232PortDevice(PTY_PORT));
+}
+
+// The system's radio controller on the receiver's port: the proxy's channel
+// reaches the radio as its command, and the port is the users' again after.
+TEST_F(CorvoInterfPortsTest, ARadioFromTheSystemsMakerTakesItsChannelThroughThePort)
+{
+    CDV::COM::SystemDevControllerMakerC systemMaker;
+    CDV::COM::TEST::ScriptedPeerC radio(m_pty);
+    radio.answer("SL&-=03\r", {"OK\r\n"});
+
+    auto* devices = m_interf->getDeviceProxyCollection();
+    DeviceProxyPtrT proxy = devices->findByName(u"Satelline 3AS");
+    ASSERT_TRUE(proxy);
+    proxy->setPortNum(PTY_PORT);
+    ASSERT_EQ(CPI::RC_OK, devices->change(proxy));
+    devices->loadDeviceList(0, 0);
+    ASSERT_EQ(CPI::RC_OK, m_interf->addRS232PortDevice(PTY_PORT, proxy));
+    ASSERT_EQ(CPI::RC_OK, devices->setActive(proxy));
+    ASSERT_NE(nullptr, dynamic_cast<CDV::COM::Sat3ASControllerC*>(m_interf->getRS232DeviceController(PTY_PORT)))
+        << "made by the system's maker";
+
+    auto* radioProxy = dynamic_cast<CCF::ITF::Sat3ASRadioProxyC*>(proxy.get());
+    ASSERT_NE(nullptr, radioProxy);
+    EXPECT_EQ(CPI::RC_OK, radioProxy->setChannel(-3));
+    EXPECT_EQ("SL&-=03\rSL**>\r", radio.transcriptOf(14));
+    const auto* data = reinterpret_cast<const unsigned char*>("$PKVAQ,1");
+    EXPECT_EQ(CPI::RC_OK, m_interf->writeToFreePort(PTY_PORT, 0, data, 8, 2));
+    EXPECT_EQ("SL&-=03\rSL**>\r$PKVAQ,1", radio.transcriptOf(22));
     ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232PortDevice(PTY_PORT));
 }
 

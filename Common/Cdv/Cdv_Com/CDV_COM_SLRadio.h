@@ -1,0 +1,75 @@
+#pragma once
+// The radios that take "SL" text commands: a command is answered with "OK"
+// or "ERROR", a query with the value asked for; each is tried up to four
+// times.
+#include "Cdv/Cdv_Com/CDV_COM_PortExchange.h"
+#include "Cdv/Cdv_Com/CDV_COM_RadioBase.h"
+
+namespace CDV::COM {
+
+class SLRadioC : public RadioBaseC {
+public:
+    // RC_OK for "OK", RC_NOTOK for "ERROR", RC_IVRESULT for a reply that
+    // fills the buffer without either, RC_TIME_OUT without a reply; after
+    // a good command the radio's closing text follows.
+    long command(unsigned char* text, unsigned short length) override;
+
+protected:
+    // `closingText` (null: none) is written after each good command.
+    SLRadioC(InBetweenPortC* port, const char* closingText) : RadioBaseC(port), m_closingText(closingText) {}
+
+    long commandText(const char* text);
+    // Up to four attempts, each after a short pause: the first good verdict
+    // of `judge`; after the fourth failure the pending output is dropped.
+    long attempts(PortHoldC& hold, const unsigned char* text, unsigned short length,
+                  const ReplyCollectorC::JudgeT& judge);
+
+private:
+    const char* m_closingText;
+};
+
+class Sat3ASControllerC : public SLRadioC {
+public:
+    // What a query waits for (the reply's kind).
+    enum : unsigned short { VALUE_CHANNEL = 1, VALUE_FREQUENCY = 2, VALUE_VERSION = 3 };
+
+    explicit Sat3ASControllerC(InBetweenPortC* port);
+
+    // Channels from -80 to 80, as the radio counts them from its centre.
+    long setChannel(short channel) override;
+    long getChannel(short& channel) override;
+    long getChanFreq(double& megahertz) override;
+    long getCenterFreq(double& megahertz) override;
+    // At most size - 1 characters of the version text.
+    virtual long getVersion(char* text, unsigned short size);
+    // Asks for the value of the kind set in the reply state; RC_IVRESULT
+    // for a reply that fills the buffer without it.
+    long query(unsigned char* text, unsigned short length);
+
+private:
+    long queryKind(const char* text, unsigned short kind);
+    long judgeQuery(const unsigned char* reply, unsigned short fill);
+    long judgeChannel(const char* reply, unsigned short fill);
+    long judgeFrequency(const char* reply, unsigned short fill);
+    long judgeVersion(const char* reply, unsigned short fill);
+
+    short m_channelValue = 0;
+    double m_frequencyValue = 0;
+    const char* m_versionText = nullptr;
+};
+
+class Sat2ASControllerC : public SLRadioC {
+public:
+    // `enhanced` for the "xe" variant, which takes signed channels and
+    // closes each command.
+    Sat2ASControllerC(InBetweenPortC* port, bool enhanced);
+
+    long setChannel(short channel) override;
+    // The radio cannot say: RC_NA.
+    long getChannel(short& channel) override;
+
+private:
+    bool m_enhanced;
+};
+
+} // namespace CDV::COM

@@ -1,0 +1,166 @@
+#pragma once
+// A device at the far end of a pseudo-terminal that answers exact byte
+// sequences by a script and keeps everything it received, in order, as the
+// transcript of the dialogue. Bytes that begin no scripted request are
+// passed over (they stay in the transcript).
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace CDV::COM::TEST {
+
+// The bytes as a string, for scripts and transcripts of binary dialogues.
+inline std::string bytes(std::initializer_list<unsigned char> list)
+{
+    return std::string(list.begin(), list.end());
+}
+
+// Printable form of a binary dialogue: text as it stands, other bytes as
+// <hh>.
+inline std::string shown(const std::string& data)
+{
+    std::string out;
+    for (unsigned char c : data) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+class ScriptedPeerC {
+public:
+    explicit ScriptedPeerC(TestSupport::PtyPair& line) : m_line(line)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ScriptedPeerC()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    ScriptedPeerC(const ScriptedPeerC&) = delete;
+    ScriptedPeerC& operator=(const ScriptedPeerC&) = delete;
+
+    // The replies to one request, used in turn; the last one stays. An
+    // empty reply answers nothing.
+    void answer(const std::string& request, std::vector<std::string> replies)
+    {
+        std::lock_guard lock(m_mutex);
+        m_script[request] = std::deque<std::string>(replies.begin(), replies.end());
+    }
+    void send(const std::string& data) { m_line.write(data); }
+
+    std::string transcript()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_transcript;
+    }
+    // The transcript once it holds at least `length` bytes (or after the
+    // line's bound), so that bytes still on the line are not missed.
+    std::string transcriptOf(std::size_t length)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_transcript.size() >= length; });
+        return m_transcript;
+    }
+    // Waits until `request` was answered (or passed over) `times` times.
+    bool waitForRequest(const std::string& request, int times = 1)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
+            return std::count(m_requests.begin(), m_requests.end(), request) >= times;
+        });
+    }
+
+private:
+    void run()
+    {
+        std::string pending;
+        while (!m_stop) {
+            pollfd fd{m_line.master(), POLLIN, 0};
+            if (::poll(&fd, 1, 20) <= 0) {
+                continue;
+            }
+            char buffer[512];
+            const ssize_t got = ::read(m_line.master(), buffer, sizeof buffer);
+            if (got <= 0) {
+                // The port has the line closed for a moment.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            pending.append(buffer, static_cast<std::size_t>(got));
+            {
+                std::lock_guard lock(m_mutex);
+                m_transcript.append(buffer, static_cast<std::size_t>(got));
+                m_changed.notify_all();
+            }
+            takeRequests(pending);
+        }
+    }
+    void takeRequests(std::string& pending)
+    {
+        while (!pending.empty()) {
+            std::string answer;
+            {
+                std::lock_guard lock(m_mutex);
+                auto found = std::find_if(m_script.begin(), m_script.end(),
+                                          [&](const auto& entry) { return pending.rfind(entry.first, 0) == 0; });
+                if (found == m_script.end()) {
+                    const bool beginsOne = std::any_of(m_script.begin(), m_script.end(), [&](const auto& entry) {
+                        return entry.first.rfind(pending, 0) == 0;
+                    });
+                    if (beginsOne) {
+                        return; // the rest of a request is on its way
+                    }
+                    pending.erase(0, 1);
+                    continue;
+                }
+                answer = found->second.front();
+                if (found->second.size() > 1) {
+                    found->second.pop_front();
+                }
+                pending.erase(0, found->first.size());
+                m_requests.push_back(found->first);
+                m_changed.notify_all();
+            }
+            if (!answer.empty()) {
+                try {
+                    m_line.write(answer);
+                } catch (const std::exception& error) {
+                    ADD_FAILURE() << "the scripted peer could not answer: " << error.what();
+                }
+            }
+        }
+    }
+
+    TestSupport::PtyPair& m_line;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<std::string, std::deque<std::string>> m_script;
+    std::vector<std::string> m_requests;
+    std::string m_transcript;
+};
+
+} // namespace CDV::COM::TEST
