@@ -3,7 +3,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyVisitor.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
-#include "Cdv/Cdv_Ejb/CDV_EJB_ExportJobBaseController.h"
+#include "Cdv/Cdv_Ejb/CDV_EJB_ArvenaSpruceController.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace CCF::ITF {

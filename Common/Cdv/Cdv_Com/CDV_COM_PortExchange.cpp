@@ -46,7 +46,7 @@ void PortHoldC::discardWr()
 }
 
 long PortHoldC::exchange(const unsigned char* request, unsigned short length, long timeout,
-                         ReplyCollectorC& collector)
+                         ExchangeConsumerC& collector)
 {
     discardRd();
     m_port->setExclusiveConsumer(&collector);
@@ -61,13 +61,13 @@ long PortHoldC::exchange(const unsigned char* request, unsigned short length, lo
     return result;
 }
 
-long PortHoldC::exchange(const char* request, long timeout, ReplyCollectorC& collector)
+long PortHoldC::exchange(const char* request, long timeout, ExchangeConsumerC& collector)
 {
     return exchange(reinterpret_cast<const unsigned char*>(request), static_cast<unsigned short>(std::strlen(request)),
                     timeout, collector);
 }
 
-long PortHoldC::collectWhile(ReplyCollectorC& collector, const std::function<void()>& during)
+long PortHoldC::collectWhile(ExchangeConsumerC& collector, const std::function<void()>& during)
 {
     m_port->setExclusiveConsumer(&collector);
     during();

@@ -13,7 +13,14 @@ namespace CDV::COM {
 
 class ExclusiveLockC;
 class InBetweenPortC;
-class ReplyCollectorC;
+
+// The consumer of one exchange: it recognises the answer, signals the
+// waiting controller and keeps its verdict.
+class ExchangeConsumerC : public BSS::BIO::XferProcC<BSS::BIO::ReadConsumerC, BSS::BIO::ReaderC> {
+public:
+    // RC_TIME_OUT while there is none.
+    virtual long getStatus() const = 0;
+};
 
 // One hold on the port for the life of the object: everything read goes
 // only to the exclusive consumer, and the holder writes past the switch.
@@ -40,13 +47,13 @@ public:
     // consumer, writes the request and waits up to `timeout` ms: the
     // collector's verdict, RC_TIME_OUT, or the write's failure.
     long exchange(const unsigned char* request, unsigned short length, long timeout,
-                  ReplyCollectorC& collector);
-    long exchange(const char* request, long timeout, ReplyCollectorC& collector);
+                  ExchangeConsumerC& collector);
+    long exchange(const char* request, long timeout, ExchangeConsumerC& collector);
 
     // Installs `collector` for the time of `during`, which writes and
     // pauses; what the collector holds afterwards is looked at without a
     // wait: its verdict, or RC_TIME_OUT while it has none.
-    long collectWhile(ReplyCollectorC& collector, const std::function<void()>& during);
+    long collectWhile(ExchangeConsumerC& collector, const std::function<void()>& during);
 
 private:
     // Takes what arrives between two exchanges, and drops it.
@@ -66,7 +73,7 @@ private:
 // reply so far after each arrival; the first verdict other than
 // RC_TIME_OUT ends the exchange. A full buffer without a verdict gives
 // `fullVerdict`.
-class ReplyCollectorC : public BSS::BIO::XferProcC<BSS::BIO::ReadConsumerC, BSS::BIO::ReaderC> {
+class ReplyCollectorC : public ExchangeConsumerC {
 public:
     // RC_TIME_OUT while the reply is not complete.
     using JudgeT = std::function<long(const unsigned char* reply, unsigned short fill)>;
@@ -81,7 +88,7 @@ public:
 
     // On the port's reader task.
     void procReadData(const unsigned char* data, unsigned short length) override;
-    long getStatus() const { return m_status; }
+    long getStatus() const override { return m_status; }
 
 private:
     void updateLimits();

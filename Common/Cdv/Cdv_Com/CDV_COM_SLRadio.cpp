@@ -123,7 +123,8 @@ long Sat3ASControllerC::getVersion(char* text, unsigned short size)
 long Sat3ASControllerC::queryKind(const char* text, unsigned short kind)
 {
     m_replyExpected = kind;
-    return query(reinterpret_cast<unsigned char*>(const_cast<char*>(text)), static_cast<unsigned short>(std::strlen(text)));
+    return query(reinterpret_cast<unsigned char*>(const_cast<char*>(text)),
+                 static_cast<unsigned short>(std::strlen(text)));
 }
 
 long Sat3ASControllerC::query(unsigned char* text, unsigned short length)

@@ -4,7 +4,9 @@
 #include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
 #include "Cdv/Cdv_Com/CDV_COM_FrameRadio.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
 #include "Cdv/Cdv_Com/CDV_COM_SLRadio.h"
+#include "Cdv/Cdv_Ejb/CDV_EJB_ArvenaSpruceController.h"
 
 namespace CDV::COM {
 
@@ -40,12 +42,9 @@ PhoneUSBaseC* SystemDevControllerMakerC::makePhoneUS(InBetweenPortC* port, unsig
     return new PhoneUSBaseC(port, portNumber);
 }
 
-// The gateway service and the job-export instruments have no controllers
-// in this system yet: their proxies find none to make.
-
-RelaygateControllerC* SystemDevControllerMakerC::makeRelaygate(InBetweenPortC*, unsigned short)
+RelaygateControllerC* SystemDevControllerMakerC::makeRelaygate(InBetweenPortC* port, unsigned short portNumber)
 {
-    return nullptr;
+    return new RelaygateControllerC(port, portNumber);
 }
 
 PacCrestControllerC* SystemDevControllerMakerC::makePacCrest(InBetweenPortC* port)
@@ -73,28 +72,32 @@ ATRXM500ControllerC* SystemDevControllerMakerC::makeATRXM500(InBetweenPortC* por
     return new ATRXM500ControllerC(port);
 }
 
-CDV::EJB::GeodimeterControllerC* SystemDevControllerMakerC::makeGeodimeter(InBetweenPortC*, unsigned short,
-                                                                           unsigned short)
+CDV::EJB::GeodimeterControllerC* SystemDevControllerMakerC::makeGeodimeter(InBetweenPortC* port,
+                                                                           unsigned short portNumber,
+                                                                           unsigned short exportType)
 {
-    return nullptr;
+    return new CDV::EJB::GeodimeterControllerC(port, portNumber, exportType);
 }
 
-CDV::EJB::ZeissRec500ControllerC* SystemDevControllerMakerC::makeZeissRec500(InBetweenPortC*, unsigned short,
-                                                                             unsigned short)
+CDV::EJB::ZeissRec500ControllerC* SystemDevControllerMakerC::makeZeissRec500(InBetweenPortC* port,
+                                                                             unsigned short portNumber,
+                                                                             unsigned short exportType)
 {
-    return nullptr;
+    return new CDV::EJB::ZeissRec500ControllerC(port, portNumber, exportType);
 }
 
-CDV::EJB::SokkiaSDR33ControllerC* SystemDevControllerMakerC::makeSokkiaSDR33(InBetweenPortC*, unsigned short,
-                                                                             unsigned short)
+CDV::EJB::SokkiaSDR33ControllerC* SystemDevControllerMakerC::makeSokkiaSDR33(InBetweenPortC* port,
+                                                                             unsigned short portNumber,
+                                                                             unsigned short exportType)
 {
-    return nullptr;
+    return new CDV::EJB::SokkiaSDR33ControllerC(port, portNumber, exportType);
 }
 
-CDV::EJB::ArvenaSpruceControllerC* SystemDevControllerMakerC::makeArvenaSpruce(InBetweenPortC*, unsigned short,
-                                                                               unsigned short)
+CDV::EJB::ArvenaSpruceControllerC* SystemDevControllerMakerC::makeArvenaSpruce(InBetweenPortC* port,
+                                                                               unsigned short portNumber,
+                                                                               unsigned short exportType)
 {
-    return nullptr;
+    return new CDV::EJB::ArvenaSpruceControllerC(port, portNumber, exportType);
 }
 
 } // namespace CDV::COM

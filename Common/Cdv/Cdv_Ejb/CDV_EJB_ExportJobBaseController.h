@@ -1,35 +1,71 @@
 #pragma once
-// Base of the controllers that send jobs to other makers' instruments.
+// Base of the controllers that send jobs to other makers' instruments: each
+// opens the transfer with the instrument's own opening dialogue, writes the
+// job's records one text at a time (the caller builds them in the
+// instrument's format) and closes the transfer.
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 
 #include <string>
-#include <vector>
+
+namespace CDV::COM {
+class InBetweenPortC;
+}
 
 namespace CDV::EJB {
 
-// A job on the total station.
-struct JobNameNumberPairT {
-    std::string name;
-    unsigned short number = 0;
-};
-
 class ExportJobBaseControllerC : public CDV::COM::RS232ControllerC {
 public:
-    virtual long getType(unsigned short& type) = 0;
+    // The port is not owned; the device type is the one its proxy reports.
+    ExportJobBaseControllerC(CDV::COM::InBetweenPortC* port, unsigned short portNumber, unsigned short deviceType)
+        : m_port(port), m_portNumber(portNumber), m_deviceType(deviceType)
+    {
+    }
+
+    // The device type: RC_OK.
+    virtual long getType(unsigned short& type);
     virtual long open() = 0;
+    // One record text (NUL-terminated; the terminator is not sent).
     virtual long write(const char* text) = 0;
     virtual long close() = 0;
+
+protected:
+    CDV::COM::InBetweenPortC* m_port;
+    unsigned short m_portNumber;
+    unsigned short m_deviceType;
 };
 
-// The instruments the export-job proxies tell apart.
-class GeodimeterControllerC : public ExportJobBaseControllerC {};
-class ZeissRec500ControllerC : public ExportJobBaseControllerC {};
-class SokkiaSDR33ControllerC : public ExportJobBaseControllerC {};
-
-class ArvenaSpruceControllerC : public ExportJobBaseControllerC {
+// The instruments that only listen: the texts go straight to the line,
+// each followed by a short pause. A text that cannot be written is
+// reported with the port's failure; RC_NA without a port.
+class ListeningInstrumentC : public ExportJobBaseControllerC {
 public:
-    virtual long getRexaJob(std::vector<JobNameNumberPairT>& jobs) = 0;
-    virtual long setRexaJob(JobNameNumberPairT job) = 0;
+    long write(const char* text) override;
+
+protected:
+    using ExportJobBaseControllerC::ExportJobBaseControllerC;
+
+    // The bytes, then the pause.
+    long send(const unsigned char* data, unsigned short length);
+};
+
+class GeodimeterControllerC : public ListeningInstrumentC {
+public:
+    using ListeningInstrumentC::ListeningInstrumentC;
+
+    // Nothing to open: RC_OK.
+    long open() override;
+    // ">".
+    long close() override;
+};
+
+class SokkiaSDR33ControllerC : public ListeningInstrumentC {
+public:
+    using ListeningInstrumentC::ListeningInstrumentC;
+
+    // STX, CR, LF.
+    long open() override;
+    // ETX, five zero bytes, CR, LF.
+    long close() override;
 };
 
 } // namespace CDV::EJB

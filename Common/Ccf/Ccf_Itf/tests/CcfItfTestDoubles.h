@@ -14,7 +14,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_SLRadio.h"
 #include "Cdv/Cdv_Com/CDV_COM_ATRXM500Controller.h"
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
-#include "Cdv/Cdv_Ejb/CDV_EJB_ExportJobBaseController.h"
+#include "Cdv/Cdv_Ejb/CDV_EJB_ArvenaSpruceController.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <gtest/gtest.h>
@@ -211,8 +211,10 @@ public:
     short liveChannel = 5;
 };
 
+// Made without a port: the proxies' calls are only recorded.
 class FakeGatewayC : public SerialFakeT<CDV::COM::RelaygateControllerC> {
 public:
+    FakeGatewayC() : SerialFakeT(nullptr, 0) {}
     long setProfile(unsigned char p) override { return record("profile=" + std::to_string(p)); }
     long setPhoneNumber(const char* n) override { return record(std::string("phone=") + n); }
     long setServerAdress(const char* a) override { return record(std::string("server=") + a); }
