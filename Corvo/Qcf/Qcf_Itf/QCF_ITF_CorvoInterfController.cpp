@@ -115,6 +115,8 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 {
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
+        port.rxController.connect(this);
+        port.rxController.setPortNo(number);
         if (number == debuggerPort) {
             port.state = PORT_DEBUGGER;
             continue;
@@ -687,20 +689,24 @@ long CorvoInterfControllerC::getRxVersionInfo(CDV::RxVersionInfoC&)
     return CPI::RC_NA;
 }
 
-long CorvoInterfControllerC::getRxController(CDV::RxCommunicationControllerC*&)
+long CorvoInterfControllerC::getRxController(CDV::RxCommunicationControllerC*& controller)
 {
-    unsigned count = 0;
-    {
-        BSS::TSK::GuardC guard(m_mutex);
-        for (const PortDataT& port : m_oPortData) {
-            count += port.terminalState != TERMINAL_NONE ? 1 : 0;
+    BSS::TSK::GuardC guard(m_mutex);
+    PortDataT* terminal = nullptr;
+    for (PortDataT& port : m_oPortData) {
+        if (port.terminalState == TERMINAL_NONE) {
+            continue;
         }
+        if (terminal != nullptr) {
+            return CPI::RC_OVERFLOW; // which board is meant is not known
+        }
+        terminal = &port;
     }
-    if (count == 0) {
+    if (terminal == nullptr) {
         return CPI::RC_NA;
     }
-    // One terminal: its port has no communication controller to hand out.
-    return count > 1 ? CPI::RC_OVERFLOW : CPI::RC_NOTOK;
+    controller = &terminal->rxController;
+    return CPI::RC_OK;
 }
 
 long CorvoInterfControllerC::broadcastRequest(const unsigned char* data, unsigned short length)

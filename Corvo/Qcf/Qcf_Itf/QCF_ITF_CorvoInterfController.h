@@ -25,6 +25,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
+#include "Cdv/CDV_RxCommunicationController.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cdv/Cdv_Rel/CDV_REL_ScanController.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyFactory.h"
@@ -179,6 +180,9 @@ struct PortDataT {
     TerminalStateT terminalState = TERMINAL_NONE;
     BSS::TIM::GpsC deadline;
     BSS::TSK::TimeServiceRequestC terminalTimer;
+    // The receiver board reached over the port (its QX2 reader and writer
+    // come from the outside-world interface).
+    CDV::RxCommunicationControllerC rxController;
 };
 
 // How long a terminal stays live after it was last heard.

@@ -694,7 +694,12 @@ TEST_F(CorvoInterfPortsTest, ATerminalHeardOnceTimesOutAndTheConnectorIsTold)
     EXPECT_EQ(CPI::RC_NA, m_interf->getRxController(board));
 
     // Terminals fixed on two ports never time out and are not reported.
+    // One terminal: its port's board link.
     ASSERT_EQ(CPI::RC_OK, m_interf->closePort(1));
+    ASSERT_EQ(CPI::RC_OK, m_interf->getRxController(board));
+    ASSERT_NE(nullptr, board);
+    CCF::RemoteKeyboardDisplayConfigC settings;
+    EXPECT_EQ(CPI::RC_NOTOK, board->getRxSettings(settings)) << "no QX2 reader handed over yet";
     ASSERT_EQ(CPI::RC_OK, m_interf->closePort(3));
     EXPECT_EQ(CPI::RC_OVERFLOW, m_interf->getRxController(board));
     EXPECT_EQ(TERMINAL_FIXED, m_interf->getTerminalState(3));

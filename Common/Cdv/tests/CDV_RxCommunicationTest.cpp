@@ -1,0 +1,298 @@
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
+#include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
+#include "Cdv/CDV_RxCommunicationController.h"
+#include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
+#include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace CDV::TEST {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A QX2 frame of `id` (sub-id -1: none) around `body`.
+Bytes frame(unsigned char id, short sub, const Bytes& body)
+{
+    Bytes out(body.size() + 8);
+    std::copy(body.begin(), body.end(), out.begin() + (sub >= 0 ? 6 : 5));
+    out.resize(CIO::QX2::wrapQX2Msg(id, sub, static_cast<unsigned short>(body.size()),
+                                    static_cast<unsigned short>(out.size()), out.data()));
+    return out;
+}
+
+// The board at the far end of the line: cuts the frames it receives and
+// answers each with what the script gives (nothing for an empty answer).
+class ScriptedBoardC {
+public:
+    using ScriptT = std::function<Bytes(const Bytes& frame)>;
+
+    ScriptedBoardC(TestSupport::PtyPair& line, ScriptT script) : m_line(line), m_script(std::move(script))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ScriptedBoardC()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::vector<Bytes> frames()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames;
+    }
+
+private:
+    void run()
+    {
+        Bytes pending;
+        while (!m_stop) {
+            pollfd fd{m_line.master(), POLLIN, 0};
+            if (::poll(&fd, 1, 20) <= 0) {
+                continue;
+            }
+            unsigned char buffer[512];
+            const ssize_t got = ::read(m_line.master(), buffer, sizeof buffer);
+            if (got <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            pending.insert(pending.end(), buffer, buffer + got);
+            while (pending.size() >= 4) {
+                const std::size_t length = (pending[2] | (pending[3] << 8)) + 2u;
+                if (pending[0] != CIO::QX2::SYNC1 || pending[1] != CIO::QX2::SYNC2) {
+                    pending.erase(pending.begin());
+                    continue;
+                }
+                if (pending.size() < length) {
+                    break;
+                }
+                const Bytes got(pending.begin(), pending.begin() + static_cast<long>(length));
+                pending.erase(pending.begin(), pending.begin() + static_cast<long>(length));
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_frames.push_back(got);
+                }
+                const Bytes answer = m_script(got);
+                if (!answer.empty()) {
+                    m_line.write(std::span<const std::uint8_t>(answer.data(), answer.size()));
+                }
+            }
+        }
+    }
+
+    TestSupport::PtyPair& m_line;
+    ScriptT m_script;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<Bytes> m_frames;
+};
+
+// The port's QX2 input as the receiver's interface decodes it: frames to
+// receiver messages.
+class BoardLinkC : public CIO::QX2::RxHiReaderC, public CIO::QX2::QX2ConsumerC {
+public:
+    void procQX2(const unsigned char* f) override
+    {
+        const unsigned short checksumAt = static_cast<unsigned short>(f[2] | (f[3] << 8));
+        switch (f[4]) {
+        case 0xFF: provideFF(CIO::QX2::MsgFFT{f[5], f[6]}); break;
+        case 0xA1: provideA1(CIO::QX2::MsgA1T{f[5], f[6]}); break;
+        case 0x9F:
+            if (f[5] == 0x80) {
+                provide9F80(f + 6, static_cast<unsigned short>(checksumAt - 6));
+            }
+            break;
+        case 0x13: provide13(f + 5, static_cast<unsigned short>(checksumAt - 5)); break;
+        default: break;
+        }
+    }
+};
+
+class RecordingInterfControllerC : public CCF::ITF::TEST::FakeInterfControllerC {
+public:
+    using FakeInterfControllerC::FakeInterfControllerC;
+    void disableTerminalTimout(unsigned char port, bool disable) override
+    {
+        calls.push_back(std::to_string(port) + (disable ? " off" : " on"));
+    }
+    std::vector<std::string> calls;
+};
+
+class RxCommunicationTest : public CDV::COM::TEST::SerialLineFixture {
+protected:
+    void SetUp() override
+    {
+        SerialLineFixture::SetUp();
+        m_task = std::make_unique<BSS::TSK::CommandTaskC>(17, 16);
+        m_interf = std::make_unique<RecordingInterfControllerC>(m_task.get());
+        m_decoder.attach(&m_link);
+        m_port->attach(&m_decoder);
+        m_rx.setPortNo(PORT_NO);
+        m_rx.setRxReaderEncoder(&m_link, m_port.get());
+    }
+    void TearDown() override
+    {
+        m_board.reset();
+        m_port->detach(&m_decoder);
+        m_interf.reset();
+        m_task.reset();
+        SerialLineFixture::TearDown();
+    }
+    void board(ScriptedBoardC::ScriptT script) { m_board = std::make_unique<ScriptedBoardC>(m_pty, std::move(script)); }
+    // The frames the board received, by message id (and sub-id for 9F).
+    std::vector<std::string> received()
+    {
+        std::vector<std::string> kinds;
+        for (const Bytes& f : m_board->frames()) {
+            char kind[16];
+            std::snprintf(kind, sizeof kind, f[4] == 0x9F ? "%02X/%02X" : "%02X", f[4], f[5]);
+            kinds.emplace_back(kind);
+        }
+        return kinds;
+    }
+
+    std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
+    std::unique_ptr<RecordingInterfControllerC> m_interf;
+    CIO::QX2::QX2DecoderC m_decoder;
+    BoardLinkC m_link;
+    RxCommunicationControllerC m_rx;
+    std::unique_ptr<ScriptedBoardC> m_board;
+};
+
+Bytes ack(unsigned char id, unsigned char status)
+{
+    return frame(0xFF, -1, {id, status});
+}
+
+TEST_F(RxCommunicationTest, SettingsAreReadAndWrittenWithTheirRetries)
+{
+    int rejections = 0;
+    board([&](const Bytes& f) -> Bytes {
+        if (f[4] == 0x82 && f[8] == 0x9F) { // a request of 9F/80
+            return frame(0x9F, 0x80, {1, 1, 1, 7, 0, 0, 0, 0, 0, 0});
+        }
+        if (f[4] == 0x9F && f[5] == 0x80) {
+            return ack(0x9F, rejections-- > 0 ? 1 : 0);
+        }
+        return {};
+    });
+    CCF::RemoteKeyboardDisplayConfigC settings;
+    EXPECT_EQ(CPI::RC_NOTOK, m_rx.getRxSettings(settings)) << "not connected";
+    EXPECT_TRUE(m_board->frames().empty()) << "nothing written";
+
+    m_rx.connect(m_interf.get());
+    ASSERT_EQ(CPI::RC_OK, m_rx.getRxSettings(settings));
+    EXPECT_EQ(7, settings.getSecondSetting());
+    EXPECT_TRUE(settings.getFirstSetting());
+    const Bytes request = m_board->frames().back();
+    EXPECT_EQ((Bytes{0, 0, 200, 0x9F, 0x80, 0, 0}), Bytes(request.begin() + 5, request.begin() + 12));
+
+    rejections = 2;
+    EXPECT_EQ(CPI::RC_OK, m_rx.setRxSettings(settings)) << "accepted on the third attempt";
+    rejections = 4;
+    EXPECT_EQ(CPI::RC_NOTOK, m_rx.setRxSettings(settings)) << "rejected four times";
+    EXPECT_EQ((std::vector<std::string>{"82", "9F/80", "9F/80", "9F/80", "9F/80", "9F/80", "9F/80", "9F/80"}),
+              received());
+}
+
+TEST_F(RxCommunicationTest, CalibrationAndLanguageGoOutAsTheirMessages)
+{
+    board([&](const Bytes& f) -> Bytes { return f[4] == 0x9F ? ack(0x9F, 0) : Bytes{}; });
+    m_rx.connect(m_interf.get());
+    EXPECT_EQ(CPI::RC_OK, m_rx.sendCalibrationMsg());
+    EXPECT_EQ(CPI::RC_OK, m_rx.setLanguageToRx("L/de", "de", 1));
+    EXPECT_EQ(CPI::RC_IVPARAM, m_rx.setLanguageToRx(std::string(101, 'p').c_str(), "de", 1));
+    const std::vector<Bytes> frames = m_board->frames();
+    ASSERT_EQ(2u, frames.size()) << "the overlong path is not sent";
+    EXPECT_EQ((Bytes{0x81, 0x00}), Bytes(frames[0].begin() + 5, frames[0].end() - 2));
+    const Bytes language = {0x82, 0, 5, 'L', '/', 'd', 'e', 0, 3, 'd', 'e', 0, 1};
+    EXPECT_EQ(language, Bytes(frames[1].begin() + 5, frames[1].end() - 2));
+}
+
+TEST_F(RxCommunicationTest, TheVersionRecordIsReadInItsOrder)
+{
+    Bytes record = {1, 2, 9, 0x16};
+    for (unsigned long value : {0x01020304ul, 0x11111111ul, 0x22222222ul, 0x33333333ul}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            record.push_back(static_cast<unsigned char>(value >> shift));
+        }
+    }
+    for (const char* text : {"Board", "2026-12-01"}) {
+        record.push_back(static_cast<unsigned char>(std::strlen(text)));
+        record.insert(record.end(), text, text + std::strlen(text));
+    }
+    record.push_back(0x34);
+    record.push_back(0x12);
+    Bytes answer = record;
+    board([&](const Bytes& f) -> Bytes { return f[4] == 0x82 && f[8] == 0x13 ? frame(0x13, -1, answer) : Bytes{}; });
+    m_rx.connect(m_interf.get());
+    RxVersionInfoC info;
+    ASSERT_EQ(CPI::RC_OK, m_rx.getRxVersionInfo(info));
+    EXPECT_EQ(2, info.kind);
+    EXPECT_EQ(0x01020304ul, info.value0);
+    EXPECT_EQ(0x22222222u, info.version2.getRaw());
+    EXPECT_STREQ("Board", info.text1);
+    EXPECT_STREQ("2026-12-01", info.text2);
+    EXPECT_EQ(0x1234, info.value5);
+
+    answer[1] = 3; // not the record's form
+    ASSERT_EQ(CPI::RC_OK, m_rx.getRxVersionInfo(info));
+    EXPECT_EQ(0, info.kind);
+    EXPECT_EQ(0ul, info.value0);
+    EXPECT_STREQ("", info.text1);
+
+    answer = record;
+    answer.resize(answer.size() - 8); // cut inside the second text
+    ASSERT_EQ(CPI::RC_OK, m_rx.getRxVersionInfo(info));
+    EXPECT_STREQ("", info.text1) << "a record cut short says nothing";
+}
+
+TEST_F(RxCommunicationTest, DownloadBlocksAreRetriedUntilAcknowledged)
+{
+    int silentFrames = 0;
+    int rejections = 0;
+    board([&](const Bytes& f) -> Bytes {
+        if (f[4] != 0xA1 || silentFrames-- > 0) {
+            return {};
+        }
+        return frame(0xA1, -1, {f[5], static_cast<unsigned char>(rejections-- > 0 ? 1 : 0)});
+    });
+    m_rx.connect(m_interf.get());
+    m_rx.setDownloadMode(true);
+    EXPECT_TRUE(m_rx.getDownloadMode());
+
+    unsigned char block[64] = {};
+    block[5] = 0x42; // the block code
+    block[6] = 0xAB;
+    unsigned char status = 0xEE;
+    silentFrames = 100;
+    EXPECT_EQ(CPI::RC_TIME_OUT, m_rx.sendDownloadMsg(block, 2, sizeof block, 200, &status, 2));
+    EXPECT_EQ(3u, m_board->frames().size()) << "one attempt more than the retries";
+    EXPECT_EQ(0xEE, status);
+
+    silentFrames = 0;
+    rejections = 1;
+    EXPECT_EQ(CPI::RC_OK, m_rx.sendDownloadMsg(block, 2, sizeof block, 1000, &status, 2));
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(5u, m_board->frames().size()) << "a rejection is repeated";
+    const Bytes last = m_board->frames().back();
+    EXPECT_EQ((Bytes{0x9C, 0xAE}), Bytes(last.begin(), last.begin() + 2));
+    EXPECT_EQ((Bytes{0xA1, 0x42, 0xAB}), Bytes(last.begin() + 4, last.begin() + 7));
+
+    EXPECT_EQ(CPI::RC_NA, m_rx.sendDownloadMsg(block, 60, sizeof block, 200, &status, 0)) << "does not fit";
+    m_rx.setDownloadMode(false);
+    EXPECT_EQ((std::vector<std::string>{"2 off", "2 on"}), m_interf->calls);
+}
+
+} // namespace
+} // namespace CDV::TEST
