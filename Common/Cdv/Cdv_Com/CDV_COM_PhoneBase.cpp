@@ -1387,40 +1387,31 @@ void PhoneBaseC::setCommandDial(const char* text)
     }
 }
 
-void PhoneBaseC::setCommandInit1I(const char* text)
+void PhoneBaseC::setPacketCommand(char (&stored)[TEXT_SIZE], char (&active)[COMMAND_SIZE], const char* text)
 {
     BSS::TSK::GuardC guard(m_mutex);
-    copyText(m_init1I, text);
-    if (m_gprsMode && differs(m_preConnectCommand, text)) {
-        copyText(m_preConnectCommand, text);
+    copyText(stored, text);
+    if (m_gprsMode && differs(active, text)) {
+        copyText(active, text);
         if (m_state > UNBLOCKED) {
             hangUpAndRestart();
         }
     }
+}
+
+void PhoneBaseC::setCommandInit1I(const char* text)
+{
+    setPacketCommand(m_init1I, m_preConnectCommand, text);
 }
 
 void PhoneBaseC::setCommandInit2I(const char* text)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    copyText(m_init2I, text);
-    if (m_gprsMode && differs(m_connectCommand, text)) {
-        copyText(m_connectCommand, text);
-        if (m_state > UNBLOCKED) {
-            hangUpAndRestart();
-        }
-    }
+    setPacketCommand(m_init2I, m_connectCommand, text);
 }
 
 void PhoneBaseC::setCommandDialI(const char* text)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    copyText(m_dialI, text);
-    if (m_gprsMode && differs(m_activeDial, text)) {
-        copyText(m_activeDial, text);
-        if (m_state > UNBLOCKED) {
-            hangUpAndRestart();
-        }
-    }
+    setPacketCommand(m_dialI, m_activeDial, text);
 }
 
 void PhoneBaseC::setCommandHangup(const char* text)

@@ -245,6 +245,9 @@ private:
     void answerCall();
     // Loads the active command of a normal or GPRS variant.
     void activate(char (&active)[COMMAND_SIZE], const char* text, bool restartWhenChanged);
+    // Stores a GPRS variant; in GPRS mode a changed text becomes the active
+    // command and a running phone hangs up and restarts.
+    void setPacketCommand(char (&stored)[TEXT_SIZE], char (&active)[COMMAND_SIZE], const char* text);
     // One escape round of toCommandMode.
     long escapeRound(BSS::HAL::ExtRS232PortC* serial);
 
