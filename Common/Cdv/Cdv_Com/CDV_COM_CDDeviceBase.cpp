@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
 #include "Cdv/Cdv_Com/CDV_COM_AtProc.h"
 #include "Cdv/Cdv_Com/CDV_COM_DeviceTrace.h"
+#include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -48,13 +49,6 @@ const char* stateLine(CDDeviceBaseC::PhoneStatusT state)
     case CDDeviceBaseC::DATAMODE: return "Base.setState: DATAMODE\n";
     }
     return nullptr;
-}
-
-// Copies at most size - 1 characters and terminates.
-template <std::size_t N>
-void copyText(char (&to)[N], const char* from)
-{
-    std::snprintf(to, N, "%s", from != nullptr ? from : "");
 }
 
 } // namespace

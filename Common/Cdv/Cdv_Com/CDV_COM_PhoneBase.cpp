@@ -9,6 +9,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdv/Cdv_Com/CDV_COM_AtProc.h"
 #include "Cdv/Cdv_Com/CDV_COM_DeviceTrace.h"
+#include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneCtrlTask.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
@@ -98,13 +99,6 @@ const char* const STATE_LINES[] = {
     "Phone.setState: READY\n",     "Phone.setState: DIALING\n",
     "Phone.setState: COMMANDMODE\n", "Phone.setState: DATAMODE\n",
 };
-
-// Copies at most N - 1 characters and terminates.
-template <std::size_t N>
-void copyText(char (&to)[N], const char* from)
-{
-    std::snprintf(to, N, "%.*s", static_cast<int>(N - 1), from != nullptr ? from : "");
-}
 
 template <std::size_t N>
 bool differs(const char (&stored)[N], const char* text)

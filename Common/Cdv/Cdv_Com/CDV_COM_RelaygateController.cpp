@@ -1,5 +1,6 @@
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
 
+#include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -52,12 +53,6 @@ bool fitsField(const char* text)
         }
     }
     return true;
-}
-
-template <std::size_t N>
-void copyText(char (&to)[N], const char* from, std::size_t kept = N - 1)
-{
-    std::snprintf(to, N, "%.*s", static_cast<int>(kept), from);
 }
 
 // Copies a kept text with its NUL: RC_NA while it is empty.
