@@ -50,6 +50,34 @@ TEST(SemaphoreC, CountsUpToItsMaximumAndTimesOut)
     EXPECT_EQ(sem.waitAlertable(1), OS::WaitResultT::TimedOut);
 }
 
+// A thread whose semaphore is always signalled (a command task that keeps
+// queueing work for itself) must still get to its queued calls.
+TEST(SemaphoreC, QueuedCallsGoBeforeASignalledCount)
+{
+    OS::SemaphoreC go(0, 1);
+    OS::SemaphoreC signalled(1, 1);
+    std::promise<std::vector<OS::WaitResultT>> seen;
+    std::atomic<int> ran{0};
+    OS::ThreadC thread;
+    ASSERT_TRUE(thread.start(
+        [&] {
+            go.wait(-1);
+            std::vector<OS::WaitResultT> results{signalled.waitAlertable(-1)};
+            OS::ThisThread::runQueuedCalls();
+            results.push_back(signalled.waitAlertable(0));
+            results.push_back(signalled.waitAlertable(0));
+            seen.set_value(results);
+        },
+        0));
+    ASSERT_TRUE(thread.queueCall([&] { ++ran; }));
+    ASSERT_TRUE(go.signal());
+    EXPECT_EQ(seen.get_future().get(), (std::vector<OS::WaitResultT>{OS::WaitResultT::CallsQueued,
+                                                                     OS::WaitResultT::Signalled,
+                                                                     OS::WaitResultT::TimedOut}));
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(thread.waitForEnd(-1));
+}
+
 TEST(MutexC, RecursiveOwnerOnlyUnlock)
 {
     OS::MutexC mutex;
