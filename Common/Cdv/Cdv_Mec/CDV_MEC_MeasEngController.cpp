@@ -242,29 +242,19 @@ long MeasEngControllerC::requestOutput(uint8_t msgId, uint8_t rate, uint8_t para
     return rc == RC_NOTOK && reply4Ok && code == 4 ? RC_OK : rc;
 }
 
-long MeasEngControllerC::setRateMsg0D(unsigned long ms)
+long MeasEngControllerC::setOutputRate(long level, uint8_t msgId, unsigned long ms, unsigned long& kept)
 {
     return apply(
-        8, ackOf(ID_REQUEST), m_timeoutFF,
-        [&](QX2HiEncoderC& e) { return e.requestMessage(0x0D, CIO::QX2::encodeOutputRate(ms), 0, 0, 0, 0, 0); },
-        [&] { m_rate0D = ms; });
+        level, ackOf(ID_REQUEST), m_timeoutFF,
+        [&](QX2HiEncoderC& e) { return e.requestMessage(msgId, CIO::QX2::encodeOutputRate(ms), 0, 0, 0, 0, 0); },
+        [&] { kept = ms; });
 }
 
-long MeasEngControllerC::setRateMsg16(unsigned long ms)
-{
-    return apply(
-        9, ackOf(ID_REQUEST), m_timeoutFF,
-        [&](QX2HiEncoderC& e) { return e.requestMessage(0x16, CIO::QX2::encodeOutputRate(ms), 0, 0, 0, 0, 0); },
-        [&] { m_rate16 = ms; });
-}
+long MeasEngControllerC::setRateMsg0D(unsigned long ms) { return setOutputRate(8, 0x0D, ms, m_rate0D); }
 
-long MeasEngControllerC::setRateMsg14(unsigned long ms)
-{
-    return apply(
-        10, ackOf(ID_REQUEST), m_timeoutFF,
-        [&](QX2HiEncoderC& e) { return e.requestMessage(0x14, CIO::QX2::encodeOutputRate(ms), 0, 0, 0, 0, 0); },
-        [&] { m_rate14 = ms; });
-}
+long MeasEngControllerC::setRateMsg16(unsigned long ms) { return setOutputRate(9, 0x16, ms, m_rate16); }
+
+long MeasEngControllerC::setRateMsg14(unsigned long ms) { return setOutputRate(10, 0x14, ms, m_rate14); }
 
 long MeasEngControllerC::setMsg15Requested(bool on)
 {

@@ -231,6 +231,8 @@ private:
     long apply(long level, const ExpectT& expect, long timeout,
                const std::function<long(CIO::QX2::QX2HiEncoderC&)>& write, const std::function<void()>& store);
     long requestOutput(uint8_t msgId, uint8_t rate, uint8_t param1 = 0, bool reply4Ok = false);
+    // Output of message `msgId` every `ms`, kept in `kept` (init step `level`).
+    long setOutputRate(long level, uint8_t msgId, unsigned long ms, unsigned long& kept);
     void initSettings();
     long sendTrackingModeGroups(const MeQX2TrackingModeT& wanted, uint8_t groups);
     // Take over every field of `ctrl` that is not "keep".
