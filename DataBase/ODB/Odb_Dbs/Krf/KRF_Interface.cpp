@@ -186,7 +186,7 @@ int readHeader(KRF_Context* ctx)
     // pages written ahead may be missing, pages in use may not.
     Header& h = ctx->priv->hdr;
     std::uint8_t last = 0;
-    if (rc == 0 && readAt(ctx, std::int64_t(kPageSize) * (std::int64_t(h.pagesPresent) + 1) - 1, &last, 1) != 0) {
+    if (rc == 0 && readAt(ctx, pageOffset(h.pagesPresent) - 1, &last, 1) != 0) {
         std::int32_t pages = 0;
         rc = filePageCount(ctx, pages);
         if (rc == 0 && pages < h.pagesInUse) {
