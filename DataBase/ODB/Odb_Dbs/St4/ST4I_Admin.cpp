@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::size_t kLongestWorkDir = 170;
 
-std::string withSeparator(std::string path)
-{
-    if (!ST4I_EndsInSeparator(path.c_str())) {
-        path += '/';
-    }
-    return path;
-}
-
 // The sum of the sizes of the files "<fileName>.*" of `directory`; 3334 when
 // there is none or one of them cannot be examined (the sum would be short).
 short projectFilesSize(const std::string& directory, const char* fileName, unsigned long& size)
@@ -177,7 +169,7 @@ std::string codeListPath(const std::string& directory, const char* fileName)
 {
     char name[64] = {};
     std::snprintf(name, sizeof name, ".X%02d", ST4I_SLOT_CODELIST);
-    return withSeparator(directory) + fileName + name;
+    return ST4I_WithSeparator(directory) + fileName + name;
 }
 
 }  // namespace
@@ -198,7 +190,7 @@ short ST4_SetWorkDB(const char* path)
     if (rc != ST4_OK) {
         return rc;
     }
-    const std::string dir = withSeparator(path);
+    const std::string dir = ST4I_WithSeparator(path);
     std::snprintf(context->workDir, sizeof context->workDir, "%s", dir.c_str());
     return ST4_OK;
 }
@@ -225,12 +217,12 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
     if (targetDirectory == nullptr || *targetDirectory == 0) {
         return ST4_ERR_CREATE;
     }
-    const std::string target = withSeparator(targetDirectory);
+    const std::string target = ST4I_WithSeparator(targetDirectory);
     char work[172] = {};
     if (ST4_GetWorkDB(work) != ST4_OK) {
         return ST4_ERR_NOT_INITIALISED;
     }
-    const std::string source = withSeparator(work);
+    const std::string source = ST4I_WithSeparator(work);
     int slot = 0;
     std::string file;
     if (kind == ST4_DBTYPE_CODELISTFILE) {

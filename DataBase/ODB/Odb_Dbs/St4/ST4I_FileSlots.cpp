@@ -378,10 +378,7 @@ short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release)
     if (rc != ST4_OK) {
         return rc;
     }
-    std::string directory = context->workDir;
-    if (!ST4I_EndsInSeparator(directory.c_str())) {
-        directory += '/';
-    }
+    const std::string directory = ST4I_WithSeparator(context->workDir);
     switch (kind) {
     case ST4_DBTYPE_CONTROLFILE:
         return ST4I_ReadReleaseFromFile(kind, directory + name + ".XCF", release);

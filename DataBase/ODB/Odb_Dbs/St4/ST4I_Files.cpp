@@ -208,6 +208,14 @@ bool ST4I_EndsInSeparator(const char* path)
     return n > 0 && (path[n - 1] == '/' || path[n - 1] == '\\');
 }
 
+std::string ST4I_WithSeparator(std::string path)
+{
+    if (!ST4I_EndsInSeparator(path.c_str())) {
+        path += '/';
+    }
+    return path;
+}
+
 void ST4I_ToUpper(char* text)
 {
     for (; *text != 0; ++text) {

@@ -202,6 +202,8 @@ int ST4I_ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& b
 // the directory gives them.
 std::vector<std::string> ST4I_FindFiles(const std::string& directory, const std::string& pattern);
 bool ST4I_EndsInSeparator(const char* path);
+// `path` with a separator at its end (one added when it has none).
+std::string ST4I_WithSeparator(std::string path);
 void ST4I_ToUpper(char* text);
 double ST4I_CurrentMjd();
 double ST4I_DateToMjd(int year, int month, int day, int hour, int minute, int second, int hundredths);
