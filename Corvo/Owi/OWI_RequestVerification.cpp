@@ -55,41 +55,35 @@ static_assert(sizeof(USER_DEFINITION) - 1 == 143);
 
 // --- parameters of message requests ---------------------------------------
 
-// The i-th parameter when the request holds one.
-const RequestParamT* param(const MsgRequestT& q, unsigned i)
-{
-    return i < q.paramCount && i < MAX_REQUEST_PARAMS ? &q.params[i] : nullptr;
-}
-
 bool byteParam(const MsgRequestT& q, unsigned i, unsigned low, unsigned high)
 {
-    const RequestParamT* p = param(q, i);
+    const RequestParamT* p = q.param(i);
     return p != nullptr && p->type == PARAM_U8 && in(p->value.u8, low, high);
 }
 
 bool wordParam(const MsgRequestT& q, unsigned i, unsigned low, unsigned high)
 {
-    const RequestParamT* p = param(q, i);
+    const RequestParamT* p = q.param(i);
     return p != nullptr && p->type == PARAM_U16 && in(p->value.u16, low, high);
 }
 
 // A 32-bit parameter with no bit outside `allowed`.
 bool bitsParam(const MsgRequestT& q, unsigned i, uint32_t allowed)
 {
-    const RequestParamT* p = param(q, i);
+    const RequestParamT* p = q.param(i);
     return p != nullptr && p->type == PARAM_U32 && (p->value.u32 & ~allowed) == 0;
 }
 
 bool textParam(const MsgRequestT& q, unsigned i)
 {
-    const RequestParamT* p = param(q, i);
+    const RequestParamT* p = q.param(i);
     return p != nullptr && p->type == PARAM_TEXT && filled(p->value.text);
 }
 
 // The value of a numeric parameter of any type; none for text or a missing one.
 std::optional<double> numericParam(const MsgRequestT& q, unsigned i)
 {
-    const RequestParamT* p = param(q, i);
+    const RequestParamT* p = q.param(i);
     if (p == nullptr) {
         return std::nullopt;
     }

@@ -35,10 +35,11 @@ constexpr unsigned char LAST_TERMINAL_KIND = 59;
 
 bool byteParam(const MsgRequestT& q, unsigned i, uint8_t& value)
 {
-    if (i >= q.paramCount || i >= MAX_REQUEST_PARAMS || q.params[i].type != PARAM_U8) {
+    const RequestParamT* p = q.param(i);
+    if (p == nullptr || p->type != PARAM_U8) {
         return false;
     }
-    value = q.params[i].value.u8;
+    value = p->value.u8;
     return true;
 }
 

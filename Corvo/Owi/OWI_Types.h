@@ -88,6 +88,12 @@ struct MsgRequestT {
     unsigned char rate = 0;
     unsigned char paramCount = 0; // at most MAX_REQUEST_PARAMS are held
     RequestParamT params[MAX_REQUEST_PARAMS];
+
+    // The i-th parameter when the request holds one.
+    const RequestParamT* param(unsigned i) const
+    {
+        return i < paramCount && i < MAX_REQUEST_PARAMS ? &params[i] : nullptr;
+    }
 };
 
 // A request for an NMEA sentence output on ports.
