@@ -2,6 +2,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 
 #include "os/PathCase.h"
+#include "os/ReplaceFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,12 +40,6 @@ int writeAll(int fd, const std::uint8_t* data, std::size_t length)
         length -= std::size_t(n);
     }
     return 0;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -146,40 +141,7 @@ int ST4I_MakeDirectories(const std::string& path)
 
 int ST4I_ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    const std::string folder = folderOf(path);
-    char stamp[64];
-    double number = std::floor(ST4I_CurrentMjd() * 1000.0);
-    int fd = -1;
-    std::string temporary;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt, number += 1) {
-        std::snprintf(stamp, sizeof stamp, "%8.0lf.tmp", number);
-        temporary = folder + stamp;
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) {
-            return errno;
-        }
-    }
-    if (fd < 0) {
-        return EEXIST;
-    }
-    int rc = writeAll(fd, bytes.data(), bytes.size());
-    if (rc == 0 && ::fsync(fd) != 0) {
-        rc = errno;
-    }
-    rc = closeKeepingError(fd, rc);
-    if (rc == 0 && ::rename(temporary.c_str(), ST4I_HostPath(path).c_str()) != 0) {
-        rc = errno;
-    }
-    if (rc != 0) {
-        ::unlink(temporary.c_str());
-        return rc;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return 0;
+    return OS::replaceFile(ST4I_HostPath(path).c_str(), bytes.data(), bytes.size());
 }
 
 std::vector<std::string> ST4I_FindFiles(const std::string& directory, const std::string& pattern)
