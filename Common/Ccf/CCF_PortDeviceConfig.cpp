@@ -278,8 +278,14 @@ long PortDeviceConfigC::activateInSystem(USR::CommonUserConfigSetC*)
         }
     };
 
+    // A port that takes no settings (the restricted and the reserved port)
+    // keeps its own; the list holds entries for it as soon as a later port
+    // has settings, so that does not refuse the item.
     for (size_t port = 0; port < m_portSettings.size(); ++port) {
-        keep(interfaces->setRS232PortSettings(static_cast<unsigned char>(port), m_portSettings[port]));
+        const long rc = interfaces->setRS232PortSettings(static_cast<unsigned char>(port), m_portSettings[port]);
+        if (rc != CPI::RC_OK) {
+            log.logPrintf("(%lx) port %d keeps its settings (rc 0x%lx)\n", now, static_cast<int>(port), rc);
+        }
     }
 
     ITF::DeviceProxyIteratorC devices(collection);

@@ -82,8 +82,22 @@ RequestVerificationC ProcessorC::verification(bool honoursRestriction) const
 }
 
 template <class Record>
-void ProcessorC::checkAndCarryOut(const Record& request, const RequestKindT& kind,
-                                  unsigned char (RequestVerificationC::*check)(const Record&) const)
+void ProcessorC::checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check,
+                                  CarryOutT<Record> carryOut)
+{
+    const unsigned char refusal = (verification(kind.honoursRestriction).*check)(request);
+    if (refusal != RESULT_DONE) {
+        acknowledge(request.binary, kind, refusal);
+        return;
+    }
+    const int result = (this->*carryOut)(request, kind);
+    if (result != NO_ACKNOWLEDGEMENT) {
+        acknowledge(request.binary, kind, static_cast<unsigned char>(result));
+    }
+}
+
+template <class Record>
+void ProcessorC::checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check)
 {
     const unsigned char refusal = (verification(kind.honoursRestriction).*check)(request);
     // Carrying out the receiver-settings, survey, file, device and real-time
@@ -174,11 +188,11 @@ void ProcessorC::procRejectedRequest(const char* code)
 }
 
 void ProcessorC::procINI(const IniRequestT& r) { checkAndCarryOut(r, INI, &RequestVerificationC::procINI); }
-void ProcessorC::procCUT(const CutRequestT& r) { checkAndCarryOut(r, CUT, &RequestVerificationC::procCUT); }
-void ProcessorC::procAHT(const AhtRequestT& r) { checkAndCarryOut(r, AHT, &RequestVerificationC::procAHT); }
+void ProcessorC::procCUT(const CutRequestT& r) { checkAndCarryOut(r, CUT, &RequestVerificationC::procCUT, &ProcessorC::carryOutCUT); }
+void ProcessorC::procAHT(const AhtRequestT& r) { checkAndCarryOut(r, AHT, &RequestVerificationC::procAHT, &ProcessorC::carryOutAHT); }
 void ProcessorC::procANT(const AntRequestT& r) { checkAndCarryOut(r, ANT, &RequestVerificationC::procANT); }
-void ProcessorC::procPRT(const PrtRequestT& r) { checkAndCarryOut(r, PRT, &RequestVerificationC::procPRT); }
-void ProcessorC::procPWR(const PwrRequestT& r) { checkAndCarryOut(r, PWR, &RequestVerificationC::procPWR); }
+void ProcessorC::procPRT(const PrtRequestT& r) { checkAndCarryOut(r, PRT, &RequestVerificationC::procPRT, &ProcessorC::carryOutPRT); }
+void ProcessorC::procPWR(const PwrRequestT& r) { checkAndCarryOut(r, PWR, &RequestVerificationC::procPWR, &ProcessorC::carryOutPWR); }
 void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, LOG, &RequestVerificationC::procLOG); }
 void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, POB, &RequestVerificationC::procPOB); }
 void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, POE, &RequestVerificationC::procPOE); }
@@ -195,14 +209,14 @@ void ProcessorC::procJOB(const JobRequestT& r, const unsigned char*)
 {
     checkAndCarryOut(r, JOB, &RequestVerificationC::procJOB);
 }
-void ProcessorC::procPUR(const PurRequestT& r) { checkAndCarryOut(r, PUR, &RequestVerificationC::procPUR); }
+void ProcessorC::procPUR(const PurRequestT& r) { checkAndCarryOut(r, PUR, &RequestVerificationC::procPUR, &ProcessorC::carryOutPUR); }
 void ProcessorC::procCNF(const CnfRequestT& r) { checkAndCarryOut(r, CNF, &RequestVerificationC::procCNF); }
 void ProcessorC::procDSO(const DsoRequestT& r) { checkAndCarryOut(r, DSO, &RequestVerificationC::procDSO); }
-void ProcessorC::procOPC(const OpcRequestT& r) { checkAndCarryOut(r, OPC, &RequestVerificationC::procOPC); }
-void ProcessorC::procRBF(const RbfRequestT& r) { checkAndCarryOut(r, RBF, &RequestVerificationC::procRBF); }
-void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RBC, &RequestVerificationC::procRBC); }
+void ProcessorC::procOPC(const OpcRequestT& r) { checkAndCarryOut(r, OPC, &RequestVerificationC::procOPC, &ProcessorC::carryOutOPC); }
+void ProcessorC::procRBF(const RbfRequestT& r) { checkAndCarryOut(r, RBF, &RequestVerificationC::procRBF, &ProcessorC::carryOutRBF); }
+void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RBC, &RequestVerificationC::procRBC, &ProcessorC::carryOutRBC); }
 void ProcessorC::procCTL(const CtlRequestT& r) { checkAndCarryOut(r, CTL, &RequestVerificationC::procCTL); }
-void ProcessorC::procCFG(const CfgRequestT& r) { checkAndCarryOut(r, CFG, &RequestVerificationC::procCFG); }
+void ProcessorC::procCFG(const CfgRequestT& r) { checkAndCarryOut(r, CFG, &RequestVerificationC::procCFG, &ProcessorC::carryOutCFG); }
 void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, POQ, &RequestVerificationC::procPOQ); }
 void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, DPM, &RequestVerificationC::procDPM); }
 void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, DCF, &RequestVerificationC::procDCF); }
@@ -210,7 +224,7 @@ void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, DCT, &Reque
 void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &RequestVerificationC::procGDB); }
 void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR); }
 void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC); }
-void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, CMD, &RequestVerificationC::procCMD); }
+void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, CMD, &RequestVerificationC::procCMD, &ProcessorC::carryOutCMD); }
 void ProcessorC::procLOD(const LodRequestT& r) { checkAndCarryOut(r, LOD, &RequestVerificationC::procLOD); }
 
 } // namespace OWI

@@ -84,14 +84,40 @@ public:
     void procUnknownRequest(const char* code) override;
     void procRejectedRequest(const char* code) override;
 
+    // What carrying out an accepted request gives: the result code to
+    // acknowledge it with, or NO_ACKNOWLEDGEMENT when the carrying out
+    // answered by itself (an early or second acknowledgement) or the request
+    // is answered with nothing.
+    static constexpr int NO_ACKNOWLEDGEMENT = -1;
+
 private:
+    template <class Record>
+    using CheckT = unsigned char (RequestVerificationC::*)(const Record&) const;
+    template <class Record>
+    using CarryOutT = int (ProcessorC::*)(const Record&, const RequestKindT&);
+
     RequestVerificationC verification(bool honoursRestriction) const;
     // Checks the request; one acknowledgement with the refusal, or with the
     // result of carrying it out.
     template <class Record>
-    void checkAndCarryOut(const Record& request, const RequestKindT& kind,
-                          unsigned char (RequestVerificationC::*check)(const Record&) const);
+    void checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check);
+    template <class Record>
+    void checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check,
+                          CarryOutT<Record> carryOut);
     void acknowledge(unsigned char binary, const RequestKindT& kind, unsigned char result);
+
+    // Receiver settings (OWI_ProcessorSettings.cpp).
+    int carryOutCUT(const CutRequestT&, const RequestKindT&);
+    int carryOutAHT(const AhtRequestT&, const RequestKindT&);
+    int carryOutPRT(const PrtRequestT&, const RequestKindT&);
+    int carryOutPWR(const PwrRequestT&, const RequestKindT&);
+    int carryOutPUR(const PurRequestT&, const RequestKindT&);
+    int carryOutOPC(const OpcRequestT&, const RequestKindT&);
+    int carryOutRBF(const RbfRequestT&, const RequestKindT&);
+    int carryOutRBC(const RbcRequestT&, const RequestKindT&);
+    int carryOutCMD(const CmdRequestT&, const RequestKindT&);
+    int carryOutCFG(const CfgRequestT&, const RequestKindT&);
+    unsigned char preprocessingMode() const;
     void acknowledgeText(const char* code, unsigned char result);
 
     SubControllerC* m_subController;

@@ -94,12 +94,12 @@ protected:
 TEST_F(PortRequestsTest, RequestsAreAnsweredOnThePort)
 {
     // A refused request, a frame with a wrong checksum, an accepted request
-    // whose handling is not built here.
+    // that needs no configuration.
     EXPECT_EQ(ask(BodyC().u8(0).f32(1000.0F).u8(0).frame(250, 128)), ack(250, 128, RESULT_OUT_OF_RANGE));
     BytesT bad = BodyC().u8(4).frame(250, 152);
     bad[6] ^= 0x01;
     EXPECT_EQ(ask(bad), ack(250, 152, RESULT_BAD_CHECKSUM));
-    EXPECT_EQ(ask(BodyC().u8(4).frame(250, 152)), ack(250, 152, RESULT_UNKNOWN));
+    EXPECT_EQ(ask(BodyC().frame(250, 157)), ack(250, 157, RESULT_DONE));
 }
 
 // One-shot requests answered with their message instead of an

@@ -1,0 +1,316 @@
+// Receiver settings requests through a port's real request side (QX2 frames
+// through the frame decoder, the request decoder and the processor) against
+// a receiver configurator on a real drive directory: each accepted request
+// changes its item in the current user set and the change is announced; a
+// refused one is answered once and changes nothing.
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Ccf/CCF_AsciiInputConfig.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/OWI_Processor.h"
+#include "Owi/OWI_QX2_Decoder.h"
+#include "Owi/OWI_QX2_Encoder.h"
+#include "Owi/OWI_QX2_HiDecoder.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "Owi/tests/OWI_RequestRecorder.h"
+#include "OwiTestSupport.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/QCF_AntennaConfig.h"
+#include "Qcf/QCF_MeteoTiltConfig.h"
+#include "Qcf/QCF_PositionConfig.h"
+#include "Qcf/QCF_PowerConfig.h"
+#include "Qcf/QCF_RawDataLogConfig.h"
+#include "Qcf/QCF_RawDataRingBufferConfig.h"
+#include "Qcf/QCF_SatSettingsConfig.h"
+#include "Qcf/tests/QcfTestRoot.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace OWI;
+using namespace OWI::TEST;
+
+namespace {
+
+class CaptureWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        bytes.insert(bytes.end(), data, data + length);
+        return length;
+    }
+    void discardWr() override {}
+    BytesT bytes;
+};
+
+template <class Item>
+Item current()
+{
+    Item item;
+    EXPECT_EQ(item.get(), CPI::RC_OK);
+    return item;
+}
+
+// Tasks made by the configurator need the process's task manager first.
+struct TaskManagerT {
+    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+};
+
+class SettingsRequestTest : public testing::Test {
+protected:
+    SettingsRequestTest() : port(container, nullptr, writer, 1)
+    {
+        POS::CTL::initControl();
+        POS::SAT::init();
+        container.setConfigurator(&configurator);
+        container.setHardwareController(&hardware);
+        nvRam().initNvRam(&backup, nullptr);
+        container.setCorvoHardwareController(&receiver);
+        // The current set gets its file, as a start gives it.
+        QCF::USR::CorvoUserConfigSetC* set = nullptr;
+        configurator.getCorvoConfigSet(set);
+        EXPECT_EQ(set->save(), CPI::RC_OK);
+        CCF::InfoConfigC info;
+        set->getInfoConfig(info);
+        set->load(info.getFileName());
+        configurator.getNewConfigSubject()->attach(&announced);
+        frames.attach(&requests);
+        requests.attach(&processor);
+    }
+    ~SettingsRequestTest() override
+    {
+        requests.detach(&processor);
+        frames.detach(&requests);
+        configurator.getNewConfigSubject()->detach(&announced);
+        container.setCorvoHardwareController(nullptr);
+        nvRam().cleanup(BSS::TSK::StopModeT{});
+        container.setHardwareController(nullptr);
+        container.setConfigurator(nullptr);
+    }
+    QSS::HAL::CorvoNvRamControllerC& nvRam() { return *receiver.getNvRamController(); }
+    // The one byte of an NV-RAM block; -1 when it is not one byte long.
+    int nvRamByte(unsigned char block)
+    {
+        unsigned char stored[64];
+        unsigned short size = sizeof stored;
+        return nvRam().readUserDefData(block, stored, &size) == CPI::RC_OK && size == 1 ? stored[0] : -1;
+    }
+
+    // The result codes of the acknowledgements the request got, in order.
+    std::vector<unsigned> send(const BytesT& frame)
+    {
+        writer.bytes.clear();
+        frames.procReadData(frame.data(), static_cast<unsigned short>(frame.size()));
+        std::vector<unsigned> results;
+        const BytesT& out = writer.bytes;
+        for (size_t at = 0; at + 10 <= out.size(); at += 10) {
+            EXPECT_EQ(out[at + 4], 252u) << "an acknowledgement";
+            EXPECT_EQ(out[at + 5], frame[4]) << "of the request's class";
+            results.push_back(out[at + 7]);
+        }
+        EXPECT_EQ(out.size() % 10, 0u);
+        return results;
+    }
+    bool announcedItem(unsigned short id) const
+    {
+        for (const auto& event : announced.events) {
+            if (event.first == id) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TaskManagerT tasks;
+    QCF::TEST::DriveRootT root;
+    QCF::CorvoConfiguratorC configurator;
+    BSS::HAL::HardwareControllerC hardware;
+    BSS::HAL::FlashBackupC backup{nullptr};
+    QSS::HAL::HardwareControllerC receiver;
+    QCF::TEST::RecorderC announced;
+    SubControllerContainerC container;
+    CaptureWriterC writer;
+    SubControllerC port;
+    QX2::EncoderC qx2{&writer};
+    NMEA::EncoderC text{&writer};
+    QX2::DecoderC frames{qx2};
+    QX2::HiDecoderC requests;
+    ProcessorC processor{&port, qx2, text};
+};
+
+using Result = std::vector<unsigned>;
+
+} // namespace
+
+// One case per request: the frame, the answer, the item it changes and what
+// that item must hold afterwards.
+TEST_F(SettingsRequestTest, AcceptedRequestsChangeTheirItemAndAnnounceIt)
+{
+    struct CaseT {
+        const char* name;
+        BytesT request;
+        unsigned short item;
+        std::function<void()> check;
+    };
+    const CaseT cases[] = {
+        {"position rate 5 s", BodyC().u8(8).frame(250, 152), QCF::PositionConfigC::ID,
+         [] { EXPECT_EQ(current<QCF::PositionConfigC>().getPositionRate(), 5000u); }},
+        {"antenna height, kind 1", BodyC().u8(0).f32(1.75F).u8(1).frame(250, 128), QCF::AntennaConfigC::ID,
+         [] {
+             const QCF::AntennaHeightT height = current<QCF::AntennaConfigC>().getStaticHeight();
+             EXPECT_FLOAT_EQ(height.height, 1.75F);
+             EXPECT_FALSE(height.vertical);
+         }},
+        {"cut-off 30 and mode 2", BodyC().u8(0x24).u8(30).u8(2).frame(134), QCF::SatSettingsConfigC::ID,
+         [] {
+             const auto item = current<QCF::SatSettingsConfigC>();
+             EXPECT_EQ(item.getElevationMask(), 15);
+             EXPECT_EQ(item.getTrackingMode(), 2);
+             EXPECT_FALSE(item.isHealthOverrideOn());
+         }},
+        {"satellite list", BodyC().u8(0x01).u8(2).fill(30, 0).u8(1).fill(33, 0).frame(134),
+         QCF::SatSettingsConfigC::ID,
+         [] {
+             const auto item = current<QCF::SatSettingsConfigC>();
+             EXPECT_TRUE(item.isHealthOverrideOn());
+             EXPECT_EQ(item.getSatelliteHealth(1), 2);
+             EXPECT_EQ(item.getSatelliteHealth(32), 1);
+             EXPECT_EQ(item.getElevationMask(), 15) << "cut-off of the case before kept";
+         }},
+        {"logging files split every 12 h, deleted after 7 days",
+         BodyC().u8(0).u8(1).u8(1).u8(7).u8(1).u8(3).u8(1).u8(0).frame(250, 176), QCF::RawDataLogConfigC::ID,
+         [] {
+             const auto data = current<QCF::RawDataLogConfigC>().getData();
+             EXPECT_TRUE(data.splitFiles);
+             EXPECT_EQ(data.fileSplitTime, BSS::TIM::GpsC(0, 12 * 3600000ul));
+             EXPECT_TRUE(data.splitTracks);
+             EXPECT_TRUE(data.deleteFiles);
+             EXPECT_EQ(data.deleteFilesAfter, BSS::TIM::GpsC(1, 0));
+             EXPECT_TRUE(data.rinexFormat);
+         }},
+        {"meteo every 10 s with its flag", BodyC().u32(0x02).u8(10).u8(1).frame(250, 167), QCF::MeteoConfigC::ID,
+         [] {
+             const auto item = current<QCF::MeteoConfigC>();
+             ASSERT_EQ(item.m_vecItems.size(), 1u);
+             EXPECT_EQ(item.m_vecItems[0].m_ulRate, 10000u);
+             EXPECT_TRUE(item.m_vecItems[0].m_bFlag);
+         }},
+        {"tilt rate code 0 is 0 ms", BodyC().u32(0x04).u8(0).u8(0).frame(250, 167), QCF::TiltConfigC::ID,
+         [] {
+             const auto item = current<QCF::TiltConfigC>();
+             ASSERT_EQ(item.m_vecItems.size(), 1u);
+             EXPECT_EQ(item.m_vecItems[0].m_ulRate, 0u);
+         }},
+        {"satellite option and ASCII mode 2", BodyC().u32(0x30).u8(1).u8(2).frame(250, 167),
+         CCF::AsciiInputConfigC::ID,
+         [] {
+             EXPECT_EQ(current<QCF::SatSettingsConfigC>().getTrackingMode(), 2);
+             EXPECT_EQ(current<CCF::AsciiInputConfigC>().getTrigger(), 0);
+         }},
+        {"ring buffer 3: on, 2 s, one hour kept", BodyC().u8(3).u8(1).u8(1).u8(5).u32(3600).u8(2).frame(250, 162),
+         QCF::RawDataRingBufferConfigC::ID,
+         [] {
+             const auto buffer = current<QCF::RawDataRingBufferConfigC>().getBuffer(3);
+             EXPECT_TRUE(buffer.on);
+             EXPECT_EQ(buffer.staticRate, 2000u);
+             EXPECT_EQ(buffer.kinematicRate, 2000u);
+             EXPECT_EQ(buffer.dataIntervalTime, BSS::TIM::GpsC(0, 3600000));
+             EXPECT_TRUE(buffer.dynamicMode);
+         }},
+        {"ring buffer 3 off", BodyC().u8(3).u8(0).frame(250, 163), QCF::RawDataRingBufferConfigC::ID,
+         [] { EXPECT_FALSE(current<QCF::RawDataRingBufferConfigC>().getBuffer(3).on); }},
+        {"unsmoothed observations", BodyC().u8(1).u8(2).frame(250, 155), QCF::RawDataLogConfigC::ID,
+         [this] {
+             EXPECT_EQ(nvRamByte(1), 2);
+             EXPECT_FALSE(current<QCF::RawDataLogConfigC>().getData().obsSmoothing);
+             EXPECT_FALSE(current<QCF::RawDataRingBufferConfigC>().getBuffer(0).obsSmoothing);
+         }},
+        {"power saving flag", BodyC().u8(2).frame(250, 131), QCF::PowerConfigC::ID,
+         [] { EXPECT_EQ(current<QCF::PowerConfigC>().m_ucExtPowerFailureRecovery, 1); }},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        announced.events.clear();
+        EXPECT_EQ(send(c.request), Result{RESULT_DONE});
+        EXPECT_TRUE(announcedItem(c.item));
+        c.check();
+    }
+}
+
+TEST_F(SettingsRequestTest, RefusedOrEmptyRequestsLeaveTheItems)
+{
+    // Ring buffer 4 is switched on first; asking again changes nothing.
+    ASSERT_EQ(send(BodyC().u8(4).u8(1).frame(250, 163)), Result{RESULT_DONE});
+    const auto position = current<QCF::PositionConfigC>().getPositionRate();
+    const auto antenna = current<QCF::AntennaConfigC>().getStaticHeight().height;
+
+    struct CaseT {
+        const char* name;
+        BytesT request;
+        Result answer;
+    };
+    const CaseT cases[] = {
+        {"rate code outside the table", BodyC().u8(99).frame(250, 152), {RESULT_OUT_OF_RANGE}},
+        {"antenna height out of range", BodyC().u8(0).f32(1000.0F).u8(0).frame(250, 128), {RESULT_OUT_OF_RANGE}},
+        {"no ring buffer 12", BodyC().u8(12).u8(1).u8(1).u8(5).u32(60).u8(1).frame(250, 162), {RESULT_OUT_OF_RANGE}},
+        {"ring buffer 4 logging: settings kept", BodyC().u8(4).u8(1).u8(1).u8(5).u32(60).u8(1).frame(250, 162),
+         {RESULT_OUT_OF_RANGE}},
+        {"ring buffer 4 already on", BodyC().u8(4).u8(1).frame(250, 163), {RESULT_DONE}},
+        {"ring buffer of size kind only", BodyC().u8(4).u8(2).u8(1).u8(5).u8(1).u8(2).u8(1).frame(250, 162),
+         {RESULT_DONE}},
+        {"clearing without a logging manager", BodyC().u8(4).u8(100).frame(250, 163), {RESULT_NOT_AVAILABLE}},
+        {"cut-off 255 is unchanged", BodyC().u8(0x04).u8(255).frame(134), {RESULT_DONE}},
+    };
+    const auto mask = current<QCF::SatSettingsConfigC>().getElevationMask();
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        announced.events.clear();
+        EXPECT_EQ(send(c.request), c.answer);
+        EXPECT_FALSE(announcedItem(QCF::RawDataRingBufferConfigC::ID));
+        EXPECT_FALSE(announcedItem(QCF::PositionConfigC::ID));
+        EXPECT_FALSE(announcedItem(QCF::AntennaConfigC::ID));
+    }
+    EXPECT_EQ(current<QCF::PositionConfigC>().getPositionRate(), position);
+    EXPECT_EQ(current<QCF::AntennaConfigC>().getStaticHeight().height, antenna);
+    EXPECT_EQ(current<QCF::SatSettingsConfigC>().getElevationMask(), mask);
+    EXPECT_TRUE(current<QCF::RawDataRingBufferConfigC>().getBuffer(4).on);
+    EXPECT_EQ(current<QCF::RawDataRingBufferConfigC>().getBuffer(4).staticRate, 1000u);
+}
+
+// The answer must leave at the old settings: it goes first, and a change is
+// answered a second time.
+TEST_F(SettingsRequestTest, PortSettingsAreAnsweredBeforeTheyChange)
+{
+    const BytesT to9600Odd = BodyC().u8(0).u8(6).u8(2).u8(7).u8(2).u8(2).frame(250, 130);
+    EXPECT_EQ(send(to9600Odd), (Result{RESULT_DONE, RESULT_DONE}));
+    CCF::ITF::RS232PortSettingsT settings;
+    ASSERT_EQ(current<CCF::PortDeviceConfigC>().getPortSettings(1, settings), CPI::RC_OK);
+    EXPECT_EQ(settings.baudRate, 9600u);
+    EXPECT_TRUE(settings.parityEnabled);
+    EXPECT_TRUE(settings.parityOdd);
+    EXPECT_EQ(settings.dataBits, 7);
+    EXPECT_TRUE(settings.twoStopBits);
+    EXPECT_FALSE(settings.local);
+    EXPECT_TRUE(announcedItem(CCF::PortDeviceConfigC::ID));
+
+    announced.events.clear();
+    EXPECT_EQ(send(to9600Odd), Result{RESULT_DONE}) << "unchanged: one answer";
+    EXPECT_TRUE(announced.events.empty());
+}
+
+TEST_F(SettingsRequestTest, SwitchingOffWithoutHardwareIsNotAnsweredAsDone)
+{
+    container.setHardwareController(nullptr);
+    EXPECT_EQ(send(BodyC().u8(3).u8(60).frame(250, 131)), Result{RESULT_NOT_AVAILABLE});
+    EXPECT_EQ(send(BodyC().u8(4).frame(250, 131)), Result{RESULT_NOT_AVAILABLE});
+}
