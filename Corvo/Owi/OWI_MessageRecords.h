@@ -30,6 +30,20 @@ struct PowerStatusRecT {
     } battery[3];
 };
 
+// The seven bytes that both encodings send for the power status: the
+// temperature, the charges of the third, second and first battery in tens
+// of percent, and three bytes without a value (0xFF stands for "not
+// available" throughout).
+inline void powerStatusBytes(const PowerStatusRecT& record, uint8_t (&out)[7])
+{
+    out[0] = static_cast<uint8_t>(record.sensorTemperature);
+    for (int i = 0; i < 3; ++i) {
+        const PowerStatusRecT::BatteryT& b = record.battery[2 - i];
+        out[1 + i] = b.valid ? static_cast<uint8_t>(b.charge / 10) : 0xFF;
+        out[4 + i] = 0xFF;
+    }
+}
+
 // 250/16: memory status, by memory device (0 internal memory, 1 CF card,
 // 2 RAM disk, 3 flash disk); a device is reported when `valid` is set.
 struct MemoryStatusRecT {
@@ -39,6 +53,9 @@ struct MemoryStatusRecT {
         uint64_t freeBytes = 0;
     } device[4];
 };
+
+// The memory devices in the order of the status's flag bits 0 to 3.
+inline constexpr int MEMORY_STATUS_DEVICES[4] = {2, 0, 1, 3};
 
 // 250/131: power configuration; `second` is sent with mode 3 only.
 struct PowerConfigRecT {
@@ -169,6 +186,43 @@ struct DevicePortListRecT {
         uint8_t port = 0;
         char deviceName[31] = {};
         uint8_t deviceKind = 0;
+    } entry[MAX_ENTRIES];
+};
+
+// "RTD", real-time status (text only): one entry per active link.
+struct RealTimeStatusRecT {
+    static constexpr unsigned MAX_ENTRIES = 3;
+    uint8_t count = 0;
+    struct EntryT {
+        uint8_t port = 0;      // port index
+        uint8_t direction = 0; // 1 input, 0 output
+        uint32_t counter = 0;
+        uint16_t quality = 0; // hundredths of a percent
+    } entry[MAX_ENTRIES];
+};
+
+// "RTP", reference station position (text only): latitude and longitude
+// (radians) with coordinate kind 0, easting and northing otherwise.
+struct ReferenceStationPositionRecT {
+    uint32_t referenceKind = 0;
+    uint32_t coordinateKind = 0; // 0 WGS84 ellipsoidal, else local grid
+    uint32_t gridFlag = 0;
+    double latitude = 0;
+    double longitude = 0;
+    double easting = 0;
+    double northing = 0;
+    double height = 0;
+};
+
+// "MSG", one page of the message log (text only).
+struct MessageLogPageT {
+    static constexpr unsigned MAX_ENTRIES = 5;
+    static constexpr unsigned TEXT_SIZE = 265;
+    uint8_t pageFlag = 0; // 0 more may follow, 1 last page, 2 a new entry
+    uint8_t count = 0;
+    struct EntryT {
+        MessageTimeT time; // of logging, as the logger keeps it
+        char text[TEXT_SIZE] = {};
     } entry[MAX_ENTRIES];
 };
 

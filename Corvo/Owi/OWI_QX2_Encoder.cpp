@@ -68,7 +68,6 @@ enum ExtendedT : short {
     SUB_MEASUREMENT_CONFIG = 176,
 };
 
-constexpr uint8_t NOT_AVAILABLE = 0xFF;
 constexpr double KNOTS_PER_MPS = 1.942533387292594;
 constexpr double ARC_SECONDS_PER_RADIAN = 57.29577951308232 * 3600.0;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
@@ -277,32 +276,24 @@ long EncoderC::writePowerStatus(const PowerStatusRecT& record)
 {
     unsigned char buffer[BUFFER_SIZE];
     FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_POWER_STATUS);
-    frame.u8(static_cast<uint8_t>(record.sensorTemperature));
-    // Third battery first.
-    for (int i = 2; i >= 0; --i) {
-        const PowerStatusRecT::BatteryT& b = record.battery[i];
-        frame.u8(b.valid ? static_cast<uint8_t>(b.charge / 10) : NOT_AVAILABLE);
-    }
-    for (int i = 0; i < 3; ++i) {
-        frame.u8(NOT_AVAILABLE);
-    }
+    uint8_t bytes[7];
+    powerStatusBytes(record, bytes);
+    frame.bytes(bytes, sizeof bytes);
     return send(frame);
 }
 
 long EncoderC::writeMemoryStatus(const MemoryStatusRecT& record)
 {
-    // Flag bits 0..3 stand for memory devices 2, 0, 1, 3.
-    static constexpr int devices[4] = {2, 0, 1, 3};
     unsigned char buffer[BUFFER_SIZE];
     FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_MEMORY_STATUS);
     uint8_t flags = 0;
     for (int bit = 0; bit < 4; ++bit) {
-        if (record.device[devices[bit]].valid) {
+        if (record.device[MEMORY_STATUS_DEVICES[bit]].valid) {
             flags |= static_cast<uint8_t>(1u << bit);
         }
     }
     frame.u8(flags);
-    for (int device : devices) {
+    for (int device : MEMORY_STATUS_DEVICES) {
         const MemoryStatusRecT::DeviceT& d = record.device[device];
         if (d.valid) {
             frame.u32(static_cast<uint32_t>(d.totalBytes >> 10));
