@@ -124,8 +124,13 @@ long ControllerC::connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BS
     }
     BSS::TSK::GuardC guard(m_lock);
     if (SubControllerC* port = m_container->getSubController(index); port != nullptr) {
-        port->setPortReader(reader);
-        return RC_OK;
+        if (&port->getWriter() == writer) {
+            port->setPortReader(reader);
+            return RC_OK;
+        }
+        // The encoders write to the writer the port was made with: another
+        // writer (the old one may be gone) gets a port of its own.
+        removePort(index, *port);
     }
     auto* port = new SubControllerC(*m_container, reader, *writer, index);
     m_container->setSubController(index, port);
@@ -144,10 +149,11 @@ long ControllerC::setTerminalMode(unsigned char index, bool on)
     if (port == nullptr) {
         return RC_IVPARAM;
     }
-    port->setTerminalMode(on);
+    // Nothing changes when the answer is a failure.
     if (m_container->getConfigurator() == nullptr) {
         return RC_FATAL;
     }
+    port->setTerminalMode(on);
     return RC_OK;
 }
 
@@ -178,12 +184,17 @@ long ControllerC::disconnectPort(unsigned char index)
     if (m_container->getConfigurator() == nullptr) {
         return RC_FATAL;
     }
-    closePort(*port);
+    removePort(index, *port);
+    return RC_OK;
+}
+
+void ControllerC::removePort(unsigned char index, SubControllerC& port)
+{
+    closePort(port);
     // Out of the table first: a request routed on another port is done with it then.
     m_container->setSubController(index, nullptr);
-    removeComponent(port);
-    delete port;
-    return RC_OK;
+    removeComponent(&port);
+    delete &port;
 }
 
 void ControllerC::connect(QCF::CorvoConfiguratorC& configurator)

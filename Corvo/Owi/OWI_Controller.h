@@ -69,7 +69,10 @@ public:
     // Closes every port's outputs, then stops the tasks.
     void stop(BSS::TSK::StopModeT mode) override;
 
+    // A connected port keeps its outputs and takes the new reader; with
+    // another writer it is made again (outputs restored from the store).
     long connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer) override;
+    // RC_FATAL, and nothing changes, without a configurator.
     long setTerminalMode(unsigned char index, bool on) override;
     long setPortReader(unsigned char index, BSS::BIO::ReaderC* reader) override;
     long disconnectPort(unsigned char index) override;
@@ -115,6 +118,8 @@ private:
     void onNewConfiguration(unsigned short item, unsigned long param);
     // The port's outputs stop for good before it goes or the interface stops.
     static void closePort(SubControllerC& port);
+    // Closes the port, takes it out of the table and deletes it (controller lock held).
+    void removePort(unsigned char index, SubControllerC& port);
 
     std::unique_ptr<SubControllerContainerC> m_container;
     BSS::TSK::CommandTaskC m_task{TASK_ID, QUEUE_LENGTH};

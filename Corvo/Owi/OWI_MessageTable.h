@@ -6,31 +6,43 @@
 // three output groups that are suspended and resumed together (binary
 // slots 0-20, text slots 21-41, NMEA slots 42-62; 63-65 belong to none).
 //
-// The message classes of the outputs (positions, time, events,
-// observations, satellites, meteo and tilt, user-defined, real-time status,
-// message log, reference station, NMEA and correction-link sentences) are not
-// part of this build: a request for an output that has a slot is answered
-// with 8 (not available) and nothing is created or stored.
+// The table owns the message objects of its slots, made through the
+// message factories (OWI_MessageFactory.h), and the port's output timer,
+// which sends the queued (periodic) outputs when they are due. A removed
+// message is deleted in the port task while it runs, so an output in
+// progress finishes before its object goes.
 //
 // Every operation takes the table lock (after the sub-controller's lock).
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
+#include "Owi/OWI_MessageFactory.h"
+#include "Owi/OWI_OutputTimer.h"
 #include "Owi/OWI_Requests.h"
 #include "Owi/OWI_Types.h"
 
 #include <array>
+#include <memory>
+#include <span>
 
 namespace OWI {
 
 class SubControllerC;
 
-class MessageTableC {
+class MessageTableC : public BSS::TSK::CommandC {
 public:
     static constexpr unsigned char SLOT_COUNT = 66;
     static constexpr unsigned char GROUP_SIZE = 21;
     enum GroupT : unsigned char { GROUP_BINARY, GROUP_TEXT, GROUP_NMEA, GROUP_COUNT };
 
-    explicit MessageTableC(SubControllerC& subController);
-    virtual ~MessageTableC() = default;
+    // Slots of the outputs that configuration alone drives.
+    static constexpr unsigned char CORRECTION_GGA_SLOT = 63;
+    static constexpr unsigned char CORRECTION_UID_SLOT = 64;
+    static constexpr unsigned char GATEWAY_ADV_SLOT = 65;
+
+    // `factories`: the message classes by slot (the system's by default).
+    explicit MessageTableC(SubControllerC& subController,
+                           std::span<const MsgFactoryRowT> factories = messageFactories());
+    virtual ~MessageTableC();
     MessageTableC(const MessageTableC&) = delete;
     MessageTableC& operator=(const MessageTableC&) = delete;
 
@@ -41,6 +53,8 @@ public:
     static int findNmeaSlot(unsigned char sentence, unsigned char* msgId = nullptr);
     // The slot of a kind of the NMEA output configuration item, or -1.
     static int findConfiguredNmeaSlot(unsigned char configKind);
+
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
 
     // Request-driven. 0 done, 3 unknown kind (2 for an NMEA sentence
     // without slot), 8 the output's message class is not available.
@@ -53,6 +67,27 @@ public:
     // The definition of the running user-defined output of that form and
     // number; false when none runs.
     bool getUserDefinedDefinition(bool binary, unsigned char number, UsrRequestT& definition);
+    // One sentence of that number now (one-shot NMEA request): 0 sent,
+    // 2 no such sentence, 8 its class is not available or it had no data.
+    unsigned char sendNmeaOnce(unsigned char sentence);
+
+    // Configuration-driven; the add operations create nothing once the
+    // table is closed. None of them touches "owi.ffg".
+    void addTimeOutput(bool text);
+    void removeTimeOutputs();
+    void addEventOutput(unsigned char eventInput, bool text);
+    void removeEventOutputs(unsigned char eventInput);
+    void addMeteoTilt(bool meteo, bool tilt);
+    void removeMeteoTilt(bool meteo, bool tilt);
+    void addCorrectionGga(unsigned long holdLastPosition);
+    void removeCorrectionGga();
+    void addCorrectionUid(unsigned long entry);
+    void removeCorrectionUid();
+    void addGatewayAdv();
+    void removeGatewayAdv();
+    // A sentence of the NMEA output configuration item; `talker` is its port
+    // entry's talker. Active also while the NMEA group is suspended.
+    void addConfiguredNmeaOutput(const QCF::NmeaMessageCfgT& entry, const char* talker);
 
     // Groups: a suspended group's outputs send nothing.
     void suspend(GroupT group);
@@ -60,15 +95,42 @@ public:
     bool isSuspended(GroupT group);
     // Removes every output of the group with its record in "owi.ffg".
     void removeOutputs(GroupT group);
+    // Removes the slot's output (the record in "owi.ffg" stays).
+    void removeSlot(unsigned char slot);
     // Removes every output for good: configuration no longer creates any.
     void close();
     bool isClosed();
 
+    // The output in a slot, or null (for looking on; the table owns it).
+    MsgBaseC* getMessage(unsigned char slot);
+    OutputTimerC& getOutputTimer() { return m_timer; }
+
 private:
+    const MsgFactoryRowT* findFactory(unsigned char slot) const;
+    // Makes the slot's output from the spec; false when the slot has no
+    // message class.
+    bool createInSlot(unsigned char slot, const MsgSpecT& spec);
+    // Puts a periodic output in the queue and re-arms the timer.
+    void enqueue(MsgBaseC& message);
+    // Unlocked forms of the public operations.
+    void removeSlotLocked(unsigned char slot);
+    void removeOutputsLocked(GroupT group);
+    // A created output of the slot: active unless that group is suspended.
+    bool activeFor(GroupT group) const { return !m_suspended[group]; }
+    MsgSpecT specFor(bool binary, unsigned char msgId, unsigned char rate, bool active);
+    // Port task: deletes a removed message.
+    void deleteMessage(unsigned short, unsigned long message);
+    void storeRecord(unsigned char slot, const MsgRequestT& request);
+    void storeNmeaRecord(unsigned char slot, const NmeaRequestT& request);
     void deleteRecord(unsigned char slot);
 
     SubControllerC& m_subController;
+    std::span<const MsgFactoryRowT> m_factories;
     BSS::TSK::MutexC m_lock;
+    OutputTimerC m_timer;
+    std::array<std::unique_ptr<MsgBaseC>, SLOT_COUNT> m_slots;
+    // The definitions of the running user-defined outputs (binary, text).
+    std::array<UsrRequestT, 2> m_userDefinitions{};
     std::array<bool, GROUP_COUNT> m_suspended{};
     bool m_closed = false;
 };

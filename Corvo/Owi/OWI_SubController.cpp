@@ -8,6 +8,7 @@
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,9 +23,10 @@ constexpr size_t CONFIG_NAME_LENGTH = 16;
 } // namespace
 
 SubControllerC::SubControllerC(SubControllerContainerC& container, BSS::BIO::ReaderC* reader,
-                               BSS::BIO::WriterC& writer, unsigned char portIndex)
+                               BSS::BIO::WriterC& writer, unsigned char portIndex,
+                               std::span<const MsgFactoryRowT> factories)
     : m_portTask(static_cast<unsigned char>(FIRST_PORT_TASK_ID + portIndex), PORT_TASK_QUEUE), m_container(container),
-      m_reader(reader), m_writer(writer), m_qx2Encoder(&writer), m_textEncoder(&writer),
+      m_reader(reader), m_writer(writer), m_table(*this, factories), m_qx2Encoder(&writer), m_textEncoder(&writer),
       m_binaryProcessor(this, m_qx2Encoder, m_textEncoder), m_textProcessor(this, m_qx2Encoder, m_textEncoder),
       m_qx2Decoder(m_qx2Encoder), m_portIndex(portIndex)
 {
@@ -135,10 +137,38 @@ unsigned char SubControllerC::procNmeaRequest(const NmeaRequestT& request)
     if (request.rate != RATE_ONCE) {
         return isOffRate(request.rate) ? m_table.removeNmeaOutput(request) : m_table.configureNmeaOutput(request, true);
     }
-    // One sentence now: the sentence classes are not part of this build, so
-    // a sentence that has one is not available.
-    return MessageTableC::findNmeaSlot(request.sentence) < 0 ? RESULT_OUT_OF_RANGE : RESULT_NOT_AVAILABLE;
+    return m_table.sendNmeaOnce(request.sentence);
 }
+
+namespace {
+
+// Hands every record of one kind kept for the port to `configure`; a read
+// that fails other than by finding nothing is told, as is a record the
+// table did not take (it stays in the store).
+template <class RecordT, class ConfigureT>
+void restoreRecords(ConfigC& store, unsigned char port, const char* kind,
+                    long (ConfigC::*readFirst)(unsigned char, unsigned char&, RecordT&),
+                    long (ConfigC::*readNext)(unsigned char, RecordT&), ConfigureT configure)
+{
+    unsigned char handle = 0;
+    RecordT record;
+    long rc = (store.*readFirst)(port, handle, record);
+    if (rc == CPI::RC_OK) {
+        do {
+            if (const unsigned char result = configure(record); result != RESULT_DONE) {
+                std::fprintf(stderr, "owi: port %u: a stored %s output was not restored (result %u)\n", unsigned(port),
+                             kind, unsigned(result));
+            }
+            rc = (store.*readNext)(handle, record);
+        } while (rc == CPI::RC_OK);
+        store.endRead(handle);
+    }
+    if (rc != CPI::RC_NA) {
+        std::fprintf(stderr, "owi: port %u: reading the stored %s outputs failed (%ld)\n", unsigned(port), kind, rc);
+    }
+}
+
+} // namespace
 
 void SubControllerC::restoreOutputs()
 {
@@ -146,21 +176,10 @@ void SubControllerC::restoreOutputs()
     if (store == nullptr) {
         return;
     }
-    unsigned char handle = 0;
-    MsgRequestT output;
-    if (store->readFirstOutputRecord(m_portIndex, handle, output) == CPI::RC_OK) {
-        do {
-            m_table.configureOutput(output, false);
-        } while (store->readNextOutputRecord(handle, output) == CPI::RC_OK);
-        store->endRead(handle);
-    }
-    NmeaRequestT nmea;
-    if (store->readFirstNmeaRecord(m_portIndex, handle, nmea) == CPI::RC_OK) {
-        do {
-            m_table.configureNmeaOutput(nmea, false);
-        } while (store->readNextNmeaRecord(handle, nmea) == CPI::RC_OK);
-        store->endRead(handle);
-    }
+    restoreRecords(*store, m_portIndex, "message", &ConfigC::readFirstOutputRecord, &ConfigC::readNextOutputRecord,
+                   [this](const MsgRequestT& record) { return m_table.configureOutput(record, false); });
+    restoreRecords(*store, m_portIndex, "NMEA", &ConfigC::readFirstNmeaRecord, &ConfigC::readNextNmeaRecord,
+                   [this](const NmeaRequestT& record) { return m_table.configureNmeaOutput(record, false); });
 }
 
 void SubControllerC::setTerminalSession(bool session)

@@ -39,9 +39,10 @@ public:
     static constexpr unsigned char FIRST_PORT_TASK_ID = 40;
     static constexpr unsigned short PORT_TASK_QUEUE = 48;
 
-    // `reader` may be null (a port that is only written to).
+    // `reader` may be null (a port that is only written to); `factories`:
+    // the message classes of the port's outputs.
     SubControllerC(SubControllerContainerC& container, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC& writer,
-                   unsigned char portIndex);
+                   unsigned char portIndex, std::span<const MsgFactoryRowT> factories = messageFactories());
     ~SubControllerC() override;
     SubControllerC(const SubControllerC&) = delete;
     SubControllerC& operator=(const SubControllerC&) = delete;
@@ -98,7 +99,7 @@ private:
     BSS::BIO::ReaderC* m_reader;
     BSS::BIO::WriterC& m_writer;
     BSS::TSK::MutexC m_lock;
-    MessageTableC m_table{*this};
+    MessageTableC m_table;
     QX2::EncoderC m_qx2Encoder;
     NMEA::EncoderC m_textEncoder;
     // Requests: the QX2 frame decoder feeds the request decoder, whose

@@ -59,16 +59,27 @@ TEST_F(OwiControllerTest, PortsComeAndGoByIndex)
     // Connected again: the same sub-controller, only the reader may change.
     ASSERT_EQ(RC_OK, m_controller.connectPort(2, nullptr, &m_writer));
     EXPECT_EQ(port, ports.getSubController(2));
+    // Another writer: the port is made again and writes there, never to the old one.
+    TEST::NullWriterC otherWriter;
+    ASSERT_EQ(RC_OK, m_controller.connectPort(2, nullptr, &otherWriter));
+    port = ports.getSubController(2);
+    ASSERT_NE(nullptr, port);
+    EXPECT_EQ(&otherWriter, &port->getWriter());
+    ASSERT_EQ(RC_OK, m_controller.connectPort(2, nullptr, &m_writer));
+    port = ports.getSubController(2);
+    ASSERT_EQ(&m_writer, &port->getWriter());
 
     EXPECT_EQ(RC_IVPARAM, m_controller.setTerminalMode(3, true)) << "no sub-controller";
     EXPECT_EQ(RC_IVPARAM, m_controller.setPortReader(3, nullptr));
     EXPECT_EQ(RC_IVPARAM, m_controller.setTerminalMode(9, true));
     EXPECT_EQ(RC_OK, m_controller.disconnectPort(3)) << "a port never connected";
 
-    // Without configurator the receiver-board side cannot be told.
+    // Without configurator the receiver-board side cannot be told: a
+    // failure, and nothing changed.
     EXPECT_EQ(RC_FATAL, m_controller.setTerminalMode(2, true));
-    EXPECT_TRUE(port->isTerminalMode());
-    EXPECT_TRUE(port->isTerminalSession());
+    EXPECT_FALSE(port->isTerminalMode());
+    EXPECT_FALSE(port->isTerminalSession());
+    EXPECT_FALSE(port->getMessageTable().isSuspended(MessageTableC::GROUP_NMEA));
     EXPECT_EQ(RC_FATAL, m_controller.disconnectPort(2));
     EXPECT_EQ(port, ports.getSubController(2));
 }

@@ -1,0 +1,23 @@
+#include "Owi/OWI_MessageFactory.h"
+
+#include "Owi/OWI_Message.h"
+
+#include <vector>
+
+namespace OWI {
+
+namespace {
+
+// One row per slot: {slot, &Class::create} or {slot, &Class::create, &Class::rerate}.
+// Slots: Owi/OWI_MessageTable.cpp (OUTPUT_SLOTS, NMEA_SLOTS and the correction-link slots).
+const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
+};
+
+} // namespace
+
+std::span<const MsgFactoryRowT> messageFactories()
+{
+    return MESSAGE_FACTORIES;
+}
+
+} // namespace OWI

@@ -1,0 +1,597 @@
+// The message table with output objects: what requests, configuration and
+// the port configuration store make in which slot, against a model of the
+// slots under random requests; the port's timer sending the queued outputs;
+// deletion in the port task; the configuration-driven and one-shot outputs.
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_Config.h"
+#include "Owi/OWI_Message.h"
+#include "Owi/OWI_MessageFactory.h"
+#include "Owi/OWI_MessageTable.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "OwiTestSupport.h"
+#include "Qcf/QCF_NmeaOutConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace OWI {
+namespace {
+
+using namespace CPI;
+
+// What the probes did, shared by the factory functions.
+struct ProbeLogT {
+    std::mutex mutex;
+    std::vector<unsigned char> sent; // message ids, in sending order
+    std::atomic<int> live{0};
+    std::atomic<bool> failRequests{false};
+
+    long countOf(unsigned char id)
+    {
+        std::lock_guard lock(mutex);
+        return std::count(sent.begin(), sent.end(), id);
+    }
+};
+
+ProbeLogT& probes()
+{
+    static ProbeLogT log;
+    return log;
+}
+
+// An output that keeps what it was made with and logs what it sends.
+class ProbeMsgC : public MsgBaseC {
+public:
+    explicit ProbeMsgC(const MsgSpecT& spec)
+        : MsgBaseC(spec.binary, spec.msgId, spec.rate, spec.subController, spec.active), variant(spec.variant),
+          parameter(spec.parameter), talker(spec.talker != nullptr ? spec.talker : ""),
+          definitionNumber(spec.definition != nullptr ? spec.definition->number : 0)
+    {
+        ++probes().live;
+        if (spec.rate != RATE_ON_NEW_DATA) {
+            scheduleNextOutput();
+        }
+    }
+    ~ProbeMsgC() override { --probes().live; }
+
+    long request(unsigned short, unsigned long) override
+    {
+        if (probes().failRequests) {
+            return RC_NA;
+        }
+        output();
+        return RC_OK;
+    }
+    long output() override
+    {
+        if (isActive()) {
+            std::lock_guard lock(probes().mutex);
+            probes().sent.push_back(getMsgId());
+        }
+        return 0;
+    }
+
+    static std::unique_ptr<MsgBaseC> create(const MsgSpecT& spec) { return std::make_unique<ProbeMsgC>(spec); }
+    static void rerate(MsgBaseC& message, const MsgSpecT& spec)
+    {
+        auto& probe = static_cast<ProbeMsgC&>(message);
+        probe.setRateCode(spec.rate);
+        probe.scheduleNextOutput();
+    }
+    // The meteo and tilt output: parts on and off.
+    static void partsOn(MsgBaseC& message, const MsgSpecT& spec) { static_cast<ProbeMsgC&>(message).variant |= spec.variant; }
+    static unsigned char partsOff(MsgBaseC& message, unsigned char parts)
+    {
+        auto& probe = static_cast<ProbeMsgC&>(message);
+        probe.variant = static_cast<unsigned char>(probe.variant & ~parts);
+        return probe.variant;
+    }
+
+    unsigned char variant;
+    unsigned long parameter;
+    std::string talker;
+    unsigned char definitionNumber;
+};
+
+// Slots re-rated by a new request, as the real classes are; the others
+// stay as they run.
+constexpr unsigned char RERATED[] = {0, 21, 9, 29, 10, 30, 6, 26, 4, 31, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
+constexpr unsigned char KEPT[] = {1, 22, 2, 23, 3, 24, 5, 27, 32, 33, 7, 28, 63, 64, 65};
+constexpr unsigned char METEO_TILT = 8;
+
+std::vector<MsgFactoryRowT> probeFactories()
+{
+    std::vector<MsgFactoryRowT> rows;
+    for (unsigned char slot : RERATED) {
+        rows.push_back({slot, &ProbeMsgC::create, &ProbeMsgC::rerate});
+    }
+    for (unsigned char slot : KEPT) {
+        rows.push_back({slot, &ProbeMsgC::create});
+    }
+    rows.push_back({METEO_TILT, &ProbeMsgC::create, &ProbeMsgC::partsOn, &ProbeMsgC::partsOff});
+    return rows;
+}
+
+ProbeMsgC* probeIn(MessageTableC& table, unsigned slot)
+{
+    return static_cast<ProbeMsgC*>(table.getMessage(static_cast<unsigned char>(slot)));
+}
+
+bool isPeriodic(unsigned char rate)
+{
+    return decodeOutputRate(rate) != 0xFFFFFFFFUL;
+}
+
+class MessageTableOutputsTest : public testing::Test {
+protected:
+    MessageTableOutputsTest() { container.setConfigStore(&store); }
+    ~MessageTableOutputsTest() override
+    {
+        container.setConfigStore(nullptr);
+        probes().failRequests = false;
+    }
+
+    // Runs in the port task after everything queued before it.
+    void syncPortTask()
+    {
+        struct MarkC : BSS::TSK::CommandC {
+            void execute(BSS::TSK::Param0T, unsigned short, unsigned long) override { done.set_value(); }
+            std::promise<void> done;
+        } mark;
+        auto done = mark.done.get_future();
+        ASSERT_EQ(RC_OK, port.getPortTask()->requestExecution(BSS::TSK::Param0T{}, &mark, 0, 0));
+        done.wait();
+    }
+
+    TEST::RamDiskT disk;
+    TestSupport::TempDir dir;
+    ConfigC store{(dir.path() / "owi.ffg").string()};
+    SubControllerContainerC container;
+    TEST::NullWriterC writer;
+    std::vector<MsgFactoryRowT> factories = probeFactories();
+    SubControllerC port{container, nullptr, writer, 1, factories};
+    MessageTableC& table = port.getMessageTable();
+};
+
+MsgRequestT request(unsigned binary, unsigned msgClass, unsigned subClass, const char* code, unsigned rate)
+{
+    MsgRequestT q;
+    q.binary = static_cast<unsigned char>(binary);
+    q.msgClass = static_cast<unsigned char>(msgClass);
+    q.subClass = static_cast<unsigned char>(subClass);
+    q.rate = static_cast<unsigned char>(rate);
+    std::strncpy(q.code, code, sizeof(q.code) - 1);
+    return q;
+}
+
+NmeaRequestT nmeaRequest(unsigned sentence, unsigned rate)
+{
+    NmeaRequestT q;
+    q.sentence = static_cast<unsigned char>(sentence);
+    q.rate = static_cast<unsigned char>(rate);
+    std::memcpy(q.code, "GGA", sizeof(q.code));
+    return q;
+}
+
+// What a slot holds in the model.
+struct SlotModelT {
+    bool present = false;
+    unsigned char rate = 0;
+    bool active = false;
+    unsigned char parts = 0;
+    bool queued = false; // a kind the output queue drives
+};
+
+struct KindT {
+    unsigned msgClass;
+    unsigned subClass;
+    const char* code;
+    bool onData; // made with rate 201 whatever was asked
+    bool queued;
+};
+
+constexpr KindT KINDS[] = {
+    {250, 2, "", false, true}, {250, 160, "", true, false}, {5, 0, "", true, false},   {6, 0, "", true, false},
+    {13, 0, "", false, false}, {136, 0, "", false, false},  {4, 0, "", false, true},   {16, 0, "", true, false},
+    {250, 7, "", false, true}, {250, 8, "", false, true},   {0, 0, "RTD", false, false}, {0, 0, "MSG", false, false},
+    {0, 0, "RTP", false, false},
+};
+constexpr unsigned SENTENCES[] = {5, 18, 6, 10, 8, 9, 13, 14, 11, 12, 16, 17};
+constexpr unsigned char RATES[] = {1, 4, 8, 14, 201};
+
+bool isRerated(unsigned slot)
+{
+    return std::find(std::begin(RERATED), std::end(RERATED), slot) != std::end(RERATED);
+}
+
+TEST_F(MessageTableOutputsTest, RandomRequestsAndRestoresMatchTheModel)
+{
+    std::array<SlotModelT, MessageTableC::SLOT_COUNT> model{};
+    std::array<bool, MessageTableC::GROUP_COUNT> suspended{};
+    for (unsigned g = 0; g < MessageTableC::GROUP_COUNT; ++g) {
+        suspended[g] = table.isSuspended(static_cast<MessageTableC::GroupT>(g));
+    }
+    std::map<unsigned, MsgRequestT> records;      // slot -> stored request
+    std::map<unsigned, NmeaRequestT> nmeaRecords; // slot -> stored sentence request
+    auto groupOf = [](unsigned slot) { return slot / MessageTableC::GROUP_SIZE; };
+
+    auto applyOutput = [&](const MsgRequestT& q, const KindT& kind, bool restoring) {
+        const unsigned slot = static_cast<unsigned>(MessageTableC::findOutputSlot(q));
+        SlotModelT& m = model[slot];
+        const unsigned char rate = kind.onData ? static_cast<unsigned char>(RATE_ON_NEW_DATA) : q.rate;
+        if (restoring || !m.present) {
+            m = {true, rate, !suspended[q.binary ? MessageTableC::GROUP_BINARY : MessageTableC::GROUP_TEXT],
+                 static_cast<unsigned char>(slot == METEO_TILT ? METEO_PART | TILT_PART : 0), kind.queued};
+        } else if (slot == METEO_TILT) {
+            m.parts = METEO_PART | TILT_PART;
+        } else if (isRerated(slot)) {
+            m.rate = rate;
+        }
+    };
+    auto applyNmea = [&](const NmeaRequestT& q, bool restoring) {
+        const unsigned slot = static_cast<unsigned>(MessageTableC::findNmeaSlot(q.sentence));
+        SlotModelT& m = model[slot];
+        if (restoring || !m.present) {
+            m = {true, q.rate, !suspended[MessageTableC::GROUP_NMEA], 0, true};
+        } else {
+            m.rate = q.rate;
+        }
+    };
+    auto kindOf = [](const MsgRequestT& q) -> const KindT& {
+        for (const KindT& kind : KINDS) {
+            if (kind.msgClass == q.msgClass && kind.subClass == q.subClass && std::strcmp(kind.code, q.code) == 0) {
+                return kind;
+            }
+        }
+        throw std::logic_error("no such kind");
+    };
+
+    auto check = [&](int step) {
+        int present = 0;
+        for (unsigned slot = 0; slot < MessageTableC::SLOT_COUNT; ++slot) {
+            ProbeMsgC* probe = probeIn(table, slot);
+            const SlotModelT& m = model[slot];
+            ASSERT_EQ(m.present, probe != nullptr) << "step " << step << " slot " << slot;
+            if (probe == nullptr) {
+                continue;
+            }
+            ++present;
+            EXPECT_EQ(m.rate, probe->getRate()) << "step " << step << " slot " << slot;
+            EXPECT_EQ(m.active, probe->isActive()) << "step " << step << " slot " << slot;
+            if (slot == METEO_TILT) {
+                EXPECT_EQ(m.parts, probe->variant) << "step " << step;
+            }
+            EXPECT_EQ(m.queued && isPeriodic(m.rate), table.getOutputTimer().getQueue().contains(probe))
+                << "step " << step << " slot " << slot;
+        }
+        EXPECT_EQ(present, probes().live) << "step " << step << ": every removed output was deleted";
+
+        // The store holds exactly the model's records.
+        std::map<unsigned, unsigned> stored;
+        unsigned char handle = 0;
+        MsgRequestT q;
+        if (store.readFirstOutputRecord(1, handle, q) == RC_OK) {
+            do {
+                stored[static_cast<unsigned>(MessageTableC::findOutputSlot(q))] = q.rate;
+            } while (store.readNextOutputRecord(handle, q) == RC_OK);
+            store.endRead(handle);
+        }
+        std::map<unsigned, unsigned> expected;
+        for (const auto& [slot, record] : records) {
+            expected[slot] = record.rate;
+        }
+        EXPECT_EQ(expected, stored) << "step " << step;
+        std::map<unsigned, unsigned> storedNmea;
+        NmeaRequestT n;
+        if (store.readFirstNmeaRecord(1, handle, n) == RC_OK) {
+            do {
+                storedNmea[static_cast<unsigned>(MessageTableC::findNmeaSlot(n.sentence))] = n.rate;
+            } while (store.readNextNmeaRecord(handle, n) == RC_OK);
+            store.endRead(handle);
+        }
+        std::map<unsigned, unsigned> expectedNmea;
+        for (const auto& [slot, record] : nmeaRecords) {
+            expectedNmea[slot] = record.rate;
+        }
+        EXPECT_EQ(expectedNmea, storedNmea) << "step " << step;
+    };
+
+    std::mt19937 random(3040);
+    auto pick = [&random](unsigned count) { return std::uniform_int_distribution<unsigned>(0, count - 1)(random); };
+    for (int step = 0; step < 400; ++step) {
+        switch (pick(9)) {
+        case 0:
+        case 1: { // an output request
+            const KindT& kind = KINDS[pick(std::size(KINDS))];
+            const MsgRequestT q = request(pick(2), kind.msgClass, kind.subClass, kind.code, RATES[pick(std::size(RATES))]);
+            ASSERT_EQ(RESULT_DONE, port.setOutput(q)) << "step " << step;
+            applyOutput(q, kind, false);
+            records[static_cast<unsigned>(MessageTableC::findOutputSlot(q))] = q;
+            break;
+        }
+        case 2: { // an output switched off
+            const KindT& kind = KINDS[pick(std::size(KINDS))];
+            const MsgRequestT q = request(pick(2), kind.msgClass, kind.subClass, kind.code, RATE_OFF);
+            ASSERT_EQ(RESULT_DONE, port.removeOutput(q)) << "step " << step;
+            const unsigned slot = static_cast<unsigned>(MessageTableC::findOutputSlot(q));
+            model[slot] = {};
+            records.erase(slot);
+            break;
+        }
+        case 3: { // a sentence request
+            const NmeaRequestT q = nmeaRequest(SENTENCES[pick(std::size(SENTENCES))], RATES[pick(std::size(RATES))]);
+            ASSERT_EQ(RESULT_DONE, port.procNmeaRequest(q)) << "step " << step;
+            applyNmea(q, false);
+            nmeaRecords[static_cast<unsigned>(MessageTableC::findNmeaSlot(q.sentence))] = q;
+            break;
+        }
+        case 4: { // a sentence switched off
+            const NmeaRequestT q = nmeaRequest(SENTENCES[pick(std::size(SENTENCES))], RATE_OFF_251);
+            ASSERT_EQ(RESULT_DONE, port.procNmeaRequest(q)) << "step " << step;
+            const unsigned slot = static_cast<unsigned>(MessageTableC::findNmeaSlot(q.sentence));
+            model[slot] = {};
+            nmeaRecords.erase(slot);
+            break;
+        }
+        case 5: { // a group suspended or resumed
+            const auto group = static_cast<MessageTableC::GroupT>(pick(MessageTableC::GROUP_COUNT));
+            const bool suspend = pick(2) == 0;
+            suspend ? table.suspend(group) : table.resume(group);
+            if (suspended[group] != suspend) {
+                suspended[group] = suspend;
+                for (unsigned slot = 0; slot < MessageTableC::SLOT_COUNT; ++slot) {
+                    if (groupOf(slot) == group && model[slot].present) {
+                        model[slot].active = !suspend;
+                    }
+                }
+            }
+            break;
+        }
+        case 6: { // the stored outputs come back: each made anew
+            port.restoreOutputs();
+            for (const auto& [slot, record] : records) {
+                applyOutput(record, kindOf(record), true);
+            }
+            for (const auto& [slot, record] : nmeaRecords) {
+                applyNmea(record, true);
+            }
+            break;
+        }
+        case 7: { // a whole group removed with its records
+            const auto group = static_cast<MessageTableC::GroupT>(pick(MessageTableC::GROUP_COUNT));
+            table.removeOutputs(group);
+            for (unsigned slot = 0; slot < MessageTableC::SLOT_COUNT; ++slot) {
+                if (groupOf(slot) == group) {
+                    model[slot] = {};
+                    records.erase(slot);
+                    nmeaRecords.erase(slot);
+                }
+            }
+            break;
+        }
+        case 8: { // unknown kinds change nothing
+            ASSERT_EQ(RESULT_UNKNOWN, port.setOutput(request(1, 250, 3, "", 4)));
+            ASSERT_EQ(RESULT_OUT_OF_RANGE, port.procNmeaRequest(nmeaRequest(3, 4)));
+            break;
+        }
+        }
+        check(step);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    table.close();
+    EXPECT_EQ(0, probes().live);
+    EXPECT_EQ(BSS::TIM::GpsC(OutputTimerC::IDLE_WEEK, 0), table.getOutputTimer().getScheduledTime());
+}
+
+TEST_F(MessageTableOutputsTest, PortTaskSendsQueuedOutputsAndDeletesRemovedOnes)
+{
+    port.init(BSS::TSK::StartModeT{});
+    port.start(BSS::TSK::StartModeT{});
+    {
+        const std::lock_guard lock(probes().mutex);
+        probes().sent.clear();
+    }
+    auto waitFor = [](auto condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    // A text position (130) and a GGA sentence (131) every 100 ms (the
+    // text group, suspended on a port without reader, resumed).
+    table.resume(MessageTableC::GROUP_TEXT);
+    ASSERT_EQ(RESULT_DONE, port.setOutput(request(0, 250, 2, "", 1)));
+    ASSERT_EQ(RESULT_DONE, port.procNmeaRequest(nmeaRequest(5, 1)));
+    ASSERT_TRUE(waitFor([] { return probes().countOf(130) >= 3 && probes().countOf(131) >= 3; }));
+
+    // A suspended group sends nothing more; the other goes on.
+    table.suspend(MessageTableC::GROUP_NMEA);
+    const long ggaSent = probes().countOf(131);
+    const long positionsSent = probes().countOf(130);
+    ASSERT_TRUE(waitFor([&] { return probes().countOf(130) >= positionsSent + 3; }));
+    EXPECT_EQ(ggaSent, probes().countOf(131));
+
+    // Removed while the task runs: deleted in the task, after what was queued before.
+    ASSERT_EQ(RESULT_DONE, port.removeOutput(request(0, 250, 2, "", RATE_OFF)));
+    EXPECT_EQ(nullptr, table.getMessage(21));
+    syncPortTask();
+    EXPECT_EQ(1, probes().live);
+    const long positionsAtRemoval = probes().countOf(130);
+    table.resume(MessageTableC::GROUP_NMEA);
+    ASSERT_TRUE(waitFor([&] { return probes().countOf(131) >= ggaSent + 3; }));
+    EXPECT_EQ(positionsAtRemoval, probes().countOf(130)) << "a removed output sends nothing";
+
+    table.close();
+    syncPortTask();
+    EXPECT_EQ(0, probes().live);
+    port.stop(BSS::TSK::StopModeT{});
+    port.waitForStop(3000);
+    port.cleanup(BSS::TSK::StopModeT{});
+}
+
+TEST_F(MessageTableOutputsTest, ConfigurationMakesItsOutputsUntilTheTableCloses)
+{
+    table.addTimeOutput(true);
+    table.addEventOutput(2, false);
+    table.addMeteoTilt(true, false);
+    table.addCorrectionGga(1);
+    table.addCorrectionUid(3);
+    table.addGatewayAdv();
+    struct SlotT {
+        unsigned slot;
+        bool binary;
+        unsigned msgId;
+        unsigned rate;
+        unsigned variant;
+        unsigned long parameter;
+        bool queued;
+    };
+    for (const SlotT& c : {SlotT{22, false, 0, 201, 0, 0, false}, SlotT{3, true, 0, 201, 2, 0, false},
+                           SlotT{8, true, 0, 201, METEO_PART, 0, false}, SlotT{63, false, 150, 8, 0, 1, true},
+                           SlotT{64, false, 151, 8, 0, 3, true}, SlotT{65, false, 152, 4, 0, 0, true}}) {
+        ProbeMsgC* probe = probeIn(table, c.slot);
+        ASSERT_NE(nullptr, probe) << c.slot;
+        EXPECT_EQ(c.binary, probe->isBinary()) << c.slot;
+        EXPECT_EQ(c.msgId, probe->getMsgId()) << c.slot;
+        EXPECT_EQ(c.rate, probe->getRate()) << c.slot;
+        EXPECT_EQ(c.variant, probe->variant) << c.slot;
+        EXPECT_EQ(c.parameter, probe->parameter) << c.slot;
+        EXPECT_EQ(c.queued, table.getOutputTimer().getQueue().contains(probe)) << c.slot;
+    }
+    EXPECT_FALSE(probeIn(table, 22)->isActive()) << "text outputs of a port without reader are suspended";
+
+    // Meteo and tilt share one output, which goes with its last part.
+    table.addMeteoTilt(false, true);
+    EXPECT_EQ(METEO_PART | TILT_PART, probeIn(table, 8)->variant);
+    table.removeMeteoTilt(true, false);
+    ASSERT_NE(nullptr, probeIn(table, 8));
+    EXPECT_EQ(TILT_PART, probeIn(table, 8)->variant);
+    table.removeMeteoTilt(false, true);
+    EXPECT_EQ(nullptr, probeIn(table, 8));
+
+    // Sentences of the NMEA output item: rate code from the interval, the
+    // variant from the kind, the talker kept; output also while the group
+    // is suspended; time-driven ones queued, the others not.
+    table.suspend(MessageTableC::GROUP_NMEA);
+    QCF::NmeaMessageCfgT ggk1;
+    ggk1.type = 3;
+    ggk1.rate = 1000;
+    table.addConfiguredNmeaOutput(ggk1, "GN");
+    ProbeMsgC* sentence = probeIn(table, 53);
+    ASSERT_NE(nullptr, sentence);
+    EXPECT_EQ(141, sentence->getMsgId());
+    EXPECT_EQ(4, sentence->getRate());
+    EXPECT_EQ(1, sentence->variant);
+    EXPECT_EQ("GN", sentence->talker);
+    EXPECT_TRUE(sentence->isActive());
+    EXPECT_TRUE(table.getOutputTimer().getQueue().contains(sentence));
+    QCF::NmeaMessageCfgT gsaOnPoints;
+    gsaOnPoints.type = 7;
+    gsaOnPoints.outputTrigger = 2;
+    table.addConfiguredNmeaOutput(gsaOnPoints, "GP");
+    ASSERT_NE(nullptr, probeIn(table, 48));
+    EXPECT_FALSE(table.getOutputTimer().getQueue().contains(probeIn(table, 48)));
+    QCF::NmeaMessageCfgT oddInterval;
+    oddInterval.type = 1;
+    oddInterval.rate = 1234;
+    table.addConfiguredNmeaOutput(oddInterval, "GP");
+    EXPECT_EQ(nullptr, probeIn(table, 42)) << "an interval without rate code would never be due";
+    QCF::NmeaMessageCfgT noSlot;
+    noSlot.type = 11;
+    table.addConfiguredNmeaOutput(noSlot, "GP");
+
+    // None of these is kept in the store.
+    unsigned char handle = 0;
+    MsgRequestT stored;
+    EXPECT_EQ(RC_NA, store.readFirstOutputRecord(1, handle, stored));
+    NmeaRequestT storedNmea;
+    EXPECT_EQ(RC_NA, store.readFirstNmeaRecord(1, handle, storedNmea));
+
+    table.removeTimeOutputs();
+    table.removeEventOutputs(2);
+    table.removeCorrectionGga();
+    table.removeCorrectionUid();
+    table.removeGatewayAdv();
+    for (unsigned slot : {22U, 3U, 63U, 64U, 65U}) {
+        EXPECT_EQ(nullptr, probeIn(table, slot)) << slot;
+    }
+
+    table.close();
+    EXPECT_EQ(0, probes().live);
+    table.addTimeOutput(false);
+    table.addEventOutput(1, true);
+    table.addMeteoTilt(true, true);
+    table.addCorrectionGga(0);
+    table.addCorrectionUid(1);
+    table.addGatewayAdv();
+    table.addConfiguredNmeaOutput(ggk1, "GN");
+    EXPECT_EQ(0, probes().live) << "a closed table makes no outputs";
+}
+
+TEST_F(MessageTableOutputsTest, OneShotAndUserDefinedOutputs)
+{
+    {
+        const std::lock_guard lock(probes().mutex);
+        probes().sent.clear();
+    }
+    // One sentence now: sent with message id 0, nothing kept.
+    EXPECT_EQ(RESULT_DONE, port.procNmeaRequest(nmeaRequest(16, RATE_ONCE)));
+    EXPECT_EQ(1, probes().countOf(0));
+    EXPECT_EQ(0, probes().live);
+    EXPECT_EQ(RESULT_OUT_OF_RANGE, port.procNmeaRequest(nmeaRequest(7, RATE_ONCE)));
+    probes().failRequests = true;
+    EXPECT_EQ(RESULT_NOT_AVAILABLE, port.procNmeaRequest(nmeaRequest(5, RATE_ONCE))) << "not sent is not done";
+
+    UsrRequestT usr;
+    usr.binary = 0;
+    usr.number = 12;
+    usr.rate = RATE_ONCE;
+    EXPECT_EQ(RESULT_NOT_AVAILABLE, table.setUserDefinedOutput(usr));
+    probes().failRequests = false;
+    EXPECT_EQ(RESULT_DONE, table.setUserDefinedOutput(usr));
+    EXPECT_EQ(nullptr, table.getMessage(28)) << "a one-shot output is not kept";
+    EXPECT_FALSE(table.getUserDefinedDefinition(false, 12, usr));
+
+    usr.rate = 4;
+    std::strcpy(usr.definition, "POS");
+    ASSERT_EQ(RESULT_DONE, table.setUserDefinedOutput(usr));
+    ProbeMsgC* running = probeIn(table, 28);
+    ASSERT_NE(nullptr, running);
+    EXPECT_EQ(147, running->getMsgId());
+    EXPECT_EQ(12, running->definitionNumber);
+    EXPECT_TRUE(table.getOutputTimer().getQueue().contains(running));
+    UsrRequestT definition;
+    ASSERT_TRUE(table.getUserDefinedDefinition(false, 12, definition));
+    EXPECT_STREQ("POS", definition.definition);
+    EXPECT_FALSE(table.getUserDefinedDefinition(false, 13, definition));
+    EXPECT_FALSE(table.getUserDefinedDefinition(true, 12, definition)) << "the binary slot is empty";
+    unsigned char handle = 0;
+    MsgRequestT stored;
+    EXPECT_EQ(RC_NA, store.readFirstOutputRecord(1, handle, stored)) << "user-defined outputs are not kept";
+
+    usr.rate = RATE_OFF;
+    EXPECT_EQ(RESULT_DONE, table.setUserDefinedOutput(usr));
+    EXPECT_EQ(nullptr, table.getMessage(28));
+    EXPECT_FALSE(table.getUserDefinedDefinition(false, 12, definition));
+    EXPECT_EQ(0, probes().live);
+}
+
+} // namespace
+} // namespace OWI
