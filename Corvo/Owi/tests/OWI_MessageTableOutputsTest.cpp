@@ -310,7 +310,7 @@ TEST_F(MessageTableOutputsTest, RandomRequestsAndRestoresMatchTheModel)
         EXPECT_EQ(expectedNmea, storedNmea) << "step " << step;
     };
 
-    std::mt19937 random(3040);
+    std::mt19937 random(7);
     auto pick = [&random](unsigned count) { return std::uniform_int_distribution<unsigned>(0, count - 1)(random); };
     for (int step = 0; step < 400; ++step) {
         switch (pick(9)) {

@@ -139,6 +139,8 @@ TEST_F(PortRequestsTest, OneShotAnswersNeedAReadyPort)
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_UNKNOWN) << "binary form only";
     request.binary = 1;
     ASSERT_EQ(m_controller.setTerminalMode(OWI_PORT, true), CPI::RC_FATAL) << "no configurator to tell";
+    ASSERT_FALSE(port.isTerminalMode()) << "a refused switch changes nothing";
+    port.setTerminalMode(true);
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_PORT_NOT_READY);
     request.msgClass = 178;
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE) << "the terminal identification is always answered";

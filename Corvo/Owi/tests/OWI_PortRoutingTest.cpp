@@ -175,6 +175,7 @@ TEST_F(OwiPortRoutingTest, NmeaRequestsAreAnsweredWithTheirOwnAcknowledgement)
     }
     // A port lent to a terminal takes no NMEA request.
     ASSERT_EQ(RC_FATAL, m_owi->setTerminalMode(LINE_PORT, true)) << "no configurator to tell";
+    m_owi->getContainer().getSubController(LINE_PORT)->setTerminalMode(true);
     const BytesT expected = acknowledgement(146, 0, RESULT_PORT_NOT_READY);
     EXPECT_EQ(expected, answer(frame(146, -1, {0, RATE_OFF, 5}), expected));
 }
