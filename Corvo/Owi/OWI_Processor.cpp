@@ -187,13 +187,13 @@ void ProcessorC::procRejectedRequest(const char* code)
     acknowledgeText(code, RESULT_BAD_CHECKSUM);
 }
 
-void ProcessorC::procINI(const IniRequestT& r) { checkAndCarryOut(r, INI, &RequestVerificationC::procINI); }
+void ProcessorC::procINI(const IniRequestT& r) { checkAndCarryOut(r, INI, &RequestVerificationC::procINI, &ProcessorC::carryOutINI); }
 void ProcessorC::procCUT(const CutRequestT& r) { checkAndCarryOut(r, CUT, &RequestVerificationC::procCUT, &ProcessorC::carryOutCUT); }
 void ProcessorC::procAHT(const AhtRequestT& r) { checkAndCarryOut(r, AHT, &RequestVerificationC::procAHT, &ProcessorC::carryOutAHT); }
-void ProcessorC::procANT(const AntRequestT& r) { checkAndCarryOut(r, ANT, &RequestVerificationC::procANT); }
+void ProcessorC::procANT(const AntRequestT& r) { checkAndCarryOut(r, ANT, &RequestVerificationC::procANT, &ProcessorC::carryOutANT); }
 void ProcessorC::procPRT(const PrtRequestT& r) { checkAndCarryOut(r, PRT, &RequestVerificationC::procPRT, &ProcessorC::carryOutPRT); }
 void ProcessorC::procPWR(const PwrRequestT& r) { checkAndCarryOut(r, PWR, &RequestVerificationC::procPWR, &ProcessorC::carryOutPWR); }
-void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, LOG, &RequestVerificationC::procLOG); }
+void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, LOG, &RequestVerificationC::procLOG, &ProcessorC::carryOutLOG); }
 void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, POB, &RequestVerificationC::procPOB); }
 void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, POE, &RequestVerificationC::procPOE); }
 void ProcessorC::procDEL(const DelRequestT& r) { checkAndCarryOut(r, DEL, &RequestVerificationC::procDEL); }
@@ -204,18 +204,18 @@ void ProcessorC::procULF(const UlfRequestT& r, const unsigned char*)
     checkAndCarryOut(r, ULF, &RequestVerificationC::procULF);
 }
 void ProcessorC::procRTK(const RtkRequestT& r) { checkAndCarryOut(r, RTK, &RequestVerificationC::procRTK); }
-void ProcessorC::procSTP(const StpRequestT& r) { checkAndCarryOut(r, STP, &RequestVerificationC::procSTP); }
+void ProcessorC::procSTP(const StpRequestT& r) { checkAndCarryOut(r, STP, &RequestVerificationC::procSTP, &ProcessorC::carryOutSTP); }
 void ProcessorC::procJOB(const JobRequestT& r, const unsigned char*)
 {
     checkAndCarryOut(r, JOB, &RequestVerificationC::procJOB);
 }
 void ProcessorC::procPUR(const PurRequestT& r) { checkAndCarryOut(r, PUR, &RequestVerificationC::procPUR, &ProcessorC::carryOutPUR); }
-void ProcessorC::procCNF(const CnfRequestT& r) { checkAndCarryOut(r, CNF, &RequestVerificationC::procCNF); }
+void ProcessorC::procCNF(const CnfRequestT& r) { checkAndCarryOut(r, CNF, &RequestVerificationC::procCNF, &ProcessorC::carryOutCNF); }
 void ProcessorC::procDSO(const DsoRequestT& r) { checkAndCarryOut(r, DSO, &RequestVerificationC::procDSO); }
 void ProcessorC::procOPC(const OpcRequestT& r) { checkAndCarryOut(r, OPC, &RequestVerificationC::procOPC, &ProcessorC::carryOutOPC); }
 void ProcessorC::procRBF(const RbfRequestT& r) { checkAndCarryOut(r, RBF, &RequestVerificationC::procRBF, &ProcessorC::carryOutRBF); }
 void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RBC, &RequestVerificationC::procRBC, &ProcessorC::carryOutRBC); }
-void ProcessorC::procCTL(const CtlRequestT& r) { checkAndCarryOut(r, CTL, &RequestVerificationC::procCTL); }
+void ProcessorC::procCTL(const CtlRequestT& r) { checkAndCarryOut(r, CTL, &RequestVerificationC::procCTL, &ProcessorC::carryOutCTL); }
 void ProcessorC::procCFG(const CfgRequestT& r) { checkAndCarryOut(r, CFG, &RequestVerificationC::procCFG, &ProcessorC::carryOutCFG); }
 void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, POQ, &RequestVerificationC::procPOQ); }
 void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, DPM, &RequestVerificationC::procDPM); }
@@ -223,7 +223,7 @@ void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, DCF, &Reque
 void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, DCT, &RequestVerificationC::procDCT); }
 void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &RequestVerificationC::procGDB); }
 void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR); }
-void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC); }
+void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC, &ProcessorC::carryOutSCC); }
 void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, CMD, &RequestVerificationC::procCMD, &ProcessorC::carryOutCMD); }
 void ProcessorC::procLOD(const LodRequestT& r) { checkAndCarryOut(r, LOD, &RequestVerificationC::procLOD); }
 

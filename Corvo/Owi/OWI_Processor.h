@@ -107,7 +107,11 @@ private:
     void acknowledge(unsigned char binary, const RequestKindT& kind, unsigned char result);
 
     // Receiver settings (OWI_ProcessorSettings.cpp).
+    int carryOutINI(const IniRequestT&, const RequestKindT&);
     int carryOutCUT(const CutRequestT&, const RequestKindT&);
+    int carryOutANT(const AntRequestT&, const RequestKindT&);
+    int carryOutLOG(const LogRequestT&, const RequestKindT&);
+    int carryOutCTL(const CtlRequestT&, const RequestKindT&);
     int carryOutAHT(const AhtRequestT&, const RequestKindT&);
     int carryOutPRT(const PrtRequestT&, const RequestKindT&);
     int carryOutPWR(const PwrRequestT&, const RequestKindT&);
@@ -118,6 +122,11 @@ private:
     int carryOutCMD(const CmdRequestT&, const RequestKindT&);
     int carryOutCFG(const CfgRequestT&, const RequestKindT&);
     unsigned char preprocessingMode() const;
+
+    // Periodic outputs and configuration sets (OWI_ProcessorConfigSets.cpp).
+    int carryOutSTP(const StpRequestT&, const RequestKindT&);
+    int carryOutCNF(const CnfRequestT&, const RequestKindT&);
+    int carryOutSCC(const SccRequestT&, const RequestKindT&);
     void acknowledgeText(const char* code, unsigned char result);
 
     SubControllerC* m_subController;

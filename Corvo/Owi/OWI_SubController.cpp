@@ -188,24 +188,35 @@ void SubControllerC::setTerminalSession(bool session)
     m_terminalSession = session;
 }
 
-long SubControllerC::activateConfigurationLater(const char* name)
+namespace {
+
+struct PendingActivationT {
+    std::string name;
+    std::function<void(long)> done;
+};
+
+} // namespace
+
+long SubControllerC::activateConfigurationLater(const char* name, std::function<void(long)> done)
 {
-    auto copy = std::make_unique<std::string>(name != nullptr ? name : "");
+    auto pending = std::make_unique<PendingActivationT>(PendingActivationT{name != nullptr ? name : "", std::move(done)});
     const long rc = m_portTask.requestExecution(BSS::TSK::Param0T(&SubControllerC::activateConfiguration), this, 0,
-                                                reinterpret_cast<unsigned long>(copy.get()));
+                                                reinterpret_cast<unsigned long>(pending.get()));
     if (rc == CPI::RC_OK) {
-        copy.release(); // freed by activateConfiguration
+        pending.release(); // freed by activateConfiguration
     }
     return rc;
 }
 
-void SubControllerC::activateConfiguration(unsigned short, unsigned long name)
+void SubControllerC::activateConfiguration(unsigned short, unsigned long pending)
 {
-    const std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(name));
+    const std::unique_ptr<PendingActivationT> activation(reinterpret_cast<PendingActivationT*>(pending));
     char16_t wide[CONFIG_NAME_LENGTH + 1] = {};
-    BSS_UTI_AsciiToWChar(wide, text->c_str(), CONFIG_NAME_LENGTH);
-    if (QCF::CorvoConfiguratorC* configurator = m_container.getConfigurator(); configurator != nullptr) {
-        configurator->activateUserConfiguration(wide);
+    BSS_UTI_AsciiToWChar(wide, activation->name.c_str(), CONFIG_NAME_LENGTH);
+    QCF::CorvoConfiguratorC* configurator = m_container.getConfigurator();
+    const long rc = configurator != nullptr ? configurator->activateUserConfiguration(wide) : CPI::RC_FATAL;
+    if (activation->done) {
+        activation->done(rc);
     }
 }
 

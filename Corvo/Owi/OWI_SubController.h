@@ -22,6 +22,7 @@
 #include "Owi/OWI_QX2_HiDecoder.h"
 #include "Owi/OWI_Types.h"
 
+#include <functional>
 #include <initializer_list>
 
 namespace BSS::BIO {
@@ -48,9 +49,9 @@ public:
     SubControllerC& operator=(const SubControllerC&) = delete;
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
-    // Port task: activates the user configuration named by `name` (a copy
-    // made by activateConfigurationLater, freed here).
-    virtual void activateConfiguration(unsigned short, unsigned long name);
+    // Port task: activates the user configuration of a pending activation
+    // (made by activateConfigurationLater, freed here) and hands its result on.
+    virtual void activateConfiguration(unsigned short, unsigned long pending);
 
     // On: the port is lent to a terminal (its binary, NMEA and text outputs
     // are suspended); off: they are resumed.
@@ -59,8 +60,9 @@ public:
     // terminal); none removes the binary and text outputs with their
     // records and suspends both groups.
     void setPortReader(BSS::BIO::ReaderC* reader);
-    // Queues the activation of the named configuration in the port task.
-    long activateConfigurationLater(const char* name);
+    // Queues the activation of the named configuration in the port task;
+    // `done` gets the activation's result there (RC_OK when it is active).
+    long activateConfigurationLater(const char* name, std::function<void(long)> done);
 
     // Requests routed to this port (results of OWI::ResultT).
     unsigned char setOutput(const MsgRequestT& request);

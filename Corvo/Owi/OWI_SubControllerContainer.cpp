@@ -133,6 +133,18 @@ void SubControllerContainerC::acknowledge(unsigned char requester, bool binary, 
     }
 }
 
+void SubControllerContainerC::forPorts(unsigned char index, const std::function<void(SubControllerC&)>& act) const
+{
+    BSS::TSK::GuardC guard(m_portsLock);
+    const bool every = index == ALL_PORTS;
+    for (unsigned char i = every ? 0 : index; i < (every ? PORT_COUNT : index + 1); ++i) {
+        if (SubControllerC* port = getSubController(i); port != nullptr) {
+            BSS::TSK::GuardC portGuard(port->getLock());
+            act(*port);
+        }
+    }
+}
+
 void SubControllerContainerC::removeGroup(unsigned char requester, bool allPorts, unsigned char group) const
 {
     for (unsigned char index = allPorts ? 1 : requester; index < (allPorts ? PORT_COUNT : requester + 1); ++index) {

@@ -69,6 +69,11 @@ public:
     void procNmeaOutputRequest(unsigned char requester, const NmeaRequestT& request);
     void procUserDefinedRequest(unsigned char requester, const UsrRequestT& request);
 
+    // Runs `act` on the port `index` (nothing for a port without
+    // sub-controller), or on every port that has one when `index` is
+    // ALL_PORTS; under the port table's lock and each port's own lock.
+    void forPorts(unsigned char index, const std::function<void(SubControllerC&)>& act) const;
+
     // After a regular shutdown the marks of a running remote occupation are
     // cleared (NV-RAM user blocks 6 and 3). After an irregular one they are
     // kept: resuming the occupation needs the point-message manager, which

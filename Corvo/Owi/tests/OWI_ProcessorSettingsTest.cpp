@@ -7,7 +7,16 @@
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Ccf/CCF_AsciiInputConfig.h"
+#include "Bss/Bss_Uti/BSS_UTI_WString.h"
+#include "Ccf/CCF_ConfigDirectory.h"
+#include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/CCF_InstIdConfig.h"
+#include "Ccf/CCF_TimeConfig.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_MessageTable.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
@@ -26,6 +35,10 @@
 #include "Qcf/QCF_PositionConfig.h"
 #include "Qcf/QCF_PowerConfig.h"
 #include "Qcf/QCF_RawDataLogConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_AntennaData.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxy.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
 #include "Qcf/QCF_RawDataRingBufferConfig.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qcf/tests/QcfTestRoot.h"
@@ -34,7 +47,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <vector>
 
 using namespace OWI;
@@ -76,7 +95,10 @@ protected:
         container.setHardwareController(&hardware);
         nvRam().initNvRam(&backup, nullptr);
         container.setCorvoHardwareController(&receiver);
-        // The current set gets its file, as a start gives it.
+        // The current sets get their files, as a start gives them.
+        QCF::SYS::CorvoSystemConfigSetC* system = nullptr;
+        configurator.getCorvoConfigSet(system);
+        EXPECT_EQ(system->save(), CPI::RC_OK);
         QCF::USR::CorvoUserConfigSetC* set = nullptr;
         configurator.getCorvoConfigSet(set);
         EXPECT_EQ(set->save(), CPI::RC_OK);
@@ -313,4 +335,264 @@ TEST_F(SettingsRequestTest, SwitchingOffWithoutHardwareIsNotAnsweredAsDone)
     container.setHardwareController(nullptr);
     EXPECT_EQ(send(BodyC().u8(3).u8(60).frame(250, 131)), Result{RESULT_NOT_AVAILABLE});
     EXPECT_EQ(send(BodyC().u8(4).frame(250, 131)), Result{RESULT_NOT_AVAILABLE});
+}
+
+// Binary time first in GPS time, then its zone; the instrument id by flag 2.
+// A text request with flag 4 sets only the zone.
+TEST_F(SettingsRequestTest, TimeZoneAndInstrumentIdFollowTheFlagsOfEachForm)
+{
+    ClockT clock(0, 0);
+    EXPECT_EQ(send(BodyC().u8(0x05).u8(14).u8(12).u8(26).u8(11).u8(30).u8(0).u16(2).str("AB12").frame(133)),
+              Result{RESULT_DONE});
+    const BSS::TIM::YmdhmsC now = BSS::TIM::YmdhmsC(BSS::TIM::GpsC::getCurrentTime());
+    EXPECT_EQ(now.year, 2026);
+    EXPECT_EQ(now.month, 12);
+    EXPECT_EQ(now.day, 14);
+    EXPECT_EQ(now.hour, 11);
+    EXPECT_EQ(now.minute, 30);
+    EXPECT_EQ(decodeTimeZone(static_cast<unsigned char>(current<CCF::TimeConfigC>().getTimeZone())), 2);
+    char id[8];
+    current<CCF::InstIdConfigC>().getInstrumentId(id, sizeof id);
+    EXPECT_STREQ(id, "AB12");
+
+    IniRequestT text;
+    text.flags = 4;
+    text.timeSetting = -4;
+    std::strcpy(text.instrumentId, "ZZZZ");
+    processor.procINI(text);
+    EXPECT_EQ(decodeTimeZone(static_cast<unsigned char>(current<CCF::TimeConfigC>().getTimeZone())), -4);
+    current<CCF::InstIdConfigC>().getInstrumentId(id, sizeof id);
+    EXPECT_STREQ(id, "AB12") << "a text request never sets the instrument id";
+}
+
+// An initial position that the status controller does not take ends the
+// request before the instrument id.
+TEST_F(SettingsRequestTest, RefusedInitialPositionEndsTheRequest)
+{
+    char before[8];
+    current<CCF::InstIdConfigC>().getInstrumentId(before, sizeof before);
+    EXPECT_EQ(send(BodyC().u8(0x06).u8(0).f64(0.8).f64(0.1).f64(400).str("NEW1").frame(133)),
+              Result{RESULT_OUT_OF_RANGE});
+    char after[8];
+    current<CCF::InstIdConfigC>().getInstrumentId(after, sizeof after);
+    EXPECT_STREQ(after, before);
+}
+
+TEST_F(SettingsRequestTest, UnknownAntennaIsMadeFromTheFirstAndBecomesTheRoverAntenna)
+{
+    char path[CDT::FIL::PathMapC::PATH_CAPACITY];
+    CDT::FIL::PathMapC::getPath(2, 101, path);
+    std::filesystem::create_directories(path);
+    CDT::FIL::AntennaListC list;
+    ASSERT_TRUE(list.setup((std::string(path) + "list.ant").c_str()));
+    QCF::ANT::AntennaProxyCollectionC& antennas = *configurator.getAntennaProxyCollection();
+    antennas.connect(&list);
+
+    BodyC body;
+    body.u8(0).str("FIELD POLE 2").str("second");
+    for (int i = 1; i <= 8; ++i) {
+        body.f32(0.5F * i);
+    }
+    EXPECT_EQ(send(body.frame(250, 129)), Result{RESULT_DONE});
+    QCF::ANT::AntennaProxyPtrT made = antennas.findByName(u"FIELD POLE 2");
+    ASSERT_TRUE(made);
+    const CDT::FIL::AntennaT& record = *made->getData()->getRecord();
+    EXPECT_EQ(record.header.type, 2);
+    EXPECT_STREQ(record.header.text, "FIELD POLE 2");
+    EXPECT_STREQ(record.header.text2, "second");
+    EXPECT_FLOAT_EQ(record.offset.height2, 1.0F);
+    EXPECT_FLOAT_EQ(record.phaseCenter.constOffset.offset[5], 4.0F);
+    EXPECT_EQ(std::u16string(current<QCF::AntennaConfigC>().getRoverAntennaName()), u"FIELD POLE 2");
+    EXPECT_TRUE(announcedItem(QCF::AntennaConfigC::ID));
+
+    // For the correction input: refused while it has no link.
+    announced.events.clear();
+    EXPECT_EQ(send(BodyC().u8(1).str("FIELD POLE 2").str("").fill(32, 0).frame(250, 129)),
+              Result{RESULT_NOT_AVAILABLE});
+    EXPECT_TRUE(announced.events.empty());
+    antennas.disconnect(&list);
+}
+
+// A logging session needs the logging manager: without it nothing changes.
+TEST_F(SettingsRequestTest, LoggingSessionNeedsTheLoggingManager)
+{
+    const auto before = current<QCF::RawDataLogConfigC>().getData().staticRate;
+    announced.events.clear();
+    EXPECT_EQ(send(BodyC().u8(4).u8(5).u8(7).u8(0).u32(3601).str("JOB1").str("ID").f32(1.5F).u8(0).frame(250, 134)),
+              Result{RESULT_REFUSED});
+    EXPECT_EQ(current<QCF::RawDataLogConfigC>().getData().staticRate, before);
+    EXPECT_TRUE(announced.events.empty());
+}
+
+// Each flagged part runs: the meteo device that is not in the device list
+// fails, the ASCII input and the correction input option are still set.
+TEST_F(SettingsRequestTest, SensorDevicePartsRunEvenAfterOneFailed)
+{
+    EXPECT_EQ(send(BodyC().u32(0x62).u8(1).u8(2).u8(0).u8(1).u8(3).u8(1).frame(250, 165)),
+              Result{RESULT_NOT_AVAILABLE});
+    const auto meteo = current<QCF::MeteoConfigC>();
+    ASSERT_EQ(meteo.m_vecItems.size(), 1u);
+    EXPECT_TRUE(meteo.m_vecItems[0].isActive());
+    EXPECT_EQ(meteo.m_vecItems[0].getPort(), 2);
+    const auto ascii = current<CCF::AsciiInputConfigC>();
+    EXPECT_TRUE(ascii.isEnabled());
+    EXPECT_EQ(ascii.getPort(), 3);
+    const auto input = current<QCF::RtmeInConfigC>();
+    ASSERT_EQ(input.m_vecItems.size(), 1u);
+    EXPECT_EQ(input.m_vecItems[0].m_ucAcceptance, QCF::RtmeInConfigItemC::ACCEPT_ANY);
+
+    // Switching the meteo sensor off again needs no device.
+    EXPECT_EQ(send(BodyC().u32(0x02).u8(0).u8(2).u8(0).frame(250, 165)), Result{RESULT_DONE});
+    EXPECT_FALSE(current<QCF::MeteoConfigC>().m_vecItems[0].isActive());
+}
+
+// Pause and resume act on the addressed port's three output groups, port 5
+// on every port; a port without sub-controller is left alone.
+TEST_F(SettingsRequestTest, OutputsArePausedAndResumedOnTheAddressedPorts)
+{
+    NullWriterC otherWriter;
+    SubControllerC other(container, nullptr, otherWriter, 3);
+    container.setSubController(1, &port);
+    container.setSubController(3, &other);
+    auto groupsSuspended = [](SubControllerC& p) {
+        MessageTableC& table = p.getMessageTable();
+        return std::vector<bool>{table.isSuspended(MessageTableC::GROUP_BINARY),
+                                 table.isSuspended(MessageTableC::GROUP_TEXT),
+                                 table.isSuspended(MessageTableC::GROUP_NMEA)};
+    };
+    const std::vector<bool> all(3, true);
+    const std::vector<bool> none(3, false);
+
+    EXPECT_EQ(send(BodyC().u8(5).u8(2).frame(250, 148)), Result{RESULT_DONE});
+    EXPECT_EQ(groupsSuspended(port), none);
+    EXPECT_EQ(groupsSuspended(other), none);
+    EXPECT_EQ(send(BodyC().u8(0).u8(1).frame(250, 148)), Result{RESULT_DONE});
+    EXPECT_EQ(groupsSuspended(port), all) << "port 0 is the requesting port";
+    EXPECT_EQ(groupsSuspended(other), none);
+    EXPECT_EQ(send(BodyC().u8(3).u8(1).frame(250, 148)), Result{RESULT_DONE});
+    EXPECT_EQ(groupsSuspended(other), all);
+    EXPECT_EQ(send(BodyC().u8(4).u8(2).frame(250, 148)), Result{RESULT_DONE}) << "no port 4 here";
+    EXPECT_EQ(send(BodyC().u8(5).u8(2).frame(250, 148)), Result{RESULT_DONE});
+    EXPECT_EQ(groupsSuspended(port), none);
+    EXPECT_EQ(groupsSuspended(other), none);
+    EXPECT_EQ(send(BodyC().u8(5).u8(0).frame(250, 148)), Result{RESULT_DONE}) << "stop";
+    EXPECT_EQ(send(BodyC().u8(5).u8(3).frame(250, 148)), Result{RESULT_OUT_OF_RANGE});
+    container.setSubController(3, nullptr);
+    container.setSubController(1, nullptr);
+}
+
+namespace {
+
+// A port writer read by the test while the port task writes to it.
+class SharedWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytes.insert(m_bytes.end(), data, data + length);
+        m_written.notify_all();
+        return length;
+    }
+    void discardWr() override {}
+    // The bytes once there are `length` of them, or what came within 20 s.
+    BytesT take(size_t length)
+    {
+        std::unique_lock lock(m_mutex);
+        m_written.wait_for(lock, std::chrono::seconds(20), [&] { return m_bytes.size() >= length; });
+        BytesT out;
+        out.swap(m_bytes);
+        return out;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_written;
+    BytesT m_bytes;
+};
+
+// A port of its own whose task runs, for requests answered from it.
+class ConfigurationSetTest : public SettingsRequestTest {
+protected:
+    ConfigurationSetTest()
+    {
+        taskPort.init(BSS::TSK::StartModeT{});
+        taskPort.start(BSS::TSK::StartModeT{});
+    }
+    ~ConfigurationSetTest() override
+    {
+        taskPort.stop(BSS::TSK::StopModeT{});
+        taskPort.waitForStop(3000);
+        taskPort.cleanup(BSS::TSK::StopModeT{});
+    }
+    // The result of the one acknowledgement (250, 153) the request got.
+    int activate(const char* name)
+    {
+        CnfRequestT request;
+        request.binary = 1;
+        std::strcpy(request.name, name);
+        taskProcessor.procCNF(request);
+        const BytesT ack = shared.take(10);
+        if (ack.size() != 10 || ack[4] != 252 || ack[5] != 250 || ack[6] != 153) {
+            ADD_FAILURE() << "one acknowledgement (250, 153), got " << ack.size() << " bytes";
+            return -1;
+        }
+        return ack[7];
+    }
+    std::string currentSetName()
+    {
+        QCF::USR::CorvoUserConfigSetC* set = nullptr;
+        configurator.getCorvoConfigSet(set);
+        CCF::InfoConfigC info;
+        set->getInfoConfig(info);
+        char name[CCF::InfoConfigC::TEXT_LENGTH];
+        BSS_UTI_WCharToAscii(info.getName(), name);
+        return name;
+    }
+
+    SharedWriterC shared;
+    SubControllerC taskPort{container, nullptr, shared, 2};
+    QX2::EncoderC taskQx2{&shared};
+    NMEA::EncoderC taskText{&shared};
+    ProcessorC taskProcessor{&taskPort, taskQx2, taskText};
+};
+
+} // namespace
+
+// The current set saved under a new name, changed, and the saved set
+// activated again: the acknowledgement comes once the set is in force.
+TEST_F(ConfigurationSetTest, SavedSetIsActivatedBeforeItIsAcknowledged)
+{
+    EXPECT_EQ(send(BodyC().u8(1).str("FIELD2").str("crew").str("before rate").frame(250, 177)), Result{RESULT_DONE});
+    ASSERT_EQ(send(BodyC().u8(8).frame(250, 152)), Result{RESULT_DONE});
+    EXPECT_EQ(send(BodyC().u8(1).str("FIELD3").str("crew").str("after rate").frame(250, 177)), Result{RESULT_DONE});
+    ASSERT_EQ(current<QCF::PositionConfigC>().getPositionRate(), 5000u);
+
+    EXPECT_EQ(activate("FIELD2"), RESULT_DONE);
+    EXPECT_EQ(currentSetName(), "FIELD2");
+    EXPECT_EQ(current<QCF::PositionConfigC>().getPositionRate(), 1000u) << "the saved set's rate";
+    EXPECT_TRUE(shared.take(0).empty());
+    CnfRequestT again;
+    again.binary = 1;
+    std::strcpy(again.name, "FIELD2");
+    taskProcessor.procCNF(again);
+    EXPECT_EQ(shared.take(10), BodyC().u8(250).u8(153).u8(0).frame(252)) << "the current set is active already";
+
+    EXPECT_EQ(activate("FIELD3"), RESULT_DONE);
+    EXPECT_EQ(currentSetName(), "FIELD3");
+    EXPECT_EQ(current<QCF::PositionConfigC>().getPositionRate(), 5000u);
+}
+
+TEST_F(ConfigurationSetTest, UnknownSetIsRefusedAndNothingChanges)
+{
+    const std::string original = currentSetName();
+    EXPECT_EQ(activate("NOSUCH"), RESULT_NOT_AVAILABLE);
+    EXPECT_EQ(currentSetName(), original);
+    EXPECT_EQ(send(BodyC().u8(0).frame(250, 177)), Result{RESULT_DONE}) << "save with action 0 does nothing";
+    CCF::ConfigSetListC sets;
+    configurator.getConfigSetList(CCF::DEVICE_RAM_DISK, sets);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        char name[CCF::InfoConfigC::TEXT_LENGTH];
+        BSS_UTI_WCharToAscii(sets[i].getName(), name);
+        EXPECT_STRNE(name, "FIELD2");
+    }
 }

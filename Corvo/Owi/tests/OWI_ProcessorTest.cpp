@@ -182,7 +182,7 @@ TEST_F(ProcessorTest, RestrictedRemoteControlRefusesTheMarkedRequests)
     }
     configurator.restrictRemoteControl(false);
     send(BodyC().str("SET").frame(250, 153));
-    EXPECT_EQ(answer()[7], RESULT_UNKNOWN) << "accepted, not carried out here";
+    EXPECT_EQ(answer()[7], RESULT_NOT_AVAILABLE) << "accepted: no stored set of that name";
     container.setConfigurator(nullptr);
 }
 
