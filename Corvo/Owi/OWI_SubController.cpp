@@ -2,12 +2,14 @@
 
 #include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +23,37 @@ namespace {
 constexpr size_t CONFIG_NAME_LENGTH = 16;
 
 } // namespace
+
+// One piece of work of runLater: its delay timer runs it in the port task.
+class DelayedWorkC : public BSS::TSK::CommandC {
+public:
+    explicit DelayedWorkC(std::function<void()> work) : m_work(std::move(work)) {}
+    ~DelayedWorkC() { m_timer.detach(); }
+    DelayedWorkC(const DelayedWorkC&) = delete;
+    DelayedWorkC& operator=(const DelayedWorkC&) = delete;
+
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+    long schedule(unsigned long delayMs, BSS::TSK::CommandTaskC& task)
+    {
+        m_timer.setProperties(delayMs, BSS::TSK::Param0T(&DelayedWorkC::run), this);
+        return m_timer.attach(&task);
+    }
+    bool isDone() const { return m_done; }
+
+private:
+    void run(unsigned short, unsigned long)
+    {
+        m_work();
+        m_done = true;
+    }
+
+    std::function<void()> m_work;
+    std::atomic<bool> m_done{false};
+    BSS::TSK::TimeServiceRequestC m_timer;
+};
 
 SubControllerC::SubControllerC(SubControllerContainerC& container, BSS::BIO::ReaderC* reader,
                                BSS::BIO::WriterC& writer, unsigned char portIndex,
@@ -204,6 +237,18 @@ long SubControllerC::activateConfigurationLater(const char* name, std::function<
                                                 reinterpret_cast<unsigned long>(pending.get()));
     if (rc == CPI::RC_OK) {
         pending.release(); // freed by activateConfiguration
+    }
+    return rc;
+}
+
+long SubControllerC::runLater(unsigned long delayMs, std::function<void()> work)
+{
+    const std::lock_guard lock(m_delayedMutex);
+    m_delayed.remove_if([](const std::unique_ptr<DelayedWorkC>& pending) { return pending->isDone(); });
+    auto pending = std::make_unique<DelayedWorkC>(std::move(work));
+    const long rc = pending->schedule(delayMs, m_portTask);
+    if (rc == CPI::RC_OK) {
+        m_delayed.push_back(std::move(pending));
     }
     return rc;
 }

@@ -24,6 +24,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <list>
+#include <memory>
+#include <mutex>
 
 namespace BSS::BIO {
 class ReaderC;
@@ -33,6 +36,7 @@ class WriterC;
 namespace OWI {
 
 class SubControllerContainerC;
+class DelayedWorkC;
 
 class SubControllerC : public BSS::TSK::CommandC, public BSS::TSK::SysComponentContainerC {
 public:
@@ -63,6 +67,10 @@ public:
     // Queues the activation of the named configuration in the port task;
     // `done` gets the activation's result there (RC_OK when it is active).
     long activateConfigurationLater(const char* name, std::function<void(long)> done);
+    // Runs `work` in the port task once `delayMs` have passed, so that a
+    // request's input thread never waits for it. RC_OK when scheduled;
+    // work still pending when the port goes is dropped.
+    long runLater(unsigned long delayMs, std::function<void()> work);
 
     // Requests routed to this port (results of OWI::ResultT).
     unsigned char setOutput(const MsgRequestT& request);
@@ -115,6 +123,9 @@ private:
     unsigned char m_portIndex;
     bool m_terminalMode = false;
     bool m_terminalSession = false;
+    // Work of runLater; done entries are let go by the next call.
+    std::mutex m_delayedMutex;
+    std::list<std::unique_ptr<DelayedWorkC>> m_delayed;
 };
 
 } // namespace OWI
