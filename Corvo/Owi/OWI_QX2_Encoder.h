@@ -46,6 +46,10 @@ public:
     static constexpr unsigned short BLOCK_BUFFER_SIZE = 2824;
 
     explicit EncoderC(BSS::BIO::WriterC* portWriter);
+    // Every write answers what the port's writer said: RC_OK, or the length
+    // from writers that count bytes, when the message went out; an RC code
+    // when it did not (RC_OVERFLOW: the body did not fit, nothing sent).
+    static bool isSent(long result) { return result >= 0 && result <= 0xFFFF; }
     ~EncoderC() override;
     EncoderC(const EncoderC&) = delete;
     EncoderC& operator=(const EncoderC&) = delete;

@@ -33,6 +33,12 @@ constexpr unsigned char EXTENDED = 250;
 constexpr unsigned char FIRST_TERMINAL_KIND = 20;
 constexpr unsigned char LAST_TERMINAL_KIND = 59;
 
+// A one-shot answer that did not go out is not reported as done.
+unsigned char answered(long written)
+{
+    return QX2::EncoderC::isSent(written) ? RESULT_DONE : RESULT_ANSWER_FAILED;
+}
+
 bool byteParam(const MsgRequestT& q, unsigned i, uint8_t& value)
 {
     const RequestParamT* p = q.param(i);
@@ -59,13 +65,13 @@ unsigned char answerTerminalIdentification(SubControllerC& port, const MsgReques
         record.withGuiVersion = configurator->getGUIMsgVersion(version) == CPI::RC_OK;
         record.guiVersion = record.withGuiVersion ? static_cast<uint32_t>(version) : 0;
     }
-    port.getQX2Encoder().writeInterfaceInfo(record);
+    const long written = port.getQX2Encoder().writeInterfaceInfo(record);
     uint8_t terminal = 0;
     if (configurator != nullptr && byteParam(q, 0, terminal) && terminal >= FIRST_TERMINAL_KIND &&
         terminal <= LAST_TERMINAL_KIND) {
         configurator->notifyTerminalDetection(port.getPortIndex(), terminal);
     }
-    return RESULT_DONE;
+    return answered(written);
 }
 
 // Battery charges and the sensor temperature; the receiver's hardware
@@ -90,8 +96,7 @@ unsigned char answerPowerStatus(SubControllerC& port)
         record.battery[i].valid = conditions[i].present != 0;
         record.battery[i].charge = static_cast<uint8_t>(conditions[i].capacityLevel);
     }
-    port.getQX2Encoder().writePowerStatus(record);
-    return RESULT_DONE;
+    return answered(port.getQX2Encoder().writePowerStatus(record));
 }
 
 // Size and free space of every available memory device.
@@ -119,8 +124,7 @@ unsigned char answerMemoryStatus(SubControllerC& port)
         d.totalBytes = size;
         d.freeBytes = free;
     }
-    port.getQX2Encoder().writeMemoryStatus(record);
-    return RESULT_DONE;
+    return answered(port.getQX2Encoder().writeMemoryStatus(record));
 }
 
 // The serial settings of the port the poll names (0: this port).
@@ -136,8 +140,7 @@ unsigned char answerPortSettings(SubControllerC& port, const MsgRequestT& q)
     if (item.get() != CPI::RC_OK || item.getPortSettings(number, settings) != CPI::RC_OK) {
         return RESULT_NOT_AVAILABLE;
     }
-    port.getQX2Encoder().writePortSettings(number, settings);
-    return RESULT_DONE;
+    return answered(port.getQX2Encoder().writePortSettings(number, settings));
 }
 
 unsigned char answerPositionRate(SubControllerC& port)
@@ -147,8 +150,7 @@ unsigned char answerPositionRate(SubControllerC& port)
         SYS_PANIC("rc == RC_OK:%lx, %lx", 0, 0);
         return RESULT_NOT_AVAILABLE;
     }
-    port.getQX2Encoder().writePositionRate(CIO::QX2::encodeOutputRate(item.getPositionRate()));
-    return RESULT_DONE;
+    return answered(port.getQX2Encoder().writePositionRate(CIO::QX2::encodeOutputRate(item.getPositionRate())));
 }
 
 // Which of the ten ring buffers are in use.
@@ -163,8 +165,7 @@ unsigned char answerRingBufferCatalogue(SubControllerC& port)
     for (unsigned i = 0; i < QCF::RawDataRingBufferConfigC::BUFFERS; ++i) {
         inUse[i] = item.getBuffer(i).on ? 1 : 0;
     }
-    port.getQX2Encoder().writeRingBufferCatalogue(inUse);
-    return RESULT_DONE;
+    return answered(port.getQX2Encoder().writeRingBufferCatalogue(inUse));
 }
 
 // One byte of NV-RAM user data; a block that is missing or not one byte
@@ -193,8 +194,7 @@ unsigned char answerObservationOptions(SubControllerC& port)
     record.flags = 3;
     record.mode = userDataByte(*nvram, 1, 0);
     record.outputOption = userDataByte(*nvram, 0, 1);
-    port.getQX2Encoder().writeObservationOptions(record);
-    return RESULT_DONE;
+    return answered(port.getQX2Encoder().writeObservationOptions(record));
 }
 
 // The settings of the ring buffer the poll names; all zero when no ring
@@ -226,8 +226,7 @@ unsigned char answerRingBufferConfig(SubControllerC& port, const MsgRequestT& q)
         record.format = entry.dynamicMode ? 2 : 1;
         break;
     }
-    port.getQX2Encoder().writeRingBufferConfig(record);
-    return RESULT_DONE;
+    return answered(port.getQX2Encoder().writeRingBufferConfig(record));
 }
 
 // Kinds whose answer is a message class or a manager that this build does
@@ -275,16 +274,20 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         if (request.binary == 0) {
             return RESULT_UNKNOWN;
         }
-        getQX2Encoder().writeOutputSetting(getContainer().getPortMask(getPortIndex()));
-        return RESULT_DONE;
+        return answered(getQX2Encoder().writeOutputSetting(getContainer().getPortMask(getPortIndex())));
     }
     if (request.msgClass == EXTENDED && request.subClass == 149) {
         UsrRequestT definition;
         uint8_t number = 0;
         byteParam(request, 0, number);
-        return getMessageTable().getUserDefinedDefinition(request.binary != 0, number, definition)
-                   ? RESULT_DONE
-                   : RESULT_OUT_OF_RANGE;
+        if (!getMessageTable().getUserDefinedDefinition(request.binary != 0, number, definition)) {
+            return RESULT_OUT_OF_RANGE;
+        }
+        if (request.binary == 0) {
+            return answered(getTextEncoder().encodeUSR(definition));
+        }
+        getQX2Encoder().procUSR(definition);
+        return RESULT_DONE;
     }
     // The composed answers exist in binary form; their text bodies are not
     // part of this build.
