@@ -2,7 +2,6 @@
 // ports come and go by index, each with one sub-controller.
 #include "Owi/OWI_Controller.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
@@ -19,22 +18,6 @@ namespace OWI {
 namespace {
 
 using namespace CPI;
-
-// Counts the consumers attached to it; delivers nothing.
-class NullReaderC : public BSS::BIO::ReaderC {
-public:
-    void attach(BSS::BIO::ReadConsumerC*) override { ++attached; }
-    void detach(BSS::BIO::ReadConsumerC*) override { --attached; }
-    void detachWhileInCallback(BSS::BIO::ReadConsumerC*) override { --attached; }
-    bool isActive() override { return true; }
-    void discardRd() override {}
-    int attached = 0;
-
-protected:
-    void updateReadLimits(short, const unsigned char (*)[32], bool) override {}
-    void openR() override {}
-    void closeR() override {}
-};
 
 class OwiControllerTest : public testing::Test {
 protected:
@@ -97,7 +80,7 @@ TEST_F(OwiControllerTest, TerminalModeAndReaderSuspendTheOutputGroups)
     // Without reader only the NMEA outputs run.
     EXPECT_EQ((std::vector<bool>{true, true, false}), suspended());
 
-    NullReaderC reader;
+    TEST::NullReaderC reader;
     ASSERT_EQ(RC_OK, m_controller.setPortReader(5, &reader));
     EXPECT_EQ((std::vector<bool>{false, false, false}), suspended());
     EXPECT_EQ(2, reader.attached) << "the QX2 and the text decoder read the port";

@@ -2,6 +2,7 @@
 // the port configuration store make in which slot, against a model of the
 // slots under random requests; the port's timer sending the queued outputs;
 // deletion in the port task; the configuration-driven and one-shot outputs.
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_CodeTables.h"
@@ -591,6 +592,57 @@ TEST_F(MessageTableOutputsTest, OneShotAndUserDefinedOutputs)
     EXPECT_EQ(nullptr, table.getMessage(28));
     EXPECT_FALSE(table.getUserDefinedDefinition(false, 12, definition));
     EXPECT_EQ(0, probes().live);
+}
+
+// Keeps what is written; answers a port failure while `failing`.
+class KeepingWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        if (failing) {
+            return RC_NOTOK;
+        }
+        written.insert(written.end(), data, data + length);
+        return RC_OK;
+    }
+    void discardWr() override {}
+    std::vector<unsigned char> written;
+    bool failing = false;
+};
+
+TEST_F(MessageTableOutputsTest, OneShotAnswersAreDoneOnlyWhenTheyWentOut)
+{
+    TEST::NullReaderC reader;
+    KeepingWriterC line;
+    SubControllerC readPort{container, &reader, line, 2, factories};
+    MsgRequestT outputSetting = request(1, 130, 0, "", RATE_ONCE);
+    line.failing = true;
+    EXPECT_EQ(RESULT_ANSWER_FAILED, readPort.procOneShotRequest(outputSetting)) << "the port refused the answer";
+    line.failing = false;
+    EXPECT_EQ(RESULT_DONE, readPort.procOneShotRequest(outputSetting));
+    EXPECT_FALSE(line.written.empty());
+
+    // The running user-defined output's definition is sent as 250/149.
+    UsrRequestT usr;
+    usr.binary = 1;
+    usr.number = 12;
+    usr.rate = 4;
+    std::strcpy(usr.definition, "POS");
+    ASSERT_EQ(RESULT_DONE, readPort.getMessageTable().setUserDefinedOutput(usr));
+    MsgRequestT definition = request(1, 250, 149, "", RATE_ONCE);
+    definition.paramCount = 1;
+    definition.params[0].type = PARAM_U8;
+    definition.params[0].value.u8 = 13;
+    line.written.clear();
+    EXPECT_EQ(RESULT_OUT_OF_RANGE, readPort.procOneShotRequest(definition)) << "no output of that number";
+    EXPECT_TRUE(line.written.empty());
+    definition.params[0].value.u8 = 12;
+    EXPECT_EQ(RESULT_DONE, readPort.procOneShotRequest(definition));
+    ASSERT_GE(line.written.size(), 10U);
+    EXPECT_EQ(250, line.written[4]);
+    EXPECT_EQ(149, line.written[5]);
+    EXPECT_EQ(12, line.written[6]) << "the definition's number";
+    readPort.getMessageTable().close();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Fixtures of the outside-world interface's tests: a RAM disk on a fresh
 // drive root (where "owi.ffg" lives), a writer that takes everything, and
 // the firmware clock set and put back.
+#include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
@@ -36,6 +37,22 @@ class NullWriterC : public BSS::BIO::WriterC {
 public:
     long write(const unsigned char*, unsigned short length) override { return length; }
     void discardWr() override {}
+};
+
+// A port reader that counts the consumers attached to it; delivers nothing.
+class NullReaderC : public BSS::BIO::ReaderC {
+public:
+    void attach(BSS::BIO::ReadConsumerC*) override { ++attached; }
+    void detach(BSS::BIO::ReadConsumerC*) override { --attached; }
+    void detachWhileInCallback(BSS::BIO::ReadConsumerC*) override { --attached; }
+    bool isActive() override { return true; }
+    void discardRd() override {}
+    int attached = 0;
+
+protected:
+    void updateReadLimits(short, const unsigned char (*)[32], bool) override {}
+    void openR() override {}
+    void closeR() override {}
 };
 
 // Sets the firmware clock for the scope; the host clock is never touched.
