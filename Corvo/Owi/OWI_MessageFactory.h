@@ -24,7 +24,7 @@ class MsgBaseC;
 class SubControllerC;
 
 // What a message class is built with.
-struct MsgSpecT {
+struct MsgSetupT {
     SubControllerC* subController = nullptr;
     bool binary = true;
     unsigned char msgId = 0;
@@ -51,11 +51,11 @@ struct MsgSpecT {
 constexpr unsigned char METEO_PART = 1;
 constexpr unsigned char TILT_PART = 2;
 
-using MsgCreateT = std::unique_ptr<MsgBaseC> (*)(const MsgSpecT& spec);
-// A running output takes a new request for its slot (the spec holds the
+using MsgCreateT = std::unique_ptr<MsgBaseC> (*)(const MsgSetupT& setup);
+// A running output takes a new request for its slot (the setup holds the
 // new rate code and request; for the meteo and tilt output, the parts to
 // switch on).
-using MsgRerateT = void (*)(MsgBaseC& message, const MsgSpecT& spec);
+using MsgRerateT = void (*)(MsgBaseC& message, const MsgSetupT& setup);
 // Switches the given parts off; the parts still on.
 using MsgPartsOffT = unsigned char (*)(MsgBaseC& message, unsigned char parts);
 

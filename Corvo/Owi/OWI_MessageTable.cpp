@@ -25,7 +25,7 @@ enum DriveT : unsigned char { DRIVE_QUEUED, DRIVE_OWN, DRIVE_ON_DATA };
 
 // Message outputs: request class (subclass within 250, code within 0),
 // slot and message id per form, how the output is driven and the class's
-// own choice (MsgSpecT::variant).
+// own choice (MsgSetupT::variant).
 struct OutputSlotT {
     unsigned char msgClass;
     unsigned char subClass;
@@ -191,24 +191,24 @@ const MsgFactoryRowT* MessageTableC::findFactory(unsigned char slot) const
     return nullptr;
 }
 
-MsgSpecT MessageTableC::specFor(bool binary, unsigned char msgId, unsigned char rate, bool active)
+MsgSetupT MessageTableC::setupFor(bool binary, unsigned char msgId, unsigned char rate, bool active)
 {
-    MsgSpecT spec;
-    spec.subController = &m_subController;
-    spec.binary = binary;
-    spec.msgId = msgId;
-    spec.rate = rate;
-    spec.active = active;
-    return spec;
+    MsgSetupT setup;
+    setup.subController = &m_subController;
+    setup.binary = binary;
+    setup.msgId = msgId;
+    setup.rate = rate;
+    setup.active = active;
+    return setup;
 }
 
-bool MessageTableC::createInSlot(unsigned char slot, const MsgSpecT& spec)
+bool MessageTableC::createInSlot(unsigned char slot, const MsgSetupT& setup)
 {
     const MsgFactoryRowT* factory = findFactory(slot);
     if (factory == nullptr) {
         return false;
     }
-    m_slots[slot] = factory->create(spec);
+    m_slots[slot] = factory->create(setup);
     return m_slots[slot] != nullptr;
 }
 
@@ -241,18 +241,18 @@ unsigned char MessageTableC::configureOutput(const MsgRequestT& request, bool st
     if (!store) {
         removeSlotLocked(slot);
     }
-    MsgSpecT spec = specFor(binary, binary ? row->binaryId : row->textId,
+    MsgSetupT setup = setupFor(binary, binary ? row->binaryId : row->textId,
                             row->drive == DRIVE_ON_DATA ? static_cast<unsigned char>(RATE_ON_NEW_DATA) : request.rate,
                             activeFor(binary ? GROUP_BINARY : GROUP_TEXT));
-    spec.variant = row->variant;
-    spec.request = &request;
+    setup.variant = row->variant;
+    setup.request = &request;
     if (MsgBaseC* running = m_slots[slot].get(); running != nullptr) {
         if (factory->rerate != nullptr) {
             m_timer.getQueue().remove(running);
-            factory->rerate(*running, spec);
+            factory->rerate(*running, setup);
             m_timer.reschedule();
         }
-    } else if (!createInSlot(slot, spec)) {
+    } else if (!createInSlot(slot, setup)) {
         return RESULT_NOT_AVAILABLE;
     }
     if (row->drive == DRIVE_QUEUED) {
@@ -296,15 +296,15 @@ unsigned char MessageTableC::configureNmeaOutput(const NmeaRequestT& request, bo
     if (!store) {
         removeSlotLocked(slot);
     }
-    MsgSpecT spec = specFor(false, msgId, request.rate, activeFor(GROUP_NMEA));
-    spec.variant = request.sentence == GGK_VARIANT_1_SENTENCE ? 1 : 0;
+    MsgSetupT setup = setupFor(false, msgId, request.rate, activeFor(GROUP_NMEA));
+    setup.variant = request.sentence == GGK_VARIANT_1_SENTENCE ? 1 : 0;
     if (MsgBaseC* running = m_slots[slot].get(); running != nullptr) {
         if (factory->rerate != nullptr) {
             m_timer.getQueue().remove(running);
-            factory->rerate(*running, spec);
+            factory->rerate(*running, setup);
             m_timer.reschedule();
         }
-    } else if (!createInSlot(slot, spec)) {
+    } else if (!createInSlot(slot, setup)) {
         return RESULT_NOT_AVAILABLE;
     }
     enqueue(*m_slots[slot]);
@@ -341,9 +341,9 @@ unsigned char MessageTableC::sendNmeaOnce(unsigned char sentence)
     if (factory == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
-    MsgSpecT spec = specFor(false, 0, RATE_ONCE, true);
-    spec.variant = sentence == GGK_VARIANT_1_SENTENCE ? 1 : 0;
-    const std::unique_ptr<MsgBaseC> once = factory->create(spec);
+    MsgSetupT setup = setupFor(false, 0, RATE_ONCE, true);
+    setup.variant = sentence == GGK_VARIANT_1_SENTENCE ? 1 : 0;
+    const std::unique_ptr<MsgBaseC> once = factory->create(setup);
     // A sentence that could not be sent is not reported as sent.
     return once != nullptr && once->request(0, 0) == CPI::RC_OK ? RESULT_DONE : RESULT_NOT_AVAILABLE;
 }
@@ -361,15 +361,15 @@ unsigned char MessageTableC::setUserDefinedOutput(const UsrRequestT& request)
     if (factory == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
-    MsgSpecT spec = specFor(binary, binary ? USER_DEFINED_BINARY_ID : USER_DEFINED_TEXT_ID, request.rate,
+    MsgSetupT setup = setupFor(binary, binary ? USER_DEFINED_BINARY_ID : USER_DEFINED_TEXT_ID, request.rate,
                             activeFor(binary ? GROUP_BINARY : GROUP_TEXT));
-    spec.definition = &request;
+    setup.definition = &request;
     if (request.rate == RATE_ONCE) {
-        const std::unique_ptr<MsgBaseC> once = factory->create(spec);
+        const std::unique_ptr<MsgBaseC> once = factory->create(setup);
         return once != nullptr && once->request(0, 0) == CPI::RC_OK ? RESULT_DONE : RESULT_NOT_AVAILABLE;
     }
     removeSlotLocked(slot);
-    if (!createInSlot(slot, spec)) {
+    if (!createInSlot(slot, setup)) {
         return RESULT_NOT_AVAILABLE;
     }
     m_userDefinitions[binary ? 0 : 1] = request;
@@ -393,7 +393,7 @@ void MessageTableC::addTimeOutput(bool text)
     BSS::TSK::GuardC guard(m_lock);
     const unsigned char slot = TIME_SLOT[text ? 1 : 0];
     if (!m_closed && m_slots[slot] == nullptr) {
-        createInSlot(slot, specFor(!text, 0, RATE_ON_NEW_DATA, activeFor(text ? GROUP_TEXT : GROUP_BINARY)));
+        createInSlot(slot, setupFor(!text, 0, RATE_ON_NEW_DATA, activeFor(text ? GROUP_TEXT : GROUP_BINARY)));
     }
 }
 
@@ -409,9 +409,9 @@ void MessageTableC::addEventOutput(unsigned char eventInput, bool text)
     BSS::TSK::GuardC guard(m_lock);
     const unsigned char slot = EVENT_SLOT[eventInput == 1 ? 0 : 1][text ? 1 : 0];
     if (!m_closed && m_slots[slot] == nullptr) {
-        MsgSpecT spec = specFor(!text, 0, RATE_ON_NEW_DATA, activeFor(text ? GROUP_TEXT : GROUP_BINARY));
-        spec.variant = eventInput == 1 ? 1 : 2;
-        createInSlot(slot, spec);
+        MsgSetupT setup = setupFor(!text, 0, RATE_ON_NEW_DATA, activeFor(text ? GROUP_TEXT : GROUP_BINARY));
+        setup.variant = eventInput == 1 ? 1 : 2;
+        createInSlot(slot, setup);
     }
 }
 
@@ -429,15 +429,15 @@ void MessageTableC::addMeteoTilt(bool meteo, bool tilt)
     if (m_closed) {
         return;
     }
-    MsgSpecT spec = specFor(true, 0, RATE_ON_NEW_DATA, activeFor(GROUP_BINARY));
-    spec.variant = static_cast<unsigned char>((meteo ? METEO_PART : 0) | (tilt ? TILT_PART : 0));
+    MsgSetupT setup = setupFor(true, 0, RATE_ON_NEW_DATA, activeFor(GROUP_BINARY));
+    setup.variant = static_cast<unsigned char>((meteo ? METEO_PART : 0) | (tilt ? TILT_PART : 0));
     if (MsgBaseC* running = m_slots[METEO_TILT_SLOT].get(); running != nullptr) {
         if (const MsgFactoryRowT* factory = findFactory(METEO_TILT_SLOT); factory->rerate != nullptr) {
-            factory->rerate(*running, spec);
+            factory->rerate(*running, setup);
         }
         return;
     }
-    createInSlot(METEO_TILT_SLOT, spec);
+    createInSlot(METEO_TILT_SLOT, setup);
 }
 
 void MessageTableC::removeMeteoTilt(bool meteo, bool tilt)
@@ -460,15 +460,15 @@ void MessageTableC::removeMeteoTilt(bool meteo, bool tilt)
 namespace {
 
 // Creates a correction-link or gateway sentence when its slot is empty.
-MsgSpecT linkSpec(SubControllerC& subController, const LinkSentenceT& sentence, unsigned long parameter)
+MsgSetupT linkSpec(SubControllerC& subController, const LinkSentenceT& sentence, unsigned long parameter)
 {
-    MsgSpecT spec;
-    spec.subController = &subController;
-    spec.binary = false;
-    spec.msgId = sentence.msgId;
-    spec.rate = sentence.rate;
-    spec.parameter = parameter;
-    return spec;
+    MsgSetupT setup;
+    setup.subController = &subController;
+    setup.binary = false;
+    setup.msgId = sentence.msgId;
+    setup.rate = sentence.rate;
+    setup.parameter = parameter;
+    return setup;
 }
 
 } // namespace
@@ -538,11 +538,11 @@ void MessageTableC::addConfiguredNmeaOutput(const QCF::NmeaMessageCfgT& entry, c
                      unsigned(m_subController.getPortIndex()), entry.getName(), static_cast<unsigned long>(entry.rate));
         return;
     }
-    MsgSpecT spec = specFor(false, msgId, rate, true);
-    spec.variant = entry.getType() == GGK_VARIANT_1_KIND ? 1 : 0;
-    spec.entry = &entry;
-    spec.talker = talker;
-    if (createInSlot(slot, spec) && timeDriven) {
+    MsgSetupT setup = setupFor(false, msgId, rate, true);
+    setup.variant = entry.getType() == GGK_VARIANT_1_KIND ? 1 : 0;
+    setup.entry = &entry;
+    setup.talker = talker;
+    if (createInSlot(slot, setup) && timeDriven) {
         enqueue(*m_slots[slot]);
     }
 }

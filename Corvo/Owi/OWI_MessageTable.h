@@ -107,9 +107,9 @@ public:
 
 private:
     const MsgFactoryRowT* findFactory(unsigned char slot) const;
-    // Makes the slot's output from the spec; false when the slot has no
+    // Makes the slot's output from the setup; false when the slot has no
     // message class.
-    bool createInSlot(unsigned char slot, const MsgSpecT& spec);
+    bool createInSlot(unsigned char slot, const MsgSetupT& setup);
     // Puts a periodic output in the queue and re-arms the timer.
     void enqueue(MsgBaseC& message);
     // Unlocked forms of the public operations.
@@ -117,7 +117,7 @@ private:
     void removeOutputsLocked(GroupT group);
     // A created output of the slot: active unless that group is suspended.
     bool activeFor(GroupT group) const { return !m_suspended[group]; }
-    MsgSpecT specFor(bool binary, unsigned char msgId, unsigned char rate, bool active);
+    MsgSetupT setupFor(bool binary, unsigned char msgId, unsigned char rate, bool active);
     // Port task: deletes a removed message.
     void deleteMessage(unsigned short, unsigned long message);
     void storeRecord(unsigned char slot, const MsgRequestT& request);

@@ -57,13 +57,13 @@ ProbeLogT& probes()
 // An output that keeps what it was made with and logs what it sends.
 class ProbeMsgC : public MsgBaseC {
 public:
-    explicit ProbeMsgC(const MsgSpecT& spec)
-        : MsgBaseC(spec.binary, spec.msgId, spec.rate, spec.subController, spec.active), variant(spec.variant),
-          parameter(spec.parameter), talker(spec.talker != nullptr ? spec.talker : ""),
-          definitionNumber(spec.definition != nullptr ? spec.definition->number : 0)
+    explicit ProbeMsgC(const MsgSetupT& setup)
+        : MsgBaseC(setup.binary, setup.msgId, setup.rate, setup.subController, setup.active), variant(setup.variant),
+          parameter(setup.parameter), talker(setup.talker != nullptr ? setup.talker : ""),
+          definitionNumber(setup.definition != nullptr ? setup.definition->number : 0)
     {
         ++probes().live;
-        if (spec.rate != RATE_ON_NEW_DATA) {
+        if (setup.rate != RATE_ON_NEW_DATA) {
             scheduleNextOutput();
         }
     }
@@ -86,15 +86,15 @@ public:
         return 0;
     }
 
-    static std::unique_ptr<MsgBaseC> create(const MsgSpecT& spec) { return std::make_unique<ProbeMsgC>(spec); }
-    static void rerate(MsgBaseC& message, const MsgSpecT& spec)
+    static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup) { return std::make_unique<ProbeMsgC>(setup); }
+    static void rerate(MsgBaseC& message, const MsgSetupT& setup)
     {
         auto& probe = static_cast<ProbeMsgC&>(message);
-        probe.setRateCode(spec.rate);
+        probe.setRateCode(setup.rate);
         probe.scheduleNextOutput();
     }
     // The meteo and tilt output: parts on and off.
-    static void partsOn(MsgBaseC& message, const MsgSpecT& spec) { static_cast<ProbeMsgC&>(message).variant |= spec.variant; }
+    static void partsOn(MsgBaseC& message, const MsgSetupT& setup) { static_cast<ProbeMsgC&>(message).variant |= setup.variant; }
     static unsigned char partsOff(MsgBaseC& message, unsigned char parts)
     {
         auto& probe = static_cast<ProbeMsgC&>(message);
