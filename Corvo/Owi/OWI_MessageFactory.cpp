@@ -1,6 +1,8 @@
 #include "Owi/OWI_MessageFactory.h"
 
 #include "Owi/OWI_Message.h"
+#include "Owi/OWI_MsgRealTimeStatus.h"
+#include "Owi/OWI_MsgReferenceStationPosition.h"
 
 #include <vector>
 
@@ -11,6 +13,8 @@ namespace {
 // One row per slot: {slot, &Class::create} or {slot, &Class::create, &Class::rerate}.
 // Slots: Owi/OWI_MessageTable.cpp (OUTPUT_SLOTS, NMEA_SLOTS and the correction-link slots).
 const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
+    {27, &MsgRealTimeStatusC::create, &MsgRealTimeStatusC::rerate},
+    {33, &MsgReferenceStationPositionC::create},
 };
 
 } // namespace

@@ -678,8 +678,8 @@ int ProcessorC::carryOutCTL(const CtlRequestT& r, const RequestKindT&)
         if (item.m_vecItems.empty()) {
             item.m_vecItems.emplace_back();
         }
-        item.m_vecItems.front().m_ucAcceptance =
-            r.rtmeOption == 1 ? QCF::RtmeInConfigItemC::ACCEPT_ANY : QCF::RtmeInConfigItemC::ACCEPT_1ST;
+        // The engine's options of the input: 2 the height filter, 1 prediction.
+        item.m_vecItems.front().m_ucEngineFlags = r.rtmeOption == 1 ? 2 : 1;
         failed |= !activated(item);
     }
     return failed ? RESULT_NOT_AVAILABLE : RESULT_DONE;

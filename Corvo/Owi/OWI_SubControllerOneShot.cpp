@@ -10,6 +10,7 @@
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_MessageTable.h"
+#include "Owi/OWI_MsgRtmeConfig.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
@@ -249,7 +250,7 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
     default: return RESULT_UNKNOWN;
     }
     switch (q.subClass) {
-    case 2: case 7: case 8: case 128: case 129: case 134: case 147: case 151: case 153: case 165: case 175: case 176:
+    case 2: case 7: case 8: case 128: case 129: case 134: case 151: case 153: case 165: case 175: case 176:
         return RESULT_ANSWER_FAILED;
     case 172:
     case 173: return RESULT_REFUSED;
@@ -257,6 +258,16 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
         return RESULT_NOT_AVAILABLE;
     default: return RESULT_UNKNOWN;
     }
+}
+
+// The real-time link configuration in the mode the first parameter gives;
+// 4 when there was no link to report.
+unsigned char answerRtmeConfig(SubControllerC& port, const MsgRequestT& q)
+{
+    uint8_t mode = 0;
+    byteParam(q, 0, mode);
+    MsgRtmeConfigC report(q.binary != 0, 0, RATE_ONCE, &port, true, mode);
+    return report.request(0, 0) == CPI::RC_OK ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 } // namespace
@@ -307,6 +318,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         case 155: return answerObservationOptions(*this);
         case 162: return answerRingBufferConfig(*this, request);
         case 163: return answerRingBufferCatalogue(*this);
+        case 147: return answerRtmeConfig(*this, request);
         default: break;
         }
     }

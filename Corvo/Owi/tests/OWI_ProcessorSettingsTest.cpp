@@ -439,7 +439,7 @@ TEST_F(SettingsRequestTest, SensorDevicePartsRunEvenAfterOneFailed)
     EXPECT_EQ(ascii.getPort(), 3);
     const auto input = current<QCF::RtmeInConfigC>();
     ASSERT_EQ(input.m_vecItems.size(), 1u);
-    EXPECT_EQ(input.m_vecItems[0].m_ucAcceptance, QCF::RtmeInConfigItemC::ACCEPT_ANY);
+    EXPECT_EQ(input.m_vecItems[0].m_ucEngineFlags, 2);
 
     // Switching the meteo sensor off again needs no device.
     EXPECT_EQ(send(BodyC().u32(0x02).u8(0).u8(2).u8(0).frame(250, 165)), Result{RESULT_DONE});
