@@ -194,8 +194,8 @@ void ProcessorC::procANT(const AntRequestT& r) { checkAndCarryOut(r, ANT, &Reque
 void ProcessorC::procPRT(const PrtRequestT& r) { checkAndCarryOut(r, PRT, &RequestVerificationC::procPRT, &ProcessorC::carryOutPRT); }
 void ProcessorC::procPWR(const PwrRequestT& r) { checkAndCarryOut(r, PWR, &RequestVerificationC::procPWR, &ProcessorC::carryOutPWR); }
 void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, LOG, &RequestVerificationC::procLOG, &ProcessorC::carryOutLOG); }
-void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, POB, &RequestVerificationC::procPOB); }
-void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, POE, &RequestVerificationC::procPOE); }
+void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, POB, &RequestVerificationC::procPOB, &ProcessorC::carryOutPOB); }
+void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, POE, &RequestVerificationC::procPOE, &ProcessorC::carryOutPOE); }
 void ProcessorC::procDEL(const DelRequestT& r) { checkAndCarryOut(r, DEL, &RequestVerificationC::procDEL); }
 void ProcessorC::procFMT(const FmtRequestT& r) { checkAndCarryOut(r, FMT, &RequestVerificationC::procFMT); }
 void ProcessorC::procTRF(const TrfRequestT& r) { checkAndCarryOut(r, TRF, &RequestVerificationC::procTRF); }
@@ -217,13 +217,13 @@ void ProcessorC::procRBF(const RbfRequestT& r) { checkAndCarryOut(r, RBF, &Reque
 void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RBC, &RequestVerificationC::procRBC, &ProcessorC::carryOutRBC); }
 void ProcessorC::procCTL(const CtlRequestT& r) { checkAndCarryOut(r, CTL, &RequestVerificationC::procCTL, &ProcessorC::carryOutCTL); }
 void ProcessorC::procCFG(const CfgRequestT& r) { checkAndCarryOut(r, CFG, &RequestVerificationC::procCFG, &ProcessorC::carryOutCFG); }
-void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, POQ, &RequestVerificationC::procPOQ); }
+void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, POQ, &RequestVerificationC::procPOQ, &ProcessorC::carryOutPOQ); }
 void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, DPM, &RequestVerificationC::procDPM); }
 void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, DCF, &RequestVerificationC::procDCF); }
 void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, DCT, &RequestVerificationC::procDCT); }
 void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &RequestVerificationC::procGDB); }
-void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR); }
 void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC, &ProcessorC::carryOutSCC); }
+void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR, &ProcessorC::carryOutPPR); }
 void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, CMD, &RequestVerificationC::procCMD, &ProcessorC::carryOutCMD); }
 void ProcessorC::procLOD(const LodRequestT& r) { checkAndCarryOut(r, LOD, &RequestVerificationC::procLOD); }
 

@@ -127,6 +127,12 @@ private:
     int carryOutSTP(const StpRequestT&, const RequestKindT&);
     int carryOutCNF(const CnfRequestT&, const RequestKindT&);
     int carryOutSCC(const SccRequestT&, const RequestKindT&);
+    // Point occupations and the post-processing reference, through the
+    // interface's point-message manager (OWI_ProcessorPoint.cpp).
+    int carryOutPOB(const PobRequestT&, const RequestKindT&);
+    int carryOutPOE(const PoeRequestT&, const RequestKindT&);
+    int carryOutPOQ(const PoqRequestT&, const RequestKindT&);
+    int carryOutPPR(const PprRequestT&, const RequestKindT&);
     void acknowledgeText(const char* code, unsigned char result);
 
     SubControllerC* m_subController;

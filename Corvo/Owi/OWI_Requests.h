@@ -112,6 +112,10 @@ struct PoeRequestT {
 
 struct PoqRequestT {
     uint8_t binary = 0;
+    uint32_t flags = 0; // bit 0 store the point (the text form's fields below)
+    char pointId[POINT_ID_SIZE] = {};
+    float value = 0;
+    uint8_t flag = 0;
 };
 
 struct DelRequestT {

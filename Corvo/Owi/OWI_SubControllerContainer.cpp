@@ -2,6 +2,11 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MdbRecords.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
+#include "Owi/OWI_ManagerPointMessage.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_Requests.h"
 #include "Owi/OWI_RequestVerification.h"
@@ -21,11 +26,17 @@ constexpr unsigned char NMEA_ACK_ID = 146;
 constexpr unsigned char USER_DEFINED_ACK_ID = 250;
 constexpr unsigned char USER_DEFINED_ACK_SUB_ID = 149;
 constexpr const char* USER_DEFINED_CODE = "USR";
-// NV-RAM user blocks: a remote occupation runs (6), the occupation flag (3).
+// NV-RAM user blocks: a remote occupation runs (6), the occupation flag
+// (3), the survey information of the running occupation (7).
 constexpr unsigned char OCCUPATION_RUNNING_BLOCK = 6;
 constexpr unsigned char OCCUPATION_MARK_BLOCK = 3;
+constexpr unsigned char SURVEY_INFO_BLOCK = 7;
 
 } // namespace
+
+SubControllerContainerC::SubControllerContainerC() : m_pointManager(std::make_unique<ManagerPointMessageC>(*this)) {}
+
+SubControllerContainerC::~SubControllerContainerC() = default;
 
 SubControllerC* SubControllerContainerC::getSubController(unsigned char index) const
 {
@@ -72,13 +83,33 @@ QSS::HAL::CorvoNvRamControllerC* SubControllerContainerC::getNvRamController() c
 void SubControllerContainerC::resumeOccupation()
 {
     QSS::HAL::CorvoNvRamControllerC* nvRam = getNvRamController();
-    if (nvRam == nullptr || m_hardware == nullptr || m_hardware->wasIrregularShutdown()) {
+    if (nvRam == nullptr || m_hardware == nullptr) {
         return;
     }
-    const unsigned char cleared = 0;
-    for (unsigned char block : {OCCUPATION_RUNNING_BLOCK, OCCUPATION_MARK_BLOCK}) {
-        nvRam->writeUserDefData(block, &cleared, sizeof cleared);
+    if (!m_hardware->wasIrregularShutdown()) {
+        const unsigned char cleared = 0;
+        for (unsigned char block : {OCCUPATION_RUNNING_BLOCK, OCCUPATION_MARK_BLOCK}) {
+            nvRam->writeUserDefData(block, &cleared, sizeof cleared);
+        }
+        return;
     }
+    unsigned char running = 0;
+    unsigned short size = sizeof running;
+    if (nvRam->readUserDefData(OCCUPATION_RUNNING_BLOCK, &running, &size) != CPI::RC_OK || size != 1 ||
+        running != 1) {
+        return;
+    }
+    m_pointManager->restoreReference();
+    DAT::MDB::SurveyInfoDataT survey;
+    size = sizeof survey;
+    if (nvRam->readUserDefData(SURVEY_INFO_BLOCK, &survey, &size) != CPI::RC_OK || size != sizeof survey ||
+        m_systemController == nullptr || m_datManager == nullptr ||
+        m_datManager->getMultiMDBControl()->setSurveyInfoData(survey) != CPI::RC_OK) {
+        return;
+    }
+    PobRequestT restart;
+    restart.binary = 1;
+    m_pointManager->beginOccupation(restart, true);
 }
 
 unsigned char SubControllerContainerC::RoutingT::combined() const

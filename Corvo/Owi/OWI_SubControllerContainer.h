@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace BSS::HAL {
 class HardwareControllerC;
@@ -38,14 +39,15 @@ class CorvoNvRamControllerC;
 namespace OWI {
 
 class ConfigC;
+class ManagerPointMessageC;
 class RequestVerificationC;
 class SubControllerC;
 struct UsrRequestT;
 
 class SubControllerContainerC {
 public:
-    SubControllerContainerC() = default;
-    virtual ~SubControllerContainerC() = default;
+    SubControllerContainerC();
+    virtual ~SubControllerContainerC();
     SubControllerContainerC(const SubControllerContainerC&) = delete;
     SubControllerContainerC& operator=(const SubControllerContainerC&) = delete;
 
@@ -75,10 +77,14 @@ public:
     void forPorts(unsigned char index, const std::function<void(SubControllerC&)>& act) const;
 
     // After a regular shutdown the marks of a running remote occupation are
-    // cleared (NV-RAM user blocks 6 and 3). After an irregular one they are
-    // kept: resuming the occupation needs the point-message manager, which
-    // this build does not have.
+    // cleared (NV-RAM user blocks 6 and 3). After an irregular one that
+    // interrupted an occupation, the stored reference request is applied
+    // again and the occupation begun again from its stored survey
+    // information (block 7).
     void resumeOccupation();
+
+    // The one point-message manager of the interface.
+    ManagerPointMessageC& getPointMessageManager() const { return *m_pointManager; }
 
     // How a request went on the ports it addressed.
     struct RoutingT {
@@ -140,6 +146,7 @@ private:
     CSC::AXC::AblExchangeControllerC* m_exchange = nullptr;
     CDV::DeviceDataControllerC* m_deviceData = nullptr;
     ConfigC* m_configStore = nullptr;
+    std::unique_ptr<ManagerPointMessageC> m_pointManager;
 };
 
 } // namespace OWI

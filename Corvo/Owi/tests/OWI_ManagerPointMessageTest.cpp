@@ -1,0 +1,306 @@
+// The point-message manager on a receiver of its own: a configurator with
+// its current set, the firmware's system controller and its NV-RAM. One
+// occupation at a time, the reference position deciding its kind, the
+// reference requests kept in NV-RAM and applied again after a restart.
+#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_ManagerPointMessage.h"
+#include "Owi/OWI_Requests.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "Owi/OWI_Types.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/QCF_AntennaConfig.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+#include "Qcf/tests/QcfTestRoot.h"
+#include "Qsc/QSC_CorvoSystemController.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
+#include "Owi/tests/OWI_RequestRecorder.h"
+#include "OwiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace OWI;
+using OWI::TEST::BodyC;
+
+namespace {
+
+constexpr unsigned char REFERENCE_FLAG_BLOCK = 2;
+constexpr unsigned char OCCUPATION_MARK_BLOCK = 3;
+constexpr unsigned char REFERENCE_REQUEST_BLOCK = 5;
+constexpr unsigned char OCCUPATION_RUNNING_BLOCK = 6;
+constexpr double DEG = M_PI / 180.0;
+
+PprRequestT geodeticReference(const char* id, double latitude, double longitude, double height)
+{
+    PprRequestT request;
+    request.binary = 1;
+    request.set = 1;
+    std::strcpy(request.pointId, id);
+    request.accuracyClass = 2;
+    request.geodetic[0] = latitude;
+    request.geodetic[1] = longitude;
+    request.geodetic[2] = height;
+    return request;
+}
+
+RtkRequestT rtkReference(unsigned char kind)
+{
+    RtkRequestT request;
+    request.binary = 1;
+    request.linkKind = kind;
+    request.format = 13;
+    request.port = 2;
+    request.stationId = 517;
+    std::strcpy(request.pointId, "BASE-NORTH-01");
+    request.referencePosition[0] = 47.5 * DEG;
+    request.referencePosition[1] = 9.25 * DEG;
+    request.referencePosition[2] = 455.125;
+    request.accuracyClass = 1;
+    request.rates[0] = 4;
+    request.rtcm3Option = 3;
+    return request;
+}
+
+class ManagerPointMessageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        POS::CTL::initControl();
+        POS::SAT::init();
+        m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
+        QCF::USR::CorvoUserConfigSetC* current = nullptr;
+        m_configurator->getCorvoConfigSet(current);
+        ASSERT_EQ(current->save(), CPI::RC_OK);
+        CCF::InfoConfigC info;
+        current->getInfoConfig(info);
+        ASSERT_EQ(current->load(info.getFileName()), CPI::RC_OK);
+        QCF::AntennaConfigC antenna;
+        antenna.setStaticHeight({1.75f, true});
+        ASSERT_EQ(antenna.activate(false), CPI::RC_OK);
+        m_nvRam.initNvRam(&m_backup, nullptr);
+        m_container = makeContainer();
+        m_port = std::make_unique<SubControllerC>(*m_container, nullptr, m_writer, 1);
+    }
+    void TearDown() override
+    {
+        m_port.reset();
+        m_container.reset();
+        m_nvRam.cleanup(BSS::TSK::StopModeT{});
+    }
+
+    // The interface as it starts after a restart: a new container on the
+    // same receiver.
+    std::unique_ptr<SubControllerContainerC> makeContainer()
+    {
+        auto container = std::make_unique<SubControllerContainerC>();
+        container->setConfigurator(m_configurator.get());
+        container->setSystemController(&m_system);
+        container->setCorvoHardwareController(&m_receiver);
+        return container;
+    }
+    ManagerPointMessageC& manager() { return m_container->getPointMessageManager(); }
+
+    // The block's bytes; nullopt when it cannot be read.
+    std::optional<std::vector<unsigned char>> block(unsigned char id)
+    {
+        std::vector<unsigned char> bytes(QSS::HAL::CorvoNvRamControllerC::BLOCK_SIZE);
+        unsigned short size = static_cast<unsigned short>(bytes.size());
+        if (m_nvRam.readUserDefData(id, bytes.data(), &size) != CPI::RC_OK) {
+            return std::nullopt;
+        }
+        bytes.resize(size);
+        return bytes;
+    }
+    // The reference output position's latitude, longitude and height.
+    std::vector<double> referenceOutput()
+    {
+        ODM::PositionC position;
+        float antennaHeight = 0.0f;
+        bool vertical = false;
+        if (manager().getRefOccupation().getRefOutPosition(position, antennaHeight, vertical) != CPI::RC_OK) {
+            return {};
+        }
+        EXPECT_FLOAT_EQ(antennaHeight, 1.75f);
+        const ODM::CoordinatePointC& c = position.getCoords();
+        return {c.getOrd1(), c.getOrd2(), c.getOrd3()};
+    }
+
+    struct TaskManagerT {
+        TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+    } m_tasks;
+    QCF::TEST::DriveRootT m_root;
+    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
+    QSC::CorvoSystemControllerC m_system;
+    BSS::HAL::FlashBackupC m_backup{nullptr};
+    QSS::HAL::HardwareControllerC m_receiver;
+    QSS::HAL::CorvoNvRamControllerC& m_nvRam = *m_receiver.getNvRamController();
+    std::unique_ptr<SubControllerContainerC> m_container;
+    TEST::NullWriterC m_writer;
+    std::unique_ptr<SubControllerC> m_port;
+};
+
+} // namespace
+
+TEST_F(ManagerPointMessageTest, OneOccupationRunsAtATimeAndItsMarksFollowIt)
+{
+    const PoeRequestT end;
+    EXPECT_EQ(manager().endOccupation(end), RESULT_REFUSED) << "none runs";
+    EXPECT_EQ(manager().queryOccupation(PoqRequestT{}, *m_port), RESULT_REFUSED);
+
+    ASSERT_EQ(manager().beginOccupation(PobRequestT{}, false), RESULT_DONE);
+    EXPECT_EQ(block(OCCUPATION_MARK_BLOCK), std::vector<unsigned char>{1});
+    EXPECT_EQ(block(OCCUPATION_RUNNING_BLOCK), std::vector<unsigned char>{1});
+    EXPECT_TRUE(manager().isOccupationRunning());
+
+    // A second begin is refused and the running occupation goes on.
+    EXPECT_EQ(manager().beginOccupation(PobRequestT{}, false), RESULT_REFUSED);
+    EXPECT_TRUE(manager().isOccupationRunning());
+    EXPECT_EQ(block(OCCUPATION_MARK_BLOCK), std::vector<unsigned char>{1});
+
+    EXPECT_EQ(manager().endOccupation(end), RESULT_DONE);
+    EXPECT_FALSE(manager().isOccupationRunning());
+    EXPECT_EQ(block(OCCUPATION_MARK_BLOCK), std::vector<unsigned char>{0});
+    EXPECT_EQ(block(OCCUPATION_RUNNING_BLOCK), std::vector<unsigned char>{0});
+    EXPECT_EQ(manager().endOccupation(end), RESULT_REFUSED);
+
+    // A begin while restoring leaves the mark as it is.
+    ASSERT_EQ(manager().beginOccupation(PobRequestT{}, true), RESULT_DONE);
+    EXPECT_EQ(block(OCCUPATION_MARK_BLOCK), std::vector<unsigned char>{0});
+}
+
+TEST_F(ManagerPointMessageTest, TheReferencePositionDecidesTheKindOfOccupation)
+{
+    const QSC::SVY::RefOccupationC& reference = manager().getRefOccupation();
+    const PprRequestT set = geodeticReference("PILLAR-7", 46.75 * DEG, 7.5 * DEG, 612.5);
+    ASSERT_EQ(manager().setPostProcessingReference(set, false), RESULT_DONE);
+    EXPECT_TRUE(manager().isReferenceSet());
+    EXPECT_EQ(referenceOutput(), (std::vector<double>{46.75 * DEG, 7.5 * DEG, 612.5}));
+    EXPECT_EQ(block(REFERENCE_FLAG_BLOCK), std::vector<unsigned char>{1});
+    ASSERT_TRUE(block(REFERENCE_REQUEST_BLOCK));
+    EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK)->size(), 70u);
+    EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK)->front(), 175);
+
+    // No real-time input: the occupation is the reference occupation, which
+    // a query ends.
+    ASSERT_EQ(manager().beginOccupation(PobRequestT{}, false), RESULT_DONE);
+    EXPECT_TRUE(reference.isAttached());
+    EXPECT_EQ(manager().queryOccupation(PoqRequestT{}, *m_port), RESULT_DONE);
+    EXPECT_FALSE(reference.isAttached());
+    EXPECT_FALSE(manager().isOccupationRunning());
+    EXPECT_EQ(block(OCCUPATION_MARK_BLOCK), std::vector<unsigned char>{0});
+
+    // Cleared: a point occupation, the reference untouched. The stored
+    // request stays; the flag block stops its restore.
+    PprRequestT clear;
+    clear.binary = 1;
+    ASSERT_EQ(manager().setPostProcessingReference(clear, false), RESULT_DONE);
+    EXPECT_FALSE(manager().isReferenceSet());
+    EXPECT_EQ(block(REFERENCE_FLAG_BLOCK), std::vector<unsigned char>{0});
+    EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK)->front(), 175);
+    ASSERT_EQ(manager().beginOccupation(PobRequestT{}, false), RESULT_DONE);
+    EXPECT_FALSE(reference.isAttached());
+    EXPECT_TRUE(manager().isOccupationRunning());
+    EXPECT_EQ(manager().endOccupation(PoeRequestT{}), RESULT_DONE);
+}
+
+TEST_F(ManagerPointMessageTest, CartesianReferenceIsConvertedAndBadOnesAreRefused)
+{
+    // 0 N 90 E on the ellipsoid, 100 m up: X 0, Y a + 100, Z 0.
+    PprRequestT cartesian = geodeticReference("EQ", 0.0, 0.0, 0.0);
+    cartesian.coordinateKind = 1;
+    cartesian.cartesian[1] = 6378137.0 + 100.0;
+    ASSERT_EQ(manager().setPostProcessingReference(cartesian, false), RESULT_DONE);
+    const std::vector<double> converted = referenceOutput();
+    ASSERT_EQ(converted.size(), 3u);
+    EXPECT_NEAR(converted[0], 0.0, 1e-9);
+    EXPECT_NEAR(converted[1], 90.0 * DEG, 1e-9);
+    EXPECT_NEAR(converted[2], 100.0, 1e-4);
+
+    // An accuracy class outside the table sets nothing and keeps the
+    // stored request.
+    const std::vector<unsigned char> stored = *block(REFERENCE_REQUEST_BLOCK);
+    PprRequestT unknownClass = geodeticReference("X", 0.1, 0.1, 1.0);
+    unknownClass.accuracyClass = 4;
+    EXPECT_EQ(manager().setPostProcessingReference(unknownClass, false), RESULT_REFUSED);
+    EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK), stored);
+    EXPECT_NEAR(referenceOutput().at(1), 90.0 * DEG, 1e-9);
+}
+
+TEST_F(ManagerPointMessageTest, RealTimeReferenceByLinkKind)
+{
+    struct CaseT {
+        unsigned char kind;
+        unsigned char result;
+        bool referenceSet;
+        std::optional<std::vector<unsigned char>> flagBlock;
+    };
+    // Kinds 2, 10, 12 and 13 leave everything alone; 0 and 3 set the
+    // reference; others only store the flag (still clear) and no request.
+    const CaseT cases[] = {
+        {2, RESULT_DONE, false, std::nullopt},      {10, RESULT_DONE, false, std::nullopt},
+        {12, RESULT_DONE, false, std::nullopt},     {13, RESULT_DONE, false, std::nullopt},
+        {1, RESULT_DONE, false, std::vector<unsigned char>{0}},
+        {3, RESULT_DONE, true, std::vector<unsigned char>{1}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        m_port.reset();
+        m_container = makeContainer();
+        m_port = std::make_unique<SubControllerC>(*m_container, nullptr, m_writer, 1);
+        EXPECT_EQ(manager().setRtkReference(rtkReference(c.kind), false), c.result);
+        EXPECT_EQ(manager().isReferenceSet(), c.referenceSet);
+        EXPECT_EQ(block(REFERENCE_FLAG_BLOCK), c.flagBlock);
+        EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK).has_value(), c.referenceSet);
+    }
+    QSC::SVY::RefCMRExtraInfoT cmr;
+    ASSERT_EQ(manager().getRefOccupation().getCMRExtraInfo(&cmr), CPI::RC_OK);
+    EXPECT_STREQ(cmr.shortId, "BASE-NORTH-01");
+    EXPECT_STREQ(cmr.code, "BASE-NOR");
+    EXPECT_TRUE(cmr.flag1);
+}
+
+TEST_F(ManagerPointMessageTest, StoredReferenceIsAppliedAgainAfterARestartWithoutRewritingIt)
+{
+    // The real-time link request as block 5 holds it, packed by hand, with
+    // two spare bytes: a rewrite would leave 62.
+    BodyC packed;
+    packed.u8(147).u8(1).u8(0).u8(13).u8(2).u16(517).chars("BASE-NORTH-01").fill(4, 0);
+    packed.u8(0).u8(0).u8(0).u8(0).u8(0);
+    packed.f64(47.5 * DEG).f64(9.25 * DEG).f64(455.125);
+    packed.u8(1).u8(0).u8(4).u8(0).u8(0).u8(0).u8(0).u8(0).u8(3).u8(0xEE).u8(0xEE);
+    ASSERT_EQ(packed.bytes().size(), 64u);
+    ASSERT_EQ(m_nvRam.writeUserDefData(REFERENCE_REQUEST_BLOCK, packed.bytes().data(), 64), CPI::RC_OK);
+
+    struct CaseT {
+        std::vector<unsigned char> flagBlock;
+        bool restored;
+    };
+    const CaseT cases[] = {{{0}, false}, {{1, 1}, false}, {{2}, false}, {{1}, true}};
+    for (const CaseT& c : cases) {
+        ASSERT_EQ(m_nvRam.writeUserDefData(REFERENCE_FLAG_BLOCK, c.flagBlock.data(),
+                                           static_cast<unsigned short>(c.flagBlock.size())),
+                  CPI::RC_OK);
+        m_port.reset();
+        m_container = makeContainer();
+        m_port = std::make_unique<SubControllerC>(*m_container, nullptr, m_writer, 1);
+        manager().restoreReference();
+        EXPECT_EQ(manager().isReferenceSet(), c.restored) << c.flagBlock.size() << "/" << int(c.flagBlock[0]);
+        EXPECT_EQ(referenceOutput().empty(), !c.restored);
+    }
+    EXPECT_EQ(referenceOutput(), (std::vector<double>{47.5 * DEG, 9.25 * DEG, 455.125}));
+    EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK), packed.bytes());
+    EXPECT_EQ(block(REFERENCE_FLAG_BLOCK), std::vector<unsigned char>{1});
+}
