@@ -1,9 +1,11 @@
 #include "Owi/OWI_MsgRtmeConfig.h"
 
+#include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/OWI_ManagerPointMessage.h"
 #include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
@@ -171,26 +173,44 @@ long MsgRtmeConfigC::request(unsigned short, unsigned long)
         m_record.rtcmInput = SIX_BITS;
         fillRates(m_record, out[i]);
         m_positionValid = false;
-        if (status != nullptr) {
-            status->getRtmeOutPointId(static_cast<unsigned short>(i), m_record.pointId);
-            m_record.pointId[sizeof m_record.pointId - 1] = '\0';
-        }
-        if (i == 0 && status != nullptr) {
-            unsigned char kind = 0;
-            unsigned long pointNumber = 0;
-            POS::PositionC position;
-            if (status->getRefOutPosition(kind, position, &pointNumber, nullptr, nullptr, nullptr) == CPI::RC_OK) {
-                const ODM::CoordinatePointC& c = position.getCoords();
-                m_record.referencePosition[0] = c.getOrd1();
-                m_record.referencePosition[1] = c.getOrd2();
-                m_record.referencePosition[2] = c.getOrd3();
-                m_record.accuracyClass = accuracyClassOf(position);
-                m_positionValid = true;
-            }
-        }
+        fillPoint(static_cast<unsigned short>(i), status);
         output();
     }
     return CPI::RC_OK;
+}
+
+// The point id and, for the first link, the reference position: the status
+// controller's, or else the reference occupation's that the remote
+// requests set.
+void MsgRtmeConfigC::fillPoint(unsigned short link, CSC::CommonStatusControllerC* status)
+{
+    QSC::SVY::RefOccupationC& occupation = getSubController()->getContainer().getPointMessageManager().getRefOccupation();
+    if (status == nullptr || status->getRtmeOutPointId(link, m_record.pointId) != CPI::RC_OK) {
+        char16_t id[QSC::SVY::RefOccupationC::POINT_ID_LENGTH + 1] = {};
+        occupation.getPointId(id);
+        BSS_UTI_WCharToAscii(id, m_record.pointId, POINT_ID_SIZE - 1);
+    }
+    m_record.pointId[POINT_ID_SIZE - 1] = '\0';
+    if (link != 0) {
+        return;
+    }
+    unsigned char kind = 0;
+    unsigned long pointNumber = 0;
+    POS::PositionC position;
+    float antennaHeight = 0.0F;
+    bool vertical = false;
+    const bool found =
+        (status != nullptr &&
+         status->getRefOutPosition(kind, position, &pointNumber, nullptr, nullptr, nullptr) == CPI::RC_OK) ||
+        occupation.getRefOutPosition(position, antennaHeight, vertical) == CPI::RC_OK;
+    if (found) {
+        const ODM::CoordinatePointC& c = position.getCoords();
+        m_record.referencePosition[0] = c.getOrd1();
+        m_record.referencePosition[1] = c.getOrd2();
+        m_record.referencePosition[2] = c.getOrd3();
+        m_record.accuracyClass = accuracyClassOf(position);
+        m_positionValid = true;
+    }
 }
 
 long MsgRtmeConfigC::output()

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+namespace CSC {
+class CommonStatusControllerC;
+}
 namespace ODM {
 class PositionC;
 }
@@ -36,6 +39,8 @@ public:
     const RtkRequestT& getRecord() const { return m_record; }
 
 private:
+    void fillPoint(unsigned short link, CSC::CommonStatusControllerC* status);
+
     unsigned char m_mode;
     RtkRequestT m_record;
     bool m_positionValid = false;

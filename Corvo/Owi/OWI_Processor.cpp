@@ -203,7 +203,7 @@ void ProcessorC::procULF(const UlfRequestT& r, const unsigned char*)
 {
     checkAndCarryOut(r, ULF, &RequestVerificationC::procULF);
 }
-void ProcessorC::procRTK(const RtkRequestT& r) { checkAndCarryOut(r, RTK, &RequestVerificationC::procRTK); }
+void ProcessorC::procRTK(const RtkRequestT& r) { checkAndCarryOut(r, RTK, &RequestVerificationC::procRTK, &ProcessorC::carryOutRTK); }
 void ProcessorC::procSTP(const StpRequestT& r) { checkAndCarryOut(r, STP, &RequestVerificationC::procSTP, &ProcessorC::carryOutSTP); }
 void ProcessorC::procJOB(const JobRequestT& r, const unsigned char*)
 {

@@ -123,6 +123,9 @@ private:
     int carryOutCFG(const CfgRequestT&, const RequestKindT&);
     unsigned char preprocessingMode() const;
 
+    // Real-time links (OWI_ProcessorRealTime.cpp).
+    int carryOutRTK(const RtkRequestT&, const RequestKindT&);
+
     // Periodic outputs and configuration sets (OWI_ProcessorConfigSets.cpp).
     int carryOutSTP(const StpRequestT&, const RequestKindT&);
     int carryOutCNF(const CnfRequestT&, const RequestKindT&);

@@ -3,7 +3,6 @@
 // (checked, stored in the set and made effective), and answers with the
 // result of that.
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
-#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_AsciiInputConfig.h"
@@ -20,6 +19,7 @@
 #include "Dat/DAT_DatManager.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_Processor.h"
+#include "Owi/OWI_SettingsItems.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_AntennaConfig.h"
@@ -64,18 +64,6 @@ constexpr unsigned long SPLIT_INTERVALS_MS[] = {0,          10 * MINUTE_MS, 30 *
                                                 2 * HOUR_MS, 3 * HOUR_MS,   6 * HOUR_MS,    12 * HOUR_MS,
                                                 DAY_MS,      MINUTE_MS,     5 * MINUTE_MS};
 constexpr unsigned long DELETION_AGES_MS[] = {0, DAY_MS, 2 * DAY_MS, 7 * DAY_MS, 30 * DAY_MS};
-
-// Copies the item out of the current user set; an item that cannot be read
-// is a broken invariant.
-template <class Item>
-void readItem(Item& item, const char* panicText = "rc == RC_OK:%lx, %lx")
-{
-    if (const long rc = item.get(); rc != CPI::RC_OK) {
-        SYS_PANIC(panicText, rc, Item::ID);
-    }
-}
-
-bool activated(CCF::ConfigBaseC& item) { return item.activate(true) == CPI::RC_OK; }
 
 BSS::TIM::GpsC span(unsigned long ms) { return BSS::TIM::GpsC(0, ms); }
 

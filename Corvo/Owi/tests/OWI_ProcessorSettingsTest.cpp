@@ -29,7 +29,9 @@
 #include "Owi/tests/OWI_RequestRecorder.h"
 #include "OwiTestSupport.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_AntennaConfig.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_PositionConfig.h"
@@ -595,4 +597,133 @@ TEST_F(ConfigurationSetTest, UnknownSetIsRefusedAndNothingChanges)
         BSS_UTI_WCharToAscii(sets[i].getName(), name);
         EXPECT_STRNE(name, "FIELD2");
     }
+}
+
+namespace {
+
+RtkRequestT linkRequest(uint8_t kind, uint8_t format, uint8_t portIndex, int16_t station)
+{
+    RtkRequestT r;
+    r.binary = 1;
+    r.linkKind = kind;
+    r.format = format;
+    r.port = portIndex;
+    r.stationId = station;
+    r.rtcmInput = 6;
+    r.inputByte = 1;
+    return r;
+}
+
+// The correction links need the reference store of the position engine.
+class RealTimeLinkTest : public SettingsRequestTest {
+protected:
+    RealTimeLinkTest()
+    {
+        POS::ROV::init();
+        POS::REF::init();
+    }
+    Result carryOut(const RtkRequestT& request)
+    {
+        writer.bytes.clear();
+        processor.procRTK(request);
+        Result results;
+        for (size_t at = 0; at + 10 <= writer.bytes.size(); at += 10) {
+            EXPECT_EQ(writer.bytes[at + 5], 250);
+            EXPECT_EQ(writer.bytes[at + 6], 147);
+            results.push_back(writer.bytes[at + 7]);
+        }
+        return results;
+    }
+};
+
+} // namespace
+
+// The second output link is made when there is only one, and takes the
+// RTCM 3 format with its output flag, station id and three rates.
+TEST_F(RealTimeLinkTest, SecondOutputLinkIsAddedAndConfigured)
+{
+    QCF::RtmeOutConfigC one;
+    one.m_vecItems.resize(1);
+    ASSERT_EQ(one.activate(true), CPI::RC_OK);
+    announced.events.clear();
+
+    RtkRequestT r = linkRequest(13, 13, 2, 1234);
+    r.referenceId1 = 1;
+    r.referenceId2 = 2;
+    r.rates[0] = 4;  // 1 s
+    r.rates[1] = 10; // 10 s
+    r.rates[2] = 15; // 1 min
+    EXPECT_EQ(carryOut(r), Result{RESULT_DONE});
+    const auto output = current<QCF::RtmeOutConfigC>();
+    ASSERT_EQ(output.m_vecItems.size(), 2u);
+    const QCF::RtmeOutConfigItemC& link = output.m_vecItems[1];
+    EXPECT_TRUE(link.isActive());
+    EXPECT_EQ(link.getPort(), 2);
+    EXPECT_EQ(link.m_ucFormat, QCF::FORMAT_RTCM3);
+    EXPECT_TRUE(link.m_bRtcm3ExtendedObs);
+    EXPECT_EQ(link.m_usRtcm3StationId, 1234);
+    EXPECT_EQ(link.m_ulRtcm3DataRate, 1000u);
+    EXPECT_EQ(link.m_ulRtcm3CoordRate, 10000u);
+    EXPECT_EQ(link.m_ulRtcm3InfoRate, 60000u);
+    EXPECT_FALSE(output.m_vecItems[0].isActive()) << "the first link is left alone";
+    EXPECT_TRUE(announcedItem(QCF::RtmeOutConfigC::ID));
+}
+
+// Station id -2 makes the input link take the first station it hears; RTCM
+// input with eight data bits a byte and its version.
+TEST_F(RealTimeLinkTest, InputLinkTakesFormatAndStationChoice)
+{
+    RtkRequestT r = linkRequest(1, 5, 3, -2);
+    r.rtcmInput = 8;
+    r.rtcmVariant = 2;
+    EXPECT_EQ(carryOut(r), Result{RESULT_DONE});
+    const auto input = current<QCF::RtmeInConfigC>();
+    ASSERT_EQ(input.m_vecItems.size(), 1u);
+    const QCF::RtmeInConfigItemC& link = input.m_vecItems[0];
+    EXPECT_TRUE(link.isActive());
+    EXPECT_EQ(link.getPort(), 3);
+    EXPECT_EQ(link.m_ucFormat, QCF::FORMAT_RTCM2);
+    EXPECT_EQ(link.m_ucRtcm2Message, 2);
+    EXPECT_EQ(link.m_ucRtcm2Version, 2);
+    EXPECT_TRUE(link.m_bEightBitsPerByte);
+    EXPECT_EQ(link.m_ucAcceptance, QCF::RtmeInConfigItemC::ACCEPT_1ST);
+
+    // Kind 2 switches the first output and input links off.
+    EXPECT_EQ(carryOut(linkRequest(2, 0, 0, 0)), Result{RESULT_DONE});
+    EXPECT_FALSE(current<QCF::RtmeInConfigC>().m_vecItems[0].isActive());
+    // A kind the check lets through but no link answers to gets no answer.
+    EXPECT_TRUE(carryOut(linkRequest(11, 0, 0, 0)).empty());
+}
+
+// The first output link with a reference position: the position is kept
+// for the next start (NV-RAM block 2 set, block 5 the request's tag).
+TEST_F(RealTimeLinkTest, ReferenceOutputPositionIsKept)
+{
+    RtkRequestT r = linkRequest(0, 0, 1, 7);
+    std::strcpy(r.pointId, "BASE1");
+    r.referencePosition[0] = 0.8;
+    r.referencePosition[1] = 0.1;
+    r.referencePosition[2] = 300.0;
+    r.accuracyClass = 2;
+    r.rates[0] = 4;
+    EXPECT_EQ(carryOut(r), Result{RESULT_DONE});
+    const auto output = current<QCF::RtmeOutConfigC>();
+    ASSERT_FALSE(output.m_vecItems.empty());
+    EXPECT_EQ(output.m_vecItems[0].m_ucCmrStationId, 7);
+    EXPECT_EQ(output.m_vecItems[0].m_ucCmrVariant, 1);
+    EXPECT_EQ(nvRamByte(2), 1);
+    unsigned char stored[256];
+    unsigned short size = sizeof stored;
+    ASSERT_EQ(nvRam().readUserDefData(5, stored, &size), CPI::RC_OK);
+    EXPECT_EQ(stored[0], 147);
+}
+
+TEST_F(RealTimeLinkTest, RestrictedRemoteControlLeavesTheLinks)
+{
+    configurator.restrictRemoteControl(true);
+    announced.events.clear();
+    EXPECT_EQ(carryOut(linkRequest(1, 0, 3, 5)), Result{RESULT_REFUSED});
+    EXPECT_TRUE(announced.events.empty());
+    EXPECT_TRUE(current<QCF::RtmeInConfigC>().m_vecItems.empty());
+    configurator.restrictRemoteControl(false);
 }
