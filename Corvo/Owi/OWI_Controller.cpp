@@ -7,23 +7,29 @@
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Ccf/CCF_PortDeviceConfig.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_MeteoTiltConfig.h"
+#include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qcf/QCF_PPSOutConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace OWI {
 
 using namespace CPI;
 
-namespace {
-
-// The configuration item of the NMEA outputs.
-constexpr unsigned short NMEA_OUTPUT_ITEM = 2126;
-
-} // namespace
-
-ControllerC::ControllerC()
+ControllerC::ControllerC(std::span<const MsgFactoryRowT> factories)
     : m_container(std::make_unique<SubControllerContainerC>()),
       m_configObserver(BSS::TSK::Param0T(&ControllerC::onNewConfiguration), &m_task, this),
-      m_store(std::make_unique<ConfigC>())
+      m_store(std::make_unique<ConfigC>()), m_factories(factories)
 {
     addComponent(&m_task);
 }
@@ -54,6 +60,7 @@ void ControllerC::start(BSS::TSK::StartModeT mode)
     m_container->setConfigStore(m_store.get());
     m_running = true;
     for (unsigned char index = 1; index < PORT_COUNT; ++index) {
+        applyConfiguration(ALL_ITEMS, index, true);
         restorePortOutputs(index);
     }
     m_container->resumeOccupation();
@@ -84,19 +91,220 @@ void ControllerC::onNewConfiguration(unsigned short item, unsigned long param)
 
 void ControllerC::configurePorts(unsigned short item, unsigned long, unsigned char index)
 {
-    if (!m_running || (item != ALL_ITEMS && item != NMEA_OUTPUT_ITEM)) {
+    applyConfiguration(item, index, false);
+}
+
+namespace {
+
+// The port index of a port number in a configuration entry; PORT_COUNT for none.
+unsigned char indexOfPort(unsigned char portNumber)
+{
+    unsigned char index = 0;
+    return QCF::ITF::portNumberToIndex(portNumber, index) == RC_OK ? index : PORT_COUNT;
+}
+
+// The format of the first notification entry when it is enabled and names
+// the port; 0 otherwise.
+unsigned char notifiedFormat(const std::vector<QCF::NotifyConfigItemC>& entries, unsigned char index)
+{
+    if (entries.empty() || !entries.front().isActive() || indexOfPort(entries.front().getPort()) != index) {
+        return 0;
+    }
+    return entries.front().getMode();
+}
+
+// The item as the current set holds it; false (a broken invariant) when it cannot be read.
+template <class ItemT>
+bool readItem(ItemT& item)
+{
+    const long rc = item.get();
+    SYS_PANIC_UNLESS_OK(rc);
+    return rc == RC_OK;
+}
+
+using PortsT = std::vector<SubControllerC*>;
+
+void applyPps(const PortsT& ports, bool)
+{
+    QCF::PPSOutConfigC item;
+    if (!readItem(item)) {
         return;
     }
-    // The outputs that the NMEA output item drives replace the port's NMEA
-    // outputs; making them needs the sentence classes, which this build
-    // does not have yet.
-    BSS::TSK::GuardC guard(m_lock);
-    for (unsigned char port = index == ALL_PORTS ? 0 : index; port < (index == ALL_PORTS ? PORT_COUNT : index + 1);
-         ++port) {
-        if (SubControllerC* sub = m_container->getSubController(port); sub != nullptr) {
-            BSS::TSK::GuardC portGuard(sub->getLock());
-            sub->getMessageTable().removeOutputs(MessageTableC::GROUP_NMEA);
+    for (SubControllerC* port : ports) {
+        const BSS::TSK::GuardC portGuard(port->getLock());
+        MessageTableC& table = port->getMessageTable();
+        table.removeTimeOutputs();
+        if (const unsigned char format = notifiedFormat(item.m_vecNotifications, port->getPortIndex()); format != 0) {
+            table.addTimeOutput(format != 1);
         }
+    }
+}
+
+void applyNmea(const PortsT& ports, bool fresh)
+{
+    QCF::NmeaOutConfigC item;
+    if (!readItem(item)) {
+        return;
+    }
+    for (SubControllerC* port : ports) {
+        const BSS::TSK::GuardC portGuard(port->getLock());
+        MessageTableC& table = port->getMessageTable();
+        // A fresh port has no sentences yet, and its requested ones are
+        // still to come back from the store: their records stay.
+        if (!fresh) {
+            table.removeOutputs(MessageTableC::GROUP_NMEA);
+        }
+        for (const QCF::NmeaOutConfigItemC& entry : item.m_vecItems) {
+            if (!entry.isActive() || indexOfPort(entry.getPort()) != port->getPortIndex()) {
+                continue;
+            }
+            char talker[sizeof entry.m_acTalker + 1] = {};
+            std::memcpy(talker, entry.m_acTalker, sizeof entry.m_acTalker);
+            for (const QCF::NmeaMessageCfgT& sentence : entry.m_aMessageCfg) {
+                if (sentence.use) {
+                    table.addConfiguredNmeaOutput(sentence, talker);
+                }
+            }
+        }
+    }
+}
+
+void applyEvents(const PortsT& ports, bool)
+{
+    QCF::EventInOutConfigC item;
+    if (!readItem(item)) {
+        return;
+    }
+    for (SubControllerC* port : ports) {
+        const BSS::TSK::GuardC portGuard(port->getLock());
+        MessageTableC& table = port->getMessageTable();
+        for (unsigned char input = 1; input <= item.m_aChannels.size(); ++input) {
+            table.removeEventOutputs(input);
+            const unsigned char format = notifiedFormat(item.m_aChannels[input - 1].notifications, port->getPortIndex());
+            if (format != 0) {
+                table.addEventOutput(input, format != 1);
+            }
+        }
+    }
+}
+
+// Meteo and tilt: the part of the shared output that the sensor's item drives.
+template <class ItemT>
+void applySensor(const PortsT& ports, bool meteo)
+{
+    ItemT item;
+    if (!readItem(item)) {
+        return;
+    }
+    for (SubControllerC* port : ports) {
+        const BSS::TSK::GuardC portGuard(port->getLock());
+        MessageTableC& table = port->getMessageTable();
+        table.removeMeteoTilt(meteo, !meteo);
+        if (!item.m_vecItems.empty() && item.m_vecItems.front().isActive() &&
+            notifiedFormat(item.m_vecItems.front().m_vecNotifications, port->getPortIndex()) == 1) {
+            table.addMeteoTilt(meteo, !meteo);
+        }
+    }
+}
+
+void applyMeteo(const PortsT& ports, bool)
+{
+    applySensor<QCF::MeteoConfigC>(ports, true);
+}
+
+void applyTilt(const PortsT& ports, bool)
+{
+    applySensor<QCF::TiltConfigC>(ports, false);
+}
+
+void applyGateway(const PortsT& ports, bool)
+{
+    CCF::PortDeviceConfigC item;
+    if (!readItem(item)) {
+        return;
+    }
+    constexpr unsigned short GATEWAY_DEVICE = 1018;
+    for (SubControllerC* port : ports) {
+        const BSS::TSK::GuardC portGuard(port->getLock());
+        MessageTableC& table = port->getMessageTable();
+        table.removeGatewayAdv();
+        unsigned char number = 0;
+        if (QCF::ITF::indexToPortNumber(port->getPortIndex(), number) != RC_OK) {
+            continue;
+        }
+        if (const auto device = item.getDeviceOnPort(number); device && device->getDeviceType() == GATEWAY_DEVICE) {
+            table.removeCorrectionGga();
+            table.addGatewayAdv();
+        }
+    }
+}
+
+} // namespace
+
+void ControllerC::applyRealTimeInput(const std::vector<SubControllerC*>& ports)
+{
+    QCF::RtmeInConfigC item;
+    if (!readItem(item)) {
+        return;
+    }
+    for (SubControllerC* port : ports) {
+        const BSS::TSK::GuardC portGuard(port->getLock());
+        MessageTableC& table = port->getMessageTable();
+        table.removeCorrectionGga();
+        table.removeCorrectionUid();
+        for (unsigned entry = 0; entry < item.m_vecItems.size(); ++entry) {
+            const QCF::RtmeInConfigItemC& input = item.m_vecItems[entry];
+            const bool linked = input.m_ucService == QCF::SERVICE_VRS || input.m_ucService == QCF::SERVICE_FKP;
+            if (!input.isActive() || indexOfPort(input.getPort()) != port->getPortIndex()) {
+                continue;
+            }
+            if (linked) {
+                table.addCorrectionGga(m_ggaHold);
+            }
+            if (input.m_bSendUserId) {
+                table.addCorrectionUid(entry);
+            }
+        }
+    }
+}
+
+void ControllerC::applyConfiguration(unsigned short item, unsigned char index, bool fresh)
+{
+    // Without a configurator there is no configuration to read.
+    if (!m_running || m_container->getConfigurator() == nullptr) {
+        return;
+    }
+    BSS::TSK::GuardC guard(m_lock);
+    PortsT ports;
+    for (unsigned char port = 0; port < PORT_COUNT; ++port) {
+        SubControllerC* sub = m_container->getSubController(port);
+        if (sub != nullptr && (index == ALL_PORTS || index == port)) {
+            ports.push_back(sub);
+        }
+    }
+    if (ports.empty()) {
+        return;
+    }
+    // Each item's outputs are removed and made again from the item, in this order.
+    struct ItemRuleT {
+        unsigned short id;
+        void (*apply)(const PortsT& ports, bool fresh);
+    };
+    static constexpr ItemRuleT RULES[] = {
+        {QCF::PPSOutConfigC::ID, &applyPps},       {QCF::NmeaOutConfigC::ID, &applyNmea},
+        {QCF::EventInOutConfigC::ID, &applyEvents}, {QCF::MeteoConfigC::ID, &applyMeteo},
+        {QCF::TiltConfigC::ID, &applyTilt},
+    };
+    for (const ItemRuleT& rule : RULES) {
+        if (item == ALL_ITEMS || item == rule.id) {
+            rule.apply(ports, fresh);
+        }
+    }
+    if (item == ALL_ITEMS || item == QCF::RtmeInConfigC::ID) {
+        applyRealTimeInput(ports);
+    }
+    if (item == ALL_ITEMS || item == CCF::PortDeviceConfigC::ID) {
+        applyGateway(ports, fresh);
     }
 }
 
@@ -132,9 +340,10 @@ long ControllerC::connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BS
         // writer (the old one may be gone) gets a port of its own.
         removePort(index, *port);
     }
-    auto* port = new SubControllerC(*m_container, reader, *writer, index);
+    auto* port = new SubControllerC(*m_container, reader, *writer, index, m_factories);
     m_container->setSubController(index, port);
     addComponent(port);
+    applyConfiguration(ALL_ITEMS, index, true);
     restorePortOutputs(index);
     return RC_OK;
 }

@@ -14,9 +14,12 @@
 #include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortConnector.h"
+#include "Owi/OWI_MessageFactory.h"
 
 #include <atomic>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace BSS::HAL {
 class HardwareControllerC;
@@ -58,7 +61,8 @@ public:
     // configurePorts: every configuration item.
     static constexpr unsigned short ALL_ITEMS = 0xFFFE;
 
-    ControllerC();
+    // `factories`: the message classes of the ports' outputs.
+    explicit ControllerC(std::span<const MsgFactoryRowT> factories = messageFactories());
     ~ControllerC() override;
     ControllerC(const ControllerC&) = delete;
     ControllerC& operator=(const ControllerC&) = delete;
@@ -118,6 +122,11 @@ private:
     void onNewConfiguration(unsigned short item, unsigned long param);
     // The port's outputs stop for good before it goes or the interface stops.
     static void closePort(SubControllerC& port);
+    // configurePorts; `fresh`: the ports were just made or the interface
+    // just started, so their stored NMEA requests are still to come back.
+    void applyConfiguration(unsigned short item, unsigned char index, bool fresh);
+    // The correction-link GGA (with the GGA hold flag) and UID outputs.
+    void applyRealTimeInput(const std::vector<SubControllerC*>& ports);
     // Closes the port, takes it out of the table and deletes it (controller lock held).
     void removePort(unsigned char index, SubControllerC& port);
 
@@ -128,6 +137,7 @@ private:
     std::atomic<bool> m_running{false};
     BSS::TSK::MutexC m_lock;
     std::atomic<unsigned char> m_ggaHold{0};
+    std::span<const MsgFactoryRowT> m_factories;
 };
 
 } // namespace OWI

@@ -5,15 +5,25 @@
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Ccf/CCF_InfoConfig.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_Config.h"
+#include "Owi/OWI_Controller.h"
 #include "Owi/OWI_Message.h"
 #include "Owi/OWI_MessageFactory.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "OwiTestSupport.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_USR_CorvoUserConfigSet.h"
+#include "Qcf/QCF_MeteoTiltConfig.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qcf/QCF_PPSOutConfig.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
@@ -643,6 +654,116 @@ TEST_F(MessageTableOutputsTest, OneShotAnswersAreDoneOnlyWhenTheyWentOut)
     EXPECT_EQ(149, line.written[5]);
     EXPECT_EQ(12, line.written[6]) << "the definition's number";
     readPort.getMessageTable().close();
+}
+
+// The receiver configuration drives outputs on the ports it names.
+class ConfiguredOutputsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        POS::CTL::initControl();
+        POS::SAT::init();
+        for (const char* sub : {"System/Temp", "Config/Temp", "Config/Default"}) {
+            std::filesystem::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + sub);
+        }
+        configurator = std::make_unique<QCF::CorvoConfiguratorC>();
+        // A current set with a file of its own, as the receiver keeps it.
+        QCF::USR::CorvoUserConfigSetC* current = nullptr;
+        configurator->getCorvoConfigSet(current);
+        ASSERT_EQ(RC_OK, current->save());
+        CCF::InfoConfigC info;
+        current->getInfoConfig(info);
+        ASSERT_EQ(RC_OK, current->load(info.getFileName()));
+        ASSERT_EQ(RC_OK, QCF::ITF::indexToPortNumber(PORT, portNumber));
+        owi.connect(*configurator);
+        owi.init(BSS::TSK::StartModeT{});
+        owi.start(BSS::TSK::StartModeT{});
+        ASSERT_EQ(RC_OK, owi.connectPort(PORT, &reader, &writer));
+    }
+    void TearDown() override
+    {
+        owi.stop(BSS::TSK::StopModeT{});
+        owi.waitForStop(5000);
+        owi.cleanup(BSS::TSK::StopModeT{});
+        owi.disconnect(*configurator);
+    }
+    // Puts the item into the current set, as the user's settings do (nobody told).
+    template <class ItemT, class ChangeT>
+    void setItem(ChangeT change)
+    {
+        ItemT item;
+        ASSERT_EQ(RC_OK, item.get());
+        change(item);
+        ASSERT_EQ(RC_OK, item.activate(false)) << item.getId();
+    }
+    QCF::NotifyConfigItemC notification(unsigned char format)
+    {
+        QCF::NotifyConfigItemC entry;
+        entry.setActive(true);
+        entry.setPort(portNumber);
+        entry.setMode(format);
+        return entry;
+    }
+    MessageTableC& table() { return owi.getContainer().getSubController(PORT)->getMessageTable(); }
+
+    static constexpr unsigned char PORT = 3;
+    TEST::RamDiskT disk;
+    std::vector<MsgFactoryRowT> factories = probeFactories();
+    std::unique_ptr<QCF::CorvoConfiguratorC> configurator;
+    ControllerC owi{factories};
+    TEST::NullReaderC reader;
+    TEST::NullWriterC writer;
+    unsigned char portNumber = 0;
+};
+
+TEST_F(ConfiguredOutputsTest, ItemsMakeTheirOutputsAndAChangedItemOnlyItsOwn)
+{
+    EXPECT_EQ(0, probes().live) << "the default configuration asks for no output";
+    setItem<QCF::PPSOutConfigC>([&](auto& item) { item.m_vecNotifications = {notification(2)}; });
+    setItem<QCF::EventInOutConfigC>([&](auto& item) { item.m_aChannels[1].notifications = {notification(1)}; });
+    setItem<QCF::MeteoConfigC>([&](auto& item) {
+        QCF::MeteoTiltCfgItemC meteo;
+        meteo.setActive(true);
+        meteo.setPort(static_cast<unsigned char>(portNumber + 1)); // the sensor's own port
+        meteo.m_vecNotifications = {notification(1)};
+        item.m_vecItems = {meteo};
+    });
+    setItem<QCF::NmeaOutConfigC>([&](auto& item) {
+        QCF::NmeaOutConfigItemC nmea;
+        nmea.setActive(true);
+        nmea.setPort(portNumber);
+        std::memcpy(nmea.m_acTalker, "GN", 2);
+        nmea.m_aMessageCfg[0].use = true;
+        nmea.m_aMessageCfg[0].type = 1; // GGA
+        nmea.m_aMessageCfg[0].rate = 5000;
+        item.m_vecItems = {nmea};
+    });
+    owi.configurePorts(ControllerC::ALL_ITEMS, 0, ALL_PORTS);
+
+    struct SlotT {
+        unsigned slot;
+        bool binary;
+        unsigned rate;
+        unsigned variant;
+    };
+    for (const SlotT& c : {SlotT{22, false, 201, 0}, SlotT{3, true, 201, 2}, SlotT{8, true, 201, METEO_PART},
+                           SlotT{42, false, 8, 0}}) {
+        ProbeMsgC* probe = probeIn(table(), c.slot);
+        ASSERT_NE(nullptr, probe) << c.slot;
+        EXPECT_EQ(c.binary, probe->isBinary()) << c.slot;
+        EXPECT_EQ(c.rate, probe->getRate()) << c.slot;
+        EXPECT_EQ(c.variant, probe->variant) << c.slot;
+    }
+    EXPECT_EQ("GN", probeIn(table(), 42)->talker);
+    EXPECT_EQ(4, probes().live) << "nothing else";
+
+    // A changed item replaces only its own outputs.
+    setItem<QCF::PPSOutConfigC>([&](auto& item) { item.m_vecNotifications = {notification(1)}; });
+    owi.configurePorts(QCF::PPSOutConfigC::ID, 0, ALL_PORTS);
+    EXPECT_EQ(nullptr, probeIn(table(), 22));
+    ASSERT_NE(nullptr, probeIn(table(), 1)) << "binary form now";
+    EXPECT_NE(nullptr, probeIn(table(), 8)) << "other items' outputs stay";
+    EXPECT_EQ(4, probes().live);
 }
 
 } // namespace

@@ -224,8 +224,34 @@ TEST_F(OwiPortRoutingTest, RequestsInTextFormAreAcknowledgedInText)
     }
 }
 
+// The same with the receiver configurator connected.
+class OwiConfiguredPortTest : public OwiPortRoutingTest {
+protected:
+    void SetUp() override
+    {
+        // Made before the line is on the pseudo-terminal: its own interface
+        // controller must not read the line.
+        POS::CTL::initControl();
+        POS::SAT::init();
+        for (const char* sub : {"System/Temp", "Config/Temp", "Config/Default"}) {
+            std::filesystem::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + sub);
+        }
+        m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
+        OwiPortRoutingTest::SetUp();
+        m_owi->connect(*m_configurator);
+    }
+    void TearDown() override
+    {
+        m_owi->disconnect(*m_configurator);
+        OwiPortRoutingTest::TearDown();
+        m_configurator.reset();
+    }
+
+    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
+};
+
 // "owi.ffg" as an earlier run left it: the port's requested outputs.
-class OwiStoredOutputsTest : public OwiPortRoutingTest {
+class OwiStoredOutputsTest : public OwiConfiguredPortTest {
 protected:
     void SetUp() override
     {
@@ -245,7 +271,7 @@ protected:
             gga.sentence = 5;
             ASSERT_EQ(RC_OK, store.storeNmeaRecord(LINE_PORT, 42, gga));
         }
-        OwiPortRoutingTest::SetUp();
+        OwiConfiguredPortTest::SetUp();
     }
 
     std::vector<unsigned char> storedClasses()
@@ -299,31 +325,8 @@ TEST_F(OwiStoredOutputsTest, NmeaConfigurationReplacesTheRequestedNmeaOutputs)
     EXPECT_EQ((std::vector<unsigned char>{4, 241}), storedClasses()) << "other outputs stay";
 }
 
-// With the receiver configurator connected, ports may also be taken back.
-class OwiPortLifetimeTest : public OwiPortRoutingTest {
-protected:
-    void SetUp() override
-    {
-        // Made before the line is on the pseudo-terminal: its own interface
-        // controller must not read the line.
-        POS::CTL::initControl();
-        POS::SAT::init();
-        for (const char* sub : {"System/Temp", "Config/Temp", "Config/Default"}) {
-            std::filesystem::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + sub);
-        }
-        m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
-        OwiPortRoutingTest::SetUp();
-        m_owi->connect(*m_configurator);
-    }
-    void TearDown() override
-    {
-        m_owi->disconnect(*m_configurator);
-        OwiPortRoutingTest::TearDown();
-        m_configurator.reset();
-    }
-
-    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
-};
+// Ports may also be taken back while requests address them.
+using OwiPortLifetimeTest = OwiConfiguredPortTest;
 
 TEST_F(OwiPortLifetimeTest, APortTakenBackWhileARequestAddressesItIsNeverUsedAfterwards)
 {
