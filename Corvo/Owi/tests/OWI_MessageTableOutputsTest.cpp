@@ -138,6 +138,18 @@ std::vector<MsgFactoryRowT> probeFactories()
     return rows;
 }
 
+// Returns once the port task ran everything queued before (deferred deletions).
+void waitForPortTask(SubControllerC& port)
+{
+    struct MarkC : BSS::TSK::CommandC {
+        void execute(BSS::TSK::Param0T, unsigned short, unsigned long) override { done.set_value(); }
+        std::promise<void> done;
+    } mark;
+    auto done = mark.done.get_future();
+    ASSERT_EQ(RC_OK, port.getPortTask()->requestExecution(BSS::TSK::Param0T{}, &mark, 0, 0));
+    done.wait();
+}
+
 ProbeMsgC* probeIn(MessageTableC& table, unsigned slot)
 {
     return static_cast<ProbeMsgC*>(table.getMessage(static_cast<unsigned char>(slot)));
@@ -157,17 +169,7 @@ protected:
         probes().failRequests = false;
     }
 
-    // Runs in the port task after everything queued before it.
-    void syncPortTask()
-    {
-        struct MarkC : BSS::TSK::CommandC {
-            void execute(BSS::TSK::Param0T, unsigned short, unsigned long) override { done.set_value(); }
-            std::promise<void> done;
-        } mark;
-        auto done = mark.done.get_future();
-        ASSERT_EQ(RC_OK, port.getPortTask()->requestExecution(BSS::TSK::Param0T{}, &mark, 0, 0));
-        done.wait();
-    }
+    void syncPortTask() { waitForPortTask(port); }
 
     TEST::RamDiskT disk;
     TestSupport::TempDir dir;
@@ -763,6 +765,7 @@ TEST_F(ConfiguredOutputsTest, ItemsMakeTheirOutputsAndAChangedItemOnlyItsOwn)
     EXPECT_EQ(nullptr, probeIn(table(), 22));
     ASSERT_NE(nullptr, probeIn(table(), 1)) << "binary form now";
     EXPECT_NE(nullptr, probeIn(table(), 8)) << "other items' outputs stay";
+    waitForPortTask(*owi.getContainer().getSubController(PORT)); // the replaced one is deleted there
     EXPECT_EQ(4, probes().live);
 }
 
