@@ -3,8 +3,10 @@
 // controller: which links and which position they report, and that a
 // position that cannot be converted is not sent.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_CommonStatusController.h"
 #include "Owi/OWI_MessageFactory.h"
 #include "Owi/OWI_MsgRealTimeStatus.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
@@ -13,9 +15,9 @@
 #include "Owi/OWI_SubControllerContainer.h"
 #include "OwiTestSupport.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
-#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/tests/QcfTestRoot.h"
 #include "Qsc/QSC_CorvoSystemController.h"
@@ -301,4 +303,22 @@ TEST_F(RealTimeOutputTest, OnceOnlyConfigurationRequestIsAnsweredByTheReport)
     ASSERT_GE(writer.text.size(), 7u);
     EXPECT_EQ(static_cast<unsigned char>(writer.text[4]), 250);
     EXPECT_EQ(static_cast<unsigned char>(writer.text[5]), 147);
+}
+
+// On new data the status follows the real-time subject; another rate lets
+// it go, and so does the end of the output.
+TEST_F(RealTimeOutputTest, StatusOnNewDataFollowsTheRealTimeSubject)
+{
+    BSS::TSK::SubjectC& subject = *system.getCommonStatusController()->getRtmeSubject();
+    const uint16_t before = subject.getNumObservers();
+    {
+        std::unique_ptr<MsgBaseC> status = MsgRealTimeStatusC::create(setupOf(RATE_ON_NEW_DATA));
+        EXPECT_EQ(subject.getNumObservers(), before + 1);
+        MsgRealTimeStatusC::rerate(*status, setupOf(4));
+        EXPECT_EQ(subject.getNumObservers(), before);
+        MsgRealTimeStatusC::rerate(*status, setupOf(RATE_ON_NEW_DATA));
+        MsgRealTimeStatusC::rerate(*status, setupOf(RATE_ON_NEW_DATA));
+        EXPECT_EQ(subject.getNumObservers(), before + 1) << "attached once";
+    }
+    EXPECT_EQ(subject.getNumObservers(), before);
 }
