@@ -177,7 +177,7 @@ void decodeTypedOutputSetting(HiDecoderC& d, BodyReaderC& r)
     }
     q.paramCount = static_cast<unsigned char>(held);
     if (count > MAX_REQUEST_PARAMS && held == MAX_REQUEST_PARAMS) {
-        q.rate = RATE_ITEMS_DO_NOT_FIT; // refused with 2 instead of losing items
+        q.rate = RATE_NOT_DECODED; // refused with 2 instead of losing items
     }
     hand(d, r, &HiConsumerC::procMessageRequest, q);
 }

@@ -5,7 +5,7 @@
 // Texts are held in fixed arrays whose size includes the terminating zero;
 // the decoders always leave them terminated. A decoder that cannot fill a
 // record marks it (usually its first field 255) so that the request's check
-// refuses it.
+// refuses it. Records compare equal field by field.
 #include <cstdint>
 
 namespace OWI {
@@ -13,8 +13,9 @@ namespace OWI {
 // Marks a record whose body did not decode (first field, action or kind).
 constexpr unsigned char INVALID_FIELD = 255;
 // Rate code that no output request may carry (its check refuses it with 2):
-// marks an output-setting request with more items than the record holds.
-constexpr unsigned char RATE_ITEMS_DO_NOT_FIT = 254;
+// marks an output request that did not decode (more items than the record
+// holds, a port or rate out of range).
+constexpr unsigned char RATE_NOT_DECODED = 254;
 
 // Text sizes, terminator included.
 constexpr unsigned NAME_SIZE = 31;     // device, job and antenna names
@@ -35,6 +36,8 @@ struct IniRequestT {
     int16_t timeSetting = 0; // time zone in half hours
     double initialPosition[3] = {};
     char instrumentId[8] = {};
+
+    bool operator==(const IniRequestT&) const = default;
 };
 
 struct CutRequestT {
@@ -47,12 +50,16 @@ struct CutRequestT {
     uint8_t trackingBlock2[32] = {};
     uint8_t mode = 0;
     uint8_t option = 0;
+
+    bool operator==(const CutRequestT&) const = default;
 };
 
 // Class 136: carries no field; `selector` is the byte its check reads.
 struct Class136RequestT {
     uint8_t binary = 0;
     uint8_t selector = 0;
+
+    bool operator==(const Class136RequestT&) const = default;
 };
 
 struct AhtRequestT {
@@ -60,6 +67,8 @@ struct AhtRequestT {
     uint8_t source = 0;
     float height = 0;
     uint8_t heightKind = 0;
+
+    bool operator==(const AhtRequestT&) const = default;
 };
 
 struct AntRequestT {
@@ -68,6 +77,8 @@ struct AntRequestT {
     char name[NAME_SIZE] = {};
     char secondName[32] = {};
     float values[8] = {};
+
+    bool operator==(const AntRequestT&) const = default;
 };
 
 struct PrtRequestT {
@@ -78,12 +89,16 @@ struct PrtRequestT {
     uint8_t dataBits = 0;
     uint8_t stopBits = 0;
     uint8_t handshake = 0;
+
+    bool operator==(const PrtRequestT&) const = default;
 };
 
 struct PwrRequestT {
     uint8_t binary = 0;
     uint8_t mode = 0;
     uint8_t delay = 0;
+
+    bool operator==(const PwrRequestT&) const = default;
 };
 
 struct LogRequestT {
@@ -97,10 +112,14 @@ struct LogRequestT {
     char instrumentId[5] = {};
     float antennaHeight = 0;
     uint8_t heightKind = 0;
+
+    bool operator==(const LogRequestT&) const = default;
 };
 
 struct PobRequestT {
     uint8_t binary = 0;
+
+    bool operator==(const PobRequestT&) const = default;
 };
 
 struct PoeRequestT {
@@ -108,6 +127,8 @@ struct PoeRequestT {
     char pointId[POINT_ID_SIZE] = {};
     float value = 0;
     uint8_t flag = 0;
+
+    bool operator==(const PoeRequestT&) const = default;
 };
 
 struct PoqRequestT {
@@ -116,6 +137,8 @@ struct PoqRequestT {
     char pointId[POINT_ID_SIZE] = {};
     float value = 0;
     uint8_t flag = 0;
+
+    bool operator==(const PoqRequestT&) const = default;
 };
 
 struct DelRequestT {
@@ -124,12 +147,16 @@ struct DelRequestT {
     uint8_t fileKind = 0;
     uint8_t nameField[3] = {};
     char fileName[PATH_SIZE] = {};
+
+    bool operator==(const DelRequestT&) const = default;
 };
 
 struct FmtRequestT {
     uint8_t binary = 0;
     uint8_t memDevice = 0;
     char label[12] = {};
+
+    bool operator==(const FmtRequestT&) const = default;
 };
 
 struct TrfRequestT {
@@ -139,6 +166,8 @@ struct TrfRequestT {
     char fileName[PATH_SIZE] = {};
     uint8_t fileKind = 0;
     char targetName[PATH_SIZE] = {};
+
+    bool operator==(const TrfRequestT&) const = default;
 };
 
 // The block's data follows the record (handed over beside it).
@@ -151,6 +180,8 @@ struct UlfRequestT {
     char fileName[PATH_SIZE] = {};
     uint16_t dataLength = 0;
     uint8_t error = 0; // the name or the data length did not fit the message
+
+    bool operator==(const UlfRequestT&) const = default;
 };
 
 struct RtkRequestT {
@@ -171,6 +202,8 @@ struct RtkRequestT {
     uint8_t rates[4] = {};
     uint8_t options[2] = {};
     uint8_t rtcm3Option = 0;
+
+    bool operator==(const RtkRequestT&) const = default;
 };
 
 // The rate and option bytes of a real-time link that follow its fixed part,
@@ -221,6 +254,8 @@ struct StpRequestT {
     uint8_t binary = 0;
     uint8_t port = 0;
     uint8_t action = 0;
+
+    bool operator==(const StpRequestT&) const = default;
 };
 
 struct UsrRequestT {
@@ -231,6 +266,8 @@ struct UsrRequestT {
     char definition[USER_DEFINITION_SIZE] = {};
     float factors[3] = {}; // height, angle, unused
     uint8_t framing = 0;
+
+    bool operator==(const UsrRequestT&) const = default;
 };
 
 struct JobRequestT {
@@ -244,22 +281,30 @@ struct JobRequestT {
     uint8_t fileKind = 0;
     char fileName[PATH_SIZE] = {};
     uint16_t dataLength = 0;
+
+    bool operator==(const JobRequestT&) const = default;
 };
 
 struct PurRequestT {
     uint8_t binary = 0;
     uint8_t rate = 0;
+
+    bool operator==(const PurRequestT&) const = default;
 };
 
 struct CnfRequestT {
     uint8_t binary = 0;
     char name[9] = {};
+
+    bool operator==(const CnfRequestT&) const = default;
 };
 
 struct DsoRequestT {
     uint8_t binary = 0;
     uint8_t kind = 0;
     char name[21] = {};
+
+    bool operator==(const DsoRequestT&) const = default;
 };
 
 struct OpcRequestT {
@@ -267,11 +312,15 @@ struct OpcRequestT {
     uint8_t flags = 0;
     uint8_t mode = 0;
     uint8_t outputOption = 0;
+
+    bool operator==(const OpcRequestT&) const = default;
 };
 
 struct RcmRequestT {
     uint8_t binary = 0;
     uint8_t mode = 0;
+
+    bool operator==(const RcmRequestT&) const = default;
 };
 
 struct RbfRequestT {
@@ -284,12 +333,16 @@ struct RbfRequestT {
     uint8_t sizeCode = 0;
     uint8_t count = 0;
     uint8_t format = 0;
+
+    bool operator==(const RbfRequestT&) const = default;
 };
 
 struct RbcRequestT {
     uint8_t binary = 0;
     uint8_t id = 0;
     uint8_t action = 0;
+
+    bool operator==(const RbcRequestT&) const = default;
 };
 
 struct CtlRequestT {
@@ -305,6 +358,8 @@ struct CtlRequestT {
     uint8_t asciiOn = 0;
     uint8_t asciiParameter = 0;
     uint8_t rtmeOption = 0;
+
+    bool operator==(const CtlRequestT&) const = default;
 };
 
 struct CfgRequestT {
@@ -318,6 +373,8 @@ struct CfgRequestT {
     uint8_t satelliteOption = 0;
     uint8_t asciiMode = 0;
     uint8_t asciiValue = 0; // only after ASCII mode 3
+
+    bool operator==(const CfgRequestT&) const = default;
 };
 
 struct DpmRequestT {
@@ -325,6 +382,8 @@ struct DpmRequestT {
     uint8_t deviceClass = 0;
     char deviceName[NAME_SIZE] = {};
     uint8_t port = 0;
+
+    bool operator==(const DpmRequestT&) const = default;
 };
 
 struct DcfRequestT {
@@ -353,6 +412,8 @@ struct DcfRequestT {
     char dial[23] = {};
     char hangUp[23] = {};
     char escape[23] = {};
+
+    bool operator==(const DcfRequestT&) const = default;
 };
 
 struct DctRequestT {
@@ -370,6 +431,8 @@ struct DctRequestT {
     uint8_t speedCode = 0;        // phone
     uint8_t connectionElement = 0; // phone
     uint8_t connect = 0;          // 1 connect, else hang up
+
+    bool operator==(const DctRequestT&) const = default;
 };
 
 struct GdbRequestT {
@@ -380,6 +443,8 @@ struct GdbRequestT {
     char name[NAME_SIZE] = {};
     char text1[61] = {};
     char text2[61] = {};
+
+    bool operator==(const GdbRequestT&) const = default;
 };
 
 struct PprRequestT {
@@ -390,6 +455,8 @@ struct PprRequestT {
     uint8_t accuracyClass = 0;
     double geodetic[3] = {};
     double cartesian[3] = {};
+
+    bool operator==(const PprRequestT&) const = default;
 };
 
 struct SccRequestT {
@@ -398,6 +465,8 @@ struct SccRequestT {
     char newName[POINT_ID_SIZE] = {};
     char creator[NAME_SIZE] = {};
     char description[NAME_SIZE] = {};
+
+    bool operator==(const SccRequestT&) const = default;
 };
 
 struct CmdRequestT {
@@ -409,6 +478,8 @@ struct CmdRequestT {
     uint8_t splitOption = 0;
     uint8_t deletionAge = 0;
     uint8_t options[2] = {};
+
+    bool operator==(const CmdRequestT&) const = default;
 };
 
 struct LodRequestT {
@@ -416,11 +487,15 @@ struct LodRequestT {
     uint8_t memDevice = 0;
     uint8_t loadKind = 0;
     char fileName[21] = {};
+
+    bool operator==(const LodRequestT&) const = default;
 };
 
 struct MsgLogRequestT {
     uint8_t binary = 0;
     uint8_t keep = 0; // 0: empty the message log
+
+    bool operator==(const MsgLogRequestT&) const = default;
 };
 
 } // namespace OWI

@@ -65,6 +65,8 @@ SubControllerC::SubControllerC(SubControllerContainerC& container, BSS::BIO::Rea
 {
     m_qx2Decoder.attach(&m_qx2HiDecoder);
     m_qx2HiDecoder.attach(&m_binaryProcessor);
+    m_textDecoder.attach(&m_textHiDecoder);
+    m_textHiDecoder.attach(&m_textProcessor);
     attachDecoders();
     if (m_reader == nullptr) {
         suspendOutputs({MessageTableC::GROUP_BINARY, MessageTableC::GROUP_TEXT});
@@ -78,6 +80,8 @@ SubControllerC::~SubControllerC()
     detachDecoders();
     m_qx2HiDecoder.detach(&m_binaryProcessor);
     m_qx2Decoder.detach(&m_qx2HiDecoder);
+    m_textHiDecoder.detach(&m_textProcessor);
+    m_textDecoder.detach(&m_textHiDecoder);
 }
 
 void SubControllerC::attachDecoders()

@@ -15,6 +15,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Owi/Nmea/OWI_NMEA_Decoder.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/Nmea/OWI_NMEA_HiDecoder.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_Processor.h"
 #include "Owi/OWI_QX2_Decoder.h"
@@ -114,12 +115,13 @@ private:
     NMEA::EncoderC m_textEncoder;
     // Requests: the QX2 frame decoder feeds the request decoder, whose
     // reader feeds the binary processor; the text sentence decoder feeds the
-    // text request decoder (not built yet) and so the text processor.
+    // text request decoder and so the text processor.
     ProcessorC m_binaryProcessor;
     ProcessorC m_textProcessor;
     QX2::DecoderC m_qx2Decoder;
     QX2::HiDecoderC m_qx2HiDecoder;
     NMEA::DecoderC m_textDecoder;
+    NMEA::HiDecoderC m_textHiDecoder;
     unsigned char m_portIndex;
     bool m_terminalMode = false;
     bool m_terminalSession = false;

@@ -4,14 +4,19 @@
 // terminated inside their arrays and upload data inside the frame. With bit 1
 // of the first byte set the input is a list of frames (body length, id,
 // sub-id, body) that get their sync bytes, length and checksum here, so that
-// most inputs reach the request decoding.
+// most inputs reach the request decoding. With bit 2 set the input is text
+// for the text request decoder instead, and with bit 1 as well every line of
+// it is made a sentence with its checksum.
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
 #include "Cio/fuzz/CIO_FUZZ_Feed.h"
+#include "Owi/Nmea/OWI_NMEA_Decoder.h"
+#include "Owi/Nmea/OWI_NMEA_HiDecoder.h"
 #include "Owi/OWI_QX2_HiDecoder.h"
 #include "Owi/OWI_RequestVerification.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -133,11 +138,53 @@ std::vector<unsigned char> framed(const uint8_t* data, size_t size)
     return stream;
 }
 
+// "$<line>*hh\r\n" for every line of the input.
+std::vector<unsigned char> sentences(const uint8_t* data, size_t size)
+{
+    std::vector<unsigned char> stream;
+    for (size_t at = 0; at < size;) {
+        const auto* lineFeed = static_cast<const uint8_t*>(std::memchr(data + at, '\n', size - at));
+        const size_t end = lineFeed != nullptr ? static_cast<size_t>(lineFeed - data) : size;
+        unsigned char sum = 0;
+        stream.push_back('$');
+        for (size_t i = at; i < end; ++i) {
+            sum ^= data[i];
+            stream.push_back(data[i]);
+        }
+        char trailer[6];
+        std::snprintf(trailer, sizeof trailer, "*%02X\r\n", sum);
+        stream.insert(stream.end(), trailer, trailer + 5);
+        at = end + 1;
+    }
+    return stream;
+}
+
+void feedText(const uint8_t* data, size_t size, uint8_t seed, CheckingConsumerC& consumer)
+{
+    OWI::NMEA::DecoderC lines;
+    OWI::NMEA::HiDecoderC requests;
+    lines.attach(&requests);
+    requests.attach(&consumer);
+    if (seed & 2) {
+        const std::vector<unsigned char> stream = sentences(data, size);
+        CIO::FUZZ::feedInChunks(lines, stream.data(), stream.size(), seed);
+    } else {
+        CIO::FUZZ::feedInChunks(lines, data, size, seed);
+    }
+    requests.detach(&consumer);
+    lines.detach(&requests);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) {
+        return 0;
+    }
+    if (data[0] & 4) {
+        CheckingConsumerC consumer;
+        feedText(data + 1, size - 1, data[0], consumer);
         return 0;
     }
     CIO::QX2::QX2DecoderC frames;

@@ -102,6 +102,32 @@ TEST_F(PortRequestsTest, RequestsAreAnsweredOnThePort)
     EXPECT_EQ(ask(BodyC().frame(250, 157)), ack(250, 157, RESULT_DONE));
 }
 
+// A text sentence, its checksum computed here.
+BytesT textSentence(const std::string& inner, bool goodChecksum = true)
+{
+    unsigned char sum = 0;
+    for (unsigned char c : inner) {
+        sum ^= c;
+    }
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    const std::string framed = "$" + inner + "*" + (goodChecksum ? std::string{HEX[sum >> 4], HEX[sum & 0xF]} : "00") +
+                               "\r\n";
+    return BytesT(framed.begin(), framed.end());
+}
+
+// The text requests go the same way and are answered in text.
+TEST_F(PortRequestsTest, TextRequestsAreAnsweredOnThePortInText)
+{
+    const auto textAck = [](const char* code, int result) {
+        return textSentence(std::string("PKVAR,ACK,") + code + "," + std::to_string(result));
+    };
+    const std::size_t ackLength = textAck("XYZ", 0).size();
+    EXPECT_EQ(ask(textSentence("PKVAS,AHT,0,1000,0"), ackLength), textAck("AHT", RESULT_OUT_OF_RANGE));
+    EXPECT_EQ(ask(textSentence("PKVAS,PUR,4", false), ackLength), textAck("PUR", RESULT_BAD_CHECKSUM));
+    EXPECT_EQ(ask(textSentence("PKVAS,RCM,0"), ackLength), textAck("RCM", RESULT_DONE));
+    EXPECT_EQ(ask(textSentence("PKVAS,XYZ,1"), ackLength), textAck("XYZ", RESULT_UNKNOWN));
+}
+
 // One-shot requests answered with their message instead of an
 // acknowledgement; bodies written by hand.
 TEST_F(PortRequestsTest, OneShotRequestsAreAnsweredWithTheirMessage)

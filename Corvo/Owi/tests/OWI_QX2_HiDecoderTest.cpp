@@ -260,7 +260,7 @@ TEST_F(QX2RequestDecoderTest, TypedOutputSettings)
     send(nine.frame(251));
     EXPECT_EQ(recorder.last<MsgRequestT>().paramCount, 7);
     EXPECT_EQ(recorder.last<MsgRequestT>().params[6].value.u8, 6);
-    EXPECT_EQ(recorder.last<MsgRequestT>().rate, RATE_ITEMS_DO_NOT_FIT);
+    EXPECT_EQ(recorder.last<MsgRequestT>().rate, RATE_NOT_DECODED);
 }
 
 TEST_F(QX2RequestDecoderTest, UploadDataMustEndAtTheChecksum)

@@ -215,7 +215,7 @@ std::vector<RowT> rows()
          messageCheck([] { auto q = message(4, 0, 4); q.portMask = 32; return q; }()), 2},
         {"message mask 32 with extra ports", EXTRA_PORTS,
          messageCheck([] { auto q = message(4, 0, 4); q.portMask = 32; return q; }()), 0},
-        {"message items that did not fit", PLAIN, messageCheck(message(13, 0, RATE_ITEMS_DO_NOT_FIT)), 2},
+        {"message items that did not fit", PLAIN, messageCheck(message(13, 0, RATE_NOT_DECODED)), 2},
         {"message RTD every second", PLAIN,
          messageCheck([] { auto q = message(0, 0, 4); std::strcpy(q.code, "RTD"); return q; }()), 2},
         {"message unknown code", PLAIN,
