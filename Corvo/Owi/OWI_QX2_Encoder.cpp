@@ -68,7 +68,7 @@ enum ExtendedT : short {
     SUB_MEASUREMENT_CONFIG = 176,
 };
 
-constexpr double KNOTS_PER_MPS = 1.942533387292594;
+constexpr double KNOTS_PER_MPS = 3600.0 / 1852.0; // one knot is 1852 m per hour
 constexpr double ARC_SECONDS_PER_RADIAN = 57.29577951308232 * 3600.0;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 constexpr float MAX_SPEED_QUALITY = 999.99f;

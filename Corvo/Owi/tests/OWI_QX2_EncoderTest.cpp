@@ -395,6 +395,13 @@ TEST(Qx2Encoder, BodiesMatchTheirFieldTables)
         {"position and quality 250/7",
          [](EncoderC& c) { return c.writePositionAndQuality(positionRecord()); },
          {expect(250, 7, POSITION_BODY + " 00000000 0000B442 0000C03F 000080BF 00000040 00 09 07")}},
+        {"position and quality 250/7: 10 knots from 5.144 m/s",
+         [](EncoderC& c) {
+             PositionQualityRecT r = positionRecord();
+             r.horizontalSpeed = 1852.0f / 360.0f;
+             return c.writePositionAndQuality(r);
+         },
+         {expect(250, 7, POSITION_BODY + " 00002041 0000B442 0000C03F 000080BF 00000040 00 09 07")}},
         {"velocity 250/8: speed quality capped, course quality in arc seconds",
          [&](EncoderC& c) { return c.writeVelocityAndDirection(velocity); },
          {expect(250, 8,
