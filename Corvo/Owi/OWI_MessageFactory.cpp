@@ -1,5 +1,6 @@
 #include "Owi/OWI_MessageFactory.h"
 
+#include "Owi/Nmea/OWI_NMEA_MsgUID.h"
 #include "Owi/OWI_Message.h"
 #include "Owi/OWI_MsgRealTimeStatus.h"
 #include "Owi/OWI_MsgReferenceStationPosition.h"
@@ -15,6 +16,7 @@ namespace {
 const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
     {27, &MsgRealTimeStatusC::create, &MsgRealTimeStatusC::rerate},
     {33, &MsgReferenceStationPositionC::create},
+    {64, &NMEA::MsgUIDC::create},
 };
 
 } // namespace
