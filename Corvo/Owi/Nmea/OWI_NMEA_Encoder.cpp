@@ -804,7 +804,7 @@ long EncoderC::encodeRTP(const ReferenceStationPositionRecT& r)
 long EncoderC::encodeMSG(const MessageLogPageT& page)
 {
     const auto count = std::min<unsigned>(page.count, MessageLogPageT::MAX_ENTRIES);
-    SmallBodyC body;
+    LargeBodyC body; // room for a full page of the longest entries
     body.print("%u,%u,", page.pageFlag, count);
     for (unsigned i = 0; i < count; ++i) {
         const MessageLogPageT::EntryT& e = page.entry[i];

@@ -704,6 +704,16 @@ TEST(NmeaTextBodies, BodiesBeyondTheirWorkBufferAreRefusedWhole)
 {
     CollectingWriterC writer;
     EncoderC encoder(&writer);
+    // A full page of the message log's longest entries is sent whole.
+    MessageLogPageT log;
+    log.count = MessageLogPageT::MAX_ENTRIES;
+    for (auto& entry : log.entry) {
+        std::memset(entry.text, 'm', sizeof entry.text - 1);
+    }
+    const long logLength = encoder.encodeMSG(log);
+    EXPECT_GT(logLength, static_cast<long>(MessageLogPageT::MAX_ENTRIES * (MessageLogPageT::TEXT_SIZE - 1)));
+    writer.writes.clear();
+
     FileBlockRecT file;
     std::strcpy(file.fileName, "A");
     const std::vector<unsigned char> block(EncoderC::LARGE_BUFFER_SIZE, 'x');
