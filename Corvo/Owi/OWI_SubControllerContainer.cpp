@@ -12,6 +12,7 @@
 #include "Owi/OWI_RequestVerification.h"
 #include "Owi/OWI_SubController.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qsc/QSC_CorvoSystemController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
@@ -78,6 +79,16 @@ unsigned char SubControllerContainerC::getSensorCode() const
 QSS::HAL::CorvoNvRamControllerC* SubControllerContainerC::getNvRamController() const
 {
     return m_corvoHardware != nullptr ? m_corvoHardware->getNvRamController() : nullptr;
+}
+
+CSC::CommonStatusControllerC* SubControllerContainerC::getStatusController() const
+{
+    return m_systemController != nullptr ? m_systemController->getCommonStatusController() : nullptr;
+}
+
+CSC::RateControllerC* SubControllerContainerC::getRateController() const
+{
+    return m_systemController != nullptr ? m_systemController->getRateController() : nullptr;
 }
 
 void SubControllerContainerC::resumeOccupation()

@@ -19,6 +19,10 @@ class DatControllerC;
 namespace CDV {
 class DeviceDataControllerC;
 }
+namespace CSC {
+class CommonStatusControllerC;
+class RateControllerC;
+} // namespace CSC
 namespace CSC::AXC {
 class AblExchangeControllerC;
 }
@@ -38,6 +42,9 @@ class CorvoNvRamControllerC;
 
 namespace OWI {
 
+namespace NMEA {
+class EventPositionSourceI;
+}
 class ConfigC;
 class ManagerPointMessageC;
 class RequestVerificationC;
@@ -116,6 +123,13 @@ public:
     void setCorvoHardwareController(QSS::HAL::HardwareControllerC* hardware) { m_corvoHardware = hardware; }
     QSC::CorvoSystemControllerC* getSystemController() const { return m_systemController; }
     void setSystemController(QSC::CorvoSystemControllerC* controller) { m_systemController = controller; }
+    // The system controller's status and rate controllers; null while it is not connected.
+    CSC::CommonStatusControllerC* getStatusController() const;
+    CSC::RateControllerC* getRateController() const;
+    // What event-triggered NMEA sentences read the event's position from;
+    // null while the survey control offers none.
+    NMEA::EventPositionSourceI* getEventPositionSource() const { return m_eventSource; }
+    void setEventPositionSource(NMEA::EventPositionSourceI* source) { m_eventSource = source; }
     CSC::AXC::AblExchangeControllerC* getExchangeController() const { return m_exchange; }
     void setExchangeController(CSC::AXC::AblExchangeControllerC* exchange) { m_exchange = exchange; }
     CDV::DeviceDataControllerC* getDeviceDataController() const { return m_deviceData; }
@@ -145,6 +159,7 @@ private:
     QSC::CorvoSystemControllerC* m_systemController = nullptr;
     CSC::AXC::AblExchangeControllerC* m_exchange = nullptr;
     CDV::DeviceDataControllerC* m_deviceData = nullptr;
+    NMEA::EventPositionSourceI* m_eventSource = nullptr;
     ConfigC* m_configStore = nullptr;
     std::unique_ptr<ManagerPointMessageC> m_pointManager;
 };

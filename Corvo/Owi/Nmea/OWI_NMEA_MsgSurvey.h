@@ -1,0 +1,79 @@
+#pragma once
+// The survey sentences: GGQ and GGK (WGS84 position with date, quality and
+// heights) and LLQ and LLK (local grid position), and the one-shot LLK
+// reply that reports a given position. GGQ and LLQ carry the
+// three-dimensional coordinate quality, GGK and LLK a dilution of
+// precision.
+#include "Owi/Nmea/OWI_NMEA_MsgNMEAPositionBase.h"
+#include "Owi/Nmea/OWI_NMEA_MsgRecords.h"
+
+namespace OWI::NMEA {
+
+// What the four share: one record, cleared before every sentence.
+class MsgSurveySentenceC : public MsgNMEAPositionBaseC {
+public:
+    using MsgNMEAPositionBaseC::MsgNMEAPositionBaseC;
+    const SurveyRecordT& getRecord() const { return m_record; }
+
+protected:
+    void clearRecord() override { m_record = SurveyRecordT(); }
+
+    SurveyRecordT m_record;
+};
+
+class MsgGGQC : public MsgSurveySentenceC {
+public:
+    using MsgSurveySentenceC::MsgSurveySentenceC;
+    long output() override;
+
+protected:
+    void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
+};
+
+class MsgGGKC : public MsgSurveySentenceC {
+public:
+    // `ptnlHeader`: the "$PTNL,GGK" form.
+    MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subController, bool active, bool ptnlHeader);
+    MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subController, const QCF::NmeaMessageCfgT& entry,
+            const char* talker, bool ptnlHeader);
+    long output() override;
+    bool hasPtnlHeader() const { return m_ptnlHeader; }
+
+protected:
+    void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
+
+private:
+    bool m_ptnlHeader;
+};
+
+class MsgLLQC : public MsgSurveySentenceC {
+public:
+    using MsgSurveySentenceC::MsgSurveySentenceC;
+    long output() override;
+
+protected:
+    void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
+};
+
+class MsgLLKC : public MsgSurveySentenceC {
+public:
+    using MsgSurveySentenceC::MsgSurveySentenceC;
+    long output() override;
+
+protected:
+    void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
+};
+
+class MsgLLKReplyC : public MsgLLKC {
+public:
+    MsgLLKReplyC(unsigned char msgId, unsigned char rate, SubControllerC* subController,
+                 const POS::PositionC& position, const POS::GPSMeasDataC& meas);
+
+    unsigned char getPosition(POS::PositionC& position, POS::GPSMeasDataC& meas) override;
+
+private:
+    POS::PositionC m_position;
+    POS::GPSMeasDataC m_meas;
+};
+
+} // namespace OWI::NMEA
