@@ -15,7 +15,10 @@ namespace {
 
 using ConverterT = CVT::ConverterImplC;
 constexpr int CLASS_DIFFERENTIAL = 35;
+// Code solutions: the sentences' navigated class, and the class the status
+// controller gives a stand-alone solution, which is no less a valid fix.
 constexpr int CLASS_NAVIGATED = 40;
+constexpr int CLASS_STAND_ALONE = 45;
 constexpr int SUBCLASS_FIXED = 4;
 constexpr uint8_t NETWORK_DATA_KIND = 3;
 
@@ -116,7 +119,7 @@ SolutionT solutionOf(const ODM::PositionC& position)
         return static_cast<int>(position.getCoordinateSubClass()) == SUBCLASS_FIXED ? SolutionT::FIXED
                                                                                     : SolutionT::DIFFERENTIAL;
     }
-    return coordClass == CLASS_NAVIGATED ? SolutionT::NAVIGATED : SolutionT::NONE;
+    return coordClass == CLASS_NAVIGATED || coordClass == CLASS_STAND_ALONE ? SolutionT::NAVIGATED : SolutionT::NONE;
 }
 
 bool hasNetworkInput()
