@@ -1,5 +1,8 @@
 #include "Owi/OWI_MessageFactory.h"
 
+#include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
+#include "Owi/Nmea/OWI_NMEA_MsgStandard.h"
+#include "Owi/Nmea/OWI_NMEA_MsgSurvey.h"
 #include "Owi/Nmea/OWI_NMEA_MsgUID.h"
 #include "Owi/OWI_Message.h"
 #include "Owi/OWI_MsgRealTimeStatus.h"
@@ -17,6 +20,19 @@ const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
     {27, &MsgRealTimeStatusC::create, &MsgRealTimeStatusC::rerate},
     {33, &MsgReferenceStationPositionC::create},
     {64, &NMEA::MsgUIDC::create},
+    // NMEA sentences.
+    {42, &NMEA::createSentence<NMEA::MsgGGAC>, &NMEA::rerateSentence},
+    {43, &NMEA::createSentence<NMEA::MsgGGQC>, &NMEA::rerateSentence},
+    {44, &NMEA::createSentence<NMEA::MsgGLLC>, &NMEA::rerateSentence},
+    {45, &NMEA::createSentence<NMEA::MsgGNSC>, &NMEA::rerateSentence},
+    {46, &NMEA::createSentence<NMEA::MsgVTGC>, &NMEA::rerateSentence},
+    {47, &NMEA::createSentence<NMEA::MsgZDAC>, &NMEA::rerateSentence},
+    {48, &NMEA::createSentence<NMEA::MsgGSAC>, &NMEA::rerateSentence},
+    {49, &NMEA::createSentence<NMEA::MsgGSVC>, &NMEA::rerateSentence},
+    {50, &NMEA::createSentence<NMEA::MsgLLKC>, &NMEA::rerateSentence},
+    {51, &NMEA::createSentence<NMEA::MsgLLQC>, &NMEA::rerateSentence},
+    {52, &NMEA::MsgGGKC::create, &NMEA::rerateSentence},
+    {53, &NMEA::MsgGGKC::create, &NMEA::rerateSentence},
 };
 
 } // namespace

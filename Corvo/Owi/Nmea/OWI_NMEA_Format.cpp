@@ -1,7 +1,12 @@
 #include "Owi/Nmea/OWI_NMEA_Format.h"
 
+#include "Owi/Nmea/OWI_NMEA_Checksum.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
+
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace OWI::NMEA {
 
@@ -24,6 +29,165 @@ char* appendAngle(char* cursor, const char* end, double radians, int degreeDigit
         return nullptr;
     }
     return cursor + n;
+}
+
+
+// "$PTNL,GGK" and the comma before the body.
+constexpr char PTNL_GGK_HEADER[] = "$PTNL,GGK";
+constexpr unsigned short PTNL_BODY_OFFSET = sizeof PTNL_GGK_HEADER;
+
+// Degrees and minutes with a letter for the side ("DDMM.MMMMMMM,N"), or in
+// the signed form with a leading "-" for the negative side. An angle of
+// exactly 0 counts as the negative side. `degreeDigits` 2 or 3.
+void formatAngle(double angle, bool signedForm, int degreeDigits, char positiveLetter, char negativeLetter,
+                 BodyPrinterC& out)
+{
+    DegreesMinutesT dm;
+    if (!splitDegreesMinutes(angle, dm)) {
+        out.fail();
+        return;
+    }
+    const bool positive = angle > 0.0;
+    out.print("%s%0*u%02u.%07u", signedForm && !positive ? "-" : "", degreeDigits, dm.degrees, dm.minutes, dm.fraction);
+    if (!signedForm) {
+        out.print(",%c", positive ? positiveLetter : negativeLetter);
+    }
+}
+
+void printTime(const TimeOfDayT& t, BodyPrinterC& out)
+{
+    out.print("%02u%02u%02u.%02u", t.hours, t.minutes, t.seconds, t.hundredths);
+}
+
+// Month, day, year of the century.
+void printDate(const DateT& d, BodyPrinterC& out)
+{
+    out.print("%02u%02u%02u", d.month, d.day, d.year);
+}
+
+void printLatLon(double latitude, double longitude, BodyPrinterC& out)
+{
+    formatLatitude(latitude, false, out);
+    out.print(",");
+    formatLongitude(longitude, false, out);
+}
+
+// ",value" with `decimals`, or "," for a value not known.
+void printOptional(bool valid, double value, int decimals, BodyPrinterC& out)
+{
+    if (valid) {
+        out.print(",%.*f", decimals, value);
+    } else {
+        out.print(",");
+    }
+}
+
+// Age of corrections and reference station: ",age,id", ",,id" or ",,".
+void printStation(bool station, uint16_t id, bool age, double seconds, BodyPrinterC& out)
+{
+    if (station && age) {
+        out.print(",%.2f,%04u", seconds, id);
+    } else if (station) {
+        out.print(",,%04u", id);
+    } else {
+        out.print(",,");
+    }
+}
+
+// One sentence: the body printed by `body` behind the header, framed and
+// written with one write per writer.
+template <class BodyF>
+unsigned short encodeTalkerSentence(EncoderC& encoder, const char* code, const char* talker, BodyF body)
+{
+    char buffer[EncoderC::BUFFER_SIZE];
+    BodyPrinterC out(buffer + EncoderC::TALKER_BODY_OFFSET, buffer + sizeof buffer - EncoderC::TRAILER_SIZE);
+    body(out);
+    if (out.failed()) {
+        return 0;
+    }
+    const auto bodyEnd = static_cast<unsigned short>(out.end() - buffer);
+    return encoder.writeSentence(buffer,
+                                 EncoderC::frameTalkerSentence(code, talker, bodyEnd, buffer, sizeof buffer));
+}
+
+unsigned short encodePtnlSentence(EncoderC& encoder, const SurveyRecordT& record,
+                                  void (*body)(const SurveyRecordT&, BodyPrinterC&))
+{
+    char buffer[EncoderC::BUFFER_SIZE];
+    BodyPrinterC out(buffer + PTNL_BODY_OFFSET, buffer + sizeof buffer - EncoderC::TRAILER_SIZE);
+    body(record, out);
+    if (out.failed()) {
+        return 0;
+    }
+    std::memcpy(buffer, PTNL_GGK_HEADER, PTNL_BODY_OFFSET - 1u);
+    buffer[PTNL_BODY_OFFSET - 1] = ',';
+    char* at = out.end();
+    char digits[3];
+    const auto bytes = reinterpret_cast<const unsigned char*>(buffer);
+    computeChecksum(bytes + 1, reinterpret_cast<const unsigned char*>(at), digits);
+    *at++ = static_cast<char>(CHECKSUM_MARK);
+    *at++ = digits[0];
+    *at++ = digits[1];
+    *at++ = '\r';
+    *at++ = '\n';
+    return encoder.writeSentence(buffer, static_cast<unsigned short>(at - buffer));
+}
+
+// The empty form of GGQ, GGK, LLQ and LLK: time, date, two coordinates with
+// their letters, quality 0, satellites, value, height and unit empty.
+void printSurveyNoData(BodyPrinterC& out)
+{
+    out.print(",,,,,,%u,,,,", 0u);
+}
+
+void printGGK(const SurveyRecordT& r, BodyPrinterC& out)
+{
+    if (!r.valid) {
+        printSurveyNoData(out);
+        return;
+    }
+    printTime(r.time, out);
+    out.print(",");
+    printDate(r.date, out);
+    if (r.quality != 0) {
+        out.print(",");
+        printLatLon(r.first, r.second, out);
+        out.print(",%u", r.quality);
+    } else {
+        out.print(",,,,,%u", 0u);
+    }
+    out.print(",%02u", r.satellites);
+    printOptional(r.dopOrQualityValid, r.dopOrQuality, 1, out);
+    if (r.quality != 0) {
+        out.print(",EHT%.3f,M", r.height);
+    } else {
+        out.print(",,");
+    }
+}
+
+// LLQ and LLK: grid coordinates; the value after the satellites has
+// `valueDecimals` decimals.
+void printGridSentence(const SurveyRecordT& r, int valueDecimals, BodyPrinterC& out)
+{
+    if (!r.valid) {
+        printSurveyNoData(out);
+        return;
+    }
+    printTime(r.time, out);
+    out.print(",");
+    printDate(r.date, out);
+    if (r.quality != 0) {
+        out.print(",%.3f,M,%.3f,M,%u", r.first, r.second, r.quality);
+    } else {
+        out.print(",,,,,%u", 0u);
+    }
+    out.print(",%02u", r.satellites);
+    printOptional(r.dopOrQualityValid, r.dopOrQuality, valueDecimals, out);
+    if (r.quality != 0) {
+        out.print(",%.3f,M", r.height);
+    } else {
+        out.print(",,");
+    }
 }
 } // namespace
 
@@ -51,6 +215,232 @@ bool splitDegreesMinutes(double radians, DegreesMinutesT& out)
 char* appendLatLon(char* cursor, const char* end, double latitude, double longitude)
 {
     return appendAngle(appendAngle(cursor, end, latitude, 2), end, longitude, 3);
+}
+
+void BodyPrinterC::print(const char* format, ...)
+{
+    if (m_failed) {
+        return;
+    }
+    const auto room = static_cast<size_t>(m_end - m_at);
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(m_at, room, format, args);
+    va_end(args);
+    if (n < 0 || static_cast<size_t>(n) >= room) {
+        m_failed = true;
+        return;
+    }
+    m_at += n;
+}
+
+void formatLatitude(double angle, bool signedForm, BodyPrinterC& out)
+{
+    formatAngle(angle, signedForm, 2, 'N', 'S', out);
+}
+
+void formatLongitude(double angle, bool signedForm, BodyPrinterC& out)
+{
+    formatAngle(angle, signedForm, 3, 'E', 'W', out);
+}
+
+void formatDecimalDegrees(double angle, int decimals, BodyPrinterC& out)
+{
+    DegreesMinutesT dm;
+    if (!splitDegreesMinutes(angle, dm)) {
+        out.fail();
+        return;
+    }
+    const double degrees = dm.degrees + (dm.minutes + dm.fraction / FRACTIONS_PER_MINUTE) / 60.0;
+    out.print(angle > 0.0 ? "%.*f" : "-%.*f", decimals, degrees);
+}
+
+unsigned short encodeGGA(EncoderC& encoder, const GgaRecordT& r, const char* talker)
+{
+    return encodeTalkerSentence(encoder, "GGA", talker, [&r](BodyPrinterC& out) {
+        if (r.flags == 0) {
+            out.print(",,,,,%u,,,,,,,,", 0u);
+            return;
+        }
+        printTime(r.time, out);
+        const unsigned quality = (r.flags & GgaRecordT::QUALITY) != 0 ? r.quality : 0u;
+        if ((r.flags & GgaRecordT::POSITION) != 0) {
+            out.print(",");
+            printLatLon(r.latitude, r.longitude, out);
+            out.print(",%u", quality);
+        } else {
+            out.print(",,,,,%u", quality);
+        }
+        if ((r.flags & GgaRecordT::SATELLITES) != 0) {
+            out.print(",%02u", r.satellites);
+        } else {
+            out.print(",");
+        }
+        printOptional((r.flags & GgaRecordT::HDOP) != 0, r.hdop, 1, out);
+        if ((r.flags & GgaRecordT::POSITION) != 0) {
+            out.print(",%.3f,M", r.height);
+        } else {
+            out.print(",,");
+        }
+        if ((r.flags & GgaRecordT::SEPARATION) != 0) {
+            out.print(",%.3f,M", static_cast<double>(r.separation));
+        } else {
+            out.print(",,");
+        }
+        printStation((r.flags & GgaRecordT::STATION) != 0, r.stationId, (r.flags & GgaRecordT::AGE) != 0, r.age, out);
+    });
+}
+
+unsigned short encodeGLL(EncoderC& encoder, const GllRecordT& r, const char* talker)
+{
+    return encodeTalkerSentence(encoder, "GLL", talker, [&r](BodyPrinterC& out) {
+        if (!r.valid) {
+            out.print(",,,,,%c,%c", r.status, r.mode);
+            return;
+        }
+        if (r.mode == 'N') {
+            out.print(",,,");
+        } else {
+            printLatLon(r.latitude, r.longitude, out);
+        }
+        out.print(",");
+        printTime(r.time, out);
+        out.print(",%c,%c", r.status, r.mode);
+    });
+}
+
+unsigned short encodeGNS(EncoderC& encoder, const GnsRecordT& r, const char* talker)
+{
+    return encodeTalkerSentence(encoder, "GNS", talker, [&r](BodyPrinterC& out) {
+        if (r.mode == 'N') {
+            out.print(",,,,,%c,,,,,,", r.mode);
+            return;
+        }
+        printTime(r.time, out);
+        out.print(",");
+        printLatLon(r.latitude, r.longitude, out);
+        out.print(",%c,%02u", r.mode, r.satellites);
+        printOptional(r.hdopValid, r.hdop, 1, out);
+        out.print(",%.3f", r.height);
+        printOptional(r.separationValid, r.separation, 3, out);
+        printStation(r.stationValid, r.stationId, r.ageValid, r.age, out);
+    });
+}
+
+unsigned short encodeVTG(EncoderC& encoder, const VtgRecordT& r, const char* talker)
+{
+    return encodeTalkerSentence(encoder, "VTG", talker, [&r](BodyPrinterC& out) {
+        if (r.mode == 'N') {
+            out.print(",,,,,,,,%c", r.mode);
+            return;
+        }
+        out.print("%.4f,T,%.4f,M,%.3f,N,%.3f,K,%c", static_cast<double>(r.trueCourse),
+                  static_cast<double>(r.magneticCourse), static_cast<double>(r.knots), static_cast<double>(r.kmh),
+                  r.mode);
+    });
+}
+
+unsigned short encodeZDA(EncoderC& encoder, const ZdaRecordT& r, const char* talker)
+{
+    return encodeTalkerSentence(encoder, "ZDA", talker, [&r](BodyPrinterC& out) {
+        if (r.valid) {
+            printTime(r.time, out);
+            out.print(",%02u,%02u,%04u", r.day, r.month, r.year);
+        } else {
+            out.print(",,,");
+        }
+        out.print(r.zoneNotPositive ? ",%02u,%02u" : ",-%02u,%02u", r.zoneHours, r.zoneMinutes);
+    });
+}
+
+unsigned short encodeGSA(EncoderC& encoder, const GsaRecordT& r, const char* talker)
+{
+    return encodeTalkerSentence(encoder, "GSA", talker, [&r](BodyPrinterC& out) {
+        if (!r.valid) {
+            out.print("A,1,,,,,,,,,,,,,,,");
+            return;
+        }
+        out.print("%c,%u", r.mode, r.fix);
+        for (unsigned i = 0; i < GsaRecordT::SATELLITES; ++i) {
+            if (i < r.count) {
+                out.print(",%02u", r.satellites[i]);
+            } else {
+                out.print(",");
+            }
+        }
+        for (const float dop : {r.pdop, r.hdop, r.vdop}) {
+            printOptional(dop >= 0.0f, dop, 1, out);
+        }
+    });
+}
+
+unsigned short encodeGSV(EncoderC& encoder, const GsvRecordT& r, const char* talker)
+{
+    const unsigned sentences = r.sentences();
+    unsigned short written = 0;
+    for (unsigned group = 0; group < sentences; ++group) {
+        const unsigned short length = encodeTalkerSentence(encoder, "GSV", talker, [&](BodyPrinterC& out) {
+            out.print("%u,%u,%02u", sentences, group + 1, r.count);
+            for (unsigned slot = 0; slot < GsvRecordT::PER_SENTENCE; ++slot) {
+                const unsigned index = group * GsvRecordT::PER_SENTENCE + slot;
+                if (index >= r.count) {
+                    out.print(",,,,");
+                    continue;
+                }
+                const GsvRecordT::EntryT& e = r.entries[index];
+                out.print(",%02u,%02u,%03u", e.number, e.elevation, e.azimuth);
+                if (e.signalValid) {
+                    out.print(",%02u", e.signal);
+                } else {
+                    out.print(",");
+                }
+            }
+        });
+        if (length == 0) {
+            return 0;
+        }
+        written = static_cast<unsigned short>(written + length);
+    }
+    return written;
+}
+
+unsigned short encodeGGQ(EncoderC& encoder, const SurveyRecordT& r, const char* talker)
+{
+    return encodeTalkerSentence(encoder, "GGQ", talker, [&r](BodyPrinterC& out) {
+        if (!r.valid) {
+            printSurveyNoData(out);
+            return;
+        }
+        printTime(r.time, out);
+        out.print(",");
+        printDate(r.date, out);
+        out.print(",");
+        printLatLon(r.first, r.second, out);
+        out.print(",%u,%02u", r.quality, r.satellites);
+        printOptional(r.dopOrQualityValid, r.dopOrQuality, 3, out);
+        out.print(",%.3f,M", r.height);
+    });
+}
+
+unsigned short encodeGGK(EncoderC& encoder, const SurveyRecordT& record, const char* talker, bool ptnlHeader)
+{
+    if (ptnlHeader) {
+        return encodePtnlSentence(encoder, record, printGGK);
+    }
+    return encodeTalkerSentence(encoder, "GGK", talker, [&record](BodyPrinterC& out) { printGGK(record, out); });
+}
+
+unsigned short encodeLLQ(EncoderC& encoder, const SurveyRecordT& r, const char* talker)
+{
+    constexpr double TWO_DECIMALS_FROM = 100.0;
+    return encodeTalkerSentence(encoder, "LLQ", talker, [&r](BodyPrinterC& out) {
+        printGridSentence(r, r.dopOrQuality < TWO_DECIMALS_FROM ? 3 : 2, out);
+    });
+}
+
+unsigned short encodeLLK(EncoderC& encoder, const SurveyRecordT& r, const char* talker)
+{
+    return encodeTalkerSentence(encoder, "LLK", talker, [&r](BodyPrinterC& out) { printGridSentence(r, 1, out); });
 }
 
 } // namespace OWI::NMEA

@@ -2,7 +2,7 @@
 
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
-#include "Owi/Nmea/OWI_NMEA_MsgFormat.h"
+#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/OWI_SubController.h"
 #include "Pos/Pos_Uti/POS_UTI_Utilities.h"
 #include "Qcf/QCF_RtmeConfig.h"

@@ -266,6 +266,11 @@ void MsgNMEAPositionBaseC::scheduleOutput(const SDI::GPSTimeC* epoch)
     }
 }
 
+void rerateSentence(MsgBaseC& message, const MsgSpecT& spec)
+{
+    static_cast<MsgNMEAPositionBaseC&>(message).setRate(spec.rate);
+}
+
 void MsgNMEAPositionBaseC::onDelayedOutput(unsigned short event, unsigned long param)
 {
     outputNow(event, param);

@@ -12,10 +12,12 @@
 #include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Owi/OWI_Message.h"
+#include "Owi/OWI_MessageFactory.h"
 #include "Owi/OWI_RateController.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace CSC {
 class CommonStatusControllerC;
@@ -97,5 +99,20 @@ private:
     bool m_onEventSubject = false;
     BSS::TSK::TimeServiceRequestC m_delayTimer;
 };
+
+// The message table's factory of a sentence class (OWI_MessageFactory.h):
+// from the configuration's entry and talker when the spec has them,
+// otherwise from a request.
+template <class SentenceT>
+std::unique_ptr<MsgBaseC> createSentence(const MsgSpecT& spec)
+{
+    if (spec.entry != nullptr) {
+        return std::make_unique<SentenceT>(spec.msgId, spec.rate, spec.subController, *spec.entry, spec.talker);
+    }
+    return std::make_unique<SentenceT>(spec.msgId, spec.rate, spec.subController, spec.active);
+}
+
+// A running sentence takes the rate of a new request.
+void rerateSentence(MsgBaseC& message, const MsgSpecT& spec);
 
 } // namespace OWI::NMEA

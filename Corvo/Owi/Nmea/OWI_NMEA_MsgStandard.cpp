@@ -4,7 +4,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
-#include "Owi/Nmea/OWI_NMEA_MsgFormat.h"
+#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/Nmea/OWI_NMEA_PositionFields.h"
 #include "Owi/OWI_SubController.h"
 #include "Pos/Pos_Uti/POS_UTI_Utilities.h"

@@ -1,6 +1,6 @@
 #include "Owi/Nmea/OWI_NMEA_MsgSurvey.h"
 
-#include "Owi/Nmea/OWI_NMEA_MsgFormat.h"
+#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/Nmea/OWI_NMEA_PositionFields.h"
 #include "Owi/OWI_SubController.h"
 
@@ -101,6 +101,16 @@ MsgGGKC::MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subCon
                  const QCF::NmeaMessageCfgT& entry, const char* talker, bool ptnlHeader)
     : MsgSurveySentenceC(msgId, rate, subController, entry, talker), m_ptnlHeader(ptnlHeader)
 {
+}
+
+std::unique_ptr<MsgBaseC> MsgGGKC::create(const MsgSpecT& spec)
+{
+    const bool ptnlHeader = spec.variant == 1;
+    if (spec.entry != nullptr) {
+        return std::make_unique<MsgGGKC>(spec.msgId, spec.rate, spec.subController, *spec.entry, spec.talker,
+                                         ptnlHeader);
+    }
+    return std::make_unique<MsgGGKC>(spec.msgId, spec.rate, spec.subController, spec.active, ptnlHeader);
 }
 
 void MsgGGKC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas)

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -496,6 +497,47 @@ TEST_F(OwiNmeaSentenceTest, RepliesReportTheirOwnPositionOnce)
     EXPECT_EQ("raw", parsed[1].status);
     EXPECT_EQ("0", parsed[1].at("f7"));
     EXPECT_EQ("", parsed[1].at("f3"));
+}
+
+TEST_F(OwiNmeaSentenceTest, ThePortsMessageTableMakesRequestedAndConfiguredSentences)
+{
+    deliver(PointT{});
+    MessageTableC& table = m_port.getMessageTable();
+    // A one-shot GGK in the "$PTNL" form.
+    ASSERT_EQ(RESULT_DONE, table.sendNmeaOnce(17));
+    std::vector<TEST::ParsedT> parsed = sent();
+    ASSERT_EQ(1u, parsed.size());
+    EXPECT_EQ("ok", parsed[0].status);
+    EXPECT_EQ("GGK", parsed[0].at("type"));
+
+    // GGA every second until it is stopped; the port's output timer sends it.
+    NmeaRequestT request;
+    std::strncpy(request.code, "GGA", sizeof request.code);
+    request.rate = RATE_1S;
+    request.sentence = 5;
+    ASSERT_EQ(RESULT_DONE, table.configureNmeaOutput(request, false));
+    std::string text = awaitWritten();
+    request.rate = RATE_OFF;
+    ASSERT_EQ(RESULT_DONE, table.removeNmeaOutput(request));
+    settle();
+    text += m_writer.take();
+    parsed = TEST::parseIndependently(text);
+    ASSERT_FALSE(parsed.empty());
+    for (const TEST::ParsedT& p : parsed) {
+        EXPECT_EQ("GGA", p.type);
+        EXPECT_EQ("4", p.at("gps_qual"));
+    }
+
+    // The configuration's GSA on new positions, with its own talker.
+    QCF::NmeaMessageCfgT entry = configEntry(1, 0);
+    entry.type = 7;
+    table.addConfiguredNmeaOutput(entry, "GN");
+    PointT next;
+    next.ms = 200000; // past any output time the sentence was given
+    deliver(next);
+    const std::string gsa = awaitWritten();
+    EXPECT_EQ("$GNGSA,A,3,03,07,12,21,30,", gsa.substr(0, 26));
+    table.removeOutputs(MessageTableC::GROUP_NMEA);
 }
 
 } // namespace

@@ -3,11 +3,12 @@
 // zone of ZDA, the GSV groups and the "$PTNL" header; every sentence is
 // also read back by the independent reader with its checksum.
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
-#include "Owi/Nmea/OWI_NMEA_MsgFormat.h"
+#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "OWI_NMEA_MsgTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -39,7 +40,7 @@ struct AngleCaseT {
     const char* expected;
 };
 
-TEST(OwiNmeaFormat, AnglesPrintDegreesAndMinutesAndCarryRoundedMinutesIntoTheDegree)
+TEST(OwiNmeaSentenceFormat, AnglesPrintDegreesAndMinutesAndCarryRoundedMinutesIntoTheDegree)
 {
     const AngleCaseT cases[] = {
         {"north", 47.5083333333, true, false, "4730.5000000,N"},
@@ -65,14 +66,22 @@ TEST(OwiNmeaFormat, AnglesPrintDegreesAndMinutesAndCarryRoundedMinutesIntoTheDeg
     EXPECT_EQ("8.50", printed([](BodyPrinterC& out) { formatDecimalDegrees(8.5 * RADIANS_PER_DEGREE, 2, out); }));
 }
 
-TEST(OwiNmeaFormat, TextThatDoesNotFitMarksTheBodyInsteadOfBeingCut)
+TEST(OwiNmeaSentenceFormat, TextThatDoesNotFitOrCannotBePrintedFailsTheSentence)
 {
     char buffer[8];
     BodyPrinterC out(buffer, buffer + sizeof buffer);
     out.print("%s", "1234");
     out.print("%s", "56789");
-    EXPECT_TRUE(out.overflowed());
+    EXPECT_TRUE(out.failed());
     EXPECT_EQ("1234", std::string(buffer, out.end()));
+
+    TEST::CaptureWriterC writer;
+    EncoderC encoder(&writer);
+    GgaRecordT broken;
+    broken.flags = GgaRecordT::POSITION;
+    broken.latitude = std::nan("");
+    EXPECT_EQ(0, encodeGGA(encoder, broken, "GP"));
+    EXPECT_EQ("", writer.take()) << "nothing of a sentence that cannot be printed is written";
 }
 
 GgaRecordT fullGga()
@@ -126,7 +135,7 @@ struct SentenceCaseT {
     std::string expected; // up to the checksum; several sentences each followed by "\n"
 };
 
-TEST(OwiNmeaFormat, SentencesHaveTheirExactTextAndTheIndependentReaderAcceptsThem)
+TEST(OwiNmeaSentenceFormat, SentencesHaveTheirExactTextAndTheIndependentReaderAcceptsThem)
 {
     GgaRecordT withoutAge = fullGga();
     withoutAge.flags &= static_cast<uint8_t>(~GgaRecordT::AGE);
@@ -237,7 +246,7 @@ TEST(OwiNmeaFormat, SentencesHaveTheirExactTextAndTheIndependentReaderAcceptsThe
     EXPECT_NEAR(-33.5, parsed[15].number("latitude"), 1e-9);
 }
 
-TEST(OwiNmeaFormat, GsvCarriesEverySatelliteInViewInGroupsOfFour)
+TEST(OwiNmeaSentenceFormat, GsvCarriesEverySatelliteInViewInGroupsOfFour)
 {
     TEST::CaptureWriterC writer;
     EncoderC encoder(&writer);
@@ -267,7 +276,7 @@ TEST(OwiNmeaFormat, GsvCarriesEverySatelliteInViewInGroupsOfFour)
     EXPECT_EQ(expected, numbers);
 }
 
-TEST(OwiNmeaFormat, OneLetterTalkerIsPaddedWithABlankInFront)
+TEST(OwiNmeaSentenceFormat, OneLetterTalkerIsPaddedWithABlankInFront)
 {
     TEST::CaptureWriterC writer;
     EncoderC encoder(&writer);
