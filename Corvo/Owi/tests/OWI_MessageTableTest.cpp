@@ -101,7 +101,9 @@ TEST_F(MessageTableTest, AnswersWithoutOutputClasses)
     nmea.sentence = 3;
     EXPECT_EQ(table.configureNmeaOutput(nmea, true), RESULT_OUT_OF_RANGE) << "passes its check, has no slot";
     nmea.sentence = 9;
-    EXPECT_EQ(table.configureNmeaOutput(nmea, true), RESULT_NOT_AVAILABLE);
+    EXPECT_EQ(table.configureNmeaOutput(nmea, false), RESULT_DONE) << "the NMEA sentences have their classes";
+    nmea.rate = RATE_OFF;
+    EXPECT_EQ(table.removeNmeaOutput(nmea), RESULT_DONE);
     UsrRequestT usr;
     usr.rate = 200;
     EXPECT_EQ(table.setUserDefinedOutput(usr), RESULT_NOT_AVAILABLE);

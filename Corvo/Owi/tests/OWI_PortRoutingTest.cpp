@@ -164,8 +164,8 @@ TEST_F(OwiPortRoutingTest, NmeaRequestsAreAnsweredWithTheirOwnAcknowledgement)
     const CaseT cases[] = {
         {"GGA off here", 0, RATE_OFF, 5, RESULT_DONE},
         {"GGA off on ports 1 and 2", 2 | 4, RATE_OFF, 5, RESULT_SOME_PORTS},
+        {"GGA every second on port 4", 16, 4, 5, RESULT_DONE},
         {"every NMEA output everywhere", 0, RATE_OFF_ALL, 5, RESULT_DONE},
-        {"GGA every second: no sentence built", 0, 4, 5, RESULT_NOT_AVAILABLE},
         {"sentence 3 has no slot", 0, 4, 3, RESULT_OUT_OF_RANGE},
         {"sentence 7 is refused", 0, 4, 7, RESULT_OUT_OF_RANGE},
     };
