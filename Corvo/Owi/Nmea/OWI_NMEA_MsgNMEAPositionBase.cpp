@@ -266,7 +266,7 @@ void MsgNMEAPositionBaseC::scheduleOutput(const SDI::GPSTimeC* epoch)
     }
 }
 
-void rerateSentence(MsgBaseC& message, const MsgSpecT& spec)
+void rerateSentence(MsgBaseC& message, const MsgSetupT& spec)
 {
     static_cast<MsgNMEAPositionBaseC&>(message).setRate(spec.rate);
 }

@@ -104,7 +104,7 @@ private:
 // from the configuration's entry and talker when the spec has them,
 // otherwise from a request.
 template <class SentenceT>
-std::unique_ptr<MsgBaseC> createSentence(const MsgSpecT& spec)
+std::unique_ptr<MsgBaseC> createSentence(const MsgSetupT& spec)
 {
     if (spec.entry != nullptr) {
         return std::make_unique<SentenceT>(spec.msgId, spec.rate, spec.subController, *spec.entry, spec.talker);
@@ -113,6 +113,6 @@ std::unique_ptr<MsgBaseC> createSentence(const MsgSpecT& spec)
 }
 
 // A running sentence takes the rate of a new request.
-void rerateSentence(MsgBaseC& message, const MsgSpecT& spec);
+void rerateSentence(MsgBaseC& message, const MsgSetupT& spec);
 
 } // namespace OWI::NMEA

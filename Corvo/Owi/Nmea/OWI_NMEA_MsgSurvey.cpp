@@ -103,7 +103,7 @@ MsgGGKC::MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subCon
 {
 }
 
-std::unique_ptr<MsgBaseC> MsgGGKC::create(const MsgSpecT& spec)
+std::unique_ptr<MsgBaseC> MsgGGKC::create(const MsgSetupT& spec)
 {
     const bool ptnlHeader = spec.variant == 1;
     if (spec.entry != nullptr) {
