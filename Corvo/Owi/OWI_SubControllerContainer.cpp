@@ -16,6 +16,8 @@
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
+#include <cstdio>
+
 namespace OWI {
 
 namespace {
@@ -100,7 +102,11 @@ void SubControllerContainerC::resumeOccupation()
     if (!m_hardware->wasIrregularShutdown()) {
         const unsigned char cleared = 0;
         for (unsigned char block : {OCCUPATION_RUNNING_BLOCK, OCCUPATION_MARK_BLOCK}) {
-            nvRam->writeUserDefData(block, &cleared, sizeof cleared);
+            // Runs at start: nobody to answer, so a mark left set is told.
+            if (const long rc = nvRam->writeUserDefData(block, &cleared, sizeof cleared); rc != CPI::RC_OK) {
+                std::fprintf(stderr, "owi: the occupation mark in NV-RAM block %u was not cleared (%ld)\n",
+                             unsigned(block), rc);
+            }
         }
         return;
     }
@@ -120,7 +126,9 @@ void SubControllerContainerC::resumeOccupation()
     }
     PobRequestT restart;
     restart.binary = 1;
-    m_pointManager->beginOccupation(restart, true);
+    if (const unsigned char result = m_pointManager->beginOccupation(restart, true); result != RESULT_DONE) {
+        std::fprintf(stderr, "owi: the interrupted occupation was not begun again (result %u)\n", unsigned(result));
+    }
 }
 
 unsigned char SubControllerContainerC::RoutingT::combined() const
