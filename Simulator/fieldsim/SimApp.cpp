@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <clocale>
+
 namespace {
 constexpr int FRAME_MARGIN = 4;
 }
@@ -26,6 +28,10 @@ CSimApp::CSimApp(int& argc, char** argv) : m_application(argc, argv)
     QApplication::setOrganizationName(QString::fromLatin1(CSimProfile::ORGANISATION));
     QApplication::setApplicationName(QString::fromLatin1(CSimProfile::APPLICATION));
     QApplication::setApplicationDisplayName(QString::fromLatin1(CSimProfile::APPLICATION));
+    // The application object takes the user's locale; the firmware writes and
+    // reads numbers with the C library (sentences, files, settings), which must
+    // keep '.' as the decimal point whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 CSimApp::~CSimApp()
