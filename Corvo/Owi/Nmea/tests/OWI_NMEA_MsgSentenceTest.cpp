@@ -499,6 +499,49 @@ TEST_F(OwiNmeaSentenceTest, RepliesReportTheirOwnPositionOnce)
     EXPECT_EQ("", parsed[1].at("f3"));
 }
 
+TEST_F(OwiNmeaSentenceTest, HoldLastPositionRepeatsTheSentPositionUntilTheReceiverMoved50Metres)
+{
+    // Metres north in degrees of latitude, near enough here.
+    const auto north = [](double metres) { return PointT{}.latitude + metres / 111200.0; };
+    struct StepT {
+        const char* name;
+        double latitude;
+        double height;
+        double reported; // latitude sent
+    };
+    const double start = PointT{}.latitude;
+    const StepT steps[] = {
+        {"first position", start, 545.4, start},
+        {"30 m north: held", north(30), 545.4, start},
+        {"60 m down: held", north(30), 485.4, start},
+        {"60 m north: given up", north(60), 545.4, north(60)},
+        {"60 m up from there: given up", north(60), 605.4, north(60)},
+    };
+    MsgGGAC gga(MSG_ID, RATE_1S, &m_port, true, true, false);
+    for (const StepT& step : steps) {
+        PointT point;
+        point.latitude = step.latitude;
+        point.height = step.height;
+        deliver(point);
+        gga.request(0, 0);
+        const std::vector<TEST::ParsedT> parsed = sent();
+        ASSERT_EQ(1u, parsed.size()) << step.name;
+        EXPECT_NEAR(step.reported, parsed[0].number("latitude"), 2e-9) << step.name;
+        EXPECT_EQ("05", parsed[0].at("num_sats")) << step.name << ": the satellites are current";
+    }
+}
+
+TEST_F(OwiNmeaSentenceTest, GsvWithoutSatellitesInViewIsOneSentence)
+{
+    deliver(PointT{});
+    MsgGSVC gsv(MSG_ID, RATE_1S, &m_port, true);
+    gsv.request(0, 0);
+    const std::vector<TEST::ParsedT> parsed = sent();
+    ASSERT_EQ(1u, parsed.size());
+    EXPECT_EQ("1", parsed[0].at("num_messages"));
+    EXPECT_EQ("00", parsed[0].at("num_sv_in_view"));
+}
+
 TEST_F(OwiNmeaSentenceTest, ThePortsMessageTableMakesRequestedAndConfiguredSentences)
 {
     deliver(PointT{});
