@@ -218,9 +218,9 @@ void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RBC, &Reque
 void ProcessorC::procCTL(const CtlRequestT& r) { checkAndCarryOut(r, CTL, &RequestVerificationC::procCTL, &ProcessorC::carryOutCTL); }
 void ProcessorC::procCFG(const CfgRequestT& r) { checkAndCarryOut(r, CFG, &RequestVerificationC::procCFG, &ProcessorC::carryOutCFG); }
 void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, POQ, &RequestVerificationC::procPOQ, &ProcessorC::carryOutPOQ); }
-void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, DPM, &RequestVerificationC::procDPM); }
-void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, DCF, &RequestVerificationC::procDCF); }
-void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, DCT, &RequestVerificationC::procDCT); }
+void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, DPM, &RequestVerificationC::procDPM, &ProcessorC::carryOutDPM); }
+void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, DCF, &RequestVerificationC::procDCF, &ProcessorC::carryOutDCF); }
+void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, DCT, &RequestVerificationC::procDCT, &ProcessorC::carryOutDCT); }
 void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &RequestVerificationC::procGDB); }
 void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC, &ProcessorC::carryOutSCC); }
 void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR, &ProcessorC::carryOutPPR); }

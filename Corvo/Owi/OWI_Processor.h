@@ -136,6 +136,11 @@ private:
     int carryOutPOE(const PoeRequestT&, const RequestKindT&);
     int carryOutPOQ(const PoqRequestT&, const RequestKindT&);
     int carryOutPPR(const PprRequestT&, const RequestKindT&);
+
+    // External devices (OWI_ProcessorDevices.cpp).
+    int carryOutDPM(const DpmRequestT&, const RequestKindT&);
+    int carryOutDCF(const DcfRequestT&, const RequestKindT&);
+    int carryOutDCT(const DctRequestT&, const RequestKindT&);
     void acknowledgeText(const char* code, unsigned char result);
 
     SubControllerC* m_subController;

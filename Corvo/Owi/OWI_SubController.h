@@ -16,6 +16,7 @@
 #include "Owi/Nmea/OWI_NMEA_Decoder.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/Nmea/OWI_NMEA_HiDecoder.h"
+#include "Owi/OWI_ManagerSensorMessage.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_Processor.h"
 #include "Owi/OWI_QX2_Decoder.h"
@@ -83,6 +84,7 @@ public:
     void restoreOutputs();
 
     MessageTableC& getMessageTable() { return m_table; }
+    ManagerSensorMessageC& getSensorManager() { return m_sensorManager; }
     QX2::EncoderC& getQX2Encoder() { return m_qx2Encoder; }
     NMEA::EncoderC& getTextEncoder() { return m_textEncoder; }
     NMEA::DecoderC& getTextDecoder() { return m_textDecoder; }
@@ -128,6 +130,7 @@ private:
     // Work of runLater; done entries are let go by the next call.
     std::mutex m_delayedMutex;
     std::list<std::unique_ptr<DelayedWorkC>> m_delayed;
+    ManagerSensorMessageC m_sensorManager{*this};
 };
 
 } // namespace OWI

@@ -11,6 +11,8 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
+#include "Owi/OWI_MsgDevice.h"
+#include "Owi/OWI_MsgSensor.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
@@ -48,6 +50,50 @@ bool byteParam(const MsgRequestT& q, unsigned i, uint8_t& value)
     }
     value = p->value.u8;
     return true;
+}
+
+// A numeric parameter of any width; 0 when missing or not a number.
+uint32_t numberParam(const MsgRequestT& q, unsigned i)
+{
+    const RequestParamT* p = q.param(i);
+    if (p == nullptr) {
+        return 0;
+    }
+    switch (p->type) {
+    case PARAM_U8: return p->value.u8;
+    case PARAM_U16: return p->value.u16;
+    case PARAM_U32: return p->value.u32;
+    default: return 0;
+    }
+}
+
+const char* textParam(const MsgRequestT& q, unsigned i)
+{
+    const RequestParamT* p = q.param(i);
+    return p != nullptr && p->type == PARAM_TEXT ? p->value.text : "";
+}
+
+// A temporary message answers once; `failure` when it cannot.
+unsigned char answerOnce(MsgBaseC&& message, unsigned char failure)
+{
+    return message.request(0, 0) == CPI::RC_OK ? static_cast<unsigned char>(RESULT_DONE) : failure;
+}
+
+// Sensor switches: a switched-on sensor without its device refuses.
+unsigned char answerControl(SubControllerC& port, const MsgRequestT& q)
+{
+    MsgControlC control(q.binary != 0, 0, q.rate, &port, true, numberParam(q, 0));
+    const long rc = control.request(0, 0);
+    if (rc == CPI::RC_OK) {
+        return RESULT_DONE;
+    }
+    return rc == CPI::RC_NOTOK ? RESULT_REFUSED : RESULT_ANSWER_FAILED;
+}
+
+unsigned char answerSensorSettings(SubControllerC& port, const MsgRequestT& q)
+{
+    return MsgConfigurationC(q.binary != 0, port).collect(numberParam(q, 0)) == CPI::RC_NA ? RESULT_NOT_AVAILABLE
+                                                                                            : RESULT_DONE;
 }
 
 // Terminal identification: the receiver model and, when the poll asks for
@@ -250,11 +296,9 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
     default: return RESULT_UNKNOWN;
     }
     switch (q.subClass) {
-    case 2: case 7: case 8: case 128: case 129: case 134: case 151: case 153: case 165: case 175: case 176:
+    case 2: case 7: case 8: case 128: case 129: case 134: case 151: case 175: case 176:
         return RESULT_ANSWER_FAILED;
-    case 172:
-    case 173: return RESULT_REFUSED;
-    case 3: case 9: case 142: case 150: case 164: case 171: case 174: case 131: case 167:
+    case 3: case 9: case 142: case 150: case 164: case 174: case 131:
         return RESULT_NOT_AVAILABLE;
     default: return RESULT_UNKNOWN;
     }
@@ -319,6 +363,20 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         case 162: return answerRingBufferConfig(*this, request);
         case 163: return answerRingBufferCatalogue(*this);
         case 147: return answerRtmeConfig(*this, request);
+        case 153:
+            return answerOnce(MsgCurrentConfigurationC(request.binary != 0, 0, request.rate, this, true),
+                              RESULT_ANSWER_FAILED);
+        case 165: return answerControl(*this, request);
+        case 167: return answerSensorSettings(*this, request);
+        case 171: return m_sensorManager.handleOutputRequest(request);
+        case 172:
+            return answerOnce(MsgDeviceConfigurationC(request.binary != 0, 0, request.rate, this, true,
+                                                      textParam(request, 0)),
+                              RESULT_REFUSED);
+        case 173:
+            return answerOnce(MsgDeviceControlC(request.binary != 0, 0, request.rate, this, true,
+                                                static_cast<unsigned char>(numberParam(request, 0))),
+                              RESULT_REFUSED);
         default: break;
         }
     }
