@@ -7,6 +7,7 @@
 #include "Owi/OWI_Message.h"
 #include "Owi/OWI_MsgRealTimeStatus.h"
 #include "Owi/OWI_MsgReferenceStationPosition.h"
+#include "Owi/OWI_MsgSatellite.h"
 
 #include <vector>
 
@@ -33,6 +34,9 @@ const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
     {51, &NMEA::createSentence<NMEA::MsgLLQC>, &NMEA::rerateSentence},
     {52, &NMEA::MsgGGKC::create, &NMEA::rerateSentence},
     {53, &NMEA::MsgGGKC::create, &NMEA::rerateSentence},
+    {5, &MsgSatelliteDataC::create, &MsgSatelliteDataC::rerate},
+    {6, &MsgSatelliteVisibilityC::create, &MsgSatelliteVisibilityC::rerate},
+    {26, &MsgSatelliteVisibilityC::create, &MsgSatelliteVisibilityC::rerate},
 };
 
 } // namespace

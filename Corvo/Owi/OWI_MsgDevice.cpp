@@ -9,6 +9,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_MsgDeviceKind.h"
@@ -138,9 +139,6 @@ long MsgDeviceConfigurationC::request(unsigned short, unsigned long)
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    if (!isBinary()) {
-        return CPI::RC_NA; // no text body yet
-    }
     CCF::ITF::CommonInterfControllerC* interfaces = interfacesOf(*getSubController());
     if (interfaces == nullptr) {
         return CPI::RC_FATAL;
@@ -181,10 +179,8 @@ long MsgDeviceConfigurationC::output()
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    if (!isBinary()) {
-        return CPI::RC_NA; // no text body yet
-    }
-    return getSubController()->getQX2Encoder().writeDeviceConfiguration(m_record);
+    SubControllerC& port = *getSubController();
+    return isBinary() ? port.getQX2Encoder().writeDeviceConfiguration(m_record) : port.getTextEncoder().encodeDCF(m_record);
 }
 
 MsgDeviceControlC::MsgDeviceControlC(bool binary, unsigned char msgId, unsigned char rate,
@@ -197,9 +193,6 @@ long MsgDeviceControlC::request(unsigned short, unsigned long)
 {
     if (!isActive()) {
         return CPI::RC_OK;
-    }
-    if (!isBinary()) {
-        return CPI::RC_NA; // no text body yet
     }
     CCF::PortDeviceConfigC ports;
     if (ports.get() != CPI::RC_OK) {
@@ -266,10 +259,8 @@ long MsgDeviceControlC::output()
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    if (!isBinary()) {
-        return CPI::RC_NA; // no text body yet
-    }
-    return getSubController()->getQX2Encoder().writeDeviceControl(m_record);
+    SubControllerC& port = *getSubController();
+    return isBinary() ? port.getQX2Encoder().writeDeviceControl(m_record) : port.getTextEncoder().encodeDCT(m_record);
 }
 
 } // namespace OWI

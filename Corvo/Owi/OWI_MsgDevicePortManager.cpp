@@ -3,6 +3,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_MsgDeviceKind.h"
 #include "Owi/OWI_SubController.h"
@@ -255,10 +256,11 @@ unsigned char MsgDevicePortManagerC::listNetworkPort(unsigned char port)
 
 unsigned char MsgDevicePortManagerC::sendPage()
 {
-    if (!m_binary) {
-        return RESULT_NOT_AVAILABLE; // the list has no text body yet
+    if (m_binary) {
+        m_subController.getQX2Encoder().writeDevicePortList(m_page);
+    } else {
+        m_subController.getTextEncoder().encodeDPM(m_page);
     }
-    m_subController.getQX2Encoder().writeDevicePortList(m_page);
     return RESULT_DONE;
 }
 

@@ -38,7 +38,7 @@ private:
     unsigned char portUsage(unsigned char port) const;
     // A port of this use is left out of a listing for the requested code.
     bool isFilteredOut(unsigned char usage) const;
-    // The page in the port's encoding; the result of the listing.
+    // Sends the page in the port's encoding; the result of the listing.
     unsigned char sendPage();
 
     SubControllerC& m_subController;

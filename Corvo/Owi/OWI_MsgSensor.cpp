@@ -7,6 +7,7 @@
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_MsgDeviceKind.h"
 #include "Owi/OWI_SubController.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
@@ -43,8 +44,9 @@ constexpr uint32_t SENSOR_RATES_MS[] = {0,      100,    200,    500,    1000,   
 constexpr uint8_t ASCII_MODE_CODES[] = {2, 0, 1};
 constexpr uint8_t NO_ASCII_MODE = 255;
 
-// The real-time input link's option value that the reply reports as 1.
-constexpr uint8_t INPUT_OPTION_ANY = 2;
+// The real-time input link's engine option that the reply reports as 1
+// (the height filter).
+constexpr uint8_t INPUT_OPTION_HEIGHT_FILTER = 2;
 
 template <class Item>
 Item readItem()
@@ -121,9 +123,6 @@ long MsgCurrentConfigurationC::request(unsigned short, unsigned long)
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    if (!isBinary()) {
-        return CPI::RC_NA; // no text body yet
-    }
     const CCF::InfoConfigC info = readItem<CCF::InfoConfigC>();
     m_record = CurrentConfigurationRecT{};
     BSS_UTI_WCharToAscii(info.getName(), m_record.name, sizeof m_record.name - 1);
@@ -137,10 +136,9 @@ long MsgCurrentConfigurationC::output()
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    if (!isBinary()) {
-        return CPI::RC_NA;
-    }
-    return getSubController()->getQX2Encoder().writeCurrentConfiguration(m_record);
+    SubControllerC& port = *getSubController();
+    return isBinary() ? port.getQX2Encoder().writeCurrentConfiguration(m_record)
+                      : port.getTextEncoder().encodeCNF(m_record);
 }
 
 MsgControlC::MsgControlC(bool binary, unsigned char msgId, unsigned char rate, SubControllerC* subController,
@@ -161,11 +159,8 @@ long MsgControlC::request(unsigned short, unsigned long)
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    if (!isBinary()) {
-        return CPI::RC_NA; // no text body yet
-    }
     m_record = CtlRequestT{};
-    m_record.binary = 1;
+    m_record.binary = isBinary() ? 1 : 0;
     m_record.flags = m_selection;
     if (m_selection & GROUP_METEO) {
         SensorSwitchT meteo;
@@ -193,7 +188,7 @@ long MsgControlC::request(unsigned short, unsigned long)
     if (m_selection & GROUP_REAL_TIME_INPUT) {
         const QCF::RtmeInConfigC input = readItem<QCF::RtmeInConfigC>();
         const QCF::RtmeInConfigItemC link = input.m_vecItems.empty() ? QCF::RtmeInConfigItemC{} : input.m_vecItems.front();
-        m_record.rtmeOption = link.m_ucAcceptance == INPUT_OPTION_ANY ? 1 : 0;
+        m_record.rtmeOption = link.m_ucEngineFlags == INPUT_OPTION_HEIGHT_FILTER ? 1 : 0;
     }
     output();
     return CPI::RC_OK;
@@ -204,10 +199,8 @@ long MsgControlC::output()
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    if (!isBinary()) {
-        return CPI::RC_NA;
-    }
-    return getSubController()->getQX2Encoder().writeControl(m_record);
+    SubControllerC& port = *getSubController();
+    return isBinary() ? port.getQX2Encoder().writeControl(m_record) : port.getTextEncoder().encodeCTL(m_record);
 }
 
 MsgConfigurationC::MsgConfigurationC(bool binary, SubControllerC& subController)
@@ -227,11 +220,8 @@ uint8_t MsgConfigurationC::rateIndex(uint32_t intervalMs)
 
 long MsgConfigurationC::collect(uint32_t selection)
 {
-    if (!m_binary) {
-        return CPI::RC_NA; // no text body yet
-    }
     m_record = CfgRequestT{};
-    m_record.binary = 1;
+    m_record.binary = m_binary ? 1 : 0;
     if ((selection & GROUP_METEO) && readSensorSetting<QCF::MeteoConfigC>(m_record.meteoRate, m_record.meteoFlag)) {
         m_record.flags |= GROUP_METEO;
     }
@@ -251,7 +241,8 @@ long MsgConfigurationC::collect(uint32_t selection)
             m_record.flags |= GROUP_ASCII_INPUT;
         }
     }
-    return m_subController.getQX2Encoder().writeConfiguration(m_record);
+    return m_binary ? m_subController.getQX2Encoder().writeConfiguration(m_record)
+                    : m_subController.getTextEncoder().encodeCFG(m_record);
 }
 
 } // namespace OWI

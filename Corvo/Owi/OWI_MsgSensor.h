@@ -51,8 +51,7 @@ public:
     MsgConfigurationC(const MsgConfigurationC&) = delete;
     MsgConfigurationC& operator=(const MsgConfigurationC&) = delete;
 
-    // Fills the selected groups and sends them; RC_NA in text form, which
-    // has no body yet.
+    // Fills the selected groups and sends them; the writer's result.
     virtual long collect(uint32_t selection);
 
     // The rate index of a sensor interval: the first entry of the rate

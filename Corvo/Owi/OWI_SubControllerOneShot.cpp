@@ -12,6 +12,7 @@
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
 #include "Owi/OWI_MsgDevice.h"
+#include "Owi/OWI_MsgSatellite.h"
 #include "Owi/OWI_MsgSensor.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -90,10 +91,11 @@ unsigned char answerControl(SubControllerC& port, const MsgRequestT& q)
     return rc == CPI::RC_NOTOK ? RESULT_REFUSED : RESULT_ANSWER_FAILED;
 }
 
+// Sensor settings: answered whatever the sending gave.
 unsigned char answerSensorSettings(SubControllerC& port, const MsgRequestT& q)
 {
-    return MsgConfigurationC(q.binary != 0, port).collect(numberParam(q, 0)) == CPI::RC_NA ? RESULT_NOT_AVAILABLE
-                                                                                            : RESULT_DONE;
+    MsgConfigurationC(q.binary != 0, port).collect(numberParam(q, 0));
+    return RESULT_DONE;
 }
 
 // Terminal identification: the receiver model and, when the poll asks for
@@ -287,11 +289,8 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
         return std::strcmp(q.code, "MSG") == 0 ? RESULT_NOT_AVAILABLE : RESULT_UNKNOWN;
     }
     switch (q.msgClass) {
-    case 4:
     case 13:
-    case 133:
-    case 134:
-    case 136: return RESULT_ANSWER_FAILED;
+    case 133: return RESULT_ANSWER_FAILED;
     case EXTENDED: break;
     default: return RESULT_UNKNOWN;
     }
@@ -353,6 +352,17 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
     if (composed && request.binary == 0) {
         return RESULT_NOT_AVAILABLE;
     }
+    const bool binary = request.binary != 0;
+    const auto firstByte = static_cast<unsigned char>(numberParam(request, 0));
+    switch (request.msgClass) {
+    case 4: return answerOnce(MsgSatelliteVisibilityC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
+    case 134:
+        return answerOnce(MsgSatelliteTrackingCtrlC(binary, 0, request.rate, this, true, firstByte),
+                          RESULT_ANSWER_FAILED);
+    case 136:
+        return answerOnce(MsgSatelliteDataC(binary, 0, request.rate, this, true, firstByte), RESULT_ANSWER_FAILED);
+    default: break;
+    }
     if (request.msgClass == EXTENDED) {
         switch (request.subClass) {
         case 5: return answerPowerStatus(*this);
@@ -364,18 +374,16 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         case 163: return answerRingBufferCatalogue(*this);
         case 147: return answerRtmeConfig(*this, request);
         case 153:
-            return answerOnce(MsgCurrentConfigurationC(request.binary != 0, 0, request.rate, this, true),
+            return answerOnce(MsgCurrentConfigurationC(binary, 0, request.rate, this, true),
                               RESULT_ANSWER_FAILED);
         case 165: return answerControl(*this, request);
         case 167: return answerSensorSettings(*this, request);
         case 171: return m_sensorManager.handleOutputRequest(request);
         case 172:
-            return answerOnce(MsgDeviceConfigurationC(request.binary != 0, 0, request.rate, this, true,
-                                                      textParam(request, 0)),
+            return answerOnce(MsgDeviceConfigurationC(binary, 0, request.rate, this, true, textParam(request, 0)),
                               RESULT_REFUSED);
         case 173:
-            return answerOnce(MsgDeviceControlC(request.binary != 0, 0, request.rate, this, true,
-                                                static_cast<unsigned char>(numberParam(request, 0))),
+            return answerOnce(MsgDeviceControlC(binary, 0, request.rate, this, true, firstByte),
                               RESULT_REFUSED);
         default: break;
         }

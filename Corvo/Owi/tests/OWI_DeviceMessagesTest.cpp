@@ -3,34 +3,21 @@
 // its device and station lists in a real directory: device settings and
 // their round trip, assigning devices to ports, the paged device port list,
 // device control, and the sensor switches and settings.
-#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
-#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
-#include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
-#include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
-#include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
-#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
-#include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_CodeTables.h"
-#include "Owi/OWI_Controller.h"
 #include "Owi/OWI_MsgDeviceKind.h"
 #include "Owi/OWI_MsgSensor.h"
+#include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
-#include "Owi/tests/OWI_RequestRecorder.h"
-#include "OwiTestSupport.h"
-#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
-#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
-#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Owi/tests/OwiConfiguredLine.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
-#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,153 +25,9 @@ namespace OWI {
 namespace {
 
 using namespace CPI;
-using TEST::BodyC;
-using TEST::BytesT;
+using namespace OWI::TEST;
 
-constexpr unsigned char LINE_PORT = 3;
-// The serial port that devices are put on.
-constexpr unsigned char DEVICE_PORT = 2;
-constexpr int READ_TIMEOUT_MS = 5000;
-constexpr unsigned char EXTENDED = 250;
-
-BytesT acknowledgement(unsigned char id, unsigned char subId, unsigned char result)
-{
-    return BodyC().u8(id).u8(subId).u8(result).frame(252);
-}
-
-// A typed message request for this port, rate "once".
-class OnceC {
-public:
-    OnceC(unsigned char subClass) : m_subClass(subClass) {}
-    OnceC& u8(unsigned v)
-    {
-        m_items.u8(PARAM_U8).u8(v);
-        ++m_count;
-        return *this;
-    }
-    OnceC& u32(uint32_t v)
-    {
-        m_items.u8(PARAM_U32).u32(v);
-        ++m_count;
-        return *this;
-    }
-    OnceC& text(const std::string& v)
-    {
-        m_items.u8(PARAM_TEXT).str(v);
-        ++m_count;
-        return *this;
-    }
-    BytesT frame() const
-    {
-        return BodyC().u8(EXTENDED).u8(m_subClass).u8(0).u8(RATE_ONCE).u8(m_count).chars(
-                   std::string(m_items.bytes().begin(), m_items.bytes().end()))
-            .frame(251);
-    }
-
-private:
-    unsigned char m_subClass;
-    unsigned m_count = 0;
-    BodyC m_items;
-};
-
-std::u16string wide(const char* name)
-{
-    char16_t buffer[NAME_SIZE] = {};
-    BSS_UTI_AsciiToWChar(buffer, name, NAME_SIZE - 1);
-    return buffer;
-}
-
-// The receiver's configurator with its device and station lists in a
-// temporary directory; the interface serves serial port 3 on a
-// pseudo-terminal, whose far end plays the remote controller.
-class OwiDeviceTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        POS::CTL::initControl();
-        POS::SAT::init();
-        for (const char* sub : {"System/Temp", "Config/Temp", "Config/Default"}) {
-            std::filesystem::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + sub);
-        }
-        // Its interface controller opens the device port when it is made.
-        BSS::HAL::ExtRS232PortC::setDevicePath(DEVICE_PORT, m_devicePty.slaveName());
-        m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
-        m_configurator->enableDirectUserConfigStore(false); // the current sets have no files
-        ASSERT_TRUE(m_deviceList.setup((m_lists.slashed() + "devices.fil").c_str()));
-        ASSERT_TRUE(m_stationList.setup((m_lists.slashed() + "stations.fil").c_str()));
-        interfaces()->connect(&m_deviceList);
-        interfaces()->getStationProxyCollection()->connect(&m_stationList);
-        interfaces()->start(BSS::TSK::StartModeT{});
-
-        BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, m_pty.slaveName());
-        m_task = std::make_unique<BSS::TSK::CommandTaskC>(16, 16);
-        m_task->start(BSS::TSK::StartModeT{});
-        m_line = std::make_unique<QCF::ITF::CorvoInterfControllerC>(m_task.get());
-        m_line->start(BSS::TSK::StartModeT{});
-        m_owi = std::make_unique<ControllerC>();
-        m_owi->init(BSS::TSK::StartModeT{});
-        m_owi->start(BSS::TSK::StartModeT{});
-        CDV::COM::InBetweenPortC* line = m_line->getPortAccess(LINE_PORT);
-        ASSERT_NE(nullptr, line);
-        ASSERT_EQ(RC_OK, m_owi->connectPort(LINE_PORT, line, line));
-        m_owi->connect(*m_configurator);
-    }
-    void TearDown() override
-    {
-        m_owi->disconnect(*m_configurator);
-        m_owi->stop(BSS::TSK::StopModeT{});
-        m_owi->waitForStop(5000);
-        m_owi->cleanup(BSS::TSK::StopModeT{});
-        m_owi.reset();
-        m_line->stop(BSS::TSK::StopModeT{});
-        m_line->cleanup(BSS::TSK::StopModeT{});
-        m_line.reset();
-        m_task->stop(BSS::TSK::StopModeT{});
-        m_task->waitForStop(5000);
-        m_task.reset();
-        BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, "");
-        interfaces()->stop(BSS::TSK::StopModeT{});
-        interfaces()->cleanup(BSS::TSK::StopModeT{});
-        BSS::HAL::ExtRS232PortC::setDevicePath(DEVICE_PORT, "");
-        interfaces()->getStationProxyCollection()->disconnect(&m_stationList);
-        interfaces()->disconnect(&m_deviceList);
-        m_configurator.reset();
-    }
-
-    QCF::ITF::CorvoInterfControllerC* interfaces() { return m_configurator->getCorvoInterfController(); }
-    CCF::ITF::DeviceProxyCollectionC& devices() { return *interfaces()->getDeviceProxyCollection(); }
-    CCF::ITF::DeviceProxyPtrT device(const char* name) { return devices().findByName(wide(name).c_str()); }
-
-    // What comes back on the line for `request`: as many bytes as `expected` has.
-    BytesT answer(const BytesT& request, const BytesT& expected)
-    {
-        m_pty.write(request);
-        return m_pty.read(expected.size(), READ_TIMEOUT_MS);
-    }
-    // The next whole frame on the line.
-    BytesT nextFrame()
-    {
-        BytesT head = m_pty.read(4, READ_TIMEOUT_MS);
-        if (head.size() < 4) {
-            return head;
-        }
-        const std::size_t length = head[2] | (head[3] << 8);
-        const BytesT rest = m_pty.read(length - 2, READ_TIMEOUT_MS);
-        head.insert(head.end(), rest.begin(), rest.end());
-        return head;
-    }
-
-    TEST::RamDiskT m_disk;
-    TestSupport::TempDir m_lists;
-    CDT::FIL::DeviceListC m_deviceList;
-    CDT::FIL::StationListC m_stationList;
-    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
-    TestSupport::PtyPair m_devicePty;
-    TestSupport::PtyPair m_pty;
-    std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
-    std::unique_ptr<QCF::ITF::CorvoInterfControllerC> m_line;
-    std::unique_ptr<ControllerC> m_owi;
-};
+using OwiDeviceTest = ConfiguredLineTest;
 
 // A device settings request (create or change) for a phone of model 0.
 BytesT phoneSettings(unsigned action, const std::string& name, const std::string& pin, const std::string& puk)
@@ -241,7 +84,20 @@ TEST_F(OwiDeviceTest, DeviceSettingsComeBackAsCreatedWithoutTheSimCodes)
                                .str("ATH")
                                .str("+++")
                                .frame(EXTENDED, 171);
-    EXPECT_EQ(settings, answer(OnceC(172).text("Field GSM").frame(), settings));
+    EXPECT_EQ(settings, answer(OnceC(EXTENDED, 172).text("Field GSM").frame(), settings));
+    // The text form leaves them empty as well.
+    MsgRequestT text;
+    std::memcpy(text.code, "DCF", 4);
+    text.msgClass = EXTENDED;
+    text.subClass = 172;
+    text.rate = RATE_ONCE;
+    text.paramCount = 1;
+    text.params[0].type = PARAM_TEXT;
+    std::strcpy(text.params[0].value.text, "Field GSM");
+    ASSERT_EQ(RESULT_DONE, m_owi->getContainer().getSubController(LINE_PORT)->procOneShotRequest(text));
+    const std::string sentence = makerSentence("DCF", "1,Field GSM,2,7,2,8,1,0,0,,,ATZ,AT+CBST=7,ATD,ATH,+++");
+    const BytesT got = m_pty.read(sentence.size(), READ_TIMEOUT_MS);
+    EXPECT_EQ(sentence, std::string(got.begin(), got.end()));
 
     // A built-in phone with a stored PIN: its model, no commands, no codes.
     auto tc35 = device("Siemens TC35");
@@ -274,11 +130,11 @@ TEST_F(OwiDeviceTest, DeviceSettingsComeBackAsCreatedWithoutTheSimCodes)
                                .str("")
                                .str("")
                                .frame(EXTENDED, 171);
-    EXPECT_EQ(factory, answer(OnceC(172).text("Siemens TC35").frame(), factory));
+    EXPECT_EQ(factory, answer(OnceC(EXTENDED, 172).text("Siemens TC35").frame(), factory));
 
     // A name that no device has.
     EXPECT_EQ(acknowledgement(EXTENDED, 172, RESULT_REFUSED),
-              answer(OnceC(172).text("No Such Device").frame(), acknowledgement(EXTENDED, 172, 0)));
+              answer(OnceC(EXTENDED, 172).text("No Such Device").frame(), acknowledgement(EXTENDED, 172, 0)));
 
     // Removed, it is gone; removing again fails.
     const BytesT remove = BodyC().u8(2).str("Field GSM").u8(0).frame(EXTENDED, 172);
@@ -339,7 +195,7 @@ BytesT expectedPage(CCF::ITF::DeviceProxyIteratorC& walk, bool first, unsigned& 
 
 TEST_F(OwiDeviceTest, TheDeviceListIsPagedAndRepeated)
 {
-    const auto listing = [](unsigned type) { return OnceC(171).u8(200).u8(6).u8(type).frame(); };
+    const auto listing = [](unsigned type) { return OnceC(EXTENDED, 171).u8(200).u8(6).u8(type).frame(); };
     const BytesT refused = acknowledgement(EXTENDED, 171, RESULT_OUT_OF_RANGE);
     // Paging before a listing started.
     EXPECT_EQ(refused, answer(listing(1), refused));
@@ -402,7 +258,7 @@ TEST_F(OwiDeviceTest, SerialPortListingsByUse)
         {"no port carries NMEA", 103, 5, BodyC().u8(103).u8(1).u8(0).frame(EXTENDED, 171)},
     };
     for (const CaseT& c : cases) {
-        m_pty.write(OnceC(171).u8(c.usage).u8(c.kind).u8(0).frame());
+        m_pty.write(OnceC(EXTENDED, 171).u8(c.usage).u8(c.kind).u8(0).frame());
         EXPECT_EQ(c.page, nextFrame()) << c.what;
     }
 }
@@ -430,7 +286,7 @@ TEST_F(OwiDeviceTest, DeviceControl)
               answer(BodyC().u8(1).str("No Such Radio").u8(1).u16(3).frame(EXTENDED, 173),
                      acknowledgement(EXTENDED, 173, 0)));
     EXPECT_EQ(acknowledgement(EXTENDED, 173, RESULT_REFUSED),
-              answer(OnceC(173).u8(1).frame(), acknowledgement(EXTENDED, 173, 0)));
+              answer(OnceC(EXTENDED, 173).u8(1).frame(), acknowledgement(EXTENDED, 173, 0)));
 }
 
 TEST_F(OwiDeviceTest, ThePhoneOnAPortReportsTheStationItDials)
@@ -479,12 +335,12 @@ TEST_F(OwiDeviceTest, ThePhoneOnAPortReportsTheStationItDials)
                              .u8(1)
                              .u8(0) // not connected
                              .frame(EXTENDED, 173);
-    EXPECT_EQ(state, answer(OnceC(173).u8(DEVICE_PORT).frame(), state));
+    EXPECT_EQ(state, answer(OnceC(EXTENDED, 173).u8(DEVICE_PORT).frame(), state));
 
     // The port list shows it there.
     const BytesT page =
         BodyC().u8(106).u8(1).u8(1).u8(DEVICE_PORT).str("Field GSM").u8(2).frame(EXTENDED, 171);
-    m_pty.write(OnceC(171).u8(200).u8(DEVICE_PORT).u8(0).frame());
+    m_pty.write(OnceC(EXTENDED, 171).u8(200).u8(DEVICE_PORT).u8(0).frame());
     EXPECT_EQ(page, nextFrame());
 }
 
@@ -501,12 +357,12 @@ TEST_F(OwiDeviceTest, SensorSwitchesAndSettings)
     meteo.m_vecItems.assign(1, entry);
     meteo.activate(false); // the sensor cannot start without its device; the item is kept
     EXPECT_EQ(acknowledgement(EXTENDED, 165, RESULT_REFUSED),
-              answer(OnceC(165).u32(0x02).frame(), acknowledgement(EXTENDED, 165, 0)))
+              answer(OnceC(EXTENDED, 165).u32(0x02).frame(), acknowledgement(EXTENDED, 165, 0)))
         << "a switched-on sensor without device";
 
     // Settings: meteo rate 7 s gives index 10; tilt has no entry and stays out.
     const BytesT settings = BodyC().u32(0x02 | 0x08 | 0x10).u8(10).u8(1).u8(0).u8(0).frame(EXTENDED, 167);
-    EXPECT_EQ(settings, answer(OnceC(167).u32(0x02 | 0x04 | 0x08 | 0x10).frame(), settings));
+    EXPECT_EQ(settings, answer(OnceC(EXTENDED, 167).u32(0x02 | 0x04 | 0x08 | 0x10).frame(), settings));
 
     // The active set's name and description.
     CCF::InfoConfigC info;
@@ -516,7 +372,7 @@ TEST_F(OwiDeviceTest, SensorSwitchesAndSettings)
     BSS_UTI_WCharToAscii(info.getName(), name, sizeof name - 1);
     BSS_UTI_WCharToAscii(info.getDescription(), description, sizeof description - 1);
     const BytesT current = BodyC().str(name).str(description).frame(EXTENDED, 153);
-    EXPECT_EQ(current, answer(OnceC(153).frame(), current));
+    EXPECT_EQ(current, answer(OnceC(EXTENDED, 153).frame(), current));
 }
 
 TEST(OwiSensorRatesTest, IntervalsTakeTheFirstRateNotBelowThem)

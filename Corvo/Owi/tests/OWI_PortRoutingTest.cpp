@@ -140,7 +140,7 @@ TEST_F(OwiPortRoutingTest, PortMaskChoosesThePortsAndTheResult)
         {"every binary output of every port", 0, RATE_OFF_ALL, 250, 2, RESULT_DONE},
         {"every binary output of this port", 0, RATE_OFF_PORT, 4, 0, RESULT_DONE},
         {"an output whose message is not built", 0, 4, 250, 2, RESULT_NOT_AVAILABLE},
-        {"not built on two ports", 2 | 8, 4, 4, 0, RESULT_SOME_PORTS},
+        {"satellite visibility on ports 1 and 3", 2 | 8, 4, 4, 0, RESULT_DONE},
         {"one answer now, its message not built", 0, RATE_ONCE, 13, 0, RESULT_ANSWER_FAILED},
         {"one answer now on a port without reader", 2, RATE_ONCE, 13, 0, RESULT_PORT_NOT_READY},
         {"unknown message class", 0, 4, 99, 0, RESULT_UNKNOWN},
