@@ -8,9 +8,14 @@
 // item class in that item's source.
 #include "Ccf/CCF_ConfigBase.h"
 
+#include <vector>
+
 namespace QCF {
 
 class CorvoConfiguratorC;
+namespace USR {
+class CorvoUserConfigSetC;
+}
 
 class CorvoConfigBaseC : public CCF::ConfigBaseC {
 public:
@@ -18,6 +23,11 @@ public:
     // The configurator singleton as the receiver's; null when there is none
     // or it is of another kind.
     static CorvoConfiguratorC* getCorvoConfigurator();
+    // While `set` runs in the firmware, the external sensors' store keeps
+    // one record of `kind` for each of `ports` and none other of that kind;
+    // the first refused record ends it with its result.
+    static long replaceDataInterfaces(USR::CorvoUserConfigSetC* set, unsigned char kind,
+                                      const std::vector<unsigned short>& ports);
 
 protected:
     CorvoConfigBaseC() = default;

@@ -79,7 +79,7 @@ long HiddenPntConfigC::checkDataConsistency(USR::CorvoUserConfigSetC* set)
     return (used & ~PORT_USER) != 0 ? CPI::RC_NOTOK : CPI::RC_OK;
 }
 
-long HiddenPntConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
+long HiddenPntConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {
     CorvoConfiguratorC* configurator = getCorvoConfigurator();
     if (configurator == nullptr) {
@@ -99,9 +99,13 @@ long HiddenPntConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
         }
         device.release();
     }
-    // The status controller keeps no data interfaces of hidden-point
-    // devices (device type 1) yet.
-    return CPI::RC_OK;
+    std::vector<unsigned short> ports;
+    for (const HiddenPntConfigItemC& entry : m_vecItems) {
+        if (entry.isActive()) {
+            ports.push_back(entry.getPort());
+        }
+    }
+    return replaceDataInterfaces(set, QDV::QDV_DATA::KIND_HIDDEN_POINT, ports);
 }
 
 } // namespace QCF

@@ -100,7 +100,7 @@ long MeteoTiltConfigC::checkPorts(USR::CorvoUserConfigSetC* set, unsigned long s
 }
 
 template <class InterfaceT>
-long MeteoTiltConfigC::attachInterfaces()
+long MeteoTiltConfigC::attachInterfaces(USR::CorvoUserConfigSetC* set)
 {
     CorvoConfiguratorC* configurator = CorvoConfigBaseC::getCorvoConfigurator();
     if (configurator == nullptr) {
@@ -124,9 +124,13 @@ long MeteoTiltConfigC::attachInterfaces()
         }
         sensor.release();
     }
-    // The status controller keeps no data interfaces of the sensors yet
-    // (device types 2 and 3) to replace.
-    return CPI::RC_OK;
+    std::vector<unsigned short> ports;
+    for (const MeteoTiltCfgItemC& entry : m_vecItems) {
+        if (entry.isActive()) {
+            ports.push_back(entry.getPort());
+        }
+    }
+    return CorvoConfigBaseC::replaceDataInterfaces(set, InterfaceT::DATA_KIND, ports);
 }
 
 MeteoConfigC::MeteoConfigC()
@@ -134,9 +138,9 @@ MeteoConfigC::MeteoConfigC()
     setMasterConfig(&USR::CorvoUserConfigSetC::m_oMeteoConfig);
 }
 
-long MeteoConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
+long MeteoConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {
-    return attachInterfaces<QDV::MeteoInterfaceC>();
+    return attachInterfaces<QDV::MeteoInterfaceC>(set);
 }
 
 TiltConfigC::TiltConfigC()
@@ -144,9 +148,9 @@ TiltConfigC::TiltConfigC()
     setMasterConfig(&USR::CorvoUserConfigSetC::m_oTiltConfig);
 }
 
-long TiltConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
+long TiltConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {
-    return attachInterfaces<QDV::TiltInterfaceC>();
+    return attachInterfaces<QDV::TiltInterfaceC>(set);
 }
 
 } // namespace QCF

@@ -48,7 +48,7 @@ protected:
     long checkPorts(USR::CorvoUserConfigSetC* set, unsigned long sensorBit) const;
     // Replaces the sensor interfaces of that type by one per active entry.
     template <class InterfaceT>
-    long attachInterfaces();
+    long attachInterfaces(USR::CorvoUserConfigSetC* set);
 };
 
 template <class Item, unsigned short Id, unsigned long SensorBit, unsigned long NotificationBit>

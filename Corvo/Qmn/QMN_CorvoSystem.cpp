@@ -2,12 +2,12 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonTest.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
-#include "Cdv/CDV_DeviceDataController.h"
 #include "Com/COM_OrdexController.h"
 #include "Dat/DAT_DatManager.h"
 #include "Gpi/GPI_GpiController.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Owi/OWI_Controller.h"
+#include "Owi/Qdv/QDV_SensorControllers.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qmn/QMN_DBG_CorvoDbgConfig.h"
 #include "Qss/QSS_CorvoSysServiceController.h"
@@ -20,9 +20,10 @@
 namespace QMN {
 
 CorvoSystemC::CorvoSystemC()
-    : m_corvoTest(std::make_unique<QSS::HAL::CorvoTestC>()),
+    : m_sensorMaker(std::make_unique<QDV::SystemSensorControllerMakerC>()),
+      m_corvoTest(std::make_unique<QSS::HAL::CorvoTestC>()),
       m_sysServiceController(std::make_unique<QSS::CorvoSysServiceControllerC>()),
-      m_deviceDataController(std::make_unique<CDV::DeviceDataControllerC>()),
+      m_deviceDataController(std::make_unique<QDV::DeviceDataControllerC>()),
       m_datManager(std::make_unique<DAT::DatManagerC>()),
       m_systemController(std::make_unique<QSC::CorvoSystemControllerC>()),
       m_configurator(std::make_unique<QCF::CorvoConfiguratorC>()),
@@ -67,6 +68,7 @@ void CorvoSystemC::configure()
     getCommonLoader()->connect(*m_sysServiceController->getCommonHardwareController()->getNvRamController());
     m_systemController->connect(*m_sysServiceController->getCorvoHardwareController());
     m_systemController->connect(*getPositionEngine());
+    m_systemController->connect(*m_deviceDataController);
     m_datManager->setSystemController(m_systemController.get());
     m_datManager->setDataController(getDatController());
     m_datManager->setHardwareController(m_sysServiceController->getCommonHardwareController());
@@ -127,6 +129,7 @@ void CorvoSystemC::unconfigure()
     m_datManager->setFirmwareHardwareController(nullptr);
     m_datManager->setConfigurator(nullptr);
     m_systemController->disconnect(*getPositionEngine());
+    m_systemController->disconnect(*m_deviceDataController);
     m_systemController->disconnect(*m_sysServiceController->getCorvoHardwareController());
     m_configurator->disconnect(m_systemController.get());
     m_configurator->disconnect(m_datManager.get());
@@ -143,7 +146,7 @@ CCF::CommonConfiguratorC* CorvoSystemC::getConfigurator()
     return m_configurator.get();
 }
 
-CDV::DeviceDataControllerC* CorvoSystemC::getDeviceDataController()
+QDV::DeviceDataControllerC* CorvoSystemC::getDeviceDataController()
 {
     return m_deviceDataController.get();
 }

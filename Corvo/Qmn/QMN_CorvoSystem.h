@@ -7,6 +7,7 @@
 // place of the order, with the work that builds them; until then the getters
 // for them answer null.
 #include "Cmn/CMN_CommonSystem.h"
+#include "Owi/Qdv/QDV_DeviceDataController.h"
 
 #include <memory>
 
@@ -42,8 +43,8 @@ namespace REM::COX {
 class CorvoOrdexC;
 }
 
-namespace CDV {
-class DeviceDataControllerC;
+namespace QDV {
+class SystemSensorControllerMakerC;
 }
 
 namespace QMN {
@@ -64,7 +65,8 @@ public:
     CSC::CommonSystemControllerC* getSystemController() override;
     CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override;
     BSS::BasicSysServiceControllerC* getSysServiceController() override;
-    CDV::DeviceDataControllerC* getDeviceDataController() override;
+    // The external sensors' store.
+    QDV::DeviceDataControllerC* getDeviceDataController() override;
     QSC::CorvoSystemControllerC* getCorvoSystemController() { return m_systemController.get(); }
     DAT::DatManagerC* getDatManager() { return m_datManager.get(); }
     QCF::CorvoConfiguratorC* getCorvoConfigurator() { return m_configurator.get(); }
@@ -75,11 +77,12 @@ public:
     OWI::ControllerC* getOwiController() { return m_owiController.get(); }
 
 private:
+    // Makes the sensor controllers that the device proxies ask for; not a
+    // component.
+    std::unique_ptr<QDV::SystemSensorControllerMakerC> m_sensorMaker;
     std::unique_ptr<QSS::HAL::CorvoTestC> m_corvoTest;
     std::unique_ptr<QSS::CorvoSysServiceControllerC> m_sysServiceController;
-    // The common device data controller: the receiver's external-sensor
-    // data are not kept in it yet.
-    std::unique_ptr<CDV::DeviceDataControllerC> m_deviceDataController;
+    std::unique_ptr<QDV::DeviceDataControllerC> m_deviceDataController;
     std::unique_ptr<DAT::DatManagerC> m_datManager;
     std::unique_ptr<QSC::CorvoSystemControllerC> m_systemController;
     std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;

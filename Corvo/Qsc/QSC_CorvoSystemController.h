@@ -37,6 +37,8 @@ public:
     // The firmware hardware controller, whose LEDs the status controller drives.
     void connect(QSS::HAL::HardwareControllerC& hardware) { m_statusController.connect(hardware); }
     void disconnect(QSS::HAL::HardwareControllerC& hardware) { m_statusController.disconnect(hardware); }
+    void connect(QDV::DeviceDataControllerC& store) { m_statusController.connect(store); }
+    void disconnect(QDV::DeviceDataControllerC& store) { m_statusController.disconnect(store); }
     using CSC::CommonSystemControllerC::connect;
     using CSC::CommonSystemControllerC::disconnect;
 

@@ -2,6 +2,7 @@
 // The port interfaces of the meteo and tilt sensors: each hands its data
 // rate to the sensor controller that the port gives it.
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
+#include "Owi/Qdv/QDV_Data.h"
 
 namespace QDV {
 
@@ -20,12 +21,14 @@ private:
 class MeteoInterfaceC : public SensorInterfaceC {
 public:
     static constexpr unsigned char TYPE = 8;
+    static constexpr uint8_t DATA_KIND = QDV_DATA::KIND_METEO;
     explicit MeteoInterfaceC(unsigned long rate) : SensorInterfaceC(TYPE, rate) {}
 };
 
 class TiltInterfaceC : public SensorInterfaceC {
 public:
     static constexpr unsigned char TYPE = 9;
+    static constexpr uint8_t DATA_KIND = QDV_DATA::KIND_TILT;
     explicit TiltInterfaceC(unsigned long rate) : SensorInterfaceC(TYPE, rate) {}
 };
 

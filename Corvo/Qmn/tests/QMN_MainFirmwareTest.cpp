@@ -134,7 +134,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     std::replace(order.begin(), order.end(), std::string("BSS::BasicSysServiceControllerC"),
                  std::string("QSS::CorvoSysServiceControllerC"));
     order.insert(std::find(order.begin(), order.end(), "QSS::CorvoSysServiceControllerC"), "QSS::HAL::CorvoTestC");
-    order.insert(order.end() - 1, "CDV::DeviceDataControllerC");
+    order.insert(order.end() - 1, "QDV::DeviceDataControllerC");
     order.insert(order.end() - 1, "DAT::DatManagerC");
     order.insert(order.end() - 1, "QSC::CorvoSystemControllerC");
     order.insert(order.end() - 1, "QCF::CorvoConfiguratorC");

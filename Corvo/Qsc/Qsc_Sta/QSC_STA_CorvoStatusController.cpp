@@ -1,6 +1,8 @@
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Qdv/QDV_DeviceDataController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
 namespace QSC::STA {
@@ -69,6 +71,60 @@ void CorvoStatusControllerC::stop(BSS::TSK::StopModeT mode)
 {
     CSC::CommonStatusControllerC::stop(mode);
     setLED(nullptr);
+}
+
+void CorvoStatusControllerC::connect(QDV::DeviceDataControllerC& store)
+{
+    BSS::TSK::GuardC guard(m_lock);
+    m_poDeviceData = &store;
+}
+
+void CorvoStatusControllerC::disconnect(QDV::DeviceDataControllerC&)
+{
+    BSS::TSK::GuardC guard(m_lock);
+    m_poDeviceData = nullptr;
+}
+
+QDV::DeviceDataControllerC* CorvoStatusControllerC::getStore()
+{
+    BSS::TSK::GuardC guard(m_lock);
+    return m_poDeviceData;
+}
+
+long CorvoStatusControllerC::getDeviceData(unsigned short key, QDV::QDV_DATA& out)
+{
+    QDV::DeviceDataControllerC* store = getStore();
+    return store != nullptr ? store->getDeviceData(key, out) : CPI::RC_NA;
+}
+
+long CorvoStatusControllerC::resetDeviceData(unsigned short key)
+{
+    QDV::DeviceDataControllerC* store = getStore();
+    return store != nullptr ? store->resetDeviceData(key) : CPI::RC_NA;
+}
+
+long CorvoStatusControllerC::addDataInterface(unsigned short key, unsigned char deviceType)
+{
+    QDV::DeviceDataControllerC* store = getStore();
+    return store != nullptr ? store->addDataInterface(key, deviceType) : CPI::RC_NA;
+}
+
+long CorvoStatusControllerC::removeDataInterfaceByType(unsigned char deviceType)
+{
+    QDV::DeviceDataControllerC* store = getStore();
+    return store != nullptr ? store->removeDataInterfaceByType(deviceType) : CPI::RC_NA;
+}
+
+long CorvoStatusControllerC::removeDataInterface(unsigned short key)
+{
+    QDV::DeviceDataControllerC* store = getStore();
+    return store != nullptr ? store->removeDataInterface(key) : CPI::RC_NA;
+}
+
+BSS::TSK::SubjectC* CorvoStatusControllerC::getDataDeviceSubject()
+{
+    QDV::DeviceDataControllerC* store = getStore();
+    return store != nullptr ? store->getDataDeviceSubject() : nullptr;
 }
 
 } // namespace QSC::STA

@@ -5,6 +5,13 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Csc/CSC_LedI.h"
 
+namespace BSS::TSK {
+class SubjectC;
+}
+namespace QDV {
+class DeviceDataControllerC;
+struct QDV_DATA;
+} // namespace QDV
 namespace QSS::HAL {
 class HardwareControllerC;
 }
@@ -57,9 +64,25 @@ public:
     // Null while none is connected.
     QSS::HAL::HardwareControllerC* getCorvoHardwareController();
 
+    // The external sensors' store.
+    void connect(QDV::DeviceDataControllerC& store);
+    void disconnect(QDV::DeviceDataControllerC& store);
+    // The store's operations; RC_NA (the subject: null) while no store is
+    // connected.
+    long getDeviceData(unsigned short key, QDV::QDV_DATA& out);
+    long resetDeviceData(unsigned short key);
+    long addDataInterface(unsigned short key, unsigned char deviceType);
+    long removeDataInterfaceByType(unsigned char deviceType);
+    long removeDataInterface(unsigned short key);
+    BSS::TSK::SubjectC* getDataDeviceSubject();
+
 private:
+    // The store while connected, under the lock.
+    QDV::DeviceDataControllerC* getStore();
+
     BSS::TSK::MutexC m_lock;
     QSS::HAL::HardwareControllerC* m_poHardware = nullptr;
+    QDV::DeviceDataControllerC* m_poDeviceData = nullptr;
     CorvoLedC m_led{*this};
 };
 

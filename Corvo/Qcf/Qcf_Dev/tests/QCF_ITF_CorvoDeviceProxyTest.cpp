@@ -27,7 +27,7 @@ namespace {
 
 class FakeHiddenPointC : public SerialFakeT<QDV::HPT::HiddenPointControllerC> {
 public:
-    explicit FakeHiddenPointC(unsigned short kind) : kind(kind) {}
+    explicit FakeHiddenPointC(unsigned short kind) : SerialFakeT(nullptr, 0, kind, nullptr), kind(kind) {}
     long getType(unsigned short& k) override
     {
         k = kind;
@@ -44,6 +44,7 @@ public:
 template <class BaseT>
 class FakeSensorT : public SerialFakeT<BaseT> {
 public:
+    explicit FakeSensorT(short port) : SerialFakeT<BaseT>(nullptr, port, nullptr) {}
     long getSerialNo(char* buffer, unsigned short size) override
     {
         std::snprintf(buffer, size, "SN-%u", static_cast<unsigned>(size));
@@ -73,18 +74,18 @@ public:
     QDV::MET::Met3ControllerC* makeMet3(CDV::COM::InBetweenPortC*, short port, CDV::DeviceDataControllerC*) override
     {
         made.push_back("met3 on " + std::to_string(port));
-        return new FakeSensorT<QDV::MET::Met3ControllerC>;
+        return new FakeSensorT<QDV::MET::Met3ControllerC>(port);
     }
     QDV::TLT::MD900TControllerC* makeMD900T(CDV::COM::InBetweenPortC*, short port,
                                             CDV::DeviceDataControllerC*) override
     {
         made.push_back("md900t on " + std::to_string(port));
-        return new FakeSensorT<QDV::TLT::MD900TControllerC>;
+        return new FakeSensorT<QDV::TLT::MD900TControllerC>(port);
     }
     QDV::TLT::DMCSXControllerC* makeDMCSX(CDV::COM::InBetweenPortC*, short port, CDV::DeviceDataControllerC*) override
     {
         made.push_back("dmcsx on " + std::to_string(port));
-        return new FakeSensorT<QDV::TLT::DMCSXControllerC>;
+        return new FakeSensorT<QDV::TLT::DMCSXControllerC>(port);
     }
     std::vector<std::string> made;
 };

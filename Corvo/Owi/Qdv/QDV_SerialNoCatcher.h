@@ -1,0 +1,69 @@
+#pragma once
+// Catches a sensor's answer to the serial-number query: a line decoder on
+// the sensor's port hands each line to the catcher, which keeps the first
+// line that holds the answer and wakes the waiting caller. What makes a line
+// the answer is the sensor kind's.
+#include "Bss/Bss_Bio/BSS_BIO_XferProc.h"
+#include "Cio/Cio_Line/CIO_LINE_LineConsumer.h"
+#include "Cio/Cio_Line/CIO_LINE_LineDecoder.h"
+
+namespace BSS::BIO {
+class ReaderC;
+}
+
+namespace QDV {
+
+class SerialNoCatcherC : public CIO::LINE::LineConsumerC, public BSS::BIO::XferProcBaseC {
+public:
+    static constexpr unsigned short ANSWER_SIZE = 49;
+    static constexpr unsigned short MAX_LINE = 256;
+
+    // Lines end with LF; a start byte of -1 takes every line.
+    explicit SerialNoCatcherC(short startByte);
+    ~SerialNoCatcherC() override;
+    SerialNoCatcherC(const SerialNoCatcherC&) = delete;
+    SerialNoCatcherC& operator=(const SerialNoCatcherC&) = delete;
+
+    void attachTo(BSS::BIO::ReaderC* port);
+    void detach();
+    // The answer, terminated; valid once the wait was signalled.
+    const char* getAnswer() const { return m_answer; }
+
+    void procLine(const unsigned char* bytes, unsigned short length) override;
+
+protected:
+    // Fills `answer` (terminated) when `line` (terminated) is the answer.
+    virtual bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]) = 0;
+
+private:
+    CIO::LINE::LineDecoderC m_lines;
+    BSS::BIO::ReaderC* m_port = nullptr;
+    bool m_answered = false;
+    char m_answer[ANSWER_SIZE] = {};
+};
+
+namespace MET {
+// The meteo sensor answers with a line that starts with '*'; the serial
+// number is the text after its first '='.
+class Met3XProcC : public SerialNoCatcherC {
+public:
+    Met3XProcC() : SerialNoCatcherC('*') {}
+
+protected:
+    bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]) override;
+};
+} // namespace MET
+
+namespace TLT {
+// The tilt sensor's answer holds "SN-"; the serial number runs from there to
+// the first blank or line end.
+class TiltXProcC : public SerialNoCatcherC {
+public:
+    TiltXProcC() : SerialNoCatcherC(-1) {}
+
+protected:
+    bool takeAnswer(const char* line, char (&answer)[ANSWER_SIZE]) override;
+};
+} // namespace TLT
+
+} // namespace QDV
