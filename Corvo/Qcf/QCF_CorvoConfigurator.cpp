@@ -16,6 +16,8 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
+#include "Qcf/QCF_RawDataLogConfig.h"
+#include "Qcf/QCF_RtmeConfig.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Wup/WUP_Controller.h"
 
@@ -119,6 +121,20 @@ void CorvoConfiguratorC::unconfigure()
 long CorvoConfiguratorC::isOrdexPort(unsigned char port, bool* isOrdex)
 {
     return m_pInterfController->isOrdexPort(port, isOrdex);
+}
+
+void CorvoConfiguratorC::connect(QDV::DeviceDataControllerC* store)
+{
+    if (m_pUserSet) {
+        RawDataLogConfigC::connect(store);
+        RtmeOutConfigC::connect(store);
+    }
+}
+
+void CorvoConfiguratorC::disconnect(QDV::DeviceDataControllerC*)
+{
+    RawDataLogConfigC::connect(nullptr);
+    RtmeOutConfigC::connect(nullptr);
 }
 
 void CorvoConfiguratorC::connect(DAT::DatManagerC* manager)

@@ -20,6 +20,9 @@ namespace QSC {
 class CorvoSystemControllerC;
 }
 
+namespace QDV {
+class DeviceDataControllerC;
+}
 namespace WUP {
 class ControllerC;
 }
@@ -97,6 +100,10 @@ public:
     void disconnect(DAT::DatManagerC* manager);
     // The wake-up sessions name configuration sets that must not be deleted.
     void connect(WUP::ControllerC* wakeUpController) { m_poWakeUpController = wakeUpController; }
+    // The external sensors' store goes to the raw-data log and the real-time
+    // output items (while a user set exists).
+    void connect(QDV::DeviceDataControllerC* store);
+    void disconnect(QDV::DeviceDataControllerC* store);
     void disconnect(WUP::ControllerC*) { m_poWakeUpController = nullptr; }
 
     // The current user set has an active correction input (output); false

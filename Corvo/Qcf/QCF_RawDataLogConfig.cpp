@@ -3,6 +3,7 @@
 #include "Dat/DAT_DatManager.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
+#include "Owi/Qdv/QDV_DeviceDataController.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
 #include "Qcf/QCF_ItemRecord.h"
 
@@ -88,6 +89,10 @@ long RawDataLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     DAT::DatManagerC* manager = set != nullptr ? set->getDatManager() : nullptr;
     if (manager == nullptr) {
         return CPI::RC_NA;
+    }
+    if (m_poDeviceDataController != nullptr) {
+        m_poDeviceDataController->setLoggingRate(m_data.staticRate);
+        m_poDeviceDataController->setMemoryDevice(static_cast<BSS::HAL::MemDeviceType>(m_data.storageMedium));
     }
     DAT::MDB::MdbConfigRecorderC recorder;
     recorder.setDefaultParams();

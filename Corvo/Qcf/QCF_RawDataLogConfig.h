@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace QDV {
+class DeviceDataControllerC;
+}
+
 namespace QCF {
 namespace USR {
 class CorvoUserConfigSetC;
@@ -16,6 +20,11 @@ public:
     static constexpr unsigned TEXT_SIZE = 255;
     static constexpr unsigned short RECORD_SIZE = 306;
     static constexpr unsigned short MIN_ROOM = 352;
+
+    // The external sensors' store (null until the configurator connects it): each activation tells it the static
+    // logging rate and the storage medium.
+    static void connect(QDV::DeviceDataControllerC* store) { m_poDeviceDataController = store; }
+    static inline QDV::DeviceDataControllerC* m_poDeviceDataController = nullptr;
 
     struct DataT {
         uint8_t mdbType = 0;

@@ -12,6 +12,7 @@
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonSystemController.h"
+#include "Owi/Qdv/QDV_DeviceDataController.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
@@ -712,7 +713,7 @@ long RtmeOutConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
         std::unique_ptr<CDV::REL::RtmeOutControllerC> output;
         switch (entry.m_ucFormat) {
         case FORMAT_CMR: {
-            auto* cmr = new CDV::REL::CMROutControllerC();
+            auto* cmr = new CDV::REL::CMROutControllerC(m_poDeviceDataController);
             output.reset(cmr);
             cmr->init(BSS::TSK::StartModeT{0});
             cmr->setObsRate(entry.m_ulCmrDataRate);

@@ -19,6 +19,9 @@ class RtmeOutControllerC;
 namespace CSC {
 class CommonSystemControllerC;
 }
+namespace QDV {
+class DeviceDataControllerC;
+}
 
 namespace QCF {
 namespace USR {
@@ -134,6 +137,11 @@ public:
     static constexpr unsigned short DECODE_MIN = 80;
     static constexpr unsigned char MAX_ENTRIES = 2;
     static constexpr unsigned long PORT_USER = 0x20;
+
+    // The external sensors' store (null until the configurator connects it): every CMR output
+    // takes it for its logging memory and rate.
+    static void connect(QDV::DeviceDataControllerC* store) { m_poDeviceDataController = store; }
+    static inline QDV::DeviceDataControllerC* m_poDeviceDataController = nullptr;
 
     RtmeOutConfigC();
 

@@ -78,6 +78,7 @@ void CorvoSystemC::configure()
     m_configurator->connect(m_systemController.get());
     m_configurator->connect(m_datManager.get());
     m_configurator->connect(m_wakeUpController.get());
+    m_configurator->connect(m_deviceDataController.get());
     m_gpiController->connect(*m_systemController);
     m_gpiController->connect(m_configurator.get());
     m_owiController->connect(*m_configurator);
@@ -134,6 +135,7 @@ void CorvoSystemC::unconfigure()
     m_configurator->disconnect(m_systemController.get());
     m_configurator->disconnect(m_datManager.get());
     m_configurator->disconnect(m_wakeUpController.get());
+    m_configurator->disconnect(m_deviceDataController.get());
     m_testController->disconnect();
     m_wakeUpController->disconnect();
     m_corvoTest->disconnect();

@@ -5,7 +5,9 @@
 #include "Bss/Bss_Tim/BSS_TIM_Rate.h"
 #include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Cdv/CDV_DeviceDataController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_CMRGenerator.h"
+#include "Cdv/Cdv_Rel/CDV_REL_CMRProc.h"
 #include "Cio/Cio_Cmr/CIO_CMR_CMRHiEncoder.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -27,6 +29,27 @@ uint8_t chargeCode(unsigned percent)
         return 0;
     }
     return percent > 100 ? 11 : static_cast<uint8_t>((percent + 9) / 10);
+}
+
+// Code of the own type 7.1 of a remaining logging time in minutes.
+uint8_t loggingTimeCode(unsigned long minutes)
+{
+    static constexpr unsigned long kLimits[] = {10, 20, 30, 60, 120, 180, 300};
+    return static_cast<uint8_t>(std::find_if(std::begin(kLimits), std::end(kLimits),
+                                             [minutes](unsigned long limit) { return minutes <= limit; }) -
+                                std::begin(kLimits));
+}
+
+// Code of the own type 7.1 of a logging rate; 0 for a rate the code has not.
+uint8_t logRateCode(unsigned long milliseconds)
+{
+    const auto* found = std::find(std::begin(CMR_LOG_RATE_MS), std::end(CMR_LOG_RATE_MS), milliseconds);
+    return found == std::end(CMR_LOG_RATE_MS) ? 0 : static_cast<uint8_t>(found - std::begin(CMR_LOG_RATE_MS));
+}
+
+bool isLoggingMemory(BSS::HAL::MemDeviceType device)
+{
+    return device == BSS::HAL::MEM_INTERNAL || device == BSS::HAL::MEM_CFCARD || device == BSS::HAL::MEM_FLASH;
 }
 
 uint8_t receiverCode(uint8_t type, uint8_t* subCode)
@@ -70,6 +93,10 @@ public:
     }
     CMRGeneratorC::StatusBitsT statusBits();
     void fillPower(CIO::CMR::Arvena7_1MsgT* message);
+    void fillMemory(CIO::CMR::Arvena7_1MsgT* message);
+    // Remaining logging time on `device` in minutes at the logging rate; 0
+    // when the device is not available.
+    unsigned long remainingMinutes(BSS::HAL::MemDeviceType device);
 
     CMROutControllerC* m_owner;
     CMRGeneratorC m_generator;
@@ -85,6 +112,19 @@ CMRGeneratorC::StatusBitsT CMROutControllerLocalsC::statusBits()
 {
     CMRGeneratorC::StatusBitsT bits;
     BSS::HAL::HardwareControllerC* hardware = m_owner->m_poHWController;
+    if (CDV::DeviceDataControllerC* deviceData = m_owner->m_poDeviceData) {
+        // Low memory: the logging memory cannot be used or has less than 5 %
+        // of its size free (a memory that logging never selects counts as
+        // one that cannot be used).
+        const BSS::HAL::MemDeviceType device = deviceData->getMemoryDevice();
+        BSS::HAL::MemDeviceControllerC* memory = hardware != nullptr ? hardware->getMemDeviceController() : nullptr;
+        unsigned long size = 0;
+        unsigned long free = 0;
+        bits.lowMemory = memory == nullptr || !isLoggingMemory(device) || !memory->isAvailable(device) ||
+                         memory->getSpace(device, &size) != CPI::RC_OK || size == 0 ||
+                         memory->getFreeSpace(device, &free) != CPI::RC_OK ||
+                         static_cast<unsigned long long>(free) * 100 / size < 5;
+    }
     BSS::HAL::EFI_BAT_POS_TYPE active = 0;
     BSS::HAL::EFI_BATTERY_CONDITION conditions[3];
     if (hardware == nullptr || hardware->getEFIController()->GetBatteryConditions(&active, conditions) != CPI::RC_OK ||
@@ -120,6 +160,35 @@ void CMROutControllerLocalsC::fillPower(CIO::CMR::Arvena7_1MsgT* m)
             *slot = chargeCode(c.capacityLevel);
         }
     }
+}
+
+unsigned long CMROutControllerLocalsC::remainingMinutes(BSS::HAL::MemDeviceType device)
+{
+    BSS::HAL::HardwareControllerC* hardware = m_owner->m_poHWController;
+    BSS::HAL::MemDeviceControllerC* memory = hardware != nullptr ? hardware->getMemDeviceController() : nullptr;
+    unsigned long free = 0;
+    if (memory == nullptr || !memory->isAvailable(device) || memory->getFreeSpace(device, &free) != CPI::RC_OK) {
+        return 0;
+    }
+    const unsigned long long perEpoch = m_owner->isL2Active() ? CDV::DeviceDataControllerC::getObservationSize_L1_L2()
+                                                              : CDV::DeviceDataControllerC::getObservationSize_L1();
+    const unsigned long long minutes =
+        static_cast<unsigned long long>(m_owner->m_poDeviceData->getLoggingRate()) * free / (perEpoch * 60000);
+    return static_cast<unsigned long>(std::min<unsigned long long>(minutes, 0xFFFF));
+}
+
+void CMROutControllerLocalsC::fillMemory(CIO::CMR::Arvena7_1MsgT* m)
+{
+    CDV::DeviceDataControllerC* deviceData = m_owner->m_poDeviceData;
+    if (deviceData == nullptr) {
+        return;
+    }
+    const BSS::HAL::MemDeviceType device = deviceData->getMemoryDevice();
+    m->bMemDevice = device == BSS::HAL::MEM_CFCARD;
+    m->uiLogRate = logRateCode(deviceData->getLoggingRate());
+    const bool ownMemory = device == BSS::HAL::MEM_INTERNAL || device == BSS::HAL::MEM_FLASH;
+    m->uiMemTime1 = loggingTimeCode(ownMemory ? remainingMinutes(device) : 0);
+    m->uiMemTime2 = loggingTimeCode(remainingMinutes(BSS::HAL::MEM_CFCARD));
 }
 
 void CMROutControllerLocalsC::onActivate(unsigned short, unsigned long param)
@@ -202,6 +271,7 @@ void CMROutControllerLocalsC::sendCoordinates(unsigned short, unsigned long)
         m.cL2PcoDiff = static_cast<int8_t>(std::lround((antenna.l2_pco_up - antenna.l1_pco_up) * 1000.0));
     }
     fillPower(&m);
+    fillMemory(&m);
     m_generator.generateArvena7_1(m, now);
 }
 
@@ -213,7 +283,8 @@ void CMROutControllerLocalsC::sendDescription(unsigned short, unsigned long)
     }
 }
 
-CMROutControllerC::CMROutControllerC() : RtmeOutControllerC(0x01), m_poLocals(new CMROutControllerLocalsC(this))
+CMROutControllerC::CMROutControllerC(CDV::DeviceDataControllerC* deviceData)
+    : RtmeOutControllerC(0x01), m_poDeviceData(deviceData), m_poLocals(new CMROutControllerLocalsC(this))
 {
     m_poLocals->m_encoder.setWritePort(getPortWriter());
 }

@@ -8,6 +8,9 @@
 namespace BSS::HAL {
 class HardwareControllerC;
 }
+namespace CDV {
+class DeviceDataControllerC;
+}
 
 namespace CDV::REL {
 
@@ -22,7 +25,9 @@ class CMROutControllerLocalsC;
 
 class CMROutControllerC : public RtmeOutControllerC {
 public:
-    CMROutControllerC();
+    // `deviceData` gives the logging memory and rate of the station headers'
+    // memory bit and the own type 7.1 (none: neither is reported).
+    explicit CMROutControllerC(CDV::DeviceDataControllerC* deviceData = nullptr);
     ~CMROutControllerC() override;
 
     void setConfiguration(CommonConfigurationT common, const CMRConfigurationT& config);
@@ -46,6 +51,7 @@ private:
 
     CMRConfigurationT m_configuration;
     BSS::HAL::HardwareControllerC* m_poHWController = nullptr;
+    CDV::DeviceDataControllerC* m_poDeviceData;
     CMROutControllerLocalsC* m_poLocals;
 };
 

@@ -27,7 +27,9 @@
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "Owi/Qdv/QDV_Data.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
@@ -144,6 +146,7 @@ MdbEventRecorderC::MdbEventRecorderC(BSS::TSK::CommandTaskC* task, const MdbConf
         {OBS_ANTENNA_HEIGHT, &MdbEventRecorderC::onAntennaHeight},
         {OBS_EVENT_DESCRIPTION, &MdbEventRecorderC::onEventDescription},
         {OBS_EXT_EVENT, &MdbEventRecorderC::onExtEvent},
+        {OBS_DEVICE_DATA, &MdbEventRecorderC::onDeviceData},
     };
     for (const auto& h : handlers) {
         m_observers[h.observer].setProperties(h.handler, m_task, this);
@@ -194,6 +197,7 @@ void MdbEventRecorderC::attachObservers()
         {OBS_REF_PARAMETERS, POS::REF::getParamSubject()},
         {OBS_REF_OBSERVATION, POS::REF::getObservationSubject()},
         {OBS_ANTENNA_HEIGHT, m_links.status != nullptr ? m_links.status->getAntennaHeightSubject() : nullptr},
+        {OBS_DEVICE_DATA, sensorStatus() != nullptr ? sensorStatus()->getDataDeviceSubject() : nullptr},
     };
     for (const auto& s : subjects) {
         if (s.subject != nullptr) {
@@ -1063,6 +1067,24 @@ void MdbEventRecorderC::onEventDescription(unsigned short, unsigned long)
     GuardC guard(m_stateLock);
     if (m_logging && storageAvailable()) {
         writeEventDescriptions();
+    }
+}
+
+QSC::STA::CorvoStatusControllerC* MdbEventRecorderC::sensorStatus() const
+{
+    return dynamic_cast<QSC::STA::CorvoStatusControllerC*>(m_links.status);
+}
+
+void MdbEventRecorderC::onDeviceData(unsigned short key, unsigned long)
+{
+    QDV::QDV_DATA record;
+    QSC::STA::CorvoStatusControllerC* status = sensorStatus();
+    if (status == nullptr || status->getDeviceData(key, record) != RC_OK) {
+        return;
+    }
+    GuardC guard(m_stateLock);
+    if (m_logging && storageAvailable()) {
+        writeExtSensorData(MdbExtSensorDataT::fromDeviceData(record));
     }
 }
 

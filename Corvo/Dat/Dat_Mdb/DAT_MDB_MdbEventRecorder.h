@@ -40,6 +40,9 @@ namespace CSC {
 class CommonStatusControllerC;
 class RateControllerC;
 }
+namespace QSC::STA {
+class CorvoStatusControllerC;
+}
 namespace QSC::EVT {
 class EventControllerC;
 }
@@ -162,6 +165,10 @@ private:
     void onAntennaHeight(unsigned short event, unsigned long param);
     void onEventDescription(unsigned short event, unsigned long param);
     void onExtEvent(unsigned short handle, unsigned long input);
+    void onDeviceData(unsigned short key, unsigned long param);
+    // The status controller as the one that reaches the external sensors'
+    // store; null otherwise.
+    QSC::STA::CorvoStatusControllerC* sensorStatus() const;
     void onAutoPosition(unsigned short handle, unsigned long second);
 
     BSS::TSK::CommandTaskC* m_task;
@@ -182,7 +189,7 @@ private:
     enum ObserverT {
         OBS_OBSERVATION, OBS_EPHEMERIS, OBS_ALMANAC, OBS_ANTENNA, OBS_AMB_INIT, OBS_TIME_ZONE, OBS_REF_POSITION,
         OBS_REF_PARAMETERS, OBS_REF_OBSERVATION, OBS_ANTENNA_HEIGHT, OBS_EVENT_DESCRIPTION, OBS_EXT_EVENT,
-        OBSERVER_COUNT
+        OBS_DEVICE_DATA, OBSERVER_COUNT
     };
     BSS::TSK::ObserverCmdGenC m_observers[OBSERVER_COUNT];
     BSS::TSK::ObserverCmdGenC m_autoObserver;

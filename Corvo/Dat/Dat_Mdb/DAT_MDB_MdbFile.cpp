@@ -10,6 +10,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbDirectory.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbNames.h"
+#include "Owi/Qdv/QDV_Data.h"
 #include "ODM_Position.h"
 #include "SDI_GPSMeasData.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -924,6 +926,36 @@ long MdbFileC::writePoint(const ODM::PositionC* position, const SDI::GPSMeasData
         copyText(point.filePath, sizeof point.filePath, (std::string(m_directory) + m_baseName).c_str());
     }
     return append(MDB_POINT, p);
+}
+
+MdbExtSensorDataT MdbExtSensorDataT::fromDeviceData(const QDV::QDV_DATA& record)
+{
+    MdbExtSensorDataT data;
+    const struct {
+        uint8_t valid;
+        double value;
+    } meteo[] = {{record.temperatureValid, record.temperature},
+                 {record.pressureValid, record.pressure},
+                 {record.humidityValid, record.humidity}},
+      tilt[] = {{record.tiltNValid, record.tiltN}, {record.tiltEValid, record.tiltE}};
+    for (unsigned i = 0; i < std::size(meteo); ++i) {
+        if (meteo[i].valid != 0) {
+            data.meteoPresent = static_cast<uint8_t>(data.meteoPresent | 1u << i);
+            data.meteo[i] = meteo[i].value;
+        }
+    }
+    for (unsigned i = 0; i < std::size(tilt); ++i) {
+        if (tilt[i].valid != 0) {
+            data.tiltPresent = static_cast<uint8_t>(data.tiltPresent | 1u << i);
+            data.tilt[i] = tilt[i].value;
+        }
+    }
+    if (record.sensorIdValid != 0) {
+        std::snprintf(data.deviceText, sizeof data.deviceText, "%.*s", static_cast<int>(sizeof record.sensorId),
+                      record.sensorId);
+    }
+    data.time = record.time;
+    return data;
 }
 
 long MdbFileC::writeExtSensorData(const MdbExtSensorDataT& data)

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace QDV {
+struct QDV_DATA;
+}
+
 namespace DAT::MDB {
 
 // Record kinds of a raw-data file.
@@ -95,6 +99,11 @@ struct MdbExtSensorDataT {
     double tilt[2] = {};       // the two tilt angles
     char deviceText[TEXT_SIZE] = {};
     BSS::TIM::GpsC time;
+
+    // A sensor's record from the device data store: its temperature,
+    // pressure and humidity (bits 0..2), its two tilt angles (bits 0..1),
+    // its identification as the device text and its time.
+    static MdbExtSensorDataT fromDeviceData(const QDV::QDV_DATA& record);
 };
 
 // What the survey log writes into its files' survey information, and where.

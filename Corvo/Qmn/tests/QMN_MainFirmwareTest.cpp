@@ -15,7 +15,9 @@
 #include "Dat/DAT_DatManager.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbConfigRecorder.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
+#include "Owi/Qdv/QDV_DeviceDataController.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_RawDataLogConfig.h"
 #include "Qmn/QMN_CorvoSystem.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
@@ -320,6 +322,43 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     stopAndJoin();
     EXPECT_EQ(configFiles(ramDisk), first);
     EXPECT_EQ(QMN::CorvoSystemAccessorC::getCorvoConfigurator(), nullptr);
+}
+
+TEST_F(MainFirmwareTest, TheExternalSensorsStoreServesTheStatusControllerAndTakesTheLoggingSettings)
+{
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
+    ASSERT_NE(system, nullptr);
+    QDV::DeviceDataControllerC* store = system->getDeviceDataController();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(CMN::CommonSystemC::c_poInstance->getDeviceDataController(), store);
+    QSC::STA::CorvoStatusControllerC* status = system->getCorvoSystemController()->getCorvoStatusController();
+    EXPECT_EQ(status->getDataDeviceSubject(), store->getDataDeviceSubject());
+    ASSERT_EQ(status->addDataInterface(4, QDV::QDV_DATA::KIND_TILT), CPI::RC_OK);
+    QDV::QDV_DATA tilt;
+    tilt.kind = QDV::QDV_DATA::KIND_TILT;
+    tilt.key = 4;
+    tilt.tiltN = 0.002;
+    tilt.tiltNValid = 1;
+    store->updateDeviceData(tilt);
+    QDV::QDV_DATA record;
+    ASSERT_EQ(status->getDeviceData(4, record), CPI::RC_OK);
+    EXPECT_DOUBLE_EQ(record.tiltN, 0.002);
+    EXPECT_EQ(status->removeDataInterface(4), CPI::RC_OK);
+    EXPECT_EQ(status->getDeviceData(4, record), CPI::RC_NA);
+
+    // The raw-data log tells the store its static rate and medium.
+    QCF::RawDataLogConfigC log;
+    log.get();
+    QCF::RawDataLogConfigC::DataT data = log.getData();
+    data.staticRate = 5000;
+    data.storageMedium = BSS::HAL::MEM_CFCARD;
+    log.setData(data);
+    ASSERT_EQ(log.activate(true), 0);
+    EXPECT_EQ(store->getLoggingRate(), 5000u);
+    EXPECT_EQ(store->getMemoryDevice(), BSS::HAL::MEM_CFCARD);
+    stopAndJoin();
 }
 
 TEST_F(MainFirmwareTest, RingBuffersAreAppliedToTheSlotsTheirNumbersName)

@@ -457,6 +457,12 @@ long SurveyControllerC::saveCanceledPointToMdb(int slot)
     return control != nullptr ? control->writeCanceledPoint(static_cast<unsigned char>(slot)) : RC_NA;
 }
 
+long SurveyControllerC::saveNewExtSensorData(QDV::QDV_DATA& record)
+{
+    DAT::MDB::MultiMDBControlC* control = loggingControl();
+    return control != nullptr ? control->logMeteoData(DAT::MDB::MdbExtSensorDataT::fromDeviceData(record)) : RC_NA;
+}
+
 long SurveyControllerC::getNumIntervalObs(unsigned long& count, bool& staticMode)
 {
     DAT::MDB::MultiMDBControlC* control = loggingControl();

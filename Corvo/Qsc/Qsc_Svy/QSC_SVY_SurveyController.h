@@ -19,6 +19,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace QDV {
+struct QDV_DATA;
+}
 namespace BSS::TSK {
 class CommandTaskC;
 }
@@ -112,6 +115,8 @@ public:
     long savePointToMdb(ODM::PositionC& position, SDI::GPSMeasDataImplC& meas,
                         SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA point, int slot);
     long saveCanceledPointToMdb(int slot);
+    // Logs the record's meteo values into the survey's raw-data file.
+    long saveNewExtSensorData(QDV::QDV_DATA& record);
     long getNumIntervalObs(unsigned long& count, bool& staticMode);
     long getStaticCycleSlips(unsigned short& l1, unsigned short& l2);
     long getAllObservationCounters(unsigned long& staticTotal, unsigned long& movingTotal);

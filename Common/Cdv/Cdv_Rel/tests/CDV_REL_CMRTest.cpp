@@ -2,7 +2,9 @@
 // encoded by the codec and fed through its port, the generator's fields,
 // and epochs and station data that go out through the output and come back
 // through the input.
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/CDV_DeviceDataController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_CMRGenerator.h"
 #include "Cdv/Cdv_Rel/CDV_REL_CMRInController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_CMROutController.h"
@@ -491,6 +493,56 @@ TEST_F(CMRInputTest, ARunningOutputSendsCoordinatesAndDescriptionOnItsTimers)
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(p.point.coords.c[k], station.point.coords.c[k], 0.001);
     }
+}
+
+TEST_F(CMRInputTest, TheOwnStationMessageCarriesTheLoggingMemoryAndRateOfTheDeviceData)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    POS_REF_POINT station{};
+    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+    station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
+    ASSERT_EQ(POS_REF_SetOutPosition(station), RC_OK);
+    // Logging every second to the card, which has 2.1 MB left: 119 minutes
+    // of single- or 61 of dual-frequency epochs, both in the code "more
+    // than 60".
+    CDV::DeviceDataControllerC deviceData;
+    deviceData.setMemoryDevice(BSS::HAL::MEM_CFCARD);
+    deviceData.setLoggingRate(1000);
+    BSS::HAL::HardwareControllerC hardware;
+    hardware.getMemDeviceController()->setFreeMemorySpace(100000000, 2100000, 100000000, 50000000, 100000000,
+                                                          50000000, 0, 0, 0x0F, true);
+    RelTest::BufferWriterC wire;
+    POS::PositionEngineC engine;
+    CMROutControllerC out(&deviceData);
+    out.SetHardwareController(&hardware);
+    out.setWriter(&wire);
+    CommonConfigurationT common{};
+    CMRConfigurationT config;
+    config.eCmrFormat = CMRGeneratorC::EXTENDED;
+    config.uiStationId = STATION;
+    config.ulRefPosRate = 1000;
+    config.ulRefDescRate = 2000;
+    out.setConfiguration(common, config);
+    out.attach(&engine);
+    out.start(BSS::TSK::StartModeT{});
+    MemoryStatusArvenaReferenceT memory{};
+    for (int wait = 0; wait < 1000 && m_input.getRtmeInReferenceMemoryStatus(&memory) != RC_OK; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_reader.feed(wire.take());
+    }
+    out.stop(BSS::TSK::StopModeT{});
+    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    out.detachFromPos();
+
+    ASSERT_EQ(m_input.getRtmeInReferenceMemoryStatus(&memory), RC_OK);
+    EXPECT_EQ(memory.bMemDevice, 1);
+    EXPECT_EQ(memory.unLoggingMinutes, 0);  // the card is not the receiver's own memory
+    EXPECT_EQ(memory.unSecondMinutes, 60);
+    unsigned long rate = 0;
+    ASSERT_EQ(m_input.getRtmeInReferenceLoggingRate(&rate), RC_OK);
+    EXPECT_EQ(rate, 1000u);
 }
 
 // Two epochs of three satellites, one without L2, with velocities.

@@ -6,6 +6,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbFile.h"
 #include "Dat/Dat_Mdb/tests/LoggingFixture.h"
+#include "Owi/Qdv/QDV_DeviceDataController.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -414,6 +416,64 @@ TEST_F(LoggingControlTest, ExternalEventsOfALoggedInputBecomePoints)
     EXPECT_EQ(d[2], 1);
     EXPECT_EQ(DatTest::get16(d, 3), u'S');
     EXPECT_EQ(DatTest::get32(d, 3 + 162), 12u);
+}
+
+TEST_F(LoggingControlTest, NewMeteoAndTiltDataOfTheSensorStoreAreLogged)
+{
+    QSC::CorvoSystemControllerC system;
+    QDV::DeviceDataControllerC store;
+    system.connect(store);
+    system.init(BSS::TSK::StartModeT{});
+    system.start(BSS::TSK::StartModeT{});
+    QSC::STA::CorvoStatusControllerC* status = system.getCorvoStatusController();
+    ASSERT_EQ(status->addDataInterface(1, QDV::QDV_DATA::KIND_METEO), CPI::RC_OK);
+    ASSERT_EQ(status->addDataInterface(2, QDV::QDV_DATA::KIND_HIDDEN_POINT), CPI::RC_OK);
+    m_control.setSystemController(&system);
+    startSurveyLog(surveyLog(2, 1000), "sensors");
+    ASSERT_TRUE(feed(epochAt(10000)));
+
+    QDV::QDV_DATA meteo;
+    meteo.kind = QDV::QDV_DATA::KIND_METEO;
+    meteo.key = 1;
+    meteo.pressure = 1013.2;
+    meteo.pressureValid = 1;
+    meteo.temperature = 21.5;
+    meteo.temperatureValid = 1;
+    std::strcpy(meteo.sensorId, "K5607");
+    meteo.sensorIdValid = 1;
+    store.updateDeviceData(meteo);
+    // A distance is no meteo or tilt data.
+    QDV::QDV_DATA distance;
+    distance.kind = QDV::QDV_DATA::KIND_HIDDEN_POINT;
+    distance.key = 2;
+    distance.distance = 45670;
+    distance.distanceValid = 1;
+    store.updateDeviceData(distance);
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    m_control.setSystemController(nullptr);
+    system.stop(BSS::TSK::StopModeT{});
+    system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    system.cleanup(BSS::TSK::StopModeT{});
+    system.disconnect(store);
+
+    const FileT file = readMdb(m_drives.logDir() / "sensors.m00");
+    ASSERT_TRUE(file.clean);
+    std::vector<std::vector<uint8_t>> sensors;
+    for (const DatTest::RecordT& r : file.records) {
+        if (r.id == MDB_EXT_SENSOR) {
+            sensors.push_back(r.payload);
+        }
+    }
+    ASSERT_EQ(sensors.size(), 1u);
+    const std::vector<uint8_t>& p = sensors[0];
+    ASSERT_EQ(p.size(), 6u + 1 + 1 + 3 * 8 + MdbExtSensorDataT::TEXT_SIZE);
+    EXPECT_EQ(p[6], 1);    // meteo values
+    EXPECT_EQ(p[7], 0x03); // temperature and pressure
+    EXPECT_DOUBLE_EQ(DatTest::getDouble(p, 8), 21.5);
+    EXPECT_DOUBLE_EQ(DatTest::getDouble(p, 16), 1013.2);
+    EXPECT_DOUBLE_EQ(DatTest::getDouble(p, 24), 0.0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p[32])), "K5607");
 }
 
 // Without L2, three or fewer satellites after at least four tracked for two
