@@ -15,11 +15,21 @@ namespace OWI {
 
 namespace {
 
+// The GGA for the correction link: silent while no real-time input is
+// active, holding the last sent position when the controller's GGA hold flag
+// (the setup's parameter) says so.
+std::unique_ptr<MsgBaseC> createCorrectionGga(const MsgSetupT& setup)
+{
+    return std::make_unique<NMEA::MsgGGAC>(setup.msgId, setup.rate, setup.subController, true, setup.parameter != 0,
+                                           true);
+}
+
 // One row per slot: {slot, &Class::create} or {slot, &Class::create, &Class::rerate}.
 // Slots: Owi/OWI_MessageTable.cpp (OUTPUT_SLOTS, NMEA_SLOTS and the correction-link slots).
 const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
     {27, &MsgRealTimeStatusC::create, &MsgRealTimeStatusC::rerate},
     {33, &MsgReferenceStationPositionC::create},
+    {63, &createCorrectionGga},
     {64, &NMEA::MsgUIDC::create},
     // NMEA sentences.
     {42, &NMEA::createSentence<NMEA::MsgGGAC>, &NMEA::rerateSentence},

@@ -2,6 +2,7 @@
 // while it is suspended or no real-time input is active.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
 #include "Owi/Nmea/OWI_NMEA_MsgUID.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_SubController.h"
@@ -67,9 +68,15 @@ TEST_F(MsgUIDTest, SentWithBothIdentificationsOnlyWhenItMaySpeak)
     EXPECT_EQ("", line.text) << "a suspended output sends nothing";
 }
 
-TEST_F(MsgUIDTest, TheTableMakesItInTheCorrectionLinkSlot)
+TEST_F(MsgUIDTest, TheTableMakesTheCorrectionLinkSentencesInTheirSlots)
 {
     MessageTableC& table = port.getMessageTable();
+    table.addCorrectionGga(1);
+    const MsgBaseC* gga = table.getMessage(MessageTableC::CORRECTION_GGA_SLOT);
+    ASSERT_NE(nullptr, dynamic_cast<const MsgGGAC*>(gga));
+    EXPECT_EQ(150, gga->getMsgId());
+    EXPECT_EQ(8, gga->getRate());
+    EXPECT_TRUE(table.getOutputTimer().getQueue().contains(gga));
     table.addCorrectionUid(3);
     const MsgBaseC* uid = table.getMessage(MessageTableC::CORRECTION_UID_SLOT);
     ASSERT_NE(nullptr, dynamic_cast<const MsgUIDC*>(uid));
