@@ -241,6 +241,9 @@ TEST_F(SensorLineTest, TiltSerialNumberRunsFromItsMarkToTheFirstBlank)
     EXPECT_STREQ("SN-D2K4711", serial);
     ASSERT_EQ(CPI::RC_OK, m_tilt->getSerialNo(serial, 6));
     EXPECT_STREQ("SN-D2", serial);
+    // No room: nothing is written.
+    ASSERT_EQ(CPI::RC_OK, m_tilt->getSerialNo(serial + 1, 0));
+    EXPECT_STREQ("SN-D2", serial);
 }
 
 TEST_F(SensorLineTest, BothTiltSensorsSpeakOneProtocol)
@@ -320,6 +323,8 @@ TEST_F(HiddenPointTest, DistanceMeterWordsAndAnswers)
         {"31..09-00050316 \r\n", ExpectedT{.distance = -16129}},
         {"31..04+00000000 \r\n", ExpectedT{.distance = 0}},
         {"@E203\r\n", ExpectedT{.errorCode = 203}},
+        // An answer without its CR is dropped, and the next word is read.
+        {"@E2031\r\n31..06+00000005 \r\n", ExpectedT{.distance = 5}},
         {"31..00+abcdefgh \r\n", ExpectedT{.failure = true}},
         {"xx..00+00004567 \r\n", ExpectedT{.failure = true}},
         // A word that would not fit the record is a failure, not a wrapped value.
@@ -374,6 +379,7 @@ TEST_F(HiddenPointTest, LaserSentencesByKind)
         {4, sentence("XXLRF,HD,12.5,Y,3,D"), {.inclination = 3.0 * DEG}},
         {4, sentence("XXLRF,AZ,200,G"), {.azimuth = 180.0 * DEG}},
         {4, sentence("XXLRF,XY,12.5,M"), {.failure = true}},
+        {4, sentence("XXLRF,SD,12.5x,M"), {.failure = true}},
         {4, "$XXLRF,SD,12.5,M*00\r\n", {.failure = true}},
     };
     for (const KindCaseT& c : cases) {
