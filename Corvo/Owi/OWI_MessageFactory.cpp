@@ -5,6 +5,7 @@
 #include "Owi/Nmea/OWI_NMEA_MsgSurvey.h"
 #include "Owi/Nmea/OWI_NMEA_MsgUID.h"
 #include "Owi/OWI_Message.h"
+#include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_MsgRealTimeStatus.h"
 #include "Owi/OWI_MsgReferenceStationPosition.h"
 #include "Owi/OWI_MsgSatellite.h"
@@ -44,6 +45,8 @@ const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
     {51, &NMEA::createSentence<NMEA::MsgLLQC>, &NMEA::rerateSentence},
     {52, &NMEA::MsgGGKC::create, &NMEA::rerateSentence},
     {53, &NMEA::MsgGGKC::create, &NMEA::rerateSentence},
+    {4, &MsgObservationC::create, &MsgObservationC::rerate},
+    {31, &MsgObservationC::create, &MsgObservationC::rerate},
     {5, &MsgSatelliteDataC::create, &MsgSatelliteDataC::rerate},
     {6, &MsgSatelliteVisibilityC::create, &MsgSatelliteVisibilityC::rerate},
     {26, &MsgSatelliteVisibilityC::create, &MsgSatelliteVisibilityC::rerate},

@@ -12,6 +12,7 @@
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
 #include "Owi/OWI_MsgDevice.h"
+#include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_MsgSatellite.h"
 #include "Owi/OWI_MsgSensor.h"
 #include "Owi/OWI_SubController.h"
@@ -289,7 +290,6 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
         return std::strcmp(q.code, "MSG") == 0 ? RESULT_NOT_AVAILABLE : RESULT_UNKNOWN;
     }
     switch (q.msgClass) {
-    case 13:
     case 133: return RESULT_ANSWER_FAILED;
     case EXTENDED: break;
     default: return RESULT_UNKNOWN;
@@ -355,6 +355,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
     const bool binary = request.binary != 0;
     const auto firstByte = static_cast<unsigned char>(numberParam(request, 0));
     switch (request.msgClass) {
+    case 13: return answerOnce(MsgObservationC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
     case 4: return answerOnce(MsgSatelliteVisibilityC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
     case 134:
         return answerOnce(MsgSatelliteTrackingCtrlC(binary, 0, request.rate, this, true, firstByte),
