@@ -15,6 +15,7 @@
 #include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_MsgSatellite.h"
 #include "Owi/OWI_MsgSensor.h"
+#include "Owi/OWI_MsgTimeDateInitialPos.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr unsigned char TERMINAL_IDENTIFICATION = 178;
 constexpr unsigned char OUTPUT_SETTING = 130;
 constexpr unsigned char EXTENDED = 250;
+constexpr unsigned char TIME_DATE_INITIAL_POSITION = 133;
 // Terminals that announce themselves with these values are reported to the
 // configurator.
 constexpr unsigned char FIRST_TERMINAL_KIND = 20;
@@ -290,7 +292,6 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
         return std::strcmp(q.code, "MSG") == 0 ? RESULT_NOT_AVAILABLE : RESULT_UNKNOWN;
     }
     switch (q.msgClass) {
-    case 133: return RESULT_ANSWER_FAILED;
     case EXTENDED: break;
     default: return RESULT_UNKNOWN;
     }
@@ -388,6 +389,10 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
                               RESULT_REFUSED);
         default: break;
         }
+    }
+    if (request.msgClass == TIME_DATE_INITIAL_POSITION) {
+        MsgTimeDateInitialPosC answer(request.binary != 0, 0, RATE_ONCE, this, true);
+        return answer.request(0, 0) == CPI::RC_OK ? RESULT_DONE : RESULT_ANSWER_FAILED;
     }
     return unavailableAnswer(request);
 }
