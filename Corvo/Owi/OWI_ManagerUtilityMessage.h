@@ -1,0 +1,59 @@
+#pragma once
+// The transfers, listings and file commands of one port. For each kind of
+// transfer one object per encoding (binary, text) lives from the first
+// request or block of a transfer to its end, so that a binary and a text
+// session can run side by side; delete and copy objects live for one
+// request. Called under the port's lock.
+#include "Owi/OWI_Requests.h"
+#include "Owi/OWI_Types.h"
+
+#include <memory>
+
+namespace OWI {
+
+class SubControllerC;
+class MsgDirectoryOfMemoryC;
+class MsgDownloadFileC;
+class MsgUploadFileC;
+
+class ManagerUtilityMessageC {
+public:
+    explicit ManagerUtilityMessageC(SubControllerC& subController);
+    ~ManagerUtilityMessageC();
+    ManagerUtilityMessageC(const ManagerUtilityMessageC&) = delete;
+    ManagerUtilityMessageC& operator=(const ManagerUtilityMessageC&) = delete;
+
+    // Get requests of class 250 for a listing or a download; other requests
+    // are left alone (0). Result code of the request.
+    unsigned char handleOutputRequest(const MsgRequestT& request);
+    // One block of a file upload; block 0 ends the upload.
+    unsigned char uploadFileBlock(const UlfRequestT& request, const unsigned char* data);
+    unsigned char deleteFile(const DelRequestT& request);
+    unsigned char transferFile(const TrfRequestT& request);
+
+private:
+    // One object of a kind per encoding.
+    template <class T>
+    struct PairT {
+        std::unique_ptr<T> binary;
+        std::unique_ptr<T> text;
+        std::unique_ptr<T>& of(bool isBinary) { return isBinary ? binary : text; }
+    };
+
+    // The object of the request's encoding, made when missing.
+    template <class T>
+    T& instance(PairT<T>& pair, bool binary);
+    // Ends the transfer of the request's encoding and acknowledges that.
+    template <class T>
+    unsigned char stop(PairT<T>& pair, const MsgRequestT& request, const char* code);
+
+    unsigned char listDirectory(const MsgRequestT& request);
+    unsigned char downloadFile(const MsgRequestT& request);
+
+    SubControllerC& m_subController;
+    PairT<MsgDirectoryOfMemoryC> m_directory;
+    PairT<MsgUploadFileC> m_fileUpload;
+    PairT<MsgDownloadFileC> m_fileDownload;
+};
+
+} // namespace OWI

@@ -1,0 +1,38 @@
+#pragma once
+// Where the files that a remote request names may lie. Each file kind of
+// the transfers has its directory on a memory device; a name that comes
+// with a request is taken only inside its kind's directory.
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace OWI {
+
+// The file kind whose name is a pattern below the drive root.
+constexpr unsigned char FILE_KIND_PATTERN = 200;
+
+// The directory of `kind` on `device` ('/' at its end). False for a kind
+// the transfers do not know (never the drive root in its place) and for a
+// device without a drive.
+bool getKindDirectory(unsigned char device, unsigned char kind, std::string& directory);
+
+// `directory` + `name` into `path` when the name stays inside the
+// directory: not empty, not absolute, no drive name (':'), no ".." part,
+// and no symbolic link on its way that leads out of the directory. '\' and
+// '/' both separate parts; wildcards in the last part are kept.
+bool confineFileName(const std::string& directory, const char* name, std::string& path);
+
+// The result code of a request for a block-transfer failure `rc`; `other`
+// for codes without a more specific result.
+unsigned char blockTransferResult(long rc, unsigned char other);
+
+// `from` into a name field of a reply record, cut to fit and terminated.
+template <std::size_t N>
+void copyName(char (&to)[N], const char* from)
+{
+    const std::size_t length = strnlen(from, N - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
+}
+
+} // namespace OWI
