@@ -6,6 +6,7 @@
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
+#include "Owi/OWI_ManagerUtilityMessage.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 
@@ -61,7 +62,8 @@ SubControllerC::SubControllerC(SubControllerContainerC& container, BSS::BIO::Rea
     : m_portTask(static_cast<unsigned char>(FIRST_PORT_TASK_ID + portIndex), PORT_TASK_QUEUE), m_container(container),
       m_reader(reader), m_writer(writer), m_table(*this, factories), m_qx2Encoder(&writer), m_textEncoder(&writer),
       m_binaryProcessor(this, m_qx2Encoder, m_textEncoder), m_textProcessor(this, m_qx2Encoder, m_textEncoder),
-      m_qx2Decoder(m_qx2Encoder), m_portIndex(portIndex)
+      m_qx2Decoder(m_qx2Encoder), m_utilityManager(std::make_unique<ManagerUtilityMessageC>(*this)),
+      m_portIndex(portIndex)
 {
     m_qx2Decoder.attach(&m_qx2HiDecoder);
     m_qx2HiDecoder.attach(&m_binaryProcessor);

@@ -37,6 +37,7 @@ class WriterC;
 
 namespace OWI {
 
+class ManagerUtilityMessageC;
 class SubControllerContainerC;
 class DelayedWorkC;
 
@@ -99,6 +100,8 @@ public:
     // Ready for one-shot requests: not lent to a terminal, and read.
     bool isReady() const { return !m_terminalMode && m_reader != nullptr; }
     BSS::TSK::MutexC& getLock() { return m_lock; }
+    // Transfers, listings and file commands of this port; use under getLock().
+    ManagerUtilityMessageC& getUtilityManager() { return *m_utilityManager; }
 
 private:
     // Both frame decoders see every byte the reader delivers.
@@ -124,6 +127,7 @@ private:
     QX2::HiDecoderC m_qx2HiDecoder;
     NMEA::DecoderC m_textDecoder;
     NMEA::HiDecoderC m_textHiDecoder;
+    std::unique_ptr<ManagerUtilityMessageC> m_utilityManager;
     unsigned char m_portIndex;
     bool m_terminalMode = false;
     bool m_terminalSession = false;
