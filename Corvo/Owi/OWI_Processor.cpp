@@ -196,12 +196,13 @@ void ProcessorC::procPWR(const PwrRequestT& r) { checkAndCarryOut(r, PWR, &Reque
 void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, LOG, &RequestVerificationC::procLOG, &ProcessorC::carryOutLOG); }
 void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, POB, &RequestVerificationC::procPOB, &ProcessorC::carryOutPOB); }
 void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, POE, &RequestVerificationC::procPOE, &ProcessorC::carryOutPOE); }
-void ProcessorC::procDEL(const DelRequestT& r) { checkAndCarryOut(r, DEL, &RequestVerificationC::procDEL); }
+void ProcessorC::procDEL(const DelRequestT& r) { checkAndCarryOut(r, DEL, &RequestVerificationC::procDEL, &ProcessorC::carryOutDEL); }
 void ProcessorC::procFMT(const FmtRequestT& r) { checkAndCarryOut(r, FMT, &RequestVerificationC::procFMT); }
-void ProcessorC::procTRF(const TrfRequestT& r) { checkAndCarryOut(r, TRF, &RequestVerificationC::procTRF); }
-void ProcessorC::procULF(const UlfRequestT& r, const unsigned char*)
+void ProcessorC::procTRF(const TrfRequestT& r) { checkAndCarryOut(r, TRF, &RequestVerificationC::procTRF, &ProcessorC::carryOutTRF); }
+void ProcessorC::procULF(const UlfRequestT& r, const unsigned char* data)
 {
-    checkAndCarryOut(r, ULF, &RequestVerificationC::procULF);
+    m_blockData = data;
+    checkAndCarryOut(r, ULF, &RequestVerificationC::procULF, &ProcessorC::carryOutULF);
 }
 void ProcessorC::procRTK(const RtkRequestT& r) { checkAndCarryOut(r, RTK, &RequestVerificationC::procRTK, &ProcessorC::carryOutRTK); }
 void ProcessorC::procSTP(const StpRequestT& r) { checkAndCarryOut(r, STP, &RequestVerificationC::procSTP, &ProcessorC::carryOutSTP); }

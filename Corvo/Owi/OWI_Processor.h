@@ -141,11 +141,19 @@ private:
     int carryOutDPM(const DpmRequestT&, const RequestKindT&);
     int carryOutDCF(const DcfRequestT&, const RequestKindT&);
     int carryOutDCT(const DctRequestT&, const RequestKindT&);
+
+    // Files, memory devices and loads (OWI_ProcessorFiles.cpp).
+    int carryOutDEL(const DelRequestT&, const RequestKindT&);
+    int carryOutTRF(const TrfRequestT&, const RequestKindT&);
+    int carryOutULF(const UlfRequestT&, const RequestKindT&);
+
     void acknowledgeText(const char* code, unsigned char result);
 
     SubControllerC* m_subController;
     QX2::EncoderC& m_qx2Encoder;
     NMEA::EncoderC& m_textEncoder;
+    // The data of the upload block being carried out.
+    const unsigned char* m_blockData = nullptr;
 };
 
 } // namespace OWI

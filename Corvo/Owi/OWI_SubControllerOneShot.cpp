@@ -9,6 +9,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_ManagerUtilityMessage.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
 #include "Owi/OWI_MsgDevice.h"
@@ -298,7 +299,7 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
     switch (q.subClass) {
     case 2: case 7: case 8: case 128: case 129: case 134: case 151: case 175: case 176:
         return RESULT_ANSWER_FAILED;
-    case 3: case 9: case 142: case 150: case 164: case 174: case 131:
+    case 9: case 150: case 164: case 174: case 131:
         return RESULT_NOT_AVAILABLE;
     default: return RESULT_UNKNOWN;
     }
@@ -387,6 +388,8 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         case 173:
             return answerOnce(MsgDeviceControlC(binary, 0, request.rate, this, true, firstByte),
                               RESULT_REFUSED);
+        case 3:
+        case 142: return getUtilityManager().handleOutputRequest(request);
         default: break;
         }
     }

@@ -1,0 +1,533 @@
+// Files moved through a serial port of the interface - a pseudo-terminal
+// whose far end plays the remote client - to and from drives that are real
+// directories: block uploads and downloads, directory pages, deletions,
+// copies, configuration sets taken into the system, and names from the
+// client that try to leave their directory.
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_Controller.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "Owi/tests/OWI_RequestRecorder.h"
+#include "OwiTestSupport.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Wup/WUP_Controller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+using namespace OWI;
+using namespace OWI::TEST;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned char SERIAL_PORT = 3;
+constexpr unsigned char READER_TASK = SERIAL_PORT + 1;
+constexpr unsigned char OWI_PORT = 1;
+constexpr int ANSWER_BOUND_MS = 10000;
+
+constexpr unsigned char INTERNAL_MEMORY = 0;
+constexpr unsigned char CF_CARD = 1;
+constexpr unsigned char RAM_DISK = 2;
+constexpr unsigned char KIND_CONFIGURATION_SET = 100;
+constexpr unsigned char KIND_GEOID = 102;
+constexpr unsigned char KIND_RAW_DATA = 104;
+
+BytesT ack(unsigned char subId, unsigned char result)
+{
+    BytesT frame{0x9C, 0xAE, 0x08, 0x00, 0xFC, 250, subId, result};
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < frame.size(); ++i) {
+        sum += frame[i];
+    }
+    const auto check = static_cast<uint16_t>(0x10000u - (sum & 0xFFFFu));
+    frame.push_back(static_cast<unsigned char>(check));
+    frame.push_back(static_cast<unsigned char>(check >> 8));
+    return frame;
+}
+
+BytesT pseudoRandom(std::size_t size, unsigned seed)
+{
+    BytesT bytes(size);
+    for (auto& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(seed >> 16);
+    }
+    return bytes;
+}
+
+// Reads the fields of a reply body in order.
+class ReplyC {
+public:
+    explicit ReplyC(BytesT frame) : m_frame(std::move(frame)), m_at(6) {}
+    unsigned u8() { return m_at < m_frame.size() ? m_frame[m_at++] : 0; }
+    unsigned u16() { return u8() | (u8() << 8); }
+    uint32_t u32() { return u16() | (static_cast<uint32_t>(u16()) << 16); }
+    std::string text()
+    {
+        std::string t;
+        while (m_at < m_frame.size() && m_frame[m_at] != 0) {
+            t += static_cast<char>(m_frame[m_at++]);
+        }
+        ++m_at;
+        return t;
+    }
+    BytesT bytes(std::size_t n)
+    {
+        BytesT b(m_frame.begin() + static_cast<long>(m_at), m_frame.begin() + static_cast<long>(m_at + n));
+        m_at += n;
+        return b;
+    }
+    void skip(std::size_t n) { m_at += n; }
+    unsigned subId() const { return m_frame.size() > 5 ? m_frame[5] : 0; }
+
+private:
+    BytesT m_frame;
+    std::size_t m_at;
+};
+
+// Every file under `root` with its bytes (links by their target's bytes).
+std::map<std::string, BytesT> tree(const fs::path& root)
+{
+    std::map<std::string, BytesT> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_symlink()) {
+            files[entry.path().string()] = {'-', '>'};
+        } else if (entry.is_regular_file()) {
+            const auto bytes = TestSupport::readBytes(entry.path());
+            files[entry.path().string()] = BytesT(bytes.begin(), bytes.end());
+        }
+    }
+    return files;
+}
+
+class OwiFileTransferTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The card lies beside the other drives, under the same root.
+        const std::string ramDisk = BSS::HAL::PathMapC::getRamDiskPath();
+        m_root = fs::path(ramDisk).parent_path().parent_path();
+        fs::create_directories(m_root / "ata0a");
+        BSS::HAL::PathMapC::setCFCardPath(((m_root / "ata0a").string() + "/").c_str());
+        for (unsigned char device : {INTERNAL_MEMORY, CF_CARD, RAM_DISK}) {
+            CDT::FIL::PathMapC::createDefDir(device);
+        }
+        constexpr unsigned long ROOMY = 1ul << 30;
+        m_hardware.getMemDeviceController()->setFreeMemorySpace(ROOMY, ROOMY, ROOMY, ROOMY, ROOMY, ROOMY, ROOMY,
+                                                                ROOMY, 0x0F, true);
+        m_controller.getContainer().setHardwareController(&m_hardware);
+        BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, m_pty.slaveName());
+        ASSERT_EQ(m_serial.configure(115200, 8, 0, 1), CPI::RC_OK);
+        ASSERT_EQ(m_controller.connectPort(OWI_PORT, &m_reader, &m_serial), CPI::RC_OK);
+        m_reader.start(BSS::TSK::StartModeT{});
+    }
+    void TearDown() override
+    {
+        m_controller.disconnectPort(OWI_PORT);
+        m_reader.stop(BSS::TSK::StopModeT{});
+        m_reader.waitForStop(3000);
+        m_reader.cleanup(BSS::TSK::StopModeT{});
+        BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, "");
+        m_controller.getContainer().setHardwareController(nullptr);
+        BSS::HAL::PathMapC::setCFCardPath("");
+    }
+
+    // One frame from the port: its header says how long it is.
+    BytesT readFrame()
+    {
+        BytesT frame = m_pty.read(4, ANSWER_BOUND_MS);
+        if (frame.size() < 4) {
+            return frame;
+        }
+        const std::size_t length = frame[2] | (frame[3] << 8);
+        const BytesT rest = m_pty.read(length + 2 - 4, ANSWER_BOUND_MS);
+        frame.insert(frame.end(), rest.begin(), rest.end());
+        return frame;
+    }
+    BytesT ask(const BytesT& request)
+    {
+        m_pty.write(request);
+        return readFrame();
+    }
+
+    static std::string dir(unsigned char device, unsigned char kind)
+    {
+        char path[CDT::FIL::PathMapC::PATH_CAPACITY];
+        CDT::FIL::PathMapC::getPath(device, kind, path);
+        return path;
+    }
+
+    static BytesT uploadBlock(unsigned char device, unsigned char kind, const std::string& name, unsigned total,
+                              unsigned block, const BytesT& data)
+    {
+        BodyC body;
+        body.u8(device).u16(total).u16(block).u8(kind).str(name).u16(static_cast<unsigned>(data.size()));
+        for (unsigned char b : data) {
+            body.u8(b);
+        }
+        return body.frame(250, 146);
+    }
+    // A get request of class 250 (rate 200) with typed items.
+    struct ItemT {
+        unsigned char type;
+        unsigned value;
+        std::string text;
+    };
+    static BytesT getRequest(unsigned char subClass, const std::vector<ItemT>& items)
+    {
+        BodyC body;
+        body.u8(250).u8(subClass).u8(OWI_PORT).u8(200).u8(static_cast<unsigned>(items.size()));
+        for (const ItemT& item : items) {
+            body.u8(item.type);
+            switch (item.type) {
+            case PARAM_U8: body.u8(item.value); break;
+            case PARAM_U16: body.u16(item.value); break;
+            default: body.str(item.text); break;
+            }
+        }
+        return body.frame(251);
+    }
+    static BytesT downloadRequest(unsigned char device, unsigned char kind, const std::string& name, unsigned length,
+                                  unsigned block)
+    {
+        return getRequest(142, {{PARAM_U8, device, ""},
+                                {PARAM_U8, kind, ""},
+                                {PARAM_TEXT, 0, name},
+                                {PARAM_U16, length, ""},
+                                {PARAM_U16, block, ""}});
+    }
+    static BytesT directoryRequest(unsigned char device, unsigned char kind, unsigned type,
+                                   const std::string& pattern = "")
+    {
+        std::vector<ItemT> items{{PARAM_U8, device, ""}, {PARAM_U8, kind, ""}, {PARAM_U8, type, ""}};
+        if (!pattern.empty()) {
+            items.push_back({PARAM_TEXT, 0, pattern});
+        }
+        return getRequest(3, items);
+    }
+    static BytesT deleteRequest(unsigned char device, unsigned char kind, const std::string& name)
+    {
+        return BodyC().u8(device).u8(kind).u8(0).u8(0).u8(0).str(name).frame(250, 141);
+    }
+    static BytesT copyRequest(unsigned char from, unsigned char to, const std::string& name, unsigned char kind,
+                              const std::string& target)
+    {
+        return BodyC().u8(from).u8(to).str(name).u8(kind).str(target).frame(250, 145);
+    }
+
+    // Uploads `data` in blocks of `blockSize`; every block is acknowledged.
+    void upload(unsigned char device, unsigned char kind, const std::string& name, const BytesT& data,
+                std::size_t blockSize, unsigned char lastResult = RESULT_DONE)
+    {
+        const auto total = static_cast<unsigned>((data.size() + blockSize - 1) / blockSize);
+        for (unsigned block = 1; block <= total; ++block) {
+            const std::size_t from = (block - 1) * blockSize;
+            const BytesT part(data.begin() + static_cast<long>(from),
+                              data.begin() + static_cast<long>(std::min(data.size(), from + blockSize)));
+            ASSERT_EQ(ask(uploadBlock(device, kind, name, total, block, part)),
+                      ack(146, block == total ? lastResult : static_cast<unsigned char>(RESULT_DONE)))
+                << "block " << block;
+        }
+    }
+    // Downloads the whole file in blocks of `blockSize`.
+    BytesT download(unsigned char device, unsigned char kind, const std::string& name, unsigned blockSize)
+    {
+        BytesT data;
+        unsigned total = 1;
+        for (unsigned block = 1; block <= total; ++block) {
+            ReplyC reply(ask(downloadRequest(device, kind, name, blockSize, block)));
+            EXPECT_EQ(reply.subId(), 142u) << "block " << block;
+            if (reply.subId() != 142) {
+                return data;
+            }
+            total = reply.u16();
+            EXPECT_EQ(reply.u16(), block);
+            EXPECT_EQ(reply.u8(), kind);
+            reply.text();
+            const BytesT part = reply.bytes(reply.u16());
+            data.insert(data.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(ask(downloadRequest(device, kind, name, blockSize, 0)), ack(142, RESULT_DONE));
+        return data;
+    }
+
+    RamDiskT m_disk;
+    fs::path m_root; // of every drive
+    BSS::HAL::HardwareControllerC m_hardware;
+    TestSupport::PtyPair m_pty;
+    BSS::HAL::ExtRS232PortC m_serial{SERIAL_PORT};
+    BSS::HAL::ReaderTaskC m_reader{READER_TASK, &m_serial};
+    ControllerC m_controller;
+};
+
+} // namespace
+
+TEST_F(OwiFileTransferTest, UploadedBlocksDownloadByteForByte)
+{
+    const BytesT original = pseudoRandom(4000, 7);
+    upload(INTERNAL_MEMORY, KIND_GEOID, "model.gem", original, 1800);
+    const auto stored = TestSupport::readBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "model.gem");
+    EXPECT_EQ(BytesT(stored.begin(), stored.end()), original);
+
+    // Other block sizes than the upload's; a size that divides the file.
+    EXPECT_EQ(download(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1800), original);
+    EXPECT_EQ(download(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1000), original);
+
+    // Asking twice for a block sends the same data twice; asking for a
+    // block before block 1 was asked for is out of sequence.
+    const BytesT first = ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 1));
+    const BytesT second = ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 2));
+    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 2)), second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 0)), ack(142, RESULT_DONE));
+    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "model.gem", 1500, 2)), ack(142, RESULT_OUT_OF_RANGE));
+    EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "absent.gem", 1500, 1)), ack(142, RESULT_FILE_FAILED));
+}
+
+TEST_F(OwiFileTransferTest, UploadsOutOfSequenceOrTooLongAreRefusedAndLeaveNoFile)
+{
+    const std::string path = dir(INTERNAL_MEMORY, KIND_GEOID) + "part.gem";
+    const BytesT block = pseudoRandom(100, 3);
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 2, block)), ack(146, RESULT_OUT_OF_RANGE))
+        << "no upload runs";
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 1, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 3, block)), ack(146, RESULT_OUT_OF_RANGE));
+    EXPECT_TRUE(fs::exists(path)) << "the upload still runs";
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 0, block)), ack(146, RESULT_DONE));
+    EXPECT_FALSE(fs::exists(path)) << "an unfinished upload leaves nothing";
+
+    // A block longer than the block buffer is refused whole, never cut.
+    const BytesT tooLong = pseudoRandom(1801, 5);
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "long.gem", 1, 1, tooLong)), ack(146, RESULT_OUT_OF_RANGE));
+    EXPECT_FALSE(fs::exists(dir(INTERNAL_MEMORY, KIND_GEOID) + "long.gem"));
+}
+
+TEST_F(OwiFileTransferTest, DirectoryComesInPagesOfTen)
+{
+    const std::string geoid = dir(CF_CARD, KIND_GEOID);
+    for (int i = 0; i < 23; ++i) {
+        TestSupport::writeBytes(geoid + "m" + std::to_string(100 + i) + ".gem", BytesT(static_cast<std::size_t>(i)));
+    }
+    TestSupport::writeBytes(geoid + "other.txt", BytesT(3));
+    std::map<std::string, uint32_t> listed;
+    std::vector<unsigned> counts;
+    BytesT lastPage;
+    for (unsigned type = 0; counts.size() < 3; type = 1) {
+        lastPage = ask(directoryRequest(CF_CARD, KIND_GEOID, type));
+        ReplyC page(lastPage);
+        ASSERT_EQ(page.subId(), 3u);
+        const unsigned last = page.u8();
+        const unsigned count = page.u8();
+        counts.push_back(count);
+        for (unsigned i = 0; i < count; ++i) {
+            EXPECT_EQ(page.u8(), KIND_GEOID);
+            const std::string name = page.text();
+            listed[name] = page.u32();
+            page.skip(7); // modification time
+        }
+        EXPECT_EQ(last, counts.size() == 3 ? 1u : 0u) << "page " << counts.size();
+    }
+    EXPECT_EQ(counts, (std::vector<unsigned>{10, 10, 3}));
+    ASSERT_EQ(listed.size(), 23u);
+    EXPECT_EQ(listed["m105.gem"], 5u);
+    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID, 2)), lastPage) << "the last page again";
+    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID, 1)), ack(3, RESULT_OUT_OF_RANGE)) << "after the last page";
+    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID, 3)), ack(3, RESULT_DONE));
+    EXPECT_EQ(ask(directoryRequest(CF_CARD, KIND_GEOID, 1)), ack(3, RESULT_OUT_OF_RANGE)) << "stopped";
+
+    // A pattern of the client, and a pattern that matches nothing.
+    ReplyC two(ask(directoryRequest(CF_CARD, 200, 0, "Data/Gps/Geoid/m1?7.gem")));
+    EXPECT_EQ(two.u8(), 1u);
+    ASSERT_EQ(two.u8(), 2u);
+    std::set<std::string> matched;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(two.u8(), 200u);
+        matched.insert(two.text());
+        two.skip(4 + 7);
+    }
+    EXPECT_EQ(matched, (std::set<std::string>{"m107.gem", "m117.gem"}));
+    ReplyC none(ask(directoryRequest(CF_CARD, 200, 0, "Data/*.none")));
+    EXPECT_EQ(none.u8(), 1u);
+    EXPECT_EQ(none.u8(), 0u);
+}
+
+TEST_F(OwiFileTransferTest, DeletionWithWildcardsStaysInTheKindsDirectory)
+{
+    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID);
+    const std::string above = dir(INTERNAL_MEMORY, 0) + "Data/Gps/";
+    const std::string raw = dir(INTERNAL_MEMORY, KIND_RAW_DATA);
+    for (const std::string& file : {geoid + "a.gem", geoid + "b.gem", geoid + "c.txt", above + "x.gem",
+                                    raw + "day1.m00", raw + "day1.i00", raw + "job.x06", raw + "day2.mxx"}) {
+        TestSupport::writeBytes(file, BytesT{1, 2, 3});
+    }
+    EXPECT_EQ(ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID, "*.gem")), ack(141, RESULT_DONE));
+    EXPECT_FALSE(fs::exists(geoid + "a.gem"));
+    EXPECT_FALSE(fs::exists(geoid + "b.gem"));
+    EXPECT_TRUE(fs::exists(geoid + "c.txt"));
+    EXPECT_TRUE(fs::exists(above + "x.gem")) << "the directory above is not the kind's";
+
+    // Raw data: "*.*" is every m?? file and its i?? index, nothing else.
+    EXPECT_EQ(ask(deleteRequest(INTERNAL_MEMORY, KIND_RAW_DATA, "*.*")), ack(141, RESULT_DONE));
+    EXPECT_FALSE(fs::exists(raw + "day1.m00"));
+    EXPECT_FALSE(fs::exists(raw + "day1.i00"));
+    EXPECT_FALSE(fs::exists(raw + "day2.mxx"));
+    EXPECT_TRUE(fs::exists(raw + "job.x06"));
+}
+
+TEST_F(OwiFileTransferTest, CopiesGoBetweenTheKindsDirectoriesOfTwoDevices)
+{
+    const BytesT data = pseudoRandom(300, 11);
+    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "a.gem", data);
+    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "b.gem", data);
+    EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "a.gem", KIND_GEOID, "copy.gem")), ack(145, RESULT_DONE));
+    const auto copied = TestSupport::readBytes(dir(CF_CARD, KIND_GEOID) + "copy.gem");
+    EXPECT_EQ(BytesT(copied.begin(), copied.end()), data);
+    EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "*.gem", KIND_GEOID, "*.gem")), ack(145, RESULT_DONE));
+    EXPECT_TRUE(fs::exists(dir(CF_CARD, KIND_GEOID) + "b.gem"));
+}
+
+// Names that try to leave their kind's directory, or kinds without one:
+// each request is refused with 2, and nothing on the drives or beside them
+// is read, written or removed.
+TEST_F(OwiFileTransferTest, HostileFileNamesAreRefusedAndTouchNothing)
+{
+    TestSupport::TempDir outside;
+    TestSupport::writeBytes(outside.path() / "secret.gem", BytesT{'s', 'e', 'c', 'r', 'e', 't'});
+    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID);
+    TestSupport::writeBytes(dir(INTERNAL_MEMORY, 0) + "Data/Gps/neighbour.gem", BytesT{'n'});
+    fs::create_directory_symlink(outside.path(), geoid + "linkdir");
+    fs::create_symlink(outside.path() / "secret.gem", geoid + "link.gem");
+    const auto before = tree(m_root);
+    const auto outsideBefore = tree(outside.path());
+
+    const std::string up = std::string("..") + "/";
+    const std::vector<std::string> names = {
+        "../neighbour.gem",
+        "..\\neighbour.gem",
+        "sub/../../neighbour.gem",
+        "..",
+        up + up + up + up + up + up + "etc/hostname",
+        (outside.path() / "secret.gem").string(),
+        "/etc/hostname",
+        "\\secret.gem",
+        "C:\\secret.gem",
+        "A:secret.gem",
+        "linkdir/secret.gem",
+        "linkdir/new.gem",
+        "link.gem",
+    };
+    const BytesT block{'x', 'y'};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, name, 1, 1, block)), ack(146, RESULT_OUT_OF_RANGE));
+        EXPECT_EQ(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, name, 100, 1)), ack(142, RESULT_OUT_OF_RANGE));
+        EXPECT_EQ(ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID, name)), ack(141, RESULT_OUT_OF_RANGE));
+        EXPECT_EQ(ask(copyRequest(INTERNAL_MEMORY, CF_CARD, name, KIND_GEOID, "copy.gem")),
+                  ack(145, RESULT_OUT_OF_RANGE));
+        EXPECT_EQ(ask(copyRequest(CF_CARD, INTERNAL_MEMORY, "none.gem", KIND_GEOID, name)),
+                  ack(145, RESULT_OUT_OF_RANGE));
+        // Listed below the drive root: refused, or nothing found there.
+        const BytesT listing = ask(directoryRequest(INTERNAL_MEMORY, 200, 0, "Data/Gps/Geoid/" + name));
+        const BytesT emptyPage = BodyC().u8(1).u8(0).frame(250, 3);
+        EXPECT_TRUE(listing == ack(3, RESULT_OUT_OF_RANGE) || listing == emptyPage);
+    }
+    for (const char* pattern : {"../*", "Data/Gps/Geoid/linkdir/*", "Data/../../*", "/tmp/*"}) {
+        EXPECT_EQ(ask(directoryRequest(INTERNAL_MEMORY, 200, 0, std::string(pattern))), ack(3, RESULT_OUT_OF_RANGE)) << pattern;
+    }
+    // A kind without a directory of its own is not the drive root.
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, 110, "plain.asc", 1, 1, block)), ack(146, RESULT_OUT_OF_RANGE));
+    EXPECT_EQ(ask(deleteRequest(INTERNAL_MEMORY, 116, "*.*")), ack(141, RESULT_OUT_OF_RANGE));
+
+    EXPECT_EQ(tree(m_root), before);
+    EXPECT_EQ(tree(outside.path()), outsideBefore);
+}
+
+// The configuration sets of the receiver travel as exportable files: one
+// downloaded by its name, removed, and uploaded again is a set again.
+class OwiConfigurationSetTest : public OwiFileTransferTest {
+protected:
+    void SetUp() override
+    {
+        for (const char* sub : {"System/Temp", "Config/Temp", "Config/Default"}) {
+            fs::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + sub);
+        }
+        m_configurator = std::make_unique<QCF::CorvoConfiguratorC>();
+        m_configurator->connect(&m_sessions); // which sets scheduled sessions need
+        m_controller.getContainer().setConfigurator(m_configurator.get());
+        OwiFileTransferTest::SetUp();
+    }
+    void TearDown() override
+    {
+        OwiFileTransferTest::TearDown();
+        m_controller.getContainer().setConfigurator(nullptr);
+        m_configurator->disconnect(&m_sessions);
+        m_configurator.reset();
+    }
+    // The sets on the RAM disk by name.
+    std::vector<std::u16string> sets()
+    {
+        CCF::ConfigSetListC list;
+        m_configurator->getConfigSetList(RAM_DISK, list);
+        std::vector<std::u16string> names;
+        for (size_t i = 0; i < list.size(); ++i) {
+            names.emplace_back(list[i].getName());
+        }
+        return names;
+    }
+    bool hasSet(const std::u16string& name)
+    {
+        const auto names = sets();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    WUP::ControllerC m_sessions;
+    std::unique_ptr<QCF::CorvoConfiguratorC> m_configurator;
+};
+
+TEST_F(OwiConfigurationSetTest, ASetDownloadedAndUploadedAgainIsTakenIntoTheSystem)
+{
+    CCF::ConfigSetListC list;
+    m_configurator->getConfigSetList(RAM_DISK, list);
+    if (list.size() == 0) {
+        ASSERT_EQ(m_configurator->createDefaultConfig(), CPI::RC_OK);
+        m_configurator->getConfigSetList(RAM_DISK, list);
+    }
+    ASSERT_GT(list.size(), 0u);
+    CCF::InfoConfigC copy;
+    copy.setName(u"Upload");
+    ASSERT_EQ(m_configurator->copyUserConfig(list[0], copy, true), CPI::RC_OK);
+    ASSERT_TRUE(hasSet(u"Upload"));
+
+    const std::string config = dir(RAM_DISK, KIND_CONFIGURATION_SET);
+    const auto filesBefore = tree(config);
+    const BytesT exported = download(RAM_DISK, KIND_CONFIGURATION_SET, "Upload.xfg", 700);
+    ASSERT_GT(exported.size(), 0u);
+    EXPECT_EQ(tree(config), filesBefore) << "the packed file is gone after the download";
+
+    // Removed by name, then uploaded: the set is back under its name.
+    EXPECT_EQ(ask(deleteRequest(RAM_DISK, KIND_CONFIGURATION_SET, "Upload.xfg")), ack(141, RESULT_DONE));
+    ASSERT_FALSE(hasSet(u"Upload"));
+    upload(RAM_DISK, KIND_CONFIGURATION_SET, "anything.xfg", exported, 500);
+    EXPECT_TRUE(hasSet(u"Upload"));
+    EXPECT_FALSE(fs::exists(config + "temp.xfg"));
+
+    // A file that is not an exportable set is refused and removed.
+    upload(RAM_DISK, KIND_CONFIGURATION_SET, "bad.xfg", pseudoRandom(600, 1), 500, RESULT_OUT_OF_RANGE);
+    EXPECT_FALSE(fs::exists(config + "temp.xfg"));
+    EXPECT_EQ(ask(downloadRequest(RAM_DISK, KIND_CONFIGURATION_SET, "NoSuchSet.xfg", 500, 1)),
+              ack(142, RESULT_OUT_OF_RANGE));
+}
