@@ -4,6 +4,9 @@
 #include "Owi/OWI_MsgDirectoryOfMemory.h"
 #include "Owi/OWI_MsgFileCommands.h"
 #include "Owi/OWI_MsgFileTransfer.h"
+#include "Owi/OWI_MsgJobTransfer.h"
+#include "Owi/OWI_MsgRingBuffer.h"
+#include "Owi/OWI_MsgSystem.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 
@@ -13,8 +16,13 @@ namespace {
 
 constexpr unsigned char EXTENDED = 250;
 constexpr unsigned char DIRECTORY = 3;
+constexpr unsigned char SYSTEM_INFORMATION = 9;
 constexpr unsigned char FILE_DOWNLOAD = 142;
+constexpr unsigned char JOB_DOWNLOAD = 150;
+constexpr unsigned char RING_BUFFER_DOWNLOAD = 164;
 constexpr unsigned char STOP = 3;
+// A system-information request of this mode asks with parameter 0.
+constexpr unsigned char MODE_WITHOUT_PARAMETER = 2;
 
 // A number parameter of any width; 0 when the request does not hold it.
 unsigned long number(const MsgRequestT& request, unsigned index)
@@ -72,7 +80,10 @@ unsigned char ManagerUtilityMessageC::handleOutputRequest(const MsgRequestT& req
     }
     switch (request.subClass) {
     case DIRECTORY: return listDirectory(request);
+    case SYSTEM_INFORMATION: return listSystemInformation(request);
     case FILE_DOWNLOAD: return downloadFile(request);
+    case JOB_DOWNLOAD: return downloadJob(request);
+    case RING_BUFFER_DOWNLOAD: return downloadRingBuffer(request);
     default: return RESULT_DONE;
     }
 }
@@ -89,6 +100,37 @@ unsigned char ManagerUtilityMessageC::listDirectory(const MsgRequestT& request)
     return instance(m_directory, binary)
         .list(static_cast<unsigned char>(number(request, 0)), static_cast<unsigned char>(number(request, 1)), type,
               text(request, 3), !binary && number(request, 4) != 0);
+}
+
+unsigned char ManagerUtilityMessageC::listSystemInformation(const MsgRequestT& request)
+{
+    const auto mode = static_cast<unsigned char>(number(request, 2));
+    return MsgSystemInformationC(&m_subController, request.binary != 0)
+        .collect(static_cast<unsigned char>(number(request, 0)), static_cast<unsigned char>(number(request, 1)),
+                 mode == MODE_WITHOUT_PARAMETER ? 0 : mode);
+}
+
+unsigned char ManagerUtilityMessageC::downloadJob(const MsgRequestT& request)
+{
+    const auto type = static_cast<unsigned char>(number(request, 4));
+    if (type == STOP) {
+        return stop(m_jobDownload, request, "JOB");
+    }
+    return instance(m_jobDownload, request.binary != 0)
+        .downloadBlock(static_cast<unsigned char>(number(request, 0)), text(request, 1),
+                       static_cast<unsigned char>(number(request, 2)), static_cast<unsigned short>(number(request, 3)),
+                       type);
+}
+
+unsigned char ManagerUtilityMessageC::downloadRingBuffer(const MsgRequestT& request)
+{
+    const auto type = static_cast<unsigned char>(number(request, 3));
+    if (type == STOP) {
+        return stop(m_ringBufferDownload, request, "RBD");
+    }
+    return instance(m_ringBufferDownload, request.binary != 0)
+        .downloadBlock(static_cast<unsigned char>(number(request, 0)), static_cast<unsigned char>(number(request, 1)),
+                       static_cast<unsigned short>(number(request, 2)), type);
 }
 
 unsigned char ManagerUtilityMessageC::downloadFile(const MsgRequestT& request)
@@ -114,6 +156,26 @@ unsigned char ManagerUtilityMessageC::uploadFileBlock(const UlfRequestT& request
         upload.reset();
     }
     return result;
+}
+
+unsigned char ManagerUtilityMessageC::uploadJobBlock(const JobRequestT& request, const unsigned char* data)
+{
+    std::unique_ptr<MsgUploadJobC>& upload = m_jobUpload.of(request.binary != 0);
+    if (request.blockNumber == 0) {
+        upload.reset();
+        return RESULT_DONE;
+    }
+    const unsigned char result = instance(m_jobUpload, request.binary != 0).uploadBlock(request, data);
+    const bool last = request.blockNumber == request.blockCount && request.fileNumber == request.fileCount;
+    if (result == RESULT_DEVICE_FAILED || (result == RESULT_DONE && last)) {
+        upload.reset();
+    }
+    return result;
+}
+
+unsigned char ManagerUtilityMessageC::deleteSystemObject(const DsoRequestT& request)
+{
+    return MsgDeleteSystemObjectC(&m_subController).deleteObject(request.kind, request.name);
 }
 
 unsigned char ManagerUtilityMessageC::deleteFile(const DelRequestT& request)

@@ -14,7 +14,10 @@ namespace OWI {
 class SubControllerC;
 class MsgDirectoryOfMemoryC;
 class MsgDownloadFileC;
+class MsgDownloadJobC;
+class MsgDownloadRingBufferC;
 class MsgUploadFileC;
+class MsgUploadJobC;
 
 class ManagerUtilityMessageC {
 public:
@@ -28,7 +31,10 @@ public:
     unsigned char handleOutputRequest(const MsgRequestT& request);
     // One block of a file upload; block 0 ends the upload.
     unsigned char uploadFileBlock(const UlfRequestT& request, const unsigned char* data);
+    // One block of a job upload; the last block of the last file ends it.
+    unsigned char uploadJobBlock(const JobRequestT& request, const unsigned char* data);
     unsigned char deleteFile(const DelRequestT& request);
+    unsigned char deleteSystemObject(const DsoRequestT& request);
     unsigned char transferFile(const TrfRequestT& request);
 
 private:
@@ -48,12 +54,18 @@ private:
     unsigned char stop(PairT<T>& pair, const MsgRequestT& request, const char* code);
 
     unsigned char listDirectory(const MsgRequestT& request);
+    unsigned char listSystemInformation(const MsgRequestT& request);
     unsigned char downloadFile(const MsgRequestT& request);
+    unsigned char downloadJob(const MsgRequestT& request);
+    unsigned char downloadRingBuffer(const MsgRequestT& request);
 
     SubControllerC& m_subController;
     PairT<MsgDirectoryOfMemoryC> m_directory;
     PairT<MsgUploadFileC> m_fileUpload;
     PairT<MsgDownloadFileC> m_fileDownload;
+    PairT<MsgUploadJobC> m_jobUpload;
+    PairT<MsgDownloadJobC> m_jobDownload;
+    PairT<MsgDownloadRingBufferC> m_ringBufferDownload;
 };
 
 } // namespace OWI
