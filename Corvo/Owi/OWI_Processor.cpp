@@ -197,7 +197,7 @@ void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, LOG, &Reque
 void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, POB, &RequestVerificationC::procPOB, &ProcessorC::carryOutPOB); }
 void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, POE, &RequestVerificationC::procPOE, &ProcessorC::carryOutPOE); }
 void ProcessorC::procDEL(const DelRequestT& r) { checkAndCarryOut(r, DEL, &RequestVerificationC::procDEL, &ProcessorC::carryOutDEL); }
-void ProcessorC::procFMT(const FmtRequestT& r) { checkAndCarryOut(r, FMT, &RequestVerificationC::procFMT); }
+void ProcessorC::procFMT(const FmtRequestT& r) { checkAndCarryOut(r, FMT, &RequestVerificationC::procFMT, &ProcessorC::carryOutFMT); }
 void ProcessorC::procTRF(const TrfRequestT& r) { checkAndCarryOut(r, TRF, &RequestVerificationC::procTRF, &ProcessorC::carryOutTRF); }
 void ProcessorC::procULF(const UlfRequestT& r, const unsigned char* data)
 {
@@ -206,13 +206,14 @@ void ProcessorC::procULF(const UlfRequestT& r, const unsigned char* data)
 }
 void ProcessorC::procRTK(const RtkRequestT& r) { checkAndCarryOut(r, RTK, &RequestVerificationC::procRTK, &ProcessorC::carryOutRTK); }
 void ProcessorC::procSTP(const StpRequestT& r) { checkAndCarryOut(r, STP, &RequestVerificationC::procSTP, &ProcessorC::carryOutSTP); }
-void ProcessorC::procJOB(const JobRequestT& r, const unsigned char*)
+void ProcessorC::procJOB(const JobRequestT& r, const unsigned char* data)
 {
-    checkAndCarryOut(r, JOB, &RequestVerificationC::procJOB);
+    m_blockData = data;
+    checkAndCarryOut(r, JOB, &RequestVerificationC::procJOB, &ProcessorC::carryOutJOB);
 }
 void ProcessorC::procPUR(const PurRequestT& r) { checkAndCarryOut(r, PUR, &RequestVerificationC::procPUR, &ProcessorC::carryOutPUR); }
 void ProcessorC::procCNF(const CnfRequestT& r) { checkAndCarryOut(r, CNF, &RequestVerificationC::procCNF, &ProcessorC::carryOutCNF); }
-void ProcessorC::procDSO(const DsoRequestT& r) { checkAndCarryOut(r, DSO, &RequestVerificationC::procDSO); }
+void ProcessorC::procDSO(const DsoRequestT& r) { checkAndCarryOut(r, DSO, &RequestVerificationC::procDSO, &ProcessorC::carryOutDSO); }
 void ProcessorC::procOPC(const OpcRequestT& r) { checkAndCarryOut(r, OPC, &RequestVerificationC::procOPC, &ProcessorC::carryOutOPC); }
 void ProcessorC::procRBF(const RbfRequestT& r) { checkAndCarryOut(r, RBF, &RequestVerificationC::procRBF, &ProcessorC::carryOutRBF); }
 void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RBC, &RequestVerificationC::procRBC, &ProcessorC::carryOutRBC); }
@@ -222,7 +223,7 @@ void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, POQ, &Reque
 void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, DPM, &RequestVerificationC::procDPM, &ProcessorC::carryOutDPM); }
 void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, DCF, &RequestVerificationC::procDCF, &ProcessorC::carryOutDCF); }
 void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, DCT, &RequestVerificationC::procDCT, &ProcessorC::carryOutDCT); }
-void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &RequestVerificationC::procGDB); }
+void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &RequestVerificationC::procGDB, &ProcessorC::carryOutGDB); }
 void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC, &ProcessorC::carryOutSCC); }
 void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR, &ProcessorC::carryOutPPR); }
 void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, CMD, &RequestVerificationC::procCMD, &ProcessorC::carryOutCMD); }

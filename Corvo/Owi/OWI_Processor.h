@@ -146,13 +146,17 @@ private:
     int carryOutDEL(const DelRequestT&, const RequestKindT&);
     int carryOutTRF(const TrfRequestT&, const RequestKindT&);
     int carryOutULF(const UlfRequestT&, const RequestKindT&);
+    int carryOutJOB(const JobRequestT&, const RequestKindT&);
+    int carryOutDSO(const DsoRequestT&, const RequestKindT&);
+    int carryOutGDB(const GdbRequestT&, const RequestKindT&);
+    int carryOutFMT(const FmtRequestT&, const RequestKindT&);
 
     void acknowledgeText(const char* code, unsigned char result);
 
     SubControllerC* m_subController;
     QX2::EncoderC& m_qx2Encoder;
     NMEA::EncoderC& m_textEncoder;
-    // The data of the upload block being carried out.
+    // The data of the upload or job block being carried out.
     const unsigned char* m_blockData = nullptr;
 };
 

@@ -1,9 +1,18 @@
-// File requests: each is carried out under the port's lock by the port's
-// utility manager, whose result is the acknowledgement.
+// File, system-object and database requests: each is carried out under
+// the port's lock by the port's utility manager (or a database object),
+// whose result is the acknowledgement; a format holds its memory device for
+// its whole run.
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Cdt/CDT_FormatDevice.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_AXC_AblExchangeController.h"
+#include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Owi/OWI_ManagerUtilityMessage.h"
+#include "Owi/OWI_MsgGeoDatabase.h"
 #include "Owi/OWI_Processor.h"
 #include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
 
 namespace OWI {
 
@@ -23,6 +32,47 @@ int ProcessorC::carryOutULF(const UlfRequestT& request, const RequestKindT&)
 {
     BSS::TSK::GuardC guard(m_subController->getLock());
     return m_subController->getUtilityManager().uploadFileBlock(request, m_blockData);
+}
+
+int ProcessorC::carryOutJOB(const JobRequestT& request, const RequestKindT&)
+{
+    BSS::TSK::GuardC guard(m_subController->getLock());
+    return m_subController->getUtilityManager().uploadJobBlock(request, m_blockData);
+}
+
+int ProcessorC::carryOutDSO(const DsoRequestT& request, const RequestKindT&)
+{
+    BSS::TSK::GuardC guard(m_subController->getLock());
+    return m_subController->getUtilityManager().deleteSystemObject(request);
+}
+
+int ProcessorC::carryOutGDB(const GdbRequestT& request, const RequestKindT&)
+{
+    return MsgGeoDatabaseC(m_subController, request.binary != 0).execute(request);
+}
+
+int ProcessorC::carryOutFMT(const FmtRequestT& request, const RequestKindT&)
+{
+    static constexpr unsigned char FIRST_LOGGING_DEVICE = 2;
+    const SubControllerContainerC& container = m_subController->getContainer();
+    BSS::HAL::HardwareControllerC* hardware = container.getHardwareController();
+    CSC::AXC::AblExchangeControllerC* exchange = container.getExchangeController();
+    if (hardware == nullptr || exchange == nullptr) {
+        return RESULT_REFUSED;
+    }
+    const auto device = static_cast<BSS::HAL::MemDeviceType>(request.memDevice);
+    BSS::HAL::MemDeviceControllerC& devices = *hardware->getMemDeviceController();
+    devices.claimDeviceAccess(device);
+    CSC::AXC::ExchangeFormatMemoryDeviceC format;
+    format.setMemoryDevice(request.memDevice);
+    bool done = exchange->requestFormat(format) == CPI::RC_OK && format.getResult() == 0;
+    if (done && request.memDevice >= FIRST_LOGGING_DEVICE) {
+        CDT::FormatDeviceC logging;
+        logging.connect(hardware);
+        done = logging.formatDevice(static_cast<CDT::DeviceType>(request.memDevice), true, true) == CPI::RC_OK;
+    }
+    devices.releaseDeviceAccess(device);
+    return done ? RESULT_DONE : RESULT_REFUSED;
 }
 
 } // namespace OWI

@@ -10,6 +10,7 @@
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_ManagerUtilityMessage.h"
+#include "Owi/OWI_MsgGeoDatabase.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
 #include "Owi/OWI_MsgDevice.h"
@@ -299,7 +300,7 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
     switch (q.subClass) {
     case 2: case 7: case 8: case 128: case 129: case 134: case 151: case 175: case 176:
         return RESULT_ANSWER_FAILED;
-    case 9: case 150: case 164: case 174: case 131:
+    case 131:
         return RESULT_NOT_AVAILABLE;
     default: return RESULT_UNKNOWN;
     }
@@ -389,7 +390,11 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
             return answerOnce(MsgDeviceControlC(binary, 0, request.rate, this, true, firstByte),
                               RESULT_REFUSED);
         case 3:
-        case 142: return getUtilityManager().handleOutputRequest(request);
+        case 9:
+        case 142:
+        case 150:
+        case 164: return getUtilityManager().handleOutputRequest(request);
+        case 174: return MsgGeoDatabaseC(this, request.binary != 0).query(request);
         default: break;
         }
     }

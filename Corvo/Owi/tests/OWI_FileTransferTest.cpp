@@ -6,10 +6,13 @@
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_AXC_AblExchangeController.h"
+#include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Owi/OWI_Controller.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OWI_RequestRecorder.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -530,4 +534,218 @@ TEST_F(OwiConfigurationSetTest, ASetDownloadedAndUploadedAgainIsTakenIntoTheSyst
     EXPECT_FALSE(fs::exists(config + "temp.xfg"));
     EXPECT_EQ(ask(downloadRequest(RAM_DISK, KIND_CONFIGURATION_SET, "NoSuchSet.xfg", 500, 1)),
               ack(142, RESULT_OUT_OF_RANGE));
+}
+
+// Stands in for the application side: lists a job's files, records the job
+// list refreshes and the database actions, and answers every request.
+class ApplicationSideC : public BSS::TSK::ObserverC {
+public:
+    explicit ApplicationSideC(CSC::AXC::AblExchangeControllerC& exchange) : m_exchange(exchange)
+    {
+        attach(&exchange.getXChangeSubject());
+    }
+    ~ApplicationSideC() override { detach(); }
+
+    void update(unsigned short event, unsigned long) override
+    {
+        using C = CSC::AXC::AblExchangeControllerC;
+        switch (event) {
+        case C::EVENT_JOB_FILE_LIST:
+            if (CSC::AXC::ExchangeJobFileListC* list = m_exchange.getJobFileList()) {
+                job = list->getPath();
+                for (const auto& [kind, path] : jobFiles) {
+                    CSC::AXC::JobFileEntryT entry{kind, {}};
+                    std::snprintf(entry.path, sizeof entry.path, "%s", path.c_str());
+                    list->getFileList().push_back(entry);
+                }
+                list->setResult(0);
+            }
+            break;
+        case C::EVENT_DATABASE_INFO_REFRESH:
+            if (CSC::AXC::ExchangeDatabaseInfoRefreshC* refresh = m_exchange.getDataBaseInfoRefresh()) {
+                refreshes.emplace_back(refresh->getFirst(), refresh->getSecond());
+            }
+            break;
+        case C::EVENT_DATABASE_ACTION:
+            if (CSC::AXC::ExchangeDatabaseActionC* action = m_exchange.getDatabaseAction()) {
+                actions.push_back(action->getAction());
+                names.emplace_back(action->getName(0));
+                action->setResultByte(7);
+                action->setResultName(0, "north");
+                action->setResultName(1, "east");
+                action->setResultName(2, "up");
+                action->setResult(refuse ? 1 : 0);
+            }
+            break;
+        default: break;
+        }
+        m_exchange.signalAnswer(0);
+    }
+
+    std::vector<std::pair<unsigned char, std::string>> jobFiles;
+    std::string job;
+    std::vector<std::pair<unsigned char, unsigned char>> refreshes;
+    std::vector<unsigned char> actions;
+    std::vector<std::string> names;
+    bool refuse = false;
+
+private:
+    CSC::AXC::AblExchangeControllerC& m_exchange;
+};
+
+class OwiJobTransferTest : public OwiFileTransferTest {
+protected:
+    void SetUp() override
+    {
+        m_controller.getContainer().setExchangeController(&m_exchange);
+        OwiFileTransferTest::SetUp();
+    }
+    void TearDown() override
+    {
+        OwiFileTransferTest::TearDown();
+        m_controller.getContainer().setExchangeController(nullptr);
+    }
+    static BytesT jobBlock(const std::string& job, unsigned files, unsigned file, unsigned blocks, unsigned block,
+                           unsigned char kind, const std::string& name, const BytesT& data)
+    {
+        BodyC body;
+        body.str(job).u8(INTERNAL_MEMORY).u16(files).u16(file).u16(blocks).u16(block).u8(kind).str(name);
+        body.u16(static_cast<unsigned>(data.size()));
+        for (unsigned char b : data) {
+            body.u8(b);
+        }
+        return body.frame(250, 150);
+    }
+    static BytesT jobRequest(const std::string& job, unsigned length, unsigned type)
+    {
+        return getRequest(150, {{PARAM_U8, INTERNAL_MEMORY, ""},
+                                {PARAM_TEXT, 0, job},
+                                {PARAM_U8, 0, ""},
+                                {PARAM_U16, length, ""},
+                                {PARAM_U8, type, ""}});
+    }
+
+    CSC::AXC::AblExchangeControllerC m_exchange;
+};
+
+TEST_F(OwiJobTransferTest, AJobUploadedFileByFileDownloadsTheSame)
+{
+    ApplicationSideC application(m_exchange);
+    const BytesT site = pseudoRandom(2500, 21);
+    const BytesT area = pseudoRandom(700, 22);
+    const BytesT codes = pseudoRandom(40, 23);
+    const auto half = static_cast<long>(site.size() / 2);
+    const BytesT siteFirst(site.begin(), site.begin() + half);
+    const BytesT siteSecond(site.begin() + half, site.end());
+    EXPECT_EQ(ask(jobBlock("SITE", 3, 1, 2, 1, 105, "site.x06", siteFirst)), ack(150, RESULT_DONE));
+    EXPECT_EQ(ask(jobBlock("SITE", 3, 2, 1, 1, 105, "area/site.x07", area)), ack(150, RESULT_OUT_OF_RANGE))
+        << "the first file is not complete";
+    EXPECT_EQ(ask(jobBlock("SITE", 3, 1, 2, 2, 105, "site.x06", siteSecond)), ack(150, RESULT_DONE));
+    EXPECT_EQ(ask(jobBlock("SITE", 3, 2, 1, 1, 105, "area/site.x07", area)), ack(150, RESULT_DONE));
+    EXPECT_EQ(ask(jobBlock("SITE", 3, 3, 1, 1, 106, "site.dat", codes)), ack(150, RESULT_DONE));
+
+    const std::string jobs = dir(INTERNAL_MEMORY, 105);
+    const std::string codeLists = dir(INTERNAL_MEMORY, 107);
+    const auto stored = [](const std::string& path) {
+        const auto bytes = TestSupport::readBytes(path);
+        return BytesT(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(stored(jobs + "site.x06"), site);
+    EXPECT_EQ(stored(jobs + "area/site.x07"), area);
+    EXPECT_EQ(stored(codeLists + "site.dat"), codes);
+    using RefreshT = std::pair<unsigned char, unsigned char>;
+    EXPECT_EQ(application.refreshes, (std::vector<RefreshT>{{1, 1}, {1, 1}, {1, 1}})) << "after each whole file";
+
+    // Down again: the application side names the files, the port sends them
+    // block by block, file by file, each named within its directory.
+    application.jobFiles = {{0, jobs + "site.x06"}, {3, codeLists + "site.dat"}};
+    std::map<std::string, BytesT> received;
+    std::map<std::string, unsigned> kinds;
+    for (unsigned type = 0;; type = 1) {
+        ReplyC reply(ask(jobRequest("SITE", 1000, type)));
+        if (reply.subId() != 150) {
+            EXPECT_EQ(type, 1u);
+            break;
+        }
+        EXPECT_EQ(reply.text(), "SITE");
+        EXPECT_EQ(reply.u16(), 2u);
+        reply.u16(); // file number
+        const unsigned blocks = reply.u16();
+        const unsigned block = reply.u16();
+        const unsigned kind = reply.u8();
+        const std::string name = reply.text();
+        const BytesT part = reply.bytes(reply.u16());
+        received[name].insert(received[name].end(), part.begin(), part.end());
+        kinds[name] = kind;
+        EXPECT_LE(block, blocks);
+    }
+    EXPECT_EQ(application.job, "SITE");
+    EXPECT_EQ(received["site.x06"], site);
+    EXPECT_EQ(received["site.dat"], codes);
+    EXPECT_EQ(kinds["site.x06"], 105u);
+    EXPECT_EQ(kinds["site.dat"], 106u);
+    EXPECT_EQ(ask(jobRequest("SITE", 1000, 3)), ack(150, RESULT_DONE));
+}
+
+TEST_F(OwiJobTransferTest, JobFilesStayInTheJobDirectoryOrTheOneAbove)
+{
+    ApplicationSideC application(m_exchange);
+    const auto before = tree(m_root);
+    for (const char* name : {"../../escape.x06", "..\\..\\escape.x06", "area/../../escape.x06", "/tmp/escape.x06",
+                                    "C:escape.x06"}) {
+        EXPECT_EQ(ask(jobBlock("SITE", 1, 1, 1, 1, 105, name, BytesT{1})), ack(150, RESULT_OUT_OF_RANGE)) << name;
+    }
+    EXPECT_EQ(tree(m_root), before);
+    // The one level up the job files may name.
+    EXPECT_EQ(ask(jobBlock("SITE", 1, 1, 1, 1, 105, "../above.x06", BytesT{1})), ack(150, RESULT_DONE));
+    const fs::path jobs = fs::path(dir(INTERNAL_MEMORY, 105)).parent_path();
+    EXPECT_TRUE(fs::exists(jobs.parent_path() / "above.x06"));
+}
+
+TEST_F(OwiJobTransferTest, DatabaseActionsAndQueriesGoToTheApplicationSide)
+{
+    ApplicationSideC application(m_exchange);
+    const BytesT deleteJob = BodyC().u8(100).u8(2).u8(0).str("SITE").frame(250, 174);
+    EXPECT_EQ(ask(deleteJob), ack(174, RESULT_DONE));
+    application.refuse = true;
+    EXPECT_EQ(ask(deleteJob), ack(174, RESULT_REFUSED));
+    application.refuse = false;
+    EXPECT_EQ(application.actions, (std::vector<unsigned char>{2, 2}));
+    EXPECT_EQ(application.names.front(), "SITE");
+
+    // A query is answered with the application side's result names.
+    const BytesT answer = ask(getRequest(174, {{PARAM_U8, 100, ""}, {PARAM_U8, 1, ""}, {PARAM_U8, 0, ""},
+                                               {PARAM_TEXT, 0, "SITE"}}));
+    EXPECT_EQ(answer, BodyC().u8(100).u8(4).u8(7).str("north").str("east").str("up").frame(250, 174));
+    EXPECT_EQ(application.actions.back(), 4u);
+}
+
+TEST_F(OwiFileTransferTest, GeoidModelsAreListedByTheNameInTheirHeader)
+{
+    // Length, kind 102, padding; sync, body length; 50 bytes with the name at 10.
+    const auto geoidFile = [](uint16_t sync, const std::string& model) {
+        BodyC body;
+        body.u16(6).u16(102).u16(0).u16(sync).u32(100);
+        BytesT block(50, 0);
+        std::copy(model.begin(), model.end(), block.begin() + 10);
+        for (unsigned char b : block) {
+            body.u8(b);
+        }
+        return body.bytes();
+    };
+    const std::string geoid = dir(CF_CARD, KIND_GEOID);
+    TestSupport::writeBytes(geoid + "alps.gem", geoidFile(0x9CAE, "ALPS2020"));
+    TestSupport::writeBytes(geoid + "bad.gem", geoidFile(0x1234, "WRONG"));
+    const BytesT reply =
+        ask(getRequest(9, {{PARAM_U8, CF_CARD, ""}, {PARAM_U8, 10, ""}, {PARAM_U8, 0, ""}}));
+    ReplyC list(reply);
+    ASSERT_EQ(list.subId(), 9u);
+    list.u8();  // sensor code
+    list.u32(); // serial number
+    EXPECT_EQ(list.u8(), 10u);
+    ASSERT_EQ(list.u8(), 1u) << "the file with the wrong sync value is left out";
+    EXPECT_EQ(list.text(), "ALPS2020");
+    EXPECT_EQ(list.text(), "alps");
+    EXPECT_EQ(ask(getRequest(9, {{PARAM_U8, CF_CARD, ""}, {PARAM_U8, 6, ""}})), ack(9, RESULT_REFUSED))
+        << "a type that is not listed";
 }
