@@ -114,6 +114,9 @@ protected:
         CycleTestStateC state;
         return state.read() == CPI::RC_OK ? state.cyclesExecuted : 0;
     }
+    // The state counts a cycle before the cycle's closing lines are written:
+    // the first cycle has ended once both are there.
+    bool firstCycleEnded() { return executedCycles() == 1 && !lineWith("Cycle stopped (").empty(); }
     std::string readReport()
     {
         if (!std::filesystem::exists(m_controller.getLogFilePath())) {
@@ -240,7 +243,7 @@ TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
     ASSERT_TRUE(engineReports(0x8, 0));
     stepClock(61);
     stepClock(60);
-    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; })) << readReport();
+    ASSERT_TRUE(waitFor([&] { return firstCycleEnded(); })) << readReport();
     EXPECT_TRUE(m_controller.isTestRunning());
     // The engine's checks pass, their marks under "passed"; tracking fails.
     for (const char* check : {"ME firmware version check", "ME status check"}) {
@@ -315,7 +318,7 @@ TEST_F(CycleTestTest, ObservationsOutOfStepEndTheCycleEarly)
         observation.status = 0x02;
         ASSERT_EQ(POS_ROV_NewObservation(observation), CPI::RC_OK);
     }
-    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return firstCycleEnded(); }));
     const std::string error = lineWith("Observation time difference error");
     EXPECT_NE(error.find("(100/0)"), std::string::npos) << error;
     EXPECT_EQ(error.find('X'), failedMark()) << error;
@@ -370,7 +373,7 @@ TEST_F(CycleTestTest, AnEngineErrorEndsTheCycleEarly)
 {
     ASSERT_TRUE(startFirstCycle());
     ASSERT_TRUE(engineReports(0x5, 0x100));
-    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; })) << readReport();
+    ASSERT_TRUE(waitFor([&] { return firstCycleEnded(); })) << readReport();
     EXPECT_EQ(lineWith("ME error").find('X'), failedMark()) << readReport();
     EXPECT_EQ(lineWith("ME Receiver Error"), "         ME Receiver Error 0x00000005, Status 0x00000100\r");
     EXPECT_NE(lineWith("Status: 1 / S: 0x04000001 / E: 0x00000002"), "") << readReport();
@@ -398,7 +401,7 @@ TEST_F(OldEngineCycleTestTest, AnOldFirmwareAndABadAlmanacFailTheirChecks)
     ASSERT_TRUE(engineReports(0x7, 0x40000));
     stepClock(61);
     stepClock(60);
-    ASSERT_TRUE(waitFor([&] { return executedCycles() == 1; })) << readReport();
+    ASSERT_TRUE(waitFor([&] { return firstCycleEnded(); })) << readReport();
     EXPECT_EQ(lineWith("Invalid ME firmware version (V2.110 Bld 5)").find('X'), failedMark()) << readReport();
     EXPECT_EQ(lineWith("Invalid almanac").find('X'), failedMark());
     EXPECT_EQ(lineWith("ME Receiver Error"), "         ME Receiver Error 0x00000007, Status 0x00040000\r");
