@@ -3,7 +3,10 @@
 // through the dispatcher with each of its masks.
 #include "Bss/Bss_Hal/BSS_HAL_FilePort.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
+#include "Cdv/Cdv_Mec/tests/MeasurementFrame.h"
 #include "Cio/Cio_Cmr/CIO_CMR_CMRConsumer.h"
 #include "Cio/Cio_Cmr/CIO_CMR_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
@@ -13,6 +16,8 @@
 #include "Cio/Cio_Rtcm2/CIO_RTCM2_RTCM2Decoder.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_Frame.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3Consumer.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/tests/RinexObs.h"
 #include "Qmn/QMN_DBG_ReplayDispatcher.h"
 
@@ -341,4 +346,98 @@ TEST(ReplayDispatcher, WrappedMessagesLongerThanTheirFrameAreDropped)
     // A sound frame still passes afterwards.
     dispatcher.procMsg(BodyC().u8(0x00).u8(0x03).u8(0x3E).u8(0xC0).u8(0x00).frame(0xC3).data());
     EXPECT_EQ(seen.counts(), (CountsT{{"rtcm3 1004", 1}}));
+}
+
+namespace {
+
+// The rover store's epochs, as the position engine is told of them.
+class RoverEpochsC : public BSS::TSK::ObserverC {
+public:
+    RoverEpochsC() { attach(POS::ROV::getObservationSubject()); }
+    ~RoverEpochsC() override { detach(); }
+    void update(unsigned short handle, unsigned long) override
+    {
+        POS_OBSERVATION o{};
+        if (POS_ROV_GetObservation(handle, &o) == CPI::RC_OK) {
+            std::lock_guard lock(m_mutex);
+            m_epochs.push_back(o);
+        }
+    }
+    std::vector<POS_OBSERVATION> epochs()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_epochs;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<POS_OBSERVATION> m_epochs;
+};
+
+} // namespace
+
+// The receiver's own measurements in a recorded log: replayed, they reach
+// the rover store through the measurement engine's controller as the
+// engine's live messages would, phase and code intact.
+TEST(ReplayDispatcher, ReplayedMeasurementsReachTheRoverStore)
+{
+    TS_REQUIRE_DATA("gnss/30400920.05o");
+    constexpr size_t EPOCHS = 12;
+    BSS::TSK::TEST::ensureTaskManager();
+    const auto file = PosTest::readRinexObs(TestSupport::dataPath("gnss/30400920.05o").string(), 0, EPOCHS);
+    ASSERT_EQ(file.epochs.size(), EPOCHS);
+    BytesT log;
+    std::map<CDV::MEC::TEST::AmbiguityKeyT, double> ambiguities;
+    for (const POS_OBSERVATION& o : file.epochs) {
+        append(log, BodyC().u8(2).u32(static_cast<uint32_t>(o.time.getMilliseconds())).u16(o.time.getWeek()).frame(0xB1));
+        append(log, CDV::MEC::TEST::measurementFrame(o, ambiguities));
+    }
+    append(log, BodyC().u8(0).frame(END_MARK));
+
+    TestSupport::TempDir dir("replay");
+    const auto path = dir / "rover.qx2";
+    TestSupport::writeBytes(path, log);
+    auto* port = new BSS::HAL::FilePortC(path.c_str(), 39);
+    auto* task = new BSS::HAL::ReaderTaskC(2, port);
+    RoverEpochsC rover;
+    SeenC seen;
+    QX2SeenC endMark(seen);
+    {
+        // Passive, as the system makes it for a replay.
+        CDV::MEC::MeasEngControllerC engine(nullptr, true);
+        engine.init(BSS::TSK::StartModeT{});
+        engine.start(BSS::TSK::StartModeT{});
+        ReplayDispatcherC dispatcher(port, task, 0x02, GpsC());
+        engine.setQX2Reader(dispatcher.getQX2Reader());
+        dispatcher.getQX2Reader()->attach(&endMark);
+        dispatcher.init(BSS::TSK::StartModeT{});
+        dispatcher.start(BSS::TSK::StartModeT{});
+        EXPECT_TRUE(seen.waitForEnd());
+        dispatcher.stop(BSS::TSK::StopModeT{});
+        EXPECT_TRUE(dispatcher.waitForStop(5000));
+        dispatcher.cleanup(BSS::TSK::StopModeT{});
+        engine.stop(BSS::TSK::StopModeT{});
+        engine.waitForStop(5000);
+        engine.cleanup(BSS::TSK::StopModeT{});
+    }
+    GpsC::c_llSysTimeOffset = 0;
+
+    const std::vector<POS_OBSERVATION> got = rover.epochs();
+    ASSERT_EQ(got.size(), EPOCHS);
+    for (size_t e = 0; e < EPOCHS; ++e) {
+        const POS_OBSERVATION& want = file.epochs[e];
+        SCOPED_TRACE("epoch " + std::to_string(e));
+        EXPECT_EQ(got[e].time, want.time);
+        for (int i = 0; i < POS_OBS_CHANNELS; ++i) {
+            const POS_OBS_CHANNEL& w = want.chan[i];
+            const POS_OBS_CHANNEL& g = got[e].chan[i];
+            EXPECT_EQ(g.uiPrn, w.uiPrn) << "channel " << i;
+            if (w.uiPrn == 0) {
+                continue;
+            }
+            const double lambda = CDV::MEC::TEST::wavelengthOf(w);
+            EXPECT_NEAR(g.phase + ambiguities.at({w.uiPrn, POS_ChannelSignal(w)}), w.phase, 1e-4) << "channel " << i;
+            EXPECT_NEAR(g.range, w.range, lambda / 32.0) << "channel " << i;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
+#include "Cdv/Cdv_Mec/tests/MeasurementFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
@@ -400,51 +401,9 @@ TEST_F(MeasEngControllerTest, DownloadBlocksAreRepeatedOnRequestAndRejectsAreRep
 namespace {
 
 constexpr size_t RINEX_EPOCHS = 12;
-constexpr uint8_t TIME_STATUS = 100;
-constexpr float CN0 = 45.25f;
-constexpr uint8_t QUALITY = 0x53;
-using AmbiguityKeyT = std::pair<unsigned, unsigned>;
-
-double wavelengthOf(const POS_OBS_CHANNEL& c)
-{
-    return POS_ChannelSignal(c) == POS_SIG_L2 ? 299792458.0 / 1227.60e6 : 299792458.0 / 1575.42e6;
-}
-
-// The engine's measurement message of one epoch of the file. The message
-// carries the phase and the code as an offset from it, so the file's
-// arbitrary whole-cycle phase is moved near the code at each satellite's
-// first epoch (`ambiguities` keeps the shift).
-BytesT measurementFrame(const POS_OBSERVATION& o, std::map<AmbiguityKeyT, double>& ambiguities, uint8_t timeKind = 0)
-{
-    BodyC b;
-    b.u8(13).u8(23).u8(CIO::QX2::MSG0D_FLAG_DOPPLER | timeKind << 3);
-    b.u32(o.time.getMilliseconds()).u16(o.time.getWeek()).u8(TIME_STATUS);
-    for (const POS_OBS_CHANNEL& c : o.chan) {
-        if (c.uiPrn == 0) {
-            continue;
-        }
-        const double lambda = wavelengthOf(c);
-        const unsigned kind = POS_ChannelSignal(c);
-        auto [it, fresh] = ambiguities.try_emplace({c.uiPrn, kind}, 0.0);
-        if (fresh) {
-            it->second = std::round(c.phase - c.range / lambda);
-        }
-        const double phase = c.phase - it->second;
-        double whole = std::floor(phase);
-        long fraction = std::lround((phase - whole) * 65536.0);
-        if (fraction == 65536) {
-            whole += 1;
-            fraction = 0;
-        }
-        const double sent = whole + fraction / 65536.0;
-        const long offset = std::lround((c.range / lambda - sent) * 32.0);
-        const uint32_t status = c.chan | kind << 5 | 0x80u | 1u << 25 | ((c.flags & 1) ? 1u << 10 : 0);
-        b.u32(status).u8(c.uiPrn).f32(CN0).u8(QUALITY).u8(0).u32(static_cast<uint32_t>(whole));
-        b.u16(static_cast<unsigned>(fraction)).u16(static_cast<uint16_t>(static_cast<int16_t>(offset)));
-        b.u32(static_cast<uint32_t>(CIO::QX2::MSG0D_NO_DOPPLER));
-    }
-    return b.frame(0x0D);
-}
+constexpr uint8_t TIME_STATUS = MEASUREMENT_TIME_STATUS;
+constexpr float CN0 = MEASUREMENT_CN0;
+constexpr uint8_t QUALITY = MEASUREMENT_QUALITY;
 
 } // namespace
 
