@@ -6,7 +6,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
-#include "Cdv/Cdv_Mec/tests/MeasurementFrame.h"
+#include "Cdv/Cdv_Mec/tests/EngineMessages.h"
 #include "Cio/Cio_Cmr/CIO_CMR_CMRConsumer.h"
 #include "Cio/Cio_Cmr/CIO_CMR_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
@@ -18,7 +18,9 @@
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3Consumer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ctl/tests/RinexObs.h"
+#include "Pos/Pos_Orb/tests/RinexNav.h"
 #include "Qmn/QMN_DBG_ReplayDispatcher.h"
 
 #include "TestSupport.h"
@@ -376,20 +378,33 @@ private:
 
 } // namespace
 
-// The receiver's own measurements in a recorded log: replayed, they reach
-// the rover store through the measurement engine's controller as the
-// engine's live messages would, phase and code intact.
-TEST(ReplayDispatcher, ReplayedMeasurementsReachTheRoverStore)
+// The receiver's own measurements and broadcast ephemerides in a recorded
+// log: replayed, they reach the rover and satellite stores through the
+// measurement engine's controller as the engine's live messages would,
+// phase, code and orbit intact.
+TEST(ReplayDispatcher, ReplayedMeasurementsAndEphemeridesReachTheirStores)
 {
     TS_REQUIRE_DATA("gnss/30400920.05o");
+    TS_REQUIRE_DATA("gnss/30400920.05n");
     constexpr size_t EPOCHS = 12;
     BSS::TSK::TEST::ensureTaskManager();
     const auto file = PosTest::readRinexObs(TestSupport::dataPath("gnss/30400920.05o").string(), 0, EPOCHS);
     ASSERT_EQ(file.epochs.size(), EPOCHS);
+    // The latest ephemeris of each satellite, as the engine would hand it on.
+    std::map<uint8_t, POS_SAT_EPHEMERIS> latest;
+    for (const POS_SAT_EPHEMERIS& e : PosTest::readRinexNav(TestSupport::dataPath("gnss/30400920.05n").string())) {
+        latest[e.prn] = e;
+    }
+    ASSERT_FALSE(latest.empty());
     BytesT log;
     std::map<CDV::MEC::TEST::AmbiguityKeyT, double> ambiguities;
     for (const POS_OBSERVATION& o : file.epochs) {
         append(log, BodyC().u8(2).u32(static_cast<uint32_t>(o.time.getMilliseconds())).u16(o.time.getWeek()).frame(0xB1));
+        if (&o == &file.epochs.front()) {
+            for (const auto& [prn, e] : latest) {
+                append(log, CDV::MEC::TEST::ephemerisFrame(e));
+            }
+        }
         append(log, CDV::MEC::TEST::measurementFrame(o, ambiguities));
     }
     append(log, BodyC().u8(0).frame(END_MARK));
@@ -439,5 +454,20 @@ TEST(ReplayDispatcher, ReplayedMeasurementsReachTheRoverStore)
             EXPECT_NEAR(g.phase + ambiguities.at({w.uiPrn, POS_ChannelSignal(w)}), w.phase, 1e-4) << "channel " << i;
             EXPECT_NEAR(g.range, w.range, lambda / 32.0) << "channel " << i;
         }
+    }
+    for (const auto& [prn, want] : latest) {
+        SCOPED_TRACE("PRN " + std::to_string(prn));
+        POS_SAT_EPHEMERIS e{};
+        ASSERT_EQ(POS_SAT_GetEphemeris(prn, want.iode, &e), CPI::RC_OK);
+        EXPECT_EQ(e.week, want.week);
+        EXPECT_EQ(e.iodc, want.iodc);
+        EXPECT_EQ(e.toe, want.toe);
+        EXPECT_EQ(e.toc, want.toc);
+        EXPECT_EQ(e.m0, want.m0);
+        EXPECT_EQ(e.sqrt_a, want.sqrt_a);
+        EXPECT_EQ(e.omega, want.omega);
+        EXPECT_EQ(e.cis, want.cis);
+        EXPECT_EQ(e.af0, want.af0);
+        EXPECT_EQ(e.af2, want.af2);
     }
 }

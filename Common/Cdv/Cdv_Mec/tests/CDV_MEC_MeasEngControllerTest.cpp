@@ -7,7 +7,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
-#include "Cdv/Cdv_Mec/tests/MeasurementFrame.h"
+#include "Cdv/Cdv_Mec/tests/EngineMessages.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"

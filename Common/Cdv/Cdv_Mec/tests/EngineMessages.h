@@ -1,7 +1,8 @@
 #pragma once
-// The measurement engine's measurement message (0x0D) of one epoch of a
-// RINEX observation file, as a real engine would send it: the phase of each
-// signal and the code as an offset from it.
+// Messages of the measurement engine made from RINEX files, as a real
+// engine would send them: the measurement message (0x0D) of one epoch, the
+// phase of each signal and the code as an offset from it, and the
+// navigation record message (0x88) of one broadcast ephemeris.
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
 #include "Cio/Cio_Qx2/tests/CIO_QX2_MessageRecorder.h"
@@ -61,6 +62,26 @@ inline std::vector<unsigned char> measurementFrame(const POS_OBSERVATION& o,
         b.u32(static_cast<uint32_t>(CIO::QX2::MSG0D_NO_DOPPLER));
     }
     return b.frame(0x0D);
+}
+
+// The ephemeris record of message 0x88 (with its three extension bytes).
+inline std::vector<unsigned char> ephemerisFrame(const POS_SAT_EPHEMERIS& e)
+{
+    CIO::QX2::TEST::BodyC b;
+    b.u8(CIO::QX2::MSG88_EXTENSION | CIO::QX2::MSG88_EPHEMERIS).u8(e.prn).u8(e.valid);
+    b.u16(static_cast<uint16_t>(e.health)).u16(e.week).u16(e.iodc);
+    for (uint16_t word : e.producer) {
+        b.u16(word);
+    }
+    b.u16(static_cast<uint16_t>(e.iode)).f32(e.tgd).f64(e.m0).f32(e.delta_n);
+    for (double value : {e.e, e.sqrt_a, e.omega0, e.i0, e.omega}) {
+        b.f64(value);
+    }
+    for (float value : {e.omega_dot, e.idot, e.cuc, e.cus, e.crc, e.crs, e.cic, e.cis}) {
+        b.f32(value);
+    }
+    b.u32(e.toe).u32(e.toc).f32(e.af0).f32(e.af1).f32(e.af2).u8(0).u8(0).u8(0);
+    return b.frame(0x88);
 }
 
 } // namespace CDV::MEC::TEST
