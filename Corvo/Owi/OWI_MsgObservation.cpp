@@ -55,6 +55,11 @@ MsgObservationC::MsgObservationC(bool binary, unsigned char msgId, unsigned char
                                  bool active)
     : MsgBaseC(binary, msgId, rate, subController, active), m_rateController(rate, rateControllerOf(subController))
 {
+    if (rate == RATE_ONCE) {
+        // A once-only answer sends the newest epoch as read and is gone
+        // before a later epoch's notification could reach it.
+        return;
+    }
     long rc = CPI::RC_OK;
     m_preprocessor = std::make_unique<POS_CTL_OBS_PREPROCESSOR>(PREPROCESSOR_NAME, &rc);
     if (rc != CPI::RC_OK) {
@@ -62,9 +67,6 @@ MsgObservationC::MsgObservationC(bool binary, unsigned char msgId, unsigned char
     }
     if (BSS::TSK::SubjectC* epochs = POS::ROV::getObservationSubject()) {
         epochs->attach(&m_eventObserver);
-    }
-    if (rate == RATE_ONCE) {
-        return;
     }
     QSS::HAL::CorvoNvRamControllerC* nvram = subController->getContainer().getNvRamController();
     const uint8_t mode = userDataByte(nvram, PREPROCESSING_BLOCK, 0);
