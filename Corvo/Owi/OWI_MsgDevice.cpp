@@ -24,11 +24,6 @@ namespace {
 
 using CDV::COM::copyText;
 
-constexpr unsigned short TYPE_GENERIC_RADIO = 1006;
-constexpr unsigned short TYPE_MODEM = 1007;
-constexpr unsigned short TYPE_GSM_PHONE = 1008;
-constexpr unsigned short TYPE_US_PHONE = 1009;
-constexpr unsigned short TYPE_GATEWAY = 1018;
 // Phone states while a connection stands.
 constexpr unsigned short STATE_CONNECTING = 8;
 constexpr unsigned short STATE_CONNECTED = 9;

@@ -13,25 +13,6 @@ namespace {
 
 constexpr unsigned char GENERATOR_BUILT_IN = 1;
 
-// Device types of the receiver's device kinds.
-enum : unsigned short {
-    TYPE_SERIAL = 0,
-    TYPE_TERMINAL = 1,
-    TYPE_FIRST_INSTRUMENT = 2,
-    TYPE_LAST_INSTRUMENT = 6,
-    TYPE_FIRST_RADIO = 1000,
-    TYPE_GENERIC_RADIO = 1006,
-    TYPE_MODEM = 1007,
-    TYPE_GSM_PHONE = 1008,
-    TYPE_US_PHONE = 1009,
-    TYPE_FIRST_HIDDEN_POINT = 1010,
-    TYPE_LAST_HIDDEN_POINT = 1014,
-    TYPE_METEO = 1015,
-    TYPE_FIRST_TILT = 1016,
-    TYPE_LAST_TILT = 1017,
-    TYPE_GATEWAY = 1018,
-};
-
 struct NamedModelT {
     const char* name;
     unsigned char model;
@@ -43,6 +24,17 @@ constexpr NamedModelT PHONE_MODELS[] = {
 };
 constexpr NamedModelT MODEM_MODELS[] = {{"U.S.Robotics 56K", 2}, {"Modem", 1}};
 constexpr NamedModelT METEO_MODELS[] = {{"Meteo Met3A", 1}};
+
+template <std::size_t N>
+const char* nameByModel(unsigned char model, const NamedModelT (&table)[N])
+{
+    for (const NamedModelT& entry : table) {
+        if (entry.model == model) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
 
 template <std::size_t N>
 unsigned char modelByName(const char* name, const NamedModelT (&table)[N])
@@ -86,6 +78,16 @@ unsigned char deviceKind(unsigned short type, DeviceReplyT reply)
     case TYPE_METEO: return 8;
     case TYPE_GATEWAY: return 11;
     default: return NO_DEVICE_KIND;
+    }
+}
+
+const char* dialerModelName(unsigned short deviceType, unsigned char model)
+{
+    switch (deviceType) {
+    case TYPE_MODEM: return nameByModel(model, MODEM_MODELS);
+    case TYPE_GSM_PHONE:
+    case TYPE_US_PHONE: return nameByModel(model, PHONE_MODELS);
+    default: return nullptr;
     }
 }
 

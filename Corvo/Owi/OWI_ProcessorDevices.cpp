@@ -13,6 +13,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_MsgDeviceKind.h"
 #include "Owi/OWI_Processor.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -76,28 +77,6 @@ constexpr ModelT RADIO_TYPES[] = {{1, 1003}, {2, 1004}, {3, 1002}, {6, 1005}, {7
 constexpr ModelT HIDDEN_POINT_KINDS[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 1}};
 constexpr unsigned short HIDDEN_POINT_TYPE_OF_KIND[] = {1014, 1013, 1011, 1010};
 
-// Factory devices whose AT commands a named model takes.
-struct NamedModelT {
-    unsigned char model;
-    const char16_t* name;
-};
-constexpr NamedModelT PHONE_MODELS[] = {
-    {3, u"Siemens M20"}, {4, u"Siemens S25/S35i"}, {8, u"Siemens TC35"},
-    {9, u"Siemens MC45"}, {10, u"Ericsson DM25"}, {11, u"Wavecom M1200"},
-};
-constexpr NamedModelT MODEM_MODELS[] = {{1, u"Modem"}, {2, u"U.S.Robotics 56K"}};
-
-template <std::size_t N>
-const char16_t* modelName(const NamedModelT (&table)[N], unsigned char model)
-{
-    for (const NamedModelT& entry : table) {
-        if (entry.model == model) {
-            return entry.name;
-        }
-    }
-    return nullptr;
-}
-
 // Modem speeds in bit/s by index.
 constexpr unsigned long MODEM_SPEEDS[] = {0, 2400, 4800, 9600, 14400, 19200};
 
@@ -136,15 +115,15 @@ unsigned short deviceTypeOf(unsigned char deviceClass, unsigned char model)
     unsigned short value = 0;
     switch (deviceClass) {
     case CLASS_RADIO: return lookUp(RADIO_TYPES, model, value) ? value : 0;
-    case CLASS_GSM_PHONE: return 1008;
-    case CLASS_MODEM: return 1007;
+    case CLASS_GSM_PHONE: return TYPE_GSM_PHONE;
+    case CLASS_MODEM: return TYPE_MODEM;
     case CLASS_HIDDEN_POINT: return lookUp(HIDDEN_POINT_KINDS, model, value) ? HIDDEN_POINT_TYPE_OF_KIND[value] : 0;
-    case CLASS_METEO: return 1015;
-    case CLASS_TILT: return model == 0 ? 1016 : 1017;
+    case CLASS_METEO: return TYPE_METEO;
+    case CLASS_TILT: return model == 0 ? TYPE_FIRST_TILT : TYPE_LAST_TILT;
     case CLASS_SPECIAL: return 2000;
-    case CLASS_GATEWAY: return 1018;
-    case CLASS_TERMINAL: return 1;
-    case CLASS_US_PHONE: return 1009;
+    case CLASS_GATEWAY: return TYPE_GATEWAY;
+    case CLASS_TERMINAL: return TYPE_TERMINAL;
+    case CLASS_US_PHONE: return TYPE_US_PHONE;
     default: return 0;
     }
 }
@@ -164,15 +143,14 @@ bool copyCommands(CCF::ITF::PhoneProxyC& phone, const char* init1, const char* i
 
 // Model 0 takes the request's AT commands, a named model those of its
 // factory device; any other model fails.
-template <std::size_t N>
 bool applyCommands(CCF::ITF::PhoneProxyC& phone, CCF::ITF::DeviceProxyCollectionC& devices,
-                   const DcfRequestT& request, const NamedModelT (&models)[N])
+                   const DcfRequestT& request)
 {
     if (request.model == 0) {
         return copyCommands(phone, request.init1, request.init2, request.dial, request.hangUp, request.escape);
     }
-    const char16_t* name = modelName(models, request.model);
-    DeviceProxyPtrT factory = name != nullptr ? devices.findByName(name) : DeviceProxyPtrT();
+    const char* name = dialerModelName(deviceTypeOf(request.deviceClass, request.model), request.model);
+    DeviceProxyPtrT factory = name != nullptr ? findDevice(devices, name) : DeviceProxyPtrT();
     auto* model = dynamic_cast<CCF::ITF::PhoneProxyC*>(factory.get());
     if (model == nullptr) {
         return false;
@@ -227,11 +205,11 @@ bool applySettings(CCF::ITF::DeviceProxyC& device, CCF::ITF::DeviceProxyCollecti
         auto* phone = dynamic_cast<CCF::ITF::PhoneProxyC*>(&device);
         return phone != nullptr && (request.pin[0] == '\0' || phone->setPin(request.pin) == CPI::RC_OK) &&
                (request.puk[0] == '\0' || phone->setPuk(request.puk) == CPI::RC_OK) &&
-               applyCommands(*phone, devices, request, PHONE_MODELS);
+               applyCommands(*phone, devices, request);
     }
     case CLASS_MODEM: {
         auto* modem = dynamic_cast<CCF::ITF::PhoneProxyC*>(&device);
-        return modem != nullptr && applyCommands(*modem, devices, request, MODEM_MODELS);
+        return modem != nullptr && applyCommands(*modem, devices, request);
     }
     case CLASS_HIDDEN_POINT: {
         auto* hiddenPoint = dynamic_cast<QCF::ITF::HiddenPointProxyC*>(&device);
