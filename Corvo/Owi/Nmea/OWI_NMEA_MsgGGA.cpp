@@ -2,8 +2,6 @@
 
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
-#include "Owi/Nmea/OWI_NMEA_Format.h"
-#include "Owi/OWI_SubController.h"
 #include "Pos/Pos_Uti/POS_UTI_Utilities.h"
 #include "Qcf/QCF_RtmeConfig.h"
 
@@ -60,14 +58,14 @@ bool hasRtmeInEntries()
 
 MsgGGAC::MsgGGAC(unsigned char msgId, unsigned char rate, SubControllerC* subController, bool active,
                  bool holdLastPosition, bool requireActiveInput)
-    : MsgNMEAPositionBaseC(msgId, rate, subController, active), m_holdLastPosition(holdLastPosition),
+    : MsgRecordSentenceC(msgId, rate, subController, active), m_holdLastPosition(holdLastPosition),
       m_requireActiveInput(requireActiveInput)
 {
 }
 
 MsgGGAC::MsgGGAC(unsigned char msgId, unsigned char rate, SubControllerC* subController,
                  const QCF::NmeaMessageCfgT& entry, const char* talker)
-    : MsgNMEAPositionBaseC(msgId, rate, subController, entry, talker), m_holdLastPosition(false),
+    : MsgRecordSentenceC(msgId, rate, subController, entry, talker), m_holdLastPosition(false),
       m_requireActiveInput(false)
 {
 }
@@ -173,14 +171,6 @@ void MsgGGAC::fillStation(const POS::GPSMeasDataC& meas)
         m_record.age = static_cast<float>(SDI::GPSTimeC::absDiff(last, meas.time).getAsMilliseconds() * 0.001);
         m_record.flags |= GgaRecordT::AGE;
     }
-}
-
-long MsgGGAC::output()
-{
-    if (!isActive()) {
-        return 0;
-    }
-    return encodeGGA(getSubController()->getTextEncoder(), m_record, getTalker());
 }
 
 MsgGGAReplyC::MsgGGAReplyC(unsigned char msgId, unsigned char rate, SubControllerC* subController,

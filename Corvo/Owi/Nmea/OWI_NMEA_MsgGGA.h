@@ -8,13 +8,13 @@
 // with hold-last-position the position of the last sent sentence is
 // repeated until the receiver has moved 50 m from it (horizontally, or
 // upwards).
+#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/Nmea/OWI_NMEA_MsgNMEAPositionBase.h"
-#include "Owi/Nmea/OWI_NMEA_MsgRecords.h"
 #include "Owi/Nmea/OWI_NMEA_PositionFields.h"
 
 namespace OWI::NMEA {
 
-class MsgGGAC : public MsgNMEAPositionBaseC {
+class MsgGGAC : public MsgRecordSentenceC<GgaRecordT, encodeGGA> {
 public:
     MsgGGAC(unsigned char msgId, unsigned char rate, SubControllerC* subController, bool active,
             bool holdLastPosition = false, bool requireActiveInput = false);
@@ -22,12 +22,8 @@ public:
             const char* talker);
 
     long request(unsigned short event, unsigned long param) override;
-    long output() override;
-
-    const GgaRecordT& getRecord() const { return m_record; }
 
 protected:
-    void clearRecord() override { m_record = GgaRecordT(); }
     void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
 
 private:
@@ -39,7 +35,6 @@ private:
     bool holdLastPosition(const POS::PositionC& position);
     void fillStation(const POS::GPSMeasDataC& meas);
 
-    GgaRecordT m_record;
     bool m_holdLastPosition;
     bool m_requireActiveInput;
     GgaRecordT m_lastRecord;

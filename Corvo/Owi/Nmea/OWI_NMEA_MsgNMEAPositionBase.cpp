@@ -266,6 +266,11 @@ void MsgNMEAPositionBaseC::scheduleOutput(const SDI::GPSTimeC* epoch)
     }
 }
 
+EncoderC& MsgNMEAPositionBaseC::getTextEncoder() const
+{
+    return getSubController()->getTextEncoder();
+}
+
 void rerateSentence(MsgBaseC& message, const MsgSetupT& spec)
 {
     static_cast<MsgNMEAPositionBaseC&>(message).setRate(spec.rate);

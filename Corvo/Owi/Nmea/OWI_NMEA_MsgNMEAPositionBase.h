@@ -28,6 +28,8 @@ struct NmeaMessageCfgT;
 
 namespace OWI::NMEA {
 
+class EncoderC;
+
 class MsgNMEAPositionBaseC : public MsgBaseC, public PositionRateControllerC {
 public:
     enum TriggerT : uint8_t { TRIGGER_PLAIN = 0, TRIGGER_TIMED = 1, TRIGGER_NEW_POSITION = 2, TRIGGER_EVENT = 3 };
@@ -78,6 +80,8 @@ protected:
     // `epoch` (from the next output time when there is none).
     void scheduleOutput(const SDI::GPSTimeC* epoch);
     CSC::CommonStatusControllerC* getStatusController() const { return m_statusController; }
+    // The port's text encoder the sentence is written with.
+    EncoderC& getTextEncoder() const;
 
 private:
     void init();
@@ -98,6 +102,22 @@ private:
     bool m_onPositionSubject = false;
     bool m_onEventSubject = false;
     BSS::TSK::TimeServiceRequestC m_delayTimer;
+};
+
+// A sentence with its record, cleared before every sentence and printed by
+// `Encode` (OWI_NMEA_Format.h) with the sentence's talker while output is
+// enabled; the class fills it.
+template <class RecordT, unsigned short (*Encode)(EncoderC&, const RecordT&, const char*)>
+class MsgRecordSentenceC : public MsgNMEAPositionBaseC {
+public:
+    using MsgNMEAPositionBaseC::MsgNMEAPositionBaseC;
+    long output() override { return isActive() ? Encode(getTextEncoder(), m_record, getTalker()) : 0; }
+    const RecordT& getRecord() const { return m_record; }
+
+protected:
+    void clearRecord() override { m_record = RecordT(); }
+
+    RecordT m_record;
 };
 
 // The message table's factory of a sentence class (OWI_MessageFactory.h):

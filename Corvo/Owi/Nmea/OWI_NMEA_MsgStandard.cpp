@@ -4,9 +4,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
-#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/Nmea/OWI_NMEA_PositionFields.h"
-#include "Owi/OWI_SubController.h"
 #include "Pos/Pos_Uti/POS_UTI_Utilities.h"
 #include "Qcf/QCF_PositionConfig.h"
 
@@ -83,11 +81,6 @@ void MsgGLLC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
     m_record.valid = true;
 }
 
-long MsgGLLC::output()
-{
-    return isActive() ? encodeGLL(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
-}
-
 void MsgGNSC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas)
 {
     utcTimeOfDay(meas.time, m_record.time);
@@ -129,11 +122,6 @@ void MsgGNSC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
     }
 }
 
-long MsgGNSC::output()
-{
-    return isActive() ? encodeGNS(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
-}
-
 void MsgVTGC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas)
 {
     SDI::VelocityC velocity;
@@ -153,11 +141,6 @@ void MsgVTGC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
     m_record.mode = modeOf(VTG_MODES, solutionOf(position));
 }
 
-long MsgVTGC::output()
-{
-    return isActive() ? encodeVTG(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
-}
-
 void MsgGSAC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas)
 {
     SDI::GPSDOPsImplC dops;
@@ -175,11 +158,6 @@ void MsgGSAC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
         }
     }
     m_record.valid = true;
-}
-
-long MsgGSAC::output()
-{
-    return isActive() ? encodeGSA(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
 }
 
 long MsgGSVC::request(unsigned short, unsigned long)
@@ -222,11 +200,6 @@ void MsgGSVC::fillRecord(const POS::PositionC&, const POS::GPSMeasDataC&)
     }
 }
 
-long MsgGSVC::output()
-{
-    return isActive() ? encodeGSV(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
-}
-
 long MsgZDAC::request(unsigned short, unsigned long)
 {
     if (!isActive()) {
@@ -251,11 +224,6 @@ void MsgZDAC::fillRecord(const POS::PositionC&, const POS::GPSMeasDataC&)
     m_record.zoneHours = static_cast<uint8_t>(std::abs(shift / 60));
     m_record.zoneMinutes = static_cast<uint8_t>(std::abs(shift % 60));
     m_record.zoneNotPositive = shift <= 0;
-}
-
-long MsgZDAC::output()
-{
-    return isActive() ? encodeZDA(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
 }
 
 } // namespace OWI::NMEA

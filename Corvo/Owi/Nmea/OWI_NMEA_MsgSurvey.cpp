@@ -1,8 +1,6 @@
 #include "Owi/Nmea/OWI_NMEA_MsgSurvey.h"
 
-#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/Nmea/OWI_NMEA_PositionFields.h"
-#include "Owi/OWI_SubController.h"
 
 namespace OWI::NMEA {
 
@@ -87,19 +85,14 @@ void MsgGGQC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
     }
 }
 
-long MsgGGQC::output()
-{
-    return isActive() ? encodeGGQ(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
-}
-
 MsgGGKC::MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subController, bool active, bool ptnlHeader)
-    : MsgSurveySentenceC(msgId, rate, subController, active), m_ptnlHeader(ptnlHeader)
+    : MsgNMEAPositionBaseC(msgId, rate, subController, active), m_ptnlHeader(ptnlHeader)
 {
 }
 
 MsgGGKC::MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subController,
                  const QCF::NmeaMessageCfgT& entry, const char* talker, bool ptnlHeader)
-    : MsgSurveySentenceC(msgId, rate, subController, entry, talker), m_ptnlHeader(ptnlHeader)
+    : MsgNMEAPositionBaseC(msgId, rate, subController, entry, talker), m_ptnlHeader(ptnlHeader)
 {
 }
 
@@ -135,7 +128,7 @@ void MsgGGKC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
 
 long MsgGGKC::output()
 {
-    return isActive() ? encodeGGK(getSubController()->getTextEncoder(), m_record, getTalker(), m_ptnlHeader) : 0;
+    return isActive() ? encodeGGK(getTextEncoder(), m_record, getTalker(), m_ptnlHeader) : 0;
 }
 
 void MsgLLQC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas)
@@ -145,21 +138,11 @@ void MsgLLQC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
     fillCoordinateQuality(position, m_record);
 }
 
-long MsgLLQC::output()
-{
-    return isActive() ? encodeLLQ(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
-}
-
 void MsgLLKC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas)
 {
     fillCommon(meas, m_record);
     fillGrid(position, m_record);
     fillDop(meas, &SDI::GPSDOPsImplC::getGDOP, m_record);
-}
-
-long MsgLLKC::output()
-{
-    return isActive() ? encodeLLK(getSubController()->getTextEncoder(), m_record, getTalker()) : 0;
 }
 
 MsgLLKReplyC::MsgLLKReplyC(unsigned char msgId, unsigned char rate, SubControllerC* subController,

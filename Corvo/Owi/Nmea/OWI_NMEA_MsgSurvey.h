@@ -4,33 +4,20 @@
 // reply that reports a given position. GGQ and LLQ carry the
 // three-dimensional coordinate quality, GGK and LLK a dilution of
 // precision.
+#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/Nmea/OWI_NMEA_MsgNMEAPositionBase.h"
-#include "Owi/Nmea/OWI_NMEA_MsgRecords.h"
 
 namespace OWI::NMEA {
 
-// What the four share: one record, cleared before every sentence.
-class MsgSurveySentenceC : public MsgNMEAPositionBaseC {
+class MsgGGQC : public MsgRecordSentenceC<SurveyRecordT, encodeGGQ> {
 public:
-    using MsgNMEAPositionBaseC::MsgNMEAPositionBaseC;
-    const SurveyRecordT& getRecord() const { return m_record; }
-
-protected:
-    void clearRecord() override { m_record = SurveyRecordT(); }
-
-    SurveyRecordT m_record;
-};
-
-class MsgGGQC : public MsgSurveySentenceC {
-public:
-    using MsgSurveySentenceC::MsgSurveySentenceC;
-    long output() override;
+    using MsgRecordSentenceC::MsgRecordSentenceC;
 
 protected:
     void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
 };
 
-class MsgGGKC : public MsgSurveySentenceC {
+class MsgGGKC : public MsgNMEAPositionBaseC {
 public:
     // `ptnlHeader`: the "$PTNL,GGK" form.
     MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subController, bool active, bool ptnlHeader);
@@ -41,27 +28,28 @@ public:
 
     long output() override;
     bool hasPtnlHeader() const { return m_ptnlHeader; }
+    const SurveyRecordT& getRecord() const { return m_record; }
 
 protected:
+    void clearRecord() override { m_record = SurveyRecordT(); }
     void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
 
 private:
+    SurveyRecordT m_record;
     bool m_ptnlHeader;
 };
 
-class MsgLLQC : public MsgSurveySentenceC {
+class MsgLLQC : public MsgRecordSentenceC<SurveyRecordT, encodeLLQ> {
 public:
-    using MsgSurveySentenceC::MsgSurveySentenceC;
-    long output() override;
+    using MsgRecordSentenceC::MsgRecordSentenceC;
 
 protected:
     void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
 };
 
-class MsgLLKC : public MsgSurveySentenceC {
+class MsgLLKC : public MsgRecordSentenceC<SurveyRecordT, encodeLLK> {
 public:
-    using MsgSurveySentenceC::MsgSurveySentenceC;
-    long output() override;
+    using MsgRecordSentenceC::MsgRecordSentenceC;
 
 protected:
     void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
