@@ -173,17 +173,4 @@ void MsgGGAC::fillStation(const POS::GPSMeasDataC& meas)
     }
 }
 
-MsgGGAReplyC::MsgGGAReplyC(unsigned char msgId, unsigned char rate, SubControllerC* subController,
-                           const POS::PositionC& position, const POS::GPSMeasDataC& meas)
-    : MsgGGAC(msgId, rate, subController, true), m_position(position), m_meas(meas)
-{
-}
-
-unsigned char MsgGGAReplyC::getPosition(POS::PositionC& position, POS::GPSMeasDataC& meas)
-{
-    position = m_position;
-    meas = m_meas;
-    return SEND_POSITION;
-}
-
 } // namespace OWI::NMEA

@@ -42,16 +42,6 @@ private:
     bool m_haveLast = false;
 };
 
-class MsgGGAReplyC : public MsgGGAC {
-public:
-    MsgGGAReplyC(unsigned char msgId, unsigned char rate, SubControllerC* subController,
-                 const POS::PositionC& position, const POS::GPSMeasDataC& meas);
-
-    unsigned char getPosition(POS::PositionC& position, POS::GPSMeasDataC& meas) override;
-
-private:
-    POS::PositionC m_position;
-    POS::GPSMeasDataC m_meas;
-};
+using MsgGGAReplyC = MsgPositionReplyC<MsgGGAC>;
 
 } // namespace OWI::NMEA

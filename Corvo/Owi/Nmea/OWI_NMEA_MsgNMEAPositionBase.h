@@ -120,6 +120,29 @@ protected:
     RecordT m_record;
 };
 
+// A one-shot reply of `SentenceT` that reports a given position and its
+// data instead of the status controller's last one.
+template <class SentenceT>
+class MsgPositionReplyC : public SentenceT {
+public:
+    MsgPositionReplyC(unsigned char msgId, unsigned char rate, SubControllerC* subController,
+                      const POS::PositionC& position, const POS::GPSMeasDataC& meas)
+        : SentenceT(msgId, rate, subController, true), m_position(position), m_meas(meas)
+    {
+    }
+
+    unsigned char getPosition(POS::PositionC& position, POS::GPSMeasDataC& meas) override
+    {
+        position = m_position;
+        meas = m_meas;
+        return MsgNMEAPositionBaseC::SEND_POSITION;
+    }
+
+private:
+    POS::PositionC m_position;
+    POS::GPSMeasDataC m_meas;
+};
+
 // The message table's factory of a sentence class (OWI_MessageFactory.h):
 // from the configuration's entry and talker when the spec has them,
 // otherwise from a request.

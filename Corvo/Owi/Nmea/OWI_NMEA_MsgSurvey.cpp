@@ -145,17 +145,4 @@ void MsgLLKC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
     fillDop(meas, &SDI::GPSDOPsImplC::getGDOP, m_record);
 }
 
-MsgLLKReplyC::MsgLLKReplyC(unsigned char msgId, unsigned char rate, SubControllerC* subController,
-                           const POS::PositionC& position, const POS::GPSMeasDataC& meas)
-    : MsgLLKC(msgId, rate, subController, true), m_position(position), m_meas(meas)
-{
-}
-
-unsigned char MsgLLKReplyC::getPosition(POS::PositionC& position, POS::GPSMeasDataC& meas)
-{
-    position = m_position;
-    meas = m_meas;
-    return SEND_POSITION;
-}
-
 } // namespace OWI::NMEA

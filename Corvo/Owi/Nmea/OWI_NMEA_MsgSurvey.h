@@ -55,16 +55,6 @@ protected:
     void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
 };
 
-class MsgLLKReplyC : public MsgLLKC {
-public:
-    MsgLLKReplyC(unsigned char msgId, unsigned char rate, SubControllerC* subController,
-                 const POS::PositionC& position, const POS::GPSMeasDataC& meas);
-
-    unsigned char getPosition(POS::PositionC& position, POS::GPSMeasDataC& meas) override;
-
-private:
-    POS::PositionC m_position;
-    POS::GPSMeasDataC m_meas;
-};
+using MsgLLKReplyC = MsgPositionReplyC<MsgLLKC>;
 
 } // namespace OWI::NMEA
