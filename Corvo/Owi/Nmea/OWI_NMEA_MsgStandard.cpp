@@ -47,6 +47,8 @@ char modeOf(const ModesT& modes, SolutionT solution)
     }
 }
 
+constexpr unsigned FULL_TURN_DEGREES = 360;
+
 // An angle of the engine (radians, a float's bits) in whole degrees.
 unsigned wholeDegrees(uint32_t bits)
 {
@@ -192,7 +194,8 @@ void MsgGSVC::fillRecord(const POS::PositionC&, const POS::GPSMeasDataC&)
         GsvRecordT::EntryT& entry = m_record.entries[m_record.count++];
         entry.number = static_cast<uint16_t>(i + 1);
         entry.elevation = static_cast<uint8_t>(wholeDegrees(sat.elevation));
-        entry.azimuth = static_cast<uint16_t>(wholeDegrees(sat.azimuth));
+        // An azimuth just short of a full turn rounds to north (0), not to 360.
+        entry.azimuth = static_cast<uint16_t>(wholeDegrees(sat.azimuth) % FULL_TURN_DEGREES);
         if ((sat.flags & CSC::SatStatT::ROVER_MEASURED) != 0 && sat.roverCN0[0] > 0.0f) {
             entry.signal = static_cast<uint8_t>(sat.roverCN0[0] + 0.5f);
             entry.signalValid = true;

@@ -13,6 +13,7 @@
 #include "Owi/tests/OwiTestSupport.h"
 #include "OWI_NMEA_MsgTestSupport.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qcf/QCF_NmeaOutConfig.h"
 #include "Qsc/QSC_CorvoSystemController.h"
@@ -540,6 +541,29 @@ TEST_F(OwiNmeaSentenceTest, GsvWithoutSatellitesInViewIsOneSentence)
     ASSERT_EQ(1u, parsed.size());
     EXPECT_EQ("1", parsed[0].at("num_messages"));
     EXPECT_EQ("00", parsed[0].at("num_sv_in_view"));
+}
+
+TEST_F(OwiNmeaSentenceTest, GsvReportsTheEnginesSatellitesWithAzimuthsInAFullTurn)
+{
+    deliver(PointT{});
+    // Satellite 5 just west of north (rounds up to a full turn), 9 in the south-east.
+    POS_SAT_ELEV_AZIMUTH table[32]{};
+    table[4] = {1, static_cast<float>(30.2 * RADIANS_PER_DEGREE), static_cast<float>(359.7 * RADIANS_PER_DEGREE), 0};
+    table[8] = {1, static_cast<float>(61.6 * RADIANS_PER_DEGREE), static_cast<float>(134.4 * RADIANS_PER_DEGREE), 0};
+    POS::SAT::setElevationTable(table);
+    MsgGSVC gsv(MSG_ID, RATE_1S, &m_port, true);
+    gsv.request(0, 0);
+    const std::vector<TEST::ParsedT> parsed = sent();
+    ASSERT_EQ(1u, parsed.size());
+    const TEST::ParsedT& p = parsed[0];
+    ASSERT_EQ("ok", p.status);
+    EXPECT_EQ("02", p.at("num_sv_in_view"));
+    EXPECT_EQ("05", p.at("sv_prn_num_1"));
+    EXPECT_EQ("30", p.at("elevation_deg_1"));
+    EXPECT_EQ("000", p.at("azimuth_1"));
+    EXPECT_EQ("09", p.at("sv_prn_num_2"));
+    EXPECT_EQ("62", p.at("elevation_deg_2"));
+    EXPECT_EQ("134", p.at("azimuth_2"));
 }
 
 TEST_F(OwiNmeaSentenceTest, ThePortsMessageTableMakesRequestedAndConfiguredSentences)
