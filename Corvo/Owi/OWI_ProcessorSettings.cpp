@@ -586,10 +586,11 @@ int ProcessorC::carryOutLOG(const LogRequestT& r, const RequestKindT&)
 namespace {
 
 // The meteo or tilt sensor switched off or put on a port with the device
-// the index names. False when any step failed.
+// of that index in the list (read only when switching on). False when any
+// step failed.
 template <class Item>
 bool switchSensor(QCF::CorvoConfiguratorC& configurator, unsigned short deviceType, uint8_t on, uint8_t port,
-                  const char16_t* deviceName)
+                  const char16_t* const (&deviceNames)[2], uint8_t deviceIndex)
 {
     Item item;
     readItem(item);
@@ -622,7 +623,7 @@ bool switchSensor(QCF::CorvoConfiguratorC& configurator, unsigned short deviceTy
     }
     CCF::ITF::CommonInterfControllerC* interfaces = configurator.getCommonInterfaceController();
     CCF::PortDeviceConfigC::DeviceProxyPtrT device =
-        interfaces != nullptr ? interfaces->getDeviceProxyCollection()->findByName(deviceName) : nullptr;
+        interfaces != nullptr ? interfaces->getDeviceProxyCollection()->findByName(deviceNames[deviceIndex]) : nullptr;
     return device && ports.setDeviceActiveOnPort(device, port) == CPI::RC_OK && activated(ports);
 }
 
@@ -646,12 +647,12 @@ int ProcessorC::carryOutCTL(const CtlRequestT& r, const RequestKindT&)
     }
     bool failed = false;
     if (r.flags & METEO) {
-        failed |= !switchSensor<QCF::MeteoConfigC>(*configurator, METEO_SENSOR, r.meteoOn, r.meteoPort,
-                                                  METEO_DEVICES[r.meteoDevice]);
+        failed |= !switchSensor<QCF::MeteoConfigC>(*configurator, METEO_SENSOR, r.meteoOn, r.meteoPort, METEO_DEVICES,
+                                                  r.meteoDevice);
     }
     if (r.flags & TILT) {
-        failed |= !switchSensor<QCF::TiltConfigC>(*configurator, TILT_SENSOR, r.tiltOn, r.tiltPort,
-                                                 TILT_DEVICES[r.tiltDevice]);
+        failed |= !switchSensor<QCF::TiltConfigC>(*configurator, TILT_SENSOR, r.tiltOn, r.tiltPort, TILT_DEVICES,
+                                                 r.tiltDevice);
     }
     if (r.flags & ASCII_INPUT) {
         CCF::AsciiInputConfigC item;

@@ -448,6 +448,15 @@ TEST_F(SettingsRequestTest, SensorDevicePartsRunEvenAfterOneFailed)
     EXPECT_FALSE(current<QCF::MeteoConfigC>().m_vecItems[0].isActive());
 }
 
+// Switching a sensor off reads no device: a device byte beyond the device
+// list is not looked at.
+TEST_F(SettingsRequestTest, SwitchingSensorsOffLeavesTheDeviceByteAlone)
+{
+    EXPECT_EQ(send(BodyC().u32(0x06).u8(0).u8(2).u8(2).u8(0).u8(1).u8(2).frame(250, 165)), Result{RESULT_DONE});
+    EXPECT_TRUE(current<QCF::MeteoConfigC>().m_vecItems.empty());
+    EXPECT_TRUE(current<QCF::TiltConfigC>().m_vecItems.empty());
+}
+
 // Pause and resume act on the addressed port's three output groups, port 5
 // on every port; a port without sub-controller is left alone.
 TEST_F(SettingsRequestTest, OutputsArePausedAndResumedOnTheAddressedPorts)
