@@ -158,7 +158,9 @@ long MsgRtmeConfigC::request(unsigned short, unsigned long)
         }
         m_record.rtcmInput = link.m_bEightBitsPerByte ? EIGHT_BITS : SIX_BITS;
         m_positionValid = false;
-        output();
+        if (const long rc = output(); rc != CPI::RC_OK) {
+            return rc;
+        }
     }
     if (!reportInput && outputCount == 0) {
         return CPI::RC_NA;
@@ -174,7 +176,9 @@ long MsgRtmeConfigC::request(unsigned short, unsigned long)
         fillRates(m_record, out[i]);
         m_positionValid = false;
         fillPoint(static_cast<unsigned short>(i), status);
-        output();
+        if (const long rc = output(); rc != CPI::RC_OK) {
+            return rc;
+        }
     }
     return CPI::RC_OK;
 }

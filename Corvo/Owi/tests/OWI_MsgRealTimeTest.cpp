@@ -305,6 +305,27 @@ TEST_F(RealTimeOutputTest, OnceOnlyConfigurationRequestIsAnsweredByTheReport)
     EXPECT_EQ(static_cast<unsigned char>(writer.text[5]), 147);
 }
 
+// A report the port did not take is not answered as done.
+TEST_F(RealTimeOutputTest, OnceOnlyReportThatDidNotGoOutIsNotDone)
+{
+    class RefusingWriterC : public BSS::BIO::WriterC {
+    public:
+        long write(const unsigned char*, unsigned short) override { return CPI::RC_NOTOK; }
+        void discardWr() override {}
+    } refusing;
+    MsgRequestT once;
+    once.binary = 1;
+    once.msgClass = 250;
+    once.subClass = 147;
+    once.rate = RATE_ONCE;
+    once.paramCount = 1;
+    once.params[0].value.u8 = MsgRtmeConfigC::MODE_OUTPUT;
+    sendCorrectionsOn({2});
+    TEST::NullReaderC reader;
+    SubControllerC reading{container, &reader, refusing, 2};
+    EXPECT_EQ(reading.procOneShotRequest(once), RESULT_ANSWER_FAILED);
+}
+
 // On new data the status follows the real-time subject; another rate lets
 // it go, and so does the end of the output.
 TEST_F(RealTimeOutputTest, StatusOnNewDataFollowsTheRealTimeSubject)
