@@ -225,7 +225,7 @@ long MsgRtmeConfigC::output()
     SubControllerC& port = *getSubController();
     if (isBinary()) {
         const long written = port.getQX2Encoder().writeRtkConfig(m_record);
-        return written > 0 && written < CPI::RC_UNDEFINED ? CPI::RC_OK : written;
+        return QX2::EncoderC::isSent(written) ? CPI::RC_OK : written;
     }
     return sentenceResult(port.getTextEncoder().encodeRTK(m_record, m_positionValid));
 }
