@@ -168,6 +168,19 @@ TEST_F(SensorLineTest, MeteoSentencesMaySplitAndShareAChunk)
     expectRecord({.pressure = 1000.0, .temperature = 19.0, .humidity = 50.0, .sensorId = "3"}, record, "second");
 }
 
+// A sentence start followed by more than the sentence buffer holds, with no
+// line end, is a reading that failed; the next sentence reads again.
+TEST_F(SensorLineTest, AMeteoSentenceThatFillsTheBufferWithoutEndingIsAFailure)
+{
+    m_meteo = std::make_unique<QDV::MET::Met3ControllerC>(m_port.get(), PORT_NO, &m_store);
+    freshRecord(QDV_DATA::KIND_METEO);
+    m_peer->send("$PASHS,XDR," + std::string(600, '7'));
+    m_peer->send("$PASHS,XDR,P,1.0132,B,1,C,21.5,C,2,H,45,P,3*1F\r\n");
+    const QDV_DATA record = recordAfter(2);
+    expectRecord({.pressure = 1013.2, .temperature = 21.5, .humidity = 45.0, .sensorId = "3", .failure = true}, record,
+                 "overlong, then good");
+}
+
 TEST_F(SensorLineTest, MeteoControllerSetsUpPollsAndAsksItsSerialNumber)
 {
     m_meteo = std::make_unique<QDV::MET::Met3ControllerC>(m_port.get(), PORT_NO, &m_store);
