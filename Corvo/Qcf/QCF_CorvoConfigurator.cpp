@@ -125,10 +125,8 @@ long CorvoConfiguratorC::isOrdexPort(unsigned char port, bool* isOrdex)
 
 void CorvoConfiguratorC::connect(QDV::DeviceDataControllerC* store)
 {
-    if (m_pUserSet) {
-        RawDataLogConfigC::connect(store);
-        RtmeOutConfigC::connect(store);
-    }
+    RawDataLogConfigC::connect(store);
+    RtmeOutConfigC::connect(store);
 }
 
 void CorvoConfiguratorC::disconnect(QDV::DeviceDataControllerC*)

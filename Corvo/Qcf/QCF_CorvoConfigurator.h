@@ -101,7 +101,7 @@ public:
     // The wake-up sessions name configuration sets that must not be deleted.
     void connect(WUP::ControllerC* wakeUpController) { m_poWakeUpController = wakeUpController; }
     // The external sensors' store goes to the raw-data log and the real-time
-    // output items (while a user set exists).
+    // output items.
     void connect(QDV::DeviceDataControllerC* store);
     void disconnect(QDV::DeviceDataControllerC* store);
     void disconnect(WUP::ControllerC*) { m_poWakeUpController = nullptr; }
