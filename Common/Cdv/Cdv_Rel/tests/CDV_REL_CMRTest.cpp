@@ -545,6 +545,68 @@ TEST_F(CMRInputTest, TheOwnStationMessageCarriesTheLoggingMemoryAndRateOfTheDevi
     EXPECT_EQ(rate, 1000u);
 }
 
+// The station headers flag low memory when the logging memory has less
+// than 5 % of its size free or is none that logging can use.
+TEST_F(CMRInputTest, TheStationHeadersFlagLowMemoryOfTheLoggingMemoryOfTheDeviceData)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
+    POS_REF_POINT station{};
+    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+    station.point.coords = POS_COORDS{{4075580.1234, 931854.4567, 4801568.7891}};
+    ASSERT_EQ(POS_REF_SetOutPosition(station), RC_OK);
+    struct CaseT {
+        BSS::HAL::MemDeviceType device;
+        unsigned long cardFree;
+        bool low;
+    };
+    // Each case flips the bit, so a header of the case before cannot pass.
+    const CaseT cases[] = {
+        {BSS::HAL::MEM_RAMDISK, 50000000, true}, // no logging memory
+        {BSS::HAL::MEM_CFCARD, 50000000, false}, // half of the card free
+        {BSS::HAL::MEM_CFCARD, 2100000, true},   // 2.1 % of the card free
+        {BSS::HAL::MEM_INTERNAL, 2100000, false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.device));
+        CDV::DeviceDataControllerC deviceData;
+        deviceData.setMemoryDevice(c.device);
+        deviceData.setLoggingRate(1000);
+        BSS::HAL::HardwareControllerC hardware;
+        // The RAM disk has room too: only its kind makes it low.
+        hardware.getMemDeviceController()->setFreeMemorySpace(100000000, c.cardFree, 100000000, 50000000, 100000000,
+                                                              50000000, 100000000, 50000000, 0x0F, true);
+        RelTest::BufferWriterC wire;
+        POS::PositionEngineC engine;
+        CMROutControllerC out(&deviceData);
+        out.SetHardwareController(&hardware);
+        out.setWriter(&wire);
+        CommonConfigurationT common{};
+        CMRConfigurationT config;
+        config.eCmrFormat = CMRGeneratorC::EXTENDED;
+        config.uiStationId = STATION;
+        config.ulRefPosRate = 1000;
+        config.ulRefDescRate = 2000;
+        out.setConfiguration(common, config);
+        out.attach(&engine);
+        out.start(BSS::TSK::StartModeT{});
+        MemoryStatusCMRReferenceT memory{};
+        auto arrived = [&] {
+            return m_input.getRtmeInReferenceMemoryStatus(&memory) == RC_OK && (memory.bLowMemory != 0) == c.low;
+        };
+        for (int wait = 0; wait < 1000 && !arrived(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            m_reader.feed(wire.take());
+        }
+        out.stop(BSS::TSK::StopModeT{});
+        out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        out.detachFromPos();
+        ASSERT_EQ(m_input.getRtmeInReferenceMemoryStatus(&memory), RC_OK);
+        EXPECT_EQ(memory.bLowMemory != 0, c.low);
+    }
+}
+
 // Two epochs of three satellites, one without L2, with velocities.
 POS_OBSERVATION sourceEpoch(uint32_t ms, double drift)
 {
