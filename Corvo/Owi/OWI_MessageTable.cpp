@@ -212,6 +212,20 @@ bool MessageTableC::createInSlot(unsigned char slot, const MsgSetupT& setup)
     return m_slots[slot] != nullptr;
 }
 
+bool MessageTableC::rerateOrCreate(unsigned char slot, const MsgFactoryRowT& factory, const MsgSetupT& setup)
+{
+    MsgBaseC* running = m_slots[slot].get();
+    if (running == nullptr) {
+        return createInSlot(slot, setup);
+    }
+    if (factory.rerate != nullptr) {
+        m_timer.getQueue().remove(running);
+        factory.rerate(*running, setup);
+        m_timer.reschedule();
+    }
+    return true;
+}
+
 void MessageTableC::enqueue(MsgBaseC& message)
 {
     // Outputs without an interval (off, one-shot, on new data) never become due.
@@ -246,13 +260,7 @@ unsigned char MessageTableC::configureOutput(const MsgRequestT& request, bool st
                             activeFor(binary ? GROUP_BINARY : GROUP_TEXT));
     setup.variant = row->variant;
     setup.request = &request;
-    if (MsgBaseC* running = m_slots[slot].get(); running != nullptr) {
-        if (factory->rerate != nullptr) {
-            m_timer.getQueue().remove(running);
-            factory->rerate(*running, setup);
-            m_timer.reschedule();
-        }
-    } else if (!createInSlot(slot, setup)) {
+    if (!rerateOrCreate(slot, *factory, setup)) {
         return RESULT_NOT_AVAILABLE;
     }
     if (row->drive == DRIVE_QUEUED) {
@@ -298,13 +306,7 @@ unsigned char MessageTableC::configureNmeaOutput(const NmeaRequestT& request, bo
     }
     MsgSetupT setup = setupFor(false, msgId, request.rate, activeFor(GROUP_NMEA));
     setup.variant = request.sentence == GGK_VARIANT_1_SENTENCE ? 1 : 0;
-    if (MsgBaseC* running = m_slots[slot].get(); running != nullptr) {
-        if (factory->rerate != nullptr) {
-            m_timer.getQueue().remove(running);
-            factory->rerate(*running, setup);
-            m_timer.reschedule();
-        }
-    } else if (!createInSlot(slot, setup)) {
+    if (!rerateOrCreate(slot, *factory, setup)) {
         return RESULT_NOT_AVAILABLE;
     }
     enqueue(*m_slots[slot]);

@@ -110,6 +110,10 @@ private:
     // Makes the slot's output from the setup; false when the slot has no
     // message class.
     bool createInSlot(unsigned char slot, const MsgSetupT& setup);
+    // A running output of the slot takes the setup's rate through its
+    // factory's rerate (kept as it is without one); an empty slot gets a new
+    // output. False when none could be made.
+    bool rerateOrCreate(unsigned char slot, const MsgFactoryRowT& factory, const MsgSetupT& setup);
     // Puts a periodic output in the queue and re-arms the timer.
     void enqueue(MsgBaseC& message);
     // Unlocked forms of the public operations.
