@@ -117,6 +117,14 @@ constexpr LinkSentenceT GATEWAY_ADV{MessageTableC::GATEWAY_ADV_SLOT, 152, 4};   
 // Records of the store end at index 61.
 constexpr unsigned char LAST_RECORD_SLOT = 61;
 
+// Makes an output of the setup, sends it once and lets it go: 0 sent, 8
+// when it could not be made or sent (never reported as sent).
+unsigned char sendOnce(const MsgFactoryRowT& factory, const MsgSetupT& setup)
+{
+    const std::unique_ptr<MsgBaseC> once = factory.create(setup);
+    return once != nullptr && once->request(0, 0) == CPI::RC_OK ? RESULT_DONE : RESULT_NOT_AVAILABLE;
+}
+
 bool isPeriodic(unsigned char rate)
 {
     return decodeOutputRate(rate) != 0xFFFFFFFFUL;
@@ -345,9 +353,7 @@ unsigned char MessageTableC::sendNmeaOnce(unsigned char sentence)
     }
     MsgSetupT setup = setupFor(false, 0, RATE_ONCE, true);
     setup.variant = sentence == GGK_VARIANT_1_SENTENCE ? 1 : 0;
-    const std::unique_ptr<MsgBaseC> once = factory->create(setup);
-    // A sentence that could not be sent is not reported as sent.
-    return once != nullptr && once->request(0, 0) == CPI::RC_OK ? RESULT_DONE : RESULT_NOT_AVAILABLE;
+    return sendOnce(*factory, setup);
 }
 
 unsigned char MessageTableC::setUserDefinedOutput(const UsrRequestT& request)
@@ -367,8 +373,7 @@ unsigned char MessageTableC::setUserDefinedOutput(const UsrRequestT& request)
                             activeFor(binary ? GROUP_BINARY : GROUP_TEXT));
     setup.definition = &request;
     if (request.rate == RATE_ONCE) {
-        const std::unique_ptr<MsgBaseC> once = factory->create(setup);
-        return once != nullptr && once->request(0, 0) == CPI::RC_OK ? RESULT_DONE : RESULT_NOT_AVAILABLE;
+        return sendOnce(*factory, setup);
     }
     removeSlotLocked(slot);
     if (!createInSlot(slot, setup)) {
