@@ -464,29 +464,23 @@ void MessageTableC::removeMeteoTilt(bool meteo, bool tilt)
     }
 }
 
-namespace {
-
-// Creates a correction-link or gateway sentence when its slot is empty.
-MsgSetupT linkSpec(SubControllerC& subController, const LinkSentenceT& sentence, unsigned long parameter)
+void MessageTableC::addLinkSentence(unsigned char slot, unsigned char msgId, unsigned char rate,
+                                    unsigned long parameter)
 {
-    MsgSetupT setup;
-    setup.subController = &subController;
-    setup.binary = false;
-    setup.msgId = sentence.msgId;
-    setup.rate = sentence.rate;
+    BSS::TSK::GuardC guard(m_lock);
+    if (m_closed || m_slots[slot] != nullptr) {
+        return;
+    }
+    MsgSetupT setup = setupFor(false, msgId, rate, true);
     setup.parameter = parameter;
-    return setup;
+    if (createInSlot(slot, setup)) {
+        enqueue(*m_slots[slot]);
+    }
 }
-
-} // namespace
 
 void MessageTableC::addCorrectionGga(unsigned long holdLastPosition)
 {
-    BSS::TSK::GuardC guard(m_lock);
-    if (!m_closed && m_slots[CORRECTION_GGA.slot] == nullptr &&
-        createInSlot(CORRECTION_GGA.slot, linkSpec(m_subController, CORRECTION_GGA, holdLastPosition))) {
-        enqueue(*m_slots[CORRECTION_GGA.slot]);
-    }
+    addLinkSentence(CORRECTION_GGA.slot, CORRECTION_GGA.msgId, CORRECTION_GGA.rate, holdLastPosition);
 }
 
 void MessageTableC::removeCorrectionGga()
@@ -496,11 +490,7 @@ void MessageTableC::removeCorrectionGga()
 
 void MessageTableC::addCorrectionUid(unsigned long entry)
 {
-    BSS::TSK::GuardC guard(m_lock);
-    if (!m_closed && m_slots[CORRECTION_UID.slot] == nullptr &&
-        createInSlot(CORRECTION_UID.slot, linkSpec(m_subController, CORRECTION_UID, entry))) {
-        enqueue(*m_slots[CORRECTION_UID.slot]);
-    }
+    addLinkSentence(CORRECTION_UID.slot, CORRECTION_UID.msgId, CORRECTION_UID.rate, entry);
 }
 
 void MessageTableC::removeCorrectionUid()
@@ -510,11 +500,7 @@ void MessageTableC::removeCorrectionUid()
 
 void MessageTableC::addGatewayAdv()
 {
-    BSS::TSK::GuardC guard(m_lock);
-    if (!m_closed && m_slots[GATEWAY_ADV.slot] == nullptr &&
-        createInSlot(GATEWAY_ADV.slot, linkSpec(m_subController, GATEWAY_ADV, 0))) {
-        enqueue(*m_slots[GATEWAY_ADV.slot]);
-    }
+    addLinkSentence(GATEWAY_ADV.slot, GATEWAY_ADV.msgId, GATEWAY_ADV.rate, 0);
 }
 
 void MessageTableC::removeGatewayAdv()

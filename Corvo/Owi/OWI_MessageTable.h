@@ -116,6 +116,9 @@ private:
     bool rerateOrCreate(unsigned char slot, const MsgFactoryRowT& factory, const MsgSetupT& setup);
     // Puts a periodic output in the queue and re-arms the timer.
     void enqueue(MsgBaseC& message);
+    // A correction-link or gateway sentence, made and queued when its slot
+    // is empty and the table open.
+    void addLinkSentence(unsigned char slot, unsigned char msgId, unsigned char rate, unsigned long parameter);
     // Unlocked forms of the public operations.
     void removeSlotLocked(unsigned char slot);
     void removeOutputsLocked(GroupT group);
