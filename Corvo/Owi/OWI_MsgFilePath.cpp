@@ -72,7 +72,10 @@ bool confineFileName(const std::string& directory, const char* name, std::string
         return false;
     }
     std::string relative(name);
-    if (relative.find(':') != std::string::npos) {
+    // Control characters cannot stand in a name on the drives, and a name
+    // holding a line break would split the lines of a text answer.
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (relative.find(':') != std::string::npos || std::any_of(relative.begin(), relative.end(), control)) {
         return false;
     }
     std::replace(relative.begin(), relative.end(), '\\', '/');

@@ -17,9 +17,10 @@ constexpr unsigned char FILE_KIND_PATTERN = 200;
 bool getKindDirectory(unsigned char device, unsigned char kind, std::string& directory);
 
 // `directory` + `name` into `path` when the name stays inside the
-// directory: not empty, not absolute, no drive name (':'), no ".." part,
-// and no symbolic link on its way that leads out of the directory. '\' and
-// '/' both separate parts; wildcards in the last part are kept.
+// directory: not empty, not absolute, no drive name (':'), no control
+// character, no ".." part, and no symbolic link on its way that leads out
+// of the directory. '\' and '/' both separate parts; wildcards in the last
+// part are kept.
 bool confineFileName(const std::string& directory, const char* name, std::string& path);
 
 // The result code of a request for a block-transfer failure `rc`; `other`

@@ -433,6 +433,10 @@ TEST_F(OwiFileTransferTest, HostileFileNamesAreRefusedAndTouchNothing)
         "linkdir/secret.gem",
         "linkdir/new.gem",
         "link.gem",
+        "line\nbreak.gem",
+        "return\r.gem",
+        std::string("esc\x1b") + "[2J.gem",
+        "del\x7f.gem",
     };
     const BytesT block{'x', 'y'};
     for (const std::string& name : names) {
