@@ -42,15 +42,6 @@ bool exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string narrow(const char16_t* wide)
-{
-    std::string text;
-    for (; *wide != u'\0'; ++wide) {
-        text += static_cast<char>(*wide < 0x80 ? *wide : '?');
-    }
-    return text;
-}
-
 // Where the extension of the last part of `path` begins (after its dot),
 // or npos without one.
 size_t extensionAt(const std::string& path)

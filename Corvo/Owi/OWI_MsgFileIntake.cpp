@@ -13,6 +13,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
+#include "Owi/OWI_MsgFilePath.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
@@ -38,16 +39,6 @@ std::string baseName(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A set name of the configurator in the 8-bit form the port task takes.
-std::string narrow(const char16_t* wide)
-{
-    std::string text;
-    for (; *wide != u'\0'; ++wide) {
-        text += static_cast<char>(*wide < 0x80 ? *wide : '?');
-    }
-    return text;
 }
 
 } // namespace

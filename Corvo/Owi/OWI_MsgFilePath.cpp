@@ -98,6 +98,15 @@ bool confineFileName(const std::string& directory, const char* name, std::string
     return true;
 }
 
+std::string narrow(const char16_t* wide)
+{
+    std::string text;
+    for (; *wide != u'\0'; ++wide) {
+        text += static_cast<char>(*wide < 0x80 ? *wide : '?');
+    }
+    return text;
+}
+
 unsigned char blockTransferResult(long rc, unsigned char other)
 {
     switch (rc) {

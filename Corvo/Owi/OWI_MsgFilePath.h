@@ -27,6 +27,10 @@ bool confineFileName(const std::string& directory, const char* name, std::string
 // for codes without a more specific result.
 unsigned char blockTransferResult(long rc, unsigned char other);
 
+// A name of 16 bit characters (a set or antenna name) in the 8-bit form the
+// requests and replies carry; characters beyond ASCII become '?'.
+std::string narrow(const char16_t* wide);
+
 // `from` into a name field of a reply record, cut to fit and terminated.
 template <std::size_t N>
 void copyName(char (&to)[N], const char* from)

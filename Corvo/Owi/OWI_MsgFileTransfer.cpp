@@ -56,15 +56,6 @@ const FixedNameT* fixedName(unsigned char device, unsigned char kind)
     return nullptr;
 }
 
-std::string narrow(const char16_t* wide)
-{
-    std::string text;
-    for (; *wide != u'\0'; ++wide) {
-        text += static_cast<char>(*wide < 0x80 ? *wide : '?');
-    }
-    return text;
-}
-
 std::string withoutExtension(const char* name)
 {
     std::string text(name);

@@ -47,15 +47,6 @@ constexpr unsigned char KIND_GRID = 113;
 constexpr uint16_t FIRMWARE_OBJECT = 320;
 constexpr unsigned MODEL_NAME_LENGTH = 31;
 
-std::string narrow(const char16_t* wide)
-{
-    std::string text;
-    for (; *wide != u'\0'; ++wide) {
-        text += static_cast<char>(*wide < 0x80 ? *wide : '?');
-    }
-    return text;
-}
-
 std::string withoutExtension(const std::string& name)
 {
     const size_t dot = name.find_last_of('.');
