@@ -30,6 +30,13 @@ unsigned char encodeTimeZone(signed char halfHours);
 // than message classes.
 bool isSpecialMessageClass(unsigned char messageClass);
 
+// File kinds whose directory entries carry the current-file flag and the
+// logged span: raw data (54) and ring-buffer files (61).
+constexpr bool isLoggingFileKind(unsigned char kind)
+{
+    return kind == 54 || kind == 61;
+}
+
 // Whether a device type belongs to a device class (the usage codes of the
 // port listing); class 200 takes every type.
 bool isDeviceTypeInClass(unsigned short deviceType, unsigned char deviceClass);

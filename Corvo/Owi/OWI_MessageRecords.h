@@ -51,11 +51,28 @@ struct MemoryStatusRecT {
         bool valid = false;
         uint64_t totalBytes = 0;
         uint64_t freeBytes = 0;
+
+        // The sizes both encodings send, in whole kilobytes.
+        uint32_t totalKilobytes() const { return static_cast<uint32_t>(totalBytes >> 10); }
+        uint32_t usedKilobytes() const { return static_cast<uint32_t>((totalBytes - freeBytes) >> 10); }
     } device[4];
 };
 
 // The memory devices in the order of the status's flag bits 0 to 3.
 inline constexpr int MEMORY_STATUS_DEVICES[4] = {2, 0, 1, 3};
+
+// The status's flags: bit i set when device MEMORY_STATUS_DEVICES[i] is
+// reported.
+inline uint8_t memoryStatusFlags(const MemoryStatusRecT& record)
+{
+    uint8_t flags = 0;
+    for (unsigned bit = 0; bit < 4; ++bit) {
+        if (record.device[MEMORY_STATUS_DEVICES[bit]].valid) {
+            flags = static_cast<uint8_t>(flags | 1u << bit);
+        }
+    }
+    return flags;
+}
 
 // 250/131: power configuration; `second` is sent with mode 3 only.
 struct PowerConfigRecT {
@@ -99,15 +116,22 @@ struct PositionQualityRecT {
     float quality[3] = {};     // one-dimensional, components 1 to 3
     float horizontalSpeed = 0; // m/s
     float course = 0;          // degrees
-    uint16_t dopTenths[3] = {0xFFFF, 0xFFFF, 0xFFFF}; // 0xFFFF: absent
+    static constexpr uint16_t NO_DOP = 0xFFFF;
+    uint16_t dopTenths[3] = {NO_DOP, NO_DOP, NO_DOP};
     int8_t satellitesVisible = 0;
     uint8_t satellitesTracked = 0;
     uint8_t satellitesUsedL1 = 0;
     uint8_t satellitesUsedL2 = 0;
 };
 
+// Units that both encodings send: speeds in knots (one knot is 1852 m an
+// hour), the course quality in arc seconds.
+inline constexpr double KNOTS_PER_MPS = 3600.0 / 1852.0;
+inline constexpr double ARC_SECONDS_PER_RADIAN = 57.29577951308232 * 3600.0;
+
 // 250/8: velocity and direction.
 struct VelocityRecT {
+    static constexpr float MAX_SPEED_QUALITY = 999.99f; // sent at most
     MessageTimeT time;
     float horizontalSpeed = 0; // m/s
     float speedQuality = 0;    // m/s
@@ -117,6 +141,12 @@ struct VelocityRecT {
     float verticalVelocity = 0;
     float verticalQuality = 0;
 };
+
+// 13: observations (POS_OBSERVATION) go with the C/N0 count in dB-Hz and
+// the Doppler in Hz, by the wavelength of the channel's carrier.
+inline constexpr double CN0_DB_HZ_PER_COUNT = 0.05;
+inline constexpr double L1_WAVELENGTH = 299792458.0 / 1575.42e6; // metres
+inline constexpr double L2_WAVELENGTH = 299792458.0 / 1227.60e6;
 
 // 250/153: the current configuration set.
 struct CurrentConfigurationRecT {

@@ -68,13 +68,7 @@ enum ExtendedT : short {
     SUB_MEASUREMENT_CONFIG = 176,
 };
 
-constexpr double KNOTS_PER_MPS = 3600.0 / 1852.0; // one knot is 1852 m per hour
-constexpr double ARC_SECONDS_PER_RADIAN = 57.29577951308232 * 3600.0;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
-constexpr float MAX_SPEED_QUALITY = 999.99f;
-constexpr double SPEED_OF_LIGHT = 299792458.0;
-constexpr double L1_WAVELENGTH = SPEED_OF_LIGHT / 1575.42e6;
-constexpr double L2_WAVELENGTH = SPEED_OF_LIGHT / 1227.60e6;
 
 // Truncation toward zero of a value that may lie outside T or be no number:
 // held at T's limits, 0 for no number. Narrower fields take the low bits of
@@ -286,18 +280,12 @@ long EncoderC::writeMemoryStatus(const MemoryStatusRecT& record)
 {
     unsigned char buffer[BUFFER_SIZE];
     FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_MEMORY_STATUS);
-    uint8_t flags = 0;
-    for (int bit = 0; bit < 4; ++bit) {
-        if (record.device[MEMORY_STATUS_DEVICES[bit]].valid) {
-            flags |= static_cast<uint8_t>(1u << bit);
-        }
-    }
-    frame.u8(flags);
+    frame.u8(memoryStatusFlags(record));
     for (int device : MEMORY_STATUS_DEVICES) {
         const MemoryStatusRecT::DeviceT& d = record.device[device];
         if (d.valid) {
-            frame.u32(static_cast<uint32_t>(d.totalBytes >> 10));
-            frame.u32(static_cast<uint32_t>((d.totalBytes - d.freeBytes) >> 10));
+            frame.u32(d.totalKilobytes());
+            frame.u32(d.usedKilobytes());
         }
     }
     return send(frame);
@@ -411,7 +399,7 @@ long EncoderC::writeObservation(const POS_OBSERVATION& observation, bool withDop
         const double carrier = static_cast<double>(whole) + fraction / 65536.0;
         frame.u32(status);
         frame.u8(c.uiPrn);
-        frame.f32(static_cast<float>(c.cont * 0.05));
+        frame.f32(static_cast<float>(c.cont * CN0_DB_HZ_PER_COUNT));
         frame.u8(c.sn);
         // A lock shorter than a second would give a negative indicator: 0.
         frame.u8(truncated<uint8_t>(25.0 * std::log(0.05 * c.ph_rms) + 0.5));
@@ -551,7 +539,7 @@ long EncoderC::writePosition(unsigned char subId, const PositionQualityRecT& rec
         frame.f32(static_cast<float>(record.horizontalSpeed * KNOTS_PER_MPS));
         frame.f32(record.course);
         for (uint16_t dop : record.dopTenths) {
-            frame.f32(dop == 0xFFFF ? -1.0f : static_cast<float>(dop * 0.1));
+            frame.f32(dop == PositionQualityRecT::NO_DOP ? -1.0f : static_cast<float>(dop * 0.1));
         }
         frame.u8(static_cast<uint8_t>(std::max<int8_t>(record.satellitesVisible, 0)));
         frame.u8(record.satellitesTracked);
@@ -579,7 +567,7 @@ long EncoderC::writeVelocityAndDirection(const VelocityRecT& record)
     FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_VELOCITY);
     frame.utcTimeBlock(record.time);
     frame.f32(record.horizontalSpeed);
-    frame.f32(std::min(record.speedQuality, MAX_SPEED_QUALITY));
+    frame.f32(std::min(record.speedQuality, VelocityRecT::MAX_SPEED_QUALITY));
     frame.f32(record.course);
     frame.f32(static_cast<float>(record.courseQuality * ARC_SECONDS_PER_RADIAN));
     frame.u8(record.trueNorth);
@@ -1028,8 +1016,6 @@ long EncoderC::writeDevicePortList(const DevicePortListRecT& record)
 
 long EncoderC::writeDirectory(const DirectoryPageT& page)
 {
-    static constexpr uint8_t RAW_DATA_FILE = 54;
-    static constexpr uint8_t RING_BUFFER_FILE = 61;
     unsigned char buffer[BUFFER_SIZE];
     FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_DIRECTORY);
     const auto count = static_cast<uint8_t>(std::min<unsigned>(page.count, DirectoryPageT::MAX_ENTRIES));
@@ -1041,7 +1027,7 @@ long EncoderC::writeDirectory(const DirectoryPageT& page)
         frame.text(e.name, sizeof e.name - 1);
         frame.u32(e.size);
         frame.timeBlock(e.modified);
-        if (e.kind == RAW_DATA_FILE || e.kind == RING_BUFFER_FILE) {
+        if (isLoggingFileKind(e.kind)) {
             frame.u8(e.currentFile);
             frame.u8(0);
             frame.u32(e.startMs);

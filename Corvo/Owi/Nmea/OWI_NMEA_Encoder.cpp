@@ -102,17 +102,6 @@ unsigned short EncoderC::sendAck(const char* code, unsigned char result)
 
 namespace {
 
-constexpr double KNOTS_PER_METRE_PER_SECOND = 3600.0 / 1852.0;
-constexpr double ARC_SECONDS_PER_RADIAN = 57.29577951308232 * 3600.0;
-constexpr float MAX_SPEED_QUALITY = 999.99f;
-constexpr double SPEED_OF_LIGHT = 299792458.0;
-constexpr double L1_WAVELENGTH = SPEED_OF_LIGHT / 1575.42e6;
-constexpr double L2_WAVELENGTH = SPEED_OF_LIGHT / 1227.60e6;
-constexpr double CN0_STEP = 0.05; // dB-Hz per count of the observation's C/N0
-constexpr uint16_t NO_DOP = 0xFFFF;
-constexpr uint8_t RAW_DATA_FILE = 54;
-constexpr uint8_t RING_BUFFER_FILE = 61;
-
 // Characters a text field cannot carry: they would end the field or the
 // sentence early for every reader.
 bool breaksSentence(char c)
@@ -527,19 +516,13 @@ long EncoderC::encodeLOG(const LogRequestT& r)
 
 long EncoderC::encodeMST(const MemoryStatusRecT& r)
 {
-    unsigned flags = 0;
-    for (unsigned bit = 0; bit < std::size(MEMORY_STATUS_DEVICES); ++bit) {
-        if (r.device[MEMORY_STATUS_DEVICES[bit]].valid) {
-            flags |= 1u << bit;
-        }
-    }
     SmallBodyC body;
-    body.print("%u", flags);
+    body.print("%u", memoryStatusFlags(r));
     for (int device : MEMORY_STATUS_DEVICES) {
         const MemoryStatusRecT::DeviceT& d = r.device[device];
         if (d.valid) {
-            body.print(",%lu,%lu", static_cast<unsigned long>(static_cast<uint32_t>(d.totalBytes >> 10)),
-                       static_cast<unsigned long>(static_cast<uint32_t>((d.totalBytes - d.freeBytes) >> 10)));
+            body.print(",%lu,%lu", static_cast<unsigned long>(d.totalKilobytes()),
+                       static_cast<unsigned long>(d.usedKilobytes()));
         }
     }
     return body.send(*this, "MST");
@@ -687,9 +670,9 @@ long EncoderC::encodeTPV(const PositionQualityRecT& r)
     positionHead(body, r);
     body.print(",%-.3f,%-.3f,%-.3f,%-.3f,%-.3f,%-.3f", r.coordinates[2], static_cast<double>(r.quality[0]),
                static_cast<double>(r.quality[1]), static_cast<double>(r.quality[2]),
-               r.horizontalSpeed * KNOTS_PER_METRE_PER_SECOND, static_cast<double>(r.course));
+               r.horizontalSpeed * KNOTS_PER_MPS, static_cast<double>(r.course));
     for (uint16_t dop : r.dopTenths) {
-        if (r.dopValid && dop != NO_DOP) {
+        if (r.dopValid && dop != PositionQualityRecT::NO_DOP) {
             body.print(",%-.3f", dop * 0.1);
         } else {
             body.print(","); // unknown: left empty
@@ -705,9 +688,9 @@ long EncoderC::encodeVEL(const VelocityRecT& r)
     SmallBodyC body;
     body.timeAndDate(inUtc(r.time))
         .print(",%-.3f,%-.3f,%-.3f,%-.3f,%u,%-.3f,%-.3f", static_cast<double>(r.horizontalSpeed),
-               static_cast<double>(std::min(r.speedQuality, MAX_SPEED_QUALITY)), static_cast<double>(r.course),
-               r.courseQuality * ARC_SECONDS_PER_RADIAN, r.trueNorth, static_cast<double>(r.verticalVelocity),
-               static_cast<double>(r.verticalQuality));
+               static_cast<double>(std::min(r.speedQuality, VelocityRecT::MAX_SPEED_QUALITY)),
+               static_cast<double>(r.course), r.courseQuality * ARC_SECONDS_PER_RADIAN, r.trueNorth,
+               static_cast<double>(r.verticalVelocity), static_cast<double>(r.verticalQuality));
     return body.send(*this, "VEL");
 }
 
@@ -732,7 +715,7 @@ long EncoderC::encodeSOB(const POS_OBSERVATION& o, bool withDoppler)
                    static_cast<unsigned>((c.flags >> 8) & 0x1F), bit(c.flags, 1u << 13), bit(c.flags, 1u << 15));
         if (valid) {
             body.print(",%u,%u,%u,%.2f,%.4f,%.4f", c.sn, c.ph_rms, static_cast<uint16_t>(c.time_offset),
-                       c.cont * CN0_STEP, c.phase, c.range);
+                       c.cont * CN0_DB_HZ_PER_COUNT, c.phase, c.range);
             if (withDoppler) {
                 const double lambda = signalKind(c.flags) == 2 ? L2_WAVELENGTH : L1_WAVELENGTH;
                 body.print(",%.4f", -(c.doppler / lambda));
@@ -853,7 +836,7 @@ long EncoderC::encodeDIR(const DirectoryPageT& page)
         const DirectoryPageT::EntryT& e = page.entry[i];
         body.print(",%u", e.kind).field(e.name).print(",%lu,", static_cast<unsigned long>(e.size));
         body.timeAndDate(e.modified); // as stored
-        if (e.kind == RAW_DATA_FILE || e.kind == RING_BUFFER_FILE) {
+        if (isLoggingFileKind(e.kind)) {
             body.print(",%u,0,%lu,%u,%lu,%u", e.currentFile, static_cast<unsigned long>(e.startMs), e.startWeek,
                        static_cast<unsigned long>(e.endMs), e.endWeek);
         }

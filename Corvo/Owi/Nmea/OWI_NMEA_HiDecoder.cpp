@@ -2,6 +2,7 @@
 
 #include "Owi/Nmea/OWI_NMEA_Checksum.h"
 #include "Owi/Nmea/OWI_NMEA_Decoder.h"
+#include "Owi/OWI_CodeTables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1122,8 +1123,6 @@ void readQueryParams(QueryParamsT kind, FieldsC& f, MsgRequestT& q)
     }
     case QueryParamsT::DIR: {
         static constexpr uint8_t BY_NAME = 200;
-        static constexpr uint8_t RAW_DATA_FILE = 54;
-        static constexpr uint8_t RING_BUFFER_FILE = 61;
         const uint8_t p0 = f.u8();
         const uint8_t p1 = f.u8();
         const uint8_t p2 = f.u8();
@@ -1137,7 +1136,7 @@ void readQueryParams(QueryParamsT kind, FieldsC& f, MsgRequestT& q)
         p.count(3);
         if (p1 == BY_NAME) {
             p.count(p.text(3, f, PARAM_TEXT_SIZE - 1, StopT::STAR, SlashT::CONVERT) ? 4 : 0);
-        } else if ((p1 == RAW_DATA_FILE || p1 == RING_BUFFER_FILE) && f.more()) {
+        } else if (isLoggingFileKind(p1) && f.more()) {
             const uint8_t p4 = f.u8();
             if (f.ok()) {
                 p.u8(4, p4); // behind the count, where the directory reads it
