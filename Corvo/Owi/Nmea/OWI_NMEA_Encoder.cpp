@@ -701,7 +701,7 @@ long EncoderC::encodeSOB(const POS_OBSERVATION& o, bool withDoppler)
     const BSS::TIM::YmdhmsC t(o.time);
     const auto entries = static_cast<unsigned>(
         std::count_if(std::begin(o.chan), std::end(o.chan), [](const POS_OBS_CHANNEL& c) { return c.uiPrn != 0; }));
-    SmallBodyC body;
+    LargeBodyC body; // an epoch of a dozen tracked channels already outgrows the small buffer
     body.print("%02u%02u%02u.%02u,%02u%02u%02u,%u,%u,%u,%u,%u,%u,%u", t.hour, t.minute, t.second, t.hundredths,
                t.month, t.day, t.year % 100u, o.status2, bit(o.status, 0x01), bit(o.status, 0x02),
                bit(o.status, 0x04), signalKind(o.status), withDoppler ? 1u : 0u, entries);

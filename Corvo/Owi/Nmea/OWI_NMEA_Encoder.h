@@ -38,7 +38,8 @@ namespace OWI::NMEA {
 class EncoderC {
 public:
     // Work buffers of the body printers: most sentences, and those that
-    // carry file, job or ring-buffer data or the system information.
+    // carry file, job or ring-buffer data, the system information, the
+    // message log, user-defined formats or observations.
     static constexpr unsigned short BUFFER_SIZE = 1000;
     static constexpr unsigned short LARGE_BUFFER_SIZE = 2800;
     // Where the body starts: behind "$PKVAR,XYZ," and behind "$GPXYZ," or "$TTXYZ,".

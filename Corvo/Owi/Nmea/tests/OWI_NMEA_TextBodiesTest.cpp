@@ -659,6 +659,39 @@ TEST(NmeaTextBodies, ObservationsScaleSignalAndDopplerByTheSignalKind)
     EXPECT_NE(writer.writes[0].find(",2,0,3,"), std::string::npos); // Doppler flag 0
 }
 
+// An epoch with every channel tracked, carrier phase, range and Doppler at
+// their usual sizes, goes out whole: it needs more than the small work buffer.
+TEST(NmeaTextBodies, FullObservationEpochIsSentWhole)
+{
+    POS_OBSERVATION o{};
+    o.time = BSS::TIM::GpsC(2000, 0);
+    o.status = 0x40;
+    const auto channels = static_cast<unsigned>(std::size(o.chan));
+    for (unsigned i = 0; i < channels; ++i) {
+        POS_OBS_CHANNEL& c = o.chan[i];
+        c = channel(static_cast<uint8_t>(i + 1), static_cast<uint8_t>(i), 0x80 | 0x40 | (0x1Fu << 8));
+        c.cont = 999;
+        c.sn = 255;
+        c.ph_rms = 65535;
+        c.time_offset = -32768;
+        c.phase = -123456789.1234;
+        c.range = 25123456.7891;
+        c.doppler = static_cast<float>(4321.5 * 299792458.0 / 1227.60e6);
+    }
+
+    CollectingWriterC writer;
+    EncoderC encoder(&writer);
+    const long length = encoder.encodeSOB(o, true);
+    ASSERT_EQ(writer.writes.size(), 1u);
+    const std::string& sentence = writer.writes[0];
+    EXPECT_EQ(static_cast<size_t>(length), sentence.size());
+    EXPECT_GT(sentence.size(), EncoderC::BUFFER_SIZE);
+    // Signal kind 2, Doppler flag, entry count, then the first channel.
+    EXPECT_NE(sentence.find(",2,1," + std::to_string(channels) + ",0,1,"), std::string::npos);
+    EXPECT_NE(sentence.find(",-123456789.1234,25123456.7891,-4321.5"), std::string::npos);
+    EXPECT_EQ(sentence, maker("SOB", sentence.substr(11, sentence.size() - 16)));
+}
+
 // Data bytes of the block transfers go unchanged behind the length field,
 // zero bytes and '*' included; the checksum covers them.
 TEST(NmeaTextBodies, BlockTransfersCarryTheirDataUnchanged)
