@@ -5,6 +5,7 @@
 // size includes the terminator. Messages whose body has the layout of a
 // request use that request's record (OWI_Requests.h) instead.
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 
 #include <cstdint>
@@ -127,7 +128,7 @@ struct PositionQualityRecT {
 // Units that both encodings send: speeds in knots (one knot is 1852 m an
 // hour), the course quality in arc seconds.
 inline constexpr double KNOTS_PER_MPS = 3600.0 / 1852.0;
-inline constexpr double ARC_SECONDS_PER_RADIAN = 57.29577951308232 * 3600.0;
+inline constexpr double ARC_SECONDS_PER_RADIAN = POS::CAL::RAD_TO_DEG * 3600.0;
 
 // 250/8: velocity and direction.
 struct VelocityRecT {

@@ -8,6 +8,7 @@
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/Qdv/QDV_Data.h"
+#include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
 
 #include <algorithm>
@@ -67,8 +68,6 @@ enum ExtendedT : short {
     SUB_GEO_DATABASE = 174,
     SUB_MEASUREMENT_CONFIG = 176,
 };
-
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 
 // Truncation toward zero of a value that may lie outside T or be no number:
 // held at T's limits, 0 for no number. Narrower fields take the low bits of
@@ -428,8 +427,8 @@ long EncoderC::writeMeteoTiltData(const QDV::QDV_DATA& reading)
     } else if (reading.kind == QDV::QDV_DATA::KIND_TILT) {
         frame.u8(2);
         frame.u24(tenths);
-        frame.f32(static_cast<float>(reading.tiltN * DEGREES_PER_RADIAN));
-        frame.f32(static_cast<float>(reading.tiltE * DEGREES_PER_RADIAN));
+        frame.f32(static_cast<float>(reading.tiltN * POS::CAL::RAD_TO_DEG));
+        frame.f32(static_cast<float>(reading.tiltE * POS::CAL::RAD_TO_DEG));
         frame.f32(static_cast<float>(reading.temperature));
         frame.text(reading.sensorId, sizeof reading.sensorId - 1);
     } else {

@@ -2,6 +2,7 @@
 
 #include "Owi/Nmea/OWI_NMEA_Checksum.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -11,7 +12,6 @@
 namespace OWI::NMEA {
 
 namespace {
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 constexpr double FRACTIONS_PER_MINUTE = 1e7;
 constexpr double FULL_TURN_DEGREES = 360.0;
 
@@ -193,7 +193,7 @@ void printGridSentence(const SurveyRecordT& r, int valueDecimals, BodyPrinterC& 
 
 bool splitDegreesMinutes(double radians, DegreesMinutesT& out)
 {
-    const double x = radians * DEGREES_PER_RADIAN;
+    const double x = radians * POS::CAL::RAD_TO_DEG;
     if (!std::isfinite(x) || std::fabs(x) > FULL_TURN_DEGREES) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include "Owi/Nmea/OWI_NMEA_Checksum.h"
 #include "Owi/Nmea/OWI_NMEA_Decoder.h"
 #include "Owi/OWI_CodeTables.h"
+#include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +19,6 @@ namespace {
 constexpr unsigned CODE_OFFSET = 7;   // "$PKVAQ," / "$PKVAS,"
 constexpr unsigned FIELDS_OFFSET = 11; // behind "<code>,"
 constexpr unsigned KIND_OFFSET = 5;    // Q or S
-constexpr double RADIANS_PER_DEGREE = 3.14159265358979323846 / 180.0;
 
 enum class StopT : unsigned char { COMMA, STAR };
 enum class SlashT : unsigned char { CONVERT, KEEP };
@@ -74,7 +74,7 @@ public:
         }
         const auto degrees = static_cast<int16_t>(v / 100);
         const double minutes = v - degrees * 100.0;
-        return (degrees + minutes / 60.0) * RADIANS_PER_DEGREE;
+        return (degrees + minutes / 60.0) * POS::CAL::DEG_TO_RAD;
     }
     // A text of at most size - 1 characters up to the next comma (COMMA) or
     // up to the checksum mark (STAR); '|' stands for '*', and with CONVERT a
