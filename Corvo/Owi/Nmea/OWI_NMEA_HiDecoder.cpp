@@ -169,13 +169,19 @@ private:
     bool m_failed = false;
 };
 
-// A device name: kept with its '/', a leading '|' (stored '*') dropped.
-bool deviceName(FieldsC& f, char (&name)[NAME_SIZE])
+// The leading '|' (read as '*') that marks a built-in device is dropped.
+void dropBuiltInMark(char* name)
 {
-    const bool ok = f.text(name, StopT::COMMA, SlashT::KEEP);
     if (name[0] == '*') {
         std::memmove(name, name + 1, std::strlen(name)); // moves the terminator too
     }
+}
+
+// A device name: kept with its '/', without the built-in mark.
+bool deviceName(FieldsC& f, char (&name)[NAME_SIZE])
+{
+    const bool ok = f.text(name, StopT::COMMA, SlashT::KEEP);
+    dropBuiltInMark(name);
     return ok;
 }
 
@@ -1114,10 +1120,7 @@ void readQueryParams(QueryParamsT kind, FieldsC& f, MsgRequestT& q)
         break;
     case QueryParamsT::DCF: {
         const bool read = p.text(0, f, NAME_SIZE - 1, StopT::STAR, SlashT::KEEP);
-        char* name = q.params[0].value.text;
-        if (name[0] == '*') {
-            std::memmove(name, name + 1, std::strlen(name)); // a leading '|' is dropped
-        }
+        dropBuiltInMark(q.params[0].value.text);
         p.count(read ? 1 : 0);
         break;
     }
