@@ -271,9 +271,9 @@ EncoderC& MsgNMEAPositionBaseC::getTextEncoder() const
     return getSubController()->getTextEncoder();
 }
 
-void rerateSentence(MsgBaseC& message, const MsgSetupT& spec)
+void rerateSentence(MsgBaseC& message, const MsgSetupT& setup)
 {
-    static_cast<MsgNMEAPositionBaseC&>(message).setRate(spec.rate);
+    static_cast<MsgNMEAPositionBaseC&>(message).setRate(setup.rate);
 }
 
 void MsgNMEAPositionBaseC::onDelayedOutput(unsigned short event, unsigned long param)

@@ -144,18 +144,18 @@ private:
 };
 
 // The message table's factory of a sentence class (OWI_MessageFactory.h):
-// from the configuration's entry and talker when the spec has them,
+// from the configuration's entry and talker when the setup has them,
 // otherwise from a request.
 template <class SentenceT>
-std::unique_ptr<MsgBaseC> createSentence(const MsgSetupT& spec)
+std::unique_ptr<MsgBaseC> createSentence(const MsgSetupT& setup)
 {
-    if (spec.entry != nullptr) {
-        return std::make_unique<SentenceT>(spec.msgId, spec.rate, spec.subController, *spec.entry, spec.talker);
+    if (setup.entry != nullptr) {
+        return std::make_unique<SentenceT>(setup.msgId, setup.rate, setup.subController, *setup.entry, setup.talker);
     }
-    return std::make_unique<SentenceT>(spec.msgId, spec.rate, spec.subController, spec.active);
+    return std::make_unique<SentenceT>(setup.msgId, setup.rate, setup.subController, setup.active);
 }
 
 // A running sentence takes the rate of a new request.
-void rerateSentence(MsgBaseC& message, const MsgSetupT& spec);
+void rerateSentence(MsgBaseC& message, const MsgSetupT& setup);
 
 } // namespace OWI::NMEA

@@ -96,14 +96,14 @@ MsgGGKC::MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subCon
 {
 }
 
-std::unique_ptr<MsgBaseC> MsgGGKC::create(const MsgSetupT& spec)
+std::unique_ptr<MsgBaseC> MsgGGKC::create(const MsgSetupT& setup)
 {
-    const bool ptnlHeader = spec.variant == 1;
-    if (spec.entry != nullptr) {
-        return std::make_unique<MsgGGKC>(spec.msgId, spec.rate, spec.subController, *spec.entry, spec.talker,
+    const bool ptnlHeader = setup.variant == 1;
+    if (setup.entry != nullptr) {
+        return std::make_unique<MsgGGKC>(setup.msgId, setup.rate, setup.subController, *setup.entry, setup.talker,
                                          ptnlHeader);
     }
-    return std::make_unique<MsgGGKC>(spec.msgId, spec.rate, spec.subController, spec.active, ptnlHeader);
+    return std::make_unique<MsgGGKC>(setup.msgId, setup.rate, setup.subController, setup.active, ptnlHeader);
 }
 
 void MsgGGKC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas)

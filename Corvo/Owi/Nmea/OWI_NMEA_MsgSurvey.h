@@ -24,7 +24,7 @@ public:
     MsgGGKC(unsigned char msgId, unsigned char rate, SubControllerC* subController, const QCF::NmeaMessageCfgT& entry,
             const char* talker, bool ptnlHeader);
     // The table's factory: variant 1 is the "$PTNL,GGK" form.
-    static std::unique_ptr<MsgBaseC> create(const MsgSetupT& spec);
+    static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup);
 
     long output() override;
     bool hasPtnlHeader() const { return m_ptnlHeader; }
