@@ -211,6 +211,9 @@ void restoreRecords(ConfigC& store, unsigned char port, const char* kind,
 
 void SubControllerC::restoreOutputs()
 {
+    // The port's lock before the table's, as every request takes them: a
+    // stored terminal session sets the port's flag from inside the table.
+    BSS::TSK::GuardC guard(m_lock);
     ConfigC* store = m_container.getConfigStore();
     if (store == nullptr) {
         return;
