@@ -300,18 +300,25 @@ TEST_F(OwiStoredOutputsTest, ConnectedPortTakesBackItsStoredOutputs)
 {
     SubControllerC* port = m_owi->getContainer().getSubController(LINE_PORT);
     ASSERT_NE(nullptr, port);
-    // The terminal session request came back; the outputs whose messages are
-    // not built stay stored for a later run.
+    // The terminal session request came back; the restored outputs run and
+    // stay stored for a later run.
     EXPECT_TRUE(port->isTerminalSession());
     EXPECT_EQ((std::vector<unsigned char>{4, 241}), storedClasses());
     EXPECT_TRUE(nmeaStored());
 
-    // Stopping tells the terminal session that the interface closes.
+    // Stopping tells the terminal session that the interface closes: the
+    // closing is the last frame, after whatever the outputs sent before.
     m_owi->stop(BSS::TSK::StopModeT{});
-    const BytesT closing = frame(241, -1, {});
-    const BytesT sent = m_pty.read(closing.size(), READ_TIMEOUT_MS);
-    ASSERT_GE(sent.size(), 5u);
-    EXPECT_EQ(241, sent[4]) << "the closing message";
+    const BytesT closing = frame(241, -1, {0});
+    BytesT sent;
+    // Stopping wrote it before it returned: read until the line is quiet.
+    constexpr int QUIET_MS = 1000;
+    for (BytesT more = m_pty.read(4096, QUIET_MS); !more.empty(); more = m_pty.read(4096, QUIET_MS)) {
+        sent.insert(sent.end(), more.begin(), more.end());
+    }
+    ASSERT_GE(sent.size(), closing.size());
+    EXPECT_EQ(closing, BytesT(sent.end() - static_cast<std::ptrdiff_t>(closing.size()), sent.end()))
+        << "the closing message";
 }
 
 TEST_F(OwiStoredOutputsTest, NmeaConfigurationReplacesTheRequestedNmeaOutputs)
