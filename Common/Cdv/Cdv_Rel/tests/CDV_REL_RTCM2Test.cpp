@@ -8,6 +8,9 @@
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM2InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM2OutController.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
+#include "Cio/Cio_Rtcm2/CIO_RTCM2_Frame.h"
+#include "Cio/Cio_Rtcm2/CIO_RTCM2_RTCM2Consumer.h"
+#include "Cio/Cio_Rtcm2/CIO_RTCM2_RTCM2Decoder.h"
 #include "Cio/Cio_Rtcm2/CIO_RTCM2_RTCM2HiEncoder.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
@@ -30,6 +33,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -774,6 +778,12 @@ TEST(RTCM2RoundTrip, RawObservationsComeBackThroughTheInputWithinQuantisation)
     }
 }
 
+// The message types of the frames an RTCM 2 decoder finds.
+struct RTCM2TypesC : CIO::RTCM2::RTCM2ConsumerC {
+    void procRTCM2(const unsigned char* frame) override { types.insert(frame[1] >> 2); }
+    std::set<unsigned> types;
+};
+
 TEST(RTCM2OutputTimers, ARunningOutputSendsItsStationMessagesOnItsTimers)
 {
     BSS::TSK::TEST::ensureTaskManager();
@@ -804,25 +814,36 @@ TEST(RTCM2OutputTimers, ARunningOutputSendsItsStationMessagesOnItsTimers)
     out.start(BSS::TSK::StartModeT{});
 
     // No epoch is handed out: what comes is the timers' work, read by an
-    // input until it knows the station's position (3) and reference point (24).
+    // input until it knows the station's position (3) and reference point (24),
+    // and by a decoder that names each message that came.
     RTCM2InControllerC input;
     input.SetRtcmInConfiguration(eRtcm2V23, eRtcm2Msg18_19Set, false, false, false);
     RelTest::FeedReaderC port;
     input.setReader(&port);
+    CIO::RTCM2::RTCM2DecoderC decoder;
+    RTCM2TypesC seen;
+    decoder.attach(&seen);
     const uint32_t id = 21 | RTCM2ProcessorC::STATION_ID_TAG;
     POS_REF_POINT l1{}, arp{};
     bool both = false;
-    for (int wait = 0; wait < 1000 && !both; ++wait) {
+    for (int wait = 0; wait < 1000 && !(both && seen.types.count(23) && seen.types.count(24)); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        port.feed(wire.take());
+        const RelTest::BytesT bytes = wire.take();
+        port.feed(bytes);
+        for (size_t at = 0; at < bytes.size(); at += 512) {
+            decoder.procReadData(bytes.data() + at, static_cast<unsigned short>(std::min<size_t>(512, bytes.size() - at)));
+        }
         both = POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_L1_PHASE_CENTRE, &l1) == RC_OK &&
                POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_ARP, &arp) == RC_OK;
     }
+    decoder.detach(&seen);
     out.stop(BSS::TSK::StopModeT{});
     out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
     out.detachFromPos();
     input.setReader(nullptr);
     ASSERT_TRUE(both) << "the station messages did not come";
+    EXPECT_EQ(seen.types.count(23), 1u) << "antenna type definition";
+    EXPECT_EQ(seen.types.count(24), 1u) << "antenna reference point";
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(l1.point.coords.c[k], station.point.coords.c[k], 0.01);
         EXPECT_NEAR(arp.point.coords.c[k], station.point.coords.c[k], 0.01);
