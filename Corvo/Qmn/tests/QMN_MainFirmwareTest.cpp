@@ -397,6 +397,36 @@ TEST_F(MainFirmwareTest, RingBuffersAreAppliedToTheSlotsTheirNumbersName)
     stopAndJoin();
 }
 
+// A ring buffer switched on is stored with the settings; the next start of
+// the firmware runs it from the stored settings without being asked.
+TEST_F(MainFirmwareTest, AStoredRingBufferRunsFromTheNextStart)
+{
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    QCF::RawDataRingBufferConfigC rings;
+    rings.get();
+    auto buffer = rings.getBuffer(4);
+    buffer.on = true;
+    buffer.storageMedium = BSS::HAL::MEM_CFCARD;
+    buffer.continueFlag = 2;
+    buffer.numberOfFiles = 2;
+    buffer.fileSplitTime = BSS::TIM::GpsC(0, 600000);
+    rings.setBuffer(4, buffer);
+    ASSERT_EQ(rings.activate(true), 0);
+    stopAndJoin();
+
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
+    ASSERT_NE(system, nullptr);
+    DAT::MDB::MultiMDBControlC* control = system->getDatManager()->getMultiMDBControl();
+    EXPECT_TRUE(waitFor([&] { return control->isRecorderStarted(4); }));
+    DAT::MDB::RingBufferStatusDataT status;
+    ASSERT_EQ(control->getRingBufferStatus(4, status), 0);
+    EXPECT_EQ(status.files, 2);
+    stopAndJoin();
+}
+
 } // namespace
 
 TEST_F(MainFirmwareTest, ADebugFileReplaysARecordedLogIntoTheRunningFirmware)

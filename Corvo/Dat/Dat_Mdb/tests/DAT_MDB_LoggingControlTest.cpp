@@ -4,6 +4,7 @@
 #include "Cdt/CDT_DatController.h"
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_LocalUtilities.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbFile.h"
 #include "Dat/Dat_Mdb/tests/LoggingFixture.h"
 #include "Owi/Qdv/QDV_DeviceDataController.h"
@@ -12,6 +13,7 @@
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "SDI_NexoMdbInterface.h"
 
@@ -697,6 +699,136 @@ TEST_F(LoggingControlTest, RingBufferReservesItsEstimateMinusWhatItsFilesHold)
     EXPECT_EQ(reserved, 7ul * 150000 + 100800ul * 570 - present);
     ASSERT_EQ(m_control.getReservedSpace(BSS::HAL::MEM_CFCARD, &reserved), CPI::RC_OK);
     EXPECT_EQ(reserved, 0ul);
+}
+
+// While a reference occupation runs, a static period of the log begins
+// with the station's output point: its position, name, number and antenna
+// height. Before and after the occupation no such point is logged.
+TEST_F(LoggingControlTest, AReferenceOccupationsOutputPointIsLoggedWhenItsStaticPeriodBegins)
+{
+    ASSERT_EQ(POS::REF::init(), CPI::RC_OK);
+    QSC::CorvoSystemControllerC system;
+    system.init(BSS::TSK::StartModeT{});
+    system.start(BSS::TSK::StartModeT{});
+    m_control.setSystemController(&system);
+    POS_POINT station{};
+    station.valid1 = POS_V1_COORDS;
+    ASSERT_EQ(POS_CTL_Cart2Geo(POS_COORDS{{4027893.5, 307045.25, 4919474.75}}, &station.coords), CPI::RC_OK);
+    POS::PositionC position;
+    CSC::convertPointToPositionAndMeas(station, position, nullptr);
+    QSC::SVY::RefOccupationC reference;
+    ASSERT_EQ(reference.setRefOutPosition(position, 1.25f, true), CPI::RC_OK);
+    ASSERT_EQ(reference.setDbInfo(759, u"Base 0759"), CPI::RC_OK);
+    ASSERT_EQ(reference.attach(*system.getSurveyController()), CPI::RC_OK);
+    startSurveyLog(surveyLog(2, 1000), "reference");
+    const auto epoch = [](uint32_t ms, bool isStatic) {
+        POS_OBSERVATION e = epochAt(ms);
+        e.status |= isStatic ? 0x01 : 0x00;
+        e.aux_time = BSS::TIM::GpsC(2300, ms);
+        return e;
+    };
+    ASSERT_TRUE(feed(epoch(10000, true))); // before the occupation
+    ASSERT_TRUE(feed(epoch(11000, false)));
+    ASSERT_EQ(reference.start(), CPI::RC_OK);
+    EXPECT_TRUE(system.getCorvoStatusController()->isRefMode());
+    ASSERT_TRUE(feed(epoch(12000, true))); // the station's static period
+    ASSERT_TRUE(feed(epoch(13000, false)));
+    ASSERT_EQ(reference.stop(false), CPI::RC_OK);
+    EXPECT_FALSE(system.getCorvoStatusController()->isRefMode());
+    ASSERT_TRUE(feed(epoch(14000, true))); // after it
+    ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+    reference.detach();
+    m_control.setSystemController(nullptr);
+    system.stop(BSS::TSK::StopModeT{});
+    system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    system.cleanup(BSS::TSK::StopModeT{});
+    POS::REF::cleanup();
+
+    const FileT file = readMdb(m_drives.logDir() / "reference.m00");
+    ASSERT_TRUE(file.clean);
+    // Reference points are of class 2 (state changes of class 1).
+    std::vector<std::vector<uint8_t>> outputs;
+    for (const DatTest::RecordT& r : file.records) {
+        if (r.id == MDB_POINT && r.payload[19] == 2) {
+            outputs.push_back(r.payload);
+        }
+    }
+    ASSERT_EQ(outputs.size(), 1u);
+    const std::vector<uint8_t>& p = outputs.front();
+    EXPECT_EQ(DatTest::get32(p, 2), 12000u);
+    ASSERT_EQ(DatTest::get16(p, 10), 0x017); // locator, name, antenna height, coordinates
+    ASSERT_EQ(p.size(), 12u + 12 + 38 + 5 + 28);
+    EXPECT_EQ(p[18], 1); // to be used
+    // Block 0x002: the name in 17 wide characters, then the number.
+    std::u16string name;
+    for (size_t at = 24; at < 24 + 34 && DatTest::get16(p, at) != 0; at += 2) {
+        name.push_back(static_cast<char16_t>(DatTest::get16(p, at)));
+    }
+    EXPECT_EQ(name, u"Base 0759");
+    EXPECT_EQ(DatTest::get32(p, 58), 759u);
+    float height = 0.0f;
+    std::memcpy(&height, &p[62], sizeof height);
+    EXPECT_FLOAT_EQ(height, 1.25f);
+    EXPECT_EQ(p[66], 0); // vertical
+    const size_t coords = 67 + 4;
+    EXPECT_DOUBLE_EQ(DatTest::getDouble(p, coords), position.getCoords().getOrd1());
+    EXPECT_DOUBLE_EQ(DatTest::getDouble(p, coords + 8), position.getCoords().getOrd2());
+    EXPECT_NEAR(DatTest::getDouble(p, coords + 16), position.getCoords().getOrd3(), 1e-6);
+}
+
+// Ring buffers set before the control starts are started by its start when
+// their medium has room; a medium the memory devices report full refuses
+// its ring buffer with the no-space code until room is reported.
+TEST_F(LoggingControlTest, RingBuffersSetBeforeTheStartRunFromItWhereTheirMediumHasRoom)
+{
+    BSS::HAL::HardwareControllerC hardware;
+    constexpr unsigned long GB = 1ul << 30;
+    const auto report = [&](unsigned long flashFree) {
+        hardware.getMemDeviceController()->setFreeMemorySpace(GB, GB, GB, GB, GB, flashFree, GB, GB, 0x0F, true);
+    };
+    report(0);
+    MultiMDBControlC control;
+    control.setHardwareController(&hardware);
+    control.init(BSS::TSK::StartModeT{});
+    const auto ringOn = [](BSS::HAL::MemDeviceType medium) {
+        MdbConfigRecorderC ring;
+        ring.setDefaultParams();
+        ring.setMdbType(2);
+        ring.setRingBufferStatus(true);
+        ring.setLoggingRateStatic(1000);
+        ring.setRingBuffContFlag(2);
+        ring.setNoOfRingBuffFiles(2);
+        ring.setFileSplitTime(BSS::TIM::GpsC(0, 60000));
+        ring.setStorageMedia(medium);
+        return ring;
+    };
+    // Before the start the settings are only taken.
+    ASSERT_EQ(control.setLogConfig(3, ringOn(BSS::HAL::MEM_CFCARD)), CPI::RC_OK);
+    ASSERT_EQ(control.setLogConfig(4, ringOn(BSS::HAL::MEM_FLASH)), CPI::RC_OK);
+    EXPECT_FALSE(control.isRecorderStarted(3));
+    EXPECT_FALSE(control.isRecorderStarted(4));
+
+    control.start(BSS::TSK::StartModeT{});
+    PosTest::BarrierC barrier;
+    ASSERT_TRUE(barrier.pass(control.getTask()));
+    EXPECT_TRUE(control.isRecorderStarted(3));
+    EXPECT_FALSE(control.isRecorderStarted(4)); // the flash drive is full
+    RingBufferStatusDataT status;
+    ASSERT_EQ(control.getRingBufferStatus(3, status), CPI::RC_OK);
+    EXPECT_STREQ(status.fileName, "rb03.m00");
+    EXPECT_TRUE(std::filesystem::exists(m_drives.cardRingDir() / "rb03.m00"));
+
+    // Asked again while running: the same refusal, said with its code.
+    EXPECT_EQ(control.setLogConfig(4, ringOn(BSS::HAL::MEM_FLASH)), MultiMDBControlC::RC_NO_SPACE);
+    EXPECT_FALSE(control.isRecorderStarted(4));
+    report(GB);
+    EXPECT_EQ(control.setLogConfig(4, ringOn(BSS::HAL::MEM_FLASH)), CPI::RC_OK);
+    ASSERT_TRUE(barrier.pass(control.getTask()));
+    EXPECT_TRUE(control.isRecorderStarted(4));
+
+    control.stop(BSS::TSK::StopModeT{});
+    control.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    control.cleanup(BSS::TSK::StopModeT{});
 }
 
 // A point stored through the job database's callback table, read back and

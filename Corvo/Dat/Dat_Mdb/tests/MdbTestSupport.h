@@ -33,6 +33,7 @@ public:
     std::filesystem::path logDir() const { return m_root.path() / "tffs0" / "Nexo"; }
     std::filesystem::path ringDir() const { return m_root.path() / "tffs0" / "Data" / "Gps" / "RingBuf"; }
     std::filesystem::path cardLogDir() const { return m_root.path() / "ata0a" / "Nexo"; }
+    std::filesystem::path cardRingDir() const { return m_root.path() / "ata0a" / "Data" / "Gps" / "RingBuf"; }
 
 private:
     TestSupport::TempDir m_root{"mdb"};
