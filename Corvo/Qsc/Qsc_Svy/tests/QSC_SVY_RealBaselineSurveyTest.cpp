@@ -1,24 +1,34 @@
 // The survey and event controllers on the real 3.3 km baseline fed through
 // the position engine: an external event between two epochs gets the
-// position interpolated at its time, and a normal occupation collects the
-// engine's static positions until its count holds.
+// position interpolated at its time, a normal occupation collects the
+// engine's static positions until its count holds, and with the engine as
+// the reference station a reference occupation feeds the held outputs.
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Csc/CSC_RateController.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
+#include "Pos/Pos_Pcc/POS_PCC_NswCfg.h"
+#include "Pos/Pos_Pcc/POS_PCC_Objects.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,7 +96,13 @@ protected:
         m_feed = std::make_unique<PosTest::BaselineFeedC>();
         REAL_BASELINE_REQUIRE_DATA();
         ASSERT_TRUE(m_feed->load());
+        if (reference()) {
+            m_feed->rover = m_feed->base; // the station's own receiver
+        }
         ASSERT_TRUE(m_feed->configure(rtk()));
+        if (reference()) {
+            ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{0, 0}), RC_OK); // no correction input
+        }
         m_task.init(BSS::TSK::StartModeT{});
         m_task.start(BSS::TSK::StartModeT{});
         m_status = std::make_unique<QSC::STA::CorvoStatusControllerC>(m_task);
@@ -131,6 +147,7 @@ protected:
     }
 
     virtual bool rtk() const { return true; }
+    virtual bool reference() const { return false; }
     CSC::CommonStatusControllerC& common() { return *m_status; }
     // The status task announces a position; the survey controller's share
     // of it is queued behind on the same task.
@@ -138,7 +155,7 @@ protected:
     void feed(size_t k)
     {
         m_feed->rover[k].status = SYNCHRONISED;
-        ASSERT_TRUE(m_feed->feed(k)) << "epoch " << k;
+        ASSERT_TRUE(m_feed->feed(k, !reference())) << "epoch " << k;
         ASSERT_TRUE(settle());
     }
     // The position the status controller announced for epoch k.
@@ -297,6 +314,125 @@ TEST_F(RealBaselineSurveyTest, NormalOccupationCollectsStaticPositionsUntilItsCo
     const XyzT still = cartesian(unchanged);
     EXPECT_EQ(still, got);
     occupation.detach();
+}
+
+// The engine runs as the reference station of the baseline: the base's
+// recording is its own receiver's.
+class ReferenceBaselineSurveyTest : public RealBaselineSurveyTest {
+protected:
+    bool rtk() const override { return false; }
+    bool reference() const override { return true; }
+};
+
+// An RTCM 3 output that keeps what it writes.
+struct HeldOutputT {
+    HeldOutputT()
+    {
+        out.setWriter(&wire);
+        out.setObsRate(30000);
+        CDV::REL::CommonConfigurationT common{};
+        common.m_eFormat = CDV::REL::CommonConfigurationT::RTCM3;
+        out.setConfiguration(common, CDV::REL::RTCM3ConfigurationT{1, 3000, 5000, 759});
+        out.start(BSS::TSK::StartModeT{});
+    }
+    ~HeldOutputT()
+    {
+        out.stop(BSS::TSK::StopModeT{});
+        out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    }
+    // The millisecond of the last epoch the output sent; -1 before any.
+    int64_t lastSent()
+    {
+        CDV::REL::RtmeInObservationDataT sent{};
+        return out.getCurrentRtmeOutObservation(&sent) == RC_OK ? static_cast<int64_t>(sent.ulMs) : -1;
+    }
+    // Whether the output sends epoch `ms` (bounded, for a broken engine).
+    bool sends(uint32_t ms)
+    {
+        for (int wait = 0; wait < 500; ++wait) {
+            if (lastSent() == ms) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    RelTest::BufferWriterC wire;
+    CDV::REL::RTCM3OutControllerC out;
+};
+
+// While a reference occupation with an output position runs, the outputs
+// the survey controller holds - attached before or during it - are fed by
+// the engine and send the station at that position; when it stops they are
+// let go and send nothing more.
+TEST_F(ReferenceBaselineSurveyTest, ARunningReferenceOccupationFeedsTheHeldOutputs)
+{
+    HeldOutputT before;
+    HeldOutputT during;
+    ASSERT_EQ(m_survey->attachRtmeOutController(&before.out), RC_OK);
+    CDV::REL::RtmeInReferenceStationT station{};
+    EXPECT_EQ(before.out.getCurrentRtmeOutStationInfo(&station, nullptr, nullptr), CPI::RC_NA); // not fed yet
+
+    POS_POINT mark{};
+    mark.valid1 = POS_V1_COORDS;
+    ASSERT_EQ(POS_CTL_Cart2Geo(POS_COORDS{{RealBaseline::kBase[0], RealBaseline::kBase[1], RealBaseline::kBase[2]}},
+                               &mark.coords),
+              RC_OK);
+    POS::PositionC position;
+    CSC::convertPointToPositionAndMeas(mark, position, nullptr);
+    RecorderT requests; // the outputs asking for the station's epochs
+    requests.attach(POS::REF::getOutRequestSubject());
+    QSC::SVY::RefOccupationC occupation;
+    ASSERT_EQ(occupation.setRefOutPosition(position, 0.0f, true), RC_OK);
+    ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+    ASSERT_EQ(occupation.start(), RC_OK);
+    EXPECT_TRUE(m_status->isRefMode());
+    ASSERT_EQ(m_survey->attachRtmeOutController(&during.out), RC_OK);
+
+    // Both outputs ask for the station's epochs from their own tasks; the
+    // recording starts once the engine has taken the requests.
+    const auto registered = [&] {
+        const auto events = requests.taken();
+        return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.first == 1; });
+    };
+    const POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
+    bool asked = false;
+    for (int wait = 0; wait < 500 && !asked; ++wait) {
+        asked = registered() == 2 && m_feed->engine.drain(PosTest::TASK_POSITION) && cfg != nullptr &&
+                cfg->isOutputActive();
+        if (!asked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(asked) << "the engine did not take the outputs' requests";
+    const size_t epochs = 4;
+    for (size_t k = 0; k < epochs; ++k) {
+        feed(k);
+        const uint32_t ms = static_cast<uint32_t>(m_feed->rover[k].time.getMilliseconds());
+        EXPECT_TRUE(before.sends(ms)) << "epoch " << k;
+        EXPECT_TRUE(during.sends(ms)) << "epoch " << k;
+    }
+    for (HeldOutputT* output : {&before, &during}) {
+        EXPECT_FALSE(output->wire.take().empty());
+        ASSERT_EQ(output->out.getCurrentRtmeOutStationInfo(&station, nullptr, nullptr), RC_OK);
+        EXPECT_FALSE(station.bPhaseCentre);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(station.adCoords[i], RealBaseline::kBase[i], 1e-3) << "axis " << i;
+        }
+    }
+
+    ASSERT_EQ(occupation.stop(false), RC_OK);
+    EXPECT_FALSE(m_status->isRefMode());
+    requests.detach();
+    EXPECT_EQ(before.out.getCurrentRtmeOutStationInfo(&station, nullptr, nullptr), CPI::RC_NA);
+    EXPECT_EQ(during.out.getCurrentRtmeOutStationInfo(&station, nullptr, nullptr), CPI::RC_NA);
+    const int64_t last = before.lastSent();
+    feed(epochs);
+    ASSERT_TRUE(m_feed->engine.drain(PosTest::TASK_POSITION));
+    EXPECT_EQ(before.lastSent(), last);
+    EXPECT_EQ(during.lastSent(), last);
+    occupation.detach();
+    EXPECT_EQ(m_survey->detachAllRtmeOutControllers().size(), 2u);
 }
 
 } // namespace
