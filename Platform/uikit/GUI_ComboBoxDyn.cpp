@@ -54,6 +54,28 @@ ListIteratorC* ComboBoxDynCtrlC::GetIterator()
     return m_iterator.get();
 }
 
+bool ComboBoxDynCtrlC::Reload()
+{
+    const StringC shown = GetSelectedStr();
+    const bool hadChoice = !IsEmpty();
+    m_made = false;
+    m_iterator.reset();
+    ListIteratorC* iterator = GetIterator();
+    if (iterator == nullptr) {
+        Changed();
+        return false;
+    }
+    if (hadChoice) {
+        // Placed back on the same text, or left where InitIterator put it.
+        std::unique_ptr<ListIteratorC> probe(iterator->Clone());
+        if (probe->Search(shown, false)) {
+            iterator->Search(shown, false);
+        }
+    }
+    Changed();
+    return true;
+}
+
 bool ComboBoxDynCtrlC::IsEmpty() const
 {
     // The iterator is made on first use, also by a look at the choice.

@@ -17,6 +17,10 @@
 //   that overrides OnActiveControllerClosed destroys that child as well.
 // - SetSelectedStr(text, partial) places the iterator on the element with
 //   that text (or starting with it); false when none has it.
+// - Reload makes the iterator afresh, so that the choices are read again
+//   from their source (StandardDialogC::ActivateComboBoxDynCtrls does it for
+//   every box of a dialog): the choice shown before stays chosen when the
+//   new list still has it, otherwise InitIterator's placement holds.
 #include "uikit/GUI_EditCtrl.h"
 #include "uikit/GUI_List.h"
 
@@ -45,6 +49,8 @@ public:
     // The activation slot: runs when the whole list is asked for.
     virtual void Activate() {}
 
+    // False when no iterator could be made (CreateIterator answered null).
+    bool Reload();
     bool SetSelectedStr(const StringC& text, bool partial);
     StringC GetSelectedStr() const;
 

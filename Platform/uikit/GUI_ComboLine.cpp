@@ -234,4 +234,13 @@ bool ComboLineCtrlC::LeaveFocus()
     return !m_editing || EndEdit();
 }
 
+std::vector<WidgetC*> ComboLineCtrlC::Children()
+{
+    std::vector<WidgetC*> children{&m_label};
+    if (m_input) {
+        children.push_back(m_input.get());
+    }
+    return children;
+}
+
 } // namespace GUI

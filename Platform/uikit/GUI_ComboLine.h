@@ -65,6 +65,8 @@ public:
 protected:
     // The text painted behind the value (its unit).
     virtual StringC GetValueAddOn() const;
+    // The label, then the input.
+    std::vector<WidgetC*> Children() override;
 
 private:
     bool EndEdit();

@@ -58,6 +58,17 @@ TextCtrlC::TextCtrlC(const StringC& text) : m_text(text)
     SetCtrlState(CS_FocusUnable);
 }
 
+TextCtrlC::TextCtrlC(int x, int y, int /*font*/, int width, int height, const StringC& text)
+    : m_text(text), m_offset{x, y}, m_width(width), m_height(height)
+{
+    SetCtrlState(CS_FocusUnable);
+}
+
+int TextCtrlC::GetHeight() const
+{
+    return m_height >= 0 ? m_height : BaseCtrlC::GetHeight();
+}
+
 void TextCtrlC::SetTextTok(unsigned short token, unsigned short appId)
 {
     SetTextStr(StringC(appId, token));
@@ -80,7 +91,11 @@ void TextCtrlC::Paint(CanvasC& canvas, const RectT& area, bool focused)
     if (selected) {
         canvas.FillRect(area, CanvasC::BLACK);
     }
-    canvas.Text(area.left + 2, area.top, m_text.View(), selected ? CanvasC::WHITE : TextColor());
+    std::u16string_view text = m_text.View();
+    if (m_width >= 0) {
+        text = text.substr(0, static_cast<std::size_t>(m_width) / FontC::WIDTH);
+    }
+    canvas.Text(area.left + 2 + m_offset.x, area.top + m_offset.y, text, selected ? CanvasC::WHITE : TextColor());
 }
 
 EmptyLineCtrlC::EmptyLineCtrlC(int height) : m_height(height > 0 ? height : DialogC::GetDefaultCtrlHeight())

@@ -74,9 +74,17 @@ private:
 };
 
 // A line of text: a label, an empty line or a line of a list.
+//
+// Decision of this toolkit: the five-number constructor places the text
+// inside its line: (x, y) is the text's offset from the line's top left
+// corner in pixels, `font` the font index (the screen has one font, so
+// every index draws it), `width` and `height` the control's size in pixels,
+// -1 meaning as the line gives it (the dialog's width, one text row). A
+// text wider than `width` is cut to the characters that fit.
 class TextCtrlC : public BaseCtrlC {
 public:
     explicit TextCtrlC(const StringC& text = {});
+    TextCtrlC(int x, int y, int font, int width, int height, const StringC& text = {});
 
     void SetTextTok(unsigned short token, unsigned short appId = 0);
     void SetTextStr(const StringC& text);
@@ -85,10 +93,14 @@ public:
     // are one fixed-width font).
     static int GetMaxCharacterWidth(int font);
 
+    int GetHeight() const override;
     void Paint(CanvasC& canvas, const RectT& area, bool focused) override;
 
 private:
     StringC m_text;
+    PointT m_offset;
+    int m_width = -1;
+    int m_height = -1;
 };
 
 // The space an empty line keeps in a dialog.

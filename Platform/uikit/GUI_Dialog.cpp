@@ -1,6 +1,7 @@
 #include "uikit/GUI_Dialog.h"
 
 #include "uikit/GUI_AppBase.h"
+#include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_ComboLine.h"
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_DrawCtrl.h"
@@ -413,19 +414,27 @@ bool StandardDialogC::AddMap(DrawCtrlC* drawing)
     return true;
 }
 
-WidgetC* StandardDialogC::Find(long id, bool recursive)
+bool StandardDialogC::ActivateComboBoxDynCtrls()
 {
-    if (WidgetC* self = WidgetC::Find(id, recursive)) {
-        return self;
-    }
-    for (auto* lines : {&m_fixed, &m_lines}) {
-        for (BaseCtrlC* control : *lines) {
-            if (WidgetC* found = control->Find(id, recursive)) {
-                return found;
-            }
+    bool all = true;
+    for (BaseCtrlC* control : FocusOrder()) {
+        auto* line = dynamic_cast<ComboLineCtrlC*>(control);
+        if (auto* box = line != nullptr ? dynamic_cast<ComboBoxDynCtrlC*>(line->GetInputCtrl()) : nullptr) {
+            all = box->Reload() && all;
         }
     }
-    return m_drawing != nullptr ? m_drawing->Find(id, recursive) : nullptr;
+    DesktopC::Instance()->Invalidate();
+    return all;
+}
+
+std::vector<WidgetC*> StandardDialogC::Children()
+{
+    std::vector<WidgetC*> children(m_fixed.begin(), m_fixed.end());
+    children.insert(children.end(), m_lines.begin(), m_lines.end());
+    if (m_drawing != nullptr) {
+        children.push_back(m_drawing);
+    }
+    return children;
 }
 
 std::vector<BaseCtrlC*> StandardDialogC::FocusOrder() const

@@ -141,13 +141,17 @@ public:
     void SetColonPosLong(short pixels);
     // A drawing below the lines (a bull's eye, a plot); the dialog owns it.
     bool AddMap(DrawCtrlC* drawing);
+    // Reads the choices of every list-backed line (input kind 24) afresh
+    // (ComboBoxDynCtrlC::Reload), fixed and scrolled, shown or not; false
+    // when a box could not make its list. Every box is reloaded either way.
+    bool ActivateComboBoxDynCtrls();
 
     int GetCtrlCount() const { return static_cast<int>(m_fixed.size() + m_lines.size()); }
-    WidgetC* Find(long id, bool recursive) override;
 
     void Paint(CanvasC& canvas, const RectT& body) override;
 
 protected:
+    std::vector<WidgetC*> Children() override;
     std::vector<BaseCtrlC*> FocusOrder() const override;
 
 private:

@@ -3,6 +3,8 @@
 #include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_PresentationLoop.h"
 
+#include <atomic>
+
 namespace GUI {
 
 HourGlasC::HourGlasC(bool show)
@@ -64,6 +66,27 @@ BeginEndDrawC::BeginEndDrawC()
 BeginEndDrawC::~BeginEndDrawC()
 {
     DesktopC::Instance()->EndDraw(1);
+}
+
+namespace {
+
+std::atomic<int> g_coordSysLocks{0};
+
+} // namespace
+
+LockCoordSysCmdExecuteC::LockCoordSysCmdExecuteC()
+{
+    ++g_coordSysLocks;
+}
+
+LockCoordSysCmdExecuteC::~LockCoordSysCmdExecuteC()
+{
+    --g_coordSysLocks;
+}
+
+bool LockCoordSysCmdExecuteC::IsLocked()
+{
+    return g_coordSysLocks > 0;
 }
 
 } // namespace GUI

@@ -12,6 +12,11 @@
 //   lockFunctionKeys the soft keys do nothing while it waits. A delay ends
 //   early with Abort.
 // - BeginEndDrawC holds the screen's repaint while it lives.
+// - LockCoordSysCmdExecuteC: while one lives (a survey screen that measures
+//   in the active coordinate system holds one for its whole life), the
+//   coordinate system must not be changed under it: IsLocked answers true,
+//   and a command that changes the coordinate system asks it (through its
+//   execute tester) before it runs. Holders may nest and live on any task.
 #include "uikit/GUI_Timer.h"
 
 #include "obs/OBS_Observer.h"
@@ -55,6 +60,16 @@ public:
     ~BeginEndDrawC();
     BeginEndDrawC(const BeginEndDrawC&) = delete;
     BeginEndDrawC& operator=(const BeginEndDrawC&) = delete;
+};
+
+class LockCoordSysCmdExecuteC {
+public:
+    LockCoordSysCmdExecuteC();
+    ~LockCoordSysCmdExecuteC();
+    LockCoordSysCmdExecuteC(const LockCoordSysCmdExecuteC&) = delete;
+    LockCoordSysCmdExecuteC& operator=(const LockCoordSysCmdExecuteC&) = delete;
+
+    static bool IsLocked();
 };
 
 } // namespace GUI

@@ -158,17 +158,13 @@ void TabbedDialogC::RefreshControls()
     BaseDialogC::RefreshControls();
 }
 
-WidgetC* TabbedDialogC::Find(long id, bool recursive)
+std::vector<WidgetC*> TabbedDialogC::Children()
 {
-    if (WidgetC* self = WidgetC::Find(id, recursive)) {
-        return self;
-    }
+    std::vector<WidgetC*> children;
     for (const PageT& page : m_pages) {
-        if (WidgetC* found = recursive ? page.dialog->Find(id, true) : page.dialog->WidgetC::Find(id, false)) {
-            return found;
-        }
+        children.push_back(page.dialog);
     }
-    return nullptr;
+    return children;
 }
 
 void TabbedDialogC::Paint(CanvasC& canvas, const RectT& body)

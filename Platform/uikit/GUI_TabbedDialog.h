@@ -49,12 +49,12 @@ public:
     InputValidationC::ResultT ValidateInput(BaseCtrlC*& failed) override;
     void UpdateData() override;
     void RefreshControls() override;
-    WidgetC* Find(long id, bool recursive) override;
     BaseDialogC* GetShownPage() const override { return GetDialogAtTabIndex(m_active); }
 
     void Paint(CanvasC& canvas, const RectT& body) override;
 
 protected:
+    std::vector<WidgetC*> Children() override;
     bool DefaultKey(char16_t key) override;
     void OnShown(bool shown) override;
 

@@ -28,12 +28,12 @@ bool TableDialogC::AddTable(ListMultiColCtrlC* list)
     return true;
 }
 
-WidgetC* TableDialogC::Find(long id, bool recursive)
+std::vector<WidgetC*> TableDialogC::Children()
 {
-    if (WidgetC* self = WidgetC::Find(id, recursive)) {
-        return self;
+    if (m_list) {
+        return {m_list.get()};
     }
-    return m_list ? m_list->Find(id, recursive) : nullptr;
+    return {};
 }
 
 std::vector<BaseCtrlC*> TableDialogC::FocusOrder() const

@@ -25,10 +25,10 @@ public:
     bool AddTable(ListMultiColCtrlC* list);
     ListMultiColCtrlC* GetTable() const { return m_list.get(); }
 
-    WidgetC* Find(long id, bool recursive) override;
     void Paint(CanvasC& canvas, const RectT& body) override;
 
 protected:
+    std::vector<WidgetC*> Children() override;
     std::vector<BaseCtrlC*> FocusOrder() const override;
 
 private:

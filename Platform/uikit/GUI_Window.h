@@ -2,14 +2,19 @@
 // The widget and window bases of every screen element.
 //
 // Decisions of this toolkit:
-// - Find(id, recursive) answers this widget when the id is its own, else a
-//   child (containers override it); null when none has the id.
+// - Find(id, recursive) answers this widget when the id is its own, else
+//   one of its own children with the id; with `recursive` it then looks
+//   through the children's children, depth first, in the order a container
+//   lists them (Children). Null when none has the id. Containers list their
+//   children; they need not override Find.
 // - OnKeyPress(key, pressed) sees a key before the toolkit handles it: true
 //   passes the key on, false consumes it. Keys are the keypad codes
 //   (char16_t holds them all).
 // - The screen takes no touches: OnMouseClick is never called by the
 //   toolkit; it is offered for screens that answer one.
 #include "uikit/GUI_Canvas.h"
+
+#include <vector>
 
 namespace GUI {
 
@@ -28,6 +33,11 @@ public:
     void GetSize(RectT& rect) const { rect = m_rect; }
 
     virtual WidgetC* Find(long id, bool recursive);
+
+protected:
+    // The widgets this one holds, in screen order (lines, pages, the parts
+    // of a line).
+    virtual std::vector<WidgetC*> Children() { return {}; }
 
 private:
     long m_id = 0;

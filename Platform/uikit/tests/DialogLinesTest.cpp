@@ -52,6 +52,29 @@ ComboLineCtrlC* Line(ComboLineCtrlC::InputControlT kind, long id, const char16_t
 
 using DialogLines = HeadlessScreen;
 
+// A text line placed by its five numbers: offset, size, cut to its width.
+TEST_F(DialogLines, TextLinesArePlacedAndCutByTheirFiveNumbers)
+{
+    GUI::TextCtrlC* header = nullptr;
+    GUI::TextCtrlC* boxed = nullptr;
+    auto* app = new OnePageApp([&](GUI::StandardDialogC& page) {
+        header = new GUI::TextCtrlC(0, 0, 0, -1, -1);
+        header->SetTextStr(u"Header");
+        page.AddCtrlFix(header);
+        boxed = new GUI::TextCtrlC(16, 0, 4, 5 * GUI::TextCtrlC::GetMaxCharacterWidth(4), 40, u"Truncated");
+        page.AddCtrl(boxed);
+        auto* id = Line(ComboLineCtrlC::IC_String, 10, u"Point Id");
+        id->GetStringInputCtrl()->SetValueStr(u"P1");
+        page.AddCtrl(id);
+    });
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    GUI::PresentationLoopC::ProcessPending();
+
+    EXPECT_EQ(header->GetHeight(), GUI::DialogC::GetDefaultCtrlHeight()) << "-1: one text row";
+    EXPECT_EQ(boxed->GetHeight(), 40);
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Header", "  Trunc", "Point Id  : P1"}));
+}
+
 TEST_F(DialogLines, AStandardDialogIsShownAsText)
 {
     auto* app = new OnePageApp([](GUI::StandardDialogC& page) {

@@ -5,6 +5,9 @@
 #include "uikit/GUI_ComboBoxDyn.h"
 #include "uikit/GUI_TableDialog.h"
 
+#include <memory>
+#include <tuple>
+
 namespace {
 
 using namespace ScreenTest;
@@ -193,6 +196,53 @@ public:
     void Activate() override { ++activations; }
     int activations = 0;
 };
+
+// A list-backed choice reading a source that can change or go away.
+class SourceChoice : public GUI::ComboBoxDynCtrlC {
+public:
+    explicit SourceChoice(std::vector<StringC> names) : source(std::make_shared<std::vector<StringC>>(std::move(names))) {}
+    GUI::ListIteratorC* CreateIterator() override
+    {
+        return source ? new NamesIterator(std::make_shared<std::vector<StringC>>(*source)) : nullptr;
+    }
+    void InitIterator() override { GetIterator()->Search(u"South", false); }
+    std::shared_ptr<std::vector<StringC>> source;
+};
+
+TEST_F(Lists, ActivatingTheListBackedLinesReadsTheirChoicesAfresh)
+{
+    auto* side = new SourceChoice({u"North", u"South", u"West"});
+    auto* zone = new SourceChoice({u"North", u"South"});
+    auto* page = new GUI::StandardDialogC();
+    for (auto [box, label, fixed] : {std::tuple{side, u"Side", false}, std::tuple{zone, u"Zone", true}}) {
+        auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
+        ASSERT_TRUE(line->SetInputCtrl(box));
+        line->GetTextCtrl()->SetTextStr(label);
+        ASSERT_TRUE(fixed ? page->AddCtrlFix(line) : page->AddCtrl(line));
+    }
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, page, true);
+    app->SetActiveDialog(1, false);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    Press({GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Zone      : South", "Side      : West"}));
+
+    *side->source = {u"East", u"West"};
+    *zone->source = {u"Centre"};
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Zone      : South", "Side      : West"}))
+        << "the lists are read once until activated";
+    EXPECT_TRUE(page->ActivateComboBoxDynCtrls());
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Zone      : Centre", "Side      : West"}))
+        << "a choice still there stays chosen; a gone one gives the list's first";
+    Press({GUI::KEY_CURSOR_LEFT});
+    EXPECT_EQ(Utf8(side->GetSelectedStr().View()), "East") << "steps through the new list";
+
+    zone->source.reset();
+    *side->source = {u"North", u"East"};
+    EXPECT_FALSE(page->ActivateComboBoxDynCtrls()) << "a box without a list";
+    EXPECT_EQ(Utf8(Screen().lines), (std::vector<std::string>{"Zone      :", "Side      : East"}))
+        << "the other boxes are still read afresh";
+}
 
 TEST_F(Lists, AListBackedChoiceStepsThroughItsIteratorAndAsksForItsList)
 {

@@ -6,6 +6,7 @@
 #include "uikit/GUI_Services.h"
 #include "uikit/GUI_Timer.h"
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -164,6 +165,22 @@ TEST_F(Modal, TheHourGlassShowsWhileItLives)
         EXPECT_TRUE(titleHasMark());
     }
     EXPECT_FALSE(titleHasMark());
+}
+
+TEST(CoordSysLock, HeldWhileAnyHolderLivesOnAnyTask)
+{
+    EXPECT_FALSE(GUI::LockCoordSysCmdExecuteC::IsLocked());
+    {
+        auto outer = std::make_unique<GUI::LockCoordSysCmdExecuteC>();
+        EXPECT_TRUE(GUI::LockCoordSysCmdExecuteC::IsLocked());
+        std::thread([] {
+            GUI::LockCoordSysCmdExecuteC inner;
+            EXPECT_TRUE(GUI::LockCoordSysCmdExecuteC::IsLocked());
+        }).join();
+        EXPECT_TRUE(GUI::LockCoordSysCmdExecuteC::IsLocked()) << "the outer holder still lives";
+        outer.reset();
+        EXPECT_FALSE(GUI::LockCoordSysCmdExecuteC::IsLocked());
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ScreenFixture.h"
 
 #include "uikit/GUI_TabbedDialog.h"
+#include "uikit/GUI_TableDialog.h"
 
 namespace {
 
@@ -84,6 +85,44 @@ TEST_F(Tabbed, TabsChangeByKeyUnlessRefusedAndPagesBringTheirKeys)
     // A page that closes ends the tabbed dialog, and with it the application.
     tabs->GetDialogAtTabIndex(0)->Close(GUI::EC_KEY_CONT);
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr);
+}
+
+// Find looks at a widget's own children only, or with the flag through
+// every level: tabbed dialog -> page -> line -> input, and a page's list.
+TEST_F(Tabbed, FindLooksAtOwnChildrenOrThroughEveryLevel)
+{
+    GUI::TabbedDialogC tabs;
+    tabs.SetId(100);
+    GUI::StandardDialogC* page = Page(1, u"Name", u"A");
+    ASSERT_TRUE(tabs.AddPage(page, 6364));
+    auto* line = static_cast<ComboLineCtrlC*>(page->Find(10, false));
+    ASSERT_NE(line, nullptr);
+    GUI::EditCtrlC* input = line->GetInputCtrl();
+    input->SetId(11);
+    auto* table = new GUI::TableDialogC();
+    table->SetId(2);
+    auto* list = new GUI::ListMultiColCtrlC();
+    list->SetId(21);
+    table->AddTable(list);
+    ASSERT_TRUE(tabs.AddPage(table, 6365));
+
+    struct CaseT {
+        GUI::WidgetC* from;
+        long id;
+        bool recursive;
+        GUI::WidgetC* found;
+    };
+    const CaseT cases[] = {
+        {&tabs, 100, false, &tabs},  {&tabs, 1, false, page},   {&tabs, 2, false, table},
+        {&tabs, 10, false, nullptr}, {&tabs, 10, true, line},   {&tabs, 11, false, nullptr},
+        {&tabs, 11, true, input},    {&tabs, 21, false, nullptr}, {&tabs, 21, true, list},
+        {page, 10, false, line},     {page, 11, false, nullptr}, {page, 11, true, input},
+        {line, 11, false, input},    {table, 21, false, list},  {&tabs, 99, true, nullptr},
+    };
+    for (const CaseT& c : cases) {
+        EXPECT_EQ(c.from->Find(c.id, c.recursive), c.found)
+            << "from " << c.from->GetId() << " id " << c.id << (c.recursive ? " recursive" : "");
+    }
 }
 
 class PageController : public GUI::ControllerC {
