@@ -46,10 +46,12 @@ void SubSystemC::main()
 {
     PresentationLoopC::Bind(PresentationLoopC::ClockT::Real);
     DesktopC::Instance()->Reset();
+    OnLoopStart();
     // A stop that came before the loop was bound must not be lost.
     if (!m_stopping) {
         PresentationLoopC::Run();
     }
+    OnLoopEnd();
     AppMgntC::Instance()->DestroyAll();
     PresentationLoopC::Unbind();
 }

@@ -18,6 +18,8 @@
 //
 // The object is the presentation task: its thread runs the presentation
 // loop (GUI_PresentationLoop.h) with the real clock from start to stop.
+// OnLoopStart runs on the task once the loop is bound and the desktop is
+// fresh, OnLoopEnd once the loop has quit, while the screens still exist.
 // Stopping quits the loop; as the task ends, the running applications are
 // deleted (without their close hooks; PrepareForStop is the orderly way)
 // and the loop is unbound. The task's id, and so its row of the task table,
@@ -65,6 +67,10 @@ public:
     static void SetRemotePort(bool enabled, unsigned short index);
     static bool IsRemotePortEnabled();
     static unsigned short GetRemotePortIndex();
+
+protected:
+    virtual void OnLoopStart() {}
+    virtual void OnLoopEnd() {}
 
 private:
     std::atomic<bool> m_stopping{false};

@@ -1,6 +1,7 @@
 #include "FirmwareThread.h"
 
 #include "HostState.h"
+#include "ScreenSubSys.h"
 #include "SimProfile.h"
 #include "SimWnd.h"
 
@@ -125,7 +126,9 @@ void CFirmwareThread::run(std::string pcCardPath, bool remotePortEnabled, unsign
 
     GUI::SubSystemC::SetRunning(true);
     {
-        // The framework answers the firmware's exchange requests for this run.
+        // The screens run on their presentation task, and the framework
+        // answers the firmware's exchange requests, for this run.
+        CScreenSubSysFactory screens;
         ABL::ExchangeSubSysFactoryC exchangeAnswer;
         mainFirmware();
     }

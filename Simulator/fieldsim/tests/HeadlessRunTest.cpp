@@ -1,5 +1,5 @@
-// The whole host, headless: started with AUTOSTART it runs the firmware, a
-// screenshot is taken while it runs, closing the window switches the system
+// The whole host, headless: started with AUTOSTART it runs the firmware and
+// the screens, a screenshot of the desktop is taken while it runs, closing the window switches the system
 // off, and with AUTOSTOP the program ends by itself with 0.
 #include "HostFixture.h"
 
@@ -19,6 +19,7 @@
 #include "uikit/RSC_Beep.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
@@ -107,6 +108,12 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), 320);
     EXPECT_EQ(image.height(), 240);
+    // The presentation task ran: the shot is the toolkit's desktop (black
+    // title bar, white body, the line above the message line), not the
+    // white screen of a start.
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(160, 100), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(160, 208), QColor(Qt::black));
 
     // The next start finds a clean end: the running flag of the NV-RAM image
     // is clear, and the simulated identity is there.
