@@ -5,6 +5,7 @@
 // with those of the same engine fed the base's recording directly.
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -28,60 +29,7 @@ using PosTest::BaselineFeedC;
 using RelTest::BytesT;
 
 constexpr uint8_t KIND_FIXED = 8;
-constexpr uint16_t RTCM3_STATION = 759;
-
-// The base's RTCM 3 stream, cut at each observation message: the bytes
-// written up to and including the message of an epoch, by epoch time. The
-// recording's epochs are handed to the output as the reference store hands
-// out a reference station's own epochs.
-std::map<int64_t, BytesT> referenceStream()
-{
-    std::map<int64_t, BytesT> frames;
-    PosTest::RinexObsFile rover, base;
-    std::vector<POS_SAT_EPHEMERIS> nav;
-    if (!RealBaseline::load(&rover, &base, &nav)) {
-        return frames;
-    }
-    BSS::TSK::TEST::ensureTaskManager();
-    POS::ROV::init();
-    POS::REF::init();
-    RelTest::ClockC clock;
-    clock.set(base.epochs.front().time);
-    POS_REF_POINT station{};
-    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
-    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
-    station.point.coords = POS_COORDS{{RealBaseline::kBase[0], RealBaseline::kBase[1], RealBaseline::kBase[2]}};
-    EXPECT_EQ(POS_REF_SetOutPosition(station), CPI::RC_OK);
-
-    RelTest::BufferWriterC wire;
-    POS::PositionEngineC engine;
-    RTCM3OutControllerC out;
-    out.setWriter(&wire);
-    out.setObsRate(30000);
-    CommonConfigurationT common{};
-    common.m_eFormat = CommonConfigurationT::RTCM3;
-    out.setConfiguration(common, RTCM3ConfigurationT{1, 3000, 5000, RTCM3_STATION});
-    out.attach(&engine);
-    out.start(BSS::TSK::StartModeT{});
-    for (const POS_OBSERVATION& epoch : base.epochs) {
-        BSS::TIM::GpsC now = epoch.time;
-        now += 100;
-        clock.set(now);
-        RtmeInObservationDataT sent{};
-        for (int wait = 0; wait < 300; ++wait) {
-            POS::REF::handOutObservations(0, &epoch, 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == epoch.time.getMilliseconds()) {
-                frames[epoch.time.getTotalMs()] = wire.take();
-                break;
-            }
-        }
-    }
-    out.stop(BSS::TSK::StopModeT{});
-    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
-    out.detachFromPos();
-    return frames;
-}
+constexpr uint16_t RTCM3_STATION = RelTest::BASE_RTCM3_STATION;
 
 // The same stream made by an engine that runs as the reference station:
 // base 0759's recording is its own receiver's, its known position the
@@ -227,7 +175,7 @@ void expectLinkAgreesWithTheDirectFeed(const std::map<int64_t, BytesT>& frames)
 TEST(RTCM3RealBaseline, FixedPositionsThroughTheLinkAgreeWithTheDirectFeed)
 {
     REAL_BASELINE_REQUIRE_DATA();
-    const std::map<int64_t, BytesT> frames = referenceStream();
+    const std::map<int64_t, BytesT> frames = RelTest::baseRtcm3Stream();
     ASSERT_EQ(frames.size(), 120u) << "the output did not send every epoch";
     expectLinkAgreesWithTheDirectFeed(frames);
 }

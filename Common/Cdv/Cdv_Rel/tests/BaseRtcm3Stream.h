@@ -1,0 +1,81 @@
+#pragma once
+// Base 0759 of the real 3.3 km baseline as an RTCM 3 correction stream:
+// its recorded epochs handed to the RTCM 3 output as the reference store
+// hands out a reference station's own epochs, the bytes written cut at
+// each observation message.
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Pos/Pos_Cal/tests/RealBaseline.h"
+#include "Pos/Pos_Ctl/POS_PositionEngine.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace RelTest {
+
+// The station id the base's messages carry.
+constexpr uint16_t BASE_RTCM3_STATION = RealBaseline::kBaseStation;
+
+// The bytes written up to and including the observation message of each
+// epoch, by epoch time (total ms); empty when the recordings are not
+// there. Resets the rover and reference stores: made before the engine
+// that takes the stream runs.
+inline std::map<int64_t, BytesT> baseRtcm3Stream()
+{
+    std::map<int64_t, BytesT> frames;
+    PosTest::RinexObsFile rover, base;
+    std::vector<POS_SAT_EPHEMERIS> nav;
+    if (!RealBaseline::load(&rover, &base, &nav)) {
+        return frames;
+    }
+    BSS::TSK::TEST::ensureTaskManager();
+    POS::ROV::init();
+    POS::REF::init();
+    ClockC clock;
+    clock.set(base.epochs.front().time);
+    POS_REF_POINT station{};
+    station.coord_flags = POS_PK_L1_PHASE_CENTRE | POS_CF_CARTESIAN;
+    station.point.valid1 = POS_V1_COORDS | POS_V1_ANT_HEIGHT;
+    station.point.coords = POS_COORDS{{RealBaseline::kBase[0], RealBaseline::kBase[1], RealBaseline::kBase[2]}};
+    EXPECT_EQ(POS_REF_SetOutPosition(station), CPI::RC_OK);
+
+    BufferWriterC wire;
+    POS::PositionEngineC engine;
+    CDV::REL::RTCM3OutControllerC out;
+    out.setWriter(&wire);
+    out.setObsRate(30000);
+    CDV::REL::CommonConfigurationT common{};
+    common.m_eFormat = CDV::REL::CommonConfigurationT::RTCM3;
+    out.setConfiguration(common, CDV::REL::RTCM3ConfigurationT{1, 3000, 5000, BASE_RTCM3_STATION});
+    out.attach(&engine);
+    out.start(BSS::TSK::StartModeT{});
+    for (const POS_OBSERVATION& epoch : base.epochs) {
+        BSS::TIM::GpsC now = epoch.time;
+        now += 100;
+        clock.set(now);
+        CDV::REL::RtmeInObservationDataT sent{};
+        for (int wait = 0; wait < 300; ++wait) {
+            POS::REF::handOutObservations(0, &epoch, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == epoch.time.getMilliseconds()) {
+                frames[epoch.time.getTotalMs()] = wire.take();
+                break;
+            }
+        }
+    }
+    out.stop(BSS::TSK::StopModeT{});
+    out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+    out.detachFromPos();
+    return frames;
+}
+
+} // namespace RelTest
