@@ -15,6 +15,7 @@
 #include "Owi/Qdv/QDV_DeviceDataController.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_CorvoConfigImpl.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_ItemRecord.h"
@@ -307,6 +308,19 @@ bool findSystemParts(SystemPartsT& parts)
 
 // Makes the correction input of an entry's format, configured but not yet
 // on a port; null for a format without one.
+// The position engine's real-time switches: corrections received, and
+// used for RTK.
+bool setEngineRealtime(bool received, bool rtk)
+{
+    POS_REF_RTIME_CFG realtime{};
+    if (POS_REF_GetRealtimeCfg(&realtime) != CPI::RC_OK) {
+        return false;
+    }
+    realtime.rt_input = received ? 1 : 0;
+    realtime.rtk_enabled = rtk ? 1 : 0;
+    return POS_REF_SetRealtimeCfg(realtime) == CPI::RC_OK;
+}
+
 CDV::REL::RtmeInControllerC* makeInput(const RtmeInConfigItemC& entry)
 {
     const CIO::RefStnAcceptanceT acceptance{
@@ -457,6 +471,11 @@ long RtmeInConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     }
     const RtmeInConfigItemC* entry = m_vecItems.empty() || !m_vecItems.front().isActive() ? nullptr
                                                                                           : &m_vecItems.front();
+    // The engine takes corrections (and uses them for RTK) only while an
+    // input says so: off until the new input is in place.
+    if (!setEngineRealtime(false, false)) {
+        return CPI::RC_NOTOK;
+    }
     POS_CTL_CONFIG positionEngine{};
     if (POS_CTL_GetConfig(&positionEngine) == CPI::RC_OK) {
         positionEngine.rt_option0 = entry != nullptr && (entry->m_ucEngineFlags & 0x01) == 0 ? 1 : 0;
@@ -481,7 +500,10 @@ long RtmeInConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
         SatSettingsConfigC satellites;
         satellites.get();
         engine->enableWAAS(satellites.isSbasOn());
-        return satellites.isSbasOn() ? CPI::RC_OK : CPI::RC_NOTOK;
+        if (!satellites.isSbasOn()) {
+            return CPI::RC_NOTOK;
+        }
+        return setEngineRealtime(true, false) ? CPI::RC_OK : CPI::RC_NOTOK;
     }
     engine->enableWAAS(false);
     std::unique_ptr<CDV::REL::RtmeInControllerC> input(makeInput(*entry));
@@ -505,6 +527,9 @@ long RtmeInConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
         if (rc != CPI::RC_OK) {
             return rc;
         }
+    }
+    if (!setEngineRealtime(true, parts.configurator->getSensorTypeProperties()->isRTKInEnabled())) {
+        return CPI::RC_NOTOK;
     }
     const long rc = parts.interfaces->attachInterface(entry->getPort(), input.get());
     if (rc != CPI::RC_OK) {

@@ -8,6 +8,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_EventInOutConfig.h"
 #include "Qcf/QCF_ExtOscillatorConfig.h"
 #include "Qcf/QCF_HiddenPntConfig.h"
@@ -445,4 +446,48 @@ TEST_F(RtmeConfigTest, TheLinkedSetsSettingsReachTheMeasurementEngine)
     EXPECT_EQ((std::vector<EventT>{{0, 0}, {1, 0}}), augmentation.events);
 
     m_configurator->disconnect(&system);
+}
+
+// The position engine takes corrections only while an input is configured,
+// and uses them for RTK only on a sensor type that offers RTK input;
+// satellite augmentation gives corrections without RTK.
+TEST_F(RtmeConfigTest, TheInputSwitchesThePositionEnginesRealtimeUse)
+{
+    SatSettingsConfigC satellites;
+    ASSERT_EQ(CPI::RC_OK, satellites.get());
+    satellites.setSbasOn(true);
+    ASSERT_EQ(CPI::RC_OK, satellites.activate(false));
+    const uint8_t rtkIn = m_configurator->getSensorTypeProperties()->isRTKInEnabled() ? 1 : 0;
+    RtmeInConfigC rtcm3 = ntripInput(1);
+    rtcm3.m_vecItems[0].m_ucCasterType = 0;
+    RtmeInConfigC sbas = ntripInput(1);
+    sbas.m_vecItems[0].m_ucFormat = FORMAT_SBAS;
+    sbas.m_vecItems[0].setPortKind(0);
+    RtmeInConfigC off = rtcm3;
+    off.m_vecItems[0].setActive(false);
+    RtmeInConfigC unknown = rtcm3;
+    unknown.m_vecItems[0].m_ucFormat = 9;
+
+    struct CaseT {
+        const char* what;
+        RtmeInConfigC& item;
+        long rc;
+        POS_REF_RTIME_CFG engine;
+    };
+    const CaseT cases[] = {
+        {"RTCM 3 on a port", rtcm3, CPI::RC_OK, {1, rtkIn}},
+        {"the input switched off", off, CPI::RC_OK, {0, 0}},
+        {"satellite augmentation", sbas, CPI::RC_OK, {1, 0}},
+        {"RTCM 3 again", rtcm3, CPI::RC_OK, {1, rtkIn}},
+        {"an unknown format is refused, the input before stays", unknown, CPI::RC_NOTOK, {1, rtkIn}},
+        {"an empty item", off, CPI::RC_OK, {0, 0}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.rc, c.item.activate(false));
+        POS_REF_RTIME_CFG engine{9, 9};
+        ASSERT_EQ(CPI::RC_OK, POS_REF_GetRealtimeCfg(&engine));
+        EXPECT_EQ(c.engine.rt_input, engine.rt_input);
+        EXPECT_EQ(c.engine.rtk_enabled, engine.rtk_enabled);
+    }
 }
