@@ -13,6 +13,7 @@
 
 #include "uikit/GUI_SimWindow.h"
 #include "uikit/RSC_Beep.h"
+#include "utilkit/ExceptionLog.h"
 
 #include <QMenuBar>
 #include <QScreen>
@@ -43,6 +44,11 @@ CSimApp::~CSimApp()
 
 void CSimApp::initInstance()
 {
+    // A crash leaves its report beside the program.
+    CExceptionParse::SetSymbolPath(QCoreApplication::applicationDirPath().toStdString());
+    CExceptionParse::EnableSymbolSearch(1);
+    CExceptionLog::AppendToLogfile(1);
+
     m_mainFrame = std::make_unique<CMainFrame>();
     m_signals = std::make_unique<CHostSignals>([this](int /*signal*/) { m_mainFrame->switchOffAndClose(); });
 

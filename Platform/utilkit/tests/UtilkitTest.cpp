@@ -1,4 +1,5 @@
 #include "utilkit/CTT_Compare.h"
+#include "utilkit/ExceptionLog.h"
 #include "utilkit/String.h"
 #include "utilkit/UTL_Command.h"
 #include "utilkit/UTL_LogManagement.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -256,3 +259,80 @@ TEST(Ctt, ComparesWithinTheToleranceOrAtDigits)
         EXPECT_EQ(result, c.expected) << c.a << " " << c.b << " " << c.digits;
     }
 }
+
+namespace {
+
+// Any end but a clean exit: the signal's own, or the report of a sanitizer
+// whose handler the crash log hands the signal on to.
+bool diedOfTheFault(int status)
+{
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::string text(const std::filesystem::path& file)
+{
+    const std::vector<uint8_t> bytes = TestSupport::readBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// The crash log: a fatal signal leaves one report with the signal and the
+// call stack in the program directory's log, appended or afresh, with
+// module names or plain addresses; the process still dies of it.
+TEST(ExceptionLogDeathTest, AFatalSignalLeavesAReportAndStillEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child writes into this test's directory
+    TestSupport::TempDir dir;
+    const std::string program = dir.path().string();
+    const auto crash = [&](int signal, int symbols, int append) {
+        CExceptionParse::SetSymbolPath(program);
+        CExceptionParse::EnableSymbolSearch(symbols);
+        CExceptionLog::AppendToLogfile(append);
+        if (signal == SIGABRT) {
+            std::abort();
+        }
+        std::raise(signal);
+    };
+    const std::filesystem::path log = dir / "exception.log";
+
+    EXPECT_EXIT(crash(SIGSEGV, 1, 1), diedOfTheFault, "");
+    std::string report = text(log);
+    EXPECT_EQ(report.rfind("fatal signal 11 (SIGSEGV) in thread ", 0), 0u) << report;
+    EXPECT_NE(report.find("libutilkit.so("), std::string::npos) << "frames name their module:\n" << report;
+    EXPECT_EQ(report.substr(report.size() - 2), "\n\n");
+
+    EXPECT_EXIT(crash(SIGABRT, 0, 1), diedOfTheFault, "");
+    report = text(log);
+    EXPECT_EQ(count(report, "fatal signal "), 2u) << "appended";
+    const std::string second = report.substr(report.find("fatal signal 6 (SIGABRT)"));
+    EXPECT_EQ(second.find("libutilkit.so"), std::string::npos) << "addresses only:\n" << second;
+    EXPECT_NE(second.find("\n0x"), std::string::npos) << second;
+
+    EXPECT_EXIT(crash(SIGFPE, 1, 0), diedOfTheFault, "");
+    report = text(log);
+    EXPECT_EQ(count(report, "fatal signal "), 1u) << "started afresh";
+    EXPECT_EQ(report.rfind("fatal signal 8 (SIGFPE)", 0), 0u) << report;
+
+    // A directory that cannot take the log: the process dies of its signal
+    // all the same, and nothing is written elsewhere.
+    const std::filesystem::path missing = dir / "missing";
+    EXPECT_EXIT(
+        {
+            CExceptionParse::SetSymbolPath(missing.string());
+            std::raise(SIGBUS);
+        },
+        diedOfTheFault, "");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(CExceptionLog::GetLogfilePath(), "") << "set only in the children";
+}
+

@@ -17,6 +17,7 @@
 #include "Qmn/QMN_MainFirmware.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/RSC_Beep.h"
+#include "utilkit/ExceptionLog.h"
 
 #include <QApplication>
 #include <QColor>
@@ -67,6 +68,9 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
         CSimApp app(arguments.count, arguments.pointers.data());
         app.initInstance();
         EXPECT_FALSE(RSC::SIMIsBeepEnabled());
+        EXPECT_EQ(CExceptionLog::GetLogfilePath(),
+                  QCoreApplication::applicationDirPath().toStdString() + "/exception.log")
+            << "a crash is reported beside the program";
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
