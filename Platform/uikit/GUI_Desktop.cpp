@@ -6,15 +6,19 @@
 #include "uikit/GUI_Font.h"
 #include "uikit/GUI_FrameBuffer.h"
 #include "uikit/GUI_Keys.h"
+#include "uikit/GUI_StatusIcon.h"
 #include "uikit/GUI_SubSystem.h"
 #include "uikit/GUI_TabbedDialog.h"
+
+#include <iterator>
 
 namespace GUI {
 
 namespace {
 
 constexpr int KEY_CELLS = 6;
-constexpr int ICON_WIDTH = 14;
+constexpr int ICON_WIDTH = DesktopC::ICON_CELL;
+static_assert(ICON_WIDTH >= StatusIconC::WIDTH + 2);
 // The icons of the title bar, right to left.
 constexpr unsigned short SHOWN_ICONS[] = {8, 4, 3, 2, 1, 0};
 
@@ -135,6 +139,18 @@ bool DesktopC::ChooseIcon(unsigned short icon)
     }
     m_commands[icon]->Execute();
     return true;
+}
+
+bool DesktopC::Touch(int x, int y)
+{
+    if (!m_modals.empty() || y < 0 || y >= TITLE_HEIGHT || x < 0 || x >= CanvasC::WIDTH) {
+        return false;
+    }
+    const auto cell = static_cast<std::size_t>((CanvasC::WIDTH - 1 - x) / ICON_WIDTH);
+    if (cell >= std::size(SHOWN_ICONS) || m_icons[SHOWN_ICONS[cell]] == 0) {
+        return false;
+    }
+    return ChooseIcon(SHOWN_ICONS[cell]);
 }
 
 void DesktopC::UpdateFunctionKeys()
@@ -327,14 +343,8 @@ void DesktopC::Paint()
     int iconLeft = CanvasC::WIDTH;
     for (unsigned short icon : SHOWN_ICONS) {
         iconLeft -= ICON_WIDTH;
-        const unsigned short word = m_icons[icon];
-        if (word == 0) {
-            continue;
-        }
-        const RectT box{iconLeft + 1, 2, iconLeft + ICON_WIDTH - 1, TITLE_HEIGHT - 2};
-        canvas.FrameRect(box, CanvasC::WHITE);
-        const int level = (word & 0x0F) * (box.Height() - 2) / 15;
-        canvas.FillRect({box.left + 1, box.bottom - 1 - level, box.right - 1, box.bottom - 1}, CanvasC::WHITE);
+        StatusIconC::Paint(canvas, iconLeft + 1, (TITLE_HEIGHT - StatusIconC::HEIGHT) / 2, icon, m_icons[icon],
+                           CanvasC::WHITE);
     }
     if (m_busy > 0) {
         const int x = iconLeft - ICON_WIDTH;

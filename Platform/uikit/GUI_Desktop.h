@@ -14,8 +14,10 @@
 //   dialog; ESC that no dialog takes closes the shown controller (or the
 //   application) with code 2, asking ConfirmClose.
 // - A message stays on the message line until the next key or message.
-// - Status icons: 16-bit words drawn as small gauges (the low four bits
-//   fill the gauge); 0 draws nothing. An icon's command belongs to the
+// - Status icons: 16-bit words drawn as pictures (GUI_StatusIcon.h), right
+//   to left in the order 8, 4, 3, 2, 1, 0, each in a cell of the title bar
+//   ICON_CELL pixels wide; 0 draws nothing. An icon is chosen by touching
+//   its cell (Touch) or through ChooseIcon. An icon's command belongs to the
 //   desktop from SetCommand on, and runs when the icon is chosen
 //   (ChooseIcon).
 // - FKDisable/FKEnable block a soft key of the bar whatever screen defines
@@ -70,6 +72,7 @@ public:
     static constexpr int BODY_HEIGHT = MESSAGE_TOP - BODY_TOP;
     static constexpr int KEYBAR_TOP = 224;
     static constexpr int ICON_COUNT = 16;
+    static constexpr int ICON_CELL = 16;
 
     static DesktopC* Instance();
 
@@ -83,6 +86,11 @@ public:
     void SetCommand(unsigned short icon, UTL::CommandI* command);
     // Runs the icon's command; false when it has none.
     bool ChooseIcon(unsigned short icon);
+    // A touch on the screen at (x, y): on a shown status icon it chooses
+    // that icon; anything else, and every touch while a modal box is open,
+    // is left alone (the screens take no touches). True when an icon's
+    // command ran.
+    bool Touch(int x, int y);
 
     void UpdateFunctionKeys();
     void FKEnable(int index);

@@ -1,5 +1,6 @@
 #include "uikit/GUI_GuiHost.h"
 
+#include "uikit/GUI_Desktop.h"
 #include "uikit/GUI_FrameBuffer.h"
 #include "uikit/GUI_KeyMacro.h"
 #include "uikit/GUI_PegMessage.h"
@@ -62,7 +63,12 @@ int GuiWndProc(const WndMessageT& message)
 {
     switch (message.kind) {
     case WndMessageKindT::Paint: return WNDPROC_NORMAL;
-    case WndMessageKindT::MouseDown:
+    case WndMessageKindT::MouseDown: {
+        const int x = static_cast<int>(message.lParam & 0xFFFF);
+        const int y = static_cast<int>((message.lParam >> 16) & 0xFFFF);
+        PresentationLoopC::Post([x, y] { DesktopC::Instance()->Touch(x, y); });
+        return WNDPROC_HANDLED;
+    }
     case WndMessageKindT::MouseUp:
     case WndMessageKindT::MouseMove: return WNDPROC_HANDLED;
     case WndMessageKindT::Other: break;

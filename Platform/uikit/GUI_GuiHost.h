@@ -47,6 +47,9 @@ constexpr int WNDPROC_HANDLED = 0;
 constexpr int WNDPROC_NORMAL = 1;
 constexpr int WNDPROC_DEFAULT = 2;
 
+// A mouse-down is a touch on the screen: its lParam holds the point, x in
+// the low 16 bits and y in the next 16 (DesktopC::Touch runs with it on the
+// presentation task).
 int GuiWndProc(const WndMessageT& message);
 bool GuiPreTranslateMessage(const KeyMessageT& message);
 void GuiKeyboardEvent(PegMessage& message);

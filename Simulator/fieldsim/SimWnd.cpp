@@ -142,7 +142,12 @@ bool CSimWnd::event(QEvent* event)
         return true;
     }
     if (ABL::IsSystemRunning()) {
-        const int answer = GUI::GuiWndProc({messageKind(event->type()), 0, 0});
+        intptr_t point = 0;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            point = (at.x() & 0xFFFF) | ((at.y() & 0xFFFF) << 16);
+        }
+        const int answer = GUI::GuiWndProc({messageKind(event->type()), 0, point});
         if (answer == GUI::WNDPROC_HANDLED) {
             return true;
         }
