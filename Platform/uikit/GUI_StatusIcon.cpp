@@ -133,7 +133,7 @@ void paintL1L2(const PainterC& paint, unsigned short word)
 
 void paintLink(const PainterC& paint, unsigned short word)
 {
-    switch ((word >> 8) & 0x0F) {
+    switch ((word >> 8) & 0x07) {
     case 0:
         paint.Put(DASH, 0, 3);
         break;

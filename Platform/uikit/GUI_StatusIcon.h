@@ -9,7 +9,7 @@
 //       0x100;
 //   icon 2 (L1/L2): "1" with the count of bits 0-3 when bit 0x100 is set,
 //       "2" with the count of bits 4-7 when bit 0x200 is set;
-//   icon 3 (real-time link): by the link kind of bits 8-11 (0 none: a dash;
+//   icon 3 (real-time link): by the link kind of bits 8-10 (0 none: a dash;
 //       1/2 rover: an arrow down, solid or hollow; 3/4 reference: an arrow
 //       up, solid or hollow) with the device picture of bits 0-3 (1-5), a
 //       bar for bit 0x10 (bridge), a corner dot for bit 0x800 (online) and

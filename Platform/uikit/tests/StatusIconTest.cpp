@@ -58,7 +58,7 @@ TEST(StatusIcon, EveryStateHasItsOwnPictureInsideTheIconsBox)
         {0, {0x8000, 0x8001, 0x8002, 0x8003, 0x8004}},
         {1, {0x8000, 0x8001, 0x8009, 0x800C, 0x8063, 0x808C, 0x810C}},
         {2, {0x8000, 0x8105, 0x82A0, 0x83A5, 0x83FF, 0x8100, 0x8200}},
-        {3, {0x8000, 0x8010, 0x8101, 0x8201, 0x8102, 0x8103, 0x8104, 0x8105, 0x8301, 0x8401, 0x8901, 0x9101, 0xA101,
+        {3, {0x8000, 0x8010, 0x8101, 0x8201, 0x8102, 0x8103, 0x8104, 0x8105, 0x8301, 0x8401, 0x8901, 0x8801, 0x9101, 0xA101,
              0xB101, 0xC101, 0xC111}},
         {4, {0x8001, 0x8002, 0x9001, 0x9002}},
         {8, {0x0000 + 0x03, 0x0005, 0x0135, 0x0213, 0x0200, 0x0255, 0x0010}},
@@ -82,6 +82,20 @@ TEST(StatusIcon, EveryStateHasItsOwnPictureInsideTheIconsBox)
         EXPECT_EQ(Picture(icon, 0), blank) << "a zero word shows nothing, icon " << icon;
     }
     EXPECT_EQ(Picture(5, 0x8001), blank) << "icons without pictures";
+
+    // The online bit only adds its corner mark to the link's picture.
+    std::vector<std::string> online = Picture(3, 0x8901);
+    const std::vector<std::string> offline = Picture(3, 0x8101);
+    int added = 0;
+    for (std::size_t row = 0; row < online.size(); ++row) {
+        for (std::size_t column = 0; column < online[row].size(); ++column) {
+            if (online[row][column] != offline[row][column]) {
+                EXPECT_EQ(offline[row][column], ' ');
+                ++added;
+            }
+        }
+    }
+    EXPECT_EQ(added, 4);
 }
 
 TEST(StatusIcon, SatellitesAndBatteriesAsDrawn)
