@@ -7,10 +7,15 @@
 #include "MainFrame.h"
 #include "SimApp.h"
 #include "SimView.h"
+#include "SimWnd.h"
 
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_FrameBuffer.h"
 #include "uikit/GUI_GuiHost.h"
 #include "uikit/GUI_KeyMacro.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/GUI_SubSystem.h"
+#include "utilkit/UTL_Command.h"
 
 #include <QTest>
 
@@ -89,6 +94,51 @@ TEST_F(Keypad, EveryKeySendsItsCodeWhileTheSystemRunsAndNothingWhileItDoesNot)
               }),
               (std::vector<std::string>{"KEY 114", "KEY 65", "KEY 608"}));
     GUI::SubSystemC::SetRunning(false);
+}
+
+struct CountingCommand : UTL::CommandI {
+    explicit CountingCommand(int& runs) : UTL::CommandI(0, 0, 0), m_runs(runs) {}
+    long Execute() override
+    {
+        ++m_runs;
+        return 0;
+    }
+    int& m_runs;
+};
+
+// A click on the screen is a touch: on a status icon it runs the icon's
+// command on the presentation task.
+TEST_F(Keypad, AClickOnAStatusIconOfTheScreenChoosesIt)
+{
+    writeQuietProfile();
+    ArgumentsT arguments{"fieldsim"};
+    CSimApp app(arguments.count, arguments.pointers.data());
+    app.initInstance();
+    CSimWnd* screen = app.mainFrame()->simFrame()->view()->screenWindow();
+    ASSERT_NE(screen, nullptr);
+    GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);
+    GUI::DesktopC* desktop = GUI::DesktopC::Instance();
+    desktop->Reset();
+    int runs = 0;
+    desktop->SetCommand(1, new CountingCommand(runs));
+    desktop->IconStatusSet(1, 0x800C);
+    // Icon 1 has the fifth cell from the right of the title bar.
+    const QPoint satellites(GUI::FrameBufferC::WIDTH - 5 * GUI::DesktopC::ICON_CELL + 8, 8);
+
+    QTest::mouseClick(screen, Qt::LeftButton, {}, satellites);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(runs, 0) << "nothing while the system is off";
+
+    GUI::SubSystemC::SetRunning(true); // as while the firmware runs
+    QTest::mouseClick(screen, Qt::LeftButton, {}, satellites);
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(runs, 1);
+    QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(satellites.x(), 100));
+    GUI::PresentationLoopC::ProcessPending();
+    EXPECT_EQ(runs, 1) << "the body takes no touches";
+    GUI::SubSystemC::SetRunning(false);
+    GUI::PresentationLoopC::Unbind();
+    desktop->Reset();
 }
 
 TEST_F(Keypad, TableHoldsEachCodeAndControlIdOnce)
