@@ -1,6 +1,5 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_FileUpload.h"
 
-#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_FileSessionCodes.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -16,7 +15,7 @@ FileUploadC::~FileUploadC()
 
 long FileUploadC::setup(const char* path, unsigned short blocks)
 {
-    if (m_file != nullptr) {
+    if (m_setUp) {
         return CPI::RC_NOTOK;
     }
     if (!PathMapC::isConfinedToDrive(path)) {
@@ -26,13 +25,16 @@ long FileUploadC::setup(const char* path, unsigned short blocks)
     m_blocks = blocks;
     m_lastBlock = 0;
     m_firstMessage = true;
-    m_file = std::fopen(path, "wb");
-    return m_file != nullptr ? CPI::RC_OK : RC_FILE_NOT_READABLE;
+    if (m_file.begin(path) != 0) {
+        return RC_FILE_NOT_READABLE;
+    }
+    m_setUp = true;
+    return CPI::RC_OK;
 }
 
 long FileUploadC::execute(unsigned short block, unsigned short length, const char* data)
 {
-    if (m_file == nullptr) {
+    if (!m_setUp) {
         return RC_FILE_NOT_SET_UP;
     }
     if (length > m_maxBlock) {
@@ -46,7 +48,8 @@ long FileUploadC::execute(unsigned short block, unsigned short length, const cha
     if (!inSequence || (length > 0 && data == nullptr)) {
         return RC_FILE_OUT_OF_SEQUENCE;
     }
-    if (std::fwrite(data, 1, length, m_file) != length || std::fflush(m_file) != 0) {
+    const bool last = block == m_blocks;
+    if ((length > 0 && m_file.write(data, length) != 0) || (last && m_file.commit() != 0)) {
         abort();
         return RC_FILE_SHORT_WRITE;
     }
@@ -57,13 +60,8 @@ long FileUploadC::execute(unsigned short block, unsigned short length, const cha
 
 void FileUploadC::abort()
 {
-    if (m_file != nullptr) {
-        const bool complete = std::fclose(m_file) == 0 && m_lastBlock == m_blocks;
-        m_file = nullptr;
-        if (!complete) {
-            BSS::HAL::PathMapC::removeFile(m_path.c_str());
-        }
-    }
+    m_file.abandon(); // a committed file stays
+    m_setUp = false;
     m_firstMessage = true;
     m_blocks = 0;
     m_lastBlock = 0;

@@ -1,7 +1,11 @@
 #pragma once
 // Writes a file from numbered blocks sent by a remote peer. Blocks must come
-// in order, 1 first; the file stays only when every announced block arrived.
-#include <cstdio>
+// in order, 1 first. The blocks go to a temporary file beside the named one,
+// which takes its place when the last announced block arrived: until then a
+// file of that name keeps its old contents, and an upload that stops early
+// leaves nothing behind.
+#include "os/ReplaceFile.h"
+
 #include <string>
 
 namespace CDT::FIL {
@@ -25,7 +29,8 @@ private:
     bool m_firstMessage = true;
     unsigned short m_blocks = 0;
     unsigned short m_lastBlock = 0;
-    std::FILE* m_file = nullptr;
+    bool m_setUp = false;
+    OS::FileReplacementC m_file;
     std::string m_path;
 };
 

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -125,6 +126,50 @@ TEST_F(SessionTest, UploadKeepsOnlyCompleteFiles)
     EXPECT_EQ(upload.execute(3, 5, data), RC_FILE_OUT_OF_SEQUENCE); // beyond the announced number
     upload.abort();
     EXPECT_EQ(fs::file_size(path), 15u);
+}
+
+// An upload over a file that exists keeps the old contents until the last
+// block arrived; one that stops early leaves the old file as it was and no
+// partial file beside it.
+TEST_F(SessionTest, UploadOverAFileReplacesItOnlyWhenComplete)
+{
+    const std::string old = write("up.dat", 300);
+    const std::string path = m_dir + "up.dat";
+    const auto contents = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto names = [this] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    };
+    const char data[10] = "abcdefghi";
+    FileUploadC upload(1800);
+    for (const bool stopByBlockZero : {true, false}) {
+        SCOPED_TRACE(stopByBlockZero ? "stopped by block 0" : "abandoned");
+        ASSERT_EQ(upload.setup(path.c_str(), 3), CPI::RC_OK);
+        EXPECT_EQ(upload.execute(1, 10, data), CPI::RC_OK);
+        EXPECT_EQ(upload.execute(2, 10, data), CPI::RC_OK);
+        EXPECT_EQ(contents(), old) << "still the old file while the upload runs";
+        if (stopByBlockZero) {
+            EXPECT_EQ(upload.execute(0, 0, nullptr), CPI::RC_OK);
+        } else {
+            upload.abort();
+        }
+        EXPECT_EQ(contents(), old);
+        EXPECT_EQ(names(), std::set<std::string>{"up.dat"}) << "no partial file left";
+    }
+
+    ASSERT_EQ(upload.setup(path.c_str(), 2), CPI::RC_OK);
+    EXPECT_EQ(upload.execute(1, 10, data), CPI::RC_OK);
+    EXPECT_EQ(upload.execute(2, 5, data), CPI::RC_OK);
+    EXPECT_EQ(contents(), std::string(data, 10) + std::string(data, 5)) << "in place at the last block";
+    upload.abort();
+    EXPECT_EQ(contents(), std::string(data, 10) + std::string(data, 5));
+    EXPECT_EQ(names(), std::set<std::string>{"up.dat"});
 }
 
 TEST_F(SessionTest, ListingFileByFile)
