@@ -14,7 +14,6 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Com/COM_OrdexController.h"
-#include "Com/COM_RemotePath.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
@@ -356,7 +355,7 @@ unsigned short CSV_AddLogFile(const char* name, const char* path)
     // A client names a file of the debug log directory, nothing else.
     const std::string directory = std::string(BSS::HAL::PathMapC::getCFCardPath()) + "dbg/log/";
     std::string confined;
-    if (name == nullptr || name[0] == '\0' || !confinePath(directory, path, confined)) {
+    if (name == nullptr || name[0] == '\0' || !CDT::FIL::PathMapC::confineName(directory, path, confined)) {
         return CODE_INVALID_PARAMETER;
     }
     BSS::DBG::DbgLogMgrC::addFile(name, confined.c_str());
@@ -491,7 +490,7 @@ unsigned short LOD_UploadObject(int32_t kind, const char* name)
         return CODE_INVALID_RESULT;
     }
     std::string path;
-    if (!confinePath(directory, name, path)) {
+    if (!CDT::FIL::PathMapC::confineName(directory, name, path)) {
         return CODE_INVALID_PARAMETER;
     }
     LOD::CommonLoaderC* loader = CMN::CommonSystemAccessorC::getCommonLoader();

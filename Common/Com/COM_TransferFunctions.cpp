@@ -21,7 +21,6 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Com/COM_OrdexController.h"
-#include "Com/COM_RemotePath.h"
 #include "Com/COM_ServiceFunctions.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
@@ -248,7 +247,7 @@ bool jobFilePath(unsigned char device, const char* named, std::string& path)
         return false;
     }
     const char* relative = std::strncmp(named, root.c_str(), root.size()) == 0 ? named + root.size() : named;
-    return confinePath(root, relative, path);
+    return CDT::FIL::PathMapC::confineName(root, relative, path);
 }
 
 unsigned short readBlock(FTR::DownloadC& transfer, unsigned short block, TRANSFER_BLOCK& data)
@@ -303,7 +302,7 @@ unsigned short FTR_SetupList(int32_t device, int32_t kind, const char* path)
     }
     std::string pattern;
     if (kind == KIND_FREE_PATH) {
-        if (!confinePath(directory, path, pattern)) {
+        if (!CDT::FIL::PathMapC::confineName(directory, path, pattern)) {
             return CODE_INVALID_PARAMETER;
         }
     } else if (kind == KIND_CONFIG) {
@@ -399,7 +398,7 @@ unsigned short FTR_Delete(int32_t device, int32_t kind, const FTR_MODDATE& date,
     }
     std::string directory;
     std::string pattern;
-    if (!kindDirectory(device, kind, directory) || !confinePath(directory, name, pattern)) {
+    if (!kindDirectory(device, kind, directory) || !CDT::FIL::PathMapC::confineName(directory, name, pattern)) {
         return CODE_INVALID_PARAMETER;
     }
     count = CDT::FIL::FileDeleteC().execute(pattern.c_str(), dated ? &limit : nullptr);
@@ -445,7 +444,7 @@ unsigned short FTR_SetupUpload(int32_t device, int32_t kind, const char* name, u
     }
     if (fixedName != nullptr) {
         path = directory + fixedName;
-    } else if (!confinePath(directory, name, path)) {
+    } else if (!CDT::FIL::PathMapC::confineName(directory, name, path)) {
         return CODE_INVALID_PARAMETER;
     }
     const long result = upload.setup(path.c_str(), blocks);
@@ -524,7 +523,7 @@ unsigned short FTR_SetupDownload(int32_t device, int32_t kind, const char* name,
             return 1;
         }
         path = directory + info.getFileName() + ".xfg";
-    } else if (!confinePath(directory, name, path)) {
+    } else if (!CDT::FIL::PathMapC::confineName(directory, name, path)) {
         return CODE_INVALID_PARAMETER;
     }
     const long result = download.setup(path.c_str(), blockSize);
@@ -651,10 +650,10 @@ unsigned short CSV_SetupUploadJobFile(unsigned short file, int32_t type, const c
     if (type == 105 && name != nullptr && std::strncmp(name, "..\\", 3) == 0) {
         // "..\" names the directory above the job directory.
         const std::string above = std::filesystem::path(directory).parent_path().parent_path().string() + "/";
-        if (!confinePath(above, name + 3, path)) {
+        if (!CDT::FIL::PathMapC::confineName(above, name + 3, path)) {
             return CODE_FAILED;
         }
-    } else if ((type == 105 && name != nullptr && name[0] == '.') || !confinePath(directory, name, path)) {
+    } else if ((type == 105 && name != nullptr && name[0] == '.') || !CDT::FIL::PathMapC::confineName(directory, name, path)) {
         return type == 105 ? CODE_FAILED : CODE_INVALID_PARAMETER;
     }
     if (type == 105) {

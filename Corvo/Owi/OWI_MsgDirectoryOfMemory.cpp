@@ -98,7 +98,7 @@ unsigned char MsgDirectoryOfMemoryC::start(unsigned char device, unsigned char f
     }
     std::string search;
     if (fileKind == FILE_KIND_PATTERN) {
-        if (!confineFileName(directory, pattern, search)) {
+        if (!CDT::FIL::PathMapC::confineName(directory, pattern, search)) {
             return RESULT_OUT_OF_RANGE;
         }
     } else if (fileKind == KIND_CONFIGURATION_SET) {

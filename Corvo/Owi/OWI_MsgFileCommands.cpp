@@ -127,7 +127,7 @@ unsigned char MsgDeleteFileC::deleteFiles(unsigned char device, unsigned char fi
     }
     std::string directory;
     std::string pattern;
-    if (!getKindDirectory(device, fileKind, directory) || !confineFileName(directory, name, pattern)) {
+    if (!getKindDirectory(device, fileKind, directory) || !CDT::FIL::PathMapC::confineName(directory, name, pattern)) {
         return RESULT_OUT_OF_RANGE;
     }
     BSS::TIM::YmdhmsC limit;
@@ -183,7 +183,7 @@ unsigned char MsgTransferFileC::importSets(unsigned char sourceDevice, const std
 unsigned char MsgTransferFileC::exportSets(const std::string& directory, const char* name, unsigned char targetDevice)
 {
     std::string pattern;
-    if (!confineFileName(directory, name, pattern)) {
+    if (!CDT::FIL::PathMapC::confineName(directory, name, pattern)) {
         return RESULT_OUT_OF_RANGE;
     }
     if (const size_t at = extensionAt(pattern); at != std::string::npos) {
@@ -252,7 +252,7 @@ unsigned char MsgTransferFileC::transfer(unsigned char fileKind, unsigned char s
         switch (fileKind) {
         case KIND_CONFIGURATION_SET: {
             std::string pattern;
-            if (!confineFileName(sourceDirectory, sourceName, pattern)) {
+            if (!CDT::FIL::PathMapC::confineName(sourceDirectory, sourceName, pattern)) {
                 return RESULT_OUT_OF_RANGE;
             }
             return importSets(sourceDevice, pattern);
@@ -274,7 +274,7 @@ unsigned char MsgTransferFileC::transfer(unsigned char fileKind, unsigned char s
     }
     std::string source;
     std::string target;
-    if (!confineFileName(sourceDirectory, sourceName, source) || !confineFileName(targetDirectory, targetName, target)) {
+    if (!CDT::FIL::PathMapC::confineName(sourceDirectory, sourceName, source) || !CDT::FIL::PathMapC::confineName(targetDirectory, targetName, target)) {
         return RESULT_OUT_OF_RANGE;
     }
     return execute(source.c_str(), target.c_str(), true) == -1 ? RESULT_NOT_AVAILABLE : RESULT_DONE;

@@ -1,7 +1,8 @@
 #pragma once
 // Where the files that a remote request names may lie. Each file kind of
 // the transfers has its directory on a memory device; a name that comes
-// with a request is taken only inside its kind's directory.
+// with a request is taken only inside its kind's directory
+// (CDT::FIL::PathMapC::confineName).
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -15,13 +16,6 @@ constexpr unsigned char FILE_KIND_PATTERN = 200;
 // the transfers do not know (never the drive root in its place) and for a
 // device without a drive.
 bool getKindDirectory(unsigned char device, unsigned char kind, std::string& directory);
-
-// `directory` + `name` into `path` when the name stays inside the
-// directory: not empty, not absolute, no drive name (':'), no control
-// character, no ".." part, and no symbolic link on its way that leads out
-// of the directory. '\' and '/' both separate parts; wildcards in the last
-// part are kept.
-bool confineFileName(const std::string& directory, const char* name, std::string& path);
 
 // The result code of a request for a block-transfer failure `rc`; `other`
 // for codes without a more specific result.

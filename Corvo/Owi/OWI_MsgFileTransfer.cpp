@@ -100,7 +100,7 @@ unsigned char MsgUploadFileC::start(const UlfRequestT& request)
     } else {
         std::string directory;
         if (!getKindDirectory(request.memDevice, request.fileKind, directory) ||
-            !confineFileName(directory, request.fileName, path)) {
+            !CDT::FIL::PathMapC::confineName(directory, request.fileName, path)) {
             return RESULT_OUT_OF_RANGE;
         }
     }
@@ -221,7 +221,7 @@ unsigned char MsgDownloadFileC::start(unsigned char device, unsigned char fileKi
         }
         path = directory + info.getFileName() + ".xfg";
         m_packedFile = path;
-    } else if (!confineFileName(directory, fileName, path)) {
+    } else if (!CDT::FIL::PathMapC::confineName(directory, fileName, path)) {
         return RESULT_OUT_OF_RANGE;
     }
     if (setup(path.c_str(), blockLength) != CPI::RC_OK) {

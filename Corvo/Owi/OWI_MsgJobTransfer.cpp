@@ -53,7 +53,7 @@ bool jobFilePath(unsigned char device, const char* name, std::string& path)
         directory.erase(slash + 1);
         name += 3;
     }
-    return confineFileName(directory, name, path);
+    return CDT::FIL::PathMapC::confineName(directory, name, path);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ unsigned char MsgUploadJobC::startFile(const JobRequestT& request)
     if (request.fileKind == KIND_TRANSFORMATION_SET) {
         std::string directory;
         if (!getKindDirectory(request.memDevice, KIND_CODE_LIST, directory) ||
-            !confineFileName(directory, request.fileName, path)) {
+            !CDT::FIL::PathMapC::confineName(directory, request.fileName, path)) {
             return RESULT_OUT_OF_RANGE;
         }
     } else if (!jobFilePath(request.memDevice, request.fileName, path)) {

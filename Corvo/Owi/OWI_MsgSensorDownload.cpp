@@ -22,51 +22,46 @@ constexpr unsigned char LANGUAGE_FILES = 121;
 
 constexpr unsigned char LOAD_LANGUAGE = 0;
 
-bool isPlainFileName(const char* name)
-{
-    return name != nullptr && name[0] != '\0' && std::strpbrk(name, "/\\:") == nullptr &&
-           std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
-}
-
 } // namespace
 
-bool MsgStartDownloadC::loadPath(unsigned char device, unsigned char kind, const char* fileName, char* path)
+unsigned char MsgStartDownloadC::loadPath(unsigned char device, unsigned char kind, const char* fileName,
+                                          std::string& path)
 {
-    if (!CDT::FIL::PathMapC::getPath(device, kind, path)) {
-        return false;
+    // A load names a file of the directory itself, never one below it.
+    if (fileName == nullptr || std::strpbrk(fileName, "/\\") != nullptr || std::strcmp(fileName, ".") == 0) {
+        return RESULT_OUT_OF_RANGE;
     }
-    const std::size_t length = std::strlen(path);
-    if (length + std::strlen(fileName) >= CDT::FIL::PathMapC::PATH_CAPACITY) {
-        return false;
+    char directory[CDT::FIL::PathMapC::PATH_CAPACITY];
+    if (!CDT::FIL::PathMapC::getPath(device, kind, directory)) {
+        return RESULT_NOT_AVAILABLE;
     }
-    std::strcpy(path + length, fileName);
-    return CDT::FIL::PathMapC::isConfinedToDrive(path);
+    return CDT::FIL::PathMapC::confineName(directory, fileName, path) ? RESULT_DONE : RESULT_OUT_OF_RANGE;
 }
 
 unsigned char MsgStartFirmwareDownloadC::start(unsigned char device, const char* fileName)
 {
-    if (!isPlainFileName(fileName)) {
-        return RESULT_OUT_OF_RANGE;
+    std::string path;
+    if (const unsigned char result = loadPath(device, FIRMWARE_FILES, fileName, path); result != RESULT_DONE) {
+        return result;
     }
-    char path[CDT::FIL::PathMapC::PATH_CAPACITY];
     LOD::CommonLoaderC* loader = LOD::CommonLoaderC::getCommonLoaderInstance();
-    if (!loadPath(device, FIRMWARE_FILES, fileName, path) || loader == nullptr) {
+    if (loader == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
-    return loader->startUpload(path) != CPI::RC_OK ? RESULT_REFUSED : RESULT_DONE;
+    return loader->startUpload(path.c_str()) != CPI::RC_OK ? RESULT_REFUSED : RESULT_DONE;
 }
 
 unsigned char MsgStartApplicationDownloadC::start(unsigned char device, const char* fileName)
 {
-    if (!isPlainFileName(fileName)) {
-        return RESULT_OUT_OF_RANGE;
+    std::string path;
+    if (const unsigned char result = loadPath(device, APPLICATION_FILES, fileName, path); result != RESULT_DONE) {
+        return result;
     }
-    char path[CDT::FIL::PathMapC::PATH_CAPACITY];
     LOD::CommonLoaderC* loader = LOD::CommonLoaderC::getCommonLoaderInstance();
-    if (!loadPath(device, APPLICATION_FILES, fileName, path) || loader == nullptr) {
+    if (loader == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
-    switch (loader->getAppLoadManager()->loadApp(path)) {
+    switch (loader->getAppLoadManager()->loadApp(path.c_str())) {
     case CPI::RC_OK: return RESULT_DONE;
     case LOD::APP::RC_APP_NO_SPACE: return RESULT_DEVICE_FAILED;
     case LOD::APP::RC_APP_UPLOAD: return RESULT_FILE_FAILED;
@@ -76,15 +71,15 @@ unsigned char MsgStartApplicationDownloadC::start(unsigned char device, const ch
 
 unsigned char MsgStartLanguageDownloadC::start(unsigned char device, const char* fileName)
 {
-    if (!isPlainFileName(fileName)) {
-        return RESULT_OUT_OF_RANGE;
+    std::string path;
+    if (const unsigned char result = loadPath(device, LANGUAGE_FILES, fileName, path); result != RESULT_DONE) {
+        return result;
     }
-    char path[CDT::FIL::PathMapC::PATH_CAPACITY];
-    if (!loadPath(device, LANGUAGE_FILES, fileName, path) || m_exchange == nullptr) {
+    if (m_exchange == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
     CSC::AXC::ExchangeLoadInformationC load;
-    load.setRequest(LOAD_LANGUAGE, path);
+    load.setRequest(LOAD_LANGUAGE, path.c_str());
     if (m_exchange->requestLoad(load) != CPI::RC_OK) {
         return RESULT_REFUSED;
     }

@@ -2,6 +2,8 @@
 // Starting a firmware, application or language load from a file that is
 // already on a memory device. Each object serves one request; the file
 // name must be a plain name in the directory of its kind on that device.
+#include <string>
+
 namespace CSC::AXC {
 class AblExchangeControllerC;
 }
@@ -19,10 +21,11 @@ public:
     virtual unsigned char start(unsigned char device, const char* fileName) = 0;
 
 protected:
-    // The file's host path in the directory of `kind` on `device`; false
-    // when the device has no such directory or the name is not a plain
-    // file name (a path, "." or ".." would leave the directory).
-    static bool loadPath(unsigned char device, unsigned char kind, const char* fileName, char* path);
+    // The file's host path in the directory of `kind` on `device`: 0, 8
+    // when the device has no such directory, 2 when the name is not a plain
+    // file name that stays in it (a path, ".", "..", a control character or
+    // a symbolic link leading out).
+    static unsigned char loadPath(unsigned char device, unsigned char kind, const char* fileName, std::string& path);
 };
 
 class MsgStartFirmwareDownloadC : public MsgStartDownloadC {

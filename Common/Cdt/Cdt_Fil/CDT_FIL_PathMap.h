@@ -30,6 +30,20 @@ public:
     // or starts again at the top.
     static bool isConfinedToDrive(const char* path);
 
+    // Characters a name from outside may have.
+    static constexpr unsigned MAX_OUTSIDE_NAME_LENGTH = 255;
+
+    // The one check of a file name that came from outside (a remote
+    // request) and names a file in `directory` (a drive directory ending in
+    // '/'): `directory` + the name into `path` when the name stays there.
+    // '\' and '/' both separate parts ('/' in `path`); wildcards in the last
+    // part are kept. False, and `path` untouched, for a name that is empty
+    // or longer than MAX_OUTSIDE_NAME_LENGTH, starts at the top, names a
+    // drive (':'), holds a control character, has a ".." part, leaves the
+    // drive, or whose way passes a symbolic link - dangling or not - that
+    // leads out of `directory`.
+    static bool confineName(const std::string& directory, const char* name, std::string& path);
+
     // `root` + `relative` (directories separated and ended by '/'), each
     // level that is not there under its exact name spelt as an existing one
     // that differs only in case: names on the drives match without regard

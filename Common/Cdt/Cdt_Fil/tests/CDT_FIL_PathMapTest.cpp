@@ -108,3 +108,52 @@ TEST(DirectoryLayout, NamesFromOutsideStayOnTheirDrive)
         EXPECT_EQ(PathMapC::isConfinedToDrive(c.path.c_str()), c.confined) << c.path;
     }
 }
+
+// Names a remote peer sends for a file of one directory: taken only when
+// they stay in it, whatever links lie on their way.
+TEST(DirectoryLayout, NamesFromOutsideStayInTheirDirectory)
+{
+    BSS::HAL::TEST::TestRootT root;
+    TestSupport::TempDir outside{"outside"};
+    const std::string dir = std::string(BSS::HAL::PathMapC::getRamDiskPath()) + "Data/";
+    fs::create_directories(dir + "sub");
+    fs::create_directories(dir + "inner");
+    fs::create_directory_symlink(outside.path(), dir + "linkdir");
+    fs::create_symlink(outside.path() / "absent.dat", dir + "dangling.dat");
+    fs::create_symlink(dir + "inner", dir + "innerlink");
+    const struct {
+        std::string name;
+        std::string path; // empty: refused
+    } cases[] = {
+        {"job.x06", dir + "job.x06"},
+        {"sub\\job.x06", dir + "sub/job.x06"},
+        {"sub/new/job.x06", dir + "sub/new/job.x06"},
+        {"*.x06", dir + "*.x06"},
+        {"innerlink/job.x06", dir + "innerlink/job.x06"},
+        {"job..x06", dir + "job..x06"},
+        {std::string(PathMapC::MAX_OUTSIDE_NAME_LENGTH, 'a'), dir + std::string(PathMapC::MAX_OUTSIDE_NAME_LENGTH, 'a')},
+        {std::string(PathMapC::MAX_OUTSIDE_NAME_LENGTH + 1, 'a'), ""},
+        {"", ""},
+        {"..", ""},
+        {"../job.x06", ""},
+        {"sub\\..\\..\\job.x06", ""},
+        {"/etc/passwd", ""},
+        {"\\job.x06", ""},
+        {"C:job.x06", ""},
+        {"linkdir/job.x06", ""},
+        {"linkdir", ""},
+        {"dangling.dat", ""}, // a link that leads out, though nothing is there yet
+        {"line\nbreak.x06", ""},
+        {"tab\t.x06", ""},
+        {"del\x7f.x06", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = "untouched";
+        EXPECT_EQ(PathMapC::confineName(dir, c.name.c_str(), path), !c.path.empty());
+        EXPECT_EQ(path, c.path.empty() ? "untouched" : c.path);
+    }
+    std::string path;
+    EXPECT_FALSE(PathMapC::confineName(dir, nullptr, path));
+    EXPECT_FALSE(PathMapC::confineName(outside.slashed(), "job.x06", path)) << "not a drive directory";
+}
