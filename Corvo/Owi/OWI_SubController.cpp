@@ -230,24 +230,17 @@ void SubControllerC::setTerminalSession(bool session)
     m_terminalSession = session;
 }
 
-namespace {
-
-struct PendingActivationT {
-    std::string name;
-    std::function<void(long)> done;
-};
-
-} // namespace
-
 long SubControllerC::activateConfigurationLater(const char* name, std::function<void(long)> done)
 {
-    auto pending = std::make_unique<PendingActivationT>(PendingActivationT{name != nullptr ? name : "", std::move(done)});
-    const long rc = m_portTask.requestExecution(BSS::TSK::Param0T(&SubControllerC::activateConfiguration), this, 0,
-                                                reinterpret_cast<unsigned long>(pending.get()));
-    if (rc == CPI::RC_OK) {
-        pending.release(); // freed by activateConfiguration
-    }
-    return rc;
+    return runLater(0, [this, configuration = std::string(name != nullptr ? name : ""), done = std::move(done)] {
+        char16_t wide[CONFIG_NAME_LENGTH + 1] = {};
+        BSS_UTI_AsciiToWChar(wide, configuration.c_str(), CONFIG_NAME_LENGTH);
+        QCF::CorvoConfiguratorC* configurator = m_container.getConfigurator();
+        const long rc = configurator != nullptr ? configurator->activateUserConfiguration(wide) : CPI::RC_FATAL;
+        if (done) {
+            done(rc);
+        }
+    });
 }
 
 long SubControllerC::runLater(unsigned long delayMs, std::function<void()> work)
@@ -260,18 +253,6 @@ long SubControllerC::runLater(unsigned long delayMs, std::function<void()> work)
         m_delayed.push_back(std::move(pending));
     }
     return rc;
-}
-
-void SubControllerC::activateConfiguration(unsigned short, unsigned long pending)
-{
-    const std::unique_ptr<PendingActivationT> activation(reinterpret_cast<PendingActivationT*>(pending));
-    char16_t wide[CONFIG_NAME_LENGTH + 1] = {};
-    BSS_UTI_AsciiToWChar(wide, activation->name.c_str(), CONFIG_NAME_LENGTH);
-    QCF::CorvoConfiguratorC* configurator = m_container.getConfigurator();
-    const long rc = configurator != nullptr ? configurator->activateUserConfiguration(wide) : CPI::RC_FATAL;
-    if (activation->done) {
-        activation->done(rc);
-    }
 }
 
 } // namespace OWI

@@ -56,9 +56,6 @@ public:
     SubControllerC& operator=(const SubControllerC&) = delete;
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
-    // Port task: activates the user configuration of a pending activation
-    // (made by activateConfigurationLater, freed here) and hands its result on.
-    virtual void activateConfiguration(unsigned short, unsigned long pending);
 
     // On: the port is lent to a terminal (its binary, NMEA and text outputs
     // are suspended); off: they are resumed.
@@ -67,8 +64,9 @@ public:
     // terminal); none removes the binary and text outputs with their
     // records and suspends both groups.
     void setPortReader(BSS::BIO::ReaderC* reader);
-    // Queues the activation of the named configuration in the port task;
-    // `done` gets the activation's result there (RC_OK when it is active).
+    // Activates the named user configuration in the port task (runLater
+    // without delay); `done` gets the activation's result there (RC_OK when
+    // it is active).
     long activateConfigurationLater(const char* name, std::function<void(long)> done);
     // Runs `work` in the port task once `delayMs` have passed, so that a
     // request's input thread never waits for it. RC_OK when scheduled;
