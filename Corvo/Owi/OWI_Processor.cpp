@@ -96,16 +96,6 @@ void ProcessorC::checkAndCarryOut(const Record& request, const RequestKindT& kin
     }
 }
 
-template <class Record>
-void ProcessorC::checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check)
-{
-    const unsigned char refusal = (verification(kind.honoursRestriction).*check)(request);
-    // Carrying out the receiver-settings, survey, file, device and real-time
-    // link requests is not part of this interface yet: an accepted request
-    // is answered as not supported, never as done.
-    acknowledge(request.binary, kind, refusal != RESULT_DONE ? refusal : static_cast<unsigned char>(RESULT_UNKNOWN));
-}
-
 void ProcessorC::acknowledge(unsigned char binary, const RequestKindT& kind, unsigned char result)
 {
     if (binary != 0) {
@@ -227,6 +217,6 @@ void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &Reque
 void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC, &ProcessorC::carryOutSCC); }
 void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR, &ProcessorC::carryOutPPR); }
 void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, CMD, &RequestVerificationC::procCMD, &ProcessorC::carryOutCMD); }
-void ProcessorC::procLOD(const LodRequestT& r) { checkAndCarryOut(r, LOD, &RequestVerificationC::procLOD); }
+void ProcessorC::procLOD(const LodRequestT& r) { checkAndCarryOut(r, LOD, &RequestVerificationC::procLOD, &ProcessorC::carryOutLOD); }
 
 } // namespace OWI

@@ -100,8 +100,6 @@ private:
     // Checks the request; one acknowledgement with the refusal, or with the
     // result of carrying it out.
     template <class Record>
-    void checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check);
-    template <class Record>
     void checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check,
                           CarryOutT<Record> carryOut);
     void acknowledge(unsigned char binary, const RequestKindT& kind, unsigned char result);
@@ -150,6 +148,7 @@ private:
     int carryOutDSO(const DsoRequestT&, const RequestKindT&);
     int carryOutGDB(const GdbRequestT&, const RequestKindT&);
     int carryOutFMT(const FmtRequestT&, const RequestKindT&);
+    int carryOutLOD(const LodRequestT&, const RequestKindT&);
 
     void acknowledgeText(const char* code, unsigned char result);
 

@@ -1,10 +1,11 @@
-// File, system-object and database requests: each is carried out under
-// the port's lock by the port's utility manager (or a database object),
-// whose result is the acknowledgement; a format holds its memory device for
-// its whole run.
+// File, system-object, database and load requests: each is carried out
+// under the port's lock by the port's utility or sensor manager (or a
+// database object), whose result is the acknowledgement; a format or a load
+// holds its memory device while it works on it.
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Cdt/CDT_FormatDevice.h"
+#include "Owi/OWI_ManagerSensorMessage.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
@@ -15,6 +16,15 @@
 #include "Owi/OWI_SubControllerContainer.h"
 
 namespace OWI {
+
+namespace {
+
+constexpr unsigned char LOAD_FIRMWARE = 1;
+// After a firmware load has started, the receiver answers and restarts only
+// once this time has passed.
+constexpr unsigned long FIRMWARE_RESTART_DELAY_MS = 60000;
+
+} // namespace
 
 int ProcessorC::carryOutDEL(const DelRequestT& request, const RequestKindT&)
 {
@@ -73,6 +83,38 @@ int ProcessorC::carryOutFMT(const FmtRequestT& request, const RequestKindT&)
     }
     devices.releaseDeviceAccess(device);
     return done ? RESULT_DONE : RESULT_REFUSED;
+}
+
+int ProcessorC::carryOutLOD(const LodRequestT& request, const RequestKindT& kind)
+{
+    BSS::HAL::HardwareControllerC* hardware = m_subController->getContainer().getHardwareController();
+    if (hardware == nullptr) {
+        return RESULT_NOT_AVAILABLE;
+    }
+    const auto device = static_cast<BSS::HAL::MemDeviceType>(request.memDevice);
+    BSS::HAL::MemDeviceControllerC& devices = *hardware->getMemDeviceController();
+    devices.claimDeviceAccess(device);
+    unsigned char result = RESULT_NOT_AVAILABLE;
+    {
+        BSS::TSK::GuardC guard(m_subController->getLock());
+        result = m_subController->getSensorManager().startDownload(request.memDevice, request.loadKind,
+                                                                    request.fileName);
+    }
+    devices.releaseDeviceAccess(device);
+    if (request.loadKind != LOAD_FIRMWARE || result != RESULT_DONE) {
+        return result;
+    }
+    // The wait runs in the port task: this port's requests go on being
+    // read and answered meanwhile.
+    const unsigned char binary = request.binary;
+    const long scheduled = m_subController->runLater(FIRMWARE_RESTART_DELAY_MS, [this, binary, kind, hardware] {
+        {
+            BSS::TSK::GuardC guard(m_subController->getLock());
+            acknowledge(binary, kind, RESULT_DONE);
+        }
+        hardware->requestReboot(0, 0);
+    });
+    return scheduled == CPI::RC_OK ? NO_ACKNOWLEDGEMENT : RESULT_NOT_AVAILABLE;
 }
 
 } // namespace OWI
