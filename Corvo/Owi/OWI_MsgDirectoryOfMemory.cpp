@@ -176,9 +176,6 @@ unsigned char MsgDirectoryOfMemoryC::fillPage(unsigned char requestType)
 unsigned char MsgDirectoryOfMemoryC::list(unsigned char device, unsigned char fileKind, unsigned char requestType,
                                           const char* pattern, bool currentOnly)
 {
-    if (!m_binary) {
-        return RESULT_NOT_AVAILABLE; // the text page is not part of this build
-    }
     if (requestType == 0) {
         stop();
     }
@@ -210,8 +207,9 @@ unsigned char MsgDirectoryOfMemoryC::sendEmptyPage()
 
 unsigned char MsgDirectoryOfMemoryC::sendPage()
 {
-    m_subController->getQX2Encoder().writeDirectory(m_page);
-    return RESULT_DONE;
+    const long sent = m_binary ? m_subController->getQX2Encoder().writeDirectory(m_page)
+                               : m_subController->getTextEncoder().encodeDIR(m_page);
+    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 } // namespace OWI

@@ -256,8 +256,9 @@ unsigned char MsgDownloadFileC::downloadBlock(unsigned char device, unsigned cha
     record.blockNumber = block.block;
     record.fileKind = m_fileKind;
     copyName(record.fileName, block.name);
-    m_subController->getQX2Encoder().writeFileBlock(record, block.buffer, block.length);
-    return RESULT_DONE;
+    const long sent = m_binary ? m_subController->getQX2Encoder().writeFileBlock(record, block.buffer, block.length)
+                               : m_subController->getTextEncoder().encodeDLF(record, block.buffer, block.length);
+    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 } // namespace OWI

@@ -67,9 +67,6 @@ unsigned char MsgGeoDatabaseC::execute(const GdbRequestT& request)
 
 unsigned char MsgGeoDatabaseC::query(const MsgRequestT& request)
 {
-    if (!m_binary) {
-        return RESULT_NOT_AVAILABLE; // the text answer is not part of this build
-    }
     if (byteParam(request, 0) != DATABASE_ACTION) {
         return RESULT_OUT_OF_RANGE;
     }
@@ -86,7 +83,7 @@ unsigned char MsgGeoDatabaseC::query(const MsgRequestT& request)
         return result;
     }
     GdbRequestT answer;
-    answer.binary = 1;
+    answer.binary = m_binary ? 1 : 0;
     answer.kind = action.getActionGroup() == 0 ? DATABASE_ACTION : OTHER_GROUP;
     answer.action = QUERY;
     if (answer.kind == DATABASE_ACTION) {
@@ -94,6 +91,10 @@ unsigned char MsgGeoDatabaseC::query(const MsgRequestT& request)
         copyName(answer.name, action.getResultName(0));
         copyName(answer.text1, action.getResultName(1));
         copyName(answer.text2, action.getResultName(2));
+    }
+    if (!m_binary) {
+        return QX2::EncoderC::isSent(m_subController->getTextEncoder().encodeGDB(answer)) ? RESULT_DONE
+                                                                                         : RESULT_ANSWER_FAILED;
     }
     m_subController->getQX2Encoder().procGDB(answer);
     return RESULT_DONE;

@@ -185,16 +185,14 @@ unsigned char MsgDownloadJobC::sendBlock()
     m_reply.blockNumber = block.block;
     m_reply.fileKind = kind;
     copyName(m_reply.fileName, relative);
-    m_subController->getQX2Encoder().writeJobBlock(m_reply, block.buffer, block.length);
-    return RESULT_DONE;
+    const long sent = m_binary ? m_subController->getQX2Encoder().writeJobBlock(m_reply, block.buffer, block.length)
+                               : m_subController->getTextEncoder().encodeJOB(m_reply, block.buffer, block.length);
+    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 unsigned char MsgDownloadJobC::downloadBlock(unsigned char device, const char* jobName, unsigned char listKind,
                                              unsigned short blockLength, unsigned char requestType)
 {
-    if (!m_binary) {
-        return RESULT_NOT_AVAILABLE; // the text block is not part of this build
-    }
     unsigned char result;
     if (!m_files.isRunning()) {
         if (requestType != 0) {

@@ -69,16 +69,15 @@ unsigned char MsgDownloadRingBufferC::sendBlock()
     m_reply.blockCount = block.blocks;
     m_reply.blockNumber = block.block;
     copyName(m_reply.fileName, baseName(m_files.getFile().path));
-    m_subController->getQX2Encoder().writeRingBufferBlock(m_reply, block.buffer, block.length);
-    return RESULT_DONE;
+    const long sent =
+        m_binary ? m_subController->getQX2Encoder().writeRingBufferBlock(m_reply, block.buffer, block.length)
+                 : m_subController->getTextEncoder().encodeRBD(m_reply, block.buffer, block.length);
+    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 unsigned char MsgDownloadRingBufferC::downloadBlock(unsigned char device, unsigned char ringBuffer,
                                                     unsigned short blockLength, unsigned char requestType)
 {
-    if (!m_binary) {
-        return RESULT_NOT_AVAILABLE; // the text block is not part of this build
-    }
     unsigned char result;
     if (!m_files.isRunning()) {
         if (requestType != 0) {

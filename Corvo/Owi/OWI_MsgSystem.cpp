@@ -274,15 +274,13 @@ unsigned char MsgSystemInformationC::send(unsigned char type)
     }
     head.serialNumber = static_cast<uint32_t>(serial);
     head.type = type;
-    m_subController->getQX2Encoder().writeInformationList(head, getEntries());
-    return RESULT_DONE;
+    const long sent = m_binary ? m_subController->getQX2Encoder().writeInformationList(head, getEntries())
+                               : m_subController->getTextEncoder().encodeINF(head, getEntries());
+    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 unsigned char MsgSystemInformationC::collect(unsigned char device, unsigned char type, unsigned char parameter)
 {
-    if (!m_binary) {
-        return RESULT_NOT_AVAILABLE; // the text list is not part of this build
-    }
     setRequest(device, type, parameter);
     struct DirectoryKindT {
         unsigned char type;

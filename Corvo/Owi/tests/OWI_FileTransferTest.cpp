@@ -1,8 +1,8 @@
 // Files moved through a serial port of the interface - a pseudo-terminal
 // whose far end plays the remote client - to and from drives that are real
 // directories: block uploads and downloads, directory pages, deletions,
-// copies, configuration sets taken into the system, and names from the
-// client that try to leave their directory.
+// copies, configuration sets taken into the system, loads started from a
+// card, and names from the client that try to leave their directory.
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
@@ -13,6 +13,11 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
+#include "Lod/LOD_CommonLoader.h"
+#include "Lod/LOD_EFI_EfiLoader.h"
+#include "Lod/Lod_Lge/LOD_LGE_BaseLoader.h"
+#include "Lod/Lod_Lge/LOD_LGE_CompactFlashLoad.h"
+#include "Lod/tests/LOD_TestLoadFile.h"
 #include "Owi/OWI_Controller.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OWI_RequestRecorder.h"
@@ -22,12 +27,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
@@ -269,6 +278,92 @@ protected:
         return data;
     }
 
+    // A text request: "$<kind>,<text>*hh" with CR LF.
+    static std::string textRequest(const std::string& kind, const std::string& text)
+    {
+        const std::string inner = kind + "," + text;
+        unsigned char checksum = 0;
+        for (char c : inner) {
+            checksum ^= static_cast<unsigned char>(c);
+        }
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "*%02X\r\n", checksum);
+        return "$" + inner + tail;
+    }
+    // One text answer as a client reads it: "$PKVAR," and its code, the
+    // fields up to the checksum mark - and for a block answer the data
+    // bytes behind its length field (the `fieldsBeforeData`-th field), read
+    // by that length since they may hold anything. Framing and checksum are
+    // checked; an answer that fails either comes back without a code.
+    struct TextAnswerT {
+        std::string code;
+        std::vector<std::string> fields;
+        BytesT data;
+    };
+    TextAnswerT readText(std::size_t fieldsBeforeData = 0)
+    {
+        BytesT sentence;
+        const auto next = [&]() -> int {
+            const BytesT byte = m_pty.read(1, ANSWER_BOUND_MS);
+            if (byte.empty()) {
+                return -1;
+            }
+            sentence.push_back(byte[0]);
+            return byte[0];
+        };
+        TextAnswerT answer;
+        if (next() != '$') {
+            return {};
+        }
+        std::vector<std::string> parts(1);
+        for (int c = next(); c != '*'; c = next()) {
+            if (c < 0) {
+                return {};
+            }
+            if (c != ',') {
+                parts.back() += static_cast<char>(c);
+                continue;
+            }
+            parts.emplace_back();
+            if (fieldsBeforeData != 0 && parts.size() == fieldsBeforeData + 3) {
+                const std::size_t length = std::stoul(parts[parts.size() - 2]);
+                for (std::size_t i = 0; i < length; ++i) {
+                    const int b = next();
+                    if (b < 0) {
+                        return {};
+                    }
+                    answer.data.push_back(static_cast<unsigned char>(b));
+                }
+                parts.pop_back();
+            }
+        }
+        unsigned char checksum = 0;
+        for (std::size_t i = 1; i + 1 < sentence.size(); ++i) {
+            checksum ^= sentence[i];
+        }
+        std::string tail;
+        for (int i = 0; i < 4; ++i) {
+            tail += static_cast<char>(next());
+        }
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "%02X\r\n", checksum);
+        if (tail != expected || parts.size() < 2 || parts[0] != "PKVAR") {
+            return {};
+        }
+        answer.code = parts[1];
+        answer.fields.assign(parts.begin() + 2, parts.end());
+        return answer;
+    }
+    TextAnswerT askText(const std::string& kind, const std::string& text, std::size_t fieldsBeforeData = 0)
+    {
+        m_pty.write(textRequest(kind, text));
+        return readText(fieldsBeforeData);
+    }
+    static std::vector<std::string> textAck(const std::string& code, unsigned result)
+    {
+        return {code, std::to_string(result)};
+    }
+
     RamDiskT m_disk;
     fs::path m_root; // of every drive
     BSS::HAL::HardwareControllerC m_hardware;
@@ -310,9 +405,29 @@ TEST_F(OwiFileTransferTest, UploadsOutOfSequenceOrTooLongAreRefusedAndLeaveNoFil
         << "no upload runs";
     EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 1, block)), ack(146, RESULT_DONE));
     EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 3, block)), ack(146, RESULT_OUT_OF_RANGE));
-    EXPECT_TRUE(fs::exists(path)) << "the upload still runs";
+    EXPECT_FALSE(fs::exists(path)) << "the upload still runs: nothing under the name before the last block";
     EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 3, 0, block)), ack(146, RESULT_DONE));
     EXPECT_FALSE(fs::exists(path)) << "an unfinished upload leaves nothing";
+    EXPECT_TRUE(fs::is_empty(dir(INTERNAL_MEMORY, KIND_GEOID))) << "nor a partial file beside the name";
+
+    // Over a file that exists: the old one stays whole until the last
+    // block, and stays when the upload stops early.
+    const BytesT old = pseudoRandom(500, 9);
+    TestSupport::writeBytes(path, old);
+    const auto stored = [&path] {
+        const auto bytes = TestSupport::readBytes(path);
+        return BytesT(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 2, 1, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(stored(), old);
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 2, 0, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(stored(), old) << "a stopped upload keeps the old file";
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 2, 1, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "part.gem", 2, 2, block)), ack(146, RESULT_DONE));
+    BytesT twice = block;
+    twice.insert(twice.end(), block.begin(), block.end());
+    EXPECT_EQ(stored(), twice) << "replaced at the last block";
+    EXPECT_EQ(tree(dir(INTERNAL_MEMORY, KIND_GEOID)).size(), 1u);
 
     // A block longer than the block buffer is refused whole, never cut.
     const BytesT tooLong = pseudoRandom(1801, 5);
@@ -462,6 +577,99 @@ TEST_F(OwiFileTransferTest, HostileFileNamesAreRefusedAndTouchNothing)
 
     EXPECT_EQ(tree(m_root), before);
     EXPECT_EQ(tree(outside.path()), outsideBefore);
+}
+
+// The text forms of the transfers: requests read by the port's text
+// decoder, answers read back field by field as a client would.
+TEST_F(OwiFileTransferTest, TextBlocksGoUpAndComeDownByteForByte)
+{
+    // Up in text blocks: printable data with the separators of the sentence.
+    BytesT original = pseudoRandom(1000, 13);
+    for (auto& b : original) {
+        b = static_cast<unsigned char>(0x20 + b % 0x5F);
+        b = b == '$' ? '*' : b;
+    }
+    original[0] = ',';
+    constexpr std::size_t BLOCK = 200;
+    for (unsigned block = 1; block <= 5; ++block) {
+        const std::string part(original.begin() + static_cast<long>((block - 1) * BLOCK),
+                               original.begin() + static_cast<long>(block * BLOCK));
+        const TextAnswerT ack = askText("PKVAS", "ULF,0,5," + std::to_string(block) + ",102,text.gem," +
+                                                     std::to_string(BLOCK) + "," + part);
+        EXPECT_EQ(ack.code, "ACK") << "block " << block;
+        EXPECT_EQ(ack.fields, textAck("ULF", RESULT_DONE)) << "block " << block;
+    }
+    const auto stored = TestSupport::readBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "text.gem");
+    EXPECT_EQ(BytesT(stored.begin(), stored.end()), original);
+
+    // Down in text blocks: every byte value, line ends and the mark included.
+    BytesT every(600);
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        every[i] = static_cast<unsigned char>(i);
+    }
+    TestSupport::writeBytes(dir(INTERNAL_MEMORY, KIND_GEOID) + "every.gem", every);
+    for (const auto& [name, expected] : {std::pair{"text.gem", original}, std::pair{"every.gem", every}}) {
+        SCOPED_TRACE(name);
+        BytesT received;
+        unsigned total = 1;
+        for (unsigned block = 1; block <= total; ++block) {
+            const TextAnswerT answer =
+                askText("PKVAQ", "DLF,0,200,0,102," + std::string(name) + ",250," + std::to_string(block), 5);
+            ASSERT_EQ(answer.code, "DLF") << "block " << block;
+            ASSERT_EQ(answer.fields.size(), 5u);
+            total = std::stoul(answer.fields[0]);
+            EXPECT_EQ(answer.fields[1], std::to_string(block));
+            EXPECT_EQ(answer.fields[2], "102");
+            EXPECT_EQ(answer.fields[3], name);
+            EXPECT_EQ(answer.fields[4], std::to_string(answer.data.size()));
+            received.insert(received.end(), answer.data.begin(), answer.data.end());
+        }
+        EXPECT_EQ(total, (expected.size() + 249) / 250);
+        EXPECT_EQ(received, expected);
+        EXPECT_EQ(askText("PKVAQ", "DLF,0,200,0,102," + std::string(name) + ",250,0").fields, textAck("DLF", 0));
+    }
+}
+
+TEST_F(OwiFileTransferTest, TextDirectoryPagesAndModelLists)
+{
+    const std::string geoid = dir(CF_CARD, KIND_GEOID);
+    for (int i = 0; i < 12; ++i) {
+        TestSupport::writeBytes(geoid + "m" + std::to_string(100 + i) + ".gem", BytesT(static_cast<std::size_t>(i)));
+    }
+    std::map<std::string, std::string> listed; // name -> size
+    for (const auto& [type, last, count] : {std::tuple{0, "0", 10u}, std::tuple{1, "1", 2u}}) {
+        const TextAnswerT page = askText("PKVAQ", "DIR,0,200,1,102," + std::to_string(type));
+        ASSERT_EQ(page.code, "DIR");
+        ASSERT_EQ(page.fields.size(), 2 + 5 * count) << "kind, name, size, time and date per file";
+        EXPECT_EQ(page.fields[0], last);
+        EXPECT_EQ(page.fields[1], std::to_string(count));
+        for (unsigned i = 0; i < count; ++i) {
+            EXPECT_EQ(page.fields[2 + 5 * i], "102");
+            listed[page.fields[3 + 5 * i]] = page.fields[4 + 5 * i];
+        }
+    }
+    EXPECT_EQ(listed.size(), 12u);
+    EXPECT_EQ(listed["m107.gem"], "7");
+    EXPECT_EQ(askText("PKVAQ", "DIR,0,200,1,102,3").fields, textAck("DIR", RESULT_DONE));
+    EXPECT_EQ(askText("PKVAQ", "DIR,0,200,1,102,1").fields, textAck("DIR", RESULT_OUT_OF_RANGE)) << "stopped";
+
+    // The geoid models by the names in their headers.
+    BodyC header;
+    header.u16(6).u16(102).u16(0).u16(0x9CAE).u32(100);
+    BytesT block(50, 0);
+    const std::string model = "ALPS2020";
+    std::copy(model.begin(), model.end(), block.begin() + 10);
+    for (unsigned char b : block) {
+        header.u8(b);
+    }
+    TestSupport::writeBytes(geoid + "alps.gem", header.bytes());
+    const TextAnswerT models = askText("PKVAQ", "INF,0,200,1,10,0");
+    ASSERT_EQ(models.code, "INF");
+    ASSERT_EQ(models.fields.size(), 6u);
+    EXPECT_EQ(models.fields[2], "10");
+    EXPECT_EQ(models.fields[3], "1");
+    EXPECT_EQ(models.fields[4], "ALPS2020");
+    EXPECT_EQ(models.fields[5], "alps");
 }
 
 // The configuration sets of the receiver travel as exportable files: one
@@ -724,6 +932,70 @@ TEST_F(OwiJobTransferTest, DatabaseActionsAndQueriesGoToTheApplicationSide)
     EXPECT_EQ(application.actions.back(), 4u);
 }
 
+// Jobs and database queries in text: the same files and names as in binary.
+TEST_F(OwiJobTransferTest, TextJobDownloadsAndQueries)
+{
+    ApplicationSideC application(m_exchange);
+    const std::string jobs = dir(INTERNAL_MEMORY, 105);
+    BytesT site = pseudoRandom(1500, 31);
+    site[10] = '*';
+    site[11] = '\r';
+    site[12] = '\n';
+    TestSupport::writeBytes(jobs + "site.x06", site);
+    application.jobFiles = {{0, jobs + "site.x06"}};
+    BytesT received;
+    for (unsigned type = 0;; type = 1) {
+        m_pty.write(textRequest("PKVAQ", "JOB,0,200,0,SITE,0,1000," + std::to_string(type)));
+        const TextAnswerT answer = readText(8);
+        if (answer.code != "JOB") {
+            EXPECT_EQ(answer.code, "ACK") << "after the last block";
+            EXPECT_EQ(answer.fields.at(0), "JOB");
+            break;
+        }
+        ASSERT_EQ(answer.fields.size(), 8u);
+        EXPECT_EQ(answer.fields[0], "SITE");
+        EXPECT_EQ(answer.fields[1], "1");
+        EXPECT_EQ(answer.fields[5], "105");
+        EXPECT_EQ(answer.fields[6], "site.x06");
+        received.insert(received.end(), answer.data.begin(), answer.data.end());
+    }
+    EXPECT_EQ(received, site);
+    EXPECT_EQ(askText("PKVAQ", "JOB,0,200,0,SITE,0,1000,3").fields, textAck("JOB", RESULT_DONE));
+
+    const TextAnswerT query = askText("PKVAQ", "GDB,0,200,100,1,0,SITE");
+    EXPECT_EQ(query.code, "GDB");
+    EXPECT_EQ(query.fields, (std::vector<std::string>{"100", "4", "7", "north", "east", "up"}));
+    EXPECT_EQ(application.names.back(), "SITE");
+}
+
+// The ring buffer's files in text blocks, file after file.
+TEST_F(OwiFileTransferTest, TextRingBufferBlocks)
+{
+    const std::string rings = dir(INTERNAL_MEMORY, 111);
+    fs::create_directories(rings);
+    const BytesT first = pseudoRandom(700, 41);
+    const BytesT second = pseudoRandom(300, 42);
+    TestSupport::writeBytes(rings + "rb0.m00", first);
+    TestSupport::writeBytes(rings + "rb0.m01", second);
+    TestSupport::writeBytes(rings + "rb1.m00", BytesT{1, 2, 3});
+    std::map<std::string, BytesT> received;
+    for (unsigned type = 0;; type = 1) {
+        m_pty.write(textRequest("PKVAQ", "RBD,0,200,0,0,500," + std::to_string(type)));
+        const TextAnswerT answer = readText(7);
+        if (answer.code != "RBD") {
+            EXPECT_EQ(answer.code, "ACK") << "after the last block";
+            EXPECT_EQ(answer.fields.at(0), "RBD");
+            break;
+        }
+        ASSERT_EQ(answer.fields.size(), 7u);
+        EXPECT_EQ(answer.fields[0], "0");
+        EXPECT_EQ(answer.fields[1], "2");
+        received[answer.fields[5]].insert(received[answer.fields[5]].end(), answer.data.begin(), answer.data.end());
+    }
+    EXPECT_EQ(received, (std::map<std::string, BytesT>{{"rb0.m00", first}, {"rb0.m01", second}}));
+    EXPECT_EQ(askText("PKVAQ", "RBD,0,200,0,0,500,3").fields, textAck("RBD", RESULT_DONE));
+}
+
 TEST_F(OwiFileTransferTest, GeoidModelsAreListedByTheNameInTheirHeader)
 {
     // Length, kind 102, padding; sync, body length; 50 bytes with the name at 10.
@@ -752,4 +1024,155 @@ TEST_F(OwiFileTransferTest, GeoidModelsAreListedByTheNameInTheirHeader)
     EXPECT_EQ(list.text(), "alps");
     EXPECT_EQ(ask(getRequest(9, {{PARAM_U8, CF_CARD, ""}, {PARAM_U8, 6, ""}})), ack(9, RESULT_REFUSED))
         << "a type that is not listed";
+}
+
+namespace {
+
+// Makes power-board loaders for objects of type 486, as a firmware build
+// makes its own.
+class PowerBoardFactoryC : public LOD::LGE::BaseLoaderFactoryC {
+public:
+    long createLoaderObj(unsigned short type, LOD::LGE::BaseLoaderC*& out) override
+    {
+        out = type == 486 ? new LOD::EFI::EfiLoaderC : nullptr;
+        return out != nullptr ? CPI::RC_OK : CPI::RC_NA;
+    }
+};
+
+// Counts the restarts the hardware controller is asked for.
+class RestartWatchC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short, unsigned long) override
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_count;
+        m_changed.notify_all();
+    }
+    bool waitForOne()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_count > 0; });
+    }
+    int count()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_count;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_count = 0;
+};
+
+// A running interface (its port task runs the work left for later), a
+// running hardware controller (its restarts are watched) and a loader that
+// knows the power-board objects.
+class OwiLoadRequestTest : public OwiFileTransferTest {
+protected:
+    static constexpr unsigned char KIND_FIRMWARE = 118;
+    static constexpr unsigned char LOAD_FIRMWARE = 1;
+
+    void SetUp() override
+    {
+        m_controller.init(BSS::TSK::StartModeT{});
+        m_controller.start(BSS::TSK::StartModeT{});
+        OwiFileTransferTest::SetUp();
+        fs::create_directories(dir(CF_CARD, KIND_FIRMWARE));
+        m_loader.setFactory(&m_factory);
+        m_hardware.getNvRamController()->initNvRam(m_hardware.getFlashBackup());
+        m_hardware.init(BSS::TSK::StartModeT{});
+        m_hardware.start(BSS::TSK::StartModeT{});
+        m_restarts.attach(m_hardware.getShutdownRequestSubject());
+    }
+    void TearDown() override
+    {
+        m_restarts.detach();
+        m_hardware.stop(BSS::TSK::StopModeT{});
+        m_hardware.waitForStop(3000);
+        m_hardware.cleanup(BSS::TSK::StopModeT{});
+        OwiFileTransferTest::TearDown();
+        m_controller.stop(BSS::TSK::StopModeT{});
+        m_controller.waitForStop(5000);
+        m_controller.cleanup(BSS::TSK::StopModeT{});
+    }
+    static BytesT loadRequest(unsigned char device, unsigned char kind, const std::string& name)
+    {
+        return BodyC().u8(device).u8(kind).str(name).frame(250, 180);
+    }
+    // A load file of one power-board object in the firmware directory.
+    static void putFirmware(const std::string& path)
+    {
+        LOD::TEST::LoadFileT file;
+        file.type = 486;
+        file.objects = {{486, "Efi", LOD::TEST::Bytes(3000, 0x5C)}};
+        TestSupport::writeBytes(path, LOD::TEST::makeLoadFile(file));
+    }
+
+    PowerBoardFactoryC m_factory;
+    LOD::CommonLoaderC m_loader;
+    RestartWatchC m_restarts;
+};
+
+} // namespace
+
+// The firmware load runs at once; its answer and the restart come only
+// after the load's delay, and the port answers other requests meanwhile.
+TEST_F(OwiLoadRequestTest, AFirmwareLoadIsAnsweredAfterItsDelayAndRestarts)
+{
+    putFirmware(dir(CF_CARD, KIND_FIRMWARE) + "board.fw");
+    m_pty.write(loadRequest(CF_CARD, LOAD_FIRMWARE, "board.fw"));
+    EXPECT_EQ(ask(loadRequest(CF_CARD, LOAD_FIRMWARE, "../board.fw")), ack(180, RESULT_OUT_OF_RANGE))
+        << "the next request is answered first: the firmware load's answer waits";
+    EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 1) << "the load itself ran";
+    EXPECT_EQ(m_restarts.count(), 0);
+
+    // The answer after the delay (a minute), then the restart.
+    BytesT answer;
+    for (int tries = 0; tries < 12 && answer.empty(); ++tries) {
+        answer = readFrame();
+    }
+    EXPECT_EQ(answer, ack(180, RESULT_DONE));
+    EXPECT_TRUE(m_restarts.waitForOne());
+}
+
+// Every other outcome is answered at once and restarts nothing; names that
+// leave the firmware directory load nothing.
+TEST_F(OwiLoadRequestTest, OtherLoadsAreAnsweredAtOnce)
+{
+    TestSupport::TempDir outside;
+    putFirmware((outside.path() / "board.fw").string());
+    const std::string firmware = dir(CF_CARD, KIND_FIRMWARE);
+    putFirmware(firmware + "board.fw");
+    TestSupport::writeBytes(firmware + "junk.fw", pseudoRandom(700, 4));
+    fs::create_directory(firmware + "sub");
+    putFirmware(firmware + "sub/board.fw");
+    fs::create_symlink(outside.path() / "board.fw", firmware + "out.fw");
+    fs::create_symlink(outside.path() / "absent.fw", firmware + "dangling.fw");
+    fs::create_directory_symlink(outside.path(), firmware + "outdir");
+
+    const struct {
+        unsigned char device;
+        unsigned char kind;
+        std::string name;
+        unsigned char result;
+    } cases[] = {
+        {CF_CARD, LOAD_FIRMWARE, "out.fw", RESULT_OUT_OF_RANGE},
+        {CF_CARD, LOAD_FIRMWARE, "dangling.fw", RESULT_OUT_OF_RANGE},
+        {CF_CARD, LOAD_FIRMWARE, "outdir/board.fw", RESULT_OUT_OF_RANGE},
+        {CF_CARD, LOAD_FIRMWARE, "sub/board.fw", RESULT_OUT_OF_RANGE},
+        {CF_CARD, LOAD_FIRMWARE, "..\\board.fw", RESULT_OUT_OF_RANGE},
+        {CF_CARD, LOAD_FIRMWARE, "board\x01.fw", RESULT_OUT_OF_RANGE},
+        {CF_CARD, LOAD_FIRMWARE, "..", RESULT_OUT_OF_RANGE},
+        {CF_CARD, LOAD_FIRMWARE, "junk.fw", RESULT_REFUSED},
+        {CF_CARD, 3, "board.fw", RESULT_UNKNOWN},
+        {RAM_DISK, LOAD_FIRMWARE, "board.fw", RESULT_OUT_OF_RANGE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LOD::LGE::uploadHistory()[0] = {};
+        EXPECT_EQ(ask(loadRequest(c.device, c.kind, c.name)), ack(180, c.result));
+        EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 0) << "nothing was loaded";
+    }
+    EXPECT_EQ(m_restarts.count(), 0);
 }
