@@ -17,8 +17,7 @@ namespace GUI {
 namespace {
 
 constexpr int KEY_CELLS = 6;
-constexpr int ICON_WIDTH = DesktopC::ICON_CELL;
-static_assert(ICON_WIDTH >= StatusIconC::WIDTH + 2);
+static_assert(DesktopC::ICON_CELL >= StatusIconC::WIDTH + 2, "a picture and its margin fit a cell");
 // The icons of the title bar, right to left.
 constexpr unsigned short SHOWN_ICONS[] = {8, 4, 3, 2, 1, 0};
 
@@ -146,7 +145,7 @@ bool DesktopC::Touch(int x, int y)
     if (!m_modals.empty() || y < 0 || y >= TITLE_HEIGHT || x < 0 || x >= CanvasC::WIDTH) {
         return false;
     }
-    const auto cell = static_cast<std::size_t>((CanvasC::WIDTH - 1 - x) / ICON_WIDTH);
+    const auto cell = static_cast<std::size_t>((CanvasC::WIDTH - 1 - x) / ICON_CELL);
     if (cell >= std::size(SHOWN_ICONS) || m_icons[SHOWN_ICONS[cell]] == 0) {
         return false;
     }
@@ -342,12 +341,12 @@ void DesktopC::Paint()
     }
     int iconLeft = CanvasC::WIDTH;
     for (unsigned short icon : SHOWN_ICONS) {
-        iconLeft -= ICON_WIDTH;
+        iconLeft -= ICON_CELL;
         StatusIconC::Paint(canvas, iconLeft + 1, (TITLE_HEIGHT - StatusIconC::HEIGHT) / 2, icon, m_icons[icon],
                            CanvasC::WHITE);
     }
     if (m_busy > 0) {
-        const int x = iconLeft - ICON_WIDTH;
+        const int x = iconLeft - ICON_CELL;
         canvas.Line({x + 2, 2}, {x + 11, 2}, CanvasC::WHITE);
         canvas.Line({x + 2, 13}, {x + 11, 13}, CanvasC::WHITE);
         canvas.Line({x + 2, 2}, {x + 11, 13}, CanvasC::WHITE);
