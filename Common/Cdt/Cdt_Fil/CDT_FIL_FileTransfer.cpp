@@ -35,9 +35,14 @@ short FileTransferC::execute(const char* source, const char* target, bool overwr
     short copied = 0;
     for (long r = HalPathMap::findFirstFile(source, search, &info); r == CPI::RC_OK;
          r = HalPathMap::findNextFile(search, &info)) {
+        // A matched name is read and written only where it stays in its
+        // directory: a link there that leads out is neither followed nor
+        // written through.
+        std::string from;
+        std::string to;
         if (!(info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY) &&
-            HalPathMap::copyFile((fromDir + info.name).c_str(), (toDir + info.name).c_str(), overwrite) ==
-                CPI::RC_OK) {
+            PathMapC::confineName(fromDir, info.name, from) && PathMapC::confineName(toDir, info.name, to) &&
+            HalPathMap::copyFile(from.c_str(), to.c_str(), overwrite) == CPI::RC_OK) {
             ++copied;
         }
     }

@@ -172,6 +172,29 @@ TEST_F(SessionTest, UploadOverAFileReplacesItOnlyWhenComplete)
     EXPECT_EQ(names(), std::set<std::string>{"up.dat"});
 }
 
+// A pattern copy takes the matched names only where they stay in their
+// directories: links there that lead out are not read through, nor written
+// through.
+TEST_F(SessionTest, PatternCopiesNeitherReadNorWriteThroughLinksLeadingOut)
+{
+    TestSupport::TempDir outside{"outside"};
+    std::ofstream(outside.path() / "secret.asc", std::ios::binary) << "secret";
+    std::ofstream(outside.path() / "kept.asc", std::ios::binary) << "kept";
+    write("a.asc", 3);
+    write("b.asc", 4);
+    fs::create_symlink(outside.path() / "secret.asc", m_dir + "s.asc");
+    const std::string target = std::string(BSS::HAL::PathMapC::getCFCardPath()) + "Data/";
+    fs::create_directories(target);
+    fs::create_symlink(outside.path() / "kept.asc", target + "b.asc");
+
+    FileTransferC copy;
+    EXPECT_EQ(copy.execute((m_dir + "*.asc").c_str(), (target + "*.asc").c_str(), true), 1) << "a.asc only";
+    EXPECT_EQ(fs::file_size(target + "a.asc"), 3u);
+    EXPECT_FALSE(fs::exists(target + "s.asc")) << "the outside file is not read through the link";
+    std::ifstream kept(outside.path() / "kept.asc", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << "nor written through one";
+}
+
 TEST_F(SessionTest, ListingFileByFile)
 {
     FileListC empty;
