@@ -1,14 +1,18 @@
 #include "Owi/OWI_ManagerUtilityMessage.h"
 
+#include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_MsgDirectoryOfMemory.h"
 #include "Owi/OWI_MsgFileCommands.h"
 #include "Owi/OWI_MsgFileTransfer.h"
 #include "Owi/OWI_MsgJobTransfer.h"
+#include "Owi/OWI_MsgMessageLog.h"
 #include "Owi/OWI_MsgRingBuffer.h"
 #include "Owi/OWI_MsgSystem.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
+
+#include <cstring>
 
 namespace OWI {
 
@@ -21,6 +25,10 @@ constexpr unsigned char FILE_DOWNLOAD = 142;
 constexpr unsigned char JOB_DOWNLOAD = 150;
 constexpr unsigned char RING_BUFFER_DOWNLOAD = 164;
 constexpr unsigned char STOP = 3;
+// The message log's requests name it by code, in class 0.
+constexpr unsigned char BY_CODE = 0;
+constexpr const char* MESSAGE_LOG = "MSG";
+constexpr unsigned char MESSAGE_LOG_ID = 156;
 // A system-information request of this mode asks with parameter 0.
 constexpr unsigned char MODE_WITHOUT_PARAMETER = 2;
 
@@ -75,6 +83,9 @@ unsigned char ManagerUtilityMessageC::stop(PairT<T>& pair, const MsgRequestT& re
 
 unsigned char ManagerUtilityMessageC::handleOutputRequest(const MsgRequestT& request)
 {
+    if (request.msgClass == BY_CODE && std::strncmp(request.code, MESSAGE_LOG, sizeof request.code) == 0) {
+        return pageMessageLog(request);
+    }
     if (request.msgClass != EXTENDED) {
         return RESULT_DONE;
     }
@@ -86,6 +97,23 @@ unsigned char ManagerUtilityMessageC::handleOutputRequest(const MsgRequestT& req
     case RING_BUFFER_DOWNLOAD: return downloadRingBuffer(request);
     default: return RESULT_DONE;
     }
+}
+
+unsigned char ManagerUtilityMessageC::pageMessageLog(const MsgRequestT& request)
+{
+    const auto type = static_cast<unsigned char>(number(request, 0));
+    if (type == MsgMessageLogC::PAGE_FORGET) {
+        m_messageLog.reset();
+        if (request.binary == 0) {
+            m_subController.getTextEncoder().sendAck(MESSAGE_LOG, RESULT_DONE);
+        }
+        return RESULT_DONE;
+    }
+    if (!m_messageLog) {
+        m_messageLog = std::make_unique<MsgMessageLogC>(request.binary != 0, MESSAGE_LOG_ID, request.rate,
+                                                        &m_subController);
+    }
+    return m_messageLog->page(type) == CPI::RC_OK ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 unsigned char ManagerUtilityMessageC::listDirectory(const MsgRequestT& request)

@@ -16,6 +16,7 @@ class MsgDirectoryOfMemoryC;
 class MsgDownloadFileC;
 class MsgDownloadJobC;
 class MsgDownloadRingBufferC;
+class MsgMessageLogC;
 class MsgUploadFileC;
 class MsgUploadJobC;
 
@@ -26,8 +27,9 @@ public:
     ManagerUtilityMessageC(const ManagerUtilityMessageC&) = delete;
     ManagerUtilityMessageC& operator=(const ManagerUtilityMessageC&) = delete;
 
-    // Get requests of class 250 for a listing or a download; other requests
-    // are left alone (0). Result code of the request.
+    // Get requests of class 250 for a listing or a download, and the message
+    // log's page requests ("MSG"); other requests are left alone (0). Result
+    // code of the request.
     unsigned char handleOutputRequest(const MsgRequestT& request);
     // One block of a file upload; block 0 ends the upload.
     unsigned char uploadFileBlock(const UlfRequestT& request, const unsigned char* data);
@@ -58,6 +60,7 @@ private:
     unsigned char downloadFile(const MsgRequestT& request);
     unsigned char downloadJob(const MsgRequestT& request);
     unsigned char downloadRingBuffer(const MsgRequestT& request);
+    unsigned char pageMessageLog(const MsgRequestT& request);
 
     SubControllerC& m_subController;
     PairT<MsgDirectoryOfMemoryC> m_directory;
@@ -66,6 +69,8 @@ private:
     PairT<MsgUploadJobC> m_jobUpload;
     PairT<MsgDownloadJobC> m_jobDownload;
     PairT<MsgDownloadRingBufferC> m_ringBufferDownload;
+    // One paging position for both encodings.
+    std::unique_ptr<MsgMessageLogC> m_messageLog;
 };
 
 } // namespace OWI

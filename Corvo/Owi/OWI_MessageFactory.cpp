@@ -1,14 +1,19 @@
 #include "Owi/OWI_MessageFactory.h"
 
+#include "Owi/Nmea/OWI_NMEA_MsgAdv.h"
 #include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
 #include "Owi/Nmea/OWI_NMEA_MsgStandard.h"
 #include "Owi/Nmea/OWI_NMEA_MsgSurvey.h"
 #include "Owi/Nmea/OWI_NMEA_MsgUID.h"
 #include "Owi/OWI_Message.h"
+#include "Owi/OWI_MsgEventData.h"
+#include "Owi/OWI_MsgHighPriorityTime.h"
+#include "Owi/OWI_MsgMessageLog.h"
 #include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_MsgRealTimeStatus.h"
 #include "Owi/OWI_MsgReferenceStationPosition.h"
 #include "Owi/OWI_MsgSatellite.h"
+#include "Owi/OWI_MsgUserDefined.h"
 
 #include <vector>
 
@@ -50,6 +55,17 @@ const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
     {5, &MsgSatelliteDataC::create, &MsgSatelliteDataC::rerate},
     {6, &MsgSatelliteVisibilityC::create, &MsgSatelliteVisibilityC::rerate},
     {26, &MsgSatelliteVisibilityC::create, &MsgSatelliteVisibilityC::rerate},
+    // Time marks, events, user-defined sentences, the message log and the gateway group.
+    {1, &MsgHighPriorityTimeC::create},
+    {22, &MsgHighPriorityTimeC::create},
+    {2, &MsgEventDataC::create},
+    {23, &MsgEventDataC::create},
+    {3, &MsgEventDataC::create},
+    {24, &MsgEventDataC::create},
+    {7, &MsgUserDefinedC::create},
+    {28, &MsgUserDefinedC::create},
+    {32, &MsgMessageLogC::create},
+    {65, &NMEA::MsgAdvC::create},
 };
 
 } // namespace

@@ -87,8 +87,10 @@ struct SatelliteVisibilityRecT {
     struct EntryT {
         uint8_t satellite = 0;
         uint8_t status = 0;
-        uint16_t azimuth = 0;
-        uint16_t elevation = 0;
+        uint16_t azimuth = 0;   // whole degrees, rounded
+        uint16_t elevation = 0; // whole degrees, rounded
+        float azimuthDegrees = 0.0f;
+        float elevationDegrees = 0.0f;
     } entry[32];
 };
 

@@ -1,6 +1,7 @@
 #include "Owi/OWI_MsgRtmeFormats.h"
 
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_QX2_Encoder.h"
 #include "Qcf/QCF_RtmeConfig.h"
 
 namespace OWI {
@@ -82,6 +83,11 @@ long sentenceResult(long written)
         return CPI::RC_OK;
     }
     return written == 0 ? CPI::RC_NOTOK : written;
+}
+
+long frameResult(long written)
+{
+    return QX2::EncoderC::isSent(written) ? CPI::RC_OK : written;
 }
 
 } // namespace OWI

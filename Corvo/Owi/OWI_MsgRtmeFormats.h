@@ -2,7 +2,7 @@
 // What the real-time link request and its report messages share: the
 // format codes and the link format and variant each stands for (the CMR
 // variant, the RTCM 2.x message set, or the RTCM 3 output flag), and how a
-// sent text report answers its scheduler.
+// message's written text or frame answers its scheduler.
 #include "Qcf/QCF_RtmeConfig.h"
 
 #include <cstdint>
@@ -36,5 +36,8 @@ const RtmeRateSlotsT* rtmeRateSlotsOf(uint8_t code);
 // A text encoder's result (the sentence's length, or a result code when
 // nothing was written) as a message's result: RC_OK when it was sent.
 long sentenceResult(long written);
+// A QX2 encoder's result (RC_OK or a byte count when the frame went out, a
+// result code when it did not) as a message's result.
+long frameResult(long written);
 
 } // namespace OWI

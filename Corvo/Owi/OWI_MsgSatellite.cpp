@@ -7,6 +7,7 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
@@ -200,11 +201,14 @@ long MsgSatelliteVisibilityC::request(unsigned short, unsigned long)
         if (used & (1u << (prn - 1))) {
             entry.status = STATE_USED;
         }
-        entry.azimuth = static_cast<uint16_t>(engineFloat(sat.azimuth) * DEGREES_PER_RADIAN + 0.5);
-        entry.elevation = static_cast<uint16_t>(elevation * DEGREES_PER_RADIAN + 0.5);
+        const double azimuth = engineFloat(sat.azimuth) * DEGREES_PER_RADIAN;
+        const double elevationDegrees = elevation * DEGREES_PER_RADIAN;
+        entry.azimuth = static_cast<uint16_t>(azimuth + 0.5);
+        entry.elevation = static_cast<uint16_t>(elevationDegrees + 0.5);
+        entry.azimuthDegrees = static_cast<float>(azimuth);
+        entry.elevationDegrees = static_cast<float>(elevationDegrees);
     }
-    output();
-    return CPI::RC_OK;
+    return output();
 }
 
 long MsgSatelliteVisibilityC::output()
@@ -214,11 +218,11 @@ long MsgSatelliteVisibilityC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        return port.getQX2Encoder().writeSatelliteVisibility(m_record);
+        return frameResult(port.getQX2Encoder().writeSatelliteVisibility(m_record));
     }
     BSS::TIM::GpsTimeC now(BSS::TIM::GpsC::getCurrentTime());
     now.toTimeBase(BSS::TIM::TB_UTC);
-    return port.getTextEncoder().encodeSVP(m_record, MessageTimeT(now));
+    return sentenceResult(port.getTextEncoder().encodeSVP(m_record, MessageTimeT(now)));
 }
 
 MsgSatelliteDataC::MsgSatelliteDataC(bool binary, unsigned char msgId, unsigned char rate,

@@ -39,10 +39,13 @@ public:
     MsgSatelliteVisibilityC(bool binary, unsigned char msgId, unsigned char rate, SubControllerC* subController,
                             bool active);
 
-    // RC_NOTOK (nothing sent) without satellite status.
+    // RC_NOTOK (nothing sent) without satellite status; otherwise output's
+    // result: RC_OK when the record went out, the failure when it did not.
     long request(unsigned short event, unsigned long param) override;
     long output() override;
     void setRate(unsigned char rate);
+    // The satellites of the last request.
+    const SatelliteVisibilityRecT& getRecord() const { return m_record; }
 
     // The message table's output of the class.
     static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup);

@@ -291,7 +291,7 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
         if (std::strcmp(q.code, "RTD") == 0 || std::strcmp(q.code, "RTP") == 0) {
             return RESULT_ANSWER_FAILED;
         }
-        return std::strcmp(q.code, "MSG") == 0 ? RESULT_NOT_AVAILABLE : RESULT_UNKNOWN;
+        return RESULT_UNKNOWN;
     }
     switch (q.msgClass) {
     case EXTENDED: break;
@@ -354,6 +354,9 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
                            request.subClass == 163);
     if (composed && request.binary == 0) {
         return RESULT_NOT_AVAILABLE;
+    }
+    if (request.msgClass == 0 && std::strncmp(request.code, "MSG", sizeof request.code) == 0) {
+        return getUtilityManager().handleOutputRequest(request);
     }
     const bool binary = request.binary != 0;
     const auto firstByte = static_cast<unsigned char>(numberParam(request, 0));

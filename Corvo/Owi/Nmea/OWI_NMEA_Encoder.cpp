@@ -7,6 +7,7 @@
 #include "Owi/Nmea/OWI_NMEA_Checksum.h"
 #include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_QX2_Encoder.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
 
 #include <algorithm>
@@ -79,13 +80,12 @@ unsigned short EncoderC::writeSentence(const char* sentence, unsigned short leng
         return 0;
     }
     const auto bytes = reinterpret_cast<const unsigned char*>(sentence);
-    if (m_first != nullptr) {
-        m_first->write(bytes, length);
-    }
+    // The first writer is the port's: a sentence it refused did not go out.
+    const bool sent = m_first == nullptr || QX2::EncoderC::isSent(m_first->write(bytes, length));
     if (m_second != nullptr) {
         m_second->write(bytes, length);
     }
-    return length;
+    return sent ? length : 0;
 }
 
 unsigned short EncoderC::sendAck(const char* code, unsigned char result)

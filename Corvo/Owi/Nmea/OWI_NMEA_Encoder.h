@@ -69,7 +69,8 @@ public:
                                               char* buffer, unsigned short capacity);
 
     // Write a finished sentence to the writers that are set, first writer
-    // first; returns `length` (0 writes nothing).
+    // first; returns `length`, or 0 when the first writer refused it (0
+    // writes nothing).
     unsigned short writeSentence(const char* sentence, unsigned short length);
     // The acknowledgement of a text request: "$PKVAR,ACK,<code>,<result>"
     // with checksum and line end, written to the writers; returns its length.

@@ -2,12 +2,16 @@
 
 #include "Owi/Nmea/OWI_NMEA_Checksum.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/OWI_MessageRecords.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace OWI::NMEA {
 
@@ -32,9 +36,14 @@ char* appendAngle(char* cursor, const char* end, double radians, int degreeDigit
 }
 
 
-// "$PTNL,GGK" and the comma before the body.
-constexpr char PTNL_GGK_HEADER[] = "$PTNL,GGK";
-constexpr unsigned short PTNL_BODY_OFFSET = sizeof PTNL_GGK_HEADER;
+// Headers of the proprietary sentences; GGK's carries the comma before its body.
+constexpr std::string_view PTNL_GGK_HEADER = "$PTNL,GGK,";
+constexpr std::string_view ADV_POSITION_HEADER = "$PGPPADV,110";
+constexpr std::string_view ADV_SATELLITES_HEADER = "$PGPPADV,120";
+// Decimals of the gateway sentences' values.
+constexpr int ADV_ANGLE_DECIMALS = 7;
+constexpr int ADV_HEIGHT_DECIMALS = 3;
+constexpr int ADV_SATELLITE_DECIMALS = 4;
 
 // Degrees and minutes with a letter for the side ("DDMM.MMMMMMM,N"), or in
 // the signed form with a leading "-" for the negative side. An angle of
@@ -110,17 +119,18 @@ unsigned short encodeTalkerSentence(EncoderC& encoder, const char* code, const c
                                  EncoderC::frameTalkerSentence(code, talker, bodyEnd, buffer, sizeof buffer));
 }
 
-unsigned short encodePtnlSentence(EncoderC& encoder, const SurveyRecordT& record,
-                                  void (*body)(const SurveyRecordT&, BodyPrinterC&))
+// A sentence with a fixed header: the body printed by `body` behind it,
+// then the checksum of everything after the "$" and the line end.
+template <class BodyF>
+unsigned short encodeHeaderSentence(EncoderC& encoder, std::string_view header, BodyF body)
 {
     char buffer[EncoderC::BUFFER_SIZE];
-    BodyPrinterC out(buffer + PTNL_BODY_OFFSET, buffer + sizeof buffer - EncoderC::TRAILER_SIZE);
-    body(record, out);
+    BodyPrinterC out(buffer + header.size(), buffer + sizeof buffer - EncoderC::TRAILER_SIZE);
+    body(out);
     if (out.failed()) {
         return 0;
     }
-    std::memcpy(buffer, PTNL_GGK_HEADER, PTNL_BODY_OFFSET - 1u);
-    buffer[PTNL_BODY_OFFSET - 1] = ',';
+    std::memcpy(buffer, header.data(), header.size());
     char* at = out.end();
     char digits[3];
     const auto bytes = reinterpret_cast<const unsigned char*>(buffer);
@@ -425,7 +435,7 @@ unsigned short encodeGGQ(EncoderC& encoder, const SurveyRecordT& r, const char* 
 unsigned short encodeGGK(EncoderC& encoder, const SurveyRecordT& record, const char* talker, bool ptnlHeader)
 {
     if (ptnlHeader) {
-        return encodePtnlSentence(encoder, record, printGGK);
+        return encodeHeaderSentence(encoder, PTNL_GGK_HEADER, [&record](BodyPrinterC& out) { printGGK(record, out); });
     }
     return encodeTalkerSentence(encoder, "GGK", talker, [&record](BodyPrinterC& out) { printGGK(record, out); });
 }
@@ -441,6 +451,30 @@ unsigned short encodeLLQ(EncoderC& encoder, const SurveyRecordT& r, const char* 
 unsigned short encodeLLK(EncoderC& encoder, const SurveyRecordT& r, const char* talker)
 {
     return encodeTalkerSentence(encoder, "LLK", talker, [&r](BodyPrinterC& out) { printGridSentence(r, 1, out); });
+}
+
+unsigned short encodeADV110(EncoderC& encoder, const SurveyRecordT& r)
+{
+    return encodeHeaderSentence(encoder, ADV_POSITION_HEADER, [&r](BodyPrinterC& out) {
+        out.print(",");
+        formatDecimalDegrees(r.first, ADV_ANGLE_DECIMALS, out);
+        out.print(",");
+        formatDecimalDegrees(r.second, ADV_ANGLE_DECIMALS, out);
+        out.print(",%-.*f", ADV_HEIGHT_DECIMALS, r.height);
+    });
+}
+
+unsigned short encodeADV120(EncoderC& encoder, const SatelliteVisibilityRecT& record)
+{
+    return encodeHeaderSentence(encoder, ADV_SATELLITES_HEADER, [&record](BodyPrinterC& out) {
+        const unsigned count = std::min<unsigned>(record.count, std::size(record.entry));
+        for (unsigned i = 0; i < count; ++i) {
+            const SatelliteVisibilityRecT::EntryT& e = record.entry[i];
+            out.print(",%02u,%-.*f,%-.*f", unsigned(e.satellite), ADV_SATELLITE_DECIMALS,
+                      static_cast<double>(e.elevationDegrees), ADV_SATELLITE_DECIMALS,
+                      static_cast<double>(e.azimuthDegrees));
+        }
+    });
 }
 
 } // namespace OWI::NMEA

@@ -8,6 +8,10 @@
 // fields are valid.
 #include "Owi/Nmea/OWI_NMEA_MsgRecords.h"
 
+namespace OWI {
+struct SatelliteVisibilityRecT;
+}
+
 namespace OWI::NMEA {
 
 // An angle split for printing as degrees and minutes with seven decimals.
@@ -75,5 +79,10 @@ unsigned short encodeGGQ(EncoderC& encoder, const SurveyRecordT& record, const c
 unsigned short encodeGGK(EncoderC& encoder, const SurveyRecordT& record, const char* talker, bool ptnlHeader);
 unsigned short encodeLLQ(EncoderC& encoder, const SurveyRecordT& record, const char* talker);
 unsigned short encodeLLK(EncoderC& encoder, const SurveyRecordT& record, const char* talker);
+// The gateway's sentences: "$PGPPADV,110" with the record's WGS84 latitude
+// and longitude in decimal degrees and its height; "$PGPPADV,120" with each
+// satellite's number, elevation and azimuth in degrees.
+unsigned short encodeADV110(EncoderC& encoder, const SurveyRecordT& record);
+unsigned short encodeADV120(EncoderC& encoder, const SatelliteVisibilityRecT& record);
 
 } // namespace OWI::NMEA

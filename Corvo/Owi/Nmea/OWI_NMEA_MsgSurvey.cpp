@@ -78,9 +78,8 @@ void MsgGGQC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
     m_record.height = wgs84.height;
     m_record.quality = surveyQuality(solutionOf(position));
     fillCoordinateQuality(position, m_record);
-    // The grid height is preferred; the local ellipsoidal one otherwise.
     CoordinatesT local;
-    if (toLocalHeight(position, local)) {
+    if (m_preferGridHeight ? toLocalHeight(position, local) : toLocalEllipsoidal(position, local)) {
         m_record.height = local.height;
     }
 }

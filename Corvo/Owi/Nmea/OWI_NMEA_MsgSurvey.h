@@ -15,6 +15,11 @@ public:
 
 protected:
     void fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas) override;
+
+    // The height reported: the grid height first, else the local
+    // ellipsoidal one; cleared, only the local ellipsoidal one. Either way
+    // the WGS84 height when no local one converts.
+    bool m_preferGridHeight = true;
 };
 
 class MsgGGKC : public MsgNMEAPositionBaseC {
