@@ -4,7 +4,9 @@
 # One output line per sentence, fields separated by tabs:
 #   ok <type> key=value ...   (pynmea2's fields, and latitude/longitude in
 #                              signed decimal degrees and the time as
-#                              hh:mm:ss.ffffff where pynmea2 works them out)
+#                              hh:mm:ss.ffffff where pynmea2 works them out;
+#                              d0=... dN=... the data of a proprietary
+#                              sentence without a class of its own)
 #   raw <type> f1=... fN=...   (a talker sentence pynmea2 has no class for,
 #                              GGQ, LLQ, LLK and GGK: its framing and checksum
 #                              checked with pynmea2's checksum, the fields
@@ -19,6 +21,10 @@ def describe(message):
     out = {}
     for field, value in zip(message.fields, message.data):
         out[field[1]] = value
+    if not message.fields:
+        # A proprietary sentence pynmea2 has no class for: its data as pynmea2 splits it.
+        for index, value in enumerate(message.data):
+            out["d%d" % index] = value
     for name in ("latitude", "longitude"):
         if getattr(message, "lat", None) and getattr(message, "lon", None) and hasattr(message, name):
             out[name] = repr(getattr(message, name))

@@ -1,0 +1,153 @@
+#pragma once
+// A port of the interface whose line is a pseudo-terminal: what the port
+// writes is read at the far end, as the remote controller reads it, with
+// QX2 frames checked against frames built here byte by byte.
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "OwiTestSupport.h"
+#include "Pos/Pos_Ctl/tests/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OWI::TEST {
+
+using FrameBytesT = std::vector<uint8_t>;
+
+// A QX2 frame: sync, length, id, the subclass when there is one, the body
+// and the checksum that makes the sum of length to checksum zero.
+inline FrameBytesT qx2Frame(uint8_t id, int subId, const FrameBytesT& body)
+{
+    FrameBytesT frame{0x9C, 0xAE, 0, 0, id};
+    if (subId >= 0) {
+        frame.push_back(static_cast<uint8_t>(subId));
+    }
+    frame.insert(frame.end(), body.begin(), body.end());
+    const std::size_t length = frame.size(); // with the checksum, without the sync
+    frame[2] = static_cast<uint8_t>(length);
+    frame[3] = static_cast<uint8_t>(length >> 8);
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < frame.size(); ++i) {
+        sum += frame[i];
+    }
+    const auto check = static_cast<uint16_t>(0x10000u - (sum & 0xFFFFu));
+    frame.push_back(static_cast<uint8_t>(check));
+    frame.push_back(static_cast<uint8_t>(check >> 8));
+    return frame;
+}
+
+// Little-endian fields of a frame body.
+class FieldsT {
+public:
+    FieldsT& u8(unsigned v)
+    {
+        bytes.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    FieldsT& u16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+    FieldsT& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+    FrameBytesT bytes;
+};
+
+class PtyPortT {
+public:
+    static constexpr unsigned char SERIAL_PORT = 3;
+    static constexpr int READ_BOUND_MS = 5000;
+
+    explicit PtyPortT(SubControllerContainerC& container, unsigned char index = 1)
+    {
+        BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, m_pty.slaveName());
+        EXPECT_EQ(CPI::RC_OK, m_serial.configure(115200, 8, 0, 1));
+        EXPECT_EQ(CPI::RC_OK, m_serial.open());
+        m_port = std::make_unique<SubControllerC>(container, &m_reader, m_serial, index);
+        m_port->init(BSS::TSK::StartModeT{});
+        m_port->start(BSS::TSK::StartModeT{});
+    }
+    ~PtyPortT()
+    {
+        m_port->stop(BSS::TSK::StopModeT{});
+        m_port->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        m_port->cleanup(BSS::TSK::StopModeT{});
+        m_port.reset();
+        m_serial.close();
+        BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, "");
+    }
+    PtyPortT(const PtyPortT&) = delete;
+    PtyPortT& operator=(const PtyPortT&) = delete;
+
+    SubControllerC& port() { return *m_port; }
+
+    // Waits until the tasks, in order, worked off what was posted to them.
+    void settle(std::initializer_list<BSS::TSK::CommandTaskC*> tasks)
+    {
+        for (BSS::TSK::CommandTaskC* task : tasks) {
+            ASSERT_TRUE(m_barrier.pass(task));
+        }
+        ASSERT_TRUE(m_barrier.pass(m_port->getPortTask()));
+    }
+    // The next text line with its line end (what came, when none completes).
+    std::string line()
+    {
+        std::string text;
+        while (text.empty() || text.back() != '\n') {
+            const FrameBytesT byte = m_pty.read(1, READ_BOUND_MS);
+            if (byte.empty()) {
+                break;
+            }
+            text.push_back(static_cast<char>(byte[0]));
+        }
+        return text;
+    }
+    // The next QX2 frame.
+    FrameBytesT frame()
+    {
+        FrameBytesT head = m_pty.read(4, READ_BOUND_MS);
+        if (head.size() < 4) {
+            return head;
+        }
+        const std::size_t length = head[2] | (head[3] << 8);
+        const FrameBytesT rest = m_pty.read(length - 2, READ_BOUND_MS);
+        head.insert(head.end(), rest.begin(), rest.end());
+        return head;
+    }
+    // An acknowledgement the port writes as an end mark.
+    static std::string endMark() { return makerText("ACK,END,0"); }
+    // Puts the end mark on the line and reads the next line: the mark when
+    // nothing else was sent before it.
+    std::string lineUpToEndMark()
+    {
+        m_port->getTextEncoder().sendAck("END", 0);
+        return line();
+    }
+    // "$PKVAR,<body>*hh\r\n" with the checksum worked out here.
+    static std::string makerText(const std::string& body)
+    {
+        const std::string inner = "PKVAR," + body;
+        unsigned char checksum = 0;
+        for (char c : inner) {
+            checksum ^= static_cast<unsigned char>(c);
+        }
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "*%02X\r\n", checksum);
+        return "$" + inner + tail;
+    }
+
+private:
+    TestSupport::PtyPair m_pty;
+    // The far end writes nothing: the port only needs a reader to be ready.
+    NullReaderC m_reader;
+    BSS::HAL::ExtRS232PortC m_serial{SERIAL_PORT};
+    std::unique_ptr<SubControllerC> m_port;
+    PosTest::BarrierC m_barrier;
+};
+
+} // namespace OWI::TEST
