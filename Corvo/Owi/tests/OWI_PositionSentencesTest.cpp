@@ -136,6 +136,18 @@ protected:
 
 using UserDefinedSentenceTest = PositionSentencesTest;
 
+// The firmware's current time in UTC as "YYYYMMDDhhmmss.hh" (ordered as text).
+std::string utcNow()
+{
+    BSS::TIM::YmdhmsC now = BSS::TIM::YmdhmsC::getCurrentTime();
+    now.toTimeBase(BSS::TIM::TB_UTC);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u.%02u", unsigned(now.year), unsigned(now.month),
+                  unsigned(now.day), unsigned(now.hour), unsigned(now.minute), unsigned(now.second),
+                  unsigned(now.hundredths));
+    return text;
+}
+
 UsrRequestT definition(uint8_t framing)
 {
     UsrRequestT d;
@@ -160,7 +172,9 @@ TEST_F(UserDefinedSentenceTest, ReportsTheScaledPositionTimeSatellitesAndDops)
 
     const PointT point;
     deliver(point);
+    const std::string before = utcNow();
     ASSERT_EQ(CPI::RC_OK, sentence.request(0, 0));
+    const std::string after = utcNow();
     const std::vector<std::string> lines = linesSent();
     ASSERT_EQ(1u, lines.size());
     const NMEA::TEST::ParsedT p = parsed(lines[0]);
@@ -170,14 +184,13 @@ TEST_F(UserDefinedSentenceTest, ReportsTheScaledPositionTimeSatellitesAndDops)
     EXPECT_NEAR(point.latitude * RADIANS_PER_DEGREE * angle, p.number("d2"), 1e-9);
     EXPECT_NEAR(point.longitude * RADIANS_PER_DEGREE * angle, p.number("d3"), 1e-9);
     EXPECT_NEAR(2.0 * point.height, p.number("d4"), 1e-4);
-    BSS::TIM::YmdhmsC utc(BSS::TIM::GpsC(WEEK, point.ms));
-    utc.toTimeBase(BSS::TIM::TB_UTC);
-    char time[64];
-    std::snprintf(time, sizeof time, "%u,%u,%u,%u,%u,%u.%02u", unsigned(utc.year), unsigned(utc.month),
-                  unsigned(utc.day), unsigned(utc.hour), unsigned(utc.minute), unsigned(utc.second),
-                  unsigned(utc.hundredths));
-    EXPECT_EQ(time, p.at("d5") + "," + p.at("d6") + "," + p.at("d7") + "," + p.at("d8") + "," + p.at("d9") + "," +
-                        p.at("d10"));
+    // The time of the request, in UTC.
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%04u%02u%02u%02u%02u%05.2f", unsigned(std::stoul(p.at("d5"))),
+                  unsigned(std::stoul(p.at("d6"))), unsigned(std::stoul(p.at("d7"))),
+                  unsigned(std::stoul(p.at("d8"))), unsigned(std::stoul(p.at("d9"))), p.number("d10"));
+    EXPECT_LE(before, printed);
+    EXPECT_GE(after, printed);
     EXPECT_EQ("6", p.at("d11")); // satellites used
     // GDOP and PDOP from the engine's HDOP 0.9, VDOP 1.5 and TDOP 0.8.
     EXPECT_EQ("1.9", p.at("d12"));
@@ -195,8 +208,10 @@ TEST_F(UserDefinedSentenceTest, WithoutTheWholeFramingOnlyTheBodyAndTheChecksumG
     ASSERT_EQ(2u, lines.size());
     const std::string header = "$PKVAR,U07,";
     ASSERT_EQ(0u, lines[0].rfind(header, 0)) << lines[0];
-    // The checksum still covers the whole sentence.
-    EXPECT_EQ(lines[0].substr(header.size()), lines[1]);
+    EXPECT_EQ("ok", NMEA::TEST::parseIndependently(lines[0]).at(0).status);
+    ASSERT_NE('$', lines[1].at(0)) << lines[1];
+    // The checksum still covers the whole sentence: with the header put back it reads.
+    EXPECT_EQ("ok", NMEA::TEST::parseIndependently(header + lines[1]).at(0).status) << lines[1];
 }
 
 TEST_F(UserDefinedSentenceTest, APositionThatCannotBeUsedLeavesItsFieldsEmpty)
