@@ -100,17 +100,22 @@ void report(int signal)
     ::close(fd);
 }
 
-void onFatalSignal(int signal, siginfo_t*, void*)
+void onFatalSignal(int signal, siginfo_t* info, void*)
 {
     report(signal);
     // The signal takes its course: the handler that was there before, or
-    // the default action once the signal is raised again on return.
+    // the default action. A fault of the processor comes back by itself
+    // when the faulting instruction runs again on return, so that handler
+    // sees the fault's own address and context; a signal that was sent
+    // (abort, raise, kill) is sent again.
     for (std::size_t i = 0; i < FATAL_SIGNALS.size(); ++i) {
         if (FATAL_SIGNALS[i] == signal) {
             ::sigaction(signal, &g_previous[i], nullptr);
         }
     }
-    ::raise(signal);
+    if (info == nullptr || info->si_code <= 0) {
+        ::raise(signal);
+    }
 }
 
 void install()

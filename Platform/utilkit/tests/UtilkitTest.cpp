@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -336,3 +338,38 @@ TEST(ExceptionLogDeathTest, AFatalSignalLeavesAReportAndStillEndsTheProcess)
     EXPECT_EQ(CExceptionLog::GetLogfilePath(), "") << "set only in the children";
 }
 
+namespace {
+
+void* volatile g_faultAddress = nullptr;
+
+// A handler that was there before the crash log: it tells by its exit code
+// whether it saw the processor's fault (42) or a signal sent to the process.
+void handlerBefore(int, siginfo_t* info, void*)
+{
+    ::_exit(info->si_code > 0 && info->si_addr == g_faultAddress ? 42 : 43);
+}
+
+} // namespace
+
+// After its report the crash log hands a fault of the processor on as it
+// came: the handler before sees the faulting address, not a signal the log
+// sent itself.
+TEST(ExceptionLogDeathTest, TheHandlerBeforeSeesTheFaultItself)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestSupport::TempDir dir;
+    EXPECT_EXIT(
+        {
+            struct sigaction before {};
+            before.sa_sigaction = &handlerBefore;
+            before.sa_flags = SA_SIGINFO;
+            sigemptyset(&before.sa_mask);
+            ::sigaction(SIGSEGV, &before, nullptr);
+            CExceptionParse::SetSymbolPath(dir.path().string());
+            void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            g_faultAddress = page;
+            *static_cast<volatile char*>(page) = 1;
+        },
+        testing::ExitedWithCode(42), "");
+    EXPECT_EQ(text(dir / "exception.log").rfind("fatal signal 11 (SIGSEGV) in thread ", 0), 0u);
+}
