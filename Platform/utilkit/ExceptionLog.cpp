@@ -124,11 +124,16 @@ void install()
         // The first backtrace loads what it needs; later ones only walk.
         void* warmUp[1];
         ::backtrace(warmUp, 1);
-        static std::array<char, 64 * 1024> alternate;
+        // An alternate stack the thread already has stays: its owner frees
+        // it when the thread ends.
         stack_t stack{};
-        stack.ss_sp = alternate.data();
-        stack.ss_size = alternate.size();
-        ::sigaltstack(&stack, nullptr);
+        if (::sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) != 0) {
+            static std::array<char, 64 * 1024> alternate;
+            stack.ss_sp = alternate.data();
+            stack.ss_size = alternate.size();
+            stack.ss_flags = 0;
+            ::sigaltstack(&stack, nullptr);
+        }
         struct sigaction action {};
         action.sa_sigaction = &onFatalSignal;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;

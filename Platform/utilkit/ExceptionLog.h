@@ -17,8 +17,9 @@
 // - A report: "fatal signal <n> (<name>) in thread <id>", the call stack one
 //   frame a line, and an empty line. Writing it never fails the program: a
 //   log that cannot be opened is left out.
-// - The handler runs on an alternate stack of the installing thread, so a
-//   stack overflow there is still reported.
+// - The handler runs on an alternate stack of the installing thread (the
+//   one it has, or one of this library when it has none), so a stack
+//   overflow there is still reported.
 #include <string>
 
 class CExceptionParse {

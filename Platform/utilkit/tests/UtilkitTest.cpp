@@ -373,3 +373,25 @@ TEST(ExceptionLogDeathTest, TheHandlerBeforeSeesTheFaultItself)
         testing::ExitedWithCode(42), "");
     EXPECT_EQ(text(dir / "exception.log").rfind("fatal signal 11 (SIGSEGV) in thread ", 0), 0u);
 }
+
+// A thread that already has an alternate signal stack keeps it when it sets
+// the crash log up: whoever gave it the stack still owns it and frees it
+// when the thread ends.
+TEST(ExceptionLogDeathTest, TheInstallingThreadKeepsTheAlternateStackItHas)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestSupport::TempDir dir;
+    EXPECT_EXIT(
+        {
+            static char own[64 * 1024];
+            stack_t stack{};
+            stack.ss_sp = own;
+            stack.ss_size = sizeof own;
+            ::sigaltstack(&stack, nullptr);
+            CExceptionParse::SetSymbolPath(dir.path().string());
+            stack_t now{};
+            ::sigaltstack(nullptr, &now);
+            std::_Exit(now.ss_sp == own ? 42 : 43);
+        },
+        testing::ExitedWithCode(42), "");
+}
