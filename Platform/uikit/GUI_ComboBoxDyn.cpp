@@ -61,19 +61,13 @@ bool ComboBoxDynCtrlC::Reload()
     m_made = false;
     m_iterator.reset();
     ListIteratorC* iterator = GetIterator();
-    if (iterator == nullptr) {
-        Changed();
-        return false;
-    }
-    if (hadChoice) {
-        // Placed back on the same text, or left where InitIterator put it.
-        std::unique_ptr<ListIteratorC> probe(iterator->Clone());
-        if (probe->Search(shown, false)) {
-            iterator->Search(shown, false);
-        }
+    if (iterator != nullptr && hadChoice) {
+        // Placed back on the same text, or left where InitIterator put it
+        // (a search that finds nothing leaves the iterator where it is).
+        iterator->Search(shown, false);
     }
     Changed();
-    return true;
+    return iterator != nullptr;
 }
 
 bool ComboBoxDynCtrlC::IsEmpty() const
