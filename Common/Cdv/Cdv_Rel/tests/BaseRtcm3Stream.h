@@ -4,7 +4,9 @@
 // hands out a reference station's own epochs, the bytes written cut at
 // each observation message.
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3Generator.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
+#include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3HiEncoder.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
@@ -76,6 +78,22 @@ inline std::map<int64_t, BytesT> baseRtcm3Stream()
     out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
     out.detachFromPos();
     return frames;
+}
+
+// The base's antenna reference point message (1006), as a base sends it
+// beside its observations.
+inline BytesT baseRtcm3Position()
+{
+    BufferWriterC bytes;
+    CIO::RTCM3::RTCM3HiEncoderC encoder(&bytes);
+    CDV::REL::RTCM3GeneratorC generator;
+    generator.attach(&encoder);
+    generator.setStationId(BASE_RTCM3_STATION);
+    POS_REF_POINT station{};
+    station.point.coords = POS_COORDS{{RealBaseline::kBase[0], RealBaseline::kBase[1], RealBaseline::kBase[2]}};
+    generator.generate1006(station, 0.0f);
+    generator.detach(&encoder);
+    return bytes.take();
 }
 
 } // namespace RelTest

@@ -1,0 +1,395 @@
+// The receiver end to end, in the running firmware: a recorded log named in
+// the debug file is replayed, holding rover 3040's measurements and
+// ephemerides and base 0759's corrections as RTCM 3 received on a port; the
+// correction input is configured on serial port 1 (a pseudo-terminal) and,
+// while the replay runs, reads the replay's RTCM 3 as the firmware routes
+// it; GGA is requested on serial port 2 (a second pseudo-terminal). The GGA
+// sentences read from port 2, parsed by an independent reader, are held
+// against the independent kinematic solution of the same recordings.
+#include "Qmn/QMN_MainFirmware.h"
+
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Cdv/Cdv_Mec/tests/EngineMessages.h"
+#include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cmn/CMN_CommonSystemAccessor.h"
+#include "Cmn/CMN_DBG_DbgConfigurator.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_LocalUtilities.h"
+#include "Owi/Nmea/tests/OWI_NMEA_MsgTestSupport.h"
+#include "Owi/OWI_Types.h"
+#include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
+#include "Pos/Pos_Cal/tests/RealBaseline.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
+#include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using BytesT = std::vector<unsigned char>;
+using QMN::FirmwareStateT;
+using QMN::FirmwareStatusC;
+
+constexpr unsigned char CORRECTION_PORT = 1;
+constexpr unsigned char NMEA_PORT = 2;
+// A sensor type that takes corrections for RTK.
+constexpr unsigned short RTK_ROVER_SENSOR = 3;
+constexpr unsigned long SERIAL_NUMBER = 4711;
+// The position engine's code of a dual-frequency receiver with carrier
+// phase: the base's receiver.
+constexpr unsigned char BASE_RECEIVER_IN_ENGINE = 17;
+constexpr unsigned char GGA_SENTENCE = 5;
+constexpr int GGA_FIXED = 4;
+constexpr int GGA_DIFFERENTIAL = 2;
+// The GPS - UTC offset of the recordings' day.
+constexpr int LEAP_SECONDS = 13;
+// Bound of every wait, so that a broken firmware cannot hang the run.
+constexpr auto WAIT_BOUND = std::chrono::seconds(60);
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + WAIT_BOUND;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Counts what a firmware subject announces.
+class CounterC : public BSS::TSK::ObserverC {
+public:
+    explicit CounterC(BSS::TSK::SubjectC* subject) { attach(subject); }
+    ~CounterC() override { detach(); }
+    void update(unsigned short, unsigned long) override
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_count;
+        m_changed.notify_all();
+    }
+    bool waitFor(size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, WAIT_BOUND, [&] { return m_count >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_count = 0;
+};
+
+// The NMEA port's far end: the sentences read so far, whole lines only.
+class NmeaLineC {
+public:
+    explicit NmeaLineC(TestSupport::PtyPair& pty) : m_pty(pty) {}
+
+    // Reads until a GGA of the UTC time `hhmmss` has come (false when none
+    // came within the bound).
+    bool readUntilGga(const std::string& hhmmss)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + WAIT_BOUND;
+        while (!hasGga(hhmmss)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            const std::vector<std::uint8_t> bytes = m_pty.read(4096, 100);
+            m_pending.append(bytes.begin(), bytes.end());
+            for (size_t end; (end = m_pending.find("\r\n")) != std::string::npos;) {
+                const std::string line = m_pending.substr(0, end + 2);
+                m_pending.erase(0, end + 2);
+                // The request's binary acknowledgement shares the line.
+                const size_t start = line.find('$');
+                if (start != std::string::npos && line.compare(start + 3, 4, "GGA,") == 0) {
+                    m_gga.push_back(line.substr(start));
+                }
+            }
+        }
+        return true;
+    }
+    const std::vector<std::string>& gga() const { return m_gga; }
+
+private:
+    bool hasGga(const std::string& hhmmss) const
+    {
+        for (const std::string& s : m_gga) {
+            if (s.compare(7, hhmmss.size(), hhmmss) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TestSupport::PtyPair& m_pty;
+    std::string m_pending;
+    std::vector<std::string> m_gga;
+};
+
+std::string utcHhmmss(const BSS::TIM::GpsC& time)
+{
+    const long day = (static_cast<long>(time.getMilliseconds() / 1000) - LEAP_SECONDS + 86400) % 86400;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02ld%02ld%02ld", day / 3600, day / 60 % 60, day % 60);
+    return text;
+}
+
+void append(BytesT& to, const BytesT& bytes)
+{
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+// The RTCM 3 messages of a stream as the log keeps what came in on a
+// correction port: each message's payload in a frame 0xC3 of its own.
+BytesT replayedRtcm3(const BytesT& stream)
+{
+    BytesT frames;
+    for (size_t at = 0; at + 6 <= stream.size();) {
+        const size_t length = (stream[at + 1] & 0x03u) << 8 | stream[at + 2];
+        EXPECT_EQ(stream[at], 0xD3) << "at " << at;
+        if (stream[at] != 0xD3 || at + length + 6 > stream.size()) {
+            break;
+        }
+        CIO::QX2::TEST::BodyC body;
+        body.u8(static_cast<unsigned>(length >> 8)).u8(length & 0xFF);
+        for (size_t i = 0; i < length; ++i) {
+            body.u8(stream[at + 3 + i]);
+        }
+        append(frames, body.frame(0xC3));
+        at += length + 6;
+    }
+    return frames;
+}
+
+// The log's time stamp: the replay sets the firmware clock to it.
+BytesT timeStamp(const BSS::TIM::GpsC& time)
+{
+    return CIO::QX2::TEST::BodyC().u8(2).u32(static_cast<uint32_t>(time.getMilliseconds())).u16(time.getWeek()).frame(0xB1);
+}
+
+BytesT qx2Frame(unsigned char id, const BytesT& body)
+{
+    BytesT buffer(body.size() + 16);
+    std::copy(body.begin(), body.end(), buffer.begin() + 5);
+    buffer.resize(CIO::QX2::wrapQX2Msg(id, -1, static_cast<unsigned short>(body.size()),
+                                       static_cast<unsigned short>(buffer.size()), buffer.data()));
+    return buffer;
+}
+
+// Horizontal distance between a GGA position and the ECEF point `truth`.
+double horizontalError(const OWI::NMEA::TEST::ParsedT& gga, const double truth[3])
+{
+    double xyz[3];
+    const double separation = gga.at("geo_sep").empty() ? 0.0 : gga.number("geo_sep");
+    POS::CAL::geoToCart(gga.number("latitude"), gga.number("longitude"), gga.number("altitude") + separation,
+                        &xyz[0], &xyz[1], &xyz[2]);
+    const double d[3] = {xyz[0] - truth[0], xyz[1] - truth[1], xyz[2] - truth[2]};
+    double neu[3];
+    RealBaseline::toNeu(truth, d, neu);
+    return std::hypot(neu[0], neu[1]);
+}
+
+class ReceiverEndToEndTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_firmware.joinable()) {
+            stopFirmware();
+            m_firmware.join();
+        }
+        BSS::HAL::ExtRS232PortC::setDevicePath(CORRECTION_PORT, "");
+        BSS::HAL::ExtRS232PortC::setDevicePath(NMEA_PORT, "");
+        BSS::TIM::GpsC::c_llSysTimeOffset = 0;
+    }
+
+    BSS::HAL::TEST::TestRootT m_root;
+    std::thread m_firmware;
+};
+
+TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
+{
+    REAL_BASELINE_REQUIRE_DATA();
+    // The base's stream is made before the firmware runs: making it resets
+    // the position engine's stores.
+    const std::map<int64_t, BytesT> base = RelTest::baseRtcm3Stream();
+    ASSERT_EQ(base.size(), 120u);
+    PosTest::RinexObsFile rover, baseFile;
+    std::vector<POS_SAT_EPHEMERIS> nav;
+    ASSERT_TRUE(RealBaseline::load(&rover, &baseFile, &nav));
+    ASSERT_EQ(rover.epochs.size(), 120u);
+    // Per satellite the ephemeris nearest the first epoch, as the engine's
+    // own tests give it.
+    std::map<uint8_t, POS_SAT_EPHEMERIS> ephemerides;
+    const double start = rover.epochs.front().time.getMilliseconds() * 0.001;
+    for (const POS_SAT_EPHEMERIS& e : nav) {
+        auto it = ephemerides.find(e.prn);
+        if (it == ephemerides.end() || std::abs(e.toe - start) < std::abs(it->second.toe - start)) {
+            ephemerides[e.prn] = e;
+        }
+    }
+
+    // The replay starts on an empty log that the test appends to epoch by
+    // epoch; the debug file names it.
+    const std::string debug = CMN::DBG::DbgConfiguratorC::getDebugDirectory();
+    std::filesystem::create_directories(debug);
+    const std::string log = debug + "rover.qx2";
+    TestSupport::writeBytes(log, BytesT{});
+    const std::string line = "QX2REP rover.qx2 0x02\n";
+    TestSupport::writeBytes(CMN::DBG::DbgConfiguratorC::getFilePath(), BytesT(line.begin(), line.end()));
+    TestSupport::PtyPair correction, nmea;
+    BSS::HAL::ExtRS232PortC::setDevicePath(CORRECTION_PORT, correction.slaveName());
+    BSS::HAL::ExtRS232PortC::setDevicePath(NMEA_PORT, nmea.slaveName());
+    // An instrument set up as the simulator host sets it up: a serial
+    // number and a sensor type that takes corrections for RTK.
+    BSS::HAL::setSerialNoForSimulation(SERIAL_NUMBER);
+    BSS::HAL::setSensorTypeForSimulation(RTK_ROVER_SENSOR);
+
+    m_firmware = std::thread(mainFirmware);
+    ASSERT_TRUE(waitFor([] {
+        const auto status = FirmwareStatusC::get();
+        return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
+    })) << FirmwareStatusC::get().failure;
+    ASSERT_TRUE(waitFor([] {
+        auto* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+        return configurator != nullptr && configurator->getCorvoInterfController()->getReplayDispatcher() != nullptr;
+    }));
+
+    // The correction input: RTCM 3 of the base's station on port 1.
+    QCF::RtmeInConfigC input;
+    QCF::RtmeInConfigItemC entry;
+    entry.setActive(true);
+    entry.setPort(CORRECTION_PORT);
+    entry.m_ucFormat = QCF::FORMAT_RTCM3;
+    entry.m_ucAcceptance = QCF::RtmeInConfigItemC::ACCEPT_ANY;
+    entry.m_usRtcm3StationId = RelTest::BASE_RTCM3_STATION;
+    CSC::convertPosRcvTypeToRcvType(BASE_RECEIVER_IN_ENGINE, entry.m_ucRefReceiverType);
+    ASSERT_NE(entry.m_ucRefReceiverType, 0);
+    input.m_vecItems = {entry};
+    ASSERT_EQ(input.activate(false), CPI::RC_OK);
+    // GGA on every new position, asked for on port 2 itself.
+    nmea.write(std::span<const std::uint8_t>(qx2Frame(146, {0, OWI::RATE_ON_NEW_DATA, GGA_SENTENCE})));
+    const BytesT acknowledged = qx2Frame(252, {146, 0, 0});
+    const std::vector<std::uint8_t> answer = nmea.read(acknowledged.size(), 10000);
+    ASSERT_EQ(BytesT(answer.begin(), answer.end()), acknowledged);
+
+    // What reaches the stores and the NMEA port as the log grows.
+    CounterC roverEpochs(POS::ROV::getObservationSubject());
+    CounterC baseEpochs(POS::REF::getObservationSubject());
+    NmeaLineC sentences(nmea);
+    const auto appendToLog = [&log](const BytesT& bytes) {
+        std::ofstream(log, std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    // First the broadcast ephemerides, at the first epoch's time; the
+    // epochs follow once the engine has fitted their orbits, so that the
+    // first epoch has a position like every other.
+    {
+        const POS_OBSERVATION& epoch = rover.epochs.front();
+        BytesT bytes = timeStamp(epoch.time);
+        for (const auto& [prn, e] : ephemerides) {
+            append(bytes, CDV::MEC::TEST::ephemerisFrame(e));
+        }
+        appendToLog(bytes);
+        ASSERT_TRUE(waitFor([&] {
+            POS::ORB::OrbitManagerC* orbits = POS::ORB::OrbitManagerC::getInstance();
+            const POS::ORB::OrbitDataT* data = orbits->getOrbits();
+            bool fitted = true;
+            for (const POS_OBS_CHANNEL& c : epoch.chan) {
+                fitted = fitted && (c.uiPrn == 0 || ephemerides.count(c.uiPrn) == 0 || data->asCurrent[c.uiPrn] >= 0);
+            }
+            orbits->releaseOrbits();
+            return fitted;
+        })) << "the orbits of the first epoch's satellites were not fitted";
+    }
+    // Then epoch by epoch: the rover's epoch, then the base's, into the log;
+    // then the GGA of the epoch from the NMEA port.
+    std::map<CDV::MEC::TEST::AmbiguityKeyT, double> ambiguities;
+    for (size_t k = 0; k < rover.epochs.size(); ++k) {
+        const POS_OBSERVATION& epoch = rover.epochs[k];
+        BytesT bytes = timeStamp(epoch.time);
+        append(bytes, CDV::MEC::TEST::measurementFrame(epoch, ambiguities));
+        const auto frame = base.find(epoch.time.getTotalMs());
+        ASSERT_NE(frame, base.end()) << "epoch " << k;
+        if (k == 0) {
+            append(bytes, replayedRtcm3(RelTest::baseRtcm3Position()));
+        }
+        append(bytes, replayedRtcm3(frame->second));
+        appendToLog(bytes);
+        ASSERT_TRUE(roverEpochs.waitFor(k + 1)) << "rover epoch " << k << " did not reach the rover store";
+        ASSERT_TRUE(baseEpochs.waitFor(k + 1)) << "base epoch " << k << " did not reach the reference store";
+        ASSERT_TRUE(sentences.readUntilGga(utcHhmmss(epoch.time))) << "no GGA of epoch " << k;
+    }
+    stopFirmware();
+    m_firmware.join();
+
+    // Every sentence read, parsed independently, checksum included.
+    std::string text;
+    for (const std::string& s : sentences.gga()) {
+        text += s;
+    }
+    const std::vector<OWI::NMEA::TEST::ParsedT> parsed = OWI::NMEA::TEST::parseIndependently(text);
+    ASSERT_EQ(parsed.size(), sentences.gga().size());
+    std::map<std::string, const OWI::NMEA::TEST::ParsedT*> byTime;
+    for (const OWI::NMEA::TEST::ParsedT& p : parsed) {
+        ASSERT_EQ(p.status, "ok") << p.type;
+        byTime[p.at("time")] = &p; // the last of a time
+    }
+    // Each epoch's GGA: differential, fixed ones within 2 cm of the
+    // independent solution, the others within the code-differential
+    // spread (about 0.3 m horizontal, 1 sigma).
+    struct LimitT {
+        int quality;
+        double horizontal;
+    };
+    const LimitT limits[] = {{GGA_FIXED, 0.02}, {GGA_DIFFERENTIAL, 1.0}};
+    std::map<int, int> counts;
+    std::map<int, double> worst;
+    const int64_t first = rover.epochs.front().time.getTotalMs();
+    for (const POS_OBSERVATION& epoch : rover.epochs) {
+        const std::string hhmmss = utcHhmmss(epoch.time);
+        const std::string time = hhmmss.substr(0, 2) + ":" + hhmmss.substr(2, 2) + ":" + hhmmss.substr(4, 2);
+        const auto it = byTime.find(time);
+        ASSERT_NE(it, byTime.end()) << "no GGA of the epoch at " << time;
+        const int quality = std::stoi(it->second->at("gps_qual"));
+        ++counts[quality];
+        const double* truth = RealBaseline::roverTruth(epoch.time.getTotalMs() - first);
+        ASSERT_NE(truth, nullptr);
+        for (const LimitT& limit : limits) {
+            if (limit.quality == quality) {
+                const double error = horizontalError(*it->second, truth);
+                worst[quality] = std::max(worst[quality], error);
+                EXPECT_LT(error, limit.horizontal) << "epoch at " << time << ", quality " << quality;
+            }
+        }
+    }
+    for (const auto& [quality, count] : counts) {
+        std::printf("GGA quality %d: %d of %zu epochs, worst %.3f m horizontal\n", quality, count,
+                    rover.epochs.size(), worst[quality]);
+    }
+    EXPECT_GE(counts[GGA_FIXED] + counts[GGA_DIFFERENTIAL], 110);
+}
+
+} // namespace
