@@ -82,8 +82,7 @@ long MsgTimeDateInitialPosC::output()
         return CPI::RC_OK;
     }
     if (isBinary()) {
-        getSubController()->getQX2Encoder().procINI(m_record);
-        return CPI::RC_OK;
+        return frameResult(getSubController()->getQX2Encoder().writeTimeDateInitialPosition(m_record));
     }
     return sentenceResult(getSubController()->getTextEncoder().encodeINI(m_record));
 }

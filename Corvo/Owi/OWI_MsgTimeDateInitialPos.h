@@ -14,7 +14,8 @@ public:
     MsgTimeDateInitialPosC(bool binary, unsigned char msgId, unsigned char rate, SubControllerC* subController,
                            bool active);
 
-    // RC_OK also when inactive (nothing sent).
+    // RC_OK also when inactive (nothing sent); the failure when the record
+    // did not go out.
     long request(unsigned short event, unsigned long param) override;
     long output() override;
 

@@ -895,6 +895,11 @@ long EncoderC::writeDeviceControl(const DctRequestT& record)
 
 void EncoderC::procINI(const IniRequestT& record)
 {
+    writeTimeDateInitialPosition(record);
+}
+
+long EncoderC::writeTimeDateInitialPosition(const IniRequestT& record)
+{
     unsigned char buffer[BUFFER_SIZE];
     FrameC frame(buffer, sizeof buffer, MSG_TIME_DATE_INITIAL_POSITION);
     frame.u8(record.flags);
@@ -912,7 +917,7 @@ void EncoderC::procINI(const IniRequestT& record)
     if (record.flags & 0x04) {
         frame.text(record.instrumentId, sizeof record.instrumentId - 1);
     }
-    send(frame);
+    return send(frame);
 }
 
 void EncoderC::procCUT(const CutRequestT& record)

@@ -109,6 +109,8 @@ public:
     long writeFileBlock(const FileBlockRecT& record, const unsigned char* data, unsigned short length);
     long writeJobBlock(const JobBlockRecT& record, const unsigned char* data, unsigned short length);
     long writeRingBufferBlock(const RingBufferBlockRecT& record, const unsigned char* data, unsigned short length);
+    // 133: the parts the record's flags name.
+    long writeTimeDateInitialPosition(const IniRequestT& record);
 
     // Request operations that write their message: 133, 134, 250/149, 250/167
     // (the mode byte after ASCII mode always present), 250/174.

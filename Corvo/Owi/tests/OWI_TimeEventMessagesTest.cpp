@@ -1,7 +1,8 @@
 // The measurement engine's time marks and the external event inputs as a
 // port sends them: one record per pulse or event, in the form of the
 // output's slot, read at the far end of a pseudo-terminal; and a record
-// whose frame did not go out is reported as a failure.
+// whose frame did not go out (these and the time and initial position
+// answer) is reported as a failure.
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
@@ -11,6 +12,7 @@
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgEventData.h"
 #include "Owi/OWI_MsgHighPriorityTime.h"
+#include "Owi/OWI_MsgTimeDateInitialPos.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OwiPtyPort.h"
@@ -144,6 +146,8 @@ TEST_F(TimeEventMessagesTest, ARecordThatDidNotGoOutIsAFailure)
         EXPECT_NE(CPI::RC_OK, time.request(1, 2));
         MsgEventDataC event(binary, &silent, true, 1);
         EXPECT_NE(CPI::RC_OK, event.request(handle, 1));
+        MsgTimeDateInitialPosC initial(binary, 0, RATE_ONCE, &silent, true);
+        EXPECT_NE(CPI::RC_OK, initial.request(0, 0));
 
         // The same records on the open line are reported sent.
         MsgEventDataC sent(binary, &port(), true, 1);
