@@ -17,10 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -63,13 +61,8 @@ std::map<int64_t, BytesT> referenceEngineStream()
     // The output asks for the reference epochs from its own task: the
     // recording starts once the engine has taken the request.
     const POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
-    bool asked = false;
-    for (int wait = 0; wait < 500 && !asked; ++wait) {
-        asked = station.engine.drain(PosTest::TASK_POSITION) && cfg != nullptr && cfg->isOutputActive();
-        if (!asked) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    const bool asked = RelTest::eventually(
+        [&] { return station.engine.drain(PosTest::TASK_POSITION) && cfg != nullptr && cfg->isOutputActive(); });
     EXPECT_TRUE(asked) << "the engine did not take the output's request";
     for (size_t k = 0; k < station.base.size(); ++k) {
         EXPECT_TRUE(station.feed(k, false)) << "epoch " << k;
@@ -77,13 +70,9 @@ std::map<int64_t, BytesT> referenceEngineStream()
         // The engine has handed the epoch out; the output writes it on its
         // own task. An epoch that does not come ends the run.
         RtmeInObservationDataT sent{};
-        bool written = false;
-        for (int wait = 0; wait < 500 && !written; ++wait) {
-            written = out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == time.getMilliseconds();
-            if (!written) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
+        const bool written = RelTest::eventually([&] {
+            return out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == time.getMilliseconds();
+        });
         if (!written) {
             break;
         }

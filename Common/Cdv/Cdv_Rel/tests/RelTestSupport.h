@@ -71,6 +71,22 @@ public:
     void set(uint16_t week, uint32_t ms) { set(BSS::TIM::GpsC(week, ms)); }
 };
 
+// Polls `done` every 10 ms until it holds or `seconds` have passed on the
+// steady clock; the bound is wall time, so a busy machine only slows the
+// polling, it does not shorten the wait.
+template <typename DoneT>
+bool eventually(DoneT done, int seconds = 60)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // What an output running on its own task writes for one epoch of the
 // reference store: the epoch is handed out again until the output, activated
 // on its task, has written something (nothing after 30 s: empty).
