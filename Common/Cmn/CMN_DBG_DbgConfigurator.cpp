@@ -6,8 +6,11 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Net/BSS_NET_PPPAdapter.h"
 #include "Ccf/CCF_CommonConfigurator.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Cmn/CMN_SystemWatchdog.h"
+#include "Cpi/CPI_ResultCodes.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -202,6 +205,15 @@ bool DbgConfiguratorC::interpretLine(char* line, CfgPhaseT phase)
         }
         return true;
     }
+    long port = 0;
+    if (std::sscanf(line, "PORT GUI %ld", &port) == 1) {
+        if (phase != PHASE_POSTINIT) {
+            return false;
+        }
+        echo("postinit) PORT GUI %ld\n", port);
+        reserveTerminalPort(port);
+        return true;
+    }
     if (startsWith(line, "PPP DEBUG")) {
         if (phase != PHASE_INIT) {
             return false;
@@ -217,6 +229,16 @@ bool DbgConfiguratorC::interpretLine(char* line, CfgPhaseT phase)
         return true;
     }
     return false;
+}
+
+void DbgConfiguratorC::reserveTerminalPort(long port)
+{
+    CCF::ITF::CommonInterfControllerC* interfaces =
+        m_poConfigurator != nullptr ? m_poConfigurator->getCommonInterfaceController() : nullptr;
+    if (interfaces == nullptr || port < 0 || port > UCHAR_MAX ||
+        interfaces->closePort(static_cast<unsigned char>(port)) != CPI::RC_OK) {
+        echo("PORT GUI: port %ld cannot be kept for the controller terminal\n", port);
+    }
 }
 
 void DbgConfiguratorC::getDebugFuncKeys(char16_t (*labels)[FUNC_KEY_LABEL])

@@ -73,6 +73,9 @@ protected:
 private:
     bool interpretLog(char* line, CfgPhaseT phase);
     bool interpretEcho(char* line, CfgPhaseT phase);
+    // "PORT GUI n": the configurator's interface controller keeps port n
+    // for the controller terminal (no time-out); a port it refuses is echoed.
+    void reserveTerminalPort(long port);
 
     bool m_bEcho = false;
 };

@@ -39,6 +39,7 @@ ControllerC::~ControllerC()
     removeComponent(&m_task);
     for (unsigned char index = 0; index < PORT_COUNT; ++index) {
         if (SubControllerC* port = m_container->getSubController(index); port != nullptr) {
+            lendToBoardLink(index, nullptr);
             m_container->setSubController(index, nullptr);
             removeComponent(port);
             delete port;
@@ -363,7 +364,21 @@ long ControllerC::setTerminalMode(unsigned char index, bool on)
         return RC_FATAL;
     }
     port->setTerminalMode(on);
+    lendToBoardLink(index, on ? port : nullptr);
     return RC_OK;
+}
+
+void ControllerC::lendToBoardLink(unsigned char index, SubControllerC* port)
+{
+    QCF::CorvoConfiguratorC* configurator = m_container->getConfigurator();
+    QCF::ITF::CorvoInterfControllerC* interfaces =
+        configurator != nullptr ? configurator->getCorvoInterfController() : nullptr;
+    unsigned char portNumber = 0;
+    if (interfaces == nullptr || QCF::ITF::indexToPortNumber(index, portNumber) != RC_OK) {
+        return;
+    }
+    interfaces->setRxReaderEncoder(portNumber, port != nullptr ? &port->getQX2RequestReader() : nullptr,
+                                   port != nullptr ? &port->getWriter() : nullptr);
 }
 
 long ControllerC::setPortReader(unsigned char index, BSS::BIO::ReaderC* reader)
@@ -399,6 +414,7 @@ long ControllerC::disconnectPort(unsigned char index)
 
 void ControllerC::removePort(unsigned char index, SubControllerC& port)
 {
+    lendToBoardLink(index, nullptr);
     closePort(port);
     // Out of the table first: a request routed on another port is done with it then.
     m_container->setSubController(index, nullptr);

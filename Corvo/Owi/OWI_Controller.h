@@ -129,6 +129,9 @@ private:
     void applyRealTimeInput(const std::vector<SubControllerC*>& ports);
     // Closes the port, takes it out of the table and deletes it (controller lock held).
     void removePort(unsigned char index, SubControllerC& port);
+    // The receiver board on the port hears the port's requests and writes
+    // to it (null: no longer).
+    void lendToBoardLink(unsigned char index, SubControllerC* port);
 
     std::unique_ptr<SubControllerContainerC> m_container;
     BSS::TSK::CommandTaskC m_task{TASK_ID, QUEUE_LENGTH};

@@ -91,6 +91,9 @@ public:
     BSS::TSK::CommandTaskC* getPortTask() { return &m_portTask; }
     BSS::BIO::ReaderC* getReader() const { return m_reader; }
     BSS::BIO::WriterC& getWriter() const { return m_writer; }
+    // The decoded QX2 requests of the port, which a receiver board's link
+    // also hears while the port has a terminal.
+    CIO::QX2::RxHiReaderC& getQX2RequestReader() { return m_qx2HiDecoder; }
     unsigned char getPortIndex() const { return m_portIndex; }
     bool isTerminalMode() const { return m_terminalMode; }
     bool isTerminalSession() const { return m_terminalSession; }

@@ -10,6 +10,10 @@
 
 #include <vector>
 
+namespace CDV::MEC {
+class MeasEngControllerC;
+}
+
 namespace QCF {
 
 class CorvoConfiguratorC;
@@ -23,6 +27,8 @@ public:
     // The configurator singleton as the receiver's; null when there is none
     // or it is of another kind.
     static CorvoConfiguratorC* getCorvoConfigurator();
+    // The configurator's measurement-engine controller; null without one.
+    static CDV::MEC::MeasEngControllerC* getMeasEngController();
     // While `set` runs in the firmware, the external sensors' store keeps
     // one record of `kind` for each of `ports` and none other of that kind;
     // the first refused record ends it with its result.

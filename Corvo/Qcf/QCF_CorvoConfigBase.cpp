@@ -13,6 +13,12 @@ CorvoConfiguratorC* CorvoConfigBaseC::getCorvoConfigurator()
     return dynamic_cast<CorvoConfiguratorC*>(CCF::CommonConfiguratorC::getCommonConfigurator());
 }
 
+CDV::MEC::MeasEngControllerC* CorvoConfigBaseC::getMeasEngController()
+{
+    CorvoConfiguratorC* configurator = getCorvoConfigurator();
+    return configurator != nullptr ? configurator->getMeasEngController() : nullptr;
+}
+
 long CorvoConfigBaseC::replaceDataInterfaces(USR::CorvoUserConfigSetC* set, unsigned char kind,
                                              const std::vector<unsigned short>& ports)
 {

@@ -75,14 +75,17 @@ CorvoConfiguratorC::CorvoConfiguratorC()
     : m_pSystemSet(std::make_unique<SYS::CorvoSystemConfigSetC>()),
       m_pUserSet(std::make_unique<USR::CorvoUserConfigSetC>()),
       m_pAntennaList(std::make_unique<ANT::AntennaProxyCollectionC>(getConfiguratorTask())),
-      m_pInterfController(std::make_unique<ITF::CorvoInterfControllerC>(getConfiguratorTask()))
+      m_pInterfController(std::make_unique<ITF::CorvoInterfControllerC>(getConfiguratorTask())),
+      m_pDbgPortCfg(std::make_unique<CorvoDbgPortCfgC>(this))
 {
     addComponent(m_pInterfController.get());
+    addComponent(m_pDbgPortCfg.get());
 }
 
 CorvoConfiguratorC::~CorvoConfiguratorC()
 {
     removeComponent(m_pInterfController.get());
+    removeComponent(m_pDbgPortCfg.get());
     if (m_poDatController != nullptr) {
         m_pAntennaList->disconnect(m_poDatController->getAntennaList());
     }

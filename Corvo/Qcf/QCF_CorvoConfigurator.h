@@ -5,6 +5,7 @@
 // configures the firmware at start and reports the firmware versions.
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "SDI_GPSTime.h"
+#include "Qcf/QCF_CorvoDbgPortCfg.h"
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
 #include "Qcf/QCF_SensorTypeProperties.h"
 #include "Qcf/QCF_USR_CorvoUserConfigSet.h"
@@ -77,6 +78,8 @@ public:
     using CCF::CommonConfiguratorC::disconnect;
     CCF::ITF::CommonInterfControllerC* getCommonInterfaceController() override { return m_pInterfController.get(); }
     ITF::CorvoInterfControllerC* getCorvoInterfController() { return m_pInterfController.get(); }
+    // Carries out the port commands of the debug configuration file.
+    CorvoDbgPortCfgC* getDbgPortConfigurator() { return m_pDbgPortCfg.get(); }
     void getCommonConfigSet(CCF::USR::CommonUserConfigSetC*& set) override { set = m_pUserSet.get(); }
     void getCommonConfigSet(CCF::SYS::CommonSystemConfigSetC*& set) override { set = m_pSystemSet.get(); }
     long getActiveConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<USR::CorvoUserConfigSetC> m_pUserSet;
     std::unique_ptr<ANT::AntennaProxyCollectionC> m_pAntennaList;
     std::unique_ptr<ITF::CorvoInterfControllerC> m_pInterfController;
+    std::unique_ptr<CorvoDbgPortCfgC> m_pDbgPortCfg;
     SensorTypePropertiesC m_oSensorTypeProperties;
     QSC::CorvoSystemControllerC* m_poSystemController = nullptr;
     WUP::ControllerC* m_poWakeUpController = nullptr;

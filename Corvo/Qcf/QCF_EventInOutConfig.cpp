@@ -152,7 +152,7 @@ long EventInOutConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
         set->getDatManager()->getMultiMDBControl()->setEventLogInfo(SURVEY_LOG_SLOT, m_aChannels[0].eventMode,
                                                                    m_aChannels[1].eventMode);
     }
-    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    CDV::MEC::MeasEngControllerC* engine = getMeasEngController();
     if (engine == nullptr) {
         return CPI::RC_OK;
     }

@@ -90,7 +90,7 @@ long ExtOscillatorConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     if (set == nullptr || set->getCorvoSystemController() == nullptr) {
         return CPI::RC_OK;
     }
-    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    CDV::MEC::MeasEngControllerC* engine = getMeasEngController();
     if (engine == nullptr) {
         return CPI::RC_NA;
     }

@@ -103,7 +103,7 @@ long PPSOutConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     if (set == nullptr || set->getCorvoSystemController() == nullptr) {
         return CPI::RC_OK;
     }
-    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    CDV::MEC::MeasEngControllerC* engine = getMeasEngController();
     if (engine == nullptr) {
         return CPI::RC_NA;
     }

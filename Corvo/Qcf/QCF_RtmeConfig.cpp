@@ -484,7 +484,7 @@ long RtmeInConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
             return CPI::RC_NOTOK;
         }
     }
-    CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+    CDV::MEC::MeasEngControllerC* engine = getMeasEngController();
     if (engine == nullptr) {
         SYS_panicRel("false", SYS_PANIC_TYPE, 0, 0, "QCF_RtmeConfig", __LINE__);
         return CPI::RC_NOTOK;

@@ -6,10 +6,8 @@
 #include "Owi/OWI_Controller.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
-#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_DBG_ReplayDispatcher.h"
 
-#include <climits>
 #include <cstdlib>
 
 #include <cstdio>
@@ -20,18 +18,36 @@ namespace QMN::DBG {
 namespace {
 constexpr unsigned char REPLAY_PORT_TASK = 39;
 constexpr unsigned char REPLAY_READER_TASK = 2;
-// USB port n of the engine is the interface controller's port n + 5.
-constexpr long USB_PORT_OFFSET = 5;
+
+// Up to `count` unsigned numbers after the file name, each only when the one
+// before was read; the missing ones stay 0.
+void readNumbers(char* cursor, unsigned long* numbers, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i) {
+        char* end = nullptr;
+        numbers[i] = std::strtoul(cursor, &end, 0);
+        if (end == cursor) {
+            numbers[i] = 0;
+            return;
+        }
+        cursor = end;
+    }
+}
 } // namespace
 
-void CorvoDbgConfigC::connectMeasEngine(long portNumber)
+QCF::CorvoDbgPortCfgC* CorvoDbgConfigC::portConfigurator()
 {
     auto* configurator = dynamic_cast<QCF::CorvoConfiguratorC*>(m_poConfigurator);
-    QCF::ITF::CorvoInterfControllerC* interfaces =
-        configurator != nullptr ? configurator->getCorvoInterfController() : nullptr;
-    if (interfaces == nullptr || portNumber < 0 || portNumber > UCHAR_MAX ||
-        interfaces->setMeasEngPort(static_cast<unsigned char>(portNumber)) != CPI::RC_OK) {
-        echo("PORT MEC: the measurement engine cannot use port %ld\n", portNumber);
+    return configurator != nullptr ? configurator->getDbgPortConfigurator() : nullptr;
+}
+
+void CorvoDbgConfigC::connectMeasEngine(long portNumber, bool usb)
+{
+    QCF::CorvoDbgPortCfgC* ports = portConfigurator();
+    const long rc = ports == nullptr ? CPI::RC_NOTOK : usb ? ports->setMecUsbPort(portNumber) : ports->setMecPort(portNumber);
+    if (rc != CPI::RC_OK) {
+        echo("PORT MEC: the measurement engine cannot use port %ld\n",
+             usb ? portNumber + QCF::CorvoDbgPortCfgC::USB_PORT_OFFSET : portNumber);
     }
 }
 
@@ -42,33 +58,56 @@ bool CorvoDbgConfigC::interpretReplay(char* line, CfgPhaseT phase)
     if (file == nullptr) {
         return false;
     }
-    // Mask, week and milliseconds; each only after the one before, 0 when
-    // missing.
     unsigned long numbers[3] = {};
-    for (unsigned long& number : numbers) {
-        char* end = nullptr;
-        number = std::strtoul(cursor, &end, 0);
-        if (end == cursor) {
-            number = 0;
-            break;
-        }
-        cursor = end;
-    }
+    readNumbers(cursor, numbers, 3);
     const auto [mask, week, ms] = numbers;
     if (phase != PHASE_POSTINIT) {
         return true;
     }
     echo("postinit) QX2REP %s 0x%lx %lu %lu\n", file, mask, week, ms);
-    auto* configurator = dynamic_cast<QCF::CorvoConfiguratorC*>(m_poConfigurator);
-    QCF::ITF::CorvoInterfControllerC* interfaces =
-        configurator != nullptr ? configurator->getCorvoInterfController() : nullptr;
-    if (interfaces == nullptr || !isInsideDebugDirectory(file)) {
+    QCF::CorvoDbgPortCfgC* ports = portConfigurator();
+    if (ports == nullptr || !isInsideDebugDirectory(file)) {
         return true;
     }
     auto* port = new BSS::HAL::FilePortC((getDebugDirectory() + file).c_str(), REPLAY_PORT_TASK);
     auto* reader = new BSS::HAL::ReaderTaskC(REPLAY_READER_TASK, port);
     const BSS::TIM::GpsC start(static_cast<unsigned short>(week), ms);
-    interfaces->setReplayDispatcher(new ReplayDispatcherC(port, reader, mask, start));
+    ports->setReplayDispatcher(new ReplayDispatcherC(port, reader, mask, start));
+    return true;
+}
+
+bool CorvoDbgConfigC::interpretRecording(char* line, CfgPhaseT phase)
+{
+    char* cursor = argumentsOf(line, "QX2LOG");
+    const char* file = cursor != nullptr ? nextWord(cursor) : nullptr;
+    if (file == nullptr) {
+        return false;
+    }
+    unsigned long numbers[2] = {};
+    readNumbers(cursor, numbers, 2);
+    const auto [mask, wrapped] = numbers;
+    if (phase != PHASE_POSTINIT) {
+        return true;
+    }
+    echo("postinit) QX2LOG %s 0x%lx 0x%lx\n", file, mask, wrapped);
+    QCF::CorvoDbgPortCfgC* ports = portConfigurator();
+    if (ports == nullptr || ports->startLog(file, mask, wrapped) != CPI::RC_OK) {
+        echo("QX2LOG: cannot record into the log %s\n", file);
+    }
+    return true;
+}
+
+bool CorvoDbgConfigC::interpretPortDevice(char* line, CfgPhaseT phase)
+{
+    long port = 0;
+    char name[DEVICE_NAME_ROOM] = {};
+    const bool complete = std::sscanf(line, "PORT DEV %ld %63s", &port, name) == 2;
+    if (complete && phase == PHASE_POSTINIT) {
+        echo("postinit) PORT DEV %ld, %s\n", port, name);
+        if (QCF::CorvoDbgPortCfgC* ports = portConfigurator()) {
+            ports->setPortDevice(port, name);
+        }
+    }
     return true;
 }
 
@@ -76,6 +115,9 @@ bool CorvoDbgConfigC::interpretLine(char* line, CfgPhaseT phase)
 {
     if (std::strncmp(line, "QX2REP", 6) == 0) {
         return interpretReplay(line, phase);
+    }
+    if (std::strncmp(line, "QX2LOG", 6) == 0) {
+        return interpretRecording(line, phase);
     }
     if (std::strncmp(line, "PIN RTME IN GGA POS", 19) == 0) {
         if (m_owi != nullptr) {
@@ -91,16 +133,19 @@ bool CorvoDbgConfigC::interpretLine(char* line, CfgPhaseT phase)
     if (std::sscanf(line, "PORT MEC %ld", &value) == 1) {
         if (phase == PHASE_POSTINIT) {
             echo("postinit) PORT MEC %ld\n", value);
-            connectMeasEngine(value);
+            connectMeasEngine(value, false);
         }
         return true;
     }
     if (std::sscanf(line, "PORT MEC USB %ld", &value) == 1) {
         if (phase == PHASE_POSTINIT) {
             echo("postinit) PORT MEC USB %ld\n", value);
-            connectMeasEngine(value + USB_PORT_OFFSET);
+            connectMeasEngine(value, true);
         }
         return true;
+    }
+    if (std::strncmp(line, "PORT DEV", 8) == 0) {
+        return interpretPortDevice(line, phase);
     }
     if (std::sscanf(line, "MANIPULATE POS %ld", &value) == 1) {
         if (phase == PHASE_POSTINIT) {

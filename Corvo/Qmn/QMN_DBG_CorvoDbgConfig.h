@@ -7,6 +7,9 @@
 namespace OWI {
 class ControllerC;
 }
+namespace QCF {
+class CorvoDbgPortCfgC;
+}
 
 namespace QMN::DBG {
 
@@ -29,9 +32,18 @@ private:
     // "QX2REP file mask week ms": replays the log file (in the debug
     // directory) into the firmware through the interface controller.
     bool interpretReplay(char* line, CfgPhaseT phase);
-    // "PORT MEC n": the measurement engine talks over the interface
-    // controller's port n; a port it cannot use is echoed.
-    void connectMeasEngine(long portNumber);
+    // "QX2LOG file mask wrapped": records port traffic into the debug log
+    // file; a log that cannot be opened is echoed.
+    bool interpretRecording(char* line, CfgPhaseT phase);
+    // "PORT DEV port name": the named device becomes the port's device.
+    bool interpretPortDevice(char* line, CfgPhaseT phase);
+    // "PORT MEC n" ("PORT MEC USB n"): the measurement engine talks over
+    // serial (USB) port n; a port it cannot use is echoed.
+    void connectMeasEngine(long portNumber, bool usb);
+    // The configurator's carrier of port commands, or null.
+    QCF::CorvoDbgPortCfgC* portConfigurator();
+    // A device name of "PORT DEV" longer than this cannot be one.
+    static constexpr unsigned DEVICE_NAME_ROOM = 64;
     static bool isReceiverKey(unsigned char key) { return key == 3 || key == 4 || key == 5 || key == 7; }
 
     OWI::ControllerC* m_owi = nullptr;

@@ -13,6 +13,8 @@
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Csc/CSC_CommonStatusController.h"
+#include "Cio/Cio_Log/CIO_LOGGER_CIOFileLogger.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_RecordConfigVisitor.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_ReplayConfigVisitor.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_ReplayDispatcher.h"
 
@@ -148,6 +150,7 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 CorvoInterfControllerC::~CorvoInterfControllerC()
 {
     getDeviceProxyCollection()->setProxyFactory(nullptr);
+    releaseLoggingEngine();
     releaseMeasEngPort();
     closeOrdexPort();
     m_poPortConnector = nullptr;
@@ -179,6 +182,10 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
         }
         removeComponent(m_replayDispatcher.get()); // its readers were left by the inputs above
         m_replayDispatcher.reset();
+    }
+    if (m_recordingLogger) {
+        removeComponent(m_recordingLogger.get()); // the inputs it heard are gone
+        m_recordingLogger.reset();
     }
 }
 
@@ -527,6 +534,50 @@ void CorvoInterfControllerC::setReplayDispatcher(ReplayDispatcherC* dispatcher)
     addComponent(dispatcher);
 }
 
+void CorvoInterfControllerC::setRecordingLogger(CIO::LOGGER::CIOFileLoggerC* logger, unsigned char flags)
+{
+    if (logger == nullptr) {
+        return;
+    }
+    releaseLoggingEngine();
+    std::unique_ptr<CIO::LOGGER::CIOFileLoggerC> previous;
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
+        if ((flags & RECORD_FRAMES) != 0) {
+            RecordConfigVisitorC visitor(logger);
+            for (unsigned char number = 0; number <= LAST_REPLAY_PORT; ++number) {
+                if (auto* input =
+                        dynamic_cast<CDV::REL::RtmeInControllerC*>(m_oPortData[number].interfaces[INTERFACE_TYPE_RTME_IN])) {
+                    input->accept(&visitor);
+                }
+            }
+            if (engine != nullptr) {
+                engine->setLogger(logger);
+                m_loggingEngine = engine;
+            }
+        }
+        if ((flags & RECORD_RAW) != 0 && engine != nullptr && engine->getReadPort() != nullptr) {
+            engine->getReadPort()->attach(logger);
+        }
+        previous = std::move(m_recordingLogger);
+        m_recordingLogger.reset(logger);
+    }
+    // The previous logger leaves the decoders and ports it heard as it ends.
+    if (previous) {
+        removeComponent(previous.get());
+    }
+    addComponent(logger);
+}
+
+void CorvoInterfControllerC::releaseLoggingEngine()
+{
+    if (m_loggingEngine != nullptr && m_loggingEngine == CDV::MEC::MeasEngControllerC::getInstance()) {
+        m_loggingEngine->setLogger(nullptr);
+    }
+    m_loggingEngine = nullptr;
+}
+
 void CorvoInterfControllerC::removeInterfaces(unsigned char type)
 {
     if (type >= INTERFACE_TYPE_COUNT) {
@@ -619,22 +670,76 @@ void CorvoInterfControllerC::detectTerminal(unsigned short portNumber, unsigned 
             armTerminalTimer(port, TERMINAL_TIMEOUT_MS);
         }
     }
+    if (!newlyHeard) {
+        return;
+    }
     unsigned char index = 0;
-    if (newlyHeard && m_poPortConnector != nullptr &&
-        portNumberToIndex(static_cast<unsigned char>(portNumber), index) == CPI::RC_OK) {
+    if (m_poPortConnector != nullptr && portNumberToIndex(static_cast<unsigned char>(portNumber), index) == CPI::RC_OK) {
         m_poPortConnector->setTerminalMode(index, true);
+    }
+    queryTerminalVersion(portNumber, 0);
+}
+
+void CorvoInterfControllerC::queryTerminalVersion(unsigned short portNumber, unsigned long)
+{
+    CDV::RxCommunicationControllerC* link = nullptr;
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        if (portNumber >= PORT_COUNT || m_versionValid) {
+            return;
+        }
+        PortDataT& port = m_oPortData[portNumber];
+        // Without a link the query waits for setRxReaderEncoder.
+        if (port.terminalState != TERMINAL_LIVE || !port.rxLinked) {
+            return;
+        }
+        link = &port.rxController;
+    }
+    // The answer is awaited without the lock: the board's reader delivers it
+    // on another thread.
+    CDV::RxVersionInfoC info;
+    if (link->getRxVersionInfo(info) != CPI::RC_OK) {
+        queue(&CorvoInterfControllerC::queryTerminalVersion, portNumber);
+        return;
+    }
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        m_versionInfo = info;
+        m_versionValid = true;
+    }
+    m_versionSubject.notify(1, 0);
+}
+
+void CorvoInterfControllerC::setRxReaderEncoder(unsigned char portNumber, CIO::QX2::RxHiReaderC* reader,
+                                                BSS::BIO::WriterC* writer)
+{
+    if (portNumber >= PORT_COUNT) {
+        return;
+    }
+    PortDataT& port = m_oPortData[portNumber];
+    port.rxController.setRxReaderEncoder(reader, writer);
+    bool ask = false;
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        port.rxLinked = reader != nullptr && writer != nullptr;
+        ask = port.rxLinked && port.terminalState == TERMINAL_LIVE && !m_versionValid;
+    }
+    if (ask) {
+        queue(&CorvoInterfControllerC::queryTerminalVersion, portNumber);
     }
 }
 
 void CorvoInterfControllerC::checkTerminalTimeouts(unsigned short, unsigned long)
 {
     std::array<bool, PORT_COUNT> timedOut{};
+    bool versionLost = false;
     {
         BSS::TSK::GuardC guard(m_mutex);
         if (m_terminalTimeoutDisabled) {
             return;
         }
         const int64_t now = nowMs();
+        bool anyLive = false;
         for (unsigned char number = 0; number < PORT_COUNT; ++number) {
             PortDataT& port = m_oPortData[number];
             if (isUnserved(port.state) || port.terminalState != TERMINAL_LIVE) {
@@ -648,8 +753,16 @@ void CorvoInterfControllerC::checkTerminalTimeouts(unsigned short, unsigned long
                 // Heard again since this timer was set, or the timer ran
                 // early: look again when the deadline has passed.
                 armTerminalTimer(port, static_cast<unsigned long>(left));
+                anyLive = true;
             }
         }
+        if (!anyLive && m_versionValid) {
+            m_versionValid = false;
+            versionLost = true;
+        }
+    }
+    if (versionLost) {
+        m_versionSubject.notify(0, 0);
     }
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         unsigned char index = 0;
@@ -682,11 +795,14 @@ long CorvoInterfControllerC::closePort(unsigned char portNumber)
     return CPI::RC_OK;
 }
 
-long CorvoInterfControllerC::getRxVersionInfo(CDV::RxVersionInfoC&)
+long CorvoInterfControllerC::getRxVersionInfo(CDV::RxVersionInfoC& info)
 {
-    // No terminal version has been read: the ports have no terminal
-    // communication controller yet.
-    return CPI::RC_NA;
+    BSS::TSK::GuardC guard(m_mutex);
+    if (!m_versionValid) {
+        return CPI::RC_NA;
+    }
+    info = m_versionInfo;
+    return CPI::RC_OK;
 }
 
 long CorvoInterfControllerC::getRxController(CDV::RxCommunicationControllerC*& controller)
@@ -714,7 +830,8 @@ long CorvoInterfControllerC::broadcastRequest(const unsigned char* data, unsigne
     BSS::TSK::GuardC guard(m_mutex);
     long result = CPI::RC_OK;
     for (PortDataT& port : m_oPortData) {
-        if (port.terminalState == TERMINAL_NONE) {
+        // A board taking firmware hears nothing else.
+        if (port.terminalState == TERMINAL_NONE || port.rxController.getDownloadMode()) {
             continue;
         }
         // Past the in-between ports: a terminal is served whoever holds the port.

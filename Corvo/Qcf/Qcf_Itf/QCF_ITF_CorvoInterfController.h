@@ -49,6 +49,9 @@ class DeviceListC;
 namespace CDV::MEC {
 class MeasEngControllerC;
 }
+namespace CIO::LOGGER {
+class CIOFileLoggerC;
+}
 
 namespace QCF::ITF {
 
@@ -181,8 +184,9 @@ struct PortDataT {
     BSS::TIM::GpsC deadline;
     BSS::TSK::TimeServiceRequestC terminalTimer;
     // The receiver board reached over the port (its QX2 reader and writer
-    // come from the outside-world interface).
+    // come from the outside-world interface while the port has a terminal).
     CDV::RxCommunicationControllerC rxController;
+    bool rxLinked = false; // rxController has a reader and a writer
 };
 
 // How long a terminal stays live after it was last heard.
@@ -218,6 +222,15 @@ public:
     // installed before ends; a null dispatcher is ignored.
     void setReplayDispatcher(ReplayDispatcherC* dispatcher);
     ReplayDispatcherC* getReplayDispatcher() { return m_replayDispatcher.get(); }
+    // What a recording logger hears (flag bits).
+    enum RecordFlagsT : unsigned char {
+        RECORD_FRAMES = 0x01, // corrections of the serial ports' inputs, the engine's frames
+        RECORD_RAW = 0x02,    // the raw bytes the engine reads
+    };
+    // Installs a recording logger (owned from now on); one installed before
+    // is taken out of the engine and ends. A null logger is ignored.
+    void setRecordingLogger(CIO::LOGGER::CIOFileLoggerC* logger, unsigned char flags);
+    CIO::LOGGER::CIOFileLoggerC* getRecordingLogger() { return m_recordingLogger.get(); }
     void refreshPorts() override;
     void getPortList(CCF::ITF::PortListC& ports) override;
     void setOWIPortConnector(CCF::ITF::PortConnectorI* connector) override { m_poPortConnector = connector; }
@@ -226,6 +239,10 @@ public:
     long getRxVersionInfo(CDV::RxVersionInfoC& info) override;
     BSS::TSK::SubjectC* getRxVersionInfoSubject() override { return &m_versionSubject; }
     long getRxController(CDV::RxCommunicationControllerC*& controller) override;
+    // Gives the board link of port 0..8 its QX2 input and output (null for
+    // both takes them away). A live terminal whose version is not known yet
+    // is asked for it.
+    void setRxReaderEncoder(unsigned char portNumber, CIO::QX2::RxHiReaderC* reader, BSS::BIO::WriterC* writer);
     long broadcastRequest(const unsigned char* data, unsigned short length) override;
     void disableTerminalTimout(unsigned char portNumber, bool disable) override;
     // Callable from any thread: the detection runs on the command task.
@@ -297,6 +314,9 @@ private:
     void stopPortReaderCall(unsigned short index, unsigned long);
     void detectTerminal(unsigned short portNumber, unsigned long);
     void checkTerminalTimeouts(unsigned short, unsigned long);
+    // Asks the terminal of a live port for its version until it answers
+    // (each attempt waits for the answer) while the port has a board link.
+    void queryTerminalVersion(unsigned short portNumber, unsigned long);
     void queue(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long), unsigned short event);
     // Queues a call for the port's index when a connector is set.
     void queueConnectorCall(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long),
@@ -329,6 +349,8 @@ private:
     void applyNetPortConfig(NetPortDataT& net, bool networking);
     // Takes the ports of setMeasEngPort back from the engine.
     void releaseMeasEngPort();
+    // Takes the recording logger back from the engine that logs to it.
+    void releaseLoggingEngine();
 
     BSS::TSK::CommandTaskC* m_commandTask;
     // Served to the base's device proxy collection until the destructor
@@ -338,6 +360,10 @@ private:
     BSS::TSK::SubjectC m_relaygateSubject;
     BSS::TSK::SubjectC m_netPortSubject;
     BSS::TSK::SubjectC m_versionSubject;
+    // The version of the terminal last asked, valid from its answer until
+    // no terminal is live.
+    CDV::RxVersionInfoC m_versionInfo;
+    bool m_versionValid = false;
     std::array<PortDataT, PORT_COUNT> m_oPortData;
     CCF::ITF::PortConnectorI* m_poPortConnector = nullptr;
     CSC::CommonStatusControllerC* m_statusController = nullptr;
@@ -345,6 +371,9 @@ private:
     bool m_terminalTimeoutDisabled = false;
     signed char m_terminalPort = -1;
     std::unique_ptr<ReplayDispatcherC> m_replayDispatcher;
+    std::unique_ptr<CIO::LOGGER::CIOFileLoggerC> m_recordingLogger;
+    // The engine that logs its frames to the recording logger.
+    CDV::MEC::MeasEngControllerC* m_loggingEngine = nullptr;
     COM::OrdexControllerC* m_poOrdexController = nullptr;
     // The engine given one of the ports, which must let go of it.
     CDV::MEC::MeasEngControllerC* m_measEngine = nullptr;

@@ -77,6 +77,17 @@ TEST_F(DebugConfigTest, LinesAreCommandsInTheirPass)
         {"PORT MEC 3", P::PHASE_INIT, true},
         {"PORT MEC USB 0", P::PHASE_POSTINIT, true},
         {"PORT MEC", P::PHASE_POSTINIT, false},
+        {"PORT GUI 2", P::PHASE_POSTINIT, true}, // no configurator: echoed as refused
+        {"PORT GUI 2", P::PHASE_INIT, false},
+        {"PORT GUI", P::PHASE_POSTINIT, false},
+        {"PORT DEV 3 Lasko5", P::PHASE_POSTINIT, true},
+        {"PORT DEV 3 Lasko5", P::PHASE_INIT, true},
+        {"PORT DEV 3", P::PHASE_POSTINIT, true}, // accepted, does nothing
+        {"PORT DEV", P::PHASE_POSTINIT, true},
+        {"QX2LOG rec.qx2 0x3 1", P::PHASE_POSTINIT, true},
+        {"QX2LOG rec.qx2 0x3", P::PHASE_INIT, true},
+        {"QX2LOG rec.qx2", P::PHASE_POSTINIT, false}, // the name must be followed by a blank
+        {"QX2LOG", P::PHASE_POSTINIT, false},
     };
     for (const CaseT& c : cases) {
         EXPECT_EQ(interpret(c.line, c.phase), c.command) << c.line << " in phase " << c.phase;

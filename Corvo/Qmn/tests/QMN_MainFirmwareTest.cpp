@@ -21,6 +21,7 @@
 #include "Qmn/QMN_CorvoSystem.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qcf/QCF_SYS_CorvoSystemConfigSet.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_CorvoSystem.h"
 #include "Csc/CSC_RateController.h"
@@ -505,5 +506,41 @@ TEST_F(MainFirmwareTest, ADebugFileGivesTheMeasurementEngineItsSerialPort)
     ASSERT_NE(engine, nullptr);
     EXPECT_TRUE(waitFor([&] { return engine->getReadPort() == configurator->getCorvoInterfController()->getPortAccess(1); }));
     EXPECT_NE(engine->getReadPort(), nullptr);
+    stopAndJoin();
+}
+
+TEST_F(MainFirmwareTest, ADebugFileSetsUpTheTerminalPortADeviceAndARecording)
+{
+    const std::string text = "PORT MEC 1\n"
+                             "PORT GUI 2\n"
+                             "PORT DEV 3 Laser_Ace_300\n"
+                             "PORT DEV 4 No_such_device\n"
+                             "PORT DEV 4\n"
+                             "QX2LOG rec.qx2 0x3 1\n"
+                             "QX2LOG ../outside.qx2 0x3 1\n";
+    std::filesystem::create_directories(CMN::DBG::DbgConfiguratorC::getDebugDirectory() + "log");
+    TestSupport::writeBytes(CMN::DBG::DbgConfiguratorC::getFilePath(), std::vector<std::uint8_t>(text.begin(), text.end()));
+
+    start();
+    ASSERT_TRUE(waitUntilRunning());
+    auto* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+    ASSERT_NE(configurator, nullptr);
+    QCF::ITF::CorvoInterfControllerC* interfaces = configurator->getCorvoInterfController();
+    ASSERT_NE(configurator->getDbgPortConfigurator(), nullptr);
+
+    // The controller terminal's port never times out.
+    EXPECT_EQ(QCF::ITF::TERMINAL_FIXED, interfaces->getTerminalState(2));
+    // The device named with "_" for its blanks is the port's device; an
+    // unknown name changes nothing.
+    CCF::ITF::DeviceProxyPtrT device = interfaces->getRS232PortDevice(3);
+    ASSERT_TRUE(device);
+    char16_t name[CCF::ITF::DeviceProxyC::NAME_LENGTH + 1] = {};
+    device->getName(name);
+    EXPECT_EQ(std::u16string(name), u"Laser Ace 300");
+    EXPECT_FALSE(interfaces->getRS232PortDevice(4));
+    // The recording runs into the debug log folder only.
+    ASSERT_NE(interfaces->getRecordingLogger(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(CMN::DBG::DbgConfiguratorC::getDebugDirectory() + "log/rec.qx2"));
+    EXPECT_FALSE(std::filesystem::exists(CMN::DBG::DbgConfiguratorC::getDebugDirectory() + "outside.qx2"));
     stopAndJoin();
 }

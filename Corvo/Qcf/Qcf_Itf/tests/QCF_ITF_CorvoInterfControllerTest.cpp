@@ -15,6 +15,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
+#include "Cdv/tests/CDV_RxBoardDoubles.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
@@ -725,6 +726,109 @@ TEST_F(CorvoInterfPortsTest, TerminalBroadcastsGoToThePortsWithATerminalOnly)
     // Another terminal on a port without a host device fails to be written.
     ASSERT_EQ(CPI::RC_OK, m_interf->closePort(1));
     EXPECT_NE(CPI::RC_OK, m_interf->broadcastRequest(hello, 5));
+}
+
+namespace {
+
+// The version record a board answers with (message 13): component code
+// 0x16, four numbers, two texts and a last number.
+CDV::TEST::Bytes versionRecord(const char* text1, const char* text2)
+{
+    CDV::TEST::Bytes record = {1, 2, 9, 0x16};
+    for (int i = 0; i < 16; ++i) {
+        record.push_back(static_cast<unsigned char>(i + 1));
+    }
+    for (const char* text : {text1, text2}) {
+        record.push_back(static_cast<unsigned char>(std::strlen(text)));
+        record.insert(record.end(), text, text + std::strlen(text));
+    }
+    record.push_back(0x34);
+    record.push_back(0x12);
+    return record;
+}
+
+bool isVersionRequest(const CDV::TEST::Bytes& f)
+{
+    return f.size() > 8 && f[4] == 0x82 && f[8] == 0x13;
+}
+
+class VersionEventsC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short event, unsigned long param) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_seen.emplace_back(event, param);
+    }
+    std::vector<std::pair<unsigned short, unsigned long>> seen()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<unsigned short, unsigned long>> m_seen;
+};
+
+} // namespace
+
+// The board on the pty answers version requests; the port's QX2 input is
+// decoded into receiver messages as the outside world hands it over.
+TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgottenWhenItFallsSilent)
+{
+    CDV::TEST::ScriptedBoardC board(m_pty, [](const CDV::TEST::Bytes& f) {
+        return isVersionRequest(f) ? CDV::TEST::frame(0x13, -1, versionRecord("Board", "2026-12-01"))
+                                   : CDV::TEST::Bytes{};
+    });
+    CIO::QX2::QX2DecoderC decoder;
+    CDV::TEST::BoardLinkC link;
+    decoder.attach(&link);
+    m_interf->getPortAccess(PTY_PORT)->attach(&decoder);
+    VersionEventsC events;
+    events.attach(m_interf->getRxVersionInfoSubject());
+
+    // Heard, but without a link the board is not asked.
+    m_interf->notifyTerminalDetection(PTY_PORT, 0);
+    ASSERT_TRUE(eventually([&] { return m_interf->getTerminalState(PTY_PORT) == TERMINAL_LIVE; }));
+    CDV::RxVersionInfoC info;
+    EXPECT_EQ(CPI::RC_NA, m_interf->getRxVersionInfo(info));
+
+    // The link handed over: asked once, answered, announced.
+    m_interf->setRxReaderEncoder(PTY_PORT, &link, m_interf->getPortAccess(PTY_PORT));
+    ASSERT_TRUE(eventually([&] { return !events.seen().empty(); }));
+    const std::vector<std::pair<unsigned short, unsigned long>> known = {{1, 0}};
+    EXPECT_EQ(known, events.seen());
+    ASSERT_EQ(CPI::RC_OK, m_interf->getRxVersionInfo(info));
+    EXPECT_EQ(2, info.kind);
+    EXPECT_STREQ("Board", info.text1);
+    EXPECT_STREQ("2026-12-01", info.text2);
+    EXPECT_EQ(1u, board.frames().size());
+
+    // Silent: the terminal is dropped and its version forgotten.
+    ASSERT_TRUE(eventually([&] { return events.seen().size() == 2; }));
+    const std::vector<std::pair<unsigned short, unsigned long>> forgotten = {{1, 0}, {0, 0}};
+    EXPECT_EQ(forgotten, events.seen());
+    EXPECT_EQ(TERMINAL_NONE, m_interf->getTerminalState(PTY_PORT));
+    EXPECT_EQ(CPI::RC_NA, m_interf->getRxVersionInfo(info));
+
+    m_interf->setRxReaderEncoder(PTY_PORT, nullptr, nullptr);
+    m_interf->getPortAccess(PTY_PORT)->detach(&decoder);
+    events.detach();
+}
+
+TEST_F(CorvoInterfPortsTest, ABoardTakingFirmwareHearsNoBroadcast)
+{
+    ASSERT_EQ(CPI::RC_OK, m_interf->closePort(PTY_PORT));
+    CDV::RxCommunicationControllerC* board = nullptr;
+    ASSERT_EQ(CPI::RC_OK, m_interf->getRxController(board));
+    board->setDownloadMode(true);
+    const auto* first = reinterpret_cast<const unsigned char*>("first");
+    const auto* again = reinterpret_cast<const unsigned char*>("again");
+    EXPECT_EQ(CPI::RC_OK, m_interf->broadcastRequest(first, 5));
+    board->setDownloadMode(false);
+    EXPECT_EQ(CPI::RC_OK, m_interf->broadcastRequest(again, 5));
+    const std::vector<std::uint8_t> line = m_pty.read(5, 10000);
+    EXPECT_EQ("again", std::string(line.begin(), line.end()));
 }
 
 TEST(CorvoForwardingObserversTest, PhoneAndGatewayEventsReachTheirSubjects)

@@ -1,0 +1,126 @@
+#pragma once
+// The far end of a receiver board's line for tests: a scripted board on a
+// pseudo-terminal that answers the QX2 frames it receives, and the port's
+// QX2 input decoded into receiver messages as the outside-world interface
+// does it.
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
+#include "Cio/Cio_Qx2/CIO_QX2_RxHiReader.h"
+#include "TestSupport.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace CDV::TEST {
+
+using Bytes = std::vector<unsigned char>;
+
+// A QX2 frame of `id` (sub-id -1: none) around `body`.
+inline Bytes frame(unsigned char id, short sub, const Bytes& body)
+{
+    Bytes out(body.size() + 8);
+    std::copy(body.begin(), body.end(), out.begin() + (sub >= 0 ? 6 : 5));
+    out.resize(CIO::QX2::wrapQX2Msg(id, sub, static_cast<unsigned short>(body.size()),
+                                    static_cast<unsigned short>(out.size()), out.data()));
+    return out;
+}
+
+// The board at the far end of the line: cuts the frames it receives and
+// answers each with what the script gives (nothing for an empty answer).
+class ScriptedBoardC {
+public:
+    using ScriptT = std::function<Bytes(const Bytes& frame)>;
+
+    ScriptedBoardC(TestSupport::PtyPair& line, ScriptT script) : m_line(line), m_script(std::move(script))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ScriptedBoardC()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::vector<Bytes> frames()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames;
+    }
+
+private:
+    void run()
+    {
+        Bytes pending;
+        while (!m_stop) {
+            pollfd fd{m_line.master(), POLLIN, 0};
+            if (::poll(&fd, 1, 20) <= 0) {
+                continue;
+            }
+            unsigned char buffer[512];
+            const ssize_t got = ::read(m_line.master(), buffer, sizeof buffer);
+            if (got <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            pending.insert(pending.end(), buffer, buffer + got);
+            while (pending.size() >= 4) {
+                const std::size_t length = (pending[2] | (pending[3] << 8)) + 2u;
+                if (pending[0] != CIO::QX2::SYNC1 || pending[1] != CIO::QX2::SYNC2) {
+                    pending.erase(pending.begin());
+                    continue;
+                }
+                if (pending.size() < length) {
+                    break;
+                }
+                const Bytes got(pending.begin(), pending.begin() + static_cast<long>(length));
+                pending.erase(pending.begin(), pending.begin() + static_cast<long>(length));
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_frames.push_back(got);
+                }
+                const Bytes answer = m_script(got);
+                if (!answer.empty()) {
+                    m_line.write(std::span<const std::uint8_t>(answer.data(), answer.size()));
+                }
+            }
+        }
+    }
+
+    TestSupport::PtyPair& m_line;
+    ScriptT m_script;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<Bytes> m_frames;
+};
+
+// The port's QX2 input as the receiver's interface decodes it: frames to
+// receiver messages.
+class BoardLinkC : public CIO::QX2::RxHiReaderC, public CIO::QX2::QX2ConsumerC {
+public:
+    void procQX2(const unsigned char* f) override
+    {
+        const unsigned short checksumAt = static_cast<unsigned short>(f[2] | (f[3] << 8));
+        switch (f[4]) {
+        case 0xFF: provideFF(CIO::QX2::MsgFFT{f[5], f[6]}); break;
+        case 0xA1: provideA1(CIO::QX2::MsgA1T{f[5], f[6]}); break;
+        case 0x9F:
+            if (f[5] == 0x80) {
+                provide9F80(f + 6, static_cast<unsigned short>(checksumAt - 6));
+            }
+            break;
+        case 0x13: provide13(f + 5, static_cast<unsigned short>(checksumAt - 5)); break;
+        default: break;
+        }
+    }
+};
+
+} // namespace CDV::TEST
