@@ -431,6 +431,14 @@ void ControllerC::connect(QCF::CorvoConfiguratorC& configurator)
 
 void ControllerC::disconnect(QCF::CorvoConfiguratorC& configurator)
 {
+    {
+        BSS::TSK::GuardC guard(m_lock);
+        for (unsigned char index = 0; index < PORT_COUNT; ++index) {
+            if (m_container->getSubController(index) != nullptr) {
+                lendToBoardLink(index, nullptr);
+            }
+        }
+    }
     m_container->setConfigurator(nullptr);
     configurator.setOWIPortConnector(nullptr);
 }

@@ -16,6 +16,9 @@
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
 #include "Cdv/tests/CDV_RxBoardDoubles.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
+#include "Cio/Cio_Log/CIO_LOGGER_CIOFileLogger.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <termios.h>
@@ -829,6 +833,29 @@ TEST_F(CorvoInterfPortsTest, ABoardTakingFirmwareHearsNoBroadcast)
     EXPECT_EQ(CPI::RC_OK, m_interf->broadcastRequest(again, 5));
     const std::vector<std::uint8_t> line = m_pty.read(5, 10000);
     EXPECT_EQ("again", std::string(line.begin(), line.end()));
+}
+
+TEST_F(CorvoInterfPortsTest, ARecordingLoggerKeepsTheCorrectionsAnInputDecodes)
+{
+    TS_REQUIRE_DATA("gnss/testglo.rtcm3");
+    BSS::HAL::TEST::TestRootT root;
+    std::filesystem::create_directories(root.dir() + "ata0a/dbg/log");
+    ASSERT_EQ(CPI::RC_OK, m_interf->attachInterface(PTY_PORT, new CDV::REL::RTCM3InControllerC()));
+    auto* logger = new CIO::LOGGER::CIOFileLoggerC("rec.qx2", false, true);
+    ASSERT_TRUE(logger->isOpen());
+    m_interf->setRecordingLogger(logger, CorvoInterfControllerC::RECORD_FRAMES);
+    EXPECT_EQ(logger, m_interf->getRecordingLogger());
+
+    const std::vector<std::uint8_t> recording = TestSupport::readBytes(TestSupport::dataPath("gnss/testglo.rtcm3"));
+    m_pty.write(std::span<const std::uint8_t>(recording.data(), std::min<std::size_t>(recording.size(), 4000)));
+    // Every decoded frame is kept as a QX2 frame of the RTCM 3 id.
+    const std::string path = logger->getPath();
+    ASSERT_TRUE(eventually([&] { return std::filesystem::file_size(path) > 100; }));
+    const std::vector<std::uint8_t> log = TestSupport::readBytes(path);
+    ASSERT_GT(log.size(), 5u);
+    EXPECT_EQ(CIO::QX2::SYNC1, log[0]);
+    EXPECT_EQ(CIO::LOGGER::CIOFileLoggerC::RTCM3_ID, log[4]);
+    m_interf->removeInterfaces(INTERFACE_TYPE_RTME_IN);
 }
 
 TEST(CorvoForwardingObserversTest, PhoneAndGatewayEventsReachTheirSubjects)

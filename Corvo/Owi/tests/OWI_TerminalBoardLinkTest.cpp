@@ -1,0 +1,88 @@
+// A terminal heard on a port: the interface lends the receiver board's link
+// of that port its decoded requests and its writer, so that the board's
+// version is asked and read over the line, and takes them back when the
+// port goes.
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Cdv/CDV_RxCommunicationController.h"
+#include "Cdv/tests/CDV_RxBoardDoubles.h"
+#include "OwiConfiguredLine.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace OWI::TEST {
+namespace {
+
+class VersionEventsC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short event, unsigned long param) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_seen.emplace_back(event, param);
+    }
+    std::vector<std::pair<unsigned short, unsigned long>> seen()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<unsigned short, unsigned long>> m_seen;
+};
+
+template <class PredicateT>
+bool eventually(PredicateT predicate)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (predicate()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return predicate();
+}
+
+using TerminalBoardLinkTest = ConfiguredLineTest;
+
+TEST_F(TerminalBoardLinkTest, TheBoardsVersionIsAskedAndReadOverTheLineItWasHeardOn)
+{
+    BSS::TSK::CommandTaskC* task = m_configurator->getConfiguratorTask();
+    task->start(BSS::TSK::StartModeT{});
+    VersionEventsC events;
+    events.attach(interfaces()->getRxVersionInfoSubject());
+
+    interfaces()->notifyTerminalDetection(LINE_PORT, 0);
+    // The request reaches the far end through the lent writer.
+    const BytesT request = nextFrame();
+    ASSERT_GT(request.size(), 8u);
+    EXPECT_EQ(0x82, request[4]);
+    EXPECT_EQ(0x13, request[8]);
+    const CDV::TEST::Bytes record = {1, 2, 9, 0x16, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0,
+                                     5, 'B', 'o', 'a', 'r', 'd', 1, 'x', 0x34, 0x12};
+    m_pty.write(CDV::TEST::frame(0x13, -1, record));
+    // The answer comes back through the port's request decoder.
+    ASSERT_TRUE(eventually([&] { return !events.seen().empty(); }));
+    EXPECT_EQ(1, events.seen().front().first);
+    CDV::RxVersionInfoC info;
+    ASSERT_EQ(CPI::RC_OK, interfaces()->getRxVersionInfo(info));
+    EXPECT_STREQ("Board", info.text1);
+
+    // Kept for the controller terminal from now on; then the port goes and
+    // the link lets go of its reader and writer.
+    ASSERT_EQ(CPI::RC_OK, interfaces()->closePort(LINE_PORT));
+    ASSERT_EQ(CPI::RC_OK, m_owi->disconnectPort(LINE_PORT));
+    CDV::RxCommunicationControllerC* board = nullptr;
+    ASSERT_EQ(CPI::RC_OK, interfaces()->getRxController(board));
+    EXPECT_EQ(CPI::RC_NOTOK, board->getRxVersionInfo(info)) << "no reader: refused at once";
+
+    events.detach();
+    task->stop(BSS::TSK::StopModeT{});
+    task->waitForStop(5000);
+}
+
+} // namespace
+} // namespace OWI::TEST
