@@ -1,6 +1,7 @@
 #include "os/ReplaceFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,21 @@
 namespace OS {
 
 namespace {
+
+// The temporary beside `path`: the file's own name with ".XXXXXX" after it,
+// the name cut so that the whole stays within the length a name may have.
+std::string temporaryFor(const char* path)
+{
+    static constexpr char SUFFIX[] = ".XXXXXX";
+    static constexpr std::size_t NAME_ROOM = NAME_MAX - (sizeof SUFFIX - 1);
+    std::string temporary(path);
+    const std::size_t slash = temporary.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (temporary.size() - nameStart > NAME_ROOM) {
+        temporary.resize(nameStart + NAME_ROOM);
+    }
+    return temporary + SUFFIX;
+}
 
 std::string directoryOf(const std::string& path)
 {
@@ -21,7 +37,7 @@ std::string directoryOf(const std::string& path)
 int FileReplacementC::begin(const char* path)
 {
     abandon();
-    std::string temporary = std::string(path) + ".XXXXXX";
+    std::string temporary = temporaryFor(path);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return errno;

@@ -4,7 +4,8 @@
 // directory, are flushed to the disk, and that file is renamed over the old
 // one (the directory is flushed afterwards). A writer that dies or fails on
 // the way leaves the old file untouched; a dead writer may leave its
-// temporary ("<name>.XXXXXX") behind, which nothing reads.
+// temporary ("<name>.XXXXXX", the name cut to fit the longest name a file
+// may have) behind, which nothing reads.
 
 #include <cstddef>
 #include <string>

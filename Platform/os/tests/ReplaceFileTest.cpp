@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -82,6 +83,24 @@ TEST_F(ReplaceFileTest, AFailedReplacementSaysWhyAndChangesNothing)
     EXPECT_EQ(OS::replaceFile(directory.c_str(), m_new.data(), m_new.size()), EISDIR) << "rename over a directory";
     EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
     EXPECT_EQ(entries().size(), 2u) << "no temporary left behind";
+}
+
+// A file whose name is as long as names may be is replaced like any other:
+// the temporary beside it needs a name of its own within that length.
+TEST_F(ReplaceFileTest, AFileWithTheLongestNameIsReplacedToo)
+{
+    const fs::path longest = m_dir / std::string(NAME_MAX, 'n');
+    TestSupport::writeBytes(longest, m_old);
+    ASSERT_EQ(OS::replaceFile(longest.c_str(), m_new.data(), m_new.size()), 0);
+    EXPECT_EQ(TestSupport::readBytes(longest), m_new);
+
+    OS::FileReplacementC replacement;
+    ASSERT_EQ(replacement.begin(longest.c_str()), 0);
+    ASSERT_EQ(replacement.write(m_old.data(), m_old.size()), 0);
+    EXPECT_EQ(entries().size(), 3u) << "the temporary stands beside the file";
+    replacement.abandon();
+    EXPECT_EQ(TestSupport::readBytes(longest), m_new);
+    EXPECT_EQ(entries().size(), 2u) << "an abandoned temporary is gone";
 }
 
 } // namespace
