@@ -38,11 +38,11 @@ short FileTransferC::execute(const char* source, const char* target, bool overwr
         // A matched name is read and written only where it stays in its
         // directory: a link there that leads out is neither followed nor
         // written through.
-        std::string from;
-        std::string to;
+        std::string fromFile;
+        std::string toFile;
         if (!(info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY) &&
-            PathMapC::confineName(fromDir, info.name, from) && PathMapC::confineName(toDir, info.name, to) &&
-            HalPathMap::copyFile(from.c_str(), to.c_str(), overwrite) == CPI::RC_OK) {
+            PathMapC::confineName(fromDir, info.name, fromFile) && PathMapC::confineName(toDir, info.name, toFile) &&
+            HalPathMap::copyFile(fromFile.c_str(), toFile.c_str(), overwrite) == CPI::RC_OK) {
             ++copied;
         }
     }
