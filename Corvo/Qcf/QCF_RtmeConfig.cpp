@@ -306,8 +306,6 @@ bool findSystemParts(SystemPartsT& parts)
     return true;
 }
 
-// Makes the correction input of an entry's format, configured but not yet
-// on a port; null for a format without one.
 // The position engine's real-time switches: corrections received, and
 // used for RTK.
 bool setEngineRealtime(bool received, bool rtk)
@@ -321,6 +319,8 @@ bool setEngineRealtime(bool received, bool rtk)
     return POS_REF_SetRealtimeCfg(realtime) == CPI::RC_OK;
 }
 
+// Makes the correction input of an entry's format, configured but not yet
+// on a port; null for a format without one.
 CDV::REL::RtmeInControllerC* makeInput(const RtmeInConfigItemC& entry)
 {
     const CIO::RefStnAcceptanceT acceptance{
