@@ -28,9 +28,10 @@ namespace RelTest {
 constexpr uint16_t BASE_RTCM3_STATION = RealBaseline::kBaseStation;
 
 // The bytes written up to and including the observation message of each
-// epoch, by epoch time (total ms); empty when the recordings are not
-// there. Resets the rover and reference stores: made before the engine
-// that takes the stream runs.
+// epoch, by epoch time (total ms), up to an epoch the output did not send
+// within a minute; empty when the recordings are not there. Resets the
+// rover and reference stores: made before the engine that takes the
+// stream runs.
 inline std::map<int64_t, BytesT> baseRtcm3Stream()
 {
     std::map<int64_t, BytesT> frames;
@@ -64,15 +65,18 @@ inline std::map<int64_t, BytesT> baseRtcm3Stream()
         BSS::TIM::GpsC now = epoch.time;
         now += 100;
         clock.set(now);
+        // The epoch is handed out again until the output, on its own task,
+        // has sent it; an epoch that does not come ends the stream.
         CDV::REL::RtmeInObservationDataT sent{};
-        for (int wait = 0; wait < 300; ++wait) {
+        const bool written = eventually([&] {
             POS::REF::handOutObservations(0, &epoch, 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == epoch.time.getMilliseconds()) {
-                frames[epoch.time.getTotalMs()] = wire.take();
-                break;
-            }
+            return out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == epoch.time.getMilliseconds();
+        });
+        if (!written) {
+            break;
         }
+        frames[epoch.time.getTotalMs()] = wire.take();
     }
     out.stop(BSS::TSK::StopModeT{});
     out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
