@@ -3,6 +3,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_Types.h"
 
@@ -68,6 +69,17 @@ void MsgBaseC::scheduleNextOutput()
 }
 
 void MsgBaseC::detach() {}
+
+long MsgBaseC::sentResult(long written) const
+{
+    // A text sentence counts its bytes (0: nothing written); a binary frame
+    // answers what the port's writer said.
+    const bool sent = m_binary ? QX2::EncoderC::isSent(written) : written > 0 && written <= 0xFFFF;
+    if (sent) {
+        return CPI::RC_OK;
+    }
+    return written > 0xFFFF ? written : CPI::RC_NOTOK;
+}
 
 void MsgBaseC::outputNow(unsigned short, unsigned long)
 {

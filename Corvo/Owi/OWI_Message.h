@@ -53,6 +53,10 @@ public:
 
 protected:
     void setRateCode(unsigned char rate) { m_rate = rate; }
+    // What an encoder call of the message's form said, as a request's
+    // result: RC_OK when the message went out, otherwise the encoder's
+    // failure (RC_NOTOK when it gave none).
+    long sentResult(long written) const;
     // Runs `update` in the port task for every notification it gets.
     BSS::TSK::ObserverCmdGenC m_eventObserver;
 

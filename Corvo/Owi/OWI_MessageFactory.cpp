@@ -10,6 +10,7 @@
 #include "Owi/OWI_MsgHighPriorityTime.h"
 #include "Owi/OWI_MsgMessageLog.h"
 #include "Owi/OWI_MsgObservation.h"
+#include "Owi/OWI_MsgPosition.h"
 #include "Owi/OWI_MsgRealTimeStatus.h"
 #include "Owi/OWI_MsgReferenceStationPosition.h"
 #include "Owi/OWI_MsgSatellite.h"
@@ -66,6 +67,13 @@ const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
     {28, &MsgUserDefinedC::create},
     {32, &MsgMessageLogC::create},
     {65, &NMEA::MsgAdvC::create},
+    // Position and quality (0/21), with quality (9/29), velocity and direction (10/30).
+    {0, &MsgPositionAndQualityC::create, &MsgPositionAndQualityC::rerate},
+    {21, &MsgPositionAndQualityC::create, &MsgPositionAndQualityC::rerate},
+    {9, &MsgPositionAndQualityC::create, &MsgPositionAndQualityC::rerate},
+    {29, &MsgPositionAndQualityC::create, &MsgPositionAndQualityC::rerate},
+    {10, &MsgVelocityAndDirectionC::create, &MsgVelocityAndDirectionC::rerate},
+    {30, &MsgVelocityAndDirectionC::create, &MsgVelocityAndDirectionC::rerate},
 };
 
 } // namespace

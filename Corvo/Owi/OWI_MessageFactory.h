@@ -46,6 +46,13 @@ struct MsgSetupT {
     // Correction-link sentences: the GGA's hold-last-position flag, the
     // UID's real-time input entry number.
     unsigned long parameter = 0;
+
+    // The request's first parameter when it is a byte; 0 otherwise.
+    unsigned char firstParameter() const
+    {
+        const RequestParamT* p = request != nullptr ? request->param(0) : nullptr;
+        return p != nullptr && p->type == PARAM_U8 ? p->value.u8 : 0;
+    }
 };
 
 constexpr unsigned char METEO_PART = 1;

@@ -66,6 +66,7 @@ enum ExtendedT : short {
     SUB_DEVICE_PORTS = 171, // the device configuration goes under it as well
     SUB_DEVICE_CONTROL = 173,
     SUB_GEO_DATABASE = 174,
+    SUB_POST_PROCESSING_REF = 175,
     SUB_MEASUREMENT_CONFIG = 176,
 };
 
@@ -989,6 +990,22 @@ long EncoderC::writeDynamics(unsigned char dynamics)
     unsigned char buffer[BUFFER_SIZE];
     FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_DYNAMICS);
     frame.u8(dynamics);
+    return send(frame);
+}
+
+long EncoderC::writePostProcessingRef(const PprRequestT& record)
+{
+    unsigned char buffer[BUFFER_SIZE];
+    FrameC frame(buffer, sizeof buffer, MSG_EXTENDED, SUB_POST_PROCESSING_REF);
+    frame.u8(record.set);
+    if (record.set == 1) {
+        frame.text(record.pointId, sizeof record.pointId - 1);
+        frame.u8(record.coordinateKind);
+        frame.u8(record.accuracyClass);
+        for (double c : record.coordinateKind == 0 ? record.geodetic : record.cartesian) {
+            frame.f64(c);
+        }
+    }
     return send(frame);
 }
 

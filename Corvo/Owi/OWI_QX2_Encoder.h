@@ -98,6 +98,8 @@ public:
     long writeDeviceConfiguration(const DcfRequestT& record);   // 250/171
     long writeDeviceControl(const DctRequestT& record);         // 250/173
     long writeDynamics(unsigned char dynamics);
+    // 250/175: in the layout of the request that sets it.
+    long writePostProcessingRef(const PprRequestT& record);
     long writeCurrentConfiguration(const CurrentConfigurationRecT& record);
     long writeDevicePortList(const DevicePortListRecT& record);
 

@@ -14,7 +14,10 @@
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
 #include "Owi/OWI_MsgDevice.h"
+#include "Owi/OWI_MsgAntenna.h"
 #include "Owi/OWI_MsgObservation.h"
+#include "Owi/OWI_MsgPosition.h"
+#include "Owi/OWI_MsgReceiverState.h"
 #include "Owi/OWI_MsgSatellite.h"
 #include "Owi/OWI_MsgSensor.h"
 #include "Owi/OWI_MsgTimeDateInitialPos.h"
@@ -298,7 +301,7 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
     default: return RESULT_UNKNOWN;
     }
     switch (q.subClass) {
-    case 2: case 7: case 8: case 128: case 129: case 134: case 151: case 175: case 176:
+    case 134: case 176:
         return RESULT_ANSWER_FAILED;
     case 131:
         return RESULT_NOT_AVAILABLE;
@@ -372,6 +375,23 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
     }
     if (request.msgClass == EXTENDED) {
         switch (request.subClass) {
+        case 2:
+        case 7:
+            return answerOnce(MsgPositionAndQualityC(binary, 0, request.rate, this, true, firstByte,
+                                                     request.subClass == 7),
+                              RESULT_ANSWER_FAILED);
+        case 8:
+            return answerOnce(MsgVelocityAndDirectionC(binary, 0, request.rate, this, true, firstByte == 1),
+                              RESULT_ANSWER_FAILED);
+        case 128:
+            return answerOnce(MsgAntennaHeightC(binary, 0, request.rate, this, true, firstByte),
+                              RESULT_ANSWER_FAILED);
+        case 129:
+            return answerOnce(MsgAntennaTypeC(binary, 0, request.rate, this, true, firstByte), RESULT_ANSWER_FAILED);
+        case 151:
+            return answerOnce(MsgCurrentDynamicsC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
+        case 175:
+            return answerOnce(MsgPostProcessingRefC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
         case 5: return answerPowerStatus(*this);
         case 16: return answerMemoryStatus(*this);
         case 130: return answerPortSettings(*this, request);
