@@ -6,6 +6,8 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
+#include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
+#include "Owi/Nmea/OWI_NMEA_MsgSurvey.h"
 #include "Owi/OWI_Requests.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
@@ -32,6 +34,11 @@ constexpr unsigned char CONNECTED_BY_OWNER = 0x08;
 constexpr unsigned char DISCONNECTED_BY_OWNER = 0x10;
 // Flags of the query request.
 constexpr unsigned long STORE_POINT = 0x01;
+constexpr unsigned long GGA_REPLY = 0x02;
+constexpr unsigned long LLK_REPLY = 0x04;
+// Message ids of the two reply sentences.
+constexpr unsigned char GGA_REPLY_ID = 131;
+constexpr unsigned char LLK_REPLY_ID = 138;
 
 void writeRunningMark(QSS::HAL::CorvoNvRamControllerC& nvRam, unsigned char running)
 {
@@ -84,10 +91,21 @@ unsigned char MsgOccupationBaseC::end(const PoeRequestT&)
     return finish();
 }
 
-unsigned char MsgOccupationBaseC::endWithReplies(const PoqRequestT& request, SubControllerC&)
+unsigned char MsgOccupationBaseC::endWithReplies(const PoqRequestT& request, SubControllerC& subController)
 {
     if ((request.flags & STORE_POINT) != 0) {
         storePoint();
+    }
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    if ((request.flags & (GGA_REPLY | LLK_REPLY)) != 0 && getOccupation().getPosition(&position, &meas) == CPI::RC_OK) {
+        // The occupation's position, once, on the asking port.
+        if ((request.flags & GGA_REPLY) != 0) {
+            NMEA::MsgGGAReplyC(GGA_REPLY_ID, RATE_ONCE, &subController, position, meas).request(0, 0);
+        }
+        if ((request.flags & LLK_REPLY) != 0) {
+            NMEA::MsgLLKReplyC(LLK_REPLY_ID, RATE_ONCE, &subController, position, meas).request(0, 0);
+        }
     }
     return finish();
 }

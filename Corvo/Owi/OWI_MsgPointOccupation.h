@@ -26,7 +26,9 @@ public:
     // Stores the point, then stops the occupation. The application side's
     // point record holds the position and its measurement data only.
     virtual unsigned char end(const PoeRequestT& point) = 0;
-    // As end, with the request's flags: bit 1 stores the point.
+    // As end, with the request's flags: bit 1 stores the point, bits 2 and
+    // 4 send the occupation's position as a GGA and an LLK sentence on the
+    // given port first.
     virtual unsigned char endWithReplies(const PoqRequestT& request, SubControllerC& subController) = 0;
     virtual ~MsgOccupationI() = default;
 };

@@ -7,7 +7,10 @@
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_LocalUtilities.h"
+#include "Owi/Nmea/tests/OWI_NMEA_MsgTestSupport.h"
 #include "Owi/OWI_ManagerPointMessage.h"
+#include "Owi/OWI_MsgPointOccupation.h"
 #include "Owi/OWI_Requests.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -73,6 +76,22 @@ RtkRequestT rtkReference(unsigned char kind)
     request.rtcm3Option = 3;
     return request;
 }
+
+// An occupation run like a remote one whose position the test sets.
+class HeldOccupationC : public QSC::SVY::OccupationC {
+public:
+    void hold(const POS::PositionC& position, const POS::GPSMeasDataC& meas) { storePosition(position, meas); }
+};
+
+class HeldPointOccupationC : public MsgOccupationBaseC {
+public:
+    explicit HeldPointOccupationC(SubControllerContainerC* container) : MsgOccupationBaseC(container) {}
+    HeldOccupationC occupation;
+
+protected:
+    QSC::SVY::OccupationC& getOccupation() override { return occupation; }
+    void switchDevices(bool) override {}
+};
 
 class ManagerPointMessageTest : public ::testing::Test {
 protected:
@@ -303,4 +322,53 @@ TEST_F(ManagerPointMessageTest, StoredReferenceIsAppliedAgainAfterARestartWithou
     EXPECT_EQ(referenceOutput(), (std::vector<double>{47.5 * DEG, 9.25 * DEG, 455.125}));
     EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK), packed.bytes());
     EXPECT_EQ(block(REFERENCE_FLAG_BLOCK), std::vector<unsigned char>{1});
+}
+
+TEST_F(ManagerPointMessageTest, QueryRepliesWithTheOccupationsPositionAsGgaAndLlk)
+{
+    NMEA::TEST::CaptureWriterC line;
+    SubControllerC port(*m_container, nullptr, line, 2);
+    POS_POINT point{};
+    point.epoch_time = BSS::TIM::GpsC(2100, 100000);
+    point.valid1 = POS_V1_COORDS;
+    point.coords = POS_COORDS{{46.75 * DEG, 7.5 * DEG, 612.5}};
+    point.solution = 0x08; // phase fixed
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    CSC::convertPointToPositionAndMeas(point, position, &meas);
+
+    struct CaseT {
+        unsigned long flags;
+        bool held;
+        std::vector<std::string> sent;
+    };
+    const CaseT cases[] = {
+        {0, true, {}},           {2, true, {"GGA"}},      {4, true, {"LLK"}},
+        {6, true, {"GGA", "LLK"}}, {6, false, {}}, // no position: nothing to reply with
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flags) + (c.held ? " held" : " none"));
+        HeldPointOccupationC occupation(m_container.get());
+        ASSERT_EQ(occupation.begin(), RESULT_DONE);
+        if (c.held) {
+            occupation.occupation.hold(position, meas);
+        }
+        PoqRequestT query;
+        query.flags = c.flags;
+        EXPECT_EQ(occupation.endWithReplies(query, port), RESULT_DONE);
+        EXPECT_EQ(block(OCCUPATION_RUNNING_BLOCK), std::vector<unsigned char>{0});
+        const std::string text = line.take();
+        const std::vector<NMEA::TEST::ParsedT> parsed =
+            text.empty() ? std::vector<NMEA::TEST::ParsedT>() : NMEA::TEST::parseIndependently(text);
+        ASSERT_EQ(parsed.size(), c.sent.size()) << text;
+        for (size_t i = 0; i < parsed.size(); ++i) {
+            EXPECT_NE(parsed[i].status, "error") << text;
+            EXPECT_EQ(parsed[i].type, c.sent[i]);
+        }
+        if (!parsed.empty() && parsed[0].type == "GGA") {
+            EXPECT_NEAR(parsed[0].number("latitude"), 46.75, 1e-9);
+            EXPECT_NEAR(parsed[0].number("longitude"), 7.5, 1e-9);
+            EXPECT_EQ(parsed[0].at("gps_qual"), "4");
+        }
+    }
 }

@@ -139,7 +139,7 @@ TEST_F(OwiPortRoutingTest, PortMaskChoosesThePortsAndTheResult)
         {"ports 2 and 4: some only", 4 | 16, RATE_OFF, 4, 0, RESULT_SOME_PORTS},
         {"every binary output of every port", 0, RATE_OFF_ALL, 250, 2, RESULT_DONE},
         {"every binary output of this port", 0, RATE_OFF_PORT, 4, 0, RESULT_DONE},
-        {"an output whose message is not built", 0, 4, 250, 2, RESULT_NOT_AVAILABLE},
+        {"the position every second", 0, 4, 250, 2, RESULT_DONE},
         {"satellite visibility on ports 1 and 3", 2 | 8, 4, 4, 0, RESULT_DONE},
         {"one answer now, its message not built", 0, RATE_ONCE, 13, 0, RESULT_ANSWER_FAILED},
         {"one answer now on a port without reader", 2, RATE_ONCE, 13, 0, RESULT_PORT_NOT_READY},
@@ -214,7 +214,7 @@ TEST_F(OwiPortRoutingTest, RequestsInTextFormAreAcknowledgedInText)
         BytesT expected;
     };
     const CaseT cases[] = {
-        {[&] { ports.procMessageRequest(LINE_PORT, output); }, textAcknowledgement("PQA", RESULT_NOT_AVAILABLE)},
+        {[&] { ports.procMessageRequest(LINE_PORT, output); }, textAcknowledgement("PQA", RESULT_DONE)},
         {[&] { ports.procNmeaOutputRequest(LINE_PORT, gga); }, textAcknowledgement("GGA", RESULT_SOME_PORTS)},
     };
     for (const CaseT& c : cases) {
