@@ -6,6 +6,7 @@
 #include "Dat/DAT_DatManager.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbRecords.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
+#include "Owi/Nmea/OWI_NMEA_PositionSource.h"
 #include "Owi/OWI_ManagerPointMessage.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_Requests.h"
@@ -40,6 +41,17 @@ constexpr unsigned char SURVEY_INFO_BLOCK = 7;
 SubControllerContainerC::SubControllerContainerC() : m_pointManager(std::make_unique<ManagerPointMessageC>(*this)) {}
 
 SubControllerContainerC::~SubControllerContainerC() = default;
+
+void SubControllerContainerC::setDatManager(DAT::DatManagerC* datManager)
+{
+    m_datManager = datManager;
+    if (datManager == nullptr) {
+        m_eventSource = nullptr;
+        return;
+    }
+    m_loggedPoints = std::make_unique<NMEA::LoggedPointSourceC>(*datManager->getMultiMDBControl());
+    m_eventSource = m_loggedPoints.get();
+}
 
 SubControllerC* SubControllerContainerC::getSubController(unsigned char index) const
 {

@@ -44,6 +44,7 @@ namespace OWI {
 
 namespace NMEA {
 class EventPositionSourceI;
+class LoggedPointSourceC;
 }
 class ConfigC;
 class ManagerPointMessageC;
@@ -115,7 +116,9 @@ public:
     BSS::HAL::HardwareControllerC* getHardwareController() const { return m_hardware; }
     void setHardwareController(BSS::HAL::HardwareControllerC* hardware) { m_hardware = hardware; }
     DAT::DatManagerC* getDatManager() const { return m_datManager; }
-    void setDatManager(DAT::DatManagerC* datManager) { m_datManager = datManager; }
+    // Its logging control becomes the event source of event-triggered
+    // sentences (none while no manager is connected).
+    void setDatManager(DAT::DatManagerC* datManager);
     CDT::DatControllerC* getDatController() const { return m_datController; }
     void setDatController(CDT::DatControllerC* datController) { m_datController = datController; }
     QSS::HAL::HardwareControllerC* getCorvoHardwareController() const { return m_corvoHardware; }
@@ -126,8 +129,8 @@ public:
     // The system controller's status and rate controllers; null while it is not connected.
     CSC::CommonStatusControllerC* getStatusController() const;
     CSC::RateControllerC* getRateController() const;
-    // What event-triggered NMEA sentences read the event's position from;
-    // null while the survey control offers none.
+    // What event-triggered NMEA sentences read the event's position from:
+    // the data-logging manager's points; null while none is connected.
     NMEA::EventPositionSourceI* getEventPositionSource() const { return m_eventSource; }
     void setEventPositionSource(NMEA::EventPositionSourceI* source) { m_eventSource = source; }
     CSC::AXC::AblExchangeControllerC* getExchangeController() const { return m_exchange; }
@@ -160,6 +163,8 @@ private:
     CSC::AXC::AblExchangeControllerC* m_exchange = nullptr;
     CDV::DeviceDataControllerC* m_deviceData = nullptr;
     NMEA::EventPositionSourceI* m_eventSource = nullptr;
+    // Kept until another manager connects: a sentence may still hold it.
+    std::unique_ptr<NMEA::LoggedPointSourceC> m_loggedPoints;
     ConfigC* m_configStore = nullptr;
     std::unique_ptr<ManagerPointMessageC> m_pointManager;
 };

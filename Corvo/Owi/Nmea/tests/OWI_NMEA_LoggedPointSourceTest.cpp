@@ -1,0 +1,165 @@
+// Event-triggered sentences on the raw-data logging control: a point stored
+// in the survey log is the event, and the sentence reports the point's
+// position, read back by the independent reader.
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_LocalUtilities.h"
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/tests/LoggingFixture.h"
+#include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
+#include "Owi/Nmea/OWI_NMEA_PositionSource.h"
+#include "Owi/OWI_SubController.h"
+#include "Owi/OWI_SubControllerContainer.h"
+#include "OWI_NMEA_MsgTestSupport.h"
+#include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/QCF_NmeaOutConfig.h"
+#include "Qsc/QSC_CorvoSystemController.h"
+#include "SDI_NexoMdbInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace OWI::NMEA {
+namespace {
+
+constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
+// The coordinate source of a point the logging took by itself.
+constexpr int AUTOMATIC_POINT_SOURCE = 52;
+constexpr uint8_t TRIGGER_SURVEY_EVENT = 2;
+
+class OwiNmeaLoggedPointTest : public DatTest::LoggingFixture {
+protected:
+    OwiNmeaLoggedPointTest()
+    {
+        POS::ROV::init();
+        POS::SAT::init();
+        static_cast<CSC::CommonSystemControllerC&>(m_system).connect(m_engine.engine);
+        m_system.connect(m_engine.engine);
+        m_system.init(BSS::TSK::StartModeT{});
+        m_system.start(BSS::TSK::StartModeT{});
+        m_container.setSystemController(&m_system);
+        m_port.init(BSS::TSK::StartModeT{});
+        m_port.start(BSS::TSK::StartModeT{});
+        m_container.setEventPositionSource(&m_source);
+    }
+    ~OwiNmeaLoggedPointTest() override
+    {
+        m_container.setEventPositionSource(nullptr);
+        m_port.stop(BSS::TSK::StopModeT{});
+        m_port.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        m_port.cleanup(BSS::TSK::StopModeT{});
+        m_container.setSystemController(nullptr);
+        m_system.stop(BSS::TSK::StopModeT{});
+        m_system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        m_system.cleanup(BSS::TSK::StopModeT{});
+        m_system.disconnect(m_engine.engine);
+        static_cast<CSC::CommonSystemControllerC&>(m_system).disconnect(m_engine.engine);
+        POS::ROV::cleanup();
+        POS::SAT::cleanup();
+    }
+
+    void startSurveyLog()
+    {
+        DAT::MDB::SurveyInfoDataT info;
+        std::snprintf(info.mdbName, sizeof info.mdbName, "events");
+        ASSERT_EQ(m_control.setSurveyInfoData(info), CPI::RC_OK);
+        ASSERT_EQ(m_control.setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, surveyLog(2, 1000)), CPI::RC_OK);
+        ASSERT_EQ(m_control.startLogging(DAT::MDB::MultiMDBControlC::SURVEY_SLOT),
+                  DAT::MDB::MultiMDBControlC::SURVEY_SLOT);
+        ASSERT_TRUE(drain());
+    }
+    // Stores a point at the latitude in the survey log, taken by the logging
+    // itself or by the user; returns once the port worked off the event.
+    void storePoint(double latitude, bool automatic)
+    {
+        POS_POINT p{};
+        p.epoch_time = BSS::TIM::GpsC(2300, 5000);
+        p.valid1 = POS_V1_COORDS;
+        p.coords = POS_COORDS{{latitude * RADIANS_PER_DEGREE, 8.5 * RADIANS_PER_DEGREE, 500.0}};
+        p.solution = 0x08;
+        POS::PositionC position;
+        POS::GPSMeasDataC meas;
+        CSC::convertPointToPositionAndMeas(p, position, &meas);
+        if (automatic) {
+            position.setCoordinateSourcePos(ODM::PositionC::CoordinateSourceEnumT{AUTOMATIC_POINT_SOURCE});
+        }
+        SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA point{};
+        std::strcpy(point.pointId, "E1");
+        ASSERT_EQ(m_control.storePoint(&position, &meas, point), CPI::RC_OK);
+        ASSERT_TRUE(m_barrier.pass(m_port.getPortTask()));
+    }
+    std::vector<TEST::ParsedT> sent()
+    {
+        const std::string text = m_writer.take();
+        return text.empty() ? std::vector<TEST::ParsedT>() : TEST::parseIndependently(text);
+    }
+
+    PosTest::RunningEngine m_engine;
+    QSC::CorvoSystemControllerC m_system;
+    SubControllerContainerC m_container;
+    TEST::CaptureWriterC m_writer;
+    SubControllerC m_port{m_container, nullptr, m_writer, 1};
+    LoggedPointSourceC m_source{m_control};
+};
+
+TEST_F(OwiNmeaLoggedPointTest, StoredPointsAreTheEventsAndTheirPositionsAreReported)
+{
+    startSurveyLog();
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    EXPECT_EQ(CPI::RC_NOTOK, m_source.readEventPosition(EventPositionSourceI::SURVEY_SLOT, &position, &meas))
+        << "no point stored yet";
+
+    struct CaseT {
+        const char* name;
+        uint8_t eventKind;
+        bool automatic;
+        bool sent;
+    };
+    const CaseT cases[] = {
+        {"every point", 0, true, true},      {"every point", 0, false, true},
+        {"user's points only", 1, false, true}, {"user's points only", 1, true, false},
+        {"automatic points only", 2, true, true}, {"automatic points only", 2, false, false},
+    };
+    double latitude = 40.0;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.automatic ? ", automatic" : ", user's"));
+        QCF::NmeaMessageCfgT entry;
+        entry.use = true;
+        entry.outputTrigger = TRIGGER_SURVEY_EVENT;
+        entry.pointType = c.eventKind;
+        MsgGGAC gga(160, 4, &m_port, entry, "GP");
+        latitude += 1.0;
+        storePoint(latitude, c.automatic);
+        const std::vector<TEST::ParsedT> parsed = sent();
+        ASSERT_EQ(c.sent ? 1u : 0u, parsed.size());
+        if (c.sent) {
+            EXPECT_EQ("GGA", parsed[0].type);
+            EXPECT_NEAR(latitude, parsed[0].number("latitude"), 2e-9);
+            EXPECT_NEAR(8.5, parsed[0].number("longitude"), 2e-9);
+        }
+    }
+    // Slots the control does not have hold nothing.
+    EXPECT_EQ(CPI::RC_OK, m_source.readEventPosition(EventPositionSourceI::SURVEY_SLOT, &position, &meas));
+    EXPECT_EQ(CPI::RC_NOTOK, m_source.readEventPosition(12, &position, &meas));
+    ASSERT_EQ(m_control.stopLogging(DAT::MDB::MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+}
+
+TEST(OwiNmeaEventSourceTest, TheDataLoggingManagerIsTheInterfacesEventSource)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    DAT::DatManagerC manager;
+    SubControllerContainerC container;
+    EXPECT_EQ(nullptr, container.getEventPositionSource());
+    container.setDatManager(&manager);
+    ASSERT_NE(nullptr, container.getEventPositionSource());
+    EXPECT_EQ(manager.getMultiMDBControl()->getPointSubject(), container.getEventPositionSource()->getSubject());
+    container.setDatManager(nullptr);
+    EXPECT_EQ(nullptr, container.getEventPositionSource());
+}
+
+} // namespace
+} // namespace OWI::NMEA
