@@ -57,8 +57,6 @@ public:
     static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup);
     static void rerate(MsgBaseC& message, const MsgSetupT& setup);
 
-    const PositionQualityRecT& getRecord() const { return m_record; }
-
 private:
     unsigned char m_coordinateKind;
     bool m_withQuality;
