@@ -94,7 +94,9 @@ TEST(MessageTableSlotsTest, RequestsSelectSlotsAndMessageIds)
 
 TEST_F(MessageTableTest, AnswersWithoutOutputClasses)
 {
-    EXPECT_EQ(table.configureOutput(request(1, 250, 2), true), RESULT_NOT_AVAILABLE);
+    // A slot whose message class the table was not given.
+    MessageTableC bare{port, {}};
+    EXPECT_EQ(bare.configureOutput(request(1, 250, 2), true), RESULT_NOT_AVAILABLE);
     EXPECT_EQ(table.configureOutput(request(1, 250, 200), true), RESULT_UNKNOWN);
     NmeaRequestT nmea;
     nmea.rate = 4;
