@@ -123,7 +123,10 @@ int ProcessorC::carryOutAHT(const AhtRequestT& r, const RequestKindT&)
 // and a change that follows is answered a second time.
 int ProcessorC::carryOutPRT(const PrtRequestT& r, const RequestKindT& kind)
 {
-    const short port = r.port == 0 ? m_subController->getPortIndex() : r.port;
+    unsigned char port = 0;
+    if (!requestedPortNumber(*m_subController, r.port, port)) {
+        return RESULT_OUT_OF_RANGE;
+    }
     CCF::PortDeviceConfigC item;
     readItem(item);
     CCF::ITF::RS232PortSettingsT old;

@@ -9,6 +9,7 @@
 #include "Owi/OWI_ManagerUtilityMessage.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
 #include <atomic>
 #include <cstdio>
@@ -253,6 +254,11 @@ long SubControllerC::runLater(unsigned long delayMs, std::function<void()> work)
         m_delayed.push_back(std::move(pending));
     }
     return rc;
+}
+
+bool requestedPortNumber(const SubControllerC& port, unsigned char index, unsigned char& number)
+{
+    return QCF::ITF::indexToPortNumber(index == 0 ? port.getPortIndex() : index, number) == CPI::RC_OK;
 }
 
 } // namespace OWI

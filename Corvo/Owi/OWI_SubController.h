@@ -138,4 +138,8 @@ private:
     ManagerSensorMessageC m_sensorManager{*this};
 };
 
+// The port number of a port index that a request names (0: the requesting
+// port); false for an index that names no port.
+bool requestedPortNumber(const SubControllerC& port, unsigned char index, unsigned char& number);
+
 } // namespace OWI

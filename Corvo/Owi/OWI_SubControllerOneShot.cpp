@@ -187,17 +187,18 @@ unsigned char answerMemoryStatus(SubControllerC& port)
 // The serial settings of the port the poll names (0: this port).
 unsigned char answerPortSettings(SubControllerC& port, const MsgRequestT& q)
 {
-    uint8_t number = 0;
-    byteParam(q, 0, number); // the check made it a byte
-    if (number == 0) {
-        number = port.getPortIndex();
+    uint8_t index = 0;
+    byteParam(q, 0, index); // the check made it a byte
+    unsigned char number = 0;
+    if (!requestedPortNumber(port, index, number)) {
+        return RESULT_NOT_AVAILABLE;
     }
     CCF::PortDeviceConfigC item;
     CCF::ITF::RS232PortSettingsT settings;
     if (item.get() != CPI::RC_OK || item.getPortSettings(number, settings) != CPI::RC_OK) {
         return RESULT_NOT_AVAILABLE;
     }
-    return answered(port.getQX2Encoder().writePortSettings(number, settings));
+    return answered(port.getQX2Encoder().writePortSettings(index == 0 ? port.getPortIndex() : index, settings));
 }
 
 unsigned char answerPositionRate(SubControllerC& port)

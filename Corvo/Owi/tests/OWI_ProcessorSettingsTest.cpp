@@ -4,8 +4,10 @@
 // changes its item in the current user set and the change is announced; a
 // refused one is answered once and changes nothing.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
 #include "Ccf/CCF_AsciiInputConfig.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_ConfigDirectory.h"
@@ -44,6 +46,7 @@
 #include "Qcf/QCF_RawDataRingBufferConfig.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
 #include "Qcf/tests/QcfTestRoot.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
@@ -330,6 +333,60 @@ TEST_F(SettingsRequestTest, PortSettingsAreAnsweredBeforeTheyChange)
     announced.events.clear();
     EXPECT_EQ(send(to9600Odd), Result{RESULT_DONE}) << "unchanged: one answer";
     EXPECT_TRUE(announced.events.empty());
+}
+
+// The request names a port by its index: 0 this port (index 1), 1..4 the
+// serial ports, 5..7 the extra ports with the numbers 6..8. Only the named
+// port's entry changes, and the port-settings poll of that index reads it
+// back (answered with the index).
+TEST_F(SettingsRequestTest, PortSettingsGoToThePortNumberOfTheIndex)
+{
+    // The poll is answered on a port with a reader (never opened).
+    BSS::HAL::ExtRS232PortC serial{3};
+    BSS::HAL::ReaderTaskC reader{4, &serial};
+    SubControllerC polled(container, &reader, writer, 1);
+    const auto poll = [&](unsigned char index) {
+        MsgRequestT request;
+        request.binary = 1;
+        request.rate = RATE_ONCE;
+        request.msgClass = 250;
+        request.subClass = 130;
+        request.paramCount = 1;
+        request.params[0].type = PARAM_U8;
+        request.params[0].value.u8 = index;
+        writer.bytes.clear();
+        EXPECT_EQ(polled.procOneShotRequest(request), RESULT_DONE);
+        return writer.bytes.size() > 7 ? BytesT(writer.bytes.begin() + 6, writer.bytes.begin() + 8) : BytesT{};
+    };
+
+    struct CaseT {
+        unsigned char index;
+        short number;
+    };
+    const CaseT cases[] = {{0, 1}, {3, 3}, {5, 6}, {6, 7}, {7, 8}};
+    configurator.getCorvoInterfController()->setNetworkFlags(0x01, true); // the extra ports are there
+    unsigned char baudCode = 3;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << unsigned(c.index));
+        const auto before = current<CCF::PortDeviceConfigC>().getPortSettingsList();
+        ++baudCode;
+        EXPECT_EQ(send(BodyC().u8(c.index).u8(baudCode).u8(0).u8(8).u8(1).u8(0).frame(250, 130)).front(),
+                  RESULT_DONE);
+        const CCF::PortDeviceConfigC after = current<CCF::PortDeviceConfigC>();
+        CCF::ITF::RS232PortSettingsT settings;
+        ASSERT_EQ(after.getPortSettings(c.number, settings), CPI::RC_OK);
+        EXPECT_EQ(settings.baudRate, static_cast<unsigned long>(decodeBaudRate(baudCode)));
+        for (short number = 0; number < static_cast<short>(before.size()); ++number) {
+            if (number != c.number) {
+                ASSERT_EQ(after.getPortSettings(number, settings), CPI::RC_OK);
+                EXPECT_EQ(settings.baudRate, before[number].baudRate) << "port number " << number;
+            }
+        }
+        const unsigned char answeredIndex = c.index == 0 ? 1 : c.index;
+        EXPECT_EQ(poll(c.index), (BytesT{answeredIndex, baudCode}));
+    }
+    EXPECT_EQ(send(BodyC().u8(8).u8(6).u8(0).u8(8).u8(1).u8(0).frame(250, 130)), Result{RESULT_OUT_OF_RANGE})
+        << "no port has index 8";
 }
 
 TEST_F(SettingsRequestTest, SwitchingOffWithoutHardwareIsNotAnsweredAsDone)
