@@ -192,9 +192,10 @@ int ProcessorC::carryOutOPC(const OpcRequestT& r, const RequestKindT&)
     constexpr unsigned char PREPROCESSING = 0x01;
     constexpr unsigned char OUTPUT_OPTION = 0x02;
     QSS::HAL::CorvoNvRamControllerC* nvRam = m_subController->getContainer().getNvRamController();
+    // An option that NV-RAM did not keep is not in effect: refused.
     if (r.flags & PREPROCESSING) {
-        if (nvRam != nullptr) {
-            nvRam->writeUserDefData(PREPROCESSING_BLOCK, &r.mode, sizeof r.mode);
+        if (nvRam != nullptr && nvRam->writeUserDefData(PREPROCESSING_BLOCK, &r.mode, sizeof r.mode) != CPI::RC_OK) {
+            return RESULT_REFUSED;
         }
         const bool smoothed = r.mode < FIRST_UNSMOOTHED_MODE;
         QCF::RawDataRingBufferConfigC buffers;
@@ -222,8 +223,9 @@ int ProcessorC::carryOutOPC(const OpcRequestT& r, const RequestKindT&)
             }
         }
     }
-    if ((r.flags & OUTPUT_OPTION) && nvRam != nullptr) {
-        nvRam->writeUserDefData(OUTPUT_OPTION_BLOCK, &r.outputOption, sizeof r.outputOption);
+    if ((r.flags & OUTPUT_OPTION) && nvRam != nullptr &&
+        nvRam->writeUserDefData(OUTPUT_OPTION_BLOCK, &r.outputOption, sizeof r.outputOption) != CPI::RC_OK) {
+        return RESULT_REFUSED;
     }
     return RESULT_DONE;
 }
@@ -572,8 +574,11 @@ int ProcessorC::carryOutLOG(const LogRequestT& r, const RequestKindT&)
     if (logging->getMultiMDBControl()->setSurveyInfoData(survey) != CPI::RC_OK) {
         return RESULT_REFUSED;
     }
-    if (QSS::HAL::CorvoNvRamControllerC* nvRam = container.getNvRamController()) {
-        nvRam->writeUserDefData(SURVEY_INFO_BLOCK, &survey, sizeof survey);
+    // The survey information of an interrupted session comes back from
+    // NV-RAM: a session it could not keep is refused before the items change.
+    QSS::HAL::CorvoNvRamControllerC* nvRam = container.getNvRamController();
+    if (nvRam != nullptr && nvRam->writeUserDefData(SURVEY_INFO_BLOCK, &survey, sizeof survey) != CPI::RC_OK) {
+        return RESULT_REFUSED;
     }
     instrument.setInstrumentId(r.instrumentId);
     antenna.setStaticHeight({r.antennaHeight, r.heightKind == 0});

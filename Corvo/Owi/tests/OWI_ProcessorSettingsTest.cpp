@@ -21,6 +21,7 @@
 #include "Owi/OWI_MessageTable.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Dat/DAT_DatManager.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_Processor.h"
 #include "Owi/OWI_QX2_Decoder.h"
@@ -481,6 +482,46 @@ TEST_F(SettingsRequestTest, LoggingSessionNeedsTheLoggingManager)
               Result{RESULT_REFUSED});
     EXPECT_EQ(current<QCF::RawDataLogConfigC>().getData().staticRate, before);
     EXPECT_TRUE(announced.events.empty());
+}
+
+// A session with the logging manager is kept in NV-RAM (block 7) and its
+// items change. Once the NV-RAM keeps nothing (its image file cannot be
+// written), observation options and logging sessions are refused and the
+// items stay as they were.
+TEST_F(SettingsRequestTest, OptionsAndSessionsThatNvRamDoesNotKeepAreRefused)
+{
+    DAT::DatManagerC logging;
+    container.setDatManager(&logging);
+    const BytesT session = BodyC().u8(4).u8(5).u8(7).u8(0).u32(3601).str("JOB1").str("ID").f32(1.5F).u8(0).frame(250, 134);
+    EXPECT_EQ(send(session), Result{RESULT_DONE});
+    EXPECT_EQ(current<QCF::RawDataLogConfigC>().getData().staticRate, decodeOutputRate(4));
+    unsigned char stored[1024];
+    unsigned short size = sizeof stored;
+    ASSERT_EQ(nvRam().readUserDefData(7, stored, &size), CPI::RC_OK);
+    EXPECT_EQ(size, sizeof(DAT::MDB::SurveyInfoDataT));
+
+    char image[BSS::HAL::Win32NvRamC::FILE_NAME_SIZE];
+    nvRam().getFileName(image);
+    std::filesystem::remove(image);
+    std::filesystem::create_directory(image);
+
+    struct CaseT {
+        const char* name;
+        BytesT request;
+    };
+    const CaseT cases[] = {
+        {"preprocessing mode", BodyC().u8(1).u8(2).frame(250, 155)},
+        {"output option", BodyC().u8(2).u8(0).frame(250, 155)},
+        {"logging session", BodyC().u8(8).u8(8).u8(7).u8(0).u32(60).str("JOB2").str("ID").f32(1.5F).u8(0).frame(250, 134)},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        announced.events.clear();
+        EXPECT_EQ(send(c.request), Result{RESULT_REFUSED});
+        EXPECT_TRUE(announced.events.empty()) << "no item changed";
+        EXPECT_EQ(current<QCF::RawDataLogConfigC>().getData().staticRate, decodeOutputRate(4));
+    }
+    container.setDatManager(nullptr);
 }
 
 // Each flagged part runs: the meteo device that is not in the device list
