@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace OWI {
@@ -289,7 +290,9 @@ unsigned char ManagerPointMessageC::setPostProcessingReference(const PprRequestT
     }
     if (!restoring) {
         const auto packed = pack(request);
-        storeReference(packed.data(), PPR_PACKED_SIZE);
+        if (!storeReference(packed.data(), PPR_PACKED_SIZE)) {
+            return RESULT_REFUSED;
+        }
     }
     return RESULT_DONE;
 }
@@ -322,7 +325,9 @@ unsigned char ManagerPointMessageC::setRtkReference(const RtkRequestT& request, 
     }
     if (!restoring) {
         const auto packed = pack(request);
-        storeReference(packed.data(), RTK_PACKED_SIZE);
+        if (!storeReference(packed.data(), RTK_PACKED_SIZE)) {
+            return RESULT_REFUSED;
+        }
     }
     return RESULT_DONE;
 }
@@ -352,23 +357,30 @@ void ManagerPointMessageC::restoreReference()
     }
 }
 
-void ManagerPointMessageC::storeReference(const unsigned char* packed, unsigned short length)
+// The request goes first and the flag after it: a flag that says valid
+// always has its own request behind it, even when the writer is stopped
+// between the two.
+bool ManagerPointMessageC::storeReference(const unsigned char* packed, unsigned short length)
 {
     QSS::HAL::CorvoNvRamControllerC* nvRam = m_container.getNvRamController();
     if (nvRam == nullptr) {
-        return;
+        return true;
     }
     const auto flag = static_cast<unsigned char>(m_referenceFlag != 0 ? 1 : 0);
-    nvRam->writeUserDefData(REFERENCE_FLAG_BLOCK, &flag, sizeof flag);
-    if (flag != 0) {
-        nvRam->writeUserDefData(REFERENCE_REQUEST_BLOCK, packed, length);
+    if (flag != 0 && nvRam->writeUserDefData(REFERENCE_REQUEST_BLOCK, packed, length) != CPI::RC_OK) {
+        return false;
     }
+    return nvRam->writeUserDefData(REFERENCE_FLAG_BLOCK, &flag, sizeof flag) == CPI::RC_OK;
 }
 
+// The occupation itself runs or has ended either way; a mark that NV-RAM did
+// not keep only changes what a restart finds, so it is told, not answered.
 void ManagerPointMessageC::writeOccupationMark(unsigned char running)
 {
-    if (QSS::HAL::CorvoNvRamControllerC* nvRam = m_container.getNvRamController()) {
-        nvRam->writeUserDefData(OCCUPATION_MARK_BLOCK, &running, sizeof running);
+    QSS::HAL::CorvoNvRamControllerC* nvRam = m_container.getNvRamController();
+    if (nvRam != nullptr && nvRam->writeUserDefData(OCCUPATION_MARK_BLOCK, &running, sizeof running) != CPI::RC_OK) {
+        std::fprintf(stderr, "owi: NV-RAM did not keep the occupation mark %u; a restart finds the one before\n",
+                     unsigned(running));
     }
 }
 

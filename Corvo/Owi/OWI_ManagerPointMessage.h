@@ -54,7 +54,8 @@ public:
 
 private:
     // Block 2 takes the flag and, while it is set, block 5 the packed request.
-    void storeReference(const unsigned char* packed, unsigned short length);
+    // False when NV-RAM did not keep it.
+    bool storeReference(const unsigned char* packed, unsigned short length);
     // Block 3: an occupation begun by a request runs.
     void writeOccupationMark(unsigned char running);
     // The reference output position and the point id on the reference

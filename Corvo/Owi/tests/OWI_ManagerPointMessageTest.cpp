@@ -372,3 +372,39 @@ TEST_F(ManagerPointMessageTest, QueryRepliesWithTheOccupationsPositionAsGgaAndLl
         }
     }
 }
+
+// A reference request that NV-RAM cannot keep is refused, and the flag is
+// never written ahead of its request: here the stored real-time request
+// (62 bytes) cannot grow into a post-processing one (70) in a full block.
+// Had the flag gone first, a restart would bring back the older real-time
+// reference.
+TEST_F(ManagerPointMessageTest, ReferenceThatNvRamCannotKeepIsRefusedAndLeavesTheFlag)
+{
+    ASSERT_EQ(manager().setRtkReference(rtkReference(0), false), RESULT_DONE);
+    PprRequestT clear;
+    clear.binary = 1;
+    ASSERT_EQ(manager().setPostProcessingReference(clear, false), RESULT_DONE);
+    ASSERT_EQ(block(REFERENCE_FLAG_BLOCK), std::vector<unsigned char>{0});
+    const std::vector<unsigned char> stored = *block(REFERENCE_REQUEST_BLOCK);
+    ASSERT_EQ(stored.size(), 62u);
+
+    // The largest record that still fits takes the block's room.
+    constexpr unsigned char FILLER_BLOCK = 99;
+    const std::vector<unsigned char> filler(QSS::HAL::CorvoNvRamControllerC::BLOCK_SIZE, 0x5A);
+    unsigned short size = static_cast<unsigned short>(filler.size());
+    while (size > 0 && m_nvRam.writeUserDefData(FILLER_BLOCK, filler.data(), size) != CPI::RC_OK) {
+        --size;
+    }
+    ASSERT_GT(size, 0u);
+
+    EXPECT_EQ(manager().setPostProcessingReference(geodeticReference("PILLAR-7", 0.8, 0.1, 500.0), false),
+              RESULT_REFUSED);
+    EXPECT_EQ(block(REFERENCE_FLAG_BLOCK), std::vector<unsigned char>{0});
+    EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK), stored);
+
+    m_port.reset();
+    m_container = makeContainer();
+    m_port = std::make_unique<SubControllerC>(*m_container, nullptr, m_writer, 1);
+    manager().restoreReference();
+    EXPECT_FALSE(manager().isReferenceSet()) << "nothing comes back after a restart";
+}
