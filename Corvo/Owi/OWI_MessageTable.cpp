@@ -226,11 +226,27 @@ bool MessageTableC::rerateOrCreate(unsigned char slot, const MsgFactoryRowT& fac
     if (running == nullptr) {
         return createInSlot(slot, setup);
     }
-    if (factory.rerate != nullptr) {
-        m_timer.getQueue().remove(running);
-        factory.rerate(*running, setup);
-        m_timer.reschedule();
+    // A class that cannot be re-rated is made anew with the request, so the
+    // output runs as the store keeps it.
+    if (factory.rerate == nullptr) {
+        return replaceInSlot(slot, factory, setup);
     }
+    m_timer.getQueue().remove(running);
+    factory.rerate(*running, setup);
+    m_timer.reschedule();
+    return true;
+}
+
+bool MessageTableC::replaceInSlot(unsigned char slot, const MsgFactoryRowT& factory, const MsgSetupT& setup)
+{
+    // Made first: an output that cannot be made leaves the slot's own (one
+    // that configuration made, say) running.
+    std::unique_ptr<MsgBaseC> made = factory.create(setup);
+    if (made == nullptr) {
+        return false;
+    }
+    removeSlotLocked(slot);
+    m_slots[slot] = std::move(made);
     return true;
 }
 
@@ -260,15 +276,13 @@ unsigned char MessageTableC::configureOutput(const MsgRequestT& request, bool st
     if (factory == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
-    if (!store) {
-        removeSlotLocked(slot);
-    }
     MsgSetupT setup = setupFor(binary, binary ? row->binaryId : row->textId,
                             row->drive == DRIVE_ON_DATA ? static_cast<unsigned char>(RATE_ON_NEW_DATA) : request.rate,
                             activeFor(binary ? GROUP_BINARY : GROUP_TEXT));
     setup.variant = row->variant;
     setup.request = &request;
-    if (!rerateOrCreate(slot, *factory, setup)) {
+    // A restore replaces what the slot holds with the stored output.
+    if (!(store ? rerateOrCreate(slot, *factory, setup) : replaceInSlot(slot, *factory, setup))) {
         return RESULT_NOT_AVAILABLE;
     }
     if (row->drive == DRIVE_QUEUED) {
@@ -309,12 +323,9 @@ unsigned char MessageTableC::configureNmeaOutput(const NmeaRequestT& request, bo
     if (factory == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
-    if (!store) {
-        removeSlotLocked(slot);
-    }
     MsgSetupT setup = setupFor(false, msgId, request.rate, activeFor(GROUP_NMEA));
     setup.variant = request.sentence == GGK_VARIANT_1_SENTENCE ? 1 : 0;
-    if (!rerateOrCreate(slot, *factory, setup)) {
+    if (!(store ? rerateOrCreate(slot, *factory, setup) : replaceInSlot(slot, *factory, setup))) {
         return RESULT_NOT_AVAILABLE;
     }
     enqueue(*m_slots[slot]);

@@ -111,9 +111,12 @@ private:
     // message class.
     bool createInSlot(unsigned char slot, const MsgSetupT& setup);
     // A running output of the slot takes the setup's rate through its
-    // factory's rerate (kept as it is without one); an empty slot gets a new
+    // factory's rerate (made anew without one); an empty slot gets a new
     // output. False when none could be made.
     bool rerateOrCreate(unsigned char slot, const MsgFactoryRowT& factory, const MsgSetupT& setup);
+    // A new output of the setup takes the slot's place; false (the slot as
+    // it was) when it cannot be made.
+    bool replaceInSlot(unsigned char slot, const MsgFactoryRowT& factory, const MsgSetupT& setup);
     // Puts a periodic output in the queue and re-arms the timer.
     void enqueue(MsgBaseC& message);
     // A correction-link or gateway sentence, made and queued when its slot

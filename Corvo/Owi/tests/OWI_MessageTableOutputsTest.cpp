@@ -51,6 +51,7 @@ struct ProbeLogT {
     std::vector<unsigned char> sent; // message ids, in sending order
     std::atomic<int> live{0};
     std::atomic<bool> failRequests{false};
+    std::atomic<bool> refuseRequested{false}; // outputs of a request cannot be made
 
     long countOf(unsigned char id)
     {
@@ -97,7 +98,13 @@ public:
         return 0;
     }
 
-    static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup) { return std::make_unique<ProbeMsgC>(setup); }
+    static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup)
+    {
+        if (probes().refuseRequested && setup.request != nullptr) {
+            return nullptr;
+        }
+        return std::make_unique<ProbeMsgC>(setup);
+    }
     static void rerate(MsgBaseC& message, const MsgSetupT& setup)
     {
         auto& probe = static_cast<ProbeMsgC&>(message);
@@ -120,7 +127,7 @@ public:
 };
 
 // Slots re-rated by a new request, as the real classes are; the others
-// stay as they run.
+// are made anew.
 constexpr unsigned char RERATED[] = {0, 21, 9, 29, 10, 30, 6, 26, 4, 31, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
 constexpr unsigned char KEPT[] = {1, 22, 2, 23, 3, 24, 5, 27, 32, 33, 7, 28, 63, 64, 65};
 constexpr unsigned char METEO_TILT = 8;
@@ -167,6 +174,7 @@ protected:
     {
         container.setConfigStore(nullptr);
         probes().failRequests = false;
+        probes().refuseRequested = false;
     }
 
     void syncPortTask() { waitForPortTask(port); }
@@ -247,12 +255,13 @@ TEST_F(MessageTableOutputsTest, RandomRequestsAndRestoresMatchTheModel)
         const unsigned slot = static_cast<unsigned>(MessageTableC::findOutputSlot(q));
         SlotModelT& m = model[slot];
         const unsigned char rate = kind.onData ? static_cast<unsigned char>(RATE_ON_NEW_DATA) : q.rate;
-        if (restoring || !m.present) {
+        // Classes without a rerate are made anew, as a restore makes them.
+        if (restoring || !m.present || !(isRerated(slot) || slot == METEO_TILT)) {
             m = {true, rate, !suspended[q.binary ? MessageTableC::GROUP_BINARY : MessageTableC::GROUP_TEXT],
                  static_cast<unsigned char>(slot == METEO_TILT ? METEO_PART | TILT_PART : 0), kind.queued};
         } else if (slot == METEO_TILT) {
             m.parts = METEO_PART | TILT_PART;
-        } else if (isRerated(slot)) {
+        } else {
             m.rate = rate;
         }
     };
@@ -557,6 +566,28 @@ TEST_F(MessageTableOutputsTest, ConfigurationMakesItsOutputsUntilTheTableCloses)
     table.addGatewayAdv();
     table.addConfiguredNmeaOutput(ggk1, "GN");
     EXPECT_EQ(0, probes().live) << "a closed table makes no outputs";
+}
+
+// A stored output whose class cannot be made leaves what the slot holds
+// (here the time output that configuration made) running; once it can be
+// made, it takes the slot's place.
+TEST_F(MessageTableOutputsTest, RestoreKeepsTheSlotsOutputWhenTheStoredOneCannotBeMade)
+{
+    table.addTimeOutput(true);
+    ProbeMsgC* configured = probeIn(table, 22);
+    ASSERT_NE(nullptr, configured);
+    ASSERT_EQ(RC_OK, store.storeOutputRecord(1, 22, request(0, 250, 160, "", 201)));
+
+    probes().refuseRequested = true;
+    port.restoreOutputs();
+    EXPECT_EQ(configured, probeIn(table, 22));
+    EXPECT_EQ(1, probes().live);
+
+    probes().refuseRequested = false;
+    port.restoreOutputs();
+    ASSERT_NE(nullptr, probeIn(table, 22));
+    EXPECT_NE(configured, probeIn(table, 22));
+    EXPECT_EQ(1, probes().live);
 }
 
 TEST_F(MessageTableOutputsTest, OneShotAndUserDefinedOutputs)
