@@ -1,6 +1,7 @@
 #include "Owi/OWI_CodeTables.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace OWI {
@@ -33,6 +34,25 @@ constexpr unsigned char OTHER_BAUD_CODE = 10;
 constexpr std::array<long, 10> RING_BUFFER_MS = {10 * MINUTE, 30 * MINUTE, HOUR,       2 * HOUR, 4 * HOUR,
                                                  6 * HOUR,    12 * HOUR,   24 * HOUR, MINUTE,   5 * MINUTE};
 constexpr unsigned char OTHER_RING_BUFFER_CODE = 10;
+
+// Indices 0..10 and 0..4.
+constexpr unsigned long DAY = 24 * HOUR;
+constexpr std::array<unsigned long, 11> SPLIT_INTERVALS_MS = {0,        10 * MINUTE, 30 * MINUTE, HOUR,
+                                                              2 * HOUR, 3 * HOUR,    6 * HOUR,    12 * HOUR,
+                                                              DAY,      MINUTE,      5 * MINUTE};
+constexpr std::array<unsigned long, 5> DELETION_AGES_MS = {0, DAY, 2 * DAY, 7 * DAY, 30 * DAY};
+
+// The index of an interval, searched from the last down to 1 (0 none).
+template <std::size_t N>
+unsigned char indexOf(const std::array<unsigned long, N>& table, unsigned long milliseconds)
+{
+    for (std::size_t index = N - 1; index >= 1; --index) {
+        if (table[index] == milliseconds) {
+            return static_cast<unsigned char>(index);
+        }
+    }
+    return 0;
+}
 
 // Codes 1..8.
 constexpr std::array<unsigned long, 8> MODEM_SPEEDS = {2400, 4800, 9600, 14400, 19200, 28800, 38400, 48000};
@@ -100,6 +120,26 @@ unsigned char encodeRingBufferInterval(long milliseconds)
         }
     }
     return OTHER_RING_BUFFER_CODE;
+}
+
+unsigned long decodeSplitInterval(unsigned char index)
+{
+    return index < SPLIT_INTERVALS_MS.size() ? SPLIT_INTERVALS_MS[index] : 0;
+}
+
+unsigned char encodeSplitInterval(unsigned long milliseconds)
+{
+    return indexOf(SPLIT_INTERVALS_MS, milliseconds);
+}
+
+unsigned long decodeDeletionAge(unsigned char index)
+{
+    return index < DELETION_AGES_MS.size() ? DELETION_AGES_MS[index] : 0;
+}
+
+unsigned char encodeDeletionAge(unsigned long milliseconds)
+{
+    return indexOf(DELETION_AGES_MS, milliseconds);
 }
 
 unsigned char encodeModemSpeed(unsigned long bitsPerSecond)

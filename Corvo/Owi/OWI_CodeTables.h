@@ -17,6 +17,15 @@ unsigned char encodeBaudRate(long baudRate);
 long decodeRingBufferInterval(unsigned char code);
 unsigned char encodeRingBufferInterval(long milliseconds);
 
+// Raw-data log file-split intervals by index 0..10 (none, 10 min, 30 min,
+// 1, 2, 3, 6, 12, 24 h, 1 min, 5 min) and deletion ages by index 0..4
+// (none, 1, 2, 7, 30 days); 0 ms for an index outside the table. An interval
+// encodes as its index 1..10 (1..4), and as 0 when it is not in the table.
+unsigned long decodeSplitInterval(unsigned char index);
+unsigned char encodeSplitInterval(unsigned long milliseconds);
+unsigned long decodeDeletionAge(unsigned char index);
+unsigned char encodeDeletionAge(unsigned long milliseconds);
+
 // Modem speed codes 1..8 (2400 to 48000 bit/s); 9 for any other speed.
 unsigned char encodeModemSpeed(unsigned long bitsPerSecond);
 

@@ -9,6 +9,7 @@
 #include "Owi/OWI_MsgEventData.h"
 #include "Owi/OWI_MsgHighPriorityTime.h"
 #include "Owi/OWI_MsgMessageLog.h"
+#include "Owi/OWI_MsgMeteoTilt.h"
 #include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_MsgPosition.h"
 #include "Owi/OWI_MsgRealTimeStatus.h"
@@ -74,6 +75,8 @@ const std::vector<MsgFactoryRowT> MESSAGE_FACTORIES = {
     {29, &MsgPositionAndQualityC::create, &MsgPositionAndQualityC::rerate},
     {10, &MsgVelocityAndDirectionC::create, &MsgVelocityAndDirectionC::rerate},
     {30, &MsgVelocityAndDirectionC::create, &MsgVelocityAndDirectionC::rerate},
+    // Meteo and tilt readings (8), made while the parts configuration switches them on.
+    {8, &MsgMeteoTiltDataC::create, &MsgMeteoTiltDataC::partsOn, &MsgMeteoTiltDataC::partsOff},
 };
 
 } // namespace

@@ -69,7 +69,7 @@ using MsgPartsOffT = unsigned char (*)(MsgBaseC& message, unsigned char parts);
 struct MsgFactoryRowT {
     unsigned char slot;
     MsgCreateT create;
-    // Null: a new request leaves the running output as it is.
+    // Null: a new request makes the output anew.
     MsgRerateT rerate = nullptr;
     // The meteo and tilt output only.
     MsgPartsOffT partsOff = nullptr;

@@ -56,14 +56,9 @@ constexpr unsigned char FIRST_UNSMOOTHED_MODE = 2;
 constexpr unsigned char RING_BUFFER_CLEAR = 100;
 constexpr unsigned char RING_BUFFER_FORMAT_FLAGGED = 2;
 
-// File-split intervals and deletion ages of the raw-data log, by index.
 constexpr unsigned long MINUTE_MS = 60000;
 constexpr unsigned long HOUR_MS = 60 * MINUTE_MS;
 constexpr unsigned long DAY_MS = 24 * HOUR_MS;
-constexpr unsigned long SPLIT_INTERVALS_MS[] = {0,          10 * MINUTE_MS, 30 * MINUTE_MS, HOUR_MS,
-                                                2 * HOUR_MS, 3 * HOUR_MS,   6 * HOUR_MS,    12 * HOUR_MS,
-                                                DAY_MS,      MINUTE_MS,     5 * MINUTE_MS};
-constexpr unsigned long DELETION_AGES_MS[] = {0, DAY_MS, 2 * DAY_MS, 7 * DAY_MS, 30 * DAY_MS};
 
 BSS::TIM::GpsC span(unsigned long ms) { return BSS::TIM::GpsC(0, ms); }
 
@@ -297,11 +292,11 @@ int ProcessorC::carryOutCMD(const CmdRequestT& r, const RequestKindT&)
     data.splitFiles = r.splitOn != 0;
     data.deleteFiles = r.deletionOn != 0;
     if (r.splitOn != 0) {
-        data.fileSplitTime = span(SPLIT_INTERVALS_MS[r.splitInterval]);
+        data.fileSplitTime = span(decodeSplitInterval(r.splitInterval));
         data.splitTracks = r.splitOption != 0;
     }
     if (r.deletionOn != 0) {
-        data.deleteFilesAfter = span(DELETION_AGES_MS[r.deletionAge]);
+        data.deleteFilesAfter = span(decodeDeletionAge(r.deletionAge));
     }
     data.rinexFormat = r.options[0] != 0;
     item.setData(data);

@@ -13,8 +13,10 @@
 #include "Owi/OWI_MsgGeoDatabase.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
+#include "Owi/OWI_MsgConfigMeasurement.h"
 #include "Owi/OWI_MsgDevice.h"
 #include "Owi/OWI_MsgAntenna.h"
+#include "Owi/OWI_MsgLogRawObservPos.h"
 #include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_MsgPosition.h"
 #include "Owi/OWI_MsgReceiverState.h"
@@ -302,8 +304,6 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
     default: return RESULT_UNKNOWN;
     }
     switch (q.subClass) {
-    case 134: case 176:
-        return RESULT_ANSWER_FAILED;
     case 131:
         return RESULT_NOT_AVAILABLE;
     default: return RESULT_UNKNOWN;
@@ -404,7 +404,11 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         case 153:
             return answerOnce(MsgCurrentConfigurationC(binary, 0, request.rate, this, true),
                               RESULT_ANSWER_FAILED);
+        case 134:
+            return answerOnce(MsgLogRawObservPosC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
         case 165: return answerControl(*this, request);
+        case 176:
+            return answerOnce(MsgConfigMeasurementDataC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
         case 167: return answerSensorSettings(*this, request);
         case 171: return m_sensorManager.handleOutputRequest(request);
         case 172:

@@ -60,6 +60,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace OWI;
@@ -148,6 +149,27 @@ protected:
         }
         EXPECT_EQ(out.size() % 10, 0u);
         return results;
+    }
+    // A one-shot request answered on a port that can answer (one with a
+    // reader, never opened): its result and what went out.
+    std::pair<unsigned, BytesT> once(unsigned char subClass, bool binary = true, int param = -1)
+    {
+        BSS::HAL::ExtRS232PortC serial{3};
+        BSS::HAL::ReaderTaskC reader{4, &serial};
+        SubControllerC ready(container, &reader, writer, 1);
+        MsgRequestT request;
+        request.binary = binary ? 1 : 0;
+        request.rate = RATE_ONCE;
+        request.msgClass = 250;
+        request.subClass = subClass;
+        if (param >= 0) {
+            request.paramCount = 1;
+            request.params[0].type = PARAM_U8;
+            request.params[0].value.u8 = static_cast<uint8_t>(param);
+        }
+        writer.bytes.clear();
+        const unsigned result = ready.procOneShotRequest(request);
+        return {result, writer.bytes};
     }
     bool announcedItem(unsigned short id) const
     {
@@ -342,22 +364,10 @@ TEST_F(SettingsRequestTest, PortSettingsAreAnsweredBeforeTheyChange)
 // back (answered with the index).
 TEST_F(SettingsRequestTest, PortSettingsGoToThePortNumberOfTheIndex)
 {
-    // The poll is answered on a port with a reader (never opened).
-    BSS::HAL::ExtRS232PortC serial{3};
-    BSS::HAL::ReaderTaskC reader{4, &serial};
-    SubControllerC polled(container, &reader, writer, 1);
     const auto poll = [&](unsigned char index) {
-        MsgRequestT request;
-        request.binary = 1;
-        request.rate = RATE_ONCE;
-        request.msgClass = 250;
-        request.subClass = 130;
-        request.paramCount = 1;
-        request.params[0].type = PARAM_U8;
-        request.params[0].value.u8 = index;
-        writer.bytes.clear();
-        EXPECT_EQ(polled.procOneShotRequest(request), RESULT_DONE);
-        return writer.bytes.size() > 7 ? BytesT(writer.bytes.begin() + 6, writer.bytes.begin() + 8) : BytesT{};
+        const auto [result, out] = once(130, true, index);
+        EXPECT_EQ(result, RESULT_DONE);
+        return out.size() > 7 ? BytesT(out.begin() + 6, out.begin() + 8) : BytesT{};
     };
 
     struct CaseT {
@@ -482,6 +492,74 @@ TEST_F(SettingsRequestTest, LoggingSessionNeedsTheLoggingManager)
               Result{RESULT_REFUSED});
     EXPECT_EQ(current<QCF::RawDataLogConfigC>().getData().staticRate, before);
     EXPECT_TRUE(announced.events.empty());
+}
+
+// The file options that CMD sets are read back in its layout (250/176).
+// An enabled split interval or deletion age outside the tables cannot be
+// reported: nothing goes out and the answer fails (4).
+TEST_F(SettingsRequestTest, FileOptionsAreReadBackAsTheRequestSetsThem)
+{
+    const BodyC options = BodyC().u8(0).u8(1).u8(1).u8(3).u8(1).u8(2).u8(1).u8(1);
+    ASSERT_EQ(send(options.frame(250, 176)), Result{RESULT_DONE});
+    EXPECT_EQ(once(176), (std::pair<unsigned, BytesT>{RESULT_DONE, options.frame(250, 176)}));
+    const auto [textResult, text] = once(176, false);
+    EXPECT_EQ(textResult, RESULT_DONE);
+    EXPECT_EQ(std::string(text.begin(), text.end()).rfind("$PKVAR,CMD,", 0), 0u) << std::string(text.begin(), text.end());
+
+    struct CaseT {
+        const char* name;
+        std::function<void(QCF::RawDataLogConfigC::DataT&)> change;
+        unsigned result;
+    };
+    const CaseT cases[] = {
+        {"split every 45 min", [](auto& d) { d.fileSplitTime = BSS::TIM::GpsC(0, 45 * 60000); }, RESULT_ANSWER_FAILED},
+        {"deletion after 3 days", [](auto& d) { d.deleteFilesAfter = BSS::TIM::GpsC(0, 3 * 86400000); },
+         RESULT_ANSWER_FAILED},
+        {"45 min while splitting is off",
+         [](auto& d) {
+             d.splitFiles = false;
+             d.fileSplitTime = BSS::TIM::GpsC(0, 45 * 60000);
+         },
+         RESULT_DONE},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(send(options.frame(250, 176)), Result{RESULT_DONE});
+        QCF::RawDataLogConfigC item = current<QCF::RawDataLogConfigC>();
+        QCF::RawDataLogConfigC::DataT data = item.getData();
+        c.change(data);
+        item.setData(data);
+        ASSERT_EQ(item.activate(false), CPI::RC_OK);
+        const auto [result, out] = once(176);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(out.empty(), c.result != RESULT_DONE);
+    }
+}
+
+// The session that LOG sets is read back in its layout (250/134): the
+// split interval the session length chose, the job name of the logging
+// manager. Without the logging manager the answer fails (4).
+TEST_F(SettingsRequestTest, LoggingSessionIsReadBackAsTheRequestSetsIt)
+{
+    EXPECT_EQ(once(134).first, RESULT_ANSWER_FAILED);
+    DAT::DatManagerC logging;
+    container.setDatManager(&logging);
+    ASSERT_EQ(send(BodyC().u8(4).u8(5).u8(7).u8(1).u32(3601).str("JOB1").str("ID").f32(1.5F).u8(0).frame(250, 134)),
+              Result{RESULT_DONE});
+    const BytesT expected =
+        BodyC().u8(4).u8(5).u8(7).u8(1).u32(7200).str("JOB1").str("ID").f32(1.5F).u8(0).frame(250, 134);
+    EXPECT_EQ(once(134), (std::pair<unsigned, BytesT>{RESULT_DONE, expected}));
+
+    // Memory device 0, a height that is not vertical, no splitting.
+    ASSERT_EQ(send(BodyC().u8(4).u8(0).u8(7).u8(0).u32(0).str("JOB2").str("ID").f32(2.0F).u8(1).frame(250, 134)),
+              Result{RESULT_DONE});
+    const BytesT second =
+        BodyC().u8(4).u8(4).u8(7).u8(0).u32(0).str("JOB2").str("ID").f32(2.0F).u8(1).frame(250, 134);
+    EXPECT_EQ(once(134).second, second);
+    const auto [textResult, text] = once(134, false);
+    EXPECT_EQ(textResult, RESULT_DONE);
+    EXPECT_EQ(std::string(text.begin(), text.end()).rfind("$PKVAR,LOG,", 0), 0u) << std::string(text.begin(), text.end());
+    container.setDatManager(nullptr);
 }
 
 // A session with the logging manager is kept in NV-RAM (block 7) and its
