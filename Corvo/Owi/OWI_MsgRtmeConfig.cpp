@@ -22,10 +22,12 @@ namespace OWI {
 
 namespace {
 
-// Link kinds of the report.
+// Link kinds of the report; output links with reference ids are reported
+// as the kinds with ids.
 constexpr uint8_t FIRST_OUTPUT = 0;
 constexpr uint8_t INPUT = 1;
 constexpr uint8_t OTHER_OUTPUT = 10;
+constexpr uint8_t WITH_REFERENCE_IDS = 3;
 // RTCM input options: six or eight data bits a byte.
 constexpr uint8_t SIX_BITS = 6;
 constexpr uint8_t EIGHT_BITS = 8;
@@ -168,12 +170,19 @@ long MsgRtmeConfigC::request(unsigned short, unsigned long)
     for (size_t i = 0; i < outputCount; ++i) {
         m_record = RtkRequestT();
         m_record.binary = isBinary() ? 1 : 0;
-        m_record.linkKind = i == 0 ? FIRST_OUTPUT : OTHER_OUTPUT;
-        if (!fillLink(m_record, out[i])) {
+        const QCF::RtmeOutConfigItemC& link = out[i];
+        m_record.linkKind = static_cast<uint8_t>((i == 0 ? FIRST_OUTPUT : OTHER_OUTPUT) +
+                                                 (link.m_bRefIds ? WITH_REFERENCE_IDS : 0));
+        if (!fillLink(m_record, link)) {
             return CPI::RC_NOTOK;
         }
+        m_record.optionFlag = link.m_ucOptionValue == QCF::RtmeOutConfigItemC::OPTION_VALUE_SET ? 1 : 0;
+        if (link.m_bRefIds) {
+            m_record.referenceId1 = link.m_ucRefId1;
+            m_record.referenceId2 = link.m_ucRefId2;
+        }
         m_record.rtcmInput = SIX_BITS;
-        fillRates(m_record, out[i]);
+        fillRates(m_record, link);
         m_positionValid = false;
         fillPoint(static_cast<unsigned short>(i), status);
         if (const long rc = output(); rc != CPI::RC_OK) {

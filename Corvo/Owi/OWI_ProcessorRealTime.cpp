@@ -103,6 +103,13 @@ int ProcessorC::carryOutRTK(const RtkRequestT& r, const RequestKindT&)
             link.m_bRtcm3ExtendedObs = format->variant != 0;
         }
         setRates(link, r);
+        link.m_ucOptionValue = r.optionFlag == 1 ? RtmeOutConfigItemC::OPTION_VALUE_SET : 0;
+        link.m_bRefIds = (r.linkKind == FIRST_OUTPUT_WITH_IDS || r.linkKind == SECOND_OUTPUT_WITH_IDS) &&
+                         r.referenceId2 != 0;
+        if (link.m_bRefIds) {
+            link.m_ucRefId1 = r.referenceId1;
+            link.m_ucRefId2 = r.referenceId2;
+        }
         if (!activated(output)) {
             return RESULT_NOT_AVAILABLE;
         }

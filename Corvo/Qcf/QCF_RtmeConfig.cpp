@@ -38,7 +38,10 @@ namespace {
 
 constexpr unsigned char IN_VERSION = 5;
 constexpr unsigned char IN_VERSION_WITHOUT_NTRIP = 3;
-constexpr unsigned char OUT_VERSION = 3;
+// Version 3 added the NTRIP settings, version 4 the link request's option
+// and reference ids at the end of each entry.
+constexpr unsigned char OUT_VERSION = 4;
+constexpr unsigned char OUT_VERSION_WITHOUT_REFERENCE_IDS = 3;
 constexpr unsigned char OUT_VERSION_WITHOUT_NTRIP = 1;
 constexpr unsigned short NAME_BYTES = RtmeInConfigItemC::NAME_SIZE * 2;
 constexpr unsigned short NTRIP_BYTES = 3 * NTRIP_TEXT_SIZE + 1;
@@ -50,8 +53,10 @@ constexpr unsigned short IN_TAIL = 1 + RtmeInConfigItemC::TEXT_A_SIZE + 1 + 2 * 
 constexpr unsigned short IN_ENTRY = IN_HEAD + NAME_BYTES + IN_TAIL;
 static_assert(IN_ENTRY == 488);
 static_assert(3 + 2 * IN_ENTRY <= RtmeInConfigC::MIN_ROOM);
-constexpr unsigned short OUT_ENTRY = 3 + 2 + 3 + 1 + 2 * NTRIP_TEXT_SIZE + 3 + 12 + 1 + 2 + 1 + 16 + 3 + 2 + 1 + 12;
-static_assert(OUT_ENTRY == 136);
+constexpr unsigned short OUT_REFERENCE_IDS = 4;
+constexpr unsigned short OUT_ENTRY =
+    3 + 2 + 3 + 1 + 2 * NTRIP_TEXT_SIZE + 3 + 12 + 1 + 2 + 1 + 16 + 3 + 2 + 1 + 12 + OUT_REFERENCE_IDS;
+static_assert(OUT_ENTRY == 140);
 constexpr unsigned short OUT_ITEM = 3 + 2 * OUT_ENTRY;
 constexpr unsigned long OUT_PORT_USER_MASK = ~RtmeOutConfigC::PORT_USER;
 constexpr unsigned long IN_PORT_USER_MASK = ~RtmeInConfigC::PORT_USER;
@@ -145,8 +150,9 @@ void outInEntry(unsigned char*& cursor, const RtmeInConfigItemC& entry)
 
 // Reads one input entry record into `entry`; false (nothing read past
 // `end`) when the record does not fit.
-bool inInEntry(const unsigned char*& cursor, const unsigned char* end, bool withNtrip, RtmeInConfigItemC& entry)
+bool inInEntry(const unsigned char*& cursor, const unsigned char* end, unsigned char version, RtmeInConfigItemC& entry)
 {
+    const bool withNtrip = version == IN_VERSION;
     if (end - cursor < IN_HEAD) {
         return false;
     }
@@ -222,11 +228,19 @@ void outOutEntry(unsigned char*& cursor, const RtmeOutConfigItemC& entry)
     BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm3DataRate);
     BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm3CoordRate);
     BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm3InfoRate);
+    BSS::BIO::outUint8_t(cursor, entry.m_ucOptionValue);
+    REC::outFlag(cursor, entry.m_bRefIds);
+    BSS::BIO::outUint8_t(cursor, entry.m_ucRefId1);
+    BSS::BIO::outUint8_t(cursor, entry.m_ucRefId2);
 }
 
-bool inOutEntry(const unsigned char*& cursor, const unsigned char* end, bool withNtrip, RtmeOutConfigItemC& entry)
+// Entries of older versions keep the defaults of what they lack.
+bool inOutEntry(const unsigned char*& cursor, const unsigned char* end, unsigned char version,
+                RtmeOutConfigItemC& entry)
 {
-    const long size = withNtrip ? OUT_ENTRY : OUT_ENTRY - 1 - 2 * NTRIP_TEXT_SIZE;
+    const bool withNtrip = version >= OUT_VERSION_WITHOUT_REFERENCE_IDS;
+    const bool withReferenceIds = version >= OUT_VERSION;
+    const long size = OUT_ENTRY - (withNtrip ? 0 : 1 + 2 * NTRIP_TEXT_SIZE) - (withReferenceIds ? 0 : OUT_REFERENCE_IDS);
     if (end - cursor < size) {
         return false;
     }
@@ -261,22 +275,28 @@ bool inOutEntry(const unsigned char*& cursor, const unsigned char* end, bool wit
     entry.m_ulRtcm3DataRate = BSS::BIO::inUint32_t(cursor);
     entry.m_ulRtcm3CoordRate = BSS::BIO::inUint32_t(cursor);
     entry.m_ulRtcm3InfoRate = BSS::BIO::inUint32_t(cursor);
+    if (withReferenceIds) {
+        entry.m_ucOptionValue = *cursor++;
+        entry.m_bRefIds = REC::inFlag(cursor);
+        entry.m_ucRefId1 = *cursor++;
+        entry.m_ucRefId2 = *cursor++;
+    }
     return true;
 }
 
 // Reads `count` entry records into a working entry reused from one record
 // to the next; the entries are appended only when every record fits.
 template <class EntryT, class ReadT>
-long appendEntries(const unsigned char* buffer, unsigned short length, bool withNtrip, ReadT read,
-                   std::vector<EntryT>& entries)
+long appendEntries(const unsigned char* buffer, unsigned short length, ReadT read, std::vector<EntryT>& entries)
 {
+    const unsigned char version = buffer[1];
     const unsigned char count = std::min<unsigned char>(buffer[2], 2);
     const unsigned char* cursor = buffer + 3;
     const unsigned char* end = buffer + length;
     std::vector<EntryT> decoded;
     EntryT working;
     for (unsigned i = 0; i < count; ++i) {
-        if (!read(cursor, end, withNtrip, working)) {
+        if (!read(cursor, end, version, working)) {
             return CPI::RC_IVPARAM;
         }
         decoded.push_back(working);
@@ -421,7 +441,7 @@ long RtmeInConfigC::deserializeFromBuffer(unsigned short length, const unsigned 
     if (buffer[0] != 0 || (buffer[1] != IN_VERSION && buffer[1] != IN_VERSION_WITHOUT_NTRIP)) {
         return CPI::RC_NOTOK;
     }
-    return appendEntries(buffer, length, buffer[1] == IN_VERSION, inInEntry, m_vecItems);
+    return appendEntries(buffer, length, inInEntry, m_vecItems);
 }
 
 unsigned long RtmeInConfigC::IsPortUsed(unsigned char port)
@@ -568,10 +588,11 @@ long RtmeOutConfigC::deserializeFromBuffer(unsigned short length, const unsigned
     if (length < DECODE_MIN) {
         return CPI::RC_IVPARAM;
     }
-    if (buffer[0] != 0 || (buffer[1] != OUT_VERSION && buffer[1] != OUT_VERSION_WITHOUT_NTRIP)) {
+    if (buffer[0] != 0 || (buffer[1] != OUT_VERSION && buffer[1] != OUT_VERSION_WITHOUT_REFERENCE_IDS &&
+                           buffer[1] != OUT_VERSION_WITHOUT_NTRIP)) {
         return CPI::RC_NOTOK;
     }
-    return appendEntries(buffer, length, buffer[1] == OUT_VERSION, inOutEntry, m_vecItems);
+    return appendEntries(buffer, length, inOutEntry, m_vecItems);
 }
 
 unsigned long RtmeOutConfigC::IsPortUsed(unsigned char port)

@@ -100,6 +100,14 @@ public:
     uint32_t m_ulRtcm3DataRate = 1000;
     uint32_t m_ulRtcm3CoordRate = 10000;
     uint32_t m_ulRtcm3InfoRate = 60000;
+    // Set by the remote link request: its option (13 when the request's
+    // option flag is 1, else 0) and, for a link with reference ids, the two
+    // ids. Kept and reported; the correction output does not read them.
+    static constexpr uint8_t OPTION_VALUE_SET = 13;
+    uint8_t m_ucOptionValue = 0;
+    bool m_bRefIds = false;
+    uint8_t m_ucRefId1 = 0;
+    uint8_t m_ucRefId2 = 0;
 };
 
 class RtmeInConfigC : public CorvoConfigC<USR::CorvoUserConfigSetC, RtmeInConfigC> {

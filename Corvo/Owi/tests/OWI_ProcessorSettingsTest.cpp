@@ -19,6 +19,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_MessageTable.h"
+#include "Owi/OWI_MsgRtmeConfig.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/DAT_DatManager.h"
@@ -901,6 +902,60 @@ TEST_F(RealTimeLinkTest, ReferenceOutputPositionIsKept)
     unsigned short size = sizeof stored;
     ASSERT_EQ(nvRam().readUserDefData(5, stored, &size), CPI::RC_OK);
     EXPECT_EQ(stored[0], 147);
+}
+
+// The request's option flag and, for the kinds with reference ids, the two
+// ids (when the second is not 0) are kept on the link and reported back:
+// an output link with ids as kind 3 or 13.
+TEST_F(RealTimeLinkTest, OptionAndReferenceIdsAreKeptAndReported)
+{
+    struct CaseT {
+        const char* name;
+        uint8_t kind;
+        uint8_t option;
+        uint8_t id1;
+        uint8_t id2;
+        size_t link;
+        uint8_t optionValue;
+        bool withIds;
+        uint8_t reportedKind;
+    };
+    const CaseT cases[] = {
+        {"first link with ids", 3, 1, 2, 3, 0, 13, true, 3},
+        {"first link without", 0, 0, 2, 3, 0, 0, false, 0},
+        {"second link, second id 0", 13, 1, 4, 0, 1, 13, false, 10},
+        {"second link with ids", 13, 0, 4, 1, 1, 0, true, 13},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtkRequestT r = linkRequest(c.kind, 13, 2, 1001);
+        std::strcpy(r.pointId, "BASE1");
+        r.referencePosition[0] = 0.8;
+        r.referencePosition[1] = 0.1;
+        r.referencePosition[2] = 300.0;
+        r.optionFlag = c.option;
+        r.referenceId1 = c.id1;
+        r.referenceId2 = c.id2;
+        ASSERT_EQ(carryOut(r), Result{RESULT_DONE});
+        const auto output = current<QCF::RtmeOutConfigC>();
+        ASSERT_GT(output.m_vecItems.size(), c.link);
+        const QCF::RtmeOutConfigItemC& link = output.m_vecItems[c.link];
+        EXPECT_EQ(link.m_ucOptionValue, c.optionValue);
+        EXPECT_EQ(link.m_bRefIds, c.withIds);
+        if (c.withIds) {
+            EXPECT_EQ(link.m_ucRefId1, c.id1);
+            EXPECT_EQ(link.m_ucRefId2, c.id2);
+        }
+
+        // Every output link is reported; the last one is this case's link.
+        MsgRtmeConfigC report(true, 0, RATE_ONCE, &port, true, MsgRtmeConfigC::MODE_OUTPUT);
+        ASSERT_EQ(report.request(0, 0), CPI::RC_OK);
+        const RtkRequestT& reported = report.getRecord();
+        EXPECT_EQ(reported.linkKind, c.reportedKind);
+        EXPECT_EQ(reported.optionFlag, c.option);
+        EXPECT_EQ(reported.referenceId1, c.withIds ? c.id1 : 0);
+        EXPECT_EQ(reported.referenceId2, c.withIds ? c.id2 : 0);
+    }
 }
 
 TEST_F(RealTimeLinkTest, RestrictedRemoteControlLeavesTheLinks)

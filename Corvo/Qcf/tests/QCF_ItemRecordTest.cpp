@@ -536,6 +536,26 @@ TEST(ItemRecordTest, OlderRecordsKeepTheFieldsTheyLack)
     EXPECT_EQ(entry.m_ucFormat, FORMAT_RTCM3);
     EXPECT_EQ(entry.m_usRtcm3StationId, 4095);
     EXPECT_STREQ(entry.m_szUserId2, "second");
+
+    // A version-3 output record lacks the link request's option and
+    // reference ids at the end of each entry (136 bytes instead of 140).
+    RtmeOutConfigC output;
+    output.m_vecItems.resize(2);
+    output.m_vecItems[1].m_usRtcm3StationId = 4001;
+    output.m_vecItems[1].m_bRefIds = true;
+    const BytesT current = recordOf(output);
+    ASSERT_EQ(current.size(), 3u + 2 * 140);
+    BytesT outputV3{0, 3, 2};
+    for (size_t at = 3; at < current.size(); at += 140) {
+        outputV3.insert(outputV3.end(), current.begin() + static_cast<long>(at),
+                        current.begin() + static_cast<long>(at) + 136);
+    }
+    RtmeOutConfigC oldOutput;
+    ASSERT_EQ(decode(oldOutput, outputV3, static_cast<unsigned short>(outputV3.size())), CPI::RC_OK);
+    ASSERT_EQ(oldOutput.m_vecItems.size(), 2u);
+    EXPECT_EQ(oldOutput.m_vecItems[1].m_usRtcm3StationId, 4001);
+    EXPECT_FALSE(oldOutput.m_vecItems[1].m_bRefIds);
+    EXPECT_EQ(oldOutput.m_vecItems[1].m_ucOptionValue, 0);
 }
 
 TEST(ItemRecordTest, InputNamesBeyondTheFieldAreCutAndSkipped)
@@ -612,7 +632,7 @@ TEST(ItemRecordTest, HiddenPointRecordHoldsOneDevice)
 }
 
 // The correction links' records: the encoders need room for both entry
-// records (992 and 275 bytes) while the decoders take any record of at
+// records (992 and 283 bytes) while the decoders take any record of at
 // least 80 bytes that holds the entries its count announces.
 TEST(ItemRecordTest, RealtimeItemsRoundTripThroughTheirRecords)
 {
@@ -645,10 +665,14 @@ TEST(ItemRecordTest, RealtimeItemsRoundTripThroughTheirRecords)
              entry.m_usRtcm3StationId = 4095;
              entry.m_bRtcm3ExtendedObs = false;
              entry.m_ulRtcm3InfoRate = 5000;
+             entry.m_ucOptionValue = RtmeOutConfigItemC::OPTION_VALUE_SET;
+             entry.m_bRefIds = true;
+             entry.m_ucRefId1 = 4;
+             entry.m_ucRefId2 = 3;
              item->m_vecItems = {entry};
              return item;
          },
-         3, 275, 275},
+         4, 283, 283},
     };
     for (const ItemCaseT& c : cases) {
         SCOPED_TRACE(c.name);
