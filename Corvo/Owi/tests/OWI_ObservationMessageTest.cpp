@@ -1,15 +1,25 @@
 // The observation message of a port, asked for over a serial line (a
 // pseudo-terminal): the newest epoch of the rover store once, the answer
 // when the store holds none, and no once-only answer on a later epoch.
+#include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OwiConfiguredLine.h"
+#include "OwiTestSupport.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
+#include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace OWI {
 namespace {
@@ -17,6 +27,24 @@ namespace {
 using namespace OWI::TEST;
 
 using OwiObservationTest = ConfiguredLineTest;
+
+class KeptBytesC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        std::lock_guard lock(mutex);
+        bytes.insert(bytes.end(), data, data + length);
+        return length;
+    }
+    void discardWr() override {}
+    BytesT take()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(bytes, {});
+    }
+    std::mutex mutex;
+    BytesT bytes;
+};
 
 constexpr unsigned char OBSERVATIONS = 13;
 
@@ -66,6 +94,107 @@ TEST_F(OwiObservationTest, AOnceOnlyAnswerIgnoresLaterEpochs)
     POS::ROV::init();
     const BytesT failed = acknowledgement(OBSERVATIONS, 0, RESULT_ANSWER_FAILED);
     EXPECT_EQ(failed, answer(OnceC(OBSERVATIONS).frame(), failed));
+}
+
+// A port of its own whose output is kept, with the receiver's NV-RAM: the
+// observation message made on it as the table makes it, fed epochs through
+// the rover store while the receiver's clock follows the epochs.
+class ObservationStreamTest : public testing::Test {
+protected:
+    ObservationStreamTest()
+    {
+        POS::CTL::initControl();
+        POS::ROV::init();
+        nvRam().initNvRam(&backup, nullptr);
+        container.setCorvoHardwareController(&receiver);
+        port.init(BSS::TSK::StartModeT{});
+        port.start(BSS::TSK::StartModeT{});
+    }
+    ~ObservationStreamTest() override
+    {
+        port.stop(BSS::TSK::StopModeT{});
+        port.waitForStop(3000);
+        port.cleanup(BSS::TSK::StopModeT{});
+        container.setCorvoHardwareController(nullptr);
+        nvRam().cleanup(BSS::TSK::StopModeT{});
+    }
+    QSS::HAL::CorvoNvRamControllerC& nvRam() { return *receiver.getNvRamController(); }
+    void setClock(uint32_t ms) { BSS::TIM::GpsC(WEEK, ms).makeToCurrentTime(); }
+    // Stores the epoch and waits until the port task ran its notification.
+    void feed(uint32_t ms)
+    {
+        setClock(ms);
+        ASSERT_EQ(CPI::RC_OK, POS_ROV_NewObservation(epochAt(ms)));
+        std::promise<void> ran;
+        ASSERT_EQ(CPI::RC_OK, port.runLater(0, [&ran] { ran.set_value(); }));
+        ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    }
+    // The epoch time and the smoothing flag of each observation frame sent.
+    std::vector<std::pair<uint32_t, bool>> sent()
+    {
+        std::vector<std::pair<uint32_t, bool>> frames;
+        const BytesT bytes = line.take();
+        for (size_t at = 0; at + 14 <= bytes.size();) {
+            const size_t length = bytes[at + 2] | bytes[at + 3] << 8;
+            EXPECT_EQ(bytes[at + 4], OBSERVATIONS);
+            const uint32_t ms = bytes[at + 8] | bytes[at + 9] << 8 | bytes[at + 10] << 16 |
+                                static_cast<uint32_t>(bytes[at + 11]) << 24;
+            frames.emplace_back(ms, (bytes[at + 7] & 0x04) != 0);
+            at += length + 2;
+        }
+        return frames;
+    }
+
+    static constexpr uint16_t WEEK = 2300;
+    struct TaskManagerT {
+        TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+    } tasks;
+    TEST::RamDiskT disk;
+    ClockT clock{WEEK, 0};
+    BSS::HAL::FlashBackupC backup{nullptr};
+    QSS::HAL::HardwareControllerC receiver;
+    SubControllerContainerC container;
+    KeptBytesC line;
+    NullReaderC reader;
+    SubControllerC port{container, &reader, line, 1};
+};
+
+// At 1 s (rate 4) on a 10 Hz stream one epoch a second goes out, the first
+// at or after the next output time; at rate 201 every epoch. Preprocessing
+// mode 2 in NV-RAM smooths with interval 1 and reports the smoothing flag
+// clear; the default mode smooths and reports it set.
+TEST_F(ObservationStreamTest, PeriodicAndOnNewDataOutputsOfASmoothedStream)
+{
+    constexpr uint32_t START = 345600000;
+    struct CaseT {
+        const char* name;
+        uint8_t mode;
+        unsigned char rate;
+        bool smoothed;
+    };
+    const CaseT cases[] = {
+        {"1 s, default mode", 0, 4, true},
+        {"1 s, mode 2", 2, 4, false},
+        {"every epoch, mode 2", 2, RATE_ON_NEW_DATA, false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        POS::ROV::init();
+        ASSERT_EQ(nvRam().writeUserDefData(1, &c.mode, 1), CPI::RC_OK);
+        setClock(START - 300);
+        MsgObservationC message(true, 2, c.rate, &port, true);
+        if (c.rate != RATE_ON_NEW_DATA) {
+            EXPECT_EQ(message.getNextOutputMs(), START);
+        }
+        std::vector<std::pair<uint32_t, bool>> expected;
+        for (uint32_t ms = START - 300; ms < START + 3000; ms += 100) {
+            feed(ms);
+            if (c.rate == RATE_ON_NEW_DATA || (ms >= START && (ms - START) % 1000 == 0)) {
+                expected.emplace_back(ms, c.smoothed);
+            }
+        }
+        EXPECT_EQ(sent(), expected);
+    }
 }
 
 } // namespace
