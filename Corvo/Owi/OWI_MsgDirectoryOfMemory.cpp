@@ -8,6 +8,7 @@
 #include "Dat/DAT_DatManager.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Owi/OWI_MsgFilePath.h"
+#include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -209,7 +210,7 @@ unsigned char MsgDirectoryOfMemoryC::sendPage()
 {
     const long sent = m_binary ? m_subController->getQX2Encoder().writeDirectory(m_page)
                                : m_subController->getTextEncoder().encodeDIR(m_page);
-    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
+    return answerResult(m_binary, sent);
 }
 
 } // namespace OWI

@@ -10,6 +10,7 @@
 #include "Owi/OWI_MessageRecords.h"
 #include "Owi/OWI_MsgFileIntake.h"
 #include "Owi/OWI_MsgFilePath.h"
+#include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -258,7 +259,7 @@ unsigned char MsgDownloadFileC::downloadBlock(unsigned char device, unsigned cha
     copyName(record.fileName, block.name);
     const long sent = m_binary ? m_subController->getQX2Encoder().writeFileBlock(record, block.buffer, block.length)
                                : m_subController->getTextEncoder().encodeDLF(record, block.buffer, block.length);
-    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
+    return answerResult(m_binary, sent);
 }
 
 } // namespace OWI

@@ -5,6 +5,7 @@
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Owi/OWI_MsgFilePath.h"
+#include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -93,8 +94,7 @@ unsigned char MsgGeoDatabaseC::query(const MsgRequestT& request)
         copyName(answer.text2, action.getResultName(2));
     }
     if (!m_binary) {
-        return QX2::EncoderC::isSent(m_subController->getTextEncoder().encodeGDB(answer)) ? RESULT_DONE
-                                                                                         : RESULT_ANSWER_FAILED;
+        return answerResult(false, m_subController->getTextEncoder().encodeGDB(answer));
     }
     m_subController->getQX2Encoder().procGDB(answer);
     return RESULT_DONE;

@@ -8,6 +8,7 @@
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Owi/OWI_MsgFilePath.h"
+#include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -187,7 +188,7 @@ unsigned char MsgDownloadJobC::sendBlock()
     copyName(m_reply.fileName, relative);
     const long sent = m_binary ? m_subController->getQX2Encoder().writeJobBlock(m_reply, block.buffer, block.length)
                                : m_subController->getTextEncoder().encodeJOB(m_reply, block.buffer, block.length);
-    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
+    return answerResult(m_binary, sent);
 }
 
 unsigned char MsgDownloadJobC::downloadBlock(unsigned char device, const char* jobName, unsigned char listKind,

@@ -4,6 +4,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_MsgFilePath.h"
+#include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_Types.h"
@@ -72,7 +73,7 @@ unsigned char MsgDownloadRingBufferC::sendBlock()
     const long sent =
         m_binary ? m_subController->getQX2Encoder().writeRingBufferBlock(m_reply, block.buffer, block.length)
                  : m_subController->getTextEncoder().encodeRBD(m_reply, block.buffer, block.length);
-    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
+    return answerResult(m_binary, sent);
 }
 
 unsigned char MsgDownloadRingBufferC::downloadBlock(unsigned char device, unsigned char ringBuffer,

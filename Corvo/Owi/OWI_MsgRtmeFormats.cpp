@@ -2,6 +2,7 @@
 
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_QX2_Encoder.h"
+#include "Owi/OWI_Types.h"
 #include "Qcf/QCF_RtmeConfig.h"
 
 namespace OWI {
@@ -88,6 +89,12 @@ long sentenceResult(long written)
 long frameResult(long written)
 {
     return QX2::EncoderC::isSent(written) ? CPI::RC_OK : written;
+}
+
+unsigned char answerResult(bool binary, long written)
+{
+    const long result = binary ? frameResult(written) : sentenceResult(written);
+    return result == CPI::RC_OK ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 } // namespace OWI

@@ -39,5 +39,9 @@ long sentenceResult(long written);
 // A QX2 encoder's result (RC_OK or a byte count when the frame went out, a
 // result code when it did not) as a message's result.
 long frameResult(long written);
+// A request's answer written in either encoding as its result code:
+// RESULT_DONE when the sentence (text) or frame (binary) went out,
+// RESULT_ANSWER_FAILED when it did not.
+unsigned char answerResult(bool binary, long written);
 
 } // namespace OWI

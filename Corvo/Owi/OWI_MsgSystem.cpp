@@ -17,6 +17,7 @@
 #include "Lod/Lod_App/LOD_APP_Application.h"
 #include "Owi/OWI_MessageRecords.h"
 #include "Owi/OWI_MsgFilePath.h"
+#include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -276,7 +277,7 @@ unsigned char MsgSystemInformationC::send(unsigned char type)
     head.type = type;
     const long sent = m_binary ? m_subController->getQX2Encoder().writeInformationList(head, getEntries())
                                : m_subController->getTextEncoder().encodeINF(head, getEntries());
-    return QX2::EncoderC::isSent(sent) ? RESULT_DONE : RESULT_ANSWER_FAILED;
+    return answerResult(m_binary, sent);
 }
 
 unsigned char MsgSystemInformationC::collect(unsigned char device, unsigned char type, unsigned char parameter)

@@ -14,6 +14,7 @@
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
 #include "Owi/OWI_MsgConfigMeasurement.h"
+#include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_MsgDevice.h"
 #include "Owi/OWI_MsgAntenna.h"
 #include "Owi/OWI_MsgLogRawObservPos.h"
@@ -47,10 +48,10 @@ constexpr unsigned char TIME_DATE_INITIAL_POSITION = 133;
 constexpr unsigned char FIRST_TERMINAL_KIND = 20;
 constexpr unsigned char LAST_TERMINAL_KIND = 59;
 
-// A one-shot answer that did not go out is not reported as done.
+// A one-shot frame that did not go out is not reported as done.
 unsigned char answered(long written)
 {
-    return QX2::EncoderC::isSent(written) ? RESULT_DONE : RESULT_ANSWER_FAILED;
+    return answerResult(true, written);
 }
 
 bool byteParam(const MsgRequestT& q, unsigned i, uint8_t& value)
@@ -345,7 +346,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
             return RESULT_OUT_OF_RANGE;
         }
         if (request.binary == 0) {
-            return answered(getTextEncoder().encodeUSR(definition));
+            return answerResult(false, getTextEncoder().encodeUSR(definition));
         }
         getQX2Encoder().procUSR(definition);
         return RESULT_DONE;

@@ -3,6 +3,7 @@
 // slots under random requests; the port's timer sending the queued outputs;
 // deletion in the port task; the configuration-driven and one-shot outputs.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Ccf/CCF_InfoConfig.h"
@@ -687,6 +688,53 @@ TEST_F(MessageTableOutputsTest, OneShotAnswersAreDoneOnlyWhenTheyWentOut)
     EXPECT_EQ(149, line.written[5]);
     EXPECT_EQ(12, line.written[6]) << "the definition's number";
     readPort.getMessageTable().close();
+}
+
+// A text answer the port refused is not done either: the text encoder's
+// result then is no length at all, which a frame's result would call sent.
+TEST_F(MessageTableOutputsTest, TextAnswersAreDoneOnlyWhenTheyWentOut)
+{
+    TEST::NullReaderC reader;
+    KeepingWriterC line;
+    SubControllerC readPort{container, &reader, line, 2, factories};
+    UsrRequestT usr;
+    usr.binary = 0;
+    usr.number = 12;
+    usr.rate = 4;
+    std::strcpy(usr.definition, "POS");
+    ASSERT_EQ(RESULT_DONE, readPort.getMessageTable().setUserDefinedOutput(usr));
+    MsgRequestT definition = request(0, 250, 149, "", RATE_ONCE);
+    definition.paramCount = 1;
+    definition.params[0].type = PARAM_U8;
+    definition.params[0].value.u8 = 12;
+    line.failing = true;
+    EXPECT_EQ(RESULT_ANSWER_FAILED, readPort.procOneShotRequest(definition)) << "the port refused the answer";
+    EXPECT_TRUE(line.written.empty());
+    line.failing = false;
+    EXPECT_EQ(RESULT_DONE, readPort.procOneShotRequest(definition));
+    const std::string sent(line.written.begin(), line.written.end());
+    EXPECT_NE(std::string::npos, sent.find(",POS,")) << sent;
+    readPort.getMessageTable().close();
+
+    // The utility answers too: a directory page of a drive that is not there
+    // is an empty last page.
+    BSS::HAL::HardwareControllerC hardware;
+    container.setHardwareController(&hardware);
+    MsgRequestT listing = request(0, 250, 3, "", RATE_ONCE);
+    listing.paramCount = 3;
+    for (unsigned i = 0; i < 3; ++i) {
+        listing.params[i].type = PARAM_U8;
+    }
+    listing.params[0].value.u8 = BSS::HAL::MEM_FLASH + 1;
+    listing.params[1].value.u8 = 102;
+    line.written.clear();
+    line.failing = true;
+    EXPECT_EQ(RESULT_ANSWER_FAILED, readPort.procOneShotRequest(listing)) << "the port refused the page";
+    line.failing = false;
+    EXPECT_EQ(RESULT_DONE, readPort.procOneShotRequest(listing));
+    const std::string page(line.written.begin(), line.written.end());
+    EXPECT_EQ(0U, page.find("$PKVAR,DIR,1,0*")) << page;
+    container.setHardwareController(nullptr);
 }
 
 // The receiver configuration drives outputs on the ports it names.
