@@ -233,8 +233,7 @@ long MsgRtmeConfigC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        const long written = port.getQX2Encoder().writeRtkConfig(m_record);
-        return QX2::EncoderC::isSent(written) ? CPI::RC_OK : written;
+        return frameResult(port.getQX2Encoder().writeRtkConfig(m_record));
     }
     return sentenceResult(port.getTextEncoder().encodeRTK(m_record, m_positionValid));
 }
