@@ -5,13 +5,12 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
+#include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/Nmea/OWI_NMEA_PositionFields.h"
 #include "Owi/OWI_MsgRtmeFormats.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
-
-#include <cstdio>
 
 namespace OWI {
 
@@ -29,17 +28,6 @@ constexpr unsigned ANGLE_FACTOR = 1;
 CSC::RateControllerC* rateControllerOf(SubControllerC* subController)
 {
     return subController != nullptr ? subController->getContainer().getRateController() : nullptr;
-}
-
-// Appends printf-style text to the body.
-template <class... ArgsT>
-void append(std::string& body, const char* format, ArgsT... args)
-{
-    char field[512]; // room for three factors of any size
-    const int length = std::snprintf(field, sizeof field, format, args...);
-    if (length > 0) {
-        body.append(field, static_cast<size_t>(length) < sizeof field ? static_cast<size_t>(length) : sizeof field - 1);
-    }
 }
 
 } // namespace
@@ -83,29 +71,34 @@ long MsgUserDefinedC::request(unsigned short, unsigned long)
     const bool usable = fetched && static_cast<int32_t>(position.getCoordinateClass()) != CSC::CLASS_NONE &&
                         NMEA::toWgs84(position, wgs84);
 
-    m_body.clear();
+    char text[NMEA::EncoderC::BUFFER_SIZE + 1];
+    NMEA::BodyPrinterC body(text, text + sizeof text);
     if (usable) {
         const double angle = m_definition.factors[ANGLE_FACTOR];
-        append(m_body, "%.12f,%.12f,%.4f,%d,%u,%u,%u,%u,%u.%02u", wgs84.first * angle, wgs84.second * angle,
-               wgs84.height * m_definition.factors[HEIGHT_FACTOR], static_cast<int>(now.year), unsigned(now.month),
-               unsigned(now.day), unsigned(now.hour), unsigned(now.minute), unsigned(now.second),
-               unsigned(now.hundredths));
+        body.print("%.12f,%.12f,%.4f,%d,%u,%u,%u,%u,%u.%02u", wgs84.first * angle, wgs84.second * angle,
+                   wgs84.height * m_definition.factors[HEIGHT_FACTOR], static_cast<int>(now.year),
+                   unsigned(now.month), unsigned(now.day), unsigned(now.hour), unsigned(now.minute),
+                   unsigned(now.second), unsigned(now.hundredths));
     } else {
-        m_body += ",,,,,,,,";
+        body.print(",,,,,,,,");
     }
     unsigned char seen = 0;
     unsigned char used = 0;
     if (fetched && meas.getSatInfo(seen, used)) {
-        append(m_body, ",%u", unsigned(used));
+        body.print(",%u", unsigned(used));
     } else {
-        m_body += ",";
+        body.print(",");
     }
     SDI::GPSDOPsImplC dops;
     if (fetched && meas.getDOPs(dops) && dops.getGDOP() >= 0.0 && dops.getPDOP() >= 0.0) {
-        append(m_body, ",%.1f,%.1f", dops.getGDOP(), dops.getPDOP());
+        body.print(",%.1f,%.1f", dops.getGDOP(), dops.getPDOP());
     } else {
-        m_body += ",,";
+        body.print(",,");
     }
+    if (body.failed()) {
+        return CPI::RC_OVERFLOW;
+    }
+    m_body.assign(text, body.end());
     return output();
 }
 
