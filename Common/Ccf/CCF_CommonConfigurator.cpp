@@ -717,6 +717,11 @@ bool CommonConfiguratorC::checkConfigDependency(const InfoConfigC&)
     return false;
 }
 
+long CommonConfiguratorC::getLoadedFirmware(bool, LoadedFirmwareT&, SDI::VersionInfoC&)
+{
+    return CPI::RC_NA;
+}
+
 BSS::HAL::ExtRS232PortC* CommonConfiguratorC::getRS232Port(unsigned char, bool)
 {
     return nullptr;

@@ -41,6 +41,9 @@ class DeviceDataControllerC;
 class RxCommunicationControllerC;
 class RxVersionInfoC;
 } // namespace CDV
+namespace SDI {
+class VersionInfoC;
+}
 
 namespace CCF {
 namespace SYS {
@@ -72,8 +75,22 @@ public:
     // No screen message has come in yet.
     static constexpr uint16_t NO_GUI_MSG = 0xFFFF;
 
+    // Kinds of the loaded firmware parts, in the order they are listed.
+    enum LoadedFirmwareT : unsigned char {
+        LOADED_FIRMWARE = 16,
+        LOADED_FIRMWARE_BUILD = 17,
+        LOADED_ENGINE_FIRST = 18,
+        LOADED_ENGINE_SECOND = 19,
+        LOADED_EFI_BOARD = 20,
+    };
+
     // The singleton; null before it is built and after it is destroyed.
     static CommonConfiguratorC* getCommonConfigurator() { return c_poInstance; }
+
+    // One loaded firmware part per call: `restart` begins the list again;
+    // RC_NOTOK past the last, with `kind` and `version` untouched. Only the
+    // receiver's configurator knows its parts: here RC_NA.
+    virtual long getLoadedFirmware(bool restart, LoadedFirmwareT& kind, SDI::VersionInfoC& version);
 
     void cleanup(BSS::TSK::StopModeT mode) override;
 

@@ -95,6 +95,9 @@ void CommonSystemC::configure()
     CSC::CommonSystemControllerC* systemController = getSystemController();
     CDV::DeviceDataControllerC* deviceData = getDeviceDataController();
     if (systemController != nullptr) {
+        if (deviceData != nullptr) {
+            systemController->connect(*deviceData);
+        }
         systemController->connect(m_datController.get());
         systemController->connect(*m_positionEngine);
         systemController->connect(*services);
@@ -150,6 +153,9 @@ void CommonSystemC::unconfigure()
     }
     if (CSC::CommonSystemControllerC* systemController = getSystemController()) {
         systemController->disconnect(*m_positionEngine);
+        if (deviceData != nullptr) {
+            systemController->disconnect(*deviceData);
+        }
         systemController->disconnect(*getSysServiceController());
     }
     // The receiver accessor the configurator gave the loader dies with the

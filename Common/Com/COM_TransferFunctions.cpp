@@ -17,6 +17,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_FileList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_FileSessionCodes.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_FileUpload.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ModelFileHeader.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
@@ -25,7 +26,10 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
+#include "SDI_GPSTime.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Lod/LOD_CommonUpload.h"
+#include "Lod/LOD_FileInfo.h"
 #include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
 #include "Lod/Lod_App/LOD_APP_Application.h"
 
@@ -72,6 +76,7 @@ constexpr unsigned short CODE_INVALID_RESULT = 3;
 constexpr unsigned short CODE_TIME_OUT = 6;
 constexpr unsigned short CODE_NO_MEMORY = 9;
 constexpr unsigned short CODE_FAILED = 26;
+constexpr unsigned char CF_CARD = 1;
 constexpr unsigned char RAM_DISK = 2;
 constexpr unsigned char KIND_CONFIG = 100;
 constexpr unsigned char KIND_ANTENNAS = 101;
@@ -703,7 +708,11 @@ public:
 namespace {
 
 constexpr unsigned short CODE_NOT_IMPLEMENTED = 5;
+constexpr unsigned short CODE_FATAL = 4;
 constexpr unsigned char LOADED_APPS_DEVICE = 3;
+constexpr unsigned char KIND_APPLICATIONS = 119;
+// Model files are listed by the first 30 characters of their model name.
+constexpr size_t MODEL_NAME_LENGTH = 30;
 
 CSV::ObjectListC& objectList()
 {
@@ -767,16 +776,74 @@ unsigned short listConfigSets(int32_t device, std::vector<CSV_LIST_ENTRY>& entri
     return 0;
 }
 
-unsigned short listLoadedApps(std::vector<CSV_LIST_ENTRY>& entries)
+// The applications loaded (device 3) or loadable from the device's
+// application directory.
+unsigned short listApplications(int32_t device, std::vector<CSV_LIST_ENTRY>& entries)
 {
     LOD::CommonLoaderC* loader = CMN::CommonSystemAccessorC::getCommonLoader();
     std::vector<LOD::APP::ApplicationPtr> apps;
-    if (loader == nullptr || loader->getAppLoadManager()->getLoadedApps(&apps) != CPI::RC_OK) {
-        return 4;
+    std::string directory;
+    if (loader == nullptr) {
+        return CODE_FATAL;
+    }
+    const long rc = device == LOADED_APPS_DEVICE
+                        ? loader->getAppLoadManager()->getLoadedApps(&apps)
+                        : kindDirectory(device, KIND_APPLICATIONS, directory)
+                              ? loader->getAppLoadManager()->getLoadableApps(directory.c_str(), &apps)
+                              : CPI::RC_NOTOK;
+    if (rc != CPI::RC_OK) {
+        return CODE_FATAL;
     }
     for (const LOD::APP::ApplicationPtr& app : apps) {
         entries.push_back(entryOf(app->getShortName(), "", static_cast<unsigned short>(app->getVersion().getMinorCode()),
                                   static_cast<unsigned short>(app->getVersion().getMajorCode())));
+    }
+    return 0;
+}
+
+// Firmware: the upload files on the CF card, or the parts the configurator
+// has loaded.
+unsigned short listFirmware(int32_t device, std::vector<CSV_LIST_ENTRY>& entries)
+{
+    if (device == CF_CARD) {
+        LOD::CommonUploadC* upload = CMN::CommonSystemAccessorC::getCommonUploadInstance();
+        if (upload == nullptr) {
+            return CODE_INVALID_RESULT;
+        }
+        LOD::FileInfo file;
+        for (long r = upload->getFirstUploadFileFromCF(file, CDT::DEVICE_CF_CARD); r == CPI::RC_OK;
+             r = upload->getNextUploadFileFromCF(file, CDT::DEVICE_CF_CARD)) {
+            const std::string name = file.szFileName;
+            entries.push_back(entryOf(file.szObjectName, name.substr(0, name.find('.')), file.uiMajorVersion,
+                                      file.uiMinorVersion));
+        }
+        upload->endOfFileListSession();
+        return 0;
+    }
+    CCF::CommonConfiguratorC* configurator = CCF::CommonConfiguratorC::getCommonConfigurator();
+    if (configurator == nullptr) {
+        return CODE_INVALID_RESULT;
+    }
+    CCF::CommonConfiguratorC::LoadedFirmwareT kind{};
+    SDI::VersionInfoC version;
+    for (bool first = true; configurator->getLoadedFirmware(first, kind, version) == CPI::RC_OK; first = false) {
+        entries.push_back(entryOf(std::to_string(kind), "", version.getRelease(), version.getVersion(),
+                                  std::to_string(version.getBuildNumber())));
+    }
+    return 0;
+}
+
+// Geoid models (kind 102) or country grids (kind 113) by their headers.
+unsigned short listModels(int32_t device, unsigned char kind, std::vector<CSV_LIST_ENTRY>& entries)
+{
+    std::string directory;
+    if (!kindDirectory(device, kind, directory)) {
+        return CODE_INVALID_RESULT;
+    }
+    for (const CDT::FIL::ModelFileT& file : CDT::FIL::findModelFiles(directory, kind)) {
+        // Without the extension (".gem", ".tesl").
+        entries.push_back(entryOf(file.fileName.substr(0, file.fileName.rfind('.')),
+                                  file.modelName.substr(0, MODEL_NAME_LENGTH)));
     }
     return 0;
 }
@@ -807,14 +874,20 @@ unsigned short CSV_SetupList(int32_t device, int32_t kind)
     case 1:
         code = listConfigSets(device, entries);
         break;
+    case 5:
+        code = listFirmware(device, entries);
+        break;
     case 7:
-        code = device == LOADED_APPS_DEVICE ? listLoadedApps(entries) : CODE_NOT_IMPLEMENTED;
+        code = listApplications(device, entries);
+        break;
+    case 10:
+        code = listModels(device, CDT::FIL::KIND_GEOID_MODEL, entries);
+        break;
+    case 11:
+        code = listModels(device, CDT::FIL::KIND_COUNTRY_GRID, entries);
         break;
     case 3:
-    case 5:
     case 9:
-    case 10:
-    case 11:
         code = CODE_NOT_IMPLEMENTED;
         break;
     default:

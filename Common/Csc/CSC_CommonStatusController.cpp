@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/CCF_SensorTypeProperties.h"
+#include "Cdv/CDV_DeviceDataController.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -150,6 +151,29 @@ void CommonStatusControllerC::disconnect(BSS::BasicSysServiceControllerC& servic
 void CommonStatusControllerC::connect(CCF::CommonConfiguratorC& configurator)
 {
     m_configurator = &configurator;
+}
+
+void CommonStatusControllerC::connect(CDV::DeviceDataControllerC& deviceData)
+{
+    m_deviceData = &deviceData;
+}
+
+void CommonStatusControllerC::disconnect(CDV::DeviceDataControllerC& deviceData)
+{
+    CDV::DeviceDataControllerC* connected = &deviceData;
+    m_deviceData.compare_exchange_strong(connected, nullptr);
+}
+
+long CommonStatusControllerC::getAsciiInputData(CDV::ASC::AsciiInputDataT& data)
+{
+    CDV::DeviceDataControllerC* deviceData = m_deviceData.load();
+    return deviceData != nullptr ? deviceData->getAsciiInputData(data) : RC_NA;
+}
+
+BSS::TSK::SubjectC* CommonStatusControllerC::getAsciiInputSubject()
+{
+    CDV::DeviceDataControllerC* deviceData = m_deviceData.load();
+    return deviceData != nullptr ? deviceData->getAsciiInputSubject() : nullptr;
 }
 
 void CommonStatusControllerC::setLED(LedIC* led)

@@ -14,6 +14,7 @@
 #include "ODM_Position.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,6 +30,12 @@ class CommonConfiguratorC;
 }
 namespace CDT::FIL {
 struct AntennaT;
+}
+namespace CDV {
+class DeviceDataControllerC;
+}
+namespace CDV::ASC {
+struct AsciiInputDataT;
 }
 namespace CDV::MEC {
 class MeasEngControllerC;
@@ -87,6 +94,8 @@ public:
     void connect(BSS::BasicSysServiceControllerC& services);
     void disconnect(BSS::BasicSysServiceControllerC& services);
     void connect(CCF::CommonConfiguratorC& configurator);
+    void connect(CDV::DeviceDataControllerC& deviceData);
+    void disconnect(CDV::DeviceDataControllerC& deviceData);
     void setLED(LedIC* led);
 
     // RC_OVERFLOW while another is attached.
@@ -181,6 +190,11 @@ public:
                            char16_t* pointName, bool* hasAntennaHeight, SDI::GPSAntHeightImplC* antennaHeight);
     long getRefStationData(POS::PositionC& position, POS::REF::GPSRefStationDataC& data);
 
+    // The device data controller's ASCII input; RC_NA (the subject: null)
+    // while none is connected.
+    long getAsciiInputData(CDV::ASC::AsciiInputDataT& data);
+    BSS::TSK::SubjectC* getAsciiInputSubject();
+
     // True while the sensor's production set-up is incomplete;
     // `checkCalibration` also counts an uncompleted calibration.
     virtual bool isSetupIncomplete(bool checkCalibration);
@@ -219,6 +233,7 @@ private:
     std::unique_ptr<STA::CommonStatusLocalsC> m_locals;
     BSS::TSK::SubjectC m_subject;
     CCF::CommonConfiguratorC* m_configurator = nullptr;
+    std::atomic<CDV::DeviceDataControllerC*> m_deviceData{nullptr};
     bool m_l1Only = false;
 };
 

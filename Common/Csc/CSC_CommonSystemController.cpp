@@ -63,6 +63,20 @@ void CommonSystemControllerC::connect(BSS::BasicSysServiceControllerC& services)
     }
 }
 
+void CommonSystemControllerC::connect(CDV::DeviceDataControllerC& deviceData)
+{
+    if (CommonStatusControllerC* status = getCommonStatusController()) {
+        status->connect(deviceData);
+    }
+}
+
+void CommonSystemControllerC::disconnect(CDV::DeviceDataControllerC& deviceData)
+{
+    if (CommonStatusControllerC* status = getCommonStatusController()) {
+        status->disconnect(deviceData);
+    }
+}
+
 void CommonSystemControllerC::disconnect(POS::PositionEngineC& engine)
 {
     if (CommonStatusControllerC* status = getCommonStatusController()) {

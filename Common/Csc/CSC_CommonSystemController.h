@@ -18,6 +18,9 @@ class CommonConfiguratorC;
 namespace CDT {
 class DatControllerC;
 }
+namespace CDV {
+class DeviceDataControllerC;
+}
 namespace CDV::NET {
 class PPPControllerC;
 }
@@ -52,8 +55,10 @@ public:
     void connect(POS::PositionEngineC& engine);
     void connect(CCF::CommonConfiguratorC& configurator);
     void connect(BSS::BasicSysServiceControllerC& services);
+    void connect(CDV::DeviceDataControllerC& deviceData);
     void disconnect(POS::PositionEngineC& engine);
     void disconnect(BSS::BasicSysServiceControllerC& services);
+    void disconnect(CDV::DeviceDataControllerC& deviceData);
     void connect(CDT::DatControllerC* datController) { m_datController = datController; }
     CDT::DatControllerC* getDatController() const { return m_datController; }
 

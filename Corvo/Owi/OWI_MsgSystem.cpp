@@ -1,11 +1,11 @@
 #include "Owi/OWI_MsgSystem.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cdt/CDT_TransferList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_AntennaList.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ModelFileHeader.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -41,12 +41,11 @@ using HalPathMap = BSS::HAL::PathMapC;
 constexpr unsigned char RAM_DISK = 2;
 constexpr unsigned char FLASH_DISK = 3;
 constexpr unsigned char KIND_ANTENNA_LIST = 101;
-constexpr unsigned char KIND_GEOID = 102;
+constexpr unsigned char KIND_GEOID = CDT::FIL::KIND_GEOID_MODEL;
 constexpr unsigned char KIND_FIRMWARE = 118;
 constexpr unsigned char KIND_APPLICATION = 119;
-constexpr unsigned char KIND_GRID = 113;
+constexpr unsigned char KIND_GRID = CDT::FIL::KIND_COUNTRY_GRID;
 constexpr uint16_t FIRMWARE_OBJECT = 320;
-constexpr unsigned MODEL_NAME_LENGTH = 31;
 
 std::string withoutExtension(const std::string& name)
 {
@@ -80,40 +79,6 @@ std::vector<std::string> filesMatching(const std::string& pattern)
     }
     HalPathMap::findClose(search);
     return names;
-}
-
-// The model name in the header of a geoid (kind 102) or grid (kind 113)
-// file; empty when the header is not one of that kind.
-std::string modelName(const std::string& path, unsigned char kind)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return {};
-    }
-    std::string name;
-    unsigned char lengthBytes[2];
-    uint16_t headerLength = 0;
-    if (std::fread(lengthBytes, 1, 2, file) == 2) {
-        std::memcpy(&headerLength, lengthBytes, 2); // the machine's order
-    }
-    std::vector<unsigned char> header(headerLength > 2 ? headerLength - 2 : 0);
-    unsigned char sync[6];
-    unsigned char block[50];
-    if (header.size() >= 2 && std::fread(header.data(), 1, header.size(), file) == header.size() &&
-        std::fread(sync, 1, sizeof sync, file) == sizeof sync && std::fread(block, 1, sizeof block, file) == sizeof block) {
-        const unsigned char* headerCursor = header.data();
-        const unsigned char* syncCursor = sync;
-        const uint16_t headerKind = BSS::BIO::inUint16_t(headerCursor);
-        const uint16_t syncValue = BSS::BIO::inUint16_t(syncCursor);
-        const uint32_t length = BSS::BIO::inUint32_t(syncCursor);
-        const bool geoid = kind == KIND_GEOID;
-        if (headerKind == kind && syncValue == (geoid ? 0x9CAE : 0xAE9C) && length > 49) {
-            const char* text = reinterpret_cast<const char*>(block + (geoid ? 10 : 2));
-            name.assign(text, strnlen(text, std::min<size_t>(MODEL_NAME_LENGTH, sizeof block - (geoid ? 10 : 2))));
-        }
-    }
-    std::fclose(file);
-    return name;
 }
 
 LOD::APP::AppLoadManagerC* appLoader()
@@ -242,14 +207,8 @@ unsigned char MsgSystemInformationC::listApplications(unsigned char device, cons
 
 void MsgSystemInformationC::listModels(unsigned char kind, const std::string& directory)
 {
-    char pattern[CDT::FIL::PathMapC::PATH_CAPACITY];
-    std::snprintf(pattern, sizeof pattern, "%s", directory.c_str());
-    CDT::FIL::PathMapC::addFileExtensionWildcard(kind, pattern);
-    for (const std::string& file : filesMatching(pattern)) {
-        const std::string model = modelName(directory + file, kind);
-        if (!model.empty()) {
-            add(model, withoutExtension(file));
-        }
+    for (const CDT::FIL::ModelFileT& file : CDT::FIL::findModelFiles(directory, kind)) {
+        add(file.modelName, withoutExtension(file.fileName));
     }
 }
 

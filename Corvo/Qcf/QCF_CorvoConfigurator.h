@@ -51,15 +51,6 @@ public:
 
 class CorvoConfiguratorC : public CCF::CommonConfiguratorC {
 public:
-    // Kinds of the loaded firmware parts, in the order they are listed.
-    enum LoadedFirmwareT : unsigned char {
-        LOADED_FIRMWARE = 16,
-        LOADED_FIRMWARE_BUILD = 17,
-        LOADED_ENGINE_FIRST = 18,
-        LOADED_ENGINE_SECOND = 19,
-        LOADED_EFI_BOARD = 20,
-    };
-
     CorvoConfiguratorC();
     ~CorvoConfiguratorC() override;
 
@@ -118,7 +109,7 @@ public:
     void setCommunicationVersion(unsigned char version, unsigned char release);
     // One loaded firmware part per call: `restart` begins the list again;
     // RC_NOTOK past the fifth, with `kind` and `version` untouched.
-    long getLoadedFirmware(bool restart, LoadedFirmwareT& kind, SDI::VersionInfoC& version);
+    long getLoadedFirmware(bool restart, LoadedFirmwareT& kind, SDI::VersionInfoC& version) override;
 
 protected:
     // True while a set may not be deleted because another configuration

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <functional>
@@ -348,6 +349,18 @@ TEST_F(MainFirmwareTest, TheExternalSensorsStoreServesTheStatusControllerAndTake
     EXPECT_DOUBLE_EQ(record.tiltN, 0.002);
     EXPECT_EQ(status->removeDataInterface(4), CPI::RC_OK);
     EXPECT_EQ(status->getDeviceData(4, record), CPI::RC_NA);
+
+    // The common part serves the store's ASCII input.
+    EXPECT_EQ(status->getAsciiInputSubject(), store->getAsciiInputSubject());
+    CDV::ASC::AsciiInputDataT line{};
+    line.source = 2;
+    std::snprintf(line.text[0], sizeof line.text[0], "PT 17 1.500");
+    line.matched[0] = 1;
+    ASSERT_EQ(store->newAsciiInputData(line, 1), CPI::RC_OK);
+    CDV::ASC::AsciiInputDataT read{};
+    ASSERT_EQ(status->getAsciiInputData(read), CPI::RC_OK);
+    EXPECT_STREQ(read.text[0], "PT 17 1.500");
+    EXPECT_EQ(read.source, 2);
 
     // The raw-data log tells the store its static rate and medium.
     QCF::RawDataLogConfigC log;

@@ -7,10 +7,12 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
+#include "SDI_GPSTime.h"
 #include "Com/COM_ServiceFunctions.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,25 @@ protected:
         }
         return count;
     }
+    // The entries of the object list that `setup` ("device,kind") opens,
+    // the list closed after them; a refused set-up gives its code alone.
+    std::vector<std::string> listed(const std::string& setup)
+    {
+        const auto body = [](const std::string& reply) { return reply.substr(reply.find(':') + 1); };
+        const std::string opened = body(askText("%R1Q,5072," + std::to_string(++m_transaction) + ":" + setup));
+        if (opened != "0") {
+            return {opened};
+        }
+        std::vector<std::string> entries;
+        for (std::string entry = body(askText("%R1Q,5073," + std::to_string(++m_transaction) + ":"));
+             entry != "0,\"\",\"\",0,0,\"\"" && entries.size() < 20;
+             entry = body(askText("%R1Q,5073," + std::to_string(++m_transaction) + ":"))) {
+            entries.push_back(entry);
+        }
+        askText("%R1Q,5074," + std::to_string(++m_transaction) + ":");
+        return entries;
+    }
+    int m_transaction = 0;
 };
 
 TEST_F(FileTransferTest, HostileNamesAreRefusedAndNothingIsWrittenOutsideTheDrive)
@@ -379,6 +400,77 @@ TEST_F(FileTransferTest, ObjectsAreListedOneByOneAndDeletedThroughTheApplication
     EXPECT_EQ(askText("%R1Q,5104,11:1,0,\"OTHER\""), "%R1P,0,11:3") << "the application side refused";
     EXPECT_EQ(askText("%R1Q,5104,12:1,9,\"OTHER\""), "%R1P,0,12:2");
     application.detach();
+}
+
+// A geoid model (kind 102) or country grid (kind 113) file: the file header
+// record naming the kind, then the model record with its sync value, its
+// length, record id and version, for a geoid its creation date, then the
+// model's name; the raster follows.
+BytesT modelFile(uint16_t kind, uint16_t sync, const std::string& model)
+{
+    BytesT b;
+    const auto u16 = [&b](uint16_t v) {
+        b.push_back(static_cast<unsigned char>(v));
+        b.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    u16(6);
+    u16(kind);
+    u16(0);
+    u16(sync);
+    u16(120);
+    u16(0);
+    b.push_back(kind == 102 ? 100 : 113);
+    b.push_back(1);
+    b.insert(b.end(), kind == 102 ? 8 : 0, 0);
+    BytesT name(31, 0);
+    std::copy(model.begin(), model.end(), name.begin());
+    b.insert(b.end(), name.begin(), name.end());
+    b.insert(b.end(), 80, 0);
+    return b;
+}
+
+TEST_F(FileTransferTest, FirmwareApplicationsAndModelsAreListedFromTheirDevices)
+{
+    // The loaded firmware parts, as the configurator lists them.
+    std::vector<std::string> parts;
+    QCF::CorvoConfiguratorC* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+    CCF::CommonConfiguratorC::LoadedFirmwareT kind{};
+    SDI::VersionInfoC version;
+    for (bool first = true; configurator->getLoadedFirmware(first, kind, version) == 0; first = false) {
+        parts.push_back("0,\"" + std::to_string(kind) + "\",\"\"," + std::to_string(version.getRelease()) + "," +
+                        std::to_string(version.getVersion()) + ",\"" + std::to_string(version.getBuildNumber()) + "\"");
+    }
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_EQ(listed("2,5"), parts);
+
+    // Geoid models and country grids by the name in their headers; a file
+    // whose sync value or kind is another's is left out.
+    char geoid[CDT::FIL::PathMapC::PATH_CAPACITY];
+    char grids[CDT::FIL::PathMapC::PATH_CAPACITY];
+    ASSERT_TRUE(CDT::FIL::PathMapC::getPath(1, 102, geoid));
+    ASSERT_TRUE(CDT::FIL::PathMapC::getPath(1, 113, grids));
+    fs::create_directories(geoid);
+    fs::create_directories(grids);
+    TestSupport::writeBytes(std::string(geoid) + "alps.gem", modelFile(102, 0x9CAE, "ALPS2020"));
+    TestSupport::writeBytes(std::string(geoid) + "async.gem", modelFile(102, 0x1234, "WRONG"));
+    TestSupport::writeBytes(std::string(geoid) + "agrid.gem", modelFile(113, 0xAE9C, "A GRID"));
+    TestSupport::writeBytes(std::string(grids) + "swiss.tesl", modelFile(113, 0xAE9C, "CHGRID95"));
+    EXPECT_EQ(listed("1,10"), std::vector<std::string>{"0,\"alps\",\"ALPS2020\",0,0,\"\""});
+    EXPECT_EQ(listed("1,11"), std::vector<std::string>{"0,\"swiss\",\"CHGRID95\",0,0,\"\""});
+    char internalGeoid[CDT::FIL::PathMapC::PATH_CAPACITY];
+    ASSERT_TRUE(CDT::FIL::PathMapC::getPath(0, 102, internalGeoid));
+    fs::remove_all(internalGeoid);
+    EXPECT_EQ(listed("0,10"), std::vector<std::string>{"3"}) << "no geoid directory";
+
+    // Firmware files on the CF card and loadable applications of a device:
+    // none there, an empty list; no application directory at all, 4.
+    EXPECT_TRUE(listed("1,5").empty());
+    char applications[CDT::FIL::PathMapC::PATH_CAPACITY];
+    ASSERT_TRUE(CDT::FIL::PathMapC::getPath(0, 119, applications));
+    fs::remove_all(applications);
+    EXPECT_EQ(listed("0,7"), std::vector<std::string>{"4"});
+    fs::create_directories(applications);
+    EXPECT_TRUE(listed("0,7").empty());
 }
 
 } // namespace
