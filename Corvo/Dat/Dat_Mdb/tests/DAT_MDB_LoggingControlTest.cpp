@@ -701,9 +701,10 @@ TEST_F(LoggingControlTest, RingBufferReservesItsEstimateMinusWhatItsFilesHold)
     EXPECT_EQ(reserved, 0ul);
 }
 
-// While a reference occupation runs, a static period of the log begins
-// with the station's output point: its position, name, number and antenna
-// height. Before and after the occupation no such point is logged.
+// A reference occupation holds the rover static; the static period it
+// begins starts with the station's output point: its position, name,
+// number and antenna height. Before and after the occupation no such point
+// is logged.
 TEST_F(LoggingControlTest, AReferenceOccupationsOutputPointIsLoggedWhenItsStaticPeriodBegins)
 {
     ASSERT_EQ(POS::REF::init(), CPI::RC_OK);
@@ -721,21 +722,15 @@ TEST_F(LoggingControlTest, AReferenceOccupationsOutputPointIsLoggedWhenItsStatic
     ASSERT_EQ(reference.setDbInfo(759, u"Base 0759"), CPI::RC_OK);
     ASSERT_EQ(reference.attach(*system.getSurveyController()), CPI::RC_OK);
     startSurveyLog(surveyLog(2, 1000), "reference");
-    const auto epoch = [](uint32_t ms, bool isStatic) {
-        POS_OBSERVATION e = epochAt(ms);
-        e.status |= isStatic ? 0x01 : 0x00;
-        e.aux_time = BSS::TIM::GpsC(2300, ms);
-        return e;
-    };
-    ASSERT_TRUE(feed(epoch(10000, true))); // before the occupation
-    ASSERT_TRUE(feed(epoch(11000, false)));
-    ASSERT_EQ(reference.start(), CPI::RC_OK);
+    ASSERT_TRUE(feed(epochAt(10000))); // before the occupation: moving
+    ASSERT_TRUE(feed(epochAt(11000)));
+    ASSERT_EQ(reference.start(), CPI::RC_OK); // holds the rover static
     EXPECT_TRUE(system.getCorvoStatusController()->isRefMode());
-    ASSERT_TRUE(feed(epoch(12000, true))); // the station's static period
-    ASSERT_TRUE(feed(epoch(13000, false)));
+    ASSERT_TRUE(feed(epochAt(12000)));
+    ASSERT_TRUE(feed(epochAt(13000)));
     ASSERT_EQ(reference.stop(false), CPI::RC_OK);
     EXPECT_FALSE(system.getCorvoStatusController()->isRefMode());
-    ASSERT_TRUE(feed(epoch(14000, true))); // after it
+    ASSERT_TRUE(feed(epochAt(14000))); // after it
     ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
     reference.detach();
     m_control.setSystemController(nullptr);
