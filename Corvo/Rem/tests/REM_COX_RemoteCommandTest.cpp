@@ -11,6 +11,7 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Com/COM_OrdexController.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qcf/QCF_SensorTypeProperties.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qmn/QMN_FirmwareStatus.h"
@@ -162,18 +163,41 @@ namespace {
 using CDV::MEC::TEST::EngineLinkC;
 using CDV::MEC::TEST::statusFrame;
 
+// The firmware with a scripted measurement engine at the far end of its
+// serial port 3, which the firmware gives the engine as the configuration's
+// "PORT MEC" line does.
+class EnginePortTest : public RemoteCommandTest {
+protected:
+    static constexpr unsigned char ENGINE_PORT = 3;
+
+    void SetUp() override
+    {
+        BSS::HAL::ExtRS232PortC::setDevicePath(ENGINE_PORT, link.deviceName());
+        RemoteCommandTest::SetUp();
+    }
+    void TearDown() override
+    {
+        link.disconnect();
+        RemoteCommandTest::TearDown();
+        BSS::HAL::ExtRS232PortC::setDevicePath(ENGINE_PORT, "");
+    }
+
+    EngineLinkC link{{}, EngineLinkC::PortT::FIRMWARE};
+};
+
 // The engine's version, status and Bluetooth module, asked through the
-// measurement-engine controller the configurator owns, with a scripted
-// engine on its port.
-TEST_F(RemoteCommandTest, TheEnginesVersionStatusAndBluetoothModuleAnswerThroughTheEngine)
+// measurement-engine controller the configurator owns.
+TEST_F(EnginePortTest, TheEnginesVersionStatusAndBluetoothModuleAnswerThroughTheEngine)
 {
-    CDV::MEC::MeasEngControllerC* controller = QMN::CorvoSystemAccessorC::getCorvoConfigurator()->getMeasEngController();
+    QCF::CorvoConfiguratorC* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
+    CDV::MEC::MeasEngControllerC* controller = configurator->getMeasEngController();
     ASSERT_NE(controller, nullptr);
     ASSERT_EQ(REM::COX::CorvoOrdexC::getMEController(), controller);
     EXPECT_EQ(askText("%R1Q,30003,1:").substr(0, 13), "%R1P,0,1:27,\"") << "the engine has not spoken yet";
     EXPECT_EQ(askText("%R1Q,30002,2:"), "%R1P,0,2:27,\\x00,0,0,0,0,0");
 
-    EngineLinkC link;
+    ASSERT_EQ(configurator->getCorvoInterfController()->setMeasEngPort(ENGINE_PORT), CPI::RC_OK);
+    EXPECT_EQ(controller->getReadPort(), configurator->getCorvoInterfController()->getPortAccess(ENGINE_PORT));
     auto commands = std::make_shared<std::vector<std::string>>();
     link.setScript(CDV::MEC::TEST::bluetoothModule({{"AT*AILBA?\r", "*AILBA: 0012F3AABBCC\r\nOK\r\n"},
                                                     {"AT*AGDM?\r", "*AGDM: 3\r\nOK\r\n"},

@@ -2,7 +2,9 @@
 // A scripted measurement engine on a pseudo-terminal, wired to a controller
 // as the receiver's configuration wires the engine's port: the controller
 // reads and writes a serial port whose far end is the engine, and leaves
-// download mode. The engine reports the version given to it and answers
+// download mode. The port is opened here and handed to the controller, or
+// it is a serial port of the running firmware on this line (`deviceName`),
+// which the firmware gives the engine itself. The engine reports the version given to it and answers
 // everything else as a willing engine would (EngineSimC).
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
@@ -62,41 +64,55 @@ public:
     static constexpr unsigned char PORT_NO = 6;
     static constexpr int BOUND_SECONDS = 60;
 
-    explicit EngineLinkC(EngineVersionT version = {}) : m_version(std::move(version))
+    enum class PortT { OWN, FIRMWARE };
+
+    explicit EngineLinkC(EngineVersionT version = {}, PortT port = PortT::OWN) : m_version(std::move(version))
     {
-        BSS::HAL::ExtRS232PortC::setDevicePath(PORT_NO, m_pty.slaveName());
-        m_port = std::make_unique<BSS::HAL::ExtRS232PortC>(PORT_NO);
-        if (m_port->configure(9600, 8, 0, 1) != CPI::RC_OK) {
-            throw std::runtime_error("the engine's port cannot be opened");
+        if (port == PortT::OWN) {
+            BSS::HAL::ExtRS232PortC::setDevicePath(PORT_NO, m_pty.slaveName());
+            m_port = std::make_unique<BSS::HAL::ExtRS232PortC>(PORT_NO);
+            if (m_port->configure(9600, 8, 0, 1) != CPI::RC_OK) {
+                throw std::runtime_error("the engine's port cannot be opened");
+            }
+            m_reader = std::make_unique<BSS::HAL::ReaderTaskC>(PORT_NO + 1, m_port.get());
+            m_reader->start(BSS::TSK::StartModeT{});
         }
-        m_reader = std::make_unique<BSS::HAL::ReaderTaskC>(PORT_NO + 1, m_port.get());
-        m_reader->start(BSS::TSK::StartModeT{});
         m_engine = std::make_unique<EngineSimC>(m_pty);
         setScript({});
     }
     ~EngineLinkC()
     {
         disconnect();
-        m_reader->stop(BSS::TSK::StopModeT{});
-        m_reader->waitForStop(3000);
-        m_reader->cleanup(BSS::TSK::StopModeT{});
-        m_reader.reset();
+        if (m_reader) {
+            m_reader->stop(BSS::TSK::StopModeT{});
+            m_reader->waitForStop(3000);
+            m_reader->cleanup(BSS::TSK::StopModeT{});
+            m_reader.reset();
+        }
         m_engine.reset();
-        m_port.reset();
-        BSS::HAL::ExtRS232PortC::setDevicePath(PORT_NO, "");
+        if (m_port) {
+            m_port.reset();
+            BSS::HAL::ExtRS232PortC::setDevicePath(PORT_NO, "");
+        }
     }
     EngineLinkC(const EngineLinkC&) = delete;
     EngineLinkC& operator=(const EngineLinkC&) = delete;
 
-    // Gives the running controller the engine and waits until its
+    // The serial device of the engine's line, for a firmware port.
+    const std::string& deviceName() const { return m_pty.slaveName(); }
+
+    // Gives the running controller the engine (its own port already given
+    // by the firmware, or the one opened here) and waits until its
     // initialisation sequence has run through; false when it never did.
     bool connect(MeasEngControllerC& controller)
     {
         m_controller = &controller;
         controller.setDebugLevel(0);
         controller.setEnableWatchdog(false); // the tests step the clock
-        controller.setReadPort(m_reader.get());
-        controller.setWritePort(m_port.get());
+        if (m_port) {
+            controller.setReadPort(m_reader.get());
+            controller.setWritePort(m_port.get());
+        }
         controller.setDownloadMode(false);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(BOUND_SECONDS);
         while (controller.getInitLevel() != 13) {
@@ -107,13 +123,15 @@ public:
         }
         return true;
     }
-    // The controller back to passive, without the engine's port.
+    // The controller back to passive, without the port opened here.
     void disconnect()
     {
         if (m_controller != nullptr) {
             m_controller->setDownloadMode(true);
-            m_controller->setReadPort(nullptr);
-            m_controller->setWritePort(nullptr);
+            if (m_port) {
+                m_controller->setReadPort(nullptr);
+                m_controller->setWritePort(nullptr);
+            }
             m_controller = nullptr;
         }
     }
