@@ -54,10 +54,14 @@ CorvoDbgPortCfgC::CorvoDbgPortCfgC(CorvoConfiguratorC* configurator) : m_configu
     }
 }
 
+ITF::CorvoInterfControllerC* CorvoDbgPortCfgC::interfaceController()
+{
+    return m_configurator != nullptr ? m_configurator->getCorvoInterfController() : nullptr;
+}
+
 long CorvoDbgPortCfgC::setMeasEngPort(long portNumber)
 {
-    ITF::CorvoInterfControllerC* interfaces =
-        m_configurator != nullptr ? m_configurator->getCorvoInterfController() : nullptr;
+    ITF::CorvoInterfControllerC* interfaces = interfaceController();
     if (interfaces == nullptr || portNumber < 0 || portNumber > UCHAR_MAX) {
         return CPI::RC_NOTOK;
     }
@@ -76,8 +80,7 @@ long CorvoDbgPortCfgC::setMecUsbPort(long usbPort)
 
 long CorvoDbgPortCfgC::setPortDevice(long port, const char* name)
 {
-    ITF::CorvoInterfControllerC* interfaces =
-        m_configurator != nullptr ? m_configurator->getCorvoInterfController() : nullptr;
+    ITF::CorvoInterfControllerC* interfaces = interfaceController();
     if (interfaces == nullptr) {
         SYS_panicRel("poInterfController", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
         return CPI::RC_NOTOK;
@@ -111,8 +114,7 @@ long CorvoDbgPortCfgC::setPortDevice(long port, const char* name)
 
 long CorvoDbgPortCfgC::startLog(const char* file, unsigned long mask, unsigned long wrapped)
 {
-    ITF::CorvoInterfControllerC* interfaces =
-        m_configurator != nullptr ? m_configurator->getCorvoInterfController() : nullptr;
+    ITF::CorvoInterfControllerC* interfaces = interfaceController();
     if (file == nullptr || *file == '\0' || interfaces == nullptr) {
         return CPI::RC_NOTOK;
     }
@@ -127,8 +129,7 @@ long CorvoDbgPortCfgC::startLog(const char* file, unsigned long mask, unsigned l
 
 void CorvoDbgPortCfgC::setReplayDispatcher(ITF::ReplayDispatcherC* dispatcher)
 {
-    ITF::CorvoInterfControllerC* interfaces =
-        m_configurator != nullptr ? m_configurator->getCorvoInterfController() : nullptr;
+    ITF::CorvoInterfControllerC* interfaces = interfaceController();
     if (dispatcher == nullptr) {
         return;
     }

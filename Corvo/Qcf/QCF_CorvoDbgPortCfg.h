@@ -9,6 +9,7 @@ namespace QCF {
 
 class CorvoConfiguratorC;
 namespace ITF {
+class CorvoInterfControllerC;
 class ReplayDispatcherC;
 }
 
@@ -42,6 +43,8 @@ public:
     void setReplayDispatcher(ITF::ReplayDispatcherC* dispatcher);
 
 private:
+    // The configurator's interface controller, or null.
+    ITF::CorvoInterfControllerC* interfaceController();
     long setMeasEngPort(long portNumber);
 
     CorvoConfiguratorC* m_configurator;
