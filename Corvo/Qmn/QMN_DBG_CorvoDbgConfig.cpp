@@ -104,8 +104,9 @@ bool CorvoDbgConfigC::interpretPortDevice(char* line, CfgPhaseT phase)
     const bool complete = std::sscanf(line, "PORT DEV %ld %63s", &port, name) == 2;
     if (complete && phase == PHASE_POSTINIT) {
         echo("postinit) PORT DEV %ld, %s\n", port, name);
-        if (QCF::CorvoDbgPortCfgC* ports = portConfigurator()) {
-            ports->setPortDevice(port, name);
+        QCF::CorvoDbgPortCfgC* ports = portConfigurator();
+        if (ports == nullptr || ports->setPortDevice(port, name) != CPI::RC_OK) {
+            echo("PORT DEV: no device %s made active on port %ld\n", name, port);
         }
     }
     return true;

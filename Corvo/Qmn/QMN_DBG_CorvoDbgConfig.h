@@ -35,7 +35,8 @@ private:
     // "QX2LOG file mask wrapped": records port traffic into the debug log
     // file; a log that cannot be opened is echoed.
     bool interpretRecording(char* line, CfgPhaseT phase);
-    // "PORT DEV port name": the named device becomes the port's device.
+    // "PORT DEV port name": the named device becomes the port's device; a
+    // name no device has or a device the port refuses is echoed.
     bool interpretPortDevice(char* line, CfgPhaseT phase);
     // "PORT MEC n" ("PORT MEC USB n"): the measurement engine talks over
     // serial (USB) port n; a port it cannot use is echoed.

@@ -134,6 +134,29 @@ TEST_F(DebugConfigTest, MissingFileIsNoError)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// Without a receiver configurator no port command can be carried out: each
+// says so when echoing.
+TEST_F(DebugConfigTest, RefusedPortCommandsAreEchoed)
+{
+    struct CaseT {
+        const char* line;
+        const char* refusal;
+    };
+    const CaseT cases[] = {
+        {"PORT MEC 3", "PORT MEC: the measurement engine cannot use port 3\n"},
+        {"PORT MEC USB 0", "PORT MEC: the measurement engine cannot use port 5\n"},
+        {"PORT GUI 2", "PORT GUI: port 2 cannot be kept for the controller terminal\n"},
+        {"PORT DEV 3 Lasko5", "PORT DEV: no device Lasko5 made active on port 3\n"},
+        {"QX2LOG rec.qx2 0x3 1", "QX2LOG: cannot record into the log rec.qx2\n"},
+    };
+    ASSERT_TRUE(interpret("ECHO on", DbgConfiguratorC::PHASE_POSTINIT));
+    for (const CaseT& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(interpret(c.line, DbgConfiguratorC::PHASE_POSTINIT)) << c.line;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(c.refusal), std::string::npos) << c.line;
+    }
+}
+
 TEST_F(DebugConfigTest, PinnedGgaPositionReachesTheOutsideWorldInterface)
 {
     BSS::TSK::TEST::ensureTaskManager();
