@@ -3,6 +3,7 @@
 // pseudo-terminal that answers the QX2 frames it receives, and the port's
 // QX2 input decoded into receiver messages as the outside-world interface
 // does it.
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
 #include "Cio/Cio_Qx2/CIO_QX2_RxHiReader.h"
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace CDV::TEST {
@@ -33,6 +35,25 @@ inline Bytes frame(unsigned char id, short sub, const Bytes& body)
                                     static_cast<unsigned short>(out.size()), out.data()));
     return out;
 }
+
+// The events of a board's version subject, as they arrive from any thread.
+class VersionEventsC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short event, unsigned long param) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_seen.emplace_back(event, param);
+    }
+    std::vector<std::pair<unsigned short, unsigned long>> seen()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<unsigned short, unsigned long>> m_seen;
+};
 
 // The board at the far end of the line: cuts the frames it receives and
 // answers each with what the script gives (nothing for an empty answer).

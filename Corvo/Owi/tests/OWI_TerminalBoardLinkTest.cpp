@@ -2,37 +2,16 @@
 // of that port its decoded requests and its writer, so that the board's
 // version is asked and read over the line, and takes them back when the
 // port goes.
-#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cdv/CDV_RxCommunicationController.h"
 #include "Cdv/tests/CDV_RxBoardDoubles.h"
 #include "OwiConfiguredLine.h"
 
 #include <chrono>
-#include <mutex>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace OWI::TEST {
 namespace {
-
-class VersionEventsC : public BSS::TSK::ObserverC {
-public:
-    void update(unsigned short event, unsigned long param) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_seen.emplace_back(event, param);
-    }
-    std::vector<std::pair<unsigned short, unsigned long>> seen()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_seen;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::pair<unsigned short, unsigned long>> m_seen;
-};
 
 template <class PredicateT>
 bool eventually(PredicateT predicate)
@@ -52,7 +31,7 @@ TEST_F(TerminalBoardLinkTest, TheBoardsVersionIsAskedAndReadOverTheLineItWasHear
 {
     BSS::TSK::CommandTaskC* task = m_configurator->getConfiguratorTask();
     task->start(BSS::TSK::StartModeT{});
-    VersionEventsC events;
+    CDV::TEST::VersionEventsC events;
     events.attach(interfaces()->getRxVersionInfoSubject());
 
     interfaces()->notifyTerminalDetection(LINE_PORT, 0);

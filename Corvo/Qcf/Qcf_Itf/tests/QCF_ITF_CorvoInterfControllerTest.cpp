@@ -756,24 +756,6 @@ bool isVersionRequest(const CDV::TEST::Bytes& f)
     return f.size() > 8 && f[4] == 0x82 && f[8] == 0x13;
 }
 
-class VersionEventsC : public BSS::TSK::ObserverC {
-public:
-    void update(unsigned short event, unsigned long param) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_seen.emplace_back(event, param);
-    }
-    std::vector<std::pair<unsigned short, unsigned long>> seen()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_seen;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::pair<unsigned short, unsigned long>> m_seen;
-};
-
 } // namespace
 
 // The board on the pty answers version requests; the port's QX2 input is
@@ -788,7 +770,7 @@ TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgotte
     CDV::TEST::BoardLinkC link;
     decoder.attach(&link);
     m_interf->getPortAccess(PTY_PORT)->attach(&decoder);
-    VersionEventsC events;
+    CDV::TEST::VersionEventsC events;
     events.attach(m_interf->getRxVersionInfoSubject());
 
     // Heard, but without a link the board is not asked.
