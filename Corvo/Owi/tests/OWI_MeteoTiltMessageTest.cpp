@@ -3,6 +3,7 @@
 // readings announced by the store go out on the port, those of a part that
 // is switched off do not.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_MessageFactory.h"
@@ -19,10 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <mutex>
 
 using namespace OWI;
@@ -110,12 +109,14 @@ protected:
         store.updateDeviceData(reading);
         return settled();
     }
-    // What the port sent once its task ran what was queued before.
+    // What the port sent once its task worked off what was queued before
+    // (the readings' notifications post to the task's queue; a delayed
+    // command of runLater comes through the task's timers and may overtake
+    // them, so the barrier goes through the queue itself).
     BytesT settled()
     {
-        std::promise<void> ran;
-        EXPECT_EQ(port->runLater(0, [&ran] { ran.set_value(); }), CPI::RC_OK);
-        EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        BSS::TSK::TEST::BarrierC barrier;
+        EXPECT_TRUE(barrier.pass(port->getPortTask()));
         return line.take();
     }
     // The message body of the stored record of a key, as the encoder writes it.

@@ -2,6 +2,7 @@
 // pseudo-terminal): the newest epoch of the rover store once, the answer
 // when the store holds none, and no once-only answer on a later epoch.
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_SubController.h"
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -85,9 +84,8 @@ TEST_F(OwiObservationTest, AOnceOnlyAnswerIgnoresLaterEpochs)
         MsgObservationC once(true, 0, RATE_ONCE, &port, true);
         ASSERT_EQ(CPI::RC_OK, POS_ROV_NewObservation(epochAt(345600000)));
         // Everything the port task was given so far has run when this has.
-        std::promise<void> drained;
-        ASSERT_EQ(CPI::RC_OK, port.runLater(0, [&drained] { drained.set_value(); }));
-        drained.get_future().wait();
+        BSS::TSK::TEST::BarrierC drained;
+        ASSERT_TRUE(drained.pass(port.getPortTask()));
     }
     // With the store emptied, the first frame on the line is the failure
     // answer to this request, not an observation sent on the notification.
@@ -125,9 +123,8 @@ protected:
     {
         setClock(ms);
         ASSERT_EQ(CPI::RC_OK, POS_ROV_NewObservation(epochAt(ms)));
-        std::promise<void> ran;
-        ASSERT_EQ(CPI::RC_OK, port.runLater(0, [&ran] { ran.set_value(); }));
-        ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        BSS::TSK::TEST::BarrierC ran;
+        ASSERT_TRUE(ran.pass(port.getPortTask()));
     }
     // The epoch time and the smoothing flag of each observation frame sent.
     std::vector<std::pair<uint32_t, bool>> sent()

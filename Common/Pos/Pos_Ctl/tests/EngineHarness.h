@@ -7,6 +7,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
@@ -34,36 +35,7 @@
 
 namespace PosTest {
 
-// A command that runs after everything queued on its task before it.
-class BarrierC : public BSS::TSK::CommandC {
-public:
-    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
-    {
-        dispatch(param0, event, param);
-    }
-
-    // A task that refuses commands (a full queue is being worked off) is
-    // asked again; false when it keeps refusing.
-    bool pass(BSS::TSK::CommandTaskC* task)
-    {
-        m_done = std::promise<void>();
-        std::future<void> done = m_done.get_future();
-        int attempts = 0;
-        while (task->requestExecution(&BarrierC::reached, this, 0, 0) != CPI::RC_OK) {
-            if (++attempts == 10000) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        done.wait();
-        return true;
-    }
-
-private:
-    void reached(unsigned short, unsigned long) { m_done.set_value(); }
-
-    std::promise<void> m_done;
-};
+using BSS::TSK::TEST::BarrierC;
 
 // Holds its task from the moment it runs until opened, so that what is
 // queued behind it waits.

@@ -1,0 +1,46 @@
+#pragma once
+// A barrier for tests: a command that runs after everything queued on a
+// command task before it, so a test can wait until the task has worked off
+// what its notifications posted.
+#include "Bss/Bss_Tsk/BSS_TSK_Command.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Cpi/CPI_ResultCodes.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace BSS::TSK::TEST {
+
+// A command that runs after everything queued on its task before it.
+class BarrierC : public CommandC {
+public:
+    void execute(Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+
+    // A task that refuses commands (a full queue is being worked off) is
+    // asked again; false when it keeps refusing.
+    bool pass(CommandTaskC* task)
+    {
+        m_done = std::promise<void>();
+        std::future<void> done = m_done.get_future();
+        int attempts = 0;
+        while (task->requestExecution(&BarrierC::reached, this, 0, 0) != CPI::RC_OK) {
+            if (++attempts == 10000) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done.wait();
+        return true;
+    }
+
+private:
+    void reached(unsigned short, unsigned long) { m_done.set_value(); }
+
+    std::promise<void> m_done;
+};
+
+} // namespace BSS::TSK::TEST
