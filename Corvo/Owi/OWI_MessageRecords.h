@@ -145,9 +145,10 @@ struct VelocityRecT {
     float verticalQuality = 0;
 };
 
-// 13: observations (POS_OBSERVATION) go with the C/N0 count in dB-Hz and
-// the Doppler in Hz, by the wavelength of the channel's carrier.
-inline constexpr double CN0_DB_HZ_PER_COUNT = 0.05;
+// 13: observations (POS_OBSERVATION) go with the C/N0 (the channel's `sn`,
+// quarter dB-Hz) in dB-Hz and the Doppler in Hz, by the wavelength of the
+// channel's carrier.
+inline constexpr double CN0_DB_HZ_PER_SN = 0.25;
 inline constexpr double L1_WAVELENGTH = 299792458.0 / 1575.42e6; // metres
 inline constexpr double L2_WAVELENGTH = 299792458.0 / 1227.60e6;
 

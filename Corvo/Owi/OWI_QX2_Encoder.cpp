@@ -399,7 +399,7 @@ long EncoderC::writeObservation(const POS_OBSERVATION& observation, bool withDop
         const double carrier = static_cast<double>(whole) + fraction / 65536.0;
         frame.u32(status);
         frame.u8(c.uiPrn);
-        frame.f32(static_cast<float>(c.cont * CN0_DB_HZ_PER_COUNT));
+        frame.f32(static_cast<float>(c.sn * CN0_DB_HZ_PER_SN));
         frame.u8(c.sn);
         // A lock shorter than a second would give a negative indicator: 0.
         frame.u8(truncated<uint8_t>(25.0 * std::log(0.05 * c.ph_rms) + 0.5));

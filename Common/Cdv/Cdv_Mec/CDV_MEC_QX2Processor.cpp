@@ -35,6 +35,9 @@ constexpr unsigned CODE_SHIFT = 19;
 constexpr uint16_t KIND_WITH_RANGE_RATE = 0x77;
 constexpr uint16_t KIND_WITHOUT_RANGE_RATE = 0x73;
 constexpr uint8_t MAX_GPS_PRN = 32;
+constexpr uint32_t FLAG_CONTINUOUS = 0x01;
+constexpr int64_t MS_PER_LOCK_COUNT = 50;
+constexpr double SN_PER_DB_HZ = 4.0;
 constexpr unsigned WAAS_ENTRIES = 2;
 
 bool isKnownTimeStatus(uint8_t status)
@@ -62,6 +65,20 @@ BSS::DBG::DbgLogFileC& devLog()
 
 } // namespace
 
+uint16_t MeQX2ProcessorC::lockTime(const POS_OBS_CHANNEL& c, int64_t epochMs)
+{
+    auto [it, fresh] = m_locks.try_emplace({c.uiPrn, POS_ChannelSignal(c)}, SignalLockT{epochMs, epochMs});
+    SignalLockT& lock = it->second;
+    const bool continuous = !fresh && (c.flags & FLAG_CONTINUOUS) && lock.seenMs == m_previousEpochMs &&
+                            epochMs >= lock.startMs;
+    if (!continuous) {
+        lock.startMs = epochMs;
+    }
+    lock.seenMs = epochMs;
+    const int64_t counts = (epochMs - lock.startMs + MS_PER_LOCK_COUNT / 2) / MS_PER_LOCK_COUNT;
+    return static_cast<uint16_t>(std::min<int64_t>(counts, UINT16_MAX));
+}
+
 bool MeQX2ProcessorC::buildObservation(const Msg0DHdrT& header, const Msg0DChanT* channels, unsigned count,
                                        POS_OBSERVATION& epoch, WAASQualityT (&waas)[2], unsigned char& waasCount)
 {
@@ -81,6 +98,7 @@ bool MeQX2ProcessorC::buildObservation(const Msg0DHdrT& header, const Msg0DChanT
     initEpochTail(epoch);
     const bool withDoppler = (header.uiFlags & MSG0D_FLAG_DOPPLER) != 0;
     const unsigned used = std::min<unsigned>(count, POS_OBS_CHANNELS);
+    const int64_t epochMs = epoch.time.getTotalMs();
     for (unsigned i = 0; i < used; ++i) {
         const Msg0DChanT& in = channels[i];
         POS_OBS_CHANNEL& c = epoch.chan[i];
@@ -114,10 +132,10 @@ bool MeQX2ProcessorC::buildObservation(const Msg0DHdrT& header, const Msg0DChanT
             continue;
         }
         const double lambda = (s & CHAN_L2_WAVELENGTH) ? LAMBDA_L2 : LAMBDA_L1;
-        // A negative or absurd C/N0 from the wire must not overflow the field.
-        const double cn0 = std::clamp(static_cast<double>(in.fCn0) * 20.0 + 0.5, 0.0, 65535.5);
-        c.cont = static_cast<uint16_t>(cn0);
-        c.sn = in.uiQuality;
+        c.cont = lockTime(c, epochMs);
+        // A negative, absurd or non-numeric C/N0 from the wire must not overflow the byte.
+        const double quarters = std::round(in.fCn0 * SN_PER_DB_HZ);
+        c.sn = quarters > 0.0 ? static_cast<uint8_t>(std::min(quarters, 255.0)) : 0;
         c.phase = in.ulRangeWhole + in.unRangeFraction / 65536.0;
         c.range = lambda * (c.phase + in.nPhaseOffset / 32.0);
         const bool rangeRate = withDoppler && in.lDoppler != MSG0D_NO_DOPPLER;
@@ -130,6 +148,7 @@ bool MeQX2ProcessorC::buildObservation(const Msg0DHdrT& header, const Msg0DChanT
         c.rng_rms = static_cast<uint16_t>(std::exp(0.4 * low) * 20.0);
         c.unAvFlags = rangeRate ? KIND_WITH_RANGE_RATE : KIND_WITHOUT_RANGE_RATE;
     }
+    m_previousEpochMs = epochMs;
     return valid;
 }
 

@@ -8,6 +8,9 @@
 #include "Cio/Cio_Qx2/CIO_QX2_QX2HiConsumer.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 
+#include <cstdint>
+#include <map>
+
 namespace CDV::MEC {
 
 class MeQX2StateMachineC;
@@ -22,8 +25,9 @@ public:
     explicit MeQX2ProcessorC(MeQX2StateMachineC* owner) : m_pOwnerController(owner) {}
 
     // Fills `epoch` from one measurement message and collects up to two
-    // augmentation qualities; false when the epoch is invalid.
-    static bool buildObservation(const CIO::QX2::Msg0DHdrT& header, const CIO::QX2::Msg0DChanT* channels,
+    // augmentation qualities; false when the epoch is invalid. Each measured
+    // signal's lock time goes on from the epochs built before.
+    bool buildObservation(const CIO::QX2::Msg0DHdrT& header, const CIO::QX2::Msg0DChanT* channels,
                                  unsigned count, POS_OBSERVATION& epoch, WAASQualityT (&waas)[2],
                                  unsigned char& waasCount);
 
@@ -59,7 +63,21 @@ public:
     long handleReplyLine(const char* line, unsigned short length);
 
 private:
+    // Where a signal's lock began and the epoch it was last measured at.
+    struct SignalLockT {
+        int64_t startMs;
+        int64_t seenMs;
+    };
+
+    // The lock time of a measured signal at the epoch `epochMs`, in 1/20 s:
+    // it runs on while the engine reports the lock continuous and the signal
+    // was measured at the previous epoch, else it starts again at 0.
+    uint16_t lockTime(const POS_OBS_CHANNEL& c, int64_t epochMs);
+
     MeQX2StateMachineC* m_pOwnerController;
+    // By satellite and signal kind.
+    std::map<std::pair<uint8_t, uint8_t>, SignalLockT> m_locks;
+    int64_t m_previousEpochMs = -1;
 };
 
 } // namespace CDV::MEC

@@ -715,7 +715,7 @@ long EncoderC::encodeSOB(const POS_OBSERVATION& o, bool withDoppler)
                    static_cast<unsigned>((c.flags >> 8) & 0x1F), bit(c.flags, 1u << 13), bit(c.flags, 1u << 15));
         if (valid) {
             body.print(",%u,%u,%u,%.2f,%.4f,%.4f", c.sn, c.ph_rms, static_cast<uint16_t>(c.time_offset),
-                       c.cont * CN0_DB_HZ_PER_COUNT, c.phase, c.range);
+                       c.sn * CN0_DB_HZ_PER_SN, c.phase, c.range);
             if (withDoppler) {
                 const double lambda = signalKind(c.flags) == 2 ? L2_WAVELENGTH : L1_WAVELENGTH;
                 body.print(",%.4f", -(c.doppler / lambda));

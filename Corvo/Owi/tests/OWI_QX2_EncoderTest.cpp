@@ -111,8 +111,7 @@ POS_OBSERVATION observationWithChannel(bool valid)
     c.uiPrn = 7;
     c.chan = 3;
     c.flags = (valid ? 0x80u : 0u) | 0x01u | 0x04u | 0x300u;
-    c.cont = 900;
-    c.sn = 0x11;
+    c.sn = 180; // 45 dB-Hz
     c.phase = 1000.75;
     c.range = 1000.75 * L1_WAVELENGTH;
     c.doppler = static_cast<float>(-2.0001 * L1_WAVELENGTH);
@@ -371,11 +370,11 @@ TEST(Qx2Encoder, BodiesMatchTheirFieldTables)
          {expect(13, -1, "0D 13 0C E8030000 D007 07")}},
         {"observation 13 without Doppler",
          [](EncoderC& c) { return c.writeObservation(observationWithChannel(true), false); },
-         {expect(13, -1, "0D 13 0C E8030000 D007 07  83051800 07 00003442 11 4B E8030000 00C0 0000")}},
+         {expect(13, -1, "0D 13 0C E8030000 D007 07  83051800 07 00003442 B4 4B E8030000 00C0 0000")}},
         {"observation 13 with Doppler",
          [](EncoderC& c) { return c.writeObservation(observationWithChannel(true), true); },
          {expect(13, -1,
-                 "0D 17 2C E8030000 D007 07  83051800 07 00003442 11 4B E8030000 00C0 0000 00080000")}},
+                 "0D 17 2C E8030000 D007 07  83051800 07 00003442 B4 4B E8030000 00C0 0000 00080000")}},
         {"meteo 16", [&](EncoderC& c) { return c.writeMeteoTiltData(meteo); },
          {expect(16, -1, "01 D20400 0000803F 0000A441 00004842 4D3100")}},
         {"tilt 16 in degrees", [&](EncoderC& c) { return c.writeMeteoTiltData(tilt); },

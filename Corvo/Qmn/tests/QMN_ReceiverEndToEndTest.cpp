@@ -390,6 +390,11 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
                     rover.epochs.size(), worst[quality]);
     }
     EXPECT_GE(counts[GGA_FIXED] + counts[GGA_DIFFERENTIAL], 110);
+    // Fixed from the ninth epoch (4 minutes) on: the measurement engine's
+    // lock times start with the replay, so the ambiguities wait for locks to
+    // grow; a few single epochs later fall back to float (99 of 120 fixed,
+    // the rest differential).
+    EXPECT_GE(counts[GGA_FIXED], 95);
 }
 
 } // namespace

@@ -403,7 +403,6 @@ namespace {
 constexpr size_t RINEX_EPOCHS = 12;
 constexpr uint8_t TIME_STATUS = MEASUREMENT_TIME_STATUS;
 constexpr float CN0 = MEASUREMENT_CN0;
-constexpr uint8_t QUALITY = MEASUREMENT_QUALITY;
 
 } // namespace
 
@@ -431,9 +430,13 @@ TEST_F(MeasEngControllerTest, MeasurementMessagesBecomeTheObservationsOfTheRinex
     ASSERT_EQ(got.size(), RINEX_EPOCHS);
 
     const double phaseTolerance = 0.5 / 65536.0 + 1e-7;
+    // Lock time and epoch of each satellite's signal as last seen.
+    std::map<AmbiguityKeyT, std::pair<int64_t, int64_t>> locks;
+    int64_t previousMs = 0;
     for (size_t e = 0; e < RINEX_EPOCHS; ++e) {
         const POS_OBSERVATION& want = file.epochs[e];
         const POS_OBSERVATION& o = got[e];
+        std::map<AmbiguityKeyT, std::pair<int64_t, int64_t>> seen;
         SCOPED_TRACE("epoch " + std::to_string(e));
         EXPECT_EQ(o.time, want.time);
         EXPECT_EQ(o.kind, TIME_STATUS);
@@ -460,11 +463,19 @@ TEST_F(MeasEngControllerTest, MeasurementMessagesBecomeTheObservationsOfTheRinex
             EXPECT_NEAR(g.range, w.range, lambda / 64.0 + lambda * phaseTolerance);
             EXPECT_EQ(g.doppler, 0.0f) << "no Doppler in the message";
             EXPECT_EQ(g.unAvFlags, 0x73);
-            EXPECT_EQ(g.cont, static_cast<uint16_t>(CN0 * 20 + 0.5));
-            EXPECT_EQ(g.sn, QUALITY);
+            // The lock time runs on from the epoch before while the file
+            // keeps the signal locked, and starts again otherwise.
+            const int64_t ms = o.time.getTotalMs();
+            const auto before = locks.find({g.uiPrn, POS_ChannelSignal(g)});
+            const bool runsOn = e > 0 && (w.flags & 1) && before != locks.end() && before->second.second == previousMs;
+            EXPECT_EQ(g.cont, runsOn ? before->second.first + (ms - previousMs) / 50 : int64_t{0});
+            seen[{g.uiPrn, POS_ChannelSignal(g)}] = {g.cont, ms};
+            EXPECT_EQ(g.sn, static_cast<uint8_t>(std::lround(CN0 * 4)));
             EXPECT_EQ(g.ph_rms, static_cast<uint16_t>(lambda * std::exp(5 / (2 * std::sqrt(3.0))) * 390.625));
             EXPECT_EQ(g.rng_rms, static_cast<uint16_t>(std::exp(0.4 * 3) * 20));
         }
+        locks = seen;
+        previousMs = o.time.getTotalMs();
     }
 }
 

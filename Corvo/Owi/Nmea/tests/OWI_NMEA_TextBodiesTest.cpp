@@ -622,7 +622,7 @@ TEST(NmeaTextBodies, DirectoryEntriesOfLoggedDataCarryTheirTimes)
                                              "100,NOTES.TXT,12,030405.06,020123"));
 }
 
-// The C/N0 goes out in dB-Hz as in the binary form (0.05 dB-Hz counts); the
+// The C/N0 goes out in dB-Hz as in the binary form (from quarter dB-Hz); the
 // Doppler in Hz on the wavelength of the signal.
 TEST(NmeaTextBodies, ObservationsScaleSignalAndDopplerByTheSignalKind)
 {
@@ -631,8 +631,7 @@ TEST(NmeaTextBodies, ObservationsScaleSignalAndDopplerByTheSignalKind)
     o.status = 0x40 | 0x04 | 0x01;
     o.status2 = 5;
     o.chan[0] = channel(7, 3, 0x80 | 0x40 | 0x04 | (0x15u << 8) | (1u << 15));
-    o.chan[0].cont = 900; // 45 dB-Hz
-    o.chan[0].sn = 2;
+    o.chan[0].sn = 180; // 45 dB-Hz
     o.chan[0].ph_rms = 40;
     o.chan[0].time_offset = 11;
     o.chan[0].phase = 12345.6789;
@@ -640,7 +639,7 @@ TEST(NmeaTextBodies, ObservationsScaleSignalAndDopplerByTheSignalKind)
     o.chan[0].doppler = static_cast<float>(-100.0 * 299792458.0 / 1227.60e6); // 100 Hz on L2
     o.chan[1] = channel(40, 4, 0x01 | 0x20);                                  // not valid: flags only
     o.chan[5] = channel(9, 6, 0x80);
-    o.chan[5].cont = 701;
+    o.chan[5].sn = 141; // 35.25 dB-Hz
     o.chan[5].doppler = static_cast<float>(50.0 * 299792458.0 / 1575.42e6); // -50 Hz on L1
 
     CollectingWriterC writer;
@@ -648,9 +647,9 @@ TEST(NmeaTextBodies, ObservationsScaleSignalAndDopplerByTheSignalKind)
     encoder.encodeSOB(o, true);
     ASSERT_EQ(writer.writes.size(), 1u);
     EXPECT_EQ(writer.writes[0], maker("SOB", "000000.00,050618,5,1,0,1,2,1,3"
-                                             ",3,7,2,1,1,1,0,21,0,1,2,40,11,45.00,12345.6789,21000000.1250,100.0000"
+                                             ",3,7,2,1,1,1,0,21,0,1,180,40,11,45.00,12345.6789,21000000.1250,100.0000"
                                              ",4,40,1,0,0,0,1,0,0,0"
-                                             ",6,9,0,1,0,1,0,0,0,0,0,0,0,35.05,0.0000,0.0000,-50.0000"));
+                                             ",6,9,0,1,0,1,0,0,0,0,141,0,0,35.25,0.0000,0.0000,-50.0000"));
 
     writer.writes.clear();
     encoder.encodeSOB(o, false);
@@ -670,7 +669,6 @@ TEST(NmeaTextBodies, FullObservationEpochIsSentWhole)
     for (unsigned i = 0; i < channels; ++i) {
         POS_OBS_CHANNEL& c = o.chan[i];
         c = channel(static_cast<uint8_t>(i + 1), static_cast<uint8_t>(i), 0x80 | 0x40 | (0x1Fu << 8));
-        c.cont = 999;
         c.sn = 255;
         c.ph_rms = 65535;
         c.time_offset = -32768;
