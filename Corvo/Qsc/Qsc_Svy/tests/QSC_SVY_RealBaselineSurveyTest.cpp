@@ -24,11 +24,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -349,13 +347,7 @@ struct HeldOutputT {
     // Whether the output sends epoch `ms` (bounded, for a broken engine).
     bool sends(uint32_t ms)
     {
-        for (int wait = 0; wait < 500; ++wait) {
-            if (lastSent() == ms) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return RelTest::eventually([&] { return lastSent() == ms; });
     }
     RelTest::BufferWriterC wire;
     CDV::REL::RTCM3OutControllerC out;
@@ -396,14 +388,10 @@ TEST_F(ReferenceBaselineSurveyTest, ARunningReferenceOccupationFeedsTheHeldOutpu
         return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.first == 1; });
     };
     const POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
-    bool asked = false;
-    for (int wait = 0; wait < 500 && !asked; ++wait) {
-        asked = registered() == 2 && m_feed->engine.drain(PosTest::TASK_POSITION) && cfg != nullptr &&
-                cfg->isOutputActive();
-        if (!asked) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    const bool asked = RelTest::eventually([&] {
+        return registered() == 2 && m_feed->engine.drain(PosTest::TASK_POSITION) && cfg != nullptr &&
+               cfg->isOutputActive();
+    });
     ASSERT_TRUE(asked) << "the engine did not take the outputs' requests";
     const size_t epochs = 4;
     for (size_t k = 0; k < epochs; ++k) {
