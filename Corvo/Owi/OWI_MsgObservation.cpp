@@ -6,6 +6,7 @@
 #include "Csc/CSC_RateController.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_ObservationOptions.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr const char* PREPROCESSOR_NAME = "REM PP1";
 // NV-RAM user-data blocks of one byte: whether observations carry Doppler,
 // and the preprocessing mode.
-constexpr unsigned char OUTPUT_OPTION_BLOCK = 0;
-constexpr unsigned char PREPROCESSING_BLOCK = 1;
 enum : unsigned char { MODE_SMOOTH_DEFAULT = 1, MODE_UNSMOOTHED = 2 };
 constexpr uint8_t SMOOTHED_STATUS = 0x02;
 constexpr uint16_t NEWEST_EPOCH = 0;
@@ -31,22 +30,6 @@ CSC::RateControllerC* rateControllerOf(SubControllerC* port)
 {
     QSC::CorvoSystemControllerC* system = port != nullptr ? port->getContainer().getSystemController() : nullptr;
     return system != nullptr ? system->getRateController() : nullptr;
-}
-
-// One byte of NV-RAM user data; a block that is missing or not one byte
-// long is written back with its default.
-uint8_t userDataByte(QSS::HAL::CorvoNvRamControllerC* nvram, unsigned char id, uint8_t fallback)
-{
-    if (nvram == nullptr) {
-        return fallback;
-    }
-    uint8_t value = 0;
-    unsigned short size = sizeof value;
-    if (nvram->readUserDefData(id, &value, &size) == CPI::RC_OK && size == 1) {
-        return value;
-    }
-    nvram->writeUserDefData(id, &fallback, 1);
-    return fallback;
 }
 
 } // namespace

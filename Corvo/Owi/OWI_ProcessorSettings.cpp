@@ -18,6 +18,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/DAT_DatManager.h"
 #include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_ObservationOptions.h"
 #include "Owi/OWI_Processor.h"
 #include "Owi/OWI_SettingsItems.h"
 #include "Owi/OWI_SubController.h"
@@ -48,8 +49,6 @@ namespace OWI {
 namespace {
 
 // NV-RAM user-data blocks of one byte that the observation options keep.
-constexpr unsigned char OUTPUT_OPTION_BLOCK = 0;
-constexpr unsigned char PREPROCESSING_BLOCK = 1;
 // Preprocessing modes below this one smooth the observations.
 constexpr unsigned char FIRST_UNSMOOTHED_MODE = 2;
 
@@ -69,17 +68,7 @@ BSS::TIM::GpsC span(unsigned long ms) { return BSS::TIM::GpsC(0, ms); }
 // observations are smoothed (mode 0).
 unsigned char ProcessorC::preprocessingMode() const
 {
-    QSS::HAL::CorvoNvRamControllerC* nvRam = m_subController->getContainer().getNvRamController();
-    unsigned char mode = 0;
-    if (nvRam == nullptr) {
-        return mode;
-    }
-    unsigned short size = sizeof mode;
-    if (nvRam->readUserDefData(PREPROCESSING_BLOCK, &mode, &size) != CPI::RC_OK || size != sizeof mode) {
-        mode = 0;
-        nvRam->writeUserDefData(PREPROCESSING_BLOCK, &mode, sizeof mode);
-    }
-    return mode;
+    return userDataByte(m_subController->getContainer().getNvRamController(), PREPROCESSING_BLOCK, 0);
 }
 
 int ProcessorC::carryOutCUT(const CutRequestT& r, const RequestKindT&)

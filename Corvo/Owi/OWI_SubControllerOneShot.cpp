@@ -19,6 +19,7 @@
 #include "Owi/OWI_MsgAntenna.h"
 #include "Owi/OWI_MsgLogRawObservPos.h"
 #include "Owi/OWI_MsgObservation.h"
+#include "Owi/OWI_ObservationOptions.h"
 #include "Owi/OWI_MsgPosition.h"
 #include "Owi/OWI_MsgReceiverState.h"
 #include "Owi/OWI_MsgSatellite.h"
@@ -229,19 +230,6 @@ unsigned char answerRingBufferCatalogue(SubControllerC& port)
     return answered(port.getQX2Encoder().writeRingBufferCatalogue(inUse));
 }
 
-// One byte of NV-RAM user data; a block that is missing or not one byte
-// long is written back with its default.
-uint8_t userDataByte(QSS::HAL::CorvoNvRamControllerC& nvram, unsigned char id, uint8_t fallback)
-{
-    uint8_t value = 0;
-    unsigned short size = sizeof value;
-    if (nvram.readUserDefData(id, &value, &size) == CPI::RC_OK && size == 1) {
-        return value;
-    }
-    nvram.writeUserDefData(id, &fallback, 1);
-    return fallback;
-}
-
 // Observation options: the preprocessing mode (NV-RAM user block 1) and
 // whether observations carry Doppler (block 0).
 unsigned char answerObservationOptions(SubControllerC& port)
@@ -253,8 +241,8 @@ unsigned char answerObservationOptions(SubControllerC& port)
     OpcRequestT record;
     record.binary = 1;
     record.flags = 3;
-    record.mode = userDataByte(*nvram, 1, 0);
-    record.outputOption = userDataByte(*nvram, 0, 1);
+    record.mode = userDataByte(nvram, PREPROCESSING_BLOCK, 0);
+    record.outputOption = userDataByte(nvram, OUTPUT_OPTION_BLOCK, 1);
     return answered(port.getQX2Encoder().writeObservationOptions(record));
 }
 
