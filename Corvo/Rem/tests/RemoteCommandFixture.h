@@ -36,16 +36,19 @@ inline BytesT bytes(const std::string& text)
     return BytesT(text.begin(), text.end());
 }
 
+// Waits for a state the firmware reaches on its own; the bound only keeps a
+// broken firmware from hanging the run.
 template <class Predicate>
 inline bool waitFor(Predicate done)
 {
-    for (int i = 0; i < 3000; ++i) {
-        if (done()) {
-            return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return done();
+    return true;
 }
 
 class RemoteCommandTest : public ::testing::Test {
@@ -84,11 +87,12 @@ protected:
         m_pty.write(packet);
         ASSERT_TRUE(waitFor([&] { return m_executed.count > before; })) << "the server never took the packet";
     }
-    BytesT nextReply()
+    // The next reply; `boundMs` bounds the wait for each of its bytes.
+    BytesT nextReply(int boundMs = READ_TIMEOUT_MS)
     {
         BytesT reply;
         for (;;) {
-            const std::vector<uint8_t> byte = m_pty.read(1, READ_TIMEOUT_MS);
+            const std::vector<uint8_t> byte = m_pty.read(1, boundMs);
             if (byte.empty()) {
                 ADD_FAILURE() << "no complete reply, got \"" << std::string(reply.begin(), reply.end()) << "\"";
                 return reply;
