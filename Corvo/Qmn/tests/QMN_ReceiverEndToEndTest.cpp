@@ -11,12 +11,10 @@
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
-#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cdv/Cdv_Mec/tests/EngineMessages.h"
 #include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
-#include "Cmn/CMN_DBG_DbgConfigurator.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Owi/Nmea/tests/OWI_NMEA_MsgTestSupport.h"
@@ -24,33 +22,31 @@
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
-#include "Pos/Pos_Orb/POS_ORB_OrbitManager.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
+#include "Qmn/tests/ReplayLog.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using BytesT = std::vector<unsigned char>;
 using QMN::FirmwareStateT;
 using QMN::FirmwareStatusC;
+using QMN::TEST::append;
+using QMN::TEST::BytesT;
+using QMN::TEST::SubjectCounterC;
+using QMN::TEST::timeStamp;
 
 constexpr unsigned char CORRECTION_PORT = 1;
 constexpr unsigned char NMEA_PORT = 2;
@@ -65,43 +61,7 @@ constexpr int GGA_FIXED = 4;
 constexpr int GGA_DIFFERENTIAL = 2;
 // The GPS - UTC offset of the recordings' day.
 constexpr int LEAP_SECONDS = 13;
-// Bound of every wait, so that a broken firmware cannot hang the run.
-constexpr auto WAIT_BOUND = std::chrono::seconds(60);
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + WAIT_BOUND;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// Counts what a firmware subject announces.
-class CounterC : public BSS::TSK::ObserverC {
-public:
-    explicit CounterC(BSS::TSK::SubjectC* subject) { attach(subject); }
-    ~CounterC() override { detach(); }
-    void update(unsigned short, unsigned long) override
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_count;
-        m_changed.notify_all();
-    }
-    bool waitFor(size_t count)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, WAIT_BOUND, [&] { return m_count >= count; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    size_t m_count = 0;
-};
+constexpr auto WAIT_BOUND = QMN::TEST::REPLAY_WAIT_BOUND;
 
 // The NMEA port's far end: the sentences read so far, whole lines only.
 class NmeaLineC {
@@ -157,11 +117,6 @@ std::string utcHhmmss(const BSS::TIM::GpsC& time)
     return text;
 }
 
-void append(BytesT& to, const BytesT& bytes)
-{
-    to.insert(to.end(), bytes.begin(), bytes.end());
-}
-
 // The RTCM 3 messages of a stream as the log keeps what came in on a
 // correction port: each message's payload in a frame 0xC3 of its own.
 BytesT replayedRtcm3(const BytesT& stream)
@@ -182,12 +137,6 @@ BytesT replayedRtcm3(const BytesT& stream)
         at += length + 6;
     }
     return frames;
-}
-
-// The log's time stamp: the replay sets the firmware clock to it.
-BytesT timeStamp(const BSS::TIM::GpsC& time)
-{
-    return CIO::QX2::TEST::BodyC().u8(2).u32(static_cast<uint32_t>(time.getMilliseconds())).u16(time.getWeek()).frame(0xB1);
 }
 
 BytesT qx2Frame(unsigned char id, const BytesT& body)
@@ -240,25 +189,10 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
     std::vector<POS_SAT_EPHEMERIS> nav;
     ASSERT_TRUE(RealBaseline::load(&rover, &baseFile, &nav));
     ASSERT_EQ(rover.epochs.size(), 120u);
-    // Per satellite the ephemeris nearest the first epoch, as the engine's
-    // own tests give it.
-    std::map<uint8_t, POS_SAT_EPHEMERIS> ephemerides;
-    const double start = rover.epochs.front().time.getMilliseconds() * 0.001;
-    for (const POS_SAT_EPHEMERIS& e : nav) {
-        auto it = ephemerides.find(e.prn);
-        if (it == ephemerides.end() || std::abs(e.toe - start) < std::abs(it->second.toe - start)) {
-            ephemerides[e.prn] = e;
-        }
-    }
 
     // The replay starts on an empty log that the test appends to epoch by
-    // epoch; the debug file names it.
-    const std::string debug = CMN::DBG::DbgConfiguratorC::getDebugDirectory();
-    std::filesystem::create_directories(debug);
-    const std::string log = debug + "rover.qx2";
-    TestSupport::writeBytes(log, BytesT{});
-    const std::string line = "QX2REP rover.qx2 0x02\n";
-    TestSupport::writeBytes(CMN::DBG::DbgConfiguratorC::getFilePath(), BytesT(line.begin(), line.end()));
+    // epoch.
+    QMN::TEST::ReplayLogC log;
     TestSupport::PtyPair correction, nmea;
     BSS::HAL::ExtRS232PortC::setDevicePath(CORRECTION_PORT, correction.slaveName());
     BSS::HAL::ExtRS232PortC::setDevicePath(NMEA_PORT, nmea.slaveName());
@@ -268,14 +202,11 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
     BSS::HAL::setSensorTypeForSimulation(RTK_ROVER_SENSOR);
 
     m_firmware = std::thread(mainFirmware);
-    ASSERT_TRUE(waitFor([] {
+    ASSERT_TRUE(QMN::TEST::eventually([] {
         const auto status = FirmwareStatusC::get();
         return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
     })) << FirmwareStatusC::get().failure;
-    ASSERT_TRUE(waitFor([] {
-        auto* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
-        return configurator != nullptr && configurator->getCorvoInterfController()->getReplayDispatcher() != nullptr;
-    }));
+    ASSERT_TRUE(QMN::TEST::ReplayLogC::replaying());
 
     // The correction input: RTCM 3 of the base's station on port 1.
     QCF::RtmeInConfigC input;
@@ -296,48 +227,24 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
     ASSERT_EQ(BytesT(answer.begin(), answer.end()), acknowledged);
 
     // What reaches the stores and the NMEA port as the log grows.
-    CounterC roverEpochs(POS::ROV::getObservationSubject());
-    CounterC baseEpochs(POS::REF::getObservationSubject());
+    SubjectCounterC roverEpochs(POS::ROV::getObservationSubject());
+    SubjectCounterC baseEpochs(POS::REF::getObservationSubject());
     NmeaLineC sentences(nmea);
-    const auto appendToLog = [&log](const BytesT& bytes) {
-        std::ofstream(log, std::ios::binary | std::ios::app)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    };
-    // First the broadcast ephemerides, at the first epoch's time; the
-    // epochs follow once the engine has fitted their orbits, so that the
-    // first epoch has a position like every other.
-    {
-        const POS_OBSERVATION& epoch = rover.epochs.front();
-        BytesT bytes = timeStamp(epoch.time);
-        for (const auto& [prn, e] : ephemerides) {
-            append(bytes, CDV::MEC::TEST::ephemerisFrame(e));
-        }
-        appendToLog(bytes);
-        ASSERT_TRUE(waitFor([&] {
-            POS::ORB::OrbitManagerC* orbits = POS::ORB::OrbitManagerC::getInstance();
-            const POS::ORB::OrbitDataT* data = orbits->getOrbits();
-            bool fitted = true;
-            for (const POS_OBS_CHANNEL& c : epoch.chan) {
-                fitted = fitted && (c.uiPrn == 0 || ephemerides.count(c.uiPrn) == 0 || data->asCurrent[c.uiPrn] >= 0);
-            }
-            orbits->releaseOrbits();
-            return fitted;
-        })) << "the orbits of the first epoch's satellites were not fitted";
-    }
+    // First the broadcast ephemerides, at the first epoch's time.
+    ASSERT_TRUE(log.startOrbits(rover.epochs.front(), nav))
+        << "the orbits of the first epoch's satellites were not fitted";
     // Then epoch by epoch: the rover's epoch, then the base's, into the log;
     // then the GGA of the epoch from the NMEA port.
-    std::map<CDV::MEC::TEST::AmbiguityKeyT, double> ambiguities;
     for (size_t k = 0; k < rover.epochs.size(); ++k) {
         const POS_OBSERVATION& epoch = rover.epochs[k];
-        BytesT bytes = timeStamp(epoch.time);
-        append(bytes, CDV::MEC::TEST::measurementFrame(epoch, ambiguities));
+        BytesT bytes = log.epoch(epoch);
         const auto frame = base.find(epoch.time.getTotalMs());
         ASSERT_NE(frame, base.end()) << "epoch " << k;
         if (k == 0) {
             append(bytes, replayedRtcm3(RelTest::baseRtcm3Position()));
         }
         append(bytes, replayedRtcm3(frame->second));
-        appendToLog(bytes);
+        log.append(bytes);
         ASSERT_TRUE(roverEpochs.waitFor(k + 1)) << "rover epoch " << k << " did not reach the rover store";
         ASSERT_TRUE(baseEpochs.waitFor(k + 1)) << "base epoch " << k << " did not reach the reference store";
         ASSERT_TRUE(sentences.readUntilGga(utcHhmmss(epoch.time))) << "no GGA of epoch " << k;
