@@ -3,6 +3,13 @@
 #include "Rem/tests/RemoteCommandFixture.h"
 #include "Tst/TST_SEN_TestController.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Bss/Bss_Uti/BSS_UTI_RingCollection.h"
+#include "Csc/CSC_CommonStatusController.h"
+#include "Pos/Pos_Cal/tests/RealBaseline.h"
+#include "Qcf/QCF_EventInOutConfig.h"
+#include "Qcf/QCF_PPSOutConfig.h"
+#include "Qmn/tests/ReplayLog.h"
+#include "Qsc/QSC_CorvoSystemController.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
@@ -20,6 +27,7 @@
 #include <TestSupport.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -231,6 +239,111 @@ TEST_F(EnginePortTest, TheEnginesVersionStatusAndBluetoothModuleAnswerThroughThe
     EXPECT_EQ(askText("%R1Q,30007,8:"), "%R1P,0,8:0,1");
     EXPECT_EQ(askText("%R1Q,30004,9:\"rover 7\""), "%R1P,0,9:0");
     EXPECT_NE(std::find(commands->begin(), commands->end(), "AT*AGLN=\"rover 7\",1\r"), commands->end());
+}
+
+} // namespace
+
+namespace {
+
+using QMN::TEST::ReplayLogC;
+
+// The firmware replaying a recorded rover log in place of its measurement
+// engine: the rover's epochs give it positions, and the engine's event
+// messages in the log are what its event inputs counted.
+class EventLoopTest : public RemoteCommandTest {
+protected:
+    // The event-input loop test counts for 11 seconds, and once more after a
+    // minute when too few events came.
+    static constexpr int LOOP_REPLY_BOUND_MS = 120000;
+    static constexpr uint16_t EVENTS_NEEDED = 10;
+    // The kind of position the remote functions read as the last one.
+    static constexpr unsigned char LAST_POSITION_KIND = 1;
+
+    // The log's first epochs one by one until the firmware has a last
+    // position (the orbits are fitted first, so the first epoch gives one).
+    bool positioned(const PosTest::RinexObsFile& rover, const std::vector<POS_SAT_EPHEMERIS>& nav)
+    {
+        if (!ReplayLogC::replaying() || !m_log.startOrbits(rover.epochs.front(), nav)) {
+            return false;
+        }
+        CSC::CommonStatusControllerC* status =
+            QMN::CorvoSystemAccessorC::getCorvoSystemController()->getCommonStatusController();
+        const auto hasPosition = [status] {
+            return status->getPositionHandleLast(LAST_POSITION_KIND) != BSS::UTI::RingCollectionMgrC::NO_HANDLE;
+        };
+        constexpr size_t EPOCHS_TRIED = 3;
+        for (size_t k = 0; k < std::min(EPOCHS_TRIED, rover.epochs.size()); ++k) {
+            m_log.append(m_log.epoch(rover.epochs[k]));
+            m_lastEpoch = rover.epochs[k].time;
+            if (QMN::TEST::eventually(hasPosition)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The engine reports the latest event of each input with the number of
+    // events it counted since its counters were reset.
+    void reportEvents(uint16_t count)
+    {
+        QMN::TEST::BytesT bytes;
+        for (uint8_t input : {1, 2}) {
+            QMN::TEST::append(bytes, CIO::QX2::TEST::BodyC()
+                                         .u8(1)
+                                         .u8(input)
+                                         .u32(static_cast<uint32_t>(m_lastEpoch.getMilliseconds()))
+                                         .u32(0)
+                                         .u16(m_lastEpoch.getWeek())
+                                         .u16(count)
+                                         .u16(0)
+                                         .frame(0x08));
+        }
+        m_log.append(bytes);
+    }
+    // The loop test asked as `transaction` while the engine reports `count`
+    // events on each input.
+    std::string loopTest(int transaction, uint16_t count)
+    {
+        send(bytes("%R1Q,30101," + std::to_string(transaction) + ":"));
+        reportEvents(count);
+        const BytesT reply = nextReply(LOOP_REPLY_BOUND_MS);
+        return std::string(reply.begin(), reply.end());
+    }
+
+    ReplayLogC m_log;
+    BSS::TIM::GpsC m_lastEpoch;
+};
+
+TEST_F(EventLoopTest, TenEventsOnEachInputPassFewerFailAndTheSettingsComeBack)
+{
+    REAL_BASELINE_REQUIRE_DATA();
+    PosTest::RinexObsFile rover, base;
+    std::vector<POS_SAT_EPHEMERIS> nav;
+    ASSERT_TRUE(RealBaseline::load(&rover, &base, &nav));
+    ASSERT_TRUE(positioned(rover, nav)) << "the replayed epochs gave no position";
+    QCF::EventInOutConfigC events;
+    QCF::PPSOutConfigC pulses;
+    ASSERT_EQ(events.get(), CPI::RC_OK);
+    ASSERT_EQ(pulses.get(), CPI::RC_OK);
+    ASSERT_FALSE(pulses.m_bPPSOn && pulses.m_ulPeriod == 1000) << "the test's settings must differ from the loop's";
+
+    const struct {
+        uint16_t count;
+        const char* reply;
+    } cases[] = {{EVENTS_NEEDED, "%R1P,0,1:0"}, {EVENTS_NEEDED - 1, "%R1P,0,2:26"}};
+    int transaction = 1;
+    for (const auto& c : cases) {
+        EXPECT_EQ(loopTest(transaction++, c.count), c.reply) << c.count << " events";
+        // The pulse output and the event inputs are as they were.
+        QCF::EventInOutConfigC eventsAfter;
+        QCF::PPSOutConfigC pulsesAfter;
+        ASSERT_EQ(eventsAfter.get(), CPI::RC_OK);
+        ASSERT_EQ(pulsesAfter.get(), CPI::RC_OK);
+        EXPECT_EQ(pulsesAfter.m_bPPSOn, pulses.m_bPPSOn);
+        EXPECT_EQ(pulsesAfter.m_ulPeriod, pulses.m_ulPeriod);
+        for (size_t input = 0; input < events.m_aChannels.size(); ++input) {
+            EXPECT_EQ(eventsAfter.m_aChannels[input].eventMode, events.m_aChannels[input].eventMode) << input;
+        }
+    }
 }
 
 } // namespace
