@@ -2,14 +2,17 @@
 // stopped and started again as a switch-off and power-up would, and the
 // firmware clock is stepped to the ends of the cycles.
 #include "Bss/Bss_Hal/BSS_HAL_CommonTest.h"
+#include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Mec/tests/EngineLink.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoTest.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
 #include "Tst/TST_SEN_TestController.h"
@@ -68,10 +71,15 @@ public:
 };
 
 // The cycle test of a receiver whose engine, on a pseudo-terminal, reports
-// `version`.
+// `version`. The engine's line is the receiver's serial port 3, which the
+// receiver's interface controller hands to the engine as the running
+// firmware does.
 class CycleTestTest : public testing::Test {
 protected:
-    explicit CycleTestTest(EngineVersionT version = {}) : m_link(std::move(version))
+    static constexpr unsigned char ENGINE_PORT = 3;
+
+    explicit CycleTestTest(EngineVersionT version = {})
+        : m_link(std::move(version), CDV::MEC::TEST::EngineLinkC::PortT::FIRMWARE)
     {
         m_corvo.connect(m_common);
         m_commonTests.connect(m_common);
@@ -85,8 +93,15 @@ protected:
         m_engineNotices.attach(m_engine.getErrorStatusSubject());
         m_engine.init(BSS::TSK::StartModeT{});
         m_engine.start(BSS::TSK::StartModeT{});
+        m_interfaceTask.start(BSS::TSK::StartModeT{});
+        m_interfaces.start(BSS::TSK::StartModeT{});
     }
-    void SetUp() override { ASSERT_TRUE(m_link.connect(m_engine)) << "the engine's initialisation never ended"; }
+    void SetUp() override
+    {
+        ASSERT_EQ(m_interfaces.setMeasEngPort(ENGINE_PORT), CPI::RC_OK);
+        ASSERT_EQ(m_engine.getReadPort(), m_interfaces.getPortAccess(ENGINE_PORT));
+        ASSERT_TRUE(m_link.connect(m_engine)) << "the engine's initialisation never ended";
+    }
     ~CycleTestTest() override
     {
         powerOff();
@@ -95,8 +110,13 @@ protected:
         m_engine.stop(BSS::TSK::StopModeT{});
         m_engine.waitForStop(5000);
         m_engine.cleanup(BSS::TSK::StopModeT{});
+        m_interfaces.stop(BSS::TSK::StopModeT{});
+        m_interfaces.cleanup(BSS::TSK::StopModeT{});
+        m_interfaceTask.stop(BSS::TSK::StopModeT{});
+        m_interfaceTask.waitForStop(5000);
         m_corvo.getNvRamController()->setCycleTestRunningFlag(false);
         GpsC::c_llSysTimeOffset = 0;
+        BSS::HAL::ExtRS232PortC::setDevicePath(ENGINE_PORT, "");
     }
     void powerOn()
     {
@@ -185,7 +205,11 @@ protected:
     BSS::HAL::CommonTestC m_commonTests;
     QSS::HAL::CorvoTestC m_tests;
     CDV::MEC::TEST::EngineLinkC m_link;
+    // The engine's line before the interface controller opens its ports.
+    bool m_portNamed = (BSS::HAL::ExtRS232PortC::setDevicePath(ENGINE_PORT, m_link.deviceName()), true);
     CDV::MEC::MeasEngControllerC m_engine{nullptr, true};
+    BSS::TSK::CommandTaskC m_interfaceTask{16, 16};
+    QCF::ITF::CorvoInterfControllerC m_interfaces{&m_interfaceTask};
     CountingObserverC m_engineNotices;
     TestControllerC m_controller;
 };
