@@ -11,6 +11,7 @@
 #include "Com/COM_ServiceFunctions.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
+#include "Lod/tests/LOD_TestLoadFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,6 +84,8 @@ protected:
         }
         return count;
     }
+    // More entries than any test lists: a list that never ends stops here.
+    static constexpr size_t MAX_ENTRIES = 100;
     // The entries of the object list that `setup` ("device,kind") opens,
     // the list closed after them; a refused set-up gives its code alone.
     std::vector<std::string> listed(const std::string& setup)
@@ -94,7 +97,7 @@ protected:
         }
         std::vector<std::string> entries;
         for (std::string entry = body(askText("%R1Q,5073," + std::to_string(++m_transaction) + ":"));
-             entry != "0,\"\",\"\",0,0,\"\"" && entries.size() < 20;
+             entry != "0,\"\",\"\",0,0,\"\"" && entries.size() < MAX_ENTRIES;
              entry = body(askText("%R1Q,5073," + std::to_string(++m_transaction) + ":"))) {
             entries.push_back(entry);
         }
@@ -471,6 +474,78 @@ TEST_F(FileTransferTest, FirmwareApplicationsAndModelsAreListedFromTheirDevices)
     EXPECT_EQ(listed("0,7"), std::vector<std::string>{"4"});
     fs::create_directories(applications);
     EXPECT_TRUE(listed("0,7").empty());
+}
+
+} // namespace
+
+namespace {
+
+// A load file of the loader's layout with one object.
+LOD::TEST::Bytes loadFile(uint16_t type, const std::string& name, uint16_t major, uint16_t minor)
+{
+    LOD::TEST::LoadFileT file;
+    file.type = type;
+    file.name = name;
+    file.major = major;
+    file.minor = minor;
+    file.objects = {{206, "board", LOD::TEST::Bytes(20, 9)}};
+    return LOD::TEST::makeLoadFile(file);
+}
+
+// Firmware files on the CF card and loadable applications of a device, with
+// content: each entry once, one a call, then the empty entry; names longer
+// than an entry's name field are cut at its 30 characters.
+TEST_F(FileTransferTest, FirmwareFilesAndLoadableApplicationsAreListedWithTheirNamesAndVersions)
+{
+    const std::string name30(30, 'N');
+    const std::string name99 = std::string(30, 'L') + std::string(69, 'x');
+
+    // Kind 5 on the CF card: object name, file name up to its first '.',
+    // major and minor version; files of other object types or without a
+    // readable header are left out.
+    const std::string system = BSS::HAL::PathMapC::getCFCardSystemPath();
+    fs::create_directories(system);
+    TestSupport::writeBytes(system + "rx.v2.fw", loadFile(320, "Receiver", 2, 7));
+    TestSupport::writeBytes(system + "power.fw", loadFile(486, name30, 1, 0));
+    TestSupport::writeBytes(system + "long.fw", loadFile(486, name99, 3, 1));
+    TestSupport::writeBytes(system + "other.fw", loadFile(321, "Other", 1, 1));
+    TestSupport::writeBytes(system + "broken.fw", LOD::TEST::Bytes(3, 0xFF));
+    TestSupport::writeBytes(system + "receiver.txt", loadFile(320, "NotFirmware", 1, 1));
+    std::vector<std::string> firmware = listed("1,5");
+    std::vector<std::string> expected = {
+        "0,\"Receiver\",\"rx\",2,7,\"\"",
+        "0,\"" + name30 + "\",\"power\",1,0,\"\"",
+        "0,\"" + name99.substr(0, 30) + "\",\"long\",3,1,\"\"",
+    };
+    std::sort(firmware.begin(), firmware.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(firmware, expected);
+
+    // Kind 7 on the internal memory: the application files of its
+    // application directory by short name, minor and major version, forty
+    // of them one a call.
+    char applications[CDT::FIL::PathMapC::PATH_CAPACITY];
+    ASSERT_TRUE(CDT::FIL::PathMapC::getPath(0, 119, applications));
+    fs::create_directories(applications);
+    expected.clear();
+    for (int i = 0; i < 40; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "App%02d", i);
+        TestSupport::writeBytes(std::string(applications) + name + ".aen",
+                                loadFile(350, name, static_cast<uint16_t>(i % 3), static_cast<uint16_t>(i)));
+        expected.push_back("0,\"" + std::string(name) + "\",\"\"," + std::to_string(i) + "," + std::to_string(i % 3) +
+                           ",\"\"");
+    }
+    TestSupport::writeBytes(std::string(applications) + "Edge.ade", loadFile(350, name30, 4, 5));
+    expected.push_back("0,\"" + name30 + "\",\"\",5,4,\"\"");
+    TestSupport::writeBytes(std::string(applications) + "Long.aen", loadFile(350, name99, 6, 7));
+    expected.push_back("0,\"" + name99.substr(0, 30) + "\",\"\",7,6,\"\"");
+    TestSupport::writeBytes(std::string(applications) + "Notes.txt", loadFile(350, "NotAnApp", 1, 1));
+    TestSupport::writeBytes(std::string(applications) + "Broken.aen", LOD::TEST::Bytes(3, 0xFF));
+    std::vector<std::string> apps = listed("0,7");
+    std::sort(apps.begin(), apps.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(apps, expected);
 }
 
 } // namespace
