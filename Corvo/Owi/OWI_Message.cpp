@@ -15,6 +15,22 @@ constexpr uint32_t MS_PER_WEEK = 604800000;
 
 } // namespace
 
+long sentResult(bool binary, long written)
+{
+    // A text sentence counts its bytes (0: nothing written); a binary frame
+    // answers what the port's writer said.
+    const bool sent = binary ? QX2::EncoderC::isSent(written) : written > 0 && written <= 0xFFFF;
+    if (sent) {
+        return CPI::RC_OK;
+    }
+    return written > 0xFFFF ? written : CPI::RC_NOTOK;
+}
+
+unsigned char answerResult(bool binary, long written)
+{
+    return sentResult(binary, written) == CPI::RC_OK ? RESULT_DONE : RESULT_ANSWER_FAILED;
+}
+
 MsgBaseC::MsgBaseC(bool binary, unsigned char msgId, unsigned char rate, SubControllerC* subController, bool active)
     : m_subController(subController), m_binary(binary), m_msgId(msgId), m_rate(rate), m_active(active)
 {
@@ -69,17 +85,6 @@ void MsgBaseC::scheduleNextOutput()
 }
 
 void MsgBaseC::detach() {}
-
-long MsgBaseC::sentResult(long written) const
-{
-    // A text sentence counts its bytes (0: nothing written); a binary frame
-    // answers what the port's writer said.
-    const bool sent = m_binary ? QX2::EncoderC::isSent(written) : written > 0 && written <= 0xFFFF;
-    if (sent) {
-        return CPI::RC_OK;
-    }
-    return written > 0xFFFF ? written : CPI::RC_NOTOK;
-}
 
 void MsgBaseC::outputNow(unsigned short, unsigned long)
 {

@@ -18,6 +18,14 @@ namespace OWI {
 
 class SubControllerC;
 
+// What an encoder call said, as a message's result: RC_OK when the text
+// sentence (its length) or the binary frame (RC_OK or a byte count) went
+// out; otherwise the encoder's failure (RC_NOTOK when it gave none).
+long sentResult(bool binary, long written);
+// A request's answer written in either form as its result code:
+// RESULT_DONE when it went out, RESULT_ANSWER_FAILED when it did not.
+unsigned char answerResult(bool binary, long written);
+
 class MsgBaseC : public BSS::TSK::CommandC {
 public:
     // A message without sub-controller is a broken invariant (panic).
@@ -53,10 +61,6 @@ public:
 
 protected:
     void setRateCode(unsigned char rate) { m_rate = rate; }
-    // What an encoder call of the message's form said, as a request's
-    // result: RC_OK when the message went out, otherwise the encoder's
-    // failure (RC_NOTOK when it gave none).
-    long sentResult(long written) const;
     // Runs `update` in the port task for every notification it gets.
     BSS::TSK::ObserverCmdGenC m_eventObserver;
 

@@ -84,7 +84,7 @@ long MsgAntennaHeightC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return sentResult(isBinary() ? port.getQX2Encoder().writeAntennaHeight(m_record)
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeAntennaHeight(m_record)
                                  : port.getTextEncoder().encodeAHT(m_record));
 }
 
@@ -151,7 +151,7 @@ long MsgAntennaTypeC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return sentResult(isBinary() ? port.getQX2Encoder().writeAntennaType(m_record)
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeAntennaType(m_record)
                                  : port.getTextEncoder().encodeANT(m_record));
 }
 

@@ -3,7 +3,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_CodeTables.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SettingsItems.h"
 #include "Owi/OWI_SubController.h"
@@ -50,10 +50,9 @@ long MsgConfigMeasurementDataC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        const long written = port.getQX2Encoder().writeMeasurementConfig(m_record);
-        return QX2::EncoderC::isSent(written) ? CPI::RC_OK : written;
+        return sentResult(true, port.getQX2Encoder().writeMeasurementConfig(m_record));
     }
-    return sentenceResult(port.getTextEncoder().encodeCMD(m_record));
+    return sentResult(false, port.getTextEncoder().encodeCMD(m_record));
 }
 
 } // namespace OWI

@@ -8,7 +8,7 @@
 #include "Dat/DAT_DatManager.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Owi/OWI_MsgFilePath.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"

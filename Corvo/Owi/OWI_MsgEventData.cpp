@@ -3,7 +3,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -64,9 +64,9 @@ long MsgEventDataC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        return frameResult(port.getQX2Encoder().writeEventData(&m_record, m_input));
+        return sentResult(true, port.getQX2Encoder().writeEventData(&m_record, m_input));
     }
-    return sentenceResult(port.getTextEncoder().encodeEI(m_record, m_input));
+    return sentResult(false, port.getTextEncoder().encodeEI(m_record, m_input));
 }
 
 } // namespace OWI

@@ -3,7 +3,7 @@
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -60,9 +60,9 @@ long MsgHighPriorityTimeC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        return frameResult(port.getQX2Encoder().writeTimeMark(m_parameter, m_eventValue));
+        return sentResult(true, port.getQX2Encoder().writeTimeMark(m_parameter, m_eventValue));
     }
-    return sentenceResult(port.getTextEncoder().encodeHPT(m_parameter, m_eventValue));
+    return sentResult(false, port.getTextEncoder().encodeHPT(m_parameter, m_eventValue));
 }
 
 } // namespace OWI

@@ -5,7 +5,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/DAT_DatManager.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SettingsItems.h"
 #include "Owi/OWI_SubController.h"
@@ -72,10 +72,9 @@ long MsgLogRawObservPosC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        const long written = port.getQX2Encoder().writeRawDataLogging(m_record);
-        return QX2::EncoderC::isSent(written) ? CPI::RC_OK : written;
+        return sentResult(true, port.getQX2Encoder().writeRawDataLogging(m_record));
     }
-    return sentenceResult(port.getTextEncoder().encodeLOG(m_record));
+    return sentResult(false, port.getTextEncoder().encodeLOG(m_record));
 }
 
 } // namespace OWI

@@ -4,7 +4,7 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_Types.h"
 
@@ -118,7 +118,7 @@ long MsgMessageLogC::page(unsigned char requestType)
 
 long MsgMessageLogC::output()
 {
-    return sentenceResult(getSubController()->getTextEncoder().encodeMSG(m_page));
+    return sentResult(false, getSubController()->getTextEncoder().encodeMSG(m_page));
 }
 
 } // namespace OWI

@@ -104,8 +104,7 @@ long MsgMeteoTiltDataC::output()
     if (!isActive() || !isBinary()) {
         return CPI::RC_OK;
     }
-    const long written = getSubController()->getQX2Encoder().writeMeteoTiltData(m_reading);
-    return QX2::EncoderC::isSent(written) ? CPI::RC_OK : written;
+    return sentResult(true, getSubController()->getQX2Encoder().writeMeteoTiltData(m_reading));
 }
 
 } // namespace OWI

@@ -270,10 +270,10 @@ long MsgPositionAndQualityC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        return sentResult(m_withQuality ? port.getQX2Encoder().writePositionAndQuality(m_record)
+        return sentResult(isBinary(), m_withQuality ? port.getQX2Encoder().writePositionAndQuality(m_record)
                                         : port.getQX2Encoder().writePositionOutput(m_record));
     }
-    return sentResult(m_withQuality ? port.getTextEncoder().encodeTPV(m_record)
+    return sentResult(isBinary(), m_withQuality ? port.getTextEncoder().encodeTPV(m_record)
                                     : port.getTextEncoder().encodePOS(m_record));
 }
 
@@ -357,7 +357,7 @@ long MsgVelocityAndDirectionC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return sentResult(isBinary() ? port.getQX2Encoder().writeVelocityAndDirection(m_record)
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeVelocityAndDirection(m_record)
                                  : port.getTextEncoder().encodeVEL(m_record));
 }
 

@@ -6,7 +6,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_RtmeConfig.h"
@@ -123,7 +123,7 @@ long MsgRealTimeStatusC::output()
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    return sentenceResult(getSubController()->getTextEncoder().encodeRTD(m_record));
+    return sentResult(false, getSubController()->getTextEncoder().encodeRTD(m_record));
 }
 
 } // namespace OWI

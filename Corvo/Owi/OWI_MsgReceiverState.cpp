@@ -47,7 +47,7 @@ long MsgCurrentDynamicsC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return sentResult(isBinary() ? port.getQX2Encoder().writeDynamics(m_dynamics)
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeDynamics(m_dynamics)
                                  : port.getTextEncoder().encodeDYN(m_dynamics));
 }
 
@@ -114,7 +114,7 @@ long MsgPostProcessingRefC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return sentResult(isBinary() ? port.getQX2Encoder().writePostProcessingRef(m_record)
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writePostProcessingRef(m_record)
                                  : port.getTextEncoder().encodePPR(m_record));
 }
 

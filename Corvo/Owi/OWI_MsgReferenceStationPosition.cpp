@@ -4,7 +4,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
@@ -108,7 +108,7 @@ long MsgReferenceStationPositionC::output()
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    return sentenceResult(getSubController()->getTextEncoder().encodeRTP(m_record));
+    return sentResult(false, getSubController()->getTextEncoder().encodeRTP(m_record));
 }
 
 } // namespace OWI

@@ -233,9 +233,9 @@ long MsgRtmeConfigC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        return frameResult(port.getQX2Encoder().writeRtkConfig(m_record));
+        return sentResult(true, port.getQX2Encoder().writeRtkConfig(m_record));
     }
-    return sentenceResult(port.getTextEncoder().encodeRTK(m_record, m_positionValid));
+    return sentResult(false, port.getTextEncoder().encodeRTK(m_record, m_positionValid));
 }
 
 } // namespace OWI

@@ -1,8 +1,5 @@
 #include "Owi/OWI_MsgRtmeFormats.h"
 
-#include "Cpi/CPI_ResultCodes.h"
-#include "Owi/OWI_QX2_Encoder.h"
-#include "Owi/OWI_Types.h"
 #include "Qcf/QCF_RtmeConfig.h"
 
 namespace OWI {
@@ -76,25 +73,6 @@ std::optional<uint8_t> rtmeCodeOf(uint8_t format, uint8_t variant)
         }
     }
     return std::nullopt;
-}
-
-long sentenceResult(long written)
-{
-    if (written > 0 && written < CPI::RC_UNDEFINED) {
-        return CPI::RC_OK;
-    }
-    return written == 0 ? CPI::RC_NOTOK : written;
-}
-
-long frameResult(long written)
-{
-    return QX2::EncoderC::isSent(written) ? CPI::RC_OK : written;
-}
-
-unsigned char answerResult(bool binary, long written)
-{
-    const long result = binary ? frameResult(written) : sentenceResult(written);
-    return result == CPI::RC_OK ? RESULT_DONE : RESULT_ANSWER_FAILED;
 }
 
 } // namespace OWI

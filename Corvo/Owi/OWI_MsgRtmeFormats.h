@@ -1,8 +1,7 @@
 #pragma once
 // What the real-time link request and its report messages share: the
 // format codes and the link format and variant each stands for (the CMR
-// variant, the RTCM 2.x message set, or the RTCM 3 output flag), and how a
-// message's written text or frame answers its scheduler.
+// variant, the RTCM 2.x message set, or the RTCM 3 output flag).
 #include "Qcf/QCF_RtmeConfig.h"
 
 #include <cstdint>
@@ -32,16 +31,5 @@ struct RtmeRateSlotsT {
 };
 // Null for a format code without rates.
 const RtmeRateSlotsT* rtmeRateSlotsOf(uint8_t code);
-
-// A text encoder's result (the sentence's length, or a result code when
-// nothing was written) as a message's result: RC_OK when it was sent.
-long sentenceResult(long written);
-// A QX2 encoder's result (RC_OK or a byte count when the frame went out, a
-// result code when it did not) as a message's result.
-long frameResult(long written);
-// A request's answer written in either encoding as its result code:
-// RESULT_DONE when the sentence (text) or frame (binary) went out,
-// RESULT_ANSWER_FAILED when it did not.
-unsigned char answerResult(bool binary, long written);
 
 } // namespace OWI

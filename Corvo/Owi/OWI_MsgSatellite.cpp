@@ -7,7 +7,7 @@
 #include "Csc/CSC_CommonStatusController.h"
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
@@ -218,11 +218,11 @@ long MsgSatelliteVisibilityC::output()
     }
     SubControllerC& port = *getSubController();
     if (isBinary()) {
-        return frameResult(port.getQX2Encoder().writeSatelliteVisibility(m_record));
+        return sentResult(true, port.getQX2Encoder().writeSatelliteVisibility(m_record));
     }
     BSS::TIM::GpsTimeC now(BSS::TIM::GpsC::getCurrentTime());
     now.toTimeBase(BSS::TIM::TB_UTC);
-    return sentenceResult(port.getTextEncoder().encodeSVP(m_record, MessageTimeT(now)));
+    return sentResult(false, port.getTextEncoder().encodeSVP(m_record, MessageTimeT(now)));
 }
 
 MsgSatelliteDataC::MsgSatelliteDataC(bool binary, unsigned char msgId, unsigned char rate,

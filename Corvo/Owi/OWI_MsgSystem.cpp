@@ -17,7 +17,7 @@
 #include "Lod/Lod_App/LOD_APP_Application.h"
 #include "Owi/OWI_MessageRecords.h"
 #include "Owi/OWI_MsgFilePath.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"

@@ -8,7 +8,7 @@
 #include "ODM_Position.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_CodeTables.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -82,9 +82,9 @@ long MsgTimeDateInitialPosC::output()
         return CPI::RC_OK;
     }
     if (isBinary()) {
-        return frameResult(getSubController()->getQX2Encoder().writeTimeDateInitialPosition(m_record));
+        return sentResult(true, getSubController()->getQX2Encoder().writeTimeDateInitialPosition(m_record));
     }
-    return sentenceResult(getSubController()->getTextEncoder().encodeINI(m_record));
+    return sentResult(false, getSubController()->getTextEncoder().encodeINI(m_record));
 }
 
 } // namespace OWI

@@ -7,7 +7,7 @@
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/Nmea/OWI_NMEA_Format.h"
 #include "Owi/Nmea/OWI_NMEA_PositionFields.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
@@ -107,7 +107,7 @@ long MsgUserDefinedC::output()
     if (!isActive()) {
         return CPI::RC_OK;
     }
-    return sentenceResult(getSubController()->getTextEncoder().encodeUserDefined(
+    return sentResult(false, getSubController()->getTextEncoder().encodeUserDefined(
         m_body.c_str(), m_definition.number, m_definition.framing == WHOLE_SENTENCE));
 }
 

@@ -14,7 +14,7 @@
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgRtmeConfig.h"
 #include "Owi/OWI_MsgConfigMeasurement.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_MsgDevice.h"
 #include "Owi/OWI_MsgAntenna.h"
 #include "Owi/OWI_MsgLogRawObservPos.h"

@@ -2,7 +2,7 @@
 
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Format.h"
-#include "Owi/OWI_MsgRtmeFormats.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_SubController.h"
 #include "Pos/Pos_Uti/POS_UTI_Utilities.h"
 
@@ -52,7 +52,7 @@ long MsgAdv110C::output()
             return CPI::RC_OK;
         }
     }
-    const long result = sentenceResult(encodeADV110(getTextEncoder(), r));
+    const long result = sentResult(false, encodeADV110(getTextEncoder(), r));
     if (result == CPI::RC_OK) {
         m_last[0] = r.first;
         m_last[1] = r.second;
@@ -72,7 +72,7 @@ long MsgAdv120C::output()
     if (!isActive() || getRecord().count == 0) {
         return CPI::RC_OK;
     }
-    return sentenceResult(encodeADV120(getSubController()->getTextEncoder(), getRecord()));
+    return sentResult(false, encodeADV120(getSubController()->getTextEncoder(), getRecord()));
 }
 
 MsgAdvC::MsgAdvC(unsigned char msgId, unsigned char rate, SubControllerC* subController, bool active)
