@@ -38,19 +38,23 @@ constexpr unsigned char SURVEY_INFO_BLOCK = 7;
 
 } // namespace
 
-SubControllerContainerC::SubControllerContainerC() : m_pointManager(std::make_unique<ManagerPointMessageC>(*this)) {}
+SubControllerContainerC::SubControllerContainerC()
+    : m_loggedPoints(std::make_unique<NMEA::LoggedPointSourceC>()),
+      m_pointManager(std::make_unique<ManagerPointMessageC>(*this))
+{
+}
 
 SubControllerContainerC::~SubControllerContainerC() = default;
 
 void SubControllerContainerC::setDatManager(DAT::DatManagerC* datManager)
 {
     m_datManager = datManager;
-    if (datManager == nullptr) {
-        m_eventSource = nullptr;
-        return;
-    }
-    m_loggedPoints = std::make_unique<NMEA::LoggedPointSourceC>(*datManager->getMultiMDBControl());
-    m_eventSource = m_loggedPoints.get();
+    m_loggedPoints->setLogging(datManager != nullptr ? datManager->getMultiMDBControl() : nullptr);
+}
+
+NMEA::EventPositionSourceI* SubControllerContainerC::getEventPositionSource() const
+{
+    return m_eventSource != nullptr ? m_eventSource : m_loggedPoints.get();
 }
 
 SubControllerC* SubControllerContainerC::getSubController(unsigned char index) const

@@ -116,8 +116,8 @@ public:
     BSS::HAL::HardwareControllerC* getHardwareController() const { return m_hardware; }
     void setHardwareController(BSS::HAL::HardwareControllerC* hardware) { m_hardware = hardware; }
     DAT::DatManagerC* getDatManager() const { return m_datManager; }
-    // Its logging control becomes the event source of event-triggered
-    // sentences (none while no manager is connected).
+    // Its logging control becomes what the event source reads (nothing
+    // while no manager is connected).
     void setDatManager(DAT::DatManagerC* datManager);
     CDT::DatControllerC* getDatController() const { return m_datController; }
     void setDatController(CDT::DatControllerC* datController) { m_datController = datController; }
@@ -130,8 +130,10 @@ public:
     CSC::CommonStatusControllerC* getStatusController() const;
     CSC::RateControllerC* getRateController() const;
     // What event-triggered NMEA sentences read the event's position from:
-    // the data-logging manager's points; null while none is connected.
-    NMEA::EventPositionSourceI* getEventPositionSource() const { return m_eventSource; }
+    // the points of the connected data-logging manager, through one source
+    // that lives as long as the container; or the source set in its place.
+    NMEA::EventPositionSourceI* getEventPositionSource() const;
+    // Null: the data-logging manager's points again.
     void setEventPositionSource(NMEA::EventPositionSourceI* source) { m_eventSource = source; }
     CSC::AXC::AblExchangeControllerC* getExchangeController() const { return m_exchange; }
     void setExchangeController(CSC::AXC::AblExchangeControllerC* exchange) { m_exchange = exchange; }
@@ -163,8 +165,7 @@ private:
     CSC::AXC::AblExchangeControllerC* m_exchange = nullptr;
     CDV::DeviceDataControllerC* m_deviceData = nullptr;
     NMEA::EventPositionSourceI* m_eventSource = nullptr;
-    // Kept until another manager connects: a sentence may still hold it.
-    std::unique_ptr<NMEA::LoggedPointSourceC> m_loggedPoints;
+    const std::unique_ptr<NMEA::LoggedPointSourceC> m_loggedPoints;
     ConfigC* m_configStore = nullptr;
     std::unique_ptr<ManagerPointMessageC> m_pointManager;
 };

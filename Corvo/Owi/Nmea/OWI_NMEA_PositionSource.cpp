@@ -1,21 +1,38 @@
 #include "Owi/Nmea/OWI_NMEA_PositionSource.h"
 
+#include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 
 namespace OWI::NMEA {
 
-BSS::TSK::SubjectC* LoggedPointSourceC::getSubject()
+LoggedPointSourceC::LoggedPointSourceC(DAT::MDB::MultiMDBControlC* logging)
 {
-    return m_logging.getPointSubject();
+    setLogging(logging);
+}
+
+LoggedPointSourceC::~LoggedPointSourceC()
+{
+    setLogging(nullptr);
+}
+
+void LoggedPointSourceC::setLogging(DAT::MDB::MultiMDBControlC* logging)
+{
+    BSS::TSK::GuardC guard(m_lock);
+    m_relay.detach();
+    m_logging = logging;
+    if (logging != nullptr) {
+        m_relay.attach(logging->getPointSubject());
+    }
 }
 
 long LoggedPointSourceC::readEventPosition(unsigned char slot, POS::PositionC* position, POS::GPSMeasDataC* meas)
 {
-    if (position == nullptr || meas == nullptr) {
+    BSS::TSK::GuardC guard(m_lock);
+    if (m_logging == nullptr || position == nullptr || meas == nullptr) {
         return CPI::RC_NOTOK;
     }
-    return m_logging.getLastPoint(slot, *position, *meas) == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
+    return m_logging->getLastPoint(slot, *position, *meas) == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
 }
 
 } // namespace OWI::NMEA

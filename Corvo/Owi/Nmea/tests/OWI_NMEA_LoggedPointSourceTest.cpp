@@ -1,6 +1,7 @@
 // Event-triggered sentences on the raw-data logging control: a point stored
 // in the survey log is the event, and the sentence reports the point's
 // position, read back by the independent reader.
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Dat/DAT_DatManager.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,7 +104,7 @@ protected:
     SubControllerContainerC m_container;
     TEST::CaptureWriterC m_writer;
     SubControllerC m_port{m_container, nullptr, m_writer, 1};
-    LoggedPointSourceC m_source{m_control};
+    LoggedPointSourceC m_source{&m_control};
 };
 
 TEST_F(OwiNmeaLoggedPointTest, StoredPointsAreTheEventsAndTheirPositionsAreReported)
@@ -148,17 +150,49 @@ TEST_F(OwiNmeaLoggedPointTest, StoredPointsAreTheEventsAndTheirPositionsAreRepor
     ASSERT_EQ(m_control.stopLogging(DAT::MDB::MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
 }
 
+// Counts the notifications of the subject it is attached to.
+class HeardC : public BSS::TSK::ObserverC {
+public:
+    void update(unsigned short, unsigned long) override { ++count; }
+    std::atomic<int> count{0};
+};
+
 TEST(OwiNmeaEventSourceTest, TheDataLoggingManagerIsTheInterfacesEventSource)
 {
     BSS::TSK::TEST::ensureTaskManager();
-    DAT::DatManagerC manager;
+    DAT::DatManagerC first;
+    DAT::DatManagerC second;
     SubControllerContainerC container;
-    EXPECT_EQ(nullptr, container.getEventPositionSource());
-    container.setDatManager(&manager);
-    ASSERT_NE(nullptr, container.getEventPositionSource());
-    EXPECT_EQ(manager.getMultiMDBControl()->getPointSubject(), container.getEventPositionSource()->getSubject());
+    EventPositionSourceI* const source = container.getEventPositionSource();
+    ASSERT_NE(nullptr, source);
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    EXPECT_EQ(CPI::RC_NOTOK, source->readEventPosition(EventPositionSourceI::SURVEY_SLOT, &position, &meas))
+        << "no manager connected";
+    HeardC heard;
+    heard.attach(source->getSubject());
+
+    // The connected manager's points are announced through the source.
+    container.setDatManager(&first);
+    EXPECT_EQ(source, container.getEventPositionSource());
+    first.getMultiMDBControl()->getPointSubject()->notify(0, 0);
+    EXPECT_EQ(1, heard.count);
+
+    // Another manager: the same source, still valid while a port task may
+    // hold it, now reading and announcing the new one only.
+    container.setDatManager(&second);
+    EXPECT_EQ(source, container.getEventPositionSource());
+    EXPECT_EQ(CPI::RC_NOTOK, source->readEventPosition(EventPositionSourceI::SURVEY_SLOT, &position, &meas));
+    first.getMultiMDBControl()->getPointSubject()->notify(0, 0);
+    EXPECT_EQ(1, heard.count) << "the first manager is no longer listened to";
+    second.getMultiMDBControl()->getPointSubject()->notify(1, 0);
+    EXPECT_EQ(2, heard.count);
+    EXPECT_EQ(source->getSubject(), heard.getSubject()) << "the sentences' subject is kept";
+
     container.setDatManager(nullptr);
-    EXPECT_EQ(nullptr, container.getEventPositionSource());
+    EXPECT_EQ(source, container.getEventPositionSource());
+    second.getMultiMDBControl()->getPointSubject()->notify(1, 0);
+    EXPECT_EQ(2, heard.count);
 }
 
 } // namespace
