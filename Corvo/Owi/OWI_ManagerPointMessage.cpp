@@ -267,8 +267,7 @@ unsigned char ManagerPointMessageC::setPostProcessingReference(const PprRequestT
     if (request.set == 0) {
         m_referenceFlag = 0;
     } else {
-        QSC::CorvoSystemControllerC* system = m_container.getSystemController();
-        CSC::CommonStatusControllerC* status = system != nullptr ? system->getCommonStatusController() : nullptr;
+        CSC::CommonStatusControllerC* status = m_container.getStatusController();
         if (status == nullptr || status->isRefMode()) {
             return RESULT_REFUSED;
         }

@@ -11,18 +11,10 @@
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_RtmeConfig.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
-#include "Qsc/QSC_CorvoSystemController.h"
 
 namespace OWI {
 
 namespace {
-
-// The status controller of the system the port belongs to; null without one.
-CSC::CommonStatusControllerC* statusController(const SubControllerC& port)
-{
-    QSC::CorvoSystemControllerC* system = port.getContainer().getSystemController();
-    return system != nullptr ? system->getCommonStatusController() : nullptr;
-}
 
 constexpr uint16_t FULL_QUALITY = 10000; // hundredths of a percent
 
@@ -66,7 +58,7 @@ void MsgRealTimeStatusC::attach()
     if (m_attached) {
         return;
     }
-    if (CSC::CommonStatusControllerC* status = statusController(*getSubController())) {
+    if (CSC::CommonStatusControllerC* status = getSubController()->getContainer().getStatusController()) {
         status->getRtmeSubject()->attach(&m_eventObserver);
         m_attached = true;
     }
@@ -77,7 +69,7 @@ void MsgRealTimeStatusC::detach()
     if (!m_attached) {
         return;
     }
-    if (CSC::CommonStatusControllerC* status = statusController(*getSubController())) {
+    if (CSC::CommonStatusControllerC* status = getSubController()->getContainer().getStatusController()) {
         status->getRtmeSubject()->detach(&m_eventObserver);
     }
     m_attached = false;
@@ -85,7 +77,7 @@ void MsgRealTimeStatusC::detach()
 
 long MsgRealTimeStatusC::request(unsigned short, unsigned long)
 {
-    CSC::CommonStatusControllerC* status = statusController(*getSubController());
+    CSC::CommonStatusControllerC* status = getSubController()->getContainer().getStatusController();
     if (status == nullptr) {
         return CPI::RC_FATAL;
     }

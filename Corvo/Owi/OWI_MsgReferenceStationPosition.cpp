@@ -49,10 +49,8 @@ MsgReferenceStationPositionC::MsgReferenceStationPositionC(bool binary, unsigned
 
 std::unique_ptr<MsgBaseC> MsgReferenceStationPositionC::create(const MsgSetupT& setup)
 {
-    const RequestParamT* kind = setup.request != nullptr ? setup.request->param(0) : nullptr;
     return std::make_unique<MsgReferenceStationPositionC>(setup.binary, setup.msgId, setup.rate, setup.subController,
-                                                          setup.active,
-                                                          kind != nullptr && kind->type == PARAM_U8 ? kind->value.u8 : 0);
+                                                          setup.active, setup.firstParameter());
 }
 
 long MsgReferenceStationPositionC::request(unsigned short, unsigned long)

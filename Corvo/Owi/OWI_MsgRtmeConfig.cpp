@@ -33,12 +33,6 @@ constexpr uint8_t SIX_BITS = 6;
 constexpr uint8_t EIGHT_BITS = 8;
 constexpr uint8_t RTCM3_VARIANT = 4;
 
-CSC::CommonStatusControllerC* statusController(const SubControllerC& port)
-{
-    QSC::CorvoSystemControllerC* system = port.getContainer().getSystemController();
-    return system != nullptr ? system->getCommonStatusController() : nullptr;
-}
-
 unsigned char portIndexOf(unsigned char portNumber)
 {
     unsigned char index = 0;
@@ -120,9 +114,8 @@ MsgRtmeConfigC::MsgRtmeConfigC(bool binary, unsigned char msgId, unsigned char r
 
 std::unique_ptr<MsgBaseC> MsgRtmeConfigC::create(const MsgSetupT& setup)
 {
-    const RequestParamT* mode = setup.request != nullptr ? setup.request->param(0) : nullptr;
     return std::make_unique<MsgRtmeConfigC>(setup.binary, setup.msgId, setup.rate, setup.subController, setup.active,
-                                            mode != nullptr && mode->type == PARAM_U8 ? mode->value.u8 : 0);
+                                            setup.firstParameter());
 }
 
 long MsgRtmeConfigC::request(unsigned short, unsigned long)
@@ -132,7 +125,7 @@ long MsgRtmeConfigC::request(unsigned short, unsigned long)
     if (input.get() != CPI::RC_OK || outputs.get() != CPI::RC_OK) {
         return CPI::RC_NOTOK;
     }
-    CSC::CommonStatusControllerC* status = statusController(*getSubController());
+    CSC::CommonStatusControllerC* status = getSubController()->getContainer().getStatusController();
     const std::vector<QCF::RtmeOutConfigItemC>& out = outputs.m_vecItems;
 
     bool reportInput = false;

@@ -14,7 +14,6 @@
 #include "Pos/Pos_Ctl/POS_Position.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Qcf/QCF_SatSettingsConfig.h"
-#include "Qsc/QSC_CorvoSystemController.h"
 
 #include <cstring>
 #include <numbers>
@@ -55,19 +54,6 @@ QCF::SatSettingsConfigC readSatSettings()
         SYS_PANIC("rc == RC_OK:%lx, %lx", 0, 0);
     }
     return item;
-}
-
-// The parts a table request selects: its first parameter, 0 without one.
-unsigned char selectionOf(const MsgSetupT& setup)
-{
-    const RequestParamT* p = setup.request != nullptr ? setup.request->param(0) : nullptr;
-    return p != nullptr && p->type == PARAM_U8 ? p->value.u8 : 0;
-}
-
-CSC::CommonStatusControllerC* statusOf(SubControllerC* port)
-{
-    QSC::CorvoSystemControllerC* system = port->getContainer().getSystemController();
-    return system != nullptr ? system->getCommonStatusController() : nullptr;
 }
 
 float engineFloat(uint32_t bits)
@@ -147,7 +133,7 @@ long MsgSatelliteTrackingCtrlC::output()
 
 MsgSatelliteVisibilityC::MsgSatelliteVisibilityC(bool binary, unsigned char msgId, unsigned char rate,
                                                  SubControllerC* subController, bool active)
-    : MsgBaseC(binary, msgId, rate, subController, active), m_status(statusOf(subController))
+    : MsgBaseC(binary, msgId, rate, subController, active), m_status(subController->getContainer().getStatusController())
 {
     scheduleNextOutput();
 }
@@ -284,12 +270,12 @@ void MsgSatelliteDataC::setRate(unsigned char rate, unsigned char selection)
 std::unique_ptr<MsgBaseC> MsgSatelliteDataC::create(const MsgSetupT& setup)
 {
     return std::make_unique<MsgSatelliteDataC>(setup.binary, setup.msgId, setup.rate, setup.subController, setup.active,
-                                               selectionOf(setup));
+                                               setup.firstParameter());
 }
 
 void MsgSatelliteDataC::rerate(MsgBaseC& message, const MsgSetupT& setup)
 {
-    static_cast<MsgSatelliteDataC&>(message).setRate(setup.rate, selectionOf(setup));
+    static_cast<MsgSatelliteDataC&>(message).setRate(setup.rate, setup.firstParameter());
 }
 
 bool MsgSatelliteDataC::sendAlmanac()
