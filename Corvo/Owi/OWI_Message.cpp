@@ -20,10 +20,7 @@ long sentResult(bool binary, long written)
     // A text sentence counts its bytes (0: nothing written); a binary frame
     // answers what the port's writer said.
     const bool sent = binary ? QX2::EncoderC::isSent(written) : written > 0 && written <= 0xFFFF;
-    if (sent) {
-        return CPI::RC_OK;
-    }
-    return written > 0xFFFF ? written : CPI::RC_NOTOK;
+    return sent ? CPI::RC_OK : RC_NOT_SENT;
 }
 
 unsigned char answerResult(bool binary, long written)

@@ -18,9 +18,14 @@ namespace OWI {
 
 class SubControllerC;
 
+// The result of a message that was written but did not go out, whatever
+// the port's writer or the encoder answered: a one-shot answer tells it
+// from a request the message refuses.
+constexpr long RC_NOT_SENT = 0x4B110001;
+
 // What an encoder call said, as a message's result: RC_OK when the text
 // sentence (its length) or the binary frame (RC_OK or a byte count) went
-// out; otherwise the encoder's failure (RC_NOTOK when it gave none).
+// out, RC_NOT_SENT when it did not.
 long sentResult(bool binary, long written);
 // A request's answer written in either form as its result code:
 // RESULT_DONE when it went out, RESULT_ANSWER_FAILED when it did not.
@@ -46,7 +51,8 @@ public:
     // Detaches the event observer wherever the class attached it.
     virtual void detach();
     // Writes the message with its current data to the port (binary or
-    // text form), only while active; the writer's result.
+    // text form), only while active: RC_OK when it went out (or nothing was
+    // due), RC_NOT_SENT when it did not.
     virtual long output() = 0;
     virtual void outputNow(unsigned short event, unsigned long param);
 

@@ -165,8 +165,7 @@ long MsgDeviceConfigurationC::request(unsigned short, unsigned long)
     if (auto* gateway = dynamic_cast<CCF::ITF::RelaygateProxyC*>(device.get())) {
         fillGateway(*gateway, m_record);
     }
-    output();
-    return CPI::RC_OK;
+    return output();
 }
 
 long MsgDeviceConfigurationC::output()
@@ -175,7 +174,8 @@ long MsgDeviceConfigurationC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return isBinary() ? port.getQX2Encoder().writeDeviceConfiguration(m_record) : port.getTextEncoder().encodeDCF(m_record);
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeDeviceConfiguration(m_record)
+                                             : port.getTextEncoder().encodeDCF(m_record));
 }
 
 MsgDeviceControlC::MsgDeviceControlC(bool binary, unsigned char msgId, unsigned char rate,
@@ -245,8 +245,7 @@ long MsgDeviceControlC::request(unsigned short, unsigned long)
     case 11: m_record.connect = type == TYPE_GATEWAY && device->isConnected() ? 1 : 0; break;
     default: return CPI::RC_NOTOK; // the terminal, hidden-point devices and unknown kinds
     }
-    output();
-    return CPI::RC_OK;
+    return output();
 }
 
 long MsgDeviceControlC::output()
@@ -255,7 +254,8 @@ long MsgDeviceControlC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return isBinary() ? port.getQX2Encoder().writeDeviceControl(m_record) : port.getTextEncoder().encodeDCT(m_record);
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeDeviceControl(m_record)
+                                             : port.getTextEncoder().encodeDCT(m_record));
 }
 
 } // namespace OWI

@@ -5,6 +5,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_Message.h"
 #include "Owi/OWI_MsgDeviceKind.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -256,12 +257,8 @@ unsigned char MsgDevicePortManagerC::listNetworkPort(unsigned char port)
 
 unsigned char MsgDevicePortManagerC::sendPage()
 {
-    if (m_binary) {
-        m_subController.getQX2Encoder().writeDevicePortList(m_page);
-    } else {
-        m_subController.getTextEncoder().encodeDPM(m_page);
-    }
-    return RESULT_DONE;
+    return answerResult(m_binary, m_binary ? m_subController.getQX2Encoder().writeDevicePortList(m_page)
+                                           : m_subController.getTextEncoder().encodeDPM(m_page));
 }
 
 } // namespace OWI

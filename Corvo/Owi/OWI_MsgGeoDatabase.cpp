@@ -93,11 +93,8 @@ unsigned char MsgGeoDatabaseC::query(const MsgRequestT& request)
         copyName(answer.text1, action.getResultName(1));
         copyName(answer.text2, action.getResultName(2));
     }
-    if (!m_binary) {
-        return answerResult(false, m_subController->getTextEncoder().encodeGDB(answer));
-    }
-    m_subController->getQX2Encoder().procGDB(answer);
-    return RESULT_DONE;
+    return answerResult(m_binary, m_binary ? m_subController->getQX2Encoder().writeGeoDatabase(answer)
+                                           : m_subController->getTextEncoder().encodeGDB(answer));
 }
 
 } // namespace OWI

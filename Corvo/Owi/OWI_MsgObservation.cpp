@@ -146,8 +146,7 @@ long MsgObservationC::update(unsigned short handle, unsigned long)
     }
     markSmoothing();
     if (getRate() == RATE_ONCE) {
-        output();
-        return CPI::RC_OK;
+        return output();
     }
     if (m_preprocessor && m_preprocessor->NewObs(m_epoch) != CPI::RC_OK) {
         SYS_PANIC("err == RC_OK:%lx, %lx", 0, 0);
@@ -161,8 +160,7 @@ long MsgObservationC::update(unsigned short handle, unsigned long)
     } else {
         takeSmoothedEpoch();
     }
-    output();
-    return CPI::RC_OK;
+    return output();
 }
 
 long MsgObservationC::output()
@@ -171,8 +169,8 @@ long MsgObservationC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return isBinary() ? port.getQX2Encoder().writeObservation(m_epoch, m_withDoppler)
-                      : port.getTextEncoder().encodeSOB(m_epoch, m_withDoppler);
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeObservation(m_epoch, m_withDoppler)
+                                             : port.getTextEncoder().encodeSOB(m_epoch, m_withDoppler));
 }
 
 } // namespace OWI

@@ -90,8 +90,7 @@ long MsgSatelliteTrackingCtrlC::request(unsigned short, unsigned long)
     if (!isBinary()) {
         m_record.flags = PART_ELEVATION_MASK;
         m_record.cutOff = static_cast<uint8_t>(readSatSettings().getElevationMask() * 2);
-        output();
-        return CPI::RC_OK;
+        return output();
     }
     m_record.flags = m_selection;
     if (m_selection & (PART_SET_A | PART_BYTE_B | PART_SET_C)) {
@@ -114,8 +113,7 @@ long MsgSatelliteTrackingCtrlC::request(unsigned short, unsigned long)
     for (unsigned prn = 1; prn <= QCF::SatSettingsConfigC::SATELLITES; ++prn) {
         m_record.satellites[prn - 1] = settings.getSatelliteHealth(prn);
     }
-    output();
-    return CPI::RC_OK;
+    return output();
 }
 
 long MsgSatelliteTrackingCtrlC::output()
@@ -124,11 +122,8 @@ long MsgSatelliteTrackingCtrlC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    if (!isBinary()) {
-        return port.getTextEncoder().encodeCUT(m_record);
-    }
-    port.getQX2Encoder().procCUT(m_record);
-    return CPI::RC_OK;
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeSatelliteTracking(m_record)
+                                             : port.getTextEncoder().encodeCUT(m_record));
 }
 
 MsgSatelliteVisibilityC::MsgSatelliteVisibilityC(bool binary, unsigned char msgId, unsigned char rate,

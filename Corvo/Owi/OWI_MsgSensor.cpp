@@ -127,8 +127,7 @@ long MsgCurrentConfigurationC::request(unsigned short, unsigned long)
     m_record = CurrentConfigurationRecT{};
     BSS_UTI_WCharToAscii(info.getName(), m_record.name, sizeof m_record.name - 1);
     BSS_UTI_WCharToAscii(info.getDescription(), m_record.description, sizeof m_record.description - 1);
-    output();
-    return CPI::RC_OK;
+    return output();
 }
 
 long MsgCurrentConfigurationC::output()
@@ -137,8 +136,8 @@ long MsgCurrentConfigurationC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return isBinary() ? port.getQX2Encoder().writeCurrentConfiguration(m_record)
-                      : port.getTextEncoder().encodeCNF(m_record);
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeCurrentConfiguration(m_record)
+                                             : port.getTextEncoder().encodeCNF(m_record));
 }
 
 MsgControlC::MsgControlC(bool binary, unsigned char msgId, unsigned char rate, SubControllerC* subController,
@@ -190,8 +189,7 @@ long MsgControlC::request(unsigned short, unsigned long)
         const QCF::RtmeInConfigItemC link = input.m_vecItems.empty() ? QCF::RtmeInConfigItemC{} : input.m_vecItems.front();
         m_record.rtmeOption = link.m_ucEngineFlags == INPUT_OPTION_HEIGHT_FILTER ? 1 : 0;
     }
-    output();
-    return CPI::RC_OK;
+    return output();
 }
 
 long MsgControlC::output()
@@ -200,7 +198,8 @@ long MsgControlC::output()
         return CPI::RC_OK;
     }
     SubControllerC& port = *getSubController();
-    return isBinary() ? port.getQX2Encoder().writeControl(m_record) : port.getTextEncoder().encodeCTL(m_record);
+    return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeControl(m_record)
+                                             : port.getTextEncoder().encodeCTL(m_record));
 }
 
 MsgConfigurationC::MsgConfigurationC(bool binary, SubControllerC& subController)

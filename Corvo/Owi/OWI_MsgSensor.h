@@ -31,7 +31,8 @@ public:
                 uint32_t selection);
 
     // RC_OK when answered (or inactive); RC_NOTOK when a switched-on meteo
-    // or tilt sensor's port holds no device (nothing is sent then).
+    // or tilt sensor's port holds no device (nothing is sent then);
+    // RC_NOT_SENT when the answer did not go out.
     long request(unsigned short event, unsigned long param) override;
     long output() override;
     void setRate(unsigned char rate);

@@ -923,6 +923,11 @@ long EncoderC::writeTimeDateInitialPosition(const IniRequestT& record)
 
 void EncoderC::procCUT(const CutRequestT& record)
 {
+    writeSatelliteTracking(record);
+}
+
+long EncoderC::writeSatelliteTracking(const CutRequestT& record)
+{
     unsigned char buffer[BUFFER_SIZE];
     FrameC frame(buffer, sizeof buffer, MSG_SATELLITE_TRACKING);
     frame.u8(record.flags);
@@ -947,10 +952,15 @@ void EncoderC::procCUT(const CutRequestT& record)
     if (record.flags & 0x40) {
         frame.u8(record.option);
     }
-    send(frame);
+    return send(frame);
 }
 
 void EncoderC::procUSR(const UsrRequestT& record)
+{
+    writeUserDefinition(record);
+}
+
+long EncoderC::writeUserDefinition(const UsrRequestT& record)
 {
     // Room for the longest definition the record holds.
     unsigned char buffer[BUFFER_SIZE + USER_DEFINITION_SIZE];
@@ -963,10 +973,15 @@ void EncoderC::procUSR(const UsrRequestT& record)
         frame.f32(f);
     }
     frame.u8(record.framing);
-    send(frame);
+    return send(frame);
 }
 
 void EncoderC::procGDB(const GdbRequestT& record)
+{
+    writeGeoDatabase(record);
+}
+
+long EncoderC::writeGeoDatabase(const GdbRequestT& record)
 {
     static constexpr uint8_t DONE = 100;
     static constexpr uint8_t WITH_TEXTS = 4;
@@ -982,7 +997,7 @@ void EncoderC::procGDB(const GdbRequestT& record)
             frame.text(record.text2, sizeof record.text2 - 1);
         }
     }
-    send(frame);
+    return send(frame);
 }
 
 long EncoderC::writeDynamics(unsigned char dynamics)

@@ -113,6 +113,9 @@ public:
     long writeRingBufferBlock(const RingBufferBlockRecT& record, const unsigned char* data, unsigned short length);
     // 133: the parts the record's flags name.
     long writeTimeDateInitialPosition(const IniRequestT& record);
+    long writeSatelliteTracking(const CutRequestT& record); // 134
+    long writeUserDefinition(const UsrRequestT& record);    // 250/149
+    long writeGeoDatabase(const GdbRequestT& record);       // 250/174
 
     // Request operations that write their message: 133, 134, 250/149, 250/167
     // (the mode byte after ASCII mode always present), 250/174.

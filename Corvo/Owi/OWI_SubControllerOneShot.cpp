@@ -86,28 +86,21 @@ const char* textParam(const MsgRequestT& q, unsigned i)
     return p != nullptr && p->type == PARAM_TEXT ? p->value.text : "";
 }
 
-// A temporary message answers once; `failure` when it cannot.
+// A temporary message answers once: 4 when the answer did not go out,
+// `failure` when the message could not answer.
 unsigned char answerOnce(MsgBaseC&& message, unsigned char failure)
 {
-    return message.request(0, 0) == CPI::RC_OK ? static_cast<unsigned char>(RESULT_DONE) : failure;
-}
-
-// Sensor switches: a switched-on sensor without its device refuses.
-unsigned char answerControl(SubControllerC& port, const MsgRequestT& q)
-{
-    MsgControlC control(q.binary != 0, 0, q.rate, &port, true, numberParam(q, 0));
-    const long rc = control.request(0, 0);
+    const long rc = message.request(0, 0);
     if (rc == CPI::RC_OK) {
         return RESULT_DONE;
     }
-    return rc == CPI::RC_NOTOK ? RESULT_REFUSED : RESULT_ANSWER_FAILED;
+    return rc == RC_NOT_SENT ? static_cast<unsigned char>(RESULT_ANSWER_FAILED) : failure;
 }
 
-// Sensor settings: answered whatever the sending gave.
+// Sensor settings of the selected groups.
 unsigned char answerSensorSettings(SubControllerC& port, const MsgRequestT& q)
 {
-    MsgConfigurationC(q.binary != 0, port).collect(numberParam(q, 0));
-    return RESULT_DONE;
+    return answerResult(q.binary != 0, MsgConfigurationC(q.binary != 0, port).collect(numberParam(q, 0)));
 }
 
 // Terminal identification: the receiver model and, when the poll asks for
@@ -333,11 +326,8 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         if (!getMessageTable().getUserDefinedDefinition(request.binary != 0, number, definition)) {
             return RESULT_OUT_OF_RANGE;
         }
-        if (request.binary == 0) {
-            return answerResult(false, getTextEncoder().encodeUSR(definition));
-        }
-        getQX2Encoder().procUSR(definition);
-        return RESULT_DONE;
+        return answerResult(request.binary != 0, request.binary != 0 ? getQX2Encoder().writeUserDefinition(definition)
+                                                                     : getTextEncoder().encodeUSR(definition));
     }
     // The composed answers exist in binary form; their text bodies are not
     // part of this build.
@@ -395,7 +385,10 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
                               RESULT_ANSWER_FAILED);
         case 134:
             return answerOnce(MsgLogRawObservPosC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
-        case 165: return answerControl(*this, request);
+        case 165:
+            // A switched-on sensor without its device refuses.
+            return answerOnce(MsgControlC(binary, 0, request.rate, this, true, numberParam(request, 0)),
+                              RESULT_REFUSED);
         case 176:
             return answerOnce(MsgConfigMeasurementDataC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
         case 167: return answerSensorSettings(*this, request);

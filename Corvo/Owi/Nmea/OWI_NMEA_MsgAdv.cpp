@@ -91,19 +91,17 @@ long MsgAdvC::request(unsigned short event, unsigned long param)
 {
     const bool force = m_counter >= FORCED_FROM && (m_counter - FORCED_FROM) % EVERY == 0;
     m_counter %= CYCLE;
-    if (m_counter % EVERY == 0) {
-        m_gga.request(event, param);
-    }
+    const long gga = m_counter % EVERY == 0 ? m_gga.request(event, param) : CPI::RC_OK;
     if (m_counter == 0) {
-        if (const long result = m_adv120.request(event, param); result != CPI::RC_OK) {
+        if (const long satellites = m_adv120.request(event, param); satellites != CPI::RC_OK) {
             ++m_counter;
-            return result;
+            return satellites;
         }
     }
     m_adv110.setForce(force);
-    const long result = m_adv110.request(event, param);
+    const long position = m_adv110.request(event, param);
     ++m_counter;
-    return result;
+    return gga != CPI::RC_OK ? gga : position;
 }
 
 long MsgAdvC::output()

@@ -50,7 +50,8 @@ public:
     MsgAdvC(unsigned char msgId, unsigned char rate, SubControllerC* subController, bool active);
 
     // One step of the cycle. Without satellite status the step sends
-    // neither ADV sentence and answers the satellites' failure.
+    // neither ADV sentence and answers the satellites' failure; otherwise
+    // RC_OK unless a sentence of the step did not go out (RC_NOT_SENT).
     long request(unsigned short event, unsigned long param) override;
     // The members send from their own requests.
     long output() override;

@@ -176,7 +176,7 @@ long MsgNMEAPositionBaseC::request(unsigned short event, unsigned long)
         fillRecord(position, meas);
     }
     if ((flags & (DUE | ACCEPTED)) == (DUE | ACCEPTED)) {
-        scheduleOutput((flags & POSITION_READ) != 0 ? &meas.time : nullptr);
+        return scheduleOutput((flags & POSITION_READ) != 0 ? &meas.time : nullptr);
     }
     return CPI::RC_OK;
 }
@@ -250,11 +250,10 @@ bool MsgNMEAPositionBaseC::qualityAccepted(const POS::PositionC& position) const
     return position.calculateCQ(kind, quality) && m_qualityLimit >= quality;
 }
 
-void MsgNMEAPositionBaseC::scheduleOutput(const SDI::GPSTimeC* epoch)
+long MsgNMEAPositionBaseC::scheduleOutput(const SDI::GPSTimeC* epoch)
 {
     if (m_trigger != TRIGGER_TIMED || m_outputDelay == 0) {
-        outputNow(0, 0);
-        return;
+        return output();
     }
     const SDI::GPSTimeC from = epoch != nullptr ? *epoch : SDI::GPSTimeC(getNextOutputWeek(), getNextOutputMs());
     m_delayTimer.detach();
@@ -264,6 +263,7 @@ void MsgNMEAPositionBaseC::scheduleOutput(const SDI::GPSTimeC* epoch)
     if (subController != nullptr) {
         m_delayTimer.attach(subController->getPortTask());
     }
+    return CPI::RC_OK;
 }
 
 EncoderC& MsgNMEAPositionBaseC::getTextEncoder() const

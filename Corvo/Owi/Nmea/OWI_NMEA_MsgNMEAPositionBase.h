@@ -11,6 +11,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Message.h"
 #include "Owi/OWI_MessageFactory.h"
 #include "Owi/OWI_RateController.h"
@@ -52,7 +53,9 @@ public:
     // The common steps of a position sentence: nothing while output is
     // disabled or the event filter rejects the call; otherwise the record
     // is cleared, filled from a position that passes, and sent when due
-    // (with empty fields when there is no position). Always 0.
+    // (with empty fields when there is no position). RC_OK unless a
+    // sentence sent now did not go out (RC_NOT_SENT); a delayed one counts
+    // as sent.
     long request(unsigned short event, unsigned long param) override;
     // Leaves the position subject (rate 201 or trigger 2) or the event
     // subject (trigger 3) and cancels a pending delayed output.
@@ -76,9 +79,10 @@ protected:
     // A call of `request` with this event value is one to answer (the
     // event filter of trigger 3).
     bool acceptsEvent(unsigned short event) const;
-    // Sends the sentence now, or after the output delay counted from
-    // `epoch` (from the next output time when there is none).
-    void scheduleOutput(const SDI::GPSTimeC* epoch);
+    // Sends the sentence now (output's result), or after the output delay
+    // counted from `epoch` (from the next output time when there is none;
+    // RC_OK).
+    long scheduleOutput(const SDI::GPSTimeC* epoch);
     CSC::CommonStatusControllerC* getStatusController() const { return m_statusController; }
     // The port's text encoder the sentence is written with.
     EncoderC& getTextEncoder() const;
@@ -111,7 +115,10 @@ template <class RecordT, unsigned short (*Encode)(EncoderC&, const RecordT&, con
 class MsgRecordSentenceC : public MsgNMEAPositionBaseC {
 public:
     using MsgNMEAPositionBaseC::MsgNMEAPositionBaseC;
-    long output() override { return isActive() ? Encode(getTextEncoder(), m_record, getTalker()) : 0; }
+    long output() override
+    {
+        return isActive() ? sentResult(false, Encode(getTextEncoder(), m_record, getTalker())) : CPI::RC_OK;
+    }
     const RecordT& getRecord() const { return m_record; }
 
 protected:

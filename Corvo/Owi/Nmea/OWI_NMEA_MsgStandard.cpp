@@ -210,8 +210,7 @@ long MsgZDAC::request(unsigned short, unsigned long)
     }
     clearRecord();
     fillRecord(POS::PositionC(), POS::GPSMeasDataC());
-    outputNow(0, 0);
-    return CPI::RC_OK;
+    return output();
 }
 
 void MsgZDAC::fillRecord(const POS::PositionC&, const POS::GPSMeasDataC&)

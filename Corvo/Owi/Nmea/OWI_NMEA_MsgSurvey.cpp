@@ -127,7 +127,8 @@ void MsgGGKC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC
 
 long MsgGGKC::output()
 {
-    return isActive() ? encodeGGK(getTextEncoder(), m_record, getTalker(), m_ptnlHeader) : 0;
+    return isActive() ? sentResult(false, encodeGGK(getTextEncoder(), m_record, getTalker(), m_ptnlHeader))
+                      : CPI::RC_OK;
 }
 
 void MsgLLQC::fillRecord(const POS::PositionC& position, const POS::GPSMeasDataC& meas)

@@ -2,7 +2,8 @@
 // serial line (a pseudo-terminal) to a receiver whose configurator keeps
 // its device and station lists in a real directory: device settings and
 // their round trip, assigning devices to ports, the paged device port list,
-// device control, and the sensor switches and settings.
+// device control, the sensor switches and settings, and answers that did
+// not go out.
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
@@ -13,6 +14,7 @@
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OwiConfiguredLine.h"
+#include "Owi/tests/OwiTestSupport.h"
 #include "Qcf/QCF_MeteoTiltConfig.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +375,85 @@ TEST_F(OwiDeviceTest, SensorSwitchesAndSettings)
     BSS_UTI_WCharToAscii(info.getDescription(), description, sizeof description - 1);
     const BytesT current = BodyC().str(name).str(description).frame(EXTENDED, 153);
     EXPECT_EQ(current, answer(OnceC(EXTENDED, 153).frame(), current));
+}
+
+// A one-shot request of this receiver's answers, as the decoders hand it over.
+MsgRequestT oneShot(bool binary, unsigned char msgClass, unsigned char subClass,
+                    const std::vector<RequestParamT>& params)
+{
+    MsgRequestT q;
+    q.binary = binary ? 1 : 0;
+    q.msgClass = msgClass;
+    q.subClass = subClass;
+    q.rate = RATE_ONCE;
+    for (const RequestParamT& p : params) {
+        q.params[q.paramCount++] = p;
+    }
+    return q;
+}
+
+RequestParamT byteParam(uint8_t value)
+{
+    RequestParamT p;
+    p.type = PARAM_U8;
+    p.value.u8 = value;
+    return p;
+}
+
+RequestParamT maskParam(uint32_t value)
+{
+    RequestParamT p;
+    p.type = PARAM_U32;
+    p.value.u32 = value;
+    return p;
+}
+
+RequestParamT textParam(const char* value)
+{
+    RequestParamT p;
+    p.type = PARAM_TEXT;
+    std::strncpy(p.value.text, value, sizeof p.value.text - 1);
+    return p;
+}
+
+// The answers of another port whose line refuses every write: none is
+// reported done, and each is once the line takes it again.
+TEST_F(OwiDeviceTest, AnswersThatDidNotGoOutAreNotReportedDone)
+{
+    ASSERT_EQ(acknowledgement(EXTENDED, 171, RESULT_DONE),
+              answer(BodyC().u8(108).str("Meteo Met3").u8(DEVICE_PORT).frame(EXTENDED, 171),
+                     acknowledgement(EXTENDED, 171, 0)));
+    devices().loadDeviceList(0, 0);
+    TEST::NullReaderC reader;
+    TEST::KeepingWriterC line;
+    SubControllerC port{m_owi->getContainer(), &reader, line, 5};
+    struct CaseT {
+        const char* what;
+        unsigned char msgClass;
+        unsigned char subClass;
+        std::vector<RequestParamT> params;
+    };
+    const CaseT cases[] = {
+        {"active configuration set", EXTENDED, 153, {}},
+        {"sensor switches", EXTENDED, 165, {maskParam(0x20)}},
+        {"sensor settings", EXTENDED, 167, {maskParam(0x10)}},
+        {"device port list", EXTENDED, 171, {byteParam(200), byteParam(5), byteParam(0)}},
+        {"device settings", EXTENDED, 172, {textParam("Satelline 3AS")}},
+        {"device on a port", EXTENDED, 173, {byteParam(DEVICE_PORT)}},
+        {"satellite tracking", 134, 0, {byteParam(0x04)}},
+    };
+    for (const CaseT& c : cases) {
+        for (const bool binary : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (binary ? ", binary" : ", text"));
+            const MsgRequestT request = oneShot(binary, c.msgClass, c.subClass, c.params);
+            line.failing = true;
+            EXPECT_EQ(RESULT_ANSWER_FAILED, port.procOneShotRequest(request));
+            line.failing = false;
+            EXPECT_EQ(RESULT_DONE, port.procOneShotRequest(request));
+            EXPECT_FALSE(line.written.empty());
+            line.written.clear();
+        }
+    }
 }
 
 TEST(OwiSensorRatesTest, IntervalsTakeTheFirstRateNotBelowThem)

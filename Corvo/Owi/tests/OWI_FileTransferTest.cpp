@@ -19,6 +19,7 @@
 #include "Lod/Lod_Lge/LOD_LGE_CompactFlashLoad.h"
 #include "Lod/tests/LOD_TestLoadFile.h"
 #include "Owi/OWI_Controller.h"
+#include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OWI_RequestRecorder.h"
 #include "OwiTestSupport.h"
@@ -930,6 +931,33 @@ TEST_F(OwiJobTransferTest, DatabaseActionsAndQueriesGoToTheApplicationSide)
                                                {PARAM_TEXT, 0, "SITE"}}));
     EXPECT_EQ(answer, BodyC().u8(100).u8(4).u8(7).str("north").str("east").str("up").frame(250, 174));
     EXPECT_EQ(application.actions.back(), 4u);
+}
+
+// A query answer on another port whose line refuses every write is not
+// reported done, in either form.
+TEST_F(OwiJobTransferTest, AQueryAnswerThatDidNotGoOutIsNotReportedDone)
+{
+    ApplicationSideC application(m_exchange);
+    TEST::NullReaderC reader;
+    TEST::KeepingWriterC line;
+    SubControllerC port{m_controller.getContainer(), &reader, line, 5};
+    MsgRequestT query;
+    query.msgClass = 250;
+    query.subClass = 174;
+    query.rate = RATE_ONCE;
+    query.paramCount = 3;
+    query.params[0].value.u8 = 100;
+    query.params[1].value.u8 = 1;
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        query.binary = binary ? 1 : 0;
+        line.failing = true;
+        EXPECT_EQ(RESULT_ANSWER_FAILED, port.procOneShotRequest(query));
+        line.failing = false;
+        EXPECT_EQ(RESULT_DONE, port.procOneShotRequest(query));
+        EXPECT_FALSE(line.written.empty());
+        line.written.clear();
+    }
 }
 
 // Jobs and database queries in text: the same files and names as in binary.

@@ -639,21 +639,7 @@ TEST_F(MessageTableOutputsTest, OneShotAndUserDefinedOutputs)
     EXPECT_EQ(0, probes().live);
 }
 
-// Keeps what is written; answers a port failure while `failing`.
-class KeepingWriterC : public BSS::BIO::WriterC {
-public:
-    long write(const unsigned char* data, unsigned short length) override
-    {
-        if (failing) {
-            return RC_NOTOK;
-        }
-        written.insert(written.end(), data, data + length);
-        return RC_OK;
-    }
-    void discardWr() override {}
-    std::vector<unsigned char> written;
-    bool failing = false;
-};
+using TEST::KeepingWriterC;
 
 TEST_F(MessageTableOutputsTest, OneShotAnswersAreDoneOnlyWhenTheyWentOut)
 {
@@ -682,6 +668,9 @@ TEST_F(MessageTableOutputsTest, OneShotAnswersAreDoneOnlyWhenTheyWentOut)
     EXPECT_EQ(RESULT_OUT_OF_RANGE, readPort.procOneShotRequest(definition)) << "no output of that number";
     EXPECT_TRUE(line.written.empty());
     definition.params[0].value.u8 = 12;
+    line.failing = true;
+    EXPECT_EQ(RESULT_ANSWER_FAILED, readPort.procOneShotRequest(definition)) << "the port refused the definition";
+    line.failing = false;
     EXPECT_EQ(RESULT_DONE, readPort.procOneShotRequest(definition));
     ASSERT_GE(line.written.size(), 10U);
     EXPECT_EQ(250, line.written[4]);

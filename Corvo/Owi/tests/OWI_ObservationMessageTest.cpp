@@ -1,6 +1,7 @@
 // The observation message of a port, asked for over a serial line (a
 // pseudo-terminal): the newest epoch of the rover store once, the answer
-// when the store holds none, and no once-only answer on a later epoch.
+// when the store holds none or the answer did not go out, and no once-only
+// answer on a later epoch.
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
@@ -72,6 +73,30 @@ TEST_F(OwiObservationTest, TheNewestEpochOnce)
     const uint32_t ms = frame[8] | frame[9] << 8 | frame[10] << 16 | static_cast<uint32_t>(frame[11]) << 24;
     EXPECT_EQ(345600000u, ms);
     EXPECT_EQ(2300, frame[12] | frame[13] << 8);
+}
+
+// On another port whose line refuses every write, the answer is not
+// reported done; it is once the line takes it again.
+TEST_F(OwiObservationTest, AnAnswerThatDidNotGoOutIsNotReportedDone)
+{
+    POS::ROV::init();
+    ASSERT_EQ(CPI::RC_OK, POS_ROV_NewObservation(epochAt(345600000)));
+    TEST::NullReaderC reader;
+    TEST::KeepingWriterC line;
+    SubControllerC port{m_owi->getContainer(), &reader, line, 5};
+    MsgRequestT once;
+    once.msgClass = OBSERVATIONS;
+    once.rate = RATE_ONCE;
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        once.binary = binary ? 1 : 0;
+        line.failing = true;
+        EXPECT_EQ(RESULT_ANSWER_FAILED, port.procOneShotRequest(once));
+        line.failing = false;
+        EXPECT_EQ(RESULT_DONE, port.procOneShotRequest(once));
+        EXPECT_FALSE(line.written.empty());
+        line.written.clear();
+    }
 }
 
 // A once-only answer takes no part in the epochs that come while it

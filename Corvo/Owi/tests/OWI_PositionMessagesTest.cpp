@@ -2,8 +2,12 @@
 // positions handed to the status controller the way the position engine
 // hands them over: what the binary bodies carry (taken apart here byte by
 // byte), the one-shot answers through the port, the table's outputs on new
-// positions, and the answers that must not claim a message went out.
+// positions, and the answers and sentences that must not claim a message
+// went out.
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Nmea/OWI_NMEA_MsgAdv.h"
+#include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
+#include "Owi/Nmea/OWI_NMEA_MsgStandard.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_MsgAntenna.h"
 #include "Owi/OWI_MsgPosition.h"
@@ -374,6 +378,30 @@ TEST_F(OwiPositionMessagesTest, AnswersThatDidNotGoOutAreNotReportedDone)
     }
     m_writer.failing = false;
     EXPECT_EQ(RESULT_DONE, answer(oneShot(151, true, 0)));
+}
+
+// Position sentences sent at once answer whether they went out, alone and
+// in the gateway's cycle (whose third step forces the position sentence).
+TEST_F(OwiPositionMessagesTest, SentencesThatDidNotGoOutAreNotReportedSent)
+{
+    deliver(PointT());
+    NMEA::MsgGGAC gga(131, RATE_ONCE, &m_port, true);
+    NMEA::MsgZDAC zda(132, RATE_ONCE, &m_port, true);
+    for (MsgBaseC* sentence : {static_cast<MsgBaseC*>(&gga), static_cast<MsgBaseC*>(&zda)}) {
+        m_writer.failing = true;
+        EXPECT_EQ(RC_NOT_SENT, sentence->request(0, 0));
+        m_writer.failing = false;
+        EXPECT_EQ(CPI::RC_OK, sentence->request(0, 0));
+        EXPECT_EQ(1u, m_writer.take().size());
+    }
+    NMEA::MsgAdvC group(152, RATE_1S, &m_port, true);
+    group.request(0, 0);
+    group.request(0, 0);
+    m_writer.take();
+    m_writer.failing = true;
+    EXPECT_EQ(RC_NOT_SENT, group.request(0, 0));
+    m_writer.failing = false;
+    EXPECT_EQ(3, group.getCounter());
 }
 
 TEST_F(OwiPositionMessagesTest, ReceiverStateAnswers)

@@ -1,16 +1,18 @@
 #pragma once
 // Fixtures of the outside-world interface's tests: a RAM disk on a fresh
-// drive root (where "owi.ffg" lives), a writer that takes everything, and
-// the firmware clock set and put back.
+// drive root (where "owi.ffg" lives), a writer that takes everything, one
+// that can be told to refuse, and the firmware clock set and put back.
 #include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "TestSupport.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace OWI::TEST {
 
@@ -37,6 +39,22 @@ class NullWriterC : public BSS::BIO::WriterC {
 public:
     long write(const unsigned char*, unsigned short length) override { return length; }
     void discardWr() override {}
+};
+
+// Keeps what is written; answers a port failure while `failing`.
+class KeepingWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        if (failing) {
+            return CPI::RC_NOTOK;
+        }
+        written.insert(written.end(), data, data + length);
+        return CPI::RC_OK;
+    }
+    void discardWr() override {}
+    std::vector<unsigned char> written;
+    bool failing = false;
 };
 
 // A port reader that counts the consumers attached to it; delivers nothing.
