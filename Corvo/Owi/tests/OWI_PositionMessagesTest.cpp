@@ -15,6 +15,7 @@
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OwiTestSupport.h"
+#include "Owi/tests/OwiRunningSystem.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Qsc/QSC_CorvoSystemController.h"
@@ -184,11 +185,6 @@ class OwiPositionMessagesTest : public testing::Test {
 protected:
     OwiPositionMessagesTest()
     {
-        static_cast<CSC::CommonSystemControllerC&>(m_system).connect(m_engine.engine);
-        m_system.connect(m_engine.engine);
-        m_system.init(BSS::TSK::StartModeT{});
-        m_system.start(BSS::TSK::StartModeT{});
-        m_container.setSystemController(&m_system);
         m_port.init(BSS::TSK::StartModeT{});
         m_port.start(BSS::TSK::StartModeT{});
     }
@@ -197,12 +193,6 @@ protected:
         m_port.stop(BSS::TSK::StopModeT{});
         m_port.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
         m_port.cleanup(BSS::TSK::StopModeT{});
-        m_container.setSystemController(nullptr);
-        m_system.stop(BSS::TSK::StopModeT{});
-        m_system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
-        m_system.cleanup(BSS::TSK::StopModeT{});
-        m_system.disconnect(m_engine.engine);
-        static_cast<CSC::CommonSystemControllerC&>(m_system).disconnect(m_engine.engine);
     }
 
     // A position as the engine delivers it, the firmware clock 250 ms past
@@ -217,9 +207,9 @@ protected:
     unsigned char answer(const MsgRequestT& request) { return m_port.procOneShotRequest(request); }
 
     OWI::TEST::ClockT m_clock{WEEK, 100000};
-    PosTest::RunningEngine m_engine;
-    QSC::CorvoSystemControllerC m_system;
-    SubControllerContainerC m_container;
+    OWI::TEST::RunningSystemT m_running;
+    QSC::CorvoSystemControllerC& m_system = m_running.system;
+    SubControllerContainerC& m_container = m_running.container;
     FrameWriterC m_writer;
     OWI::TEST::NullReaderC m_reader;
     SubControllerC m_port{m_container, &m_reader, m_writer, 1};

@@ -16,6 +16,7 @@
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
 #include "Owi/tests/OwiPtyPort.h"
+#include "Owi/tests/OwiRunningSystem.h"
 #include "OwiTestSupport.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
@@ -78,22 +79,11 @@ class PositionSentencesTest : public testing::Test {
 protected:
     PositionSentencesTest()
     {
-        static_cast<CSC::CommonSystemControllerC&>(m_system).connect(m_engine.engine);
-        m_system.connect(m_engine.engine);
-        m_system.init(BSS::TSK::StartModeT{});
-        m_system.start(BSS::TSK::StartModeT{});
-        m_container.setSystemController(&m_system);
         m_line = std::make_unique<PtyPortT>(m_container);
     }
     ~PositionSentencesTest() override
     {
         m_line.reset();
-        m_container.setSystemController(nullptr);
-        m_system.stop(BSS::TSK::StopModeT{});
-        m_system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
-        m_system.cleanup(BSS::TSK::StopModeT{});
-        m_system.disconnect(m_engine.engine);
-        static_cast<CSC::CommonSystemControllerC&>(m_system).disconnect(m_engine.engine);
     }
 
     SubControllerC& port() { return m_line->port(); }
@@ -128,9 +118,9 @@ protected:
     }
 
     OWI::TEST::ClockT m_clock{WEEK, 100000};
-    PosTest::RunningEngine m_engine;
-    QSC::CorvoSystemControllerC m_system;
-    SubControllerContainerC m_container;
+    OWI::TEST::RunningSystemT m_running;
+    QSC::CorvoSystemControllerC& m_system = m_running.system;
+    SubControllerContainerC& m_container = m_running.container;
     std::unique_ptr<PtyPortT> m_line;
 };
 

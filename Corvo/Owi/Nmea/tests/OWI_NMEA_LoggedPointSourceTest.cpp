@@ -10,6 +10,7 @@
 #include "Owi/Nmea/OWI_NMEA_PositionSource.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
+#include "Owi/tests/OwiRunningSystem.h"
 #include "OWI_NMEA_MsgTestSupport.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
@@ -36,13 +37,6 @@ class OwiNmeaLoggedPointTest : public DatTest::LoggingFixture {
 protected:
     OwiNmeaLoggedPointTest()
     {
-        POS::ROV::init();
-        POS::SAT::init();
-        static_cast<CSC::CommonSystemControllerC&>(m_system).connect(m_engine.engine);
-        m_system.connect(m_engine.engine);
-        m_system.init(BSS::TSK::StartModeT{});
-        m_system.start(BSS::TSK::StartModeT{});
-        m_container.setSystemController(&m_system);
         m_port.init(BSS::TSK::StartModeT{});
         m_port.start(BSS::TSK::StartModeT{});
         m_container.setEventPositionSource(&m_source);
@@ -53,14 +47,6 @@ protected:
         m_port.stop(BSS::TSK::StopModeT{});
         m_port.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
         m_port.cleanup(BSS::TSK::StopModeT{});
-        m_container.setSystemController(nullptr);
-        m_system.stop(BSS::TSK::StopModeT{});
-        m_system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
-        m_system.cleanup(BSS::TSK::StopModeT{});
-        m_system.disconnect(m_engine.engine);
-        static_cast<CSC::CommonSystemControllerC&>(m_system).disconnect(m_engine.engine);
-        POS::ROV::cleanup();
-        POS::SAT::cleanup();
     }
 
     void startSurveyLog()
@@ -99,9 +85,23 @@ protected:
         return text.empty() ? std::vector<TEST::ParsedT>() : TEST::parseIndependently(text);
     }
 
-    PosTest::RunningEngine m_engine;
-    QSC::CorvoSystemControllerC m_system;
-    SubControllerContainerC m_container;
+    // The rover and satellite stores, made before the system that reads
+    // them and let go after it.
+    struct StoresT {
+        StoresT()
+        {
+            POS::ROV::init();
+            POS::SAT::init();
+        }
+        ~StoresT()
+        {
+            POS::ROV::cleanup();
+            POS::SAT::cleanup();
+        }
+    } m_stores;
+    OWI::TEST::RunningSystemT m_running;
+    QSC::CorvoSystemControllerC& m_system = m_running.system;
+    SubControllerContainerC& m_container = m_running.container;
     TEST::CaptureWriterC m_writer;
     SubControllerC m_port{m_container, nullptr, m_writer, 1};
     LoggedPointSourceC m_source{&m_control};

@@ -11,6 +11,7 @@
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OwiTestSupport.h"
+#include "Owi/tests/OwiRunningSystem.h"
 #include "OWI_NMEA_MsgTestSupport.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
@@ -138,11 +139,6 @@ class OwiNmeaSentenceTest : public testing::Test {
 protected:
     OwiNmeaSentenceTest()
     {
-        static_cast<CSC::CommonSystemControllerC&>(m_system).connect(m_engine.engine);
-        m_system.connect(m_engine.engine);
-        m_system.init(BSS::TSK::StartModeT{});
-        m_system.start(BSS::TSK::StartModeT{});
-        m_container.setSystemController(&m_system);
         m_port.init(BSS::TSK::StartModeT{});
         m_port.start(BSS::TSK::StartModeT{});
     }
@@ -151,12 +147,6 @@ protected:
         m_port.stop(BSS::TSK::StopModeT{});
         m_port.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
         m_port.cleanup(BSS::TSK::StopModeT{});
-        m_container.setSystemController(nullptr);
-        m_system.stop(BSS::TSK::StopModeT{});
-        m_system.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
-        m_system.cleanup(BSS::TSK::StopModeT{});
-        m_system.disconnect(m_engine.engine);
-        static_cast<CSC::CommonSystemControllerC&>(m_system).disconnect(m_engine.engine);
     }
 
     // A position as the engine delivers it, with the firmware clock at its
@@ -189,9 +179,9 @@ protected:
     }
 
     OWI::TEST::ClockT m_clock{WEEK, 100000};
-    PosTest::RunningEngine m_engine;
-    QSC::CorvoSystemControllerC m_system;
-    SubControllerContainerC m_container;
+    OWI::TEST::RunningSystemT m_running;
+    QSC::CorvoSystemControllerC& m_system = m_running.system;
+    SubControllerContainerC& m_container = m_running.container;
     TEST::CaptureWriterC m_writer;
     SubControllerC m_port{m_container, nullptr, m_writer, 1};
     PosTest::BarrierC m_barrier;
