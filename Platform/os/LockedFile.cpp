@@ -144,7 +144,9 @@ int LockedFileC::writeAt(std::uint64_t offset, const void* buffer, std::size_t l
 
 int LockedFileC::flush()
 {
-    return ::fsync(m_fd) == 0 ? 0 : errno;
+    // The data and what it takes to read it back (the size); times of
+    // access and change are left to the system.
+    return ::fdatasync(m_fd) == 0 ? 0 : errno;
 }
 
 int LockedFileC::tryLock(std::uint64_t offset, std::uint64_t length)

@@ -46,6 +46,7 @@ public:
     // Positioned transfers; `done` receives the bytes moved.
     int readAt(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& done);
     int writeAt(std::uint64_t offset, const void* buffer, std::size_t length, std::size_t& done);
+    // Puts the file's data and size on disk.
     int flush();
 
     int tryLock(std::uint64_t offset, std::uint64_t length);

@@ -1,8 +1,6 @@
 // Header record, page and key layouts of a record file.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 namespace KRF {
@@ -14,74 +12,6 @@ constexpr struct {
     int offset;
     char letter;
 } kSignature[] = {{4, 'V'}, {16, 'A'}, {20, 'L'}, {24, 'I'}, {32, 'D'}, {40, 'A'}, {48, 'T'}, {56, '1'}};
-
-template <class T>
-int sign(T a, T b)
-{
-    return (a < b) ? -1 : (b < a) ? 1 : 0;
-}
-
-template <class T>
-T load(const std::uint8_t* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-int compareCounted(const std::uint8_t* a, const std::uint8_t* b)
-{
-    const int n = a[0] < b[0] ? a[0] : b[0];
-    const int c = std::memcmp(a + 1, b + 1, std::size_t(n));
-    if (c != 0) {
-        return c < 0 ? -1 : 1;
-    }
-    return sign(int(a[0]), int(b[0]));
-}
-
-int compareScalar(int type, const std::uint8_t* a, const std::uint8_t* b)
-{
-    switch (type & 31) {
-    case 0: {
-        const int c = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
-        return sign(c, 0);
-    }
-    case 1: {
-        const int c = ::strcasecmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
-        return sign(c, 0);
-    }
-    case 2:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-        return compareCounted(a, b);
-    case 3:
-    case 5:
-        return sign(getI32(a), getI32(b));
-    case 4:
-        return sign(getI16(a), getI16(b));
-    case 6:
-        return sign(load<float>(a), load<float>(b));
-    case 7:
-        return sign(load<double>(a), load<double>(b));
-    case 9: {
-        const int c = std::memcmp(a, b, 6);
-        return sign(c, 0);
-    }
-    case 10:
-        return sign(getU16(a), getU16(b));
-    case 21:
-        return sign(std::int8_t(a[0]), std::int8_t(b[0]));
-    case 22:
-        return sign(a[0], b[0]);
-    case 23:
-        return sign(std::uint32_t(getI32(a)), std::uint32_t(getI32(b)));
-    default:
-        return 0;  // unused key types carry no order
-    }
-}
 
 // Length of one compound-key segment within `remaining` bytes; -1 when the
 // key runs out first.
@@ -210,15 +140,12 @@ bool entryOffsets(const std::uint8_t* p, int* offsets, int room)
     return off <= room && pageFree(p) == kEntryAreaSize - (off - kEntriesOffset);
 }
 
-const int* EntryIndex::of(const std::uint8_t* page, int room)
+void EntryIndex::walk(const std::uint8_t* page, int room)
 {
-    if (!known || count != pageCount(page) || free != pageFree(page)) {
-        valid = entryOffsets(page, at, room);
-        count = pageCount(page);
-        free = pageFree(page);
-        known = true;
-    }
-    return valid ? at : nullptr;
+    valid = entryOffsets(page, at, room);
+    count = pageCount(page);
+    free = pageFree(page);
+    known = true;
 }
 
 void EntryIndex::copyFrom(const EntryIndex& other)
@@ -280,11 +207,8 @@ int keyLength(int keyType, const std::uint8_t* key)
     }
 }
 
-int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8_t* a, const std::uint8_t* b)
+int compareCompoundKeys(const KRF_Context* ctx, int index, const std::uint8_t* a, const std::uint8_t* b)
 {
-    if ((keyType & 31) != 8) {
-        return compareScalar(keyType, a, b);
-    }
     if (index < 1 || index > 15 || ctx->priv->segments[index].empty()) {
         return compareCounted(a, b);
     }

@@ -17,7 +17,9 @@ struct Target {
 int sign(long a) { return a < 0 ? -1 : a > 0 ? 1 : 0; }
 
 // Compares an entry with the target: the full result and the key-only result.
-void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Target& t, int& full, int& keyOnly)
+// `keyType` is that of the target's index.
+inline void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Target& t, int keyType, int& full,
+                         int& keyOnly)
 {
     if (entryIndex(e) != t.index) {
         full = keyOnly = sign(long(entryIndex(e)) - t.index);
@@ -28,7 +30,7 @@ void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Target& t
     } else if (t.ov == Override::AfterAll) {
         keyOnly = -1;
     } else {
-        keyOnly = compareKeys(ctx, t.index, indexKeyType(ctx, t.index), entryKey(e), t.key);
+        keyOnly = compareKeys(ctx, t.index, keyType, entryKey(e), t.key);
     }
     full = keyOnly;
     if (full == 0) {
@@ -37,6 +39,11 @@ void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Target& t
     if (full == 0) {
         full = sign(long(entryChunk(e) & 0x7F) - long(t.chunk & 0x7F));
     }
+}
+
+void compareEntry(const KRF_Context* ctx, const std::uint8_t* e, const Target& t, int& full, int& keyOnly)
+{
+    compareEntry(ctx, e, t, indexKeyType(ctx, t.index), full, keyOnly);
 }
 
 int entryKeyLength(const KRF_Context* ctx, const std::uint8_t* e)
@@ -63,6 +70,7 @@ bool sameGroup(const KRF_Context* ctx, const std::uint8_t* e, int index, const s
 int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const int* offs, int count, const Target& t,
                int& full, int& keyOnly)
 {
+    const int keyType = indexKeyType(ctx, t.index);
     int lo = 0;
     int hi = count;
     full = keyOnly = 1;
@@ -70,7 +78,7 @@ int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const int* offs
         const int mid = (lo + hi) / 2;
         int f = 0;
         int k = 0;
-        compareEntry(ctx, page + offs[mid], t, f, k);
+        compareEntry(ctx, page + offs[mid], t, keyType, f, k);
         if (f < 0) {
             lo = mid + 1;
         } else {
@@ -83,7 +91,7 @@ int lowerBound(const KRF_Context* ctx, const std::uint8_t* page, const int* offs
         }
     }
     if (lo < count) {
-        compareEntry(ctx, page + offs[lo], t, full, keyOnly);
+        compareEntry(ctx, page + offs[lo], t, keyType, full, keyOnly);
     }
     return lo;
 }
@@ -148,6 +156,9 @@ void insertAt(WorkPage& page, int slot, const std::uint8_t* entry)
     for (int i = count; i >= slot; --i) {
         offs[i + 1] = offs[i] + size;
     }
+    if (offs[count + 1] > kPageSize) {
+        page.overflowClear = false;
+    }
     // What a walk of the grown page would find: the new entry's own bytes,
     // and the page's end within the buffer.
     constexpr int kRoom = kPageSize + kPageOverflow;
@@ -180,11 +191,11 @@ void removeAt(WorkPage& page, int slot)
 // Moves every position of this context in `leaf` at or after `slot` by `delta`.
 void shiftPositions(KRF_ContextPrivate* p, std::int32_t leaf, int slot, int delta, const Position* except)
 {
-    for (auto& pos : p->positions) {
-        if (pos && pos.get() != except && pos->leaf == leaf && pos->slot >= slot) {
-            pos->slot += delta;
+    p->forEachPosition([&](Position& pos) {
+        if (&pos != except && pos.leaf == leaf && pos.slot >= slot) {
+            pos.slot += delta;
         }
-    }
+    });
 }
 
 // Splits `page` (at `pageNo`, `level` levels above the leaves) until every
@@ -248,12 +259,12 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         page->entries.count = kept;
         page->entries.free = pageFree(page->b);
         if (level == 0) {
-            for (auto& pos : p->positions) {
-                if (pos && pos->leaf == pageNo && pos->slot >= kept) {
-                    pos->leaf = newNo;
-                    pos->slot -= kept;
+            p->forEachPosition([&](Position& pos) {
+                if (pos.leaf == pageNo && pos.slot >= kept) {
+                    pos.leaf = newNo;
+                    pos.slot -= kept;
                 }
-            }
+            });
         }
         // Each page reaches the file before anything that points to it: the
         // new page, then the shortened page that links to it, its right
@@ -324,22 +335,26 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
 }
 
 // The rightmost leaf of the tree of `t` holds entries and `t` follows its
-// last one: `leaf` then holds that leaf and the descent's path is the one
-// remembered for it. Checked on the leaf buffer's copy or the pool's, so
-// that a target that goes elsewhere costs no copy and no use of the pool.
-bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage& leaf, const int*& offs)
+// last one: `leaf` then names the working buffer that holds that leaf (the
+// append buffer, read into it when no working buffer holds it) and the
+// descent's path is the one remembered for it. Checked on a working
+// buffer's copy or the pool's, so that a target that goes elsewhere costs no
+// copy and no use of the pool.
+bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage*& leaf, const int*& offs)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->rightmost.tree != treeOfIndex(p, t.index)) {
         return false;
     }
     const std::int32_t leafNo = p->rightmost.path[0];
+    WorkPage* holder = &leafHolder(ctx, leafNo);
     const int* held = nullptr;
     const std::uint8_t* page = nullptr;
-    if (leaf.id.matches(ctx, p->handle(), leafNo)) {
-        page = leaf.b;
-        held = pageEntries(leaf);
+    if (holder->id.matches(ctx, p->handle(), leafNo)) {
+        page = holder->b;
+        held = pageEntries(*holder);
     } else {
+        holder = &appendBuffer();
         page = peekPage(ctx, leafNo, &held);
     }
     if (page == nullptr || held == nullptr || pageNext(page) != -1 || pageLevel(page) != 0 ||
@@ -350,10 +365,11 @@ bool appendsToRightmost(KRF_Context* ctx, const Target& t, WorkPage& leaf, const
     int k = 0;
     compareEntry(ctx, page + held[pageCount(page) - 1], t, f, k);
     std::uint8_t* data = nullptr;
-    if (f >= 0 || readPage(ctx, &leaf, leafNo, &data, &offs) != 0 || offs == nullptr) {
+    if (f >= 0 || readPage(ctx, holder, leafNo, &data, &offs) != 0 || offs == nullptr) {
         return false;
     }
     std::memcpy(p->path, p->rightmost.path, sizeof p->path);
+    leaf = holder;
     return true;
 }
 
@@ -368,7 +384,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
     if (pos == nullptr) {
         return -34;
     }
-    WorkPage& leaf = leafBuffer();
+    WorkPage* leafPage = &leafBuffer();
     const int* offs = nullptr;
     int full = 1;
     int keyOnly = 1;
@@ -379,9 +395,9 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
 
     // Appending ascending targets: the rightmost leaf, whatever was searched
     // since the descent that found it.
-    if (appendsToRightmost(ctx, t, leaf, offs)) {
+    if (appendsToRightmost(ctx, t, leafPage, offs)) {
         leafNo = p->path[0];
-        slot = pageCount(leaf.b);
+        slot = pageCount(leafPage->b);
     } else {
         const int tree = treeOfIndex(p, t.index);
         std::int32_t pageNo = p->hdr.treeRoot[tree];
@@ -417,18 +433,18 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
             --level;
         }
         std::uint8_t* page = nullptr;
-        int rc = readPage(ctx, &leaf, pageNo, &page, &offs);
+        int rc = readPage(ctx, leafPage, pageNo, &page, &offs);
         if (rc != 0) {
             return rc;
         }
-        if (pageLevel(leaf.b) != 0 || pageCount(leaf.b) > kMaxEntries || offs == nullptr) {
+        if (pageLevel(leafPage->b) != 0 || pageCount(leafPage->b) > kMaxEntries || offs == nullptr) {
             return -30;
         }
         p->path[0] = pageNo;
         leafNo = pageNo;
-        slot = lowerBound(ctx, leaf.b, offs, pageCount(leaf.b), t, full, keyOnly);
-        keyAlone = keyAlone && (slot == pageCount(leaf.b) || keyOnly != 0);
-        if (pageNext(leaf.b) == -1) {
+        slot = lowerBound(ctx, leafPage->b, offs, pageCount(leafPage->b), t, full, keyOnly);
+        keyAlone = keyAlone && (slot == pageCount(leafPage->b) || keyOnly != 0);
+        if (pageNext(leafPage->b) == -1) {
             p->rightmost.tree = tree;
             std::memcpy(p->rightmost.path, p->path, sizeof p->path);
         }
@@ -441,8 +457,8 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
     }
 
     // Past the end of the leaf: the first entry of a following non-empty leaf.
-    while (slot >= pageCount(leaf.b)) {
-        if (pageNext(leaf.b) == -1) {
+    while (slot >= pageCount(leafPage->b)) {
+        if (pageNext(leafPage->b) == -1) {
             pos->leaf = leafNo < p->hdr.pagesPresent ? leafNo : -1;
             pos->slot = slot;
             pos->entryIndex = t.index + 1;
@@ -450,19 +466,19 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
             outcome = -1;
             return 0;
         }
-        const int rc = followLink(ctx, leaf, leafNo, 1, pos->hops, offs);
+        const int rc = followLink(ctx, *leafPage, leafNo, 1, pos->hops, offs);
         if (rc != 0) {
             return rc;
         }
-        if (pageCount(leaf.b) > kMaxEntries) {
+        if (pageCount(leafPage->b) > kMaxEntries) {
             return -30;
         }
         slot = 0;
     }
-    if ((offs = pageEntries(leaf)) == nullptr) {
+    if ((offs = pageEntries(*leafPage)) == nullptr) {
         return -30;
     }
-    const std::uint8_t* e = leaf.b + offs[slot];
+    const std::uint8_t* e = leafPage->b + offs[slot];
     compareEntry(ctx, e, t, full, keyOnly);
     setPositionFromEntry(ctx, pos, leafNo, slot, e);
     pos->removed = 0;
@@ -632,11 +648,11 @@ int unlinkAndFree(KRF_Context* ctx, WorkPage& page, std::int32_t pageNo)
         }
     }
     // Positions on the page find their place again by key on their next step.
-    for (auto& pos : ctx->priv->positions) {
-        if (pos && pos->leaf == pageNo) {
-            pos->stale = 1;
+    ctx->priv->forEachPosition([&](Position& pos) {
+        if (pos.leaf == pageNo) {
+            pos.stale = 1;
         }
-    }
+    });
     return freePage(ctx, &page, pageNo);
 }
 
@@ -738,25 +754,21 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
 
 }  // namespace
 
-Position* position(KRF_Context* ctx, int index)
+Position* newPosition(KRF_Context* ctx, int index)
 {
     auto& slot = ctx->priv->positions[index];
+    slot.reset(new (std::nothrow) Position);
     if (!slot) {
-        slot.reset(new (std::nothrow) Position);
-        if (!slot) {
-            ctx->priv->memoryError = -34;
-        }
+        ctx->priv->memoryError = -34;
+        return nullptr;
     }
+    ctx->priv->positionsInUse |= std::uint32_t(1) << index;
     return slot.get();
 }
 
 void markPositionsStale(KRF_Context* ctx)
 {
-    for (auto& pos : ctx->priv->positions) {
-        if (pos) {
-            pos->stale = 1;
-        }
-    }
+    ctx->priv->forEachPosition([](Position& pos) { pos.stale = 1; });
     ctx->priv->rightmost.tree = -1;
 }
 
@@ -996,7 +1008,7 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
         if (len > 0) {
             std::memcpy(entry + 7 + keyLen, data + c * room, std::size_t(len));
         }
-        WorkPage& leaf = leafBuffer();
+        WorkPage& leaf = leafHolder(ctx, place.leaf);
         std::uint8_t* page = nullptr;
         const int* offs = nullptr;
         if ((rc = readPage(ctx, &leaf, place.leaf, &page, &offs)) != 0) {

@@ -489,6 +489,7 @@ int KRF_CloseFile(KRF_Context* ctx)
     for (auto& pos : p->positions) {
         pos.reset();
     }
+    p->positionsInUse = 0;
     if (rc == 0 && closeRc != 0) {
         rc = -1;
     }

@@ -5,12 +5,14 @@
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "os/LockedFile.h"
 
+#include <strings.h>
+
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace KRF {
@@ -114,7 +116,14 @@ struct EntryIndex {
     int at[kMaxOffsets];
     void forget() { known = false; }
     // The offsets of `page` (null when it is corrupt), walked when not known.
-    const int* of(const std::uint8_t* page, int room);
+    const int* of(const std::uint8_t* page, int room)
+    {
+        if (!known || count != pageCount(page) || free != pageFree(page)) {
+            walk(page, room);
+        }
+        return valid ? at : nullptr;
+    }
+    void walk(const std::uint8_t* page, int room);
     // Takes another buffer's offsets for the same bytes.
     void copyFrom(const EntryIndex& other);
 };
@@ -138,6 +147,9 @@ struct WorkPage {
     std::uint8_t b[kPageSize + kPageOverflow];
     PageIdentity id;
     EntryIndex entries;
+    // The bytes past the page are all zero (a page read in need not clear
+    // them again); an entry inserted past the page's end makes it false.
+    bool overflowClear = false;
 };
 // The entry offsets of a working page; null when the page is corrupt.
 inline const int* pageEntries(WorkPage& wp) { return wp.entries.of(wp.b, kPageSize + kPageOverflow); }
@@ -198,9 +210,29 @@ struct SpareTier {
         EntryIndex entries;
         std::uint8_t data[kPageSize];
     };
+    using Iterator = std::list<Spare>::iterator;
     std::list<Spare> used;   // most recently let go of first
-    std::unordered_map<std::int32_t, std::list<Spare>::iterator> index;
     std::size_t dirtyCount = 0;   // pages of `used` marked dirty
+
+    // The spare of a page, or used.end(). The index is a table by page
+    // number: a look-up costs no hashing and an entry no allocation.
+    Iterator find(std::int32_t page)
+    {
+        return std::size_t(page) < byPage.size() ? byPage[std::size_t(page)] : used.end();
+    }
+    void remember(Iterator it)
+    {
+        const auto at = std::size_t(it->page);
+        if (at >= byPage.size()) {
+            byPage.resize(at + 1 + at / 2, used.end());
+        }
+        byPage[at] = it;
+    }
+    void forget(std::int32_t page) { byPage[std::size_t(page)] = used.end(); }
+    void forgetAll() { byPage.clear(); }
+
+private:
+    std::vector<Iterator> byPage;   // used.end(): the tier does not hold the page
 };
 
 struct EngineState {
@@ -217,6 +249,13 @@ struct EngineState {
 };
 EngineState& engine();
 WorkPage& leafBuffer();
+// The rightmost leaf that ascending targets were last appended to, kept
+// apart from the leaf buffer so that the searches in between (another
+// index's keys) do not take it out.
+WorkPage& appendBuffer();
+// The working buffer that holds page `page` of the context's file, else the
+// leaf buffer.
+WorkPage& leafHolder(const KRF_Context* ctx, std::int32_t page);
 WorkPage& scratchBuffer();
 WorkPage& newPageBuffer();
 
@@ -255,6 +294,15 @@ struct KRF_ContextPrivate {
     std::int32_t changeSeen = 0;
     KRF::SpareTier spares;
     std::unique_ptr<KRF::Position> positions[22];
+    std::uint32_t positionsInUse = 0;   // bit i: positions[i] is allocated
+    // Calls `fn` with each allocated position, without walking the empty slots.
+    template <typename Fn>
+    void forEachPosition(Fn&& fn)
+    {
+        for (std::uint32_t m = positionsInUse; m != 0; m &= m - 1) {
+            fn(*positions[std::countr_zero(m)]);
+        }
+    }
     std::int32_t path[KRF::kMaxLevels] = {};   // page visited per level by the last descent
     // The path of the last descent that ended in the rightmost leaf of its
     // tree: a target behind that leaf's last entry goes there without a
@@ -290,7 +338,78 @@ inline int indexKeyType(const KRF_Context* ctx, int index) { return ctx->priv->h
 
 // Format helpers.
 int keyLength(int keyType, const std::uint8_t* key);
-int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8_t* a, const std::uint8_t* b);
+// Key comparison is on every step of every search: inline, but for the
+// compound keys.
+template <class T>
+int compareValues(T a, T b)
+{
+    return (a < b) ? -1 : (b < a) ? 1 : 0;
+}
+
+template <class T>
+T loadValue(const std::uint8_t* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline int compareCounted(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const int n = a[0] < b[0] ? a[0] : b[0];
+    const int c = std::memcmp(a + 1, b + 1, std::size_t(n));
+    if (c != 0) {
+        return c < 0 ? -1 : 1;
+    }
+    return compareValues(int(a[0]), int(b[0]));
+}
+
+// Sign of a - b for a key type other than the compound one.
+inline int compareScalar(int type, const std::uint8_t* a, const std::uint8_t* b)
+{
+    switch (type & 31) {
+    case 0:
+        return compareValues(std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)), 0);
+    case 1:
+        return compareValues(::strcasecmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)), 0);
+    case 2:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+        return compareCounted(a, b);
+    case 3:
+    case 5:
+        return compareValues(getI32(a), getI32(b));
+    case 4:
+        return compareValues(getI16(a), getI16(b));
+    case 6:
+        return compareValues(loadValue<float>(a), loadValue<float>(b));
+    case 7:
+        return compareValues(loadValue<double>(a), loadValue<double>(b));
+    case 9:
+        return compareValues(std::memcmp(a, b, 6), 0);
+    case 10:
+        return compareValues(getU16(a), getU16(b));
+    case 21:
+        return compareValues(std::int8_t(a[0]), std::int8_t(b[0]));
+    case 22:
+        return compareValues(a[0], b[0]);
+    case 23:
+        return compareValues(std::uint32_t(getI32(a)), std::uint32_t(getI32(b)));
+    default:
+        return 0;  // unused key types carry no order
+    }
+}
+
+// Compound keys (type 8), segment by segment.
+int compareCompoundKeys(const KRF_Context* ctx, int index, const std::uint8_t* a, const std::uint8_t* b);
+
+inline int compareKeys(const KRF_Context* ctx, int index, int keyType, const std::uint8_t* a, const std::uint8_t* b)
+{
+    return (keyType & 31) != 8 ? compareScalar(keyType, a, b) : compareCompoundKeys(ctx, index, a, b);
+}
 // Order of two entries (index, key, record, chunk); 0 also when the keys of a
 // compound index cannot be compared for want of its segment table.
 int compareEntries(const KRF_Context* ctx, const std::uint8_t* a, const std::uint8_t* b);
@@ -347,7 +466,14 @@ int checkUpdateMarker(KRF_Context* ctx, bool& pending);
 int recoverFile(KRF_Context* ctx);
 
 // Index trees.
-Position* position(KRF_Context* ctx, int index);
+// The position of index `index`, allocated on first use (null when that
+// fails: the context's memory error is then -34).
+Position* newPosition(KRF_Context* ctx, int index);
+inline Position* position(KRF_Context* ctx, int index)
+{
+    Position* pos = ctx->priv->positions[index].get();
+    return pos != nullptr ? pos : newPosition(ctx, index);
+}
 
 // Where a search would insert its target: leaf page and slot. `keyAlone`
 // when no page on the way down held an entry of the target's index and key

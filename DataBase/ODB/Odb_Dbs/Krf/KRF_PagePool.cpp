@@ -2,6 +2,7 @@
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -15,22 +16,24 @@ EngineState& engine()
     return state;
 }
 
-WorkPage& leafBuffer()
-{
-    static WorkPage page;
-    return page;
-}
+namespace {
 
-WorkPage& scratchBuffer()
-{
-    static WorkPage page;
-    return page;
-}
+// The working page buffers: leaf, append, scratch, new page. Plain statics
+// (a function's own static would be checked for its construction at every
+// call); they need no destruction, so they serve until the process ends.
+WorkPage workingPages[4];
 
-WorkPage& newPageBuffer()
+}  // namespace
+
+WorkPage& leafBuffer() { return workingPages[0]; }
+WorkPage& appendBuffer() { return workingPages[1]; }
+WorkPage& scratchBuffer() { return workingPages[2]; }
+WorkPage& newPageBuffer() { return workingPages[3]; }
+
+WorkPage& leafHolder(const KRF_Context* ctx, std::int32_t page)
 {
-    static WorkPage page;
-    return page;
+    WorkPage& append = appendBuffer();
+    return append.id.matches(ctx, ctx->priv->handle(), page) ? append : leafBuffer();
 }
 
 std::size_t PoolIndex::home(const PoolKey& key) const
@@ -128,14 +131,14 @@ namespace {
 
 bool isWorkingBuffer(const WorkPage* wp)
 {
-    return wp == &leafBuffer() || wp == &scratchBuffer() || wp == &newPageBuffer();
+    return std::any_of(std::begin(workingPages), std::end(workingPages), [wp](const WorkPage& w) { return &w == wp; });
 }
 
 void forgetIdentities(const KRF_Context* ctx, int handle)
 {
-    for (WorkPage* wp : {&leafBuffer(), &scratchBuffer(), &newPageBuffer()}) {
-        if (wp->id.owner == ctx && wp->id.handle == handle) {
-            wp->id.clear();
+    for (WorkPage& wp : workingPages) {
+        if (wp.id.owner == ctx && wp.id.handle == handle) {
+            wp.id.clear();
         }
     }
 }
@@ -191,12 +194,14 @@ void moveToFront(EngineState& e, PoolBuffer* pb)
     e.head = pb;
 }
 
-int writeMarkerWord(KRF_Context* ctx, std::uint16_t value)
+// The marker word, synced when `sync`: a marker that is set must be on disk
+// before any write it covers.
+int writeMarkerWord(KRF_Context* ctx, std::uint16_t value, bool sync = true)
 {
     std::uint8_t word[2];
     setI16(word, value);
     const int rc = writeAt(ctx, kMarkerOffset, word, 2);
-    return rc == 0 ? flushChecked(ctx) : rc;
+    return rc == 0 && sync ? flushChecked(ctx) : rc;
 }
 
 // The marker word goes to disk before the first write that it covers: at
@@ -283,7 +288,7 @@ int letGo(PoolBuffer* pb)
             }
             --t.dirtyCount;
         }
-        t.index.erase(oldest.page);
+        t.forget(oldest.page);
         t.used.splice(t.used.begin(), t.used, std::prev(t.used.end()));
     } else {
         std::list<SpareTier::Spare>& nodes = engine().spareNodes;
@@ -298,7 +303,7 @@ int letGo(PoolBuffer* pb)
     t.dirtyCount += s.dirty ? 1 : 0;
     std::memcpy(s.data, pb->data, kPageSize);
     s.entries.copyFrom(pb->entries);
-    t.index[s.page] = t.used.begin();
+    t.remember(t.used.begin());
     return 0;
 }
 
@@ -307,11 +312,11 @@ int letGo(PoolBuffer* pb)
 bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
 {
     SpareTier& t = ctx->priv->spares;
-    const auto it = t.index.find(page);
-    if (it == t.index.end()) {
+    const SpareTier::Iterator it = t.find(page);
+    if (it == t.used.end()) {
         return false;
     }
-    const SpareTier::Spare& s = *it->second;
+    const SpareTier::Spare& s = *it;
     if (pb != nullptr) {
         std::memcpy(pb->data, s.data, kPageSize);
         pb->entries.copyFrom(s.entries);
@@ -319,20 +324,30 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
     }
     t.dirtyCount -= s.dirty ? 1 : 0;
     std::list<SpareTier::Spare>& nodes = engine().spareNodes;
-    nodes.splice(nodes.begin(), t.used, it->second);
-    t.index.erase(it);
+    nodes.splice(nodes.begin(), t.used, it);
+    t.forget(page);
     return true;
 }
 
 // Most-recently-used lookup; a miss hands out the last buffer. `hit` tells which.
-PoolBuffer* lookup(const KRF_Context* ctx, std::int32_t page, bool& hit)
+PoolBuffer* lookup(EngineState& e, const KRF_Context* ctx, std::int32_t page, bool& hit)
 {
-    EngineState& e = engine();
     const PoolKey key{ctx, ctx->priv->handle(), page};
-    // A page stored right after it was read is still the most recent one.
-    PoolBuffer* const head = e.head;
-    PoolBuffer* found =
-        head != nullptr && head->owner == ctx && head->handle == key.handle && head->page == page ? head : e.held.find(key);
+    // A page stored right after it was read is still the most recent one,
+    // and the pages of a descent (root, inner pages, leaf) are among the
+    // last few used: those are looked at before the index.
+    constexpr int kRecentLooks = 4;
+    PoolBuffer* found = nullptr;
+    int looks = 0;
+    for (PoolBuffer* pb = e.head; pb != nullptr && looks < kRecentLooks; pb = pb->next, ++looks) {
+        if (pb->page == page && pb->owner == ctx && pb->handle == key.handle) {
+            found = pb;
+            break;
+        }
+    }
+    if (found == nullptr && looks == kRecentLooks) {
+        found = e.held.find(key);
+    }
     hit = found != nullptr;
     PoolBuffer* pb = hit ? found : e.tail;
     e.cursor = pb;
@@ -342,12 +357,9 @@ PoolBuffer* lookup(const KRF_Context* ctx, std::int32_t page, bool& hit)
 }
 
 // Change check of a shared context that holds no lock at the moment.
-void checkChangeUnlocked(KRF_Context* ctx)
+void checkChangeNow(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
-    if (p->exclusive || p->writerLock || p->operationLock != 0 || p->noChangeDetection) {
-        return;
-    }
     std::uint8_t counter[4];
     if (readAt(ctx, 0, counter, 4) != 0) {
         dropFileBuffers(ctx);
@@ -362,6 +374,14 @@ void checkChangeUnlocked(KRF_Context* ctx)
         if (readAt(ctx, 0, raw, kHeaderRecordSize) == 0 && decodeHeader(raw, p->hdr) == 0) {
             p->changeSeen = p->hdr.changeCounter;
         }
+    }
+}
+
+inline void checkChangeUnlocked(KRF_Context* ctx)
+{
+    const KRF_ContextPrivate* p = ctx->priv;
+    if (!(p->exclusive || p->writerLock || p->operationLock != 0 || p->noChangeDetection)) {
+        checkChangeNow(ctx);
     }
 }
 
@@ -381,7 +401,7 @@ void dropFileBuffers(KRF_Context* ctx)
     while (nodes.size() > kSparePages) {
         nodes.pop_back();
     }
-    spares.index.clear();
+    spares.forgetAll();
     spares.dirtyCount = 0;
     ctx->priv->rightmost.tree = -1;
     ++ctx->priv->pageStores;
@@ -395,6 +415,7 @@ int ensurePool()
         return 0;
     }
     leafBuffer().id.clear();
+    appendBuffer().id.clear();
     scratchBuffer().id.clear();
     if (e.bufferSetting <= 0) {
         return -4;
@@ -429,19 +450,20 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
     if (page >= p->hdr.pagesInUse) {
         return -47;
     }
-    if (buffer != nullptr && isWorkingBuffer(buffer) && buffer->id.matches(ctx, p->handle(), page)) {
+    if (buffer != nullptr && buffer->id.matches(ctx, p->handle(), page) && isWorkingBuffer(buffer)) {
         *out = buffer->b;
         if (entries != nullptr) {
             *entries = pageEntries(*buffer);
         }
         return 0;
     }
-    if (engine().bufferSetting == 0 || !engine().poolReady) {
+    EngineState& e = engine();
+    if (e.bufferSetting == 0 || !e.poolReady) {
         return -4;
     }
     checkChangeUnlocked(ctx);
     bool hit = false;
-    PoolBuffer* pb = lookup(ctx, page, hit);
+    PoolBuffer* pb = lookup(e, ctx, page, hit);
     if (!hit) {
         int rc = letGo(pb);
         if (rc != 0) {
@@ -456,7 +478,10 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
     }
     if (buffer != nullptr) {
         std::memcpy(buffer->b, pb->data, kPageSize);
-        std::memset(buffer->b + kPageSize, 0, kPageOverflow);
+        if (!buffer->overflowClear) {
+            std::memset(buffer->b + kPageSize, 0, kPageOverflow);
+            buffer->overflowClear = true;
+        }
         buffer->id = PageIdentity{ctx, p->handle(), page};
         buffer->entries.copyFrom(pb->entries);
         *out = buffer->b;
@@ -497,17 +522,18 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     ++p->pageStores;
     buffer->id = PageIdentity{ctx, p->handle(), page};
     // Any other working buffer holding this page now holds an old copy.
-    for (WorkPage* wp : {&leafBuffer(), &scratchBuffer(), &newPageBuffer()}) {
-        if (wp != buffer && wp->id.matches(ctx, p->handle(), page)) {
-            wp->id.clear();
+    for (WorkPage& wp : workingPages) {
+        if (&wp != buffer && wp.id.matches(ctx, p->handle(), page)) {
+            wp.id.clear();
         }
     }
-    if (engine().bufferSetting == 0 || !engine().poolReady) {
+    EngineState& e = engine();
+    if (e.bufferSetting == 0 || !e.poolReady) {
         return -4;
     }
     checkChangeUnlocked(ctx);
     bool hit = false;
-    PoolBuffer* pb = lookup(ctx, page, hit);
+    PoolBuffer* pb = lookup(e, ctx, page, hit);
     if (!hit) {
         const int rc = letGo(pb);
         if (rc != 0) {
@@ -738,6 +764,8 @@ int endOperationDurability(KRF_Context* ctx)
         if (rc == 0) {
             rc = flushChecked(ctx);
         }
+        // That sync also took the file's new zero pages to disk.
+        p->flushPending = p->flushPending && rc != 0;
     }
     if (rc == 0 && p->flushPending && p->level != 0) {
         rc = flushChecked(ctx);
@@ -771,7 +799,9 @@ int settleFile(KRF_Context* ctx)
     p->flushPending = false;
     if (p->pendingOnDisk) {
         // Everything is on disk: the file needs no check at its next open.
-        rc = writeMarkerWord(ctx, 0);
+        // The cleared word needs no sync of its own: should a power loss
+        // take it, the next open checks a file that is whole.
+        rc = writeMarkerWord(ctx, 0, false);
         p->pendingOnDisk = rc != 0;
     }
     return rc;
@@ -840,6 +870,7 @@ int KRF_ResetEngine()
 {
     EngineState& e = engine();
     leafBuffer().id.clear();
+    appendBuffer().id.clear();
     scratchBuffer().id.clear();
     if (e.bufferSetting == 0 || !e.poolReady) {
         return 0;
