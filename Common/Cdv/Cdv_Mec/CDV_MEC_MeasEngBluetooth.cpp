@@ -58,8 +58,7 @@ long MeasEngControllerC::sendTransparentMsg(const uint8_t* data, uint16_t length
     long rc;
     {
         GuardC guard(sm.getLock());
-        MecAckXferProc ack(ExpectT{ID_TRANSPARENT, true, 0}, *this);
-        ack.attachToReader(sm.getMessageReader());
+        MecAckXferProc ack(ExpectT{ID_TRANSPARENT, true, 0}, *this, sm.getMessageReader());
         if (sm.writeRaw(ID_TRANSPARENT, buffer.data(), static_cast<uint16_t>(length + 2),
                         static_cast<uint16_t>(buffer.size())) != RC_OK) {
             rc = RC_NA;
@@ -91,8 +90,7 @@ long MeasEngControllerC::sendBluetoothATCmd(const char* command)
         sm.m_lineBuffer[0] = 0;
         m_btReplyStatus = RC_TIME_OUT;
     }
-    MecAckXferProc ack(ExpectT{ID_TRANSPARENT, false, 0}, *this);
-    ack.attachToReader(sm.getMessageReader());
+    MecAckXferProc ack(ExpectT{ID_TRANSPARENT, false, 0}, *this, sm.getMessageReader());
     m_btEscapeDelay = ESCAPE_DELAY_MS;
     sendTransparentMsg(reinterpret_cast<const uint8_t*>(command), static_cast<uint16_t>(std::strlen(command)),
                        nullptr);

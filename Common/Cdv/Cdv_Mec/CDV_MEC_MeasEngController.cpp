@@ -852,8 +852,7 @@ long MeasEngControllerC::doPing(uint8_t* buffer, uint16_t bufferSize, uint16_t b
     }
     long rc;
     {
-        MecAckXferProc ack(ExpectT{0xB0, true, 0}, *this);
-        ack.attachToReader(sm.getMessageReader());
+        MecAckXferProc ack(ExpectT{0xB0, true, 0}, *this, sm.getMessageReader());
         rc = sm.writeRaw(0xB0, buffer, bodyLength, bufferSize);
         if (rc == RC_OK) {
             rc = ack.await(m_timeoutCfg);
@@ -878,8 +877,7 @@ long MeasEngControllerC::sendDownloadMsg(uint8_t* buffer, uint16_t bodyLength, u
     }
     GuardC guard(sm.getLock());
     for (unsigned attempt = 1;; ++attempt) {
-        MecAckXferProc ack(ExpectT{MecAckXferProc::ID_DOWNLOAD, false, buffer[5]}, *this);
-        ack.attachToReader(sm.getMessageReader());
+        MecAckXferProc ack(ExpectT{MecAckXferProc::ID_DOWNLOAD, false, buffer[5]}, *this, sm.getMessageReader());
         const long rc = sm.writeRaw(MecAckXferProc::ID_DOWNLOAD, buffer, bodyLength, bufferSize);
         if (rc != RC_OK) {
             return rc;

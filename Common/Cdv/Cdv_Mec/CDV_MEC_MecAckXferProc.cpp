@@ -9,9 +9,16 @@ using namespace CIO::QX2;
 
 namespace CDV::MEC {
 
-MecAckXferProc::MecAckXferProc(const ExpectT& expect, const MeasEngControllerC& owner)
+MecAckXferProc::MecAckXferProc(const ExpectT& expect, const MeasEngControllerC& owner,
+                               CIO::QX2::QX2HiReaderC* reader)
     : m_expect(expect), m_owner(owner), m_answerIsMessage(expect.answerIsMessage)
 {
+    attachToReader(reader);
+}
+
+MecAckXferProc::~MecAckXferProc()
+{
+    detachFromReader();
 }
 
 long MecAckXferProc::await(long milliseconds)

@@ -11,11 +11,18 @@ namespace CDV::MEC {
 
 class MeasEngControllerC;
 
-class MecAckXferProc : public BSS::BIO::XferProcC<CIO::QX2::QX2HiConsumerC, CIO::QX2::QX2HiReaderC> {
+class MecAckXferProc final
+    : public BSS::BIO::XferProcC<CIO::QX2::QX2HiConsumerC, CIO::QX2::QX2HiReaderC> {
 public:
     static constexpr uint8_t ID_DOWNLOAD = 0xA1;
 
-    MecAckXferProc(const ExpectT& expect, const MeasEngControllerC& owner);
+    // Listens on `reader` from here on.
+    MecAckXferProc(const ExpectT& expect, const MeasEngControllerC& owner, CIO::QX2::QX2HiReaderC* reader);
+    // Leaves the reader before anything of this object is torn down: the
+    // reader's thread may be delivering a message to it right now (a reply
+    // in several messages, an answer after the wait timed out), and the
+    // detach waits for that delivery to end.
+    ~MecAckXferProc() override;
 
     // RC_OK when answered (and accepted), RC_TIME_OUT, RC_NOTOK on a reject.
     long await(long milliseconds);

@@ -308,8 +308,7 @@ long MeQX2StateMachineC::exchange(const ExpectT& expect, long timeout,
                                   const std::function<long(CIO::QX2::QX2HiEncoderC&)>& write, uint8_t* code)
 {
     GuardC guard(m_lock);
-    MecAckXferProc ack(expect, *m_owner);
-    ack.attachToReader(&m_messageDecoder);
+    MecAckXferProc ack(expect, *m_owner, &m_messageDecoder);
     const long written = write(m_encoder);
     if (written != RC_OK) {
         BSS::TSK::TaskC::delay(timeout);
