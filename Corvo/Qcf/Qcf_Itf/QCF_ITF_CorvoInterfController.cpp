@@ -154,6 +154,7 @@ CorvoInterfControllerC::~CorvoInterfControllerC()
     releaseMeasEngPort();
     closeOrdexPort();
     m_poPortConnector = nullptr;
+    m_versionRetry.detach();
     for (PortDataT& port : m_oPortData) {
         port.terminalTimer.detach();
         for (unsigned char type = 0; type < INTERFACE_TYPE_COUNT; ++type) {
@@ -635,12 +636,13 @@ TerminalStateT CorvoInterfControllerC::getTerminalState(unsigned char portNumber
     return portNumber < PORT_COUNT ? m_oPortData[portNumber].terminalState : TERMINAL_NONE;
 }
 
-void CorvoInterfControllerC::armTerminalTimer(PortDataT& port, unsigned long delayMs)
+void CorvoInterfControllerC::armTimer(BSS::TSK::TimeServiceRequestC& timer, unsigned long delayMs,
+                                      void (CorvoInterfControllerC::*call)(unsigned short, unsigned long))
 {
-    port.terminalTimer.detach();
-    port.terminalTimer.setProperties(delayMs, BSS::TSK::Param0T(&CorvoInterfControllerC::checkTerminalTimeouts), this);
+    timer.detach();
+    timer.setProperties(delayMs, BSS::TSK::Param0T(call), this);
     if (m_commandTask != nullptr) {
-        port.terminalTimer.attach(m_commandTask);
+        timer.attach(m_commandTask);
     }
 }
 
@@ -667,7 +669,7 @@ void CorvoInterfControllerC::detectTerminal(unsigned short portNumber, unsigned 
         }
         if (port.terminalState == TERMINAL_LIVE) {
             port.deadline = BSS::TIM::GpsC::fromTotalMs(nowMs() + TERMINAL_TIMEOUT_MS);
-            armTerminalTimer(port, TERMINAL_TIMEOUT_MS);
+            armTimer(port.terminalTimer, TERMINAL_TIMEOUT_MS, &CorvoInterfControllerC::checkTerminalTimeouts);
         }
     }
     if (!newlyHeard) {
@@ -699,7 +701,9 @@ void CorvoInterfControllerC::queryTerminalVersion(unsigned short portNumber, uns
     // on another thread.
     CDV::RxVersionInfoC info;
     if (link->getRxVersionInfo(info) != CPI::RC_OK) {
-        queue(&CorvoInterfControllerC::queryTerminalVersion, portNumber);
+        // Asked again after a pause: a request that cannot be written fails
+        // at once, and queuing it straight back would spin the task.
+        armTimer(m_versionRetry, VERSION_RETRY_MS, &CorvoInterfControllerC::retryTerminalVersions);
         return;
     }
     {
@@ -708,6 +712,13 @@ void CorvoInterfControllerC::queryTerminalVersion(unsigned short portNumber, uns
         m_versionValid = true;
     }
     m_versionSubject.notify(1, 0);
+}
+
+void CorvoInterfControllerC::retryTerminalVersions(unsigned short, unsigned long)
+{
+    for (unsigned short number = 0; number < PORT_COUNT; ++number) {
+        queryTerminalVersion(number, 0);
+    }
 }
 
 void CorvoInterfControllerC::setRxReaderEncoder(unsigned char portNumber, CIO::QX2::RxHiReaderC* reader,
@@ -752,7 +763,8 @@ void CorvoInterfControllerC::checkTerminalTimeouts(unsigned short, unsigned long
             } else {
                 // Heard again since this timer was set, or the timer ran
                 // early: look again when the deadline has passed.
-                armTerminalTimer(port, static_cast<unsigned long>(left));
+                armTimer(port.terminalTimer, static_cast<unsigned long>(left),
+                         &CorvoInterfControllerC::checkTerminalTimeouts);
                 anyLive = true;
             }
         }
@@ -779,7 +791,7 @@ void CorvoInterfControllerC::disableTerminalTimout(unsigned char portNumber, boo
     if (!disable && portNumber < PORT_COUNT && m_oPortData[portNumber].terminalState == TERMINAL_LIVE) {
         PortDataT& port = m_oPortData[portNumber];
         port.deadline = BSS::TIM::GpsC::fromTotalMs(nowMs() + TERMINAL_TIMEOUT_MS);
-        armTerminalTimer(port, TERMINAL_TIMEOUT_MS);
+        armTimer(port.terminalTimer, TERMINAL_TIMEOUT_MS, &CorvoInterfControllerC::checkTerminalTimeouts);
     }
 }
 

@@ -191,6 +191,8 @@ struct PortDataT {
 
 // How long a terminal stays live after it was last heard.
 constexpr unsigned long TERMINAL_TIMEOUT_MS = 1500;
+// The pause before a terminal whose version query failed is asked again.
+constexpr unsigned long VERSION_RETRY_MS = 500;
 // How long a device is given to stop before it is deleted.
 constexpr long DEVICE_STOP_WAIT_MS = 9000;
 // Write time-out of a serial port that uses its modem lines.
@@ -315,13 +317,18 @@ private:
     void detectTerminal(unsigned short portNumber, unsigned long);
     void checkTerminalTimeouts(unsigned short, unsigned long);
     // Asks the terminal of a live port for its version until it answers
-    // (each attempt waits for the answer) while the port has a board link.
+    // (each attempt waits for the answer, a failed one is followed by the
+    // retry timer) while the port has a board link.
     void queryTerminalVersion(unsigned short portNumber, unsigned long);
+    // The retry timer's call: asks every port that still qualifies.
+    void retryTerminalVersions(unsigned short, unsigned long);
     void queue(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long), unsigned short event);
     // Queues a call for the port's index when a connector is set.
     void queueConnectorCall(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long),
                             unsigned char portNumber);
-    void armTerminalTimer(PortDataT& port, unsigned long delayMs);
+    // Sets `timer` to run `call` once on the command task after `delayMs`.
+    void armTimer(BSS::TSK::TimeServiceRequestC& timer, unsigned long delayMs,
+                  void (CorvoInterfControllerC::*call)(unsigned short, unsigned long));
     // What the connector serves a port with.
     BSS::BIO::ReaderC* portReader(PortDataT& port);
     BSS::BIO::WriterC* portWriter(PortDataT& port);
@@ -364,6 +371,7 @@ private:
     // no terminal is live.
     CDV::RxVersionInfoC m_versionInfo;
     bool m_versionValid = false;
+    BSS::TSK::TimeServiceRequestC m_versionRetry;
     std::array<PortDataT, PORT_COUNT> m_oPortData;
     CCF::ITF::PortConnectorI* m_poPortConnector = nullptr;
     CSC::CommonStatusControllerC* m_statusController = nullptr;

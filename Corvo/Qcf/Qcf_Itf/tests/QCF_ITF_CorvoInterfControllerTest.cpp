@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -796,6 +797,80 @@ TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgotte
     EXPECT_EQ(forgotten, events.seen());
     EXPECT_EQ(TERMINAL_NONE, m_interf->getTerminalState(PTY_PORT));
     EXPECT_EQ(CPI::RC_NA, m_interf->getRxVersionInfo(info));
+
+    m_interf->setRxReaderEncoder(PTY_PORT, nullptr, nullptr);
+    m_interf->getPortAccess(PTY_PORT)->detach(&decoder);
+    events.detach();
+}
+
+namespace {
+
+// The port's writer with a switch: while refusing, every write fails at once
+// (a line that cannot take the request) and is counted.
+class RefusingWriterC : public BSS::BIO::WriterC {
+public:
+    explicit RefusingWriterC(BSS::BIO::WriterC* line) : m_line(line) {}
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        if (refusing) {
+            ++refused;
+            return CPI::RC_NOTOK;
+        }
+        return m_line->write(data, length);
+    }
+    void discardWr() override { m_line->discardWr(); }
+
+    std::atomic<bool> refusing{true};
+    std::atomic<int> refused{0};
+
+private:
+    BSS::BIO::WriterC* m_line;
+};
+
+} // namespace
+
+// A version request that cannot be written is asked again after a pause on
+// the configurator's own timer, for as long as the terminal is live, and
+// the board's answer is taken once the line takes the request again.
+TEST_F(CorvoInterfPortsTest, AVersionRequestThatCannotBeWrittenIsAskedAgainAfterAPause)
+{
+    CDV::TEST::ScriptedBoardC board(m_pty, [](const CDV::TEST::Bytes& f) {
+        return isVersionRequest(f) ? CDV::TEST::frame(0x13, -1, versionRecord("Board", "2026-12-01"))
+                                   : CDV::TEST::Bytes{};
+    });
+    CIO::QX2::QX2DecoderC decoder;
+    CDV::TEST::BoardLinkC link;
+    decoder.attach(&link);
+    m_interf->getPortAccess(PTY_PORT)->attach(&decoder);
+    CDV::TEST::VersionEventsC events;
+    events.attach(m_interf->getRxVersionInfoSubject());
+    RefusingWriterC writer(m_interf->getPortAccess(PTY_PORT));
+    m_interf->setRxReaderEncoder(PTY_PORT, &link, &writer);
+
+    // Heard once: asked, asked again, until the terminal falls silent; the
+    // retries keep to their pause, so the terminal's time-out leaves room
+    // for only a few of them.
+    m_interf->notifyTerminalDetection(PTY_PORT, 0);
+    ASSERT_TRUE(eventually([&] { return writer.refused >= 2; }));
+    ASSERT_TRUE(eventually([&] { return m_interf->getTerminalState(PTY_PORT) == TERMINAL_NONE; }));
+    EXPECT_LE(writer.refused, static_cast<int>(TERMINAL_TIMEOUT_MS / VERSION_RETRY_MS) + 2);
+    EXPECT_TRUE(events.seen().empty());
+
+    // Heard again (and kept live): refused once more, then the line takes
+    // the retry and the answer is announced.
+    const int before = writer.refused;
+    m_interf->notifyTerminalDetection(PTY_PORT, 0);
+    ASSERT_TRUE(eventually([&] { return writer.refused > before; }));
+    writer.refusing = false;
+    ASSERT_TRUE(eventually([&] {
+        m_interf->notifyTerminalDetection(PTY_PORT, 0);
+        return !events.seen().empty();
+    }));
+    const std::vector<std::pair<unsigned short, unsigned long>> known = {{1, 0}};
+    EXPECT_EQ(known, events.seen());
+    CDV::RxVersionInfoC info;
+    ASSERT_EQ(CPI::RC_OK, m_interf->getRxVersionInfo(info));
+    EXPECT_STREQ("Board", info.text1);
 
     m_interf->setRxReaderEncoder(PTY_PORT, nullptr, nullptr);
     m_interf->getPortAccess(PTY_PORT)->detach(&decoder);
