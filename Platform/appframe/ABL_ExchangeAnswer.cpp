@@ -2,7 +2,6 @@
 
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
-#include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
@@ -89,37 +88,13 @@ private:
     ExchangeAnswerC m_answer;
 };
 
-ExchangeSubSysFactoryC::ExchangeSubSysFactoryC()
-{
-    CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(SUBSYSTEM_ID, this);
-}
-
-ExchangeSubSysFactoryC::~ExchangeSubSysFactoryC()
-{
-    CMN::SubSysFactoryContainerC* factories = CMN::SubSysFactoryContainerC::getInstance();
-    if (factories->getSubSysFactory(SUBSYSTEM_ID) == this) {
-        factories->removeSubSysFactory(SUBSYSTEM_ID);
-    }
-}
-
-BSS::TSK::SysComponentContainerC* ExchangeSubSysFactoryC::createSubSys()
+std::unique_ptr<BSS::TSK::SysComponentContainerC> ExchangeSubSysFactoryC::build()
 {
     AblExchangeControllerC* controller = CMN::CommonSystemAccessorC::getAblExchangeController();
     if (controller == nullptr) {
         return nullptr;
     }
-    m_component = std::make_unique<ComponentC>(*controller);
-    return m_component.get();
-}
-
-BSS::TSK::SysComponentContainerC* ExchangeSubSysFactoryC::getSubSys()
-{
-    return m_component.get();
-}
-
-void ExchangeSubSysFactoryC::removeSubSys()
-{
-    m_component.reset();
+    return std::make_unique<ComponentC>(*controller);
 }
 
 } // namespace ABL

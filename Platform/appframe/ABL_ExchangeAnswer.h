@@ -15,17 +15,14 @@
 //   here can carry them out, result RC_NA with the request left as it was.
 //
 // How the framework meets the controller: it takes part in the system as
-// sub-system 1 of the system root's factory registry. The host constructs
-// an ExchangeSubSysFactoryC on the firmware thread before it runs the
-// firmware (next to the survey application base's factory, sub-system 0);
-// the root asks it for its component at init, when the controller exists
-// and before any task that requests is started, and the component attaches
-// the answering observer to the controller; the root's cleanup destroys
-// the component, which detaches it. The registration lasts one system run.
+// sub-system 1 of the system root's factory registry (ABL_SubSysFactory.h),
+// next to the survey application base's factory, sub-system 0. The root
+// asks it for its component at init, when the controller exists and before
+// any task that requests is started, and the component attaches the
+// answering observer to the controller; the root's cleanup destroys the
+// component, which detaches it.
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
-#include "Cmn/CMN_SubSysFactoryI.h"
-
-#include <memory>
+#include "appframe/ABL_SubSysFactory.h"
 
 namespace CSC::AXC {
 class AblExchangeControllerC;
@@ -44,27 +41,19 @@ private:
     CSC::AXC::AblExchangeControllerC& m_controller;
 };
 
-class ExchangeSubSysFactoryC : public CMN::SubSysFactoryI {
+class ExchangeSubSysFactoryC : public SubSysFactoryC {
 public:
     static constexpr short SUBSYSTEM_ID = 1;
 
     // Registers as sub-system 1; throws the registry's error when that slot
     // is taken.
-    ExchangeSubSysFactoryC();
-    // Drops a registration that no system run has taken back (a run whose
-    // root was never built).
-    ~ExchangeSubSysFactoryC();
-    ExchangeSubSysFactoryC(const ExchangeSubSysFactoryC&) = delete;
-    ExchangeSubSysFactoryC& operator=(const ExchangeSubSysFactoryC&) = delete;
-
-    // Null without a system root (nothing to answer for).
-    BSS::TSK::SysComponentContainerC* createSubSys() override;
-    BSS::TSK::SysComponentContainerC* getSubSys() override;
-    void removeSubSys() override;
+    ExchangeSubSysFactoryC() : SubSysFactoryC(SUBSYSTEM_ID) {}
 
 private:
+    // Null without a system root (nothing to answer for).
+    std::unique_ptr<BSS::TSK::SysComponentContainerC> build() override;
+
     class ComponentC;
-    std::unique_ptr<ComponentC> m_component;
 };
 
 } // namespace ABL

@@ -1,7 +1,6 @@
 #include "ScreenSubSys.h"
 
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
-#include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "appframe/ABL_PresentationMgrTask.h"
 
 class CScreenSubSysFactory::ComponentC : public BSS::TSK::SysComponentContainerC {
@@ -13,31 +12,7 @@ private:
     ABL::PresentationMgrTaskC m_presentation;
 };
 
-CScreenSubSysFactory::CScreenSubSysFactory()
+std::unique_ptr<BSS::TSK::SysComponentContainerC> CScreenSubSysFactory::build()
 {
-    CMN::SubSysFactoryContainerC::getInstance()->addSubSysFactory(SUBSYSTEM_ID, this);
-}
-
-CScreenSubSysFactory::~CScreenSubSysFactory()
-{
-    CMN::SubSysFactoryContainerC* factories = CMN::SubSysFactoryContainerC::getInstance();
-    if (factories->getSubSysFactory(SUBSYSTEM_ID) == this) {
-        factories->removeSubSysFactory(SUBSYSTEM_ID);
-    }
-}
-
-BSS::TSK::SysComponentContainerC* CScreenSubSysFactory::createSubSys()
-{
-    m_component = std::make_unique<ComponentC>();
-    return m_component.get();
-}
-
-BSS::TSK::SysComponentContainerC* CScreenSubSysFactory::getSubSys()
-{
-    return m_component.get();
-}
-
-void CScreenSubSysFactory::removeSubSys()
-{
-    m_component.reset();
+    return std::make_unique<ComponentC>();
 }
