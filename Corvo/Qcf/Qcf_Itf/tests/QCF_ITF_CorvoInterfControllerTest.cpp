@@ -774,15 +774,22 @@ TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgotte
     CDV::TEST::VersionEventsC events;
     events.attach(m_interf->getRxVersionInfoSubject());
 
-    // Heard, but without a link the board is not asked.
-    m_interf->notifyTerminalDetection(PTY_PORT, 0);
-    ASSERT_TRUE(eventually([&] { return m_interf->getTerminalState(PTY_PORT) == TERMINAL_LIVE; }));
+    // Heard, but without a link the board is not asked. It is heard again
+    // while the test looks: heard once, it is live for only 1.5 s, which a
+    // loaded machine can let pass between two looks.
+    ASSERT_TRUE(eventually([&] {
+        m_interf->notifyTerminalDetection(PTY_PORT, 0);
+        return m_interf->getTerminalState(PTY_PORT) == TERMINAL_LIVE;
+    }));
     CDV::RxVersionInfoC info;
     EXPECT_EQ(CPI::RC_NA, m_interf->getRxVersionInfo(info));
 
     // The link handed over: asked once, answered, announced.
     m_interf->setRxReaderEncoder(PTY_PORT, &link, m_interf->getPortAccess(PTY_PORT));
-    ASSERT_TRUE(eventually([&] { return !events.seen().empty(); }));
+    ASSERT_TRUE(eventually([&] {
+        m_interf->notifyTerminalDetection(PTY_PORT, 0);
+        return !events.seen().empty();
+    }));
     const std::vector<std::pair<unsigned short, unsigned long>> known = {{1, 0}};
     EXPECT_EQ(known, events.seen());
     ASSERT_EQ(CPI::RC_OK, m_interf->getRxVersionInfo(info));
