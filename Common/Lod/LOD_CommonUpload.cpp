@@ -1,11 +1,13 @@
 #include "Lod/LOD_CommonUpload.h"
 
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Lod/LOD_FileInfo.h"
+#include "Lod/LOD_LoaderLog.h"
 #include "Lod/LOD_RX_RxLoader.h"
 #include "Lod/Lod_Lge/LOD_LGE_CompactFlashLoad.h"
 #include "Lod/Lod_Lge/LOD_LGE_LoaderCodes.h"
@@ -24,6 +26,20 @@ using HalPath = BSS::HAL::PathMapC;
 uint32_t le32(const unsigned char* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The length of a system directory as the controller names it on its drive,
+// "/<drive>/system/": the host directory's last two levels, wherever the
+// simulated drives lie on the host.
+std::size_t driveDirectoryLength(const std::string& directory)
+{
+    std::size_t start = directory.empty() ? 0 : directory.size() - 1; // its closing '/'
+    for (int level = 0; level < 2; ++level) {
+        if (start == 0 || (start = directory.rfind('/', start - 1)) == std::string::npos) {
+            return directory.size();
+        }
+    }
+    return directory.size() - start;
 }
 } // namespace
 
@@ -101,9 +117,11 @@ long CommonUploadC::nextMatch(FileInfo& info, CDT::DeviceType device, long found
         const std::string path = std::string(m_directory) + entry.name;
         LGE::LogObjHdrT header;
         // Files whose path is too long or whose header cannot be read are
-        // passed over, never listed with another file's data.
-        if (path.size() < SEARCH_PATH_SIZE && getHeaderData(path.c_str(), header) == CPI::RC_OK &&
-            validFileType(header.phyHdr.uiObjectType)) {
+        // passed over, never listed with another file's data; the callers
+        // end their listing at the first failure.
+        if (m_driveDirectoryLength + std::strlen(entry.name) >= SEARCH_PATH_SIZE) {
+            loaderLog().logPrintf("CommonUploadC: firmware file name too long for the drive: %s\n", entry.name);
+        } else if (getHeaderData(path.c_str(), header) == CPI::RC_OK && validFileType(header.phyHdr.uiObjectType)) {
             fillupFileInfo(info, header, entry, device);
             return CPI::RC_OK;
         }
@@ -116,10 +134,12 @@ long CommonUploadC::getFirstUploadFileFromCF(FileInfo& info, CDT::DeviceType dev
 {
     endOfFileListSession();
     m_directory = device == CDT::DEVICE_CF_CARD ? HalPath::getCFCardSystemPath() : HalPath::getInternalMemorySystemPath();
-    const std::string pattern = std::string(m_directory) + "*.fw";
-    if (pattern.size() >= SEARCH_PATH_SIZE) {
+    m_driveDirectoryLength = driveDirectoryLength(m_directory);
+    static constexpr char PATTERN[] = "*.fw";
+    if (m_driveDirectoryLength + std::strlen(PATTERN) >= SEARCH_PATH_SIZE) {
         return CPI::RC_NOTOK;
     }
+    const std::string pattern = std::string(m_directory) + PATTERN;
     BSS::HAL::FILEINFO entry;
     const long found = HalPath::findFirstFile(pattern.c_str(), m_search, &entry);
     if (found != CPI::RC_OK) {

@@ -3,6 +3,8 @@
 // font file to the terminal.
 #include "Cdt/CDT_FormatDevice.h"
 
+#include <cstddef>
+
 namespace BSS::HAL {
 struct FILEINFO;
 }
@@ -17,6 +19,8 @@ struct FileInfo;
 class CommonUploadC {
 public:
     static constexpr unsigned UPLOAD_PATH_SIZE = 1296;
+    // Bound of a searched path as the controller names it on its drive
+    // ("/ata0a/system/<name>"), whatever host directory the drive lies in.
     static constexpr unsigned SEARCH_PATH_SIZE = 100;
     static constexpr unsigned char FIRMWARE_FILE_KIND = 118;
 
@@ -37,7 +41,8 @@ public:
 
 private:
     // Goes on from the search's current file to the first that is a
-    // readable firmware file.
+    // readable firmware file. A name too long for the drive is passed over
+    // with its reason in the loader log.
     long nextMatch(FileInfo& info, CDT::DeviceType device, long found, BSS::HAL::FILEINFO& entry);
     long getHeaderData(const char* path, LGE::LogObjHdrT& header);
     void fillupFileInfo(FileInfo& info, const LGE::LogObjHdrT& header, const BSS::HAL::FILEINFO& entry,
@@ -45,6 +50,8 @@ private:
 
     void* m_search = nullptr;
     const char* m_directory = nullptr;
+    // The length of m_directory as the controller names it ("/ata0a/system/").
+    std::size_t m_driveDirectoryLength = 0;
 };
 
 } // namespace LOD

@@ -1,6 +1,7 @@
 #include "LOD_TestLoadFile.h"
 
 #include "Cpi/CPI_ResultCodes.h"
+#include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Lod/LOD_CommonUpload.h"
@@ -234,6 +235,50 @@ TEST_F(UploadTest, FirmwareSearchListsFirmwareTypesOnly)
     EXPECT_EQ(found, (std::vector<std::string>{"a.fw:Receiver", "d.fw:Power"}));
 
     EXPECT_EQ(upload.uploadFromCF("../../escape.fw", CDT::DEVICE_CF_CARD), RC_NOTOK);
+}
+
+// The bound on a firmware file's path holds for the path on the controller's
+// drive ("/ata0a/system/<name>"), not for the host directory the drive lies
+// in: below a deep root a name that fits the drive is listed, and one that
+// does not is passed over with its reason in the loader log while the
+// listing goes on past it.
+TEST_F(UploadTest, FirmwareSearchBoundsTheNameOnTheDriveNotOnTheHost)
+{
+    const std::string root = m_dir.slashed() + std::string(90, 'r') + "/";
+    BSS::HAL::PathMapC::setRootPath(root.c_str());
+    const std::string dir = BSS::HAL::PathMapC::getCFCardSystemPath();
+    std::filesystem::create_directories(dir);
+    ASSERT_GE(dir.size(), CommonUploadC::SEARCH_PATH_SIZE) << "the host directory alone reaches the bound";
+
+    const std::size_t onDrive = std::string("/ata0a/system/").size();
+    const std::string longest = std::string(CommonUploadC::SEARCH_PATH_SIZE - 1 - onDrive - 3, 'f') + ".fw";
+    const std::string tooLong = "t" + longest;
+    LoadFileT file;
+    file.type = 320;
+    file.objects = {{206, "board", Bytes(20, 9)}};
+    for (const std::string& name : {std::string("short.fw"), longest, tooLong}) {
+        file.name = name.substr(0, 20);
+        writeFile(dir + name, makeLoadFile(file));
+    }
+
+    const std::string logPath = (m_dir / "loader.log").string();
+    BSS::DBG::DbgLogMgrC::addFile("loader", logPath.c_str());
+    CommonLoaderC loader;
+    CommonUploadC& upload = *loader.getCommonUploadInstance();
+    FileInfo info;
+    std::vector<std::string> found;
+    for (long rc = upload.getFirstUploadFileFromCF(info, CDT::DEVICE_CF_CARD); rc == RC_OK;
+         rc = upload.getNextUploadFileFromCF(info, CDT::DEVICE_CF_CARD)) {
+        found.push_back(info.szFileName);
+    }
+    upload.endOfFileListSession();
+    BSS::DBG::DbgLogMgrC::removeFile("loader");
+
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{longest, "short.fw"}));
+    const std::string log = TestSupport::readText(logPath);
+    EXPECT_NE(log.find("firmware file name too long for the drive: " + tooLong + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("too long"), log.rfind("too long")) << "only the name past the bound is refused";
 }
 
 } // namespace
