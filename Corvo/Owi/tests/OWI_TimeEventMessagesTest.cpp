@@ -47,6 +47,9 @@ protected:
         m_container.setSystemController(&m_system);
         m_container.setConfigurator(m_configurator.get());
         m_line = std::make_unique<PtyPortT>(m_container);
+        // The event controller starts listening to the engine on the
+        // system's task: no event before that has been worked off.
+        m_line->settle({m_system.getTask()});
     }
     void TearDown() override
     {

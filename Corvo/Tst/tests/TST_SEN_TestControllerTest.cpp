@@ -8,6 +8,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Mec/tests/EngineLink.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -183,14 +184,28 @@ protected:
         return waitFor([&] { return lineWith("Cycle started (").size() > 0; }) &&
                waitFor([&] { return m_engine.getErrorStatusSubject()->getNumObservers() > engineWatchers; });
     }
-    // The engine reports its status words; true once the cycle test has had
-    // the notice (subjects tell the latest observer first, and this fixture's
-    // observer was there before any cycle's).
+    // The engine reports its status words; true once the cycle test has
+    // worked the notice off. Its observer only posts the notice to the
+    // controller's task (subjects tell the latest observer first, and this
+    // fixture's observer was there before any cycle's), and a timer that
+    // fires meanwhile - a stepped clock - runs on that task ahead of what was
+    // posted: the clock may move only once the notice was handled.
     bool engineReports(uint32_t error, uint32_t status)
     {
         const int before = m_engineNotices.count;
         m_link.engine().send(statusFrame(1, error, status, 0, 0));
-        return waitFor([&] { return m_engineNotices.count > before; });
+        BSS::TSK::CommandTaskC* task = controllerTask();
+        return waitFor([&] { return m_engineNotices.count > before; }) && task != nullptr &&
+               m_controllerBarrier.pass(task);
+    }
+    BSS::TSK::CommandTaskC* controllerTask()
+    {
+        for (BSS::TSK::SysComponentC* c = m_controller.getFirst(); c != nullptr; c = m_controller.getNext(c)) {
+            if (auto* task = dynamic_cast<BSS::TSK::CommandTaskC*>(c)) {
+                return task;
+            }
+        }
+        return nullptr;
     }
     class CountingObserverC : public BSS::TSK::ObserverC {
     public:
@@ -211,6 +226,7 @@ protected:
     BSS::TSK::CommandTaskC m_interfaceTask{16, 16};
     QCF::ITF::CorvoInterfControllerC m_interfaces{&m_interfaceTask};
     CountingObserverC m_engineNotices;
+    BSS::TSK::TEST::BarrierC m_controllerBarrier;
     TestControllerC m_controller;
 };
 
