@@ -36,50 +36,22 @@ constexpr unsigned char RATE_1S = 4;
 constexpr uint8_t SOL_CODE_DIFF = 0x02;
 constexpr uint8_t SOL_FLOAT = 0x04;
 constexpr uint8_t SOL_FIXED = 0x08;
-constexpr uint8_t V1_DOPS = 0x80;
-constexpr uint8_t V2_SAT_COUNTS = 0x01;
-constexpr uint8_t V2_VELOCITY = 0x02;
-constexpr uint8_t V3_SAT_MASKS = 0x04;
-constexpr uint8_t V4_POS_KIND = 0x02;
 
-struct PointT {
-    uint32_t ms = 100000;
-    double latitude = 47.4053421; // degrees
-    double longitude = 8.5112093;
-    double height = 545.4;
-    uint8_t solution = SOL_FIXED;
-    uint16_t hdop = 9;
-    // An explicit coordinate class and sub-class (0: from the solution).
-    uint8_t kind = 0;
-    uint8_t subKind = 0;
-};
-
-POS_POINT enginePoint(const PointT& p)
-{
-    POS_POINT point{};
-    point.epoch_time = BSS::TIM::GpsC(WEEK, p.ms);
-    point.valid1 = POS_V1_COORDS | POS_V1_QUALITY | V1_DOPS;
-    point.coords = POS_COORDS{{p.latitude * RADIANS_PER_DEGREE, p.longitude * RADIANS_PER_DEGREE, p.height}};
-    // 0.02 m in each horizontal component, 0.03 m in height.
-    point.quality = POS_PNT_ERR{1.0f, 0.0004f, 0.0f, 0.0f, 0.0004f, 0.0f, 0.0009f};
-    point.solution = p.solution;
-    point.hdop = p.hdop;
-    point.vdop = 15;
-    point.tdop = 8;
-    point.valid2 = V2_SAT_COUNTS | V2_VELOCITY;
-    point.sats_seen = 9;
-    point.sats_used = 5;
-    point.velocity = POS_VELOCITY{3.0f, 4.0f, 0.5f};
-    point.valid3 = V3_SAT_MASKS;
-    point.sats_mask_l1 = 0x1F;
-    point.sats_mask_l2 = 0x0F;
-    if (p.kind != 0) {
-        point.valid4 = V4_POS_KIND;
-        point.pos_kind = p.kind;
-        point.pos_subkind = p.subKind;
+// The engine's position of these tests: 0.02 m in each horizontal
+// component, 0.03 m in height, moving 5 m/s.
+struct PointT : TEST::EnginePointT {
+    PointT()
+    {
+        variance[0] = 0.0004f;
+        variance[1] = 0.0004f;
+        variance[2] = 0.0009f;
+        withVelocity = true;
+        velocity = POS_VELOCITY{3.0f, 4.0f, 0.5f};
+        satellitesUsed = 5;
+        maskL1 = 0x1F;
+        maskL2 = 0x0F;
     }
-    return point;
-}
+};
 
 // Frames as the port wrote them; a writer that can be told to fail.
 class FrameWriterC : public BSS::BIO::WriterC {

@@ -33,45 +33,18 @@ namespace {
 
 constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 constexpr unsigned short WEEK = 2100;
-constexpr uint8_t SOL_FIXED = 0x08;
-constexpr uint8_t V1_DOPS = 0x80;
-constexpr uint8_t V2_SAT_COUNTS = 0x01;
-constexpr uint8_t V4_POS_KIND = 0x02;
 // The class of a position the engine could not compute.
 constexpr uint8_t NO_SOLUTION_CLASS = 50;
 
-struct PointT {
-    uint32_t ms = 100000;
-    double latitude = 47.4053421; // degrees
-    double longitude = 8.5112093;
-    double height = 545.4;
-    // Metres; the height's variance is that of both plane axes together,
-    // so the three-dimensional quality is this times the square root of 2.
-    float planeQuality = 0.02f;
-    bool computed = true;
-};
-
-POS_POINT enginePoint(const PointT& p)
-{
-    POS_POINT point{};
-    point.epoch_time = BSS::TIM::GpsC(WEEK, p.ms);
-    point.valid1 = POS_V1_COORDS | POS_V1_QUALITY | V1_DOPS;
-    point.coords = POS_COORDS{{p.latitude * RADIANS_PER_DEGREE, p.longitude * RADIANS_PER_DEGREE, p.height}};
-    const float q = p.planeQuality * p.planeQuality / 2.0f;
-    point.quality = POS_PNT_ERR{1.0f, q, 0.0f, 0.0f, q, 0.0f, 2.0f * q};
-    point.solution = SOL_FIXED;
-    point.hdop = 9;
-    point.vdop = 15;
-    point.tdop = 8;
-    point.valid2 = V2_SAT_COUNTS;
-    point.sats_seen = 9;
-    point.sats_used = 6;
-    if (!p.computed) {
-        point.valid4 = V4_POS_KIND;
-        point.pos_kind = NO_SOLUTION_CLASS;
+// The engine's position of these tests: 0.02 m on each plane axis, so
+// 0.02 m times the square root of 2 in three dimensions.
+struct PointT : EnginePointT {
+    PointT()
+    {
+        setPlaneQuality(0.02f);
+        satellitesUsed = 6;
     }
-    return point;
-}
+};
 
 // The receiver's position engine and status controller, and a port on a
 // pseudo-terminal.
@@ -207,7 +180,7 @@ TEST_F(UserDefinedSentenceTest, WithoutTheWholeFramingOnlyTheBodyAndTheChecksumG
 TEST_F(UserDefinedSentenceTest, APositionThatCannotBeUsedLeavesItsFieldsEmpty)
 {
     PointT point;
-    point.computed = false;
+    point.kind = NO_SOLUTION_CLASS;
     deliver(point);
     MsgUserDefinedC sentence(false, 147, 4, &port(), definition(1), true);
     ASSERT_EQ(CPI::RC_OK, sentence.request(0, 0));
@@ -270,7 +243,7 @@ TEST_F(GatewayCycleTest, ThePositionGoesOutForcedEveryFiveStepsAndWhenTheRoverMo
         SCOPED_TRACE(c.name);
         NMEA::MsgAdvC group(152, 4, &port(), true);
         PointT point;
-        point.planeQuality = c.planeQuality;
+        point.setPlaneQuality(c.planeQuality);
         for (size_t step = 0; step < c.expected.size(); ++step) {
             point.ms = ms += 1000;
             point.latitude += c.stepDegrees;

@@ -41,44 +41,20 @@ constexpr unsigned char RATE_1S = 4;
 constexpr uint8_t SOL_CODE_DIFF = 0x02;
 constexpr uint8_t SOL_FLOAT = 0x04;
 constexpr uint8_t SOL_FIXED = 0x08;
-constexpr uint8_t V1_DOPS = 0x80;
-constexpr uint8_t V2_SAT_COUNTS = 0x01;
-constexpr uint8_t V2_VELOCITY = 0x02;
-constexpr uint8_t V3_SAT_MASKS = 0x04;
 
-struct PointT {
-    uint32_t ms = 100000;
-    double latitude = 47.4053421; // degrees
-    double longitude = 8.5112093;
-    double height = 545.4;
-    uint8_t solution = SOL_FIXED;
-    float horizontalQuality = 0.02f; // metres, the height's the same
-    float north = 3.0f;              // m/s
-    float east = 4.0f;
+// The engine's position of these tests: 0.02 m on each plane axis, moving
+// 5 m/s, satellites 3, 7, 12, 21 and 30 on L1, four of them on L2.
+struct PointT : OWI::TEST::EnginePointT {
+    PointT()
+    {
+        setPlaneQuality(0.02f);
+        withVelocity = true;
+        velocity = POS_VELOCITY{3.0f, 4.0f, 0.0f};
+        satellitesUsed = 5;
+        maskL1 = (1u << 2) | (1u << 6) | (1u << 11) | (1u << 20) | (1u << 29);
+        maskL2 = (1u << 2) | (1u << 6) | (1u << 11) | (1u << 20);
+    }
 };
-
-POS_POINT enginePoint(const PointT& p)
-{
-    POS_POINT point{};
-    point.epoch_time = BSS::TIM::GpsC(WEEK, p.ms);
-    point.valid1 = POS_V1_COORDS | POS_V1_QUALITY | V1_DOPS;
-    point.coords = POS_COORDS{{p.latitude * RADIANS_PER_DEGREE, p.longitude * RADIANS_PER_DEGREE, p.height}};
-    const float q = p.horizontalQuality * p.horizontalQuality / 2.0f;
-    point.quality = POS_PNT_ERR{1.0f, q, 0.0f, 0.0f, q, 0.0f, 2.0f * q};
-    point.solution = p.solution;
-    point.hdop = 9;
-    point.vdop = 15;
-    point.tdop = 8;
-    point.valid2 = V2_SAT_COUNTS | V2_VELOCITY;
-    point.sats_seen = 9;
-    point.sats_used = 5;
-    point.velocity = POS_VELOCITY{p.north, p.east, 0.0f};
-    point.valid3 = V3_SAT_MASKS;
-    // Satellites 3, 7, 12, 21 and 30 on L1, four of them on L2.
-    point.sats_mask_l1 = (1u << 2) | (1u << 6) | (1u << 11) | (1u << 20) | (1u << 29);
-    point.sats_mask_l2 = (1u << 2) | (1u << 6) | (1u << 11) | (1u << 20);
-    return point;
-}
 
 // The UTC time of day of a GPS time as pynmea2 prints it.
 std::string utcText(uint32_t ms)
@@ -366,7 +342,7 @@ TEST_F(OwiNmeaSentenceTest, ConfiguredTriggersQualityLimitsAndDelaysAsATable)
         {"unknown quality kind: no check", configEntry(0, 0, 5, 0.001f), BaseT::TRIGGER_TIMED, 0, "4"},
     };
     PointT point;
-    point.horizontalQuality = 0.05f;
+    point.setPlaneQuality(0.05f);
     for (const TriggerCaseT& c : cases) {
         deliver(point);
         MsgGGAC gga(MSG_ID, RATE_1S, &m_port, c.entry, "GP");
