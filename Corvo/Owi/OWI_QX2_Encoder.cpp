@@ -401,8 +401,9 @@ long EncoderC::writeObservation(const POS_OBSERVATION& observation, bool withDop
         frame.u8(c.uiPrn);
         frame.f32(static_cast<float>(c.sn * CN0_DB_HZ_PER_SN));
         frame.u8(c.sn);
-        // A lock shorter than a second would give a negative indicator: 0.
-        frame.u8(truncated<uint8_t>(25.0 * std::log(0.05 * c.ph_rms) + 0.5));
+        // From the lock time in 1/20 s; a lock shorter than a second would
+        // give a negative indicator: 0.
+        frame.u8(truncated<uint8_t>(25.0 * std::log(0.05 * c.cont) + 0.5));
         frame.u32(static_cast<uint32_t>(whole));
         frame.u16(fraction);
         frame.i16(static_cast<int16_t>(truncated<int64_t>((c.range / lambda - carrier) * 32.0 + 0.5)));

@@ -714,7 +714,7 @@ long EncoderC::encodeSOB(const POS_OBSERVATION& o, bool withDoppler)
                    bit(c.flags, 0x04), (c.flags & 0x01) ? 0u : 1u, c.uiPrn > 32 ? 1u : 0u,
                    static_cast<unsigned>((c.flags >> 8) & 0x1F), bit(c.flags, 1u << 13), bit(c.flags, 1u << 15));
         if (valid) {
-            body.print(",%u,%u,%u,%.2f,%.4f,%.4f", c.sn, c.ph_rms, static_cast<uint16_t>(c.time_offset),
+            body.print(",%u,%u,%u,%.2f,%.4f,%.4f", c.sn, c.cont, static_cast<uint16_t>(c.time_offset),
                        c.sn * CN0_DB_HZ_PER_SN, c.phase, c.range);
             if (withDoppler) {
                 const double lambda = signalKind(c.flags) == 2 ? L2_WAVELENGTH : L1_WAVELENGTH;

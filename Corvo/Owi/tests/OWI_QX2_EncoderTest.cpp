@@ -115,7 +115,8 @@ POS_OBSERVATION observationWithChannel(bool valid)
     c.phase = 1000.75;
     c.range = 1000.75 * L1_WAVELENGTH;
     c.doppler = static_cast<float>(-2.0001 * L1_WAVELENGTH);
-    c.ph_rms = 400;
+    c.cont = 400;   // locked for 20 s: indicator 75
+    c.ph_rms = 200; // 2 mm phase noise, no part of the message
     obs.chan[5].uiPrn = 33; // out of range: left out
     obs.chan[5].flags = 0x80;
     return obs;
@@ -517,7 +518,7 @@ TEST(Qx2Encoder, ObservationValuesAtTheirLimitsStayDefined)
     CollectingWriterC port;
     EncoderC encoder(&port);
     for (uint16_t lock : {uint16_t{0}, uint16_t{10}}) {
-        c.ph_rms = lock;
+        c.cont = lock;
         c.phase = -5.0;
         c.range = -5.0 * L1_WAVELENGTH;
         EXPECT_EQ(encoder.writeObservation(obs, false), 0);

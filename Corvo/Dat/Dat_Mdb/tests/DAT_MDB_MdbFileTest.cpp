@@ -233,7 +233,7 @@ TEST_F(MdbFileTest, ShortSessionMatchesTheLayoutByteForByte)
     l1.flags = 0x80 | 0x01 | 3u << 8;
     l1.cont = 1200;
     l1.issue = 7;
-    l1.sn = 45;
+    l1.sn = 180; // 45 dB-Hz: signal-to-noise code 95
     l1.range = 21000000.25;
     l1.phase = 110355000.5;
     l1.doppler = -1200.5f;
@@ -301,7 +301,7 @@ TEST_F(MdbFileTest, ShortSessionMatchesTheLayoutByteForByte)
     const double carrier = 32.0 * (l1.phase / lambda - l1.range - ((0.25 * 65536.0 + 0.5) / 65536.0)) + 0.5;
     BytesT observation;
     observation.time(1316, 518400000).u8(14).u8(23).u8(0).u8(0x24).u8(180);
-    observation.u32(0x80 | 1u << 10 | 3u << 19).u8(5).u32(60).u8(7).u8(20).u32(21000000).u16(16384)
+    observation.u32(0x80 | 1u << 10 | 3u << 19).u8(5).u32(60).u8(7).u8(95).u32(21000000).u16(16384)
         .u16(static_cast<uint16_t>(static_cast<int16_t>(static_cast<int64_t>(carrier))))
         .u32(static_cast<uint32_t>(static_cast<int32_t>(-1024.0 * -1200.5 / lambda)));
     observation.u32(3 | 64).u8(12);

@@ -622,7 +622,8 @@ TEST(NmeaTextBodies, DirectoryEntriesOfLoggedDataCarryTheirTimes)
                                              "100,NOTES.TXT,12,030405.06,020123"));
 }
 
-// The C/N0 goes out in dB-Hz as in the binary form (from quarter dB-Hz); the
+// The C/N0 goes out in dB-Hz as in the binary form (from quarter dB-Hz), the
+// lock-time count is the signal's lock time (not its phase noise); the
 // Doppler in Hz on the wavelength of the signal.
 TEST(NmeaTextBodies, ObservationsScaleSignalAndDopplerByTheSignalKind)
 {
@@ -632,7 +633,8 @@ TEST(NmeaTextBodies, ObservationsScaleSignalAndDopplerByTheSignalKind)
     o.status2 = 5;
     o.chan[0] = channel(7, 3, 0x80 | 0x40 | 0x04 | (0x15u << 8) | (1u << 15));
     o.chan[0].sn = 180; // 45 dB-Hz
-    o.chan[0].ph_rms = 40;
+    o.chan[0].cont = 40;    // locked for 2 s
+    o.chan[0].ph_rms = 250; // 2.5 mm phase noise: not sent
     o.chan[0].time_offset = 11;
     o.chan[0].phase = 12345.6789;
     o.chan[0].range = 21000000.125;
@@ -670,7 +672,7 @@ TEST(NmeaTextBodies, FullObservationEpochIsSentWhole)
         POS_OBS_CHANNEL& c = o.chan[i];
         c = channel(static_cast<uint8_t>(i + 1), static_cast<uint8_t>(i), 0x80 | 0x40 | (0x1Fu << 8));
         c.sn = 255;
-        c.ph_rms = 65535;
+        c.cont = 65535;
         c.time_offset = -32768;
         c.phase = -123456789.1234;
         c.range = 25123456.7891;
