@@ -6,14 +6,23 @@
 // it; GGA is requested on serial port 2 (a second pseudo-terminal). The GGA
 // sentences read from port 2, parsed by an independent reader, are held
 // against the independent kinematic solution of the same recordings.
+//
+// The firmware's task table runs the ambiguity solver at idle priority
+// below the position task, so on the receiver the solver takes up an epoch
+// only once the position task is done with it. Host threads run side by
+// side instead: the test keeps that order, as the engine's own tests do,
+// by holding the solver's task until the position task has worked off the
+// epoch.
 #include "Qmn/QMN_MainFirmware.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Cdv/Cdv_Mec/tests/EngineMessages.h"
 #include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cmn/CMN_CommonSystem.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
@@ -21,7 +30,9 @@
 #include "Owi/OWI_Types.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
+#include "Pos/Pos_Ctl/POS_PositionEngine.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
+#include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_RtmeConfig.h"
@@ -62,6 +73,19 @@ constexpr int GGA_DIFFERENTIAL = 2;
 // The GPS - UTC offset of the recordings' day.
 constexpr int LEAP_SECONDS = 13;
 constexpr auto WAIT_BOUND = QMN::TEST::REPLAY_WAIT_BOUND;
+
+// The position engine of the running firmware: a child of the system root.
+POS::PositionEngineC* firmwarePositionEngine()
+{
+    CMN::CommonSystemC* root = CMN::CommonSystemC::c_poInstance;
+    for (BSS::TSK::SysComponentC* c = root != nullptr ? root->getFirst() : nullptr; c != nullptr;
+         c = root->getNext(c)) {
+        if (auto* engine = dynamic_cast<POS::PositionEngineC*>(c)) {
+            return engine;
+        }
+    }
+    return nullptr;
+}
 
 // The NMEA port's far end: the sentences read so far, whole lines only.
 class NmeaLineC {
@@ -178,7 +202,7 @@ protected:
     std::thread m_firmware;
 };
 
-TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
+TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
 {
     REAL_BASELINE_REQUIRE_DATA();
     // The base's stream is made before the firmware runs: making it resets
@@ -234,7 +258,15 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
     ASSERT_TRUE(log.startOrbits(rover.epochs.front(), nav))
         << "the orbits of the first epoch's satellites were not fitted";
     // Then epoch by epoch: the rover's epoch, then the base's, into the log;
-    // then the GGA of the epoch from the NMEA port.
+    // then the GGA of the epoch from the NMEA port. The ambiguity solver
+    // takes up the epoch once the position task is done with it.
+    POS::PositionEngineC* engine = firmwarePositionEngine();
+    ASSERT_NE(engine, nullptr);
+    BSS::TSK::CommandTaskC* positionTask = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
+    BSS::TSK::CommandTaskC* ambiguityTask = PosTest::engineTask(*engine, PosTest::TASK_AMBIGUITY);
+    ASSERT_NE(positionTask, nullptr);
+    ASSERT_NE(ambiguityTask, nullptr);
+    BSS::TSK::TEST::BarrierC barrier;
     for (size_t k = 0; k < rover.epochs.size(); ++k) {
         const POS_OBSERVATION& epoch = rover.epochs[k];
         BytesT bytes = log.epoch(epoch);
@@ -244,10 +276,16 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
             append(bytes, replayedRtcm3(RelTest::baseRtcm3Position()));
         }
         append(bytes, replayedRtcm3(frame->second));
+        PosTest::GateC solverHeld;
+        ASSERT_TRUE(solverHeld.close(ambiguityTask));
         log.append(bytes);
-        ASSERT_TRUE(roverEpochs.waitFor(k + 1)) << "rover epoch " << k << " did not reach the rover store";
-        ASSERT_TRUE(baseEpochs.waitFor(k + 1)) << "base epoch " << k << " did not reach the reference store";
-        ASSERT_TRUE(sentences.readUntilGga(utcHhmmss(epoch.time))) << "no GGA of epoch " << k;
+        const bool stored = roverEpochs.waitFor(k + 1) && baseEpochs.waitFor(k + 1);
+        const bool sent = stored && sentences.readUntilGga(utcHhmmss(epoch.time));
+        const bool worked = barrier.pass(positionTask);
+        solverHeld.open();
+        ASSERT_TRUE(stored) << "epoch " << k << " did not reach the rover and reference stores";
+        ASSERT_TRUE(sent) << "no GGA of epoch " << k;
+        ASSERT_TRUE(worked && barrier.pass(ambiguityTask)) << "the engine's tasks refused epoch " << k;
     }
     stopFirmware();
     m_firmware.join();
@@ -297,11 +335,10 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveDifferentialGgaOnAPort)
                     rover.epochs.size(), worst[quality]);
     }
     EXPECT_GE(counts[GGA_FIXED] + counts[GGA_DIFFERENTIAL], 110);
-    // Fixed from the ninth epoch (4 minutes) on: the measurement engine's
-    // lock times start with the replay, so the ambiguities wait for locks to
-    // grow; a few single epochs later fall back to float (99 of 120 fixed,
-    // the rest differential).
-    EXPECT_GE(counts[GGA_FIXED], 95);
+    // Fixed from the sixth epoch (2.5 minutes) on, as in the engine's own
+    // tests of the same recordings: the float solution first has to pass
+    // the ambiguity search's validation and a confirmation (115 of 120).
+    EXPECT_GE(counts[GGA_FIXED], 110);
 }
 
 } // namespace
