@@ -149,9 +149,7 @@ void ExtRS232PortC::setUp()
 
 ExtRS232PortC::~ExtRS232PortC()
 {
-    m_driver->stop(BSS::TSK::StopModeT{});
-    m_driver->waitForStop(STOP_WAIT_MS);
-    m_driver->cleanup(BSS::TSK::StopModeT{});
+    m_driver->stopReading();
     sys_sio_ext_drv_funcs dummy;
     m_driver->getDummyExtSioFuncs(&dummy);
     m_funcs = dummy;

@@ -50,7 +50,6 @@ public:
     enum GPIO_MODE : int32_t {};
     static constexpr unsigned char SERVER_TASK_ID = 13;
     static constexpr long WRITE_WAIT_MS = 500;
-    static constexpr long STOP_WAIT_MS = 800;
 
     // Device "\\.\COM%d" of `portNo`, read by the task of id 13.
     explicit ExtRS232PortC(unsigned char portNo);

@@ -95,9 +95,7 @@ long FilePortC::openInternal()
 
 long FilePortC::closeInternal()
 {
-    m_driver->stop(BSS::TSK::StopModeT{});
-    m_driver->waitForStop(STOP_WAIT_MS);
-    m_driver->cleanup(BSS::TSK::StopModeT{});
+    m_driver->stopReading();
     ExtSioPortC::closeInternal();
     if (m_fd >= 0) {
         const int rc = ::close(m_fd);

@@ -26,7 +26,6 @@ private:
 class FilePortC : public ExtSioPortC {
 public:
     static constexpr unsigned char OUTPUT_ONLY_TASK = 255;
-    static constexpr long STOP_WAIT_MS = 800;
 
     // Output only: the file is appended to, or created.
     explicit FilePortC(const char* name);

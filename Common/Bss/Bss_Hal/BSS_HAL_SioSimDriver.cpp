@@ -37,6 +37,13 @@ void SioSimDriverC::stop(BSS::TSK::StopModeT)
     }
 }
 
+void SioSimDriverC::stopReading()
+{
+    stop(BSS::TSK::StopModeT{});
+    waitForStop(WAIT_UNTIL_ENDED);
+    cleanup(BSS::TSK::StopModeT{});
+}
+
 long SioSimDriverC::callbackInstall(long which, SioCallbackT callback, void* argument, SioCallbackT* oldCallback,
                                     void** oldArgument)
 {

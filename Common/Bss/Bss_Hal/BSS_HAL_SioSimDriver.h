@@ -36,6 +36,12 @@ public:
     void getExtSioFuncs(sys_sio_ext_drv_funcs* table);
     void start(BSS::TSK::StartModeT mode) override;
     void stop(BSS::TSK::StopModeT mode) override;
+    // Stops the reading loop and returns once its thread has ended. The loop
+    // sees the request within one of its bounded waits, but a busy machine
+    // can hold the thread up for longer than any fixed wait, and the port
+    // must not tear the driver down while the thread still runs in it.
+    void stopReading();
+    static constexpr long WAIT_UNTIL_ENDED = -1;
     const std::string& getName() const { return m_name; }
     // Bytes dropped because no receive region was given before stopping.
     unsigned long getDroppedBytes() const { return m_dropped; }

@@ -11,9 +11,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <termios.h>
+#include <thread>
 
 using namespace BSS::HAL;
 
@@ -106,6 +108,23 @@ TEST_F(SerialPortTest, DeliversAndSendsBytesWithTheConfiguredLineSettings)
     reader.stop(BSS::TSK::StopModeT{});
     reader.waitForStop(3000);
     reader.cleanup(BSS::TSK::StopModeT{});
+}
+
+TEST_F(SerialPortTest, APortEndsOnlyAfterItsReaderHasEnded)
+{
+    auto port = std::make_unique<ExtRS232PortC>(PORT_NO);
+    // The reader thread takes the handle mutex at every look at the device:
+    // holding it here holds the thread up, as a busy machine can.
+    BSS::TSK::MutexC& handle = port->getHandleMutex();
+    handle.acquire(-1);
+    std::thread ending([&port] { port.reset(); });
+    // Longer than a fixed wait for the reader would last.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    handle.release();
+    ending.join();
+    // Torn down under a running reader, the thread would have gone on in the
+    // destroyed driver (the sanitizers end the run there).
+    EXPECT_EQ(port, nullptr);
 }
 
 TEST_F(SerialPortTest, ParityOptionsFollowTheEnabledFlag)
