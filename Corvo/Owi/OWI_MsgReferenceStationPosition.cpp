@@ -9,7 +9,6 @@
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Pos/Pos_Ctl/POS_Position.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
-#include "Qsc/QSC_CorvoSystemController.h"
 
 #include <exception>
 
@@ -64,11 +63,11 @@ long MsgReferenceStationPositionC::request(unsigned short, unsigned long)
     if (!sending && !configurator->isRtmeInConfigured()) {
         return CPI::RC_NA;
     }
-    QSC::CorvoSystemControllerC* system = container.getSystemController();
-    if (system == nullptr) {
+    CSC::CommonStatusControllerC* const statusController = container.getStatusController();
+    if (statusController == nullptr) {
         return CPI::RC_FATAL;
     }
-    CSC::CommonStatusControllerC& status = *system->getCommonStatusController();
+    CSC::CommonStatusControllerC& status = *statusController;
     // The output position when corrections are sent, else the received one.
     unsigned char referenceKind = 0;
     unsigned long pointNumber = 0;

@@ -13,7 +13,6 @@
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
-#include "Qsc/QSC_CorvoSystemController.h"
 
 namespace OWI {
 
@@ -59,9 +58,9 @@ long MsgTimeDateInitialPosC::request(unsigned short, unsigned long)
         m_record.timeSetting = decodeTimeZone(static_cast<unsigned char>(time.getTimeZone()));
     }
 
-    QSC::CorvoSystemControllerC* system = container.getSystemController();
+    CSC::CommonStatusControllerC* status = container.getStatusController();
     ODM::CoordinatePointC initial;
-    if (system != nullptr && system->getCommonStatusController()->getInitCoords(initial) == CPI::RC_OK) {
+    if (status != nullptr && status->getInitCoords(initial) == CPI::RC_OK) {
         m_record.initialPosition[0] = initial.getOrd1();
         m_record.initialPosition[1] = initial.getOrd2();
         m_record.initialPosition[2] = initial.getOrd3();

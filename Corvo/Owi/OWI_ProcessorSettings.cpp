@@ -37,7 +37,6 @@
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxy.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyCollection.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaProxyIterator.h"
-#include "Qsc/QSC_CorvoSystemController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
 #include "SDI_Position.h"
 
@@ -376,12 +375,12 @@ bool setTimeZone(const IniRequestT& r)
 
 bool setInitialCoordinates(const SubControllerC& port, const IniRequestT& r)
 {
-    QSC::CorvoSystemControllerC* system = port.getContainer().getSystemController();
-    if (system == nullptr) {
+    CSC::CommonStatusControllerC* status = port.getContainer().getStatusController();
+    if (status == nullptr) {
         return false;
     }
     ODM::CoordinatePointC coordinates(r.initialPosition[0], r.initialPosition[1], r.initialPosition[2]);
-    return system->getCommonStatusController()->setInitCoords(coordinates) == CPI::RC_OK;
+    return status->setInitCoords(coordinates) == CPI::RC_OK;
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_RtmeConfig.h"
-#include "Qsc/QSC_CorvoSystemController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,14 +36,13 @@ bool isRealTimeInputActive(SubControllerC& subController)
     if (!readRealTimeInputs(subController, item)) {
         return false;
     }
-    QSC::CorvoSystemControllerC* system = subController.getContainer().getSystemController();
+    CSC::CommonStatusControllerC* status = subController.getContainer().getStatusController();
     for (const QCF::RtmeInConfigItemC& entry : item.m_vecItems) {
         if (!entry.isActive()) {
             continue;
         }
         if (entry.m_ucCasterType == 0 ||
-            (entry.m_ucCasterType == QCF::CASTER_NTRIP && system != nullptr &&
-             system->getCommonStatusController()->isNtripClientOnline())) {
+            (entry.m_ucCasterType == QCF::CASTER_NTRIP && status != nullptr && status->isNtripClientOnline())) {
             return true;
         }
     }
