@@ -85,7 +85,7 @@ long MsgAntennaHeightC::output()
     }
     SubControllerC& port = *getSubController();
     return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeAntennaHeight(m_record)
-                                 : port.getTextEncoder().encodeAHT(m_record));
+                                             : port.getTextEncoder().encodeAHT(m_record));
 }
 
 // --- MsgAntennaTypeC -------------------------------------------------------
@@ -152,7 +152,7 @@ long MsgAntennaTypeC::output()
     }
     SubControllerC& port = *getSubController();
     return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeAntennaType(m_record)
-                                 : port.getTextEncoder().encodeANT(m_record));
+                                             : port.getTextEncoder().encodeANT(m_record));
 }
 
 } // namespace OWI

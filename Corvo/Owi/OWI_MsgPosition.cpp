@@ -271,10 +271,10 @@ long MsgPositionAndQualityC::output()
     SubControllerC& port = *getSubController();
     if (isBinary()) {
         return sentResult(isBinary(), m_withQuality ? port.getQX2Encoder().writePositionAndQuality(m_record)
-                                        : port.getQX2Encoder().writePositionOutput(m_record));
+                                                    : port.getQX2Encoder().writePositionOutput(m_record));
     }
     return sentResult(isBinary(), m_withQuality ? port.getTextEncoder().encodeTPV(m_record)
-                                    : port.getTextEncoder().encodePOS(m_record));
+                                                : port.getTextEncoder().encodePOS(m_record));
 }
 
 // --- MsgVelocityAndDirectionC ----------------------------------------------
@@ -358,7 +358,7 @@ long MsgVelocityAndDirectionC::output()
     }
     SubControllerC& port = *getSubController();
     return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeVelocityAndDirection(m_record)
-                                 : port.getTextEncoder().encodeVEL(m_record));
+                                             : port.getTextEncoder().encodeVEL(m_record));
 }
 
 } // namespace OWI

@@ -48,7 +48,7 @@ long MsgCurrentDynamicsC::output()
     }
     SubControllerC& port = *getSubController();
     return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writeDynamics(m_dynamics)
-                                 : port.getTextEncoder().encodeDYN(m_dynamics));
+                                             : port.getTextEncoder().encodeDYN(m_dynamics));
 }
 
 // --- MsgPostProcessingRefC -------------------------------------------------
@@ -115,7 +115,7 @@ long MsgPostProcessingRefC::output()
     }
     SubControllerC& port = *getSubController();
     return sentResult(isBinary(), isBinary() ? port.getQX2Encoder().writePostProcessingRef(m_record)
-                                 : port.getTextEncoder().encodePPR(m_record));
+                                             : port.getTextEncoder().encodePPR(m_record));
 }
 
 } // namespace OWI
