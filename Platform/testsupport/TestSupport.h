@@ -6,6 +6,7 @@
 // can run their tests at the same time.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,13 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
 
 // The whole text of a file; empty when it cannot be read.
 std::string readText(const std::filesystem::path& file);
+
+// Polls `done` every few milliseconds until it holds or `bound` has passed on
+// the steady clock; true when it held. The bound is wall time, so a busy
+// machine only slows the polling, it does not shorten the wait. For waits on
+// something the test cannot be told about (a peer thread's state, a file,
+// bytes on a line); where the code under test signals, wait on that instead.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(60));
 
 // A TCP port on 127.0.0.1 that was free a moment ago (bound with port 0 and
 // released), for a server under test or a peer program to listen on.

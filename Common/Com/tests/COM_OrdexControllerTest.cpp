@@ -111,9 +111,7 @@ protected:
         const int before = m_executed.count;
         packet.push_back('\r');
         m_pty.write(packet);
-        for (int i = 0; i < 1000 && m_executed.count == before; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        TestSupport::eventually([&] { return m_executed.count != before; });
         ASSERT_GT(m_executed.count, before) << "the server never took the packet";
     }
     // The next reply as it comes off the line, its CR LF taken off.

@@ -20,6 +20,7 @@
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "SDI_GPSMeasData.h"
 #include "SDI_Position.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,24 +73,12 @@ TEST(GpiSensorTest, UnconnectedSensorReportsEveryCallAndAnswersNothing)
     EXPECT_EQ(CPI::Sensor(), nullptr);
 }
 
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 class GpiRunningFirmwareTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_firmware = std::thread(mainFirmware);
-        ASSERT_TRUE(waitFor([] {
+        ASSERT_TRUE(TestSupport::eventually([] {
             const auto status = QMN::FirmwareStatusC::get();
             return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
         }));

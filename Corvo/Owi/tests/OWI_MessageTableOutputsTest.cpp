@@ -431,25 +431,18 @@ TEST_F(MessageTableOutputsTest, PortTaskSendsQueuedOutputsAndDeletesRemovedOnes)
         const std::lock_guard lock(probes().mutex);
         probes().sent.clear();
     }
-    auto waitFor = [](auto condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return condition();
-    };
     // A text position (130) and a GGA sentence (131) every 100 ms (the
     // text group, suspended on a port without reader, resumed).
     table.resume(MessageTableC::GROUP_TEXT);
     ASSERT_EQ(RESULT_DONE, port.setOutput(request(0, 250, 2, "", 1)));
     ASSERT_EQ(RESULT_DONE, port.procNmeaRequest(nmeaRequest(5, 1)));
-    ASSERT_TRUE(waitFor([] { return probes().countOf(130) >= 3 && probes().countOf(131) >= 3; }));
+    ASSERT_TRUE(TestSupport::eventually([] { return probes().countOf(130) >= 3 && probes().countOf(131) >= 3; }));
 
     // A suspended group sends nothing more; the other goes on.
     table.suspend(MessageTableC::GROUP_NMEA);
     const long ggaSent = probes().countOf(131);
     const long positionsSent = probes().countOf(130);
-    ASSERT_TRUE(waitFor([&] { return probes().countOf(130) >= positionsSent + 3; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return probes().countOf(130) >= positionsSent + 3; }));
     EXPECT_EQ(ggaSent, probes().countOf(131));
 
     // Removed while the task runs: deleted in the task, after what was queued before.
@@ -459,7 +452,7 @@ TEST_F(MessageTableOutputsTest, PortTaskSendsQueuedOutputsAndDeletesRemovedOnes)
     EXPECT_EQ(1, probes().live);
     const long positionsAtRemoval = probes().countOf(130);
     table.resume(MessageTableC::GROUP_NMEA);
-    ASSERT_TRUE(waitFor([&] { return probes().countOf(131) >= ggaSent + 3; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return probes().countOf(131) >= ggaSent + 3; }));
     EXPECT_EQ(positionsAtRemoval, probes().countOf(130)) << "a removed output sends nothing";
 
     table.close();

@@ -177,14 +177,10 @@ TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
             timer.reschedule();
         }
         // Until the one-second output went out twice.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        auto countOf = [&](unsigned char id) {
+        TestSupport::eventually([&] {
             std::lock_guard lock(logMutex);
-            return std::count_if(log.begin(), log.end(), [id](const SentT& sent) { return sent.id == id; });
-        };
-        while (countOf(7) < 2 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            return std::count_if(log.begin(), log.end(), [](const SentT& sent) { return sent.id == 7; }) >= 2;
+        });
         {
             BSS::TSK::GuardC guard(tableLock);
             for (auto& message : messages) {

@@ -13,18 +13,6 @@
 namespace OWI::TEST {
 namespace {
 
-template <class PredicateT>
-bool eventually(PredicateT predicate)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (predicate()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return predicate();
-}
-
 using TerminalBoardLinkTest = ConfiguredLineTest;
 
 TEST_F(TerminalBoardLinkTest, TheBoardsVersionIsAskedAndReadOverTheLineItWasHeardOn)
@@ -44,7 +32,7 @@ TEST_F(TerminalBoardLinkTest, TheBoardsVersionIsAskedAndReadOverTheLineItWasHear
                                      5, 'B', 'o', 'a', 'r', 'd', 1, 'x', 0x34, 0x12};
     m_pty.write(CDV::TEST::frame(0x13, -1, record));
     // The answer comes back through the port's request decoder.
-    ASSERT_TRUE(eventually([&] { return !events.seen().empty(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return !events.seen().empty(); }));
     EXPECT_EQ(1, events.seen().front().first);
     CDV::RxVersionInfoC info;
     ASSERT_EQ(CPI::RC_OK, interfaces()->getRxVersionInfo(info));

@@ -19,6 +19,7 @@
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
 #include "QcfTestRoot.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +89,7 @@ public:
     // that arrived within a generous bound).
     std::vector<std::string> awaitCalls(size_t count)
     {
-        for (int i = 0; i < 1000 && calls().size() < count; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        TestSupport::eventually([&] { return calls().size() >= count; });
         return calls();
     }
 

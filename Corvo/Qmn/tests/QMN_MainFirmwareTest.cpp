@@ -52,20 +52,6 @@ using QMN::FirmwareStateT;
 using QMN::FirmwareStatusC;
 using CMN::TEST::TestSubSysFactoryC;
 
-// Waits for a condition the firmware reaches on its own threads; the bound
-// only keeps a broken firmware from hanging the test run.
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 class MainFirmwareTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,7 +74,7 @@ protected:
     }
     bool waitUntilRunning()
     {
-        return waitFor([] {
+        return TestSupport::eventually([] {
             const auto status = FirmwareStatusC::get();
             return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
         });
@@ -434,7 +420,7 @@ TEST_F(MainFirmwareTest, AStoredRingBufferRunsFromTheNextStart)
     auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
     ASSERT_NE(system, nullptr);
     DAT::MDB::MultiMDBControlC* control = system->getDatManager()->getMultiMDBControl();
-    EXPECT_TRUE(waitFor([&] { return control->isRecorderStarted(4); }));
+    EXPECT_TRUE(TestSupport::eventually([&] { return control->isRecorderStarted(4); }));
     DAT::MDB::RingBufferStatusDataT status;
     ASSERT_EQ(control->getRingBufferStatus(4, status), 0);
     EXPECT_EQ(status.files, 2);
@@ -461,13 +447,15 @@ TEST_F(MainFirmwareTest, ADebugFileReplaysARecordedLogIntoTheRunningFirmware)
 
     start();
     ASSERT_TRUE(waitUntilRunning());
-    EXPECT_TRUE(waitFor([] {
+    EXPECT_TRUE(TestSupport::eventually([] {
         auto* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
         return configurator != nullptr && configurator->getCorvoInterfController()->getReplayDispatcher() != nullptr;
     }));
-    EXPECT_TRUE(waitFor([&] { return BSS::TIM::GpsC::getCurrentTime().getTotalMs() >= stamp.getTotalMs(); }));
+    EXPECT_TRUE(TestSupport::eventually([&] {
+        return BSS::TIM::GpsC::getCurrentTime().getTotalMs() >= stamp.getTotalMs();
+    }));
     CDV::MEC::MeasEngControllerC* engine = QMN::CorvoSystemAccessorC::getCorvoConfigurator()->getMeasEngController();
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(TestSupport::eventually([&] {
         CIO::QX2::Msg08BodyT body{};
         return engine->getEventData(1ul, body) && body.ulValue2 == 4711;
     })) << "the engine did not get the replayed event";
@@ -495,9 +483,11 @@ TEST_F(MainFirmwareTest, TheCycleTestSwitchesTheFirmwareOffAndRunsACycleAtTheNex
     TST::SEN::TestControllerC* test = system->getTestController();
     EXPECT_TRUE(test->isTestRunning());
     // The cycle positions at the observation interval.
-    EXPECT_TRUE(waitFor([&] { return system->getCorvoSystemController()->getRateController()->getUserPosRate() == 50; }));
+    EXPECT_TRUE(TestSupport::eventually([&] {
+        return system->getCorvoSystemController()->getRateController()->getUserPosRate() == 50;
+    }));
     EXPECT_EQ(test->stopTest(), CPI::RC_OK);
-    EXPECT_TRUE(waitFor([&] { return !test->isTestRunning(); }));
+    EXPECT_TRUE(TestSupport::eventually([&] { return !test->isTestRunning(); }));
     const auto report = TestSupport::readBytes(test->getLogFilePath());
     const std::string text(report.begin(), report.end());
     EXPECT_NE(text.find("Cycle No. 001"), std::string::npos);
@@ -517,7 +507,9 @@ TEST_F(MainFirmwareTest, ADebugFileGivesTheMeasurementEngineItsSerialPort)
     ASSERT_NE(configurator, nullptr);
     CDV::MEC::MeasEngControllerC* engine = CDV::MEC::MeasEngControllerC::getInstance();
     ASSERT_NE(engine, nullptr);
-    EXPECT_TRUE(waitFor([&] { return engine->getReadPort() == configurator->getCorvoInterfController()->getPortAccess(1); }));
+    EXPECT_TRUE(TestSupport::eventually([&] {
+        return engine->getReadPort() == configurator->getCorvoInterfController()->getPortAccess(1);
+    }));
     EXPECT_NE(engine->getReadPort(), nullptr);
     stopAndJoin();
 }

@@ -226,7 +226,7 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
     BSS::HAL::setSensorTypeForSimulation(RTK_ROVER_SENSOR);
 
     m_firmware = std::thread(mainFirmware);
-    ASSERT_TRUE(QMN::TEST::eventually([] {
+    ASSERT_TRUE(TestSupport::eventually([] {
         const auto status = FirmwareStatusC::get();
         return status.state == FirmwareStateT::RUNNING && status.heartbeats > 0;
     })) << FirmwareStatusC::get().failure;

@@ -36,18 +36,6 @@ using BytesT = std::vector<unsigned char>;
 // Bound of every wait, so that a broken firmware cannot hang the run.
 inline constexpr auto REPLAY_WAIT_BOUND = std::chrono::seconds(60);
 
-inline bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + REPLAY_WAIT_BOUND;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // Counts what a firmware subject announces.
 class SubjectCounterC : public BSS::TSK::ObserverC {
 public:
@@ -102,7 +90,7 @@ public:
     // True once the running firmware replays the log.
     static bool replaying()
     {
-        return eventually([] {
+        return TestSupport::eventually([] {
             auto* configurator = QMN::CorvoSystemAccessorC::getCorvoConfigurator();
             return configurator != nullptr && configurator->getCorvoInterfController()->getReplayDispatcher() != nullptr;
         });
@@ -132,7 +120,7 @@ public:
             TEST::append(bytes, CDV::MEC::TEST::ephemerisFrame(e));
         }
         append(bytes);
-        return eventually([&] {
+        return TestSupport::eventually([&] {
             POS::ORB::OrbitManagerC* orbits = POS::ORB::OrbitManagerC::getInstance();
             const POS::ORB::OrbitDataT* data = orbits->getOrbits();
             bool fitted = true;

@@ -218,7 +218,7 @@ TEST_F(FileTransferTest, AConfigurationSetTravelsOutAndBackInBlocksAndIsActivate
         found = found || narrow(sets[i].getName()) == name;
     }
     EXPECT_TRUE(found);
-    EXPECT_TRUE(waitFor([&] { return activations > 0; })) << "the set was not activated";
+    EXPECT_TRUE(TestSupport::eventually([&] { return activations > 0; })) << "the set was not activated";
     newConfiguration.detach();
     EXPECT_EQ(askText("%R1Q,23302,6:"), "%R1P,0,6:0");
 }

@@ -227,7 +227,7 @@ TEST_F(EnginePortTest, TheEnginesVersionStatusAndBluetoothModuleAnswerThroughThe
     unsigned short transaction = 4;
     for (const auto& c : statuses) {
         link.engine().send(statusFrame(1, 17, c.status, 51, 68));
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(TestSupport::eventually([&] {
             CIO::QX2::MsgF0HdrT header{};
             CIO::QX2::MsgF0BodyT body{};
             return controller->getMEErrorStatusInfo(header, body) == CPI::RC_OK && body.ulValue[1] == c.status;
@@ -275,7 +275,7 @@ protected:
         for (size_t k = 0; k < std::min(EPOCHS_TRIED, rover.epochs.size()); ++k) {
             m_log.append(m_log.epoch(rover.epochs[k]));
             m_lastEpoch = rover.epochs[k].time;
-            if (QMN::TEST::eventually(hasPosition)) {
+            if (TestSupport::eventually(hasPosition)) {
                 return true;
             }
         }

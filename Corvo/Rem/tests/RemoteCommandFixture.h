@@ -36,21 +36,6 @@ inline BytesT bytes(const std::string& text)
     return BytesT(text.begin(), text.end());
 }
 
-// Waits for a state the firmware reaches on its own; the bound only keeps a
-// broken firmware from hanging the run.
-template <class Predicate>
-inline bool waitFor(Predicate done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 class RemoteCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,7 +44,7 @@ protected:
         BSS::HAL::setSerialNoForSimulation(SERIAL_NUMBER);
         BSS::HAL::ExtRS232PortC::setDevicePath(REMOTE_PORT, m_pty.slaveName());
         m_firmware = std::thread(mainFirmware);
-        ASSERT_TRUE(waitFor([] {
+        ASSERT_TRUE(TestSupport::eventually([] {
             const auto status = QMN::FirmwareStatusC::get();
             return status.state == QMN::FirmwareStateT::RUNNING && status.heartbeats > 0;
         }));
@@ -85,7 +70,9 @@ protected:
         const int before = m_executed.count;
         packet.push_back('\r');
         m_pty.write(packet);
-        ASSERT_TRUE(waitFor([&] { return m_executed.count > before; })) << "the server never took the packet";
+        ASSERT_TRUE(TestSupport::eventually([&] {
+            return m_executed.count > before;
+        })) << "the server never took the packet";
     }
     // The next reply; `boundMs` bounds the wait for each of its bytes.
     BytesT nextReply(int boundMs = READ_TIMEOUT_MS)

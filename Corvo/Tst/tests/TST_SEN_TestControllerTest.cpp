@@ -42,20 +42,6 @@ using CDV::MEC::TEST::statusFrame;
 
 namespace {
 
-// Waits for a state the test task reaches on its own; the bound only keeps
-// a broken controller from hanging the run.
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 void stepClock(long seconds)
 {
     GpsC::fromTotalMs(GpsC::getCurrentTime().getTotalMs() + seconds * 1000LL).makeToCurrentTime();
@@ -176,13 +162,17 @@ protected:
             return false;
         }
         powerOn();
-        if (m_controller.startTest() != CPI::RC_OK || !waitFor([&] { return lineWith("Test activated").size() > 0; })) {
+        if (m_controller.startTest() != CPI::RC_OK || !TestSupport::eventually([&] {
+            return lineWith("Test activated").size() > 0;
+        })) {
             return false;
         }
         powerOff();
         powerOn();
-        return waitFor([&] { return lineWith("Cycle started (").size() > 0; }) &&
-               waitFor([&] { return m_engine.getErrorStatusSubject()->getNumObservers() > engineWatchers; });
+        return TestSupport::eventually([&] { return lineWith("Cycle started (").size() > 0; }) &&
+               TestSupport::eventually([&] {
+                   return m_engine.getErrorStatusSubject()->getNumObservers() > engineWatchers;
+               });
     }
     // The engine reports its status words; true once the cycle test has
     // worked the notice off. Its observer only posts the notice to the
@@ -195,7 +185,7 @@ protected:
         const int before = m_engineNotices.count;
         m_link.engine().send(statusFrame(1, error, status, 0, 0));
         BSS::TSK::CommandTaskC* task = controllerTask();
-        return waitFor([&] { return m_engineNotices.count > before; }) && task != nullptr &&
+        return TestSupport::eventually([&] { return m_engineNotices.count > before; }) && task != nullptr &&
                m_controllerBarrier.pass(task);
     }
     BSS::TSK::CommandTaskC* controllerTask()
@@ -266,7 +256,7 @@ TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
     ASSERT_EQ(m_controller.setOffTime(1), CPI::RC_OK);
     powerOn();
     ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return lineWith("Test activated").size() > 0; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return lineWith("Test activated").size() > 0; }));
     EXPECT_TRUE(m_controller.isTestRunning());
     EXPECT_EQ(lineWith("CYCLE TEST SYSTEM"),
               "|                         CYCLE TEST SYSTEM GPS Zento                          |\r");
@@ -278,12 +268,14 @@ TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
     const auto engineWatchers = m_engine.getErrorStatusSubject()->getNumObservers();
     powerOff();
     powerOn();
-    ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
-    ASSERT_TRUE(waitFor([&] { return m_engine.getErrorStatusSubject()->getNumObservers() > engineWatchers; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return lineWith("Cycle started (").size() > 0; }));
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return m_engine.getErrorStatusSubject()->getNumObservers() > engineWatchers;
+    }));
     ASSERT_TRUE(engineReports(0x8, 0));
     stepClock(61);
     stepClock(60);
-    ASSERT_TRUE(waitFor([&] { return firstCycleEnded(); })) << readReport();
+    ASSERT_TRUE(TestSupport::eventually([&] { return firstCycleEnded(); })) << readReport();
     EXPECT_TRUE(m_controller.isTestRunning());
     // The engine's checks pass, their marks under "passed"; tracking fails.
     for (const char* check : {"ME firmware version check", "ME status check"}) {
@@ -298,11 +290,11 @@ TEST_F(CycleTestTest, ATestRunsItsCyclesAcrossPowerCyclesAndWritesItsReport)
     powerOff();
     stepClock(10 * 60);
     powerOn();
-    ASSERT_TRUE(waitFor([&] { return lineWith("Cycle No. 002").size() > 0; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return lineWith("Cycle No. 002").size() > 0; }));
     // Written after the cycle's heading, while the cycle starts.
-    EXPECT_TRUE(waitFor([&] { return lineWith("Time diff. to last cycle of").size() > 0; }));
+    EXPECT_TRUE(TestSupport::eventually([&] { return lineWith("Time diff. to last cycle of").size() > 0; }));
     stepClock(2 * 60 + 1);
-    ASSERT_TRUE(waitFor([&] { return !m_controller.isTestRunning(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return !m_controller.isTestRunning(); }));
 
     EXPECT_NE(lineWith("Test end reached"), "");
     EXPECT_EQ(lineWith("Total cycles:"), "  Total cycles:      2\r");
@@ -324,12 +316,12 @@ TEST_F(CycleTestTest, AStopCommandEndsTheTestAndCountsTheRunningCycle)
 {
     powerOn();
     ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return m_controller.isTestRunning(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return m_controller.isTestRunning(); }));
     powerOff();
     powerOn();
-    ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return lineWith("Cycle started (").size() > 0; }));
     EXPECT_EQ(m_controller.stopTest(), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return !m_controller.isTestRunning(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return !m_controller.isTestRunning(); }));
     EXPECT_NE(lineWith("Cycle stopped too early"), "");
     EXPECT_NE(lineWith("Test stopped by stop command"), "");
     EXPECT_EQ(lineWith("Total cycles:"), "  Total cycles:      1\r");
@@ -341,14 +333,14 @@ TEST_F(CycleTestTest, ObservationsOutOfStepEndTheCycleEarly)
     ASSERT_EQ(m_controller.setNumberOfCycles(3), CPI::RC_OK);
     powerOn();
     ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return m_controller.isTestRunning(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return m_controller.isTestRunning(); }));
     powerOff();
     BSS::TSK::SubjectC* const observations = POS::ROV::getObservationSubject();
     const auto observersBefore = observations->getNumObservers();
     powerOn();
-    ASSERT_TRUE(waitFor([&] { return lineWith("Cycle started (").size() > 0; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return lineWith("Cycle started (").size() > 0; }));
     // The cycle watches the observations once it has started.
-    ASSERT_TRUE(waitFor([&] { return observations->getNumObservers() > observersBefore; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return observations->getNumObservers() > observersBefore; }));
 
     // Synchronised observations 50 ms apart, then one 100 ms later.
     const int64_t start = GpsC::getCurrentTime().getTotalMs();
@@ -358,7 +350,7 @@ TEST_F(CycleTestTest, ObservationsOutOfStepEndTheCycleEarly)
         observation.status = 0x02;
         ASSERT_EQ(POS_ROV_NewObservation(observation), CPI::RC_OK);
     }
-    ASSERT_TRUE(waitFor([&] { return firstCycleEnded(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return firstCycleEnded(); }));
     const std::string error = lineWith("Observation time difference error");
     EXPECT_NE(error.find("(100/0)"), std::string::npos) << error;
     EXPECT_EQ(error.find('X'), failedMark()) << error;
@@ -398,12 +390,12 @@ TEST_F(CycleTestTest, AStateFileThatCannotBeWrittenIsReported)
     std::filesystem::create_directories(CycleTestStateC::getFilePath());
     powerOn();
     ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return lineWith("Test activated").size() > 0; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return lineWith("Test activated").size() > 0; }));
     const std::string line = lineWith("Cycle test state file not written");
     EXPECT_EQ(line.find('X'), failedMark()) << readReport();
-    ASSERT_TRUE(waitFor([&] { return m_controller.isTestRunning(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return m_controller.isTestRunning(); }));
     EXPECT_EQ(m_controller.stopTest(), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return !m_controller.isTestRunning(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return !m_controller.isTestRunning(); }));
     EXPECT_NE(lineWith("| FAILED |"), "");
     EXPECT_NE(m_controller.getResult(), CPI::RC_OK);
 }
@@ -413,7 +405,7 @@ TEST_F(CycleTestTest, AnEngineErrorEndsTheCycleEarly)
 {
     ASSERT_TRUE(startFirstCycle());
     ASSERT_TRUE(engineReports(0x5, 0x100));
-    ASSERT_TRUE(waitFor([&] { return firstCycleEnded(); })) << readReport();
+    ASSERT_TRUE(TestSupport::eventually([&] { return firstCycleEnded(); })) << readReport();
     EXPECT_EQ(lineWith("ME error").find('X'), failedMark()) << readReport();
     EXPECT_EQ(lineWith("ME Receiver Error"), "         ME Receiver Error 0x00000005, Status 0x00000100\r");
     EXPECT_NE(lineWith("Status: 1 / S: 0x04000001 / E: 0x00000002"), "") << readReport();
@@ -441,7 +433,7 @@ TEST_F(OldEngineCycleTestTest, AnOldFirmwareAndABadAlmanacFailTheirChecks)
     ASSERT_TRUE(engineReports(0x7, 0x40000));
     stepClock(61);
     stepClock(60);
-    ASSERT_TRUE(waitFor([&] { return firstCycleEnded(); })) << readReport();
+    ASSERT_TRUE(TestSupport::eventually([&] { return firstCycleEnded(); })) << readReport();
     EXPECT_EQ(lineWith("Invalid ME firmware version (V2.110 Bld 5)").find('X'), failedMark()) << readReport();
     EXPECT_EQ(lineWith("Invalid almanac").find('X'), failedMark());
     EXPECT_EQ(lineWith("ME Receiver Error"), "         ME Receiver Error 0x00000007, Status 0x00040000\r");

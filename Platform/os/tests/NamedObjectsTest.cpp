@@ -46,17 +46,6 @@ struct RemoveNames {
     }
 };
 
-bool waitForFile(const std::filesystem::path& file, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 5) {
-        if (std::filesystem::exists(file)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
 std::unique_ptr<TestSupport::ChildProcess> startRole(const std::string& role, const TestSupport::TempDir& dir)
 {
     return std::make_unique<TestSupport::ChildProcess>(
@@ -113,7 +102,9 @@ TEST(SharedMemory, SecondProcessSeesTheSameBytesAndADeadUserIsForgotten)
 
     // The child adds one to byte 10, says so and stays until killed.
     auto child = startRole("memory", dir);
-    ASSERT_TRUE(waitForFile(dir / "ready", 60000)) << TestSupport::readText(dir / "child-output.txt");
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return std::filesystem::exists(dir / "ready");
+    })) << TestSupport::readText(dir / "child-output.txt");
     EXPECT_EQ(43, memory.data()[10]);
     child->signal(SIGKILL);
     ASSERT_TRUE(child->wait(10000).has_value());
@@ -159,7 +150,9 @@ TEST(NamedMutex, HolderKilledLeavesItRecoverable)
     ASSERT_EQ(0, mutex.open(kMutexName));
 
     auto child = startRole("mutex", dir);
-    ASSERT_TRUE(waitForFile(dir / "ready", 60000)) << TestSupport::readText(dir / "child-output.txt");
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return std::filesystem::exists(dir / "ready");
+    })) << TestSupport::readText(dir / "child-output.txt");
     EXPECT_EQ(NamedMutexC::Result::TimedOut, mutex.lock(20));
     child->signal(SIGKILL);
     ASSERT_TRUE(child->wait(10000).has_value());

@@ -9,6 +9,7 @@
 #include "uikit/GUI_Timer.h"
 
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "TestSupport.h"
 
 #include <future>
 #include <thread>
@@ -118,9 +119,7 @@ TEST(PresentationTask, RunsTheScreensOnItsThreadAndTakesTheHostsKeys)
     task.start(BSS::TSK::StartModeT{});
     GUI::SubSystemC::SetRunning(true);
     // Keys and calls posted before the task has bound its loop are dropped.
-    while (!Loop::IsBound()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(TestSupport::eventually([] { return Loop::IsBound(); }));
 
     struct Counter : GUI::FunctionKeyI {
         void OnF2Pressed() override { thread = std::this_thread::get_id(); }

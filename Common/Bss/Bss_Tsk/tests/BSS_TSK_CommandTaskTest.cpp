@@ -3,6 +3,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "TestSupport.h"
 #include "TestTaskManager.h"
 
 #include <gtest/gtest.h>
@@ -134,22 +135,15 @@ TEST_F(CommandTaskTest, OverflowRefusesUntilWorkedOffAndIsReportedOnce)
         task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 100);
     }
     // Wait for recovery: the overflow is cleared once the queue was worked off.
-    while (overflow.m_count == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(TestSupport::eventually([&] { return overflow.m_count != 0; }));
     EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 5), CPI::RC_OK);
     // Let the task work the queue off before stopping: a stop marker posted
     // into a full queue would start (and report) a second overflow.
-    for (;;) {
-        {
-            std::lock_guard lock(receiver.m_mutex);
-            const auto& runs = receiver.m_runs[0];
-            if (!runs.empty() && runs.back() == 5u) {
-                break;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        std::lock_guard lock(receiver.m_mutex);
+        const auto& runs = receiver.m_runs[0];
+        return !runs.empty() && runs.back() == 5u;
+    }));
     EXPECT_EQ(overflow.m_count, 1);
     task.stop(StopModeT{});
     ASSERT_TRUE(task.waitForStop(5000));

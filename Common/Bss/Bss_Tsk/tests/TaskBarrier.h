@@ -5,10 +5,9 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "TestSupport.h"
 
-#include <chrono>
 #include <future>
-#include <thread>
 
 namespace BSS::TSK::TEST {
 
@@ -26,12 +25,9 @@ public:
     {
         m_done = std::promise<void>();
         std::future<void> done = m_done.get_future();
-        int attempts = 0;
-        while (task->requestExecution(&BarrierC::reached, this, 0, 0) != CPI::RC_OK) {
-            if (++attempts == 10000) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!TestSupport::eventually(
+                [&] { return task->requestExecution(&BarrierC::reached, this, 0, 0) == CPI::RC_OK; })) {
+            return false;
         }
         done.wait();
         return true;

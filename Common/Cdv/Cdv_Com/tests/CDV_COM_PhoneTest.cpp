@@ -128,13 +128,13 @@ TEST_P(RingTest, ARingIsAnsweredWithOrWithoutAutoAnswer)
     start();
     ASSERT_TRUE(waitForState(CDDeviceBaseC::READY));
     peer.send("\r\nRING\r\n");
-    ASSERT_TRUE(eventuallyWithin(PHONE_BOUND_MS, [&] {
+    ASSERT_TRUE(TestSupport::eventually([&] {
         if (!sendsAta) {
             peer.send("\r\nCONNECT 9600\r\n"); // the handset's own answer, until it is heard
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return phone.getState() == CDDeviceBaseC::DATAMODE;
-    }));
+    }, std::chrono::milliseconds(PHONE_BOUND_MS)));
     EXPECT_EQ(sendsAta ? 1 : 0, peer.count("ATA\r"));
     EXPECT_EQ((std::vector<long>{CDDeviceBaseC::INITIALISATION, P::RC_PHONE_RING, P::RC_PHONE_CONNECT}),
               m_events.codes());
@@ -157,7 +157,9 @@ TEST_F(GsmPhoneTest, UnsolicitedCodesReachThePhonesTaskAndOnlyRegistrationLossCh
     // of a lost carrier in READY. Handled: the lost registration.
     peer.send("RING\n+CREG: 0,2\r\n+CREG: 1\r\nNO CARRIER\r\n*ADCCO: 1\r\n+CREG: 2\r\n");
     const std::string searching = "phoneprocessURC: event " + std::to_string(P::RC_PHONE_SEARCHING);
-    ASSERT_TRUE(eventuallyWithin(PHONE_BOUND_MS, [&] { return !traceLines(searching).empty(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return !traceLines(searching).empty();
+    }, std::chrono::milliseconds(PHONE_BOUND_MS)));
     const std::string noCarrier = "phoneprocessURC: event " + std::to_string(P::RC_PHONE_NO_CARRIER);
     EXPECT_EQ((std::vector<std::string>{noCarrier, noCarrier, searching}), traceLines("phoneprocessURC:"));
     for (const std::string& line : traceLines("phoneURC: (")) {
@@ -203,7 +205,9 @@ TEST_F(GsmPhoneTest, UnsolicitedCodesThatFindTheQueueFullAreKeptAndHandedOverLat
     PhoneCtrlTaskC* task = phone.getPhoneTask();
     BlockerC blocker;
     ASSERT_EQ(CPI::RC_OK, task->requestExecution(&BlockerC::block, &blocker, 0, 0));
-    ASSERT_TRUE(eventuallyWithin(PHONE_BOUND_MS, [&] { return blocker.running.load(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return blocker.running.load();
+    }, std::chrono::milliseconds(PHONE_BOUND_MS)));
     while (task->requestExecution(&BlockerC::nothing, &blocker, 0, 0) == CPI::RC_OK) {
     }
     // Alternating codes: each one is kept, up to the room for them.
@@ -212,14 +216,16 @@ TEST_F(GsmPhoneTest, UnsolicitedCodesThatFindTheQueueFullAreKeptAndHandedOverLat
         lines += i % 2 == 0 ? "+CREG: 2\r\n" : "NO CARRIER\r\n";
     }
     peer.send(lines);
-    ASSERT_TRUE(eventuallyWithin(PHONE_BOUND_MS, [&] { return task->getLostEvents() == 1; }));
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return task->getLostEvents() == 1;
+    }, std::chrono::milliseconds(PHONE_BOUND_MS)));
     EXPECT_EQ(PhoneCtrlTaskC::KEPT_EVENTS, traceLines("phoneURC: queue full, event").size() - 1);
     EXPECT_EQ(1u, traceLines("phoneURC: queue full, event " + std::to_string(P::RC_PHONE_SEARCHING) + " lost").size());
     EXPECT_TRUE(traceLines("phoneprocessURC:").empty());
     blocker.release();
-    ASSERT_TRUE(eventuallyWithin(PHONE_BOUND_MS, [&] {
+    ASSERT_TRUE(TestSupport::eventually([&] {
         return traceLines("phoneprocessURC:").size() >= PhoneCtrlTaskC::KEPT_EVENTS / 2;
-    })) << trace();
+    }, std::chrono::milliseconds(PHONE_BOUND_MS))) << trace();
     EXPECT_EQ("phoneprocessURC: event " + std::to_string(P::RC_PHONE_SEARCHING), traceLines("phoneprocessURC:")[0])
         << "the first kept code is handed over first and sends the phone searching";
 }

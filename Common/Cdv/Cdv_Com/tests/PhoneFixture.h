@@ -22,19 +22,6 @@ namespace CDV::COM::TEST {
 // The phone's steps are 3 s apart; a dialogue takes a few of them.
 constexpr int PHONE_BOUND_MS = 60000;
 
-template <class ConditionT>
-bool eventuallyWithin(int boundMs, ConditionT condition)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // The event codes a phone reports, in order.
 class PhoneEventsC : public BSS::TSK::ObserverC {
 public:
@@ -50,7 +37,9 @@ public:
     }
     bool waitForCount(std::size_t count)
     {
-        return eventuallyWithin(PHONE_BOUND_MS, [&] { return codes().size() >= count; });
+        return TestSupport::eventually([&] {
+            return codes().size() >= count;
+        }, std::chrono::milliseconds(PHONE_BOUND_MS));
     }
     void clear()
     {
@@ -132,7 +121,9 @@ protected:
     }
     bool waitForState(CDDeviceBaseC::PhoneStatusT state)
     {
-        return eventuallyWithin(PHONE_BOUND_MS, [&] { return m_phone->getState() == state; });
+        return TestSupport::eventually([&] {
+            return m_phone->getState() == state;
+        }, std::chrono::milliseconds(PHONE_BOUND_MS));
     }
 
     // A GSM handset that answers the default initialisation, has its SIM

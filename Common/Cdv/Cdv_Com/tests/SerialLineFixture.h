@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,18 +27,10 @@ namespace CDV::COM::TEST {
 // code works.
 constexpr int LINE_BOUND_MS = 10000;
 
-// Waits until `condition` holds, looking every few milliseconds.
-template <class ConditionT>
-bool eventually(ConditionT condition)
+// Waits until `condition` holds, at most the line's bound.
+inline bool eventually(const std::function<bool()>& condition)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LINE_BOUND_MS);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return TestSupport::eventually(condition, std::chrono::milliseconds(LINE_BOUND_MS));
 }
 
 // Collects what it is given.

@@ -13,13 +13,13 @@
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Ctl/tests/RinexObs.h"
 #include "../../../Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <mutex>
-#include <thread>
 
 using namespace CDV::MEC;
 using namespace CDV::MEC::TEST;
@@ -31,16 +31,9 @@ constexpr unsigned char PORT_NO = 6;
 constexpr int BOUND_SECONDS = 30;
 
 // Waits (bounded) until `done` holds.
-bool eventually(const std::function<bool()>& done, int seconds = BOUND_SECONDS)
+bool eventually(const std::function<bool()>& done)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return TestSupport::eventually(done, std::chrono::seconds(BOUND_SECONDS));
 }
 
 // Counts notifications of a subject, keeping the last event and parameter.

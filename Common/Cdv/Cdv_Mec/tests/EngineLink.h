@@ -11,13 +11,13 @@
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Mec/tests/CDV_MEC_EngineSim.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "TestSupport.h"
 
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace CDV::MEC::TEST {
 
@@ -114,14 +114,8 @@ public:
             controller.setWritePort(m_port.get());
         }
         controller.setDownloadMode(false);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(BOUND_SECONDS);
-        while (controller.getInitLevel() != 13) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
+        return TestSupport::eventually([&] { return controller.getInitLevel() == 13; },
+                                       std::chrono::seconds(BOUND_SECONDS));
     }
     // The controller back to passive, without the port opened here.
     void disconnect()

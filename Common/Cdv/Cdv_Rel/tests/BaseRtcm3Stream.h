@@ -68,7 +68,7 @@ inline std::map<int64_t, BytesT> baseRtcm3Stream()
         // The epoch is handed out again until the output, on its own task,
         // has sent it; an epoch that does not come ends the stream.
         CDV::REL::RtmeInObservationDataT sent{};
-        const bool written = eventually([&] {
+        const bool written = TestSupport::eventually([&] {
             POS::REF::handOutObservations(0, &epoch, 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == epoch.time.getMilliseconds();

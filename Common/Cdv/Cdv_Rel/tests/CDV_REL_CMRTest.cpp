@@ -475,12 +475,12 @@ TEST_F(CMRInputTest, ARunningOutputSendsCoordinatesAndDescriptionOnItsTimers)
     // No epoch is handed out: what comes is the timers' work.
     RelTest::BytesT bytes;
     std::set<uint8_t> types;
-    for (int wait = 0; wait < 1000 && !(types.count(1) && types.count(2)); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestSupport::eventually([&] {
         const RelTest::BytesT more = wire.take();
         bytes.insert(bytes.end(), more.begin(), more.end());
         types = cmrMessageTypes(bytes);
-    }
+        return types.count(1) && types.count(2);
+    });
     out.stop(BSS::TSK::StopModeT{});
     out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
     out.detachFromPos();
@@ -528,10 +528,10 @@ TEST_F(CMRInputTest, TheOwnStationMessageCarriesTheLoggingMemoryAndRateOfTheDevi
     out.attach(&engine);
     out.start(BSS::TSK::StartModeT{});
     MemoryStatusArvenaReferenceT memory{};
-    for (int wait = 0; wait < 1000 && m_input.getRtmeInReferenceMemoryStatus(&memory) != RC_OK; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestSupport::eventually([&] {
         m_reader.feed(wire.take());
-    }
+        return m_input.getRtmeInReferenceMemoryStatus(&memory) == RC_OK;
+    });
     out.stop(BSS::TSK::StopModeT{});
     out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
     out.detachFromPos();
@@ -595,10 +595,10 @@ TEST_F(CMRInputTest, TheStationHeadersFlagLowMemoryOfTheLoggingMemoryOfTheDevice
         auto arrived = [&] {
             return m_input.getRtmeInReferenceMemoryStatus(&memory) == RC_OK && (memory.bLowMemory != 0) == c.low;
         };
-        for (int wait = 0; wait < 1000 && !arrived(); ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        TestSupport::eventually([&] {
             m_reader.feed(wire.take());
-        }
+            return arrived();
+        });
         out.stop(BSS::TSK::StopModeT{});
         out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
         out.detachFromPos();

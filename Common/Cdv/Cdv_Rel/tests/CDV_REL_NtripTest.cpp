@@ -273,9 +273,7 @@ TEST_F(NtripClientTest, RequestCarriesTheMountPointAndCredentialsAndIcyOpensTheS
     const RelTest::BytesT bytes = frames.take();
     ASSERT_TRUE(caster.send(std::string(bytes.begin(), bytes.end())));
     POS_OBSERVATION o{};
-    for (int wait = 0; wait < 1500 && POS_REF_GetObservation(0, &o) != RC_OK; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    TestSupport::eventually([&] { return POS_REF_GetObservation(0, &o) == RC_OK; });
     EXPECT_EQ(o.chan[0].uiPrn, 7);
 
     // The link going down ends the stream.
@@ -390,13 +388,8 @@ public:
     // A listening caster, or a failure of the test.
     static void awaitListening(uint16_t casterPort)
     {
-        bool listening = false;
-        for (int wait = 0; wait < 500 && !listening; ++wait) {
-            listening = PeerSocketT::connectTo(casterPort).isOpen();
-            if (!listening) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
+        const bool listening =
+            TestSupport::eventually([&] { return PeerSocketT::connectTo(casterPort).isOpen(); });
         ASSERT_TRUE(listening) << "str2str does not listen";
     }
 
@@ -497,9 +490,7 @@ TEST_F(NtripClientTest, RecordedStreamComesThroughARealCaster)
         ASSERT_TRUE(source.send(std::string(recording.begin() + at, recording.begin() + at + n)));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    for (int wait = 0; wait < 3000 && epochs.count < expected; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    TestSupport::eventually([&] { return epochs.count >= expected; });
     EXPECT_EQ(epochs.count, expected);
     epochs.detach();
 }
@@ -713,23 +704,20 @@ TEST(NtripServerLogin, OurOutputReachesAClientThroughARealCaster)
         // Each epoch handed out (again) until the output reports it sent.
         for (const POS_OBSERVATION& epoch : base.epochs) {
             RtmeInObservationDataT sent{};
-            bool done = false;
-            for (int wait = 0; wait < 300 && !done; ++wait) {
+            const bool done = TestSupport::eventually([&] {
                 clock.set(epoch.time);
                 POS::REF::handOutObservations(0, &epoch, 1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                done = server.output.getCurrentRtmeOutObservation(&sent) == RC_OK &&
+                return server.output.getCurrentRtmeOutObservation(&sent) == RC_OK &&
                        sent.unWeek == epoch.time.getWeek() && sent.ulMs == epoch.time.getMilliseconds();
-            }
+            });
             if (!done) {
                 ADD_FAILURE() << "the output did not send epoch " << epoch.time.getMilliseconds();
                 break;
             }
         }
         // All the caster took has reached the client.
-        for (int wait = 0; wait < 1500 && receivedBytes < relayedBytes; ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        TestSupport::eventually([&] { return receivedBytes >= relayedBytes; });
     }
     // The output's link is down: the relay ends, then str2str ends the client.
     relay.join();

@@ -329,17 +329,13 @@ protected:
         m_orbits = std::make_unique<POS::ORB::OrbitManagerC>();
         m_orbits->init(BSS::TSK::StartModeT{});
         m_orbits->start(BSS::TSK::StartModeT{});
-        bool known = false;
-        for (int wait = 0; wait < 1000 && !known; ++wait) {
+        const bool known = TestSupport::eventually([&] {
             int16_t iods[32][2];
             POS_CTL_GetOrbitIods(iods);
-            known = std::all_of(m_ephemerides.begin(), m_ephemerides.end(), [&](const POS_SAT_EPHEMERIS& e) {
+            return std::all_of(m_ephemerides.begin(), m_ephemerides.end(), [&](const POS_SAT_EPHEMERIS& e) {
                 return iods[e.prn - 1][0] == (e.iode & 0xFF);
             });
-            if (!known) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
+        });
         ASSERT_TRUE(known) << "the orbit manager did not take the ephemerides";
     }
     void TearDown() override
@@ -826,8 +822,7 @@ TEST(RTCM2OutputTimers, ARunningOutputSendsItsStationMessagesOnItsTimers)
     const uint32_t id = 21 | RTCM2ProcessorC::STATION_ID_TAG;
     POS_REF_POINT l1{}, arp{};
     bool both = false;
-    for (int wait = 0; wait < 1000 && !(both && seen.types.count(23) && seen.types.count(24)); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestSupport::eventually([&] {
         const RelTest::BytesT bytes = wire.take();
         port.feed(bytes);
         for (size_t at = 0; at < bytes.size(); at += 512) {
@@ -835,7 +830,8 @@ TEST(RTCM2OutputTimers, ARunningOutputSendsItsStationMessagesOnItsTimers)
         }
         both = POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_L1_PHASE_CENTRE, &l1) == RC_OK &&
                POS_REF_GetPosition(id, POS_CF_CARTESIAN | POS_PK_ARP, &arp) == RC_OK;
-    }
+        return both && seen.types.count(23) && seen.types.count(24);
+    });
     decoder.detach(&seen);
     out.stop(BSS::TSK::StopModeT{});
     out.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);

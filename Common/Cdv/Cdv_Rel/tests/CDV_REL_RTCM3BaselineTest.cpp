@@ -61,7 +61,7 @@ std::map<int64_t, BytesT> referenceEngineStream()
     // The output asks for the reference epochs from its own task: the
     // recording starts once the engine has taken the request.
     const POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
-    const bool asked = RelTest::eventually(
+    const bool asked = TestSupport::eventually(
         [&] { return station.engine.drain(PosTest::TASK_POSITION) && cfg != nullptr && cfg->isOutputActive(); });
     EXPECT_TRUE(asked) << "the engine did not take the output's request";
     for (size_t k = 0; k < station.base.size(); ++k) {
@@ -70,7 +70,7 @@ std::map<int64_t, BytesT> referenceEngineStream()
         // The engine has handed the epoch out; the output writes it on its
         // own task. An epoch that does not come ends the run.
         RtmeInObservationDataT sent{};
-        const bool written = RelTest::eventually([&] {
+        const bool written = TestSupport::eventually([&] {
             return out.getCurrentRtmeOutObservation(&sent) == CPI::RC_OK && sent.ulMs == time.getMilliseconds();
         });
         if (!written) {

@@ -6,6 +6,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_ReaderBase.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "TestSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,33 +72,20 @@ public:
     void set(uint16_t week, uint32_t ms) { set(BSS::TIM::GpsC(week, ms)); }
 };
 
-// Polls `done` every 10 ms until it holds or `seconds` have passed on the
-// steady clock; the bound is wall time, so a busy machine only slows the
-// polling, it does not shorten the wait.
-template <typename DoneT>
-bool eventually(DoneT done, int seconds = 60)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // What an output running on its own task writes for one epoch of the
 // reference store: the epoch is handed out again until the output, activated
 // on its task, has written something (nothing after 30 s: empty).
 inline BytesT outputOfEpoch(BufferWriterC& wire, const POS_OBSERVATION& epoch)
 {
     BytesT written;
-    for (int wait = 0; wait < 300 && written.empty(); ++wait) {
-        POS::REF::handOutObservations(0, &epoch, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        written = wire.take();
-    }
+    TestSupport::eventually(
+        [&] {
+            POS::REF::handOutObservations(0, &epoch, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            written = wire.take();
+            return !written.empty();
+        },
+        std::chrono::seconds(30));
     return written;
 }
 

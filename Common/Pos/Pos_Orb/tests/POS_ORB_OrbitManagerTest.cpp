@@ -34,18 +34,6 @@ void ensureTaskManager()
     static ManagerT manager;
 }
 
-// Polls the task's results; the task works on its own thread.
-bool waitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 1000; ++i) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
 struct Iods {
     int16_t v[32][2];
 };
@@ -85,7 +73,7 @@ protected:
         m_manager = std::make_unique<POS::ORB::OrbitManagerC>();
         m_manager->init(BSS::TSK::StartModeT{});
         m_manager->start(BSS::TSK::StartModeT{});
-        ASSERT_TRUE(waitFor([this] {
+        ASSERT_TRUE(TestSupport::eventually([this] {
             const Iods now = iods();
             for (const auto& [prn, e] : m_loaded) {
                 if (now.v[prn - 1][0] != (e.iode & 0xFF)) {
@@ -139,7 +127,7 @@ TEST_F(OrbitManagerTest, NewIssueKeepsThePreviousOrbitAndUnhealthyDropsBoth)
     const int16_t old = next.iode;
     next.iode = static_cast<int16_t>((old + 1) & 0xFF);
     ASSERT_EQ(POS_SAT_NewEphemeris(next), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return iods().v[prn - 1][0] == next.iode; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return iods().v[prn - 1][0] == next.iode; }));
     EXPECT_EQ(iods().v[prn - 1][1], old);
 
     // Unhealthy, and no almanac to fall back on: the satellite has no orbit.
@@ -147,7 +135,7 @@ TEST_F(OrbitManagerTest, NewIssueKeepsThePreviousOrbitAndUnhealthyDropsBoth)
     sick.iode = static_cast<int16_t>((old + 2) & 0xFF);
     sick.health = 0x3F;
     ASSERT_EQ(POS_SAT_NewEphemeris(sick), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return iods().v[prn - 1][0] == -1; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return iods().v[prn - 1][0] == -1; }));
     EXPECT_EQ(iods().v[prn - 1][1], -1);
     EXPECT_LT(centreOf(prn), 0.0);
 }
@@ -165,7 +153,7 @@ TEST_F(OrbitManagerTest, EphemerisOutOfTimeSpanLeavesTheSlot)
     POS_SAT_EPHEMERIS marker = m_loaded.at(other);
     marker.iode = static_cast<int16_t>((marker.iode + 1) & 0xFF);
     ASSERT_EQ(POS_SAT_NewEphemeris(marker), CPI::RC_OK);
-    ASSERT_TRUE(waitFor([&] { return iods().v[other - 1][0] == marker.iode; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return iods().v[other - 1][0] == marker.iode; }));
     EXPECT_EQ(iods().v[prn - 1][0], m_loaded.begin()->second.iode & 0xFF);
     EXPECT_EQ(iods().v[prn - 1][1], -1);
 }
@@ -173,7 +161,7 @@ TEST_F(OrbitManagerTest, EphemerisOutOfTimeSpanLeavesTheSlot)
 TEST_F(OrbitManagerTest, TimeResynchronisationRefitsEveryStaleOrbit)
 {
     BSS::TIM::GpsC(kWeek, (kStartS + 1800) * 1000u).makeToCurrentTime();
-    ASSERT_TRUE(waitFor([this] {
+    ASSERT_TRUE(TestSupport::eventually([this] {
         for (const auto& [prn, e] : m_loaded) {
             if (std::fabs(centreOf(prn) - (kStartS + 1800 + 890.0)) > 5.0) {
                 return false;
@@ -238,5 +226,5 @@ TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
     POS_SAT_EPHEMERIS next = m_loaded.begin()->second;
     next.iode = static_cast<int16_t>((next.iode + 1) & 0xFF);
     ASSERT_EQ(POS_SAT_NewEphemeris(next), CPI::RC_OK);
-    EXPECT_TRUE(waitFor([&] { return iods().v[prn - 1][0] == next.iode; }));
+    EXPECT_TRUE(TestSupport::eventually([&] { return iods().v[prn - 1][0] == next.iode; }));
 }

@@ -305,9 +305,7 @@ TEST_F(LoggingControlTest, TheNextStartAfterAKilledLoggerContinuesTheSeries)
         const auto size = std::filesystem::file_size(ready, ec);
         return ec ? 0 : size;
     };
-    for (int i = 0; i < 60000 && logged() < 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    TestSupport::eventually([&] { return logged() >= 50; });
     child.signal(SIGKILL);
     const std::optional<int> status = child.wait(60000);
     ASSERT_TRUE(status.has_value());

@@ -507,9 +507,7 @@ TEST_F(MdbFileTest, EveryAcknowledgedRecordSurvivesAKilledWriter)
         const auto size = std::filesystem::file_size(ready, ec);
         return ec ? 0 : size;
     };
-    for (int i = 0; i < 60000 && acknowledgedSoFar() < 2000; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    TestSupport::eventually([&] { return acknowledgedSoFar() >= 2000; });
     child.signal(SIGKILL);
     const std::optional<int> status = child.wait(60000);
     ASSERT_TRUE(status.has_value());

@@ -336,21 +336,6 @@ TEST_F(CorvoInterfControllerTest, NetworkPortStatesReachTheNetPortSubjectMapped)
 
 namespace {
 
-// Waits a bounded time for a condition that another thread makes true (the
-// bound is generous: a loaded machine may hold the timer and command threads
-// back for seconds).
-template <class PredicateT>
-bool eventually(PredicateT predicate)
-{
-    for (int i = 0; i < 3000; ++i) {
-        if (predicate()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return predicate();
-}
-
 // The outside world's side of the ports: every call as one line.
 class RecordingConnectorC : public CCF::ITF::PortConnectorI {
 public:
@@ -375,7 +360,7 @@ public:
     }
     bool waitForCalls(std::size_t count)
     {
-        return eventually([&] { return calls().size() >= count; });
+        return TestSupport::eventually([&] { return calls().size() >= count; });
     }
 
 private:
@@ -497,7 +482,7 @@ TEST_F(CorvoInterfPortsTest, TheLineReachesTheInterfaceThroughTheBridgeAndTheMai
     ByteCollectorC consumer;
     interface->reader->attach(&consumer);
     m_pty.write("$GPGGA,1*00\r\n");
-    EXPECT_TRUE(eventually([&] { return consumer.bytes() == "$GPGGA,1*00\r\n"; })) << consumer.bytes();
+    EXPECT_TRUE(TestSupport::eventually([&] { return consumer.bytes() == "$GPGGA,1*00\r\n"; })) << consumer.bytes();
     ASSERT_EQ(CPI::RC_OK, interface->writer->write(reinterpret_cast<const unsigned char*>("ack"), 3));
     const std::vector<std::uint8_t> answer = m_pty.read(3, 10000);
     EXPECT_EQ("ack", std::string(answer.begin(), answer.end()));
@@ -570,7 +555,7 @@ TEST_F(CorvoInterfPortsTest, ABluetoothBridgeFromTheSystemsMakerHandsThePortOver
     bluetooth->setAddress("0012F3000001");
     bluetooth->getControlTask()->setTimeoutValue(20);
     ASSERT_TRUE(module.waitForCommand("AT*ADDM\r"));
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(TestSupport::eventually([&] {
         return m_interf->writeToFreePort(PTY_PORT, 0, data, 8, 2) == CPI::RC_OK;
     })) << "the port is the users' once the link is up";
     EXPECT_TRUE(module.waitForData("$PKVAQ,1"));
@@ -595,7 +580,7 @@ TEST_F(CorvoInterfPortsTest, AGsmPhoneFromTheSystemsMakerInitialisesTheHandsetOn
     auto* phone = dynamic_cast<CDV::COM::PhoneBaseC*>(m_interf->getRS232DeviceController(PTY_PORT));
     ASSERT_NE(nullptr, phone) << "made by the system's maker";
     ASSERT_TRUE(handset.waitForCommand("AT+CBST=71,0,1\r")) << "initialised, unlocked, registered";
-    EXPECT_TRUE(eventually([&] { return phone->getState() == CDV::COM::CDDeviceBaseC::READY; }));
+    EXPECT_TRUE(TestSupport::eventually([&] { return phone->getState() == CDV::COM::CDDeviceBaseC::READY; }));
     const auto* data = reinterpret_cast<const unsigned char*>("$PKVAQ,1");
     EXPECT_EQ(CPI::RC_NOTOK, m_interf->writeToFreePort(PTY_PORT, 0, data, 8, 2)) << "the phone holds the port";
     ASSERT_EQ(CPI::RC_OK, m_interf->removeRS232PortDevice(PTY_PORT));
@@ -716,7 +701,7 @@ TEST_F(CorvoInterfPortsTest, ATerminalHeardOnceTimesOutAndTheConnectorIsTold)
     m_interf->disableTerminalTimout(4, true);
     m_interf->notifyTerminalDetection(5, 0);
     m_interf->notifyTerminalDetection(4, 0);
-    ASSERT_TRUE(eventually([&] { return m_interf->getTerminalState(4) == TERMINAL_LIVE; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return m_interf->getTerminalState(4) == TERMINAL_LIVE; }));
     EXPECT_EQ(TERMINAL_NONE, m_interf->getTerminalState(5));
 }
 
@@ -777,7 +762,7 @@ TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgotte
     // Heard, but without a link the board is not asked. It is heard again
     // while the test looks: heard once, it is live for only 1.5 s, which a
     // loaded machine can let pass between two looks.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(TestSupport::eventually([&] {
         m_interf->notifyTerminalDetection(PTY_PORT, 0);
         return m_interf->getTerminalState(PTY_PORT) == TERMINAL_LIVE;
     }));
@@ -786,7 +771,7 @@ TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgotte
 
     // The link handed over: asked once, answered, announced.
     m_interf->setRxReaderEncoder(PTY_PORT, &link, m_interf->getPortAccess(PTY_PORT));
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(TestSupport::eventually([&] {
         m_interf->notifyTerminalDetection(PTY_PORT, 0);
         return !events.seen().empty();
     }));
@@ -799,7 +784,7 @@ TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgotte
     EXPECT_EQ(1u, board.frames().size());
 
     // Silent: the terminal is dropped and its version forgotten.
-    ASSERT_TRUE(eventually([&] { return events.seen().size() == 2; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return events.seen().size() == 2; }));
     const std::vector<std::pair<unsigned short, unsigned long>> forgotten = {{1, 0}, {0, 0}};
     EXPECT_EQ(forgotten, events.seen());
     EXPECT_EQ(TERMINAL_NONE, m_interf->getTerminalState(PTY_PORT));
@@ -858,8 +843,8 @@ TEST_F(CorvoInterfPortsTest, AVersionRequestThatCannotBeWrittenIsAskedAgainAfter
     // retries keep to their pause, so the terminal's time-out leaves room
     // for only a few of them.
     m_interf->notifyTerminalDetection(PTY_PORT, 0);
-    ASSERT_TRUE(eventually([&] { return writer.refused >= 2; }));
-    ASSERT_TRUE(eventually([&] { return m_interf->getTerminalState(PTY_PORT) == TERMINAL_NONE; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return writer.refused >= 2; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return m_interf->getTerminalState(PTY_PORT) == TERMINAL_NONE; }));
     EXPECT_LE(writer.refused, static_cast<int>(TERMINAL_TIMEOUT_MS / VERSION_RETRY_MS) + 2);
     EXPECT_TRUE(events.seen().empty());
 
@@ -867,9 +852,9 @@ TEST_F(CorvoInterfPortsTest, AVersionRequestThatCannotBeWrittenIsAskedAgainAfter
     // the retry and the answer is announced.
     const int before = writer.refused;
     m_interf->notifyTerminalDetection(PTY_PORT, 0);
-    ASSERT_TRUE(eventually([&] { return writer.refused > before; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return writer.refused > before; }));
     writer.refusing = false;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(TestSupport::eventually([&] {
         m_interf->notifyTerminalDetection(PTY_PORT, 0);
         return !events.seen().empty();
     }));
@@ -914,7 +899,7 @@ TEST_F(CorvoInterfPortsTest, ARecordingLoggerKeepsTheCorrectionsAnInputDecodes)
     m_pty.write(std::span<const std::uint8_t>(recording.data(), std::min<std::size_t>(recording.size(), 4000)));
     // Every decoded frame is kept as a QX2 frame of the RTCM 3 id.
     const std::string path = logger->getPath();
-    ASSERT_TRUE(eventually([&] { return std::filesystem::file_size(path) > 100; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return std::filesystem::file_size(path) > 100; }));
     const std::vector<std::uint8_t> log = TestSupport::readBytes(path);
     ASSERT_GT(log.size(), 5u);
     EXPECT_EQ(CIO::QX2::SYNC1, log[0]);
@@ -969,7 +954,7 @@ TEST_F(CorvoInterfPortsTest, TheMeasurementEngineTalksOverThePortItIsGiven)
 
     // Out of download mode it runs its initialisation over the line to the end.
     engine.setDownloadMode(false);
-    EXPECT_TRUE(eventually([&] { return engine.getInitLevel() == 13; }));
+    EXPECT_TRUE(TestSupport::eventually([&] { return engine.getInitLevel() == 13; }));
     EXPECT_FALSE(far.sent().empty());
     CDV::MEC::MeQX2EventInputControlT input;
     input.enable = 1;

@@ -8,6 +8,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,10 +116,7 @@ struct DoneT : BSS::TSK::ObserverC {
     // False when nothing came within the bound.
     bool waitFor(int boundMs)
     {
-        for (int waited = 0; waited < boundMs && taken().empty(); waited += 5) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return !taken().empty();
+        return TestSupport::eventually([&] { return !taken().empty(); }, std::chrono::milliseconds(boundMs));
     }
     std::mutex mutex;
     std::vector<std::pair<unsigned short, unsigned long>> events;

@@ -347,7 +347,7 @@ struct HeldOutputT {
     // Whether the output sends epoch `ms` (bounded, for a broken engine).
     bool sends(uint32_t ms)
     {
-        return RelTest::eventually([&] { return lastSent() == ms; });
+        return TestSupport::eventually([&] { return lastSent() == ms; });
     }
     RelTest::BufferWriterC wire;
     CDV::REL::RTCM3OutControllerC out;
@@ -388,7 +388,7 @@ TEST_F(ReferenceBaselineSurveyTest, ARunningReferenceOccupationFeedsTheHeldOutpu
         return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.first == 1; });
     };
     const POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
-    const bool asked = RelTest::eventually([&] {
+    const bool asked = TestSupport::eventually([&] {
         return registered() == 2 && m_feed->engine.drain(PosTest::TASK_POSITION) && cfg != nullptr &&
                cfg->isOutputActive();
     });

@@ -807,9 +807,7 @@ void PointRecordsTest::checkWhatAWriterLeaves(int stopAfter)
                                       "FS_NAMED_OBJECT_SCOPE=" + scope}),
         m_dir / "writer-output.txt");
     if (stopAfter == 0) {
-        for (int waited = 0; waited < 60000 && !fs::exists(m_dir / "ready"); waited += 5) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        TestSupport::eventually([&] { return fs::exists(m_dir / "ready"); });
         ASSERT_TRUE(fs::exists(m_dir / "ready")) << TestSupport::readText(m_dir / "writer-output.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         child.signal(SIGKILL);

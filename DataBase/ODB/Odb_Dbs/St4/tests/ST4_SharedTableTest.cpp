@@ -19,17 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRoleVariable = "FS_ST4_SECOND_PROCESS";
 
-bool waitForFile(const fs::path& file, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 5) {
-        if (fs::exists(file)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
 class SharedTableTest : public St4Fixture {
 protected:
     std::unique_ptr<TestSupport::ChildProcess> startChild(const std::string& role)
@@ -56,7 +45,9 @@ TEST_F(SharedTableTest, TwoProcessesSeeOneTable)
 
     // The other process finds PRJ0001 open here and opens PRJ0002.
     auto child = startChild("open");
-    ASSERT_TRUE(waitForFile(m_dir / "ready", 60000)) << TestSupport::readText(m_dir / "child-output.txt");
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return fs::exists(m_dir / "ready");
+    })) << TestSupport::readText(m_dir / "child-output.txt");
     short theirs = 0;
     EXPECT_EQ(ST4_ERR_ALREADY_OPEN, open("PRJ0002", theirs));
     ST4_PROJECT byFile {};
@@ -79,7 +70,9 @@ TEST_F(SharedTableTest, HolderKilledWhileHoldingTheTableBlocksNobody)
 {
     createProjects();
     auto child = startChild("hold");
-    ASSERT_TRUE(waitForFile(m_dir / "ready", 60000)) << TestSupport::readText(m_dir / "child-output.txt");
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return fs::exists(m_dir / "ready");
+    })) << TestSupport::readText(m_dir / "child-output.txt");
     child->signal(SIGKILL);
     ASSERT_TRUE(child->wait(10000).has_value());
 
@@ -111,7 +104,7 @@ TEST(St4SecondProcess, Run)
         std::strcpy(p.szFileName, "PRJ0002");
         ASSERT_EQ(ST4_OK, ST4_Open(p, handle, ST4_OPEN_EXCLUSIVE));
         std::ofstream(dir / "ready") << "ready";
-        ASSERT_TRUE(waitForFile(dir / "done", 60000));
+        ASSERT_TRUE(TestSupport::eventually([&] { return fs::exists(dir / "done"); }));
         ASSERT_EQ(ST4_OK, ST4_Close(handle));
         ST4_UnregisterTask();
     } else {
