@@ -31,6 +31,7 @@ ControllerC::ControllerC(std::span<const MsgFactoryRowT> factories)
       m_configObserver(BSS::TSK::Param0T(&ControllerC::onNewConfiguration), &m_task, this),
       m_store(std::make_unique<ConfigC>()), m_factories(factories)
 {
+    m_container->setInterfaceTask(&m_task);
     addComponent(&m_task);
 }
 

@@ -87,34 +87,33 @@ int ProcessorC::carryOutFMT(const FmtRequestT& request, const RequestKindT&)
 
 int ProcessorC::carryOutLOD(const LodRequestT& request, const RequestKindT& kind)
 {
-    BSS::HAL::HardwareControllerC* hardware = m_subController->getContainer().getHardwareController();
+    SubControllerContainerC& container = m_subController->getContainer();
+    BSS::HAL::HardwareControllerC* hardware = container.getHardwareController();
     if (hardware == nullptr) {
         return RESULT_NOT_AVAILABLE;
     }
-    const auto device = static_cast<BSS::HAL::MemDeviceType>(request.memDevice);
-    BSS::HAL::MemDeviceControllerC& devices = *hardware->getMemDeviceController();
-    devices.claimDeviceAccess(device);
-    unsigned char result = RESULT_NOT_AVAILABLE;
-    {
-        BSS::TSK::GuardC guard(m_subController->getLock());
-        result = m_subController->getSensorManager().startDownload(request.memDevice, request.loadKind,
-                                                                    request.fileName);
-    }
-    devices.releaseDeviceAccess(device);
-    if (request.loadKind != LOAD_FIRMWARE || result != RESULT_DONE) {
-        return result;
-    }
-    // The wait runs in the port task: this port's requests go on being
-    // read and answered meanwhile.
-    const unsigned char binary = request.binary;
-    const long scheduled = m_subController->runLater(FIRMWARE_RESTART_DELAY_MS, [this, binary, kind, hardware] {
+    const auto load = [this, &request, hardware]() -> unsigned char {
+        const auto device = static_cast<BSS::HAL::MemDeviceType>(request.memDevice);
+        BSS::HAL::MemDeviceControllerC& devices = *hardware->getMemDeviceController();
+        devices.claimDeviceAccess(device);
+        unsigned char result = RESULT_NOT_AVAILABLE;
         {
             BSS::TSK::GuardC guard(m_subController->getLock());
-            acknowledge(binary, kind, RESULT_DONE);
+            result = m_subController->getSensorManager().startDownload(request.memDevice, request.loadKind,
+                                                                        request.fileName);
         }
-        hardware->requestReboot(0, 0);
-    });
-    return scheduled == CPI::RC_OK ? NO_ACKNOWLEDGEMENT : RESULT_NOT_AVAILABLE;
+        devices.releaseDeviceAccess(device);
+        return result;
+    };
+    if (request.loadKind != LOAD_FIRMWARE) {
+        return load();
+    }
+    // This port's requests go on being read and answered during the wait.
+    const unsigned char result =
+        container.loadFirmwareAndRestart(m_subController->getPortIndex(),
+                                         {request.binary != 0, kind.ackClass, kind.ackSubClass, kind.code},
+                                         FIRMWARE_RESTART_DELAY_MS, load);
+    return result == RESULT_DONE ? NO_ACKNOWLEDGEMENT : result;
 }
 
 } // namespace OWI

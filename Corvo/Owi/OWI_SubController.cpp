@@ -2,16 +2,15 @@
 
 #include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
-#include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
+#include "Owi/OWI_DelayedWork.h"
 #include "Owi/OWI_ManagerUtilityMessage.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,37 +24,6 @@ namespace {
 constexpr size_t CONFIG_NAME_LENGTH = 16;
 
 } // namespace
-
-// One piece of work of runLater: its delay timer runs it in the port task.
-class DelayedWorkC : public BSS::TSK::CommandC {
-public:
-    explicit DelayedWorkC(std::function<void()> work) : m_work(std::move(work)) {}
-    ~DelayedWorkC() { m_timer.detach(); }
-    DelayedWorkC(const DelayedWorkC&) = delete;
-    DelayedWorkC& operator=(const DelayedWorkC&) = delete;
-
-    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
-    {
-        dispatch(param0, event, param);
-    }
-    long schedule(unsigned long delayMs, BSS::TSK::CommandTaskC& task)
-    {
-        m_timer.setProperties(delayMs, BSS::TSK::Param0T(&DelayedWorkC::run), this);
-        return m_timer.attach(&task);
-    }
-    bool isDone() const { return m_done; }
-
-private:
-    void run(unsigned short, unsigned long)
-    {
-        m_work();
-        m_done = true;
-    }
-
-    std::function<void()> m_work;
-    std::atomic<bool> m_done{false};
-    BSS::TSK::TimeServiceRequestC m_timer;
-};
 
 SubControllerC::SubControllerC(SubControllerContainerC& container, BSS::BIO::ReaderC* reader,
                                BSS::BIO::WriterC& writer, unsigned char portIndex,

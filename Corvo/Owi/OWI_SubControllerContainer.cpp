@@ -7,6 +7,7 @@
 #include "Dat/Dat_Mdb/DAT_MDB_MdbRecords.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
 #include "Owi/Nmea/OWI_NMEA_PositionSource.h"
+#include "Owi/OWI_DelayedWork.h"
 #include "Owi/OWI_ManagerPointMessage.h"
 #include "Owi/OWI_MessageTable.h"
 #include "Owi/OWI_Requests.h"
@@ -197,6 +198,44 @@ void SubControllerContainerC::acknowledge(unsigned char requester, bool binary, 
     } else {
         port->getTextEncoder().sendAck(code, result);
     }
+}
+
+unsigned char SubControllerContainerC::loadFirmwareAndRestart(unsigned char requester, const AckT& ack,
+                                                             unsigned long delayMs,
+                                                             const std::function<unsigned char()>& load)
+{
+    {
+        const std::lock_guard lock(m_restartMutex);
+        if (m_interfaceTask == nullptr) {
+            return RESULT_NOT_AVAILABLE;
+        }
+        if (m_restartClaimed) {
+            return RESULT_REFUSED;
+        }
+        m_restartClaimed = true;
+    }
+    const unsigned char result = load();
+    const std::lock_guard lock(m_restartMutex);
+    if (result == RESULT_DONE) {
+        m_restart = std::make_unique<DelayedWorkC>([this, requester, ack] {
+            {
+                BSS::TSK::GuardC guard(m_portsLock);
+                if (SubControllerC* port = getSubController(requester); port != nullptr) {
+                    BSS::TSK::GuardC portGuard(port->getLock());
+                    acknowledge(requester, ack.binary, ack.id, ack.subId, ack.code, RESULT_DONE);
+                }
+            }
+            if (m_hardware != nullptr) {
+                m_hardware->requestReboot(0, 0);
+            }
+        });
+        if (m_restart->schedule(delayMs, *m_interfaceTask) == CPI::RC_OK) {
+            return RESULT_DONE;
+        }
+        m_restart.reset();
+    }
+    m_restartClaimed = false;
+    return result == RESULT_DONE ? static_cast<unsigned char>(RESULT_NOT_AVAILABLE) : result;
 }
 
 void SubControllerContainerC::forPorts(unsigned char index, const std::function<void(SubControllerC&)>& act) const

@@ -9,9 +9,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace BSS::HAL {
 class HardwareControllerC;
+}
+namespace BSS::TSK {
+class CommandTaskC;
 }
 namespace CDT {
 class DatControllerC;
@@ -47,6 +51,7 @@ class EventPositionSourceI;
 class LoggedPointSourceC;
 }
 class ConfigC;
+class DelayedWorkC;
 class ManagerPointMessageC;
 class RequestVerificationC;
 class SubControllerC;
@@ -90,6 +95,29 @@ public:
     // again and the occupation begun again from its stored survey
     // information (block 7).
     void resumeOccupation();
+
+    // How a request is acknowledged: QX2 (id, sub-id) when binary, else the
+    // text acknowledgement with `code`.
+    struct AckT {
+        bool binary;
+        unsigned char id;
+        unsigned char subId;
+        const char* code;
+    };
+    // A firmware load of the port `requester`: `load` runs at once, and when
+    // it gives RESULT_DONE the receiver answers and restarts once `delayMs`
+    // have passed. That wait runs in the interface task, not the port's: the
+    // acknowledgement goes to the port `requester` if one is connected there
+    // then, and the hardware controller restarts the receiver whatever became
+    // of the port. While a restart is pending a further firmware load is
+    // refused (RESULT_REFUSED) and not run; without the interface task or
+    // when the wait cannot be scheduled the answer is RESULT_NOT_AVAILABLE.
+    // RESULT_DONE: the acknowledgement is left to the restart; any other
+    // result is the load's and is for the caller to acknowledge.
+    unsigned char loadFirmwareAndRestart(unsigned char requester, const AckT& ack, unsigned long delayMs,
+                                         const std::function<unsigned char()>& load);
+    // Where work that outlives a port runs (the interface task).
+    void setInterfaceTask(BSS::TSK::CommandTaskC* task) { m_interfaceTask = task; }
 
     // The one point-message manager of the interface.
     ManagerPointMessageC& getPointMessageManager() const { return *m_pointManager; }
@@ -168,6 +196,12 @@ private:
     const std::unique_ptr<NMEA::LoggedPointSourceC> m_loggedPoints;
     ConfigC* m_configStore = nullptr;
     std::unique_ptr<ManagerPointMessageC> m_pointManager;
+    BSS::TSK::CommandTaskC* m_interfaceTask = nullptr;
+    // The answer and restart after a firmware load; once made it stays,
+    // since the receiver restarts.
+    std::mutex m_restartMutex;
+    bool m_restartClaimed = false;
+    std::unique_ptr<DelayedWorkC> m_restart;
 };
 
 } // namespace OWI
