@@ -436,6 +436,42 @@ TEST_F(OwiFileTransferTest, UploadsOutOfSequenceOrTooLongAreRefusedAndLeaveNoFil
     EXPECT_FALSE(fs::exists(dir(INTERNAL_MEMORY, KIND_GEOID) + "long.gem"));
 }
 
+// Uploads write to a temporary beside the name: it is in no listing while
+// the upload runs, and one that a process killed during an upload left is
+// removed when the next upload into that directory begins. A directory under
+// the name is refused before the first block is taken.
+TEST_F(OwiFileTransferTest, UploadTemporariesAreNeitherListedNorLeftBehind)
+{
+    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID);
+    const std::string leftOver = geoid + "old.gem:Ab12Cd";
+    TestSupport::writeBytes(leftOver, BytesT(40, 1));
+    TestSupport::writeBytes(geoid + "kept.gem", BytesT(3, 2));
+    const auto listed = [this] {
+        ReplyC page(ask(directoryRequest(INTERNAL_MEMORY, 200, 0, "Data/Gps/Geoid/*.*")));
+        std::set<std::string> names;
+        page.u8();
+        for (unsigned i = 0, count = page.u8(); i < count; ++i) {
+            page.u8();
+            names.insert(page.text());
+            page.skip(4 + 7);
+        }
+        return names;
+    };
+
+    const BytesT block = pseudoRandom(100, 1);
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "new.gem", 2, 1, block)), ack(146, RESULT_DONE));
+    EXPECT_FALSE(fs::exists(leftOver)) << "swept when the upload began";
+    EXPECT_EQ(tree(geoid).size(), 2u) << "kept.gem and the running upload's temporary";
+    EXPECT_EQ(listed(), (std::set<std::string>{"kept.gem"}));
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "new.gem", 2, 2, block)), ack(146, RESULT_DONE));
+    EXPECT_EQ(listed(), (std::set<std::string>{"kept.gem", "new.gem"}));
+
+    fs::create_directory(geoid + "taken.gem");
+    EXPECT_EQ(ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "taken.gem", 3, 1, block)), ack(146, RESULT_FILE_FAILED));
+    EXPECT_TRUE(fs::is_directory(geoid + "taken.gem"));
+    EXPECT_EQ(tree(geoid).size(), 2u) << "no temporary made for it";
+}
+
 TEST_F(OwiFileTransferTest, DirectoryComesInPagesOfTen)
 {
     const std::string geoid = dir(CF_CARD, KIND_GEOID);
@@ -1100,6 +1136,7 @@ class OwiLoadRequestTest : public OwiFileTransferTest {
 protected:
     static constexpr unsigned char KIND_FIRMWARE = 118;
     static constexpr unsigned char LOAD_FIRMWARE = 1;
+    static constexpr unsigned char LOAD_APPLICATION = 2;
 
     void SetUp() override
     {
@@ -1150,7 +1187,7 @@ TEST_F(OwiLoadRequestTest, AFirmwareLoadIsAnsweredAfterItsDelayAndRestarts)
 {
     putFirmware(dir(CF_CARD, KIND_FIRMWARE) + "board.fw");
     m_pty.write(loadRequest(CF_CARD, LOAD_FIRMWARE, "board.fw"));
-    EXPECT_EQ(ask(loadRequest(CF_CARD, LOAD_FIRMWARE, "../board.fw")), ack(180, RESULT_OUT_OF_RANGE))
+    EXPECT_EQ(ask(loadRequest(CF_CARD, LOAD_APPLICATION, "../board.fw")), ack(180, RESULT_OUT_OF_RANGE))
         << "the next request is answered first: the firmware load's answer waits";
     EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 1) << "the load itself ran";
     EXPECT_EQ(m_restarts.count(), 0);
@@ -1203,4 +1240,37 @@ TEST_F(OwiLoadRequestTest, OtherLoadsAreAnsweredAtOnce)
         EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 0) << "nothing was loaded";
     }
     EXPECT_EQ(m_restarts.count(), 0);
+}
+
+namespace {
+
+// The firmware load's wait in a suite of its own: it runs beside the
+// others.
+class OwiFirmwareRestartTest : public OwiLoadRequestTest {};
+
+} // namespace
+
+// The wait outlives the port that asked: another writer takes the port and
+// gives it back meanwhile, yet the restart comes and the answer reaches the
+// port connected there again. A second firmware load during the wait is
+// refused and not run.
+TEST_F(OwiFirmwareRestartTest, APendingRestartOutlivesItsPortAndRefusesAnotherLoad)
+{
+    putFirmware(dir(CF_CARD, KIND_FIRMWARE) + "board.fw");
+    m_pty.write(loadRequest(CF_CARD, LOAD_FIRMWARE, "board.fw"));
+    EXPECT_EQ(ask(loadRequest(CF_CARD, 3, "board.fw")), ack(180, RESULT_UNKNOWN)) << "the first load has run";
+    EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 1);
+    LOD::LGE::uploadHistory()[0] = {};
+    EXPECT_EQ(ask(loadRequest(CF_CARD, LOAD_FIRMWARE, "board.fw")), ack(180, RESULT_REFUSED));
+    EXPECT_EQ(LOD::LGE::uploadHistory()[0].done, 0) << "the second load did not run";
+
+    NullWriterC other;
+    ASSERT_EQ(m_controller.connectPort(OWI_PORT, nullptr, &other), CPI::RC_OK);
+    ASSERT_EQ(m_controller.connectPort(OWI_PORT, &m_reader, &m_serial), CPI::RC_OK);
+    BytesT answer;
+    for (int tries = 0; tries < 12 && answer.empty(); ++tries) {
+        answer = readFrame();
+    }
+    EXPECT_EQ(answer, ack(180, RESULT_DONE));
+    EXPECT_TRUE(m_restarts.waitForOne());
 }
