@@ -1,9 +1,13 @@
 #include "os/ReplaceFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,12 +15,15 @@ namespace OS {
 
 namespace {
 
-// The temporary beside `path`: the file's own name with ".XXXXXX" after it,
+constexpr char TEMPORARY_MARK = ':';
+constexpr char SUFFIX[] = ":XXXXXX";
+constexpr std::size_t SUFFIX_LENGTH = sizeof SUFFIX - 1;
+
+// The temporary beside `path`: the file's own name with ":XXXXXX" after it,
 // the name cut so that the whole stays within the length a name may have.
 std::string temporaryFor(const char* path)
 {
-    static constexpr char SUFFIX[] = ".XXXXXX";
-    static constexpr std::size_t NAME_ROOM = NAME_MAX - (sizeof SUFFIX - 1);
+    static constexpr std::size_t NAME_ROOM = NAME_MAX - SUFFIX_LENGTH;
     std::string temporary(path);
     const std::size_t slash = temporary.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -24,6 +31,14 @@ std::string temporaryFor(const char* path)
         temporary.resize(nameStart + NAME_ROOM);
     }
     return temporary + SUFFIX;
+}
+
+// Held while a temporary is made and locked, and while a sweep looks at
+// one: in this process a sweep never finds a temporary not yet locked.
+std::mutex& creationMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 std::string directoryOf(const std::string& path)
@@ -37,14 +52,31 @@ std::string directoryOf(const std::string& path)
 int FileReplacementC::begin(const char* path)
 {
     abandon();
+    // A directory is never replaced by a file: refused before anything is
+    // written rather than at the rename.
+    struct stat old {};
+    const bool exists = ::stat(path, &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        return EISDIR;
+    }
     std::string temporary = temporaryFor(path);
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
+    int fd = -1;
+    {
+        const std::lock_guard lock(creationMutex());
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        // The lock tells a sweep that the temporary's writer lives; a sweep
+        // of another process that took it first removes the temporary itself.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int rc = errno;
+            ::close(fd);
+            return rc;
+        }
     }
     // Keep the mode of the file being replaced (mkostemp makes 0600).
-    struct stat old {};
-    const mode_t mode = ::stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
     if (::fchmod(fd, mode) != 0) {
         const int rc = errno;
         ::close(fd);
@@ -122,6 +154,53 @@ int replaceFile(const char* path, const void* data, std::size_t size)
         rc = replacement.write(data, size);
     }
     return rc == 0 ? replacement.commit() : rc;
+}
+
+bool isReplacementTemporary(std::string_view name)
+{
+    if (name.size() <= SUFFIX_LENGTH || name[name.size() - SUFFIX_LENGTH] != TEMPORARY_MARK) {
+        return false;
+    }
+    for (std::size_t i = name.size() - SUFFIX_LENGTH + 1; i < name.size(); ++i) {
+        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int sweepStaleReplacements(const char* directory)
+{
+    const int dirFd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return 0;
+    }
+    DIR* dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isReplacementTemporary(entry->d_name)) {
+            continue;
+        }
+        const std::lock_guard lock(creationMutex());
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        // A lock that can be had belongs to no writer any more; the name is
+        // removed while the lock is held, so no writer can take it meanwhile.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlinkat(dirFd, entry->d_name, 0) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 } // namespace OS

@@ -4,11 +4,15 @@
 // directory, are flushed to the disk, and that file is renamed over the old
 // one (the directory is flushed afterwards). A writer that dies or fails on
 // the way leaves the old file untouched; a dead writer may leave its
-// temporary ("<name>.XXXXXX", the name cut to fit the longest name a file
-// may have) behind, which nothing reads.
+// temporary behind ("<name>:XXXXXX", the name cut to fit the longest name a
+// file may have; a ':' never appears in a name a peer may give), which
+// sweepStaleReplacements removes. A writer holds a lock on its temporary
+// for as long as it lives, so a sweep never takes one that is still being
+// written, by this process or another.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace OS {
 
@@ -22,7 +26,8 @@ public:
     FileReplacementC(const FileReplacementC&) = delete;
     FileReplacementC& operator=(const FileReplacementC&) = delete;
 
-    // Starts the replacement of `path` (its directory must exist).
+    // Starts the replacement of `path` (its directory must exist); EISDIR
+    // when `path` is a directory.
     int begin(const char* path);
     int write(const void* data, std::size_t size);
     // Flushes the new contents and puts them in place of the old.
@@ -38,5 +43,12 @@ private:
 
 // The whole file at once: begin, write and commit.
 int replaceFile(const char* path, const void* data, std::size_t size);
+
+// Whether `name` (without directory) has the form of a replacement's
+// temporary; listings of a directory leave such names out.
+bool isReplacementTemporary(std::string_view name);
+// Removes the temporaries in `directory` whose writers are gone; the
+// number removed.
+int sweepStaleReplacements(const char* directory);
 
 } // namespace OS

@@ -1,6 +1,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/ReplaceFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -416,7 +417,10 @@ long PathMapC::findFirstFile(const char* pattern, void*& handle, FILEINFO* info)
     auto search = std::make_unique<SearchT>();
     search->dir = dir;
     while (const dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) {
+        // A file being replaced (or left half-written by a dead process)
+        // is no file of the drive yet.
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 ||
+            OS::isReplacementTemporary(e->d_name)) {
             continue;
         }
         // Names on the drives match without regard to case.

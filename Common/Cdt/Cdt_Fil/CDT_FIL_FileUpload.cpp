@@ -4,6 +4,8 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include <string_view>
+
 namespace CDT::FIL {
 
 FileUploadC::FileUploadC(unsigned short maxBlock) : m_maxBlock(maxBlock < MAX_BLOCK ? maxBlock : MAX_BLOCK) {}
@@ -21,6 +23,10 @@ long FileUploadC::setup(const char* path, unsigned short blocks)
     if (!PathMapC::isConfinedToDrive(path)) {
         return CPI::RC_IVPARAM;
     }
+    // Temporaries of uploads whose process died stay until the next upload
+    // into their directory.
+    const std::string directory(path, std::string_view(path).find_last_of('/') + 1);
+    OS::sweepStaleReplacements(directory.c_str());
     m_path = path;
     m_blocks = blocks;
     m_lastBlock = 0;

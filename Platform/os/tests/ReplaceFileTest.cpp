@@ -80,7 +80,7 @@ TEST_F(ReplaceFileTest, AFailedReplacementSaysWhyAndChangesNothing)
     EXPECT_EQ(OS::replaceFile(missing.c_str(), m_new.data(), m_new.size()), ENOENT);
     const fs::path directory = m_dir / "dir";
     fs::create_directory(directory);
-    EXPECT_EQ(OS::replaceFile(directory.c_str(), m_new.data(), m_new.size()), EISDIR) << "rename over a directory";
+    EXPECT_EQ(OS::replaceFile(directory.c_str(), m_new.data(), m_new.size()), EISDIR) << "a directory is not replaced";
     EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
     EXPECT_EQ(entries().size(), 2u) << "no temporary left behind";
 }
@@ -101,6 +101,47 @@ TEST_F(ReplaceFileTest, AFileWithTheLongestNameIsReplacedToo)
     replacement.abandon();
     EXPECT_EQ(TestSupport::readBytes(longest), m_new);
     EXPECT_EQ(entries().size(), 2u) << "an abandoned temporary is gone";
+}
+
+// A temporary is known by its name; a sweep removes those whose writer died
+// and leaves the one a writer still works on.
+TEST_F(ReplaceFileTest, ASweepRemovesTheTemporariesOfDeadWritersOnly)
+{
+    const struct {
+        const char* name;
+        bool temporary;
+    } names[] = {
+        {"state.bin:Ab3xY9", true}, {"x:000000", true},          {"state.bin.Ab3xY9", false},
+        {":Ab3xY9", false},         {"state.bin:Ab3-Y9", false}, {"state.bin:Ab3xY", false},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(OS::isReplacementTemporary(n.name), n.temporary) << n.name;
+    }
+
+    const int killed = TestSupport::runKilledAtFileSize(1000, [&] {
+        OS::replaceFile(m_path.c_str(), m_new.data(), m_new.size());
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed));
+    ASSERT_EQ(entries().size(), 2u) << "the dead writer's temporary";
+    const fs::path other = m_dir / "other.bin";
+    OS::FileReplacementC live;
+    ASSERT_EQ(live.begin(other.c_str()), 0);
+    ASSERT_EQ(live.write(m_old.data(), m_old.size()), 0);
+    TestSupport::writeBytes(m_dir / "peer.Ab3xY9", m_old);
+
+    EXPECT_EQ(OS::sweepStaleReplacements(m_dir.path().c_str()), 1);
+    std::vector<fs::path> left;
+    for (const fs::path& name : entries()) {
+        if (OS::isReplacementTemporary(name.string())) {
+            left.push_back(name);
+        }
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].string().rfind("other.bin:", 0), 0u) << "the live writer's";
+    EXPECT_EQ(live.commit(), 0);
+    EXPECT_EQ(TestSupport::readBytes(other), m_old);
+    EXPECT_EQ(TestSupport::readBytes(m_path), m_old) << "the dead writer changed nothing";
+    EXPECT_EQ(entries().size(), 3u) << "state.bin, other.bin, peer.Ab3xY9";
 }
 
 } // namespace
