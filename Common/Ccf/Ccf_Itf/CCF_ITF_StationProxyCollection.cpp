@@ -50,8 +50,11 @@ long StationProxyCollectionC::insert(const StationProxyPtrT& station)
     }
     const long rc = m_list.load()->insertStation(data->getRecord(), false);
     if (rc == CPI::RC_OK) {
-        BSS::TSK::GuardC stationGuard(station->m_mutex);
-        station->m_header = data->getRecord().header;
+        {
+            BSS::TSK::GuardC stationGuard(station->m_mutex);
+            station->m_header = data->getRecord().header;
+        }
+        reloadHeaders(0, 0);
     }
     return rc;
 }
@@ -70,8 +73,11 @@ long StationProxyCollectionC::change(const StationProxyPtrT& station)
     oldRecord.header = station->getStationInformation();
     const long rc = m_list.load()->changeStation(oldRecord, data->getRecord());
     if (rc == CPI::RC_OK) {
-        BSS::TSK::GuardC stationGuard(station->m_mutex);
-        station->m_header = data->getRecord().header;
+        {
+            BSS::TSK::GuardC stationGuard(station->m_mutex);
+            station->m_header = data->getRecord().header;
+        }
+        reloadHeaders(0, 0);
     }
     return rc;
 }
@@ -82,7 +88,11 @@ long StationProxyCollectionC::remove(const StationProxyPtrT& station)
     if (m_list == nullptr) {
         return CPI::RC_FATAL;
     }
-    return m_list.load()->removeStation(station->getStationInformation());
+    const long rc = m_list.load()->removeStation(station->getStationInformation());
+    if (rc == CPI::RC_OK) {
+        reloadHeaders(0, 0);
+    }
+    return rc;
 }
 
 StationProxyPtrT StationProxyIteratorC::first()

@@ -2,7 +2,9 @@
 // The reference stations a phone can dial, as kept in the station list: the
 // collection caches the stored headers and makes a fresh station proxy per
 // look-up; the phone controller finds the station to dial by name and reads
-// its record.
+// its record. A change made through the collection is in its cache when the
+// call returns (a phone may dial the station at once); changes made to the
+// list elsewhere reach it with the list's notice, on the command task.
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Uti/BSS_UTI_RefCounter.h"
 #include "Bss/Bss_Uti/BSS_UTI_SmartPtr.h"

@@ -119,8 +119,12 @@ protected:
         BSS::HAL::ExtRS232PortC::setDevicePath(LINE_PORT, m_pty.slaveName());
         m_task = std::make_unique<BSS::TSK::CommandTaskC>(16, 16);
         m_task->start(BSS::TSK::StartModeT{});
+        // The device port belongs to the configurator's interface controller
+        // alone: a second reader of its pseudo-terminal would take replies.
+        BSS::HAL::ExtRS232PortC::setDevicePath(DEVICE_PORT, "");
         m_line = std::make_unique<QCF::ITF::CorvoInterfControllerC>(m_task.get());
         m_line->start(BSS::TSK::StartModeT{});
+        BSS::HAL::ExtRS232PortC::setDevicePath(DEVICE_PORT, m_devicePty.slaveName());
         m_owi = std::make_unique<ControllerC>();
         m_owi->init(BSS::TSK::StartModeT{});
         m_owi->start(BSS::TSK::StartModeT{});

@@ -269,6 +269,37 @@ TEST_F(DeviceProxyCollectionTest, StationsAreFoundInsertedAndChanged)
     stations->disconnect(&list);
 }
 
+// A phone dials a station right after a request put it in the list: what
+// the collection itself inserts, changes or removes is seen by the next
+// look-up, before the list's change notice has been handled on the task.
+TEST_F(DeviceProxyCollectionTest, StationsChangedThroughTheCollectionAreSeenAtOnce)
+{
+    CDT::FIL::StationListC list;
+    ASSERT_TRUE(list.setup((m_dir + "stations.fil").c_str()));
+    StationProxyCollectionC* stations = m_interf->getStationProxyCollection();
+    stations->connect(&list);
+
+    StationProxyPtrT station = stations->generateNew();
+    CDT::FIL::StationT& record = station->getData()->getRecord();
+    std::char_traits<char16_t>::copy(record.header.name, u"Base", 4);
+    std::strcpy(record.data.text, "0041791234567");
+    ASSERT_EQ(CPI::RC_OK, stations->insert(station));
+    StationProxyPtrT found = stations->findByName(u"Base");
+    ASSERT_TRUE(found);
+    ASSERT_NE(nullptr, found->getData());
+    EXPECT_STREQ("0041791234567", found->getData()->getRecord().data.text);
+
+    std::char_traits<char16_t>::copy(found->getData()->getRecord().header.name, u"Home", 4);
+    ASSERT_EQ(CPI::RC_OK, stations->change(found));
+    EXPECT_FALSE(stations->findByName(u"Base"));
+    ASSERT_TRUE(stations->findByName(u"Home"));
+
+    ASSERT_EQ(CPI::RC_OK, stations->remove(stations->findByName(u"Home")));
+    EXPECT_FALSE(stations->findByName(u"Home"));
+    EXPECT_FALSE(StationProxyIteratorC(stations).first());
+    stations->disconnect(&list);
+}
+
 // The configurator may hand over the data controller's lists before they
 // exist: the collections stay unconnected (no defaults written anywhere)
 // until a real list comes.
