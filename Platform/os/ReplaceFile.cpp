@@ -52,13 +52,6 @@ std::string directoryOf(const std::string& path)
 int FileReplacementC::begin(const char* path)
 {
     abandon();
-    // A directory is never replaced by a file: refused before anything is
-    // written rather than at the rename.
-    struct stat old {};
-    const bool exists = ::stat(path, &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        return EISDIR;
-    }
     std::string temporary = temporaryFor(path);
     int fd = -1;
     {
@@ -76,7 +69,8 @@ int FileReplacementC::begin(const char* path)
         }
     }
     // Keep the mode of the file being replaced (mkostemp makes 0600).
-    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
+    struct stat old {};
+    const mode_t mode = ::stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644;
     if (::fchmod(fd, mode) != 0) {
         const int rc = errno;
         ::close(fd);

@@ -26,8 +26,7 @@ public:
     FileReplacementC(const FileReplacementC&) = delete;
     FileReplacementC& operator=(const FileReplacementC&) = delete;
 
-    // Starts the replacement of `path` (its directory must exist); EISDIR
-    // when `path` is a directory.
+    // Starts the replacement of `path` (its directory must exist).
     int begin(const char* path);
     int write(const void* data, std::size_t size);
     // Flushes the new contents and puts them in place of the old.

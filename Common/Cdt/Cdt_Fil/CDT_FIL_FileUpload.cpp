@@ -5,6 +5,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <string_view>
+#include <sys/stat.h>
 
 namespace CDT::FIL {
 
@@ -27,6 +28,11 @@ long FileUploadC::setup(const char* path, unsigned short blocks)
     // into their directory.
     const std::string directory(path, std::string_view(path).find_last_of('/') + 1);
     OS::sweepStaleReplacements(directory.c_str());
+    // A directory under the name is refused now, not after the last block.
+    struct stat existing {};
+    if (::stat(path, &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        return RC_FILE_NOT_READABLE;
+    }
     m_path = path;
     m_blocks = blocks;
     m_lastBlock = 0;

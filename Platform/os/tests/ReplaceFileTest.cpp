@@ -80,7 +80,7 @@ TEST_F(ReplaceFileTest, AFailedReplacementSaysWhyAndChangesNothing)
     EXPECT_EQ(OS::replaceFile(missing.c_str(), m_new.data(), m_new.size()), ENOENT);
     const fs::path directory = m_dir / "dir";
     fs::create_directory(directory);
-    EXPECT_EQ(OS::replaceFile(directory.c_str(), m_new.data(), m_new.size()), EISDIR) << "a directory is not replaced";
+    EXPECT_EQ(OS::replaceFile(directory.c_str(), m_new.data(), m_new.size()), EISDIR) << "rename over a directory";
     EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
     EXPECT_EQ(entries().size(), 2u) << "no temporary left behind";
 }
