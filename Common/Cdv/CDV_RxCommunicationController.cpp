@@ -99,6 +99,11 @@ RxXferProcC::RxXferProcC(CIO::QX2::RxHiReaderC* reader, unsigned char awaitedMsg
     attachToReader(reader);
 }
 
+RxXferProcC::~RxXferProcC()
+{
+    detachFromReader();
+}
+
 void RxXferProcC::answered(unsigned char status)
 {
     if (m_done.exchange(true)) {

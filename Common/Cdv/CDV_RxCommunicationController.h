@@ -47,10 +47,14 @@ public:
 
 // Waits for one answer: the acknowledgement of `awaitedMsg` (for A1, of the
 // block `awaitedSub`) or, while `awaitingData`, its data answer.
-class RxXferProcC : public BSS::BIO::XferProcC<CIO::QX2::RxHiConsumerC, CIO::QX2::RxHiReaderC> {
+class RxXferProcC final : public BSS::BIO::XferProcC<CIO::QX2::RxHiConsumerC, CIO::QX2::RxHiReaderC> {
 public:
     // Attaches itself to `reader` until it is destroyed.
     RxXferProcC(CIO::QX2::RxHiReaderC* reader, unsigned char awaitedMsg, bool awaitingData, unsigned char awaitedSub);
+    // Leaves the reader first: its thread may be delivering an answer (a
+    // late one, after the wait timed out) right now, and the detach waits
+    // for that delivery to end.
+    ~RxXferProcC() override;
 
     void procFF(const CIO::QX2::MsgFFT& msg) override;
     void procA1(const CIO::QX2::MsgA1T& msg) override;

@@ -26,12 +26,21 @@ private:
 };
 
 // `Consumer` recognises the answer in procReadData and calls signal().
+//
+// A processor that listens on a reader is final, attaches in its constructor
+// and detaches in its own destructor: the reader's thread may be inside one
+// of its callbacks while it ends, and only a detach made before any of it is
+// torn down waits for that call with the whole object still alive. The
+// detach here only finds a processor that was never attached or already left.
 template <class Consumer, class Reader>
 class XferProcC : public Consumer, public XferProcBaseC {
 public:
     using Consumer::Consumer;
     ~XferProcC() override { detachFromReader(); }
 
+    Reader* getReader() const { return m_reader; }
+
+protected:
     void attachToReader(Reader* reader)
     {
         detachFromReader();
@@ -47,7 +56,6 @@ public:
             m_reader = nullptr;
         }
     }
-    Reader* getReader() const { return m_reader; }
 
 private:
     Reader* m_reader = nullptr;

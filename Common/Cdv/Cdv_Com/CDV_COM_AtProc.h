@@ -5,7 +5,6 @@
 // of a device that does not echo) and signals the requester once a line was
 // accepted or the buffer is full.
 #include "Bss/Bss_Bio/BSS_BIO_ReadConsumer.h"
-#include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Bio/BSS_BIO_XferProc.h"
 
 #include <atomic>
@@ -19,7 +18,10 @@ namespace CDV::COM {
 
 class CDDeviceBaseC;
 
-class AtProcC : public BSS::BIO::XferProcC<BSS::BIO::ReadConsumerC, BSS::BIO::ReaderC> {
+// It listens only as the port's exclusive consumer, which its user takes
+// back before it ends (the swap waits for a delivery in progress); it never
+// attaches to a reader.
+class AtProcC : public BSS::BIO::ReadConsumerC, public BSS::BIO::XferProcBaseC {
 public:
     // The reply goes to `reply` when given, else to a buffer of its own.
     AtProcC(CDDeviceBaseC* device, BSS::BIO::SimpleBufferC* reply);

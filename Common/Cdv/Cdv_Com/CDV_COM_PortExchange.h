@@ -3,7 +3,6 @@
 // device's port: the hold that keeps the port's other users off the line for
 // the dialogue, and the collector of one exchange's reply.
 #include "Bss/Bss_Bio/BSS_BIO_ReadConsumer.h"
-#include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Bio/BSS_BIO_XferProc.h"
 
 #include <atomic>
@@ -15,8 +14,10 @@ class ExclusiveLockC;
 class InBetweenPortC;
 
 // The consumer of one exchange: it recognises the answer, signals the
-// waiting controller and keeps its verdict.
-class ExchangeConsumerC : public BSS::BIO::XferProcC<BSS::BIO::ReadConsumerC, BSS::BIO::ReaderC> {
+// waiting controller and keeps its verdict. It listens only as the port's
+// exclusive consumer, which the hold takes back before the exchange returns
+// (the swap waits for a delivery in progress); it never attaches to a reader.
+class ExchangeConsumerC : public BSS::BIO::ReadConsumerC, public BSS::BIO::XferProcBaseC {
 public:
     // RC_TIME_OUT while there is none.
     virtual long getStatus() const = 0;

@@ -8,6 +8,9 @@
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include <atomic>
+#include <thread>
+
 namespace CDV::TEST {
 namespace {
 
@@ -185,6 +188,35 @@ TEST_F(RxCommunicationTest, DownloadBlocksAreRetriedUntilAcknowledged)
     EXPECT_EQ(CPI::RC_NA, m_rx.sendDownloadMsg(block, 60, sizeof block, 200, &status, 0)) << "does not fit";
     m_rx.setDownloadMode(false);
     EXPECT_EQ((std::vector<std::string>{"2 off", "2 on"}), m_interf->calls);
+}
+
+// A receiver link whose acknowledgements the test hands out itself.
+class AckSourceC : public CIO::QX2::RxHiReaderC {
+public:
+    void acknowledge(unsigned char id) { provideFF(CIO::QX2::MsgFFT{id, 0}); }
+};
+
+// Answers keep arriving while one processor after the other takes its answer
+// and ends: each must leave the reader before any of it is torn down, so a
+// delivery still inside it finds the whole object (the sanitizers catch a
+// call into a half-destroyed one).
+TEST(RxXferProcTest, AProcessorEndsWhileAnswersArrive)
+{
+    constexpr unsigned char ID = 0x9F;
+    AckSourceC source;
+    std::atomic<bool> stop{false};
+    std::thread answers([&] {
+        while (!stop) {
+            source.acknowledge(ID);
+        }
+    });
+    for (int round = 0; round < 2000; ++round) {
+        RxXferProcC processor(&source, ID, false, 0);
+        ASSERT_EQ(CPI::RC_OK, processor.wait(30000)) << "round " << round;
+        ASSERT_EQ(0, processor.getAccRejStatus());
+    }
+    stop = true;
+    answers.join();
 }
 
 } // namespace

@@ -61,8 +61,7 @@ long HiddenPointControllerC::initMeasurement()
     if (m_port == nullptr) {
         return CPI::RC_NA;
     }
-    LaskoCmdProcC catcher;
-    catcher.attachToReader(m_port);
+    LaskoCmdProcC catcher(m_port);
     const long sent = m_port->write(reinterpret_cast<const unsigned char*>(MEASUREMENT_REQUEST),
                                     static_cast<unsigned short>(std::strlen(MEASUREMENT_REQUEST)));
     if (sent != CPI::RC_OK) {

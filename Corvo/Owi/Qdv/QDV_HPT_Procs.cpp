@@ -227,7 +227,16 @@ void LaskoProcC::takeWord(const char* word)
     }
 }
 
-LaskoCmdProcC::LaskoCmdProcC() : XferProcC(static_cast<unsigned char>(LF)), m_verdict(CPI::RC_TIME_OUT) {}
+LaskoCmdProcC::LaskoCmdProcC(BSS::BIO::ReaderC* reader)
+    : XferProcC(static_cast<unsigned char>(LF)), m_verdict(CPI::RC_TIME_OUT)
+{
+    attachToReader(reader);
+}
+
+LaskoCmdProcC::~LaskoCmdProcC()
+{
+    detachFromReader();
+}
 
 void LaskoCmdProcC::process(bool overflowed)
 {

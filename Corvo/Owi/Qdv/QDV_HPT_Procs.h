@@ -60,9 +60,14 @@ private:
 };
 
 // Catches the distance meter's answer to a measurement request.
-class LaskoCmdProcC : public BSS::BIO::XferProcC<BufferedProcC, BSS::BIO::ReaderC> {
+class LaskoCmdProcC final : public BSS::BIO::XferProcC<BufferedProcC, BSS::BIO::ReaderC> {
 public:
-    LaskoCmdProcC();
+    // Listens on `reader` from here on.
+    explicit LaskoCmdProcC(BSS::BIO::ReaderC* reader);
+    // Leaves the reader before anything of this object is torn down: the
+    // port's reader task may be handing it an answer right now (one that
+    // came after the wait timed out), and the detach waits for that.
+    ~LaskoCmdProcC() override;
     long getVerdict() const { return m_verdict; }
 
 protected:
