@@ -13,6 +13,12 @@ if(FS_SANITIZE)
   # A sanitiser's report needs file and line, not the variables: line tables
   # only (-g1) cut about a third of the compile time of a sanitised build.
   add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+  # The test run stops at the first undefined-behaviour report anyway
+  # (halt_on_error): code that cannot go on after a report is smaller and
+  # compiles faster, with the same checks.
+  if(FS_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
 endif()
 
 # lld links the large test executables in about half the time of ld.bfd.
