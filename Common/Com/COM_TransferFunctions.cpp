@@ -661,12 +661,9 @@ unsigned short CSV_SetupUploadJobFile(unsigned short file, int32_t type, const c
     } else if ((type == 105 && name != nullptr && name[0] == '.') || !CDT::FIL::PathMapC::confineName(directory, name, path)) {
         return type == 105 ? CODE_FAILED : CODE_INVALID_PARAMETER;
     }
-    if (type == 105) {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    }
     closeUpload(upload.transfer);
-    const long result = upload.transfer.setup(path.c_str(), blocks);
+    // A job's files may lie in directories of their own, made as they come.
+    const long result = upload.transfer.setup(path.c_str(), blocks, type == 105);
     if (result != CPI::RC_OK) {
         return COM_ConvertRc(result);
     }

@@ -8,6 +8,7 @@
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cdt/CDT_Transfer.h"
 #include "Cdt/CDT_TransferList.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ConfinedDir.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_MsgFileIntake.h"
@@ -67,13 +68,18 @@ std::string withKindExtension(std::string path, char first)
     return path;
 }
 
-// The files that `pattern` matches, directories left out.
+// The files that `pattern` matches, directories left out; the directory is
+// searched through the descriptor a walk over its drive found.
 template <class Visit>
 void forEachFile(const std::string& pattern, Visit visit)
 {
+    CDT::FIL::ConfinedDirC dir;
+    if (!dir.open(pattern.c_str(), CDT::FIL::ConfinedDirC::LastT::KEEP)) {
+        return;
+    }
     void* search = HalPathMap::INVALID_HANDLE;
     BSS::HAL::FILEINFO info{};
-    for (long r = HalPathMap::findFirstFile(pattern.c_str(), search, &info); r == CPI::RC_OK;
+    for (long r = HalPathMap::findFirstFileIn(dir.directory(), dir.name().c_str(), search, &info); r == CPI::RC_OK;
          r = HalPathMap::findNextFile(search, &info)) {
         if (!(info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY) && !visit(info.name)) {
             break;

@@ -2,7 +2,9 @@
 // Where the files that a remote request names may lie. Each file kind of
 // the transfers has its directory on a memory device; a name that comes
 // with a request is taken only inside its kind's directory
-// (CDT::FIL::PathMapC::confineName).
+// (CDT::FIL::PathMapC::confineName), and the file sessions then reach it
+// through a walk over its drive that no link swapped in meanwhile can lead
+// off the drive (CDT::FIL::ConfinedDirC).
 #include <cstddef>
 #include <cstring>
 #include <string>

@@ -86,11 +86,9 @@ unsigned char MsgUploadJobC::startFile(const JobRequestT& request)
     } else if (!jobFilePath(request.memDevice, request.fileName, path)) {
         return RESULT_OUT_OF_RANGE;
     }
-    if (request.fileKind == KIND_JOB) {
-        BSS::HAL::PathMapC::makeDirStructure(path.c_str());
-    }
     m_upload.abort();
-    if (m_upload.setup(path.c_str(), request.blockCount) != CPI::RC_OK) {
+    // A job's files may lie in directories of their own, made as they come.
+    if (m_upload.setup(path.c_str(), request.blockCount, request.fileKind == KIND_JOB) != CPI::RC_OK) {
         return RESULT_OUT_OF_RANGE;
     }
     m_fileNumber = request.fileNumber;

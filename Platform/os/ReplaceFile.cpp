@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,18 +20,49 @@ constexpr char TEMPORARY_MARK = ':';
 constexpr char SUFFIX[] = ":XXXXXX";
 constexpr std::size_t SUFFIX_LENGTH = sizeof SUFFIX - 1;
 
-// The temporary beside `path`: the file's own name with ":XXXXXX" after it,
-// the name cut so that the whole stays within the length a name may have.
-std::string temporaryFor(const char* path)
+// The temporary's name beside `name`: the name with ":XXXXXX" after it
+// (the X's still to be filled), cut so that the whole stays within the
+// length a name may have.
+std::string temporaryFor(const char* name)
 {
     static constexpr std::size_t NAME_ROOM = NAME_MAX - SUFFIX_LENGTH;
-    std::string temporary(path);
-    const std::size_t slash = temporary.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (temporary.size() - nameStart > NAME_ROOM) {
-        temporary.resize(nameStart + NAME_ROOM);
+    std::string temporary(name);
+    if (temporary.size() > NAME_ROOM) {
+        temporary.resize(NAME_ROOM);
     }
     return temporary + SUFFIX;
+}
+
+// Makes the temporary `temporary` names (its X's replaced by random
+// letters and digits) in `directory`, exclusively: a name that exists,
+// a link among them, is never opened.
+int createTemporary(int directory, std::string& temporary)
+{
+    static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr int ATTEMPTS = 100;
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        for (std::size_t i = temporary.size() - SUFFIX_LENGTH + 1; i < temporary.size(); ++i) {
+            temporary[i] = LETTERS[pick(random)];
+        }
+        const int fd = ::openat(directory, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Flushes the entries of `directory` to the disk.
+void flushDirectory(int directory)
+{
+    const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 // Held while a temporary is made and locked, and while a sweep looks at
@@ -51,34 +83,60 @@ std::string directoryOf(const std::string& path)
 
 int FileReplacementC::begin(const char* path)
 {
+    const std::string text(path);
+    const std::size_t slash = text.rfind('/');
+    const int directory = ::open(directoryOf(text).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        const int rc = errno;
+        abandon();
+        return rc;
+    }
+    const int rc = begin(directory, slash == std::string::npos ? path : path + slash + 1);
+    ::close(directory);
+    return rc;
+}
+
+int FileReplacementC::begin(int directory, const char* name)
+{
     abandon();
-    std::string temporary = temporaryFor(path);
+    const int held = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    if (held < 0) {
+        return errno;
+    }
+    std::string temporary = temporaryFor(name);
     int fd = -1;
     {
         const std::lock_guard lock(creationMutex());
-        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        fd = createTemporary(held, temporary);
         if (fd < 0) {
-            return errno;
+            const int rc = errno;
+            ::close(held);
+            return rc;
         }
         // The lock tells a sweep that the temporary's writer lives; a sweep
         // of another process that took it first removes the temporary itself.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int rc = errno;
             ::close(fd);
+            ::close(held);
             return rc;
         }
     }
-    // Keep the mode of the file being replaced (mkostemp makes 0600).
+    // Keep the mode of the file being replaced (the temporary is made 0600).
     struct stat old {};
-    const mode_t mode = ::stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = ::fstatat(held, name, &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
+                            ? (old.st_mode & 07777)
+                            : 0644;
     if (::fchmod(fd, mode) != 0) {
         const int rc = errno;
         ::close(fd);
-        ::unlink(temporary.c_str());
+        ::unlinkat(held, temporary.c_str(), 0);
+        ::close(held);
         return rc;
     }
     m_fd = fd;
-    m_path = path;
+    m_directory = held;
+    m_name = name;
     m_temporary = std::move(temporary);
     return 0;
 }
@@ -115,20 +173,18 @@ int FileReplacementC::commit()
         rc = errno;
     }
     m_fd = -1;
-    if (rc == 0 && ::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+    if (rc == 0 && ::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) != 0) {
         rc = errno;
     }
     if (rc != 0) {
-        ::unlink(m_temporary.c_str());
-        return rc;
+        ::unlinkat(m_directory, m_temporary.c_str(), 0);
+    } else {
+        // The rename itself reaches the disk with the directory.
+        flushDirectory(m_directory);
     }
-    // The rename itself reaches the disk with the directory.
-    const int dir = ::open(directoryOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return 0;
+    ::close(m_directory);
+    m_directory = -1;
+    return rc;
 }
 
 void FileReplacementC::abandon()
@@ -136,7 +192,11 @@ void FileReplacementC::abandon()
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
-        ::unlink(m_temporary.c_str());
+        ::unlinkat(m_directory, m_temporary.c_str(), 0);
+    }
+    if (m_directory >= 0) {
+        ::close(m_directory);
+        m_directory = -1;
     }
 }
 
@@ -165,7 +225,18 @@ bool isReplacementTemporary(std::string_view name)
 
 int sweepStaleReplacements(const char* directory)
 {
-    const int dirFd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return 0;
+    }
+    const int removed = sweepStaleReplacements(dirFd);
+    ::close(dirFd);
+    return removed;
+}
+
+int sweepStaleReplacements(int directory)
+{
+    const int dirFd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         return 0;
     }

@@ -28,6 +28,12 @@ public:
 
     // Starts the replacement of `path` (its directory must exist).
     int begin(const char* path);
+    // Starts the replacement of the entry `name` of the directory `directory`
+    // is open on (any descriptor of it, O_PATH too): the temporary, the
+    // rename and the flush all go through that descriptor, so the directory
+    // is never looked up by name again. A symbolic link under `name` is
+    // replaced, never written through.
+    int begin(int directory, const char* name);
     int write(const void* data, std::size_t size);
     // Flushes the new contents and puts them in place of the old.
     int commit();
@@ -36,7 +42,8 @@ public:
 
 private:
     int m_fd = -1;
-    std::string m_path;
+    int m_directory = -1;
+    std::string m_name;
     std::string m_temporary;
 };
 
@@ -46,8 +53,9 @@ int replaceFile(const char* path, const void* data, std::size_t size);
 // Whether `name` (without directory) has the form of a replacement's
 // temporary; listings of a directory leave such names out.
 bool isReplacementTemporary(std::string_view name);
-// Removes the temporaries in `directory` whose writers are gone; the
-// number removed.
+// Removes the temporaries in `directory` (a path, or a descriptor open on
+// it) whose writers are gone; the number removed.
 int sweepStaleReplacements(const char* directory);
+int sweepStaleReplacements(int directory);
 
 } // namespace OS

@@ -78,7 +78,13 @@ void buildDerived(char* out, const char* sub)
 }
 
 struct SearchT {
-    std::string dir;
+    explicit SearchT(int directory, int flags) : dir(directory), statFlags(flags) {}
+    ~SearchT() { ::close(dir); }
+    SearchT(const SearchT&) = delete;
+    SearchT& operator=(const SearchT&) = delete;
+
+    int dir; // the directory searched, its entries looked at through it
+    int statFlags;
     std::vector<std::string> names;
     size_t next = 0;
 };
@@ -127,12 +133,14 @@ void fillUtc(BSS::TIM::YmdhmsC& t, const struct timespec& ts)
     fillCalendar(t, tm, ts.tv_nsec);
 }
 
-// Modification and creation (birth) time; without a birth time the file
-// system's status-change time stands in.
-bool fileTimes(const char* path, struct timespec& modified, struct timespec& created, struct stat* st = nullptr)
+// Modification and creation (birth) time of `name` in `directory`
+// (AT_FDCWD: `name` is a path); without a birth time the file system's
+// status-change time stands in.
+bool fileTimes(int directory, const char* name, int flags, struct timespec& modified, struct timespec& created,
+               struct stat* st = nullptr)
 {
     struct statx sx{};
-    if (statx(AT_FDCWD, path, 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+    if (statx(directory, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
         return false;
     }
     modified = {static_cast<time_t>(sx.stx_mtime.tv_sec), static_cast<long>(sx.stx_mtime.tv_nsec)};
@@ -142,20 +150,19 @@ bool fileTimes(const char* path, struct timespec& modified, struct timespec& cre
         created = {static_cast<time_t>(sx.stx_ctime.tv_sec), static_cast<long>(sx.stx_ctime.tv_nsec)};
     }
     if (st) {
-        ::stat(path, st);
+        ::fstatat(directory, name, st, flags);
     }
     return true;
 }
 
-bool fillInfo(const std::string& dir, const std::string& name, FILEINFO* info)
+bool fillInfo(const SearchT& search, const std::string& name, FILEINFO* info)
 {
     if (info == nullptr) {
         return true;
     }
-    const std::string full = dir + name;
     struct stat st{};
     struct timespec modified{}, created{};
-    if (!fileTimes(full.c_str(), modified, created, &st)) {
+    if (!fileTimes(search.dir, name.c_str(), search.statFlags, modified, created, &st)) {
         return false;
     }
     std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
@@ -172,7 +179,7 @@ bool fillInfo(const std::string& dir, const std::string& name, FILEINFO* info)
 long localFileTime(const char* path, BSS::TIM::YmdhmsC& t, bool creation)
 {
     struct timespec modified{}, created{};
-    if (path == nullptr || !fileTimes(path, modified, created)) {
+    if (path == nullptr || !fileTimes(AT_FDCWD, path, 0, modified, created)) {
         return RC_NOTOK;
     }
     const struct timespec& ts = creation ? created : modified;
@@ -181,6 +188,60 @@ long localFileTime(const char* path, BSS::TIM::YmdhmsC& t, bool creation)
     t.setTimeBase(BSS::TIM::TB_LOCAL);
     fillCalendar(t, tm, ts.tv_nsec);
     return RC_OK;
+}
+
+// Copies the plain file `source` of `sourceDir` to `target` of `targetDir`
+// (AT_FDCWD: paths); `noFollow` is O_NOFOLLOW or 0. An existing target is
+// RC_IVPARAM unless it is to be overwritten.
+long copyBetween(int sourceDir, const char* source, int targetDir, const char* target, bool overwrite, int noFollow)
+{
+    struct stat st{};
+    if (!overwrite && ::fstatat(targetDir, target, &st, noFollow != 0 ? AT_SYMLINK_NOFOLLOW : 0) == 0) {
+        return RC_IVPARAM;
+    }
+    const int in = ::openat(sourceDir, source, O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow);
+    if (in < 0) {
+        return RC_NOTOK;
+    }
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return RC_NOTOK;
+    }
+    const int out =
+        ::openat(targetDir, target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | noFollow | (overwrite ? 0 : O_EXCL), 0666);
+    if (out < 0) {
+        const long rc = errno == EEXIST ? RC_IVPARAM : RC_NOTOK;
+        ::close(in);
+        return rc;
+    }
+    unsigned char block[4096];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t written = ::write(out, block + done, static_cast<size_t>(n - done));
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = written > 0;
+            done += ok ? written : 0;
+        }
+        if (!ok) {
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0) {
+        ok = false;
+    }
+    return ok ? RC_OK : RC_NOTOK;
 }
 
 unsigned long clampToUlong32(unsigned long long value)
@@ -332,36 +393,13 @@ long PathMapC::copyFile(const char* source, const char* destination, bool overwr
     if (source == nullptr || destination == nullptr) {
         return RC_NOTOK;
     }
-    if (!overwrite && ::access(destination, F_OK) == 0) {
-        return RC_IVPARAM;
-    }
-    FILE* in = std::fopen(source, "rb");
-    if (in == nullptr) {
-        return RC_NOTOK;
-    }
-    FILE* out = std::fopen(destination, "wb");
-    if (out == nullptr) {
-        std::fclose(in);
-        return RC_NOTOK;
-    }
-    unsigned char block[512];
-    bool ok = true;
-    for (;;) {
-        const size_t n = std::fread(block, 1, sizeof block, in);
-        if (n == 0) {
-            ok = ok && !std::ferror(in);
-            break;
-        }
-        if (std::fwrite(block, 1, n, out) != n) {
-            ok = false;
-            break;
-        }
-    }
-    std::fclose(in);
-    if (std::fclose(out) != 0) {
-        ok = false;
-    }
-    return ok ? RC_OK : RC_NOTOK;
+    return copyBetween(AT_FDCWD, source, AT_FDCWD, destination, overwrite, 0);
+}
+
+long PathMapC::copyFileIn(int sourceDirectory, const char* source, int targetDirectory, const char* target,
+                          bool overwrite)
+{
+    return copyBetween(sourceDirectory, source, targetDirectory, target, overwrite, O_NOFOLLOW);
 }
 
 long PathMapC::renameFile(const char* from, const char* to, bool overwrite)
@@ -403,19 +441,41 @@ long PathMapC::findFirstFile(const char* pattern, void*& handle, FILEINFO* info)
     std::string text(pattern);
     const size_t cut = text.find_last_of('/');
     std::string dir = cut == std::string::npos ? std::string("./") : text.substr(0, cut + 1);
-    std::string mask = cut == std::string::npos ? text : text.substr(cut + 1);
-    if (mask.empty()) {
+    const int directory = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
         return RC_NOTOK;
     }
-    if (mask == "*.*") {
-        mask = "*"; // also names without a dot
+    return startSearch(directory, 0, cut == std::string::npos ? pattern : pattern + cut + 1, handle, info);
+}
+
+long PathMapC::findFirstFileIn(int directory, const char* mask, void*& handle, FILEINFO* info)
+{
+    handle = INVALID_HANDLE;
+    const int held = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    if (held < 0) {
+        return RC_NOTOK;
     }
-    DIR* d = ::opendir(dir.c_str());
+    return startSearch(held, AT_SYMLINK_NOFOLLOW, mask, handle, info);
+}
+
+long PathMapC::startSearch(int directory, int statFlags, const char* mask, void*& handle, FILEINFO* info)
+{
+    auto search = std::make_unique<SearchT>(directory, statFlags);
+    std::string wanted(mask != nullptr ? mask : "");
+    if (wanted.empty()) {
+        return RC_NOTOK;
+    }
+    if (wanted == "*.*") {
+        wanted = "*"; // also names without a dot
+    }
+    const int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (d == nullptr) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
         return RC_NOTOK;
     }
-    auto search = std::make_unique<SearchT>();
-    search->dir = dir;
     while (const dirent* e = ::readdir(d)) {
         // A file being replaced (or left half-written by a dead process)
         // is no file of the drive yet.
@@ -424,7 +484,7 @@ long PathMapC::findFirstFile(const char* pattern, void*& handle, FILEINFO* info)
             continue;
         }
         // Names on the drives match without regard to case.
-        if (::fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0) {
+        if (::fnmatch(wanted.c_str(), e->d_name, FNM_CASEFOLD) == 0) {
             search->names.emplace_back(e->d_name);
         }
     }
@@ -449,7 +509,7 @@ long PathMapC::findNextFile(void*& handle, FILEINFO* info)
     auto* search = static_cast<SearchT*>(handle);
     while (search->next < search->names.size()) {
         const std::string& name = search->names[search->next++];
-        if (fillInfo(search->dir, name, info)) {
+        if (fillInfo(*search, name, info)) {
             return RC_OK; // entries removed since the search started are skipped
         }
     }

@@ -59,10 +59,20 @@ public:
     static long removeFile(const char* path);
     static long removeDir(const char* path);
     static long copyFile(const char* source, const char* destination, bool overwrite);
+    // The same copy between the entries `source` and `target` of the
+    // directories the descriptors are open on; a symbolic link under either
+    // name is refused, never followed.
+    static long copyFileIn(int sourceDirectory, const char* source, int targetDirectory, const char* target,
+                           bool overwrite);
     static long renameFile(const char* from, const char* to, bool overwrite);
     static long setFileWriteable(const char* path);
     static long setFileReadOnly(const char* path);
     static long findFirstFile(const char* pattern, void*& handle, FILEINFO* info);
+    // The same search in the directory `directory` is open on (O_PATH will
+    // do), names matched against `mask`; the entries are looked at through
+    // that descriptor, and a symbolic link among them is reported as itself,
+    // never followed.
+    static long findFirstFileIn(int directory, const char* mask, void*& handle, FILEINFO* info);
     static long findNextFile(void*& handle, FILEINFO* info);
     static long findClose(void*& handle);
     static long sys_GetFileSize(const char* path, unsigned long* size);
@@ -89,6 +99,8 @@ public:
     static char szSysUsrConfigPath[PATH_SIZE];
 
 private:
+    // Takes `directory` (closed with the search).
+    static long startSearch(int directory, int statFlags, const char* mask, void*& handle, FILEINFO* info);
     static unsigned long getSpace(const char* dir);
     static unsigned long getFreeSpace(const char* dir);
     // The derived path when a root is set; else the default one, created.

@@ -2,10 +2,12 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ConfinedDir.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 
-#include <string>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace CDT::FIL {
 
@@ -25,12 +27,16 @@ unsigned short FileDeleteC::execute(const char* pattern, const BSS::TIM::YmdhmsC
     if (!PathMapC::isConfinedToDrive(pattern)) {
         return 0;
     }
-    const std::string text(pattern);
-    const std::string dir = text.substr(0, text.find_last_of('/') + 1);
+    // The matches are found and removed through their directory: a link
+    // among them is removed itself, never what it points to.
+    ConfinedDirC dir;
+    if (!dir.open(pattern, ConfinedDirC::LastT::KEEP)) {
+        return 0;
+    }
     void* search = HalPathMap::INVALID_HANDLE;
     BSS::HAL::FILEINFO info{};
     unsigned short deleted = 0;
-    for (long r = HalPathMap::findFirstFile(pattern, search, &info); r == CPI::RC_OK;
+    for (long r = HalPathMap::findFirstFileIn(dir.directory(), dir.name().c_str(), search, &info); r == CPI::RC_OK;
          r = HalPathMap::findNextFile(search, &info)) {
         if (info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY) {
             continue;
@@ -38,7 +44,7 @@ unsigned short FileDeleteC::execute(const char* pattern, const BSS::TIM::YmdhmsC
         if (date != nullptr && dayNumber(info.creationTime) > dayNumber(*date)) {
             continue;
         }
-        if (HalPathMap::removeFile((dir + info.name).c_str()) == CPI::RC_OK) {
+        if (::unlinkat(dir.directory(), info.name, 0) == 0) {
             ++deleted;
         }
     }

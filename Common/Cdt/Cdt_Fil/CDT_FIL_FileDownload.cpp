@@ -1,11 +1,14 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_FileDownload.h"
 
-#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ConfinedDir.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_FileSessionCodes.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace CDT::FIL {
 
@@ -27,14 +30,19 @@ long FileDownloadC::setup(const char* path, unsigned short blockSize)
     if (blockSize == 0 || blockSize > m_maxBlock) {
         return RC_FILE_OUT_OF_SEQUENCE;
     }
-    unsigned long size = 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr || BSS::HAL::PathMapC::sys_GetFileSize(path, &size) != CPI::RC_OK) {
-        if (file != nullptr) {
-            std::fclose(file);
+    // Opened through its drive (no link on the way leads off it), without
+    // waiting on anything but a plain file.
+    ConfinedDirC dir;
+    const int fd = dir.open(path, ConfinedDirC::LastT::FOLLOW) ? dir.openEntry(O_RDONLY | O_NONBLOCK) : -1;
+    struct stat st {};
+    std::FILE* file = nullptr;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (file = ::fdopen(fd, "rb")) == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
         }
         return RC_FILE_NOT_READABLE;
     }
+    const unsigned long size = static_cast<unsigned long>(st.st_size);
     const unsigned long blocks = size / blockSize + (size % blockSize ? 1 : 0);
     if (blocks > 0xFFFF) {
         std::fclose(file);

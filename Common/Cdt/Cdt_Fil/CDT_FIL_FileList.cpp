@@ -1,6 +1,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_FileList.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ConfinedDir.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_FileSessionCodes.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -19,12 +20,12 @@ bool isDirectory(const FILEINFO& info)
     return info.attributes & FILEINFO::ATTR_DIRECTORY;
 }
 
-unsigned long countFiles(const char* pattern)
+unsigned long countFiles(const ConfinedDirC& dir)
 {
     void* search = HalPathMap::INVALID_HANDLE;
     FILEINFO info{};
     unsigned long count = 0;
-    for (long r = HalPathMap::findFirstFile(pattern, search, &info); r == CPI::RC_OK;
+    for (long r = HalPathMap::findFirstFileIn(dir.directory(), dir.name().c_str(), search, &info); r == CPI::RC_OK;
          r = HalPathMap::findNextFile(search, &info)) {
         count += isDirectory(info) ? 0 : 1;
     }
@@ -40,10 +41,11 @@ FileListC::~FileListC()
 }
 
 // The next entry of the search that is not a directory becomes the current file.
-bool FileListC::nextFile(bool first, const char* pattern)
+bool FileListC::nextFile(const ConfinedDirC* first)
 {
     FILEINFO info{};
-    long r = first ? HalPathMap::findFirstFile(pattern, m_search, &info) : HalPathMap::findNextFile(m_search, &info);
+    long r = first != nullptr ? HalPathMap::findFirstFileIn(first->directory(), first->name().c_str(), m_search, &info)
+                              : HalPathMap::findNextFile(m_search, &info);
     while (r == CPI::RC_OK && isDirectory(info)) {
         r = HalPathMap::findNextFile(m_search, &info);
     }
@@ -68,9 +70,13 @@ long FileListC::setup(const char* pattern)
     if (!PathMapC::isConfinedToDrive(pattern)) {
         return CPI::RC_IVPARAM;
     }
+    // The directory is searched through the descriptor the walk over the
+    // drive found, its entries looked at without following links; where
+    // the walk finds no directory nothing matches.
+    ConfinedDirC dir;
     m_search = HalPathMap::INVALID_HANDLE;
     m_info = FileInformationT{};
-    m_matches = countFiles(pattern);
+    m_matches = dir.open(pattern, ConfinedDirC::LastT::KEEP) ? countFiles(dir) : 0;
     m_firstMessage = true;
     if (m_matches == 0) {
         m_index = 0;
@@ -78,7 +84,7 @@ long FileListC::setup(const char* pattern)
         m_setUp = true;
         return CPI::RC_OK;
     }
-    if (!nextFile(true, pattern)) {
+    if (!nextFile(&dir)) {
         HalPathMap::findClose(m_search);
         return RC_FILE_NOT_READABLE;
     }
@@ -106,7 +112,7 @@ long FileListC::execute(unsigned char request)
         if (m_info.lastFile || m_info.filesLeft == 0) {
             return RC_FILE_OUT_OF_SEQUENCE;
         }
-        if (!nextFile(false, nullptr)) {
+        if (!nextFile(nullptr)) {
             return CPI::RC_NA;
         }
         ++m_index;

@@ -8,6 +8,8 @@
 
 namespace CDT::FIL {
 
+class ConfinedDirC;
+
 class FileListC {
 public:
     struct FileInformationT {
@@ -33,7 +35,8 @@ public:
     unsigned long getFileIndex() const { return m_index; }
 
 private:
-    bool nextFile(bool first, const char* pattern);
+    // The first match in `first`, or the next of the search without it.
+    bool nextFile(const ConfinedDirC* first);
 
     FileInformationT m_info;
     unsigned long m_index = 0;

@@ -1,6 +1,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_FileTransfer.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ConfinedDir.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -8,6 +9,21 @@
 #include <string>
 
 namespace CDT::FIL {
+
+namespace {
+
+// Copies the file `source` to `target`, each reached by a walk over its
+// drive: no link on either way leads off it.
+bool copyConfined(const char* source, const char* target, bool overwrite)
+{
+    ConfinedDirC from;
+    ConfinedDirC to;
+    return from.open(source, ConfinedDirC::LastT::FOLLOW) && to.open(target, ConfinedDirC::LastT::FOLLOW) &&
+           BSS::HAL::PathMapC::copyFileIn(from.directory(), from.name().c_str(), to.directory(), to.name().c_str(),
+                                          overwrite) == CPI::RC_OK;
+}
+
+} // namespace
 
 short FileTransferC::execute(const char* source, const char* target, bool overwrite)
 {
@@ -19,7 +35,7 @@ short FileTransferC::execute(const char* source, const char* target, bool overwr
         return 0;
     }
     if (std::strpbrk(source, "*?") == nullptr) {
-        return HalPathMap::copyFile(source, target, overwrite) == CPI::RC_OK ? 1 : 0;
+        return copyConfined(source, target, overwrite) ? 1 : 0;
     }
     const std::string from(source);
     const std::string to(target);
@@ -30,10 +46,14 @@ short FileTransferC::execute(const char* source, const char* target, bool overwr
     }
     const std::string fromDir = from.substr(0, fromCut + 1);
     const std::string toDir = to.substr(0, toCut + 1);
+    ConfinedDirC matches;
+    if (!matches.open(source, ConfinedDirC::LastT::KEEP)) {
+        return 0;
+    }
     void* search = HalPathMap::INVALID_HANDLE;
     BSS::HAL::FILEINFO info{};
     short copied = 0;
-    for (long r = HalPathMap::findFirstFile(source, search, &info); r == CPI::RC_OK;
+    for (long r = HalPathMap::findFirstFileIn(matches.directory(), matches.name().c_str(), search, &info); r == CPI::RC_OK;
          r = HalPathMap::findNextFile(search, &info)) {
         // A matched name is read and written only where it stays in its
         // directory: a link there that leads out is neither followed nor
@@ -42,7 +62,7 @@ short FileTransferC::execute(const char* source, const char* target, bool overwr
         std::string toFile;
         if (!(info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY) &&
             PathMapC::confineName(fromDir, info.name, fromFile) && PathMapC::confineName(toDir, info.name, toFile) &&
-            HalPathMap::copyFile(fromFile.c_str(), toFile.c_str(), overwrite) == CPI::RC_OK) {
+            copyConfined(fromFile.c_str(), toFile.c_str(), overwrite)) {
             ++copied;
         }
     }

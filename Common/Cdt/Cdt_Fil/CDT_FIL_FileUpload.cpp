@@ -1,10 +1,11 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_FileUpload.h"
 
+#include "Cdt/Cdt_Fil/CDT_FIL_ConfinedDir.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_FileSessionCodes.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cpi/CPI_ResultCodes.h"
 
-#include <string_view>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace CDT::FIL {
@@ -16,7 +17,7 @@ FileUploadC::~FileUploadC()
     abort();
 }
 
-long FileUploadC::setup(const char* path, unsigned short blocks)
+long FileUploadC::setup(const char* path, unsigned short blocks, bool makeDirs)
 {
     if (m_setUp) {
         return CPI::RC_NOTOK;
@@ -24,20 +25,26 @@ long FileUploadC::setup(const char* path, unsigned short blocks)
     if (!PathMapC::isConfinedToDrive(path)) {
         return CPI::RC_IVPARAM;
     }
+    // The file, its temporary and the rename are all reached through the
+    // directory the walk over the drive found; no link leads off it.
+    ConfinedDirC dir;
+    if (!dir.open(path, ConfinedDirC::LastT::FOLLOW, makeDirs)) {
+        return RC_FILE_NOT_READABLE;
+    }
     // Temporaries of uploads whose process died stay until the next upload
     // into their directory.
-    const std::string directory(path, std::string_view(path).find_last_of('/') + 1);
-    OS::sweepStaleReplacements(directory.c_str());
+    OS::sweepStaleReplacements(dir.directory());
     // A directory under the name is refused now, not after the last block.
     struct stat existing {};
-    if (::stat(path, &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    if (::fstatat(dir.directory(), dir.name().c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(existing.st_mode)) {
         return RC_FILE_NOT_READABLE;
     }
     m_path = path;
     m_blocks = blocks;
     m_lastBlock = 0;
     m_firstMessage = true;
-    if (m_file.begin(path) != 0) {
+    if (m_file.begin(dir.directory(), dir.name().c_str()) != 0) {
         return RC_FILE_NOT_READABLE;
     }
     m_setUp = true;

@@ -19,7 +19,9 @@ public:
     FileUploadC(const FileUploadC&) = delete;
     FileUploadC& operator=(const FileUploadC&) = delete;
 
-    long setup(const char* path, unsigned short blocks);
+    // With `makeDirs` the directories on the way to `path` that are not
+    // there are created.
+    long setup(const char* path, unsigned short blocks, bool makeDirs = false);
     long execute(unsigned short block, unsigned short length, const char* data);
     void abort();
     const char* getFileNameDevice() const { return m_path.c_str(); }

@@ -133,6 +133,23 @@ bool staysInside(const std::string& root, const std::string& path)
     return resolvedHead == resolvedRoot || resolvedHead.compare(0, resolvedRoot.size() + 1, resolvedRoot + "/") == 0;
 }
 
+// True when a part of `path` ('/' or '\\' between parts) is "..".
+bool climbsUp(const std::string& path)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (path.compare(start, end - start, "..") == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string PathMapC::matchCase(const std::string& root, const char* relative)
@@ -250,38 +267,31 @@ bool tempCoordinateSystemDir(unsigned char device, char* path)
 
 } // namespace
 
-bool PathMapC::isConfinedToDrive(const char* path)
+const char* PathMapC::driveOf(const char* path)
 {
     if (path == nullptr) {
-        return false;
+        return nullptr;
     }
-    const std::string text(path);
     const char* const drives[] = {HalPathMap::getInternalMemoryPath(), HalPathMap::getCFCardPath(),
                                   HalPathMap::getRamDiskPath(),        HalPathMap::getDRamDiskPath(),
                                   HalPathMap::getTrueFFsPath(),        HalPathMap::getCFCardSystemPath()};
     for (const char* drive : drives) {
         const size_t length = std::strlen(drive);
-        if (length == 0 || text.compare(0, length, drive) != 0) {
-            continue;
+        if (length != 0 && std::strncmp(path, drive, length) == 0) {
+            return drive;
         }
-        const std::string rest = text.substr(length);
-        if (!rest.empty() && (rest[0] == '/' || rest[0] == '\\')) {
-            return false;
-        }
-        size_t start = 0;
-        while (start <= rest.size()) {
-            size_t end = rest.find_first_of("/\\", start);
-            if (end == std::string::npos) {
-                end = rest.size();
-            }
-            if (rest.compare(start, end - start, "..") == 0) {
-                return false;
-            }
-            start = end + 1;
-        }
-        return true;
     }
-    return false;
+    return nullptr;
+}
+
+bool PathMapC::isConfinedToDrive(const char* path)
+{
+    const char* drive = driveOf(path);
+    if (drive == nullptr) {
+        return false;
+    }
+    const std::string rest(path + std::strlen(drive));
+    return (rest.empty() || (rest[0] != '/' && rest[0] != '\\')) && !climbsUp(rest);
 }
 
 bool PathMapC::confineName(const std::string& directory, const char* name, std::string& path)
@@ -301,16 +311,8 @@ bool PathMapC::confineName(const std::string& directory, const char* name, std::
         return false;
     }
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    size_t start = 0;
-    while (start <= relative.size()) {
-        size_t end = relative.find('/', start);
-        if (end == std::string::npos) {
-            end = relative.size();
-        }
-        if (relative.compare(start, end - start, "..") == 0) {
-            return false;
-        }
-        start = end + 1;
+    if (climbsUp(relative)) {
+        return false;
     }
     const std::string candidate = directory + relative;
     if (!isConfinedToDrive(candidate.c_str()) || !staysInside(directory, candidate)) {

@@ -29,6 +29,9 @@ public:
     // directory of the path map and no part of the rest climbs out ("..")
     // or starts again at the top.
     static bool isConfinedToDrive(const char* path);
+    // The drive directory of the path map that `path` starts with, or
+    // nullptr for a path off the drives.
+    static const char* driveOf(const char* path);
 
     // Characters a name from outside may have.
     static constexpr unsigned MAX_OUTSIDE_NAME_LENGTH = 255;

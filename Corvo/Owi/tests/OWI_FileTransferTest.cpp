@@ -28,15 +28,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -614,6 +618,55 @@ TEST_F(OwiFileTransferTest, HostileFileNamesAreRefusedAndTouchNothing)
 
     EXPECT_EQ(tree(m_root), before);
     EXPECT_EQ(tree(outside.path()), outsideBefore);
+}
+
+// Another process swaps a directory under the kind's directory for a link
+// that leads off the drive and back, as fast as it can, while requests name
+// files through it: whatever each answer is, nothing outside is read,
+// written or removed.
+TEST_F(OwiFileTransferTest, ALinkSwappedInWhileRequestsRunLeadsNowhere)
+{
+    TestSupport::TempDir outside;
+    const std::string secret = "SECRET-OUTSIDE";
+    TestSupport::writeBytes(outside.path() / "victim.gem", BytesT(secret.begin(), secret.end()));
+    TestSupport::writeBytes(outside.path() / "old.gem", BytesT{'k'});
+    TestSupport::writeBytes(outside.path() / "outsideonly.gem", BytesT{'o'});
+    const auto outsideBefore = tree(outside.path());
+    const std::string geoid = dir(INTERNAL_MEMORY, KIND_GEOID);
+    fs::create_directory(geoid + "flip");
+    TestSupport::writeBytes(geoid + "flip/victim.gem", BytesT{'i', 'n'});
+    fs::create_directory_symlink(outside.path(), geoid + "spare");
+    TestSupport::writeBytes(dir(CF_CARD, KIND_GEOID) + "source.gem", BytesT{'c', 'f'});
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const std::string a = geoid + "flip";
+        const std::string b = geoid + "spare";
+        while (!stop.load()) {
+            ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+        }
+    });
+    const auto holdsSecret = [&](const BytesT& bytes) {
+        return std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()) != bytes.end();
+    };
+    const std::string outsideOnly = "outsideonly.gem";
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        ask(uploadBlock(INTERNAL_MEMORY, KIND_GEOID, "flip/up.gem", 1, 1, BytesT{'u', 'p'}));
+        EXPECT_FALSE(holdsSecret(ask(downloadRequest(INTERNAL_MEMORY, KIND_GEOID, "flip/victim.gem", 100, 1))));
+        ask(deleteRequest(INTERNAL_MEMORY, KIND_GEOID, "flip/old.gem"));
+        ask(copyRequest(INTERNAL_MEMORY, CF_CARD, "flip/victim.gem", KIND_GEOID, "copy.gem"));
+        ask(copyRequest(CF_CARD, INTERNAL_MEMORY, "source.gem", KIND_GEOID, "flip/victim.gem"));
+        const BytesT page = ask(directoryRequest(INTERNAL_MEMORY, 200, 0, "Data/Gps/Geoid/flip/*"));
+        EXPECT_EQ(std::search(page.begin(), page.end(), outsideOnly.begin(), outsideOnly.end()), page.end());
+    }
+    stop = true;
+    swapper.join();
+
+    EXPECT_EQ(tree(outside.path()), outsideBefore);
+    if (fs::exists(dir(CF_CARD, KIND_GEOID) + "copy.gem")) {
+        EXPECT_FALSE(holdsSecret(TestSupport::readBytes(dir(CF_CARD, KIND_GEOID) + "copy.gem")));
+    }
 }
 
 // The text forms of the transfers: requests read by the port's text

@@ -8,9 +8,11 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -145,3 +147,35 @@ TEST_F(ReplaceFileTest, ASweepRemovesTheTemporariesOfDeadWritersOnly)
 }
 
 } // namespace
+
+// A replacement begun through a directory descriptor stays in that
+// directory: moved away and a link put under its old name, the directory
+// still gets the file, and a link under the file's own name is replaced,
+// never written through.
+TEST_F(ReplaceFileTest, AReplacementThroughADirectoryDescriptorStaysThere)
+{
+    TestSupport::TempDir elsewhere{"elsewhere"};
+    TestSupport::writeBytes(elsewhere / "state.bin", m_old);
+    const fs::path work = m_dir / "work";
+    fs::create_directory(work);
+    fs::create_symlink(elsewhere / "state.bin", work / "state.bin");
+    const int directory = ::open(work.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+
+    OS::FileReplacementC replacement;
+    ASSERT_EQ(replacement.begin(directory, "state.bin"), 0);
+    ::close(directory); // the replacement holds its own
+    fs::rename(work, m_dir / "moved");
+    fs::create_directory_symlink(elsewhere.path(), work);
+    ASSERT_EQ(replacement.write(m_new.data(), m_new.size()), 0);
+    ASSERT_EQ(replacement.commit(), 0);
+
+    EXPECT_EQ(TestSupport::readBytes(m_dir / "moved" / "state.bin"), m_new);
+    EXPECT_FALSE(fs::is_symlink(m_dir / "moved" / "state.bin"));
+    EXPECT_EQ(TestSupport::readBytes(elsewhere / "state.bin"), m_old);
+    std::vector<fs::path> outside;
+    for (const auto& entry : fs::directory_iterator(elsewhere.path())) {
+        outside.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(outside, std::vector<fs::path>{"state.bin"});
+}

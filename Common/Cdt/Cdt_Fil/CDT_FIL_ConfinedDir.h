@@ -1,0 +1,61 @@
+#pragma once
+// The directory that holds the last part of a path on a simulated drive,
+// held open, and that last part: every later call on the entry goes through
+// the directory's descriptor, so no name is looked up from the top again.
+//
+// The path is walked from the root of its drive one part at a time, and the
+// system never follows a symbolic link on the way: a link is read here and
+// followed only while its target (relative, or absolute under the drive's
+// own directory) stays on the drive, and at most MAX_LINKS of them. So a
+// link put in the way after a name was checked cannot lead off the drive:
+// a walk that would leave it fails.
+#include <string>
+#include <sys/types.h>
+
+namespace CDT::FIL {
+
+class ConfinedDirC {
+public:
+    static constexpr int MAX_LINKS = 40;
+
+    // What the walk does with a link in the last part.
+    enum class LastT {
+        FOLLOW, // taken to its target (reading, writing); a target not there is refused
+        KEEP,   // the entry itself (deleting, patterns)
+    };
+
+    ConfinedDirC() = default;
+    ~ConfinedDirC();
+    ConfinedDirC(ConfinedDirC&& other) noexcept;
+    ConfinedDirC& operator=(ConfinedDirC&& other) noexcept;
+    ConfinedDirC(const ConfinedDirC&) = delete;
+    ConfinedDirC& operator=(const ConfinedDirC&) = delete;
+
+    // Walks `path` (a host path on a drive of the path map, parts separated
+    // by '/'). A last part with a wildcard ('*', '?') is kept as it is, and
+    // so is a last part that is not there (a writer creates it). With
+    // `makeDirs` directories on the way that are not there are created.
+    // False, and nothing held, when the path is off the drives or leaves
+    // its drive, a part on the way is missing or no directory, or the walk
+    // meets too many links; errno tells which.
+    bool open(const char* path, LastT last, bool makeDirs = false);
+    void close();
+    bool isOpen() const { return m_dir >= 0; }
+
+    // The directory (an O_PATH descriptor, for the *at calls) and the last
+    // part as it stands in it.
+    int directory() const { return m_dir; }
+    const std::string& name() const { return m_name; }
+
+    // The last part opened with `flags` (O_NOFOLLOW is added: a link put
+    // there since the walk is refused). -1 with errno on failure.
+    int openEntry(int flags, mode_t mode = 0) const;
+    // The directory opened for reading its entries; -1 with errno.
+    int openListing() const;
+
+private:
+    int m_dir = -1;
+    std::string m_name;
+};
+
+} // namespace CDT::FIL
