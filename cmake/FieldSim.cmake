@@ -99,6 +99,27 @@ function(fs_speed_up_test_build exe)
   endif()
 endfunction()
 
+# Unity build of a test executable: its sources compile in batches, one
+# translation unit each, so GoogleTest's and the libraries' headers are
+# parsed, and their inline functions and templates generated, once per batch
+# instead of once per source (a third to over half less compile time; the
+# whole sanitised build about a third less). In a batch the sources share
+# one scope: the helpers in their anonymous namespaces need names of their
+# own within a test executable (one would also hide a header's helper of the
+# same name from the sources after it), and a file-level using-directive
+# reaches the sources after it, so a name it could make ambiguous is
+# qualified. GCC takes a fixture in an anonymous namespace of an included
+# source for one in a header (-Wsubobject-linkage): here it is the source's
+# own. -DCMAKE_UNITY_BUILD=OFF compiles every source on its own (which shows
+# a source that does not include what it uses).
+function(fs_unity_build exe)
+  if(DEFINED CMAKE_UNITY_BUILD AND NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # fs_add_tests(<deliverable> GLOBS ... [LINKS ...] [LABELS ...] [TIMEOUT seconds])
 # One GoogleTest executable per deliverable, named <deliverable>_tests and
 # registered with CTest by fs_register_test_suites. TIMEOUT bounds each test
@@ -118,6 +139,7 @@ function(fs_add_tests deliverable)
   target_link_libraries(${exe} PRIVATE ${deliverable} ${ARG_LINKS} testsupport testmain)
   target_compile_definitions(${exe} PRIVATE FS_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
   fs_speed_up_test_build(${exe})
+  fs_unity_build(${exe})
   set(timeout)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})

@@ -31,7 +31,7 @@ using Crs = ODM::CoordinateReferenceSystemC;
 using test::classicalSystem;
 using test::kDeg;
 
-Crs crs(int system, int datum, int height)
+Crs converterCrs(int system, int datum, int height)
 {
     return ConverterImplC::crs(system, datum, height);
 }
@@ -74,7 +74,7 @@ TEST(Converter, WGS84AndLocalGridBothWaysAgainstAPipeline)
     EXPECT_EQ(converter.GetKind(), 2);
     ConverterImplC& impl = *converter.GetImpl();
     for (const Case& c : cases) {
-        const ODM::PositionC wgs84 = position(crs(2, 0, 1), c.lat * kDeg, c.lon * kDeg, c.h);
+        const ODM::PositionC wgs84 = position(converterCrs(2, 0, 1), c.lat * kDeg, c.lon * kDeg, c.h);
         ODM::PositionC grid;
         impl.convert2LocalGridPosition(wgs84, grid);
         EXPECT_NEAR(grid.getCoords().getOrd1(), c.north, 2e-6);
@@ -96,14 +96,14 @@ TEST(Converter, WGS84AndLocalGridBothWaysAgainstAPipeline)
         double out[3];
         float und = 0;
         bool valid = false;
-        Crs target = crs(3, 1, 2);
-        impl.convert2(in, crs(2, 0, 1), und, valid, target, out);
+        Crs target = converterCrs(3, 1, 2);
+        impl.convert2(in, converterCrs(2, 0, 1), und, valid, target, out);
         EXPECT_NEAR(out[0], c.north, 2e-6);
         EXPECT_EQ(target.getHeightKind(), 1);
     }
 
     // Local cartesian and ellipsoidal in between agree with the grid route.
-    const ODM::PositionC start = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    const ODM::PositionC start = position(converterCrs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
     ODM::PositionC cartesian;
     ODM::PositionC grid;
     impl.convert2LocalCartesianPosition(start, cartesian);
@@ -122,8 +122,8 @@ TEST(Converter, FailedConversionsLeaveTheSourceAndPassTheError)
     ConverterC converter;
     converter.InitializeFromTransformationSet(classicalSystem(false));
     ConverterImplC& impl = *converter.GetImpl();
-    const ODM::PositionC source = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
-    ODM::PositionC result = position(crs(1, 1, 1), 1, 2, 3);
+    const ODM::PositionC source = position(converterCrs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    ODM::PositionC result = position(converterCrs(1, 1, 1), 1, 2, 3);
     expectError([&] { impl.convert2LocalGridPosition(source, result); }, 12, "No map projection -> Calc not possible");
     EXPECT_TRUE(result.isEqual(source));
 
@@ -131,8 +131,8 @@ TEST(Converter, FailedConversionsLeaveTheSourceAndPassTheError)
     double out[3] = {0, 0, 0};
     float und = 0;
     bool valid = false;
-    Crs target = crs(3, 1, 2);
-    expectError([&] { impl.convert2(in, crs(2, 0, 1), und, valid, target, out); }, 12, "No map projection");
+    Crs target = converterCrs(3, 1, 2);
+    expectError([&] { impl.convert2(in, converterCrs(2, 0, 1), und, valid, target, out); }, 12, "No map projection");
     EXPECT_EQ(out[2], 3.0);
     EXPECT_EQ(target.getSystemKind(), 2);
     EXPECT_EQ(target.getDatumKind(), 0);
@@ -144,41 +144,41 @@ TEST(Converter, FailedConversionsLeaveTheSourceAndPassTheError)
         const char* text;
     };
     const Row rows[] = {
-        {crs(2, 5, 1), crs(1, 0, 1), 10, "Wrong source datum kind"},
-        {crs(3, 0, 1), crs(1, 0, 1), 10, "Wrong source system kind"},
-        {crs(1, 2, 1), crs(1, 0, 1), 10, "Wrong source system kind"},
-        {crs(2, 0, 1), crs(4, 1, 1), 10, "Wrong target system kind"},
+        {converterCrs(2, 5, 1), converterCrs(1, 0, 1), 10, "Wrong source datum kind"},
+        {converterCrs(3, 0, 1), converterCrs(1, 0, 1), 10, "Wrong source system kind"},
+        {converterCrs(1, 2, 1), converterCrs(1, 0, 1), 10, "Wrong source system kind"},
+        {converterCrs(2, 0, 1), converterCrs(4, 1, 1), 10, "Wrong target system kind"},
     };
     for (const Row& r : rows) {
         // A failed conversion leaves the result equal to the source.
         const ODM::PositionC from = position(r.from, 0.1, 0.2, 3);
-        ODM::PositionC to = position(crs(3, 1, 2), 9, 9, 9);
+        ODM::PositionC to = position(converterCrs(3, 1, 2), 9, 9, 9);
         expectError([&] { impl.convert2(from, r.to, to); }, r.kind, r.text);
         EXPECT_TRUE(to.isEqual(from)) << r.text;
     }
 
     // Height kinds: no geoid and no memento cannot give an orthometric height.
     ODM::PositionC to;
-    expectError([&] { impl.convert2(source, crs(2, 0, 2), to); }, 15, "Wrong height kind");
+    expectError([&] { impl.convert2(source, converterCrs(2, 0, 2), to); }, 15, "Wrong height kind");
     const ODM::PositionC withMemento =
-        position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400, ODM::UndulationMementoC(47.5f, Crs::GeodeticDatumKindT(0), true));
-    impl.convert2(withMemento, crs(2, 0, 2), to);
+        position(converterCrs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400, ODM::UndulationMementoC(47.5f, Crs::GeodeticDatumKindT(0), true));
+    impl.convert2(withMemento, converterCrs(2, 0, 2), to);
     EXPECT_NEAR(to.getCoords().getOrd3(), 352.5, 1e-9);
     EXPECT_EQ(to.getCRS().getHeightKind(), 2);
     EXPECT_EQ(to.getUndulationMemento().getGeodeticDatum(), 1);
 
-    ODM::PositionC heightOnly = position(crs(4, 1, 1), 0, 0, 100);
-    expectError([&] { impl.convertHeight2(crs(4, 1, 2), heightOnly); }, 16, "Undulation not valid");
+    ODM::PositionC heightOnly = position(converterCrs(4, 1, 1), 0, 0, 100);
+    expectError([&] { impl.convertHeight2(converterCrs(4, 1, 2), heightOnly); }, 16, "Undulation not valid");
     heightOnly.setUndulationMemento(ODM::UndulationMementoC(2.0f, Crs::GeodeticDatumKindT(0), true));
-    expectError([&] { impl.convertHeight2(crs(4, 1, 2), heightOnly); }, 16, "Undulation has wrong datum");
-    EXPECT_FALSE(impl.transform2OrthoHgt(*std::make_unique<ODM::PositionC>(position(crs(1, 0, 1), 1, 2, 3))));
+    expectError([&] { impl.convertHeight2(converterCrs(4, 1, 2), heightOnly); }, 16, "Undulation has wrong datum");
+    EXPECT_FALSE(impl.transform2OrthoHgt(*std::make_unique<ODM::PositionC>(position(converterCrs(1, 0, 1), 1, 2, 3))));
 }
 
 TEST(Converter, TheNextPointSeesAChangedProjectionOrEllipsoid)
 {
     ConverterC converter;
     converter.InitializeFromTransformationSet(classicalSystem());
-    const ODM::PositionC source = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    const ODM::PositionC source = position(converterCrs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
     const auto gridOf = [&](ConverterC& c) {
         ODM::PositionC grid;
         c.GetImpl()->convert2LocalGridPosition(source, grid);
@@ -186,7 +186,7 @@ TEST(Converter, TheNextPointSeesAChangedProjectionOrEllipsoid)
     };
     const auto wgs84Of = [&](ConverterC& c, const ODM::CoordinatePointC& grid) {
         ODM::PositionC back;
-        c.GetImpl()->convert2WGS84EllipsoidalPosition(position(crs(3, 1, 1), grid.getOrd1(), grid.getOrd2(), 0), back);
+        c.GetImpl()->convert2WGS84EllipsoidalPosition(position(converterCrs(3, 1, 1), grid.getOrd1(), grid.getOrd2(), 0), back);
         return back.getCoords();
     };
     const ODM::CoordinatePointC before = gridOf(converter);
@@ -303,7 +303,7 @@ TEST(Converter, HeightsThroughTheGeoid)
 
     // An ellipsoidal WGS84 height reaches the grid as the orthometric
     // height h − N; the undulation is referred to the local ellipsoid.
-    const ODM::PositionC source = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    const ODM::PositionC source = position(converterCrs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
     ODM::PositionC grid;
     impl.convert2LocalGridPosition(source, grid);
     EXPECT_NEAR(grid.getCoords().getOrd1(), 5374268.466716, 2e-6);
@@ -322,7 +322,7 @@ TEST(Converter, HeightsThroughTheGeoid)
     ODM::PositionC wgs = source;
     EXPECT_TRUE(impl.transform2OrthoHgt(wgs));
     EXPECT_NEAR(wgs.getCoords().getOrd3(), 352.5, 1e-4);
-    ODM::PositionC outside = position(crs(2, 0, 1), 30 * kDeg, 10 * kDeg, 100);
+    ODM::PositionC outside = position(converterCrs(2, 0, 1), 30 * kDeg, 10 * kDeg, 100);
     expectError([&] { impl.transform2OrthoHgt(outside); }, 61, "");
     // In a conversion the same point only loses its undulation.
     ODM::PositionC result;
@@ -362,7 +362,7 @@ TEST(Converter, GridCorrectionsAtTheProjectionStep)
     ConverterImplC& impl = *converter.GetImpl();
     ASSERT_NE(impl.getTESSEL(), nullptr);
 
-    const ODM::PositionC source = position(crs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
+    const ODM::PositionC source = position(converterCrs(2, 0, 1), 48.5 * kDeg, 10.2 * kDeg, 400);
     ODM::PositionC grid;
     impl.convert2LocalGridPosition(source, grid);
     EXPECT_NEAR(grid.getCoords().getOrd1(), 5374268.466716 - 0.4, 2e-6);
@@ -375,7 +375,7 @@ TEST(Converter, GridCorrectionsAtTheProjectionStep)
 
     // Outside the grid: 71, the result stays the source.
     ODM::PositionC result;
-    expectError([&] { impl.convert2LocalGridPosition(position(crs(2, 0, 1), 40 * kDeg, 10 * kDeg, 0), result); }, 71,
+    expectError([&] { impl.convert2LocalGridPosition(position(converterCrs(2, 0, 1), 40 * kDeg, 10 * kDeg, 0), result); }, 71,
                 "Point is outside of the grid");
     // A model whose file cannot be read is refused and dropped.
     TESSELModelC missing;

@@ -36,10 +36,10 @@ namespace {
 using namespace CVT;
 using Crs = ODM::CoordinateReferenceSystemC;
 
-constexpr double kDeg = std::numbers::pi / 180.0;
-constexpr double kArcSecond = kDeg / 3600.0;
+constexpr double kDeterminationDeg = std::numbers::pi / 180.0;
+constexpr double kArcSecond = kDeterminationDeg / 3600.0;
 
-Crs crs(int system, int datum, int height)
+Crs determinationCrs(int system, int datum, int height)
 {
     return ConverterImplC::crs(system, datum, height);
 }
@@ -128,7 +128,7 @@ ReferenceT leastSquares(const std::vector<std::vector<double>>& a, const std::ve
     return ref;
 }
 
-void expectError(const std::function<void()>& call, long kind, const std::string& text)
+void determinationExpectError(const std::function<void()>& call, long kind, const std::string& text)
 {
     try {
         call();
@@ -143,10 +143,10 @@ DeterminationC classical()
 {
     const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
     TransverseMercatorPrjParamC tm;
-    tm.SetLambda0(9 * kDeg);
+    tm.SetLambda0(9 * kDeterminationDeg);
     tm.SetScale0(1);
     tm.SetFalseE(3500000);
-    tm.SetZoneWidth(3 * kDeg);
+    tm.SetZoneWidth(3 * kDeterminationDeg);
     const ProjectionC projection(u"GK", &tm);
     DeterminationC d;
     d.InitClassical(&bessel, &projection, nullptr, nullptr);
@@ -175,13 +175,13 @@ TEST(Determination, Helmert3dRecoversTheGeneratingParametersAndTheLeastSquaresSo
         ControlPointPairSetC pairs;
         for (int k = 0; k < 5; ++k) {
             const double* p = kHelmert3dPoints[k];
-            PointT dest{crs(1, 1, 1), {p[3], p[4], p[5]}};
+            PointT dest{determinationCrs(1, 1, 1), {p[3], p[4], p[5]}};
             for (int i = 0; i < 3 && disturbed; ++i) {
                 dest.c[i] += kNoise[k][i];
             }
-            addPair(pairs, 3, u"P", {crs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, dest);
+            addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]}}, dest);
         }
-        addPair(pairs, 1, u"skipped", {crs(2, 0, 1), {0.8, 0.2, 0}}, {crs(1, 1, 1), {1, 2, 3}});
+        addPair(pairs, 1, u"skipped", {determinationCrs(2, 0, 1), {0.8, 0.2, 0}}, {determinationCrs(1, 1, 1), {1, 2, 3}});
         DeterminationC d = classical();
         Helmert3dTrfParamC params;
         params.SetModelKind(TrfModelAboutCoordinateOrigin);
@@ -212,7 +212,7 @@ TEST(Determination, Helmert3dRecoversTheGeneratingParametersAndTheLeastSquaresSo
         std::vector<std::array<double, 3>> sources;
         for (int k = 0; k < 5; ++k) {
             const double* p = kHelmert3dPoints[k];
-            const double lat = p[0] * kDeg, lon = p[1] * kDeg, h = p[2];
+            const double lat = p[0] * kDeterminationDeg, lon = p[1] * kDeterminationDeg, h = p[2];
             const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
             const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
             sources.push_back({(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
@@ -297,9 +297,9 @@ ControlPointPairSetC planePairs(bool disturbed)
         const double* p = kPlanePoints[k];
         const double n0 = disturbed ? kPlaneNoise[k][0] : 0.0;
         const double n1 = disturbed ? kPlaneNoise[k][1] : 0.0;
-        addPair(pairs, k == 3 ? 3 : 1, u"G", {crs(3, 1, 2), {p[0], p[1], 100}}, {crs(3, 2, 2), {p[2] + n0, p[3] + n1, 0}});
+        addPair(pairs, k == 3 ? 3 : 1, u"G", {determinationCrs(3, 1, 2), {p[0], p[1], 100}}, {determinationCrs(3, 2, 2), {p[2] + n0, p[3] + n1, 0}});
     }
-    addPair(pairs, 2, u"height only", {crs(3, 1, 2), {0, 0, 0}}, {crs(3, 2, 2), {5, 5, 5}});
+    addPair(pairs, 2, u"height only", {determinationCrs(3, 1, 2), {0, 0, 0}}, {determinationCrs(3, 2, 2), {5, 5, 5}});
     return pairs;
 }
 
@@ -397,7 +397,7 @@ TEST(Determination, HeightPlane)
     }
     for (const auto& p : pts) {
         const double diff = 0.3 + 2e-4 * p[0] - 1e-4 * p[1] + p[2];
-        addPair(pairs, 2, u"H", {crs(3, 1, 2), {p[0], p[1], 50}}, {crs(4, 1, 2), {0, 0, 50 + diff}});
+        addPair(pairs, 2, u"H", {determinationCrs(3, 1, 2), {p[0], p[1], 50}}, {determinationCrs(4, 1, 2), {0, 0, 50 + diff}});
         a.push_back({p[0] - cx, p[1] - cy, 1});
         l.push_back(diff);
     }
@@ -419,8 +419,8 @@ TEST(Determination, HeightPlane)
 
     // Two pairs: an offset only.
     ControlPointPairSetC two;
-    addPair(two, 2, u"A", {crs(3, 1, 2), {0, 0, 10}}, {crs(4, 1, 2), {0, 0, 10.5}});
-    addPair(two, 3, u"B", {crs(3, 1, 2), {100, 0, 10}}, {crs(4, 1, 2), {0, 0, 10.7}});
+    addPair(two, 2, u"A", {determinationCrs(3, 1, 2), {0, 0, 10}}, {determinationCrs(4, 1, 2), {0, 0, 10.5}});
+    addPair(two, 3, u"B", {determinationCrs(3, 1, 2), {100, 0, 10}}, {determinationCrs(4, 1, 2), {0, 0, 10.7}});
     d.DetermineApprox1DParameter(two, plane, sd, variance);
     EXPECT_NEAR(plane.GetImpl()->parC, 0.6, 1e-12);
     EXPECT_NEAR(variance, 0.02, 1e-12);
@@ -435,15 +435,15 @@ TEST(Determination, RefusedDeterminations)
     double sd[7];
     double variance = -1;
     ControlPointPairSetC none;
-    addPair(none, 0, u"unused", {crs(3, 1, 2), {0, 0, 0}}, {crs(3, 2, 2), {0, 0, 0}});
+    addPair(none, 0, u"unused", {determinationCrs(3, 1, 2), {0, 0, 0}}, {determinationCrs(3, 2, 2), {0, 0, 0}});
     ControlPointPairSetC line;
     for (int k = 0; k < 3; ++k) {
-        addPair(line, 1, u"L", {crs(3, 1, 2), {100.0 * k, 200.0 * k, 0}}, {crs(3, 2, 2), {100.0 * k + 5, 200.0 * k, 0}});
+        addPair(line, 1, u"L", {determinationCrs(3, 1, 2), {100.0 * k, 200.0 * k, 0}}, {determinationCrs(3, 2, 2), {100.0 * k + 5, 200.0 * k, 0}});
     }
     ControlPointPairSetC two3d;
     for (int k = 0; k < 2; ++k) {
         const double* p = kHelmert3dPoints[k];
-        addPair(two3d, 3, u"T", {crs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, {crs(1, 1, 1), {p[3], p[4], p[5]}});
+        addPair(two3d, 3, u"T", {determinationCrs(2, 0, 1), {p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]}}, {determinationCrs(1, 1, 1), {p[3], p[4], p[5]}});
     }
     struct Row {
         const char* what;
@@ -503,7 +503,7 @@ TEST(Determination, RefusedDeterminations)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        expectError(r.call, r.kind, r.text);
+        determinationExpectError(r.call, r.kind, r.text);
     }
     EXPECT_EQ(variance, -1.0); // no failed determination reports a result
     // The collinear affine set: the parameters of a singular system are not written.
@@ -518,8 +518,8 @@ TEST(Determination, HeightStepWithoutHeightPairsAndTheOneStepProjection)
     const double lat[2] = {46.0, 47.0};
     const double lon[2] = {7.0, 8.0};
     for (int k = 0; k < 2; ++k) {
-        addPair(pairs, 1, u"W", {crs(2, 0, 1), {lat[k] * kDeg, lon[k] * kDeg, 500}},
-                {crs(3, 2, 2), {1000.0 * k, 2000.0 * k, 0}});
+        addPair(pairs, 1, u"W", {determinationCrs(2, 0, 1), {lat[k] * kDeterminationDeg, lon[k] * kDeterminationDeg, 500}},
+                {determinationCrs(3, 2, 2), {1000.0 * k, 2000.0 * k, 0}});
     }
     Helmert2dTrfParamC helmert;
     Approx1dTrfParamC plane;
@@ -529,10 +529,10 @@ TEST(Determination, HeightStepWithoutHeightPairsAndTheOneStepProjection)
     double sd2[4], sd1[3] = {5, 5, 5};
     double v2, v1 = 5;
     d.DetermineOneStep(pairs, helmert, plane, sd2, v2, sd1, v1, tm);
-    EXPECT_NEAR(tm.GetPhi0(), 46.5 * kDeg, 1e-12);
-    EXPECT_NEAR(tm.GetLambda0(), 7.5 * kDeg, 1e-12);
+    EXPECT_NEAR(tm.GetPhi0(), 46.5 * kDeterminationDeg, 1e-12);
+    EXPECT_NEAR(tm.GetLambda0(), 7.5 * kDeterminationDeg, 1e-12);
     EXPECT_EQ(tm.GetScale0(), 1.0);
-    EXPECT_NEAR(tm.GetZoneWidth(), 6 * kDeg, 1e-15);
+    EXPECT_NEAR(tm.GetZoneWidth(), 6 * kDeterminationDeg, 1e-15);
     EXPECT_EQ(plane.GetParC(), 0.0);
     EXPECT_EQ(plane.GetHeightKind(), 1);
     EXPECT_EQ(sd1[2], 0.0);
@@ -562,12 +562,12 @@ CollocationCaseT collocationCase(const std::vector<uint32_t>& statuses, const do
     const size_t m = statuses.size();
     double phi0 = 0, lambda0 = 0;
     for (size_t k = 0; k < m; ++k) {
-        phi0 += geo[k][0] * kDeg / m;
-        lambda0 += geo[k][1] * kDeg / m;
+        phi0 += geo[k][0] * kDeterminationDeg / m;
+        lambda0 += geo[k][1] * kDeterminationDeg / m;
     }
     CollocationCaseT c;
     for (size_t k = 0; k < m; ++k) {
-        const double lat = geo[k][0] * kDeg, lon = geo[k][1] * kDeg, h = geo[k][2];
+        const double lat = geo[k][0] * kDeterminationDeg, lon = geo[k][1] * kDeterminationDeg, h = geo[k][2];
         const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
         const double nn = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
         const double x = (nn + h) * std::cos(lat) * std::cos(lon);
@@ -581,7 +581,7 @@ CollocationCaseT collocationCase(const std::vector<uint32_t>& statuses, const do
             d[i] += noise[k][i];
         }
         c.given.push_back(d);
-        addPair(c.pairs, statuses[k], u"C", {crs(2, 0, 1), {lat, lon, h}}, {crs(3, 1, 2), {d[0], d[1], d[2]}});
+        addPair(c.pairs, statuses[k], u"C", {determinationCrs(2, 0, 1), {lat, lon, h}}, {determinationCrs(3, 1, 2), {d[0], d[1], d[2]}});
         c.pairs.GetImpl()->pairs.back().source.quality.setQMatrix(ODM::QMatrixC(1e-4f, 0, 0, 1e-4f, 0, 1e-4f));
     }
     return c;
@@ -638,13 +638,13 @@ TEST(Determination, AffineWithCollocation)
     // singular, after the one distance between them set the characteristic
     // distance.
     CollocationCaseT nine = collocationCase({3, 3, 2, 2, 2}, nullptr);
-    expectError([&] { d.DetermineInterpolate(nine.pairs, params, sd, variance); }, 50, "singular normal matrix");
+    determinationExpectError([&] { d.DetermineInterpolate(nine.pairs, params, sd, variance); }, 50, "singular normal matrix");
     const double dn = nine.given[0][0] - nine.given[1][0];
     const double de = nine.given[0][1] - nine.given[1][1];
     EXPECT_NEAR(params.GetImpl()->charDist, 1.5 * std::hypot(dn, de), 1e-6);
     // Seven observations are too few.
     CollocationCaseT seven = collocationCase({3, 3, 2}, nullptr);
-    expectError([&] { d.DetermineInterpolate(seven.pairs, params, sd, variance); }, 51, "not enough observations");
+    determinationExpectError([&] { d.DetermineInterpolate(seven.pairs, params, sd, variance); }, 51, "not enough observations");
 }
 
 } // namespace
@@ -655,9 +655,9 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
 {
     test::TempDirC dir;
     test::GeoidSpecT raster;
-    raster.lower = 46 * kDeg;
-    raster.left = 8 * kDeg;
-    raster.ns = raster.ew = 0.5 * kDeg;
+    raster.lower = 46 * kDeterminationDeg;
+    raster.left = 8 * kDeterminationDeg;
+    raster.ns = raster.ew = 0.5 * kDeterminationDeg;
     raster.rows = raster.columns = 9;
     GeoidModelC geoid;
     geoid.SetFileName(dir.write("geoid.bin", test::geoidFile(raster)).c_str());
@@ -665,9 +665,9 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
     geoid.SetDatumKind(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
     const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
     TransverseMercatorPrjParamC tm;
-    tm.SetLambda0(9 * kDeg);
+    tm.SetLambda0(9 * kDeterminationDeg);
     tm.SetScale0(1);
-    tm.SetZoneWidth(3 * kDeg);
+    tm.SetZoneWidth(3 * kDeterminationDeg);
     const ProjectionC projection(u"GK", &tm);
     DeterminationC d;
     d.InitClassical(&bessel, &projection, &geoid, nullptr);
@@ -675,10 +675,10 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
     ControlPointPairSetC pairs;
     for (int k = 0; k < 5; ++k) {
         const double* p = kHelmert3dPoints[k];
-        addPair(pairs, 3, u"P", {crs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, {crs(1, 1, 1), {p[3], p[4], p[5]}});
+        addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]}}, {determinationCrs(1, 1, 1), {p[3], p[4], p[5]}});
     }
     // Its destination needs an orthometric height where the geoid file has none.
-    addPair(pairs, 3, u"OUTSIDE", {crs(2, 0, 1), {30 * kDeg, 10 * kDeg, 0}}, {crs(2, 1, 1), {30 * kDeg, 10 * kDeg, 0}});
+    addPair(pairs, 3, u"OUTSIDE", {determinationCrs(2, 0, 1), {30 * kDeterminationDeg, 10 * kDeterminationDeg, 0}}, {determinationCrs(2, 1, 1), {30 * kDeterminationDeg, 10 * kDeterminationDeg, 0}});
     Helmert3dTrfParamC params;
     params.SetModelKind(TrfModelAboutCoordinateOrigin);
     params.SetHeightKind(CVT::HeightKindT(2));
@@ -695,7 +695,7 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
 
     // Given as orthometric, it cannot become the ellipsoidal height the
     // parameters ask for: an error with its id.
-    pairs.GetImpl()->pairs[5].destination.crs = crs(2, 1, 2);
+    pairs.GetImpl()->pairs[5].destination.crs = determinationCrs(2, 1, 2);
     params.SetHeightKind(CVT::HeightKindT(1));
     try {
         d.DetermineClassical(pairs, params, sd, variance);
@@ -717,8 +717,8 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
     ControlPointPairSetC pairs;
     for (int k = 0; k < 5; ++k) {
         const double* p = kHelmert3dPoints[k];
-        addPair(pairs, 3, u"P", {crs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}},
-                {crs(1, 1, 1), {p[3] + kNoise[k][0], p[4] + kNoise[k][1], p[5] + kNoise[k][2]}});
+        addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]}},
+                {determinationCrs(1, 1, 1), {p[3] + kNoise[k][0], p[4] + kNoise[k][1], p[5] + kNoise[k][2]}});
     }
     DeterminationC d = classical();
     Helmert3dTrfParamC params;
@@ -739,7 +739,7 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
             const double* p = kHelmert3dPoints[k];
             ODM::PositionC local;
             converter.GetImpl()->convert2LocalCartesianPosition(
-                ODM::PositionC(crs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), local);
+                ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]), {}, {}), local);
             // At a control point the distributed residual is its own: the
             // given destination comes back.
             EXPECT_NEAR(local.getCoords().getOrd1(), p[3] + kNoise[k][0], 1e-6) << kind << " " << k;
@@ -748,7 +748,7 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
             // The same through the distribution made from the definition.
             ODM::PositionC cartesian;
             converter.GetImpl()->convert2WGS84CartesianPosition(
-                ODM::PositionC(crs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), cartesian);
+                ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]), {}, {}), cartesian);
             const double at[3] = {cartesian.getCoords().getOrd1(), cartesian.getCoords().getOrd2(),
                                   cartesian.getCoords().getOrd3()};
             double r[3];
@@ -760,9 +760,9 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
         ODM::PositionC back;
         const double* p = kHelmert3dPoints[2];
         converter.GetImpl()->convert2LocalCartesianPosition(
-            ODM::PositionC(crs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), local);
+            ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]), {}, {}), local);
         converter.GetImpl()->convert2WGS84EllipsoidalPosition(local, back);
-        EXPECT_NEAR(back.getCoords().getOrd1(), p[0] * kDeg, 1e-10);
+        EXPECT_NEAR(back.getCoords().getOrd1(), p[0] * kDeterminationDeg, 1e-10);
         EXPECT_NEAR(back.getCoords().getOrd3(), p[2], 1e-3);
     }
 }

@@ -15,7 +15,7 @@ using namespace CVT;
 using test::BytesC;
 using test::TempDirC;
 
-struct BaseValueT {
+struct FieldFileBaseValueT {
     double base, lower, upper;
     uint8_t type;
 };
@@ -30,7 +30,7 @@ struct FieldSpecT {
     uint16_t flag = 4;
     double spacing = 0.5;
     uint32_t rows = 3, columns = 2;
-    std::vector<BaseValueT> values = {{1.5, -10, 10, 1}, {0, -1e6, 1e6, 4}, {0, -1e9, 1e9, 8}, {0, 0, 0, 2}};
+    std::vector<FieldFileBaseValueT> values = {{1.5, -10, 10, 1}, {0, -1e6, 1e6, 4}, {0, -1e9, 1e9, 8}, {0, 0, 0, 2}};
     uint32_t nodesWritten = 6;
 };
 
@@ -39,7 +39,7 @@ void putArea(BytesC& b, const FieldSpecT& s)
     b.put<double>(46.0).put<double>(7.0).put<double>(46.0 + (s.rows - 1) * s.spacing);
     b.put<double>(7.0 + (s.columns - 1) * s.spacing).put<double>(s.spacing).put<double>(s.spacing);
     b.put<uint32_t>(s.rows).put<uint32_t>(s.columns).put<uint8_t>(static_cast<uint8_t>(s.values.size()));
-    for (const BaseValueT& v : s.values) {
+    for (const FieldFileBaseValueT& v : s.values) {
         b.put<double>(v.base).put<double>(v.lower).put<double>(v.upper).put<uint8_t>(v.type);
     }
 }
@@ -154,7 +154,7 @@ TEST(TesselFieldFile, CorruptHeadersAreRefused)
         {[](FieldSpecT& s) { s.nodesWritten = 5; }, "Raster does not fit the field file"},
         {[](FieldSpecT& s) { s.rows = 0x40000000; }, "Raster does not fit the field file"},
         {[](FieldSpecT& s) { s.spacing = -0.5; }, "Wrong Tessel grid spacing"},
-        {[](FieldSpecT& s) { s.values.assign(32, BaseValueT{0, 0, 0, 8}); s.nodesWritten = 0; s.rows = 0; },
+        {[](FieldSpecT& s) { s.values.assign(32, FieldFileBaseValueT{0, 0, 0, 8}); s.nodesWritten = 0; s.rows = 0; },
          "Wrong Tessel record length"},
     };
     for (const Case& c : cases) {
@@ -191,7 +191,7 @@ TEST(TesselFieldFile, SubGridRecords)
         file.put<int16_t>(1).put<float>(2.0f);
     }
     const auto tooManyAt = static_cast<int32_t>(file.size());
-    sub.values.assign(5, BaseValueT{0, -5, 5, 1});
+    sub.values.assign(5, FieldFileBaseValueT{0, -5, 5, 1});
     sub.rows = 0;
     file.text("", 32);
     putArea(file, sub);

@@ -27,7 +27,7 @@ namespace {
 
 using namespace GMP;
 using Crs = SDI::CoordinateReferenceSystemC;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kGeometryModelPi = 3.14159265358979323846;
 const double kNaN = GetQuietNAN4Double();
 
 // A minimal concrete segment: the base holds all the behaviour under test.
@@ -223,9 +223,9 @@ TEST(Vector, AnglesAndLengths)
         double azimuth, mathAngle, inclination, plan, space;
     };
     const Case cases[] = {
-        {0, 0, 5, 3 * kPi / 2, 3 * kPi / 2, 0, 0, 5},
-        {1, 0, 0, kPi / 2, 0, kPi / 2, 1, 1},
-        {0, -1, 0, kPi, 3 * kPi / 2, kPi / 2, 1, 1},
+        {0, 0, 5, 3 * kGeometryModelPi / 2, 3 * kGeometryModelPi / 2, 0, 0, 5},
+        {1, 0, 0, kGeometryModelPi / 2, 0, kGeometryModelPi / 2, 1, 1},
+        {0, -1, 0, kGeometryModelPi, 3 * kGeometryModelPi / 2, kGeometryModelPi / 2, 1, 1},
         {3, 4, kNaN, std::atan2(3.0, 4.0), std::atan2(4.0, 3.0), kNaN, 5, kNaN},
     };
     for (const Case& c : cases) {
@@ -248,7 +248,7 @@ TEST(Vector, AnglesAndLengths)
 TEST(TransformOperands, RotationConventionsAndMissingCoordinates)
 {
     Point3DC p[1] = {Point3DC(1, 0, kNaN)};
-    const RotationC quarter(0, 0, kPi / 2);
+    const RotationC quarter(0, 0, kGeometryModelPi / 2);
     ASSERT_EQ(S_OK, quarter.Rotate(1, p, p, nullptr));
     EXPECT_NEAR(0.0, p[0].GetX(), 1e-15);
     EXPECT_NEAR(-1.0, p[0].GetY(), 1e-15);
@@ -279,7 +279,7 @@ TEST(TransformOperands, RotationConventionsAndMissingCoordinates)
 
 TEST(TransformOperands, TransformAndItsInverse)
 {
-    const TransformationC t(TranslationC(10, 0, 0), RotationC(0, 0, kPi / 2), ScaleC(2, 2, 2));
+    const TransformationC t(TranslationC(10, 0, 0), RotationC(0, 0, kGeometryModelPi / 2), ScaleC(2, 2, 2));
     Point3DC p[1] = {Point3DC(1, 0, 0)};
     ASSERT_EQ(S_OK, t.Transform(1, p, p));
     EXPECT_NEAR(10.0, p[0].GetX(), 1e-12);
@@ -432,7 +432,7 @@ TEST(ProjectionHelper, ProjectedSystemForAnArea)
         double lambda0, phi0, width;
     };
     const Case cases[] = {
-        {-kPi, -kPi / 2, kPi, kPi / 2, 0, 0, 3.141592653589793},
+        {-kGeometryModelPi, -kGeometryModelPi / 2, kGeometryModelPi, kGeometryModelPi / 2, 0, 0, 3.141592653589793},
         {0, 0, 0.02, 0.01, 0.01, 0.005, 0.0100000001},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,7 @@ namespace {
 using namespace GMP;
 using namespace GMP::test;
 
-constexpr CurveC::CurveProjType kAlong = CurveC::eProjAlongCurve;
+constexpr CurveC::CurveProjType kMultipointCurveAlong = CurveC::eProjAlongCurve;
 
 // (0,0) -> (10,0) -> (10,10) -> (20,10): a left turn, then a right turn.
 struct Zigzag : MultipointCurveC {
@@ -37,25 +37,25 @@ TEST(MultipointCurve, ChordsCarryStationsAndTheWholeLength)
     Zigzag curve;
     EXPECT_DOUBLE_EQ(30.0, curve.GetLength());
     Point3DC q;
-    ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(15, 1, q, kAlong, CurveC::eExtNone));
+    ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(15, 1, q, kMultipointCurveAlong, CurveC::eExtNone));
     EXPECT_DOUBLE_EQ(11.0, q.GetX());
     EXPECT_DOUBLE_EQ(5.0, q.GetY());
-    EXPECT_EQ(S_OK, curve.ComputePointAlongCurve(30, 0, q, kAlong, CurveC::eExtNone));
-    EXPECT_EQ(E_NOTIMPL, curve.ComputePointAlongCurve(3, 0, q, kAlong, CurveC::eExtCurveBoth));
+    EXPECT_EQ(S_OK, curve.ComputePointAlongCurve(30, 0, q, kMultipointCurveAlong, CurveC::eExtNone));
+    EXPECT_EQ(E_NOTIMPL, curve.ComputePointAlongCurve(3, 0, q, kMultipointCurveAlong, CurveC::eExtCurveBoth));
 
     MultipointCurveC single;
     single.SetFromPoint(P(0, 0));
     single.SetToPoint(P(10, 0));
-    EXPECT_EQ(GMP_E_OUT_OF_RANGE, single.ComputePointAlongCurve(10, 0, q, kAlong, CurveC::eExtNone));
+    EXPECT_EQ(GMP_E_OUT_OF_RANGE, single.ComputePointAlongCurve(10, 0, q, kMultipointCurveAlong, CurveC::eExtNone));
 
     for (double s = 0; s < 30; s += 0.7) {
         if (std::fabs(s - 10) < 1 || std::fabs(s - 20) < 1) {
             continue;  // inside a corner another chord may be nearer
         }
-        ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(s, -0.5, q, kAlong, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(s, -0.5, q, kMultipointCurveAlong, CurveC::eExtNone));
         Point3DC foot;
         double station = 0, offset = 0;
-        ASSERT_EQ(S_OK, curve.ProjectPointToCurve(q, kAlong, foot, CurveC::eExtNone, &station, &offset, nullptr));
+        ASSERT_EQ(S_OK, curve.ProjectPointToCurve(q, kMultipointCurveAlong, foot, CurveC::eExtNone, &station, &offset, nullptr));
         EXPECT_NEAR(s, station, 1e-9);
         EXPECT_NEAR(-0.5, offset, 1e-9);
     }
@@ -67,7 +67,7 @@ TEST(MultipointCurve, PointOutsideAConvexCornerProjectsOntoTheVertex)
     // Beyond the end of chord 0 and before chord 1, right of the path.
     Point3DC foot;
     double station = 0, offset = 0;
-    ASSERT_EQ(S_OK, curve.ProjectPointToCurve(P(13, -4), kAlong, foot, CurveC::eExtNone, &station, &offset, nullptr));
+    ASSERT_EQ(S_OK, curve.ProjectPointToCurve(P(13, -4), kMultipointCurveAlong, foot, CurveC::eExtNone, &station, &offset, nullptr));
     EXPECT_DOUBLE_EQ(10.0, station);
     EXPECT_DOUBLE_EQ(5.0, offset);
     EXPECT_DOUBLE_EQ(10.0, foot.GetX());

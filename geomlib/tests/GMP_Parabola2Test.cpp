@@ -22,7 +22,7 @@ using namespace GMP;
 using namespace GMP::test;
 
 constexpr CurveC::CurveProjType kAlongX = CurveC::eProjAlongX;
-constexpr CurveC::CurveProjType kAlong = CurveC::eProjAlongCurve;
+constexpr CurveC::CurveProjType kParabola2Along = CurveC::eProjAlongCurve;
 
 // Crest from grade +4 % to -3 % over 200 m, starting at (1000, 100):
 // PI (1100, 104), K = 200 / -0.07, vertex 800/7 m in at 100 + 16/7.
@@ -102,7 +102,7 @@ TEST_F(Crest, StationsAlongXAndAlongTheCurve)
     ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(200, 0, p, kAlongX, CurveC::eExtNone));
     EXPECT_NEAR(101.0, p.GetY(), 1e-12);
     // python3: bisection of the closed-form arc length for s = 120.
-    ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(120, 0, p, kAlong, CurveC::eExtNone));
+    ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(120, 0, p, kParabola2Along, CurveC::eExtNone));
     EXPECT_NEAR(1119.9695273707323, p.GetX(), 1e-6);
     EXPECT_NEAR(102.28006078275683, p.GetY(), 1e-6);
 
@@ -111,8 +111,8 @@ TEST_F(Crest, StationsAlongXAndAlongTheCurve)
     ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(800.0 / 7.0, 1, above, kAlongX, CurveC::eExtNone));
     double vertexStation = 0;
     Point3DC foot;
-    ASSERT_EQ(S_OK, curve.ProjectPointToCurve(above, kAlong, foot, CurveC::eExtNone, &vertexStation, nullptr, nullptr));
-    ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(vertexStation, 1, below, kAlong, CurveC::eExtNone));
+    ASSERT_EQ(S_OK, curve.ProjectPointToCurve(above, kParabola2Along, foot, CurveC::eExtNone, &vertexStation, nullptr, nullptr));
+    ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(vertexStation, 1, below, kParabola2Along, CurveC::eExtNone));
     EXPECT_NEAR(100.0 + 16.0 / 7.0 + 1, above.GetY(), 1e-9);
     EXPECT_NEAR(100.0 + 16.0 / 7.0 - 1, below.GetY(), 1e-9);
 
@@ -140,10 +140,10 @@ TEST_F(Crest, PointAtStationProjectsBackToTheStation)
     for (double s = 0; s <= length; s += 0.5) {
         for (double offset : {0.0, 1.5, -2.0}) {
             Point3DC p;
-            ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(s, offset, p, kAlong, CurveC::eExtNone)) << s;
+            ASSERT_EQ(S_OK, curve.ComputePointAlongCurve(s, offset, p, kParabola2Along, CurveC::eExtNone)) << s;
             Point3DC foot;
             double station = -1, back = 0, direction = 0;
-            ASSERT_EQ(S_OK, curve.ProjectPointToCurve(p, kAlong, foot, CurveC::eExtNone, &station, &back, &direction))
+            ASSERT_EQ(S_OK, curve.ProjectPointToCurve(p, kParabola2Along, foot, CurveC::eExtNone, &station, &back, &direction))
                 << s;
             EXPECT_NEAR(s, station, 1e-8) << "station " << s << " offset " << offset;
             EXPECT_NEAR(offset, back, 1e-8) << s;
@@ -168,17 +168,17 @@ TEST_F(Crest, ProjectionBeforeTheStartUnderTheExtensionRules)
     Point3DC foot;
     double station = 0;
     EXPECT_EQ(GMP_E_OUT_OF_RANGE,
-              curve.ProjectPointToCurve(P(998.5, 100), kAlong, foot, CurveC::eExtNone, &station, nullptr, nullptr));
+              curve.ProjectPointToCurve(P(998.5, 100), kParabola2Along, foot, CurveC::eExtNone, &station, nullptr, nullptr));
     EXPECT_EQ(GMP_E_OUT_OF_RANGE,
-              curve.ProjectPointToCurve(P(999.5, 99), kAlong, foot, CurveC::eExtNone, &station, nullptr, nullptr));
+              curve.ProjectPointToCurve(P(999.5, 99), kParabola2Along, foot, CurveC::eExtNone, &station, nullptr, nullptr));
     for (double x : {998.5, 999.5}) {
         ASSERT_EQ(S_OK,
-                  curve.ProjectPointToCurve(P(x, 99), kAlong, foot, CurveC::eExtCurveBoth, &station, nullptr, nullptr));
+                  curve.ProjectPointToCurve(P(x, 99), kParabola2Along, foot, CurveC::eExtCurveBoth, &station, nullptr, nullptr));
         EXPECT_LT(station, 0.0);
         const double u = foot.GetX() - 1000;
         EXPECT_NEAR(100 + 0.04 * u - 0.000175 * u * u, foot.GetY(), 1e-9);
     }
-    EXPECT_EQ(E_NOTIMPL, curve.ProjectPointToCurve(P(1100, 99), kAlong, foot, CurveC::eExtBoth, &station, nullptr,
+    EXPECT_EQ(E_NOTIMPL, curve.ProjectPointToCurve(P(1100, 99), kParabola2Along, foot, CurveC::eExtBoth, &station, nullptr,
                                                    nullptr));
 }
 
@@ -243,7 +243,7 @@ TEST_F(Crest, MoveAndRotate)
     EXPECT_EQ(E_NOTIMPL, curve.Scale(ScaleC()));
 }
 
-std::vector<uint8_t> Saved(const PersistStreamC& object)
+std::vector<uint8_t> Parabola2Saved(const PersistStreamC& object)
 {
     StreamC stream(1000);
     EXPECT_EQ(S_OK, object.Save(stream, true, true));
@@ -261,7 +261,7 @@ TEST(Parabola2Persistence, GoldenBytesAndRoundTrip)
     AddF64(expected, curve.GetFromDir());
     AddF64(expected, curve.GetToDir());
     AddF64(expected, curve.GetLength());
-    EXPECT_EQ(expected, Saved(curve));
+    EXPECT_EQ(expected, Parabola2Saved(curve));
     EXPECT_NEAR(-0.02, curve.GetGradeIn(), 1e-15);
     EXPECT_NEAR(0.03, curve.GetGradeOut(), 1e-15);
 
@@ -275,17 +275,17 @@ TEST(Parabola2Persistence, GoldenBytesAndRoundTrip)
     EXPECT_NEAR(2000.0, loaded.GetParameter(), 1e-9);
     EXPECT_NEAR(curve.GetPIPoint()->GetX(), loaded.GetPIPoint()->GetX(), 1e-12);
     EXPECT_NEAR(curve.GetPIPoint()->GetY(), loaded.GetPIPoint()->GetY(), 1e-12);
-    EXPECT_EQ(expected, Saved(loaded));
+    EXPECT_EQ(expected, Parabola2Saved(loaded));
 
     // The creation kinds of the other creations.
     Parabola2C grades;
     ASSERT_EQ(S_OK, grades.Create(P(0, 0), P(100, 0.5), -0.02, 0.03));
-    EXPECT_EQ(1, Saved(grades)[6]);
+    EXPECT_EQ(1, Parabola2Saved(grades)[6]);
     Parabola2C pi;
     ASSERT_EQ(S_OK, pi.Create(P(-10, 1.2), P(50, 0), P(60, 0.3), 100));
-    EXPECT_EQ(3, Saved(pi)[6]);
+    EXPECT_EQ(3, Parabola2Saved(pi)[6]);
     ASSERT_EQ(S_OK, pi.Create(P(0, 0), P(50, 0), P(100, 1)));
-    EXPECT_EQ(3, Saved(pi)[6]);
+    EXPECT_EQ(3, Parabola2Saved(pi)[6]);
 }
 
 } // namespace

@@ -29,8 +29,8 @@ namespace {
 using namespace GMP;
 using namespace GMP::test;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr CurveC::CurveProjType kAlong = CurveC::eProjAlongCurve;
+constexpr double kParabola3Pi = 3.14159265358979323846;
+constexpr CurveC::CurveProjType kParabola3Along = CurveC::eProjAlongCurve;
 
 // Reference values from mpmath (dps 30): S(x) = quad(sqrt(1 + 9 c^2 t^4), 0, x);
 // a full transition solves R(x_e) = R and S(x_e) = L with findroot; an entry
@@ -81,7 +81,7 @@ TEST(Parabola3, FullEntryFromTheStartAgainstTheIndependentSolution)
 
         Point3DC start;
         double direction = 0, radius = 0;
-        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(0, 0, start, kAlong, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(0, 0, start, kParabola3Along, CurveC::eExtNone));
         EXPECT_NEAR(0.0, Distance(start, P(0, 0)), 1e-12);
         ASSERT_EQ(S_OK, entry.CalcDirectionAtDist(direction, 0, &radius));
         EXPECT_NEAR(0.3, direction, 1e-12);
@@ -89,7 +89,7 @@ TEST(Parabola3, FullEntryFromTheStartAgainstTheIndependentSolution)
         ASSERT_EQ(S_OK, entry.CalcRadiusAtDist(radius, f.length));
         EXPECT_NEAR(f.radius, radius, 0.01);
         Point3DC end;
-        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(f.length, 0, end, kAlong, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(f.length, 0, end, kParabola3Along, CurveC::eExtNone));
         EXPECT_NEAR(0.0, Distance(end, *entry.GetToPoint()), 5e-4);
 
         // Built again from its end points it is the same element.
@@ -136,8 +136,8 @@ TEST(Parabola3, PartialTransitionsLieOnTheFullOne)
     ASSERT_EQ(S_OK, full.CreateEntry(P(0, 0), 0.5, 200, 100, true));
     Point3DC a, b;
     double ra = 0;
-    ASSERT_EQ(S_OK, full.ComputePointAlongCurve(40, 0, a, kAlong, CurveC::eExtNone));
-    ASSERT_EQ(S_OK, full.ComputePointAlongCurve(100, 0, b, kAlong, CurveC::eExtNone));
+    ASSERT_EQ(S_OK, full.ComputePointAlongCurve(40, 0, a, kParabola3Along, CurveC::eExtNone));
+    ASSERT_EQ(S_OK, full.ComputePointAlongCurve(100, 0, b, kParabola3Along, CurveC::eExtNone));
     ASSERT_EQ(S_OK, full.CalcRadiusAtDist(ra, 40));
     double rb = 0;
     ASSERT_EQ(S_OK, full.CalcRadiusAtDist(rb, 100));
@@ -153,9 +153,9 @@ TEST(Parabola3, PartialTransitionsLieOnTheFullOne)
     EXPECT_NEAR(fullDir, entry.GetFromDir(), 1e-4);
     for (double t : {0.0, 20.0, 45.0, 60.0}) {
         Point3DC onFull, onEntry, onExit;
-        ASSERT_EQ(S_OK, full.ComputePointAlongCurve(40 + t, 0, onFull, kAlong, CurveC::eExtNone));
-        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(t, 0, onEntry, kAlong, CurveC::eExtNone));
-        ASSERT_EQ(S_OK, exit.ComputePointAlongCurve(60 - t, 0, onExit, kAlong, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, full.ComputePointAlongCurve(40 + t, 0, onFull, kParabola3Along, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(t, 0, onEntry, kParabola3Along, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, exit.ComputePointAlongCurve(60 - t, 0, onExit, kParabola3Along, CurveC::eExtNone));
         EXPECT_NEAR(0.0, Distance(onFull, onEntry), 2e-3) << t;
         EXPECT_NEAR(0.0, Distance(onFull, onExit), 2e-3) << t;
     }
@@ -213,7 +213,7 @@ TEST(Parabola3, ConstructionsThatMustFail)
     ASSERT_EQ(S_OK, equal.SetToPoint(P(60, 1)));
     EXPECT_EQ(E_UNEXPECTED, equal.Create());
     Point3DC p;
-    EXPECT_EQ(E_UNEXPECTED, equal.ComputePointAlongCurve(1, 0, p, kAlong, CurveC::eExtNone));
+    EXPECT_EQ(E_UNEXPECTED, equal.ComputePointAlongCurve(1, 0, p, kParabola3Along, CurveC::eExtNone));
 }
 
 // ---------------------------------------------------------------- stations
@@ -230,11 +230,11 @@ TEST(Parabola3, PointAtStationProjectsBackToTheStation)
         for (double s = 0; s <= length; s += 0.5) {
             for (double offset : {0.0, 7.5, -12.0}) {
                 Point3DC p;
-                ASSERT_EQ(S_OK, element->ComputePointAlongCurve(s, offset, p, kAlong, CurveC::eExtNone)) << s;
+                ASSERT_EQ(S_OK, element->ComputePointAlongCurve(s, offset, p, kParabola3Along, CurveC::eExtNone)) << s;
                 Point3DC foot;
                 double station = -1, back = 0;
                 ASSERT_EQ(S_OK,
-                          element->ProjectPointToCurve(p, kAlong, foot, CurveC::eExtNone, &station, &back, nullptr))
+                          element->ProjectPointToCurve(p, kParabola3Along, foot, CurveC::eExtNone, &station, &back, nullptr))
                     << "kind " << element->GetSpiralSubType() << " station " << s << " offset " << offset;
                 EXPECT_NEAR(s, station, 1e-8) << "kind " << element->GetSpiralSubType() << " offset " << offset;
                 EXPECT_NEAR(offset, back, 1e-6) << s;
@@ -243,18 +243,18 @@ TEST(Parabola3, PointAtStationProjectsBackToTheStation)
     }
     // Beyond the end: refused without extension, on the continued cubic with.
     Point3DC p;
-    EXPECT_EQ(GMP_E_OUT_OF_RANGE, entry.ComputePointAlongCurve(80.0003, 0, p, kAlong, CurveC::eExtNone));
-    ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(85, 0, p, kAlong, CurveC::eExtCurveBoth));
+    EXPECT_EQ(GMP_E_OUT_OF_RANGE, entry.ComputePointAlongCurve(80.0003, 0, p, kParabola3Along, CurveC::eExtNone));
+    ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(85, 0, p, kParabola3Along, CurveC::eExtCurveBoth));
     double radius = 0;
     ASSERT_EQ(S_OK, entry.CalcRadiusAtDist(radius, 85));
     EXPECT_LT(radius, 250.0);
     Point3DC foot;
     double station = 0;
     EXPECT_EQ(GMP_E_OUT_OF_RANGE,
-              entry.ProjectPointToCurve(p, kAlong, foot, CurveC::eExtNone, &station, nullptr, nullptr));
+              entry.ProjectPointToCurve(p, kParabola3Along, foot, CurveC::eExtNone, &station, nullptr, nullptr));
     EXPECT_EQ(GMP_E_OUT_OF_RANGE,
-              entry.ProjectPointToCurve(p, kAlong, foot, CurveC::eExtCurveBeforeStart, &station, nullptr, nullptr));
-    ASSERT_EQ(S_OK, entry.ProjectPointToCurve(p, kAlong, foot, CurveC::eExtCurveAfterEnd, &station, nullptr, nullptr));
+              entry.ProjectPointToCurve(p, kParabola3Along, foot, CurveC::eExtCurveBeforeStart, &station, nullptr, nullptr));
+    ASSERT_EQ(S_OK, entry.ProjectPointToCurve(p, kParabola3Along, foot, CurveC::eExtCurveAfterEnd, &station, nullptr, nullptr));
     EXPECT_NEAR(85.0, station, 1e-8);
     EXPECT_EQ(E_NOTIMPL, entry.ComputePointAlongCurve(1, 0, p, CurveC::eProjAlongX, CurveC::eExtNone));
 
@@ -262,7 +262,7 @@ TEST(Parabola3, PointAtStationProjectsBackToTheStation)
     LineC normal;
     ASSERT_EQ(S_OK, entry.QueryNormal(40, 10, normal, CurveC::eExtNone));
     Point3DC right;
-    ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(40, 10, right, kAlong, CurveC::eExtNone));
+    ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(40, 10, right, kParabola3Along, CurveC::eExtNone));
     EXPECT_NEAR(0.0, Distance(right, *normal.GetToPoint()), 1e-9);
 }
 
@@ -276,7 +276,7 @@ Point3DC IndependentEntry(double x)
     return P(x * std::cos(a) + y * std::sin(a), x * std::sin(a) - y * std::cos(a));
 }
 
-std::vector<Point3DC> Crossings(const std::function<Point3DC(double)>& element, double to, const Point3DC& a,
+std::vector<Point3DC> Parabola3Crossings(const std::function<Point3DC(double)>& element, double to, const Point3DC& a,
                                 double direction)
 {
     auto side = [&](double t) {
@@ -319,7 +319,7 @@ TEST(Parabola3, LineIntersectionsAgainstAnIndependentSolver)
         LineC line(lc.a, lc.b);
         const double dir = line.GetDirection();
         std::vector<Point3DC> expected;
-        for (const Point3DC& p : Crossings(IndependentEntry, kFull[0].xEnd, lc.a, dir)) {
+        for (const Point3DC& p : Parabola3Crossings(IndependentEntry, kFull[0].xEnd, lc.a, dir)) {
             const double s = (p.GetX() - lc.a.GetX()) * std::cos(dir) + (p.GetY() - lc.a.GetY()) * std::sin(dir);
             if (s >= -0.0002 && s <= line.GetLength() + 0.0002) {
                 expected.push_back(p);
@@ -350,7 +350,7 @@ TEST(Parabola3, LineIntersectionsAgainstAnIndependentSolver)
     // With both ends continued, the crossing beyond the tangent's end is found
     // on the continued cubic.
     LineC beyond(P(80, 0), P(100, -30));
-    const std::vector<Point3DC> continued = Crossings(IndependentEntry, 200, P(80, 0), beyond.GetDirection());
+    const std::vector<Point3DC> continued = Parabola3Crossings(IndependentEntry, 200, P(80, 0), beyond.GetDirection());
     ASSERT_EQ(1u, continued.size());
     Point3DCollectionC got;
     ASSERT_EQ(S_OK, beyond.Intersect(entry, got, CurveC::eExtCurveBoth, nullptr));
@@ -365,13 +365,13 @@ TEST(Parabola3, EnvelopeHoldsTheWholeElement)
     // Heading 1.7 turning clockwise through due north (pi/2) to about 1.5.
     Parabola3C entry;
     ASSERT_EQ(S_OK, entry.CreateEntry(P(0, 0), 1.7, 150, 60, true));
-    ASSERT_LT(entry.GetToDir(), kPi / 2);
+    ASSERT_LT(entry.GetToDir(), kParabola3Pi / 2);
     EnvelopeC envelope;
     ASSERT_EQ(S_OK, entry.GetEnvelope(envelope));
     double xMin = 1e9, xMax = -1e9, yMin = 1e9, yMax = -1e9;
     for (double s = 0; s <= 60.0; s += 0.01) {
         Point3DC p;
-        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(s, 0, p, kAlong, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(s, 0, p, kParabola3Along, CurveC::eExtNone));
         xMin = std::min(xMin, p.GetX());
         xMax = std::max(xMax, p.GetX());
         yMin = std::min(yMin, p.GetY());
@@ -447,8 +447,8 @@ TEST(Parabola3Persistence, GoldenBytesAndRebuildAfterLoad)
     ASSERT_EQ(S_OK, loaded.SetToPoint(*entry.GetToPoint()));
     for (double s : {0.0, 17.0, 60.0}) {
         Point3DC a, b;
-        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(s, 2, a, kAlong, CurveC::eExtNone));
-        ASSERT_EQ(S_OK, loaded.ComputePointAlongCurve(s, 2, b, kAlong, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, entry.ComputePointAlongCurve(s, 2, a, kParabola3Along, CurveC::eExtNone));
+        ASSERT_EQ(S_OK, loaded.ComputePointAlongCurve(s, 2, b, kParabola3Along, CurveC::eExtNone));
         // The construction from the ends meets them within its tolerances.
         EXPECT_NEAR(0.0, Distance(a, b), 1e-4) << s;
     }

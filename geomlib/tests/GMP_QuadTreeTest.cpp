@@ -56,7 +56,7 @@ QuadTreeRectC MakeRect(uint32_t id, const ModelRect& r)
     return rect;
 }
 
-EnvelopeC Box(double xMin, double yMin, double xMax, double yMax)
+EnvelopeC QuadTreeBox(double xMin, double yMin, double xMax, double yMax)
 {
     EnvelopeC box;
     box.SetXYCoords(xMin, yMin, xMax, yMax);
@@ -103,7 +103,7 @@ void ExpectEnvelopeQuery(const QuadTreeC& index, const Model& model, double xMin
 {
     SCOPED_TRACE(::testing::Message() << "envelope " << xMin << " " << yMin << " " << xMax << " " << yMax);
     QuadTreeIteratorC iterator;
-    ASSERT_EQ(S_OK, index.QueryObjects(QuadTreeObjectC::eTypeAll, Box(xMin, yMin, xMax, yMax), iterator));
+    ASSERT_EQ(S_OK, index.QueryObjects(QuadTreeObjectC::eTypeAll, QuadTreeBox(xMin, yMin, xMax, yMax), iterator));
     std::multiset<uint32_t> points;
     std::multiset<uint32_t> rects;
     RefCountPtrC<QuadTreeObjectC> object;

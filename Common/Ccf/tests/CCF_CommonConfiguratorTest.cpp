@@ -213,7 +213,7 @@ protected:
     }
 
     TaskManagerT taskManager;
-    TEST::TestRootT root;
+    CCF::TEST::TestRootT root;
     BSS::BasicSysServiceControllerC services;
     CDT::DatControllerC dat;
     LOD::CommonLoaderC loader;
@@ -331,7 +331,7 @@ TEST_F(ConfiguratorTest, SwitchingUserSetActivatesItsItemsAndNotifiesOnce)
     second.setName(u"Second");
     ASSERT_EQ(configurator->copyUserConfig(currentInfo(*configurator), second, false), CPI::RC_OK);
 
-    TEST::RecorderC recorder;
+    CCF::TEST::RecorderC recorder;
     recorder.attach(configurator->getNewConfigSubject());
     journal().clear();
     EXPECT_EQ(configurator->activateUserConfiguration(u"Second"), CPI::RC_OK);

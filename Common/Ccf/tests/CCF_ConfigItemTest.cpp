@@ -38,8 +38,8 @@ void appendWide(Bytes& bytes, const char* text, unsigned count)
 
 TEST(ConfigItemLayout, ItemsEqualTheirGoldenRecordsAndReadThemBack)
 {
-    TEST::TestRootT root;
-    TEST::TestConfiguratorC configurator;
+    CCF::TEST::TestRootT root;
+    CCF::TEST::TestConfiguratorC configurator;
 
     TimeConfigC time;
     time.setTimeZone(0x0115);
@@ -147,9 +147,9 @@ protected:
         return static_cast<unsigned short>(buffer[2] | buffer[3] << 8);
     }
 
-    TEST::TestRootT root;
-    TEST::TestConfiguratorC configurator;
-    TEST::RecorderC recorder;
+    CCF::TEST::TestRootT root;
+    CCF::TEST::TestConfiguratorC configurator;
+    CCF::TEST::RecorderC recorder;
 };
 
 TEST_F(ConfigTemplateTest, ActivationWritesTheCurrentSetStoresAndAnnounces)

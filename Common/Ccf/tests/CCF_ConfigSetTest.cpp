@@ -29,9 +29,9 @@ protected:
     void SetUp() override { configurator.getNewConfigSubject()->attach(&recorder); }
     void TearDown() override { recorder.detach(); }
 
-    TEST::TestRootT root;
-    TEST::TestConfiguratorC configurator;
-    TEST::RecorderC recorder;
+    CCF::TEST::TestRootT root;
+    CCF::TEST::TestConfiguratorC configurator;
+    CCF::TEST::RecorderC recorder;
 };
 
 TEST_F(ConfigSetTest, UserSetSavedAndLoadedGivesEqualItems)
@@ -245,7 +245,7 @@ TEST_F(ConfigSetTest, CopyDeleteAndUserDefaults)
 }
 
 // Built-in defaults: one set image named "Factory" and its archive image.
-class FactoryDefaultsT : public USR::DefaultConfigSetI {
+class ConfigSetFactoryDefaultsT : public USR::DefaultConfigSetI {
 public:
     unsigned long getDefConfigNo(unsigned long) override { return 1; }
     const unsigned char* getFWDefConfigData(unsigned long, unsigned long) override { return set.data(); }
@@ -260,7 +260,7 @@ public:
 class DefaultingUserSetT : public USR::CommonUserConfigSetC {
 public:
     USR::DefaultConfigSetI* getDefaultConfigSet() override { return &defaults; }
-    FactoryDefaultsT defaults;
+    ConfigSetFactoryDefaultsT defaults;
 };
 
 TEST_F(ConfigSetTest, BuiltInDefaultsReplaceOnlyFactoryDefaultsAndKeepTheUsersSetOfTheSameName)

@@ -49,8 +49,8 @@ protected:
         return info;
     }
 
-    TEST::TestRootT root;
-    TEST::TestConfiguratorC configurator;
+    CCF::TEST::TestRootT root;
+    CCF::TEST::TestConfiguratorC configurator;
     ConfigSetWrapperC wrapper;
 };
 

@@ -18,7 +18,7 @@ using namespace CCF;
 using CCF::TEST::Bytes;
 using CCF::TEST::serialize;
 
-void appendText(Bytes& bytes, const char* text, size_t field)
+void serviceConfigAppendText(Bytes& bytes, const char* text, size_t field)
 {
     for (size_t i = 0; i < field; ++i) {
         bytes.push_back(i < std::strlen(text) ? static_cast<unsigned char>(text[i]) : 0);
@@ -64,8 +64,8 @@ TEST(ExportJobConfig, RecordHoldsOneItemAndMoreAreRefused)
 Bytes asciiRecord()
 {
     Bytes bytes{0, 1, 1, 2, 5, 4, 1};
-    appendText(bytes, "Temp", 20);
-    appendText(bytes, "T=([0-9.]+)", 20);
+    serviceConfigAppendText(bytes, "Temp", 20);
+    serviceConfigAppendText(bytes, "T=([0-9.]+)", 20);
     bytes.insert(bytes.end(), {1, 7});
     bytes.resize(bytes.size() + 3 * 43);
     return bytes;

@@ -36,7 +36,7 @@ namespace {
 
 constexpr unsigned long BIG = 100ul * 1024 * 1024;
 
-std::string readFile(const std::string& path)
+std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -137,8 +137,8 @@ protected:
 TEST_F(LiveTransferTest, SetTravelsCardToRamDiskAndBackUnchanged)
 {
     storeSet(u"Survey", "00000000", "north site");
-    const std::string setFile = readFile(root.ramDisk("Config/00000000.ffg"));
-    const std::string archive = readFile(root.ramDisk("Config/00000000.afg"));
+    const std::string setFile = readText(root.ramDisk("Config/00000000.ffg"));
+    const std::string archive = readText(root.ramDisk("Config/00000000.afg"));
 
     ConfigurationTransferListC live = list(DEVICE_RAM_DISK);
     ASSERT_EQ(live.getElements().size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(LiveTransferTest, SetTravelsCardToRamDiskAndBackUnchanged)
 
     // Out to the card: packed under the card's first free number.
     ASSERT_EQ(transfer.transferConfigurationElement(element, DEVICE_CF_CARD, false), RC_OK);
-    const std::string exported = readFile(cf + "00000000.xfg");
+    const std::string exported = readText(cf + "00000000.xfg");
     ASSERT_FALSE(exported.empty());
     ConfigurationTransferListC card = list(DEVICE_CF_CARD);
     ASSERT_EQ(card.getElements().size(), 1u);
@@ -164,14 +164,14 @@ TEST_F(LiveTransferTest, SetTravelsCardToRamDiskAndBackUnchanged)
     ASSERT_EQ(live.getElements().size(), 1u);
     const std::string imported = live.getElements()[0].getFileName();
     const std::string importedBase = root.ramDisk("Config/") + imported.substr(0, imported.size() - 4);
-    EXPECT_EQ(readFile(importedBase + ".ffg"), setFile);
-    EXPECT_EQ(readFile(importedBase + ".afg"), archive);
+    EXPECT_EQ(readText(importedBase + ".ffg"), setFile);
+    EXPECT_EQ(readText(importedBase + ".afg"), archive);
 
     // And out again: the card's file is the same, byte for byte.
     EXPECT_EQ(transfer.transferConfigurationElement(live.getElements()[0], DEVICE_CF_CARD, false),
               TransferC::RC_TRANSFER_EXISTS);
     ASSERT_EQ(transfer.transferConfigurationElement(live.getElements()[0], DEVICE_CF_CARD, true), RC_OK);
-    EXPECT_EQ(readFile(cf + "00000000.xfg"), exported);
+    EXPECT_EQ(readText(cf + "00000000.xfg"), exported);
     EXPECT_EQ(list(DEVICE_CF_CARD).getElements().size(), 1u);
 }
 
@@ -180,13 +180,13 @@ TEST_F(LiveTransferTest, FailedReExportKeepsTheEarlierExport)
     storeSet(u"Survey", "00000000");
     const TransferConfigurationElementC element = list(DEVICE_RAM_DISK).getElements()[0];
     ASSERT_EQ(transfer.transferConfigurationElement(element, DEVICE_CF_CARD, false), RC_OK);
-    const std::string exported = readFile(cf + "00000000.xfg");
+    const std::string exported = readText(cf + "00000000.xfg");
     ASSERT_FALSE(exported.empty());
 
     // An empty archive cannot be packed.
     std::ofstream(root.ramDisk("Config/00000000.afg"), std::ios::binary | std::ios::trunc);
     EXPECT_NE(transfer.transferConfigurationElement(element, DEVICE_CF_CARD, true), RC_OK);
-    EXPECT_TRUE(readFile(cf + "00000000.xfg") == exported) << "the earlier export is lost";
+    EXPECT_TRUE(readText(cf + "00000000.xfg") == exported) << "the earlier export is lost";
     EXPECT_FALSE(fs::exists(cf + "00000000.xfg~"));
     EXPECT_EQ(list(DEVICE_CF_CARD).getElements().size(), 1u);
 }
@@ -266,7 +266,7 @@ TEST_F(LiveTransferTest, ListsAndPlainCopiesBetweenCards)
     const TransferConfigurationElementC onCard = list(DEVICE_CF_CARD).getElements()[0];
     ASSERT_EQ(transfer.transferConfigurationElement(onCard, DEVICE_INTERNAL_MEMORY, false), RC_OK);
     const std::string internal = std::string(BSS::HAL::PathMapC::getInternalMemoryPath()) + "Config/00000000.xfg";
-    EXPECT_EQ(readFile(internal), readFile(cf + "00000000.xfg"));
+    EXPECT_EQ(readText(internal), readText(cf + "00000000.xfg"));
     EXPECT_EQ(transfer.transferConfigurationElement(onCard, DEVICE_INTERNAL_MEMORY, false),
               TransferC::RC_TRANSFER_EXISTS);
     EXPECT_EQ(transfer.transferConfigurationElement(onCard, DEVICE_CF_CARD, true), RC_NOTOK);
@@ -277,7 +277,7 @@ TEST_F(LiveTransferTest, ListsAndPlainCopiesBetweenCards)
     byName.setName(u"Survey");
     byName.setSize(100);
     EXPECT_EQ(transfer.transferConfigurationElement(byName, DEVICE_INTERNAL_MEMORY, true), RC_OK);
-    EXPECT_EQ(readFile(internal), readFile(cf + "00000000.xfg"));
+    EXPECT_EQ(readText(internal), readText(cf + "00000000.xfg"));
     byName.setName(u"Nobody");
     EXPECT_EQ(transfer.transferConfigurationElement(byName, DEVICE_INTERNAL_MEMORY, true), RC_NOTOK);
 

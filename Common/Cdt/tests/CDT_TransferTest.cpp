@@ -36,9 +36,9 @@ namespace {
 
 constexpr long EXISTS = TransferC::RC_TRANSFER_EXISTS;
 constexpr long NO_SPACE = TransferC::RC_TRANSFER_NO_SPACE;
-constexpr unsigned long BIG = 100ul * 1024 * 1024;
+constexpr unsigned long TRANSFER_BIG = 100ul * 1024 * 1024;
 
-std::string readFile(const std::string& path)
+std::string transferReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -52,7 +52,7 @@ std::string kindDir(DeviceType device, unsigned char kind)
     return path;
 }
 
-void writeFile(const std::string& path, const std::string& bytes)
+void transferWriteFile(const std::string& path, const std::string& bytes)
 {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -83,8 +83,8 @@ public:
 
 // Two real drive trees, internal memory and CF card, beside the RAM disk,
 // with plenty of space reported for each device.
-struct TaskManagerT {
-    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+struct TransferTaskManagerT {
+    TransferTaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
 };
 
 class TransferTest : public ::testing::Test {
@@ -94,7 +94,7 @@ protected:
         for (unsigned char device : {DEVICE_INTERNAL_MEMORY, DEVICE_CF_CARD, DEVICE_RAM_DISK}) {
             FIL::PathMapC::createDefDir(device);
         }
-        setSpace(BIG, BIG, 0x0F);
+        setSpace(TRANSFER_BIG, TRANSFER_BIG, 0x0F);
         transfer.connect(&hardware);
         transfer.connect(hardware.getMemDeviceController());
         transfer.connect(&liveAntennas);
@@ -104,7 +104,7 @@ protected:
     // Free space of the internal memory and the CF card.
     void setSpace(unsigned long internalFree, unsigned long cfFree, unsigned char validBits)
     {
-        hardware.getMemDeviceController()->setFreeMemorySpace(BIG, cfFree, BIG, internalFree, BIG, BIG, BIG, BIG,
+        hardware.getMemDeviceController()->setFreeMemorySpace(TRANSFER_BIG, cfFree, TRANSFER_BIG, internalFree, TRANSFER_BIG, TRANSFER_BIG, TRANSFER_BIG, TRANSFER_BIG,
                                                               validBits, true);
     }
 
@@ -118,7 +118,7 @@ protected:
         return e;
     }
 
-    TaskManagerT taskManager;
+    TransferTaskManagerT taskManager;
     BSS::HAL::TEST::TestRootT root;
     BSS::HAL::HardwareControllerC hardware;
     FIL::AntennaListC liveAntennas;
@@ -163,15 +163,15 @@ TEST_F(TransferTest, PlainFileKindsCopyBetweenDevicesAndKeepWhatIsThere)
         SCOPED_TRACE(c.label);
         const std::string source = cf + c.directory + "obj.dat";
         const std::string target = internal + c.directory + "obj.dat";
-        writeFile(source, std::string("first\0bytes", 11));
+        transferWriteFile(source, std::string("first\0bytes", 11));
         ASSERT_EQ(c.copy(transfer, DEVICE_CF_CARD, DEVICE_INTERNAL_MEMORY, "obj.dat", false), RC_OK);
-        EXPECT_EQ(readFile(target), readFile(source));
+        EXPECT_EQ(transferReadFile(target), transferReadFile(source));
 
-        writeFile(source, "second");
+        transferWriteFile(source, "second");
         EXPECT_EQ(c.copy(transfer, DEVICE_CF_CARD, DEVICE_INTERNAL_MEMORY, "obj.dat", false), EXISTS);
-        EXPECT_EQ(readFile(target), std::string("first\0bytes", 11));
+        EXPECT_EQ(transferReadFile(target), std::string("first\0bytes", 11));
         EXPECT_EQ(c.copy(transfer, DEVICE_CF_CARD, DEVICE_INTERNAL_MEMORY, "obj.dat", true), RC_OK);
-        EXPECT_EQ(readFile(target), "second");
+        EXPECT_EQ(transferReadFile(target), "second");
 
         EXPECT_EQ(c.copy(transfer, DEVICE_CF_CARD, DEVICE_CF_CARD, "obj.dat", true), RC_NOTOK);
         EXPECT_EQ(c.copy(transfer, DEVICE_CF_CARD, DEVICE_INTERNAL_MEMORY, "../../escape.dat", true), RC_IVPARAM);
@@ -181,16 +181,16 @@ TEST_F(TransferTest, PlainFileKindsCopyBetweenDevicesAndKeepWhatIsThere)
 
 TEST_F(TransferTest, TooLittleSpaceOrNoFiguresRefuseTheCopy)
 {
-    writeFile(cf + "Code/obj.x06", "data");
+    transferWriteFile(cf + "Code/obj.x06", "data");
     TransferCodelistElementC source = element<TransferCodelistElementC>(DEVICE_CF_CARD, "obj.x06", 4);
     TransferCodelistElementC target = element<TransferCodelistElementC>(DEVICE_INTERNAL_MEMORY, "obj.x06");
     TransferStationElementC station = element<TransferStationElementC>(DEVICE_CF_CARD, "obj.x06", 4);
     TransferStationElementC stationTarget = element<TransferStationElementC>(DEVICE_INTERNAL_MEMORY, "obj.x06");
 
-    setSpace(153600, BIG, 0x0F); // at the internal memory's margin nothing may be used
+    setSpace(153600, TRANSFER_BIG, 0x0F); // at the internal memory's margin nothing may be used
     EXPECT_EQ(transfer.transferCodelistElement(source, target, false), NO_SPACE);
     EXPECT_EQ(transfer.transferStationElement(station, stationTarget, false), NO_SPACE);
-    setSpace(BIG, BIG, 0x01); // figures of the CF card only
+    setSpace(TRANSFER_BIG, TRANSFER_BIG, 0x01); // figures of the CF card only
     EXPECT_EQ(transfer.transferCodelistElement(source, target, false), RC_NA);
     EXPECT_EQ(transfer.transferStationElement(station, stationTarget, false), RC_FATAL);
     EXPECT_FALSE(fs::exists(internal + "Code/obj.x06"));
@@ -198,7 +198,7 @@ TEST_F(TransferTest, TooLittleSpaceOrNoFiguresRefuseTheCopy)
 
 TEST_F(TransferTest, StationListToTheRamDiskNeedsTheInterfaceController)
 {
-    writeFile(cf + "Gps/stationZento.fil", "stations");
+    transferWriteFile(cf + "Gps/stationZento.fil", "stations");
     TransferStationElementC source = element<TransferStationElementC>(DEVICE_CF_CARD, "stationZento.fil", 8);
     TransferStationElementC target = element<TransferStationElementC>(DEVICE_RAM_DISK, "stationZento.fil");
     EXPECT_EQ(transfer.transferStationElement(source, target, true), RC_FATAL);
@@ -206,15 +206,15 @@ TEST_F(TransferTest, StationListToTheRamDiskNeedsTheInterfaceController)
 
 TEST_F(TransferTest, JobNamesResolveOneDirectoryUpAndStayOnTheDrive)
 {
-    writeFile(cf + "Nexo/plain.x06", "plain job");
-    writeFile(cf + "Jobs/Site/up.x06", "job above");
+    transferWriteFile(cf + "Nexo/plain.x06", "plain job");
+    transferWriteFile(cf + "Jobs/Site/up.x06", "job above");
     auto job = [](const char* name) { return element<TransferJobElementC>(DEVICE_CF_CARD, name, 9); };
 
     EXPECT_EQ(transfer.transferJobElement(job("plain.x06"), DEVICE_INTERNAL_MEMORY, false), RC_OK);
-    EXPECT_EQ(readFile(internal + "Nexo/plain.x06"), "plain job");
+    EXPECT_EQ(transferReadFile(internal + "Nexo/plain.x06"), "plain job");
     // Missing directories on the way are made.
     EXPECT_EQ(transfer.transferJobElement(job("..\\Jobs\\Site\\up.x06"), DEVICE_INTERNAL_MEMORY, false), RC_OK);
-    EXPECT_EQ(readFile(internal + "Jobs/Site/up.x06"), "job above");
+    EXPECT_EQ(transferReadFile(internal + "Jobs/Site/up.x06"), "job above");
     EXPECT_EQ(transfer.transferJobElement(job("..\\Jobs\\Site\\up.x06"), DEVICE_INTERNAL_MEMORY, false), EXISTS);
 
     EXPECT_EQ(transfer.transferJobElement(job(".x\\up.x06"), DEVICE_INTERNAL_MEMORY, false), RC_FATAL);
@@ -238,7 +238,7 @@ TEST_F(TransferTest, SystemRamImageCopiesOnlyBetweenFileDevices)
                                                 true),
               RC_NA);
 
-    writeFile(cardSystem + "System.ram", "image");
+    transferWriteFile(cardSystem + "System.ram", "image");
     const TransferSystemRamElementC stored(DEVICE_CF_CARD);
     ASSERT_TRUE(stored.bIsAvailable);
     EXPECT_EQ(stored.getSize(), 5u);
@@ -248,12 +248,12 @@ TEST_F(TransferTest, SystemRamImageCopiesOnlyBetweenFileDevices)
     EXPECT_FALSE(fs::exists(internalSystem + "System.ram"));
 
     EXPECT_EQ(transfer.transferSystemRamElement(stored, DEVICE_INTERNAL_MEMORY, false), RC_OK);
-    EXPECT_EQ(readFile(internalSystem + "System.ram"), "image");
-    writeFile(cardSystem + "System.ram", "newer");
+    EXPECT_EQ(transferReadFile(internalSystem + "System.ram"), "image");
+    transferWriteFile(cardSystem + "System.ram", "newer");
     EXPECT_EQ(transfer.transferSystemRamElement(stored, DEVICE_INTERNAL_MEMORY, false), EXISTS);
-    EXPECT_EQ(readFile(internalSystem + "System.ram"), "image");
+    EXPECT_EQ(transferReadFile(internalSystem + "System.ram"), "image");
     EXPECT_EQ(transfer.transferSystemRamElement(stored, DEVICE_INTERNAL_MEMORY, true), RC_OK);
-    EXPECT_EQ(readFile(internalSystem + "System.ram"), "newer");
+    EXPECT_EQ(transferReadFile(internalSystem + "System.ram"), "newer");
 }
 
 TEST_F(TransferTest, AntennasGoIntoTheLiveListAndTheDevicesLists)
@@ -296,15 +296,15 @@ TEST_F(TransferTest, AntennasGoIntoTheLiveListAndTheDevicesLists)
     ASSERT_EQ(live.getElements().size(), 2u);
     EXPECT_EQ(std::u16string(live.getElements()[0].getName()), u"Alpha");
 
-    setSpace(BIG, BIG, 0x02);
+    setSpace(TRANSFER_BIG, TRANSFER_BIG, 0x02);
     EXPECT_EQ(transfer.transferAntennaElement(element, DEVICE_CF_CARD, true), RC_NA);
 }
 
 TEST_F(TransferTest, ListsOfFilesAreSortedByDisplayName)
 {
-    writeFile(cf + "Data/Gps/Geoid/north.gem", "12345");
-    writeFile(cf + "Data/Gps/Geoid/Alps.gem", "1");
-    writeFile(cf + "Data/Gps/Geoid/readme.txt", "x");
+    transferWriteFile(cf + "Data/Gps/Geoid/north.gem", "12345");
+    transferWriteFile(cf + "Data/Gps/Geoid/Alps.gem", "1");
+    transferWriteFile(cf + "Data/Gps/Geoid/readme.txt", "x");
     fs::create_directories(cf + "Data/Gps/Geoid/dir.gem");
     GeoidTransferListC geoids;
     ASSERT_EQ(geoids.CreateList(DEVICE_CF_CARD), RC_OK);
@@ -314,8 +314,8 @@ TEST_F(TransferTest, ListsOfFilesAreSortedByDisplayName)
     EXPECT_EQ(geoids.getElements()[1].getSize(), 5u);
     EXPECT_EQ(geoids.getElements()[1].getDevice(), DEVICE_CF_CARD);
 
-    writeFile(internal + "Code/codes.v1.x06", "c");
-    writeFile(internal + "Code/NOEXT", "c");
+    transferWriteFile(internal + "Code/codes.v1.x06", "c");
+    transferWriteFile(internal + "Code/NOEXT", "c");
     CodelistTransferListC codes;
     ASSERT_EQ(codes.CreateList(DEVICE_INTERNAL_MEMORY), RC_OK);
     ASSERT_EQ(codes.getElements().size(), 2u);
@@ -336,7 +336,7 @@ TEST_F(TransferTest, StationListingNeedsTheListFile)
     EXPECT_EQ(stations.CreateList(DEVICE_CF_CARD), RC_NOTOK);
     EXPECT_TRUE(stations.getElements().empty());
     EXPECT_EQ(stations.CreateList(DEVICE_FLASH), RC_IVPARAM);
-    writeFile(cf + "Gps/stationZento.fil", "0123456789");
+    transferWriteFile(cf + "Gps/stationZento.fil", "0123456789");
     ASSERT_EQ(stations.CreateList(DEVICE_CF_CARD), RC_OK);
     ASSERT_EQ(stations.getElements().size(), 1u);
     EXPECT_EQ(std::string(stations.getElements()[0].getFileName()), "stationZento.fil");
@@ -381,7 +381,7 @@ TEST_F(TransferTest, AlmanacWrittenFromTheEngineAndSentBack)
 
     const TransferAlmanacElementC target = element<TransferAlmanacElementC>(DEVICE_CF_CARD, "week.sys");
     ASSERT_EQ(transfer.transferAlmanacElement(source, target, false), RC_OK);
-    EXPECT_EQ(readFile(cf + "Data/Gps/week.sys"), goldenAlmanacFile());
+    EXPECT_EQ(transferReadFile(cf + "Data/Gps/week.sys"), goldenAlmanacFile());
     EXPECT_EQ(transfer.transferAlmanacElement(source, target, false), RC_NOTOK);
 
     // The file is found where it was written and goes back to the engine.
@@ -401,11 +401,11 @@ TEST_F(TransferTest, AlmanacWrittenFromTheEngineAndSentBack)
     // File to file, and the old file kept when the target has no room.
     const TransferAlmanacElementC inside = element<TransferAlmanacElementC>(DEVICE_INTERNAL_MEMORY, "week.sys", 883);
     EXPECT_EQ(transfer.transferAlmanacElement(onCard.getElements()[0], inside, false), RC_OK);
-    EXPECT_EQ(readFile(internal + "Data/Gps/week.sys"), goldenAlmanacFile());
+    EXPECT_EQ(transferReadFile(internal + "Data/Gps/week.sys"), goldenAlmanacFile());
     TransferAlmanacElementC huge = onCard.getElements()[0];
-    huge.setSize(static_cast<uint32_t>(BIG) + 1);
+    huge.setSize(static_cast<uint32_t>(TRANSFER_BIG) + 1);
     EXPECT_EQ(transfer.transferAlmanacElement(huge, inside, true), NO_SPACE);
-    EXPECT_EQ(readFile(internal + "Data/Gps/week.sys"), goldenAlmanacFile());
+    EXPECT_EQ(transferReadFile(internal + "Data/Gps/week.sys"), goldenAlmanacFile());
 }
 
 TEST_F(TransferTest, AlmanacFilesThatDoNotCheckOutAreRefused)
@@ -432,7 +432,7 @@ TEST_F(TransferTest, AlmanacFilesThatDoNotCheckOutAreRefused)
         SCOPED_TRACE(c.label);
         std::string file = goldenAlmanacFile();
         c.spoil(file);
-        writeFile(cf + "Data/Gps/test.sys", file);
+        transferWriteFile(cf + "Data/Gps/test.sys", file);
         const int sentBefore = engine.m_sent;
         EXPECT_EQ(transfer.transferAlmanacElement(element<TransferAlmanacElementC>(DEVICE_CF_CARD, "test.sys"),
                                                   toEngine, false),

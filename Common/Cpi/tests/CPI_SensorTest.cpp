@@ -43,7 +43,7 @@ public:
     BSS::TSK::SubjectC subject;
 };
 
-std::string captured(const std::function<void()>& action)
+std::string sensorCaptured(const std::function<void()>& action)
 {
     testing::internal::CaptureStdout();
     action();
@@ -57,7 +57,7 @@ TEST(CpiSensorTest, WithoutSensorTheHandleIsNullAndTheControllerOnlyReports)
     CPI::CPIControllerC controller;
     CDT::DatControllerC data;
     CCF::TEST::TestConfiguratorC configurator;
-    const std::string out = captured([&] {
+    const std::string out = sensorCaptured([&] {
         controller.connect(data);
         controller.connect(configurator);
         controller.disconnect(configurator);
@@ -90,7 +90,7 @@ TEST(CpiSensorTest, HandleForwardsToTheImplementationUntilCleanup)
     // The controller hands the configurator on; Cleanup ends the sensor.
     CPI::CPIControllerC controller;
     CCF::TEST::TestConfiguratorC configurator;
-    EXPECT_EQ(captured([&] { controller.connect(configurator); }), "");
+    EXPECT_EQ(sensorCaptured([&] { controller.connect(configurator); }), "");
     EXPECT_EQ(impl->getCommonConfigurator(), &configurator);
     controller.disconnect(configurator);
     EXPECT_EQ(impl->getCommonConfigurator(), nullptr);

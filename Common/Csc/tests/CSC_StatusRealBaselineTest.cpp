@@ -105,8 +105,8 @@ public:
 constexpr unsigned long FIXED_PARAM = 35u * 65536u + 4u;
 constexpr unsigned long FLOAT_PARAM = 35u * 65536u + 2u;
 
-struct TaskManagerT {
-    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+struct StatusRealBaselineTaskManagerT {
+    StatusRealBaselineTaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
 };
 
 class StatusRealBaselineTest : public ::testing::Test {
@@ -146,7 +146,7 @@ protected:
         ASSERT_TRUE(m_barrier.pass(&m_task));
     }
 
-    TaskManagerT m_manager;
+    StatusRealBaselineTaskManagerT m_manager;
     std::unique_ptr<PosTest::BaselineFeedC> m_feed;
     BSS::TSK::CommandTaskC m_task{48, 48};
     LedRecorderC m_led;

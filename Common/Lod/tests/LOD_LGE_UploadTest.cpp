@@ -146,7 +146,7 @@ TEST_F(UploadTest, RefusedFilesNameTheirFault)
     longHeader[1] = 0xFF;
     EXPECT_EQ(upload(longHeader), LGE::RC_LOAD_READ);
     Bytes cut = makeLoadFile(good);
-    cut.resize(cut.size() - 300 - 20);
+    cut.erase(cut.end() - 300 - 20, cut.end());
     EXPECT_EQ(upload(cut), LGE::RC_LOAD_READ);
     EXPECT_EQ(upload(Bytes{}), LGE::RC_LOAD_READ);
 

@@ -44,7 +44,7 @@ constexpr unsigned char REFERENCE_FLAG_BLOCK = 2;
 constexpr unsigned char OCCUPATION_MARK_BLOCK = 3;
 constexpr unsigned char REFERENCE_REQUEST_BLOCK = 5;
 constexpr unsigned char OCCUPATION_RUNNING_BLOCK = 6;
-constexpr double DEG = M_PI / 180.0;
+constexpr double MANAGER_POINT_MESSAGE_DEG = M_PI / 180.0;
 
 PprRequestT geodeticReference(const char* id, double latitude, double longitude, double height)
 {
@@ -68,8 +68,8 @@ RtkRequestT rtkReference(unsigned char kind)
     request.port = 2;
     request.stationId = 517;
     std::strcpy(request.pointId, "BASE-NORTH-01");
-    request.referencePosition[0] = 47.5 * DEG;
-    request.referencePosition[1] = 9.25 * DEG;
+    request.referencePosition[0] = 47.5 * MANAGER_POINT_MESSAGE_DEG;
+    request.referencePosition[1] = 9.25 * MANAGER_POINT_MESSAGE_DEG;
     request.referencePosition[2] = 455.125;
     request.accuracyClass = 1;
     request.rates[0] = 4;
@@ -203,10 +203,10 @@ TEST_F(ManagerPointMessageTest, OneOccupationRunsAtATimeAndItsMarksFollowIt)
 TEST_F(ManagerPointMessageTest, TheReferencePositionDecidesTheKindOfOccupation)
 {
     const QSC::SVY::RefOccupationC& reference = manager().getRefOccupation();
-    const PprRequestT set = geodeticReference("PILLAR-7", 46.75 * DEG, 7.5 * DEG, 612.5);
+    const PprRequestT set = geodeticReference("PILLAR-7", 46.75 * MANAGER_POINT_MESSAGE_DEG, 7.5 * MANAGER_POINT_MESSAGE_DEG, 612.5);
     ASSERT_EQ(manager().setPostProcessingReference(set, false), RESULT_DONE);
     EXPECT_TRUE(manager().isReferenceSet());
-    EXPECT_EQ(referenceOutput(), (std::vector<double>{46.75 * DEG, 7.5 * DEG, 612.5}));
+    EXPECT_EQ(referenceOutput(), (std::vector<double>{46.75 * MANAGER_POINT_MESSAGE_DEG, 7.5 * MANAGER_POINT_MESSAGE_DEG, 612.5}));
     EXPECT_EQ(block(REFERENCE_FLAG_BLOCK), std::vector<unsigned char>{1});
     ASSERT_TRUE(block(REFERENCE_REQUEST_BLOCK));
     EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK)->size(), 70u);
@@ -245,7 +245,7 @@ TEST_F(ManagerPointMessageTest, CartesianReferenceIsConvertedAndBadOnesAreRefuse
     const std::vector<double> converted = referenceOutput();
     ASSERT_EQ(converted.size(), 3u);
     EXPECT_NEAR(converted[0], 0.0, 1e-9);
-    EXPECT_NEAR(converted[1], 90.0 * DEG, 1e-9);
+    EXPECT_NEAR(converted[1], 90.0 * MANAGER_POINT_MESSAGE_DEG, 1e-9);
     EXPECT_NEAR(converted[2], 100.0, 1e-4);
 
     // An accuracy class outside the table sets nothing and keeps the
@@ -255,7 +255,7 @@ TEST_F(ManagerPointMessageTest, CartesianReferenceIsConvertedAndBadOnesAreRefuse
     unknownClass.accuracyClass = 4;
     EXPECT_EQ(manager().setPostProcessingReference(unknownClass, false), RESULT_REFUSED);
     EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK), stored);
-    EXPECT_NEAR(referenceOutput().at(1), 90.0 * DEG, 1e-9);
+    EXPECT_NEAR(referenceOutput().at(1), 90.0 * MANAGER_POINT_MESSAGE_DEG, 1e-9);
 }
 
 TEST_F(ManagerPointMessageTest, RealTimeReferenceByLinkKind)
@@ -298,7 +298,7 @@ TEST_F(ManagerPointMessageTest, StoredReferenceIsAppliedAgainAfterARestartWithou
     BodyC packed;
     packed.u8(147).u8(1).u8(0).u8(13).u8(2).u16(517).chars("BASE-NORTH-01").fill(4, 0);
     packed.u8(0).u8(0).u8(0).u8(0).u8(0);
-    packed.f64(47.5 * DEG).f64(9.25 * DEG).f64(455.125);
+    packed.f64(47.5 * MANAGER_POINT_MESSAGE_DEG).f64(9.25 * MANAGER_POINT_MESSAGE_DEG).f64(455.125);
     packed.u8(1).u8(0).u8(4).u8(0).u8(0).u8(0).u8(0).u8(0).u8(3).u8(0xEE).u8(0xEE);
     ASSERT_EQ(packed.bytes().size(), 64u);
     ASSERT_EQ(m_nvRam.writeUserDefData(REFERENCE_REQUEST_BLOCK, packed.bytes().data(), 64), CPI::RC_OK);
@@ -319,7 +319,7 @@ TEST_F(ManagerPointMessageTest, StoredReferenceIsAppliedAgainAfterARestartWithou
         EXPECT_EQ(manager().isReferenceSet(), c.restored) << c.flagBlock.size() << "/" << int(c.flagBlock[0]);
         EXPECT_EQ(referenceOutput().empty(), !c.restored);
     }
-    EXPECT_EQ(referenceOutput(), (std::vector<double>{47.5 * DEG, 9.25 * DEG, 455.125}));
+    EXPECT_EQ(referenceOutput(), (std::vector<double>{47.5 * MANAGER_POINT_MESSAGE_DEG, 9.25 * MANAGER_POINT_MESSAGE_DEG, 455.125}));
     EXPECT_EQ(block(REFERENCE_REQUEST_BLOCK), packed.bytes());
     EXPECT_EQ(block(REFERENCE_FLAG_BLOCK), std::vector<unsigned char>{1});
 }
@@ -331,7 +331,7 @@ TEST_F(ManagerPointMessageTest, QueryRepliesWithTheOccupationsPositionAsGgaAndLl
     POS_POINT point{};
     point.epoch_time = BSS::TIM::GpsC(2100, 100000);
     point.valid1 = POS_V1_COORDS;
-    point.coords = POS_COORDS{{46.75 * DEG, 7.5 * DEG, 612.5}};
+    point.coords = POS_COORDS{{46.75 * MANAGER_POINT_MESSAGE_DEG, 7.5 * MANAGER_POINT_MESSAGE_DEG, 612.5}};
     point.solution = 0x08; // phase fixed
     POS::PositionC position;
     POS::GPSMeasDataC meas;

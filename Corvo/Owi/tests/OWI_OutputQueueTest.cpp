@@ -39,9 +39,9 @@ struct SentT {
 };
 
 // Records the output time it was sent for.
-class ProbeMsgC : public MsgBaseC {
+class OutputQueueProbeMsgC : public MsgBaseC {
 public:
-    ProbeMsgC(unsigned char id, unsigned char rate, SubControllerC& port, std::vector<SentT>* log = nullptr,
+    OutputQueueProbeMsgC(unsigned char id, unsigned char rate, SubControllerC& port, std::vector<SentT>* log = nullptr,
               std::mutex* logMutex = nullptr)
         : MsgBaseC(true, id, rate, &port, true), m_log(log), m_logMutex(logMutex)
     {
@@ -73,24 +73,24 @@ TEST_F(OwiOutputQueueTest, OutputTimesFollowTheIntervalFromTheWeekStart)
 {
     {
         TEST::ClockT clock(WEEK, 12300);
-        ProbeMsgC second(1, 4, m_port);
+        OutputQueueProbeMsgC second(1, 4, m_port);
         EXPECT_EQ(WEEK, second.getNextOutputWeek());
         EXPECT_EQ(13000u, second.getNextOutputMs());
         second.scheduleNextOutput(); // again at the same instant: one more interval
         EXPECT_EQ(14000u, second.getNextOutputMs());
-        ProbeMsgC fiveSeconds(2, 8, m_port);
+        OutputQueueProbeMsgC fiveSeconds(2, 8, m_port);
         EXPECT_EQ(15000u, fiveSeconds.getNextOutputMs());
-        ProbeMsgC fast(3, 150, m_port);
+        OutputQueueProbeMsgC fast(3, 150, m_port);
         EXPECT_EQ(12350u, fast.getNextOutputMs());
     }
     {
         TEST::ClockT clock(WEEK, MS_PER_WEEK - 500);
-        ProbeMsgC second(1, 4, m_port);
+        OutputQueueProbeMsgC second(1, 4, m_port);
         EXPECT_EQ(WEEK + 1, second.getNextOutputWeek());
         EXPECT_EQ(0u, second.getNextOutputMs());
     }
     for (unsigned char rate : {0, 43, 200, 201}) {
-        ProbeMsgC none(1, rate, m_port);
+        OutputQueueProbeMsgC none(1, rate, m_port);
         EXPECT_EQ(0u, none.getNextOutputMs()) << int(rate);
         EXPECT_EQ(0u, none.getNextOutputWeek()) << int(rate);
     }
@@ -99,11 +99,11 @@ TEST_F(OwiOutputQueueTest, OutputTimesFollowTheIntervalFromTheWeekStart)
 TEST_F(OwiOutputQueueTest, QueueOrdersByTimeThenMessageId)
 {
     TEST::ClockT clock(WEEK, 12300);
-    ProbeMsgC twoSeconds(1, 5, m_port);   // 14.0 s
-    ProbeMsgC secondHigh(9, 4, m_port);   // 13.0 s
-    ProbeMsgC secondLow(3, 4, m_port);    // 13.0 s
-    ProbeMsgC fast(200, 150, m_port);     // 12.35 s
-    ProbeMsgC notQueued(0, 4, m_port);
+    OutputQueueProbeMsgC twoSeconds(1, 5, m_port);   // 14.0 s
+    OutputQueueProbeMsgC secondHigh(9, 4, m_port);   // 13.0 s
+    OutputQueueProbeMsgC secondLow(3, 4, m_port);    // 13.0 s
+    OutputQueueProbeMsgC fast(200, 150, m_port);     // 12.35 s
+    OutputQueueProbeMsgC notQueued(0, 4, m_port);
     MsgQueueC queue;
     BSS::TIM::GpsC top;
     EXPECT_FALSE(queue.getTopTime(top));
@@ -165,9 +165,9 @@ TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
     OutputTimerC timer(m_port.getPortTask(), tableLock);
     EXPECT_EQ(BSS::TIM::GpsC(OutputTimerC::IDLE_WEEK, 0), timer.getScheduledTime());
     {
-        std::vector<std::unique_ptr<ProbeMsgC>> messages;
+        std::vector<std::unique_ptr<OutputQueueProbeMsgC>> messages;
         for (auto [id, rate] : {std::pair{9, 2}, {4, 2}, {6, 1}, {7, 4}}) {
-            messages.push_back(std::make_unique<ProbeMsgC>(id, rate, m_port, &log, &logMutex));
+            messages.push_back(std::make_unique<OutputQueueProbeMsgC>(id, rate, m_port, &log, &logMutex));
         }
         {
             BSS::TSK::GuardC guard(tableLock);

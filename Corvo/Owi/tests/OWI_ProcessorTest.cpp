@@ -24,7 +24,7 @@ using namespace OWI::TEST;
 
 namespace {
 
-class CaptureWriterC : public BSS::BIO::WriterC {
+class ProcessorCaptureWriterC : public BSS::BIO::WriterC {
 public:
     long write(const unsigned char* data, unsigned short length) override
     {
@@ -71,7 +71,7 @@ protected:
 
     RamDiskT disk;
     SubControllerContainerC container;
-    CaptureWriterC writer;
+    ProcessorCaptureWriterC writer;
     SubControllerC port;
     QX2::EncoderC qx2{&writer};
     NMEA::EncoderC text{&writer};

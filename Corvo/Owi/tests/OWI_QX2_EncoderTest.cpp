@@ -99,7 +99,7 @@ BSS::TIM::YmdhmsC utcTime()
 }
 const char* const TIME_BLOCK = "0A 14 1E 2D 0E 0C 1A";
 
-constexpr double L1_WAVELENGTH = 299792458.0 / 1575.42e6;
+constexpr double ENCODER_L1_WAVELENGTH = 299792458.0 / 1575.42e6;
 
 POS_OBSERVATION observationWithChannel(bool valid)
 {
@@ -113,8 +113,8 @@ POS_OBSERVATION observationWithChannel(bool valid)
     c.flags = (valid ? 0x80u : 0u) | 0x01u | 0x04u | 0x300u;
     c.sn = 180; // 45 dB-Hz
     c.phase = 1000.75;
-    c.range = 1000.75 * L1_WAVELENGTH;
-    c.doppler = static_cast<float>(-2.0001 * L1_WAVELENGTH);
+    c.range = 1000.75 * ENCODER_L1_WAVELENGTH;
+    c.doppler = static_cast<float>(-2.0001 * ENCODER_L1_WAVELENGTH);
     c.cont = 400;   // locked for 20 s: indicator 75
     c.ph_rms = 200; // 2 mm phase noise, no part of the message
     obs.chan[5].uiPrn = 33; // out of range: left out
@@ -520,7 +520,7 @@ TEST(Qx2Encoder, ObservationValuesAtTheirLimitsStayDefined)
     for (uint16_t lock : {uint16_t{0}, uint16_t{10}}) {
         c.cont = lock;
         c.phase = -5.0;
-        c.range = -5.0 * L1_WAVELENGTH;
+        c.range = -5.0 * ENCODER_L1_WAVELENGTH;
         EXPECT_EQ(encoder.writeObservation(obs, false), 0);
         const FrameT frame = parse(port.frames.back());
         ASSERT_EQ(frame.body.size(), 10u + 19u);

@@ -124,7 +124,7 @@ struct RTCM2FramesC : CIO::RTCM2::RTCM2ConsumerC {
     std::vector<BytesT> frames;
 };
 
-void append(BytesT& log, const BytesT& frame)
+void appendFrame(BytesT& log, const BytesT& frame)
 {
     log.insert(log.end(), frame.begin(), frame.end());
 }
@@ -197,35 +197,35 @@ RecordingT makeRecording(size_t epochs)
     for (const POS_OBSERVATION& o : file.epochs) {
         const auto ms = static_cast<uint32_t>(o.time.getMilliseconds());
         r.epochs.push_back(o.time);
-        append(r.log, BodyC().u8(2).u32(ms).u16(o.time.getWeek()).frame(0xB1));
-        append(r.log, measurementFrame(o));
-        append(r.log, BodyC().u32(ms).u16(o.time.getWeek()).frame(22));
+        appendFrame(r.log, BodyC().u8(2).u32(ms).u16(o.time.getWeek()).frame(0xB1));
+        appendFrame(r.log, measurementFrame(o));
+        appendFrame(r.log, BodyC().u32(ms).u16(o.time.getWeek()).frame(22));
         for (unsigned type : {1u, 3u, 18u, 22u}) {
             EXPECT_TRUE(rtcm2.count(type)) << "RTCM 2 type " << type;
             BodyC body;
             for (unsigned char byte : rtcm2.at(type)) {
                 body.u8(byte);
             }
-            append(r.log, body.frame(15));
+            appendFrame(r.log, body.frame(15));
         }
         BodyC rtcm3Body;
         rtcm3Body.u8(rtcm3.size() >> 8).u8(rtcm3.size() & 0xFF);
         for (unsigned char byte : rtcm3) {
             rtcm3Body.u8(byte);
         }
-        append(r.log, rtcm3Body.frame(0xC3));
+        appendFrame(r.log, rtcm3Body.frame(0xC3));
         for (unsigned second : {0u << 5, 1u << 5, 7u << 5 | 1u << 2, 7u << 5 | 2u << 2}) {
-            append(r.log, BodyC().u8(0).u8(CIO::CMR::TYPE_CMR).u8(3).u8(0x11).u8(second).u8(0x22).frame(0xC1));
+            appendFrame(r.log, BodyC().u8(0).u8(CIO::CMR::TYPE_CMR).u8(3).u8(0x11).u8(second).u8(0x22).frame(0xC1));
         }
         BodyC wrapped;
         wrapped.u8(1);
         for (unsigned char byte : BodyC().u8(7).frame(OTHER_QX2)) {
             wrapped.u8(byte);
         }
-        append(r.log, wrapped.frame(0xB1));
-        append(r.log, BodyC().u8(9).frame(0xFF));
+        appendFrame(r.log, wrapped.frame(0xB1));
+        appendFrame(r.log, BodyC().u8(9).frame(0xFF));
     }
-    append(r.log, BodyC().u8(0).frame(END_MARK));
+    appendFrame(r.log, BodyC().u8(0).frame(END_MARK));
     return r;
 }
 
@@ -399,15 +399,15 @@ TEST(ReplayDispatcher, ReplayedMeasurementsAndEphemeridesReachTheirStores)
     BytesT log;
     std::map<CDV::MEC::TEST::AmbiguityKeyT, double> ambiguities;
     for (const POS_OBSERVATION& o : file.epochs) {
-        append(log, BodyC().u8(2).u32(static_cast<uint32_t>(o.time.getMilliseconds())).u16(o.time.getWeek()).frame(0xB1));
+        appendFrame(log, BodyC().u8(2).u32(static_cast<uint32_t>(o.time.getMilliseconds())).u16(o.time.getWeek()).frame(0xB1));
         if (&o == &file.epochs.front()) {
             for (const auto& [prn, e] : latest) {
-                append(log, CDV::MEC::TEST::ephemerisFrame(e));
+                appendFrame(log, CDV::MEC::TEST::ephemerisFrame(e));
             }
         }
-        append(log, CDV::MEC::TEST::measurementFrame(o, ambiguities));
+        appendFrame(log, CDV::MEC::TEST::measurementFrame(o, ambiguities));
     }
-    append(log, BodyC().u8(0).frame(END_MARK));
+    appendFrame(log, BodyC().u8(0).frame(END_MARK));
 
     TestSupport::TempDir dir("replay");
     const auto path = dir / "rover.qx2";

@@ -20,7 +20,7 @@ using CPI::RC_NA;
 using CPI::RC_OK;
 using EventsT = std::vector<std::pair<unsigned short, unsigned long>>;
 
-struct RecorderT : BSS::TSK::ObserverC {
+struct CorvoRtmeLinksRecorderT : BSS::TSK::ObserverC {
     void update(unsigned short event, unsigned long param) override { events.emplace_back(event, param); }
     EventsT events;
 };
@@ -31,8 +31,8 @@ public:
     SentOutputC() { noteSentObservation(9, 9); }
 };
 
-struct TaskManagerT {
-    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+struct CorvoRtmeLinksTaskManagerT {
+    CorvoRtmeLinksTaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
 };
 
 class CorvoRtmeLinksTest : public ::testing::Test {
@@ -51,13 +51,13 @@ protected:
         return m_system.getCorvoStatusController()->getRtmeOutObservationStatistics(index, &stat) == RC_OK;
     }
 
-    TaskManagerT m_manager;
+    CorvoRtmeLinksTaskManagerT m_manager;
     QSC::CorvoSystemControllerC m_system;
 };
 
 TEST_F(CorvoRtmeLinksTest, OutputIsHeldByBothControllersAndReleasedByBoth)
 {
-    RecorderT links;
+    CorvoRtmeLinksRecorderT links;
     links.attach(m_system.getCorvoStatusController()->getRtmeSubject());
     SentOutputC output;
     CDV::REL::RTCM3InControllerC input;

@@ -51,7 +51,7 @@ public:
 
 class CommandTaskTest : public testing::Test {
 protected:
-    void SetUp() override { TEST::ensureTaskManager(); }
+    void SetUp() override { BSS::TSK::TEST::ensureTaskManager(); }
 };
 
 } // namespace

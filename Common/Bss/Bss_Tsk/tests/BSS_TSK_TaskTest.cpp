@@ -27,7 +27,7 @@ public:
 
 class TaskTest : public testing::Test {
 protected:
-    void SetUp() override { TEST::ensureTaskManager(); }
+    void SetUp() override { BSS::TSK::TEST::ensureTaskManager(); }
 };
 
 } // namespace

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> tree(const std::string& root)
+std::set<std::string> entriesUnder(const std::string& root)
 {
     std::set<std::string> dirs;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -59,13 +59,13 @@ TEST(DirectoryLayout, DefaultDirectoriesAndFiles)
         PathMapC::createDefDir(device);
         PathMapC::createDefFiles(device);
     }
-    const auto ram = tree(BSS::HAL::PathMapC::getRamDiskPath());
+    const auto ram = entriesUnder(BSS::HAL::PathMapC::getRamDiskPath());
     EXPECT_TRUE(ram.count("Config/Default") && ram.count("Config/Temp"));
     EXPECT_FALSE(ram.count("Kvf"));
-    const auto cf = tree(BSS::HAL::PathMapC::getCFCardPath());
+    const auto cf = entriesUnder(BSS::HAL::PathMapC::getCFCardPath());
     EXPECT_TRUE(cf.count("Kvf") && cf.count("Data/Gps/RingBuf"));
     std::set<std::string> flash;
-    for (std::string dir : tree(BSS::HAL::PathMapC::getTrueFFsPath())) {
+    for (std::string dir : entriesUnder(BSS::HAL::PathMapC::getTrueFFsPath())) {
         std::transform(dir.begin(), dir.end(), dir.begin(), ::tolower);
         flash.insert(dir);
     }

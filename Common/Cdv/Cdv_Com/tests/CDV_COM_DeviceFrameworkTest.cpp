@@ -13,7 +13,7 @@
 namespace CDV::COM::TEST {
 namespace {
 
-const auto* bytes(const char* text)
+const auto* textBytes(const char* text)
 {
     return reinterpret_cast<const unsigned char*>(text);
 }
@@ -32,8 +32,8 @@ TEST_F(PortSwitchTest, AHeldPortFeedsOnlyItsHolderAndRefusesTheOtherUsers)
     lock->acquire(-1);
     lock->acquire(-1);
     m_port->setExclusiveConsumer(&device);
-    EXPECT_EQ(CPI::RC_NA, m_port->write(bytes("user"), 4)) << "a user's bytes do not go while the port is held";
-    ASSERT_EQ(CPI::RC_OK, lock->write(bytes("AT\r"), 3));
+    EXPECT_EQ(CPI::RC_NA, m_port->write(textBytes("user"), 4)) << "a user's bytes do not go while the port is held";
+    ASSERT_EQ(CPI::RC_OK, lock->write(textBytes("AT\r"), 3));
     EXPECT_EQ("AT\r", farEndReads(3)) << "only the holder's bytes are on the line";
     m_pty.write("OK\r\n");
     ASSERT_TRUE(device.waitForTail("OK\r\n")) << device.text();
@@ -47,7 +47,7 @@ TEST_F(PortSwitchTest, AHeldPortFeedsOnlyItsHolderAndRefusesTheOtherUsers)
     m_pty.write("back\r");
     ASSERT_TRUE(user.waitForTail("back\r")) << user.text();
     EXPECT_EQ("free\rback\r", user.text()) << "the user saw nothing of the device's exchange";
-    ASSERT_EQ(CPI::RC_OK, m_port->write(bytes("user"), 4));
+    ASSERT_EQ(CPI::RC_OK, m_port->write(textBytes("user"), 4));
     EXPECT_EQ("user", farEndReads(4));
     m_port->detach(&user);
 }

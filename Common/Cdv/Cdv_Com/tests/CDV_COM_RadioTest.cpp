@@ -12,7 +12,7 @@ namespace CDV::COM::TEST {
 namespace {
 
 // The frame radios' dialogue.
-const std::string ESCAPE = "+++";
+const std::string RADIO_ESCAPE = "+++";
 const std::string ENTER = bytes({0x01, 0x02, 0xFD});
 const std::string ENTERED = bytes({0x01, 0x82, 0x00, 0x7D});
 const std::string SET_5 = bytes({0x01, 0x03, 0x05, 0xF7});
@@ -87,28 +87,28 @@ TEST_F(PacCrestTest, CommandsAndQueriesAsExactFrames)
     short strength = -1;
     const std::vector<RadioCaseT<PacCrestControllerC>> cases = {
         {"channel set and stored", with({{SET_5, {SET_ACK}}}), [](auto& r) { return r.setChannel(5); }, CPI::RC_OK,
-         ESCAPE + ENTER + SET_5 + STORE + LEAVE},
+         RADIO_ESCAPE + ENTER + SET_5 + STORE + LEAVE},
         {"a non-zero value is no acknowledgement: nothing stored", with({{SET_5, {bytes({0x01, 0x83, 0x01, 0x7B})}}}),
-         [](auto& r) { return r.setChannel(5); }, CPI::RC_IVRESULT, ESCAPE + ENTER + SET_5 + LEAVE},
+         [](auto& r) { return r.setChannel(5); }, CPI::RC_IVRESULT, RADIO_ESCAPE + ENTER + SET_5 + LEAVE},
         {"an answer with a bad checksum", with({{SET_5, {bytes({0x01, 0x83, 0x00, 0x7D})}}}),
-         [](auto& r) { return r.setChannel(5); }, CPI::RC_NOTOK, ESCAPE + ENTER + SET_5 + LEAVE},
+         [](auto& r) { return r.setChannel(5); }, CPI::RC_NOTOK, RADIO_ESCAPE + ENTER + SET_5 + LEAVE},
         {"a store the radio does not confirm", with({{SET_5, {SET_ACK}}, {STORE, {bytes({0x01, 0x9E, 0x02, 0x5F})}}}),
-         [](auto& r) { return r.setChannel(5); }, CPI::RC_IVRESULT, ESCAPE + ENTER + SET_5 + STORE + LEAVE},
+         [](auto& r) { return r.setChannel(5); }, CPI::RC_IVRESULT, RADIO_ESCAPE + ENTER + SET_5 + STORE + LEAVE},
         {"a silent radio", {}, [](auto& r) { return r.setChannel(5); }, CPI::RC_TIME_OUT,
-         ESCAPE + ENTER + SET_5 + LEAVE},
+         RADIO_ESCAPE + ENTER + SET_5 + LEAVE},
         {"channel read", with({{bytes({0x01, 0x04, 0xFB}), {bytes({0x01, 0x84, 0x07, 0x74})}}}),
          [&](auto& r) { return r.getChannel(channel); }, CPI::RC_OK,
-         ESCAPE + ENTER + bytes({0x01, 0x04, 0xFB}) + LEAVE},
+         RADIO_ESCAPE + ENTER + bytes({0x01, 0x04, 0xFB}) + LEAVE},
         {"signal strength as a word, first byte high",
          with({{bytes({0x01, 0x52, 0xAD}), {bytes({0x01, 0xD2, 0x01, 0x2C, 0x00})}}}),
          [&](auto& r) { return r.getSignalStrength(strength); }, CPI::RC_OK,
-         ESCAPE + ENTER + bytes({0x01, 0x52, 0xAD}) + LEAVE},
+         RADIO_ESCAPE + ENTER + bytes({0x01, 0x52, 0xAD}) + LEAVE},
         {"a query answered with another code", with({{bytes({0x01, 0x04, 0xFB}), {SET_ACK}}}),
          [](auto& r) {
              short unused = 0;
              return r.getChannel(unused);
          },
-         CPI::RC_IVRESULT, ESCAPE + ENTER + bytes({0x01, 0x04, 0xFB}) + LEAVE},
+         CPI::RC_IVRESULT, RADIO_ESCAPE + ENTER + bytes({0x01, 0x04, 0xFB}) + LEAVE},
         {"channel 16 is refused before the port is touched", {}, [](auto& r) { return r.setChannel(16); },
          CPI::RC_IVPARAM, ""},
     };
@@ -125,7 +125,7 @@ TEST_F(PacCrestTest, AUsersCommandIsOneFrameWithTheSameHandling)
     PacCrestControllerC radio(m_port.get());
     unsigned char frame[] = {0x01, 0x03, 0x05, 0xF7};
     EXPECT_EQ(CPI::RC_OK, radio.sendCommand(frame, sizeof frame));
-    const std::string expected = ESCAPE + ENTER + SET_5 + STORE + LEAVE;
+    const std::string expected = RADIO_ESCAPE + ENTER + SET_5 + STORE + LEAVE;
     EXPECT_EQ(shown(expected), shown(m_peer->transcriptOf(expected.size())));
 }
 
@@ -141,12 +141,12 @@ TEST_F(PacCrRFMTest, TheRadioIsCalledUntilItAnswersTheEnterFrame)
     auto setChannel = [](auto& r) { return r.setChannel(5); };
     const std::vector<RadioCaseT<PacCrRFMControllerC>> cases = {
         {"answered at once", with({{ENTER, {ENTERED}}}), setChannel, CPI::RC_OK,
-         ESCAPE + ENTER + SET_5 + STORE + LEAVE},
+         RADIO_ESCAPE + ENTER + SET_5 + STORE + LEAVE},
         // A radio that answered another code needs no second escape.
         {"answered with another code first", with({{ENTER, {SET_ACK, ENTERED}}}), setChannel, CPI::RC_OK,
-         ESCAPE + ENTER + ENTER + SET_5 + STORE + LEAVE},
+         RADIO_ESCAPE + ENTER + ENTER + SET_5 + STORE + LEAVE},
         {"never answered", with({}), setChannel, CPI::RC_NOTOK,
-         ESCAPE + ENTER + ESCAPE + ENTER + ESCAPE + ENTER + ESCAPE + ENTER + LEAVE},
+         RADIO_ESCAPE + ENTER + RADIO_ESCAPE + ENTER + RADIO_ESCAPE + ENTER + RADIO_ESCAPE + ENTER + LEAVE},
     };
     runCases(cases, [](InBetweenPortC* port) { return std::make_unique<PacCrRFMControllerC>(port); });
 }

@@ -57,10 +57,10 @@ private:
 };
 
 // Keeps every epoch the rover store announces.
-class EpochCollectorC : public BSS::TSK::ObserverC {
+class MeasEngControllerEpochCollectorC : public BSS::TSK::ObserverC {
 public:
-    EpochCollectorC() { attach(POS::ROV::getObservationSubject()); }
-    ~EpochCollectorC() override { detach(); }
+    MeasEngControllerEpochCollectorC() { attach(POS::ROV::getObservationSubject()); }
+    ~MeasEngControllerEpochCollectorC() override { detach(); }
     void update(unsigned short handle, unsigned long) override
     {
         POS_OBSERVATION o{};
@@ -259,7 +259,7 @@ TEST_F(MeasEngControllerTest, WatchdogRestartsASilentEngineAndFillsInEmptyEpochs
     MeasEngControllerC& c = makeController(false);
     CountingObserverC errors;
     errors.attach(c.getErrorStatusSubject());
-    EpochCollectorC epochs;
+    MeasEngControllerEpochCollectorC epochs;
     start();
     ASSERT_TRUE(running());
     c.setMsgTimeoutFF(200);
@@ -408,7 +408,7 @@ TEST_F(MeasEngControllerTest, MeasurementMessagesBecomeTheObservationsOfTheRinex
     // Passive, as the system creates it: epochs are processed all the same.
     makeController(true);
     start();
-    EpochCollectorC collector;
+    MeasEngControllerEpochCollectorC collector;
     std::map<AmbiguityKeyT, double> ambiguities;
     for (size_t e = 0; e < file.epochs.size(); ++e) {
         m_engine->send(measurementFrame(file.epochs[e], ambiguities));

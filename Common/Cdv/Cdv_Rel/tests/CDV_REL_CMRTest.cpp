@@ -34,7 +34,7 @@ using namespace CDV::REL;
 using CPI::RC_NA;
 using CPI::RC_OK;
 
-constexpr uint16_t WEEK = 1316;
+constexpr uint16_t CMR_WEEK = 1316;
 constexpr uint32_t EPOCH_MS = 518400000;
 constexpr uint8_t STATION = 7;
 constexpr uint32_t STATION_ID = STATION | CMRProcessorC::STATION_ID_TAG;
@@ -59,7 +59,7 @@ POS_OBS_CHANNEL channel(uint8_t prn, uint32_t flags, double range, double phase,
 POS_OBSERVATION roverEpoch(uint32_t ms, std::initializer_list<uint8_t> prns)
 {
     POS_OBSERVATION o{};
-    o.time = BSS::TIM::GpsC(WEEK, ms);
+    o.time = BSS::TIM::GpsC(CMR_WEEK, ms);
     o.status = 3;
     o.station_id = 1;
     int n = 0;
@@ -85,7 +85,7 @@ protected:
     {
         POS::ROV::init();
         POS::REF::init();
-        m_clock.set(WEEK, EPOCH_MS + 200);
+        m_clock.set(CMR_WEEK, EPOCH_MS + 200);
         m_encoder.setWritePort(&m_bytes);
         m_input.setReader(&m_reader);
     }
@@ -151,7 +151,7 @@ TEST_F(CMRInputTest, EpochTakesWholeRangesFromTheRoverAndDropsSatellitesItDoesNo
     // receivers' half millisecond.
     sendEpoch(EPOCH_MS + 1000, {entry(3), entry(5), entry(9)}, 2, 100, 3);
     o = newest();
-    EXPECT_EQ(o.time, BSS::TIM::GpsC(WEEK, EPOCH_MS + 1000));
+    EXPECT_EQ(o.time, BSS::TIM::GpsC(CMR_WEEK, EPOCH_MS + 1000));
     EXPECT_NEAR(o.clk_offs, 0.00055, 1e-12);
     EXPECT_EQ(o.status, 7);
     // Satellite 5 is not tracked: satellite 9 takes its slots.
@@ -363,7 +363,7 @@ TEST(CMRGenerator, ObservationFieldsSatelliteOrderAndSlipCounters)
     generator.attach(&messages);
     generator.setStationId(STATION);
     POS_OBSERVATION o{};
-    o.time = BSS::TIM::GpsC(WEEK, EPOCH_MS + 1000);
+    o.time = BSS::TIM::GpsC(CMR_WEEK, EPOCH_MS + 1000);
     int n = 0;
     for (uint8_t prn = 32; prn > 18; --prn) {
         o.chan[n++] = channel(prn, 0x80, 21000000.0 + prn, 110000000.0 + prn, 160, 400);
@@ -388,7 +388,7 @@ TEST(CMRGenerator, ObservationFieldsSatelliteOrderAndSlipCounters)
             c.cont = 20;
         }
     }
-    o.time = BSS::TIM::GpsC(WEEK, EPOCH_MS + 2000);
+    o.time = BSS::TIM::GpsC(CMR_WEEK, EPOCH_MS + 2000);
     generator.generateObservations(o);
     EXPECT_EQ(messages.entries[0].uiL1SlipCount, slips + 1);
     EXPECT_EQ(messages.entries[0].uiL2SlipCount, slips) << "L2 kept its lock";
@@ -424,7 +424,7 @@ TEST_F(CMRInputTest, CoordinatesAndDescriptionOfTheGeneratorComeBackThroughTheIn
     point.point.valid1 = POS_V1_COORDS;
     point.has_name = 1;
     std::strcpy(point.station_name, "PILLAR 0759");
-    const BSS::TIM::GpsC now(WEEK, EPOCH_MS);
+    const BSS::TIM::GpsC now(CMR_WEEK, EPOCH_MS);
     generator.generateCoordinates(point, 1.5f, POS_PNT_HORZ_OFFSET{0.25f, -0.125f}, now, {true, false});
     generator.generateDescription(point, now, {});
     flush();
@@ -611,7 +611,7 @@ TEST_F(CMRInputTest, TheStationHeadersFlagLowMemoryOfTheLoggingMemoryOfTheDevice
 POS_OBSERVATION sourceEpoch(uint32_t ms, double drift)
 {
     POS_OBSERVATION o{};
-    o.time = BSS::TIM::GpsC(WEEK, ms);
+    o.time = BSS::TIM::GpsC(CMR_WEEK, ms);
     o.status = 3;
     o.station_id = 759;
     o.smooth_int = -1;
@@ -645,7 +645,7 @@ TEST(CMROutputRoundTrip, HandedOutEpochsComeBackThroughTheInputWithinQuantisatio
     POS::REF::init();
     POS_CTL_SetAntennaInfo(POS_ANT_INFO{});
     RelTest::ClockC clock;
-    clock.set(WEEK, EPOCH_MS + 200);
+    clock.set(CMR_WEEK, EPOCH_MS + 200);
     RelTest::BufferWriterC wire;
     POS::PositionEngineC engine;
     CMROutControllerC out;

@@ -44,8 +44,8 @@ using namespace CDV::REL;
 using CPI::RC_NA;
 using CPI::RC_OK;
 
-constexpr double LAMBDA1 = 299792458.0 / 1575.42e6;
-constexpr double LAMBDA2 = 299792458.0 / 1227.6e6;
+constexpr double RTCM2_LAMBDA1 = 299792458.0 / 1575.42e6;
+constexpr double RTCM2_LAMBDA2 = 299792458.0 / 1227.6e6;
 
 // Every epoch an input hands to the reference store.
 class EpochRecorderC : public BSS::TSK::ObserverC {
@@ -60,7 +60,7 @@ public:
     std::vector<POS_OBSERVATION> epochs;
 };
 
-const POS_OBS_CHANNEL* findChannel(const POS_OBSERVATION& o, uint8_t prn, bool l2)
+const POS_OBS_CHANNEL* rtcm2FindChannel(const POS_OBSERVATION& o, uint8_t prn, bool l2)
 {
     for (const POS_OBS_CHANNEL& c : o.chan) {
         if (c.uiPrn == prn && ((c.flags & 0x40) != 0) == l2) {
@@ -104,16 +104,16 @@ TEST(RTCM2Recording, RawObservationEpochsOfTheRecordingAreWholeAndContinuous)
                 continue;
             }
             const bool l2 = (c.flags & 0x40) != 0;
-            const double lambda = l2 ? LAMBDA2 : LAMBDA1;
+            const double lambda = l2 ? RTCM2_LAMBDA2 : RTCM2_LAMBDA1;
             ASSERT_EQ(c.unAvFlags & 0x63, 0x63) << int(c.uiPrn);
             EXPECT_LT(std::fabs(lambda * c.phase - c.range), 0.0005 * 299792458.0) << int(c.uiPrn);
-            const POS_OBS_CHANNEL* l1 = findChannel(e, c.uiPrn, false);
+            const POS_OBS_CHANNEL* l1 = rtcm2FindChannel(e, c.uiPrn, false);
             ASSERT_NE(l1, nullptr);
             EXPECT_NEAR(c.range, l1->range, 30.0) << "L1 and L2 ranges of satellite " << int(c.uiPrn);
             if (k == 0) {
                 continue;
             }
-            const POS_OBS_CHANNEL* before = findChannel(recorder.epochs[k - 1], c.uiPrn, l2);
+            const POS_OBS_CHANNEL* before = rtcm2FindChannel(recorder.epochs[k - 1], c.uiPrn, l2);
             if (before == nullptr || !(c.flags & 1)) {
                 continue;
             }
@@ -217,14 +217,14 @@ TEST_F(RTCM2InputTest, CorrectionEpochsWithoutTheirL2Message21AreTakenFromThenOn
     ASSERT_EQ(m_recorder.epochs.size(), 2u) << "the next epoch delivered the first, and is complete itself";
     const POS_OBSERVATION& o = m_recorder.epochs[1];
     EXPECT_EQ(o.status2 & 5, 5);
-    const POS_OBS_CHANNEL* l1 = findChannel(o, 5, false);
+    const POS_OBS_CHANNEL* l1 = rtcm2FindChannel(o, 5, false);
     ASSERT_NE(l1, nullptr);
     EXPECT_NEAR(l1->range, 3.0, 1e-9);
     EXPECT_NEAR(l1->vel, -0.02, 1e-6);
     EXPECT_NEAR(l1->phase, 2.0, 1e-9);
     EXPECT_EQ(l1->issue, 77);
     EXPECT_EQ(l1->flags & 1, 1u) << "the loss count stayed";
-    const POS_OBS_CHANNEL* l2 = findChannel(o, 5, true);
+    const POS_OBS_CHANNEL* l2 = rtcm2FindChannel(o, 5, true);
     ASSERT_NE(l2, nullptr);
     EXPECT_EQ(l2->unAvFlags & 0x02, 0) << "no L2 message 21";
 
@@ -235,7 +235,7 @@ TEST_F(RTCM2InputTest, CorrectionEpochsWithoutTheirL2Message21AreTakenFromThenOn
     correctionEpoch<Msg20_v22_23T, Msg21_v22_23T>(m_encoder, 4000, true);
     flush();
     ASSERT_EQ(m_recorder.epochs.size(), 4u);
-    const POS_OBS_CHANNEL* withCode = findChannel(m_recorder.epochs[3], 5, true);
+    const POS_OBS_CHANNEL* withCode = rtcm2FindChannel(m_recorder.epochs[3], 5, true);
     ASSERT_NE(withCode, nullptr);
     EXPECT_NE(withCode->unAvFlags & 0x02, 0);
 }
@@ -267,13 +267,13 @@ TEST_F(RTCM2InputTest, RawMessagesWithAGlonassEntryAreIgnoredAndPhaseCrossingThe
     epoch(2000, 256, false);
     epoch(3000, 0x7FFFFF00, false);
     ASSERT_EQ(m_recorder.epochs.size(), 2u);
-    const POS_OBS_CHANNEL* a = findChannel(m_recorder.epochs[0], 9, false);
-    const POS_OBS_CHANNEL* b = findChannel(m_recorder.epochs[1], 9, false);
+    const POS_OBS_CHANNEL* a = rtcm2FindChannel(m_recorder.epochs[0], 9, false);
+    const POS_OBS_CHANNEL* b = rtcm2FindChannel(m_recorder.epochs[1], 9, false);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NEAR(b->phase - a->phase, 2.0, 1e-6);
     EXPECT_EQ(b->flags & 1, 1u);
-    EXPECT_LT(std::fabs(LAMBDA1 * b->phase - b->range), 0.0005 * 299792458.0);
+    EXPECT_LT(std::fabs(RTCM2_LAMBDA1 * b->phase - b->range), 0.0005 * 299792458.0);
     EXPECT_EQ(b->rng_rms, static_cast<uint16_t>(std::lround(20 * std::exp(1.6))));
 }
 
@@ -395,26 +395,26 @@ TEST_F(RTCM2CodeCorrectionTest, Message2DeltasBridgeAnIssueOfDataTheReceiverDoes
     ASSERT_FALSE(m_recorder.epochs.empty());
     POS_OBSERVATION epoch = m_recorder.epochs.back();
     EXPECT_EQ(epoch.time, at(420000));
-    const POS_OBS_CHANNEL* ca = findChannel(epoch, a.prn, false);
+    const POS_OBS_CHANNEL* ca = rtcm2FindChannel(epoch, a.prn, false);
     ASSERT_NE(ca, nullptr);
     EXPECT_NEAR(ca->range, rangeOf(20.0, a), 1e-6);
     EXPECT_NEAR(ca->vel, -0.01, 1e-6);
     EXPECT_EQ(ca->issue, iodOf(a));
-    const POS_OBS_CHANNEL* cb = findChannel(epoch, b.prn, false);
+    const POS_OBS_CHANNEL* cb = rtcm2FindChannel(epoch, b.prn, false);
     ASSERT_NE(cb, nullptr) << "message 2 six seconds older bridges the new issue";
     const double bPrc = 100 * 0.32 + 50 * 0.02 + (-10 * 0.002) * 6.0;
     EXPECT_NEAR(cb->range, rangeOf(bPrc, b), 1e-6);
     EXPECT_NEAR(cb->vel, -(5 * 0.032 - 10 * 0.002), 1e-6);
     EXPECT_EQ(cb->issue, iodOf(b));
-    EXPECT_EQ(findChannel(epoch, c.prn, false), nullptr) << "no delta for c yet";
-    EXPECT_EQ(findChannel(epoch, d.prn, false), nullptr) << "d's delta is 320 s old";
+    EXPECT_EQ(rtcm2FindChannel(epoch, c.prn, false), nullptr) << "no delta for c yet";
+    EXPECT_EQ(rtcm2FindChannel(epoch, d.prn, false), nullptr) << "d's delta is 320 s old";
 
     // c's delta arrives after its message 1: the epoch is handed on again
     // with c, its delta carried back over the 3 s.
     send(2, 423000, {Msg1EntryT{c.prn, 0, 0, 10, 100, iodOf(c)}});
     epoch = m_recorder.epochs.back();
     EXPECT_EQ(epoch.time, at(420000));
-    const POS_OBS_CHANNEL* cc = findChannel(epoch, c.prn, false);
+    const POS_OBS_CHANNEL* cc = rtcm2FindChannel(epoch, c.prn, false);
     ASSERT_NE(cc, nullptr);
     EXPECT_NEAR(cc->range, rangeOf(-400 * 0.02 + 10 * 0.02 + (100 * 0.002) * -3.0, c), 1e-6);
     EXPECT_EQ(cc->issue, iodOf(c));
@@ -435,7 +435,7 @@ TEST_F(RTCM2CodeCorrectionTest, Message2DeltasBridgeAnIssueOfDataTheReceiverDoes
     send(1, 430200, {Msg1EntryT{a.prn, 0, 0, 1500, 0, newerIodOf(a)}});
     epoch = m_recorder.epochs.back();
     EXPECT_EQ(epoch.time, at(430200));
-    EXPECT_EQ(findChannel(epoch, a.prn, false), nullptr);
+    EXPECT_EQ(rtcm2FindChannel(epoch, a.prn, false), nullptr);
 }
 
 // Message 9 comes in groups: an epoch holds every satellite corrected in
@@ -449,22 +449,22 @@ TEST_F(RTCM2CodeCorrectionTest, Message9GroupsMakeOneEpochOfCorrectionsUpTo300Se
     send(1, 102000, {Msg1EntryT{c.prn, 0, 0, 300, 0, iodOf(c)}}); // message 1 is not this link's
     POS_OBSERVATION epoch = m_recorder.epochs.back();
     EXPECT_EQ(epoch.time, at(101400));
-    const POS_OBS_CHANNEL* ca = findChannel(epoch, a.prn, false);
-    const POS_OBS_CHANNEL* cb = findChannel(epoch, b.prn, false);
+    const POS_OBS_CHANNEL* ca = rtcm2FindChannel(epoch, a.prn, false);
+    const POS_OBS_CHANNEL* cb = rtcm2FindChannel(epoch, b.prn, false);
     ASSERT_NE(ca, nullptr);
     ASSERT_NE(cb, nullptr);
     EXPECT_EQ(ca->time_offset, 12);
     EXPECT_EQ(cb->time_offset, 0);
     EXPECT_NEAR(ca->range, rangeOf(2.0, a), 1e-6);
-    EXPECT_EQ(findChannel(epoch, c.prn, false), nullptr);
+    EXPECT_EQ(rtcm2FindChannel(epoch, c.prn, false), nullptr);
 
     // 300 s after b's group a's is too old; b's is exactly at the limit.
     send(9, 401400, {Msg1EntryT{c.prn, 0, 0, 300, 0, iodOf(c)}});
     epoch = m_recorder.epochs.back();
-    EXPECT_EQ(findChannel(epoch, a.prn, false), nullptr);
-    ASSERT_NE(findChannel(epoch, b.prn, false), nullptr);
-    EXPECT_EQ(findChannel(epoch, b.prn, false)->time_offset, 3000);
-    ASSERT_NE(findChannel(epoch, c.prn, false), nullptr);
+    EXPECT_EQ(rtcm2FindChannel(epoch, a.prn, false), nullptr);
+    ASSERT_NE(rtcm2FindChannel(epoch, b.prn, false), nullptr);
+    EXPECT_EQ(rtcm2FindChannel(epoch, b.prn, false)->time_offset, 3000);
+    ASSERT_NE(rtcm2FindChannel(epoch, c.prn, false), nullptr);
 }
 
 // Message 59 in both kinds goes to the engine's virtual reference
@@ -593,7 +593,7 @@ TEST(RTCM2Generator, CodeCorrectionScaleRtkFieldsAndSequence)
 }
 
 // Collects what a generator hands on.
-class MessagesC : public RTCM2HiConsumerC {
+class RTCM2MessagesC : public RTCM2HiConsumerC {
 public:
     void procMsg18_v22_23(const Msg18_v22_23T* m, long n) override { msg18.emplace_back(*m, n); }
     void procMsg19_v22_23(const Msg19_v22_23T* m, long n) override { msg19.emplace_back(*m, n); }
@@ -624,7 +624,7 @@ POS_OBS_CHANNEL rawChannel(uint8_t prn, bool l2, double range, double phase, uin
 TEST(RTCM2Generator, RawMessagesLossCountsAndStationHeights)
 {
     RTCM2GeneratorC generator;
-    MessagesC messages;
+    RTCM2MessagesC messages;
     generator.attach(&messages);
     RTCM2GeneratorC::ConfigurationT config;
     config.typeObsMsg = eRtcm2Msg18_19Set;
@@ -680,7 +680,7 @@ TEST(RTCM2Generator, RawMessagesLossCountsAndStationHeights)
 TEST(RTCM2Generator, CorrectionMessagesScaleLargeCorrections)
 {
     RTCM2GeneratorC generator;
-    MessagesC messages;
+    RTCM2MessagesC messages;
     generator.attach(&messages);
     RTCM2GeneratorC::ConfigurationT config;
     config.typeObsMsg = eRtcm2Msg20_21Set;
@@ -737,10 +737,10 @@ TEST(RTCM2RoundTrip, RawObservationsComeBackThroughTheInputWithinQuantisation)
         sets[0].time = BSS::TIM::GpsC(1316, 518400000 + 1000 * k);
         sets[0].smooth_int = -1;
         const double drift = 0.731 * k;
-        sets[0].chan[0] = rawChannel(8, false, 20311445.258 + drift, 7712103.227 + drift / LAMBDA1, 1200);
-        sets[0].chan[1] = rawChannel(8, true, 20311447.603 + drift, 6007728.41 + drift / LAMBDA2, 1200);
-        sets[0].chan[2] = rawChannel(28, false, 24767686.375 + drift, 55923622.160 + drift / LAMBDA1, 1200);
-        sets[0].chan[3] = rawChannel(28, true, 24767688.1 + drift, 43564501.7 + drift / LAMBDA2, 1200);
+        sets[0].chan[0] = rawChannel(8, false, 20311445.258 + drift, 7712103.227 + drift / RTCM2_LAMBDA1, 1200);
+        sets[0].chan[1] = rawChannel(8, true, 20311447.603 + drift, 6007728.41 + drift / RTCM2_LAMBDA2, 1200);
+        sets[0].chan[2] = rawChannel(28, false, 24767686.375 + drift, 55923622.160 + drift / RTCM2_LAMBDA1, 1200);
+        sets[0].chan[3] = rawChannel(28, true, 24767688.1 + drift, 43564501.7 + drift / RTCM2_LAMBDA2, 1200);
         generator.generateEpoch(sets, false);
         port.feed(bytes.take());
         sources.push_back(sets[0]);
@@ -760,7 +760,7 @@ TEST(RTCM2RoundTrip, RawObservationsComeBackThroughTheInputWithinQuantisation)
                 continue;
             }
             const bool l2 = (s.flags & 0x40) != 0;
-            const POS_OBS_CHANNEL* g = findChannel(got, s.uiPrn, l2);
+            const POS_OBS_CHANNEL* g = rtcm2FindChannel(got, s.uiPrn, l2);
             ASSERT_NE(g, nullptr) << int(s.uiPrn);
             EXPECT_NEAR(g->range, s.range, 0.02) << int(s.uiPrn);
             const double difference = s.phase - g->phase;
@@ -902,7 +902,7 @@ TEST(RTCM2Convbin, RawObservationMessagesDecodeToTheSourceObservations)
                 continue;
             }
             const bool l2 = POS_ChannelSignal(g) == POS_SIG_L2;
-            const POS_OBS_CHANNEL* s = findChannel(*it->second, g.uiPrn, l2);
+            const POS_OBS_CHANNEL* s = rtcm2FindChannel(*it->second, g.uiPrn, l2);
             ASSERT_NE(s, nullptr) << "satellite " << int(g.uiPrn);
             if ((g.unAvFlags & 0x02) && (s->unAvFlags & 0x02)) {
                 EXPECT_NEAR(g.range, s->range, 0.02) << int(g.uiPrn);

@@ -26,7 +26,7 @@ using namespace CDV::REL;
 using PosTest::BaselineFeedC;
 using RelTest::BytesT;
 
-constexpr uint8_t KIND_FIXED = 8;
+constexpr uint8_t RTCM3_BASELINE_KIND_FIXED = 8;
 constexpr uint16_t RTCM3_STATION = RelTest::BASE_RTCM3_STATION;
 
 // The same stream made by an engine that runs as the reference station:
@@ -127,7 +127,7 @@ RunT roverRun(const std::map<int64_t, BytesT>* frames)
         EXPECT_TRUE(rover.feed(k)) << "epoch " << k;
     }
     for (const BaselineFeedC::PositionT& p : rover.request.positions) {
-        if (p.kind == KIND_FIXED) {
+        if (p.kind == RTCM3_BASELINE_KIND_FIXED) {
             run.fixed[p.ms] = p;
         }
     }

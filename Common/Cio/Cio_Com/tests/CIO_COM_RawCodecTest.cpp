@@ -24,7 +24,7 @@ public:
     std::vector<BytesT> requests;
 };
 
-class BufferWriterC : public BSS::BIO::WriterC {
+class RawCodecBufferWriterC : public BSS::BIO::WriterC {
 public:
     long write(const unsigned char* data, unsigned short length) override
     {
@@ -87,7 +87,7 @@ TEST(RawDecoder, PacketsEscapesAndSingleBytes)
 
 TEST(RawEncoder, RepliesAndLimits)
 {
-    BufferWriterC port;
+    RawCodecBufferWriterC port;
     RawEncoderC encoder;
     encoder.setWritePort(&port);
     const BytesT reply = {0x41, 0x0D};
@@ -119,7 +119,7 @@ TEST(RawEncoder, RepliesAndLimits)
 
 TEST(RawCodec, DefaultConsumerEchoesThroughItsEncoder)
 {
-    BufferWriterC port;
+    RawCodecBufferWriterC port;
     RawEncoderC encoder;
     encoder.setWritePort(&port);
     RawConsumerC echo(&encoder);

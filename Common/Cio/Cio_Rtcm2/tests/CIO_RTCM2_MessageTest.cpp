@@ -16,7 +16,7 @@ using CIO::TEST::BytesT;
 
 namespace {
 
-class BufferWriterC : public BSS::BIO::WriterC {
+class MessageBufferWriterC : public BSS::BIO::WriterC {
 public:
     long write(const unsigned char* data, unsigned short length) override
     {
@@ -89,7 +89,7 @@ struct LoopT {
     RTCM2HiDecoderC decoder;
     MessageCollectorC collector;
     FrameFeederC feeder{decoder};
-    BufferWriterC log;
+    MessageBufferWriterC log;
     RTCM2HiEncoderC encoder{nullptr};
 };
 
@@ -139,7 +139,7 @@ TEST(RTCM2Recording, TestgloMessagesAgreeWithIndependentDecoder)
     }
 
     // Every message re-encoded decodes to itself.
-    BufferWriterC log;
+    MessageBufferWriterC log;
     RTCM2HiEncoderC encoder(nullptr);
     encoder.setLogWriter(&log);
     for (const auto& [m, n] : collector.msg19) {
@@ -365,7 +365,7 @@ TEST(RTCM2Codec, Type59LayoutsAndSwitches)
 
 TEST(RTCM2Codec, StationFilterAndPortOutput)
 {
-    BufferWriterC port;
+    MessageBufferWriterC port;
     RTCM2HiEncoderC encoder(&port);
     Msg3T from5{header(3, 5), 1, 2, 3};
     Msg3T from6{header(3, 6), 4, 5, 6};
@@ -402,7 +402,7 @@ TEST(RTCM2Codec, EncodedStreamReadByIndependentDecoder)
     for (const char* p = hex; p[0] != '\0' && p[1] != '\0'; p += 2) {
         expected.push_back(static_cast<unsigned char>(std::stoi(std::string(p, 2), nullptr, 16)));
     }
-    BufferWriterC port;
+    MessageBufferWriterC port;
     RTCM2HiEncoderC encoder(&port);
     Msg3T m3{{0x66, 77, 3, 3000, 1, 0, 0}, -386929751, 343657133, 371736938};
     encoder.procMsg3(&m3);

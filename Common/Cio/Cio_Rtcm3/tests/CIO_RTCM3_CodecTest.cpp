@@ -17,7 +17,7 @@ using CIO::TEST::BytesT;
 
 namespace {
 
-class FrameCollectorC : public RTCM3ConsumerC {
+class CodecFrameCollectorC : public RTCM3ConsumerC {
 public:
     void procRTCM3(const unsigned char* frame) override
     {
@@ -27,7 +27,7 @@ public:
 };
 
 // Keeps what the decoder hands on.
-class MessageCollectorC : public RTCM3HiConsumerC {
+class CodecMessageCollectorC : public RTCM3HiConsumerC {
 public:
     void proc1004(const MsgHeader1T* h, const Msg1004EntryT* e, unsigned n) override
     {
@@ -74,7 +74,7 @@ public:
     int unknown = 0;
 };
 
-class BufferWriterC : public BSS::BIO::WriterC {
+class CodecBufferWriterC : public BSS::BIO::WriterC {
 public:
     long write(const unsigned char* data, unsigned short length) override
     {
@@ -101,7 +101,7 @@ struct ChainT {
     }
     RTCM3DecoderC frames;
     RTCM3HiDecoderC messages;
-    MessageCollectorC collector;
+    CodecMessageCollectorC collector;
 };
 
 BytesT frameOf(const BytesT& payload)
@@ -140,7 +140,7 @@ TEST(RTCM3Frame, EmptyPayloadGoldenFrameAndWrapping)
 TEST(RTCM3Frame, DecoderSkipsGarbageAndDamageAndWaitsForWholeFrames)
 {
     RTCM3DecoderC decoder;
-    FrameCollectorC collector;
+    CodecFrameCollectorC collector;
     decoder.attach(&collector);
 
     BytesT good = frameOf({0x3E, 0xD0, 0x01, 0x02, 0x00});
@@ -241,9 +241,9 @@ TEST(RTCM3Recording, ReencodedObservationsAndPointsMatchTheRecordingByteForByte)
     TS_REQUIRE_DATA(CIO::TEST::recordingName("testglo.rtcm3"));
     const BytesT stream = CIO::TEST::readRecording("testglo.rtcm3");
     RTCM3DecoderC frames;
-    FrameCollectorC original;
+    CodecFrameCollectorC original;
     RTCM3HiDecoderC messages;
-    BufferWriterC port;
+    CodecBufferWriterC port;
     RTCM3HiEncoderC encoder(&port);
     frames.attach(&original);
     frames.attach(&messages);
@@ -283,7 +283,7 @@ TEST(RTCM3Recording, MsmStreamEndingInACutFrame)
 
 TEST(RTCM3Codec, RoundTripAtFieldExtremes)
 {
-    BufferWriterC port;
+    CodecBufferWriterC port;
     RTCM3HiEncoderC encoder(&port);
     MsgHeader1T header{1004, 4095, 604799999, 1, true, 7, 31};
     std::vector<Msg1004EntryT> sats(31);
@@ -347,8 +347,8 @@ TEST(RTCM3Codec, RoundTripAtFieldExtremes)
 
 TEST(RTCM3Codec, DescriptorCutAndCarriageReturnOnlyOnThePort)
 {
-    BufferWriterC port;
-    BufferWriterC log;
+    CodecBufferWriterC port;
+    CodecBufferWriterC log;
     RTCM3HiEncoderC encoder(&port);
     encoder.setLogWriter(&log);
     structRTCM3EncSettings settings{true};
@@ -368,7 +368,7 @@ TEST(RTCM3Codec, DescriptorCutAndCarriageReturnOnlyOnThePort)
 
 TEST(RTCM3Codec, PhaseTooFarFromTheRangeIsSentAsMissing)
 {
-    BufferWriterC port;
+    CodecBufferWriterC port;
     RTCM3HiEncoderC encoder(&port);
     MsgHeader1T header{1003, 1, 0, 0, false, 0, 3};
     Msg1003EntryT sats[3] = {{1, false, 1000, 600000, 0, 0, 9000, -700000, 0},
@@ -459,7 +459,7 @@ TEST(RTCM3Codec, EncodedFramesReadByIndependentDecoder)
         0xA7, 0xB9, 0x8D, 0x3D, 0x14, 0xD2, 0x10, 0xD3, 0x00, 0x28, 0x3E, 0xC0, 0x4D, 0x7A, 0xD6, 0x88, 0x80, 0x20,
         0x0C, 0xE6, 0x64, 0xB9, 0xFF, 0x65, 0xDF, 0xD0, 0xF2, 0x0F, 0xFA, 0x80, 0x24, 0xA7, 0xFD, 0x4A, 0xD4, 0xC4,
         0xB4, 0x01, 0x86, 0xA0, 0xC8, 0xA5, 0x5B, 0x3F, 0xFF, 0x3C, 0xB0, 0x16, 0xA3, 0x40, 0x71, 0x3F, 0x0C};
-    BufferWriterC port;
+    CodecBufferWriterC port;
     RTCM3HiEncoderC encoder(&port);
     Msg1005ContentT point{1005, 77, 0, true, false, false, true, -38692975138.0, 0, 34365713345.0, 0, 37173693757.0};
     encoder.proc1005(&point, nullptr);

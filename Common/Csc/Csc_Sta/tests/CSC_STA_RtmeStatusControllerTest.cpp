@@ -31,7 +31,7 @@ namespace {
 using CSC::STA::RtmeStatusControllerC;
 using EventsT = std::vector<std::pair<unsigned short, unsigned long>>;
 
-struct RecorderT : BSS::TSK::ObserverC {
+struct RtmeStatusControllerRecorderT : BSS::TSK::ObserverC {
     void update(unsigned short event, unsigned long param) override { events.emplace_back(event, param); }
     EventsT events;
 };
@@ -68,7 +68,7 @@ protected:
     TaskManagerT m_manager;
     BSS::TSK::MutexC m_mainLock;
     RtmeStatusControllerC m_status{m_mainLock};
-    RecorderT m_link;
+    RtmeStatusControllerRecorderT m_link;
     BSS::TIM::GpsC m_start;
 };
 
@@ -201,7 +201,7 @@ TEST_F(RtmeStatusControllerTest, VersionCheckOfARecordedRtcm2StreamIsHeardWhileT
     TS_REQUIRE_DATA("gnss/testglo.rtcm2");
     const RelTest::BytesT recording = TestSupport::readBytes(TestSupport::dataPath("gnss/testglo.rtcm2"));
     BSS::TIM::GpsC(1709, 516600000).makeToCurrentTime(); // after the recording
-    RecorderT checks;
+    RtmeStatusControllerRecorderT checks;
     checks.attach(m_status.getRtcm2VersionCheckSubject());
     struct CaseT {
         CDV::REL::eRtcm2Version version;

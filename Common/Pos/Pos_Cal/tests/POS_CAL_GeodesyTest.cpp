@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-using namespace POS::CAL;
+namespace POS::CAL {
 
 namespace {
 
@@ -162,3 +162,5 @@ TEST(PosCalGeodesy, LegendreKnownValues)
     EXPECT_NEAR(legendre(theta, 0.3, 2, -2, false), 3 * s * s * std::sin(0.6), 1e-12);
     EXPECT_NEAR(legendre(theta, 0.0, 1, 0, true), std::sqrt(3.0) * x, 1e-12);
 }
+
+} // namespace POS::CAL

@@ -17,7 +17,7 @@ using POS::CTL::StationObsT;
 
 constexpr double START = 345600.0;
 constexpr double INTERVAL = 30.0;
-constexpr int SAT = 11;
+constexpr int GEOMETRY_FREE_SLIPS_SAT = 11;
 // The receiver's counter at the first epoch, in 50 ms units.
 constexpr uint16_t LOCKED = 20000;
 
@@ -30,7 +30,7 @@ StationObsT epoch(int k, double drift, double extraL1 = 0.0, double extraL2 = 0.
     o.week = 1316;
     o.num_sats = 1;
     auto& s = o.sat[0];
-    s.prn = SAT;
+    s.prn = GEOMETRY_FREE_SLIPS_SAT;
     const double range = 21e6 + 500.0 * k;
     s.phase[0] = range / POS::CAL::L1_WAVELENGTH + extraL1;
     s.phase[1] = (range - drift * k) / POS::CAL::L2_WAVELENGTH + extraL2;

@@ -14,8 +14,8 @@ using namespace CPI;
 
 namespace {
 
-struct Recorder : BSS::TSK::ObserverC {
-    explicit Recorder(BSS::TSK::SubjectC* subject) { attach(subject); }
+struct PosCtlRecorder : BSS::TSK::ObserverC {
+    explicit PosCtlRecorder(BSS::TSK::SubjectC* subject) { attach(subject); }
     void update(unsigned short event, unsigned long param) override { events.push_back({event, param}); }
     std::vector<std::pair<unsigned short, unsigned long>> events;
 };
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(PosCtlTest, ConfigIsValidatedAndNotifiedOnChangeOnly)
 {
-    Recorder recorder(POS::CTL::getConfigSubject());
+    PosCtlRecorder recorder(POS::CTL::getConfigSubject());
     POS_CTL_CONFIG c{};
     POS_CTL_GetConfig(&c);
     EXPECT_EQ(c.param_mode, 2);
@@ -52,7 +52,7 @@ TEST_F(PosCtlTest, ConfigIsValidatedAndNotifiedOnChangeOnly)
 
 TEST_F(PosCtlTest, FullLengthAntennaDescriptorIsStoredTerminated)
 {
-    Recorder recorder(POS::CTL::getAntennaSubject());
+    PosCtlRecorder recorder(POS::CTL::getAntennaSubject());
     POS_ANT_INFO antenna{};
     std::memset(antenna.szAntName, 'A', sizeof antenna.szAntName);
     antenna.vert_offset = 0.25f;
@@ -95,8 +95,8 @@ TEST_F(PosCtlTest, CartesianGeodeticInPlace)
 
 TEST_F(PosCtlTest, InitialisationStateChanges)
 {
-    Recorder init(POS::CTL::getAmbInitSubject());
-    Recorder done(POS::CTL::getAmbInitDoneSubject());
+    PosCtlRecorder init(POS::CTL::getAmbInitSubject());
+    PosCtlRecorder done(POS::CTL::getAmbInitDoneSubject());
     POS_CTL_AMB_INIT_DATA data{};
     EXPECT_EQ(POS_CTL_GetAmbInitData(&data), RC_NA);
     // Stopping with a stored result 0 changes it to 1 and notifies once.

@@ -14,8 +14,8 @@ using namespace CPI;
 
 namespace {
 
-struct Recorder : BSS::TSK::ObserverC {
-    explicit Recorder(BSS::TSK::SubjectC* subject) { attach(subject); }
+struct StoresRecorder : BSS::TSK::ObserverC {
+    explicit StoresRecorder(BSS::TSK::SubjectC* subject) { attach(subject); }
     void update(unsigned short event, unsigned long param) override { events.push_back({event, param}); }
     std::vector<std::pair<unsigned short, unsigned long>> events;
 };
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(SatelliteStoreTest, SameIssueNotifiesOnceAndThirdDropsOldest)
 {
-    Recorder recorder(POS::SAT::getEphemerisSubject());
+    StoresRecorder recorder(POS::SAT::getEphemerisSubject());
     EXPECT_EQ(POS_SAT_NewEphemeris(ephemeris(5, 44)), RC_OK);
     EXPECT_EQ(POS_SAT_NewEphemeris(ephemeris(5, 44)), RC_OK);
     ASSERT_EQ(recorder.events.size(), 1u);
@@ -62,7 +62,7 @@ TEST_F(SatelliteStoreTest, SameIssueNotifiesOnceAndThirdDropsOldest)
 
 TEST_F(SatelliteStoreTest, InvalidEphemerisIsReportedAsIgnored)
 {
-    Recorder recorder(POS::SAT::getEphemerisSubject());
+    StoresRecorder recorder(POS::SAT::getEphemerisSubject());
     POS_SAT_EPHEMERIS e = ephemeris(33, 1);
     EXPECT_EQ(POS_SAT_NewEphemeris(e), RC_NA);
     e = ephemeris(3, 1);
@@ -123,7 +123,7 @@ TEST_F(SatelliteStoreTest, AgeCheckAndEphemerisHealth)
 
 TEST_F(SatelliteStoreTest, ElevationSortAndVisibleCount)
 {
-    Recorder visible(POS::SAT::getVisibleSatsSubject());
+    StoresRecorder visible(POS::SAT::getVisibleSatsSubject());
     POS_SAT_ELEV_AZIMUTH table[32]{};
     for (int i = 0; i < 32; ++i) {
         table[i].elev = static_cast<float>(-3.14159);
@@ -172,7 +172,7 @@ TEST_F(SatelliteStoreTest, AlmanacNeedsHealthPageAndMatchingToa)
     const uint32_t af0 = 0x7FD; // -3 in 11 bits
     almanac.sat[4].words[23] = static_cast<uint8_t>(af0 >> 3);
     almanac.sat[4].words[21] = static_cast<uint8_t>((af0 & 7) << 2);
-    Recorder recorder(POS::SAT::getAlmanacSubject());
+    StoresRecorder recorder(POS::SAT::getAlmanacSubject());
     EXPECT_EQ(POS_SAT_SetAlmanac(almanac), RC_OK);
     EXPECT_EQ(POS_SAT_SetAlmanac(almanac), RC_OK);
     EXPECT_EQ(recorder.events.size(), 1u);
@@ -204,7 +204,7 @@ protected:
 
 TEST_F(RoverStoreTest, HandleGoesStaleAfterTwentyMoreEpochs)
 {
-    Recorder recorder(POS::ROV::getObservationSubject());
+    StoresRecorder recorder(POS::ROV::getObservationSubject());
     POS_ROV_NewObservation(epoch(1000));
     const uint16_t first = static_cast<uint16_t>(recorder.events[0].first);
     POS_OBSERVATION out{};
@@ -220,7 +220,7 @@ TEST_F(RoverStoreTest, HandleGoesStaleAfterTwentyMoreEpochs)
 
 TEST_F(RoverStoreTest, StaticReasonsOverlapAndStaticStartMovesBack)
 {
-    Recorder flag(POS::ROV::getStaticFlagSubject());
+    StoresRecorder flag(POS::ROV::getStaticFlagSubject());
     EXPECT_EQ(POS_ROV_StopStaticMeasurement(), RC_NA);
     POS_ROV_StartStaticMeasurement();
     POS::ROV::changeStaticCounter(true);
@@ -267,7 +267,7 @@ protected:
 
 TEST_F(PosRequestsTest, HandlesGoStaleWhenTheSlotIsReused)
 {
-    Recorder recorder(POS::CTL::getInterpolRequestSubject());
+    StoresRecorder recorder(POS::CTL::getInterpolRequestSubject());
     InterpolRequest a, b;
     ASSERT_EQ(POS_CTL_RegisterPosRequest(&a), RC_OK);
     const uint16_t first = static_cast<uint16_t>(recorder.events.back().first);
@@ -298,7 +298,7 @@ TEST_F(PosRequestsTest, TwelfthInterpolatedRequestOverflows)
 
 TEST_F(PosRequestsTest, PeriodicReplacementAndLastPosition)
 {
-    Recorder recorder(POS::CTL::getPeriodicRequestSubject());
+    StoresRecorder recorder(POS::CTL::getPeriodicRequestSubject());
     PeriodicRequest first, second;
     POS_CTL_RegisterPosRequest(&first);
     POS_CTL_RegisterPosRequest(&second);

@@ -17,7 +17,7 @@ namespace {
 using PosTest::SlipT;
 
 constexpr size_t SLIP_EPOCH = 60;
-constexpr uint8_t KIND_FIXED = 8;
+constexpr uint8_t ENGINE_SLIP_KIND_FIXED = 8;
 // Epochs after the slip within which the engine must fix again: a silent
 // slip, found in the geometry-free phase, takes up to 3 (the independent
 // processor: none).
@@ -111,7 +111,7 @@ TEST_P(EngineSlipTest, FixedPositionsStayOnTheIndependentSolutionAndFixAgain)
     double worstStatic = 0.0, worstIndependent = 0.0;
     for (const PosTest::BaselineFeedC::PositionT& p : m_run->request.positions) {
         const int epoch = static_cast<int>((p.ms - startMs) / 30000);
-        if (p.kind != KIND_FIXED || epoch < static_cast<int>(SLIP_EPOCH)) {
+        if (p.kind != ENGINE_SLIP_KIND_FIXED || epoch < static_cast<int>(SLIP_EPOCH)) {
             continue;
         }
         ++fixedAfter;

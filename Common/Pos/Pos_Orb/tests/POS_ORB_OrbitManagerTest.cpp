@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr const char* kNavFile = "gnss/30400920.05n";
-constexpr uint16_t kWeek = 1316;
+constexpr const char* kOrbitManagerNavFile = "gnss/30400920.05n";
+constexpr uint16_t kOrbitManagerWeek = 1316;
 constexpr uint32_t kStartS = 525600;
 
 void ensureTaskManager()
@@ -51,13 +51,13 @@ class OrbitManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TS_REQUIRE_DATA(kNavFile);
+        TS_REQUIRE_DATA(kOrbitManagerNavFile);
         ensureTaskManager();
-        BSS::TIM::GpsC(kWeek, kStartS * 1000u).makeToCurrentTime();
+        BSS::TIM::GpsC(kOrbitManagerWeek, kStartS * 1000u).makeToCurrentTime();
         POS::SAT::init();
         // Per satellite the ephemeris nearest to the start time.
         std::map<int, POS_SAT_EPHEMERIS> nearest;
-        for (const POS_SAT_EPHEMERIS& e : PosTest::readRinexNav(TestSupport::dataPath(kNavFile).string())) {
+        for (const POS_SAT_EPHEMERIS& e : PosTest::readRinexNav(TestSupport::dataPath(kOrbitManagerNavFile).string())) {
             auto it = nearest.find(e.prn);
             if (it == nearest.end() || std::abs(double(e.toe) - kStartS) < std::abs(double(it->second.toe) - kStartS)) {
                 nearest[e.prn] = e;
@@ -160,7 +160,7 @@ TEST_F(OrbitManagerTest, EphemerisOutOfTimeSpanLeavesTheSlot)
 
 TEST_F(OrbitManagerTest, TimeResynchronisationRefitsEveryStaleOrbit)
 {
-    BSS::TIM::GpsC(kWeek, (kStartS + 1800) * 1000u).makeToCurrentTime();
+    BSS::TIM::GpsC(kOrbitManagerWeek, (kStartS + 1800) * 1000u).makeToCurrentTime();
     ASSERT_TRUE(TestSupport::eventually([this] {
         for (const auto& [prn, e] : m_loaded) {
             if (std::fabs(centreOf(prn) - (kStartS + 1800 + 890.0)) > 5.0) {
@@ -201,7 +201,7 @@ TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
     std::atomic<bool> done{false};
     std::thread stepper([&] {
         for (uint32_t i = 0; !done; ++i) {
-            BSS::TIM::GpsC(kWeek, (kStartS + (i % 2) * 1800) * 1000u).makeToCurrentTime();
+            BSS::TIM::GpsC(kOrbitManagerWeek, (kStartS + (i % 2) * 1800) * 1000u).makeToCurrentTime();
             std::this_thread::yield();
         }
     });
@@ -218,7 +218,7 @@ TEST_F(OrbitManagerTest, StopsWhileTheClockStepsLeaveNothingAttached)
     }
     done = true;
     stepper.join();
-    BSS::TIM::GpsC(kWeek, kStartS * 1000u).makeToCurrentTime();
+    BSS::TIM::GpsC(kOrbitManagerWeek, kStartS * 1000u).makeToCurrentTime();
 
     m_manager->start(BSS::TSK::StartModeT{});
     ASSERT_TRUE(started.pass(task));

@@ -13,14 +13,14 @@ using namespace CPI;
 using POS::CTL::ObsFrameT;
 using POS::CTL::StationObsT;
 
-constexpr uint32_t kRefId = 0x4001;
-constexpr int16_t kWeek = 1316;
+constexpr uint32_t kObsSyncRefId = 0x4001;
+constexpr int16_t kObsSyncWeek = 1316;
 constexpr double kStart = 518400.0;
 
 StationObsT epochAt(double tow, int16_t sats = 6)
 {
     StationObsT s{};
-    s.week = kWeek;
+    s.week = kObsSyncWeek;
     s.tow = tow;
     s.num_sats = sats;
     s.avail_flg = POS::CTL::SO_AVAIL_REFERENCE;
@@ -46,7 +46,7 @@ protected:
     // The firmware clock at an epoch time plus a delay.
     static void clockAt(double tow, double delay = 0.0)
     {
-        BSS::TIM::GpsC(static_cast<unsigned short>(kWeek), static_cast<unsigned long>((tow + delay) * 1000.0 + 0.5))
+        BSS::TIM::GpsC(static_cast<unsigned short>(kObsSyncWeek), static_cast<unsigned long>((tow + delay) * 1000.0 + 0.5))
             .makeToCurrentTime();
     }
 
@@ -65,7 +65,7 @@ protected:
         sync().noteReferenceArrival(status2);
         StationObsT e = epochAt(tow, sats);
         ObsFrameT f{};
-        f.station_id = kRefId;
+        f.station_id = kObsSyncRefId;
         f.status2 = status2;
         return sync().synchroniseReference(&e, &f, m_stations, m_frames, &m_count);
     }
@@ -84,7 +84,7 @@ TEST_F(ObsSyncTest, LateReferenceIsComputedWithTheBufferedRoverEpoch)
     EXPECT_EQ(rover(kStart), RC_OK); // no reference yet: computed alone
     EXPECT_EQ(m_stations[0].num_sats, 0);
     EXPECT_EQ(reference(kStart, 0.8), RC_NA); // that rover epoch was computed already
-    EXPECT_EQ(m_objects.cfg->referenceId(), kRefId);
+    EXPECT_EQ(m_objects.cfg->referenceId(), kObsSyncRefId);
     for (int k = 1; k <= 3; ++k) {
         const double t = kStart + k;
         EXPECT_EQ(rover(t), RC_NA) << k; // waits for its reference

@@ -16,7 +16,7 @@ namespace {
 using namespace CPI;
 using namespace RealBaseline;
 
-struct PeriodicRequest : POS_CTL_CPeriodicPosRequest {
+struct RealBaselinePeriodicRequest : POS_CTL_CPeriodicPosRequest {
     unsigned long GetRate() override { return 1000; }
     void NewPos(const POS_POINT& point) override { points.push_back(point); }
     void CalcFailed(BSS::TIM::GpsC, BSS::TIM::GpsC, bool inStatic) override
@@ -29,8 +29,8 @@ struct PeriodicRequest : POS_CTL_CPeriodicPosRequest {
     int failedInStatic = 0;
 };
 
-struct InterpolRequest : POS_CTL_CInterpolPosRequest {
-    explicit InterpolRequest(double t) : time(t) {}
+struct RealBaselineInterpolRequest : POS_CTL_CInterpolPosRequest {
+    explicit RealBaselineInterpolRequest(double t) : time(t) {}
     double GetReqTime() override { return time; }
     void NewInterpolPos(const POS_POINT& p, double t) override
     {
@@ -129,7 +129,7 @@ protected:
 
     PosTest::RinexObsFile m_rover, m_base;
     std::vector<POS_SAT_EPHEMERIS> m_nav;
-    PeriodicRequest m_request;
+    RealBaselinePeriodicRequest m_request;
 };
 
 TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation)
@@ -141,7 +141,7 @@ TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation
     // An event mark between two epochs, registered as the calculation task
     // registers it: a time tag of the main engine for the own station.
     const double markTime = m_rover.epochs[40].time.getMilliseconds() * 0.001 + 12.5;
-    InterpolRequest mark(markTime);
+    RealBaselineInterpolRequest mark(markTime);
     PccTest::Recorder registered(POS::CTL::getInterpolRequestSubject());
     ASSERT_EQ(POS_CTL_RegisterPosRequest(&mark), RC_OK);
     ASSERT_EQ(registered.events.size(), 1u);

@@ -33,7 +33,7 @@
 namespace OWI::NMEA {
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
+constexpr double MSG_SENTENCE_RADIANS_PER_DEGREE = 0.017453292519943295;
 constexpr unsigned short WEEK = 2100;
 constexpr unsigned char MSG_ID = 160;
 constexpr unsigned char RATE_1S = 4;
@@ -216,7 +216,7 @@ TEST_F(OwiNmeaSentenceTest, EverySentenceReportsThePositionThePortsIndependentRe
     const TEST::ParsedT& vtg = parsed[3];
     EXPECT_NEAR(5.0 * 3600.0 / 1852.0, vtg.number("spd_over_grnd_kts"), 5e-4);
     EXPECT_NEAR(18.0, vtg.number("spd_over_grnd_kmph"), 5e-4);
-    EXPECT_NEAR(std::atan2(4.0, 3.0) / RADIANS_PER_DEGREE, vtg.number("true_track"), 5e-4);
+    EXPECT_NEAR(std::atan2(4.0, 3.0) / MSG_SENTENCE_RADIANS_PER_DEGREE, vtg.number("true_track"), 5e-4);
     EXPECT_EQ("D", vtg.at("faa_mode"));
 
     const TEST::ParsedT& gsa = parsed[4];
@@ -514,8 +514,8 @@ TEST_F(OwiNmeaSentenceTest, GsvReportsTheEnginesSatellitesWithAzimuthsInAFullTur
     deliver(PointT{});
     // Satellite 5 just west of north (rounds up to a full turn), 9 in the south-east.
     POS_SAT_ELEV_AZIMUTH table[32]{};
-    table[4] = {1, static_cast<float>(30.2 * RADIANS_PER_DEGREE), static_cast<float>(359.7 * RADIANS_PER_DEGREE), 0};
-    table[8] = {1, static_cast<float>(61.6 * RADIANS_PER_DEGREE), static_cast<float>(134.4 * RADIANS_PER_DEGREE), 0};
+    table[4] = {1, static_cast<float>(30.2 * MSG_SENTENCE_RADIANS_PER_DEGREE), static_cast<float>(359.7 * MSG_SENTENCE_RADIANS_PER_DEGREE), 0};
+    table[8] = {1, static_cast<float>(61.6 * MSG_SENTENCE_RADIANS_PER_DEGREE), static_cast<float>(134.4 * MSG_SENTENCE_RADIANS_PER_DEGREE), 0};
     POS::SAT::setElevationTable(table);
     MsgGSVC gsv(MSG_ID, RATE_1S, &m_port, true);
     gsv.request(0, 0);

@@ -43,7 +43,7 @@ std::string sentence(const std::string& body)
 
 class MsgUIDTest : public testing::Test {
 protected:
-    TEST::RamDiskT disk;
+    OWI::TEST::RamDiskT disk;
     SubControllerContainerC container;
     LineC line;
     SubControllerC port{container, nullptr, line, 1};

@@ -29,10 +29,10 @@
 namespace OWI::NMEA {
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
+constexpr double REAL_TIME_INPUT_RADIANS_PER_DEGREE = 0.017453292519943295;
 constexpr uint8_t NETWORK_DATA = 3;
-constexpr uint8_t SOL_FLOAT = 0x04;
-constexpr uint8_t SOL_FIXED = 0x08;
+constexpr uint8_t REAL_TIME_INPUT_SOL_FLOAT = 0x04;
+constexpr uint8_t REAL_TIME_INPUT_SOL_FIXED = 0x08;
 
 struct TaskManagerT {
     TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
@@ -104,13 +104,13 @@ TEST_F(OwiNmeaRealTimeInputTest, NetworkInputMakesTheTalkerGnAndAFloatSolutionQu
         const char* quality;
     };
     const CaseT cases[] = {
-        {"no input, float", {}, SOL_FLOAT, "GP", "2"},
-        {"network input, float", {entry(true, NETWORK_DATA)}, SOL_FLOAT, "GN", "3"},
-        {"network input, fixed", {entry(true, NETWORK_DATA)}, SOL_FIXED, "GN", "4"},
-        {"network input switched off, float", {entry(false, NETWORK_DATA)}, SOL_FLOAT, "GP", "2"},
-        {"other input, float", {entry(true, QCF::FORMAT_RTCM3)}, SOL_FLOAT, "GP", "2"},
+        {"no input, float", {}, REAL_TIME_INPUT_SOL_FLOAT, "GP", "2"},
+        {"network input, float", {entry(true, NETWORK_DATA)}, REAL_TIME_INPUT_SOL_FLOAT, "GN", "3"},
+        {"network input, fixed", {entry(true, NETWORK_DATA)}, REAL_TIME_INPUT_SOL_FIXED, "GN", "4"},
+        {"network input switched off, float", {entry(false, NETWORK_DATA)}, REAL_TIME_INPUT_SOL_FLOAT, "GP", "2"},
+        {"other input, float", {entry(true, QCF::FORMAT_RTCM3)}, REAL_TIME_INPUT_SOL_FLOAT, "GP", "2"},
         {"second entry on the network, float",
-         {entry(true, QCF::FORMAT_CMR), entry(true, NETWORK_DATA)}, SOL_FLOAT, "GN", "3"},
+         {entry(true, QCF::FORMAT_CMR), entry(true, NETWORK_DATA)}, REAL_TIME_INPUT_SOL_FLOAT, "GN", "3"},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST_F(OwiNmeaRealTimeInputTest, NetworkInputMakesTheTalkerGnAndAFloatSolutionQu
         POS_POINT p{};
         p.epoch_time = BSS::TIM::GpsC(2100, 100000);
         p.valid1 = POS_V1_COORDS;
-        p.coords = POS_COORDS{{47.25 * RADIANS_PER_DEGREE, 8.5 * RADIANS_PER_DEGREE, 500.0}};
+        p.coords = POS_COORDS{{47.25 * REAL_TIME_INPUT_RADIANS_PER_DEGREE, 8.5 * REAL_TIME_INPUT_RADIANS_PER_DEGREE, 500.0}};
         p.solution = c.solution;
         POS::PositionC position;
         POS::GPSMeasDataC meas;

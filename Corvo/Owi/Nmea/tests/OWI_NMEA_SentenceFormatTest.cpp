@@ -15,7 +15,7 @@
 namespace OWI::NMEA {
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
+constexpr double SENTENCE_FORMAT_RADIANS_PER_DEGREE = 0.017453292519943295;
 
 std::string printed(const std::function<void(BodyPrinterC&)>& print)
 {
@@ -56,14 +56,14 @@ TEST(OwiNmeaSentenceFormat, AnglesPrintDegreesAndMinutesAndCarryRoundedMinutesIn
         {"three-digit longitude", -123.25, false, false, "12315.0000000,W"},
     };
     for (const AngleCaseT& c : cases) {
-        const double radians = c.degrees * RADIANS_PER_DEGREE;
+        const double radians = c.degrees * SENTENCE_FORMAT_RADIANS_PER_DEGREE;
         const std::string text = printed([&](BodyPrinterC& out) {
             c.latitude ? formatLatitude(radians, c.signedForm, out) : formatLongitude(radians, c.signedForm, out);
         });
         EXPECT_EQ(c.expected, text) << c.name;
     }
-    EXPECT_EQ("-33.5000", printed([](BodyPrinterC& out) { formatDecimalDegrees(-33.5 * RADIANS_PER_DEGREE, 4, out); }));
-    EXPECT_EQ("8.50", printed([](BodyPrinterC& out) { formatDecimalDegrees(8.5 * RADIANS_PER_DEGREE, 2, out); }));
+    EXPECT_EQ("-33.5000", printed([](BodyPrinterC& out) { formatDecimalDegrees(-33.5 * SENTENCE_FORMAT_RADIANS_PER_DEGREE, 4, out); }));
+    EXPECT_EQ("8.50", printed([](BodyPrinterC& out) { formatDecimalDegrees(8.5 * SENTENCE_FORMAT_RADIANS_PER_DEGREE, 2, out); }));
 }
 
 TEST(OwiNmeaSentenceFormat, TextThatDoesNotFitOrCannotBePrintedFailsTheSentence)
@@ -90,8 +90,8 @@ GgaRecordT fullGga()
     r.flags = GgaRecordT::POSITION | GgaRecordT::SEPARATION | GgaRecordT::QUALITY | GgaRecordT::SATELLITES |
               GgaRecordT::HDOP | GgaRecordT::STATION | GgaRecordT::AGE;
     r.time = {12, 35, 19, 7};
-    r.latitude = 47.5083333333 * RADIANS_PER_DEGREE;
-    r.longitude = 8.5 * RADIANS_PER_DEGREE;
+    r.latitude = 47.5083333333 * SENTENCE_FORMAT_RADIANS_PER_DEGREE;
+    r.longitude = 8.5 * SENTENCE_FORMAT_RADIANS_PER_DEGREE;
     r.quality = 4;
     r.satellites = 8;
     r.hdop = 0.9;
@@ -157,11 +157,11 @@ TEST(OwiNmeaSentenceFormat, SentencesHaveTheirExactTextAndTheIndependentReaderAc
     ZdaRecordT zdaEast{{12, 0, 1, 50}, 14, 12, 2026, true, false, 1, 0};
     ZdaRecordT zdaWest{{12, 0, 1, 50}, 14, 12, 2026, true, true, 5, 0};
     VtgRecordT vtg{45.0f, 43.0f, 10.0f, 18.52f, 'D'};
-    GllRecordT gll{{8, 9, 10, 11}, -33.5 * RADIANS_PER_DEGREE, 151.25 * RADIANS_PER_DEGREE, true, 'D', 'A'};
-    GnsRecordT gns{{8, 9, 10, 11}, 47.5 * RADIANS_PER_DEGREE, -8.25 * RADIANS_PER_DEGREE, 'R', 12, 0.8f, true,
+    GllRecordT gll{{8, 9, 10, 11}, -33.5 * SENTENCE_FORMAT_RADIANS_PER_DEGREE, 151.25 * SENTENCE_FORMAT_RADIANS_PER_DEGREE, true, 'D', 'A'};
+    GnsRecordT gns{{8, 9, 10, 11}, 47.5 * SENTENCE_FORMAT_RADIANS_PER_DEGREE, -8.25 * SENTENCE_FORMAT_RADIANS_PER_DEGREE, 'R', 12, 0.8f, true,
                    400.123, 48.5f, true, 2.25f, true, 1023, true};
-    const double lat = 50.0162206 * RADIANS_PER_DEGREE;
-    const double lon = 8.4603351 * RADIANS_PER_DEGREE;
+    const double lat = 50.0162206 * SENTENCE_FORMAT_RADIANS_PER_DEGREE;
+    const double lon = 8.4603351 * SENTENCE_FORMAT_RADIANS_PER_DEGREE;
 
     const SentenceCaseT cases[] = {
         {"GGA without position", [](EncoderC& e) { return encodeGGA(e, GgaRecordT(), "GP"); }, "$GPGGA,,,,,,0,,,,,,,,\n"},

@@ -20,9 +20,9 @@ using namespace OWI::NMEA;
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = 3.14159265358979323846 / 180.0;
+constexpr double TEXT_BODIES_RADIANS_PER_DEGREE = 3.14159265358979323846 / 180.0;
 
-double degrees(double d, double minutes = 0) { return (d < 0 ? d - minutes / 60 : d + minutes / 60) * RADIANS_PER_DEGREE; }
+double degrees(double d, double minutes = 0) { return (d < 0 ? d - minutes / 60 : d + minutes / 60) * TEXT_BODIES_RADIANS_PER_DEGREE; }
 
 // A maker sentence framed here independently of the code under test.
 std::string maker(const std::string& code, const std::string& body)
@@ -37,7 +37,7 @@ std::string maker(const std::string& code, const std::string& body)
     return "$" + inner + "*" + digits + "\r\n";
 }
 
-class CollectingWriterC : public BSS::BIO::WriterC {
+class TextBodiesCollectingWriterC : public BSS::BIO::WriterC {
 public:
     long write(const unsigned char* data, unsigned short length) override
     {
@@ -583,7 +583,7 @@ TEST(NmeaTextBodies, EveryCodePrintsItsRecordFieldsInOrder)
          "1,0"},
     };
     for (const CaseT& c : cases) {
-        CollectingWriterC writer;
+        TextBodiesCollectingWriterC writer;
         EncoderC encoder(&writer);
         const std::string expected = maker(c.code, c.body);
         const long result = c.encode(encoder);
@@ -614,7 +614,7 @@ TEST(NmeaTextBodies, DirectoryEntriesOfLoggedDataCarryTheirTimes)
     page.entry[1].currentFile = 1;
     page.entry[1].startMs = 99;
 
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     encoder.encodeDIR(page);
     ASSERT_EQ(writer.writes.size(), 1u);
@@ -644,7 +644,7 @@ TEST(NmeaTextBodies, ObservationsScaleSignalAndDopplerByTheSignalKind)
     o.chan[5].sn = 141; // 35.25 dB-Hz
     o.chan[5].doppler = static_cast<float>(50.0 * 299792458.0 / 1575.42e6); // -50 Hz on L1
 
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     encoder.encodeSOB(o, true);
     ASSERT_EQ(writer.writes.size(), 1u);
@@ -679,7 +679,7 @@ TEST(NmeaTextBodies, FullObservationEpochIsSentWhole)
         c.doppler = static_cast<float>(4321.5 * 299792458.0 / 1227.60e6);
     }
 
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     const long length = encoder.encodeSOB(o, true);
     ASSERT_EQ(writer.writes.size(), 1u);
@@ -721,7 +721,7 @@ TEST(NmeaTextBodies, BlockTransfersCarryTheirDataUnchanged)
     ring.blockNumber = 1;
     std::strcpy(ring.fileName, "RB2\\X.RB");
 
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     encoder.encodeDLF(file, bytes, length);
     encoder.encodeJOB(job, bytes, length);
@@ -735,7 +735,7 @@ TEST(NmeaTextBodies, BlockTransfersCarryTheirDataUnchanged)
 // A body that does not fit its work buffer is a failure; nothing is cut.
 TEST(NmeaTextBodies, BodiesBeyondTheirWorkBufferAreRefusedWhole)
 {
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     // A full page of the message log's longest entries is sent whole.
     MessageLogPageT log;
@@ -773,7 +773,7 @@ TEST(NmeaTextBodies, TextFieldsThatWouldBreakTheSentenceAreRefused)
 {
     const char* hostile[] = {"A,B", "A*B", "A\r", "A\nB"};
     for (const char* text : hostile) {
-        CollectingWriterC writer;
+        TextBodiesCollectingWriterC writer;
         EncoderC encoder(&writer);
         CurrentConfigurationRecT cnf;
         std::strcpy(cnf.name, "SET");
@@ -793,7 +793,7 @@ TEST(NmeaTextBodies, TextFieldsThatWouldBreakTheSentenceAreRefused)
         EXPECT_TRUE(writer.writes.empty()) << text;
     }
     // The user-defined text is the whole body: its own commas stay.
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     EXPECT_GT(encoder.encodeUserDefined("1,2,3", 7, true), 0);
     EXPECT_EQ(encoder.encodeUserDefined("1*2", 7, true), CPI::RC_IVPARAM);
@@ -804,7 +804,7 @@ TEST(NmeaTextBodies, TextFieldsThatWouldBreakTheSentenceAreRefused)
 
 TEST(NmeaTextBodies, UserDefinedMessageWithoutHeaderStillChecksTheWholeSentence)
 {
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     const long length = encoder.encodeUserDefined("12.5,N", 42, false);
     const std::string whole = maker("U42", "12.5,N");
@@ -816,7 +816,7 @@ TEST(NmeaTextBodies, UserDefinedMessageWithoutHeaderStillChecksTheWholeSentence)
 // Velocity not valid: no position-and-quality sentence, the position goes.
 TEST(NmeaTextBodies, PositionAndQualityWithoutVelocityIsNotSent)
 {
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     PositionQualityRecT r = position();
     r.dopValid = true;
@@ -836,7 +836,7 @@ TEST(NmeaTextBodies, InformationListEndsAtTheLastEntryThatFits)
         entries[i].name = "ITEM" + std::to_string(i);
         entries[i].text = std::string(100, static_cast<char>('a' + i % 26));
     }
-    CollectingWriterC writer;
+    TextBodiesCollectingWriterC writer;
     EncoderC encoder(&writer);
     const long length = encoder.encodeINF(head, entries);
     ASSERT_EQ(writer.writes.size(), 1u);

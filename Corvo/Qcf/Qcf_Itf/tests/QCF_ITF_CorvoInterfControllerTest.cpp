@@ -393,7 +393,7 @@ private:
     std::string m_bytes;
 };
 
-class FrameCollectorC : public CIO::QX2::QX2ConsumerC {
+class CorvoInterfControllerFrameCollectorC : public CIO::QX2::QX2ConsumerC {
 public:
     void procQX2(const unsigned char* frame) override
     {
@@ -456,7 +456,7 @@ TEST_F(CorvoInterfPortsTest, AnApplicationMessageWrittenToAFreePortIsAQX2FrameOn
     ASSERT_EQ(length, line.size());
 
     CIO::QX2::QX2DecoderC decoder;
-    FrameCollectorC collector;
+    CorvoInterfControllerFrameCollectorC collector;
     decoder.attach(&collector);
     decoder.procReadData(line.data(), static_cast<unsigned short>(line.size()));
     decoder.detach(&collector);

@@ -16,7 +16,7 @@ namespace {
 using DAT::MDB::MultiMDBControlC;
 using QSC::SVY::NormalOccupationC;
 
-struct DoneT : BSS::TSK::ObserverC {
+struct RawDataOccupationDoneT : BSS::TSK::ObserverC {
     void update(unsigned short event, unsigned long) override { events.push_back(event); }
     std::vector<unsigned short> events;
 };
@@ -82,7 +82,7 @@ TEST_F(RawDataOccupationTest, RecordedObservationsDriveTheIndicatorAndTheStop)
 {
     startSurveyLog();
     NormalOccupationC occupation;
-    DoneT done;
+    RawDataOccupationDoneT done;
     done.attach(occupation.getDoneSubject());
     occupation.setIndicatorRecObs(3);
     occupation.setAutoStop(true);

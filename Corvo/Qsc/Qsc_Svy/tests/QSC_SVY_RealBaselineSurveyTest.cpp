@@ -34,7 +34,7 @@ namespace {
 using CPI::RC_OK;
 using XyzT = std::array<double, 3>;
 
-struct RecorderT : BSS::TSK::ObserverC {
+struct RealBaselineSurveyRecorderT : BSS::TSK::ObserverC {
     void update(unsigned short event, unsigned long param) override
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -77,8 +77,8 @@ public:
     std::map<int64_t, XyzT> byEpoch;
 };
 
-struct TaskManagerT {
-    TaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+struct RealBaselineSurveyTaskManagerT {
+    RealBaselineSurveyTaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
 };
 
 
@@ -179,7 +179,7 @@ protected:
         return body;
     }
 
-    TaskManagerT m_manager;
+    RealBaselineSurveyTaskManagerT m_manager;
     std::unique_ptr<PosTest::BaselineFeedC> m_feed;
     BSS::TSK::CommandTaskC m_task{48, 48};
     CDV::MEC::TEST::MeasEngDoubleC m_measEngine;
@@ -203,7 +203,7 @@ protected:
 TEST_F(FloatBaselineSurveyTest, EventBetweenTwoEpochsGetsTheLinearlyInterpolatedPosition)
 {
     using QSC::EVT::EventControllerC;
-    RecorderT completed;
+    RealBaselineSurveyRecorderT completed;
     completed.attach(m_events->getExtEventSubject());
     m_events->enablePositionCalc(1, true);
     const size_t k = 7;
@@ -257,7 +257,7 @@ TEST_F(RealBaselineSurveyTest, NormalOccupationCollectsStaticPositionsUntilItsCo
     }
     m_rates.setUserPosRate(1000);
     NormalOccupationC occupation;
-    RecorderT done;
+    RealBaselineSurveyRecorderT done;
     done.attach(occupation.getDoneSubject());
     constexpr unsigned short COUNT = 4;
     ASSERT_EQ(occupation.setIndicatorPos(COUNT, 0.0, 0.0), RC_OK); // no quality limit
@@ -372,7 +372,7 @@ TEST_F(ReferenceBaselineSurveyTest, ARunningReferenceOccupationFeedsTheHeldOutpu
               RC_OK);
     POS::PositionC position;
     CSC::convertPointToPositionAndMeas(mark, position, nullptr);
-    RecorderT requests; // the outputs asking for the station's epochs
+    RealBaselineSurveyRecorderT requests; // the outputs asking for the station's epochs
     requests.attach(POS::REF::getOutRequestSubject());
     QSC::SVY::RefOccupationC occupation;
     ASSERT_EQ(occupation.setRefOutPosition(position, 0.0f, true), RC_OK);

@@ -29,7 +29,7 @@ void patchBytes(const std::string& path, long offset, const std::vector<std::uin
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::int32_t le32(const std::vector<std::uint8_t>& b, std::size_t off)
+std::int32_t fileLe32(const std::vector<std::uint8_t>& b, std::size_t off)
 {
     return std::int32_t(b[off] | b[off + 1] << 8 | b[off + 2] << 16 | std::uint32_t(b[off + 3]) << 24);
 }
@@ -76,14 +76,14 @@ TEST_F(KrfFileTest, NewFileIsHeaderBlockAndTenPagesWithAnEmptyRootLeaf)
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     const std::vector<std::uint8_t> b = readBytes(m_path);
     ASSERT_EQ(b.size(), 11u * 1024);
-    EXPECT_EQ(le32(b, 4), 86);
+    EXPECT_EQ(fileLe32(b, 4), 86);
     EXPECT_EQ(b[11], 1);  // byte-order word of kind 2
     EXPECT_EQ(b[335 + 1], 3);
     EXPECT_EQ(b[355], 2);
-    EXPECT_EQ(le32(b, 36), 1);
-    EXPECT_EQ(le32(b, 52), 10);
-    EXPECT_EQ(le32(b, 1024 + 4), -1);
-    EXPECT_EQ(le32(b, 1024 + 8), -1);
+    EXPECT_EQ(fileLe32(b, 36), 1);
+    EXPECT_EQ(fileLe32(b, 52), 10);
+    EXPECT_EQ(fileLe32(b, 1024 + 4), -1);
+    EXPECT_EQ(fileLe32(b, 1024 + 8), -1);
     EXPECT_EQ(b[1024 + 16] | b[1024 + 17] << 8, 1006);
     const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
     EXPECT_TRUE(checked.ok()) << checked.report();
@@ -295,8 +295,8 @@ TEST_F(KrfFileTest, ChangeCounterWrapsToOne)
     ASSERT_EQ(KRF_SetNextRecordNumber(&m_ctx, 9), 0);
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     const std::vector<std::uint8_t> b = readBytes(m_path);
-    EXPECT_GE(le32(b, 0), 1);
-    EXPECT_EQ(le32(b, 44), 9);
+    EXPECT_GE(fileLe32(b, 0), 1);
+    EXPECT_EQ(fileLe32(b, 44), 9);
 }
 
 // Level 0 keeps changes in the pool until a flush; level 3 writes at once.
@@ -454,11 +454,11 @@ TEST_P(KrfReclaimTest, DeletingEveryRecord)
     ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
     const std::vector<std::uint8_t> bytes = readBytes(m_path);
     if (GetParam() == 1) {
-        EXPECT_LE(le32(bytes, 28), grownHeight);
-        EXPECT_NE(le32(bytes, 60), -1) << "emptied pages were freed";
+        EXPECT_LE(fileLe32(bytes, 28), grownHeight);
+        EXPECT_NE(fileLe32(bytes, 60), -1) << "emptied pages were freed";
     } else {
-        EXPECT_EQ(le32(bytes, 28), grownHeight);
-        EXPECT_EQ(le32(bytes, 60), -1);
+        EXPECT_EQ(fileLe32(bytes, 28), grownHeight);
+        EXPECT_EQ(fileLe32(bytes, 60), -1);
     }
     // Freed pages are taken again.
     for (std::int32_t id = 1; id <= 300; ++id) {

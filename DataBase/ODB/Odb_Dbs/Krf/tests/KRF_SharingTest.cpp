@@ -19,7 +19,7 @@
 
 namespace {
 
-const KRF_IndexDef kIdIndex[] = {{1, 3, nullptr}, {0, 0, nullptr}};
+const KRF_IndexDef kSharingIdIndex[] = {{1, 3, nullptr}, {0, 0, nullptr}};
 
 struct IdRecord {
     std::int32_t id = 0;
@@ -96,7 +96,7 @@ protected:
     {
         m_path = (m_dir / "shared.x01").string();
         KRF_Context ctx;
-        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 1, kIdIndex), 0);
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 1, kSharingIdIndex), 0);
         for (std::int32_t id = 1; id <= 20; ++id) {
             IdRecord r(id);
             ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
@@ -105,7 +105,7 @@ protected:
     }
     int open(KRF_Context& ctx, char mode = 'S', int access = 2)
     {
-        return KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, mode, access, kIdIndex);
+        return KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, mode, access, kSharingIdIndex);
     }
     int find(KRF_Context& ctx, std::int32_t id) { return KRF_FindKey(&ctx, 1, &id, 3, 1); }
 
@@ -188,7 +188,7 @@ TEST_F(KrfSharingTest, ReaderSkipsASlotWithLeftoverLocks)
         std::uint8_t buffer[1024];
         KRF_Context ctx;
         std::int32_t id = 3;
-        int rc = KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kIdIndex);
+        int rc = KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kSharingIdIndex);
         if (rc == 0) {
             rc = KRF_FindKey(&ctx, 1, &id, 3, 1);
         }
@@ -220,7 +220,7 @@ TEST_F(KrfSharingTest, AnotherProcessLocksRecordsAndItsLocksDieWithIt)
         std::uint8_t buffer[1024];
         KRF_Context ctx;
         std::int32_t id = 7;
-        int rc = KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kIdIndex);
+        int rc = KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'S', 2, kSharingIdIndex);
         if (rc == 0) {
             rc = KRF_FindKey(&ctx, 1, &id, 3, 1);
         }
@@ -301,7 +301,7 @@ TEST_F(KrfSharingTest, WriterKilledInTheMiddleOfAnUpdate)
         Child child([&](int, int out) {
             std::uint8_t buffer[1024];
             KRF_Context ctx;
-            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kIdIndex) != 0 ||
+            if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kSharingIdIndex) != 0 ||
                 KRF_SetSecurityLevel(&ctx, 4) != 0) {
                 report(out, -1);
                 return;
