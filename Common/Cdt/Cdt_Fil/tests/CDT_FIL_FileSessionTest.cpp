@@ -256,3 +256,27 @@ TEST_F(SessionTest, DeleteAndCopyByPattern)
     EXPECT_EQ(del.execute((target + "*.*").c_str(), nullptr), 1);
     EXPECT_TRUE(fs::is_empty(target));
 }
+
+// A copy whose target is its own source, under another spelling or through
+// a link that stays on the drive, leaves the file as it was.
+TEST_F(SessionTest, CopyOntoItsOwnSourceKeepsIt)
+{
+    fs::create_symlink("a.asc", m_dir + "link.asc");
+    const struct {
+        const char* source;
+        const char* target;
+    } cases[] = {
+        {"*.asc", "other.name"}, // a pattern into its own directory
+        {"a.asc", "./a.asc"},
+        {"a.asc", "link.asc"},
+        {"link.asc", "a.asc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
+        const std::string content = write("a.asc", 300);
+        FileTransferC copy;
+        EXPECT_EQ(copy.execute((m_dir + c.source).c_str(), (m_dir + c.target).c_str(), true), 0);
+        std::ifstream in(m_dir + "a.asc", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    }
+}
