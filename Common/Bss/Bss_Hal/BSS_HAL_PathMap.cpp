@@ -208,17 +208,19 @@ long copyBetween(int sourceDir, const char* source, int targetDir, const char* t
         return RC_NOTOK;
     }
     const int out =
-        ::openat(targetDir, target, O_WRONLY | O_CREAT | O_CLOEXEC | noFollow | (overwrite ? 0 : O_EXCL), 0666);
+        ::openat(targetDir, target, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | noFollow | (overwrite ? 0 : O_EXCL), 0666);
     if (out < 0) {
         const long rc = errno == EEXIST ? RC_IVPARAM : RC_NOTOK;
         ::close(in);
         return rc;
     }
-    // Emptied only once it is known to be another file: the source itself,
-    // named otherwise or through a link, would be lost.
+    // Opened without waiting (a FIFO without reader); written only when it
+    // is a plain file, and emptied only once it is known to be another file
+    // than the source: the source itself, named otherwise or through a
+    // link, would be lost.
     struct stat existing{};
-    if (::fstat(out, &existing) != 0 || (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) ||
-        ::ftruncate(out, 0) != 0) {
+    if (::fstat(out, &existing) != 0 || !S_ISREG(existing.st_mode) ||
+        (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) || ::ftruncate(out, 0) != 0) {
         ::close(in);
         ::close(out);
         return RC_NOTOK;

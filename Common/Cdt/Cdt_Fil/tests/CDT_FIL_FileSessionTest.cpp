@@ -12,11 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace CDT::FIL;
 namespace fs = std::filesystem;
@@ -279,4 +284,37 @@ TEST_F(SessionTest, CopyOntoItsOwnSourceKeepsIt)
         std::ifstream in(m_dir + "a.asc", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
     }
+}
+
+// A copy writes into a plain file only: a FIFO under the target's name is
+// not fed when a reader is there, and not waited on when none is.
+TEST_F(SessionTest, CopyOntoAFifoNeitherFeedsNorWaitsOnIt)
+{
+    write("a.asc", 30);
+    const std::string source = m_dir + "a.asc";
+    const std::string fifo = m_dir + "pipe.asc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(FileTransferC().execute(source.c_str(), fifo.c_str(), true), 0);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the pipe";
+    ::close(reader);
+
+    std::atomic<bool> done{false};
+    std::thread copier([&] {
+        EXPECT_EQ(FileTransferC().execute(source.c_str(), fifo.c_str(), true), 0);
+        done = true;
+    });
+    const bool returned = TestSupport::eventually([&] { return done.load(); });
+    if (!returned) {
+        // A reader lets the waiting copy go, so that the test ends.
+        const int late = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        copier.join();
+        ::close(late);
+    } else {
+        copier.join();
+    }
+    EXPECT_TRUE(returned) << "the copy waited for a reader of the pipe";
 }
