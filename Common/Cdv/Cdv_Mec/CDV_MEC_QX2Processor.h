@@ -28,8 +28,7 @@ public:
     // augmentation qualities; false when the epoch is invalid. Each measured
     // signal's lock time goes on from the epochs built before.
     bool buildObservation(const CIO::QX2::Msg0DHdrT& header, const CIO::QX2::Msg0DChanT* channels,
-                                 unsigned count, POS_OBSERVATION& epoch, WAASQualityT (&waas)[2],
-                                 unsigned char& waasCount);
+                          unsigned count, POS_OBSERVATION& epoch, WAASQualityT (&waas)[2], unsigned char& waasCount);
 
     // An epoch without channels at the current time, while the engine is silent.
     static void sendEmptyObservation();
