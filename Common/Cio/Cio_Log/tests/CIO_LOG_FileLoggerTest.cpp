@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using BytesT = std::vector<unsigned char>;
@@ -25,16 +26,10 @@ protected:
     void SetUp() override
     {
         m_previous = BSS::HAL::PathMapC::szCFCardPath;
-        m_card = fs::temp_directory_path() / ("cio_log_" + std::to_string(::getpid()));
-        fs::remove_all(m_card);
         fs::create_directories(m_card / "dbg" / "log");
-        BSS::HAL::PathMapC::setCFCardPath((m_card.string() + "/").c_str());
+        BSS::HAL::PathMapC::setCFCardPath(m_card.slashed().c_str());
     }
-    void TearDown() override
-    {
-        BSS::HAL::PathMapC::setCFCardPath(m_previous.c_str());
-        fs::remove_all(m_card);
-    }
+    void TearDown() override { BSS::HAL::PathMapC::setCFCardPath(m_previous.c_str()); }
     fs::path logFile(const std::string& name) const { return m_card / "dbg" / "log" / name; }
     BytesT read(const std::string& name) const
     {
@@ -55,7 +50,7 @@ protected:
     }
 
     std::string m_previous;
-    fs::path m_card;
+    TestSupport::TempDir m_card{"cio_log"};
 };
 
 } // namespace

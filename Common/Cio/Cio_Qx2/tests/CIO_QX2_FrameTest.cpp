@@ -99,11 +99,9 @@ TEST(QX2Frame, RateAndPortCodes)
 
 TEST(QX2Frame, SynchronizeOnAFile)
 {
-    std::FILE* file = std::tmpfile();
+    BytesT content = {0x01, 0x9C, 0x00, 0x9C, 0x9C, 0xAE, 0x05, 0x00};
+    std::FILE* file = ::fmemopen(content.data(), content.size(), "r");
     ASSERT_NE(file, nullptr);
-    const BytesT content = {0x01, 0x9C, 0x00, 0x9C, 0x9C, 0xAE, 0x05, 0x00};
-    std::fwrite(content.data(), 1, content.size(), file);
-    std::rewind(file);
     unsigned char sync[2] = {};
     EXPECT_EQ(SynchronizeToQX2Msg(file, sync), CPI::RC_OK);
     EXPECT_EQ(sync[0], 0x9C);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,21 +15,19 @@ class EngineFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_card = fs::temp_directory_path() / ("engine_file_" + std::to_string(::getpid()));
         fs::create_directories(m_card / "DBG/NSW");
         std::ofstream(m_card / "DBG/RIZ_UZIV.DEF") << "first\nsecond\n";
         std::ofstream(m_card / "DBG/NSW/table.txt") << "nsw\n";
         std::ofstream(m_card / "secret.txt") << "outside\n";
-        BSS::HAL::PathMapC::setCFCardPath((m_card.string() + "/").c_str());
+        BSS::HAL::PathMapC::setCFCardPath(m_card.slashed().c_str());
     }
     void TearDown() override
     {
         // Back to the drive map's own default.
         BSS::HAL::PathMapC::setCFCardPath(nullptr);
-        fs::remove_all(m_card);
     }
 
-    fs::path m_card;
+    TestSupport::TempDir m_card{"engine_file"};
 };
 
 TEST_F(EngineFileTest, ConfigurationAndNamesBelowTheNswFolder)

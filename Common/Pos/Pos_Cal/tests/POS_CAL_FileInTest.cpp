@@ -9,13 +9,14 @@
 
 namespace {
 
-EngineSettingsT readLines(const std::string& text, const EngineSettingsT& start)
+EngineSettingsT readLines(std::string text, const EngineSettingsT& start)
 {
-    std::FILE* file = std::tmpfile();
-    EXPECT_NE(file, nullptr);
-    std::fputs(text.c_str(), file);
-    std::rewind(file);
     EngineSettingsT settings = start;
+    std::FILE* file = ::fmemopen(text.data(), text.size(), "r");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) {
+        return settings;
+    }
     CFileIn parser;
     EXPECT_EQ(parser.ReadSettingsFile(file, &settings), 0);
     std::fclose(file);

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "TestSupport.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -202,10 +202,9 @@ TEST(ProcControl, IntervalsRaisedOnlyWhenAsked)
 
 TEST(ProcControl, DebugConfigurationFileOverridesTheDefaults)
 {
-    namespace fs = std::filesystem;
-    const fs::path card = fs::temp_directory_path() / ("proc_control_" + std::to_string(::getpid()));
-    fs::create_directories(card / "DBG/NSW");
-    BSS::HAL::PathMapC::setCFCardPath((card.string() + "/").c_str());
+    const TestSupport::TempDir card("proc_control");
+    std::filesystem::create_directories(card / "DBG/NSW");
+    BSS::HAL::PathMapC::setCFCardPath(card.slashed().c_str());
     const auto engine = std::make_unique<CCalEngine>();
     CProcControl& control = engine->general;
     control.setDefaults(0);
@@ -221,7 +220,6 @@ TEST(ProcControl, DebugConfigurationFileOverridesTheDefaults)
     control.getSettings(&s);
     EXPECT_EQ(s.m_meteo.lModel, 2);
     BSS::HAL::PathMapC::setCFCardPath(nullptr);
-    fs::remove_all(card);
 }
 
 } // namespace

@@ -17,10 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include "TestSupport.h"
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -62,8 +61,7 @@ protected:
     {
         BSS::TSK::TEST::ensureTaskManager();
         // The engines look for their debug configuration on the CF card.
-        std::filesystem::create_directories(m_card);
-        BSS::HAL::PathMapC::setCFCardPath((m_card.string() + "/").c_str());
+        BSS::HAL::PathMapC::setCFCardPath(m_card.slashed().c_str());
         ASSERT_EQ(POS::SAT::init(), RC_OK);
         ASSERT_EQ(POS::ROV::init(), RC_OK);
         ASSERT_EQ(POS::REF::init(), RC_OK);
@@ -81,16 +79,13 @@ protected:
         m_controller->cleanup(BSS::TSK::StopModeT{});
         m_controller.reset();
         BSS::HAL::PathMapC::setCFCardPath(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_card, ignored);
     }
 
     POS::PCC::PosCalcControllerC* controller() { return m_controller.get(); }
     BSS::TSK::CommandTaskC* task() { return dynamic_cast<BSS::TSK::CommandTaskC*>(m_controller->getFirst()); }
     void drain() { ASSERT_TRUE(m_barrier.pass(task())); }
 
-    const std::filesystem::path m_card =
-        std::filesystem::temp_directory_path() / ("pos_controller_" + std::to_string(::getpid()));
+    const TestSupport::TempDir m_card{"pos_controller"};
     std::unique_ptr<POS::PCC::PosCalcControllerC> m_controller;
     PosTest::BarrierC m_barrier;
 };

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 
 namespace St4Test {
 
@@ -23,17 +23,13 @@ struct RunScope {
         }
         const std::string scope = "st4test" + std::to_string(getpid());
         setenv("FS_NAMED_OBJECT_SCOPE", scope.c_str(), 1);
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/st4run-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_made = pattern;
-            setenv("TMPDIR", pattern.c_str(), 1);
-        }
+        m_dir = std::make_unique<TestSupport::TempDir>("st4run-");
+        setenv("TMPDIR", m_dir->path().c_str(), 1);
         setenv("FS_ST4_TEST_RUN", "1", 1);
     }
     ~RunScope()
     {
-        if (m_made.empty()) {
+        if (!m_dir) {
             return;  // a second process: its first process removes what they shared
         }
         // The run's named objects go with it (processes that still map them keep them).
@@ -41,12 +37,9 @@ struct RunScope {
         for (const char* mutex : {"DBM_MUTEXObjPMTable", "ST4_MUTEXObjCreatePrj", "ST4_MUTEXObjOpenPrj"}) {
             OS::NamedMutexC::remove(mutex);
         }
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(m_made, ec);
-        }
     }
-    std::string m_made;
+    // The run's own temporary folder, removed with everything in it last.
+    std::unique_ptr<TestSupport::TempDir> m_dir;
 };
 
 const RunScope kRunScope;
