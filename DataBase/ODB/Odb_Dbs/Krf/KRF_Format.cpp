@@ -21,27 +21,15 @@ int segmentLength(int type, const std::uint8_t* p, int remaining)
         return -1;
     }
     int len = 0;
-    switch (type & 31) {
-    case 0:
-    case 1: {
+    if (isStringType(type & 31)) {
+        // The zero must lie within the key.
         const void* zero = std::memchr(p, 0, std::size_t(remaining));
         if (zero == nullptr) {
             return -1;
         }
         len = int(static_cast<const std::uint8_t*>(zero) - p) + 1;
-        break;
-    }
-    case 2:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-        len = p[0] + 1;
-        break;
-    default:
+    } else {
         len = keyLength(type, p);
-        break;
     }
     return len <= remaining ? len : -1;
 }
@@ -166,18 +154,14 @@ int keyLength(int keyType, const std::uint8_t* key)
     if (key == nullptr) {
         return 0;
     }
-    switch (keyType & 31) {
+    const int type = keyType & 31;
+    if (isCountedType(type) || type == 8) {
+        return key[0] + 1;
+    }
+    switch (type) {
     case 0:
     case 1:
         return int(::strnlen(reinterpret_cast<const char*>(key), kMaxKeyLength + 1)) + 1;
-    case 2:
-    case 8:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-        return key[0] + 1;
     case 4:
     case 10:
         return 2;

@@ -364,21 +364,24 @@ inline int compareCounted(const std::uint8_t* a, const std::uint8_t* b)
     return compareValues(int(a[0]), int(b[0]));
 }
 
+// Key types held as zero-terminated text, and as a count byte followed by
+// that many bytes (the compound key, type 8, also begins with its count but
+// is ordered segment by segment).
+inline bool isStringType(int type) { return type == 0 || type == 1; }
+inline bool isCountedType(int type) { return type == 2 || (type >= 16 && type <= 20); }
+
 // Sign of a - b for a key type other than the compound one.
 inline int compareScalar(int type, const std::uint8_t* a, const std::uint8_t* b)
 {
-    switch (type & 31) {
+    type &= 31;
+    if (isCountedType(type)) {
+        return compareCounted(a, b);
+    }
+    switch (type) {
     case 0:
         return compareValues(std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)), 0);
     case 1:
         return compareValues(::strcasecmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)), 0);
-    case 2:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-        return compareCounted(a, b);
     case 3:
     case 5:
         return compareValues(getI32(a), getI32(b));

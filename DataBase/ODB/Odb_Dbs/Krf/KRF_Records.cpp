@@ -9,32 +9,6 @@ namespace {
 
 constexpr int kMaxFieldLength = 0x7A00;
 
-int segmentWidth(int type)
-{
-    switch (type) {
-    case 3:
-    case 5:
-    case 6:
-    case 23:
-        return 4;
-    case 4:
-    case 10:
-        return 2;
-    case 7:
-        return 8;
-    case 9:
-        return 6;
-    case 21:
-    case 22:
-        return 1;
-    default:
-        return -1;
-    }
-}
-
-bool isCountedType(int type) { return type == 2 || (type >= 16 && type <= 20); }
-bool isStringType(int type) { return type == 0 || type == 1; }
-
 // A field's value: raw bytes (a string without its zero) and presence.
 struct FieldValue {
     const std::uint8_t* data = nullptr;
@@ -189,7 +163,7 @@ int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int positio
                 piece[pieceLen++] = 0;
             }
         } else {
-            pieceLen = segmentWidth(type);
+            pieceLen = keyLength(type, piece); // a fixed width: the bytes are not looked at
             std::memset(piece, 0, std::size_t(pieceLen));
             if (v.present && v.data != nullptr) {
                 std::memcpy(piece, v.data, std::size_t(v.length < pieceLen ? v.length : pieceLen));
