@@ -354,6 +354,45 @@ TEST_F(KrfFileTest, AnOpenReportsWhetherItRepairedAFileLeftByADeadWriter)
     }
 }
 
+// A file its writer closed, with the dead writer's marker set again (the
+// marker of the next session reached the disk, then the power went): the
+// check at the next open finds every page sound, and the repair keeps every
+// record and every key.
+TEST_F(KrfFileTest, AFileClosedCleanlyThenMarkedAsLeftByADeadWriterKeepsEveryRecord)
+{
+    create();
+    for (std::int32_t id = 1; id <= 400; ++id) {
+        addBlob(id, std::size_t(id % 90), std::uint8_t(id));
+    }
+    // Deleted records leave free numbers behind.
+    for (std::int32_t id = 2; id <= 400; id += 5) {
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0) << id;
+        Blob b(0, 128, 128);
+        ASSERT_EQ(KRF_DeleteCurrent(&m_ctx, b.f), 0) << id;
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile before = KrfTest::checkRecordFile(m_path);
+    ASSERT_TRUE(before.ok()) << before.report();
+    ASSERT_GT(readBytes(m_path)[28], 1) << "a tree of more than one level";
+    ASSERT_GT(before.freeNumbers, 0);
+
+    patchBytes(m_path, KRF::kMarkerOffset,
+               {std::uint8_t(KRF::kPendingMarker & 0xFF), std::uint8_t(KRF::kPendingMarker >> 8)});
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+    EXPECT_EQ(1, m_ctx.repairedAtOpen);
+    for (std::int32_t id = 1; id <= 400; ++id) {
+        EXPECT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), (id - 2) % 5 == 0 ? -1 : 0) << id;
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile after = KrfTest::checkRecordFile(m_path);
+    EXPECT_TRUE(after.ok()) << after.report();
+    EXPECT_EQ(after.marker, 0);
+    EXPECT_EQ(after.records, before.records);
+    EXPECT_EQ(after.recordCount, before.recordCount);
+    EXPECT_EQ(after.nextRecord, before.nextRecord);
+    EXPECT_EQ(after.freeNumbers, before.freeNumbers);
+}
+
 TEST_F(KrfFileTest, PoolSettingsAreRefusedWhileFilesArePooled)
 {
     create();
