@@ -112,12 +112,7 @@ void Win32FileSioSimC::main()
             announceHeld();
             continue;
         }
-        for (long i = 0; i < count; ++i) {
-            if (!storeByte(buffer[i], IDLE_WAIT_MS, false)) {
-                announceHeld();
-                break;
-            }
-        }
+        storeBytes(buffer.get(), static_cast<unsigned long>(count), IDLE_WAIT_MS);
     }
 }
 

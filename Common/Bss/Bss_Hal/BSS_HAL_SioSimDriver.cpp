@@ -83,6 +83,7 @@ void SioSimDriverC::dropRegion()
     m_region = nullptr;
     m_regionFree = 0;
     m_held = 0;
+    ++m_regionDrops;
 }
 
 void SioSimDriverC::announceHeldLocked()
@@ -105,7 +106,29 @@ void SioSimDriverC::announceHeld()
 bool SioSimDriverC::storeByte(unsigned char byte, long retryMs, bool waitEveryRequest)
 {
     std::unique_lock lock(m_driverMutex);
+    return storeLocked(lock, byte, retryMs, waitEveryRequest, m_regionDrops);
+}
+
+bool SioSimDriverC::storeBytes(const unsigned char* bytes, unsigned long count, long retryMs)
+{
+    std::unique_lock lock(m_driverMutex);
+    const unsigned long drops = m_regionDrops;
+    for (unsigned long i = 0; i < count; ++i) {
+        if (!storeLocked(lock, bytes[i], retryMs, false, drops)) {
+            announceHeldLocked();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SioSimDriverC::storeLocked(std::unique_lock<std::mutex>& lock, unsigned char byte, long retryMs,
+                                bool waitEveryRequest, unsigned long drops)
+{
     while (m_regionFree == 0) {
+        if (m_regionDrops != drops) {
+            return false; // read before a discard or a close: gone with the region
+        }
         // Bytes held in the full region go out before a new one is asked for.
         announceHeldLocked();
         const CallbackT& get = m_callbacks[CB_GET_RX_BUFFER - CB_TRANSMIT];

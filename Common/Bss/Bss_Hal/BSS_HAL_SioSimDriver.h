@@ -57,6 +57,11 @@ protected:
     // full (every `retryMs`; with `waitEveryRequest` also after a region was
     // given); announces at the limits. False when stopping dropped the byte.
     bool storeByte(unsigned char byte, long retryMs, bool waitEveryRequest);
+    // Stores the bytes of one read as one piece under the driver mutex, so
+    // that a discard or a close comes before or after them; the bytes still
+    // to store when the region is dropped meanwhile (while waiting for room)
+    // are dropped with it. False when not every byte was stored.
+    bool storeBytes(const unsigned char* bytes, unsigned long count, long retryMs);
     void announceHeld();
     // Forgets the current receive region and the bytes held in it.
     void dropRegion();
@@ -67,6 +72,10 @@ protected:
 
 private:
     void announceHeldLocked();
+    // storeByte under `lock`; false also when the region was dropped since
+    // it was dropped `drops` times.
+    bool storeLocked(std::unique_lock<std::mutex>& lock, unsigned char byte, long retryMs, bool waitEveryRequest,
+                     unsigned long drops);
 
     struct CallbackT {
         SioCallbackT callback = dummyCallback;
@@ -76,6 +85,7 @@ private:
     unsigned char* m_region = nullptr;
     unsigned long m_regionFree = 0;
     unsigned long m_held = 0;
+    unsigned long m_regionDrops = 0; // how often the region was dropped
     BSS::BIO::ReadLimitsC m_limits;
     std::atomic<bool> m_stop{false};
     std::atomic<unsigned long> m_dropped{0};
