@@ -13,16 +13,21 @@ InBetweenPortBaseC::~InBetweenPortBaseC()
 
 void InBetweenPortBaseC::setReader(ReaderC* reader)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    if (reader == m_reader) {
-        return;
+    BSS::TSK::GuardC attachment(m_attachMutex);
+    ReaderC* previous = nullptr;
+    {
+        BSS::TSK::GuardC guard(m_mutex);
+        if (reader == m_reader) {
+            return;
+        }
+        previous = m_reader;
+        m_reader = reader;
     }
-    if (m_readWanted && m_reader) {
-        m_reader->detach(this);
+    if (m_readWanted && previous) {
+        previous->detach(this);
     }
-    m_reader = reader;
-    if (m_readWanted && m_reader) {
-        m_reader->attach(this);
+    if (m_readWanted && reader) {
+        reader->attach(this);
     }
 }
 
@@ -75,25 +80,25 @@ void InBetweenPortBaseC::discardRd()
 
 void InBetweenPortBaseC::openR()
 {
-    BSS::TSK::GuardC guard(m_mutex);
+    BSS::TSK::GuardC attachment(m_attachMutex);
     if (m_readWanted) {
         return;
     }
     m_readWanted = true;
-    if (m_reader) {
-        m_reader->attach(this);
+    if (ReaderC* reader = getPhysicalReader()) {
+        reader->attach(this);
     }
 }
 
 void InBetweenPortBaseC::closeR()
 {
-    BSS::TSK::GuardC guard(m_mutex);
+    BSS::TSK::GuardC attachment(m_attachMutex);
     if (!m_readWanted) {
         return;
     }
     m_readWanted = false;
-    if (m_reader) {
-        m_reader->detach(this);
+    if (ReaderC* reader = getPhysicalReader()) {
+        reader->detach(this);
     }
 }
 

@@ -42,9 +42,13 @@ protected:
 
 private:
     mutable BSS::TSK::MutexC m_mutex;
+    // Held while this port attaches to or detaches from the reader behind.
+    // Not the mutex above: a detach waits for the reader's delivery in
+    // progress, and a consumer may write through this port from inside it.
+    BSS::TSK::MutexC m_attachMutex;
     WriterC* m_writer = nullptr;
     ReaderC* m_reader = nullptr;
-    bool m_readWanted = false;
+    bool m_readWanted = false; // under the attach mutex
     mutable ReadLimitsC m_consumerLimits; // what getReadLimits last returned
 };
 

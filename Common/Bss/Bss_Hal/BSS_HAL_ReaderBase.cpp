@@ -24,6 +24,8 @@ void ReaderBaseC::attach(ReadConsumerC* consumer)
     if (consumer == nullptr) {
         return;
     }
+    std::lock_guard openClose(m_openCloseMutex);
+    bool first = false;
     {
         BSS::TSK::GuardC guard(*m_consumers.getWriteLock());
         {
@@ -31,9 +33,10 @@ void ReaderBaseC::attach(ReadConsumerC* consumer)
             m_limits.mergeLimits(*consumer->getReadLimits());
         }
         updateReaderLimits(true);
-        if (m_consumers.getNumOfNodes() == 0 && isActive()) {
-            openR();
-        }
+        first = m_consumers.getNumOfNodes() == 0 && isActive();
+    }
+    if (first) {
+        openR();
     }
     m_consumers.add(consumer);
 }
@@ -43,14 +46,21 @@ void ReaderBaseC::detach(ReadConsumerC* consumer)
     if (consumer == nullptr || consumer->getListOf() != &m_consumers) {
         return;
     }
+    std::lock_guard openClose(m_openCloseMutex);
     m_consumers.remove(consumer);
-    BSS::TSK::GuardC guard(*m_consumers.getWriteLock());
-    rebuildLimits(false);
-    if (m_consumers.getNumOfNodes() == 0 && isActive()) {
+    bool last = false;
+    {
+        BSS::TSK::GuardC guard(*m_consumers.getWriteLock());
+        rebuildLimits(false);
+        last = m_consumers.getNumOfNodes() == 0 && isActive();
+    }
+    if (last) {
         closeR();
     }
 }
 
+// Not under the open/close mutex: a detach that holds it may be waiting for
+// the very delivery this call comes from.
 void ReaderBaseC::detachWhileInCallback(ReadConsumerC* consumer)
 {
     if (consumer == nullptr || consumer->getListOf() != &m_consumers) {

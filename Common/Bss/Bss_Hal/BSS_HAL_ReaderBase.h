@@ -39,6 +39,12 @@ private:
     // Rebuilds the merged limits from the consumers (caller holds a list lock).
     void rebuildLimits(bool reportEarlier);
 
+    // Serialises opening and closing with the consumer count they follow.
+    // They run outside the list lock: an in-between port opens and closes
+    // by attaching to and detaching from the reader behind it, which waits
+    // for that reader's delivery in progress - and that delivery comes
+    // through this list.
+    std::mutex m_openCloseMutex;
     mutable std::mutex m_limitsMutex;
     BSS::BIO::ReadLimitsC m_limits;
     bool m_changed = false;

@@ -5,6 +5,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -99,6 +100,59 @@ TEST_F(PortSwitchTest, TheSerialPortIsFoundThroughPortsThatNoDeviceUses)
     m_port->setUsage(false);
     InBetweenPortC unconnected;
     EXPECT_EQ(nullptr, unconnected.getRS232Port());
+}
+
+// Answers each chunk it is handed through the port it reads, as a device
+// protocol acknowledges what it receives.
+class AnsweringUserC : public BSS::BIO::ReadConsumerC {
+public:
+    explicit AnsweringUserC(InBetweenPortC& port) : ReadConsumerC(BSS::BIO::ReadLimitsC(1, -1)), m_port(port) {}
+    void procReadData(const unsigned char*, unsigned short) override
+    {
+        m_port.write(textBytes("ok\r"), 3);
+        ++m_chunks;
+    }
+    int chunks() const { return m_chunks; }
+
+private:
+    InBetweenPortC& m_port;
+    std::atomic<int> m_chunks{0};
+};
+
+// The last user to leave closes the line, the next one opens it again, while
+// the far end never stops talking: the port's reader task is handing bytes
+// through the port whenever it is closed, and each user writes back from
+// inside the delivery.
+TEST_F(PortSwitchTest, UsersComeAndGoWhileTheFarEndKeepsTalking)
+{
+    std::atomic<bool> stop{false};
+    std::thread farEnd([&] {
+        const char word[] = "31..00+00004567 \r\n";
+        char answers[512];
+        while (!stop) {
+            // While the line is closed the bytes may not go; they are not needed.
+            if (::write(m_pty.master(), word, sizeof word - 1) < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            while (::read(m_pty.master(), answers, sizeof answers) > 0) {
+            }
+        }
+    });
+    int failedRound = -1;
+    for (int round = 0; round < 300 && failedRound < 0; ++round) {
+        AnsweringUserC user(*m_port);
+        m_port->attach(&user);
+        if (!eventually([&] { return user.chunks() > 0; })) {
+            failedRound = round;
+        }
+        m_port->detach(&user);
+        if (lineOpen()) {
+            failedRound = round;
+        }
+    }
+    stop = true;
+    farEnd.join();
+    EXPECT_EQ(-1, failedRound) << "a user was not fed, or the line stayed open after the last user left";
 }
 
 using SerialControllerTest = SerialLineFixture;
