@@ -45,11 +45,21 @@ void PortHoldC::discardWr()
     m_lock->discardWr();
 }
 
+PortHoldC::CollectingC::CollectingC(PortHoldC& hold, ExchangeConsumerC& collector) : m_hold(hold)
+{
+    m_hold.m_port->setExclusiveConsumer(&collector);
+}
+
+PortHoldC::CollectingC::~CollectingC()
+{
+    m_hold.m_port->setExclusiveConsumer(&m_hold.m_idle);
+}
+
 long PortHoldC::exchange(const unsigned char* request, unsigned short length, long timeout,
                          ExchangeConsumerC& collector)
 {
     discardRd();
-    m_port->setExclusiveConsumer(&collector);
+    const CollectingC collecting(*this, collector);
     long result = write(request, length);
     if (result == CPI::RC_OK) {
         result = collector.wait(timeout);
@@ -57,7 +67,6 @@ long PortHoldC::exchange(const unsigned char* request, unsigned short length, lo
             result = collector.getStatus();
         }
     }
-    m_port->setExclusiveConsumer(&m_idle);
     return result;
 }
 
@@ -69,9 +78,10 @@ long PortHoldC::exchange(const char* request, long timeout, ExchangeConsumerC& c
 
 long PortHoldC::collectWhile(ExchangeConsumerC& collector, const std::function<void()>& during)
 {
-    m_port->setExclusiveConsumer(&collector);
-    during();
-    m_port->setExclusiveConsumer(&m_idle);
+    {
+        const CollectingC collecting(*this, collector);
+        during();
+    }
     return collector.getStatus();
 }
 

@@ -62,6 +62,19 @@ private:
     public:
         void procReadData(const unsigned char*, unsigned short) override {}
     };
+    // A collector installed for its scope: the idle consumer is back when
+    // it ends, also when the dialogue in it throws, so the port never feeds
+    // a collector that is gone.
+    class CollectingC {
+    public:
+        CollectingC(PortHoldC& hold, ExchangeConsumerC& collector);
+        ~CollectingC();
+        CollectingC(const CollectingC&) = delete;
+        CollectingC& operator=(const CollectingC&) = delete;
+
+    private:
+        PortHoldC& m_hold;
+    };
 
     InBetweenPortC* m_port;
     ExclusiveLockC* m_lock;

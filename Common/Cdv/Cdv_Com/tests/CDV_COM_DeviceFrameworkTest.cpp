@@ -1,5 +1,6 @@
 #include "Cdv/Cdv_Com/CDV_COM_CTDeviceBase.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevCtrlTask.h"
+#include "Cdv/Cdv_Com/CDV_COM_PortExchange.h"
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 #include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace CDV::COM::TEST {
@@ -100,6 +102,27 @@ TEST_F(PortSwitchTest, TheSerialPortIsFoundThroughPortsThatNoDeviceUses)
     m_port->setUsage(false);
     InBetweenPortC unconnected;
     EXPECT_EQ(nullptr, unconnected.getRS232Port());
+}
+
+// A dialogue that throws while a collector listens leaves the port to the
+// hold's idle consumer: nothing that arrives later reaches the collector.
+TEST_F(PortSwitchTest, ACollectorLeavesTheLineWhenTheDialogueThrows)
+{
+    PortHoldC hold(m_port.get());
+    // Past the switch: it is handed each chunk after the switch had it.
+    CollectorC past;
+    m_port->attachExtra(&past);
+    unsigned char reply[16];
+    unsigned short fill = 0;
+    ReplyCollectorC collector(
+        reply, sizeof reply, fill, [](const unsigned char*, unsigned short) { return CPI::RC_TIME_OUT; },
+        CPI::RC_IVRESULT);
+    EXPECT_THROW(hold.collectWhile(collector, [] { throw std::runtime_error("the line went away"); }),
+                 std::runtime_error);
+    m_pty.write("late\r");
+    ASSERT_TRUE(past.waitForTail("late\r")) << past.text();
+    EXPECT_EQ(0, fill) << "the collector was still fed";
+    m_port->detachExtra(&past, false);
 }
 
 // Answers each chunk it is handed through the port it reads, as a device
