@@ -1,14 +1,17 @@
 // The sensor controllers on a serial port whose far end is a pseudo-terminal
 // that plays the sensor.
+#include "Bss/Bss_Hal/BSS_HAL_ReaderBase.h"
 #include "Cdv/Cdv_Com/tests/ScriptedPeer.h"
 #include "Cdv/Cdv_Com/tests/SerialLineFixture.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Checksum.h"
 #include "Owi/Qdv/QDV_DeviceDataController.h"
+#include "Owi/Qdv/QDV_HPT_Procs.h"
 #include "Owi/Qdv/QDV_SensorControllers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -424,6 +428,49 @@ TEST_F(HiddenPointTest, OnlyTheDistanceMeterIsAskedToMeasure)
         EXPECT_EQ(kind, type);
     }
     EXPECT_EQ(18u, m_peer->transcript().size());
+}
+
+
+// A reader whose answers the test hands out itself, on its own thread.
+class AnswerSourceC : public BSS::HAL::ReaderBaseC {
+public:
+    AnswerSourceC() : ReaderBaseC(-1) {}
+    void answer(const std::string& text)
+    {
+        handleToConsumers(reinterpret_cast<const unsigned char*>(text.data()),
+                          static_cast<unsigned short>(text.size()));
+    }
+    bool isActive() override { return true; }
+    void discardRd() override {}
+
+protected:
+    void openR() override {}
+    void closeR() override {}
+};
+
+// The distance meter keeps answering while one catcher after the other takes
+// its answer and ends: each must leave the reader before any of it is torn
+// down, so a delivery still inside it finds the whole object (the sanitizers
+// catch a call into a half-destroyed one).
+TEST(LaskoCmdProcTest, ACatcherEndsWhileAnswersArrive)
+{
+    AnswerSourceC meter;
+    std::atomic<bool> stop{false};
+    std::thread answers([&] {
+        while (!stop) {
+            meter.answer("?\r\n");
+        }
+    });
+    int failedRound = -1;
+    for (int round = 0; round < 2000 && failedRound < 0; ++round) {
+        QDV::HPT::LaskoCmdProcC catcher(&meter);
+        if (catcher.wait(30000) != CPI::RC_OK || catcher.getVerdict() != CPI::RC_OK) {
+            failedRound = round;
+        }
+    }
+    stop = true;
+    answers.join();
+    EXPECT_EQ(-1, failedRound) << "a catcher did not take its answer";
 }
 
 } // namespace
