@@ -742,22 +742,48 @@ bool isVersionRequest(const CDV::TEST::Bytes& f)
     return f.size() > 8 && f[4] == 0x82 && f[8] == 0x13;
 }
 
+// A board on the pty that answers version requests, with the port's QX2
+// input decoded into its link and the version announcements recorded; all
+// of it leaves the port again when it goes.
+class VersionBoardC {
+public:
+    VersionBoardC(TestSupport::PtyPair& line, CorvoInterfControllerC& interf)
+        : board(line,
+                [](const CDV::TEST::Bytes& f) {
+                    return isVersionRequest(f) ? CDV::TEST::frame(0x13, -1, versionRecord("Board", "2026-12-01"))
+                                               : CDV::TEST::Bytes{};
+                }),
+          m_interf(interf)
+    {
+        m_decoder.attach(&link);
+        m_interf.getPortAccess(PTY_PORT)->attach(&m_decoder);
+        events.attach(m_interf.getRxVersionInfoSubject());
+    }
+    ~VersionBoardC()
+    {
+        m_interf.setRxReaderEncoder(PTY_PORT, nullptr, nullptr);
+        m_interf.getPortAccess(PTY_PORT)->detach(&m_decoder);
+        events.detach();
+    }
+    VersionBoardC(const VersionBoardC&) = delete;
+    VersionBoardC& operator=(const VersionBoardC&) = delete;
+
+    CDV::TEST::ScriptedBoardC board;
+    CDV::TEST::BoardLinkC link;
+    CDV::TEST::VersionEventsC events;
+
+private:
+    CorvoInterfControllerC& m_interf;
+    CIO::QX2::QX2DecoderC m_decoder;
+};
+
 } // namespace
 
 // The board on the pty answers version requests; the port's QX2 input is
 // decoded into receiver messages as the outside world hands it over.
 TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgottenWhenItFallsSilent)
 {
-    CDV::TEST::ScriptedBoardC board(m_pty, [](const CDV::TEST::Bytes& f) {
-        return isVersionRequest(f) ? CDV::TEST::frame(0x13, -1, versionRecord("Board", "2026-12-01"))
-                                   : CDV::TEST::Bytes{};
-    });
-    CIO::QX2::QX2DecoderC decoder;
-    CDV::TEST::BoardLinkC link;
-    decoder.attach(&link);
-    m_interf->getPortAccess(PTY_PORT)->attach(&decoder);
-    CDV::TEST::VersionEventsC events;
-    events.attach(m_interf->getRxVersionInfoSubject());
+    VersionBoardC peer(m_pty, *m_interf);
 
     // Heard, but without a link the board is not asked. It is heard again
     // while the test looks: heard once, it is live for only 1.5 s, which a
@@ -770,29 +796,25 @@ TEST_F(CorvoInterfPortsTest, ATerminalsVersionIsAskedOverItsBoardLinkAndForgotte
     EXPECT_EQ(CPI::RC_NA, m_interf->getRxVersionInfo(info));
 
     // The link handed over: asked once, answered, announced.
-    m_interf->setRxReaderEncoder(PTY_PORT, &link, m_interf->getPortAccess(PTY_PORT));
+    m_interf->setRxReaderEncoder(PTY_PORT, &peer.link, m_interf->getPortAccess(PTY_PORT));
     ASSERT_TRUE(TestSupport::eventually([&] {
         m_interf->notifyTerminalDetection(PTY_PORT, 0);
-        return !events.seen().empty();
+        return !peer.events.seen().empty();
     }));
     const std::vector<std::pair<unsigned short, unsigned long>> known = {{1, 0}};
-    EXPECT_EQ(known, events.seen());
+    EXPECT_EQ(known, peer.events.seen());
     ASSERT_EQ(CPI::RC_OK, m_interf->getRxVersionInfo(info));
     EXPECT_EQ(2, info.kind);
     EXPECT_STREQ("Board", info.text1);
     EXPECT_STREQ("2026-12-01", info.text2);
-    EXPECT_EQ(1u, board.frames().size());
+    EXPECT_EQ(1u, peer.board.frames().size());
 
     // Silent: the terminal is dropped and its version forgotten.
-    ASSERT_TRUE(TestSupport::eventually([&] { return events.seen().size() == 2; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return peer.events.seen().size() == 2; }));
     const std::vector<std::pair<unsigned short, unsigned long>> forgotten = {{1, 0}, {0, 0}};
-    EXPECT_EQ(forgotten, events.seen());
+    EXPECT_EQ(forgotten, peer.events.seen());
     EXPECT_EQ(TERMINAL_NONE, m_interf->getTerminalState(PTY_PORT));
     EXPECT_EQ(CPI::RC_NA, m_interf->getRxVersionInfo(info));
-
-    m_interf->setRxReaderEncoder(PTY_PORT, nullptr, nullptr);
-    m_interf->getPortAccess(PTY_PORT)->detach(&decoder);
-    events.detach();
 }
 
 namespace {
@@ -826,18 +848,10 @@ private:
 // the board's answer is taken once the line takes the request again.
 TEST_F(CorvoInterfPortsTest, AVersionRequestThatCannotBeWrittenIsAskedAgainAfterAPause)
 {
-    CDV::TEST::ScriptedBoardC board(m_pty, [](const CDV::TEST::Bytes& f) {
-        return isVersionRequest(f) ? CDV::TEST::frame(0x13, -1, versionRecord("Board", "2026-12-01"))
-                                   : CDV::TEST::Bytes{};
-    });
-    CIO::QX2::QX2DecoderC decoder;
-    CDV::TEST::BoardLinkC link;
-    decoder.attach(&link);
-    m_interf->getPortAccess(PTY_PORT)->attach(&decoder);
-    CDV::TEST::VersionEventsC events;
-    events.attach(m_interf->getRxVersionInfoSubject());
+    // Made first: the board's link lets go of it when the board goes.
     RefusingWriterC writer(m_interf->getPortAccess(PTY_PORT));
-    m_interf->setRxReaderEncoder(PTY_PORT, &link, &writer);
+    VersionBoardC peer(m_pty, *m_interf);
+    m_interf->setRxReaderEncoder(PTY_PORT, &peer.link, &writer);
 
     // Heard once: asked, asked again, until the terminal falls silent; the
     // retries keep to their pause, so the terminal's time-out leaves room
@@ -846,7 +860,7 @@ TEST_F(CorvoInterfPortsTest, AVersionRequestThatCannotBeWrittenIsAskedAgainAfter
     ASSERT_TRUE(TestSupport::eventually([&] { return writer.refused >= 2; }));
     ASSERT_TRUE(TestSupport::eventually([&] { return m_interf->getTerminalState(PTY_PORT) == TERMINAL_NONE; }));
     EXPECT_LE(writer.refused, static_cast<int>(TERMINAL_TIMEOUT_MS / VERSION_RETRY_MS) + 2);
-    EXPECT_TRUE(events.seen().empty());
+    EXPECT_TRUE(peer.events.seen().empty());
 
     // Heard again (and kept live): refused once more, then the line takes
     // the retry and the answer is announced.
@@ -856,17 +870,14 @@ TEST_F(CorvoInterfPortsTest, AVersionRequestThatCannotBeWrittenIsAskedAgainAfter
     writer.refusing = false;
     ASSERT_TRUE(TestSupport::eventually([&] {
         m_interf->notifyTerminalDetection(PTY_PORT, 0);
-        return !events.seen().empty();
+        return !peer.events.seen().empty();
     }));
     const std::vector<std::pair<unsigned short, unsigned long>> known = {{1, 0}};
-    EXPECT_EQ(known, events.seen());
+    EXPECT_EQ(known, peer.events.seen());
     CDV::RxVersionInfoC info;
     ASSERT_EQ(CPI::RC_OK, m_interf->getRxVersionInfo(info));
     EXPECT_STREQ("Board", info.text1);
 
-    m_interf->setRxReaderEncoder(PTY_PORT, nullptr, nullptr);
-    m_interf->getPortAccess(PTY_PORT)->detach(&decoder);
-    events.detach();
 }
 
 TEST_F(CorvoInterfPortsTest, ABoardTakingFirmwareHearsNoBroadcast)
