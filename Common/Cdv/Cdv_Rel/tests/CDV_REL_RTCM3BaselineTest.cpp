@@ -7,6 +7,7 @@
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
 #include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
@@ -28,6 +29,17 @@ using RelTest::BytesT;
 
 constexpr uint8_t RTCM3_BASELINE_KIND_FIXED = 8;
 constexpr uint16_t RTCM3_STATION = RelTest::BASE_RTCM3_STATION;
+
+// The task a component runs its work on: its command task.
+BSS::TSK::CommandTaskC* commandTaskOf(BSS::TSK::SysComponentContainerC& component)
+{
+    for (BSS::TSK::SysComponentC* c = component.getFirst(); c != nullptr; c = component.getNext(c)) {
+        if (auto* task = dynamic_cast<BSS::TSK::CommandTaskC*>(c)) {
+            return task;
+        }
+    }
+    return nullptr;
+}
 
 // The same stream made by an engine that runs as the reference station:
 // base 0759's recording is its own receiver's, its known position the
@@ -58,12 +70,17 @@ std::map<int64_t, BytesT> referenceEngineStream()
     out.setConfiguration(common, RTCM3ConfigurationT{1, 3000, 5000, RTCM3_STATION});
     out.attach(&station.engine.engine);
     out.start(BSS::TSK::StartModeT{});
-    // The output asks for the reference epochs from its own task: the
-    // recording starts once the engine has taken the request.
+    // The output asks the engine for the reference epochs, then listens for
+    // them from its own task: the recording starts once the engine has
+    // taken the request and the output listens. An epoch handed out before
+    // it listens is not sent, and this engine hands out each epoch once.
     const POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
     const bool asked = TestSupport::eventually(
         [&] { return station.engine.drain(PosTest::TASK_POSITION) && cfg != nullptr && cfg->isOutputActive(); });
     EXPECT_TRUE(asked) << "the engine did not take the output's request";
+    BSS::TSK::TEST::BarrierC activated;
+    BSS::TSK::CommandTaskC* outputTask = commandTaskOf(out);
+    EXPECT_TRUE(outputTask != nullptr && activated.pass(outputTask)) << "the output did not start listening";
     for (size_t k = 0; k < station.base.size(); ++k) {
         EXPECT_TRUE(station.feed(k, false)) << "epoch " << k;
         const BSS::TIM::GpsC& time = station.base[k].time;
