@@ -104,8 +104,10 @@ private:
             char buffer[512];
             const ssize_t got = ::read(m_line.master(), buffer, sizeof buffer);
             if (got <= 0) {
-                // The port has the line closed for a moment.
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                // The port has the line closed for a moment. A short nap: the
+                // devices played here answer within 100 ms of a request, and
+                // the first may come as soon as the port opens the line.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
             pending.append(buffer, static_cast<std::size_t>(got));

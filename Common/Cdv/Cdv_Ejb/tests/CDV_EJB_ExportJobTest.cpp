@@ -76,8 +76,12 @@ TEST_F(ExportJobTest, ListeningInstrumentsGetTheirFramingAndReportAFailedWrite)
     EXPECT_EQ(shown(expected), transcript(expected));
 }
 
+// The recorder has 100 ms for each answer: the line is open before the
+// dialogue starts (as the receiver's interface keeps it), so that the far end
+// is listening when the first text goes out.
 TEST_F(ExportJobTest, TheRecorderAcknowledgesEachText)
 {
+    openLine();
     m_peer->answer("A\r\n", {"B"});
     m_peer->answer("11=P1 81=100.000\r\n", {"B"});
     m_peer->answer("11=P2 81=200.000\r\n", {"", "B"}); // the first one is not answered
@@ -101,6 +105,7 @@ TEST_F(ExportJobTest, TheRecorderAcknowledgesEachText)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        openLine();
         m_peer->answer("A\r\n", {c.answer});
         ZeissRec500ControllerC recorder(m_port.get(), PORT_NO, DEVICE_TYPE);
         EXPECT_EQ(c.result, recorder.open());
