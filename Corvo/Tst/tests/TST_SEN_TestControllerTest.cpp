@@ -188,15 +188,7 @@ protected:
         return TestSupport::eventually([&] { return m_engineNotices.count > before; }) && task != nullptr &&
                m_controllerBarrier.pass(task);
     }
-    BSS::TSK::CommandTaskC* controllerTask()
-    {
-        for (BSS::TSK::SysComponentC* c = m_controller.getFirst(); c != nullptr; c = m_controller.getNext(c)) {
-            if (auto* task = dynamic_cast<BSS::TSK::CommandTaskC*>(c)) {
-                return task;
-            }
-        }
-        return nullptr;
-    }
+    BSS::TSK::CommandTaskC* controllerTask() { return BSS::TSK::TEST::commandTaskOf(m_controller); }
     class CountingObserverC : public BSS::TSK::ObserverC {
     public:
         void update(unsigned short, unsigned long) override { ++count; }

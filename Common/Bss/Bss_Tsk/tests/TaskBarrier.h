@@ -4,6 +4,7 @@
 // what its notifications posted.
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "TestSupport.h"
 
@@ -38,5 +39,17 @@ private:
 
     std::promise<void> m_done;
 };
+
+// The task a component runs its work on: the first command task among its
+// children; null when it has none.
+inline CommandTaskC* commandTaskOf(SysComponentContainerC& component)
+{
+    for (SysComponentC* c = component.getFirst(); c != nullptr; c = component.getNext(c)) {
+        if (auto* task = dynamic_cast<CommandTaskC*>(c)) {
+            return task;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace BSS::TSK::TEST

@@ -30,17 +30,6 @@ using RelTest::BytesT;
 constexpr uint8_t RTCM3_BASELINE_KIND_FIXED = 8;
 constexpr uint16_t RTCM3_STATION = RelTest::BASE_RTCM3_STATION;
 
-// The task a component runs its work on: its command task.
-BSS::TSK::CommandTaskC* commandTaskOf(BSS::TSK::SysComponentContainerC& component)
-{
-    for (BSS::TSK::SysComponentC* c = component.getFirst(); c != nullptr; c = component.getNext(c)) {
-        if (auto* task = dynamic_cast<BSS::TSK::CommandTaskC*>(c)) {
-            return task;
-        }
-    }
-    return nullptr;
-}
-
 // The same stream made by an engine that runs as the reference station:
 // base 0759's recording is its own receiver's, its known position the
 // output position, and the engine hands each epoch it computed to the
@@ -79,7 +68,7 @@ std::map<int64_t, BytesT> referenceEngineStream()
         [&] { return station.engine.drain(PosTest::TASK_POSITION) && cfg != nullptr && cfg->isOutputActive(); });
     EXPECT_TRUE(asked) << "the engine did not take the output's request";
     BSS::TSK::TEST::BarrierC activated;
-    BSS::TSK::CommandTaskC* outputTask = commandTaskOf(out);
+    BSS::TSK::CommandTaskC* outputTask = BSS::TSK::TEST::commandTaskOf(out);
     EXPECT_TRUE(outputTask != nullptr && activated.pass(outputTask)) << "the output did not start listening";
     for (size_t k = 0; k < station.base.size(); ++k) {
         EXPECT_TRUE(station.feed(k, false)) << "epoch " << k;

@@ -4,6 +4,7 @@
 // engine's static positions until its count holds, and with the engine as
 // the reference station a reference occupation feeds the held outputs.
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
@@ -393,6 +394,13 @@ TEST_F(ReferenceBaselineSurveyTest, ARunningReferenceOccupationFeedsTheHeldOutpu
                cfg->isOutputActive();
     });
     ASSERT_TRUE(asked) << "the engine did not take the outputs' requests";
+    // Each output listens for the epochs from its own task once its request
+    // is taken: an epoch handed out before it listens is not sent.
+    for (HeldOutputT* output : {&before, &during}) {
+        BSS::TSK::TEST::BarrierC listening;
+        BSS::TSK::CommandTaskC* task = BSS::TSK::TEST::commandTaskOf(output->out);
+        ASSERT_TRUE(task != nullptr && listening.pass(task)) << "an output did not start listening";
+    }
     const size_t epochs = 4;
     for (size_t k = 0; k < epochs; ++k) {
         feed(k);
