@@ -16,31 +16,15 @@ namespace {
 
 using namespace CPI;
 
+// A record with every field set, parameters of two kinds among them.
 MsgRequestT outputRequest(unsigned char msgClass, unsigned char rate)
 {
-    MsgRequestT request;
-    request.binary = 1;
-    std::memcpy(request.code, "PQA", 4);
-    request.msgClass = msgClass;
-    request.subClass = 2;
-    request.portMask = 1;
-    request.rate = rate;
-    request.paramCount = 2;
-    request.params[0].type = PARAM_U8;
-    request.params[0].value.u8 = 3;
-    request.params[1].type = PARAM_TEXT;
-    std::strcpy(request.params[1].value.text, "ABC/def");
-    return request;
+    return TEST::MsgRequestBuilderC(msgClass, 2).binary().code("PQA").ports(1).rate(rate).u8(3).text("ABC/def");
 }
 
 NmeaRequestT nmeaRequest(unsigned char sentence, unsigned char rate)
 {
-    NmeaRequestT request;
-    std::memcpy(request.code, "GGA", 4);
-    request.portMask = 4;
-    request.rate = rate;
-    request.sentence = sentence;
-    return request;
+    return TEST::nmeaRequest("GGA", sentence, rate, 4);
 }
 
 void expectSameOutput(const MsgRequestT& expected, const MsgRequestT& actual)

@@ -19,9 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace OWI {
 namespace {
@@ -88,14 +86,7 @@ TEST_F(OwiDeviceTest, DeviceSettingsComeBackAsCreatedWithoutTheSimCodes)
                                .frame(EXTENDED, 171);
     EXPECT_EQ(settings, answer(OnceC(EXTENDED, 172).text("Field GSM").frame(), settings));
     // The text form leaves them empty as well.
-    MsgRequestT text;
-    std::memcpy(text.code, "DCF", 4);
-    text.msgClass = EXTENDED;
-    text.subClass = 172;
-    text.rate = RATE_ONCE;
-    text.paramCount = 1;
-    text.params[0].type = PARAM_TEXT;
-    std::strcpy(text.params[0].value.text, "Field GSM");
+    const MsgRequestT text = MsgRequestBuilderC(EXTENDED, 172).code("DCF").rate(RATE_ONCE).text("Field GSM");
     ASSERT_EQ(RESULT_DONE, m_owi->getContainer().getSubController(LINE_PORT)->procOneShotRequest(text));
     const std::string sentence = makerSentence("DCF", "1,Field GSM,2,7,2,8,1,0,0,,,ATZ,AT+CBST=7,ATD,ATH,+++");
     const BytesT got = m_pty.read(sentence.size(), READ_TIMEOUT_MS);
@@ -377,45 +368,6 @@ TEST_F(OwiDeviceTest, SensorSwitchesAndSettings)
     EXPECT_EQ(current, answer(OnceC(EXTENDED, 153).frame(), current));
 }
 
-// A one-shot request of this receiver's answers, as the decoders hand it over.
-MsgRequestT oneShot(bool binary, unsigned char msgClass, unsigned char subClass,
-                    const std::vector<RequestParamT>& params)
-{
-    MsgRequestT q;
-    q.binary = binary ? 1 : 0;
-    q.msgClass = msgClass;
-    q.subClass = subClass;
-    q.rate = RATE_ONCE;
-    for (const RequestParamT& p : params) {
-        q.params[q.paramCount++] = p;
-    }
-    return q;
-}
-
-RequestParamT byteParam(uint8_t value)
-{
-    RequestParamT p;
-    p.type = PARAM_U8;
-    p.value.u8 = value;
-    return p;
-}
-
-RequestParamT maskParam(uint32_t value)
-{
-    RequestParamT p;
-    p.type = PARAM_U32;
-    p.value.u32 = value;
-    return p;
-}
-
-RequestParamT textParam(const char* value)
-{
-    RequestParamT p;
-    p.type = PARAM_TEXT;
-    std::strncpy(p.value.text, value, sizeof p.value.text - 1);
-    return p;
-}
-
 // The answers of another port whose line refuses every write: none is
 // reported done, and each is once the line takes it again.
 TEST_F(OwiDeviceTest, AnswersThatDidNotGoOutAreNotReportedDone)
@@ -429,23 +381,25 @@ TEST_F(OwiDeviceTest, AnswersThatDidNotGoOutAreNotReportedDone)
     SubControllerC port{m_owi->getContainer(), &reader, line, 5};
     struct CaseT {
         const char* what;
-        unsigned char msgClass;
-        unsigned char subClass;
-        std::vector<RequestParamT> params;
+        MsgRequestT request;
+    };
+    const auto once = [](unsigned char msgClass, unsigned char subClass = 0) {
+        return MsgRequestBuilderC(msgClass, subClass).rate(RATE_ONCE);
     };
     const CaseT cases[] = {
-        {"active configuration set", EXTENDED, 153, {}},
-        {"sensor switches", EXTENDED, 165, {maskParam(0x20)}},
-        {"sensor settings", EXTENDED, 167, {maskParam(0x10)}},
-        {"device port list", EXTENDED, 171, {byteParam(200), byteParam(5), byteParam(0)}},
-        {"device settings", EXTENDED, 172, {textParam("Satelline 3AS")}},
-        {"device on a port", EXTENDED, 173, {byteParam(DEVICE_PORT)}},
-        {"satellite tracking", 134, 0, {byteParam(0x04)}},
+        {"active configuration set", once(EXTENDED, 153)},
+        {"sensor switches", once(EXTENDED, 165).u32(0x20)},
+        {"sensor settings", once(EXTENDED, 167).u32(0x10)},
+        {"device port list", once(EXTENDED, 171).u8(200).u8(5).u8(0)},
+        {"device settings", once(EXTENDED, 172).text("Satelline 3AS")},
+        {"device on a port", once(EXTENDED, 173).u8(DEVICE_PORT)},
+        {"satellite tracking", once(134).u8(0x04)},
     };
     for (const CaseT& c : cases) {
         for (const bool binary : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (binary ? ", binary" : ", text"));
-            const MsgRequestT request = oneShot(binary, c.msgClass, c.subClass, c.params);
+            MsgRequestT request = c.request;
+            request.binary = binary ? 1 : 0;
             line.failing = true;
             EXPECT_EQ(RESULT_ANSWER_FAILED, port.procOneShotRequest(request));
             line.failing = false;

@@ -1030,13 +1030,7 @@ TEST_F(OwiJobTransferTest, AQueryAnswerThatDidNotGoOutIsNotReportedDone)
     TEST::NullReaderC reader;
     TEST::KeepingWriterC line;
     SubControllerC port{m_controller.getContainer(), &reader, line, 5};
-    MsgRequestT query;
-    query.msgClass = 250;
-    query.subClass = 174;
-    query.rate = RATE_ONCE;
-    query.paramCount = 3;
-    query.params[0].value.u8 = 100;
-    query.params[1].value.u8 = 1;
+    MsgRequestT query = MsgRequestBuilderC(250, 174).rate(RATE_ONCE).u8(100).u8(1).u8(0);
     for (const bool binary : {true, false}) {
         SCOPED_TRACE(binary ? "binary" : "text");
         query.binary = binary ? 1 : 0;

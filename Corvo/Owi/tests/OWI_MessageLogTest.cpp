@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,14 +51,7 @@ private:
 
 MsgRequestT messageLogRequest(bool binary, unsigned char rate, unsigned char type)
 {
-    MsgRequestT request;
-    request.binary = binary ? 1 : 0;
-    std::strcpy(request.code, "MSG");
-    request.rate = rate;
-    request.paramCount = 1;
-    request.params[0].type = PARAM_U8;
-    request.params[0].value.u8 = type;
-    return request;
+    return MsgRequestBuilderC(0).binary(binary).code("MSG").rate(rate).u8(type);
 }
 
 // A page as the independent reader splits it: page flag, count, then per

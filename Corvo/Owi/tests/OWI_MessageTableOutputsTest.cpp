@@ -190,24 +190,11 @@ protected:
     MessageTableC& table = port.getMessageTable();
 };
 
-MsgRequestT request(unsigned binary, unsigned msgClass, unsigned subClass, const char* code, unsigned rate)
-{
-    MsgRequestT q;
-    q.binary = static_cast<unsigned char>(binary);
-    q.msgClass = static_cast<unsigned char>(msgClass);
-    q.subClass = static_cast<unsigned char>(subClass);
-    q.rate = static_cast<unsigned char>(rate);
-    std::strncpy(q.code, code, sizeof(q.code) - 1);
-    return q;
-}
+using TEST::MsgRequestBuilderC;
 
-NmeaRequestT nmeaRequest(unsigned sentence, unsigned rate)
+NmeaRequestT nmeaRequest(unsigned char sentence, unsigned char rate)
 {
-    NmeaRequestT q;
-    q.sentence = static_cast<unsigned char>(sentence);
-    q.rate = static_cast<unsigned char>(rate);
-    std::memcpy(q.code, "GGA", sizeof(q.code));
-    return q;
+    return TEST::nmeaRequest("GGA", sentence, rate);
 }
 
 // What a slot holds in the model.
@@ -341,7 +328,10 @@ TEST_F(MessageTableOutputsTest, RandomRequestsAndRestoresMatchTheModel)
         case 0:
         case 1: { // an output request
             const KindT& kind = KINDS[pick(std::size(KINDS))];
-            const MsgRequestT q = request(pick(2), kind.msgClass, kind.subClass, kind.code, RATES[pick(std::size(RATES))]);
+            const MsgRequestT q = MsgRequestBuilderC(kind.msgClass, kind.subClass)
+                                      .binary(pick(2))
+                                      .code(kind.code)
+                                      .rate(RATES[pick(std::size(RATES))]);
             ASSERT_EQ(RESULT_DONE, port.setOutput(q)) << "step " << step;
             applyOutput(q, kind, false);
             records[static_cast<unsigned>(MessageTableC::findOutputSlot(q))] = q;
@@ -349,7 +339,8 @@ TEST_F(MessageTableOutputsTest, RandomRequestsAndRestoresMatchTheModel)
         }
         case 2: { // an output switched off
             const KindT& kind = KINDS[pick(std::size(KINDS))];
-            const MsgRequestT q = request(pick(2), kind.msgClass, kind.subClass, kind.code, RATE_OFF);
+            const MsgRequestT q =
+                MsgRequestBuilderC(kind.msgClass, kind.subClass).binary(pick(2)).code(kind.code).rate(RATE_OFF);
             ASSERT_EQ(RESULT_DONE, port.removeOutput(q)) << "step " << step;
             const unsigned slot = static_cast<unsigned>(MessageTableC::findOutputSlot(q));
             model[slot] = {};
@@ -408,7 +399,7 @@ TEST_F(MessageTableOutputsTest, RandomRequestsAndRestoresMatchTheModel)
             break;
         }
         case 8: { // unknown kinds change nothing
-            ASSERT_EQ(RESULT_UNKNOWN, port.setOutput(request(1, 250, 3, "", 4)));
+            ASSERT_EQ(RESULT_UNKNOWN, port.setOutput(MsgRequestBuilderC(250, 3).binary().rate(4)));
             ASSERT_EQ(RESULT_OUT_OF_RANGE, port.procNmeaRequest(nmeaRequest(3, 4)));
             break;
         }
@@ -434,7 +425,7 @@ TEST_F(MessageTableOutputsTest, PortTaskSendsQueuedOutputsAndDeletesRemovedOnes)
     // A text position (130) and a GGA sentence (131) every 100 ms (the
     // text group, suspended on a port without reader, resumed).
     table.resume(MessageTableC::GROUP_TEXT);
-    ASSERT_EQ(RESULT_DONE, port.setOutput(request(0, 250, 2, "", 1)));
+    ASSERT_EQ(RESULT_DONE, port.setOutput(MsgRequestBuilderC(250, 2).rate(1)));
     ASSERT_EQ(RESULT_DONE, port.procNmeaRequest(nmeaRequest(5, 1)));
     ASSERT_TRUE(TestSupport::eventually([] { return probes().countOf(130) >= 3 && probes().countOf(131) >= 3; }));
 
@@ -446,7 +437,7 @@ TEST_F(MessageTableOutputsTest, PortTaskSendsQueuedOutputsAndDeletesRemovedOnes)
     EXPECT_EQ(ggaSent, probes().countOf(131));
 
     // Removed while the task runs: deleted in the task, after what was queued before.
-    ASSERT_EQ(RESULT_DONE, port.removeOutput(request(0, 250, 2, "", RATE_OFF)));
+    ASSERT_EQ(RESULT_DONE, port.removeOutput(MsgRequestBuilderC(250, 2).rate(RATE_OFF)));
     EXPECT_EQ(nullptr, table.getMessage(21));
     syncPortTask();
     EXPECT_EQ(1, probes().live);
@@ -570,7 +561,7 @@ TEST_F(MessageTableOutputsTest, RestoreKeepsTheSlotsOutputWhenTheStoredOneCannot
     table.addTimeOutput(true);
     ProbeMsgC* configured = probeIn(table, 22);
     ASSERT_NE(nullptr, configured);
-    ASSERT_EQ(RC_OK, store.storeOutputRecord(1, 22, request(0, 250, 160, "", 201)));
+    ASSERT_EQ(RC_OK, store.storeOutputRecord(1, 22, MsgRequestBuilderC(250, 160).rate(201)));
 
     probes().refuseRequested = true;
     port.restoreOutputs();
@@ -639,7 +630,7 @@ TEST_F(MessageTableOutputsTest, OneShotAnswersAreDoneOnlyWhenTheyWentOut)
     TEST::NullReaderC reader;
     KeepingWriterC line;
     SubControllerC readPort{container, &reader, line, 2, factories};
-    MsgRequestT outputSetting = request(1, 130, 0, "", RATE_ONCE);
+    const MsgRequestT outputSetting = MsgRequestBuilderC(130).binary().rate(RATE_ONCE);
     line.failing = true;
     EXPECT_EQ(RESULT_ANSWER_FAILED, readPort.procOneShotRequest(outputSetting)) << "the port refused the answer";
     line.failing = false;
@@ -653,10 +644,7 @@ TEST_F(MessageTableOutputsTest, OneShotAnswersAreDoneOnlyWhenTheyWentOut)
     usr.rate = 4;
     std::strcpy(usr.definition, "POS");
     ASSERT_EQ(RESULT_DONE, readPort.getMessageTable().setUserDefinedOutput(usr));
-    MsgRequestT definition = request(1, 250, 149, "", RATE_ONCE);
-    definition.paramCount = 1;
-    definition.params[0].type = PARAM_U8;
-    definition.params[0].value.u8 = 13;
+    MsgRequestT definition = MsgRequestBuilderC(250, 149).binary().rate(RATE_ONCE).u8(13);
     line.written.clear();
     EXPECT_EQ(RESULT_OUT_OF_RANGE, readPort.procOneShotRequest(definition)) << "no output of that number";
     EXPECT_TRUE(line.written.empty());
@@ -685,10 +673,7 @@ TEST_F(MessageTableOutputsTest, TextAnswersAreDoneOnlyWhenTheyWentOut)
     usr.rate = 4;
     std::strcpy(usr.definition, "POS");
     ASSERT_EQ(RESULT_DONE, readPort.getMessageTable().setUserDefinedOutput(usr));
-    MsgRequestT definition = request(0, 250, 149, "", RATE_ONCE);
-    definition.paramCount = 1;
-    definition.params[0].type = PARAM_U8;
-    definition.params[0].value.u8 = 12;
+    const MsgRequestT definition = MsgRequestBuilderC(250, 149).rate(RATE_ONCE).u8(12);
     line.failing = true;
     EXPECT_EQ(RESULT_ANSWER_FAILED, readPort.procOneShotRequest(definition)) << "the port refused the answer";
     EXPECT_TRUE(line.written.empty());
@@ -702,13 +687,7 @@ TEST_F(MessageTableOutputsTest, TextAnswersAreDoneOnlyWhenTheyWentOut)
     // is an empty last page.
     BSS::HAL::HardwareControllerC hardware;
     container.setHardwareController(&hardware);
-    MsgRequestT listing = request(0, 250, 3, "", RATE_ONCE);
-    listing.paramCount = 3;
-    for (unsigned i = 0; i < 3; ++i) {
-        listing.params[i].type = PARAM_U8;
-    }
-    listing.params[0].value.u8 = BSS::HAL::MEM_FLASH + 1;
-    listing.params[1].value.u8 = 102;
+    const MsgRequestT listing = MsgRequestBuilderC(250, 3).rate(RATE_ONCE).u8(BSS::HAL::MEM_FLASH + 1).u8(102).u8(0);
     line.written.clear();
     line.failing = true;
     EXPECT_EQ(RESULT_ANSWER_FAILED, readPort.procOneShotRequest(listing)) << "the port refused the page";

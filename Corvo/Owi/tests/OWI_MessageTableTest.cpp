@@ -1,7 +1,6 @@
 // The message table's vocabulary (which request selects which slot and
 // message id), its answers while no output message class is available, and
 // the records it removes from the port configuration store.
-#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
 #include "Owi/OWI_MessageTable.h"
@@ -11,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace OWI {
 namespace {
 
@@ -20,21 +17,10 @@ using namespace CPI;
 
 constexpr unsigned char PORT = 1;
 
-class NullWriterC : public BSS::BIO::WriterC {
-public:
-    long write(const unsigned char*, unsigned short length) override { return length; }
-    void discardWr() override {}
-};
-
-MsgRequestT request(unsigned binary, unsigned msgClass, unsigned subClass, const char* code = "")
+// A request at rate code 4 (every second).
+MsgRequestT request(bool binary, unsigned char msgClass, unsigned char subClass, const char* code = "")
 {
-    MsgRequestT q;
-    q.binary = static_cast<unsigned char>(binary);
-    q.msgClass = static_cast<unsigned char>(msgClass);
-    q.subClass = static_cast<unsigned char>(subClass);
-    q.rate = 4;
-    std::strncpy(q.code, code, sizeof(q.code) - 1);
-    return q;
+    return TEST::MsgRequestBuilderC(msgClass, subClass).binary(binary).code(code).rate(4);
 }
 
 class MessageTableTest : public testing::Test {
@@ -46,7 +32,7 @@ protected:
     TestSupport::TempDir dir;
     ConfigC store{(dir.path() / "owi.ffg").string()};
     SubControllerContainerC container;
-    NullWriterC writer;
+    TEST::NullWriterC writer;
     SubControllerC port{container, nullptr, writer, PORT};
     MessageTableC table{port};
 };
@@ -98,9 +84,7 @@ TEST_F(MessageTableTest, AnswersWithoutOutputClasses)
     MessageTableC bare{port, {}};
     EXPECT_EQ(bare.configureOutput(request(1, 250, 2), true), RESULT_NOT_AVAILABLE);
     EXPECT_EQ(table.configureOutput(request(1, 250, 200), true), RESULT_UNKNOWN);
-    NmeaRequestT nmea;
-    nmea.rate = 4;
-    nmea.sentence = 3;
+    NmeaRequestT nmea = TEST::nmeaRequest("", 3, 4);
     EXPECT_EQ(table.configureNmeaOutput(nmea, true), RESULT_OUT_OF_RANGE) << "passes its check, has no slot";
     nmea.sentence = 9;
     EXPECT_EQ(table.configureNmeaOutput(nmea, false), RESULT_DONE) << "the NMEA sentences have their classes";
@@ -130,9 +114,7 @@ TEST_F(MessageTableTest, RemovingOutputsDeletesTheirRecords)
     const MsgRequestT position = request(1, 250, 2);
     ASSERT_EQ(store.storeOutputRecord(PORT, 0, position), RC_OK);
     ASSERT_EQ(store.storeOutputRecord(PORT, 21, request(0, 250, 2)), RC_OK);
-    NmeaRequestT zda;
-    zda.rate = 4;
-    zda.sentence = 9;
+    NmeaRequestT zda = TEST::nmeaRequest("ZDA", 9, 4);
     ASSERT_EQ(store.storeNmeaRecord(PORT, 47, zda), RC_OK);
     ASSERT_EQ(store.storeNmeaRecord(PORT, 42, zda), RC_OK);
 

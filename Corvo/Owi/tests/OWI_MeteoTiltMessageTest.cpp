@@ -177,10 +177,7 @@ TEST_F(MeteoTiltMessageTest, ReadingsOfTheSwitchedOnPartsGoOut)
 // one never send, an unknown key fails.
 TEST_F(MeteoTiltMessageTest, RequestedOutputAndWhatNeverSends)
 {
-    MsgRequestT request;
-    request.binary = 1;
-    request.msgClass = 16;
-    request.rate = 4;
+    const MsgRequestT request = TEST::MsgRequestBuilderC(16).binary().rate(4);
     ASSERT_EQ(port->getMessageTable().configureOutput(request, false), RESULT_DONE);
     ASSERT_NE(output(), nullptr);
     EXPECT_EQ(output()->getParts(), METEO_PART | TILT_PART);

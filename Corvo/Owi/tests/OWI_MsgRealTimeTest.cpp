@@ -141,8 +141,7 @@ TEST_F(RealTimeOutputTest, StatusNeedsTheStatusController)
 // active coordinate system cannot give is not sent at all.
 TEST_F(RealTimeOutputTest, ReferencePositionIsSentOnlyWithCoordinates)
 {
-    MsgRequestT wgs84;
-    wgs84.paramCount = 1;
+    const MsgRequestT wgs84 = TEST::MsgRequestBuilderC(0).code("RTP").rate(RATE_ONCE).u8(0);
     std::unique_ptr<MsgBaseC> position = MsgReferenceStationPositionC::create(setupOf(200, &wgs84));
     EXPECT_EQ(position->request(0, 0), CPI::RC_NA);
     EXPECT_TRUE(writer.text.empty());
@@ -162,9 +161,7 @@ TEST_F(RealTimeOutputTest, ReferencePositionIsSentOnlyWithCoordinates)
     EXPECT_EQ(writer.text.rfind("$PKVAR,RTP,", 0), 0u) << writer.text;
 
     writer.text.clear();
-    MsgRequestT grid;
-    grid.paramCount = 1;
-    grid.params[0].value.u8 = 1;
+    const MsgRequestT grid = TEST::MsgRequestBuilderC(0).code("RTP").rate(RATE_ONCE).u8(1);
     std::unique_ptr<MsgBaseC> local = MsgReferenceStationPositionC::create(setupOf(200, &grid));
     EXPECT_EQ(local->request(0, 0), CPI::RC_NOTOK) << "no local grid is defined";
     EXPECT_TRUE(writer.text.empty());
@@ -287,13 +284,8 @@ TEST(RealTimeAccuracyClass, SigmaGivesTheClass)
 // report itself; with no link to report it answers 4.
 TEST_F(RealTimeOutputTest, OnceOnlyConfigurationRequestIsAnsweredByTheReport)
 {
-    MsgRequestT once;
-    once.binary = 1;
-    once.msgClass = 250;
-    once.subClass = 147;
-    once.rate = RATE_ONCE;
-    once.paramCount = 1;
-    once.params[0].value.u8 = MsgRtmeConfigC::MODE_OUTPUT;
+    const MsgRequestT once =
+        TEST::MsgRequestBuilderC(250, 147).binary().rate(RATE_ONCE).u8(MsgRtmeConfigC::MODE_OUTPUT);
     TEST::NullReaderC reader;
     SubControllerC reading{container, &reader, writer, 2};
     EXPECT_EQ(reading.procOneShotRequest(once), RESULT_ANSWER_FAILED) << "no output link";
@@ -313,13 +305,8 @@ TEST_F(RealTimeOutputTest, OnceOnlyReportThatDidNotGoOutIsNotDone)
         long write(const unsigned char*, unsigned short) override { return CPI::RC_NOTOK; }
         void discardWr() override {}
     } refusing;
-    MsgRequestT once;
-    once.binary = 1;
-    once.msgClass = 250;
-    once.subClass = 147;
-    once.rate = RATE_ONCE;
-    once.paramCount = 1;
-    once.params[0].value.u8 = MsgRtmeConfigC::MODE_OUTPUT;
+    const MsgRequestT once =
+        TEST::MsgRequestBuilderC(250, 147).binary().rate(RATE_ONCE).u8(MsgRtmeConfigC::MODE_OUTPUT);
     sendCorrectionsOn({2});
     TEST::NullReaderC reader;
     SubControllerC reading{container, &reader, refusing, 2};

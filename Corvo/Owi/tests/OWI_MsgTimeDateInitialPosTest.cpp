@@ -35,14 +35,7 @@ constexpr unsigned long MS_OF_WEEK = 3u * 86400000u + 60000u;
 
 class MsgTimeDateInitialPosTest : public testing::Test {
 protected:
-    MsgRequestT iniRequest(bool binary)
-    {
-        MsgRequestT request;
-        request.binary = binary ? 1 : 0;
-        request.msgClass = 133;
-        request.rate = RATE_ONCE;
-        return request;
-    }
+    MsgRequestT iniRequest(bool binary) { return MsgRequestBuilderC(133).binary(binary).rate(RATE_ONCE); }
 
     RamDiskT m_disk;
     ClockT m_clock{WEEK, MS_OF_WEEK};

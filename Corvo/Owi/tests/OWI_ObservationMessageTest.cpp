@@ -84,9 +84,7 @@ TEST_F(OwiObservationTest, AnAnswerThatDidNotGoOutIsNotReportedDone)
     TEST::NullReaderC reader;
     TEST::KeepingWriterC line;
     SubControllerC port{m_owi->getContainer(), &reader, line, 5};
-    MsgRequestT once;
-    once.msgClass = OBSERVATIONS;
-    once.rate = RATE_ONCE;
+    MsgRequestT once = MsgRequestBuilderC(OBSERVATIONS).rate(RATE_ONCE);
     for (const bool binary : {true, false}) {
         SCOPED_TRACE(binary ? "binary" : "text");
         once.binary = binary ? 1 : 0;

@@ -158,10 +158,7 @@ TEST_F(PortRequestsTest, OneShotRequestsAreAnsweredWithTheirMessage)
 TEST_F(PortRequestsTest, OneShotAnswersNeedAReadyPort)
 {
     SubControllerC& port = *m_controller.getContainer().getSubController(OWI_PORT);
-    MsgRequestT request;
-    request.binary = 0;
-    request.msgClass = 130;
-    request.rate = 200;
+    MsgRequestT request = MsgRequestBuilderC(130).rate(RATE_ONCE);
     EXPECT_EQ(port.procOneShotRequest(request), RESULT_UNKNOWN) << "binary form only";
     request.binary = 1;
     ASSERT_EQ(m_controller.setTerminalMode(OWI_PORT, true), CPI::RC_FATAL) << "no configurator to tell";
@@ -209,12 +206,8 @@ TEST(OneShotConfigurationTest, AnswersFromTheConfigurationItems)
     QCF::PositionConfigC position;
     ASSERT_EQ(position.get(), CPI::RC_OK);
     ASSERT_EQ(position.getPositionRate(), 1000u) << "the default set's position interval";
-    MsgRequestT request;
-    request.binary = 1;
-    request.rate = 200;
-    request.msgClass = 250;
-    request.subClass = 152;
-    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
+    const auto once = [](unsigned char subClass) { return MsgRequestBuilderC(250, subClass).binary().rate(RATE_ONCE); };
+    EXPECT_EQ(port.procOneShotRequest(once(152)), RESULT_DONE);
     EXPECT_EQ(output.bytes, BodyC().u8(4).frame(250, 152)) << "1 s";
 
     // Count 10, then per ring buffer its running number, flags 1 and
@@ -227,8 +220,7 @@ TEST(OneShotConfigurationTest, AnswersFromTheConfigurationItems)
         list.u8(i + 1).u8(1).u8(rings.getBuffer(i).on ? 1 : 0);
     }
     output.bytes.clear();
-    request.subClass = 163;
-    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
+    EXPECT_EQ(port.procOneShotRequest(once(163)), RESULT_DONE);
     EXPECT_EQ(output.bytes, list.frame(250, 163));
 
     // A ring buffer that no entry has: the all-zero record (number 0, kind 0).
@@ -237,11 +229,7 @@ TEST(OneShotConfigurationTest, AnswersFromTheConfigurationItems)
         unknown = static_cast<uint8_t>(std::max<unsigned>(unknown, rings.getBuffer(i).number + 1u));
     }
     output.bytes.clear();
-    request.subClass = 162;
-    request.paramCount = 1;
-    request.params[0].type = PARAM_U8;
-    request.params[0].value.u8 = unknown;
-    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
+    EXPECT_EQ(port.procOneShotRequest(once(162).u8(unknown)), RESULT_DONE);
     EXPECT_EQ(output.bytes, BodyC().u8(0).u8(0).frame(250, 162));
 
     // Observation options: block 1 holds two bytes and block 0 nothing; both
@@ -253,8 +241,7 @@ TEST(OneShotConfigurationTest, AnswersFromTheConfigurationItems)
     ASSERT_EQ(nvram.writeUserDefData(1, "\x01\x02", 2), CPI::RC_OK);
     controller.getContainer().setCorvoHardwareController(&receiver);
     output.bytes.clear();
-    request.subClass = 155;
-    EXPECT_EQ(port.procOneShotRequest(request), RESULT_DONE);
+    EXPECT_EQ(port.procOneShotRequest(once(155)), RESULT_DONE);
     EXPECT_EQ(output.bytes, BodyC().u8(3).u8(0).u8(1).frame(250, 155));
     for (const auto& [block, value] : {std::pair{1, 0}, std::pair{0, 1}}) {
         std::vector<unsigned char> stored(CorvoNvRamBlockSize);
@@ -267,7 +254,6 @@ TEST(OneShotConfigurationTest, AnswersFromTheConfigurationItems)
     nvram.cleanup(BSS::TSK::StopModeT{});
 
     // The text forms of these answers are not built.
-    request.binary = 0;
-    EXPECT_EQ(port.procOneShotRequest(request), RESULT_NOT_AVAILABLE);
+    EXPECT_EQ(port.procOneShotRequest(once(155).binary(false)), RESULT_NOT_AVAILABLE);
     controller.disconnectPort(OWI_PORT);
 }

@@ -198,17 +198,10 @@ BytesT textAcknowledgement(const char* code, unsigned char result)
 TEST_F(OwiPortRoutingTest, RequestsInTextFormAreAcknowledgedInText)
 {
     SubControllerContainerC& ports = m_owi->getContainer();
-    MsgRequestT output;
-    std::memcpy(output.code, "PQA", 4);
-    output.msgClass = 250;
-    output.subClass = 2;
-    output.rate = 4;
-    output.paramCount = 2; // as the short binary form carries them: two bytes
-    NmeaRequestT gga;
-    std::memcpy(gga.code, "GGA", 4);
-    gga.portMask = 2 | 4; // port 2 has no sub-controller
-    gga.rate = RATE_OFF;
-    gga.sentence = 5;
+    // Two bytes, as the short binary form carries them.
+    const MsgRequestT output = TEST::MsgRequestBuilderC(250, 2).code("PQA").rate(4).u8(0).u8(0);
+    // Port 2 has no sub-controller.
+    const NmeaRequestT gga = TEST::nmeaRequest("GGA", 5, RATE_OFF, 2 | 4);
     struct CaseT {
         std::function<void()> request;
         BytesT expected;
@@ -257,19 +250,9 @@ protected:
     {
         {
             ConfigC store;
-            MsgRequestT terminal;
-            terminal.binary = 1;
-            terminal.msgClass = 241;
-            terminal.rate = 4;
-            ASSERT_EQ(RC_OK, store.storeOutputRecord(LINE_PORT, 20, terminal));
-            MsgRequestT visibility = terminal;
-            visibility.msgClass = 4;
-            ASSERT_EQ(RC_OK, store.storeOutputRecord(LINE_PORT, 6, visibility));
-            NmeaRequestT gga;
-            std::memcpy(gga.code, "GGA", 4);
-            gga.rate = 4;
-            gga.sentence = 5;
-            ASSERT_EQ(RC_OK, store.storeNmeaRecord(LINE_PORT, 42, gga));
+            ASSERT_EQ(RC_OK, store.storeOutputRecord(LINE_PORT, 20, TEST::MsgRequestBuilderC(241).binary().rate(4)));
+            ASSERT_EQ(RC_OK, store.storeOutputRecord(LINE_PORT, 6, TEST::MsgRequestBuilderC(4).binary().rate(4)));
+            ASSERT_EQ(RC_OK, store.storeNmeaRecord(LINE_PORT, 42, TEST::nmeaRequest("GGA", 5, 4)));
         }
         OwiConfiguredPortTest::SetUp();
     }

@@ -140,17 +140,10 @@ PositionBodyT readPosition(BodyReaderC& body)
     return p;
 }
 
+// A one-shot request of class 250 with its first parameter.
 MsgRequestT oneShot(unsigned char subClass, bool binary, uint8_t first)
 {
-    MsgRequestT q;
-    q.binary = binary ? 1 : 0;
-    q.msgClass = 250;
-    q.subClass = subClass;
-    q.rate = RATE_ONCE;
-    q.paramCount = 1;
-    q.params[0].type = PARAM_U8;
-    q.params[0].value.u8 = first;
-    return q;
+    return TEST::MsgRequestBuilderC(250, subClass).binary(binary).rate(RATE_ONCE).u8(first);
 }
 
 class OwiPositionMessagesTest : public testing::Test {

@@ -158,15 +158,10 @@ protected:
         BSS::HAL::ExtRS232PortC serial{3};
         BSS::HAL::ReaderTaskC reader{4, &serial};
         SubControllerC ready(container, &reader, writer, 1);
-        MsgRequestT request;
-        request.binary = binary ? 1 : 0;
-        request.rate = RATE_ONCE;
-        request.msgClass = 250;
-        request.subClass = subClass;
+        MsgRequestBuilderC request(250, subClass);
+        request.binary(binary).rate(RATE_ONCE);
         if (param >= 0) {
-            request.paramCount = 1;
-            request.params[0].type = PARAM_U8;
-            request.params[0].value.u8 = static_cast<uint8_t>(param);
+            request.u8(static_cast<uint8_t>(param));
         }
         writer.bytes.clear();
         const unsigned result = ready.procOneShotRequest(request);

@@ -2,6 +2,7 @@
 // checked on, and the result its check gives.
 #include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
 #include "Owi/OWI_RequestVerification.h"
+#include "Owi/tests/OwiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,24 +50,10 @@ std::function<unsigned char(const RequestVerificationC&)> check(unsigned char (R
 
 using V = RequestVerificationC;
 
-void byteParams(MsgRequestT& q, std::initializer_list<unsigned> values)
+// The checks read the same record in either form.
+TEST::MsgRequestBuilderC message(unsigned char msgClass, unsigned char subClass = 0)
 {
-    q.paramCount = 0;
-    for (unsigned v : values) {
-        q.params[q.paramCount].type = PARAM_U8;
-        q.params[q.paramCount++].value.u8 = static_cast<uint8_t>(v);
-    }
-}
-
-MsgRequestT message(unsigned msgClass, unsigned subClass, unsigned rate, std::initializer_list<unsigned> params = {})
-{
-    MsgRequestT q;
-    q.binary = 1;
-    q.msgClass = static_cast<unsigned char>(msgClass);
-    q.subClass = static_cast<unsigned char>(subClass);
-    q.rate = static_cast<unsigned char>(rate);
-    byteParams(q, params);
-    return q;
+    return TEST::MsgRequestBuilderC(msgClass, subClass).binary();
 }
 
 std::function<unsigned char(const RequestVerificationC&)> messageCheck(const MsgRequestT& q)
@@ -208,41 +195,36 @@ std::vector<RowT> rows()
          check(&V::procRTK, [](RtkRequestT& q) { q.linkKind = 1; q.stationId = -1; q.inputByte = 1; }), 0},
         {"RTK output on a rover", ROVER_ONLY, check(&V::procRTK, [](RtkRequestT&) {}), 2},
         // Requests that the port routing carries out.
-        {"message restricted", RESTRICTED, messageCheck(message(4, 0, 4)), 5},
-        {"message rate 42", PLAIN, messageCheck(message(4, 0, 42)), 2},
-        {"message rate 41", PLAIN, messageCheck(message(4, 0, 41)), 0},
-        {"message mask 32 without extra ports", PLAIN,
-         messageCheck([] { auto q = message(4, 0, 4); q.portMask = 32; return q; }()), 2},
-        {"message mask 32 with extra ports", EXTRA_PORTS,
-         messageCheck([] { auto q = message(4, 0, 4); q.portMask = 32; return q; }()), 0},
-        {"message items that did not fit", PLAIN, messageCheck(message(13, 0, RATE_NOT_DECODED)), 2},
-        {"message RTD every second", PLAIN,
-         messageCheck([] { auto q = message(0, 0, 4); std::strcpy(q.code, "RTD"); return q; }()), 2},
-        {"message unknown code", PLAIN,
-         messageCheck([] { auto q = message(0, 0, 200); std::strcpy(q.code, "XYZ"); return q; }()), 3},
-        {"message MSG without parameter", PLAIN,
-         messageCheck([] { auto q = message(0, 0, 200); std::strcpy(q.code, "MSG"); return q; }()), 2},
-        {"message satellite data of 32", PLAIN, messageCheck(message(136, 0, 4, {32})), 2},
-        {"message ring-buffer list of 255", PLAIN, messageCheck(message(250, 163, 200, {255})), 0},
-        {"message ring-buffer list of 0", PLAIN, messageCheck(message(250, 163, 200, {0})), 2},
-        {"message position once only", PLAIN, messageCheck(message(250, 5, 4)), 2},
-        {"message file list of kind 116 on device 1", PLAIN, messageCheck(message(250, 3, 200, {1, 116, 0})), 2},
-        {"message file list of kind 100 on device 2", PLAIN, messageCheck(message(250, 3, 200, {2, 100, 0})), 0},
-        {"message information on a missing device", NO_DEVICES, messageCheck(message(250, 9, 200, {1, 0})), 10},
-        {"message real-time configuration on a plain receiver", NO_REAL_TIME, messageCheck(message(250, 147, 200)), 3},
-        {"message device list port 7 without extra ports", PLAIN, messageCheck(message(250, 171, 200, {100, 7, 0})), 2},
-        {"message device list port 7 with extra ports", EXTRA_PORTS, messageCheck(message(250, 171, 200, {100, 7, 0})), 0},
-        {"message database, named, three items", PLAIN, messageCheck(message(250, 174, 200, {100, 1, 0})), 2},
-        {"message subclass 200", PLAIN, messageCheck(message(250, 200, 200)), 3},
-        {"message class 99", PLAIN, messageCheck(message(99, 0, 200)), 3},
+        {"message restricted", RESTRICTED, messageCheck(message(4).rate(4)), 5},
+        {"message rate 42", PLAIN, messageCheck(message(4).rate(42)), 2},
+        {"message rate 41", PLAIN, messageCheck(message(4).rate(41)), 0},
+        {"message mask 32 without extra ports", PLAIN, messageCheck(message(4).rate(4).ports(32)), 2},
+        {"message mask 32 with extra ports", EXTRA_PORTS, messageCheck(message(4).rate(4).ports(32)), 0},
+        {"message items that did not fit", PLAIN, messageCheck(message(13).rate(RATE_NOT_DECODED)), 2},
+        {"message RTD every second", PLAIN, messageCheck(message(0).code("RTD").rate(4)), 2},
+        {"message unknown code", PLAIN, messageCheck(message(0).code("XYZ").rate(200)), 3},
+        {"message MSG without parameter", PLAIN, messageCheck(message(0).code("MSG").rate(200)), 2},
+        {"message satellite data of 32", PLAIN, messageCheck(message(136).rate(4).u8(32)), 2},
+        {"message ring-buffer list of 255", PLAIN, messageCheck(message(250, 163).rate(200).u8(255)), 0},
+        {"message ring-buffer list of 0", PLAIN, messageCheck(message(250, 163).rate(200).u8(0)), 2},
+        {"message position once only", PLAIN, messageCheck(message(250, 5).rate(4)), 2},
+        {"message file list of kind 116 on device 1", PLAIN, messageCheck(message(250, 3).rate(200).u8(1).u8(116).u8(0)), 2},
+        {"message file list of kind 100 on device 2", PLAIN, messageCheck(message(250, 3).rate(200).u8(2).u8(100).u8(0)), 0},
+        {"message information on a missing device", NO_DEVICES, messageCheck(message(250, 9).rate(200).u8(1).u8(0)), 10},
+        {"message real-time configuration on a plain receiver", NO_REAL_TIME, messageCheck(message(250, 147).rate(200)), 3},
+        {"message device list port 7 without extra ports", PLAIN, messageCheck(message(250, 171).rate(200).u8(100).u8(7).u8(0)), 2},
+        {"message device list port 7 with extra ports", EXTRA_PORTS, messageCheck(message(250, 171).rate(200).u8(100).u8(7).u8(0)), 0},
+        {"message database, named, three items", PLAIN, messageCheck(message(250, 174).rate(200).u8(100).u8(1).u8(0)), 2},
+        {"message subclass 200", PLAIN, messageCheck(message(250, 200).rate(200)), 3},
+        {"message class 99", PLAIN, messageCheck(message(99).rate(200)), 3},
         {"NMEA sentence 7", PLAIN,
-         [](const V& v) { NmeaRequestT q; q.rate = 4; q.sentence = 7; return v.procNmeaOutputRequest(q); }, 2},
+         [](const V& v) { return v.procNmeaOutputRequest(TEST::nmeaRequest("", 7, 4)); }, 2},
         {"NMEA restricted", RESTRICTED,
-         [](const V& v) { NmeaRequestT q; q.rate = 4; q.sentence = 1; return v.procNmeaOutputRequest(q); }, 5},
+         [](const V& v) { return v.procNmeaOutputRequest(TEST::nmeaRequest("", 1, 4)); }, 5},
         {"user-defined restricted", RESTRICTED,
          [](const V& v) { UsrRequestT q; q.number = 1; q.rate = 4; std::strcpy(q.definition, DEFINITION); return v.procUserDefinedRequest(q); }, 5},
         {"NMEA sentence 1", PLAIN,
-         [](const V& v) { NmeaRequestT q; q.rate = 4; q.sentence = 1; return v.procNmeaOutputRequest(q); }, 0},
+         [](const V& v) { return v.procNmeaOutputRequest(TEST::nmeaRequest("", 1, 4)); }, 0},
         {"user-defined, the one definition", PLAIN,
          [](const V& v) { UsrRequestT q; q.number = 1; q.rate = 4; std::strcpy(q.definition, DEFINITION); return v.procUserDefinedRequest(q); }, 0},
         {"user-defined, one character off", PLAIN,

@@ -1,16 +1,22 @@
 #pragma once
 // Fixtures of the outside-world interface's tests: a RAM disk on a fresh
 // drive root (where "owi.ffg" lives), a writer that takes everything, one
-// that can be told to refuse, and the firmware clock set and put back.
+// that can be told to refuse, the firmware clock set and put back, and
+// requests as the decoders hand them over.
 #include "Bss/Bss_Bio/BSS_BIO_Reader.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/OWI_Types.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,5 +87,99 @@ public:
     ClockT(const ClockT&) = delete;
     ClockT& operator=(const ClockT&) = delete;
 };
+
+// Text into a record's field of N bytes, cut to leave room for its 0.
+template <std::size_t N>
+void copyField(char (&field)[N], const char* text)
+{
+    const std::size_t length = std::min(std::strlen(text), N - 1);
+    std::memcpy(field, text, length);
+    field[length] = '\0';
+}
+
+// A message request built up field by field, for example the binary
+// one-shot request 250/2 with the byte 3:
+// MsgRequestBuilderC(250, 2).binary().rate(RATE_ONCE).u8(3).
+// Fields not named keep the record's defaults (text form, rate 0, no code,
+// no port mask, no parameters).
+class MsgRequestBuilderC {
+public:
+    explicit MsgRequestBuilderC(unsigned char msgClass, unsigned char subClass = 0)
+    {
+        m_request.msgClass = msgClass;
+        m_request.subClass = subClass;
+    }
+    MsgRequestBuilderC& binary(bool binary = true)
+    {
+        m_request.binary = binary ? 1 : 0;
+        return *this;
+    }
+    // Three letters: the request of class 0, or the name a text request
+    // carries.
+    MsgRequestBuilderC& code(const char* code)
+    {
+        copyField(m_request.code, code);
+        return *this;
+    }
+    MsgRequestBuilderC& ports(unsigned char mask)
+    {
+        m_request.portMask = mask;
+        return *this;
+    }
+    MsgRequestBuilderC& rate(unsigned char rate)
+    {
+        m_request.rate = rate;
+        return *this;
+    }
+    MsgRequestBuilderC& u8(uint8_t value)
+    {
+        next(PARAM_U8).value.u8 = value;
+        return *this;
+    }
+    MsgRequestBuilderC& u32(uint32_t value)
+    {
+        next(PARAM_U32).value.u32 = value;
+        return *this;
+    }
+    MsgRequestBuilderC& text(const char* value)
+    {
+        copyField(next(PARAM_TEXT).value.text, value);
+        return *this;
+    }
+    MsgRequestBuilderC& param(const RequestParamT& param)
+    {
+        next(param.type) = param;
+        return *this;
+    }
+    operator const MsgRequestT&() const { return m_request; }
+
+private:
+    // A request holds MAX_REQUEST_PARAMS parameters: one more is a fault of
+    // the test, not a request the decoders could hand over.
+    RequestParamT& next(unsigned char type)
+    {
+        if (m_request.paramCount >= MAX_REQUEST_PARAMS) {
+            throw std::length_error("a request holds at most " + std::to_string(MAX_REQUEST_PARAMS) + " parameters");
+        }
+        RequestParamT& param = m_request.params[m_request.paramCount++];
+        param.type = type;
+        return param;
+    }
+
+    MsgRequestT m_request;
+};
+
+// An NMEA sentence request: the sentence's name and number, its rate and,
+// where it matters, the ports it addresses.
+inline NmeaRequestT nmeaRequest(const char* name, unsigned char sentence, unsigned char rate,
+                                unsigned char portMask = 0)
+{
+    NmeaRequestT request;
+    copyField(request.code, name);
+    request.sentence = sentence;
+    request.rate = rate;
+    request.portMask = portMask;
+    return request;
+}
 
 } // namespace OWI::TEST

@@ -23,7 +23,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -544,10 +543,7 @@ TEST_F(OwiNmeaSentenceTest, ThePortsMessageTableMakesRequestedAndConfiguredSente
     EXPECT_EQ("GGK", parsed[0].at("type"));
 
     // GGA every second until it is stopped; the port's output timer sends it.
-    NmeaRequestT request;
-    std::strncpy(request.code, "GGA", sizeof request.code);
-    request.rate = RATE_1S;
-    request.sentence = 5;
+    NmeaRequestT request = OWI::TEST::nmeaRequest("GGA", 5, RATE_1S);
     ASSERT_EQ(RESULT_DONE, table.configureNmeaOutput(request, false));
     std::string text = awaitWritten();
     request.rate = RATE_OFF;
