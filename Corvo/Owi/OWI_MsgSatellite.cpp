@@ -56,6 +56,15 @@ QCF::SatSettingsConfigC readSatSettings()
     return item;
 }
 
+// Several records answer one request: it went out only when every record
+// did, so a record not sent decides the result for good.
+void keepNotSent(long& result, long sent)
+{
+    if (result != RC_NOT_SENT) {
+        result = sent;
+    }
+}
+
 float engineFloat(uint32_t bits)
 {
     float value = 0;
@@ -273,20 +282,19 @@ void MsgSatelliteDataC::rerate(MsgBaseC& message, const MsgSetupT& setup)
     static_cast<MsgSatelliteDataC&>(message).setRate(setup.rate, setup.firstParameter());
 }
 
-bool MsgSatelliteDataC::sendAlmanac()
+long MsgSatelliteDataC::sendAlmanac()
 {
     if (POS_SAT_GetAlmanac(&m_record.almanac) != CPI::RC_OK) {
-        return false;
+        return CPI::RC_NA;
     }
-    bool sent = false;
+    long result = CPI::RC_NA;
     for (unsigned char part : ALMANAC_PARTS) {
         if (m_selection & part) {
             m_record.flags = part;
-            output();
-            sent = true;
+            keepNotSent(result, output());
         }
     }
-    return sent;
+    return result;
 }
 
 long MsgSatelliteDataC::request(unsigned short, unsigned long)
@@ -298,7 +306,7 @@ long MsgSatelliteDataC::request(unsigned short, unsigned long)
         return CPI::RC_NA; // binary only
     }
     m_record = SatelliteDataRecT{};
-    bool sent = sendAlmanac();
+    long result = sendAlmanac();
     if (m_selection & DATA_EPHEMERIS) {
         m_record = SatelliteDataRecT{};
         bool any = false;
@@ -312,20 +320,19 @@ long MsgSatelliteDataC::request(unsigned short, unsigned long)
         }
         if (any) {
             m_record.flags = DATA_EPHEMERIS;
-            output();
-            sent = true;
+            keepNotSent(result, output());
         }
     }
-    return sent ? CPI::RC_OK : CPI::RC_NA;
+    return result;
 }
 
 long MsgSatelliteDataC::update(unsigned short, unsigned long)
 {
-    if (isActive() && isBinary()) {
-        m_record = SatelliteDataRecT{};
-        sendAlmanac();
+    if (!isActive() || !isBinary()) {
+        return CPI::RC_OK;
     }
-    return CPI::RC_OK;
+    m_record = SatelliteDataRecT{};
+    return sendAlmanac();
 }
 
 void MsgSatelliteDataC::onEphemeris(unsigned short satellite, unsigned long issue)
@@ -347,7 +354,7 @@ long MsgSatelliteDataC::output()
     if (!isActive() || !isBinary()) {
         return CPI::RC_OK;
     }
-    return getSubController()->getQX2Encoder().writeSatelliteData(m_record);
+    return sentResult(true, getSubController()->getQX2Encoder().writeSatelliteData(m_record));
 }
 
 } // namespace OWI

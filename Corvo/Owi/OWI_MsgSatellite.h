@@ -66,9 +66,11 @@ public:
                       unsigned char selection);
     ~MsgSatelliteDataC() override;
 
-    // RC_OK when anything was sent, RC_NA when nothing could be.
+    // RC_OK when every record of the selected parts went out, RC_NOT_SENT
+    // when one did not, RC_NA when there was nothing to send.
     long request(unsigned short event, unsigned long param) override;
-    // An almanac notification.
+    // An almanac notification: the selected almanac parts, with request's
+    // results.
     long update(unsigned short event, unsigned long param) override;
     long output() override;
     void detach() override;
@@ -81,8 +83,9 @@ public:
 
 private:
     void attach();
-    // Sends the selected almanac parts; false without an almanac.
-    bool sendAlmanac();
+    // Sends the selected almanac parts, one record each; RC_NA without an
+    // almanac or without a selected almanac part.
+    long sendAlmanac();
     // An ephemeris notification: satellite and issue of data.
     void onEphemeris(unsigned short satellite, unsigned long issue);
 

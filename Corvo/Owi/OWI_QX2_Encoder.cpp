@@ -445,7 +445,16 @@ long EncoderC::writeSatelliteData(const SatelliteDataRecT& record)
     static constexpr uint8_t EPHEMERIS = 2;
     static constexpr uint8_t VALID = 2;
     unsigned char buffer[BUFFER_SIZE];
+    // A part of several frames went out only when every frame did: the
+    // first refusal stands; RC_NA when the part had nothing to send.
     long result = CPI::RC_NA;
+    bool refused = false;
+    const auto keep = [&](long sent) {
+        if (!refused) {
+            result = sent;
+            refused = !isSent(sent);
+        }
+    };
     if (record.flags & ALMANAC) {
         for (const POS_SAT_ALM_ENTRY& sat : record.almanac.sat) {
             if (sat.id == 0) {
@@ -458,7 +467,7 @@ long EncoderC::writeSatelliteData(const SatelliteDataRecT& record)
             if (sat.status == VALID) {
                 frame.bytes(sat.words, sizeof sat.words);
             }
-            result = send(frame);
+            keep(send(frame));
         }
         return result;
     }
@@ -494,7 +503,7 @@ long EncoderC::writeSatelliteData(const SatelliteDataRecT& record)
                     frame.f32(f);
                 }
             }
-            result = send(frame);
+            keep(send(frame));
         }
         return result;
     }

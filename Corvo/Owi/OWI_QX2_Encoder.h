@@ -76,7 +76,8 @@ public:
     long writeObservation(const POS_OBSERVATION& observation, bool withDoppler);
     // Meteo (kind 2) or tilt (kind 3) reading.
     long writeMeteoTiltData(const QDV::QDV_DATA& reading);
-    // One frame per satellite for the almanac and the ephemerides.
+    // One frame per satellite for the almanac and the ephemerides: sent
+    // only when every frame went out (the first failure otherwise).
     long writeSatelliteData(const SatelliteDataRecT& record);
     // 250/2, the short form of 250/7.
     long writePositionOutput(const PositionQualityRecT& record);

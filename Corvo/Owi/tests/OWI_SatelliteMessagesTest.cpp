@@ -1,7 +1,8 @@
 // Satellite messages of a port, asked for over a serial line (a
 // pseudo-terminal): the tracking settings in binary and text form, the
-// broadcast ephemerides as one answer and on new data, and the answer
-// without satellite status.
+// broadcast ephemerides as one answer and on new data, answers of several
+// frames on a line that refuses one, and the answer without satellite
+// status.
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OwiConfiguredLine.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace OWI {
@@ -56,12 +58,7 @@ TEST_F(OwiSatelliteTest, TrackingSettingsInBothForms)
     EXPECT_EQ(binary, answer(OnceC(TRACKING).u8(0x01 | 0x04 | 0x20).frame(), binary));
 
     // The text form carries the elevation mask in whole degrees only.
-    MsgRequestT text;
-    std::memcpy(text.code, "CUT", 4);
-    text.msgClass = TRACKING;
-    text.rate = RATE_ONCE;
-    text.paramCount = 1;
-    text.params[0].value.u8 = 0x7F;
+    const MsgRequestT text = MsgRequestBuilderC(TRACKING).code("CUT").rate(RATE_ONCE).u8(0x7F);
     SubControllerC* line = m_owi->getContainer().getSubController(LINE_PORT);
     ASSERT_NE(nullptr, line);
     ASSERT_EQ(RESULT_DONE, line->procOneShotRequest(text));
@@ -100,6 +97,50 @@ TEST_F(OwiSatelliteTest, EphemeridesOnceAndOnNewData)
     EXPECT_EQ(SATELLITE_DATA, pushed[4]);
     EXPECT_EQ(0x02, pushed[5]);
     EXPECT_EQ(9, pushed[6]);
+}
+
+// An answer of several frames on another port whose line refuses one of
+// them part way: the answer is not reported done, whichever frame it was.
+TEST_F(OwiSatelliteTest, SatelliteDataIsDoneOnlyWhenEveryFrameWentOut)
+{
+    ASSERT_EQ(CPI::RC_OK, POS_SAT_NewEphemeris(ephemeris(7, 11)));
+    ASSERT_EQ(CPI::RC_OK, POS_SAT_NewEphemeris(ephemeris(23, 12)));
+    // Two satellites' almanac entries (not valid, so their reference time
+    // is not checked) and the valid health page 1.
+    POS_SAT_ALMANAC almanac{};
+    almanac.health1.status = 2;
+    almanac.sat[2].id = 3;
+    almanac.sat[8].id = 9;
+    ASSERT_EQ(CPI::RC_OK, POS_SAT_SetAlmanac(almanac));
+
+    // Frames: one per ephemeris, one per almanac entry, one per page.
+    constexpr std::size_t NONE = KeepingWriterC::NO_WRITE;
+    struct CaseT {
+        const char* what;
+        unsigned char parts;
+        std::size_t frames;
+        std::size_t refusedWrite;
+        unsigned char result;
+    };
+    const CaseT cases[] = {
+        {"ephemerides, all taken", 0x02, 2, NONE, RESULT_DONE},
+        {"ephemerides, the first refused", 0x02, 2, 0, RESULT_ANSWER_FAILED},
+        {"ephemerides, the last refused", 0x02, 2, 1, RESULT_ANSWER_FAILED},
+        {"almanac and health page, all taken", 0x01 | 0x08, 3, NONE, RESULT_DONE},
+        {"almanac and health page, the first almanac entry refused", 0x01 | 0x08, 3, 0, RESULT_ANSWER_FAILED},
+        {"almanac and health page, the health page refused", 0x01 | 0x08, 3, 2, RESULT_ANSWER_FAILED},
+        {"almanac and ephemerides, an almanac entry refused", 0x01 | 0x02, 4, 1, RESULT_ANSWER_FAILED},
+    };
+    NullReaderC reader;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepingWriterC line;
+        line.refusedWrite = c.refusedWrite;
+        SubControllerC port{m_owi->getContainer(), &reader, line, 5};
+        EXPECT_EQ(c.result,
+                  port.procOneShotRequest(MsgRequestBuilderC(SATELLITE_DATA).binary().rate(RATE_ONCE).u8(c.parts)));
+        EXPECT_EQ(c.frames, line.writes) << "every frame is still offered to the line";
+    }
 }
 
 TEST_F(OwiSatelliteTest, VisibilityWithoutSatelliteStatusFails)

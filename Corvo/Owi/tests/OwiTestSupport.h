@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,12 +48,17 @@ public:
     void discardWr() override {}
 };
 
-// Keeps what is written; answers a port failure while `failing`.
+// Keeps what is written; answers a port failure while `failing`, and for
+// the one write numbered `refusedWrite` (writes are counted from 0), so that
+// a line can refuse part way through an answer of several frames.
 class KeepingWriterC : public BSS::BIO::WriterC {
 public:
+    static constexpr std::size_t NO_WRITE = std::numeric_limits<std::size_t>::max();
+
     long write(const unsigned char* data, unsigned short length) override
     {
-        if (failing) {
+        const bool refused = writes++ == refusedWrite;
+        if (failing || refused) {
             return CPI::RC_NOTOK;
         }
         written.insert(written.end(), data, data + length);
@@ -61,6 +67,8 @@ public:
     void discardWr() override {}
     std::vector<unsigned char> written;
     bool failing = false;
+    std::size_t refusedWrite = NO_WRITE;
+    std::size_t writes = 0;
 };
 
 // A port reader that counts the consumers attached to it; delivers nothing.
