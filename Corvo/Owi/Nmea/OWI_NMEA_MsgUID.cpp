@@ -89,9 +89,7 @@ long MsgUIDC::output()
                                    m_userId1, m_userId2);
     const unsigned short length = EncoderC::frameSentence(
         "UID", false, static_cast<unsigned short>(EncoderC::TALKER_BODY_OFFSET + body), buffer, sizeof buffer);
-    return getSubController()->getTextEncoder().writeSentence(buffer, length) == length && length != 0
-               ? CPI::RC_OK
-               : CPI::RC_NOTOK;
+    return sentResult(false, getSubController()->getTextEncoder().writeSentence(buffer, length));
 }
 
 } // namespace OWI::NMEA

@@ -23,8 +23,9 @@ public:
     static std::unique_ptr<MsgBaseC> create(const MsgSetupT& setup);
 
     long request(unsigned short event, unsigned long param) override;
-    // RC_IVPARAM, nothing sent, when an identification holds a character
-    // that would break the sentence (',', '*', CR, LF).
+    // RC_OK when the sentence went out, RC_NOT_SENT when the port did not
+    // take it; RC_IVPARAM, nothing sent, when an identification holds a
+    // character that would break the sentence (',', '*', CR, LF).
     long output() override;
 
     const char* getUserId1() const { return m_userId1; }

@@ -1,5 +1,6 @@
-// The correction-link identification sentence: its framing, and silence
-// while it is suspended or no real-time input is active.
+// The correction-link identification sentence: its framing, silence while
+// it is suspended or no real-time input is active, and its result when the
+// port refuses it.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_MsgGGA.h"
@@ -66,6 +67,20 @@ TEST_F(MsgUIDTest, SentWithBothIdentificationsOnlyWhenItMaySpeak)
     free.setActive(false);
     EXPECT_EQ(CPI::RC_OK, free.request(0, 0));
     EXPECT_EQ("", line.text) << "a suspended output sends nothing";
+}
+
+// A sentence the port did not take is told apart from one that went out,
+// as every message does.
+TEST_F(MsgUIDTest, ASentenceThePortRefusedIsNotSent)
+{
+    OWI::TEST::KeepingWriterC refusing;
+    SubControllerC refusingPort{container, nullptr, refusing, 2};
+    MsgUIDC uid(151, 8, &refusingPort, true, 0, false);
+    refusing.failing = true;
+    EXPECT_EQ(RC_NOT_SENT, uid.request(0, 0));
+    refusing.failing = false;
+    EXPECT_EQ(CPI::RC_OK, uid.request(0, 0));
+    EXPECT_EQ(sentence("GPUID,,"), std::string(refusing.written.begin(), refusing.written.end()));
 }
 
 TEST_F(MsgUIDTest, TheTableMakesTheCorrectionLinkSentencesInTheirSlots)
