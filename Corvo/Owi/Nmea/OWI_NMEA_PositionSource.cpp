@@ -18,9 +18,15 @@ LoggedPointSourceC::~LoggedPointSourceC()
 
 void LoggedPointSourceC::setLogging(DAT::MDB::MultiMDBControlC* logging)
 {
-    BSS::TSK::GuardC guard(m_lock);
+    BSS::TSK::GuardC switching(m_switchLock);
+    // Waits for announcements of the former control in progress. Without the
+    // reading lock: an observer may read the position inside its update.
     m_relay.detach();
-    m_logging = logging;
+    {
+        BSS::TSK::GuardC guard(m_lock);
+        m_logging = logging;
+    }
+    // Announcements of the new control find it in place.
     if (logging != nullptr) {
         m_relay.attach(logging->getPointSubject());
     }

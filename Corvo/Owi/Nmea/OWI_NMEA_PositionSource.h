@@ -39,7 +39,8 @@ public:
     LoggedPointSourceC& operator=(const LoggedPointSourceC&) = delete;
 
     // The control read from now on (null: none). Once it returns, the
-    // former control is neither read nor listened to.
+    // former control is neither read nor listened to. It waits for
+    // announcements in progress, which may read the position meanwhile.
     void setLogging(DAT::MDB::MultiMDBControlC* logging);
 
     BSS::TSK::SubjectC* getSubject() override { return &m_subject; }
@@ -61,6 +62,9 @@ private:
 
     BSS::TSK::SubjectC m_subject;
     RelayC m_relay{m_subject};
+    // One switch of the control at a time; never held by a reader.
+    BSS::TSK::MutexC m_switchLock;
+    // The control and its reads.
     BSS::TSK::MutexC m_lock;
     DAT::MDB::MultiMDBControlC* m_logging = nullptr;
 };

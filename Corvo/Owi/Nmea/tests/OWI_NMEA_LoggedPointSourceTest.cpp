@@ -1,6 +1,7 @@
 // Event-triggered sentences on the raw-data logging control: a point stored
 // in the survey log is the event, and the sentence reports the point's
-// position, read back by the independent reader.
+// position, read back by the independent reader. The source follows the
+// data-logging manager, also while an announcement is running.
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_LocalUtilities.h"
@@ -21,8 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OWI::NMEA {
@@ -193,6 +198,62 @@ TEST(OwiNmeaEventSourceTest, TheDataLoggingManagerIsTheInterfacesEventSource)
     EXPECT_EQ(source, container.getEventPositionSource());
     second.getMultiMDBControl()->getPointSubject()->notify(1, 0);
     EXPECT_EQ(2, heard.count);
+}
+
+// Reads the source's position inside its update, as an observer may; it
+// stays inside the update until the test has begun to switch the control,
+// and a moment longer, so that the switch meets the announcement running.
+class ReadsInsideUpdateC : public BSS::TSK::ObserverC {
+public:
+    explicit ReadsInsideUpdateC(EventPositionSourceI& source) : m_source(source) { attach(source.getSubject()); }
+    void update(unsigned short, unsigned long) override
+    {
+        inside = true;
+        TestSupport::eventually([this] { return switching.load(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        POS::PositionC position;
+        POS::GPSMeasDataC meas;
+        m_source.readEventPosition(EventPositionSourceI::SURVEY_SLOT, &position, &meas);
+        read = true;
+    }
+    std::atomic<bool> inside{false};
+    std::atomic<bool> switching{false};
+    std::atomic<bool> read{false};
+
+private:
+    EventPositionSourceI& m_source;
+};
+
+TEST(OwiNmeaEventSourceTest, AnObserverReadsThePositionWhileTheControlIsSwitched)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    DAT::DatManagerC first;
+    DAT::DatManagerC second;
+    LoggedPointSourceC source(first.getMultiMDBControl());
+    ReadsInsideUpdateC observer(source);
+
+    std::thread announcing([&] { first.getMultiMDBControl()->getPointSubject()->notify(0, 0); });
+    EXPECT_TRUE(TestSupport::eventually([&] { return observer.inside.load(); }));
+    observer.switching = true;
+    std::atomic<bool> switched{false};
+    std::thread switching([&] {
+        source.setLogging(second.getMultiMDBControl());
+        switched = true;
+    });
+    if (!TestSupport::eventually([&] { return switched.load(); }, std::chrono::seconds(20))) {
+        // The two threads wait for each other for good: neither can be
+        // joined, so the run ends here.
+        std::fprintf(stderr, "FAILED: switching the control waits for an observer that waits for the switch\n");
+        std::_Exit(EXIT_FAILURE);
+    }
+    switching.join();
+    announcing.join();
+    EXPECT_TRUE(observer.read);
+
+    // The switch is complete: the new control's announcements arrive.
+    observer.read = false;
+    second.getMultiMDBControl()->getPointSubject()->notify(0, 0);
+    EXPECT_TRUE(observer.read);
 }
 
 } // namespace
