@@ -83,15 +83,29 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& file)
     return bytes;
 }
 
-void writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)
+namespace {
+
+void putBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes, std::ios::openmode mode)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(file, std::ios::binary | mode);
     if (!out)
-        throw systemError("cannot create " + file.string());
+        throw systemError("cannot open " + file.string());
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
         throw systemError("cannot write " + file.string());
+}
+
+} // namespace
+
+void writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)
+{
+    putBytes(file, bytes, std::ios::trunc);
+}
+
+void appendBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes)
+{
+    putBytes(file, bytes, std::ios::app);
 }
 
 PtyPair::PtyPair()

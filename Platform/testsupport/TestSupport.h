@@ -56,10 +56,12 @@ bool dataPresent(std::string_view relative);
             GTEST_SKIP() << "test data missing: " << ::TestSupport::dataPath(relative); \
     } while (0)
 
-// Whole files as bytes; both throw std::runtime_error with the path and the
-// reason when the file cannot be read or written.
+// Whole files as bytes, and bytes added to the end of a file (made when it
+// is not there); each throws std::runtime_error with the path and the reason
+// when the file cannot be read or written.
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+void appendBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
 // A pseudo-terminal: the test talks on the master side, the code under test
 // opens slaveName() as its serial device. The master is non-blocking; the

@@ -21,7 +21,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -96,11 +95,9 @@ public:
         });
     }
 
-    void append(const BytesT& bytes) const
-    {
-        std::ofstream(m_path, std::ios::binary | std::ios::app)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    // A write that fails throws with the path and the reason, which fails
+    // the test: the firmware would otherwise wait for epochs that never come.
+    void append(const BytesT& bytes) const { TestSupport::appendBytes(m_path, bytes); }
 
     // Per satellite the broadcast ephemeris nearest the first epoch, stamped
     // with its time; true once the engine has fitted the orbits of that
