@@ -16,6 +16,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,7 @@ constexpr long REGISTRATION_PAUSE_MS = 2000;
 constexpr long ESCAPE_PAUSE_MS = 1000;
 constexpr long HANGUP_RETRY_PAUSE_MS = 1500;
 constexpr long GUARD_PAUSE_MS = 250;
+constexpr long SETUP_BEGIN_BOUND_MS = 2 * static_cast<long>(PhoneBaseC::STEP_INTERVAL_MS);
 constexpr unsigned UNBLOCK_RETRYING_AFTER = 6;
 constexpr unsigned UNBLOCK_ATTEMPTS = 46;
 constexpr unsigned REGISTRATION_QUERIES = 39;
@@ -315,7 +317,7 @@ void PhoneBaseC::handleCommandQueueTimeout()
     switch (state) {
     case NONE:
     case DETECTION:
-        detectionStep();
+        setUpStep();
         break;
     case SEARCHING:
         searchingStep();
@@ -342,6 +344,25 @@ void PhoneBaseC::handleCommandQueueTimeout()
     case UNBLOCKED:
         break;
     }
+}
+
+void PhoneBaseC::setUpStep()
+{
+    // The end is counted however the step ends, so that no connect waits
+    // for a step that is over.
+    struct CountedT {
+        explicit CountedT(PhoneBaseC& phone) : phone(phone) { count(phone.m_setUpsBegun); }
+        ~CountedT() { count(phone.m_setUpsEnded); }
+        void count(unsigned long& counter)
+        {
+            std::lock_guard lock(phone.m_setUpMutex);
+            ++counter;
+            phone.m_setUpChanged.notify_all();
+        }
+        PhoneBaseC& phone;
+    };
+    const CountedT counted(*this);
+    detectionStep();
 }
 
 void PhoneBaseC::detectionStep()
@@ -770,9 +791,37 @@ long PhoneBaseC::disconnect()
     return result;
 }
 
+unsigned long PhoneBaseC::setUpsEnded()
+{
+    std::lock_guard lock(m_setUpMutex);
+    return m_setUpsEnded;
+}
+
+void PhoneBaseC::awaitSetUp(unsigned long endedOnArrival)
+{
+    if (BSS::TSK::TaskC::getSelf() == m_task || !m_task->isRunning() || isBusy()) {
+        return;
+    }
+    std::unique_lock lock(m_setUpMutex);
+    const bool running = m_setUpsBegun != m_setUpsEnded;
+    if (m_setUpsEnded != endedOnArrival || (m_state >= INITIALISATION && !running)) {
+        return;
+    }
+    const unsigned long awaited = m_setUpsEnded + 1;
+    const unsigned long holds = m_mutex.releaseAll();
+    if (m_setUpChanged.wait_for(lock, std::chrono::milliseconds(SETUP_BEGIN_BOUND_MS),
+                                [&] { return m_setUpsBegun >= awaited; })) {
+        m_setUpChanged.wait(lock, [&] { return m_setUpsEnded >= awaited; });
+    }
+    lock.unlock();
+    m_mutex.acquireAll(holds, -1);
+}
+
 long PhoneBaseC::connectInternal()
 {
+    const unsigned long endedOnArrival = setUpsEnded();
     BSS::TSK::GuardC guard(m_mutex);
+    awaitSetUp(endedOnArrival);
     setBusy(true);
     setTaskTimeout(STEP_INTERVAL_MS);
     if (traces(DEBUG_MODE)) {

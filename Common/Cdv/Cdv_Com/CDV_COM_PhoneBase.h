@@ -11,7 +11,9 @@
 #include "Cdv/Cdv_Com/CDV_COM_ConnectDevBase.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace CDV::COM {
@@ -83,7 +85,10 @@ public:
     long connect() override;
     virtual long autoConnect();
     long disconnect() override;
-    // The synchronous operations, on the caller's task.
+    // The synchronous operations, on the caller's task. A connect from
+    // another task than the phone's first waits for the initialisation that
+    // a setting or the start asked for, or that runs (below), and then
+    // connects or answers why the phone is not ready.
     virtual long connectInternal();
     virtual long disconnectInternal(bool internal);
     long toCommandMode() override;
@@ -233,7 +238,21 @@ private:
     void updateStationInfo();
     // Hangs up when above READY, then restarts.
     void hangUpAndRestart();
+    // The initialisation step, counted as begun and ended for the connects
+    // that wait for it.
+    void setUpStep();
     void detectionStep();
+    unsigned long setUpsEnded();
+    // Under the device mutex: waits, with the mutex given up, for the end of
+    // the initialisation that runs (paused in its login) or that the next
+    // step begins. That step must begin within two step intervals (a
+    // restart makes it due in one); once begun, its own command time-outs
+    // and attempt limits end it. Nothing is waited for on the phone's own
+    // task, before the task runs, while another operation is under way,
+    // when the last initialisation ended waiting for the user, or when one
+    // ended since the caller arrived (`endedOnArrival` initialisations had
+    // ended then) while it waited for the mutex.
+    void awaitSetUp(unsigned long endedOnArrival);
     void searchingStep();
     void readyStep();
     void commandModeStep();
@@ -261,6 +280,10 @@ private:
     bool m_pukRefused = false;
     bool m_pppEnabled = false;
     bool m_gprsCmdValidity = false;
+    std::mutex m_setUpMutex;
+    std::condition_variable m_setUpChanged;
+    unsigned long m_setUpsBegun = 0;
+    unsigned long m_setUpsEnded = 0;
     unsigned char m_ringCount = 0;
     unsigned char m_searchCount = 0;
     BSS::BIO::SimpleBufferC m_replyBuffer;

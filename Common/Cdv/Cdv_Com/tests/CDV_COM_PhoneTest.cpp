@@ -2,6 +2,8 @@
 #include "Cdv/Cdv_Com/CDV_COM_PhoneCtrlTask.h"
 #include "Cdv/Cdv_Com/tests/PhoneFixture.h"
 
+#include <functional>
+
 namespace CDV::COM::TEST {
 
 namespace {
@@ -112,6 +114,143 @@ TEST_F(GsmPhoneTest, ASimAskingForAMissingPinIsReportedOnceAndNoCodeIsSent)
     }
     EXPECT_EQ(CDDeviceBaseC::INITIALISATION, m_phone->getState()) << "waits for the user";
 }
+
+// A direct connect on a thread of its own, as a request handler on another
+// task makes it. A connect that does not answer within the phone's bound
+// has its phone's task stopped, which ends any initialisation it waits for,
+// so that the test ends.
+class DirectConnectC {
+public:
+    explicit DirectConnectC(PhoneBaseC& phone)
+        : m_phone(phone), m_thread([this] {
+              m_result = m_phone.connectInternal();
+              m_answered = true;
+          })
+    {
+    }
+    ~DirectConnectC()
+    {
+        if (!m_answered) {
+            m_phone.getPhoneTask()->stop(BSS::TSK::StopModeT{});
+        }
+        m_thread.join();
+    }
+    DirectConnectC(const DirectConnectC&) = delete;
+    DirectConnectC& operator=(const DirectConnectC&) = delete;
+
+    bool answered()
+    {
+        return TestSupport::eventually([&] { return m_answered.load(); }, std::chrono::milliseconds(PHONE_BOUND_MS));
+    }
+    long result() const { return m_result; }
+
+private:
+    PhoneBaseC& m_phone;
+    std::atomic<long> m_result{0};
+    std::atomic<bool> m_answered{false};
+    std::thread m_thread;
+};
+
+// A setting that restarts a ready phone (here the data rate) and a connect
+// right after it, as a device request makes them: the connect waits for the
+// new initialisation, whether that is still due or pauses between two SIM
+// queries, and dials once the phone is ready.
+class ConnectAfterRestartTest : public PhoneFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(ConnectAfterRestartTest, TheConnectWaitsForTheInitialisationAndDials)
+{
+    const bool simPauses = GetParam();
+    ScriptedModemC peer(m_pty);
+    answerAsReadyGsm(peer);
+    const std::string dial = std::string("ATD") + STATION_NUMBER + "\r";
+    peer.answer(dial, {"\r\nCONNECT 9600\r\n"});
+    peer.dataModeAfter(dial);
+    PhoneBaseC& phone = makePhone();
+    start();
+    ASSERT_TRUE(waitForState(CDDeviceBaseC::READY));
+    const std::size_t before = peer.commands().size();
+    if (simPauses) {
+        // The first query after the restart goes unanswered: the
+        // initialisation pauses with the device mutex given up, then asks
+        // again.
+        peer.answer("AT+CPIN?\r", {"", "\r\n+CPIN: READY\r\n\r\nOK\r\n"});
+    }
+    phone.setSpeedValue(9600);
+    if (simPauses) {
+        ASSERT_TRUE(peer.waitForCommand("AT+CPIN?\r", 2));
+    }
+    EXPECT_EQ(CPI::RC_OK, phone.connectInternal());
+    EXPECT_EQ(CDDeviceBaseC::DATAMODE, phone.getState());
+    std::vector<std::string> expected = {"AT\r", "AT&FE0Q0V1X4S0=1\r", "AT+CMEE=0\r", "AT&W0\r", "AT+CPIN?\r"};
+    if (simPauses) {
+        expected.push_back("AT+CPIN?\r");
+    }
+    for (const std::string& command : {std::string("AT+CREG?\r"), std::string("AT+CBST=71,0,1\r"),
+                                       std::string("AT+CBST=71,0,1\r"), std::string("AT+CREG?\r"), dial}) {
+        expected.push_back(command);
+    }
+    EXPECT_EQ(expected, commandsFrom(peer, before)) << "the whole initialisation, then the connect's own steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(InitialisationDueOrPausing, ConnectAfterRestartTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("PausesBetweenSimQueries") : std::string("IsDue");
+                         });
+
+// An initialisation that a setting restarts and that fails while a connect
+// waits for it: the connect answers at once with the reason of the failure.
+struct FailingSetUpT {
+    const char* name;
+    // What the handset answers from now on, and the setting that restarts
+    // the phone.
+    std::function<void(ScriptedModemC&)> handset;
+    std::function<void(PhoneBaseC&)> restart;
+    long reason;
+
+    friend void PrintTo(const FailingSetUpT& failing, std::ostream* out) { *out << failing.name; }
+};
+
+class FailingSetUpTest : public PhoneFixture, public testing::WithParamInterface<FailingSetUpT> {};
+
+TEST_P(FailingSetUpTest, AWaitingConnectAnswersTheReason)
+{
+    const FailingSetUpT& failing = GetParam();
+    ScriptedModemC peer(m_pty);
+    answerAsReadyGsm(peer);
+    PhoneBaseC& phone = makePhone();
+    start();
+    ASSERT_TRUE(waitForState(CDDeviceBaseC::READY));
+    const std::size_t before = peer.commands().size();
+    failing.handset(peer);
+    failing.restart(phone);
+    DirectConnectC connect(phone);
+    ASSERT_TRUE(connect.answered());
+    EXPECT_EQ(failing.reason, connect.result());
+    const std::vector<std::string> sent = commandsFrom(peer, before);
+    EXPECT_EQ(sent.end(), std::find_if(sent.begin(), sent.end(), [](const std::string& command) {
+                  return command.rfind("ATD", 0) == 0;
+              })) << "nothing is dialled";
+}
+
+const FailingSetUpT FAILING_SET_UPS[] = {
+    {"HandsetStopsAnswering", [](ScriptedModemC& peer) { peer.silence("AT\r"); },
+     [](PhoneBaseC& phone) { phone.setSpeedValue(9600); }, P::RC_PHONE_NOT_INIT},
+    {"SimAsksForAMissingPin",
+     [](ScriptedModemC& peer) { peer.answer("AT+CPIN?\r", {"\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n"}); },
+     [](PhoneBaseC& phone) { phone.setSpeedValue(9600); }, P::RC_PHONE_PIN_MISSING},
+    {"SimRefusesTheNewPin",
+     [](ScriptedModemC& peer) {
+         peer.answer("AT+CPIN?\r", {"\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n"});
+         peer.answer("AT+CPIN=1111\r", {"\r\n+CME ERROR: 16\r\n"});
+     },
+     [](PhoneBaseC& phone) { phone.setPin("1111"); }, P::RC_PHONE_PIN_FAILED},
+    {"NetworkDeniesTheRegistration",
+     [](ScriptedModemC& peer) { peer.answer("AT+CREG?\r", {"\r\n+CREG: 0,3\r\n\r\nOK\r\n"}); },
+     [](PhoneBaseC& phone) { phone.setSpeedValue(9600); }, P::RC_PHONE_REG_DENIED},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailingSetUpTest, testing::ValuesIn(FAILING_SET_UPS),
+                         [](const testing::TestParamInfo<FailingSetUpT>& info) { return std::string(info.param.name); });
 
 // An incoming call: a phone whose first initialisation command says "S0=0"
 // answers with ATA, one that answers by itself ("S0=1") is only listened to.
