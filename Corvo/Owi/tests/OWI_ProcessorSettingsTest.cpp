@@ -2,12 +2,21 @@
 // through the frame decoder, the request decoder and the processor) against
 // a receiver configurator on a real drive directory: each accepted request
 // changes its item in the current user set and the change is announced; a
-// refused one is answered once and changes nothing.
+// refused one is answered once and changes nothing. Device control requests
+// drive a phone made by the system's maker on a serial port whose far end is
+// a scripted handset on a pseudo-terminal.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_StationList.h"
+#include "Cdv/Cdv_Com/CDV_COM_PhoneBase.h"
+#include "Cdv/Cdv_Com/CDV_COM_SystemDevControllerMaker.h"
+#include "Cdv/Cdv_Com/tests/ScriptedModem.h"
 #include "Ccf/CCF_AsciiInputConfig.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_ConfigDirectory.h"
@@ -962,3 +971,133 @@ TEST_F(RealTimeLinkTest, RestrictedRemoteControlLeavesTheLinks)
     EXPECT_TRUE(current<QCF::RtmeInConfigC>().m_vecItems.empty());
     configurator.restrictRemoteControl(false);
 }
+
+namespace {
+
+constexpr unsigned char PHONE_PORT = 3;
+constexpr char STATION_NUMBER[] = "0791234567";
+// Initialisations and dials of the phone take a few of its 3 s steps.
+constexpr auto PHONE_BOUND = std::chrono::seconds(60);
+
+// Serial port 3 is the near end of a pseudo-terminal while the test runs.
+struct PhoneLineT {
+    PhoneLineT() { BSS::HAL::ExtRS232PortC::setDevicePath(PHONE_PORT, pty.slaveName()); }
+    ~PhoneLineT() { BSS::HAL::ExtRS232PortC::setDevicePath(PHONE_PORT, ""); }
+    PhoneLineT(const PhoneLineT&) = delete;
+    PhoneLineT& operator=(const PhoneLineT&) = delete;
+
+    TestSupport::PtyPair pty;
+};
+
+// The device requests with the receiver's interface controller started,
+// its device and station lists on the RAM disk, the system's maker of
+// device controllers, and at the far end of serial port 3 a scripted
+// handset that answers the phone's initialisation as a phone with an
+// unlocked SIM, registered at home, whatever bearer the station asks for.
+// The line comes first: the configurator opens its ports when it is made.
+class DeviceControlTest : public PhoneLineT, public SettingsRequestTest {
+protected:
+    DeviceControlTest()
+    {
+        for (const char* command : {"AT\r", "AT&FE0Q0V1X4S0=1\r", "AT+CMEE=0\r", "AT&W0\r", "AT+CBST=71,0,1\r",
+                                    "AT+CBST=7,0,1\r", "ATH\r", "+++"}) {
+            handset.answer(command, {"\r\nOK\r\n"});
+        }
+        handset.answer("AT+CPIN?\r", {"\r\n+CPIN: READY\r\n\r\nOK\r\n"});
+        handset.answer("AT+CREG?\r", {"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
+        interfaces().start(BSS::TSK::StartModeT{});
+        EXPECT_TRUE(devices.setup(root.ramDisk("devices.dev").c_str()));
+        EXPECT_TRUE(stations.setup(root.ramDisk("stations.fil").c_str()));
+        interfaces().getDeviceProxyCollection()->connect(&devices);
+        interfaces().getDeviceProxyCollection()->loadDeviceList(0, 0);
+        interfaces().getStationProxyCollection()->connect(&stations);
+        interfaces().getStationProxyCollection()->loadStationList(0, 0);
+    }
+    ~DeviceControlTest() override
+    {
+        interfaces().removeRS232PortDevice(PHONE_PORT);
+        interfaces().stop(BSS::TSK::StopModeT{});
+        interfaces().cleanup(BSS::TSK::StopModeT{});
+        interfaces().getStationProxyCollection()->disconnect(&stations);
+        interfaces().getDeviceProxyCollection()->disconnect(&devices);
+    }
+    QCF::ITF::CorvoInterfControllerC& interfaces() { return *configurator.getCorvoInterfController(); }
+
+    // The built-in GSM phone put on serial port 3 and ready; null when that
+    // failed.
+    CDV::COM::PhoneBaseC* readyPhone()
+    {
+        CCF::ITF::DeviceProxyCollectionC* collection = interfaces().getDeviceProxyCollection();
+        CCF::ITF::DeviceProxyPtrT proxy = collection->findByName(u"GSM");
+        if (!proxy) {
+            ADD_FAILURE() << "no built-in GSM phone";
+            return nullptr;
+        }
+        proxy->setPortNum(PHONE_PORT);
+        EXPECT_EQ(collection->change(proxy), CPI::RC_OK);
+        EXPECT_EQ(interfaces().addRS232PortDevice(PHONE_PORT, proxy), CPI::RC_OK);
+        EXPECT_EQ(collection->setActive(proxy), CPI::RC_OK);
+        auto* phone = dynamic_cast<CDV::COM::PhoneBaseC*>(interfaces().getRS232DeviceController(PHONE_PORT));
+        if (phone == nullptr) {
+            ADD_FAILURE() << "no phone on the port";
+            return nullptr;
+        }
+        if (!TestSupport::eventually([&] { return phone->getState() == CDV::COM::CDDeviceBaseC::READY; },
+                                     PHONE_BOUND)) {
+            ADD_FAILURE() << "the phone did not become ready";
+            return nullptr;
+        }
+        return phone;
+    }
+
+    CDV::COM::TEST::ScriptedModemC handset{pty};
+    CDV::COM::SystemDevControllerMakerC maker;
+    CDT::FIL::DeviceListC devices;
+    CDT::FIL::StationListC stations;
+};
+
+// The handset's SIM answers its status query at once, or only the third
+// query after a restart of the phone.
+class ConnectRequestTest : public DeviceControlTest, public testing::WithParamInterface<int> {};
+
+} // namespace
+
+// A phone's connect request (station "OWI_Station_1" with the number, dial
+// mode 0, no position, 9600 bit/s, non-transparent, connect): its settings
+// restart the phone's initialisation and the connect follows at once. It
+// waits for the phone to be ready again, dials the request's station with
+// its bearer and is acknowledged as done, also when the initialisation
+// outlasts the request's own connection attempts (three, 3 s apart).
+TEST_P(ConnectRequestTest, AConnectRequestThatRestartsThePhoneConnectsOnceThePhoneIsReady)
+{
+    const int unansweredSimQueries = GetParam();
+    const std::string dial = std::string("ATD") + STATION_NUMBER + "\r";
+    handset.answer(dial, {"\r\nCONNECT 9600\r\n"});
+    handset.dataModeAfter(dial);
+    CDV::COM::PhoneBaseC* phone = readyPhone();
+    ASSERT_NE(phone, nullptr);
+    const size_t before = handset.commands().size();
+    std::vector<std::string> simReplies(static_cast<size_t>(unansweredSimQueries), "");
+    simReplies.push_back("\r\n+CPIN: READY\r\n\r\nOK\r\n");
+    handset.answer("AT+CPIN?\r", simReplies);
+
+    const BytesT request =
+        BodyC().u8(1).str("GSM").u8(2).str(STATION_NUMBER).u8(0).u8(0).u8(3).u8(1).u8(1).frame(250, 173);
+    EXPECT_EQ(send(request), Result{RESULT_DONE});
+    EXPECT_EQ(phone->getState(), CDV::COM::CDDeviceBaseC::DATAMODE);
+    std::vector<std::string> expected = {"AT\r", "AT&FE0Q0V1X4S0=1\r", "AT+CMEE=0\r", "AT&W0\r"};
+    expected.insert(expected.end(), simReplies.size(), "AT+CPIN?\r");
+    for (const std::string& command :
+         {std::string("AT+CREG?\r"), std::string("AT+CBST=7,0,1\r"), std::string("AT+CBST=7,0,1\r"),
+          std::string("AT+CREG?\r"), dial}) {
+        expected.push_back(command);
+    }
+    const std::vector<std::string> all = handset.commands();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), expected)
+        << "initialised again with the station's analogue bearer at 9600 bit/s, then dialled once";
+}
+
+INSTANTIATE_TEST_SUITE_P(SimAnswering, ConnectRequestTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("AtOnce") : std::string("AfterTwoQueries");
+                         });
