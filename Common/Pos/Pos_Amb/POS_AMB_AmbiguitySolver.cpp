@@ -42,11 +42,13 @@ AmbiguitySolverC::AmbiguitySolverC()
                                                 const POS::CTL::ObsFrameT& frame) {
         storeEpoch(stream, station, frame);
     };
+    POS::PCC::calcObjects().handOverEpoch = [this] { handOverEpoch(); };
 }
 
 AmbiguitySolverC::~AmbiguitySolverC()
 {
     POS::PCC::calcObjects().storeEpoch = nullptr;
+    POS::PCC::calcObjects().handOverEpoch = nullptr;
     // No pairing may run once the rings go.
     if (m_task->isRunning()) {
         m_task->stop(BSS::TSK::StopModeT{});
@@ -82,27 +84,35 @@ void AmbiguitySolverC::storeEpoch(uint8_t stream, const POS::CTL::StationObsT& s
                                   const POS::CTL::ObsFrameT& frame)
 {
     const POS_GPS_TIME t = POS::CTL::stationEpochTime(station);
+    GuardC guard(m_lock);
+    const bool rover = stream == STREAM_ROVER;
+    const long rc = (rover ? m_roverRing : m_referenceRing).push(station, frame);
+    if (rc != RC_OK && rc != RC_OVERFLOW) {
+        SYS_PANIC("rc == RC_OK || rc == RC_OVERFLOW:%lx, %lx", rc, 0);
+    }
+    (rover ? m_lastRover : m_lastReference) = t;
+    // The partner of a newer epoch can no longer come from the other
+    // stream's older epochs.
+    if (rover && t > m_lastReference) {
+        m_referenceRing.reset();
+    } else if (!rover && t > m_lastRover) {
+        m_roverRing.reset();
+    } else {
+        m_due = t;
+    }
+}
+
+void AmbiguitySolverC::handOverEpoch()
+{
+    std::optional<POS_GPS_TIME> due;
     {
         GuardC guard(m_lock);
-        const bool rover = stream == STREAM_ROVER;
-        const long rc = (rover ? m_roverRing : m_referenceRing).push(station, frame);
-        if (rc != RC_OK && rc != RC_OVERFLOW) {
-            SYS_PANIC("rc == RC_OK || rc == RC_OVERFLOW:%lx, %lx", rc, 0);
-        }
-        (rover ? m_lastRover : m_lastReference) = t;
-        // The partner of a newer epoch can no longer come from the other
-        // stream's older epochs.
-        if (rover && t > m_lastReference) {
-            m_referenceRing.reset();
-            return;
-        }
-        if (!rover && t > m_lastRover) {
-            m_roverRing.reset();
-            return;
-        }
+        due.swap(m_due);
     }
-    m_task->requestExecution(&AmbiguitySolverC::onPairEpoch, this, static_cast<unsigned short>(t.getWeek()),
-                             t.getMilliseconds());
+    if (due) {
+        m_task->requestExecution(&AmbiguitySolverC::onPairEpoch, this, static_cast<unsigned short>(due->getWeek()),
+                                 due->getMilliseconds());
+    }
 }
 
 void AmbiguitySolverC::onPairEpoch(unsigned short week, unsigned long ms)

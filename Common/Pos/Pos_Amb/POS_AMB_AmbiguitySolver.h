@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace BSS::TSK {
 class CommandTaskC;
@@ -36,9 +37,16 @@ public:
     void cleanup(BSS::TSK::StopModeT mode) override;
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
 
-    // On the position calculation task: keeps the epoch and queues its
-    // pairing when the other stream has caught up with it.
+    // On the position calculation task: keeps the epoch; when the other
+    // stream has caught up with it, its pair is due.
     void storeEpoch(uint8_t stream, const POS::CTL::StationObsT& station, const POS::CTL::ObsFrameT& frame);
+    // On the position calculation task, once its step with the stored epoch
+    // is done: queues the pairing of the pair that became due. The solver
+    // thus never takes up an epoch that the position task is still working
+    // on, whatever the two tasks' priorities, and the position task never
+    // waits for the solver: a pairing handed over while an older one still
+    // runs waits in the queue.
+    void handOverEpoch();
 
 private:
     // Event: GPS week, parameter: milliseconds of week of the pair.
@@ -51,6 +59,8 @@ private:
     EpochRingC m_referenceRing{REFERENCE_EPOCHS};
     POS_GPS_TIME m_lastRover;
     POS_GPS_TIME m_lastReference;
+    // The pair due for hand-over; one epoch step stores one epoch.
+    std::optional<POS_GPS_TIME> m_due;
     std::unique_ptr<BSS::TSK::CommandTaskC> m_task;
 };
 

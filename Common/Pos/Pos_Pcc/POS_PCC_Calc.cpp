@@ -243,6 +243,18 @@ void POS_PCC_CCalc::failPeriodic(const GpsC& start, const GpsC& duration) const
 
 long POS_PCC_CCalc::processEpoch(uint8_t kind, const StationObsT& in, const ObsFrameT& inFrame)
 {
+    const long rc = calculateEpoch(kind, in, inFrame);
+    // Only now may the ambiguity solver take up what the synchronisation
+    // gave it: the step is done with the main engine.
+    const POS::PCC::HandOverEpochT& handOver = POS::PCC::calcObjects().handOverEpoch;
+    if (handOver) {
+        handOver();
+    }
+    return rc;
+}
+
+long POS_PCC_CCalc::calculateEpoch(uint8_t kind, const StationObsT& in, const ObsFrameT& inFrame)
+{
     const GpsC now = GpsC::getCurrentTime();
     POS_PCC_CNswCfg* cfg = POS::PCC::calcObjects().poNswCfg;
     if (cfg == nullptr) {

@@ -40,7 +40,8 @@ public:
 
     POS_PCC_CCalc();
 
-    // kind 1 rover, 2 reference.
+    // kind 1 rover, 2 reference. An epoch that the synchronisation gave
+    // the ambiguity solver is handed over to it at the end.
     long processEpoch(uint8_t kind, const POS::CTL::StationObsT& epoch, const POS::CTL::ObsFrameT& frame);
     void setPositionRate(unsigned long rate);
     void setOutObsRate(uint8_t slot, uint32_t rate);
@@ -62,6 +63,7 @@ public:
     void updateSatelliteInfo(uint16_t week, double time, const POS::ORB::OrbitDataT& orbits);
 
 private:
+    long calculateEpoch(uint8_t kind, const POS::CTL::StationObsT& epoch, const POS::CTL::ObsFrameT& frame);
     void updateCommonRate();
     int prepareOutput(uint8_t count, const POS::ORB::OrbitDataT& orbits, const POS::CTL::StationObsT* stations,
                       OutRequestT* requests, bool* due) const;

@@ -19,6 +19,7 @@ namespace POS::PCC {
 
 // Stream 1 rover, 2 reference.
 using StoreEpochT = std::function<void(uint8_t stream, const POS::CTL::StationObsT&, const POS::CTL::ObsFrameT&)>;
+using HandOverEpochT = std::function<void()>;
 
 struct CalcObjectsT {
     POS_PCC_CCalc* poCalc = nullptr;
@@ -27,8 +28,11 @@ struct CalcObjectsT {
     CPreProcessing* poRefPreProc = nullptr;
     // The task's flag: real-time input with RTK enabled; null counts as clear.
     const bool* pbAmbCheckActive = nullptr;
-    // The ambiguity solver's store epoch; empty while there is no solver.
+    // The ambiguity solver's store epoch and hand-over, both empty while
+    // there is no solver: an epoch stored during an epoch step is handed
+    // over when the step is done.
     StoreEpochT storeEpoch;
+    HandOverEpochT handOverEpoch;
 };
 
 CalcObjectsT& calcObjects();

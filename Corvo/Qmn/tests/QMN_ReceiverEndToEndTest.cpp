@@ -6,13 +6,6 @@
 // it; GGA is requested on serial port 2 (a second pseudo-terminal). The GGA
 // sentences read from port 2, parsed by an independent reader, are held
 // against the independent kinematic solution of the same recordings.
-//
-// The firmware's task table runs the ambiguity solver at idle priority
-// below the position task, so on the receiver the solver takes up an epoch
-// only once the position task is done with it. Host threads run side by
-// side instead: the test keeps that order, as the engine's own tests do,
-// by holding the solver's task until the position task has worked off the
-// epoch.
 #include "Qmn/QMN_MainFirmware.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
@@ -258,8 +251,9 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
     ASSERT_TRUE(log.startOrbits(rover.epochs.front(), nav))
         << "the orbits of the first epoch's satellites were not fitted";
     // Then epoch by epoch: the rover's epoch, then the base's, into the log;
-    // then the GGA of the epoch from the NMEA port. The ambiguity solver
-    // takes up the epoch once the position task is done with it.
+    // then the GGA of the epoch from the NMEA port. The replay runs faster
+    // than the receiver's epoch a second: the engine's tasks finish an
+    // epoch before the next one comes, as they do on the receiver.
     POS::PositionEngineC* engine = firmwarePositionEngine();
     ASSERT_NE(engine, nullptr);
     BSS::TSK::CommandTaskC* positionTask = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
@@ -276,16 +270,12 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
             append(bytes, replayedRtcm3(RelTest::baseRtcm3Position()));
         }
         append(bytes, replayedRtcm3(frame->second));
-        PosTest::GateC solverHeld;
-        ASSERT_TRUE(solverHeld.close(ambiguityTask));
         log.append(bytes);
-        const bool stored = roverEpochs.waitFor(k + 1) && baseEpochs.waitFor(k + 1);
-        const bool sent = stored && sentences.readUntilGga(utcHhmmss(epoch.time));
-        const bool worked = barrier.pass(positionTask);
-        solverHeld.open();
-        ASSERT_TRUE(stored) << "epoch " << k << " did not reach the rover and reference stores";
-        ASSERT_TRUE(sent) << "no GGA of epoch " << k;
-        ASSERT_TRUE(worked && barrier.pass(ambiguityTask)) << "the engine's tasks refused epoch " << k;
+        ASSERT_TRUE(roverEpochs.waitFor(k + 1) && baseEpochs.waitFor(k + 1))
+            << "epoch " << k << " did not reach the rover and reference stores";
+        ASSERT_TRUE(sentences.readUntilGga(utcHhmmss(epoch.time))) << "no GGA of epoch " << k;
+        ASSERT_TRUE(barrier.pass(positionTask) && barrier.pass(ambiguityTask))
+            << "the engine's tasks refused epoch " << k;
     }
     stopFirmware();
     m_firmware.join();

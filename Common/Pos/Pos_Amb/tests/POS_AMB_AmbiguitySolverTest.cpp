@@ -57,13 +57,21 @@ protected:
         store.setSlot(OWN, STORE_RECORD, 0);
     }
 
+    // As one epoch step of the position task: the epoch stored, then
+    // handed over.
     void store(uint8_t stream, double tow)
+    {
+        storeOnly(stream, tow);
+        m_solver->handOverEpoch();
+        ASSERT_TRUE(m_engine->drain(PosTest::TASK_AMBIGUITY));
+    }
+
+    void storeOnly(uint8_t stream, double tow)
     {
         POS::CTL::StationObsT station{};
         station.week = 1316;
         station.tow = tow;
         m_solver->storeEpoch(stream, station, POS::CTL::ObsFrameT{});
-        ASSERT_TRUE(m_engine->drain(PosTest::TASK_AMBIGUITY));
     }
 
     // True when a pair was processed since the last call: the main engine
@@ -126,6 +134,20 @@ TEST_F(AmbiguitySolverTest, LateReferenceEpochsFindTheirRoverEpochs)
     store(AmbiguitySolverC::STREAM_REFERENCE, 111.0);
     EXPECT_TRUE(paired());
     EXPECT_EQ(getMainEngine()->general.getInitMode(OWN), MODE_KINEMATIC);
+}
+
+TEST_F(AmbiguitySolverTest, PairWaitsForTheHandOverOfItsEpochStep)
+{
+    checkSolution(0.2);
+    // Stored while the position task still works on the epoch: the solver
+    // does not take the pair up.
+    storeOnly(AmbiguitySolverC::STREAM_ROVER, 200.0);
+    storeOnly(AmbiguitySolverC::STREAM_REFERENCE, 200.0);
+    ASSERT_TRUE(m_engine->drain(PosTest::TASK_AMBIGUITY));
+    EXPECT_FALSE(paired());
+    m_solver->handOverEpoch();
+    ASSERT_TRUE(m_engine->drain(PosTest::TASK_AMBIGUITY));
+    EXPECT_TRUE(paired());
 }
 
 } // namespace

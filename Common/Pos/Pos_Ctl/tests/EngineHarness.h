@@ -108,20 +108,6 @@ public:
     RunningEngine& operator=(const RunningEngine&) = delete;
 
     bool drain(EngineTaskT task) { return m_barrier.pass(engineTask(engine, task)); }
-    // The ambiguity solver runs a pair only after the position task has
-    // worked off what it was given meanwhile: one fixed order of the two
-    // tasks, so that runs repeat exactly.
-    template <class F>
-    bool positionBeforeAmbiguity(F&& work)
-    {
-        GateC gate;
-        if (!gate.close(engineTask(engine, TASK_AMBIGUITY))) {
-            return false;
-        }
-        const bool done = work() && drain(TASK_POSITION);
-        gate.open();
-        return drain(TASK_AMBIGUITY) && done;
-    }
 
     POS::PositionEngineC engine;
 
@@ -234,7 +220,8 @@ public:
             !engine.drain(TASK_POSITION)) {
             return false;
         }
-        return !withBase || engine.positionBeforeAmbiguity([this, k] { return deliverBase(base[k]); });
+        return !withBase ||
+               (deliverBase(base[k]) && engine.drain(TASK_POSITION) && engine.drain(TASK_AMBIGUITY));
     }
 
     ~BaselineFeedC()

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -242,6 +244,44 @@ TEST_F(CalcTest, UnusableRoverEpochFailsThePeriodicRequestAndExpiresPassedMarks)
     EXPECT_EQ(periodic.failures[0].duration, 60000u);
     EXPECT_FALSE(periodic.failures[0].inStatic);
     EXPECT_EQ(periodic.delivered, 0);
+}
+
+TEST_F(CalcTest, EpochGivenToTheAmbiguitySolverIsHandedOverOnceTheStepIsDone)
+{
+    // Real-time input with RTK: full-second epochs go to the solver.
+    ASSERT_EQ(POS_REF_SetRealtimeCfg(POS_REF_RTIME_CFG{1, 1}), RC_OK);
+    m_objects.cfg->configureAll();
+    m_objects.ambCheckActive = true;
+    std::vector<std::string> events;
+    POS::PCC::calcObjects().storeEpoch = [&events](uint8_t stream, const StationObsT&, const ObsFrameT&) {
+        events.push_back(stream == 1 ? "rover stored" : "reference stored");
+    };
+    POS::PCC::calcObjects().handOverEpoch = [&events] { events.push_back("handed over"); };
+    struct Periodic : POS_CTL_CPeriodicPosRequest {
+        explicit Periodic(std::vector<std::string>& e) : events(e) {}
+        unsigned long GetRate() override { return 1000; }
+        void NewPos(const POS_POINT&) override { events.push_back("answered"); }
+        void CalcFailed(BSS::TIM::GpsC, BSS::TIM::GpsC, bool) override { events.push_back("answered"); }
+        std::vector<std::string>& events;
+    } periodic(events);
+    ASSERT_EQ(POS_CTL_RegisterPosRequest(&periodic), RC_OK);
+    m_objects.calc->setPositionRate(1000);
+
+    StationObsT rover = m_station;
+    rover.avail_flg = POS::CTL::SO_AVAIL_REFERENCE;
+    // Computed at once (no reference yet to wait for) and given to the
+    // solver: handed over after the periodic request had its answer.
+    m_objects.calc->processEpoch(1, rover, ObsFrameT{});
+    EXPECT_EQ(events, (std::vector<std::string>{"rover stored", "answered", "handed over"}));
+    // A refused epoch ends its step too.
+    events.clear();
+    StationObsT reference = rover;
+    reference.num_sats = 3;
+    ObsFrameT frame{};
+    frame.station_id = 0x4001;
+    EXPECT_EQ(m_objects.calc->processEpoch(2, reference, frame), POS_RC_PCC_OBS_INVALID);
+    EXPECT_EQ(events, (std::vector<std::string>{"handed over"}));
+    POS_CTL_UnregisterPosRequest(&periodic);
 }
 
 } // namespace

@@ -45,6 +45,7 @@ struct CalcObjects {
         o.poRefPreProc = reference.get();
         o.pbAmbCheckActive = &ambCheckActive;
         o.storeEpoch = {};
+        o.handOverEpoch = {};
     }
     ~CalcObjects()
     {
