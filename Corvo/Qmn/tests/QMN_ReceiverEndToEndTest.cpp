@@ -251,15 +251,13 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
     ASSERT_TRUE(log.startOrbits(rover.epochs.front(), nav))
         << "the orbits of the first epoch's satellites were not fitted";
     // Then epoch by epoch: the rover's epoch, then the base's, into the log;
-    // then the GGA of the epoch from the NMEA port. The replay runs faster
-    // than the receiver's epoch a second: the engine's tasks finish an
-    // epoch before the next one comes, as they do on the receiver.
+    // then the GGA of the epoch from the NMEA port, and the position task
+    // done with the epoch. The ambiguity solver takes the epoch up when the
+    // position task hands it over, and works beside the next one.
     POS::PositionEngineC* engine = firmwarePositionEngine();
     ASSERT_NE(engine, nullptr);
     BSS::TSK::CommandTaskC* positionTask = PosTest::engineTask(*engine, PosTest::TASK_POSITION);
-    BSS::TSK::CommandTaskC* ambiguityTask = PosTest::engineTask(*engine, PosTest::TASK_AMBIGUITY);
     ASSERT_NE(positionTask, nullptr);
-    ASSERT_NE(ambiguityTask, nullptr);
     BSS::TSK::TEST::BarrierC barrier;
     for (size_t k = 0; k < rover.epochs.size(); ++k) {
         const POS_OBSERVATION& epoch = rover.epochs[k];
@@ -274,8 +272,7 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
         ASSERT_TRUE(roverEpochs.waitFor(k + 1) && baseEpochs.waitFor(k + 1))
             << "epoch " << k << " did not reach the rover and reference stores";
         ASSERT_TRUE(sentences.readUntilGga(utcHhmmss(epoch.time))) << "no GGA of epoch " << k;
-        ASSERT_TRUE(barrier.pass(positionTask) && barrier.pass(ambiguityTask))
-            << "the engine's tasks refused epoch " << k;
+        ASSERT_TRUE(barrier.pass(positionTask)) << "the position task refused epoch " << k;
     }
     stopFirmware();
     m_firmware.join();
