@@ -1,4 +1,5 @@
 #include "Bss/Bss_Net/CDV_NET_PPPController.h"
+#include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneCtrlTask.h"
 #include "Cdv/Cdv_Com/tests/PhoneFixture.h"
 
@@ -343,6 +344,19 @@ TEST_F(GsmPhoneTest, UnsolicitedCodesThatFindTheQueueFullAreKeptAndHandedOverLat
     ASSERT_TRUE(waitForState(CDDeviceBaseC::READY));
     PhoneCtrlTaskC* task = phone.getPhoneTask();
     BlockerC blocker;
+    // However the test ends, the phone's task is let go and has worked off
+    // the commands that name the blocker before the blocker goes (a task
+    // left blocked would hold up the phone's stop for ever).
+    struct LetGoAtEndT {
+        BlockerC& blocker;
+        PhoneCtrlTaskC* task;
+        ~LetGoAtEndT()
+        {
+            blocker.release();
+            BSS::TSK::TEST::BarrierC drained;
+            EXPECT_TRUE(drained.pass(task)) << "the phone's task did not work off its queue";
+        }
+    } letGoAtEnd{blocker, task};
     ASSERT_EQ(CPI::RC_OK, task->requestExecution(&BlockerC::block, &blocker, 0, 0));
     ASSERT_TRUE(TestSupport::eventually([&] {
         return blocker.running.load();
