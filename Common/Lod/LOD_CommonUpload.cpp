@@ -114,14 +114,14 @@ void CommonUploadC::fillupFileInfo(FileInfo& info, const LGE::LogObjHdrT& header
 long CommonUploadC::nextMatch(FileInfo& info, CDT::DeviceType device, long found, BSS::HAL::FILEINFO& entry)
 {
     while (found == CPI::RC_OK) {
-        const std::string path = std::string(m_directory) + entry.name;
         LGE::LogObjHdrT header;
         // Files whose path is too long or whose header cannot be read are
         // passed over, never listed with another file's data; the callers
         // end their listing at the first failure.
         if (m_driveDirectoryLength + std::strlen(entry.name) >= SEARCH_PATH_SIZE) {
             loaderLog().logPrintf("CommonUploadC: firmware file name too long for the drive: %s\n", entry.name);
-        } else if (getHeaderData(path.c_str(), header) == CPI::RC_OK && validFileType(header.phyHdr.uiObjectType)) {
+        } else if (getHeaderData((std::string(m_directory) + entry.name).c_str(), header) == CPI::RC_OK &&
+                   validFileType(header.phyHdr.uiObjectType)) {
             fillupFileInfo(info, header, entry, device);
             return CPI::RC_OK;
         }

@@ -245,13 +245,4 @@ int ConfinedDirC::openEntry(int flags, mode_t mode) const
     return ::openat(m_dir, m_name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
-int ConfinedDirC::openListing() const
-{
-    if (m_dir < 0) {
-        errno = EBADF;
-        return -1;
-    }
-    return ::openat(m_dir, m_name == "." ? "." : m_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
 } // namespace CDT::FIL

@@ -50,8 +50,6 @@ public:
     // The last part opened with `flags` (O_NOFOLLOW is added: a link put
     // there since the walk is refused). -1 with errno on failure.
     int openEntry(int flags, mode_t mode = 0) const;
-    // The directory opened for reading its entries; -1 with errno.
-    int openListing() const;
 
 private:
     int m_dir = -1;

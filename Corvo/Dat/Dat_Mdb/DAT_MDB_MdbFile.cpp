@@ -10,6 +10,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbDirectory.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbNames.h"
+#include "Owi/OWI_MessageRecords.h"
 #include "Owi/Qdv/QDV_Data.h"
 #include "ODM_Position.h"
 #include "SDI_GPSMeasData.h"
@@ -45,8 +46,6 @@ constexpr uint8_t HEADER_KINDS[] = {101, 102, 104, 105, 108, 109, 110, 111, 112,
 constexpr unsigned PREVIOUS_FILE_SIZE = 64;
 constexpr unsigned ID_UNITS = 17;
 constexpr double SPEED_OF_LIGHT = 299792458.0;
-// An observation channel's `sn` counts the C/N0 in quarter dB-Hz.
-constexpr double DB_HZ_PER_SN = 0.25;
 constexpr double LAMBDA_L1 = SPEED_OF_LIGHT / 1575.42e6;
 constexpr double LAMBDA_L2 = SPEED_OF_LIGHT / 1227.60e6;
 
@@ -1071,7 +1070,7 @@ long MdbFileC::writeObservation(const POS_OBSERVATION& epoch)
         p.u8(c.issue);
         // The code is taken of the signal strength in 1/20 dB-Hz, so of the
         // C/N0 in dB-Hz, which `sn` holds in quarter dB-Hz.
-        const double strength = c.sn > 0 ? 25.0 * std::log(c.sn * DB_HZ_PER_SN) + 0.5 : 0.0;
+        const double strength = c.sn > 0 ? 25.0 * std::log(c.sn * OWI::CN0_DB_HZ_PER_SN) + 0.5 : 0.0;
         p.u8(static_cast<uint8_t>(std::clamp(static_cast<int>(strength), 0, 255)));
         const double range = c.range;
         const double whole = std::trunc(range);
