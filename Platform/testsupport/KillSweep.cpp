@@ -1,0 +1,555 @@
+#include "KillSweep.h"
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+namespace TestSupport {
+namespace {
+
+#if defined(__x86_64__)
+constexpr std::uint32_t kNativeArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t kNativeArch = AUDIT_ARCH_AARCH64;
+#else
+#error "the kill harness knows the system call convention of x86-64 and AArch64 only"
+#endif
+
+// Where a call names what it changes.
+enum class Target {
+    Fd0,         // a descriptor in argument 0
+    Fd2,         // a descriptor in argument 2 (copy_file_range's target)
+    Path0,       // a path in argument 0
+    Path1,       // a path in argument 1 (symlink's new name)
+    Paths01,     // paths in arguments 0 and 1 (rename, link)
+    DirPath01,   // a directory descriptor and a path in arguments 0 and 1
+    DirPath12,   // the same in arguments 1 and 2 (symlinkat)
+    DirPaths,    // two of them in arguments 0-1 and 2-3 (renameat, linkat)
+    Open,        // open: a path in 0, flags in 1
+    OpenAt,      // openat: a directory, a path, flags in 2
+    OpenAt2,     // openat2: a directory, a path, struct open_how in 2
+};
+
+struct TracedCall {
+    long number;
+    const char* name;
+    Target target;
+    bool sync;
+};
+
+constexpr TracedCall kCalls[] = {
+    {SYS_write, "write", Target::Fd0, false},
+    {SYS_pwrite64, "pwrite64", Target::Fd0, false},
+    {SYS_writev, "writev", Target::Fd0, false},
+    {SYS_pwritev, "pwritev", Target::Fd0, false},
+    {SYS_pwritev2, "pwritev2", Target::Fd0, false},
+    {SYS_fsync, "fsync", Target::Fd0, true},
+    {SYS_fdatasync, "fdatasync", Target::Fd0, true},
+    {SYS_sync_file_range, "sync_file_range", Target::Fd0, true},
+    {SYS_syncfs, "syncfs", Target::Fd0, true},
+    {SYS_ftruncate, "ftruncate", Target::Fd0, false},
+    {SYS_fallocate, "fallocate", Target::Fd0, false},
+    {SYS_truncate, "truncate", Target::Path0, false},
+    {SYS_copy_file_range, "copy_file_range", Target::Fd2, false},
+    {SYS_sendfile, "sendfile", Target::Fd0, false},
+    {SYS_renameat, "renameat", Target::DirPaths, false},
+    {SYS_renameat2, "renameat2", Target::DirPaths, false},
+    {SYS_linkat, "linkat", Target::DirPaths, false},
+    {SYS_symlinkat, "symlinkat", Target::DirPath12, false},
+    {SYS_unlinkat, "unlinkat", Target::DirPath01, false},
+    {SYS_mkdirat, "mkdirat", Target::DirPath01, false},
+    {SYS_openat, "openat", Target::OpenAt, false},
+    {SYS_openat2, "openat2", Target::OpenAt2, false},
+#ifdef SYS_rename
+    {SYS_rename, "rename", Target::Paths01, false},
+    {SYS_link, "link", Target::Paths01, false},
+    {SYS_symlink, "symlink", Target::Path1, false},
+    {SYS_unlink, "unlink", Target::Path0, false},
+    {SYS_rmdir, "rmdir", Target::Path0, false},
+    {SYS_mkdir, "mkdir", Target::Path0, false},
+    {SYS_creat, "creat", Target::Path0, false},
+    {SYS_open, "open", Target::Open, false},
+#endif
+};
+
+constexpr std::uint32_t kChanging = O_CREAT | O_TRUNC;
+
+// The filter: the calls above stop for the tracer; open and openat only
+// when they create or truncate; the sync calls return 0 at once when
+// skipped. Everything else, and calls of another architecture, run.
+std::vector<sock_filter> buildFilter(bool skipSync)
+{
+    std::vector<sock_filter> f;
+    const auto stmt = [&](std::uint16_t code, std::uint32_t k) { f.push_back(BPF_STMT(code, k)); };
+    const auto jump = [&](std::uint16_t code, std::uint32_t k, std::uint8_t yes, std::uint8_t no) {
+        f.push_back(BPF_JUMP(code, k, yes, no));
+    };
+    const auto loadNumber = [&] { stmt(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)); };
+    stmt(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
+    jump(BPF_JMP | BPF_JEQ | BPF_K, kNativeArch, 1, 0);
+    stmt(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    loadNumber();
+    for (const TracedCall& call : kCalls) {
+        if (call.target == Target::Open || call.target == Target::OpenAt) {
+            // Low word of the flags argument (both architectures are little-endian).
+            const std::size_t flags = call.target == Target::Open ? 1 : 2;
+            jump(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call.number), 0, 4);
+            stmt(BPF_LD | BPF_W | BPF_ABS, std::uint32_t(offsetof(seccomp_data, args) + flags * sizeof(std::uint64_t)));
+            jump(BPF_JMP | BPF_JSET | BPF_K, kChanging, 0, 1);
+            stmt(BPF_RET | BPF_K, SECCOMP_RET_TRACE);
+            stmt(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+            continue;
+        }
+        jump(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call.number), 0, 1);
+        stmt(BPF_RET | BPF_K, call.sync && skipSync ? SECCOMP_RET_ERRNO | 0 : SECCOMP_RET_TRACE);
+    }
+    stmt(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    return f;
+}
+
+// The notes of the running writer, in memory shared with the test process.
+struct NoteArea {
+    static constexpr std::uint32_t kCapacity = 1u << 16;
+    std::atomic<std::uint32_t> count;
+    std::atomic<bool> overflow;
+    KillSweep::Note notes[kCapacity];
+};
+
+NoteArea* g_noteArea = nullptr;   // set in the writer's child only
+
+// Exit statuses of the child that are the harness's own.
+constexpr int kExitUntraceable = 121;
+constexpr int kExitThrew = 122;
+
+std::runtime_error systemError(const std::string& what)
+{
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::string readLink(const std::string& link)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+}
+
+// A NUL-terminated string of the stopped tracee.
+std::string readString(pid_t tid, std::uint64_t address)
+{
+    const int mem = ::open(("/proc/" + std::to_string(tid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (mem < 0) {
+        return std::string();
+    }
+    std::string text;
+    char chunk[256];
+    for (;;) {
+        const ssize_t n = ::pread(mem, chunk, sizeof chunk, off_t(address + text.size()));
+        if (n <= 0) {
+            break;
+        }
+        const char* end = static_cast<const char*>(std::memchr(chunk, '\0', std::size_t(n)));
+        text.append(chunk, end != nullptr ? std::size_t(end - chunk) : std::size_t(n));
+        if (end != nullptr || text.size() > 8192) {
+            break;
+        }
+    }
+    ::close(mem);
+    return text;
+}
+
+std::uint64_t readWord(pid_t tid, std::uint64_t address)
+{
+    std::uint64_t word = 0;
+    const int mem = ::open(("/proc/" + std::to_string(tid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (mem >= 0) {
+        if (::pread(mem, &word, sizeof word, off_t(address)) != sizeof word) {
+            word = 0;
+        }
+        ::close(mem);
+    }
+    return word;
+}
+
+// What the tracer sees of one stopped call.
+class CallView {
+public:
+    CallView(pid_t tid, const std::uint64_t* args) : m_tid(tid), m_args(args) {}
+
+    std::filesystem::path descriptor(int index) const
+    {
+        return readLink("/proc/" + std::to_string(m_tid) + "/fd/" + std::to_string(std::int32_t(m_args[index])));
+    }
+
+    // The path in argument `pathIndex`, relative to the directory
+    // descriptor in `dirIndex` (or the working directory when none).
+    std::filesystem::path path(int pathIndex, std::optional<int> dirIndex = std::nullopt) const
+    {
+        std::filesystem::path p = readString(m_tid, m_args[pathIndex]);
+        if (p.is_relative()) {
+            const std::int32_t dirFd = dirIndex ? std::int32_t(m_args[*dirIndex]) : AT_FDCWD;
+            const std::string proc = "/proc/" + std::to_string(m_tid);
+            const std::filesystem::path base =
+                readLink(dirFd == AT_FDCWD ? proc + "/cwd" : proc + "/fd/" + std::to_string(dirFd));
+            p = p.empty() ? base : base / p;
+        }
+        p = p.lexically_normal();
+        // Symbolic links on the way (a /tmp that is a link) resolve as the
+        // data directory's do.
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::weakly_canonical(p.parent_path(), ec);
+        return ec || !p.has_filename() ? p : parent / p.filename();
+    }
+
+    std::uint64_t arg(int index) const { return m_args[index]; }
+    std::uint64_t word(int index) const { return readWord(m_tid, m_args[index]); }
+
+private:
+    pid_t m_tid;
+    const std::uint64_t* m_args;
+};
+
+// The files a stopped call changes; empty when it changes none (an open
+// that neither creates nor truncates).
+std::vector<std::filesystem::path> changedFiles(const TracedCall& call, const CallView& view)
+{
+    switch (call.target) {
+    case Target::Fd0:
+        return {view.descriptor(0)};
+    case Target::Fd2:
+        return {view.descriptor(2)};
+    case Target::Path0:
+        return {view.path(0)};
+    case Target::Path1:
+        return {view.path(1)};
+    case Target::Paths01:
+        return {view.path(0), view.path(1)};
+    case Target::DirPath01:
+        return {view.path(1, 0)};
+    case Target::DirPath12:
+        return {view.path(2, 1)};
+    case Target::DirPaths:
+        return {view.path(1, 0), view.path(3, 2)};
+    case Target::Open:
+        return (view.arg(1) & kChanging) != 0 ? std::vector<std::filesystem::path>{view.path(0)}
+                                              : std::vector<std::filesystem::path>{};
+    case Target::OpenAt:
+        return (view.arg(2) & kChanging) != 0 ? std::vector<std::filesystem::path>{view.path(1, 0)}
+                                              : std::vector<std::filesystem::path>{};
+    case Target::OpenAt2:
+        // struct open_how begins with its 64-bit flags.
+        return (view.word(2) & kChanging) != 0 ? std::vector<std::filesystem::path>{view.path(1, 0)}
+                                               : std::vector<std::filesystem::path>{};
+    }
+    return {};
+}
+
+bool isUnder(const std::filesystem::path& file, const std::string& dir)
+{
+    const std::string text = file.string();
+    return text == dir || (text.size() > dir.size() && text.compare(0, dir.size(), dir) == 0 && text[dir.size()] == '/');
+}
+
+// The shared note area, unmapped when the run is over.
+class SharedNotes {
+public:
+    SharedNotes()
+    {
+        void* p = ::mmap(nullptr, sizeof(NoteArea), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            throw systemError("cannot map the writer's notes");
+        }
+        m_area = new (p) NoteArea();
+    }
+    ~SharedNotes() { ::munmap(m_area, sizeof(NoteArea)); }
+    SharedNotes(const SharedNotes&) = delete;
+    SharedNotes& operator=(const SharedNotes&) = delete;
+
+    NoteArea* area() const { return m_area; }
+    std::vector<KillSweep::Note> notes() const
+    {
+        const std::uint32_t n = std::min(m_area->count.load(), NoteArea::kCapacity);
+        return std::vector<KillSweep::Note>(m_area->notes, m_area->notes + n);
+    }
+
+private:
+    NoteArea* m_area = nullptr;
+};
+
+// The child's side: traced from its first instruction after the stop, the
+// filter in place, then the writer.
+[[noreturn]] void runTracedChild(NoteArea* notes, const std::vector<sock_filter>& filter,
+                                 const std::function<void()>& writer)
+{
+    g_noteArea = notes;
+    ::setpgid(0, 0);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+        ::_exit(kExitUntraceable);
+    }
+    ::raise(SIGSTOP);
+    sock_fprog program{std::uint16_t(filter.size()), const_cast<sock_filter*>(filter.data())};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+        ::_exit(kExitUntraceable);
+    }
+    try {
+        writer();
+    } catch (...) {
+        ::_exit(kExitThrew);
+    }
+    ::_exit(0);
+}
+
+// Kills the writer's process group and reaps it when the tracer leaves by
+// an exception.
+class GroupGuard {
+public:
+    explicit GroupGuard(pid_t group) : m_group(group) {}
+    ~GroupGuard()
+    {
+        if (m_group > 0) {
+            ::kill(-m_group, SIGKILL);
+            int status = 0;
+            while (::waitpid(-m_group, &status, __WALL) > 0 || errno == EINTR) {
+            }
+        }
+    }
+    void release() { m_group = 0; }
+    GroupGuard(const GroupGuard&) = delete;
+    GroupGuard& operator=(const GroupGuard&) = delete;
+
+private:
+    pid_t m_group;
+};
+
+std::string describeStatus(int status)
+{
+    if (WIFEXITED(status)) {
+        switch (WEXITSTATUS(status)) {
+        case kExitUntraceable:
+            return "could not be traced (ptrace or seccomp refused)";
+        case kExitThrew:
+            return "threw an exception";
+        default:
+            return "exited with status " + std::to_string(WEXITSTATUS(status));
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        return std::string("died of signal ") + ::strsignal(WTERMSIG(status));
+    }
+    return "ended with wait status " + std::to_string(status);
+}
+
+} // namespace
+
+std::int64_t KillSweep::Run::last(std::int32_t what, std::int64_t otherwise) const
+{
+    for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+        if (it->what == what) {
+            return it->value;
+        }
+    }
+    return otherwise;
+}
+
+KillSweep::KillSweep(const std::filesystem::path& dataDir)
+    : m_dir(std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir)))
+{
+    m_prepare = [dir = m_dir] {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            std::filesystem::remove_all(entry.path());
+        }
+    };
+}
+
+KillSweep& KillSweep::before(std::function<void()> prepare)
+{
+    m_prepare = std::move(prepare);
+    return *this;
+}
+
+KillSweep& KillSweep::skipSync(bool skip)
+{
+    m_skipSync = skip;
+    return *this;
+}
+
+KillSweep& KillSweep::budget(long killPoints)
+{
+    m_budget = killPoints;
+    return *this;
+}
+
+void KillSweep::note(std::int32_t what, std::int64_t value)
+{
+    NoteArea* area = g_noteArea;
+    if (area == nullptr) {
+        return;
+    }
+    const std::uint32_t at = area->count.load(std::memory_order_relaxed);
+    if (at >= NoteArea::kCapacity) {
+        area->overflow = true;
+        return;
+    }
+    area->notes[at] = Note{what, value};
+    area->count.store(at + 1, std::memory_order_release);
+}
+
+KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writer) const
+{
+    const std::vector<sock_filter> filter = buildFilter(m_skipSync);
+    const std::string dir = m_dir.string();
+    m_prepare();
+    SharedNotes notes;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw systemError("fork");
+    }
+    if (pid == 0) {
+        runTracedChild(notes.area(), filter, writer);
+    }
+    ::setpgid(pid, pid);
+    GroupGuard guard(pid);
+
+    Run result;
+    int status = 0;
+    if (::waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) {
+        throw std::runtime_error("the writer's child " + describeStatus(status));
+    }
+    if (::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+                 PTRACE_O_TRACESECCOMP | PTRACE_O_EXITKILL | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK |
+                     PTRACE_O_TRACEVFORK) != 0 ||
+        ::ptrace(PTRACE_CONT, pid, nullptr, nullptr) != 0) {
+        throw systemError("cannot trace the writer");
+    }
+    // Threads and processes the writer starts stop once when they begin;
+    // that stop is the harness's, not a signal to pass on.
+    std::set<pid_t> begun{pid};
+    std::optional<int> leaderStatus;
+    long counted = 0;
+    for (;;) {
+        const pid_t tid = ::waitpid(-pid, &status, __WALL);
+        if (tid < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == ECHILD) {
+                break;
+            }
+            throw systemError("waiting for the writer");
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            if (tid == pid) {
+                leaderStatus = status;
+            }
+            continue;
+        }
+        if (!WIFSTOPPED(status)) {
+            continue;
+        }
+        const int signal = WSTOPSIG(status);
+        const int event = status >> 16;
+        int deliver = 0;
+        if (signal == SIGTRAP && event == PTRACE_EVENT_SECCOMP) {
+            __ptrace_syscall_info info{};
+            if (::ptrace(PTRACE_GET_SYSCALL_INFO, tid, sizeof info, &info) <= 0 ||
+                info.op != PTRACE_SYSCALL_INFO_SECCOMP) {
+                throw systemError("cannot read the writer's call");
+            }
+            const auto call = std::find_if(std::begin(kCalls), std::end(kCalls), [&](const TracedCall& c) {
+                return std::uint64_t(c.number) == info.seccomp.nr;
+            });
+            if (call != std::end(kCalls)) {
+                const CallView view(tid, info.seccomp.args);
+                const std::vector<std::filesystem::path> files = changedFiles(*call, view);
+                if (std::any_of(files.begin(), files.end(), [&](const auto& f) { return isUnder(f, dir); })) {
+                    std::string text = call->name;
+                    for (std::size_t i = 0; i < files.size(); ++i) {
+                        text += (i == 0 ? " " : " -> ") + files[i].string();
+                    }
+                    result.calls.push_back(std::move(text));
+                    if (++counted == killBefore) {
+                        // Dies stopped before the call: the call never runs.
+                        result.killedBefore = killBefore;
+                        ::kill(-pid, SIGKILL);
+                        continue;
+                    }
+                }
+            }
+        } else if (!(signal == SIGSTOP && begun.insert(tid).second) && !(signal == SIGTRAP && event != 0)) {
+            deliver = signal;   // not a first stop, nor a clone, fork or vfork event
+        }
+        // A tracee killed meanwhile has gone: its end comes with the next wait.
+        ::ptrace(PTRACE_CONT, tid, nullptr, reinterpret_cast<void*>(std::intptr_t(deliver)));
+    }
+    guard.release();
+    result.notes = notes.notes();
+    const std::string armed = killBefore > 0 ? "the run armed for call " + std::to_string(killBefore) : "the counting run";
+    if (notes.area()->overflow) {
+        throw std::runtime_error("the writer made more notes than the harness keeps in " + armed);
+    }
+    if (!leaderStatus) {
+        throw std::runtime_error("the writer's end was not seen in " + armed);
+    }
+    if (result.killed()) {
+        if (!WIFSIGNALED(*leaderStatus) || WTERMSIG(*leaderStatus) != SIGKILL) {
+            throw std::runtime_error("the writer " + describeStatus(*leaderStatus) + " instead of being killed in " +
+                                     armed);
+        }
+    } else if (!WIFEXITED(*leaderStatus) || WEXITSTATUS(*leaderStatus) != 0) {
+        throw std::runtime_error("the writer " + describeStatus(*leaderStatus) + " on its own in " + armed +
+                                 (result.calls.empty() ? std::string() : ", after " + result.calls.back()));
+    }
+    return result;
+}
+
+std::vector<long> KillSweep::killPoints(long calls) const
+{
+    const char* full = std::getenv("FS_KILL_SWEEP");
+    const bool all = m_budget <= 0 || calls <= m_budget || (full != nullptr && std::strcmp(full, "full") == 0);
+    std::vector<long> points;
+    if (all) {
+        for (long n = 1; n <= calls; ++n) {
+            points.push_back(n);
+        }
+        return points;
+    }
+    for (long i = 0; i < m_budget; ++i) {
+        const long n = m_budget == 1 ? 1 : 1 + (i * (calls - 1) + (m_budget - 1) / 2) / (m_budget - 1);
+        if (points.empty() || points.back() != n) {
+            points.push_back(n);
+        }
+    }
+    return points;
+}
+
+KillSweep::Run KillSweep::sweep(const std::function<void()>& writer, const std::function<bool(const Run&)>& check) const
+{
+    Run whole = run(0, writer);
+    for (const long n : killPoints(long(whole.calls.size()))) {
+        const Run killed = run(n, writer);
+        if (!killed.killed() || !check(killed)) {
+            break;
+        }
+    }
+    return whole;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,111 @@
+#pragma once
+// Kills a writer before each of its file-changing system calls, one run per
+// call, so that a test can reopen what the writer left and hold it against
+// what the writer had acknowledged.
+//
+// How: the writer runs in a forked child that the test process traces. A
+// seccomp filter stops the child (and every thread it starts) at each call
+// that can change a file: write, pwrite64, writev, pwritev(2), fsync,
+// fdatasync, sync_file_range, ftruncate, fallocate, truncate,
+// copy_file_range, sendfile, rename(at/at2), link(at), symlink(at),
+// unlink(at), rmdir, mkdir(at), creat, and open/openat/openat2 with O_CREAT
+// or O_TRUNC. The tracer counts a call only when it names a path under the
+// data directory or works on a descriptor of a file under it (read from
+// /proc/<tid>/fd), so standard error, pipes, sockets and files elsewhere do
+// not count. The child dies by SIGKILL while stopped before the call it was
+// armed for: that call never runs. Since the counting happens at the system
+// call, writes the C library makes on its own (fwrite, fclose, fopen) count
+// as well, and nothing is interposed: the test process itself, and a child
+// run unarmed, behave as without the harness, sanitizers included. Writes
+// through a shared mapping (mmap) are not seen.
+//
+// fsync and its kin are skipped by default while sweeping (they return 0 at
+// once and are no kill points): the sweep stands for the death of the
+// process, not a power cut, and the kernel keeps what the process handed it.
+// skipSync(false) makes them run and count.
+//
+// The writer tells the test what it acknowledged with KillSweep::note(): the
+// notes land in memory shared with the test process, without a system call,
+// so a note is there whole or not at all. The check after a kill gets them.
+//
+// sweep() makes one counting run, then kills at every call (or, with a
+// budget, at that many calls spread evenly over the run, first and last
+// included) until a run finishes without being killed. FS_KILL_SWEEP=full
+// in the environment lifts every budget, for the full sweep on request.
+// A writer that fails on its own (exits with a status other than 0, throws,
+// or dies of another signal) makes run() and sweep() throw
+// std::runtime_error naming the run.
+//
+// Needs ptrace and seccomp (Linux); the test process must not run more than
+// one sweep at a time.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+class KillSweep {
+public:
+    // Something the writer told the test: a kind of the test's own and a value.
+    struct Note {
+        std::int32_t what = 0;
+        std::int64_t value = 0;
+    };
+
+    // What one run of the writer did.
+    struct Run {
+        // The number of the counted call the writer died before (1 for the
+        // first); 0 when it finished.
+        long killedBefore = 0;
+        // Every counted call made, in order, as "name path" (a call with two
+        // paths names both); the last is the one it died before.
+        std::vector<std::string> calls;
+        std::vector<Note> notes;
+
+        bool killed() const { return killedBefore != 0; }
+        // The call the writer died before, for failure messages.
+        std::string killedCall() const { return killed() && !calls.empty() ? calls.back() : std::string(); }
+        // The value of the last note of kind `what`, or `otherwise`.
+        std::int64_t last(std::int32_t what, std::int64_t otherwise = 0) const;
+    };
+
+    // `dataDir` need not exist yet: the writer may make it.
+    explicit KillSweep(const std::filesystem::path& dataDir);
+
+    // Runs in the test process before every run, to lay out what the writer
+    // starts from (its calls are not counted). The default empties the data
+    // directory.
+    KillSweep& before(std::function<void()> prepare);
+    // fsync, fdatasync, sync_file_range, syncfs and sync return 0 without
+    // running and are not counted (the default), or run and count.
+    KillSweep& skipSync(bool skip);
+    // At most this many kill points per sweep (0: every call; the default).
+    KillSweep& budget(long killPoints);
+
+    // Called by the writer: records a note for the test. Does nothing
+    // outside a run (the writer can also run on its own).
+    static void note(std::int32_t what, std::int64_t value = 0);
+
+    // Runs `writer` in a child that dies before its counted call number
+    // `killBefore` (0: never; the run only counts).
+    Run run(long killBefore, const std::function<void()>& writer) const;
+
+    // The counting run, then a run per kill point with `check` called after
+    // each kill; `check` returns false to end the sweep early. Returns the
+    // counting run.
+    Run sweep(const std::function<void()>& writer, const std::function<bool(const Run&)>& check) const;
+
+    // The kill points a sweep tries for a writer making `calls` counted
+    // calls, in order.
+    std::vector<long> killPoints(long calls) const;
+
+private:
+    std::filesystem::path m_dir;
+    std::function<void()> m_prepare;
+    bool m_skipSync = true;
+    long m_budget = 0;
+};
+
+} // namespace TestSupport

@@ -1,0 +1,257 @@
+// The kill harness against a writer whose every call is known: it counts the
+// file-changing calls under the data directory, one of each kind, from the
+// C library's own buffered writes and from a second thread too, and no call
+// elsewhere; a writer armed for call N dies before that call runs.
+#include "KillSweep.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::KillSweep;
+
+void mustSucceed(bool ok)
+{
+    if (!ok) {
+        ::_exit(3);
+    }
+}
+
+// One counted call of the writer: what the harness names it by, and how the
+// files show that it ran (nothing for the sync calls).
+struct SweepStep {
+    const char* shownAs;
+    bool sync;
+    std::function<void(const fs::path&)> call;
+    std::function<bool(const fs::path&)> ran;
+};
+
+std::uintmax_t sizeOf(const fs::path& file)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+int g_fileFd = -1;
+int g_dirFd = -1;
+std::FILE* g_stream = nullptr;
+
+const std::vector<SweepStep>& sweepSteps()
+{
+    static const std::vector<SweepStep> steps = {
+        {"sub", false, [](const fs::path& d) { mustSucceed(::mkdir((d / "sub").c_str(), 0755) == 0); },
+         [](const fs::path& d) { return fs::exists(d / "sub"); }},
+        {"sub/a", false,
+         [](const fs::path& d) {
+             g_fileFd = ::open((d / "sub/a").c_str(), O_CREAT | O_WRONLY, 0644);
+             mustSucceed(g_fileFd >= 0);
+         },
+         [](const fs::path& d) { return fs::exists(d / "sub/a"); }},
+        {"write", false, [](const fs::path&) { mustSucceed(::write(g_fileFd, "hello", 5) == 5); },
+         [](const fs::path& d) { return sizeOf(d / "sub/a") == 5; }},
+        {"pwrite64", false, [](const fs::path&) { mustSucceed(::pwrite(g_fileFd, "XY", 2, 10) == 2); },
+         [](const fs::path& d) { return sizeOf(d / "sub/a") == 12; }},
+        {"fsync", true, [](const fs::path&) { mustSucceed(::fsync(g_fileFd) == 0); }, nullptr},
+        {"fdatasync", true, [](const fs::path&) { mustSucceed(::fdatasync(g_fileFd) == 0); }, nullptr},
+        {"ftruncate", false, [](const fs::path&) { mustSucceed(::ftruncate(g_fileFd, 3) == 0); },
+         [](const fs::path& d) { return sizeOf(d / "sub/a") == 3; }},
+        {"sub/b", false,
+         [](const fs::path& d) {
+             g_dirFd = ::open((d / "sub").c_str(), O_RDONLY | O_DIRECTORY);
+             mustSucceed(g_dirFd >= 0);
+             const int fd = ::openat(g_dirFd, "b", O_CREAT | O_WRONLY, 0644);
+             mustSucceed(fd >= 0 && ::close(fd) == 0);
+         },
+         [](const fs::path& d) { return fs::exists(d / "sub/b"); }},
+        {"sub/a -> ", false,
+         [](const fs::path& d) { mustSucceed(::rename((d / "sub/a").c_str(), (d / "sub/c").c_str()) == 0); },
+         [](const fs::path& d) { return fs::exists(d / "sub/c"); }},
+        {"sub/c -> ", false,
+         [](const fs::path& d) { mustSucceed(::link((d / "sub/c").c_str(), (d / "sub/d").c_str()) == 0); },
+         [](const fs::path& d) { return fs::exists(d / "sub/d"); }},
+        {"sub/d", false, [](const fs::path& d) { mustSucceed(::unlink((d / "sub/d").c_str()) == 0); },
+         [](const fs::path& d) { return !fs::exists(d / "sub/d"); }},
+        {"e", false,
+         [](const fs::path& d) {
+             g_stream = std::fopen((d / "e").c_str(), "w");
+             mustSucceed(g_stream != nullptr);
+         },
+         [](const fs::path& d) { return fs::exists(d / "e"); }},
+        // The C library's own write, at the flush.
+        {"write", false,
+         [](const fs::path&) { mustSucceed(std::fputs("buffered", g_stream) >= 0 && std::fflush(g_stream) == 0); },
+         [](const fs::path& d) { return sizeOf(d / "e") == 8; }},
+        {"pwrite64", false,
+         [](const fs::path&) {
+             std::thread other([] { mustSucceed(::pwrite(g_fileFd, "Z", 1, 20) == 1); });
+             other.join();
+         },
+         [](const fs::path& d) { return sizeOf(d / "sub/c") == 21; }},
+        {"sub/b -> ", false, [](const fs::path&) { mustSucceed(::renameat(g_dirFd, "b", g_dirFd, "f") == 0); },
+         [](const fs::path& d) { return fs::exists(d / "sub/f"); }},
+        {"sub/f", false, [](const fs::path&) { mustSucceed(::unlinkat(g_dirFd, "f", 0) == 0); },
+         [](const fs::path& d) { return !fs::exists(d / "sub/f"); }},
+        {"sub/g", false, [](const fs::path&) { mustSucceed(::mkdirat(g_dirFd, "g", 0755) == 0); },
+         [](const fs::path& d) { return fs::exists(d / "sub/g"); }},
+    };
+    return steps;
+}
+
+// Calls that must not count: standard error, a pipe, a file elsewhere, and
+// an open under the data directory that neither creates nor truncates.
+void uncountedCalls(const fs::path& data, const fs::path& elsewhere)
+{
+    static const char kText[] = "not counted\n";
+    mustSucceed(::write(2, kText, 0) == 0);
+    int fds[2];
+    mustSucceed(::pipe(fds) == 0 && ::write(fds[1], kText, sizeof kText) > 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    const fs::path other = elsewhere / "other";
+    const int fd = ::open(other.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    mustSucceed(fd >= 0 && ::write(fd, kText, sizeof kText) > 0 && ::fsync(fd) == 0 && ::close(fd) == 0);
+    mustSucceed(::rename(other.c_str(), (elsewhere / "moved").c_str()) == 0);
+    mustSucceed(::unlink((elsewhere / "moved").c_str()) == 0);
+    const int reader = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
+    mustSucceed(reader >= 0 && ::close(reader) == 0);
+}
+
+void runSweepSteps(const fs::path& data, const fs::path& elsewhere, bool withSync)
+{
+    const auto& steps = sweepSteps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        uncountedCalls(data, elsewhere);
+        KillSweep::note(1, std::int64_t(i));
+        if (withSync || !steps[i].sync) {
+            steps[i].call(data);
+        }
+    }
+}
+
+class KillSweepTest : public ::testing::TestWithParam<bool> {
+protected:
+    TestSupport::TempDir m_data{"killsweep"};
+    TestSupport::TempDir m_elsewhere{"killsweepother"};
+};
+
+// With the sync calls counted (the parameter) and skipped: the counting run
+// names each step's call; a run armed for call N stops in the step of that
+// call before it ran, with every step before it done.
+TEST_P(KillSweepTest, KillsBeforeTheNthCallOfEveryKindAndCountsNothingElse)
+{
+    const bool syncCounts = GetParam();
+    KillSweep sweep(m_data.path());
+    sweep.skipSync(!syncCounts);
+    const fs::path data = m_data.path();
+    const auto writer = [&] { runSweepSteps(data, m_elsewhere.path(), true); };
+
+    // The steps that make a counted call, in order.
+    std::vector<std::size_t> counted;
+    for (std::size_t i = 0; i < sweepSteps().size(); ++i) {
+        if (syncCounts || !sweepSteps()[i].sync) {
+            counted.push_back(i);
+        }
+    }
+    const KillSweep::Run whole = sweep.run(0, writer);
+    EXPECT_FALSE(whole.killed());
+    ASSERT_EQ(whole.calls.size(), counted.size());
+    for (std::size_t n = 0; n < counted.size(); ++n) {
+        EXPECT_NE(whole.calls[n].find(sweepSteps()[counted[n]].shownAs), std::string::npos)
+            << "call " << n + 1 << ": " << whole.calls[n];
+        EXPECT_NE(whole.calls[n].find(fs::weakly_canonical(data).string()), std::string::npos) << whole.calls[n];
+    }
+
+    for (std::size_t n = 0; n < counted.size(); ++n) {
+        const std::size_t step = counted[n];
+        SCOPED_TRACE("killed before call " + std::to_string(n + 1) + " in step " + std::to_string(step));
+        const KillSweep::Run run = sweep.run(long(n + 1), writer);
+        ASSERT_TRUE(run.killed());
+        EXPECT_EQ(run.killedBefore, long(n + 1));
+        EXPECT_EQ(run.killedCall(), whole.calls[n]);
+        EXPECT_EQ(run.last(1, -1), std::int64_t(step)) << "the writer died in another step";
+        if (const auto& ran = sweepSteps()[step].ran) {
+            EXPECT_FALSE(ran(data)) << "the call ran";
+        }
+        if (n > 0) {
+            if (const auto& ran = sweepSteps()[counted[n - 1]].ran) {
+                EXPECT_TRUE(ran(data)) << "the call before it did not run";
+            }
+        }
+    }
+    EXPECT_FALSE(sweep.run(long(counted.size() + 1), writer).killed());
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncCalls, KillSweepTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Counted" : "Skipped";
+                         });
+
+// A sweep calls the check once per call, in order, each time with the notes
+// the writer made before it died, and starts every run from an empty
+// directory.
+TEST(KillSweepRunTest, SweepChecksAfterEveryKill)
+{
+    TestSupport::TempDir data("killsweep");
+    const fs::path file = data / "log";
+    KillSweep sweep(data.path());
+    std::vector<long> checked;
+    const KillSweep::Run whole = sweep.sweep(
+        [&] {
+            const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_APPEND | O_EXCL, 0644);
+            mustSucceed(fd >= 0);
+            for (int i = 1; i <= 5; ++i) {
+                mustSucceed(::write(fd, "x", 1) == 1);
+                KillSweep::note(7, i);
+            }
+        },
+        [&](const KillSweep::Run& run) {
+            checked.push_back(run.killedBefore);
+            // Killed before call n: the open, then n - 2 writes acknowledged.
+            const std::int64_t told = run.last(7, 0);
+            EXPECT_EQ(told, std::max(0L, run.killedBefore - 2));
+            EXPECT_EQ(sizeOf(file), std::uintmax_t(told));
+            return true;
+        });
+    EXPECT_EQ(whole.calls.size(), 6u);
+    EXPECT_EQ(whole.last(7), 5);
+    EXPECT_EQ(checked, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+}
+
+// With a budget the kill points spread over the run, first and last kept.
+TEST(KillSweepRunTest, BudgetSpreadsTheKillPoints)
+{
+    if (const char* full = std::getenv("FS_KILL_SWEEP"); full != nullptr && std::strcmp(full, "full") == 0) {
+        GTEST_SKIP() << "FS_KILL_SWEEP=full lifts the budget";
+    }
+    TestSupport::TempDir data("killsweep");
+    KillSweep sweep(data.path());
+    EXPECT_EQ(sweep.killPoints(4), (std::vector<long>{1, 2, 3, 4}));
+    sweep.budget(5);
+    EXPECT_EQ(sweep.killPoints(3), (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(sweep.killPoints(101), (std::vector<long>{1, 26, 51, 76, 101}));
+}
+
+// A writer that fails on its own is no kill point: the run says so.
+TEST(KillSweepRunTest, WriterFailingOnItsOwnIsReported)
+{
+    TestSupport::TempDir data("killsweep");
+    KillSweep sweep(data.path());
+    EXPECT_THROW(sweep.run(0, [] { ::_exit(4); }), std::runtime_error);
+    EXPECT_THROW(sweep.run(0, [] { throw std::logic_error("writer"); }), std::runtime_error);
+}
+
+} // namespace
