@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace GMP {
@@ -44,6 +45,18 @@ struct GrowthT {
     int32_t oldRootSlot;
 };
 constexpr GrowthT kGrowth[4] = {{-1, +1, eLowerRight}, {+1, +1, eLowerLeft}, {+1, -1, eUpperLeft}, {-1, -1, eUpperRight}};
+
+// Deletes the records in order; the first that cannot go ends the walk.
+int32_t DeleteRecords(DataFileC* file, std::span<const int32_t> ids)
+{
+    for (const int32_t id : ids) {
+        DataObjectC record(file, id);
+        if (Failed(record.Delete(false))) {
+            return E_FAIL;
+        }
+    }
+    return S_OK;
+}
 
 } // namespace
 
@@ -98,6 +111,10 @@ public:
     // bounding square of its objects, so that searches reach its list.
     int32_t RefreshRoot(bool rects);
 
+    // Identifiers of every record of the index but its header: node chains,
+    // list collections and the rectangle store, each before its manager.
+    int32_t CollectObjectRecords(std::vector<int32_t>& ids) const;
+
     template <class Visit>
     bool WalkLeaves(const QuadTreeNodeManagerC& nodes, uint32_t index, Visit visit) const;
 
@@ -111,6 +128,23 @@ public:
     RefCountPtrC<QuadTreeNodeManagerC> rectNodes;
     RefCountPtrC<RectObjectSetMgrC> rectLists;
 };
+
+int32_t QuadTreeDataC::CollectObjectRecords(std::vector<int32_t>& ids) const
+{
+    int32_t rc = S_OK;
+    for (QuadTreeNodeManagerC* nodes : {pointNodes.Get(), rectNodes.Get()}) {
+        if (rc == S_OK && nodes->GetID() != 0) {
+            rc = nodes->CollectRecords(ids);
+        }
+    }
+    if (Succeeded(rc)) {
+        rc = pointLists->CollectRecords(ids);
+    }
+    if (Succeeded(rc)) {
+        rc = rectLists->CollectRecords(ids);
+    }
+    return rc;
+}
 
 // Points --------------------------------------------------------------------------------------
 
@@ -806,23 +840,34 @@ int32_t QuadTreeC::RemoveAllObjects()
     if (!m_data->HasManagers()) {
         return E_FAIL;
     }
-    QuadTreeDataC& d = *m_data;
-    const int32_t steps[] = {
-        d.pointLists->RemoveAllObjects(), d.pointNodes->RemoveAllNodes(),
-        d.rectLists->GetRectDataMgr().RemoveAllObjects(), d.rectLists->RemoveAllObjects(),
-        d.rectNodes->RemoveAllNodes(),
-    };
-    d.pointSplit = false;
-    d.rectSplit = false;
-    d.objectCount = 0;
-    d.modified = true;
-    for (const int32_t rc : steps) {
-        if (Failed(rc)) {
-            return rc;
-        }
+    // The index is emptied as a whole or not at all. Every record of the
+    // objects is found first (a damaged index fails here, unchanged); an
+    // empty index then takes the full one's place, in the file through the
+    // header's one store; only then do the old records go. A failure before
+    // the header is stored leaves the index as it was, one after it an
+    // empty index beside old records that nothing names any more.
+    std::vector<int32_t> ids;
+    int32_t rc = m_data->CollectObjectRecords(ids);
+    if (Failed(rc)) {
+        return rc;
     }
-    // The lists are gone from the file; a stored index must no longer name them.
-    return d.header.GetID() != 0 ? Store(nullptr, nullptr) : S_OK;
+    DataFileC* file = m_data->header.GetDataFile();
+    QuadTreeDataC* full = m_data;
+    m_data = new QuadTreeDataC(nullptr);
+    rc = m_data->AttachManagers(file);
+    // The header keeps its record: a stored index is replaced in place.
+    m_data->header = full->header;
+    m_data->modified = true;
+    if (Succeeded(rc) && m_data->header.GetID() != 0) {
+        rc = Store(nullptr, nullptr);
+    }
+    if (Failed(rc)) {
+        delete m_data;
+        m_data = full;
+        return rc;
+    }
+    delete full;
+    return DeleteRecords(file, ids);
 }
 
 int32_t QuadTreeC::QueryObjects(int32_t typeMask, const EnvelopeC& envelope, QuadTreeIteratorC& iterator) const
@@ -1056,32 +1101,24 @@ int32_t QuadTreeC::Delete()
         return E_FAIL;
     }
     // Every record is found before the first one goes, so that a damaged
-    // index is left whole rather than half deleted.
-    std::vector<int32_t> ids;
-    int32_t rc = S_OK;
-    for (QuadTreeNodeManagerC* nodes : {d.pointNodes.Get(), d.rectNodes.Get()}) {
-        if (rc == S_OK && nodes->GetID() != 0) {
-            rc = nodes->CollectRecords(ids);
-        }
-    }
-    if (Succeeded(rc)) {
-        rc = d.pointLists->CollectRecords(ids);
-    }
-    if (Succeeded(rc)) {
-        rc = d.rectLists->CollectRecords(ids);
-    }
-    if (Failed(rc)) {
-        return rc;
-    }
-    ids.push_back(d.header.GetID());
-    rc = d.pointLists->DeleteRecords(ids);
+    // index is left whole rather than half deleted. The header goes first:
+    // once it is gone the index is gone, and a failure after it leaves only
+    // records that nothing names.
+    std::vector<int32_t> ids{d.header.GetID()};
+    const int32_t rc = d.CollectObjectRecords(ids);
     if (Failed(rc)) {
         return rc;
     }
     DataFileC* file = d.header.GetDataFile();
+    DataObjectC header(file, ids.front());
+    if (Failed(header.Delete(false))) {
+        return E_FAIL;
+    }
     delete m_data;
     m_data = new QuadTreeDataC(nullptr);
-    return SetDataFile(file);
+    const int32_t attached = SetDataFile(file);
+    const int32_t deleted = DeleteRecords(file, std::span(ids).subspan(1));
+    return Failed(deleted) ? deleted : attached;
 }
 
 bool QuadTreeC::IsDirty() const

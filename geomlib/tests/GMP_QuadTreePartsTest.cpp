@@ -849,6 +849,65 @@ TEST_F(QuadTreeIndexTest, RemoveAllEmptiesTheIndexAndSaysSo)
     EXPECT_EQ((std::vector<uint32_t>{1}), Query(0, 0, 10, 10));
 }
 
+TEST_F(QuadTreeIndexTest, RemoveAllIsWholeOrNothing)
+{
+    const auto fill = [](QuadTreeC& index) {
+        for (uint32_t i = 1; i <= 250; ++i) {
+            ASSERT_EQ(S_OK, index.AddObject(Point(i, i % 17, i % 23)));
+            ASSERT_EQ(S_OK, index.AddObject(Rect(1000 + i, i % 13, i % 7, i % 13 + 2, i % 7 + 1)));
+        }
+        ASSERT_EQ(S_OK, index.Store(nullptr, nullptr));
+    };
+    const auto records = [this] {
+        std::set<int32_t> found;
+        for (int32_t object = 1; object < 4000; ++object) {
+            if (Exists(object)) {
+                found.insert(object);
+            }
+        }
+        return found;
+    };
+    fill(*m_index);
+    const int32_t id = m_index->GetID();
+    const std::set<int32_t> before = records();
+    const std::vector<uint32_t> everything = Query(-100, -100, 100, 100);
+    ASSERT_EQ(500u, everything.size());
+
+    // The header record removed behind the index's back: the empty index
+    // cannot take the full one's place, and nothing of the full one goes.
+    DataObjectC header(m_file.get(), id);
+    ASSERT_EQ(S_OK, header.Delete(false));
+    EXPECT_TRUE(Failed(m_index->RemoveAllObjects()));
+    EXPECT_EQ(500u, m_index->GetObjectCount());
+    EXPECT_EQ(everything, Query(-100, -100, 100, 100));
+    for (const int32_t object : before) {
+        EXPECT_EQ(object != id, Exists(object)) << object;
+    }
+
+    // A second index in the same file empties in full: of its records only
+    // the header is left (beside the empty index's own), and the stored
+    // index is the empty one.
+    QuadTreeC second(m_file.get());
+    fill(second);
+    const int32_t secondId = second.GetID();
+    std::set<int32_t> secondRecords;
+    for (const int32_t object : records()) {
+        if (before.count(object) == 0) {
+            secondRecords.insert(object);
+        }
+    }
+    ASSERT_EQ(S_OK, second.RemoveAllObjects());
+    EXPECT_EQ(0u, second.GetObjectCount());
+    EXPECT_EQ(secondId, second.GetID());
+    for (const int32_t object : secondRecords) {
+        EXPECT_EQ(object == secondId, Exists(object)) << object;
+    }
+    QuadTreeC emptied(m_file.get());
+    ASSERT_EQ(S_OK, emptied.Load(secondId, m_file.get()));
+    EXPECT_EQ(0u, emptied.GetObjectCount());
+    EXPECT_TRUE(emptied.TestTree());
+}
+
 TEST_F(QuadTreeIndexTest, DeleteRemovesTheWholeIndexOrNothing)
 {
     for (uint32_t i = 1; i <= 300; ++i) {
