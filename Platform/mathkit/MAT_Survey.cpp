@@ -390,11 +390,20 @@ long SamePosition(const SDI::PositionC& a, const SDI::PositionC& b, long dimensi
 bool CalcAngleFromThreePoints(const SDI::PositionC& a, const SDI::PositionC& b, const SDI::PositionC& c,
                               double& angle)
 {
+    // Only plane coordinates make an angle; ordinates that are not numbers
+    // make none either.
+    if (!allGrid({&a, &b, &c})) {
+        return false;
+    }
     const PointT ba = pointOf(a) - pointOf(b), bc = pointOf(c) - pointOf(b);
     if (length(ba) < SAME_POSITION_TOLERANCE || length(bc) < SAME_POSITION_TOLERANCE) {
         return false;
     }
-    angle = std::atan2(std::fabs(cross(ba, bc)), dot(ba, bc));
+    const double at = std::atan2(std::fabs(cross(ba, bc)), dot(ba, bc));
+    if (!std::isfinite(at)) {
+        return false;
+    }
+    angle = at;
     return true;
 }
 

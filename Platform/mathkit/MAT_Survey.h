@@ -132,7 +132,9 @@ long SamePosition(const SDI::PositionC& a, const SDI::PositionC& b, long dimensi
                   double tol2);
 
 // The angle at b between b->a and b->c in [0, pi]; exactly pi when b lies
-// between a and c on one line. False when b is at a or c.
+// between a and c on one line. False, and `angle` untouched, when b is at a
+// or c, or a position has no plane coordinates (another system, or an
+// ordinate that is not a number).
 bool CalcAngleFromThreePoints(const SDI::PositionC& a, const SDI::PositionC& b, const SDI::PositionC& c,
                               double& angle);
 

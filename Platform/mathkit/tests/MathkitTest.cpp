@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -384,6 +385,16 @@ TEST(MatAngles, NormaliseSwitchAndThreePointAngle)
     EXPECT_TRUE(MAT::CalcAngleFromThreePoints(grid(5, 0), grid(0, 0), grid(5, 0.0), angle));
     EXPECT_EQ(angle, 0);
     EXPECT_FALSE(MAT::CalcAngleFromThreePoints(grid(0, 0), grid(0, 0), grid(1, 1), angle));
+    // Positions without plane coordinates give no angle, not a NaN one.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const SDI::PositionC noPlane[] = {grid(nan, 7), grid(3, nan), wgs84(47, 8)};
+    for (const SDI::PositionC& p : noPlane) {
+        angle = 1.25;
+        EXPECT_FALSE(MAT::CalcAngleFromThreePoints(p, grid(0, 0), grid(0, 7), angle));
+        EXPECT_FALSE(MAT::CalcAngleFromThreePoints(grid(5, 0), p, grid(0, 7), angle));
+        EXPECT_FALSE(MAT::CalcAngleFromThreePoints(grid(5, 0), grid(0, 0), p, angle));
+        EXPECT_EQ(1.25, angle);
+    }
 }
 
 TEST(MatSamePosition, TolerancesAndDimensions)
