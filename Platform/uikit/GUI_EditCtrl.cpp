@@ -22,15 +22,22 @@ StringC fromAscii(const char* text)
     return StringC(std::move(result));
 }
 
+// The value rounded to `decimals` places (0 to 12). No "-0.000": a value
+// that rounds to zero is shown without a sign.
+std::string fixedAscii(double value, long decimals)
+{
+    const int places = static_cast<int>(std::max(0L, std::min(decimals, 12L)));
+    std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", places, value)), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", places, value);
+    if (text[0] == '-' && std::strtod(text.c_str(), nullptr) == 0.0) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
 StringC fixed(double value, long decimals)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(std::max(0L, std::min(decimals, 12L))), value);
-    // No "-0.000": a value that rounds to zero is shown without a sign.
-    if (buffer[0] == '-' && std::strtod(buffer, nullptr) == 0.0) {
-        return fromAscii(buffer + 1);
-    }
-    return fromAscii(buffer);
+    return fromAscii(fixedAscii(value, decimals).c_str());
 }
 
 // The text as a plain decimal number (digits, one point, a leading sign).
@@ -212,15 +219,25 @@ StringC EditDistanceCtrlC::Value2String(double metres, bool withUnit, long forma
     const long decimals = ConfigC::GetDecimalPlacesDistance();
     StringC text;
     if (format == DF_Station1 || format == DF_Station2 || format == DF_Station3) {
-        // Stations: thousands, a plus, the rest with three whole digits.
-        const int digits = static_cast<int>(format - 1);
-        const double magnitude = std::fabs(shown);
-        const long long thousands = static_cast<long long>(magnitude / 1000.0);
-        const double rest = magnitude - static_cast<double>(thousands) * 1000.0;
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%s%0*lld+%0*.*f", shown < 0 ? "-" : "", digits, thousands,
-                      static_cast<int>(decimals > 0 ? decimals + 4 : 3), static_cast<int>(decimals), rest);
-        text = fromAscii(buffer);
+        // Stations: thousands, a plus, the rest with three whole digits. The
+        // value is rounded before it is split, so that a rest rounding up to
+        // a thousand carries into the thousands.
+        const size_t digits = static_cast<size_t>(format - 1);
+        std::string number = fixedAscii(shown, decimals);
+        const bool negative = number[0] == '-';
+        if (negative) {
+            number.erase(0, 1);
+        }
+        size_t point = std::min(number.find('.'), number.size());
+        if (point < 3) {
+            number.insert(0, 3 - point, '0');
+            point = 3;
+        }
+        std::string thousands = number.substr(0, point - 3);
+        if (thousands.size() < digits) {
+            thousands.insert(0, digits - thousands.size(), '0');
+        }
+        text = fromAscii(((negative ? "-" : "") + thousands + "+" + number.substr(point - 3)).c_str());
     } else {
         text = fixed(shown, decimals);
     }
