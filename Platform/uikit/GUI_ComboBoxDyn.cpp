@@ -5,6 +5,8 @@
 
 #include "obs/OBS_Observer.h"
 
+#include <memory>
+
 namespace GUI {
 
 namespace {
@@ -13,12 +15,12 @@ namespace {
 class SelectionHostC : public ControllerC, public OBS::CommandC {
 public:
     SelectionHostC(ActivateSelectionI& selector, TableDialogC* table)
-        : m_selector(selector), m_table(table), m_accepted(&SelectionHostC::OnList, this)
+        : m_selector(selector), m_owned(table), m_table(table), m_accepted(&SelectionHostC::OnList, this)
     {
     }
     void OnInitController() override
     {
-        AddDialog(1, m_table, true);
+        AddDialog(1, m_owned.release(), true);
         SetActiveDialog(1, true);
         if (ListMultiColCtrlC* list = m_table->GetTable()) {
             m_accepted.Attach(list->GetSubject());
@@ -34,6 +36,9 @@ public:
 
 private:
     ActivateSelectionI& m_selector;
+    // The list until it is shown, and with it the host's: a host refused or
+    // ended before it was shown takes its list along.
+    std::unique_ptr<TableDialogC> m_owned;
     TableDialogC* m_table;
     OBS::ObserverC m_accepted;
 };

@@ -331,4 +331,43 @@ TEST_F(Lists, AListBackedChoiceRunsItsSelectionListAndTakesTheChosenRow)
     EXPECT_EQ(Utf8(Screen().lines), std::vector<std::string>{"Side      : West"});
 }
 
+// A choice whose selection list counts its own end.
+class CountedListChoice : public NamesChoice, public GUI::ActivateSelectionI {
+public:
+    class CountedTable : public GUI::TableDialogC {
+    public:
+        explicit CountedTable(int& ended) : m_ended(ended) {}
+        ~CountedTable() override { ++m_ended; }
+
+    private:
+        int& m_ended;
+    };
+    explicit CountedListChoice(int& ended) : m_ended(ended) {}
+    GUI::TableDialogC* OpenList() override { return new CountedTable(m_ended); }
+    void ActivateSelection() override {}
+
+private:
+    int& m_ended;
+};
+
+TEST_F(Lists, ASelectionListNeverShownEndsWithItsHost)
+{
+    int ended = 0;
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBoxDyn);
+    auto* choice = new CountedListChoice(ended);
+    line->SetInputCtrl(choice);
+    auto* page = new GUI::StandardDialogC();
+    page->AddCtrl(line);
+    // An application that is not shown takes the list's host without
+    // showing it; the list is shown only with the host.
+    auto* app = new GUI::ApplicationC();
+    app->AddDialog(1, page, true);
+    choice->AskForList(app);
+    ASSERT_NE(app->GetController(GUI::ComboBoxDynCtrlC::SELECTION_ID), nullptr);
+    EXPECT_EQ(0, ended);
+    delete app;
+    EXPECT_EQ(1, ended);
+}
+
 } // namespace
+
