@@ -55,6 +55,16 @@ constexpr double TWO_POW_38 = 274877906944.0;
 
 } // namespace
 
+uint64_t inUnsigned(const unsigned char*& cursor, unsigned n, ByteOrderT order)
+{
+    return order == ByteOrderT::LITTLE ? inLittle(cursor, n) : inBig(cursor, n);
+}
+
+void outUnsigned(unsigned char*& cursor, uint64_t value, unsigned n, ByteOrderT order)
+{
+    order == ByteOrderT::LITTLE ? outLittle(cursor, value, n) : outBig(cursor, value, n);
+}
+
 uint16_t inUint16_t(const unsigned char*& cursor) { return static_cast<uint16_t>(inLittle(cursor, 2)); }
 uint32_t inUint24_t(const unsigned char*& cursor) { return static_cast<uint32_t>(inLittle(cursor, 3)); }
 uint32_t inUint32_t(const unsigned char*& cursor) { return static_cast<uint32_t>(inLittle(cursor, 4)); }
