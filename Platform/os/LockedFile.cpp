@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -147,6 +148,40 @@ int LockedFileC::flush()
     // The data and what it takes to read it back (the size); times of
     // access and change are left to the system.
     return ::fdatasync(m_fd) == 0 ? 0 : errno;
+}
+
+int LockedFileC::size(std::uint64_t& length) const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        return errno;
+    }
+    length = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+}
+
+int LockedFileC::truncate(std::uint64_t length)
+{
+    if (!m_writeAllowed) {
+        return EBADF;
+    }
+    while (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+int LockedFileC::identity(std::uint64_t& device, std::uint64_t& inode) const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        return errno;
+    }
+    device = static_cast<std::uint64_t>(st.st_dev);
+    inode = static_cast<std::uint64_t>(st.st_ino);
+    return 0;
 }
 
 int LockedFileC::tryLock(std::uint64_t offset, std::uint64_t length)

@@ -48,6 +48,11 @@ public:
     int writeAt(std::uint64_t offset, const void* buffer, std::size_t length, std::size_t& done);
     // Puts the file's data and size on disk.
     int flush();
+    // The file's length in bytes; cutting it to `length`.
+    int size(std::uint64_t& length) const;
+    int truncate(std::uint64_t length);
+    // Device and inode: tells whether two names lead to the same file.
+    int identity(std::uint64_t& device, std::uint64_t& inode) const;
 
     int tryLock(std::uint64_t offset, std::uint64_t length);
     // Retries until the lock is taken or maxWait has passed (ETIMEDOUT).

@@ -49,6 +49,40 @@ TEST_F(LockedFileTest, ReadOnlyOpenRefusesWrites)
     EXPECT_EQ(done, 2u);  // short read at the end of the file
 }
 
+// Size and cutting follow the file; a reader may not cut it. Two names of
+// one file have one identity, another file another.
+TEST_F(LockedFileTest, SizeTruncateAndIdentity)
+{
+    LockedFileC f;
+    ASSERT_EQ(f.open(m_path.c_str(), FileAccess::ReadWrite, FileShare::ReadWrite), 0);
+    std::uint64_t size = 0;
+    ASSERT_EQ(f.size(size), 0);
+    EXPECT_EQ(size, 10u);
+    ASSERT_EQ(f.truncate(4), 0);
+    ASSERT_EQ(f.size(size), 0);
+    EXPECT_EQ(size, 4u);
+
+    LockedFileC reader;
+    ASSERT_EQ(reader.open(m_path.c_str(), FileAccess::Read, FileShare::ReadWrite), 0);
+    EXPECT_EQ(reader.truncate(0), EBADF);
+
+    const std::string alias = (m_dir / "alias.bin").string();
+    const std::string other = (m_dir / "other.bin").string();
+    ASSERT_EQ(::link(m_path.c_str(), alias.c_str()), 0);
+    LockedFileC sameFile;
+    LockedFileC otherFile;
+    ASSERT_EQ(sameFile.open(alias.c_str(), FileAccess::Read, FileShare::ReadWrite), 0);
+    ASSERT_EQ(otherFile.createNew(other.c_str(), FileShare::ReadWrite), 0);
+    std::uint64_t device[3] = {};
+    std::uint64_t inode[3] = {};
+    ASSERT_EQ(f.identity(device[0], inode[0]), 0);
+    ASSERT_EQ(sameFile.identity(device[1], inode[1]), 0);
+    ASSERT_EQ(otherFile.identity(device[2], inode[2]), 0);
+    EXPECT_EQ(device[0], device[1]);
+    EXPECT_EQ(inode[0], inode[1]);
+    EXPECT_NE(inode[0], inode[2]);
+}
+
 // Each row: how the first opener holds the file, then how a second one asks.
 struct ShareCase {
     FileAccess firstAccess;

@@ -11,37 +11,63 @@
 // engine at a time (see KRF_GetEngineState / KRF_SetEngineState).
 //
 // What each security level (KRF_SetSecurityLevel) keeps when the process
-// dies in the middle of its work:
-//   3  (exclusive default) Every page change is written before the operation
-//      returns, each page before any page or header that points to it: the
-//      new half of a split before the shortened page, the parent last, a
-//      record's keys before its image, whose last chunk completes the record.
-//      Every record whose add returned 0 stays readable. The next exclusive
-//      read/write open repairs the file: an add that was cut short is
-//      completed or gone, the record count is counted again. A record being
-//      updated or deleted when the writer died may be gone.
+// dies in the middle of its work. An exclusive read/write opener keeps a
+// rollback journal beside the file (hidden: ".<name>.jnl") while it writes:
+// before a page or the header block that the file held when the current
+// transaction began is first overwritten, its bytes go to the journal; once
+// the file is complete on disk again the journal is emptied, and it is
+// removed at close. The next open of a file whose journal still holds a
+// transaction puts those bytes back: every operation, and every stretch
+// between flushes, is all there or not at all.
+//   4  One operation is one transaction. Before its first write the update
+//      marker goes to disk; the operation's pages, the journal and the file
+//      are synced before it returns, so an operation that returned also
+//      survives a power cut. A plain open (KRF_OpenFile, read-only or
+//      read/write) of a file whose writer died inside an operation is
+//      refused with -40 (KRF_INTERRUPTED), as promised; KRF_OpenFileForRepair
+//      brings it back to its last complete operation, with every record
+//      whose add, update or delete returned.
+//   3  (exclusive default) One operation is one transaction: every page is
+//      written as it changes and the file synced before the operation
+//      returns. An add, update or delete that returned keeps its result; one
+//      cut short leaves the record as it was before it (never gone, never
+//      with some of its keys). The next exclusive read/write open rolls the
+//      file back without asking. The journal is not synced on its own: the
+//      promise holds against the death of the process, and against a power
+//      loss as far as the system keeps the order of writes.
 //   1, 2  The header (and at level 2 every leaf) is written at once, other
 //      pages when the pool evicts them, at KRF_FlushFile and at close.
 //   0  Pages and header are written only when evicted, flushed or closed.
-//      At levels 0..2 the records present at the last KRF_FlushFile or close
-//      are kept whenever the file opens again; records added since may be
-//      missing or lack some of their keys. A file whose pages on disk no
-//      longer form whole leaf chains is refused at open with -41.
-//   4  Each operation sets the update marker before its first write and
-//      clears it when everything is written back; a file left with the
-//      marker set is refused at open with -40, as is any file whose writer
-//      died inside an operation. Between operations nothing is lost.
-// From its first write until everything is written back an exclusive writer
-// at levels 0..3 keeps a second marker value in the header block; a file
-// that still carries it is checked at open (and repaired by an exclusive
-// read/write opener). Shared openers write everything back at the end of
-// each operation and set no marker. The order of writes protects against
-// the death of the process; against a power loss it holds as far as the
-// system keeps the order of writes within one operation.
+//      At levels 0..2 a transaction runs from flush to flush (or close): the
+//      next open finds the file as of the last KRF_FlushFile or close that
+//      returned, every record acknowledged by then as it was left, changes
+//      since then undone. Changing the level flushes first.
+// A file whose writer died is never left unusable: an exclusive read/write
+// opener repairs it at open (repairedAtOpen tells); a read-only opener
+// repairs it in memory, reading the file as the repair would leave it
+// without writing to it; a shared read/write opener repairs it through an
+// exclusive open of its own when nobody else has the file open, and is
+// refused with KRF_NEEDS_REPAIR while somebody does. Shared
+// read/write openers write everything back at the end of each operation;
+// they keep no journal. A file that carries the marker of a writer that died
+// but has no journal to take it back (the writer died between two
+// transactions, or the file was copied without its journal) is checked leaf
+// chain by leaf chain and repaired the same way, or refused with -41 when
+// its pages cannot be put together again.
 
 #include <cstdint>
 
 struct KRF_ContextPrivate;
+
+// Results shared by many operations.
+constexpr int KRF_INVALID_CONTEXT = -3;     // the context is not open
+constexpr int KRF_NO_CURRENT_RECORD = -16;  // no current record, or it is gone
+constexpr int KRF_READ_ONLY = -33;          // a change through a read-only opener
+constexpr int KRF_INTERRUPTED = -40;        // level 4: an operation was cut short
+constexpr int KRF_DAMAGED_FILE = -41;       // a dead writer's pages do not fit together
+// Left by a writer that died, and open elsewhere: a shared read/write opener
+// cannot repair it now; an exclusive read/write opener can, once it is alone.
+constexpr int KRF_NEEDS_REPAIR = -42;
 
 // One segment of a compound key; a table of them ends with key type 31.
 struct KRF_KeySegment {
@@ -100,8 +126,8 @@ struct KRF_Context {
     // gives up with -102 (the protocol's locks are held for one operation).
     std::int32_t lockWaitMilliseconds = 30000;
     // Set by an open: 1 when the file was left by an exclusive writer that
-    // died before it wrote everything back, and this opener (exclusive,
-    // read/write) repaired it; else 0.
+    // died before its last transaction was complete, and this opener
+    // (exclusive, read/write) took it back or repaired it; else 0.
     std::int32_t repairedAtOpen = 0;
 
     KRF_ContextPrivate* priv = nullptr;
@@ -116,6 +142,13 @@ int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int ac
                  const KRF_IndexDef* indexDefs);
 int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
                    char modeLetter, int access, const KRF_IndexDef* indexDefs);
+// The exclusive read/write open that repairs what a writer that died left
+// at any level, a level 4 file refused with KRF_INTERRUPTED included: the
+// file is brought back to its last complete operation (below level 4: its
+// last complete transaction) and repairedAtOpen is set. A file that needs
+// nothing opens as with KRF_OpenFileEx(..., 'E', 2, ...).
+[[nodiscard]] int KRF_OpenFileForRepair(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer,
+                                        int bufferSize, const KRF_IndexDef* indexDefs);
 int KRF_CloseFile(KRF_Context* ctx);
 int KRF_Close(KRF_Context* ctx);
 

@@ -23,18 +23,42 @@ KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx)
 
 int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
 {
+    if (ctx->priv->overlay != nullptr) {
+        return overlayRead(ctx, offset, buffer, length);
+    }
     ctx->priv->filePos = offset;
     return KRF_OsRead(ctx, buffer, length);
 }
 
-int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
+int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
 {
+    if (ctx->priv->overlay != nullptr) {
+        return overlayWrite(ctx, offset, buffer, length);
+    }
     ctx->priv->filePos = offset;
     return KRF_OsWrite(ctx, buffer, length);
 }
 
+int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->journaled && p->overlay == nullptr) {
+        int rc = journalSave(ctx, offset, length);
+        if (rc == 0 && p->level == 4) {
+            rc = journalSync(ctx);
+        }
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    return writeUnjournaled(ctx, offset, buffer, length);
+}
+
 int flushChecked(KRF_Context* ctx)
 {
+    if (ctx->priv->overlay != nullptr) {
+        return 0;
+    }
     return ctx->priv->file.flush() == 0 ? 0 : -1;
 }
 
@@ -77,7 +101,7 @@ int filePageCount(KRF_Context* ctx, std::int32_t& pages)
 
 void flushUnchecked(KRF_Context* ctx)
 {
-    (void)ctx->priv->file.flush();
+    (void)flushChecked(ctx);
 }
 
 int lockRange(KRF_Context* ctx, int offset, int length)

@@ -490,7 +490,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
 int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const int*& offs)
 {
     if (pos->leaf < 0) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     std::uint8_t* page = nullptr;
     const int rc = readPage(ctx, &leafBuffer(), pos->leaf, &page, &offs);
@@ -954,7 +954,7 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     const int keyLen = keyLength(indexKeyType(ctx, index), key);
     const int room = kChunkRoom - keyLen;

@@ -68,7 +68,7 @@ int keyedFieldCount(const KRF_FieldDesc* fields)
     return n;
 }
 
-// Positions index 19 exactly on `record`; -16 when it is not there.
+// Positions index 19 exactly on `record`; KRF_NO_CURRENT_RECORD when it is not there.
 int positionOnRecord(KRF_Context* ctx, std::int32_t record)
 {
     int outcome = 0;
@@ -76,7 +76,7 @@ int positionOnRecord(KRF_Context* ctx, std::int32_t record)
     if (rc != 0) {
         return rc;
     }
-    return (outcome == 0 && position(ctx, kRecordIndex)->entryIndex == kRecordIndex) ? 0 : -16;
+    return (outcome == 0 && position(ctx, kRecordIndex)->entryIndex == kRecordIndex) ? 0 : KRF_NO_CURRENT_RECORD;
 }
 
 // Reads the stored image of `record` into `buffer`; its length, or a code.
@@ -109,7 +109,7 @@ int releaseRecordLock(KRF_Context* ctx)
     if (rc == 0) {
         rc = unlockEntry(ctx, kRecordIndex);
     }
-    if (rc == 0 || rc == -16 || rc > 0) {
+    if (rc == 0 || rc == KRF_NO_CURRENT_RECORD || rc > 0) {
         p->lockLetter[kRecordIndex] = 'U';
         ctx->lockedRecord = -1;
         return 0;
@@ -232,23 +232,38 @@ int openExclusive(KRF_Context* ctx, const char* fileName, int access)
     return rc == 0 ? 0 : -1;
 }
 
-// The part of opening after the file handle is there, inside a reading bracket.
-int finishOpen(KRF_Context* ctx, const KRF_IndexDef* defs)
+// The part of opening after the file handle is there, inside a reading
+// bracket. What a writer that died left is taken up before the header is
+// read: its journal rolls the file back (or, for a reader, stands in for the
+// file's blocks); a file without a journal that still carries a marker is
+// checked and repaired the same way.
+int finishOpen(KRF_Context* ctx, const KRF_IndexDef* defs, bool forRepair)
 {
     KRF_ContextPrivate* p = ctx->priv;
     p->readNesting = 1;  // the open's own reading bracket, already locked
     bool pending = false;
-    int rc = readHeader(ctx);
+    bool rolledBack = false;
+    int rc = journalTakeUp(ctx, forRepair, rolledBack);
+    if (rc == 0) {
+        rc = readHeader(ctx);
+    }
     if (rc == 0) {
         rc = checkUpdateMarker(ctx, pending);
+        if (rc == KRF_INTERRUPTED && forRepair) {
+            // The level 4 writer died after its journal was emptied: the
+            // file is whole, and is checked as a file with a pending marker.
+            rc = 0;
+            pending = true;
+            p->pendingOnDisk = !p->readOnly;
+        }
     }
     if (rc == 0) {
         rc = checkIndexDefs(ctx, defs);
     }
     if (rc == 0 && pending) {
         rc = recoverFile(ctx);
-        ctx->repairedAtOpen = rc == 0 && p->exclusive && !p->readOnly ? 1 : 0;
     }
+    ctx->repairedAtOpen = rc == 0 && (rolledBack || pending) && p->exclusive && !p->readOnly ? 1 : 0;
     p->changeSeen = p->hdr.changeCounter;
     while (rc == 0 && !p->exclusive && p->readOnly) {
         // A reader keeps away from a slot that still names lock entries.
@@ -279,6 +294,7 @@ void abandonOpen(KRF_Context* ctx)
     }
     (void)unlockOperation(ctx);
     dropFileBuffers(ctx);
+    journalClose(ctx);
     releaseOpenerSlot(ctx);
     (void)KRF_OsClose(ctx);
     ctx->state = 'C';
@@ -358,6 +374,7 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     // that can neither be opened nor created again.
     const std::string temporary = std::string(fileName) + ".new";
     (void)OS::LockedFileC::remove(temporary.c_str());   // left by a create that died
+    journalRemove(fileName);   // of a file of this name that is gone
     if (KRF_OsCreateNew(ctx, temporary.c_str()) != 0) {
         return -1;
     }
@@ -387,20 +404,10 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     return rc;
 }
 
-int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
-                     char modeLetter, int byteOrderKind, const KRF_IndexDef* indexDefs)
-{
-    const int rc = KRF_CreateFile(ctx, fileName, modeLetter, byteOrderKind, indexDefs);
-    if (rc == 0) {
-        ctx->currentRecord = -1;
-        ctx->lockedRecord = -1;
-        ctx->recordBuffer = recordBuffer;
-        ctx->recordBufferSize = bufferSize;
-    }
-    return rc;
-}
+namespace {
 
-int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access, const KRF_IndexDef* indexDefs)
+int openOnce(KRF_Context* ctx, const char* fileName, char modeLetter, int access, const KRF_IndexDef* indexDefs,
+             bool forRepair)
 {
     if (contextValid(ctx)) {
         (void)KRF_CloseFile(ctx);
@@ -409,6 +416,7 @@ int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int ac
     KRF_ContextPrivate* p = ctx->priv;
     std::strncpy(ctx->fileName, fileName, sizeof ctx->fileName - 1);
     ctx->fileName[sizeof ctx->fileName - 1] = 0;
+    p->filePath = fileName;
     int rc = ensurePool();
     if (rc != 0) {
         return rc;
@@ -431,10 +439,31 @@ int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int ac
         }
     }
     p->level = p->exclusive ? 3 : 1;
+    p->journaled = p->exclusive && !p->readOnly;
     ctx->state = 'O';
-    rc = finishOpen(ctx, indexDefs);
+    rc = finishOpen(ctx, indexDefs, forRepair);
     if (rc != 0) {
         abandonOpen(ctx);
+        return rc;
+    }
+    return 0;
+}
+
+// Opens the file; a shared writer that finds it left by a writer that died
+// repairs it through an exclusive open of its own while nobody else has it
+// open, then opens it again.
+int openFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access, const KRF_IndexDef* indexDefs,
+             bool forRepair)
+{
+    int rc = openOnce(ctx, fileName, modeLetter, access, indexDefs, forRepair);
+    if (rc == KRF_NEEDS_REPAIR) {
+        KRF_Context repairer;
+        if (openOnce(&repairer, fileName, 'E', 2, indexDefs, forRepair) == 0 && KRF_CloseFile(&repairer) == 0 &&
+            (rc = openOnce(ctx, fileName, modeLetter, access, indexDefs, forRepair)) == 0) {
+            ctx->repairedAtOpen = 1;
+        }
+    }
+    if (rc != 0) {
         return rc;
     }
     ctx->currentRecord = -1;
@@ -445,6 +474,26 @@ int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int ac
     ctx->recycleNumbers = 1;
     ctx->writeUnlocked = 0;
     return 0;
+}
+
+}  // namespace
+
+int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                     char modeLetter, int byteOrderKind, const KRF_IndexDef* indexDefs)
+{
+    const int rc = KRF_CreateFile(ctx, fileName, modeLetter, byteOrderKind, indexDefs);
+    if (rc == 0) {
+        ctx->currentRecord = -1;
+        ctx->lockedRecord = -1;
+        ctx->recordBuffer = recordBuffer;
+        ctx->recordBufferSize = bufferSize;
+    }
+    return rc;
+}
+
+int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access, const KRF_IndexDef* indexDefs)
+{
+    return openFile(ctx, fileName, modeLetter, access, indexDefs, false);
 }
 
 int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
@@ -458,10 +507,21 @@ int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordB
     return rc;
 }
 
+int KRF_OpenFileForRepair(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                          const KRF_IndexDef* indexDefs)
+{
+    const int rc = openFile(ctx, fileName, 'E', 2, indexDefs, true);
+    if (rc == 0) {
+        ctx->recordBuffer = recordBuffer;
+        ctx->recordBufferSize = bufferSize;
+    }
+    return rc;
+}
+
 int KRF_CloseFile(KRF_Context* ctx)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     KRF_ContextPrivate* p = ctx->priv;
     const bool reader = p->readOnly;
@@ -483,6 +543,7 @@ int KRF_CloseFile(KRF_Context* ctx)
     }
     (void)unlockOperation(ctx);
     dropFileBuffers(ctx);
+    journalClose(ctx);
     releaseOpenerSlot(ctx);
     const int closeRc = KRF_OsClose(ctx);
     ctx->state = 'C';
@@ -505,7 +566,7 @@ int KRF_Close(KRF_Context* ctx)
 int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind, int mode)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (indexNumber < 1 || indexNumber > kIndexCount) {
         return -2;
@@ -575,7 +636,7 @@ int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind
 int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (indexNumber < 1 || indexNumber > kIndexCount || mode < 1 || mode > 4) {
         ctx->currentRecord = -1;
@@ -609,7 +670,7 @@ int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode)
 int KRF_GetCurrentKey(KRF_Context* ctx, int indexNumber, void* key, int size)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (indexNumber < 1 || indexNumber > kIndexCount || key == nullptr) {
         return -2;
@@ -631,11 +692,11 @@ int KRF_GetCurrentKey(KRF_Context* ctx, int indexNumber, void* key, int size)
 int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     KRF_ContextPrivate* p = ctx->priv;
     if (p->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     if (ctx->validate) {
         const int rc = checkFieldList(ctx, fields, true);
@@ -695,7 +756,7 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
 int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->validate) {
         const int rc = checkFieldList(ctx, fields, false);
@@ -711,7 +772,7 @@ int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         (void)releaseRecordLock(ctx);
     }
     if (ctx->currentRecord < 0) {
-        return bracket.end(-16);
+        return bracket.end(KRF_NO_CURRENT_RECORD);
     }
     int rc = readStoredImage(ctx, ctx->currentRecord, ctx->recordBuffer, ctx->recordBufferSize);
     if (rc >= 0) {
@@ -724,11 +785,11 @@ int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
 int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     KRF_ContextPrivate* p = ctx->priv;
     if (p->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     if (ctx->validate) {
         const int rc = checkFieldList(ctx, fields, true);
@@ -737,7 +798,7 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         }
     }
     if (ctx->currentRecord < 0) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     if (sharedContext(ctx) && !ctx->writeUnlocked && ctx->lockedRecord != ctx->currentRecord) {
         return -107;
@@ -776,14 +837,14 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
 int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     KRF_ContextPrivate* p = ctx->priv;
     if (p->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     if (ctx->currentRecord < 0) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     if (sharedContext(ctx) && !ctx->writeUnlocked && ctx->lockedRecord != ctx->currentRecord) {
         return -107;
@@ -838,10 +899,10 @@ int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
 int KRF_GetCurrentStatus(KRF_Context* ctx)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->currentRecord < 0) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -861,7 +922,7 @@ int KRF_GetCurrentStatus(KRF_Context* ctx)
 int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, int position, void* buffer)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->validate) {
         const int rc = checkFieldList(ctx, fields, false);
@@ -892,7 +953,7 @@ int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, 
 int KRF_BuildCompoundKey(KRF_Context* ctx, KRF_FieldDesc* fields, int position, std::uint8_t* buffer)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     std::uint8_t key[kMaxKeyLength + 2];
     const int len = fieldKeyFromList(ctx, fields, position, key);
@@ -906,10 +967,10 @@ int KRF_BuildCompoundKey(KRF_Context* ctx, KRF_FieldDesc* fields, int position, 
 int KRF_LockCurrent(KRF_Context* ctx)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->priv->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -921,7 +982,7 @@ int KRF_LockCurrent(KRF_Context* ctx)
     }
     if (rc == 0) {
         if (ctx->currentRecord < 0) {
-            rc = -16;
+            rc = KRF_NO_CURRENT_RECORD;
         } else {
             RecordOperation recordOp(ctx);
             rc = positionOnRecord(ctx, ctx->currentRecord);
@@ -937,10 +998,10 @@ int KRF_LockCurrent(KRF_Context* ctx)
 int KRF_UnlockCurrent(KRF_Context* ctx)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->priv->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -965,10 +1026,10 @@ int KRF_UnlockCurrent(KRF_Context* ctx)
 int KRF_VerifyCurrent(KRF_Context* ctx)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->currentRecord < 0) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -988,7 +1049,7 @@ int KRF_VerifyCurrent(KRF_Context* ctx)
 int KRF_GetRecordCount(KRF_Context* ctx)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -1006,10 +1067,10 @@ int KRF_NumRecords(KRF_Context* ctx)
 int KRF_NextRecordNumber(KRF_Context* ctx)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->priv->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     WriteBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -1025,10 +1086,10 @@ int KRF_NextRecordNumber(KRF_Context* ctx)
 int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->priv->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     WriteBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -1041,7 +1102,7 @@ int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number)
 int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -1057,10 +1118,10 @@ int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size)
 int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (ctx->priv->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     if (size < 0 || size > kCustomHeaderMax) {
         return -2;
@@ -1079,13 +1140,13 @@ int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size)
 int KRF_AddIndex(KRF_Context* ctx, int indexNumber, int treeNumber)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (treeNumber < 1 || treeNumber > kIndexCount || indexNumber < 1 || indexNumber > kIndexCount) {
         return -2;
     }
     if (ctx->priv->readOnly) {
-        return -33;
+        return KRF_READ_ONLY;
     }
     WriteBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -1119,7 +1180,7 @@ int KRF_AddIndex(KRF_Context* ctx, int indexNumber, int treeNumber)
 int KRF_FlushFile(KRF_Context* ctx)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     return settleFile(ctx);
 }
@@ -1127,12 +1188,22 @@ int KRF_FlushFile(KRF_Context* ctx)
 int KRF_SetSecurityLevel(KRF_Context* ctx, int level)
 {
     if (!contextValid(ctx)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     if (level < 0 || level > 4) {
         return -1;
     }
-    ctx->priv->level = (!ctx->priv->exclusive && (level == 2 || level == 3)) ? 1 : level;
+    KRF_ContextPrivate* p = ctx->priv;
+    const int next = (!p->exclusive && (level == 2 || level == 3)) ? 1 : level;
+    // A writer's transaction never spans two levels: the file is complete
+    // on disk before the new level's promise begins.
+    if (next != p->level && p->journaled) {
+        const int rc = settleFile(ctx);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    p->level = next;
     return 0;
 }
 
@@ -1140,7 +1211,7 @@ int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destinatio
 {
     (void)reserved;
     if (!contextValid(source) || !contextValid(destination)) {
-        return -3;
+        return KRF_INVALID_CONTEXT;
     }
     int rc = KRF_SetSecurityLevel(destination, 0);
     if (rc != 0) {

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace KRF {
@@ -41,7 +43,7 @@ constexpr std::uint16_t kUpdateMarker = 13245;
 // carries it was left by a writer that died, and is checked at open.
 constexpr std::uint16_t kPendingMarker = 13246;
 // A file left by a dead writer whose pages cannot be put together again.
-constexpr int kDamagedFile = -41;
+constexpr int kDamagedFile = KRF_DAMAGED_FILE;
 constexpr int kMaxLevels = 32;
 
 // Byte offset of page `page` in the file: the pages follow the header block.
@@ -276,6 +278,34 @@ struct Position {
 
 enum class Override { None, BeforeAll, AfterAll };
 
+// The rollback journal of an exclusive writer, a hidden file beside the
+// record file (".<name>.jnl"). A transaction runs from the writer's first
+// write after the file was last complete on disk until it is complete again:
+// one operation at levels 3 and 4, from flush to flush below. Before a block
+// of the file (the header block, a page) that existed when the transaction
+// began is first overwritten, its bytes go to the journal; when the
+// transaction is complete the journal is emptied. A journal that still holds
+// a transaction when the file is opened again puts back every block it
+// holds and cuts the file to its length before the transaction: the file is
+// as it was when last complete.
+struct JournalWriter {
+    OS::LockedFileC file;
+    bool active = false;           // a transaction has begun
+    bool unsynced = false;         // blocks saved since the journal was last synced
+    std::int64_t length = 0;       // of the record file when the transaction began
+    std::uint32_t nonce = 0;
+    std::int64_t entries = 0;
+    std::vector<std::uint8_t> saved;   // by block: saved in this transaction
+    std::vector<std::int64_t> savedBlocks;
+};
+
+// Blocks that stand in for the file's own (and the file's length): a reader
+// of a file that needs repair repairs it here, without writing to the file.
+struct FileOverlay {
+    std::int64_t length = 0;
+    std::map<std::int64_t, std::vector<std::uint8_t>> blocks;   // by block number
+};
+
 }  // namespace KRF
 
 struct KRF_ContextPrivate {
@@ -327,6 +357,13 @@ struct KRF_ContextPrivate {
     std::uint8_t* callData = nullptr;
     std::int32_t callSize = 0;
     std::int32_t memoryError = 0;
+
+    // The record file's own name (the context keeps a shortened copy).
+    std::string filePath;
+    // An exclusive read/write opener journals its writes (see JournalWriter).
+    bool journaled = false;
+    KRF::JournalWriter journal;
+    std::unique_ptr<KRF::FileOverlay> overlay;
 
     KRF_ContextPrivate() { std::memset(lockLetter, 'U', sizeof lockLetter); }
     int handle() const { return file.handle(); }
@@ -423,9 +460,13 @@ std::int16_t fieldListSignature(const KRF_FieldDesc* fields);
 bool contextValid(const KRF_Context* ctx);
 KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx);
 
-// File layer.
+// File layer. Reads and writes go to the overlay when the context has one;
+// writes of a journaled context save the blocks they overwrite first.
 int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
 int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
+// A write that no rollback should undo (clearing the level 4 marker after
+// the transaction is complete).
+int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
 int flushChecked(KRF_Context* ctx);
 // Whole pages the file holds behind its header block.
 int filePageCount(KRF_Context* ctx, std::int32_t& pages);
@@ -463,10 +504,34 @@ void dropFileBuffers(KRF_Context* ctx);
 // another level died before it wrote everything back.
 int checkUpdateMarker(KRF_Context* ctx, bool& pending);
 
-// Recovery of a file left by a dead writer (marker kPendingMarker): checks
-// every leaf chain; an exclusive writer then repairs the file. 0, or
-// kDamagedFile, or a file-layer code.
+// Recovery of a file left by a dead writer without a journal (marker
+// kPendingMarker of an earlier engine, or the level 4 marker of a writer that
+// died after its transaction was complete): checks every leaf chain, then
+// repairs the file, in the overlay for a reader. 0, kDamagedFile,
+// KRF_NEEDS_REPAIR for a shared writer, or a file-layer code.
 int recoverFile(KRF_Context* ctx);
+
+// Journal (KRF_Journal.cpp).
+// Saves the blocks of [offset, offset + length) not yet saved in this
+// transaction, beginning one when none runs.
+int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length);
+// Syncs the saved blocks to disk (before the record file is overwritten, at
+// level 4).
+int journalSync(KRF_Context* ctx);
+// The transaction is complete (the record file written and synced).
+int journalCommit(KRF_Context* ctx);
+// Closes the journal of a context whose file is complete, removing it.
+void journalClose(KRF_Context* ctx);
+// At open, before the header is read: takes up a journal left by a writer
+// that died. An exclusive writer rolls the file back (`repaired`), a reader
+// takes the blocks into its overlay, a shared writer is refused with
+// KRF_NEEDS_REPAIR. A plain opener (not `forRepair`) of a file whose level 4
+// marker is set is refused with -40 and the journal left as it is.
+int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& repaired);
+// Removes the journal of `fileName` (a create over a leftover).
+void journalRemove(const char* fileName);
+int overlayRead(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
+int overlayWrite(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
 
 // Index trees.
 // The position of index `index`, allocated on first use (null when that

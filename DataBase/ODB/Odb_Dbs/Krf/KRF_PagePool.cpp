@@ -195,20 +195,22 @@ void moveToFront(EngineState& e, PoolBuffer* pb)
 }
 
 // The marker word, synced when `sync`: a marker that is set must be on disk
-// before any write it covers.
+// before any write it covers. It is cleared only once everything it covers
+// is complete, outside the journal's transaction, which would set it again.
 int writeMarkerWord(KRF_Context* ctx, std::uint16_t value, bool sync = true)
 {
     std::uint8_t word[2];
     setI16(word, value);
-    const int rc = writeAt(ctx, kMarkerOffset, word, 2);
+    const int rc = value != 0 ? writeAt(ctx, kMarkerOffset, word, 2) : writeUnjournaled(ctx, kMarkerOffset, word, 2);
     return rc == 0 && sync ? flushChecked(ctx) : rc;
 }
 
 // The marker word goes to disk before the first write that it covers: at
-// level 4 before the first write of every operation, so an interrupted update
-// is refused at the next open; for an exclusive writer at the other levels
-// before its first write since the file was last written back, so that the
-// next open knows to check the pages of a writer that died.
+// level 4 before the first write of every operation, so an interrupted
+// operation is refused at the next plain open; for an exclusive writer at the
+// other levels before its first write since the file was last written back,
+// so that the next open knows that the writer died (its journal takes the
+// file back; a copy of the file made without the journal is checked).
 int writeUpdateMarker(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
@@ -725,6 +727,19 @@ int writeBackFile(KRF_Context* ctx)
     // go out in one write.
     const std::size_t longestRun = p->level <= 2 ? 64 : 1;
     int rc = dirty.empty() ? 0 : writeUpdateMarker(ctx);
+    if (p->journaled) {
+        // Every block this write-back overwrites is saved first, and synced
+        // once at level 4, instead of once per page.
+        for (std::size_t i = 0; rc == 0 && i < dirty.size(); ++i) {
+            rc = journalSave(ctx, pageOffset(dirty[i].page), kPageSize);
+        }
+        if (rc == 0 && p->headerDirty) {
+            rc = journalSave(ctx, 0, kHeaderRecordSize);
+        }
+        if (rc == 0 && p->level == 4) {
+            rc = journalSync(ctx);
+        }
+    }
     for (std::size_t i = 0; rc == 0 && i < dirty.size();) {
         std::size_t n = 1;
         while (n < longestRun && i + n < dirty.size() && dirty[i + n].page == dirty[i].page - std::int32_t(n)) {
@@ -755,7 +770,18 @@ int endOperationDurability(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
     int rc = 0;
-    if (p->exclusive && p->level <= 3) {
+    if (p->exclusive && p->level == 3) {
+        // Every page went out when it was stored: with the header and a
+        // sync the operation is complete on disk, and its transaction ends.
+        rc = p->headerDirty ? writeHeader(ctx) : 0;
+        if (rc == 0) {
+            rc = flushChecked(ctx);
+        }
+        if (rc == 0) {
+            p->flushPending = false;
+            rc = hasDirtyPages(ctx) ? 0 : journalCommit(ctx);
+        }
+    } else if (p->exclusive && p->level < 3) {
         if (p->level != 0) {
             flushUnchecked(ctx);
         }
@@ -766,6 +792,9 @@ int endOperationDurability(KRF_Context* ctx)
         }
         // That sync also took the file's new zero pages to disk.
         p->flushPending = p->flushPending && rc != 0;
+        if (rc == 0 && p->journaled) {
+            rc = journalCommit(ctx);
+        }
     }
     if (rc == 0 && p->flushPending && p->level != 0) {
         rc = flushChecked(ctx);
@@ -797,6 +826,9 @@ int settleFile(KRF_Context* ctx)
         return -1;
     }
     p->flushPending = false;
+    if ((rc = journalCommit(ctx)) != 0) {
+        return rc;
+    }
     if (p->pendingOnDisk) {
         // Everything is on disk: the file needs no check at its next open.
         // The cleared word needs no sync of its own: should a power loss
@@ -824,7 +856,7 @@ int checkUpdateMarker(KRF_Context* ctx, bool& pending)
     pending = getU16(word) == kPendingMarker;
     // A reader leaves the marker to the writer that repairs the file.
     ctx->priv->pendingOnDisk = pending && !ctx->priv->readOnly;
-    return getU16(word) == kUpdateMarker ? -40 : 0;
+    return getU16(word) == kUpdateMarker ? KRF_INTERRUPTED : 0;
 }
 
 }  // namespace KRF

@@ -1,7 +1,10 @@
 // Recovery of a file whose exclusive writer died before it wrote everything
-// back. Pages reach the file child first (level 3), so the leaf chains hold
-// every entry; at the lower levels pages reach it in any order, and a chain
-// that does not hold together marks the file as damaged.
+// back and left no journal to take it back (an earlier engine's pending
+// marker, or a level 4 writer that died between emptying its journal and
+// clearing its marker). Pages reach the file child first (level 3), so the
+// leaf chains hold every entry; at the lower levels pages reach it in any
+// order, and a chain that does not hold together marks the file as damaged.
+// A reader repairs in its overlay, without writing to the file.
 //
 // The check walks every tree's leaf chain page by page. The repair then
 // removes what an interrupted operation left half done (records whose chunks
@@ -447,12 +450,21 @@ private:
 int recoverFile(KRF_Context* ctx)
 {
     KRF_ContextPrivate* p = ctx->priv;
+    if (!p->exclusive && !p->readOnly) {
+        return KRF_NEEDS_REPAIR;
+    }
+    if (p->readOnly && p->overlay == nullptr) {
+        // A reader repairs in memory: the file is not written.
+        std::uint64_t length = 0;
+        if (p->file.size(length) != 0) {
+            return -1;
+        }
+        p->overlay = std::make_unique<FileOverlay>();
+        p->overlay->length = std::int64_t(length);
+    }
     Recovery recovery(ctx);
     const int rc = recovery.check();
-    if (rc != 0 || !p->exclusive || p->readOnly) {
-        return rc;
-    }
-    return recovery.repair();
+    return rc != 0 ? rc : recovery.repair();
 }
 
 }  // namespace KRF

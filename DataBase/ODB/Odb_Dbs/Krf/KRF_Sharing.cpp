@@ -11,7 +11,7 @@ int lockKeyOf(KRF_Context* ctx, int index, const Position* pos, std::uint8_t* lo
 {
     const int k = keyLength(indexKeyType(ctx, index), pos->key);
     if (k < 1 || k > kMaxKeyLength) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     lockKey[0] = std::uint8_t(k);
     lockKey[1] = std::uint8_t(index);
@@ -332,7 +332,7 @@ int testEntryLock(KRF_Context* ctx, int index)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (!restsOnLiveEntry(ctx, index)) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     if (p->exclusive) {
         return p->lockLetter[index] == 'L' ? -105 : -106;
@@ -383,7 +383,7 @@ int lockEntry(KRF_Context* ctx, int index)
         return 0;
     }
     if (!restsOnLiveEntry(ctx, index)) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     const Position mem = *position(ctx, index);
     std::uint8_t lockKey[kChunkRoom + 2];
@@ -399,7 +399,7 @@ int lockEntry(KRF_Context* ctx, int index)
     int outcome = 0;
     rc = search(ctx, index, mem.key, mem.record, 0, Override::None, outcome);
     if (rc == 0 && (outcome != 0 || position(ctx, index)->entryIndex != index)) {
-        rc = -16;
+        rc = KRF_NO_CURRENT_RECORD;
     }
     if (rc == 0) {
         rc = addLockEntry(ctx, lockKey, mem.record);
@@ -448,7 +448,7 @@ int unlockEntry(KRF_Context* ctx, int index)
         return rc == -106 ? 0 : rc;
     }
     if (!restsOnLiveEntry(ctx, index)) {
-        return -16;
+        return KRF_NO_CURRENT_RECORD;
     }
     const Position mem = *position(ctx, index);
     std::uint8_t lockKey[kChunkRoom + 2];

@@ -1,8 +1,11 @@
-// A writer killed just before its N-th page write, for every N, at every
-// level: the file it leaves is reopened and held against what the writer was
-// told. Hand-made chains that loop and mutated files end in an error, never
-// in an endless walk or a crash.
+// A writer killed before each of its file-changing calls, adding, updating
+// or deleting records at every level: the file it leaves is opened to read
+// (repaired in memory, the file untouched), then to write (repaired on disk,
+// a level 4 file through the open for repair), and held against what the
+// writer was told. Hand-made chains that loop and mutated files end in an
+// error, never in an endless walk or a crash.
 #include "KRF_PageChecker.h"
+#include "KillSweep.h"
 #include "TestSupport.h"
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
@@ -10,76 +13,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <random>
+#include <set>
 #include <string>
-#include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
-// The writes of a forked writer are counted by interposing the system's
-// pwrite; the writer dies by SIGKILL before the write it was armed for. In
-// every other process (and before arming) the calls pass straight through.
-// A killed process loses nothing the kernel already holds, so while the sweep
-// runs fsync is skipped, in the writers and in the checks alike: it guards
-// against power loss, not against process death.
 namespace {
 
-std::atomic<long> g_killBefore{0};   // 0: not armed
-std::atomic<long> g_writes{0};
-std::atomic<bool> g_skipSync{false};
-
-template <typename Fn>
-Fn nextSymbol(const char* name)
-{
-    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
-}
-
-void countWrite()
-{
-    if (g_killBefore > 0 && ++g_writes >= g_killBefore) {
-        ::raise(SIGKILL);
-    }
-}
-
-}  // namespace
-
-extern "C" ssize_t pwrite(int fd, const void* buffer, size_t length, off_t offset)
-{
-    static const auto real = nextSymbol<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    countWrite();
-    return real(fd, buffer, length, offset);
-}
-
-extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t length, off64_t offset)
-{
-    static const auto real = nextSymbol<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    countWrite();
-    return real(fd, buffer, length, offset);
-}
-
-extern "C" int fsync(int fd)
-{
-    static const auto real = nextSymbol<int (*)(int)>("fsync");
-    return g_skipSync ? 0 : real(fd);
-}
-
-namespace {
-
-constexpr int kDamagedFile = -41;
+constexpr int kDamagedFile = KRF_DAMAGED_FILE;
 constexpr int kRecords = 150;
-constexpr int kFlushEvery = 25;
-constexpr int kWriterPoolPages = 8;
 
 // The writer's table: a unique increasing id, a name shared by every tenth
-// record, and a payload of 16 to 415 bytes (one to three chunks).
+// record, and a payload of 16 to 415 bytes (one to three chunks). An update
+// gives a record version 1: another name (another key of index 2) and
+// another payload.
 const KRF_IndexDef kDefs[] = {{1, 3, nullptr}, {2, 0, nullptr}, {0, 0, nullptr}};
 
 struct Rec {
@@ -87,21 +41,21 @@ struct Rec {
     char name[24] = {};
     std::uint8_t payload[420] = {};
     KRF_FieldDesc f[4];
-    Rec(std::int32_t i, bool forRead)
+    Rec(std::int32_t i, bool forRead, int version = 0)
         : id(i),
           f{{'L', 3, 'U', 4, 1, &id},
             {'S', 0, 'D', 24, 2, name},
-            {'B', 'N', 'N', std::int16_t(forRead ? sizeof payload : payloadLength(i)), 0, payload},
+            {'B', 'N', 'N', std::int16_t(forRead ? sizeof payload : payloadLength(i, version)), 0, payload},
             {'E', 0, 0, 0, 0, nullptr}}
     {
         if (!forRead) {
-            std::snprintf(name, sizeof name, "name-%d", i % 10);
-            for (int b = 0; b < payloadLength(i); ++b) {
-                payload[b] = std::uint8_t(i * 31 + b);
+            std::snprintf(name, sizeof name, "name-%d", (i + version) % 10);
+            for (int b = 0; b < payloadLength(i, version); ++b) {
+                payload[b] = std::uint8_t(i * 31 + b + version * 7);
             }
         }
     }
-    static int payloadLength(std::int32_t i) { return 16 + (i * 7919) % 400; }
+    static int payloadLength(std::int32_t i, int version) { return 16 + ((i + version * 13) * 7919) % 400; }
     bool sameAs(const Rec& other) const
     {
         return id == other.id && std::strcmp(name, other.name) == 0 && f[2].length == other.f[2].length &&
@@ -109,219 +63,249 @@ struct Rec {
     }
 };
 
-// What the writer reports through its pipe, each report one atomic write.
-enum class Report : std::int32_t { Created, Added, Flushed, Finished };
-struct Message {
-    Report what;
-    std::int32_t id;
-};
+enum class Change { Add, Update, Delete };
 
-void tell(int fd, Report what, std::int32_t id)
+// The file before the writer: kBaseRecords records of version 0. The writer
+// changes kChanged records: adds the ids after them, or updates or deletes
+// every other one of them.
+constexpr std::int32_t kBaseRecords = 60;
+constexpr int kChanged = 24;
+constexpr int kFlushEvery = 6;
+constexpr int kWriterPoolPages = 8;
+
+// Notes of the writer.
+constexpr std::int32_t kDone = 1;      // value: changes that returned
+constexpr std::int32_t kFlushed = 2;   // value: changes before the flush that returned
+
+std::int32_t changedId(Change change, int k)
 {
-    const Message m{what, id};
-    if (::write(fd, &m, sizeof m) != sizeof m) {
-        ::_exit(5);
-    }
+    return change == Change::Add ? kBaseRecords + k : 2 * k;
 }
 
-[[noreturn]] void runWriter(const std::string& path, int level, long killBefore, int reportFd)
+// The number of the change that touches `id`, 0 for none.
+int changeOf(Change change, std::int32_t id)
 {
-    g_writes = 0;
-    g_killBefore = killBefore;
-    // A small pool evicts pages while records are added, so that below level
+    if (change == Change::Add) {
+        return id > kBaseRecords ? id - kBaseRecords : 0;
+    }
+    return id % 2 == 0 && id / 2 <= kChanged ? id / 2 : 0;
+}
+
+// What a record can look like: absent, or present in a version.
+constexpr int kAbsent = -1;
+
+int versionBefore(Change change, int k)
+{
+    return change == Change::Add && k != 0 ? kAbsent : 0;
+}
+
+int versionAfter(Change change, int k)
+{
+    if (k == 0) {
+        return 0;
+    }
+    return change == Change::Add ? 0 : change == Change::Update ? 1 : kAbsent;
+}
+
+[[noreturn]] void failWriter(int code)
+{
+    ::_exit(code);
+}
+
+void runChangeWriter(const std::string& path, Change change, int level)
+{
+    // A small pool evicts pages while records change, so that below level
     // 3 pages also reach the file between flushes, in whatever order.
     if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
-        ::_exit(2);
+        failWriter(2);
     }
     KRF_Context ctx;
     std::uint8_t buffer[2048];
-    if (KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs) != 0) {
-        ::_exit(2);
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, level) != 0) {
+        failWriter(3);
     }
-    tell(reportFd, Report::Created, 0);
-    if (KRF_SetSecurityLevel(&ctx, level) != 0) {
-        ::_exit(3);
-    }
-    for (std::int32_t i = 1; i <= kRecords; ++i) {
-        Rec r(i, false);
-        if (KRF_AddRecord(&ctx, r.f) != 0) {
-            ::_exit(4);
+    for (int k = 1; k <= kChanged; ++k) {
+        std::int32_t id = changedId(change, k);
+        int rc = 0;
+        if (change == Change::Add) {
+            Rec r(id, false);
+            rc = KRF_AddRecord(&ctx, r.f);
+        } else if ((rc = KRF_FindKey(&ctx, 1, &id, 'N', 1)) == 0) {
+            Rec r(id, change == Change::Delete, 1);
+            rc = change == Change::Update ? KRF_UpdateCurrent(&ctx, r.f) : KRF_DeleteCurrent(&ctx, r.f);
         }
-        tell(reportFd, Report::Added, i);
-        if (level < 3 && i % kFlushEvery == 0) {
+        if (rc != 0) {
+            failWriter(4);
+        }
+        TestSupport::KillSweep::note(kDone, k);
+        if (level < 3 && k % kFlushEvery == 0) {
             if (KRF_FlushFile(&ctx) != 0) {
-                ::_exit(4);
+                failWriter(5);
             }
-            tell(reportFd, Report::Flushed, i);
+            TestSupport::KillSweep::note(kFlushed, k);
         }
     }
-    const int closed = KRF_CloseFile(&ctx);
-    tell(reportFd, Report::Finished, std::int32_t(g_writes));
-    ::_exit(closed == 0 ? 0 : 4);
+    if (KRF_CloseFile(&ctx) != 0) {
+        failWriter(6);
+    }
 }
 
-// What a writer was told before it died.
-struct Told {
-    bool created = false;
-    std::int32_t added = 0;
-    std::int32_t flushed = 0;
-    std::int32_t writes = 0;   // page writes of a writer that finished
-};
+using SweepParam = std::tuple<Change, int>;
 
-struct Tally {
-    int killed = 0;
-    int opened = 0;
-    int refusedDamaged = 0;
-    int refusedMarker = 0;
-};
-
-class KrfCrashTest : public ::testing::TestWithParam<int> {
+class KrfKillSweepTest : public ::testing::TestWithParam<SweepParam> {
 protected:
-    void SetUp() override { g_skipSync = true; }
-    void TearDown() override { g_skipSync = false; }
-
-    // Runs a writer that dies before its write number `killBefore`; false
-    // when it finished without reaching it.
-    bool runUntilKilled(long killBefore, Told& told)
+    void SetUp() override
     {
-        std::filesystem::remove(m_path);
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            ADD_FAILURE() << "pipe";
-            return false;
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            runWriter(m_path, GetParam(), killBefore, fds[1]);
-        }
-        ::close(fds[1]);
-        Message m{};
-        while (::read(fds[0], &m, sizeof m) == sizeof m) {
-            if (m.what == Report::Created) {
-                told.created = true;
-            } else if (m.what == Report::Added) {
-                told.added = m.id;
-            } else if (m.what == Report::Flushed) {
-                told.flushed = m.id;
-            } else {
-                told.writes = m.id;
-            }
-        }
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer failed on its own before write " << killBefore;
-            return false;
-        }
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        return true;
-    }
-
-    // Reopens what the writer left and holds it against what it was told.
-    void verify(const Told& told, long killBefore, Tally& tally)
-    {
-        SCOPED_TRACE("killed before write " + std::to_string(killBefore));
-        const int level = GetParam();
-        if (!std::filesystem::exists(m_path)) {
-            EXPECT_FALSE(told.created) << "the created file is gone";
-            return;
-        }
+        // The file the writer starts from, made once and laid out again
+        // before every run.
         KRF_Context ctx;
         std::uint8_t buffer[2048];
-        const int rc = KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs);
-        if (level == 4 && rc == -40) {
-            ++tally.refusedMarker;   // an interrupted update is refused, as promised
-            return;
-        }
-        if (level < 3 && rc == kDamagedFile) {
-            ++tally.refusedDamaged;
-            return;
-        }
-        ASSERT_EQ(rc, 0);
-        ++tally.opened;
-        // Every record acknowledged (before the last flush below level 3)
-        // reads back as it was written; the one in flight is whole or absent.
-        const std::int32_t kept = level >= 3 ? told.added : told.flushed;
-        for (std::int32_t i = 1; i <= told.added + 1 && i <= kRecords; ++i) {
-            const int found = KRF_FindKey(&ctx, 1, &i, 'N', 1);
-            if (i <= kept) {
-                ASSERT_EQ(found, 0) << "acknowledged record " << i << " lost";
-            } else if (found != 0) {
-                continue;
-            }
-            Rec back(0, true);
-            ASSERT_EQ(KRF_ReadCurrent(&ctx, back.f), 0) << "record " << i;
-            EXPECT_TRUE(back.sameAs(Rec(i, false))) << "record " << i;
-        }
-        // Index 1 scans to its end, every entry's record readable; from level
-        // 3 on as many as the header counts (below, records added after the
-        // last flush may have lost keys whose pages never reached the file).
-        std::int32_t seen = 0;
-        int step = KRF_ReadSequential(&ctx, 1, 3);
-        for (; step == 0 && seen <= 4 * kRecords; step = KRF_ReadSequential(&ctx, 1, 1)) {
-            Rec back(0, true);
-            ASSERT_EQ(KRF_ReadCurrent(&ctx, back.f), 0) << "entry " << seen << " of index 1";
-            ++seen;
-        }
-        ASSERT_EQ(step, -1) << "scan of index 1 ended with " << step << " after " << seen;
-        ASSERT_EQ(KRF_GetRecordCount(&ctx), 0);
-        if (level >= 3) {
-            EXPECT_EQ(ctx.recordNumber, seen);
-        }
-        // The file takes new records, the one in flight too when it is absent.
-        Rec fresh(kRecords + 1, false);
-        EXPECT_EQ(KRF_AddRecord(&ctx, fresh.f), 0);
-        std::int32_t next = told.added + 1;
-        if (next <= kRecords && KRF_FindKey(&ctx, 1, &next, 'N', 1) != 0) {
-            Rec again(next, false);
-            EXPECT_EQ(KRF_AddRecord(&ctx, again.f), 0) << "record " << next << " cannot be added again";
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
+        for (std::int32_t i = 1; i <= kBaseRecords; ++i) {
+            Rec r(i, false);
+            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
         }
         ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        m_base = TestSupport::readBytes(m_path);
+    }
+
+    Change change() const { return std::get<0>(GetParam()); }
+    int level() const { return std::get<1>(GetParam()); }
+
+    // Every record as the writer's notes allow it; every key of both indices
+    // leads to a readable record, each record once.
+    void verifyRecords(KRF_Context& ctx, const TestSupport::KillSweep::Run& run)
+    {
+        const auto done = int(run.last(kDone));
+        // Below level 3 a change is kept once a flush after it returned.
+        const int kept = level() >= 3 ? done : int(run.last(kFlushed));
+        std::int32_t present = 0;
+        for (std::int32_t id = 1; id <= kBaseRecords + (change() == Change::Add ? kChanged : 0); ++id) {
+            SCOPED_TRACE("record " + std::to_string(id));
+            const int k = changeOf(change(), id);
+            std::set<int> allowed;
+            if (k == 0 || k <= kept) {
+                allowed = {versionAfter(change(), k)};
+            } else if (k <= done + 1) {
+                allowed = {versionBefore(change(), k), versionAfter(change(), k)};
+            } else {
+                allowed = {versionBefore(change(), k)};
+            }
+            int seen = kAbsent;
+            const int found = KRF_FindKey(&ctx, 1, &id, 'N', 1);
+            if (found == 0) {
+                Rec back(0, true);
+                ASSERT_EQ(KRF_ReadCurrent(&ctx, back.f), 0);
+                seen = back.sameAs(Rec(id, false, 0)) ? 0 : back.sameAs(Rec(id, false, 1)) ? 1 : -2;
+                ASSERT_NE(seen, -2) << "a record that is neither version";
+                ++present;
+            } else {
+                ASSERT_EQ(found, -1);
+            }
+            EXPECT_EQ(allowed.count(seen), 1u) << "found version " << seen << " after change " << done
+                                               << " returned, " << kept << " kept";
+        }
+        ASSERT_EQ(KRF_GetRecordCount(&ctx), 0);
+        EXPECT_EQ(ctx.recordNumber, present);
+        for (const int index : {1, 2}) {
+            std::set<std::int32_t> ids;
+            int entries = 0;
+            int step = KRF_ReadSequential(&ctx, index, 3);
+            for (; step == 0 && entries <= 4 * kRecords; step = KRF_ReadSequential(&ctx, index, 1)) {
+                Rec back(0, true);
+                ASSERT_EQ(KRF_ReadCurrent(&ctx, back.f), 0) << "entry " << entries << " of index " << index;
+                if (index == 2) {
+                    char key[24] = {};
+                    ASSERT_EQ(KRF_GetCurrentKey(&ctx, 2, key, sizeof key), 0);
+                    EXPECT_STREQ(key, back.name) << "a key of index 2 that is not its record's name";
+                }
+                ids.insert(back.id);
+                ++entries;
+            }
+            ASSERT_EQ(step, -1) << "scan of index " << index << " ended with " << step;
+            EXPECT_EQ(entries, present) << "entries of index " << index;
+            EXPECT_EQ(int(ids.size()), present) << "records of index " << index;
+        }
+    }
+
+    void check(const TestSupport::KillSweep::Run& run)
+    {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        const std::vector<std::uint8_t> left = TestSupport::readBytes(m_path);
+        const bool journalLeft = std::filesystem::exists(m_journal);
+        // A reader repairs in memory and writes nothing; at level 4 a plain
+        // open of an interrupted file is refused.
+        const int read = KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
+        const bool interrupted = level() == 4 && read == KRF_INTERRUPTED;
+        if (!interrupted) {
+            ASSERT_EQ(read, 0);
+            ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, run));
+            ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        } else {
+            EXPECT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), KRF_INTERRUPTED);
+        }
+        EXPECT_EQ(TestSupport::readBytes(m_path), left) << "a reader wrote to the file";
+        EXPECT_EQ(std::filesystem::exists(m_journal), journalLeft);
+
+        // A writer repairs on disk.
+        const int opened = interrupted ? KRF_OpenFileForRepair(&ctx, m_path.c_str(), buffer, sizeof buffer, kDefs)
+                                       : KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs);
+        ASSERT_EQ(opened, 0);
+        ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, run));
+        // The file takes new records.
+        Rec fresh(kRecords + 1, false);
+        EXPECT_EQ(KRF_AddRecord(&ctx, fresh.f), 0);
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        EXPECT_FALSE(std::filesystem::exists(m_journal));
         const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path.string());
         EXPECT_TRUE(checked.ok()) << checked.report();
     }
 
     TestSupport::TempDir m_dir{"krfcrash"};
     std::filesystem::path m_path = m_dir / "crash.x01";
+    std::filesystem::path m_journal = m_dir / ".crash.x01.jnl";
+    std::vector<std::uint8_t> m_base;
 };
 
-// Under the sanitizers a writer takes a good tenth of a second, and a level
-// has up to about a thousand kill points: a run tries every eleventh by
-// default, or more where the writer writes less, so that each level tries
-// at least 40; KRF_CRASH_STRIDE=1 tries every one.
-long crashStride(long writes)
+// Kill points tried per case, spread over the writer's calls (under the
+// sanitizers a run with its checks takes a good tenth of a second, more on a
+// loaded machine); FS_KILL_SWEEP=full tries every one.
+constexpr long kKillBudget = 50;
+
+TEST_P(KrfKillSweepTest, EveryChangeIsWholeOrUndoneAfterAKill)
 {
-    const char* s = std::getenv("KRF_CRASH_STRIDE");
-    const long k = s != nullptr ? std::atol(s) : std::min(11L, writes / 40);
-    return k > 0 ? k : 1;
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.budget(kKillBudget).before([this] {
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, m_base);
+    });
+    const std::string path = m_path.string();
+    int killed = 0;
+    const TestSupport::KillSweep::Run whole = sweep.sweep(
+        [&] { runChangeWriter(path, change(), level()); },
+        [&](const TestSupport::KillSweep::Run& run) {
+            ++killed;
+            check(run);
+            return !HasFatalFailure();
+        });
+    EXPECT_EQ(whole.last(kDone), kChanged);
+    EXPECT_GT(killed, 0);
+    std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
 }
 
-TEST_P(KrfCrashTest, WriterKilledBeforeEveryPageWrite)
-{
-    Tally tally;
-    // A writer left to finish tells how many page writes it makes.
-    Told whole;
-    ASSERT_FALSE(runUntilKilled(std::numeric_limits<long>::max(), whole));
-    const long stride = crashStride(whole.writes);
-    for (long n = 1;; n += stride) {
-        Told told;
-        if (!runUntilKilled(n, told)) {
-            break;
-        }
-        ++tally.killed;
-        ASSERT_NO_FATAL_FAILURE(verify(told, n, tally));
-    }
-    std::printf("level %d: %d kill points, %d opened, %d refused as damaged, %d refused by the update marker\n",
-                GetParam(), tally.killed, tally.opened, tally.refusedDamaged, tally.refusedMarker);
-    EXPECT_GT(tally.killed, 10);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, KrfCrashTest, ::testing::Values(0, 1, 2, 3, 4),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Level" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Adds, KrfKillSweepTest,
+                         ::testing::Combine(::testing::Values(Change::Add), ::testing::Values(0, 1, 2, 3, 4)),
+                         [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Updates, KrfKillSweepTest,
+                         ::testing::Combine(::testing::Values(Change::Update), ::testing::Values(0, 1, 2, 3, 4)),
+                         [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Deletes, KrfKillSweepTest,
+                         ::testing::Combine(::testing::Values(Change::Delete), ::testing::Values(0, 1, 2, 3, 4)),
+                         [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
 
 }  // namespace
 

@@ -1,0 +1,377 @@
+// The rollback journal of an exclusive writer, and the overlay in which a
+// reader repairs a file without writing to it.
+//
+// Journal layout: a 40-byte header (magic, version, the record file's length
+// when the transaction began, its device and inode, the transaction's
+// nonce, a checksum of the header), then entries of a block number, a
+// checksum over the nonce, the number and the bytes, and the block's 1024
+// bytes. An entry is written whole before its block is overwritten, so the
+// entries up to the first one that is short or does not check out are the
+// blocks that may have changed; the nonce keeps entries of an earlier
+// transaction out.
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <random>
+
+namespace KRF {
+
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {'K', 'R', 'F', 'J'};
+constexpr std::int32_t kVersion = 1;
+constexpr int kJournalHeaderSize = 40;
+constexpr int kEntryHeaderSize = 12;
+constexpr int kEntrySize = kEntryHeaderSize + kPageSize;
+
+std::uint32_t fnv1a(std::uint32_t hash, const std::uint8_t* bytes, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        hash = (hash ^ bytes[i]) * 16777619u;
+    }
+    return hash;
+}
+
+constexpr std::uint32_t kFnvBasis = 2166136261u;
+
+void setI64(std::uint8_t* p, std::int64_t v)
+{
+    setI32(p, std::int32_t(std::uint64_t(v)));
+    setI32(p + 4, std::int32_t(std::uint64_t(v) >> 32));
+}
+
+std::int64_t getI64(const std::uint8_t* p)
+{
+    return std::int64_t(std::uint64_t(std::uint32_t(getI32(p))) | (std::uint64_t(std::uint32_t(getI32(p + 4))) << 32));
+}
+
+std::uint32_t entryChecksum(std::uint32_t nonce, std::int64_t block, const std::uint8_t* data)
+{
+    std::uint8_t head[12];
+    setI32(head, std::int32_t(nonce));
+    setI64(head + 4, block);
+    return fnv1a(fnv1a(kFnvBasis, head, sizeof head), data, kPageSize);
+}
+
+// Hidden beside the record file: listings of a job's files ("<job>.*") and
+// of the jobs of a folder do not show it.
+std::string journalName(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    return (file.parent_path() / ("." + file.filename().string() + ".jnl")).string();
+}
+
+std::uint32_t newNonce()
+{
+    static std::uint32_t next = std::random_device{}();
+    return ++next;
+}
+
+// A journal as found at open.
+struct FoundJournal {
+    bool present = false;
+    bool hot = false;   // holds a transaction
+    std::int64_t length = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::map<std::int64_t, std::vector<std::uint8_t>> blocks;
+};
+
+int loadJournal(const std::string& name, FoundJournal& found)
+{
+    OS::LockedFileC file;
+    const int err = file.open(name.c_str(), OS::FileAccess::Read, OS::FileShare::ReadWrite);
+    if (err == ENOENT) {
+        return 0;
+    }
+    if (err != 0) {
+        return -1;
+    }
+    found.present = true;
+    std::uint8_t head[kJournalHeaderSize];
+    std::size_t done = 0;
+    if (file.readAt(0, head, sizeof head, done) != 0 || done != sizeof head ||
+        std::memcmp(head, kMagic, sizeof kMagic) != 0 || getI32(head + 4) != kVersion ||
+        std::uint32_t(getI32(head + 36)) != fnv1a(kFnvBasis, head, 36)) {
+        return 0;   // emptied, or its header never got written: nothing to take back
+    }
+    found.hot = true;
+    found.length = getI64(head + 8);
+    found.device = std::uint64_t(getI64(head + 16));
+    found.inode = std::uint64_t(getI64(head + 24));
+    const auto nonce = std::uint32_t(getI32(head + 32));
+    std::vector<std::uint8_t> entry(kEntrySize);
+    for (std::uint64_t at = kJournalHeaderSize;; at += kEntrySize) {
+        if (file.readAt(at, entry.data(), entry.size(), done) != 0 || done != entry.size()) {
+            break;
+        }
+        const std::int64_t block = getI64(entry.data());
+        const std::uint8_t* data = entry.data() + kEntryHeaderSize;
+        if (std::uint32_t(getI32(entry.data() + 8)) != entryChecksum(nonce, block, data) || block < 0 ||
+            block * kPageSize >= found.length) {
+            break;
+        }
+        // The first copy of a block is the one from before the transaction.
+        found.blocks.emplace(block, std::vector<std::uint8_t>(data, data + kPageSize));
+    }
+    return 0;
+}
+
+int beginTransaction(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    JournalWriter& j = p->journal;
+    if (!j.file.isOpen()) {
+        const std::string name = journalName(p->filePath);
+        int err = j.file.open(name.c_str(), OS::FileAccess::ReadWrite, OS::FileShare::None);
+        if (err == ENOENT) {
+            err = j.file.createNew(name.c_str(), OS::FileShare::None);
+        }
+        if (err != 0) {
+            ctx->systemError = err;
+            return -8;
+        }
+    }
+    std::uint64_t length = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    if (p->file.size(length) != 0 || p->file.identity(device, inode) != 0) {
+        return -8;
+    }
+    j.length = std::int64_t(length);
+    j.nonce = newNonce();
+    std::uint8_t head[kJournalHeaderSize] = {};
+    std::memcpy(head, kMagic, sizeof kMagic);
+    setI32(head + 4, kVersion);
+    setI64(head + 8, j.length);
+    setI64(head + 16, std::int64_t(device));
+    setI64(head + 24, std::int64_t(inode));
+    setI32(head + 32, std::int32_t(j.nonce));
+    setI32(head + 36, std::int32_t(fnv1a(kFnvBasis, head, 36)));
+    std::size_t done = 0;
+    if (j.file.writeAt(0, head, sizeof head, done) != 0 || done != sizeof head) {
+        return -8;
+    }
+    j.entries = 0;
+    j.active = true;
+    j.unsynced = true;
+    return 0;
+}
+
+}  // namespace
+
+int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    JournalWriter& j = p->journal;
+    if (!j.active) {
+        const int rc = beginTransaction(ctx);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    const std::int64_t end = std::min(offset + length, j.length);
+    std::uint8_t entry[kEntrySize];
+    for (std::int64_t block = offset / kPageSize; block * kPageSize < end; ++block) {
+        if (std::size_t(block) < j.saved.size() && j.saved[std::size_t(block)] != 0) {
+            continue;
+        }
+        std::uint8_t* data = entry + kEntryHeaderSize;
+        std::memset(data, 0, kPageSize);
+        std::size_t done = 0;
+        const auto want = std::size_t(std::min<std::int64_t>(kPageSize, j.length - block * kPageSize));
+        if (p->file.readAt(std::uint64_t(block) * kPageSize, data, want, done) != 0) {
+            return -1;
+        }
+        setI64(entry, block);
+        setI32(entry + 8, std::int32_t(entryChecksum(j.nonce, block, data)));
+        if (j.file.writeAt(std::uint64_t(kJournalHeaderSize + j.entries * kEntrySize), entry, sizeof entry, done) != 0 ||
+            done != sizeof entry) {
+            return -8;
+        }
+        ++j.entries;
+        j.unsynced = true;
+        if (std::size_t(block) >= j.saved.size()) {
+            j.saved.resize(std::size_t(block) + 1 + std::size_t(block) / 2, 0);
+        }
+        j.saved[std::size_t(block)] = 1;
+        j.savedBlocks.push_back(block);
+    }
+    return 0;
+}
+
+int journalSync(KRF_Context* ctx)
+{
+    JournalWriter& j = ctx->priv->journal;
+    if (!j.active || !j.unsynced) {
+        return 0;
+    }
+    if (j.file.flush() != 0) {
+        return -1;
+    }
+    j.unsynced = false;
+    return 0;
+}
+
+int journalCommit(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    JournalWriter& j = p->journal;
+    if (!j.active) {
+        return 0;
+    }
+    // Emptied, the journal takes nothing back; at level 4 that is on disk
+    // before the operation returns, so a power cut does not undo it.
+    if (j.file.truncate(0) != 0 || (p->level == 4 && j.file.flush() != 0)) {
+        return -8;
+    }
+    for (const std::int64_t block : j.savedBlocks) {
+        j.saved[std::size_t(block)] = 0;
+    }
+    j.savedBlocks.clear();
+    j.active = false;
+    j.unsynced = false;
+    return 0;
+}
+
+void journalClose(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    JournalWriter& j = p->journal;
+    if (!j.file.isOpen()) {
+        return;
+    }
+    (void)j.file.close();
+    // A transaction that never completed stays for the next open to take back.
+    if (!j.active) {
+        (void)OS::LockedFileC::remove(journalName(p->filePath).c_str());
+    }
+    j.active = false;
+    j.savedBlocks.clear();
+    j.saved.clear();
+}
+
+void journalRemove(const char* fileName)
+{
+    (void)OS::LockedFileC::remove(journalName(fileName).c_str());
+}
+
+int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& repaired)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    repaired = false;
+    const std::string name = journalName(p->filePath);
+    FoundJournal found;
+    int rc = loadJournal(name, found);
+    if (rc != 0 || !found.present) {
+        return rc;
+    }
+    // A plain opener of a file whose level 4 writer died inside an operation
+    // is refused before anything is touched.
+    std::uint8_t word[2] = {};
+    std::size_t done = 0;
+    if (p->file.readAt(kMarkerOffset, word, sizeof word, done) != 0 || done != sizeof word) {
+        return -1;
+    }
+    const std::uint16_t marker = getU16(word);
+    if (!forRepair && marker == kUpdateMarker) {
+        return KRF_INTERRUPTED;
+    }
+    // The writer sets its marker before its first write of a transaction: a
+    // file without it was not changed under this journal, nor was another
+    // file of the same name.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    if (found.hot && (p->file.identity(device, inode) != 0 || device != found.device || inode != found.inode ||
+                      (marker != kUpdateMarker && marker != kPendingMarker))) {
+        found.hot = false;
+    }
+    if (!found.hot) {
+        if (p->exclusive && !p->readOnly) {
+            (void)OS::LockedFileC::remove(name.c_str());
+        }
+        return 0;
+    }
+    // Taken back, the file is complete: its marker goes too.
+    static const std::uint8_t kCleared[2] = {0, 0};
+    if (p->readOnly) {
+        p->overlay = std::make_unique<FileOverlay>();
+        p->overlay->length = found.length;
+        p->overlay->blocks = std::move(found.blocks);
+        return overlayWrite(ctx, kMarkerOffset, kCleared, sizeof kCleared);
+    }
+    if (!p->exclusive) {
+        return KRF_NEEDS_REPAIR;
+    }
+    // Every block back, the file cut to its length, all on disk before the
+    // journal goes: a rollback that is cut short runs again.
+    for (const auto& [block, data] : found.blocks) {
+        const int bytes = int(std::min<std::int64_t>(kPageSize, found.length - block * kPageSize));
+        if ((rc = writeUnjournaled(ctx, block * kPageSize, data.data(), bytes)) != 0) {
+            return rc;
+        }
+    }
+    if (p->file.truncate(std::uint64_t(found.length)) != 0 ||
+        writeUnjournaled(ctx, kMarkerOffset, kCleared, sizeof kCleared) != 0 || flushChecked(ctx) != 0) {
+        return -8;
+    }
+    (void)OS::LockedFileC::remove(name.c_str());
+    repaired = true;
+    return 0;
+}
+
+int overlayRead(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    const FileOverlay& o = *p->overlay;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    const std::int64_t stop = std::min(offset + length, o.length);
+    for (std::int64_t pos = offset; pos < stop;) {
+        const std::int64_t block = pos / kPageSize;
+        const std::int64_t within = pos - block * kPageSize;
+        const auto n = std::size_t(std::min(kPageSize - within, stop - pos));
+        std::uint8_t* to = out + (pos - offset);
+        const auto it = o.blocks.find(block);
+        if (it != o.blocks.end()) {
+            std::memcpy(to, it->second.data() + within, n);
+        } else {
+            std::size_t done = 0;
+            if (p->file.readAt(std::uint64_t(pos), to, n, done) != 0) {
+                return -1;
+            }
+            std::memset(to + done, 0, n - done);
+        }
+        pos += std::int64_t(n);
+    }
+    p->filePos = std::max(offset, stop);
+    return stop == offset + length ? 0 : -9;
+}
+
+int overlayWrite(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
+{
+    FileOverlay& o = *ctx->priv->overlay;
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    const std::int64_t end = offset + length;
+    for (std::int64_t pos = offset; pos < end;) {
+        const std::int64_t block = pos / kPageSize;
+        const std::int64_t within = pos - block * kPageSize;
+        const auto n = std::size_t(std::min(kPageSize - within, end - pos));
+        auto it = o.blocks.find(block);
+        if (it == o.blocks.end()) {
+            std::vector<std::uint8_t> bytes(kPageSize, 0);
+            const std::int64_t present = std::min<std::int64_t>(kPageSize, o.length - block * kPageSize);
+            if (present > 0) {
+                (void)overlayRead(ctx, block * kPageSize, bytes.data(), int(present));
+            }
+            it = o.blocks.emplace(block, std::move(bytes)).first;
+        }
+        std::memcpy(it->second.data() + within, in + (pos - offset), n);
+        pos += std::int64_t(n);
+    }
+    o.length = std::max(o.length, end);
+    return 0;
+}
+
+}  // namespace KRF
