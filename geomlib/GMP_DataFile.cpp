@@ -324,6 +324,14 @@ int32_t DataFileC::Close()
     return m_data->Close();
 }
 
+int32_t DataFileC::Flush()
+{
+    if (!m_data->m_open) {
+        return S_OK;
+    }
+    return KRF_FlushFile(&m_data->m_context) == 0 ? S_OK : E_FAIL;
+}
+
 int32_t DataFileC::Delete()
 {
     Close();

@@ -39,6 +39,9 @@ public:
     int32_t Create(const char* name);
     int32_t Open(const char* name);
     int32_t Close();
+    // Writes every change of the open file back and flushes it to the disk;
+    // S_OK at once when the file is not open.
+    int32_t Flush();
     // Closes and removes the file from the disk.
     int32_t Delete();
 

@@ -79,6 +79,17 @@ void refreshState(ST4I_SESSION& session, int slot, const std::string& path)
     }
 }
 
+// Whether the project's control file on disk records the slot's file: the
+// session may have taken its slot states from a project list read before
+// another opener of the project made the file.
+bool recordedOnDisk(const ST4I_SESSION& session, int slot)
+{
+    ST4_PROJECT stored;
+    return ST4I_ReadControlFile(ST4I_ControlFilePath(session.directory, session.project.szFileName), stored) ==
+               ST4_OK &&
+           (stored.aucSlotState[slot] == ST4I_SLOT_PRESENT || stored.aucSlotState[slot] == ST4I_SLOT_OPEN);
+}
+
 const _ST4_RELEASE& slotRelease(int slot)
 {
     if (slot == 18 || slot == ST4I_SLOT_TRFSET) {
@@ -246,6 +257,15 @@ short ST4I_CreateFileSlot(int slot)
     if (state != ST4I_SLOT_ABSENT) {
         return ST4_ERR_INVALID_DATA;
     }
+    if (session.isOpen != 0 && !stateFromFileSystem(slot) && ST4I_FileExists(path)) {
+        if (recordedOnDisk(session, slot)) {
+            state = ST4I_SLOT_PRESENT;
+            return ST4I_OpenFileSlot(slot);
+        }
+        // Left by a writer that died before the control file recorded it: no
+        // operation on it ever returned (a file is used only once recorded).
+        ST4I_RemoveFile(path);
+    }
     KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
     if (KRF_CreateFileEx(ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), mode, 1,
                          ST4I_IndexDefs(slot)) != 0) {
@@ -267,6 +287,10 @@ short ST4I_CreateFileSlot(int slot)
     state = ST4I_SLOT_OPEN;
     if (slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0 &&
         ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
+        // A file the control file does not record is not used.
+        KRF_CloseFile(ctx);
+        ST4I_RemoveFile(path);
+        state = ST4I_SLOT_ABSENT;
         return ST4_ERR_INVALID_DATA;
     }
     return rc;
@@ -330,6 +354,26 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
     }
     session.securityLevel = std::uint16_t(engineLevel);
     return ST4_OK;
+}
+
+short ST4I_WriteBackProject(short handle)
+{
+    const short rc = handle == 0 ? ST4I_SelectTrfStore(0) : ST4I_CheckProjectHandle(handle);
+    if (rc != ST4_OK) {
+        return handle == 0 ? rc : ST4_ERR_NOT_OPEN;
+    }
+    ST4I_SESSION& session = current();
+    // The records before the spatial index: a kill in between leaves a
+    // record the index does not find yet, never an index entry naming no
+    // record.
+    bool written = true;
+    for (int slot = 0; slot < 24; ++slot) {
+        KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
+        if (ctx != nullptr && session.project.aucSlotState[slot] == ST4I_SLOT_OPEN && KRF_FlushFile(ctx) != 0) {
+            written = false;
+        }
+    }
+    return ST4I_WriteBackGeometryFiles(session) == ST4_OK && written ? ST4_OK : ST4_ERR_CREATE;
 }
 
 short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level)

@@ -401,9 +401,9 @@ short ST4_UnregisterTask()
 }
 
 short ST4_OnStartTransaction(short, unsigned long) { return ST4_OK; }
-short ST4_OnCommitTransaction(short, unsigned long) { return ST4_OK; }
+short ST4_OnCommitTransaction(short handle, unsigned long) { return ST4I_WriteBackProject(handle); }
 short ST4_OnAbortTransaction(short, unsigned long) { return ST4_OK; }
-short ST4_OnCheckPointTransaction(short, unsigned long) { return ST4_OK; }
+short ST4_OnCheckPointTransaction(short handle, unsigned long) { return ST4I_WriteBackProject(handle); }
 
 void ST4_SkipGeometryUpdateOnTheFly(bool skip)
 {

@@ -178,6 +178,11 @@ short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot);
 // are then locked for a rewrite or delete).
 bool ST4I_SlotShared(int slot);
 short ST4I_SetSlotSecurityLevel(int slot, int engineLevel);
+// Writes every change of the project `handle` (0: the work directory's
+// transformation-set file) back to its files, flushed to the disk: its open
+// record files, then its spatial-index trees and geometry files. 3329 for a
+// handle that is not open, 3328 when something could not be written.
+short ST4I_WriteBackProject(short handle);
 short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release);
 short ST4I_ReadReleaseFromFile(ST4_DBTYPE kind, const std::string& path, _ST4_RELEASE& release);
 short ST4I_CheckRelease(ST4_DBTYPE kind, const char* name, std::uint16_t& formatMismatch,

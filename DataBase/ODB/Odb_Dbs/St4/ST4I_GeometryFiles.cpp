@@ -338,6 +338,26 @@ short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release)
     return rc;
 }
 
+short ST4I_WriteBackGeometryFiles(ST4I_SESSION& session)
+{
+    if (!session.geometry) {
+        return ST4_OK;
+    }
+    ST4I_GEOMETRYFILES& g = *session.geometry;
+    short rc = ST4_OK;
+    for (const auto& tree : g.trees) {
+        if (tree && tree->IsDirty() && tree->Store(g.quadTreeFile.Get(), nullptr) < 0) {
+            rc = ST4_ERR_CREATE;
+        }
+    }
+    for (GMP::DataFileC* file : {g.featureFile.Get(), g.quadTreeFile.Get()}) {
+        if (file != nullptr && file->Flush() < 0) {
+            rc = ST4_ERR_CREATE;
+        }
+    }
+    return rc;
+}
+
 void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel)
 {
     if (!session.geometry) {

@@ -72,6 +72,10 @@ short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corne
 // feature geometry file; `release` also lets the file objects go.
 // 3349 when a file did not close.
 short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release);
+// Stores every loaded tree with changes not yet stored (the trees stay
+// loaded) and writes both files back, flushed to the disk; 3328 when
+// something could not be written.
+short ST4I_WriteBackGeometryFiles(ST4I_SESSION& session);
 // Write-through level of the geometry files and trees from the engine level
 // of the record files (3 -> 2, 1 -> 1, else 0).
 void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel);

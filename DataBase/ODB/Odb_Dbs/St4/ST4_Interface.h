@@ -20,6 +20,12 @@ class GPSMeasDataImplC;
 // Initialisation and tasks.
 short ST4_Init(INIT_MODE mode);
 short ST4_UnregisterTask();
+// Transaction notifications of the object layer. The record layer keeps no
+// transactions of its own (start and abort do nothing); a commit or a
+// checkpoint writes every change of the project (handle 0: of the work
+// directory's transformation-set file) back to its files and flushes them
+// to the disk before it returns (see ST4_SetSecurityLevel). 3329 for a
+// handle that is not open, 3328 when something could not be written.
 short ST4_OnStartTransaction(short handle, unsigned long id);
 short ST4_OnCommitTransaction(short handle, unsigned long id);
 short ST4_OnAbortTransaction(short handle, unsigned long id);
@@ -49,6 +55,22 @@ short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag);
 short ST4_Remove(short handle);
 
 // Releases and write-through levels.
+//
+// What a project keeps when the process dies (a kill, or an exit without
+// ST4_Close), by the level its files are written at:
+//   HIGH    every add, update and delete that returned is in the files,
+//           written and flushed to the disk before it returned: it also
+//           survives a power cut. A project is opened at this level.
+//   MEDIUM, LOW  changes are written back lazily: what the last commit or
+//           checkpoint (ST4_OnCommitTransaction) or close that returned
+//           wrote is kept, changes since then may be missing.
+// At every level a commit that returned survives both the death of the
+// process and a power cut. An operation cut short leaves each record as it
+// was before it or as it is after it. A file a project gains (a record type's
+// first record) is recorded in the project's control file before any
+// operation on it returns; one left unrecorded by a writer that died is
+// made again at the next create. The session counts of coordinates that a
+// killed writer may leave behind are taken again when the files are opened.
 short ST4_GetDBMVersion(ST4_DBTYPE kind, _ST4_RELEASE& release);
 short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level);
 short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level);

@@ -22,10 +22,11 @@ TEST_F(FrameTest, InitialisationAndHandleChecks)
     ST4_PROJECT p {};
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetPrjParam(0, &p));
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_GetPrjParam(5, &p));
-    for (auto notify : {ST4_OnStartTransaction, ST4_OnCommitTransaction, ST4_OnAbortTransaction,
-                        ST4_OnCheckPointTransaction}) {
-        EXPECT_EQ(ST4_OK, notify(1, 2));
-    }
+    EXPECT_EQ(ST4_OK, ST4_OnStartTransaction(1, 2));
+    EXPECT_EQ(ST4_OK, ST4_OnAbortTransaction(1, 2));
+    // A commit writes the project's files: a project that is not open has none.
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_OnCommitTransaction(1, 2));
+    EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_OnCheckPointTransaction(1, 2));
     ST4_SkipGeometryUpdateOnTheFly(true);
     EXPECT_TRUE(ST4_IsGeometryUpdateOnTheFlySkipped());
     ST4_SkipGeometryUpdateOnTheFly(false);
