@@ -57,4 +57,14 @@ public:
     virtual void procRejectedRequest(const char* /*code*/) {}
 };
 
+// The record a request operation takes: AhtRequestT for &HiConsumerC::procAHT.
+template <class Operation>
+struct RecordOfOperationT;
+template <class Record, class... Extra>
+struct RecordOfOperationT<void (HiConsumerC::*)(const Record&, Extra...)> {
+    using T = Record;
+};
+template <auto Operation>
+using OperationRecordT = typename RecordOfOperationT<decltype(Operation)>::T;
+
 } // namespace OWI

@@ -8,6 +8,7 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_QX2_Encoder.h"
+#include "Owi/OWI_RequestCatalogue.h"
 #include "Owi/OWI_RequestVerification.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
@@ -16,46 +17,6 @@
 namespace OWI {
 
 namespace {
-
-using KindT = ProcessorC::RequestKindT;
-
-// Code of the text acknowledgement, class and subclass of the binary one,
-// and whether restricted remote control refuses the request.
-constexpr KindT INI{"INI", 133, 0, false};
-constexpr KindT CUT{"CUT", 134, 0, false};
-constexpr KindT CLASS_136{"", 136, 0, false};
-constexpr KindT AHT{"AHT", 250, 128, false};
-constexpr KindT ANT{"ANT", 250, 129, false};
-constexpr KindT PRT{"PRT", 250, 130, false};
-constexpr KindT PWR{"PWR", 250, 131, false};
-constexpr KindT LOG{"LOG", 250, 134, true};
-constexpr KindT POB{"POB", 250, 138, true};
-constexpr KindT POE{"POE", 250, 139, true};
-constexpr KindT DEL{"DEL", 250, 141, true};
-constexpr KindT FMT{"FMT", 250, 143, true};
-constexpr KindT TRF{"TRF", 250, 145, false};
-constexpr KindT ULF{"ULF", 250, 146, true};
-constexpr KindT RTK{"RTK", 250, 147, true};
-constexpr KindT STP{"STP", 250, 148, false};
-constexpr KindT JOB{"JOB", 250, 150, true};
-constexpr KindT PUR{"PUR", 250, 152, false};
-constexpr KindT CNF{"CNF", 250, 153, true};
-constexpr KindT DSO{"DSO", 250, 154, true};
-constexpr KindT OPC{"OPC", 250, 155, false};
-constexpr KindT RCM{"RCM", 250, 157, false};
-constexpr KindT RBF{"RBF", 250, 162, false};
-constexpr KindT RBC{"RBC", 250, 163, false};
-constexpr KindT CTL{"CTL", 250, 165, false};
-constexpr KindT CFG{"CFG", 250, 167, false};
-constexpr KindT POQ{"POQ", 250, 168, true};
-constexpr KindT DPM{"DPM", 250, 171, false};
-constexpr KindT DCF{"DCF", 250, 172, true};
-constexpr KindT DCT{"DCT", 250, 173, false};
-constexpr KindT GDB{"GDB", 250, 174, true};
-constexpr KindT PPR{"PPR", 250, 175, true};
-constexpr KindT CMD{"CMD", 250, 176, false};
-constexpr KindT SCC{"SCC", 250, 177, false};
-constexpr KindT LOD{"LOD", 250, 180, false};
 
 // Ports 5 to 7 are the optional group: their application messages carry
 // the group in the high byte of the origin.
@@ -82,9 +43,10 @@ RequestVerificationC ProcessorC::verification(bool honoursRestriction) const
 }
 
 template <class Record>
-void ProcessorC::checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check,
+void ProcessorC::checkAndCarryOut(const Record& request, RequestE which, CheckT<Record> check,
                                   CarryOutT<Record> carryOut)
 {
+    const RequestKindT& kind = catalogueEntry(which);
     const unsigned char refusal = (verification(kind.honoursRestriction).*check)(request);
     if (refusal != RESULT_DONE) {
         acknowledge(request.binary, kind, refusal);
@@ -99,7 +61,7 @@ void ProcessorC::checkAndCarryOut(const Record& request, const RequestKindT& kin
 void ProcessorC::acknowledge(unsigned char binary, const RequestKindT& kind, unsigned char result)
 {
     if (binary != 0) {
-        m_qx2Encoder.writeAcknowledge(kind.ackClass, kind.ackSubClass, result);
+        m_qx2Encoder.writeAcknowledge(kind.id, kind.subId, result);
     } else {
         acknowledgeText(kind.code, result);
     }
@@ -132,12 +94,12 @@ void ProcessorC::procCC(const CIO::QX2::MsgCCHdrT& header, const unsigned char* 
 // Requests that are only checked: the check's result is the answer.
 void ProcessorC::procClass136(const Class136RequestT& request)
 {
-    acknowledge(request.binary, CLASS_136, verification(false).procClass136(request));
+    acknowledge(request.binary, catalogueEntry(RequestE::Class136), verification(false).procClass136(request));
 }
 
 void ProcessorC::procRCM(const RcmRequestT& request)
 {
-    acknowledge(request.binary, RCM, verification(false).procRCM(request));
+    acknowledge(request.binary, catalogueEntry(RequestE::RCM), verification(false).procRCM(request));
 }
 
 void ProcessorC::procMessageRequest(const MsgRequestT& request)
@@ -177,46 +139,46 @@ void ProcessorC::procRejectedRequest(const char* code)
     acknowledgeText(code, RESULT_BAD_CHECKSUM);
 }
 
-void ProcessorC::procINI(const IniRequestT& r) { checkAndCarryOut(r, INI, &RequestVerificationC::procINI, &ProcessorC::carryOutINI); }
-void ProcessorC::procCUT(const CutRequestT& r) { checkAndCarryOut(r, CUT, &RequestVerificationC::procCUT, &ProcessorC::carryOutCUT); }
-void ProcessorC::procAHT(const AhtRequestT& r) { checkAndCarryOut(r, AHT, &RequestVerificationC::procAHT, &ProcessorC::carryOutAHT); }
-void ProcessorC::procANT(const AntRequestT& r) { checkAndCarryOut(r, ANT, &RequestVerificationC::procANT, &ProcessorC::carryOutANT); }
-void ProcessorC::procPRT(const PrtRequestT& r) { checkAndCarryOut(r, PRT, &RequestVerificationC::procPRT, &ProcessorC::carryOutPRT); }
-void ProcessorC::procPWR(const PwrRequestT& r) { checkAndCarryOut(r, PWR, &RequestVerificationC::procPWR, &ProcessorC::carryOutPWR); }
-void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, LOG, &RequestVerificationC::procLOG, &ProcessorC::carryOutLOG); }
-void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, POB, &RequestVerificationC::procPOB, &ProcessorC::carryOutPOB); }
-void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, POE, &RequestVerificationC::procPOE, &ProcessorC::carryOutPOE); }
-void ProcessorC::procDEL(const DelRequestT& r) { checkAndCarryOut(r, DEL, &RequestVerificationC::procDEL, &ProcessorC::carryOutDEL); }
-void ProcessorC::procFMT(const FmtRequestT& r) { checkAndCarryOut(r, FMT, &RequestVerificationC::procFMT, &ProcessorC::carryOutFMT); }
-void ProcessorC::procTRF(const TrfRequestT& r) { checkAndCarryOut(r, TRF, &RequestVerificationC::procTRF, &ProcessorC::carryOutTRF); }
+void ProcessorC::procINI(const IniRequestT& r) { checkAndCarryOut(r, RequestE::INI, &RequestVerificationC::procINI, &ProcessorC::carryOutINI); }
+void ProcessorC::procCUT(const CutRequestT& r) { checkAndCarryOut(r, RequestE::CUT, &RequestVerificationC::procCUT, &ProcessorC::carryOutCUT); }
+void ProcessorC::procAHT(const AhtRequestT& r) { checkAndCarryOut(r, RequestE::AHT, &RequestVerificationC::procAHT, &ProcessorC::carryOutAHT); }
+void ProcessorC::procANT(const AntRequestT& r) { checkAndCarryOut(r, RequestE::ANT, &RequestVerificationC::procANT, &ProcessorC::carryOutANT); }
+void ProcessorC::procPRT(const PrtRequestT& r) { checkAndCarryOut(r, RequestE::PRT, &RequestVerificationC::procPRT, &ProcessorC::carryOutPRT); }
+void ProcessorC::procPWR(const PwrRequestT& r) { checkAndCarryOut(r, RequestE::PWR, &RequestVerificationC::procPWR, &ProcessorC::carryOutPWR); }
+void ProcessorC::procLOG(const LogRequestT& r) { checkAndCarryOut(r, RequestE::LOG, &RequestVerificationC::procLOG, &ProcessorC::carryOutLOG); }
+void ProcessorC::procPOB(const PobRequestT& r) { checkAndCarryOut(r, RequestE::POB, &RequestVerificationC::procPOB, &ProcessorC::carryOutPOB); }
+void ProcessorC::procPOE(const PoeRequestT& r) { checkAndCarryOut(r, RequestE::POE, &RequestVerificationC::procPOE, &ProcessorC::carryOutPOE); }
+void ProcessorC::procDEL(const DelRequestT& r) { checkAndCarryOut(r, RequestE::DEL, &RequestVerificationC::procDEL, &ProcessorC::carryOutDEL); }
+void ProcessorC::procFMT(const FmtRequestT& r) { checkAndCarryOut(r, RequestE::FMT, &RequestVerificationC::procFMT, &ProcessorC::carryOutFMT); }
+void ProcessorC::procTRF(const TrfRequestT& r) { checkAndCarryOut(r, RequestE::TRF, &RequestVerificationC::procTRF, &ProcessorC::carryOutTRF); }
 void ProcessorC::procULF(const UlfRequestT& r, const unsigned char* data)
 {
     m_blockData = data;
-    checkAndCarryOut(r, ULF, &RequestVerificationC::procULF, &ProcessorC::carryOutULF);
+    checkAndCarryOut(r, RequestE::ULF, &RequestVerificationC::procULF, &ProcessorC::carryOutULF);
 }
-void ProcessorC::procRTK(const RtkRequestT& r) { checkAndCarryOut(r, RTK, &RequestVerificationC::procRTK, &ProcessorC::carryOutRTK); }
-void ProcessorC::procSTP(const StpRequestT& r) { checkAndCarryOut(r, STP, &RequestVerificationC::procSTP, &ProcessorC::carryOutSTP); }
+void ProcessorC::procRTK(const RtkRequestT& r) { checkAndCarryOut(r, RequestE::RTK, &RequestVerificationC::procRTK, &ProcessorC::carryOutRTK); }
+void ProcessorC::procSTP(const StpRequestT& r) { checkAndCarryOut(r, RequestE::STP, &RequestVerificationC::procSTP, &ProcessorC::carryOutSTP); }
 void ProcessorC::procJOB(const JobRequestT& r, const unsigned char* data)
 {
     m_blockData = data;
-    checkAndCarryOut(r, JOB, &RequestVerificationC::procJOB, &ProcessorC::carryOutJOB);
+    checkAndCarryOut(r, RequestE::JOB, &RequestVerificationC::procJOB, &ProcessorC::carryOutJOB);
 }
-void ProcessorC::procPUR(const PurRequestT& r) { checkAndCarryOut(r, PUR, &RequestVerificationC::procPUR, &ProcessorC::carryOutPUR); }
-void ProcessorC::procCNF(const CnfRequestT& r) { checkAndCarryOut(r, CNF, &RequestVerificationC::procCNF, &ProcessorC::carryOutCNF); }
-void ProcessorC::procDSO(const DsoRequestT& r) { checkAndCarryOut(r, DSO, &RequestVerificationC::procDSO, &ProcessorC::carryOutDSO); }
-void ProcessorC::procOPC(const OpcRequestT& r) { checkAndCarryOut(r, OPC, &RequestVerificationC::procOPC, &ProcessorC::carryOutOPC); }
-void ProcessorC::procRBF(const RbfRequestT& r) { checkAndCarryOut(r, RBF, &RequestVerificationC::procRBF, &ProcessorC::carryOutRBF); }
-void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RBC, &RequestVerificationC::procRBC, &ProcessorC::carryOutRBC); }
-void ProcessorC::procCTL(const CtlRequestT& r) { checkAndCarryOut(r, CTL, &RequestVerificationC::procCTL, &ProcessorC::carryOutCTL); }
-void ProcessorC::procCFG(const CfgRequestT& r) { checkAndCarryOut(r, CFG, &RequestVerificationC::procCFG, &ProcessorC::carryOutCFG); }
-void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, POQ, &RequestVerificationC::procPOQ, &ProcessorC::carryOutPOQ); }
-void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, DPM, &RequestVerificationC::procDPM, &ProcessorC::carryOutDPM); }
-void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, DCF, &RequestVerificationC::procDCF, &ProcessorC::carryOutDCF); }
-void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, DCT, &RequestVerificationC::procDCT, &ProcessorC::carryOutDCT); }
-void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, GDB, &RequestVerificationC::procGDB, &ProcessorC::carryOutGDB); }
-void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, SCC, &RequestVerificationC::procSCC, &ProcessorC::carryOutSCC); }
-void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, PPR, &RequestVerificationC::procPPR, &ProcessorC::carryOutPPR); }
-void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, CMD, &RequestVerificationC::procCMD, &ProcessorC::carryOutCMD); }
-void ProcessorC::procLOD(const LodRequestT& r) { checkAndCarryOut(r, LOD, &RequestVerificationC::procLOD, &ProcessorC::carryOutLOD); }
+void ProcessorC::procPUR(const PurRequestT& r) { checkAndCarryOut(r, RequestE::PUR, &RequestVerificationC::procPUR, &ProcessorC::carryOutPUR); }
+void ProcessorC::procCNF(const CnfRequestT& r) { checkAndCarryOut(r, RequestE::CNF, &RequestVerificationC::procCNF, &ProcessorC::carryOutCNF); }
+void ProcessorC::procDSO(const DsoRequestT& r) { checkAndCarryOut(r, RequestE::DSO, &RequestVerificationC::procDSO, &ProcessorC::carryOutDSO); }
+void ProcessorC::procOPC(const OpcRequestT& r) { checkAndCarryOut(r, RequestE::OPC, &RequestVerificationC::procOPC, &ProcessorC::carryOutOPC); }
+void ProcessorC::procRBF(const RbfRequestT& r) { checkAndCarryOut(r, RequestE::RBF, &RequestVerificationC::procRBF, &ProcessorC::carryOutRBF); }
+void ProcessorC::procRBC(const RbcRequestT& r) { checkAndCarryOut(r, RequestE::RBC, &RequestVerificationC::procRBC, &ProcessorC::carryOutRBC); }
+void ProcessorC::procCTL(const CtlRequestT& r) { checkAndCarryOut(r, RequestE::CTL, &RequestVerificationC::procCTL, &ProcessorC::carryOutCTL); }
+void ProcessorC::procCFG(const CfgRequestT& r) { checkAndCarryOut(r, RequestE::CFG, &RequestVerificationC::procCFG, &ProcessorC::carryOutCFG); }
+void ProcessorC::procPOQ(const PoqRequestT& r) { checkAndCarryOut(r, RequestE::POQ, &RequestVerificationC::procPOQ, &ProcessorC::carryOutPOQ); }
+void ProcessorC::procDPM(const DpmRequestT& r) { checkAndCarryOut(r, RequestE::DPM, &RequestVerificationC::procDPM, &ProcessorC::carryOutDPM); }
+void ProcessorC::procDCF(const DcfRequestT& r) { checkAndCarryOut(r, RequestE::DCF, &RequestVerificationC::procDCF, &ProcessorC::carryOutDCF); }
+void ProcessorC::procDCT(const DctRequestT& r) { checkAndCarryOut(r, RequestE::DCT, &RequestVerificationC::procDCT, &ProcessorC::carryOutDCT); }
+void ProcessorC::procGDB(const GdbRequestT& r) { checkAndCarryOut(r, RequestE::GDB, &RequestVerificationC::procGDB, &ProcessorC::carryOutGDB); }
+void ProcessorC::procSCC(const SccRequestT& r) { checkAndCarryOut(r, RequestE::SCC, &RequestVerificationC::procSCC, &ProcessorC::carryOutSCC); }
+void ProcessorC::procPPR(const PprRequestT& r) { checkAndCarryOut(r, RequestE::PPR, &RequestVerificationC::procPPR, &ProcessorC::carryOutPPR); }
+void ProcessorC::procCMD(const CmdRequestT& r) { checkAndCarryOut(r, RequestE::CMD, &RequestVerificationC::procCMD, &ProcessorC::carryOutCMD); }
+void ProcessorC::procLOD(const LodRequestT& r) { checkAndCarryOut(r, RequestE::LOD, &RequestVerificationC::procLOD, &ProcessorC::carryOutLOD); }
 
 } // namespace OWI

@@ -6,6 +6,7 @@
 // request is acknowledged once with its check's result and nothing of it is
 // done.
 #include "Owi/OWI_HiConsumer.h"
+#include "Owi/OWI_RequestCatalogue.h"
 
 namespace OWI {
 
@@ -22,12 +23,7 @@ class ProcessorC : public HiConsumerC {
 public:
     // What identifies a request kind in its acknowledgements, and whether
     // its check honours restricted remote control.
-    struct RequestKindT {
-        const char* code;
-        unsigned char ackClass;
-        unsigned char ackSubClass;
-        bool honoursRestriction;
-    };
+    using RequestKindT = RequestEntryT;
 
     // A processor without its port's sub-controller is a broken invariant.
     // It answers through the port's two encoders.
@@ -100,7 +96,7 @@ private:
     // Checks the request; one acknowledgement with the refusal, or with the
     // result of carrying it out.
     template <class Record>
-    void checkAndCarryOut(const Record& request, const RequestKindT& kind, CheckT<Record> check,
+    void checkAndCarryOut(const Record& request, RequestE which, CheckT<Record> check,
                           CarryOutT<Record> carryOut);
     void acknowledge(unsigned char binary, const RequestKindT& kind, unsigned char result);
 

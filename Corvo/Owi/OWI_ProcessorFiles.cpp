@@ -111,7 +111,7 @@ int ProcessorC::carryOutLOD(const LodRequestT& request, const RequestKindT& kind
     // This port's requests go on being read and answered during the wait.
     const unsigned char result =
         container.loadFirmwareAndRestart(m_subController->getPortIndex(),
-                                         {request.binary != 0, kind.ackClass, kind.ackSubClass, kind.code},
+                                         {request.binary != 0, kind.id, kind.subId, kind.code},
                                          FIRMWARE_RESTART_DELAY_MS, load);
     return result == RESULT_DONE ? NO_ACKNOWLEDGEMENT : result;
 }

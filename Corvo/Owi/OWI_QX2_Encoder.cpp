@@ -7,6 +7,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Owi/OWI_CodeTables.h"
+#include "Owi/OWI_RequestCatalogue.h"
 #include "Owi/Qdv/QDV_Data.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
@@ -27,15 +28,17 @@ constexpr unsigned char MSG_EVENT_INPUT_1 = 5;
 constexpr unsigned char MSG_EVENT_OTHER_INPUT = 6;
 constexpr unsigned char MSG_OBSERVATION = 13;
 constexpr unsigned char MSG_METEO_TILT = 16;
-constexpr unsigned char MSG_OUTPUT_SETTING = 130;
-constexpr unsigned char MSG_TIME_DATE_INITIAL_POSITION = 133;
-constexpr unsigned char MSG_SATELLITE_TRACKING = 134;
-constexpr unsigned char MSG_SATELLITE_DATA = 136;
+constexpr unsigned char MSG_OUTPUT_SETTING = idOf(RequestE::OutputSetting);
+constexpr unsigned char MSG_TIME_DATE_INITIAL_POSITION = idOf(RequestE::INI);
+constexpr unsigned char MSG_SATELLITE_TRACKING = idOf(RequestE::CUT);
+constexpr unsigned char MSG_SATELLITE_DATA = idOf(RequestE::Class136);
 constexpr unsigned char MSG_INTERFACE_INFO = 178;
 constexpr unsigned char MSG_CLOSING = 241;
 constexpr unsigned char MSG_EXTENDED = 250;
 constexpr unsigned char MSG_ACKNOWLEDGE = 252;
 
+// A message that reports a request's settings (or answers its query) has
+// the request's id and sub-id; the catalogue gives them.
 enum ExtendedT : short {
     SUB_POSITION = 2,
     SUB_DIRECTORY = 3,
@@ -44,30 +47,30 @@ enum ExtendedT : short {
     SUB_VELOCITY = 8,
     SUB_INFORMATION_LIST = 9,
     SUB_MEMORY_STATUS = 16,
-    SUB_ANTENNA_HEIGHT = 128,
-    SUB_ANTENNA_TYPE = 129,
-    SUB_PORT_SETTINGS = 130,
-    SUB_POWER_CONFIG = 131,
-    SUB_RAW_DATA_LOGGING = 134,
-    SUB_RTK_CONFIG = 147,
-    SUB_USER_DEFINED = 149,
+    SUB_ANTENNA_HEIGHT = subIdOf(RequestE::AHT),
+    SUB_ANTENNA_TYPE = subIdOf(RequestE::ANT),
+    SUB_PORT_SETTINGS = subIdOf(RequestE::PRT),
+    SUB_POWER_CONFIG = subIdOf(RequestE::PWR),
+    SUB_RAW_DATA_LOGGING = subIdOf(RequestE::LOG),
+    SUB_RTK_CONFIG = subIdOf(RequestE::RTK),
+    SUB_USER_DEFINED = subIdOf(RequestE::USR),
     SUB_FILE_BLOCK = 142,
-    SUB_JOB_BLOCK = 150,
+    SUB_JOB_BLOCK = subIdOf(RequestE::JOB),
     SUB_DYNAMICS = 151,
-    SUB_POSITION_RATE = 152,
-    SUB_CURRENT_CONFIGURATION = 153,
-    SUB_OBSERVATION_OPTIONS = 155,
+    SUB_POSITION_RATE = subIdOf(RequestE::PUR),
+    SUB_CURRENT_CONFIGURATION = subIdOf(RequestE::CNF),
+    SUB_OBSERVATION_OPTIONS = subIdOf(RequestE::OPC),
     SUB_TIME_MARK = 160,
-    SUB_RING_BUFFER_CONFIG = 162,
-    SUB_RING_BUFFER_CATALOGUE = 163,
+    SUB_RING_BUFFER_CONFIG = subIdOf(RequestE::RBF),
+    SUB_RING_BUFFER_CATALOGUE = subIdOf(RequestE::RBC),
     SUB_RING_BUFFER_BLOCK = 164,
-    SUB_CONTROL = 165,
-    SUB_CONFIGURATION = 167,
-    SUB_DEVICE_PORTS = 171, // the device configuration goes under it as well
-    SUB_DEVICE_CONTROL = 173,
-    SUB_GEO_DATABASE = 174,
-    SUB_POST_PROCESSING_REF = 175,
-    SUB_MEASUREMENT_CONFIG = 176,
+    SUB_CONTROL = subIdOf(RequestE::CTL),
+    SUB_CONFIGURATION = subIdOf(RequestE::CFG),
+    SUB_DEVICE_PORTS = subIdOf(RequestE::DPM), // the device configuration goes under it as well
+    SUB_DEVICE_CONTROL = subIdOf(RequestE::DCT),
+    SUB_GEO_DATABASE = subIdOf(RequestE::GDB),
+    SUB_POST_PROCESSING_REF = subIdOf(RequestE::PPR),
+    SUB_MEASUREMENT_CONFIG = subIdOf(RequestE::CMD),
 };
 
 // Truncation toward zero of a value that may lie outside T or be no number:

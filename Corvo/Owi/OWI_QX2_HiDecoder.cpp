@@ -2,6 +2,8 @@
 
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
+#include "Owi/OWI_RequestCatalogue.h"
+#include "Owi/OWI_RequestLayouts.h"
 
 #include <cstring>
 #include <iterator>
@@ -13,8 +15,6 @@ namespace {
 constexpr unsigned char ID_SUBCLASSED = 250;
 constexpr unsigned ID_OFFSET = 4;
 constexpr unsigned SUB_ID_OFFSET = 5;
-
-enum class SlashT : unsigned char { CONVERT, KEEP };
 
 // Reads a request body up to the checksum. A read past it yields zeros and
 // marks the body short: such a request is dropped (the frame's length must
@@ -99,16 +99,6 @@ private:
     bool m_short = false;
 };
 
-// Device names of the device requests keep their '/' and lose a leading '*'.
-bool deviceName(BodyReaderC& r, char (&name)[NAME_SIZE])
-{
-    const bool ok = r.text(name, SlashT::KEEP);
-    if (name[0] == '*') {
-        std::memmove(name, name + 1, std::strlen(name)); // moves the terminator too
-    }
-    return ok;
-}
-
 template <class Record, class... Extra>
 void hand(HiDecoderC& decoder, const BodyReaderC& r, void (HiConsumerC::*operation)(const Record&, Extra...),
           const Record& record, Extra... extra)
@@ -117,6 +107,32 @@ void hand(HiDecoderC& decoder, const BodyReaderC& r, void (HiConsumerC::*operati
         decoder.provide(operation, record, extra...);
     }
 }
+
+// The body reader as the request layouts read it.
+class BinaryFieldsC {
+public:
+    static constexpr FormT FORM = FormT::BINARY;
+
+    explicit BinaryFieldsC(BodyReaderC& body) : m_body(body) {}
+
+    uint8_t u8() { return m_body.u8(); }
+    uint16_t u16() { return m_body.u16(); }
+    uint32_t u32() { return m_body.u32(); }
+    float f32() { return m_body.f32(); }
+    double f64() { return m_body.f64(); }
+    double angle() { return m_body.f64(); }
+    bool more() const { return m_body.position() < m_body.end(); }
+    // A text ends at its terminator however it is placed.
+    bool text(char* out, unsigned size, TextEndT, SlashT slash) { return m_body.text(out, size, slash); }
+    template <std::size_t N>
+    bool text(char (&out)[N], TextEndT end = TextEndT::FIELD, SlashT slash = SlashT::CONVERT)
+    {
+        return text(out, N, end, slash);
+    }
+
+private:
+    BodyReaderC& m_body;
+};
 
 // --- output settings ------------------------------------------------------
 
@@ -140,7 +156,7 @@ bool readItem(BodyReaderC& r, RequestParamT& item, SlashT slash)
     }
 }
 
-void decodeShortOutputSetting(HiDecoderC& d, BodyReaderC& r)
+void decodeOutputSetting(HiDecoderC& d, BodyReaderC& r)
 {
     MsgRequestT q;
     q.binary = 1;
@@ -167,7 +183,9 @@ void decodeTypedOutputSetting(HiDecoderC& d, BodyReaderC& r)
     q.portMask = (port >= 1 && port < PORT_COUNT) ? static_cast<unsigned char>(1u << port) : 0;
     q.rate = r.u8();
     const uint8_t count = r.u8();
-    const SlashT slash = (q.msgClass == 250 && q.subClass == 172) ? SlashT::KEEP : SlashT::CONVERT;
+    // The device configuration's query names a device: its '/' stays.
+    constexpr RequestEntryT DCF = catalogueEntry(RequestE::DCF);
+    const SlashT slash = (q.msgClass == DCF.id && q.subClass == DCF.subId) ? SlashT::KEEP : SlashT::CONVERT;
     unsigned held = 0;
     for (; held < count && held < MAX_REQUEST_PARAMS; ++held) {
         if (!readItem(r, q.params[held], slash)) {
@@ -182,9 +200,45 @@ void decodeTypedOutputSetting(HiDecoderC& d, BodyReaderC& r)
     hand(d, r, &HiConsumerC::procMessageRequest, q);
 }
 
-// --- requests without sub-id --------------------------------------------
+void decodeNmeaOutput(HiDecoderC& d, BodyReaderC& r)
+{
+    NmeaRequestT q;
+    q.binary = 1;
+    q.portMask = r.u8();
+    q.rate = r.u8();
+    q.sentence = r.u8();
+    hand(d, r, &HiConsumerC::procNmeaOutputRequest, q);
+}
 
-void decodeINI(HiDecoderC& d, BodyReaderC& r)
+// --- requests ---------------------------------------------------------------
+
+void decodeClass136(HiDecoderC& d, BodyReaderC& r)
+{
+    Class136RequestT q;
+    q.binary = 1; // no body: the selector stays 0
+    hand(d, r, &HiConsumerC::procClass136, q);
+}
+
+// A request in the layout both forms share: handed on when the frame held
+// every byte it read, marked for refusal when a text did not read that the
+// layout depends on.
+template <auto Operation>
+void decode(HiDecoderC& d, BodyReaderC& body)
+{
+    OperationRecordT<Operation> q;
+    q.binary = 1;
+    BinaryFieldsC fields(body);
+    if (!readRequest(fields, q)) {
+        markInvalid(q);
+    }
+    hand(d, body, Operation, q);
+}
+
+// The requests whose bodies are the binary form's own, and the block
+// uploads, whose data follows their layout.
+
+template <>
+void decode<&HiConsumerC::procINI>(HiDecoderC& d, BodyReaderC& r)
 {
     IniRequestT q;
     q.binary = 1;
@@ -210,7 +264,8 @@ void decodeINI(HiDecoderC& d, BodyReaderC& r)
     hand(d, r, &HiConsumerC::procINI, q);
 }
 
-void decodeCUT(HiDecoderC& d, BodyReaderC& r)
+template <>
+void decode<&HiConsumerC::procCUT>(HiDecoderC& d, BodyReaderC& r)
 {
     CutRequestT q;
     q.binary = 1;
@@ -239,230 +294,8 @@ void decodeCUT(HiDecoderC& d, BodyReaderC& r)
     hand(d, r, &HiConsumerC::procCUT, q);
 }
 
-void decodeClass136(HiDecoderC& d, BodyReaderC& r)
-{
-    Class136RequestT q;
-    q.binary = 1; // no body: the selector stays 0
-    hand(d, r, &HiConsumerC::procClass136, q);
-}
-
-void decodeNmeaOutput(HiDecoderC& d, BodyReaderC& r)
-{
-    NmeaRequestT q;
-    q.binary = 1;
-    q.portMask = r.u8();
-    q.rate = r.u8();
-    q.sentence = r.u8();
-    hand(d, r, &HiConsumerC::procNmeaOutputRequest, q);
-}
-
-// --- requests of id 250 ---------------------------------------------------
-
-void decodeAHT(HiDecoderC& d, BodyReaderC& r)
-{
-    AhtRequestT q;
-    q.binary = 1;
-    q.source = r.u8();
-    q.height = r.f32();
-    q.heightKind = r.u8();
-    hand(d, r, &HiConsumerC::procAHT, q);
-}
-
-void decodeANT(HiDecoderC& d, BodyReaderC& r)
-{
-    AntRequestT q;
-    q.binary = 1;
-    q.target = r.u8();
-    r.text(q.name);
-    r.text(q.secondName, POINT_ID_SIZE, SlashT::CONVERT);
-    for (float& v : q.values) {
-        v = r.f32();
-    }
-    hand(d, r, &HiConsumerC::procANT, q);
-}
-
-void decodePRT(HiDecoderC& d, BodyReaderC& r)
-{
-    PrtRequestT q;
-    q.binary = 1;
-    q.port = r.u8();
-    q.baudCode = r.u8();
-    q.parity = r.u8();
-    q.dataBits = r.u8();
-    q.stopBits = r.u8();
-    q.handshake = r.u8();
-    hand(d, r, &HiConsumerC::procPRT, q);
-}
-
-void decodePWR(HiDecoderC& d, BodyReaderC& r)
-{
-    PwrRequestT q;
-    q.binary = 1;
-    q.mode = r.u8();
-    if (q.mode == 3) {
-        q.delay = r.u8();
-    }
-    hand(d, r, &HiConsumerC::procPWR, q);
-}
-
-void decodeLOG(HiDecoderC& d, BodyReaderC& r)
-{
-    LogRequestT q;
-    q.binary = 1;
-    q.rate1 = r.u8();
-    q.rate2 = r.u8();
-    q.autoRate = r.u8();
-    q.memDevice = r.u8();
-    q.sessionLength = r.u32();
-    const bool job = r.text(q.jobName);
-    const bool id = r.text(q.instrumentId);
-    q.antennaHeight = r.f32();
-    q.heightKind = r.u8();
-    if (!job || !id) {
-        q.rate1 = INVALID_FIELD;
-    }
-    hand(d, r, &HiConsumerC::procLOG, q);
-}
-
-void decodePOB(HiDecoderC& d, BodyReaderC& r)
-{
-    PobRequestT q;
-    q.binary = 1;
-    hand(d, r, &HiConsumerC::procPOB, q);
-}
-
-void decodePOE(HiDecoderC& d, BodyReaderC& r)
-{
-    PoeRequestT q;
-    q.binary = 1;
-    const bool id = r.text(q.pointId);
-    q.value = r.f32();
-    q.flag = r.u8();
-    if (!id) {
-        q.flag = INVALID_FIELD; // after the body's flag, so the mark stays
-    }
-    hand(d, r, &HiConsumerC::procPOE, q);
-}
-
-void decodeDEL(HiDecoderC& d, BodyReaderC& r)
-{
-    DelRequestT q;
-    q.binary = 1;
-    q.memDevice = r.u8();
-    q.fileKind = r.u8();
-    r.bytes(q.nameField);
-    r.text(q.fileName);
-    hand(d, r, &HiConsumerC::procDEL, q);
-}
-
-void decodeFMT(HiDecoderC& d, BodyReaderC& r)
-{
-    FmtRequestT q;
-    q.binary = 1;
-    q.memDevice = r.u8();
-    if (!r.text(q.label)) {
-        q.memDevice = 5;
-    }
-    hand(d, r, &HiConsumerC::procFMT, q);
-}
-
-void decodeTRF(HiDecoderC& d, BodyReaderC& r)
-{
-    TrfRequestT q;
-    q.binary = 1;
-    q.sourceDevice = r.u8();
-    q.targetDevice = r.u8();
-    r.text(q.fileName);
-    q.fileKind = r.u8();
-    r.text(q.targetName);
-    hand(d, r, &HiConsumerC::procTRF, q);
-}
-
-// The data block of an upload must end exactly where the frame's body ends.
-bool dataFillsBody(const BodyReaderC& r, uint16_t length)
-{
-    return r.complete() && r.position() + length == r.end();
-}
-
-void decodeULF(HiDecoderC& d, BodyReaderC& r)
-{
-    UlfRequestT q;
-    q.binary = 1;
-    q.memDevice = r.u8();
-    q.totalBlocks = r.u16();
-    q.blockNumber = r.u16();
-    q.fileKind = r.u8();
-    const bool name = r.text(q.fileName);
-    q.dataLength = r.u16();
-    if (!name || !dataFillsBody(r, q.dataLength)) {
-        q.error = 1;
-        q.dataLength = 0; // never hand on a length beyond the frame
-    }
-    hand(d, r, &HiConsumerC::procULF, q, r.here());
-}
-
-void decodeRTK(HiDecoderC& d, BodyReaderC& r)
-{
-    RtkRequestT q;
-    q.binary = 1;
-    q.linkKind = r.u8();
-    const uint8_t k = q.linkKind;
-    const bool firstGroup = k == 0 || k == 1 || k == 10;
-    const bool secondGroup = k == 3 || k == 13;
-    if (firstGroup || secondGroup) {
-        q.format = r.u8();
-        q.port = r.u8();
-        q.stationId = r.i16();
-        r.text(q.pointId);
-        if (secondGroup) {
-            q.referenceId1 = r.u8();
-            q.referenceId2 = r.u8();
-        } else {
-            q.referenceId1 = 1;
-            q.referenceId2 = 0;
-        }
-        q.optionFlag = r.u8();
-        q.rtcmInput = r.u8();
-        q.rtcmVariant = r.u8();
-    }
-    if (k == 0 || k == 3) {
-        for (double& c : q.referencePosition) {
-            c = r.f64();
-        }
-        q.accuracyClass = r.u8();
-    }
-    if (k == 1) {
-        // Stored, but the frame need not carry it.
-        if (r.position() < r.end()) {
-            q.inputByte = r.u8();
-        }
-    }
-    if (k == 0 || k == 3 || k == 10 || k == 13) {
-        // Per format: which record byte each body byte goes to; bytes that
-        // are always sent as 0 are skipped here.
-        if (q.format < std::size(RTK_FORMATS)) {
-            const RtkFormatT& f = RTK_FORMATS[q.format];
-            for (unsigned i = 0; i < f.count; ++i) {
-                const uint8_t value = r.u8();
-                if (uint8_t* field = rtkField(q, f.bytes[i])) {
-                    *field = value;
-                }
-            }
-        }
-    }
-    hand(d, r, &HiConsumerC::procRTK, q);
-}
-
-void decodeSTP(HiDecoderC& d, BodyReaderC& r)
-{
-    StpRequestT q;
-    q.binary = 1;
-    q.port = r.u8();
-    q.action = r.u8();
-    hand(d, r, &HiConsumerC::procSTP, q);
-}
-
-void decodeUSR(HiDecoderC& d, BodyReaderC& r)
+template <>
+void decode<&HiConsumerC::procUSR>(HiDecoderC& d, BodyReaderC& r)
 {
     UsrRequestT q;
     q.binary = 1;
@@ -480,19 +313,32 @@ void decodeUSR(HiDecoderC& d, BodyReaderC& r)
     hand(d, r, &HiConsumerC::procUSR, q);
 }
 
-void decodeJOB(HiDecoderC& d, BodyReaderC& r)
+// The data block of an upload must end exactly where the frame's body ends.
+bool dataFillsBody(const BodyReaderC& r, uint16_t length)
+{
+    return r.complete() && r.position() + length == r.end();
+}
+
+template <>
+void decode<&HiConsumerC::procULF>(HiDecoderC& d, BodyReaderC& r)
+{
+    UlfRequestT q;
+    q.binary = 1;
+    BinaryFieldsC fields(r);
+    const bool name = readRequest(fields, q);
+    if (!name || !dataFillsBody(r, q.dataLength)) {
+        markInvalid(q);
+    }
+    hand(d, r, &HiConsumerC::procULF, q, r.here());
+}
+
+template <>
+void decode<&HiConsumerC::procJOB>(HiDecoderC& d, BodyReaderC& r)
 {
     JobRequestT q;
     q.binary = 1;
-    r.text(q.jobName);
-    q.memDevice = r.u8();
-    q.fileCount = r.u16();
-    q.fileNumber = r.u16();
-    q.blockCount = r.u16();
-    q.blockNumber = r.u16();
-    q.fileKind = r.u8();
-    r.text(q.fileName);
-    q.dataLength = r.u16();
+    BinaryFieldsC fields(r);
+    readRequest(fields, q);
     if (!dataFillsBody(r, q.dataLength)) {
         q.fileName[0] = 0;
         q.dataLength = 0;
@@ -500,386 +346,25 @@ void decodeJOB(HiDecoderC& d, BodyReaderC& r)
     hand(d, r, &HiConsumerC::procJOB, q, r.here());
 }
 
-void decodePUR(HiDecoderC& d, BodyReaderC& r)
-{
-    PurRequestT q;
-    q.binary = 1;
-    q.rate = r.u8();
-    hand(d, r, &HiConsumerC::procPUR, q);
-}
-
-void decodeCNF(HiDecoderC& d, BodyReaderC& r)
-{
-    CnfRequestT q;
-    q.binary = 1;
-    r.text(q.name);
-    hand(d, r, &HiConsumerC::procCNF, q);
-}
-
-void decodeDSO(HiDecoderC& d, BodyReaderC& r)
-{
-    DsoRequestT q;
-    q.binary = 1;
-    q.kind = r.u8();
-    if (q.kind != 4) {
-        r.text(q.name);
-    }
-    hand(d, r, &HiConsumerC::procDSO, q);
-}
-
-void decodeOPC(HiDecoderC& d, BodyReaderC& r)
-{
-    OpcRequestT q;
-    q.binary = 1;
-    q.flags = r.u8();
-    if (q.flags & 1) {
-        q.mode = r.u8();
-    }
-    if (q.flags & 2) {
-        q.outputOption = r.u8();
-    }
-    hand(d, r, &HiConsumerC::procOPC, q);
-}
-
-void decodeRCM(HiDecoderC& d, BodyReaderC& r)
-{
-    RcmRequestT q;
-    q.binary = 1;
-    hand(d, r, &HiConsumerC::procRCM, q);
-}
-
-void decodeRBF(HiDecoderC& d, BodyReaderC& r)
-{
-    RbfRequestT q;
-    q.binary = 1;
-    q.id = r.u8();
-    q.kind = r.u8();
-    if (q.kind & 1) {
-        q.state = r.u8();
-        q.rate = r.u8();
-        q.span = r.u32();
-        q.format = r.u8();
-    } else if (q.kind & 2) {
-        q.state = r.u8();
-        q.rate = r.u8();
-        q.sizeCode = r.u8();
-        q.count = r.u8();
-        q.format = r.u8();
-    }
-    hand(d, r, &HiConsumerC::procRBF, q);
-}
-
-void decodeRBC(HiDecoderC& d, BodyReaderC& r)
-{
-    RbcRequestT q;
-    q.binary = 1;
-    q.id = r.u8();
-    q.action = r.u8();
-    hand(d, r, &HiConsumerC::procRBC, q);
-}
-
-void decodeCTL(HiDecoderC& d, BodyReaderC& r)
-{
-    CtlRequestT q;
-    q.binary = 1;
-    q.flags = r.u32();
-    if (q.flags & 0x01) {
-        r.bytes(q.reserved);
-    }
-    if (q.flags & 0x02) {
-        q.meteoOn = r.u8();
-        q.meteoPort = r.u8();
-        q.meteoDevice = r.u8();
-    }
-    if (q.flags & 0x04) {
-        q.tiltOn = r.u8();
-        q.tiltPort = r.u8();
-        q.tiltDevice = r.u8();
-    }
-    if (q.flags & 0x20) {
-        q.asciiOn = r.u8();
-        q.asciiParameter = r.u8();
-    }
-    if (q.flags & 0x40) {
-        q.rtmeOption = r.u8();
-    }
-    hand(d, r, &HiConsumerC::procCTL, q);
-}
-
-void decodeCFG(HiDecoderC& d, BodyReaderC& r)
-{
-    CfgRequestT q;
-    q.binary = 1;
-    q.flags = r.u32();
-    if (q.flags & 0x02) {
-        q.meteoRate = r.u8();
-        q.meteoFlag = r.u8();
-    }
-    if (q.flags & 0x04) {
-        q.tiltRate = r.u8();
-        q.tiltFlag = r.u8();
-    }
-    if (q.flags & 0x08) {
-        q.reserved = r.u8();
-    }
-    if (q.flags & 0x10) {
-        q.satelliteOption = r.u8();
-    }
-    if (q.flags & 0x20) {
-        q.asciiMode = r.u8();
-        if (q.asciiMode == 3) {
-            q.asciiValue = r.u8();
-        }
-    }
-    hand(d, r, &HiConsumerC::procCFG, q);
-}
-
-void decodePOQ(HiDecoderC& d, BodyReaderC& r)
-{
-    PoqRequestT q;
-    q.binary = 1;
-    hand(d, r, &HiConsumerC::procPOQ, q);
-}
-
-void decodeDPM(HiDecoderC& d, BodyReaderC& r)
-{
-    DpmRequestT q;
-    q.binary = 1;
-    q.deviceClass = r.u8();
-    deviceName(r, q.deviceName);
-    q.port = r.u8();
-    hand(d, r, &HiConsumerC::procDPM, q);
-}
-
-// The five command strings of a phone or modem: two initialisations, dial,
-// hang-up and escape.
-bool commandStrings(BodyReaderC& r, DcfRequestT& q)
-{
-    bool ok = r.text(q.init1);
-    ok = r.text(q.init2) && ok;
-    ok = r.text(q.dial) && ok;
-    ok = r.text(q.hangUp) && ok;
-    return r.text(q.escape) && ok;
-}
-
-void decodeDCF(HiDecoderC& d, BodyReaderC& r)
-{
-    DcfRequestT q;
-    q.binary = 1;
-    q.action = r.u8();
-    bool ok = true;
-    if (q.action == 0 || q.action == 1) {
-        ok = deviceName(r, q.deviceName);
-        q.deviceClass = r.u8();
-        q.baudCode = r.u8();
-        q.parity = r.u8();
-        q.dataBits = r.u8();
-        q.stopBits = r.u8();
-        q.handshake = r.u8();
-        if (q.handshake == 5) {
-            q.linkValues[0] = r.u16();
-            q.linkValues[1] = r.u16();
-        }
-        switch (q.deviceClass) {
-        case 1:
-        case 8:
-        case 9:
-        case 10: q.model = r.u8(); break;
-        case 2:
-        case 15:
-            q.model = r.u8();
-            ok = r.text(q.pin) && ok;
-            ok = r.text(q.puk) && ok;
-            if (q.model == 0) {
-                ok = commandStrings(r, q) && ok;
-            }
-            break;
-        case 3:
-            q.model = r.u8();
-            if (q.model == 0) {
-                ok = commandStrings(r, q) && ok;
-            }
-            break;
-        case 7:
-            q.model = r.u8();
-            q.modelValue = r.f64();
-            break;
-        case 11:
-            q.model = r.u8();
-            q.gatewayKind = r.u8();
-            switch (q.gatewayKind) {
-            case 0: q.gatewayProfile = r.u8(); break;
-            case 1: q.gatewayFrequency = r.f32(); break;
-            case 2: ok = r.text(q.gatewayPhone) && ok; break;
-            case 3: q.gatewayStation = r.u16(); break;
-            default: break;
-            }
-            break;
-        default: break;
-        }
-    } else if (q.action == 2) {
-        ok = deviceName(r, q.deviceName);
-        q.removeOption = r.u8();
-    }
-    if (!ok) {
-        q.action = INVALID_FIELD;
-    }
-    hand(d, r, &HiConsumerC::procDCF, q);
-}
-
-void decodeDCT(HiDecoderC& d, BodyReaderC& r)
-{
-    DctRequestT q;
-    q.binary = 1;
-    q.stationIndex = r.u8();
-    bool ok = deviceName(r, q.deviceName);
-    q.deviceClass = r.u8();
-    switch (q.deviceClass) {
-    case 1: q.channel = r.u16(); break;
-    case 2:
-    case 15:
-        ok = r.text(q.stationPhone) && ok;
-        q.dialMode = r.u8();
-        q.positionGiven = r.u8();
-        if (q.positionGiven == 1) {
-            q.coordinateKind = r.u8();
-            q.coordinateFlags = r.u8();
-            if (q.coordinateFlags & 0x01) {
-                q.coordinates[0] = r.f64();
-                q.coordinates[1] = r.f64();
-            }
-            if (q.coordinateFlags & 0x06) {
-                q.coordinates[2] = r.f64();
-                q.coordinates[3] = r.f64();
-            }
-            q.coordinates[4] = r.f64();
-        }
-        q.speedCode = r.u8();
-        q.connectionElement = r.u8();
-        q.connect = r.u8();
-        break;
-    case 3:
-        ok = r.text(q.stationPhone) && ok;
-        q.connect = r.u8();
-        break;
-    case 11: q.connect = r.u8(); break;
-    default: break;
-    }
-    if (!ok) {
-        q.stationIndex = INVALID_FIELD;
-    }
-    hand(d, r, &HiConsumerC::procDCT, q);
-}
-
-void decodeGDB(HiDecoderC& d, BodyReaderC& r)
-{
-    GdbRequestT q;
-    q.binary = 1;
-    q.kind = r.u8();
-    q.action = r.u8();
-    if (q.kind == 100) {
-        q.memDevice = r.u8();
-        bool ok = r.text(q.name);
-        if (q.action != 2 && q.action != 3) {
-            ok = r.text(q.text1) && ok;
-            ok = r.text(q.text2) && ok;
-        }
-        if (!ok) {
-            q.kind = INVALID_FIELD;
-        }
-    }
-    hand(d, r, &HiConsumerC::procGDB, q);
-}
-
-void decodePPR(HiDecoderC& d, BodyReaderC& r)
-{
-    PprRequestT q;
-    q.binary = 1;
-    q.set = r.u8();
-    if (q.set == 1) {
-        r.text(q.pointId);
-        q.coordinateKind = r.u8();
-        q.accuracyClass = r.u8();
-        double* triple = q.coordinateKind == 0 ? q.geodetic : q.cartesian;
-        for (int i = 0; i < 3; ++i) {
-            triple[i] = r.f64();
-        }
-    }
-    hand(d, r, &HiConsumerC::procPPR, q);
-}
-
-void decodeCMD(HiDecoderC& d, BodyReaderC& r)
-{
-    CmdRequestT q;
-    q.binary = 1;
-    q.reserved = r.u8();
-    if (q.reserved == 0) {
-        q.splitOn = r.u8();
-        q.deletionOn = r.u8();
-        if (q.splitOn == 1) {
-            q.splitInterval = r.u8();
-            q.splitOption = r.u8();
-        }
-        if (q.deletionOn == 1) {
-            q.deletionAge = r.u8();
-        }
-        r.bytes(q.options);
-    }
-    hand(d, r, &HiConsumerC::procCMD, q);
-}
-
-void decodeSCC(HiDecoderC& d, BodyReaderC& r)
-{
-    SccRequestT q;
-    q.binary = 1;
-    q.action = r.u8();
-    if (q.action == 1) {
-        bool ok = r.text(q.newName);
-        ok = r.text(q.creator) && ok;
-        ok = r.text(q.description) && ok;
-        if (!ok) {
-            q.newName[0] = 0;
-        }
-    }
-    hand(d, r, &HiConsumerC::procSCC, q);
-}
-
-void decodeLOD(HiDecoderC& d, BodyReaderC& r)
-{
-    LodRequestT q;
-    q.binary = 1;
-    q.memDevice = r.u8();
-    q.loadKind = r.u8();
-    r.text(q.fileName);
-    hand(d, r, &HiConsumerC::procLOD, q);
-}
-
 using DecodeT = void (*)(HiDecoderC&, BodyReaderC&);
 
 struct RouteT {
     uint8_t id;
+    uint8_t subId; // 0 for an id without sub-ids
     DecodeT decode;
 };
 
-constexpr RouteT REQUESTS[] = {
-    {130, decodeShortOutputSetting}, {251, decodeTypedOutputSetting}, {133, decodeINI},
-    {134, decodeCUT},                {136, decodeClass136},           {146, decodeNmeaOutput},
+constexpr RouteT ROUTES[] = {
+#define OWI_REQUEST(NAME, ID, SUB_ID, RESTRICTED) {ID, SUB_ID, decode<&HiConsumerC::proc##NAME>},
+#define OWI_BINARY_REQUEST(NAME, ID, SUB_ID, RESTRICTED) {ID, SUB_ID, decode##NAME},
+#define OWI_TEXT_REQUEST(NAME, RESTRICTED)
+#include "Owi/OWI_RequestCatalogue.def"
 };
 
-constexpr RouteT SUBCLASSED_REQUESTS[] = {
-    {128, decodeAHT}, {129, decodeANT}, {130, decodePRT}, {131, decodePWR}, {134, decodeLOG}, {138, decodePOB},
-    {139, decodePOE}, {141, decodeDEL}, {143, decodeFMT}, {145, decodeTRF}, {146, decodeULF}, {147, decodeRTK},
-    {148, decodeSTP}, {149, decodeUSR}, {150, decodeJOB}, {152, decodePUR}, {153, decodeCNF}, {154, decodeDSO},
-    {155, decodeOPC}, {157, decodeRCM}, {162, decodeRBF}, {163, decodeRBC}, {165, decodeCTL}, {167, decodeCFG},
-    {168, decodePOQ}, {171, decodeDPM}, {172, decodeDCF}, {173, decodeDCT}, {174, decodeGDB}, {175, decodePPR},
-    {176, decodeCMD}, {177, decodeSCC}, {180, decodeLOD},
-};
-
-template <std::size_t N>
-DecodeT find(const RouteT (&routes)[N], uint8_t id)
+DecodeT find(uint8_t id, uint8_t subId)
 {
-    for (const RouteT& route : routes) {
-        if (route.id == id) {
+    for (const RouteT& route : ROUTES) {
+        if (route.id == id && route.subId == subId) {
             return route.decode;
         }
     }
@@ -930,7 +415,7 @@ void HiDecoderC::procQX2(const unsigned char* frame)
     }
     default: break;
     }
-    const DecodeT decode = id == ID_SUBCLASSED ? find(SUBCLASSED_REQUESTS, subId) : find(REQUESTS, id);
+    const DecodeT decode = find(id, id == ID_SUBCLASSED ? subId : 0);
     if (decode != nullptr) {
         BodyReaderC body(frame, id == ID_SUBCLASSED ? 6 : 5, length);
         decode(*this, body);

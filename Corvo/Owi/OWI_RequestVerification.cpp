@@ -1,6 +1,7 @@
 #include "Owi/OWI_RequestVerification.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
+#include "Owi/OWI_RequestCatalogue.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -613,12 +614,12 @@ unsigned char RequestVerificationC::procMessageRequest(const MsgRequestT& q) con
     case 13: return OK;
     case 16: return verdict(rate == RATE_OFF || rate >= RATE_ON_NEW_DATA);
     case 17: return verdict(rate == RATE_OFF || rate >= RATE_ONCE);
-    case 130:
-    case 133:
-    case 146:
+    case idOf(RequestE::OutputSetting):
+    case idOf(RequestE::INI):
+    case idOf(RequestE::NmeaOutput):
     case 241: return verdict(once);
-    case 134: return verdict(q.binary == 0 || (count(q, 1, 2) && byteParam(q, 0, 0, 127)));
-    case 136: return verdict(count(q, 0, 2) && byteParam(q, 0, 0, 31));
+    case idOf(RequestE::CUT): return verdict(q.binary == 0 || (count(q, 1, 2) && byteParam(q, 0, 0, 127)));
+    case idOf(RequestE::Class136): return verdict(count(q, 0, 2) && byteParam(q, 0, 0, 31));
     case 178: return verdict(q.portMask <= 1 && once);
     case 250: return checkMessageClass250(q);
     default: return UNSUPPORTED;
@@ -635,19 +636,19 @@ unsigned char RequestVerificationC::checkMessageClass250(const MsgRequestT& q) c
     };
     switch (q.subClass) {
     case 2:
-    case 128:
-    case 129: return verdict(byteParam(q, 0, 0, 1));
+    case subIdOf(RequestE::AHT):
+    case subIdOf(RequestE::ANT): return verdict(byteParam(q, 0, 0, 1));
     case 3:
         return verdict(once && count(q, 3, 4) && byteParam(q, 0, 0, 2) && fileOnDevice(1) && byteParam(q, 2, 0, 3) &&
                        (q.params[1].value.u8 != 200 || textParam(q, 3)));
     case 5:
     case 16:
-    case 131:
-    case 134:
+    case subIdOf(RequestE::PWR):
+    case subIdOf(RequestE::LOG):
     case 151:
-    case 152:
-    case 153:
-    case 155: return verdict(once);
+    case subIdOf(RequestE::PUR):
+    case subIdOf(RequestE::CNF):
+    case subIdOf(RequestE::OPC): return verdict(once);
     case 7:
     case 8: return verdict(count(q, 1, 1) && byteParam(q, 0, 0, 1));
     case 9:
@@ -658,7 +659,7 @@ unsigned char RequestVerificationC::checkMessageClass250(const MsgRequestT& q) c
             return NO_DEVICE;
         }
         return verdict(byteParam(q, 1, 0, 11) && (q.paramCount == 2 || byteParam(q, 2, 0, 2)));
-    case 130: return verdict(once && count(q, 1, 2) && byteParam(q, 0, 0, 7));
+    case subIdOf(RequestE::PRT): return verdict(once && count(q, 1, 2) && byteParam(q, 0, 0, 7));
     case 142:
         if (!(once && count(q, 5, 5) && byteParam(q, 0, 0, 2))) {
             return OUT;
@@ -667,13 +668,13 @@ unsigned char RequestVerificationC::checkMessageClass250(const MsgRequestT& q) c
             return NO_DEVICE;
         }
         return verdict(fileOnDevice(1) && textParam(q, 2) && wordParam(q, 3, 1, 1800) && wordParam(q, 4, 0, 0xFFFF));
-    case 147:
+    case subIdOf(RequestE::RTK):
         if (!m_receiver.realTimeIn && !m_receiver.realTimeOut) {
             return UNSUPPORTED;
         }
         return verdict(once);
-    case 149: return verdict(once && count(q, 1, 1) && byteParam(q, 0, 1, 10));
-    case 150: {
+    case subIdOf(RequestE::USR): return verdict(once && count(q, 1, 1) && byteParam(q, 0, 1, 10));
+    case subIdOf(RequestE::JOB): {
         if (!(once && count(q, 5, 5) && textParam(q, 1) && byteParam(q, 2, 0, 3))) {
             return OUT;
         }
@@ -687,29 +688,29 @@ unsigned char RequestVerificationC::checkMessageClass250(const MsgRequestT& q) c
         return verdict(wordParam(q, 3, 1, 1800) && byteParam(q, 4, 0, 3));
     }
     case 160: return verdict(q.rate == RATE_ON_NEW_DATA);
-    case 162: return verdict(once && count(q, 1, 1) && byteParam(q, 0, 0, 9));
-    case 163: return verdict(once && count(q, 1, 1) && byteParam(q, 0, 255, 255));
+    case subIdOf(RequestE::RBF): return verdict(once && count(q, 1, 1) && byteParam(q, 0, 0, 9));
+    case subIdOf(RequestE::RBC): return verdict(once && count(q, 1, 1) && byteParam(q, 0, 255, 255));
     case 164:
         return verdict(once && count(q, 4, 4) && byteParam(q, 0, 0, 1) && byteParam(q, 1, 0, 9) &&
                        wordParam(q, 2, 0, 1800) && byteParam(q, 3, 0, 3));
-    case 165: return verdict(once && bitsParam(q, 0, 0x66));
-    case 167: return verdict(once && count(q, 1, 1) && bitsParam(q, 0, 0x3E));
-    case 171: {
+    case subIdOf(RequestE::CTL): return verdict(once && bitsParam(q, 0, 0x66));
+    case subIdOf(RequestE::CFG): return verdict(once && count(q, 1, 1) && bitsParam(q, 0, 0x3E));
+    case subIdOf(RequestE::DPM): {
         const bool deviceClass = byteParam(q, 0, 100, 111) || byteParam(q, 0, 200, 200);
         return verdict(once && deviceClass && byteParam(q, 1, 1, m_receiver.extraPorts ? 9 : 6) &&
                        byteParam(q, 2, 0, 3));
     }
-    case 172: return verdict(once && textParam(q, 0));
-    case 173: return verdict(once && byteParam(q, 0, 0, 4));
-    case 174: {
+    case subIdOf(RequestE::DCF): return verdict(once && textParam(q, 0));
+    case subIdOf(RequestE::DCT): return verdict(once && byteParam(q, 0, 0, 4));
+    case subIdOf(RequestE::GDB): {
         if (!(once && byteParam(q, 0, 100, 100) && byteParam(q, 1, 0, 1) && byteParam(q, 2, 0, 1))) {
             return OUT;
         }
         const bool named = q.params[1].value.u8 == 1;
         return verdict(named ? (count(q, 4, 4) && textParam(q, 3)) : count(q, 3, 3));
     }
-    case 175: return verdict(once && byteParam(q, 0, 0, 1));
-    case 176: return verdict(once && byteParam(q, 0, 0, 0));
+    case subIdOf(RequestE::PPR): return verdict(once && byteParam(q, 0, 0, 1));
+    case subIdOf(RequestE::CMD): return verdict(once && byteParam(q, 0, 0, 0));
     default: return UNSUPPORTED;
     }
 }

@@ -10,6 +10,7 @@
 #include "Owi/OWI_DelayedWork.h"
 #include "Owi/OWI_ManagerPointMessage.h"
 #include "Owi/OWI_MessageTable.h"
+#include "Owi/OWI_RequestCatalogue.h"
 #include "Owi/OWI_Requests.h"
 #include "Owi/OWI_RequestVerification.h"
 #include "Owi/OWI_SubController.h"
@@ -27,10 +28,8 @@ namespace {
 constexpr std::array<unsigned char, PORT_COUNT> PORT_MASKS = {254, 2, 4, 8, 16, 32, 64, 128};
 constexpr unsigned char NO_PORT_MASK = 255;
 // Acknowledgements of NMEA requests and of user-defined requests.
-constexpr unsigned char NMEA_ACK_ID = 146;
-constexpr unsigned char USER_DEFINED_ACK_ID = 250;
-constexpr unsigned char USER_DEFINED_ACK_SUB_ID = 149;
-constexpr const char* USER_DEFINED_CODE = "USR";
+constexpr RequestEntryT NMEA_OUTPUT = catalogueEntry(RequestE::NmeaOutput);
+constexpr RequestEntryT USER_DEFINED = catalogueEntry(RequestE::USR);
 // NV-RAM user blocks: a remote occupation runs (6), the occupation flag
 // (3), the survey information of the running occupation (7).
 constexpr unsigned char OCCUPATION_RUNNING_BLOCK = 6;
@@ -304,7 +303,7 @@ void SubControllerContainerC::procNmeaOutputRequest(unsigned char requester, con
 {
     BSS::TSK::GuardC guard(m_portsLock);
     auto ack = [&](unsigned char result) {
-        acknowledge(requester, request.binary != 0, NMEA_ACK_ID, 0, request.code, result);
+        acknowledge(requester, request.binary != 0, NMEA_OUTPUT.id, NMEA_OUTPUT.subId, request.code, result);
     };
     if (const unsigned char refusal = verification().procNmeaOutputRequest(request); refusal != RESULT_DONE) {
         ack(refusal);
@@ -324,8 +323,7 @@ void SubControllerContainerC::procUserDefinedRequest(unsigned char requester, co
 {
     BSS::TSK::GuardC guard(m_portsLock);
     auto ack = [&](unsigned char result) {
-        acknowledge(requester, request.binary != 0, USER_DEFINED_ACK_ID, USER_DEFINED_ACK_SUB_ID, USER_DEFINED_CODE,
-                    result);
+        acknowledge(requester, request.binary != 0, USER_DEFINED.id, USER_DEFINED.subId, USER_DEFINED.code, result);
     };
     if (const unsigned char refusal = verification().procUserDefinedRequest(request); refusal != RESULT_DONE) {
         ack(refusal);

@@ -20,6 +20,7 @@
 #include "Owi/OWI_MsgLogRawObservPos.h"
 #include "Owi/OWI_MsgObservation.h"
 #include "Owi/OWI_ObservationOptions.h"
+#include "Owi/OWI_RequestCatalogue.h"
 #include "Owi/OWI_MsgPosition.h"
 #include "Owi/OWI_MsgReceiverState.h"
 #include "Owi/OWI_MsgSatellite.h"
@@ -41,9 +42,9 @@ namespace OWI {
 namespace {
 
 constexpr unsigned char TERMINAL_IDENTIFICATION = 178;
-constexpr unsigned char OUTPUT_SETTING = 130;
+constexpr unsigned char OUTPUT_SETTING = idOf(RequestE::OutputSetting);
 constexpr unsigned char EXTENDED = 250;
-constexpr unsigned char TIME_DATE_INITIAL_POSITION = 133;
+constexpr unsigned char TIME_DATE_INITIAL_POSITION = idOf(RequestE::INI);
 // Terminals that announce themselves with these values are reported to the
 // configurator.
 constexpr unsigned char FIRST_TERMINAL_KIND = 20;
@@ -286,7 +287,7 @@ unsigned char unavailableAnswer(const MsgRequestT& q)
     default: return RESULT_UNKNOWN;
     }
     switch (q.subClass) {
-    case 131:
+    case subIdOf(RequestE::PWR):
         return RESULT_NOT_AVAILABLE;
     default: return RESULT_UNKNOWN;
     }
@@ -319,7 +320,7 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         }
         return answered(getQX2Encoder().writeOutputSetting(getContainer().getPortMask(getPortIndex())));
     }
-    if (request.msgClass == EXTENDED && request.subClass == 149) {
+    if (request.msgClass == EXTENDED && request.subClass == subIdOf(RequestE::USR)) {
         UsrRequestT definition;
         uint8_t number = 0;
         byteParam(request, 0, number);
@@ -332,9 +333,10 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
     // The composed answers exist in binary form; their text bodies are not
     // part of this build.
     const bool composed = request.msgClass == EXTENDED &&
-                          (request.subClass == 5 || request.subClass == 16 || request.subClass == 130 ||
-                           request.subClass == 152 || request.subClass == 155 || request.subClass == 162 ||
-                           request.subClass == 163);
+                          (request.subClass == 5 || request.subClass == 16 ||
+                           request.subClass == subIdOf(RequestE::PRT) || request.subClass == subIdOf(RequestE::PUR) ||
+                           request.subClass == subIdOf(RequestE::OPC) || request.subClass == subIdOf(RequestE::RBF) ||
+                           request.subClass == subIdOf(RequestE::RBC));
     if (composed && request.binary == 0) {
         return RESULT_NOT_AVAILABLE;
     }
@@ -346,10 +348,10 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
     switch (request.msgClass) {
     case 13: return answerOnce(MsgObservationC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
     case 4: return answerOnce(MsgSatelliteVisibilityC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
-    case 134:
+    case idOf(RequestE::CUT):
         return answerOnce(MsgSatelliteTrackingCtrlC(binary, 0, request.rate, this, true, firstByte),
                           RESULT_ANSWER_FAILED);
-    case 136:
+    case idOf(RequestE::Class136):
         return answerOnce(MsgSatelliteDataC(binary, 0, request.rate, this, true, firstByte), RESULT_ANSWER_FAILED);
     default: break;
     }
@@ -363,48 +365,48 @@ unsigned char SubControllerC::procOneShotRequest(const MsgRequestT& request)
         case 8:
             return answerOnce(MsgVelocityAndDirectionC(binary, 0, request.rate, this, true, firstByte == 1),
                               RESULT_ANSWER_FAILED);
-        case 128:
+        case subIdOf(RequestE::AHT):
             return answerOnce(MsgAntennaHeightC(binary, 0, request.rate, this, true, firstByte),
                               RESULT_ANSWER_FAILED);
-        case 129:
+        case subIdOf(RequestE::ANT):
             return answerOnce(MsgAntennaTypeC(binary, 0, request.rate, this, true, firstByte), RESULT_ANSWER_FAILED);
         case 151:
             return answerOnce(MsgCurrentDynamicsC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
-        case 175:
+        case subIdOf(RequestE::PPR):
             return answerOnce(MsgPostProcessingRefC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
         case 5: return answerPowerStatus(*this);
         case 16: return answerMemoryStatus(*this);
-        case 130: return answerPortSettings(*this, request);
-        case 152: return answerPositionRate(*this);
-        case 155: return answerObservationOptions(*this);
-        case 162: return answerRingBufferConfig(*this, request);
-        case 163: return answerRingBufferCatalogue(*this);
-        case 147: return answerRtmeConfig(*this, request);
-        case 153:
+        case subIdOf(RequestE::PRT): return answerPortSettings(*this, request);
+        case subIdOf(RequestE::PUR): return answerPositionRate(*this);
+        case subIdOf(RequestE::OPC): return answerObservationOptions(*this);
+        case subIdOf(RequestE::RBF): return answerRingBufferConfig(*this, request);
+        case subIdOf(RequestE::RBC): return answerRingBufferCatalogue(*this);
+        case subIdOf(RequestE::RTK): return answerRtmeConfig(*this, request);
+        case subIdOf(RequestE::CNF):
             return answerOnce(MsgCurrentConfigurationC(binary, 0, request.rate, this, true),
                               RESULT_ANSWER_FAILED);
-        case 134:
+        case subIdOf(RequestE::LOG):
             return answerOnce(MsgLogRawObservPosC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
-        case 165:
+        case subIdOf(RequestE::CTL):
             // A switched-on sensor without its device refuses.
             return answerOnce(MsgControlC(binary, 0, request.rate, this, true, numberParam(request, 0)),
                               RESULT_REFUSED);
-        case 176:
+        case subIdOf(RequestE::CMD):
             return answerOnce(MsgConfigMeasurementDataC(binary, 0, request.rate, this, true), RESULT_ANSWER_FAILED);
-        case 167: return answerSensorSettings(*this, request);
-        case 171: return m_sensorManager.handleOutputRequest(request);
-        case 172:
+        case subIdOf(RequestE::CFG): return answerSensorSettings(*this, request);
+        case subIdOf(RequestE::DPM): return m_sensorManager.handleOutputRequest(request);
+        case subIdOf(RequestE::DCF):
             return answerOnce(MsgDeviceConfigurationC(binary, 0, request.rate, this, true, textParam(request, 0)),
                               RESULT_REFUSED);
-        case 173:
+        case subIdOf(RequestE::DCT):
             return answerOnce(MsgDeviceControlC(binary, 0, request.rate, this, true, firstByte),
                               RESULT_REFUSED);
         case 3:
         case 9:
         case 142:
-        case 150:
+        case subIdOf(RequestE::JOB):
         case 164: return getUtilityManager().handleOutputRequest(request);
-        case 174: return MsgGeoDatabaseC(this, request.binary != 0).query(request);
+        case subIdOf(RequestE::GDB): return MsgGeoDatabaseC(this, request.binary != 0).query(request);
         default: break;
         }
     }
