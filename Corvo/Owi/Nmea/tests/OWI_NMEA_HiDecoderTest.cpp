@@ -1,11 +1,15 @@
 // Text requests, fed through the port's sentence decoder as a port delivers
 // them, become the records that the QX2 decoder makes for the same requests;
 // fields that do not read mark the record (or drop a query), and nothing is
-// read beyond the sentence.
+// read beyond the sentence. Every request of the catalogue is walked in both
+// forms and against the QX2 encoder's report of its settings.
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Decoder.h"
 #include "Owi/Nmea/OWI_NMEA_Decoder.h"
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Owi/Nmea/OWI_NMEA_HiDecoder.h"
+#include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_QX2_HiDecoder.h"
+#include "Owi/OWI_RequestCatalogue.h"
 #include "Owi/tests/OWI_RequestRecorder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace OWI;
@@ -260,6 +265,103 @@ std::vector<PairT> everyPair()
     };
 }
 
+// Samples of the requests that everyPair() does not pair, keyed by the
+// catalogue: those with one form only, and INI, whose text form names other
+// parts than its binary form (the initial position is common to both). The
+// frames get the catalogue's numbers.
+struct CatalogueSampleT {
+    RequestE request;
+    const char* operation;
+    BodyC body;
+    const char* text; // the sentence between "$" and "*"; null: none
+    CompareT same = nullptr;
+};
+
+std::vector<CatalogueSampleT> unpairedRequests()
+{
+    return {
+        {RequestE::OutputSetting, "procMessageRequest", BodyC().u8(0).u8(2).u8(4).u8(250).u8(2).u8(1).u8(0), nullptr},
+        {RequestE::TypedOutputSetting, "procMessageRequest", BodyC().u8(250).u8(7).u8(1).u8(4).u8(0), nullptr},
+        {RequestE::NmeaOutput, "procNmeaOutputRequest", BodyC().u8(0).u8(4).u8(5), nullptr},
+        {RequestE::Class136, "procClass136", BodyC(), nullptr},
+        {RequestE::INI, "procINI",
+         BodyC().u8(2).u8(0).f64(radians(47, 30.5)).f64(radians(-8, -15.25)).f64(450.5),
+         "PKVAS,INI,2,4730.5,-00815.25,450.5", sameRecord<IniRequestT>},
+        {RequestE::MSG, "procMSG", BodyC(), "PKVAS,MSG,0"},
+    };
+}
+
+// The QX2 encoder's message that reports a request's settings in the
+// request's own layout, and under which request's numbers it goes when not
+// under its own. Not here: the port and power reports, written from other
+// records, and the database report, whose texts follow action 4 only.
+struct ReportT {
+    RequestE request;
+    long (*write)(QX2::EncoderC&, const RecorderC&);
+    std::optional<RequestE> under{};
+};
+
+const ReportT REPORTS[] = {
+    {RequestE::INI,
+     [](QX2::EncoderC& e, const RecorderC& r) { return e.writeTimeDateInitialPosition(r.last<IniRequestT>()); }},
+    {RequestE::CUT,
+     [](QX2::EncoderC& e, const RecorderC& r) { return e.writeSatelliteTracking(r.last<CutRequestT>()); }},
+    {RequestE::AHT, [](QX2::EncoderC& e, const RecorderC& r) { return e.writeAntennaHeight(r.last<AhtRequestT>()); }},
+    {RequestE::ANT, [](QX2::EncoderC& e, const RecorderC& r) { return e.writeAntennaType(r.last<AntRequestT>()); }},
+    {RequestE::LOG, [](QX2::EncoderC& e, const RecorderC& r) { return e.writeRawDataLogging(r.last<LogRequestT>()); }},
+    {RequestE::RTK, [](QX2::EncoderC& e, const RecorderC& r) { return e.writeRtkConfig(r.last<RtkRequestT>()); }},
+    {RequestE::USR, [](QX2::EncoderC& e, const RecorderC& r) { return e.writeUserDefinition(r.last<UsrRequestT>()); }},
+    {RequestE::PUR,
+     [](QX2::EncoderC& e, const RecorderC& r) { return e.writePositionRate(r.last<PurRequestT>().rate); }},
+    {RequestE::OPC,
+     [](QX2::EncoderC& e, const RecorderC& r) { return e.writeObservationOptions(r.last<OpcRequestT>()); }},
+    {RequestE::RBF,
+     [](QX2::EncoderC& e, const RecorderC& r) { return e.writeRingBufferConfig(r.last<RbfRequestT>()); }},
+    {RequestE::CTL, [](QX2::EncoderC& e, const RecorderC& r) { return e.writeControl(r.last<CtlRequestT>()); }},
+    // As the request: the ASCII value follows ASCII mode 3.
+    {RequestE::CFG,
+     [](QX2::EncoderC& e, const RecorderC& r) {
+         e.procCFG(r.last<CfgRequestT>());
+         return 0L;
+     }},
+    {RequestE::DCF,
+     [](QX2::EncoderC& e, const RecorderC& r) { return e.writeDeviceConfiguration(r.last<DcfRequestT>()); },
+     RequestE::DPM},
+    {RequestE::DCT, [](QX2::EncoderC& e, const RecorderC& r) { return e.writeDeviceControl(r.last<DctRequestT>()); }},
+    {RequestE::PPR,
+     [](QX2::EncoderC& e, const RecorderC& r) { return e.writePostProcessingRef(r.last<PprRequestT>()); }},
+    {RequestE::CMD,
+     [](QX2::EncoderC& e, const RecorderC& r) { return e.writeMeasurementConfig(r.last<CmdRequestT>()); }},
+};
+
+class ReportWriterC : public BSS::BIO::WriterC {
+public:
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        frames.emplace_back(data, data + length);
+        return length;
+    }
+    void discardWr() override {}
+    std::vector<BytesT> frames;
+};
+
+// A frame with the catalogue's numbers (no sub-id byte for an id without
+// sub-ids) around `body`.
+BytesT catalogueFrame(const RequestEntryT& entry, const BodyC& body)
+{
+    return body.frame(entry.id, entry.id == 250 ? static_cast<short>(entry.subId) : -1);
+}
+
+// The body of a frame, between its id (and sub-id) and its checksum.
+BodyC frameBody(const BytesT& frame)
+{
+    const unsigned checksumAt = frame[2] | (frame[3] << 8);
+    BodyC body;
+    body.chars(std::string(frame.begin() + (frame[4] == 250 ? 6 : 5), frame.begin() + checksumAt));
+    return body;
+}
+
+
 } // namespace
 
 TEST_F(TextRequestsTest, TextAndQX2FormsOfARequestYieldTheSameRecord)
@@ -274,6 +376,86 @@ TEST_F(TextRequestsTest, TextAndQX2FormsOfARequestYieldTheSameRecord)
         ASSERT_EQ(text.calls, binary.calls);
         EXPECT_TRUE(pair.same(text, binary));
         EXPECT_EQ(text.data, binary.data); // the data of an upload
+    }
+}
+
+// Each request of the catalogue: its sentence and its frame (with the
+// catalogue's code and numbers) reach its operation with the same record,
+// and the encoder's report of its settings carries the catalogue's numbers
+// and reads back to that record.
+TEST_F(TextRequestsTest, EveryCatalogueRequestReadsAlikeInBothFormsAndInItsReport)
+{
+    const std::vector<PairT> pairs = everyPair();
+    const std::vector<CatalogueSampleT> unpaired = unpairedRequests();
+    // The report, written from the binary form's record, sent back as the
+    // request: the same record as the text form's.
+    const auto checkReport = [this](const RequestEntryT& entry, const std::string& operation, CompareT same) {
+        for (const ReportT& report : REPORTS) {
+            if (report.request != entry.request) {
+                continue;
+            }
+            ReportWriterC port;
+            QX2::EncoderC encoder(&port);
+            report.write(encoder, binary);
+            ASSERT_EQ(port.frames.size(), 1u);
+            const RequestEntryT& under = report.under ? catalogueEntry(*report.under) : entry;
+            EXPECT_EQ(port.frames[0][4], under.id);
+            if (under.id == 250) {
+                EXPECT_EQ(port.frames[0][5], under.subId);
+            }
+            binary.calls.clear();
+            sendFrame(catalogueFrame(entry, frameBody(port.frames[0])));
+            ASSERT_EQ(binary.calls, std::vector<std::string>{operation});
+            EXPECT_TRUE(same(text, binary));
+        }
+    };
+    for (const RequestEntryT& entry : REQUEST_CATALOGUE) {
+        SCOPED_TRACE("catalogue row " + std::to_string(static_cast<unsigned>(entry.request)) + " " + entry.code);
+        const std::string operation = std::string("proc") + entry.code;
+        unsigned samples = 0;
+        for (const PairT& pair : pairs) {
+            const std::string set = std::string("PKVAS,") + entry.code;
+            if (!entry.hasTextForm() || pair.text.compare(0, set.size(), set) != 0 ||
+                (pair.text.size() > set.size() && pair.text[set.size()] != ',')) {
+                continue;
+            }
+            SCOPED_TRACE(pair.name);
+            ++samples;
+            ASSERT_EQ(pair.frame[4], entry.id);
+            if (entry.id == 250) {
+                ASSERT_EQ(pair.frame[5], entry.subId);
+            }
+            text.calls.clear();
+            binary.calls.clear();
+            sendText(sentence(pair.text));
+            sendFrame(pair.frame);
+            ASSERT_EQ(text.calls, std::vector<std::string>{operation});
+            ASSERT_EQ(binary.calls, std::vector<std::string>{operation});
+            EXPECT_TRUE(pair.same(text, binary));
+            checkReport(entry, operation, pair.same);
+        }
+        for (const CatalogueSampleT& sample : unpaired) {
+            if (sample.request != entry.request) {
+                continue;
+            }
+            ++samples;
+            text.calls.clear();
+            binary.calls.clear();
+            if (entry.hasBinaryForm()) {
+                sendFrame(catalogueFrame(entry, sample.body));
+                ASSERT_EQ(binary.calls, std::vector<std::string>{sample.operation});
+            }
+            ASSERT_EQ(entry.hasTextForm(), sample.text != nullptr);
+            if (sample.text != nullptr) {
+                sendText(sentence(sample.text));
+                ASSERT_EQ(text.calls, std::vector<std::string>{sample.operation});
+            }
+            if (sample.same != nullptr) {
+                EXPECT_TRUE(sample.same(text, binary));
+                checkReport(entry, sample.operation, sample.same);
+            }
+        }
+        EXPECT_GT(samples, 0u) << "a request without a sample";
     }
 }
 
