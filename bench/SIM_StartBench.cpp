@@ -77,7 +77,10 @@ void BM_SimulatorStartAndMemory(benchmark::State& state)
         double toHeartbeat = 0;
         double megabytes = 0;
         CSimApp app(argc, argv);
-        app.initInstance();
+        if (app.initInstance() != 0) {
+            state.SkipWithError("the simulator did not start");
+            return;
+        }
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();

@@ -125,6 +125,9 @@ endfunction()
 # registered with CTest by fs_register_test_suites. TIMEOUT bounds each test
 # (for tests that run whole programs).
 function(fs_add_tests deliverable)
+  if(NOT FS_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;GLOBS;LINKS;LABELS" ${ARGN})
   set(srcs ${ARG_SOURCES})
   foreach(g IN LISTS ARG_GLOBS)

@@ -1,5 +1,6 @@
 #include "HostDialogs.h"
 
+#include "HostDisplay.h"
 #include "HostState.h"
 #include "PathCheck.h"
 #include "SimProfile.h"
@@ -29,8 +30,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -191,6 +194,14 @@ CDlgPaths::CDlgPaths(QWidget* parent) : CResizingDialog(parent)
     auto* layout = new QGridLayout(this);
     const auto addRow = [&](int row, const QString& label, const QString& value, const QString& browseTitle) {
         auto* edit = new QLineEdit(value);
+        // Wide enough for the whole path, up to most of the screen; the
+        // tooltip shows a path still longer.
+        const QScreen* screen = QApplication::primaryScreen();
+        const int most = screen != nullptr ? screen->availableGeometry().width() * 2 / 3 : 800;
+        const int whole = edit->fontMetrics().horizontalAdvance(value + QStringLiteral("MM"));
+        edit->setMinimumWidth(std::min(whole, most));
+        edit->setToolTip(value);
+        connect(edit, &QLineEdit::textChanged, edit, &QLineEdit::setToolTip);
         auto* browseButton = new QPushButton(QStringLiteral("Browse..."));
         auto* text = new QLabel(label);
         layout->addWidget(text, row, 0);
@@ -235,22 +246,24 @@ void CDlgPaths::accept()
         {m_macro, &state.macroPath, &state.defaultMacroPath, &macroChanged, nullptr},
     };
     for (const auto& row : rows) {
-        const QString path = withTrailingSeparator(row.edit->text().trimmed());
-        if (!checkPath(path, *row.defaultValue, this)) {
-            // The drive map follows the value, so that the firmware uses what is saved.
-            *row.value = *row.defaultValue;
-            row.edit->setText(*row.defaultValue);
-            if (row.handOver != nullptr) {
-                row.handOver(row.defaultValue->toLocal8Bit().constData());
-            }
-            return;
-        }
+        const QString entered = withTrailingSeparator(row.edit->text().trimmed());
+        const QString path = checkedPathOrDefault(entered, *row.defaultValue, this);
         if (path != *row.value) {
+            QString reason;
+            if (row.value == &state.dataRoot && !state.dataRootLock.take(path, reason)) {
+                CHostDisplay::warn(this, windowTitle(), reason);
+                return;
+            }
             *row.value = path;
             *row.changed = true;
+            // The drive map follows the value, so that the firmware uses what is saved.
             if (row.handOver != nullptr) {
                 row.handOver(path.toLocal8Bit().constData());
             }
+        }
+        if (path != entered) {
+            row.edit->setText(path); // the default took its place: the dialog stays to show it
+            return;
         }
     }
     QDialog::accept();

@@ -39,10 +39,9 @@ void CSimHostState::loadFromProfile(QWidget* messageParent)
         {"MacroPath", &macroPath, &defaultMacroPath},
     };
     for (const auto& path : paths) {
-        *path.value = withTrailingSeparator(CSimProfile::getString(CSimProfile::CONFIGURATION, path.key, *path.defaultValue));
-        if (!checkPath(*path.value, *path.defaultValue, messageParent)) {
-            *path.value = *path.defaultValue;
-        }
+        *path.value = checkedPathOrDefault(
+            withTrailingSeparator(CSimProfile::getString(CSimProfile::CONFIGURATION, path.key, *path.defaultValue)),
+            *path.defaultValue, messageParent);
     }
     BSS::HAL::PathMapC::setRootPath(dataRoot.toLocal8Bit().constData());
     BSS::HAL::PathMapC::setCFCardPath(pcCardPath.toLocal8Bit().constData());

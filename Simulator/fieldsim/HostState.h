@@ -2,6 +2,8 @@
 // The host's process-wide state: data paths, switches and flags, the
 // simulated identity and the screen window. Written only on the UI thread;
 // the firmware thread reads the paths and the remote port at its start.
+#include "DataFolderLock.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -43,4 +45,7 @@ struct CSimHostState {
     // switched off, and nothing starts it again.
     bool endRequested = false;
     CSimWnd* screenWindow = nullptr;
+    // Held on the data root from the start on; it follows the root when the
+    // root changes.
+    CDataFolderLock dataRootLock;
 };

@@ -10,6 +10,7 @@
 #include "SimView.h"
 #include "SimWnd.h"
 
+#include "Com/COM_ServiceFunctions.h"
 #include "Qmn/QMN_MainFirmware.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/GUI_GuiHost.h"
@@ -70,7 +71,7 @@ CMainFrame::CMainFrame() : m_mdi(new QMdiArea(this))
     state.releaseMode = true;
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    file->addAction(QStringLiteral("E&xit"), this, &CMainFrame::switchOffAndClose);
 
     m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     m_debugAction = m_viewMenu->addAction(QStringLiteral("&Debug"), this, &CMainFrame::onToggleDebug);
@@ -313,9 +314,16 @@ void CMainFrame::onWarning()
     dialog.exec();
 }
 
+QString CMainFrame::aboutText()
+{
+    short release = 0, version = 0, subversion = 0;
+    COM::COM_GetSWVersion(release, version, subversion);
+    return QStringLiteral("%1\nVersion %2.%3.%4").arg(TITLE).arg(release).arg(version).arg(subversion);
+}
+
 void CMainFrame::onAbout()
 {
-    QMessageBox::about(this, QStringLiteral("About GPSZento Simulator"), TITLE);
+    QMessageBox::about(this, QStringLiteral("About GPSZento Simulator"), aboutText());
 }
 
 void CMainFrame::switchOffAndClose()
@@ -347,12 +355,11 @@ void CMainFrame::continueSwitchOff()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (ABL::IsSystemRunning()) {
-        m_simFrame->view()->screenWindow()->sendUserMessage(GUI::UM_OFF_KEY);
-        if (ABL::IsSystemRunning()) {
-            event->ignore();
-            return;
-        }
+    if (ABL::IsSystemRunning() || CFirmwareThread::instance().isActive()) {
+        // The window goes once the system is off.
+        event->ignore();
+        switchOffAndClose();
+        return;
     }
     CSimProfile::writeString(CSimProfile::WINDOWS, "MainFramePos",
                              WindowPlacementT::of(isMaximized(), normalGeometry()).format());

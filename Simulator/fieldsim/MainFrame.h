@@ -64,11 +64,14 @@ public:
     void onRunTests();
     void onWarning();
     void onAbout();
+    // The about box's text: the title and the system's software version.
+    static QString aboutText();
 
-    // The answer to an ending signal: switches the system off as the OFF
-    // key does, waits for the firmware's thread to end (a start under way
-    // is let finish first, since a stop before it runs would be lost),
-    // then closes the window and leaves every event loop with 0.
+    // File > Exit, closing the window and the answer to an ending signal:
+    // switches the system off as the OFF key does, waits for the firmware's
+    // thread to end (a start under way is let finish first, since a stop
+    // before it runs would be lost), then closes the window and leaves every
+    // event loop with 0.
     void switchOffAndClose();
 
 protected:

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -49,17 +48,23 @@ QString pathProblem(const QString& path, const QString& defaultPath)
     return {};
 }
 
+QString checkedPathOrDefault(const QString& path, const QString& defaultPath, QWidget* parent)
+{
+    if (checkPath(path, defaultPath, parent)) {
+        return path;
+    }
+    if (path != defaultPath) {
+        (void)checkPath(defaultPath, defaultPath, parent); // a problem of its own is reported as well
+    }
+    return defaultPath;
+}
+
 bool checkPath(const QString& path, const QString& defaultPath, QWidget* parent)
 {
     const QString problem = pathProblem(path, defaultPath);
     if (problem.isEmpty()) {
         return true;
     }
-    if (CHostDisplay::isUnseen()) {
-        CHostDisplay::log(QApplication::applicationDisplayName(), problem);
-        return false;
-    }
-    QApplication::beep();
-    QMessageBox::warning(parent, QApplication::applicationDisplayName(), problem);
+    CHostDisplay::warn(parent, QApplication::applicationDisplayName(), problem);
     return false;
 }

@@ -9,6 +9,10 @@ class QWidget;
 
 bool checkPath(const QString& path, const QString& defaultPath, QWidget* parent);
 
+// `path` when it passes the check, else the default path, which is checked
+// (and so created) in turn: a start finds every folder it falls back to.
+QString checkedPathOrDefault(const QString& path, const QString& defaultPath, QWidget* parent);
+
 // The same check without messages: empty when usable, else the message.
 QString pathProblem(const QString& path, const QString& defaultPath);
 

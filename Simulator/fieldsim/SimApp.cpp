@@ -10,6 +10,7 @@
 #include "SimProfile.h"
 #include "SimView.h"
 #include "SimWnd.h"
+#include "VncListener.h"
 
 #include "uikit/GUI_SimWindow.h"
 #include "uikit/RSC_Beep.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 
 #include <clocale>
+#include <cstdio>
 
 namespace {
 constexpr int FRAME_MARGIN = 4;
@@ -28,7 +30,8 @@ CSimApp::CSimApp(int& argc, char** argv) : m_application(argc, argv)
 {
     QApplication::setOrganizationName(QString::fromLatin1(CSimProfile::ORGANISATION));
     QApplication::setApplicationName(QString::fromLatin1(CSimProfile::APPLICATION));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(CSimProfile::APPLICATION));
+    // No display name: the window library would add it to the main window's
+    // title, which names the product already.
     // The application object takes the user's locale; the firmware writes and
     // reads numbers with the C library (sentences, files, settings), which must
     // keep '.' as the decimal point whatever the user's language.
@@ -42,8 +45,21 @@ CSimApp::~CSimApp()
     m_mainFrame.reset();
 }
 
-void CSimApp::initInstance()
+int CSimApp::initInstance()
 {
+    CComLineInfo commandLine;
+    commandLine.parse(QApplication::arguments().mid(1));
+    if (!commandLine.unknown.isEmpty()) {
+        std::fprintf(stderr, "%s (unknown: %s)\n", qUtf8Printable(CComLineInfo::USAGE),
+                     qUtf8Printable(commandLine.unknown.join(QLatin1Char(' '))));
+        return 2;
+    }
+    QString reason;
+    if (!CVncListener::restrict(reason)) {
+        std::fprintf(stderr, "fieldsim: %s\n", qUtf8Printable(reason));
+        return 1;
+    }
+
     // A crash leaves its report beside the program.
     CExceptionParse::SetSymbolPath(QCoreApplication::applicationDirPath().toStdString());
     CExceptionParse::EnableSymbolSearch(1);
@@ -53,9 +69,11 @@ void CSimApp::initInstance()
     m_signals = std::make_unique<CHostSignals>([this](int /*signal*/) { m_mainFrame->switchOffAndClose(); });
 
     CSimHostState& state = CSimHostState::instance();
+    if (!state.dataRootLock.take(state.dataRoot, reason)) {
+        std::fprintf(stderr, "fieldsim: %s\n", qUtf8Printable(reason));
+        return 1;
+    }
     state.endRequested = false;
-    CComLineInfo commandLine;
-    commandLine.parse(QApplication::arguments().mid(1));
     state.beep = !commandLine.beepOff;
     state.autoStart = commandLine.autoStart;
     state.autoStop = commandLine.autoStop;
@@ -90,6 +108,7 @@ void CSimApp::initInstance()
     if (state.autoStart && !state.endRequested) {
         state.screenWindow->postUserMessage(GUI::UM_START_FIRMWARE);
     }
+    return 0;
 }
 
 int CSimApp::run()

@@ -17,8 +17,12 @@ public:
 
     // Opens the windows, applies the switches and, with AUTOSTART, asks
     // for the firmware's start. On a platform nobody sees, the first-start
-    // warning goes to the log instead of a dialog.
-    void initInstance();
+    // warning goes to the log instead of a dialog. 0 when the program runs;
+    // else the exit status, its reason written to standard error: 2 for an
+    // unknown argument (with the usage line), 1 when the data folder is in
+    // use by another simulator or the VNC server cannot be kept to its
+    // address.
+    [[nodiscard]] int initInstance();
     // The event loop; 0 at once when a signal ended the program during the start.
     int run();
 

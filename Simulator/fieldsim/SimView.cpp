@@ -8,6 +8,7 @@
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/GUI_GuiHost.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,12 +65,24 @@ QPixmap CSimView::legendImage(const char* text, int width, int height)
     QPixmap image(width, height);
     image.fill(BACKGROUND);
     QPainter painter(&image);
-    QFont font = painter.font();
-    font.setPixelSize(height);
-    painter.setFont(font);
+    const QString label = QString::fromLatin1(text);
+    painter.setFont(legendFont(label, width, height));
     painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignCenter, QString::fromLatin1(text));
+    painter.drawText(image.rect(), Qt::AlignCenter, label);
     return image;
+}
+
+QFont CSimView::legendFont(const QString& text, int width, int height)
+{
+    QFont font;
+    for (int size = height; size > 1; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        if (metrics.height() <= height && metrics.horizontalAdvance(text) <= width) {
+            break;
+        }
+    }
+    return font;
 }
 
 void CSimView::paintEvent(QPaintEvent* /*event*/)

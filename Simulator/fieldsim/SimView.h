@@ -2,6 +2,7 @@
 // The simulator view: the controller's front with the screen window at
 // (50, 5), the 62 key buttons, the legends of the front plate and the OFF
 // area below the USER key. PC keys reach the toolkit while the system runs.
+#include <QFont>
 #include <QPixmap>
 #include <QWidget>
 
@@ -25,6 +26,9 @@ public:
 
     // The PC's virtual-key code of a Qt key, 0 when it has none.
     static uint32_t virtualKeyOf(int qtKey);
+    // The largest font whose rendering of `text`, descenders included,
+    // fits into a legend of the given size.
+    static QFont legendFont(const QString& text, int width, int height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

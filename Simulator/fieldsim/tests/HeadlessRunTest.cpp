@@ -66,7 +66,7 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
     int exitCode = -1;
     {
         CSimApp app(arguments.count, arguments.pointers.data());
-        app.initInstance();
+        ASSERT_EQ(app.initInstance(), 0);
         EXPECT_FALSE(RSC::SIMIsBeepEnabled());
         EXPECT_EQ(CExceptionLog::GetLogfilePath(),
                   QCoreApplication::applicationDirPath().toStdString() + "/exception.log")
@@ -94,7 +94,7 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
             recorder.detach();
             EXPECT_EQ(recorder.events, (std::vector<std::pair<unsigned short, unsigned long>>{{0, 1}}));
             shotTaken = app.mainFrame()->takeScreenShot(screenshot);
-            // Closing while the system runs sends the OFF key and keeps the window.
+            // Closing while the system runs switches it off first: the window stays meanwhile.
             app.mainFrame()->close();
             EXPECT_TRUE(app.mainFrame()->isVisible());
         });
@@ -144,7 +144,7 @@ TEST_F(HeadlessRun, AFailedStartIsShownWithItsReasonAndTheRunStillEnds)
     int exitCode = -1;
     {
         CSimApp app(arguments.count, arguments.pointers.data());
-        app.initInstance();
+        ASSERT_EQ(app.initInstance(), 0);
         ShownMessagesC messages;
         QApplication::instance()->installEventFilter(&messages);
         exitCode = app.run();

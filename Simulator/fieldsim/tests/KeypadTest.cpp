@@ -47,7 +47,7 @@ TEST_F(Keypad, EveryKeySendsItsCodeWhileTheSystemRunsAndNothingWhileItDoesNot)
     writeQuietProfile();
     ArgumentsT arguments{"fieldsim"};
     CSimApp app(arguments.count, arguments.pointers.data());
-    app.initInstance();
+    ASSERT_EQ(app.initInstance(), 0);
     const std::vector<CButtWin*>& buttons = app.mainFrame()->simFrame()->view()->buttons();
     ASSERT_EQ(buttons.size(), KEY_COUNT);
 
@@ -113,7 +113,7 @@ TEST_F(Keypad, AClickOnAStatusIconOfTheScreenChoosesIt)
     writeQuietProfile();
     ArgumentsT arguments{"fieldsim"};
     CSimApp app(arguments.count, arguments.pointers.data());
-    app.initInstance();
+    ASSERT_EQ(app.initInstance(), 0);
     CSimWnd* screen = app.mainFrame()->simFrame()->view()->screenWindow();
     ASSERT_NE(screen, nullptr);
     GUI::PresentationLoopC::Bind(GUI::PresentationLoopC::ClockT::Manual);

@@ -1,14 +1,21 @@
-// The simulator as a Linux program: without a display it says in one line
-// how to run it, SIGINT, SIGTERM and SIGHUP switch the system off as the OFF
-// key does and end the program with 0, a second signal ends it at once, and
-// a fresh profile on the offscreen platform starts without waiting for a
-// warning nobody can see.
+// The simulator as a Linux program: without a display, or with one that does
+// not answer, it says in one line how to run it (and so does the start
+// script, before it builds); an unknown argument gets the usage line and 2;
+// one simulator per data folder; the VNC server listens on the loopback
+// address unless told otherwise; SIGINT, SIGTERM and SIGHUP switch the
+// system off as the OFF key does and end the program with 0, a second
+// signal ends it at once, and so does File > Exit in one step; a fresh
+// profile on the offscreen platform starts without waiting for a warning
+// nobody can see.
 #include "HostFixture.h"
 
+#include "ComLineInfo.h"
+#include "DataFolderLock.h"
 #include "HostDisplay.h"
 #include "HostSignals.h"
 #include "MainFrame.h"
 #include "SimApp.h"
+#include "VncListener.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
@@ -19,10 +26,13 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -32,6 +42,15 @@ namespace {
 constexpr int RUN_BOUND_MS = 120000;
 constexpr int SWITCH_OFF_BOUND_MS = 10000;
 constexpr uint32_t SERIAL_NUMBER = 4711;
+
+// An X display number nobody serves on this machine.
+constexpr const char* SILENT_DISPLAY = ":64999";
+
+// A stand-in for the X server: ":0" answers, every other display does not.
+bool onlyDisplayZeroAnswers(const char* display)
+{
+    return std::strcmp(display, ":0") == 0;
+}
 
 TEST(DisplayCheck, AHintOnlyWhenThePlatformNeedsADisplayTheEnvironmentLacks)
 {
@@ -45,8 +64,11 @@ TEST(DisplayCheck, AHintOnlyWhenThePlatformNeedsADisplayTheEnvironmentLacks)
         {nullptr, nullptr, nullptr, true},
         {"", "", "", true},
         {nullptr, ":0", nullptr, false},
+        {nullptr, ":1", nullptr, true},          // set, but no display answers there
+        {nullptr, ":1", "wayland-0", false},
         {nullptr, nullptr, "wayland-0", false},
         {"xcb", nullptr, "wayland-0", true},
+        {"xcb", ":1", nullptr, true},
         {"wayland", ":0", nullptr, true},
         {"wayland;xcb", ":0", nullptr, false},
         {"wayland-egl", nullptr, "wayland-0", false},
@@ -54,11 +76,38 @@ TEST(DisplayCheck, AHintOnlyWhenThePlatformNeedsADisplayTheEnvironmentLacks)
         {"vnc", nullptr, nullptr, false},
     };
     for (const Case& c : cases) {
-        const QString hint = CHostDisplay::missingDisplay(c.platform, c.display, c.waylandDisplay);
+        const QString hint = CHostDisplay::missingDisplay(c.platform, c.display, c.waylandDisplay, &onlyDisplayZeroAnswers);
         EXPECT_EQ(!hint.isEmpty(), c.hint) << "QT_QPA_PLATFORM=" << (c.platform ? c.platform : "(unset)")
                                            << " DISPLAY=" << (c.display ? c.display : "(unset)")
                                            << " WAYLAND_DISPLAY=" << (c.waylandDisplay ? c.waylandDisplay : "(unset)");
         EXPECT_FALSE(hint.contains(QLatin1Char('\n')));
+    }
+}
+
+TEST(DisplayCheck, ADisplayNobodyServesDoesNotAnswer)
+{
+    EXPECT_FALSE(CHostDisplay::xDisplayAnswers(SILENT_DISPLAY));
+    EXPECT_FALSE(CHostDisplay::xDisplayAnswers("no-such-host.invalid:0"));
+}
+
+TEST(VncAddress, TheLoopbackAddressAndPort5900UnlessThePlatformNamesOthers)
+{
+    struct Case {
+        const char* spec;
+        const char* address;
+        unsigned short port;
+    };
+    const Case cases[] = {
+        {"vnc", "127.0.0.1", 5900},
+        {"vnc:size=800x600", "127.0.0.1", 5900},
+        {"vnc:port=5901", "127.0.0.1", 5901},
+        {"vnc:addr=0.0.0.0:port=6000", "0.0.0.0", 6000},
+        {"vnc:port=99999", "127.0.0.1", 5900}, // no port: the platform's own default
+    };
+    for (const Case& c : cases) {
+        const CVncListener::WantedT wanted = CVncListener::wanted(QString::fromLatin1(c.spec));
+        EXPECT_EQ(wanted.address.toStdString(), c.address) << c.spec;
+        EXPECT_EQ(wanted.port, c.port) << c.spec;
     }
 }
 
@@ -183,6 +232,132 @@ TEST_F(ProgramRun, WithoutADisplayOneLineSaysHowToRunItAndTheExitStatusIsNotZero
     EXPECT_NE(text.find("QT_QPA_PLATFORM=vnc"), std::string::npos) << text;
 }
 
+// The start script checks the same before it installs or builds anything,
+// and says the very same line.
+TEST_F(ProgramRun, ADisplayThatDoesNotAnswerGetsTheSameLineFromTheProgramAndTheStartScript)
+{
+    const std::vector<std::string> environment = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY",
+                                                  std::string("DISPLAY=") + SILENT_DISPLAY};
+    std::string lines[2];
+    const std::filesystem::path programs[2] = {m_program, std::filesystem::path(FS_SOURCE_DIR) / "scripts" / "start"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(programs[i].string());
+        TestSupport::ChildProcess child(programs[i], {}, TestSupport::environmentWith(environment), output());
+        const std::optional<int> status = child.wait(RUN_BOUND_MS);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        lines[i] = TestSupport::readText(output());
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\n'), 1) << lines[i];
+        EXPECT_NE(lines[i].find("no display found"), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+}
+
+TEST_F(ProgramRun, AnUnknownArgumentGetsTheUsageLineAndStatusTwo)
+{
+    writeQuietProfile();
+    for (const char* argument : {"--help", "AUTOSTRAT", "--autostart"}) {
+        SCOPED_TRACE(argument);
+        auto child = start({"BEEPOFF", argument});
+        const std::optional<int> status = child->wait(RUN_BOUND_MS);
+        ASSERT_TRUE(status) << "the simulator started";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
+        const std::string text = TestSupport::readText(output());
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(text.rfind(CComLineInfo::USAGE.toStdString(), 0), 0u) << text;
+        EXPECT_NE(text.find(argument), std::string::npos) << text;
+    }
+}
+
+// The process id in the data root's lock file, 0 while there is none.
+long lockHolderIn(const std::string& root)
+{
+    std::ifstream file(root + "/" + CDataFolderLock::FILE_NAME);
+    long pid = 0;
+    file >> pid;
+    return pid;
+}
+
+TEST_F(ProgramRun, ASecondSimulatorOnTheSameDataFolderNamesTheFirstAndEndsWithOne)
+{
+    writeQuietProfile();
+    auto first = start({});
+    ASSERT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == first->pid() || first->wait(0); },
+                                        std::chrono::milliseconds(RUN_BOUND_MS)));
+    ASSERT_EQ(lockHolderIn(path("root")), first->pid()) << TestSupport::readText(output());
+
+    const std::filesystem::path secondOutput = path("second.txt");
+    TestSupport::ChildProcess second(m_program, {"AUTOSTART"}, TestSupport::environmentWith({}), secondOutput);
+    const std::optional<int> status = second.wait(RUN_BOUND_MS);
+    ASSERT_TRUE(status) << "the second simulator runs";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    const std::string text = TestSupport::readText(secondOutput);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(text.find("in use by the simulator of process " + std::to_string(first->pid())), std::string::npos)
+        << text;
+    EXPECT_EQ(lockHolderIn(path("root")), first->pid());
+
+    // The lock goes with its holder, also when it is killed.
+    first->signal(SIGKILL);
+    ASSERT_TRUE(first->wait(RUN_BOUND_MS));
+    auto third = start({});
+    EXPECT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == third->pid() || third->wait(0); },
+                                        std::chrono::milliseconds(RUN_BOUND_MS)))
+        << TestSupport::readText(output());
+    third->signal(SIGTERM);
+    EXPECT_TRUE(third->wait(SWITCH_OFF_BOUND_MS));
+}
+
+// The addresses ("hex:port" as the kernel lists them) of the TCP sockets
+// that listen on `port`, IPv4 and IPv6.
+std::vector<std::string> listenersOnPort(unsigned short port)
+{
+    std::vector<std::string> found;
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream file(table);
+        std::string line;
+        std::getline(file, line); // the heading
+        while (std::getline(file, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            if (state == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0) {
+                found.push_back(local.substr(0, local.size() - 5));
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(ProgramRun, TheVncServerListensOnTheLoopbackAddressUnlessAnotherIsNamed)
+{
+    writeQuietProfile();
+    struct Case {
+        const char* parameters;
+        const char* listener; // as the kernel lists it
+    };
+    const Case cases[] = {
+        {"", "0100007F"},
+        {":addr=0.0.0.0", "00000000000000000000000000000000"}, // the platform's own socket, on every interface
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        const unsigned short port = TestSupport::freeLoopbackPort();
+        auto child = start({}, {"QT_QPA_PLATFORM=vnc:port=" + std::to_string(port) + c.parameters});
+        // The data folder is locked after the listener's move.
+        ASSERT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == child->pid() || child->wait(0); },
+                                            std::chrono::milliseconds(RUN_BOUND_MS)));
+        EXPECT_EQ(listenersOnPort(port), std::vector<std::string>{c.listener}) << TestSupport::readText(output());
+        child->signal(SIGTERM);
+        const std::optional<int> status = child->wait(SWITCH_OFF_BOUND_MS);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << TestSupport::readText(output());
+        std::filesystem::remove(path("root/") + CDataFolderLock::FILE_NAME);
+    }
+}
+
 TEST_F(ProgramRun, EachEndingSignalSwitchesTheSystemOffAndTheProgramEndsWithZero)
 {
     for (const int signal : CHostSignals::SIGNALS) {
@@ -213,7 +388,7 @@ TEST_F(ProgramRun, ASignalWhileTheFirmwareRunsEndsTheEventLoopWithZeroAfterTheSw
     int exitCode = -1;
     {
         CSimApp app(arguments.count, arguments.pointers.data());
-        app.initInstance();
+        ASSERT_EQ(app.initInstance(), 0);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
@@ -239,6 +414,53 @@ TEST_F(ProgramRun, ASignalWhileTheFirmwareRunsEndsTheEventLoopWithZeroAfterTheSw
     expectCleanEnd();
 }
 
+// File > Exit while the system runs switches it off and closes the window,
+// in one step.
+TEST_F(ProgramRun, FileExitWhileTheFirmwareRunsSwitchesOffAndEndsTheProgram)
+{
+    writeQuietProfile();
+    QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
+        .setValue(QStringLiteral("Configuration/SerialNumber"), SERIAL_NUMBER);
+    ArgumentsT arguments{"fieldsim", "AUTOSTART", "BEEPOFF"};
+    bool chosen = false;
+    int exitCode = -1;
+    {
+        CSimApp app(arguments.count, arguments.pointers.data());
+        ASSERT_EQ(app.initInstance(), 0);
+        QAction* exit = nullptr;
+        for (QAction* menu : app.mainFrame()->menuBar()->actions()) {
+            if (menu->text() == QStringLiteral("&File")) {
+                for (QAction* item : menu->menu()->actions()) {
+                    exit = item->text() == QStringLiteral("E&xit") ? item : exit;
+                }
+            }
+        }
+        ASSERT_NE(exit, nullptr);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
+            if (status.state == QMN::FirmwareStateT::FAILED) {
+                ADD_FAILURE() << "firmware start failed: " << status.failure;
+                QCoreApplication::exit(2);
+            } else if (!chosen && status.state == QMN::FirmwareStateT::RUNNING && ABL::IsSystemRunning()) {
+                chosen = true;
+                exit->trigger();
+            }
+        });
+        poll.start(20);
+        QTimer::singleShot(RUN_BOUND_MS, [] {
+            ADD_FAILURE() << "the run did not end";
+            QCoreApplication::exit(3);
+        });
+        exitCode = app.run();
+        EXPECT_FALSE(app.mainFrame()->isVisible());
+    }
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::SWITCHED_OFF);
+    expectCleanEnd();
+}
+
 // A fresh profile shows the first-start warning; on the offscreen platform
 // it goes to standard error and the firmware starts.
 TEST_F(ProgramRun, AFreshProfileOffscreenWithAutoStartReachesTheRunningFirmware)
@@ -249,7 +471,7 @@ TEST_F(ProgramRun, AFreshProfileOffscreenWithAutoStartReachesTheRunningFirmware)
     ::testing::internal::CaptureStderr();
     {
         CSimApp app(arguments.count, arguments.pointers.data());
-        app.initInstance();
+        ASSERT_EQ(app.initInstance(), 0);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
