@@ -2,9 +2,10 @@
 // not answer, it says in one line how to run it (and so does the start
 // script, before it builds); an unknown argument gets the usage line and 2;
 // one simulator per data folder; the VNC server listens on the loopback
-// address unless told otherwise; SIGINT, SIGTERM and SIGHUP switch the
-// system off as the OFF key does and end the program with 0, a second
-// signal ends it at once, and so does File > Exit in one step; a fresh
+// address unless told otherwise; the firmware's lines reach a redirected
+// output at once; SIGINT, SIGTERM and SIGHUP switch the system off as the
+// OFF key does and end the program with 0, a second signal ends it at once;
+// File > Exit switches off and ends the program in one step; a fresh
 // profile on the offscreen platform starts without waiting for a warning
 // nobody can see.
 #include "HostFixture.h"
@@ -29,9 +30,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sstream>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -174,11 +178,19 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(m_program)) << m_program;
     }
 
+    // The program with `arguments`; a runtime folder of its own keeps the
+    // window library from saying that it made one.
     std::unique_ptr<TestSupport::ChildProcess> start(const std::vector<std::string>& arguments,
-                                                     const std::vector<std::string>& environmentChanges = {})
+                                                     std::vector<std::string> environmentChanges = {},
+                                                     const std::filesystem::path& outputFile = {})
     {
+        const std::string runtime = path("runtime");
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        environmentChanges.push_back("XDG_RUNTIME_DIR=" + runtime);
         return std::make_unique<TestSupport::ChildProcess>(m_program, arguments,
-                                                           TestSupport::environmentWith(environmentChanges), output());
+                                                           TestSupport::environmentWith(environmentChanges),
+                                                           outputFile.empty() ? output() : outputFile);
     }
     std::filesystem::path output() const { return path("output.txt"); }
 
@@ -287,8 +299,8 @@ TEST_F(ProgramRun, ASecondSimulatorOnTheSameDataFolderNamesTheFirstAndEndsWithOn
     ASSERT_EQ(lockHolderIn(path("root")), first->pid()) << TestSupport::readText(output());
 
     const std::filesystem::path secondOutput = path("second.txt");
-    TestSupport::ChildProcess second(m_program, {"AUTOSTART"}, TestSupport::environmentWith({}), secondOutput);
-    const std::optional<int> status = second.wait(RUN_BOUND_MS);
+    auto second = start({"AUTOSTART"}, {}, secondOutput);
+    const std::optional<int> status = second->wait(RUN_BOUND_MS);
     ASSERT_TRUE(status) << "the second simulator runs";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
     const std::string text = TestSupport::readText(secondOutput);
@@ -331,6 +343,30 @@ std::vector<std::string> listenersOnPort(unsigned short port)
     return found;
 }
 
+// The first bytes a VNC server sends a client on 127.0.0.1:`port` (its
+// protocol version); empty when nothing came within the bound.
+std::string vncGreetingAt(unsigned short port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return {};
+    }
+    const timeval bound{RUN_BOUND_MS / 1000, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string greeting;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        char bytes[12];
+        const ssize_t got = ::recv(fd, bytes, sizeof bytes, MSG_WAITALL);
+        greeting.assign(bytes, got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    ::close(fd);
+    return greeting;
+}
+
 TEST_F(ProgramRun, TheVncServerListensOnTheLoopbackAddressUnlessAnotherIsNamed)
 {
     writeQuietProfile();
@@ -342,20 +378,42 @@ TEST_F(ProgramRun, TheVncServerListensOnTheLoopbackAddressUnlessAnotherIsNamed)
         {"", "0100007F"},
         {":addr=0.0.0.0", "00000000000000000000000000000000"}, // the platform's own socket, on every interface
     };
+    // The window library's VNC platform leaves its screen buffers behind at
+    // the end, in its own code.
+    {
+        std::ofstream(path("vnc.supp")) << "leak:libqvnc.so\n";
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters);
         const unsigned short port = TestSupport::freeLoopbackPort();
-        auto child = start({}, {"QT_QPA_PLATFORM=vnc:port=" + std::to_string(port) + c.parameters});
+        auto child = start({}, {"QT_QPA_PLATFORM=vnc:port=" + std::to_string(port) + c.parameters,
+                                "LSAN_OPTIONS=suppressions=" + path("vnc.supp")});
         // The data folder is locked after the listener's move.
         ASSERT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == child->pid() || child->wait(0); },
                                             std::chrono::milliseconds(RUN_BOUND_MS)));
         EXPECT_EQ(listenersOnPort(port), std::vector<std::string>{c.listener}) << TestSupport::readText(output());
+        EXPECT_EQ(vncGreetingAt(port).substr(0, 4), "RFB ") << "the moved socket still serves";
         child->signal(SIGTERM);
         const std::optional<int> status = child->wait(SWITCH_OFF_BOUND_MS);
         ASSERT_TRUE(status);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << TestSupport::readText(output());
         std::filesystem::remove(path("root/") + CDataFolderLock::FILE_NAME);
     }
+}
+
+// Standard output into a file: each of the firmware's lines is there as
+// soon as it is written, so a killed run keeps them.
+TEST_F(ProgramRun, TheFirmwaresLinesReachARedirectedOutputWhileItRuns)
+{
+    writeQuietProfile();
+    auto child = start({"AUTOSTART"});
+    const std::string line = "Corvo configurator finished"; // a few hundred bytes into a start
+    EXPECT_TRUE(TestSupport::eventually(
+        [&] { return TestSupport::readText(output()).find(line) != std::string::npos || child->wait(0); },
+        std::chrono::milliseconds(RUN_BOUND_MS)));
+    child->signal(SIGKILL);
+    ASSERT_TRUE(child->wait(RUN_BOUND_MS));
+    EXPECT_NE(TestSupport::readText(output()).find(line), std::string::npos) << TestSupport::readText(output());
 }
 
 TEST_F(ProgramRun, EachEndingSignalSwitchesTheSystemOffAndTheProgramEndsWithZero)
