@@ -1197,7 +1197,7 @@ int KRF_SetSecurityLevel(KRF_Context* ctx, int level)
     const int next = (!p->exclusive && (level == 2 || level == 3)) ? 1 : level;
     // A writer's transaction never spans two levels: the file is complete
     // on disk before the new level's promise begins.
-    if (next != p->level && p->journaled) {
+    if (next != p->level && p->journaled && (p->journal.active || p->headerDirty || hasDirtyPages(ctx))) {
         const int rc = settleFile(ctx);
         if (rc != 0) {
             return rc;

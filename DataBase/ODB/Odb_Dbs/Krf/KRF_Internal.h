@@ -496,6 +496,8 @@ int extendFile(KRF_Context* ctx, int pagesAhead);
 int writeHeader(KRF_Context* ctx);
 int headerChanged(KRF_Context* ctx);
 int writeBackFile(KRF_Context* ctx);
+// Pages of the context changed in memory and not yet written.
+bool hasDirtyPages(const KRF_Context* ctx);
 int endOperationDurability(KRF_Context* ctx);
 int closeFilePages(KRF_Context* ctx);
 int settleFile(KRF_Context* ctx);

@@ -576,6 +576,8 @@ int writeHeaderRecord(KRF_Context* ctx)
     return rc;
 }
 
+}  // namespace
+
 bool hasDirtyPages(const KRF_Context* ctx)
 {
     for (const PoolBuffer* pb = engine().head; pb != nullptr; pb = pb->next) {
@@ -585,8 +587,6 @@ bool hasDirtyPages(const KRF_Context* ctx)
     }
     return ctx->priv->spares.dirtyCount != 0;
 }
-
-}  // namespace
 
 int writeHeader(KRF_Context* ctx)
 {
@@ -726,19 +726,18 @@ int writeBackFile(KRF_Context* ctx)
     // Below level 3 the order of writes promises nothing: neighbouring pages
     // go out in one write.
     const std::size_t longestRun = p->level <= 2 ? 64 : 1;
-    int rc = dirty.empty() ? 0 : writeUpdateMarker(ctx);
-    if (p->journaled) {
-        // Every block this write-back overwrites is saved first, and synced
-        // once at level 4, instead of once per page.
+    int rc = 0;
+    if (p->journaled && (!dirty.empty() || p->headerDirty)) {
+        // Every block this write-back overwrites (the header block with the
+        // marker too) is saved first: at level 4 one sync of the journal
+        // then covers them all, before the marker's write.
+        rc = journalSave(ctx, 0, kHeaderRecordSize);
         for (std::size_t i = 0; rc == 0 && i < dirty.size(); ++i) {
             rc = journalSave(ctx, pageOffset(dirty[i].page), kPageSize);
         }
-        if (rc == 0 && p->headerDirty) {
-            rc = journalSave(ctx, 0, kHeaderRecordSize);
-        }
-        if (rc == 0 && p->level == 4) {
-            rc = journalSync(ctx);
-        }
+    }
+    if (rc == 0 && !dirty.empty()) {
+        rc = writeUpdateMarker(ctx);
     }
     for (std::size_t i = 0; rc == 0 && i < dirty.size();) {
         std::size_t n = 1;

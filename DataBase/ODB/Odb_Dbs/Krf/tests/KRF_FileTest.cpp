@@ -331,27 +331,54 @@ TEST_F(KrfFileTest, AnOpenReportsWhetherItRepairedAFileLeftByADeadWriter)
     addBlob(1, 8, 1);
     // The file as a writer that died now would leave it: written, not settled.
     const std::string left = (m_dir / "left.x01").string();
+    const std::string leftShared = (m_dir / "shared.x01").string();
     TestSupport::writeBytes(left, readBytes(m_path));
+    TestSupport::writeBytes(leftShared, readBytes(m_path));
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     struct Case {
         const char* what;
         std::string path;
+        char mode;
         int access;
+        int result;
         int repaired;
     };
     const Case cases[] = {
-        {"closed by its writer", m_path, 2, 0},
-        {"left, opened to read", left, 1, 0},
-        {"left, opened to write", left, 2, 1},
-        {"repaired before", left, 2, 0},
+        {"closed by its writer", m_path, 'E', 2, 0, 0},
+        {"left, opened to read", left, 'E', 1, 0, 0},
+        {"left, opened to write", left, 'E', 2, 0, 1},
+        {"repaired before", left, 'E', 2, 0, 0},
+        {"left, opened shared to write", leftShared, 'S', 2, 0, 1},
     };
     for (const Case& c : cases) {
         KRF_Context ctx;
-        ASSERT_EQ(KRF_OpenFileEx(&ctx, c.path.c_str(), m_buffer, sizeof m_buffer, 'E', c.access, kIdIndex), 0)
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, c.path.c_str(), m_buffer, sizeof m_buffer, c.mode, c.access, kIdIndex),
+                  c.result)
             << c.what;
         EXPECT_EQ(c.repaired, ctx.repairedAtOpen) << c.what;
         ASSERT_EQ(KRF_CloseFile(&ctx), 0) << c.what;
     }
+}
+
+// A shared writer cannot repair a file that another opener holds: it is
+// refused with a reason of its own, and repairs it once it is alone.
+TEST_F(KrfFileTest, ASharedWriterRepairsAFileLeftByADeadWriterOnceAlone)
+{
+    create();
+    addBlob(1, 8, 1);
+    const std::string left = (m_dir / "left.x01").string();
+    TestSupport::writeBytes(left, readBytes(m_path));
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    KRF_Context reader;
+    ASSERT_EQ(KRF_OpenFileEx(&reader, left.c_str(), m_buffer, sizeof m_buffer, 'S', 1, kIdIndex), 0);
+    KRF_Context writer;
+    EXPECT_EQ(KRF_OpenFileEx(&writer, left.c_str(), m_buffer, sizeof m_buffer, 'S', 2, kIdIndex), KRF_NEEDS_REPAIR);
+    ASSERT_EQ(KRF_CloseFile(&reader), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&writer, left.c_str(), m_buffer, sizeof m_buffer, 'S', 2, kIdIndex), 0);
+    EXPECT_EQ(writer.repairedAtOpen, 1);
+    std::int32_t id = 1;
+    EXPECT_EQ(KRF_FindKey(&writer, 1, &id, 3, 1), 0);
+    ASSERT_EQ(KRF_CloseFile(&writer), 0);
 }
 
 // A file its writer closed, with the dead writer's marker set again (the
