@@ -1,6 +1,7 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
+#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 
 #include <cstring>
@@ -15,54 +16,20 @@ constexpr unsigned short STATION_VERSION_1 = 1;
 constexpr unsigned DEVICE_FIXED_LENGTH = 40;
 constexpr unsigned FRAME_BODY_OFFSET = 5;
 
-// A byte cursor over a record that refuses to run past its end.
-class InT {
-public:
-    InT(const unsigned char* data, size_t size) : m_cursor(data), m_end(data + size) {}
-    bool take(size_t n)
-    {
-        if (static_cast<size_t>(m_end - m_cursor) < n) {
-            m_ok = false;
-        }
-        return m_ok;
-    }
-    uint8_t u8() { return take(1) ? *m_cursor++ : 0; }
-    uint16_t u16() { return take(2) ? inUint16_t(m_cursor) : 0; }
-    float f32() { return take(4) ? inFloat(m_cursor) : 0.0f; }
-    double f64() { return take(8) ? inDouble(m_cursor) : 0.0; }
-    void bytes(void* out, size_t n)
-    {
-        if (take(n)) {
-            std::memcpy(out, m_cursor, n);
-            m_cursor += n;
-        }
-    }
-    void wide(char16_t* out, size_t n)
-    {
-        for (size_t i = 0; i < n; ++i) {
-            out[i] = static_cast<char16_t>(u16());
-        }
-    }
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_ok && m_cursor == m_end; }
+constexpr ByteOrderT ORDER = ByteOrderT::LITTLE;
 
-private:
-    const unsigned char* m_cursor;
-    const unsigned char* m_end;
-    bool m_ok = true;
-};
-
-void outWide(unsigned char*& cursor, const char16_t* text, size_t n)
+void readWide(ByteCursorC& in, char16_t* out, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
-        outUint16_t(cursor, text[i]);
+        out[i] = static_cast<char16_t>(in.u16());
     }
 }
 
-void outBytes(unsigned char*& cursor, const void* data, size_t n)
+void writeWide(ByteSinkC& out, const char16_t* text, size_t n)
 {
-    std::memcpy(cursor, data, n);
-    cursor += n;
+    for (size_t i = 0; i < n; ++i) {
+        out.u16(text[i]);
+    }
 }
 
 bool firstLayoutOk(unsigned azimuthStep, unsigned elevationStep)
@@ -75,7 +42,7 @@ bool gridFits(unsigned azimuths, unsigned elevations)
     return azimuths >= 1 && azimuths <= MAX_AZIMUTHS && elevations >= 1 && elevations <= MAX_ELEVATIONS;
 }
 
-void readGridValue(InT& in, AntennaPCVariationsT& grid, unsigned a, unsigned e, bool l1Only)
+void readGridValue(ByteCursorC& in, AntennaPCVariationsT& grid, unsigned a, unsigned e, bool l1Only)
 {
     grid.values[0][a][e] = static_cast<int16_t>(in.u16());
     if (!l1Only) {
@@ -83,11 +50,11 @@ void readGridValue(InT& in, AntennaPCVariationsT& grid, unsigned a, unsigned e, 
     }
 }
 
-void writeGridValue(unsigned char*& cursor, const AntennaPCVariationsT& grid, unsigned a, unsigned e, bool l1Only)
+void writeGridValue(ByteSinkC& out, const AntennaPCVariationsT& grid, unsigned a, unsigned e, bool l1Only)
 {
-    outInt16_t(cursor, grid.values[0][a][e]);
+    out.i16(grid.values[0][a][e]);
     if (!l1Only) {
-        outInt16_t(cursor, grid.values[1][a][e]);
+        out.i16(grid.values[1][a][e]);
     }
 }
 
@@ -132,10 +99,10 @@ short RecordReaderAntennaC::read(std::FILE* file, AntennaT& record, unsigned sho
         return -1;
     }
     record = AntennaT{};
-    InT in(frame + FRAME_BODY_OFFSET, checksumAt - FRAME_BODY_OFFSET);
+    ByteCursorC in(frame + FRAME_BODY_OFFSET, checksumAt - FRAME_BODY_OFFSET, ORDER);
     AntennaHeaderT& h = record.header;
     h.flags = in.u8();
-    in.wide(h.name, ANTENNA_NAME_LENGTH);
+    readWide(in, h.name, ANTENNA_NAME_LENGTH);
     in.bytes(h.text, ANTENNA_TEXT_LENGTH);
     h.type = in.u8();
     in.bytes(h.text2, ANTENNA_TEXT_LENGTH);
@@ -194,24 +161,24 @@ short RecordReaderAntennaC::read(std::FILE* file, AntennaT& record, unsigned sho
 bool RecordWriterAntennaC::write(std::FILE* file, const AntennaT& record)
 {
     unsigned char frame[CIO::QX2::MAX_FRAME_LENGTH];
-    unsigned char* cursor = frame + FRAME_BODY_OFFSET;
+    ByteSinkC out(frame + FRAME_BODY_OFFSET, sizeof frame - FRAME_BODY_OFFSET - 2, ORDER);
     const AntennaHeaderT& h = record.header;
-    outUint8_t(cursor, h.flags);
-    outWide(cursor, h.name, ANTENNA_NAME_LENGTH);
-    outBytes(cursor, h.text, ANTENNA_TEXT_LENGTH);
-    outUint8_t(cursor, h.type);
-    outBytes(cursor, h.text2, ANTENNA_TEXT_LENGTH);
-    outUint8_t(cursor, h.value);
-    outUint8_t(cursor, h.creator);
-    outFloat(cursor, record.offset.height1);
-    outFloat(cursor, record.offset.height2);
+    out.u8(h.flags);
+    writeWide(out, h.name, ANTENNA_NAME_LENGTH);
+    out.bytes(h.text, ANTENNA_TEXT_LENGTH);
+    out.u8(h.type);
+    out.bytes(h.text2, ANTENNA_TEXT_LENGTH);
+    out.u8(h.value);
+    out.u8(h.creator);
+    out.f32(record.offset.height1);
+    out.f32(record.offset.height2);
     if (h.isAvailablePCCorrection()) {
         const AntennaPhaseCenterT& pc = record.phaseCenter;
         const AntennaPCVariationsT& grid = pc.variations;
-        outUint8_t(cursor, pc.flags);
+        out.u8(pc.flags);
         if (pc.flags & AntennaPhaseCenterT::CONST_OFFSET) {
             for (float value : pc.constOffset.offset) {
-                outFloat(cursor, value);
+                out.f32(value);
             }
         }
         const bool anyGrid = pc.flags & (AntennaPhaseCenterT::GRID_AZIMUTH_STEPS | AntennaPhaseCenterT::GRID_SYMMETRIC);
@@ -224,12 +191,12 @@ bool RecordWriterAntennaC::write(std::FILE* file, const AntennaT& record)
                 !firstLayoutOk(360 / grid.azimuths, 90 / (grid.elevations - 1))) {
                 return false;
             }
-            outUint16_t(cursor, static_cast<uint16_t>(360 / grid.azimuths));
-            outUint16_t(cursor, static_cast<uint16_t>(90 / (grid.elevations - 1)));
-            outUint16_t(cursor, static_cast<uint16_t>(grid.azimuths * grid.elevations));
+            out.u16(static_cast<uint16_t>(360 / grid.azimuths));
+            out.u16(static_cast<uint16_t>(90 / (grid.elevations - 1)));
+            out.u16(static_cast<uint16_t>(grid.azimuths * grid.elevations));
             for (unsigned a = 0; a < grid.azimuths; ++a) {
                 for (unsigned e = 0; e < grid.elevations; ++e) {
-                    writeGridValue(cursor, grid, a, e, h.isL1Only());
+                    writeGridValue(out, grid, a, e, h.isL1Only());
                 }
             }
         }
@@ -237,17 +204,20 @@ bool RecordWriterAntennaC::write(std::FILE* file, const AntennaT& record)
             if (grid.azimuths % 2 == 0) {
                 return false;
             }
-            outUint8_t(cursor, grid.elevations);
-            outUint8_t(cursor, static_cast<uint8_t>(grid.azimuths / 2));
-            outUint16_t(cursor, static_cast<uint16_t>(grid.azimuths * grid.elevations));
+            out.u8(grid.elevations);
+            out.u8(static_cast<uint8_t>(grid.azimuths / 2));
+            out.u16(static_cast<uint16_t>(grid.azimuths * grid.elevations));
             for (unsigned e = 0; e < grid.elevations; ++e) {
                 for (unsigned a = 0; a < grid.azimuths; ++a) {
-                    writeGridValue(cursor, grid, a, e, h.isL1Only());
+                    writeGridValue(out, grid, a, e, h.isL1Only());
                 }
             }
         }
     }
-    const auto bodyLength = static_cast<unsigned short>(cursor - frame - FRAME_BODY_OFFSET);
+    if (!out.ok()) {
+        return false;
+    }
+    const auto bodyLength = static_cast<unsigned short>(out.size());
     const uint16_t total = CIO::QX2::wrapQX2Msg(ANTENNA_MSG_ID, -1, bodyLength, sizeof frame, frame);
     return total != 0 && std::fwrite(frame, 1, total, file) == total;
 }
@@ -261,8 +231,8 @@ short RecordReaderStationC::read(std::FILE* file, StationT& record, unsigned sho
         return -1;
     }
     record = StationT{};
-    InT in(buffer, length);
-    in.wide(record.header.name, RECORD_NAME_LENGTH);
+    ByteCursorC in(buffer, length, ORDER);
+    readWide(in, record.header.name, RECORD_NAME_LENGTH);
     in.bytes(record.data.text, version == STATION_VERSION_1 ? STATION_TEXT_LENGTH_V1 : STATION_TEXT_LENGTH);
     record.data.kind = in.u8();
     record.data.flags = in.u8();
@@ -277,19 +247,18 @@ short RecordReaderStationC::read(std::FILE* file, StationT& record, unsigned sho
 bool RecordWriterStationC::write(std::FILE* file, const StationT& record)
 {
     unsigned char buffer[2 + 34 + STATION_TEXT_LENGTH + 2 + 24];
-    unsigned char* cursor = buffer + 2;
-    outWide(cursor, record.header.name, RECORD_NAME_LENGTH);
-    outBytes(cursor, record.data.text, STATION_TEXT_LENGTH);
-    outUint8_t(cursor, record.data.kind);
-    outUint8_t(cursor, record.data.flags);
+    ByteSinkC out(buffer + 2, sizeof buffer - 2, ORDER);
+    writeWide(out, record.header.name, RECORD_NAME_LENGTH);
+    out.bytes(record.data.text, STATION_TEXT_LENGTH);
+    out.u8(record.data.kind);
+    out.u8(record.data.flags);
     if (record.data.flags & StationDataT::HAS_COORDINATES) {
         for (double value : record.data.coordinates) {
-            outDouble(cursor, value);
+            out.f64(value);
         }
     }
-    const auto size = static_cast<size_t>(cursor - buffer);
-    cursor = buffer;
-    outUint16_t(cursor, static_cast<uint16_t>(size - 2));
+    ByteSinkC(buffer, 2, ORDER).u16(static_cast<uint16_t>(out.size()));
+    const size_t size = out.size() + 2;
     return std::fwrite(buffer, 1, size, file) == size;
 }
 
@@ -302,8 +271,8 @@ short RecordReaderDeviceC::read(std::FILE* file, DeviceT& record, unsigned short
         return -1;
     }
     record = DeviceT{};
-    InT in(buffer, length);
-    in.wide(record.header.name, RECORD_NAME_LENGTH);
+    ByteCursorC in(buffer, length, ORDER);
+    readWide(in, record.header.name, RECORD_NAME_LENGTH);
     record.header.port = static_cast<int16_t>(in.u16());
     record.header.proxyClass = in.u8();
     record.header.generator = in.u8();
@@ -321,15 +290,15 @@ bool RecordWriterDeviceC::write(std::FILE* file, const DeviceT& record)
         return false;
     }
     unsigned char buffer[2 + DEVICE_FIXED_LENGTH + DEVICE_DATA_CAPACITY];
-    unsigned char* cursor = buffer;
-    outUint16_t(cursor, static_cast<uint16_t>(DEVICE_FIXED_LENGTH + record.data.length));
-    outWide(cursor, record.header.name, RECORD_NAME_LENGTH);
-    outInt16_t(cursor, record.header.port);
-    outUint8_t(cursor, record.header.proxyClass);
-    outUint8_t(cursor, record.header.generator);
-    outUint16_t(cursor, record.data.length);
-    outBytes(cursor, record.data.data, record.data.length);
-    const auto size = static_cast<size_t>(cursor - buffer);
+    ByteSinkC out(buffer, sizeof buffer, ORDER);
+    out.u16(static_cast<uint16_t>(DEVICE_FIXED_LENGTH + record.data.length));
+    writeWide(out, record.header.name, RECORD_NAME_LENGTH);
+    out.i16(record.header.port);
+    out.u8(record.header.proxyClass);
+    out.u8(record.header.generator);
+    out.u16(record.data.length);
+    out.bytes(record.data.data, record.data.length);
+    const size_t size = out.size();
     return std::fwrite(buffer, 1, size, file) == size;
 }
 

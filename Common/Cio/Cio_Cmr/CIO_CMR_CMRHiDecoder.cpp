@@ -38,11 +38,6 @@ void readHeader1_2(BSS::BIO::BitExtractorC& bits, CMR1_2HdrT& h)
     h.uiSpare = static_cast<uint8_t>(bits.popBitsUn(12));
 }
 
-void copyText(char* to, const unsigned char* from, unsigned n)
-{
-    std::memcpy(to, from, n);
-}
-
 } // namespace
 
 bool CMRHiDecoderC::CheckReferenceId(const unsigned char* packet)
@@ -150,14 +145,14 @@ void CMRHiDecoderC::convertCMR2(const unsigned char* data, unsigned length)
     CMR2MsgT m{};
     readHeader1_2(bits, m.hdr);
     m.uiLength = std::min<uint8_t>(data[6], 75);
-    copyText(m.szShortId, data + 7, 8);
-    copyText(m.szCogoCode, data + 15, 16);
+    std::memcpy(m.szShortId, data + 7, 8);
+    std::memcpy(m.szCogoCode, data + 15, 16);
     if (m.uiLength >= 26) {
         const unsigned n = m.uiLength - 25u;
         if (length < 31 + n) {
             return reject();
         }
-        copyText(m.szLongId, data + 31, n);
+        std::memcpy(m.szLongId, data + 31, n);
         m.szLongId[n] = '\0';
     }
     provideCMR2(&m);
@@ -342,10 +337,10 @@ void CMRHiDecoderC::convertCMRPlusComplete(unsigned char stationByte)
         CMRPlus3MsgT m{};
         m.uiStationId = stationByte;
         m.uiLength = static_cast<uint8_t>(std::min(length, 76u));
-        copyText(m.szShortId, b + 2, 8);
-        copyText(m.szCogoCode, b + 10, 16);
+        std::memcpy(m.szShortId, b + 2, 8);
+        std::memcpy(m.szCogoCode, b + 10, 16);
         const unsigned n = m.uiLength - 26u;
-        copyText(m.szLongId, b + 26, n);
+        std::memcpy(m.szLongId, b + 26, n);
         m.szLongId[n] = '\0';
         provideCMRPlus3(&m);
         break;

@@ -1,9 +1,8 @@
 #include "Cio/Cio_Qx2/CIO_QX2_QX2HiDecoder.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace CIO::QX2 {
 
@@ -16,75 +15,26 @@ unsigned lengthField(const unsigned char* frame)
     return static_cast<unsigned>(frame[2] | (frame[3] << 8));
 }
 
-// Reads fields from a frame up to its checksum (offset L) and never past it:
-// a read that does not fit marks the cursor failed and yields 0, so a
-// conversion reads its whole record and then asks whether it fitted.
-class FieldCursorC {
-public:
-    FieldCursorC(const unsigned char* frame, unsigned offset) : m_frame(frame), m_end(lengthField(frame)), m_at(offset)
-    {
-    }
+using BSS::BIO::ByteCursorC;
 
-    bool ok() const { return m_ok; }
-    unsigned offset() const { return m_at; }
-    unsigned end() const { return m_end; }
-    bool fits(unsigned bytes) const { return m_ok && m_at + bytes <= m_end; }
-    void moveTo(unsigned offset)
-    {
-        m_at = offset;
-        m_ok = m_ok && m_at <= m_end;
-    }
-
-    uint8_t u8() { return take(1) ? m_frame[m_at - 1] : 0; }
-    uint16_t u16() { return read<uint16_t>(2, BSS::BIO::inUint16_t); }
-    int16_t i16() { return static_cast<int16_t>(u16()); }
-    uint32_t u32() { return read<uint32_t>(4, BSS::BIO::inUint32_t); }
-    int32_t i32() { return static_cast<int32_t>(u32()); }
-    float f32() { return read<float>(4, BSS::BIO::inFloat); }
-    double f64() { return read<double>(8, BSS::BIO::inDouble); }
-    void bytes(uint8_t* out, unsigned n)
-    {
-        if (take(n)) {
-            std::memcpy(out, m_frame + m_at - n, n);
-        }
-    }
-    const unsigned char* here() const { return m_frame + m_at; }
-
-private:
-    bool take(unsigned n)
-    {
-        if (!fits(n)) {
-            m_ok = false;
-            return false;
-        }
-        m_at += n;
-        return true;
-    }
-    template <class T, class In>
-    T read(unsigned n, In in)
-    {
-        if (!take(n)) {
-            return T{};
-        }
-        const unsigned char* p = m_frame + m_at - n;
-        return static_cast<T>(in(p));
-    }
-
-    const unsigned char* m_frame;
-    unsigned m_end;
-    unsigned m_at;
-    bool m_ok = true;
-};
+// Fields of a frame from `offset` up to its checksum (offset L), never past
+// it: a conversion reads its whole record and then asks whether it fitted.
+ByteCursorC fieldCursor(const unsigned char* frame, unsigned offset)
+{
+    ByteCursorC c(frame, lengthField(frame), BSS::BIO::ByteOrderT::LITTLE);
+    c.moveTo(offset);
+    return c;
+}
 
 template <class T, size_t N>
-void readArray(FieldCursorC& c, T (&values)[N], T (FieldCursorC::*one)())
+void readArray(ByteCursorC& c, T (&values)[N], T (ByteCursorC::*one)())
 {
     for (auto& v : values) {
         v = (c.*one)();
     }
 }
 
-void read(FieldCursorC& c, Msg0DChanT& ch, bool withDoppler)
+void read(ByteCursorC& c, Msg0DChanT& ch, bool withDoppler)
 {
     ch.fCn0 = c.f32();
     ch.uiQuality = c.u8();
@@ -97,7 +47,7 @@ void read(FieldCursorC& c, Msg0DChanT& ch, bool withDoppler)
     }
 }
 
-void read(FieldCursorC& c, Msg13ComponentME2T& m)
+void read(ByteCursorC& c, Msg13ComponentME2T& m)
 {
     c.bytes(m.auiRaw, sizeof m.auiRaw);
     m.uiValue1 = c.u8();
@@ -114,16 +64,16 @@ void read(FieldCursorC& c, Msg13ComponentME2T& m)
     c.bytes(m.auiTail, sizeof m.auiTail);
 }
 
-void read(FieldCursorC& c, Msg88EphBodyT& e)
+void read(ByteCursorC& c, Msg88EphBodyT& e)
 {
-    readArray(c, e.unValues, &FieldCursorC::u16);
+    readArray(c, e.unValues, &ByteCursorC::u16);
     e.fValue1 = c.f32();
     e.dValue2 = c.f64();
     e.fValue3 = c.f32();
-    readArray(c, e.dValues4, &FieldCursorC::f64);
-    readArray(c, e.fValues5, &FieldCursorC::f32);
-    readArray(c, e.ulValues6, &FieldCursorC::u32);
-    readArray(c, e.fValues7, &FieldCursorC::f32);
+    readArray(c, e.dValues4, &ByteCursorC::f64);
+    readArray(c, e.fValues5, &ByteCursorC::f32);
+    readArray(c, e.ulValues6, &ByteCursorC::u32);
+    readArray(c, e.fValues7, &ByteCursorC::f32);
 }
 
 } // namespace
@@ -157,7 +107,7 @@ void QX2HiDecoderC::procQX2(const unsigned char* frame)
 
 void QX2HiDecoderC::convert0D(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg0DHdrT header{};
     header.uiHdrLength = c.u8();
     header.uiChanLength = c.u8();
@@ -174,7 +124,7 @@ void QX2HiDecoderC::convert0D(const unsigned char* frame)
 
     Msg0DChanT channels[MSG0D_MAX_CHANNELS];
     unsigned count = 0;
-    for (unsigned start = header.uiHdrLength + 2u; start < c.end(); ++count) {
+    for (unsigned start = header.uiHdrLength + 2u; start < c.size(); ++count) {
         if (count == MSG0D_MAX_CHANNELS) {
             reject(); // more channels than the record holds
             return;
@@ -189,7 +139,7 @@ void QX2HiDecoderC::convert0D(const unsigned char* frame)
             read(c, ch, withDoppler);
             start += fullStep;
         } else {
-            start = c.offset();
+            start = c.position();
         }
         if (!c.ok()) {
             reject();
@@ -201,7 +151,7 @@ void QX2HiDecoderC::convert0D(const unsigned char* frame)
 
 void QX2HiDecoderC::convert08(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg08HdrT header{c.u8()};
     Msg08BodyT body{};
     const bool withBody = (header.uiFlags & 0x01) != 0;
@@ -222,7 +172,7 @@ void QX2HiDecoderC::convert08(const unsigned char* frame)
 
 void QX2HiDecoderC::convert13(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg13HdrT header{c.u8()};
     // The count is checked against the record and the payload before use.
     if (!c.ok() || header.uiComponents > MSG13_MAX_COMPONENTS || !c.fits(2u * header.uiComponents)) {
@@ -249,13 +199,13 @@ void QX2HiDecoderC::convert13(const unsigned char* frame)
 
 void QX2HiDecoderC::convert14(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg14T msg{};
     msg.uiAlmFlag = c.u8();
     msg.uiAlmWeek = c.u8();
     msg.uiAlmTime = c.u8();
     msg.uiPrn = c.u8();
-    readArray(c, msg.unEphemeris, &FieldCursorC::u16);
+    readArray(c, msg.unEphemeris, &ByteCursorC::u16);
     if (!c.ok()) {
         reject();
         return;
@@ -265,7 +215,7 @@ void QX2HiDecoderC::convert14(const unsigned char* frame)
 
 void QX2HiDecoderC::convert15(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg15T msg{};
     msg.ulValue1 = c.u32();
     msg.unValue2 = c.u16();
@@ -280,7 +230,7 @@ void QX2HiDecoderC::convert15(const unsigned char* frame)
 
 void QX2HiDecoderC::convert16(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg16T msg{};
     msg.ulValue1 = c.u32();
     msg.unValue2 = c.u16();
@@ -295,7 +245,7 @@ void QX2HiDecoderC::convert16(const unsigned char* frame)
 void QX2HiDecoderC::convert20(const unsigned char* frame)
 {
     constexpr unsigned ENTRY_BYTES = 10;
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg20HdrT header{};
     header.ulValue1 = c.u32();
     header.unValue2 = c.u16();
@@ -316,7 +266,7 @@ void QX2HiDecoderC::convert20(const unsigned char* frame)
 
 void QX2HiDecoderC::convert21(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg21T msg{};
     msg.ulValue1 = c.u32();
     msg.unValue2 = c.u16();
@@ -330,7 +280,7 @@ void QX2HiDecoderC::convert21(const unsigned char* frame)
 
 void QX2HiDecoderC::convert85(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg85HdrT header{c.u8()};
     Msg85DateTimeT dateTime{};
     Msg85InitPosT initPos{};
@@ -360,7 +310,7 @@ void QX2HiDecoderC::convert85(const unsigned char* frame)
 
 void QX2HiDecoderC::convert88(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     const uint8_t kinds = c.u8();
     if (!c.ok()) {
         reject();
@@ -387,7 +337,7 @@ void QX2HiDecoderC::convert88(const unsigned char* frame)
 
 void QX2HiDecoderC::convert88Eph(const unsigned char* frame, bool withExt)
 {
-    FieldCursorC c(frame, BODY_OFFSET + 1);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET + 1);
     Msg88EphHdrT header{};
     header.uiPrn = c.u8();
     header.uiPresent = c.u8();
@@ -409,7 +359,7 @@ void QX2HiDecoderC::convert88Eph(const unsigned char* frame, bool withExt)
 
 void QX2HiDecoderC::convert88Alm(const unsigned char* frame, bool withExt)
 {
-    FieldCursorC c(frame, BODY_OFFSET + 1);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET + 1);
     Msg88AlmDataHdrT header{};
     header.uiPrn = c.u8();
     header.uiPresent = c.u8();
@@ -431,7 +381,7 @@ void QX2HiDecoderC::convert88Alm(const unsigned char* frame, bool withExt)
 
 void QX2HiDecoderC::convert88Iono(const unsigned char* frame, bool withExt)
 {
-    FieldCursorC c(frame, BODY_OFFSET + 1);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET + 1);
     Msg88IonoUTCHdrT header{c.u8()};
     Msg88IonoBodyT iono{};
     Msg88UTCBodyT utc{};
@@ -456,7 +406,7 @@ void QX2HiDecoderC::convert88Iono(const unsigned char* frame, bool withExt)
 
 void QX2HiDecoderC::convert88Sf5(const unsigned char* frame, bool withExt)
 {
-    FieldCursorC c(frame, BODY_OFFSET + 1);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET + 1);
     Msg88Sf5P25HdrT header{c.u8()};
     Msg88Sf5P25BodyT body{};
     Msg88Sf5P25ExtT ext{};
@@ -476,7 +426,7 @@ void QX2HiDecoderC::convert88Sf5(const unsigned char* frame, bool withExt)
 
 void QX2HiDecoderC::convert88Sf4(const unsigned char* frame, bool withExt)
 {
-    FieldCursorC c(frame, BODY_OFFSET + 1);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET + 1);
     Msg88Sf4P25HdrT header{c.u8()};
     Msg88Sf4P25BodyT body{};
     Msg88Sf4P25ExtT ext{};
@@ -498,7 +448,7 @@ void QX2HiDecoderC::convert88Sf4(const unsigned char* frame, bool withExt)
 
 void QX2HiDecoderC::convert8D(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     Msg8DHdrT header{c.u8()};
     Msg8DTrackModeT trackMode{};
     Msg8DSmoothIntervalT smooth{};
@@ -510,7 +460,7 @@ void QX2HiDecoderC::convert8D(const unsigned char* frame)
         c.bytes(trackMode.uiMode, sizeof trackMode.uiMode);
     }
     if (withSmooth) {
-        readArray(c, smooth.ulInterval, &FieldCursorC::u32);
+        readArray(c, smooth.ulInterval, &ByteCursorC::u32);
     }
     if (withPll) {
         c.bytes(pll.uiValue, sizeof pll.uiValue);
@@ -524,7 +474,7 @@ void QX2HiDecoderC::convert8D(const unsigned char* frame)
 
 void QX2HiDecoderC::convertA1(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     MsgA1T msg{};
     msg.uiRequest = c.u8();
     msg.uiCode = c.u8();
@@ -537,7 +487,7 @@ void QX2HiDecoderC::convertA1(const unsigned char* frame)
 
 void QX2HiDecoderC::convertFF(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     MsgFFT msg{};
     msg.uiMsgId = c.u8();
     msg.uiCode = c.u8();
@@ -550,19 +500,19 @@ void QX2HiDecoderC::convertFF(const unsigned char* frame)
 
 void QX2HiDecoderC::convertB0(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     MsgB0HdrT header{c.u8()};
     if (!c.fits(1)) { // at least one data byte: L >= 7
         reject();
         return;
     }
-    provideB0(header, c.here(), static_cast<unsigned short>(c.end() - c.offset()));
+    provideB0(header, c.here(), static_cast<unsigned short>(c.remaining()));
 }
 
 void QX2HiDecoderC::convertCB(const unsigned char* frame)
 {
     std::printf("bt_dbg>  CIO::QX2::QX2HiDecoderC::convertCB \r\n");
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     MsgCBHdrT header{};
     header.uiValue1 = c.u8();
     header.uiValue2 = c.u8();
@@ -570,17 +520,17 @@ void QX2HiDecoderC::convertCB(const unsigned char* frame)
         reject();
         return;
     }
-    provideCB(header, c.here(), static_cast<unsigned short>(c.end() - c.offset()));
+    provideCB(header, c.here(), static_cast<unsigned short>(c.remaining()));
 }
 
 void QX2HiDecoderC::convertF0(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     MsgF0HdrT header{c.u8()};
     MsgF0BodyT body{};
     const bool withBody = header.uiValue == MSGF0_WITH_BODY;
     if (withBody) {
-        readArray(c, body.ulValue, &FieldCursorC::u32);
+        readArray(c, body.ulValue, &ByteCursorC::u32);
     }
     if (!c.ok()) {
         reject();
@@ -591,7 +541,7 @@ void QX2HiDecoderC::convertF0(const unsigned char* frame)
 
 void QX2HiDecoderC::convertFA(const unsigned char* frame)
 {
-    FieldCursorC c(frame, BODY_OFFSET);
+    ByteCursorC c = fieldCursor(frame, BODY_OFFSET);
     MsgFA_A0T msg{};
     msg.uiSubId = c.u8();
     if (c.ok() && msg.uiSubId != MSGFA_SUB_A0) {
