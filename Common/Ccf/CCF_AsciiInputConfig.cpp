@@ -1,5 +1,6 @@
 #include "Ccf/CCF_AsciiInputConfig.h"
 
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
@@ -16,14 +17,6 @@ static_assert(AsciiInputConfigC::SERIAL_SIZE == 6 + AsciiInputConfigC::PATTERN_C
               "ASCII input record");
 
 template class CommonConfigC<USR::CommonUserConfigSetC, AsciiInputConfigC>;
-
-namespace {
-void copyText(char (&destination)[AsciiInputConfigC::TEXT_SIZE], const char* source)
-{
-    std::strncpy(destination, source != nullptr ? source : "", AsciiInputConfigC::TEXT_SIZE - 1);
-    destination[AsciiInputConfigC::TEXT_SIZE - 1] = '\0';
-}
-} // namespace
 
 AsciiInputConfigC::AsciiInputConfigC() : CommonConfigC(&USR::CommonUserConfigSetC::m_oAsciiInputConfig) {}
 
@@ -42,8 +35,8 @@ void AsciiInputConfigC::setPattern(unsigned index, bool active, const char* labe
 {
     PatternT& pattern = getPattern(index);
     pattern.active = active;
-    copyText(pattern.label, label);
-    copyText(pattern.regex, regex);
+    BSS::UTI::copyText(pattern.label, label);
+    BSS::UTI::copyText(pattern.regex, regex);
     pattern.flag = flag;
     pattern.value = value;
 }

@@ -5,9 +5,6 @@
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace CCF {
 
 static_assert(InfoConfigC::SERIAL_SIZE == 114, "set information record of 114 bytes");
@@ -40,19 +37,9 @@ InfoConfigC::InfoConfigC(const char* name) : InfoConfigC()
     setFileName(name);
 }
 
-void InfoConfigC::copyText(char16_t (&target)[TEXT_LENGTH], const char16_t* text)
-{
-    unsigned i = 0;
-    for (; i + 1 < TEXT_LENGTH && text[i] != u'\0'; ++i) {
-        target[i] = text[i];
-    }
-    std::fill(target + i, std::end(target), u'\0');
-}
-
 void InfoConfigC::setFileName(const char* name)
 {
-    std::strncpy(m_szFileName, name, FILE_NAME_SIZE - 1);
-    m_szFileName[FILE_NAME_SIZE - 1] = '\0';
+    BSS::UTI::copyText(m_szFileName, name);
 }
 
 void InfoConfigC::setDefault()

@@ -2,6 +2,7 @@
 // User set item 2010: the set's name, two further texts, time stamp, kind
 // and creator. The file name is filled by the set framework and is not part
 // of the serialised form.
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_CommonConfig.h"
 
 namespace CCF {
@@ -28,11 +29,11 @@ public:
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     virtual bool operator<(const InfoConfigC& other) const;
 
-    void setName(const char16_t* name) { copyText(m_wszName, name); }
+    void setName(const char16_t* name) { BSS::UTI::copyText(m_wszName, name); }
     const char16_t* getName() const { return m_wszName; }
-    void setDescription(const char16_t* text) { copyText(m_wszDescription, text); }
+    void setDescription(const char16_t* text) { BSS::UTI::copyText(m_wszDescription, text); }
     const char16_t* getDescription() const { return m_wszDescription; }
-    void setCreatorText(const char16_t* text) { copyText(m_wszCreatorText, text); }
+    void setCreatorText(const char16_t* text) { BSS::UTI::copyText(m_wszCreatorText, text); }
     const char16_t* getCreatorText() const { return m_wszCreatorText; }
     // Longer names are cut to FILE_NAME_SIZE - 1 characters.
     void setFileName(const char* name);
@@ -51,8 +52,6 @@ protected:
     long activateInSystem(USR::CommonUserConfigSetC* set) override;
 
 private:
-    static void copyText(char16_t (&target)[TEXT_LENGTH], const char16_t* text);
-
     char16_t m_wszName[TEXT_LENGTH] = {};
     char16_t m_wszDescription[TEXT_LENGTH] = {};
     char16_t m_wszCreatorText[TEXT_LENGTH] = {};

@@ -1,16 +1,8 @@
 #include "Ccf/CCF_PPPConfigItem.h"
 
-#include <cstring>
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 
 namespace CCF {
-
-namespace {
-void copyText(char* destination, const char* source)
-{
-    std::strncpy(destination, source != nullptr ? source : "", PPPConfigItemC::TEXT_LENGTH);
-    destination[PPPConfigItemC::TEXT_LENGTH] = '\0';
-}
-} // namespace
 
 PPPConfigItemC::PPPConfigItemC()
     : NetConfigItemC(DEFAULT_LOCAL_ADDRESS), m_uiPeerAddress(toAddress(DEFAULT_PEER_ADDRESS))
@@ -25,12 +17,12 @@ void PPPConfigItemC::setDefault()
 
 void PPPConfigItemC::setUserName(const char* name)
 {
-    copyText(m_szUserName, name);
+    BSS::UTI::copyText(m_szUserName, name);
 }
 
 void PPPConfigItemC::setPassword(const char* password)
 {
-    copyText(m_szPassword, password);
+    BSS::UTI::copyText(m_szPassword, password);
 }
 
 } // namespace CCF

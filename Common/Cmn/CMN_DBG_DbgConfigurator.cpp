@@ -5,6 +5,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Net/BSS_NET_PPPAdapter.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Cmn/CMN_SystemWatchdog.h"
@@ -17,6 +18,8 @@
 #include <filesystem>
 
 namespace CMN::DBG {
+
+using BSS::UTI::startsWith;
 
 namespace {
 
@@ -31,12 +34,6 @@ bool isBlank(char c)
 bool isSkipped(const char* line)
 {
     return line[0] == '\0' || std::strchr("#;/\r\n\t ", line[0]) != nullptr;
-}
-
-// A keyword matches for exactly its length.
-bool startsWith(const char* line, const char* keyword)
-{
-    return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
 }
 
 bool startsWithAny(const char* text, std::initializer_list<const char*> prefixes)

@@ -1,30 +1,20 @@
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 
-#include <cstdio>
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 
 namespace CSC::AXC {
-
-namespace {
-
-template <std::size_t N>
-void copyText(char (&target)[N], const char* text)
-{
-    std::snprintf(target, N, "%s", text != nullptr ? text : "");
-}
-
-} // namespace
 
 void ExchangeNamedRequestC::setRequest(unsigned char request, const char* name)
 {
     m_ucRequest = request;
-    copyText(m_szName, name);
+    BSS::UTI::copyText(m_szName, name);
 }
 
 void ExchangeJobFileListC::setRequest(unsigned char device, unsigned char kind, const char* path)
 {
     m_ucDevice = device;
     m_ucKind = kind;
-    copyText(m_szPath, path);
+    BSS::UTI::copyText(m_szPath, path);
 }
 
 void ExchangeSystemInformationC::setRequest(unsigned char device, unsigned char type, unsigned char parameter)
@@ -43,7 +33,7 @@ const char* ExchangeDatabaseActionC::getName(unsigned index) const
 void ExchangeDatabaseActionC::setName(unsigned index, const char* name)
 {
     if (index < 3) {
-        copyText(m_szNames[index], name);
+        BSS::UTI::copyText(m_szNames[index], name);
     }
 }
 
@@ -65,13 +55,13 @@ void ExchangeDatabaseActionC::setResultName(unsigned index, const char* name)
 {
     switch (index) {
     case 0:
-        copyText(m_szResultName0, name);
+        BSS::UTI::copyText(m_szResultName0, name);
         break;
     case 1:
-        copyText(m_szResultName1, name);
+        BSS::UTI::copyText(m_szResultName1, name);
         break;
     case 2:
-        copyText(m_szResultName2, name);
+        BSS::UTI::copyText(m_szResultName2, name);
         break;
     default:
         break;

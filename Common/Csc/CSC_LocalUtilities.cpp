@@ -1,10 +1,10 @@
 #include "Csc/CSC_LocalUtilities.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace CSC {
 
@@ -86,15 +86,6 @@ void setClass(const POS_POINT& p, ODM::PositionC& position)
     }
     position.setCoordinateClass(ClassT{coordClass});
     position.setCoordinateSubClass(SubClassT{subClass});
-}
-
-template <size_t N>
-void copyText(char (&to)[N], const char* from, size_t length)
-{
-    const size_t n = std::min(N - 1, length);
-    std::memcpy(to, from, n);
-    to[n] = 0;
-    to[N - 1] = 0;
 }
 
 void copyAntennaTables(uint8_t azimuths, uint8_t elevations, const int16_t (&from)[2][37][19],
@@ -272,8 +263,8 @@ void convertAntennaToPosAntenna(const CDT::FIL::AntennaT& antenna, POS_ANT_INFO&
     const CDT::FIL::AntennaHeaderT& h = antenna.header;
     std::copy(std::begin(h.name), std::end(h.name), out.name);
     out.name[CDT::FIL::ANTENNA_NAME_LENGTH - 1] = 0;
-    copyText(out.szAntName, h.text, sizeof h.text);
-    copyText(out.szAntNo, h.text2, sizeof h.text2);
+    BSS::UTI::copyText(out.szAntName, h.text, sizeof h.text);
+    BSS::UTI::copyText(out.szAntNo, h.text2, sizeof h.text2);
     out.setup = h.value;
     out.creator = checkedCreator(h.creator);
     out.type = checkedType(h.type);
@@ -319,8 +310,8 @@ void convertPosAntennaToAntenna(const POS_ANT_INFO& antenna, CDT::FIL::AntennaT&
     CDT::FIL::AntennaHeaderT& h = out.header;
     std::copy(std::begin(antenna.name), std::end(antenna.name), h.name);
     h.name[CDT::FIL::ANTENNA_NAME_LENGTH - 1] = 0;
-    copyText(h.text, antenna.szAntName, sizeof antenna.szAntName);
-    copyText(h.text2, antenna.szAntNo, sizeof antenna.szAntNo);
+    BSS::UTI::copyText(h.text, antenna.szAntName, sizeof antenna.szAntName);
+    BSS::UTI::copyText(h.text2, antenna.szAntNo, sizeof antenna.szAntNo);
     h.value = antenna.setup;
     h.creator = checkedCreator(antenna.creator);
     h.type = checkedType(antenna.type);

@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "CVT_ConverterImpl.h"
@@ -42,17 +43,6 @@ constexpr bool setsReference(unsigned char kind) { return kind == 0 || kind == 3
 constexpr bool leavesReference(unsigned char kind) { return kind == 2 || kind == 10 || kind == 12 || kind == 13; }
 // Correction formats with RTCM 3 extra information.
 constexpr bool isRtcm3Format(unsigned char format) { return format == 13 || format == 15; }
-// Station name and short name lengths of the CMR extra information.
-constexpr unsigned CMR_STATION_NAME_LENGTH = 16;
-constexpr unsigned CMR_SHORT_NAME_LENGTH = 8;
-
-void copyText(char* to, const char* from, std::size_t length)
-{
-    const std::size_t n = strnlen(from, length);
-    std::memcpy(to, from, n);
-    to[n] = '\0';
-}
-
 void putBytes(unsigned char*& cursor, const void* from, std::size_t length)
 {
     std::memcpy(cursor, from, length);
@@ -281,7 +271,7 @@ unsigned char ManagerPointMessageC::setPostProcessingReference(const PprRequestT
                                                              undulationValid, coordinates);
         }
         char pointId[POINT_ID_SIZE] = {};
-        copyText(pointId, request.pointId, POINT_ID_SIZE - 1);
+        BSS::UTI::copyText(pointId, request.pointId);
         if (!setReferencePosition(coordinates, request.accuracyClass, pointId)) {
             return RESULT_REFUSED;
         }
@@ -304,10 +294,10 @@ unsigned char ManagerPointMessageC::setRtkReference(const RtkRequestT& request, 
     }
     if (setsReference(request.linkKind)) {
         char pointId[POINT_ID_SIZE] = {};
-        copyText(pointId, request.pointId, POINT_ID_SIZE - 1);
+        BSS::UTI::copyText(pointId, request.pointId);
         QSC::SVY::RefCMRExtraInfoT cmr;
-        copyText(cmr.shortId, pointId, CMR_STATION_NAME_LENGTH);
-        copyText(cmr.code, pointId, CMR_SHORT_NAME_LENGTH);
+        BSS::UTI::copyText(cmr.shortId, pointId);
+        BSS::UTI::copyText(cmr.code, pointId);
         cmr.flag1 = true;
         if (!setReferencePosition(request.referencePosition, request.accuracyClass, pointId) ||
             m_refOccupation.setCMRExtraInfo(cmr) != CPI::RC_OK) {

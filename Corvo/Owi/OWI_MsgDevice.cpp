@@ -1,6 +1,7 @@
 #include "Owi/OWI_MsgDevice.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
@@ -8,7 +9,6 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
-#include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_CodeTables.h"
@@ -22,7 +22,7 @@ namespace OWI {
 
 namespace {
 
-using CDV::COM::copyText;
+using BSS::UTI::copyText;
 
 // Phone states while a connection stands.
 constexpr unsigned short STATE_CONNECTING = 8;

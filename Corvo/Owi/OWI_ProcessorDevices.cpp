@@ -3,6 +3,7 @@
 // (DCF), and drive a device - a radio's channel, a phone's or modem's
 // station and connection, the gateway's connection (DCT).
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
@@ -10,7 +11,6 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
-#include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_MsgDeviceKind.h"
@@ -279,7 +279,7 @@ CCF::ITF::StationProxyPtrT prepareStation(CCF::ITF::StationProxyCollectionC& sta
         return CCF::ITF::StationProxyPtrT();
     }
     CDT::FIL::StationDataT& stored = data->getRecord().data;
-    CDV::COM::copyText(stored.text, request.stationPhone);
+    BSS::UTI::copyText(stored.text, request.stationPhone);
     return station;
 }
 

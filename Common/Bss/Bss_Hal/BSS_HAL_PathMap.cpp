@@ -1,5 +1,6 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "os/ReplaceFile.h"
 
@@ -45,11 +46,6 @@ bool isSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-void copyText(char* out, const char* text)
-{
-    std::snprintf(out, PathMapC::PATH_SIZE, "%s", text);
-}
-
 const std::string& defaultRoot()
 {
     static const std::string root = [] {
@@ -67,7 +63,7 @@ struct DefaultPathT {
 
 void buildDerived(char* out, const char* sub)
 {
-    copyText(out, (std::string(PathMapC::szRootPath) + sub).c_str());
+    BSS::UTI::copyText(out, PathMapC::PATH_SIZE, (std::string(PathMapC::szRootPath) + sub).c_str());
     // Without a root the default drives serve (drivePath); a relative copy
     // of them must not appear in the working directory.
     if (PathMapC::szRootPath[0] == '\0') {
@@ -165,7 +161,7 @@ bool fillInfo(const SearchT& search, const std::string& name, FILEINFO* info)
     if (!fileTimes(search.dir, name.c_str(), search.statFlags, modified, created, &st)) {
         return false;
     }
-    std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
+    BSS::UTI::copyText(info->name, name.c_str());
     info->attributes = S_ISDIR(st.st_mode) ? FILEINFO::ATTR_DIRECTORY : FILEINFO::ATTR_ARCHIVE;
     if ((st.st_mode & S_IWUSR) == 0) {
         info->attributes |= FILEINFO::ATTR_READONLY;
@@ -264,7 +260,7 @@ unsigned long clampToUlong32(unsigned long long value)
 
 void PathMapC::setRootPath(const char* path)
 {
-    copyText(szRootPath, path ? path : "");
+    BSS::UTI::copyText(szRootPath, path);
     buildDerived(szTffsPath, "tffs0/");
     buildDerived(szNvRamPath, "nvram0/");
     buildDerived(szVRamPath, "ramdisk0/");
@@ -277,7 +273,7 @@ void PathMapC::setRootPath(const char* path)
 
 void PathMapC::setCFCardPath(const char* path)
 {
-    copyText(szCFCardPath, path ? path : "");
+    BSS::UTI::copyText(szCFCardPath, path);
 }
 
 const char* PathMapC::drivePath(const char* derived, const char* subPath)
@@ -298,7 +294,7 @@ const char* PathMapC::drivePath(const char* derived, const char* subPath)
     }
     if (entry == nullptr) {
         entry = new DefaultPathT{subPath, {}}; // lives as long as the process
-        copyText(entry->text, (defaultRoot() + subPath).c_str());
+        BSS::UTI::copyText(entry->text, (defaultRoot() + subPath).c_str());
         defaults.push_back(entry);
     }
     if (::mkdir(entry->text, 0777) != 0 && errno != EEXIST) {

@@ -1,9 +1,8 @@
 #include "Bss/Bss_Net/BSS_NET_PPPAdapter.h"
 
 #include "Bss/Bss_Net/BSS_NET_NetPortController.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
-
-#include <cstring>
 
 namespace BSS::NET {
 
@@ -11,14 +10,6 @@ using BSS::TSK::GuardC;
 
 bool PPPAdapterC::c_bDebugMode = false;
 bool PPPAdapterC::c_bDriverDebugMode = false;
-
-namespace {
-void copyText(char (&target)[PPPAdapterC::TEXT_LENGTH + 1], const char* text)
-{
-    std::strncpy(target, text ? text : "", PPPAdapterC::TEXT_LENGTH);
-    target[PPPAdapterC::TEXT_LENGTH] = 0;
-}
-} // namespace
 
 void PPPAdapterC::init(BSS::TSK::StartModeT mode)
 {
@@ -72,13 +63,13 @@ void PPPAdapterC::setIPAddrPeer(unsigned long address, bool notFixed)
 void PPPAdapterC::setUsername(const char* name)
 {
     GuardC lock(m_mutex);
-    copyText(m_username, name);
+    BSS::UTI::copyText(m_username, name);
 }
 
 void PPPAdapterC::setPassword(const char* password)
 {
     GuardC lock(m_mutex);
-    copyText(m_password, password);
+    BSS::UTI::copyText(m_password, password);
 }
 
 long PPPAdapterC::getPPPStatus(PPPStatusT*)

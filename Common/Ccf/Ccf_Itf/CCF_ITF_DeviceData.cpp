@@ -1,6 +1,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <cstring>
@@ -59,12 +60,6 @@ void writeBlockHeader(unsigned char*& cursor, unsigned char version)
     BSS::BIO::outUint8_t(cursor, version);
 }
 
-void copyText(char* destination, const char* source, unsigned short size)
-{
-    std::strncpy(destination, source, size - 1);
-    destination[size - 1] = '\0';
-}
-
 void writeTextBlock(unsigned char*& cursor, const char* text, unsigned short size)
 {
     const size_t length = strnlen(text, size);
@@ -104,7 +99,7 @@ long RS232DevDataC::deserializeFromBuffer(unsigned short length, const unsigned 
 
 void RS232DevDataC::setRemoteBridgeAddr(const char* address)
 {
-    copyText(m_remoteBridgeAddr, address, REMOTE_ADDR_SIZE);
+    BSS::UTI::copyText(m_remoteBridgeAddr, address);
 }
 
 unsigned short RS232DevDataC::recordSize() const { return RS232_BLOCK; }
@@ -186,7 +181,7 @@ long ExportJobDevDataC::readRecord(DeviceDataReaderC& reader)
     return rc;
 }
 
-void CDDevDataC::setAddress(const char* address) { copyText(m_address, address, ADDRESS_SIZE); }
+void CDDevDataC::setAddress(const char* address) { BSS::UTI::copyText(m_address, address); }
 
 unsigned short CDDevDataC::recordSize() const { return RS232DevDataC::recordSize() + CD_DEVICE_BLOCK; }
 

@@ -163,7 +163,5 @@ void writeBlockHeader(unsigned char*& cursor, unsigned char version);
 // Fixed-size text blocks shared by the records.
 void writeTextBlock(unsigned char*& cursor, const char* text, unsigned short size);
 void readTextBlock(const unsigned char*& cursor, char* text, unsigned short size);
-// Copies at most size - 1 characters and terminates.
-void copyText(char* destination, const char* source, unsigned short size);
 
 } // namespace CCF::ITF

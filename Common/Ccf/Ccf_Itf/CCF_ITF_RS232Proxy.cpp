@@ -1,6 +1,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
@@ -208,7 +209,7 @@ long RS232ProxyC::getRemoteBridgeAddr(char* buffer, unsigned short size)
         return CPI::RC_IVPARAM;
     }
     BSS::TSK::GuardC guard(m_mutex);
-    copyText(buffer, getDeviceData(true)->getRemoteBridgeAddr(), size);
+    BSS::UTI::copyText(buffer, size, getDeviceData(true)->getRemoteBridgeAddr());
     return CPI::RC_OK;
 }
 

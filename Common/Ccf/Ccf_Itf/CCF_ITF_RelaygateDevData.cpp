@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ void RelaygateDevDataC::setPhoneNumber(const char* number)
     if (strnlen(number, PHONE_NUMBER_SIZE) >= PHONE_NUMBER_SIZE) {
         SYS_PANIC("strlen(pszPhoneNumber) < CDV::COM::RelaygateControllerC::CDV_COM_RGW_TEXTPARAM_LEN", 0, 0);
     }
-    copyText(m_phoneNumber, number, PHONE_NUMBER_SIZE);
+    BSS::UTI::copyText(m_phoneNumber, number);
 }
 
 void RelaygateDevDataC::setServerAdress(const char* address)
@@ -33,7 +34,7 @@ void RelaygateDevDataC::setServerAdress(const char* address)
     if (strnlen(address, SERVER_ADDRESS_SIZE) >= SERVER_ADDRESS_SIZE) {
         SYS_PANIC("strlen(pszServerAdress) < CDV::COM::RelaygateControllerC::CDV_COM_RGW_SERVERADDR_LEN", 0, 0);
     }
-    copyText(m_serverAddress, address, SERVER_ADDRESS_SIZE);
+    BSS::UTI::copyText(m_serverAddress, address);
 }
 
 unsigned short RelaygateDevDataC::recordSize() const { return RS232DevDataC::recordSize() + RELAYGATE_BLOCK; }

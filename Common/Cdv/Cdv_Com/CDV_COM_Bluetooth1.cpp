@@ -19,11 +19,6 @@ constexpr char CONNECT_COMMAND[] = "AT*ADWDRP=0,^#,3,0,\"\",1\r";
 constexpr char DATA_MODE_COMMAND[] = "AT*ADDM\r";
 constexpr char SEARCH_COMMAND[] = "AT*AGDD=2,8\r";
 
-bool startsWith(std::string_view line, std::string_view prefix)
-{
-    return line.substr(0, prefix.size()) == prefix;
-}
-
 } // namespace
 
 Bluetooth1C::Bluetooth1C(InBetweenPortC* port, unsigned short portNumber) : CDDeviceBaseC(port)
@@ -53,16 +48,16 @@ long Bluetooth1C::handleReplyLine(char* line, unsigned short length)
     const std::string_view text(line, length);
     bluetoothTrace().logPrintf("bluereply: (%d) %.*s\n", length, static_cast<int>(length), line);
     deviceTrace().logPrintf("bluereply: (%d) %.*s\n", length, static_cast<int>(length), line);
-    if (startsWith(text, "OK")) {
+    if (text.starts_with("OK")) {
         return m_devicesExpected == 0 ? CPI::RC_OK : CPI::RC_TIME_OUT;
     }
-    if (startsWith(text, "ERROR")) {
+    if (text.starts_with("ERROR")) {
         return CPI::RC_NA;
     }
-    if (startsWith(text, "*AGDDE:")) {
+    if (text.starts_with("*AGDDE:")) {
         return judgeSearchEntry(std::string(text.substr(7)).c_str());
     }
-    if (startsWith(text, "*AGDD:")) {
+    if (text.starts_with("*AGDD:")) {
         return judgeSearchCount(std::string(text.substr(6)).c_str());
     }
     return CPI::RC_TIME_OUT; // "*ADCP:" and anything else: go on waiting

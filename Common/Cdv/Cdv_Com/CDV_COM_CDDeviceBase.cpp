@@ -3,9 +3,9 @@
 #include "Bss/Bss_Bio/BSS_BIO_SimpleBuffer.h"
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cdv/Cdv_Com/CDV_COM_AtProc.h"
 #include "Cdv/Cdv_Com/CDV_COM_DeviceTrace.h"
-#include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -16,6 +16,8 @@
 #include <string_view>
 
 namespace CDV::COM {
+
+using BSS::UTI::copyText;
 
 namespace {
 

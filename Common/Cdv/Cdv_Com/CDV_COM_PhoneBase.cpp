@@ -4,12 +4,12 @@
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdv/Cdv_Com/CDV_COM_AtProc.h"
 #include "Cdv/Cdv_Com/CDV_COM_DeviceTrace.h"
-#include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneCtrlTask.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
@@ -24,6 +24,9 @@
 #include <string_view>
 
 namespace CDV::COM {
+
+using BSS::UTI::copyText;
+using BSS::UTI::startsWith;
 
 namespace {
 
@@ -114,11 +117,6 @@ bool isSimFailure(long rc)
 }
 
 } // namespace
-
-bool PhoneBaseC::startsWith(const char* text, std::string_view prefix)
-{
-    return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
-}
 
 bool PhoneBaseC::isSendableCode(const char* code)
 {

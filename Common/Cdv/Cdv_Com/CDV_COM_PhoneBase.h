@@ -185,7 +185,6 @@ public:
     static void replaceCrLf(char* text, char c);
 
 protected:
-    static bool startsWith(const char* text, std::string_view prefix);
     // A value is put into a command text of the phone's language: one with
     // a character that the language or the AT line interprets (^ ~ + / " ;
     // or a control character) could send other commands, so it is not sent.

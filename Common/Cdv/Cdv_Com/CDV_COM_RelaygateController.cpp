@@ -1,6 +1,6 @@
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
 
-#include "Cdv/Cdv_Com/CDV_COM_FixedText.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -11,6 +11,8 @@
 #include <string>
 
 namespace CDV::COM {
+
+using BSS::UTI::copyText;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace CDV::COM {
 
@@ -23,12 +24,6 @@ constexpr unsigned short SENTENCE_TAIL = 5;
 // A sentence's end is looked for from this character after its "$" on.
 constexpr unsigned short FIRST_END = 5;
 constexpr unsigned short MAX_REPLY_BODY = 100;
-
-bool startsWith(const char* text, unsigned short length, const char* prefix)
-{
-    const std::size_t n = std::strlen(prefix);
-    return length >= n && std::strncmp(text, prefix, n) == 0;
-}
 
 } // namespace
 
@@ -222,12 +217,13 @@ long RelaygateXferProcC::processReply(const char* body, unsigned short length, c
 {
     RelaygateControllerC::RelaygateResponseTypeT reply{};
     std::memcpy(reply.type, type, sizeof reply.type);
-    if (startsWith(body, length, "ACK")) {
+    const std::string_view received(body, length);
+    if (received.starts_with("ACK")) {
         reply.kind = RelaygateControllerC::RESP_ACK;
         m_controller->addResponse(reply);
         return 0;
     }
-    if (startsWith(body, length, "NAK,") && length > 4) {
+    if (received.starts_with("NAK,") && length > 4) {
         reply.kind = RelaygateControllerC::RESP_NAK;
         m_controller->tellNak(static_cast<unsigned char>(body[4] - '0'), type);
         m_controller->addResponse(reply);

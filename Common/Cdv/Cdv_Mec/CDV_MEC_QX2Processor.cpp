@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 using namespace CIO::QX2;
 using BSS::TSK::GuardC;
@@ -471,22 +472,22 @@ long MeQX2ProcessorC::handleReplyLine(const char* line, unsigned short length)
         blueLog().logPrintf("bluereply: (%d) %.*s\n", length, static_cast<int>(length), line);
         devLog().logPrintf("bluereply: (%d) %.*s\n", length, static_cast<int>(length), line);
     }
-    auto startsWith = [&](const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; };
-    if (startsWith("OK")) {
+    const std::string_view reply(line, length);
+    if (reply.starts_with("OK")) {
         return CPI::RC_OK;
     }
-    if (startsWith("ERROR")) {
+    if (reply.starts_with("ERROR")) {
         return CPI::RC_NA;
     }
-    if (startsWith("*AILBA:")) {
+    if (reply.starts_with("*AILBA:")) {
         std::sscanf(line + 7, " %63s", owner.m_btAddress);
-    } else if (startsWith("*AGLN:")) {
+    } else if (reply.starts_with("*AGLN:")) {
         std::sscanf(line + 6, " \"%242[^\"] ", owner.m_btLocalName);
-    } else if (startsWith("*AGDM:")) {
+    } else if (reply.starts_with("*AGDM:")) {
         owner.m_btMode1 = std::strtol(line + 6, nullptr, 10);
-    } else if (startsWith("*AGCM:")) {
+    } else if (reply.starts_with("*AGCM:")) {
         owner.m_btMode2 = std::strtol(line + 6, nullptr, 10);
-    } else if (startsWith("*AILVI:")) {
+    } else if (reply.starts_with("*AILVI:")) {
         char a[230] = {};
         char b[31] = {};
         char c[11] = {};

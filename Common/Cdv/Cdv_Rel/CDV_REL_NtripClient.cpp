@@ -22,16 +22,14 @@ bool endsWith(std::string_view line, std::string_view end)
     return line.size() >= end.size() && line.substr(line.size() - end.size()) == end;
 }
 
-bool startsWith(std::string_view line, std::string_view start) { return line.substr(0, start.size()) == start; }
-
 // A status line that refuses the request in a way the client does not
 // know by itself: an HTTP status other than 200, or an "ERROR" reply.
 bool isOtherRefusal(std::string_view line)
 {
-    if (startsWith(line, "ERROR")) {
+    if (line.starts_with("ERROR")) {
         return true;
     }
-    return startsWith(line, "HTTP/1") && line.size() >= 12 && line.substr(9, 3) != "200";
+    return line.starts_with("HTTP/1") && line.size() >= 12 && line.substr(9, 3) != "200";
 }
 
 } // namespace
@@ -81,18 +79,18 @@ void NtripXferProcC::procLine(const unsigned char* bytes, unsigned short length)
     if (!m_started || m_ended) {
         return;
     }
-    if (startsWith(line, "Content-Type:")) {
+    if (line.starts_with("Content-Type:")) {
         m_contentType = true;
         return;
     }
-    if (startsWith(line, "Content-Length:")) {
+    if (line.starts_with("Content-Length:")) {
         m_contentLength = true;
         return;
     }
     if (!m_contentType || !m_contentLength) {
         return;
     }
-    if (startsWith(line, "ENDSOURCETABLE")) {
+    if (line.starts_with("ENDSOURCETABLE")) {
         m_ended = true;
         m_signal.signal();
         return;
