@@ -1,8 +1,9 @@
 #include "Dat/Dat_Mdb/DAT_MDB_MdbFile.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
@@ -31,6 +32,7 @@ namespace {
 
 using namespace BSS::BIO;
 using BSS::TSK::GuardC;
+using BSS::UTI::copyText;
 using CPI::RC_NA;
 using CPI::RC_NOTOK;
 using CPI::RC_OK;
@@ -52,11 +54,6 @@ constexpr double LAMBDA_L2 = SPEED_OF_LIGHT / 1227.60e6;
 bool usableMedium(BSS::HAL::MemDeviceType medium)
 {
     return medium == BSS::HAL::MEM_INTERNAL || medium == BSS::HAL::MEM_CFCARD || medium == BSS::HAL::MEM_FLASH;
-}
-
-void copyText(char* out, unsigned size, const char* in)
-{
-    std::snprintf(out, size, "%s", in != nullptr ? in : "");
 }
 
 bool isMdbExtension(const std::string& extension)
@@ -88,18 +85,12 @@ uint8_t receiverTypeCode(unsigned short sensorType)
     }
 }
 
-// The payload of one record, built after the frame head.
-class MdbFileC::PayloadC {
+// The payload of one record, built after the frame head; the two checksum
+// bytes follow it.
+class MdbFileC::PayloadC : public ByteSinkC {
 public:
-    PayloadC() : m_cursor(m_frame + BODY_OFFSET) {}
+    PayloadC() : ByteSinkC(m_frame + BODY_OFFSET, FRAME_CAPACITY - BODY_OFFSET - 2, ByteOrderT::LITTLE) {}
 
-    void u8(uint8_t v) { room(1) ? outUint8_t(m_cursor, v) : void(); }
-    void u16(uint16_t v) { room(2) ? outUint16_t(m_cursor, v) : void(); }
-    void u32(uint32_t v) { room(4) ? outUint32_t(m_cursor, v) : void(); }
-    void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void f32(float v) { room(4) ? outFloat(m_cursor, v) : void(); }
-    void f64(double v) { room(8) ? outDouble(m_cursor, v) : void(); }
     void time(const SDI::GPSTimeC& t)
     {
         u16(t.getWeek());
@@ -109,27 +100,6 @@ public:
     {
         u32(m.offset);
         u16(m.sequence);
-    }
-    void bytes(const void* data, unsigned n)
-    {
-        if (room(n)) {
-            std::memcpy(m_cursor, data, n);
-            m_cursor += n;
-        }
-    }
-    void zeros(unsigned n)
-    {
-        if (room(n)) {
-            std::memset(m_cursor, 0, n);
-            m_cursor += n;
-        }
-    }
-    // `n` bytes of 8-bit text, cut to the field, zero-filled.
-    void text(const char* s, unsigned n)
-    {
-        const size_t used = s != nullptr ? strnlen(s, n) : 0;
-        bytes(s, static_cast<unsigned>(used));
-        zeros(n - static_cast<unsigned>(used));
     }
     // `n` UTF-16 units, cut to the field, zero-filled.
     void wide(const char16_t* s, unsigned n)
@@ -155,23 +125,10 @@ public:
             u16(0);
         }
     }
-    unsigned length() const { return m_overflow ? 0 : static_cast<unsigned>(m_cursor - (m_frame + BODY_OFFSET)); }
-    bool overflowed() const { return m_overflow; }
     unsigned char* frame() { return m_frame; }
 
 private:
-    bool room(unsigned n)
-    {
-        if (m_overflow || m_cursor + n > m_frame + FRAME_CAPACITY - 2) {
-            m_overflow = true;
-            return false;
-        }
-        return true;
-    }
-
     unsigned char m_frame[FRAME_CAPACITY];
-    unsigned char* m_cursor;
-    bool m_overflow = false;
 };
 
 long repairMdbTail(const char* path)
@@ -521,11 +478,11 @@ long MdbFileC::append(uint8_t id, PayloadC& payload)
     if (m_file == nullptr) {
         return RC_NA;
     }
-    if (payload.overflowed()) {
+    if (!payload.ok()) {
         std::printf("MDB record %u does not fit its frame\n", id);
         return RC_NOTOK;
     }
-    const uint16_t total = CIO::QX2::wrapQX2Msg(id, -1, static_cast<unsigned short>(payload.length()),
+    const uint16_t total = CIO::QX2::wrapQX2Msg(id, -1, static_cast<unsigned short>(payload.size()),
                                                 FRAME_CAPACITY, payload.frame());
     if (total == 0) {
         return RC_NOTOK;
@@ -584,7 +541,7 @@ long MdbFileC::writeEquipment(BSS::HAL::MemDeviceType medium, const MdbEquipment
     p.u8(medium == BSS::HAL::MEM_INTERNAL || medium == BSS::HAL::MEM_CFCARD ? 3 : 2);
     p.u16(0);
     p.wide(e.instrumentId, 5);
-    p.text(e.equipmentNo, sizeof e.equipmentNo);
+    p.fixedText(e.equipmentNo, sizeof e.equipmentNo);
     p.u32(e.serialNo);
     p.u8(e.receiverTypeCode);
     p.u32(e.buildNo);
@@ -617,9 +574,9 @@ long MdbFileC::writeAntenna(const CDT::FIL::AntennaT& a)
     const uint8_t flags = h.flags & 0x03;
     p.u8(flags);
     p.wide(h.name, CDT::FIL::ANTENNA_NAME_LENGTH);
-    p.text(h.text, CDT::FIL::ANTENNA_TEXT_LENGTH);
+    p.fixedText(h.text, CDT::FIL::ANTENNA_TEXT_LENGTH);
     p.u8(h.type);
-    p.text(h.text2, CDT::FIL::ANTENNA_TEXT_LENGTH);
+    p.fixedText(h.text2, CDT::FIL::ANTENNA_TEXT_LENGTH);
     p.u8(h.value);
     p.u8(h.creator);
     p.f32(a.offset.height1);
@@ -975,7 +932,7 @@ long MdbFileC::writeExtSensorData(const MdbExtSensorDataT& data)
         for (double v : data.meteo) {
             p.f64(v);
         }
-        p.text(data.deviceText, MdbExtSensorDataT::TEXT_SIZE);
+        p.fixedText(data.deviceText, MdbExtSensorDataT::TEXT_SIZE);
     }
     if (tilt) {
         // The two tilt angles; the third value of the block has no source.
@@ -983,7 +940,7 @@ long MdbFileC::writeExtSensorData(const MdbExtSensorDataT& data)
         p.f64(data.tilt[0]);
         p.f64(data.tilt[1]);
         p.f64(0.0);
-        p.text(data.deviceText, MdbExtSensorDataT::TEXT_SIZE);
+        p.fixedText(data.deviceText, MdbExtSensorDataT::TEXT_SIZE);
     }
     GuardC guard(m_lock);
     return append(MDB_EXT_SENSOR, p);
