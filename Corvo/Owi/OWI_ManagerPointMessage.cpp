@@ -1,6 +1,7 @@
 #include "Owi/OWI_ManagerPointMessage.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
+#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 namespace OWI {
 
@@ -43,33 +43,25 @@ constexpr bool setsReference(unsigned char kind) { return kind == 0 || kind == 3
 constexpr bool leavesReference(unsigned char kind) { return kind == 2 || kind == 10 || kind == 12 || kind == 13; }
 // Correction formats with RTCM 3 extra information.
 constexpr bool isRtcm3Format(unsigned char format) { return format == 13 || format == 15; }
-void putBytes(unsigned char*& cursor, const void* from, std::size_t length)
-{
-    std::memcpy(cursor, from, length);
-    cursor += length;
-}
 
-void getBytes(const unsigned char*& cursor, void* to, std::size_t length)
-{
-    std::memcpy(to, cursor, length);
-    cursor += length;
-}
+// The requests are kept in NV-RAM as they came, little-endian, behind a tag.
+constexpr BSS::BIO::ByteOrderT PACKED_ORDER = BSS::BIO::ByteOrderT::LITTLE;
 
 std::array<unsigned char, PPR_PACKED_SIZE> pack(const PprRequestT& r)
 {
     std::array<unsigned char, PPR_PACKED_SIZE> packed{};
-    unsigned char* at = packed.data();
-    BSS::BIO::outUint8_t(at, PPR_TAG);
-    BSS::BIO::outUint8_t(at, r.binary);
-    BSS::BIO::outUint8_t(at, r.set);
-    putBytes(at, r.pointId, sizeof r.pointId);
-    BSS::BIO::outUint8_t(at, r.coordinateKind);
-    BSS::BIO::outUint8_t(at, r.accuracyClass);
+    BSS::BIO::ByteSinkC out(packed.data(), packed.size(), PACKED_ORDER);
+    out.u8(PPR_TAG);
+    out.u8(r.binary);
+    out.u8(r.set);
+    out.bytes(r.pointId, sizeof r.pointId);
+    out.u8(r.coordinateKind);
+    out.u8(r.accuracyClass);
     for (double value : r.geodetic) {
-        BSS::BIO::outDouble(at, value);
+        out.f64(value);
     }
     for (double value : r.cartesian) {
-        BSS::BIO::outDouble(at, value);
+        out.f64(value);
     }
     return packed;
 }
@@ -77,18 +69,19 @@ std::array<unsigned char, PPR_PACKED_SIZE> pack(const PprRequestT& r)
 // `at` points after the tag.
 PprRequestT unpackPpr(const unsigned char* at)
 {
+    BSS::BIO::ByteCursorC in(at, PPR_PACKED_SIZE - 1, PACKED_ORDER);
     PprRequestT r;
-    r.binary = *at++;
-    r.set = *at++;
-    getBytes(at, r.pointId, sizeof r.pointId);
+    r.binary = in.u8();
+    r.set = in.u8();
+    in.bytes(r.pointId, sizeof r.pointId);
     r.pointId[sizeof r.pointId - 1] = '\0';
-    r.coordinateKind = *at++;
-    r.accuracyClass = *at++;
+    r.coordinateKind = in.u8();
+    r.accuracyClass = in.u8();
     for (double& value : r.geodetic) {
-        value = BSS::BIO::inDouble(at);
+        value = in.f64();
     }
     for (double& value : r.cartesian) {
-        value = BSS::BIO::inDouble(at);
+        value = in.f64();
     }
     return r;
 }
@@ -96,43 +89,44 @@ PprRequestT unpackPpr(const unsigned char* at)
 std::array<unsigned char, RTK_PACKED_SIZE> pack(const RtkRequestT& r)
 {
     std::array<unsigned char, RTK_PACKED_SIZE> packed{};
-    unsigned char* at = packed.data();
+    BSS::BIO::ByteSinkC out(packed.data(), packed.size(), PACKED_ORDER);
     for (uint8_t value : {RTK_TAG, r.binary, r.linkKind, r.format, r.port}) {
-        BSS::BIO::outUint8_t(at, value);
+        out.u8(value);
     }
-    BSS::BIO::outInt16_t(at, r.stationId);
-    putBytes(at, r.pointId, sizeof r.pointId);
+    out.i16(r.stationId);
+    out.bytes(r.pointId, sizeof r.pointId);
     for (uint8_t value : {r.referenceId1, r.referenceId2, r.optionFlag, r.rtcmInput, r.rtcmVariant}) {
-        BSS::BIO::outUint8_t(at, value);
+        out.u8(value);
     }
     for (double value : r.referencePosition) {
-        BSS::BIO::outDouble(at, value);
+        out.f64(value);
     }
     for (uint8_t value : {r.accuracyClass, r.inputByte, r.rates[0], r.rates[1], r.rates[2], r.rates[3],
                           r.options[0], r.options[1], r.rtcm3Option}) {
-        BSS::BIO::outUint8_t(at, value);
+        out.u8(value);
     }
     return packed;
 }
 
 RtkRequestT unpackRtk(const unsigned char* at)
 {
+    BSS::BIO::ByteCursorC in(at, RTK_PACKED_SIZE - 1, PACKED_ORDER);
     RtkRequestT r;
     for (uint8_t* value : {&r.binary, &r.linkKind, &r.format, &r.port}) {
-        *value = *at++;
+        *value = in.u8();
     }
-    r.stationId = BSS::BIO::inInt16_t(at);
-    getBytes(at, r.pointId, sizeof r.pointId);
+    r.stationId = in.i16();
+    in.bytes(r.pointId, sizeof r.pointId);
     r.pointId[sizeof r.pointId - 1] = '\0';
     for (uint8_t* value : {&r.referenceId1, &r.referenceId2, &r.optionFlag, &r.rtcmInput, &r.rtcmVariant}) {
-        *value = *at++;
+        *value = in.u8();
     }
     for (double& value : r.referencePosition) {
-        value = BSS::BIO::inDouble(at);
+        value = in.f64();
     }
     for (uint8_t* value : {&r.accuracyClass, &r.inputByte, &r.rates[0], &r.rates[1], &r.rates[2], &r.rates[3],
                            &r.options[0], &r.options[1], &r.rtcm3Option}) {
-        *value = *at++;
+        *value = in.u8();
     }
     return r;
 }
