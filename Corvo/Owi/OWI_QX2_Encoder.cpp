@@ -1,6 +1,6 @@
 #include "Owi/OWI_QX2_Encoder.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -96,66 +95,14 @@ T truncated(double v)
 // A frame being built in a caller's buffer: the body goes behind the
 // header; a value that would not leave room for the checksum is not
 // written and marks the frame as overflowed.
-class FrameC {
+class FrameC : public BSS::BIO::ByteSinkC {
 public:
     FrameC(unsigned char* buffer, unsigned short capacity, unsigned char id, short subId = NO_SUB_ID)
-        : m_buffer(buffer), m_capacity(capacity), m_id(id), m_subId(subId),
-          m_at(buffer + (subId >= 0 ? 6 : 5)), m_begin(m_at)
+        : ByteSinkC(buffer + headerLength(subId), bodyCapacity(capacity, subId), BSS::BIO::ByteOrderT::LITTLE),
+          m_buffer(buffer), m_capacity(capacity), m_id(id), m_subId(subId)
     {
     }
 
-    void u8(uint8_t v)
-    {
-        if (room(1)) {
-            BSS::BIO::outUint8_t(m_at, v);
-        }
-    }
-    void u16(uint16_t v)
-    {
-        if (room(2)) {
-            BSS::BIO::outUint16_t(m_at, v);
-        }
-    }
-    void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
-    void u24(uint32_t v)
-    {
-        if (room(3)) {
-            BSS::BIO::outUint24_t(m_at, v);
-        }
-    }
-    void u32(uint32_t v)
-    {
-        if (room(4)) {
-            BSS::BIO::outUint32_t(m_at, v);
-        }
-    }
-    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void f32(float v)
-    {
-        if (room(4)) {
-            BSS::BIO::outFloat(m_at, v);
-        }
-    }
-    void f64(double v)
-    {
-        if (room(8)) {
-            BSS::BIO::outDouble(m_at, v);
-        }
-    }
-    void bytes(const void* data, size_t n)
-    {
-        if (room(n)) {
-            std::memcpy(m_at, data, n);
-            m_at += n;
-        }
-    }
-    // Up to the terminating zero, but never more than `maxLength`
-    // characters; the zero is always written.
-    void text(const char* s, size_t maxLength)
-    {
-        bytes(s, strnlen(s, maxLength));
-        u8(0);
-    }
     // Hour, minute, second, hundredths, day, month, year of the century.
     void timeBlock(const BSS::TIM::YmdhmsC& t)
     {
@@ -169,41 +116,26 @@ public:
         timeBlock(t);
     }
 
-    bool fits() const { return !m_overflow; }
-    unsigned short bodyLength() const { return static_cast<unsigned short>(m_at - m_begin); }
-    // Where the next value goes, to come back to a byte written earlier.
-    unsigned char* position() { return m_at; }
-    void rewind(unsigned char* to)
-    {
-        m_at = to;
-        m_overflow = false;
-    }
-
     // Frames the body; 0 when it did not fit.
     unsigned short wrap()
     {
-        return fits() ? CIO::QX2::wrapQX2Msg(m_id, m_subId, bodyLength(), m_capacity, m_buffer) : 0;
+        return ok() ? CIO::QX2::wrapQX2Msg(m_id, m_subId, static_cast<unsigned short>(size()), m_capacity, m_buffer)
+                    : 0;
     }
-    const unsigned char* data() const { return m_buffer; }
+    const unsigned char* frameData() const { return m_buffer; }
 
 private:
-    bool room(size_t n)
+    static unsigned headerLength(short subId) { return subId >= 0 ? 6 : 5; }
+    // The two checksum bytes follow the body.
+    static unsigned bodyCapacity(unsigned short capacity, short subId)
     {
-        // The two checksum bytes follow the body.
-        if (m_overflow || static_cast<size_t>(m_buffer + m_capacity - m_at) < n + 2) {
-            m_overflow = true;
-            return false;
-        }
-        return true;
+        return capacity > headerLength(subId) + 2 ? capacity - headerLength(subId) - 2 : 0;
     }
 
     unsigned char* m_buffer;
     unsigned short m_capacity;
     unsigned char m_id;
     short m_subId;
-    unsigned char* m_at;
-    unsigned char* m_begin;
-    bool m_overflow = false;
 };
 
 EncoderC::EncoderC(BSS::BIO::WriterC* portWriter) : m_portWriter(portWriter) {}
@@ -222,10 +154,10 @@ long EncoderC::send(FrameC& frame)
     }
     long result = length;
     if (m_portWriter != nullptr) {
-        result = m_portWriter->write(frame.data(), length);
+        result = m_portWriter->write(frame.frameData(), length);
     }
     if (m_copyWriter != nullptr) {
-        result = m_copyWriter->write(frame.data(), length);
+        result = m_copyWriter->write(frame.frameData(), length);
     }
     return result;
 }
@@ -1096,14 +1028,14 @@ long EncoderC::writeInformationList(const InformationListHeadT& head,
     frame.u8(head.sensorCode);
     frame.u32(head.serialNumber);
     frame.u8(head.type);
-    unsigned char* const countAt = frame.position();
+    const std::size_t countAt = frame.size();
     frame.u8(0);
     uint8_t sent = 0;
     for (const CSC::AXC::SystemInformationEntryT& e : entries) {
         if (sent == 0xFF) {
             break;
         }
-        unsigned char* const entryAt = frame.position();
+        const std::size_t entryAt = frame.size();
         switch (head.type) {
         case 0: {
             frame.text(e.name.c_str(), e.name.size());
@@ -1135,13 +1067,13 @@ long EncoderC::writeInformationList(const InformationListHeadT& head,
             frame.text(e.text.c_str(), e.text.size());
             break;
         }
-        if (!frame.fits()) {
+        if (!frame.ok()) {
             frame.rewind(entryAt); // the entry that does not fit is left out, and so are the rest
             break;
         }
         ++sent;
     }
-    *countAt = sent;
+    frame.data()[countAt] = sent;
     return send(frame);
 }
 

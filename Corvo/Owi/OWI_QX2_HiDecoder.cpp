@@ -1,6 +1,6 @@
 #include "Owi/OWI_QX2_HiDecoder.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
 #include "Owi/OWI_RequestCatalogue.h"
 #include "Owi/OWI_RequestLayouts.h"
@@ -19,34 +19,21 @@ constexpr unsigned SUB_ID_OFFSET = 5;
 // Reads a request body up to the checksum. A read past it yields zeros and
 // marks the body short: such a request is dropped (the frame's length must
 // cover every byte its decoding needs).
-class BodyReaderC {
+class BodyReaderC : public BSS::BIO::ByteCursorC {
 public:
-    BodyReaderC(const unsigned char* frame, unsigned start, unsigned end) : m_frame(frame), m_pos(start), m_end(end) {}
-
-    bool complete() const { return !m_short; }
-    unsigned position() const { return m_pos; }
-    unsigned end() const { return m_end; }
-    const unsigned char* here() const { return m_frame + m_pos; }
-
-    uint8_t u8() { return has(1) ? m_frame[m_pos++] : 0; }
-    uint16_t u16() { return read<uint16_t, BSS::BIO::inUint16_t>(2); }
-    int16_t i16() { return static_cast<int16_t>(u16()); }
-    uint32_t u32() { return read<uint32_t, BSS::BIO::inUint32_t>(4); }
-    float f32() { return read<float, BSS::BIO::inFloat>(4); }
-    double f64() { return read<double, BSS::BIO::inDouble>(8); }
-    void skip(unsigned n)
+    BodyReaderC(const unsigned char* frame, unsigned start, unsigned end)
+        : ByteCursorC(frame, end, BSS::BIO::ByteOrderT::LITTLE)
     {
-        if (has(n)) {
-            m_pos += n;
-        }
+        moveTo(start);
     }
+
+    bool complete() const { return ok(); }
+    unsigned end() const { return static_cast<unsigned>(size()); }
+    using ByteCursorC::bytes;
     template <std::size_t N>
     void bytes(uint8_t (&out)[N])
     {
-        if (has(N)) {
-            std::memcpy(out, m_frame + m_pos, N);
-            m_pos += N;
-        }
+        bytes(out, N);
     }
     // A zero-terminated text of at most `size` bytes, terminator included.
     // Without a terminator within them the text is left empty and false
@@ -54,11 +41,12 @@ public:
     bool text(char* out, unsigned size, SlashT slash)
     {
         for (unsigned i = 0; i < size; ++i) {
-            if (!has(1)) {
+            const unsigned char* at = take(1);
+            if (at == nullptr) {
                 out[0] = 0;
                 return false;
             }
-            const char c = static_cast<char>(m_frame[m_pos++]);
+            const char c = static_cast<char>(*at);
             out[i] = (c == '/' && slash == SlashT::CONVERT) ? '\\' : c;
             if (c == 0) {
                 return true;
@@ -72,31 +60,6 @@ public:
     {
         return text(out, N, slash);
     }
-
-private:
-    bool has(unsigned n)
-    {
-        if (m_short || m_pos + n > m_end) {
-            m_short = true;
-            return false;
-        }
-        return true;
-    }
-    template <class T, T (*In)(const unsigned char*&)>
-    T read(unsigned n)
-    {
-        if (!has(n)) {
-            return T{};
-        }
-        const unsigned char* cursor = m_frame + m_pos;
-        m_pos += n;
-        return In(cursor);
-    }
-
-    const unsigned char* m_frame;
-    unsigned m_pos;
-    unsigned m_end;
-    bool m_short = false;
 };
 
 template <class Record, class... Extra>
