@@ -186,69 +186,102 @@ long localFileTime(const char* path, BSS::TIM::YmdhmsC& t, bool creation)
     return RC_OK;
 }
 
-// Copies the plain file `source` of `sourceDir` to `target` of `targetDir`
-// (AT_FDCWD: paths); `noFollow` is O_NOFOLLOW or 0. An existing target is
-// RC_IVPARAM unless it is to be overwritten.
-long copyBetween(int sourceDir, const char* source, int targetDir, const char* target, bool overwrite, int noFollow)
+// Reads `in` to its end and hands every block to `put`, which answers
+// whether it took it; false when a read or a put failed.
+template <class Put>
+bool copyContent(int in, Put put)
 {
-    struct stat st{};
-    if (!overwrite && ::fstatat(targetDir, target, &st, noFollow != 0 ? AT_SYMLINK_NOFOLLOW : 0) == 0) {
-        return RC_IVPARAM;
-    }
-    const int in = ::openat(sourceDir, source, O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow);
-    if (in < 0) {
-        return RC_NOTOK;
-    }
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return RC_NOTOK;
-    }
-    const int out =
-        ::openat(targetDir, target, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | noFollow | (overwrite ? 0 : O_EXCL), 0666);
-    if (out < 0) {
-        const long rc = errno == EEXIST ? RC_IVPARAM : RC_NOTOK;
-        ::close(in);
-        return rc;
-    }
-    // Opened without waiting (a FIFO without reader); written only when it
-    // is a plain file, and emptied only once it is known to be another file
-    // than the source: the source itself, named otherwise or through a
-    // link, would be lost.
-    struct stat existing{};
-    if (::fstat(out, &existing) != 0 || !S_ISREG(existing.st_mode) ||
-        (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) || ::ftruncate(out, 0) != 0) {
-        ::close(in);
-        ::close(out);
-        return RC_NOTOK;
-    }
     unsigned char block[4096];
-    bool ok = true;
     for (;;) {
         const ssize_t n = ::read(in, block, sizeof block);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            ok = n == 0;
-            break;
+            return n == 0;
         }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t written = ::write(out, block + done, static_cast<size_t>(n - done));
+        if (!put(block, static_cast<size_t>(n))) {
+            return false;
+        }
+    }
+}
+
+// Writes the copy to a new file beside the existing `target` and renames
+// it over the target, as an upload does: whatever happens to the copier,
+// the target holds its old content or the whole new one. A target reached
+// by path through a link is replaced where the link leads.
+long replaceWithCopy(int in, int targetDir, const char* target, int noFollow)
+{
+    OS::FileReplacementC replacement;
+    int rc = 0;
+    if (targetDir != AT_FDCWD) {
+        rc = replacement.begin(targetDir, target);
+    } else if (noFollow == 0) {
+        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(target, nullptr), &std::free);
+        rc = replacement.begin(resolved != nullptr ? resolved.get() : target);
+    } else {
+        rc = replacement.begin(target);
+    }
+    const bool ok = rc == 0 && copyContent(in, [&](const unsigned char* data, size_t size) {
+                        return replacement.write(data, size) == 0;
+                    }) && replacement.commit() == 0;
+    return ok ? RC_OK : RC_NOTOK;
+}
+
+// Writes the copy into the new file `target`; RC_IVPARAM when it exists.
+long copyToNewFile(int in, int targetDir, const char* target, int noFollow)
+{
+    const int out = ::openat(targetDir, target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | noFollow, 0666);
+    if (out < 0) {
+        return errno == EEXIST ? RC_IVPARAM : RC_NOTOK;
+    }
+    bool ok = copyContent(in, [out](const unsigned char* data, size_t size) {
+        for (size_t done = 0; done < size;) {
+            const ssize_t written = ::write(out, data + done, size - done);
             if (written < 0 && errno == EINTR) {
                 continue;
             }
-            ok = written > 0;
-            done += ok ? written : 0;
+            if (written <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(written);
         }
-        if (!ok) {
-            break;
-        }
-    }
-    ::close(in);
+        return true;
+    });
     if (::close(out) != 0) {
         ok = false;
     }
     return ok ? RC_OK : RC_NOTOK;
+}
+
+// Copies the plain file `source` of `sourceDir` to `target` of `targetDir`
+// (AT_FDCWD: paths); `noFollow` is O_NOFOLLOW or 0. An existing target is
+// RC_IVPARAM unless it is to be overwritten; it must then be a plain file
+// other than the source (the source itself, named otherwise or through a
+// link, would be lost), and is replaced whole.
+long copyBetween(int sourceDir, const char* source, int targetDir, const char* target, bool overwrite, int noFollow)
+{
+    struct stat existing{};
+    const bool exists = ::fstatat(targetDir, target, &existing, noFollow != 0 ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+    if (exists && !overwrite) {
+        return RC_IVPARAM;
+    }
+    const int in = ::openat(sourceDir, source, O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow);
+    if (in < 0) {
+        return RC_NOTOK;
+    }
+    struct stat st{};
+    long rc = RC_NOTOK;
+    if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!exists) {
+            rc = overwrite ? replaceWithCopy(in, targetDir, target, noFollow)
+                           : copyToNewFile(in, targetDir, target, noFollow);
+        } else if (S_ISREG(existing.st_mode) && (existing.st_dev != st.st_dev || existing.st_ino != st.st_ino)) {
+            rc = replaceWithCopy(in, targetDir, target, noFollow);
+        }
+    }
+    ::close(in);
+    return rc;
 }
 
 unsigned long clampToUlong32(unsigned long long value)

@@ -9,6 +9,8 @@
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "KillSweep.h"
+#include "os/ReplaceFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -284,6 +287,44 @@ TEST_F(SessionTest, CopyOntoItsOwnSourceKeepsIt)
         std::ifstream in(m_dir + "a.asc", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
     }
+}
+
+// A copy onto an existing file killed before any of its file-changing calls
+// leaves the target with its old content or the whole new one; the next
+// upload into the directory takes away the temporary a killed copy left.
+TEST_F(SessionTest, ACopyOntoAFileLeavesItsOldOrItsNewContentWhereverItIsKilled)
+{
+    const std::string target = m_dir + "target.dat";
+    const std::string old(700, 'o');
+    std::string fresh;
+    TestSupport::KillSweep sweep(m_dir);
+    sweep.before([&] {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        fresh = write("source.dat", 20000);
+        std::ofstream(target, std::ios::binary) << old;
+    });
+    const auto copy = [&] {
+        if (FileTransferC().execute((m_dir + "source.dat").c_str(), target.c_str(), true) != 1) {
+            throw std::runtime_error("copy failed");
+        }
+    };
+    sweep.sweep(copy, [&](const TestSupport::KillSweep::Run& run) {
+        std::ifstream in(target, std::ios::binary);
+        const std::string now(std::istreambuf_iterator<char>(in), {});
+        EXPECT_TRUE(now == old || now == fresh) << "killed before " << run.killedCall() << ": " << now.size()
+                                                << " bytes";
+        FileUploadC upload(450);
+        EXPECT_EQ(upload.setup((m_dir + "other.dat").c_str(), 1, false), CPI::RC_OK);
+        upload.abort();
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            EXPECT_FALSE(OS::isReplacementTemporary(entry.path().filename().string())) << entry.path();
+        }
+        return !HasFailure();
+    });
+    (void)sweep.run(0, copy);
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), fresh);
 }
 
 // A copy writes into a plain file only: a FIFO under the target's name is
