@@ -16,6 +16,7 @@
 #include "ODM_Position.h"
 #include "SDI_GPSMeasData.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,13 +239,23 @@ unsigned char MdbFileC::openFirst(const char* name, BSS::HAL::MemDeviceType medi
             best = sequence;
         }
     }
-    const bool continued = !chosen.empty();
-    const std::string path = std::string(directory) + (continued ? chosen : std::string(name) + (generatedName ? "" : ".m00"));
+    const std::string path = std::string(directory) + (!chosen.empty() ? chosen : std::string(name) + (generatedName ? "" : ".m00"));
     takePath(path.c_str());
     if (!openPath(path.c_str())) {
         return OPEN_FAILED;
     }
-    return continued ? OPEN_CONTINUED : OPEN_CREATED;
+    // A file whose writer died before its first whole record holds nothing
+    // to continue: it is written from its file header on, as the new file of
+    // the series it was made as.
+    struct stat held {};
+    if (!chosen.empty() && (::fstat(fileno(m_file), &held) != 0 || held.st_size > 0)) {
+        return OPEN_CONTINUED;
+    }
+    char code[3];
+    if (!generatedName && best > 0 && encodeSequence(static_cast<unsigned>(best - 1), code)) {
+        std::snprintf(m_previousExtension, EXTENSION_SIZE, "m%s", code);
+    }
+    return OPEN_CREATED;
 }
 
 long MdbFileC::openNext(const char16_t* instrumentId, bool generatedName)

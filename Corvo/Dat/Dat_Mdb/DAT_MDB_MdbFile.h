@@ -10,7 +10,10 @@
 // open (the record is dropped, as while logging is paused) and RC_NOTOK
 // when the record could not be framed or written. A file that is continued
 // after the process died while writing is first cut after its last whole
-// record, so that a torn record is never read as data.
+// record, so that a torn record is never read as data; one left without a
+// whole record (its writer died between making it and its first record) is
+// not continued but opened as created, so that it gets its file header
+// first like every file.
 #include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"

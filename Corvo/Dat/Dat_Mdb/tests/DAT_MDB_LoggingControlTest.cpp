@@ -7,6 +7,7 @@
 #include "Csc/CSC_LocalUtilities.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbFile.h"
 #include "Dat/Dat_Mdb/tests/LoggingFixture.h"
+#include "KillSweep.h"
 #include "Owi/Qdv/QDV_DeviceDataController.h"
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -352,6 +354,74 @@ TEST_F(LoggingControlTest, KilledLoggerChild)
         std::fflush(ready);
     }
     std::fclose(ready);
+}
+
+// One logging run of series "series" as the logging control writes it,
+// through the raw-data writer alone (a child made by fork has no logging
+// task): the newest file continued, or made and given its header block;
+// records; then the next file of the series with its header block.
+void logSeriesRun()
+{
+    MdbFileC file;
+    unsigned char opened = file.openFirst("series", BSS::HAL::MEM_FLASH, false);
+    for (int part = 0; part < 2; ++part) {
+        if (opened == MdbFileC::OPEN_FAILED) {
+            throw std::runtime_error("no file of the series opened");
+        }
+        if (opened == MdbFileC::OPEN_CREATED &&
+            (file.writeFileHeader() != CPI::RC_OK || file.writeSurveyInfo("Job 7", "", "", "") != CPI::RC_OK)) {
+            throw std::runtime_error("header block");
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            if (file.writeLoggingRates(i, i) != CPI::RC_OK) {
+                throw std::runtime_error("record");
+            }
+        }
+        if (file.close() != CPI::RC_OK) {
+            throw std::runtime_error("close");
+        }
+        opened = part == 0 && file.openNext(u"0", false) == CPI::RC_OK ? MdbFileC::OPEN_CREATED
+                                                                          : MdbFileC::OPEN_FAILED;
+    }
+}
+
+// A logger killed before each of its file-changing calls, in a new series
+// and in one it continues; then the logging control starts the series
+// again. Every file of the series starts with its file header: one the
+// killed logger made and left without a record is written from its header
+// block on, not continued headless.
+TEST_F(LoggingControlTest, AfterAKilledLoggerEveryFileOfTheSeriesStartsWithItsHeader)
+{
+    for (const bool continued : {false, true}) {
+        SCOPED_TRACE(continued ? "a continued series" : "a new series");
+        const auto prepare = [&] {
+            std::filesystem::remove_all(m_drives.logDir());
+            if (continued) {
+                MdbFileC first;
+                ASSERT_EQ(first.openFirst("series", BSS::HAL::MEM_FLASH, false), MdbFileC::OPEN_CREATED);
+                ASSERT_EQ(first.writeFileHeader(), CPI::RC_OK);
+                ASSERT_EQ(first.writeLoggingRates(1000, 1000), CPI::RC_OK);
+                ASSERT_EQ(first.close(), CPI::RC_OK);
+            }
+        };
+        TestSupport::KillSweep(m_drives.logDir()).before(prepare).sweep(logSeriesRun, [&](const TestSupport::KillSweep::Run& run) {
+            SCOPED_TRACE("killed before " + run.killedCall());
+            startSurveyLog(surveyLog(2, 1000), "series");
+            EXPECT_TRUE(feed(epochAt(10000)));
+            EXPECT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
+            for (const auto& entry : std::filesystem::directory_iterator(m_drives.logDir())) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("series.m", 0) != 0) {
+                    continue;
+                }
+                const FileT file = readMdb(entry.path());
+                EXPECT_TRUE(file.clean) << name;
+                EXPECT_TRUE(!file.records.empty() && file.records.front().id == MDB_FILE_HEADER)
+                    << name << " does not start with its file header";
+            }
+            return !HasFailure();
+        });
+    }
 }
 
 // An external event of a logged input becomes a point of kind 2 with its

@@ -46,6 +46,13 @@ void touch(const std::filesystem::path& path)
     std::filesystem::resize_file(path, 0);
 }
 
+// A raw-data file holding one whole record.
+void writeWithARecord(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    TestSupport::writeBytes(path, frame(128, BytesT().u8(0).u32(1000).u32(1000).data));
+}
+
 class MdbFileTest : public ::testing::Test {
 protected:
     DatTest::DrivesT m_drives;
@@ -83,9 +90,9 @@ TEST_F(MdbFileTest, TheHighestSequenceIsContinuedAndTheNextFileFollowsIt)
     for (const auto& c : cases) {
         std::filesystem::remove_all(m_drives.logDir());
         for (const std::string& name : c.present) {
-            touch(m_drives.logDir() / name);
+            writeWithARecord(m_drives.logDir() / name);
         }
-        touch(m_drives.logDir() / "other.m50");
+        writeWithARecord(m_drives.logDir() / "other.m50");
         MdbFileC file;
         ASSERT_EQ(file.openFirst("job", MEM_FLASH, false), MdbFileC::OPEN_CONTINUED);
         EXPECT_EQ(extensionOf(file), c.continued);
@@ -101,7 +108,7 @@ TEST_F(MdbFileTest, TheHighestSequenceIsContinuedAndTheNextFileFollowsIt)
 
 TEST_F(MdbFileTest, PastTheLastSequenceCodeTheCurrentFileGoesOn)
 {
-    touch(m_drives.logDir() / "job.mZZ");
+    writeWithARecord(m_drives.logDir() / "job.mZZ");
     MdbFileC file;
     ASSERT_EQ(file.openFirst("job", MEM_FLASH, false), MdbFileC::OPEN_CONTINUED);
     ASSERT_EQ(file.writeTimeTag(1, BSS::TIM::GpsC(2000, 1000)), CPI::RC_OK);
@@ -116,7 +123,7 @@ TEST_F(MdbFileTest, PastTheLastSequenceCodeTheCurrentFileGoesOn)
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"job.mZZ"});
-    EXPECT_EQ(readMdb(m_drives.logDir() / "job.mZZ").records.size(), 2u);
+    EXPECT_EQ(readMdb(m_drives.logDir() / "job.mZZ").records.size(), 3u); // the one it held and two more
 }
 
 TEST_F(MdbFileTest, MediaAndClosedFiles)
@@ -486,6 +493,47 @@ TEST_F(MdbFileTest, ATornLastRecordIsCutWhenTheFileIsContinued)
     EXPECT_TRUE(read.clean);
     ASSERT_EQ(read.records.size(), 6u);
     EXPECT_EQ(DatTest::get32(read.records[5].payload, 1), 7u);
+}
+
+// A file whose writer died between making it and its first whole record
+// (empty, or holding a torn first record) has nothing to continue: it is
+// opened as created, to get its file header first, naming the file before
+// it in the series.
+TEST_F(MdbFileTest, AFileLeftWithoutAWholeRecordIsOpenedAsCreated)
+{
+    const struct {
+        std::vector<std::string> withRecords;
+        std::string left;
+        std::size_t leftBytes;
+        std::string previous;
+    } cases[] = {
+        {{}, "job.m00", 0, ""},
+        {{"job.m00", "job.m01"}, "job.m02", 0, "job.m01"},
+        {{"job.m00"}, "job.m01", 9, "job.m00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        std::filesystem::remove_all(m_drives.logDir());
+        for (const std::string& name : c.withRecords) {
+            writeWithARecord(m_drives.logDir() / name);
+        }
+        std::vector<uint8_t> torn = frame(101, BytesT().zeros(20).data);
+        torn.resize(c.leftBytes);
+        std::filesystem::create_directories(m_drives.logDir());
+        TestSupport::writeBytes(m_drives.logDir() / c.left, torn);
+        MdbFileC file;
+        ASSERT_EQ(file.openFirst("job", MEM_FLASH, false), MdbFileC::OPEN_CREATED);
+        EXPECT_EQ("job." + extensionOf(file), c.left);
+        ASSERT_EQ(file.writeFileHeader(), CPI::RC_OK);
+        ASSERT_EQ(file.close(), CPI::RC_OK);
+        const DatTest::FileT read = readMdb(m_drives.logDir() / c.left);
+        EXPECT_TRUE(read.clean);
+        ASSERT_EQ(DatTest::kinds(read), std::vector<uint8_t>{MDB_FILE_HEADER});
+        // The previous file's name follows the version and the kind table.
+        const std::vector<uint8_t>& payload = read.records[0].payload;
+        const std::size_t at = payload.size() - 64;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(payload.data() + at)), c.previous);
+    }
 }
 
 constexpr const char* kKillVariable = "FS_MDB_KILL_DIR";
