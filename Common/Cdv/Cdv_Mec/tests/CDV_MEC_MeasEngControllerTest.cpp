@@ -29,6 +29,9 @@ namespace {
 
 constexpr unsigned char PORT_NO = 6;
 constexpr int BOUND_SECONDS = 30;
+// Time-out of a request whose answer must count: however loaded the machine,
+// the scripted engine answers well within it.
+constexpr long ANSWER_WITHIN_MS = 1000;
 
 // Waits (bounded) until `done` holds.
 bool eventually(const std::function<bool()>& done)
@@ -303,7 +306,10 @@ TEST_F(MeasEngControllerTest, WatchdogRestartsASilentEngineAndFillsInEmptyEpochs
 TEST_F(MeasEngControllerTest, LinkCheckOutOfRetriesRestartsWithoutResetAndGoesOn)
 {
     MeasEngControllerC& c = makeController(false);
-    c.setMsgTimeoutFF(30);
+    // Every unanswered link check costs the whole time-out, and an answer
+    // that comes after it counts as a failure too: the time-out is far above
+    // what a loaded machine takes to answer, so that only the silent ones fail.
+    c.setMsgTimeoutFF(ANSWER_WITHIN_MS);
     auto unanswered = std::make_shared<int>(11);
     m_engine->setScript([unanswered](const SentT& s, EngineSimC&) {
         return s.id == 0x82 && s.requested() == 0x13 && (*unanswered)-- > 0;
