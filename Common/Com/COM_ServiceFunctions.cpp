@@ -11,6 +11,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Ccf/CCF_TimeConfig.h"
 #include "Cdt/CDT_DatController.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_ConfinedDir.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Com/COM_OrdexController.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 
 namespace COM {
 
@@ -352,13 +354,19 @@ unsigned short CSV_SetEFIBoardNo(const char* text)
 
 unsigned short CSV_AddLogFile(const char* name, const char* path)
 {
-    // A client names a file of the debug log directory, nothing else.
+    // A client names a file of the debug log directory, nothing else; it is
+    // opened through the confined walk, so a link put in its way after the
+    // check does not take the client's text off the drive.
     const std::string directory = std::string(BSS::HAL::PathMapC::getCFCardPath()) + "dbg/log/";
     std::string confined;
     if (name == nullptr || name[0] == '\0' || !CDT::FIL::PathMapC::confineName(directory, path, confined)) {
         return CODE_INVALID_PARAMETER;
     }
-    BSS::DBG::DbgLogMgrC::addFile(name, confined.c_str());
+    CDT::FIL::ConfinedDirC file;
+    if (file.open(confined.c_str(), CDT::FIL::ConfinedDirC::LastT::FOLLOW)) {
+        BSS::DBG::DbgLogMgrC::addOpenFile(name, confined.c_str(),
+                                          file.openEntry(O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    }
     return 0;
 }
 

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -78,26 +80,43 @@ void DbgLogMgrC::addFile(const char* id, const char* file)
     RegistryT& r = registry();
     std::lock_guard lock(r.mutex);
     initLocked(r);
+    // No file is made for a name that would find no slot.
+    if (std::none_of(std::begin(r.idNames), std::end(r.idNames), [](const char* name) { return name[0] == '\0'; })) {
+        return;
+    }
+    char path[PATH_SIZE];
+    if (file[0] == '/') {
+        std::snprintf(path, PATH_SIZE, "%s", file);
+    } else {
+        std::snprintf(path, PATH_SIZE, "%sdbg/log/%s", BSS::HAL::PathMapC::getCFCardPath(), file);
+    }
+    addOpenFile(id, path, ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+}
+
+void DbgLogMgrC::addOpenFile(const char* id, const char* file, int fd)
+{
+    if (fd < 0) {
+        return;
+    }
+    if (id == nullptr || file == nullptr) {
+        ::close(fd);
+        return;
+    }
+    RegistryT& r = registry();
+    std::lock_guard lock(r.mutex);
+    initLocked(r);
     for (unsigned i = 0; i < SLOTS; ++i) {
         if (r.idNames[i][0] != '\0') {
             continue;
         }
-        if (file[0] == '/') {
-            std::snprintf(r.fileNames[i], PATH_SIZE, "%s", file);
-        } else {
-            std::snprintf(r.fileNames[i], PATH_SIZE, "%sdbg/log/%s", BSS::HAL::PathMapC::getCFCardPath(), file);
-        }
-        const int fd = ::open(r.fileNames[i], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            r.fileNames[i][0] = '\0';
-            return;
-        }
+        std::snprintf(r.fileNames[i], PATH_SIZE, "%s", file);
         std::strncpy(r.idNames[i], id, ID_CHARS);
         r.idNames[i][ID_CHARS] = '\0';
         r.fileDescs[i] = fd;
         ++r.issueCounter;
         return;
     }
+    ::close(fd);
 }
 
 void DbgLogMgrC::removeFile(const char* id)

@@ -18,6 +18,11 @@ public:
     // slots are taken or the file cannot be opened. A path not beginning
     // with '/' lies below "dbg/log/" of the CF card.
     static void addFile(const char* id, const char* file);
+    // Registers `fd`, a file opened for appending by the caller (who chose
+    // how to open it safely), as `file` under `id`. The descriptor is the
+    // registry's from here on: closed at once when no slot is free or it
+    // has no id.
+    static void addOpenFile(const char* id, const char* file, int fd);
     static void removeFile(const char* id);
     static void cleanup();
     static void logWrite(DbgLogFileC* log, const char* data, long length);

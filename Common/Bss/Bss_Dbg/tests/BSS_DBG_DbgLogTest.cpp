@@ -1,17 +1,23 @@
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogMgr.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Bss/Bss_Tsk/BSS_TSK_SysComponentContainer.h"
+#include "Com/COM_ServiceFunctions.h"
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace BSS::DBG;
 namespace fs = std::filesystem;
@@ -98,3 +104,62 @@ TEST_F(DbgLogTest, RelativeNamesLieBelowTheCardsLogFolder)
 
     EXPECT_EQ(read(existing.string()), "old\nnew 2\n");
 }
+
+// The remote debug-log request names a file of the CF card's log directory;
+// whatever another process does to that name meanwhile, the client's text
+// reaches no file off the drive.
+namespace {
+
+constexpr unsigned short INVALID_LOG_NAME = 2;
+
+std::string clientLogText(const fs::path& file)
+{
+    const auto bytes = TestSupport::readBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A thread swaps the log file with a link to a file outside the drive and
+// back, as fast as it can, while the client adds the log, traces into it
+// and removes it again.
+TEST(ServiceLogFile, ALinkSwappedInAfterTheCheckTakesNoTextOffTheDrive)
+{
+    BSS::HAL::TEST::TestRootT root;
+    TestSupport::TempDir outside{"logoutside"};
+    TestSupport::writeBytes(outside / "victim.log", {});
+    const fs::path logs = fs::path(BSS::HAL::PathMapC::getCFCardPath()) / "dbg" / "log";
+    fs::create_directories(logs);
+    TestSupport::writeBytes(logs / "race.log", {});
+    fs::create_symlink(outside / "victim.log", logs / "spare");
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const std::string a = (logs / "race.log").string();
+        const std::string b = (logs / "spare").string();
+        while (!stop.load()) {
+            ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+        }
+    });
+    BSS::DBG::DbgLogFileC trace("race");
+    int taken = 0;
+    for (int round = 0; round < 2000; ++round) {
+        // Refused (the name's check met the link) or taken: either way the
+        // text goes nowhere else.
+        const unsigned short added = COM::CSV_AddLogFile("race", "race.log");
+        ASSERT_TRUE(added == 0 || added == INVALID_LOG_NAME) << added;
+        if (trace.isLogging()) {
+            ++taken;
+            trace.logPrintf("peer text %d\n", round);
+        }
+        ASSERT_EQ(0, COM::CSV_RemLogFile("race"));
+    }
+    stop = true;
+    swapper.join();
+
+    EXPECT_EQ("", clientLogText(outside / "victim.log"));
+    // The file itself was found whenever it was in place.
+    EXPECT_GT(taken, 0);
+    const fs::path inside = fs::is_symlink(logs / "race.log") ? logs / "spare" : logs / "race.log";
+    EXPECT_NE(std::string::npos, clientLogText(inside).find("peer text"));
+}
+
+} // namespace
