@@ -36,6 +36,22 @@ constexpr unsigned char IDLE_STEPS_BEFORE_CHECK = 2;
 
 // Commands whose argument is a PIN, PUK or password.
 constexpr std::string_view SECRET_COMMANDS[] = {"+CPIN", "+CPWD", "+CLCK", "*AGFP", "AKEY"};
+// GSM code sequences that change a PIN or PIN2 or unblock it with a PUK: all
+// that follows the code is secret (old and new PIN, PUK).
+constexpr std::string_view SECRET_SEQUENCES[] = {"**04*", "**042*", "**05*", "**052*"};
+
+// Where the secret part of a GSM code sequence in `text` begins, or npos.
+std::size_t secretSequenceEnd(std::string_view text)
+{
+    std::size_t end = std::string_view::npos;
+    for (const std::string_view sequence : SECRET_SEQUENCES) {
+        const std::size_t at = text.find(sequence);
+        if (at != std::string_view::npos) {
+            end = std::min(end, at + sequence.size());
+        }
+    }
+    return end;
+}
 
 const char* stateLine(CDDeviceBaseC::PhoneStatusT state)
 {
@@ -58,6 +74,9 @@ const char* stateLine(CDDeviceBaseC::PhoneStatusT state)
 bool CDDeviceBaseC::isSecretCommand(const char* command)
 {
     std::string upper(command != nullptr ? command : "");
+    if (secretSequenceEnd(upper) != std::string_view::npos) {
+        return true;
+    }
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
     return std::any_of(std::begin(SECRET_COMMANDS), std::end(SECRET_COMMANDS),
                        [&](std::string_view secret) { return upper.find(secret) != std::string::npos; });
@@ -143,6 +162,10 @@ void CDDeviceBaseC::showSecretSafe(const char* text, char* shown, std::size_t si
     }
     if (!isSecretCommand(text)) {
         std::snprintf(shown, size, "%s", text);
+        return;
+    }
+    if (const std::size_t end = secretSequenceEnd(text); end != std::string_view::npos) {
+        std::snprintf(shown, size, "%.*s(secret)", static_cast<int>(end), text);
         return;
     }
     std::snprintf(shown, size, "%.*s=(secret)", static_cast<int>(std::strcspn(text, "=")), text);

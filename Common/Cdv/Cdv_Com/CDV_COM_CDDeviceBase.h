@@ -37,10 +37,12 @@ public:
     static constexpr unsigned short ADDRESS_SIZE = 48;
     static constexpr unsigned short REPLY_SIZE = 256;
     // What a command must not leave out of a trace: PINs, PUKs and
-    // passwords follow these commands.
+    // passwords follow these commands and the GSM codes that change or
+    // unblock a PIN (**04*, **042*, **05*, **052*).
     static bool isSecretCommand(const char* command);
     // `text` as traces and the console may show it: a secret command's
-    // argument is replaced by "(secret)". Cut to the room of `shown`.
+    // argument, or all that follows a GSM code, is replaced by "(secret)".
+    // Cut to the room of `shown`.
     static void showSecretSafe(const char* text, char* shown, std::size_t size);
 
     // Takes one hold on the port for the device's life outside data mode

@@ -1,5 +1,6 @@
 #include "Cdv/Cdv_Com/tests/PhoneFixture.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace CDV::COM::TEST {
@@ -157,6 +158,51 @@ TEST_F(PhoneDialogueTest, QueriesAndUserCommandsAnswerTextsAndAreRefusedInDataMo
     EXPECT_EQ(P::RC_PHONE_NOT_INIT, phone.sendUserCommand(const_cast<char*>("ATI"), 0, text, sizeof text, false));
     EXPECT_STREQ("ERROR", text);
     EXPECT_EQ(asked, peer.commands().size()) << "nothing is asked in data mode";
+}
+
+// The GSM codes that change a PIN or unblock it with the PUK, sent as user
+// commands to a handset that echoes: no trace channel and no console line
+// shows the codes, while the commands themselves reach the handset whole.
+TEST_F(PhoneDialogueTest, PinAndPukCodeSequencesAreNeverShown)
+{
+    ScriptedModemC peer(m_pty, true);
+    answerAsReadyGsm(peer);
+    peer.answer("AT+CPIN?\r", {"\r\n+CPIN: READY\r\n\r\nOK\r\n"});
+    peer.answer("AT+CREG?\r", {"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
+    const std::string sequences[] = {"ATD**04*2468*1357*1357#", "ATD**042*9753*8642*8642#",
+                                     "ATD**05*31415926*7531*7531#"};
+    for (const std::string& sequence : sequences) {
+        peer.answer(sequence + "\r", {OK});
+    }
+    const std::string devices = m_dir.slashed() + "devtrc.log";
+    const std::string blue = m_dir.slashed() + "bluetrc.log";
+    BSS::DBG::DbgLogMgrC::addFile("devtrc", devices.c_str());
+    BSS::DBG::DbgLogMgrC::addFile("bluetrc", blue.c_str());
+    PhoneBaseC& phone = makePhone();
+    phone.setDebugLevel(0xFF);
+    start();
+    ASSERT_TRUE(waitForState(CDDeviceBaseC::READY));
+
+    testing::internal::CaptureStdout();
+    char text[64] = {};
+    std::vector<long> results;
+    for (const std::string& sequence : sequences) {
+        results.push_back(phone.sendUserCommand(const_cast<char*>(sequence.c_str()), 0, text, sizeof text, false));
+    }
+    const std::string console = testing::internal::GetCapturedStdout();
+    BSS::DBG::DbgLogMgrC::removeFile("devtrc");
+    BSS::DBG::DbgLogMgrC::removeFile("bluetrc");
+    EXPECT_EQ((std::vector<long>{0, 0, 0}), results);
+    for (const std::string& sequence : sequences) {
+        EXPECT_EQ(1, peer.count(sequence + "\r"));
+    }
+    const std::string traced = trace() + TestSupport::readText(devices) +
+                               (std::filesystem::exists(blue) ? TestSupport::readText(blue) : std::string());
+    for (const char* code : {"2468", "1357", "9753", "8642", "31415926", "7531"}) {
+        EXPECT_EQ(std::string::npos, traced.find(code)) << code << " in\n" << traced;
+        EXPECT_EQ(std::string::npos, console.find(code)) << code << " in\n" << console;
+    }
+    EXPECT_NE(std::string::npos, traced.find("ATD**05*(secret)")) << traced;
 }
 
 class UsPhoneTest : public PhoneFixture {
