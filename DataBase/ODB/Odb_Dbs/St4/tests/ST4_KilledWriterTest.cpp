@@ -1,5 +1,5 @@
 // A project writer that dies: killed before (a budget of) its file-changing
-// calls while it adds a session and points at the lazy write-through levels,
+// calls while it adds a session and points at each write-through level,
 // into a project that has a session already and into a project it makes
 // itself; a writer that exits without closing after its commits; a record
 // file the control file does not record, and one made by another process
@@ -189,7 +189,7 @@ protected:
             ASSERT_EQ(ST4_OK, ST4_Close(handle));
         }
         keepAsStart();
-        for (const ST4_SECLEVEL level : {ST4_SECLEVEL_MEDIUM, ST4_SECLEVEL_LOW}) {
+        for (const ST4_SECLEVEL level : {ST4_SECLEVEL_HIGH, ST4_SECLEVEL_MEDIUM, ST4_SECLEVEL_LOW}) {
             KillSweep(m_dir / "work")
                 .before([this] { backToStart(); })
                 .budget(40)
