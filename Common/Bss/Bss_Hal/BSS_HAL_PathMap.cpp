@@ -4,6 +4,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "os/ReplaceFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -529,6 +530,15 @@ long PathMapC::startSearch(int directory, int statFlags, const char* mask, void*
         }
     }
     ::closedir(d);
+    // A name without wildcards names one entry, as an open by that name
+    // finds it: the exact name when it is there, else the first that differs
+    // only in case.
+    if (search->names.size() > 1 && wanted.find_first_of("*?[") == std::string::npos) {
+        const auto exact = std::find(search->names.begin(), search->names.end(), wanted);
+        const std::string one =
+            exact != search->names.end() ? *exact : *std::min_element(search->names.begin(), search->names.end());
+        search->names.assign(1, one);
+    }
     if (search->names.empty()) {
         return RC_NOTOK;
     }

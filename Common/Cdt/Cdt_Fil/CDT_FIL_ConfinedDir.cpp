@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -38,6 +40,31 @@ void pushParts(const std::string& text, std::deque<std::string>& parts)
 bool hasWildcard(const std::string& part)
 {
     return part.find_first_of("*?") != std::string::npos;
+}
+
+// The entry of `dir` whose name differs from `name` only in letter case
+// (the first by byte order when several do): names on the drives are kept
+// as written and match without regard to case when the exact name is not
+// there.
+bool caseVariant(int dir, const std::string& name, std::string& found)
+{
+    const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (entries == nullptr) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        return false;
+    }
+    found.clear();
+    while (const dirent* entry = ::readdir(entries)) {
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0 &&
+            (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0)) {
+            found = entry->d_name;
+        }
+    }
+    ::closedir(entries);
+    return !found.empty();
 }
 
 // The directories from the drive root down to where the walk stands; the
@@ -167,13 +194,26 @@ bool ConfinedDirC::open(const char* path, LastT last, bool makeDirs)
             }
             continue;
         }
+        std::string variant;
         if (isLast && (last == LastT::KEEP || hasWildcard(part))) {
-            parts.push_back(part);
+            struct stat st {};
+            const bool missing = !hasWildcard(part) &&
+                                 ::fstatat(trail.current(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                                 errno == ENOENT;
+            parts.push_back(missing && caseVariant(trail.current(), part, variant) ? variant : part);
             break;
         }
         const int fd = ::openat(trail.current(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            if (errno != ENOENT || lastFromLink) {
+            if (errno != ENOENT) {
+                return false;
+            }
+            if (caseVariant(trail.current(), part, variant)) {
+                parts.push_front(variant);
+                continue;
+            }
+            errno = ENOENT;
+            if (lastFromLink) {
                 return false;
             }
             if (isLast) {

@@ -9,6 +9,12 @@
 // own directory) stays on the drive, and at most MAX_LINKS of them. So a
 // link put in the way after a name was checked cannot lead off the drive:
 // a walk that would leave it fails.
+//
+// Names are kept as written and match without regard to letter case: a
+// part that is not there under its exact name is the entry that differs
+// from it only in case, when there is one (so an upload beside "a.txt"
+// named "A.TXT" writes "a.txt", and a download, listing or deletion by
+// either name finds it).
 #include <string>
 #include <sys/types.h>
 

@@ -248,3 +248,74 @@ TEST(ConfinedDir, LinksSwappedInBetweenCheckAndUseLeadNowhere)
     const std::string found(reinterpret_cast<const char*>(block.buffer), block.length);
     EXPECT_TRUE(found == "inside" || found == "copied in") << found;
 }
+
+namespace {
+
+// The names a listing by `pattern` shows, in order.
+std::vector<std::string> listedNames(const std::string& pattern)
+{
+    std::vector<std::string> names;
+    FileListC list;
+    unsigned long matches = 0;
+    if (list.setup(pattern.c_str()) == CPI::RC_OK && list.getNumFileMatches(matches) == CPI::RC_OK) {
+        for (unsigned long i = 0; i < matches && list.execute(i == 0 ? 0 : 1) == CPI::RC_OK; ++i) {
+            names.emplace_back(list.getFileInformation().name);
+        }
+    }
+    list.abort();
+    return names;
+}
+
+std::string downloaded(const std::string& path)
+{
+    FileDownloadC download(1800);
+    if (download.setup(path.c_str(), 100) != CPI::RC_OK || download.execute(1) != CPI::RC_OK) {
+        return "(not found)";
+    }
+    const auto& block = download.getTransferInformation();
+    return std::string(reinterpret_cast<const char*>(block.buffer), block.length);
+}
+
+} // namespace
+
+// One rule for letter case on the drives, in every file session: names keep
+// the case they were written with, and a name finds the entry that differs
+// from it only in case when the exact one is not there. Directories on the
+// way match the same way. A name without wildcards names one entry.
+TEST(ConfinedDir, NamesMatchWithoutRegardToCaseAndKeepTheirs)
+{
+    BSS::HAL::TEST::TestRootT root;
+    const fs::path data = fs::path(BSS::HAL::PathMapC::getRamDiskPath()) / "Data";
+    fs::create_directories(data / "Jobs");
+    put(data / "Jobs" / "report.txt", "first");
+    const std::string jobs = (data / "JOBS").string() + "/";
+
+    FileUploadC upload(1800);
+    ASSERT_EQ(CPI::RC_OK, upload.setup((jobs + "Report.TXT").c_str(), 1));
+    ASSERT_EQ(CPI::RC_OK, upload.execute(1, 6, "second"));
+    EXPECT_EQ((std::map<std::string, std::string>{{"Jobs", "/"}, {"Jobs/report.txt", "second"}}), tree(data))
+        << "the upload replaced the file of that name, spelt as it was";
+    EXPECT_EQ("second", downloaded(jobs + "REPORT.txt"));
+    EXPECT_EQ((std::vector<std::string>{"report.txt"}), listedNames(jobs + "rePort.txt"));
+    EXPECT_EQ(1, FileDeleteC().execute((jobs + "REPORT.TXT").c_str(), nullptr));
+    EXPECT_FALSE(fs::exists(data / "Jobs" / "report.txt"));
+
+    // Names that differ only in case, made behind the drive's back: each
+    // session by one name takes the same single entry, the exact one first.
+    put(data / "Jobs" / "a.txt", "lower");
+    put(data / "Jobs" / "A.TXT", "upper");
+    EXPECT_EQ("upper", downloaded(jobs + "A.TXT"));
+    EXPECT_EQ("lower", downloaded(jobs + "a.txt"));
+    EXPECT_EQ("upper", downloaded(jobs + "A.txt")) << "the first by byte order";
+    EXPECT_EQ((std::vector<std::string>{"A.TXT"}), listedNames(jobs + "A.txt"));
+    EXPECT_EQ(2u, listedNames(jobs + "*.txt").size()) << "a pattern matches every case";
+    EXPECT_EQ(1, FileDeleteC().execute((jobs + "a.txt").c_str(), nullptr));
+    EXPECT_EQ((std::map<std::string, std::string>{{"Jobs", "/"}, {"Jobs/A.TXT", "upper"}}), tree(data));
+
+    // A new name is written as given; a directory made on the way too.
+    FileUploadC made(1800);
+    ASSERT_EQ(CPI::RC_OK, made.setup((jobs + "Area/New.Txt").c_str(), 1, true));
+    ASSERT_EQ(CPI::RC_OK, made.execute(1, 3, "new"));
+    EXPECT_EQ("new", text(data / "Jobs" / "Area" / "New.Txt"));
+    EXPECT_EQ("new", downloaded(jobs + "AREA/new.txt"));
+}
