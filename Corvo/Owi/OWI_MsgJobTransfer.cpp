@@ -36,27 +36,6 @@ unsigned char jobFileKind(unsigned char kind)
     }
 }
 
-// A job file named relative to the job directory may stand in the
-// directory above it ("..\" before its name), never further up.
-bool jobFilePath(unsigned char device, const char* name, std::string& path)
-{
-    std::string directory;
-    if (!getKindDirectory(device, KIND_JOB, directory)) {
-        return false;
-    }
-    const bool parent = name[0] == '.' && name[1] == '.' && (name[2] == '\\' || name[2] == '/');
-    if (parent) {
-        directory.pop_back();
-        const size_t slash = directory.find_last_of('/');
-        if (slash == std::string::npos) {
-            return false;
-        }
-        directory.erase(slash + 1);
-        name += 3;
-    }
-    return CDT::FIL::PathMapC::confineName(directory, name, path);
-}
-
 } // namespace
 
 // --- upload ------------------------------------------------------------------
@@ -76,14 +55,13 @@ unsigned char MsgUploadJobC::startFile(const JobRequestT& request)
     if (!m_previousComplete) {
         return RESULT_OUT_OF_RANGE;
     }
+    // A job's files stay inside the job directory, a transformation set in
+    // the code-list directory: a name that climbs out is refused.
+    const unsigned char directoryKind = request.fileKind == KIND_TRANSFORMATION_SET ? KIND_CODE_LIST : KIND_JOB;
+    std::string directory;
     std::string path;
-    if (request.fileKind == KIND_TRANSFORMATION_SET) {
-        std::string directory;
-        if (!getKindDirectory(request.memDevice, KIND_CODE_LIST, directory) ||
-            !CDT::FIL::PathMapC::confineName(directory, request.fileName, path)) {
-            return RESULT_OUT_OF_RANGE;
-        }
-    } else if (!jobFilePath(request.memDevice, request.fileName, path)) {
+    if (!getKindDirectory(request.memDevice, directoryKind, directory) ||
+        !CDT::FIL::PathMapC::confineName(directory, request.fileName, path)) {
         return RESULT_OUT_OF_RANGE;
     }
     m_upload.abort();

@@ -989,19 +989,20 @@ TEST_F(OwiJobTransferTest, AJobUploadedFileByFileDownloadsTheSame)
     EXPECT_EQ(ask(jobRequest("SITE", 1000, 3)), ack(150, RESULT_DONE));
 }
 
-TEST_F(OwiJobTransferTest, JobFilesStayInTheJobDirectoryOrTheOneAbove)
+TEST_F(OwiJobTransferTest, JobFilesStayInTheJobDirectory)
 {
     ApplicationSideC application(m_exchange);
     const auto before = tree(m_root);
-    for (const char* name : {"../../escape.x06", "..\\..\\escape.x06", "area/../../escape.x06", "/tmp/escape.x06",
-                                    "C:escape.x06"}) {
+    for (const char* name : {"../above.x06", "..\\above.x06", "../../escape.x06", "..\\..\\escape.x06",
+                             "area/../../escape.x06", "area\\..\\..\\escape.x06", "/tmp/escape.x06",
+                             "C:escape.x06"}) {
         EXPECT_EQ(ask(jobBlock("SITE", 1, 1, 1, 1, 105, name, BytesT{1})), ack(150, RESULT_OUT_OF_RANGE)) << name;
+        EXPECT_EQ(ask(jobBlock("SITE", 1, 1, 1, 1, 106, name, BytesT{1})), ack(150, RESULT_OUT_OF_RANGE)) << name;
     }
     EXPECT_EQ(tree(m_root), before);
-    // The one level up the job files may name.
-    EXPECT_EQ(ask(jobBlock("SITE", 1, 1, 1, 1, 105, "../above.x06", BytesT{1})), ack(150, RESULT_DONE));
-    const fs::path jobs = fs::path(dir(INTERNAL_MEMORY, 105)).parent_path();
-    EXPECT_TRUE(fs::exists(jobs.parent_path() / "above.x06"));
+    // Below the job directory a job's files may have directories of their own.
+    EXPECT_EQ(ask(jobBlock("SITE", 1, 1, 1, 1, 105, "area\\inner.x06", BytesT{1})), ack(150, RESULT_DONE));
+    EXPECT_TRUE(fs::exists(fs::path(dir(INTERNAL_MEMORY, 105)) / "area" / "inner.x06"));
 }
 
 TEST_F(OwiJobTransferTest, DatabaseActionsAndQueriesGoToTheApplicationSide)
