@@ -9,6 +9,7 @@
 #include "SDI_GPSMeasData.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -112,12 +113,22 @@ private:
     int32_t m_lResult = 0;
 };
 
-// A point to store: its position and measurement data.
+// A point to store: the point id and the two values the client gave it (a
+// 32-bit and an 8-bit one), its position and measurement data.
 class ExchangePointOccupationC {
 public:
+    static constexpr unsigned POINT_ID_LENGTH = 16;
+
     ExchangePointOccupationC() = default;
     virtual ~ExchangePointOccupationC() = default;
 
+    // Cut to POINT_ID_LENGTH characters; null clears it.
+    void setPointId(const char* id) { std::snprintf(m_pointId, sizeof m_pointId, "%s", id != nullptr ? id : ""); }
+    const char* getPointId() const { return m_pointId; }
+    void setValue(float value) { m_value = value; }
+    float getValue() const { return m_value; }
+    void setFlag(uint8_t flag) { m_flag = flag; }
+    uint8_t getFlag() const { return m_flag; }
     ODM::PositionC& getPosition() { return m_position; }
     const ODM::PositionC& getPosition() const { return m_position; }
     SDI::GPSMeasDataImplC& getMeasData() { return m_measData; }
@@ -126,6 +137,9 @@ public:
     void setResult(int32_t result) { m_lResult = result; }
 
 private:
+    char m_pointId[POINT_ID_LENGTH + 1] = {};
+    float m_value = 0;
+    uint8_t m_flag = 0;
     ODM::PositionC m_position;
     SDI::GPSMeasDataImplC m_measData;
     int32_t m_lResult = 0;

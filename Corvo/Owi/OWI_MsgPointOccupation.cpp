@@ -18,6 +18,8 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
 
+#include <cstring>
+
 namespace OWI {
 
 namespace {
@@ -36,6 +38,10 @@ constexpr unsigned char DISCONNECTED_BY_OWNER = 0x10;
 constexpr unsigned long STORE_POINT = 0x01;
 constexpr unsigned long GGA_REPLY = 0x02;
 constexpr unsigned long LLK_REPLY = 0x04;
+// Storing the point: the application side refused it (2), or the request
+// did not reach it (5).
+constexpr unsigned char POINT_REFUSED = RESULT_OUT_OF_RANGE;
+constexpr unsigned char POINT_NOT_STORED = RESULT_REFUSED;
 // Message ids of the two reply sentences.
 constexpr unsigned char GGA_REPLY_ID = 131;
 constexpr unsigned char LLK_REPLY_ID = 138;
@@ -85,16 +91,21 @@ unsigned char MsgOccupationBaseC::begin()
     return RESULT_DONE;
 }
 
-unsigned char MsgOccupationBaseC::end(const PoeRequestT&)
+unsigned char MsgOccupationBaseC::end(const PoeRequestT& point)
 {
-    storePoint();
+    if (const unsigned char stored = storePoint(point.pointId, point.value, point.flag); stored != RESULT_DONE) {
+        return stored;
+    }
     return finish();
 }
 
 unsigned char MsgOccupationBaseC::endWithReplies(const PoqRequestT& request, SubControllerC& subController)
 {
     if ((request.flags & STORE_POINT) != 0) {
-        storePoint();
+        if (const unsigned char stored = storePoint(request.pointId, request.value, request.flag);
+            stored != RESULT_DONE) {
+            return stored;
+        }
     }
     POS::PositionC position;
     POS::GPSMeasDataC meas;
@@ -128,18 +139,26 @@ unsigned char MsgOccupationBaseC::finish()
     return RESULT_DONE;
 }
 
-void MsgOccupationBaseC::storePoint()
+unsigned char MsgOccupationBaseC::storePoint(const char* pointId, float value, unsigned char flag)
 {
     POS::PositionC position;
     POS::GPSMeasDataC meas;
     CSC::AXC::AblExchangeControllerC* exchange = m_container->getExchangeController();
     if (exchange == nullptr || getOccupation().getPosition(&position, &meas) != CPI::RC_OK) {
-        return;
+        return RESULT_DONE;
     }
     CSC::AXC::ExchangePointOccupationC record;
+    char id[POINT_ID_SIZE] = {};
+    std::memcpy(id, pointId, POINT_ID_SIZE - 1); // the request's field need not end
+    record.setPointId(id);
+    record.setValue(value);
+    record.setFlag(flag);
     record.getPosition() = position;
     record.getMeasData() = meas;
-    exchange->requestPointOccupation(record);
+    if (exchange->requestPointOccupation(record) != CPI::RC_OK) {
+        return POINT_NOT_STORED;
+    }
+    return record.getResult() != 0 ? POINT_REFUSED : static_cast<unsigned char>(RESULT_DONE);
 }
 
 template <class Entries>

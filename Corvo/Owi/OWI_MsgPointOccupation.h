@@ -23,8 +23,10 @@ struct PoqRequestT;
 class MsgOccupationI {
 public:
     virtual unsigned char begin() = 0;
-    // Stores the point, then stops the occupation. The application side's
-    // point record holds the position and its measurement data only.
+    // Stores the point (the request's point id and values with the
+    // occupation's position and measurement data), then stops the
+    // occupation. A point that was not stored (2, 5) leaves the occupation
+    // running: nothing measured is lost, and the client may end it again.
     virtual unsigned char end(const PoeRequestT& point) = 0;
     // As end, with the request's flags: bit 1 stores the point, bits 2 and
     // 4 send the occupation's position as a GGA and an LLK sentence on the
@@ -60,10 +62,11 @@ protected:
 
 private:
     QSC::SVY::SurveyControllerC* getSurveyController() const;
-    // Hands the occupation's position and measurement data to the
-    // application side as the point; nothing without a position. Its
-    // answer does not change the result of ending the occupation.
-    void storePoint();
+    // Hands the point id, the values, the occupation's position and
+    // measurement data to the application side as the point: its result
+    // (0 stored, 2 refused, 5 the request failed). Nothing is stored, and
+    // 0 answered, without a position or an application side.
+    unsigned char storePoint(const char* pointId, float value, unsigned char flag);
     // Stop, detach, devices off, survey off and the running mark cleared.
     unsigned char finish();
 

@@ -4,9 +4,12 @@
 // reference requests kept in NV-RAM and applied again after a restart.
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_AXC_AblExchangeController.h"
+#include "Csc/CSC_AXC_ExchangeInformation.h"
 #include "Csc/CSC_LocalUtilities.h"
 #include "Owi/Nmea/tests/OWI_NMEA_MsgTestSupport.h"
 #include "Owi/OWI_ManagerPointMessage.h"
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace OWI;
@@ -93,6 +97,41 @@ protected:
     void switchDevices(bool) override {}
 };
 
+// Stands in for the application side's point store: keeps each point it
+// is handed and refuses it on request.
+class PointStoreSideC : public BSS::TSK::ObserverC {
+public:
+    struct StoredT {
+        std::string pointId;
+        float value;
+        unsigned char flag;
+        double latitude;
+    };
+    explicit PointStoreSideC(CSC::AXC::AblExchangeControllerC& exchange) : m_exchange(exchange)
+    {
+        attach(&exchange.getXChangeSubject());
+    }
+    ~PointStoreSideC() override { detach(); }
+
+    void update(unsigned short event, unsigned long) override
+    {
+        if (event == CSC::AXC::AblExchangeControllerC::EVENT_POINT_OCCUPATION) {
+            if (CSC::AXC::ExchangePointOccupationC* point = m_exchange.getPointOccupation()) {
+                offered.push_back({point->getPointId(), point->getValue(), point->getFlag(),
+                                   point->getPosition().getCoords().getOrd1()});
+                point->setResult(refuse ? 1 : 0);
+            }
+        }
+        m_exchange.signalAnswer(0);
+    }
+
+    std::vector<StoredT> offered;
+    bool refuse = false;
+
+private:
+    CSC::AXC::AblExchangeControllerC& m_exchange;
+};
+
 class ManagerPointMessageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -131,6 +170,16 @@ protected:
         return container;
     }
     ManagerPointMessageC& manager() { return m_container->getPointMessageManager(); }
+    // A phase-fixed position at 46.75 N, 7.5 E, 612.5 m, as an occupation holds it.
+    static void occupiedPosition(POS::PositionC& position, POS::GPSMeasDataC& meas)
+    {
+        POS_POINT point{};
+        point.epoch_time = BSS::TIM::GpsC(2100, 100000);
+        point.valid1 = POS_V1_COORDS;
+        point.coords = POS_COORDS{{46.75 * MANAGER_POINT_MESSAGE_DEG, 7.5 * MANAGER_POINT_MESSAGE_DEG, 612.5}};
+        point.solution = 0x08; // phase fixed
+        CSC::convertPointToPositionAndMeas(point, position, &meas);
+    }
 
     // The block's bytes; nullopt when it cannot be read.
     std::optional<std::vector<unsigned char>> block(unsigned char id)
@@ -328,14 +377,9 @@ TEST_F(ManagerPointMessageTest, QueryRepliesWithTheOccupationsPositionAsGgaAndLl
 {
     NMEA::TEST::CaptureWriterC line;
     SubControllerC port(*m_container, nullptr, line, 2);
-    POS_POINT point{};
-    point.epoch_time = BSS::TIM::GpsC(2100, 100000);
-    point.valid1 = POS_V1_COORDS;
-    point.coords = POS_COORDS{{46.75 * MANAGER_POINT_MESSAGE_DEG, 7.5 * MANAGER_POINT_MESSAGE_DEG, 612.5}};
-    point.solution = 0x08; // phase fixed
     POS::PositionC position;
     POS::GPSMeasDataC meas;
-    CSC::convertPointToPositionAndMeas(point, position, &meas);
+    occupiedPosition(position, meas);
 
     struct CaseT {
         unsigned long flags;
@@ -371,6 +415,62 @@ TEST_F(ManagerPointMessageTest, QueryRepliesWithTheOccupationsPositionAsGgaAndLl
             EXPECT_EQ(parsed[0].at("gps_qual"), "4");
         }
     }
+}
+
+// Ending an occupation hands the point to the application side with the
+// client's point id and values, and answers what the store made of it: a
+// refused point (2) leaves the occupation running, so that nothing measured
+// is lost and the client can end it again.
+TEST_F(ManagerPointMessageTest, EndingStoresThePointWithItsIdAndAnswersTheStoresResult)
+{
+    CSC::AXC::AblExchangeControllerC exchange;
+    m_container->setExchangeController(&exchange);
+    PointStoreSideC store(exchange);
+    NMEA::TEST::CaptureWriterC line;
+    SubControllerC port(*m_container, nullptr, line, 2);
+    POS::PositionC position;
+    POS::GPSMeasDataC meas;
+    occupiedPosition(position, meas);
+
+    PoeRequestT poe;
+    std::strcpy(poe.pointId, "PT-1001");
+    poe.value = 1.5f;
+    poe.flag = 3;
+    {
+        HeldPointOccupationC occupation(m_container.get());
+        ASSERT_EQ(occupation.begin(), RESULT_DONE);
+        occupation.occupation.hold(position, meas);
+        store.refuse = true;
+        EXPECT_EQ(occupation.end(poe), 2);
+        EXPECT_EQ(block(OCCUPATION_RUNNING_BLOCK), std::vector<unsigned char>{1}) << "still running";
+        store.refuse = false;
+        EXPECT_EQ(occupation.end(poe), RESULT_DONE);
+        EXPECT_EQ(block(OCCUPATION_RUNNING_BLOCK), std::vector<unsigned char>{0});
+    }
+    ASSERT_EQ(store.offered.size(), 2u);
+    EXPECT_EQ(store.offered[1].pointId, "PT-1001");
+    EXPECT_EQ(store.offered[1].value, 1.5f);
+    EXPECT_EQ(store.offered[1].flag, 3);
+    EXPECT_NEAR(store.offered[1].latitude, 46.75 * MANAGER_POINT_MESSAGE_DEG, 1e-12);
+
+    // The query stores with its own id when asked to, a full 16-character
+    // id included, and not otherwise.
+    PoqRequestT query;
+    std::memcpy(query.pointId, "ABCDEFGHIJKLMNOPQ", POINT_ID_SIZE);
+    query.value = -2.25f;
+    query.flag = 1;
+    for (const unsigned long flags : {0ul, 1ul}) {
+        HeldPointOccupationC occupation(m_container.get());
+        ASSERT_EQ(occupation.begin(), RESULT_DONE);
+        occupation.occupation.hold(position, meas);
+        query.flags = flags;
+        EXPECT_EQ(occupation.endWithReplies(query, port), RESULT_DONE);
+    }
+    ASSERT_EQ(store.offered.size(), 3u);
+    EXPECT_EQ(store.offered[2].pointId, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(store.offered[2].value, -2.25f);
+    EXPECT_EQ(store.offered[2].flag, 1);
+    m_container->setExchangeController(nullptr);
 }
 
 // A reference request that NV-RAM cannot keep is refused, and the flag is
