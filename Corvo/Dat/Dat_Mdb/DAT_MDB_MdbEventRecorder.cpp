@@ -266,10 +266,6 @@ void MdbEventRecorderC::beginLogging()
     m_lastEpochKnown = false;
 
     m_file = std::make_unique<MdbFileC>();
-    if (!m_file) {
-        SYS_PANIC("m_poGPSMdbFile != 0", 0, 0);
-        return;
-    }
     addComponent(m_file.get());
 
     const BSS::HAL::MemDeviceType medium = m_settings.getStorageMedia();
