@@ -7,9 +7,12 @@
 
 #include <cstring>
 
+// Inside the engine's namespace rather than behind a using-directive: the
+// directive would reach the test sources compiled after this one in the
+// same unity batch, where the engine's names clash with their own.
+namespace POS::CAL {
 namespace {
 
-using namespace POS::CAL;
 using POS::CTL::StationObsT;
 
 StationObsT epoch(double tow, uint16_t lock)
@@ -184,3 +187,4 @@ TEST(AmbiguityTable, SlipsAndLostSatellitesDropTheirFixes)
 }
 
 } // namespace
+} // namespace POS::CAL
