@@ -62,11 +62,11 @@ struct RecordImageCaseT {
     const char* name;
     std::function<std::shared_ptr<BaseT>()> fresh;
     std::function<void(BaseT&)> fill;
-    const char* image;
+    std::string image;
 };
 
 template <class BaseT, class RecordT>
-RecordImageCaseT<BaseT> recordImageCase(const char* name, std::function<void(RecordT&)> fill, const char* image)
+RecordImageCaseT<BaseT> recordImageCase(const char* name, std::function<void(RecordT&)> fill, std::string image)
 {
     return {name, [] { return std::make_shared<RecordT>(); },
             [fill](BaseT& record) { fill(static_cast<RecordT&>(record)); }, image};
