@@ -8,6 +8,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_Message.h"
+#include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/OWI_Types.h"
@@ -54,15 +55,6 @@ QCF::SatSettingsConfigC readSatSettings()
         SYS_PANIC("rc == RC_OK:%lx, %lx", 0, 0);
     }
     return item;
-}
-
-// Several records answer one request: it went out only when every record
-// did, so a record not sent decides the result for good.
-void keepNotSent(long& result, long sent)
-{
-    if (result != RC_NOT_SENT) {
-        result = sent;
-    }
 }
 
 float engineFloat(uint32_t bits)
@@ -291,7 +283,7 @@ long MsgSatelliteDataC::sendAlmanac()
     for (unsigned char part : ALMANAC_PARTS) {
         if (m_selection & part) {
             m_record.flags = part;
-            keepNotSent(result, output());
+            QX2::EncoderC::keepFirstRefusal(result, output());
         }
     }
     return result;
@@ -320,7 +312,7 @@ long MsgSatelliteDataC::request(unsigned short, unsigned long)
         }
         if (any) {
             m_record.flags = DATA_EPHEMERIS;
-            keepNotSent(result, output());
+            QX2::EncoderC::keepFirstRefusal(result, output());
         }
     }
     return result;
@@ -354,7 +346,9 @@ long MsgSatelliteDataC::output()
     if (!isActive() || !isBinary()) {
         return CPI::RC_OK;
     }
-    return sentResult(true, getSubController()->getQX2Encoder().writeSatelliteData(m_record));
+    // An almanac of no satellites has nothing to send: not a port fault.
+    const long written = getSubController()->getQX2Encoder().writeSatelliteData(m_record);
+    return written == CPI::RC_NA ? CPI::RC_NA : sentResult(true, written);
 }
 
 } // namespace OWI

@@ -72,6 +72,8 @@ public:
     // An almanac notification: the selected almanac parts, with request's
     // results.
     long update(unsigned short event, unsigned long param) override;
+    // As every message's, and RC_NA when the record had nothing to send
+    // (an almanac of no satellites).
     long output() override;
     void detach() override;
     void setRate(unsigned char rate, unsigned char selection);

@@ -162,6 +162,13 @@ long EncoderC::send(FrameC& frame)
     return result;
 }
 
+void EncoderC::keepFirstRefusal(long& result, long written)
+{
+    if (written != CPI::RC_NA && (result == CPI::RC_NA || isSent(result))) {
+        result = written;
+    }
+}
+
 long EncoderC::writeAcknowledge(unsigned char id, unsigned char subId, unsigned char result)
 {
     unsigned char buffer[BUFFER_SIZE];
@@ -380,16 +387,8 @@ long EncoderC::writeSatelliteData(const SatelliteDataRecT& record)
     static constexpr uint8_t EPHEMERIS = 2;
     static constexpr uint8_t VALID = 2;
     unsigned char buffer[BUFFER_SIZE];
-    // A part of several frames went out only when every frame did: the
-    // first refusal stands; RC_NA when the part had nothing to send.
+    // RC_NA when the part had nothing to send.
     long result = CPI::RC_NA;
-    bool refused = false;
-    const auto keep = [&](long sent) {
-        if (!refused) {
-            result = sent;
-            refused = !isSent(sent);
-        }
-    };
     if (record.flags & ALMANAC) {
         for (const POS_SAT_ALM_ENTRY& sat : record.almanac.sat) {
             if (sat.id == 0) {
@@ -402,7 +401,7 @@ long EncoderC::writeSatelliteData(const SatelliteDataRecT& record)
             if (sat.status == VALID) {
                 frame.bytes(sat.words, sizeof sat.words);
             }
-            keep(send(frame));
+            keepFirstRefusal(result, send(frame));
         }
         return result;
     }
@@ -438,7 +437,7 @@ long EncoderC::writeSatelliteData(const SatelliteDataRecT& record)
                     frame.f32(f);
                 }
             }
-            keep(send(frame));
+            keepFirstRefusal(result, send(frame));
         }
         return result;
     }

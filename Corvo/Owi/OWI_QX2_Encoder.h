@@ -50,6 +50,10 @@ public:
     // from writers that count bytes, when the message went out; an RC code
     // when it did not (RC_OVERFLOW: the body did not fit, nothing sent).
     static bool isSent(long result) { return result >= 0 && result <= 0xFFFF; }
+    // Several writes answer one request: it went out only when every write
+    // did, so the first refusal stands, and a write that had nothing to send
+    // (RC_NA) changes nothing. `result` starts as RC_NA.
+    static void keepFirstRefusal(long& result, long written);
     ~EncoderC() override;
     EncoderC(const EncoderC&) = delete;
     EncoderC& operator=(const EncoderC&) = delete;

@@ -3,6 +3,7 @@
 // broadcast ephemerides as one answer and on new data, answers of several
 // frames on a line that refuses one, and the answer without satellite
 // status.
+#include "Owi/OWI_MsgSatellite.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Owi/tests/OwiConfiguredLine.h"
@@ -140,6 +141,40 @@ TEST_F(OwiSatelliteTest, SatelliteDataIsDoneOnlyWhenEveryFrameWentOut)
         EXPECT_EQ(c.result,
                   port.procOneShotRequest(MsgRequestBuilderC(SATELLITE_DATA).binary().rate(RATE_ONCE).u8(c.parts)));
         EXPECT_EQ(c.frames, line.writes) << "every frame is still offered to the line";
+    }
+}
+
+// An almanac of no satellites has nothing to send: the answer says so
+// (RC_NA) instead of reporting a line that refused a frame; the other
+// parts asked for still decide the result.
+TEST_F(OwiSatelliteTest, EmptyAlmanacIsNothingToSendNotARefusal)
+{
+    POS_SAT_ALMANAC almanac{};
+    almanac.health1.status = 2;
+    ASSERT_EQ(CPI::RC_OK, POS_SAT_SetAlmanac(almanac));
+
+    constexpr std::size_t NONE = KeepingWriterC::NO_WRITE;
+    struct CaseT {
+        const char* what;
+        unsigned char parts;
+        std::size_t refusedWrite;
+        long result;
+        std::size_t frames;
+    };
+    const CaseT cases[] = {
+        {"almanac only", 0x01, NONE, CPI::RC_NA, 0},
+        {"almanac and health page", 0x01 | 0x08, NONE, CPI::RC_OK, 1},
+        {"almanac and a refused health page", 0x01 | 0x08, 0, RC_NOT_SENT, 1},
+    };
+    NullReaderC reader;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepingWriterC line;
+        line.refusedWrite = c.refusedWrite;
+        SubControllerC port{m_owi->getContainer(), &reader, line, 5};
+        MsgSatelliteDataC message(true, 0, RATE_ONCE, &port, true, c.parts);
+        EXPECT_EQ(c.result, message.request(0, 0));
+        EXPECT_EQ(c.frames, line.writes);
     }
 }
 
