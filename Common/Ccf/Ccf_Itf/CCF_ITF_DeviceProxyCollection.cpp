@@ -25,9 +25,8 @@ DeviceProxyCollectionC::DeviceProxyCollectionC(BSS::TSK::CommandTaskC* commandTa
 void DeviceProxyCollectionC::connect(CDT::FIL::DeviceListC* list)
 {
     BSS::TSK::GuardC guard(m_mutex);
-    if (connectList(list) && m_headers.empty()) {
+    if (connectList(list) && headers().empty()) {
         m_factory.load()->addDefaultProxiesToList(nullptr);
-        loadDeviceList(0, 0);
     }
 }
 
@@ -40,7 +39,7 @@ void DeviceProxyCollectionC::setProxyFactory(DeviceProxyFactoryC* factory)
 
 short DeviceProxyCollectionC::find(const CDT::FIL::DeviceHeaderT& header)
 {
-    return findHeader(m_headers, header.name);
+    return findHeader(headers(), header.name);
 }
 
 DeviceProxyPtrT DeviceProxyCollectionC::makeProxy(const CDT::FIL::DeviceHeaderT& header)
@@ -58,7 +57,7 @@ DeviceProxyPtrT DeviceProxyCollectionC::findByName(const char16_t* name)
     CDT::FIL::DeviceHeaderT wanted;
     setHeaderName(wanted.name, name);
     const short index = find(wanted);
-    return index < 0 ? DeviceProxyPtrT() : makeProxy(m_headers[index]);
+    return index < 0 ? DeviceProxyPtrT() : makeProxy(headers()[index]);
 }
 
 long DeviceProxyCollectionC::proxyData2Buffer(DeviceProxyC* proxy, const CDT::FIL::DeviceHeaderT& header,
@@ -103,7 +102,7 @@ long DeviceProxyCollectionC::insert(const DeviceProxyPtrT& proxy)
         BSS::TSK::GuardC proxyGuard(proxy->m_mutex);
         proxy->m_storedHeader = record->header;
     }
-    return rc;
+    return listChanged(rc);
 }
 
 long DeviceProxyCollectionC::change(const DeviceProxyPtrT& proxy)
@@ -143,11 +142,10 @@ long DeviceProxyCollectionC::change(DeviceProxyC* proxy)
     auto oldRecord = std::make_unique<CDT::FIL::DeviceT>();
     oldRecord->header = proxy->m_storedHeader;
     rc = m_list.load()->changeDevice(*oldRecord, *newRecord);
-    if (rc != CPI::RC_OK) {
-        return rc;
+    if (rc == CPI::RC_OK) {
+        proxy->m_storedHeader = proxy->m_openHeader;
     }
-    proxy->m_storedHeader = proxy->m_openHeader;
-    return CPI::RC_OK;
+    return listChanged(rc);
 }
 
 long DeviceProxyCollectionC::remove(const DeviceProxyPtrT& proxy)
@@ -157,7 +155,7 @@ long DeviceProxyCollectionC::remove(const DeviceProxyPtrT& proxy)
         return CPI::RC_FATAL;
     }
     BSS::TSK::GuardC proxyGuard(proxy->m_mutex);
-    return m_list.load()->removeDevice(proxy->m_storedHeader);
+    return listChanged(m_list.load()->removeDevice(proxy->m_storedHeader));
 }
 
 DeviceProxyPtrT DeviceProxyCollectionC::clone(const DeviceProxyPtrT& proxy)
@@ -195,7 +193,6 @@ void DeviceProxyCollectionC::addFactoryDevices()
 {
     BSS::TSK::GuardC guard(m_mutex);
     m_factory.load()->addDefaultProxiesToList(nullptr);
-    loadDeviceList(0, 0);
 }
 
 long DeviceProxyCollectionC::getFactorySettings(DeviceProxyC* proxy)
@@ -250,14 +247,14 @@ long DeviceProxyCollectionC::setInactive(const DeviceProxyPtrT& proxy)
 DeviceProxyPtrT DeviceProxyIteratorC::first()
 {
     BSS::TSK::GuardC guard(m_collection->m_mutex);
-    return walkFirst(m_collection->m_headers, m_position, m_header) ? m_collection->makeProxy(m_header)
+    return walkFirst(m_collection->headers(), m_position, m_header) ? m_collection->makeProxy(m_header)
                                                                     : DeviceProxyPtrT();
 }
 
 DeviceProxyPtrT DeviceProxyIteratorC::next()
 {
     BSS::TSK::GuardC guard(m_collection->m_mutex);
-    return walkNext(m_collection->m_headers, m_position, m_header) ? m_collection->makeProxy(m_header)
+    return walkNext(m_collection->headers(), m_position, m_header) ? m_collection->makeProxy(m_header)
                                                                    : DeviceProxyPtrT();
 }
 

@@ -33,7 +33,7 @@ void readHeaders(CDT::FIL::StationListC& list, std::vector<CDT::FIL::StationHead
 
 template <class ListT, class HeaderT>
 ListProxyCollectionT<ListT, HeaderT>::ListProxyCollectionT(BSS::TSK::CommandTaskC* commandTask)
-    : m_listObserver(BSS::TSK::Param0T(&ListProxyCollectionT::reloadHeaders), commandTask, this)
+    : m_listObserver(BSS::TSK::Param0T(&ListProxyCollectionT::markStale), commandTask, this)
 {
     if (commandTask == nullptr) {
         SYS_PANIC("poCommandTask != 0", 0, 0);
@@ -74,6 +74,7 @@ void ListProxyCollectionT<ListT, HeaderT>::disconnect(ListT*)
     m_listObserver.detach();
     m_list = nullptr;
     m_headers.clear();
+    m_stale = false;
 }
 
 template <class ListT, class HeaderT>
@@ -81,9 +82,35 @@ void ListProxyCollectionT<ListT, HeaderT>::reloadHeaders(unsigned short, unsigne
 {
     BSS::TSK::GuardC guard(m_mutex);
     m_headers.clear();
+    m_stale = false;
     if (ListT* list = m_list) {
         readHeaders(*list, m_headers);
     }
+}
+
+template <class ListT, class HeaderT>
+void ListProxyCollectionT<ListT, HeaderT>::markStale(unsigned short, unsigned long)
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    m_stale = true;
+}
+
+template <class ListT, class HeaderT>
+long ListProxyCollectionT<ListT, HeaderT>::listChanged(long rc)
+{
+    if (rc == CPI::RC_OK) {
+        markStale(0, 0);
+    }
+    return rc;
+}
+
+template <class ListT, class HeaderT>
+const std::vector<HeaderT>& ListProxyCollectionT<ListT, HeaderT>::headers()
+{
+    if (m_stale) {
+        reloadHeaders(0, 0);
+    }
+    return m_headers;
 }
 
 template <class ListT, class HeaderT>
@@ -94,7 +121,7 @@ long ListProxyCollectionT<ListT, HeaderT>::merge(ListT& other, bool overwrite)
     if (list == nullptr) {
         return CPI::RC_FATAL;
     }
-    return list->merge(other, overwrite) == -1 ? CPI::RC_NOTOK : CPI::RC_OK;
+    return listChanged(list->merge(other, overwrite) == -1 ? CPI::RC_NOTOK : CPI::RC_OK);
 }
 
 template class ListProxyCollectionT<CDT::FIL::DeviceListC, CDT::FIL::DeviceHeaderT>;

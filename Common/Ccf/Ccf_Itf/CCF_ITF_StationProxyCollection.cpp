@@ -27,8 +27,8 @@ StationDataC* StationProxyC::getData()
 StationProxyPtrT StationProxyCollectionC::findByName(const char16_t* name)
 {
     BSS::TSK::GuardC guard(m_mutex);
-    const short index = findHeader(m_headers, name);
-    return index < 0 ? StationProxyPtrT() : StationProxyPtrT(new StationProxyC(this, m_headers[index]));
+    const short index = findHeader(headers(), name);
+    return index < 0 ? StationProxyPtrT() : StationProxyPtrT(new StationProxyC(this, headers()[index]));
 }
 
 StationProxyPtrT StationProxyCollectionC::generateNew()
@@ -50,13 +50,10 @@ long StationProxyCollectionC::insert(const StationProxyPtrT& station)
     }
     const long rc = m_list.load()->insertStation(data->getRecord(), false);
     if (rc == CPI::RC_OK) {
-        {
-            BSS::TSK::GuardC stationGuard(station->m_mutex);
-            station->m_header = data->getRecord().header;
-        }
-        reloadHeaders(0, 0);
+        BSS::TSK::GuardC stationGuard(station->m_mutex);
+        station->m_header = data->getRecord().header;
     }
-    return rc;
+    return listChanged(rc);
 }
 
 long StationProxyCollectionC::change(const StationProxyPtrT& station)
@@ -73,13 +70,10 @@ long StationProxyCollectionC::change(const StationProxyPtrT& station)
     oldRecord.header = station->getStationInformation();
     const long rc = m_list.load()->changeStation(oldRecord, data->getRecord());
     if (rc == CPI::RC_OK) {
-        {
-            BSS::TSK::GuardC stationGuard(station->m_mutex);
-            station->m_header = data->getRecord().header;
-        }
-        reloadHeaders(0, 0);
+        BSS::TSK::GuardC stationGuard(station->m_mutex);
+        station->m_header = data->getRecord().header;
     }
-    return rc;
+    return listChanged(rc);
 }
 
 long StationProxyCollectionC::remove(const StationProxyPtrT& station)
@@ -88,17 +82,13 @@ long StationProxyCollectionC::remove(const StationProxyPtrT& station)
     if (m_list == nullptr) {
         return CPI::RC_FATAL;
     }
-    const long rc = m_list.load()->removeStation(station->getStationInformation());
-    if (rc == CPI::RC_OK) {
-        reloadHeaders(0, 0);
-    }
-    return rc;
+    return listChanged(m_list.load()->removeStation(station->getStationInformation()));
 }
 
 StationProxyPtrT StationProxyIteratorC::first()
 {
     BSS::TSK::GuardC guard(m_collection->m_mutex);
-    return walkFirst(m_collection->m_headers, m_position, m_header)
+    return walkFirst(m_collection->headers(), m_position, m_header)
                ? StationProxyPtrT(new StationProxyC(m_collection, m_header))
                : StationProxyPtrT();
 }
@@ -106,7 +96,7 @@ StationProxyPtrT StationProxyIteratorC::first()
 StationProxyPtrT StationProxyIteratorC::next()
 {
     BSS::TSK::GuardC guard(m_collection->m_mutex);
-    return walkNext(m_collection->m_headers, m_position, m_header)
+    return walkNext(m_collection->headers(), m_position, m_header)
                ? StationProxyPtrT(new StationProxyC(m_collection, m_header))
                : StationProxyPtrT();
 }

@@ -300,6 +300,32 @@ TEST_F(DeviceProxyCollectionTest, StationsChangedThroughTheCollectionAreSeenAtOn
     stations->disconnect(&list);
 }
 
+// The same for devices: a port is set to a device right after a request
+// stored it.
+TEST_F(DeviceProxyCollectionTest, DevicesChangedThroughTheCollectionAreSeenAtOnce)
+{
+    connectList();
+    DeviceProxyPtrT cable = devices()->clone(stored(u"RS232"));
+    ASSERT_TRUE(cable);
+    cable->setName(u"Cable");
+    ASSERT_EQ(CPI::RC_OK, devices()->insert(cable));
+    EXPECT_TRUE(devices()->findByName(u"Cable"));
+
+    cable->setName(u"Wire");
+    ASSERT_EQ(CPI::RC_OK, cable->activateChanges());
+    EXPECT_FALSE(devices()->findByName(u"Cable"));
+    ASSERT_TRUE(devices()->findByName(u"Wire"));
+
+    ASSERT_EQ(CPI::RC_OK, devices()->remove(devices()->findByName(u"Wire")));
+    EXPECT_FALSE(devices()->findByName(u"Wire"));
+    std::size_t walked = 0;
+    DeviceProxyIteratorC iterator(devices());
+    for (DeviceProxyPtrT device = iterator.first(); device; device = iterator.next()) {
+        ++walked;
+    }
+    EXPECT_EQ(headersOf(m_list).size(), walked);
+}
+
 // The configurator may hand over the data controller's lists before they
 // exist: the collections stay unconnected (no defaults written anywhere)
 // until a real list comes.
