@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -117,14 +118,20 @@ TEST_F(SerialPortTest, APortEndsOnlyAfterItsReaderHasEnded)
     // holding it here holds the thread up, as a busy machine can.
     BSS::TSK::MutexC& handle = port->getHandleMutex();
     handle.acquire(-1);
-    std::thread ending([&port] { port.reset(); });
+    std::atomic<bool> released{false};
+    std::atomic<bool> endedBeforeRelease{false};
+    std::thread ending([&] {
+        port.reset();
+        endedBeforeRelease = !released;
+    });
     // Longer than a fixed wait for the reader would last.
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    released = true;
     handle.release();
     ending.join();
-    // Torn down under a running reader, the thread would have gone on in the
-    // destroyed driver (the sanitizers end the run there).
-    EXPECT_EQ(port, nullptr);
+    // The reader still waited for the handle: a port that ended before the
+    // handle was released left the thread running in the destroyed driver.
+    EXPECT_FALSE(endedBeforeRelease) << "the port ended under a running reader";
 }
 
 TEST_F(SerialPortTest, ParityOptionsFollowTheEnabledFlag)
