@@ -8,6 +8,7 @@
 #include "GMP_ProjectionHelper.h"
 #include "GMP_Segment.h"
 #include "GMP_SpatialReference.h"
+#include "GMP_TestSegments.h"
 #include "GMP_TransformOperands.h"
 #include "GMP_Vector.h"
 
@@ -458,6 +459,10 @@ TEST(ProjectionHelper, ProjectedSystemForAnArea)
 
 TEST(Environment, SwapFileLifecycle)
 {
+    // Earlier tests of the process may have opened the swap file already:
+    // start from a fresh environment whose swap file is the test's own.
+    GeometryEnvironmentC::UnInitialize();
+    test::UseTestSwapFile();
     GeometryEnvironmentC* environment = GeometryEnvironmentC::Instance();
     ASSERT_NE(nullptr, environment);
     DataFileC* unopened = environment->GetSwapFile(false);
