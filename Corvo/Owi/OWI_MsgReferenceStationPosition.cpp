@@ -63,19 +63,18 @@ long MsgReferenceStationPositionC::request(unsigned short, unsigned long)
     if (!sending && !configurator->isRtmeInConfigured()) {
         return CPI::RC_NA;
     }
-    CSC::CommonStatusControllerC* const statusController = container.getStatusController();
-    if (statusController == nullptr) {
+    CSC::CommonStatusControllerC* const status = container.getStatusController();
+    if (status == nullptr) {
         return CPI::RC_FATAL;
     }
-    CSC::CommonStatusControllerC& status = *statusController;
     // The output position when corrections are sent, else the received one.
     unsigned char referenceKind = 0;
     unsigned long pointNumber = 0;
     POS::PositionC position;
     const bool found =
         (sending &&
-         status.getRefOutPosition(referenceKind, position, &pointNumber, nullptr, nullptr, nullptr) == CPI::RC_OK) ||
-        status.getRefPosition(referenceKind, position) == CPI::RC_OK;
+         status->getRefOutPosition(referenceKind, position, &pointNumber, nullptr, nullptr, nullptr) == CPI::RC_OK) ||
+        status->getRefPosition(referenceKind, position) == CPI::RC_OK;
     const bool grid = m_coordinateKind != 0;
     ODM::PositionC converted;
     // Coordinates that could not be found or converted are never sent as if
