@@ -9,12 +9,9 @@
 #include "CVT_TransformationParam.h"
 #include "CVT_TransformationSet.h"
 
-#include <numbers>
+#include "CVT_TestHelpers.h"
 
 namespace CVT::test {
-
-constexpr double kDeg = std::numbers::pi / 180.0;
-constexpr double kArcSecond = kDeg / 3600.0;
 
 // Bessel ellipsoid, a coordinate-frame Helmert datum transformation from
 // WGS84 and a Gauss-Krueger zone: the chain of a classical definition.

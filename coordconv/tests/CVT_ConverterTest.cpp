@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <string>
 
@@ -29,6 +28,7 @@ using namespace CVT;
 using Crs = ODM::CoordinateReferenceSystemC;
 
 using test::classicalSystem;
+using test::expectError;
 using test::kDeg;
 
 Crs converterCrs(int system, int datum, int height)
@@ -39,17 +39,6 @@ Crs converterCrs(int system, int datum, int height)
 ODM::PositionC position(const Crs& system, double a, double b, double c, const ODM::UndulationMementoC& memento = {})
 {
     return ODM::PositionC(system, ODM::CoordinatePointC(a, b, c), ODM::CoordinateQualityC(), memento);
-}
-
-void expectError(const std::function<void()>& call, long kind, const std::string& text)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << text;
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), kind) << text;
-        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
-    }
 }
 
 TEST(Converter, WGS84AndLocalGridBothWaysAgainstAPipeline)
@@ -132,7 +121,7 @@ TEST(Converter, FailedConversionsLeaveTheSourceAndPassTheError)
     float und = 0;
     bool valid = false;
     Crs target = converterCrs(3, 1, 2);
-    expectError([&] { impl.convert2(in, converterCrs(2, 0, 1), und, valid, target, out); }, 12, "No map projection");
+    expectError([&] { impl.convert2(in, converterCrs(2, 0, 1), und, valid, target, out); }, 12, "No map projection -> Calc not possible");
     EXPECT_EQ(out[2], 3.0);
     EXPECT_EQ(target.getSystemKind(), 2);
     EXPECT_EQ(target.getDatumKind(), 0);
@@ -323,7 +312,7 @@ TEST(Converter, HeightsThroughTheGeoid)
     EXPECT_TRUE(impl.transform2OrthoHgt(wgs));
     EXPECT_NEAR(wgs.getCoords().getOrd3(), 352.5, 1e-4);
     ODM::PositionC outside = position(converterCrs(2, 0, 1), 30 * kDeg, 10 * kDeg, 100);
-    expectError([&] { impl.transform2OrthoHgt(outside); }, 61, "");
+    expectError([&] { impl.transform2OrthoHgt(outside); }, 61, "Point is outside of Geoid file");
     // In a conversion the same point only loses its undulation.
     ODM::PositionC result;
     impl.convert2LocalGridPosition(outside, result);

@@ -10,6 +10,7 @@
 #include "CVT_GeoidModel.h"
 #include "CVT_Projection.h"
 #include "CVT_ResidualDistribution.h"
+#include "CVT_TestHelpers.h"
 #include "CVT_TransformationSet.h"
 #include "CVT_ProjectionParam.h"
 #include "CVT_Transformation.h"
@@ -22,7 +23,6 @@
 
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,8 @@ namespace {
 using namespace CVT;
 using Crs = ODM::CoordinateReferenceSystemC;
 
-constexpr double kDeterminationDeg = std::numbers::pi / 180.0;
-constexpr double kArcSecond = kDeterminationDeg / 3600.0;
+using test::kArcSecond;
+using test::kDeg;
 
 Crs determinationCrs(int system, int datum, int height)
 {
@@ -143,10 +143,10 @@ DeterminationC classical()
 {
     const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
     TransverseMercatorPrjParamC tm;
-    tm.SetLambda0(9 * kDeterminationDeg);
+    tm.SetLambda0(9 * kDeg);
     tm.SetScale0(1);
     tm.SetFalseE(3500000);
-    tm.SetZoneWidth(3 * kDeterminationDeg);
+    tm.SetZoneWidth(3 * kDeg);
     const ProjectionC projection(u"GK", &tm);
     DeterminationC d;
     d.InitClassical(&bessel, &projection, nullptr, nullptr);
@@ -179,7 +179,7 @@ TEST(Determination, Helmert3dRecoversTheGeneratingParametersAndTheLeastSquaresSo
             for (int i = 0; i < 3 && disturbed; ++i) {
                 dest.c[i] += kNoise[k][i];
             }
-            addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]}}, dest);
+            addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, dest);
         }
         addPair(pairs, 1, u"skipped", {determinationCrs(2, 0, 1), {0.8, 0.2, 0}}, {determinationCrs(1, 1, 1), {1, 2, 3}});
         DeterminationC d = classical();
@@ -212,7 +212,7 @@ TEST(Determination, Helmert3dRecoversTheGeneratingParametersAndTheLeastSquaresSo
         std::vector<std::array<double, 3>> sources;
         for (int k = 0; k < 5; ++k) {
             const double* p = kHelmert3dPoints[k];
-            const double lat = p[0] * kDeterminationDeg, lon = p[1] * kDeterminationDeg, h = p[2];
+            const double lat = p[0] * kDeg, lon = p[1] * kDeg, h = p[2];
             const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
             const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
             sources.push_back({(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
@@ -443,7 +443,7 @@ TEST(Determination, RefusedDeterminations)
     ControlPointPairSetC two3d;
     for (int k = 0; k < 2; ++k) {
         const double* p = kHelmert3dPoints[k];
-        addPair(two3d, 3, u"T", {determinationCrs(2, 0, 1), {p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]}}, {determinationCrs(1, 1, 1), {p[3], p[4], p[5]}});
+        addPair(two3d, 3, u"T", {determinationCrs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, {determinationCrs(1, 1, 1), {p[3], p[4], p[5]}});
     }
     struct Row {
         const char* what;
@@ -518,7 +518,7 @@ TEST(Determination, HeightStepWithoutHeightPairsAndTheOneStepProjection)
     const double lat[2] = {46.0, 47.0};
     const double lon[2] = {7.0, 8.0};
     for (int k = 0; k < 2; ++k) {
-        addPair(pairs, 1, u"W", {determinationCrs(2, 0, 1), {lat[k] * kDeterminationDeg, lon[k] * kDeterminationDeg, 500}},
+        addPair(pairs, 1, u"W", {determinationCrs(2, 0, 1), {lat[k] * kDeg, lon[k] * kDeg, 500}},
                 {determinationCrs(3, 2, 2), {1000.0 * k, 2000.0 * k, 0}});
     }
     Helmert2dTrfParamC helmert;
@@ -529,10 +529,10 @@ TEST(Determination, HeightStepWithoutHeightPairsAndTheOneStepProjection)
     double sd2[4], sd1[3] = {5, 5, 5};
     double v2, v1 = 5;
     d.DetermineOneStep(pairs, helmert, plane, sd2, v2, sd1, v1, tm);
-    EXPECT_NEAR(tm.GetPhi0(), 46.5 * kDeterminationDeg, 1e-12);
-    EXPECT_NEAR(tm.GetLambda0(), 7.5 * kDeterminationDeg, 1e-12);
+    EXPECT_NEAR(tm.GetPhi0(), 46.5 * kDeg, 1e-12);
+    EXPECT_NEAR(tm.GetLambda0(), 7.5 * kDeg, 1e-12);
     EXPECT_EQ(tm.GetScale0(), 1.0);
-    EXPECT_NEAR(tm.GetZoneWidth(), 6 * kDeterminationDeg, 1e-15);
+    EXPECT_NEAR(tm.GetZoneWidth(), 6 * kDeg, 1e-15);
     EXPECT_EQ(plane.GetParC(), 0.0);
     EXPECT_EQ(plane.GetHeightKind(), 1);
     EXPECT_EQ(sd1[2], 0.0);
@@ -562,12 +562,12 @@ CollocationCaseT collocationCase(const std::vector<uint32_t>& statuses, const do
     const size_t m = statuses.size();
     double phi0 = 0, lambda0 = 0;
     for (size_t k = 0; k < m; ++k) {
-        phi0 += geo[k][0] * kDeterminationDeg / m;
-        lambda0 += geo[k][1] * kDeterminationDeg / m;
+        phi0 += geo[k][0] * kDeg / m;
+        lambda0 += geo[k][1] * kDeg / m;
     }
     CollocationCaseT c;
     for (size_t k = 0; k < m; ++k) {
-        const double lat = geo[k][0] * kDeterminationDeg, lon = geo[k][1] * kDeterminationDeg, h = geo[k][2];
+        const double lat = geo[k][0] * kDeg, lon = geo[k][1] * kDeg, h = geo[k][2];
         const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
         const double nn = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
         const double x = (nn + h) * std::cos(lat) * std::cos(lon);
@@ -655,9 +655,9 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
 {
     test::TempDirC dir;
     test::GeoidSpecT raster;
-    raster.lower = 46 * kDeterminationDeg;
-    raster.left = 8 * kDeterminationDeg;
-    raster.ns = raster.ew = 0.5 * kDeterminationDeg;
+    raster.lower = 46 * kDeg;
+    raster.left = 8 * kDeg;
+    raster.ns = raster.ew = 0.5 * kDeg;
     raster.rows = raster.columns = 9;
     GeoidModelC geoid;
     geoid.SetFileName(dir.write("geoid.bin", test::geoidFile(raster)).c_str());
@@ -665,9 +665,9 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
     geoid.SetDatumKind(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
     const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
     TransverseMercatorPrjParamC tm;
-    tm.SetLambda0(9 * kDeterminationDeg);
+    tm.SetLambda0(9 * kDeg);
     tm.SetScale0(1);
-    tm.SetZoneWidth(3 * kDeterminationDeg);
+    tm.SetZoneWidth(3 * kDeg);
     const ProjectionC projection(u"GK", &tm);
     DeterminationC d;
     d.InitClassical(&bessel, &projection, &geoid, nullptr);
@@ -675,10 +675,10 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
     ControlPointPairSetC pairs;
     for (int k = 0; k < 5; ++k) {
         const double* p = kHelmert3dPoints[k];
-        addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]}}, {determinationCrs(1, 1, 1), {p[3], p[4], p[5]}});
+        addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}}, {determinationCrs(1, 1, 1), {p[3], p[4], p[5]}});
     }
     // Its destination needs an orthometric height where the geoid file has none.
-    addPair(pairs, 3, u"OUTSIDE", {determinationCrs(2, 0, 1), {30 * kDeterminationDeg, 10 * kDeterminationDeg, 0}}, {determinationCrs(2, 1, 1), {30 * kDeterminationDeg, 10 * kDeterminationDeg, 0}});
+    addPair(pairs, 3, u"OUTSIDE", {determinationCrs(2, 0, 1), {30 * kDeg, 10 * kDeg, 0}}, {determinationCrs(2, 1, 1), {30 * kDeg, 10 * kDeg, 0}});
     Helmert3dTrfParamC params;
     params.SetModelKind(TrfModelAboutCoordinateOrigin);
     params.SetHeightKind(CVT::HeightKindT(2));
@@ -717,7 +717,7 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
     ControlPointPairSetC pairs;
     for (int k = 0; k < 5; ++k) {
         const double* p = kHelmert3dPoints[k];
-        addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]}},
+        addPair(pairs, 3, u"P", {determinationCrs(2, 0, 1), {p[0] * kDeg, p[1] * kDeg, p[2]}},
                 {determinationCrs(1, 1, 1), {p[3] + kNoise[k][0], p[4] + kNoise[k][1], p[5] + kNoise[k][2]}});
     }
     DeterminationC d = classical();
@@ -739,7 +739,7 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
             const double* p = kHelmert3dPoints[k];
             ODM::PositionC local;
             converter.GetImpl()->convert2LocalCartesianPosition(
-                ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]), {}, {}), local);
+                ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), local);
             // At a control point the distributed residual is its own: the
             // given destination comes back.
             EXPECT_NEAR(local.getCoords().getOrd1(), p[3] + kNoise[k][0], 1e-6) << kind << " " << k;
@@ -748,7 +748,7 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
             // The same through the distribution made from the definition.
             ODM::PositionC cartesian;
             converter.GetImpl()->convert2WGS84CartesianPosition(
-                ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]), {}, {}), cartesian);
+                ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), cartesian);
             const double at[3] = {cartesian.getCoords().getOrd1(), cartesian.getCoords().getOrd2(),
                                   cartesian.getCoords().getOrd3()};
             double r[3];
@@ -760,9 +760,9 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
         ODM::PositionC back;
         const double* p = kHelmert3dPoints[2];
         converter.GetImpl()->convert2LocalCartesianPosition(
-            ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeterminationDeg, p[1] * kDeterminationDeg, p[2]), {}, {}), local);
+            ODM::PositionC(determinationCrs(2, 0, 1), ODM::CoordinatePointC(p[0] * kDeg, p[1] * kDeg, p[2]), {}, {}), local);
         converter.GetImpl()->convert2WGS84EllipsoidalPosition(local, back);
-        EXPECT_NEAR(back.getCoords().getOrd1(), p[0] * kDeterminationDeg, 1e-10);
+        EXPECT_NEAR(back.getCoords().getOrd1(), p[0] * kDeg, 1e-10);
         EXPECT_NEAR(back.getCoords().getOrd3(), p[2], 1e-3);
     }
 }

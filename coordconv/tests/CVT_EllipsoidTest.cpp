@@ -1,6 +1,7 @@
 #include "CVT_Ellipsoid.h"
 #include "CVT_EllipsoidImpl.h"
 #include "CVT_EllipsoidShape.h"
+#include "CVT_TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 using CVT::EllipsoidC;
 using CVT::EllipsoidShapeC;
 
-constexpr double kEllipsoidDeg = std::numbers::pi / 180.0;
+using CVT::test::kDeg;
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84F = 1.0 / 298.257223563;
 
@@ -69,7 +70,7 @@ TEST(Ellipsoid, CartesianConversions)
 {
     const EllipsoidShapeC wgs84(kWgs84A, kWgs84F);
     // echo "8.5 47 0" | cct -d 6 +proj=cart +ellps=WGS84
-    const double geodetic[3] = {47.0 * kEllipsoidDeg, 8.5 * kEllipsoidDeg, 0.0};
+    const double geodetic[3] = {47.0 * kDeg, 8.5 * kDeg, 0.0};
     double xyz[3];
     wgs84.toCartesian(geodetic, xyz);
     EXPECT_NEAR(xyz[0], 4309822.272057, 1e-6);

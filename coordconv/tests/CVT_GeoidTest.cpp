@@ -3,6 +3,7 @@
 #include "CVT_Geoid.h"
 #include "CVT_GeoidFileBody.h"
 #include "CVT_GeoidFileWriter.h"
+#include "CVT_TestHelpers.h"
 #include "CVT_GridFileWriter.h"
 #include "SDI_Position.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace CVT;
 using test::BytesC;
+using test::expectError;
 using test::GeoidSpecT;
 using test::geoidFile;
 using test::storedSeparation;
@@ -122,17 +124,6 @@ TEST(Geoid, HeaderWithEllipsoidScaleTermsAndLeadingBytes)
     EXPECT_EQ(position.GetUndulationMemento().GetGeodeticDatum(), SDI::CoordinateReferenceSystemC::GeodeticDatumKindT{1});
 }
 
-void expectError(const std::function<void()>& call, long kind, const char* text)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << text;
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), kind) << text;
-        EXPECT_STREQ(e.what(), text);
-    }
-}
-
 TEST(Geoid, MissingNodesOutsidePointsAndSpread)
 {
     TempDirC dir;
@@ -140,8 +131,8 @@ TEST(Geoid, MissingNodesOutsidePointsAndSpread)
     layout.sepType = 4;
     layout.missing = [](uint32_t r, uint32_t c) { return r == 6 && c == 5; };
     auto reader = openReader(dir.write("g.bin", geoidFile(layout)));
-    const char* invalid = "A severe geoid failure has occured. Invalid values inside biquadrat interpolation";
-    const char* outside = "Point is outside of field file! Point is outside of Geoid file";
+    const char* invalid = "Invalid values inside biquadrat interpolation";
+    const char* outside = "Point is outside of Geoid file";
     expectError([&] { undulationAt(*reader, 43.0, 6.25); }, 60, invalid);
     EXPECT_NO_THROW(undulationAt(*reader, 41.0, 5.5));
     expectError([&] { undulationAt(*reader, 40.0 - 1e-9, 6.0); }, 61, outside);
@@ -190,16 +181,16 @@ TEST(Geoid, CorruptHeadersAreRefused)
         reader.GetGeoidFileBody(goodFile.c_str());
         reader.OpenGeoidFile(file.c_str(), "rb");
         expectError([&] { reader.ReadGeoidFileBody(); }, 60,
-                    (std::string("A severe geoid failure has occured. ") + c.text).c_str());
+                    c.text);
         // The previous header stays.
         reader.CloseGeoidFile();
         EXPECT_EQ(reader.ReadGeoidFileBody().GetNumTotalSep(), 120u) << c.what;
     }
     GeoidC reader;
     reader.OpenGeoidFile(dir.write("empty.bin", BytesC()).c_str(), "rb");
-    expectError([&] { reader.ReadGeoidFileBody(); }, 60, "A severe geoid failure has occured. Wrong QX2 Header");
+    expectError([&] { reader.ReadGeoidFileBody(); }, 60, "Wrong QX2 Header");
     expectError([&] { reader.OpenGeoidFile((dir.path / "none.bin").c_str(), "rb"); }, 60,
-                "A severe geoid failure has occured. The Field File can not be opened");
+                "The Field File can not be opened");
 }
 
 TEST(Geoid, CopiesShareTheFileAndCloseItOnce)

@@ -4,6 +4,7 @@
 #include "CVT_MapProjection.h"
 #include "CVT_Projection.h"
 #include "CVT_ProjectionParam.h"
+#include "CVT_TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 using namespace CVT;
 
-constexpr double kMapProjectionDeg = std::numbers::pi / 180.0;
+using test::kDeg;
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 using Kind = CustomizedPrjParamC::CustomizedPrjKindT;
 
@@ -41,12 +42,12 @@ std::unique_ptr<ProjectionParamC> transverseMercator(double phi0, double lambda0
                                                      double falseN, double zoneWidth)
 {
     auto p = std::make_unique<TransverseMercatorPrjParamC>();
-    p->SetPhi0(phi0 * kMapProjectionDeg);
-    p->SetLambda0(lambda0 * kMapProjectionDeg);
+    p->SetPhi0(phi0 * kDeg);
+    p->SetLambda0(lambda0 * kDeg);
     p->SetScale0(k0);
     p->SetFalseE(falseE);
     p->SetFalseN(falseN);
-    p->SetZoneWidth(zoneWidth * kMapProjectionDeg);
+    p->SetZoneWidth(zoneWidth * kDeg);
     return p;
 }
 
@@ -62,9 +63,9 @@ std::unique_ptr<ProjectionParamC> lambert(double phi0, double lambda0, double ph
                                           double falseN)
 {
     auto p = std::make_unique<LambertPrjParamC>();
-    p->SetPhi0(phi0 * kMapProjectionDeg);
-    p->SetLambda0(lambda0 * kMapProjectionDeg);
-    p->SetPhi(phi * kMapProjectionDeg);
+    p->SetPhi0(phi0 * kDeg);
+    p->SetLambda0(lambda0 * kDeg);
+    p->SetPhi(phi * kDeg);
     p->SetScale(k0);
     p->SetFalseE(falseE);
     p->SetFalseN(falseN);
@@ -74,10 +75,10 @@ std::unique_ptr<ProjectionParamC> lambert(double phi0, double lambda0, double ph
 std::unique_ptr<ProjectionParamC> lambert2(double phi0, double lambda0, double phi1, double phi2)
 {
     auto p = std::make_unique<Lambert2PrjParamC>();
-    p->SetPhi0(phi0 * kMapProjectionDeg);
-    p->SetLambda0(lambda0 * kMapProjectionDeg);
-    p->SetPhi1(phi1 * kMapProjectionDeg);
-    p->SetPhi2(phi2 * kMapProjectionDeg);
+    p->SetPhi0(phi0 * kDeg);
+    p->SetLambda0(lambda0 * kDeg);
+    p->SetPhi1(phi1 * kDeg);
+    p->SetPhi2(phi2 * kDeg);
     return p;
 }
 
@@ -85,8 +86,8 @@ template <class Param>
 std::unique_ptr<ProjectionParamC> stereographic(double phi0, double lambda0, double k0, double falseE, double falseN)
 {
     auto p = std::make_unique<Param>();
-    p->SetPhi0(phi0 * kMapProjectionDeg);
-    p->SetLambda0(lambda0 * kMapProjectionDeg);
+    p->SetPhi0(phi0 * kDeg);
+    p->SetLambda0(lambda0 * kDeg);
     p->SetScale(k0);
     p->SetFalseE(falseE);
     p->SetFalseN(falseN);
@@ -96,7 +97,7 @@ std::unique_ptr<ProjectionParamC> stereographic(double phi0, double lambda0, dou
 std::unique_ptr<ProjectionParamC> mercator(double lambda0, double falseE, double falseN)
 {
     auto p = std::make_unique<MercatorPrjParamC>();
-    p->SetLambda0(lambda0 * kMapProjectionDeg);
+    p->SetLambda0(lambda0 * kDeg);
     p->SetFalseE(falseE);
     p->SetFalseN(falseN);
     return p;
@@ -105,8 +106,8 @@ std::unique_ptr<ProjectionParamC> mercator(double lambda0, double falseE, double
 std::unique_ptr<ProjectionParamC> cassini(double phi0, double lambda0, double falseE, double falseN)
 {
     auto p = std::make_unique<CassiniSoldnerPrjParamC>();
-    p->SetPhi0(phi0 * kMapProjectionDeg);
-    p->SetLambda0(lambda0 * kMapProjectionDeg);
+    p->SetPhi0(phi0 * kDeg);
+    p->SetLambda0(lambda0 * kDeg);
     p->SetFalseE(falseE);
     p->SetFalseN(falseN);
     return p;
@@ -131,7 +132,7 @@ std::unique_ptr<Param> skew(double phi0, double lambdaC, double angle, double k0
 template <class Param>
 std::unique_ptr<Param> borneoSkew()
 {
-    return skew<Param>(4.0 * kMapProjectionDeg, 115.0 * kMapProjectionDeg, 53.31582047 * kMapProjectionDeg, 0.99984, 1, 590476.87, 442857.65);
+    return skew<Param>(4.0 * kDeg, 115.0 * kDeg, 53.31582047 * kDeg, 0.99984, 1, 590476.87, 442857.65);
 }
 
 std::unique_ptr<ProjectionParamC> rectified(bool rectify)
@@ -303,15 +304,15 @@ TEST_P(ProjectionTable, ForwardMatchesReference)
     Calculator calc(*parameters, c.ellipsoid);
     double north = 0.0;
     double east = 0.0;
-    calc.map.Geo2Grid(c.lat * kMapProjectionDeg, c.lon * kMapProjectionDeg, north, east);
+    calc.map.Geo2Grid(c.lat * kDeg, c.lon * kDeg, north, east);
     EXPECT_NEAR(north, c.north, c.tolerance);
     EXPECT_NEAR(east, c.east, c.tolerance);
     if (!std::isnan(c.convergence)) {
-        EXPECT_NEAR(calc.map.GetConvergence(false, c.lat * kMapProjectionDeg, c.lon * kMapProjectionDeg) / kMapProjectionDeg, c.convergence, 5e-8);
-        EXPECT_NEAR(calc.map.GetConvergence(true, north, east) / kMapProjectionDeg, c.convergence, 5e-8);
+        EXPECT_NEAR(calc.map.GetConvergence(false, c.lat * kDeg, c.lon * kDeg) / kDeg, c.convergence, 5e-8);
+        EXPECT_NEAR(calc.map.GetConvergence(true, north, east) / kDeg, c.convergence, 5e-8);
     }
     if (!std::isnan(c.scale)) {
-        EXPECT_NEAR(calc.map.GetPosScaleFactor(false, c.lat * kMapProjectionDeg, c.lon * kMapProjectionDeg), c.scale, 5e-8);
+        EXPECT_NEAR(calc.map.GetPosScaleFactor(false, c.lat * kDeg, c.lon * kDeg), c.scale, 5e-8);
     }
 }
 
@@ -352,10 +353,10 @@ struct ErrorCase {
 std::unique_ptr<ProjectionParamC> withTransverseMercator(const std::function<void(TransverseMercatorPrjParamC&)>& change)
 {
     auto p = std::make_unique<TransverseMercatorPrjParamC>();
-    p->SetLambda0(9 * kMapProjectionDeg);
+    p->SetLambda0(9 * kDeg);
     p->SetScale0(1.0);
     p->SetFalseE(500000.0);
-    p->SetZoneWidth(6 * kMapProjectionDeg);
+    p->SetZoneWidth(6 * kDeg);
     change(*p);
     return p;
 }
@@ -405,7 +406,7 @@ const ErrorCase kErrorCases[] = {
      [] { return std::unique_ptr<ProjectionParamC>(skew<ObliqueMercatorPrjParamC>(0, 0, 0.5, 1, 1, 0, 0)); }, false,
      0, 0, 20, "Invalid Oblique Mercator Projection Parameter: Latitude Of Origin"},
     {"skew angle beyond the cylinder",
-     [] { return std::unique_ptr<ProjectionParamC>(skew<RectifiedSkewedOrthoPrjParamC>(45 * kMapProjectionDeg, 0, 60 * kMapProjectionDeg, 1, 0, 0, 0)); },
+     [] { return std::unique_ptr<ProjectionParamC>(skew<RectifiedSkewedOrthoPrjParamC>(45 * kDeg, 0, 60 * kDeg, 1, 0, 0, 0)); },
      true, 45, 0, 20, "Invalid Oblique Mercator Projection Parameter: Angle"},
     {"undefined kind", [] { return std::make_unique<UndefinedPrjParamC>(); }, true, 47, 9, 20, "Wrong Projection Type"},
     {"country kind 5", [] { return country(static_cast<Kind>(5)); }, true, 47, 9, 20,
@@ -460,7 +461,7 @@ TEST_P(ProjectionErrors, NumberAndText)
     double out2 = -1.0;
     try {
         if (c.forward) {
-            calc.map.Geo2Grid(c.c1 * kMapProjectionDeg, c.c2 * kMapProjectionDeg, out1, out2);
+            calc.map.Geo2Grid(c.c1 * kDeg, c.c2 * kDeg, out1, out2);
         } else {
             calc.map.Grid2Geo(c.c1, c.c2, out1, out2);
         }
@@ -501,7 +502,7 @@ TEST(MapProjection, ConvergenceAndScaleOnlyForKindsThatHaveThem)
                                    cassini(10, 0, 0, 0)}) {
         Calculator calc(*parameters, kWgs84);
         try {
-            calc.map.GetConvergence(false, 47 * kMapProjectionDeg, 7.5 * kMapProjectionDeg);
+            calc.map.GetConvergence(false, 47 * kDeg, 7.5 * kDeg);
             FAIL() << "convergence given";
         } catch (const ErrorC& error) {
             EXPECT_EQ(error.GetKind(), 20);
@@ -509,7 +510,7 @@ TEST(MapProjection, ConvergenceAndScaleOnlyForKindsThatHaveThem)
         }
     }
     Calculator swiss(*country(CustomizedPrjParamC::CustSwiss), kWgs84);
-    EXPECT_THROW(swiss.map.GetPosScaleFactor(false, 47 * kMapProjectionDeg, 7.5 * kMapProjectionDeg), ErrorC);
+    EXPECT_THROW(swiss.map.GetPosScaleFactor(false, 47 * kDeg, 7.5 * kDeg), ErrorC);
 
     // The Mercator scale on the equator is 1.
     Calculator merc(*mercator(0, 0, 0), kWgs84);
@@ -522,22 +523,22 @@ TEST(MapProjection, PointValuesAreThoseOfThePointAsked)
     // value left by an earlier calculation.
     auto skewParameters = rectified(true);
     Calculator calc(*skewParameters, kEverest1830);
-    const double far = calc.map.GetConvergence(false, 6 * kMapProjectionDeg, 117 * kMapProjectionDeg);
-    const double near = calc.map.GetConvergence(false, 5.3872535833 * kMapProjectionDeg, 115.8055054444 * kMapProjectionDeg);
+    const double far = calc.map.GetConvergence(false, 6 * kDeg, 117 * kDeg);
+    const double near = calc.map.GetConvergence(false, 5.3872535833 * kDeg, 115.8055054444 * kDeg);
     EXPECT_NE(far, near);
-    EXPECT_NEAR(near / kMapProjectionDeg, 0.05784796, 1e-8);
+    EXPECT_NEAR(near / kDeg, 0.05784796, 1e-8);
 
     Calculator cass(*cassini(10.441666667, -61.333333333, 0, 0), kClarke1866);
-    EXPECT_DOUBLE_EQ(cass.map.GetPosScaleFactor(false, 10.441666667 * kMapProjectionDeg, -61.333333333 * kMapProjectionDeg), 1.0);
+    EXPECT_DOUBLE_EQ(cass.map.GetPosScaleFactor(false, 10.441666667 * kDeg, -61.333333333 * kDeg), 1.0);
 }
 
 TEST(MapProjection, HeightScaleFactor)
 {
     Calculator calc(*utm(32, UtmPrjParamC::Northern), kWgs84);
     // At h = 0 the factor is 1, computed rather than refused.
-    EXPECT_EQ(calc.map.GetHgtScaleFactor(false, 0.0, 9 * kMapProjectionDeg, 0.0), 1.0);
+    EXPECT_EQ(calc.map.GetHgtScaleFactor(false, 0.0, 9 * kDeg, 0.0), 1.0);
     // 1/(1 + 1000/(R + 1000)) with R = √(M·N) = b on the equator (python).
-    EXPECT_NEAR(calc.map.GetHgtScaleFactor(false, 0.0, 9 * kMapProjectionDeg, 1000.0), 0.99984273644410393, 1e-15);
+    EXPECT_NEAR(calc.map.GetHgtScaleFactor(false, 0.0, 9 * kDeg, 1000.0), 0.99984273644410393, 1e-15);
     EXPECT_NEAR(calc.map.GetHgtScaleFactor(true, 0.0, 500000.0, 1000.0), 0.99984273644410393, 1e-15);
 }
 
@@ -548,11 +549,11 @@ TEST(MapProjection, DefinitionChangesAreSeen)
     MapProjectionC map(&projection, &ellipsoid);
     double north32 = 0.0;
     double east32 = 0.0;
-    map.Geo2Grid(47 * kMapProjectionDeg, 12 * kMapProjectionDeg, north32, east32);
+    map.Geo2Grid(47 * kDeg, 12 * kDeg, north32, east32);
     projection.SetProjectionParameters(utm(33, UtmPrjParamC::Northern).get());
     double north33 = 0.0;
     double east33 = 0.0;
-    map.Geo2Grid(47 * kMapProjectionDeg, 12 * kMapProjectionDeg, north33, east33);
+    map.Geo2Grid(47 * kDeg, 12 * kDeg, north33, east33);
     EXPECT_LT(east33, east32 - 300000.0);
 }
 
@@ -568,8 +569,8 @@ TEST(MapProjection, ACalculatorServesAgainOnlyWhileItsDefinitionStaysTheSame)
     const auto expectAsMadeAnew = [&](const char* change) {
         MapProjectionC fresh(&projection, &ellipsoid);
         double n = 0.0, e = 0.0, freshN = 0.0, freshE = 0.0;
-        map.Geo2Grid(48.5 * kMapProjectionDeg, 10.2 * kMapProjectionDeg, n, e);
-        fresh.Geo2Grid(48.5 * kMapProjectionDeg, 10.2 * kMapProjectionDeg, freshN, freshE);
+        map.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, n, e);
+        fresh.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, freshN, freshE);
         EXPECT_EQ(n, freshN) << change;
         EXPECT_EQ(e, freshE) << change;
         EXPECT_TRUE(n != north || e != east) << change;
@@ -599,8 +600,8 @@ TEST(MapProjection, ACalculatorServesAgainOnlyWhileItsDefinitionStaysTheSame)
 
     // A definition made invalid is refused every time, then works again.
     projection.SetProjectionParameters(transverseMercator(0, 9, 2, 3400000, 0, 3).get());
-    EXPECT_THROW(map.Geo2Grid(48.5 * kMapProjectionDeg, 10.2 * kMapProjectionDeg, north, east), ErrorC);
-    EXPECT_THROW(map.Geo2Grid(48.5 * kMapProjectionDeg, 10.2 * kMapProjectionDeg, north, east), ErrorC);
+    EXPECT_THROW(map.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, north, east), ErrorC);
+    EXPECT_THROW(map.Geo2Grid(48.5 * kDeg, 10.2 * kDeg, north, east), ErrorC);
     projection.SetProjectionParameters(utm(32, UtmPrjParamC::Northern).get());
     expectAsMadeAnew("valid again");
 }
@@ -615,15 +616,15 @@ TEST(MapProjection, TransverseMercatorRoundTripsOverTheZone)
     for (const EllipsoidT e : {kWgs84, kBessel, kClarke1880Ign}) {
         Calculator calc(*utm(32, UtmPrjParamC::Northern), e);
         for (int i = 0; i < 20000; ++i) {
-            const double lat = latitude(random) * kMapProjectionDeg;
-            const double lon = (9.0 + offset(random)) * kMapProjectionDeg;
+            const double lat = latitude(random) * kDeg;
+            const double lon = (9.0 + offset(random)) * kDeg;
             double north = 0, east = 0, backLat = 0, backLon = 0;
             calc.map.Geo2Grid(lat, lon, north, east);
             calc.map.Grid2Geo(north, east, backLat, backLon);
             // The series of the formulas hold to a few millimetres at the
             // zone's edge; the round trip itself closes far better.
-            ASSERT_NEAR(backLat, lat, 2e-9) << lat / kMapProjectionDeg << " " << lon / kMapProjectionDeg;
-            ASSERT_NEAR(backLon, lon, 2e-9) << lat / kMapProjectionDeg << " " << lon / kMapProjectionDeg;
+            ASSERT_NEAR(backLat, lat, 2e-9) << lat / kDeg << " " << lon / kDeg;
+            ASSERT_NEAR(backLon, lon, 2e-9) << lat / kDeg << " " << lon / kDeg;
         }
     }
 }
@@ -633,15 +634,15 @@ TEST(MapProjection, ZoneWidthToleranceAndLongitudeWrap)
     Calculator calc(*withTransverseMercator([](auto&) {}), kWgs84);
     double north = 0.0;
     double east = 0.0;
-    EXPECT_NO_THROW(calc.map.Geo2Grid(47 * kMapProjectionDeg, 12.9 * kMapProjectionDeg, north, east));
+    EXPECT_NO_THROW(calc.map.Geo2Grid(47 * kDeg, 12.9 * kDeg, north, east));
 
     // 179° seen from −179° is 2° west.
     Calculator dateLine(*transverseMercator(0, -179, 1, 500000, 0, 6), kWgs84);
     double northWrapped = 0.0;
     double eastWrapped = 0.0;
-    dateLine.map.Geo2Grid(10 * kMapProjectionDeg, 179 * kMapProjectionDeg, northWrapped, eastWrapped);
+    dateLine.map.Geo2Grid(10 * kDeg, 179 * kDeg, northWrapped, eastWrapped);
     Calculator plain(*transverseMercator(0, 0, 1, 500000, 0, 6), kWgs84);
-    plain.map.Geo2Grid(10 * kMapProjectionDeg, -2 * kMapProjectionDeg, north, east);
+    plain.map.Geo2Grid(10 * kDeg, -2 * kDeg, north, east);
     EXPECT_NEAR(northWrapped, north, 1e-6);
     EXPECT_NEAR(eastWrapped, east, 1e-6);
 }
@@ -654,12 +655,12 @@ TEST(MapProjection, AlaskaZoneOneHasItsOwnFormulas)
     EXPECT_NEAR(zone.map.GetPosScaleFactor(false, lat, lon), 0.9999, 1e-9);
     double north = 0.0;
     double east = 0.0;
-    zone.map.Geo2Grid(57.5 * kMapProjectionDeg, -134.5 * kMapProjectionDeg, north, east);
+    zone.map.Geo2Grid(57.5 * kDeg, -134.5 * kDeg, north, east);
 
     Calculator general(*alaskaZoneOne(0.99990000001), kGrs80);
     double generalNorth = 0.0;
     double generalEast = 0.0;
-    general.map.Geo2Grid(57.5 * kMapProjectionDeg, -134.5 * kMapProjectionDeg, generalNorth, generalEast);
+    general.map.Geo2Grid(57.5 * kDeg, -134.5 * kDeg, generalNorth, generalEast);
     // The general path counts the unrotated northing from the centre.
     EXPECT_GT(std::fabs(north - generalNorth), 1000.0);
 }
@@ -686,7 +687,7 @@ TEST(CustProjection, SpecialPointsOfTheCountryGrids)
         const CustProjectionC calc(CustomizedPrjParamC(c.kind));
         double north = 0.0;
         double east = 0.0;
-        calc.Geo2Grid(c.lat * kMapProjectionDeg, c.lon * kMapProjectionDeg, north, east);
+        calc.Geo2Grid(c.lat * kDeg, c.lon * kDeg, north, east);
         EXPECT_NEAR(north, c.north, c.tolerance) << c.kind;
         EXPECT_NEAR(east, c.east, c.tolerance) << c.kind;
     }
@@ -705,9 +706,9 @@ TEST(CustProjection, SpecialPointsOfTheCountryGrids)
     // Finnish zones: the bounds between zones belong to the eastern zone, whose
     // digit leads the easting.
     const CustProjectionC finland(CustomizedPrjParamC(CustomizedPrjParamC::CustFinland));
-    finland.Geo2Grid(65 * kMapProjectionDeg, 28.5 * kMapProjectionDeg, north, east);
+    finland.Geo2Grid(65 * kDeg, 28.5 * kDeg, north, east);
     EXPECT_EQ(static_cast<int>(east * 1e-6), 4);
-    finland.Geo2Grid(65 * kMapProjectionDeg, 28.4999 * kMapProjectionDeg, north, east);
+    finland.Geo2Grid(65 * kDeg, 28.4999 * kDeg, north, east);
     EXPECT_EQ(static_cast<int>(east * 1e-6), 3);
 
     // The Swiss grid's northern bound is inclusive.

@@ -2,6 +2,7 @@
 #include "CVT_GridFileWriter.h"
 #include "CVT_TesselFieldFile.h"
 #include "CVT_TesselFieldFileImpl.h"
+#include "CVT_TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace {
 
 using namespace CVT;
 using test::BytesC;
+using test::expectError;
 using test::TempDirC;
 
 struct FieldFileBaseValueT {
@@ -58,23 +60,12 @@ BytesC fieldFile(const FieldSpecT& s)
     return b;
 }
 
-void expectError(const std::function<void()>& call, const std::string& text)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << text;
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), 70) << text;
-        EXPECT_EQ(std::string(e.what()), "A severe tessel failure has occured. " + text);
-    }
-}
-
 TEST(TesselFieldFile, ReadsTheHeaderAndDecodesEachValueType)
 {
     TempDirC dir;
     TesselFieldFileC field;
     EXPECT_STREQ(field.GetMode(), "rb");
-    expectError([&] { field.ReadFileBody(); }, "The file is not open");
+    expectError([&] { field.ReadFileBody(); }, 70, "The file is not open");
     field.SetPathFileName(dir.write("f.bin", fieldFile(FieldSpecT())).c_str());
     field.Open();
     TesselFileBodyC& body = field.ReadFileBody();
@@ -126,7 +117,7 @@ TEST(TesselFieldFile, ReadsTheHeaderAndDecodesEachValueType)
         if (c.valid) {
             EXPECT_NEAR(h.decodeValue(0, raw), c.expected, 1e-12);
         } else {
-            expectError([&] { h.decodeValue(0, raw); }, "Tessel conv factor is invalid");
+            expectError([&] { h.decodeValue(0, raw); }, 70, "Tessel conv factor is invalid");
         }
     }
     TesselFileBodyImplC three;
@@ -134,7 +125,7 @@ TEST(TesselFieldFile, ReadsTheHeaderAndDecodesEachValueType)
     three.baseValues.resize(1);
     three.baseValues[0].valueType = 3;
     EXPECT_EQ(three.recordLength(), 2u);
-    expectError([&] { three.decodeValue(0, record); }, "Tessel conv factor is invalid");
+    expectError([&] { three.decodeValue(0, record); }, 70, "Tessel conv factor is invalid");
 }
 
 TEST(TesselFieldFile, CorruptHeadersAreRefused)
@@ -163,15 +154,15 @@ TEST(TesselFieldFile, CorruptHeadersAreRefused)
         TesselFieldFileC field;
         field.SetPathFileName(dir.write("f.bin", fieldFile(layout)).c_str());
         field.Open();
-        expectError([&] { field.ReadFileBody(); }, c.text);
+        expectError([&] { field.ReadFileBody(); }, 70, c.text);
         EXPECT_EQ(field.GetTesselFileBody().GetRecordID(), 0) << c.text;
     }
     TesselFieldFileC field;
-    expectError([&] { field.SetPathFileName(std::string(256, 'p').c_str()); }, "The file name is too long");
-    expectError([&] { field.SetMode("rb+xy"); }, "The access mode is too long");
+    expectError([&] { field.SetPathFileName(std::string(256, 'p').c_str()); }, 70, "The file name is too long");
+    expectError([&] { field.SetMode("rb+xy"); }, 70, "The access mode is too long");
     field.SetPathFileName((dir.path / "none.bin").c_str());
-    expectError([&] { field.Open(); }, "The Field File can not be opened");
-    expectError([&] { field.FilSeek(0, 2); }, "The Field File pointer can not moved");
+    expectError([&] { field.Open(); }, 70, "The Field File can not be opened");
+    expectError([&] { field.FilSeek(0, 2); }, 70, "The Field File pointer can not moved");
 }
 
 TEST(TesselFieldFile, SubGridRecords)
@@ -211,7 +202,7 @@ TEST(TesselFieldFile, SubGridRecords)
     EXPECT_EQ(field.GetTesselFileBody().GetTesselFileArea().GetNumNodesNS(), 3u);
 
     copy.SetPos(tooManyAt);
-    expectError([&] { copy.ReadFileArea(); }, "Wrong number of sub-grid base values");
+    expectError([&] { copy.ReadFileArea(); }, 70, "Wrong number of sub-grid base values");
 
     // The copy and the original share one open file, closed once.
     field.Close();

@@ -6,6 +6,7 @@
 #include "CVT_TesselDiffValueCache.h"
 #include "CVT_TesselDiffValueCacheImpl.h"
 #include "CVT_TesselImpl.h"
+#include "CVT_TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 using namespace CVT;
 using test::BytesC;
+using test::expectError;
+using test::kDeg;
 using test::TempDirC;
 using test::BaseValueT;
 using test::GridT;
@@ -93,18 +96,6 @@ double refQuadratic(const NodeValueT& v, double t, double u)
         }
     }
     return sum;
-}
-
-void expectError(const std::function<void()>& call, long kind, const std::string& text)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << text;
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), kind) << text;
-        const std::string prefix = kind == 70 ? "A severe tessel failure has occured. " : "Point is outside of field file! ";
-        EXPECT_EQ(std::string(e.what()), prefix + text);
-    }
 }
 
 TesselC openReader(const std::string& file)
@@ -204,7 +195,7 @@ TEST(Tessel, RadiansMissingValuesAndTheGridBorder)
     EXPECT_NEAR(out[0], refBilinear(second, (45.8366236 - 45.5) / 0.1, (8.5943669 - 8.3) / 0.1), 1e-6);
 
     const auto at = [&](double t, double u) {
-        return std::array<double, 3>{(45.5 + t * 0.1) * M_PI / 180, (8.3 + u * 0.1) * M_PI / 180, 0.0};
+        return std::array<double, 3>{(45.5 + t * 0.1) * kDeg, (8.3 + u * 0.1) * kDeg, 0.0};
     };
     // A missing value fails every cell around it, not the others.
     expectError([&] { reader.TESSEL_InterpoFwd(at(4.5, 3.5).data(), out); }, 70, "Tessel conv factor is invalid");
@@ -354,8 +345,8 @@ TEST(Tessel, InverseCorrectionsCarryThePointBack)
     const double f = 1 / 299.1528128;
     const double e2 = f * (2 - f);
     const auto toCartesian = [&](const double ell[3], double xyz[3]) {
-        const double lat = ell[0] * M_PI / 180;
-        const double lon = ell[1] * M_PI / 180;
+        const double lat = ell[0] * kDeg;
+        const double lon = ell[1] * kDeg;
         const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
         xyz[0] = (n + ell[2]) * std::cos(lat) * std::cos(lon);
         xyz[1] = (n + ell[2]) * std::cos(lat) * std::sin(lon);
@@ -375,7 +366,7 @@ TEST(Tessel, InverseCorrectionsCarryThePointBack)
         h = p / std::cos(lat) - n;
         lat = std::atan2(xyz[2], p * (1 - e2 * n / (n + h)));
     }
-    const double p0[3] = {lat * 180 / M_PI, std::atan2(xyz[1], xyz[0]) * 180 / M_PI, h};
+    const double p0[3] = {lat / kDeg, std::atan2(xyz[1], xyz[0]) / kDeg, h};
     double fwd[3];
     reader.TESSEL_InterpoFwd(p0, fwd);
     for (int i = 0; i < 3; ++i) {
@@ -394,7 +385,7 @@ TEST(Tessel, InverseOfACartesianPosition)
     g.raw = [](unsigned k, uint32_t i, uint32_t j) { return 1e-4 * wave(k, i, j); };
     TesselC reader = openReader(dir.write("grid.bin", fieldFile(g)));
     const double a = 6377397.155, f = 1 / 299.1528128, e2 = f * (2 - f);
-    const double lat = 46.63 * M_PI / 180, lon = 7.81 * M_PI / 180, h = 300;
+    const double lat = 46.63 * kDeg, lon = 7.81 * kDeg, h = 300;
     const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
     const double xyz[3] = {(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
                            (n * (1 - e2) + h) * std::sin(lat)};
@@ -405,12 +396,12 @@ TEST(Tessel, InverseOfACartesianPosition)
     reader.TESSEL_InterpoBck(xyz, b);
     // In degrees: P0 + forward corrections at P0 = the position's own point,
     // to what the method's tolerance of 1e-4 leaves.
-    const double p0[3] = {lat * 180 / M_PI - b[0], lon * 180 / M_PI - b[1], 0};
-    const double p0rad[3] = {p0[0] * M_PI / 180, p0[1] * M_PI / 180, 0};
+    const double p0[3] = {lat / kDeg - b[0], lon / kDeg - b[1], 0};
+    const double p0rad[3] = {p0[0] * kDeg, p0[1] * kDeg, 0};
     double fwd[2];
     reader.TESSEL_InterpoFwd(p0rad, fwd);
-    EXPECT_NEAR(p0[0] + fwd[0], lat * 180 / M_PI, 1e-6);
-    EXPECT_NEAR(p0[1] + fwd[1], lon * 180 / M_PI, 1e-6);
+    EXPECT_NEAR(p0[0] + fwd[0], lat / kDeg, 1e-6);
+    EXPECT_NEAR(p0[1] + fwd[1], lon / kDeg, 1e-6);
     EXPECT_GT(std::fabs(b[0]), 1e-5);
 }
 

@@ -9,6 +9,7 @@
 #include "CVT_ResidualDistribution.h"
 #include "CVT_ResidualDistributionImpl.h"
 #include "CVT_TESSELModel.h"
+#include "CVT_TestHelpers.h"
 #include "CVT_Transformation.h"
 #include "CVT_TransformationControlPoint.h"
 #include "CVT_TransformationParam.h"
@@ -26,7 +27,8 @@ namespace {
 
 using namespace CVT;
 
-constexpr double kArcSecond = std::numbers::pi / (180.0 * 3600.0);
+using test::kArcSecond;
+using test::kDeg;
 const std::u16string kForty = u"0123456789012345678901234567890123456789";
 
 TransformationControlPointC pointAt(const char16_t* id, double a, double b, double c)
@@ -372,7 +374,6 @@ TEST(Transformer, ResidualsForwardAndIteratedBackward)
 
 TEST(Transformer, AffineWithCollocation)
 {
-    constexpr double kDeg = std::numbers::pi / 180.0;
     AffineCol3dTrfParamC p;
     p.SetPhi0(47.0 * kDeg);
     p.SetLambda0(8.0 * kDeg);
