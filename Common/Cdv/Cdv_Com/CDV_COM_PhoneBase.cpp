@@ -631,52 +631,37 @@ long PhoneBaseC::unblockDevice()
         return 0;
     }
     if (startsWith(m_answer, "SIM PIN")) {
-        return sendPin();
+        return sendSimCode(false);
     }
     if (startsWith(m_answer, "SIM PUK")) {
-        return sendPuk();
+        return sendSimCode(true);
     }
     return RC_PHONE_SIM_LOCKED;
 }
 
-long PhoneBaseC::sendPin()
+long PhoneBaseC::sendSimCode(bool withPuk)
 {
-    if (m_pin[0] == '\0') {
-        return RC_PHONE_PIN_MISSING;
+    const char* code = withPuk ? m_puk : m_pin;
+    bool& refused = withPuk ? m_pukRefused : m_pinRefused;
+    const long failed = withPuk ? RC_PHONE_PUK_FAILED : RC_PHONE_PIN_FAILED;
+    if (code[0] == '\0') {
+        return withPuk ? RC_PHONE_PUK_MISSING : RC_PHONE_PIN_MISSING;
     }
-    if (m_pinRefused || !isSendableCode(m_pin)) {
-        return RC_PHONE_PIN_FAILED;
+    // The PIN goes with the PUK as the SIM's new PIN, so it must be sendable either way.
+    if (refused || !isSendableCode(code) || !isSendableCode(m_pin)) {
+        return failed;
     }
     char command[BUILD_SIZE];
-    std::snprintf(command, sizeof command, "AT+CPIN=%s^M", m_pin);
+    if (withPuk) {
+        std::snprintf(command, sizeof command, "AT+CPIN=%s,%s^M", m_puk, m_pin);
+    } else {
+        std::snprintf(command, sizeof command, "AT+CPIN=%s^M", m_pin);
+    }
     const long result = doAtCommandSequence(command, CODE_TIMEOUT_MS);
     std::memset(command, 0, sizeof command);
     if (result == RC_PHONE_ERROR) {
-        m_pinRefused = true;
-        return RC_PHONE_PIN_FAILED;
-    }
-    if (result != 0) {
-        return RC_PHONE_SIM_LOCKED;
-    }
-    setState(UNBLOCKED);
-    return 0;
-}
-
-long PhoneBaseC::sendPuk()
-{
-    if (m_puk[0] == '\0') {
-        return RC_PHONE_PUK_MISSING;
-    }
-    if (m_pukRefused || !isSendableCode(m_puk) || !isSendableCode(m_pin)) {
-        return RC_PHONE_PUK_FAILED;
-    }
-    char command[BUILD_SIZE];
-    std::snprintf(command, sizeof command, "AT+CPIN=%s,%s^M", m_puk, m_pin);
-    const long result = doAtCommandSequence(command, CODE_TIMEOUT_MS);
-    std::memset(command, 0, sizeof command);
-    if (result == RC_PHONE_ERROR) {
-        m_pukRefused = true;
-        return RC_PHONE_PUK_FAILED;
+        refused = true;
+        return failed;
     }
     if (result != 0) {
         return RC_PHONE_SIM_LOCKED;
@@ -1065,6 +1050,17 @@ void PhoneBaseC::answerCall()
 
 // ---------------------------------------------------------------- command language
 
+template <class LogT>
+void PhoneBaseC::traceHidden(const char* text, const char* console, LogT log)
+{
+    char shown[REPLY_SIZE + 16];
+    showSecretSafe(text, shown, sizeof shown);
+    log(shown);
+    if (console != nullptr && traces(DEBUG_REQUEST)) {
+        std::printf("Phone.%s <%s>\n", console, shown);
+    }
+}
+
 long PhoneBaseC::doAtCommandSequence(const char* sequence, unsigned long timeout)
 {
     BSS::TSK::GuardC guard(m_mutex);
@@ -1078,11 +1074,8 @@ long PhoneBaseC::doAtCommandSequence(const char* sequence, unsigned long timeout
     if (sequence == nullptr) {
         sequence = "";
     }
-    if (traces(DEBUG_REQUEST)) {
-        char shown[BUILD_SIZE + 16];
-        showSecretSafe(sequence, shown, sizeof shown);
-        std::printf("Phone.doAtCmd <%s>\n", shown);
-    }
+    // Its commands are logged as they are requested.
+    traceHidden(sequence, "doAtCmd", [](const char*) {});
     char command[BUILD_SIZE] = {};
     long length = 0;
     auto append = [&](std::string_view text) {
@@ -1209,12 +1202,9 @@ long PhoneBaseC::doAtCommandSequence(const char* sequence, unsigned long timeout
 
 long PhoneBaseC::request(const char* command, unsigned long timeout)
 {
-    char shown[BUILD_SIZE + 16];
-    showSecretSafe(command, shown, sizeof shown);
-    phoneTrace().logPrintf("phonerequest: %s (tout %ld)\n", shown, static_cast<long>(timeout));
-    if (traces(DEBUG_REQUEST)) {
-        std::printf("Phone.request <%s>\n", shown);
-    }
+    traceHidden(command, "request", [timeout](const char* shown) {
+        phoneTrace().logPrintf("phonerequest: %s (tout %ld)\n", shown, static_cast<long>(timeout));
+    });
     m_answer = nullptr;
     m_answerLength = 0;
     return exchange(command, timeout, &m_replyBuffer);
@@ -1224,9 +1214,9 @@ long PhoneBaseC::handleReplyLine(char* line, unsigned short length)
 {
     char text[REPLY_SIZE];
     std::snprintf(text, sizeof text, "%.*s", static_cast<int>(length), line);
-    char shown[REPLY_SIZE + 16];
-    showSecretSafe(text, shown, sizeof shown);
-    phoneTrace().logPrintf("phonereply: (%d) %s\n", static_cast<int>(length), shown);
+    traceHidden(text, nullptr, [length](const char* shown) {
+        phoneTrace().logPrintf("phonereply: (%d) %s\n", static_cast<int>(length), shown);
+    });
     const std::string_view reply(line, length);
     for (const FinalReplyT& final : FINAL_REPLIES) {
         if (reply.substr(0, final.start.size()) == final.start) {
@@ -1499,31 +1489,27 @@ void PhoneBaseC::setApn(const char* text)
 
 void PhoneBaseC::setPin(const char* pin)
 {
-    BSS::TSK::GuardC guard(m_mutex);
-    if (!differs(m_pin, pin)) {
-        return;
-    }
-    copyText(m_pin, pin);
-    // A new code may be tried; the PUK is sent with the PIN, so it may too.
-    m_pinRefused = false;
-    m_pukRefused = false;
-    if (!m_gprsMode) {
-        if (m_state == INITIALISATION || m_state == SEARCHING || m_state == READY) {
-            restart();
-        }
-    } else if (m_state > DETECTION) {
-        hangUpAndRestart();
-    }
+    setSimCode(m_pin, pin, true);
 }
 
 void PhoneBaseC::setPuk(const char* puk)
 {
+    setSimCode(m_puk, puk, false);
+}
+
+void PhoneBaseC::setSimCode(char (&stored)[CODE_SIZE], const char* code, bool isPin)
+{
     BSS::TSK::GuardC guard(m_mutex);
-    if (!differs(m_puk, puk)) {
+    if (!differs(stored, code)) {
         return;
     }
-    copyText(m_puk, puk);
+    copyText(stored, code);
+    // A new code may be tried; the PUK is sent with the PIN, so after a new
+    // PIN a refused PUK may be tried again too.
     m_pukRefused = false;
+    if (isPin) {
+        m_pinRefused = false;
+    }
     if (!m_gprsMode) {
         if (m_state == INITIALISATION || m_state == SEARCHING || m_state == READY) {
             restart();

@@ -208,8 +208,16 @@ protected:
     // Unlocks with the PIN ("AT+CPIN=<pin>"), or the PUK and the PIN as the
     // SIM's new PIN: UNBLOCKED and 0, or the SIM code of the failure. A
     // code the SIM refused is not sent again until the user sets another.
-    long sendPin();
-    long sendPuk();
+    long sendSimCode(bool withPuk);
+    // Stores a changed PIN or PUK, lets it be tried and restarts a phone
+    // that may be waiting for it.
+    void setSimCode(char (&stored)[CODE_SIZE], const char* code, bool isPin);
+    // Every trace of a request, reply or command sequence passes here, so that
+    // a SIM code in it is hidden on each channel: `log` writes the shown text
+    // to the log; `console` names the step on the console when requests are
+    // traced there.
+    template <class LogT>
+    void traceHidden(const char* text, const char* console, LogT log);
     // What a registration query answers without asking the phone (below
     // INITIALISATION, busy without `force`, data mode, a modem without
     // network); false when the phone must be asked.

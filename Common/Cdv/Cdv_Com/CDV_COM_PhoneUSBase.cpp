@@ -65,7 +65,7 @@ long PhoneUSBaseC::unblockDevice()
         return 0;
     }
     if (startsWith(m_answer, "39") || startsWith(m_answer, "MT LOCKED")) {
-        return sendPin(); // the phone's unlock code
+        return sendSimCode(false); // the phone's unlock code
     }
     return RC_PHONE_SIM_LOCKED;
 }
