@@ -7,19 +7,9 @@
 
 namespace CDV::REL {
 
-CMRInControllerLocalsC::CMRInControllerLocalsC() : m_processor(this)
-{
-    m_port.attach(&m_decoder);
-    m_decoder.attach(&m_hiDecoder);
-    m_hiDecoder.attach(&m_processor);
-}
+CMRInControllerLocalsC::CMRInControllerLocalsC() : m_chain(m_port, this) {}
 
-CMRInControllerLocalsC::~CMRInControllerLocalsC()
-{
-    m_hiDecoder.detach(&m_processor);
-    (m_outsideSource != nullptr ? m_outsideSource : &m_decoder)->detach(&m_hiDecoder);
-    m_port.detach(&m_decoder);
-}
+CMRInControllerLocalsC::~CMRInControllerLocalsC() = default;
 
 void CMRInControllerLocalsC::storeStatus(const CMRStationStatusT& status)
 {
@@ -38,26 +28,20 @@ CMRInControllerC::CMRInControllerC(CMRInControllerLocalsC* locals) : RtmeInContr
 
 void CMRInControllerC::setCMRReader(CIO::CMR::CMRReaderC* reader)
 {
-    CMRInControllerLocalsC& l = *m_poCmrLocals;
-    BSS::TSK::GuardC guard(l.m_mutex);
-    if (reader == l.m_outsideSource) {
-        return;
-    }
-    (l.m_outsideSource != nullptr ? l.m_outsideSource : &l.m_decoder)->detach(&l.m_hiDecoder);
-    (reader != nullptr ? reader : &l.m_decoder)->attach(&l.m_hiDecoder);
-    l.m_outsideSource = reader;
+    BSS::TSK::GuardC guard(m_poCmrLocals->m_mutex);
+    m_poCmrLocals->m_chain.setSource(reader);
 }
 
 void CMRInControllerC::SetRefStnAcceptance(const CIO::RefStnAcceptanceT& acceptance)
 {
     BSS::TSK::GuardC guard(m_poCmrLocals->m_mutex);
-    m_poCmrLocals->m_hiDecoder.SetRefStnAcceptance(acceptance);
+    m_poCmrLocals->m_chain.m_hiDecoder.SetRefStnAcceptance(acceptance);
 }
 
 void CMRInControllerC::SetIonoCorrectionApplied(bool applied)
 {
     BSS::TSK::GuardC guard(m_poCmrLocals->m_mutex);
-    m_poCmrLocals->m_processor.setIonoCorrectionApplied(applied);
+    m_poCmrLocals->m_chain.m_processor.setIonoCorrectionApplied(applied);
 }
 
 long CMRInControllerC::getRtmeInReferenceBatteryStatus(BatteryStatusArvenaReferenceT* status)

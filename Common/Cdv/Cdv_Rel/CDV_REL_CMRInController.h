@@ -4,6 +4,7 @@
 // status a CMR reference station reports about itself (battery, memory,
 // logging rate).
 #include "Cdv/Cdv_Rel/CDV_REL_CMRProc.h"
+#include "Cdv/Cdv_Rel/CDV_REL_CorrectionInputChain.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeInController.h"
 #include "Cio/Cio_Cmr/CIO_CMR_CMRDecoder.h"
 #include "Cio/Cio_Cmr/CIO_CMR_CMRHiDecoder.h"
@@ -32,10 +33,7 @@ public:
     // Replaces the record of the status's kind, under the input lock.
     void storeStatus(const CMRStationStatusT& status);
 
-    CIO::CMR::CMRDecoderC m_decoder;
-    CIO::CMR::CMRHiDecoderC m_hiDecoder;
-    CMRProcessorC m_processor;
-    CIO::CMR::CMRReaderC* m_outsideSource = nullptr;
+    CorrectionInputChainT<CIO::CMR::CMRDecoderC, CIO::CMR::CMRHiDecoderC, CMRProcessorC, CIO::CMR::CMRReaderC> m_chain;
     CMRStationStatusT m_cmrStatus{};
     CMRStationStatusT m_ownStatus{};
 };
@@ -47,7 +45,7 @@ public:
     // Another packet source in place of the port's (a replay); null goes
     // back to the port.
     void setCMRReader(CIO::CMR::CMRReaderC* reader);
-    CIO::CMR::CMRReaderC* getCMRDecoder() { return &m_poCmrLocals->m_decoder; }
+    CIO::CMR::CMRReaderC* getCMRDecoder() { return &m_poCmrLocals->m_chain.m_decoder; }
     void SetRefStnAcceptance(const CIO::RefStnAcceptanceT& acceptance);
     void SetIonoCorrectionApplied(bool applied);
     void accept(RtmeInVisitorC* visitor) override { visitor->visitRtmeInCMR(this); }
@@ -62,7 +60,7 @@ public:
     // processor's records.
     unsigned long getRejectedMessages() const
     {
-        return m_poCmrLocals->m_hiDecoder.getRejectedMessages() + m_poCmrLocals->m_processor.getRejectedMessages();
+        return m_poCmrLocals->m_chain.m_hiDecoder.getRejectedMessages() + m_poCmrLocals->m_chain.m_processor.getRejectedMessages();
     }
 
 protected:

@@ -119,4 +119,32 @@ private:
     CIO::LINE::LineConsumerC* m_replies;
 };
 
+// Puts a link made by `make` (none unless `enable`) in the place `slot` of a
+// correction input or output, guarded by `mutex`: the old link leaves the
+// owner under the lock and stops outside it, since its stop may notify
+// observers that call back.
+template <class LinkT, class MakeT>
+void replaceNtripLink(BSS::TSK::SysComponentContainerC& owner, BSS::TSK::MutexC& mutex, LinkT*& slot, bool enable,
+                      MakeT make)
+{
+    LinkT* previous = nullptr;
+    {
+        BSS::TSK::GuardC guard(mutex);
+        previous = slot;
+        slot = nullptr;
+        if (previous != nullptr) {
+            owner.removeComponent(previous);
+        }
+    }
+    if (previous != nullptr) {
+        previous->shutDown();
+        delete previous;
+    }
+    BSS::TSK::GuardC guard(mutex);
+    if (enable) {
+        slot = make();
+        owner.addComponent(slot);
+    }
+}
+
 } // namespace CDV::REL

@@ -5,19 +5,9 @@
 
 namespace CDV::REL {
 
-RTCM2InControllerLocalsC::RTCM2InControllerLocalsC() : m_processor(this)
-{
-    m_port.attach(&m_decoder);
-    m_decoder.attach(&m_hiDecoder);
-    m_hiDecoder.attach(&m_processor);
-}
+RTCM2InControllerLocalsC::RTCM2InControllerLocalsC() : m_chain(m_port, this) {}
 
-RTCM2InControllerLocalsC::~RTCM2InControllerLocalsC()
-{
-    m_hiDecoder.detach(&m_processor);
-    (m_outsideSource != nullptr ? m_outsideSource : &m_decoder)->detach(&m_hiDecoder);
-    m_port.detach(&m_decoder);
-}
+RTCM2InControllerLocalsC::~RTCM2InControllerLocalsC() = default;
 
 void RTCM2InControllerLocalsC::storeRtcm1_2Observation(const RtmeInRtcm1_2ObservationDataT& observation)
 {
@@ -41,37 +31,31 @@ void RTCM2InControllerC::SetRtcmInConfiguration(eRtcm2Version version, eRtcm2Typ
 {
     RTCM2InControllerLocalsC& l = *m_poRtcm2Locals;
     BSS::TSK::GuardC guard(l.m_mutex);
-    l.m_processor.setConfiguration(version, type);
+    l.m_chain.m_processor.setConfiguration(version, type);
     CIO::RTCM2::structRTCM2DecEncSettings frames{};
-    l.m_decoder.getSettings(&frames);
+    l.m_chain.m_decoder.getSettings(&frames);
     frames.uiBitsPerByte = eightBitBytes ? 8 : 6;
-    l.m_decoder.applySettings(&frames);
+    l.m_chain.m_decoder.applySettings(&frames);
     const CIO::RTCM2::structRTCM2HiDecSettings messages{
         static_cast<uint16_t>(version == eRtcm2V21 ? 21 : version == eRtcm2V22 ? 22 : 23), acceptSPVR, acceptAdVVR};
-    l.m_hiDecoder.applySettings(&messages);
+    l.m_chain.m_hiDecoder.applySettings(&messages);
 }
 
 void RTCM2InControllerC::SetRefStnAcceptance(const CIO::RefStnAcceptanceT& acceptance)
 {
-    m_poRtcm2Locals->m_hiDecoder.SetRefStnAcceptance(acceptance);
+    m_poRtcm2Locals->m_chain.m_hiDecoder.SetRefStnAcceptance(acceptance);
 }
 
 void RTCM2InControllerC::SetIonoCorrectionApplied(bool applied)
 {
     BSS::TSK::GuardC guard(m_poRtcm2Locals->m_mutex);
-    m_poRtcm2Locals->m_processor.setIonoCorrectionApplied(applied);
+    m_poRtcm2Locals->m_chain.m_processor.setIonoCorrectionApplied(applied);
 }
 
 void RTCM2InControllerC::setRTCM2Reader(CIO::RTCM2::RTCM2ReaderC* reader)
 {
-    RTCM2InControllerLocalsC& l = *m_poRtcm2Locals;
-    BSS::TSK::GuardC guard(l.m_mutex);
-    if (reader == l.m_outsideSource) {
-        return;
-    }
-    (l.m_outsideSource != nullptr ? l.m_outsideSource : &l.m_decoder)->detach(&l.m_hiDecoder);
-    (reader != nullptr ? reader : &l.m_decoder)->attach(&l.m_hiDecoder);
-    l.m_outsideSource = reader;
+    BSS::TSK::GuardC guard(m_poRtcm2Locals->m_mutex);
+    m_poRtcm2Locals->m_chain.setSource(reader);
 }
 
 long RTCM2InControllerC::getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT* observation)

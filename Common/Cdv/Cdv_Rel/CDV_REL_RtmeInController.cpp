@@ -178,26 +178,11 @@ long RtmeInControllerC::enableNtrip(bool enable, const NtripClientSettingsT* set
     if (enable && (settings == nullptr || !NtripClientC::settingsValid(*settings))) {
         return RC_IVPARAM;
     }
-    NtripClientC* previous = nullptr;
-    {
-        BSS::TSK::GuardC guard(l.m_mutex);
-        previous = l.m_ntripClient;
-        l.m_ntripClient = nullptr;
-        if (previous != nullptr) {
-            removeComponent(previous);
-        }
-    }
-    // Outside the lock: its stop may notify observers that call back.
-    if (previous != nullptr) {
-        previous->shutDown();
-        delete previous;
-    }
-    BSS::TSK::GuardC guard(l.m_mutex);
-    if (enable) {
-        l.m_ntripClient = new NtripClientC(&l.m_port, settings);
-        l.m_ntripClient->setDeviceController(l.getDeviceController());
-        addComponent(l.m_ntripClient);
-    }
+    replaceNtripLink(*this, l.m_mutex, l.m_ntripClient, enable, [&l, settings] {
+        auto* client = new NtripClientC(&l.m_port, settings);
+        client->setDeviceController(l.getDeviceController());
+        return client;
+    });
     return RC_OK;
 }
 

@@ -185,26 +185,11 @@ long RtmeOutControllerC::enableNtrip(bool enable, const NtripServerSettingsT* se
         return RC_IVPARAM;
     }
     RtmeOutControllerLocalsC& l = *m_poRtmeOutCtrlLocals;
-    NtripServerC* previous = nullptr;
-    {
-        BSS::TSK::GuardC guard(l.m_mutex);
-        previous = l.m_ntripServer;
-        l.m_ntripServer = nullptr;
-        if (previous != nullptr) {
-            removeComponent(previous);
-        }
-    }
-    // Outside the lock: its stop may notify observers that call back.
-    if (previous != nullptr) {
-        previous->shutDown();
-        delete previous;
-    }
-    BSS::TSK::GuardC guard(l.m_mutex);
-    if (enable) {
-        l.m_ntripServer = new NtripServerC(&l.m_task, &l.m_port, settings);
-        l.m_ntripServer->setDeviceController(l.m_device);
-        addComponent(l.m_ntripServer);
-    }
+    replaceNtripLink(*this, l.m_mutex, l.m_ntripServer, enable, [&l, settings] {
+        auto* server = new NtripServerC(&l.m_task, &l.m_port, settings);
+        server->setDeviceController(l.m_device);
+        return server;
+    });
     return RC_OK;
 }
 
