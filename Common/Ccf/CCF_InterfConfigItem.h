@@ -2,6 +2,8 @@
 // The port assignment that every port-using configuration item embeds.
 namespace CCF {
 
+class RecordArchiveC;
+
 class InterfConfigItemC {
 public:
     static constexpr unsigned char PORT_KIND_SERIAL = 1;
@@ -19,6 +21,9 @@ public:
     void setPortKind(unsigned char kind) { m_uiPortKind = kind; }
     unsigned char getPort() const { return m_uiPort; }
     void setPort(unsigned char port) { m_uiPort = port; }
+
+    // Active, interface kind and port, one byte each.
+    void fields(RecordArchiveC& archive);
 
 private:
     bool m_bActive = false;

@@ -37,47 +37,16 @@ void AntennaConfigC::setRoverAntennaName(const char16_t* name)
     std::fill(m_wszRoverName + i, std::end(m_wszRoverName), u'\0');
 }
 
-long AntennaConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void AntennaConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outFloat(cursor, m_staticHeight.height);
-    REC::outFlag(cursor, m_staticHeight.vertical);
-    BSS::BIO::outFloat(cursor, m_movingHeight.height);
-    REC::outFlag(cursor, m_movingHeight.vertical);
-    BSS::BIO::outUint8_t(cursor, NAME_LENGTH);
-    for (char16_t c : m_wszRoverName) {
-        BSS::BIO::outUint16_t(cursor, c);
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.field(m_staticHeight.height);
+    archive.field(m_staticHeight.vertical);
+    archive.field(m_movingHeight.height);
+    archive.field(m_movingHeight.vertical);
+    archive.countedText(m_wszRoverName, NAME_LENGTH);
 }
 
-long AntennaConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned char* cursor = buffer + 2;
-    m_staticHeight.height = BSS::BIO::inFloat(cursor);
-    m_staticHeight.vertical = REC::inFlag(cursor);
-    m_movingHeight.height = BSS::BIO::inFloat(cursor);
-    m_movingHeight.vertical = REC::inFlag(cursor);
-    const unsigned count = *cursor++;
-    // A count beyond the field takes the whole field; the name ends at 30.
-    const unsigned copied = count <= NAME_LENGTH - 1 ? count : NAME_LENGTH;
-    for (unsigned i = 0; i < copied; ++i) {
-        m_wszRoverName[i] = BSS::BIO::inUint16_t(cursor);
-    }
-    m_wszRoverName[NAME_LENGTH - 1] = u'\0';
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT AntennaConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long AntennaConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -25,8 +25,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
 
     const AntennaHeightT& getStaticHeight() const { return m_staticHeight; }
     void setStaticHeight(const AntennaHeightT& height) { m_staticHeight = height; }

@@ -14,9 +14,16 @@ namespace CDV::MEC {
 class MeasEngControllerC;
 }
 
+namespace CCF {
+class RecordArchiveC;
+}
+
 namespace QCF {
 
 class CorvoConfiguratorC;
+namespace REC {
+struct ItemFormatT;
+}
 namespace USR {
 class CorvoUserConfigSetC;
 }
@@ -74,6 +81,10 @@ public:
     long checkConsistency(Set* set) override;
     long checkConsistency(CCF::ConfigSetProxyPtrT proxy);
     long checkConsistency();
+    // The item's record, framed as Config::RECORD_FORMAT says, holds
+    // Config::fields.
+    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
 
     void setRestoreMasterFlag(bool restore) { m_bRestoreMaster = restore; }
     bool getRestoreMasterFlag() const { return m_bRestoreMaster; }

@@ -10,6 +10,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_CorvoConfig.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
+#include "Qcf/QCF_ItemRecord.h"
 #include "Qcf/QCF_USR_CorvoUserConfigSet.h"
 
 #include <cstring>
@@ -152,6 +153,18 @@ long CorvoConfigC<Set, Config>::storeInSetFile(Set* set)
     }
     const long closed = file.close();
     return rc == CPI::RC_OK && closed == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
+}
+
+template <class Set, class Config>
+long CorvoConfigC<Set, Config>::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    return REC::writeItem(static_cast<Config&>(*this), Config::RECORD_FORMAT, length, buffer);
+}
+
+template <class Set, class Config>
+long CorvoConfigC<Set, Config>::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+{
+    return REC::readItem(static_cast<Config&>(*this), Config::RECORD_FORMAT, length, buffer);
 }
 
 template <class Set, class Config>

@@ -19,51 +19,8 @@ namespace {
 
 constexpr unsigned char RECORD_VERSION = 3;
 constexpr unsigned char ONE_CHANNEL_VERSION = 1;
-constexpr unsigned short DESCRIPTION_BYTES = EventChannelCfgT::DESCRIPTION_SIZE * 2;
-constexpr unsigned short CHANNEL_RECORD = 1 + 1 + 4 + 1 + 1 + 4 + 4 + DESCRIPTION_BYTES + 1 +
-                                          EventInOutConfigC::MAX_NOTIFICATIONS * NotifyConfigItemC::RECORD_SIZE;
-static_assert(2 + 2 * CHANNEL_RECORD <= EventInOutConfigC::MIN_ROOM);
 // The raw-data log of the survey, whose event channels the modes describe.
 constexpr unsigned char SURVEY_LOG_SLOT = 10;
-
-void outChannel(unsigned char*& cursor, const EventChannelCfgT& channel, unsigned char number)
-{
-    REC::outFlag(cursor, channel.factoryBias);
-    BSS::BIO::outUint8_t(cursor, number);
-    BSS::BIO::outUint32_t(cursor, channel.timeGuard);
-    BSS::BIO::outUint8_t(cursor, channel.polarity);
-    BSS::BIO::outUint8_t(cursor, channel.eventMode);
-    BSS::BIO::outInt32_t(cursor, channel.internalBias);
-    BSS::BIO::outInt32_t(cursor, channel.externalBias);
-    for (char16_t unit : channel.description) {
-        BSS::BIO::outUint16_t(cursor, unit);
-    }
-    const auto count =
-        static_cast<unsigned char>(std::min<size_t>(channel.notifications.size(), EventInOutConfigC::MAX_NOTIFICATIONS));
-    BSS::BIO::outUint8_t(cursor, count);
-    for (unsigned i = 0; i < count; ++i) {
-        REC::outNotification(cursor, channel.notifications[i]);
-    }
-}
-
-void inChannel(const unsigned char*& cursor, EventChannelCfgT& channel, unsigned char number)
-{
-    channel.factoryBias = (*cursor++ & 0x01) != 0;
-    ++cursor; // the stored channel number: the position decides
-    channel.channel = number;
-    channel.timeGuard = BSS::BIO::inUint32_t(cursor);
-    channel.polarity = *cursor++;
-    channel.eventMode = *cursor++;
-    channel.internalBias = BSS::BIO::inInt32_t(cursor);
-    channel.externalBias = BSS::BIO::inInt32_t(cursor);
-    for (char16_t& unit : channel.description) {
-        unit = BSS::BIO::inUint16_t(cursor);
-    }
-    const unsigned char count = std::min<unsigned char>(*cursor++, EventInOutConfigC::MAX_NOTIFICATIONS);
-    for (unsigned i = 0; i < count; ++i) {
-        channel.notifications.push_back(REC::inNotification(cursor));
-    }
-}
 
 QSC::EVT::ExtEventDescriptionT descriptionOf(const EventChannelCfgT& channel)
 {
@@ -89,35 +46,29 @@ void EventInOutConfigC::setDefault()
     m_aChannels = EventInOutConfigC().m_aChannels;
 }
 
-long EventInOutConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void EventInOutConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
+    const size_t channels = archive.version() == ONE_CHANNEL_VERSION ? 1 : m_aChannels.size();
+    for (size_t i = 0; i < channels; ++i) {
+        EventChannelCfgT& channel = m_aChannels[i];
+        // The stored channel number is the position's, and so is the one read.
+        auto number = static_cast<uint8_t>(i + 1);
+        archive.flagBits({&channel.factoryBias});
+        archive.field(number);
+        if (archive.isReading()) {
+            channel.channel = static_cast<uint8_t>(i + 1);
+        }
+        archive.field(channel.timeGuard);
+        archive.field(channel.polarity);
+        archive.field(channel.eventMode);
+        archive.field(channel.internalBias);
+        archive.field(channel.externalBias);
+        archive.text(channel.description);
+        CCF::boundedList<MAX_NOTIFICATIONS>(archive, channel.notifications);
     }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    for (unsigned i = 0; i < m_aChannels.size(); ++i) {
-        outChannel(cursor, m_aChannels[i], static_cast<unsigned char>(i + 1));
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
 }
 
-long EventInOutConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || (buffer[1] != RECORD_VERSION && buffer[1] != ONE_CHANNEL_VERSION)) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned channels = buffer[1] == ONE_CHANNEL_VERSION ? 1 : 2;
-    const unsigned char* cursor = buffer + 2;
-    for (unsigned i = 0; i < channels; ++i) {
-        inChannel(cursor, m_aChannels[i], static_cast<unsigned char>(i + 1));
-    }
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT EventInOutConfigC::RECORD_FORMAT{{RECORD_VERSION, ONE_CHANNEL_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long EventInOutConfigC::IsPortUsed(unsigned char port)
 {

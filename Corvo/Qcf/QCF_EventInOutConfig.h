@@ -41,8 +41,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
     // The measurement engine's control of a channel's event input: on when
     // events are logged or a port is told of them; the external bias plus

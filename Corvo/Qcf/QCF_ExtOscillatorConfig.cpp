@@ -35,42 +35,18 @@ void ExtOscillatorConfigC::setDefault()
     m_ucValueC = defaults.m_ucValueC;
 }
 
-long ExtOscillatorConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void ExtOscillatorConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
+    archive.field(m_ucValueA);
+    archive.field(m_ucExtOscillator);
+    archive.field(m_ucValueB);
+    for (double& coefficient : m_adCoefficients) {
+        archive.field(coefficient);
     }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outUint8_t(cursor, m_ucValueA);
-    BSS::BIO::outUint8_t(cursor, m_ucExtOscillator);
-    BSS::BIO::outUint8_t(cursor, m_ucValueB);
-    for (double coefficient : m_adCoefficients) {
-        BSS::BIO::outDouble(cursor, coefficient);
-    }
-    BSS::BIO::outUint8_t(cursor, m_ucValueC);
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.field(m_ucValueC);
 }
 
-long ExtOscillatorConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned char* cursor = buffer + 2;
-    m_ucValueA = *cursor++;
-    m_ucExtOscillator = *cursor++;
-    m_ucValueB = *cursor++;
-    for (double& coefficient : m_adCoefficients) {
-        coefficient = BSS::BIO::inDouble(cursor);
-    }
-    m_ucValueC = *cursor;
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT ExtOscillatorConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long ExtOscillatorConfigC::checkDataConsistency(USR::CorvoUserConfigSetC*)
 {

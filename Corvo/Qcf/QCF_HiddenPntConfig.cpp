@@ -25,35 +25,12 @@ HiddenPntConfigC::HiddenPntConfigC()
     setMasterConfig(&USR::CorvoUserConfigSetC::m_oHiddenPntConfig);
 }
 
-long HiddenPntConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void HiddenPntConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outUint8_t(cursor, m_vecItems.empty() ? 0 : 1);
-    REC::outInterface(cursor, m_vecItems.empty() ? HiddenPntConfigItemC{} : m_vecItems.front());
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    CCF::fixedList<1>(archive, m_vecItems);
 }
 
-long HiddenPntConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    if (buffer[2] != 0) {
-        const unsigned char* cursor = buffer + 3;
-        HiddenPntConfigItemC entry;
-        REC::inInterface(cursor, entry);
-        m_vecItems.push_back(entry);
-    }
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT HiddenPntConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long HiddenPntConfigC::IsPortUsed(unsigned char port)
 {

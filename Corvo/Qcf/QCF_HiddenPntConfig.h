@@ -23,9 +23,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override { m_vecItems.clear(); }
-    // One device is stored, the first or a default one.
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
 
     std::vector<HiddenPntConfigItemC> m_vecItems;

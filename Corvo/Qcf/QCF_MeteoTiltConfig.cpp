@@ -18,55 +18,23 @@ template class CorvoConfigC<USR::CorvoUserConfigSetC, TiltConfigC>;
 namespace {
 
 constexpr unsigned char RECORD_VERSION = 1;
-constexpr unsigned short ITEM_RECORD = 3 + 3 + 4 + 1 + 1 + NotifyConfigItemC::RECORD_SIZE;
-static_assert(ITEM_RECORD <= MeteoTiltConfigC::MIN_ROOM);
 
 } // namespace
 
-long MeteoTiltConfigC::serialize2BufferMT(unsigned short& length, unsigned char* buffer)
+void MeteoTiltCfgItemC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outUint8_t(cursor, m_vecItems.empty() ? 0 : 1);
-    if (!m_vecItems.empty()) {
-        const MeteoTiltCfgItemC& entry = m_vecItems.front();
-        REC::outInterface(cursor, entry);
-        BSS::BIO::outUint32_t(cursor, entry.m_ulRate);
-        REC::outFlag(cursor, entry.m_bFlag);
-        BSS::BIO::outUint8_t(cursor, entry.m_vecNotifications.empty() ? 0 : 1);
-        if (!entry.m_vecNotifications.empty()) {
-            REC::outNotification(cursor, entry.m_vecNotifications.front());
-        }
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    InterfConfigItemC::fields(archive);
+    archive.field(m_ulRate);
+    archive.field(m_bFlag);
+    CCF::boundedList<1>(archive, m_vecNotifications);
 }
 
-long MeteoTiltConfigC::deserializeFromBufferMT(unsigned short length, const unsigned char* buffer)
+void MeteoTiltConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    if (buffer[2] == 0) {
-        return CPI::RC_OK;
-    }
-    const unsigned char* cursor = buffer + 3;
-    MeteoTiltCfgItemC entry;
-    REC::inInterface(cursor, entry);
-    entry.m_ulRate = BSS::BIO::inUint32_t(cursor);
-    entry.m_bFlag = REC::inFlag(cursor);
-    if (*cursor++ != 0) {
-        entry.m_vecNotifications.push_back(REC::inNotification(cursor));
-    }
-    m_vecItems.push_back(entry);
-    return CPI::RC_OK;
+    CCF::boundedList<1>(archive, m_vecItems);
 }
+
+const REC::ItemFormatT MeteoTiltConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long MeteoTiltConfigC::portUsers(unsigned char port, unsigned long sensorBit,
                                           unsigned long notificationBit) const

@@ -22,6 +22,7 @@ public:
         m_ulRate = 4000;
         m_bFlag = false;
     }
+    void fields(CCF::RecordArchiveC& archive);
 
     uint32_t m_ulRate = 4000; // ms
     bool m_bFlag = false;
@@ -34,10 +35,10 @@ public:
 
     virtual ~MeteoTiltConfigC() = default;
 
-    // Only the first sensor and its first notification are stored.
-    long serialize2BufferMT(unsigned short& length, unsigned char* buffer);
-    // Appends the stored sensor; a record without one leaves the list.
-    long deserializeFromBufferMT(unsigned short length, const unsigned char* buffer);
+    static const REC::ItemFormatT RECORD_FORMAT;
+    // The first sensor with its first notification; reading appends the
+    // stored sensor, a record without one leaves the list.
+    void fields(CCF::RecordArchiveC& archive);
 
     std::vector<MeteoTiltCfgItemC> m_vecItems;
 
@@ -60,14 +61,6 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override { m_vecItems.clear(); }
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override
-    {
-        return serialize2BufferMT(length, buffer);
-    }
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override
-    {
-        return deserializeFromBufferMT(length, buffer);
-    }
     unsigned long IsPortUsed(unsigned char port) override { return portUsers(port, SensorBit, NotificationBit); }
 
 protected:

@@ -16,10 +16,6 @@ template class CorvoConfigC<USR::CorvoUserConfigSetC, NmeaOutConfigC>;
 namespace {
 
 constexpr unsigned char RECORD_VERSION = 6;
-constexpr unsigned short MESSAGE_RECORD = 17;
-constexpr unsigned short ENTRY_RECORD = 3 + 3 + NmeaOutConfigItemC::MESSAGE_COUNT * MESSAGE_RECORD;
-constexpr unsigned short ITEM_RECORD = 3 + NmeaOutConfigC::MAX_ENTRIES * ENTRY_RECORD;
-static_assert(ITEM_RECORD <= NmeaOutConfigC::MIN_ROOM);
 
 // Sentence types in the order of an entry's records: 11 has none.
 constexpr uint8_t MESSAGE_TYPES[NmeaOutConfigItemC::MESSAGE_COUNT] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
@@ -33,59 +29,19 @@ bool knownType(uint8_t type)
     return type >= 1 && type <= std::size(SENTENCE_NAMES);
 }
 
-void outMessage(unsigned char*& cursor, const NmeaMessageCfgT& message)
-{
-    REC::outFlag(cursor, message.use);
-    BSS::BIO::outUint8_t(cursor, message.outputTrigger);
-    BSS::BIO::outUint8_t(cursor, message.pointType);
-    BSS::BIO::outUint32_t(cursor, message.outputDelay);
-    BSS::BIO::outUint32_t(cursor, message.rate);
-    BSS::BIO::outUint8_t(cursor, message.coordQualityControl);
-    BSS::BIO::outFloat(cursor, message.maxCoordQuality);
-    BSS::BIO::outUint8_t(cursor, knownType(message.type) ? message.type : 0);
-}
-
-NmeaMessageCfgT inMessage(const unsigned char*& cursor)
-{
-    NmeaMessageCfgT message;
-    message.use = REC::inFlag(cursor);
-    message.outputTrigger = *cursor++;
-    message.pointType = *cursor++;
-    message.outputDelay = BSS::BIO::inUint32_t(cursor);
-    message.rate = BSS::BIO::inUint32_t(cursor);
-    message.coordQualityControl = *cursor++;
-    message.maxCoordQuality = BSS::BIO::inFloat(cursor);
-    message.type = *cursor++;
-    return message;
-}
-
-void outEntry(unsigned char*& cursor, const NmeaOutConfigItemC& entry)
-{
-    REC::outInterface(cursor, entry);
-    std::memcpy(cursor, entry.m_acTalker, sizeof(entry.m_acTalker));
-    cursor += sizeof(entry.m_acTalker);
-    for (const NmeaMessageCfgT& message : entry.m_aMessageCfg) {
-        outMessage(cursor, message);
-    }
-}
-
-// Reads into the working entry; a message record is kept only where its
-// type is the one the entry holds at that position.
-void inEntry(const unsigned char*& cursor, NmeaOutConfigItemC& entry)
-{
-    REC::inInterface(cursor, entry);
-    std::memcpy(entry.m_acTalker, cursor, sizeof(entry.m_acTalker));
-    entry.m_acTalker[sizeof(entry.m_acTalker) - 1] = '\0';
-    cursor += sizeof(entry.m_acTalker);
-    for (NmeaMessageCfgT& held : entry.m_aMessageCfg) {
-        const NmeaMessageCfgT read = inMessage(cursor);
-        if (read.type != 0 && read.type == held.type) {
-            held = read;
-        }
-    }
-}
-
 } // namespace
+
+void NmeaMessageCfgT::fields(CCF::RecordArchiveC& archive)
+{
+    archive.field(use);
+    archive.field(outputTrigger);
+    archive.field(pointType);
+    archive.field(outputDelay);
+    archive.field(rate);
+    archive.field(coordQualityControl);
+    archive.field(maxCoordQuality);
+    archive.field(type);
+}
 
 const char* NmeaMessageCfgT::getName() const
 {
@@ -101,45 +57,35 @@ void NmeaOutConfigItemC::setOwnDefaults()
     }
 }
 
+// A message record is read only into the position of its type; an unknown
+// type is written as 0.
+void NmeaOutConfigItemC::fields(CCF::RecordArchiveC& archive)
+{
+    InterfConfigItemC::fields(archive);
+    archive.text(m_acTalker);
+    for (NmeaMessageCfgT& held : m_aMessageCfg) {
+        NmeaMessageCfgT message = held;
+        if (!archive.isReading() && !knownType(message.type)) {
+            message.type = 0;
+        }
+        message.fields(archive);
+        if (archive.isReading() && archive.isOk() && message.type != 0 && message.type == held.type) {
+            held = message;
+        }
+    }
+}
+
 NmeaOutConfigC::NmeaOutConfigC()
 {
     setMasterConfig(&USR::CorvoUserConfigSetC::m_oNmeaOutConfig);
 }
 
-long NmeaOutConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void NmeaOutConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    const auto count = static_cast<unsigned char>(std::min<size_t>(m_vecItems.size(), MAX_ENTRIES));
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outUint8_t(cursor, count);
-    const NmeaOutConfigItemC filler;
-    for (unsigned i = 0; i < MAX_ENTRIES; ++i) {
-        outEntry(cursor, i < count ? m_vecItems[i] : filler);
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    CCF::fixedList<MAX_ENTRIES>(archive, m_vecItems);
 }
 
-long NmeaOutConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned char count = std::min<unsigned char>(buffer[2], MAX_ENTRIES);
-    const unsigned char* cursor = buffer + 3;
-    NmeaOutConfigItemC working;
-    for (unsigned i = 0; i < count; ++i) {
-        inEntry(cursor, working);
-        m_vecItems.push_back(working);
-    }
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT NmeaOutConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long NmeaOutConfigC::IsPortUsed(unsigned char port)
 {

@@ -28,6 +28,7 @@ struct NmeaMessageCfgT {
     uint8_t getType() const { return type; }
     // "GGA" .. "ZDA", "---" for an unknown type.
     const char* getName() const;
+    void fields(CCF::RecordArchiveC& archive);
 };
 
 class NmeaOutConfigItemC : public CCF::InterfConfigItemC {
@@ -41,6 +42,7 @@ public:
         InterfConfigItemC::setDefault();
         setOwnDefaults();
     }
+    void fields(CCF::RecordArchiveC& archive);
 
     char m_acTalker[3] = {};
     std::array<NmeaMessageCfgT, MESSAGE_COUNT> m_aMessageCfg;
@@ -60,8 +62,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override { m_vecItems.clear(); }
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
 
     std::vector<NmeaOutConfigItemC> m_vecItems;

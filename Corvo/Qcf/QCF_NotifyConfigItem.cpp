@@ -1,36 +1,16 @@
 #include "Qcf/QCF_NotifyConfigItem.h"
 
-#include "Qcf/QCF_ItemRecord.h"
+#include "Ccf/CCF_RecordArchive.h"
 
-namespace QCF::REC {
+namespace QCF {
 
-void outInterface(unsigned char*& cursor, const CCF::InterfConfigItemC& item)
+void NotifyConfigItemC::fields(CCF::RecordArchiveC& archive)
 {
-    outFlag(cursor, item.isActive());
-    BSS::BIO::outUint8_t(cursor, item.getPortKind());
-    BSS::BIO::outUint8_t(cursor, item.getPort());
+    InterfConfigItemC::fields(archive);
+    archive.field(m_uiMode);
 }
 
-void inInterface(const unsigned char*& cursor, CCF::InterfConfigItemC& item)
-{
-    item.setActive(inFlag(cursor));
-    item.setPortKind(*cursor++);
-    item.setPort(*cursor++);
-}
-
-void outNotification(unsigned char*& cursor, const NotifyConfigItemC& item)
-{
-    outInterface(cursor, item);
-    BSS::BIO::outUint8_t(cursor, item.getMode());
-}
-
-NotifyConfigItemC inNotification(const unsigned char*& cursor)
-{
-    NotifyConfigItemC item;
-    inInterface(cursor, item);
-    item.setMode(*cursor++);
-    return item;
-}
+namespace REC {
 
 bool notifies(const std::vector<NotifyConfigItemC>& notifications, unsigned char port)
 {
@@ -42,4 +22,6 @@ bool notifies(const std::vector<NotifyConfigItemC>& notifications, unsigned char
     return false;
 }
 
-} // namespace QCF::REC
+} // namespace REC
+
+} // namespace QCF

@@ -1,7 +1,5 @@
 #pragma once
-// A port that is told of each pulse, event or new sensor reading, and the
-// records of port-bound entries: active, interface kind and port, one byte
-// each, then (for a notification) its mode.
+// A port that is told of each pulse, event or new sensor reading.
 #include "Ccf/CCF_InterfConfigItem.h"
 
 #include <vector>
@@ -10,8 +8,6 @@ namespace QCF {
 
 class NotifyConfigItemC : public CCF::InterfConfigItemC {
 public:
-    static constexpr unsigned short RECORD_SIZE = 4;
-
     void setDefault() override
     {
         InterfConfigItemC::setDefault();
@@ -22,16 +18,14 @@ public:
     unsigned char getMode() const { return m_uiMode; }
     void setMode(unsigned char mode) { m_uiMode = mode; }
 
+    // The port's record, then the mode.
+    void fields(CCF::RecordArchiveC& archive);
+
 private:
     unsigned char m_uiMode = 0;
 };
 
 namespace REC {
-
-void outInterface(unsigned char*& cursor, const CCF::InterfConfigItemC& item);
-void inInterface(const unsigned char*& cursor, CCF::InterfConfigItemC& item);
-void outNotification(unsigned char*& cursor, const NotifyConfigItemC& item);
-NotifyConfigItemC inNotification(const unsigned char*& cursor);
 
 // The port-user bits of the set over the active notifications.
 template <class SetT>

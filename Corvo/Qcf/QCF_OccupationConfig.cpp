@@ -35,60 +35,31 @@ void OccupationConfigC::setDefault()
     static_cast<OccupationConfigC&>(*this) = defaults;
 }
 
-long OccupationConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void OccupationConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
+    archive.field(m_ucPointOccupation);
+    archive.field(m_ucAutoOccupy);
+    archive.field(m_bAutoStop);
+    archive.field(m_ucRealtimeStop);
+    archive.field(m_ucPostProcessingStop);
+    archive.field(m_usNumberOfPositions);
+    archive.field(m_dPositionQuality);
+    archive.field(m_dHeightQuality);
+    archive.field(m_ulStopTime);
+    archive.field(m_ulNumberOfObservations);
+    for (uint32_t& time : m_aulSatellitesTime) {
+        archive.field(time);
     }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outUint8_t(cursor, m_ucPointOccupation);
-    BSS::BIO::outUint8_t(cursor, m_ucAutoOccupy);
-    REC::outFlag(cursor, m_bAutoStop);
-    BSS::BIO::outUint8_t(cursor, m_ucRealtimeStop);
-    BSS::BIO::outUint8_t(cursor, m_ucPostProcessingStop);
-    BSS::BIO::outUint16_t(cursor, m_usNumberOfPositions);
-    BSS::BIO::outDouble(cursor, m_dPositionQuality);
-    BSS::BIO::outDouble(cursor, m_dHeightQuality);
-    BSS::BIO::outUint32_t(cursor, m_ulStopTime);
-    BSS::BIO::outUint32_t(cursor, m_ulNumberOfObservations);
-    for (uint32_t time : m_aulSatellitesTime) {
-        BSS::BIO::outUint32_t(cursor, time);
+    archive.field(m_bAutoStore);
+    archive.field(m_ucEndSurvey);
+    if (archive.version() != VERSION_WITHOUT_BEEPS) {
+        archive.field(m_ucBeepFlags);
+    } else if (archive.isReading()) {
+        m_ucBeepFlags = 3;
     }
-    REC::outFlag(cursor, m_bAutoStore);
-    BSS::BIO::outUint8_t(cursor, m_ucEndSurvey);
-    BSS::BIO::outUint8_t(cursor, m_ucBeepFlags);
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
 }
 
-long OccupationConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || (buffer[1] != RECORD_VERSION && buffer[1] != VERSION_WITHOUT_BEEPS)) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned char* cursor = buffer + 2;
-    m_ucPointOccupation = *cursor++;
-    m_ucAutoOccupy = *cursor++;
-    m_bAutoStop = REC::inFlag(cursor);
-    m_ucRealtimeStop = *cursor++;
-    m_ucPostProcessingStop = *cursor++;
-    m_usNumberOfPositions = BSS::BIO::inUint16_t(cursor);
-    m_dPositionQuality = BSS::BIO::inDouble(cursor);
-    m_dHeightQuality = BSS::BIO::inDouble(cursor);
-    m_ulStopTime = BSS::BIO::inUint32_t(cursor);
-    m_ulNumberOfObservations = BSS::BIO::inUint32_t(cursor);
-    for (uint32_t& time : m_aulSatellitesTime) {
-        time = BSS::BIO::inUint32_t(cursor);
-    }
-    m_bAutoStore = REC::inFlag(cursor);
-    m_ucEndSurvey = *cursor++;
-    m_ucBeepFlags = buffer[1] == VERSION_WITHOUT_BEEPS ? 3 : *cursor;
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT OccupationConfigC::RECORD_FORMAT{{RECORD_VERSION, VERSION_WITHOUT_BEEPS}, MIN_ROOM, MIN_ROOM};
 
 long OccupationConfigC::activateInSystem(USR::CorvoUserConfigSetC*)
 {

@@ -15,12 +15,6 @@ template class CorvoConfigC<USR::CorvoUserConfigSetC, PPSOutConfigC>;
 namespace {
 
 constexpr unsigned char RECORD_VERSION = 1;
-constexpr unsigned short ITEM_RECORD =
-    2 + 1 + 4 + 4 + 1 + 1 + PPSOutConfigC::MAX_NOTIFICATIONS * NotifyConfigItemC::RECORD_SIZE;
-static_assert(ITEM_RECORD <= PPSOutConfigC::MIN_ROOM);
-
-constexpr unsigned char FLAG_PPS_ON = 0x01;
-constexpr unsigned char FLAG_DELAY_ON = 0x02;
 // Pulse modes of the engine's time mark.
 constexpr uint8_t MARK_WITHOUT_DELAY = 1;
 constexpr uint8_t MARK_WITH_DELAY = 2;
@@ -45,47 +39,16 @@ void PPSOutConfigC::setDefault()
     m_vecNotifications.clear();
 }
 
-long PPSOutConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void PPSOutConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    const auto count = static_cast<unsigned char>(std::min<size_t>(m_vecNotifications.size(), MAX_NOTIFICATIONS));
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outUint8_t(cursor, (m_bPPSOn ? FLAG_PPS_ON : 0) | (m_bDelayOn ? FLAG_DELAY_ON : 0));
-    BSS::BIO::outUint32_t(cursor, m_ulPeriod);
-    BSS::BIO::outInt32_t(cursor, m_lDelay);
-    BSS::BIO::outUint8_t(cursor, m_ucPolarity);
-    BSS::BIO::outUint8_t(cursor, count);
-    for (unsigned i = 0; i < count; ++i) {
-        REC::outNotification(cursor, m_vecNotifications[i]);
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.flagBits({&m_bPPSOn, &m_bDelayOn});
+    archive.field(m_ulPeriod);
+    archive.field(m_lDelay);
+    archive.field(m_ucPolarity);
+    CCF::boundedList<MAX_NOTIFICATIONS>(archive, m_vecNotifications);
 }
 
-long PPSOutConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned char* cursor = buffer + 2;
-    const unsigned char flags = *cursor++;
-    m_bPPSOn = (flags & FLAG_PPS_ON) != 0;
-    m_bDelayOn = (flags & FLAG_DELAY_ON) != 0;
-    m_ulPeriod = BSS::BIO::inUint32_t(cursor);
-    m_lDelay = BSS::BIO::inInt32_t(cursor);
-    m_ucPolarity = *cursor++;
-    const unsigned char count = std::min<unsigned char>(*cursor++, MAX_NOTIFICATIONS);
-    for (unsigned i = 0; i < count; ++i) {
-        m_vecNotifications.push_back(REC::inNotification(cursor));
-    }
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT PPSOutConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 unsigned long PPSOutConfigC::IsPortUsed(unsigned char port)
 {

@@ -24,8 +24,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
     // The measurement engine's time mark for these settings: off (period 0,
     // mode 255) or pulses of the period, delayed (mode 2) or not (mode 1).

@@ -31,38 +31,16 @@ void PositionConfigC::setDefault()
     m_dValue = defaults.m_dValue;
 }
 
-long PositionConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void PositionConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outUint32_t(cursor, m_ulPositionRate);
-    BSS::BIO::outUint8_t(cursor, m_ucEngineMode);
-    BSS::BIO::outFloat(cursor, m_fModeThreshold);
-    REC::outFlag(cursor, m_bEngineFlag);
-    BSS::BIO::outDouble(cursor, m_dValue);
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.field(m_ulPositionRate);
+    archive.field(m_ucEngineMode);
+    archive.field(m_fModeThreshold);
+    archive.field(m_bEngineFlag);
+    archive.field(m_dValue);
 }
 
-long PositionConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned char* cursor = buffer + 2;
-    m_ulPositionRate = BSS::BIO::inUint32_t(cursor);
-    m_ucEngineMode = *cursor++;
-    m_fModeThreshold = BSS::BIO::inFloat(cursor);
-    m_bEngineFlag = REC::inFlag(cursor);
-    m_dValue = BSS::BIO::inDouble(cursor);
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT PositionConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long PositionConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -22,8 +22,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
 
     uint32_t getPositionRate() const { return m_ulPositionRate; }
     void setPositionRate(uint32_t ms) { m_ulPositionRate = ms; }

@@ -30,38 +30,16 @@ void PowerConfigC::setDefault()
     m_ucPreferredBattery = 0;
 }
 
-long PowerConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void PowerConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
+    for (bool& source : m_abWakeupSource) {
+        archive.field(source);
     }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    for (bool source : m_abWakeupSource) {
-        REC::outFlag(cursor, source);
-    }
-    BSS::BIO::outUint8_t(cursor, m_ucExtPowerFailureRecovery);
-    BSS::BIO::outUint8_t(cursor, m_ucPreferredBattery);
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.field(m_ucExtPowerFailureRecovery);
+    archive.field(m_ucPreferredBattery);
 }
 
-long PowerConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned char* cursor = buffer + 2;
-    for (bool& source : m_abWakeupSource) {
-        source = REC::inFlag(cursor);
-    }
-    m_ucExtPowerFailureRecovery = *cursor++;
-    m_ucPreferredBattery = *cursor;
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT PowerConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long PowerConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -27,8 +27,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
 
     bool m_abWakeupSource[WAKE_UP_SOURCES] = {true, true, true}; // ports 1 to 3
     uint8_t m_ucExtPowerFailureRecovery = 0; // 0 only after a sudden loss of power

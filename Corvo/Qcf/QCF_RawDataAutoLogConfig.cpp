@@ -21,54 +21,23 @@ RawDataAutoLogConfigC::RawDataAutoLogConfigC()
     setMasterConfig(&USR::CorvoUserConfigSetC::m_oRawDataAutoLogConfig);
 }
 
-long RawDataAutoLogConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void RawDataAutoLogConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    using namespace BSS::BIO;
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    REC::outFlag(cursor, m_data.autoLoggingOn);
-    outUint8_t(cursor, m_data.criteria);
-    REC::outDuration(cursor, m_data.criteriaTime);
-    outFloat(cursor, m_data.criteriaDistance);
-    outFloat(cursor, m_data.criteriaHeightDiff);
-    outFloat(cursor, m_data.stopAndGoPosition);
-    REC::outDuration(cursor, m_data.stopAndGoTime);
-    outUint8_t(cursor, m_data.pointStorageType);
-    outUint8_t(cursor, m_data.startCriteria);
-    REC::outFlag(cursor, m_data.cqMonitorOn);
-    outFloat(cursor, m_data.cqLimit);
-    outUint8_t(cursor, m_data.beepCriteria);
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.field(m_data.autoLoggingOn);
+    archive.field(m_data.criteria);
+    REC::durationField(archive, m_data.criteriaTime);
+    archive.field(m_data.criteriaDistance);
+    archive.field(m_data.criteriaHeightDiff);
+    archive.field(m_data.stopAndGoPosition);
+    REC::durationField(archive, m_data.stopAndGoTime);
+    archive.field(m_data.pointStorageType);
+    archive.field(m_data.startCriteria);
+    archive.field(m_data.cqMonitorOn);
+    archive.field(m_data.cqLimit);
+    archive.field(m_data.beepCriteria);
 }
 
-long RawDataAutoLogConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    using namespace BSS::BIO;
-    const unsigned char* cursor = buffer + 2;
-    m_data.autoLoggingOn = REC::inFlag(cursor);
-    m_data.criteria = *cursor++;
-    m_data.criteriaTime = REC::inDuration(cursor);
-    m_data.criteriaDistance = inFloat(cursor);
-    m_data.criteriaHeightDiff = inFloat(cursor);
-    m_data.stopAndGoPosition = inFloat(cursor);
-    m_data.stopAndGoTime = REC::inDuration(cursor);
-    m_data.pointStorageType = *cursor++;
-    m_data.startCriteria = *cursor++;
-    m_data.cqMonitorOn = REC::inFlag(cursor);
-    m_data.cqLimit = inFloat(cursor);
-    m_data.beepCriteria = *cursor++;
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT RawDataAutoLogConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long RawDataAutoLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -35,8 +35,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override { m_data = DataT(); }
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
 
     const DataT& getData() const { return m_data; }
     void setData(const DataT& data) { m_data = data; }

@@ -22,67 +22,29 @@ RawDataLogConfigC::RawDataLogConfigC()
     setMasterConfig(&USR::CorvoUserConfigSetC::m_oRawDataLogConfig);
 }
 
-long RawDataLogConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void RawDataLogConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    using namespace BSS::BIO;
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    outUint8_t(cursor, m_data.mdbType);
-    outUint8_t(cursor, m_data.logMode);
-    REC::outDuration(cursor, m_data.logAfterTime);
-    REC::outDuration(cursor, m_data.logForMinimum);
-    outUint32_t(cursor, m_data.staticRate);
-    outUint32_t(cursor, m_data.kinematicRate);
-    outUint8_t(cursor, m_data.timeOrSize);
-    outUint16_t(cursor, m_data.maxFileSize);
-    REC::outDuration(cursor, m_data.maxLogTime);
-    outUint8_t(cursor, m_data.storageMedium);
-    REC::outFlag(cursor, m_data.rinexFormat);
-    REC::outFlag(cursor, m_data.obsSmoothing);
-    REC::outFlag(cursor, m_data.splitFiles);
-    REC::outDuration(cursor, m_data.fileSplitTime);
-    REC::outFlag(cursor, m_data.deleteFiles);
-    REC::outDuration(cursor, m_data.deleteFilesAfter);
-    REC::outFlag(cursor, m_data.splitTracks);
-    std::memcpy(cursor, m_data.text, TEXT_SIZE);
-    cursor += TEXT_SIZE;
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.field(m_data.mdbType);
+    archive.field(m_data.logMode);
+    REC::durationField(archive, m_data.logAfterTime);
+    REC::durationField(archive, m_data.logForMinimum);
+    archive.field(m_data.staticRate);
+    archive.field(m_data.kinematicRate);
+    archive.field(m_data.timeOrSize);
+    archive.field(m_data.maxFileSize);
+    REC::durationField(archive, m_data.maxLogTime);
+    archive.field(m_data.storageMedium);
+    archive.field(m_data.rinexFormat);
+    archive.field(m_data.obsSmoothing);
+    archive.field(m_data.splitFiles);
+    REC::durationField(archive, m_data.fileSplitTime);
+    archive.field(m_data.deleteFiles);
+    REC::durationField(archive, m_data.deleteFilesAfter);
+    archive.field(m_data.splitTracks);
+    archive.bytes(m_data.text, TEXT_SIZE);
 }
 
-long RawDataLogConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    using namespace BSS::BIO;
-    const unsigned char* cursor = buffer + 2;
-    m_data.mdbType = *cursor++;
-    m_data.logMode = *cursor++;
-    m_data.logAfterTime = REC::inDuration(cursor);
-    m_data.logForMinimum = REC::inDuration(cursor);
-    m_data.staticRate = inUint32_t(cursor);
-    m_data.kinematicRate = inUint32_t(cursor);
-    m_data.timeOrSize = *cursor++;
-    m_data.maxFileSize = inUint16_t(cursor);
-    m_data.maxLogTime = REC::inDuration(cursor);
-    m_data.storageMedium = *cursor++;
-    m_data.rinexFormat = REC::inFlag(cursor);
-    m_data.obsSmoothing = REC::inFlag(cursor);
-    m_data.splitFiles = REC::inFlag(cursor);
-    m_data.fileSplitTime = REC::inDuration(cursor);
-    m_data.deleteFiles = REC::inFlag(cursor);
-    m_data.deleteFilesAfter = REC::inDuration(cursor);
-    m_data.splitTracks = REC::inFlag(cursor);
-    std::memcpy(m_data.text, cursor, TEXT_SIZE);
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT RawDataLogConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long RawDataLogConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -32,65 +32,31 @@ void RawDataRingBufferConfigC::setDefault()
     }
 }
 
-long RawDataRingBufferConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void RawDataRingBufferConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    using namespace BSS::BIO;
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    for (const RingBuffConfigDataT& b : m_buffers) {
-        outUint8_t(cursor, b.mdbType);
-        outUint8_t(cursor, b.number);
-        REC::outFlag(cursor, b.on);
-        outUint32_t(cursor, b.staticRate);
-        outUint32_t(cursor, b.kinematicRate);
-        REC::outDuration(cursor, b.dataIntervalTime);
-        outUint8_t(cursor, b.continueFlag);
-        outUint8_t(cursor, b.numberOfFiles);
-        REC::outDuration(cursor, b.fileSplitTime);
-        REC::outFlag(cursor, b.dynamicMode);
-        REC::outFlag(cursor, b.obsSmoothing);
-        outUint8_t(cursor, b.storageMedium);
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
-}
-
-long RawDataRingBufferConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    const unsigned char version = buffer[1];
-    if (buffer[0] != 0 || (version != RECORD_VERSION && version != OLD_RECORD_VERSION)) {
-        return CPI::RC_NOTOK;
-    }
-    using namespace BSS::BIO;
-    const unsigned char* cursor = buffer + 2;
     for (RingBuffConfigDataT& b : m_buffers) {
-        b.mdbType = *cursor++;
-        b.number = *cursor++;
-        b.on = REC::inFlag(cursor);
-        b.staticRate = inUint32_t(cursor);
-        b.kinematicRate = inUint32_t(cursor);
-        b.dataIntervalTime = REC::inDuration(cursor);
-        if (version == RECORD_VERSION) {
-            b.continueFlag = *cursor++;
-            b.numberOfFiles = *cursor++;
-            b.fileSplitTime = REC::inDuration(cursor);
-        } else {
+        archive.field(b.mdbType);
+        archive.field(b.number);
+        archive.field(b.on);
+        archive.field(b.staticRate);
+        archive.field(b.kinematicRate);
+        REC::durationField(archive, b.dataIntervalTime);
+        if (archive.version() != OLD_RECORD_VERSION) {
+            archive.field(b.continueFlag);
+            archive.field(b.numberOfFiles);
+            REC::durationField(archive, b.fileSplitTime);
+        } else if (archive.isReading()) {
             b.continueFlag = 1;
             b.numberOfFiles = 0;
             b.fileSplitTime = BSS::TIM::GpsC();
         }
-        b.dynamicMode = REC::inFlag(cursor);
-        b.obsSmoothing = REC::inFlag(cursor);
-        b.storageMedium = *cursor++;
+        archive.field(b.dynamicMode);
+        archive.field(b.obsSmoothing);
+        archive.field(b.storageMedium);
     }
-    return CPI::RC_OK;
 }
+
+const REC::ItemFormatT RawDataRingBufferConfigC::RECORD_FORMAT{{RECORD_VERSION, OLD_RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long RawDataRingBufferConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -37,9 +37,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    // Reads version 4 and the older version 3.
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
 
     const RingBuffConfigDataT& getBuffer(unsigned index) const { return m_buffers[index]; }
     void setBuffer(unsigned index, const RingBuffConfigDataT& buffer) { m_buffers[index] = buffer; }

@@ -43,21 +43,8 @@ constexpr unsigned char IN_VERSION_WITHOUT_NTRIP = 3;
 constexpr unsigned char OUT_VERSION = 4;
 constexpr unsigned char OUT_VERSION_WITHOUT_REFERENCE_IDS = 3;
 constexpr unsigned char OUT_VERSION_WITHOUT_NTRIP = 1;
-constexpr unsigned short NAME_BYTES = RtmeInConfigItemC::NAME_SIZE * 2;
-constexpr unsigned short NTRIP_BYTES = 3 * NTRIP_TEXT_SIZE + 1;
-// An input entry of version 5 up to its name count, and from behind its
-// name on.
-constexpr unsigned short IN_HEAD = 7;
-constexpr unsigned short IN_TAIL = 1 + RtmeInConfigItemC::TEXT_A_SIZE + 1 + 2 * RtmeInConfigItemC::USER_ID_SIZE +
-                                   NTRIP_BYTES + 4 + 2 + 1 + 1 + 2;
-constexpr unsigned short IN_ENTRY = IN_HEAD + NAME_BYTES + IN_TAIL;
-static_assert(IN_ENTRY == 488);
-static_assert(3 + 2 * IN_ENTRY <= RtmeInConfigC::MIN_ROOM);
-constexpr unsigned short OUT_REFERENCE_IDS = 4;
-constexpr unsigned short OUT_ENTRY =
-    3 + 2 + 3 + 1 + 2 * NTRIP_TEXT_SIZE + 3 + 12 + 1 + 2 + 1 + 16 + 3 + 2 + 1 + 12 + OUT_REFERENCE_IDS;
-static_assert(OUT_ENTRY == 140);
-constexpr unsigned short OUT_ITEM = 3 + 2 * OUT_ENTRY;
+// The output item's record: two entry records of 140 bytes.
+constexpr unsigned short OUT_ITEM = 3 + 2 * 140;
 constexpr unsigned long OUT_PORT_USER_MASK = ~RtmeOutConfigC::PORT_USER;
 constexpr unsigned long IN_PORT_USER_MASK = ~RtmeInConfigC::PORT_USER;
 
@@ -96,19 +83,6 @@ CDV::REL::eRtcm2Version rtcm2Version(uint8_t version)
     }
 }
 
-void outText(unsigned char*& cursor, const char* text, unsigned size)
-{
-    std::memcpy(cursor, text, size);
-    cursor += size;
-}
-
-void inText(const unsigned char*& cursor, char* text, unsigned size)
-{
-    std::memcpy(text, cursor, size);
-    text[size - 1] = '\0';
-    cursor += size;
-}
-
 // Copies a 0-terminated setting into a field of the same size.
 template <size_t N>
 void copySetting(char (&field)[N], const char (&setting)[NTRIP_TEXT_SIZE])
@@ -116,193 +90,6 @@ void copySetting(char (&field)[N], const char (&setting)[NTRIP_TEXT_SIZE])
     static_assert(N == NTRIP_TEXT_SIZE);
     std::memcpy(field, setting, N);
     field[N - 1] = '\0';
-}
-
-void outInEntry(unsigned char*& cursor, const RtmeInConfigItemC& entry)
-{
-    REC::outInterface(cursor, entry);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucAcceptance);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucEngineFlags);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRefReceiverType);
-    BSS::BIO::outUint8_t(cursor, RtmeInConfigItemC::NAME_SIZE);
-    for (char16_t unit : entry.m_wszRefAntennaName) {
-        BSS::BIO::outUint16_t(cursor, unit);
-    }
-    BSS::BIO::outUint8_t(cursor, entry.m_ucService);
-    std::memcpy(cursor, entry.m_aucTextA, sizeof(entry.m_aucTextA));
-    cursor += sizeof(entry.m_aucTextA);
-    REC::outFlag(cursor, entry.m_bSendUserId);
-    outText(cursor, entry.m_szUserId1, sizeof(entry.m_szUserId1));
-    outText(cursor, entry.m_szUserId2, sizeof(entry.m_szUserId2));
-    BSS::BIO::outUint8_t(cursor, entry.m_ucCasterType);
-    outText(cursor, entry.m_szNtripUser, NTRIP_TEXT_SIZE);
-    outText(cursor, entry.m_szNtripPassword, NTRIP_TEXT_SIZE);
-    outText(cursor, entry.m_szNtripMountPoint, NTRIP_TEXT_SIZE);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucFormat);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucCmrVariant);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucCmrStationId);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRtcm2Message);
-    BSS::BIO::outUint16_t(cursor, entry.m_usRtcm2StationId);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRtcm2Version);
-    REC::outFlag(cursor, entry.m_bEightBitsPerByte);
-    BSS::BIO::outUint16_t(cursor, entry.m_usRtcm3StationId);
-}
-
-// Reads one input entry record into `entry`; false (nothing read past
-// `end`) when the record does not fit.
-bool inInEntry(const unsigned char*& cursor, const unsigned char* end, unsigned char version, RtmeInConfigItemC& entry)
-{
-    const bool withNtrip = version == IN_VERSION;
-    if (end - cursor < IN_HEAD) {
-        return false;
-    }
-    const unsigned nameUnits = cursor[IN_HEAD - 1];
-    const long tail = withNtrip ? IN_TAIL : IN_TAIL - NTRIP_BYTES;
-    if (end - cursor < IN_HEAD + 2L * nameUnits + tail) {
-        return false;
-    }
-    REC::inInterface(cursor, entry);
-    entry.m_ucAcceptance = *cursor++;
-    entry.m_ucEngineFlags = *cursor++;
-    entry.m_ucRefReceiverType = *cursor++;
-    ++cursor; // the name count, read above
-    std::fill(std::begin(entry.m_wszRefAntennaName), std::end(entry.m_wszRefAntennaName), u'\0');
-    const unsigned kept = std::min(nameUnits, RtmeInConfigItemC::NAME_SIZE);
-    for (unsigned i = 0; i < kept; ++i) {
-        const unsigned char* unit = cursor + 2 * i;
-        entry.m_wszRefAntennaName[i] = BSS::BIO::inUint16_t(unit);
-    }
-    entry.m_wszRefAntennaName[RtmeInConfigItemC::NAME_SIZE - 1] = u'\0';
-    cursor += 2 * nameUnits;
-    entry.m_ucService = *cursor++;
-    std::memcpy(entry.m_aucTextA, cursor, sizeof(entry.m_aucTextA));
-    cursor += sizeof(entry.m_aucTextA);
-    entry.m_bSendUserId = REC::inFlag(cursor);
-    inText(cursor, entry.m_szUserId1, sizeof(entry.m_szUserId1));
-    inText(cursor, entry.m_szUserId2, sizeof(entry.m_szUserId2));
-    if (withNtrip) {
-        entry.m_ucCasterType = *cursor++;
-        inText(cursor, entry.m_szNtripUser, NTRIP_TEXT_SIZE);
-        inText(cursor, entry.m_szNtripPassword, NTRIP_TEXT_SIZE);
-        inText(cursor, entry.m_szNtripMountPoint, NTRIP_TEXT_SIZE);
-    }
-    entry.m_ucFormat = *cursor++;
-    entry.m_ucCmrVariant = *cursor++;
-    entry.m_ucCmrStationId = *cursor++;
-    entry.m_ucRtcm2Message = *cursor++;
-    entry.m_usRtcm2StationId = BSS::BIO::inUint16_t(cursor);
-    entry.m_ucRtcm2Version = *cursor++;
-    entry.m_bEightBitsPerByte = REC::inFlag(cursor);
-    entry.m_usRtcm3StationId = BSS::BIO::inUint16_t(cursor);
-    return true;
-}
-
-void outOutEntry(unsigned char*& cursor, const RtmeOutConfigItemC& entry)
-{
-    REC::outInterface(cursor, entry);
-    BSS::BIO::outUint16_t(cursor, entry.m_usEndOfMessage);
-    REC::outFlag(cursor, entry.m_bTimeSlicing);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucNumTSRefStn);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucTSRefStnNo);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucCasterType);
-    outText(cursor, entry.m_szNtripPassword, NTRIP_TEXT_SIZE);
-    outText(cursor, entry.m_szNtripMountPoint, NTRIP_TEXT_SIZE);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucFormat);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucCmrVariant);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucCmrStationId);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulCmrDataRate);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulCmrCoordRate);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulCmrInfoRate);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRtcm2Message);
-    BSS::BIO::outUint16_t(cursor, entry.m_usRtcm2StationId);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRtcm2Version);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm2Rate1And9);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm2Rate2);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm2Rate18To21);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm2CoordRate);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRtcm2Rate2Repeat);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRtcm2SatsInMsg9);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRtcm2PosMessages);
-    BSS::BIO::outUint16_t(cursor, entry.m_usRtcm3StationId);
-    REC::outFlag(cursor, entry.m_bRtcm3ExtendedObs);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm3DataRate);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm3CoordRate);
-    BSS::BIO::outUint32_t(cursor, entry.m_ulRtcm3InfoRate);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucOptionValue);
-    REC::outFlag(cursor, entry.m_bRefIds);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRefId1);
-    BSS::BIO::outUint8_t(cursor, entry.m_ucRefId2);
-}
-
-// Entries of older versions keep the defaults of what they lack.
-bool inOutEntry(const unsigned char*& cursor, const unsigned char* end, unsigned char version,
-                RtmeOutConfigItemC& entry)
-{
-    const bool withNtrip = version >= OUT_VERSION_WITHOUT_REFERENCE_IDS;
-    const bool withReferenceIds = version >= OUT_VERSION;
-    const long size = OUT_ENTRY - (withNtrip ? 0 : 1 + 2 * NTRIP_TEXT_SIZE) - (withReferenceIds ? 0 : OUT_REFERENCE_IDS);
-    if (end - cursor < size) {
-        return false;
-    }
-    REC::inInterface(cursor, entry);
-    entry.m_usEndOfMessage = BSS::BIO::inUint16_t(cursor);
-    entry.m_bTimeSlicing = REC::inFlag(cursor);
-    entry.m_ucNumTSRefStn = *cursor++;
-    entry.m_ucTSRefStnNo = *cursor++;
-    if (withNtrip) {
-        entry.m_ucCasterType = *cursor++;
-        inText(cursor, entry.m_szNtripPassword, NTRIP_TEXT_SIZE);
-        inText(cursor, entry.m_szNtripMountPoint, NTRIP_TEXT_SIZE);
-    }
-    entry.m_ucFormat = *cursor++;
-    entry.m_ucCmrVariant = *cursor++;
-    entry.m_ucCmrStationId = *cursor++;
-    entry.m_ulCmrDataRate = BSS::BIO::inUint32_t(cursor);
-    entry.m_ulCmrCoordRate = BSS::BIO::inUint32_t(cursor);
-    entry.m_ulCmrInfoRate = BSS::BIO::inUint32_t(cursor);
-    entry.m_ucRtcm2Message = *cursor++;
-    entry.m_usRtcm2StationId = BSS::BIO::inUint16_t(cursor);
-    entry.m_ucRtcm2Version = *cursor++;
-    entry.m_ulRtcm2Rate1And9 = BSS::BIO::inUint32_t(cursor);
-    entry.m_ulRtcm2Rate2 = BSS::BIO::inUint32_t(cursor);
-    entry.m_ulRtcm2Rate18To21 = BSS::BIO::inUint32_t(cursor);
-    entry.m_ulRtcm2CoordRate = BSS::BIO::inUint32_t(cursor);
-    entry.m_ucRtcm2Rate2Repeat = *cursor++;
-    entry.m_ucRtcm2SatsInMsg9 = *cursor++;
-    entry.m_ucRtcm2PosMessages = *cursor++;
-    entry.m_usRtcm3StationId = BSS::BIO::inUint16_t(cursor);
-    entry.m_bRtcm3ExtendedObs = REC::inFlag(cursor);
-    entry.m_ulRtcm3DataRate = BSS::BIO::inUint32_t(cursor);
-    entry.m_ulRtcm3CoordRate = BSS::BIO::inUint32_t(cursor);
-    entry.m_ulRtcm3InfoRate = BSS::BIO::inUint32_t(cursor);
-    if (withReferenceIds) {
-        entry.m_ucOptionValue = *cursor++;
-        entry.m_bRefIds = REC::inFlag(cursor);
-        entry.m_ucRefId1 = *cursor++;
-        entry.m_ucRefId2 = *cursor++;
-    }
-    return true;
-}
-
-// Reads `count` entry records into a working entry reused from one record
-// to the next; the entries are appended only when every record fits.
-template <class EntryT, class ReadT>
-long appendEntries(const unsigned char* buffer, unsigned short length, ReadT read, std::vector<EntryT>& entries)
-{
-    const unsigned char version = buffer[1];
-    const unsigned char count = std::min<unsigned char>(buffer[2], 2);
-    const unsigned char* cursor = buffer + 3;
-    const unsigned char* end = buffer + length;
-    std::vector<EntryT> decoded;
-    EntryT working;
-    for (unsigned i = 0; i < count; ++i) {
-        if (!read(cursor, end, version, working)) {
-            return CPI::RC_IVPARAM;
-        }
-        decoded.push_back(working);
-    }
-    entries.insert(entries.end(), decoded.begin(), decoded.end());
-    return CPI::RC_OK;
 }
 
 struct SystemPartsT {
@@ -416,33 +203,43 @@ RtmeInConfigC::RtmeInConfigC()
     setMasterConfig(&USR::CorvoUserConfigSetC::m_oRtmeInConfig);
 }
 
-long RtmeInConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void RtmeInConfigItemC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
+    InterfConfigItemC::fields(archive);
+    archive.field(m_ucAcceptance);
+    archive.field(m_ucEngineFlags);
+    archive.field(m_ucRefReceiverType);
+    const unsigned stored = archive.countedText(m_wszRefAntennaName, NAME_SIZE);
+    if (stored > NAME_SIZE) {
+        archive.skip(2 * (stored - NAME_SIZE));
     }
-    const auto count = static_cast<unsigned char>(std::min<size_t>(m_vecItems.size(), MAX_ENTRIES));
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, IN_VERSION);
-    BSS::BIO::outUint8_t(cursor, count);
-    const RtmeInConfigItemC filler;
-    for (unsigned i = 0; i < MAX_ENTRIES; ++i) {
-        outInEntry(cursor, i < count ? m_vecItems[i] : filler);
+    archive.field(m_ucService);
+    archive.bytes(m_aucTextA, sizeof m_aucTextA);
+    archive.field(m_bSendUserId);
+    archive.text(m_szUserId1);
+    archive.text(m_szUserId2);
+    if (archive.version() != IN_VERSION_WITHOUT_NTRIP) {
+        archive.field(m_ucCasterType);
+        archive.text(m_szNtripUser);
+        archive.text(m_szNtripPassword);
+        archive.text(m_szNtripMountPoint);
     }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.field(m_ucFormat);
+    archive.field(m_ucCmrVariant);
+    archive.field(m_ucCmrStationId);
+    archive.field(m_ucRtcm2Message);
+    archive.field(m_usRtcm2StationId);
+    archive.field(m_ucRtcm2Version);
+    archive.field(m_bEightBitsPerByte);
+    archive.field(m_usRtcm3StationId);
 }
 
-long RtmeInConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+void RtmeInConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < DECODE_MIN) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || (buffer[1] != IN_VERSION && buffer[1] != IN_VERSION_WITHOUT_NTRIP)) {
-        return CPI::RC_NOTOK;
-    }
-    return appendEntries(buffer, length, inInEntry, m_vecItems);
+    CCF::fixedList<MAX_ENTRIES>(archive, m_vecItems);
 }
+
+const REC::ItemFormatT RtmeInConfigC::RECORD_FORMAT{{IN_VERSION, IN_VERSION_WITHOUT_NTRIP}, MIN_ROOM, DECODE_MIN};
 
 unsigned long RtmeInConfigC::IsPortUsed(unsigned char port)
 {
@@ -566,34 +363,54 @@ RtmeOutConfigC::RtmeOutConfigC()
     setMasterConfig(&USR::CorvoUserConfigSetC::m_oRtmeOutConfig);
 }
 
-long RtmeOutConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+// Entries of older versions keep what they lack from the entry read before.
+void RtmeOutConfigItemC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < OUT_ITEM) {
-        return CPI::RC_IVPARAM;
+    InterfConfigItemC::fields(archive);
+    archive.field(m_usEndOfMessage);
+    archive.field(m_bTimeSlicing);
+    archive.field(m_ucNumTSRefStn);
+    archive.field(m_ucTSRefStnNo);
+    if (archive.version() != OUT_VERSION_WITHOUT_NTRIP) {
+        archive.field(m_ucCasterType);
+        archive.text(m_szNtripPassword);
+        archive.text(m_szNtripMountPoint);
     }
-    const auto count = static_cast<unsigned char>(std::min<size_t>(m_vecItems.size(), MAX_ENTRIES));
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, OUT_VERSION);
-    BSS::BIO::outUint8_t(cursor, count);
-    const RtmeOutConfigItemC filler;
-    for (unsigned i = 0; i < MAX_ENTRIES; ++i) {
-        outOutEntry(cursor, i < count ? m_vecItems[i] : filler);
+    archive.field(m_ucFormat);
+    archive.field(m_ucCmrVariant);
+    archive.field(m_ucCmrStationId);
+    archive.field(m_ulCmrDataRate);
+    archive.field(m_ulCmrCoordRate);
+    archive.field(m_ulCmrInfoRate);
+    archive.field(m_ucRtcm2Message);
+    archive.field(m_usRtcm2StationId);
+    archive.field(m_ucRtcm2Version);
+    archive.field(m_ulRtcm2Rate1And9);
+    archive.field(m_ulRtcm2Rate2);
+    archive.field(m_ulRtcm2Rate18To21);
+    archive.field(m_ulRtcm2CoordRate);
+    archive.field(m_ucRtcm2Rate2Repeat);
+    archive.field(m_ucRtcm2SatsInMsg9);
+    archive.field(m_ucRtcm2PosMessages);
+    archive.field(m_usRtcm3StationId);
+    archive.field(m_bRtcm3ExtendedObs);
+    archive.field(m_ulRtcm3DataRate);
+    archive.field(m_ulRtcm3CoordRate);
+    archive.field(m_ulRtcm3InfoRate);
+    if (archive.version() == OUT_VERSION) {
+        archive.field(m_ucOptionValue);
+        archive.field(m_bRefIds);
+        archive.field(m_ucRefId1);
+        archive.field(m_ucRefId2);
     }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
 }
 
-long RtmeOutConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+void RtmeOutConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < DECODE_MIN) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || (buffer[1] != OUT_VERSION && buffer[1] != OUT_VERSION_WITHOUT_REFERENCE_IDS &&
-                           buffer[1] != OUT_VERSION_WITHOUT_NTRIP)) {
-        return CPI::RC_NOTOK;
-    }
-    return appendEntries(buffer, length, inOutEntry, m_vecItems);
+    CCF::fixedList<MAX_ENTRIES>(archive, m_vecItems);
 }
+
+const REC::ItemFormatT RtmeOutConfigC::RECORD_FORMAT{{OUT_VERSION, OUT_VERSION_WITHOUT_REFERENCE_IDS, OUT_VERSION_WITHOUT_NTRIP}, OUT_ITEM, DECODE_MIN};
 
 unsigned long RtmeOutConfigC::IsPortUsed(unsigned char port)
 {

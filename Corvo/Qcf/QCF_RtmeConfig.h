@@ -44,6 +44,7 @@ public:
     static constexpr unsigned USER_ID_SIZE = 17;
 
     void setDefault() override { *this = RtmeInConfigItemC(); }
+    void fields(CCF::RecordArchiveC& archive);
 
     uint8_t m_ucAcceptance = ACCEPT_ANY;
     uint8_t m_ucEngineFlags = 1; // bit 0 prediction, bit 1 height filter
@@ -71,6 +72,7 @@ public:
 class RtmeOutConfigItemC : public CCF::InterfConfigItemC {
 public:
     void setDefault() override { *this = RtmeOutConfigItemC(); }
+    void fields(CCF::RecordArchiveC& archive);
 
     uint16_t m_usEndOfMessage = 0xFFFF; // none; 0x000D a carriage return
     bool m_bTimeSlicing = false;
@@ -122,11 +124,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override { m_vecItems.clear(); }
-    // Always two entry records: the first entries and default ones.
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    // Appends the stored entries; a record that ends inside an entry is
-    // refused (RC_IVPARAM) and appends nothing.
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
 
     std::vector<RtmeInConfigItemC> m_vecItems;
@@ -155,8 +154,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override { m_vecItems.clear(); }
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
 
     // The static checks of the correction output for one entry on its port.

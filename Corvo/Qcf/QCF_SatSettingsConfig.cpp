@@ -34,48 +34,19 @@ void SatSettingsConfigC::setDefault()
     m_bFlag = defaults.m_bFlag;
 }
 
-long SatSettingsConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void SatSettingsConfigC::fields(CCF::RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    REC::outHeader(cursor, RECORD_VERSION);
-    BSS::BIO::outUint8_t(cursor, m_ucTrackingMode);
-    BSS::BIO::outUint8_t(cursor, m_ucElevationMask);
-    REC::outFlag(cursor, m_bSbasOn);
-    BSS::BIO::outUint8_t(cursor, m_ucSbasSelection);
-    BSS::BIO::outUint8_t(cursor, m_ucSbasValue);
-    REC::outFlag(cursor, m_bHealthOverride);
-    for (uint8_t choice : m_aucHealth) {
-        BSS::BIO::outUint8_t(cursor, choice);
-    }
-    REC::outFlag(cursor, m_bFlag);
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.field(m_ucTrackingMode);
+    archive.field(m_ucElevationMask);
+    archive.field(m_bSbasOn);
+    archive.field(m_ucSbasSelection);
+    archive.field(m_ucSbasValue);
+    archive.field(m_bHealthOverride);
+    archive.bytes(m_aucHealth, sizeof m_aucHealth);
+    archive.flagBits({&m_bFlag});
 }
 
-long SatSettingsConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] != 0 || buffer[1] != RECORD_VERSION) {
-        return CPI::RC_NOTOK;
-    }
-    const unsigned char* cursor = buffer + 2;
-    m_ucTrackingMode = *cursor++;
-    m_ucElevationMask = *cursor++;
-    m_bSbasOn = REC::inFlag(cursor);
-    m_ucSbasSelection = *cursor++;
-    m_ucSbasValue = *cursor++;
-    m_bHealthOverride = REC::inFlag(cursor);
-    for (uint8_t& choice : m_aucHealth) {
-        choice = *cursor++;
-    }
-    m_bFlag = (*cursor++ & 0x1) != 0;
-    return CPI::RC_OK;
-}
+const REC::ItemFormatT SatSettingsConfigC::RECORD_FORMAT{{RECORD_VERSION}, MIN_ROOM, MIN_ROOM};
 
 long SatSettingsConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
 {

@@ -23,8 +23,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    static const REC::ItemFormatT RECORD_FORMAT;
+    void fields(CCF::RecordArchiveC& archive);
 
     uint8_t getTrackingMode() const { return m_ucTrackingMode; }
     void setTrackingMode(uint8_t mode) { m_ucTrackingMode = mode; }
