@@ -4,6 +4,7 @@
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/CCF_RecordArchive.h"
 #include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputController.h"
 
 #include <cstring>
@@ -41,31 +42,31 @@ void AsciiInputConfigC::setPattern(unsigned index, bool active, const char* labe
     pattern.value = value;
 }
 
-long AsciiInputConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+// Every pattern is written; reading takes the counted ones (at most
+// PATTERN_COUNT) over the patterns held.
+void AsciiInputConfigC::fields(RecordArchiveC& archive)
 {
-    if (length < ROOM) {
-        return CPI::RC_IVPARAM;
+    archive.field(m_bEnabled);
+    archive.field(m_uiPort);
+    archive.field(m_uiTrigger);
+    uint8_t count = PATTERN_COUNT;
+    archive.field(count);
+    for (unsigned i = 0; i < count && i < PATTERN_COUNT; ++i) {
+        PatternT& pattern = m_patterns[i];
+        archive.field(pattern.active);
+        archive.text(pattern.label);
+        archive.text(pattern.regex);
+        archive.field(pattern.flag);
+        archive.field(pattern.value);
     }
-    unsigned char* cursor = buffer;
-    *cursor++ = 0;
-    *cursor++ = 1;
-    *cursor++ = m_bEnabled ? 1 : 0;
-    *cursor++ = m_uiPort;
-    *cursor++ = m_uiTrigger;
-    *cursor++ = PATTERN_COUNT;
-    for (const PatternT& pattern : m_patterns) {
-        *cursor++ = pattern.active ? 1 : 0;
-        std::memcpy(cursor, pattern.label, TEXT_SIZE);
-        cursor += TEXT_SIZE;
-        std::memcpy(cursor, pattern.regex, TEXT_SIZE);
-        cursor += TEXT_SIZE;
-        *cursor++ = pattern.flag ? 1 : 0;
-        *cursor++ = pattern.value;
-    }
-    length = SERIAL_SIZE;
-    return CPI::RC_OK;
 }
 
+long AsciiInputConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    return writeRecord(*this, 0, 1, ROOM, length, buffer);
+}
+
+// The room required holds the whole record, patterns included.
 long AsciiInputConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
 {
     if (length < ROOM) {
@@ -74,31 +75,7 @@ long AsciiInputConfigC::deserializeFromBuffer(unsigned short length, const unsig
     if (buffer[0] != 0 || buffer[1] != 1) {
         return CPI::RC_NOTOK;
     }
-    // The room required holds the whole record, patterns included.
-    const unsigned char* cursor = buffer + 2;
-    const bool enabled = *cursor++ != 0;
-    const unsigned char port = *cursor++;
-    const unsigned char trigger = *cursor++;
-    const unsigned count = *cursor++;
-    PatternT patterns[PATTERN_COUNT];
-    std::memcpy(patterns, m_patterns, sizeof patterns);
-    for (unsigned i = 0; i < count && i < PATTERN_COUNT; ++i) {
-        PatternT& pattern = patterns[i];
-        pattern.active = *cursor++ != 0;
-        std::memcpy(pattern.label, cursor, TEXT_SIZE);
-        pattern.label[TEXT_SIZE - 1] = '\0';
-        cursor += TEXT_SIZE;
-        std::memcpy(pattern.regex, cursor, TEXT_SIZE);
-        pattern.regex[TEXT_SIZE - 1] = '\0';
-        cursor += TEXT_SIZE;
-        pattern.flag = *cursor++ != 0;
-        pattern.value = *cursor++;
-    }
-    m_bEnabled = enabled;
-    m_uiPort = port;
-    m_uiTrigger = trigger;
-    std::memcpy(m_patterns, patterns, sizeof patterns);
-    return CPI::RC_OK;
+    return readFields(*this, length, buffer);
 }
 
 unsigned long AsciiInputConfigC::IsPortUsed(unsigned char port)

@@ -4,6 +4,9 @@
 #include "Ccf/CCF_CommonConfig.h"
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace USR {
 class CommonUserConfigSetC;
 }
@@ -34,6 +37,7 @@ public:
     void setDefault() override;
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
 
     bool isEnabled() const { return m_bEnabled; }

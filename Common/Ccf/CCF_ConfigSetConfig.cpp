@@ -1,9 +1,9 @@
 #include "Ccf/CCF_ConfigSetConfig.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
+#include "Ccf/CCF_RecordArchive.h"
 
 namespace CCF {
 
@@ -27,33 +27,23 @@ void ConfigSetConfigC::setName(const char16_t* name)
     std::fill(m_wszName + i, std::end(m_wszName), u'\0');
 }
 
-long ConfigSetConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+void ConfigSetConfigC::fields(RecordArchiveC& archive)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    BSS::BIO::outUint8_t(cursor, 0);
-    BSS::BIO::outUint8_t(cursor, 1);
-    for (char16_t c : m_wszName) {
-        BSS::BIO::outUint16_t(cursor, c);
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    archive.text(m_wszName);
 }
 
+long ConfigSetConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    return writeRecord(*this, 0, 1, MIN_ROOM, length, buffer);
+}
+
+// A record of another format leaves the name.
 long ConfigSetConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
 {
     if (length < SERIAL_SIZE) {
         return CPI::RC_IVPARAM;
     }
-    if (buffer[0] == 0 && buffer[1] == 1) {
-        const unsigned char* cursor = buffer + 2;
-        for (char16_t& c : m_wszName) {
-            c = BSS::BIO::inUint16_t(cursor);
-        }
-    }
-    return CPI::RC_OK;
+    return buffer[0] == 0 && buffer[1] == 1 ? readFields(*this, length, buffer) : CPI::RC_OK;
 }
 
 long ConfigSetConfigC::activateInSystem(SYS::CommonSystemConfigSetC*)

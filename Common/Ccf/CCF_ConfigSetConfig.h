@@ -3,6 +3,9 @@
 #include "Ccf/CCF_CommonConfig.h"
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace SYS {
 class CommonSystemConfigSetC;
 }
@@ -21,6 +24,7 @@ public:
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // Bytes of another format leave the name as it was and still answer RC_OK.
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
 
     // Copies 17 characters; the name is always terminated.
     void setName(const char16_t* name);

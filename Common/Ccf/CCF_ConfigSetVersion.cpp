@@ -1,17 +1,24 @@
 #include "Ccf/CCF_ConfigSetVersion.h"
 
+#include "Ccf/CCF_RecordArchive.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace CCF {
+
+void ConfigSetVersionC::fields(RecordArchiveC& archive)
+{
+    archive.field(m_ucMajor);
+    archive.field(m_ucMinor);
+}
 
 long ConfigSetVersionC::serialize2Buffer(unsigned short& length, unsigned char* buffer) const
 {
     if (length < SERIAL_SIZE) {
         return CPI::RC_IVPARAM;
     }
-    buffer[0] = m_ucMajor;
-    buffer[1] = m_ucMinor;
-    length = SERIAL_SIZE;
+    RecordWriterC writer(buffer, length);
+    ConfigSetVersionC(*this).fields(writer);
+    length = writer.used();
     return CPI::RC_OK;
 }
 
@@ -20,8 +27,8 @@ long ConfigSetVersionC::deserializeFromBuffer(unsigned short length, const unsig
     if (length < SERIAL_SIZE) {
         return CPI::RC_IVPARAM;
     }
-    m_ucMajor = buffer[0];
-    m_ucMinor = buffer[1];
+    RecordReaderC reader(buffer, length);
+    fields(reader);
     return CPI::RC_OK;
 }
 

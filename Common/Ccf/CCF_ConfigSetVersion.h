@@ -3,6 +3,8 @@
 
 namespace CCF {
 
+class RecordArchiveC;
+
 class ConfigSetVersionC {
 public:
     static constexpr unsigned short SERIAL_SIZE = 2;
@@ -12,6 +14,7 @@ public:
 
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) const;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer);
+    void fields(RecordArchiveC& archive);
 
     unsigned char getMajor() const { return m_ucMajor; }
     unsigned char getMinor() const { return m_ucMinor; }

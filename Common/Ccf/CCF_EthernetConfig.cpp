@@ -6,6 +6,7 @@
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_SensorTypeProperties.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/CCF_RecordArchive.h"
 
 namespace CCF {
 
@@ -24,19 +25,14 @@ constexpr unsigned short COMMON_GATEWAY = 28;
 
 EthernetConfigC::EthernetConfigC() : CommonConfigC(&SYS::CommonSystemConfigSetC::m_oEthernetConfig) {}
 
+void EthernetConfigC::fields(RecordArchiveC& archive)
+{
+    m_oItem.fields(archive);
+}
+
 long EthernetConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
 {
-    if (length < WRITE_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    BSS::BIO::outUint8_t(cursor, 1);
-    BSS::BIO::outUint8_t(cursor, 0);
-    BSS::BIO::outUint32_t(cursor, m_oItem.getAddress());
-    BSS::BIO::outUint32_t(cursor, m_oItem.getSubnetMask());
-    BSS::BIO::outUint32_t(cursor, m_oItem.getGateway());
-    length = SERIAL_SIZE;
-    return CPI::RC_OK;
+    return writeRecord(*this, 1, 0, WRITE_ROOM, length, buffer);
 }
 
 long EthernetConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
@@ -48,11 +44,7 @@ long EthernetConfigC::deserializeFromBuffer(unsigned short length, const unsigne
         if (length < SERIAL_SIZE) {
             return CPI::RC_IVPARAM;
         }
-        const unsigned char* cursor = buffer + 2;
-        m_oItem.setAddress(BSS::BIO::inUint32_t(cursor));
-        m_oItem.setSubnetMask(BSS::BIO::inUint32_t(cursor));
-        m_oItem.setGateway(BSS::BIO::inUint32_t(cursor));
-        return CPI::RC_OK;
+        return readFields(*this, length, buffer);
     }
     if (buffer[0] == 0 && buffer[1] == 7) {
         if (length < COMMON_RECORD_READ) {

@@ -5,6 +5,9 @@
 #include "Ccf/CCF_EthernetConfigItem.h"
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace SYS {
 class CommonSystemConfigSetC;
 }
@@ -24,6 +27,7 @@ public:
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // Reads the current form (1, 0) and the older common record (0, 7).
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
 
     EthernetConfigItemC& getItem() { return m_oItem; }
     const EthernetConfigItemC& getItem() const { return m_oItem; }

@@ -1,5 +1,7 @@
 #include "Ccf/CCF_EthernetConfigItem.h"
 
+#include "Ccf/CCF_RecordArchive.h"
+
 namespace CCF {
 
 EthernetConfigItemC::EthernetConfigItemC()
@@ -10,6 +12,13 @@ EthernetConfigItemC::EthernetConfigItemC()
 void EthernetConfigItemC::setDefault()
 {
     *this = EthernetConfigItemC();
+}
+
+void EthernetConfigItemC::fields(RecordArchiveC& archive)
+{
+    NetConfigItemC::fields(archive);
+    archive.field(m_uiSubnetMask);
+    archive.field(m_uiGateway);
 }
 
 } // namespace CCF

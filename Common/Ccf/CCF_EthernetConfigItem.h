@@ -5,6 +5,8 @@
 
 namespace CCF {
 
+class RecordArchiveC;
+
 class EthernetConfigItemC : public NetConfigItemC {
 public:
     static constexpr const char* DEFAULT_ADDRESS = "192.168.0.10";
@@ -18,6 +20,8 @@ public:
     void setSubnetMask(uint32_t mask) { m_uiSubnetMask = mask; }
     uint32_t getGateway() const { return m_uiGateway; }
     void setGateway(uint32_t gateway) { m_uiGateway = gateway; }
+    // Address, subnet mask and gateway.
+    void fields(RecordArchiveC& archive);
 
 private:
     uint32_t m_uiSubnetMask;

@@ -3,6 +3,7 @@
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/CCF_RecordArchive.h"
 #include "Cdv/CDV_ExportJobInterface.h"
 
 namespace CCF {
@@ -13,20 +14,17 @@ template class CommonConfigC<USR::CommonUserConfigSetC, ExportJobConfigC>;
 
 ExportJobConfigC::ExportJobConfigC() : CommonConfigC(&USR::CommonUserConfigSetC::m_oExportJobConfig) {}
 
+void ExportJobConfigC::fields(RecordArchiveC& archive)
+{
+    fixedList<MAX_ITEMS>(archive, m_items);
+}
+
 long ExportJobConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
 {
-    if (length < WRITE_ROOM || m_items.size() > MAX_ITEMS) {
+    if (m_items.size() > MAX_ITEMS) {
         return CPI::RC_IVPARAM;
     }
-    const ExportJobConfigItemC item = m_items.empty() ? ExportJobConfigItemC() : m_items.front();
-    buffer[0] = 0;
-    buffer[1] = 1;
-    buffer[2] = static_cast<unsigned char>(m_items.size());
-    buffer[3] = item.isActive() ? 1 : 0;
-    buffer[4] = item.getPortKind();
-    buffer[5] = item.getPort();
-    length = SERIAL_SIZE;
-    return CPI::RC_OK;
+    return writeRecord(*this, 0, 1, WRITE_ROOM, length, buffer);
 }
 
 long ExportJobConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
@@ -37,14 +35,7 @@ long ExportJobConfigC::deserializeFromBuffer(unsigned short length, const unsign
     if (buffer[0] != 0 || buffer[1] != 1) {
         return CPI::RC_NOTOK;
     }
-    if (buffer[2] > 0) {
-        ExportJobConfigItemC item;
-        item.setActive(buffer[3] != 0);
-        item.setPortKind(buffer[4]);
-        item.setPort(buffer[5]);
-        m_items.push_back(item);
-    }
-    return CPI::RC_OK;
+    return readFields(*this, length, buffer);
 }
 
 unsigned long ExportJobConfigC::IsPortUsed(unsigned char port)

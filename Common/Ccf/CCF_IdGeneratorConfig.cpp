@@ -1,10 +1,10 @@
 #include "Ccf/CCF_IdGeneratorConfig.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/Ccf_Idg/CCF_IDG_IdGeneratorCollection.h"
+#include "Ccf/CCF_RecordArchive.h"
 
 namespace CCF {
 
@@ -38,20 +38,17 @@ void IdGeneratorConfigC::getUniqueId(int category, UniqueIdT& id) const
     id[1] = m_uniqueIds[category][1];
 }
 
+void IdGeneratorConfigC::fields(RecordArchiveC& archive)
+{
+    for (auto& id : m_uniqueIds) {
+        archive.field(id[0]);
+        archive.field(id[1]);
+    }
+}
+
 long IdGeneratorConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    BSS::BIO::outUint8_t(cursor, 0);
-    BSS::BIO::outUint8_t(cursor, 3);
-    for (const auto& id : m_uniqueIds) {
-        BSS::BIO::outUint32_t(cursor, id[0]);
-        BSS::BIO::outUint32_t(cursor, id[1]);
-    }
-    length = SERIAL_SIZE;
-    return CPI::RC_OK;
+    return writeRecord(*this, 0, 3, MIN_ROOM, length, buffer);
 }
 
 long IdGeneratorConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
@@ -63,12 +60,7 @@ long IdGeneratorConfigC::deserializeFromBuffer(unsigned short length, const unsi
     if (buffer[0] != 0 || buffer[1] != 3) {
         return CPI::RC_NOTOK;
     }
-    const unsigned char* cursor = buffer + 2;
-    for (auto& id : m_uniqueIds) {
-        id[0] = BSS::BIO::inUint32_t(cursor);
-        id[1] = BSS::BIO::inUint32_t(cursor);
-    }
-    return CPI::RC_OK;
+    return readFields(*this, length, buffer);
 }
 
 long IdGeneratorConfigC::activateInSystem(USR::CommonUserConfigSetC*)

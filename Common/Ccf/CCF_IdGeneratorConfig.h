@@ -6,6 +6,9 @@
 #include <cstdint>
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace USR {
 class CommonUserConfigSetC;
 }
@@ -24,6 +27,7 @@ public:
     void setDefault() override;
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
 
     void SetUniqueIdSurveyPoint(const UniqueIdT& id) { setUniqueId(0, id); }
     void SetUniqueIdAutoPoint(const UniqueIdT& id) { setUniqueId(1, id); }

@@ -6,6 +6,9 @@
 #include "Ccf/CCF_CommonConfig.h"
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace USR {
 class CommonUserConfigSetC;
 }
@@ -27,6 +30,7 @@ public:
     // The creator written is that of the running receiver's user set.
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
     virtual bool operator<(const InfoConfigC& other) const;
 
     void setName(const char16_t* name) { BSS::UTI::copyText(m_wszName, name); }

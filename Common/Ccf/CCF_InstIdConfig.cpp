@@ -1,12 +1,12 @@
 #include "Ccf/CCF_InstIdConfig.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/Ccf_Idg/CCF_IDG_IdGeneratorCollection.h"
+#include "Ccf/CCF_RecordArchive.h"
 
 #include <cstdio>
 
@@ -97,19 +97,14 @@ long InstIdConfigC::activate(ConfigSetProxyPtrT proxy, bool notify)
     return CommonConfigC::activate(proxy, notify);
 }
 
+void InstIdConfigC::fields(RecordArchiveC& archive)
+{
+    archive.text(m_wszId);
+}
+
 long InstIdConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
 {
-    if (length < MIN_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    BSS::BIO::outUint8_t(cursor, 0);
-    BSS::BIO::outUint8_t(cursor, 1);
-    for (char16_t c : m_wszId) {
-        BSS::BIO::outUint16_t(cursor, c);
-    }
-    length = SERIAL_SIZE;
-    return CPI::RC_OK;
+    return writeRecord(*this, 0, 1, MIN_ROOM, length, buffer);
 }
 
 long InstIdConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
@@ -120,12 +115,7 @@ long InstIdConfigC::deserializeFromBuffer(unsigned short length, const unsigned 
     if (buffer[0] != 0 || buffer[1] != 1) {
         return CPI::RC_NOTOK;
     }
-    const unsigned char* cursor = buffer + 2;
-    for (char16_t& c : m_wszId) {
-        c = BSS::BIO::inUint16_t(cursor);
-    }
-    m_wszId[ID_LENGTH - 1] = u'\0';
-    return CPI::RC_OK;
+    return readFields(*this, length, buffer);
 }
 
 long InstIdConfigC::activateInSystem(SYS::CommonSystemConfigSetC*)

@@ -4,6 +4,9 @@
 #include "Ccf/CCF_CommonConfig.h"
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace SYS {
 class CommonSystemConfigSetC;
 }
@@ -22,6 +25,7 @@ public:
     void setDefault() override;
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
     // An empty id read from the set shows as the serial-number id.
     long get(ConfigSetProxyPtrT proxy) override;
     using CommonConfigC::get;

@@ -8,6 +8,7 @@
 #include "Ccf/CCF_SensorTypeProperties.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Ccf/CCF_RecordArchive.h"
 
 #include <algorithm>
 #include <iterator>
@@ -21,7 +22,6 @@ template class CommonConfigC<SYS::CommonSystemConfigSetC, NetConfigC>;
 
 namespace {
 constexpr uint16_t FIRST_LOCAL_PORT = 5001;
-constexpr unsigned short RANGE_SIZE = 8;
 constexpr unsigned short DOTTED_FIELD = 16;
 // Older common record: format, subnet mask, local ports, own address, gateway.
 constexpr unsigned short COMMON_LOCAL_PORTS = 6;
@@ -69,77 +69,28 @@ void NetConfigC::setDefault()
     }
 }
 
-long NetConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+// Every port entry with every range; reading takes as many as the counts
+// say, keeps the first of each, and replaces all entries when the whole
+// record fits (entries and ranges it lacks are zero).
+void NetConfigC::fields(RecordArchiveC& archive)
 {
-    if (length < WRITE_ROOM) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    BSS::BIO::outUint8_t(cursor, 1);
-    BSS::BIO::outUint8_t(cursor, 1);
-    BSS::BIO::outUint8_t(cursor, PORT_COUNT);
-    for (const PortEntryT& entry : m_entries) {
-        BSS::BIO::outUint8_t(cursor, entry.mode);
-        BSS::BIO::outUint32_t(cursor, entry.remoteAddress);
-        BSS::BIO::outUint16_t(cursor, entry.remotePort);
-        BSS::BIO::outUint8_t(cursor, entry.autoConnect ? 1 : 0);
-        BSS::BIO::outUint8_t(cursor, entry.interface);
-        BSS::BIO::outUint16_t(cursor, entry.localPort);
-        BSS::BIO::outUint8_t(cursor, RANGE_COUNT);
-        for (const RangeT& range : entry.ranges) {
-            BSS::BIO::outUint32_t(cursor, range.first);
-            BSS::BIO::outUint32_t(cursor, range.last);
-        }
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
-}
-
-long NetConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    if (length < 2) {
-        return CPI::RC_IVPARAM;
-    }
-    if (buffer[0] == 1 && buffer[1] == 1) {
-        return readCurrentForm(length, buffer);
-    }
-    if (buffer[0] == 0 && buffer[1] == 7) {
-        return readCommonRecord(length, buffer);
-    }
-    return CPI::RC_NOTOK;
-}
-
-// Every part is checked against the room before it is read; a form cut
-// short leaves the item unchanged.
-long NetConfigC::readCurrentForm(unsigned short length, const unsigned char* buffer)
-{
-    ITF::DeviceDataReaderC reader(buffer, length);
-    const unsigned char*& cursor = reader.cursor();
-    if (const long rc = reader.take(3); rc != CPI::RC_OK) {
-        return rc;
-    }
-    cursor += 2;
-    const unsigned count = *cursor++;
+    uint8_t count = PORT_COUNT;
+    archive.field(count);
     PortEntryT entries[PORT_COUNT] = {};
-    for (unsigned i = 0; i < count; ++i) {
-        PortEntryT entry{};
-        if (const long rc = reader.take(12); rc != CPI::RC_OK) {
-            return rc;
-        }
-        entry.mode = *cursor++;
-        entry.remoteAddress = BSS::BIO::inUint32_t(cursor);
-        entry.remotePort = BSS::BIO::inUint16_t(cursor);
-        entry.autoConnect = *cursor++ != 0;
-        entry.interface = *cursor++;
-        entry.localPort = BSS::BIO::inUint16_t(cursor);
-        const unsigned ranges = *cursor++;
-        for (unsigned r = 0; r < ranges; ++r) {
-            if (const long rc = reader.take(RANGE_SIZE); rc != CPI::RC_OK) {
-                return rc;
-            }
-            RangeT range;
-            range.first = BSS::BIO::inUint32_t(cursor);
-            range.last = BSS::BIO::inUint32_t(cursor);
+    for (unsigned i = 0; i < count && archive.isOk(); ++i) {
+        PortEntryT entry = archive.isReading() ? PortEntryT{} : m_entries[i];
+        archive.field(entry.mode);
+        archive.field(entry.remoteAddress);
+        archive.field(entry.remotePort);
+        archive.field(entry.autoConnect);
+        archive.field(entry.interface);
+        archive.field(entry.localPort);
+        uint8_t ranges = RANGE_COUNT;
+        archive.field(ranges);
+        for (unsigned r = 0; r < ranges && archive.isOk(); ++r) {
+            RangeT range = archive.isReading() ? RangeT{} : entry.ranges[r];
+            archive.field(range.first);
+            archive.field(range.last);
             if (r < RANGE_COUNT) {
                 entry.ranges[r] = range;
             }
@@ -148,8 +99,28 @@ long NetConfigC::readCurrentForm(unsigned short length, const unsigned char* buf
             entries[i] = entry;
         }
     }
-    std::copy(std::begin(entries), std::end(entries), m_entries);
-    return CPI::RC_OK;
+    if (archive.isReading() && archive.isOk()) {
+        std::copy(std::begin(entries), std::end(entries), m_entries);
+    }
+}
+
+long NetConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    return writeRecord(*this, 1, 1, WRITE_ROOM, length, buffer);
+}
+
+long NetConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+{
+    if (length < 2) {
+        return CPI::RC_IVPARAM;
+    }
+    if (buffer[0] == 1 && buffer[1] == 1) {
+        return readFields(*this, length, buffer);
+    }
+    if (buffer[0] == 0 && buffer[1] == 7) {
+        return readCommonRecord(length, buffer);
+    }
+    return CPI::RC_NOTOK;
 }
 
 long NetConfigC::readCommonRecord(unsigned short length, const unsigned char* buffer)

@@ -9,6 +9,9 @@ struct NetPortCfgT;
 }
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace SYS {
 class CommonSystemConfigSetC;
 }
@@ -51,6 +54,7 @@ public:
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // Reads the current form (1, 1) and the older common record (0, 7).
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
 
     // Port 1 to 3.
     PortEntryT& getPort(unsigned port) { return m_entries[port - 1]; }
@@ -66,7 +70,6 @@ protected:
 
 private:
     static PortEntryT defaultEntry(unsigned port);
-    long readCurrentForm(unsigned short length, const unsigned char* buffer);
     long readCommonRecord(unsigned short length, const unsigned char* buffer);
 
     PortEntryT m_entries[PORT_COUNT];

@@ -1,11 +1,18 @@
 #include "Ccf/CCF_NetConfigItem.h"
 
+#include "Ccf/CCF_RecordArchive.h"
+
 #include <arpa/inet.h>
 #include <cstring>
 
 namespace CCF {
 
 NetConfigItemC::NetConfigItemC(const char* address) : m_uiAddress(toAddress(address)) {}
+
+void NetConfigItemC::fields(RecordArchiveC& archive)
+{
+    archive.field(m_uiAddress);
+}
 
 uint32_t NetConfigItemC::toAddress(const char* dotted)
 {

@@ -6,6 +6,8 @@
 
 namespace CCF {
 
+class RecordArchiveC;
+
 class NetConfigItemC {
 public:
     NetConfigItemC() = default;
@@ -18,6 +20,8 @@ public:
 
     uint32_t getAddress() const { return m_uiAddress; }
     void setAddress(uint32_t address) { m_uiAddress = address; }
+    // The address, 32 bits.
+    void fields(RecordArchiveC& archive);
 
     // The address of a dotted text; 0xFFFFFFFF for a text that is none.
     static uint32_t toAddress(const char* dotted);

@@ -8,6 +8,8 @@
 
 namespace CCF {
 
+class RecordArchiveC;
+
 class PPPConfigItemC : public NetConfigItemC, public InterfConfigItemC {
 public:
     static constexpr unsigned TEXT_LENGTH = 50;
@@ -30,6 +32,10 @@ public:
     void setUserName(const char* name);
     const char* getPassword() const { return m_szPassword; }
     void setPassword(const char* password);
+
+    // The port's record, the address, the two flags, the peer address and
+    // the two texts, each behind the size of its field.
+    void fields(RecordArchiveC& archive);
 
 private:
     bool m_bDynamicAddresses = true;

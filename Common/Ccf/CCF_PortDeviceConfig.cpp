@@ -1,6 +1,5 @@
 #include "Ccf/CCF_PortDeviceConfig.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
@@ -8,6 +7,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "Ccf/CCF_RecordArchive.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 
 #include <cstring>
@@ -53,68 +53,36 @@ void PortDeviceConfigC::setDefault()
     m_devices.clear();
 }
 
-long PortDeviceConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+// The port settings, then the devices: their names, ports and proxy classes.
+void PortDeviceConfigC::fields(RecordArchiveC& archive)
 {
-    if (length < ROOM || !fitsRecord()) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    *cursor++ = 0;
-    *cursor++ = 2;
-    *cursor++ = static_cast<unsigned char>(m_portSettings.size());
-    for (const ITF::RS232PortSettingsT& settings : m_portSettings) {
-        *cursor++ = static_cast<unsigned char>((settings.local ? 0x01 : 0) | (settings.parityEnabled ? 0x02 : 0) |
-                                               (settings.parityOdd ? 0x04 : 0) | (settings.twoStopBits ? 0x08 : 0));
-        *cursor++ = settings.dataBits;
-        BSS::BIO::outUint32_t(cursor, static_cast<uint32_t>(settings.baudRate));
-    }
-    *cursor++ = static_cast<unsigned char>(m_devices.size());
-    for (const CDT::FIL::DeviceHeaderT& header : m_devices) {
-        for (char16_t unit : header.name) {
-            BSS::BIO::outUint16_t(cursor, unit);
-        }
-        BSS::BIO::outInt16_t(cursor, header.port);
-        *cursor++ = header.proxyClass;
-    }
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
+    boundedList<MAX_ENTRIES>(archive, m_portSettings);
+    boundedList<MAX_ENTRIES>(archive, m_devices, [](RecordArchiveC& a, CDT::FIL::DeviceHeaderT& header) {
+        a.text(header.name);
+        a.field(header.port);
+        a.field(header.proxyClass);
+    });
 }
 
+long PortDeviceConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    if (!fitsRecord()) {
+        return CPI::RC_IVPARAM;
+    }
+    return writeRecord(*this, 0, 2, ROOM, length, buffer);
+}
+
+// Appends what it reads; the room required holds the longest record the
+// counts allow.
 long PortDeviceConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
 {
-    // The room required holds the longest record the counts allow.
     if (length < ROOM) {
         return CPI::RC_IVPARAM;
     }
     if (buffer[0] != 0 || buffer[1] != 2) {
         return CPI::RC_NOTOK;
     }
-    const unsigned char* cursor = buffer + 2;
-    unsigned count = *cursor++;
-    for (unsigned i = 0; i < count && i < MAX_ENTRIES; ++i) {
-        ITF::RS232PortSettingsT settings;
-        const unsigned char flags = *cursor++;
-        settings.local = (flags & 0x01) != 0;
-        settings.parityEnabled = (flags & 0x02) != 0;
-        settings.parityOdd = (flags & 0x04) != 0;
-        settings.twoStopBits = (flags & 0x08) != 0;
-        settings.dataBits = *cursor++;
-        settings.baudRate = BSS::BIO::inUint32_t(cursor);
-        m_portSettings.push_back(settings);
-    }
-    count = *cursor++;
-    for (unsigned i = 0; i < count && i < MAX_ENTRIES; ++i) {
-        CDT::FIL::DeviceHeaderT header;
-        for (char16_t& unit : header.name) {
-            unit = BSS::BIO::inUint16_t(cursor);
-        }
-        header.name[CDT::FIL::RECORD_NAME_LENGTH - 1] = u'\0';
-        header.port = BSS::BIO::inInt16_t(cursor);
-        header.proxyClass = *cursor++;
-        header.generator = 0;
-        m_devices.push_back(header);
-    }
-    return CPI::RC_OK;
+    return readFields(*this, length, buffer);
 }
 
 long PortDeviceConfigC::getPortSettings(short port, ITF::RS232PortSettingsT& settings) const

@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace USR {
 class CommonUserConfigSetC;
 }
@@ -39,6 +42,7 @@ public:
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // Appends what it reads to the lists.
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
 
     // A port without settings of its own has the defaults.
     long getPortSettings(short port, ITF::RS232PortSettingsT& settings) const;

@@ -1,6 +1,7 @@
 #include "Ccf/CCF_RemoteKeyboardDisplayConfig.h"
 
 #include "Ccf/CCF_CommonConfigurator.h"
+#include "Ccf/CCF_RecordArchive.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace CCF {
@@ -34,22 +35,39 @@ long RemoteKeyboardDisplayConfigC::activate(bool)
     return configurator != nullptr ? configurator->setRxSettings(*this) : CPI::RC_NOTOK;
 }
 
+// The format, whether the device has a touch screen (written unknown: the
+// device's to tell, never ours), the settings with the level as a signed
+// step of 10 % around 50 %; a step beyond 5 reads as 50 %.
+void RemoteKeyboardDisplayConfigC::fields(RecordArchiveC& archive)
+{
+    uint8_t format = FORMAT;
+    archive.field(format);
+    uint8_t touch = TOUCH_UNDETERMINED;
+    archive.field(touch);
+    archive.field(m_bFirst);
+    archive.field(m_uiSecond);
+    archive.field(m_uiFifth);
+    archive.field(m_uiFourth);
+    auto step = static_cast<uint8_t>(static_cast<signed char>((m_uiLevel - LEVEL_MIDDLE) / LEVEL_STEP));
+    archive.field(step);
+    archive.field(m_uiThird);
+    archive.field(m_uiSixth);
+    archive.field(m_uiSeventh);
+    if (archive.isReading() && archive.isOk()) {
+        m_uiTouchScreen = touch;
+        const int read = static_cast<signed char>(step);
+        m_uiLevel = static_cast<unsigned char>((read < -MAX_STEP || read > MAX_STEP ? 0 : read) * LEVEL_STEP + LEVEL_MIDDLE);
+    }
+}
+
 long RemoteKeyboardDisplayConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
 {
     if (length < WRITE_ROOM) {
         return CPI::RC_IVPARAM;
     }
-    buffer[0] = FORMAT;
-    buffer[1] = TOUCH_UNDETERMINED; // the device's to tell, never ours
-    buffer[2] = m_bFirst ? 1 : 0;
-    buffer[3] = m_uiSecond;
-    buffer[4] = m_uiFifth;
-    buffer[5] = m_uiFourth;
-    buffer[6] = static_cast<unsigned char>(static_cast<signed char>((m_uiLevel - LEVEL_MIDDLE) / LEVEL_STEP));
-    buffer[7] = m_uiThird;
-    buffer[8] = m_uiSixth;
-    buffer[9] = m_uiSeventh;
-    length = SERIAL_SIZE;
+    RecordWriterC writer(buffer, length);
+    fields(writer);
+    length = writer.used();
     return CPI::RC_OK;
 }
 
@@ -61,19 +79,8 @@ long RemoteKeyboardDisplayConfigC::deserializeFromBuffer(unsigned short length, 
     if (buffer[0] == 0) {
         return CPI::RC_NOTOK;
     }
-    m_uiTouchScreen = buffer[1];
-    m_bFirst = buffer[2] != 0;
-    m_uiSecond = buffer[3];
-    m_uiFifth = buffer[4];
-    m_uiFourth = buffer[5];
-    int step = static_cast<signed char>(buffer[6]);
-    if (step < -MAX_STEP || step > MAX_STEP) {
-        step = 0;
-    }
-    m_uiLevel = static_cast<unsigned char>(step * LEVEL_STEP + LEVEL_MIDDLE);
-    m_uiThird = buffer[7];
-    m_uiSixth = buffer[8];
-    m_uiSeventh = buffer[9];
+    RecordReaderC reader(buffer, length);
+    fields(reader);
     return CPI::RC_OK;
 }
 

@@ -8,6 +8,8 @@
 
 namespace CCF {
 
+class RecordArchiveC;
+
 class RemoteKeyboardDisplayConfigC : public ConfigBaseC {
 public:
     static constexpr unsigned short SERIAL_SIZE = 10;
@@ -27,6 +29,7 @@ public:
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // A payload of format 0 is refused (RC_NOTOK) and changes nothing.
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
 
     // RC_NA until the device has told whether it has a touch screen.
     long getTouchScreenAvailability(bool* available) const;

@@ -1,6 +1,5 @@
 #include "Ccf/CCF_SerialNetConfig.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Net/CDV_NET_PPPController.h"
@@ -9,6 +8,7 @@
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "Ccf/CCF_RecordArchive.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,103 +22,52 @@ template class CommonConfigC<USR::CommonUserConfigSetC, SerialNetConfigC>;
 
 namespace {
 constexpr unsigned char NETWORK_FLAG_PPP = 1;
-// Active, port kind, port, local address, the two flags, peer address.
-constexpr unsigned short ENTRY_FIXED_SIZE = 13;
-constexpr unsigned char TEXT_FIELD = PPPConfigItemC::TEXT_LENGTH + 1;
-
-void writeText(unsigned char*& cursor, const char* text)
-{
-    BSS::BIO::outUint8_t(cursor, TEXT_FIELD);
-    const size_t length = strnlen(text, PPPConfigItemC::TEXT_LENGTH);
-    std::memcpy(cursor, text, length);
-    std::memset(cursor + length, 0, TEXT_FIELD - length);
-    cursor += TEXT_FIELD;
-}
-
-// A text field by its length byte; at most TEXT_LENGTH characters are kept.
-long readText(ITF::DeviceDataReaderC& reader, char (&text)[PPPConfigItemC::TEXT_LENGTH + 1])
-{
-    if (const long rc = reader.take(1); rc != CPI::RC_OK) {
-        return rc;
-    }
-    const unsigned char size = *reader.cursor()++;
-    if (const long rc = reader.take(size); rc != CPI::RC_OK) {
-        return rc;
-    }
-    const size_t kept = strnlen(reinterpret_cast<const char*>(reader.cursor()), std::min<size_t>(size, PPPConfigItemC::TEXT_LENGTH));
-    std::memcpy(text, reader.cursor(), kept);
-    text[kept] = '\0';
-    reader.cursor() += size;
-    return CPI::RC_OK;
-}
 } // namespace
 
 SerialNetConfigC::SerialNetConfigC() : CommonConfigC(&USR::CommonUserConfigSetC::m_oSerialNetConfig) {}
 
-long SerialNetConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+// One entry record, the first entry or a default one; reading takes as many
+// entries as the count says, keeps the first MAX_ENTRIES and replaces the
+// list when all fit.
+void SerialNetConfigC::fields(RecordArchiveC& archive)
 {
-    if (length < WRITE_ROOM || m_entries.size() > MAX_ENTRIES) {
-        return CPI::RC_IVPARAM;
+    auto count = static_cast<uint8_t>(m_entries.size());
+    archive.field(count);
+    if (!archive.isReading()) {
+        PPPConfigItemC entry = m_entries.empty() ? PPPConfigItemC() : m_entries.front();
+        entry.fields(archive);
+        return;
     }
-    const PPPConfigItemC entry = m_entries.empty() ? PPPConfigItemC() : m_entries.front();
-    unsigned char* cursor = buffer;
-    BSS::BIO::outUint8_t(cursor, 1);
-    BSS::BIO::outUint8_t(cursor, 1);
-    BSS::BIO::outUint8_t(cursor, static_cast<uint8_t>(m_entries.size()));
-    BSS::BIO::outUint8_t(cursor, entry.isActive() ? 1 : 0);
-    BSS::BIO::outUint8_t(cursor, entry.getPortKind());
-    BSS::BIO::outUint8_t(cursor, entry.getPort());
-    BSS::BIO::outUint32_t(cursor, entry.getAddress());
-    BSS::BIO::outUint8_t(cursor, entry.isDynamicAddresses() ? 1 : 0);
-    BSS::BIO::outUint8_t(cursor, entry.isFixedPeer() ? 1 : 0);
-    BSS::BIO::outUint32_t(cursor, entry.getPeerAddress());
-    writeText(cursor, entry.getUserName());
-    writeText(cursor, entry.getPassword());
-    length = static_cast<unsigned short>(cursor - buffer);
-    return CPI::RC_OK;
-}
-
-long SerialNetConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
-{
-    ITF::DeviceDataReaderC reader(buffer, length);
-    const unsigned char*& cursor = reader.cursor();
-    if (const long rc = reader.take(3); rc != CPI::RC_OK) {
-        return rc;
-    }
-    if (buffer[0] != 1 || buffer[1] != 1) {
-        return CPI::RC_NOTOK;
-    }
-    cursor += 2;
-    const unsigned count = *cursor++;
     std::vector<PPPConfigItemC> entries;
-    for (unsigned i = 0; i < count; ++i) {
-        if (const long rc = reader.take(ENTRY_FIXED_SIZE); rc != CPI::RC_OK) {
-            return rc;
-        }
+    for (unsigned i = 0; i < count && archive.isOk(); ++i) {
         PPPConfigItemC entry;
-        entry.setActive(*cursor++ != 0);
-        entry.setPortKind(*cursor++);
-        entry.setPort(*cursor++);
-        entry.setAddress(BSS::BIO::inUint32_t(cursor));
-        entry.setDynamicAddresses((*cursor++ & 1) != 0);
-        entry.setFixedPeer((*cursor++ & 1) != 0);
-        entry.setPeerAddress(BSS::BIO::inUint32_t(cursor));
-        char text[PPPConfigItemC::TEXT_LENGTH + 1];
-        if (const long rc = readText(reader, text); rc != CPI::RC_OK) {
-            return rc;
-        }
-        entry.setUserName(text);
-        if (const long rc = readText(reader, text); rc != CPI::RC_OK) {
-            return rc;
-        }
-        entry.setPassword(text);
-        std::memset(text, 0, sizeof text);
+        entry.fields(archive);
         if (entries.size() < MAX_ENTRIES) {
             entries.push_back(entry);
         }
     }
-    m_entries = std::move(entries);
-    return CPI::RC_OK;
+    if (archive.isOk()) {
+        m_entries = std::move(entries);
+    }
+}
+
+long SerialNetConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
+{
+    if (m_entries.size() > MAX_ENTRIES) {
+        return CPI::RC_IVPARAM;
+    }
+    return writeRecord(*this, 1, 1, WRITE_ROOM, length, buffer);
+}
+
+long SerialNetConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
+{
+    if (length < 3) {
+        return CPI::RC_IVPARAM;
+    }
+    if (buffer[0] != 1 || buffer[1] != 1) {
+        return CPI::RC_NOTOK;
+    }
+    return readFields(*this, length, buffer);
 }
 
 unsigned long SerialNetConfigC::IsPortUsed(unsigned char port)

@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace USR {
 class CommonUserConfigSetC;
 }
@@ -26,6 +29,7 @@ public:
     // An item with more entries than the record holds is refused (RC_IVPARAM).
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
 
     std::vector<PPPConfigItemC>& getEntries() { return m_entries; }

@@ -1,9 +1,9 @@
 #include "Ccf/CCF_TimeConfig.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Tim/BSS_TIM_TimeZone.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
+#include "Ccf/CCF_RecordArchive.h"
 
 namespace CCF {
 
@@ -13,17 +13,14 @@ template class CommonConfigC<SYS::CommonSystemConfigSetC, TimeConfigC>;
 
 TimeConfigC::TimeConfigC() : CommonConfigC(&SYS::CommonSystemConfigSetC::m_oTimeConfig) {}
 
+void TimeConfigC::fields(RecordArchiveC& archive)
+{
+    archive.field(m_uiTimeZone);
+}
+
 long TimeConfigC::serialize2Buffer(unsigned short& length, unsigned char* buffer)
 {
-    if (length < SERIAL_SIZE) {
-        return CPI::RC_IVPARAM;
-    }
-    unsigned char* cursor = buffer;
-    BSS::BIO::outUint8_t(cursor, 0);
-    BSS::BIO::outUint8_t(cursor, 1);
-    BSS::BIO::outUint16_t(cursor, m_uiTimeZone);
-    length = SERIAL_SIZE;
-    return CPI::RC_OK;
+    return writeRecord(*this, 0, 1, SERIAL_SIZE, length, buffer);
 }
 
 long TimeConfigC::deserializeFromBuffer(unsigned short length, const unsigned char* buffer)
@@ -34,9 +31,7 @@ long TimeConfigC::deserializeFromBuffer(unsigned short length, const unsigned ch
     if (buffer[0] != 0 || buffer[1] != 1) {
         return CPI::RC_NOTOK;
     }
-    const unsigned char* cursor = buffer + 2;
-    m_uiTimeZone = BSS::BIO::inUint16_t(cursor);
-    return CPI::RC_OK;
+    return readFields(*this, length, buffer);
 }
 
 long TimeConfigC::activateInSystem(SYS::CommonSystemConfigSetC* set)

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 namespace CCF {
+
+class RecordArchiveC;
+
 namespace SYS {
 class CommonSystemConfigSetC;
 }
@@ -21,6 +24,7 @@ public:
     void setDefault() override { m_uiTimeZone = DEFAULT_ZONE; }
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    void fields(RecordArchiveC& archive);
 
     void setTimeZone(uint16_t zone) { m_uiTimeZone = zone; }
     uint16_t getTimeZone() const { return m_uiTimeZone; }

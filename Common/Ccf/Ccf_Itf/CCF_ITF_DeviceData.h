@@ -3,7 +3,13 @@
 // list. Each class writes its base's bytes first and then its own block;
 // every block begins with 0 and the block's version. Texts are fixed-size
 // blocks ending at their terminator; the bytes behind it are zeros.
+#include "Cpi/CPI_ResultCodes.h"
+
 #include <cstdint>
+
+namespace CCF {
+class RecordArchiveC;
+}
 
 namespace CCF::ITF {
 
@@ -15,6 +21,9 @@ struct RS232PortSettingsT {
     bool twoStopBits = false;
     unsigned char dataBits = 8;
     unsigned long baudRate = 115200;
+
+    // The four options as bits 0 to 3 of one byte, data bits, baud rate.
+    void fields(RecordArchiveC& archive);
 };
 
 class DeviceDataC {
@@ -28,28 +37,6 @@ public:
     virtual long deserializeFromBuffer(unsigned short length, const unsigned char* buffer, unsigned short* used) = 0;
 };
 
-// Cursor over a record being read: every block is checked against the bytes
-// left before it is read.
-class DeviceDataReaderC {
-public:
-    DeviceDataReaderC(const unsigned char* buffer, unsigned short length) : m_cursor(buffer), m_left(length) {}
-    // Takes the block's two leading bytes: RC_IVPARAM when the record ends
-    // before them, RC_NOTOK when the first is not 0; `version` gets the second.
-    long beginBlock(unsigned char& version);
-    // Claims the next `size` bytes for reading at the cursor; RC_IVPARAM when
-    // the record ends before them.
-    long take(unsigned short size);
-    // A block of one accepted version and `blockSize` bytes (header included):
-    // checks it and claims its bytes.
-    long beginBlock(unsigned char expected, unsigned short blockSize);
-    const unsigned char*& cursor() { return m_cursor; }
-    unsigned short left() const { return m_left; }
-
-private:
-    const unsigned char* m_cursor;
-    unsigned short m_left;
-};
-
 class RS232DevDataC : public DeviceDataC {
 public:
     static constexpr unsigned short REMOTE_ADDR_SIZE = 48;
@@ -58,7 +45,7 @@ public:
 
     long serialize2Buffer(unsigned short& length, unsigned char* buffer) final;
     long deserializeFromBuffer(unsigned short length, const unsigned char* buffer, unsigned short* used) final;
-    unsigned short getRecordSize() const { return recordSize(); }
+    unsigned short getRecordSize();
 
     bool getOptLocal() const { return m_settings.local; }
     void setOptLocal(bool value) { m_settings.local = value; }
@@ -80,11 +67,9 @@ public:
     void setRemoteBridgeAddr(const char* address);
 
 protected:
-    // Derived records add their block's size, write their block after the
-    // base's and read it after the base's.
-    virtual unsigned short recordSize() const;
-    virtual void writeRecord(unsigned char*& cursor) const;
-    virtual long readRecord(DeviceDataReaderC& reader);
+    // The record's blocks, each derived record's after its base's: RC_NOTOK
+    // for a block of another version, RC_IVPARAM for a record cut short.
+    virtual long fields(RecordArchiveC& archive);
 
 private:
     RS232PortSettingsT m_settings;
@@ -98,9 +83,7 @@ public:
     void setChannel(short channel) { m_channel = channel; }
 
 protected:
-    unsigned short recordSize() const override;
-    void writeRecord(unsigned char*& cursor) const override;
-    long readRecord(DeviceDataReaderC& reader) override;
+    long fields(RecordArchiveC& archive) override;
 
 private:
     short m_channel = 1;
@@ -112,9 +95,7 @@ public:
     void setExportType(unsigned short type) { m_exportType = type; }
 
 protected:
-    unsigned short recordSize() const override;
-    void writeRecord(unsigned char*& cursor) const override;
-    long readRecord(DeviceDataReaderC& reader) override;
+    long fields(RecordArchiveC& archive) override;
 
 private:
     unsigned short m_exportType = 0;
@@ -136,9 +117,7 @@ public:
     void setAddress(const char* address);
 
 protected:
-    unsigned short recordSize() const override;
-    void writeRecord(unsigned char*& cursor) const override;
-    long readRecord(DeviceDataReaderC& reader) override;
+    long fields(RecordArchiveC& archive) override;
 
 private:
     char m_address[ADDRESS_SIZE] = {};
@@ -150,18 +129,28 @@ public:
     void setAutoConnect(bool on) { m_autoConnect = on; }
 
 protected:
-    unsigned short recordSize() const override;
-    void writeRecord(unsigned char*& cursor) const override;
-    long readRecord(DeviceDataReaderC& reader) override;
+    long fields(RecordArchiveC& archive) override;
 
 private:
     bool m_autoConnect = true;
 };
 
-// The two leading bytes of a block.
-void writeBlockHeader(unsigned char*& cursor, unsigned char version);
-// Fixed-size text blocks shared by the records.
-void writeTextBlock(unsigned char*& cursor, const char* text, unsigned short size);
-void readTextBlock(const unsigned char*& cursor, char* text, unsigned short size);
+// The two leading bytes of a block, 0 and its version: written as given;
+// read, RC_IVPARAM when the record ends before them and RC_NOTOK when the
+// first is not 0. `version` receives the stored one.
+long blockHeader(RecordArchiveC& archive, unsigned char& version);
+// The header of a block of one version: RC_NOTOK for another.
+long block(RecordArchiveC& archive, unsigned char version);
+// A derived record's block behind its base's blocks (`base` their result):
+// `own` lists the block's fields once the base and the header are in order.
+template <class OwnT>
+long block(RecordArchiveC& archive, long base, unsigned char version, OwnT own)
+{
+    const long rc = base == CPI::RC_OK ? block(archive, version) : base;
+    if (rc == CPI::RC_OK) {
+        own();
+    }
+    return rc;
+}
 
 } // namespace CCF::ITF

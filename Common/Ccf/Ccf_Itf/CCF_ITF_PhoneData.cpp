@@ -1,6 +1,6 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneData.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "Ccf/CCF_RecordArchive.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <initializer_list>
@@ -12,13 +12,6 @@ namespace {
 constexpr unsigned char PHONE_VERSION = 5;
 // Version 4 had no GPRS: no flag bit 5 and no APN or internet commands.
 constexpr unsigned char PHONE_VERSION_NO_GPRS = 4;
-constexpr unsigned short INTERNET_TEXTS = 4;
-constexpr unsigned short PHONE_BLOCK_V5 = 2 + 1 + 4 + 2 + 2 + 2 * PhoneDataC::SIM_CODE_SIZE +
-                                          10 * PhoneDataC::TEXT_SIZE + 2 * PhoneDataC::STATION_NAME_LENGTH +
-                                          PhoneDataC::TEXT_SIZE;
-constexpr unsigned short PHONE_BLOCK_V4 = PHONE_BLOCK_V5 - INTERNET_TEXTS * PhoneDataC::TEXT_SIZE;
-static_assert(PHONE_BLOCK_V5 == 1197);
-constexpr unsigned short PHONE_US_BLOCK = 2 + 3;
 
 } // namespace
 
@@ -46,78 +39,37 @@ void PhoneDataC::setStationName(const char16_t* name)
     }
 }
 
-unsigned short PhoneDataC::recordSize() const { return CnnctDevDataC::recordSize() + PHONE_BLOCK_V5; }
-
-void PhoneDataC::writeRecord(unsigned char*& cursor) const
+long PhoneDataC::fields(RecordArchiveC& archive)
 {
-    CnnctDevDataC::writeRecord(cursor);
-    writeBlockHeader(cursor, PHONE_VERSION);
-    const unsigned char flags = (m_expectPrefix ? 0x01 : 0) | (m_cmdWithQMark ? 0x02 : 0) |
-                                (m_expectStrictPrefix ? 0x04 : 0) | (m_checkDCD ? 0x08 : 0) |
-                                (m_missingSimPinOk ? 0x10 : 0) | (m_gprsCmdValidity ? 0x20 : 0);
-    BSS::BIO::outUint8_t(cursor, flags);
-    BSS::BIO::outUint32_t(cursor, static_cast<uint32_t>(m_speedValue));
-    BSS::BIO::outUint16_t(cursor, m_phoneType);
-    BSS::BIO::outUint16_t(cursor, m_connectionElement);
-    writeTextBlock(cursor, m_pin, SIM_CODE_SIZE);
-    writeTextBlock(cursor, m_puk, SIM_CODE_SIZE);
-    for (const char* text : {m_apn, m_init1I, m_init2I, m_dialI, m_init1, m_init2, m_dial, m_hangup, m_online,
-                             m_userCommand}) {
-        writeTextBlock(cursor, text, TEXT_SIZE);
+    long rc = CnnctDevDataC::fields(archive);
+    unsigned char version = PHONE_VERSION;
+    if (rc == CPI::RC_OK) {
+        rc = blockHeader(archive, version);
     }
-    for (char16_t c : m_stationName) {
-        BSS::BIO::outUint16_t(cursor, c);
+    if (rc == CPI::RC_OK && version != PHONE_VERSION && version != PHONE_VERSION_NO_GPRS) {
+        rc = CPI::RC_NOTOK;
     }
-    writeTextBlock(cursor, m_escape, TEXT_SIZE);
-}
-
-long PhoneDataC::readRecord(DeviceDataReaderC& reader)
-{
-    long rc = CnnctDevDataC::readRecord(reader);
     if (rc != CPI::RC_OK) {
         return rc;
-    }
-    unsigned char version = 0;
-    rc = reader.beginBlock(version);
-    if (rc != CPI::RC_OK) {
-        return rc;
-    }
-    if (version != PHONE_VERSION && version != PHONE_VERSION_NO_GPRS) {
-        return CPI::RC_NOTOK;
     }
     const bool withGprs = version == PHONE_VERSION;
-    rc = reader.take((withGprs ? PHONE_BLOCK_V5 : PHONE_BLOCK_V4) - 2);
-    if (rc != CPI::RC_OK) {
-        return rc;
-    }
-    const unsigned char*& cursor = reader.cursor();
-    const unsigned char flags = *cursor++;
-    m_expectPrefix = (flags & 0x01) != 0;
-    m_cmdWithQMark = (flags & 0x02) != 0;
-    m_expectStrictPrefix = (flags & 0x04) != 0;
-    m_checkDCD = (flags & 0x08) != 0;
-    m_missingSimPinOk = (flags & 0x10) != 0;
-    if (withGprs) {
-        m_gprsCmdValidity = (flags & 0x20) != 0;
-    }
-    m_speedValue = BSS::BIO::inUint32_t(cursor);
-    m_phoneType = BSS::BIO::inUint16_t(cursor);
-    m_connectionElement = BSS::BIO::inUint16_t(cursor);
-    readTextBlock(cursor, m_pin, SIM_CODE_SIZE);
-    readTextBlock(cursor, m_puk, SIM_CODE_SIZE);
+    archive.flagBits({&m_expectPrefix, &m_cmdWithQMark, &m_expectStrictPrefix, &m_checkDCD, &m_missingSimPinOk,
+                      withGprs ? &m_gprsCmdValidity : nullptr});
+    archive.fieldAs<uint32_t>(m_speedValue);
+    archive.field(m_phoneType);
+    archive.field(m_connectionElement);
+    archive.text(m_pin);
+    archive.text(m_puk);
     if (withGprs) {
         for (char* text : {m_apn, m_init1I, m_init2I, m_dialI}) {
-            readTextBlock(cursor, text, TEXT_SIZE);
+            archive.text(text, TEXT_SIZE);
         }
     }
     for (char* text : {m_init1, m_init2, m_dial, m_hangup, m_online, m_userCommand}) {
-        readTextBlock(cursor, text, TEXT_SIZE);
+        archive.text(text, TEXT_SIZE);
     }
-    for (char16_t& c : m_stationName) {
-        c = BSS::BIO::inUint16_t(cursor);
-    }
-    m_stationName[STATION_NAME_LENGTH - 1] = u'\0';
-    readTextBlock(cursor, m_escape, TEXT_SIZE);
+    archive.text(m_stationName);
+    archive.text(m_escape);
     return CPI::RC_OK;
 }
 
@@ -130,30 +82,13 @@ PhoneUSDataC::PhoneUSDataC()
     setCommandDialI("");
 }
 
-unsigned short PhoneUSDataC::recordSize() const { return PhoneDataC::recordSize() + PHONE_US_BLOCK; }
-
-void PhoneUSDataC::writeRecord(unsigned char*& cursor) const
+long PhoneUSDataC::fields(RecordArchiveC& archive)
 {
-    PhoneDataC::writeRecord(cursor);
-    writeBlockHeader(cursor, 2);
-    BSS::BIO::outUint8_t(cursor, m_burstClass);
-    BSS::BIO::outUint8_t(cursor, m_ampsClass);
-    BSS::BIO::outUint8_t(cursor, m_tdma800Class);
-}
-
-long PhoneUSDataC::readRecord(DeviceDataReaderC& reader)
-{
-    long rc = PhoneDataC::readRecord(reader);
-    if (rc == CPI::RC_OK) {
-        rc = reader.beginBlock(2, PHONE_US_BLOCK);
-    }
-    if (rc == CPI::RC_OK) {
-        const unsigned char*& cursor = reader.cursor();
-        m_burstClass = *cursor++;
-        m_ampsClass = *cursor++;
-        m_tdma800Class = *cursor++;
-    }
-    return rc;
+    return block(archive, PhoneDataC::fields(archive), 2, [&] {
+        archive.field(m_burstClass);
+        archive.field(m_ampsClass);
+        archive.field(m_tdma800Class);
+    });
 }
 
 } // namespace CCF::ITF

@@ -70,9 +70,7 @@ public:
     void setStationName(const char16_t* name);
 
 protected:
-    unsigned short recordSize() const override;
-    void writeRecord(unsigned char*& cursor) const override;
-    long readRecord(DeviceDataReaderC& reader) override;
+    long fields(RecordArchiveC& archive) override;
 
 private:
     bool m_expectPrefix = true;
@@ -112,9 +110,7 @@ public:
     void setTdma800Class(unsigned char value) { m_tdma800Class = value; }
 
 protected:
-    unsigned short recordSize() const override;
-    void writeRecord(unsigned char*& cursor) const override;
-    long readRecord(DeviceDataReaderC& reader) override;
+    long fields(RecordArchiveC& archive) override;
 
 private:
     unsigned char m_burstClass = 4;

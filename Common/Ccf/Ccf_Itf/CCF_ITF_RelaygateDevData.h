@@ -34,9 +34,7 @@ public:
     void setProfile(unsigned char profile) { m_profile = profile; }
 
 protected:
-    unsigned short recordSize() const override;
-    void writeRecord(unsigned char*& cursor) const override;
-    long readRecord(DeviceDataReaderC& reader) override;
+    long fields(RecordArchiveC& archive) override;
 
 private:
     unsigned char m_selection = SELECTION_NONE;

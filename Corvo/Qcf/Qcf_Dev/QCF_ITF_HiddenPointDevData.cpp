@@ -1,40 +1,18 @@
 #include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointDevData.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
-#include "Cpi/CPI_ResultCodes.h"
+#include "Ccf/CCF_RecordArchive.h"
 
 namespace QCF::ITF {
 
 namespace {
 
 constexpr unsigned char HIDDEN_POINT_VERSION = 1;
-constexpr unsigned short HIDDEN_POINT_BLOCK = 2 + 2;
 
 } // namespace
 
-unsigned short HiddenPointDevDataC::recordSize() const
+long HiddenPointDevDataC::fields(CCF::RecordArchiveC& archive)
 {
-    return static_cast<unsigned short>(RS232DevDataC::recordSize() + HIDDEN_POINT_BLOCK);
-}
-
-void HiddenPointDevDataC::writeRecord(unsigned char*& cursor) const
-{
-    RS232DevDataC::writeRecord(cursor);
-    BSS::BIO::outUint8_t(cursor, 0);
-    BSS::BIO::outUint8_t(cursor, HIDDEN_POINT_VERSION);
-    BSS::BIO::outUint16_t(cursor, m_kind);
-}
-
-long HiddenPointDevDataC::readRecord(CCF::ITF::DeviceDataReaderC& reader)
-{
-    long rc = RS232DevDataC::readRecord(reader);
-    if (rc == CPI::RC_OK) {
-        rc = reader.beginBlock(HIDDEN_POINT_VERSION, HIDDEN_POINT_BLOCK);
-    }
-    if (rc == CPI::RC_OK) {
-        m_kind = BSS::BIO::inUint16_t(reader.cursor());
-    }
-    return rc;
+    return CCF::ITF::block(archive, RS232DevDataC::fields(archive), HIDDEN_POINT_VERSION, [&] { archive.field(m_kind); });
 }
 
 } // namespace QCF::ITF

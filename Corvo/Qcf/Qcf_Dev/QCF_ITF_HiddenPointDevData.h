@@ -11,9 +11,7 @@ public:
     void setType(unsigned short kind) { m_kind = kind; }
 
 protected:
-    unsigned short recordSize() const override;
-    void writeRecord(unsigned char*& cursor) const override;
-    long readRecord(CCF::ITF::DeviceDataReaderC& reader) override;
+    long fields(CCF::RecordArchiveC& archive) override;
 
 private:
     unsigned short m_kind = 0;
