@@ -7,7 +7,6 @@
 #include "Ccf/CCF_SYS_CommonSystemConfigSet.h"
 #include "Ccf/CCF_SensorTypeProperties.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
-#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/CCF_RecordArchive.h"
 
 #include <algorithm>

@@ -6,6 +6,22 @@
 
 namespace CCF {
 
+namespace {
+
+// One value at the cursor of the archive's direction.
+template <class T>
+void transfer(bool reading, const unsigned char*& in, unsigned char*& out, T& value, T (*read)(const unsigned char*&),
+              void (*write)(unsigned char*&, T))
+{
+    if (reading) {
+        value = read(in);
+    } else {
+        write(out, value);
+    }
+}
+
+} // namespace
+
 bool RecordArchiveC::take(size_t size)
 {
     if (!m_ok || size > m_left) {
@@ -19,25 +35,16 @@ bool RecordArchiveC::take(size_t size)
 
 void RecordArchiveC::field(uint8_t& value)
 {
-    if (!take(1)) {
-        return;
-    }
-    if (m_reading) {
-        value = *m_in++;
-    } else {
-        BSS::BIO::outUint8_t(m_out, value);
+    if (take(1)) {
+        transfer<uint8_t>(m_reading, m_in, m_out, value, [](const unsigned char*& in) -> uint8_t { return *in++; },
+                          BSS::BIO::outUint8_t);
     }
 }
 
 void RecordArchiveC::field(uint16_t& value)
 {
-    if (!take(2)) {
-        return;
-    }
-    if (m_reading) {
-        value = BSS::BIO::inUint16_t(m_in);
-    } else {
-        BSS::BIO::outUint16_t(m_out, value);
+    if (take(2)) {
+        transfer(m_reading, m_in, m_out, value, BSS::BIO::inUint16_t, BSS::BIO::outUint16_t);
     }
 }
 
@@ -48,13 +55,8 @@ void RecordArchiveC::field(int16_t& value)
 
 void RecordArchiveC::field(uint32_t& value)
 {
-    if (!take(4)) {
-        return;
-    }
-    if (m_reading) {
-        value = BSS::BIO::inUint32_t(m_in);
-    } else {
-        BSS::BIO::outUint32_t(m_out, value);
+    if (take(4)) {
+        transfer(m_reading, m_in, m_out, value, BSS::BIO::inUint32_t, BSS::BIO::outUint32_t);
     }
 }
 
@@ -65,25 +67,15 @@ void RecordArchiveC::field(int32_t& value)
 
 void RecordArchiveC::field(float& value)
 {
-    if (!take(4)) {
-        return;
-    }
-    if (m_reading) {
-        value = BSS::BIO::inFloat(m_in);
-    } else {
-        BSS::BIO::outFloat(m_out, value);
+    if (take(4)) {
+        transfer(m_reading, m_in, m_out, value, BSS::BIO::inFloat, BSS::BIO::outFloat);
     }
 }
 
 void RecordArchiveC::field(double& value)
 {
-    if (!take(8)) {
-        return;
-    }
-    if (m_reading) {
-        value = BSS::BIO::inDouble(m_in);
-    } else {
-        BSS::BIO::outDouble(m_out, value);
+    if (take(8)) {
+        transfer(m_reading, m_in, m_out, value, BSS::BIO::inDouble, BSS::BIO::outDouble);
     }
 }
 

@@ -7,11 +7,8 @@
 #include "Ccf/CCF_SensorTypeProperties.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
-#include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/CCF_RecordArchive.h"
 
-#include <algorithm>
-#include <cstring>
 
 namespace CCF {
 

@@ -6,7 +6,6 @@
 #include "Qcf/QCF_ItemRecord.h"
 #include "Qcf/QCF_USR_CorvoUserConfigSet.h"
 
-#include <algorithm>
 
 namespace QCF {
 
