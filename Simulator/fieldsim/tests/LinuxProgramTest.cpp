@@ -34,10 +34,12 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 #include <sys/wait.h>
 
 namespace {
@@ -225,6 +227,43 @@ protected:
         EXPECT_EQ(serial, SERIAL_NUMBER);
         nvram.stop(BSS::TSK::StopModeT{});
         nvram.cleanup(BSS::TSK::StopModeT{});
+    }
+
+    // Runs the simulator in this process with AUTOSTART; once the firmware
+    // runs, `whenRunning` is done once (it is to end the run). Answers the
+    // event loop's exit code and whether `whenRunning` was done; the window
+    // must be hidden at the end.
+    std::pair<int, bool> runAndThen(const std::function<void(CSimApp&)>& whenRunning)
+    {
+        writeQuietProfile();
+        QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
+            .setValue(QStringLiteral("Configuration/SerialNumber"), SERIAL_NUMBER);
+        ArgumentsT arguments{"fieldsim", "AUTOSTART", "BEEPOFF"};
+        bool done = false;
+        CSimApp app(arguments.count, arguments.pointers.data());
+        if (app.initInstance() != 0) {
+            ADD_FAILURE() << "the simulator did not start";
+            return {-1, false};
+        }
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
+            if (status.state == QMN::FirmwareStateT::FAILED) {
+                ADD_FAILURE() << "firmware start failed: " << status.failure;
+                QCoreApplication::exit(2);
+            } else if (!done && status.state == QMN::FirmwareStateT::RUNNING && ABL::IsSystemRunning()) {
+                done = true;
+                whenRunning(app);
+            }
+        });
+        poll.start(20);
+        QTimer::singleShot(RUN_BOUND_MS, [] {
+            ADD_FAILURE() << "the run did not end";
+            QCoreApplication::exit(3);
+        });
+        const int exitCode = app.run();
+        EXPECT_FALSE(app.mainFrame()->isVisible());
+        return {exitCode, done};
     }
 
     std::filesystem::path m_program;
@@ -438,34 +477,7 @@ TEST_F(ProgramRun, EachEndingSignalSwitchesTheSystemOffAndTheProgramEndsWithZero
 // runs on the UI thread and the event loop ends with 0.
 TEST_F(ProgramRun, ASignalWhileTheFirmwareRunsEndsTheEventLoopWithZeroAfterTheSwitchOff)
 {
-    writeQuietProfile();
-    QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
-        .setValue(QStringLiteral("Configuration/SerialNumber"), SERIAL_NUMBER);
-    ArgumentsT arguments{"fieldsim", "AUTOSTART", "BEEPOFF"};
-    bool signalled = false;
-    int exitCode = -1;
-    {
-        CSimApp app(arguments.count, arguments.pointers.data());
-        ASSERT_EQ(app.initInstance(), 0);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
-            if (status.state == QMN::FirmwareStateT::FAILED) {
-                ADD_FAILURE() << "firmware start failed: " << status.failure;
-                QCoreApplication::exit(2);
-            } else if (!signalled && status.state == QMN::FirmwareStateT::RUNNING && ABL::IsSystemRunning()) {
-                signalled = true;
-                ::kill(::getpid(), SIGTERM);
-            }
-        });
-        poll.start(20);
-        QTimer::singleShot(RUN_BOUND_MS, [] {
-            ADD_FAILURE() << "the run did not end";
-            QCoreApplication::exit(3);
-        });
-        exitCode = app.run();
-        EXPECT_FALSE(app.mainFrame()->isVisible());
-    }
+    const auto [exitCode, signalled] = runAndThen([](CSimApp&) { ::kill(::getpid(), SIGTERM); });
     EXPECT_TRUE(signalled);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::SWITCHED_OFF);
@@ -476,15 +488,7 @@ TEST_F(ProgramRun, ASignalWhileTheFirmwareRunsEndsTheEventLoopWithZeroAfterTheSw
 // in one step.
 TEST_F(ProgramRun, FileExitWhileTheFirmwareRunsSwitchesOffAndEndsTheProgram)
 {
-    writeQuietProfile();
-    QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
-        .setValue(QStringLiteral("Configuration/SerialNumber"), SERIAL_NUMBER);
-    ArgumentsT arguments{"fieldsim", "AUTOSTART", "BEEPOFF"};
-    bool chosen = false;
-    int exitCode = -1;
-    {
-        CSimApp app(arguments.count, arguments.pointers.data());
-        ASSERT_EQ(app.initInstance(), 0);
+    const auto [exitCode, chosen] = runAndThen([](CSimApp& app) {
         QAction* exit = nullptr;
         for (QAction* menu : app.mainFrame()->menuBar()->actions()) {
             if (menu->text() == QStringLiteral("&File")) {
@@ -493,26 +497,13 @@ TEST_F(ProgramRun, FileExitWhileTheFirmwareRunsSwitchesOffAndEndsTheProgram)
                 }
             }
         }
-        ASSERT_NE(exit, nullptr);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            const QMN::FirmwareStatusT status = QMN::FirmwareStatusC::get();
-            if (status.state == QMN::FirmwareStateT::FAILED) {
-                ADD_FAILURE() << "firmware start failed: " << status.failure;
-                QCoreApplication::exit(2);
-            } else if (!chosen && status.state == QMN::FirmwareStateT::RUNNING && ABL::IsSystemRunning()) {
-                chosen = true;
-                exit->trigger();
-            }
-        });
-        poll.start(20);
-        QTimer::singleShot(RUN_BOUND_MS, [] {
-            ADD_FAILURE() << "the run did not end";
-            QCoreApplication::exit(3);
-        });
-        exitCode = app.run();
-        EXPECT_FALSE(app.mainFrame()->isVisible());
-    }
+        if (exit == nullptr) {
+            ADD_FAILURE() << "no File > Exit";
+            QCoreApplication::exit(4);
+            return;
+        }
+        exit->trigger();
+    });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(QMN::FirmwareStatusC::get().state, QMN::FirmwareStateT::SWITCHED_OFF);
