@@ -85,24 +85,6 @@ int32_t CircularArcC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>&
     return SegmentC::SetSpatialReference(reference);
 }
 
-int32_t CircularArcC::CheckDefiningPoints(std::initializer_list<const Point3DC*> points) const
-{
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    for (const Point3DC* point : points) {
-        if (!CheckSpatialReference(*point)) {
-            return GMP_E_SPATIAL_REFERENCE;
-        }
-    }
-    for (const Point3DC* point : points) {
-        if (IsNAN(point->GetX()) || IsNAN(point->GetY())) {
-            return E_INVALIDARG;
-        }
-    }
-    return S_OK;
-}
-
 int32_t CircularArcC::Create(const Point3DC& from, const Point3DC& to, double radius, bool clockwise)
 {
     int32_t result = CheckDefiningPoints({&from, &to});
@@ -422,19 +404,6 @@ int32_t CircularArcC::GetDirection(double& direction, double station, SegmentExt
     return refused ? GMP_E_OUT_OF_RANGE : S_OK;
 }
 
-int32_t CircularArcC::IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const
-{
-    double extent = 0.0;
-    if (type == eProjAlongX) {
-        extent = GetToPoint()->GetX() - GetFromPoint()->GetX();
-    } else if (type == eProjAlongCurve) {
-        extent = GetLength();
-    } else {
-        return E_NOTIMPL;
-    }
-    return CheckExtension(station, extent, extension, false);
-}
-
 int32_t CircularArcC::ComputePointAlongCurve(double station, double offset, Point3DC& point, CurveProjType type,
                                              SegmentExtension extension) const
 {
@@ -446,7 +415,7 @@ int32_t CircularArcC::ComputePointAlongCurve(double station, double offset, Poin
         return Failed(result) ? result : E_FAIL;
     }
     point.SetSpatialReference(GetSpatialReference());
-    if (Failed(result = IsExtensionValid(station, type, extension))) {
+    if (Failed(result = IsExtensionValid(station, type, extension, kStationRule))) {
         return result;
     }
     const DataC& d = *m_data;
@@ -560,7 +529,7 @@ int32_t CircularArcC::ProjectPointToCurve(const Point3DC& point, CurveProjType t
     if (direction != nullptr) {
         *direction = dir;
     }
-    return IsExtensionValid(check, type, extension);
+    return IsExtensionValid(check, type, extension, kStationRule);
 }
 
 int32_t CircularArcC::GetLengthFromProjection(double& length, CurveProjType type, double a, double b) const

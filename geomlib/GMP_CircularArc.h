@@ -75,7 +75,7 @@ public:
     int32_t Load(StreamC& stream) override;
 
 protected:
-    int32_t IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const;
+    static constexpr StationRuleT kStationRule{};
     int32_t IntersectLine(const LineC& line, SegmentExtension extension, Point3DCollectionC& points,
                           double* station) const;
     int32_t IntersectCircle(const CircularArcC& arc, SegmentExtension extension, Point3DCollectionC& points,
@@ -85,7 +85,6 @@ protected:
 private:
     struct DataC;
 
-    int32_t CheckDefiningPoints(std::initializer_list<const Point3DC*> points) const;
     int32_t CalcToFromDir();
     // Runs Create() for the queries, which may find a copied or loaded arc.
     int32_t Derive() const;

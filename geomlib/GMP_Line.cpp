@@ -153,32 +153,13 @@ double LineC::GetArea() const
     return (!IsEmpty() && CanComputeOnCoordSystem()) ? 0.0 : GetQuietNAN4Double();
 }
 
-int32_t LineC::IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const
-{
-    double extent = 0.0;
-    switch (type) {
-    case eProjAlongX:
-        extent = GetToPoint()->GetX() - GetFromPoint()->GetX();
-        break;
-    case eProjAlongY:
-        extent = GetToPoint()->GetY() - GetFromPoint()->GetY();
-        break;
-    case eProjAlongCurve:
-        extent = GetLength();
-        break;
-    default:
-        return E_NOTIMPL;
-    }
-    return CheckExtension(station, extent, extension, true);
-}
-
 int32_t LineC::ComputePointAlongCurve(double station, double offset, Point3DC& point, CurveProjType type,
                                       SegmentExtension extension) const
 {
     if (!CanComputeOnCoordSystem()) {
         return GMP_E_COORD_SYSTEM;
     }
-    int32_t result = IsExtensionValid(station, type, extension);
+    int32_t result = IsExtensionValid(station, type, extension, kStationRule);
     if (Failed(result)) {
         return result;
     }
@@ -249,7 +230,7 @@ int32_t LineC::ProjectPointToCurve(const Point3DC& point, CurveProjType type, Po
     if (direction != nullptr) {
         *direction = d;
     }
-    return IsExtensionValid(check, type, extension);
+    return IsExtensionValid(check, type, extension, kStationRule);
 }
 
 int32_t LineC::GetLengthFromProjection(double& length, CurveProjType type, double station1,

@@ -55,7 +55,7 @@ public:
     int32_t GetLengthFromProjection(double& length, CurveProjType type, double station1, double station2) const;
 
 protected:
-    int32_t IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const;
+    static constexpr StationRuleT kStationRule{.alongY = true, .straight = true};
     int32_t IntersectLine(const LineC& other, SegmentExtension extension, Point3DCollectionC& points,
                           double* station) const;
     int32_t IntersectCircle(const CircularArcC& arc, SegmentExtension extension, Point3DCollectionC& points,

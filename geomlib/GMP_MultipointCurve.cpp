@@ -130,35 +130,14 @@ double MultipointCurveC::GetArea() const
     return (!IsEmpty() && CanComputeOnCoordSystem()) ? 0.0 : GetQuietNAN4Double();
 }
 
-int32_t MultipointCurveC::IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const
-{
-    double extent = 0.0;
-    switch (type) {
-    case eProjAlongX:
-        extent = GetToPoint()->GetX() - GetFromPoint()->GetX();
-        break;
-    case eProjAlongY:
-        extent = GetToPoint()->GetY() - GetFromPoint()->GetY();
-        break;
-    case eProjAlongCurve:
-        extent = GetLength();
-        break;
-    default:
-        return E_NOTIMPL;
-    }
-    if (extension != eExtNone) {
-        return E_NOTIMPL;
-    }
-    return CheckExtension(station, extent, extension, false);
-}
-
 int32_t MultipointCurveC::ComputePointAlongCurve(double station, double offset, Point3DC& point, CurveProjType type,
                                                  SegmentExtension extension) const
 {
     if (!CanComputeOnCoordSystem()) {
         return GMP_E_COORD_SYSTEM;
     }
-    int32_t result = IsExtensionValid(station, type, extension);
+    // The chords are continued nowhere: only stations on the curve are answered.
+    int32_t result = extension == eExtNone ? IsExtensionValid(station, type, extension, kStationRule) : E_NOTIMPL;
     if (Failed(result)) {
         return result;
     }

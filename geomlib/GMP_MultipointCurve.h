@@ -59,7 +59,7 @@ protected:
                           double* station) const;
 
 private:
-    int32_t IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const;
+    static constexpr StationRuleT kStationRule{.alongY = true};
     // Chords 0 .. GetPointCount(); the end points enter in plan.
     uint32_t GetChordCount() const;
     void GetChord(uint32_t index, LineC& chord) const;

@@ -155,24 +155,6 @@ void Parabola2C::DeriveLength()
     }
 }
 
-int32_t Parabola2C::CheckPoints(std::initializer_list<const Point3DC*> points) const
-{
-    if (!CanComputeOnCoordSystem()) {
-        return GMP_E_COORD_SYSTEM;
-    }
-    for (const Point3DC* point : points) {
-        if (!CheckSpatialReference(*point)) {
-            return GMP_E_SPATIAL_REFERENCE;
-        }
-    }
-    for (const Point3DC* point : points) {
-        if (IsNAN(point->GetX()) || IsNAN(point->GetY())) {
-            return E_INVALIDARG;
-        }
-    }
-    return S_OK;
-}
-
 int32_t Parabola2C::Create()
 {
     if (!CanComputeOnCoordSystem()) {
@@ -192,7 +174,7 @@ int32_t Parabola2C::Create()
 
 int32_t Parabola2C::Create(const Point3DC& from, const Point3DC& to, double gradeIn, double gradeOut)
 {
-    int32_t result = CheckPoints({&from, &to});
+    int32_t result = CheckDefiningPoints({&from, &to});
     if (Failed(result)) {
         return result;
     }
@@ -212,7 +194,7 @@ int32_t Parabola2C::Create(const Point3DC& from, const Point3DC& to, double grad
 
 int32_t Parabola2C::Create(const Point3DC& from, const Point3DC& to, double parameter)
 {
-    int32_t result = CheckPoints({&from, &to});
+    int32_t result = CheckDefiningPoints({&from, &to});
     if (Failed(result)) {
         return result;
     }
@@ -231,7 +213,7 @@ int32_t Parabola2C::Create(const Point3DC& from, const Point3DC& to, double para
 
 int32_t Parabola2C::Create(const Point3DC& p1, const Point3DC& pi, const Point3DC& p3, double length)
 {
-    int32_t result = CheckPoints({&p1, &pi, &p3});
+    int32_t result = CheckDefiningPoints({&p1, &pi, &p3});
     if (Failed(result)) {
         return result;
     }
@@ -259,7 +241,7 @@ int32_t Parabola2C::Create(const Point3DC& p1, const Point3DC& pi, const Point3D
 
 int32_t Parabola2C::Create(const Point3DC& p1, const Point3DC& p2, const Point3DC& p3)
 {
-    int32_t result = CheckPoints({&p1, &p2, &p3});
+    int32_t result = CheckDefiningPoints({&p1, &p2, &p3});
     if (Failed(result)) {
         return result;
     }
@@ -371,22 +353,6 @@ double Parabola2C::GetArea() const
     return (!IsEmpty() && CanComputeOnCoordSystem()) ? 0.0 : GetQuietNAN4Double();
 }
 
-int32_t Parabola2C::IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const
-{
-    double extent = 0.0;
-    switch (type) {
-    case eProjAlongX:
-        extent = GetToPoint()->GetX() - GetFromPoint()->GetX();
-        break;
-    case eProjAlongCurve:
-        extent = GetLength();
-        break;
-    default:
-        return E_NOTIMPL;
-    }
-    return CheckExtension(station, extent, extension, false);
-}
-
 int32_t Parabola2C::GetLengthFromProjection(double& length, CurveProjType type, double end, double start) const
 {
     switch (type) {
@@ -406,7 +372,7 @@ int32_t Parabola2C::ComputePointAlongCurve(double station, double offset, Point3
     if (!CanComputeOnCoordSystem()) {
         return GMP_E_COORD_SYSTEM;
     }
-    int32_t result = IsExtensionValid(station, type, extension);
+    int32_t result = IsExtensionValid(station, type, extension, kStationRule);
     if (Failed(result)) {
         return result;
     }
@@ -473,7 +439,7 @@ int32_t Parabola2C::ProjectPointToCurve(const Point3DC& point, CurveProjType typ
         if (direction != nullptr) {
             *direction = std::atan(2.0 * a * u + b);
         }
-        return IsExtensionValid(u, eProjAlongX, extension);
+        return IsExtensionValid(u, eProjAlongX, extension, kStationRule);
     }
     if (type != eProjAlongCurve) {
         return E_NOTIMPL;
@@ -516,7 +482,7 @@ int32_t Parabola2C::ProjectPointToCurve(const Point3DC& point, CurveProjType typ
         }
         settled = std::fabs(step) < kProjectionStep;
     }
-    if (Failed(result = IsExtensionValid(s, eProjAlongCurve, extension))) {
+    if (Failed(result = IsExtensionValid(s, eProjAlongCurve, extension, kStationRule))) {
         return result;
     }
     if (station != nullptr) {

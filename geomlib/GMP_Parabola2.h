@@ -79,13 +79,12 @@ public:
     int32_t Load(StreamC& stream) override;
 
 protected:
-    int32_t IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const;
+    static constexpr StationRuleT kStationRule{};
     int32_t GetLengthFromProjection(double& length, CurveProjType type, double end, double start) const;
 
 private:
     struct DataC;
 
-    int32_t CheckPoints(std::initializer_list<const Point3DC*> points) const;
     // Arc length between the curve abscissae u1 and u2.
     int32_t ArcLength(double u1, double u2, double& length) const;
     // The stored length from the current grades and end points.

@@ -612,7 +612,7 @@ int32_t Parabola3C::ProjectPointToCurve(const Point3DC& point, CurveProjType typ
         }
         settled = std::fabs(step) < kProjectionStep;
     }
-    if (Failed(result = IsExtensionValid(s, eProjAlongCurve, extension))) {
+    if (Failed(result = IsExtensionValid(s, eProjAlongCurve, extension, kStationRule))) {
         return result;
     }
     if (station != nullptr) {

@@ -1,5 +1,7 @@
 #include "GMP_Segment.h"
 
+#include "GMP_CurveSupport.h"
+#include "GMP_Numeric.h"
 #include "GMP_ProjectionHelper.h"
 #include "GMP_SpatialReference.h"
 
@@ -102,6 +104,47 @@ int32_t SegmentC::SetFromPoint(const Point3DC& point)
 int32_t SegmentC::SetToPoint(const Point3DC& point)
 {
     return SetEndPoint(m_to, point);
+}
+
+int32_t SegmentC::IsExtensionValid(double station, CurveProjType type, SegmentExtension extension,
+                                   StationRuleT rule) const
+{
+    double extent = 0.0;
+    switch (type) {
+    case eProjAlongX:
+        extent = GetToPoint()->GetX() - GetFromPoint()->GetX();
+        break;
+    case eProjAlongY:
+        if (!rule.alongY) {
+            return E_NOTIMPL;
+        }
+        extent = GetToPoint()->GetY() - GetFromPoint()->GetY();
+        break;
+    case eProjAlongCurve:
+        extent = GetLength();
+        break;
+    default:
+        return E_NOTIMPL;
+    }
+    return curve::CheckExtension(station, extent, extension, rule.straight);
+}
+
+int32_t SegmentC::CheckDefiningPoints(std::initializer_list<const Point3DC*> points) const
+{
+    if (!CanComputeOnCoordSystem()) {
+        return GMP_E_COORD_SYSTEM;
+    }
+    for (const Point3DC* point : points) {
+        if (!CheckSpatialReference(*point)) {
+            return GMP_E_SPATIAL_REFERENCE;
+        }
+    }
+    for (const Point3DC* point : points) {
+        if (IsNAN(point->GetX()) || IsNAN(point->GetY())) {
+            return E_INVALIDARG;
+        }
+    }
+    return S_OK;
 }
 
 void SegmentC::GetVersion(unsigned char& major, unsigned char& minor) const

@@ -5,6 +5,8 @@
 #include "GMP_Curve.h"
 #include "GMP_Point3D.h"
 
+#include <initializer_list>
+
 namespace GMP {
 
 class SegmentC : public CurveC {
@@ -30,6 +32,22 @@ public:
     virtual double GetArea() const;
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
+
+protected:
+    // How an element measures its stations: along X (from the from point's
+    // X), along Y where `alongY`, and along the curve up to GetLength(); a
+    // `straight` element takes the plain continuations as the line does.
+    struct StationRuleT {
+        bool alongY = false;
+        bool straight = false;
+    };
+    // The extension modes' range rule for a station measured along `type`:
+    // E_NOTIMPL for a projection the element does not measure along.
+    int32_t IsExtensionValid(double station, CurveProjType type, SegmentExtension extension,
+                             StationRuleT rule) const;
+    // The points an element is constructed from, in this order: the element
+    // computable, each point in its reference, each with plan coordinates.
+    int32_t CheckDefiningPoints(std::initializer_list<const Point3DC*> points) const;
 
 private:
     int32_t SetEndPoint(Point3DC& stored, const Point3DC& point);

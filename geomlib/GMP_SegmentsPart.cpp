@@ -124,17 +124,7 @@ SegmentsPartC& SegmentsPartC::operator=(const SegmentsPartC& other)
         return *this;
     }
     *m_data = *other.m_data;
-    // The source's bytes are read through its own position, which is put back.
-    auto& source = const_cast<SegmentsPartC&>(other);
-    const int64_t position = StreamOffset(source);
-    std::vector<uint8_t> bytes(source.GetSize());
-    source.StreamC::Seek(0, eSeekBegin);
-    source.StreamC::Read(bytes.data(), uint32_t(bytes.size()));
-    source.StreamC::Seek(int32_t(position < 0 ? 0 : position), eSeekBegin);
-    StreamC::SetMaxSize(other.GetMaxSize());
-    StreamC::Clear();
-    StreamC::Write(bytes.data(), uint32_t(bytes.size()));
-    StreamC::Seek(int32_t(position < 0 ? 0 : position), eSeekBegin);
+    CopyStreamImage(*this, const_cast<SegmentsPartC&>(other));
     return *this;
 }
 

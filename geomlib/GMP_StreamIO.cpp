@@ -2,6 +2,8 @@
 
 #include "GMP_Stream.h"
 
+#include <vector>
+
 namespace GMP {
 
 namespace {
@@ -118,6 +120,20 @@ int64_t StreamOffset(StreamC& stream)
     const int64_t offset = current - begin;
     stream.Seek(static_cast<int32_t>(offset), StreamC::eSeekBegin);
     return offset;
+}
+
+void CopyStreamImage(StreamC& target, StreamC& source)
+{
+    const int64_t position = StreamOffset(source);
+    const int32_t restored = int32_t(position < 0 ? 0 : position);
+    std::vector<uint8_t> bytes(source.GetSize());
+    source.StreamC::Seek(0, StreamC::eSeekBegin);
+    source.StreamC::Read(bytes.data(), uint32_t(bytes.size()));
+    source.StreamC::Seek(restored, StreamC::eSeekBegin);
+    target.StreamC::SetMaxSize(source.GetMaxSize());
+    target.StreamC::Clear();
+    target.StreamC::Write(bytes.data(), uint32_t(bytes.size()));
+    target.StreamC::Seek(restored, StreamC::eSeekBegin);
 }
 
 int32_t SkipToSlotEnd(StreamC& stream, int64_t slotStart, uint32_t storedSize)

@@ -30,5 +30,10 @@ int64_t StreamOffset(StreamC& stream);
 // position already lies there or beyond: what a newer minor version appended
 // to the object, after its nested objects, is skipped exactly once.
 int32_t SkipToSlotEnd(StreamC& stream, int64_t slotStart, uint32_t storedSize);
+// Makes `target` hold `source`'s bytes, maximum size and position, through
+// the plain stream operations on both sides, so that neither's overrides
+// (a part's own write rules) take part: the copy of the stream-based parts.
+// The source is read through its own position, which is put back.
+void CopyStreamImage(StreamC& target, StreamC& source);
 
 } // namespace GMP

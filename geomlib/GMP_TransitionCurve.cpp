@@ -319,25 +319,6 @@ int32_t TransitionCurveC::Derive() const
 
 // ------------------------------------------------------------ curve queries
 
-int32_t TransitionCurveC::IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const
-{
-    double extent = 0.0;
-    switch (type) {
-    case eProjAlongX:
-        extent = GetToPoint()->GetX() - GetFromPoint()->GetX();
-        break;
-    case eProjAlongY:
-        extent = GetToPoint()->GetY() - GetFromPoint()->GetY();
-        break;
-    case eProjAlongCurve:
-        extent = m_def.length;
-        break;
-    default:
-        return E_NOTIMPL;
-    }
-    return CheckExtension(station, extent, extension, false);
-}
-
 int32_t TransitionCurveC::GetLengthFromProjection(double& length, CurveProjType type, double end, double start) const
 {
     if (type != eProjAlongCurve) {
@@ -357,7 +338,7 @@ int32_t TransitionCurveC::ComputeTangentDir(double station, CurveProjType type, 
         return GMP_E_COORD_SYSTEM;
     }
     int32_t result = Derive();
-    if (Failed(result) || Failed(result = IsExtensionValid(station, type, extension))) {
+    if (Failed(result) || Failed(result = IsExtensionValid(station, type, extension, kStationRule))) {
         return result;
     }
     if (type != eProjAlongCurve) {
@@ -377,7 +358,7 @@ int32_t TransitionCurveC::ComputePointAlongCurve(double station, double offset, 
         return result;
     }
     point.SetSpatialReference(GetSpatialReference());
-    if (Failed(result = IsExtensionValid(station, type, extension))) {
+    if (Failed(result = IsExtensionValid(station, type, extension, kStationRule))) {
         return result;
     }
     if (type != eProjAlongCurve) {

@@ -94,7 +94,7 @@ protected:
     TransitionCurveC(const TransitionCurveC& other);
     TransitionCurveC& operator=(const TransitionCurveC& other);
 
-    int32_t IsExtensionValid(double station, CurveProjType type, SegmentExtension extension) const;
+    static constexpr StationRuleT kStationRule{.alongY = true};
     int32_t GetLengthFromProjection(double& length, CurveProjType type, double end, double start) const;
 
     // The construction from a start point and direction of the kind given.
