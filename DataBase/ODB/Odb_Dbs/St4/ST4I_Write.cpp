@@ -184,30 +184,80 @@ short underRecordLock(int slot, KRF_Context* ctx, Op op, bool unlockAfterSuccess
 
 // Header counters: the layout of the slot's header and the counter of a type.
 struct CountPlace {
-    int layout;   // 0 code list, 1 record table
+    int layout;   // kCodeList or kTable
     int counter;  // index into aulCounts, or 0..2 of the code list
 };
 
+// What the write primitives know of a record type, one row a type, so that
+// the header counts and the rewrites that keep an extension agree on it.
+struct WriteTypeRow {
+    ST4_RECTYPE type;
+    std::optional<CountPlace> count;             // none: not counted in a header
+    ST4I_EXTENSION* (*extension)(ST4I_IMAGES&);  // the part of the image no structure holds
+    bool rewriteKeepsExtension;                  // points keep theirs through their own rewrite
+};
+
+constexpr int kCodeList = 0;
+constexpr int kTable = 1;
+constexpr std::optional<CountPlace> kNotCounted = std::nullopt;
+
+template <auto Image>
+ST4I_EXTENSION* extensionPart(ST4I_IMAGES& im)
+{
+    return &(im.*Image).ext;
+}
+
+constexpr WriteTypeRow kWriteTypes[] = {
+    {6, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
+    {7, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
+    {9, CountPlace{kTable, 0}, nullptr, false},
+    {11, CountPlace{kTable, 1}, nullptr, false},
+    {12, CountPlace{kTable, 1}, nullptr, false},
+    {14, CountPlace{kCodeList, 0}, extensionPart<&ST4I_IMAGES::codeGroup>, true},
+    {15, CountPlace{kCodeList, 1}, extensionPart<&ST4I_IMAGES::codeDescriptor>, true},
+    {17, CountPlace{kCodeList, 2}, extensionPart<&ST4I_IMAGES::attribDescriptor>, true},
+    {20, CountPlace{kTable, 3}, extensionPart<&ST4I_IMAGES::trfSet>, true},
+    {21, CountPlace{kTable, 2}, nullptr, false},
+    {22, CountPlace{kTable, 1}, nullptr, false},
+    {23, CountPlace{kTable, 0}, nullptr, false},
+    {28, kNotCounted, extensionPart<&ST4I_IMAGES::point>, false},
+    {32, CountPlace{kTable, 4}, nullptr, false},
+    {33, CountPlace{kTable, 0}, nullptr, false},
+    {36, CountPlace{kTable, 5}, extensionPart<&ST4I_IMAGES::trfControl>, true},
+    {40, CountPlace{kTable, 6}, nullptr, false},
+    {41, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::pointResults>, true},
+    {42, kNotCounted, extensionPart<&ST4I_IMAGES::application>, true},
+    {44, kNotCounted, extensionPart<&ST4I_IMAGES::correction>, true},
+    {45, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::instrumentInfo>, true},
+    {46, CountPlace{kTable, 1}, extensionPart<&ST4I_IMAGES::instrumentSetup>, true},
+    {47, CountPlace{kTable, 2}, extensionPart<&ST4I_IMAGES::calibration>, true},
+    {48, kNotCounted, extensionPart<&ST4I_IMAGES::measurement>, true},
+    {49, CountPlace{kTable, 0}, nullptr, false},
+    {50, CountPlace{kTable, 1}, nullptr, false},
+    {52, CountPlace{kTable, 0}, extensionPart<&ST4I_IMAGES::stationing>, true},
+    {53, CountPlace{kTable, 1}, nullptr, false},
+    {54, CountPlace{kTable, 3}, extensionPart<&ST4I_IMAGES::referenceStation>, true},
+};
+
+const WriteTypeRow* writeTypeRow(ST4_RECTYPE type)
+{
+    for (const WriteTypeRow& row : kWriteTypes) {
+        if (row.type == type) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<CountPlace> countPlace(ST4_RECTYPE type)
 {
-    switch (type) {
-    case 14: return CountPlace{0, 0};
-    case 15: return CountPlace{0, 1};
-    case 17: return CountPlace{0, 2};
-    case 9: case 33: case 41: case 45: case 49: case 52: case 23: return CountPlace{1, 0};
-    case 11: case 12: case 46: case 50: case 53: case 22: return CountPlace{1, 1};
-    case 21: case 47: return CountPlace{1, 2};
-    case 20: case 54: return CountPlace{1, 3};
-    case 32: return CountPlace{1, 4};
-    case 36: return CountPlace{1, 5};
-    case 40: return CountPlace{1, 6};
-    default: return std::nullopt;
-    }
+    const WriteTypeRow* row = writeTypeRow(type);
+    return row != nullptr ? row->count : std::nullopt;
 }
 
 std::uint32_t* counterOf(ST4I_TABLEHEADER& table, ST4I_CODELISTHEADER& codes, const CountPlace& place)
 {
-    if (place.layout == 1) {
+    if (place.layout == kTable) {
         return &table.aulCounts[place.counter];
     }
     return place.counter == 0 ? &codes.ulGroupCount : place.counter == 1 ? &codes.ulCodeDescrCount : &codes.ulAttrDescrCount;
@@ -218,16 +268,16 @@ std::uint32_t* counterOf(ST4I_TABLEHEADER& table, ST4I_CODELISTHEADER& codes, co
 // One remembered step of a journal.
 struct ST4I_WriteJournal::Step {
     enum Kind { Added, Rewritten, Deleted, Header, Outside } kind;
-    int slot;
-    KRF_Context* ctx;
-    KRF_FieldDesc* fields;
-    std::int32_t record;
-    std::uint8_t tag;
-    FieldValues before;  // Rewritten and Deleted: the stored record
-    int layout;          // Header: layout and the header as it was
-    ST4I_TABLEHEADER table;
-    ST4I_CODELISTHEADER codes;
-    std::function<bool()> undo;  // Outside: takes the step back, true when it did
+    int slot = 0;
+    KRF_Context* ctx = nullptr;
+    KRF_FieldDesc* fields = nullptr;
+    std::int32_t record = 0;
+    std::uint8_t tag = 0;
+    FieldValues before{};  // Rewritten and Deleted: the stored record
+    int layout = 0;        // Header: layout and the header as it was
+    ST4I_TABLEHEADER table{};
+    ST4I_CODELISTHEADER codes{};
+    std::function<bool()> undo{};  // Outside: takes the step back, true when it did
 };
 
 void ST4I_JournalStep(ST4I_WriteJournal::Step&& step)
@@ -388,82 +438,69 @@ short ST4I_AddRecord(int slot, KRF_FieldDesc* fields)
         return rc;
     }
     touchProject();
-    ST4I_JournalStep({ST4I_WriteJournal::Step::Added, slot, ctx, fields, ctx->currentRecord, 0, {}, 0, {}, {}, {}});
+    ST4I_JournalStep({.kind = ST4I_WriteJournal::Step::Added,
+                      .slot = slot,
+                      .ctx = ctx,
+                      .fields = fields,
+                      .record = ctx->currentRecord});
     return ST4_OK;
-}
-
-short ST4I_DeleteCurrent(int slot, KRF_FieldDesc* fields)
-{
-    KRF_Context* ctx = slotContext(slot);
-    std::uint8_t tag = 0;
-    const std::int32_t record = ctx->currentRecord;
-    std::optional<FieldValues> before;
-    if (tJournal != nullptr) {
-        before = storedValues(ctx, fields, tag);
-        if (!before) {
-            return ST4_ERR_INVALID_DATA;
-        }
-    }
-    const short rc = underRecordLock(
-        slot, ctx, [&] { return injectedFailure() ? kShortWrite : KRF_DeleteCurrent(ctx, fields); }, false);
-    if (rc == ST4_OK) {
-        touchProject();
-        if (before) {
-            ST4I_JournalStep({ST4I_WriteJournal::Step::Deleted, slot, ctx, fields, record, tag, std::move(*before), 0,
-                              {}, {}, {}});
-        }
-    }
-    return rc;
-}
-
-short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields)
-{
-    KRF_Context* ctx = slotContext(slot);
-    std::uint8_t tag = 0;
-    const std::int32_t record = ctx->currentRecord;
-    std::optional<FieldValues> before;
-    if (tJournal != nullptr) {
-        before = storedValues(ctx, fields, tag);
-        if (!before) {
-            return ST4_ERR_INVALID_DATA;
-        }
-    }
-    const short rc = underRecordLock(
-        slot, ctx, [&] { return injectedFailure() ? kShortWrite : KRF_UpdateCurrent(ctx, fields); }, true);
-    if (rc == ST4_OK) {
-        touchProject();
-        if (before) {
-            ST4I_JournalStep({ST4I_WriteJournal::Step::Rewritten, slot, ctx, fields, record, tag,
-                              std::move(*before), 0, {}, {}, {}});
-        }
-    }
-    return rc;
 }
 
 namespace {
 
-// The extension part of a type's image (the stored part no structure holds).
-ST4I_EXTENSION* extensionOf(ST4_RECTYPE type, ST4I_IMAGES& im)
+// Deletes or rewrites the context's current record under its lock; with a
+// journal open, the stored record is kept first, so that an undo can put it
+// back.
+short changeCurrent(int slot, KRF_FieldDesc* fields, ST4I_WriteJournal::Step::Kind kind)
 {
-    switch (type) {
-    case 6: case 7: case 28: return &im.point.ext;
-    case 14: return &im.codeGroup.ext;
-    case 15: return &im.codeDescriptor.ext;
-    case 17: return &im.attribDescriptor.ext;
-    case 20: return &im.trfSet.ext;
-    case 36: return &im.trfControl.ext;
-    case 41: return &im.pointResults.ext;
-    case 42: return &im.application.ext;
-    case 44: return &im.correction.ext;
-    case 45: return &im.instrumentInfo.ext;
-    case 46: return &im.instrumentSetup.ext;
-    case 47: return &im.calibration.ext;
-    case 48: return &im.measurement.ext;
-    case 52: return &im.stationing.ext;
-    case 54: return &im.referenceStation.ext;
-    default: return nullptr;
+    KRF_Context* ctx = slotContext(slot);
+    std::uint8_t tag = 0;
+    const std::int32_t record = ctx->currentRecord;
+    std::optional<FieldValues> before;
+    if (tJournal != nullptr) {
+        before = storedValues(ctx, fields, tag);
+        if (!before) {
+            return ST4_ERR_INVALID_DATA;
+        }
     }
+    const bool rewrite = kind == ST4I_WriteJournal::Step::Rewritten;
+    const short rc = underRecordLock(
+        slot, ctx,
+        [&] {
+            if (injectedFailure()) {
+                return kShortWrite;
+            }
+            return rewrite ? KRF_UpdateCurrent(ctx, fields) : KRF_DeleteCurrent(ctx, fields);
+        },
+        rewrite);
+    if (rc == ST4_OK) {
+        touchProject();
+        if (before) {
+            ST4I_JournalStep({.kind = kind,
+                              .slot = slot,
+                              .ctx = ctx,
+                              .fields = fields,
+                              .record = record,
+                              .tag = tag,
+                              .before = std::move(*before)});
+        }
+    }
+    return rc;
 }
+
+}  // namespace
+
+short ST4I_DeleteCurrent(int slot, KRF_FieldDesc* fields)
+{
+    return changeCurrent(slot, fields, ST4I_WriteJournal::Step::Deleted);
+}
+
+short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields)
+{
+    return changeCurrent(slot, fields, ST4I_WriteJournal::Step::Rewritten);
+}
+
+namespace {
 
 // The field that stores the extension part: the last variable-length field
 // that holds no constant byte.
@@ -483,7 +520,8 @@ short rewriteKeepingExtension(ST4_RECTYPE type, int slot)
     ST4I_SESSION& s = session();
     ST4I_BindSession(s);
     KRF_FieldDesc* fields = ST4I_FieldList(type);
-    ST4I_EXTENSION* ext = extensionOf(type, s.images);
+    const WriteTypeRow* row = writeTypeRow(type);
+    ST4I_EXTENSION* ext = row != nullptr && row->extension != nullptr ? row->extension(s.images) : nullptr;
     const int field = extensionField(fields);
     KRF_Context* ctx = slotContext(slot);
     std::vector<std::uint8_t> kept;
@@ -528,13 +566,9 @@ short rewriteKeepingExtension(ST4_RECTYPE type, int slot)
 
 short ST4I_RewriteBlobRecord(ST4_RECTYPE type)
 {
-    switch (type) {
-    case 14: case 15: case 17: case 20: case 36: case 41: case 42: case 44: case 45: case 46: case 47: case 48:
-    case 52: case 54:
-        return rewriteKeepingExtension(type, ST4I_SessionSlot(type));
-    default:
-        return ST4_OK;
-    }
+    const WriteTypeRow* row = writeTypeRow(type);
+    return row != nullptr && row->rewriteKeepsExtension ? rewriteKeepingExtension(type, ST4I_SessionSlot(type))
+                                                        : ST4_OK;
 }
 
 short ST4I_RewritePointRecord()
@@ -587,7 +621,8 @@ short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta)
     }
     const int slot = ST4I_SessionSlot(type);
     KRF_Context* ctx = slotContext(slot);
-    ST4I_WriteJournal::Step step{ST4I_WriteJournal::Step::Header, slot, ctx, nullptr, 0, 0, {}, place->layout, {}, {}, {}};
+    ST4I_WriteJournal::Step step{
+        .kind = ST4I_WriteJournal::Step::Header, .slot = slot, .ctx = ctx, .layout = place->layout};
     void* header = place->layout == 1 ? static_cast<void*>(&step.table) : &step.codes;
     short rc = ST4I_ReadTableHeader(ctx, header, place->layout);
     if (rc != ST4_OK) {
@@ -646,7 +681,7 @@ void ST4I_FillMdbPointData(void* pointData, std::uint32_t recordNumber, const ch
 
 void ST4I_JournalUndo(std::function<bool()> undo)
 {
-    ST4I_JournalStep({ST4I_WriteJournal::Step::Outside, 0, nullptr, nullptr, 0, 0, {}, 0, {}, {}, std::move(undo)});
+    ST4I_JournalStep({.kind = ST4I_WriteJournal::Step::Outside, .undo = std::move(undo)});
 }
 
 void ST4I_JournalRawRecord(const char* tag, std::uint32_t mdbNumber, std::uint32_t recordNumber,
