@@ -8,7 +8,6 @@
 
 namespace {
 
-using St4Test::sampleProject;
 using St4Test::St4Fixture;
 namespace fs = std::filesystem;
 
@@ -142,10 +141,8 @@ std::vector<std::uint8_t> storedHeader(const fs::path& file, std::size_t length)
 
 TEST_F(TableHeaderTest, NewFilesCarryTheirReleaseHeaders)
 {
-    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(job));
     short handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_TRUE(createAndOpenJob(handle));
     const double before = ST4I_CurrentMjd();
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(0));
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(ST4I_SLOT_CODELIST));
@@ -196,10 +193,8 @@ TEST_F(TableHeaderTest, ReleasesOfTheLayer)
     EXPECT_STREQ("Oct 25 2004", r.szReleaseDate);
     EXPECT_EQ(ST4_ERR_PARAMETER, ST4_GetDBMVersion(ST4_DBTYPE(2), r));
 
-    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(job));
     short handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_TRUE(createAndOpenJob(handle));
     // One release entry per record type: added once, found afterwards.
     ASSERT_EQ(ST4_OK, ST4I_EnsureTypeRelease(28));
     EXPECT_EQ(0, ST4I_Lib().current->releaseEnsured[28]);

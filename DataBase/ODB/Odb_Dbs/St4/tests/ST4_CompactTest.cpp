@@ -9,7 +9,6 @@
 
 namespace {
 
-using St4Test::sampleProject;
 using St4Test::St4Fixture;
 namespace fs = std::filesystem;
 
@@ -68,10 +67,8 @@ protected:
 
 TEST_F(CompactTest, CodeListKeepsEveryRecordAndTheProjectComesAlong)
 {
-    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(job));
     short handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_TRUE(createAndOpenJob(handle));
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(ST4I_SLOT_CODELIST));
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(0));
     // Groups, descriptors and attributes with the same names side by side:

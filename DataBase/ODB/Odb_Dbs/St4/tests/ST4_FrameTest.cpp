@@ -79,10 +79,8 @@ TEST_F(FrameTest, SessionsStaticFirstThenOnTheHeap)
 
 TEST_F(FrameTest, ThreadsHaveTaskContextsOfTheirOwn)
 {
-    ST4_PROJECT p = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(p));
     short mine = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", mine));
+    ASSERT_TRUE(createAndOpenJob(mine));
 
     std::atomic<int> failures{0};
     std::thread other([&] {

@@ -28,7 +28,6 @@
 
 namespace {
 
-using St4Test::sampleProject;
 using St4Test::St4Fixture;
 namespace fs = std::filesystem;
 using PointData = SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA;
@@ -61,9 +60,7 @@ protected:
     void SetUp() override
     {
         St4Fixture::SetUp();
-        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-        ASSERT_EQ(ST4_OK, ST4_Create(job));
-        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+        ASSERT_TRUE(createAndOpenJob(m_handle));
         gStore = RawStore();
         auto* mdb = SDI::NexoMdbInterface::getNexoMdbInterface();
         mdb->set_pfSaveMdbPointRecord(saveRaw);

@@ -581,10 +581,8 @@ TEST_F(ProjectTest, EnumerationListsTheProjectsFilesOnDisk)
 
 TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
 {
-    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(job));
     short handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_TRUE(createAndOpenJob(handle));
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(0));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
     // A folder under a project file's name cannot be deleted as a file.
@@ -609,10 +607,8 @@ TEST_F(ProjectTest, RemovalStoppedPartWayLeavesTheProjectListedAndConsistent)
 
 TEST_F(ProjectTest, FilesAreFoundWhateverTheirCase)
 {
-    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(job));
     short handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_TRUE(createAndOpenJob(handle));
     ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(0));
     ASSERT_EQ(ST4_OK, ST4_Close(handle));
     EXPECT_TRUE(fs::exists(fs::path(m_work) / "PRJ0001.X00"));  // the Part's case on disk
@@ -808,10 +804,8 @@ TEST_F(ProjectTest, OpeningMakesTheFirstCoordinateSystemsCurrent)
 
 TEST_F(ProjectTest, SecurityLevels)
 {
-    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-    ASSERT_EQ(ST4_OK, ST4_Create(job));
     short handle = 0;
-    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    ASSERT_TRUE(createAndOpenJob(handle));
     ST4_SECLEVEL level = ST4_SECLEVEL_LOW;
     ASSERT_EQ(ST4_OK, ST4_GetSecurityLevel(handle, level));
     EXPECT_EQ(ST4_SECLEVEL_HIGH, level);

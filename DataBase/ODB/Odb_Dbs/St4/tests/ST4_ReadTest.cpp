@@ -45,9 +45,7 @@ protected:
     void SetUp() override
     {
         St4Fixture::SetUp();
-        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-        ASSERT_EQ(ST4_OK, ST4_Create(job));
-        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+        ASSERT_TRUE(createAndOpenJob(m_handle));
     }
     void TearDown() override
     {
@@ -1043,9 +1041,7 @@ protected:
     void SetUp() override
     {
         St4Fixture::SetUp();
-        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-        ASSERT_EQ(ST4_OK, ST4_Create(job));
-        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+        ASSERT_TRUE(createAndOpenJob(m_handle));
         for (int i = 0; i < 6; ++i) {
             ST4_CODE_DESCRIPTOR c{};
             std::snprintf(c.szCodeId, sizeof c.szCodeId, "C%d", i);
@@ -1162,9 +1158,7 @@ protected:
     void SetUp() override
     {
         St4Fixture::SetUp();
-        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-        ASSERT_EQ(ST4_OK, ST4_Create(job));
-        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+        ASSERT_TRUE(createAndOpenJob(m_handle));
     }
     void TearDown() override
     {

@@ -12,7 +12,6 @@
 
 namespace {
 
-using St4Test::sampleProject;
 using St4Test::St4Fixture;
 
 TEST(St4PointKey, MakeAndSplit)
@@ -57,9 +56,7 @@ protected:
     void SetUp() override
     {
         St4Fixture::SetUp();
-        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
-        ASSERT_EQ(ST4_OK, ST4_Create(job));
-        ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
+        ASSERT_TRUE(createAndOpenJob(m_handle));
     }
     void TearDown() override
     {

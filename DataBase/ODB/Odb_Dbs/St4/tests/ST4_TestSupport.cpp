@@ -98,4 +98,16 @@ short St4Fixture::open(const char* fileName, short& handle, ST4_OPENMODE mode)
     return ST4_Open(p, handle, mode);
 }
 
+::testing::AssertionResult St4Fixture::createAndOpenJob(short& handle)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    if (const short rc = ST4_Create(job); rc != ST4_OK) {
+        return ::testing::AssertionFailure() << "creating PRJ0001 answered " << rc;
+    }
+    if (const short rc = open("PRJ0001", handle); rc != ST4_OK) {
+        return ::testing::AssertionFailure() << "opening PRJ0001 answered " << rc;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace St4Test

@@ -24,6 +24,9 @@ protected:
 
     // Opens an existing project of the work directory by file name.
     short open(const char* fileName, short& handle, ST4_OPENMODE mode = ST4_OPEN_EXCLUSIVE);
+    // Creates the sample project "Job" (file PRJ0001) and opens it
+    // exclusively: where most tests start.
+    ::testing::AssertionResult createAndOpenJob(short& handle);
 
     TestSupport::TempDir m_dir{"st4"};
     std::string m_work;  // the work directory, ending in '/'
