@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -185,6 +186,37 @@ std::vector<std::uint8_t> PtyPair::read(std::size_t count, int timeoutMs)
         }
     }
     return bytes;
+}
+
+struct PtyPeerLoop::Thread {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+PtyPeerLoop::PtyPeerLoop(PtyPair& line, TakeT take, std::chrono::milliseconds closedNap)
+    : m_thread(std::make_unique<Thread>())
+{
+    m_thread->thread = std::thread([&line, take = std::move(take), closedNap, &stop = m_thread->stop] {
+        std::uint8_t buffer[512];
+        while (!stop) {
+            pollfd fd{line.master(), POLLIN, 0};
+            if (::poll(&fd, 1, 20) <= 0) {
+                continue;
+            }
+            const ssize_t got = ::read(line.master(), buffer, sizeof buffer);
+            if (got <= 0) {
+                std::this_thread::sleep_for(closedNap);
+                continue;
+            }
+            take(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+        }
+    });
+}
+
+PtyPeerLoop::~PtyPeerLoop()
+{
+    m_thread->stop = true;
+    m_thread->thread.join();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,25 @@ public:
 private:
     int m_master = -1;
     std::string m_slaveName;
+};
+
+// The far end of a pseudo-terminal played by a test: a thread that hands each
+// chunk the code under test writes to `take`, until the loop goes. A read
+// that finds the line closed (a port closes it between two requests) naps
+// for `closedNap` and tries again. A peer declares its loop after everything
+// `take` uses, so that the loop stops first.
+class PtyPeerLoop {
+public:
+    using TakeT = std::function<void(std::span<const std::uint8_t>)>;
+
+    PtyPeerLoop(PtyPair& line, TakeT take, std::chrono::milliseconds closedNap);
+    ~PtyPeerLoop();
+    PtyPeerLoop(const PtyPeerLoop&) = delete;
+    PtyPeerLoop& operator=(const PtyPeerLoop&) = delete;
+
+private:
+    struct Thread;
+    std::unique_ptr<Thread> m_thread;
 };
 
 // A program of the build run as a child process, for tests of what a user

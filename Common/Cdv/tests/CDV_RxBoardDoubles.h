@@ -7,10 +7,8 @@
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2Consumer.h"
 #include "Cio/Cio_Qx2/CIO_QX2_RxHiReader.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "TestSupport.h"
-
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,11 +27,7 @@ using Bytes = std::vector<unsigned char>;
 // A QX2 frame of `id` (sub-id -1: none) around `body`.
 inline Bytes frame(unsigned char id, short sub, const Bytes& body)
 {
-    Bytes out(body.size() + 8);
-    std::copy(body.begin(), body.end(), out.begin() + (sub >= 0 ? 6 : 5));
-    out.resize(CIO::QX2::wrapQX2Msg(id, sub, static_cast<unsigned short>(body.size()),
-                                    static_cast<unsigned short>(out.size()), out.data()));
-    return out;
+    return CIO::QX2::TEST::qx2Frame(id, sub, body);
 }
 
 // The events of a board's version subject, as they arrive from any thread.
@@ -61,15 +55,7 @@ class ScriptedBoardC {
 public:
     using ScriptT = std::function<Bytes(const Bytes& frame)>;
 
-    ScriptedBoardC(TestSupport::PtyPair& line, ScriptT script) : m_line(line), m_script(std::move(script))
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~ScriptedBoardC()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
+    ScriptedBoardC(TestSupport::PtyPair& line, ScriptT script) : m_line(line), m_script(std::move(script)) {}
     std::vector<Bytes> frames()
     {
         std::lock_guard lock(m_mutex);
@@ -77,50 +63,38 @@ public:
     }
 
 private:
-    void run()
+    void take(std::span<const std::uint8_t> bytes)
     {
-        Bytes pending;
-        while (!m_stop) {
-            pollfd fd{m_line.master(), POLLIN, 0};
-            if (::poll(&fd, 1, 20) <= 0) {
+        m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+        while (m_pending.size() >= 4) {
+            const std::size_t length = (m_pending[2] | (m_pending[3] << 8)) + 2u;
+            if (m_pending[0] != CIO::QX2::SYNC1 || m_pending[1] != CIO::QX2::SYNC2) {
+                m_pending.erase(m_pending.begin());
                 continue;
             }
-            unsigned char buffer[512];
-            const ssize_t got = ::read(m_line.master(), buffer, sizeof buffer);
-            if (got <= 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
+            if (m_pending.size() < length) {
+                break;
             }
-            pending.insert(pending.end(), buffer, buffer + got);
-            while (pending.size() >= 4) {
-                const std::size_t length = (pending[2] | (pending[3] << 8)) + 2u;
-                if (pending[0] != CIO::QX2::SYNC1 || pending[1] != CIO::QX2::SYNC2) {
-                    pending.erase(pending.begin());
-                    continue;
-                }
-                if (pending.size() < length) {
-                    break;
-                }
-                const Bytes got(pending.begin(), pending.begin() + static_cast<long>(length));
-                pending.erase(pending.begin(), pending.begin() + static_cast<long>(length));
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_frames.push_back(got);
-                }
-                const Bytes answer = m_script(got);
-                if (!answer.empty()) {
-                    m_line.write(std::span<const std::uint8_t>(answer.data(), answer.size()));
-                }
+            const Bytes got(m_pending.begin(), m_pending.begin() + static_cast<long>(length));
+            m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(length));
+            {
+                std::lock_guard lock(m_mutex);
+                m_frames.push_back(got);
+            }
+            const Bytes answer = m_script(got);
+            if (!answer.empty()) {
+                m_line.write(std::span<const std::uint8_t>(answer.data(), answer.size()));
             }
         }
     }
 
     TestSupport::PtyPair& m_line;
     ScriptT m_script;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::vector<Bytes> m_frames;
+    Bytes m_pending; // of the loop's thread only
+    TestSupport::PtyPeerLoop m_loop{m_line, [this](std::span<const std::uint8_t> bytes) { take(bytes); },
+                                    std::chrono::milliseconds(10)};
 };
 
 // The port's QX2 input as the receiver's interface decodes it: frames to

@@ -10,6 +10,7 @@
 #include "Ccf/CCF_ConfigSetList.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_AXC_AblExchangeController.h"
 #include "Csc/CSC_AXC_ExchangeInformation.h"
@@ -66,15 +67,7 @@ constexpr unsigned char KIND_RAW_DATA = 104;
 
 BytesT ack(unsigned char subId, unsigned char result)
 {
-    BytesT frame{0x9C, 0xAE, 0x08, 0x00, 0xFC, 250, subId, result};
-    unsigned sum = 0;
-    for (std::size_t i = 2; i < frame.size(); ++i) {
-        sum += frame[i];
-    }
-    const auto check = static_cast<uint16_t>(0x10000u - (sum & 0xFFFFu));
-    frame.push_back(static_cast<unsigned char>(check));
-    frame.push_back(static_cast<unsigned char>(check >> 8));
-    return frame;
+    return CIO::QX2::TEST::qx2Frame(0xFC, -1, {250, subId, result});
 }
 
 BytesT pseudoRandom(std::size_t size, unsigned seed)

@@ -5,6 +5,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Controller.h"
 #include "Owi/OWI_SubController.h"
@@ -40,15 +41,7 @@ constexpr std::size_t ACK_LENGTH = 10;
 // The acknowledgement frame, its checksum summed here.
 BytesT ack(unsigned char id, unsigned char subId, unsigned char result)
 {
-    BytesT frame{0x9C, 0xAE, 0x08, 0x00, 0xFC, id, subId, result};
-    unsigned sum = 0;
-    for (std::size_t i = 2; i < frame.size(); ++i) {
-        sum += frame[i];
-    }
-    const auto check = static_cast<uint16_t>(0x10000u - (sum & 0xFFFFu));
-    frame.push_back(static_cast<unsigned char>(check));
-    frame.push_back(static_cast<unsigned char>(check >> 8));
-    return frame;
+    return CIO::QX2::TEST::qx2Frame(0xFC, -1, {id, subId, result});
 }
 
 // The short output-setting request: port mask, rate, class, subclass, two bytes.

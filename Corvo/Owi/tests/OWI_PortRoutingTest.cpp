@@ -5,7 +5,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
-#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Config.h"
 #include "Owi/OWI_Controller.h"
@@ -42,11 +42,7 @@ constexpr int READ_TIMEOUT_MS = 5000;
 
 BytesT frame(unsigned char id, short subId, const BytesT& body)
 {
-    BytesT buffer(body.size() + 16);
-    std::memcpy(buffer.data() + (subId >= 0 ? 6 : 5), body.data(), body.size());
-    buffer.resize(CIO::QX2::wrapQX2Msg(id, subId, static_cast<unsigned short>(body.size()),
-                                       static_cast<unsigned short>(buffer.size()), buffer.data()));
-    return buffer;
+    return CIO::QX2::TEST::qx2Frame(id, subId, body);
 }
 
 BytesT acknowledgement(unsigned char id, unsigned char subId, unsigned char result)

@@ -2,6 +2,7 @@
 // Test helpers for the request side: QX2 request frames built from body
 // bytes written by hand, and a consumer that keeps every request it gets.
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Owi/OWI_HiConsumer.h"
 
 #include <any>
@@ -57,12 +58,7 @@ public:
     // A whole frame around these bytes; subId -1: none.
     BytesT frame(unsigned char id, short subId = -1) const
     {
-        const unsigned offset = subId >= 0 ? 6 : 5;
-        BytesT f(m_bytes.size() + offset + 2);
-        std::copy(m_bytes.begin(), m_bytes.end(), f.begin() + offset);
-        f.resize(CIO::QX2::wrapQX2Msg(id, subId, static_cast<unsigned short>(m_bytes.size()),
-                                      static_cast<unsigned short>(f.size()), f.data()));
-        return f;
+        return CIO::QX2::TEST::qx2Frame(id, subId, m_bytes);
     }
 
 private:

@@ -4,6 +4,7 @@
 // QX2 frames checked against frames built here byte by byte.
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_SubController.h"
@@ -23,27 +24,7 @@ namespace OWI::TEST {
 
 using FrameBytesT = std::vector<uint8_t>;
 
-// A QX2 frame: sync, length, id, the subclass when there is one, the body
-// and the checksum that makes the sum of length to checksum zero.
-inline FrameBytesT qx2Frame(uint8_t id, int subId, const FrameBytesT& body)
-{
-    FrameBytesT frame{0x9C, 0xAE, 0, 0, id};
-    if (subId >= 0) {
-        frame.push_back(static_cast<uint8_t>(subId));
-    }
-    frame.insert(frame.end(), body.begin(), body.end());
-    const std::size_t length = frame.size(); // with the checksum, without the sync
-    frame[2] = static_cast<uint8_t>(length);
-    frame[3] = static_cast<uint8_t>(length >> 8);
-    unsigned sum = 0;
-    for (std::size_t i = 2; i < frame.size(); ++i) {
-        sum += frame[i];
-    }
-    const auto check = static_cast<uint16_t>(0x10000u - (sum & 0xFFFFu));
-    frame.push_back(static_cast<uint8_t>(check));
-    frame.push_back(static_cast<uint8_t>(check >> 8));
-    return frame;
-}
+using CIO::QX2::TEST::qx2Frame;
 
 // Little-endian fields of a frame body.
 class FieldsT {

@@ -14,7 +14,7 @@
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Cdv/Cdv_Mec/tests/EngineMessages.h"
 #include "Cdv/Cdv_Rel/tests/BaseRtcm3Stream.h"
-#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 #include "Cmn/CMN_CommonSystem.h"
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -156,15 +156,6 @@ BytesT replayedRtcm3(const BytesT& stream)
     return frames;
 }
 
-BytesT qx2Frame(unsigned char id, const BytesT& body)
-{
-    BytesT buffer(body.size() + 16);
-    std::copy(body.begin(), body.end(), buffer.begin() + 5);
-    buffer.resize(CIO::QX2::wrapQX2Msg(id, -1, static_cast<unsigned short>(body.size()),
-                                       static_cast<unsigned short>(buffer.size()), buffer.data()));
-    return buffer;
-}
-
 // Horizontal distance between a GGA position and the ECEF point `truth`.
 double horizontalError(const OWI::NMEA::TEST::ParsedT& gga, const double truth[3])
 {
@@ -238,8 +229,8 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
     input.m_vecItems = {entry};
     ASSERT_EQ(input.activate(false), CPI::RC_OK);
     // GGA on every new position, asked for on port 2 itself.
-    nmea.write(std::span<const std::uint8_t>(qx2Frame(146, {0, OWI::RATE_ON_NEW_DATA, GGA_SENTENCE})));
-    const BytesT acknowledged = qx2Frame(252, {146, 0, 0});
+    nmea.write(std::span<const std::uint8_t>(CIO::QX2::TEST::qx2Frame(146, -1, {0, OWI::RATE_ON_NEW_DATA, GGA_SENTENCE})));
+    const BytesT acknowledged = CIO::QX2::TEST::qx2Frame(252, -1, {146, 0, 0});
     const std::vector<std::uint8_t> answer = nmea.read(acknowledged.size(), 10000);
     ASSERT_EQ(BytesT(answer.begin(), answer.end()), acknowledged);
 

@@ -7,9 +7,6 @@
 
 #include "TestSupport.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,15 +24,7 @@ namespace CDV::COM::TEST {
 class ScriptedModemC {
 public:
     // Echoes each command (with its carriage return) before the reply.
-    explicit ScriptedModemC(TestSupport::PtyPair& line, bool echo = false) : m_line(line), m_echo(echo)
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~ScriptedModemC()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
+    explicit ScriptedModemC(TestSupport::PtyPair& line, bool echo = false) : m_line(line), m_echo(echo) {}
     ScriptedModemC(const ScriptedModemC&) = delete;
     ScriptedModemC& operator=(const ScriptedModemC&) = delete;
 
@@ -85,24 +75,10 @@ private:
         std::lock_guard lock(m_mutex);
         m_dataAfter = command;
     }
-    void run()
+    void take(std::span<const std::uint8_t> bytes)
     {
-        std::string pending;
-        while (!m_stop) {
-            pollfd fd{m_line.master(), POLLIN, 0};
-            if (::poll(&fd, 1, 20) <= 0) {
-                continue;
-            }
-            char buffer[512];
-            const ssize_t got = ::read(m_line.master(), buffer, sizeof buffer);
-            if (got <= 0) {
-                // The port has the line closed between two requests.
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
-            }
-            pending.append(buffer, static_cast<std::size_t>(got));
-            takeCommands(pending);
-        }
+        m_pending.append(bytes.begin(), bytes.end());
+        takeCommands(m_pending);
     }
     void takeCommands(std::string& pending)
     {
@@ -161,8 +137,6 @@ private:
 
     TestSupport::PtyPair& m_line;
     const bool m_echo;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<std::string, std::deque<std::string>> m_script;
@@ -170,6 +144,9 @@ private:
     std::string m_dataAfter;
     std::atomic<bool> m_inData{false};
     std::string m_data;
+    std::string m_pending; // of the loop's thread only
+    TestSupport::PtyPeerLoop m_loop{m_line, [this](std::span<const std::uint8_t> bytes) { take(bytes); },
+                                    std::chrono::milliseconds(10)};
 };
 
 } // namespace CDV::COM::TEST

@@ -7,9 +7,6 @@
 
 #include "TestSupport.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,15 +47,7 @@ inline std::string shown(const std::string& data)
 
 class ScriptedPeerC {
 public:
-    explicit ScriptedPeerC(TestSupport::PtyPair& line) : m_line(line)
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~ScriptedPeerC()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
+    explicit ScriptedPeerC(TestSupport::PtyPair& line) : m_line(line) {}
     ScriptedPeerC(const ScriptedPeerC&) = delete;
     ScriptedPeerC& operator=(const ScriptedPeerC&) = delete;
 
@@ -93,31 +83,15 @@ public:
     }
 
 private:
-    void run()
+    void take(std::span<const std::uint8_t> bytes)
     {
-        std::string pending;
-        while (!m_stop) {
-            pollfd fd{m_line.master(), POLLIN, 0};
-            if (::poll(&fd, 1, 20) <= 0) {
-                continue;
-            }
-            char buffer[512];
-            const ssize_t got = ::read(m_line.master(), buffer, sizeof buffer);
-            if (got <= 0) {
-                // The port has the line closed for a moment. A short nap: the
-                // devices played here answer within 100 ms of a request, and
-                // the first may come as soon as the port opens the line.
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            pending.append(buffer, static_cast<std::size_t>(got));
-            {
-                std::lock_guard lock(m_mutex);
-                m_transcript.append(buffer, static_cast<std::size_t>(got));
-                m_changed.notify_all();
-            }
-            takeRequests(pending);
+        m_pending.append(bytes.begin(), bytes.end());
+        {
+            std::lock_guard lock(m_mutex);
+            m_transcript.append(bytes.begin(), bytes.end());
+            m_changed.notify_all();
         }
+        takeRequests(m_pending);
     }
     void takeRequests(std::string& pending)
     {
@@ -156,13 +130,17 @@ private:
     }
 
     TestSupport::PtyPair& m_line;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<std::string, std::deque<std::string>> m_script;
     std::vector<std::string> m_requests;
     std::string m_transcript;
+    std::string m_pending; // of the loop's thread only
+    // A short nap while the port has the line closed: the devices played
+    // here answer within 100 ms of a request, and the first may come as soon
+    // as the port opens the line.
+    TestSupport::PtyPeerLoop m_loop{m_line, [this](std::span<const std::uint8_t> bytes) { take(bytes); },
+                                    std::chrono::milliseconds(1)};
 };
 
 } // namespace CDV::COM::TEST

@@ -3,6 +3,7 @@
 // written by hand, and a consumer that keeps a copy of every message.
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_QX2HiConsumer.h"
+#include "Cio/Cio_Qx2/tests/CIO_QX2_TestFrame.h"
 
 #include <cstring>
 #include <optional>
@@ -51,11 +52,7 @@ public:
     // A whole frame of message `id` without sub-id around these bytes.
     BytesT frame(unsigned char id) const
     {
-        BytesT f(m_bytes.size() + 7);
-        std::copy(m_bytes.begin(), m_bytes.end(), f.begin() + 5);
-        f.resize(wrapQX2Msg(id, -1, static_cast<unsigned short>(m_bytes.size()), static_cast<unsigned short>(f.size()),
-                            f.data()));
-        return f;
+        return qx2Frame(id, -1, m_bytes);
     }
 
 private:
