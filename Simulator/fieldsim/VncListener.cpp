@@ -79,8 +79,8 @@ bool CVncListener::restrict(QString& reason)
     if (QGuiApplication::platformName() != QLatin1String("vnc")) {
         return true;
     }
-    const char* spec = std::getenv("QT_QPA_PLATFORM");
-    const WantedT want = wanted(QString::fromLocal8Bit(spec != nullptr ? spec : "vnc"));
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const WantedT want = wanted(QString::fromLocal8Bit(platform != nullptr ? platform : "vnc"));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(want.port);

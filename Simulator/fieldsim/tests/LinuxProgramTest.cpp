@@ -99,7 +99,7 @@ TEST(DisplayCheck, ADisplayNobodyServesDoesNotAnswer)
 TEST(VncAddress, TheLoopbackAddressAndPort5900UnlessThePlatformNamesOthers)
 {
     struct Case {
-        const char* spec;
+        const char* platform;
         const char* address;
         unsigned short port;
     };
@@ -111,9 +111,9 @@ TEST(VncAddress, TheLoopbackAddressAndPort5900UnlessThePlatformNamesOthers)
         {"vnc:port=99999", "127.0.0.1", 5900}, // no port: the platform's own default
     };
     for (const Case& c : cases) {
-        const CVncListener::WantedT wanted = CVncListener::wanted(QString::fromLatin1(c.spec));
-        EXPECT_EQ(wanted.address.toStdString(), c.address) << c.spec;
-        EXPECT_EQ(wanted.port, c.port) << c.spec;
+        const CVncListener::WantedT wanted = CVncListener::wanted(QString::fromLatin1(c.platform));
+        EXPECT_EQ(wanted.address.toStdString(), c.address) << c.platform;
+        EXPECT_EQ(wanted.port, c.port) << c.platform;
     }
 }
 
