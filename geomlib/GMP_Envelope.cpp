@@ -641,8 +641,8 @@ int32_t EnvelopeC::Save(StreamC& stream, bool asNew, bool clearChanged) const
             return result;
         }
     }
-    if (!asNew) {
-        SkipToSlotEnd(stream, slotStart, storedSize);
+    if (!asNew && Failed(result = SkipToSlotEnd(stream, slotStart, storedSize))) {
+        return result;
     }
     return S_OK;
 }

@@ -54,7 +54,7 @@ public:
 
     // The cursor's own handle takes the owner and item identifier.
     void SetList(const HandleT& handle);
-    int32_t ResetIndex()
+    [[nodiscard]] int32_t ResetIndex()
     {
         m_position = -1;
         return S_OK;
@@ -70,9 +70,9 @@ protected:
     void Prepare(const EnvelopeC& envelope, const Point3DC& reference, const HandleT& handle);
     bool Ordered() const { return m_ordered; }
     // Next item by the common rules; the kind reads and filters.
-    int32_t Step(ItemT* item, double* distance);
+    [[nodiscard]] int32_t Step(ItemT* item, double* distance);
     uint32_t ItemCount() { return m_ordered ? static_cast<uint32_t>(m_order.size()) : m_handle->GetCount(); }
-    virtual int32_t Read(uint32_t position, ItemT* item) = 0;
+    [[nodiscard]] virtual int32_t Read(uint32_t position, ItemT* item) = 0;
     virtual bool Qualifies(const ItemT& item) const = 0;
 
     QuadBoxT m_box;
@@ -91,13 +91,13 @@ public:
     PointNodeCursorC& operator=(const PointNodeCursorC& other) = default;
     virtual ~PointNodeCursorC() = default;
 
-    int32_t Fill(const EnvelopeC& envelope, const Point3DC& reference, const PointListHandleC& handle);
-    int32_t Next(QuadTreePointC* object, double* distance);
+    [[nodiscard]] int32_t Fill(const EnvelopeC& envelope, const Point3DC& reference, const PointListHandleC& handle);
+    [[nodiscard]] int32_t Next(QuadTreePointC* object, double* distance);
     // The current item again, without moving.
-    int32_t Peek(QuadTreePointC* object, double* distance);
+    [[nodiscard]] int32_t Peek(QuadTreePointC* object, double* distance);
 
 protected:
-    int32_t Read(uint32_t position, QuadTreePointC* item) override;
+    [[nodiscard]] int32_t Read(uint32_t position, QuadTreePointC* item) override;
     bool Qualifies(const QuadTreePointC& item) const override;
 };
 
@@ -112,11 +112,11 @@ public:
     // keeps it for the length of its query.
     void SetSharedTable(SharedRectTableC* table) { m_shared = table; }
     // Rectangles are not ordered by distance: a reference point gives E_FAIL.
-    int32_t Fill(const EnvelopeC& envelope, const Point3DC& reference, const RectListHandleC& handle);
-    int32_t Next(QuadTreeRectC* object, double* distance);
+    [[nodiscard]] int32_t Fill(const EnvelopeC& envelope, const Point3DC& reference, const RectListHandleC& handle);
+    [[nodiscard]] int32_t Next(QuadTreeRectC* object, double* distance);
 
 protected:
-    int32_t Read(uint32_t position, QuadTreeRectC* item) override;
+    [[nodiscard]] int32_t Read(uint32_t position, QuadTreeRectC* item) override;
     bool Qualifies(const QuadTreeRectC& item) const override;
 
 private:

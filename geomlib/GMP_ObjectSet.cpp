@@ -128,9 +128,11 @@ int32_t ListSetCollectionC<Traits>::AllocateList(HandleT& handle)
     if (index == GetSlotCount()) {
         return E_FAIL;
     }
+    if (Failed(RecordListViewC::PackHeader(slot + 1, {1, 0, Traits::ItemT::Size(), m_itemsPerList}))) {
+        return E_FAIL;
+    }
     *slot = kSlotUsed;
     m_changed = true;
-    RecordListViewC::PackHeader(slot + 1, {1, 0, Traits::ItemT::Size(), m_itemsPerList});
     ++m_usedLists;
     if (GetID() == 0 && Failed(Store(nullptr, nullptr))) {
         return E_FAIL;
@@ -369,9 +371,8 @@ int32_t ListSetMgrC<Traits>::BindList(HandleT* handle)
     // A list header that does not fit its slot (a damaged file) is not
     // bound: the view would reach past the slot.
     RecordListViewC::HeaderT header;
-    RecordListViewC::UnpackHeader(slot + 1, header);
-    if (header.recordSize != Traits::ItemT::Size() || header.capacity != set->GetItemsPerList() ||
-        header.count > header.capacity) {
+    if (Failed(RecordListViewC::UnpackHeader(slot + 1, header)) || header.recordSize != Traits::ItemT::Size() ||
+        header.capacity != set->GetItemsPerList() || header.count > header.capacity) {
         return E_FAIL;
     }
     handle->Attach(set, slot + 1);

@@ -53,9 +53,9 @@ public:
     ~ListSetCollectionC() override;
 
     // Takes the first free slot; a collection without identifier stores itself.
-    int32_t AllocateList(HandleT& handle);
+    [[nodiscard]] int32_t AllocateList(HandleT& handle);
     // Fills a handle for a used slot of this collection; left detached.
-    int32_t AttachList(const _ITEMID& id, HandleT* handle);
+    [[nodiscard]] int32_t AttachList(const _ITEMID& id, HandleT* handle);
 
     uint32_t GetFreeListCount() const { return GetSlotCount() - m_usedLists; }
     uint32_t GetUsedListCount() const { return m_usedLists; }
@@ -68,18 +68,18 @@ public:
     OwnerT* GetOwner() const { return m_owner; }
     void SetOwner(OwnerT* owner) { m_owner = owner; }
 
-    int32_t Clear() override;
+    [[nodiscard]] int32_t Clear() override;
     bool IsDirty() const override { return m_changed; }
     void SetDirty(bool dirty) override { m_changed = dirty; }
-    int32_t Load(int32_t id, DataFileC* file) override;
-    int32_t Store(DataFileC* file, int32_t* id) override;
+    [[nodiscard]] int32_t Load(int32_t id, DataFileC* file) override;
+    [[nodiscard]] int32_t Store(DataFileC* file, int32_t* id) override;
 
     static uint32_t SlotSize(uint64_t itemsPerList);
     static uint32_t SlotCount(uint64_t itemsPerList);
 
 private:
-    int32_t PrepareBuffer();
-    int32_t WriteSetHeader();
+    [[nodiscard]] int32_t PrepareBuffer();
+    [[nodiscard]] int32_t WriteSetHeader();
 
     bool m_changed = false;
     uint8_t* m_slots = nullptr;
@@ -124,10 +124,10 @@ public:
 
     uint32_t GetCapacity();
     uint32_t GetCount();
-    int32_t GetItem(uint32_t index, ItemT* item);
-    int32_t AddItem(const ItemT* item);
-    int32_t SetItem(uint32_t index, const ItemT* item);
-    int32_t RemoveItems(uint32_t first, uint32_t count);
+    [[nodiscard]] int32_t GetItem(uint32_t index, ItemT* item);
+    [[nodiscard]] int32_t AddItem(const ItemT* item);
+    [[nodiscard]] int32_t SetItem(uint32_t index, const ItemT* item);
+    [[nodiscard]] int32_t RemoveItems(uint32_t first, uint32_t count);
 
 protected:
     HandleT* Self() { return static_cast<HandleT*>(this); }
@@ -183,12 +183,12 @@ public:
     ListSetMgrC(DataFileC* file, int32_t id);
     ~ListSetMgrC() override;
 
-    int32_t CreateList(HandleT& handle);
-    int32_t OpenList(const _ITEMID& id, HandleT* handle);
-    int32_t BindList(HandleT* handle);
+    [[nodiscard]] int32_t CreateList(HandleT& handle);
+    [[nodiscard]] int32_t OpenList(const _ITEMID& id, HandleT* handle);
+    [[nodiscard]] int32_t BindList(HandleT* handle);
     // The list of `id` is full: its items are spread over four lists by
     // quadrant of (cx, cy); out[0] stays `id`.
-    int32_t SplitList(const _ITEMID& id, double cx, double cy, _ITEMID out[4]);
+    [[nodiscard]] int32_t SplitList(const _ITEMID& id, double cx, double cy, _ITEMID out[4]);
 
     // A collection found gets this manager as its owner.
     SetT* GetObject(int32_t id) override;
@@ -197,14 +197,14 @@ public:
     int32_t GetCurrentSet() const { return m_currentSet; }
 
 protected:
-    int32_t WriteHeader() override;
-    int32_t ReadHeader() override;
+    [[nodiscard]] int32_t WriteHeader() override;
+    [[nodiscard]] int32_t ReadHeader() override;
     // Fields a kind keeps between the list fields and the base header.
-    virtual int32_t WriteKindFields() { return S_OK; }
-    virtual int32_t ReadKindFields() { return S_OK; }
+    [[nodiscard]] virtual int32_t WriteKindFields() { return S_OK; }
+    [[nodiscard]] virtual int32_t ReadKindFields() { return S_OK; }
     // Split step of the kind: spreads the items of handles[0] over the four
     // bound lists and closes the gap in handles[0].
-    virtual int32_t SpreadItems(HandleT handles[4], double cx, double cy) = 0;
+    [[nodiscard]] virtual int32_t SpreadItems(HandleT handles[4], double cx, double cy) = 0;
 
 private:
     OwnerT* Owner() { return static_cast<OwnerT*>(this); }
@@ -228,7 +228,7 @@ public:
     PointObjectSetMgrC(DataFileC* file, int32_t id) : ListSetMgrC(file, id) {}
 
 protected:
-    int32_t SpreadItems(PointListHandleC handles[4], double cx, double cy) override;
+    [[nodiscard]] int32_t SpreadItems(PointListHandleC handles[4], double cx, double cy) override;
 };
 
 } // namespace GMP

@@ -13,7 +13,9 @@ namespace GMP {
 
 PathDataC::PathDataC() : current(0)
 {
-    current.SetMaxSize(local.GetMaxPartSize());
+    // A constructor cannot answer: a stream left without its buffer refuses
+    // every later write, which its callers hear.
+    static_cast<void>(current.SetMaxSize(local.GetMaxPartSize()));
     current.Clear();
     from.SetEmpty();
     to.SetEmpty();

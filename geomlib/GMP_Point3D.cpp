@@ -183,8 +183,8 @@ int32_t Point3DC::Save(StreamC& stream, bool asNew, bool clearChanged) const
     if (Failed(result = SaveVertex(stream, clearChanged))) {
         return result;
     }
-    if (!asNew) {
-        SkipToSlotEnd(stream, slotStart, storedSize);
+    if (!asNew && Failed(result = SkipToSlotEnd(stream, slotStart, storedSize))) {
+        return result;
     }
     return S_OK;
 }

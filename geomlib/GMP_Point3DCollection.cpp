@@ -189,8 +189,8 @@ int32_t Point3DCollectionC::Save(StreamC& stream, bool asNew, bool clearChanged)
             return result;
         }
     }
-    if (!asNew) {
-        SkipToSlotEnd(stream, slotStart, storedSize);
+    if (!asNew && Failed(result = SkipToSlotEnd(stream, slotStart, storedSize))) {
+        return result;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }

@@ -37,6 +37,18 @@ _ITEMID NodeRef(uint32_t index)
     return ref;
 }
 
+// The four children of a node that a leaf was split into.
+[[nodiscard]] int32_t SetChildren(QuadTreeNodeC& node, const _ITEMID (&children)[4])
+{
+    for (int32_t q = 0; q < 4; ++q) {
+        const int32_t rc = node.SetChild(q, children[q]);
+        if (Failed(rc)) {
+            return rc;
+        }
+    }
+    return S_OK;
+}
+
 // Centre of the grown root and the slots of the new list and the old root,
 // by the quadrant of the new object against the old root's centre.
 struct GrowthT {
@@ -72,44 +84,46 @@ public:
         rectLists = new RectObjectSetMgrC(nullptr, 0);
     }
     bool HasManagers() const { return pointNodes && pointLists && rectNodes && rectLists; }
-    int32_t AttachManagers(DataFileC* file)
+    // The header is not attached here: a loaded one keeps its file.
+    [[nodiscard]] int32_t AttachManagers(DataFileC* file)
     {
-        pointNodes->SetDataFile(file);
-        pointLists->SetDataFile(file);
-        rectNodes->SetDataFile(file);
-        rectLists->SetDataFile(file);
-        return header.SetDataFile(file);
+        int32_t rc = pointNodes->SetDataFile(file);
+        if (Succeeded(rc) && Succeeded(rc = pointLists->SetDataFile(file)) &&
+            Succeeded(rc = rectNodes->SetDataFile(file))) {
+            rc = rectLists->SetDataFile(file);
+        }
+        return rc;
     }
 
-    int32_t Insert(const QuadTreeObjectC& object, bool& structural);
-    int32_t Remove(const QuadTreeObjectC& object);
-    int32_t InsertPoint(const QuadTreePointC& point, bool& structural);
-    int32_t FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle);
-    int32_t SplitPointLeaf(const LeafSlotT& slot, const PointListHandleC& handle);
-    int32_t RemovePoint(const QuadTreePointC& point);
+    [[nodiscard]] int32_t Insert(const QuadTreeObjectC& object, bool& structural);
+    [[nodiscard]] int32_t Remove(const QuadTreeObjectC& object);
+    [[nodiscard]] int32_t InsertPoint(const QuadTreePointC& point, bool& structural);
+    [[nodiscard]] int32_t FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slot, PointListHandleC& handle);
+    [[nodiscard]] int32_t SplitPointLeaf(const LeafSlotT& slot, const PointListHandleC& handle);
+    [[nodiscard]] int32_t RemovePoint(const QuadTreePointC& point);
 
-    int32_t InsertRect(const QuadTreeRectC& rect, bool& structural);
-    int32_t FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots);
-    int32_t CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots);
+    [[nodiscard]] int32_t InsertRect(const QuadTreeRectC& rect, bool& structural);
+    [[nodiscard]] int32_t FindRectLeaves(const QuadTreeRectC& rect, std::vector<LeafSlotT>& slots);
+    [[nodiscard]] int32_t CollectRectLeaves(uint32_t index, const QuadBoxT& box, std::vector<LeafSlotT>& slots);
     // False when the full list holds only rectangles equal to the new one:
     // every split would copy all of them into each child again.
     bool CanSeparate(RectListHandleC& handle, const QuadTreeRectC& rect);
-    int32_t InsertReference(const LeafSlotT& slot, const QuadTreeRectC& rect, const _ITEMID& ref, uint32_t& lists,
-                            int& splits);
+    [[nodiscard]] int32_t InsertReference(const LeafSlotT& slot, const QuadTreeRectC& rect, const _ITEMID& ref,
+                                          uint32_t& lists, int& splits);
     // Removes the rectangle's references from every leaf it reaches; with
     // `ref` unset the rectangle is identified by object identifier and data
     // item on the way. Then removes it from the store.
-    int32_t RemoveRect(const QuadTreeRectC& rect, _ITEMID ref);
+    [[nodiscard]] int32_t RemoveRect(const QuadTreeRectC& rect, _ITEMID ref);
 
     // Grows the root towards (x, y) by one doubling; `newList` fills the
     // slot on the object's side when set.
-    int32_t Grow(QuadTreeNodeManagerC& nodes, double x, double y, const _ITEMID& newList);
+    [[nodiscard]] int32_t Grow(QuadTreeNodeManagerC& nodes, double x, double y, const _ITEMID& newList);
     // Bounding square of the objects of an unsplit tree, or the root square
     // of a split one. S_FALSE: an unsplit tree whose list is empty.
-    int32_t BoundingSquare(bool rects, QuadBoxT& square, const QuadTreeRectC* extra = nullptr);
+    [[nodiscard]] int32_t BoundingSquare(bool rects, QuadBoxT& square, const QuadTreeRectC* extra = nullptr);
     // Gives an unsplit root the square whose upper-right quadrant is the
     // bounding square of its objects, so that searches reach its list.
-    int32_t RefreshRoot(bool rects);
+    [[nodiscard]] int32_t RefreshRoot(bool rects);
 
     // Identifiers of every record of the index but its header: node chains,
     // list collections and the rectangle store, each before its manager.
@@ -184,12 +198,14 @@ int32_t QuadTreeDataC::FindPointLeaf(const QuadTreePointC& point, LeafSlotT& slo
             }
             continue;
         }
-        const int32_t rc = pointLists->CreateList(handle);
+        int32_t rc = pointLists->CreateList(handle);
         if (Failed(rc)) {
             return rc;
         }
         QuadTreeNodeC changed(*node);
-        changed.SetChild(quadrant, handle.GetItemID());
+        if (Failed(rc = changed.SetChild(quadrant, handle.GetItemID()))) {
+            return rc;
+        }
         return pointNodes->ReplaceNode(index, changed);
     }
 }
@@ -214,20 +230,22 @@ int32_t QuadTreeDataC::SplitPointLeaf(const LeafSlotT& slot, const PointListHand
     double cy = 0;
     node.GetCenter(cx, cy);
     _ITEMID lists[4];
-    const int32_t rc = pointLists->SplitList(handle.GetItemID(), cx, cy, lists);
+    int32_t rc = pointLists->SplitList(handle.GetItemID(), cx, cy, lists);
     if (Failed(rc)) {
         return rc;
     }
-    for (int32_t q = 0; q < 4; ++q) {
-        node.SetChild(q, lists[q]);
+    if (Failed(rc = SetChildren(node, lists))) {
+        return rc;
     }
     if (!pointSplit) {
         pointSplit = true;
         return pointNodes->ReplaceNode(slot.node, node);
     }
     QuadTreeNodeC parent(*pointNodes->GetNodePtr(slot.node));
-    pointNodes->AddNode(node);
-    parent.SetChild(slot.quadrant, NodeRef(pointNodes->GetNodeCount() - 1));
+    if (Failed(rc = pointNodes->AddNode(node)) ||
+        Failed(rc = parent.SetChild(slot.quadrant, NodeRef(pointNodes->GetNodeCount() - 1)))) {
+        return rc;
+    }
     return pointNodes->ReplaceNode(slot.node, parent);
 }
 
@@ -245,8 +263,9 @@ int32_t QuadTreeDataC::InsertPoint(const QuadTreePointC& point, bool& structural
                 return rc;
             }
             QuadTreeNodeC node;
-            node.SetChild(eUpperRight, handle.GetItemID());
-            pointNodes->AddNode(node);
+            if (Failed(rc = node.SetChild(eUpperRight, handle.GetItemID())) || Failed(rc = pointNodes->AddNode(node))) {
+                return rc;
+            }
             structural = true;
             return pointNodes->SetRootIndex(pointNodes->GetNodeCount() - 1);
         }
@@ -330,11 +349,11 @@ int32_t QuadTreeDataC::Grow(QuadTreeNodeManagerC& nodes, double x, double y, con
     const GrowthT& growth = kGrowth[quadrant];
     QuadTreeNodeC grown;
     grown.SetSquare(cx + growth.dx * d / 2, cy + growth.dy * d / 2, 2 * d);
-    if (newList.IsSet()) {
-        grown.SetChild(quadrant, newList);
+    int32_t rc = newList.IsSet() ? grown.SetChild(quadrant, newList) : S_OK;
+    if (Failed(rc) || Failed(rc = grown.SetChild(growth.oldRootSlot, NodeRef(root))) ||
+        Failed(rc = nodes.AddNode(grown))) {
+        return rc;
     }
-    grown.SetChild(growth.oldRootSlot, NodeRef(root));
-    nodes.AddNode(grown);
     return nodes.SetRootIndex(nodes.GetNodeCount() - 1);
 }
 
@@ -360,13 +379,12 @@ int32_t QuadTreeDataC::CollectRectLeaves(uint32_t index, const QuadBoxT& box, st
             }
         } else {
             RectListHandleC handle;
-            const int32_t rc = rectLists->CreateList(handle);
-            if (Failed(rc)) {
+            int32_t rc = rectLists->CreateList(handle);
+            QuadTreeNodeC changed(*node);
+            if (Failed(rc) || Failed(rc = changed.SetChild(q, handle.GetItemID())) ||
+                Failed(rc = rectNodes->ReplaceNode(index, changed))) {
                 return rc;
             }
-            QuadTreeNodeC changed(*node);
-            changed.SetChild(q, handle.GetItemID());
-            rectNodes->ReplaceNode(index, changed);
             slots.push_back({index, q});
         }
     }
@@ -462,18 +480,24 @@ int32_t QuadTreeDataC::InsertReference(const LeafSlotT& slot, const QuadTreeRect
     if (Failed(rc)) {
         return rc;
     }
-    for (int32_t q = 0; q < 4; ++q) {
-        node.SetChild(q, children[q]);
+    if (Failed(rc = SetChildren(node, children))) {
+        return rc;
     }
     uint32_t index = slot.node;
     if (rectSplit) {
         QuadTreeNodeC parent(*owner);
-        rectNodes->AddNode(node);
+        if (Failed(rc = rectNodes->AddNode(node))) {
+            return rc;
+        }
         index = rectNodes->GetNodeCount() - 1;
-        parent.SetChild(slot.quadrant, NodeRef(index));
-        rectNodes->ReplaceNode(slot.node, parent);
+        if (Failed(rc = parent.SetChild(slot.quadrant, NodeRef(index))) ||
+            Failed(rc = rectNodes->ReplaceNode(slot.node, parent))) {
+            return rc;
+        }
     } else {
-        rectNodes->ReplaceNode(slot.node, node);
+        if (Failed(rc = rectNodes->ReplaceNode(slot.node, node))) {
+            return rc;
+        }
         rectSplit = true;
     }
     bool reaches[4];
@@ -497,14 +521,13 @@ int32_t QuadTreeDataC::InsertRect(const QuadTreeRectC& rect, bool& structural)
         uint32_t root = 0;
         if (Failed(rectNodes->GetRootIndex(root))) {
             RectListHandleC handle;
-            const int32_t rc = rectLists->CreateList(handle);
-            if (Failed(rc)) {
+            int32_t rc = rectLists->CreateList(handle);
+            QuadTreeNodeC node;
+            if (Failed(rc) || Failed(rc = node.SetChild(eUpperRight, handle.GetItemID())) ||
+                Failed(rc = rectNodes->AddNode(node)) ||
+                Failed(rc = rectNodes->SetRootIndex(rectNodes->GetNodeCount() - 1))) {
                 return rc;
             }
-            QuadTreeNodeC node;
-            node.SetChild(eUpperRight, handle.GetItemID());
-            rectNodes->AddNode(node);
-            rectNodes->SetRootIndex(rectNodes->GetNodeCount() - 1);
             slots = {{rectNodes->GetNodeCount() - 1, eUpperRight}};
             structural = true;
             break;
@@ -541,8 +564,9 @@ int32_t QuadTreeDataC::InsertRect(const QuadTreeRectC& rect, bool& structural)
     }
     if (Failed(rc)) {
         // Take the references made so far back out, so that the rectangle
-        // is not found by queries after the insertion failed.
-        RemoveRect(rect, ref);
+        // is not found by queries after the insertion failed. The caller
+        // hears the insertion's failure whether or not this succeeds.
+        static_cast<void>(RemoveRect(rect, ref));
         return rc == GMP_E_PART_FULL ? rc : E_FAIL;
     }
     return store.SetRefCount(ref, lists);
@@ -747,7 +771,9 @@ bool QuadTreeDataC::WalkLeaves(const QuadTreeNodeManagerC& nodes, uint32_t index
 
 QuadTreeC::QuadTreeC(DataFileC* file) : m_data(new QuadTreeDataC(file))
 {
-    SetDataFile(file);
+    // Attaching only stores the file in the fresh managers, which cannot
+    // fail; a constructor could not answer anyway.
+    static_cast<void>(SetDataFile(file));
 }
 
 QuadTreeC::QuadTreeC(const QuadTreeC&) : m_data(new QuadTreeDataC(nullptr)) {}
@@ -824,9 +850,10 @@ int32_t QuadTreeC::UpdateObject(const QuadTreeObjectC& oldObject, const QuadTree
     bool structural = false;
     const int32_t rc = m_data->Insert(newObject, structural);
     if (Failed(rc)) {
-        // The old object goes back rather than being lost.
+        // The old object goes back rather than being lost; the caller hears
+        // why the new one could not be inserted either way.
         bool restored = false;
-        m_data->Insert(oldObject, restored);
+        static_cast<void>(m_data->Insert(oldObject, restored));
         return rc;
     }
     return WriteBack(structural);
@@ -897,7 +924,11 @@ int32_t QuadTreeC::GetClosestObjects(int32_t typeMask, const EnvelopeC& envelope
     if (!envelope.IsEmpty()) {
         return E_NOTIMPL;
     }
-    m_data->RefreshRoot(false);
+    // As for an envelope query: a root square that could not be brought up
+    // to date would hide points from the search.
+    if (Failed(m_data->RefreshRoot(false))) {
+        return E_FAIL;
+    }
     return iterator.GetData()->Init(typeMask, envelope, reference, m_data->pointNodes, m_data->pointLists,
                                     m_data->rectNodes, m_data->rectLists);
 }
@@ -955,7 +986,8 @@ int32_t QuadTreeC::SetDataFile(DataFileC* file)
     if (!m_data->HasManagers()) {
         return E_FAIL;
     }
-    return m_data->AttachManagers(file);
+    const int32_t rc = m_data->AttachManagers(file);
+    return Failed(rc) ? rc : m_data->header.SetDataFile(file);
 }
 
 DataFileC::SecurityLevel QuadTreeC::GetSecurityLevel() const
@@ -1036,7 +1068,9 @@ int32_t QuadTreeC::Load(int32_t id, DataFileC* file)
     // content may stay beside what the file holds.
     d.CreateManagers();
     DataFileC* const source = d.header.GetDataFile();
-    d.AttachManagers(source);
+    if (Failed(rc = d.AttachManagers(source))) {
+        return rc;
+    }
     uint16_t version = 0;
     d.header.Seek(0, StreamC::eSeekBegin);
     rc = ReadI16(d.header, reinterpret_cast<int16_t&>(version));

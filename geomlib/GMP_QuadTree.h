@@ -28,34 +28,34 @@ public:
     QuadTreeC(const QuadTreeC& other);
     ~QuadTreeC();
 
-    int32_t AddObject(const QuadTreeObjectC& object);
+    [[nodiscard]] int32_t AddObject(const QuadTreeObjectC& object);
     // Points: every entry of the point's leaf with that object identifier.
     // Rectangles: the rectangle with that object identifier and data item.
-    int32_t RemoveObject(const QuadTreeObjectC& object);
-    int32_t UpdateObject(const QuadTreeObjectC& oldObject, const QuadTreeObjectC& newObject);
-    int32_t RemoveAllObjects();
+    [[nodiscard]] int32_t RemoveObject(const QuadTreeObjectC& object);
+    [[nodiscard]] int32_t UpdateObject(const QuadTreeObjectC& oldObject, const QuadTreeObjectC& newObject);
+    [[nodiscard]] int32_t RemoveAllObjects();
 
     // Points inside the envelope, then rectangles overlapping it.
-    int32_t QueryObjects(int32_t typeMask, const EnvelopeC& envelope, QuadTreeIteratorC& iterator) const;
+    [[nodiscard]] int32_t QueryObjects(int32_t typeMask, const EnvelopeC& envelope, QuadTreeIteratorC& iterator) const;
     // Points by increasing horizontal distance from `reference`; the envelope
     // must be empty.
-    int32_t GetClosestObjects(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
-                              QuadTreeIteratorC& iterator) const;
-    int32_t GetEnvelope(EnvelopeC& envelope) const;
+    [[nodiscard]] int32_t GetClosestObjects(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
+                                            QuadTreeIteratorC& iterator) const;
+    [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const;
     uint32_t GetObjectCount() const;
 
     int32_t GetID() const;
     DataFileC* GetDataFile() const;
-    int32_t SetDataFile(DataFileC* file);
+    [[nodiscard]] int32_t SetDataFile(DataFileC* file);
     DataFileC::SecurityLevel GetSecurityLevel() const;
-    int32_t SetSecurityLevel(DataFileC::SecurityLevel level);
+    [[nodiscard]] int32_t SetSecurityLevel(DataFileC::SecurityLevel level);
 
-    int32_t Load(int32_t id, DataFileC* file);
+    [[nodiscard]] int32_t Load(int32_t id, DataFileC* file);
     // `id` names the header record to overwrite (0: the own one); the
     // identifier of a newly stored index is read with GetID.
-    int32_t Store(DataFileC* file, int32_t* id);
+    [[nodiscard]] int32_t Store(DataFileC* file, int32_t* id);
     // Removes every record of the index from its file, or none.
-    int32_t Delete();
+    [[nodiscard]] int32_t Delete();
     // Changes that have not reached the file.
     bool IsDirty() const;
     // Every stored object is reachable once: the points of the leaves and
@@ -69,7 +69,7 @@ protected:
 private:
     // Stores the index after an insertion as the write-through level asks:
     // always at level 2, after a new root, growth or split at level 1.
-    int32_t WriteBack(bool structural);
+    [[nodiscard]] int32_t WriteBack(bool structural);
 
     QuadTreeDataC* m_data;
 };

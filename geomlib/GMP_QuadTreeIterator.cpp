@@ -91,16 +91,19 @@ int32_t QuadTreeIteratorDataC::Init(int32_t typeMask, const EnvelopeC& envelope,
     const auto collect = [&](const QuadTreeNodeManagerC& nodes, std::vector<_ITEMID>& leaves) {
         const QuadTreeNodeC* root = nullptr;
         RootSquare(nodes, &root);
-        if (root != nullptr && !envelope.IsEmpty()) {
-            nodes.CollectLeaves(*root, QuadBoxT::Of(envelope), QuadBoxT::Empty(), leaves, nullptr);
-        }
+        return root != nullptr && !envelope.IsEmpty()
+                   ? nodes.CollectLeaves(*root, QuadBoxT::Of(envelope), QuadBoxT::Empty(), leaves, nullptr)
+                   : S_OK;
     };
     if ((typeMask & QuadTreeObjectC::eTypePoint) != 0) {
         if (!pointNodes || !pointLists) {
             return E_INVALIDARG;
         }
         if (!nearest) {
-            collect(*pointNodes, m_pointLeaves);
+            const int32_t rc = collect(*pointNodes, m_pointLeaves);
+            if (Failed(rc)) {
+                return rc;
+            }
         }
         m_pointNodes = pointNodes;
         m_pointLists = pointLists;
@@ -110,7 +113,10 @@ int32_t QuadTreeIteratorDataC::Init(int32_t typeMask, const EnvelopeC& envelope,
             return E_INVALIDARG;
         }
         if (!nearest) {
-            collect(*rectNodes, m_rectLeaves);
+            const int32_t rc = collect(*rectNodes, m_rectLeaves);
+            if (Failed(rc)) {
+                return rc;
+            }
         }
         m_rectNodes = rectNodes;
         m_rectLists = rectLists;

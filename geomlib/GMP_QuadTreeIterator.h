@@ -24,24 +24,26 @@ public:
     QuadTreeIteratorDataC(const QuadTreeIteratorDataC& other);
     QuadTreeIteratorDataC& operator=(const QuadTreeIteratorDataC& other);
 
-    int32_t Init(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
-                 const RefCountPtrC<QuadTreeNodeManagerC>& pointNodes, const RefCountPtrC<PointObjectSetMgrC>& pointLists,
-                 const RefCountPtrC<QuadTreeNodeManagerC>& rectNodes, const RefCountPtrC<RectObjectSetMgrC>& rectLists);
-    int32_t Reset();
-    int32_t Next(RefCountPtrC<QuadTreeObjectC>& out, double* distance, bool reuse);
+    [[nodiscard]] int32_t Init(int32_t typeMask, const EnvelopeC& envelope, const Point3DC& reference,
+                               const RefCountPtrC<QuadTreeNodeManagerC>& pointNodes,
+                               const RefCountPtrC<PointObjectSetMgrC>& pointLists,
+                               const RefCountPtrC<QuadTreeNodeManagerC>& rectNodes,
+                               const RefCountPtrC<RectObjectSetMgrC>& rectLists);
+    [[nodiscard]] int32_t Reset();
+    [[nodiscard]] int32_t Next(RefCountPtrC<QuadTreeObjectC>& out, double* distance, bool reuse);
 
 private:
     enum PhaseT : int32_t { ePhaseNone = 0, ePhasePoints = 1, ePhaseRects = 30 };
 
     bool NearestMode() const { return !m_reference.IsEmpty(); }
-    int32_t NextPoint(QuadTreePointC& point, double& distance);
-    int32_t NextNearest(QuadTreePointC& point, double& distance);
-    int32_t NextRect(QuadTreeRectC& rect);
-    int32_t OpenPointLeaf(const _ITEMID& leaf);
-    int32_t OpenRectLeaf(const _ITEMID& leaf);
+    [[nodiscard]] int32_t NextPoint(QuadTreePointC& point, double& distance);
+    [[nodiscard]] int32_t NextNearest(QuadTreePointC& point, double& distance);
+    [[nodiscard]] int32_t NextRect(QuadTreeRectC& rect);
+    [[nodiscard]] int32_t OpenPointLeaf(const _ITEMID& leaf);
+    [[nodiscard]] int32_t OpenRectLeaf(const _ITEMID& leaf);
     // Opens the leaves of `box` outside `exclusion`, growing the box until
     // some open cursor has a point. S_FALSE: no point is left anywhere.
-    int32_t RingSearch(QuadBoxT box, QuadBoxT exclusion);
+    [[nodiscard]] int32_t RingSearch(QuadBoxT box, QuadBoxT exclusion);
     // The smallest step that still moves a coordinate at this magnitude.
     double Margin(const QuadBoxT& box) const;
     QuadBoxT BoxAround(double halfSide) const
@@ -84,12 +86,12 @@ public:
     QuadTreeIteratorC& operator=(const QuadTreeIteratorC& other);
     ~QuadTreeIteratorC();
 
-    int32_t Reset();
+    [[nodiscard]] int32_t Reset();
     // Releases what `out` held, then hands out the next result. With reuse
     // the iterator's own object is overwritten by every call; without, each
     // result is a new object owned through `out`. The distance is 0 in
     // envelope mode. E_FAIL at the end and on a read error alike.
-    int32_t Next(RefCountPtrC<QuadTreeObjectC>& out, double* distance, bool reuse);
+    [[nodiscard]] int32_t Next(RefCountPtrC<QuadTreeObjectC>& out, double* distance, bool reuse);
 
     QuadTreeIteratorDataC* GetData() const { return m_data; }
 

@@ -27,7 +27,7 @@ public:
 
     // Centre from the lower-left corner and half the extents; the side is
     // the X extent (the node is square).
-    int32_t SetEnvelope(const EnvelopeC& envelope);
+    [[nodiscard]] int32_t SetEnvelope(const EnvelopeC& envelope);
     void SetSquare(double cx, double cy, double side);
     void GetEnvelope(EnvelopeC& envelope) const;
     // Any other quadrant leaves the envelope unchanged.
@@ -41,13 +41,13 @@ public:
     // The square has no NaN in it.
     bool HasSquare() const;
 
-    int32_t SetChild(int32_t quadrant, const _ITEMID& child);
+    [[nodiscard]] int32_t SetChild(int32_t quadrant, const _ITEMID& child);
     const _ITEMID* GetChild(int32_t quadrant) const;
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override { return kRecordSize; }
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
     static constexpr uint32_t kRecordSize = 56;
 
@@ -97,42 +97,42 @@ public:
     ~QuadTreeNodeManagerC() override;
 
     uint32_t GetNodeCount() const { return static_cast<uint32_t>(m_nodes.size()); }
-    int32_t GetRootIndex(uint32_t& index) const;
-    int32_t SetRootIndex(uint32_t index);
-    int32_t AddNode(const QuadTreeNodeC& node);
-    int32_t GetNode(uint32_t index, QuadTreeNodeC& node) const;
+    [[nodiscard]] int32_t GetRootIndex(uint32_t& index) const;
+    [[nodiscard]] int32_t SetRootIndex(uint32_t index);
+    [[nodiscard]] int32_t AddNode(const QuadTreeNodeC& node);
+    [[nodiscard]] int32_t GetNode(uint32_t index, QuadTreeNodeC& node) const;
     // Valid until the next AddNode.
     const QuadTreeNodeC* GetNodePtr(uint32_t index) const;
-    int32_t ReplaceNode(uint32_t index, const QuadTreeNodeC& node);
+    [[nodiscard]] int32_t ReplaceNode(uint32_t index, const QuadTreeNodeC& node);
     // The root index stays as it was.
-    int32_t RemoveAllNodes();
-    int32_t SetDataFile(DataFileC* file);
+    [[nodiscard]] int32_t RemoveAllNodes();
+    [[nodiscard]] int32_t SetDataFile(DataFileC* file);
     DataFileC* GetDataFile() const { return m_file; }
     bool IsDirty() const { return m_modified; }
     uint32_t GetID() const { return m_firstObjectId; }
 
-    int32_t Load(uint32_t id, DataFileC* file);
-    int32_t Store(DataFileC* file, const int32_t* id);
+    [[nodiscard]] int32_t Load(uint32_t id, DataFileC* file);
+    [[nodiscard]] int32_t Store(DataFileC* file, const int32_t* id);
     // Deletes the stored chain (the nodes in memory stay).
-    int32_t Delete();
+    [[nodiscard]] int32_t Delete();
     // Identifiers of the stored chain, in chain order.
-    int32_t CollectRecords(std::vector<int32_t>& ids) const;
+    [[nodiscard]] int32_t CollectRecords(std::vector<int32_t>& ids) const;
 
     // Appends the leaves below `node` whose quadrant overlaps `box` and not
     // `exclusion` (an empty exclusion excludes nothing), depth first in
     // quadrant order. With `smallestGap`, the smallest positive amount by
     // which a reached quadrant extends beyond the box lowers the value there
     // (NaN counts as none yet).
-    int32_t CollectLeaves(const QuadTreeNodeC& node, const EnvelopeC& box, const EnvelopeC& exclusion,
-                          std::vector<_ITEMID>& leaves, double* smallestGap) const;
-    int32_t CollectLeaves(const QuadTreeNodeC& node, const QuadBoxT& box, const QuadBoxT& exclusion,
-                          std::vector<_ITEMID>& leaves, double* smallestGap) const;
+    [[nodiscard]] int32_t CollectLeaves(const QuadTreeNodeC& node, const EnvelopeC& box, const EnvelopeC& exclusion,
+                                        std::vector<_ITEMID>& leaves, double* smallestGap) const;
+    [[nodiscard]] int32_t CollectLeaves(const QuadTreeNodeC& node, const QuadBoxT& box, const QuadBoxT& exclusion,
+                                        std::vector<_ITEMID>& leaves, double* smallestGap) const;
 
 private:
     // Walks the chain from `id`, handing each object to `visit`; a chain
     // that comes back to an object it passed is refused.
     template <class Visit>
-    int32_t WalkChain(int32_t id, Visit visit) const;
+    [[nodiscard]] int32_t WalkChain(int32_t id, Visit visit) const;
     // Every node reference is in range and every node is reached once from
     // the root at most: the tree has no cycle.
     bool NodesFormTree() const;

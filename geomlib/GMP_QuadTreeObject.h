@@ -43,7 +43,7 @@ public:
     uint32_t GetDataItem() const { return m_dataItem; }
     void SetDataItem(uint32_t item) { m_dataItem = item; }
 
-    virtual int32_t SetType(TypeT type);
+    [[nodiscard]] virtual int32_t SetType(TypeT type);
     virtual TypeT GetType() const { return m_type; }
     virtual void GetEnvelope(EnvelopeC& envelope) const;
     virtual bool IsValid() const { return true; }
@@ -55,8 +55,8 @@ public:
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override { return Size(); }
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
     static uint32_t Size() { return 12; }
 
@@ -93,7 +93,7 @@ public:
     }
 
     // Only type 1.
-    int32_t SetType(TypeT type) override;
+    [[nodiscard]] int32_t SetType(TypeT type) override;
     void GetEnvelope(EnvelopeC& envelope) const override;
     bool IsValid() const override;
 
@@ -103,8 +103,8 @@ public:
     QuadTreeQuadrantT DetermineQuadrant(double cx, double cy) const;
 
     uint32_t GetStreamSize() const override { return Size(); }
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
     static uint32_t Size() { return 28; }
 
@@ -134,7 +134,7 @@ public:
     void SetCoords(double xMin, double yMin, double xMax, double yMax);
 
     // Only the rectangle kinds 2, 4, 8 and 16.
-    int32_t SetType(TypeT type) override;
+    [[nodiscard]] int32_t SetType(TypeT type) override;
     void GetEnvelope(EnvelopeC& envelope) const override;
     bool IsValid() const override;
 
@@ -144,8 +144,8 @@ public:
     void DetermineQuadrants(double cx, double cy, bool quadrants[4]) const;
 
     uint32_t GetStreamSize() const override { return Size(); }
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
     static uint32_t Size() { return 48; }
 
@@ -192,8 +192,8 @@ public:
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override { return Size(); }
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
     static uint32_t Size() { return 8; }
 

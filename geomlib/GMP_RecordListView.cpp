@@ -36,7 +36,8 @@ void RecordListViewC::Attach(uint8_t* buffer)
     m_buffer = buffer;
     m_records = nullptr;
     if (buffer != nullptr) {
-        UnpackHeader(buffer, m_header);
+        // Refused only without a buffer.
+        static_cast<void>(UnpackHeader(buffer, m_header));
         m_records = buffer + kHeaderSize;
     }
 }

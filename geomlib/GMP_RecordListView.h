@@ -35,15 +35,15 @@ public:
     uint32_t GetCapacity() const { return m_buffer != nullptr ? m_header.capacity : 0; }
     uint32_t GetFreeCount() const { return GetCapacity() - GetCount(); }
 
-    int32_t GetRecord(uint32_t index, PersistStreamC& object) const;
-    int32_t AppendRecord(const PersistStreamC& object);
-    int32_t SetRecord(uint32_t index, const PersistStreamC& object);
-    int32_t RemoveRecords(uint32_t first, uint32_t count);
+    [[nodiscard]] int32_t GetRecord(uint32_t index, PersistStreamC& object) const;
+    [[nodiscard]] int32_t AppendRecord(const PersistStreamC& object);
+    [[nodiscard]] int32_t SetRecord(uint32_t index, const PersistStreamC& object);
+    [[nodiscard]] int32_t RemoveRecords(uint32_t first, uint32_t count);
     void SetCount(uint32_t count);
 
     // Field by field, little-endian; E_INVALIDARG for a null buffer.
-    static int32_t PackHeader(uint8_t* buffer, const HeaderT& header);
-    static int32_t UnpackHeader(const uint8_t* buffer, HeaderT& header);
+    [[nodiscard]] static int32_t PackHeader(uint8_t* buffer, const HeaderT& header);
+    [[nodiscard]] static int32_t UnpackHeader(const uint8_t* buffer, HeaderT& header);
 
 private:
     uint8_t* RecordAt(uint32_t index) const { return m_records + static_cast<uint64_t>(index) * m_header.recordSize; }

@@ -379,7 +379,9 @@ int32_t RectObjectSetMgrC::SpreadItems(RectListHandleC handles[4], double cx, do
                 ++copies;
             }
         }
-        m_rects.SetRefCount(ref, rect.GetRefCount() + copies - 1);
+        if (Failed(rc = m_rects.SetRefCount(ref, rect.GetRefCount() + copies - 1))) {
+            return rc;
+        }
     }
     return keep < count ? handles[0].RemoveItems(keep, count - keep) : S_OK;
 }

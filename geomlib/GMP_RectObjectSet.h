@@ -20,20 +20,20 @@ public:
     // The own changed flag, or a changed cached data object.
     bool IsDirty() const override;
 
-    int32_t AddRect(const QuadTreeRectC* rect, _ITEMID& out);
-    int32_t ReadRect(const _ITEMID& ref, QuadTreeRectC* rect);
-    int32_t UpdateRect(const _ITEMID& ref, const QuadTreeRectC* rect);
-    int32_t RemoveRect(const _ITEMID& ref);
+    [[nodiscard]] int32_t AddRect(const QuadTreeRectC* rect, _ITEMID& out);
+    [[nodiscard]] int32_t ReadRect(const _ITEMID& ref, QuadTreeRectC* rect);
+    [[nodiscard]] int32_t UpdateRect(const _ITEMID& ref, const QuadTreeRectC* rect);
+    [[nodiscard]] int32_t RemoveRect(const _ITEMID& ref);
     // The count itself, or E_FAIL.
-    int32_t GetRefCount(const _ITEMID& ref);
-    int32_t SetRefCount(const _ITEMID& ref, uint32_t count);
-    int32_t RemoveAllObjects();
+    [[nodiscard]] int32_t GetRefCount(const _ITEMID& ref);
+    [[nodiscard]] int32_t SetRefCount(const _ITEMID& ref, uint32_t count);
+    [[nodiscard]] int32_t RemoveAllObjects();
 
     uint32_t GetRectsPerObject() const { return m_rectsPerObject; }
 
 protected:
-    int32_t WriteHeader() override;
-    int32_t ReadHeader() override;
+    [[nodiscard]] int32_t WriteHeader() override;
+    [[nodiscard]] int32_t ReadHeader() override;
 
 private:
     // A rectangle data object with its list and directory, checked against
@@ -43,11 +43,11 @@ private:
         uint8_t* directory = nullptr;
         RecordListViewC list;
     };
-    int32_t OpenRectObject(int32_t id, RectObjectT& out);
+    [[nodiscard]] int32_t OpenRectObject(int32_t id, RectObjectT& out);
     // The list position of a reference.
-    int32_t Lookup(const _ITEMID& ref, RectObjectT& out, uint32_t& position);
+    [[nodiscard]] int32_t Lookup(const _ITEMID& ref, RectObjectT& out, uint32_t& position);
     uint32_t DirectorySize() const { return 4 * m_rectsPerObject; }
-    int32_t CreateRectObject(RectObjectT& out);
+    [[nodiscard]] int32_t CreateRectObject(RectObjectT& out);
 
     uint32_t m_rectCount = 0;
     int32_t m_currentObject = -1;
@@ -67,7 +67,7 @@ public:
     // Also takes the owner's rectangle data manager.
     void SetOwner(RectObjectSetMgrC* owner);
     // The rectangle that reference i names.
-    int32_t GetRect(uint32_t index, QuadTreeRectC* rect);
+    [[nodiscard]] int32_t GetRect(uint32_t index, QuadTreeRectC* rect);
 
 private:
     RectObjectDataMgrC* m_rects = nullptr;
@@ -78,12 +78,12 @@ public:
     RectObjectSetMgrC(DataFileC* file, int32_t id);
     ~RectObjectSetMgrC() override;
 
-    int32_t SetDataFile(DataFileC* file) override;
-    int32_t Load(int32_t id, DataFileC* file) override;
+    [[nodiscard]] int32_t SetDataFile(DataFileC* file) override;
+    [[nodiscard]] int32_t Load(int32_t id, DataFileC* file) override;
     // The rectangle store first, then the reference lists.
-    int32_t Store(DataFileC* file, int32_t* id) override;
+    [[nodiscard]] int32_t Store(DataFileC* file, int32_t* id) override;
     // The reference lists, the rectangle store, then the manager record.
-    int32_t CollectRecords(std::vector<int32_t>& ids) override;
+    [[nodiscard]] int32_t CollectRecords(std::vector<int32_t>& ids) override;
     bool IsDirty() const override;
     // The number of stored rectangles.
     uint32_t GetObjectCount() const override { return m_rects.GetObjectCount(); }
@@ -91,9 +91,9 @@ public:
     RectObjectDataMgrC& GetRectDataMgr() { return m_rects; }
 
 protected:
-    int32_t WriteKindFields() override;
-    int32_t ReadKindFields() override;
-    int32_t SpreadItems(RectListHandleC handles[4], double cx, double cy) override;
+    [[nodiscard]] int32_t WriteKindFields() override;
+    [[nodiscard]] int32_t ReadKindFields() override;
+    [[nodiscard]] int32_t SpreadItems(RectListHandleC handles[4], double cx, double cy) override;
 
 private:
     RectObjectDataMgrC m_rects;

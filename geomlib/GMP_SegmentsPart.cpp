@@ -167,7 +167,9 @@ void SegmentsPartC::WriteHeader()
     if (at != nullptr && StreamC::GetSize() >= kHeaderSize) {
         std::memcpy(at, header, kHeaderSize);
     } else {
-        StreamC::Write(header, kHeaderSize);
+        // Refused only by a part too small for its header or out of memory,
+        // which refuses the segment writes after it as well.
+        static_cast<void>(StreamC::Write(header, kHeaderSize));
     }
     StreamC::Seek(int32_t(position < 0 ? 0 : position), eSeekBegin);
 }

@@ -29,7 +29,9 @@ public:
 
 StreamC::StreamC(uint32_t maximumSize) : m_data(new StreamDataC)
 {
-    StreamC::SetMaxSize(maximumSize);
+    // A constructor cannot answer: a stream left without a buffer refuses
+    // every read and write instead.
+    static_cast<void>(StreamC::SetMaxSize(maximumSize));
 }
 
 StreamC::StreamC(void* buffer, uint32_t length, bool owns) : m_data(new StreamDataC)

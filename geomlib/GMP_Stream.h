@@ -25,17 +25,17 @@ public:
     StreamC& operator+(StreamC& other);
     StreamC& operator+=(StreamC& other);
 
-    virtual int32_t SetMaxSize(uint32_t size);
+    [[nodiscard]] virtual int32_t SetMaxSize(uint32_t size);
     virtual uint32_t GetMaxSize() const;
     virtual uint32_t GetSize() const;
     virtual uint32_t GetUnusedSize() const;
-    virtual int32_t Read(void* destination, uint32_t length);
-    virtual int32_t Write(const void* source, uint32_t length);
+    [[nodiscard]] virtual int32_t Read(void* destination, uint32_t length);
+    [[nodiscard]] virtual int32_t Write(const void* source, uint32_t length);
     // Inserts at the position; content pushed past the maximum size moves to `overflow`.
-    virtual int32_t Insert(const void* source, uint32_t length, StreamC& overflow);
+    [[nodiscard]] virtual int32_t Insert(const void* source, uint32_t length, StreamC& overflow);
     // Opens a gap of `count` bytes at the position.
-    virtual int32_t Insert(uint32_t count);
-    virtual int32_t Cut(uint32_t count);
+    [[nodiscard]] virtual int32_t Insert(uint32_t count);
+    [[nodiscard]] virtual int32_t Cut(uint32_t count);
     // The new position, or null when the target lies outside the content.
     virtual void* Seek(int32_t offset, StreamSeek origin);
     virtual int32_t Clear();
@@ -49,7 +49,7 @@ protected:
     StreamDataC* GetData() const { return m_data; }
 
 private:
-    int32_t ManageMemory(uint32_t extra);
+    [[nodiscard]] int32_t ManageMemory(uint32_t extra);
     uint32_t PositionOffset() const;
     void Append(StreamC& other);
 

@@ -127,12 +127,16 @@ void CopyStreamImage(StreamC& target, StreamC& source)
     const int64_t position = StreamOffset(source);
     const int32_t restored = int32_t(position < 0 ? 0 : position);
     std::vector<uint8_t> bytes(source.GetSize());
+    // The whole content is read from its start and written into a cleared
+    // stream of the same maximum size: these steps are refused only for
+    // empty content (nothing to copy) or when memory runs out, which leaves
+    // the target empty and refusing later writes.
     source.StreamC::Seek(0, StreamC::eSeekBegin);
-    source.StreamC::Read(bytes.data(), uint32_t(bytes.size()));
+    static_cast<void>(source.StreamC::Read(bytes.data(), uint32_t(bytes.size())));
     source.StreamC::Seek(restored, StreamC::eSeekBegin);
-    target.StreamC::SetMaxSize(source.GetMaxSize());
+    static_cast<void>(target.StreamC::SetMaxSize(source.GetMaxSize()));
     target.StreamC::Clear();
-    target.StreamC::Write(bytes.data(), uint32_t(bytes.size()));
+    static_cast<void>(target.StreamC::Write(bytes.data(), uint32_t(bytes.size())));
     target.StreamC::Seek(restored, StreamC::eSeekBegin);
 }
 

@@ -11,17 +11,17 @@ namespace GMP {
 
 class StreamC;
 
-int32_t WriteU8(StreamC& stream, uint8_t value);
-int32_t WriteI16(StreamC& stream, int16_t value);
-int32_t WriteU32(StreamC& stream, uint32_t value);
-int32_t WriteI32(StreamC& stream, int32_t value);
-int32_t WriteF64(StreamC& stream, double value);
+[[nodiscard]] int32_t WriteU8(StreamC& stream, uint8_t value);
+[[nodiscard]] int32_t WriteI16(StreamC& stream, int16_t value);
+[[nodiscard]] int32_t WriteU32(StreamC& stream, uint32_t value);
+[[nodiscard]] int32_t WriteI32(StreamC& stream, int32_t value);
+[[nodiscard]] int32_t WriteF64(StreamC& stream, double value);
 
-int32_t ReadU8(StreamC& stream, uint8_t& value);
-int32_t ReadI16(StreamC& stream, int16_t& value);
-int32_t ReadU32(StreamC& stream, uint32_t& value);
-int32_t ReadI32(StreamC& stream, int32_t& value);
-int32_t ReadF64(StreamC& stream, double& value);
+[[nodiscard]] int32_t ReadU8(StreamC& stream, uint8_t& value);
+[[nodiscard]] int32_t ReadI16(StreamC& stream, int16_t& value);
+[[nodiscard]] int32_t ReadU32(StreamC& stream, uint32_t& value);
+[[nodiscard]] int32_t ReadI32(StreamC& stream, int32_t& value);
+[[nodiscard]] int32_t ReadF64(StreamC& stream, double& value);
 
 // Offset of the stream position from the start of the content; -1 when the
 // stream has no content buffer.
@@ -29,7 +29,7 @@ int64_t StreamOffset(StreamC& stream);
 // Moves to the end of an object's slot (start + stored size) unless the
 // position already lies there or beyond: what a newer minor version appended
 // to the object, after its nested objects, is skipped exactly once.
-int32_t SkipToSlotEnd(StreamC& stream, int64_t slotStart, uint32_t storedSize);
+[[nodiscard]] int32_t SkipToSlotEnd(StreamC& stream, int64_t slotStart, uint32_t storedSize);
 // Makes `target` hold `source`'s bytes, maximum size and position, through
 // the plain stream operations on both sides, so that neither's overrides
 // (a part's own write rules) take part: the copy of the stream-based parts.

@@ -70,7 +70,8 @@ void StreamItemsPartC::ResetTable()
     m_data->count = 0;
     StreamC::Clear();
     const uint8_t empty[4] = {0, 0, 0, 0};
-    StreamC::Write(empty, 4);
+    // The part is made with room for its empty table.
+    static_cast<void>(StreamC::Write(empty, 4));
 }
 
 int32_t StreamItemsPartC::SetMaxSize(uint32_t size)

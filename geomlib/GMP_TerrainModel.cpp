@@ -81,7 +81,9 @@ int32_t TerrainModelC::AddTriangle(const TriangleC& triangle)
         return result;
     }
     QuadTreeRectC rect;
-    rect.SetType(kTriangleType);
+    if (Failed(result = rect.SetType(kTriangleType))) {
+        return result;
+    }
     rect.SetObjectID(m_triangles.GetTriangleCount() - 1);
     EnvelopeC envelope;
     if (Failed(result = triangle.GetEnvelope(envelope))) {

@@ -217,8 +217,8 @@ TEST_F(Area, SegmentStreamRoundTrip)
     again.Seek(0, StreamC::eSeekBegin);
     std::vector<uint8_t> first(stream.GetSize());
     std::vector<uint8_t> second(again.GetSize());
-    stream.Read(first.data(), uint32_t(first.size()));
-    again.Read(second.data(), uint32_t(second.size()));
+    ASSERT_EQ(S_OK, stream.Read(first.data(), uint32_t(first.size())));
+    ASSERT_EQ(S_OK, again.Read(second.data(), uint32_t(second.size())));
     EXPECT_EQ(first, second);
 }
 

@@ -164,7 +164,7 @@ TEST_F(Path, LongPathsArePagedThroughTheSwapFile)
     EXPECT_EQ(size, stream.GetSize());
     stream.Seek(0, StreamC::eSeekBegin);
     uint32_t parts = 0;
-    stream.Read(&parts, 4);
+    ASSERT_EQ(S_OK, stream.Read(&parts, 4));
     EXPECT_GE(parts, 3u);
     stream.Seek(0, StreamC::eSeekBegin);
     PathC loaded;

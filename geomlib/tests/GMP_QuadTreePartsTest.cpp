@@ -35,7 +35,7 @@ std::vector<uint8_t> Saved(const PersistStreamC& object)
     EXPECT_EQ(S_OK, object.Save(stream, true, true));
     std::vector<uint8_t> bytes(stream.GetSize());
     stream.Seek(0, StreamC::eSeekBegin);
-    stream.Read(bytes.data(), stream.GetSize());
+    EXPECT_EQ(S_OK, stream.Read(bytes.data(), stream.GetSize()));
     return bytes;
 }
 
@@ -163,7 +163,7 @@ TEST(RecordListView, AppendRemoveAndUnbound)
     ASSERT_EQ(S_OK, view.GetRecord(1, second));
     EXPECT_TRUE(second.IsEqual(_ITEMID(3, 30)));
     RecordListViewC::HeaderT header;
-    RecordListViewC::UnpackHeader(buffer.data(), header);
+    ASSERT_EQ(S_OK, RecordListViewC::UnpackHeader(buffer.data(), header));
     EXPECT_EQ(2u, header.count);
     EXPECT_EQ(E_FAIL, view.GetRecord(2, second));
     ASSERT_EQ(S_OK, view.RemoveRecords(0, 2));
@@ -439,9 +439,9 @@ TEST_F(IndexFileTest, NodeChainsStoreInRunsOf535)
             QuadTreeNodeC node;
             node.SetSquare(i, -double(i), 2);
             if (i > 0) {
-                node.SetChild(eLowerLeft, _ITEMID(0, static_cast<int32_t>(i)));  // node i - 1
+                ASSERT_EQ(S_OK, node.SetChild(eLowerLeft, _ITEMID(0, static_cast<int32_t>(i))));  // node i - 1
             }
-            nodes.AddNode(node);
+            ASSERT_EQ(S_OK, nodes.AddNode(node));
         }
         if (count > 0) {
             ASSERT_EQ(S_OK, nodes.SetRootIndex(count - 1));
@@ -475,7 +475,7 @@ TEST_F(IndexFileTest, DamagedNodeChainsAreRefusedOnLoad)
 {
     // A chain object whose size does not fit its count.
     QuadTreeNodeManagerC nodes(m_file.get(), 0);
-    nodes.AddNode(QuadTreeNodeC());
+    ASSERT_EQ(S_OK, nodes.AddNode(QuadTreeNodeC()));
     ASSERT_EQ(S_OK, nodes.Store(nullptr, nullptr));
     const auto rewrite = [&](int32_t id, uint32_t count, int32_t next, uint32_t bytes) {
         DataObjectC object(m_file.get(), id);
@@ -503,8 +503,8 @@ TEST_F(IndexFileTest, DamagedNodeChainsAreRefusedOnLoad)
     QuadTreeNodeManagerC cyclic(m_file.get(), 0);
     QuadTreeNodeC node;
     node.SetSquare(0, 0, 1);
-    node.SetChild(eUpperLeft, _ITEMID(0, 1));
-    cyclic.AddNode(node);
+    ASSERT_EQ(S_OK, node.SetChild(eUpperLeft, _ITEMID(0, 1)));
+    ASSERT_EQ(S_OK, cyclic.AddNode(node));
     ASSERT_EQ(S_OK, cyclic.SetRootIndex(0));
     ASSERT_EQ(S_OK, cyclic.Store(nullptr, nullptr));
     EXPECT_EQ(E_FAIL, loaded.Load(cyclic.GetID(), m_file.get()));
@@ -512,7 +512,7 @@ TEST_F(IndexFileTest, DamagedNodeChainsAreRefusedOnLoad)
     // Storing a modified manager to another file needs the chain to rewrite.
     DataFileC other((m_dir / "other.gdf").string().c_str());
     ASSERT_EQ(S_OK, other.Create(nullptr));
-    cyclic.AddNode(QuadTreeNodeC());
+    ASSERT_EQ(S_OK, cyclic.AddNode(QuadTreeNodeC()));
     EXPECT_EQ(E_INVALIDARG, cyclic.Store(&other, nullptr));
 }
 
@@ -521,15 +521,15 @@ TEST(QuadTreeNodes, LeavesAreCollectedDepthFirstAndByTouch)
     QuadTreeNodeManagerC nodes;
     QuadTreeNodeC root;
     root.SetSquare(0, 0, 4);
-    root.SetChild(eUpperLeft, _ITEMID(1, 0));
-    root.SetChild(eUpperRight, _ITEMID(0, 2));
-    root.SetChild(eLowerLeft, _ITEMID(1, 3));
+    ASSERT_EQ(S_OK, root.SetChild(eUpperLeft, _ITEMID(1, 0)));
+    ASSERT_EQ(S_OK, root.SetChild(eUpperRight, _ITEMID(0, 2)));
+    ASSERT_EQ(S_OK, root.SetChild(eLowerLeft, _ITEMID(1, 3)));
     QuadTreeNodeC inner;
     inner.SetSquare(1, 1, 2);
-    inner.SetChild(eLowerLeft, _ITEMID(2, 0));
-    inner.SetChild(eUpperRight, _ITEMID(2, 1));
-    nodes.AddNode(root);
-    nodes.AddNode(inner);
+    ASSERT_EQ(S_OK, inner.SetChild(eLowerLeft, _ITEMID(2, 0)));
+    ASSERT_EQ(S_OK, inner.SetChild(eUpperRight, _ITEMID(2, 1)));
+    ASSERT_EQ(S_OK, nodes.AddNode(root));
+    ASSERT_EQ(S_OK, nodes.AddNode(inner));
     const auto leaves = [&](const EnvelopeC& box, const EnvelopeC& exclusion) {
         std::vector<_ITEMID> found;
         EXPECT_EQ(S_OK, nodes.CollectLeaves(root, box, exclusion, found, nullptr));
@@ -582,6 +582,29 @@ protected:
         QuadTreeIteratorC iterator;
         EXPECT_EQ(S_OK, m_index->QueryObjects(mask, Box(xMin, yMin, xMax, yMax), iterator));
         return Results(iterator);
+    }
+
+    // Deletes the stored index's point list collections from the file:
+    // what a damaged file no longer has. Returns how many went.
+    std::size_t DeletePointListSets()
+    {
+        DataObjectC header;
+        EXPECT_EQ(S_OK, m_file->GetObjectByID(m_index->GetID(), header));
+        header.Seek(6, StreamC::eSeekBegin);
+        int32_t listsId = 0;
+        header.Read(&listsId, 4);
+        DataObjectC lists(m_file.get(), listsId);
+        DataObjectIteratorC children;
+        EXPECT_EQ(S_OK, lists.GetChildObjects(children));
+        std::vector<int32_t> sets;
+        DataObjectC child;
+        while (Succeeded(children.Next(child))) {
+            sets.push_back(child.GetID());
+        }
+        for (const int32_t set : sets) {
+            DataObjectC(m_file.get(), set).Delete(false);
+        }
+        return sets.size();
     }
 
     std::unique_ptr<QuadTreeC> m_index;
@@ -784,23 +807,7 @@ TEST_F(QuadTreeIndexTest, ANearestSearchThatCannotReadALeafStopsInsteadOfGuessin
     ASSERT_EQ(S_OK, m_index->GetClosestObjects(1, EnvelopeC(), Point3DC(500, 500, 0), iterator));
 
     // The list collections vanish from the file; only cached ones can still be read.
-    DataObjectC header;
-    ASSERT_EQ(S_OK, m_file->GetObjectByID(m_index->GetID(), header));
-    header.Seek(6, StreamC::eSeekBegin);
-    int32_t listsId = 0;
-    header.Read(&listsId, 4);
-    DataObjectC lists(m_file.get(), listsId);
-    DataObjectIteratorC children;
-    ASSERT_EQ(S_OK, lists.GetChildObjects(children));
-    std::vector<int32_t> sets;
-    DataObjectC child;
-    while (Succeeded(children.Next(child))) {
-        sets.push_back(child.GetID());
-    }
-    ASSERT_GT(sets.size(), 7u);
-    for (const int32_t set : sets) {
-        DataObjectC(m_file.get(), set).Delete(false);
-    }
+    ASSERT_GT(DeletePointListSets(), 7u);
 
     // Every point handed out is the true next nearest; the search ends with
     // a failure where it could not look.
@@ -813,6 +820,23 @@ TEST_F(QuadTreeIndexTest, ANearestSearchThatCannotReadALeafStopsInsteadOfGuessin
         ++delivered;
     }
     EXPECT_LT(delivered, distances.size());
+}
+
+// An unsplit index brings its root square up to date from its list before
+// a query; a list it cannot read refuses the nearest search as it refuses an
+// envelope query, instead of searching a stale square.
+TEST_F(QuadTreeIndexTest, ANearestSearchOverAnUnreadableListIsRefused)
+{
+    for (uint32_t i = 1; i <= 20; ++i) {
+        ASSERT_EQ(S_OK, m_index->AddObject(Point(i, i, 2.0 * i)));
+    }
+    ASSERT_EQ(S_OK, m_index->Store(nullptr, nullptr));
+    ASSERT_GT(DeletePointListSets(), 0u);
+    QuadTreeC loaded(m_file.get());
+    ASSERT_EQ(S_OK, loaded.Load(m_index->GetID(), m_file.get()));
+    QuadTreeIteratorC iterator;
+    EXPECT_EQ(E_FAIL, loaded.QueryObjects(QuadTreeObjectC::eTypePoint, Box(0, 0, 100, 100), iterator));
+    EXPECT_EQ(E_FAIL, loaded.GetClosestObjects(QuadTreeObjectC::eTypePoint, EnvelopeC(), Point3DC(5, 5, 0), iterator));
 }
 
 TEST_F(QuadTreeIndexTest, ChangesAtLevel0AreFlaggedAndAFailedStoreKeepsTheFlag)

@@ -50,7 +50,7 @@ QuadTreeRectC MakeRect(uint32_t id, const ModelRect& r)
 {
     QuadTreeRectC rect;
     rect.SetCoords(r.xMin, r.yMin, r.xMax, r.yMax);
-    rect.SetType(r.type);
+    EXPECT_EQ(S_OK, rect.SetType(r.type));
     rect.SetObjectID(id);
     rect.SetDataItem(r.item);
     return rect;

@@ -78,8 +78,9 @@ short readArea(ST4_FEATURE& out, int sequence, ST4_ITERATORSTATE& state, std::ui
     if (query == nullptr) {
         return ST4_ERR_NO_DATA;
     }
-    if (sequence == ST4_SEQ_FIRST) {
-        query->Reset();
+    // A query that cannot start over has nothing to answer.
+    if (sequence == ST4_SEQ_FIRST && query->Reset() != 0) {
+        return ST4_ERR_NO_DATA;
     }
     RecordBudgetC records(budget);
     for (;;) {

@@ -236,7 +236,9 @@ short ST4I_LoadQuadTree(int tree)
         g.desc[b] = ST4I_QUADTREEDESC();
         return ST4_ERR_CREATE;
     }
-    loaded->SetSecurityLevel(geometryLevel(session.securityLevel));
+    // The tree's file is the quadtree file, which has this level since it
+    // was opened: nothing can change here.
+    static_cast<void>(loaded->SetSecurityLevel(geometryLevel(session.securityLevel)));
     g.trees[b] = std::move(loaded);
     g.desc[b] = d;
     return rc;
@@ -264,7 +266,9 @@ short ST4I_CreateQuadTree(int tree)
     d.slot = std::uint8_t(tree);
     d.code = tree == 0 ? 2 : 3;
     auto made = std::make_unique<GMP::QuadTreeC>(g.quadTreeFile.Get());
-    made->SetSecurityLevel(geometryLevel(session.securityLevel));
+    // The tree's file is the quadtree file, which has this level since it
+    // was opened: nothing can change here.
+    static_cast<void>(made->SetSecurityLevel(geometryLevel(session.securityLevel)));
     if (made->Store(g.quadTreeFile.Get(), nullptr) < 0) {
         return ST4_ERR_CREATE;
     }
@@ -370,9 +374,10 @@ void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel)
             file->SetSecurityLevel(level);
         }
     }
+    // The trees' file is the quadtree file, given the level just above.
     for (auto& tree : g.trees) {
         if (tree) {
-            tree->SetSecurityLevel(level);
+            static_cast<void>(tree->SetSecurityLevel(level));
         }
     }
 }

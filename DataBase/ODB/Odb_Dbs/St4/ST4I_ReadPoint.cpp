@@ -257,8 +257,9 @@ short readByArea(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE t
     if (query == nullptr) {
         return ST4_ERR_NO_DATA;
     }
-    if (sequence == 3) {
-        query->Reset();
+    // A query that cannot start over has nothing to answer.
+    if (sequence == 3 && query->Reset() != 0) {
+        return ST4_ERR_NO_DATA;
     }
     KRF_Context* ctx = ST4I_PointFile();
     for (;;) {
