@@ -605,7 +605,7 @@ unsigned short CSV_SetupDownloadJobFile(unsigned short file, unsigned short bloc
     const unsigned short fileType = fileTypeOf(entry.kind);
     char directory[CDT::FIL::PathMapC::PATH_CAPACITY];
     CDT::FIL::PathMapC::getPath(download.device, fileType == 106 ? KIND_JOB_COORDINATE_SYSTEMS : KIND_JOB, directory);
-    if (BSS::HAL::PathMapC::generateRelativFileName(path.c_str(), directory, name) != CPI::RC_OK) {
+    if (BSS::HAL::PathMapC::generateRelativFileName(path.c_str(), directory, {name, SERVICE_TEXT_SIZE}) != CPI::RC_OK) {
         std::snprintf(name, SERVICE_TEXT_SIZE, "%s", std::filesystem::path(path).filename().c_str());
     }
     type = fileType;

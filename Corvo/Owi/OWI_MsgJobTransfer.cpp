@@ -155,7 +155,10 @@ unsigned char MsgDownloadJobC::sendBlock()
     std::string base;
     getKindDirectory(m_device, kind == KIND_TRANSFORMATION_SET ? KIND_CODE_LIST : KIND_JOB, base);
     char relative[CDT::FIL::PathMapC::PATH_CAPACITY];
-    BSS::HAL::PathMapC::generateRelativFileName(m_files.getFile().path.c_str(), base.c_str(), relative);
+    if (BSS::HAL::PathMapC::generateRelativFileName(m_files.getFile().path.c_str(), base.c_str(), relative) !=
+        CPI::RC_OK) {
+        return RESULT_FILE_FAILED;
+    }
     m_reply.fileCount = m_files.getFileCount();
     m_reply.fileNumber = m_files.getFileNumber();
     m_reply.blockCount = block.blocks;

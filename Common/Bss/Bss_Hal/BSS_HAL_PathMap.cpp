@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -130,26 +131,23 @@ void fillUtc(BSS::TIM::YmdhmsC& t, const struct timespec& ts)
     fillCalendar(t, tm, ts.tv_nsec);
 }
 
-// Modification and creation (birth) time of `name` in `directory`
-// (AT_FDCWD: `name` is a path); without a birth time the file system's
-// status-change time stands in.
-bool fileTimes(int directory, const char* name, int flags, struct timespec& modified, struct timespec& created,
-               struct stat* st = nullptr)
+// The status of `name` in `directory` (AT_FDCWD: `name` is a path), its
+// birth time with it where the file system keeps one.
+bool statusOf(int directory, const char* name, int flags, struct statx& sx)
 {
-    struct statx sx{};
-    if (statx(directory, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
-        return false;
-    }
-    modified = {static_cast<time_t>(sx.stx_mtime.tv_sec), static_cast<long>(sx.stx_mtime.tv_nsec)};
-    if (sx.stx_mask & STATX_BTIME) {
-        created = {static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)};
-    } else {
-        created = {static_cast<time_t>(sx.stx_ctime.tv_sec), static_cast<long>(sx.stx_ctime.tv_nsec)};
-    }
-    if (st) {
-        ::fstatat(directory, name, st, flags);
-    }
-    return true;
+    return statx(directory, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0;
+}
+
+struct timespec modifiedAt(const struct statx& sx)
+{
+    return {static_cast<time_t>(sx.stx_mtime.tv_sec), static_cast<long>(sx.stx_mtime.tv_nsec)};
+}
+
+// Without a birth time the file system's status-change time stands in.
+struct timespec createdAt(const struct statx& sx)
+{
+    const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
+    return {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
 }
 
 bool fillInfo(const SearchT& search, const std::string& name, FILEINFO* info)
@@ -157,29 +155,28 @@ bool fillInfo(const SearchT& search, const std::string& name, FILEINFO* info)
     if (info == nullptr) {
         return true;
     }
-    struct stat st{};
-    struct timespec modified{}, created{};
-    if (!fileTimes(search.dir, name.c_str(), search.statFlags, modified, created, &st)) {
+    struct statx sx{};
+    if (!statusOf(search.dir, name.c_str(), search.statFlags, sx)) {
         return false;
     }
     BSS::UTI::copyText(info->name, name.c_str());
-    info->attributes = S_ISDIR(st.st_mode) ? FILEINFO::ATTR_DIRECTORY : FILEINFO::ATTR_ARCHIVE;
-    if ((st.st_mode & S_IWUSR) == 0) {
+    info->attributes = S_ISDIR(sx.stx_mode) ? FILEINFO::ATTR_DIRECTORY : FILEINFO::ATTR_ARCHIVE;
+    if ((sx.stx_mode & S_IWUSR) == 0) {
         info->attributes |= FILEINFO::ATTR_READONLY;
     }
-    info->size = static_cast<uint32_t>(st.st_size);
-    fillUtc(info->modificationTime, modified);
-    fillUtc(info->creationTime, created);
+    info->size = static_cast<uint32_t>(sx.stx_size);
+    fillUtc(info->modificationTime, modifiedAt(sx));
+    fillUtc(info->creationTime, createdAt(sx));
     return true;
 }
 
 long localFileTime(const char* path, BSS::TIM::YmdhmsC& t, bool creation)
 {
-    struct timespec modified{}, created{};
-    if (path == nullptr || !fileTimes(AT_FDCWD, path, 0, modified, created)) {
+    struct statx sx{};
+    if (path == nullptr || !statusOf(AT_FDCWD, path, 0, sx)) {
         return RC_NOTOK;
     }
-    const struct timespec& ts = creation ? created : modified;
+    const struct timespec ts = creation ? createdAt(sx) : modifiedAt(sx);
     std::tm tm{};
     localtime_r(&ts.tv_sec, &tm);
     t.setTimeBase(BSS::TIM::TB_LOCAL);
@@ -283,6 +280,17 @@ long copyBetween(int sourceDir, const char* source, int targetDir, const char* t
     }
     ::close(in);
     return rc;
+}
+
+// Copies `text` whole into `part`; false, and nothing copied, when it does
+// not fit with its terminator.
+bool putPart(const PathMapC::PartT& part, std::string_view text)
+{
+    if (text.size() >= part.size) {
+        return false;
+    }
+    BSS::UTI::copyText(part.text, part.size, text.data(), text.size());
+    return true;
 }
 
 unsigned long clampToUlong32(unsigned long long value)
@@ -634,9 +642,12 @@ void PathMapC::DT_DTtoMJD(DT_DATIME dt, double* mjd)
            dt.minute / 1440.0 + dt.second / 86400.0 + dt.hundredths / 8640000.0;
 }
 
-long PathMapC::parseFilePath(char* path, const char* defaultName, const char* defaultExt, char* dir, char* name,
-                             char* ext)
+long PathMapC::parseFilePath(char* path, const char* defaultName, const char* defaultExt, PartT dir, PartT name,
+                             PartT ext)
 {
+    for (const PartT& part : {dir, name, ext}) {
+        BSS::UTI::copyText(part.text, part.size, "");
+    }
     if (path == nullptr || path[0] == '\0' || std::strlen(path) >= PARSE_LIMIT) {
         return RC_NOTOK;
     }
@@ -647,36 +658,31 @@ long PathMapC::parseFilePath(char* path, const char* defaultName, const char* de
             *p = '/';
         }
     }
-    const size_t length = std::strlen(path);
-    if (path[length - 1] == '/') {
-        std::strcpy(dir, path);
-        std::strcpy(name, defaultName ? defaultName : "");
-        std::strcpy(ext, defaultExt ? defaultExt : "");
-        return RC_OK;
+    const std::string_view text(path);
+    const std::string_view noName(defaultName ? defaultName : "");
+    const std::string_view noExt(defaultExt ? defaultExt : "");
+    std::string_view dirPart = text;
+    std::string_view namePart = noName;
+    std::string_view extPart = noExt;
+    if (text.back() != '/') {
+        const size_t cut = text.rfind('/');
+        dirPart = cut != std::string_view::npos && cut > 0 ? text.substr(0, cut + 1) : std::string_view(".");
+        const std::string_view file = cut != std::string_view::npos ? text.substr(cut + 1) : text;
+        const size_t dot = file.rfind('.');
+        if (dot == std::string_view::npos) {
+            namePart = file;
+        } else {
+            namePart = dot == 0 ? noName : file.substr(0, dot);
+            extPart = file.substr(dot + 1);
+        }
     }
-    const char* cut = std::strrchr(path, '/');
-    const char* file = path;
-    if (cut != nullptr && cut > path) {
-        std::memcpy(dir, path, static_cast<size_t>(cut - path + 1));
-        dir[cut - path + 1] = '\0';
-        file = cut + 1;
-    } else {
-        std::strcpy(dir, ".");
-        file = cut ? cut + 1 : path;
+    // A part that does not fit the caller's array is refused whole, never cut.
+    if (!putPart(dir, dirPart) || !putPart(name, namePart) || !putPart(ext, extPart)) {
+        for (const PartT& part : {dir, name, ext}) {
+            BSS::UTI::copyText(part.text, part.size, "");
+        }
+        return RC_NOTOK;
     }
-    const char* dot = std::strrchr(file, '.');
-    if (dot == nullptr) {
-        std::strcpy(name, file);
-        std::strcpy(ext, defaultExt ? defaultExt : "");
-        return RC_OK;
-    }
-    if (dot == file) {
-        std::strcpy(name, defaultName ? defaultName : "");
-    } else {
-        std::memcpy(name, file, static_cast<size_t>(dot - file));
-        name[dot - file] = '\0';
-    }
-    std::strcpy(ext, dot + 1);
     return RC_OK;
 }
 
@@ -691,9 +697,9 @@ long PathMapC::parseDriveName(const char* path, char* drive)
     return RC_OK;
 }
 
-long PathMapC::generateRelativFileName(const char* file, const char* baseDir, char* out)
+long PathMapC::generateRelativFileName(const char* file, const char* baseDir, PartT out)
 {
-    out[0] = '\0';
+    BSS::UTI::copyText(out.text, out.size, "");
     std::string result;
     const char* tail = nullptr;
     bool matching = true;
@@ -712,8 +718,7 @@ long PathMapC::generateRelativFileName(const char* file, const char* baseDir, ch
     }
     // Without any common level the whole name is the tail.
     result += tail ? tail : file;
-    std::strcpy(out, result.c_str());
-    return RC_OK;
+    return putPart(out, result) ? RC_OK : RC_NOTOK;
 }
 
 signed char PathMapC::_strincmp(const char* a, const char* b, unsigned short n)

@@ -12,6 +12,7 @@
 // Free space and size figures are those of the file system holding the root.
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,6 +28,18 @@ public:
     static constexpr unsigned PARSE_LIMIT = 775;   // paths of parseFilePath
     // Search handle value of a search that found nothing.
     static inline void* const INVALID_HANDLE = reinterpret_cast<void*>(~uintptr_t{0});
+
+    // An array a path part is written into, with its size in characters
+    // (the terminator included).
+    struct PartT {
+        template <std::size_t N>
+        PartT(char (&array)[N]) : text(array), size(N)
+        {
+        }
+        PartT(char* text, std::size_t size) : text(text), size(size) {}
+        char* text;
+        std::size_t size;
+    };
 
     PathMapC() = delete;
 
@@ -81,10 +94,13 @@ public:
     static long getFileCreationTime(const char* path, BSS::TIM::YmdhmsC& time);
     static double getActualFileTime();
     static void DT_DTtoMJD(DT_DATIME dt, double* mjd);
-    static long parseFilePath(char* path, const char* defaultName, const char* defaultExt, char* dir, char* name,
-                              char* ext);
+    // A part that does not fit its array makes the split fail (RC_NOTOK,
+    // every part empty): a path is never cut short.
+    [[nodiscard]] static long parseFilePath(char* path, const char* defaultName, const char* defaultExt, PartT dir,
+                                            PartT name, PartT ext);
     static long parseDriveName(const char* path, char* drive);
-    static long generateRelativFileName(const char* file, const char* baseDir, char* out);
+    // RC_NOTOK, and `out` empty, when the relative name does not fit `out`.
+    [[nodiscard]] static long generateRelativFileName(const char* file, const char* baseDir, PartT out);
     static signed char _strincmp(const char* a, const char* b, unsigned short n);
 
     static char szRootPath[PATH_SIZE];

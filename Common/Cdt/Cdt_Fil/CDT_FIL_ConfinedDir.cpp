@@ -276,6 +276,26 @@ bool ConfinedDirC::open(const char* path, LastT last, bool makeDirs)
     return true;
 }
 
+bool ConfinedDirC::resolvePart(const std::string& part, std::string& found) const
+{
+    found = part;
+    struct stat st {};
+    if (::fstatat(m_dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            return false;
+        }
+        std::string variant;
+        if (!caseVariant(m_dir, part, variant)) {
+            return true;
+        }
+        found = variant;
+        if (::fstatat(m_dir, found.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return false;
+        }
+    }
+    return !S_ISLNK(st.st_mode);
+}
+
 int ConfinedDirC::openEntry(int flags, mode_t mode) const
 {
     if (m_dir < 0) {

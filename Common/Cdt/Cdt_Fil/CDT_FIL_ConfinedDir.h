@@ -53,6 +53,13 @@ public:
     int directory() const { return m_dir; }
     const std::string& name() const { return m_name; }
 
+    // How the entry `part` (one name) of the directory held stands there,
+    // found as the walk finds a last part: its exact name, else the entry
+    // that differs from it only in case, else `part` itself (a writer
+    // creates it). False when that entry is a symbolic link, which only a
+    // walk from the drive's root may follow, or cannot be looked at.
+    bool resolvePart(const std::string& part, std::string& found) const;
+
     // The last part opened with `flags` (O_NOFOLLOW is added: a link put
     // there since the walk is refused). -1 with errno on failure.
     int openEntry(int flags, mode_t mode = 0) const;

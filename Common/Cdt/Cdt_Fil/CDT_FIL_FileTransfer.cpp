@@ -23,6 +23,23 @@ bool copyConfined(const char* source, const char* target, bool overwrite)
                                           overwrite) == CPI::RC_OK;
 }
 
+// Copies the match `name` of the directory `from` to the entry of that name
+// (or of its case variant) in `to`. A link under either name is followed only
+// as far as it stays on its drive, by a walk from the drive's root as a
+// single copy makes it (`fromFile`, `toFile`): a link there that leads out
+// is neither read nor written through.
+bool copyMatch(const ConfinedDirC& from, const ConfinedDirC& to, const std::string& name, bool overwrite,
+               const char* fromFile, const char* toFile)
+{
+    std::string source;
+    std::string target;
+    if (!from.resolvePart(name, source) || !to.resolvePart(name, target)) {
+        return copyConfined(fromFile, toFile, overwrite);
+    }
+    return BSS::HAL::PathMapC::copyFileIn(from.directory(), source.c_str(), to.directory(), target.c_str(),
+                                          overwrite) == CPI::RC_OK;
+}
+
 } // namespace
 
 short FileTransferC::execute(const char* source, const char* target, bool overwrite)
@@ -46,8 +63,13 @@ short FileTransferC::execute(const char* source, const char* target, bool overwr
     }
     const std::string fromDir = from.substr(0, fromCut + 1);
     const std::string toDir = to.substr(0, toCut + 1);
+    // Both directories are walked once and the matches copied between them.
+    // The target's directory is the one its last part stands in, whatever
+    // that part is: a wildcard in its place is taken as it stands.
     ConfinedDirC matches;
-    if (!matches.open(source, ConfinedDirC::LastT::KEEP)) {
+    ConfinedDirC targets;
+    if (!matches.open(source, ConfinedDirC::LastT::KEEP) ||
+        !targets.open((toDir + "*").c_str(), ConfinedDirC::LastT::KEEP)) {
         return 0;
     }
     void* search = HalPathMap::INVALID_HANDLE;
@@ -55,14 +77,9 @@ short FileTransferC::execute(const char* source, const char* target, bool overwr
     short copied = 0;
     for (long r = HalPathMap::findFirstFileIn(matches.directory(), matches.name().c_str(), search, &info); r == CPI::RC_OK;
          r = HalPathMap::findNextFile(search, &info)) {
-        // A matched name is read and written only where it stays in its
-        // directory: a link there that leads out is neither followed nor
-        // written through.
-        std::string fromFile;
         std::string toFile;
-        if (!(info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY) &&
-            PathMapC::confineName(fromDir, info.name, fromFile) && PathMapC::confineName(toDir, info.name, toFile) &&
-            copyConfined(fromFile.c_str(), toFile.c_str(), overwrite)) {
+        if (!(info.attributes & BSS::HAL::FILEINFO::ATTR_DIRECTORY) && PathMapC::confineName(toDir, info.name, toFile) &&
+            copyMatch(matches, targets, info.name, overwrite, (fromDir + info.name).c_str(), toFile.c_str())) {
             ++copied;
         }
     }

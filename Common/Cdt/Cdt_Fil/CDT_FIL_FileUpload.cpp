@@ -6,9 +6,42 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace CDT::FIL {
+
+namespace {
+
+// Takes away the temporaries of uploads whose process died, at the first
+// upload into their directory in this run: a whole directory is read only
+// once. A directory is known by its device, inode and birth time, so one
+// made anew under an inode that was freed is swept again.
+void sweepOncePerRun(int directory)
+{
+    struct statx sx {};
+    if (::statx(directory, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0) {
+        OS::sweepStaleReplacements(directory);
+        return;
+    }
+    using KeyT = std::tuple<unsigned, unsigned, unsigned long long, long long, unsigned>;
+    const bool born = (sx.stx_mask & STATX_BTIME) != 0;
+    const KeyT key{sx.stx_dev_major, sx.stx_dev_minor, sx.stx_ino, born ? sx.stx_btime.tv_sec : 0,
+                   born ? sx.stx_btime.tv_nsec : 0};
+    static std::mutex mutex;
+    static std::set<KeyT> swept;
+    {
+        const std::lock_guard lock(mutex);
+        if (!swept.insert(key).second) {
+            return;
+        }
+    }
+    OS::sweepStaleReplacements(directory);
+}
+
+} // namespace
 
 FileUploadC::FileUploadC(unsigned short maxBlock) : m_maxBlock(maxBlock < MAX_BLOCK ? maxBlock : MAX_BLOCK) {}
 
@@ -31,9 +64,7 @@ long FileUploadC::setup(const char* path, unsigned short blocks, bool makeDirs)
     if (!dir.open(path, ConfinedDirC::LastT::FOLLOW, makeDirs)) {
         return RC_FILE_NOT_READABLE;
     }
-    // Temporaries of uploads whose process died stay until the next upload
-    // into their directory.
-    OS::sweepStaleReplacements(dir.directory());
+    sweepOncePerRun(dir.directory());
     // A directory under the name is refused now, not after the last block.
     struct stat existing {};
     if (::fstatat(dir.directory(), dir.name().c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&

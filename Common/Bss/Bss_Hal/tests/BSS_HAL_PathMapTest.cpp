@@ -6,10 +6,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace BSS::HAL;
 namespace fs = std::filesystem;
@@ -90,6 +95,43 @@ TEST(PathMap, ParseFilePath)
     EXPECT_EQ(CPI::RC_NOTOK, PathMapC::parseFilePath(tooLong.data(), "", "", dir, name, ext));
 }
 
+// A part longer than the array it goes to refuses the whole split; a part
+// that just fits is taken.
+TEST(PathMap, ParseFilePathRefusesAPartItsArrayCannotHold)
+{
+    const struct {
+        const char* path;
+        std::size_t dirSize, nameSize, extSize;
+        long result;
+    } cases[] = {
+        {"/a/b/file.txt", 6, 5, 4, CPI::RC_OK},
+        {"/a/b/file.txt", 5, 5, 4, CPI::RC_NOTOK},
+        {"/a/b/file.txt", 6, 4, 4, CPI::RC_NOTOK},
+        {"/a/b/file.txt", 6, 5, 3, CPI::RC_NOTOK},
+        {"/a/b/", 5, 5, 4, CPI::RC_NOTOK},        // the whole path is the directory
+        {"noext", 2, 6, 4, CPI::RC_OK},           // ".", then the default extension "dx"
+        {"/a/.hidden", 4, 3, 6, CPI::RC_NOTOK},   // the default name "def"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.dirSize) + "/" + std::to_string(c.nameSize) + "/" +
+                     std::to_string(c.extSize));
+        char path[64];
+        std::strcpy(path, c.path);
+        // Each array is followed by a guard byte that must stay untouched.
+        std::string dir(c.dirSize + 1, '#'), name(c.nameSize + 1, '#'), ext(c.extSize + 1, '#');
+        EXPECT_EQ(c.result, PathMapC::parseFilePath(path, "def", "dx", {dir.data(), c.dirSize},
+                                                    {name.data(), c.nameSize}, {ext.data(), c.extSize}));
+        EXPECT_EQ('#', dir.back());
+        EXPECT_EQ('#', name.back());
+        EXPECT_EQ('#', ext.back());
+        if (c.result != CPI::RC_OK) {
+            EXPECT_STREQ("", dir.c_str());
+            EXPECT_STREQ("", name.c_str());
+            EXPECT_STREQ("", ext.c_str());
+        }
+    }
+}
+
 TEST(PathMap, RelativeNamesAndCaseBlindCompare)
 {
     const struct {
@@ -105,6 +147,12 @@ TEST(PathMap, RelativeNamesAndCaseBlindCompare)
         char out[800];
         EXPECT_EQ(CPI::RC_OK, PathMapC::generateRelativFileName(c.file, c.base, out));
         EXPECT_STREQ(c.out, out) << c.file;
+        // Refused, not cut, in an array one character too small.
+        std::string small(std::strlen(c.out) + 1, '#');
+        EXPECT_EQ(CPI::RC_NOTOK,
+                  PathMapC::generateRelativFileName(c.file, c.base, {small.data(), std::strlen(c.out)}));
+        EXPECT_STREQ("", small.c_str()) << c.file;
+        EXPECT_EQ('#', small.back());
     }
     EXPECT_EQ(0, PathMapC::_strincmp("abcD", "ABCd", 4));
     EXPECT_EQ(0, PathMapC::_strincmp("ab", "ab", 10));
@@ -198,4 +246,56 @@ TEST(PathMap, FileSearchMatchesWithoutRegardToCase)
     EXPECT_EQ(3u, info.size);
     EXPECT_EQ(FILEINFO::ATTR_ARCHIVE, info.attributes);
     PathMapC::findClose(handle);
+}
+
+// A search reports each entry's kind, size, write protection and times from
+// the entry itself: a link is reported as the link.
+TEST(PathMap, SearchReportsEachEntryAsItStands)
+{
+    TEST::TestRootT root;
+    const std::string dir = root.dir() + "tffs0/";
+    writeFile(dir + "plain.dat", "12345");
+    writeFile(dir + "locked.dat", "123");
+    fs::permissions(dir + "locked.dat", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::create_directory(dir + "sub.dat");
+    fs::create_directory_symlink("sub.dat", dir + "link.dat");
+    // 2021-03-04 05:06:07.89 UTC
+    const struct timespec times[2] = {{1614834367, 890000000}, {1614834367, 890000000}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, (dir + "plain.dat").c_str(), times, 0));
+
+    const struct {
+        const char* name;
+        uint32_t attributes;
+        uint32_t size;
+    } expected[] = {
+        {"plain.dat", FILEINFO::ATTR_ARCHIVE, 5},
+        {"locked.dat", FILEINFO::ATTR_ARCHIVE | FILEINFO::ATTR_READONLY, 3},
+        {"sub.dat", FILEINFO::ATTR_DIRECTORY, 0}, // a directory's size is the file system's own
+        {"link.dat", FILEINFO::ATTR_ARCHIVE, 7}, // the link's own text "sub.dat"
+    };
+    const int directory = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    void* handle = nullptr;
+    FILEINFO info{};
+    std::map<std::string, FILEINFO> found;
+    for (long r = PathMapC::findFirstFileIn(directory, "*.dat", handle, &info); r == CPI::RC_OK;
+         r = PathMapC::findNextFile(handle, &info)) {
+        found[info.name] = info;
+    }
+    PathMapC::findClose(handle);
+    ::close(directory);
+    ASSERT_EQ(std::size(expected), found.size());
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(1u, found.count(e.name));
+        EXPECT_EQ(e.attributes, found[e.name].attributes);
+        if ((e.attributes & FILEINFO::ATTR_DIRECTORY) == 0) {
+            EXPECT_EQ(e.size, found[e.name].size);
+        }
+    }
+    const BSS::TIM::YmdhmsC& modified = found["plain.dat"].modificationTime;
+    EXPECT_EQ((std::vector<int>{2021, 3, 4, 5, 6, 7, 89, 5}),
+              (std::vector<int>{modified.year, modified.month, modified.day, modified.hour, modified.minute,
+                                modified.second, modified.hundredths, modified.dayOfWeek}));
 }

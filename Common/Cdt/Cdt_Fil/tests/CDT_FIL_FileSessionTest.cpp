@@ -180,6 +180,45 @@ TEST_F(SessionTest, UploadOverAFileReplacesItOnlyWhenComplete)
     EXPECT_EQ(names(), std::set<std::string>{"up.dat"});
 }
 
+// The temporary a dead upload left is taken away by the first upload into
+// its directory in this run, also when that upload is abandoned; the
+// directory is read for them once, not at every upload.
+TEST_F(SessionTest, TheFirstUploadIntoADirectoryClearsItsStaleTemporaries)
+{
+    const auto temporaries = [this] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            if (OS::isReplacementTemporary(entry.path().filename().string())) {
+                found.insert(entry.path().filename().string());
+            }
+        }
+        return found;
+    };
+    write("up.dat:Ab3xY9", 10); // as a writer killed on the way leaves it
+    const char data[4] = "abc";
+    FileUploadC upload(450);
+    ASSERT_EQ(upload.setup((m_dir + "new.dat").c_str(), 1), CPI::RC_OK);
+    upload.abort();
+    EXPECT_EQ(temporaries(), std::set<std::string>{}) << "cleared at the set-up";
+
+    write("up.dat:Cd4zW0", 10);
+    ASSERT_EQ(upload.setup((m_dir + "up.dat").c_str(), 1), CPI::RC_OK);
+    EXPECT_EQ(upload.execute(1, 3, data), CPI::RC_OK);
+    upload.abort();
+    EXPECT_EQ(temporaries(), std::set<std::string>{"up.dat:Cd4zW0"}) << "the directory was swept in this run";
+    EXPECT_EQ(fs::file_size(m_dir + "up.dat"), 3u);
+
+    // A directory made anew under the name is another directory (the old
+    // one is kept aside, so the new one cannot take over its inode).
+    const std::string aside = m_dir.substr(0, m_dir.size() - 1) + ".old";
+    fs::rename(m_dir, aside);
+    fs::create_directories(m_dir);
+    write("up.dat:Ef5aB1", 10);
+    ASSERT_EQ(upload.setup((m_dir + "up.dat").c_str(), 1), CPI::RC_OK);
+    upload.abort();
+    EXPECT_EQ(temporaries(), std::set<std::string>{});
+}
+
 // A pattern copy takes the matched names only where they stay in their
 // directories: links there that lead out are not read through, nor written
 // through.
@@ -201,6 +240,44 @@ TEST_F(SessionTest, PatternCopiesNeitherReadNorWriteThroughLinksLeadingOut)
     EXPECT_FALSE(fs::exists(target + "s.asc")) << "the outside file is not read through the link";
     std::ifstream kept(outside.path() / "kept.asc", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << "nor written through one";
+}
+
+// A pattern copy treats each match as a single copy of it would: a link that
+// stays on the drive is followed, for reading and for writing, and a target
+// that differs from the match only in case is the one written.
+TEST_F(SessionTest, PatternCopiesFollowLinksOnTheDriveAndFindCaseVariants)
+{
+    write("a.asc", 3);
+    write("b.asc", 4);
+    fs::create_symlink("a.asc", m_dir + "l.asc");
+    const std::string target = std::string(BSS::HAL::PathMapC::getCFCardPath()) + "Data/";
+    fs::create_directories(target);
+    std::ofstream(target + "A.ASC", std::ios::binary) << "old";
+    std::ofstream(target + "real.bin", std::ios::binary) << "old";
+    fs::create_symlink("real.bin", target + "b.asc");
+
+    FileTransferC copy;
+    EXPECT_EQ(copy.execute((m_dir + "*.asc").c_str(), (target + "*.asc").c_str(), true), 3);
+    const struct {
+        const char* name;
+        uintmax_t size;
+    } expected[] = {{"A.ASC", 3}, {"real.bin", 4}, {"l.asc", 3}};
+    for (const auto& e : expected) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target + e.name))) << e.name;
+        EXPECT_EQ(fs::file_size(target + e.name), e.size) << e.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(target + "b.asc")) << "written where it leads";
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(target)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"A.ASC", "b.asc", "l.asc", "real.bin"})) << "no second a.asc";
+
+    // A target named by its directory alone takes the matches in it.
+    const std::string other = std::string(BSS::HAL::PathMapC::getCFCardPath()) + "Other/";
+    fs::create_directories(other);
+    EXPECT_EQ(copy.execute((m_dir + "?.asc").c_str(), other.c_str(), false), 3);
+    EXPECT_EQ(fs::file_size(other + "b.asc"), 4u);
 }
 
 TEST_F(SessionTest, ListingFileByFile)
