@@ -1,6 +1,6 @@
 #include "CVT_ActiveCoordSys.h"
 #include "CVT_ActiveCoordSysImpl.h"
-#include "CVT_ClassicalSystem.h"
+#include "CVT_TestHelpers.h"
 #include "CVT_Error.h"
 #include "CVT_GeoidModel.h"
 
@@ -18,6 +18,8 @@ namespace {
 
 using namespace CVT;
 using test::classicalSystem;
+using test::errorKindOf;
+using test::expectError;
 using test::kDeg;
 
 ODM::PositionC wgs84(double latDeg, double lonDeg, double h)
@@ -38,16 +40,6 @@ protected:
 constexpr double kNorth = 5374268.466716;
 constexpr double kEast = 3588580.069492;
 
-long errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const ErrorC& e) {
-        return e.GetKind();
-    }
-    return 0;
-}
-
 TEST_F(ActiveCoordSys, EmptyThenActiveThenEnded)
 {
     {
@@ -55,11 +47,11 @@ TEST_F(ActiveCoordSys, EmptyThenActiveThenEnded)
         EXPECT_EQ(empty.GetKind(), 0);
         ODM::PositionC result;
         const ODM::PositionC source = wgs84(48.5, 10.2, 400);
-        EXPECT_EQ(errorOf([&] { empty.GetImpl()->convert2LocalGridPosition(source, result); }), 10);
+        EXPECT_EQ(errorKindOf([&] { empty.GetImpl()->convert2LocalGridPosition(source, result); }), 10);
         EXPECT_TRUE(result.isEqual(source));
         ODM::PositionC local(ConverterImplC::crs(2, 1, 1), source.getCoords(), {}, {});
-        EXPECT_EQ(errorOf([&] { empty.GetImpl()->convert2LocalGridPosition(local, result); }), 12);
-        EXPECT_EQ(errorOf([&] { empty.GetImpl()->convert2WGS84CartesianPosition(source, result); }), 0);
+        EXPECT_EQ(errorKindOf([&] { empty.GetImpl()->convert2LocalGridPosition(local, result); }), 12);
+        EXPECT_EQ(errorKindOf([&] { empty.GetImpl()->convert2WGS84CartesianPosition(source, result); }), 0);
     }
     ActiveCoordSysC().SetActiveCoordinateSystem(classicalSystem());
     EXPECT_EQ(ActiveCoordSysImplC::activeKind(), 2);
@@ -106,13 +98,7 @@ TEST_F(ActiveCoordSys, AFailedActivationLeavesNoObjects)
     GeoidModelC geoid;
     geoid.SetFileName("/nonexistent/geoid.bin");
     broken.SetGeoidModel(&geoid);
-    try {
-        ActiveCoordSysC().SetActiveCoordinateSystem(broken);
-        ADD_FAILURE() << "a geoid file that cannot be opened was accepted";
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), 60);
-        EXPECT_STREQ(e.what(), "A severe geoid failure has occured. No Geoid File");
-    }
+    expectError([&] { ActiveCoordSysC().SetActiveCoordinateSystem(broken); }, 60, "No Geoid File");
     EXPECT_EQ(ActiveCoordSysImplC::activeKind(), 2);
     ActiveCoordSysImplC instance;
     EXPECT_EQ(instance.getRefEllipsoid(), nullptr);

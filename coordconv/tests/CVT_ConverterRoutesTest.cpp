@@ -8,7 +8,7 @@
 // Re-record (only when a result is meant to change) with
 //   CVT_PRINT_CONVERTER_ROUTES=1 bin/coordconv_tests --gtest_filter='ConverterRoutes.*'
 // and replace the table in CVT_ConverterRoutesRecorded.h by the printed lines.
-#include "CVT_ClassicalSystem.h"
+#include "CVT_TestHelpers.h"
 #include "CVT_ControlPointPairSet.h"
 #include "CVT_Converter.h"
 #include "CVT_ConverterImpl.h"

@@ -1,4 +1,4 @@
-#include "CVT_ClassicalSystem.h"
+#include "CVT_TestHelpers.h"
 #include "CVT_ControlPointPairSet.h"
 #include "CVT_Converter.h"
 #include "CVT_ConverterImpl.h"
@@ -180,12 +180,7 @@ TEST(Converter, TheNextPointSeesAChangedProjectionOrEllipsoid)
     };
     const ODM::CoordinatePointC before = gridOf(converter);
 
-    TransverseMercatorPrjParamC tm;
-    tm.SetLambda0(9 * kDeg);
-    tm.SetScale0(1);
-    tm.SetFalseE(3400000);
-    tm.SetZoneWidth(3 * kDeg);
-    const ProjectionC shifted(u"GK", &tm);
+    const ProjectionC shifted = test::gaussKruegerZone(3400000);
     converter.SetProjection(&shifted);
     TransformationSetC set = classicalSystem();
     set.SetProjection(&shifted);

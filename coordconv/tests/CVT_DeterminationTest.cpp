@@ -128,26 +128,10 @@ ReferenceT leastSquares(const std::vector<std::vector<double>>& a, const std::ve
     return ref;
 }
 
-void determinationExpectError(const std::function<void()>& call, long kind, const std::string& text)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << text;
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), kind) << text;
-        EXPECT_EQ(std::string(e.what()).find(text) != std::string::npos, true) << e.what() << " / " << text;
-    }
-}
-
 DeterminationC classical()
 {
-    const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
-    TransverseMercatorPrjParamC tm;
-    tm.SetLambda0(9 * kDeg);
-    tm.SetScale0(1);
-    tm.SetFalseE(3500000);
-    tm.SetZoneWidth(3 * kDeg);
-    const ProjectionC projection(u"GK", &tm);
+    const EllipsoidC bessel = test::besselEllipsoid();
+    const ProjectionC projection = test::gaussKruegerZone();
     DeterminationC d;
     d.InitClassical(&bessel, &projection, nullptr, nullptr);
     return d;
@@ -467,16 +451,16 @@ TEST(Determination, RefusedDeterminations)
         {"helmert 3d, two pairs for seven unknowns", [&] { d.DetermineHelmert3DParameter(two3d, h3, sd, variance); },
          51, "not enough observations -> no determination possible"},
         {"helmert 2d, no position pair", [&] { d.DetermineHelmert2DParameter(none, h2, sd, variance); }, 51,
-         "not enough observations"},
+         "not enough observations -> no determination possible"},
         {"helmert 2d, all fixed",
          [&] {
              Helmert2dTrfParamC fixed;
              fixed.SetFlags(15);
              d.DetermineHelmert2DParameter(line, fixed, sd, variance);
          },
-         50, "all parameres fixed"},
+         50, "all parameres fixed -> no determination possible"},
         {"affine, no position pair", [&] { d.DetermineAffine2DParameter(none, affine, sd, variance); }, 51,
-         "not enough observations"},
+         "not enough observations -> no determination possible"},
         {"affine, points on a line", [&] { d.DetermineAffine2DParameter(line, affine, sd, variance); }, 50,
          "singular normal matrix -> no determination possible"},
         {"height plane, all fixed",
@@ -485,9 +469,9 @@ TEST(Determination, RefusedDeterminations)
              fixed.SetFlags(7);
              d.DetermineApprox1DParameter(none, fixed, sd, variance);
          },
-         50, "all parameres fixed"},
+         50, "all parameres fixed -> no determination possible"},
         {"height plane, no height pair", [&] { d.DetermineApprox1DParameter(none, plane, sd, variance); }, 51,
-         "not enough observations"},
+         "not enough observations -> no determination possible"},
         {"two-step without its components",
          [&] {
              DeterminationC fresh;
@@ -503,7 +487,7 @@ TEST(Determination, RefusedDeterminations)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        determinationExpectError(r.call, r.kind, r.text);
+        test::expectError(r.call, r.kind, r.text);
     }
     EXPECT_EQ(variance, -1.0); // no failed determination reports a result
     // The collinear affine set: the parameters of a singular system are not written.
@@ -638,13 +622,13 @@ TEST(Determination, AffineWithCollocation)
     // singular, after the one distance between them set the characteristic
     // distance.
     CollocationCaseT nine = collocationCase({3, 3, 2, 2, 2}, nullptr);
-    determinationExpectError([&] { d.DetermineInterpolate(nine.pairs, params, sd, variance); }, 50, "singular normal matrix");
+    test::expectError([&] { d.DetermineInterpolate(nine.pairs, params, sd, variance); }, 50, "singular normal matrix -> no determination possible");
     const double dn = nine.given[0][0] - nine.given[1][0];
     const double de = nine.given[0][1] - nine.given[1][1];
     EXPECT_NEAR(params.GetImpl()->charDist, 1.5 * std::hypot(dn, de), 1e-6);
     // Seven observations are too few.
     CollocationCaseT seven = collocationCase({3, 3, 2}, nullptr);
-    determinationExpectError([&] { d.DetermineInterpolate(seven.pairs, params, sd, variance); }, 51, "not enough observations");
+    test::expectError([&] { d.DetermineInterpolate(seven.pairs, params, sd, variance); }, 51, "not enough observations -> no determination possible");
 }
 
 } // namespace
@@ -663,12 +647,8 @@ TEST(Determination, PointsThatCannotBeConvertedAreLeftOutAndListed)
     geoid.SetFileName(dir.write("geoid.bin", test::geoidFile(raster)).c_str());
     geoid.SetSystemKind(SDI::CoordinateReferenceSystemC::CoordSystemKindT(2));
     geoid.SetDatumKind(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(0));
-    const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
-    TransverseMercatorPrjParamC tm;
-    tm.SetLambda0(9 * kDeg);
-    tm.SetScale0(1);
-    tm.SetZoneWidth(3 * kDeg);
-    const ProjectionC projection(u"GK", &tm);
+    const EllipsoidC bessel = test::besselEllipsoid();
+    const ProjectionC projection = test::gaussKruegerZone(0);
     DeterminationC d;
     d.InitClassical(&bessel, &projection, &geoid, nullptr);
 
@@ -727,7 +707,7 @@ TEST(Determination, ResidualsDistributedByTheConverterReproduceTheControlPoints)
     d.DetermineClassical(pairs, params, sd, variance);
     ASSERT_GT(variance, 0.0);
 
-    const EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+    const EllipsoidC bessel = test::besselEllipsoid();
     const TransformationC datum(u"datum", &params, pairs);
     for (ResidualDistributionKindT kind : {ResDistLinearRadial, ResDistInverseDistance}) {
         const TransformationSetC set(TransformationSetC::KindT(2), &bessel, nullptr, nullptr, nullptr, &datum, nullptr,
@@ -801,14 +781,8 @@ TEST(Determination, CollocationParametersFromTheDeterminedTransformation)
     ControlPointPairSetC more = c.pairs;
     more.GetImpl()->pairs.push_back(more.GetImpl()->pairs[4]);
     CollocationParameterC refused;
-    try {
-        refused.InitialisizeFromControlPoints(&transformation, more);
-        ADD_FAILURE() << "no error";
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), 30);
-        EXPECT_NE(std::string(e.what()).find("Control Point Pair Set in initializaition of collocation"),
-                  std::string::npos);
-    }
+    test::expectError([&] { refused.InitialisizeFromControlPoints(&transformation, more); }, 30,
+                      "Control Point Pair Set in initializaition of collocation");
 }
 
 } // namespace

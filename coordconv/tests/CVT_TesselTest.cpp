@@ -282,12 +282,7 @@ TEST(Tessel, SubGridsAnswerInsideTheirCellAndFallBackToTheMainGrid)
     TesselC broken = openReader(dir.write("grid3.bin", fieldFile(g)));
     const double in[3] = {2.3, 2.6, 0};
     double out[2];
-    try {
-        broken.TESSEL_InterpoFwd(in, out);
-        ADD_FAILURE() << "a sub-grid beyond the file was read";
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), 70);
-    }
+    EXPECT_EQ(test::errorKindOf([&] { broken.TESSEL_InterpoFwd(in, out); }), 70) << "a sub-grid beyond the file was read";
 }
 
 TEST(Tessel, InverseCorrectionsCarryThePointBack)
@@ -336,7 +331,7 @@ TEST(Tessel, InverseCorrectionsCarryThePointBack)
     const double point[3] = {46.61, 7.77, 500.0};
     double c[3] = {0, 0, 0};
     expectError([&] { reader.TESSEL_InterpoBck(point, c); }, 70, "No ellipsoid is set!");
-    EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+    const EllipsoidC bessel = test::besselEllipsoid();
     reader.SetRefEllipsoid(&bessel);
     reader.TESSEL_InterpoBck(point, c);
     // Moving the point's cartesian position by the corrections gives the

@@ -294,13 +294,7 @@ TEST(Transformer, SmallCasesOfEachKind)
     TransformationC undefined;
     TransformerC u(&undefined);
     out[0] = 99;
-    try {
-        u.ApplyForward(p, out);
-        FAIL() << "undefined transformation applied";
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), 30);
-        EXPECT_STREQ(e.what(), "A severe transformation failure has occured. Wrong Transformation Type");
-    }
+    test::expectError([&] { u.ApplyForward(p, out); }, 30, "Wrong Transformation Type");
     EXPECT_EQ(out[0], 99);
 }
 
@@ -363,13 +357,7 @@ TEST(Transformer, ResidualsForwardAndIteratedBackward)
     auto* wrong = new ResidualDistributionImplC();
     wrong->kind = ResidualDistributionKindT{7};
     ResidualDistributionC bad(wrong);
-    try {
-        bad.CalculateResiduals(in, r);
-        FAIL() << "kind 7 evaluated";
-    } catch (const ErrorC& e) {
-        EXPECT_EQ(e.GetKind(), 40);
-        EXPECT_STREQ(e.what(), "A severe residual failure has occured. wrong distribution kind");
-    }
+    test::expectError([&] { bad.CalculateResiduals(in, r); }, 40, "wrong distribution kind");
 }
 
 TEST(Transformer, AffineWithCollocation)
@@ -460,7 +448,7 @@ TEST(TransformationSet, DefaultsAndDeepCopies)
     EXPECT_EQ(empty.GetProjectedTransformation(), nullptr);
     EXPECT_EQ(empty.GetLocalTransformation(), nullptr);
 
-    EllipsoidC bessel(u"Bessel", 6377397.155, 1 / 299.1528128);
+    EllipsoidC bessel = test::besselEllipsoid();
     TransformationSetC set;
     set.SetReferenceEllipsoid(&bessel);
     bessel.SetSemiMajorAxis(1.0);
