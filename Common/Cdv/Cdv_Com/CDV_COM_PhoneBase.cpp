@@ -744,10 +744,10 @@ long PhoneBaseC::setTABearerService()
 
 // ---------------------------------------------------------------- connecting
 
-long PhoneBaseC::postConnect(unsigned short attempts)
+long PhoneBaseC::postConnect(unsigned short attempts, bool waited)
 {
     setBusy(true);
-    const long result = m_task->postConnect(attempts);
+    const long result = m_task->postConnect(attempts, waited);
     if (result != CPI::RC_OK) {
         setBusy(false);
     }
@@ -798,6 +798,17 @@ void PhoneBaseC::awaitSetUp(unsigned long endedOnArrival)
     }
     lock.unlock();
     m_mutex.acquireAll(holds, -1);
+}
+
+bool PhoneBaseC::setUpAwaited(unsigned long endedOnArrival, std::chrono::steady_clock::time_point arrival)
+{
+    std::lock_guard lock(m_setUpMutex);
+    const bool running = m_setUpsBegun != m_setUpsEnded;
+    if (m_setUpsEnded != endedOnArrival || (m_state >= INITIALISATION && !running)) {
+        return false;
+    }
+    return running ||
+           std::chrono::steady_clock::now() - arrival < std::chrono::milliseconds(SETUP_BEGIN_BOUND_MS);
 }
 
 long PhoneBaseC::connectInternal()

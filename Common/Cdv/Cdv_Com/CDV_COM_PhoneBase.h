@@ -11,6 +11,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_ConnectDevBase.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -260,13 +261,18 @@ private:
     // ended since the caller arrived (`endedOnArrival` initialisations had
     // ended then) while it waited for the mutex.
     void awaitSetUp(unsigned long endedOnArrival);
+    // The same rule for a connect on the phone's own task, which must not
+    // wait there: whether the connect that arrived at `arrival` (steady
+    // clock), when `endedOnArrival` initialisations had ended, is still to
+    // wait for an initialisation that runs or is due.
+    bool setUpAwaited(unsigned long endedOnArrival, std::chrono::steady_clock::time_point arrival);
     void searchingStep();
     void readyStep();
     void commandModeStep();
     // The GPRS mode follows the PPP link and the command set; a change
     // hangs up and restarts.
     void gprsSwitchesChanged(bool pppEnabled, bool cmdValidity);
-    long postConnect(unsigned short attempts);
+    long postConnect(unsigned short attempts, bool waited = false);
     // Answers a RING (the lock and busy flag are the caller's).
     void answerCall();
     // Loads the active command of a normal or GPRS variant.

@@ -34,9 +34,9 @@ PhoneCtrlTaskC::PhoneCtrlTaskC(PhoneBaseC* phone, unsigned char taskId) : DevCtr
 {
 }
 
-long PhoneCtrlTaskC::postConnect(unsigned short attemptsLeft)
+long PhoneCtrlTaskC::postConnect(unsigned short attemptsLeft, bool waited)
 {
-    return requestExecution(&PhoneCtrlTaskC::doConnect, this, attemptsLeft, 0);
+    return requestExecution(&PhoneCtrlTaskC::doConnect, this, attemptsLeft, waited ? 1 : 0);
 }
 
 long PhoneCtrlTaskC::postDisconnect()
@@ -82,10 +82,30 @@ void PhoneCtrlTaskC::commandQueueTimeout()
 {
     handKeptEvents();
     DevCtrlTaskC::commandQueueTimeout();
+    releaseHeldConnect();
 }
 
-void PhoneCtrlTaskC::doConnect(unsigned short attemptsLeft, unsigned long)
+void PhoneCtrlTaskC::releaseHeldConnect()
 {
+    if (!m_heldConnect.held ||
+        m_phone->setUpAwaited(m_heldConnect.endedOnArrival, m_heldConnect.arrival)) {
+        return;
+    }
+    m_heldConnect.held = false;
+    if (m_phone->postConnect(m_heldConnect.attemptsLeft, true) != CPI::RC_OK) {
+        m_phone->tellEvent(PhoneBaseC::RC_PHONE_NOT_INIT, PhoneBaseC::PRIO_RESULT);
+    }
+}
+
+void PhoneCtrlTaskC::doConnect(unsigned short attemptsLeft, unsigned long waited)
+{
+    // Waiting here would hold up the initialisation, a step of this task.
+    const HeldConnectT arriving{true, attemptsLeft, m_phone->setUpsEnded(), std::chrono::steady_clock::now()};
+    if (waited == 0 && m_phone->setUpAwaited(arriving.endedOnArrival, arriving.arrival)) {
+        m_heldConnect = arriving;
+        m_phone->setBusy(false);
+        return;
+    }
     const long result = m_phone->connectInternal();
     if (result == CPI::RC_OK) {
         return;
@@ -98,6 +118,7 @@ void PhoneCtrlTaskC::doConnect(unsigned short attemptsLeft, unsigned long)
 
 void PhoneCtrlTaskC::doDisconnect(unsigned short, unsigned long)
 {
+    m_heldConnect.held = false; // hung up before it was made
     const long result = m_phone->disconnectInternal(false);
     if (result != CPI::RC_OK) {
         m_phone->tellEvent(result, PhoneBaseC::PRIO_RESULT);

@@ -8,6 +8,8 @@
 #include "Cdv/Cdv_Com/CDV_COM_DevCtrlTask.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 
 namespace CDV::COM {
 
@@ -20,8 +22,13 @@ public:
 
     PhoneCtrlTaskC(PhoneBaseC* phone, unsigned char taskId);
 
-    // The phone's connect with `attemptsLeft` further attempts after a failure.
-    long postConnect(unsigned short attemptsLeft);
+    // The phone's connect with `attemptsLeft` further attempts after a
+    // failure. One that arrives while an initialisation is due (right after
+    // a restart) is held, with the phone free for its steps, and posted
+    // again when the initialisation ended or did not begin within its
+    // bound (`waited`: posted so, not held again); it then dials or answers
+    // why it cannot, as a connect from another task does after its wait.
+    long postConnect(unsigned short attemptsLeft, bool waited = false);
     long postDisconnect();
     // Hands an unsolicited code to the phone on this task. A code that the
     // full queue refuses is kept (and the keeping traced) and handed over
@@ -34,17 +41,27 @@ protected:
     void commandQueueTimeout() override;
 
 private:
-    void doConnect(unsigned short attemptsLeft, unsigned long);
+    void doConnect(unsigned short attemptsLeft, unsigned long waited);
     void doDisconnect(unsigned short, unsigned long);
     void doProcessURC(unsigned short, unsigned long event);
     // The codes kept while the queue was full, in the order they came.
     void handKeptEvents();
+    // Posts the held connect again once it waits no more.
+    void releaseHeldConnect();
+
+    struct HeldConnectT {
+        bool held = false;
+        unsigned short attemptsLeft = 0;
+        unsigned long endedOnArrival = 0;
+        std::chrono::steady_clock::time_point arrival;
+    };
 
     PhoneBaseC* m_phone;
     BSS::TSK::MutexC m_keptMutex;
     std::array<long, KEPT_EVENTS> m_kept{};
     unsigned short m_keptCount = 0;
     std::atomic<unsigned long> m_lost{0};
+    HeldConnectT m_heldConnect; // on the task's own thread only
 };
 
 class URCProcC : public BSS::BIO::DecoderC {

@@ -198,6 +198,45 @@ INSTANTIATE_TEST_SUITE_P(InitialisationDueOrPausing, ConnectAfterRestartTest, te
                              return info.param ? std::string("PausesBetweenSimQueries") : std::string("IsDue");
                          });
 
+// A connect or auto-connect posted to the phone's own task right after a
+// setting restarted the phone, as the user starts one: it waits for the new
+// initialisation without holding up the task that runs it, then dials.
+class PostedConnectAfterRestartTest : public PhoneFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(PostedConnectAfterRestartTest, TheConnectWaitsForTheInitialisationAndDials)
+{
+    const bool automatic = GetParam();
+    ScriptedModemC peer(m_pty);
+    answerAsReadyGsm(peer);
+    const std::string dial = std::string("ATD") + STATION_NUMBER + "\r";
+    peer.answer(dial, {"\r\nCONNECT 9600\r\n"});
+    peer.dataModeAfter(dial);
+    PhoneBaseC& phone = makePhone();
+    start();
+    ASSERT_TRUE(waitForState(CDDeviceBaseC::READY));
+    const std::size_t before = peer.commands().size();
+    m_events.clear();
+    phone.setSpeedValue(9600);
+    ASSERT_EQ(CPI::RC_OK, automatic ? phone.autoConnect() : phone.connect());
+    const auto refused = [&] {
+        const std::vector<long> codes = m_events.codes();
+        return std::find(codes.begin(), codes.end(), P::RC_PHONE_NOT_INIT) != codes.end();
+    };
+    ASSERT_TRUE(TestSupport::eventually([&] { return refused() || phone.getState() == CDDeviceBaseC::DATAMODE; },
+                                        std::chrono::milliseconds(PHONE_BOUND_MS)));
+    EXPECT_FALSE(refused()) << "answered as not initialised";
+    EXPECT_EQ(CDDeviceBaseC::DATAMODE, phone.getState());
+    EXPECT_EQ((std::vector<std::string>{"AT\r", "AT&FE0Q0V1X4S0=1\r", "AT+CMEE=0\r", "AT&W0\r", "AT+CPIN?\r",
+                                        "AT+CREG?\r", "AT+CBST=71,0,1\r", "AT+CBST=71,0,1\r", "AT+CREG?\r", dial}),
+              commandsFrom(peer, before))
+        << "the whole initialisation, then the connect's own steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(ConnectOrAutoConnect, PostedConnectAfterRestartTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("AutoConnect") : std::string("Connect");
+                         });
+
 // An initialisation that a setting restarts and that fails while a connect
 // waits for it: the connect answers at once with the reason of the failure.
 struct FailingSetUpT {
