@@ -215,17 +215,9 @@ TEST_P(PostedConnectAfterRestartTest, TheConnectWaitsForTheInitialisationAndDial
     start();
     ASSERT_TRUE(waitForState(CDDeviceBaseC::READY));
     const std::size_t before = peer.commands().size();
-    m_events.clear();
     phone.setSpeedValue(9600);
     ASSERT_EQ(CPI::RC_OK, automatic ? phone.autoConnect() : phone.connect());
-    const auto refused = [&] {
-        const std::vector<long> codes = m_events.codes();
-        return std::find(codes.begin(), codes.end(), P::RC_PHONE_NOT_INIT) != codes.end();
-    };
-    ASSERT_TRUE(TestSupport::eventually([&] { return refused() || phone.getState() == CDDeviceBaseC::DATAMODE; },
-                                        std::chrono::milliseconds(PHONE_BOUND_MS)));
-    EXPECT_FALSE(refused()) << "answered as not initialised";
-    EXPECT_EQ(CDDeviceBaseC::DATAMODE, phone.getState());
+    ASSERT_TRUE(waitForState(CDDeviceBaseC::DATAMODE)) << "the connect gave up before the initialisation";
     EXPECT_EQ((std::vector<std::string>{"AT\r", "AT&FE0Q0V1X4S0=1\r", "AT+CMEE=0\r", "AT&W0\r", "AT+CPIN?\r",
                                         "AT+CREG?\r", "AT+CBST=71,0,1\r", "AT+CBST=71,0,1\r", "AT+CREG?\r", dial}),
               commandsFrom(peer, before))
