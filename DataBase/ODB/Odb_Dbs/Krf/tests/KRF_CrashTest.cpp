@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,57 @@ TEST_F(KrfDamagedFileTest, FreeListThatNamesAPageInUseIsRefused)
     int steps = 0;
     walk(ctx, 1, 1, steps);
     EXPECT_LT(steps, 5000);
+}
+
+// A split refused part-way, after the new entry went past its page's end in
+// the working buffer (here the free list names a page in use, so no page is
+// handed out for the split): no working buffer is left with bytes past its
+// page unmarked, the next page read into one comes without them, and the
+// file, reopened, holds every record whose add returned and not the refused
+// one.
+TEST_F(KrfDamagedFileTest, ASplitRefusedPartWayLeavesNoBytesPastTheNextPageRead)
+{
+    const auto bytesPastPage = [](const KRF::WorkPage& wp) {
+        return std::any_of(wp.b + KRF::kPageSize, wp.b + KRF::kPageSize + KRF::kPageOverflow,
+                           [](std::uint8_t c) { return c != 0; });
+    };
+    std::vector<std::uint8_t> bytes = m_bytes;
+    setLe32(bytes, 60, m_leaves[1]);
+    KRF_Context ctx;
+    ASSERT_EQ(open(bytes, ctx), 0);
+    int rc = 0;
+    std::int32_t added = kRecords;
+    for (std::int32_t i = kRecords + 1; rc == 0 && i < kRecords + 400; ++i) {
+        Rec r(i, false);
+        rc = KRF_AddRecord(&ctx, r.f);
+        if (rc == 0) {
+            added = i;
+        }
+    }
+    ASSERT_EQ(rc, -4) << "no page for the split";
+    // Whatever the refused split left in the working buffers, none holds
+    // bytes past its page as if it had none, and a page read into any of
+    // them comes without such bytes.
+    for (KRF::WorkPage* wp : {&KRF::leafBuffer(), &KRF::appendBuffer(), &KRF::scratchBuffer(), &KRF::newPageBuffer()}) {
+        EXPECT_FALSE(bytesPastPage(*wp) && wp->overflowClear) << "bytes past the page, marked as clear";
+        std::uint8_t* data = nullptr;
+        ASSERT_EQ(KRF::readPage(&ctx, wp, m_leaves[0], &data), 0);
+        EXPECT_FALSE(bytesPastPage(*wp));
+    }
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+
+    ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kDefs), 0);
+    std::set<std::int32_t> ids;
+    for (int step = KRF_ReadSequential(&ctx, 1, 3); step == 0; step = KRF_ReadSequential(&ctx, 1, 1)) {
+        Rec back(0, true);
+        ASSERT_EQ(KRF_ReadCurrent(&ctx, back.f), 0);
+        EXPECT_TRUE(back.sameAs(Rec(back.id, false))) << back.id;
+        ids.insert(back.id);
+    }
+    EXPECT_EQ(ids.size(), std::size_t(added));
+    EXPECT_EQ(ids.count(added + 1), 0u) << "the refused record";
+    EXPECT_EQ(*ids.rbegin(), added);
+    ASSERT_EQ(KRF_CloseFile(&ctx), 0);
 }
 
 // Bits flipped, the file cut short, lengths and page numbers made huge, with
