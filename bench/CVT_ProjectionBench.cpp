@@ -1,7 +1,7 @@
 // Map projections and the converter chain beside PROJ on the same points.
 // Pairs are named "<measure>/ours" and "<measure>/PROJ" so bench/run can
 // print their ratio.
-#include "CVT_ClassicalSystem.h"
+#include "CVT_TestHelpers.h"
 #include "CVT_Converter.h"
 #include "CVT_ConverterImpl.h"
 #include "CVT_Ellipsoid.h"
