@@ -3,16 +3,19 @@
 // 64-byte payload, inserted in shuffled key order, then looked up by key, at
 // 10^4 and 10^5 records.
 //
-// Inserts are measured at every security level beside SQLite at the
-// matching durability: level 0 (records kept as of the last flush or close)
-// beside SQLite without journal or syncs, all inserts in one transaction
-// ("sqlite"); levels 1 to 4, which sync the file once an insert is done
-// (level 4 also around its update marker), beside SQLite in WAL mode with
-// synchronous FULL and a transaction per insert ("sqlite_wal_full"); level 3
-// also beside the same without syncs ("sqlite_wal"), which promises what
-// level 3 promises against the death of the process. The synced levels run
-// at 10^4 records only: a sync per insert makes 10^5 a matter of minutes
-// spent waiting for the disk.
+// Inserts are measured at every security level beside the SQLite mode that
+// makes the same promise (kLevelPeers): levels 0 to 2 keep the file as of its
+// last flush or close (one transaction per file, durable once the file is
+// closed) beside SQLite's rollback journal with synchronous FULL and all
+// inserts in one transaction; level 3 (each insert a transaction, on disk
+// when it returns) beside WAL with synchronous FULL and a transaction per
+// insert; level 4 (the same, also across a power cut right after it returns)
+// beside the rollback journal with synchronous EXTRA and a transaction per
+// insert. The levels that sync every insert run at 10^4 records only: a sync
+// per insert makes 10^5 a matter of minutes spent waiting for the disk. Each
+// fill is checked (the file's record count) before its time counts; each
+// lookup reads the key, the name and the payload on both sides and checks
+// them against the key looked for.
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "testsupport/TestSupport.h"
 
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <random>
@@ -87,9 +91,24 @@ void insertRecordFile(benchmark::State& state, std::size_t records, int level)
         const std::string path = scratchFile("insert.x01");
         KRF_Context ctx;
         fillRecordFile(ctx, buffer, sizeof buffer, path, keys, level);
+        const bool complete = KRF_GetRecordCount(&ctx) == 0 && ctx.recordNumber == std::int32_t(records);
         KRF_CloseFile(&ctx);
+        if (!complete) {
+            state.SkipWithError("records missing after the inserts");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(records));
+}
+
+// The record a lookup of `key` must find: the one fillRecordFile and
+// fillSqlite stored under it.
+bool isRecordOf(std::int32_t key, std::int32_t id, const char* name, const std::uint8_t* payload)
+{
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "pt%d", key);
+    return id == key && std::strcmp(name, expected) == 0 &&
+           std::all_of(payload, payload + 64, [key](std::uint8_t b) { return b == std::uint8_t(key); });
 }
 
 void lookupRecordFile(benchmark::State& state, std::size_t records)
@@ -103,21 +122,33 @@ void lookupRecordFile(benchmark::State& state, std::size_t records)
     std::size_t i = 0;
     for (auto _ : state) {
         std::int32_t key = keys[i++ % keys.size()];
-        if (KRF_FindKey(&ctx, 1, &key, 3, 1) != 0 || KRF_ReadCurrent(&ctx, row.f) != 0) {
-            state.SkipWithError("lookup failed");
+        if (KRF_FindKey(&ctx, 1, &key, 3, 1) != 0 || KRF_ReadCurrent(&ctx, row.f) != 0 ||
+            !isRecordOf(key, row.id, row.name, row.payload)) {
+            state.SkipWithError("lookup failed or found another record");
             break;
         }
-        benchmark::DoNotOptimize(row.payload[0]);
     }
     state.SetItemsProcessed(state.iterations());
     KRF_CloseFile(&ctx);
 }
 
-const char* const kSqliteFast = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;";
-const char* const kSqliteWal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;";
-const char* const kSqliteWalFull = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+// A SQLite mode: its settings and whether each insert commits on its own.
+struct SqliteModeT {
+    const char* name;
+    const char* pragmas;
+    bool eachCommitted;
+};
 
-sqlite3* openSqlite(const std::string& path, const char* pragmas = kSqliteFast)
+const SqliteModeT kSqliteFileTransaction = {"sqlite_delete_full", "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;",
+                                            false};
+const SqliteModeT kSqliteWalFull = {"sqlite_wal_full", "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", true};
+const SqliteModeT kSqliteDeleteExtra = {"sqlite_delete_extra", "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;",
+                                        true};
+// The peer of each security level, 0 to 4.
+const SqliteModeT* const kLevelPeers[] = {&kSqliteFileTransaction, &kSqliteFileTransaction, &kSqliteFileTransaction,
+                                          &kSqliteWalFull, &kSqliteDeleteExtra};
+
+sqlite3* openSqlite(const std::string& path, const char* pragmas)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
@@ -156,15 +187,32 @@ void fillSqlite(sqlite3* db, const std::vector<std::int32_t>& keys, bool eachCom
     }
 }
 
-// `pragmas` other than the fast ones commit every insert on its own.
-void insertSqlite(benchmark::State& state, std::size_t records, const char* pragmas)
+std::int64_t sqliteRowCount(sqlite3* db)
+{
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &count, nullptr);
+    const std::int64_t rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+    sqlite3_finalize(count);
+    return rows;
+}
+
+void insertSqlite(benchmark::State& state, std::size_t records, const SqliteModeT* mode)
 {
     const auto keys = shuffledKeys(records);
     for (auto _ : state) {
         const std::string path = scratchFile("insert.sqlite");
-        sqlite3* db = openSqlite(path, pragmas);
-        fillSqlite(db, keys, pragmas != kSqliteFast);
+        sqlite3* db = openSqlite(path, mode->pragmas);
+        fillSqlite(db, keys, mode->eachCommitted);
+        // Counting walks the table: outside the time, unlike the engine's
+        // count from its header.
+        state.PauseTiming();
+        const bool complete = sqliteRowCount(db) == std::int64_t(records);
+        state.ResumeTiming();
         sqlite3_close(db);
+        if (!complete) {
+            state.SkipWithError("records missing after the inserts");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(records));
 }
@@ -173,18 +221,28 @@ void lookupSqlite(benchmark::State& state, std::size_t records)
 {
     const auto keys = shuffledKeys(records);
     const std::string path = scratchFile("lookup.sqlite");
-    sqlite3* db = openSqlite(path);
+    sqlite3* db = openSqlite(path, kSqliteFileTransaction.pragmas);
     fillSqlite(db, keys);
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, payload FROM t WHERE id = ?", -1, &select, nullptr);
+    sqlite3_prepare_v2(db, "SELECT id, name, payload FROM t WHERE id = ?", -1, &select, nullptr);
+    Row row;
     std::size_t i = 0;
     for (auto _ : state) {
-        sqlite3_bind_int(select, 1, keys[i++ % keys.size()]);
-        if (sqlite3_step(select) != SQLITE_ROW) {
-            state.SkipWithError("lookup failed");
+        const std::int32_t key = keys[i++ % keys.size()];
+        sqlite3_bind_int(select, 1, key);
+        bool found = sqlite3_step(select) == SQLITE_ROW && sqlite3_column_bytes(select, 1) < int(sizeof row.name) &&
+                     sqlite3_column_bytes(select, 2) == int(sizeof row.payload);
+        if (found) {
+            // The same columns copied out as the engine's read fills them.
+            row.id = sqlite3_column_int(select, 0);
+            std::memcpy(row.name, sqlite3_column_text(select, 1), sqlite3_column_bytes(select, 1) + 1);
+            std::memcpy(row.payload, sqlite3_column_blob(select, 2), sizeof row.payload);
+            found = isRecordOf(key, row.id, row.name, row.payload);
+        }
+        if (!found) {
+            state.SkipWithError("lookup failed or found another record");
             break;
         }
-        benchmark::DoNotOptimize(sqlite3_column_blob(select, 1));
         sqlite3_reset(select);
     }
     state.SetItemsProcessed(state.iterations());
@@ -205,17 +263,12 @@ int main(int argc, char** argv)
     for (const std::size_t records : {std::size_t(10000), std::size_t(100000)}) {
         const std::string size = std::to_string(records);
         for (int level = 0; level <= 4; ++level) {
-            const std::string measure = "insert_" + size + "_level" + std::to_string(level);
-            if (level == 0) {
-                insert(measure + "/ours", insertRecordFile, records, level);
-                insert(measure + "/sqlite", insertSqlite, records, kSqliteFast);
-            } else if (records <= 10000) {
-                insert(measure + "/ours", insertRecordFile, records, level);
-                insert(measure + "/sqlite_wal_full", insertSqlite, records, kSqliteWalFull);
-                if (level == 3) {
-                    insert(measure + "/sqlite_wal", insertSqlite, records, kSqliteWal);
-                }
+            if (level > 0 && records > 10000) {
+                break;
             }
+            const std::string measure = "insert_" + size + "_level" + std::to_string(level);
+            insert(measure + "/ours", insertRecordFile, records, level);
+            insert(measure + "/" + kLevelPeers[level]->name, insertSqlite, records, kLevelPeers[level]);
         }
         benchmark::RegisterBenchmark(("lookup_" + size + "/ours").c_str(), lookupRecordFile, records);
         benchmark::RegisterBenchmark(("lookup_" + size + "/sqlite").c_str(), lookupSqlite, records);
