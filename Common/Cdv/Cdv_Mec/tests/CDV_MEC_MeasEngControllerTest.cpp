@@ -88,6 +88,9 @@ protected:
     void SetUp() override
     {
         BSS::TSK::TEST::ensureTaskManager();
+        // The satellite store is the process's: a test that waits for the
+        // almanac a scan feeds must not find the one an earlier test left.
+        POS::SAT::init();
         BSS::HAL::ExtRS232PortC::setDevicePath(PORT_NO, m_pty.slaveName());
         m_port = std::make_unique<BSS::HAL::ExtRS232PortC>(PORT_NO);
         ASSERT_EQ(m_port->configure(9600, 8, 0, 1), RC_OK);
