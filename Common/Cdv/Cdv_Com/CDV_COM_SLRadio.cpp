@@ -36,6 +36,11 @@ long judgeOkError(const unsigned char* reply, unsigned short)
 
 } // namespace
 
+SLRadioC::SLRadioC(InBetweenPortC* port, const char* closingText)
+    : RadioBaseC(port), m_closingText(closingText), m_answerTimeout(ANSWER_TIMEOUT_MS)
+{
+}
+
 long SLRadioC::attempts(PortHoldC& hold, const unsigned char* text, unsigned short length,
                         const ReplyCollectorC::JudgeT& judge)
 {
@@ -43,7 +48,7 @@ long SLRadioC::attempts(PortHoldC& hold, const unsigned char* text, unsigned sho
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         BSS::TSK::TaskC::delay(ATTEMPT_PAUSE_MS);
         ReplyCollectorC collector(m_replyBuffer, REPLY_SIZE, m_replyFill, judge, CPI::RC_IVRESULT);
-        result = hold.exchange(text, length, ANSWER_TIMEOUT_MS, collector);
+        result = hold.exchange(text, length, m_answerTimeout, collector);
         if (result == CPI::RC_OK) {
             return result;
         }

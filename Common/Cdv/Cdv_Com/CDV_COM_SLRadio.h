@@ -13,10 +13,13 @@ public:
     // fills the buffer without either, RC_TIME_OUT without a reply; after
     // a good command the radio's closing text follows.
     long command(unsigned char* text, unsigned short length) override;
+    // How long each attempt waits for its answer: the radio's 100 ms unless
+    // a slower line needs more.
+    void setAnswerTimeout(long milliseconds) { m_answerTimeout = milliseconds; }
 
 protected:
     // `closingText` (null: none) is written after each good command.
-    SLRadioC(InBetweenPortC* port, const char* closingText) : RadioBaseC(port), m_closingText(closingText) {}
+    SLRadioC(InBetweenPortC* port, const char* closingText);
 
     long commandText(const char* text);
     // Up to four attempts, each after a short pause: the first good verdict
@@ -26,6 +29,7 @@ protected:
 
 private:
     const char* m_closingText;
+    long m_answerTimeout;
 };
 
 class Sat3ASControllerC : public SLRadioC {

@@ -153,6 +153,12 @@ TEST_F(PacCrRFMTest, TheRadioIsCalledUntilItAnswersTheEnterFrame)
 
 using SLRadioTest = RadioLineTest;
 
+// The "SL" radios wait 100 ms for each answer, less than a loaded machine
+// may take to carry the scripted answer across the line: a radio that is
+// answered waits far longer, so that only the cases meant to fail retry. A
+// silent radio keeps its own wait.
+constexpr long SL_ANSWERED_WITHIN_MS = 3000;
+
 TEST_F(SLRadioTest, SettingsAsExactTextWithTheirRetries)
 {
     auto setChannel = [](short channel) { return [channel](SLRadioC& r) { return r.setChannel(channel); }; };
@@ -180,10 +186,16 @@ TEST_F(SLRadioTest, SettingsAsExactTextWithTheirRetries)
     };
     for (const SLCaseT& c : cases) {
         runCases(std::vector<RadioCaseT<SLRadioC>>{c.c}, [&](InBetweenPortC* port) -> std::unique_ptr<SLRadioC> {
+            std::unique_ptr<SLRadioC> radio;
             if (c.kind == 3) {
-                return std::make_unique<Sat3ASControllerC>(port);
+                radio = std::make_unique<Sat3ASControllerC>(port);
+            } else {
+                radio = std::make_unique<Sat2ASControllerC>(port, c.kind == 20);
             }
-            return std::make_unique<Sat2ASControllerC>(port, c.kind == 20);
+            if (!c.c.script.empty()) {
+                radio->setAnswerTimeout(SL_ANSWERED_WITHIN_MS);
+            }
+            return radio;
         });
     }
 }
@@ -207,7 +219,11 @@ TEST_F(SLRadioTest, QueriesFindTheirValueInTheReply)
          },
          CPI::RC_IVRESULT, "SL&N?\rSL&N?\rSL&N?\rSL&N?\r"},
     };
-    runCases(cases, [](InBetweenPortC* port) { return std::make_unique<Sat3ASControllerC>(port); });
+    runCases(cases, [](InBetweenPortC* port) {
+        auto radio = std::make_unique<Sat3ASControllerC>(port);
+        radio->setAnswerTimeout(SL_ANSWERED_WITHIN_MS);
+        return radio;
+    });
     EXPECT_EQ(-5, channel);
     EXPECT_DOUBLE_EQ(438.125, frequency);
     EXPECT_STREQ("V3.44.1", version);
@@ -215,6 +231,7 @@ TEST_F(SLRadioTest, QueriesFindTheirValueInTheReply)
     // The centre frequency follows a 'z' of the reply.
     m_peer->answer("SL&C?\r", {"step 25 kHz 433.0000 MHz\r\n"});
     Sat3ASControllerC radio(m_port.get());
+    radio.setAnswerTimeout(SL_ANSWERED_WITHIN_MS);
     ASSERT_EQ(CPI::RC_OK, radio.getCenterFreq(frequency));
     EXPECT_DOUBLE_EQ(433.0, frequency);
     Sat2ASControllerC plain(m_port.get(), false);
