@@ -226,7 +226,10 @@ void ReaderTaskC::finishDiscard(const RxMsgT* taken)
     m_discardMarkers = 0;
     m_readPos = m_discardPos;
     m_discardPending = false;
-    m_overflow = false;
+    // The overflow flag stays: bytes announced after the discard while the
+    // queue was full are still pending, and the loop announces them once the
+    // queue is worked off. Cleared here they waited for the next arrival,
+    // which a request whose answer the far end waits for never gets.
 }
 
 void ReaderTaskC::deliver(const RxMsgT& msg)

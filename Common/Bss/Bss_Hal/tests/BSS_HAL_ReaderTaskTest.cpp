@@ -227,3 +227,33 @@ TEST_F(ReaderTaskTest, DiscardDropsQueuedMessagesAndCountsThem)
     EXPECT_EQ(discarded, 9u);
     task.detach(&consumer);
 }
+
+// Bytes announced after a discard while the queue is full stay pending; they
+// go out once the queue is worked off, also when nothing else comes after
+// them (a request whose answer the other side waits for).
+TEST_F(ReaderTaskTest, BytesPendingAfterADiscardStillGoOut)
+{
+    ChunkConsumerC consumer{ReadLimitsC()};
+    task.attach(&consumer);
+    task.start(BSS::TSK::StartModeT{});
+    consumer.m_holdFirst = true;
+    driverWrite(task, "X"); // the reader's thread is held in this delivery
+    consumer.m_held.get_future().wait();
+    task.discardRd(); // its message takes one place in the queue
+    std::string after;
+    for (int i = 0; i < 15; ++i) {
+        const std::string part(1, static_cast<char>('a' + i));
+        EXPECT_EQ(driverWrite(task, part), CPI::RC_OK);
+        after += part;
+    }
+    EXPECT_EQ(driverWrite(task, "last\r\n"), -1); // queue full: pending
+    after += "last\r\n";
+    consumer.m_release.set_value();
+
+    std::string delivered;
+    for (const std::string& chunk : consumer.waitForBytes(1 + after.size())) {
+        delivered += chunk;
+    }
+    EXPECT_EQ(delivered, "X" + after);
+    task.detach(&consumer);
+}
