@@ -35,4 +35,10 @@ WUP::ControllerC* CorvoSystemAccessorC::getWakeUpController()
     return system != nullptr ? system->getWakeUpController() : nullptr;
 }
 
+DAT::DatManagerC* CorvoSystemAccessorC::getCorvoDatManager()
+{
+    CorvoSystemC* system = corvoSystem();
+    return system != nullptr ? system->getDatManager() : nullptr;
+}
+
 } // namespace QMN

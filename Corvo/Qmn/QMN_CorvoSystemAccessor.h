@@ -14,6 +14,9 @@ class HardwareControllerC;
 namespace WUP {
 class ControllerC;
 }
+namespace DAT {
+class DatManagerC;
+}
 
 namespace QMN {
 
@@ -23,6 +26,7 @@ public:
     static QSC::CorvoSystemControllerC* getCorvoSystemController();
     static QSS::HAL::HardwareControllerC* getCorvoHWController();
     static WUP::ControllerC* getWakeUpController();
+    static DAT::DatManagerC* getCorvoDatManager();
 };
 
 } // namespace QMN

@@ -106,6 +106,10 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     EXPECT_NE(CMN::CommonSystemAccessorC::getCommonSystemController(), nullptr);
     EXPECT_FALSE(CMN::CommonSystemAccessorC::getCommonHWController()->wasIrregularShutdown());
     EXPECT_NE(QMN::CorvoSystemAccessorC::getWakeUpController(), nullptr);
+    // The accessor answers the system object's own raw-data manager.
+    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
+    EXPECT_NE(QMN::CorvoSystemAccessorC::getCorvoDatManager(), nullptr);
+    EXPECT_TRUE(system != nullptr && QMN::CorvoSystemAccessorC::getCorvoDatManager() == system->getDatManager());
     stopAndJoin();
 
     const auto status = FirmwareStatusC::get();
@@ -114,6 +118,7 @@ TEST_F(MainFirmwareTest, RunsWithHeartbeatAndStopsCleanlyInComponentOrder)
     EXPECT_EQ(CMN::CommonSystemC::c_poInstance, nullptr);
     EXPECT_EQ(CMN::CommonSystemAccessorC::getCommonHWController(), nullptr);
     EXPECT_EQ(QMN::CorvoSystemAccessorC::getWakeUpController(), nullptr);
+    EXPECT_EQ(QMN::CorvoSystemAccessorC::getCorvoDatManager(), nullptr);
     // The factory's component was removed and the registration dropped.
     EXPECT_EQ(factory.removed, 1);
     EXPECT_EQ(CMN::SubSysFactoryContainerC::getInstance()->getSubSysFactory(1), nullptr);
@@ -278,10 +283,10 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     CPI::ConfigSetArchiveC other(10021, 1);
     EXPECT_TRUE(other.Load());
     // The survey's logging slot took the set's raw-data log.
-    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
-    ASSERT_NE(system, nullptr);
+    DAT::DatManagerC* manager = QMN::CorvoSystemAccessorC::getCorvoDatManager();
+    ASSERT_NE(manager, nullptr);
     DAT::MDB::MdbConfigRecorderC slot;
-    ASSERT_EQ(system->getDatManager()->getMultiMDBControl()->getLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, slot), 0);
+    ASSERT_EQ(manager->getMultiMDBControl()->getLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, slot), 0);
     EXPECT_EQ(slot.getMdbLogMode(), 1);
     EXPECT_EQ(slot.getLoggingRateStatic(), 5000u);
     // The system set on the RAM disk is the built-in one, as written.
@@ -365,9 +370,9 @@ TEST_F(MainFirmwareTest, RingBuffersAreAppliedToTheSlotsTheirNumbersName)
 {
     start();
     ASSERT_TRUE(waitUntilRunning());
-    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
-    ASSERT_NE(system, nullptr);
-    DAT::MDB::MultiMDBControlC* control = system->getDatManager()->getMultiMDBControl();
+    DAT::DatManagerC* manager = QMN::CorvoSystemAccessorC::getCorvoDatManager();
+    ASSERT_NE(manager, nullptr);
+    DAT::MDB::MultiMDBControlC* control = manager->getMultiMDBControl();
     QCF::RawDataRingBufferConfigC rings;
     rings.get();
     auto buffer = rings.getBuffer(2);
@@ -417,9 +422,9 @@ TEST_F(MainFirmwareTest, AStoredRingBufferRunsFromTheNextStart)
 
     start();
     ASSERT_TRUE(waitUntilRunning());
-    auto* system = dynamic_cast<QMN::CorvoSystemC*>(CMN::CommonSystemC::c_poInstance);
-    ASSERT_NE(system, nullptr);
-    DAT::MDB::MultiMDBControlC* control = system->getDatManager()->getMultiMDBControl();
+    DAT::DatManagerC* manager = QMN::CorvoSystemAccessorC::getCorvoDatManager();
+    ASSERT_NE(manager, nullptr);
+    DAT::MDB::MultiMDBControlC* control = manager->getMultiMDBControl();
     EXPECT_TRUE(TestSupport::eventually([&] { return control->isRecorderStarted(4); }));
     DAT::MDB::RingBufferStatusDataT status;
     ASSERT_EQ(control->getRingBufferStatus(4, status), 0);
