@@ -2,7 +2,9 @@
 
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Ccf/CCF_ConfigDirectory.h"
+#include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/CCF_ConfigSetFile.h"
+#include "Ccf/CCF_InfoConfig.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
 
@@ -189,3 +191,25 @@ void CorvoUserConfigSetC::activateInitConfig()
 }
 
 } // namespace QCF::USR
+
+namespace {
+constexpr const char* DEVELOPER_SET_FILE = "test1";
+} // namespace
+
+long storeConfig()
+{
+    QCF::USR::CorvoUserConfigSetC set;
+    CCF::InfoConfigC info;
+    set.getInfoConfig(info);
+    info.setName(u"Test ");
+    info.setFileName(DEVELOPER_SET_FILE);
+    const long rc = info.activate(CCF::ConfigSetProxyPtrT(new CCF::CommonConfigSetProxyC(nullptr, &set, true)), false);
+    return rc != CPI::RC_OK ? rc : set.save();
+}
+
+long loadConfig()
+{
+    QCF::USR::CorvoUserConfigSetC set;
+    const long rc = set.load(DEVELOPER_SET_FILE);
+    return rc != CPI::RC_OK ? rc : set.activate();
+}

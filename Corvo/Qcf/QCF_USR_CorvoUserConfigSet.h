@@ -122,3 +122,9 @@ private:
 };
 
 } // namespace QCF::USR
+
+// Developer entries: `storeConfig` saves a fresh receiver user set named
+// "Test " as the set file "test1"; `loadConfig` loads that set and activates
+// it. Each answers the result of the first step that failed.
+extern "C" [[nodiscard]] long storeConfig();
+extern "C" [[nodiscard]] long loadConfig();

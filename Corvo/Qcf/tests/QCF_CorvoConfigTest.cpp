@@ -15,6 +15,7 @@
 #include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_BuiltInAntennas.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "QcfTestRoot.h"
 
@@ -322,6 +323,131 @@ TEST_F(CorvoConfigTest, BuiltInSetsPerDefaultConfigurationId)
     }
 }
 
+// What each built-in set is for, read back from its image: the correction
+// links, the raw-data log and the values every set but "DEFAULT" shares.
+TEST_F(CorvoConfigTest, EveryBuiltInSetCarriesTheValuesOfItsPurpose)
+{
+    enum LinkT { NONE, INACTIVE, ACTIVE };
+    struct OutputT {
+        LinkT state;
+        uint8_t port;
+        uint8_t format;
+    };
+    struct CaseT {
+        unsigned long id;
+        unsigned long n;
+        const char16_t* name;
+        LinkT input;
+        size_t outputs;
+        OutputT first;
+        uint8_t logMode;
+        uint32_t logRate;
+        const char16_t* antenna;
+        float antennaHeight;
+    };
+    const char16_t* tripod = ANT::BUILT_IN_TRIPOD_ANTENNA;
+    const char16_t* pole = ANT::BUILT_IN_POLE_ANTENNA;
+    // clang-format off
+    const CaseT cases[] = {
+        {0, 0, u"DEFAULT",          NONE,     0, {NONE, 0, 0},                 0, 1000, u"",                        0.0f},
+        {2, 0, u"PP Static(5 sec)", INACTIVE, 2, {INACTIVE, 1, FORMAT_CMR},    1, 5000, tripod,                     0.0f},
+        {2, 1, u"DGPS Rover",       ACTIVE,   2, {INACTIVE, 1, FORMAT_CMR},    0, 1000, pole,                       2.0f},
+        {2, 2, u"DGPS Reference",   INACTIVE, 2, {ACTIVE, 1, FORMAT_RTCM2},    0, 1000, tripod,                     0.0f},
+        {4, 0, u"PP Static(5 sec)", INACTIVE, 2, {INACTIVE, 1, FORMAT_CMR},    1, 5000, tripod,                     0.0f},
+        {4, 1, u"DGPS Rover",       ACTIVE,   2, {INACTIVE, 1, FORMAT_CMR},    0, 1000, pole,                       2.0f},
+        {4, 2, u"DGPS Reference",   INACTIVE, 2, {ACTIVE, 1, FORMAT_RTCM2},    0, 1000, tripod,                     0.0f},
+        {5, 0, u"PP Static(5 sec)", INACTIVE, 2, {INACTIVE, 1, FORMAT_CMR},    1, 5000, tripod,                     0.0f},
+        {5, 1, u"RTK Rover",        ACTIVE,   2, {INACTIVE, 1, FORMAT_CMR},    0, 1000, pole,                       2.0f},
+        {5, 2, u"RTK Reference",    INACTIVE, 2, {ACTIVE, 1, FORMAT_CMR},      0, 1000, tripod,                     0.0f},
+        {6, 0, u"Ref Station",      INACTIVE, 1, {INACTIVE, 2, FORMAT_RTCM3},  1, 1000, ANT::BUILT_IN_PILLAR_ANTENNA, 0.0f},
+        {7, 0, u"Ref Station",      INACTIVE, 1, {INACTIVE, 2, FORMAT_RTCM3},  1, 1000, ANT::BUILT_IN_PILLAR_ANTENNA, 0.0f},
+        {8, 0, u"DEFAULT",          NONE,     0, {NONE, 0, 0},                 0, 1000, u"",                        0.0f},
+    };
+    // clang-format on
+    USR::DefaultConfigSetC defaults;
+    const std::string path = m_root.ramDisk("Config/image.ffg");
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " set " << c.n);
+        const unsigned char* image = defaults.getFWDefConfigData(c.id, c.n);
+        ASSERT_NE(image, nullptr);
+        TestSupport::writeBytes(path, std::vector<unsigned char>(image, image + defaults.getFWDefConfigDataSize(c.id, c.n)));
+        USR::CorvoUserConfigSetC set;
+        ASSERT_EQ(set.load("image"), CPI::RC_OK);
+        ConfigSetProxyPtrT proxy(new CCF::CommonConfigSetProxyC(nullptr, &set, true));
+        CCF::InfoConfigC info;
+        set.getInfoConfig(info);
+        EXPECT_EQ(std::u16string(info.getName()), c.name);
+        const bool neutral = c.input == NONE;
+
+        RtmeInConfigC input;
+        ASSERT_EQ(input.get(proxy), CPI::RC_OK);
+        ASSERT_EQ(input.m_vecItems.size(), neutral ? 0u : 1u);
+        if (!neutral) {
+            const RtmeInConfigItemC& entry = input.m_vecItems.front();
+            EXPECT_EQ(entry.isActive(), c.input == ACTIVE);
+            EXPECT_EQ(entry.getPortKind(), 1);
+            EXPECT_EQ(entry.getPort(), 1);
+            EXPECT_EQ(entry.m_ucFormat, FORMAT_CMR);
+        }
+        RtmeOutConfigC output;
+        ASSERT_EQ(output.get(proxy), CPI::RC_OK);
+        ASSERT_EQ(output.m_vecItems.size(), c.outputs);
+        for (size_t i = 0; i < c.outputs; ++i) {
+            const RtmeOutConfigItemC& entry = output.m_vecItems[i];
+            EXPECT_EQ(entry.isActive(), i == 0 && c.first.state == ACTIVE) << "output " << i;
+            if (i == 0) {
+                EXPECT_EQ(entry.getPort(), c.first.port);
+                EXPECT_EQ(entry.m_ucFormat, c.first.format);
+            }
+        }
+        if (c.first.state == ACTIVE && c.first.format == FORMAT_RTCM2) {
+            EXPECT_EQ(output.m_vecItems.front().m_ucRtcm2Message, 1);
+        }
+        if (c.first.state == ACTIVE && c.first.format == FORMAT_CMR) {
+            const RtmeOutConfigItemC& cmr = output.m_vecItems.front();
+            EXPECT_EQ(std::vector<uint32_t>({cmr.m_ulCmrDataRate, cmr.m_ulCmrCoordRate, cmr.m_ulCmrInfoRate}),
+                      std::vector<uint32_t>({1000, 10000, 15000}));
+        }
+
+        RawDataLogConfigC log;
+        ASSERT_EQ(log.get(proxy), CPI::RC_OK);
+        const RawDataLogConfigC::DataT& data = log.getData();
+        EXPECT_EQ(data.logMode, c.logMode);
+        EXPECT_EQ(data.staticRate, c.logRate);
+        EXPECT_EQ(data.kinematicRate, c.logRate);
+        EXPECT_EQ(data.logAfterTime.getTotalMs(), neutral ? 0 : 5000);
+        EXPECT_EQ(data.logForMinimum.getTotalMs(), neutral ? 0 : 300000);
+        // The reference station's log: RINEX, unsmoothed, split files and tracks.
+        const bool station = c.first.format == FORMAT_RTCM3;
+        EXPECT_EQ(data.rinexFormat, station);
+        EXPECT_EQ(data.obsSmoothing, !station);
+        EXPECT_EQ(data.splitFiles, station);
+        EXPECT_EQ(data.splitTracks, station);
+        if (station) {
+            EXPECT_EQ(data.fileSplitTime.getTotalMs(), 3600000);
+        }
+
+        PositionConfigC position;
+        ASSERT_EQ(position.get(proxy), CPI::RC_OK);
+        EXPECT_EQ(position.getPositionRate(), neutral ? 1000u : 200u);
+        SatSettingsConfigC satellites;
+        ASSERT_EQ(satellites.get(proxy), CPI::RC_OK);
+        EXPECT_EQ(satellites.getFlag(), !neutral);
+        EXPECT_EQ(satellites.getElevationMask(), 10);
+        EXPECT_FALSE(satellites.isSbasOn());
+        RawDataAutoLogConfigC autoLog;
+        ASSERT_EQ(autoLog.get(proxy), CPI::RC_OK);
+        EXPECT_FALSE(autoLog.getData().autoLoggingOn);
+        AntennaConfigC antenna;
+        ASSERT_EQ(antenna.get(proxy), CPI::RC_OK);
+        EXPECT_EQ(std::u16string(antenna.getRoverAntennaName()), c.antenna);
+        EXPECT_EQ(antenna.getStaticHeight().height, c.antennaHeight);
+        EXPECT_EQ(antenna.getMovingHeight().height, c.antennaHeight);
+
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(CorvoConfigTest, BuiltInSetsOfTheSensorTypeTakeTheFirstFreeNames)
 {
     BSS::HAL::CommonNvRamControllerC nvram;
@@ -357,6 +483,37 @@ TEST_F(CorvoConfigTest, BuiltInSetsOfTheSensorTypeTakeTheFirstFreeNames)
         }
     }
     properties->disconnect(&nvram);
+}
+
+// The developer entries on the RAM disk: the stored set is the fresh one
+// under its fixed names, and loading it makes its values the running ones.
+TEST_F(CorvoConfigTest, DeveloperEntriesStoreAndLoadTheTestSet)
+{
+    saveCurrent();
+    EXPECT_EQ(loadConfig(), CPI::RC_NOTOK); // nothing stored yet
+    PositionConfigC active;
+    ASSERT_EQ(active.get(), CPI::RC_OK);
+    EXPECT_EQ(active.getPositionRate(), 1000u);
+
+    ASSERT_EQ(storeConfig(), CPI::RC_OK);
+    ASSERT_TRUE(std::filesystem::exists(m_root.ramDisk("Config/test1.ffg")));
+    USR::CorvoUserConfigSetC stored;
+    ASSERT_EQ(stored.load("test1"), CPI::RC_OK);
+    CCF::InfoConfigC info;
+    stored.getInfoConfig(info);
+    EXPECT_EQ(std::u16string(info.getName()), u"Test ");
+    EXPECT_STREQ(info.getFileName(), "test1");
+    ConfigSetProxyPtrT proxy(new CCF::CommonConfigSetProxyC(nullptr, &stored, true));
+    PositionConfigC position;
+    ASSERT_EQ(position.get(proxy), CPI::RC_OK);
+    EXPECT_EQ(position.getPositionRate(), 1000u);
+    position.setPositionRate(333);
+    ASSERT_EQ(position.activate(proxy, false), CPI::RC_OK);
+    ASSERT_EQ(stored.save(), CPI::RC_OK);
+
+    ASSERT_EQ(loadConfig(), CPI::RC_OK);
+    ASSERT_EQ(active.get(), CPI::RC_OK);
+    EXPECT_EQ(active.getPositionRate(), 333u);
 }
 
 TEST_F(CorvoConfigTest, LoadedFirmwareIsListedOncePerRestart)
