@@ -845,7 +845,7 @@ long CommonStatusControllerC::getRefOutPosition(unsigned char& coordType, POS::P
     convertPointToPositionAndMeas(ref.point, position, nullptr);
     position.setCoordinateClass(ClassT{CLASS_REFERENCE});
     position.setCoordinateSubClass(SubClassT{0});
-    coordType = ref.coord_flags & POS_CF_KIND_MASK;
+    convertPosCoordFlagsToCoordType(ref.coord_flags, coordType);
     const bool named = (ref.point.valid1 & POS_V1_NAME) != 0;
     if (pointNumber != nullptr) {
         *pointNumber = named ? ref.point.db_id : 0;

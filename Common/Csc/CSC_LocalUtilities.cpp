@@ -378,6 +378,16 @@ unsigned char convertPosRefModeToRefMode(unsigned char posMode)
     return mode;
 }
 
+void convertPosCoordFlagsToCoordType(unsigned char coordFlags, unsigned char& type)
+{
+    const unsigned char kind = coordFlags & POS_CF_KIND_MASK;
+    if (kind == 3) {
+        SYS_PANIC("unknown coord-flag", coordFlags, 0);
+        return;
+    }
+    type = kind;
+}
+
 void convertRefStationData(const POS_REF_STATION_DATA& station, POS::PositionC& position,
                            POS::REF::GPSRefStationDataC& data)
 {

@@ -36,6 +36,10 @@ void convertPosAntTypeToAntType(unsigned char posType, unsigned char& type);
 void convertRcvTypeToPosRcvType(unsigned char type, unsigned char& posType);
 void convertPosRcvTypeToRcvType(unsigned char posType, unsigned char& type);
 unsigned char convertPosRefModeToRefMode(unsigned char posMode);
+// The coordinate type (0 ground mark, 1 antenna reference point, 2 L1 phase
+// centre) that a reference point's coordinate flags name. The undefined kind
+// 3 is reported and leaves `type` as it was.
+void convertPosCoordFlagsToCoordType(unsigned char coordFlags, unsigned char& type);
 void convertRefStationData(const POS_REF_STATION_DATA& station, POS::PositionC& position,
                            POS::REF::GPSRefStationDataC& data);
 

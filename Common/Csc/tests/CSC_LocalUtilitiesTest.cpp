@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using CSC::convertPointToPositionAndMeas;
@@ -148,6 +150,27 @@ TEST(LocalUtilities, ReceiverCodesMapBothWaysAndUnknownCodesGiveZero)
     CSC::convertRcvTypeToPosRcvType(19, code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(CSC::convertPosRefModeToRefMode(3), 2);
+}
+
+// The kind bits of a reference point's flags name the coordinate type; the
+// undefined kind 3 is reported and leaves the caller's type as it was.
+TEST(LocalUtilities, CoordinateFlagsGiveTheCoordinateTypeAndKindThreeIsReported)
+{
+    struct CaseT {
+        unsigned char flags;
+        unsigned char type; // 9: left as it was
+    };
+    const CaseT cases[] = {
+        {0x00, 0}, {0x01, 1}, {0x02, 2}, {0x06, 2}, {0x09, 1}, {0x0C, 0}, {0x03, 9}, {0x0F, 9},
+    };
+    for (const CaseT& c : cases) {
+        unsigned char type = 9;
+        testing::internal::CaptureStdout();
+        CSC::convertPosCoordFlagsToCoordType(c.flags, type);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(type, c.type) << int(c.flags);
+        EXPECT_EQ(printed.find("unknown coord-flag") != std::string::npos, c.type == 9) << int(c.flags);
+    }
 }
 
 } // namespace

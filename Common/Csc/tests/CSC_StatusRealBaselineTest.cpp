@@ -1,26 +1,165 @@
-// The status controller on the real 3.3 km baseline: rover 3040 and base
-// 0759 fed through the position engine's flat interface at their recorded
-// rate, the controller's subjects traced and compared with what the
-// recording must give.
+// The status controller's own edge cases without a position engine
+// (antenna heights announced once per change, one measurement engine at a
+// time and its serial number), then on the real 3.3 km baseline: rover 3040
+// and base 0759 fed through the position engine's flat interface at their
+// recorded rate, the controller's subjects traced and compared with what
+// the recording must give.
+#include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Bss/Bss_Uti/BSS_UTI_RateList.h"
+#include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
 #include "Csc/CSC_LedI.h"
 #include "Csc/CSC_RateController.h"
+#include "Csc/CSC_SatelliteStatus.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosRequests.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace CPI;
+
+struct StatusEdgeEventsT : BSS::TSK::ObserverC {
+    void update(unsigned short event, unsigned long) override { events.push_back(event); }
+    std::vector<unsigned short> events;
+};
+
+struct StatusEdgeTaskManagerT {
+    StatusEdgeTaskManagerT() { BSS::TSK::TEST::ensureTaskManager(); }
+};
+
+// The engine double's version answer: two 16-character texts, the serial
+// number the second.
+void statusEdgeGiveVersion(CDV::MEC::TEST::MeasEngDoubleC& engine, const char* serial)
+{
+    engine.versionKnown = true;
+    std::memset(engine.serial, 0, sizeof engine.serial);
+    std::memcpy(engine.serial, "FIRMWARE 7.31   ", 16);
+    std::memcpy(engine.serial + 16, serial, std::strlen(serial));
+}
+
+class StatusEdgeTest : public ::testing::Test {
+protected:
+    StatusEdgeTaskManagerT m_manager;
+    BSS::TSK::CommandTaskC m_task{48, 48};
+    CSC::CommonStatusControllerC m_status{m_task, nullptr};
+};
+
+TEST_F(StatusEdgeTest, AntennaHeightIsAnnouncedOncePerChange)
+{
+    StatusEdgeEventsT heights;
+    heights.attach(m_status.getAntennaHeightSubject());
+    constexpr unsigned short NONE = 0, STATIC = 2, MOVING = 1;
+    struct StepT {
+        bool isStatic;
+        float height;
+        bool vertical;
+        unsigned short announced;
+    };
+    const StepT steps[] = {
+        {true, 0.0f, true, NONE}, // the defaults
+        {true, 1.5f, true, STATIC},
+        {true, 1.5f, true, NONE},
+        {true, 1.5f, false, STATIC}, // a slant height now
+        {true, 1.5f, false, NONE},
+        {false, 1.5f, false, MOVING},
+        {false, 1.5f, false, NONE},
+        {false, 2.0f, false, MOVING},
+        {true, 1.5f, false, NONE}, // the moving one changed, not this
+    };
+    for (const StepT& step : steps) {
+        SCOPED_TRACE(testing::Message() << (step.isStatic ? "static " : "moving ") << step.height << " "
+                                        << step.vertical);
+        heights.events.clear();
+        ASSERT_EQ(step.isStatic ? m_status.setStaticAntennaHeight(step.height, step.vertical)
+                                : m_status.setMovingAntennaHeight(step.height, step.vertical),
+                  RC_OK);
+        EXPECT_EQ(heights.events, step.announced == NONE ? std::vector<unsigned short>{}
+                                                         : std::vector<unsigned short>{step.announced});
+        float height = -1.0f;
+        bool vertical = !step.vertical;
+        if (step.isStatic) {
+            m_status.getStaticAntennaHeight(height, vertical);
+        } else {
+            m_status.getMovingAntennaHeight(height, vertical);
+        }
+        EXPECT_EQ(height, step.height);
+        EXPECT_EQ(vertical, step.vertical);
+    }
+    heights.detach();
+}
+
+TEST_F(StatusEdgeTest, ASecondMeasurementEngineIsRefusedAndTheFirstStays)
+{
+    CDV::MEC::TEST::MeasEngDoubleC first, second;
+    statusEdgeGiveVersion(first, "SN-FIRST");
+    statusEdgeGiveVersion(second, "SN-SECOND");
+    ASSERT_EQ(m_status.attachMEController(&first), RC_OK);
+    EXPECT_EQ(m_status.attachMEController(&second), 0x200001C);
+    EXPECT_EQ(m_status.attachMEController(&first), 0x200001C);
+    char serial[17] = {};
+    ASSERT_EQ(m_status.getMESerialNumber(serial), RC_OK);
+    EXPECT_STREQ(serial, "SN-FIRST");
+    EXPECT_EQ(m_status.getWaasResetSubject(), first.getWaasResetSubject());
+    EXPECT_EQ(m_status.detachMEController(&second), RC_NA);
+    EXPECT_EQ(m_status.detachMEController(&first), RC_OK);
+    ASSERT_EQ(m_status.attachMEController(&second), RC_OK);
+    ASSERT_EQ(m_status.getMESerialNumber(serial), RC_OK);
+    EXPECT_STREQ(serial, "SN-SECOND");
+    EXPECT_EQ(m_status.detachMEController(&second), RC_OK);
+}
+
+TEST_F(StatusEdgeTest, SerialNumberOfTheMeasurementEngine)
+{
+    struct CaseT {
+        const char* what;
+        bool attached;
+        bool answers;
+        bool buffer;
+        long rc;
+        const char* serial;
+    };
+    const CaseT cases[] = {
+        {"no engine", false, false, true, RC_NA, ""},
+        {"engine without an answer", true, false, true, RC_NA, ""},
+        {"no buffer", true, true, false, RC_NA, nullptr},
+        {"answered", true, true, true, RC_OK, "0123456789ABCDEF"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDV::MEC::TEST::MeasEngDoubleC engine;
+        if (c.answers) {
+            statusEdgeGiveVersion(engine, "0123456789ABCDEF");
+        }
+        if (c.attached) {
+            ASSERT_EQ(m_status.attachMEController(&engine), RC_OK);
+        }
+        char serial[17] = "stale";
+        EXPECT_EQ(m_status.getMESerialNumber(c.buffer ? serial : nullptr), c.rc);
+        if (c.serial != nullptr) {
+            EXPECT_EQ(std::string(serial), c.serial);
+        }
+        if (c.attached) {
+            EXPECT_EQ(m_status.detachMEController(&engine), RC_OK);
+        }
+    }
+}
 
 struct TraceEntryT {
     size_t epoch;
@@ -237,6 +376,125 @@ TEST_F(StatusRealBaselineTest, ReferenceLoggingRateIsAskedOnlyWithAPhaseSolution
     EXPECT_EQ(rate, 1000u);
     EXPECT_EQ(input.asked, 1);
     EXPECT_EQ(m_status->detachRtmeInController(&input), RC_OK);
+}
+
+// Initial coordinates go to the NV-RAM, the engine and the measurement
+// engine while the controller has no position at all; once the recording
+// gave one they are ignored.
+TEST_F(StatusRealBaselineTest, InitialCoordinatesAreTakenOnlyBeforeTheFirstPosition)
+{
+    TestSupport::TempDir root{"status_nvram"};
+    BSS::HAL::PathMapC::setRootPath(root.slashed().c_str());
+    {
+        BSS::BasicSysServiceControllerC services;
+        BSS::HAL::CommonNvRamControllerC& nvram = *services.getCommonHardwareController()->getNvRamController();
+        nvram.initNvRam(services.getCommonHardwareController()->getFlashBackup());
+        m_status->connect(services);
+        CDV::MEC::TEST::MeasEngDoubleC measEngine;
+        ASSERT_EQ(m_status->attachMEController(&measEngine), RC_OK);
+        const int told = measEngine.initPosCount;
+
+        POS_COORDS near{};
+        ASSERT_EQ(POS_CTL_Cart2Geo(POS_COORDS{{RealBaseline::kStaticRover[0], RealBaseline::kStaticRover[1],
+                                               RealBaseline::kStaticRover[2]}},
+                                   &near),
+                  RC_OK);
+        ODM::CoordinatePointC first(near.c[0], near.c[1], near.c[2]);
+        ASSERT_EQ(m_status->setInitCoords(first), RC_OK);
+        ODM::CoordinatePointC stored;
+        ASSERT_EQ(m_status->getInitCoords(stored), RC_OK);
+        EXPECT_EQ(stored.getOrd3(), near.c[2]);
+        EXPECT_EQ(measEngine.initPosCount, told + 1);
+        EXPECT_EQ(measEngine.initPos.position[2], near.c[2]);
+        POS_POINT last{};
+        uint8_t fresh = 0;
+        ASSERT_EQ(POS::CTL::getLastPosition(&last, &fresh), RC_OK);
+        EXPECT_EQ(last.coords.c[2], near.c[2]);
+
+        // The first position is saved as the initial coordinates by itself.
+        feed(0, SYNCHRONISED);
+        ODM::CoordinatePointC saved;
+        ASSERT_EQ(m_status->getInitCoords(saved), RC_OK);
+        ODM::CoordinatePointC second(near.c[0], near.c[1], near.c[2] + 100.0);
+        EXPECT_EQ(m_status->setInitCoords(second), RC_OK);
+        ASSERT_EQ(m_status->getInitCoords(stored), RC_OK);
+        EXPECT_EQ(stored.getOrd3(), saved.getOrd3());
+        EXPECT_NE(stored.getOrd3(), second.getOrd3());
+        EXPECT_EQ(measEngine.initPosCount, told + 1);
+
+        EXPECT_EQ(m_status->detachMEController(&measEngine), RC_OK);
+        m_status->disconnect(services);
+        nvram.cleanup(BSS::TSK::StopModeT{});
+    }
+    BSS::HAL::PathMapC::setRootPath("");
+}
+
+// The satellite status of the recorded epoch: measured by the rover and by
+// the reference, every tracked satellite with an orbit placed and of the
+// health its orbit gives, the list ordered by the elevations; no almanac
+// came, so no almanac time.
+TEST_F(StatusRealBaselineTest, SatelliteStatusFollowsTheRecordedEpoch)
+{
+    constexpr uint8_t MEASURED = CSC::SatStatT::ROVER_MEASURED | CSC::SatStatT::REFERENCE_MEASURED;
+    constexpr uint8_t HEALTH = CSC::SatStatT::L1_HEALTH_KNOWN | CSC::SatStatT::L1_HEALTHY |
+                               CSC::SatStatT::L2_HEALTH_KNOWN | CSC::SatStatT::L2_HEALTHY;
+    CSC::SatelliteStatusT status;
+    ASSERT_EQ(m_status->getSatelliteStatus(status), RC_OK);
+    for (unsigned i = 0; i < CSC::SatelliteStatusT::SATELLITES; ++i) {
+        EXPECT_EQ(status.sats[i].flags & (MEASURED | CSC::SatStatT::ELEV_AZIMUTH), 0) << "PRN " << i + 1;
+    }
+    const size_t k = 3;
+    for (size_t i = 0; i <= k; ++i) {
+        feed(i, SYNCHRONISED);
+    }
+    ASSERT_EQ(m_status->getSatelliteStatus(status), RC_OK);
+    EXPECT_EQ(status.valid, 0);
+    const auto prnsOf = [](const POS_OBSERVATION& epoch) {
+        std::set<unsigned> prns;
+        for (const POS_OBS_CHANNEL& c : epoch.chan) {
+            if (c.uiPrn >= 1 && c.uiPrn <= 32 && (c.flags & 0x80)) {
+                prns.insert(c.uiPrn);
+            }
+        }
+        return prns;
+    };
+    const std::set<unsigned> rover = prnsOf(m_feed->rover[k]);
+    const std::set<unsigned> base = prnsOf(m_feed->base[k]);
+    ASSERT_FALSE(rover.empty());
+    std::set<unsigned> roverMeasured, baseMeasured, placed;
+    for (unsigned prn = 1; prn <= 32; ++prn) {
+        const CSC::SatStatT& sat = status.sats[prn - 1];
+        if (sat.flags & CSC::SatStatT::ROVER_MEASURED) {
+            roverMeasured.insert(prn);
+        }
+        if (sat.flags & CSC::SatStatT::REFERENCE_MEASURED) {
+            baseMeasured.insert(prn);
+        }
+        if (sat.flags & CSC::SatStatT::ELEV_AZIMUTH) {
+            placed.insert(prn);
+        }
+    }
+    EXPECT_EQ(roverMeasured, rover);
+    EXPECT_EQ(baseMeasured, base);
+    constexpr uint8_t HEALTH_KNOWN = CSC::SatStatT::L1_HEALTH_KNOWN | CSC::SatStatT::L2_HEALTH_KNOWN;
+    for (unsigned prn : rover) {
+        const auto orbit = m_feed->ephemerides.find(static_cast<uint8_t>(prn));
+        ASSERT_NE(orbit, m_feed->ephemerides.end()) << "PRN " << prn;
+        EXPECT_TRUE(placed.count(prn)) << "PRN " << prn;
+        EXPECT_EQ(status.sats[prn - 1].flags & HEALTH, orbit->second.health == 0 ? HEALTH : HEALTH_KNOWN) << "PRN " << prn;
+    }
+    // Every PRN once, the placed ones in the order of their elevations.
+    EXPECT_EQ(std::set<unsigned>(std::begin(status.prnByElevation), std::end(status.prnByElevation)).size(), 32u);
+    std::vector<float> elevations;
+    for (const uint8_t prn : status.prnByElevation) {
+        if (placed.count(prn)) {
+            float elevation = 0.0f;
+            std::memcpy(&elevation, &status.sats[prn - 1].elevation, sizeof elevation);
+            elevations.push_back(elevation);
+        }
+    }
+    EXPECT_EQ(elevations.size(), placed.size());
+    EXPECT_TRUE(std::is_sorted(elevations.begin(), elevations.end())) << ::testing::PrintToString(elevations);
 }
 
 } // namespace
