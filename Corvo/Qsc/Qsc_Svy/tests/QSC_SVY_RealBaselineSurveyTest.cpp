@@ -1,8 +1,11 @@
 // The survey and event controllers on the real 3.3 km baseline fed through
 // the position engine: an external event between two epochs gets the
 // position interpolated at its time, a normal occupation collects the
-// engine's static positions until its count holds, and with the engine as
-// the reference station a reference occupation feeds the held outputs.
+// engine's static positions until its count holds, the time-tagged and the
+// ambiguity-initialisation occupations stop on their own criteria, the
+// satellite-count indicator follows the logged epochs, and with the engine
+// as the reference station a reference occupation feeds the held outputs.
+#include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/tests/TaskBarrier.h"
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
@@ -11,19 +14,25 @@
 #include "Csc/CSC_RateController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
+#include "Dat/DAT_DatManager.h"
+#include "Dat/Dat_Mdb/DAT_MDB_MultiMDBControl.h"
+#include "Dat/Dat_Mdb/tests/MdbTestSupport.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Pos/Pos_Pcc/POS_PCC_NswCfg.h"
 #include "Pos/Pos_Pcc/POS_PCC_Objects.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_AmbInitOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_NormalOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_RefOccupation.h"
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
+#include "Qsc/Qsc_Svy/QSC_SVY_TTPOccupation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <map>
 #include <memory>
@@ -92,11 +101,18 @@ class RealBaselineSurveyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (logging()) {
+            m_drives = std::make_unique<DatTest::DrivesT>();
+        }
         m_feed = std::make_unique<PosTest::BaselineFeedC>();
         REAL_BASELINE_REQUIRE_DATA();
         ASSERT_TRUE(m_feed->load());
         if (reference()) {
             m_feed->rover = m_feed->base; // the station's own receiver
+        }
+        for (POS_OBSERVATION& epoch : m_feed->rover) {
+            // The measurement type the measurement engine gives logged epochs.
+            epoch.kind = logging() ? 100 : epoch.kind;
         }
         ASSERT_TRUE(m_feed->configure(rtk()));
         if (reference()) {
@@ -107,6 +123,15 @@ protected:
         m_status = std::make_unique<QSC::STA::CorvoStatusControllerC>(m_task);
         m_survey = std::make_unique<QSC::SVY::SurveyControllerC>(m_task);
         m_events = std::make_unique<QSC::EVT::EventControllerC>(m_task);
+        if (logging()) {
+            constexpr unsigned long GB = 1ul << 30;
+            m_hardware.getMemDeviceController()->setFreeMemorySpace(GB, GB, GB, GB, GB, GB, GB, GB, 0x0F, true);
+            m_logging = std::make_unique<DAT::DatManagerC>();
+            m_logging->setHardwareController(&m_hardware);
+            m_logging->init(BSS::TSK::StartModeT{});
+            m_logging->start(BSS::TSK::StartModeT{});
+            m_survey->connect(*m_logging);
+        }
         common().connect(m_feed->engine.engine);
         m_rates.connect(*m_status);
         m_survey->connect(*m_status);
@@ -127,6 +152,9 @@ protected:
         if (m_started) {
             m_positions.detach();
             m_events->stop(BSS::TSK::StopModeT{});
+            if (m_logging) {
+                m_survey->deactivateSurvey();
+            }
             m_survey->stop(BSS::TSK::StopModeT{});
             m_status->stop(BSS::TSK::StopModeT{});
             m_events->detachMEController(&m_measEngine);
@@ -139,14 +167,24 @@ protected:
         }
         m_task.stop(BSS::TSK::StopModeT{});
         m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        if (m_logging) {
+            m_survey->disconnect(*m_logging);
+            m_logging->stop(BSS::TSK::StopModeT{});
+            m_logging->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+            m_logging->cleanup(BSS::TSK::StopModeT{});
+            m_logging.reset();
+        }
         m_events.reset();
         m_survey.reset();
         m_status.reset();
         m_feed.reset();
+        m_drives.reset();
     }
 
     virtual bool rtk() const { return true; }
     virtual bool reference() const { return false; }
+    // With the raw-data logging control connected to the survey controller.
+    virtual bool logging() const { return false; }
     CSC::CommonStatusControllerC& common() { return *m_status; }
     // The status task announces a position; the survey controller's share
     // of it is queued behind on the same task.
@@ -181,6 +219,7 @@ protected:
     }
 
     RealBaselineSurveyTaskManagerT m_manager;
+    std::unique_ptr<DatTest::DrivesT> m_drives;
     std::unique_ptr<PosTest::BaselineFeedC> m_feed;
     BSS::TSK::CommandTaskC m_task{48, 48};
     CDV::MEC::TEST::MeasEngDoubleC m_measEngine;
@@ -188,6 +227,8 @@ protected:
     CSC::RateControllerC m_rates;
     std::unique_ptr<QSC::SVY::SurveyControllerC> m_survey;
     std::unique_ptr<QSC::EVT::EventControllerC> m_events;
+    BSS::HAL::HardwareControllerC m_hardware;
+    std::unique_ptr<DAT::DatManagerC> m_logging;
     PositionLogC m_positions;
     PosTest::BarrierC m_barrier;
     bool m_started = false;
@@ -312,6 +353,290 @@ TEST_F(RealBaselineSurveyTest, NormalOccupationCollectsStaticPositionsUntilItsCo
     ASSERT_EQ(occupation.getPosition(&unchanged, nullptr), RC_OK);
     const XyzT still = cartesian(unchanged);
     EXPECT_EQ(still, got);
+    occupation.detach();
+}
+
+using OccupationEventsT = std::vector<std::pair<unsigned short, unsigned long>>;
+const OccupationEventsT STOPPED_BY_ITSELF = {{1, RC_OK}};
+
+// The engine's point of a recorded ECEF position, as a position.
+POS::PositionC geodeticAt(const double (&xyz)[3], double up = 0.0)
+{
+    POS_POINT mark{};
+    mark.valid1 = POS_V1_COORDS;
+    POS_CTL_Cart2Geo(POS_COORDS{{xyz[0], xyz[1], xyz[2]}}, &mark.coords);
+    mark.coords.c[2] += up;
+    POS::PositionC position;
+    CSC::convertPointToPositionAndMeas(mark, position, nullptr);
+    return position;
+}
+
+// An instant occupation ends with the position the engine interpolated at
+// its tagged time once the epoch after that time is in; a time the engine
+// no longer holds epochs around cannot be interpolated, and the occupation
+// stops by itself without a position.
+TEST_F(FloatBaselineSurveyTest, InstantOccupationStopsWithThePositionAtItsTaggedTime)
+{
+    struct CaseT {
+        const char* what;
+        int epoch; // of the tagged time, from the last epoch fed
+        uint32_t after; // ms after that epoch
+        bool interpolated;
+    };
+    const CaseT cases[] = {
+        {"three epochs ago", -3, 1000, false},
+        {"before the next epoch", 0, 12345, true},
+    };
+    size_t next = 0;
+    for (; next < 8; ++next) {
+        feed(next);
+    }
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t tagged = next - 1 + c.epoch;
+        QSC::SVY::InstantOccupationC occupation;
+        RealBaselineSurveyRecorderT done;
+        done.attach(occupation.getDoneSubject());
+        BSS::TIM::GpsC at = m_feed->rover[tagged].time;
+        at += c.after;
+        occupation.setTTPTime(at);
+        ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+        ASSERT_EQ(occupation.start(), RC_OK);
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(done.taken().empty());
+        EXPECT_EQ(occupation.getPosition(nullptr, nullptr), CPI::RC_NA);
+        feed(next++);
+        ASSERT_EQ(done.taken(), STOPPED_BY_ITSELF);
+        POS::PositionC result;
+        POS::GPSMeasDataC meas;
+        ASSERT_EQ(occupation.getPosition(&result, &meas), c.interpolated ? RC_OK : CPI::RC_NA);
+        if (c.interpolated) {
+            EXPECT_EQ(QSC::SVY::OccupationC::epochOf(meas).getMilliseconds(), at.getMilliseconds());
+            const XyzT before = positionOf(tagged);
+            const XyzT after = positionOf(tagged + 1);
+            const double r = c.after / static_cast<double>(m_feed->rover[tagged + 1].time.getTotalMs() -
+                                                             m_feed->rover[tagged].time.getTotalMs());
+            const XyzT got = cartesian(result);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(got[i], before[i] + r * (after[i] - before[i]), 1e-3) << "axis " << i;
+            }
+        }
+        occupation.detach();
+    }
+}
+
+// A next-epoch occupation takes the first periodic position after its
+// tagged time (the current time when none is tagged) and stops with it.
+TEST_F(RealBaselineSurveyTest, NextEpochOccupationTakesTheFirstPositionAfterItsTime)
+{
+    struct CaseT {
+        bool tagged;
+        size_t stopsAt; // offset of the epoch after the last one fed at the start
+    };
+    // Tagged exactly at the next epoch's time: that epoch is not after it.
+    const CaseT cases[] = {{false, 1}, {true, 2}};
+    size_t next = 0;
+    feed(next++);
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.tagged ? "tagged" : "untagged");
+        QSC::SVY::NextEpochOccupationC occupation;
+        RealBaselineSurveyRecorderT done;
+        done.attach(occupation.getDoneSubject());
+        if (c.tagged) {
+            occupation.setTTPTime(m_feed->rover[next].time);
+        }
+        ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+        ASSERT_EQ(occupation.start(), RC_OK);
+        const size_t expected = next + c.stopsAt - 1;
+        for (; next <= expected; ++next) {
+            EXPECT_TRUE(done.taken().empty()) << "stopped before epoch " << next;
+            feed(next);
+        }
+        ASSERT_EQ(done.taken(), STOPPED_BY_ITSELF);
+        POS::PositionC result;
+        POS::GPSMeasDataC meas;
+        ASSERT_EQ(occupation.getPosition(&result, &meas), RC_OK);
+        EXPECT_EQ(QSC::SVY::OccupationC::epochOf(meas).getTotalMs(), m_feed->rover[expected].time.getTotalMs());
+        EXPECT_EQ(cartesian(result), positionOf(expected));
+        occupation.detach();
+    }
+}
+
+// A static initialisation runs until the engine's first fixed position,
+// which it keeps; it agrees with the independent kinematic solution.
+TEST_F(RealBaselineSurveyTest, StaticInitialisationStopsAtTheFirstFixedPosition)
+{
+    using QSC::SVY::AmbInitOccupationC;
+    feed(0);
+    m_rates.setUserPosRate(1000);
+    QSC::SVY::StaticAmbInitOccupationC occupation;
+    RealBaselineSurveyRecorderT done;
+    done.attach(occupation.getDoneSubject());
+    occupation.setAutoStop(true);
+    ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+    ASSERT_EQ(occupation.start(), RC_OK);
+    EXPECT_EQ(occupation.getInitResult(nullptr, nullptr), AmbInitOccupationC::RESULT_RUNNING);
+    size_t k = 1;
+    for (; k < 20 && done.taken().empty(); ++k) {
+        feed(k);
+    }
+    ASSERT_EQ(done.taken(), STOPPED_BY_ITSELF);
+    EXPECT_EQ(occupation.getInitResult(nullptr, nullptr), AmbInitOccupationC::RESULT_SUCCEEDED);
+    POS::PositionC result;
+    POS::GPSMeasDataC meas;
+    ASSERT_EQ(occupation.getPosition(&result, &meas), RC_OK);
+    EXPECT_EQ(static_cast<int32_t>(result.getCoordinateClass()), CSC::CLASS_PHASE);
+    EXPECT_EQ(static_cast<int32_t>(result.getCoordinateSubClass()), CSC::SUBCLASS_FIXED);
+    const int64_t ms = QSC::SVY::OccupationC::epochOf(meas).getTotalMs();
+    EXPECT_EQ(ms, m_feed->rover[k - 1].time.getTotalMs());
+    const double* truth = RealBaseline::roverTruth(ms - m_feed->rover.front().time.getTotalMs());
+    ASSERT_NE(truth, nullptr);
+    const XyzT got = cartesian(result);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got[i], truth[i], 0.02) << "axis " << i;
+    }
+    occupation.detach();
+}
+
+// Without a fixed position the owner's stop ends it without a result.
+TEST_F(FloatBaselineSurveyTest, StaticInitialisationStoppedBeforeAFixEndsWithoutAResult)
+{
+    using QSC::SVY::AmbInitOccupationC;
+    feed(0);
+    QSC::SVY::StaticAmbInitOccupationC occupation;
+    RealBaselineSurveyRecorderT done;
+    done.attach(occupation.getDoneSubject());
+    ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+    ASSERT_EQ(occupation.start(), RC_OK);
+    feed(1);
+    feed(2);
+    EXPECT_TRUE(done.taken().empty());
+    ASSERT_EQ(occupation.stop(false), RC_OK);
+    EXPECT_EQ(done.taken(), STOPPED_BY_ITSELF);
+    EXPECT_EQ(occupation.getInitResult(nullptr, nullptr), AmbInitOccupationC::RESULT_STOPPED);
+    occupation.detach();
+}
+
+// On the rover's true mark the known-point initialisation succeeds and the
+// occupation stops with the next static position; on a mark half a metre
+// off it fails within the engine's own limit and stops at once.
+TEST_F(RealBaselineSurveyTest, KnownPointInitialisationSucceedsOnTheTrueMarkAndFailsOnAWrongOne)
+{
+    using QSC::SVY::AmbInitOccupationC;
+    struct CaseT {
+        const char* what;
+        double up;
+        long timeout; // the engine's limit; -1 its own
+        unsigned char result;
+    };
+    const CaseT cases[] = {
+        {"true mark", 0.0, 3600000, AmbInitOccupationC::RESULT_SUCCEEDED},
+        {"wrong mark", 0.5, -1, AmbInitOccupationC::RESULT_FAILED},
+    };
+    m_rates.setUserPosRate(1000);
+    size_t next = 0;
+    feed(next++);
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSC::SVY::KnownAmbInitOccupationC occupation;
+        RealBaselineSurveyRecorderT done;
+        done.attach(occupation.getDoneSubject());
+        occupation.setKnownPosition(geodeticAt(RealBaseline::kStaticRover, c.up), 0.0f, true, u"MARK 3040", 3040);
+        occupation.setTimeout(c.timeout);
+        ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+        ASSERT_EQ(occupation.start(), RC_OK);
+        const size_t last = next + 40;
+        for (; next < last && done.taken().empty(); ++next) {
+            feed(next);
+        }
+        ASSERT_EQ(done.taken(), STOPPED_BY_ITSELF);
+        EXPECT_EQ(occupation.getInitResult(nullptr, nullptr), c.result);
+        occupation.detach();
+    }
+}
+
+// Logged epochs of the recording drive the satellite-count indicator: the
+// time each count of L2 satellites has been tracked since the occupation
+// began, against the time it needs, until one of them is complete.
+class LoggedBaselineSurveyTest : public RealBaselineSurveyTest {
+protected:
+    bool logging() const override { return true; }
+};
+
+TEST_F(LoggedBaselineSurveyTest, SatelliteCountIndicatorFollowsTheLoggedEpochsUntilACountIsComplete)
+{
+    constexpr uint32_t LOG_RATE = 30000;
+    DAT::MDB::MdbConfigRecorderC settings;
+    settings.setDefaultParams();
+    settings.setMdbLogMode(2);
+    settings.setLoggingRateStatic(LOG_RATE);
+    settings.setObsSmoothing(false);
+    DAT::MDB::MultiMDBControlC* control = m_logging->getMultiMDBControl();
+    ASSERT_EQ(control->setLogConfig(DAT::MDB::MultiMDBControlC::SURVEY_SLOT, settings), RC_OK);
+    m_survey->activateSurvey();
+    ASSERT_TRUE(m_barrier.pass(control->getTask()));
+    ASSERT_TRUE(m_survey->isLoggingRawData());
+    feed(0);
+
+    // The receiver loses L2 of two satellites for one epoch: the time for
+    // eight satellites starts again after it.
+    unsigned dropped = 0;
+    for (POS_OBS_CHANNEL& c : m_feed->rover[2].chan) {
+        if (dropped < 2 && c.uiPrn != 0 && POS_ChannelSignal(c) == POS_SIG_L2) {
+            c.uiPrn = 0;
+            ++dropped;
+        }
+    }
+    ASSERT_EQ(dropped, 2u);
+    // Needed for 4, 5, 6, 7 and 8 satellites.
+    const unsigned long required[QSC::SVY::NormalOccupationC::SAT_COUNTS] = {150000, 240000, 150000, 180000, 60000};
+    QSC::SVY::NormalOccupationC occupation;
+    RealBaselineSurveyRecorderT done;
+    done.attach(occupation.getDoneSubject());
+    ASSERT_EQ(occupation.setIndicatorNumSats(required), RC_OK);
+    occupation.setAutoStop(true);
+    ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+    ASSERT_EQ(occupation.start(), RC_OK);
+
+    // Since when at least n satellites are tracked on L2, from the start on.
+    int64_t since[QSC::SVY::NormalOccupationC::SAT_COUNTS];
+    std::fill(std::begin(since), std::end(since), -1);
+    float expectedProgress = 0.0f;
+    size_t k = 1;
+    for (; k < 20 && done.taken().empty(); ++k) {
+        feed(k);
+        ASSERT_TRUE(m_barrier.pass(control->getTask()) && settle());
+        const POS_OBSERVATION& epoch = m_feed->rover[k];
+        unsigned l2 = 0;
+        for (const POS_OBS_CHANNEL& c : epoch.chan) {
+            l2 += c.uiPrn >= 1 && c.uiPrn <= 32 && (c.flags & 0x80) && POS_ChannelSignal(c) == POS_SIG_L2 ? 1 : 0;
+        }
+        const int64_t now = epoch.time.getTotalMs();
+        long expectedRemaining = -1;
+        for (unsigned i = 0; i < QSC::SVY::NormalOccupationC::SAT_COUNTS; ++i) {
+            since[i] = l2 >= 4 + i ? (since[i] < 0 ? now : since[i]) : -1;
+            const int64_t span = since[i] < 0 ? 0 : now - since[i];
+            if (span == 0) {
+                continue;
+            }
+            const double x = static_cast<double>(span) / static_cast<double>(required[i]);
+            expectedProgress = std::max(expectedProgress, static_cast<float>(x));
+            const long left = x >= 1.0 ? 0 : std::lround((1.0 - x) * static_cast<double>(required[i]));
+            expectedRemaining = expectedRemaining < 0 ? left : std::min(expectedRemaining, left);
+        }
+        if (expectedRemaining > 0) {
+            expectedRemaining = (expectedRemaining + LOG_RATE - 1) / LOG_RATE * LOG_RATE;
+        }
+        float progress = -1.0f;
+        long remaining = -2;
+        ASSERT_EQ(occupation.getIndicatorStatus(&progress, &remaining), RC_OK);
+        EXPECT_FLOAT_EQ(progress, expectedProgress) << "epoch " << k << ", " << l2 << " satellites on L2";
+        EXPECT_EQ(remaining, expectedRemaining) << "epoch " << k;
+        EXPECT_EQ(done.taken().empty(), expectedProgress < 0.999999f) << "epoch " << k;
+    }
+    ASSERT_EQ(done.taken(), STOPPED_BY_ITSELF);
+    EXPECT_GE(expectedProgress, 1.0f);
+    EXPECT_EQ(k, 6u); // eight satellites for 60 s from epoch 3 on
     occupation.detach();
 }
 
