@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -165,6 +166,16 @@ int FileReplacementC::write(const void* data, std::size_t size)
 
 int FileReplacementC::commit()
 {
+    return publish(true);
+}
+
+int FileReplacementC::commitAsNew()
+{
+    return publish(false);
+}
+
+int FileReplacementC::publish(bool replace)
+{
     if (m_fd < 0) {
         return EBADF;
     }
@@ -173,8 +184,20 @@ int FileReplacementC::commit()
         rc = errno;
     }
     m_fd = -1;
-    if (rc == 0 && ::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) != 0) {
+    if (rc == 0 && replace && ::renameat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str()) != 0) {
         rc = errno;
+    }
+    if (rc == 0 && !replace &&
+        ::renameat2(m_directory, m_temporary.c_str(), m_directory, m_name.c_str(), RENAME_NOREPLACE) != 0) {
+        rc = errno;
+        if (rc == EINVAL) {
+            // A file system that cannot rename without replacing can link:
+            // the temporary's second name is the new file.
+            rc = ::linkat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str(), 0) == 0 ? 0 : errno;
+            if (rc == 0) {
+                ::unlinkat(m_directory, m_temporary.c_str(), 0);
+            }
+        }
     }
     if (rc != 0) {
         ::unlinkat(m_directory, m_temporary.c_str(), 0);

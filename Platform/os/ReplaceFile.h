@@ -37,10 +37,16 @@ public:
     int write(const void* data, std::size_t size);
     // Flushes the new contents and puts them in place of the old.
     int commit();
+    // Flushes the new contents and gives them the name only while no entry
+    // has it: EEXIST, and nothing changed, when one has. A writer that dies
+    // never leaves a part of the new file under the name.
+    int commitAsNew();
     void abandon();
     bool isOpen() const { return m_fd >= 0; }
 
 private:
+    int publish(bool replace);
+
     int m_fd = -1;
     int m_directory = -1;
     std::string m_name;

@@ -204,52 +204,34 @@ bool copyContent(int in, Put put)
     }
 }
 
-// Writes the copy to a new file beside the existing `target` and renames
-// it over the target, as an upload does: whatever happens to the copier,
-// the target holds its old content or the whole new one. A target reached
-// by path through a link is replaced where the link leads.
-long replaceWithCopy(int in, int targetDir, const char* target, int noFollow)
+// Writes the copy to a new file beside `target` and, once it is whole and
+// flushed, gives it the target's name as an upload does: renamed over an
+// existing target when `overwrite`, else only while no entry has the name
+// (RC_IVPARAM when one has). Whatever happens to the copier, the target
+// holds its old content or the whole new one, and a new target is there
+// whole or not at all. A target reached by path through a link is replaced
+// where the link leads.
+long writeCopy(int in, int targetDir, const char* target, int noFollow, bool overwrite)
 {
-    OS::FileReplacementC replacement;
+    OS::FileReplacementC copy;
     int rc = 0;
     if (targetDir != AT_FDCWD) {
-        rc = replacement.begin(targetDir, target);
+        rc = copy.begin(targetDir, target);
     } else if (noFollow == 0) {
         const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(target, nullptr), &std::free);
-        rc = replacement.begin(resolved != nullptr ? resolved.get() : target);
+        rc = copy.begin(resolved != nullptr ? resolved.get() : target);
     } else {
-        rc = replacement.begin(target);
+        rc = copy.begin(target);
     }
-    const bool ok = rc == 0 && copyContent(in, [&](const unsigned char* data, size_t size) {
-                        return replacement.write(data, size) == 0;
-                    }) && replacement.commit() == 0;
-    return ok ? RC_OK : RC_NOTOK;
-}
-
-// Writes the copy into the new file `target`; RC_IVPARAM when it exists.
-long copyToNewFile(int in, int targetDir, const char* target, int noFollow)
-{
-    const int out = ::openat(targetDir, target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | noFollow, 0666);
-    if (out < 0) {
-        return errno == EEXIST ? RC_IVPARAM : RC_NOTOK;
+    if (rc == 0 && !copyContent(in, [&](const unsigned char* data, size_t size) {
+            return copy.write(data, size) == 0;
+        })) {
+        rc = EIO;
     }
-    bool ok = copyContent(in, [out](const unsigned char* data, size_t size) {
-        for (size_t done = 0; done < size;) {
-            const ssize_t written = ::write(out, data + done, size - done);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return false;
-            }
-            done += static_cast<size_t>(written);
-        }
-        return true;
-    });
-    if (::close(out) != 0) {
-        ok = false;
+    if (rc == 0) {
+        rc = overwrite ? copy.commit() : copy.commitAsNew();
     }
-    return ok ? RC_OK : RC_NOTOK;
+    return rc == 0 ? RC_OK : rc == EEXIST && !overwrite ? RC_IVPARAM : RC_NOTOK;
 }
 
 // Copies the plain file `source` of `sourceDir` to `target` of `targetDir`
@@ -271,11 +253,9 @@ long copyBetween(int sourceDir, const char* source, int targetDir, const char* t
     struct stat st{};
     long rc = RC_NOTOK;
     if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (!exists) {
-            rc = overwrite ? replaceWithCopy(in, targetDir, target, noFollow)
-                           : copyToNewFile(in, targetDir, target, noFollow);
-        } else if (S_ISREG(existing.st_mode) && (existing.st_dev != st.st_dev || existing.st_ino != st.st_ino)) {
-            rc = replaceWithCopy(in, targetDir, target, noFollow);
+        if (!exists ||
+            (S_ISREG(existing.st_mode) && (existing.st_dev != st.st_dev || existing.st_ino != st.st_ino))) {
+            rc = writeCopy(in, targetDir, target, noFollow, overwrite);
         }
     }
     ::close(in);

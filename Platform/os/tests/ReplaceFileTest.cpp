@@ -54,6 +54,29 @@ TEST_F(ReplaceFileTest, TheNewContentsReplaceTheOldWithTheirModeAndNothingElseRe
     EXPECT_EQ(TestSupport::readBytes(fresh), m_old);
 }
 
+// Published as new, the file takes a free name, and leaves a name that is
+// taken (a file or a link that leads nowhere) as it was, without a temporary.
+TEST_F(ReplaceFileTest, ANewFileTakesAFreeNameOnly)
+{
+    ASSERT_EQ(::symlink("nowhere", (m_dir / "dangling").c_str()), 0);
+    struct Case {
+        const char* name;
+        int result;
+    };
+    for (const Case& c : {Case{"fresh.bin", 0}, Case{"state.bin", EEXIST}, Case{"dangling", EEXIST}}) {
+        SCOPED_TRACE(c.name);
+        OS::FileReplacementC replacement;
+        ASSERT_EQ(replacement.begin((m_dir / c.name).c_str()), 0);
+        ASSERT_EQ(replacement.write(m_new.data(), m_new.size()), 0);
+        EXPECT_EQ(replacement.commitAsNew(), c.result);
+        EXPECT_FALSE(replacement.isOpen());
+    }
+    EXPECT_EQ(TestSupport::readBytes(m_dir / "fresh.bin"), m_new);
+    EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
+    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling"));
+    EXPECT_EQ(entries().size(), 3u) << "a temporary left";
+}
+
 // A writer killed half-way: written in place the file is cut short, replaced
 // it stays as it was.
 TEST_F(ReplaceFileTest, AWriterKilledMidWriteLeavesTheOldFileWhole)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -366,42 +367,58 @@ TEST_F(SessionTest, CopyOntoItsOwnSourceKeepsIt)
     }
 }
 
-// A copy onto an existing file killed before any of its file-changing calls
-// leaves the target with its old content or the whole new one; the next
-// upload into the directory takes away the temporary a killed copy left.
-TEST_F(SessionTest, ACopyOntoAFileLeavesItsOldOrItsNewContentWhereverItIsKilled)
+// A copy killed before any of its file-changing calls leaves an existing
+// target with its old content or the whole new one, and a new target absent
+// or whole; the next upload into the directory takes away the temporary a
+// killed copy left.
+class CopyKillTest : public SessionTest {};
+
+TEST_F(CopyKillTest, ACopyLeavesItsTargetAsBeforeOrWholeWhereverItIsKilled)
 {
+    struct Case {
+        const char* what;
+        bool overwrite;  // and the target is there before
+    };
     const std::string target = m_dir + "target.dat";
     const std::string old(700, 'o');
-    std::string fresh;
-    TestSupport::KillSweep sweep(m_dir);
-    sweep.before([&] {
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        fresh = write("source.dat", 20000);
-        std::ofstream(target, std::ios::binary) << old;
-    });
-    const auto copy = [&] {
-        if (FileTransferC().execute((m_dir + "source.dat").c_str(), target.c_str(), true) != 1) {
-            throw std::runtime_error("copy failed");
-        }
-    };
-    sweep.sweep(copy, [&](const TestSupport::KillSweep::Run& run) {
+    for (const Case& c : {Case{"onto an existing file", true}, Case{"to a new name", false}}) {
+        SCOPED_TRACE(c.what);
+        std::string fresh;
+        TestSupport::KillSweep sweep(m_dir);
+        sweep.before([&] {
+            fs::remove_all(m_dir);
+            fs::create_directories(m_dir);
+            fresh = write("source.dat", 20000);
+            if (c.overwrite) {
+                std::ofstream(target, std::ios::binary) << old;
+            }
+        });
+        const auto copy = [&] {
+            if (FileTransferC().execute((m_dir + "source.dat").c_str(), target.c_str(), c.overwrite) != 1) {
+                throw std::runtime_error("copy failed");
+            }
+        };
+        long tried = 0;
+        const TestSupport::KillSweep::Run whole = sweep.sweep(copy, [&](const TestSupport::KillSweep::Run& run) {
+            ++tried;
+            std::ifstream in(target, std::ios::binary);
+            const std::string now(std::istreambuf_iterator<char>(in), {});
+            const bool asBefore = c.overwrite ? now == old : !fs::exists(target);
+            EXPECT_TRUE(asBefore || now == fresh) << "killed before " << run.killedCall() << ": " << now.size()
+                                                  << " bytes";
+            FileUploadC upload(450);
+            EXPECT_EQ(upload.setup((m_dir + "other.dat").c_str(), 1, false), CPI::RC_OK);
+            upload.abort();
+            for (const auto& entry : fs::directory_iterator(m_dir)) {
+                EXPECT_FALSE(OS::isReplacementTemporary(entry.path().filename().string())) << entry.path();
+            }
+            return !HasFailure();
+        });
+        std::printf("%s: %ld of %zu kill points tried\n", c.what, tried, whole.calls.size());
+        (void)sweep.run(0, copy);
         std::ifstream in(target, std::ios::binary);
-        const std::string now(std::istreambuf_iterator<char>(in), {});
-        EXPECT_TRUE(now == old || now == fresh) << "killed before " << run.killedCall() << ": " << now.size()
-                                                << " bytes";
-        FileUploadC upload(450);
-        EXPECT_EQ(upload.setup((m_dir + "other.dat").c_str(), 1, false), CPI::RC_OK);
-        upload.abort();
-        for (const auto& entry : fs::directory_iterator(m_dir)) {
-            EXPECT_FALSE(OS::isReplacementTemporary(entry.path().filename().string())) << entry.path();
-        }
-        return !HasFailure();
-    });
-    (void)sweep.run(0, copy);
-    std::ifstream in(target, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), fresh);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), fresh);
+    }
 }
 
 // A copy writes into a plain file only: a FIFO under the target's name is
