@@ -126,8 +126,10 @@ struct KRF_Context {
     // gives up with -102 (the protocol's locks are held for one operation).
     std::int32_t lockWaitMilliseconds = 30000;
     // Set by an open: 1 when the file was left by an exclusive writer that
-    // died before its last transaction was complete, and this opener
-    // (exclusive, read/write) took it back or repaired it; else 0.
+    // died (its journal or its marker was still there), and this read/write
+    // opener made it whole: took back or repaired what the writer left
+    // unfinished, or found it whole (the writer died between two
+    // transactions); else 0. A writer that closed the file leaves neither.
     std::int32_t repairedAtOpen = 0;
 
     KRF_ContextPrivate* priv = nullptr;
@@ -142,13 +144,15 @@ int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int ac
                  const KRF_IndexDef* indexDefs);
 int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
                    char modeLetter, int access, const KRF_IndexDef* indexDefs);
-// The exclusive read/write open that repairs what a writer that died left
-// at any level, a level 4 file refused with KRF_INTERRUPTED included: the
-// file is brought back to its last complete operation (below level 4: its
-// last complete transaction) and repairedAtOpen is set. A file that needs
-// nothing opens as with KRF_OpenFileEx(..., 'E', 2, ...).
+// The exclusive open that repairs what a writer that died left at any
+// level, a level 4 file refused with KRF_INTERRUPTED included. With access 2
+// (read/write) the file is brought back to its last complete operation
+// (below level 4: its last complete transaction) and repairedAtOpen is set;
+// with access 1 it is read as that repair would leave it, and nothing is
+// written. A file that needs nothing opens as with
+// KRF_OpenFileEx(..., 'E', access, ...).
 [[nodiscard]] int KRF_OpenFileForRepair(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer,
-                                        int bufferSize, const KRF_IndexDef* indexDefs);
+                                        int bufferSize, int access, const KRF_IndexDef* indexDefs);
 int KRF_CloseFile(KRF_Context* ctx);
 int KRF_Close(KRF_Context* ctx);
 

@@ -242,8 +242,8 @@ int finishOpen(KRF_Context* ctx, const KRF_IndexDef* defs, bool forRepair)
     KRF_ContextPrivate* p = ctx->priv;
     p->readNesting = 1;  // the open's own reading bracket, already locked
     bool pending = false;
-    bool rolledBack = false;
-    int rc = journalTakeUp(ctx, forRepair, rolledBack);
+    bool leftByWriter = false;
+    int rc = journalTakeUp(ctx, forRepair, leftByWriter);
     if (rc == 0) {
         rc = readHeader(ctx);
     }
@@ -263,7 +263,7 @@ int finishOpen(KRF_Context* ctx, const KRF_IndexDef* defs, bool forRepair)
     if (rc == 0 && pending) {
         rc = recoverFile(ctx);
     }
-    ctx->repairedAtOpen = rc == 0 && (rolledBack || pending) && p->exclusive && !p->readOnly ? 1 : 0;
+    ctx->repairedAtOpen = rc == 0 && (leftByWriter || pending) && p->exclusive && !p->readOnly ? 1 : 0;
     p->changeSeen = p->hdr.changeCounter;
     while (rc == 0 && !p->exclusive && p->readOnly) {
         // A reader keeps away from a slot that still names lock entries.
@@ -508,9 +508,9 @@ int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordB
 }
 
 int KRF_OpenFileForRepair(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
-                          const KRF_IndexDef* indexDefs)
+                          int access, const KRF_IndexDef* indexDefs)
 {
-    const int rc = openFile(ctx, fileName, 'E', 2, indexDefs, true);
+    const int rc = openFile(ctx, fileName, 'E', access, indexDefs, true);
     if (rc == 0) {
         ctx->recordBuffer = recordBuffer;
         ctx->recordBufferSize = bufferSize;

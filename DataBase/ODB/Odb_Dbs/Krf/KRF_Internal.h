@@ -525,11 +525,13 @@ int journalCommit(KRF_Context* ctx);
 // Closes the journal of a context whose file is complete, removing it.
 void journalClose(KRF_Context* ctx);
 // At open, before the header is read: takes up a journal left by a writer
-// that died. An exclusive writer rolls the file back (`repaired`), a reader
-// takes the blocks into its overlay, a shared writer is refused with
-// KRF_NEEDS_REPAIR. A plain opener (not `forRepair`) of a file whose level 4
-// marker is set is refused with -40 and the journal left as it is.
-int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& repaired);
+// that died. An exclusive writer rolls the file back, or removes a journal
+// that holds no transaction (its writer died between two); either way
+// `leftByWriter` is set. A reader takes the blocks into its overlay, a shared
+// writer is refused with KRF_NEEDS_REPAIR. A plain opener (not `forRepair`)
+// of a file whose level 4 marker is set is refused with -40 and the journal
+// left as it is.
+int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter);
 // Removes the journal of `fileName` (a create over a leftover).
 void journalRemove(const char* fileName);
 int overlayRead(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);

@@ -258,10 +258,10 @@ void journalRemove(const char* fileName)
     (void)OS::LockedFileC::remove(journalName(fileName).c_str());
 }
 
-int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& repaired)
+int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
 {
     KRF_ContextPrivate* p = ctx->priv;
-    repaired = false;
+    leftByWriter = false;
     const std::string name = journalName(p->filePath);
     FoundJournal found;
     int rc = loadJournal(name, found);
@@ -290,7 +290,10 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& repaired)
     }
     if (!found.hot) {
         if (p->exclusive && !p->readOnly) {
+            // Its writer did not close the file: the file is whole, but what
+            // the writer kept beside it (in other files) may be one step on.
             (void)OS::LockedFileC::remove(name.c_str());
+            leftByWriter = true;
         }
         return 0;
     }
@@ -318,7 +321,7 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& repaired)
         return -8;
     }
     (void)OS::LockedFileC::remove(name.c_str());
-    repaired = true;
+    leftByWriter = true;
     return 0;
 }
 

@@ -240,8 +240,7 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
     std::vector<std::uint8_t> buffer(31124);
     KRF_Context from;
     const std::string sourcePath = ST4I_HostPath(source + file);
-    if (KRF_OpenFileEx(&from, sourcePath.c_str(), buffer.data(), int(buffer.size()), 'E', 2, ST4I_IndexDefs(slot)) !=
-        0) {
+    if (ST4I_OpenRecordFile(&from, sourcePath, buffer, 'E', 2, ST4I_IndexDefs(slot)) != 0) {
         return ST4_ERR_NOT_INITIALISED;
     }
     KRF_Context to;

@@ -4,10 +4,12 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +119,39 @@ short writeNewTableHeader(KRF_Context* ctx, const ST4I_SESSION& session, int slo
     return ST4I_WriteTableHeader(ctx, &h, 1);
 }
 
+// Makes the slot's file whole, its indices and table header included,
+// under a name of its own, and only then gives it its name: a writer that
+// dies meanwhile never leaves a file under the slot's name that lacks them
+// (a file whose state is taken from the file system would be used so).
+short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
+{
+    const std::string making = path + ".new";
+    (void)ST4I_RemoveFile(making);  // left by a writer that died
+    KRF_Context ctx;
+    if (KRF_CreateFileEx(&ctx, making.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 'E', 1,
+                         ST4I_IndexDefs(slot)) != 0) {
+        return ST4_ERR_CREATE;
+    }
+    short rc = ST4_OK;
+    for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); rc == ST4_OK && p->position != 0; ++p) {
+        if (KRF_AddIndex(&ctx, p->position, p->index) != 0) {
+            rc = ST4_ERR_CREATE;
+        }
+    }
+    if (rc == ST4_OK) {
+        rc = writeNewTableHeader(&ctx, session, slot);
+    }
+    if (KRF_CloseFile(&ctx) != 0 && rc == ST4_OK) {
+        rc = ST4_ERR_CREATE;
+    }
+    // A second name, which fails when the name is taken.
+    if (rc == ST4_OK && ::link(making.c_str(), path.c_str()) != 0) {
+        rc = ST4_ERR_CREATE;
+    }
+    (void)ST4I_RemoveFile(making);
+    return rc;
+}
+
 }  // namespace
 
 void ST4I_SetupReleases()
@@ -161,12 +196,36 @@ short ST4_GetDBMVersion(ST4_DBTYPE kind, _ST4_RELEASE& release)
     return ST4_OK;
 }
 
-short ST4I_OpenFileSlot(int slot)
+int ST4I_OpenRecordFile(KRF_Context* ctx, const std::string& path, std::vector<std::uint8_t>& buffer, char mode,
+                        int access, const KRF_IndexDef* indexDefs)
 {
-    ST4I_SESSION& session = current();
-    if (isGeometryFileSlot(slot)) {
-        return ST4I_OpenGeometryFile(slot);
+    const int size = int(buffer.size());
+    int rc = KRF_OpenFileEx(ctx, path.c_str(), buffer.data(), size, mode, access, indexDefs);
+    if (rc != KRF_INTERRUPTED) {
+        return rc;
     }
+    rc = KRF_OpenFileForRepair(ctx, path.c_str(), buffer.data(), size, access, indexDefs);
+    if (rc != 0 || mode == 'E' || access != 2) {
+        return rc;
+    }
+    // Repaired on disk: now opened as asked.
+    rc = KRF_CloseFile(ctx);
+    if (rc == 0) {
+        rc = KRF_OpenFileEx(ctx, path.c_str(), buffer.data(), size, mode, access, indexDefs);
+    }
+    if (rc == 0) {
+        ctx->repairedAtOpen = 1;
+    }
+    return rc;
+}
+
+namespace {
+
+// Opens the file of a slot that holds records; `leftByWriter` is set when a
+// writer that died left it and this open made it whole.
+short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
+{
+    leftByWriter = false;
     if (!isRecordFileSlot(slot)) {
         return ST4_ERR_INVALID_DATA;
     }
@@ -201,13 +260,12 @@ short ST4I_OpenFileSlot(int slot)
     }
     KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
     const std::string host = ST4I_HostPath(path);
-    int rc = KRF_OpenFileEx(ctx, host.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), mode, 2,
-                            ST4I_IndexDefs(slot));
+    const KRF_IndexDef* defs = ST4I_IndexDefs(slot);
+    int rc = ST4I_OpenRecordFile(ctx, host, session.workBuffer, mode, 2, defs);
     if (rc != 0 && (ctx->systemError == EACCES || ctx->systemError == EROFS || ctx->systemError == ENOSPC ||
                     ctx->systemError == EPERM)) {
         // Write-protected media or a full disk: the file is read all the same.
-        rc = KRF_OpenFileEx(ctx, host.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 'E', 1,
-                            ST4I_IndexDefs(slot));
+        rc = ST4I_OpenRecordFile(ctx, host, session.workBuffer, 'E', 1, defs);
     }
     if (rc != 0) {
         return ST4_ERR_INVALID_DATA;
@@ -217,12 +275,34 @@ short ST4I_OpenFileSlot(int slot)
     // deleted record is never given to a new one.
     ctx->recycleNumbers = 0;
     state = ST4I_SLOT_OPEN;
-    if ((slot == 0 || slot == ST4I_POINT_SLOT) && ctx->repairedAtOpen != 0) {
-        // Left by a writer that died, maybe between a coordinate and its
-        // session's count: the counts are taken again.
-        return ST4I_RecountSessions();
+    leftByWriter = ctx->repairedAtOpen != 0;
+    // A record and its count in the table header are two steps: a writer
+    // that died between them left the count one off.
+    return leftByWriter ? ST4I_RecountTableCounts(slot) : ST4_OK;
+}
+
+}  // namespace
+
+short ST4I_OpenFileSlot(int slot)
+{
+    ST4I_SESSION& session = current();
+    if (isGeometryFileSlot(slot)) {
+        return ST4I_OpenGeometryFile(slot);
     }
-    return ST4_OK;
+    bool leftByWriter = false;
+    const short rc = openRecordSlot(session, slot, leftByWriter);
+    if (rc != ST4_OK || (slot != 0 && slot != ST4I_POINT_SLOT)) {
+        return rc;
+    }
+    // A coordinate and its session's count are kept in two files, written
+    // one after the other: a writer that died between the two left its
+    // traces in one of them only. The two are opened together, and the
+    // counts taken again when a writer that died left either.
+    const int partner = slot == 0 ? ST4I_POINT_SLOT : 0;
+    bool partnerLeftByWriter = false;
+    const bool partnerOpened = session.project.aucSlotState[partner] == ST4I_SLOT_PRESENT &&
+                               openRecordSlot(session, partner, partnerLeftByWriter) == ST4_OK;
+    return leftByWriter || (partnerOpened && partnerLeftByWriter) ? ST4I_RecountSessions() : ST4_OK;
 }
 
 short ST4I_CreateFileSlot(int slot)
@@ -266,24 +346,16 @@ short ST4I_CreateFileSlot(int slot)
         // operation on it ever returned (a file is used only once recorded).
         ST4I_RemoveFile(path);
     }
+    short rc = makeSlotFile(session, slot, path);
     KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
-    if (KRF_CreateFileEx(ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), mode, 1,
-                         ST4I_IndexDefs(slot)) != 0) {
+    if (rc != ST4_OK || KRF_OpenFileEx(ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()),
+                                       mode, 2, ST4I_IndexDefs(slot)) != 0) {
         return ST4_ERR_CREATE;
     }
-    for (const ST4I_INDEXPOSITION* p = ST4I_IndexPositions(slot); p->position != 0; ++p) {
-        if (KRF_AddIndex(ctx, p->position, p->index) != 0) {
-            KRF_CloseFile(ctx);
-            ST4I_RemoveFile(path);
-            return ST4_ERR_CREATE;
-        }
-    }
-    const bool levelSet = KRF_SetSecurityLevel(ctx, session.securityLevel) == 0;
-    ctx->recycleNumbers = 0;  // as for an opened file
-    short rc = writeNewTableHeader(ctx, session, slot);
-    if (slot != ST4I_SLOT_CODELIST && rc == ST4_OK && !levelSet) {
+    if (KRF_SetSecurityLevel(ctx, session.securityLevel) != 0 && slot != ST4I_SLOT_CODELIST) {
         rc = ST4_ERR_INVALID_DATA;
     }
+    ctx->recycleNumbers = 0;  // as for an opened file
     state = ST4I_SLOT_OPEN;
     if (slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0 &&
         ST4I_UpdateControlFileTail(session.project) != ST4_OK) {

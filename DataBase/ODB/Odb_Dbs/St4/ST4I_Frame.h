@@ -171,6 +171,13 @@ short ST4I_ProjectAttachedFileNames(const ST4_PROJECT& project, std::vector<std:
 std::string ST4I_ControlFilePath(const std::string& directory, const char* fileName);
 
 // File slots, releases and write-through levels.
+// Opens a record file of a project with KRF_OpenFileEx. A file that a level 4
+// writer left in the middle of an operation, which that open refuses, is
+// brought back to its last complete operation: on disk for a writer (then
+// opened as asked, repairedAtOpen set), in memory for a reader, which
+// writes nothing.
+int ST4I_OpenRecordFile(KRF_Context* ctx, const std::string& path, std::vector<std::uint8_t>& buffer, char mode,
+                        int access, const KRF_IndexDef* indexDefs);
 short ST4I_OpenFileSlot(int slot);
 short ST4I_CreateFileSlot(int slot);
 short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot);

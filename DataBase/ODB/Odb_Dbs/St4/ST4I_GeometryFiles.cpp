@@ -61,7 +61,7 @@ ST4I_GEOMETRYFILES& geometry(ST4I_SESSION& session)
 
 GMP::DataFileC::SecurityLevel geometryLevel(int engineLevel)
 {
-    return engineLevel == 3 ? GMP::DataFileC::eSecurityHigh
+    return engineLevel >= 3 ? GMP::DataFileC::eSecurityHigh
            : engineLevel == 1 ? GMP::DataFileC::eSecurityNormal
                               : GMP::DataFileC::eSecurityNone;
 }

@@ -182,8 +182,7 @@ bool trfSetExists(ST4I_SESSION& session, const std::string& directory, const ST4
         return false;
     }
     KRF_Context ctx;
-    if (KRF_OpenFileEx(&ctx, path.c_str(), session.workBuffer.data(), int(session.workBuffer.size()), 'S', 1,
-                       ST4I_IndexDefs(kTrfSetSlot)) != 0) {
+    if (ST4I_OpenRecordFile(&ctx, path, session.workBuffer, 'S', 1, ST4I_IndexDefs(kTrfSetSlot)) != 0) {
         return false;
     }
     const bool found = holds(&ctx);

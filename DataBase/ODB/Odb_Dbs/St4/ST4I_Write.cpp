@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace {
@@ -639,6 +640,58 @@ short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta)
         ST4I_JournalStep(std::move(step));
     }
     return rc;
+}
+
+short ST4I_RecountTableCounts(int slot)
+{
+    // The counted types whose records the slot's file keeps (the project's
+    // coordinate-system types also live in the work directory's file).
+    std::vector<const WriteTypeRow*> counted;
+    for (const WriteTypeRow& row : kWriteTypes) {
+        const int home = ST4I_TypeInfo(row.type)->slot;
+        if (row.count && (home == slot || (home == ST4I_SLOT_COORDSYS && slot == ST4I_SLOT_TRFSET))) {
+            counted.push_back(&row);
+        }
+    }
+    if (counted.empty()) {
+        return ST4_OK;
+    }
+    KRF_Context* ctx = slotContext(slot);
+    const int layout = counted.front()->count->layout;
+    ST4I_TABLEHEADER table{};
+    ST4I_CODELISTHEADER codes{};
+    void* header = layout == kTable ? static_cast<void*>(&table) : &codes;
+    short rc = ST4I_ReadTableHeader(ctx, header, layout);
+    if (rc != ST4_OK) {
+        return rc;
+    }
+    const std::int32_t position = ctx->currentRecord;
+    std::map<std::uint32_t*, std::uint32_t> records;
+    for (const WriteTypeRow* row : counted) {
+        records[counterOf(table, codes, *row->count)] = 0;
+    }
+    int step = KRF_ReadSequential(ctx, 19, 3);
+    for (; step == 0; step = KRF_ReadSequential(ctx, 19, 1)) {
+        if (KRF_GetCurrentStatus(ctx) != 0) {
+            break;
+        }
+        for (const WriteTypeRow* row : counted) {
+            if (ST4I_TypeInfo(row->type)->kind == ctx->statusByte) {
+                ++records[counterOf(table, codes, *row->count)];
+                break;
+            }
+        }
+    }
+    ctx->currentRecord = position;
+    if (step != -1) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    bool differs = false;
+    for (auto& [counter, number] : records) {
+        differs = differs || *counter != number;
+        *counter = number;
+    }
+    return differs ? ST4I_WriteTableHeader(ctx, header, layout) : ST4_OK;
 }
 
 bool ST4I_CountedInHeader(ST4_RECTYPE type)

@@ -48,6 +48,11 @@ short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner);
 // Raises (delta 1) or lowers (-1) the counter of `type` in the table header
 // of the file that keeps it in the current session; the result of the write.
 short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta);
+// Counts the records of every type whose count the table header of the
+// open slot's file keeps, and writes the header again where a count
+// differs: a writer that died between a record and its count left it one
+// off.
+short ST4I_RecountTableCounts(int slot);
 // Whether the file of a type keeps the type's count in its table header
 // (false: its file's record count counts it).
 bool ST4I_CountedInHeader(ST4_RECTYPE type);

@@ -239,21 +239,24 @@ protected:
         const std::vector<std::uint8_t> left = TestSupport::readBytes(m_path);
         const bool journalLeft = std::filesystem::exists(m_journal);
         // A reader repairs in memory and writes nothing; at level 4 a plain
-        // open of an interrupted file is refused.
+        // open of an interrupted file is refused, and the open for repair
+        // reads it.
         const int read = KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs);
         const bool interrupted = level() == 4 && read == KRF_INTERRUPTED;
-        if (!interrupted) {
-            ASSERT_EQ(read, 0);
-            ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, run));
-            ASSERT_EQ(KRF_CloseFile(&ctx), 0);
-        } else {
+        if (interrupted) {
             EXPECT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs), KRF_INTERRUPTED);
+            ASSERT_EQ(KRF_OpenFileForRepair(&ctx, m_path.c_str(), buffer, sizeof buffer, 1, kDefs), 0);
+        } else {
+            ASSERT_EQ(read, 0);
         }
+        ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, run));
+        EXPECT_EQ(ctx.repairedAtOpen, 0) << "a reader repaired on disk";
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
         EXPECT_EQ(TestSupport::readBytes(m_path), left) << "a reader wrote to the file";
         EXPECT_EQ(std::filesystem::exists(m_journal), journalLeft);
 
         // A writer repairs on disk.
-        const int opened = interrupted ? KRF_OpenFileForRepair(&ctx, m_path.c_str(), buffer, sizeof buffer, kDefs)
+        const int opened = interrupted ? KRF_OpenFileForRepair(&ctx, m_path.c_str(), buffer, sizeof buffer, 2, kDefs)
                                        : KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs);
         ASSERT_EQ(opened, 0);
         ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, run));

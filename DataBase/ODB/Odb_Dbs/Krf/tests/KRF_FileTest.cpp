@@ -334,6 +334,12 @@ TEST_F(KrfFileTest, AnOpenReportsWhetherItRepairedAFileLeftByADeadWriter)
     const std::string leftShared = (m_dir / "shared.x01").string();
     TestSupport::writeBytes(left, readBytes(m_path));
     TestSupport::writeBytes(leftShared, readBytes(m_path));
+    // Written back and whole, but not closed: the writer's emptied journal
+    // is still beside it.
+    ASSERT_EQ(KRF_FlushFile(&m_ctx), 0);
+    const std::string between = (m_dir / "between.x01").string();
+    TestSupport::writeBytes(between, readBytes(m_path));
+    TestSupport::writeBytes(m_dir / ".between.x01.jnl", TestSupport::readBytes(m_dir / ".file.x01.jnl"));
     ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
     struct Case {
         const char* what;
@@ -349,6 +355,9 @@ TEST_F(KrfFileTest, AnOpenReportsWhetherItRepairedAFileLeftByADeadWriter)
         {"left, opened to write", left, 'E', 2, 0, 1},
         {"repaired before", left, 'E', 2, 0, 0},
         {"left, opened shared to write", leftShared, 'S', 2, 0, 1},
+        {"left between two transactions, opened to read", between, 'E', 1, 0, 0},
+        {"left between two transactions, opened to write", between, 'E', 2, 0, 1},
+        {"left between two transactions, opened again", between, 'E', 2, 0, 0},
     };
     for (const Case& c : cases) {
         KRF_Context ctx;

@@ -1,17 +1,20 @@
 // A project writer that dies: killed before (a budget of) its file-changing
-// calls while it adds a session and points at each write-through level,
-// into a project that has a session already and into a project it makes
-// itself; a writer that exits without closing after its commits; a record
-// file the control file does not record, and one made by another process
-// since the project list was read.
+// calls while it adds a session and points at each write-through level (and
+// with the record engine's level 4 under the project's files), into a
+// project that has a session already and into a project it makes itself; a
+// writer that exits without closing after its commits; a record file the
+// control file does not record, and one made by another process since the
+// project list was read.
 #include "ST4_TestSupport.h"
 
 #include "ODB/Odb_Dbs/St4/ST4I_Lookup.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "KillSweep.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -22,17 +25,60 @@ namespace fs = std::filesystem;
 using TestSupport::KillSweep;
 
 // What the writer tells the test it has: the project made, the session
-// kept, the points K1..Kn kept.
-enum KilledWriterNote : std::int32_t { kJobMade = 1, kSessionKept = 2, kPointsKept = 3 };
+// kept, the points K1..Kn kept, the code groups G1..Gn kept.
+enum KilledWriterNote : std::int32_t { kJobMade = 1, kSessionKept = 2, kPointsKept = 3, kGroupsKept = 4 };
 
 constexpr int kWriterPoints = 3;
 
 // How the project stands when the writer starts.
 enum class JobAtStart { WithSession, Empty, Missing };
 
-const char* levelName(ST4_SECLEVEL level)
+// What the writer runs at: a level of the project, or HIGH with the record
+// engine's level 4 set on every record file of the project underneath (a
+// file that level leaves in the middle of an operation is refused by a
+// plain open).
+enum class WriterLevel { High, Medium, Low, EngineLevel4 };
+
+const char* levelName(WriterLevel level)
 {
-    return level == ST4_SECLEVEL_HIGH ? "HIGH" : level == ST4_SECLEVEL_MEDIUM ? "MEDIUM" : "LOW";
+    switch (level) {
+    case WriterLevel::High:
+        return "HIGH";
+    case WriterLevel::Medium:
+        return "MEDIUM";
+    case WriterLevel::Low:
+        return "LOW";
+    case WriterLevel::EngineLevel4:
+        return "engine level 4";
+    }
+    return "?";
+}
+
+ST4_SECLEVEL projectLevel(WriterLevel level)
+{
+    return level == WriterLevel::Medium ? ST4_SECLEVEL_MEDIUM
+           : level == WriterLevel::Low  ? ST4_SECLEVEL_LOW
+                                        : ST4_SECLEVEL_HIGH;
+}
+
+// At these levels a point add is kept once it returns; at the others once
+// its commit has.
+bool keptWhenAdded(WriterLevel level)
+{
+    return level == WriterLevel::High || level == WriterLevel::EngineLevel4;
+}
+
+// The open project's record files at the record engine's level 4, the ones
+// opened later too.
+void useEngineLevel4()
+{
+    ST4I_SESSION& session = *ST4I_Lib().current;
+    session.securityLevel = 4;
+    for (int slot = 0; slot < 24; ++slot) {
+        if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN && ST4I_SetSlotSecurityLevel(slot, 4) != ST4_OK) {
+            throw std::runtime_error("level 4");
+        }
+    }
 }
 
 ST4_PNTCOORD writerPoint(const char* id, std::uint16_t sessionNumber)
@@ -80,9 +126,8 @@ protected:
 
     // The writer: opens the project (made first when `start` is Missing),
     // adds session "day" unless there is one, then points K1..K3 of that
-    // session, committing after each, and ends without closing. At HIGH an
-    // add is kept once it returns, at the other levels once its commit has.
-    static void write(JobAtStart start, ST4_SECLEVEL level)
+    // session, committing after each, and ends without closing.
+    static void write(JobAtStart start, WriterLevel level)
     {
         ST4_PROJECT job = sampleProject("Job", "PRJ0001");
         if (start == JobAtStart::Missing) {
@@ -92,8 +137,12 @@ protected:
             KillSweep::note(kJobMade);
         }
         short handle = 0;
-        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK || ST4_SetSecurityLevel(handle, level) != ST4_OK) {
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_SetSecurityLevel(handle, projectLevel(level)) != ST4_OK) {
             throw std::runtime_error("open");
+        }
+        if (level == WriterLevel::EngineLevel4) {
+            useEngineLevel4();
         }
         ST4_SESSIONINFO day{};
         std::strcpy(day.szName, "day");
@@ -110,7 +159,7 @@ protected:
             if (ST4_Add(handle, pair, nullptr, nullptr) != ST4_OK) {
                 throw std::runtime_error("add");
             }
-            if (level == ST4_SECLEVEL_HIGH) {
+            if (keptWhenAdded(level)) {
                 KillSweep::note(kPointsKept, n);
             }
             if (ST4_OnCommitTransaction(handle, 1) != ST4_OK) {
@@ -122,8 +171,8 @@ protected:
 
     // What a killed writer left: the project opens (or, never made, can be
     // made), every session and point it kept is there, the session counts
-    // its coordinates at HIGH, and a point add works.
-    void checkLeftovers(JobAtStart start, ST4_SECLEVEL level, const KillSweep::Run& run)
+    // its coordinates, and a point add works.
+    void checkLeftovers(JobAtStart start, WriterLevel level, const KillSweep::Run& run)
     {
         SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
                      ": " + run.killedCall());
@@ -161,15 +210,23 @@ protected:
                 EXPECT_EQ(day.usSessionNum, pair.stCoord.usAux1) << "K" << n;
             }
         }
-        if (level == ST4_SECLEVEL_HIGH) {
-            ST4_SESSIONINFO probe{};
-            probe.usSessionNum = day.usSessionNum;
-            ASSERT_EQ(ST4_OK, ST4I_FindRecordByKey(5, &probe));
-            EXPECT_EQ(present, ST4I_Lib().current->images.sessionInfo.ulPointCount) << "the session's count";
-        }
+        EXPECT_EQ(present, sessionCount(day.usSessionNum)) << "the session's count";
         ST4_PNTCOORD after = writerPoint("AFTER", day.usSessionNum);
         EXPECT_EQ(ST4_OK, ST4_Add(handle, after, nullptr, nullptr)) << "no point add after the kill";
+        EXPECT_EQ(present + 1, sessionCount(day.usSessionNum)) << "the session's count after an add";
         EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    }
+
+    // The point count that the open project's session record keeps.
+    static std::uint32_t sessionCount(std::uint16_t sessionNumber)
+    {
+        ST4_SESSIONINFO probe{};
+        probe.usSessionNum = sessionNumber;
+        if (ST4I_FindRecordByKey(5, &probe) != ST4_OK) {
+            ADD_FAILURE() << "session " << sessionNumber << " not found by number";
+            return 0;
+        }
+        return ST4I_Lib().current->images.sessionInfo.ulPointCount;
     }
 
     // Kills the writer at (a budget of) its file-changing calls, at each
@@ -188,20 +245,106 @@ protected:
             ASSERT_EQ(ST4_OK, ST4_Add(handle, day));
             ASSERT_EQ(ST4_OK, ST4_Close(handle));
         }
+        sweepLevels([start](WriterLevel level) { write(start, level); },
+                    [this, start](WriterLevel level, const KillSweep::Run& run) {
+                        checkLeftovers(start, level, run);
+                    });
+    }
+
+    // The work directory as it is now is where every run starts; the
+    // writer is killed at (a budget of) its file-changing calls at each
+    // level, and what it left is checked after each kill.
+    void sweepLevels(const std::function<void(WriterLevel)>& writer,
+                     const std::function<void(WriterLevel, const KillSweep::Run&)>& check)
+    {
         keepAsStart();
-        for (const ST4_SECLEVEL level : {ST4_SECLEVEL_HIGH, ST4_SECLEVEL_MEDIUM, ST4_SECLEVEL_LOW}) {
-            KillSweep(m_dir / "work")
-                .before([this] { backToStart(); })
-                .budget(40)
-                .sweep([start, level] { write(start, level); },
-                       [&](const KillSweep::Run& run) {
-                           checkLeftovers(start, level, run);
-                           return !HasFailure();
-                       });
+        for (const WriterLevel level :
+             {WriterLevel::High, WriterLevel::Medium, WriterLevel::Low, WriterLevel::EngineLevel4}) {
+            long tried = 0;
+            const KillSweep::Run whole = KillSweep(m_dir / "work")
+                                             .before([this] { backToStart(); })
+                                             .budget(40)
+                                             .sweep([&] { writer(level); },
+                                                    [&](const KillSweep::Run& run) {
+                                                        ++tried;
+                                                        check(level, run);
+                                                        return !HasFailure();
+                                                    });
             if (HasFailure()) {
                 return;
             }
+            std::printf("%s: %ld of %zu kill points tried\n", levelName(level), tried, whole.calls.size());
         }
+    }
+
+    // The writer of code groups: opens the project, adds groups G1..G3 (the
+    // first makes the project's code list), committing after each, and ends
+    // without closing.
+    static void writeCodeGroups(WriterLevel level)
+    {
+        ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+        short handle = 0;
+        if (ST4_Open(job, handle, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
+            ST4_SetSecurityLevel(handle, projectLevel(level)) != ST4_OK) {
+            throw std::runtime_error("open");
+        }
+        if (level == WriterLevel::EngineLevel4) {
+            useEngineLevel4();
+        }
+        for (int n = 1; n <= kWriterPoints; ++n) {
+            ST4_CODEGROUP group{};
+            std::snprintf(group.szGroupName, sizeof group.szGroupName, "G%d", n);
+            if (ST4_Add(handle, group) != ST4_OK) {
+                throw std::runtime_error("add");
+            }
+            if (keptWhenAdded(level)) {
+                KillSweep::note(kGroupsKept, n);
+            }
+            if (ST4_OnCommitTransaction(handle, 1) != ST4_OK) {
+                throw std::runtime_error("commit");
+            }
+            KillSweep::note(kGroupsKept, n);
+        }
+    }
+
+    // What a killed writer of code groups left: the project opens, every
+    // group it kept is there, the code list counts its groups, and a group
+    // add works.
+    void checkCodeGroups(WriterLevel level, const KillSweep::Run& run)
+    {
+        SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
+                     ": " + run.killedCall());
+        forgetTheWriter();
+        ST4_ForceProjectListRefresh(true);
+        short handle = 0;
+        ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+        const std::int64_t kept = run.last(kGroupsKept);
+        std::uint32_t present = 0;
+        for (int n = 1; n <= kWriterPoints; ++n) {
+            ST4_CODEGROUP group{};
+            std::snprintf(group.szGroupName, sizeof group.szGroupName, "G%d", n);
+            ST4_ITERATORSTATE state{};
+            const short rc = ST4_Find(handle, group, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0);
+            if (n <= kept) {
+                EXPECT_EQ(ST4_OK, rc) << "G" << n << " lost";
+            }
+            present += rc == ST4_OK ? 1 : 0;
+        }
+        std::uint32_t counted = 0;
+        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, 14, counted));
+        EXPECT_EQ(present, counted) << "the code list's count of groups";
+        ST4_CODEGROUP after{};
+        std::strcpy(after.szGroupName, "AFTER");
+        EXPECT_EQ(ST4_OK, ST4_Add(handle, after)) << "no group add after the kill";
+        EXPECT_EQ(ST4_OK, ST4_GetNumRec(handle, 14, counted));
+        EXPECT_EQ(present + 1, counted) << "the code list's count of groups after an add";
+        ST4_ITERATORSTATE state{};
+        EXPECT_EQ(ST4_OK, ST4_Find(handle, after, state, ST4_KEY_CODEGROUP_NAME, ST4_COMP_EQUAL, 0));
+        // The code list carries its table header, its release included.
+        _ST4_RELEASE release{};
+        EXPECT_EQ(ST4_OK, ST4_GetVersion(handle, ST4_DBTYPE_CODELIST, release));
+        EXPECT_EQ(0, std::memcmp(&release, ST4I_Release(ST4_DBTYPE_CODELIST), 4)) << "the code list's release";
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
     }
 
     fs::path m_pristine;
@@ -210,6 +353,7 @@ protected:
 // Suites of their own, so that the sweeps can run side by side.
 class ProjectWriterKillTest : public KilledWriterTest {};
 class NewProjectWriterKillTest : public KilledWriterTest {};
+class CodeListWriterKillTest : public KilledWriterTest {};
 
 TEST_F(ProjectWriterKillTest, PointsOfAProjectWithASession)
 {
@@ -222,6 +366,15 @@ TEST_F(NewProjectWriterKillTest, AProjectMadeByTheWriterWithItsFirstSessionAndPo
     sweepWriter(JobAtStart::Missing);
 }
 
+// Covers the making of the code list, its table header and its indices.
+TEST_F(CodeListWriterKillTest, CodeGroupsOfAProjectWithoutACodeList)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    sweepLevels([](WriterLevel level) { writeCodeGroups(level); },
+                [this](WriterLevel level, const KillSweep::Run& run) { checkCodeGroups(level, run); });
+}
+
 // A writer that ends without closing keeps every point it committed, at
 // every level; before the commit wrote the files back, the lower levels
 // lost them all.
@@ -231,7 +384,8 @@ TEST_F(KilledWriterTest, AWriterThatExitsWithoutClosingKeepsWhatItCommitted)
     ASSERT_EQ(ST4_OK, ST4_Create(job));
     keepAsStart();
     const KillSweep harness = KillSweep(m_dir / "work").before([this] { backToStart(); });
-    for (const ST4_SECLEVEL level : {ST4_SECLEVEL_HIGH, ST4_SECLEVEL_MEDIUM, ST4_SECLEVEL_LOW}) {
+    for (const WriterLevel level :
+         {WriterLevel::High, WriterLevel::Medium, WriterLevel::Low, WriterLevel::EngineLevel4}) {
         const KillSweep::Run run = harness.run(0, [level] { write(JobAtStart::Empty, level); });
         ASSERT_EQ(kWriterPoints, run.last(kPointsKept)) << levelName(level);
         checkLeftovers(JobAtStart::Empty, level, run);
