@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -372,9 +373,9 @@ POS::PositionC geodeticAt(const double (&xyz)[3], double up = 0.0)
 }
 
 // An instant occupation ends with the position the engine interpolated at
-// its tagged time once the epoch after that time is in; a time the engine
-// no longer holds epochs around cannot be interpolated, and the occupation
-// stops by itself without a position.
+// its tagged time once the epoch after that time is in. Started again for a
+// time the engine no longer holds epochs around, it stops by itself without
+// a new position and keeps the one of its earlier run.
 TEST_F(FloatBaselineSurveyTest, InstantOccupationStopsWithThePositionAtItsTaggedTime)
 {
     struct CaseT {
@@ -384,34 +385,37 @@ TEST_F(FloatBaselineSurveyTest, InstantOccupationStopsWithThePositionAtItsTagged
         bool interpolated;
     };
     const CaseT cases[] = {
-        {"three epochs ago", -3, 1000, false},
         {"before the next epoch", 0, 12345, true},
+        {"three epochs ago", -3, 1000, false},
     };
     size_t next = 0;
     for (; next < 8; ++next) {
         feed(next);
     }
+    QSC::SVY::InstantOccupationC occupation;
+    RealBaselineSurveyRecorderT done;
+    done.attach(occupation.getDoneSubject());
+    ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+    BSS::TIM::GpsC interpolatedAt;
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t tagged = next - 1 + c.epoch;
-        QSC::SVY::InstantOccupationC occupation;
-        RealBaselineSurveyRecorderT done;
-        done.attach(occupation.getDoneSubject());
         BSS::TIM::GpsC at = m_feed->rover[tagged].time;
         at += c.after;
         occupation.setTTPTime(at);
-        ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
+        const size_t stops = done.taken().size();
         ASSERT_EQ(occupation.start(), RC_OK);
         ASSERT_TRUE(settle());
-        EXPECT_TRUE(done.taken().empty());
-        EXPECT_EQ(occupation.getPosition(nullptr, nullptr), CPI::RC_NA);
+        EXPECT_EQ(done.taken().size(), stops);
         feed(next++);
-        ASSERT_EQ(done.taken(), STOPPED_BY_ITSELF);
+        ASSERT_EQ(done.taken().size(), stops + 1);
+        EXPECT_EQ(done.taken().back(), STOPPED_BY_ITSELF.front());
         POS::PositionC result;
         POS::GPSMeasDataC meas;
-        ASSERT_EQ(occupation.getPosition(&result, &meas), c.interpolated ? RC_OK : CPI::RC_NA);
+        ASSERT_EQ(occupation.getPosition(&result, &meas), RC_OK);
+        interpolatedAt = c.interpolated ? at : interpolatedAt;
+        EXPECT_EQ(QSC::SVY::OccupationC::epochOf(meas).getMilliseconds(), interpolatedAt.getMilliseconds());
         if (c.interpolated) {
-            EXPECT_EQ(QSC::SVY::OccupationC::epochOf(meas).getMilliseconds(), at.getMilliseconds());
             const XyzT before = positionOf(tagged);
             const XyzT after = positionOf(tagged + 1);
             const double r = c.after / static_cast<double>(m_feed->rover[tagged + 1].time.getTotalMs() -
@@ -421,24 +425,30 @@ TEST_F(FloatBaselineSurveyTest, InstantOccupationStopsWithThePositionAtItsTagged
                 EXPECT_NEAR(got[i], before[i] + r * (after[i] - before[i]), 1e-3) << "axis " << i;
             }
         }
-        occupation.detach();
     }
+    occupation.detach();
 }
 
 // A next-epoch occupation takes the first periodic position after its
-// tagged time (the current time when none is tagged) and stops with it.
+// tagged time (the current time when none is tagged) and stops with it; an
+// epoch after that time whose calculation fails stops it without one.
 TEST_F(RealBaselineSurveyTest, NextEpochOccupationTakesTheFirstPositionAfterItsTime)
 {
     struct CaseT {
+        const char* what;
         bool tagged;
         size_t stopsAt; // offset of the epoch after the last one fed at the start
+        bool fails;     // that epoch keeps three satellites only
     };
-    // Tagged exactly at the next epoch's time: that epoch is not after it.
-    const CaseT cases[] = {{false, 1}, {true, 2}};
+    const CaseT cases[] = {
+        {"untagged", false, 1, false},
+        {"tagged at the next epoch's time, which is not after it", true, 2, false},
+        {"untagged, the next epoch failing", false, 1, true},
+    };
     size_t next = 0;
     feed(next++);
     for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.tagged ? "tagged" : "untagged");
+        SCOPED_TRACE(c.what);
         QSC::SVY::NextEpochOccupationC occupation;
         RealBaselineSurveyRecorderT done;
         done.attach(occupation.getDoneSubject());
@@ -448,6 +458,15 @@ TEST_F(RealBaselineSurveyTest, NextEpochOccupationTakesTheFirstPositionAfterItsT
         ASSERT_EQ(occupation.attach(*m_survey), RC_OK);
         ASSERT_EQ(occupation.start(), RC_OK);
         const size_t expected = next + c.stopsAt - 1;
+        if (c.fails) {
+            std::set<unsigned> kept;
+            for (POS_OBS_CHANNEL& channel : m_feed->rover[expected].chan) {
+                if (channel.uiPrn != 0 && kept.size() < 3) {
+                    kept.insert(channel.uiPrn);
+                }
+                channel.uiPrn = kept.count(channel.uiPrn) ? channel.uiPrn : 0;
+            }
+        }
         for (; next <= expected; ++next) {
             EXPECT_TRUE(done.taken().empty()) << "stopped before epoch " << next;
             feed(next);
@@ -455,9 +474,11 @@ TEST_F(RealBaselineSurveyTest, NextEpochOccupationTakesTheFirstPositionAfterItsT
         ASSERT_EQ(done.taken(), STOPPED_BY_ITSELF);
         POS::PositionC result;
         POS::GPSMeasDataC meas;
-        ASSERT_EQ(occupation.getPosition(&result, &meas), RC_OK);
-        EXPECT_EQ(QSC::SVY::OccupationC::epochOf(meas).getTotalMs(), m_feed->rover[expected].time.getTotalMs());
-        EXPECT_EQ(cartesian(result), positionOf(expected));
+        ASSERT_EQ(occupation.getPosition(&result, &meas), c.fails ? CPI::RC_NA : RC_OK);
+        if (!c.fails) {
+            EXPECT_EQ(QSC::SVY::OccupationC::epochOf(meas).getTotalMs(), m_feed->rover[expected].time.getTotalMs());
+            EXPECT_EQ(cartesian(result), positionOf(expected));
+        }
         occupation.detach();
     }
 }
