@@ -323,14 +323,18 @@ MapProjectionC& MapProjectionC::operator=(const MapProjectionC& other) = default
 
 MapProjectionC::~MapProjectionC() = default;
 
+// The two conversions run once per point: they take the implementation object
+// without the checked cast of GetImpl(). A map projection handle only ever
+// holds a MapProjectionImplC (its constructors and the implementation's
+// GetApiBase make it so).
 void MapProjectionC::Geo2Grid(double lat, double lon, double& north, double& east)
 {
-    GetImpl()->geo2Grid(lat, lon, north, east);
+    static_cast<MapProjectionImplC*>(API::BaseC::GetImpl())->geo2Grid(lat, lon, north, east);
 }
 
 void MapProjectionC::Grid2Geo(double north, double east, double& lat, double& lon)
 {
-    GetImpl()->grid2Geo(north, east, lat, lon);
+    static_cast<MapProjectionImplC*>(API::BaseC::GetImpl())->grid2Geo(north, east, lat, lon);
 }
 
 double MapProjectionC::GetConvergence(bool isGrid, double c1, double c2)

@@ -86,6 +86,34 @@ inline double sineSeries(double phi, const std::array<double, N>& c)
     return next * std::sin(x);
 }
 
+// The same sum for four terms, as sin 2φ·(p0 + p1·x + p2·x² + p3·x³) with
+// x = cos 2φ (sin 2kφ = sin 2φ·U(k−1)(cos 2φ), Chebyshev's polynomials of the
+// second kind): no recurrence, a chain of three multiply-adds, and sin 2φ and
+// cos 2φ from a caller that has sin φ and cos φ already. It agrees with
+// sineSeries to rounding.
+class SineSeries4C {
+public:
+    explicit SineSeries4C(const std::array<double, 4>& c)
+        : m_p{c[0] - c[2], 2.0 * c[1] - 4.0 * c[3], 4.0 * c[2], 8.0 * c[3]}
+    {
+    }
+
+    double operator()(double sin2phi, double cos2phi) const
+    {
+        const double x2 = cos2phi * cos2phi;
+        return sin2phi * ((m_p[0] + m_p[1] * cos2phi) + x2 * (m_p[2] + m_p[3] * cos2phi));
+    }
+
+    // From sin φ and cos φ.
+    double ofSineCosine(double sinPhi, double cosPhi) const
+    {
+        return (*this)(2.0 * sinPhi * cosPhi, (cosPhi - sinPhi) * (cosPhi + sinPhi));
+    }
+
+private:
+    std::array<double, 4> m_p;
+};
+
 // First approximation of the geodetic latitude from the conformal latitude χ
 // by the series in e².
 inline double latitudeFromConformal(double chi, double e2)

@@ -7,6 +7,20 @@ namespace {
 // A point may lie this far (about one degree) beyond the half zone width.
 constexpr double kZoneTolerance = 0.01745329251994;
 
+std::array<double, 4> meridianArcSeries(double n)
+{
+    const double n2 = n * n;
+    const double n4 = n2 * n2;
+    return {-1.5 * (n - 0.125 * n2 * n), 0.9375 * (n2 - 0.25 * n4), -0.7291666666666666 * n2 * n, 0.615234375 * n4};
+}
+
+std::array<double, 4> footpointSeries(double n)
+{
+    const double n2 = n * n;
+    const double n4 = n2 * n2;
+    return {1.5 * n - 0.84375 * n2 * n, 1.3125 * n2 - 1.71875 * n4, 1.5729166666666665 * n2 * n, 2.142578125 * n4};
+}
+
 } // namespace
 
 void TransverseMercatorCalcC::validate(const TransverseMercatorPrjParamImplC& p, PrjDirectionT direction)
@@ -54,24 +68,27 @@ TransverseMercatorPrjParamImplC TransverseMercatorCalcC::utmParameters(const Utm
 
 TransverseMercatorCalcC::TransverseMercatorCalcC(const TransverseMercatorPrjParamImplC& p,
                                                  const EllipsoidShapeC& ellipsoid)
-    : m_p(p), m_ell(ellipsoid)
+    : m_p(p),
+      m_ell(ellipsoid),
+      m_a((0.015625 * ellipsoid.n * ellipsoid.n + 0.25) * ellipsoid.n * ellipsoid.n + 1.0),
+      m_series(meridianArcSeries(ellipsoid.n)),
+      m_footpointSeries(footpointSeries(ellipsoid.n))
 {
     const double n = ellipsoid.n;
-    const double n2 = n * n;
-    const double n4 = n2 * n2;
-    m_a = (0.015625 * n2 + 0.25) * n * n + 1.0;
-    m_series = {-1.5 * (n - 0.125 * n2 * n), 0.9375 * (n2 - 0.25 * n4), -0.7291666666666666 * n2 * n,
-                0.615234375 * n4};
-    m_footpointSeries = {1.5 * n - 0.84375 * n2 * n, 1.3125 * n2 - 1.71875 * n4, 1.5729166666666665 * n2 * n,
-                         2.142578125 * n4};
-    m_m0 = p.phi0 == 0.0 ? 0.0 : meridianArc(p.phi0) * p.scale0;
+    m_arcScale = ellipsoid.a / (1.0 + n);
+    m_inverseA = 1.0 / m_a;
+    m_muPerMetre = (1.0 + n) / (m_a * ellipsoid.a * p.scale0);
+    m_inverseK0A = 1.0 / (p.scale0 * ellipsoid.a);
+    m_m0 = p.phi0 == 0.0 ? 0.0 : meridianArc(p.phi0, std::sin(p.phi0), std::cos(p.phi0)) * p.scale0;
 }
 
-double TransverseMercatorCalcC::meridianArc(double phi) const
+double TransverseMercatorCalcC::meridianArc(double phi, double sinPhi, double cosPhi) const
 {
-    return m_ell.a * (m_a * phi + sineSeries(phi, m_series)) / (1.0 + m_ell.n);
+    return m_arcScale * (m_a * phi + m_series.ofSineCosine(sinPhi, cosPhi));
 }
 
+// The series below are in Horner form in the square of the distance from the
+// central meridian (al², d²), with their divisors as factors.
 void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, double& east,
                                        PointFactorsT& factors) const
 {
@@ -88,62 +105,97 @@ void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, do
     const double c = m_ell.ep2 * cosLat * cosLat;
     const double al = cosLat * dl;
     const double al2 = al * al;
-    const double al3 = al2 * al;
-    const double al4 = al2 * al2;
-    const double al5 = al4 * al;
 
     east = m_p.falseE
-        + k0 * nPhi
-            * (al + (1.0 - t + c) * al3 * 0.16666666666666666
-               + (5.0 - 18.0 * t + t * t + 14.0 * c - 58.0 * c * t) * al5 * 0.008333333333333333);
+        + k0 * nPhi * al
+            * (1.0
+               + al2
+                   * ((1.0 - t + c) * 0.16666666666666666
+                      + (5.0 - 18.0 * t + t * t + 14.0 * c - 58.0 * c * t) * al2 * 0.008333333333333333));
     north = m_p.falseN
         + k0
-            * (meridianArc(lat)
+            * (meridianArc(lat, s, cosLat)
                + nPhi * s * dl * al
-                   * (0.5 + (5.0 - t + 9.0 * c + 4.0 * c * c) * al2 * 0.041666666666666664
-                      + (61.0 - 58.0 * t + t * t + 270.0 * c - 330.0 * c * t) * al4 * 0.001388888888888889))
+                   * (0.5
+                      + al2
+                          * ((5.0 - t + 9.0 * c + 4.0 * c * c) * 0.041666666666666664
+                             + (61.0 - 58.0 * t + t * t + 270.0 * c - 330.0 * c * t) * al2 * 0.001388888888888889)))
         - m_m0;
 
     factors.scale = k0
-        * (1.0 + (1.0 + c) * al2 / 2.0 + (5.0 - 4.0 * t + 42.0 * c + 13.0 * c * c - 28.0 * m_ell.ep2) * al4 / 24.0
-           + (61.0 - 148.0 * t + 16.0 * t * t) * al4 * al2 / 720.0);
+        * (1.0
+           + al2
+               * ((1.0 + c) * 0.5
+                  + al2
+                      * ((5.0 - 4.0 * t + 42.0 * c + 13.0 * c * c - 28.0 * m_ell.ep2) * 0.041666666666666664
+                         + (61.0 - 148.0 * t + 16.0 * t * t) * al2 * 0.001388888888888889)));
     factors.convergence = dl * s
-        * (1.0 + al2 * (1.0 + 3.0 * c + 2.0 * c * c) * 0.3333333333333333 + (2.0 - t) * al4 * 0.06666666666666667);
+        * (1.0 + al2 * ((1.0 + 3.0 * c + 2.0 * c * c) * 0.3333333333333333 + (2.0 - t) * al2 * 0.06666666666666667));
 }
 
 void TransverseMercatorCalcC::grid2Geo(double north, double east, double& lat, double& lon) const
 {
-    const double a = m_ell.a;
-    const double e2 = m_ell.e2;
-    const double k0 = m_p.scale0;
-    const double mu = (1.0 + m_ell.n) * (north - m_p.falseN + m_m0) / (m_a * a * k0);
+    const double mu = (north - m_p.falseN + m_m0) * m_muPerMetre;
     // Footpoint latitude: the fixed point of φ = μ − S(φ)/m_a. Started from
     // the inverse series of μ (within about 1e-14 rad of it) the iteration
-    // settles in one step instead of five.
-    const double phi1 = iterateUntilStable(mu + sineSeries(mu, m_footpointSeries), 1e-10, [&](double phi) {
-        return mu - sineSeries(phi, m_series) / m_a;
-    });
-
-    const double sin1 = std::sin(phi1);
-    const double cos1 = std::cos(phi1);
-    const double tan1 = sin1 / cos1;
-    const double c1 = e2 * cos1 * cos1 / (1.0 - e2);
+    // settles in one step instead of five. One sine-cosine pair serves the
+    // whole of it: the start lies less than 0.01 rad from μ (any ellipsoid of
+    // a flattening below about 1/150), its sine and cosine follow from μ's by
+    // the angle sum with short series of the difference (their next terms
+    // are below 1e-17), and those of the settled latitude from the start's by
+    // the last step (at most 1e-10 rad: the next terms are below 1e-20).
+    const double sinMu = std::sin(mu);
+    const double cosMu = std::cos(mu);
+    const double offset = m_footpointSeries.ofSineCosine(sinMu, cosMu);
+    double from = mu + offset; // the latitude the last step started from, its sine and cosine
+    double sinFrom = 0.0;
+    double cosFrom = 0.0;
+    if (std::fabs(offset) <= 0.01) {
+        const double o2 = offset * offset;
+        const double sinOffset = offset + offset * o2 * (o2 * 0.008333333333333333 - 0.16666666666666666);
+        const double cosOffset =
+            1.0 + o2 * (o2 * (0.041666666666666664 - o2 * 0.001388888888888889) - 0.5);
+        sinFrom = sinMu * cosOffset + cosMu * sinOffset;
+        cosFrom = cosMu * cosOffset - sinMu * sinOffset;
+    } else {
+        sinFrom = std::sin(from);
+        cosFrom = std::cos(from);
+    }
+    double phi1 = mu - m_series.ofSineCosine(sinFrom, cosFrom) * m_inverseA;
+    if (std::fabs(phi1 - from) > 1e-10) {
+        phi1 = iterateUntilStable(phi1, 1e-10, [&](double phi) {
+            from = phi;
+            sinFrom = std::sin(phi);
+            cosFrom = std::cos(phi);
+            return mu - m_series.ofSineCosine(sinFrom, cosFrom) * m_inverseA;
+        });
+    }
+    const double step = phi1 - from;
+    const double sin1 = sinFrom + cosFrom * step;
+    const double cos1 = cosFrom - sinFrom * step;
+    const double inverseCos1 = 1.0 / cos1;
+    const double tan1 = sin1 * inverseCos1;
+    const double c1 = m_ell.ep2 * cos1 * cos1;
     const double t1 = tan1 * tan1;
-    const double n1 = a / std::sqrt(1.0 - e2 * sin1 * sin1);
-    const double d = (east - m_p.falseE) / (k0 * n1);
+    // (east − E0)/(k0·N(φ1)) with N = a/√(1 − e²·sin²φ1).
+    const double d = (east - m_p.falseE) * std::sqrt(1.0 - m_ell.e2 * sin1 * sin1) * m_inverseK0A;
     const double d2 = d * d;
-    const double d4 = d2 * d2;
 
     lat = phi1
-        - tan1
-            * ((1.0 + c1) * d2 / 2.0
-               - (5.0 + 3.0 * t1 + 6.0 * c1 - 6.0 * t1 * c1 - 3.0 * c1 * c1 - 9.0 * t1 * c1 * c1) * d4 / 24.0
-               + (61.0 + 90.0 * t1 + 45.0 * t1 * t1 + 107.0 * c1 - 162.0 * t1 * c1 - 45.0 * t1 * t1 * c1) * d4 * d2
-                   / 720.0);
+        - tan1 * d2
+            * ((1.0 + c1) * 0.5
+               - d2
+                   * ((5.0 + 3.0 * t1 + 6.0 * c1 - 6.0 * t1 * c1 - 3.0 * c1 * c1 - 9.0 * t1 * c1 * c1)
+                          * 0.041666666666666664
+                      - (61.0 + 90.0 * t1 + 45.0 * t1 * t1 + 107.0 * c1 - 162.0 * t1 * c1 - 45.0 * t1 * t1 * c1) * d2
+                          * 0.001388888888888889));
     lon = m_p.lambda0
-        + (d - (1.0 + 2.0 * t1 + c1) * d2 * d / 6.0
-           + (5.0 + 6.0 * c1 + 28.0 * t1 + 24.0 * t1 * t1 + 8.0 * t1 * c1) * d4 * d / 120.0)
-            / cos1;
+        + d
+            * (1.0
+               - d2
+                   * ((1.0 + 2.0 * t1 + c1) * 0.16666666666666666
+                      - (5.0 + 6.0 * c1 + 28.0 * t1 + 24.0 * t1 * t1 + 8.0 * t1 * c1) * d2 * 0.008333333333333333))
+            * inverseCos1;
 }
 
 } // namespace CVT

@@ -21,16 +21,23 @@ public:
     void grid2Geo(double north, double east, double& lat, double& lon) const;
 
 private:
-    double meridianArc(double phi) const;
+    // Meridian arc from sin φ and cos φ.
+    double meridianArc(double phi, double sinPhi, double cosPhi) const;
 
     const TransverseMercatorPrjParamImplC& m_p;
     const EllipsoidShapeC& m_ell;
-    // Meridian arc in units of a/(1+n): m_a·φ + Σ m_series[k]·sin(2(k+1)φ).
+    // Meridian arc in units of a/(1+n): m_a·φ + Σ c[k]·sin(2(k+1)φ).
     double m_a;
-    std::array<double, 4> m_series;
-    // Latitude from the rectifying latitude μ: μ + Σ m_footpointSeries[k]·sin(2(k+1)μ).
-    std::array<double, 4> m_footpointSeries;
+    SineSeries4C m_series;
+    // Latitude from the rectifying latitude μ: μ + Σ c[k]·sin(2(k+1)μ).
+    SineSeries4C m_footpointSeries;
     double m_m0;
+    // Factors of every point, taken once: a/(1+n), 1/m_a, μ per metre of
+    // northing and 1/(k0·a).
+    double m_arcScale;
+    double m_inverseA;
+    double m_muPerMetre;
+    double m_inverseK0A;
 };
 
 } // namespace CVT
