@@ -1,7 +1,9 @@
 // The spatial index of the geometry library against boost's R-tree on the
 // same workload: 100000 points spread over a 100 km square, inserted one by
 // one, then envelope queries of about a hundred points each and the ten
-// nearest points to a position, in order of distance.
+// nearest points to a position, in order of distance. Before a rate counts,
+// both sides' answers are compared: the number of points inserted, the ids
+// each envelope query finds and the ids of the ten nearest, in order.
 #include "GMP_DataFile.h"
 #include "GMP_Envelope.h"
 #include "GMP_Point3D.h"
@@ -9,6 +11,8 @@
 #include "GMP_QuadTreeIterator.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
@@ -119,11 +123,83 @@ const RTree& rtree()
     return built;
 }
 
+// What one side answers for every probe: the ids in its envelope (sorted)
+// and the ids of its ten nearest, nearest first.
+struct AnswersT {
+    std::vector<std::vector<uint32_t>> inBox, nearest;
+    bool failed = false;
+    bool operator==(const AnswersT& other) const = default;
+};
+
+AnswersT ourAnswers()
+{
+    const GMP::QuadTreeC& index = *ourIndex().index;
+    AnswersT answers;
+    for (const auto& [x, y] : workload().probes) {
+        GMP::EnvelopeC box;
+        box.SetXYCoords(x, y, x + kQuerySide, y + kQuerySide);
+        GMP::QuadTreeIteratorC inBox, nearest;
+        if (index.QueryObjects(GMP::QuadTreeObjectC::eTypePoint, box, inBox) != GMP::S_OK ||
+            index.GetClosestObjects(GMP::QuadTreeObjectC::eTypePoint, GMP::EnvelopeC(), GMP::Point3DC(x, y, 0),
+                                    nearest) != GMP::S_OK) {
+            answers.failed = true;
+            return answers;
+        }
+        GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
+        std::vector<uint32_t>& ids = answers.inBox.emplace_back();
+        while (GMP::Succeeded(inBox.Next(object, nullptr, true))) {
+            ids.push_back(object->GetObjectID());
+        }
+        std::sort(ids.begin(), ids.end());
+        std::vector<uint32_t>& closest = answers.nearest.emplace_back();
+        double distance = 0;
+        for (int k = 0; k < kNearest && GMP::Succeeded(nearest.Next(object, &distance, true)); ++k) {
+            closest.push_back(object->GetObjectID());
+        }
+    }
+    return answers;
+}
+
+AnswersT rtreeAnswers()
+{
+    const RTree& tree = rtree();
+    AnswersT answers;
+    for (const auto& [x, y] : workload().probes) {
+        const RBox box(RPoint(x, y), RPoint(x + kQuerySide, y + kQuerySide));
+        std::vector<uint32_t>& ids = answers.inBox.emplace_back();
+        for (auto it = tree.qbegin(bgi::covered_by(box)); it != tree.qend(); ++it) {
+            ids.push_back(it->second);
+        }
+        std::sort(ids.begin(), ids.end());
+        std::vector<uint32_t>& closest = answers.nearest.emplace_back();
+        for (auto it = tree.qbegin(bgi::nearest(RPoint(x, y), kNearest)); it != tree.qend(); ++it) {
+            closest.push_back(it->second);
+        }
+    }
+    return answers;
+}
+
+// Skips the benchmark unless both indexes answer every probe alike.
+bool answersAgree(benchmark::State& state)
+{
+    static const bool agree = [] {
+        const AnswersT ours = ourAnswers();
+        return !ours.failed && ours == rtreeAnswers();
+    }();
+    if (!agree) {
+        state.SkipWithError("the two indexes answer the probes differently");
+    }
+    return agree;
+}
+
 void insertOurs(benchmark::State& state)
 {
     for (auto _ : state) {
         OurIndex built("insert.gdf");
-        benchmark::DoNotOptimize(built.index->GetObjectCount());
+        if (built.index->GetObjectCount() != kPoints) {
+            state.SkipWithError("points missing after the inserts");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kPoints));
 }
@@ -132,13 +208,19 @@ void insertRTree(benchmark::State& state)
 {
     for (auto _ : state) {
         RTree tree = buildRTree();
-        benchmark::DoNotOptimize(tree.size());
+        if (tree.size() != kPoints) {
+            state.SkipWithError("points missing after the inserts");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kPoints));
 }
 
 void envelopeOurs(benchmark::State& state)
 {
+    if (!answersAgree(state)) {
+        return;
+    }
     const GMP::QuadTreeC& index = *ourIndex().index;
     int64_t found = 0;
     for (auto _ : state) {
@@ -162,6 +244,9 @@ void envelopeOurs(benchmark::State& state)
 
 void envelopeRTree(benchmark::State& state)
 {
+    if (!answersAgree(state)) {
+        return;
+    }
     const RTree& tree = rtree();
     int64_t found = 0;
     for (auto _ : state) {
@@ -178,6 +263,9 @@ void envelopeRTree(benchmark::State& state)
 
 void nearestOurs(benchmark::State& state)
 {
+    if (!answersAgree(state)) {
+        return;
+    }
     const GMP::QuadTreeC& index = *ourIndex().index;
     for (auto _ : state) {
         for (const auto& [x, y] : workload().probes) {
@@ -199,6 +287,9 @@ void nearestOurs(benchmark::State& state)
 
 void nearestRTree(benchmark::State& state)
 {
+    if (!answersAgree(state)) {
+        return;
+    }
     const RTree& tree = rtree();
     for (auto _ : state) {
         for (const auto& [x, y] : workload().probes) {
