@@ -1,11 +1,11 @@
 #include "Ccf/CCF_AsciiInputConfig.h"
 
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_CommonConfigImpl.h"
+#include "Ccf/CCF_RecordArchive.h"
 #include "Ccf/CCF_USR_CommonUserConfigSet.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
-#include "Ccf/CCF_RecordArchive.h"
 #include "Cdv/Cdv_Asc/CDV_ASC_AsciiInputController.h"
+#include "os/FixedText.h"
 
 #include <cstring>
 #include <memory>
@@ -36,8 +36,8 @@ void AsciiInputConfigC::setPattern(unsigned index, bool active, const char* labe
 {
     PatternT& pattern = getPattern(index);
     pattern.active = active;
-    BSS::UTI::copyText(pattern.label, label);
-    BSS::UTI::copyText(pattern.regex, regex);
+    OS::copyText(pattern.label, label);
+    OS::copyText(pattern.regex, regex);
     pattern.flag = flag;
     pattern.value = value;
 }

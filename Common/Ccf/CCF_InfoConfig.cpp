@@ -22,7 +22,7 @@ InfoConfigC::InfoConfigC(const char* name) : InfoConfigC()
 
 void InfoConfigC::setFileName(const char* name)
 {
-    BSS::UTI::copyText(m_szFileName, name);
+    OS::copyText(m_szFileName, name);
 }
 
 void InfoConfigC::setDefault()

@@ -2,8 +2,8 @@
 // User set item 2010: the set's name, two further texts, time stamp, kind
 // and creator. The file name is filled by the set framework and is not part
 // of the serialised form.
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_CommonConfig.h"
+#include "os/FixedText.h"
 
 namespace CCF {
 
@@ -33,11 +33,11 @@ public:
     void fields(RecordArchiveC& archive);
     virtual bool operator<(const InfoConfigC& other) const;
 
-    void setName(const char16_t* name) { BSS::UTI::copyText(m_wszName, name); }
+    void setName(const char16_t* name) { OS::copyText(m_wszName, name); }
     const char16_t* getName() const { return m_wszName; }
-    void setDescription(const char16_t* text) { BSS::UTI::copyText(m_wszDescription, text); }
+    void setDescription(const char16_t* text) { OS::copyText(m_wszDescription, text); }
     const char16_t* getDescription() const { return m_wszDescription; }
-    void setCreatorText(const char16_t* text) { BSS::UTI::copyText(m_wszCreatorText, text); }
+    void setCreatorText(const char16_t* text) { OS::copyText(m_wszCreatorText, text); }
     const char16_t* getCreatorText() const { return m_wszCreatorText; }
     // Longer names are cut to FILE_NAME_SIZE - 1 characters.
     void setFileName(const char* name);

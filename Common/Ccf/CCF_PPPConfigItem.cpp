@@ -1,7 +1,7 @@
 #include "Ccf/CCF_PPPConfigItem.h"
 
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_RecordArchive.h"
+#include "os/FixedText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,12 +53,12 @@ void PPPConfigItemC::fields(RecordArchiveC& archive)
 
 void PPPConfigItemC::setUserName(const char* name)
 {
-    BSS::UTI::copyText(m_szUserName, name);
+    OS::copyText(m_szUserName, name);
 }
 
 void PPPConfigItemC::setPassword(const char* password)
 {
-    BSS::UTI::copyText(m_szPassword, password);
+    OS::copyText(m_szPassword, password);
 }
 
 } // namespace CCF

@@ -1,89 +1,41 @@
 #include "Ccf/CCF_RecordArchive.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
-
 #include <cstring>
 
 namespace CCF {
 
-namespace {
-
-// One value at the cursor of the archive's direction.
 template <class T>
-void transfer(bool reading, const unsigned char*& in, unsigned char*& out, T& value, T (*read)(const unsigned char*&),
-              void (*write)(unsigned char*&, T))
+void RecordArchiveC::transfer(T& value, T (OS::ByteCursorC::*read)(), void (OS::ByteSinkC::*write)(T))
 {
-    if (reading) {
-        value = read(in);
-    } else {
-        write(out, value);
+    if (!m_reading) {
+        (m_out.*write)(value);
+        return;
+    }
+    const T stored = (m_in.*read)();
+    if (m_in.ok()) {
+        value = stored;
     }
 }
 
-} // namespace
+void RecordArchiveC::field(uint8_t& value) { transfer(value, &OS::ByteCursorC::u8, &OS::ByteSinkC::u8); }
 
-bool RecordArchiveC::take(size_t size)
-{
-    if (!m_ok || size > m_left) {
-        m_ok = false;
-        return false;
-    }
-    m_left = static_cast<unsigned short>(m_left - size);
-    m_used = static_cast<unsigned short>(m_used + size);
-    return true;
-}
+void RecordArchiveC::field(uint16_t& value) { transfer(value, &OS::ByteCursorC::u16, &OS::ByteSinkC::u16); }
 
-void RecordArchiveC::field(uint8_t& value)
-{
-    if (take(1)) {
-        transfer<uint8_t>(m_reading, m_in, m_out, value, [](const unsigned char*& in) -> uint8_t { return *in++; },
-                          BSS::BIO::outUint8_t);
-    }
-}
+void RecordArchiveC::field(int16_t& value) { transfer(value, &OS::ByteCursorC::i16, &OS::ByteSinkC::i16); }
 
-void RecordArchiveC::field(uint16_t& value)
-{
-    if (take(2)) {
-        transfer(m_reading, m_in, m_out, value, BSS::BIO::inUint16_t, BSS::BIO::outUint16_t);
-    }
-}
+void RecordArchiveC::field(uint32_t& value) { transfer(value, &OS::ByteCursorC::u32, &OS::ByteSinkC::u32); }
 
-void RecordArchiveC::field(int16_t& value)
-{
-    fieldAs<uint16_t>(value);
-}
+void RecordArchiveC::field(int32_t& value) { transfer(value, &OS::ByteCursorC::i32, &OS::ByteSinkC::i32); }
 
-void RecordArchiveC::field(uint32_t& value)
-{
-    if (take(4)) {
-        transfer(m_reading, m_in, m_out, value, BSS::BIO::inUint32_t, BSS::BIO::outUint32_t);
-    }
-}
+void RecordArchiveC::field(float& value) { transfer(value, &OS::ByteCursorC::f32, &OS::ByteSinkC::f32); }
 
-void RecordArchiveC::field(int32_t& value)
-{
-    fieldAs<uint32_t>(value);
-}
-
-void RecordArchiveC::field(float& value)
-{
-    if (take(4)) {
-        transfer(m_reading, m_in, m_out, value, BSS::BIO::inFloat, BSS::BIO::outFloat);
-    }
-}
-
-void RecordArchiveC::field(double& value)
-{
-    if (take(8)) {
-        transfer(m_reading, m_in, m_out, value, BSS::BIO::inDouble, BSS::BIO::outDouble);
-    }
-}
+void RecordArchiveC::field(double& value) { transfer(value, &OS::ByteCursorC::f64, &OS::ByteSinkC::f64); }
 
 void RecordArchiveC::field(bool& value)
 {
     uint8_t stored = value ? 1 : 0;
     field(stored);
-    if (m_reading && m_ok) {
+    if (m_reading && isOk()) {
         value = stored != 0;
     }
 }
@@ -99,7 +51,7 @@ void RecordArchiveC::flagBits(std::initializer_list<bool*> flags)
         ++bit;
     }
     field(stored);
-    if (!m_reading || !m_ok) {
+    if (!m_reading || !isOk()) {
         return;
     }
     bit = 0;
@@ -113,52 +65,54 @@ void RecordArchiveC::flagBits(std::initializer_list<bool*> flags)
 
 void RecordArchiveC::bytes(void* data, size_t size)
 {
-    if (!take(size)) {
+    if (!m_reading) {
+        m_out.bytes(data, size);
         return;
     }
-    if (m_reading) {
-        std::memcpy(data, m_in, size);
-        m_in += size;
-    } else {
-        std::memcpy(m_out, data, size);
-        m_out += size;
+    const unsigned char* stored = m_in.take(size);
+    if (stored != nullptr && size != 0) {
+        std::memcpy(data, stored, size);
     }
 }
 
 void RecordArchiveC::text(char* text, size_t size)
 {
-    if (!take(size)) {
+    if (!m_reading) {
+        m_out.fixedText(text, size);
         return;
     }
-    if (m_reading) {
-        std::memcpy(text, m_in, size);
+    const unsigned char* stored = m_in.take(size);
+    if (stored != nullptr) {
+        std::memcpy(text, stored, size);
         text[size - 1] = '\0';
-        m_in += size;
-    } else {
-        const size_t length = strnlen(text, size);
-        std::memcpy(m_out, text, length);
-        std::memset(m_out + length, 0, size - length);
-        m_out += size;
     }
 }
 
 void RecordArchiveC::text(char16_t* text, size_t units)
 {
-    if (!take(2 * units)) {
+    if (!m_reading) {
+        // Claimed whole first: a field that does not fit writes no unit.
+        unsigned char* room = m_out.take(2 * units);
+        if (room == nullptr) {
+            return;
+        }
+        OS::ByteSinkC field(room, 2 * units, ORDER);
+        bool ended = false;
+        for (size_t i = 0; i < units; ++i) {
+            ended = ended || text[i] == u'\0';
+            field.u16(ended ? u'\0' : text[i]);
+        }
         return;
     }
-    bool ended = false;
+    const unsigned char* stored = m_in.take(2 * units);
+    if (stored == nullptr) {
+        return;
+    }
+    OS::ByteCursorC field(stored, 2 * units, ORDER);
     for (size_t i = 0; i < units; ++i) {
-        if (m_reading) {
-            text[i] = BSS::BIO::inUint16_t(m_in);
-        } else {
-            ended = ended || text[i] == u'\0';
-            BSS::BIO::outUint16_t(m_out, ended ? u'\0' : text[i]);
-        }
+        text[i] = field.u16();
     }
-    if (m_reading) {
-        text[units - 1] = u'\0';
-    }
+    text[units - 1] = u'\0';
 }
 
 unsigned RecordArchiveC::countedText(char16_t* text, unsigned char units)
@@ -170,12 +124,14 @@ unsigned RecordArchiveC::countedText(char16_t* text, unsigned char units)
         return units;
     }
     const unsigned kept = std::min<unsigned>(count, units);
-    if (!take(2 * kept)) {
+    const unsigned char* stored = m_in.take(2 * kept);
+    if (stored == nullptr) {
         return count;
     }
+    OS::ByteCursorC field(stored, 2 * kept, ORDER);
     std::fill(text, text + units, u'\0');
     for (unsigned i = 0; i < kept; ++i) {
-        text[i] = BSS::BIO::inUint16_t(m_in);
+        text[i] = field.u16();
     }
     text[units - 1] = u'\0';
     return count;
@@ -183,14 +139,10 @@ unsigned RecordArchiveC::countedText(char16_t* text, unsigned char units)
 
 void RecordArchiveC::skip(size_t size)
 {
-    if (!take(size)) {
-        return;
-    }
     if (m_reading) {
-        m_in += size;
+        m_in.skip(size);
     } else {
-        std::memset(m_out, 0, size);
-        m_out += size;
+        m_out.zeros(size);
     }
 }
 

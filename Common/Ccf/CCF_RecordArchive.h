@@ -3,7 +3,7 @@
 // their stored order, in a function `fields(RecordArchiveC&)`; the writing
 // archive puts them into the record and the reading archive takes them out
 // of it, so that a reader and its writer cannot disagree. Values pass
-// through the byte cursor of BSS::BIO: little-endian, byte by byte.
+// through the platform's byte cursor and sink, little-endian.
 //
 // Neither form passes the end of its buffer: a field that does not fit
 // leaves the archive failed (isOk() false) and that field and every later
@@ -11,6 +11,8 @@
 // older versions lack, a value normalised on the way out) the field list
 // asks isReading() or version().
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/ByteCursor.h"
+#include "os/ByteSink.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,11 +25,14 @@ namespace CCF {
 class RecordArchiveC {
 public:
     bool isReading() const { return m_reading; }
-    bool isOk() const { return m_ok; }
+    bool isOk() const { return m_reading ? m_in.ok() : m_out.ok(); }
     // The version of the record: the one being read, or the one written.
     unsigned char version() const { return m_version; }
     // Bytes read or written so far.
-    unsigned short used() const { return m_used; }
+    unsigned short used() const
+    {
+        return static_cast<unsigned short>(m_reading ? m_in.position() : m_out.size());
+    }
 
     void field(uint8_t& value);
     void field(uint16_t& value);
@@ -75,21 +80,22 @@ public:
 protected:
     RecordArchiveC(bool reading, unsigned char* out, const unsigned char* in, unsigned short size,
                    unsigned char version)
-        : m_reading(reading), m_out(out), m_in(in), m_left(size), m_version(version)
+        : m_reading(reading), m_version(version), m_in(in, reading ? size : 0, ORDER),
+          m_out(out, reading ? 0 : size, ORDER)
     {
     }
-    // Claims the next `size` bytes; false (and the archive failed) when they
-    // are not there.
-    bool take(size_t size);
 
 private:
+    static constexpr OS::ByteOrderT ORDER = OS::ByteOrderT::LITTLE;
+
+    // One value: read, it is kept only when it was there.
+    template <class T>
+    void transfer(T& value, T (OS::ByteCursorC::*read)(), void (OS::ByteSinkC::*write)(T));
+
     bool m_reading;
-    bool m_ok = true;
-    unsigned char* m_out;
-    const unsigned char* m_in;
-    unsigned short m_left;
-    unsigned short m_used = 0;
     unsigned char m_version;
+    OS::ByteCursorC m_in;
+    OS::ByteSinkC m_out;
 };
 
 class RecordWriterC : public RecordArchiveC {
@@ -113,7 +119,7 @@ void RecordArchiveC::fieldAs(HeldT& value)
 {
     auto stored = static_cast<StoredT>(value);
     field(stored);
-    if (m_reading && m_ok) {
+    if (m_reading && isOk()) {
         value = static_cast<HeldT>(stored);
     }
 }

@@ -5,11 +5,11 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Net/BSS_NET_PPPAdapter.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Cmn/CMN_SystemWatchdog.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 #include <climits>
 #include <cstdarg>
@@ -19,7 +19,7 @@
 
 namespace CMN::DBG {
 
-using BSS::UTI::startsWith;
+using OS::startsWith;
 
 namespace {
 

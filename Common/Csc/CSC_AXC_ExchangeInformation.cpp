@@ -1,20 +1,20 @@
 #include "Csc/CSC_AXC_ExchangeInformation.h"
 
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
+#include "os/FixedText.h"
 
 namespace CSC::AXC {
 
 void ExchangeNamedRequestC::setRequest(unsigned char request, const char* name)
 {
     m_ucRequest = request;
-    BSS::UTI::copyText(m_szName, name);
+    OS::copyText(m_szName, name);
 }
 
 void ExchangeJobFileListC::setRequest(unsigned char device, unsigned char kind, const char* path)
 {
     m_ucDevice = device;
     m_ucKind = kind;
-    BSS::UTI::copyText(m_szPath, path);
+    OS::copyText(m_szPath, path);
 }
 
 void ExchangeSystemInformationC::setRequest(unsigned char device, unsigned char type, unsigned char parameter)
@@ -33,7 +33,7 @@ const char* ExchangeDatabaseActionC::getName(unsigned index) const
 void ExchangeDatabaseActionC::setName(unsigned index, const char* name)
 {
     if (index < 3) {
-        BSS::UTI::copyText(m_szNames[index], name);
+        OS::copyText(m_szNames[index], name);
     }
 }
 
@@ -55,13 +55,13 @@ void ExchangeDatabaseActionC::setResultName(unsigned index, const char* name)
 {
     switch (index) {
     case 0:
-        BSS::UTI::copyText(m_szResultName0, name);
+        OS::copyText(m_szResultName0, name);
         break;
     case 1:
-        BSS::UTI::copyText(m_szResultName1, name);
+        OS::copyText(m_szResultName1, name);
         break;
     case 2:
-        BSS::UTI::copyText(m_szResultName2, name);
+        OS::copyText(m_szResultName2, name);
         break;
     default:
         break;

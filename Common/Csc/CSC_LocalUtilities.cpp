@@ -1,8 +1,8 @@
 #include "Csc/CSC_LocalUtilities.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
+#include "os/FixedText.h"
 
 #include <algorithm>
 
@@ -263,8 +263,8 @@ void convertAntennaToPosAntenna(const CDT::FIL::AntennaT& antenna, POS_ANT_INFO&
     const CDT::FIL::AntennaHeaderT& h = antenna.header;
     std::copy(std::begin(h.name), std::end(h.name), out.name);
     out.name[CDT::FIL::ANTENNA_NAME_LENGTH - 1] = 0;
-    BSS::UTI::copyText(out.szAntName, h.text, sizeof h.text);
-    BSS::UTI::copyText(out.szAntNo, h.text2, sizeof h.text2);
+    OS::copyText(out.szAntName, h.text, sizeof h.text);
+    OS::copyText(out.szAntNo, h.text2, sizeof h.text2);
     out.setup = h.value;
     out.creator = checkedCreator(h.creator);
     out.type = checkedType(h.type);
@@ -310,8 +310,8 @@ void convertPosAntennaToAntenna(const POS_ANT_INFO& antenna, CDT::FIL::AntennaT&
     CDT::FIL::AntennaHeaderT& h = out.header;
     std::copy(std::begin(antenna.name), std::end(antenna.name), h.name);
     h.name[CDT::FIL::ANTENNA_NAME_LENGTH - 1] = 0;
-    BSS::UTI::copyText(h.text, antenna.szAntName, sizeof antenna.szAntName);
-    BSS::UTI::copyText(h.text2, antenna.szAntNo, sizeof antenna.szAntNo);
+    OS::copyText(h.text, antenna.szAntName, sizeof antenna.szAntName);
+    OS::copyText(h.text2, antenna.szAntNo, sizeof antenna.szAntNo);
     h.value = antenna.setup;
     h.creator = checkedCreator(antenna.creator);
     h.type = checkedType(antenna.type);

@@ -1,12 +1,9 @@
 #include "Owi/OWI_ManagerPointMessage.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
-#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
+#include "CVT_ConverterImpl.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Csc/CSC_CommonStatusController.h"
-#include "CVT_ConverterImpl.h"
 #include "ODM_Position.h"
 #include "Owi/OWI_MsgPointOccupation.h"
 #include "Owi/OWI_Requests.h"
@@ -16,6 +13,9 @@
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qsc/QSC_CorvoSystemController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
+#include "os/ByteCursor.h"
+#include "os/ByteSink.h"
+#include "os/FixedText.h"
 
 #include <algorithm>
 #include <array>
@@ -45,12 +45,12 @@ constexpr bool leavesReference(unsigned char kind) { return kind == 2 || kind ==
 constexpr bool isRtcm3Format(unsigned char format) { return format == 13 || format == 15; }
 
 // The requests are kept in NV-RAM as they came, little-endian, behind a tag.
-constexpr BSS::BIO::ByteOrderT PACKED_ORDER = BSS::BIO::ByteOrderT::LITTLE;
+constexpr OS::ByteOrderT PACKED_ORDER = OS::ByteOrderT::LITTLE;
 
 std::array<unsigned char, PPR_PACKED_SIZE> pack(const PprRequestT& r)
 {
     std::array<unsigned char, PPR_PACKED_SIZE> packed{};
-    BSS::BIO::ByteSinkC out(packed.data(), packed.size(), PACKED_ORDER);
+    OS::ByteSinkC out(packed.data(), packed.size(), PACKED_ORDER);
     out.u8(PPR_TAG);
     out.u8(r.binary);
     out.u8(r.set);
@@ -69,7 +69,7 @@ std::array<unsigned char, PPR_PACKED_SIZE> pack(const PprRequestT& r)
 // `at` points after the tag.
 PprRequestT unpackPpr(const unsigned char* at)
 {
-    BSS::BIO::ByteCursorC in(at, PPR_PACKED_SIZE - 1, PACKED_ORDER);
+    OS::ByteCursorC in(at, PPR_PACKED_SIZE - 1, PACKED_ORDER);
     PprRequestT r;
     r.binary = in.u8();
     r.set = in.u8();
@@ -89,7 +89,7 @@ PprRequestT unpackPpr(const unsigned char* at)
 std::array<unsigned char, RTK_PACKED_SIZE> pack(const RtkRequestT& r)
 {
     std::array<unsigned char, RTK_PACKED_SIZE> packed{};
-    BSS::BIO::ByteSinkC out(packed.data(), packed.size(), PACKED_ORDER);
+    OS::ByteSinkC out(packed.data(), packed.size(), PACKED_ORDER);
     for (uint8_t value : {RTK_TAG, r.binary, r.linkKind, r.format, r.port}) {
         out.u8(value);
     }
@@ -110,7 +110,7 @@ std::array<unsigned char, RTK_PACKED_SIZE> pack(const RtkRequestT& r)
 
 RtkRequestT unpackRtk(const unsigned char* at)
 {
-    BSS::BIO::ByteCursorC in(at, RTK_PACKED_SIZE - 1, PACKED_ORDER);
+    OS::ByteCursorC in(at, RTK_PACKED_SIZE - 1, PACKED_ORDER);
     RtkRequestT r;
     for (uint8_t* value : {&r.binary, &r.linkKind, &r.format, &r.port}) {
         *value = in.u8();
@@ -265,7 +265,7 @@ unsigned char ManagerPointMessageC::setPostProcessingReference(const PprRequestT
                                                              undulationValid, coordinates);
         }
         char pointId[POINT_ID_SIZE] = {};
-        BSS::UTI::copyText(pointId, request.pointId);
+        OS::copyText(pointId, request.pointId);
         if (!setReferencePosition(coordinates, request.accuracyClass, pointId)) {
             return RESULT_REFUSED;
         }
@@ -288,10 +288,10 @@ unsigned char ManagerPointMessageC::setRtkReference(const RtkRequestT& request, 
     }
     if (setsReference(request.linkKind)) {
         char pointId[POINT_ID_SIZE] = {};
-        BSS::UTI::copyText(pointId, request.pointId);
+        OS::copyText(pointId, request.pointId);
         QSC::SVY::RefCMRExtraInfoT cmr;
-        BSS::UTI::copyText(cmr.shortId, pointId);
-        BSS::UTI::copyText(cmr.code, pointId);
+        OS::copyText(cmr.shortId, pointId);
+        OS::copyText(cmr.code, pointId);
         cmr.flag1 = true;
         if (!setReferencePosition(request.referencePosition, request.accuracyClass, pointId) ||
             m_refOccupation.setCMRExtraInfo(cmr) != CPI::RC_OK) {

@@ -1,7 +1,6 @@
 #include "Owi/OWI_MsgDevice.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
@@ -9,20 +8,21 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
-#include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Owi/Nmea/OWI_NMEA_Encoder.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_MsgDeviceKind.h"
 #include "Owi/OWI_SubController.h"
 #include "Owi/OWI_SubControllerContainer.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
+#include "os/FixedText.h"
 
 namespace OWI {
 
 namespace {
 
-using BSS::UTI::copyText;
+using OS::copyText;
 
 // Phone states while a connection stands.
 constexpr unsigned short STATE_CONNECTING = 8;

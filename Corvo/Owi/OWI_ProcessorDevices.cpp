@@ -3,7 +3,6 @@
 // (DCF), and drive a device - a radio's channel, a phone's or modem's
 // station and connection, the gateway's connection (DCT).
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
@@ -20,6 +19,7 @@
 #include "Owi/OWI_Types.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/Qcf_Dev/QCF_ITF_HiddenPointProxy.h"
+#include "os/FixedText.h"
 
 #include <cstring>
 #include <iterator>
@@ -279,7 +279,7 @@ CCF::ITF::StationProxyPtrT prepareStation(CCF::ITF::StationProxyCollectionC& sta
         return CCF::ITF::StationProxyPtrT();
     }
     CDT::FIL::StationDataT& stored = data->getRecord().data;
-    BSS::UTI::copyText(stored.text, request.stationPhone);
+    OS::copyText(stored.text, request.stationPhone);
     return station;
 }
 

@@ -1,6 +1,5 @@
 #include "Owi/OWI_QX2_Encoder.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
@@ -11,6 +10,7 @@
 #include "Owi/Qdv/QDV_Data.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
+#include "os/ByteSink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,10 +95,10 @@ T truncated(double v)
 // A frame being built in a caller's buffer: the body goes behind the
 // header; a value that would not leave room for the checksum is not
 // written and marks the frame as overflowed.
-class FrameC : public BSS::BIO::ByteSinkC {
+class FrameC : public OS::ByteSinkC {
 public:
     FrameC(unsigned char* buffer, unsigned short capacity, unsigned char id, short subId = NO_SUB_ID)
-        : ByteSinkC(buffer + headerLength(subId), bodyCapacity(capacity, subId), BSS::BIO::ByteOrderT::LITTLE),
+        : ByteSinkC(buffer + headerLength(subId), bodyCapacity(capacity, subId), OS::ByteOrderT::LITTLE),
           m_buffer(buffer), m_capacity(capacity), m_id(id), m_subId(subId)
     {
     }

@@ -1,9 +1,9 @@
 #include "Owi/OWI_QX2_HiDecoder.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
 #include "Owi/OWI_RequestCatalogue.h"
 #include "Owi/OWI_RequestLayouts.h"
+#include "os/ByteCursor.h"
 
 #include <cstring>
 #include <iterator>
@@ -19,10 +19,10 @@ constexpr unsigned SUB_ID_OFFSET = 5;
 // Reads a request body up to the checksum. A read past it yields zeros and
 // marks the body short: such a request is dropped (the frame's length must
 // cover every byte its decoding needs).
-class BodyReaderC : public BSS::BIO::ByteCursorC {
+class BodyReaderC : public OS::ByteCursorC {
 public:
     BodyReaderC(const unsigned char* frame, unsigned start, unsigned end)
-        : ByteCursorC(frame, end, BSS::BIO::ByteOrderT::LITTLE)
+        : ByteCursorC(frame, end, OS::ByteOrderT::LITTLE)
     {
         moveTo(start);
     }

@@ -1,5 +1,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 
+#include "os/ByteOrder.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -7,39 +9,15 @@ namespace BSS::BIO {
 
 namespace {
 
-uint64_t inLittle(const unsigned char*& cursor, unsigned n)
-{
-    uint64_t value = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        value |= static_cast<uint64_t>(cursor[i]) << (8 * i);
-    }
-    cursor += n;
-    return value;
-}
+using OS::ByteOrderT;
 
-uint64_t inBig(const unsigned char*& cursor, unsigned n)
-{
-    uint64_t value = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        value = (value << 8) | cursor[i];
-    }
-    cursor += n;
-    return value;
-}
+uint64_t inLittle(const unsigned char*& cursor, unsigned n) { return OS::inUnsigned(cursor, n, ByteOrderT::LITTLE); }
 
-void outLittle(unsigned char*& cursor, uint64_t value, unsigned n)
-{
-    for (unsigned i = 0; i < n; ++i) {
-        *cursor++ = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
+uint64_t inBig(const unsigned char*& cursor, unsigned n) { return OS::inUnsigned(cursor, n, ByteOrderT::BIG); }
 
-void outBig(unsigned char*& cursor, uint64_t value, unsigned n)
-{
-    for (unsigned i = n; i-- > 0;) {
-        *cursor++ = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
+void outLittle(unsigned char*& cursor, uint64_t value, unsigned n) { OS::outUnsigned(cursor, value, n, ByteOrderT::LITTLE); }
+
+void outBig(unsigned char*& cursor, uint64_t value, unsigned n) { OS::outUnsigned(cursor, value, n, ByteOrderT::BIG); }
 
 template <class T, class U>
 T bitsAs(U raw)
@@ -54,16 +32,6 @@ constexpr double TWO_POW_32 = 4294967296.0;
 constexpr double TWO_POW_38 = 274877906944.0;
 
 } // namespace
-
-uint64_t inUnsigned(const unsigned char*& cursor, unsigned n, ByteOrderT order)
-{
-    return order == ByteOrderT::LITTLE ? inLittle(cursor, n) : inBig(cursor, n);
-}
-
-void outUnsigned(unsigned char*& cursor, uint64_t value, unsigned n, ByteOrderT order)
-{
-    order == ByteOrderT::LITTLE ? outLittle(cursor, value, n) : outBig(cursor, value, n);
-}
 
 uint16_t inUint16_t(const unsigned char*& cursor) { return static_cast<uint16_t>(inLittle(cursor, 2)); }
 uint32_t inUint24_t(const unsigned char*& cursor) { return static_cast<uint32_t>(inLittle(cursor, 3)); }

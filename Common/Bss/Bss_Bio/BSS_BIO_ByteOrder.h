@@ -1,16 +1,10 @@
 #pragma once
 // Reading and writing values at a byte cursor, which moves past what was
-// read or written. Values are assembled byte by byte: no alignment needed.
+// read or written. Values are assembled byte by byte (os/ByteOrder.h): no
+// alignment needed.
 #include <cstdint>
 
 namespace BSS::BIO {
-
-// The order of a layout's multi-byte values; a cursor or sink is told it.
-enum class ByteOrderT : unsigned char { LITTLE, BIG };
-
-// An unsigned value of n (1 to 8) bytes in the given order.
-uint64_t inUnsigned(const unsigned char*& cursor, unsigned n, ByteOrderT order);
-void outUnsigned(unsigned char*& cursor, uint64_t value, unsigned n, ByteOrderT order);
 
 uint16_t inUint16_t(const unsigned char*& cursor);
 uint32_t inUint24_t(const unsigned char*& cursor);

@@ -1,7 +1,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 #include "os/ReplaceFile.h"
 
 #include <algorithm>
@@ -65,7 +65,7 @@ struct DefaultPathT {
 
 void buildDerived(char* out, const char* sub)
 {
-    BSS::UTI::copyText(out, PathMapC::PATH_SIZE, (std::string(PathMapC::szRootPath) + sub).c_str());
+    OS::copyText(out, PathMapC::PATH_SIZE, (std::string(PathMapC::szRootPath) + sub).c_str());
     // Without a root the default drives serve (drivePath); a relative copy
     // of them must not appear in the working directory.
     if (PathMapC::szRootPath[0] == '\0') {
@@ -159,7 +159,7 @@ bool fillInfo(const SearchT& search, const std::string& name, FILEINFO* info)
     if (!statusOf(search.dir, name.c_str(), search.statFlags, sx)) {
         return false;
     }
-    BSS::UTI::copyText(info->name, name.c_str());
+    OS::copyText(info->name, name.c_str());
     info->attributes = S_ISDIR(sx.stx_mode) ? FILEINFO::ATTR_DIRECTORY : FILEINFO::ATTR_ARCHIVE;
     if ((sx.stx_mode & S_IWUSR) == 0) {
         info->attributes |= FILEINFO::ATTR_READONLY;
@@ -269,7 +269,7 @@ bool putPart(const PathMapC::PartT& part, std::string_view text)
     if (text.size() >= part.size) {
         return false;
     }
-    BSS::UTI::copyText(part.text, part.size, text.data(), text.size());
+    OS::copyText(part.text, part.size, text.data(), text.size());
     return true;
 }
 
@@ -282,7 +282,7 @@ unsigned long clampToUlong32(unsigned long long value)
 
 void PathMapC::setRootPath(const char* path)
 {
-    BSS::UTI::copyText(szRootPath, path);
+    OS::copyText(szRootPath, path);
     buildDerived(szTffsPath, "tffs0/");
     buildDerived(szNvRamPath, "nvram0/");
     buildDerived(szVRamPath, "ramdisk0/");
@@ -295,7 +295,7 @@ void PathMapC::setRootPath(const char* path)
 
 void PathMapC::setCFCardPath(const char* path)
 {
-    BSS::UTI::copyText(szCFCardPath, path);
+    OS::copyText(szCFCardPath, path);
 }
 
 const char* PathMapC::drivePath(const char* derived, const char* subPath)
@@ -316,7 +316,7 @@ const char* PathMapC::drivePath(const char* derived, const char* subPath)
     }
     if (entry == nullptr) {
         entry = new DefaultPathT{subPath, {}}; // lives as long as the process
-        BSS::UTI::copyText(entry->text, (defaultRoot() + subPath).c_str());
+        OS::copyText(entry->text, (defaultRoot() + subPath).c_str());
         defaults.push_back(entry);
     }
     if (::mkdir(entry->text, 0777) != 0 && errno != EEXIST) {
@@ -626,7 +626,7 @@ long PathMapC::parseFilePath(char* path, const char* defaultName, const char* de
                              PartT ext)
 {
     for (const PartT& part : {dir, name, ext}) {
-        BSS::UTI::copyText(part.text, part.size, "");
+        OS::copyText(part.text, part.size, "");
     }
     if (path == nullptr || path[0] == '\0' || std::strlen(path) >= PARSE_LIMIT) {
         return RC_NOTOK;
@@ -659,7 +659,7 @@ long PathMapC::parseFilePath(char* path, const char* defaultName, const char* de
     // A part that does not fit the caller's array is refused whole, never cut.
     if (!putPart(dir, dirPart) || !putPart(name, namePart) || !putPart(ext, extPart)) {
         for (const PartT& part : {dir, name, ext}) {
-            BSS::UTI::copyText(part.text, part.size, "");
+            OS::copyText(part.text, part.size, "");
         }
         return RC_NOTOK;
     }
@@ -679,7 +679,7 @@ long PathMapC::parseDriveName(const char* path, char* drive)
 
 long PathMapC::generateRelativFileName(const char* file, const char* baseDir, PartT out)
 {
-    BSS::UTI::copyText(out.text, out.size, "");
+    OS::copyText(out.text, out.size, "");
     std::string result;
     const char* tail = nullptr;
     bool matching = true;

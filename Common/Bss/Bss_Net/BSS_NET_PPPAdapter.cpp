@@ -1,8 +1,8 @@
 #include "Bss/Bss_Net/BSS_NET_PPPAdapter.h"
 
 #include "Bss/Bss_Net/BSS_NET_NetPortController.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 namespace BSS::NET {
 
@@ -63,13 +63,13 @@ void PPPAdapterC::setIPAddrPeer(unsigned long address, bool notFixed)
 void PPPAdapterC::setUsername(const char* name)
 {
     GuardC lock(m_mutex);
-    BSS::UTI::copyText(m_username, name);
+    OS::copyText(m_username, name);
 }
 
 void PPPAdapterC::setPassword(const char* password)
 {
     GuardC lock(m_mutex);
-    BSS::UTI::copyText(m_password, password);
+    OS::copyText(m_password, password);
 }
 
 long PPPAdapterC::getPPPStatus(PPPStatusT*)

@@ -1,9 +1,9 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_ConfigBase.h"
 #include "Ccf/CCF_RecordArchive.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 #include <cstring>
 
@@ -75,7 +75,7 @@ unsigned short RS232DevDataC::getRecordSize()
 
 void RS232DevDataC::setRemoteBridgeAddr(const char* address)
 {
-    BSS::UTI::copyText(m_remoteBridgeAddr, address);
+    OS::copyText(m_remoteBridgeAddr, address);
 }
 
 long RS232DevDataC::fields(RecordArchiveC& archive)
@@ -101,7 +101,7 @@ long ExportJobDevDataC::fields(RecordArchiveC& archive)
     return block(archive, RS232DevDataC::fields(archive), 1, [&] { archive.field(m_exportType); });
 }
 
-void CDDevDataC::setAddress(const char* address) { BSS::UTI::copyText(m_address, address); }
+void CDDevDataC::setAddress(const char* address) { OS::copyText(m_address, address); }
 
 long CDDevDataC::fields(RecordArchiveC& archive)
 {

@@ -2,8 +2,8 @@
 // Stored settings of a GSM/GPRS phone or modem and of a US cellular phone.
 // The SIM PIN and PUK are kept as the user entered them (the phone needs
 // them on every start) and are never written to a log or a trace.
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
+#include "os/FixedText.h"
 
 namespace CCF::ITF {
 
@@ -40,31 +40,31 @@ public:
     void setConnectionElement(PhoneConnElemT element) { m_connectionElement = element; }
 
     const char* getPin() const { return m_pin; }
-    void setPin(const char* pin) { BSS::UTI::copyText(m_pin, pin); }
+    void setPin(const char* pin) { OS::copyText(m_pin, pin); }
     const char* getPuk() const { return m_puk; }
-    void setPuk(const char* puk) { BSS::UTI::copyText(m_puk, puk); }
+    void setPuk(const char* puk) { OS::copyText(m_puk, puk); }
     const char* getApn() const { return m_apn; }
-    void setApn(const char* text) { BSS::UTI::copyText(m_apn, text); }
+    void setApn(const char* text) { OS::copyText(m_apn, text); }
     const char* getCommandInit1I() const { return m_init1I; }
-    void setCommandInit1I(const char* text) { BSS::UTI::copyText(m_init1I, text); }
+    void setCommandInit1I(const char* text) { OS::copyText(m_init1I, text); }
     const char* getCommandInit2I() const { return m_init2I; }
-    void setCommandInit2I(const char* text) { BSS::UTI::copyText(m_init2I, text); }
+    void setCommandInit2I(const char* text) { OS::copyText(m_init2I, text); }
     const char* getCommandDialI() const { return m_dialI; }
-    void setCommandDialI(const char* text) { BSS::UTI::copyText(m_dialI, text); }
+    void setCommandDialI(const char* text) { OS::copyText(m_dialI, text); }
     const char* getCommandInit1() const { return m_init1; }
-    void setCommandInit1(const char* text) { BSS::UTI::copyText(m_init1, text); }
+    void setCommandInit1(const char* text) { OS::copyText(m_init1, text); }
     const char* getCommandInit2() const { return m_init2; }
-    void setCommandInit2(const char* text) { BSS::UTI::copyText(m_init2, text); }
+    void setCommandInit2(const char* text) { OS::copyText(m_init2, text); }
     const char* getCommandDial() const { return m_dial; }
-    void setCommandDial(const char* text) { BSS::UTI::copyText(m_dial, text); }
+    void setCommandDial(const char* text) { OS::copyText(m_dial, text); }
     const char* getCommandHangup() const { return m_hangup; }
-    void setCommandHangup(const char* text) { BSS::UTI::copyText(m_hangup, text); }
+    void setCommandHangup(const char* text) { OS::copyText(m_hangup, text); }
     const char* getCommandEscape() const { return m_escape; }
-    void setCommandEscape(const char* text) { BSS::UTI::copyText(m_escape, text); }
+    void setCommandEscape(const char* text) { OS::copyText(m_escape, text); }
     const char* getCommandOnline() const { return m_online; }
-    void setCommandOnline(const char* text) { BSS::UTI::copyText(m_online, text); }
+    void setCommandOnline(const char* text) { OS::copyText(m_online, text); }
     const char* getUserCommand() const { return m_userCommand; }
-    void setUserCommand(const char* text) { BSS::UTI::copyText(m_userCommand, text); }
+    void setUserCommand(const char* text) { OS::copyText(m_userCommand, text); }
     const char16_t* getStationName() const { return m_stationName; }
     // Keeps at most 16 characters.
     void setStationName(const char16_t* name);

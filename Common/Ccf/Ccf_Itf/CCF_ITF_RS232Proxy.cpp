@@ -1,7 +1,6 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceData.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
@@ -10,6 +9,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_DevControllerMaker.h"
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 namespace CCF::ITF {
 
@@ -209,7 +209,7 @@ long RS232ProxyC::getRemoteBridgeAddr(char* buffer, unsigned short size)
         return CPI::RC_IVPARAM;
     }
     BSS::TSK::GuardC guard(m_mutex);
-    BSS::UTI::copyText(buffer, size, getDeviceData(true)->getRemoteBridgeAddr());
+    OS::copyText(buffer, size, getDeviceData(true)->getRemoteBridgeAddr());
     return CPI::RC_OK;
 }
 

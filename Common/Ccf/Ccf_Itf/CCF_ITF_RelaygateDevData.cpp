@@ -1,9 +1,9 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_RelaygateDevData.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_RecordArchive.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 #include <cstring>
 
@@ -19,7 +19,7 @@ void RelaygateDevDataC::setPhoneNumber(const char* number)
     if (strnlen(number, PHONE_NUMBER_SIZE) >= PHONE_NUMBER_SIZE) {
         SYS_PANIC("strlen(pszPhoneNumber) < CDV::COM::RelaygateControllerC::CDV_COM_RGW_TEXTPARAM_LEN", 0, 0);
     }
-    BSS::UTI::copyText(m_phoneNumber, number);
+    OS::copyText(m_phoneNumber, number);
 }
 
 void RelaygateDevDataC::setServerAdress(const char* address)
@@ -27,7 +27,7 @@ void RelaygateDevDataC::setServerAdress(const char* address)
     if (strnlen(address, SERVER_ADDRESS_SIZE) >= SERVER_ADDRESS_SIZE) {
         SYS_PANIC("strlen(pszServerAdress) < CDV::COM::RelaygateControllerC::CDV_COM_RGW_SERVERADDR_LEN", 0, 0);
     }
-    BSS::UTI::copyText(m_serverAddress, address);
+    OS::copyText(m_serverAddress, address);
 }
 
 long RelaygateDevDataC::fields(RecordArchiveC& archive)

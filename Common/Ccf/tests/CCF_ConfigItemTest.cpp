@@ -7,6 +7,7 @@
 #include "Ccf/CCF_TimeConfig.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "CcfRecordImage.h"
 #include "CcfTestConfigurator.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,8 @@
 namespace {
 
 using namespace CCF;
-using Bytes = std::vector<unsigned char>;
-
-Bytes serialize(ConfigBaseC& item)
-{
-    unsigned char buffer[CONFIG_BUFFER_SIZE];
-    unsigned short length = sizeof buffer;
-    EXPECT_EQ(item.serialize2Buffer(length, buffer), CPI::RC_OK);
-    return Bytes(buffer, buffer + length);
-}
+using Bytes = CCF::TEST::RecordBytesT;
+using CCF::TEST::recordImageOf;
 
 void appendWide(Bytes& bytes, const char* text, unsigned count)
 {
@@ -43,7 +37,7 @@ TEST(ConfigItemLayout, ItemsEqualTheirGoldenRecordsAndReadThemBack)
 
     TimeConfigC time;
     time.setTimeZone(0x0115);
-    EXPECT_EQ(serialize(time), (Bytes{0, 1, 0x15, 0x01}));
+    EXPECT_EQ(recordImageOf(time), (Bytes{0, 1, 0x15, 0x01}));
     TimeConfigC timeBack;
     ASSERT_EQ(timeBack.deserializeFromBuffer(4, Bytes{0, 1, 0x15, 0x01}.data()), CPI::RC_OK);
     EXPECT_EQ(timeBack.getTimeZone(), 0x0115);
@@ -55,7 +49,7 @@ TEST(ConfigItemLayout, ItemsEqualTheirGoldenRecordsAndReadThemBack)
     Bytes golden{0, 1};
     appendWide(golden, "Roads", 17);
     ASSERT_EQ(golden.size(), 36u);
-    EXPECT_EQ(serialize(selection), golden);
+    EXPECT_EQ(recordImageOf(selection), golden);
     ConfigSetConfigC selectionBack;
     Bytes record = golden;
     record.resize(CONFIG_BUFFER_SIZE);
@@ -84,7 +78,7 @@ TEST(ConfigItemLayout, ItemsEqualTheirGoldenRecordsAndReadThemBack)
     infoGolden.push_back(2);
     infoGolden.push_back(0);
     ASSERT_EQ(infoGolden.size(), 114u);
-    EXPECT_EQ(serialize(info), infoGolden);
+    EXPECT_EQ(recordImageOf(info), infoGolden);
     InfoConfigC infoBack;
     infoGolden.resize(CONFIG_BUFFER_SIZE);
     ASSERT_EQ(infoBack.deserializeFromBuffer(CONFIG_BUFFER_SIZE, infoGolden.data()), CPI::RC_OK);

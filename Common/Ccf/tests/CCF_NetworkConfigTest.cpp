@@ -23,7 +23,7 @@ namespace {
 
 using namespace CCF;
 using CCF::TEST::Bytes;
-using CCF::TEST::serialize;
+using CCF::TEST::recordImageOf;
 
 const Bytes DEFAULT_RANGES = {1, 1, 1, 1, 0xFE, 0xFE, 0xFE, 0xFE, 1, 1, 1, 1, 0xFE, 0xFE, 0xFE, 0xFE,
                               1, 1, 1, 1, 0xFE, 0xFE, 0xFE, 0xFE};
@@ -49,7 +49,7 @@ TEST(NetConfig, DefaultAndChangedItemsEqualTheirRecordsAndReadBack)
         append(golden, DEFAULT_RANGES);
     }
     ASSERT_EQ(golden.size(), NetConfigC::SERIAL_SIZE);
-    EXPECT_EQ(serialize(item), golden);
+    EXPECT_EQ(recordImageOf(item), golden);
 
     NetConfigC::PortEntryT& second = item.getPort(2);
     second.mode = NetConfigC::MODE_SERVER;
@@ -66,11 +66,11 @@ TEST(NetConfig, DefaultAndChangedItemsEqualTheirRecordsAndReadBack)
     changed[entry + 8] = 1;
     const Bytes range{10, 0, 0, 1, 10, 0, 0, 200};
     std::copy(range.begin(), range.end(), changed.begin() + static_cast<long>(entry + 12 + 8));
-    EXPECT_EQ(serialize(item), changed);
+    EXPECT_EQ(recordImageOf(item), changed);
 
     NetConfigC back;
     ASSERT_EQ(back.deserializeFromBuffer(static_cast<unsigned short>(changed.size()), changed.data()), CPI::RC_OK);
-    EXPECT_EQ(serialize(back), changed);
+    EXPECT_EQ(recordImageOf(back), changed);
 
     unsigned short small = NetConfigC::WRITE_ROOM - 1;
     unsigned char buffer[NetConfigC::WRITE_ROOM];
@@ -97,9 +97,9 @@ TEST(NetConfig, ExtraEntriesAndRangesAreReadAndDroppedAndShortFormsRefused)
     EXPECT_EQ(item.getPort(3).ranges[0].first, 0u); // cleared: the entry named no ranges
 
     // Cut short inside the second entry: refused and nothing changes.
-    const Bytes before = serialize(item);
+    const Bytes before = recordImageOf(item);
     EXPECT_EQ(item.deserializeFromBuffer(static_cast<unsigned short>(3 + 12 + 32 + 5), form.data()), CPI::RC_IVPARAM);
-    EXPECT_EQ(serialize(item), before);
+    EXPECT_EQ(recordImageOf(item), before);
     EXPECT_EQ(item.deserializeFromBuffer(1, form.data()), CPI::RC_IVPARAM);
     EXPECT_EQ(item.deserializeFromBuffer(CONFIG_BUFFER_SIZE, CCF::TEST::record({1, 2, 0}).data()), CPI::RC_NOTOK);
 }
@@ -240,14 +240,14 @@ TEST(NetConfig, ServerInterfaceMapsToThePortLayersKind)
 TEST(EthernetConfig, RecordAndCheck)
 {
     EthernetConfigC item;
-    EXPECT_EQ(serialize(item), (Bytes{1, 0, 192, 168, 0, 10, 255, 255, 255, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(recordImageOf(item), (Bytes{1, 0, 192, 168, 0, 10, 255, 255, 255, 0, 0, 0, 0, 0}));
     item.getItem().setAddress(NetConfigItemC::toAddress("172.16.4.2"));
     item.getItem().setGateway(NetConfigItemC::toAddress("172.16.4.1"));
     const Bytes golden{1, 0, 172, 16, 4, 2, 255, 255, 255, 0, 172, 16, 4, 1};
-    EXPECT_EQ(serialize(item), golden);
+    EXPECT_EQ(recordImageOf(item), golden);
     EthernetConfigC back;
     ASSERT_EQ(back.deserializeFromBuffer(14, golden.data()), CPI::RC_OK);
-    EXPECT_EQ(serialize(back), golden);
+    EXPECT_EQ(recordImageOf(back), golden);
     EXPECT_EQ(back.deserializeFromBuffer(13, golden.data()), CPI::RC_IVPARAM);
     EXPECT_EQ(back.deserializeFromBuffer(CONFIG_BUFFER_SIZE, CCF::TEST::record({1, 1}).data()), CPI::RC_NOTOK);
 
@@ -278,7 +278,7 @@ TEST(SerialNetConfig, RecordKeepsOneEntryAndTextsOfFiftyCharacters)
     golden.push_back(51);
     golden.resize(golden.size() + 51);
     ASSERT_EQ(golden.size(), SerialNetConfigC::SERIAL_SIZE);
-    EXPECT_EQ(serialize(empty), golden);
+    EXPECT_EQ(recordImageOf(empty), golden);
 
     SerialNetConfigC item;
     PPPConfigItemC entry;
@@ -292,11 +292,11 @@ TEST(SerialNetConfig, RecordKeepsOneEntryAndTextsOfFiftyCharacters)
     entry.setPassword("s3cret");
     item.getEntries().push_back(entry);
     const Bytes one = serialNetRecord(1, 1, 2, "survey", "s3cret");
-    EXPECT_EQ(serialize(item), one);
+    EXPECT_EQ(recordImageOf(item), one);
 
     SerialNetConfigC back;
     ASSERT_EQ(back.deserializeFromBuffer(static_cast<unsigned short>(one.size()), one.data()), CPI::RC_OK);
-    EXPECT_EQ(serialize(back), one);
+    EXPECT_EQ(recordImageOf(back), one);
 
     // Two entries do not fit the record: refused, not cut.
     item.getEntries().push_back(entry);

@@ -20,7 +20,7 @@ namespace {
 
 using namespace CCF;
 using CCF::TEST::Bytes;
-using CCF::TEST::serialize;
+using CCF::TEST::recordImageOf;
 using CallsT = std::vector<std::pair<std::string, unsigned char>>;
 
 Bytes wideName(const char* name)
@@ -58,11 +58,11 @@ TEST(PortDeviceConfig, RecordSettingsAndLimits)
     const Bytes golden = goldenRecord();
     Bytes settingsOnly(golden.begin(), golden.begin() + 15);
     settingsOnly.push_back(0);
-    EXPECT_EQ(serialize(written), settingsOnly);
+    EXPECT_EQ(recordImageOf(written), settingsOnly);
 
     PortDeviceConfigC reader;
     ASSERT_EQ(reader.deserializeFromBuffer(CONFIG_BUFFER_SIZE, CCF::TEST::record(goldenRecord()).data()), CPI::RC_OK);
-    EXPECT_EQ(serialize(reader), goldenRecord());
+    EXPECT_EQ(recordImageOf(reader), goldenRecord());
     ASSERT_EQ(reader.getPortSettingsList().size(), 2u);
     EXPECT_EQ(reader.getPortSettingsList()[1].dataBits, 7);
     EXPECT_TRUE(reader.getPortSettingsList()[1].parityOdd);

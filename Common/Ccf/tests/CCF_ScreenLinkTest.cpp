@@ -14,7 +14,7 @@ namespace {
 
 using namespace CCF;
 using CCF::TEST::Bytes;
-using CCF::TEST::serialize;
+using CCF::TEST::recordImageOf;
 
 TEST(GUIQX2Writer, FramesMessage249WithItsSequenceByte)
 {
@@ -64,9 +64,9 @@ TEST(RemoteKeyboardDisplayConfig, PayloadBothWays)
     item.setFifthSetting(6);
     item.setSixthSetting(7);
     item.setSeventhSetting(8);
-    EXPECT_EQ(serialize(item), (Bytes{1, 255, 1, 3, 6, 5, 3, 4, 7, 8}));
+    EXPECT_EQ(recordImageOf(item), (Bytes{1, 255, 1, 3, 6, 5, 3, 4, 7, 8}));
     item.setLevel(0);
-    EXPECT_EQ(serialize(item)[6], 0xFB); // step -5
+    EXPECT_EQ(recordImageOf(item)[6], 0xFB); // step -5
 
     RemoteKeyboardDisplayConfigC read;
     const Bytes payload{1, 1, 0, 9, 2, 1, 7, 0, 0, 4};
@@ -78,7 +78,7 @@ TEST(RemoteKeyboardDisplayConfig, PayloadBothWays)
     EXPECT_EQ(read.getSeventhSetting(), 4);
     ASSERT_EQ(read.getTouchScreenAvailability(&touch), CPI::RC_OK);
     EXPECT_TRUE(touch);
-    EXPECT_EQ(serialize(read)[1], 255); // never sent as read
+    EXPECT_EQ(recordImageOf(read)[1], 255); // never sent as read
 
     const Bytes refused{0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
     EXPECT_EQ(read.deserializeFromBuffer(10, refused.data()), CPI::RC_NOTOK);

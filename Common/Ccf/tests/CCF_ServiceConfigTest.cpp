@@ -16,7 +16,7 @@ namespace {
 
 using namespace CCF;
 using CCF::TEST::Bytes;
-using CCF::TEST::serialize;
+using CCF::TEST::recordImageOf;
 
 void serviceConfigAppendText(Bytes& bytes, const char* text, size_t field)
 {
@@ -36,12 +36,12 @@ ExportJobConfigItemC jobOn(unsigned char port, bool active = true)
 TEST(ExportJobConfig, RecordHoldsOneItemAndMoreAreRefused)
 {
     ExportJobConfigC empty;
-    EXPECT_EQ(serialize(empty), (Bytes{0, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(recordImageOf(empty), (Bytes{0, 1, 0, 0, 1, 0}));
 
     ExportJobConfigC item;
     item.getItems().push_back(jobOn(3));
     const Bytes golden{0, 1, 1, 1, 1, 3};
-    EXPECT_EQ(serialize(item), golden);
+    EXPECT_EQ(recordImageOf(item), golden);
 
     ExportJobConfigC back;
     back.getItems().push_back(jobOn(1, false));
@@ -80,14 +80,14 @@ TEST(AsciiInputConfig, RecordAndCountsBeyondFour)
     item.setPattern(1, true, "Temp", "T=([0-9.]+)", true, 7);
     const Bytes golden = asciiRecord();
     ASSERT_EQ(golden.size(), AsciiInputConfigC::SERIAL_SIZE);
-    EXPECT_EQ(serialize(item), golden);
+    EXPECT_EQ(recordImageOf(item), golden);
 
     Bytes six = CCF::TEST::record(golden);
     six[5] = 6; // four patterns are read all the same
     six[6] = 9; // any non-zero byte is true
     AsciiInputConfigC back;
     ASSERT_EQ(back.deserializeFromBuffer(CONFIG_BUFFER_SIZE, six.data()), CPI::RC_OK);
-    EXPECT_EQ(serialize(back), golden);
+    EXPECT_EQ(recordImageOf(back), golden);
     EXPECT_STREQ(back.getPattern(1).regex, "T=([0-9.]+)");
 
     EXPECT_EQ(back.deserializeFromBuffer(AsciiInputConfigC::ROOM - 1, six.data()), CPI::RC_IVPARAM);

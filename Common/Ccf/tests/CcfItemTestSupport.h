@@ -10,6 +10,7 @@
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "CcfRecordImage.h"
 #include "CcfTestConfigurator.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,7 @@
 
 namespace CCF::TEST {
 
-using Bytes = std::vector<unsigned char>;
-
-inline Bytes serialize(ConfigBaseC& item)
-{
-    unsigned char buffer[CONFIG_BUFFER_SIZE];
-    unsigned short length = sizeof buffer;
-    EXPECT_EQ(item.serialize2Buffer(length, buffer), CPI::RC_OK);
-    return Bytes(buffer, buffer + length);
-}
+using Bytes = RecordBytesT;
 
 // The bytes in a set's 4096-byte read buffer.
 inline Bytes record(const Bytes& bytes)

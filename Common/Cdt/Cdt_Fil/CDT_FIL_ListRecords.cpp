@@ -1,8 +1,8 @@
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
-#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
+#include "os/ByteCursor.h"
+#include "os/ByteSink.h"
 
 #include <cstring>
 
@@ -10,7 +10,9 @@ namespace CDT::FIL {
 
 namespace {
 
-using namespace BSS::BIO;
+using OS::ByteCursorC;
+using OS::ByteOrderT;
+using OS::ByteSinkC;
 
 constexpr unsigned short STATION_VERSION_1 = 1;
 constexpr unsigned DEVICE_FIXED_LENGTH = 40;

@@ -3,11 +3,11 @@
 #include "Bss/Bss_Bio/BSS_BIO_SimpleBuffer.h"
 #include "Bss/Bss_Dbg/BSS_DBG_DbgLogFile.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cdv/Cdv_Com/CDV_COM_AtProc.h"
 #include "Cdv/Cdv_Com/CDV_COM_DeviceTrace.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +17,7 @@
 
 namespace CDV::COM {
 
-using BSS::UTI::copyText;
+using OS::copyText;
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
 #include "Bss/Bss_Tsk/SYS_Panic.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
@@ -14,6 +13,7 @@
 #include "Cdv/Cdv_Com/CDV_COM_PhoneCtrlTask.h"
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,8 +25,8 @@
 
 namespace CDV::COM {
 
-using BSS::UTI::copyText;
-using BSS::UTI::startsWith;
+using OS::copyText;
+using OS::startsWith;
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "Cdv/Cdv_Com/CDV_COM_PhoneUSBase.h"
 
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace CDV::COM {
 
-using BSS::UTI::startsWith;
+using OS::startsWith;
 
 namespace {
 

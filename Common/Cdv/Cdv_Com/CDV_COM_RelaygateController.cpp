@@ -1,8 +1,8 @@
 #include "Cdv/Cdv_Com/CDV_COM_RelaygateController.h"
 
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Cdv/Cdv_Com/CDV_COM_InBetweenPort.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 #include <cctype>
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 namespace CDV::COM {
 
-using BSS::UTI::copyText;
+using OS::copyText;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Cio/Cio_Qx2/CIO_QX2_QX2HiDecoder.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
+#include "os/ByteCursor.h"
 
 #include <cstdio>
 
@@ -15,13 +15,13 @@ unsigned lengthField(const unsigned char* frame)
     return static_cast<unsigned>(frame[2] | (frame[3] << 8));
 }
 
-using BSS::BIO::ByteCursorC;
+using OS::ByteCursorC;
 
 // Fields of a frame from `offset` up to its checksum (offset L), never past
 // it: a conversion reads its whole record and then asks whether it fitted.
 ByteCursorC fieldCursor(const unsigned char* frame, unsigned offset)
 {
-    ByteCursorC c(frame, lengthField(frame), BSS::BIO::ByteOrderT::LITTLE);
+    ByteCursorC c(frame, lengthField(frame), OS::ByteOrderT::LITTLE);
     c.moveTo(offset);
     return c;
 }

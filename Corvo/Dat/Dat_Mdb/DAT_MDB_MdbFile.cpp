@@ -1,9 +1,7 @@
 #include "Dat/Dat_Mdb/DAT_MDB_MdbFile.h"
 
-#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_ListRecords.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
@@ -11,10 +9,12 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbDirectory.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbNames.h"
+#include "ODM_Position.h"
 #include "Owi/OWI_MessageRecords.h"
 #include "Owi/Qdv/QDV_Data.h"
-#include "ODM_Position.h"
 #include "SDI_GPSMeasData.h"
+#include "os/ByteSink.h"
+#include "os/FixedText.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +31,10 @@ namespace DAT::MDB {
 
 namespace {
 
-using namespace BSS::BIO;
+using OS::ByteOrderT;
+using OS::ByteSinkC;
 using BSS::TSK::GuardC;
-using BSS::UTI::copyText;
+using OS::copyText;
 using CPI::RC_NA;
 using CPI::RC_NOTOK;
 using CPI::RC_OK;

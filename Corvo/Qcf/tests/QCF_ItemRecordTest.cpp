@@ -1,6 +1,7 @@
 // Receiver items written into their records and read back: every field
 // survives, older record versions are read, short buffers and other
 // versions are refused without touching the item.
+#include "Ccf/tests/CcfRecordImage.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Qcf/QCF_AntennaConfig.h"
 #include "Qcf/QCF_EventInOutConfig.h"
@@ -30,16 +31,8 @@
 namespace {
 
 using namespace QCF;
-using BytesT = std::vector<unsigned char>;
-
-BytesT recordOf(CCF::ConfigBaseC& item)
-{
-    BytesT buffer(CCF::CONFIG_BUFFER_SIZE);
-    unsigned short length = static_cast<unsigned short>(buffer.size());
-    EXPECT_EQ(item.serialize2Buffer(length, buffer.data()), CPI::RC_OK);
-    buffer.resize(length);
-    return buffer;
-}
+using BytesT = CCF::TEST::RecordBytesT;
+using CCF::TEST::recordImageOf;
 
 // Decodes a record offered in a buffer of `room` bytes, as the set files do.
 long decode(CCF::ConfigBaseC& item, const BytesT& record, unsigned short room)
@@ -326,15 +319,15 @@ TEST(ItemRecordTest, EveryItemRoundTripsThroughItsRecord)
     for (const ItemCaseT& c : itemCases()) {
         SCOPED_TRACE(c.name);
         auto changed = c.changed();
-        const BytesT record = recordOf(*changed);
+        const BytesT record = recordImageOf(*changed);
         ASSERT_EQ(record.size(), c.recordSize);
         EXPECT_EQ(record[0], 0);
         EXPECT_EQ(record[1], c.version);
 
         auto fresh = c.fresh();
-        EXPECT_NE(recordOf(*fresh), record) << "the changed values must differ from the defaults";
+        EXPECT_NE(recordImageOf(*fresh), record) << "the changed values must differ from the defaults";
         ASSERT_EQ(decode(*fresh, record, c.minRoom), CPI::RC_OK);
-        EXPECT_EQ(recordOf(*fresh), record);
+        EXPECT_EQ(recordImageOf(*fresh), record);
     }
 }
 
@@ -343,8 +336,8 @@ TEST(ItemRecordTest, ShortBuffersAndOtherVersionsAreRefusedAndLeaveTheItem)
     for (const ItemCaseT& c : itemCases()) {
         SCOPED_TRACE(c.name);
         auto changed = c.changed();
-        BytesT record = recordOf(*changed);
-        const BytesT defaults = recordOf(*c.fresh());
+        BytesT record = recordImageOf(*changed);
+        const BytesT defaults = recordImageOf(*c.fresh());
 
         BytesT out(c.minRoom);
         unsigned short length = static_cast<unsigned short>(c.minRoom - 1);
@@ -352,21 +345,21 @@ TEST(ItemRecordTest, ShortBuffersAndOtherVersionsAreRefusedAndLeaveTheItem)
 
         auto target = c.fresh();
         EXPECT_EQ(decode(*target, record, static_cast<unsigned short>(c.minRoom - 1)), CPI::RC_IVPARAM);
-        EXPECT_EQ(recordOf(*target), defaults);
+        EXPECT_EQ(recordImageOf(*target), defaults);
 
         record[1] = static_cast<unsigned char>(c.version + 1);
         EXPECT_EQ(decode(*target, record, c.minRoom), CPI::RC_NOTOK);
         record[1] = c.version;
         record[0] = 1;
         EXPECT_EQ(decode(*target, record, c.minRoom), CPI::RC_NOTOK);
-        EXPECT_EQ(recordOf(*target), defaults);
+        EXPECT_EQ(recordImageOf(*target), defaults);
     }
 }
 
 TEST(ItemRecordTest, DefaultRawDataLogRecordCarriesAnEmptyText)
 {
     RawDataLogConfigC item;
-    const BytesT record = recordOf(item);
+    const BytesT record = recordImageOf(item);
     ASSERT_EQ(record.size(), 306u);
     EXPECT_EQ(BytesT(record.end() - 255, record.end()), BytesT(255, 0));
     RawDataLogConfigC read;
@@ -412,7 +405,7 @@ TEST(ItemRecordTest, AntennaNameCountBeyondTheFieldEndsTheNameAtThirtyCharacters
     AntennaConfigC item;
     item.setRoverAntennaName(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     EXPECT_EQ(std::u16string(item.getRoverAntennaName()), u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
-    BytesT record = recordOf(item);
+    BytesT record = recordImageOf(item);
     // The name field is full (31 units); a larger count copies the whole field.
     const size_t countAt = 2 + 5 + 5;
     for (unsigned char count : {31, 200}) {
@@ -436,7 +429,7 @@ TEST(ItemRecordTest, AntennaNameCountBeyondTheFieldEndsTheNameAtThirtyCharacters
 TEST(ItemRecordTest, NmeaMessagesAreReadOnlyIntoThePositionOfTheirType)
 {
     NmeaOutConfigC item;
-    BytesT record = recordOf(item);
+    BytesT record = recordImageOf(item);
     ASSERT_EQ(record.size(), 423u); // 0, 6, count 0 and two default entries
     EXPECT_EQ(record[2], 0);
 
@@ -446,7 +439,7 @@ TEST(ItemRecordTest, NmeaMessagesAreReadOnlyIntoThePositionOfTheirType)
     entry.m_aMessageCfg[9].rate = 5000;
     entry.m_aMessageCfg[10].use = true; // VTG (12) at position 10
     one.m_vecItems = {entry};
-    record = recordOf(one);
+    record = recordImageOf(one);
     // A stored record of type 11 fits no position: the entry keeps VTG.
     const size_t vtgType = 3 + 6 + 10 * 17 + 16;
     record[vtgType] = 11;
@@ -472,7 +465,7 @@ TEST(ItemRecordTest, OneChannelEventRecordChangesTheFirstChannelOnly)
     EventInOutConfigC stored;
     stored.m_aChannels[0].eventMode = 2;
     stored.m_aChannels[0].timeGuard = 99;
-    BytesT record = recordOf(stored);
+    BytesT record = recordImageOf(stored);
     record[1] = 1; // the first version holds one channel record
     EventInOutConfigC item;
     item.m_aChannels[1].eventMode = 4;
@@ -493,7 +486,7 @@ TEST(ItemRecordTest, SensorRecordsHoldOneSensorWithOneNotification)
     entry.setActive(true);
     entry.m_vecNotifications = {notification(1, 1), notification(2, 1)};
     item.m_vecItems = {entry, entry};
-    const BytesT record = recordOf(item);
+    const BytesT record = recordImageOf(item);
     EXPECT_EQ(record.size(), 16u);
     TiltConfigC read;
     ASSERT_EQ(decode(read, record, MeteoTiltConfigC::MIN_ROOM), CPI::RC_OK);
@@ -501,7 +494,7 @@ TEST(ItemRecordTest, SensorRecordsHoldOneSensorWithOneNotification)
     EXPECT_EQ(read.m_vecItems[0].m_vecNotifications.size(), 1u);
 
     // A record without a sensor leaves the list as it is.
-    const BytesT empty = recordOf(*std::make_shared<TiltConfigC>());
+    const BytesT empty = recordImageOf(*std::make_shared<TiltConfigC>());
     ASSERT_EQ(decode(read, empty, MeteoTiltConfigC::MIN_ROOM), CPI::RC_OK);
     EXPECT_EQ(read.m_vecItems.size(), 1u);
 }
@@ -511,7 +504,7 @@ TEST(ItemRecordTest, OlderRecordsKeepTheFieldsTheyLack)
     // An occupation record of the first version has no beep flags.
     OccupationConfigC occupation;
     occupation.m_ucBeepFlags = 0;
-    BytesT record = recordOf(occupation);
+    BytesT record = recordImageOf(occupation);
     record[1] = 1;
     record.pop_back();
     OccupationConfigC read;
@@ -522,7 +515,7 @@ TEST(ItemRecordTest, OlderRecordsKeepTheFieldsTheyLack)
     // A version-3 input record lacks caster type and NTRIP texts (112 bytes).
     RtmeInConfigC input;
     input.m_vecItems = {realtimeInput()};
-    const BytesT full = recordOf(input);
+    const BytesT full = recordImageOf(input);
     BytesT v3{0, 3, 1};
     const size_t ntripAt = 3 + 7 + 62 + 1 + 261 + 1 + 34;
     v3.insert(v3.end(), full.begin() + 3, full.begin() + ntripAt);
@@ -543,7 +536,7 @@ TEST(ItemRecordTest, OlderRecordsKeepTheFieldsTheyLack)
     output.m_vecItems.resize(2);
     output.m_vecItems[1].m_usRtcm3StationId = 4001;
     output.m_vecItems[1].m_bRefIds = true;
-    const BytesT current = recordOf(output);
+    const BytesT current = recordImageOf(output);
     ASSERT_EQ(current.size(), 3u + 2 * 140);
     BytesT outputV3{0, 3, 2};
     for (size_t at = 3; at < current.size(); at += 140) {
@@ -562,7 +555,7 @@ TEST(ItemRecordTest, InputNamesBeyondTheFieldAreCutAndSkipped)
 {
     RtmeInConfigC input;
     input.m_vecItems = {realtimeInput()};
-    BytesT record = recordOf(input);
+    BytesT record = recordImageOf(input);
     // The first entry's name grows to 40 characters: 18 more bytes.
     const size_t countAt = 3 + 6;
     record[countAt] = 40;
@@ -600,14 +593,14 @@ TEST(ItemRecordTest, RecordsEndingInsideAnEntryAreRefusedWithoutReadingBeyondThe
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
-        const BytesT record = recordOf(*c.item);
+        const BytesT record = recordImageOf(*c.item);
         for (size_t cut = 80; cut < record.size(); cut += 7) {
             auto exact = std::make_unique<unsigned char[]>(cut);
             std::copy_n(record.begin(), cut, exact.get());
             auto read = c.fresh();
             EXPECT_EQ(read->deserializeFromBuffer(static_cast<unsigned short>(cut), exact.get()), CPI::RC_IVPARAM)
                 << "cut " << cut;
-            EXPECT_EQ(recordOf(*read), recordOf(*c.fresh())) << "nothing appended at cut " << cut;
+            EXPECT_EQ(recordImageOf(*read), recordImageOf(*c.fresh())) << "nothing appended at cut " << cut;
         }
     }
 }
@@ -618,13 +611,13 @@ TEST(ItemRecordTest, HiddenPointRecordHoldsOneDevice)
     HiddenPntConfigItemC entry;
     entry.setActive(true);
     item.m_vecItems = {entry, entry};
-    const BytesT record = recordOf(item);
+    const BytesT record = recordImageOf(item);
     EXPECT_EQ(record.size(), HiddenPntConfigC::RECORD_SIZE);
     HiddenPntConfigC read;
     ASSERT_EQ(decode(read, record, HiddenPntConfigC::MIN_ROOM), CPI::RC_OK);
     EXPECT_EQ(read.m_vecItems.size(), 1u);
     // An empty item still writes a default entry record, which reads as none.
-    const BytesT empty = recordOf(*std::make_shared<HiddenPntConfigC>());
+    const BytesT empty = recordImageOf(*std::make_shared<HiddenPntConfigC>());
     EXPECT_EQ(empty.size(), HiddenPntConfigC::RECORD_SIZE);
     HiddenPntConfigC none;
     ASSERT_EQ(decode(none, empty, HiddenPntConfigC::MIN_ROOM), CPI::RC_OK);
@@ -677,12 +670,12 @@ TEST(ItemRecordTest, RealtimeItemsRoundTripThroughTheirRecords)
     for (const ItemCaseT& c : cases) {
         SCOPED_TRACE(c.name);
         auto changed = c.changed();
-        const BytesT record = recordOf(*changed);
+        const BytesT record = recordImageOf(*changed);
         ASSERT_EQ(record.size(), c.recordSize);
         EXPECT_EQ(record[1], c.version);
         auto fresh = c.fresh();
         ASSERT_EQ(decode(*fresh, record, static_cast<unsigned short>(record.size())), CPI::RC_OK);
-        EXPECT_EQ(recordOf(*fresh), record);
+        EXPECT_EQ(recordImageOf(*fresh), record);
 
         BytesT out(c.minRoom);
         unsigned short length = static_cast<unsigned short>(c.minRoom - 1);
@@ -694,7 +687,7 @@ TEST(ItemRecordTest, RealtimeItemsRoundTripThroughTheirRecords)
     }
 
     // An empty input item: 0, 5, 0 and two default records.
-    const BytesT empty = recordOf(*std::make_shared<RtmeInConfigC>());
+    const BytesT empty = recordImageOf(*std::make_shared<RtmeInConfigC>());
     ASSERT_EQ(empty.size(), 979u);
     EXPECT_EQ(BytesT(empty.begin(), empty.begin() + 3), (BytesT{0, 5, 0}));
 }

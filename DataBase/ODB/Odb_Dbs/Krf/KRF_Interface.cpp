@@ -1,5 +1,6 @@
 // The engine's operations as callers see them.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
+#include "os/FixedText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -414,8 +415,7 @@ int openOnce(KRF_Context* ctx, const char* fileName, char modeLetter, int access
     }
     resetContext(ctx);
     KRF_ContextPrivate* p = ctx->priv;
-    std::strncpy(ctx->fileName, fileName, sizeof ctx->fileName - 1);
-    ctx->fileName[sizeof ctx->fileName - 1] = 0;
+    OS::copyText(ctx->fileName, fileName);
     p->filePath = fileName;
     int rc = ensurePool();
     if (rc != 0) {

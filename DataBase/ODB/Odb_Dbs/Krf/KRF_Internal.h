@@ -3,6 +3,7 @@
 // private part of a context. Only the engine's own sources include this.
 
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
+#include "os/ByteOrder.h"
 #include "os/LockedFile.h"
 
 #include <strings.h>
@@ -49,26 +50,18 @@ constexpr int kMaxLevels = 32;
 // Byte offset of page `page` in the file: the pages follow the header block.
 inline std::int64_t pageOffset(std::int32_t page) { return std::int64_t(kPageSize) * (std::int64_t(page) + 1); }
 
-inline std::int16_t getI16(const std::uint8_t* p) { return std::int16_t(std::uint16_t(p[0] | (p[1] << 8))); }
-inline std::uint16_t getU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+// The engine's fields are little-endian and read and written in place.
+inline std::uint16_t getU16(const std::uint8_t* p)
+{
+    return std::uint16_t(OS::inUnsigned(p, 2, OS::ByteOrderT::LITTLE));
+}
+inline std::int16_t getI16(const std::uint8_t* p) { return std::int16_t(getU16(p)); }
 inline std::int32_t getI32(const std::uint8_t* p)
 {
-    return std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                        (std::uint32_t(p[3]) << 24));
+    return std::int32_t(std::uint32_t(OS::inUnsigned(p, 4, OS::ByteOrderT::LITTLE)));
 }
-inline void setI16(std::uint8_t* p, std::int32_t v)
-{
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-}
-inline void setI32(std::uint8_t* p, std::int32_t v)
-{
-    const auto u = std::uint32_t(v);
-    p[0] = std::uint8_t(u);
-    p[1] = std::uint8_t(u >> 8);
-    p[2] = std::uint8_t(u >> 16);
-    p[3] = std::uint8_t(u >> 24);
-}
+inline void setI16(std::uint8_t* p, std::int32_t v) { OS::outUnsigned(p, std::uint16_t(v), 2, OS::ByteOrderT::LITTLE); }
+inline void setI32(std::uint8_t* p, std::int32_t v) { OS::outUnsigned(p, std::uint32_t(v), 4, OS::ByteOrderT::LITTLE); }
 
 // The 496-byte header record, decoded.
 struct Header {

@@ -36,16 +36,9 @@ std::uint32_t fnv1a(std::uint32_t hash, const std::uint8_t* bytes, std::size_t l
 
 constexpr std::uint32_t kFnvBasis = 2166136261u;
 
-void setI64(std::uint8_t* p, std::int64_t v)
-{
-    setI32(p, std::int32_t(std::uint64_t(v)));
-    setI32(p + 4, std::int32_t(std::uint64_t(v) >> 32));
-}
+void setI64(std::uint8_t* p, std::int64_t v) { OS::outUnsigned(p, std::uint64_t(v), 8, OS::ByteOrderT::LITTLE); }
 
-std::int64_t getI64(const std::uint8_t* p)
-{
-    return std::int64_t(std::uint64_t(std::uint32_t(getI32(p))) | (std::uint64_t(std::uint32_t(getI32(p + 4))) << 32));
-}
+std::int64_t getI64(const std::uint8_t* p) { return std::int64_t(OS::inUnsigned(p, 8, OS::ByteOrderT::LITTLE)); }
 
 std::uint32_t entryChecksum(std::uint32_t nonce, std::int64_t block, const std::uint8_t* data)
 {

@@ -1,9 +1,11 @@
 // Packed parameter blocks and table headers.
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
+#include "os/ByteCursor.h"
+#include "os/ByteSink.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -77,55 +79,7 @@ short allocate(std::uint8_t*& packed, int size)
     return packed == nullptr ? ST4_ERR_MEMORY : ST4_OK;
 }
 
-class HeaderWriter {
-public:
-    template <typename T>
-    void value(const T& v)
-    {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-        bytes.insert(bytes.end(), p, p + sizeof v);
-    }
-    void raw(const void* data, std::size_t size)
-    {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-    void text(const char* s, std::size_t size)
-    {
-        raw(s, strnlen(s, size - 1));
-        bytes.push_back(0);
-    }
-    std::vector<std::uint8_t> bytes;
-};
-
-class HeaderReader {
-public:
-    explicit HeaderReader(const std::uint8_t* data) : m_data(data) {}
-    template <typename T>
-    void value(T& v)
-    {
-        raw(&v, sizeof v);
-    }
-    void raw(void* out, std::size_t size)
-    {
-        const std::size_t n = m_pos + size <= std::size_t(ST4I_CUSTOM_HEADER_SIZE) ? size : 0;
-        std::memcpy(out, m_data + m_pos, n);
-        m_pos += size;
-    }
-    void text(char* s, std::size_t size)
-    {
-        const std::size_t left = m_pos < std::size_t(ST4I_CUSTOM_HEADER_SIZE) ? ST4I_CUSTOM_HEADER_SIZE - m_pos : 0;
-        const std::size_t n = strnlen(reinterpret_cast<const char*>(m_data + m_pos), left);
-        const std::size_t copied = std::min(n, size - 1);
-        std::memcpy(s, m_data + m_pos, copied);
-        s[copied] = 0;
-        m_pos += n + 1;
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_pos = 0;
-};
+constexpr OS::ByteOrderT kHeaderOrder = OS::ByteOrderT::LITTLE;
 
 }  // namespace
 
@@ -193,31 +147,32 @@ short ST4I_ReadTableHeader(KRF_Context* file, void* header, int layout)
     if (rc != ST4_OK) {
         std::memset(buffer, 0, sizeof buffer);
     }
-    HeaderReader r(buffer);
+    // A header cut short leaves the fields behind the cut zero.
+    OS::ByteCursorC r(buffer, sizeof buffer, kHeaderOrder);
     if (layout == 1) {
         auto& h = *static_cast<ST4I_TABLEHEADER*>(header);
         h = ST4I_TABLEHEADER();
-        r.raw(&h.stRelease, 4);
-        r.raw(h.stRelease.aucReserved2, 8);
+        r.bytes(&h.stRelease, 4);
+        r.bytes(h.stRelease.aucReserved2, 8);
         r.text(h.stRelease.szReleaseDate, sizeof h.stRelease.szReleaseDate);
-        r.value(h.dTime);
-        r.value(h.usProjectNum);
+        h.dTime = r.f64();
+        h.usProjectNum = r.u16();
         for (std::uint32_t& count : h.aulCounts) {
-            r.value(count);
+            count = r.u32();
         }
     } else {
         auto& h = *static_cast<ST4I_CODELISTHEADER*>(header);
         h = ST4I_CODELISTHEADER();
-        r.raw(h.aucRelease, 4);
+        r.bytes(h.aucRelease, 4);
         for (std::uint32_t* v : {&h.ulMagic, &h.ulReserved, &h.ulGroupCount, &h.ulCodeDescrCount, &h.ulAttrDescrCount,
                                  &h.ulCount4}) {
-            r.value(*v);
+            *v = r.u32();
         }
-        r.value(h.dTime);
+        h.dTime = r.f64();
         r.text(h.szText1, sizeof h.szText1);
         r.text(h.szText2, sizeof h.szText2);
-        r.value(h.ulValue1);
-        r.value(h.ulValue2);
+        h.ulValue1 = r.u32();
+        h.ulValue2 = r.u32();
     }
     return rc;
 }
@@ -227,30 +182,31 @@ short ST4I_WriteTableHeader(KRF_Context* file, const void* header, int layout)
     if (layout != 0 && layout != 1) {
         return ST4_OK;
     }
-    HeaderWriter w;
+    std::uint8_t bytes[ST4I_CUSTOM_HEADER_SIZE];
+    OS::ByteSinkC w(bytes, sizeof bytes, kHeaderOrder);
     if (layout == 1) {
         const auto& h = *static_cast<const ST4I_TABLEHEADER*>(header);
-        w.raw(&h.stRelease, 4);
-        w.raw(h.stRelease.aucReserved2, 8);
-        w.text(h.stRelease.szReleaseDate, sizeof h.stRelease.szReleaseDate);
-        w.value(h.dTime);
-        w.value(h.usProjectNum);
+        w.bytes(&h.stRelease, 4);
+        w.bytes(h.stRelease.aucReserved2, 8);
+        w.text(h.stRelease.szReleaseDate, sizeof h.stRelease.szReleaseDate - 1);
+        w.f64(h.dTime);
+        w.u16(h.usProjectNum);
         for (std::uint32_t count : h.aulCounts) {
-            w.value(count);
+            w.u32(count);
         }
     } else {
         const auto& h = *static_cast<const ST4I_CODELISTHEADER*>(header);
-        w.raw(h.aucRelease, 4);
+        w.bytes(h.aucRelease, 4);
         for (std::uint32_t v : {h.ulMagic, h.ulReserved, h.ulGroupCount, h.ulCodeDescrCount, h.ulAttrDescrCount,
                                 h.ulCount4}) {
-            w.value(v);
+            w.u32(v);
         }
-        w.value(h.dTime);
-        w.text(h.szText1, sizeof h.szText1);
-        w.text(h.szText2, sizeof h.szText2);
-        w.value(h.ulValue1);
-        w.value(h.ulValue2);
-        w.value(std::uint8_t(0));
+        w.f64(h.dTime);
+        w.text(h.szText1, sizeof h.szText1 - 1);
+        w.text(h.szText2, sizeof h.szText2 - 1);
+        w.u32(h.ulValue1);
+        w.u32(h.ulValue2);
+        w.u8(0);
     }
-    return KRF_SetCustomHeader(file, w.bytes.data(), int(w.bytes.size())) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
+    return w.ok() && KRF_SetCustomHeader(file, bytes, int(w.size())) == 0 ? ST4_OK : ST4_ERR_INVALID_DATA;
 }

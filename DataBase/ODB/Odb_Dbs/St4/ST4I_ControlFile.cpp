@@ -1,6 +1,8 @@
 // The control file of a project (<name>.XCF): a 16-byte header and the
 // project record packed without gaps.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "os/ByteCursor.h"
+#include "os/ByteSink.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,145 +18,90 @@ constexpr std::size_t kTailFromEnd = 80;
 constexpr std::size_t kTailSize = 78;
 constexpr std::size_t kRectBlockSize = 61;
 
-class Packer {
-public:
-    explicit Packer(std::vector<std::uint8_t>& out) : m_out(out) {}
-    template <typename T>
-    void value(const T& v)
-    {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-        m_out.insert(m_out.end(), p, p + sizeof v);
-    }
-    void text(const char* s, std::size_t size)
-    {
-        const std::size_t n = strnlen(s, size - 1);
-        m_out.insert(m_out.end(), s, s + n);
-        m_out.push_back(0);
-    }
-    void rect(const ST4_RECTBLOCK& r)
-    {
-        for (std::uint8_t b : r.aucCoordSys) {
-            value(b);
-        }
-        for (const ST4_RECTCORNER* c : {&r.stCorner1, &r.stCorner2}) {
-            value(c->dX);
-            value(c->dY);
-            value(c->dZ);
-            value(c->ulValue);
-            value(c->ucValue);
-        }
-    }
+constexpr OS::ByteOrderT kOrder = OS::ByteOrderT::LITTLE;
+// No field packs into more bytes than it holds in the record; the payload
+// ends with a zero word.
+constexpr std::size_t kLargestPayload = sizeof(ST4_PROJECT) + sizeof(std::uint16_t);
 
-private:
-    std::vector<std::uint8_t>& m_out;
-};
-
-class Unpacker {
-public:
-    Unpacker(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool ok() const { return m_ok; }
-    template <typename T>
-    void value(T& v)
-    {
-        if (m_pos + sizeof v > m_size) {
-            m_ok = false;
-            return;
-        }
-        std::memcpy(&v, m_data + m_pos, sizeof v);
-        m_pos += sizeof v;
-    }
-    // Copies at most `limit` characters; the next field starts after the
-    // stored terminator.
-    void text(char* s, std::size_t limit)
-    {
-        const void* zero = m_pos < m_size ? std::memchr(m_data + m_pos, 0, m_size - m_pos) : nullptr;
-        if (zero == nullptr) {
-            m_ok = false;
-            return;
-        }
-        const std::size_t n = std::size_t(static_cast<const std::uint8_t*>(zero) - (m_data + m_pos));
-        const std::size_t copied = std::min(n, limit);
-        std::memcpy(s, m_data + m_pos, copied);
-        s[copied] = 0;
-        m_pos += n + 1;
-    }
-    void rect(ST4_RECTBLOCK& r)
-    {
-        for (std::uint8_t& b : r.aucCoordSys) {
-            value(b);
-        }
-        for (ST4_RECTCORNER* c : {&r.stCorner1, &r.stCorner2}) {
-            value(c->dX);
-            value(c->dY);
-            value(c->dZ);
-            value(c->ulValue);
-            value(c->ucValue);
-        }
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-    bool m_ok = true;
-};
-
-void packTail(Packer& p, const ST4_PROJECT& r)
+void packRect(OS::ByteSinkC& p, const ST4_RECTBLOCK& r)
 {
-    p.value(r.dLastUpdate);
-    for (std::int32_t id : r.alQuadTreeDescId) {
-        p.value(id);
-    }
-    for (std::uint8_t state : r.aucSlotState) {
-        p.value(state);
+    p.bytes(r.aucCoordSys, sizeof r.aucCoordSys);
+    for (const ST4_RECTCORNER* c : {&r.stCorner1, &r.stCorner2}) {
+        p.f64(c->dX);
+        p.f64(c->dY);
+        p.f64(c->dZ);
+        p.u32(c->ulValue);
+        p.u8(c->ucValue);
     }
 }
 
-std::vector<std::uint8_t> packControlFile(const ST4_PROJECT& r)
+void unpackRect(OS::ByteCursorC& u, ST4_RECTBLOCK& r)
 {
-    std::vector<std::uint8_t> payload;
-    payload.reserve(1024);
-    Packer p(payload);
-    p.text(r.szName, sizeof r.szName);
-    p.value(r.usStatusFlag);
-    p.value(r.usSubKind);
-    p.value(r.usKind);
-    p.text(r.szCreator, sizeof r.szCreator);
-    p.text(r.szClient, sizeof r.szClient);
-    p.text(r.szStreet, sizeof r.szStreet);
-    p.text(r.szMapReference, sizeof r.szMapReference);
-    p.value(r.usTrfSetRef);
-    p.value(r.dCreationTime);
-    p.text(r.szFieldParty, sizeof r.szFieldParty);
-    p.text(r.szComment, sizeof r.szComment);
-    p.value(r.fTimeZone);
-    p.value(r.ucLeapSeconds);
-    p.value(r.ucAveragingMode);
-    p.value(r.ucDatumForAveraging);
+    u.bytes(r.aucCoordSys, sizeof r.aucCoordSys);
+    for (ST4_RECTCORNER* c : {&r.stCorner1, &r.stCorner2}) {
+        c->dX = u.f64();
+        c->dY = u.f64();
+        c->dZ = u.f64();
+        c->ulValue = u.u32();
+        c->ucValue = u.u8();
+    }
+}
+
+void packTail(OS::ByteSinkC& p, const ST4_PROJECT& r)
+{
+    p.f64(r.dLastUpdate);
+    for (std::int32_t id : r.alQuadTreeDescId) {
+        p.i32(id);
+    }
+    p.bytes(r.aucSlotState, sizeof r.aucSlotState);
+}
+
+// The whole file: the header, then the record packed without gaps.
+bool packControlFile(const ST4_PROJECT& r, std::vector<std::uint8_t>& file)
+{
+    file.assign(kHeaderSize + kLargestPayload, 0);
+    OS::ByteSinkC p(file.data() + kHeaderSize, kLargestPayload, kOrder);
+    p.text(r.szName, sizeof r.szName - 1);
+    p.u16(r.usStatusFlag);
+    p.u16(r.usSubKind);
+    p.u16(r.usKind);
+    p.text(r.szCreator, sizeof r.szCreator - 1);
+    p.text(r.szClient, sizeof r.szClient - 1);
+    p.text(r.szStreet, sizeof r.szStreet - 1);
+    p.text(r.szMapReference, sizeof r.szMapReference - 1);
+    p.u16(r.usTrfSetRef);
+    p.f64(r.dCreationTime);
+    p.text(r.szFieldParty, sizeof r.szFieldParty - 1);
+    p.text(r.szComment, sizeof r.szComment - 1);
+    p.f32(r.fTimeZone);
+    p.u8(r.ucLeapSeconds);
+    p.u8(r.ucAveragingMode);
+    p.u8(r.ucDatumForAveraging);
     for (float f : {r.fAvgLimitPos, r.fAvgLimitHgt, r.fAbsDiffLimitEasting, r.fAbsDiffLimitNorthing,
                     r.fAbsDiffLimitHeight, r.fAbsDiffLimitCartesianX, r.fAbsDiffLimitCartesianY,
                     r.fAbsDiffLimitCartesianZ}) {
-        p.value(f);
+        p.f32(f);
     }
-    p.value(r.dIntersectionCircle);
-    p.value(r.lCodeDescriptorSorting);
-    p.value(r.ulCodelistManagerTemplateId);
-    p.value(r.ulReserved);
-    p.text(r.szCodelistName, sizeof r.szCodelistName);
-    p.rect(r.stRectWGS84);
-    p.rect(r.stRectLocal);
-    p.rect(r.stRectLocal2);
+    p.f64(r.dIntersectionCircle);
+    p.i32(r.lCodeDescriptorSorting);
+    p.u32(r.ulCodelistManagerTemplateId);
+    p.u32(r.ulReserved);
+    p.text(r.szCodelistName, sizeof r.szCodelistName - 1);
+    packRect(p, r.stRectWGS84);
+    packRect(p, r.stRectLocal);
+    packRect(p, r.stRectLocal2);
     packTail(p, r);
-    p.value(std::uint16_t(0));
+    p.u16(0);
 
-    std::vector<std::uint8_t> file(kHeaderSize, 0);
-    std::memcpy(file.data(), kMagic, 4);
-    std::memcpy(file.data() + 4, ST4I_Release(ST4_DBTYPE_CONTROLFILE), 4);
-    file[12] = 1;
-    const std::int16_t size = std::int16_t(payload.size());
-    std::memcpy(file.data() + 14, &size, 2);
-    file.insert(file.end(), payload.begin(), payload.end());
-    return file;
+    OS::ByteSinkC head(file.data(), kHeaderSize, kOrder);
+    head.bytes(kMagic, sizeof kMagic);
+    head.bytes(ST4I_Release(ST4_DBTYPE_CONTROLFILE), 4);
+    head.zeros(4);
+    head.u8(1);
+    head.u8(0);
+    head.i16(std::int16_t(p.size()));
+    file.resize(kHeaderSize + p.size());
+    return p.ok() && head.ok();
 }
 
 bool headerReadable(const std::vector<std::uint8_t>& file)
@@ -164,8 +111,7 @@ bool headerReadable(const std::vector<std::uint8_t>& file)
 
 std::size_t payloadSize(const std::vector<std::uint8_t>& file)
 {
-    std::int16_t size = 0;
-    std::memcpy(&size, file.data() + 14, 2);
+    const std::int16_t size = OS::ByteCursorC(file.data() + 14, 2, kOrder).i16();
     return size < 0 ? 0 : std::size_t(size);
 }
 
@@ -257,7 +203,10 @@ std::string ST4I_ControlFilePath(const std::string& directory, const char* fileN
 
 short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project)
 {
-    const std::vector<std::uint8_t> bytes = packControlFile(project);
+    std::vector<std::uint8_t> bytes;
+    if (!packControlFile(project, bytes)) {
+        return ST4_ERR_INVALID_DATA;
+    }
     int error = ST4I_ReplaceFile(path, bytes);
     if (error == EMFILE || error == ENFILE) {
         // Too many files open: give one of the task's record files back.
@@ -279,43 +228,41 @@ short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project)
         return ST4_ERR_FORMAT;
     }
     ST4_PROJECT& r = project;
-    Unpacker u(file.data() + kHeaderSize, size);
-    u.text(r.szName, 96);
-    u.value(r.usStatusFlag);
-    u.value(r.usSubKind);
-    u.value(r.usKind);
-    u.text(r.szCreator, 96);
-    u.text(r.szClient, 96);
-    u.text(r.szStreet, 96);
-    u.text(r.szMapReference, 96);
-    u.value(r.usTrfSetRef);
-    u.value(r.dCreationTime);
-    u.text(r.szFieldParty, 96);
-    u.text(r.szComment, 192);
-    u.value(r.fTimeZone);
-    u.value(r.ucLeapSeconds);
-    u.value(r.ucAveragingMode);
-    u.value(r.ucDatumForAveraging);
+    OS::ByteCursorC u(file.data() + kHeaderSize, size, kOrder);
+    u.text(r.szName, sizeof r.szName);
+    r.usStatusFlag = u.u16();
+    r.usSubKind = u.u16();
+    r.usKind = u.u16();
+    u.text(r.szCreator, sizeof r.szCreator);
+    u.text(r.szClient, sizeof r.szClient);
+    u.text(r.szStreet, sizeof r.szStreet);
+    u.text(r.szMapReference, sizeof r.szMapReference);
+    r.usTrfSetRef = u.u16();
+    r.dCreationTime = u.f64();
+    u.text(r.szFieldParty, sizeof r.szFieldParty);
+    u.text(r.szComment, sizeof r.szComment);
+    r.fTimeZone = u.f32();
+    r.ucLeapSeconds = u.u8();
+    r.ucAveragingMode = u.u8();
+    r.ucDatumForAveraging = u.u8();
     for (float* f : {&r.fAvgLimitPos, &r.fAvgLimitHgt, &r.fAbsDiffLimitEasting, &r.fAbsDiffLimitNorthing,
                      &r.fAbsDiffLimitHeight, &r.fAbsDiffLimitCartesianX, &r.fAbsDiffLimitCartesianY,
                      &r.fAbsDiffLimitCartesianZ}) {
-        u.value(*f);
+        *f = u.f32();
     }
-    u.value(r.dIntersectionCircle);
-    u.value(r.lCodeDescriptorSorting);
-    u.value(r.ulCodelistManagerTemplateId);
-    u.value(r.ulReserved);
-    u.text(r.szCodelistName, 96);
-    u.rect(r.stRectWGS84);
-    u.rect(r.stRectLocal);
-    u.rect(r.stRectLocal2);
-    u.value(r.dLastUpdate);
+    r.dIntersectionCircle = u.f64();
+    r.lCodeDescriptorSorting = u.i32();
+    r.ulCodelistManagerTemplateId = u.u32();
+    r.ulReserved = u.u32();
+    u.text(r.szCodelistName, sizeof r.szCodelistName);
+    unpackRect(u, r.stRectWGS84);
+    unpackRect(u, r.stRectLocal);
+    unpackRect(u, r.stRectLocal2);
+    r.dLastUpdate = u.f64();
     for (std::int32_t& id : r.alQuadTreeDescId) {
-        u.value(id);
+        id = u.i32();
     }
-    for (std::uint8_t& state : r.aucSlotState) {
-        u.value(state);
-    }
+    u.bytes(r.aucSlotState, sizeof r.aucSlotState);
     if (!u.ok()) {
         project = ST4_PROJECT();
         return ST4_ERR_FORMAT;
@@ -357,10 +304,8 @@ short ST4I_UpdateControlFileTail(const ST4_PROJECT& project)
         size < kTailFromEnd || file.size() < kHeaderSize + size) {
         return rc;
     }
-    std::vector<std::uint8_t> tail;
-    Packer p(tail);
-    packTail(p, project);
-    std::memcpy(file.data() + kHeaderSize + size - kTailFromEnd, tail.data(), kTailSize);
+    OS::ByteSinkC tail(file.data() + kHeaderSize + size - kTailFromEnd, kTailSize, kOrder);
+    packTail(tail, project);
     const int error = ST4I_ReplaceFile(path, file);
     return error == 0 ? ST4_OK : ST4_ERR_CREATE;
 }
@@ -378,7 +323,11 @@ short ST4I_WriteControlFileSafe(const ST4_PROJECT& project)
     const std::string path = ST4I_ControlFilePath(list->directory, stored.szFileName);
     // The new control file takes the old one's place in one step: a reader
     // sees the old record or the new one, and a failure keeps the old file.
-    const int error = ST4I_ReplaceFile(path, packControlFile(project));
+    std::vector<std::uint8_t> bytes;
+    if (!packControlFile(project, bytes)) {
+        return ST4_ERR_INVALID_DATA;
+    }
+    const int error = ST4I_ReplaceFile(path, bytes);
     if (error != 0) {
         return error == EEXIST ? ST4_ERR_INVALID_DATA : writeErrorCode(error);
     }

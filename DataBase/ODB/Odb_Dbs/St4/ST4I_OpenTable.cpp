@@ -2,6 +2,7 @@
 // byte and 100 entries of 333 bytes (directory 171, job name 97, file name
 // 65), guarded by a named mutex.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
+#include "os/FixedText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,12 +48,6 @@ private:
     bool m_held = false;
 };
 
-void copyText(char* to, const char* from, std::size_t size)
-{
-    std::memset(to, 0, size);
-    std::strncpy(to, from, size - 1);
-}
-
 // Texts are compared as they are kept: cut to the field's size.
 bool sameText(const char* stored, const char* key, std::size_t size)
 {
@@ -81,9 +76,9 @@ short ST4I_RegisterOpenProject(const char* directory, const char* name, const ch
         return ST4_ERR_MEMORY;
     }
     const int entry = table.count();
-    copyText(table.field(entry, kDirectoryOffset), directory, kDirectorySize);
-    copyText(table.field(entry, kNameOffset), name, kNameSize);
-    copyText(table.field(entry, kFileNameOffset), fileName, kFileNameSize);
+    OS::copyText(table.field(entry, kDirectoryOffset), kDirectorySize, directory);
+    OS::copyText(table.field(entry, kNameOffset), kNameSize, name);
+    OS::copyText(table.field(entry, kFileNameOffset), kFileNameSize, fileName);
     table.count() = std::uint8_t(entry + 1);
     return ST4_OK;
 }

@@ -6,6 +6,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4_FeatureData.h"
+#include "os/FixedText.h"
 
 #include "GMP_DataFile.h"
 
@@ -132,12 +133,6 @@ short readResult(int rc)
     return rc == 0 ? ST4_OK : rc == -16 ? ST4_ERR_NO_DATA : ST4_ERR_INVALID_DATA;
 }
 
-template <std::size_t N>
-void copyText(char (&to)[N], const char* from)
-{
-    std::snprintf(to, N, "%s", from);
-}
-
 // The geometry part read for a feature becomes its payload's stream: the
 // payload forgets the geometry it held, so that it is built again from the
 // new data, and learns the project it came from.
@@ -153,13 +148,8 @@ void loadFeatureGeometry(ST4_FEATURE& feature, std::uint8_t* stream, std::int16_
     data->stream = stream;
     data->streamLength = stream != nullptr ? std::uint16_t(length) : 0;
     data->geometry = nullptr;
-    const auto keep = [](char* to, std::size_t size, const char* from) {
-        const std::size_t n = ::strnlen(from, size - 1);
-        std::memcpy(to, from, n);
-        to[n] = 0;
-    };
-    keep(data->projectDirectory, sizeof data->projectDirectory, session.directory);
-    keep(data->projectFileName, sizeof data->projectFileName, session.project.szFileName);
+    OS::copyText(data->projectDirectory, session.directory);
+    OS::copyText(data->projectFileName, session.project.szFileName);
 }
 
 // The text segment that starts `offset` bytes into a stored compound key
@@ -169,9 +159,7 @@ void copyKeyText(const std::uint8_t* key, std::size_t offset, char* out, std::si
 {
     const std::size_t end = std::size_t(key[0]) + 1;
     const std::size_t room = end > offset ? end - offset : 0;
-    const std::size_t n = ::strnlen(reinterpret_cast<const char*>(key + offset), std::min(room, size - 1));
-    std::memcpy(out, key + offset, n);
-    out[n] = 0;
+    OS::copyText(out, size, reinterpret_cast<const char*>(key + offset), room);
 }
 
 }  // namespace
@@ -294,17 +282,17 @@ void ST4I_CopyPointInfo(ST4_PNTINFO& info, int direction)
     if (direction == 1) {
         p.ulPntNum = info.ulPntNum;
         p.usInfFlags = info.usInfFlags;
-        copyText(p.szKey, info.szPointId);
+        OS::copyText(p.szKey, info.szPointId);
         return;
     }
     info.ulPntNum = p.ulPntNum;
     info.usInfFlags = p.usInfFlags;
     char key[sizeof p.szKey];
-    copyText(key, p.szKey);
+    OS::copyText(key, p.szKey);
     std::uint8_t coordClass = 0;
     std::uint8_t qualityClass = 0;
     ST4I_SplitPointKey(key, coordClass, qualityClass);
-    copyText(info.szPointId, key);
+    OS::copyText(info.szPointId, key);
 }
 
 short ST4I_CopyPointRecord(ST4_COORD& c, int direction)
@@ -348,7 +336,7 @@ short ST4I_CopyPointRecord(ST4_COORD& c, int direction)
                                                                                            : ST4_ERR_INVALID_DATA;
     }
     char key[sizeof p.szKey];
-    copyText(key, p.szKey);
+    OS::copyText(key, p.szKey);
     ST4I_SplitPointKey(key, p.ucCoordClass, p.ucQualityClass);
     c.ulTPntNum = p.ulTPntNum;
     c.ulAPntNum = p.ulAPntNum;
@@ -395,7 +383,7 @@ void ST4I_StoreKeyedText(int kind, void* record, int direction)
             im.codeGroup.rec = r;
             std::snprintf(im.codeGroup.szKey, sizeof im.codeGroup.szKey, "3%s", r.szGroupName);
         } else {
-            copyText(im.codeGroup.rec.szGroupName, im.codeGroup.szKey + (im.codeGroup.szKey[0] != 0 ? 1 : 0));
+            OS::copyText(im.codeGroup.rec.szGroupName, im.codeGroup.szKey + (im.codeGroup.szKey[0] != 0 ? 1 : 0));
             r = im.codeGroup.rec;
         }
         break;
@@ -426,7 +414,7 @@ void ST4I_StoreKeyedText(int kind, void* record, int direction)
             im.attribDescriptor.rec = r;
             std::snprintf(im.attribDescriptor.szKey, sizeof im.attribDescriptor.szKey, "5%s", r.szAttrName);
         } else {
-            copyText(im.attribDescriptor.rec.szAttrName,
+            OS::copyText(im.attribDescriptor.rec.szAttrName,
                      im.attribDescriptor.szKey + (im.attribDescriptor.szKey[0] != 0 ? 1 : 0));
             r = im.attribDescriptor.rec;
         }

@@ -1,9 +1,9 @@
-#include "Bss/Bss_Bio/BSS_BIO_ByteSink.h"
+#include "os/ByteSink.h"
 
 #include <bit>
 #include <cstring>
 
-namespace BSS::BIO {
+namespace OS {
 
 namespace {
 
@@ -66,9 +66,15 @@ void ByteSinkC::text(const char* s, std::size_t maxLength)
 
 void ByteSinkC::fixedText(const char* s, std::size_t n)
 {
+    unsigned char* p = take(n);
+    if (p == nullptr || n == 0) {
+        return;
+    }
     const std::size_t used = textLength(s, n);
-    bytes(s, used);
-    zeros(n - used);
+    if (used != 0) {
+        std::memcpy(p, s, used);
+    }
+    std::memset(p + used, 0, n - used);
 }
 
-} // namespace BSS::BIO
+} // namespace OS

@@ -6,12 +6,12 @@
 // copy writes zeros), moves nothing, and every later read fails as well. So a
 // decoder reads a whole record and then asks ok() once, instead of checking
 // the room before each field. The byte order is given at construction.
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "os/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace BSS::BIO {
+namespace OS {
 
 class ByteCursorC {
 public:
@@ -46,6 +46,11 @@ public:
     float f32();
     double f64();
     void bytes(void* out, std::size_t n);
+    // A zero-terminated text into `to` of `size` units, cut to fit as
+    // copyText does (terminated, the rest cleared); the cursor moves past its
+    // terminator. A text the end cuts off keeps the characters that are there
+    // and fails the cursor.
+    void text(char* to, std::size_t size);
 
 private:
     uint64_t unsignedOf(unsigned n);
@@ -57,4 +62,4 @@ private:
     bool m_ok = true;
 };
 
-} // namespace BSS::BIO
+} // namespace OS

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace BSS::UTI {
+namespace OS {
 
 // Copies at most `kept` characters of `from` (null is empty), never more than
 // the `size` units at `to` hold with their terminator, terminates, and clears
@@ -35,4 +35,4 @@ void copyText(Char (&to)[N], const Char* from, std::size_t kept = N - 1)
 // Whether a text (null is none) begins with `prefix`.
 bool startsWith(const char* text, std::string_view prefix);
 
-} // namespace BSS::UTI
+} // namespace OS

@@ -1,10 +1,10 @@
-#include "Bss/Bss_Uti/BSS_UTI_Text.h"
+#include "os/FixedText.h"
 
-namespace BSS::UTI {
+namespace OS {
 
 bool startsWith(const char* text, std::string_view prefix)
 {
     return text != nullptr && std::string_view(text).starts_with(prefix);
 }
 
-} // namespace BSS::UTI
+} // namespace OS

@@ -1,9 +1,11 @@
-#include "Bss/Bss_Bio/BSS_BIO_ByteCursor.h"
+#include "os/ByteCursor.h"
+
+#include "os/FixedText.h"
 
 #include <bit>
 #include <cstring>
 
-namespace BSS::BIO {
+namespace OS {
 
 void ByteCursorC::moveTo(std::size_t offset)
 {
@@ -48,4 +50,13 @@ void ByteCursorC::bytes(void* out, std::size_t n)
     }
 }
 
-} // namespace BSS::BIO
+void ByteCursorC::text(char* to, std::size_t size)
+{
+    const std::size_t left = remaining();
+    const char* at = reinterpret_cast<const char*>(here());
+    const std::size_t length = left != 0 ? strnlen(at, left) : 0;
+    copyText(to, size, at, length);
+    skip(length + 1);
+}
+
+} // namespace OS

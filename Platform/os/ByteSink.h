@@ -7,12 +7,12 @@
 // once. rewind() goes back to an earlier size, dropping what was written after
 // it and the failure (a list entry that did not fit is left out). The byte
 // order is given at construction.
-#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
+#include "os/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace BSS::BIO {
+namespace OS {
 
 class ByteSinkC {
 public:
@@ -29,6 +29,9 @@ public:
     bool fits(std::size_t n) const { return m_ok && n <= m_capacity - m_at; }
     // Back to a size the sink had earlier.
     void rewind(std::size_t size);
+    // The next n bytes, claimed for the caller to fill; null when they do not
+    // fit.
+    unsigned char* take(std::size_t n);
 
     void u8(uint8_t v) { putUnsigned(v, 1); }
     void i8(int8_t v) { u8(static_cast<uint8_t>(v)); }
@@ -48,7 +51,6 @@ public:
     void fixedText(const char* s, std::size_t n);
 
 private:
-    unsigned char* take(std::size_t n);
     void putUnsigned(uint64_t v, unsigned n);
 
     unsigned char* m_data;
@@ -58,4 +60,4 @@ private:
     bool m_ok = true;
 };
 
-} // namespace BSS::BIO
+} // namespace OS
