@@ -201,7 +201,7 @@ long ConfigSetWrapperC::unpackConfigSet(const char* path, InfoConfigC& info)
     for (unsigned written = 0;;) {
         const unsigned char* message = data.get() + position;
         const size_t left = count - position;
-        const unsigned length = left >= 4 ? static_cast<unsigned>(message[2] | message[3] << 8) : 0;
+        const unsigned length = left >= 4 ? CIO::QX2::storedQX2Length(message) : 0;
         // The length is checked against what was read before the checksum reads behind it.
         if (left < 5 || length < 5 || position + length + 2 > count || !CIO::QX2::isCorrectQX2(message)) {
             return CPI::RC_IVRESULT;

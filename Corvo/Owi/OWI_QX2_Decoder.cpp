@@ -1,5 +1,6 @@
 #include "Owi/OWI_QX2_Decoder.h"
 
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Owi/OWI_QX2_Encoder.h"
 #include "Owi/OWI_Types.h"
 
@@ -7,7 +8,7 @@ namespace OWI::QX2 {
 
 void DecoderC::onChecksumError(const unsigned char* frame)
 {
-    const unsigned length = frame[2] | (frame[3] << 8); // offset of the checksum
+    const unsigned length = CIO::QX2::storedQX2Length(frame);
     if (length < 5) {
         return; // not even a message id to answer
     }

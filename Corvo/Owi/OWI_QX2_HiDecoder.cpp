@@ -1,5 +1,6 @@
 #include "Owi/OWI_QX2_HiDecoder.h"
 
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
 #include "Owi/OWI_RequestCatalogue.h"
 #include "Owi/OWI_RequestLayouts.h"
@@ -338,7 +339,7 @@ DecodeT find(uint8_t id, uint8_t subId)
 
 void HiDecoderC::procQX2(const unsigned char* frame)
 {
-    const unsigned length = frame[2] | (frame[3] << 8); // offset of the checksum
+    const unsigned length = CIO::QX2::storedQX2Length(frame);
     if (length <= ID_OFFSET) {
         return;
     }

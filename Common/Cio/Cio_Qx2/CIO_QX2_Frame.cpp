@@ -1,15 +1,15 @@
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 
+#include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Cpi/CPI_ResultCodes.h"
 
 namespace CIO::QX2 {
 
-namespace {
-uint16_t storedL(const unsigned char* frame)
+uint16_t storedQX2Length(const unsigned char* frame)
 {
-    return static_cast<uint16_t>(frame[2] | (frame[3] << 8));
+    const unsigned char* at = frame + 2;
+    return BSS::BIO::inUint16_t(at);
 }
-} // namespace
 
 uint16_t calcQX2Checksum(unsigned short length, const unsigned char* bytes)
 {
@@ -22,7 +22,7 @@ uint16_t calcQX2Checksum(unsigned short length, const unsigned char* bytes)
 
 uint16_t calcQX2Checksum(const unsigned char* frame)
 {
-    const uint16_t l = storedL(frame);
+    const uint16_t l = storedQX2Length(frame);
     return l <= 2 ? 0 : calcQX2Checksum(static_cast<unsigned short>(l - 2), frame + 2);
 }
 
@@ -31,9 +31,8 @@ bool isCorrectQX2(const unsigned char* frame)
     if (frame[0] != SYNC1 || frame[1] != SYNC2) {
         return false;
     }
-    const uint16_t l = storedL(frame);
-    const uint16_t stored = static_cast<uint16_t>(frame[l] | (frame[l + 1] << 8));
-    return stored == calcQX2Checksum(frame);
+    const unsigned char* at = frame + storedQX2Length(frame);
+    return BSS::BIO::inUint16_t(at) == calcQX2Checksum(frame);
 }
 
 uint16_t wrapQX2Msg(unsigned char id, short subId, unsigned short bodyLength, unsigned short capacity,
@@ -46,15 +45,14 @@ uint16_t wrapQX2Msg(unsigned char id, short subId, unsigned short bodyLength, un
     const auto l = static_cast<uint16_t>(length - 2);
     buffer[0] = SYNC1;
     buffer[1] = SYNC2;
-    buffer[2] = static_cast<unsigned char>(l);
-    buffer[3] = static_cast<unsigned char>(l >> 8);
+    unsigned char* at = buffer + 2;
+    BSS::BIO::outUint16_t(at, l);
     buffer[4] = id;
     if (subId >= 0 && subId <= 255) {
         buffer[5] = static_cast<unsigned char>(subId);
     }
-    const uint16_t checksum = calcQX2Checksum(buffer);
-    buffer[l] = static_cast<unsigned char>(checksum);
-    buffer[l + 1] = static_cast<unsigned char>(checksum >> 8);
+    at = buffer + l;
+    BSS::BIO::outUint16_t(at, calcQX2Checksum(buffer));
     return static_cast<uint16_t>(length);
 }
 

@@ -12,6 +12,8 @@ constexpr unsigned char SYNC2 = 0xAE;
 constexpr unsigned short MAX_FRAME_LENGTH = 4096;
 constexpr unsigned short MIN_FRAME_LENGTH = 7;
 
+// L, the offset of the checksum; the caller guarantees its 4 first bytes.
+uint16_t storedQX2Length(const unsigned char* frame);
 // Reads L from the frame; 0 for L <= 2.
 uint16_t calcQX2Checksum(const unsigned char* frame);
 // The two's complement of the 16-bit sum of `length` bytes.

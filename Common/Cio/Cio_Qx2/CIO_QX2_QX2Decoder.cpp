@@ -42,7 +42,7 @@ unsigned short QX2DecoderC::decode(const unsigned char* buffer, unsigned short l
         if (p + 3 >= length) {
             break;
         }
-        const auto n = static_cast<uint16_t>((buffer[p + 2] | (buffer[p + 3] << 8)) + 2);
+        const auto n = static_cast<uint16_t>(storedQX2Length(buffer + p) + 2);
         if (n > MAX_FRAME_LENGTH || n < 2) {
             ++p; // not a frame start (also a length that wraps)
             continue;

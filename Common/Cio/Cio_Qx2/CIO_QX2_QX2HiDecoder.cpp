@@ -1,5 +1,6 @@
 #include "Cio/Cio_Qx2/CIO_QX2_QX2HiDecoder.h"
 
+#include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "os/ByteCursor.h"
 
 #include <cstdio>
@@ -10,18 +11,13 @@ namespace {
 
 constexpr unsigned BODY_OFFSET = 5;
 
-unsigned lengthField(const unsigned char* frame)
-{
-    return static_cast<unsigned>(frame[2] | (frame[3] << 8));
-}
-
 using OS::ByteCursorC;
 
 // Fields of a frame from `offset` up to its checksum (offset L), never past
 // it: a conversion reads its whole record and then asks whether it fitted.
 ByteCursorC fieldCursor(const unsigned char* frame, unsigned offset)
 {
-    ByteCursorC c(frame, lengthField(frame), OS::ByteOrderT::LITTLE);
+    ByteCursorC c(frame, storedQX2Length(frame), OS::ByteOrderT::LITTLE);
     c.moveTo(offset);
     return c;
 }
@@ -80,7 +76,7 @@ void read(ByteCursorC& c, Msg88EphBodyT& e)
 
 void QX2HiDecoderC::procQX2(const unsigned char* frame)
 {
-    if (lengthField(frame) < BODY_OFFSET) {
+    if (storedQX2Length(frame) < BODY_OFFSET) {
         return; // no room for a message id
     }
     switch (frame[4]) {

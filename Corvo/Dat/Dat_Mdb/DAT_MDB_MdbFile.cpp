@@ -153,7 +153,7 @@ long repairMdbTail(const char* path)
     size_t at = 0;
     while (at + CIO::QX2::MIN_FRAME_LENGTH <= bytes.size()) {
         const unsigned char* frame = bytes.data() + at;
-        const unsigned length = frame[2] | frame[3] << 8;
+        const unsigned length = CIO::QX2::storedQX2Length(frame);
         if (frame[0] != CIO::QX2::SYNC1 || frame[1] != CIO::QX2::SYNC2 || length < BODY_OFFSET ||
             at + length + 2 > bytes.size() || !CIO::QX2::isCorrectQX2(frame)) {
             break;

@@ -65,6 +65,10 @@ TEST(QX2Frame, GoldenFramesCheckAndWrap)
     EXPECT_TRUE(isCorrectQX2(c_empty16.data()));
     EXPECT_TRUE(isCorrectQX2(c_sub0D.data()));
     EXPECT_EQ(calcQX2Checksum(c_empty16.data()), 0xFFE5);
+    EXPECT_EQ(storedQX2Length(c_empty16.data()), 5);
+    EXPECT_EQ(storedQX2Length(c_sub0D.data()), 9);
+    const unsigned char longHead[4] = {0x9C, 0xAE, 0x02, 0x01}; // low byte first
+    EXPECT_EQ(storedQX2Length(longHead), 0x0102);
 
     unsigned char buffer[32] = {};
     EXPECT_EQ(wrapQX2Msg(0x16, -1, 0, sizeof buffer, buffer), 7);
