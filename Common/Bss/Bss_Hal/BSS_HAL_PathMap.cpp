@@ -28,6 +28,7 @@ namespace BSS::HAL {
 
 char PathMapC::szRootPath[PATH_SIZE] = {};
 char PathMapC::szCFCardPath[PATH_SIZE] = {};
+char PathMapC::szCfCardRootPath[PATH_SIZE] = {};
 char PathMapC::szTffsPath[PATH_SIZE] = {};
 char PathMapC::szNvRamPath[PATH_SIZE] = {};
 char PathMapC::szVRamPath[PATH_SIZE] = {};
@@ -287,6 +288,7 @@ void PathMapC::setRootPath(const char* path)
     buildDerived(szNvRamPath, "nvram0/");
     buildDerived(szVRamPath, "ramdisk0/");
     buildDerived(szAta1aPath, "IntMem/");
+    buildDerived(szCfCardRootPath, "ata0a/");
     buildDerived(szCfCardSysPath, "ata0a/system/");
     buildDerived(szIntMemSysPath, "IntMem/system/");
     buildDerived(szTffsSysPath, "tffs0/system/");
@@ -330,7 +332,10 @@ const char* PathMapC::getCFCardPath()
     if (szCFCardPath[0] != '\0') {
         return szCFCardPath;
     }
-    return drivePath(szCFCardPath, "ata0a/");
+    // Without a card directory of its own the card lies below the root as
+    // every other drive does (never the empty text: that is the working
+    // directory of whoever starts the program).
+    return drivePath(szCfCardRootPath, "ata0a/");
 }
 
 const char* PathMapC::getStartupPath()

@@ -105,6 +105,7 @@ public:
 
     static char szRootPath[PATH_SIZE];
     static char szCFCardPath[PATH_SIZE];
+    static char szCfCardRootPath[PATH_SIZE]; // the card below the root, when no card directory is given
     static char szTffsPath[PATH_SIZE];
     static char szNvRamPath[PATH_SIZE];
     static char szVRamPath[PATH_SIZE];

@@ -57,6 +57,10 @@ TEST(PathMap, RootBuildsEveryDriveDirectory)
     PathMapC::setCFCardPath("/elsewhere/card/");
     EXPECT_STREQ("/elsewhere/card/", PathMapC::getCFCardPath());
     EXPECT_EQ(root.dir() + "ata0a/system/", PathMapC::getCFCardSystemPath());
+    // Without a card directory the card is the one below the root, not the
+    // working directory.
+    PathMapC::setCFCardPath("");
+    EXPECT_EQ(root.dir() + "ata0a/", PathMapC::getCFCardPath());
 
     EXPECT_GT(PathMapC::getRamDiskSpace(), 0ul);
     EXPECT_LE(PathMapC::getRamDiskFreeSpace(), PathMapC::getRamDiskSpace());

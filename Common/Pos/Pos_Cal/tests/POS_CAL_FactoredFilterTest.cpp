@@ -6,8 +6,10 @@
 #include <cmath>
 #include <vector>
 
-using namespace POS::CAL;
-
+// Inside the library's namespace rather than a using-directive: test
+// sources share a translation unit, and the directive would leak into the
+// next one.
+namespace POS::CAL {
 namespace {
 
 class FilterTest : public ::testing::Test {
@@ -226,3 +228,5 @@ TEST(FactoredFilter, StateResetInTheFactorMatchesTheCovarianceForm)
     }
     freeFilter(&f);
 }
+
+} // namespace POS::CAL
