@@ -382,7 +382,9 @@ TEST_F(CycleTestTest, AStateFileThatCannotBeWrittenIsReported)
     std::filesystem::create_directories(CycleTestStateC::getFilePath());
     powerOn();
     ASSERT_EQ(m_controller.startTest(), CPI::RC_OK);
-    ASSERT_TRUE(TestSupport::eventually([&] { return lineWith("Test activated").size() > 0; }));
+    // Written after the activation line.
+    ASSERT_TRUE(TestSupport::eventually([&] { return lineWith("Cycle test state file not written").size() > 0; }))
+        << readReport();
     const std::string line = lineWith("Cycle test state file not written");
     EXPECT_EQ(line.find('X'), failedMark()) << readReport();
     ASSERT_TRUE(TestSupport::eventually([&] { return m_controller.isTestRunning(); }));
