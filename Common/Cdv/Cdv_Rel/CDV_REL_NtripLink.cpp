@@ -88,6 +88,7 @@ void NtripReactorC::startResending()
 void NtripReactorC::cmdRestart(unsigned short event, unsigned long)
 {
     if (event != 0) {
+        m_restarted = true;
         m_overflowObserver.attach(m_task->getOverflowSubject());
     }
     m_link->restart(event != 0);
@@ -95,6 +96,7 @@ void NtripReactorC::cmdRestart(unsigned short event, unsigned long)
 
 void NtripReactorC::cmdStop(unsigned short, unsigned long)
 {
+    m_restarted = false;
     m_link->stopped();
     std::lock_guard<std::mutex> lock(m_stopMutex);
     m_stopped = true;
@@ -103,6 +105,9 @@ void NtripReactorC::cmdStop(unsigned short, unsigned long)
 
 void NtripReactorC::cmdCheck(unsigned short event, unsigned long param)
 {
+    if (!m_restarted) {
+        return;
+    }
     BSS::TSK::GuardC guard(m_link->m_mutex);
     // A device reports leaving its online state with event 0, parameter 0.
     // The link may be up again by now, but on a new connection the caster
@@ -153,8 +158,12 @@ void NtripLinkC::shutDown()
 void NtripLinkC::restart(bool fresh)
 {
     BSS::TSK::GuardC guard(m_mutex);
-    if (fresh && reconnectsAtStart()) {
-        reconnectDevice();
+    // The device goes offline some time after it was told to reconnect: the
+    // request waits for its new connection, whose coming online is checked
+    // then. Asked on the old one, it went out on a connection about to
+    // close, and what the caster sent there was lost.
+    if (fresh && reconnectsAtStart() && reconnectDevice()) {
+        return;
     }
     checkConnection();
 }
@@ -207,12 +216,14 @@ void NtripLinkC::disconnectDevice()
     }
 }
 
-void NtripLinkC::reconnectDevice()
+bool NtripLinkC::reconnectDevice()
 {
-    if (m_device != nullptr && m_device->isOnline() && m_device->getOnlineSubject() != nullptr) {
-        m_device->disconnect();
-        m_device->connect();
+    if (m_device == nullptr || !m_device->isOnline() || m_device->getOnlineSubject() == nullptr) {
+        return false;
     }
+    m_device->disconnect();
+    m_device->connect();
+    return true;
 }
 
 } // namespace CDV::REL

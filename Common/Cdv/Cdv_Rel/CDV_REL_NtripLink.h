@@ -68,6 +68,9 @@ private:
     std::mutex m_stopMutex;
     std::condition_variable m_stopDone;
     bool m_stopped = true;
+    // Set by the start's restart, on the task: a device notice queued before
+    // it is not acted on, since the restart looks at the device itself.
+    bool m_restarted = false;
 };
 
 class NtripLinkC : public BSS::TSK::SysComponentContainerC {
@@ -94,7 +97,8 @@ protected:
     // Writes a request past the switch.
     void writeRequest(std::string_view request);
     void disconnectDevice();
-    void reconnectDevice();
+    // True when a device that was online was told to reconnect.
+    bool reconnectDevice();
 
     // The state machine of the link, each called under the mutex.
     virtual void checkConnection() = 0;

@@ -188,7 +188,8 @@ protected:
     // of the connection that carries the client's first request. A client
     // starting on a link that is up reconnects, so that the caster sees a
     // fresh connection: the link is brought up first and the test waits for
-    // it, then the first connection closes and the second is the one.
+    // it, then the first connection closes without a request and the second
+    // is the one.
     PeerT connect(const NtripClientSettingsT& settings)
     {
         EXPECT_EQ(m_input.enableNtrip(true, &settings), RC_OK);
@@ -200,7 +201,7 @@ protected:
         PeerT first(m_listener.accept());
         EXPECT_TRUE(m_online.waitFor({1, 1}));
         m_input.start(BSS::TSK::StartModeT{});
-        first.rest();
+        EXPECT_TRUE(first.closes()) << "a request went out on the connection the start closes";
         return PeerT(m_listener.accept());
     }
 
@@ -472,8 +473,9 @@ TEST_F(NtripClientTest, RecordedStreamComesThroughARealCaster)
     m_input.setDeviceController(&m_net.device());
     m_events.attach(m_input.getNtripSubject());
     m_online.attach(m_net.device().getOnlineSubject());
-    // The client starts before its link is up, so that it asks once the
-    // link comes up and does not reconnect while the stream begins.
+    // The client starts before its link is up and asks once the link comes
+    // up; had its start come after, it would first reconnect the link, with
+    // the request on the new connection only.
     m_input.start(BSS::TSK::StartModeT{});
     m_net.start(casterPort);
     ASSERT_EQ(m_net.port().connectTcpIp(), RC_OK);
