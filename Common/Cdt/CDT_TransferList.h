@@ -19,7 +19,7 @@ public:
     ListBaseC& operator=(const ListBaseC&) = default;
     virtual ~ListBaseC() = default;
 
-    virtual long CreateList(DeviceType device) = 0;
+    [[nodiscard]] virtual long CreateList(DeviceType device) = 0;
     virtual long AddElement(T& element)
     {
         m_elements.push_back(element);
@@ -40,25 +40,25 @@ protected:
 // Files of the kind's directory on the device, by display name.
 class GeoidTransferListC : public ListBaseC<TransferGeoidElementC> {
 public:
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 };
 class TesselTransferListC : public ListBaseC<TransferTesselElementC> {
 public:
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 };
 class FormatTransferListC : public ListBaseC<TransferFormatElementC> {
 public:
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 };
 class CodelistTransferListC : public ListBaseC<TransferCodelistElementC> {
 public:
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 };
 
 // The station list file of the device; RC_NOTOK when there is none.
 class StationTransferListC : public ListBaseC<TransferStationElementC> {
 public:
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 };
 
 // The user sets of the device, in the order the configurator lists them;
@@ -68,13 +68,13 @@ public:
     // What a set's file and archive may grow by when packed.
     static constexpr uint32_t PACKING_MARGIN = 200;
 
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 };
 
 // The two user files, which every device shows.
 class UserTransferListC : public ListBaseC<TransferUserElementC> {
 public:
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 };
 
 // The antennas of the live list (RAM disk) or of the device's "list.ant",
@@ -82,7 +82,7 @@ public:
 class AntennaTransferListC : public ListBaseC<TransferAntennaElementC> {
 public:
     explicit AntennaTransferListC(TransferC* poTransferObject);
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 
 private:
     TransferC* m_transfer;
@@ -94,7 +94,7 @@ public:
     static constexpr uint32_t LIVE_ALMANAC_SIZE = 2000;
 
     explicit AlmanacTransferListC(TransferC* poTransferObject);
-    long CreateList(DeviceType device) override;
+    [[nodiscard]] long CreateList(DeviceType device) override;
 
 private:
     TransferC* m_transfer;

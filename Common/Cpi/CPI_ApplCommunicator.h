@@ -68,14 +68,14 @@ public:
     unsigned short GetLatestApplMessageHnd();
     // At most 512 data bytes into `data`; RC_NA without a device data
     // controller or for a handle no longer held.
-    long GetApplMessage(unsigned short hnd, ApplMessageInfoC& info, unsigned char* data, unsigned short& length,
+    [[nodiscard]] long GetApplMessage(unsigned short hnd, ApplMessageInfoC& info, unsigned char* data, unsigned short& length,
                         unsigned short& portId);
     // The handle of the message after `lastHnd`, at once or after waiting up
     // to `timeout` ms (RC_TIME_OUT).
-    long WaitForNextApplMessage(unsigned short lastHnd, long timeout, unsigned short& nextHnd);
+    [[nodiscard]] long WaitForNextApplMessage(unsigned short lastHnd, long timeout, unsigned short& nextHnd);
     // Frames the data (cut to 512 bytes) and writes it to the port when no
     // other function uses it; mode 0 or 2 (2 also writes to a terminal's port).
-    long WriteApplMessage(unsigned short portId, const ApplMessageInfoC& info, const unsigned char* data,
+    [[nodiscard]] long WriteApplMessage(unsigned short portId, const ApplMessageInfoC& info, const unsigned char* data,
                           unsigned short length, unsigned char mode);
 
     // The frame of one message; 0 when it does not fit the buffer.
@@ -95,10 +95,10 @@ public:
 
     void* GetApplMessageSubject();
     unsigned short GetLatestApplMessageHnd();
-    long GetApplMessage(unsigned short hnd, ApplMessageInfoC& info, unsigned char* data, unsigned short& length,
+    [[nodiscard]] long GetApplMessage(unsigned short hnd, ApplMessageInfoC& info, unsigned char* data, unsigned short& length,
                         unsigned short& portId);
-    long WaitForNextApplMessage(unsigned short lastHnd, long timeout, unsigned short& nextHnd);
-    long WriteApplMessage(unsigned short portId, const ApplMessageInfoC& info, const unsigned char* data,
+    [[nodiscard]] long WaitForNextApplMessage(unsigned short lastHnd, long timeout, unsigned short& nextHnd);
+    [[nodiscard]] long WriteApplMessage(unsigned short portId, const ApplMessageInfoC& info, const unsigned char* data,
                           unsigned short length, unsigned char mode);
 
 private:

@@ -40,8 +40,8 @@ public:
 
     API::BaseC* GetApiBase() const override;
 
-    long FindFirst(const char* pattern, FileInfoC& info);
-    long FindNext(FileInfoC& info);
+    [[nodiscard]] long FindFirst(const char* pattern, FileInfoC& info);
+    [[nodiscard]] long FindNext(FileInfoC& info);
 
 private:
     void close();
@@ -58,8 +58,8 @@ public:
     FileIteratorC& operator=(const FileIteratorC&) = delete;
 
     // Closes a running search first; the path map's result passes unchanged.
-    long FindFirst(const char* pattern, FileInfoC& info);
-    long FindNext(FileInfoC& info);
+    [[nodiscard]] long FindFirst(const char* pattern, FileInfoC& info);
+    [[nodiscard]] long FindNext(FileInfoC& info);
 
 private:
     FileIteratorImplC& impl() const;

@@ -110,11 +110,11 @@ public:
     // The directory of a file type (ft*) on a memory device (device*).
     bool GetPath(unsigned char device, unsigned char fileType, char* path);
     // The drives' file operations; their result codes pass unchanged.
-    long CopyFileA(const char* source, const char* destination);
-    long RenameFile(const char* from, const char* to, bool overwrite);
-    long MakeDir(const char* path);
-    long RemoveFile(const char* path);
-    long RemoveDir(const char* path);
+    [[nodiscard]] long CopyFileA(const char* source, const char* destination);
+    [[nodiscard]] long RenameFile(const char* from, const char* to, bool overwrite);
+    [[nodiscard]] long MakeDir(const char* path);
+    [[nodiscard]] long RemoveFile(const char* path);
+    [[nodiscard]] long RemoveDir(const char* path);
     // The first four characters of the instrument id, terminated: `id` holds
     // five characters. False when the id cannot be read.
     bool GetInstrumentId(char16_t* id);

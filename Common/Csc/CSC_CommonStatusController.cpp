@@ -338,7 +338,9 @@ void CommonStatusControllerC::setUserPosRate(unsigned long rate)
 
 void CommonStatusControllerC::setReferenceDbInfo(unsigned long key, unsigned long dbId, const char16_t* name)
 {
-    POS_REF_SetDbInfo(static_cast<uint32_t>(key), static_cast<uint32_t>(dbId), name);
+    // The engine takes the name only for the station whose position it
+    // holds; the status keeps the key and record for any station.
+    (void)POS_REF_SetDbInfo(static_cast<uint32_t>(key), static_cast<uint32_t>(dbId), name);
     GuardC guard(m_locals->mainLock);
     m_locals->collection.setReferenceDbInfo(key, dbId);
 }

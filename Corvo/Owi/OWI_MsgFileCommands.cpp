@@ -168,7 +168,9 @@ MsgTransferFileC::MsgTransferFileC(SubControllerC* subController) : m_subControl
 unsigned char MsgTransferFileC::importSets(unsigned char sourceDevice, const std::string& pattern)
 {
     CDT::ConfigurationTransferListC sets;
-    sets.CreateList(static_cast<CDT::DeviceType>(sourceDevice));
+    // A device that cannot be listed gives no sets (or those listed before
+    // the failure): only those are imported.
+    (void)sets.CreateList(static_cast<CDT::DeviceType>(sourceDevice));
     unsigned char result = RESULT_DONE;
     forEachFile(pattern, [&](const char* file) {
         for (const CDT::TransferConfigurationElementC& element : sets.getElements()) {
@@ -200,7 +202,8 @@ unsigned char MsgTransferFileC::exportSets(const std::string& directory, const c
         }
     }
     CDT::ConfigurationTransferListC sets;
-    sets.CreateList(CDT::DEVICE_RAM_DISK);
+    // As for the import: only the sets that could be listed are exported.
+    (void)sets.CreateList(CDT::DEVICE_RAM_DISK);
     unsigned char result = RESULT_DONE;
     forEachFile(pattern, [&](const char* file) {
         for (const CDT::TransferConfigurationElementC& element : sets.getElements()) {

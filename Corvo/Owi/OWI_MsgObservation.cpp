@@ -54,19 +54,21 @@ MsgObservationC::MsgObservationC(bool binary, unsigned char msgId, unsigned char
     QSS::HAL::CorvoNvRamControllerC* nvram = subController->getContainer().getNvRamController();
     const uint8_t mode = userDataByte(nvram, PREPROCESSING_BLOCK, 0);
     m_withDoppler = userDataByte(nvram, OUTPUT_OPTION_BLOCK, 1) == 1;
+    // The interval is refused only by a preprocessor that could not be made,
+    // and that one was dropped above.
     if (m_preprocessor) {
         if (mode == MODE_SMOOTH_DEFAULT) {
-            m_preprocessor->SetSmoothingInterval(0);
+            (void)m_preprocessor->SetSmoothingInterval(0);
             m_smoothing = true;
         } else if (mode == MODE_UNSMOOTHED) {
-            m_preprocessor->SetSmoothingInterval(1);
+            (void)m_preprocessor->SetSmoothingInterval(1);
             m_smoothing = false;
         } else {
             CSC::RateControllerC* rates = rateControllerOf(subController);
             const unsigned long interval = rate == RATE_ON_NEW_DATA
                                                ? (rates != nullptr ? rates->getCurrObsRate() : 0)
                                                : decodeOutputRate(rate);
-            m_preprocessor->SetSmoothingInterval(static_cast<uint32_t>(interval));
+            (void)m_preprocessor->SetSmoothingInterval(static_cast<uint32_t>(interval));
             m_smoothing = true;
         }
     }

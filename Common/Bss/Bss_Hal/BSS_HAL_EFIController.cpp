@@ -637,9 +637,11 @@ void EFIControllerC::init(BSS::TSK::StartModeT mode)
     if (!m_variant) {
         GetEFIType(&m_boardType);
     }
-    GetSystemStatus(&m_lastSystemStatus);
-    Get1WireStatus(&m_last1WireStatus);
-    GetActiveBattery(&m_activeBattery);
+    // A register that cannot be read yet keeps its default: the periodic
+    // poll reads it again and reports the change.
+    (void)GetSystemStatus(&m_lastSystemStatus);
+    (void)Get1WireStatus(&m_last1WireStatus);
+    (void)GetActiveBattery(&m_activeBattery);
 }
 
 void EFIControllerC::start(BSS::TSK::StartModeT mode)

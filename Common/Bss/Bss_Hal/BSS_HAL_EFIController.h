@@ -66,35 +66,35 @@ public:
     void stop(BSS::TSK::StopModeT mode) override;
 
     bool EFIAvailable() const { return m_available; }
-    long GetFrame(unsigned char length, unsigned char address, unsigned char* buffer);
-    long PutFrame(unsigned char length, unsigned char address, const unsigned char* data);
+    [[nodiscard]] long GetFrame(unsigned char length, unsigned char address, unsigned char* buffer);
+    [[nodiscard]] long PutFrame(unsigned char length, unsigned char address, const unsigned char* data);
 
-    long GetSPIErrorCounter(unsigned char* count);
-    long GetSWRevision(unsigned char* major, unsigned char* minor);
-    long GetSystemStatus(unsigned char* status);
-    long GetExternal12V_Status(bool* flag0, bool* flag1, bool* flag2);
-    long GetExternalStatus1(unsigned char* status);
-    long GetWakeupStatus(bool* bit3, bool* bit2, bool* bit1, bool* bit0);
-    long Get1WireStatus(unsigned char* status);
-    long GetBatteryStatus(bool* bit7, unsigned char* bits56, unsigned char* active, unsigned char* bits02);
-    long GetADCValues(EFI_ADC_TYPE* values);
-    long GetDeviceID(EFI_DEVICES slot, EFI_SPECIFIC_DEVICE_TYPE* id);
-    long GetDeviceIDs(EFI_DEVICE_TYPE* ids);
-    long GetScretchRegVal(unsigned char* value);
-    long SetScretchRegVal(unsigned char value);
-    long SetBatteryStatus(unsigned char a, unsigned char b, unsigned char c);
+    [[nodiscard]] long GetSPIErrorCounter(unsigned char* count);
+    [[nodiscard]] long GetSWRevision(unsigned char* major, unsigned char* minor);
+    [[nodiscard]] long GetSystemStatus(unsigned char* status);
+    [[nodiscard]] long GetExternal12V_Status(bool* flag0, bool* flag1, bool* flag2);
+    [[nodiscard]] long GetExternalStatus1(unsigned char* status);
+    [[nodiscard]] long GetWakeupStatus(bool* bit3, bool* bit2, bool* bit1, bool* bit0);
+    [[nodiscard]] long Get1WireStatus(unsigned char* status);
+    [[nodiscard]] long GetBatteryStatus(bool* bit7, unsigned char* bits56, unsigned char* active, unsigned char* bits02);
+    [[nodiscard]] long GetADCValues(EFI_ADC_TYPE* values);
+    [[nodiscard]] long GetDeviceID(EFI_DEVICES slot, EFI_SPECIFIC_DEVICE_TYPE* id);
+    [[nodiscard]] long GetDeviceIDs(EFI_DEVICE_TYPE* ids);
+    [[nodiscard]] long GetScretchRegVal(unsigned char* value);
+    [[nodiscard]] long SetScretchRegVal(unsigned char value);
+    [[nodiscard]] long SetBatteryStatus(unsigned char a, unsigned char b, unsigned char c);
 
-    long GetPowerUpMode(EFI_POWER_UP_MODE* mode);
-    long GetActiveBattery(EFI_BAT_TYPE* kind);
+    [[nodiscard]] long GetPowerUpMode(EFI_POWER_UP_MODE* mode);
+    [[nodiscard]] long GetActiveBattery(EFI_BAT_TYPE* kind);
     EFI_BAT_TYPE positionToKind(EFI_BAT_POS_TYPE position) const;
     long kindToPosition(EFI_BAT_TYPE kind, EFI_BAT_POS_TYPE* position) const;
-    long GetBatteryConditions(EFI_BAT_POS_TYPE* active, EFI_BATTERY_CONDITION conditions[3]);
-    long GetBatteryCondition(EFI_BAT_TYPE kind, EFI_BATTERY_CONDITION* condition);
-    long UpdateBatteryConditions(EFI_BAT_POS_TYPE* active, EFI_BATTERY_CONDITION conditions[3]);
-    long GetBatteryTemperatureLimits(short* lowest, short* highest);
-    long Get1WireMemoryData(unsigned short address, EFI_MEMORY_DATA* data);
-    long GetEEPRomMemoryData(unsigned short address, EFI_MEMORY_DATA* data);
-    long SetEEPRomMemoryData(unsigned short address, const EFI_MEMORY_DATA* data);
+    [[nodiscard]] long GetBatteryConditions(EFI_BAT_POS_TYPE* active, EFI_BATTERY_CONDITION conditions[3]);
+    [[nodiscard]] long GetBatteryCondition(EFI_BAT_TYPE kind, EFI_BATTERY_CONDITION* condition);
+    [[nodiscard]] long UpdateBatteryConditions(EFI_BAT_POS_TYPE* active, EFI_BATTERY_CONDITION conditions[3]);
+    [[nodiscard]] long GetBatteryTemperatureLimits(short* lowest, short* highest);
+    [[nodiscard]] long Get1WireMemoryData(unsigned short address, EFI_MEMORY_DATA* data);
+    [[nodiscard]] long GetEEPRomMemoryData(unsigned short address, EFI_MEMORY_DATA* data);
+    [[nodiscard]] long SetEEPRomMemoryData(unsigned short address, const EFI_MEMORY_DATA* data);
     bool isTestboxConnected();
     bool isAssemblyTestboxConnected();
     bool isServiceTestboxConnected();
@@ -105,21 +105,21 @@ public:
     static unsigned short calcExtBatRemTimeWithout1WireInfo(unsigned char capacity, unsigned short load);
     void SetPowerFailureRecovery(bool on) { m_powerFailureRecovery = on; }
     bool ExtendedPowerFailureRecovery() const { return !m_powerFailureRecovery; }
-    static long SystemOffCommand();
+    [[nodiscard]] static long SystemOffCommand();
 
     // Fixed answers of this system.
     long GetEFIType(EFI_HW_TYPE* type);
     long getBoardNo(char* out);
     long getBoardRev(char* out);
-    long GetBatteryVoltage(EFI_BAT_POS_TYPE position, short* value);
-    long GetBatteryCurrent(EFI_BAT_POS_TYPE position, short* value);
-    long GetBatteryTemperature(EFI_BAT_POS_TYPE position, short* value);
+    [[nodiscard]] long GetBatteryVoltage(EFI_BAT_POS_TYPE position, short* value);
+    [[nodiscard]] long GetBatteryCurrent(EFI_BAT_POS_TYPE position, short* value);
+    [[nodiscard]] long GetBatteryTemperature(EFI_BAT_POS_TYPE position, short* value);
     long GetPortPowerConfig(EFI_EXT_POWERPORT port, bool* on);
     long GetConnectedAndPossibleToSwitchBattery(bool*, bool*, bool*, bool*, bool*, bool*) { return 0; }
     long calcBatCap1WireInfo(EFI_BAT_POS_TYPE position, unsigned char* capacity);
     unsigned short calcBatRemTime1WireInfo(unsigned char, EFI_BAT_TYPE) { return 180; }
     long GetDeviceCode(EFI_DEVICES slot, EFI_MEMORY_DATA* code);
-    long GetDeviceSerialNo(EFI_DEVICES slot, unsigned long long* serial);
+    [[nodiscard]] long GetDeviceSerialNo(EFI_DEVICES slot, unsigned long long* serial);
     long SetPortPowerConfig(EFI_EXT_POWERPORT, bool) { return 0; }
     long SetWakeupConfig(EFI_WAKE_UP_DEVICES, bool) { return 0; }
     long SetMinVoltageLevel(unsigned char) { return 0; }

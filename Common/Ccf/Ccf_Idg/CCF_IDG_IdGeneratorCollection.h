@@ -42,20 +42,20 @@ public:
     // Writes each category's progress back into its template; closes the file.
     void synchronize();
 
-    long CreateNew(const char16_t* templateText, CPI::eIdTemplateIncType type, long increment,
+    [[nodiscard]] long CreateNew(const char16_t* templateText, CPI::eIdTemplateIncType type, long increment,
                    CPI::eIdTemplateMode mode, unsigned char cursor);
-    long CreateNew(CDT::IDG::IdGeneratorC& generator);
+    [[nodiscard]] long CreateNew(CDT::IDG::IdGeneratorC& generator);
     bool SetAt(long handle, CDT::IDG::IdGeneratorC& generator);
     bool GetAt(long handle, CDT::IDG::IdGeneratorC* generator);
     bool Delete(long handle);
-    long First(CDT::IDG::IdGeneratorC* generator);
-    long Next(long handle, CDT::IDG::IdGeneratorC* generator);
-    long GetHandle(const unsigned long (&uniqueId)[2]);
+    [[nodiscard]] long First(CDT::IDG::IdGeneratorC* generator);
+    [[nodiscard]] long Next(long handle, CDT::IDG::IdGeneratorC* generator);
+    [[nodiscard]] long GetHandle(const unsigned long (&uniqueId)[2]);
     bool SetCurrent(long handle, CPI::eIdTemplateCategory category);
     void GetCurrent(CPI::eIdTemplateCategory category, CDT::IDG::IdGeneratorC* generator, long* handle);
     void GetCurrent(CPI::eIdTemplateCategory category, CDT::IDG::IdGeneratorC* generator,
                     BSS::TSK::SubjectC* subject, long* handle);
-    long GetHandleCurrentObjects(CPI::eIdTemplateCategory category);
+    [[nodiscard]] long GetHandleCurrentObjects(CPI::eIdTemplateCategory category);
     // The instrument id used in time-and-date ids.
     void setIntrumentId(const char16_t* id);
 
@@ -63,7 +63,7 @@ protected:
     // RC_NA without the file; RC_NOTOK for a handle beyond 65535 or an
     // unreadable record. The template is synchronised with the live
     // generator of every category it is current for.
-    long GetPresentGenerator(long handle, CDT::IDG::IdGeneratorC* generator);
+    [[nodiscard]] long GetPresentGenerator(long handle, CDT::IDG::IdGeneratorC* generator);
     bool getNextUsedHandle(unsigned short& handle);
     bool getFirstFreeHandle(unsigned short& handle);
 

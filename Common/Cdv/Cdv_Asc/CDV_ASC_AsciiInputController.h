@@ -32,10 +32,10 @@ public:
     // label goes in front of the reported text, and the reported value.
     // RC_IVPARAM for another slot or a pattern that does not compile (the
     // slot then stays as it was).
-    long SetRegex(unsigned char index, char* regex, char* label, bool flag, unsigned char value);
+    [[nodiscard]] long SetRegex(unsigned char index, char* regex, char* label, bool flag, unsigned char value);
     // Accepted without effect.
     long SetTrigger(unsigned char trigger);
-    long SetNMEAReply(unsigned char index, unsigned char reply);
+    [[nodiscard]] long SetNMEAReply(unsigned char index, unsigned char reply);
 
     unsigned short getPort() const { return m_uiPort; }
     DeviceDataControllerC* getDeviceDataController() const { return m_poDeviceData; }

@@ -221,7 +221,9 @@ void MeQX2ProcessorC::proc20(const Msg20HdrT& header, const Msg20BodyT* items)
             c.flags |= 0x80;
         }
     }
-    POS_REF_NewObservation(epoch);
+    // The store takes the epoch only while it accepts the station; the
+    // periodic processing goes on either way.
+    (void)POS_REF_NewObservation(epoch);
     sm.procPeriodicMsg();
     sm.m_owner->notifyNewWAASObs();
 }
@@ -335,7 +337,9 @@ void MeQX2ProcessorC::proc88Eph(const Msg88EphHdrT& header, const Msg88EphBodyT*
     e.af0 = body->fValues7[0];
     e.af1 = body->fValues7[1];
     e.af2 = body->fValues7[2];
-    POS_SAT_NewEphemeris(e);
+    // An ephemeris the store refuses (not marked present) is not kept:
+    // there is nothing of it to use.
+    (void)POS_SAT_NewEphemeris(e);
 
     MeQX2StateMachineC& sm = *m_pOwnerController;
     // The issue of data (clock) names the ephemeris message 14 announces.

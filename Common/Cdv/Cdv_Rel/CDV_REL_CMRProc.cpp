@@ -120,7 +120,8 @@ uint8_t CMRProcessorC::snrScale()
 {
     if (m_snrScale == 0) {
         POS_REF_PARAMETERS parameters{};
-        POS_REF_GetParameters(0, &parameters);
+        // No reference station known yet: the parameters stay empty.
+        (void)POS_REF_GetParameters(0, &parameters);
         const uint8_t t = parameters.rcv_type;
         m_snrScale = ((t >= 6 && t <= 9) || (t >= 11 && t <= 14)) ? 1 : 2;
     }
@@ -365,7 +366,8 @@ void CMRProcessorC::procCMRPlus1(const CMRPlus1MsgT* m)
 {
     storeCMRStatus(m->uiStationId, BSS::TIM::GpsC::getCurrentTime(), m->bLowBattery, m->bLowMemory);
     POS_REF_PARAMETERS parameters{};
-    POS_REF_GetParameters(0, &parameters);
+    // No reference station known yet: the parameters start empty.
+    (void)POS_REF_GetParameters(0, &parameters);
     parameters.station_id = m->uiStationId | STATION_ID_TAG;
     parameters.antenna.type = antennaTypeOfPlusCode(m->uiAntType);
     if (POS_REF_NewParameters(parameters) != CPI::RC_OK) {

@@ -379,7 +379,7 @@ void RTCM2ProcessorC::procMsg59_SPVR(const Msg59SPVRT* m, long count)
         v.corr[3] = e.anCorr[3];
     }
     // The engine refuses corrections of stations it does not know.
-    POS_REF_NewVirtualRefStnCorr(c);
+    (void)POS_REF_NewVirtualRefStnCorr(c);
 }
 
 void RTCM2ProcessorC::procMsg59_AdVVR(const Msg59AdVVRT* m, long count)
@@ -412,7 +412,8 @@ void RTCM2ProcessorC::procMsg59_AdVVR(const Msg59AdVVRT* m, long count)
         v.corr[2] = static_cast<int16_t>(e.nCorr10a * f10);
         v.corr[3] = static_cast<int16_t>(e.nCorr10b * f10);
     }
-    POS_REF_NewVirtualRefStnCorr(c);
+    // As above: corrections of a station the engine does not know are refused.
+    (void)POS_REF_NewVirtualRefStnCorr(c);
 }
 
 } // namespace CDV::REL

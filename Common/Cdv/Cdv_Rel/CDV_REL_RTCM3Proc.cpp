@@ -325,7 +325,8 @@ void RTCM3ProcessorC::proc1007(const Msg1007ContentT* m, const char* descriptor)
         return;
     }
     POS_REF_PARAMETERS parameters{};
-    POS_REF_GetParameters(0, &parameters);
+    // No reference station known yet: the parameters start empty.
+    (void)POS_REF_GetParameters(0, &parameters);
     parameters.antenna.type = 0;
     if (!copyDescriptor(parameters.antenna.szAntName, descriptor)) {
         SYS_PANIC("strlen(rMsg1007.szDesc) <= 32", std::strlen(descriptor), 0);
@@ -345,7 +346,8 @@ void RTCM3ProcessorC::proc1008(const Msg1008ContentT* m, const char* descriptor,
         return;
     }
     POS_REF_PARAMETERS parameters{};
-    POS_REF_GetParameters(0, &parameters);
+    // No reference station known yet: the parameters start empty.
+    (void)POS_REF_GetParameters(0, &parameters);
     parameters.antenna.type = 0;
     if (!copyDescriptor(parameters.antenna.szAntName, descriptor) ||
         !copyDescriptor(parameters.antenna.szAntNo, serialNo)) {

@@ -207,7 +207,11 @@ void RtmeOutControllerC::activate()
     }
 }
 
-void RtmeOutControllerC::deactivate() { POS_REF_UnregisterOutObsRequest(&m_poRtmeOutCtrlLocals->m_request); }
+void RtmeOutControllerC::deactivate()
+{
+    // A request that was never registered has nothing to take back.
+    (void)POS_REF_UnregisterOutObsRequest(&m_poRtmeOutCtrlLocals->m_request);
+}
 
 void RtmeOutControllerC::attach(POS::PositionEngineC* engine)
 {
@@ -282,7 +286,9 @@ void RtmeOutControllerC::setObsRate(unsigned long intervalMs)
         m_eLimitedObsrate = getObservationRate(intervalMs);
         computeSatelliteLimitation();
     }
-    POS_REF_UpdateOutObsRequest(&l.m_request);
+    // Before activation the request is not registered: the changed rates
+    // take effect when it is.
+    (void)POS_REF_UpdateOutObsRequest(&l.m_request);
 }
 
 void RtmeOutControllerC::setBaudRate(unsigned long baud)

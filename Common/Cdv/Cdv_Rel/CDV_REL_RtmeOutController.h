@@ -124,14 +124,14 @@ public:
     static uint8_t getBaudrate(unsigned long baud);
     static unsigned long getBaudOfCode(uint8_t code);
     static uint8_t getObservationRate(unsigned long intervalMs);
-    static long CheckRealtimeOutParameters(const CommonConfigurationT& configuration, uint8_t kind, unsigned long baud,
+    [[nodiscard]] static long CheckRealtimeOutParameters(const CommonConfigurationT& configuration, uint8_t kind, unsigned long baud,
                                            unsigned long intervalMs, eCheckRealtimeParameter* reason);
-    static long GetRealtimeOutRateProposal(const CommonConfigurationT& configuration, uint8_t kind, unsigned long baud,
+    [[nodiscard]] static long GetRealtimeOutRateProposal(const CommonConfigurationT& configuration, uint8_t kind, unsigned long baud,
                                            unsigned long intervalMs, unsigned long* proposedBaud,
                                            unsigned long* proposedInterval);
-    static long GetRealtimeOutTimeSliceProposal(const CommonConfigurationT& configuration, uint8_t kind,
+    [[nodiscard]] static long GetRealtimeOutTimeSliceProposal(const CommonConfigurationT& configuration, uint8_t kind,
                                                 unsigned long bauds[3]);
-    static long GetRealtimeOutTimeSliceProposal(const CommonConfigurationT& configuration, uint8_t kind,
+    [[nodiscard]] static long GetRealtimeOutTimeSliceProposal(const CommonConfigurationT& configuration, uint8_t kind,
                                                 unsigned long baud, unsigned long intervalMs, uint8_t& stations);
 
 protected:

@@ -28,7 +28,7 @@ uint16_t wrapQX2Msg(unsigned char id, short subId, unsigned short bodyLength, un
 // Reads until the last two bytes read are 0x9C 0xAE (stored in syncBytes
 // when given); the file is then positioned on L. RC_NOTOK at the end of the
 // file or on a read failure.
-long SynchronizeToQX2Msg(std::FILE* file, unsigned char* syncBytes);
+[[nodiscard]] long SynchronizeToQX2Msg(std::FILE* file, unsigned char* syncBytes);
 
 // The output rate code of an interval in milliseconds; 0 when it has none.
 unsigned char encodeOutputRate(unsigned long intervalMs);

@@ -17,10 +17,10 @@ public:
     POS_CTL_OBS_PREPROCESSOR(const POS_CTL_OBS_PREPROCESSOR&) = delete;
     POS_CTL_OBS_PREPROCESSOR& operator=(const POS_CTL_OBS_PREPROCESSOR&) = delete;
 
-    long NewObs(const POS_OBSERVATION& observation);
-    long GetObs(POS_OBSERVATION* observation);
+    [[nodiscard]] long NewObs(const POS_OBSERVATION& observation);
+    [[nodiscard]] long GetObs(POS_OBSERVATION* observation);
     // 0 and 1 ms: the default window; 1 ms also switches smoothing off.
-    long SetSmoothingInterval(uint32_t milliseconds);
+    [[nodiscard]] long SetSmoothingInterval(uint32_t milliseconds);
 
 private:
     struct RecordT;

@@ -11,7 +11,7 @@ class MutexC;
 class SubjectC;
 }
 
-long POS_CTL_SetConfig(const POS_CTL_CONFIG& config);
+[[nodiscard]] long POS_CTL_SetConfig(const POS_CTL_CONFIG& config);
 long POS_CTL_GetConfig(POS_CTL_CONFIG* config);
 // Descriptors and serial numbers are stored terminated within their fields.
 long POS_CTL_SetAntennaInfo(const POS_ANT_INFO& antenna);
@@ -22,14 +22,14 @@ bool POS_CTL_IsL2Active();
 long POS_CTL_DbgSetPosManipulation(uint8_t manipulation);
 long POS_CTL_SetKnownInitPos(const POS_POINT& point);
 // RC_NA while a static or known-point initialisation runs.
-long POS_CTL_StartKinematicAmbInit();
+[[nodiscard]] long POS_CTL_StartKinematicAmbInit();
 long POS_CTL_StartStaticAmbInit();
 long POS_CTL_StopStaticAmbInit();
 // Limit 0: none; negative: 30.5 s. POS_RC_NO_KNOWN_POS without a usable
 // known point.
-long POS_CTL_StartKnownPntAmbInit(int32_t limitMs);
+[[nodiscard]] long POS_CTL_StartKnownPntAmbInit(int32_t limitMs);
 long POS_CTL_StopKnownPntAmbInit();
-long POS_CTL_GetAmbInitData(POS_CTL_AMB_INIT_DATA* data);
+[[nodiscard]] long POS_CTL_GetAmbInitData(POS_CTL_AMB_INIT_DATA* data);
 // Latitude and longitude in radians; in and out may be the same record.
 long POS_CTL_Cart2Geo(const POS_COORDS& in, POS_COORDS* out);
 long POS_CTL_Geo2Cart(const POS_COORDS& in, POS_COORDS* out);

@@ -27,11 +27,11 @@ public:
     virtual void InterpolFailed() = 0;
 };
 
-long POS_CTL_RegisterPosRequest(POS_CTL_CInterpolPosRequest* request);
-long POS_CTL_UnregisterPosRequest(POS_CTL_CInterpolPosRequest* request);
-long POS_CTL_RegisterPosRequest(POS_CTL_CPeriodicPosRequest* request);
-long POS_CTL_UnregisterPosRequest(POS_CTL_CPeriodicPosRequest* request);
-long POS_CTL_UpdatePosRequest(POS_CTL_CPeriodicPosRequest* request);
+[[nodiscard]] long POS_CTL_RegisterPosRequest(POS_CTL_CInterpolPosRequest* request);
+[[nodiscard]] long POS_CTL_UnregisterPosRequest(POS_CTL_CInterpolPosRequest* request);
+[[nodiscard]] long POS_CTL_RegisterPosRequest(POS_CTL_CPeriodicPosRequest* request);
+[[nodiscard]] long POS_CTL_UnregisterPosRequest(POS_CTL_CPeriodicPosRequest* request);
+[[nodiscard]] long POS_CTL_UpdatePosRequest(POS_CTL_CPeriodicPosRequest* request);
 // Cartesian initial coordinates, used until the first computed position.
 long POS_CTL_InitCoords(const POS_COORDS& coords);
 

@@ -9,11 +9,11 @@ class SubjectC;
 
 long POS_ROV_NewObservation(const POS_OBSERVATION& observation);
 // Handle 0: the newest epoch.
-long POS_ROV_GetObservation(uint16_t handle, POS_OBSERVATION* observation);
-long POS_ROV_GetCostasCN0(uint16_t handle, POS_OBS_COSTAS_CN0 table[32]);
+[[nodiscard]] long POS_ROV_GetObservation(uint16_t handle, POS_OBSERVATION* observation);
+[[nodiscard]] long POS_ROV_GetCostasCN0(uint16_t handle, POS_OBS_COSTAS_CN0 table[32]);
 bool POS_ROV_GetStaticFlag();
-long POS_ROV_StartStaticMeasurement();
-long POS_ROV_StopStaticMeasurement();
+[[nodiscard]] long POS_ROV_StartStaticMeasurement();
+[[nodiscard]] long POS_ROV_StopStaticMeasurement();
 
 namespace POS::ROV {
 

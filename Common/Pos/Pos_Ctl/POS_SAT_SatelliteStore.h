@@ -7,14 +7,14 @@ namespace BSS::TSK {
 class SubjectC;
 }
 
-long POS_SAT_SetAlmanac(const POS_SAT_ALMANAC& almanac);
-long POS_SAT_GetAlmanac(POS_SAT_ALMANAC* almanac);
-long POS_SAT_GetAlmRefTime(POS_GPS_TIME* refTime);
-long POS_SAT_GetAlmOrbitData(uint8_t prn, POS_SAT_ALM_ORBIT_DATA* data);
+[[nodiscard]] long POS_SAT_SetAlmanac(const POS_SAT_ALMANAC& almanac);
+[[nodiscard]] long POS_SAT_GetAlmanac(POS_SAT_ALMANAC* almanac);
+[[nodiscard]] long POS_SAT_GetAlmRefTime(POS_GPS_TIME* refTime);
+[[nodiscard]] long POS_SAT_GetAlmOrbitData(uint8_t prn, POS_SAT_ALM_ORBIT_DATA* data);
 // RC_NA for a record without a valid PRN or without data (not stored).
-long POS_SAT_NewEphemeris(const POS_SAT_EPHEMERIS& ephemeris);
+[[nodiscard]] long POS_SAT_NewEphemeris(const POS_SAT_EPHEMERIS& ephemeris);
 // iode -1: the current ephemeris.
-long POS_SAT_GetEphemeris(uint8_t prn, int16_t iode, POS_SAT_EPHEMERIS* ephemeris);
+[[nodiscard]] long POS_SAT_GetEphemeris(uint8_t prn, int16_t iode, POS_SAT_EPHEMERIS* ephemeris);
 long POS_SAT_GetHealth(POS_SAT_HEALTH* withOverrides, POS_SAT_HEALTH* broadcast);
 long POS_SAT_SetHealthOverrideForPos(const POS_SAT_HEALTH_OVERRIDES& overrides);
 long POS_SAT_GetHealthOverrideForPos(POS_SAT_HEALTH_OVERRIDES* overrides);

@@ -24,33 +24,33 @@ protected:
     ~POS_REF_COutObsRequest() = default;
 };
 
-long POS_REF_NewObservation(const POS_OBSERVATION& observation);
+[[nodiscard]] long POS_REF_NewObservation(const POS_OBSERVATION& observation);
 // Handle: sequence << 8 | slot; 0 the newest epoch.
-long POS_REF_GetObservation(uint16_t handle, POS_OBSERVATION* observation);
-long POS_REF_GetObsNumSats(uint16_t handle, POS_OBS_NUM_SATS* counts);
-long POS_REF_GetCostasCN0(uint16_t handle, POS_OBS_COSTAS_CN0 table[32]);
-long POS_REF_NewPosition(const POS_REF_POINT& point, const float* antennaHeight, const POS_PNT_HORZ_OFFSET* offset);
+[[nodiscard]] long POS_REF_GetObservation(uint16_t handle, POS_OBSERVATION* observation);
+[[nodiscard]] long POS_REF_GetObsNumSats(uint16_t handle, POS_OBS_NUM_SATS* counts);
+[[nodiscard]] long POS_REF_GetCostasCN0(uint16_t handle, POS_OBS_COSTAS_CN0 table[32]);
+[[nodiscard]] long POS_REF_NewPosition(const POS_REF_POINT& point, const float* antennaHeight, const POS_PNT_HORZ_OFFSET* offset);
 // want: bits 0-1 point kind, bit 2 cartesian, bit 3 without the antenna height correction.
-long POS_REF_GetPosition(uint32_t station, uint8_t want, POS_REF_POINT* point);
-long POS_REF_GetStationData(uint32_t station, POS_REF_STATION_DATA* data);
+[[nodiscard]] long POS_REF_GetPosition(uint32_t station, uint8_t want, POS_REF_POINT* point);
+[[nodiscard]] long POS_REF_GetStationData(uint32_t station, POS_REF_STATION_DATA* data);
 // The name holds at least 17 characters.
-long POS_REF_SetDbInfo(uint32_t normalisedId, uint32_t dbId, const char16_t* name);
+[[nodiscard]] long POS_REF_SetDbInfo(uint32_t normalisedId, uint32_t dbId, const char16_t* name);
 long POS_REF_SetParameterCfg(const POS_REF_PARAMETER_CFG& cfg);
 long POS_REF_GetParameterCfg(POS_REF_PARAMETER_CFG* cfg);
-long POS_REF_NewParameters(const POS_REF_PARAMETERS& parameters);
-long POS_REF_GetParameters(uint32_t station, POS_REF_PARAMETERS* parameters);
-long POS_REF_GetRcvdParameters(uint32_t station, POS_REF_PARAMETERS* parameters);
-long POS_REF_NewVirtualRefStnCorr(const POS_REF_VR_CORRECTION& correction);
+[[nodiscard]] long POS_REF_NewParameters(const POS_REF_PARAMETERS& parameters);
+[[nodiscard]] long POS_REF_GetParameters(uint32_t station, POS_REF_PARAMETERS* parameters);
+[[nodiscard]] long POS_REF_GetRcvdParameters(uint32_t station, POS_REF_PARAMETERS* parameters);
+[[nodiscard]] long POS_REF_NewVirtualRefStnCorr(const POS_REF_VR_CORRECTION& correction);
 long POS_REF_SetRealtimeCfg(const POS_REF_RTIME_CFG& cfg);
 long POS_REF_GetRealtimeCfg(POS_REF_RTIME_CFG* cfg);
 long POS_REF_EnforceRefMode(bool on);
 bool POS_REF_GetRefModeFlag();
-long POS_REF_RegisterOutObsRequest(POS_REF_COutObsRequest* request);
-long POS_REF_UnregisterOutObsRequest(POS_REF_COutObsRequest* request);
-long POS_REF_UpdateOutObsRequest(POS_REF_COutObsRequest* request);
-long POS_REF_SetOutPosition(const POS_REF_POINT& point);
-long POS_REF_GetOutPosition(uint8_t want, POS_REF_POINT* point, float* antennaHeight, POS_PNT_HORZ_OFFSET* offset);
-long POS_REF_GetOutAntenna(POS_ANT_INFO* antenna);
+[[nodiscard]] long POS_REF_RegisterOutObsRequest(POS_REF_COutObsRequest* request);
+[[nodiscard]] long POS_REF_UnregisterOutObsRequest(POS_REF_COutObsRequest* request);
+[[nodiscard]] long POS_REF_UpdateOutObsRequest(POS_REF_COutObsRequest* request);
+[[nodiscard]] long POS_REF_SetOutPosition(const POS_REF_POINT& point);
+[[nodiscard]] long POS_REF_GetOutPosition(uint8_t want, POS_REF_POINT* point, float* antennaHeight, POS_PNT_HORZ_OFFSET* offset);
+[[nodiscard]] long POS_REF_GetOutAntenna(POS_ANT_INFO* antenna);
 long POS_REF_GetOutReceiverType(uint8_t* type);
 bool POS_REF_IsL2Active();
 

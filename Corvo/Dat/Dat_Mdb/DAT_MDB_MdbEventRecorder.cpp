@@ -260,7 +260,9 @@ void MdbEventRecorderC::beginLogging()
         m_rateAttached = true;
     }
     if (m_preprocessorOk) {
-        m_preprocessor->SetSmoothingInterval(m_settings.getObsSmoothing() ? m_interval : 1);
+        // Refused only by a preprocessor that could not be made, which
+        // m_preprocessorOk rules out.
+        (void)m_preprocessor->SetSmoothingInterval(m_settings.getObsSmoothing() ? m_interval : 1);
     }
     m_refKnown = false;
     m_lastEpochKnown = false;
@@ -620,7 +622,9 @@ void MdbEventRecorderC::writeRefStationIfChanged(bool always)
     if (POS_REF_GetPosition(0, 0, &point) != RC_OK || !(point.point.valid1 & POS_V1_COORDS)) {
         return;
     }
-    POS_REF_GetParameters(static_cast<uint32_t>(point.station_id), &parameters);
+    // A station whose parameters have not arrived yet is written with empty
+    // ones; the next change of them writes it again.
+    (void)POS_REF_GetParameters(static_cast<uint32_t>(point.station_id), &parameters);
     if (!always && m_refKnown && sameReference(point, parameters, m_refPoint, m_refParameters)) {
         return;
     }

@@ -56,11 +56,12 @@ EventControllerC::EventControllerC(BSS::TSK::CommandTaskC& task) : m_task(task)
 
 EventControllerC::~EventControllerC()
 {
-    // A request still registered would be answered into freed memory.
+    // A request still registered would be answered into freed memory. One
+    // the engine no longer holds has nothing to take back.
     for (InputT& input : m_inputs) {
         for (EventPosRequestC& request : input.pool) {
             if (request.inUse) {
-                POS_CTL_UnregisterPosRequest(&request);
+                (void)POS_CTL_UnregisterPosRequest(&request);
             }
         }
     }

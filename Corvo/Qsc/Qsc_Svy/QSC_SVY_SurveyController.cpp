@@ -78,7 +78,8 @@ SurveyControllerC::~SurveyControllerC()
     m_obsStoredObserver.detach();
     m_startTimer.detach();
     m_timeoutTimer.detach();
-    POS_CTL_UnregisterPosRequest(&m_interpolRequest);
+    // A request that is not registered has nothing to take back.
+    (void)POS_CTL_UnregisterPosRequest(&m_interpolRequest);
 }
 
 void SurveyControllerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)

@@ -1,6 +1,7 @@
 #include "Pos/Pos_Cal/CCompInfo.h"
 #include "Pos/Pos_Cal/CElevAzimuth.h"
 #include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
 #include "Pos/Pos_Orb/tests/RinexNav.h"
@@ -146,7 +147,7 @@ protected:
         for (const POS_SAT_EPHEMERIS& e : PosTest::readRinexNav(nav)) {
             if (e.toe == 525600 && e.health == 0) {
                 m_ephemerides[e.prn] = e;
-                POS_SAT_NewEphemeris(e);
+                EXPECT_EQ(CPI::RC_OK, POS_SAT_NewEphemeris(e));
                 POS::ORB::OrbitT& slot = m_table.data().aOrbits[e.prn - 1];
                 ASSERT_EQ(m_table.fitEphemeris(e, POS_GPS_TIME(1316, 525000000u), &slot), 0);
                 m_table.data().asCurrent[e.prn] = static_cast<int16_t>(e.prn - 1);

@@ -226,8 +226,10 @@ public:
 
     ~BaselineFeedC()
     {
+        // A destructor cannot fail the test: the request was registered,
+        // so taking it back is refused only by an engine already gone.
         if (m_registered) {
-            POS_CTL_UnregisterPosRequest(&request);
+            (void)POS_CTL_UnregisterPosRequest(&request);
         }
     }
 

@@ -59,11 +59,11 @@ TEST(ObsPreprocessorStore, IntervalOfOneMillisecondSwitchesSmoothingOff)
     long rc = -1;
     POS_CTL_OBS_PREPROCESSOR store("RawLog", &rc);
     ASSERT_EQ(rc, CPI::RC_OK);
-    store.SetSmoothingInterval(1);
+    EXPECT_EQ(CPI::RC_OK, store.SetSmoothingInterval(1));
     POS_OBSERVATION out{};
     for (int k = 0; k < 30; ++k) {
-        store.NewObs(epoch(k));
-        store.GetObs(&out);
+        EXPECT_EQ(CPI::RC_OK, store.NewObs(epoch(k)));
+        EXPECT_EQ(CPI::RC_OK, store.GetObs(&out));
     }
     EXPECT_NEAR(out.chan[0].range, 2.1e7 + 400.0 * 29 - 1.0, 1e-6);
     EXPECT_FALSE(out.status & 0x04);

@@ -51,8 +51,8 @@ TEST_F(SatelliteStoreTest, SameIssueNotifiesOnceAndThirdDropsOldest)
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].first, 5);
     EXPECT_EQ(recorder.events[0].second, 44u);
-    POS_SAT_NewEphemeris(ephemeris(5, 45));
-    POS_SAT_NewEphemeris(ephemeris(5, 46));
+    EXPECT_EQ(RC_OK, POS_SAT_NewEphemeris(ephemeris(5, 45)));
+    EXPECT_EQ(RC_OK, POS_SAT_NewEphemeris(ephemeris(5, 46)));
     POS_SAT_EPHEMERIS out{};
     EXPECT_EQ(POS_SAT_GetEphemeris(5, 44, &out), RC_NA);
     EXPECT_EQ(POS_SAT_GetEphemeris(5, 45, &out), RC_OK);
@@ -73,8 +73,8 @@ TEST_F(SatelliteStoreTest, InvalidEphemerisIsReportedAsIgnored)
 
 TEST_F(SatelliteStoreTest, IssueOfDataIsMatchedWhole)
 {
-    POS_SAT_NewEphemeris(ephemeris(7, 300));
-    POS_SAT_NewEphemeris(ephemeris(7, 12));
+    EXPECT_EQ(RC_OK, POS_SAT_NewEphemeris(ephemeris(7, 300)));
+    EXPECT_EQ(RC_OK, POS_SAT_NewEphemeris(ephemeris(7, 12)));
     POS_SAT_EPHEMERIS out{};
     EXPECT_EQ(POS_SAT_GetEphemeris(7, 44, &out), RC_NA); // 300 & 0xFF == 44, not the same issue
     ASSERT_EQ(POS_SAT_GetEphemeris(7, 300, &out), RC_OK);
@@ -86,7 +86,7 @@ TEST_F(SatelliteStoreTest, EarlyToeLateInWeekBelongsToNextWeek)
 {
     // 23:00 on the last day of week 1316.
     BSS::TIM::GpsC(1316, 604800000u - 3600000u).makeToCurrentTime();
-    POS_SAT_NewEphemeris(ephemeris(9, 10, 1316, 3600));
+    EXPECT_EQ(RC_OK, POS_SAT_NewEphemeris(ephemeris(9, 10, 1316, 3600)));
     POS_SAT_EPHEMERIS out{};
     ASSERT_EQ(POS_SAT_GetEphemeris(9, -1, &out), RC_OK);
     EXPECT_EQ(out.week, 1317);
@@ -100,8 +100,8 @@ TEST_F(SatelliteStoreTest, AgeCheckAndEphemerisHealth)
     EXPECT_EQ(POS::SAT::checkEphemerisAge(e, BSS::TIM::GpsC(1317, 518400000u)), POS_RC_SAT_EPH_TOO_OLD);
     POS_SAT_EPHEMERIS sick = ephemeris(2, 1);
     sick.health = 1;
-    POS_SAT_NewEphemeris(e);
-    POS_SAT_NewEphemeris(sick);
+    EXPECT_EQ(RC_OK, POS_SAT_NewEphemeris(e));
+    EXPECT_EQ(RC_OK, POS_SAT_NewEphemeris(sick));
     POS_SAT_HEALTH with{}, broadcast{};
     POS_SAT_GetHealth(&with, &broadcast);
     EXPECT_EQ(broadcast.prn[0], 1);
@@ -222,17 +222,17 @@ TEST_F(RoverStoreTest, StaticReasonsOverlapAndStaticStartMovesBack)
 {
     StoresRecorder flag(POS::ROV::getStaticFlagSubject());
     EXPECT_EQ(POS_ROV_StopStaticMeasurement(), RC_NA);
-    POS_ROV_StartStaticMeasurement();
+    EXPECT_EQ(RC_OK, POS_ROV_StartStaticMeasurement());
     POS::ROV::changeStaticCounter(true);
-    POS_ROV_StopStaticMeasurement();
+    EXPECT_EQ(RC_OK, POS_ROV_StopStaticMeasurement());
     EXPECT_TRUE(POS_ROV_GetStaticFlag());
     POS_ROV_NewObservation(epoch(1000, 0)); // kind 0 does not move the start
     POS_OBSERVATION out{};
-    POS_ROV_GetObservation(0, &out);
+    EXPECT_EQ(RC_OK, POS_ROV_GetObservation(0, &out));
     EXPECT_EQ(out.status & 1, 1);
     EXPECT_GT(out.aux_time.getMilliseconds(), 1000u);
     POS_ROV_NewObservation(epoch(2000));
-    POS_ROV_GetObservation(0, &out);
+    EXPECT_EQ(RC_OK, POS_ROV_GetObservation(0, &out));
     EXPECT_EQ(out.aux_time.getMilliseconds(), 2000u);
     POS::ROV::changeStaticCounter(false);
     EXPECT_FALSE(POS_ROV_GetStaticFlag());
@@ -300,8 +300,8 @@ TEST_F(PosRequestsTest, PeriodicReplacementAndLastPosition)
 {
     StoresRecorder recorder(POS::CTL::getPeriodicRequestSubject());
     PeriodicRequest first, second;
-    POS_CTL_RegisterPosRequest(&first);
-    POS_CTL_RegisterPosRequest(&second);
+    EXPECT_EQ(RC_OK, POS_CTL_RegisterPosRequest(&first));
+    EXPECT_EQ(RC_OK, POS_CTL_RegisterPosRequest(&second));
     EXPECT_EQ(POS_CTL_UnregisterPosRequest(&first), RC_NA);
     EXPECT_EQ(POS_CTL_UpdatePosRequest(&second), RC_OK);
     EXPECT_EQ(POS::CTL::getPeriodicRate(), 1000u);

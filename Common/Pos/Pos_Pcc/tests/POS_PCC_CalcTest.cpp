@@ -236,8 +236,9 @@ TEST_F(CalcTest, UnusableRoverEpochFailsThePeriodicRequestAndExpiresPassedMarks)
     frame.aux_time[0] = 1316;
     frame.aux_time[1] = 518340000;
     EXPECT_EQ(m_objects.calc->processEpoch(1, empty, frame), POS_RC_PCC_OBS_INVALID);
-    POS_CTL_UnregisterPosRequest(&mark);
-    POS_CTL_UnregisterPosRequest(&periodic);
+    // An expired mark has left the engine already.
+    (void)POS_CTL_UnregisterPosRequest(&mark);
+    EXPECT_EQ(RC_OK, POS_CTL_UnregisterPosRequest(&periodic));
     EXPECT_TRUE(mark.failed);
     ASSERT_EQ(periodic.failures.size(), 1u);
     EXPECT_EQ(periodic.failures[0].start, 518340000u);
@@ -281,7 +282,7 @@ TEST_F(CalcTest, EpochGivenToTheAmbiguitySolverIsHandedOverOnceTheStepIsDone)
     frame.station_id = 0x4001;
     EXPECT_EQ(m_objects.calc->processEpoch(2, reference, frame), POS_RC_PCC_OBS_INVALID);
     EXPECT_EQ(events, (std::vector<std::string>{"handed over"}));
-    POS_CTL_UnregisterPosRequest(&periodic);
+    EXPECT_EQ(RC_OK, POS_CTL_UnregisterPosRequest(&periodic));
 }
 
 } // namespace

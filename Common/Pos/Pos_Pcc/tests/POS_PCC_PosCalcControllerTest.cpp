@@ -147,7 +147,7 @@ TEST_F(PosCalcControllerTest, RoverEpochsGoneFromTheStoreAreNotCalculated)
     drain();
     // Every epoch still there is answered (it has no measurements).
     EXPECT_EQ(periodic.answers, 20);
-    POS_CTL_UnregisterPosRequest(&periodic);
+    EXPECT_EQ(RC_OK, POS_CTL_UnregisterPosRequest(&periodic));
 }
 
 TEST_F(PosCalcControllerTest, InterpolationRequestsBeyondTheTimeTagsAreFailedAtOnce)
@@ -167,7 +167,7 @@ TEST_F(PosCalcControllerTest, InterpolationRequestsBeyondTheTimeTagsAreFailedAtO
     drain();
     EXPECT_EQ(eleventh.failed, 1);
     for (const auto& r : waiting) {
-        POS_CTL_UnregisterPosRequest(r.get());
+        EXPECT_EQ(RC_OK, POS_CTL_UnregisterPosRequest(r.get()));
     }
     InterpolRequest negative(-1.0);
     ASSERT_EQ(POS_CTL_RegisterPosRequest(&negative), RC_OK);

@@ -67,7 +67,8 @@ protected:
     }
     void TearDown() override
     {
-        POS_CTL_UnregisterPosRequest(&m_request);
+        // A test that stopped before registering has nothing to take back.
+        (void)POS_CTL_UnregisterPosRequest(&m_request);
         BSS::TIM::GpsC::c_llSysTimeOffset = 0;
     }
 
@@ -152,7 +153,8 @@ TEST_F(CalcRealBaselineTest, CodeDifferentialPositionsThroughTheEpochCalculation
     EXPECT_EQ(objects.calc->lastSolutionKind(), 4);
     // The mark is answered once the epoch after it was computed, between
     // the positions of its neighbouring epochs.
-    POS_CTL_UnregisterPosRequest(&mark);
+    // An answered mark has left the engine already.
+    (void)POS_CTL_UnregisterPosRequest(&mark);
     EXPECT_FALSE(mark.failed);
     ASSERT_NEAR(mark.answeredAt, markTime, 1e-6);
     EXPECT_EQ(mark.point.status & 0x0001, 0x0001);
@@ -220,7 +222,7 @@ TEST_F(CalcRealBaselineTest, ReferenceStationOutputAtItsRate)
         ASSERT_EQ(POS::CTL::observationToStation(&slots, r, false, &station, &frame), RC_OK);
         objects.calc->processEpoch(1, station, frame);
     }
-    POS_REF_UnregisterOutObsRequest(&output);
+    EXPECT_EQ(RC_OK, POS_REF_UnregisterOutObsRequest(&output));
     // Every other 30 s epoch, three reduced copies each: the engine's own
     // geometry, then the current orbits' issues of data.
     ASSERT_EQ(output.times.size(), 60u);

@@ -76,7 +76,7 @@ TEST_F(ReferenceStoreTest, AlternatingStationsClearTheStoreAtEverySwitch)
     EXPECT_EQ(parameters.station_id, 0x34001u);
     EXPECT_EQ(POS_REF_GetParameters(0x24002, &parameters), RC_NA);
     // The same link id again is the same station: no new generation.
-    POS_REF_NewObservation(epoch(0x4001, 4000));
+    EXPECT_EQ(RC_OK, POS_REF_NewObservation(epoch(0x4001, 4000)));
     EXPECT_EQ(param.events.size(), 3u);
 }
 
@@ -96,13 +96,13 @@ TEST_F(ReferenceStoreTest, StationIdZeroIsRefusedEverywhere)
 TEST_F(ReferenceStoreTest, EpochHandleLivesUntilSixFurtherEpochs)
 {
     Recorder observations(POS::REF::getObservationSubject());
-    POS_REF_NewObservation(epoch(0x6005, 1000));
+    EXPECT_EQ(RC_OK, POS_REF_NewObservation(epoch(0x6005, 1000)));
     const uint16_t first = static_cast<uint16_t>(observations.events[0].first);
     POS_OBSERVATION out{};
     for (uint32_t i = 1; i <= 6; ++i) {
         ASSERT_EQ(POS_REF_GetObservation(first, &out), RC_OK) << i;
         EXPECT_EQ(out.time.getMilliseconds(), 1000u);
-        POS_REF_NewObservation(epoch(0x6005, 1000 + 1000 * i));
+        EXPECT_EQ(RC_OK, POS_REF_NewObservation(epoch(0x6005, 1000 + 1000 * i)));
     }
     EXPECT_EQ(POS_REF_GetObservation(first, &out), RC_NA);
     ASSERT_EQ(POS_REF_GetObservation(0, &out), RC_OK);
