@@ -5,8 +5,10 @@
 #include "Cdv/CDV_RxComAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Lod/LOD_CommonUpload.h"
+#include "Lod/LOD_LoadFile.h"
 #include "Lod/LOD_LSY_FirmwaresLoader.h"
 #include "Lod/Lod_Lge/LOD_LGE_CompactFlashLoad.h"
+#include "Lod/Lod_Lge/LOD_LGE_LoaderCodes.h"
 #include "Lod/Lod_Lge/LOD_LGE_LoaderManager.h"
 
 #include <cstdio>
@@ -60,10 +62,14 @@ long CommonLoaderC::startUpload(const char* path)
             m_overloading = flag != 0;
         }
     }
-    m_fileName = path;
+    LoadFileC file;
+    if (!file.openToRead(path)) {
+        return LGE::RC_LOAD_OPEN;
+    }
+    m_file = &file;
     LGE::CompactFlashLoadC reader;
-    const long rc = reader.startUpload(path, m_loaderManager.get());
-    m_fileName = nullptr;
+    const long rc = reader.startUpload(file.descriptor(), m_loaderManager.get());
+    m_file = nullptr;
     return rc;
 }
 

@@ -24,6 +24,7 @@ class BaseLoaderFactoryC;
 namespace LOD {
 
 class CommonUploadC;
+class LoadFileC;
 
 class CommonLoaderC : public BSS::TSK::SysComponentContainerC {
 public:
@@ -43,9 +44,11 @@ public:
     // Installs the factory of the loader manager of this object's uploads;
     // without one an upload is refused (RC_NOTINIT) before any object.
     void setFactory(LGE::BaseLoaderFactoryC* factory);
+    // Uploads the load file at `path` (a host path on a drive): opened once
+    // through its drive, and every loader that reads it reads that open file.
     long startUpload(const char* path);
-    // The load file being uploaded; null outside an upload.
-    const char* getFileName() const { return m_fileName; }
+    // The load file being uploaded, open; null outside an upload.
+    const LoadFileC* getLoadFile() const { return m_file; }
     void enableOverloading();
     void disableOverloading();
     bool isOverloadingEnabled() const { return m_overloading; }
@@ -67,7 +70,7 @@ private:
     std::unique_ptr<LGE::LoaderManagerC> m_loaderManager;
     std::unique_ptr<CommonUploadC> m_upload;
     bool m_overloading = false;
-    const char* m_fileName = nullptr;
+    const LoadFileC* m_file = nullptr;
     CDV::RxComAccessorI* m_rxComAccessor = nullptr;
 
     static CommonLoaderC* m_poCommonLoaderInstance;

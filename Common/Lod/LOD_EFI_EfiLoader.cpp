@@ -4,8 +4,10 @@
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Lod/LOD_LoadFile.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace LOD::EFI {
 
@@ -13,10 +15,16 @@ long EfiLoaderC::startLoader(const unsigned char*& header)
 {
     // The base decodes nothing, so the header copy keeps its zeros.
     FirmwaresLoaderC::startLoader(header);
+    // The controller reads the body from the load file being uploaded,
+    // through a descriptor of its own.
     CommonLoaderC* loader = CommonLoaderC::getCommonLoaderInstance();
-    const char* path = loader ? loader->getFileName() : nullptr;
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    const LoadFileC* load = loader ? loader->getLoadFile() : nullptr;
+    const int fd = load ? ::dup(load->descriptor()) : -1;
+    FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!file) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return CPI::RC_NA;
     }
     long rc = CPI::RC_NOTOK;

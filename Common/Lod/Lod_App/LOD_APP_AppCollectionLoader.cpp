@@ -7,6 +7,9 @@
 #include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
 #include "Lod/Lod_App/LOD_APP_Application.h"
 
+#include <string>
+#include <utility>
+
 namespace LOD::APP {
 
 char AppCollectionLoaderC::m_szLanguageCode[3] = {};
@@ -24,7 +27,10 @@ void AppCollectionLoaderC::setLanguageCode(const char* code)
 void AppCollectionLoaderC::discardOutput()
 {
     m_out.reset();
-    BSS::HAL::PathMapC::removeFile(m_path.c_str());
+    if (m_file.isOpen() && !m_file.remove()) {
+        loaderLog().logPrintf("AppCollectionLoaderC: can't remove '%s'\n", m_file.path().c_str());
+    }
+    m_file.close();
 }
 
 long AppCollectionLoaderC::startLoader(const unsigned char*& header)
@@ -37,11 +43,14 @@ long AppCollectionLoaderC::startLoader(const unsigned char*& header)
         loaderLog().logPrintf("AppCollectionLoaderC::startLoader: refused name '%s'\n", m_CommonPhyHdr.szName);
         return CPI::RC_NA;
     }
-    m_path = std::string(BSS::HAL::PathMapC::getDRamDiskPath()) + m_CommonPhyHdr.szName + ".a" + m_szLanguageCode;
-    m_out = std::make_unique<std::ofstream>(m_path, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!m_out->is_open()) {
+    const std::string path =
+        std::string(BSS::HAL::PathMapC::getDRamDiskPath()) + m_CommonPhyHdr.szName + ".a" + m_szLanguageCode;
+    if (m_file.create(path.c_str())) {
+        m_out = std::make_unique<DescriptorStreamC>(m_file.descriptor(), std::ios::out);
+    }
+    if (!m_out || !*m_out) {
         discardOutput();
-        loaderLog().logPrintf("AppLoaderC::startLoader: can't open file '%s'\n", m_path.c_str());
+        loaderLog().logPrintf("AppLoaderC::startLoader: can't open file '%s'\n", path.c_str());
         return CPI::RC_NA;
     }
     return CPI::RC_OK;
@@ -63,16 +72,24 @@ long AppCollectionLoaderC::loadData(unsigned char* data, unsigned long length)
 
 long AppCollectionLoaderC::finishPhyObjLoad()
 {
+    const bool written = m_out && m_out->flush();
     m_out.reset();
+    LoadFileC file = std::move(m_file);
+    const std::string path = file.path();
+    // The unpacked file's name goes at once: the manager reads the open file.
+    if (file.isOpen() && !file.remove()) {
+        loaderLog().logPrintf("AppCollectionLoaderC: can't remove '%s'\n", path.c_str());
+    }
+    if (!written) {
+        loaderLog().logPrintf("AppCollectionLoaderC::finishPhyObjLoad: write error\n");
+        return CPI::RC_NOTOK;
+    }
     if (!m_manager) {
-        BSS::HAL::PathMapC::removeFile(m_path.c_str());
         loaderLog().logPrintf("AppCollectionLoaderC::finishPhyObjLoad: can't access appmng\n");
         return CPI::RC_NOTOK;
     }
-    const long rc = m_manager->loadApp(m_path.c_str());
-    BSS::HAL::PathMapC::removeFile(m_path.c_str());
-    if (rc != CPI::RC_OK) {
-        loaderLog().logPrintf("AppCollectionLoaderC::finishPhyObjLoad: can't load app '%s'\n", m_path.c_str());
+    if (m_manager->loadApp(std::move(file)) != CPI::RC_OK) {
+        loaderLog().logPrintf("AppCollectionLoaderC::finishPhyObjLoad: can't load app '%s'\n", path.c_str());
         return CPI::RC_NOTOK;
     }
     return CPI::RC_OK;

@@ -1,11 +1,12 @@
 #pragma once
 // Unpacks each application file embedded in a collection file to the DRAM
-// disk and installs it with the plug-in manager.
+// disk and installs it with the plug-in manager, which reads the unpacked
+// file this loader wrote, through its descriptor; its name is gone before.
 #include "Lod/LOD_LSY_FirmwaresLoader.h"
+#include "Lod/LOD_LoadFile.h"
 
-#include <fstream>
 #include <memory>
-#include <string>
+#include <ostream>
 
 namespace LOD::APP {
 
@@ -27,8 +28,8 @@ public:
 private:
     void discardOutput();
 
-    std::unique_ptr<std::ofstream> m_out;
-    std::string m_path;
+    LoadFileC m_file;
+    std::unique_ptr<std::ostream> m_out;
 
     static char m_szLanguageCode[3];
     static AppLoadManagerC* m_manager;

@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Lod/LOD_LNG_LangManager.h"
+#include "Lod/LOD_LoadFile.h"
 #include "Lod/LOD_LoaderLog.h"
 #include "Lod/Lod_App/LOD_APP_AppCodes.h"
 #include "Lod/Lod_App/LOD_APP_AppCollectionLoader.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace LOD::APP {
 
@@ -228,12 +230,21 @@ long AppLoadManagerC::loadApp(const char* path)
         SYS_panicDbg("Wrong parameter", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
         return CPI::RC_NOTOK;
     }
+    LoadFileC file;
+    if (!file.openToRead(path)) {
+        return CPI::RC_NOTOK;
+    }
+    return loadApp(std::move(file));
+}
+
+long AppLoadManagerC::loadApp(LoadFileC file)
+{
     {
         BSS::TSK::GuardC guard(m_lock);
         scanningLoadedApps();
     }
     ApplicationPtr app(new ApplicationC(this));
-    const long rc = app->setupLoadableState(path);
+    const long rc = app->setupLoadableState(std::move(file));
     if (rc != CPI::RC_OK) {
         return rc;
     }
@@ -256,7 +267,7 @@ long AppLoadManagerC::runAppUpload(ApplicationPtr& loadable, int32_t mode, Chang
     AppLoaderC::setChangeDegree(degree);
     AppLoaderC::setLanguageCode(languageCodeOf(loadable->getPath()).c_str());
     AppLoaderC::setLoadableApp(loadable);
-    long rc = reader.setSource(loadable->getPath());
+    long rc = reader.setSource(loadable->getSource());
     if (rc != CPI::RC_OK) {
         loaderLog().logPrintf("preuploadAppFiles: can't set source '%s'\n", loadable->getPath());
     } else {
@@ -429,7 +440,7 @@ long AppLoadManagerC::loadAllApp(ApplicationPtr& app)
     AppCollectionLoaderC::setLanguageCode(languageCodeOf(app->getPath()).c_str());
     AppCollectionLoaderC::setAppLoadManager(this);
     LGE::CompactFlashLoadC reader;
-    long rc = reader.setSource(app->getPath());
+    long rc = reader.setSource(app->getSource());
     if (rc != CPI::RC_OK) {
         loaderLog().logPrintf("loadAllApp: can't set source '%s'\n", app->getPath());
     } else {

@@ -16,6 +16,9 @@ class LangManagerC;
 namespace LOD::LGE {
 class CompactFlashLoadC;
 }
+namespace LOD {
+class LoadFileC;
+}
 
 namespace LOD::APP {
 
@@ -50,7 +53,10 @@ public:
     long getApp(unsigned long appId, ApplicationPtr* out);
     long getApp(const char* shortName, ApplicationPtr* out);
 
+    // Installs the application file at `path` (a host path on a drive),
+    // opened through its drive; every step reads that open file.
     long loadApp(const char* path);
+    long loadApp(LoadFileC file);
     long loadApp(ApplicationPtr& app);
     long unloadApp(ApplicationPtr& app);
     long startApp(unsigned long appId, const char* entry, unsigned long param1, unsigned long param2,

@@ -6,15 +6,34 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Lod/LOD_BaseFile.h"
 #include "Lod/LOD_LNG_LangManager.h"
+#include "Lod/LOD_LoadFile.h"
 #include "Lod/LOD_LoaderLog.h"
 #include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
 #include "Lod/Lod_App/LOD_APP_Application.h"
 
 #include <cstring>
-#include <fstream>
+#include <memory>
+#include <string>
 #include <sstream>
 
 namespace LOD::APP {
+
+namespace {
+// An installed file made new through its drive: a link in its place is
+// refused, never written through. Null when it cannot be made.
+std::unique_ptr<std::ostream> createFile(const std::string& path)
+{
+    LoadFileC file;
+    if (!file.create(path.c_str())) {
+        return nullptr;
+    }
+    auto out = std::make_unique<DescriptorStreamC>(file.descriptor(), std::ios::out);
+    if (!*out) {
+        return nullptr;
+    }
+    return out;
+}
+} // namespace
 
 AppLoaderMode AppLoaderC::m_LoaderMode = MODE_READ_PROPERTIES;
 int32_t AppLoaderC::m_PlatformType = AppLoadManagerC::PLATFORM_3;
@@ -117,12 +136,11 @@ long AppLoaderC::startLoader(const unsigned char*& header)
             return CPI::RC_OK;
         }
         m_path = std::string(BSS::HAL::PathMapC::getTrueFFsSystemPath()) + m_AppPtr->getShortName() + "." + ext;
-        auto file = std::make_unique<std::ofstream>(m_path, std::ios::out | std::ios::binary | std::ios::trunc);
-        if (!file->is_open()) {
+        m_out = createFile(m_path);
+        if (!m_out) {
             loaderLog().logPrintf("AppLoaderC::startLoader: can't open file '%s'\n", m_path.c_str());
             return CPI::RC_NA;
         }
-        m_out = std::move(file);
     } else if (m_LoaderMode == MODE_LOAD_SIZE) {
         if (!m_skip) {
             calcLoadSize();
@@ -140,17 +158,19 @@ long AppLoaderC::startLoader(const unsigned char*& header)
     }
 
     BaseFileC headerFile;
+    std::unique_ptr<std::ostream> headerOut;
     if (isModuleObject()) {
         const std::string headerPath =
             std::string(BSS::HAL::PathMapC::getTrueFFsSystemPath()) + m_AppPtr->getShortName() + ".app";
-        if (headerFile.setDest(headerPath.c_str()) != CPI::RC_OK) {
+        headerOut = createFile(headerPath);
+        if (!headerOut) {
             loaderLog().logPrintf("AppLoaderC::startLoader: can't open file '%s'\n", headerPath.c_str());
             return CPI::RC_NA;
         }
-    } else {
-        headerFile.setDest(*m_out);
     }
-    if (headerFile.takePhyHeader(raw) != CPI::RC_OK || headerFile.writeHeader() != CPI::RC_OK) {
+    headerFile.setDest(headerOut ? *headerOut : *m_out);
+    if (headerFile.takePhyHeader(raw) != CPI::RC_OK || headerFile.writeHeader() != CPI::RC_OK ||
+        (headerOut && !headerOut->flush())) {
         loaderLog().logPrintf("AppLoaderC::startLoader: can't write header for '%s'\n", m_path.c_str());
         return CPI::RC_NA;
     }

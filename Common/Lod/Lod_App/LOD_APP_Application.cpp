@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <utility>
 
 namespace LOD::APP {
 
@@ -188,21 +189,18 @@ std::string ApplicationC::entryName(const char* suffix) const
     return std::string("App_") + m_shortName + suffix;
 }
 
-long ApplicationC::readLogHeader(const char* path)
+long ApplicationC::readLogHeader(const LoadFileC& source)
 {
-    if (!path) {
-        SYS_panicDbg("Wrong parameter", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
-        return CPI::RC_NOTOK;
-    }
     LGE::CompactFlashLoadC reader;
-    if (reader.setSource(path) != CPI::RC_OK) {
+    if (reader.setSource(source.descriptor()) != CPI::RC_OK) {
         return CPI::RC_NOTOK;
     }
     LGE::LogObjHdrT header;
     reader.getLogObjHeaderData(header);
     // The name decides the installed files' names in the system directory.
     if (!isPlainFileName(header.phyHdr.szName)) {
-        loaderLog().logPrintf("ApplicationC: refused application name '%s' in '%s'\n", header.phyHdr.szName, path);
+        loaderLog().logPrintf("ApplicationC: refused application name '%s' in '%s'\n", header.phyHdr.szName,
+                              source.path().c_str());
         return CPI::RC_NOTOK;
     }
     m_objectType = header.phyHdr.uiObjectType;
@@ -236,16 +234,35 @@ long ApplicationC::readPhyHeader(const char* path)
 
 long ApplicationC::setupLoadableState(const char* path)
 {
-    m_state = STATE_LOADABLE;
-    if (readLogHeader(path) != CPI::RC_OK) {
+    if (!path) {
+        SYS_panicDbg("Wrong parameter", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
         return CPI::RC_NOTOK;
     }
-    const std::size_t length = std::strlen(path);
+    LoadFileC source;
+    if (!source.openToRead(path)) {
+        m_state = STATE_LOADABLE;
+        return CPI::RC_NOTOK;
+    }
+    return setupLoadableState(std::move(source));
+}
+
+long ApplicationC::setupLoadableState(LoadFileC source)
+{
+    m_state = STATE_LOADABLE;
+    if (readLogHeader(source) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
+    const std::string& path = source.path();
+    const std::size_t length = path.size();
     if (length >= 2) {
         m_langCode[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[length - 2])));
         m_langCode[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[length - 1])));
     }
-    return setPath(path) ? CPI::RC_OK : CPI::RC_NOTOK;
+    if (!setPath(path.c_str())) {
+        return CPI::RC_NOTOK;
+    }
+    m_source = std::move(source);
+    return CPI::RC_OK;
 }
 
 long ApplicationC::setupLoadedState(const char* appHeaderPath)
@@ -269,6 +286,7 @@ long ApplicationC::setupLoadedState(const char* appHeaderPath)
 long ApplicationC::convertToLoadedState(const char* appHeaderPath)
 {
     m_state = STATE_LOADED;
+    m_source.close();
     m_creationTime.setFromCurrentTime();
     return readPhyHeader(appHeaderPath);
 }

@@ -6,6 +6,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Uti/BSS_UTI_RefCounter.h"
 #include "Lod/Lod_App/LOD_APP_ApplicationDep.h"
+#include "Lod/LOD_LoadFile.h"
 #include "Lod/Lod_App/LOD_APP_Version.h"
 
 #include <cstdint>
@@ -49,6 +50,9 @@ public:
     unsigned long getArticleNb() const { return m_articleNb; }
     const char* getShortName() const { return m_shortName; }
     const char* getPath() const { return m_path.c_str(); }
+    // The application file, open while the application is loadable (-1
+    // otherwise): every reading of a load reads it, not its name.
+    int getSource() const { return m_source.descriptor(); }
     AppTypeT getType() const { return m_type; }
     AppStateT getState() const { return m_state; }
     unsigned long getUseCnt() const { return m_useCnt; }
@@ -72,7 +76,10 @@ public:
     long getSupportedLangs(std::vector<LangNameT>* out) const;
     long getUnresolvedDep(std::vector<ApplicationDepC>* out) const;
 
+    // The application file at `path` (a host path on a drive), opened
+    // through its drive and kept open while the application is loadable.
     long setupLoadableState(const char* path);
+    long setupLoadableState(LoadFileC source);
     long setupLoadedState(const char* appHeaderPath);
     long convertToLoadedState(const char* appHeaderPath);
 
@@ -99,7 +106,7 @@ public:
     static long decompress(const char* packed, const char* unpacked);
 
 private:
-    long readLogHeader(const char* path);
+    long readLogHeader(const LoadFileC& source);
     long readPhyHeader(const char* path);
     bool setPath(const char* path);
     long checkValidity() const;
@@ -143,6 +150,7 @@ private:
     char m_langCode[3] = {};
     std::string m_displayName;
     std::string m_path;
+    LoadFileC m_source;
     BSS::TSK::MutexC m_stateLock;
     uint32_t m_useCnt = 0;
     std::unique_ptr<OS::ModuleC> m_module;

@@ -3,6 +3,7 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Bss/Bss_Uti/BSS_UTI_CRC16.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Lod/LOD_LoadFile.h"
 #include "Lod/Lod_Lge/LOD_LGE_LoaderCodes.h"
 #include "Lod/Lod_Lge/LOD_LGE_LoaderManager.h"
 
@@ -23,7 +24,7 @@ uint32_t le32(const unsigned char* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool readBytes(std::ifstream& in, unsigned char* to, unsigned long n)
+bool readBytes(std::istream& in, unsigned char* to, unsigned long n)
 {
     in.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n));
     return static_cast<unsigned long>(in.gcount()) == n;
@@ -59,10 +60,7 @@ void clearUploadHistory()
 
 void CompactFlashLoadC::disposeResources()
 {
-    if (m_file.is_open()) {
-        m_file.close();
-    }
-    m_file.clear();
+    m_file.reset();
     m_logHdr = LogObjHdrT{};
     m_rawLogHdr.clear();
     m_rawPhyHdrs.clear();
@@ -70,18 +68,15 @@ void CompactFlashLoadC::disposeResources()
     m_fileSize = 0;
 }
 
-long CompactFlashLoadC::setSource(const char* path)
+long CompactFlashLoadC::setSource(int fd)
 {
     disposeResources();
-    if (!path) {
+    auto file = std::make_unique<DescriptorStreamC>(fd, std::ios::in);
+    if (!*file) {
         return RC_LOAD_OPEN;
     }
-    m_file.open(path, std::ios::in | std::ios::binary);
-    if (!m_file.is_open()) {
-        disposeResources();
-        return RC_LOAD_OPEN;
-    }
-    long rc = readLogObjHeaders(m_file);
+    m_file = std::move(file);
+    long rc = readLogObjHeaders(*m_file);
     if (rc == CPI::RC_OK) {
         rc = setPhysicalObjectInfo();
     }
@@ -91,7 +86,7 @@ long CompactFlashLoadC::setSource(const char* path)
     return rc;
 }
 
-long CompactFlashLoadC::readLogObjHeaders(std::ifstream& in)
+long CompactFlashLoadC::readLogObjHeaders(std::istream& in)
 {
     try {
         in.clear();
@@ -190,20 +185,20 @@ long CompactFlashLoadC::checkLogObjFile()
     if (header.ulBodyOffset > m_fileSize || header.ulBodyLength > m_fileSize - header.ulBodyOffset) {
         return RC_LOAD_BODY_CRC;
     }
-    m_file.clear();
-    m_file.seekg(header.ulBodyOffset);
+    m_file->clear();
+    m_file->seekg(header.ulBodyOffset);
     unsigned short crc = 0;
-    if (!m_file || BSS::UTI::CRC16C::calc(m_file, header.ulBodyLength, crc) != CPI::RC_OK ||
+    if (!*m_file || BSS::UTI::CRC16C::calc(*m_file, header.ulBodyLength, crc) != CPI::RC_OK ||
         crc != header.uiBodyCRC) {
         return RC_LOAD_BODY_CRC;
     }
-    m_file.clear();
+    m_file->clear();
     return CPI::RC_OK;
 }
 
-long CompactFlashLoadC::startUpload(const char* path, LoaderManagerC* manager)
+long CompactFlashLoadC::startUpload(int fd, LoaderManagerC* manager)
 {
-    const long rc = setSource(path);
+    const long rc = setSource(fd);
     if (rc != CPI::RC_OK) {
         return rc;
     }
@@ -226,12 +221,12 @@ long CompactFlashLoadC::deliverBody(unsigned long index, LoaderManagerC& manager
     } catch (const std::bad_alloc&) {
         return RC_LOAD_NOMEMORY;
     }
-    m_file.clear();
-    m_file.seekg(header.ulBodyOffset);
+    m_file->clear();
+    m_file->seekg(header.ulBodyOffset);
     unsigned long remaining = header.ulBodyLength;
     do {
         const unsigned long n = remaining < BLOCK_SIZE ? remaining : BLOCK_SIZE;
-        if (!readBytes(m_file, buffer.data(), n)) {
+        if (!readBytes(*m_file, buffer.data(), n)) {
             return RC_LOAD_READ;
         }
         const long rc = manager.loadData(buffer.data(), n, block);
@@ -246,7 +241,7 @@ long CompactFlashLoadC::deliverBody(unsigned long index, LoaderManagerC& manager
 
 long CompactFlashLoadC::startUpload(LoaderManagerC* manager)
 {
-    if (!m_file.is_open()) {
+    if (!m_file) {
         return RC_LOAD_OPEN;
     }
     long rc = checkLogObjFile();

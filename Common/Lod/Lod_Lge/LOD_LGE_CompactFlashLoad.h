@@ -2,11 +2,13 @@
 // Reads one load file: its logical header, the physical headers behind it,
 // checks both checksums and streams each object through a loader manager.
 // Every length read from the file is checked against the file's size
-// before it drives a read or an allocation.
+// before it drives a read or an allocation. The file is read through a
+// descriptor the caller opened, never by its name.
 #include "Lod/Lod_Lge/LOD_LGE_CommonPhyHdr.h"
 
 #include <cstdint>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <vector>
 
 namespace LOD::LGE {
@@ -33,13 +35,15 @@ public:
     CompactFlashLoadC(const CompactFlashLoadC&) = delete;
     CompactFlashLoadC& operator=(const CompactFlashLoadC&) = delete;
 
-    long setSource(const char* path);
-    long readLogObjHeaders(std::ifstream& in);
+    // Reads the open file `fd` through a duplicate of it (the caller keeps
+    // its own descriptor).
+    long setSource(int fd);
+    long readLogObjHeaders(std::istream& in);
     long getLogObjHeaderData(LogObjHdrT& out) const;
     long getPhyObjHeaderData(unsigned long index, CommonPhyHdrT& out) const;
     unsigned long getNumOfPhyObjects() const { return m_phyHeaders.size(); }
 
-    long startUpload(const char* path, LoaderManagerC* manager);
+    long startUpload(int fd, LoaderManagerC* manager);
     long startUpload(LoaderManagerC* manager);
     long saveHeaders(const char* path) const;
 
@@ -55,7 +59,7 @@ private:
     std::vector<unsigned char> m_rawLogHdr;
     std::vector<std::vector<unsigned char>> m_rawPhyHdrs;
     std::vector<CommonPhyHdrT> m_phyHeaders;
-    std::ifstream m_file;
+    std::unique_ptr<std::istream> m_file;
     unsigned long m_fileSize = 0;
 };
 

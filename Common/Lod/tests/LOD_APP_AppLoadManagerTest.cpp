@@ -80,6 +80,8 @@ protected:
         BSS::HAL::PathMapC::setRootPath(m_root.slashed().c_str());
         m_system = BSS::HAL::PathMapC::getTrueFFsSystemPath();
         fs::create_directories(m_system);
+        BSS::HAL::PathMapC::setCFCardPath("");
+        m_card = BSS::HAL::PathMapC::getCFCardSystemPath();
         fs::create_directories(BSS::HAL::PathMapC::getDRamDiskPath());
         m_log = (m_root / "calls.log").string();
         ::setenv("LOD_TEST_APP_LOG", m_log.c_str(), 1);
@@ -109,7 +111,7 @@ protected:
     }
     std::string writeAppFile(const LoadFileT& file, const std::string& name = "TestApp.aen")
     {
-        const std::string path = (m_root / name).string();
+        const std::string path = m_card + name;
         writeFile(path, makeLoadFile(file));
         return path;
     }
@@ -132,6 +134,7 @@ protected:
 
     TestSupport::TempDir m_root{"lodapps"};
     std::string m_system;
+    std::string m_card; // where application files are loaded from
     std::string m_log;
     Bytes m_module;
     LanguagesC m_languages;
@@ -225,8 +228,8 @@ TEST_F(AppLoadManagerTest, CorruptFilesAreNeverLoaded)
     // A body byte changed in the application file: the upload refuses it.
     Bytes file = makeLoadFile(appFile());
     file[file.size() - 10] ^= 0x5A;
-    writeFile((m_root / "Bad.aen").string(), file);
-    EXPECT_EQ(manager().loadApp((m_root / "Bad.aen").string().c_str()), RC_APP_UPLOAD);
+    writeFile(m_card + "Bad.aen", file);
+    EXPECT_EQ(manager().loadApp((m_card + "Bad.aen").c_str()), RC_APP_UPLOAD);
     EXPECT_TRUE(fs::is_empty(m_system));
 
     // The module's own body checksum disagrees with its bytes while the load
@@ -235,8 +238,8 @@ TEST_F(AppLoadManagerTest, CorruptFilesAreNeverLoaded)
     const std::size_t logLength = module[0] | (module[1] << 8);
     const std::size_t moduleHeader = logLength + (module[logLength] | (module[logLength + 1] << 8));
     module[moduleHeader + 13 + 7] ^= 0xFF; // uiBodyCRC behind the name "TestApp"
-    writeFile((m_root / "BadModule.aen").string(), module);
-    EXPECT_EQ(manager().loadApp((m_root / "BadModule.aen").string().c_str()), RC_APP_UPLOAD);
+    writeFile(m_card + "BadModule.aen", module);
+    EXPECT_EQ(manager().loadApp((m_card + "BadModule.aen").c_str()), RC_APP_UPLOAD);
     EXPECT_TRUE(fs::is_empty(m_system));
     EXPECT_FALSE(app());
 
@@ -307,9 +310,9 @@ TEST_F(AppLoadManagerTest, FindsApplicationFilesInADirectory)
 {
     writeAppFile(appFile(), "TestApp.aen");
     writeAppFile(appFile(), "TestApp.aDE");
-    writeFile((m_root / "Other.txt").string(), text("not an application file"));
+    writeFile(m_card + "Other.txt", text("not an application file"));
     std::vector<ApplicationPtr> found;
-    ASSERT_EQ(manager().getLoadableApps(m_root.slashed().c_str(), &found), RC_OK);
+    ASSERT_EQ(manager().getLoadableApps(m_card.c_str(), &found), RC_OK);
     ASSERT_EQ(found.size(), 2u);
     std::vector<std::string> names;
     for (ApplicationPtr& a : found) {

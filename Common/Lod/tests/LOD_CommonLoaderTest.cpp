@@ -7,16 +7,28 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Lod/LOD_CommonLoader.h"
 #include "Lod/LOD_EFI_EfiLoader.h"
+#include "Lod/LOD_LNG_LangManager.h"
+#include "Lod/Lod_App/LOD_APP_AppCodes.h"
+#include "Lod/Lod_App/LOD_APP_AppLoadManager.h"
+#include "Lod/Lod_App/LOD_APP_Application.h"
 #include "Lod/Lod_Lge/LOD_LGE_BaseLoader.h"
 #include "Lod/Lod_Lge/LOD_LGE_CompactFlashLoad.h"
+#include "Lod/Lod_Lge/LOD_LGE_LoaderCodes.h"
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
+#include <atomic>
+#include <climits>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace LOD;
 using namespace LOD::TEST;
@@ -34,6 +46,15 @@ public:
         return out ? RC_OK : RC_NA;
     }
 };
+
+// A load file of one power-board object.
+Bytes powerBoardFile()
+{
+    LoadFileT file;
+    file.type = 486;
+    file.objects = {{486, "Efi", Bytes(3000, 0x5C)}};
+    return makeLoadFile(file);
+}
 
 class CommonLoaderTest : public ::testing::Test {
 protected:
@@ -77,15 +98,12 @@ TEST_F(CommonLoaderTest, PowerBoardObjectGoesToTheEfiController)
     CommonLoaderC loader;
     PowerBoardFactoryC factory;
     loader.setFactory(&factory);
-    LoadFileT file;
-    file.type = 486;
-    file.objects = {{486, "Efi", Bytes(3000, 0x5C)}};
-    const std::string path = (m_root / "efi.fw").string();
-    writeFile(path, makeLoadFile(file));
+    const std::string path = std::string(BSS::HAL::PathMapC::getCFCardSystemPath()) + "efi.fw";
+    writeFile(path, powerBoardFile());
     EXPECT_EQ(loader.startUpload(path.c_str()), RC_OK);
     EXPECT_EQ(LGE::uploadHistory()[0].processedSteps, 1u) << "the body is vetoed: the controller reads it";
     EXPECT_EQ(LGE::uploadHistory()[0].done, 1);
-    EXPECT_EQ(loader.getFileName(), nullptr);
+    EXPECT_EQ(loader.getLoadFile(), nullptr);
 }
 
 TEST_F(CommonLoaderTest, InstanceIsForgottenWithItsLoader)
@@ -97,6 +115,203 @@ TEST_F(CommonLoaderTest, InstanceIsForgottenWithItsLoader)
     }
     EXPECT_EQ(CommonLoaderC::getCommonLoaderInstance(), nullptr);
     EXPECT_EQ(testLoader("anything"), RC_NOTOK);
+}
+
+// Loads whose files another process swaps with links to files off the
+// drive while they run: a load reads and writes the files it opened on the
+// drive, never what a link swapped in later points at.
+// Every language is supported, no text set is loaded yet.
+class SwapTestLanguagesC : public LNG::LangManagerImpI {
+public:
+    long addTextSet(unsigned long, const char*) override { return RC_OK; }
+    long removeTextSets(unsigned long) override { return RC_OK; }
+    const char16_t* getToken(unsigned long, unsigned long) override { return u"Test application"; }
+    long addFont(const char*) override { return RC_OK; }
+    bool isLangSupported(const char*) override { return true; }
+    bool isTextSetLoaded(const char*, unsigned long) override { return false; }
+};
+
+// Counts the opens, reads and writes of the files of a directory from the
+// moment it is made.
+class LoadFileWatchC {
+public:
+    explicit LoadFileWatchC(const fs::path& directory) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(::inotify_add_watch(m_fd, directory.c_str(), IN_OPEN | IN_ACCESS | IN_MODIFY), 0);
+    }
+    ~LoadFileWatchC() { ::close(m_fd); }
+    LoadFileWatchC(const LoadFileWatchC&) = delete;
+    LoadFileWatchC& operator=(const LoadFileWatchC&) = delete;
+
+    // The names of the files touched so far, one per event.
+    std::vector<std::string> touched()
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0) {
+                    names.emplace_back(event->name);
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+// Runs `swap` over and over on a thread of its own until it is destroyed.
+class LinkSwapperC {
+public:
+    explicit LinkSwapperC(std::function<void()> swap)
+        : m_thread([this, swap = std::move(swap)] {
+              while (!m_stop.load()) {
+                  swap();
+              }
+          })
+    {
+    }
+    ~LinkSwapperC()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    LinkSwapperC(const LinkSwapperC&) = delete;
+    LinkSwapperC& operator=(const LinkSwapperC&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Swaps `name` and `spare` of `directory` (one of them a link).
+void exchangeLoadNames(const fs::path& directory, const char* name, const char* spare)
+{
+    ::renameat2(AT_FDCWD, (directory / name).c_str(), AT_FDCWD, (directory / spare).c_str(), RENAME_EXCHANGE);
+}
+
+class SwappedLinkLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        BSS::HAL::PathMapC::setRootPath(m_root.slashed().c_str());
+        BSS::HAL::PathMapC::setCFCardPath("");
+        m_card = BSS::HAL::PathMapC::getCFCardSystemPath();
+        m_system = BSS::HAL::PathMapC::getTrueFFsSystemPath();
+        fs::create_directories(m_system);
+        fs::create_directories(BSS::HAL::PathMapC::getDRamDiskPath());
+    }
+
+    // An application file of the test plug-in.
+    static Bytes applicationFile()
+    {
+        LoadFileT file;
+        file.name = "TestApp";
+        file.date = {1, 6, 2005};
+        const Bytes properties = LOD::TEST::text("App.Id = 17\r\nApp.Type = executable\r\nApp.APIVersion = 1.0\r\n");
+        file.objects = {{420, "TestApp", properties},
+                        {422, "TestApp", readFile(LOD_TEST_PLUGIN)},
+                        {440, "English", LOD::TEST::text("texts")}};
+        return makeLoadFile(file);
+    }
+
+    TestSupport::TempDir m_root{"lodswap"};
+    TestSupport::TempDir m_outside{"lodswapoutside"};
+    fs::path m_card;
+    fs::path m_system;
+};
+
+// A firmware file swapped with a link to a file off the drive while it is
+// uploaded again and again: the upload and the controller that reads the
+// power-board object read only the file on the drive.
+TEST_F(SwappedLinkLoadTest, AFirmwareUploadReadsNothingOffTheDrive)
+{
+    BSS::HAL::HardwareControllerC hardware;
+    CommonLoaderC loader;
+    PowerBoardFactoryC factory;
+    loader.setFactory(&factory);
+    writeFile((m_card / "board.fw").string(), powerBoardFile());
+    writeFile((m_outside / "victim.fw").string(), powerBoardFile());
+    fs::create_symlink(m_outside / "victim.fw", m_card / "spare");
+
+    LoadFileWatchC watch(m_outside.path());
+    int loaded = 0;
+    {
+        LinkSwapperC swapper([this] { exchangeLoadNames(m_card, "board.fw", "spare"); });
+        for (int round = 0; round < 300; ++round) {
+            const long rc = loader.startUpload((m_card / "board.fw").c_str());
+            // Refused when the walk met the link, else the file on the drive.
+            ASSERT_TRUE(rc == RC_OK || rc == LGE::RC_LOAD_OPEN) << rc;
+            loaded += rc == RC_OK ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(watch.touched(), std::vector<std::string>{});
+    EXPECT_GT(loaded, 0);
+    EXPECT_EQ(loader.getLoadFile(), nullptr);
+}
+
+// An application file swapped with a link off the drive, and links off the
+// drive put in place of the files it installs, while it is installed and
+// uninstalled again and again: nothing off the drive is read or written.
+TEST_F(SwappedLinkLoadTest, AnApplicationInstallReadsAndWritesNothingOffTheDrive)
+{
+    CommonLoaderC loader;
+    SwapTestLanguagesC languages;
+    loader.getLangManager()->setImpl(&languages);
+    APP::AppLoadManagerC& manager = *loader.getAppLoadManager();
+    const Bytes application = applicationFile();
+    writeFile((m_card / "TestApp.aen").string(), application);
+    writeFile((m_outside / "victim.aen").string(), application);
+    writeFile((m_outside / "victim.dll").string(), LOD::TEST::text("keep me"));
+    fs::create_symlink(m_outside / "victim.aen", m_card / "spare");
+
+    LoadFileWatchC watch(m_outside.path());
+    int installed = 0;
+    {
+        LinkSwapperC swapper([this] { exchangeLoadNames(m_card, "TestApp.aen", "spare"); });
+        // Every other round a link to a file off the drive wherever the
+        // module's name is free; in the rounds between, the planter has
+        // stopped and its link is gone before the install.
+        std::atomic<bool> plant{false};
+        std::atomic<unsigned> pauses{0};
+        LinkSwapperC planter([this, &plant, &pauses] {
+            if (plant.load()) {
+                ::symlink((m_outside / "victim.dll").c_str(), (m_system / "TestApp.dll").c_str());
+            } else {
+                ++pauses;
+            }
+        });
+        for (int round = 0; round < 200; ++round) {
+            plant = round % 2 == 1;
+            if (!plant.load()) {
+                const unsigned seen = pauses.load();
+                while (pauses.load() == seen) {
+                    std::this_thread::yield();
+                }
+                if (fs::is_symlink(m_system / "TestApp.dll")) {
+                    fs::remove(m_system / "TestApp.dll");
+                }
+            }
+            const long rc = manager.loadApp((m_card / "TestApp.aen").c_str());
+            // Refused at the walk, refused to write through a link, or
+            // installed from the file on the drive.
+            ASSERT_TRUE(rc == RC_OK || rc == RC_NOTOK || rc == APP::RC_APP_UPLOAD) << rc;
+            APP::ApplicationPtr app;
+            if (rc == RC_OK && manager.getApp("TestApp", &app) == RC_OK) {
+                ++installed;
+                ASSERT_EQ(manager.unloadApp(app), RC_OK);
+            }
+        }
+    }
+    EXPECT_EQ(watch.touched(), std::vector<std::string>{});
+    EXPECT_EQ(readFile((m_outside / "victim.dll").string()), LOD::TEST::text("keep me"));
+    EXPECT_GT(installed, 0);
 }
 
 } // namespace

@@ -16,8 +16,10 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace LOD;
@@ -74,18 +76,30 @@ private:
 
 class UploadTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_manager.setFactory(&m_factory); }
+    void SetUp() override
+    {
+        m_manager.setFactory(&m_factory);
+        // Load files lie on a drive: the CF card's system directory.
+        BSS::HAL::PathMapC::setRootPath(m_dir.slashed().c_str());
+        BSS::HAL::PathMapC::setCFCardPath("");
+    }
 
     std::string write(const Bytes& bytes)
     {
-        const std::string path = (m_dir / "file.ld").string();
+        const std::string path = std::string(BSS::HAL::PathMapC::getCFCardSystemPath()) + "file.ld";
         writeFile(path, bytes);
         return path;
     }
+    // The reader reads the file the caller opened.
     long upload(const Bytes& bytes)
     {
+        const int fd = ::open(write(bytes).c_str(), O_RDONLY | O_CLOEXEC);
         LGE::CompactFlashLoadC reader;
-        return reader.startUpload(write(bytes).c_str(), &m_manager);
+        const long rc = reader.startUpload(fd, &m_manager);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return rc;
     }
 
     TestSupport::TempDir m_dir{"lodupload"};
@@ -152,7 +166,10 @@ TEST_F(UploadTest, RefusedFilesNameTheirFault)
 
     EXPECT_EQ(m_trace.created, 0) << "no loader for a refused file";
     LGE::CompactFlashLoadC reader;
-    EXPECT_EQ(reader.startUpload((m_dir / "missing.ld").string().c_str(), &m_manager), LGE::RC_LOAD_OPEN);
+    EXPECT_EQ(reader.startUpload(-1, &m_manager), LGE::RC_LOAD_OPEN) << "no open file";
+    CommonLoaderC loader;
+    loader.setFactory(&m_factory);
+    EXPECT_EQ(loader.startUpload((m_dir / "missing.ld").string().c_str()), LGE::RC_LOAD_OPEN);
 }
 
 TEST_F(UploadTest, AnObjectWithoutLoaderFailsTheUploadAndStaysInTheHistory)
@@ -192,7 +209,7 @@ TEST_F(UploadTest, CommonLoaderWithoutFactoryRefusesTheUpload)
     const std::string path = write(makeLoadFile(file));
     EXPECT_EQ(loader.startUpload(path.c_str()), RC_NOTINIT);
     EXPECT_EQ(loader.getLoaderManager()->getState(), LGE::LoaderManagerC::STATE_IDLE);
-    EXPECT_EQ(loader.getFileName(), nullptr);
+    EXPECT_EQ(loader.getLoadFile(), nullptr);
 
     loader.setFactory(&m_factory);
     EXPECT_EQ(loader.startUpload(path.c_str()), RC_OK);
