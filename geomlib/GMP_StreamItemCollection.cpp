@@ -282,8 +282,24 @@ int32_t StreamItemCollectionC::SaveItems(StreamItemsPartManagerC* target)
 
 int32_t StreamItemCollectionC::RemoveAllItems()
 {
-    m_data->changed = true;
-    return E_NOTIMPL;
+    StreamItemCollectionDataC* d = m_data;
+    // Items read through another list's parts are not this list's to remove.
+    if (d->reader) {
+        return E_NOTIMPL;
+    }
+    const int32_t result = d->local.RemoveAllParts();
+    d->changed = true;
+    if (Failed(result)) {
+        return result;
+    }
+    d->current.Clear();
+    d->current.SetID(0);
+    d->current.SetFirstItemIndex(0);
+    d->mode = eAddMode;
+    d->replaced = 0;
+    d->count = 0;
+    d->log.clear();
+    return S_OK;
 }
 
 int32_t StreamItemCollectionC::InsertItem(const PersistStreamC&, uint32_t)

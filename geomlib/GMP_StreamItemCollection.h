@@ -36,8 +36,11 @@ public:
     // Into the list's own manager (or its reader) the changed parts; into
     // another, empty manager every part in order.
     int32_t SaveItems(StreamItemsPartManagerC* target);
-    // Lists are only appended to: these mark the list changed and refuse.
+    // Empties the list: its parts go from the data file, or none does (a
+    // list read through another manager's parts refuses, E_NOTIMPL).
     int32_t RemoveAllItems();
+    // Lists are otherwise only appended to: these mark the list changed and
+    // refuse.
     int32_t InsertItem(const PersistStreamC& item, uint32_t index);
     int32_t UpdateItem(uint32_t index, const PersistStreamC& item);
     int32_t RemoveItems(uint32_t index, uint32_t count);

@@ -227,7 +227,44 @@ int32_t StreamItemsPartManagerC::RemoveParts(uint32_t, uint32_t)
 
 int32_t StreamItemsPartManagerC::RemoveAllParts()
 {
-    return E_NOTIMPL;
+    StreamItemsPartManagerDataC* d = m_data;
+    if (Failed(CheckParts())) {
+        return E_FAIL;
+    }
+    // Each entry goes with its object, so a failure part-way leaves the
+    // table naming exactly the objects still in the file.
+    while (!d->entries.empty()) {
+        DataObjectC object;
+        if (Failed(d->file->GetObjectByID(d->entries.front().id, object)) || Failed(object.Delete(false))) {
+            return E_FAIL;
+        }
+        d->itemCount -= d->entries.front().count;
+        d->entries.erase(d->entries.begin());
+        d->changed = true;
+    }
+    d->itemCount = 0;
+    d->blocks = 1;
+    d->hasTable = true;
+    d->changed = true;
+    return S_OK;
+}
+
+int32_t StreamItemsPartManagerC::CheckParts() const
+{
+    const StreamItemsPartManagerDataC* d = m_data;
+    if (d->entries.empty()) {
+        return S_OK;
+    }
+    if (d->file == nullptr) {
+        return E_UNEXPECTED;
+    }
+    for (const ItemPartEntryT& entry : d->entries) {
+        DataObjectC object;
+        if (Failed(d->file->GetObjectByID(entry.id, object))) {
+            return E_FAIL;
+        }
+    }
+    return S_OK;
 }
 
 int32_t StreamItemsPartManagerC::SetDataFile(DataFileC* file)

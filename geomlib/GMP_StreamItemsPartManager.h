@@ -43,7 +43,11 @@ public:
     virtual int32_t InsertPart(StreamItemsPartC& part, uint32_t index);
     virtual int32_t UpdatePart(StreamItemsPartC& part);
     virtual int32_t RemoveParts(uint32_t first, uint32_t count);
+    // Every part's object goes from the data file. Every one is found before
+    // the first goes: a list with a part missing is left whole (E_FAIL).
     virtual int32_t RemoveAllParts();
+    // S_OK when the object of every part is in the data file.
+    [[nodiscard]] int32_t CheckParts() const;
     // Refused once parts exist.
     virtual int32_t SetDataFile(DataFileC* file);
     virtual DataFileC* GetDataFile() const;

@@ -244,7 +244,18 @@ int32_t TerrainModelC::InsertIsland(const Area2DC&)
 
 int32_t TerrainModelC::Delete()
 {
-    return E_FAIL;
+    if (GetDataFile() == nullptr) {
+        return E_FAIL;
+    }
+    // The triangle parts are checked first; the index finds all its records
+    // before its first goes, and after it the triangles go.
+    if (Failed(m_triangles.GetStreamItemsPartManager()->CheckParts()) ||
+        (m_index.GetID() != 0 && Failed(m_index.Delete())) || Failed(m_triangles.Clear())) {
+        return E_FAIL;
+    }
+    m_recordStored = false;
+    SetDirty(true);
+    return S_OK;
 }
 
 int32_t TerrainModelC::GetClosestDistance(const Point3DC& point, double&, Dimension dimension) const

@@ -53,6 +53,9 @@ public:
     int32_t InsertPoint(const Point3DC& point);
     int32_t InsertBreakline(const Polyline2DC& breakline);
     int32_t InsertIsland(const Area2DC& island);
+    // Removes the model's index and triangles from its data file; the model
+    // is empty afterwards. Every record of both is found before the first
+    // goes: a model found damaged is left whole (E_FAIL).
     int32_t Delete();
 
     // Writes the index and the triangle parts into the model's data file,

@@ -219,6 +219,19 @@ protected:
         ASSERT_EQ(S_OK, m_file->SetSecurityLevel(DataFileC::eSecurityNone));
     }
 
+    // The identifiers of the objects in the file.
+    std::vector<int32_t> Objects()
+    {
+        std::vector<int32_t> ids;
+        for (int32_t id = 1; id < 4000; ++id) {
+            DataObjectC object;
+            if (Succeeded(m_file->GetObjectByID(id, object))) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
     TestSupport::TempDir m_dir{"terrain"};
     std::string m_path;
     std::unique_ptr<DataFileC> m_file;
@@ -361,6 +374,71 @@ TEST_F(TerrainModel, StoredGridReloadsAndGivesHeightsOfItsTriangles)
     EXPECT_TRUE(std::fabs(height - lower) < 1e-8 || std::fabs(height - upperLeft) < 1e-8) << height;
 }
 
+// Two grid models stored in one file. One found damaged (a triangle part
+// gone behind its back) is left whole by Delete; the other, deleted after
+// reloading, takes every record of its index and its triangles from the
+// file and leaves the first one's alone.
+TEST_F(TerrainModel, DeleteRemovesEveryRecordOfTheModelOrNone)
+{
+    const std::vector<int32_t> none = Objects();
+    StreamC records[2] = {StreamC(4000), StreamC(4000)};
+    std::vector<int32_t> after[2];
+    for (StreamC& record : records) {
+        TerrainModelC model(m_file.get());
+        for (int i = 0; i < GridT::kCells; ++i) {
+            for (int j = 0; j < GridT::kCells; ++j) {
+                for (const std::array<VertexC, 3>& t : GridT::Cell(i, j)) {
+                    ASSERT_EQ(S_OK, model.AddTriangle(TriangleC(t[0], t[1], t[2])));
+                }
+            }
+        }
+        ASSERT_EQ(S_OK, model.Store(nullptr, &record));
+        after[&record - records] = Objects();
+    }
+    const auto load = [&](StreamC& record, TerrainModelC& model) {
+        record.Seek(0, StreamC::eSeekBegin);
+        ASSERT_EQ(S_OK, model.Load(record, m_file.get()));
+        ASSERT_EQ(uint32_t(2 * GridT::kCells * GridT::kCells), model.GetTriangleCount());
+    };
+
+    // The largest object of the first model is a part of its triangles
+    // (full to the object size; the index's records are small).
+    int32_t part = 0;
+    uint32_t largest = 0;
+    for (const int32_t id : after[0]) {
+        DataObjectC object;
+        ASSERT_EQ(S_OK, m_file->GetObjectByID(id, object));
+        if (object.GetSize() > largest) {
+            part = id;
+            largest = object.GetSize();
+        }
+    }
+    ASSERT_GT(largest, DataFileC::GetMaxObjectSize() / 2);
+    std::vector<int32_t> first = after[0];
+    first.erase(std::find(first.begin(), first.end(), part));
+    {
+        TerrainModelC damaged;
+        load(records[0], damaged);
+        DataObjectC victim;
+        ASSERT_EQ(S_OK, m_file->GetObjectByID(part, victim));
+        ASSERT_EQ(S_OK, victim.Delete(false));
+        std::vector<int32_t> rest = after[1];
+        rest.erase(std::find(rest.begin(), rest.end(), part));
+        EXPECT_EQ(E_FAIL, damaged.Delete());
+        EXPECT_EQ(rest, Objects());
+
+        TerrainModelC model;
+        load(records[1], model);
+        ASSERT_EQ(S_OK, model.Delete());
+        EXPECT_TRUE(model.IsEmpty());
+        EXPECT_EQ(first, Objects());
+    }
+    m_file.reset();
+    Reopen();
+    EXPECT_EQ(first, Objects());
+    EXPECT_GT(first.size(), none.size());
+}
+
 TEST_F(TerrainModel, FixedAnswersAndFailures)
 {
     TerrainModelC model(m_file.get());
@@ -377,7 +455,7 @@ TEST_F(TerrainModel, FixedAnswersAndFailures)
     EXPECT_EQ(E_FAIL, model.UpdateTriangle(0, t));
     EXPECT_EQ(2u, model.GetTriangleCount());
     EXPECT_EQ(E_NOTIMPL, model.RemoveTriangle(0));
-    EXPECT_EQ(E_FAIL, model.Delete());
+    EXPECT_EQ(E_FAIL, TerrainModelC().Delete()) << "without a data file";
     EXPECT_EQ(E_FAIL, model.InsertPoint(Point3DC(1, 1, 1)));
     EnvelopeC envelope;
     EXPECT_EQ(E_NOTIMPL, model.GetEnvelope(envelope));

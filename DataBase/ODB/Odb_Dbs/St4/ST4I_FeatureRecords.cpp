@@ -477,10 +477,12 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
         ST4I_DeleteCurrent(ST4I_FEATURE_SLOT, ST4I_FieldList(9)) != ST4_OK) {
         return journal.finish(ST4_ERR_INVALID_DATA);
     }
-    if ((rc = journal.finish(ST4I_ChangeTableCount(9, -1))) != ST4_OK) {
-        return rc;
+    if ((rc = ST4I_ChangeTableCount(9, -1)) != ST4_OK) {
+        return journal.finish(rc);
     }
-    // The record is gone: its parts in the geometry file go after it.
+    // The parts in the geometry file go last, inside the journal: a
+    // geometry that cannot go (one found damaged is left whole) brings the
+    // record, its count and its rectangle back.
     if (polycurve) {
         GMP::SegmentCollectionC* lists[2] = {dynamic_cast<GMP::SegmentCollectionC*>(geometry), nullptr};
         if (type == 5) {
@@ -490,7 +492,7 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
         for (int i = 0; i < 2; ++i) {
             if (*managers[i]) {
                 if ((*managers[i])->RemoveAllParts() < 0) {
-                    return ST4_ERR_INVALID_DATA;
+                    return journal.finish(ST4_ERR_INVALID_DATA);
                 }
                 if (lists[i] != nullptr) {
                     lists[i]->RemoveAllSegments();
@@ -498,9 +500,9 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
             }
         }
     } else if (type == 15 && static_cast<GMP::TerrainModelC*>(geometry)->Delete() < 0) {
-        return ST4_ERR_INVALID_DATA;
+        return journal.finish(ST4_ERR_INVALID_DATA);
     }
-    return ST4_OK;
+    return journal.finish(ST4_OK);
 }
 
 short ST4_Add(short handle, ST4_FEATURE& r, std::uint32_t) { return ST4I_AddFeature(handle, r); }

@@ -5,6 +5,7 @@
 
 #include "ODB/Odb_Dbs/St4/ST4I_Codecs.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Features.h"
+#include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
 #include "ODB/Odb_Dbs/St4/ST4I_RecordImages.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
@@ -20,12 +21,15 @@
 #include "GMP_Multipoint.h"
 #include "GMP_Point3D.h"
 #include "GMP_Polyline2D.h"
+#include "GMP_Polyline3D.h"
 #include "GMP_QuadTree.h"
 #include "GMP_QuadTreeIterator.h"
 #include "GMP_Segment.h"
 #include "GMP_SegmentsPartManagerST4.h"
 #include "GMP_SpatialReference.h"
 #include "GMP_Stream.h"
+#include "GMP_TerrainModel.h"
+#include "GMP_Triangle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +152,47 @@ protected:
             ids.insert(object->GetObjectID());
         }
         return ids;
+    }
+
+    // The feature geometry file of the job, open.
+    GMP::DataFileC* geometryFile()
+    {
+        EXPECT_EQ(ST4_OK, ST4I_CheckProjectHandle(m_handle));
+        EXPECT_EQ(ST4_OK, ST4I_OpenFileSlot(16));
+        return ST4I_FeatureGeometryFile();
+    }
+
+    // The identifiers of the objects in the feature geometry file.
+    std::vector<std::int32_t> geometryObjects()
+    {
+        std::vector<std::int32_t> ids;
+        GMP::DataFileC* file = geometryFile();
+        EXPECT_NE(nullptr, file);
+        for (std::int32_t id = 1; file != nullptr && id < 4000; ++id) {
+            GMP::DataObjectC object;
+            if (file->GetObjectByID(id, object) == GMP::S_OK) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
+    // A terrain of `cells` x `cells` square cells of two triangles each,
+    // built in the feature geometry file.
+    GMP::RefCountPtrC<GMP::TerrainModelC> terrain(int cells)
+    {
+        GMP::RefCountPtrC<GMP::TerrainModelC> model = new GMP::TerrainModelC(geometryFile());
+        model->SetSpatialReference(projected());
+        const auto node = [](int i, int j) { return GMP::VertexC(2000 + i * 5.0, 6000 + j * 5.0, 400 + i - j); };
+        for (int i = 0; i < cells; ++i) {
+            for (int j = 0; j < cells; ++j) {
+                const GMP::TriangleC lower(node(i, j), node(i + 1, j), node(i + 1, j + 1));
+                const GMP::TriangleC upper(node(i, j), node(i + 1, j + 1), node(i, j + 1));
+                EXPECT_EQ(GMP::S_OK, model->AddTriangle(lower));
+                EXPECT_EQ(GMP::S_OK, model->AddTriangle(upper));
+            }
+        }
+        return model;
     }
 
     short m_handle = 0;
@@ -590,6 +635,144 @@ TEST_F(FeaturesTest, DeletingAFeatureTakesItsPartsAlong)
     ST4_FEATURE back;
     EXPECT_EQ(ST4_ERR_NOT_FOUND, read(f.ulFeatNum, back));
     EXPECT_EQ(ST4_ERR_NOT_FOUND, ST4_DelByKey(m_handle, gone));
+}
+
+// Terrain, 3D-polyline and area features are stored with their geometry,
+// read back with it (its spatial reference fitted to the job's coordinate
+// system) and deleted with every record they keep in the feature geometry
+// file; the job reopened knows none of them.
+TEST_F(FeaturesTest, TerrainPolylineAndAreaFeaturesGoWithTheirGeometry)
+{
+    GMP::RefCountPtrC<GMP::Area2DC> area = new GMP::Area2DC(projected());
+    const GMP::Point3DC corners[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(GMP::S_OK, area->AddSegment(GMP::LineC(corners[i], corners[(i + 1) % 4])));
+    }
+    ST4_FEATURE f = named("area");
+    ASSERT_EQ(ST4_OK, f.SetGeometry(area.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+    const std::vector<std::int32_t> none = geometryObjects();
+
+    // Long enough for parts of their own in the geometry file.
+    GMP::RefCountPtrC<GMP::Polyline3DC> road = new GMP::Polyline3DC();
+    road->SetSpatialReference(projected());
+    const auto line = zigzag(3000, 3000, 8000);
+    const auto profile = zigzag(3000, 0, 100);
+    for (std::uint32_t i = 0; i < line->GetSegmentCount(); ++i) {
+        GMP::RefCountPtrC<GMP::SegmentC> segment;
+        ASSERT_EQ(GMP::S_OK, line->GetSegment(i, segment));
+        ASSERT_EQ(GMP::S_OK, road->AddSegment(*segment));
+        ASSERT_EQ(GMP::S_OK, profile->GetSegment(i, segment));
+        ASSERT_EQ(GMP::S_OK, road->GetVerticalAlignment()->AddSegment(*segment));
+    }
+    const auto model = terrain(20);
+    // Taken before the store moves the long lists into the geometry file.
+    const std::string roadDigest = digest(road.Get());
+    const std::string profileDigest = digest(road->GetVerticalAlignment());
+    const std::string areaDigest = digest(area.Get());
+    struct StoredT {
+        const char* id;
+        GMP::GeometryBaseC* geometry;
+        std::uint32_t number = 0;
+    } kinds[] = {{"area", area.Get(), f.ulFeatNum}, {"road", road.Get()}, {"terrain", model.Get()}};
+    for (StoredT& kind : kinds) {
+        if (kind.number == 0) {
+            ST4_FEATURE added = named(kind.id);
+            ASSERT_EQ(ST4_OK, added.SetGeometry(kind.geometry));
+            ASSERT_EQ(ST4_OK, ST4_Add(m_handle, added)) << kind.id;
+            kind.number = added.ulFeatNum;
+        }
+    }
+    EXPECT_GT(geometryObjects().size(), none.size() + 4);
+    reopen();
+    for (const StoredT& kind : kinds) {
+        ST4_FEATURE back;
+        ASSERT_EQ(ST4_OK, read(kind.number, back)) << kind.id;
+        EXPECT_EQ(int(kind.geometry->GetGeometryType()), int(back.ulRef2)) << kind.id;
+        GeometryPtr geometry;
+        ASSERT_EQ(ST4_OK, back.GetGeometry(geometry)) << kind.id;
+        auto* fitted = dynamic_cast<GMP::GeometryC*>(geometry.Get());
+        ASSERT_NE(nullptr, fitted) << kind.id;
+        // The job has no projection: a projected reference becomes an
+        // unknown one of the projected kind.
+        ASSERT_TRUE(fitted->GetSpatialReference()) << kind.id;
+        EXPECT_EQ(GMP::SpatialReferenceC::eUnknown, fitted->GetSpatialReference()->GetType()) << kind.id;
+        EXPECT_EQ(3, int(fitted->GetSpatialReference()->GetSystemKind())) << kind.id;
+        if (auto* grid = dynamic_cast<GMP::TerrainModelC*>(geometry.Get()); grid != nullptr) {
+            EXPECT_EQ(800u, grid->GetTriangleCount());
+            double height = 0.0;
+            ASSERT_EQ(GMP::S_OK, grid->DropPoint(GMP::Point3DC(2012.5, 6002.5, 0), height, false, nullptr));
+            EXPECT_NEAR(400 + 2.5 - 0.5, height, 1e-9);
+        } else if (auto* polyline = dynamic_cast<GMP::Polyline3DC*>(geometry.Get()); polyline != nullptr) {
+            EXPECT_TRUE(roadDigest == digest(polyline));
+            EXPECT_TRUE(profileDigest == digest(polyline->GetVerticalAlignment()));
+        } else {
+            EXPECT_TRUE(areaDigest == digest(geometry.Get()));
+        }
+    }
+    for (const StoredT& kind : kinds) {
+        ST4_FEATURE gone;
+        gone.ulFeatNum = kind.number;
+        ASSERT_EQ(ST4_OK, ST4_DelByKey(m_handle, gone)) << kind.id;
+        ST4_FEATURE back;
+        EXPECT_EQ(ST4_ERR_NOT_FOUND, read(kind.number, back)) << kind.id;
+    }
+    EXPECT_EQ(none, geometryObjects()) << "nothing of the features is left in the geometry file";
+    EXPECT_EQ(0u, featureCount());
+    reopen();
+    EXPECT_EQ(none, geometryObjects());
+    EXPECT_EQ(0u, featureCount());
+}
+
+// A terrain delete that finds the terrain damaged (a part of its triangles
+// gone behind its back) fails and leaves the record, its count and the
+// rest of its geometry; deleting a feature never orphans geometry.
+TEST_F(FeaturesTest, ATerrainDeleteThatFailsAtItsGeometryLeavesRecordAndGeometry)
+{
+    ST4_FEATURE first = named("first");
+    GMP::RefCountPtrC<GMP::Point3DC> point = new GMP::Point3DC(10.25, 20.5, 30.75);
+    point->SetSpatialReference(projected());
+    ASSERT_EQ(ST4_OK, first.SetGeometry(point.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, first));
+    const std::vector<std::int32_t> none = geometryObjects();
+    const auto model = terrain(20);
+    ST4_FEATURE f = named("terrain");
+    ASSERT_EQ(ST4_OK, f.SetGeometry(model.Get()));
+    ASSERT_EQ(ST4_OK, ST4_Add(m_handle, f));
+    reopen();
+    std::vector<std::int32_t> stored = geometryObjects();
+    // The terrain's largest object is a part of its triangles (full to the
+    // object size; the records of its index are small).
+    std::int32_t part = 0;
+    std::uint32_t largest = 0;
+    for (const std::int32_t id : stored) {
+        GMP::DataObjectC object;
+        ASSERT_EQ(GMP::S_OK, geometryFile()->GetObjectByID(id, object));
+        if (std::find(none.begin(), none.end(), id) == none.end() && object.GetSize() > largest) {
+            part = id;
+            largest = object.GetSize();
+        }
+    }
+    ASSERT_GT(largest, GMP::DataFileC::GetMaxObjectSize() / 2);
+    GMP::DataObjectC victim;
+    ASSERT_EQ(GMP::S_OK, geometryFile()->GetObjectByID(part, victim));
+    ASSERT_EQ(GMP::S_OK, victim.Delete(false));
+    stored.erase(std::find(stored.begin(), stored.end(), part));
+
+    ST4_FEATURE kept;
+    kept.ulFeatNum = f.ulFeatNum;
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, ST4_DelByKey(m_handle, kept));
+    EXPECT_EQ(stored, geometryObjects());
+    EXPECT_EQ(2u, featureCount());
+    reopen();
+    EXPECT_EQ(stored, geometryObjects());
+    EXPECT_EQ(2u, featureCount());
+    ST4_FEATURE back;
+    ASSERT_EQ(ST4_OK, read(f.ulFeatNum, back));
+    GeometryPtr geometry;
+    ASSERT_EQ(ST4_OK, back.GetGeometry(geometry));
+    ASSERT_EQ(GMP::GeometryBaseC::eTerrainModel, geometry->GetGeometryType());
+    EXPECT_EQ(800u, static_cast<GMP::TerrainModelC*>(geometry.Get())->GetTriangleCount());
 }
 
 // An update whose record cannot be rewritten leaves the feature where it
