@@ -192,11 +192,12 @@ int FileReplacementC::publish(bool replace)
         rc = errno;
         if (rc == EINVAL) {
             // A file system that cannot rename without replacing can link:
-            // the temporary's second name is the new file.
-            rc = ::linkat(m_directory, m_temporary.c_str(), m_directory, m_name.c_str(), 0) == 0 ? 0 : errno;
-            if (rc == 0) {
-                ::unlinkat(m_directory, m_temporary.c_str(), 0);
-            }
+            // the temporary's second name is the new file (and is flushed).
+            rc = linkAsNew(m_directory, m_temporary.c_str(), m_name.c_str());
+            ::unlinkat(m_directory, m_temporary.c_str(), 0);
+            ::close(m_directory);
+            m_directory = -1;
+            return rc;
         }
     }
     if (rc != 0) {
@@ -208,6 +209,26 @@ int FileReplacementC::publish(bool replace)
     ::close(m_directory);
     m_directory = -1;
     return rc;
+}
+
+int linkAsNew(int directory, const char* from, const char* to)
+{
+    if (::linkat(directory, from, directory, to, 0) != 0) {
+        return errno;
+    }
+    if (directory != AT_FDCWD) {
+        flushDirectory(directory);
+        return 0;
+    }
+    const std::string path(to);
+    const std::size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        flushDirectory(fd);
+        ::close(fd);
+    }
+    return 0;
 }
 
 void FileReplacementC::abandon()

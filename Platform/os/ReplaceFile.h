@@ -53,6 +53,12 @@ private:
     std::string m_temporary;
 };
 
+// Gives the complete file `from` the second name `to` in the directory
+// `directory` is open on (AT_FDCWD: the names are paths), only while no
+// entry has that name (EEXIST, nothing changed, when one has), and flushes
+// the directory so the name survives a power cut. 0 or an errno value.
+[[nodiscard]] int linkAsNew(int directory, const char* from, const char* to);
+
 // The whole file at once: begin, write and commit.
 int replaceFile(const char* path, const void* data, std::size_t size);
 

@@ -5,8 +5,10 @@
 #include "ODB/Odb_Dbs/St4/ST4I_PointTable.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Schema.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
+#include "os/ReplaceFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -145,7 +147,7 @@ short makeSlotFile(ST4I_SESSION& session, int slot, const std::string& path)
         rc = ST4_ERR_CREATE;
     }
     // A second name, which fails when the name is taken.
-    if (rc == ST4_OK && ::link(making.c_str(), path.c_str()) != 0) {
+    if (rc == ST4_OK && OS::linkAsNew(AT_FDCWD, making.c_str(), path.c_str()) != 0) {
         rc = ST4_ERR_CREATE;
     }
     (void)ST4I_RemoveFile(making);
