@@ -6,13 +6,42 @@
 // when its screen window goes, in the order command, combo line, controller.
 // The containers never free a factory.
 //
-// Decisions of this stand-in: a key registered twice keeps its first
-// factory and the second registration is refused (false); a null factory
-// is refused. Registration may come from any thread.
+// Decisions of this stand-in:
+// - Each container is made on first use and never destroyed: registrations
+//   run from static initialisers of any library in any order, and a factory
+//   destroyed at process exit or at a plug-in's unload, before or after
+//   Cleanup, still finds its container.
+// - A key registered twice keeps its first factory and the second
+//   registration is refused (false); a null factory is refused.
+// - The factory templates withdraw their registration with Withdraw, which
+//   drops the key only while it is still theirs: a refused duplicate, or a
+//   factory whose key was emptied by Cleanup and taken by another since,
+//   leaves the other's registration alone when it goes. The static
+//   UnRegisterFactory drops whatever the key holds.
+// - Registration, lookup and removal may come from any thread. Creating
+//   runs the factory outside the container's lock, so a factory may
+//   register others while it creates.
+// - CreateComboLineCtrl(id, model, applId) looks for the line of the text
+//   application first and falls back to the shared line (applId 0). With a
+//   model it hands the model to the line's model handler; a line that has
+//   none, or refuses the model, is deleted and the answer is null (the
+//   caller keeps the model). Without a model the caller binds the line.
+// - ExecuteCommand answers true when the command exists and ran; false when
+//   there is none or its tester refused (CommandFactoryI::ExecuteCommand).
+//   GetMenuTok answers NO_TEXT (65535) for an unknown command.
 #include <cstddef>
 #include <map>
 #include <mutex>
 #include <utility>
+
+namespace GUI {
+class ComboLineCtrlC;
+class ControllerC;
+class ModelC;
+} // namespace GUI
+namespace UTL {
+class CommandI;
+}
 
 namespace ABL {
 
@@ -38,6 +67,7 @@ public:
 
 protected:
     FactoryContainerC() = default;
+    ~FactoryContainerC() = default;
 
     bool add(const KeyT& key, FactoryT* factory)
     {
@@ -49,6 +79,15 @@ protected:
         FactoryContainerC& self = *Instance();
         std::lock_guard<std::mutex> lock(self.m_mutex);
         self.m_factories.erase(key);
+    }
+    static void removeIfHeld(const KeyT& key, const FactoryT* factory)
+    {
+        FactoryContainerC& self = *Instance();
+        std::lock_guard<std::mutex> lock(self.m_mutex);
+        const auto it = self.m_factories.find(key);
+        if (it != self.m_factories.end() && it->second == factory) {
+            self.m_factories.erase(it);
+        }
     }
     FactoryT* find(const KeyT& key) const
     {
@@ -67,14 +106,22 @@ class ControllerFactoryContainerC
 public:
     bool RegisterFactory(long id, ControllerFactoryI* factory) { return add(id, factory); }
     static void UnRegisterFactory(long id) { remove(id); }
+    static void Withdraw(long id, const ControllerFactoryI* factory) { removeIfHeld(id, factory); }
     ControllerFactoryI* GetFactory(long id) const { return find(id); }
+    // A new controller the caller owns, or null when no factory has the id.
+    GUI::ControllerC* CreateController(long id) const;
 };
 
 class CommandFactoryContainerC : public FactoryContainerC<CommandFactoryContainerC, long, CommandFactoryI> {
 public:
     bool RegisterFactory(long id, CommandFactoryI* factory) { return add(id, factory); }
     static void UnRegisterFactory(long id) { remove(id); }
+    static void Withdraw(long id, const CommandFactoryI* factory) { removeIfHeld(id, factory); }
     CommandFactoryI* GetFactory(long id) const { return find(id); }
+    // A new command object the caller runs and deletes, or null.
+    UTL::CommandI* CreateCommandObject(long id) const;
+    bool ExecuteCommand(long id) const;
+    unsigned short GetMenuTok(long id) const;
 };
 
 class ComboLineFactoryContainerC
@@ -85,7 +132,13 @@ public:
         return add({id, applId}, factory);
     }
     static void UnRegisterFactory(long id, long applId = 0) { remove({id, applId}); }
+    static void Withdraw(long id, long applId, const ComboLineFactoryI* factory)
+    {
+        removeIfHeld({id, applId}, factory);
+    }
     ComboLineFactoryI* GetFactory(long id, long applId = 0) const { return find({id, applId}); }
+    // A new line the caller owns, or null (see the decisions above).
+    GUI::ComboLineCtrlC* CreateComboLineCtrl(long id, GUI::ModelC* model = nullptr, long applId = 0) const;
 };
 
 extern template class FactoryContainerC<ControllerFactoryContainerC, long, ControllerFactoryI>;

@@ -1,17 +1,27 @@
+#include "appframe/ABL_ComboLineFactory.h"
+#include "appframe/ABL_CommandFactory.h"
+#include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/GUI_SubSystem.h"
 
 #include <gtest/gtest.h>
 
-namespace ABL {
-// Factories are opaque to the containers; any object stands in for one here.
-class ControllerFactoryI {};
-class CommandFactoryI {};
-class ComboLineFactoryI {};
-} // namespace ABL
-
 namespace {
+
+// Factories the containers only hold, never ask.
+struct HeldControllerFactoryC : ABL::ControllerFactoryI {
+    GUI::ControllerC* CreateController() override { return nullptr; }
+};
+struct HeldCommandFactoryC : ABL::CommandFactoryI {
+    HeldCommandFactoryC() : ABL::CommandFactoryI(0, 0, 0) {}
+    long GetCommandType() const override { return 0; }
+    UTL::CommandI* CreateCommandObject() override { return nullptr; }
+};
+struct HeldComboLineFactoryC : ABL::ComboLineFactoryI {
+    HeldComboLineFactoryC() : ABL::ComboLineFactoryI(0, 0) {}
+    GUI::ComboLineCtrlC* CreateComboLineCtrl() override { return nullptr; }
+};
 
 TEST(AppframeTest, SystemRunsWhileTheToolkitRuns)
 {
@@ -24,9 +34,9 @@ TEST(AppframeTest, SystemRunsWhileTheToolkitRuns)
 
 TEST(AppframeTest, ContainersRegisterByKeyAndCleanupEmptiesEach)
 {
-    ABL::ControllerFactoryI controller, otherController;
-    ABL::CommandFactoryI command;
-    ABL::ComboLineFactoryI comboLine, otherComboLine;
+    HeldControllerFactoryC controller, otherController;
+    HeldCommandFactoryC command;
+    HeldComboLineFactoryC comboLine, otherComboLine;
     auto* controllers = ABL::ControllerFactoryContainerC::Instance();
     auto* commands = ABL::CommandFactoryContainerC::Instance();
     auto* comboLines = ABL::ComboLineFactoryContainerC::Instance();

@@ -1,0 +1,17 @@
+#include "appframe/ABL_CommandFactory.h"
+
+namespace ABL {
+
+bool CommandFactoryI::ExecuteCommand()
+{
+    const std::unique_ptr<UTL::CommandI> command(CreateCommandObject());
+    return command != nullptr && command->Execute() != EXECUTE_REFUSED;
+}
+
+bool CommandFactoryI::CanExecute()
+{
+    const std::unique_ptr<UTL::ExecuteTesterI> tester = CreateExecuteTester();
+    return tester == nullptr || tester->CanExecute();
+}
+
+} // namespace ABL

@@ -1,0 +1,39 @@
+#pragma once
+// Screens by number: a controller factory makes one kind of controller and
+// holds its controller id in the framework's controller container for as
+// long as it exists. Libraries and plug-ins define them at file scope, so
+// the id is known from load to unload.
+//
+// Decisions of this stand-in:
+// - ControllerFactoryC<Ctl, id> registers in its constructor and withdraws
+//   in its destructor (only its own registration: ABL_FactoryContainer.h);
+//   a second factory for a taken id is refused and stays unregistered.
+// - Create makes a new Ctl with its default constructor; null when memory
+//   runs out. The caller owns it until it adds it to a parent.
+#include "appframe/ABL_FactoryContainer.h"
+#include "uikit/GUI_AppBase.h"
+
+#include <new>
+
+namespace ABL {
+
+class ControllerFactoryI {
+public:
+    ControllerFactoryI() = default;
+    virtual ~ControllerFactoryI() = default;
+    ControllerFactoryI(const ControllerFactoryI&) = delete;
+    ControllerFactoryI& operator=(const ControllerFactoryI&) = delete;
+
+    virtual GUI::ControllerC* CreateController() = 0;
+};
+
+template <class Ctl, long id>
+class ControllerFactoryC : public ControllerFactoryI {
+public:
+    ControllerFactoryC() { ControllerFactoryContainerC::Instance()->RegisterFactory(id, this); }
+    ~ControllerFactoryC() override { ControllerFactoryContainerC::Withdraw(id, this); }
+
+    GUI::ControllerC* CreateController() override { return new (std::nothrow) Ctl(); }
+};
+
+} // namespace ABL

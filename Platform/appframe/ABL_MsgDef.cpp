@@ -1,0 +1,97 @@
+#include "appframe/ABL_MsgDef.h"
+
+#include "uikit/GUI_MessageDialog.h"
+#include "utilkit/UTL_Format.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ABL {
+
+namespace {
+
+// The framework's messages that ask (yes or no); the others inform.
+constexpr std::array<unsigned long, 10> FRAMEWORK_QUESTIONS = {67, 956, 958, 973, 1060, 1650, 1652, 1656, 1728, 1731};
+
+constexpr long ACKNOWLEDGE = GUI::MessageDialogC::MBR_CONT;
+constexpr long YES_NO = GUI::MessageDialogC::MBR_YES | GUI::MessageDialogC::MBR_NO;
+
+} // namespace
+
+MsgDefC::MsgDefC(unsigned long number, unsigned long textApp)
+{
+    SetShortForm(number, textApp);
+}
+
+MsgDefC::MsgDefC(unsigned long number, unsigned long textApp, const MsgInsertT& insert1)
+    : m_inserts{insert1.Text()}
+{
+    SetShortForm(number, textApp);
+}
+
+MsgDefC::MsgDefC(unsigned long number, unsigned long textApp, const MsgInsertT& insert1, const MsgInsertT& insert2)
+    : m_inserts{insert1.Text(), insert2.Text()}
+{
+    SetShortForm(number, textApp);
+}
+
+MsgDefC::MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long,
+                 long resultMask)
+{
+    SetLongForm(type, number, textApp, tok1, resultMask);
+}
+
+MsgDefC::MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long,
+                 long resultMask, const MsgInsertT& insert1)
+    : m_inserts{insert1.Text()}
+{
+    SetLongForm(type, number, textApp, tok1, resultMask);
+}
+
+MsgDefC::MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long,
+                 long resultMask, const MsgInsertT& insert1, const MsgInsertT& insert2)
+    : m_inserts{insert1.Text(), insert2.Text()}
+{
+    SetLongForm(type, number, textApp, tok1, resultMask);
+}
+
+void MsgDefC::SetShortForm(unsigned long number, unsigned long textApp)
+{
+    m_number = number;
+    m_textApp = static_cast<unsigned short>(textApp);
+    m_token = static_cast<unsigned short>(number);
+    const bool question = textApp == 0 && std::ranges::find(FRAMEWORK_QUESTIONS, number) != FRAMEWORK_QUESTIONS.end();
+    m_type = question ? GUI::MessageDialogC::MT_Query : GUI::MessageDialogC::MT_Info;
+    m_mask = question ? YES_NO : ACKNOWLEDGE;
+}
+
+void MsgDefC::SetLongForm(long type, unsigned long number, unsigned long textApp, unsigned long tok1, long resultMask)
+{
+    m_number = number;
+    m_type = type;
+    m_mask = resultMask;
+    if (textApp == FRAMEWORK_TEXT_APP) {
+        m_textApp = 0;
+        m_token = static_cast<unsigned short>(tok1);
+    } else {
+        m_textApp = static_cast<unsigned short>(textApp);
+        m_token = static_cast<unsigned short>(number);
+    }
+}
+
+StringC MsgDefC::GetText() const
+{
+    const StringC format(m_textApp, m_token);
+    if (m_inserts.empty()) {
+        return format;
+    }
+    std::vector<UTL::FormatArgT> args;
+    for (const StringC& insert : m_inserts) {
+        args.push_back(UTL::MakeFormatArg(insert.c_str()));
+    }
+    std::u16string text;
+    UTL::FormatInto(text, format.View(), args);
+    return StringC(std::move(text));
+}
+
+} // namespace ABL

@@ -1,0 +1,86 @@
+#pragma once
+// A message the framework shows in a box: its text, box type and answers.
+//
+// Forms:
+// - MsgDefC(number, textApp [, insert [, insert]]): textApp 0 is the
+//   framework's message `number` (text token `number` of the shared texts);
+//   any other textApp is text token `number` of that text application.
+// - MsgDefC(type, number, textApp, tok1, tok2, resultMask [, insert
+//   [, insert]]): a box of the given type (0 information, 1 warning, 2
+//   query, 3 error) offering the answers of the result mask (2 acknowledge,
+//   12 yes and no).
+//
+// Decisions of this stand-in:
+// - Inserts are texts or numbers; they replace the text's %s in order.
+// - The framework's catalogue is the shared text table; its questions
+//   (delete, overwrite, store, continue and the like) are query boxes with
+//   yes and no, every other framework message and every short-form text of
+//   an application an information box with one acknowledge answer.
+// - Long form: textApp 0xFFFFFFFF stands for the framework; its text is
+//   then token tok1 of the shared texts, and `number` is only the message's
+//   number. With a real text application the text is token `number`. The
+//   toolkit's box labels its answers itself, so tok1 and tok2 name no keys.
+// - The default answer, given when nobody can answer (ABL_ShowMessage.h),
+//   is the one the box gives on ESC: the last answer offered (no for a
+//   yes/no query).
+#include "utilkit/String.h"
+
+#include <type_traits>
+#include <vector>
+
+namespace ABL {
+
+class MsgInsertT {
+public:
+    MsgInsertT(const StringC& text) : m_text(text) {}
+    MsgInsertT(const char16_t* text) : m_text(text) {}
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    MsgInsertT(T number)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            m_text.Format(u"%g", static_cast<double>(number));
+        } else {
+            m_text.Format(u"%lld", static_cast<long long>(number));
+        }
+    }
+
+    const StringC& Text() const { return m_text; }
+
+private:
+    StringC m_text;
+};
+
+class MsgDefC {
+public:
+    static constexpr unsigned long FRAMEWORK_TEXT_APP = 0xFFFFFFFFul;
+
+    MsgDefC(unsigned long number, unsigned long textApp);
+    MsgDefC(unsigned long number, unsigned long textApp, const MsgInsertT& insert1);
+    MsgDefC(unsigned long number, unsigned long textApp, const MsgInsertT& insert1, const MsgInsertT& insert2);
+    MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long tok2,
+            long resultMask);
+    MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long tok2,
+            long resultMask, const MsgInsertT& insert1);
+    MsgDefC(long type, unsigned long number, unsigned long textApp, unsigned long tok1, unsigned long tok2,
+            long resultMask, const MsgInsertT& insert1, const MsgInsertT& insert2);
+
+    unsigned long GetNumber() const { return m_number; }
+    long GetType() const { return m_type; }
+    long GetResultMask() const { return m_mask; }
+    // The text with its inserts.
+    StringC GetText() const;
+
+private:
+    void SetShortForm(unsigned long number, unsigned long textApp);
+    void SetLongForm(long type, unsigned long number, unsigned long textApp, unsigned long tok1, long resultMask);
+
+    unsigned long m_number = 0;
+    unsigned short m_textApp = 0;
+    unsigned short m_token = 0;
+    long m_type = 0;
+    long m_mask = 0;
+    std::vector<StringC> m_inserts;
+};
+
+} // namespace ABL

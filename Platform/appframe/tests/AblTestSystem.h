@@ -1,0 +1,72 @@
+#pragma once
+// What the framework's tests share: a system root whose message logger
+// writes to a fresh RAM disk, so that the lines the framework logs can be
+// read back, and the headless screen of the toolkit's tests.
+#include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
+#include "Bss/Bss_Hal/tests/HalTestRoot.h"
+#include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdt/CDT_DatController.h"
+#include "Cdt/CDT_LOG_MessageLogger.h"
+#include "Cmn/CMN_CommonSystem.h"
+#include "appframe/ABL_MessageAnswers.h"
+#include "uikit/GUI_MessageDialog.h"
+#include "uikit/tests/ScreenFixture.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ABL::TEST {
+
+class AblLogSystemC : public CMN::CommonSystemC {
+public:
+    AblLogSystemC()
+    {
+        std::filesystem::create_directories(std::string(BSS::HAL::PathMapC::getRamDiskPath()) + "system");
+        addComponent(&m_services);
+        getDatController()->connect(m_services.getCommonHardwareController());
+    }
+    ~AblLogSystemC() override { removeComponent(&m_services); }
+
+    CCF::CommonConfiguratorC* getConfigurator() override { return nullptr; }
+    CSC::CommonSystemControllerC* getSystemController() override { return nullptr; }
+    BSS::BasicSysServiceControllerC* getSysServiceController() override { return &m_services; }
+    CMN::DBG::DbgConfiguratorC* getDebugConfigurator() override { return nullptr; }
+    CDV::DeviceDataControllerC* getDeviceDataController() override { return nullptr; }
+
+    // The logged texts, oldest first.
+    std::vector<std::string> LoggedTexts()
+    {
+        CDT::LOG::MessageLoggerC& log = *getDatController()->getMessageLogger();
+        std::vector<std::string> texts;
+        for (int i = log.getMsgCnt() - 1; i >= 0; --i) {
+            BSS::TIM::YmdhmsC time;
+            char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
+            log.getMsg(static_cast<unsigned char>(i), time, text);
+            texts.emplace_back(text);
+        }
+        return texts;
+    }
+
+private:
+    BSS::BasicSysServiceControllerC m_services;
+};
+
+// A headless screen with a system whose message log can be read, and no
+// answers left queued from one test to the next.
+class AblScreenTest : public ScreenTest::HeadlessScreen {
+protected:
+    AblScreenTest() { BSS::TSK::TEST::ensureTaskManager(); }
+    void TearDown() override
+    {
+        ABL::MessageAnswersC::Clear();
+        ABL::MessageAnswersC::SetHeadless(false);
+        ScreenTest::HeadlessScreen::TearDown();
+    }
+
+    BSS::HAL::TEST::TestRootT root;
+    AblLogSystemC system;
+};
+
+} // namespace ABL::TEST
