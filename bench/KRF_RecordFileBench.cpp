@@ -92,9 +92,9 @@ void insertRecordFile(benchmark::State& state, std::size_t records, int level)
         KRF_Context ctx;
         fillRecordFile(ctx, buffer, sizeof buffer, path, keys, level);
         const bool complete = KRF_GetRecordCount(&ctx) == 0 && ctx.recordNumber == std::int32_t(records);
-        KRF_CloseFile(&ctx);
-        if (!complete) {
-            state.SkipWithError("records missing after the inserts");
+        // The close writes what the lower levels kept back: part of the work measured.
+        if (KRF_CloseFile(&ctx) != 0 || !complete) {
+            state.SkipWithError("records missing after the inserts, or the close failed");
             break;
         }
     }
@@ -129,7 +129,9 @@ void lookupRecordFile(benchmark::State& state, std::size_t records)
         }
     }
     state.SetItemsProcessed(state.iterations());
-    KRF_CloseFile(&ctx);
+    if (KRF_CloseFile(&ctx) != 0) {
+        state.SkipWithError("the close failed");
+    }
 }
 
 // A SQLite mode: its settings and whether each insert commits on its own.

@@ -68,7 +68,9 @@ void GeometryEnvironmentC::UnInitialize()
 {
     delete g_instance;
     g_instance = nullptr;
-    KRF_ResetEngine();
+    // A record file still open keeps the pool, which stays usable: its pages
+    // go when that file closes.
+    (void)KRF_ResetEngine();
     ReleaseActiveCoordSysDef();
     g_defaultUnknown = nullptr;
     g_defaultGeographic = nullptr;

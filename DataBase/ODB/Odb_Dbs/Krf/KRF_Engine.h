@@ -59,15 +59,56 @@
 
 struct KRF_ContextPrivate;
 
-// Results shared by many operations.
-constexpr int KRF_INVALID_CONTEXT = -3;     // the context is not open
-constexpr int KRF_NO_CURRENT_RECORD = -16;  // no current record, or it is gone
-constexpr int KRF_READ_ONLY = -33;          // a change through a read-only opener
-constexpr int KRF_INTERRUPTED = -40;        // level 4: an operation was cut short
-constexpr int KRF_DAMAGED_FILE = -41;       // a dead writer's pages do not fit together
+// Results: 0 is success, a positive result a search outcome (see
+// KRF_FindKey), every failure one of these.
+// No entry for the key, the end of an index, a key a unique index holds
+// already, or a system call that refused.
+constexpr int KRF_FAILED = -1;
+constexpr int KRF_NO_SUCH_INDEX = -2;        // an index number or field position outside the file's
+constexpr int KRF_INVALID_CONTEXT = -3;      // the context is not open
+constexpr int KRF_NO_RESOURCE = -4;          // no page buffer, free page or record number to be had
+constexpr int KRF_NOT_A_RECORD_FILE = -5;    // the header block carries no signature
+constexpr int KRF_WRITE_FAILED = -8;         // the system wrote less than asked (disk full)
+constexpr int KRF_SHORT_READ = -9;           // the file ends before the bytes asked for
+constexpr int KRF_BROKEN_RECORD = -12;       // a record's data chunks are missing or out of order
+constexpr int KRF_MISSING_KEY_VALUE = -14;   // a compound key's segment has no value
+constexpr int KRF_NO_CURRENT_RECORD = -16;   // no current record, or it is gone
+// The record-number index has no image for the current record, or one
+// already for a new record's number.
+constexpr int KRF_RECORD_NUMBER_CLASH = -18;
+constexpr int KRF_BAD_IMAGE = -20;           // a stored record image that does not parse
+constexpr int KRF_BAD_CHECKSUM = -21;        // a stored record image whose checksum is wrong
+constexpr int KRF_BAD_FIELD_TYPE = -22;      // a field list names an unknown type letter
+constexpr int KRF_KEY_TYPE_MISMATCH = -23;   // a key of another type than its index's
+constexpr int KRF_BAD_DUPLICATE_CODE = -24;  // a field's duplicate code is not D, N or U
+constexpr int KRF_BAD_FIELD_LENGTH = -25;    // a field longer than a record or a key allows
+constexpr int KRF_VALUE_TOO_LONG = -26;      // a text longer than its field, a compound key too long
+constexpr int KRF_BAD_INDEX_NUMBER = -27;    // an index definition or key field above index 15
+constexpr int KRF_BUFFER_TOO_SMALL = -28;    // the caller's buffer cannot hold the value
+constexpr int KRF_FILE_EXISTS = -29;         // a create found a file of that name
+constexpr int KRF_CORRUPT_PAGE = -30;        // a page or header whose links or shape do not fit
+constexpr int KRF_BAD_NEW_PAGE = -31;        // an allocated page lies past the pages in use
+constexpr int KRF_BAD_BYTE_ORDER = -32;      // a create with a byte order other than 1..3
+constexpr int KRF_READ_ONLY = -33;           // a change through a read-only opener
+constexpr int KRF_OUT_OF_MEMORY = -34;
+constexpr int KRF_INDEX_DEFS_MISMATCH = -35; // index definitions that do not match the file's
+constexpr int KRF_BAD_COMPOUND_KEY = -37;    // a compound key definition the engine cannot use
+constexpr int KRF_NO_MORE_NUMBERS = -38;     // every record number has been taken
+constexpr int KRF_INTERRUPTED = -40;         // level 4: an operation was cut short
+constexpr int KRF_DAMAGED_FILE = -41;        // a dead writer's pages do not fit together
 // Left by a writer that died, and open elsewhere: a shared read/write opener
 // cannot repair it now; an exclusive read/write opener can, once it is alone.
 constexpr int KRF_NEEDS_REPAIR = -42;
+constexpr int KRF_PAGE_BEFORE_FILE = -43;    // a negative page number
+constexpr int KRF_PAGE_PAST_END = -47;       // a page number past the pages in use
+constexpr int KRF_OPEN_REFUSED = -101;       // neither a shared nor an exclusive open was granted
+constexpr int KRF_LOCK_TIMEOUT = -102;       // another opener held a lock longer than lockWaitMilliseconds
+constexpr int KRF_LOCKED_ELSEWHERE = -104;   // the record is locked by another living opener
+constexpr int KRF_LOCKED_HERE = -105;        // the record is locked by this opener
+constexpr int KRF_NOT_LOCKED = -106;         // the record is locked by nobody
+constexpr int KRF_CHANGE_NOT_LOCKED = -107;  // a shared change of a record this opener has not locked
+constexpr int KRF_NO_OPENER_SLOT = -109;     // every shared opener slot is taken
+constexpr int KRF_UNLOCK_FAILED = -116;      // a record lock could not be released before a search
 
 // One segment of a compound key; a table of them ends with key type 31.
 struct KRF_KeySegment {
@@ -136,14 +177,14 @@ struct KRF_Context {
 };
 
 // File life cycle.
-int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int byteOrderKind,
-                   const KRF_IndexDef* indexDefs);
-int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
-                     char modeLetter, int byteOrderKind, const KRF_IndexDef* indexDefs);
-int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access,
-                 const KRF_IndexDef* indexDefs);
-int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
-                   char modeLetter, int access, const KRF_IndexDef* indexDefs);
+[[nodiscard]] int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int byteOrderKind,
+                                 const KRF_IndexDef* indexDefs);
+[[nodiscard]] int KRF_CreateFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                                   char modeLetter, int byteOrderKind, const KRF_IndexDef* indexDefs);
+[[nodiscard]] int KRF_OpenFile(KRF_Context* ctx, const char* fileName, char modeLetter, int access,
+                               const KRF_IndexDef* indexDefs);
+[[nodiscard]] int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer, int bufferSize,
+                                 char modeLetter, int access, const KRF_IndexDef* indexDefs);
 // The exclusive open that repairs what a writer that died left at any
 // level, a level 4 file refused with KRF_INTERRUPTED included. With access 2
 // (read/write) the file is brought back to its last complete operation
@@ -153,67 +194,68 @@ int KRF_OpenFileEx(KRF_Context* ctx, const char* fileName, std::uint8_t* recordB
 // KRF_OpenFileEx(..., 'E', access, ...).
 [[nodiscard]] int KRF_OpenFileForRepair(KRF_Context* ctx, const char* fileName, std::uint8_t* recordBuffer,
                                         int bufferSize, int access, const KRF_IndexDef* indexDefs);
-int KRF_CloseFile(KRF_Context* ctx);
-int KRF_Close(KRF_Context* ctx);
+[[nodiscard]] int KRF_CloseFile(KRF_Context* ctx);
+[[nodiscard]] int KRF_Close(KRF_Context* ctx);
 
 // Positioning.
-int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind, int mode);
-int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode);
+[[nodiscard]] int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind, int mode);
+[[nodiscard]] int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode);
 // The key of the entry that the last search or step through index
 // `indexNumber` put the current record on, as that step saw it, without
 // reading the record: copied into `key` (room for `size` bytes), its length
 // into dataLength. -1 when the index does not stand on the current record
 // (never stepped, run off its end, moved past since, its entry removed, or
 // the current record taken from another index); -28 when `size` is short.
-int KRF_GetCurrentKey(KRF_Context* ctx, int indexNumber, void* key, int size);
+[[nodiscard]] int KRF_GetCurrentKey(KRF_Context* ctx, int indexNumber, void* key, int size);
 
 // Records.
-int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields);
-int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
-int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
-int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
-int KRF_GetCurrentStatus(KRF_Context* ctx);
-int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, int position, void* buffer);
-int KRF_BuildCompoundKey(KRF_Context* ctx, KRF_FieldDesc* fields, int position, std::uint8_t* buffer);
+[[nodiscard]] int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields);
+[[nodiscard]] int KRF_ReadCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
+[[nodiscard]] int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
+[[nodiscard]] int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields);
+[[nodiscard]] int KRF_GetCurrentStatus(KRF_Context* ctx);
+[[nodiscard]] int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, int position,
+                                    void* buffer);
+[[nodiscard]] int KRF_BuildCompoundKey(KRF_Context* ctx, KRF_FieldDesc* fields, int position, std::uint8_t* buffer);
 // Bytes of a value of the fixed-size field type letter `type` (bit 7 is
 // ignored); -1 for the letters of variable size (B, S, X) and unknown ones.
-int KRF_ValueWidth(std::uint8_t type);
+[[nodiscard]] int KRF_ValueWidth(std::uint8_t type);
 
 // Record locks.
-int KRF_LockCurrent(KRF_Context* ctx);
-int KRF_UnlockCurrent(KRF_Context* ctx);
-int KRF_VerifyCurrent(KRF_Context* ctx);
+[[nodiscard]] int KRF_LockCurrent(KRF_Context* ctx);
+[[nodiscard]] int KRF_UnlockCurrent(KRF_Context* ctx);
+[[nodiscard]] int KRF_VerifyCurrent(KRF_Context* ctx);
 
 // Header values.
-int KRF_GetRecordCount(KRF_Context* ctx);
-int KRF_NumRecords(KRF_Context* ctx);
+[[nodiscard]] int KRF_GetRecordCount(KRF_Context* ctx);
+[[nodiscard]] int KRF_NumRecords(KRF_Context* ctx);
 // Takes the file's next record number into recordNumber; -38 once every
 // number up to the largest 32-bit one has been taken.
-int KRF_NextRecordNumber(KRF_Context* ctx);
-int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number);
-int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size);
-int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size);
-int KRF_AddIndex(KRF_Context* ctx, int indexNumber, int treeNumber);
+[[nodiscard]] int KRF_NextRecordNumber(KRF_Context* ctx);
+[[nodiscard]] int KRF_SetNextRecordNumber(KRF_Context* ctx, std::int32_t number);
+[[nodiscard]] int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size);
+[[nodiscard]] int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size);
+[[nodiscard]] int KRF_AddIndex(KRF_Context* ctx, int indexNumber, int treeNumber);
 
 // Durability and engine state.
-int KRF_FlushFile(KRF_Context* ctx);
-int KRF_SetSecurityLevel(KRF_Context* ctx, int level);
+[[nodiscard]] int KRF_FlushFile(KRF_Context* ctx);
+[[nodiscard]] int KRF_SetSecurityLevel(KRF_Context* ctx, int level);
 void KRF_InitEngineState();
 void KRF_GetEngineState(std::int32_t* bufferSetting, std::int32_t* poolReady, void** poolHead, void** scanCursor,
                         void** scanPredecessor);
 void KRF_SetEngineState(std::int32_t bufferSetting, std::int32_t poolReady, void* poolHead, void* scanCursor,
                         void* scanPredecessor);
-int KRF_ResetEngine();
-int KRF_SetBufferPages(int count);
+[[nodiscard]] int KRF_ResetEngine();
+[[nodiscard]] int KRF_SetBufferPages(int count);
 
 // Copies the content of `source` into the freshly created `destination`.
-int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destination);
+[[nodiscard]] int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destination);
 
 // File layer, also used directly for files that are not record files.
-int KRF_OsCreateNew(KRF_Context* ctx, const char* fileName);
-int KRF_OsOpen(KRF_Context* ctx, const char* fileName, int access);
-int KRF_OsClose(KRF_Context* ctx);
-int KRF_OsSeek(KRF_Context* ctx, std::int32_t a, std::int32_t b, std::int32_t c);
-int KRF_OsRead(KRF_Context* ctx, void* buffer, int length);
-int KRF_OsWrite(KRF_Context* ctx, const void* buffer, int length);
-int KRF_CompareStrings(const char* a, const char* b);
+[[nodiscard]] int KRF_OsCreateNew(KRF_Context* ctx, const char* fileName);
+[[nodiscard]] int KRF_OsOpen(KRF_Context* ctx, const char* fileName, int access);
+[[nodiscard]] int KRF_OsClose(KRF_Context* ctx);
+[[nodiscard]] int KRF_OsSeek(KRF_Context* ctx, std::int32_t a, std::int32_t b, std::int32_t c);
+[[nodiscard]] int KRF_OsRead(KRF_Context* ctx, void* buffer, int length);
+[[nodiscard]] int KRF_OsWrite(KRF_Context* ctx, const void* buffer, int length);
+[[nodiscard]] int KRF_CompareStrings(const char* a, const char* b);

@@ -59,7 +59,7 @@ int flushChecked(KRF_Context* ctx)
     if (ctx->priv->overlay != nullptr) {
         return 0;
     }
-    return ctx->priv->file.flush() == 0 ? 0 : -1;
+    return ctx->priv->file.flush() == 0 ? 0 : KRF_FAILED;
 }
 
 int publishFile(const char* temporaryName, const char* fileName)
@@ -72,10 +72,10 @@ int publishFile(const char* temporaryName, const char* fileName)
         return 0;
     }
     if (ec == std::errc::file_exists || std::filesystem::exists(fileName)) {
-        return -29;
+        return KRF_FILE_EXISTS;
     }
     std::filesystem::rename(temporaryName, fileName, ec);
-    return ec ? -1 : 0;
+    return ec ? KRF_FAILED : 0;
 }
 
 int filePageCount(KRF_Context* ctx, std::int32_t& pages)
@@ -89,7 +89,7 @@ int filePageCount(KRF_Context* ctx, std::int32_t& pages)
         const int rc = readAt(ctx, pageOffset(std::int32_t(mid - 1)) + kPageSize - 1, &byte, 1);
         if (rc == 0) {
             lo = mid;
-        } else if (rc == -9) {
+        } else if (rc == KRF_SHORT_READ) {
             hi = mid - 1;
         } else {
             return rc;
@@ -107,22 +107,22 @@ void flushUnchecked(KRF_Context* ctx)
 int lockRange(KRF_Context* ctx, int offset, int length)
 {
     const auto wait = std::chrono::milliseconds(ctx->lockWaitMilliseconds);
-    return ctx->priv->file.lock(std::uint64_t(offset), std::uint64_t(length), wait) == 0 ? 0 : -1;
+    return ctx->priv->file.lock(std::uint64_t(offset), std::uint64_t(length), wait) == 0 ? 0 : KRF_FAILED;
 }
 
 int tryLockByte(KRF_Context* ctx, int offset)
 {
-    return ctx->priv->file.tryLock(std::uint64_t(offset), 1) == 0 ? 0 : -1;
+    return ctx->priv->file.tryLock(std::uint64_t(offset), 1) == 0 ? 0 : KRF_FAILED;
 }
 
 int unlockRange(KRF_Context* ctx, int offset, int length)
 {
-    return ctx->priv->file.unlock(std::uint64_t(offset), std::uint64_t(length)) == 0 ? 0 : -1;
+    return ctx->priv->file.unlock(std::uint64_t(offset), std::uint64_t(length)) == 0 ? 0 : KRF_FAILED;
 }
 
 int byteFree(KRF_Context* ctx, int offset)
 {
-    return ctx->priv->file.testLockedByOther(std::uint64_t(offset), 1) == 0 ? 0 : -1;
+    return ctx->priv->file.testLockedByOther(std::uint64_t(offset), 1) == 0 ? 0 : KRF_FAILED;
 }
 
 }  // namespace KRF
@@ -134,7 +134,7 @@ int KRF_OsCreateNew(KRF_Context* ctx, const char* fileName)
     KRF_ContextPrivate* p = ensurePrivate(ctx);
     const int rc = p->file.createNew(fileName, OS::FileShare::None);
     ctx->systemError = rc;
-    return rc == 0 ? 0 : -1;
+    return rc == 0 ? 0 : KRF_FAILED;
 }
 
 int KRF_OsOpen(KRF_Context* ctx, const char* fileName, int access)
@@ -146,25 +146,25 @@ int KRF_OsOpen(KRF_Context* ctx, const char* fileName, int access)
         (writer && p->noChangeDetection) ? OS::FileShare::Read : OS::FileShare::ReadWrite;
     const int rc = p->file.open(fileName, writer ? OS::FileAccess::ReadWrite : OS::FileAccess::Read, share);
     ctx->systemError = rc;
-    return rc == 0 ? 0 : -1;
+    return rc == 0 ? 0 : KRF_FAILED;
 }
 
 int KRF_OsClose(KRF_Context* ctx)
 {
     if (ctx->priv == nullptr) {
-        return -1;
+        return KRF_FAILED;
     }
-    return ctx->priv->file.close() == 0 ? 0 : -1;
+    return ctx->priv->file.close() == 0 ? 0 : KRF_FAILED;
 }
 
 int KRF_OsSeek(KRF_Context* ctx, std::int32_t a, std::int32_t b, std::int32_t c)
 {
     if (ctx->priv == nullptr || !ctx->priv->file.isOpen()) {
-        return -1;
+        return KRF_FAILED;
     }
     const std::int64_t target = (b == 0) ? std::int64_t(a) + c : std::int64_t(a) * b + c;
     if (target < 0) {
-        return -1;
+        return KRF_FAILED;
     }
     ctx->priv->filePos = target;
     return 0;
@@ -173,25 +173,25 @@ int KRF_OsSeek(KRF_Context* ctx, std::int32_t a, std::int32_t b, std::int32_t c)
 int KRF_OsRead(KRF_Context* ctx, void* buffer, int length)
 {
     if (ctx->priv == nullptr || !ctx->priv->file.isOpen() || length < 0) {
-        return -1;
+        return KRF_FAILED;
     }
     std::size_t done = 0;
     if (ctx->priv->file.readAt(std::uint64_t(ctx->priv->filePos), buffer, std::size_t(length), done) != 0) {
-        return -1;
+        return KRF_FAILED;
     }
     ctx->priv->filePos += std::int64_t(done);
-    return done == std::size_t(length) ? 0 : -9;
+    return done == std::size_t(length) ? 0 : KRF_SHORT_READ;
 }
 
 int KRF_OsWrite(KRF_Context* ctx, const void* buffer, int length)
 {
     if (ctx->priv == nullptr || !ctx->priv->file.isOpen() || length < 0) {
-        return -8;
+        return KRF_WRITE_FAILED;
     }
     std::size_t done = 0;
     const int rc = ctx->priv->file.writeAt(std::uint64_t(ctx->priv->filePos), buffer, std::size_t(length), done);
     ctx->priv->filePos += std::int64_t(done);
-    return (rc == 0 && done == std::size_t(length)) ? 0 : -8;
+    return (rc == 0 && done == std::size_t(length)) ? 0 : KRF_WRITE_FAILED;
 }
 
 int KRF_CompareStrings(const char* a, const char* b)

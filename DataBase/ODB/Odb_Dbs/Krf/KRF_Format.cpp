@@ -69,7 +69,7 @@ int decodeHeader(const std::uint8_t* in, Header& h)
 {
     for (const auto& s : kSignature) {
         if (getI32(in + s.offset) != s.letter) {
-            return -5;
+            return KRF_NOT_A_RECORD_FILE;
         }
     }
     h.changeCounter = getI32(in + 0);

@@ -125,7 +125,7 @@ int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int directi
     const std::int32_t link = direction > 0 ? pageNext(page.b) : pagePrev(page.b);
     const int level = pageLevel(page.b);
     if (++hops > ctx->priv->hdr.pagesInUse) {
-        return -30;
+        return KRF_CORRUPT_PAGE;
     }
     std::uint8_t* data = nullptr;
     const int rc = readPage(ctx, &page, link, &data, &offs);
@@ -134,7 +134,7 @@ int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int directi
     }
     const std::int32_t back = direction > 0 ? pagePrev(page.b) : pageNext(page.b);
     if (pageLevel(page.b) != level || back != from || offs == nullptr) {
-        return -30;
+        return KRF_CORRUPT_PAGE;
     }
     from = link;
     return 0;
@@ -213,14 +213,14 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         std::int32_t newNo = -1;
         rc = allocatePage(ctx, newNo);
         if (rc != 0) {
-            return -4;
+            return KRF_NO_RESOURCE;
         }
         if (newNo >= p->hdr.pagesInUse) {
-            return -31;
+            return KRF_BAD_NEW_PAGE;
         }
         const int* offs = pageEntries(*page);
         if (offs == nullptr) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
         const int count = pageCount(page->b);
         const int limit = pageNext(page->b) == -1 ? kEntryAreaSize : kEntryAreaSize / 2;
@@ -290,7 +290,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
         if (pageNo == p->hdr.treeRoot[tree]) {
             std::int32_t rootNo = -1;
             if (allocatePage(ctx, rootNo) != 0) {
-                return -4;
+                return KRF_NO_RESOURCE;
             }
             initPage(parentPage.b, p->hdr.treeHeight[tree], pageNo);
             std::memcpy(parentPage.b + kEntriesOffset, separator, std::size_t(separator[0] + 1));
@@ -311,7 +311,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
             return rc;
         }
         if (parentOffs == nullptr) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
         const int pc = pageCount(parentPage.b);
         int at = -1;
@@ -324,7 +324,7 @@ int storeWithSplits(KRF_Context* ctx, int index, WorkPage* page, std::int32_t pa
             }
         }
         if (at < 0) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
         insertAt(parentPage, at, separator);
         page = &parentPage;
@@ -382,7 +382,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
     KRF_ContextPrivate* p = ctx->priv;
     Position* pos = position(ctx, t.index);
     if (pos == nullptr) {
-        return -34;
+        return KRF_OUT_OF_MEMORY;
     }
     WorkPage* leafPage = &leafBuffer();
     const int* offs = nullptr;
@@ -403,7 +403,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
         std::int32_t pageNo = p->hdr.treeRoot[tree];
         int level = p->hdr.treeHeight[tree] - 1;
         if (level < 0 || level >= kMaxLevels) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
         std::int32_t sideways = 0;
         while (level > 0) {
@@ -413,7 +413,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
                 return rc;
             }
             if (pageLevel(page) != level || offs == nullptr) {
-                return -30;
+                return KRF_CORRUPT_PAGE;
             }
             const int count = pageCount(page);
             int f = 0;
@@ -422,7 +422,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
             if (lo == count && count > 0 && pageNext(page) != -1) {
                 // Every entry is smaller: try the next page of this level.
                 if (++sideways > p->hdr.pagesInUse) {
-                    return -30;
+                    return KRF_CORRUPT_PAGE;
                 }
                 pageNo = pageNext(page);
                 continue;
@@ -438,7 +438,7 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
             return rc;
         }
         if (pageLevel(leafPage->b) != 0 || pageCount(leafPage->b) > kMaxEntries || offs == nullptr) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
         p->path[0] = pageNo;
         leafNo = pageNo;
@@ -471,12 +471,12 @@ int descend(KRF_Context* ctx, const Target& t, int& outcome, InsertPoint& at, bo
             return rc;
         }
         if (pageCount(leafPage->b) > kMaxEntries) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
         slot = 0;
     }
     if ((offs = pageEntries(*leafPage)) == nullptr) {
-        return -30;
+        return KRF_CORRUPT_PAGE;
     }
     const std::uint8_t* e = leafPage->b + offs[slot];
     compareEntry(ctx, e, t, full, keyOnly);
@@ -498,7 +498,7 @@ int loadPositionLeaf(KRF_Context* ctx, const Position* pos, const int*& offs)
         return rc;
     }
     if (pageLevel(leafBuffer().b) != 0 || offs == nullptr) {
-        return -30;
+        return KRF_CORRUPT_PAGE;
     }
     return 0;
 }
@@ -544,7 +544,7 @@ int step(KRF_Context* ctx, int index, int direction)
         compareEntry(ctx, e, Target{pos->entryIndex, pos->key, pos->record, pos->chunk, Override::None}, full,
                      keyOnly);
         if (full * direction <= 0) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
     }
     setPositionFromEntry(ctx, pos, leafNo, slot, e);
@@ -585,7 +585,7 @@ int readGroupData(KRF_Context* ctx, int index)
         }
         total += len;
         if ((entryChunk(e) & 0x7F) != expected) {
-            result = -12;
+            result = KRF_BROKEN_RECORD;
         }
         if (entryChunk(e) & 0x80) {
             break;
@@ -593,16 +593,16 @@ int readGroupData(KRF_Context* ctx, int index)
         expected = (entryChunk(e) & 0x7F) + 1;
         rc = step(ctx, index, 1);
         if (rc != 0) {
-            result = rc == -1 ? -12 : rc;
+            result = rc == -1 ? KRF_BROKEN_RECORD : rc;
             break;
         }
         if ((offs = pageEntries(leafBuffer())) == nullptr) {
-            result = -30;
+            result = KRF_CORRUPT_PAGE;
             break;
         }
         e = leafBuffer().b + offs[pos->slot];
         if (!sameGroup(ctx, e, index, start.key, keyLen, start.record)) {
-            result = -12;
+            result = KRF_BROKEN_RECORD;
             break;
         }
     }
@@ -679,7 +679,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
         return rc;
     }
     if (offs == nullptr) {
-        return -30;
+        return KRF_CORRUPT_PAGE;
     }
     const int count = pageCount(parent.b);
     // A split keeps its last entry, whose child is also the right neighbour's
@@ -690,7 +690,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
         const int* neighbourOffs = nullptr;
         if ((rc = readPage(ctx, &neighbour, pagePrev(parent.b), &data, &neighbourOffs)) != 0 ||
             neighbourOffs == nullptr) {
-            return rc != 0 ? rc : -30;
+            return rc != 0 ? rc : KRF_CORRUPT_PAGE;
         }
         if (pageCount(neighbour.b) > 0 &&
             childOf(neighbour.b + neighbourOffs[pageCount(neighbour.b) - 1]) == pageNo) {
@@ -727,7 +727,7 @@ int reclaimPage(KRF_Context* ctx, int index, int level, std::int32_t pageNo)
             }
         }
         if (at < 0) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
         removeAt(parent, at);
     }
@@ -759,7 +759,7 @@ Position* newPosition(KRF_Context* ctx, int index)
     auto& slot = ctx->priv->positions[index];
     slot.reset(new (std::nothrow) Position);
     if (!slot) {
-        ctx->priv->memoryError = -34;
+        ctx->priv->memoryError = KRF_OUT_OF_MEMORY;
         return nullptr;
     }
     ctx->priv->positionsInUse |= std::uint32_t(1) << index;
@@ -786,10 +786,10 @@ int search(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t re
 int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record)
 {
     if (index < 1 || index > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     if (releaseIndexLock(ctx, index) != 0) {
-        return -116;
+        return KRF_UNLOCK_FAILED;
     }
     int outcome = 0;
     const int rc = search(ctx, index, key, record, 0, Override::None, outcome);
@@ -805,10 +805,10 @@ int findEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t
 int firstEntry(KRF_Context* ctx, int index)
 {
     if (index < 1 || index > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     if (releaseIndexLock(ctx, index) != 0) {
-        return -116;
+        return KRF_UNLOCK_FAILED;
     }
     int outcome = 0;
     const int rc = search(ctx, index, nullptr, 0, 0, Override::BeforeAll, outcome);
@@ -821,10 +821,10 @@ int firstEntry(KRF_Context* ctx, int index)
 int lastEntry(KRF_Context* ctx, int index)
 {
     if (index < 1 || index > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     if (releaseIndexLock(ctx, index) != 0) {
-        return -116;
+        return KRF_UNLOCK_FAILED;
     }
     int outcome = 0;
     int rc = search(ctx, index, nullptr, 0, 0, Override::AfterAll, outcome);
@@ -845,17 +845,17 @@ int lastEntry(KRF_Context* ctx, int index)
 int nextEntry(KRF_Context* ctx, int index)
 {
     if (index < 1 || index > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     Position* pos = position(ctx, index);
     if (pos == nullptr) {
-        return -34;
+        return KRF_OUT_OF_MEMORY;
     }
     if (pos->entryIndex == -1) {
         return firstEntry(ctx, index);
     }
     if (releaseIndexLock(ctx, index) != 0) {
-        return -116;
+        return KRF_UNLOCK_FAILED;
     }
     const Position from = *pos;
     int rc = 0;
@@ -901,17 +901,17 @@ int nextEntry(KRF_Context* ctx, int index)
 int previousEntry(KRF_Context* ctx, int index)
 {
     if (index < 1 || index > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     Position* pos = position(ctx, index);
     if (pos == nullptr) {
-        return -34;
+        return KRF_OUT_OF_MEMORY;
     }
     if (pos->entryIndex == -1) {
         return -1;
     }
     if (releaseIndexLock(ctx, index) != 0) {
-        return -116;
+        return KRF_UNLOCK_FAILED;
     }
     int rc = 0;
     if (pos->stale) {
@@ -959,10 +959,10 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
     const int keyLen = keyLength(indexKeyType(ctx, index), key);
     const int room = kChunkRoom - keyLen;
     if (index < 1 || index > kIndexCount || size < 0 || keyLen > kMaxKeyLength || size / room > 128) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     if (mode != 5 && releaseIndexLock(ctx, index) != 0) {
-        return -116;
+        return KRF_UNLOCK_FAILED;
     }
     const int chunks = size == 0 ? 1 : (size + room - 1) / room;
     int written = 0;
@@ -1015,7 +1015,7 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
             break;
         }
         if (offs == nullptr) {
-            rc = -30;
+            rc = KRF_CORRUPT_PAGE;
             break;
         }
         insertAt(leaf, place.slot, entry);
@@ -1029,7 +1029,7 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
             ++written;
         }
     }
-    if (rc == -8 && written > 0) {
+    if (rc == KRF_WRITE_FAILED && written > 0) {
         (void)removeEntries(ctx, index, key, record);
     }
     ctx->recordNumber = record;

@@ -87,10 +87,10 @@ int readStoredImage(KRF_Context* ctx, std::int32_t record, std::uint8_t* buffer,
     CallBuffer call(ctx, buffer, size);
     const int rc = findEntry(ctx, kRecordIndex, kEmptyKey, record);
     if (rc != 0) {
-        return rc > 0 ? -1 : rc;
+        return rc > 0 ? KRF_FAILED : rc;
     }
     if (ctx->dataLength > size) {
-        return -28;
+        return KRF_BUFFER_TOO_SMALL;
     }
     return ctx->dataLength;
 }
@@ -127,7 +127,7 @@ int checkIndexDefs(KRF_Context* ctx, const KRF_IndexDef* defs)
     if (defs == nullptr) {
         for (int i = 0; i <= 14; ++i) {
             if (p->hdr.keyTypes[i] != 0) {
-                return -35;
+                return KRF_INDEX_DEFS_MISMATCH;
             }
         }
         return 0;
@@ -135,21 +135,21 @@ int checkIndexDefs(KRF_Context* ctx, const KRF_IndexDef* defs)
     for (int i = 0; i < kIndexCount && defs[i].indexNumber != 0; ++i) {
         const KRF_IndexDef& d = defs[i];
         if (d.indexNumber > 15) {
-            return -27;
+            return KRF_BAD_INDEX_NUMBER;
         }
         if (d.keyType > 23 || d.keyType != p->hdr.keyTypes[d.indexNumber]) {
-            return -35;
+            return KRF_INDEX_DEFS_MISMATCH;
         }
         if (d.segments != nullptr) {
             std::vector<KRF_KeySegment> segs;
             for (const KRF_KeySegment* s = d.segments; s->keyType != 31; ++s) {
                 if (s->keyType > 23 || segs.size() >= 243) {
-                    return -37;
+                    return KRF_BAD_COMPOUND_KEY;
                 }
                 segs.push_back(*s);
             }
             if (segs.empty()) {
-                return -37;
+                return KRF_BAD_COMPOUND_KEY;
             }
             p->segments[d.indexNumber] = std::move(segs);
         }
@@ -181,7 +181,7 @@ int readHeader(KRF_Context* ctx)
         rc = decodeHeader(raw, ctx->priv->hdr);
     }
     if (rc == 0 && !headerShapeSound(ctx->priv->hdr)) {
-        rc = -30;
+        rc = KRF_CORRUPT_PAGE;
     }
     // A file shorter than its header says holds fewer pages than claimed:
     // pages written ahead may be missing, pages in use may not.
@@ -191,7 +191,7 @@ int readHeader(KRF_Context* ctx)
         std::int32_t pages = 0;
         rc = filePageCount(ctx, pages);
         if (rc == 0 && pages < h.pagesInUse) {
-            rc = -30;
+            rc = KRF_CORRUPT_PAGE;
         }
         h.pagesPresent = pages;
     }
@@ -212,13 +212,13 @@ void resetContext(KRF_Context* ctx)
 int openShared(KRF_Context* ctx, const char* fileName, int access)
 {
     if (KRF_OsOpen(ctx, fileName, access) != 0) {
-        return -1;
+        return KRF_FAILED;
     }
     if (takeOpenerSlot(ctx, 0) != 0 || lockOperation(ctx, false) != 0) {
         releaseOpenerSlot(ctx);
         ctx->priv->operationLock = 0;
         (void)KRF_OsClose(ctx);
-        return -1;
+        return KRF_FAILED;
     }
     ctx->priv->exclusive = false;
     return 0;
@@ -230,7 +230,7 @@ int openExclusive(KRF_Context* ctx, const char* fileName, int access)
                                         OS::FileShare::None);
     ctx->systemError = rc;
     ctx->priv->exclusive = true;
-    return rc == 0 ? 0 : -1;
+    return rc == 0 ? 0 : KRF_FAILED;
 }
 
 // The part of opening after the file handle is there, inside a reading
@@ -350,11 +350,11 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     {
         OS::LockedFileC probe;
         if (probe.open(fileName, OS::FileAccess::Read, OS::FileShare::ReadWrite) == 0) {
-            return -29;
+            return KRF_FILE_EXISTS;
         }
     }
     if (byteOrderKind < 1 || byteOrderKind > 3) {
-        return -32;
+        return KRF_BAD_BYTE_ORDER;
     }
     Header h;
     h.byteOrder = byteOrderKind == 2 ? 16777216 : 1;
@@ -362,10 +362,10 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     h.keyTypes[kLockIndex] = 2;
     for (int i = 0; indexDefs != nullptr && i < kIndexCount && indexDefs[i].indexNumber != 0; ++i) {
         if (indexDefs[i].indexNumber > 15) {
-            return -27;
+            return KRF_BAD_INDEX_NUMBER;
         }
         if (indexDefs[i].keyType > 23) {
-            return -35;
+            return KRF_INDEX_DEFS_MISMATCH;
         }
         h.keyTypes[indexDefs[i].indexNumber] = indexDefs[i].keyType;
     }
@@ -377,7 +377,7 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
     (void)OS::LockedFileC::remove(temporary.c_str());   // left by a create that died
     journalRemove(fileName);   // of a file of this name that is gone
     if (KRF_OsCreateNew(ctx, temporary.c_str()) != 0) {
-        return -1;
+        return KRF_FAILED;
     }
     std::vector<std::uint8_t> image(std::size_t(kPageSize) * 11, 0);
     encodeHeader(h, image.data());
@@ -393,7 +393,7 @@ int KRF_CreateFile(KRF_Context* ctx, const char* fileName, char modeLetter, int 
         rc = publishFile(temporary.c_str(), fileName);
     }
     (void)OS::LockedFileC::remove(temporary.c_str());
-    if (rc == -29) {
+    if (rc == KRF_FILE_EXISTS) {
         return rc;
     }
     if (rc == 0) {
@@ -424,18 +424,18 @@ int openOnce(KRF_Context* ctx, const char* fileName, char modeLetter, int access
     p->readOnly = access != 2;
     if (modeLetter == 'E') {
         if (openExclusive(ctx, fileName, access) != 0) {
-            return -1;
+            return KRF_FAILED;
         }
     } else if (modeLetter == 'D' && p->readOnly) {
         // Lets others read and write; takes no locks and sees no changes.
         if (KRF_OsOpen(ctx, fileName, access) != 0) {
-            return -1;
+            return KRF_FAILED;
         }
         p->exclusive = true;
     } else {
         p->noChangeDetection = modeLetter == 'D';
         if (openShared(ctx, fileName, access) != 0 && openExclusive(ctx, fileName, access) != 0) {
-            return -101;
+            return KRF_OPEN_REFUSED;
         }
     }
     p->level = p->exclusive ? 3 : 1;
@@ -534,7 +534,7 @@ int KRF_CloseFile(KRF_Context* ctx)
         }
         rc = closeFilePages(ctx);
         if (rc != 0) {
-            rc = -4;
+            rc = KRF_NO_RESOURCE;
         }
         rc = reader ? endReadOperation(ctx, rc) : endOperation(ctx, rc);
     }
@@ -552,7 +552,7 @@ int KRF_CloseFile(KRF_Context* ctx)
     }
     p->positionsInUse = 0;
     if (rc == 0 && closeRc != 0) {
-        rc = -1;
+        rc = KRF_FAILED;
     }
     ctx->detailResult = rc;
     return rc;
@@ -569,20 +569,20 @@ int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind
         return KRF_INVALID_CONTEXT;
     }
     if (indexNumber < 1 || indexNumber > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     const int type = indexKeyType(ctx, indexNumber);
     const int kind = static_cast<std::uint8_t>(keyKind);
     if (!(kind == type || keyKind == 'E' || keyKind == 'N' || (keyKind == 'S' && type == 0))) {
         ctx->currentRecord = -1;
-        return -23;
+        return KRF_KEY_TYPE_MISMATCH;
     }
     // Every mode reads under the shared operation lock, so that no writer
     // changes pages under the search.
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
         ctx->currentRecord = -1;
-        return -102;
+        return KRF_LOCK_TIMEOUT;
     }
     const auto* k = static_cast<const std::uint8_t*>(key);
     CallBuffer call(ctx, nullptr, 0);
@@ -592,10 +592,10 @@ int KRF_FindKey(KRF_Context* ctx, int indexNumber, const void* key, char keyKind
         return pos->entryIndex == indexNumber && compareKeys(ctx, indexNumber, type, pos->key, k) == 0;
     };
     int result = rc;
-    if (rc >= 0 || rc == -1) {
+    if (rc >= 0 || rc == KRF_FAILED) {
         switch (mode) {
         case 1:
-            result = (rc == 0 || rc == 1) ? 0 : -1;
+            result = (rc == 0 || rc == 1) ? 0 : KRF_FAILED;
             break;
         case 2:
             result = rc;
@@ -640,7 +640,7 @@ int KRF_ReadSequential(KRF_Context* ctx, int indexNumber, int mode)
     }
     if (indexNumber < 1 || indexNumber > kIndexCount || mode < 1 || mode > 4) {
         ctx->currentRecord = -1;
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     ReadBracket bracket(ctx);
     int rc = bracket.begun();
@@ -673,16 +673,16 @@ int KRF_GetCurrentKey(KRF_Context* ctx, int indexNumber, void* key, int size)
         return KRF_INVALID_CONTEXT;
     }
     if (indexNumber < 1 || indexNumber > kIndexCount || key == nullptr) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     const Position* pos = ctx->priv->positions[indexNumber].get();
     if (pos == nullptr || pos->stale != 0 || pos->removed != 0 || pos->entryIndex != indexNumber ||
         ctx->currentRecord < 0 || pos->record != ctx->currentRecord) {
-        return -1;
+        return KRF_FAILED;
     }
     const int length = keyLength(indexKeyType(ctx, indexNumber), pos->key);
     if (length > size) {
-        return -28;
+        return KRF_BUFFER_TOO_SMALL;
     }
     std::memcpy(key, pos->key, std::size_t(length));
     ctx->dataLength = length;
@@ -710,12 +710,12 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
     }
     const std::int32_t record = takeRecordNumber(ctx);
     if (record < 0) {
-        return bracket.end(-4);
+        return bracket.end(KRF_NO_RESOURCE);
     }
     const int length = buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize);
     if (length < 0) {
         (void)releaseRecordNumber(ctx, record);
-        return bracket.end(-28);
+        return bracket.end(KRF_BUFFER_TOO_SMALL);
     }
     int rc = extendFile(ctx, (maxTreeHeight(p) + 1) * (keyedFieldCount(fields) + 1));
     auto undoKeys = [&]() {
@@ -740,8 +740,8 @@ int KRF_AddRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
             RecordOperation recordOp(ctx);
             (void)removeEntries(ctx, kRecordIndex, kEmptyKey, record);
         }
-    } else if (rc == -1) {
-        rc = -18;
+    } else if (rc == KRF_FAILED) {
+        rc = KRF_RECORD_NUMBER_CLASH;
     }
     if (rc != 0) {
         undoKeys();
@@ -801,7 +801,7 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         return KRF_NO_CURRENT_RECORD;
     }
     if (sharedContext(ctx) && !ctx->writeUnlocked && ctx->lockedRecord != ctx->currentRecord) {
-        return -107;
+        return KRF_CHANGE_NOT_LOCKED;
     }
     WriteBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -815,13 +815,13 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     std::vector<std::uint8_t> old(std::size_t(std::max(ctx->recordBufferSize, 0)));
     const int oldLength = readStoredImage(ctx, record, old.data(), int(old.size()));
     if (oldLength < 0) {
-        return bracket.end(oldLength == -1 ? -18 : oldLength);
+        return bracket.end(oldLength == KRF_FAILED ? KRF_RECORD_NUMBER_CLASH : oldLength);
     }
     // The new image is built before any key changes, so that a record that
     // does not fit leaves the stored keys as they were.
     const int length = buildRecordImage(ctx, ctx->recordBuffer, fields, ctx->statusByte, ctx->recordBufferSize);
     if (length < 0) {
-        return bracket.end(-28);
+        return bracket.end(KRF_BUFFER_TOO_SMALL);
     }
     {
         RecordOperation recordOp(ctx);
@@ -847,7 +847,7 @@ int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         return KRF_NO_CURRENT_RECORD;
     }
     if (sharedContext(ctx) && !ctx->writeUnlocked && ctx->lockedRecord != ctx->currentRecord) {
-        return -107;
+        return KRF_CHANGE_NOT_LOCKED;
     }
     WriteBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -857,7 +857,7 @@ int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     std::vector<std::uint8_t> old(std::size_t(std::max(ctx->recordBufferSize, 0)));
     const int oldLength = readStoredImage(ctx, record, old.data(), int(old.size()));
     if (oldLength < 0) {
-        return bracket.end(oldLength == -1 ? -18 : oldLength);
+        return bracket.end(oldLength == KRF_FAILED ? KRF_RECORD_NUMBER_CLASH : oldLength);
     }
     int rc = 0;
     {
@@ -885,7 +885,7 @@ int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         if (!p->exclusive) {
             std::uint8_t lockKey[2] = {1, kRecordIndex};
             const int unlockRc = removeEntries(ctx, kLockIndex, lockKey, record);
-            if (rc == 0 && unlockRc != 0 && unlockRc != -1) {
+            if (rc == 0 && unlockRc != 0 && unlockRc != KRF_FAILED) {
                 rc = unlockRc;
             }
         }
@@ -910,11 +910,11 @@ int KRF_GetCurrentStatus(KRF_Context* ctx)
     }
     std::uint8_t head[10] = {};
     int rc = readStoredImage(ctx, ctx->currentRecord, head, sizeof head);
-    if (rc == -28 || rc >= 5) {
+    if (rc == KRF_BUFFER_TOO_SMALL || rc >= 5) {
         ctx->statusByte = head[4];
         rc = 0;
     } else if (rc >= 0) {
-        rc = -20;
+        rc = KRF_BAD_IMAGE;
     }
     return bracket.end(rc);
 }
@@ -938,7 +938,7 @@ int KRF_GetFieldValue(KRF_Context* ctx, int indexNumber, KRF_FieldDesc* fields, 
             }
         }
         if (position < 0) {
-            return -2;
+            return KRF_NO_SUCH_INDEX;
         }
     }
     std::uint8_t key[kMaxKeyLength + 2];
@@ -1053,7 +1053,7 @@ int KRF_GetRecordCount(KRF_Context* ctx)
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
-        return -102;
+        return KRF_LOCK_TIMEOUT;
     }
     ctx->recordNumber = ctx->priv->hdr.recordCount;
     return bracket.end(0);
@@ -1077,7 +1077,7 @@ int KRF_NextRecordNumber(KRF_Context* ctx)
         return bracket.begun();
     }
     if (ctx->priv->hdr.nextRecord == std::numeric_limits<std::int32_t>::max()) {
-        return bracket.end(-38);  // every record number has been taken
+        return bracket.end(KRF_NO_MORE_NUMBERS);  // every record number has been taken
     }
     ctx->recordNumber = ctx->priv->hdr.nextRecord++;
     return bracket.end(headerChanged(ctx));
@@ -1106,13 +1106,13 @@ int KRF_GetCustomHeader(KRF_Context* ctx, void* buffer, int size)
     }
     ReadBracket bracket(ctx);
     if (bracket.begun() != 0) {
-        return -102;
+        return KRF_LOCK_TIMEOUT;
     }
     const Header& h = ctx->priv->hdr;
     const int n = std::max(0, std::min(size, int(h.customLength)));
     std::memcpy(buffer, h.custom, std::size_t(n));
     ctx->dataLength = n;
-    return bracket.end(size < h.customLength ? -28 : 0);
+    return bracket.end(size < h.customLength ? KRF_BUFFER_TOO_SMALL : 0);
 }
 
 int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size)
@@ -1124,7 +1124,7 @@ int KRF_SetCustomHeader(KRF_Context* ctx, const void* data, int size)
         return KRF_READ_ONLY;
     }
     if (size < 0 || size > kCustomHeaderMax) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     WriteBracket bracket(ctx);
     if (bracket.begun() != 0) {
@@ -1143,7 +1143,7 @@ int KRF_AddIndex(KRF_Context* ctx, int indexNumber, int treeNumber)
         return KRF_INVALID_CONTEXT;
     }
     if (treeNumber < 1 || treeNumber > kIndexCount || indexNumber < 1 || indexNumber > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     if (ctx->priv->readOnly) {
         return KRF_READ_ONLY;
@@ -1191,7 +1191,7 @@ int KRF_SetSecurityLevel(KRF_Context* ctx, int level)
         return KRF_INVALID_CONTEXT;
     }
     if (level < 0 || level > 4) {
-        return -1;
+        return KRF_FAILED;
     }
     KRF_ContextPrivate* p = ctx->priv;
     const int next = (!p->exclusive && (level == 2 || level == 3)) ? 1 : level;
@@ -1216,7 +1216,7 @@ int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destinatio
     int rc = KRF_SetSecurityLevel(destination, 0);
     if (rc != 0) {
         std::printf("Error %d setting security level.\n", rc);
-        return -1;
+        return KRF_FAILED;
     }
     std::vector<std::uint8_t> data(0x7A00);
     std::int32_t highest = 0;
@@ -1233,26 +1233,26 @@ int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destinatio
             int step = firstEntry(source, index);
             while (step == 0) {
                 if (source->dataLength > std::int32_t(data.size())) {
-                    step = -28;  // entries larger than the copy buffer are not cut
+                    step = KRF_BUFFER_TOO_SMALL;  // entries larger than the copy buffer are not cut
                     break;
                 }
                 const Position* pos = position(source, index);
                 int w = writeEntry(destination, index, pos->key, pos->record, data.data(), source->dataLength, 4);
-                if (w == -1) {
+                if (w == KRF_FAILED) {
                     w = 0;  // already there
                 }
                 if (w != 0) {
                     std::printf("Error %d copying record # %ld\n", w, long(pos->record));
-                    rc = -1;
+                    rc = KRF_FAILED;
                     break;
                 }
                 highest = std::max(highest, pos->record);
                 CallBuffer again(source, data.data(), std::int32_t(data.size()));
                 step = nextEntry(source, index);
             }
-            if (rc == 0 && step != -1) {
+            if (rc == 0 && step != KRF_FAILED) {
                 std::printf("Error %d reading record in index %d\n", step, index);
-                rc = -1;
+                rc = KRF_FAILED;
             }
         }
         if (rc == 0) {
@@ -1266,7 +1266,7 @@ int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destinatio
             const int hrc = headerChanged(destination);
             if (hrc != 0) {
                 std::printf("Error %d setting next record # in destination file %s\n", hrc, destination->fileName);
-                result = -1;
+                result = KRF_FAILED;
             }
             if (sh.customLength != 0) {
                 std::memcpy(dh.custom, sh.custom, sizeof dh.custom);
@@ -1275,7 +1275,7 @@ int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destinatio
                 if (crc != 0) {
                     std::printf("Error %d setting custom header info in destination file %s\n", crc,
                                 destination->fileName);
-                    result = -1;
+                    result = KRF_FAILED;
                 }
             }
             dh.freeNumbers = 0;
@@ -1289,7 +1289,7 @@ int KRF_CompactCopy(KRF_Context* source, void* reserved, KRF_Context* destinatio
         }
     }
     if (rc != 0) {
-        return -1;
+        return KRF_FAILED;
     }
     return result;
 }

@@ -124,14 +124,14 @@ int beginTransaction(KRF_Context* ctx)
         }
         if (err != 0) {
             ctx->systemError = err;
-            return -8;
+            return KRF_WRITE_FAILED;
         }
     }
     std::uint64_t length = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     if (p->file.size(length) != 0 || p->file.identity(device, inode) != 0) {
-        return -8;
+        return KRF_WRITE_FAILED;
     }
     j.length = std::int64_t(length);
     j.nonce = newNonce();
@@ -145,7 +145,7 @@ int beginTransaction(KRF_Context* ctx)
     setI32(head + 36, std::int32_t(fnv1a(kFnvBasis, head, 36)));
     std::size_t done = 0;
     if (j.file.writeAt(0, head, sizeof head, done) != 0 || done != sizeof head) {
-        return -8;
+        return KRF_WRITE_FAILED;
     }
     j.entries = 0;
     j.active = true;
@@ -182,7 +182,7 @@ int journalSave(KRF_Context* ctx, std::int64_t offset, std::int64_t length)
         setI32(entry + 8, std::int32_t(entryChecksum(j.nonce, block, data)));
         if (j.file.writeAt(std::uint64_t(kJournalHeaderSize + j.entries * kEntrySize), entry, sizeof entry, done) != 0 ||
             done != sizeof entry) {
-            return -8;
+            return KRF_WRITE_FAILED;
         }
         ++j.entries;
         j.unsynced = true;
@@ -218,7 +218,7 @@ int journalCommit(KRF_Context* ctx)
     // Emptied, the journal takes nothing back; at level 4 that is on disk
     // before the operation returns, so a power cut does not undo it.
     if (j.file.truncate(0) != 0 || (p->level == 4 && j.file.flush() != 0)) {
-        return -8;
+        return KRF_WRITE_FAILED;
     }
     for (const std::int64_t block : j.savedBlocks) {
         j.saved[std::size_t(block)] = 0;
@@ -311,7 +311,7 @@ int journalTakeUp(KRF_Context* ctx, bool forRepair, bool& leftByWriter)
     }
     if (p->file.truncate(std::uint64_t(found.length)) != 0 ||
         writeUnjournaled(ctx, kMarkerOffset, kCleared, sizeof kCleared) != 0 || flushChecked(ctx) != 0) {
-        return -8;
+        return KRF_WRITE_FAILED;
     }
     (void)OS::LockedFileC::remove(name.c_str());
     leftByWriter = true;
@@ -342,7 +342,7 @@ int overlayRead(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
         pos += std::int64_t(n);
     }
     p->filePos = std::max(offset, stop);
-    return stop == offset + length ? 0 : -9;
+    return stop == offset + length ? 0 : KRF_SHORT_READ;
 }
 
 int overlayWrite(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)

@@ -226,7 +226,7 @@ int writeUpdateMarker(KRF_Context* ctx)
         return 0;
     }
     if (!p->exclusive && p->operationLock != 2 && lockOperation(ctx, true) != 0) {
-        return -102;
+        return KRF_LOCK_TIMEOUT;
     }
     const int rc = writeMarkerWord(ctx, kUpdateMarker);
     if (rc == 0) {
@@ -420,7 +420,7 @@ int ensurePool()
     appendBuffer().id.clear();
     scratchBuffer().id.clear();
     if (e.bufferSetting <= 0) {
-        return -4;
+        return KRF_NO_RESOURCE;
     }
     PoolBuffer* last = nullptr;
     for (int i = 0; i < e.bufferSetting; ++i) {
@@ -431,7 +431,7 @@ int ensurePool()
                 delete e.head;
                 e.head = next;
             }
-            return -34;
+            return KRF_OUT_OF_MEMORY;
         }
         (last ? last->next : e.head) = pb;
         last = pb;
@@ -447,10 +447,10 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (page < 0) {
-        return -43;
+        return KRF_PAGE_BEFORE_FILE;
     }
     if (page >= p->hdr.pagesInUse) {
-        return -47;
+        return KRF_PAGE_PAST_END;
     }
     if (buffer != nullptr && buffer->id.matches(ctx, p->handle(), page) && isWorkingBuffer(buffer)) {
         *out = buffer->b;
@@ -461,7 +461,7 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
     }
     EngineState& e = engine();
     if (e.bufferSetting == 0 || !e.poolReady) {
-        return -4;
+        return KRF_NO_RESOURCE;
     }
     checkChangeUnlocked(ctx);
     bool hit = false;
@@ -518,7 +518,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (pageFree(buffer->b) < 0 || pageCount(buffer->b) < 0) {
-        return -30;
+        return KRF_CORRUPT_PAGE;
     }
     p->headerDirty = true;
     ++p->pageStores;
@@ -531,7 +531,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     }
     EngineState& e = engine();
     if (e.bufferSetting == 0 || !e.poolReady) {
-        return -4;
+        return KRF_NO_RESOURCE;
     }
     checkChangeUnlocked(ctx);
     bool hit = false;
@@ -555,7 +555,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
             return rc;
         }
     }
-    return page > p->hdr.pagesPresent ? -30 : 0;
+    return page > p->hdr.pagesPresent ? KRF_CORRUPT_PAGE : 0;
 }
 
 namespace {
@@ -619,7 +619,7 @@ int allocatePage(KRF_Context* ctx, std::int32_t& page)
         // hand out a page still in use.
         const std::int32_t next = pageNext(data);
         if (pageLevel(data) != -1 || next < -1 || next >= p->hdr.pagesInUse) {
-            return -30;
+            return KRF_CORRUPT_PAGE;
         }
         page = p->hdr.freeHead;
         p->hdr.freeHead = next;
@@ -908,7 +908,7 @@ int KRF_ResetEngine()
     }
     for (PoolBuffer* pb = e.head; pb != nullptr; pb = pb->next) {
         if (pb->owner != nullptr) {
-            return -1;
+            return KRF_FAILED;
         }
     }
     while (e.head != nullptr) {
@@ -928,7 +928,7 @@ int KRF_ResetEngine()
 int KRF_SetBufferPages(int count)
 {
     if (engine().poolReady && KRF_ResetEngine() != 0) {
-        return -1;
+        return KRF_FAILED;
     }
     engine().bufferSetting = count;
     return ensurePool();

@@ -93,7 +93,7 @@ int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fiel
             return 0;
         }
         if (pos < 0 || pos >= n || pos <= previous) {
-            return -20;
+            return KRF_BAD_IMAGE;
         }
         previous = pos;
         const std::uint8_t type = fields[pos].type & 0x7F;
@@ -105,27 +105,27 @@ int imageValues(const std::uint8_t* image, int length, const KRF_FieldDesc* fiel
         }
         if (type == 'B') {
             if (off + 2 > length) {
-                return -20;
+                return KRF_BAD_IMAGE;
             }
             v.length = getI16(image + off);
             off += 2;
         } else if (type == 'S') {
             const void* zero = std::memchr(image + off, 0, std::size_t(length - off));
             if (zero == nullptr) {
-                return -20;
+                return KRF_BAD_IMAGE;
             }
             v.length = int(static_cast<const std::uint8_t*>(zero) - (image + off));
         } else {
             v.length = KRF_ValueWidth(type);
         }
         if (v.length < 0 || off + v.length > length) {
-            return -20;
+            return KRF_BAD_IMAGE;
         }
         v.data = image + off;
         off += v.length + (type == 'S' ? 1 : 0);
         values[std::size_t(pos)] = v;
     }
-    return -20;  // no end word
+    return KRF_BAD_IMAGE;  // no end word
 }
 
 int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, const std::vector<FieldValue>& values,
@@ -133,7 +133,7 @@ int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int positio
 {
     const int index = fields[position].indexNumber;
     if (index < 1 || index > 15 || ctx->priv->segments[index].empty()) {
-        return -37;
+        return KRF_BAD_COMPOUND_KEY;
     }
     const int n = int(values.size());
     int off = 1;
@@ -141,11 +141,11 @@ int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int positio
         const int type = seg.keyType;
         if ((type >= 11 && type <= 15) || type > 23 || type == 8 || seg.fieldPosition < 0 ||
             seg.fieldPosition >= n) {
-            return -37;
+            return KRF_BAD_COMPOUND_KEY;
         }
         const FieldValue& v = values[std::size_t(seg.fieldPosition)];
         if (!v.present && missingIsError) {
-            return -14;
+            return KRF_MISSING_KEY_VALUE;
         }
         const int maxLen = seg.maxLength == 0 ? kMaxKeyLength : seg.maxLength;
         std::uint8_t piece[kMaxKeyLength + 2];
@@ -170,7 +170,7 @@ int compoundKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int positio
             }
         }
         if (off - 1 + pieceLen > kMaxKeyLength - 1) {
-            return -26;
+            return KRF_VALUE_TOO_LONG;
         }
         std::memcpy(out + off, piece, std::size_t(pieceLen));
         off += pieceLen;
@@ -190,7 +190,7 @@ int fieldKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, 
     }
     const FieldValue& v = values[std::size_t(position)];
     if (!v.present) {
-        return missingIsError ? -14 : 0;
+        return missingIsError ? KRF_MISSING_KEY_VALUE : 0;
     }
     const int keyCode = f.keyCode == 'S' ? 0 : f.keyCode;
     if (isCountedType(keyCode) || (f.type & 0x7F) == 'B') {
@@ -201,7 +201,7 @@ int fieldKey(const KRF_Context* ctx, const KRF_FieldDesc* fields, int position, 
     }
     if ((f.type & 0x7F) == 'S') {
         if (v.length + 1 > kMaxKeyLength) {
-            return -26;
+            return KRF_VALUE_TOO_LONG;
         }
         std::memcpy(out, v.data, std::size_t(v.length));
         out[v.length] = 0;
@@ -223,14 +223,14 @@ std::vector<FieldValue> listValues(const KRF_FieldDesc* fields)
 int checkImage(KRF_Context* ctx, const std::uint8_t* image, int length, const KRF_FieldDesc* fields)
 {
     if (length < 7) {
-        return -20;
+        return KRF_BAD_IMAGE;
     }
     const std::int16_t stored = getI16(image + 2);
     if (stored != imageChecksum(image, length, true) && stored != imageChecksum(image, length, false)) {
-        return -21;
+        return KRF_BAD_CHECKSUM;
     }
     if (ctx->validate && getI16(image) != fieldListSignature(fields)) {
-        return -20;
+        return KRF_BAD_IMAGE;
     }
     return 0;
 }
@@ -269,26 +269,26 @@ int checkFieldList(KRF_Context* ctx, const KRF_FieldDesc* fields, bool lengthRul
         const bool anyForm = std::strchr("BDEFHILMSUX", letter) != nullptr && letter != 0;
         const bool plainOnly = !hidden && (letter == 'C' || letter == 'N' || letter == 'P');
         if (!anyForm && !plainOnly) {
-            return -22;
+            return KRF_BAD_FIELD_TYPE;
         }
         const int fileType = f->indexNumber <= 21 ? ctx->priv->hdr.keyTypes[f->indexNumber] : -1;
         if (!(f->keyCode == 'N' || f->keyCode == fileType || (f->keyCode == 'S' && fileType == 0))) {
-            return -23;
+            return KRF_KEY_TYPE_MISMATCH;
         }
         if (f->duplicateCode != 'D' && f->duplicateCode != 'N' && f->duplicateCode != 'U') {
-            return -24;
+            return KRF_BAD_DUPLICATE_CODE;
         }
         if (lengthRules) {
             if (f->length < 0 || f->length > kMaxFieldLength || (f->keyCode != 'N' && f->length > kMaxKeyLength)) {
-                return -25;
+                return KRF_BAD_FIELD_LENGTH;
             }
             if (letter == 'S' && f->value != nullptr &&
                 f->length < int(::strnlen(static_cast<const char*>(f->value), kMaxFieldLength + 1)) + 1) {
-                return -26;
+                return KRF_VALUE_TOO_LONG;
             }
         }
         if (f->indexNumber > 15) {
-            return -27;
+            return KRF_BAD_INDEX_NUMBER;
         }
     }
     return 0;
@@ -386,7 +386,7 @@ int parseRecordImage(const std::uint8_t* image, KRF_FieldDesc* fields, KRF_Conte
             const int n = v.length <= room ? v.length : room;
             std::memcpy(out, v.data, std::size_t(n));
             if (v.length > room) {
-                result = -28;
+                result = KRF_BUFFER_TOO_SMALL;
             }
             f.length = std::int16_t(n);
         } else if (letter == 'S') {

@@ -206,7 +206,7 @@ private:
             PageImage& image = m_leaves[n];
             const int rc = readImage(n, image);
             if (rc != 0) {
-                return rc == -9 ? kDamagedFile : rc;
+                return rc == KRF_SHORT_READ ? kDamagedFile : rc;
             }
             if (!sound(image, 0)) {
                 return kDamagedFile;

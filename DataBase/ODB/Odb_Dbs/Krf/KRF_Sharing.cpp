@@ -83,7 +83,7 @@ int takeOpenerSlot(KRF_Context* ctx, int firstSlot)
         ctx->priv->slot = s;
         return 0;
     }
-    return -109;
+    return KRF_NO_OPENER_SLOT;
 }
 
 void releaseOpenerSlot(KRF_Context* ctx)
@@ -147,11 +147,11 @@ int lockOperation(KRF_Context* ctx, bool exclusive)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->operationLock != 0 && unlockOperation(ctx) != 0) {
-        return -102;
+        return KRF_LOCK_TIMEOUT;
     }
     const int rc = exclusive ? lockRange(ctx, kOperationByte, kSlotCount) : lockRange(ctx, kOperationByte + p->slot, 1);
     if (rc != 0) {
-        return -102;
+        return KRF_LOCK_TIMEOUT;
     }
     p->operationLock = exclusive ? 2 : 1;
     return 0;
@@ -167,13 +167,13 @@ int unlockOperation(KRF_Context* ctx)
         rc = unlockRange(ctx, kOperationByte + p->slot, 1);
     }
     p->operationLock = 0;
-    return rc == 0 ? 0 : -102;
+    return rc == 0 ? 0 : KRF_LOCK_TIMEOUT;
 }
 
 int acquireWriterLock(KRF_Context* ctx)
 {
     if (lockRange(ctx, kWriterByte, 1) != 0) {
-        return -102;
+        return KRF_LOCK_TIMEOUT;
     }
     ctx->priv->writerLock = true;
     return 0;
@@ -182,7 +182,7 @@ int acquireWriterLock(KRF_Context* ctx)
 int releaseWriterLock(KRF_Context* ctx)
 {
     ctx->priv->writerLock = false;
-    return unlockRange(ctx, kWriterByte, 1) == 0 ? 0 : -102;
+    return unlockRange(ctx, kWriterByte, 1) == 0 ? 0 : KRF_LOCK_TIMEOUT;
 }
 
 int checkChange(KRF_Context* ctx)
@@ -193,7 +193,7 @@ int checkChange(KRF_Context* ctx)
     }
     std::uint8_t counter[4];
     if (readAt(ctx, 0, counter, 4) != 0 || getI32(counter) == 0) {
-        return -4;
+        return KRF_NO_RESOURCE;
     }
     if (getI32(counter) == p->changeSeen) {
         return 0;
@@ -228,15 +228,15 @@ int beginReadOperation(KRF_Context* ctx)
         // Wait for a writer by taking its lock once.
         if (byteFree(ctx, kWriterByte) != 0) {
             if (acquireWriterLock(ctx) != 0 || releaseWriterLock(ctx) != 0) {
-                return -102;
+                return KRF_LOCK_TIMEOUT;
             }
         }
         if (lockOperation(ctx, false) != 0) {
-            return -102;
+            return KRF_LOCK_TIMEOUT;
         }
         if (checkChange(ctx) != 0) {
             (void)unlockOperation(ctx);
-            return -102;
+            return KRF_LOCK_TIMEOUT;
         }
     }
     ++p->readNesting;
@@ -272,10 +272,10 @@ int beginOperation(KRF_Context* ctx)
     bool tookWriter = false;
     if (!p->exclusive && !p->writerLock) {
         if (p->operationLock != 0 && unlockOperation(ctx) != 0) {
-            return -102;
+            return KRF_LOCK_TIMEOUT;
         }
         if (acquireWriterLock(ctx) != 0) {
-            return -102;
+            return KRF_LOCK_TIMEOUT;
         }
         tookWriter = true;
         if ((rc = checkChange(ctx)) != 0) {
@@ -335,10 +335,10 @@ int testEntryLock(KRF_Context* ctx, int index)
         return KRF_NO_CURRENT_RECORD;
     }
     if (p->exclusive) {
-        return p->lockLetter[index] == 'L' ? -105 : -106;
+        return p->lockLetter[index] == 'L' ? KRF_LOCKED_HERE : KRF_NOT_LOCKED;
     }
     if (p->lockLetter[index] == 'L') {
-        return -105;
+        return KRF_LOCKED_HERE;
     }
     const Position* pos = position(ctx, index);
     const std::int32_t record = pos->record;
@@ -352,28 +352,28 @@ int testEntryLock(KRF_Context* ctx, int index)
         return rc;
     }
     if (holder < 0) {
-        return -106;
+        return KRF_NOT_LOCKED;
     }
     if (holder == p->slot) {
-        return -105;
+        return KRF_LOCKED_HERE;
     }
     if (holderAlive(ctx, holder) == 0) {
-        return -104;
+        return KRF_LOCKED_ELSEWHERE;
     }
     if (p->readOnly) {
-        return -106;
+        return KRF_NOT_LOCKED;
     }
     WriteScope scope(ctx);
     rc = scope.begun() == 0 ? removeEntries(ctx, kLockIndex, lockKey, record) : scope.begun();
     rc = scope.end(rc);
-    return rc == 0 ? -106 : rc;
+    return rc == 0 ? KRF_NOT_LOCKED : rc;
 }
 
 int lockEntry(KRF_Context* ctx, int index)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (index < 1 || index > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     if (p->exclusive) {
         p->lockLetter[index] = 'L';
@@ -407,7 +407,7 @@ int lockEntry(KRF_Context* ctx, int index)
             int holder = -1;
             rc = findLockEntry(ctx, lockKey, mem.record, holder);
             if (rc == 0 && holder >= 0 && holder != p->slot && holderAlive(ctx, holder) == 0) {
-                rc = -104;
+                rc = KRF_LOCKED_ELSEWHERE;
             } else if (rc == 0) {
                 // The holder has gone: its entry is stale.
                 rc = removeEntries(ctx, kLockIndex, lockKey, mem.record);
@@ -434,7 +434,7 @@ int unlockEntry(KRF_Context* ctx, int index)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (index < 1 || index > kIndexCount) {
-        return -2;
+        return KRF_NO_SUCH_INDEX;
     }
     if (p->exclusive) {
         p->lockLetter[index] = 'U';
@@ -445,7 +445,7 @@ int unlockEntry(KRF_Context* ctx, int index)
     }
     if (p->lockLetter[index] != 'L') {
         const int rc = testEntryLock(ctx, index);
-        return rc == -106 ? 0 : rc;
+        return rc == KRF_NOT_LOCKED ? 0 : rc;
     }
     if (!restsOnLiveEntry(ctx, index)) {
         return KRF_NO_CURRENT_RECORD;
@@ -463,7 +463,7 @@ int unlockEntry(KRF_Context* ctx, int index)
     int holder = -1;
     rc = findLockEntry(ctx, lockKey, mem.record, holder);
     if (rc == 0) {
-        rc = holder == p->slot ? removeEntries(ctx, kLockIndex, lockKey, mem.record) : -104;
+        rc = holder == p->slot ? removeEntries(ctx, kLockIndex, lockKey, mem.record) : KRF_LOCKED_ELSEWHERE;
     }
     rc = scope.end(rc);
     *position(ctx, index) = mem;
@@ -481,7 +481,7 @@ int releaseIndexLock(KRF_Context* ctx, int index)
     }
     const int rc = unlockEntry(ctx, index);
     if (rc != 0) {
-        return -116;
+        return KRF_UNLOCK_FAILED;
     }
     if (index == kRecordIndex) {
         ctx->lockedRecord = -1;
@@ -509,7 +509,7 @@ int deleteKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t
                 return rc;
             }
             if (holder >= 0 && holder != p->slot && holderAlive(ctx, holder) == 0) {
-                return -104;
+                return KRF_LOCKED_ELSEWHERE;
             }
         }
     }

@@ -247,7 +247,7 @@ short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory)
     const std::string targetPath = target + file;
     if (KRF_CreateFileEx(&to, targetPath.c_str(), buffer.data(), int(buffer.size()), 'E', 1, ST4I_IndexDefs(slot)) !=
         0) {
-        KRF_CloseFile(&from);
+        (void)KRF_CloseFile(&from);  // the failed create is what the caller hears of
         return ST4_ERR_CREATE;
     }
     short rc = ST4_OK;

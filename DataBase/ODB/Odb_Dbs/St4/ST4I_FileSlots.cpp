@@ -272,7 +272,10 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     if (rc != 0) {
         return ST4_ERR_INVALID_DATA;
     }
-    KRF_SetSecurityLevel(ctx, session.securityLevel);
+    if (KRF_SetSecurityLevel(ctx, session.securityLevel) != 0) {
+        (void)KRF_CloseFile(ctx);  // just opened: nothing of it waits to be written
+        return ST4_ERR_INVALID_DATA;
+    }
     // A record number is a key other records refer to: the number of a
     // deleted record is never given to a new one.
     ctx->recycleNumbers = 0;
@@ -302,9 +305,15 @@ short ST4I_OpenFileSlot(int slot)
     // counts taken again when a writer that died left either.
     const int partner = slot == 0 ? ST4I_POINT_SLOT : 0;
     bool partnerLeftByWriter = false;
-    const bool partnerOpened = session.project.aucSlotState[partner] == ST4I_SLOT_PRESENT &&
-                               openRecordSlot(session, partner, partnerLeftByWriter) == ST4_OK;
-    return leftByWriter || (partnerOpened && partnerLeftByWriter) ? ST4I_RecountSessions() : ST4_OK;
+    if (session.project.aucSlotState[partner] == ST4I_SLOT_PRESENT) {
+        // A partner that is there and does not open may hide a writer's
+        // traces: the counts cannot be vouched for.
+        const short partnerRc = openRecordSlot(session, partner, partnerLeftByWriter);
+        if (partnerRc != ST4_OK) {
+            return partnerRc;
+        }
+    }
+    return leftByWriter || partnerLeftByWriter ? ST4I_RecountSessions() : ST4_OK;
 }
 
 short ST4I_CreateFileSlot(int slot)
@@ -362,7 +371,7 @@ short ST4I_CreateFileSlot(int slot)
     if (slot != ST4I_SLOT_TRFSET && slot != ST4I_SLOT_NUMBERING && session.isOpen != 0 &&
         ST4I_UpdateControlFileTail(session.project) != ST4_OK) {
         // A file the control file does not record is not used.
-        KRF_CloseFile(ctx);
+        (void)KRF_CloseFile(ctx);  // it goes: what it held does not matter
         ST4I_RemoveFile(path);
         state = ST4I_SLOT_ABSENT;
         return ST4_ERR_INVALID_DATA;
@@ -411,8 +420,13 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
             return ST4_ERR_NOT_FOUND_DB;
         }
         KRF_Context* ctx = current().slotContext[ST4I_SLOT_TRFSET].get();
-        KRF_FlushFile(ctx);
-        KRF_SetSecurityLevel(ctx, engineLevel);
+        int engineRc = KRF_FlushFile(ctx);
+        if (engineRc == 0) {
+            engineRc = KRF_SetSecurityLevel(ctx, engineLevel);
+        }
+        if (engineRc != 0) {
+            return engineRc == KRF_WRITE_FAILED ? ST4_ERR_DISK_FULL : ST4_ERR_INVALID_DATA;
+        }
         return ST4_OK;
     }
     const short rc = ST4I_CheckProjectHandle(handle);

@@ -194,7 +194,8 @@ short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context)
         // may have files open.
         saveEngineState(lib.currentContext->engineState);
         KRF_InitEngineState();
-        KRF_SetBufferPages(50);
+        // Without memory for the pool, every open makes it again and says so.
+        (void)KRF_SetBufferPages(50);
         saveEngineState(found->engineState);
     }
     lib.currentContext = found;
@@ -389,7 +390,9 @@ short ST4_UnregisterTask()
                 break;
             }
         }
-        KRF_ResetEngine();
+        // The task's sessions are gone, their files closed with them: no
+        // page is held, and the pool goes.
+        (void)KRF_ResetEngine();
         delete context;
         lib.currentContext = &lib.head;
         installEngineState(lib.head.engineState);

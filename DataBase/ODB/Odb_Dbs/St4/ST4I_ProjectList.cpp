@@ -108,7 +108,7 @@ void purgeGoneProjects(KRF_Context* ctx, std::uint16_t dirNumber, const std::vec
             // The file is shared: a record is deleted under its lock. The walk
             // starts again from the directory's first entry.
             if (KRF_LockCurrent(ctx) != 0 || KRF_DeleteCurrent(ctx, fields.f) != 0) {
-                KRF_UnlockCurrent(ctx);
+                (void)KRF_UnlockCurrent(ctx);  // the walk stops; a lock not taken has nothing to release
                 break;
             }
             rc = KRF_FindKey(ctx, 3, &dirNumber, 10, 3);
@@ -186,7 +186,7 @@ bool trfSetExists(ST4I_SESSION& session, const std::string& directory, const ST4
         return false;
     }
     const bool found = holds(&ctx);
-    KRF_CloseFile(&ctx);
+    (void)KRF_CloseFile(&ctx);  // opened to read: nothing to write back
     return found;
 }
 

@@ -61,7 +61,7 @@ protected:
             out << "slot " << n << " header " << std::string(reinterpret_cast<char*>(header), sizeof header) << "\n";
             for (int rc = KRF_ReadSequential(ctx, 19, 3); rc == 0; rc = KRF_ReadSequential(ctx, 19, 1)) {
                 const std::int32_t number = ctx->currentRecord;
-                KRF_GetCurrentStatus(ctx);
+                EXPECT_EQ(0, KRF_GetCurrentStatus(ctx));
                 out << " record " << number << " tag " << int(ctx->statusByte);
                 const int type = typeOf(n, ctx->statusByte);
                 KRF_FieldDesc* fields = ST4I_FieldList(type);
