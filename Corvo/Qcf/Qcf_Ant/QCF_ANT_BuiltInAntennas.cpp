@@ -69,9 +69,11 @@ AntennaT recordOf(const BuiltInT& b)
     pc.flags = AntennaPhaseCenterT::CONST_OFFSET;
     if (b.centre == CentreT::VARIATIONS || b.centre == CentreT::OFFSETS_ONLY) {
         // Phase centres a few centimetres above the reference point, the
-        // second frequency's lower, shifted a little per antenna type.
+        // second frequency's lower, shifted a little per antenna type, and
+        // within a millimetre of the axis. The record's order: the vertical
+        // offsets of L1 and L2, then east and north of L1, then of L2.
         const float shift = 0.0005f * static_cast<float>(b.type % 5);
-        const float offsets[6] = {0.0008f, -0.0004f, 0.0612f + shift, 0.0003f, 0.0002f, 0.0581f + shift};
+        const float offsets[6] = {0.0612f + shift, 0.0581f + shift, -0.0004f, 0.0008f, 0.0002f, 0.0003f};
         std::memcpy(pc.constOffset.offset, offsets, sizeof offsets);
     }
     if (b.centre == CentreT::VARIATIONS || b.centre == CentreT::NULL_ANTENNA) {

@@ -8,6 +8,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_Records.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
+#include "Csc/CSC_LocalUtilities.h"
 #include "Csc/CSC_SatelliteStatus.h"
 #include "Qsc/Qsc_Sta/QSC_STA_CorvoStatusController.h"
 #include "Qcf/Qcf_Ant/QCF_ANT_AntennaData.h"
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -111,6 +114,33 @@ TEST_F(AntennaListTest, DefaultFallsBackToTheLastDualFrequencyThenToTheFirst)
         ASSERT_TRUE(collection.getDefault());
         EXPECT_EQ(collection.getDefault()->getAntennaInformation().type, c.defaultType);
         collection.disconnect(&list);
+    }
+}
+
+// As the position engine takes them, the built-in phase centres lie a few
+// centimetres above the reference point (L2 below L1) and within a
+// millimetre of the antenna's axis; the zero-offset antennas have none.
+TEST(BuiltInAntennas, PhaseCentresLieOnTheAxisAboveTheReferencePoint)
+{
+    for (const AntennaT& a : builtInAntennas()) {
+        SCOPED_TRACE("type " + std::to_string(a.header.type));
+        POS_ANT_INFO info{};
+        CSC::convertAntennaToPosAntenna(a, info);
+        ASSERT_NE(info.flags & POS_ANT_PCO_VALID, 0);
+        const float horizontal[4] = {info.l1_pco_e, info.l1_pco_n, info.l2_pco_e, info.l2_pco_n};
+        for (float h : horizontal) {
+            EXPECT_LE(std::fabs(h), 0.001f);
+        }
+        if (a.header.type == 15 || a.header.type == 16) {
+            EXPECT_EQ(info.l1_pco_up, 0.0f);
+            EXPECT_EQ(info.l2_pco_up, 0.0f);
+            EXPECT_TRUE(std::all_of(std::begin(horizontal), std::end(horizontal), [](float h) { return h == 0.0f; }));
+            continue;
+        }
+        EXPECT_GT(info.l1_pco_up, 0.04f);
+        EXPECT_LT(info.l1_pco_up, 0.10f);
+        EXPECT_GT(info.l2_pco_up, 0.04f);
+        EXPECT_LT(info.l2_pco_up, info.l1_pco_up);
     }
 }
 

@@ -4,8 +4,10 @@
 // correction input is configured on serial port 1 (a pseudo-terminal) and,
 // while the replay runs, reads the replay's RTCM 3 as the firmware routes
 // it; GGA is requested on serial port 2 (a second pseudo-terminal). The GGA
-// sentences read from port 2, parsed by an independent reader, are held
-// against the independent kinematic solution of the same recordings.
+// sentences read from port 2, parsed by an independent reader and turned
+// into ECEF by PROJ, are held against the independent kinematic solution of
+// the same recordings brought down from the rover antenna's phase centre to
+// the mark with the configured antenna's offsets.
 #include "Qmn/QMN_MainFirmware.h"
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
@@ -21,24 +23,28 @@
 #include "Csc/CSC_LocalUtilities.h"
 #include "Owi/Nmea/tests/OWI_NMEA_MsgTestSupport.h"
 #include "Owi/OWI_Types.h"
-#include "Pos/Pos_Cal/POS_CAL_Geodesy.h"
 #include "Pos/Pos_Cal/tests/RealBaseline.h"
+#include "Pos/Pos_Ctl/POS_CTL_PosCtl.h"
 #include "Pos/Pos_Ctl/POS_PositionEngine.h"
 #include "Pos/Pos_Ctl/POS_ROV_RoverStore.h"
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 #include "Qcf/QCF_CorvoConfigurator.h"
 #include "Qcf/QCF_RtmeConfig.h"
+#include "Qcf/Qcf_Ant/QCF_ANT_BuiltInAntennas.h"
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qmn/QMN_CorvoSystemAccessor.h"
 #include "Qmn/tests/ReplayLog.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <proj.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,17 +162,65 @@ BytesT replayedRtcm3(const BytesT& stream)
     return frames;
 }
 
-// Horizontal distance between a GGA position and the ECEF point `truth`.
-double horizontalError(const OWI::NMEA::TEST::ParsedT& gga, const double truth[3])
+// WGS 84 geodetic (degrees, metres) to ECEF and back, by PROJ.
+class ProjCartesianC {
+public:
+    ProjCartesianC() : m_pj(proj_create(PJ_DEFAULT_CTX, "+proj=cart +ellps=WGS84"), proj_destroy) {}
+    bool valid() const { return m_pj != nullptr; }
+
+    std::array<double, 3> toEcef(double latitude, double longitude, double height) const
+    {
+        const PJ_COORD c = proj_trans(m_pj.get(), PJ_FWD,
+                                      proj_coord(proj_torad(longitude), proj_torad(latitude), height, 0.0));
+        return {c.xyz.x, c.xyz.y, c.xyz.z};
+    }
+    // Latitude, longitude (degrees) and height.
+    std::array<double, 3> toGeodetic(const double xyz[3]) const
+    {
+        const PJ_COORD c = proj_trans(m_pj.get(), PJ_INV, proj_coord(xyz[0], xyz[1], xyz[2], 0.0));
+        return {proj_todeg(c.lpz.phi), proj_todeg(c.lpz.lam), c.lpz.z};
+    }
+
+private:
+    std::unique_ptr<PJ, PJ* (*)(PJ*)> m_pj;
+};
+
+struct PositionErrorT {
+    double horizontal;
+    double vertical;
+};
+
+// A GGA position against the point `reductionUp` metres below the ECEF
+// point `truth`, in the local frame of that point.
+PositionErrorT errorOfGga(const ProjCartesianC& proj, const OWI::NMEA::TEST::ParsedT& gga, const double truth[3],
+                          double reductionUp)
 {
-    double xyz[3];
     const double separation = gga.at("geo_sep").empty() ? 0.0 : gga.number("geo_sep");
-    POS::CAL::geoToCart(gga.number("latitude"), gga.number("longitude"), gga.number("altitude") + separation,
-                        &xyz[0], &xyz[1], &xyz[2]);
-    const double d[3] = {xyz[0] - truth[0], xyz[1] - truth[1], xyz[2] - truth[2]};
-    double neu[3];
-    RealBaseline::toNeu(truth, d, neu);
-    return std::hypot(neu[0], neu[1]);
+    const std::array<double, 3> got =
+        proj.toEcef(gga.number("latitude"), gga.number("longitude"), gga.number("altitude") + separation);
+    const std::array<double, 3> mark = proj.toGeodetic(truth);
+    const std::array<double, 3> want = proj.toEcef(mark[0], mark[1], mark[2] - reductionUp);
+    const double lat = mark[0] * M_PI / 180.0;
+    const double lon = mark[1] * M_PI / 180.0;
+    const double d[3] = {got[0] - want[0], got[1] - want[1], got[2] - want[2]};
+    const double north = -std::sin(lat) * std::cos(lon) * d[0] - std::sin(lat) * std::sin(lon) * d[1] + std::cos(lat) * d[2];
+    const double east = -std::sin(lon) * d[0] + std::cos(lon) * d[1];
+    const double up = std::cos(lat) * std::cos(lon) * d[0] + std::cos(lat) * std::sin(lon) * d[1] + std::sin(lat) * d[2];
+    return {std::hypot(north, east), up};
+}
+
+// How far below the L1 phase centre the mark lies for the built-in antenna
+// named `name`: its vertical offset and its L1 phase centre's height above
+// the reference point (the first of the record's phase-centre offsets).
+double markBelowPhaseCentre(const char16_t* name)
+{
+    for (const CDT::FIL::AntennaT& a : QCF::ANT::builtInAntennas()) {
+        if (std::u16string_view(a.header.name) == name) {
+            return a.offset.height1 + a.phaseCenter.constOffset.offset[0];
+        }
+    }
+    ADD_FAILURE() << "no built-in antenna of that name";
+    return 0.0;
 }
 
 class ReceiverEndToEndTest : public ::testing::Test {
@@ -197,6 +251,8 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
     std::vector<POS_SAT_EPHEMERIS> nav;
     ASSERT_TRUE(RealBaseline::load(&rover, &baseFile, &nav));
     ASSERT_EQ(rover.epochs.size(), 120u);
+    const ProjCartesianC proj;
+    ASSERT_TRUE(proj.valid()) << proj_errno_string(proj_context_errno(PJ_DEFAULT_CTX));
 
     // The replay starts on an empty log that the test appends to epoch by
     // epoch.
@@ -265,6 +321,12 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
         ASSERT_TRUE(sentences.readUntilGga(utcHhmmss(epoch.time))) << "no GGA of epoch " << k;
         ASSERT_TRUE(barrier.pass(positionTask)) << "the position task refused epoch " << k;
     }
+    // The rover antenna the firmware worked with: the built-in tripod
+    // antenna of the default configuration.
+    POS_ANT_INFO antenna{};
+    ASSERT_EQ(POS_CTL_GetAntennaInfo(&antenna), CPI::RC_OK);
+    EXPECT_EQ(std::u16string_view(antenna.name), QCF::ANT::BUILT_IN_TRIPOD_ANTENNA);
+    const double reductionUp = markBelowPhaseCentre(QCF::ANT::BUILT_IN_TRIPOD_ANTENNA);
     stopFirmware();
     m_firmware.join();
 
@@ -280,16 +342,21 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
         ASSERT_EQ(p.status, "ok") << p.type;
         byTime[p.at("time")] = &p; // the last of a time
     }
-    // Each epoch's GGA: differential, fixed ones within 2 cm of the
-    // independent solution, the others within the code-differential
-    // spread (about 0.3 m horizontal, 1 sigma).
+    // Each epoch's GGA: differential, fixed ones within 2 cm horizontally
+    // and 3 cm in height of the independent solution (its own spread is 1 cm
+    // in height, and the firmware corrects the phase centre's variations
+    // where the independent solution does not), the others within the
+    // code-differential spread (about 0.3 m horizontal and 0.6 m in height,
+    // 1 sigma).
     struct LimitT {
         int quality;
         double horizontal;
+        double vertical;
     };
-    const LimitT limits[] = {{GGA_FIXED, 0.02}, {GGA_DIFFERENTIAL, 1.0}};
+    const LimitT limits[] = {{GGA_FIXED, 0.02, 0.03}, {GGA_DIFFERENTIAL, 1.0, 2.5}};
     std::map<int, int> counts;
-    std::map<int, double> worst;
+    std::map<int, PositionErrorT> worst;
+    std::map<int, double> heightSum;
     const int64_t first = rover.epochs.front().time.getTotalMs();
     for (const POS_OBSERVATION& epoch : rover.epochs) {
         const std::string hhmmss = utcHhmmss(epoch.time);
@@ -302,15 +369,20 @@ TEST_F(ReceiverEndToEndTest, ReplayedRoverAndBaseGiveFixedGgaOnAPort)
         ASSERT_NE(truth, nullptr);
         for (const LimitT& limit : limits) {
             if (limit.quality == quality) {
-                const double error = horizontalError(*it->second, truth);
-                worst[quality] = std::max(worst[quality], error);
-                EXPECT_LT(error, limit.horizontal) << "epoch at " << time << ", quality " << quality;
+                const PositionErrorT error = errorOfGga(proj, *it->second, truth, reductionUp);
+                PositionErrorT& w = worst[quality];
+                w.horizontal = std::max(w.horizontal, error.horizontal);
+                w.vertical = std::max(w.vertical, std::fabs(error.vertical));
+                heightSum[quality] += error.vertical;
+                EXPECT_LT(error.horizontal, limit.horizontal) << "epoch at " << time << ", quality " << quality;
+                EXPECT_LT(std::fabs(error.vertical), limit.vertical) << "epoch at " << time << ", quality " << quality;
             }
         }
     }
     for (const auto& [quality, count] : counts) {
-        std::printf("GGA quality %d: %d of %zu epochs, worst %.3f m horizontal\n", quality, count,
-                    rover.epochs.size(), worst[quality]);
+        std::printf("GGA quality %d: %d of %zu epochs, worst %.3f m horizontal, %.3f m in height (mean %+.3f m)\n",
+                    quality, count, rover.epochs.size(), worst[quality].horizontal, worst[quality].vertical,
+                    heightSum[quality] / count);
     }
     EXPECT_GE(counts[GGA_FIXED] + counts[GGA_DIFFERENTIAL], 110);
     // Fixed from the sixth epoch (2.5 minutes) on, as in the engine's own
