@@ -1,0 +1,109 @@
+#include "appframe/ABL_AppConfigController.h"
+
+#include "Cpi/CPI_Archive.h"
+
+#include <algorithm>
+
+namespace ABL {
+
+namespace {
+
+constexpr std::size_t NAME_BUFFER = CPI::ArchiveC::MAX_READ_STRING / sizeof(char16_t);
+static_assert(AppConfigControllerC::MAX_NAME < NAME_BUFFER);
+
+// The record of the model's application and key, in the model's set.
+CPI::ConfigSetArchiveC recordOf(const AppConfigModelC& model)
+{
+    CPI::ConfigSetArchiveC archive(model.GetApplicationNumber(), model.GetConfigKey());
+    CCF::ConfigSetProxyPtrT proxy = model.GetConfigSetProxy();
+    if (proxy) {
+        archive.SetConfigSetProxy(proxy);
+    }
+    return archive;
+}
+
+StringC readName(CPI::ArchiveC& archive)
+{
+    char16_t name[NAME_BUFFER] = {};
+    archive >> name;
+    return StringC(name);
+}
+
+void writeName(CPI::ArchiveC& archive, const StringC& name)
+{
+    const std::u16string cut(name.View().substr(0, AppConfigControllerC::MAX_NAME));
+    archive << cut.c_str();
+}
+
+} // namespace
+
+AppConfigControllerC::AppConfigControllerC(unsigned long applNo) : m_applNo(applNo)
+{
+    SetTxtApplicationId(static_cast<long>(applNo));
+}
+
+bool AppConfigControllerC::SetModel(GUI::ModelC* model)
+{
+    auto* settings = dynamic_cast<AppConfigModelC*>(model);
+    if (model != nullptr && settings == nullptr) {
+        return false;
+    }
+    if (settings != nullptr && settings->GetApplicationNumber() == 0) {
+        settings->SetApplicationNumber(m_applNo);
+    }
+    return GUI::TabbedControllerC::SetModel(model);
+}
+
+void AppConfigControllerC::SetConfigSetName(const StringC& name)
+{
+    if (AppConfigModelC* model = GetAppConfigModel()) {
+        model->SetConfigSetName(name);
+    }
+}
+
+bool AppConfigControllerC::LoadConfigData()
+{
+    AppConfigModelC* model = GetAppConfigModel();
+    if (model == nullptr) {
+        return false;
+    }
+    CPI::ConfigSetArchiveC archive = recordOf(*model);
+    unsigned long version = 0;
+    const bool found = archive.Load() && archive.GetVersionNumber(&version) &&
+                       version == model->GetConfigVersionNumber();
+    if (found) {
+        UpdateModel(CONFIG_PART, &archive);
+        bool logFile = false;
+        archive >> logFile;
+        model->SetLogFileGeneration(logFile);
+        model->SetLogFileName(readName(archive));
+        model->SetFormatFileName(readName(archive));
+    } else {
+        UpdateModel(CONFIG_PART, nullptr);
+    }
+    model->SetConfigLoaded(true);
+    return found;
+}
+
+bool AppConfigControllerC::StoreConfigData()
+{
+    AppConfigModelC* model = GetAppConfigModel();
+    if (model == nullptr) {
+        return false;
+    }
+    CPI::ConfigSetArchiveC archive = recordOf(*model);
+    if (!archive.SetVersionNumber(model->GetConfigVersionNumber())) {
+        return false;
+    }
+    ReadModel(CONFIG_PART, &archive);
+    archive << model->IsLogFileGeneration();
+    writeName(archive, model->GetLogFileName());
+    writeName(archive, model->GetFormatFileName());
+    return archive.Store();
+}
+
+void AppConfigControllerC::UpdateModel(unsigned long, CPI::ArchiveC*) {}
+
+void AppConfigControllerC::ReadModel(unsigned long, CPI::ArchiveC*) {}
+
+} // namespace ABL

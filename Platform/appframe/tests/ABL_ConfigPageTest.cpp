@@ -1,0 +1,225 @@
+// Configuration pages: the framework loads a page when it opens and stores
+// it when asked; page models and application settings load and store
+// through a real configuration set.
+#include "AblTestSystem.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/tests/CcfTestConfigurator.h"
+#include "Cpi/CPI_Archive.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "appframe/ABL_AppConfigController.h"
+#include "appframe/ABL_ConfigASCIIInputModel.h"
+#include "appframe/ABL_ConfigController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A page model that counts what the framework asks of it.
+struct CountingConfigModelC : ABL::ConfigModelC {
+    bool LoadConfigData() override
+    {
+        ++loads;
+        return true;
+    }
+    bool StoreConfigData() override
+    {
+        ++stores;
+        return storeSucceeds;
+    }
+    int loads = 0;
+    int stores = 0;
+    bool storeSucceeds = true;
+};
+
+struct CountingPageC : ABL::ConfigControllerC {
+    void OnInitController() override { loadsSeenAtInit = static_cast<CountingConfigModelC*>(GetModel())->loads; }
+    int loadsSeenAtInit = -1;
+};
+
+TEST(ConfigPageTest, SaveChangesStoresWhatIsModifiedOrForced)
+{
+    struct CaseT {
+        bool modified, force, storeSucceeds;
+        bool stored, answer, modifiedAfter;
+    };
+    const CaseT cases[] = {
+        {false, false, true, false, true, false}, {true, false, true, true, true, false},
+        {false, true, true, true, true, false},   {true, true, true, true, true, false},
+        {true, false, false, true, false, true},  {false, true, false, true, false, false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(testing::Message() << "modified " << c.modified << " force " << c.force << " store ok "
+                                        << c.storeSucceeds);
+        CountingPageC page;
+        auto* model = new CountingConfigModelC;
+        ASSERT_TRUE(page.SetModel(model));
+        model->Modified(c.modified);
+        model->storeSucceeds = c.storeSucceeds;
+        EXPECT_EQ(page.SaveChanges(c.force), c.answer);
+        EXPECT_EQ(model->stores, c.stored ? 1 : 0);
+        EXPECT_EQ(model->IsModified(), c.modifiedAfter);
+    }
+    CountingPageC empty;
+    EXPECT_TRUE(empty.SaveChanges(false));
+    EXPECT_FALSE(empty.SaveChanges(true)) << "nothing to store it in";
+    auto* foreign = new GUI::ModelC;
+    EXPECT_FALSE(empty.SetModel(foreign)) << "only configuration models";
+    foreign->Release();
+}
+
+class ConfigSetTest : public ABL::TEST::AblScreenTest {
+protected:
+    void SetUp() override
+    {
+        ABL::TEST::AblScreenTest::SetUp();
+        configurator.getActiveConfigSetProxy(active);
+        CCF::InfoConfigC info;
+        info.setFileName("active");
+        ASSERT_EQ(info.activate(active, false), CPI::RC_OK);
+        configurator.createConfigSetProxy(other);
+        info.setFileName("other");
+        ASSERT_EQ(info.activate(other, false), CPI::RC_OK);
+    }
+
+    CCF::TEST::TestRootT configRoot;
+    CCF::TEST::TestConfiguratorC configurator;
+    CCF::ConfigSetProxyPtrT active;
+    CCF::ConfigSetProxyPtrT other;
+};
+
+TEST_F(ConfigSetTest, APageLoadsItsModelWhenItFirstOpens)
+{
+    auto* app = new GUI::SingleControllerAppC;
+    auto* page = new CountingPageC;
+    auto* model = new CountingConfigModelC;
+    ASSERT_TRUE(page->SetModel(model));
+    ASSERT_TRUE(app->SetController(page));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    EXPECT_EQ(page->loadsSeenAtInit, 1) << "loaded before the page builds itself";
+    app->Run(true);
+    EXPECT_EQ(model->loads, 1);
+}
+
+TEST_F(ConfigSetTest, TheASCIIInputModelLoadsAndStoresThroughItsSet)
+{
+    ABL::ConfigASCIIInputModelC edited(other);
+    ASSERT_TRUE(edited.LoadConfigData());
+    EXPECT_FALSE(edited.IsDeviceUsed());
+    edited.SetDeviceUsed(true);
+    edited.SetPort(3);
+    edited.SetExternalInput(2, true);
+    edited.SetExternalInput(5, true); // no such annotation
+    ASSERT_TRUE(edited.StoreConfigData());
+
+    ABL::ConfigASCIIInputModelC reread(other);
+    ASSERT_TRUE(reread.LoadConfigData());
+    EXPECT_TRUE(reread.IsDeviceUsed());
+    EXPECT_EQ(reread.GetPort(), 3);
+    for (unsigned annotation : {0u, 1u, 2u, 3u, 4u, 5u}) {
+        EXPECT_EQ(reread.IsExternalInput(annotation), annotation == 2) << annotation;
+    }
+    ABL::ConfigASCIIInputModelC current; // the current set was not touched
+    ASSERT_TRUE(current.LoadConfigData());
+    EXPECT_FALSE(current.IsDeviceUsed());
+    EXPECT_FALSE(current.IsExternalInput(2));
+}
+
+// Settings of an application with one value of its own, read for the GNSS
+// part only.
+struct SettingsModelC : ABL::AppConfigModelC {
+    double limit = 0;
+    unsigned long partsRead = 0;
+};
+
+class SettingsControllerC : public ABL::AppConfigControllerC {
+public:
+    SettingsControllerC() : ABL::AppConfigControllerC(10005) {}
+
+protected:
+    void UpdateModel(unsigned long part, CPI::ArchiveC* archive) override
+    {
+        auto& model = *static_cast<SettingsModelC*>(GetAppConfigModel());
+        model.partsRead = part;
+        if (archive == nullptr) {
+            model.limit = 0.02;
+            model.SetLogFileName(u"Stkout.txt");
+            model.SetFormatFileName(u"COGO.frt");
+            return;
+        }
+        *archive >> model.limit;
+    }
+    void ReadModel(unsigned long, CPI::ArchiveC* archive) override
+    {
+        *archive << static_cast<SettingsModelC*>(GetAppConfigModel())->limit;
+    }
+};
+
+SettingsModelC* newSettingsModel(const CCF::ConfigSetProxyPtrT& proxy, unsigned long version)
+{
+    auto* model = new SettingsModelC;
+    model->SetConfigKey(1);
+    model->SetConfigVersionNumber(version);
+    model->SetConfigSetProxy(proxy);
+    return model;
+}
+
+TEST_F(ConfigSetTest, ApplicationSettingsSurviveInTheirSetWithTheCommonTail)
+{
+    {
+        SettingsControllerC controller;
+        SettingsModelC* model = newSettingsModel(active, 2);
+        ASSERT_TRUE(controller.SetModel(model));
+        EXPECT_EQ(model->GetApplicationNumber(), 10005u);
+        EXPECT_FALSE(controller.LoadConfigData()) << "a fresh set has no record";
+        EXPECT_TRUE(model->IsConfigLoaded());
+        EXPECT_EQ(model->partsRead, ABL::AppConfigControllerC::CONFIG_PART);
+        EXPECT_EQ(model->limit, 0.02);
+        EXPECT_EQ(model->GetLogFileName(), StringC(u"Stkout.txt"));
+
+        model->limit = 0.05;
+        model->SetLogFileGeneration(true);
+        model->SetLogFileName(u"Survey01.txt");
+        model->SetFormatFileName(std::u16string(300, u'f')); // longer than a name may be
+        ASSERT_TRUE(controller.StoreConfigData());
+    }
+    struct CaseT {
+        const char* name;
+        CCF::ConfigSetProxyPtrT proxy;
+        unsigned long version;
+        bool found;
+        double limit;
+        const char16_t* logName;
+        bool logFile;
+    };
+    const CaseT cases[] = {
+        {"same set and version", active, 2, true, 0.05, u"Survey01.txt", true},
+        {"another version", active, 3, false, 0.02, u"Stkout.txt", false},
+        {"another set", other, 2, false, 0.02, u"Stkout.txt", false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsControllerC controller; // as after a restart
+        SettingsModelC* model = newSettingsModel(c.proxy, c.version);
+        ASSERT_TRUE(controller.SetModel(model));
+        EXPECT_EQ(controller.LoadConfigData(), c.found);
+        EXPECT_EQ(model->limit, c.limit);
+        EXPECT_EQ(model->IsLogFileGeneration(), c.logFile);
+        EXPECT_EQ(model->GetLogFileName(), StringC(c.logName));
+        if (c.found) {
+            EXPECT_EQ(model->GetFormatFileName(), StringC(std::u16string(ABL::AppConfigControllerC::MAX_NAME, u'f')));
+        }
+    }
+    EXPECT_FALSE(SettingsControllerC().LoadConfigData()) << "no model";
+}
+
+TEST(AppConfigModelTest, DisplayMasksAreCutToTheirLength)
+{
+    ABL::AppConfigModelC model;
+    model.SetDisplayMask(u"Stakeout mask 1 (long)");
+    EXPECT_EQ(model.GetDisplayMask(), StringC(u"Stakeout mask"));
+}
+
+} // namespace
