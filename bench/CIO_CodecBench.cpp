@@ -1,11 +1,16 @@
 // Correction codecs on the real streams of the test data, repeated in memory
 // as a long session would deliver them: decoding in bytes and frames per
-// second, and encoding of the same epochs. Beside each decoder, RTKLIB's
-// convbin converts the same bytes as a whole process (the tool a user would
-// reach for); its rate counts the process's wall time, start-up included.
+// second, and encoding of the same epochs. Beside each decoder, RTKLIB's own
+// decoders (input_rtcm3, input_rtcm2) linked into this process take the
+// same bytes, cut to the message types both decode; both are timed by CPU
+// time. Before a rate counts, one pass of each side is compared: the
+// messages decoded per type, every pseudorange RTKLIB decoded found among
+// ours (and as many), the reference station's coordinates.
 //
-// CMR has no peer: convbin reads no CMR. Its stream is made here by writing
-// the observations of the RTCM 3 recording as CMR type 0 packets.
+// The MSM recording has no peer: its observations are MSM7, which our
+// decoder only frames and checks; its row times that. CMR has no peer
+// either (RTKLIB reads no CMR); its stream is made here by writing the
+// observations of the RTCM 3 recording as CMR type 0 packets.
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Cio/Cio_Cmr/CIO_CMR_CMRConsumer.h"
 #include "Cio/Cio_Cmr/CIO_CMR_CMRDecoder.h"
@@ -23,22 +28,28 @@
 #include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#ifdef FS_BENCH_RTKLIB
+// Last: its macros (PI, MAXSAT, ...) would reach into our headers.
+#include <rtklib.h>
+#endif
 
 namespace {
 
 using BytesT = std::vector<unsigned char>;
 
 // The recordings are repeated this often so that one pass is long enough
-// to time, and convbin's start-up is a small part of its run.
+// to time.
 constexpr int REPEAT = 100;
 // A port hands on at most this much per read.
 constexpr size_t PORT_READ = 4096;
@@ -132,20 +143,105 @@ struct Rtcm3ChainT {
     Rtcm3FrameCountC count;
 };
 
-void decodeRtcm3(benchmark::State& state, const char* name)
+// The frames of an RTCM 3 stream whose message number is one of `types`.
+BytesT rtcm3Frames(const BytesT& stream, std::initializer_list<int> types)
 {
-    const BytesT stream = repeated(recording(name));
-    if (stream.empty()) {
-        state.SkipWithError("test data missing");
+    BytesT kept;
+    for (size_t at = 0; at + 6 <= stream.size();) {
+        const size_t length = ((stream[at + 1] & 0x03u) << 8 | stream[at + 2]) + 6u;
+        if (stream[at] != 0xD3 || at + length > stream.size()) {
+            ++at;
+            continue;
+        }
+        const int number = stream[at + 3] << 4 | stream[at + 4] >> 4;
+        if (std::find(types.begin(), types.end(), number) != types.end()) {
+            kept.insert(kept.end(), stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + length));
+        }
+        at += length;
+    }
+    return kept;
+}
+
+// testglo cut to the messages both decoders decode (1004 GPS observations,
+// 1005 station); its 1012, 1019 and 1020 are left out.
+const BytesT& testgloRtcm3Once()
+{
+    static const BytesT once = rtcm3Frames(recording("testglo.rtcm3"), {1004, 1005});
+    return once;
+}
+
+const BytesT& testgloRtcm3()
+{
+    static const BytesT stream = repeated(testgloRtcm3Once());
+    return stream;
+}
+
+const BytesT& msmRtcm3()
+{
+    static const BytesT stream = repeated(recording("GMSD7_20121014.rtcm3"));
+    return stream;
+}
+
+// What a decoder made of a stream, in the terms both decoders share: the
+// messages per number, every pseudorange (system, PRN, frequency, mm) and
+// the reference station's ECEF coordinates in mm.
+struct DecodedT {
+    std::map<int, size_t> messages;
+    std::set<std::tuple<int, int, int, long long>> pseudoranges;
+    std::vector<long long> station;
+
+    bool operator==(const DecodedT&) const = default;
+};
+
+long long millimetres(double metres) { return std::llround(metres * 1000.0); }
+
+constexpr double RTCM3_AMBIGUITY_M = 299792.458; // light-millisecond of 1004's L1 ambiguity
+
+struct Rtcm3RecordsC : CIO::RTCM3::RTCM3HiConsumerC {
+    void proc1004(const CIO::RTCM3::MsgHeader1T*, const CIO::RTCM3::Msg1004EntryT* e, unsigned n) override
+    {
+        ++decoded.messages[1004];
+        for (unsigned k = 0; k < n; ++k) {
+            const double l1 = e[k].ulL1Pseudorange * 0.02 + e[k].uiL1Ambiguity * RTCM3_AMBIGUITY_M;
+            decoded.pseudoranges.emplace(0, e[k].uiSatId, 0, millimetres(l1));
+            if (e[k].nL2MinusL1Range != -CIO::RTCM3::L2_RANGE_MISSING) {
+                decoded.pseudoranges.emplace(0, e[k].uiSatId, 1, millimetres(l1 + e[k].nL2MinusL1Range * 0.02));
+            }
+        }
+    }
+    void proc1005(const CIO::RTCM3::Msg1005ContentT* c, const uint16_t*) override
+    {
+        ++decoded.messages[1005];
+        decoded.station = {millimetres(c->dEcefX * 1e-4), millimetres(c->dEcefY * 1e-4), millimetres(c->dEcefZ * 1e-4)};
+    }
+    DecodedT decoded;
+};
+
+// Skips the benchmark unless its stream is there and both decoders made the
+// same of it.
+bool readyToTime(benchmark::State& state, const BytesT& stream, const std::string& (*agreement)())
+{
+    if (stream.empty() || !agreement().empty()) {
+        state.SkipWithError(stream.empty() ? "test data missing" : agreement().c_str());
+        return false;
+    }
+    return true;
+}
+
+// Our frame and message decoders over a stream, as a port drives them.
+template <class ChainT, class IgnoreT>
+void decodeOurs(benchmark::State& state, const BytesT& (*source)(), const std::string& (*agreement)())
+{
+    const BytesT& stream = source();
+    if (!readyToTime(state, stream, agreement)) {
         return;
     }
     size_t frames = 0;
     for (auto _ : state) {
-        CIO::RTCM3::RTCM3HiConsumerC ignore;
-        Rtcm3ChainT chain(&ignore);
+        IgnoreT ignore;
+        ChainT chain(&ignore);
         feed(chain.frames, stream);
         frames = chain.count.frames;
-        benchmark::DoNotOptimize(frames);
     }
     reportRates(state, stream.size(), frames);
 }
@@ -208,23 +304,48 @@ struct Rtcm2ChainT {
     Rtcm2FrameCountC count;
 };
 
-void decodeRtcm2(benchmark::State& state)
+// testglo's RTCM 2 stream holds messages 1, 3, 18, 19 and 22 only, all of
+// which both decoders decode. The recording opens with the receiver's text
+// replies to its commands, the last one right before the first frame:
+// those are left out (RTKLIB takes the reply's last byte for the word
+// before the first preamble and loses that frame).
+constexpr long TESTGLO_RTCM2_REPLIES = 2751;
+
+const BytesT& testgloRtcm2Once()
 {
-    const BytesT stream = repeated(recording("testglo.rtcm2"));
-    if (stream.empty()) {
-        state.SkipWithError("test data missing");
-        return;
-    }
-    size_t frames = 0;
-    for (auto _ : state) {
-        CIO::RTCM2::RTCM2HiConsumerC ignore;
-        Rtcm2ChainT chain(&ignore);
-        feed(chain.frames, stream);
-        frames = chain.count.frames;
-        benchmark::DoNotOptimize(frames);
-    }
-    reportRates(state, stream.size(), frames);
+    static const BytesT once = [] {
+        const BytesT all = recording("testglo.rtcm2");
+        return all.size() > TESTGLO_RTCM2_REPLIES ? BytesT(all.begin() + TESTGLO_RTCM2_REPLIES, all.end()) : BytesT();
+    }();
+    return once;
 }
+
+const BytesT& testgloRtcm2()
+{
+    static const BytesT stream = repeated(testgloRtcm2Once());
+    return stream;
+}
+
+struct Rtcm2RecordsC : CIO::RTCM2::RTCM2HiConsumerC {
+    void procMsg1(const CIO::RTCM2::Msg1T*, long) override { ++decoded.messages[1]; }
+    void procMsg3(const CIO::RTCM2::Msg3T* m) override
+    {
+        ++decoded.messages[3];
+        decoded.station = {m->lX * 10LL, m->lY * 10LL, m->lZ * 10LL};
+    }
+    void procMsg18_v22_23(const CIO::RTCM2::Msg18_v22_23T*, long) override { ++decoded.messages[18]; }
+    void procMsg19_v22_23(const CIO::RTCM2::Msg19_v22_23T* m, long n) override
+    {
+        ++decoded.messages[19];
+        for (long k = 0; k < n; ++k) {
+            const CIO::RTCM2::Msg19_v22_23EntryT& e = m->entries[k];
+            decoded.pseudoranges.emplace(e.bGlonass, e.uiSatId == 0 ? 32 : e.uiSatId, m->obsHeader.uiFreqIndicator >> 1,
+                                         millimetres(e.ulPseudorange * 0.02));
+        }
+    }
+    void procMsg22(const CIO::RTCM2::Msg22T*) override { ++decoded.messages[22]; }
+    DecodedT decoded;
+};
 
 void encodeRtcm2(benchmark::State& state)
 {
@@ -326,73 +447,189 @@ void decodeCmr(benchmark::State& state)
         messages.attach(&ignore);
         feed(packets, port.bytes);
         frames = count.frames;
-        benchmark::DoNotOptimize(frames);
     }
     reportRates(state, port.bytes.size(), frames);
 }
 
-// --- convbin ----------------------------------------------------------------
+// --- RTKLIB in process --------------------------------------------------------
 
-std::string programOnPath(const char* name)
+#ifdef FS_BENCH_RTKLIB
+// The start of the recording day: RTKLIB takes the week (RTCM 3) or the
+// hour (RTCM 2) of its time tags from it.
+constexpr double TESTGLO_DAY[6] = {2012, 10, 12, 0, 0, 0};
+
+std::string describe(const DecodedT& ours, const DecodedT& theirs)
 {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin";
-    for (size_t from = 0; from <= dirs.size();) {
-        const size_t to = std::min(dirs.find(':', from), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(from, to - from)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-        from = to + 1;
+    std::ostringstream text;
+    size_t missing = 0;
+    for (const auto& p : theirs.pseudoranges) {
+        missing += ours.pseudoranges.count(p) == 0 ? 1 : 0;
     }
-    return {};
+    for (const auto& [side, decoded] : {std::pair{"ours", &ours}, std::pair{"RTKLIB", &theirs}}) {
+        text << side << ':';
+        for (const auto& [number, count] : decoded->messages) {
+            text << ' ' << number << 'x' << count;
+        }
+        text << ", " << decoded->pseudoranges.size() << " pseudoranges; ";
+    }
+    text << missing << " of RTKLIB's not among ours; stations " << (ours.station == theirs.station ? "equal" : "differ");
+    return text.str();
 }
 
-// convbin converting the repeated recording to RINEX observation and
-// navigation files; `start` resolves the week of the stream's times.
-void convbin(benchmark::State& state, const char* name, const char* format, const char* start)
+// RTKLIB's decoder state: large (per-satellite tables), so on the heap.
+struct RtklibRtcmT {
+    explicit RtklibRtcmT(const double day[6])
+    {
+        init_rtcm(state.get());
+        state->time = epoch2time(day);
+    }
+    ~RtklibRtcmT() { free_rtcm(state.get()); }
+    RtklibRtcmT(const RtklibRtcmT&) = delete;
+    RtklibRtcmT& operator=(const RtklibRtcmT&) = delete;
+
+    // Frames decoded so far: RTKLIB counts each frame that passed its check.
+    size_t frames() const
+    {
+        size_t n = 0;
+        for (const uint32_t count : state->nmsg2) {
+            n += static_cast<size_t>(count);
+        }
+        for (const uint32_t count : state->nmsg3) {
+            n += static_cast<size_t>(count);
+        }
+        return n;
+    }
+
+    std::unique_ptr<rtcm_t> state = std::make_unique<rtcm_t>();
+};
+
+// One pass of RTKLIB over a stream: after each frame the pseudoranges its
+// observation buffer holds (those of the frame's epoch).
+DecodedT rtklibDecoded(const BytesT& stream, int (*input)(rtcm_t*, uint8_t), int numberBase)
 {
-    const std::string program = programOnPath("convbin");
-    const BytesT stream = repeated(recording(name));
-    if (program.empty() || stream.empty()) {
-        state.SkipWithError(program.empty() ? "convbin not installed" : "test data missing");
+    RtklibRtcmT rtcm(TESTGLO_DAY);
+    DecodedT decoded;
+    size_t frames = 0;
+    for (const unsigned char byte : stream) {
+        input(rtcm.state.get(), byte);
+        if (rtcm.frames() == frames) {
+            continue;
+        }
+        frames = rtcm.frames();
+        const obs_t& obs = rtcm.state->obs;
+        for (int k = 0; k < obs.n; ++k) {
+            int prn = 0;
+            const int system = satsys(obs.data[k].sat, &prn);
+            // RTKLIB numbers SBAS satellites from 120; the message sends 40 and up.
+            prn -= system == SYS_SBS ? 80 : 0;
+            for (int f = 0; f < 2; ++f) {
+                if (obs.data[k].P[f] != 0.0) {
+                    decoded.pseudoranges.emplace(system == SYS_GLO ? 1 : 0, prn, f, millimetres(obs.data[k].P[f]));
+                }
+            }
+        }
+    }
+    const auto count = [&](const uint32_t* counts, int n) {
+        for (int k = 1; k < n; ++k) {
+            if (counts[k] != 0) {
+                decoded.messages[numberBase + k] = static_cast<size_t>(counts[k]);
+            }
+        }
+    };
+    count(rtcm.state->nmsg2, 100);
+    count(rtcm.state->nmsg3, 300);
+    if (rtcm.state->sta.pos[0] != 0.0) {
+        decoded.station = {millimetres(rtcm.state->sta.pos[0]), millimetres(rtcm.state->sta.pos[1]),
+                           millimetres(rtcm.state->sta.pos[2])};
+    }
+    return decoded;
+}
+
+// Empty when both decoders made the same of the stream, else what differs.
+std::string compared(const DecodedT& ours, const BytesT& once, int (*input)(rtcm_t*, uint8_t), int numberBase)
+{
+    const DecodedT theirs = rtklibDecoded(once, input, numberBase);
+    return ours == theirs && !ours.pseudoranges.empty() ? std::string() : "decoders differ: " + describe(ours, theirs);
+}
+
+void decodeRtklib(benchmark::State& state, const BytesT& (*source)(), int (*input)(rtcm_t*, uint8_t),
+                  const std::string& (*agreement)())
+{
+    const BytesT& stream = source();
+    if (!readyToTime(state, stream, agreement)) {
         return;
     }
-    TestSupport::TempDir dir("codecbench");
-    const std::filesystem::path input = dir / name;
-    TestSupport::writeBytes(input, stream);
-    const std::vector<std::string> arguments{"-r", format, "-tr", start, "00:00:00", "-d", dir.path().string(),
-                                             input.string()};
+    size_t frames = 0;
     for (auto _ : state) {
-        TestSupport::ChildProcess child(program, arguments, TestSupport::environmentWith({}), dir / "convbin.log");
-        const std::optional<int> status = child.wait(600000);
-        if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-            state.SkipWithError(("convbin failed, see " + (dir / "convbin.log").string()).c_str());
-            return;
+        RtklibRtcmT rtcm(TESTGLO_DAY);
+        for (const unsigned char byte : stream) {
+            input(rtcm.state.get(), byte);
         }
+        frames = rtcm.frames();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations() * stream.size()) / 1e6,
-                                                benchmark::Counter::kIsRate);
+    reportRates(state, stream.size(), frames);
+}
+#else
+void decodeRtklib(benchmark::State& state)
+{
+    state.SkipWithError("RTKLIB not built in (FS_RTKLIB_SOURCE unset; bench/run fetches its sources)");
+}
+#endif
+
+constexpr auto decodeRtcm3 = decodeOurs<Rtcm3ChainT, CIO::RTCM3::RTCM3HiConsumerC>;
+constexpr auto decodeRtcm2 = decodeOurs<Rtcm2ChainT, CIO::RTCM2::RTCM2HiConsumerC>;
+
+const std::string& noComparison()
+{
+    static const std::string none;
+    return none;
 }
 
+// Whether both decoders made the same of one pass over a stream, worked out
+// once: empty when they did (or when RTKLIB is not there to ask).
+#ifdef FS_BENCH_RTKLIB
+template <class RecordsT, class ChainT, int (*input)(rtcm_t*, uint8_t), int numberBase, const BytesT& (*once)()>
+const std::string& agreement()
+{
+    static const std::string verdict = [] {
+        RecordsT ours;
+        ChainT chain(&ours);
+        feed(chain.frames, once());
+        return compared(ours.decoded, once(), input, numberBase);
+    }();
+    return verdict;
+}
+constexpr auto rtcm3Agreement = agreement<Rtcm3RecordsC, Rtcm3ChainT, input_rtcm3, 1000, testgloRtcm3Once>;
+constexpr auto rtcm2Agreement = agreement<Rtcm2RecordsC, Rtcm2ChainT, input_rtcm2, 0, testgloRtcm2Once>;
+#else
+constexpr auto rtcm3Agreement = noComparison;
+constexpr auto rtcm2Agreement = noComparison;
+#endif
 } // namespace
 
-BENCHMARK_CAPTURE(decodeRtcm3, testglo, "testglo.rtcm3")->Name("rtcm3_decode_testglo/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convbin, rtcm3_testglo, "testglo.rtcm3", "rtcm3", "2012/10/12")
-    ->Name("rtcm3_decode_testglo/convbin")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(decodeRtcm3, msm, "GMSD7_20121014.rtcm3")->Name("rtcm3_decode_msm/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convbin, rtcm3_msm, "GMSD7_20121014.rtcm3", "rtcm3", "2012/10/14")
-    ->Name("rtcm3_decode_msm/convbin")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(decodeRtcm2)->Name("rtcm2_decode_testglo/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convbin, rtcm2_testglo, "testglo.rtcm2", "rtcm2", "2012/10/12")
-    ->Name("rtcm2_decode_testglo/convbin")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_CAPTURE(decodeRtcm3, testglo, testgloRtcm3, rtcm3Agreement)
+    ->Name("rtcm3_decode_testglo_1004_1005/ours")
+    ->Unit(benchmark::kMillisecond);
+#ifdef FS_BENCH_RTKLIB
+BENCHMARK_CAPTURE(decodeRtklib, rtcm3, testgloRtcm3, input_rtcm3, rtcm3Agreement)
+#else
+BENCHMARK(decodeRtklib)
+#endif
+    ->Name("rtcm3_decode_testglo_1004_1005/RTKLIB")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeRtcm3, msm, msmRtcm3, noComparison)
+    ->Name("rtcm3_frames_msm7")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeRtcm2, testglo, testgloRtcm2, rtcm2Agreement)
+    ->Name("rtcm2_decode_testglo/ours")
+    ->Unit(benchmark::kMillisecond);
+#ifdef FS_BENCH_RTKLIB
+BENCHMARK_CAPTURE(decodeRtklib, rtcm2, testgloRtcm2, input_rtcm2, rtcm2Agreement)
+#else
+BENCHMARK(decodeRtklib)
+#endif
+    ->Name("rtcm2_decode_testglo/RTKLIB")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeCmr)->Name("cmr_decode")->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeRtcm3)->Name("rtcm3_encode_1004")->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeRtcm2)->Name("rtcm2_encode_18_19")->Unit(benchmark::kMillisecond);

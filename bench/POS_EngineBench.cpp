@@ -1,22 +1,25 @@
 // The whole position engine on the real 3.3 km baseline (rover 3040
 // against base 0759, 120 epochs), fed through the flat interface with RTK
 // on, each epoch waited for on the position and ambiguity tasks; beside it
-// RTKLIB's rnx2rtkp solving the same files as a whole process with the
-// options of the engine's real-baseline tests (kinematic, L1 and L2, 10
-// degree mask, the base at its header position). Both are timed by the wall
-// clock: the engine's work runs on its own tasks, not on the calling thread.
-// The fixed epochs of each are counted beside the rate, and for the engine
-// the latency of an epoch: from its observations going in until its
-// position is out (median and worst of the run), to be held against the
-// engine's shortest cycle, the system's highest epoch rate: an epoch that
-// takes longer holds up the next one. Beside the latency: the CPU time the
-// process spends on an epoch (median), and the worst wait of an epoch (its
-// latency less its CPU time: time in hand-overs between tasks) with the
-// worst time the epoch's threads spent ready to run but not running (from
-// the kernel's per-thread scheduler statistics). These readings are taken
-// outside the timed part.
+// RTKLIB's rtkpos() linked into this process on the same RINEX files with
+// the same options (kinematic, L1 and L2, 15 degree mask, the base at its
+// header position; RTKLIB's other options as its rnx2rtkp sets them). Both
+// are timed by the CPU time the process spends on an epoch (the engine's
+// work runs on its own tasks, so the whole process's CPU time counts), read
+// around each epoch: for the engine from its observations going in until
+// its position is out, for RTKLIB the rtkpos() call. Reading the files is
+// outside the timing on both sides.
+//
+// Before a rate counts, both sides' solutions are compared: every epoch
+// solved by both, and where both fix, the positions within AGREE_M. The
+// fixed epochs of each are counted beside the rate, and for the engine the
+// latency of an epoch (median and worst of the run), to be held against
+// the engine's shortest cycle, the system's highest epoch rate: an epoch
+// that takes longer holds up the next one. Beside the latency: the worst
+// wait of an epoch (its latency less its CPU time: time in hand-overs
+// between tasks) with the worst time the epoch's threads spent ready to run
+// but not running (from the kernel's per-thread scheduler statistics).
 #include "Pos/Pos_Ctl/tests/EngineHarness.h"
-#include "Pos/Pos_Ctl/tests/IndependentRtk.h"
 
 #include "os/Thread.h"
 
@@ -24,11 +27,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <future>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#ifdef FS_BENCH_RTKLIB
+// Last: its macros (PI, MAXSAT, ...) would reach into our headers.
+#include <rtklib.h>
+#endif
 
 namespace {
 
@@ -79,44 +92,259 @@ double median(std::vector<double> values)
 }
 
 constexpr uint8_t KIND_FIXED = 8; // bits 1 to 3 of a point's solution byte
+constexpr double MASK_DEGREES = 15.0;
+// A solution epoch by epoch, keyed by seconds from the first rover epoch.
+struct EpochSolutionT {
+    bool fixed;
+    double xyz[3];
+};
+using SolutionT = std::map<int64_t, EpochSolutionT>;
 
+size_t fixedEpochs(const SolutionT& solution)
+{
+    return static_cast<size_t>(
+        std::count_if(solution.begin(), solution.end(), [](const auto& e) { return e.second.fixed; }));
+}
+
+// One run of the engine over the recording; `epochDone` gets each epoch's
+// clocks. Empty when the data are missing or an epoch was not taken.
+std::optional<SolutionT> runOurs(const std::function<void(const EpochClocksT&, const EpochClocksT&)>& epochDone)
+{
+    auto run = std::make_unique<PosTest::BaselineFeedC>();
+    if (!run->load() || POS_SAT_SetMinSatElevForPos(MASK_DEGREES / 57.29577951308232) != CPI::RC_OK ||
+        !run->configure(true)) {
+        return std::nullopt;
+    }
+    const std::vector<uint32_t> threads = epochPathThreads(run->engine.engine);
+    for (size_t k = 0; k < run->rover.size(); ++k) {
+        const EpochClocksT start = EpochClocksT::read(threads);
+        const bool taken = run->feed(k);
+        const EpochClocksT end = EpochClocksT::read(threads);
+        if (!taken) {
+            return std::nullopt;
+        }
+        epochDone(start, end);
+    }
+    const int64_t firstMs = run->rover.front().time.getTotalMs();
+    SolutionT solution;
+    for (const PosTest::BaselineFeedC::PositionT& p : run->request.positions) {
+        solution[(p.ms - firstMs + 500) / 1000] = {p.kind == KIND_FIXED, {p.xyz[0], p.xyz[1], p.xyz[2]}};
+    }
+    return solution;
+}
+
+#ifdef FS_BENCH_RTKLIB
+// Where both fix, the positions agree within this (3D): the engine and
+// RTKLIB use the same satellites above the mask but differ in their
+// models (troposphere, weighting).
+constexpr double AGREE_M = 0.02;
+
+// Empty when both sides' positions agree within AGREE_M at every epoch
+// both fix (and there are such epochs); else what differs. `largest` takes
+// the largest difference. Epochs one side solves and the other does not,
+// and the fixed epochs of each, are counted beside the rates.
+std::string compareSolutions(const SolutionT& ours, const SolutionT& theirs, double* largest)
+{
+    *largest = 0.0;
+    size_t bothFixed = 0;
+    for (const auto& [second, mine] : ours) {
+        const auto other = theirs.find(second);
+        if (other != theirs.end() && mine.fixed && other->second.fixed) {
+            ++bothFixed;
+            *largest = std::max(*largest, std::hypot(mine.xyz[0] - other->second.xyz[0],
+                                                     mine.xyz[1] - other->second.xyz[1],
+                                                     mine.xyz[2] - other->second.xyz[2]));
+        }
+    }
+    std::ostringstream differs;
+    if (bothFixed == 0) {
+        differs << "no epoch fixed by both";
+    } else if (*largest > AGREE_M) {
+        differs << "fixed positions differ by up to " << *largest << " m";
+    }
+    return differs.str();
+}
+
+// The recording as RTKLIB reads it, epoch by epoch: the rover's
+// observations, then those of the latest base epoch not after it (as its
+// post-processor pairs them).
+class RtklibBaselineC {
+public:
+    RtklibBaselineC()
+    {
+        const std::string files[3] = {TestSupport::dataPath(RealBaseline::kRoverFile).string(),
+                                      TestSupport::dataPath(RealBaseline::kBaseFile).string(),
+                                      TestSupport::dataPath(RealBaseline::kNavFile).string()};
+        for (int k = 0; k < 3; ++k) {
+            m_loaded = m_loaded && readrnx(files[k].c_str(), k + 1, "", &m_obs, &m_nav, &m_stations[std::min(k, 1)]) > 0;
+        }
+        if (!m_loaded) {
+            return;
+        }
+        sortobs(&m_obs);
+        uniqnav(&m_nav);
+        std::vector<obsd_t> base;
+        for (int i = 0; i < m_obs.n;) {
+            int end = i;
+            while (end < m_obs.n && std::abs(timediff(m_obs.data[end].time, m_obs.data[i].time)) <= DTTOL) {
+                ++end;
+            }
+            std::vector<obsd_t> rover;
+            std::vector<obsd_t> baseNow;
+            for (int j = i; j < end; ++j) {
+                (m_obs.data[j].rcv == 1 ? rover : baseNow).push_back(m_obs.data[j]);
+            }
+            if (!baseNow.empty()) {
+                base = std::move(baseNow);
+            }
+            if (!rover.empty()) {
+                rover.insert(rover.end(), base.begin(), base.end());
+                std::erase_if(rover, [](const obsd_t& o) { return (satsys(o.sat, nullptr) & NAVSYS) == 0; });
+                m_epochs.push_back(std::move(rover));
+            }
+            i = end;
+        }
+    }
+    ~RtklibBaselineC()
+    {
+        freeobs(&m_obs);
+        freenav(&m_nav, 0xFF);
+    }
+    RtklibBaselineC(const RtklibBaselineC&) = delete;
+    RtklibBaselineC& operator=(const RtklibBaselineC&) = delete;
+
+    bool loaded() const { return m_loaded && !m_epochs.empty(); }
+
+    // One run over all epochs; `cpuMs` takes each rtkpos() call's CPU time.
+    SolutionT run(std::vector<double>* cpuMs)
+    {
+        prcopt_t options = prcopt_default;
+        options.mode = PMODE_KINEMA;
+        options.nf = 2;
+        options.elmin = MASK_DEGREES * D2R;
+        options.navsys = NAVSYS;
+        options.glomodear = 1;
+        options.refpos = options.rovpos = 0;
+        for (int i = 0; i < 3; ++i) {
+            options.rb[i] = options.ru[i] = RealBaseline::kBase[i];
+        }
+        auto rtk = std::make_unique<rtk_t>();
+        rtkinit(rtk.get(), &options);
+        SolutionT solution;
+        const gtime_t first = m_epochs.front().front().time;
+        for (const std::vector<obsd_t>& epoch : m_epochs) {
+            const double start = processCpuMs();
+            const int solved = rtkpos(rtk.get(), epoch.data(), static_cast<int>(epoch.size()), &m_nav);
+            cpuMs->push_back(processCpuMs() - start);
+            if (solved != 0 && rtk->sol.stat != SOLQ_NONE) {
+                solution[std::llround(timediff(rtk->sol.time, first))] = {
+                    rtk->sol.stat == SOLQ_FIX, {rtk->sol.rr[0], rtk->sol.rr[1], rtk->sol.rr[2]}};
+            }
+        }
+        rtkfree(rtk.get());
+        return solution;
+    }
+
+    size_t epochs() const { return m_epochs.size(); }
+
+private:
+    // rnx2rtkp's default systems; the recording holds GPS only.
+    static constexpr int NAVSYS = SYS_GPS | SYS_GLO;
+
+    static double processCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    }
+
+    obs_t m_obs{};
+    nav_t m_nav{};
+    sta_t m_stations[2]{};
+    bool m_loaded = true;
+    std::vector<std::vector<obsd_t>> m_epochs;
+};
+
+RtklibBaselineC& rtklibBaseline()
+{
+    static RtklibBaselineC baseline;
+    return baseline;
+}
+
+// RTKLIB's solution, worked out once (it is deterministic).
+const std::optional<SolutionT>& rtklibSolution()
+{
+    static const std::optional<SolutionT> solution = []() -> std::optional<SolutionT> {
+        if (!rtklibBaseline().loaded()) {
+            return std::nullopt;
+        }
+        std::vector<double> ignored;
+        return rtklibBaseline().run(&ignored);
+    }();
+    return solution;
+}
+#endif
+
+// Whether both sides agree on one run each, worked out once: empty when
+// they do, else what differs (or what is missing).
+const std::string& agreement()
+{
+    static const std::string verdict = []() -> std::string {
+#ifdef FS_BENCH_RTKLIB
+        const std::optional<SolutionT> ours = runOurs([](const EpochClocksT&, const EpochClocksT&) {});
+        if (!ours || !rtklibSolution()) {
+            return "test data missing or engine not configured";
+        }
+        double largest = 0.0;
+        return compareSolutions(*ours, *rtklibSolution(), &largest);
+#else
+        return std::string();
+#endif
+    }();
+    return verdict;
+}
+
+// The CPU time of one pass, as the benchmark's time: both sides are timed
+// by the CPU time of their epochs.
 void engineOurs(benchmark::State& state)
 {
+    if (!agreement().empty()) {
+        state.SkipWithError(agreement().c_str());
+        return;
+    }
     size_t fixed = 0;
+    size_t solved = 0;
     std::vector<double> latencyMs, cpuMs, waitMs, queuedMs;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto run = std::make_unique<PosTest::BaselineFeedC>();
-        if (!run->load() || !run->configure(true)) {
-            state.SkipWithError("test data missing or engine not configured");
-            break;
-        }
-        const std::vector<uint32_t> threads = epochPathThreads(run->engine.engine);
-        state.ResumeTiming();
-        for (size_t k = 0; k < run->rover.size(); ++k) {
-            state.PauseTiming();
-            const EpochClocksT start = EpochClocksT::read(threads);
-            state.ResumeTiming();
-            const bool taken = run->feed(k);
-            state.PauseTiming();
-            const EpochClocksT end = EpochClocksT::read(threads);
-            state.ResumeTiming();
-            if (!taken) {
-                state.SkipWithError("an epoch was not taken");
-                break;
-            }
+        double passCpuMs = 0.0;
+        size_t passEpochs = 0;
+        const std::optional<SolutionT> solution = runOurs([&](const EpochClocksT& start, const EpochClocksT& end) {
+            ++passEpochs;
             latencyMs.push_back(end.wall - start.wall);
             cpuMs.push_back(end.cpu - start.cpu);
+            passCpuMs += cpuMs.back();
             waitMs.push_back(std::max(0.0, latencyMs.back() - cpuMs.back()));
             queuedMs.push_back(end.queued - start.queued);
+        });
+        if (!solution) {
+            state.SkipWithError("test data missing, engine not configured or an epoch not taken");
+            return;
         }
-        state.PauseTiming();
-        state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(run->rover.size()));
-        fixed = static_cast<size_t>(std::count_if(run->request.positions.begin(), run->request.positions.end(),
-                                                  [](const auto& p) { return p.kind == KIND_FIXED; }));
-        run.reset();
-        state.ResumeTiming();
+#ifdef FS_BENCH_RTKLIB
+        double largest = 0.0;
+        const std::string differs = compareSolutions(*solution, *rtklibSolution(), &largest);
+        if (!differs.empty()) {
+            state.SkipWithError(differs.c_str());
+            return;
+        }
+        state.counters["largest difference mm"] = largest * 1e3;
+#endif
+        state.SetIterationTime(passCpuMs * 1e-3);
+        state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(passEpochs));
+        fixed = fixedEpochs(*solution);
+        solved = solution->size();
     }
+    state.counters["solved epochs"] = static_cast<double>(solved);
     state.counters["fixed epochs"] = static_cast<double>(fixed);
     if (!latencyMs.empty()) {
         state.counters["median ms"] = median(latencyMs);
@@ -127,44 +355,50 @@ void engineOurs(benchmark::State& state)
     }
 }
 
-void engineRnx2rtkp(benchmark::State& state)
+#ifdef FS_BENCH_RTKLIB
+void engineRtklib(benchmark::State& state)
 {
-    if (!PosTest::independentAvailable()) {
-        state.SkipWithError("rnx2rtkp not installed");
+    if (!agreement().empty()) {
+        state.SkipWithError(agreement().c_str());
         return;
     }
-    PosTest::BaselineFeedC recording;
-    if (!recording.load()) {
-        state.SkipWithError("test data missing");
-        return;
-    }
-    const double firstTow = recording.rover.front().time.getMilliseconds() * 0.001;
-    TestSupport::TempDir dir("posbench");
-    size_t epochs = 0;
     size_t fixed = 0;
+    size_t solved = 0;
+    std::vector<double> cpuMs;
     for (auto _ : state) {
-        const std::vector<PosTest::IndependentEpochT> solution = PosTest::runIndependent(
-            TestSupport::dataPath(RealBaseline::kRoverFile), dir / "kin.pos", firstTow);
-        if (solution.empty()) {
-            state.SkipWithError("rnx2rtkp failed");
+        const size_t before = cpuMs.size();
+        const SolutionT solution = rtklibBaseline().run(&cpuMs);
+        if (solution.size() != rtklibSolution()->size()) {
+            state.SkipWithError("RTKLIB's solution changed between runs");
             return;
         }
-        epochs = solution.size();
-        fixed = static_cast<size_t>(
-            std::count_if(solution.begin(), solution.end(), [](const auto& e) { return e.q == 1; }));
-        state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(recording.rover.size()));
+        double passCpuMs = 0.0;
+        for (size_t k = before; k < cpuMs.size(); ++k) {
+            passCpuMs += cpuMs[k];
+        }
+        state.SetIterationTime(passCpuMs * 1e-3);
+        state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(rtklibBaseline().epochs()));
+        fixed = fixedEpochs(solution);
+        solved = solution.size();
     }
+    state.counters["solved epochs"] = static_cast<double>(solved);
     state.counters["fixed epochs"] = static_cast<double>(fixed);
-    state.counters["solved epochs"] = static_cast<double>(epochs);
+    state.counters["cpu ms"] = median(cpuMs);
 }
+#else
+void engineRtklib(benchmark::State& state)
+{
+    state.SkipWithError("RTKLIB not built in (FS_RTKLIB_SOURCE unset; bench/run fetches its sources)");
+}
+#endif
 
 } // namespace
 
-BENCHMARK(engineOurs)->Name("engine_real_baseline/ours")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(engineRnx2rtkp)
-    ->Name("engine_real_baseline/rnx2rtkp")
+BENCHMARK(engineOurs)->Name("engine_real_baseline/ours")->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(engineRtklib)
+    ->Name("engine_real_baseline/RTKLIB")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
-    ->UseRealTime();
+    ->UseManualTime();
 
 BENCHMARK_MAIN();
