@@ -8,7 +8,10 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_AppConfigController.h"
 #include "appframe/ABL_ConfigASCIIInputModel.h"
+#include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfigController.h"
+#include "appframe/ABL_ConfigExportToJobModel.h"
+#include "appframe/ABL_ConfigWizardCmd.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,54 @@ TEST_F(ConfigSetTest, TheASCIIInputModelLoadsAndStoresThroughItsSet)
     ASSERT_TRUE(current.LoadConfigData());
     EXPECT_FALSE(current.IsDeviceUsed());
     EXPECT_FALSE(current.IsExternalInput(2));
+}
+
+TEST_F(ConfigSetTest, TheJobExportModelMakesItsOneEntryWhenNeeded)
+{
+    ABL::ConfigExportToJobModelC edited(other);
+    ASSERT_TRUE(edited.LoadConfigData());
+    EXPECT_FALSE(edited.IsDeviceUsed());
+    EXPECT_EQ(edited.GetPort(), 0);
+    edited.SetPort(2);
+    EXPECT_FALSE(edited.IsDeviceUsed()) << "an entry is not used until switched on";
+    edited.SetDeviceUsed(true);
+    ASSERT_TRUE(edited.StoreConfigData());
+
+    ABL::ConfigExportToJobModelC reread(other);
+    ASSERT_TRUE(reread.LoadConfigData());
+    EXPECT_TRUE(reread.IsDeviceUsed());
+    EXPECT_EQ(reread.GetPort(), 2);
+    reread.SetDeviceUsed(false);
+    ASSERT_TRUE(reread.StoreConfigData());
+    ABL::ConfigExportToJobModelC off(other);
+    ASSERT_TRUE(off.LoadConfigData());
+    EXPECT_FALSE(off.IsDeviceUsed());
+    EXPECT_EQ(off.GetPort(), 2);
+}
+
+// Answers the ASCII input's port of the set it is given.
+struct AsciiPortCmdC : ABL::ConfigWizardCmdC {
+    long Execute() override
+    {
+        ABL::ConfigASCIIInputModelC model(GetConfigSetProxy());
+        return model.LoadConfigData() ? model.GetPort() : -1;
+    }
+};
+
+TEST_F(ConfigSetTest, AWizardCommandRunByIdWorksOnTheSetItIsGiven)
+{
+    ABL::ConfigASCIIInputModelC edited(other);
+    ASSERT_TRUE(edited.LoadConfigData());
+    edited.SetPort(4);
+    ASSERT_TRUE(edited.StoreConfigData());
+    ABL::CommandFactoryC<AsciiPortCmdC, 9170, 0, 65535, 65535> factory;
+
+    std::unique_ptr<UTL::CommandI> command(ABL::CommandFactoryContainerC::Instance()->CreateCommandObject(9170));
+    auto* wizardCommand = dynamic_cast<ABL::ConfigWizardCmdC*>(command.get());
+    ASSERT_NE(wizardCommand, nullptr);
+    EXPECT_EQ(command->Execute(), 0) << "the current set";
+    wizardCommand->SetConfigSetProxy(other);
+    EXPECT_EQ(command->Execute(), 4) << "the wizard's set";
 }
 
 // Settings of an application with one value of its own, read for the GNSS
