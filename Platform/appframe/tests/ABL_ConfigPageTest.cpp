@@ -7,6 +7,7 @@
 #include "Cpi/CPI_Archive.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_AppConfigController.h"
+#include "appframe/ABL_AppConfigLogPage.h"
 #include "appframe/ABL_ConfigASCIIInputModel.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfigController.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,45 @@ TEST_F(ConfigSetTest, ApplicationSettingsSurviveInTheirSetWithTheCommonTail)
         }
     }
     EXPECT_FALSE(SettingsControllerC().LoadConfigData()) << "no model";
+}
+
+TEST_F(ConfigSetTest, TheLogPageShowsAndTakesTheCommonSettingsThatAreStored)
+{
+    auto* model = newSettingsModel(active, 2);
+    auto* controller = new SettingsControllerC;
+    ASSERT_TRUE(controller->SetModel(model));
+    EXPECT_FALSE(controller->LoadConfigData()); // the defaults: Stkout.txt, COGO.frt, no log file
+    auto* page = new ABL::AppConfigLogPageC(model);
+    auto* tabs = new GUI::TabbedDialogC;
+    ASSERT_TRUE(tabs->AddPage(page, ABL::AppConfigLogPageC::TAB_TOKEN));
+    controller->AddDialog(0, tabs);
+    controller->SetActiveDialog(0, false);
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(controller));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    const std::vector<std::string> shown = ScreenTest::Utf8(Screen().lines);
+    for (const char* line : {"Log file  : No", "Log file n: Stkout.txt", "Format fil: COGO.frt"}) {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
+    }
+
+    page->UpdateData();
+    EXPECT_FALSE(model->IsModified()) << "nothing changed";
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN}); // log file on, then the name
+    Type("DAY2.TXT");
+    Press({GUI::KEY_ENTER});
+    EXPECT_FALSE(model->IsModified()) << "the page keeps its values until asked";
+    tabs->UpdateData();
+    EXPECT_TRUE(model->IsModified());
+    ASSERT_TRUE(controller->SaveChanges(false));
+
+    SettingsControllerC reader;
+    SettingsModelC* stored = newSettingsModel(active, 2);
+    ASSERT_TRUE(reader.SetModel(stored));
+    ASSERT_TRUE(reader.LoadConfigData());
+    EXPECT_TRUE(stored->IsLogFileGeneration());
+    EXPECT_EQ(stored->GetLogFileName(), StringC(u"DAY2.TXT"));
+    EXPECT_EQ(stored->GetFormatFileName(), StringC(u"COGO.frt"));
 }
 
 TEST(AppConfigModelTest, DisplayMasksAreCutToTheirLength)
