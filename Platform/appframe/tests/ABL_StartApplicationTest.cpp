@@ -2,6 +2,7 @@
 // refused and freed by the framework exactly once.
 #include "AblTestSystem.h"
 #include "appframe/ABL_AppLoadSyncHandler.h"
+#include "appframe/ABL_CommandListing.h"
 #include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_StartApplication.h"
 
@@ -91,6 +92,27 @@ TEST_F(StartApplicationTest, RefusedOrFailedTheFrameworkFreesWhatItWasGivenOnce)
         GUI::AppMgntC::Instance()->DestroyAll();
     }
     EXPECT_EQ(system.LoggedTexts(), (std::vector<std::string>{"Message 955: Not possible now - answer 2 (scripted)"}));
+}
+
+TEST_F(StartApplicationTest, RunningMeasuringApplicationsAreCountedByTheListing)
+{
+    StartLifeT life;
+    const auto measuring = [] {
+        return GUI::AppMgntC::Instance()->GetNumberOfRunningCmdTypes(UTL::CommandListingI::TYPE_MEASUREMENT,
+                                                                     ABL::CommandListingC::Instance());
+    };
+    EXPECT_EQ(measuring(), 0);
+    struct CaseT {
+        unsigned long number;
+        long countAfter;
+    };
+    const CaseT cases[] = {{10020, 0}, {10005, 1}, {600, 1}, {10040, 2}, {10030, 2}};
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_EQ(ABL::StartApplication(new StartAppC(life), nullptr, c.number, 0, 0), ABL::START_OK);
+        EXPECT_EQ(measuring(), c.countAfter);
+    }
+    GUI::AppMgntC::Instance()->DestroyAll(); // before `life` goes
 }
 
 } // namespace
