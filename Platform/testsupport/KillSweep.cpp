@@ -93,9 +93,10 @@ constexpr TracedCall kCalls[] = {
 constexpr std::uint32_t kChanging = O_CREAT | O_TRUNC;
 
 // The filter: the calls above stop for the tracer; open and openat only
-// when they create or truncate; the sync calls return 0 at once when
-// skipped. Everything else, and calls of another architecture, run.
-std::vector<sock_filter> buildFilter(bool skipSync)
+// when they create or truncate; the sync calls return 0 (or fail with
+// syncError) at once when skipped. Everything else, and calls of another
+// architecture, run.
+std::vector<sock_filter> buildFilter(bool skipSync, int syncError)
 {
     std::vector<sock_filter> f;
     const auto stmt = [&](std::uint16_t code, std::uint32_t k) { f.push_back(BPF_STMT(code, k)); };
@@ -119,7 +120,8 @@ std::vector<sock_filter> buildFilter(bool skipSync)
             continue;
         }
         jump(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call.number), 0, 1);
-        stmt(BPF_RET | BPF_K, call.sync && skipSync ? SECCOMP_RET_ERRNO | 0 : SECCOMP_RET_TRACE);
+        stmt(BPF_RET | BPF_K, call.sync && skipSync ? SECCOMP_RET_ERRNO | (std::uint32_t(syncError) & SECCOMP_RET_DATA)
+                                                    : SECCOMP_RET_TRACE);
     }
     stmt(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
     return f;
@@ -391,6 +393,13 @@ KillSweep& KillSweep::skipSync(bool skip)
     return *this;
 }
 
+KillSweep& KillSweep::failSync(int error)
+{
+    m_skipSync = true;
+    m_syncError = error;
+    return *this;
+}
+
 KillSweep& KillSweep::budget(long killPoints)
 {
     m_budget = killPoints;
@@ -414,7 +423,7 @@ void KillSweep::note(std::int32_t what, std::int64_t value)
 
 KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writer) const
 {
-    const std::vector<sock_filter> filter = buildFilter(m_skipSync);
+    const std::vector<sock_filter> filter = buildFilter(m_skipSync, m_syncError);
     const std::string dir = m_dir.string();
     m_prepare();
     SharedNotes notes;

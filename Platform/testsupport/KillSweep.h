@@ -22,7 +22,8 @@
 // fsync and its kin are skipped by default while sweeping (they return 0 at
 // once and are no kill points): the sweep stands for the death of the
 // process, not a power cut, and the kernel keeps what the process handed it.
-// skipSync(false) makes them run and count.
+// skipSync(false) makes them run and count; failSync(error) makes them fail
+// with that errno instead, for a writer that must report a failed flush.
 //
 // The writer tells the test what it acknowledged with KillSweep::note(): the
 // notes land in memory shared with the test process, without a system call,
@@ -81,6 +82,8 @@ public:
     // fsync, fdatasync, sync_file_range, syncfs and sync return 0 without
     // running and are not counted (the default), or run and count.
     KillSweep& skipSync(bool skip);
+    // The sync calls fail with `error` without running (not counted).
+    KillSweep& failSync(int error);
     // At most this many kill points per sweep (0: every call; the default).
     KillSweep& budget(long killPoints);
 
@@ -105,6 +108,7 @@ private:
     std::filesystem::path m_dir;
     std::function<void()> m_prepare;
     bool m_skipSync = true;
+    int m_syncError = 0;
     long m_budget = 0;
 };
 

@@ -272,6 +272,9 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     if (rc != 0) {
         return ST4_ERR_INVALID_DATA;
     }
+    // Taken first: the repair is done, and no later open sees the writer's
+    // traces again.
+    leftByWriter = ctx->repairedAtOpen != 0;
     if (KRF_SetSecurityLevel(ctx, session.securityLevel) != 0) {
         (void)KRF_CloseFile(ctx);  // just opened: nothing of it waits to be written
         return ST4_ERR_INVALID_DATA;
@@ -280,10 +283,16 @@ short openRecordSlot(ST4I_SESSION& session, int slot, bool& leftByWriter)
     // deleted record is never given to a new one.
     ctx->recycleNumbers = 0;
     state = ST4I_SLOT_OPEN;
-    leftByWriter = ctx->repairedAtOpen != 0;
     // A record and its count in the table header are two steps: a writer
     // that died between them left the count one off.
     return leftByWriter ? ST4I_RecountTableCounts(slot) : ST4_OK;
+}
+
+// A level change flushes what waits to be written first; a short write is a
+// full disk.
+short levelChangeResult(int engineRc)
+{
+    return engineRc == 0 ? ST4_OK : engineRc == KRF_WRITE_FAILED ? ST4_ERR_DISK_FULL : ST4_ERR_INVALID_DATA;
 }
 
 }  // namespace
@@ -306,12 +315,10 @@ short ST4I_OpenFileSlot(int slot)
     const int partner = slot == 0 ? ST4I_POINT_SLOT : 0;
     bool partnerLeftByWriter = false;
     if (session.project.aucSlotState[partner] == ST4I_SLOT_PRESENT) {
-        // A partner that is there and does not open may hide a writer's
-        // traces: the counts cannot be vouched for.
-        const short partnerRc = openRecordSlot(session, partner, partnerLeftByWriter);
-        if (partnerRc != ST4_OK) {
-            return partnerRc;
-        }
+        // A partner that does not open is not used now: its own open reports
+        // that when it is first needed, and acts on a writer's traces then.
+        // Traces it showed before failing later in its open are acted on here.
+        (void)openRecordSlot(session, partner, partnerLeftByWriter);
     }
     return leftByWriter || partnerLeftByWriter ? ST4I_RecountSessions() : ST4_OK;
 }
@@ -401,7 +408,7 @@ short ST4I_SetSlotSecurityLevel(int slot, int engineLevel)
     if (ctx == nullptr) {
         return ST4_OK;
     }
-    return KRF_SetSecurityLevel(ctx, engineLevel) == 0 ? ST4_OK : ST4_ERR_RANGE;
+    return levelChangeResult(KRF_SetSecurityLevel(ctx, engineLevel));
 }
 
 short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
@@ -419,15 +426,8 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
         if (ST4I_OpenFileSlot(ST4I_SLOT_TRFSET) != ST4_OK) {
             return ST4_ERR_NOT_FOUND_DB;
         }
-        KRF_Context* ctx = current().slotContext[ST4I_SLOT_TRFSET].get();
-        int engineRc = KRF_FlushFile(ctx);
-        if (engineRc == 0) {
-            engineRc = KRF_SetSecurityLevel(ctx, engineLevel);
-        }
-        if (engineRc != 0) {
-            return engineRc == KRF_WRITE_FAILED ? ST4_ERR_DISK_FULL : ST4_ERR_INVALID_DATA;
-        }
-        return ST4_OK;
+        const int flushed = KRF_FlushFile(current().slotContext[ST4I_SLOT_TRFSET].get());
+        return flushed != 0 ? levelChangeResult(flushed) : ST4I_SetSlotSecurityLevel(ST4I_SLOT_TRFSET, engineLevel);
     }
     const short rc = ST4I_CheckProjectHandle(handle);
     if (rc != ST4_OK) {
@@ -435,13 +435,16 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
     }
     ST4I_SESSION& session = current();
     ST4I_SetGeometryLevel(session, engineLevel);
+    // Every file gets the level it can take; the first that cannot is reported.
+    short result = ST4_OK;
     for (int slot = 0; slot < 24; ++slot) {
         if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
-            ST4I_SetSlotSecurityLevel(slot, engineLevel);
+            const short slotRc = ST4I_SetSlotSecurityLevel(slot, engineLevel);
+            result = result == ST4_OK ? slotRc : result;
         }
     }
     session.securityLevel = std::uint16_t(engineLevel);
-    return ST4_OK;
+    return result;
 }
 
 short ST4I_WriteBackProject(short handle)

@@ -332,7 +332,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         // Name and kind: the entries of the name, in index order.
         const int searchMode = mode == 4 ? 4 : 3;
         int rc = KRF_FindKey(ctx, 1, key.c_str(), 'S', searchMode);
-        if (rc < 0 && rc != -1) {
+        if (rc < 0 && rc != KRF_FAILED) {
             return ST4_ERR_INVALID_DATA;
         }
         while (rc >= 0 && ST4I_CurrentTag(ctx) == tag && readCurrent(15) == ST4_OK) {
@@ -365,7 +365,7 @@ short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode)
         }
     } else {
         int rc = KRF_FindKey(ctx, 1, key.c_str(), 'S', mode);
-        if (rc < 0 && rc != -1) {
+        if (rc < 0 && rc != KRF_FAILED) {
             return ST4_ERR_INVALID_DATA;
         }
         const int direction = mode == 4 || mode == 5 ? 2 : 1;

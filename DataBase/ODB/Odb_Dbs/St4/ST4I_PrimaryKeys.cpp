@@ -39,11 +39,11 @@ short selectFile(short handle, ST4_RECTYPE type, KRF_Context*& ctx)
 short takeNumber(KRF_Context* ctx, std::uint32_t& key)
 {
     const int rc = KRF_NextRecordNumber(ctx);
-    if (rc == -38) {
+    if (rc == KRF_NO_MORE_NUMBERS) {
         return ST4_ERR_NO_MORE_KEYS;
     }
     if (rc != 0) {
-        return rc == -33 ? ST4_ERR_ACCESS_DENIED : ST4_ERR_INVALID_DATA;
+        return rc == KRF_READ_ONLY ? ST4_ERR_ACCESS_DENIED : ST4_ERR_INVALID_DATA;
     }
     key = std::uint32_t(ctx->recordNumber);
     return key == kLastKey ? ST4_ERR_NO_MORE_KEYS : ST4_OK;

@@ -130,7 +130,7 @@ void setRecordNumber(ST4_RECTYPE type, ST4I_IMAGES& im, std::int32_t number)
 
 short readResult(int rc)
 {
-    return rc == 0 ? ST4_OK : rc == -16 ? ST4_ERR_NO_DATA : ST4_ERR_INVALID_DATA;
+    return rc == 0 ? ST4_OK : rc == KRF_NO_CURRENT_RECORD ? ST4_ERR_NO_DATA : ST4_ERR_INVALID_DATA;
 }
 
 // The geometry part read for a feature becomes its payload's stream: the

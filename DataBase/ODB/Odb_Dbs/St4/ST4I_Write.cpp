@@ -32,7 +32,8 @@ KRF_Context* slotContext(int slot)
     return session().slotContext[std::size_t(slot)].get();
 }
 
-// Engine code a write fails with when a test asked for a failure here.
+// Whether the write at hand fails, as a test asked (ST4I_FailWriteAfter); it
+// fails as a short write does.
 bool injectedFailure()
 {
     if (gFailAfter < 0) {
@@ -45,7 +46,6 @@ bool injectedFailure()
     --gFailAfter;
     return false;
 }
-constexpr int kShortWrite = -8;
 
 void touchProject()
 {
@@ -407,17 +407,17 @@ short ST4I_EngineResult(int engineResult)
 {
     switch (engineResult) {
     case 0: return ST4_OK;
-    case -1: return ST4_ERR_DUPLICATE;
-    case -8: return ST4_ERR_DISK_FULL;
-    case -26: return ST4_ERR_BAD_STRING;
-    case -34: return ST4_ERR_MEMORY;
+    case KRF_FAILED: return ST4_ERR_DUPLICATE;
+    case KRF_WRITE_FAILED: return ST4_ERR_DISK_FULL;
+    case KRF_VALUE_TOO_LONG: return ST4_ERR_BAD_STRING;
+    case KRF_OUT_OF_MEMORY: return ST4_ERR_MEMORY;
     default: return short(engineResult);
     }
 }
 
 short ST4I_StoreRecord(KRF_Context* ctx, KRF_FieldDesc* fields)
 {
-    const int rc = injectedFailure() ? kShortWrite : KRF_AddRecord(ctx, fields);
+    const int rc = injectedFailure() ? KRF_WRITE_FAILED : KRF_AddRecord(ctx, fields);
     if (rc != 0) {
         ctx->presetRecordNumber = -1;
     }
@@ -469,7 +469,7 @@ short changeCurrent(int slot, KRF_FieldDesc* fields, ST4I_WriteJournal::Step::Ki
         slot, ctx,
         [&] {
             if (injectedFailure()) {
-                return kShortWrite;
+                return KRF_WRITE_FAILED;
             }
             return rewrite ? KRF_UpdateCurrent(ctx, fields) : KRF_DeleteCurrent(ctx, fields);
         },

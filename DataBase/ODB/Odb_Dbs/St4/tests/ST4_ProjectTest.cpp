@@ -5,10 +5,12 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Write.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
+#include "KillSweep.h"
 #include "os/SharedMemory.h"
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -743,6 +745,35 @@ TEST_F(ProjectTest, TransformationSetFileOfTheWorkDirectory)
     ASSERT_EQ(ST4_OK, ST4_Remove(short(0)));
     EXPECT_FALSE(fs::exists(fs::path(m_work) / "TRFSET.DAT"));
     EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_Remove(short(0)));
+}
+
+TEST_F(ProjectTest, ALevelChangeWhoseFlushFailsIsReported)
+{
+    // The transformation-set file of the work directory (handle 0) and a
+    // project's files, each holding a change not yet on disk.
+    short job = 0;
+    ASSERT_TRUE(createAndOpenJob(job));
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
+    for (const short handle : {short(0), job}) {
+        ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
+        ST4_TRANSFORM kept{};
+        std::strcpy(kept.szName, "Kept");
+        kept.ucKind = 2;
+        ASSERT_EQ(ST4_OK, ST4_Add(handle, kept));
+    }
+    // A change of level flushes first; here the system fails the flush, in a
+    // copy of this process.
+    constexpr std::int32_t kLevelResult = 1;
+    for (const short handle : {short(0), job}) {
+        const TestSupport::KillSweep::Run run =
+            TestSupport::KillSweep(m_work).before([] {}).failSync(EIO).run(0, [handle] {
+                TestSupport::KillSweep::note(kLevelResult, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH));
+            });
+        EXPECT_EQ(ST4_ERR_INVALID_DATA, run.last(kLevelResult, ST4_OK)) << "handle " << handle;
+        EXPECT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH)) << "handle " << handle;
+    }
+    ASSERT_EQ(ST4_OK, ST4_Close(0));
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
 }
 
 TEST_F(ProjectTest, OpeningMakesTheFirstCoordinateSystemsCurrent)
