@@ -1,0 +1,181 @@
+#include "ODB/Odb_Ool/ODM_NamedMutex.h"
+
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+
+#include <cstring>
+#include <limits>
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSingletonNames[] = {
+    "ODM_TRANSACTION_MX", "ODM_STORAGE_MX",           "ODM_DBREGISTRY_MX",
+    "ODM_TASKCONTEXT_MX", "ODM_ST4STORAGEREGISTRY_MX", "ODM_STORAGEFACTORY_MX",
+};
+
+std::atomic<unsigned long> g_standardWait{NamedMutexC::c_standardWait};
+std::atomic<NamedMutexC*> g_singletons[std::size(kSingletonNames)];
+
+// Made on first use rather than at load: the machine-wide name is scoped
+// by the environment (Platform/os), which a program may still set up in
+// main before the object layer is used.
+NamedMutexC& systemMutex()
+{
+    static NamedMutexC mutex("ODM_SYSTEM_MX");
+    return mutex;
+}
+
+}  // namespace
+
+// Frees at unload the singletons that the object layer's clean-up left.
+struct SingletonDeleterT {
+    ~SingletonDeleterT()
+    {
+        for (std::size_t i = 0; i < NamedMutexC::SG_Count; ++i) {
+            NamedMutexC::deleteSingleton(NamedMutexC::SingletonT(i));
+        }
+    }
+};
+static const SingletonDeleterT kSingletonDeleter;
+
+NamedMutexC::NamedMutexC(const char* name)
+{
+    if (name == nullptr || std::strlen(name) > c_maxNameLength) {
+        return;
+    }
+    m_name = name;
+    m_system = std::make_unique<SystemMutexC>(name);
+    if (m_system->getStatus() == SystemMutexC::ST_Failed) {
+        m_system.reset();
+    }
+}
+
+NamedMutexC::~NamedMutexC()
+{
+    unsigned short levels = 0;
+    unsigned long ms = 0;
+    release_all(levels, ms);
+}
+
+bool NamedMutexC::heldByCaller() const
+{
+    return m_holder.load() == getCurrentTaskId();
+}
+
+NamedMutexC::LockResultT NamedMutexC::lock(unsigned long ms)
+{
+    if (!m_system) {
+        return LR_Failed;
+    }
+    switch (m_system->wait(ms)) {
+    case SystemMutexC::ST_Taken:
+        break;
+    case SystemMutexC::ST_TimedOut:
+        return LR_TimedOut;
+    default:
+        return LR_Failed;
+    }
+    const std::uint32_t me = getCurrentTaskId();
+    if (m_holder.load() != me) {
+        // Taken from nobody, or from a holder that died: no level is ours yet.
+        m_levels = 0;
+        m_holder = me;
+    }
+    if (m_levels == std::numeric_limits<unsigned short>::max()) {
+        m_system->release();  // one more level could not be counted, so it is not taken
+        return LR_Failed;
+    }
+    ++m_levels;
+    m_lastWait = ms;
+    return LR_Locked;
+}
+
+void NamedMutexC::unlock()
+{
+    if (!m_system || !heldByCaller()) {
+        return;
+    }
+    if (m_levels != 0) {
+        --m_levels;
+    }
+    if (m_levels == 0) {
+        m_holder = 0;
+    }
+    m_system->release();
+}
+
+void NamedMutexC::release_all(unsigned short& levels, unsigned long& ms)
+{
+    if (!m_system || !heldByCaller() || m_levels == 0) {
+        return;
+    }
+    levels = m_levels;
+    ms = m_lastWait;
+    for (unsigned short i = 0; i < levels; ++i) {
+        unlock();
+    }
+}
+
+NamedMutexC::LockResultT NamedMutexC::relock(unsigned short levels, unsigned long ms)
+{
+    if (!m_system || levels == 0) {
+        return LR_Failed;
+    }
+    for (unsigned short i = 0; i < levels; ++i) {
+        const LockResultT result = lock(ms);
+        if (result != LR_Locked) {
+            return result;
+        }
+    }
+    return LR_Locked;
+}
+
+unsigned long NamedMutexC::standardWait()
+{
+    return g_standardWait.load();
+}
+
+void NamedMutexC::setStandardWaitForTests(unsigned long ms)
+{
+    g_standardWait = ms;
+}
+
+NamedMutexC* NamedMutexC::singleton(SingletonT which)
+{
+    if (NamedMutexC* existing = g_singletons[which].load()) {
+        return existing;
+    }
+    NamedMutexC& system = systemMutex();
+    if (system.lock(standardWait()) != LR_Locked) {
+        return nullptr;
+    }
+    NamedMutexC* mutex = g_singletons[which].load();
+    if (mutex == nullptr) {  // another task may have made it meanwhile
+        mutex = new NamedMutexC(kSingletonNames[which]);
+        g_singletons[which] = mutex;
+    }
+    system.unlock();
+    return mutex;
+}
+
+void NamedMutexC::deleteSingleton(SingletonT which)
+{
+    delete g_singletons[which].exchange(nullptr);
+}
+
+NamedMutexC* NamedMutexC::getTransactionMutex() { return singleton(SG_Transaction); }
+NamedMutexC* NamedMutexC::getStorageMutex() { return singleton(SG_Storage); }
+NamedMutexC* NamedMutexC::getDbRegistryMutex() { return singleton(SG_DbRegistry); }
+NamedMutexC* NamedMutexC::getTaskContextMutex() { return singleton(SG_TaskContext); }
+NamedMutexC* NamedMutexC::getST4StorageRegistryMutex() { return singleton(SG_ST4StorageRegistry); }
+NamedMutexC* NamedMutexC::getStorageFactoryMutex() { return singleton(SG_StorageFactory); }
+
+void NamedMutexC::deleteTransactionMutex() { deleteSingleton(SG_Transaction); }
+void NamedMutexC::deleteStorageMutex() { deleteSingleton(SG_Storage); }
+void NamedMutexC::deleteDbRegistryMutex() { deleteSingleton(SG_DbRegistry); }
+void NamedMutexC::deleteTaskContextMutex() { deleteSingleton(SG_TaskContext); }
+void NamedMutexC::deleteST4StorageRegistryMutex() { deleteSingleton(SG_ST4StorageRegistry); }
+void NamedMutexC::deleteStorageFactoryMutex() { deleteSingleton(SG_StorageFactory); }
+
+}  // namespace ODM

@@ -1,0 +1,94 @@
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+
+#include "Api/ODM_DbError.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_ObjectLayerLock";
+
+[[noreturn]] void throwLockFailure(NamedMutexC::LockResultT result, const NamedMutexC& mutex, unsigned long line)
+{
+    const std::string message =
+        std::string("Mutex '") + mutex.get_name() + "' failed for Task " + std::to_string(getCurrentTaskId()) + " \n";
+    DbErrorC::throwSpecializedError(result == NamedMutexC::LR_TimedOut ? 30010 : 30012, message, "", kSource, line);
+}
+
+}  // namespace
+
+ObjectLayerLockC::ObjectLayerLockC(NamedMutexC* mutex, unsigned long ms)
+{
+    if (mutex == nullptr) {
+        DbErrorC::throwSpecializedError(30012, "The passed mutex object must not be NULL.\n", "", kSource, __LINE__);
+    }
+    const NamedMutexC::LockResultT result = mutex->lock(ms);
+    if (result != NamedMutexC::LR_Locked) {
+        throwLockFailure(result, *mutex, __LINE__);
+    }
+    m_mutex = mutex;
+}
+
+ObjectLayerLockC::~ObjectLayerLockC()
+{
+    if (m_mutex != nullptr) {
+        m_mutex->unlock();
+    }
+}
+
+void ObjectLayerLockC::yield(NamedMutexC* second)
+{
+    if (m_mutex == nullptr) {
+        DbErrorC::throwSpecializedError(30012, "The mutex object must not be NULL.\n", "", kSource, __LINE__);
+    }
+    unsigned short ownLevels = 0;
+    unsigned long ownWait = 0;
+    m_mutex->release_all(ownLevels, ownWait);
+    unsigned short secondLevels = 0;
+    unsigned long secondWait = 0;
+    if (second != nullptr) {
+        second->release_all(secondLevels, secondWait);
+    }
+    sleepTask(0);
+    if (secondLevels != 0) {
+        const NamedMutexC::LockResultT result = second->relock(secondLevels, secondWait);
+        if (result != NamedMutexC::LR_Locked) {
+            throwLockFailure(result, *second, __LINE__);
+        }
+    }
+    if (ownLevels != 0) {
+        const NamedMutexC::LockResultT result = m_mutex->relock(ownLevels, ownWait);
+        if (result != NamedMutexC::LR_Locked) {
+            throwLockFailure(result, *m_mutex, __LINE__);
+        }
+    }
+}
+
+std::uint32_t getCurrentTaskId()
+{
+    static std::atomic<std::uint32_t> lastId{0};
+    thread_local const std::uint32_t id = [] {
+        std::uint32_t next = ++lastId;
+        while (next == 0) {  // after 2^32 threads the count goes round; 0 is "no task"
+            next = ++lastId;
+        }
+        return next;
+    }();
+    return id;
+}
+
+void sleepTask(unsigned long ms)
+{
+    if (ms == 0) {
+        std::this_thread::yield();
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+}  // namespace ODM

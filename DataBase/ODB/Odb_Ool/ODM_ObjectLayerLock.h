@@ -1,0 +1,46 @@
+#pragma once
+// The scoped lock of the object layer on one of its named mutexes, and the
+// small task helpers the layer shares.
+//
+// A lock waits a bounded time and raises DbErrorC on failure: 30010 when
+// the mutex was not had in time, 30012 for a missing mutex or a wait that
+// failed; the message names the mutex and the task ("Mutex 'X' failed for
+// Task 7 \n"). It gives its level back when it goes. During a long scan the
+// holder may yield: every level of its mutex and of a second one is given
+// up for a moment and taken again, second first (the lock order).
+#include "ODB/Odb_Ool/ODM_NamedMutex.h"
+
+#include <cstdint>
+
+namespace ODM {
+
+class ObjectLayerLockC {
+public:
+    // Every caller of the library waits the standard time (30000 ms).
+    explicit ObjectLayerLockC(NamedMutexC* mutex, unsigned long ms = NamedMutexC::standardWait());
+    ~ObjectLayerLockC();
+    ObjectLayerLockC(const ObjectLayerLockC&) = delete;
+    ObjectLayerLockC& operator=(const ObjectLayerLockC&) = delete;
+
+    // Gives up every level the calling thread holds of this lock's mutex
+    // and of `second` (may be null), lets others run, and takes them back.
+    // A mutex of which the thread holds no level is neither given back nor
+    // taken.
+    void yield(NamedMutexC* second);
+
+private:
+    NamedMutexC* m_mutex = nullptr;
+};
+
+// The id of the calling task (thread) in messages and task contexts: given
+// from a process-wide counter on a thread's first call, never 0, and not
+// given to another thread before 2^32 threads have asked, so that a thread
+// never finds what an ended thread left under its id (the kernel reuses
+// its thread ids at once).
+std::uint32_t getCurrentTaskId();
+
+// Suspends the calling thread for `ms` milliseconds; 0 gives up the rest of
+// its time slice.
+void sleepTask(unsigned long ms);
+
+}  // namespace ODM

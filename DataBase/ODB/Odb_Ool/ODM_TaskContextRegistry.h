@@ -1,0 +1,43 @@
+#pragma once
+// The task contexts of the process, by task id (getCurrentTaskId: never 0,
+// never a reused thread id, so a thread never finds the context, and so
+// the transaction, that an ended thread left). The registry owns its
+// contexts; they are not removed one by one: a context stays when its
+// thread ends and goes with the registry.
+//
+// Lookups and changes run under "ODM_TASKCONTEXT_MX" (30010 when it cannot
+// be had in time; the registry is then unchanged). The singleton is made on
+// first use and deleted by the object layer's clean-up or at unload.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace ODM {
+
+class TaskContextC;
+
+class TaskContextRegistryC {
+public:
+    static TaskContextRegistryC* getInstance();
+    // Deletes the registry with all its contexts; the next getInstance
+    // makes an empty one.
+    static void deleteInstance();
+
+    // The calling thread's context, or null.
+    TaskContextC* getContext();
+    // Makes `context` (taken over) the calling thread's, deleting the one
+    // it had. A null context changes nothing.
+    void setContext(TaskContextC* context);
+
+    TaskContextRegistryC(const TaskContextRegistryC&) = delete;
+    TaskContextRegistryC& operator=(const TaskContextRegistryC&) = delete;
+
+private:
+    TaskContextRegistryC();
+    ~TaskContextRegistryC();
+    friend struct TaskContextRegistryDeleterT;
+
+    std::map<std::uint32_t, std::unique_ptr<TaskContextC>> m_contexts;
+};
+
+}  // namespace ODM

@@ -1,0 +1,257 @@
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_NamedMutex.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+#include "os/NamedMutex.h"
+
+#include <gtest/gtest.h>
+
+#include "ODM_LockTestSupport.h"
+#include "TestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using ODM::DbErrorC;
+using ODM::NamedMutexC;
+using ODM::ObjectLayerLockC;
+
+constexpr const char* kLockChildRole = "FS_ODM_LOCK_CHILD";
+
+// The code of the DbErrorC that `action` raises, 0 when it raises none; the
+// text goes to `text`.
+unsigned long lockErrorOf(const std::function<void()>& action, std::string* text = nullptr)
+{
+    try {
+        action();
+    } catch (const DbErrorC& error) {
+        if (text != nullptr) {
+            *text = error.what();
+        }
+        return error.GetKind();
+    }
+    return 0;
+}
+
+// Runs `action` on a thread of its own and waits for its end.
+void onOtherThread(const std::function<void()>& action)
+{
+    std::thread thread(action);
+    thread.join();
+}
+
+// The levels the calling thread holds of `mutex` (given up and taken again).
+unsigned short heldLevels(NamedMutexC& mutex)
+{
+    unsigned short levels = 0;
+    unsigned long ms = 0;
+    mutex.release_all(levels, ms);
+    if (levels != 0) {
+        EXPECT_EQ(NamedMutexC::LR_Locked, mutex.relock(levels, ms));
+    }
+    return levels;
+}
+
+TEST(ObjectLayerLock, HolderTakesItAgainOthersTimeOutWith30010)
+{
+    OdmTest::ShortStandardWait shortWait(50);
+    NamedMutexC* mutex = NamedMutexC::getTransactionMutex();
+    ASSERT_NE(nullptr, mutex);
+    std::uint32_t otherTask = 0;
+    std::string text;
+    {
+        ObjectLayerLockC outer(mutex);
+        ObjectLayerLockC inner(mutex);
+        EXPECT_EQ(2, heldLevels(*mutex));
+        unsigned long code = 0;
+        onOtherThread([&] {
+            otherTask = ODM::getCurrentTaskId();
+            code = lockErrorOf([&] { ObjectLayerLockC lock(mutex); }, &text);
+        });
+        EXPECT_EQ(30010u, code);
+    }
+    EXPECT_EQ("The requested shared resource could not be acquired within the specified time.\n"
+              "Mutex 'ODM_TRANSACTION_MX' failed for Task " +
+                  std::to_string(otherTask) + " \n\nSource: DataBase/ODB/Odb_Ool/ODM_ObjectLayerLock, line ",
+              text.substr(0, text.rfind(' ') + 1));
+    // Both levels given back: another thread has it at once.
+    onOtherThread([&] { EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(mutex, 0); })); });
+}
+
+TEST(ObjectLayerLock, NamesUpToFiftyCharactersWork)
+{
+    struct Case {
+        std::size_t length;
+        bool works;
+    };
+    for (const Case c : {Case{1, true}, Case{50, true}, Case{51, false}}) {
+        const std::string name = "ODM_TEST_" + std::string(c.length - std::min<std::size_t>(c.length, 9), 'N');
+        const std::string used = name.substr(0, c.length);
+        NamedMutexC mutex(used.c_str());
+        std::string text;
+        EXPECT_EQ(c.works ? 0u : 30012u, lockErrorOf([&] { ObjectLayerLockC lock(&mutex); }, &text)) << c.length;
+        if (c.works) {
+            EXPECT_STREQ(used.c_str(), mutex.get_name());
+            EXPECT_EQ(NamedMutexC::LR_Locked, mutex.lock(0));
+            mutex.unlock();
+            OS::NamedMutexC::remove(used.c_str());
+        } else {
+            EXPECT_EQ(NamedMutexC::LR_Failed, mutex.lock(0));
+            EXPECT_EQ(NamedMutexC::LR_Failed, mutex.relock(1, 0));
+            EXPECT_EQ(0u, text.find("The requested mutex could not be initialized.\nMutex '' failed for Task "));
+        }
+    }
+}
+
+TEST(ObjectLayerLock, NullMutexIsRefusedWith30012)
+{
+    std::string text;
+    EXPECT_EQ(30012u, lockErrorOf([&] { ObjectLayerLockC lock(nullptr); }, &text));
+    EXPECT_EQ(0u, text.find("The requested mutex could not be initialized.\nThe passed mutex object must not be NULL.\n"));
+}
+
+TEST(ObjectLayerLock, YieldKeepsTheLevelsOfBothMutexes)
+{
+    NamedMutexC* transaction = NamedMutexC::getTransactionMutex();
+    NamedMutexC* storage = NamedMutexC::getStorageMutex();
+    ObjectLayerLockC t1(transaction);
+    ObjectLayerLockC t2(transaction);
+    ObjectLayerLockC s1(storage);
+    ObjectLayerLockC s2(storage);
+    ObjectLayerLockC s3(storage);
+    s3.yield(transaction);
+    EXPECT_EQ(2, heldLevels(*transaction));
+    EXPECT_EQ(3, heldLevels(*storage));
+    s3.yield(nullptr);
+    EXPECT_EQ(2, heldLevels(*transaction));
+    EXPECT_EQ(3, heldLevels(*storage));
+}
+
+TEST(ObjectLayerLock, YieldTakesNothingTheThreadDidNotHold)
+{
+    NamedMutexC* storage = NamedMutexC::getStorageMutex();
+    NamedMutexC* registry = NamedMutexC::getDbRegistryMutex();
+    {
+        ObjectLayerLockC lock(storage);
+        lock.yield(registry);
+        EXPECT_EQ(1, heldLevels(*storage));
+        EXPECT_EQ(0, heldLevels(*registry));
+    }
+    onOtherThread([&] {
+        EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(registry, 0); }));
+        EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(storage, 0); }));
+    });
+}
+
+TEST(ObjectLayerLock, RelockOfNoLevelsFailsAndOnlyTheHolderUnlocks)
+{
+    NamedMutexC* mutex = NamedMutexC::getDbRegistryMutex();
+    EXPECT_EQ(NamedMutexC::LR_Failed, mutex->relock(0, 0));
+    ObjectLayerLockC lock(mutex);
+    onOtherThread([&] {
+        mutex->unlock();
+        unsigned short levels = 7;
+        unsigned long ms = 9;
+        mutex->release_all(levels, ms);
+        EXPECT_EQ(7, levels);
+        EXPECT_EQ(9u, ms);
+        EXPECT_EQ(NamedMutexC::LR_TimedOut, mutex->lock(0));
+    });
+    EXPECT_EQ(1, heldLevels(*mutex));
+}
+
+TEST(ObjectLayerLock, SingletonsAreNamedAndMadeAgainAfterDeletion)
+{
+    struct Case {
+        NamedMutexC* (*get)();
+        void (*remove)();
+        const char* name;
+    };
+    const Case cases[] = {
+        {NamedMutexC::getTransactionMutex, NamedMutexC::deleteTransactionMutex, "ODM_TRANSACTION_MX"},
+        {NamedMutexC::getStorageMutex, NamedMutexC::deleteStorageMutex, "ODM_STORAGE_MX"},
+        {NamedMutexC::getDbRegistryMutex, NamedMutexC::deleteDbRegistryMutex, "ODM_DBREGISTRY_MX"},
+        {NamedMutexC::getTaskContextMutex, NamedMutexC::deleteTaskContextMutex, "ODM_TASKCONTEXT_MX"},
+        {NamedMutexC::getST4StorageRegistryMutex, NamedMutexC::deleteST4StorageRegistryMutex,
+         "ODM_ST4STORAGEREGISTRY_MX"},
+        {NamedMutexC::getStorageFactoryMutex, NamedMutexC::deleteStorageFactoryMutex, "ODM_STORAGEFACTORY_MX"},
+    };
+    for (const Case& c : cases) {
+        NamedMutexC* mutex = c.get();
+        ASSERT_NE(nullptr, mutex) << c.name;
+        EXPECT_STREQ(c.name, mutex->get_name());
+        EXPECT_EQ(mutex, c.get());
+        c.remove();
+        c.remove();
+        NamedMutexC* again = c.get();
+        ASSERT_NE(nullptr, again) << c.name;
+        EXPECT_STREQ(c.name, again->get_name());
+        EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(again); })) << c.name;
+    }
+}
+
+TEST(ObjectLayerLock, TaskIdsAreNeverZeroNorReused)
+{
+    const std::uint32_t mine = ODM::getCurrentTaskId();
+    EXPECT_NE(0u, mine);
+    EXPECT_EQ(mine, ODM::getCurrentTaskId());
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    onOtherThread([&] { first = ODM::getCurrentTaskId(); });
+    onOtherThread([&] { second = ODM::getCurrentTaskId(); });
+    EXPECT_NE(0u, first);
+    EXPECT_NE(0u, second);
+    EXPECT_NE(mine, first);
+    EXPECT_NE(first, second);  // the kernel may well have given both threads one id
+}
+
+// A process killed while it holds the transaction mutex leaves it usable:
+// the next wait takes it over and the waits after it work as ever.
+TEST(ObjectLayerLock, HolderKilledLeavesTheMutexUsable)
+{
+    TestSupport::TempDir dir("odmlock");
+    TestSupport::ChildProcess child(
+        "/proc/self/exe", {"--gtest_filter=ObjectLayerLockChild.HoldTransactionMutex"},
+        TestSupport::environmentWith({std::string(kLockChildRole) + "=" + dir.path().string()}),
+        dir / "child-output.txt");
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return std::filesystem::exists(dir / "holding");
+    })) << TestSupport::readText(dir / "child-output.txt");
+    NamedMutexC* mutex = NamedMutexC::getTransactionMutex();
+    {
+        OdmTest::ShortStandardWait shortWait(20);
+        EXPECT_EQ(30010u, lockErrorOf([&] { ObjectLayerLockC lock(mutex); }));
+    }
+    child.signal(SIGKILL);
+    ASSERT_TRUE(child.wait(60000).has_value());
+
+    EXPECT_EQ(0u, lockErrorOf([&] {
+        ObjectLayerLockC lock(mutex);
+        ObjectLayerLockC again(mutex);
+    }));
+    for (int i = 0; i < 3; ++i) {
+        onOtherThread([&] { EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(mutex, 0); })) << i; });
+    }
+}
+
+// Runs only as the second process of the test above: takes the transaction
+// mutex, says so and stays until killed.
+TEST(ObjectLayerLockChild, HoldTransactionMutex)
+{
+    const char* dir = std::getenv(kLockChildRole);
+    if (dir == nullptr) {
+        GTEST_SKIP() << "second process of the object-layer lock tests";
+    }
+    ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
+    std::ofstream(std::filesystem::path(dir) / "holding") << "holding";
+    std::this_thread::sleep_for(std::chrono::minutes(5));
+}
+
+}  // namespace
