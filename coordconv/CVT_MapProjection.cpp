@@ -56,12 +56,21 @@ public:
                m_parameters->sameAs(parameters);
     }
 
-    void geo2Grid(double lat, double lon, double& north, double& east, PointFactorsT& factors) const
+    // The point's scale and convergence go to `factors` when given; a
+    // calculator that can leave them out does when they are not asked for.
+    void geo2Grid(double lat, double lon, double& north, double& east, PointFactorsT* factors) const
     {
         std::visit(
             [&](const auto& c) {
                 if constexpr (!std::is_same_v<decltype(c), const std::monostate&>) {
-                    c.geo2Grid(lat, lon, north, east, factors);
+                    if constexpr (requires { c.geo2Grid(lat, lon, north, east); }) {
+                        if (factors == nullptr) {
+                            c.geo2Grid(lat, lon, north, east);
+                            return;
+                        }
+                    }
+                    PointFactorsT unused;
+                    c.geo2Grid(lat, lon, north, east, factors != nullptr ? *factors : unused);
                 }
             },
             m_calculator);
@@ -218,12 +227,20 @@ void MapProjectionImplC::setDefinition(const ProjectionImplC* projection, const 
 
 const MapProjectionImplC::CalculatorC& MapProjectionImplC::calculator(PrjDirectionT direction)
 {
-    std::unique_ptr<CalculatorC>& made = direction == PrjDirectionT::Forward ? m_forward : m_inverse;
-    const ProjectionParamImplC& parameters = m_projection->parameters();
-    if (made == nullptr || !made->madeFrom(parameters, *m_ellipsoid)) {
-        made.reset();
-        made = std::make_unique<CalculatorC>(parameters, *m_ellipsoid, direction);
+    const std::unique_ptr<CalculatorC>& made = direction == PrjDirectionT::Forward ? m_forward : m_inverse;
+    if (made != nullptr && made->madeFrom(m_projection->parameters(), *m_ellipsoid)) {
+        return *made;
     }
+    return remake(direction);
+}
+
+// Out of the line of every point: a point's conversion only looks whether
+// its calculator still fits.
+const MapProjectionImplC::CalculatorC& MapProjectionImplC::remake(PrjDirectionT direction)
+{
+    std::unique_ptr<CalculatorC>& made = direction == PrjDirectionT::Forward ? m_forward : m_inverse;
+    made.reset();
+    made = std::make_unique<CalculatorC>(m_projection->parameters(), *m_ellipsoid, direction);
     return *made;
 }
 
@@ -234,6 +251,11 @@ API::BaseC* MapProjectionImplC::GetApiBase() const
 
 void MapProjectionImplC::geo2Grid(double lat, double lon, double& north, double& east)
 {
+    project(lat, lon, north, east, nullptr);
+}
+
+void MapProjectionImplC::project(double lat, double lon, double& north, double& east, PointFactorsT* factors)
+{
     north = 0.0;
     east = 0.0;
     const ProjectionParamImplC& parameters = m_projection->parameters();
@@ -241,7 +263,7 @@ void MapProjectionImplC::geo2Grid(double lat, double lon, double& north, double&
         CustProjectionImplC(static_cast<const CustomizedPrjParamImplC&>(parameters)).geo2Grid(lat, lon, north, east);
         return;
     }
-    calculator(PrjDirectionT::Forward).geo2Grid(lat, lon, north, east, m_factors);
+    calculator(PrjDirectionT::Forward).geo2Grid(lat, lon, north, east, factors);
 }
 
 void MapProjectionImplC::grid2Geo(double north, double east, double& lat, double& lon)
@@ -265,7 +287,7 @@ void MapProjectionImplC::calculateAt(bool isGrid, double c1, double c2)
     }
     double north = 0.0;
     double east = 0.0;
-    geo2Grid(lat, lon, north, east);
+    project(lat, lon, north, east, &m_factors);
 }
 
 double MapProjectionImplC::convergence(bool isGrid, double c1, double c2)

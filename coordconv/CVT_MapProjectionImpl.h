@@ -39,6 +39,12 @@ private:
     // The calculator of the definition as it is now, for one direction: the
     // one made before while the definition has not changed since.
     const CalculatorC& calculator(PrjDirectionT direction);
+    // A new calculator of the definition as it is now.
+    [[gnu::noinline]] const CalculatorC& remake(PrjDirectionT direction);
+
+    // Grid coordinates of a point; its scale and convergence to `factors`
+    // when given.
+    void project(double lat, double lon, double& north, double& east, PointFactorsT* factors);
 
     // Latitude and longitude of a point given either way; runs the forward
     // calculation on it so that the stored point values are those of the point.

@@ -87,41 +87,59 @@ double TransverseMercatorCalcC::meridianArc(double phi, double sinPhi, double co
     return m_arcScale * (m_a * phi + m_series.ofSineCosine(sinPhi, cosPhi));
 }
 
-// The series below are in Horner form in the square of the distance from the
-// central meridian (al², d²), with their divisors as factors.
-void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, double& east,
-                                       PointFactorsT& factors) const
+TransverseMercatorCalcC::PointTermsT TransverseMercatorCalcC::pointTerms(double lat, double lon) const
 {
     const double dl = normalizedLongitudeDifference(lon, m_p.lambda0);
     if (std::fabs(dl) - kZoneTolerance > m_p.zoneWidth / 2.0) {
         throwOutside("Point outside zone width");
     }
-    const double k0 = m_p.scale0;
     const double s = std::sin(lat);
     const double cosLat = std::cos(lat);
     const double nPhi = m_ell.a / std::sqrt(1.0 - m_ell.e2 * s * s);
     const double tanLat = s / cosLat;
-    const double t = tanLat * tanLat;
-    const double c = m_ell.ep2 * cosLat * cosLat;
     const double al = cosLat * dl;
-    const double al2 = al * al;
+    return {dl, s, cosLat, nPhi, tanLat * tanLat, m_ell.ep2 * cosLat * cosLat, al * al, al};
+}
 
+// The series below are in Horner form in the square of the distance from the
+// central meridian (al², d²), with their divisors as factors.
+void TransverseMercatorCalcC::gridOf(double lat, const PointTermsT& k, double& north, double& east) const
+{
+    const double k0 = m_p.scale0;
+    const double t = k.t;
+    const double c = k.c;
+    const double al2 = k.al2;
     east = m_p.falseE
-        + k0 * nPhi * al
+        + k0 * k.nPhi * k.al
             * (1.0
                + al2
                    * ((1.0 - t + c) * 0.16666666666666666
                       + (5.0 - 18.0 * t + t * t + 14.0 * c - 58.0 * c * t) * al2 * 0.008333333333333333));
     north = m_p.falseN
         + k0
-            * (meridianArc(lat, s, cosLat)
-               + nPhi * s * dl * al
+            * (meridianArc(lat, k.s, k.cosLat)
+               + k.nPhi * k.s * k.dl * k.al
                    * (0.5
                       + al2
                           * ((5.0 - t + 9.0 * c + 4.0 * c * c) * 0.041666666666666664
                              + (61.0 - 58.0 * t + t * t + 270.0 * c - 330.0 * c * t) * al2 * 0.001388888888888889)))
         - m_m0;
+}
 
+void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, double& east) const
+{
+    gridOf(lat, pointTerms(lat, lon), north, east);
+}
+
+void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, double& east,
+                                       PointFactorsT& factors) const
+{
+    const PointTermsT k = pointTerms(lat, lon);
+    gridOf(lat, k, north, east);
+    const double k0 = m_p.scale0;
+    const double t = k.t;
+    const double c = k.c;
+    const double al2 = k.al2;
     factors.scale = k0
         * (1.0
            + al2
@@ -129,7 +147,7 @@ void TransverseMercatorCalcC::geo2Grid(double lat, double lon, double& north, do
                   + al2
                       * ((5.0 - 4.0 * t + 42.0 * c + 13.0 * c * c - 28.0 * m_ell.ep2) * 0.041666666666666664
                          + (61.0 - 148.0 * t + 16.0 * t * t) * al2 * 0.001388888888888889)));
-    factors.convergence = dl * s
+    factors.convergence = k.dl * k.s
         * (1.0 + al2 * ((1.0 + 3.0 * c + 2.0 * c * c) * 0.3333333333333333 + (2.0 - t) * al2 * 0.06666666666666667));
 }
 

@@ -18,9 +18,25 @@ public:
 
     // Throws 21 for a point more than about one degree beyond the half zone width.
     void geo2Grid(double lat, double lon, double& north, double& east, PointFactorsT& factors) const;
+    // The same without the point's scale and convergence.
+    void geo2Grid(double lat, double lon, double& north, double& east) const;
     void grid2Geo(double north, double east, double& lat, double& lon) const;
 
 private:
+    // What the forward series of a point are made of.
+    struct PointTermsT {
+        double dl;     // longitude from the central meridian
+        double s;      // sin φ
+        double cosLat; // cos φ
+        double nPhi;   // radius of curvature in the prime vertical
+        double t;      // tan² φ
+        double c;      // e'² cos² φ
+        double al2;    // (cos φ · dl)²
+        double al;     // cos φ · dl
+    };
+    PointTermsT pointTerms(double lat, double lon) const;
+    void gridOf(double lat, const PointTermsT& k, double& north, double& east) const;
+
     // Meridian arc from sin φ and cos φ.
     double meridianArc(double phi, double sinPhi, double cosPhi) const;
 
