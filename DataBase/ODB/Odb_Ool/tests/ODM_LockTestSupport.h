@@ -1,9 +1,14 @@
 #pragma once
-// What the object layer's lock tests share: each run of the test program
-// has a named-object scope of its own (handed on to its second processes),
-// and its object-layer mutexes are removed when it ends; a test shortens
-// the standard wait for as long as a ShortStandardWait lives.
+// What the object layer's tests share: each run of the test program has a
+// named-object scope of its own (handed on to its second processes), and
+// its object-layer mutexes are removed when it ends; a test shortens the
+// standard wait for as long as a ShortStandardWait lives; dbErrorOf tells
+// which database error an action raises.
+#include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_NamedMutex.h"
+
+#include <functional>
+#include <string>
 
 namespace OdmTest {
 
@@ -14,5 +19,20 @@ public:
     ShortStandardWait(const ShortStandardWait&) = delete;
     ShortStandardWait& operator=(const ShortStandardWait&) = delete;
 };
+
+// The code of the DbErrorC that `action` raises, 0 when it raises none; the
+// text goes to `text` when given.
+inline unsigned long dbErrorOf(const std::function<void()>& action, std::string* text = nullptr)
+{
+    try {
+        action();
+    } catch (const ODM::DbErrorC& error) {
+        if (text != nullptr) {
+            *text = error.what();
+        }
+        return error.GetKind();
+    }
+    return 0;
+}
 
 }  // namespace OdmTest

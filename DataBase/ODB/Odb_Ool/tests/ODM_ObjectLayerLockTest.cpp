@@ -1,4 +1,3 @@
-#include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_NamedMutex.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "os/NamedMutex.h"
@@ -19,26 +18,11 @@
 
 namespace {
 
-using ODM::DbErrorC;
 using ODM::NamedMutexC;
 using ODM::ObjectLayerLockC;
 
 constexpr const char* kLockChildRole = "FS_ODM_LOCK_CHILD";
 
-// The code of the DbErrorC that `action` raises, 0 when it raises none; the
-// text goes to `text`.
-unsigned long lockErrorOf(const std::function<void()>& action, std::string* text = nullptr)
-{
-    try {
-        action();
-    } catch (const DbErrorC& error) {
-        if (text != nullptr) {
-            *text = error.what();
-        }
-        return error.GetKind();
-    }
-    return 0;
-}
 
 // Runs `action` on a thread of its own and waits for its end.
 void onOtherThread(const std::function<void()>& action)
@@ -73,7 +57,7 @@ TEST(ObjectLayerLock, HolderTakesItAgainOthersTimeOutWith30010)
         unsigned long code = 0;
         onOtherThread([&] {
             otherTask = ODM::getCurrentTaskId();
-            code = lockErrorOf([&] { ObjectLayerLockC lock(mutex); }, &text);
+            code = OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex); }, &text);
         });
         EXPECT_EQ(30010u, code);
     }
@@ -82,7 +66,7 @@ TEST(ObjectLayerLock, HolderTakesItAgainOthersTimeOutWith30010)
                   std::to_string(otherTask) + " \n\nSource: DataBase/ODB/Odb_Ool/ODM_ObjectLayerLock, line ",
               text.substr(0, text.rfind(' ') + 1));
     // Both levels given back: another thread has it at once.
-    onOtherThread([&] { EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(mutex, 0); })); });
+    onOtherThread([&] { EXPECT_EQ(0u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex, 0); })); });
 }
 
 TEST(ObjectLayerLock, NamesUpToFiftyCharactersWork)
@@ -96,7 +80,7 @@ TEST(ObjectLayerLock, NamesUpToFiftyCharactersWork)
         const std::string used = name.substr(0, c.length);
         NamedMutexC mutex(used.c_str());
         std::string text;
-        EXPECT_EQ(c.works ? 0u : 30012u, lockErrorOf([&] { ObjectLayerLockC lock(&mutex); }, &text)) << c.length;
+        EXPECT_EQ(c.works ? 0u : 30012u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(&mutex); }, &text)) << c.length;
         if (c.works) {
             EXPECT_STREQ(used.c_str(), mutex.get_name());
             EXPECT_EQ(NamedMutexC::LR_Locked, mutex.lock(0));
@@ -113,7 +97,7 @@ TEST(ObjectLayerLock, NamesUpToFiftyCharactersWork)
 TEST(ObjectLayerLock, NullMutexIsRefusedWith30012)
 {
     std::string text;
-    EXPECT_EQ(30012u, lockErrorOf([&] { ObjectLayerLockC lock(nullptr); }, &text));
+    EXPECT_EQ(30012u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(nullptr); }, &text));
     EXPECT_EQ(0u, text.find("The requested mutex could not be initialized.\nThe passed mutex object must not be NULL.\n"));
 }
 
@@ -145,8 +129,8 @@ TEST(ObjectLayerLock, YieldTakesNothingTheThreadDidNotHold)
         EXPECT_EQ(0, heldLevels(*registry));
     }
     onOtherThread([&] {
-        EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(registry, 0); }));
-        EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(storage, 0); }));
+        EXPECT_EQ(0u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(registry, 0); }));
+        EXPECT_EQ(0u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(storage, 0); }));
     });
 }
 
@@ -193,7 +177,7 @@ TEST(ObjectLayerLock, SingletonsAreNamedAndMadeAgainAfterDeletion)
         NamedMutexC* again = c.get();
         ASSERT_NE(nullptr, again) << c.name;
         EXPECT_STREQ(c.name, again->get_name());
-        EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(again); })) << c.name;
+        EXPECT_EQ(0u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(again); })) << c.name;
     }
 }
 
@@ -227,17 +211,17 @@ TEST(ObjectLayerLock, HolderKilledLeavesTheMutexUsable)
     NamedMutexC* mutex = NamedMutexC::getTransactionMutex();
     {
         OdmTest::ShortStandardWait shortWait(20);
-        EXPECT_EQ(30010u, lockErrorOf([&] { ObjectLayerLockC lock(mutex); }));
+        EXPECT_EQ(30010u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex); }));
     }
     child.signal(SIGKILL);
     ASSERT_TRUE(child.wait(60000).has_value());
 
-    EXPECT_EQ(0u, lockErrorOf([&] {
+    EXPECT_EQ(0u, OdmTest::dbErrorOf([&] {
         ObjectLayerLockC lock(mutex);
         ObjectLayerLockC again(mutex);
     }));
     for (int i = 0; i < 3; ++i) {
-        onOtherThread([&] { EXPECT_EQ(0u, lockErrorOf([&] { ObjectLayerLockC lock(mutex, 0); })) << i; });
+        onOtherThread([&] { EXPECT_EQ(0u, OdmTest::dbErrorOf([&] { ObjectLayerLockC lock(mutex, 0); })) << i; });
     }
 }
 

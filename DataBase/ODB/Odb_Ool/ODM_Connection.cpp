@@ -1,0 +1,166 @@
+#include "ODB/Odb_Ool/ODM_Connection.h"
+
+#include "Api/ODM_DbConnection.h"
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_AbstractStorageFactoryI.h"
+#include "ODB/Odb_Dbs/ODM_StorageFactoryRegistry.h"
+#include "ODB/Odb_Dbs/ODM_StorageI.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Connection";
+
+[[noreturn]] void throwConnectionError(unsigned long code, unsigned long line, const char* message = "")
+{
+    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+}
+
+}  // namespace
+
+ConnectionC::ConnectionC() = default;
+
+ConnectionC::~ConnectionC() = default;
+
+bool ConnectionC::selectStorageType(const char* name)
+{
+    if (!StorageFactoryRegistryC::exists()) {
+        return false;
+    }
+    const bool useDefault = name == nullptr || *name == 0;
+    m_factory = StorageFactoryRegistryC::getInstance()->findFactory(
+        useDefault ? DbConnectionC::c_szST4STORAGE_FACTORY_NAME : name);
+    return m_factory != nullptr;
+}
+
+void ConnectionC::connect(const char* address)
+{
+    if (m_factory == nullptr) {
+        throwConnectionError(20032, __LINE__, "The pointer to the specific storage factory is NULL\n");
+    }
+    if (m_storage) {
+        throwConnectionError(20035, __LINE__);
+    }
+    std::unique_ptr<StorageI> storage(m_factory->createStorage());
+    if (!storage) {
+        throwConnectionError(20037, __LINE__, "The storage factory made no storage.\n");
+    }
+    storage->connect(address);
+    m_storage = std::move(storage);
+}
+
+void ConnectionC::disconnect()
+{
+    if (!m_storage) {
+        return;
+    }
+    const std::unique_ptr<StorageI> storage = std::move(m_storage);
+    storage->disconnect();
+}
+
+StorageI& ConnectionC::connectedStorage(unsigned long line)
+{
+    if (!m_storage || !m_storage->isConnected()) {
+        throwConnectionError(20038, line);
+    }
+    return *m_storage;
+}
+
+StorageI& ConnectionC::heldStorage(unsigned long line)
+{
+    if (!m_storage) {
+        throwConnectionError(20038, line);
+    }
+    return *m_storage;
+}
+
+void ConnectionC::getStorageVersion(unsigned long& version)
+{
+    connectedStorage(__LINE__).getStorageVersion(version);
+}
+
+void ConnectionC::produceUniqueDatabaseName(char* buffer)
+{
+    if (buffer == nullptr) {
+        throwConnectionError(20003, __LINE__);
+    }
+    connectedStorage(__LINE__).createUniqueName(buffer);
+}
+
+void ConnectionC::copyCodelist(const char* targetName, const char* targetDirectory, const char* sourceName,
+                               const char* sourceDirectory)
+{
+    if (targetName == nullptr || sourceName == nullptr) {
+        throwConnectionError(20003, __LINE__);
+    }
+    connectedStorage(__LINE__).copyCodelist(targetName, targetDirectory, sourceName, sourceDirectory);
+}
+
+void ConnectionC::createDatabase(const char* name)
+{
+    connectedStorage(__LINE__).createDatabase(name);
+}
+
+void ConnectionC::removeDatabase(const char* name)
+{
+    connectedStorage(__LINE__).removeDatabase(name);
+}
+
+bool ConnectionC::isDatabaseOpen(const char* name)
+{
+    return connectedStorage(__LINE__).checkDatabase(name);
+}
+
+bool ConnectionC::getFirstDatabaseInfo(DatabaseInfoC& info)
+{
+    return connectedStorage(__LINE__).getFirstDatabaseInfo(info);
+}
+
+bool ConnectionC::getNextDatabaseInfo(DatabaseInfoC& info)
+{
+    return connectedStorage(__LINE__).getNextDatabaseInfo(info);
+}
+
+void ConnectionC::forceDatabaseInfoRefresh(bool rebuild)
+{
+    heldStorage(__LINE__).refreshDatabaseList(rebuild);
+}
+
+unsigned long ConnectionC::getSize(const char* name)
+{
+    StorageI& storage = connectedStorage(__LINE__);
+    return storage.checkDatabase(name) ? storage.getDatabaseSize(name) : storage.getProjectSize(name);
+}
+
+unsigned long ConnectionC::getSizeOfLocalCodelist(const char* name)
+{
+    return connectedStorage(__LINE__).getCodelistSize(name);
+}
+
+const char* ConnectionC::getAddress()
+{
+    return isConnected() ? m_storage->getAddress() : nullptr;
+}
+
+const char* ConnectionC::getGlobalTrafoSetName()
+{
+    return heldStorage(__LINE__).getGlobalTrafoSetName();
+}
+
+void ConnectionC::compactDatabase(const DatabaseInfoC& info, const char* targetDirectory)
+{
+    heldStorage(__LINE__).compactDatabase(info, targetDirectory);
+}
+
+void ConnectionC::compactGlobalTrafoSet(const char* targetDirectory)
+{
+    heldStorage(__LINE__).compactGlobalTrafoSet(targetDirectory);
+}
+
+bool ConnectionC::isConnected()
+{
+    return m_storage && m_storage->isConnected();
+}
+
+}  // namespace ODM
