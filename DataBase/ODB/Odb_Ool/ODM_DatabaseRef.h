@@ -1,0 +1,39 @@
+#pragma once
+// A counted hold on one entry of the registry of open databases. Every
+// object id, reference, persistent object and database object of a database
+// holds its entry this way, so the entry lives as long as any of them does.
+// Holders compare and order by entry identity, not by name.
+#include <cstdint>
+
+namespace ODM {
+
+class DatabaseRegistryEntryC;
+class d_DatabaseC;
+
+class DatabaseRefC {
+public:
+    DatabaseRefC() = default;
+    explicit DatabaseRefC(DatabaseRegistryEntryC* entry);
+    DatabaseRefC(const DatabaseRefC& other);
+    DatabaseRefC& operator=(const DatabaseRefC& other);
+    ~DatabaseRefC();
+
+    // Lets go of the entry; the holder is null afterwards.
+    void release();
+    bool is_null() const { return m_entry == nullptr; }
+    DatabaseRegistryEntryC* get_entry() const { return m_entry; }
+
+    // Null for a null holder and once the database object is gone.
+    d_DatabaseC* get_database() const;
+    // 0 closed, 1 open, 2 gone; 2 for a null holder.
+    int32_t get_state() const;
+
+    bool operator==(const DatabaseRefC& other) const { return m_entry == other.m_entry; }
+    bool operator!=(const DatabaseRefC& other) const { return m_entry != other.m_entry; }
+    bool operator<(const DatabaseRefC& other) const;
+
+private:
+    DatabaseRegistryEntryC* m_entry = nullptr;
+};
+
+} // namespace ODM

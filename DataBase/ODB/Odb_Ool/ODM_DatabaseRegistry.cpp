@@ -1,0 +1,100 @@
+#include "ODB/Odb_Ool/ODM_DatabaseRegistry.h"
+
+#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+
+#include <algorithm>
+
+namespace ODM {
+
+namespace {
+
+
+// Frees the registry at process exit when nothing has done so before.
+struct DatabaseRegistryDeleterT {
+    ~DatabaseRegistryDeleterT() { DatabaseRegistryC::deleteInstance(); }
+} s_databaseRegistryDeleter;
+
+} // namespace
+
+std::atomic<DatabaseRegistryC*> DatabaseRegistryC::s_instance{nullptr};
+
+DatabaseRegistryC* DatabaseRegistryC::getInstance()
+{
+    DatabaseRegistryC* registry = s_instance.load(std::memory_order_acquire);
+    if (registry != nullptr) {
+        return registry;
+    }
+    ObjectLayerLockC lock(NamedMutexC::getDbRegistryMutex());
+    registry = s_instance.load(std::memory_order_acquire);
+    if (registry == nullptr) {
+        registry = new DatabaseRegistryC();
+        s_instance.store(registry, std::memory_order_release);
+    }
+    return registry;
+}
+
+void DatabaseRegistryC::deleteInstance()
+{
+    delete s_instance.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+DatabaseRegistryC::~DatabaseRegistryC()
+{
+    for (DatabaseRegistryEntryC* entry : m_entries) {
+        delete entry;
+    }
+}
+
+DatabaseRefC DatabaseRegistryC::registerDatabase(d_DatabaseC* database, const std::string& name)
+{
+    if (database == nullptr) {
+        return DatabaseRefC();
+    }
+    ObjectLayerLockC lock(NamedMutexC::getDbRegistryMutex());
+    DatabaseRegistryEntryC* entry = find(database);
+    if (entry == nullptr) {
+        ++m_counter;
+        entry = new DatabaseRegistryEntryC(database, m_counter, name);
+        m_entries.push_back(entry);
+    }
+    return DatabaseRefC(entry);
+}
+
+DatabaseRegistryEntryC* DatabaseRegistryC::find(d_DatabaseC* database)
+{
+    ObjectLayerLockC lock(NamedMutexC::getDbRegistryMutex());
+    auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                              [database](const DatabaseRegistryEntryC* entry) { return entry->getDatabase() == database; });
+    return found == m_entries.end() ? nullptr : *found;
+}
+
+void DatabaseRegistryC::setState(d_DatabaseC* database, int32_t state)
+{
+    if (database == nullptr) {
+        return;
+    }
+    ObjectLayerLockC lock(NamedMutexC::getDbRegistryMutex());
+    if (DatabaseRegistryEntryC* entry = find(database)) {
+        entry->setState(state);
+    }
+}
+
+void DatabaseRegistryC::markGone(d_DatabaseC* database)
+{
+    setState(database, DatabaseRegistryEntryC::Gone);
+}
+
+void DatabaseRegistryC::purge(bool unusedOnly)
+{
+    ObjectLayerLockC lock(NamedMutexC::getDbRegistryMutex());
+    std::erase_if(m_entries, [unusedOnly](DatabaseRegistryEntryC* entry) {
+        if (unusedOnly && entry->getUseCount() != 0) {
+            return false;
+        }
+        delete entry;
+        return true;
+    });
+}
+
+} // namespace ODM

@@ -1,0 +1,36 @@
+#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
+
+#include <utility>
+
+namespace ODM {
+
+DatabaseRegistryEntryC::DatabaseRegistryEntryC(d_DatabaseC* database, uint16_t id, std::string name)
+    : m_database(database), m_id(id), m_name(std::move(name))
+{
+}
+
+void DatabaseRegistryEntryC::setState(int32_t state)
+{
+    if (m_database.load(std::memory_order_acquire) == nullptr) {
+        m_state.store(Gone, std::memory_order_release);
+        return;
+    }
+    m_state.store(state, std::memory_order_release);
+    if (state == Gone) {
+        m_database.store(nullptr, std::memory_order_release);
+    }
+}
+
+void DatabaseRegistryEntryC::addUse()
+{
+    m_useCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DatabaseRegistryEntryC::releaseUse()
+{
+    uint32_t count = m_useCount.load(std::memory_order_relaxed);
+    while (count != 0 && !m_useCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
+    }
+}
+
+} // namespace ODM

@@ -1,0 +1,42 @@
+#pragma once
+// The id of a persistent object: the database it lives in (a counted hold on
+// the database's registry entry), its domain class and its unique number
+// within class and database. The persistent object base names it as
+// d_ObjectC::ObjectIdC.
+#include "ODB/Odb_Ool/ODM_DatabaseRef.h"
+#include "ODB/Odb_Ool/ODM_DomainClassID.h"
+
+#include <cstdint>
+
+namespace ODM {
+
+// Database, domain class and unique number of one object. Null while the
+// unique number is 0 (not stored yet); transient while it names no
+// database.
+class ObjectIdC {
+public:
+    ObjectIdC() = default;
+    ObjectIdC(const DatabaseRefC& database, DomainClassIDEnumT classId, uint32_t uniqueId);
+
+    bool is_transient() const { return m_database.is_null(); }
+    bool is_null() const { return m_uniqueId == 0; }
+    bool has_class_id(DomainClassIDEnumT classId) const { return m_classId == classId; }
+    DomainClassIDEnumT get_class_id() const { return m_classId; }
+    uint32_t get_unique_id() const { return m_uniqueId; }
+    DatabaseRefC get_database_ref() const { return m_database; }
+    void clear();
+
+    bool operator==(const ObjectIdC& other) const;
+    bool differs(const ObjectIdC& other) const { return !(*this == other); }
+    // False only for two persistent ids of different databases.
+    bool is_compatible_database(const ObjectIdC& other) const;
+    // Database entry, then class id (signed), then unique id (unsigned).
+    bool operator<(const ObjectIdC& other) const;
+
+private:
+    DatabaseRefC m_database;
+    DomainClassIDEnumT m_classId = DCI_None;
+    uint32_t m_uniqueId = 0;
+};
+
+} // namespace ODM

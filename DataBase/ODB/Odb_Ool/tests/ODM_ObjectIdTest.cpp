@@ -1,0 +1,111 @@
+#include "ODB/Odb_Ool/ODM_DatabaseRegistry.h"
+#include "ODB/Odb_Ool/ODM_ObjectId.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using ODM::DatabaseRefC;
+using ODM::DatabaseRegistryC;
+using ODM::ObjectIdC;
+
+// Two registry entries for two stand-in database objects (the registry
+// only keys by their address).
+class ObjectIdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_first = DatabaseRegistryC::getInstance()->registerDatabase(standIn(0), "first");
+        m_second = DatabaseRegistryC::getInstance()->registerDatabase(standIn(1), "first");
+    }
+    void TearDown() override
+    {
+        for (std::size_t which : {0u, 1u}) {
+            DatabaseRegistryC::getInstance()->markGone(standIn(which));
+        }
+        m_first.release();
+        m_second.release();
+        DatabaseRegistryC::getInstance()->purge(true);
+    }
+    ODM::d_DatabaseC* standIn(std::size_t which) { return reinterpret_cast<ODM::d_DatabaseC*>(&m_cells.at(which)); }
+
+    std::array<char, 2> m_cells{};
+    DatabaseRefC m_first;
+    DatabaseRefC m_second;
+};
+
+TEST_F(ObjectIdTest, ComparisonsAndDatabaseCompatibility)
+{
+    const DatabaseRefC transient;
+    struct CaseT {
+        const char* what;
+        ObjectIdC a, b;
+        bool equal, compatible, aBeforeB;
+    };
+    const CaseT cases[] = {
+        {"same database, class and number", {m_first, ODM::DCI_Job, 5}, {m_first, ODM::DCI_Job, 5}, true, true, false},
+        {"only the database differs (same name)", {m_first, ODM::DCI_Job, 5}, {m_second, ODM::DCI_Job, 5}, false, false,
+         m_first < m_second},
+        {"one of them transient", {transient, ODM::DCI_Job, 5}, {m_second, ODM::DCI_Job, 5}, false, true,
+         transient < m_second},
+        {"both transient", {transient, ODM::DCI_Job, 5}, {transient, ODM::DCI_Job, 6}, false, true, true},
+        {"class ids compare as signed numbers", {m_first, ODM::DomainClassIDEnumT{-1}, 9}, {m_first, ODM::DCI_Job, 1},
+         false, true, true},
+        {"unique ids compare as unsigned numbers", {m_first, ODM::DCI_Job, 5}, {m_first, ODM::DCI_Job, 0x80000000u},
+         false, true, true},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.a.differs(c.b), !c.equal);
+        EXPECT_EQ(c.a.is_compatible_database(c.b), c.compatible);
+        EXPECT_EQ(c.b.is_compatible_database(c.a), c.compatible);
+        EXPECT_EQ(c.a < c.b, c.aBeforeB);
+        EXPECT_FALSE(c.a < c.b && c.b < c.a);
+    }
+}
+
+TEST_F(ObjectIdTest, DefaultAndClearedIdsAreNullAndTransient)
+{
+    const ObjectIdC none;
+    EXPECT_TRUE(none.is_null());
+    EXPECT_TRUE(none.is_transient());
+    EXPECT_TRUE(none.has_class_id(ODM::DCI_None));
+
+    ObjectIdC id(m_first, ODM::DCI_Feature, 12);
+    EXPECT_FALSE(id.is_null());
+    EXPECT_FALSE(id.is_transient());
+    EXPECT_EQ(id.get_database_ref(), m_first);
+    const uint32_t heldBefore = m_first.get_entry()->getUseCount();
+    id.clear();
+    EXPECT_TRUE(id.is_null());
+    EXPECT_TRUE(id.is_transient());
+    EXPECT_EQ(id.get_class_id(), ODM::DCI_None);
+    EXPECT_EQ(m_first.get_entry()->getUseCount(), heldBefore - 1) << "clearing lets the entry go";
+}
+
+TEST_F(ObjectIdTest, CopiesAndAssignmentsCountTheirHolds)
+{
+    const uint32_t base = m_first.get_entry()->getUseCount();
+    {
+        ObjectIdC a(m_first, ODM::DCI_Job, 1);
+        ObjectIdC b = a;
+        ObjectIdC c(m_second, ODM::DCI_Job, 2);
+        EXPECT_EQ(m_first.get_entry()->getUseCount(), base + 2);
+        c = a;
+        EXPECT_EQ(m_first.get_entry()->getUseCount(), base + 3);
+        c = c;
+        b = a;
+        EXPECT_EQ(m_first.get_entry()->getUseCount(), base + 3);
+    }
+    EXPECT_EQ(m_first.get_entry()->getUseCount(), base);
+
+    DatabaseRefC none;
+    none.release();
+    EXPECT_EQ(none.get_state(), 2) << "a null holder counts as gone";
+    EXPECT_EQ(none.get_database(), nullptr);
+}
+
+} // namespace
