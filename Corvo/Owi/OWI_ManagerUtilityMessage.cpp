@@ -172,15 +172,17 @@ unsigned char ManagerUtilityMessageC::downloadFile(const MsgRequestT& request)
                        static_cast<unsigned short>(number(request, 3)), block, text(request, 2));
 }
 
-unsigned char ManagerUtilityMessageC::uploadFileBlock(const UlfRequestT& request, const unsigned char* data)
+int ManagerUtilityMessageC::uploadFileBlock(const UlfRequestT& request, const unsigned char* data,
+                                            const IntakeAnswerT& answer)
 {
     std::unique_ptr<MsgUploadFileC>& upload = m_fileUpload.of(request.binary != 0);
     if (request.blockNumber == 0) {
         upload.reset();
         return RESULT_DONE;
     }
-    const unsigned char result = instance(m_fileUpload, request.binary != 0).uploadBlock(request, data);
-    if (result == RESULT_DEVICE_FAILED || (result == RESULT_DONE && request.blockNumber == request.totalBlocks)) {
+    const int result = instance(m_fileUpload, request.binary != 0).uploadBlock(request, data, answer);
+    const bool taken = result == RESULT_DONE || result == NO_ACKNOWLEDGEMENT;
+    if (result == RESULT_DEVICE_FAILED || (taken && request.blockNumber == request.totalBlocks)) {
         upload.reset();
     }
     return result;

@@ -4,6 +4,7 @@
 // request or block of a transfer to its end, so that a binary and a text
 // session can run side by side; delete and copy objects live for one
 // request. Called under the port's lock.
+#include "Owi/OWI_MsgFileIntake.h"
 #include "Owi/OWI_Requests.h"
 #include "Owi/OWI_Types.h"
 
@@ -31,8 +32,9 @@ public:
     // log's page requests ("MSG"); other requests are left alone (0). Result
     // code of the request.
     unsigned char handleOutputRequest(const MsgRequestT& request);
-    // One block of a file upload; block 0 ends the upload.
-    unsigned char uploadFileBlock(const UlfRequestT& request, const unsigned char* data);
+    // One block of a file upload; block 0 ends the upload. Result code of
+    // the request, or NO_ACKNOWLEDGEMENT when `answer` gives it later.
+    int uploadFileBlock(const UlfRequestT& request, const unsigned char* data, const IntakeAnswerT& answer);
     // One block of a job upload; the last block of the last file ends it.
     unsigned char uploadJobBlock(const JobRequestT& request, const unsigned char* data);
     unsigned char deleteFile(const DelRequestT& request);

@@ -53,7 +53,7 @@ CDT::TransferC connectedTransfer(SubControllerC& subController)
     return transfer;
 }
 
-unsigned char takeConfigurationSet(SubControllerC& subController, const std::string& path)
+int takeConfigurationSet(SubControllerC& subController, const std::string& path, const IntakeAnswerT& answer)
 {
     CCF::InfoConfigC header;
     if (CCF::ConfigSetWrapperC().readExportableHeader(path.c_str(), header) != CPI::RC_OK) {
@@ -70,12 +70,15 @@ unsigned char takeConfigurationSet(SubControllerC& subController, const std::str
     const long rc =
         connectedTransfer(subController).transferConfigurationElement(element, CDT::DEVICE_RAM_DISK, true, path.c_str(),
                                                                       &replaced);
-    if ((rc == CPI::RC_OK || rc == CPI::RC_SET_INCOMPL) && replaced) {
-        subController.activateConfigurationLater(narrow(header.getName()).c_str(), [](long) {});
-    }
     BSS::HAL::PathMapC::removeFile(path.c_str());
     if (rc == CPI::RC_OK || rc == CPI::RC_SET_INCOMPL) {
-        return RESULT_DONE;
+        if (!replaced) {
+            return RESULT_DONE;
+        }
+        const long queued = subController.activateConfigurationLater(
+            narrow(header.getName()).c_str(),
+            [answer](long activated) { answer(activated == CPI::RC_OK ? RESULT_DONE : RESULT_NOT_AVAILABLE); });
+        return queued == CPI::RC_OK ? NO_ACKNOWLEDGEMENT : RESULT_NOT_AVAILABLE;
     }
     return rc == CDT::TransferC::RC_TRANSFER_NO_SPACE ? RESULT_DEVICE_FAILED : RESULT_OUT_OF_RANGE;
 }

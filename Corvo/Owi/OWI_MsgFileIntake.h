@@ -4,18 +4,25 @@
 // list. Each returns the result code of the request that brought the file.
 #include "Cdt/CDT_Transfer.h"
 
+#include <functional>
 #include <string>
 
 namespace OWI {
 
 class SubControllerC;
 
+// Answers the request that brought a file once the intake is through.
+using IntakeAnswerT = std::function<void(unsigned char result)>;
+
 // A transfer that knows the port's memory devices and their space.
 CDT::TransferC connectedTransfer(SubControllerC& subController);
 
 // The exportable set file at `path` becomes a user set; a set of that name
-// is replaced, and when it was the active one the port activates it again.
-unsigned char takeConfigurationSet(SubControllerC& subController, const std::string& path);
+// is replaced, and when it was the active one the port activates it again
+// in its task. Then the request is answered through `answer` once the
+// activation is through (RESULT_NOT_AVAILABLE when it failed: the set is
+// kept, another is in force) and NO_ACKNOWLEDGEMENT is returned.
+int takeConfigurationSet(SubControllerC& subController, const std::string& path, const IntakeAnswerT& answer);
 // Merges the antenna list file at `path` into the receiver's antennas
 // (`failure`: the result when the merge fails).
 unsigned char takeAntennaList(SubControllerC& subController, const std::string& path, unsigned char failure);

@@ -115,7 +115,7 @@ unsigned char MsgUploadFileC::start(const UlfRequestT& request)
     return RESULT_DONE;
 }
 
-unsigned char MsgUploadFileC::uploadBlock(const UlfRequestT& request, const unsigned char* data)
+int MsgUploadFileC::uploadBlock(const UlfRequestT& request, const unsigned char* data, const IntakeAnswerT& answer)
 {
     if (request.blockNumber == 1) {
         stop();
@@ -134,17 +134,17 @@ unsigned char MsgUploadFileC::uploadBlock(const UlfRequestT& request, const unsi
     }
     if (m_device == RAM_DISK && request.blockNumber == request.totalBlocks &&
         fixedName(RAM_DISK, request.fileKind) != nullptr) {
-        return takeIntoSystem(request.fileKind);
+        return takeIntoSystem(request.fileKind, answer);
     }
     return RESULT_DONE;
 }
 
-unsigned char MsgUploadFileC::takeIntoSystem(unsigned char fileKind)
+int MsgUploadFileC::takeIntoSystem(unsigned char fileKind, const IntakeAnswerT& answer)
 {
     stop(); // every block arrived: the file is closed and kept
     SubControllerC& port = *m_subController;
     switch (fileKind) {
-    case KIND_CONFIGURATION_SET: return takeConfigurationSet(port, m_path);
+    case KIND_CONFIGURATION_SET: return takeConfigurationSet(port, m_path, answer);
     case KIND_ANTENNA_LIST: {
         const unsigned char result = takeAntennaList(port, m_path, RESULT_NOT_AVAILABLE);
         BSS::HAL::PathMapC::removeFile(m_path.c_str());

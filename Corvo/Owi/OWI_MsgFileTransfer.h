@@ -7,6 +7,7 @@
 // only inside its kind's directory.
 #include "Cdt/Cdt_Fil/CDT_FIL_FileDownload.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_FileUpload.h"
+#include "Owi/OWI_MsgFileIntake.h"
 #include "Owi/OWI_Requests.h"
 
 #include <string>
@@ -23,12 +24,13 @@ public:
 
     // Block 1 starts the file again; the last block of a configuration set,
     // antenna list, transformation set or station list sent to the RAM disk
-    // takes the file into the system. Result code of the request.
-    unsigned char uploadBlock(const UlfRequestT& request, const unsigned char* data);
+    // takes the file into the system. Result code of the request, or
+    // NO_ACKNOWLEDGEMENT when the intake answers through `answer` later.
+    int uploadBlock(const UlfRequestT& request, const unsigned char* data, const IntakeAnswerT& answer);
 
 private:
     unsigned char start(const UlfRequestT& request);
-    unsigned char takeIntoSystem(unsigned char fileKind);
+    int takeIntoSystem(unsigned char fileKind, const IntakeAnswerT& answer);
     void stop();
 
     SubControllerC* m_subController;

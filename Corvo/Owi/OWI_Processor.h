@@ -7,6 +7,7 @@
 // done.
 #include "Owi/OWI_HiConsumer.h"
 #include "Owi/OWI_RequestCatalogue.h"
+#include "Owi/OWI_Types.h"
 
 namespace OWI {
 
@@ -80,15 +81,11 @@ public:
     void procUnknownRequest(const char* code) override;
     void procRejectedRequest(const char* code) override;
 
-    // What carrying out an accepted request gives: the result code to
-    // acknowledge it with, or NO_ACKNOWLEDGEMENT when the carrying out
-    // answered by itself (an early or second acknowledgement) or the request
-    // is answered with nothing.
-    static constexpr int NO_ACKNOWLEDGEMENT = -1;
-
 private:
     template <class Record>
     using CheckT = unsigned char (RequestVerificationC::*)(const Record&) const;
+    // Carrying out gives the result code to acknowledge with, or
+    // NO_ACKNOWLEDGEMENT.
     template <class Record>
     using CarryOutT = int (ProcessorC::*)(const Record&, const RequestKindT&);
 

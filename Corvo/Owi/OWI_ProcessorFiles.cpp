@@ -38,10 +38,12 @@ int ProcessorC::carryOutTRF(const TrfRequestT& request, const RequestKindT&)
     return m_subController->getUtilityManager().transferFile(request);
 }
 
-int ProcessorC::carryOutULF(const UlfRequestT& request, const RequestKindT&)
+int ProcessorC::carryOutULF(const UlfRequestT& request, const RequestKindT& kind)
 {
     BSS::TSK::GuardC guard(m_subController->getLock());
-    return m_subController->getUtilityManager().uploadFileBlock(request, m_blockData);
+    const unsigned char binary = request.binary;
+    return m_subController->getUtilityManager().uploadFileBlock(
+        request, m_blockData, [this, binary, &kind](unsigned char result) { acknowledge(binary, kind, result); });
 }
 
 int ProcessorC::carryOutJOB(const JobRequestT& request, const RequestKindT&)

@@ -28,6 +28,11 @@ enum ResultT : unsigned char {
     RESULT_DEVICE_FAILED = 10,    // memory device not available or file not written
 };
 
+// What carrying out an accepted request gives in place of its result when
+// the carrying out answered by itself (an early, a second or a later
+// acknowledgement) or the request is answered with nothing.
+constexpr int NO_ACKNOWLEDGEMENT = -1;
+
 // Output rate codes (8 bits): 1..42 and 150 periodic (intervals in
 // OWI::QX2::decodeOutputRate), the rest as named.
 enum RateCodeT : unsigned char {

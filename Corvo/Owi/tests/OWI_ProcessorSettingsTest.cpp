@@ -21,6 +21,7 @@
 #include "Bss/Bss_Uti/BSS_UTI_WString.h"
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_ConfigSetList.h"
+#include "Ccf/CCF_ConfigSetWrapper.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Ccf/CCF_InstIdConfig.h"
 #include "Ccf/CCF_TimeConfig.h"
@@ -60,14 +61,17 @@
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 #include "Qss/Qss_Hal/QSS_HAL_CorvoNvRamController.h"
 #include "Qss/Qss_Hal/QSS_HAL_HardwareController.h"
+#include "Wup/WUP_Controller.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -787,6 +791,80 @@ TEST_F(ConfigurationSetTest, UnknownSetIsRefusedAndNothingChanges)
         BSS_UTI_WCharToAscii(sets[i].getName(), name);
         EXPECT_STRNE(name, "FIELD2");
     }
+}
+
+// An uploaded set that replaces the active one is activated again in the
+// port's task, and the upload's last block is answered once that is through:
+// with the failure when the set could not be activated.
+TEST_F(ConfigurationSetTest, AnUploadReplacingTheActiveSetIsAnsweredWithItsActivation)
+{
+    constexpr unsigned long ROOMY = 1ul << 30;
+    hardware.getMemDeviceController()->setFreeMemorySpace(ROOMY, ROOMY, ROOMY, ROOMY, ROOMY, ROOMY, ROOMY, ROOMY,
+                                                          0x0F, true);
+    CDT::FIL::PathMapC::createDefDir(CCF::DEVICE_RAM_DISK);
+    // The sessions say whether a set may go (the replaced one goes).
+    WUP::ControllerC sessions;
+    configurator.connect(&sessions);
+    char directory[CDT::FIL::PathMapC::PATH_CAPACITY];
+    ASSERT_TRUE(CDT::FIL::PathMapC::getPath(CCF::DEVICE_RAM_DISK, 100, directory));
+    const struct {
+        const char* what;
+        bool removedMeanwhile;
+        unsigned char answer;
+    } cases[] = {
+        {"activated again", false, RESULT_DONE},
+        {"gone before its activation", true, RESULT_NOT_AVAILABLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = currentSetName();
+        QCF::USR::CorvoUserConfigSetC* active = nullptr;
+        configurator.getCorvoConfigSet(active);
+        CCF::InfoConfigC info;
+        active->getInfoConfig(info);
+        ASSERT_EQ(CCF::ConfigSetWrapperC().packConfigSet(info, CCF::DEVICE_RAM_DISK, directory), CPI::RC_OK);
+        const std::string packed = std::string(directory) + info.getFileName() + ".xfg";
+        const BytesT exported = TestSupport::readBytes(packed);
+        std::filesystem::remove(packed);
+        ASSERT_FALSE(exported.empty());
+
+        // The activation queues behind work that waits for the test.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        ASSERT_EQ(taskPort.runLater(0, [released] { released.wait(); }), CPI::RC_OK);
+        // In blocks of 1000 bytes; all but the last are answered at once.
+        constexpr size_t BLOCK = 1000;
+        UlfRequestT block;
+        block.binary = 1;
+        block.memDevice = CCF::DEVICE_RAM_DISK;
+        block.totalBlocks = static_cast<uint16_t>((exported.size() + BLOCK - 1) / BLOCK);
+        block.fileKind = 100;
+        std::strcpy(block.fileName, "upload.xfg");
+        for (size_t from = 0; from < exported.size(); from += BLOCK) {
+            block.blockNumber = static_cast<uint16_t>(from / BLOCK + 1);
+            block.dataLength = static_cast<uint16_t>(std::min(BLOCK, exported.size() - from));
+            taskProcessor.procULF(block, exported.data() + from);
+            if (block.blockNumber < block.totalBlocks) {
+                ASSERT_EQ(shared.take(10), BodyC().u8(250).u8(146).u8(RESULT_DONE).frame(252));
+            }
+        }
+        EXPECT_TRUE(shared.take(0).empty()) << "answered before the activation";
+        if (c.removedMeanwhile) {
+            CCF::ConfigSetListC sets;
+            configurator.getConfigSetList(CCF::DEVICE_RAM_DISK, sets);
+            for (size_t i = 0; i < sets.size(); ++i) {
+                char setName[CCF::InfoConfigC::TEXT_LENGTH];
+                BSS_UTI_WCharToAscii(sets[i].getName(), setName);
+                if (setName == name) {
+                    ASSERT_EQ(configurator.deleteUserConfig(sets[i], false), CPI::RC_OK);
+                }
+            }
+        }
+        release.set_value();
+        EXPECT_EQ(shared.take(10), BodyC().u8(250).u8(146).u8(c.answer).frame(252));
+        EXPECT_EQ(currentSetName(), name);
+    }
+    configurator.disconnect(&sessions);
 }
 
 namespace {
