@@ -10,6 +10,8 @@
 #include "Bss/Bss_Hal/BSS_HAL_FlashBackup.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
 #include "Bss/Bss_Hal/BSS_HAL_ReaderTask.h"
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tim/BSS_TIM_TimeZone.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_StationProxyCollection.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
@@ -139,6 +141,10 @@ protected:
         nvRam().cleanup(BSS::TSK::StopModeT{});
         container.setHardwareController(nullptr);
         container.setConfigurator(nullptr);
+        // A time setting changes the system time zone of the whole process:
+        // the tests that follow find it as this one did.
+        BSS::TIM::TimeZoneC::getSystemTimeZone().setTimeZone(zoneBefore);
+        BSS::TIM::GpsC::c_llSysTimeOffset = clockOffsetBefore;
     }
     QSS::HAL::CorvoNvRamControllerC& nvRam() { return *receiver.getNvRamController(); }
     // The one byte of an NV-RAM block; -1 when it is not one byte long.
@@ -190,6 +196,8 @@ protected:
         return false;
     }
 
+    const BSS::TIM::TimeZoneC::TimeZoneT zoneBefore = BSS::TIM::TimeZoneC::getSystemTimeZone().getTimeZone();
+    const int64_t clockOffsetBefore = BSS::TIM::GpsC::c_llSysTimeOffset;
     TaskManagerT tasks;
     QCF::TEST::DriveRootT root;
     QCF::CorvoConfiguratorC configurator;
