@@ -1,6 +1,7 @@
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 
 #include <atomic>
 #include <chrono>
@@ -89,6 +90,18 @@ void sleepTask(unsigned long ms)
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
+}
+
+double getCurrentTimeAsMjd(std::tm* out)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    if (out != nullptr) {
+        *out = local;
+    }
+    return ST4I_DateToMjd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec, 0);
 }
 
 }  // namespace ODM

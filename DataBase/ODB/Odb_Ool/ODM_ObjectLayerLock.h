@@ -11,6 +11,7 @@
 #include "ODB/Odb_Ool/ODM_NamedMutex.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace ODM {
 
@@ -42,5 +43,10 @@ std::uint32_t getCurrentTaskId();
 // Suspends the calling thread for `ms` milliseconds; 0 gives up the rest of
 // its time slice.
 void sleepTask(unsigned long ms);
+
+// The current local time as a Modified Julian Date (to the second); the
+// broken-down local time goes to `out` when given. The storage names and
+// stamps new databases with it.
+double getCurrentTimeAsMjd(std::tm* out);
 
 }  // namespace ODM

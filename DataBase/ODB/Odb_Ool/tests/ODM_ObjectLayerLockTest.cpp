@@ -239,3 +239,26 @@ TEST(ObjectLayerLockChild, HoldTransactionMutex)
 }
 
 }  // namespace
+
+namespace {
+
+// The date the helper hands out, counted independently: days of the
+// proleptic Gregorian calendar from the MJD epoch 1858-11-17.
+double mjdOfBrokenDownTime(const std::tm& t)
+{
+    using namespace std::chrono;
+    const sys_days day = year(t.tm_year + 1900) / month(unsigned(t.tm_mon + 1)) / unsigned(t.tm_mday);
+    const sys_days epoch = year(1858) / November / 17;
+    return double((day - epoch).count()) + t.tm_hour / 24.0 + t.tm_min / 1440.0 + t.tm_sec / 86400.0;
+}
+
+TEST(ObjectLayerTime, CurrentTimeAsMjdMatchesTheLocalTimeItReports)
+{
+    std::tm reported {};
+    const double mjd = ODM::getCurrentTimeAsMjd(&reported);
+    EXPECT_NEAR(mjdOfBrokenDownTime(reported), mjd, 1e-6);
+    EXPECT_GT(mjd, 60000.0);  // after February 2023
+    EXPECT_GT(ODM::getCurrentTimeAsMjd(nullptr), 60000.0);
+}
+
+}  // namespace
