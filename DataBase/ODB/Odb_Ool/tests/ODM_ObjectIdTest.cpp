@@ -1,4 +1,5 @@
 #include "ODB/Odb_Ool/ODM_DatabaseRegistry.h"
+#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
 
 #include <gtest/gtest.h>
