@@ -49,20 +49,20 @@ BitExtractorC::BitExtractorC(const unsigned char* buffer, unsigned short size, u
 
 uint32_t BitExtractorC::pop(unsigned short n)
 {
-    if (n > getRemainingBits()) {
+    if (n == 0 || n > getRemainingBits()) {
         return 0;
     }
-    // The bits up to the next byte boundary at a time, highest first.
-    uint64_t value = 0;
-    while (n > 0) {
-        const unsigned used = m_position & 7u;
-        const unsigned take = std::min<unsigned>(8u - used, n);
-        const unsigned bits = (m_buffer[m_position >> 3] >> (8u - used - take)) & ((1u << take) - 1u);
-        value = (value << take) | bits;
-        m_position += take;
-        n = static_cast<unsigned short>(n - take);
+    // The (at most five) bytes that hold the bits as one big-endian number,
+    // less the bits behind the last one.
+    const uint32_t first = m_position >> 3;
+    const uint32_t last = (m_position + n - 1u) >> 3;
+    uint64_t window = 0;
+    for (uint32_t at = first; at <= last; ++at) {
+        window = (window << 8) | m_buffer[at];
     }
-    return static_cast<uint32_t>(value);
+    const uint32_t behind = 8u * (last + 1u) - (m_position + n);
+    m_position += n;
+    return static_cast<uint32_t>((window >> behind) & ((uint64_t{1} << n) - 1u));
 }
 
 bool BitExtractorC::popBits(BitCollectorC* destination, unsigned short n)
