@@ -1,28 +1,47 @@
-// The spatial index of the geometry library against boost's R-tree on the
-// same workload: 100000 points spread over a 100 km square, inserted one by
-// one, then envelope queries of about a hundred points each and the ten
-// nearest points to a position, in order of distance. Before a rate counts,
-// both sides' answers are compared: the number of points inserted, the ids
-// each envelope query finds and the ids of the ten nearest, in order.
+// The spatial index of the geometry library against two R-trees on the same
+// workload, at 10^4, 10^5 and 10^6 points spread over a 100 km square: SQLite's
+// R*Tree module in a file and boost's R-tree in memory. At each size the
+// index is filled with all points but the last 2000; then the last 2000 are
+// inserted (timed), envelope queries of about 85 points each are answered,
+// the ten nearest points to a position are found in order of distance, and
+// 2000 points are deleted (timed) and put back. The three sizes show how the
+// cost of one insert, query or delete grows with the points held.
+//
+// Durability: ours is a record file at write-through level 0 (its records as
+// of the last flush), and a timed batch of inserts or deletes ends with the
+// index stored and the file flushed (synced); SQLite runs with its rollback
+// journal and synchronous FULL, a batch in one transaction (synced at its
+// commit): after a batch returns, both have it on disk. SQLite's R*Tree keeps
+// its boxes in single precision, rounded outwards; the exact coordinates go
+// into two auxiliary columns and decide what a query answers, as an
+// application must do to answer the same points. SQLite has no nearest
+// search: it is asked for growing boxes around the position until the box
+// holds ten points and the circle through the tenth nearest lies inside it.
+//
+// Before a rate counts the answers are compared: the number of points each
+// side holds after the inserts and after the deletes, the ids each envelope
+// query finds and the ids of the ten nearest of each probe, in order.
 #include "GMP_DataFile.h"
 #include "GMP_Envelope.h"
 #include "GMP_Point3D.h"
 #include "GMP_QuadTree.h"
 #include "GMP_QuadTreeIterator.h"
+#include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,281 +53,514 @@ using RBox = bg::model::box<RPoint>;
 using RValue = std::pair<RPoint, uint32_t>;
 using RTree = bgi::rtree<RValue, bgi::quadratic<16>>;
 
-constexpr std::size_t kPoints = 100000;
 constexpr double kSide = 100000;
-constexpr double kQuerySide = 3000;  // about 90 points per query
-constexpr int kQueries = 100;
+constexpr double kPointsPerQuery = 85;
+constexpr int kProbes = 100;
 constexpr int kNearest = 10;
+// Points inserted and deleted by one timed batch, at every size.
+constexpr std::size_t kBatch = 2000;
 
-struct Workload {
-    std::vector<std::pair<double, double>> points;
-    std::vector<std::pair<double, double>> probes;
+struct PointT {
+    double x;
+    double y;
 };
 
-const Workload& workload()
+// The points of one size (those of a smaller size are its first ones), the
+// probe positions and the side of a query box that holds about
+// kPointsPerQuery of the points.
+struct WorkloadT {
+    std::vector<PointT> points;
+    std::vector<PointT> probes;
+    double querySide = 0;
+};
+
+const WorkloadT& workload(std::size_t n)
 {
-    static const Workload w = [] {
-        Workload made;
+    static std::map<std::size_t, WorkloadT> made;
+    WorkloadT& w = made[n];
+    if (w.points.empty()) {
         std::mt19937 random(37);
         std::uniform_real_distribution<double> coordinate(0, kSide);
-        for (std::size_t i = 0; i < kPoints; ++i) {
-            made.points.emplace_back(coordinate(random), coordinate(random));
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = coordinate(random);
+            w.points.push_back({x, coordinate(random)});
         }
-        for (int i = 0; i < kQueries; ++i) {
-            made.probes.emplace_back(coordinate(random), coordinate(random));
+        std::mt19937 probeRandom(38);
+        for (int i = 0; i < kProbes; ++i) {
+            const double x = coordinate(probeRandom);
+            w.probes.push_back({x, coordinate(probeRandom)});
         }
-        return made;
-    }();
+        w.querySide = kSide * std::sqrt(kPointsPerQuery / double(n));
+    }
     return w;
 }
 
-// A scratch folder for the index files, removed at exit.
-const std::string& scratchDir()
+std::string scratchFile(const std::string& name)
 {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quadbenchXXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        std::atexit([] { std::filesystem::remove_all(scratchDir()); });
-        return pattern;
-    }();
-    return dir;
+    static const TestSupport::TempDir dir("quadbench");
+    const std::filesystem::path path = dir / name;
+    for (const char* suffix : {"", "-journal"}) {
+        std::filesystem::remove(path.string() + suffix);
+    }
+    return path.string();
 }
 
-// An index file at write-through level 0 holding the whole workload.
-struct OurIndex {
-    std::unique_ptr<GMP::DataFileC> file;
-    std::unique_ptr<GMP::QuadTreeC> index;
+// One spatial index holding the first `held` points of its workload (point i
+// has id i + 1). Insert and Remove take a run of them and make it durable as
+// the side promises; false on any failure.
+class SideI {
+public:
+    explicit SideI(std::size_t n) : m_work(workload(n)) {}
+    virtual ~SideI() = default;
 
-    explicit OurIndex(const std::string& name)
+    virtual bool Insert(std::size_t first, std::size_t last) = 0;
+    virtual bool Remove(std::size_t first, std::size_t last) = 0;
+    virtual std::size_t Count() = 0;
+    // The ids inside the box, in any order.
+    virtual bool InBox(double xMin, double yMin, double xMax, double yMax, std::vector<uint32_t>& ids) = 0;
+    // The ids of the kNearest points nearest to (x, y), nearest first.
+    virtual bool Nearest(double x, double y, std::vector<uint32_t>& ids) = 0;
+
+    // Fills or empties the index to its first `count` points.
+    bool HoldFirst(std::size_t count)
     {
-        const std::string path = scratchDir() + "/" + name;
-        std::filesystem::remove(path);
-        file = std::make_unique<GMP::DataFileC>(path.c_str());
-        if (file->Create(nullptr) != GMP::S_OK || file->SetSecurityLevel(GMP::DataFileC::eSecurityNone) != GMP::S_OK) {
-            std::abort();
+        bool ok = true;
+        if (m_held < count) {
+            ok = Insert(m_held, count);
+        } else if (m_held > count) {
+            ok = Remove(count, m_held);
         }
-        index = std::make_unique<GMP::QuadTreeC>(file.get());
-        uint32_t id = 0;
-        for (const auto& [x, y] : workload().points) {
-            GMP::QuadTreePointC point(x, y);
-            point.SetObjectID(++id);
-            if (index->AddObject(point) != GMP::S_OK) {
-                std::abort();
-            }
-        }
+        m_held = count;
+        return ok;
     }
+    std::size_t Held() const { return m_held; }
+    const WorkloadT& Work() const { return m_work; }
+
+private:
+    const WorkloadT& m_work;
+    std::size_t m_held = 0;
 };
 
-RTree buildRTree()
-{
-    RTree tree;
-    uint32_t id = 0;
-    for (const auto& [x, y] : workload().points) {
-        tree.insert(RValue(RPoint(x, y), ++id));
+class OurSideC : public SideI {
+public:
+    explicit OurSideC(std::size_t n) : SideI(n), m_file(scratchFile("ours" + std::to_string(n) + ".gdf").c_str())
+    {
+        if (m_file.Create(nullptr) != GMP::S_OK || m_file.SetSecurityLevel(GMP::DataFileC::eSecurityNone) != GMP::S_OK) {
+            std::abort();
+        }
+        m_index = std::make_unique<GMP::QuadTreeC>(&m_file);
     }
-    return tree;
-}
 
-const OurIndex& ourIndex()
+    bool Insert(std::size_t first, std::size_t last) override
+    {
+        for (std::size_t i = first; i < last; ++i) {
+            if (m_index->AddObject(Point(i)) != GMP::S_OK) {
+                return false;
+            }
+        }
+        return Durable();
+    }
+    bool Remove(std::size_t first, std::size_t last) override
+    {
+        for (std::size_t i = first; i < last; ++i) {
+            if (m_index->RemoveObject(Point(i)) != GMP::S_OK) {
+                return false;
+            }
+        }
+        return Durable();
+    }
+    std::size_t Count() override { return m_index->GetObjectCount(); }
+    bool InBox(double xMin, double yMin, double xMax, double yMax, std::vector<uint32_t>& ids) override
+    {
+        GMP::EnvelopeC box;
+        box.SetXYCoords(xMin, yMin, xMax, yMax);
+        GMP::QuadTreeIteratorC iterator;
+        if (m_index->QueryObjects(GMP::QuadTreeObjectC::eTypePoint, box, iterator) != GMP::S_OK) {
+            return false;
+        }
+        GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
+        while (GMP::Succeeded(iterator.Next(object, nullptr, true))) {
+            ids.push_back(object->GetObjectID());
+        }
+        return true;
+    }
+    bool Nearest(double x, double y, std::vector<uint32_t>& ids) override
+    {
+        GMP::QuadTreeIteratorC iterator;
+        if (m_index->GetClosestObjects(GMP::QuadTreeObjectC::eTypePoint, GMP::EnvelopeC(), GMP::Point3DC(x, y, 0),
+                                       iterator) != GMP::S_OK) {
+            return false;
+        }
+        GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
+        double distance = 0;
+        for (int k = 0; k < kNearest && GMP::Succeeded(iterator.Next(object, &distance, true)); ++k) {
+            ids.push_back(object->GetObjectID());
+        }
+        return true;
+    }
+
+private:
+    GMP::QuadTreePointC Point(std::size_t i) const
+    {
+        GMP::QuadTreePointC point(Work().points[i].x, Work().points[i].y);
+        point.SetObjectID(uint32_t(i + 1));
+        return point;
+    }
+    bool Durable() { return m_index->Store(nullptr, nullptr) == GMP::S_OK && m_file.Flush() == GMP::S_OK; }
+
+    GMP::DataFileC m_file;
+    std::unique_ptr<GMP::QuadTreeC> m_index;
+};
+
+class SqliteSideC : public SideI {
+public:
+    explicit SqliteSideC(std::size_t n) : SideI(n)
+    {
+        const std::string path = scratchFile("rtree" + std::to_string(n) + ".sqlite");
+        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK ||
+            sqlite3_exec(m_db,
+                         "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                         "CREATE VIRTUAL TABLE pts USING rtree(id, minx, maxx, miny, maxy, +x, +y);",
+                         nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(m_db, "INSERT INTO pts VALUES (?1, ?2, ?2, ?3, ?3, ?2, ?3)", -1, &m_insert, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_prepare_v2(m_db, "DELETE FROM pts WHERE id = ?1", -1, &m_delete, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(m_db,
+                               "SELECT id, x, y FROM pts WHERE maxx >= ?1 AND minx <= ?3 AND maxy >= ?2 AND miny <= ?4"
+                               " AND x >= ?1 AND x <= ?3 AND y >= ?2 AND y <= ?4",
+                               -1, &m_inBox, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(m_db, "SELECT count(*) FROM pts", -1, &m_count, nullptr) != SQLITE_OK) {
+            std::abort();
+        }
+    }
+    ~SqliteSideC() override
+    {
+        for (sqlite3_stmt* statement : {m_insert, m_delete, m_inBox, m_count}) {
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(m_db);
+    }
+
+    bool Insert(std::size_t first, std::size_t last) override
+    {
+        return Transaction(first, last, [this](std::size_t i) {
+            sqlite3_bind_int64(m_insert, 1, sqlite3_int64(i + 1));
+            sqlite3_bind_double(m_insert, 2, Work().points[i].x);
+            sqlite3_bind_double(m_insert, 3, Work().points[i].y);
+            const bool done = sqlite3_step(m_insert) == SQLITE_DONE;
+            sqlite3_reset(m_insert);
+            return done;
+        });
+    }
+    bool Remove(std::size_t first, std::size_t last) override
+    {
+        return Transaction(first, last, [this](std::size_t i) {
+            sqlite3_bind_int64(m_delete, 1, sqlite3_int64(i + 1));
+            const bool done = sqlite3_step(m_delete) == SQLITE_DONE && sqlite3_changes(m_db) == 1;
+            sqlite3_reset(m_delete);
+            return done;
+        });
+    }
+    std::size_t Count() override
+    {
+        const std::size_t rows = sqlite3_step(m_count) == SQLITE_ROW ? std::size_t(sqlite3_column_int64(m_count, 0)) : 0;
+        sqlite3_reset(m_count);
+        return rows;
+    }
+    bool InBox(double xMin, double yMin, double xMax, double yMax, std::vector<uint32_t>& ids) override
+    {
+        return Search(xMin, yMin, xMax, yMax, [&ids](uint32_t id, double, double) { ids.push_back(id); });
+    }
+    bool Nearest(double x, double y, std::vector<uint32_t>& ids) override
+    {
+        // A box of half side r holds about four times kNearest points at first.
+        double r = Work().querySide * std::sqrt(4.0 * kNearest / kPointsPerQuery) / 2;
+        std::vector<std::pair<double, uint32_t>> found;
+        for (;;) {
+            found.clear();
+            if (!Search(x - r, y - r, x + r, y + r, [&](uint32_t id, double px, double py) {
+                    found.emplace_back(std::hypot(px - x, py - y), id);
+                })) {
+                return false;
+            }
+            if (found.size() >= std::size_t(kNearest)) {
+                std::partial_sort(found.begin(), found.begin() + kNearest, found.end());
+                const double tenth = found[kNearest - 1].first;
+                if (tenth <= r) {
+                    break;  // the circle through the tenth lies inside the box
+                }
+                r = tenth;
+            } else if (r > 2 * kSide) {
+                break;  // fewer points than asked for
+            } else {
+                r *= 2;
+            }
+        }
+        for (std::size_t k = 0; k < found.size() && k < std::size_t(kNearest); ++k) {
+            ids.push_back(found[k].second);
+        }
+        return true;
+    }
+
+private:
+    template <class Step>
+    bool Transaction(std::size_t first, std::size_t last, Step step)
+    {
+        bool ok = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (std::size_t i = first; ok && i < last; ++i) {
+            ok = step(i);
+        }
+        return sqlite3_exec(m_db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    }
+    template <class Visit>
+    bool Search(double xMin, double yMin, double xMax, double yMax, Visit visit)
+    {
+        sqlite3_bind_double(m_inBox, 1, xMin);
+        sqlite3_bind_double(m_inBox, 2, yMin);
+        sqlite3_bind_double(m_inBox, 3, xMax);
+        sqlite3_bind_double(m_inBox, 4, yMax);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(m_inBox)) == SQLITE_ROW) {
+            visit(uint32_t(sqlite3_column_int64(m_inBox, 0)), sqlite3_column_double(m_inBox, 1),
+                  sqlite3_column_double(m_inBox, 2));
+        }
+        sqlite3_reset(m_inBox);
+        return rc == SQLITE_DONE;
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_inBox = nullptr;
+    sqlite3_stmt* m_count = nullptr;
+};
+
+class BoostSideC : public SideI {
+public:
+    using SideI::SideI;
+
+    bool Insert(std::size_t first, std::size_t last) override
+    {
+        for (std::size_t i = first; i < last; ++i) {
+            m_tree.insert(Value(i));
+        }
+        return true;
+    }
+    bool Remove(std::size_t first, std::size_t last) override
+    {
+        for (std::size_t i = first; i < last; ++i) {
+            if (m_tree.remove(Value(i)) != 1) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::size_t Count() override { return m_tree.size(); }
+    bool InBox(double xMin, double yMin, double xMax, double yMax, std::vector<uint32_t>& ids) override
+    {
+        const RBox box(RPoint(xMin, yMin), RPoint(xMax, yMax));
+        for (auto it = m_tree.qbegin(bgi::covered_by(box)); it != m_tree.qend(); ++it) {
+            ids.push_back(it->second);
+        }
+        return true;
+    }
+    bool Nearest(double x, double y, std::vector<uint32_t>& ids) override
+    {
+        // The query iterator hands the neighbours out nearest first.
+        for (auto it = m_tree.qbegin(bgi::nearest(RPoint(x, y), kNearest)); it != m_tree.qend(); ++it) {
+            ids.push_back(it->second);
+        }
+        return true;
+    }
+
+private:
+    RValue Value(std::size_t i) const
+    {
+        return RValue(RPoint(Work().points[i].x, Work().points[i].y), uint32_t(i + 1));
+    }
+
+    RTree m_tree;
+};
+
+enum class SideT { Ours, Sqlite, Boost };
+
+// The index of one side and size, made on first use.
+SideI& side(SideT which, std::size_t n)
 {
-    static const OurIndex built("query.gdf");
-    return built;
+    static std::map<std::pair<SideT, std::size_t>, std::unique_ptr<SideI>> made;
+    std::unique_ptr<SideI>& held = made[{which, n}];
+    if (!held) {
+        switch (which) {
+        case SideT::Ours:
+            held = std::make_unique<OurSideC>(n);
+            break;
+        case SideT::Sqlite:
+            held = std::make_unique<SqliteSideC>(n);
+            break;
+        case SideT::Boost:
+            held = std::make_unique<BoostSideC>(n);
+            break;
+        }
+    }
+    return *held;
 }
 
-const RTree& rtree()
-{
-    static const RTree built = buildRTree();
-    return built;
-}
-
-// What one side answers for every probe: the ids in its envelope (sorted)
-// and the ids of its ten nearest, nearest first.
+// What one side answers for every probe: the ids in its box (sorted) and
+// the ids of its ten nearest, nearest first.
 struct AnswersT {
     std::vector<std::vector<uint32_t>> inBox, nearest;
     bool failed = false;
     bool operator==(const AnswersT& other) const = default;
 };
 
-AnswersT ourAnswers()
+AnswersT answers(SideI& index)
 {
-    const GMP::QuadTreeC& index = *ourIndex().index;
-    AnswersT answers;
-    for (const auto& [x, y] : workload().probes) {
-        GMP::EnvelopeC box;
-        box.SetXYCoords(x, y, x + kQuerySide, y + kQuerySide);
-        GMP::QuadTreeIteratorC inBox, nearest;
-        if (index.QueryObjects(GMP::QuadTreeObjectC::eTypePoint, box, inBox) != GMP::S_OK ||
-            index.GetClosestObjects(GMP::QuadTreeObjectC::eTypePoint, GMP::EnvelopeC(), GMP::Point3DC(x, y, 0),
-                                    nearest) != GMP::S_OK) {
-            answers.failed = true;
-            return answers;
-        }
-        GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
-        std::vector<uint32_t>& ids = answers.inBox.emplace_back();
-        while (GMP::Succeeded(inBox.Next(object, nullptr, true))) {
-            ids.push_back(object->GetObjectID());
+    AnswersT made;
+    const WorkloadT& w = index.Work();
+    for (const auto& [x, y] : w.probes) {
+        std::vector<uint32_t>& ids = made.inBox.emplace_back();
+        std::vector<uint32_t>& closest = made.nearest.emplace_back();
+        if (!index.InBox(x, y, x + w.querySide, y + w.querySide, ids) || !index.Nearest(x, y, closest)) {
+            made.failed = true;
         }
         std::sort(ids.begin(), ids.end());
-        std::vector<uint32_t>& closest = answers.nearest.emplace_back();
-        double distance = 0;
-        for (int k = 0; k < kNearest && GMP::Succeeded(nearest.Next(object, &distance, true)); ++k) {
-            closest.push_back(object->GetObjectID());
-        }
     }
-    return answers;
+    return made;
 }
 
-AnswersT rtreeAnswers()
+// Fills `index` to all of its n points; skips the benchmark when that fails
+// or when the three sides do not answer every probe alike.
+bool readyForQueries(benchmark::State& state, SideI& index, std::size_t n)
 {
-    const RTree& tree = rtree();
-    AnswersT answers;
-    for (const auto& [x, y] : workload().probes) {
-        const RBox box(RPoint(x, y), RPoint(x + kQuerySide, y + kQuerySide));
-        std::vector<uint32_t>& ids = answers.inBox.emplace_back();
-        for (auto it = tree.qbegin(bgi::covered_by(box)); it != tree.qend(); ++it) {
-            ids.push_back(it->second);
+    static std::map<std::size_t, bool> agreeAt;
+    if (!agreeAt.contains(n)) {
+        bool agree = true;
+        for (const SideT which : {SideT::Ours, SideT::Sqlite, SideT::Boost}) {
+            agree = agree && side(which, n).HoldFirst(n) && side(which, n).Count() == n;
         }
-        std::sort(ids.begin(), ids.end());
-        std::vector<uint32_t>& closest = answers.nearest.emplace_back();
-        for (auto it = tree.qbegin(bgi::nearest(RPoint(x, y), kNearest)); it != tree.qend(); ++it) {
-            closest.push_back(it->second);
-        }
+        const AnswersT ours = answers(side(SideT::Ours, n));
+        agreeAt[n] = agree && !ours.failed && ours == answers(side(SideT::Sqlite, n)) &&
+                     ours == answers(side(SideT::Boost, n));
     }
-    return answers;
+    if (!agreeAt[n] || !index.HoldFirst(n)) {
+        state.SkipWithError("the indexes answer the probes differently, or one could not be filled");
+        return false;
+    }
+    return true;
 }
 
-// Skips the benchmark unless both indexes answer every probe alike.
-bool answersAgree(benchmark::State& state)
+// The last kBatch points inserted into an index holding the others (taken
+// out again, untimed, before each iteration).
+void insertBatch(benchmark::State& state, SideT which, std::size_t n)
 {
-    static const bool agree = [] {
-        const AnswersT ours = ourAnswers();
-        return !ours.failed && ours == rtreeAnswers();
-    }();
-    if (!agree) {
-        state.SkipWithError("the two indexes answer the probes differently");
-    }
-    return agree;
-}
-
-void insertOurs(benchmark::State& state)
-{
+    SideI& index = side(which, n);
     for (auto _ : state) {
-        OurIndex built("insert.gdf");
-        if (built.index->GetObjectCount() != kPoints) {
+        state.PauseTiming();
+        const bool emptied = index.HoldFirst(n - kBatch);
+        state.ResumeTiming();
+        if (!emptied || !index.HoldFirst(n) || index.Count() != n) {
             state.SkipWithError("points missing after the inserts");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(kPoints));
+    state.SetItemsProcessed(state.iterations() * int64_t(kBatch));
 }
 
-void insertRTree(benchmark::State& state)
+// kBatch points deleted from the full index (put back, untimed, before each
+// iteration).
+void deleteBatch(benchmark::State& state, SideT which, std::size_t n)
 {
+    SideI& index = side(which, n);
     for (auto _ : state) {
-        RTree tree = buildRTree();
-        if (tree.size() != kPoints) {
-            state.SkipWithError("points missing after the inserts");
+        state.PauseTiming();
+        const bool filled = index.HoldFirst(n);
+        state.ResumeTiming();
+        if (!filled || !index.HoldFirst(n - kBatch) || index.Count() != n - kBatch) {
+            state.SkipWithError("points left after the deletes");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(kPoints));
+    state.SetItemsProcessed(state.iterations() * int64_t(kBatch));
 }
 
-void envelopeOurs(benchmark::State& state)
+void envelopeQueries(benchmark::State& state, SideT which, std::size_t n)
 {
-    if (!answersAgree(state)) {
+    SideI& index = side(which, n);
+    if (!readyForQueries(state, index, n)) {
         return;
     }
-    const GMP::QuadTreeC& index = *ourIndex().index;
+    const WorkloadT& w = index.Work();
+    std::vector<uint32_t> ids;
     int64_t found = 0;
     for (auto _ : state) {
-        for (const auto& [x, y] : workload().probes) {
-            GMP::EnvelopeC box;
-            box.SetXYCoords(x, y, x + kQuerySide, y + kQuerySide);
-            GMP::QuadTreeIteratorC iterator;
-            if (index.QueryObjects(GMP::QuadTreeObjectC::eTypePoint, box, iterator) != GMP::S_OK) {
+        for (const auto& [x, y] : w.probes) {
+            ids.clear();
+            if (!index.InBox(x, y, x + w.querySide, y + w.querySide, ids)) {
                 state.SkipWithError("query failed");
                 return;
             }
-            GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
-            while (GMP::Succeeded(iterator.Next(object, nullptr, true))) {
-                ++found;
-            }
+            found += int64_t(ids.size());
         }
     }
-    state.SetItemsProcessed(state.iterations() * kQueries);
-    state.counters["points per query"] = double(found) / double(state.iterations() * kQueries);
+    state.SetItemsProcessed(state.iterations() * kProbes);
+    state.counters["points per query"] = double(found) / double(state.iterations() * kProbes);
 }
 
-void envelopeRTree(benchmark::State& state)
+void nearestQueries(benchmark::State& state, SideT which, std::size_t n)
 {
-    if (!answersAgree(state)) {
+    SideI& index = side(which, n);
+    if (!readyForQueries(state, index, n)) {
         return;
     }
-    const RTree& tree = rtree();
-    int64_t found = 0;
+    std::vector<uint32_t> ids;
     for (auto _ : state) {
-        for (const auto& [x, y] : workload().probes) {
-            const RBox box(RPoint(x, y), RPoint(x + kQuerySide, y + kQuerySide));
-            for (auto it = tree.qbegin(bgi::covered_by(box)); it != tree.qend(); ++it) {
-                ++found;
-            }
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kQueries);
-    state.counters["points per query"] = double(found) / double(state.iterations() * kQueries);
-}
-
-void nearestOurs(benchmark::State& state)
-{
-    if (!answersAgree(state)) {
-        return;
-    }
-    const GMP::QuadTreeC& index = *ourIndex().index;
-    for (auto _ : state) {
-        for (const auto& [x, y] : workload().probes) {
-            GMP::QuadTreeIteratorC iterator;
-            if (index.GetClosestObjects(GMP::QuadTreeObjectC::eTypePoint, GMP::EnvelopeC(), GMP::Point3DC(x, y, 0),
-                                        iterator) != GMP::S_OK) {
+        for (const auto& [x, y] : index.Work().probes) {
+            ids.clear();
+            if (!index.Nearest(x, y, ids)) {
                 state.SkipWithError("query failed");
                 return;
             }
-            GMP::RefCountPtrC<GMP::QuadTreeObjectC> object;
-            double distance = 0;
-            for (int k = 0; k < kNearest && GMP::Succeeded(iterator.Next(object, &distance, true)); ++k) {
-                benchmark::DoNotOptimize(distance);
-            }
+            benchmark::DoNotOptimize(ids.data());
         }
     }
-    state.SetItemsProcessed(state.iterations() * kQueries);
-}
-
-void nearestRTree(benchmark::State& state)
-{
-    if (!answersAgree(state)) {
-        return;
-    }
-    const RTree& tree = rtree();
-    for (auto _ : state) {
-        for (const auto& [x, y] : workload().probes) {
-            // The query iterator hands the neighbours out nearest first.
-            for (auto it = tree.qbegin(bgi::nearest(RPoint(x, y), kNearest)); it != tree.qend(); ++it) {
-                benchmark::DoNotOptimize(it->second);
-            }
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kQueries);
+    state.SetItemsProcessed(state.iterations() * kProbes);
 }
 
 } // namespace
 
-BENCHMARK(insertOurs)->Name("Insert 100000 points/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(insertRTree)->Name("Insert 100000 points/boost rtree")->Unit(benchmark::kMillisecond);
-BENCHMARK(envelopeOurs)->Name("Envelope query of 100000 points/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(envelopeRTree)->Name("Envelope query of 100000 points/boost rtree")->Unit(benchmark::kMillisecond);
-BENCHMARK(nearestOurs)->Name("Ten nearest of 100000 points/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(nearestRTree)->Name("Ten nearest of 100000 points/boost rtree")->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+// Inserts and deletes are timed by the wall clock (a batch ends with a sync),
+// queries by CPU time.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const std::pair<SideT, const char*> sides[] = {
+        {SideT::Ours, "ours"}, {SideT::Sqlite, "sqlite rtree"}, {SideT::Boost, "boost rtree"}};
+    for (const auto& [n, size] : {std::pair<std::size_t, const char*>{10000, "10^4"}, {100000, "10^5"},
+                                  {1000000, "10^6"}}) {
+        const std::string batch = std::to_string(kBatch);
+        for (const auto& [which, name] : sides) {
+            benchmark::RegisterBenchmark(("Insert " + batch + " into " + size + " points/" + name).c_str(), insertBatch,
+                                         which, n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        for (const auto& [which, name] : sides) {
+            benchmark::RegisterBenchmark(("Envelope query of " + std::string(size) + " points/" + name).c_str(),
+                                         envelopeQueries, which, n)
+                ->Unit(benchmark::kMillisecond);
+        }
+        for (const auto& [which, name] : sides) {
+            benchmark::RegisterBenchmark(("Ten nearest of " + std::string(size) + " points/" + name).c_str(),
+                                         nearestQueries, which, n)
+                ->Unit(benchmark::kMillisecond);
+        }
+        for (const auto& [which, name] : sides) {
+            benchmark::RegisterBenchmark(("Delete " + batch + " of " + size + " points/" + name).c_str(), deleteBatch,
+                                         which, n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
