@@ -1036,6 +1036,69 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
     return rc;
 }
 
+int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record,
+                   const std::uint8_t* data, int size)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->readOnly) {
+        return KRF_READ_ONLY;
+    }
+    int outcome = 0;
+    int rc = search(ctx, index, key, record, 0, Override::None, outcome);
+    if (rc != 0) {
+        return rc;
+    }
+    Position* pos = position(ctx, index);
+    if (outcome != 0 || pos->entryIndex != index) {
+        return -1;
+    }
+    const int keyLen = keyLength(indexKeyType(ctx, index), key);
+    const int room = kChunkRoom - keyLen;
+    const int chunks = size == 0 ? 1 : (size + room - 1) / room;
+    const int* offs = nullptr;
+    WorkPage& leaf = leafBuffer();
+    std::int32_t leafNo = pos->leaf;
+    bool changed = false;
+    if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
+        return rc;
+    }
+    int at = pos->slot;
+    std::int32_t hops = 0;
+    for (int c = 0; c < chunks; ++at) {
+        if (at >= pageCount(leaf.b)) {
+            // The group may go on at the start of the next non-empty leaf.
+            if (changed && (rc = storePage(ctx, &leaf, leafNo)) != 0) {
+                return rc;
+            }
+            changed = false;
+            if (pageNext(leaf.b) == -1 || (rc = followLink(ctx, leaf, leafNo, 1, hops, offs)) != 0) {
+                return rc != 0 ? rc : -30;
+            }
+            at = -1;
+            continue;
+        }
+        // Entries are moved by nothing here: their bytes change, not their sizes.
+        std::uint8_t* e = leaf.b + offs[at];
+        const int len = c == chunks - 1 ? size - c * room : room;
+        const bool last = c == chunks - 1;
+        if (!sameGroup(ctx, e, index, key, keyLen, record) || (entryChunk(e) & 0x7F) != c ||
+            ((entryChunk(e) & 0x80) != 0) != last || entryDataLength(ctx, e) != len) {
+            return -30;
+        }
+        std::uint8_t* stored = e + 7 + keyLen;
+        if (len > 0 && std::memcmp(stored, data + c * room, std::size_t(len)) != 0) {
+            std::memcpy(stored, data + c * room, std::size_t(len));
+            changed = true;
+        }
+        ++c;
+    }
+    if (changed && (rc = storePage(ctx, &leaf, leafNo)) != 0) {
+        return rc;
+    }
+    ctx->recordNumber = record;
+    return 0;
+}
+
 int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record)
 {
     KRF_ContextPrivate* p = ctx->priv;

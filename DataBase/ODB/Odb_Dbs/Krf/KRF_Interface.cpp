@@ -80,6 +80,16 @@ int positionOnRecord(KRF_Context* ctx, std::int32_t record)
     return (outcome == 0 && position(ctx, kRecordIndex)->entryIndex == kRecordIndex) ? 0 : KRF_NO_CURRENT_RECORD;
 }
 
+// The buffer an update or delete reads the stored image into, as large as
+// the record buffer; kept with the context, so that it is neither allocated
+// nor cleared for each call.
+std::vector<std::uint8_t>& storedImageBuffer(KRF_Context* ctx)
+{
+    std::vector<std::uint8_t>& buffer = ctx->priv->storedImage;
+    buffer.resize(std::size_t(std::max(ctx->recordBufferSize, 0)));
+    return buffer;
+}
+
 // Reads the stored image of `record` into `buffer`; its length, or a code.
 int readStoredImage(KRF_Context* ctx, std::int32_t record, std::uint8_t* buffer, int size)
 {
@@ -812,7 +822,7 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     if (rc != 0) {
         return bracket.end(rc);
     }
-    std::vector<std::uint8_t> old(std::size_t(std::max(ctx->recordBufferSize, 0)));
+    std::vector<std::uint8_t>& old = storedImageBuffer(ctx);
     const int oldLength = readStoredImage(ctx, record, old.data(), int(old.size()));
     if (oldLength < 0) {
         return bracket.end(oldLength == KRF_FAILED ? KRF_RECORD_NUMBER_CLASH : oldLength);
@@ -826,8 +836,11 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     {
         RecordOperation recordOp(ctx);
         rc = updateRecordKeys(ctx, fields, old.data(), oldLength, record);
+        // An image of the same length keeps the stored chunks' layout: it
+        // is written over them in place.
         if (rc == 0) {
-            rc = writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 5);
+            rc = length == oldLength ? rewriteEntries(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length)
+                                     : writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 5);
         }
     }
     ctx->recordNumber = record;
@@ -854,7 +867,7 @@ int KRF_DeleteCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         return bracket.end(bracket.begun());
     }
     const std::int32_t record = ctx->currentRecord;
-    std::vector<std::uint8_t> old(std::size_t(std::max(ctx->recordBufferSize, 0)));
+    std::vector<std::uint8_t>& old = storedImageBuffer(ctx);
     const int oldLength = readStoredImage(ctx, record, old.data(), int(old.size()));
     if (oldLength < 0) {
         return bracket.end(oldLength == KRF_FAILED ? KRF_RECORD_NUMBER_CLASH : oldLength);

@@ -346,6 +346,9 @@ struct KRF_ContextPrivate {
     bool recordOperation = false;
     std::vector<KRF_KeySegment> segments[16];
 
+    // The stored image an update or delete replaces (see storedImageBuffer).
+    std::vector<std::uint8_t> storedImage;
+
     // Call fields of the entry operations.
     std::uint8_t* callData = nullptr;
     std::int32_t callSize = 0;
@@ -561,6 +564,11 @@ int previousEntry(KRF_Context* ctx, int index);
 // found a place that is `keyAlone` and no page changed since.
 int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, const std::uint8_t* data,
                int size, int mode, const InsertPoint* at = nullptr);
+// Overwrites the data of the entry group of `key` and `record`, whose chunks
+// hold `size` bytes already, in place: only the pages whose bytes change are
+// stored, and no entry moves. -30 when the group is laid out otherwise.
+int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record,
+                   const std::uint8_t* data, int size);
 int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 int deleteKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 void markPositionsStale(KRF_Context* ctx);
