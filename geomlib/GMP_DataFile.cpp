@@ -146,13 +146,15 @@ public:
         }
     }
 
-    // Positions on the object with this identifier.
+    // Positions on the object with this identifier. The key the search
+    // landed on tells, without reading the record.
     bool FindObject(int32_t id)
     {
         if (KRF_FindKey(&m_context, kObjectIndex, &id, kIntegerKey, kSearchExact) != 0) {
             return false;
         }
-        return CurrentObjectId() == id;
+        int32_t found = 0;
+        return KRF_GetCurrentKey(&m_context, kObjectIndex, &found, sizeof found) == 0 && found == id;
     }
 
     int32_t CurrentObjectId()
