@@ -576,6 +576,13 @@ int readGroupData(KRF_Context* ctx, int index)
     int result = 0;
     int expected = 0;
     total = 0;
+    // The chunks after the first are read where the pool holds their leaves,
+    // without copying each leaf into a working buffer; the position is put
+    // back at the end, so the walk keeps its own place.
+    const std::uint8_t* page = leafBuffer().b;
+    std::int32_t leafNo = pos->leaf;
+    int slot = pos->slot;
+    std::int32_t hops = 0;
     for (;;) {
         const int len = entryDataLength(ctx, e);
         const int n = len < room - copied ? len : room - copied;
@@ -591,16 +598,34 @@ int readGroupData(KRF_Context* ctx, int index)
             break;
         }
         expected = (entryChunk(e) & 0x7F) + 1;
-        rc = step(ctx, index, 1);
-        if (rc != 0) {
-            result = rc == -1 ? KRF_BROKEN_RECORD : rc;
+        int walk = 0;
+        while (walk == 0 && ++slot >= pageCount(page)) {
+            // The group goes on at the start of the next non-empty leaf, which
+            // must link back on the same level; more links than the file has
+            // pages mean the chain loops.
+            // Taken before the read, which may hand out the buffer `page` is in.
+            const std::int32_t next = pageNext(page);
+            const int level = pageLevel(page);
+            std::uint8_t* data = nullptr;
+            if (next == -1) {
+                walk = KRF_BROKEN_RECORD;
+            } else if (++hops > p->hdr.pagesInUse) {
+                walk = KRF_CORRUPT_PAGE;
+            } else if ((walk = readPage(ctx, nullptr, next, &data, &offs)) == 0) {
+                if (offs == nullptr || pageLevel(data) != level || pagePrev(data) != leafNo) {
+                    walk = KRF_CORRUPT_PAGE;
+                } else {
+                    page = data;
+                    leafNo = next;
+                    slot = -1;
+                }
+            }
+        }
+        if (walk != 0) {
+            result = walk;
             break;
         }
-        if ((offs = pageEntries(leafBuffer())) == nullptr) {
-            result = KRF_CORRUPT_PAGE;
-            break;
-        }
-        e = leafBuffer().b + offs[pos->slot];
+        e = page + offs[slot];
         if (!sameGroup(ctx, e, index, start.key, keyLen, start.record)) {
             result = KRF_BROKEN_RECORD;
             break;
