@@ -161,7 +161,7 @@ int keyLength(int keyType, const std::uint8_t* key)
     switch (type) {
     case 0:
     case 1:
-        return int(::strnlen(reinterpret_cast<const char*>(key), kMaxKeyLength + 1)) + 1;
+        return key[0] == 0 ? 1 : int(::strnlen(reinterpret_cast<const char*>(key), kMaxKeyLength + 1)) + 1;
     case 4:
     case 10:
         return 2;

@@ -412,8 +412,17 @@ inline int compareScalar(int type, const std::uint8_t* a, const std::uint8_t* b)
     }
     switch (type) {
     case 0:
+        // Keys that differ in their first byte or end there (the empty key
+        // of every record entry) are ordered without a call: strcmp orders
+        // by unsigned bytes too.
+        if (a[0] != b[0] || a[0] == 0) {
+            return compareValues(a[0], b[0]);
+        }
         return compareValues(std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)), 0);
     case 1:
+        if ((a[0] | b[0]) == 0) {
+            return 0;
+        }
         return compareValues(::strcasecmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)), 0);
     case 3:
     case 5:
