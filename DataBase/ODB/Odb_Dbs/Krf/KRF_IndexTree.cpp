@@ -1062,63 +1062,44 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
 }
 
 int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record,
-                   const std::uint8_t* data, int size)
+                   const std::uint8_t* data, const std::uint8_t* stored, int size)
 {
     KRF_ContextPrivate* p = ctx->priv;
     if (p->readOnly) {
         return KRF_READ_ONLY;
     }
-    int outcome = 0;
-    int rc = search(ctx, index, key, record, 0, Override::None, outcome);
-    if (rc != 0) {
-        return rc;
-    }
-    Position* pos = position(ctx, index);
-    if (outcome != 0 || pos->entryIndex != index) {
-        return -1;
-    }
     const int keyLen = keyLength(indexKeyType(ctx, index), key);
     const int room = kChunkRoom - keyLen;
     const int chunks = size == 0 ? 1 : (size + room - 1) / room;
-    const int* offs = nullptr;
-    WorkPage& leaf = leafBuffer();
-    std::int32_t leafNo = pos->leaf;
-    bool changed = false;
-    if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
-        return rc;
-    }
-    int at = pos->slot;
-    std::int32_t hops = 0;
-    for (int c = 0; c < chunks; ++at) {
-        if (at >= pageCount(leaf.b)) {
-            // The group may go on at the start of the next non-empty leaf.
-            if (changed && (rc = storePage(ctx, &leaf, leafNo)) != 0) {
-                return rc;
-            }
-            changed = false;
-            if (pageNext(leaf.b) == -1 || (rc = followLink(ctx, leaf, leafNo, 1, hops, offs)) != 0) {
-                return rc != 0 ? rc : -30;
-            }
-            at = -1;
+    for (int c = 0; c < chunks; ++c) {
+        const int len = c == chunks - 1 ? size - c * room : room;
+        if (len == 0 || std::memcmp(stored + c * room, data + c * room, std::size_t(len)) == 0) {
             continue;
         }
-        // Entries are moved by nothing here: their bytes change, not their sizes.
-        std::uint8_t* e = leaf.b + offs[at];
-        const int len = c == chunks - 1 ? size - c * room : room;
-        const bool last = c == chunks - 1;
-        if (!sameGroup(ctx, e, index, key, keyLen, record) || (entryChunk(e) & 0x7F) != c ||
-            ((entryChunk(e) & 0x80) != 0) != last || entryDataLength(ctx, e) != len) {
-            return -30;
+        // Only a chunk whose bytes change is looked for, by a search of its
+        // own; its entry keeps its size, so nothing moves.
+        int outcome = 0;
+        int rc = search(ctx, index, key, record, c, Override::None, outcome);
+        if (rc != 0) {
+            return rc;
         }
-        std::uint8_t* stored = e + 7 + keyLen;
-        if (len > 0 && std::memcmp(stored, data + c * room, std::size_t(len)) != 0) {
-            std::memcpy(stored, data + c * room, std::size_t(len));
-            changed = true;
+        const Position* pos = position(ctx, index);
+        if (outcome != 0 || pos->entryIndex != index) {
+            return KRF_CORRUPT_PAGE;
         }
-        ++c;
-    }
-    if (changed && (rc = storePage(ctx, &leaf, leafNo)) != 0) {
-        return rc;
+        const int* offs = nullptr;
+        if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
+            return rc;
+        }
+        WorkPage& leaf = leafBuffer();
+        std::uint8_t* e = leaf.b + offs[pos->slot];
+        if (((entryChunk(e) & 0x80) != 0) != (c == chunks - 1) || entryDataLength(ctx, e) != len) {
+            return KRF_CORRUPT_PAGE;
+        }
+        std::memcpy(e + 7 + keyLen, data + c * room, std::size_t(len));
+        if ((rc = storePage(ctx, &leaf, pos->leaf)) != 0) {
+            return rc;
+        }
     }
     ctx->recordNumber = record;
     return 0;

@@ -839,8 +839,9 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
         // An image of the same length keeps the stored chunks' layout: it
         // is written over them in place.
         if (rc == 0) {
-            rc = length == oldLength ? rewriteEntries(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length)
-                                     : writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 5);
+            rc = length == oldLength
+                     ? rewriteEntries(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, old.data(), length)
+                     : writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 5);
         }
     }
     ctx->recordNumber = record;

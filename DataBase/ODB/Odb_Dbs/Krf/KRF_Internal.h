@@ -573,11 +573,13 @@ int previousEntry(KRF_Context* ctx, int index);
 // found a place that is `keyAlone` and no page changed since.
 int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record, const std::uint8_t* data,
                int size, int mode, const InsertPoint* at = nullptr);
-// Overwrites the data of the entry group of `key` and `record`, whose chunks
-// hold `size` bytes already, in place: only the pages whose bytes change are
-// stored, and no entry moves. -30 when the group is laid out otherwise.
+// Overwrites the data of the entry group of `key` and `record` in place,
+// where it differs from `stored`: the `size` bytes the group holds now, as
+// read in the same operation. Only the chunks whose bytes change are looked
+// for and their leaves stored; no entry moves. -30 when a chunk is laid out
+// otherwise.
 int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record,
-                   const std::uint8_t* data, int size);
+                   const std::uint8_t* data, const std::uint8_t* stored, int size);
 int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 int deleteKey(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_t record);
 void markPositionsStale(KRF_Context* ctx);
