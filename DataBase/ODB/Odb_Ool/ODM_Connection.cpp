@@ -5,6 +5,7 @@
 #include "ODB/Odb_Dbs/ODM_AbstractStorageFactoryI.h"
 #include "ODB/Odb_Dbs/ODM_StorageFactoryRegistry.h"
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
+#include "ODB/Odb_Ool/ODM_d_Database.h"
 
 namespace ODM {
 
@@ -21,7 +22,15 @@ constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Connection";
 
 ConnectionC::ConnectionC() = default;
 
-ConnectionC::~ConnectionC() = default;
+ConnectionC::~ConnectionC()
+{
+    // The database closes itself first and forgets connection and storage,
+    // so it never reaches them once they are gone.
+    if (m_database != nullptr) {
+        m_database->release_connection();
+        m_database = nullptr;
+    }
+}
 
 bool ConnectionC::selectStorageType(const char* name)
 {
@@ -54,6 +63,9 @@ void ConnectionC::disconnect()
 {
     if (!m_storage) {
         return;
+    }
+    if (m_database != nullptr) {
+        m_database->release_storage();
     }
     const std::unique_ptr<StorageI> storage = std::move(m_storage);
     storage->disconnect();

@@ -63,4 +63,14 @@ void TaskContextRegistryC::setContext(TaskContextC* context)
     slot = std::move(taken);
 }
 
+void TaskContextRegistryC::forgetTransaction(const d_TransactionC* transaction)
+{
+    ObjectLayerLockC lock(NamedMutexC::getTaskContextMutex());
+    for (auto& [task, context] : m_contexts) {
+        if (context->getTransaction() == transaction) {
+            context->setTransaction(nullptr);
+        }
+    }
+}
+
 }  // namespace ODM

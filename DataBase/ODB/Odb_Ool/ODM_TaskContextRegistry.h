@@ -15,6 +15,7 @@
 namespace ODM {
 
 class TaskContextC;
+class d_TransactionC;
 
 class TaskContextRegistryC {
 public:
@@ -28,6 +29,10 @@ public:
     // Makes `context` (taken over) the calling thread's, deleting the one
     // it had. A null context changes nothing.
     void setContext(TaskContextC* context);
+    // Every context that names `transaction` as current names none after:
+    // a transaction destroyed on another task than its own is found by no
+    // task any more.
+    void forgetTransaction(const d_TransactionC* transaction);
 
     TaskContextRegistryC(const TaskContextRegistryC&) = delete;
     TaskContextRegistryC& operator=(const TaskContextRegistryC&) = delete;

@@ -1,0 +1,105 @@
+#include "ODB/Odb_Ool/ODM_d_Extent_Base.h"
+
+#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+#include "ODB/Odb_Ool/ODM_d_Database.h"
+#include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
+#include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
+#include "ODB/Odb_Dbs/ODM_StorageI.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kExtentSource = "DataBase/ODB/Odb_Ool/ODM_d_Extent_Base";
+
+[[noreturn]] void raiseExtentError(unsigned long code, const char* message, unsigned long line)
+{
+    DbErrorC::throwSpecializedError(code, message, "", kExtentSource, line);
+}
+
+} // namespace
+
+d_Extent_BaseC::d_Extent_BaseC(d_DatabaseC* database, bool includeSubclasses, DomainClassIDEnumT classId)
+    : m_includeSubclasses(includeSubclasses)
+{
+    ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
+    if (database == nullptr) {
+        raiseExtentError(20003, "", __LINE__);
+    }
+    m_database = database->get_database_ref();
+    StorageI* storage = database->get_storage();
+    if (storage == nullptr) {
+        raiseExtentError(20038, "", __LINE__);
+    }
+    if (m_database.get_state() != DatabaseRegistryEntryC::Open) {
+        raiseExtentError(20039, "", __LINE__);
+    }
+    ClassMapperI* mapper = storage->createClassMapper(classId);
+    if (mapper == nullptr) {
+        raiseExtentError(10003, "", __LINE__);
+    }
+    try {
+        m_impl = mapper->createExtentImpl();
+    } catch (...) {
+        storage->releaseClassMapper(mapper);
+        throw;
+    }
+    storage->releaseClassMapper(mapper);
+}
+
+d_Extent_BaseC::d_Extent_BaseC(const d_Extent_BaseC& other)
+    : API::ImplObjectC(other), m_database(other.m_database), m_includeSubclasses(other.m_includeSubclasses)
+{
+    if (other.m_impl == nullptr) {
+        raiseExtentError(20003, "", __LINE__);
+    }
+    m_impl = other.m_impl->clone();
+}
+
+d_Extent_BaseC& d_Extent_BaseC::operator=(const d_Extent_BaseC& other)
+{
+    if (&other == this) {
+        return *this;
+    }
+    if (other.m_impl == nullptr) {
+        raiseExtentError(20003, "d_Extent_BaseC::operator=()\nCopy source is invalid. \n", __LINE__);
+    }
+    ExtentImplI* copy = other.m_impl->clone();
+    m_database = other.m_database;
+    m_includeSubclasses = other.m_includeSubclasses;
+    delete m_impl;
+    m_impl = copy;
+    return *this;
+}
+
+d_Extent_BaseC::~d_Extent_BaseC()
+{
+    delete m_impl;
+}
+
+ExtentImplI& d_Extent_BaseC::openImpl(unsigned long line) const
+{
+    const d_DatabaseC* database = m_database.get_database();
+    if (database == nullptr || m_database.get_state() != DatabaseRegistryEntryC::Open) {
+        raiseExtentError(20039, "", line);
+    }
+    if (database->get_storage() == nullptr) {
+        raiseExtentError(20038, "", line);
+    }
+    return *m_impl;
+}
+
+uint32_t d_Extent_BaseC::cardinality() const
+{
+    ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
+    return openImpl(__LINE__).cardinality();
+}
+
+bool d_Extent_BaseC::is_empty() const
+{
+    return openImpl(__LINE__).is_empty();
+}
+
+} // namespace ODM

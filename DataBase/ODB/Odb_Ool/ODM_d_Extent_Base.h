@@ -1,0 +1,45 @@
+#pragma once
+// All objects of one domain class in one database: a thin owner of the
+// extent implementation that the class's mapper makes, adding the checks
+// and the transaction mutex around reads. The extent holds its database's
+// registry entry, so an extent that outlives its database, or whose
+// database was closed, answers 20039 instead of reaching a storage that is
+// not there.
+#include "ODB/Odb_Ool/ODM_DatabaseRef.h"
+#include "ODB/Odb_Ool/ODM_d_Object.h"
+
+#include "API_Base.h"
+
+#include <cstdint>
+
+namespace ODM {
+
+class ExtentImplI;
+class d_DatabaseC;
+
+class d_Extent_BaseC : public API::ImplObjectC {
+public:
+    // 20003 for a null database, 20038 without storage, 20039 when it is
+    // not open, 10003 when the storage has no mapper for the class.
+    d_Extent_BaseC(d_DatabaseC* database, bool includeSubclasses, DomainClassIDEnumT classId);
+    d_Extent_BaseC(const d_Extent_BaseC& other);
+    d_Extent_BaseC& operator=(const d_Extent_BaseC& other);
+    ~d_Extent_BaseC() override;
+
+    [[nodiscard]] uint32_t cardinality() const;
+    [[nodiscard]] bool is_empty() const;
+
+    d_DatabaseC* get_database() const { return m_database.get_database(); }
+    bool get_include_subclasses() const { return m_includeSubclasses; }
+    ExtentImplI* get_impl() const { return m_impl; }
+
+private:
+    // The implementation, once the database is known to be open still.
+    ExtentImplI& openImpl(unsigned long line) const;
+
+    DatabaseRefC m_database;
+    bool m_includeSubclasses = false;
+    ExtentImplI* m_impl = nullptr;
+};
+
+} // namespace ODM

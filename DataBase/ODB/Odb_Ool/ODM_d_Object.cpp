@@ -1,0 +1,179 @@
+#include "ODB/Odb_Ool/ODM_d_Object.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_d_Database.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+
+#include <new>
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kObjectSource = "DataBase/ODB/Odb_Ool/ODM_d_Object";
+
+[[noreturn]] void raiseObjectError(unsigned long code, unsigned long line)
+{
+    DbErrorC::throwSpecializedError(code, "", "", kObjectSource, line);
+}
+
+// The calling task's transaction when it is active, else null.
+d_TransactionC* activeTransaction()
+{
+    d_TransactionC* transaction = d_TransactionC::current();
+    return transaction != nullptr && transaction->is_active() ? transaction : nullptr;
+}
+
+} // namespace
+
+void* d_ObjectC::operator new(std::size_t size, d_DatabaseC* database, const char* /*typeName*/)
+{
+    if (database == nullptr) {
+        return ::operator new(size);
+    }
+    const AccessStatusEnumT access = database->get_access_status();
+    if (access == AS_Not_Open || access == AS_Read_Only) {
+        raiseObjectError(30018, __LINE__);
+    }
+    d_TransactionC* transaction = d_TransactionC::current();
+    if (transaction == nullptr || !transaction->is_active()) {
+        raiseObjectError(20047, __LINE__);
+    }
+    void* memory = ::operator new(size);
+    transaction->set_pending_allocation({memory, database});
+    return memory;
+}
+
+void d_ObjectC::operator delete(void* memory, d_DatabaseC* /*database*/, const char* /*typeName*/)
+{
+    ::operator delete(memory);
+}
+
+void* d_ObjectC::operator new(std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void d_ObjectC::operator delete(void* memory)
+{
+    ::operator delete(memory);
+}
+
+d_ObjectC::d_ObjectC(DomainClassIDEnumT classId) : m_id(DatabaseRefC(), classId, 0)
+{
+    bindPendingAllocation();
+}
+
+d_ObjectC::d_ObjectC(const d_ObjectC& other) : API::ImplObjectC(other), m_id(DatabaseRefC(), other.m_id.get_class_id(), 0)
+{
+    bindPendingAllocation();
+}
+
+d_ObjectC::d_ObjectC(const ObjectIdC& storedId) : m_id(storedId), m_state(Stored)
+{
+}
+
+d_ObjectC& d_ObjectC::operator=(const d_ObjectC& other)
+{
+    // Only the attributes of the derived classes are copied: the object keeps
+    // its identity and its state.
+    API::ImplObjectC::operator=(other);
+    return *this;
+}
+
+void d_ObjectC::bindPendingAllocation()
+{
+    d_TransactionC* transaction = d_TransactionC::current();
+    if (transaction == nullptr) {
+        return;
+    }
+    const d_TransactionC::PendingAllocationT pending = transaction->get_pending_allocation();
+    if (pending.first != static_cast<void*>(this) || pending.second == nullptr) {
+        return;
+    }
+    m_id = ObjectIdC(pending.second->get_database_ref(), m_id.get_class_id(), 0);
+    transaction->set_pending_allocation({nullptr, nullptr});
+    if (!transaction->is_active()) {
+        raiseObjectError(20047, __LINE__);
+    }
+    transaction->register_new(this);
+}
+
+d_ObjectC::~d_ObjectC()
+{
+    if (!m_destroying && !m_id.is_transient()) {
+        // A destructor cannot report: a failing look-up leaves the database
+        // as it is, as with no active transaction.
+        try {
+            if (d_TransactionC* transaction = activeTransaction()) {
+                if (!m_id.is_null()) {
+                    transaction->register_deleted(m_id);
+                }
+                transaction->forget_object(this);
+            }
+        } catch (const DbErrorC&) {
+        }
+    }
+    m_id.clear();
+}
+
+void d_ObjectC::destroy(d_ObjectC* object)
+{
+    if (object == nullptr) {
+        return;
+    }
+    object->m_destroying = true;
+    try {
+        object->release();
+    } catch (...) {
+    }
+    delete object;
+}
+
+void d_ObjectC::release()
+{
+    if (API::BaseC* handle = API::ImplObjectC::GetApiBase()) {
+        Disconnect();
+        delete handle;
+    }
+    release_owned_parts();
+    m_id.clear();
+}
+
+void d_ObjectC::set_object_id(const ObjectIdC& id)
+{
+    if (!m_id.is_null() && m_id.differs(id)) {
+        if (d_TransactionC* transaction = d_TransactionC::current()) {
+            transaction->rekey_object(this, m_id, id);
+        }
+    }
+    m_id = id;
+}
+
+void d_ObjectC::mark_modified()
+{
+    if (m_id.is_transient() || m_state != Stored) {
+        return;
+    }
+    d_TransactionC* transaction = d_TransactionC::current();
+    if (transaction == nullptr) {
+        raiseObjectError(20047, __LINE__);
+    }
+    if (transaction->get_state() == d_TransactionC::Writing) {
+        return;
+    }
+    transaction->register_dirty(this);
+    m_state = Modified;
+}
+
+void d_ObjectC::record_before_image()
+{
+    if (m_destroying || m_id.is_transient() || m_id.is_null()) {
+        return;
+    }
+    if (d_TransactionC* transaction = activeTransaction()) {
+        transaction->register_before_image(this);
+    }
+}
+
+} // namespace ODM

@@ -1,0 +1,82 @@
+#pragma once
+// Base of every persistent object of the job database, and the object id
+// that names one.
+//
+// An object created in a database through the persistent operator new is
+// registered as new with the calling task's transaction; a setter that is
+// about to change a stored object calls mark_modified, which registers it as
+// modified; deleting a stored object registers its removal. The transaction
+// (and its units of work) own the objects it loaded or created and free them
+// with destroy(), which leaves the database alone.
+//
+// GetApiBase stays that of API::ImplObjectC here (the bound handle or null):
+// the persistent classes make their record handles themselves.
+#include "ODB/Odb_Ool/ODM_DomainClassID.h"
+#include "ODB/Odb_Ool/ODM_ObjectId.h"
+
+#include "API_Base.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ODM {
+
+class d_DatabaseC;
+
+class d_ObjectC : public API::ImplObjectC {
+public:
+    using ObjectIdC = ODM::ObjectIdC;
+
+    enum StateT : int32_t { New = 0, Stored = 1, Modified = 2 };
+
+    // Persistent allocation in `database` (plain allocation when it is null);
+    // the type name is not used.
+    static void* operator new(std::size_t size, d_DatabaseC* database, const char* typeName);
+    static void operator delete(void* memory, d_DatabaseC* database, const char* typeName);
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory);
+
+    // Frees a cached object without deleting it from its database; clean-up
+    // errors are ignored, null is ignored.
+    static void destroy(d_ObjectC* object);
+
+    ~d_ObjectC() override;
+
+    // Detaches and deletes the handle, frees owned parts, clears the id.
+    void release();
+    ObjectIdC get_object_id() const { return m_id; }
+    uint32_t get_unique_id() const { return m_id.get_unique_id(); }
+    int32_t get_state() const { return m_state; }
+    // A stored object that changes its id moves in the transaction's registry.
+    void set_object_id(const ObjectIdC& id);
+
+    virtual void mark_modified();
+    virtual void release_owned_parts() {}
+    virtual void mark_clean() { m_state = Stored; }
+    // References take the ids of the objects they point to once stored.
+    virtual void sync_references() = 0;
+    // Every persistent class keeps its before-image through the base's
+    // definition; its destructor calls it first.
+    virtual void record_before_image() = 0;
+    // A new transient copy.
+    [[nodiscard]] virtual d_ObjectC* clone() const = 0;
+
+protected:
+    // Creation: binds the object to the database of a pending persistent
+    // allocation and registers it as new; otherwise it stays transient.
+    explicit d_ObjectC(DomainClassIDEnumT classId);
+    d_ObjectC(const d_ObjectC& other);
+    // Loading by a class mapper: the stored id, state Stored.
+    explicit d_ObjectC(const ObjectIdC& storedId);
+    d_ObjectC& operator=(const d_ObjectC& other);
+
+private:
+    void bindPendingAllocation();
+
+    ObjectIdC m_id;
+    int32_t m_state = New;
+    // Set by destroy(): the destructor then registers no deletion.
+    bool m_destroying = false;
+};
+
+} // namespace ODM

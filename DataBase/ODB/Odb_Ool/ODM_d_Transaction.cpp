@@ -1,0 +1,494 @@
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+#include "ODB/Odb_Ool/ODM_TaskContext.h"
+#include "ODB/Odb_Ool/ODM_TaskContextRegistry.h"
+#include "ODB/Odb_Ool/ODM_UnitOfWork.h"
+#include "ODB/Odb_Ool/ODM_d_Database.h"
+#include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
+#include "ODB/Odb_Dbs/ODM_StorageI.h"
+
+#include <string>
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kTransactionSource = "DataBase/ODB/Odb_Ool/ODM_d_Transaction";
+constexpr const char* kReadOnlyWriteText = "Illegal write operation in a read-only transaction.\n";
+constexpr const char* kCheckpointText = "d_TransactionC::checkpoint()\n";
+
+[[noreturn]] void raiseTransactionError(unsigned long code, const std::string& message, unsigned long line)
+{
+    DbErrorC::throwSpecializedError(code, message, "", kTransactionSource, line);
+}
+
+// The storage of an open database; 20039 when the database is closed or its
+// object gone, 20038 when it has no storage.
+StorageI& openStorageOrRaise(const DatabaseRefC& database, unsigned long line)
+{
+    d_DatabaseC* owner = database.get_database();
+    if (database.get_state() != DatabaseRegistryEntryC::Open || owner == nullptr) {
+        raiseTransactionError(20039, "", line);
+    }
+    StorageI* storage = owner->get_storage();
+    if (storage == nullptr) {
+        raiseTransactionError(20038, "", line);
+    }
+    return *storage;
+}
+
+// The storage of an open database, or null: what is closed or gone has no
+// storage transaction left to end or undo.
+StorageI* openStorageOrNull(const DatabaseRefC& database)
+{
+    d_DatabaseC* owner = database.get_database();
+    if (database.get_state() != DatabaseRegistryEntryC::Open || owner == nullptr) {
+        return nullptr;
+    }
+    return owner->get_storage();
+}
+
+} // namespace
+
+d_TransactionC::d_TransactionC() = default;
+
+d_TransactionC::~d_TransactionC()
+{
+    if (m_state == Active) {
+        try {
+            abort();
+        } catch (const DbErrorC&) {
+        }
+    }
+    release_all();
+    // Every task whose context still names this transaction forgets it, so
+    // none finds it after it is gone.
+    try {
+        if (TaskContextRegistryC* registry = TaskContextRegistryC::getInstance()) {
+            registry->forgetTransaction(this);
+        }
+    } catch (const DbErrorC&) {
+    }
+    m_lock.reset();
+}
+
+d_TransactionC* d_TransactionC::current()
+{
+    ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
+    TaskContextRegistryC* registry = TaskContextRegistryC::getInstance();
+    if (registry == nullptr) {
+        raiseTransactionError(20003, "", __LINE__);
+    }
+    TaskContextC* context = registry->getContext();
+    return context == nullptr ? nullptr : context->getTransaction();
+}
+
+void d_TransactionC::begin(bool undoable, bool AllowDirtyReadOnly)
+{
+    if (m_state != Inactive) {
+        raiseTransactionError(20048, "", __LINE__);
+    }
+    std::unique_ptr<ObjectLayerLockC> lock;
+    if (!AllowDirtyReadOnly) {
+        lock = std::make_unique<ObjectLayerLockC>(NamedMutexC::getTransactionMutex());
+    }
+    TaskContextRegistryC* registry = TaskContextRegistryC::getInstance();
+    if (registry == nullptr) {
+        raiseTransactionError(20003, "", __LINE__);
+    }
+    TaskContextC* context = registry->getContext();
+    if (context == nullptr) {
+        context = new TaskContextC();
+        registry->setContext(context);
+    } else if (const d_TransactionC* running = context->getTransaction();
+               running != nullptr && running->get_state() != Inactive) {
+        raiseTransactionError(20048, "", __LINE__);
+    }
+    context->setTransaction(this);
+    m_undoable = undoable;
+    m_allowDirtyReadOnly = AllowDirtyReadOnly;
+    release_all();
+    m_state = Active;
+    m_lock = std::move(lock);
+}
+
+void d_TransactionC::takeLockIfNone()
+{
+    if (!m_lock) {
+        m_lock = std::make_unique<ObjectLayerLockC>(NamedMutexC::getTransactionMutex());
+    }
+}
+
+void d_TransactionC::commit()
+{
+    if (m_state != Active) {
+        raiseTransactionError(20047, "", __LINE__);
+    }
+    takeLockIfNone();
+    try {
+        write_units_of_work(false);
+    } catch (const DbErrorC&) {
+        end_storage_transactions(true);
+        throw;
+    }
+    dispatch_events();
+    end_storage_transactions(false);
+}
+
+void d_TransactionC::checkpoint()
+{
+    if (m_state != Active) {
+        raiseTransactionError(20047, kCheckpointText, __LINE__);
+    }
+    takeLockIfNone();
+    try {
+        write_units_of_work(true);
+    } catch (const DbErrorC& failure) {
+        try {
+            end_storage_transactions(true);
+        } catch (const DbErrorC& ending) {
+            raiseTransactionError(40007, std::string(kCheckpointText) + failure.what() + ending.what(), __LINE__);
+        }
+        throw;
+    }
+    dispatch_events();
+    keep_after_checkpoint();
+    m_state = Active;
+}
+
+void d_TransactionC::abort()
+{
+    if (m_state != Active) {
+        raiseTransactionError(20047, "", __LINE__);
+    }
+    m_state = Aborting;
+    // The transaction ends whatever a storage answers: one that stayed in
+    // state 3 would keep the transaction mutex from every other task.
+    try {
+        for (auto& [database, unit] : m_databases) {
+            if (StorageI* storage = openStorageOrNull(database)) {
+                storage->abortTransaction();
+            }
+        }
+    } catch (...) {
+        endTransaction();
+        throw;
+    }
+    endTransaction();
+}
+
+void d_TransactionC::endTransaction()
+{
+    release_all();
+    m_state = Inactive;
+    m_lock.reset();
+}
+
+void d_TransactionC::write_units_of_work(bool checkpointing)
+{
+    m_state = Writing;
+    for (auto entry = m_databases.begin(); entry != m_databases.end(); ++entry) {
+        UnitOfWorkC* unit = entry->second;
+        if (unit == nullptr) {
+            continue;
+        }
+        if (m_allowDirtyReadOnly && unit->has_changes()) {
+            try {
+                discard_units_of_work(entry);
+            } catch (const DbErrorC& discarding) {
+                raiseTransactionError(10005, std::string(kReadOnlyWriteText) + discarding.what(), __LINE__);
+            }
+            raiseTransactionError(20049, kReadOnlyWriteText, __LINE__);
+        }
+        try {
+            StorageI& storage = openStorageOrRaise(entry->first, __LINE__);
+            storage.beginTransaction(false);
+            storage.prepareUnitOfWork();
+            storage.commitUnitOfWork(unit, m_undoable);
+            if (checkpointing) {
+                storage.checkpointTransaction();
+            }
+        } catch (const DbErrorC&) {
+            try {
+                discard_units_of_work(entry);
+            } catch (const DbErrorC& discarding) {
+                raiseTransactionError(10005, discarding.what(), __LINE__);
+            }
+            throw;
+        }
+    }
+}
+
+void d_TransactionC::discard_units_of_work(DatabaseMapT::iterator from)
+{
+    std::string failures;
+    bool failed = false;
+    for (auto entry = from; entry != m_databases.end(); ++entry) {
+        StorageI* storage = openStorageOrNull(entry->first);
+        if (entry->second == nullptr || storage == nullptr) {
+            continue;
+        }
+        try {
+            storage->beginTransaction(false);
+            storage->prepareUnitOfWork();
+            storage->discardUnitOfWork(entry->second, m_undoable);
+        } catch (const DbErrorC& error) {
+            failed = true;
+            failures += error.what();
+        }
+    }
+    if (failed) {
+        raiseTransactionError(10005, failures, __LINE__);
+    }
+}
+
+void d_TransactionC::end_storage_transactions(bool abort)
+{
+    std::string failures;
+    bool failed = false;
+    for (auto& [database, unit] : m_databases) {
+        StorageI* storage = openStorageOrNull(database);
+        if (unit == nullptr || storage == nullptr) {
+            continue;
+        }
+        try {
+            if (abort) {
+                storage->abortTransaction();
+            } else {
+                storage->commitTransaction();
+            }
+        } catch (const DbErrorC& error) {
+            failed = true;
+            failures += error.what();
+            try {
+                storage->abortTransaction();
+            } catch (const DbErrorC& aborting) {
+                failures += aborting.what();
+            }
+        }
+    }
+    endTransaction();
+    if (failed) {
+        raiseTransactionError(10005, failures, __LINE__);
+    }
+}
+
+void d_TransactionC::release_all()
+{
+    for (auto& [database, unit] : m_databases) {
+        if (StorageI* storage = openStorageOrNull(database)) {
+            try {
+                storage->abortTransaction();
+            } catch (const DbErrorC&) {
+            }
+        }
+        if (unit != nullptr) {
+            unit->free_new_objects();
+            delete unit;
+        }
+    }
+    m_databases.clear();
+    for (auto& [id, object] : m_registry) {
+        d_ObjectC::destroy(object);
+    }
+    m_registry.clear();
+}
+
+void d_TransactionC::keep_after_checkpoint()
+{
+    for (auto& [database, unit] : m_databases) {
+        if (unit == nullptr) {
+            continue;
+        }
+        for (d_ObjectC* object : unit->get_new_objects()) {
+            if (object == nullptr) {
+                continue;
+            }
+            const d_ObjectC::ObjectIdC id = object->get_object_id();
+            if (id.is_null()) {
+                d_ObjectC::destroy(object);
+            } else {
+                m_registry.insert_or_assign(id, object);
+            }
+        }
+        unit->get_new_objects().clear();
+        unit->clear();
+    }
+}
+
+void d_TransactionC::enlist_database(const DatabaseRefC& database)
+{
+    if (m_databases.count(database) != 0) {
+        return;
+    }
+    openStorageOrRaise(database, __LINE__).beginTransaction(m_allowDirtyReadOnly);
+    m_databases.emplace(database, nullptr);
+}
+
+UnitOfWorkC* d_TransactionC::get_unit_of_work(const DatabaseRefC& database)
+{
+    auto entry = m_databases.find(database);
+    if (entry == m_databases.end()) {
+        enlist_database(database);
+        entry = m_databases.find(database);
+    }
+    if (entry->second == nullptr) {
+        entry->second = new UnitOfWorkC(database);
+    }
+    return entry->second;
+}
+
+void d_TransactionC::register_new(d_ObjectC* object)
+{
+    if (object != nullptr && !object->get_object_id().is_transient()) {
+        get_unit_of_work(object->get_object_id().get_database_ref())->add_new(object);
+    }
+}
+
+void d_TransactionC::register_dirty(d_ObjectC* object)
+{
+    if (object != nullptr && !object->get_object_id().is_transient()) {
+        get_unit_of_work(object->get_object_id().get_database_ref())->add_dirty(object, m_undoable);
+    }
+}
+
+void d_TransactionC::register_before_image(d_ObjectC* object)
+{
+    if (object != nullptr && !object->get_object_id().is_transient()) {
+        get_unit_of_work(object->get_object_id().get_database_ref())->take_before_image(object, m_undoable);
+    }
+}
+
+void d_TransactionC::register_deleted(const d_ObjectC::ObjectIdC& id)
+{
+    if (id.is_transient()) {
+        return;
+    }
+    get_unit_of_work(id.get_database_ref())->add_deleted(id);
+    m_registry.insert_or_assign(id, nullptr);
+}
+
+void d_TransactionC::forget_object(d_ObjectC* object)
+{
+    if (object == nullptr || object->get_object_id().is_transient()) {
+        return;
+    }
+    auto entry = m_databases.find(object->get_object_id().get_database_ref());
+    if (entry != m_databases.end() && entry->second != nullptr) {
+        entry->second->forget(object);
+    }
+}
+
+void d_TransactionC::rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC& oldId,
+                                  const d_ObjectC::ObjectIdC& newId)
+{
+    if (object == nullptr || object->get_object_id().is_transient() || newId.is_null() ||
+        oldId.get_class_id() != newId.get_class_id() || oldId.get_database_ref() != newId.get_database_ref()) {
+        return;
+    }
+    auto entry = m_registry.find(oldId);
+    if (entry != m_registry.end()) {
+        m_registry.erase(entry);
+        m_registry.insert_or_assign(newId, object);
+    }
+}
+
+d_ObjectC* d_TransactionC::find_registered(const d_ObjectC::ObjectIdC& id) const
+{
+    auto entry = m_registry.find(id);
+    return entry == m_registry.end() ? nullptr : entry->second;
+}
+
+bool d_TransactionC::lookup_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC** out) const
+{
+    auto entry = m_registry.find(id);
+    if (entry == m_registry.end()) {
+        return false;
+    }
+    if (out != nullptr) {
+        *out = entry->second;
+    }
+    return true;
+}
+
+bool d_TransactionC::find_object(const d_ObjectC* object, d_ObjectC::ObjectIdC* out) const
+{
+    for (const auto& [database, unit] : m_databases) {
+        if (unit != nullptr && unit->contains_new(object)) {
+            if (out != nullptr) {
+                *out = object->get_object_id();
+            }
+            return true;
+        }
+    }
+    for (const auto& [id, registered] : m_registry) {
+        if (registered == object && object != nullptr) {
+            if (out != nullptr) {
+                *out = id;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry)
+{
+    if (!skipRegistry) {
+        d_ObjectC* registered = nullptr;
+        if (lookup_registered(id, &registered)) {
+            return registered;
+        }
+    }
+    d_ObjectC* loaded = load_object(id);
+    if (loaded != nullptr) {
+        // A reload replaces the copy the transaction held before.
+        auto [entry, inserted] = m_registry.try_emplace(id, loaded);
+        if (!inserted && entry->second != loaded) {
+            d_ObjectC::destroy(entry->second);
+            entry->second = loaded;
+        }
+    }
+    return loaded;
+}
+
+d_ObjectC* d_TransactionC::load_object(const d_ObjectC::ObjectIdC& id)
+{
+    ObjectLayerLockC lock(NamedMutexC::getTransactionMutex());
+    if (id.is_transient()) {
+        raiseTransactionError(20013, "", __LINE__);
+    }
+    if (id.get_class_id() == DCI_None) {
+        raiseTransactionError(20014, "", __LINE__);
+    }
+    const DatabaseRefC database = id.get_database_ref();
+    StorageI& storage = openStorageOrRaise(database, __LINE__);
+    enlist_database(database);
+    ClassMapperI* mapper = storage.createClassMapper(id.get_class_id());
+    if (mapper == nullptr) {
+        raiseTransactionError(10003, "", __LINE__);
+    }
+    d_ObjectC* object = nullptr;
+    try {
+        object = mapper->read(id);
+    } catch (...) {
+        storage.releaseClassMapper(mapper);
+        throw;
+    }
+    storage.releaseClassMapper(mapper);
+    return object;
+}
+
+void d_TransactionC::dispatch_events()
+{
+    for (auto& [database, unit] : m_databases) {
+        if (unit != nullptr && unit->has_changes()) {
+            unit->notify_observers();
+        }
+    }
+}
+
+} // namespace ODM

@@ -1,0 +1,89 @@
+#pragma once
+// A task's transaction over one or more job databases.
+//
+// It owns every object it loaded (its registry, keyed by object id) and the
+// changes it made, one unit of work per database; commit and checkpoint hand
+// each unit of work to its database's storage and then tell the database's
+// observers. A writing transaction holds the system-wide transaction mutex
+// from begin to end, which serialises writers across tasks and processes; a
+// transaction begun AllowDirtyReadOnly holds it only for single operations
+// until its first commit or checkpoint, and may not write.
+//
+// A database closed or destroyed while the transaction holds changes for it
+// makes the write fail with 20039 (database gone or closed) or 20038 (no
+// storage); it never reaches a storage that is no longer there.
+#include "ODB/Odb_Ool/ODM_d_Object.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace ODM {
+
+class ObjectLayerLockC;
+class UnitOfWorkC;
+class d_DatabaseC;
+
+class d_TransactionC : public API::ImplObjectC {
+public:
+    enum StateT : int32_t { Inactive = 0, Active = 1, Writing = 2, Aborting = 3 };
+    using PendingAllocationT = std::pair<void*, d_DatabaseC*>;
+
+    d_TransactionC();
+    ~d_TransactionC() override;
+    d_TransactionC(const d_TransactionC&) = delete;
+    d_TransactionC& operator=(const d_TransactionC&) = delete;
+
+    void begin(bool undoable = true, bool AllowDirtyReadOnly = false);
+    void commit();
+    void checkpoint();
+    void abort();
+    bool is_active() const { return m_state == Active || m_state == Writing; }
+    bool getAllowDirtyReadOnly() const { return m_allowDirtyReadOnly; }
+    int32_t get_state() const { return m_state; }
+    // The calling task's current transaction (the last one it began, until
+    // that one is destroyed), or null.
+    [[nodiscard]] static d_TransactionC* current();
+
+    // For the persistent objects, references, extents and storages.
+    void set_pending_allocation(const PendingAllocationT& allocation) { m_pending = allocation; }
+    PendingAllocationT get_pending_allocation() const { return m_pending; }
+    void enlist_database(const DatabaseRefC& database);
+    [[nodiscard]] UnitOfWorkC* get_unit_of_work(const DatabaseRefC& database);
+    void register_new(d_ObjectC* object);
+    void register_dirty(d_ObjectC* object);
+    void register_before_image(d_ObjectC* object);
+    void register_deleted(const d_ObjectC::ObjectIdC& id);
+    void forget_object(d_ObjectC* object);
+    void rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC& oldId, const d_ObjectC::ObjectIdC& newId);
+    [[nodiscard]] d_ObjectC* find_registered(const d_ObjectC::ObjectIdC& id) const;
+    [[nodiscard]] bool lookup_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC** out) const;
+    [[nodiscard]] bool find_object(const d_ObjectC* object, d_ObjectC::ObjectIdC* out) const;
+    // Null for an object deleted in this transaction.
+    [[nodiscard]] d_ObjectC* find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry = false);
+    [[nodiscard]] d_ObjectC* load_object(const d_ObjectC::ObjectIdC& id);
+    void dispatch_events();
+    void release_all();
+
+private:
+    using DatabaseMapT = std::map<DatabaseRefC, UnitOfWorkC*>;
+
+    void takeLockIfNone();
+    void write_units_of_work(bool checkpointing);
+    // Undoes what the storages wrote, from `from` to the end of the map.
+    void discard_units_of_work(DatabaseMapT::iterator from);
+    void end_storage_transactions(bool abort);
+    void keep_after_checkpoint();
+    void endTransaction();
+
+    int32_t m_state = Inactive;
+    std::map<d_ObjectC::ObjectIdC, d_ObjectC*> m_registry;
+    DatabaseMapT m_databases;
+    PendingAllocationT m_pending{nullptr, nullptr};
+    bool m_undoable = true;
+    bool m_allowDirtyReadOnly = false;
+    std::unique_ptr<ObjectLayerLockC> m_lock;
+};
+
+} // namespace ODM

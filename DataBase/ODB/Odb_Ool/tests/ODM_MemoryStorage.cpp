@@ -1,0 +1,393 @@
+#include "ODM_MemoryStorage.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
+#include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
+#include "ODB/Odb_Ool/ODM_UnitOfWork.h"
+
+#include <algorithm>
+#include <array>
+
+namespace OdmTest {
+
+namespace {
+
+constexpr const char* kMemoryStorageSource = "ODM_MemoryStorage";
+
+} // namespace
+
+// ---------------------------------------------------------------- record
+
+MemoryRecordC* MemoryRecordC::create(ODM::d_DatabaseC* database, int32_t value)
+{
+    return new (database, "MemoryRecordC") MemoryRecordC(value);
+}
+
+MemoryRecordC::MemoryRecordC(int32_t value) : ODM::d_ObjectC(c_classId), m_value(value)
+{
+}
+
+MemoryRecordC::MemoryRecordC(const MemoryRecordC& other) : ODM::d_ObjectC(other), m_value(other.m_value)
+{
+}
+
+MemoryRecordC::MemoryRecordC(const ODM::ObjectIdC& storedId, int32_t value) : ODM::d_ObjectC(storedId), m_value(value)
+{
+}
+
+MemoryRecordC::~MemoryRecordC()
+{
+    record_before_image();
+}
+
+void MemoryRecordC::setValue(int32_t value)
+{
+    mark_modified();
+    m_value = value;
+}
+
+void MemoryRecordC::record_before_image()
+{
+    d_ObjectC::record_before_image();
+}
+
+ODM::d_ObjectC* MemoryRecordC::clone() const
+{
+    return new MemoryRecordC(*this);
+}
+
+// ---------------------------------------------------------------- mapper and extent
+
+class MemoryStorageC::ExtentImplC : public ODM::ExtentImplI {
+public:
+    explicit ExtentImplC(MemoryStorageC& storage) : m_storage(storage) {}
+    ExtentImplI* clone() const override { return new ExtentImplC(m_storage); }
+    std::uint32_t cardinality() override { return static_cast<std::uint32_t>(m_storage.m_records.size()); }
+    bool is_empty() override { return m_storage.m_records.empty(); }
+
+private:
+    MemoryStorageC& m_storage;
+};
+
+class MemoryStorageC::MapperC : public ODM::ClassMapperI {
+public:
+    explicit MapperC(MemoryStorageC& storage) : m_storage(storage) {}
+    void reservePrimaryKey(unsigned short) override {}
+    ODM::ObjectIdC newObjectId() override
+    {
+        return ODM::ObjectIdC(m_storage.m_database, MemoryRecordC::c_classId, ++m_storage.m_lastUniqueId);
+    }
+    void freePrimaryKey(const ODM::ObjectIdC&) override {}
+    void insert(ODM::d_ObjectC* object) override { update(object); }
+    ODM::d_ObjectC* read(const ODM::ObjectIdC& id) override { return m_storage.readRecord(id); }
+    void update(ODM::d_ObjectC* object) override
+    {
+        m_storage.m_records[object->get_unique_id()] = static_cast<MemoryRecordC*>(object)->getValue();
+    }
+    long remove(const ODM::ObjectIdC& id) override
+    {
+        m_storage.m_records.erase(id.get_unique_id());
+        return 0;
+    }
+    void writeDone() override {}
+    ODM::ExtentImplI* createExtentImpl() override { return new ExtentImplC(m_storage); }
+    ODM::DomainClassIDEnumT getClassId() override { return MemoryRecordC::c_classId; }
+
+private:
+    MemoryStorageC& m_storage;
+};
+
+// ---------------------------------------------------------------- storage
+
+MemoryStorageC::MemoryStorageC() : m_mapper(std::make_unique<MapperC>(*this))
+{
+}
+
+MemoryStorageC::~MemoryStorageC() = default;
+
+void MemoryStorageC::raise(unsigned long code, const char* what)
+{
+    ODM::DbErrorC::throwSpecializedError(code, what, "", kMemoryStorageSource, 0);
+}
+
+void MemoryStorageC::requireOpenWithTransaction(const char* what)
+{
+    if (m_access == ODM::AS_Not_Open) {
+        raise(20039, what);
+    }
+    if (!m_transactionActive) {
+        raise(20047, what);
+    }
+}
+
+void MemoryStorageC::connect(const char* address)
+{
+    m_calls.emplace_back("connect");
+    m_address = address == nullptr ? "" : address;
+    m_connected = true;
+}
+
+void MemoryStorageC::disconnect()
+{
+    m_calls.emplace_back("disconnect");
+    m_address.clear();
+    m_connected = false;
+}
+
+void MemoryStorageC::createUniqueName(char* /*name*/)
+{
+    raise(20001, "createUniqueName");
+}
+
+void MemoryStorageC::copyCodelist(const char*, const char*, const char*, const char*)
+{
+    raise(20001, "copyCodelist");
+}
+
+void MemoryStorageC::createDatabase(const char* name)
+{
+    m_databases.emplace_back(name);
+}
+
+void MemoryStorageC::removeDatabase(const char* name)
+{
+    std::erase(m_databases, std::string(name));
+}
+
+bool MemoryStorageC::checkDatabase(const char* name)
+{
+    return m_access != ODM::AS_Not_Open && m_databaseName == name;
+}
+
+void MemoryStorageC::openDatabase(const char* name, ODM::AccessStatusEnumT access, const ODM::DatabaseRefC& database)
+{
+    m_calls.emplace_back("openDatabase");
+    if (m_access != ODM::AS_Not_Open) {
+        raise(20040, "openDatabase");
+    }
+    m_databaseName = name;
+    m_access = access;
+    m_database = database;
+}
+
+void MemoryStorageC::closeDatabase()
+{
+    m_calls.emplace_back("closeDatabase");
+    m_transactionActive = false;
+    m_access = ODM::AS_Not_Open;
+    m_databaseName.clear();
+    m_database.release();
+}
+
+ODM::ObjectIdC MemoryStorageC::lookupObject(const char* /*name*/)
+{
+    return ODM::ObjectIdC();
+}
+
+unsigned long MemoryStorageC::getDatabaseSize(const char*)
+{
+    return 0;
+}
+
+unsigned long MemoryStorageC::getOpenDatabaseSize()
+{
+    return static_cast<unsigned long>(m_records.size());
+}
+
+unsigned long MemoryStorageC::getProjectSize(const char*)
+{
+    return 0;
+}
+
+unsigned long MemoryStorageC::getCodelistSize(const char*)
+{
+    return 0;
+}
+
+bool MemoryStorageC::getDatabaseFiles(const char*, ODM::FileInfoC&, bool)
+{
+    return false;
+}
+
+bool MemoryStorageC::getOtherDatabaseFiles(const char*, ODM::FileInfoC&, bool)
+{
+    return false;
+}
+
+bool MemoryStorageC::getFirstDatabaseInfo(ODM::DatabaseInfoC&)
+{
+    return false;
+}
+
+bool MemoryStorageC::getNextDatabaseInfo(ODM::DatabaseInfoC&)
+{
+    return false;
+}
+
+void MemoryStorageC::refreshDatabaseList(bool)
+{
+}
+
+void MemoryStorageC::compactDatabase(const ODM::DatabaseInfoC&, const char*)
+{
+    raise(20001, "compactDatabase");
+}
+
+void MemoryStorageC::compactGlobalTrafoSet(const char*)
+{
+    raise(20001, "compactGlobalTrafoSet");
+}
+
+void MemoryStorageC::getStorageVersion(unsigned long& version)
+{
+    version = 1;
+}
+
+const std::int32_t* MemoryStorageC::buildClassList()
+{
+    static const std::array<std::int32_t, 32> kRanks{};
+    return kRanks.data();
+}
+
+ODM::ClassMapperI* MemoryStorageC::createClassMapper(ODM::DomainClassIDEnumT classId)
+{
+    return classId == MemoryRecordC::c_classId ? m_mapper.get() : nullptr;
+}
+
+void MemoryStorageC::releaseClassMapper(ODM::ClassMapperI*)
+{
+}
+
+void MemoryStorageC::beginTransaction(bool allowDirtyReadOnly)
+{
+    m_calls.emplace_back(allowDirtyReadOnly ? "beginTransaction(dirty)" : "beginTransaction");
+    if (m_access == ODM::AS_Not_Open) {
+        raise(20039, "beginTransaction");
+    }
+    m_transactionActive = true;
+}
+
+void MemoryStorageC::commitTransaction()
+{
+    m_calls.emplace_back("commitTransaction");
+    m_transactionActive = false;
+    m_beforeUnits.clear();
+}
+
+void MemoryStorageC::abortTransaction()
+{
+    m_calls.emplace_back("abortTransaction");
+    m_transactionActive = false;
+    m_beforeUnits.clear();
+}
+
+void MemoryStorageC::checkpointTransaction()
+{
+    m_calls.emplace_back("checkpointTransaction");
+    m_beforeUnits.clear();
+}
+
+void MemoryStorageC::commitUnitOfWork(ODM::UnitOfWorkC* unitOfWork, bool undoable)
+{
+    m_calls.emplace_back("commitUnitOfWork");
+    requireOpenWithTransaction("commitUnitOfWork");
+    if (unitOfWork == nullptr) {
+        raise(20003, "commitUnitOfWork");
+    }
+    if (m_failNextUnit) {
+        m_failNextUnit = false;
+        raise(40001, "commitUnitOfWork");
+    }
+    m_beforeUnits.insert_or_assign(unitOfWork, m_records);
+    HandedUnitT handed;
+    handed.undoable = undoable;
+    for (ODM::d_ObjectC* object : unitOfWork->get_new_objects()) {
+        object->set_object_id(m_mapper->newObjectId());
+        m_mapper->insert(object);
+        object->mark_clean();
+        handed.created.push_back(object->get_unique_id());
+    }
+    for (ODM::d_ObjectC* object : unitOfWork->get_modified_objects()) {
+        m_mapper->update(object);
+        object->mark_clean();
+        handed.modified.push_back(object->get_unique_id());
+    }
+    for (const ODM::ObjectIdC& id : unitOfWork->get_deleted_ids()) {
+        (void)m_mapper->remove(id);
+        handed.deleted.push_back(id.get_unique_id());
+    }
+    m_handedUnits.push_back(std::move(handed));
+}
+
+void MemoryStorageC::discardUnitOfWork(ODM::UnitOfWorkC* unitOfWork, bool undoable)
+{
+    m_calls.emplace_back("discardUnitOfWork");
+    requireOpenWithTransaction("discardUnitOfWork");
+    if (unitOfWork == nullptr) {
+        raise(20003, "discardUnitOfWork");
+    }
+    const auto written = m_beforeUnits.find(unitOfWork);
+    if (undoable && written != m_beforeUnits.end()) {
+        m_records = written->second;
+        m_beforeUnits.erase(written);
+    }
+}
+
+void MemoryStorageC::setParameter(const char*, const char16_t*)
+{
+}
+
+const char16_t* MemoryStorageC::getParameter(const char*)
+{
+    return nullptr;
+}
+
+const char* MemoryStorageC::getAddress()
+{
+    return m_address.empty() ? nullptr : m_address.c_str();
+}
+
+const char* MemoryStorageC::getDatabaseName()
+{
+    return m_databaseName.empty() ? nullptr : m_databaseName.c_str();
+}
+
+ODM::GPSMeasDataContainerC* MemoryStorageC::createGPSMeasDataContainer(const SDI::GPSMeasDataImplC*)
+{
+    m_calls.emplace_back("createGPSMeasDataContainer");
+    return nullptr;
+}
+
+void MemoryStorageC::closeAllProjectFiles()
+{
+    m_calls.emplace_back("closeAllProjectFiles");
+}
+
+unsigned long MemoryStorageC::getTrafoSetSize(const ODM::d_Ref_AnyC&)
+{
+    return 0;
+}
+
+ODM::d_ObjectC* MemoryStorageC::readRecord(const ODM::ObjectIdC& id)
+{
+    const auto found = m_records.find(id.get_unique_id());
+    if (found == m_records.end()) {
+        raise(30002, "read");
+    }
+    return new MemoryRecordC(id, found->second);
+}
+
+// ---------------------------------------------------------------- factory
+
+MemoryStorageFactoryC::MemoryStorageFactoryC()
+    : TestStorageFactoryC(c_name, [] { return new MemoryStorageC(); })
+{
+    (void)registerFactory();
+}
+
+MemoryStorageFactoryC::~MemoryStorageFactoryC()
+{
+    (void)unregisterFactory();
+}
+
+} // namespace OdmTest

@@ -1,0 +1,157 @@
+#pragma once
+// What the object layer's tests share: a storage that keeps its objects in
+// memory, made by a storage factory the tests register under their own
+// name, and a small persistent class to store in it.
+//
+// The storage keeps, per open database, the stored records of its one class
+// (a number per unique id) and notes what the object layer asked of it: the
+// storage calls in order and every unit of work it was handed, with the ids
+// of its lists. It writes a unit of work whole and can undo the last one.
+#include "ODB/Odb_Dbs/ODM_StorageI.h"
+#include "ODB/Odb_Dbs/tests/ODM_TestStorageFactory.h"
+#include "ODB/Odb_Ool/ODM_DatabaseRef.h"
+#include "ODB/Odb_Ool/ODM_d_Object.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ODM {
+class ClassMapperI;
+class d_DatabaseC;
+}
+
+namespace OdmTest {
+
+// A persistent object of the tests: one number behind a setter.
+class MemoryRecordC : public ODM::d_ObjectC {
+public:
+    static constexpr ODM::DomainClassIDEnumT c_classId = ODM::DCI_Application;
+
+    // A new record in `database` (through the persistent allocation).
+    static MemoryRecordC* create(ODM::d_DatabaseC* database, int32_t value);
+
+    explicit MemoryRecordC(int32_t value);
+    MemoryRecordC(const MemoryRecordC& other);
+    // A record as the storage loads it.
+    MemoryRecordC(const ODM::ObjectIdC& storedId, int32_t value);
+    ~MemoryRecordC() override;
+    MemoryRecordC& operator=(const MemoryRecordC&) = delete;
+
+    int32_t getValue() const { return m_value; }
+    void setValue(int32_t value);
+
+    void sync_references() override {}
+    void record_before_image() override;
+    ODM::d_ObjectC* clone() const override;
+
+private:
+    int32_t m_value;
+};
+
+// The ids of the lists of one unit of work as the storage was handed it.
+struct HandedUnitT {
+    std::vector<uint32_t> created;
+    std::vector<uint32_t> modified;
+    std::vector<uint32_t> deleted;
+    bool undoable = false;
+};
+
+class MemoryStorageC : public ODM::StorageI {
+public:
+    MemoryStorageC();
+    ~MemoryStorageC() override;
+
+    // What the tests look at and steer.
+    const std::vector<std::string>& calls() const { return m_calls; }
+    const std::vector<HandedUnitT>& handedUnits() const { return m_handedUnits; }
+    const std::map<uint32_t, int32_t>& records() const { return m_records; }
+    // The next commitUnitOfWork fails with 40001 before it writes anything.
+    void failNextUnitOfWork() { m_failNextUnit = true; }
+
+    void connect(const char* address) override;
+    void disconnect() override;
+    void createUniqueName(char* name) override;
+    void copyCodelist(const char*, const char*, const char*, const char*) override;
+    void createDatabase(const char* name) override;
+    void removeDatabase(const char* name) override;
+    bool checkDatabase(const char* name) override;
+    void openDatabase(const char* name, ODM::AccessStatusEnumT access, const ODM::DatabaseRefC& database) override;
+    void closeDatabase() override;
+    ODM::ObjectIdC lookupObject(const char* name) override;
+    unsigned long getDatabaseSize(const char* name) override;
+    unsigned long getOpenDatabaseSize() override;
+    unsigned long getProjectSize(const char* name) override;
+    unsigned long getCodelistSize(const char* name) override;
+    bool getDatabaseFiles(const char* name, ODM::FileInfoC& info, bool next) override;
+    bool getOtherDatabaseFiles(const char* name, ODM::FileInfoC& info, bool next) override;
+    bool getFirstDatabaseInfo(ODM::DatabaseInfoC& info) override;
+    bool getNextDatabaseInfo(ODM::DatabaseInfoC& info) override;
+    void refreshDatabaseList(bool rebuild) override;
+    void compactDatabase(const ODM::DatabaseInfoC& info, const char* targetDirectory) override;
+    void compactGlobalTrafoSet(const char* targetDirectory) override;
+    void getStorageVersion(unsigned long& version) override;
+    const std::int32_t* buildClassList() override;
+    ODM::ClassMapperI* createClassMapper(ODM::DomainClassIDEnumT classId) override;
+    void releaseClassMapper(ODM::ClassMapperI* mapper) override;
+    bool isTransactionActive() override { return m_transactionActive; }
+    void beginTransaction(bool allowDirtyReadOnly) override;
+    void commitTransaction() override;
+    void abortTransaction() override;
+    void checkpointTransaction() override;
+    void prepareUnitOfWork() override {}
+    bool isUndoDisabled() override { return false; }
+    void commitUnitOfWork(ODM::UnitOfWorkC* unitOfWork, bool undoable) override;
+    void discardUnitOfWork(ODM::UnitOfWorkC* unitOfWork, bool undoable) override;
+    void setParameter(const char* name, const char16_t* value) override;
+    const char16_t* getParameter(const char* name) override;
+    const char* getAddress() override;
+    const char* getDatabaseName() override;
+    const char* getGlobalTrafoSetName() override { return "GLOBAL_TRAFO_SET"; }
+    bool isConnected() override { return m_connected; }
+    ODM::AccessStatusEnumT getAccessStatus() override { return m_access; }
+    ODM::GPSMeasDataContainerC* createGPSMeasDataContainer(const SDI::GPSMeasDataImplC* data) override;
+    void closeAllProjectFiles() override;
+    unsigned long getTrafoSetSize(const ODM::d_Ref_AnyC& transformationSet) override;
+
+    // For the mapper.
+    [[nodiscard]] ODM::d_ObjectC* readRecord(const ODM::ObjectIdC& id);
+
+private:
+    class MapperC;
+    class ExtentImplC;
+
+    [[noreturn]] void raise(unsigned long code, const char* what);
+    void requireOpenWithTransaction(const char* what);
+
+    std::vector<std::string> m_calls;
+    std::vector<HandedUnitT> m_handedUnits;
+    std::string m_address;
+    std::string m_databaseName;
+    std::vector<std::string> m_databases;
+    bool m_connected = false;
+    ODM::AccessStatusEnumT m_access = ODM::AS_Not_Open;
+    ODM::DatabaseRefC m_database;
+    bool m_transactionActive = false;
+    std::map<uint32_t, int32_t> m_records;
+    // The records as they were before each unit of work written in the
+    // running storage transaction, for its undo.
+    std::map<const ODM::UnitOfWorkC*, std::map<uint32_t, int32_t>> m_beforeUnits;
+    uint32_t m_lastUniqueId = 0;
+    bool m_failNextUnit = false;
+    std::unique_ptr<MapperC> m_mapper;
+};
+
+// The tests' factory of in-memory storages, entered in the registry of
+// storage factories under its name while it lives.
+class MemoryStorageFactoryC : public TestStorageFactoryC {
+public:
+    static constexpr const char* c_name = "OdmTestMemoryStorage";
+
+    MemoryStorageFactoryC();
+    ~MemoryStorageFactoryC() override;
+};
+
+} // namespace OdmTest

@@ -1,0 +1,93 @@
+#include "ODM_ObjectLayerFixture.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using ODM::d_Ref_AnyC;
+using ODM::d_TransactionC;
+using OdmTest::MemoryRecordC;
+
+class RefAnyTest : public OdmTest::ObjectLayerFixture {};
+
+TEST_F(RefAnyTest, EqualityOfReferencesWithoutIds)
+{
+    d_TransactionC transaction;
+    transaction.begin();
+    MemoryRecordC* first = MemoryRecordC::create(m_database.get(), 1);
+    MemoryRecordC* second = MemoryRecordC::create(m_database.get(), 2);
+    EXPECT_NE(d_Ref_AnyC(first), d_Ref_AnyC(second)) << "new objects differ by address";
+    EXPECT_EQ(d_Ref_AnyC(first), d_Ref_AnyC(first));
+    EXPECT_EQ(d_Ref_AnyC(), d_Ref_AnyC());
+    EXPECT_TRUE(!d_Ref_AnyC());
+    EXPECT_FALSE(d_Ref_AnyC(first).has_object_id());
+
+    // A new object's reference finds it through the transaction, and takes
+    // its id once it has been stored.
+    d_Ref_AnyC ref(first);
+    EXPECT_EQ(ref.get_object(), first);
+    EXPECT_TRUE(ref.is_loaded());
+    transaction.checkpoint();
+    EXPECT_TRUE(ref.sync_object_id());
+    EXPECT_EQ(ref.get_object_id(), first->get_object_id());
+    transaction.commit();
+}
+
+TEST_F(RefAnyTest, ResolvingThroughTheTransaction)
+{
+    const std::vector<ODM::ObjectIdC> ids = storeRecords({1, 2});
+    d_TransactionC transaction;
+    transaction.begin();
+    d_Ref_AnyC kept(ids[0]);
+    MemoryRecordC* loaded = static_cast<MemoryRecordC*>(kept.load_object());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(kept.is_loaded());
+    EXPECT_EQ(d_Ref_AnyC(ids[0]).get_object(), loaded) << "loaded once per transaction";
+    EXPECT_TRUE(kept.is_in_db());
+    EXPECT_FALSE(d_Ref_AnyC(idOf(99)).is_in_db()) << "a record that is not there";
+
+    kept.delete_object();
+    EXPECT_TRUE(kept.is_null());
+    d_Ref_AnyC stale(ids[0]);
+    EXPECT_EQ(stale.get_object(), nullptr) << "deleted in this transaction";
+    EXPECT_FALSE(stale.is_loaded());
+
+    d_Ref_AnyC none;
+    none.delete_object();
+    EXPECT_THROW(d_Ref_AnyC(ids[1]).check_class_id(ODM::DCI_Feature), ODM::DbErrorC);
+    d_Ref_AnyC(ids[1]).check_class_id(MemoryRecordC::c_classId);
+    d_Ref_AnyC(ODM::ObjectIdC()).check_class_id(ODM::DCI_Feature);
+    transaction.commit();
+    EXPECT_EQ(storage().records().count(ids[0].get_unique_id()), 0u);
+}
+
+TEST_F(RefAnyTest, TransientReferencesNeedNoTransaction)
+{
+    MemoryRecordC transient(3);
+    bool resolved = false;
+    bool inDatabase = true;
+    unsigned long persistentError = 0;
+    const ODM::ObjectIdC id = idOf(1);
+    std::thread task([&] {  // a task without transaction
+        d_Ref_AnyC ref(&transient);
+        resolved = ref.get_object() == &transient && ref.is_loaded();
+        inDatabase = ref.is_in_db();
+        try {
+            (void)d_Ref_AnyC(id).get_object();
+        } catch (const ODM::DbErrorC& error) {
+            persistentError = error.GetKind();
+        }
+    });
+    task.join();
+    EXPECT_TRUE(resolved);
+    EXPECT_FALSE(inDatabase);
+    EXPECT_EQ(persistentError, 20047u);
+}
+
+} // namespace

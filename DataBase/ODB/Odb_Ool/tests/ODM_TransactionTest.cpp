@@ -1,0 +1,328 @@
+#include "ODM_LockTestSupport.h"
+#include "ODM_ObjectLayerFixture.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_UnitOfWork.h"
+#include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <latch>
+#include <thread>
+
+namespace {
+
+using ODM::d_Ref_AnyC;
+using ODM::d_TransactionC;
+using OdmTest::MemoryRecordC;
+using OdmTest::RecordingObserverC;
+using OdmTest::SeenEventT;
+
+// The code of the DbErrorC `action` raises; 0 when it raises none.
+unsigned long transactionErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ODM::DbErrorC& error) {
+        return error.GetKind();
+    }
+    return 0;
+}
+
+MemoryRecordC* loadRecord(const ODM::ObjectIdC& id)
+{
+    d_Ref_AnyC ref(id);
+    return static_cast<MemoryRecordC*>(ref.load_object());
+}
+
+std::vector<int32_t> kindsOf(const std::vector<SeenEventT>& events)
+{
+    std::vector<int32_t> kinds;
+    std::transform(events.begin(), events.end(), std::back_inserter(kinds), [](const SeenEventT& e) { return e.kind; });
+    return kinds;
+}
+
+class TransactionTest : public OdmTest::ObjectLayerFixture {};
+
+// Three records created, a stored one modified and another deleted: the
+// storage gets one unit of work with those lists, and the observer the
+// events in the order created, modified, deleted, with the first and the
+// last flagged and the old numbers in the before-images.
+TEST_F(TransactionTest, CommitHandsOneUnitOfWorkAndTellsTheObserverInOrder)
+{
+    const std::vector<ODM::ObjectIdC> stored = storeRecords({1, 2});
+    RecordingObserverC observer;
+    ASSERT_TRUE(observe(observer));
+    const std::size_t unitsBefore = storage().handedUnits().size();
+
+    d_TransactionC transaction;
+    transaction.begin();
+    for (int32_t value : {10, 11, 12}) {
+        MemoryRecordC::create(m_database.get(), value);
+    }
+    loadRecord(stored[0])->setValue(100);
+    d_Ref_AnyC doomed(stored[1]);
+    doomed.delete_object();
+    transaction.commit();
+    EXPECT_FALSE(transaction.is_active());
+
+    ASSERT_EQ(storage().handedUnits().size(), unitsBefore + 1);
+    const OdmTest::HandedUnitT& unit = storage().handedUnits().back();
+    ASSERT_EQ(unit.created.size(), 3u);
+    EXPECT_EQ(unit.modified, std::vector<uint32_t>{stored[0].get_unique_id()});
+    EXPECT_EQ(unit.deleted, std::vector<uint32_t>{stored[1].get_unique_id()});
+    EXPECT_EQ(storage().records(), (std::map<uint32_t, int32_t>{{stored[0].get_unique_id(), 100},
+                                                                {unit.created[0], 10},
+                                                                {unit.created[1], 11},
+                                                                {unit.created[2], 12}}));
+
+    ASSERT_EQ(observer.events.size(), 5u);
+    EXPECT_EQ(kindsOf(observer.events), (std::vector<int32_t>{1, 1, 1, 2, 3}));
+    const uint32_t flags[] = {1, 0, 0, 0, 2};
+    const std::optional<int32_t> values[] = {10, 11, 12, 100, std::nullopt};
+    const std::optional<int32_t> befores[] = {std::nullopt, std::nullopt, std::nullopt, 1, 2};
+    const uint32_t ids[] = {unit.created[0], unit.created[1], unit.created[2], stored[0].get_unique_id(),
+                            stored[1].get_unique_id()};
+    for (std::size_t i = 0; i < observer.events.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SeenEventT& e = observer.events[i];
+        EXPECT_EQ(e.flags, flags[i]);
+        EXPECT_EQ(e.uniqueId, ids[i]);
+        EXPECT_EQ(e.value, values[i]);
+        EXPECT_EQ(e.before, befores[i]);
+        EXPECT_EQ(e.counts.created, 3u);
+        EXPECT_EQ(e.counts.modified, 1u);
+        EXPECT_EQ(e.counts.deleted, 1u);
+        EXPECT_EQ(e.counts.total, 5u);
+    }
+    EXPECT_TRUE(m_database->deregister_observer(&observer));
+}
+
+TEST_F(TransactionTest, EveryObserverGetsEveryEventWhenOneThrows)
+{
+    RecordingObserverC throwing(true);
+    RecordingObserverC quiet;
+    ASSERT_TRUE(observe(throwing));
+    ASSERT_TRUE(observe(quiet));
+    d_TransactionC transaction;
+    transaction.begin();
+    MemoryRecordC::create(m_database.get(), 1);
+    MemoryRecordC::create(m_database.get(), 2);
+    EXPECT_EQ(transactionErrorOf([&] { transaction.commit(); }), 0u);
+    EXPECT_EQ(kindsOf(throwing.events), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(kindsOf(quiet.events), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(storage().records().size(), 2u);
+}
+
+TEST_F(TransactionTest, SingleChangeIsFirstAndLastEvent)
+{
+    RecordingObserverC observer;
+    ASSERT_TRUE(observe(observer));
+    storeRecords({4});
+    ASSERT_EQ(observer.events.size(), 1u);
+    EXPECT_EQ(observer.events[0].flags, 3u);
+}
+
+// A writer holds the transaction mutex from begin to end: another task's
+// begin waits the standard time and fails with 30010; once the writer has
+// ended, the other task begins.
+TEST_F(TransactionTest, SecondTaskCannotBeginWhileAWriterRuns)
+{
+    const OdmTest::ShortStandardWait shortWait(200);
+    d_TransactionC writer;
+    writer.begin();
+    unsigned long refused = 0;
+    std::thread other([&] {
+        d_TransactionC second;
+        refused = transactionErrorOf([&] { second.begin(); });
+    });
+    other.join();
+    EXPECT_EQ(refused, 30010u);
+    writer.commit();
+
+    unsigned long later = 1;
+    std::thread after([&] {
+        d_TransactionC second;
+        later = transactionErrorOf([&] {
+            second.begin();
+            second.commit();
+        });
+    });
+    after.join();
+    EXPECT_EQ(later, 0u);
+}
+
+TEST_F(TransactionTest, DirtyReadTransactionMayReadButNotWrite)
+{
+    const std::vector<ODM::ObjectIdC> stored = storeRecords({7});
+    d_TransactionC reader;
+    reader.begin(true, true);
+    EXPECT_TRUE(reader.getAllowDirtyReadOnly());
+    EXPECT_EQ(loadRecord(stored[0])->getValue(), 7);
+    EXPECT_EQ(transactionErrorOf([&] { reader.commit(); }), 0u);
+
+    struct WriteCaseT {
+        const char* what;
+        std::function<void()> write;
+    };
+    const WriteCaseT writes[] = {
+        {"create", [&] { MemoryRecordC::create(m_database.get(), 8); }},
+        {"modify", [&] { loadRecord(stored[0])->setValue(9); }},
+        {"delete", [&] { delete loadRecord(stored[0]); }},
+    };
+    for (const WriteCaseT& c : writes) {
+        SCOPED_TRACE(c.what);
+        const std::size_t unitsBefore = storage().handedUnits().size();
+        reader.begin(true, true);
+        c.write();
+        EXPECT_EQ(transactionErrorOf([&] { reader.commit(); }), 20049u);
+        EXPECT_FALSE(reader.is_active());
+        EXPECT_EQ(storage().handedUnits().size(), unitsBefore) << "nothing written";
+        EXPECT_EQ(storage().calls().back(), "abortTransaction");
+        EXPECT_EQ(storage().records(), (std::map<uint32_t, int32_t>{{stored[0].get_unique_id(), 7}}));
+    }
+}
+
+TEST_F(TransactionTest, CheckpointKeepsTheTransactionAndObjectsResolveByTheirNewIds)
+{
+    RecordingObserverC observer;
+    ASSERT_TRUE(observe(observer));
+    d_TransactionC transaction;
+    transaction.begin();
+    MemoryRecordC* first = MemoryRecordC::create(m_database.get(), 1);
+    MemoryRecordC* second = MemoryRecordC::create(m_database.get(), 2);
+    transaction.checkpoint();
+    EXPECT_TRUE(transaction.is_active());
+    EXPECT_EQ(kindsOf(observer.events), (std::vector<int32_t>{1, 1}));
+
+    const ODM::ObjectIdC firstId = first->get_object_id();
+    ASSERT_FALSE(firstId.is_null());
+    EXPECT_EQ(d_Ref_AnyC(firstId).get_object(), first);
+    EXPECT_EQ(d_Ref_AnyC(second->get_object_id()).get_object(), second);
+    EXPECT_TRUE(d_Ref_AnyC(first).is_loaded());
+
+    first->setValue(5);  // goes into the emptied unit of work
+    transaction.commit();
+    EXPECT_EQ(kindsOf(observer.events), (std::vector<int32_t>{1, 1, 2}));
+    EXPECT_EQ(observer.events.back().before, 1);
+    EXPECT_EQ(storage().handedUnits().back().modified, std::vector<uint32_t>{firstId.get_unique_id()});
+
+    transaction.begin();
+    EXPECT_EQ(loadRecord(firstId)->getValue(), 5);
+    transaction.commit();
+}
+
+TEST_F(TransactionTest, FailedWriteIsUndoneAndEndsTheTransaction)
+{
+    const std::vector<ODM::ObjectIdC> stored = storeRecords({1});
+    d_TransactionC transaction;
+    transaction.begin();
+    loadRecord(stored[0])->setValue(2);
+    storage().failNextUnitOfWork();
+    EXPECT_EQ(transactionErrorOf([&] { transaction.commit(); }), 40001u);
+    EXPECT_FALSE(transaction.is_active());
+    EXPECT_EQ(std::count(storage().calls().begin(), storage().calls().end(), "discardUnitOfWork"), 1);
+    EXPECT_EQ(storage().records(), (std::map<uint32_t, int32_t>{{stored[0].get_unique_id(), 1}}));
+
+    transaction.begin();
+    MemoryRecordC::create(m_database.get(), 3);
+    storage().failNextUnitOfWork();
+    EXPECT_EQ(transactionErrorOf([&] { transaction.checkpoint(); }), 40001u);
+    EXPECT_FALSE(transaction.is_active()) << "a failed checkpoint ends the transaction";
+}
+
+TEST_F(TransactionTest, BeginRefusesAnActiveTransactionOfTheTask)
+{
+    d_TransactionC first;
+    EXPECT_EQ(d_TransactionC::current(), nullptr);
+    first.begin();
+    EXPECT_EQ(d_TransactionC::current(), &first);
+    EXPECT_EQ(transactionErrorOf([&] { first.begin(); }), 20048u);
+    {
+        d_TransactionC second;
+        EXPECT_EQ(transactionErrorOf([&] { second.begin(); }), 20048u);
+        EXPECT_TRUE(first.is_active());
+    }
+    EXPECT_EQ(d_TransactionC::current(), &first);
+    first.commit();
+    EXPECT_EQ(d_TransactionC::current(), &first) << "the last one begun stays current after its end";
+    EXPECT_EQ(transactionErrorOf([&] { first.commit(); }), 20047u);
+    EXPECT_EQ(transactionErrorOf([&] { first.abort(); }), 20047u);
+    EXPECT_EQ(transactionErrorOf([&] { first.checkpoint(); }), 20047u);
+}
+
+TEST_F(TransactionTest, CommitOfUntouchedTransactionCallsNoStorage)
+{
+    const std::size_t callsBefore = storage().calls().size();
+    d_TransactionC transaction;
+    transaction.begin();
+    transaction.commit();
+    EXPECT_EQ(storage().calls().size(), callsBefore);
+}
+
+TEST_F(TransactionTest, DestroyingAnActiveTransactionAbortsIt)
+{
+    const std::vector<ODM::ObjectIdC> stored = storeRecords({1});
+    {
+        d_TransactionC transaction;
+        transaction.begin();
+        loadRecord(stored[0])->setValue(2);
+        MemoryRecordC::create(m_database.get(), 3);
+    }
+    EXPECT_EQ(storage().calls().back(), "abortTransaction");
+    EXPECT_EQ(storage().records(), (std::map<uint32_t, int32_t>{{stored[0].get_unique_id(), 1}}));
+    EXPECT_EQ(d_TransactionC::current(), nullptr);
+}
+
+// A transaction destroyed by another task than the one it is current in:
+// that task finds no transaction afterwards, not the destroyed one.
+TEST_F(TransactionTest, TransactionDestroyedElsewhereIsNoTasksCurrentOne)
+{
+    auto transaction = std::make_unique<d_TransactionC>();
+    std::latch begun(1);
+    std::latch destroyed(1);
+    const d_TransactionC* seenBefore = nullptr;
+    const d_TransactionC* seenAfter = transaction.get();
+    std::thread task([&] {
+        transaction->begin(true, true);
+        seenBefore = d_TransactionC::current();
+        begun.count_down();
+        destroyed.wait();
+        seenAfter = d_TransactionC::current();
+    });
+    begun.wait();
+    const d_TransactionC* address = transaction.get();
+    transaction.reset();
+    destroyed.count_down();
+    task.join();
+    EXPECT_EQ(seenBefore, address);
+    EXPECT_EQ(seenAfter, nullptr);
+}
+
+TEST_F(TransactionTest, LoadingChecksTheId)
+{
+    d_TransactionC transaction;
+    transaction.begin();
+    struct LoadCaseT {
+        const char* what;
+        ODM::ObjectIdC id;
+        unsigned long error;
+    };
+    const LoadCaseT cases[] = {
+        {"transient id", ODM::ObjectIdC(ODM::DatabaseRefC(), MemoryRecordC::c_classId, 1), 20013},
+        {"no class", ODM::ObjectIdC(idOf(1).get_database_ref(), ODM::DCI_None, 1), 20014},
+        {"class without mapper", ODM::ObjectIdC(idOf(1).get_database_ref(), ODM::DCI_Feature, 1), 10003},
+        {"no such record", idOf(99), 30002},
+    };
+    for (const LoadCaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(transactionErrorOf([&] { (void)transaction.load_object(c.id); }), c.error);
+    }
+    transaction.abort();
+}
+
+} // namespace
