@@ -26,7 +26,8 @@ class d_DatabaseC;
 class ConnectionC : public API::ImplObjectC {
 public:
     ConnectionC();
-    // The storage is deleted without disconnect.
+    // A bound database closes itself (errors ignored) and forgets this
+    // connection and its storage; the storage is deleted without disconnect.
     ~ConnectionC() override;
     ConnectionC(const ConnectionC&) = delete;
     ConnectionC& operator=(const ConnectionC&) = delete;
@@ -39,7 +40,8 @@ public:
     // 20032 without factory, 20035 while a storage is held. A storage that
     // cannot be made (20037) or fails to connect leaves none behind.
     void connect(const char* address);
-    // The storage is disconnected and deleted.
+    // A bound database closes first (errors ignored) and forgets the
+    // storage; then the storage is disconnected and deleted.
     void disconnect();
 
     void getStorageVersion(unsigned long& version);
