@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,19 @@ struct WorkPage {
 // The entry offsets of a working page; null when the page is corrupt.
 inline const int* pageEntries(WorkPage& wp) { return wp.entries.of(wp.b, kPageSize + kPageOverflow); }
 
+// The bytes of one page, on the heap: the pool and the spare tier hand a
+// page over by exchanging their blocks instead of copying the bytes. Null
+// when the memory could not be had.
+class PageBytes {
+public:
+    PageBytes() : m_block(new (std::nothrow) std::uint8_t[kPageSize]()) {}
+    std::uint8_t* get() const { return m_block.get(); }
+    void swap(PageBytes& other) noexcept { m_block.swap(other.m_block); }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_block;
+};
+
 // Pool buffers form a list from the most recently used (head) to the least
 // (tail), which a miss hands out.
 struct PoolBuffer {
@@ -160,7 +174,7 @@ struct PoolBuffer {
     PoolBuffer* prev = nullptr;
     std::int32_t stamp = 0;
     EntryIndex entries;
-    std::uint8_t data[kPageSize] = {};
+    PageBytes data;
 };
 
 // The page a pool buffer holds: file context, open handle, page number.
@@ -203,7 +217,7 @@ struct SpareTier {
         std::int32_t page = -1;
         bool dirty = false;
         EntryIndex entries;
-        std::uint8_t data[kPageSize];
+        PageBytes data;
     };
     using Iterator = std::list<Spare>::iterator;
     std::list<Spare> used;   // most recently let go of first

@@ -253,7 +253,7 @@ int writePageBytes(KRF_Context* ctx, std::int32_t page, const std::uint8_t* data
 
 int writeBack(PoolBuffer* pb)
 {
-    return writePageBytes(const_cast<KRF_Context*>(pb->owner), pb->page, pb->data, pb->dirty);
+    return writePageBytes(const_cast<KRF_Context*>(pb->owner), pb->page, pb->data.get(), pb->dirty);
 }
 
 // Pages a file's spare tier holds at most (2 MB of pages).
@@ -284,7 +284,7 @@ int letGo(PoolBuffer* pb)
     if (t.used.size() >= kSparePages) {
         SpareTier::Spare& oldest = t.used.back();
         if (oldest.dirty) {
-            const int rc = writePageBytes(owner, oldest.page, oldest.data, oldest.dirty);
+            const int rc = writePageBytes(owner, oldest.page, oldest.data.get(), oldest.dirty);
             if (rc != 0) {
                 return rc;
             }
@@ -297,13 +297,17 @@ int letGo(PoolBuffer* pb)
         if (nodes.empty()) {
             nodes.emplace_front();
         }
+        if (nodes.front().data.get() == nullptr) {
+            nodes.pop_front();
+            return KRF_OUT_OF_MEMORY;
+        }
         t.used.splice(t.used.begin(), nodes, nodes.begin());
     }
     SpareTier::Spare& s = t.used.front();
     s.page = pb->page;
     s.dirty = pb->dirty;
     t.dirtyCount += s.dirty ? 1 : 0;
-    std::memcpy(s.data, pb->data, kPageSize);
+    s.data.swap(pb->data);   // pb's bytes are not looked at again before it takes another page
     s.entries.copyFrom(pb->entries);
     t.remember(t.used.begin());
     return 0;
@@ -318,9 +322,9 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
     if (it == t.used.end()) {
         return false;
     }
-    const SpareTier::Spare& s = *it;
+    SpareTier::Spare& s = *it;
     if (pb != nullptr) {
-        std::memcpy(pb->data, s.data, kPageSize);
+        pb->data.swap(s.data);
         pb->entries.copyFrom(s.entries);
         pb->dirty = s.dirty;
     }
@@ -425,6 +429,10 @@ int ensurePool()
     PoolBuffer* last = nullptr;
     for (int i = 0; i < e.bufferSetting; ++i) {
         auto* pb = new (std::nothrow) PoolBuffer;
+        if (pb != nullptr && pb->data.get() == nullptr) {
+            delete pb;
+            pb = nullptr;
+        }
         if (pb == nullptr) {
             while (e.head != nullptr) {
                 PoolBuffer* next = e.head->next;
@@ -473,13 +481,13 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
         }
         freeBuffer(pb);
         if (!takeSpare(ctx, page, pb) &&
-            (rc = readAt(ctx, pageOffset(page), pb->data, kPageSize)) != 0) {
+            (rc = readAt(ctx, pageOffset(page), pb->data.get(), kPageSize)) != 0) {
             return rc;
         }
         setIdentity(pb, ctx, p->handle(), page);
     }
     if (buffer != nullptr) {
-        std::memcpy(buffer->b, pb->data, kPageSize);
+        std::memcpy(buffer->b, pb->data.get(), kPageSize);
         if (!buffer->overflowClear) {
             std::memset(buffer->b + kPageSize, 0, kPageOverflow);
             buffer->overflowClear = true;
@@ -491,9 +499,9 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
             *entries = pageEntries(*buffer);
         }
     } else {
-        *out = pb->data;
+        *out = pb->data.get();
         if (entries != nullptr) {
-            *entries = pb->entries.of(pb->data, kPageSize);
+            *entries = pb->entries.of(pb->data.get(), kPageSize);
         }
     }
     return 0;
@@ -510,8 +518,8 @@ const std::uint8_t* peekPage(KRF_Context* ctx, std::int32_t page, const int** en
     if (pb == nullptr) {
         return nullptr;
     }
-    *entries = pb->entries.of(pb->data, kPageSize);
-    return pb->data;
+    *entries = pb->entries.of(pb->data.get(), kPageSize);
+    return pb->data.get();
 }
 
 int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
@@ -544,7 +552,7 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
         (void)takeSpare(ctx, page, nullptr);  // an older copy of the page
         setIdentity(pb, ctx, p->handle(), page);
     }
-    std::memcpy(pb->data, buffer->b, kPageSize);
+    std::memcpy(pb->data.get(), buffer->b, kPageSize);
     pb->entries.copyFrom(buffer->entries);
     pb->stamp = 0;
     const bool writeNow = p->level == 3 || (p->level == 2 && pageLevel(buffer->b) == 0);
@@ -714,7 +722,9 @@ int writeBackFile(KRF_Context* ctx)
         }
     }
     std::sort(dirty.begin(), dirty.end(), [](const Dirty& a, const Dirty& b) { return a.page > b.page; });
-    auto bytes = [](const Dirty& d) -> const std::uint8_t* { return d.pooled != nullptr ? d.pooled->data : d.spare->data; };
+    auto bytes = [](const Dirty& d) -> const std::uint8_t* {
+        return d.pooled != nullptr ? d.pooled->data.get() : d.spare->data.get();
+    };
     auto written = [p](const Dirty& d) {
         if (d.pooled != nullptr) {
             d.pooled->dirty = false;
