@@ -9,7 +9,6 @@
 
 #include "TestSupport.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -118,15 +117,33 @@ TEST_F(SerialPortTest, APortEndsOnlyAfterItsReaderHasEnded)
     // holding it here holds the thread up, as a busy machine can.
     BSS::TSK::MutexC& handle = port->getHandleMutex();
     handle.acquire(-1);
-    std::atomic<bool> released{false};
-    std::atomic<bool> endedBeforeRelease{false};
+    std::mutex stateMutex;
+    std::condition_variable stateChanged;
+    bool endingStarted = false;
+    bool ended = false;
     std::thread ending([&] {
+        {
+            std::lock_guard lock(stateMutex);
+            endingStarted = true;
+        }
+        stateChanged.notify_all();
         port.reset();
-        endedBeforeRelease = !released;
+        {
+            std::lock_guard lock(stateMutex);
+            ended = true;
+        }
+        stateChanged.notify_all();
     });
-    // Longer than a fixed wait for the reader would last.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    released = true;
+    bool endedBeforeRelease = false;
+    {
+        std::unique_lock lock(stateMutex);
+        EXPECT_TRUE(stateChanged.wait_for(lock, std::chrono::seconds(60), [&] { return endingStarted; }));
+        // The port must not end while the handle is held, so this wait only
+        // gives a port that would end early the time to do it: counted from
+        // the start of the ending, longer than a fixed wait for the reader
+        // would last. A port that ends early is seen at once.
+        endedBeforeRelease = stateChanged.wait_for(lock, std::chrono::seconds(2), [&] { return ended; });
+    }
     handle.release();
     ending.join();
     // The reader still waited for the handle: a port that ended before the
