@@ -91,12 +91,15 @@ void NtripReactorC::cmdRestart(unsigned short event, unsigned long)
         m_restarted = true;
         m_overflowObserver.attach(m_task->getOverflowSubject());
     }
-    m_link->restart(event != 0);
+    if (m_link->restart(event != 0)) {
+        m_reconnecting = true;
+    }
 }
 
 void NtripReactorC::cmdStop(unsigned short, unsigned long)
 {
     m_restarted = false;
+    m_reconnecting = false;
     m_link->stopped();
     std::lock_guard<std::mutex> lock(m_stopMutex);
     m_stopped = true;
@@ -108,11 +111,19 @@ void NtripReactorC::cmdCheck(unsigned short event, unsigned long param)
     if (!m_restarted) {
         return;
     }
-    BSS::TSK::GuardC guard(m_link->m_mutex);
     // A device reports leaving its online state with event 0, parameter 0.
+    const bool left = event == 0 && param == 0;
+    // Until then, after the restart's reconnect, the device still counts as
+    // online on the connection about to close; a request made there is lost
+    // with it, and the caster's answer too.
+    if (m_reconnecting && !left) {
+        return;
+    }
+    m_reconnecting = false;
+    BSS::TSK::GuardC guard(m_link->m_mutex);
     // The link may be up again by now, but on a new connection the caster
     // knows nothing of the request.
-    if (event == 0 && param == 0) {
+    if (left) {
         m_link->toOffline();
     }
     m_link->checkConnection();
@@ -155,7 +166,7 @@ void NtripLinkC::shutDown()
     }
 }
 
-void NtripLinkC::restart(bool fresh)
+bool NtripLinkC::restart(bool fresh)
 {
     BSS::TSK::GuardC guard(m_mutex);
     // The device goes offline some time after it was told to reconnect: the
@@ -163,9 +174,10 @@ void NtripLinkC::restart(bool fresh)
     // then. Asked on the old one, it went out on a connection about to
     // close, and what the caster sent there was lost.
     if (fresh && reconnectsAtStart() && reconnectDevice()) {
-        return;
+        return true;
     }
     checkConnection();
+    return false;
 }
 
 void NtripLinkC::stopped()

@@ -71,6 +71,9 @@ private:
     // Set by the start's restart, on the task: a device notice queued before
     // it is not acted on, since the restart looks at the device itself.
     bool m_restarted = false;
+    // Set while the connection the restart told the device to close has not
+    // yet gone: notices of its coming up are not acted on either.
+    bool m_reconnecting = false;
 };
 
 class NtripLinkC : public BSS::TSK::SysComponentContainerC {
@@ -117,7 +120,8 @@ protected:
 
 private:
     friend class NtripReactorC;
-    void restart(bool fresh);
+    // True when it told the device to reconnect.
+    bool restart(bool fresh);
     void stopped();
 
     CIO::LINE::LineConsumerC* m_replies;

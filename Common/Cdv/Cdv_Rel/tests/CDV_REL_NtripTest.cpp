@@ -6,6 +6,7 @@
 #include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
 #include "Bss/Bss_Net/tests/NetTestPeers.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Com/CDV_COM_DevController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
 #include "Cdv/Cdv_Rel/tests/RelTestSupport.h"
@@ -329,6 +330,51 @@ TEST_F(NtripClientTest, AnUnknownReplyLeavesTheRequestStandingAndItIsResent)
     }
 }
 
+// A device that the test takes on line and off, reporting as a device does.
+class ScriptedDeviceT : public CDV::COM::DevControllerC {
+public:
+    bool isOnline() override { return online; }
+    BSS::TSK::SubjectC* getOnlineSubject() override { return &subject; }
+    long connect() override
+    {
+        ++connects;
+        return RC_OK;
+    }
+    long disconnect() override
+    {
+        ++disconnects;
+        return RC_OK;
+    }
+    std::atomic<bool> online{false};
+    std::atomic<int> connects{0};
+    std::atomic<int> disconnects{0};
+    BSS::TSK::SubjectC subject;
+};
+
+// The start finds the link up and has the device reconnect. The notice of
+// the old connection's coming up, handled after that, speaks of the
+// connection about to close: no request goes out on it.
+TEST_F(NtripClientTest, AnOnlineNoticeOfTheConnectionTheStartClosesSendsNoRequest)
+{
+    RelTest::BufferWriterC written;
+    m_input.setWriter(&written);
+    ScriptedDeviceT device;
+    m_input.setDeviceController(&device);
+    const NtripClientSettingsT settings = clientSettings("user", "pw", "MNT");
+    ASSERT_EQ(m_input.enableNtrip(true, &settings), RC_OK);
+    device.online = true; // up, its notice still on its way
+    m_input.start(BSS::TSK::StartModeT{});
+    ASSERT_TRUE(TestSupport::eventually([&] { return device.disconnects == 1; }));
+    EXPECT_EQ(device.connects, 1);
+    device.subject.notify(1, 1);
+    // The stop runs after every notice handed on before it.
+    m_input.stop(BSS::TSK::StopModeT{});
+    ASSERT_TRUE(m_input.waitForStop(5000));
+    const RelTest::BytesT bytes = written.take();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "") << "a request went out on the connection the start closes";
+    m_input.setDeviceController(nullptr);
+}
+
 // A table of 300 records, with record kinds, empty and over-long fields.
 std::string sourceTable()
 {
@@ -474,8 +520,9 @@ TEST_F(NtripClientTest, RecordedStreamComesThroughARealCaster)
     m_events.attach(m_input.getNtripSubject());
     m_online.attach(m_net.device().getOnlineSubject());
     // The client starts before its link is up and asks once the link comes
-    // up; had its start come after, it would first reconnect the link, with
-    // the request on the new connection only.
+    // up; should the link be up before the start has run, the start
+    // reconnects it, with the request and the report on the new connection
+    // only.
     m_input.start(BSS::TSK::StartModeT{});
     m_net.start(casterPort);
     ASSERT_EQ(m_net.port().connectTcpIp(), RC_OK);
