@@ -1,5 +1,6 @@
 #include "HostDialogs.h"
 
+#include "FirmwareThread.h"
 #include "HostDisplay.h"
 #include "HostState.h"
 #include "PathCheck.h"
@@ -249,6 +250,17 @@ void CDlgPaths::accept()
         const QString entered = withTrailingSeparator(row.edit->text().trimmed());
         const QString path = checkedPathOrDefault(entered, *row.defaultValue, this);
         if (path != *row.value) {
+            // The running firmware keeps its files open in the root it started
+            // on, and the lock must stay there as long: a second simulator
+            // would otherwise start on them.
+            if (row.value == &state.dataRoot && (ABL::IsSystemRunning() || CFirmwareThread::instance().isActive())) {
+                CHostDisplay::warn(this, windowTitle(),
+                                   QStringLiteral("The devices root path cannot change while the system runs; "
+                                                  "switch it off first. It stays %1")
+                                       .arg(*row.value));
+                row.edit->setText(*row.value);
+                return;
+            }
             QString reason;
             if (row.value == &state.dataRoot && !state.dataRootLock.take(path, reason)) {
                 CHostDisplay::warn(this, windowTitle(), reason);

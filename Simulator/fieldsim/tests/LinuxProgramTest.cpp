@@ -1,7 +1,8 @@
 // The simulator as a Linux program: without a display, or with one that does
 // not answer, it says in one line how to run it (and so does the start
 // script, before it builds); an unknown argument gets the usage line and 2;
-// one simulator per data folder; the VNC server listens on the loopback
+// one simulator per data folder, whose root and lock stay while the system
+// runs; the VNC server listens on the loopback
 // address unless told otherwise; the firmware's lines reach a redirected
 // output at once; SIGINT, SIGTERM and SIGHUP switch the system off as the
 // OFF key does and end the program with 0, a second signal ends it at once;
@@ -12,8 +13,10 @@
 
 #include "ComLineInfo.h"
 #include "DataFolderLock.h"
+#include "HostDialogs.h"
 #include "HostDisplay.h"
 #include "HostSignals.h"
+#include "HostState.h"
 #include "MainFrame.h"
 #include "SimApp.h"
 #include "VncListener.h"
@@ -26,7 +29,9 @@
 
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -351,6 +356,86 @@ TEST_F(ProgramRun, ASecondSimulatorOnTheSameDataFolderNamesTheFirstAndEndsWithOn
     // The lock goes with its holder, also when it is killed.
     first->signal(SIGKILL);
     ASSERT_TRUE(first->wait(RUN_BOUND_MS));
+    auto third = start({});
+    EXPECT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == third->pid() || third->wait(0); },
+                                        std::chrono::milliseconds(RUN_BOUND_MS)))
+        << TestSupport::readText(output());
+    third->signal(SIGTERM);
+    EXPECT_TRUE(third->wait(SWITCH_OFF_BOUND_MS));
+}
+
+// The root edit of the data paths dialog, which shows `root`.
+QLineEdit* rootEditOf(CDlgPaths& dialog, const QString& root)
+{
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (edit->text() == root) {
+            return edit;
+        }
+    }
+    return nullptr;
+}
+
+// While the system runs its firmware keeps files open in the data root: the
+// root stays, and its lock with it, so that a second simulator on it is
+// refused. Switched off, the root moves and the lock goes with it.
+TEST_F(ProgramRun, TheDataRootAndItsLockStayWhileTheSystemRunsAndMoveTogetherWhenItIsOff)
+{
+    const std::string holder = "in use by the simulator of process " + std::to_string(::getpid());
+    const std::filesystem::path secondOutput = path("second.txt");
+    const auto secondIsRefused = [&] {
+        auto second = start({"AUTOSTART"}, {}, secondOutput);
+        const std::optional<int> status = second->wait(RUN_BOUND_MS);
+        if (!status) {
+            ADD_FAILURE() << "the second simulator runs";
+            second->signal(SIGKILL);
+            second->wait(RUN_BOUND_MS);
+            return;
+        }
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        const std::string text = TestSupport::readText(secondOutput);
+        EXPECT_NE(text.find(holder), std::string::npos) << text;
+    };
+
+    ::testing::internal::CaptureStderr();
+    const auto [exitCode, tried] = runAndThen([&](CSimApp& app) {
+        CDlgPaths dialog(app.mainFrame());
+        QLineEdit* root = rootEditOf(dialog, qpath("root/"));
+        if (root == nullptr) {
+            ADD_FAILURE() << "no root edit";
+        } else {
+            root->setText(qpath("other/"));
+            dialog.accept();
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(root->text(), qpath("root/"));
+        }
+        EXPECT_EQ(CSimHostState::instance().dataRoot, qpath("root/"));
+        EXPECT_EQ(lockHolderIn(path("root")), ::getpid());
+        secondIsRefused();
+        app.mainFrame()->switchOffAndClose();
+    });
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(log.find("cannot change while the system runs"), std::string::npos) << log;
+
+    ArgumentsT arguments{"fieldsim"};
+    QApplication application(arguments.count, arguments.pointers.data());
+    {
+        CDlgPaths dialog(nullptr);
+        QLineEdit* root = rootEditOf(dialog, qpath("root/"));
+        ASSERT_NE(root, nullptr);
+        root->setText(qpath("other/"));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(lockHolderIn(path("other")), ::getpid());
+    QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
+        .setValue(QStringLiteral("Configuration/DeviceRootPathRelease"), qpath("other/"));
+    secondIsRefused();
+
+    // The old root is free for another simulator.
+    QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
+        .setValue(QStringLiteral("Configuration/DeviceRootPathRelease"), qpath("root/"));
     auto third = start({});
     EXPECT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == third->pid() || third->wait(0); },
                                         std::chrono::milliseconds(RUN_BOUND_MS)))
