@@ -172,6 +172,15 @@ TEST(HostSignals, HandlersComeAndGoWithTheObject)
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// The process id in the data root's lock file, 0 while there is none.
+long lockHolderIn(const std::string& root)
+{
+    std::ifstream file(root + "/" + CDataFolderLock::FILE_NAME);
+    long pid = 0;
+    file >> pid;
+    return pid;
+}
+
 // The program as a user starts it, on the offscreen platform with the
 // profile and data folders of the test.
 class ProgramRun : public HostFixture {
@@ -200,6 +209,18 @@ protected:
                                                            outputFile.empty() ? output() : outputFile);
     }
     std::filesystem::path output() const { return path("output.txt"); }
+
+    // A simulator started on the profile's root, "root", takes its lock; it
+    // is switched off again.
+    void expectASimulatorTakesTheRoot()
+    {
+        auto other = start({});
+        EXPECT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == other->pid() || other->wait(0); },
+                                            std::chrono::milliseconds(RUN_BOUND_MS)))
+            << TestSupport::readText(output());
+        other->signal(SIGTERM);
+        EXPECT_TRUE(other->wait(SWITCH_OFF_BOUND_MS));
+    }
 
     // Waits until the child's firmware thread has begun: it rewrites the
     // debug file just before it starts the firmware. A signal from then on
@@ -325,15 +346,6 @@ TEST_F(ProgramRun, AnUnknownArgumentGetsTheUsageLineAndStatusTwo)
     }
 }
 
-// The process id in the data root's lock file, 0 while there is none.
-long lockHolderIn(const std::string& root)
-{
-    std::ifstream file(root + "/" + CDataFolderLock::FILE_NAME);
-    long pid = 0;
-    file >> pid;
-    return pid;
-}
-
 TEST_F(ProgramRun, ASecondSimulatorOnTheSameDataFolderNamesTheFirstAndEndsWithOne)
 {
     writeQuietProfile();
@@ -356,12 +368,7 @@ TEST_F(ProgramRun, ASecondSimulatorOnTheSameDataFolderNamesTheFirstAndEndsWithOn
     // The lock goes with its holder, also when it is killed.
     first->signal(SIGKILL);
     ASSERT_TRUE(first->wait(RUN_BOUND_MS));
-    auto third = start({});
-    EXPECT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == third->pid() || third->wait(0); },
-                                        std::chrono::milliseconds(RUN_BOUND_MS)))
-        << TestSupport::readText(output());
-    third->signal(SIGTERM);
-    EXPECT_TRUE(third->wait(SWITCH_OFF_BOUND_MS));
+    expectASimulatorTakesTheRoot();
 }
 
 // The root edit of the data paths dialog, which shows `root`.
@@ -436,12 +443,7 @@ TEST_F(ProgramRun, TheDataRootAndItsLockStayWhileTheSystemRunsAndMoveTogetherWhe
     // The old root is free for another simulator.
     QSettings(QStringLiteral("Arvena Meridex"), QStringLiteral("GPSZento Simulator"))
         .setValue(QStringLiteral("Configuration/DeviceRootPathRelease"), qpath("root/"));
-    auto third = start({});
-    EXPECT_TRUE(TestSupport::eventually([&] { return lockHolderIn(path("root")) == third->pid() || third->wait(0); },
-                                        std::chrono::milliseconds(RUN_BOUND_MS)))
-        << TestSupport::readText(output());
-    third->signal(SIGTERM);
-    EXPECT_TRUE(third->wait(SWITCH_OFF_BOUND_MS));
+    expectASimulatorTakesTheRoot();
 }
 
 // The addresses ("hex:port" as the kernel lists them) of the TCP sockets
