@@ -17,11 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -157,6 +154,11 @@ TEST_F(OwiOutputQueueTest, RateNodesFollowTheRateCode)
 
 TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
 {
+    // The test steps the firmware clock onto each output time the timer is
+    // armed for. The intervals are long: the timer fires by itself only half
+    // a minute after a step, and a pass that runs late by less than that
+    // still finds the clock inside the step's interval.
+    TEST::ClockT clock(WEEK, 270000);
     m_port.init(BSS::TSK::StartModeT{});
     m_port.start(BSS::TSK::StartModeT{});
     std::vector<SentT> log;
@@ -164,9 +166,14 @@ TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
     BSS::TSK::MutexC tableLock;
     OutputTimerC timer(m_port.getPortTask(), tableLock);
     EXPECT_EQ(BSS::TIM::GpsC(OutputTimerC::IDLE_WEEK, 0), timer.getScheduledTime());
+    auto scheduled = [&] {
+        BSS::TSK::GuardC guard(tableLock);
+        return timer.getScheduledTime();
+    };
     {
         std::vector<std::unique_ptr<OutputQueueProbeMsgC>> messages;
-        for (auto [id, rate] : {std::pair{9, 2}, {4, 2}, {6, 1}, {7, 4}}) {
+        // One minute, one minute, half a minute, five minutes.
+        for (auto [id, rate] : {std::pair{9, 15}, {4, 15}, {6, 14}, {7, 19}}) {
             messages.push_back(std::make_unique<OutputQueueProbeMsgC>(id, rate, m_port, &log, &logMutex));
         }
         {
@@ -176,11 +183,20 @@ TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
             }
             timer.reschedule();
         }
-        // Until the one-second output went out twice.
-        TestSupport::eventually([&] {
-            std::lock_guard lock(logMutex);
-            return std::count_if(log.begin(), log.end(), [](const SentT& sent) { return sent.id == 7; }) >= 2;
-        });
+        // From 300 s to 600 s: eleven half-minute steps.
+        for (int step = 0; step < 11; ++step) {
+            const BSS::TIM::GpsC due = scheduled();
+            if (due != BSS::TIM::GpsC(WEEK, 300000 + 30000 * step)) {
+                ADD_FAILURE() << "step " << step << " armed for " << due.getMilliseconds();
+                break;
+            }
+            (void)due.makeToCurrentTime();
+            // The pass holds the table lock until it has re-armed the timer.
+            if (!TestSupport::eventually([&] { return due < scheduled(); })) {
+                ADD_FAILURE() << "no pass at " << due.getMilliseconds();
+                break;
+            }
+        }
         {
             BSS::TSK::GuardC guard(tableLock);
             for (auto& message : messages) {
@@ -194,31 +210,23 @@ TEST_F(OwiOutputQueueTest, TimerSendsDueMessagesOnTheirBoundariesInIdOrder)
     m_port.waitForStop(3000);
     m_port.cleanup(BSS::TSK::StopModeT{});
 
+    // Each half minute the half-minute message, each minute both one-minute
+    // messages with it and each five minutes all four, lowest id first.
+    std::vector<std::tuple<uint16_t, uint32_t, unsigned char>> expected;
+    for (uint32_t ms = 300000; ms <= 600000; ms += 30000) {
+        for (unsigned char id : {4, 6, 7, 9}) {
+            const uint32_t interval = id == 6 ? 30000 : id == 7 ? 300000 : 60000;
+            if (ms % interval == 0) {
+                expected.emplace_back(WEEK, ms, id);
+            }
+        }
+    }
     std::lock_guard lock(logMutex);
-    ASSERT_GE(std::count_if(log.begin(), log.end(), [](const SentT& sent) { return sent.id == 7; }), 2);
-    const std::pair<unsigned char, uint32_t> intervals[] = {{9, 200}, {4, 200}, {6, 100}, {7, 1000}};
-    for (const SentT& sent : log) {
-        for (auto [id, interval] : intervals) {
-            if (sent.id == id) {
-                EXPECT_EQ(0u, sent.ms % interval) << "message " << int(id) << " at " << sent.ms;
-            }
-        }
+    std::vector<std::tuple<uint16_t, uint32_t, unsigned char>> sent;
+    for (const SentT& entry : log) {
+        sent.push_back(entry.key());
     }
-    for (size_t i = 1; i < log.size(); ++i) {
-        EXPECT_LT(log[i - 1].key(), log[i].key()) << "sent in (time, message id) order";
-    }
-    // Every 200 ms instant carries both 200 ms messages, 4 before 9, and
-    // each whole second all four.
-    auto sentAt = [&log](uint32_t ms, unsigned char id) {
-        return std::any_of(log.begin(), log.end(), [&](const SentT& sent) { return sent.ms == ms && sent.id == id; });
-    };
-    for (const SentT& sent : log) {
-        if (sent.id == 7) {
-            for (unsigned char id : {4, 6, 9}) {
-                EXPECT_TRUE(sentAt(sent.ms, id)) << "message " << int(id) << " at second " << sent.ms;
-            }
-        }
-    }
+    EXPECT_EQ(expected, sent);
 }
 
 } // namespace
