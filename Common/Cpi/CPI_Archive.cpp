@@ -9,6 +9,7 @@
 #include "Cio/Cio_Qx2/CIO_QX2_Frame.h"
 #include "Cpi/CPI_ArchiveData.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "os/FixedText.h"
 
 #include <cstring>
 
@@ -552,13 +553,15 @@ void ConfigSetArchiveC::SetConfigSetProxy(BSS::UTI::SmartPtrC<CCF::CommonConfigS
 
 bool ConfigSetArchiveC::SetConfigSetName(const char16_t* name)
 {
-    std::memcpy(GetDataClass()->m_wszConfigSetName, name, 128 * sizeof(char16_t));
+    // The name holds up to 128 units; a shorter one ends at its terminator and
+    // nothing of an earlier name stays behind it.
+    OS::copyText(GetDataClass()->m_wszConfigSetName, ArchiveDataC::NAME_LENGTH, name, NAME_UNITS);
     return true;
 }
 
 bool ConfigSetArchiveC::GetConfigSetName(char16_t* name) const
 {
-    std::memcpy(name, GetDataClass()->m_wszConfigSetName, 128 * sizeof(char16_t));
+    std::memcpy(name, GetDataClass()->m_wszConfigSetName, NAME_UNITS * sizeof(char16_t));
     return true;
 }
 

@@ -102,6 +102,9 @@ class ConfigSetArchiveC : public ArchiveC {
 public:
     using ArchiveC::ArchiveC;
 
+    // Units of a configuration-set name the archive keeps and gives back.
+    static constexpr unsigned NAME_UNITS = 128;
+
     bool Load() override;
     bool Store() override;
     void Clear() override;
@@ -118,6 +121,9 @@ class SystemArchiveC : public ArchiveC {
 public:
     using ArchiveC::ArchiveC;
 
+    // Units of a configuration-set name the archive keeps and gives back.
+    static constexpr unsigned NAME_UNITS = 128;
+
     bool Load() override;
     bool Store() override;
     void SetConfigSetProxy(BSS::UTI::SmartPtrC<CCF::CommonConfigSetProxyC>& proxy);
@@ -130,6 +136,9 @@ private:
 class TemporaryArchiveC : public ArchiveC {
 public:
     using ArchiveC::ArchiveC;
+
+    // Units of a configuration-set name the archive keeps and gives back.
+    static constexpr unsigned NAME_UNITS = 128;
 
     bool Load() override;
     bool Store() override;

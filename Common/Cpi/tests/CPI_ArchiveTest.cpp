@@ -240,4 +240,30 @@ TEST_F(ArchiveTest, ConfigSetArchiveFollowsTheSetAndIsAnnounced)
     recorder.detach();
 }
 
+TEST_F(ArchiveTest, ConfigSetNameKeepsWhatTheNameHas)
+{
+    using NameT = std::u16string;
+    const NameT full(CPI::ConfigSetArchiveC::NAME_UNITS, u'f');
+    const struct {
+        NameT name;
+        NameT kept;
+    } cases[] = {
+        {u"job7", u"job7"},                                         // short: read up to its end only
+        {u"", u""},                                                 // empty
+        {full, full},                                               // full length, as before
+        {full + u"xyz", full},                                      // longer: cut at the full length
+    };
+    CPI::ConfigSetArchiveC archive(3, 4, 1);
+    archive.SetConfigSetName(full.c_str()); // a longer earlier name leaves nothing behind
+    for (const auto& c : cases) {
+        // Exactly the name's units and terminator on the heap, so reading past them is caught.
+        std::vector<char16_t> name(c.name.begin(), c.name.end());
+        name.push_back(u'\0');
+        EXPECT_TRUE(archive.SetConfigSetName(name.data()));
+        NameT back(CPI::ConfigSetArchiveC::NAME_UNITS, u'?');
+        EXPECT_TRUE(archive.GetConfigSetName(back.data()));
+        EXPECT_EQ(back, c.kept + NameT(back.size() - c.kept.size(), u'\0')) << std::string(c.name.begin(), c.name.end());
+    }
+}
+
 } // namespace
