@@ -133,7 +133,7 @@ void DesktopC::SetCommand(unsigned short icon, UTL::CommandI* command)
 
 bool DesktopC::ChooseIcon(unsigned short icon)
 {
-    if (icon >= ICON_COUNT || !m_commands[icon]) {
+    if (icon >= ICON_COUNT || !m_commands[icon] || !m_commands[icon]->CanExecute()) {
         return false;
     }
     m_commands[icon]->Execute();
@@ -227,7 +227,9 @@ void DesktopC::PressSoftKey(int index)
         return;
     }
     if (definition->poCommand != nullptr) {
-        definition->poCommand->Execute();
+        if (definition->poCommand->CanExecute()) {
+            definition->poCommand->Execute();
+        }
         return;
     }
     FunctionKeyI* receiver = definition->poReceiver != nullptr ? definition->poReceiver : owner;

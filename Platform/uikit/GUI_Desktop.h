@@ -20,6 +20,9 @@
 //   its cell (Touch) or through ChooseIcon. An icon's command belongs to the
 //   desktop from SetCommand on, and runs when the icon is chosen
 //   (ChooseIcon).
+// - A command of an icon or a soft key runs only when its CanExecute allows:
+//   a refusing tester says why itself (the framework's shows its message),
+//   the desktop then does nothing more.
 // - FKDisable/FKEnable block a soft key of the bar whatever screen defines
 //   it. FKDefinitionGet answers the definition the bar shows, or null.
 // - The screen is repainted when the presentation loop is idle, unless
@@ -84,7 +87,7 @@ public:
     void IconStatusSet(unsigned short icon, unsigned short word);
     unsigned short IconStatusGet(unsigned short icon) const;
     void SetCommand(unsigned short icon, UTL::CommandI* command);
-    // Runs the icon's command; false when it has none.
+    // Runs the icon's command; false when it has none or it may not run now.
     bool ChooseIcon(unsigned short icon);
     // A touch on the screen at (x, y): on a shown status icon it chooses
     // that icon; anything else, and every touch while a modal box is open,

@@ -295,4 +295,49 @@ TEST_F(AppChain, TheDeepestDefinitionWinsAndDisabledKeysDoNothing)
     EXPECT_EQ(GUI::DesktopC::Instance()->FKDefinitionGet(GUI::FK_F5), nullptr);
 }
 
+// A command with a tester that answers as told, counting its runs.
+struct TestedCommand : UTL::CommandI {
+    struct Tester : UTL::ExecuteTesterI {
+        explicit Tester(bool allow) : allow(allow) {}
+        bool CanExecute() override { return allow; }
+        bool allow;
+    };
+    TestedCommand(bool& allow, int& runs) : allow(allow), runs(runs) {}
+    long Execute() override
+    {
+        ++runs;
+        return 0;
+    }
+    std::unique_ptr<UTL::ExecuteTesterI> CreateExecuteTester() override { return std::make_unique<Tester>(allow); }
+    bool& allow;
+    int& runs;
+};
+
+TEST_F(AppChain, IconAndSoftKeyCommandsRunOnlyWhenTheirTesterAllows)
+{
+    auto* app = new TestApplication(journal, "app", 1);
+    GUI::AppMgntC::Instance()->SetActiveApp(app);
+    GUI::DesktopC* desktop = GUI::DesktopC::Instance();
+    bool allow = false;
+    int iconRuns = 0;
+    int keyRuns = 0;
+    desktop->SetCommand(3, new TestedCommand(allow, iconRuns));
+    TestedCommand keyCommand(allow, keyRuns);
+    FKDef key(0, 6225);
+    key.poCommand = &keyCommand;
+    app->Main()->GetActiveDialog()->SetFunctionKey(GUI::FK_F2, key);
+
+    const struct {
+        bool allow;
+        int runs;
+    } cases[] = {{false, 0}, {true, 1}, {false, 1}};
+    for (const auto& c : cases) {
+        allow = c.allow;
+        EXPECT_EQ(desktop->ChooseIcon(3), c.allow);
+        Press({GUI::KEY_F2});
+        EXPECT_EQ(iconRuns, c.runs) << "icon, allowed " << c.allow;
+        EXPECT_EQ(keyRuns, c.runs) << "soft key, allowed " << c.allow;
+    }
+}
+
 } // namespace
