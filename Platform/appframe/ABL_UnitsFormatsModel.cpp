@@ -1,0 +1,69 @@
+#include "appframe/ABL_UnitsFormatsModel.h"
+
+#include "Cpi/CPI_Archive.h"
+
+namespace ABL {
+
+namespace {
+
+CPI::ConfigSetArchiveC unitsRecord(const ConfigModelC& model)
+{
+    CPI::ConfigSetArchiveC archive(UnitsFormatsModelC::RECORD_APPLICATION, UnitsFormatsModelC::RECORD_KEY);
+    CCF::ConfigSetProxyPtrT proxy = model.GetConfigSetProxy();
+    if (proxy) {
+        archive.SetConfigSetProxy(proxy);
+    }
+    return archive;
+}
+
+} // namespace
+
+bool UnitsFormatsModelC::LoadConfigData()
+{
+    CPI::ConfigSetArchiveC archive = unitsRecord(*this);
+    unsigned long version = 0;
+    if (!archive.Load() || !archive.GetVersionNumber(&version) || version != RECORD_VERSION) {
+        SetDefaults();
+        return false;
+    }
+    long grade = m_grade;
+    archive >> m_distance >> m_angle >> grade >> m_time >> m_north >> m_declination;
+    m_grade = static_cast<GUI::ConfigC::FormatGradeT>(grade);
+    return true;
+}
+
+bool UnitsFormatsModelC::StoreConfigData()
+{
+    CPI::ConfigSetArchiveC archive = unitsRecord(*this);
+    if (!archive.SetVersionNumber(RECORD_VERSION)) {
+        return false;
+    }
+    archive << m_distance << m_angle << static_cast<long>(m_grade) << m_time << m_north << m_declination;
+    if (!archive.Store()) {
+        return false;
+    }
+    ApplyToDisplay();
+    return true;
+}
+
+void UnitsFormatsModelC::ApplyToDisplay() const
+{
+    GUI::ConfigC::SetUnitDistance(m_distance);
+    GUI::ConfigC::SetFormatAngleHoriz(m_angle);
+    GUI::ConfigC::SetFormatGrade(m_grade);
+    GUI::ConfigC::SetFormatTime(m_time);
+    GUI::SettingsC::SetNorthDirectionBase(m_north);
+    GUI::ConfigC::SetDeclinationMagnetic(m_declination);
+}
+
+void UnitsFormatsModelC::SetDefaults()
+{
+    m_distance = 0;
+    m_angle = 0;
+    m_grade = GUI::ConfigC::FG_Percent;
+    m_time = 0;
+    m_north = 0;
+    m_declination = 0.0;
+}
+
+} // namespace ABL

@@ -1,0 +1,186 @@
+// The units screen driven by key scripts on a headless screen, over a real
+// configuration set on a RAM-disk directory; a restart is a new configurator
+// that opens the set again.
+#include "AblTestSystem.h"
+#include "Ccf/CCF_InfoConfig.h"
+#include "Ccf/tests/CcfTestConfigurator.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "appframe/ABL_UnitsFormatsController.h"
+#include "appframe/ABL_UnitsFormatsModel.h"
+#include "uikit/GUI_Config.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class UnitsFormatsScreenTest : public ABL::TEST::AblScreenTest {
+protected:
+    void SetUp() override
+    {
+        ABL::TEST::AblScreenTest::SetUp();
+        Restart();
+    }
+
+    // A new configurator over the same directory, the set "active" opened
+    // again, and the display settings the toolkit starts with.
+    void Restart()
+    {
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+        active = nullptr;
+        configurator.reset();
+        configurator = std::make_unique<CCF::TEST::TestConfiguratorC>();
+        configurator->getActiveConfigSetProxy(active);
+        CCF::InfoConfigC info;
+        info.setFileName("active");
+        ASSERT_EQ(info.activate(active, false), CPI::RC_OK);
+        GUI::ConfigC::SetUnitDistance(0);
+        GUI::ConfigC::SetFormatAngleHoriz(0);
+        GUI::ConfigC::SetFormatGrade(GUI::ConfigC::FG_Percent);
+        GUI::ConfigC::SetFormatTime(0);
+        GUI::SettingsC::SetNorthDirectionBase(0);
+        GUI::ConfigC::SetDeclinationMagnetic(0.0);
+    }
+
+    static void OpenUnitsScreen()
+    {
+        auto* app = new GUI::SingleControllerAppC;
+        ASSERT_TRUE(app->SetController(new ABL::UnitsFormatsControllerC));
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+    }
+
+    // The value a line shows after its label, or "(no line)".
+    static std::string Shown(const std::string& label)
+    {
+        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
+            const std::size_t colon = line.find(": ");
+            if (line.compare(0, label.size(), label) == 0 && colon != std::string::npos) {
+                return line.substr(colon + 2);
+            }
+        }
+        return "(no line)";
+    }
+
+    void TearDown() override
+    {
+        ABL::TEST::AblScreenTest::TearDown();
+        GUI::ConfigC::SetFormatGrade(GUI::ConfigC::FG_Percent);
+        GUI::ConfigC::SetFormatTime(0);
+        GUI::SettingsC::SetNorthDirectionBase(0);
+        GUI::ConfigC::SetDeclinationMagnetic(0.0);
+    }
+
+    CCF::TEST::TestRootT configRoot;
+    std::unique_ptr<CCF::TEST::TestConfiguratorC> configurator;
+    CCF::ConfigSetProxyPtrT active;
+};
+
+TEST_F(UnitsFormatsScreenTest, AKeyScriptChangesUnitsThatSurviveARestart)
+{
+    OpenUnitsScreen();
+    EXPECT_EQ(ScreenTest::Utf8(Screen().title), "Units and formats");
+    EXPECT_EQ(ScreenTest::Utf8(Screen().keys[0]), "CONT");
+    EXPECT_EQ(Shown("Distance"), "Metre") << "a fresh set: the defaults";
+    EXPECT_EQ(Shown("Angle"), "gon");
+
+    struct CaseT {
+        const char* what;
+        std::vector<uint16_t> keys;
+        long distance;
+        long angle;
+        GUI::ConfigC::FormatGradeT grade;
+        long time;
+        const char* distanceShown;
+        const char* gradeShown;
+        const char* timeShown;
+    };
+    using GUI::ConfigC;
+    const CaseT cases[] = {
+        {"distance and angle, CONT",
+         {GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1},
+         5, 3, ConfigC::FG_Percent, 0, "Kilometre", "Percent", "24-hour clock"},
+        {"grade and time, CONT",
+         {GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_DOWN, GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_DOWN,
+          GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1},
+         5, 3, ConfigC::FG_PerMille, 1, "Kilometre", "Per mille", "12-hour clock"},
+        {"a change left with ESC is not stored",
+         {GUI::KEY_CURSOR_RIGHT, GUI::KEY_ESC},
+         5, 3, ConfigC::FG_PerMille, 1, "Kilometre", "Per mille", "12-hour clock"},
+    };
+    bool first = true;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            OpenUnitsScreen();
+        }
+        first = false;
+        for (const uint16_t key : c.keys) {
+            GUI::PresentationLoopC::PostKey(key);
+        }
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_TRUE(GUI::AppMgntC::Instance()->GetActiveApp() == nullptr) << "the screen closed";
+        Restart();
+
+        auto* model = new ABL::UnitsFormatsModelC(active);
+        model->AddRef();
+        EXPECT_TRUE(model->LoadConfigData());
+        EXPECT_EQ(model->GetUnitDistance(), c.distance);
+        EXPECT_EQ(model->GetFormatAngleHoriz(), c.angle);
+        EXPECT_EQ(model->GetFormatGrade(), c.grade);
+        EXPECT_EQ(model->GetFormatTime(), c.time);
+        model->Release();
+
+        OpenUnitsScreen();
+        EXPECT_EQ(Shown("Distance"), c.distanceShown);
+        EXPECT_EQ(Shown("Grade"), c.gradeShown);
+        EXPECT_EQ(Shown("Time"), c.timeShown);
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
+}
+
+TEST_F(UnitsFormatsScreenTest, ContStoresIntoTheDisplaySettingsAndOnlyIntoItsSet)
+{
+    OpenUnitsScreen();
+    Press({GUI::KEY_CURSOR_RIGHT, GUI::KEY_CURSOR_RIGHT, GUI::KEY_F1}); // international foot
+    EXPECT_EQ(GUI::ConfigC::GetUnitDistance(), 3) << "the screens show the stored unit at once";
+
+    auto* declination = new ABL::UnitsFormatsModelC(active);
+    declination->AddRef();
+    ASSERT_TRUE(declination->LoadConfigData());
+    declination->SetDeclinationSelector(1);
+    declination->SetDeclination(0.05);
+    ASSERT_TRUE(declination->StoreConfigData());
+    declination->Release();
+    EXPECT_EQ(GUI::SettingsC::GetNorthDirectionBase(), 1);
+    EXPECT_EQ(GUI::ConfigC::GetDeclinationMagnetic(), 0.05);
+    Restart();
+    auto* reopened = new ABL::UnitsFormatsModelC(active);
+    reopened->AddRef();
+    ASSERT_TRUE(reopened->LoadConfigData());
+    EXPECT_EQ(reopened->GetUnitDistance(), 3);
+    EXPECT_EQ(reopened->GetDeclinationSelector(), 1);
+    EXPECT_EQ(reopened->GetDeclination(), 0.05);
+    reopened->ApplyToDisplay();
+    EXPECT_EQ(GUI::ConfigC::GetUnitDistance(), 3) << "applied at start";
+    reopened->Release();
+
+    CCF::ConfigSetProxyPtrT other;
+    configurator->createConfigSetProxy(other);
+    CCF::InfoConfigC info;
+    info.setFileName("other");
+    ASSERT_EQ(info.activate(other, false), CPI::RC_OK);
+    auto* model = new ABL::UnitsFormatsModelC(other);
+    model->AddRef();
+    model->SetUnitDistance(5);
+    EXPECT_FALSE(model->LoadConfigData()) << "another set has no units record";
+    EXPECT_EQ(model->GetUnitDistance(), 0) << "the defaults";
+    model->Release();
+}
+
+} // namespace
