@@ -14,7 +14,7 @@ namespace GMP {
 Area2DC::Area2DC(const RefCountPtrC<SpatialReferenceC>& reference)
 {
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

@@ -40,7 +40,7 @@ CircularArcC::CircularArcC(const RefCountPtrC<SpatialReferenceC>& reference) : m
     m_data->pi.SetEmpty();
     m_data->centre.SetEmpty();
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 
@@ -258,13 +258,12 @@ int32_t CircularArcC::Derive() const
     return const_cast<CircularArcC*>(this)->Create();
 }
 
-int32_t CircularArcC::CalcToFromDir()
+void CircularArcC::CalcToFromDir()
 {
     DataC& d = *m_data;
     const double turn = d.radius > 0.0 ? -kHalfPi : kHalfPi;
     d.fromDirection = Normalized(DirectionTo(d.centre, *GetFromPoint()) + turn);
     d.toDirection = Normalized(DirectionTo(d.centre, *GetToPoint()) + turn);
-    return S_OK;
 }
 
 int32_t CircularArcC::CalculatePI()
@@ -357,10 +356,9 @@ double CircularArcC::GetChordAngle() const
 
 double CircularArcC::GetLength() const
 {
-    if (!CanComputeOnCoordSystem()) {
+    if (!CanComputeOnCoordSystem() || Failed(Derive())) {
         return GetQuietNAN4Double();
     }
-    Derive();
     double a = Normalized(m_data->fromDirection);
     double b = Normalized(m_data->toDirection);
     if (m_data->clockwise && a < b) {

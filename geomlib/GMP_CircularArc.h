@@ -23,17 +23,17 @@ public:
     TypeT GetGeometryType() const override { return eCircularArc; }
     bool IsEmpty() const override;
     void SetEmpty() override;
-    int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference) override;
+    [[nodiscard]] int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference) override;
 
     // At most a half circle; the sign of the radius is ignored.
-    int32_t Create(const Point3DC& from, const Point3DC& to, double radius, bool clockwise);
-    int32_t Create(const Point3DC& from, const Point3DC& to, const Point3DC& centre, bool clockwise);
+    [[nodiscard]] int32_t Create(const Point3DC& from, const Point3DC& to, double radius, bool clockwise);
+    [[nodiscard]] int32_t Create(const Point3DC& from, const Point3DC& to, const Point3DC& centre, bool clockwise);
     // Fitted between the tangents P1-PI and PI-P3.
-    int32_t Create(const Point3DC& p1, const Point3DC& pi, const Point3DC& p3, double radius);
+    [[nodiscard]] int32_t Create(const Point3DC& p1, const Point3DC& pi, const Point3DC& p3, double radius);
     // From P1 through P2 to P3.
-    int32_t Create(const Point3DC& p1, const Point3DC& p2, const Point3DC& p3);
+    [[nodiscard]] int32_t Create(const Point3DC& p1, const Point3DC& p2, const Point3DC& p3);
     // Derives the arc again from its stored definition; 1 for an arc never defined.
-    int32_t Create();
+    [[nodiscard]] int32_t Create();
 
     const Point3DC* GetCenterPoint() const;
     double GetRadius() const;
@@ -46,53 +46,53 @@ public:
     double GetCentralAngle() const;
     // Direction of the chord from the from point to the to point.
     double GetChordAngle() const;
-    int32_t GetDirection(double& direction, double station, SegmentExtension extension) const;
-    int32_t CalculatePI();
+    [[nodiscard]] int32_t GetDirection(double& direction, double station, SegmentExtension extension) const;
+    [[nodiscard]] int32_t CalculatePI();
     int16_t GetDefinitionMethod() const;
 
-    int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const override;
-    int32_t GetEnvelope(EnvelopeC& envelope) const override;
-    int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
+    [[nodiscard]] int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const override;
+    [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const override;
+    [[nodiscard]] int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
     double GetLength() const override;
     double GetArea() const override;
-    int32_t ComputePointAlongCurve(double station, double offset, Point3DC& point, CurveProjType type,
-                                   SegmentExtension extension) const override;
-    int32_t ProjectPointToCurve(const Point3DC& point, CurveProjType type, Point3DC& foot,
-                                SegmentExtension extension, double* station, double* offset,
-                                double* direction) const override;
-    int32_t Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension extension,
-                      double* station) const override;
-    int32_t QueryNormal(double station, double length, LineC& normal, SegmentExtension extension) const override;
-    int32_t QueryTangent(double station, double length, LineC& tangent, SegmentExtension extension) const override;
+    [[nodiscard]] int32_t ComputePointAlongCurve(double station, double offset, Point3DC& point, CurveProjType type,
+                                                 SegmentExtension extension) const override;
+    [[nodiscard]] int32_t ProjectPointToCurve(const Point3DC& point, CurveProjType type, Point3DC& foot,
+                                              SegmentExtension extension, double* station, double* offset,
+                                              double* direction) const override;
+    [[nodiscard]] int32_t Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension extension,
+                                    double* station) const override;
+    [[nodiscard]] int32_t QueryNormal(double station, double length, LineC& normal, SegmentExtension extension) const override;
+    [[nodiscard]] int32_t QueryTangent(double station, double length, LineC& tangent, SegmentExtension extension) const override;
 
-    int32_t Move(const TranslationC& translation) override;
-    int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
-    int32_t Scale(const ScaleC& scale) override;
-    int32_t Transform(const TransformationC& transformation) override;
+    [[nodiscard]] int32_t Move(const TranslationC& translation) override;
+    [[nodiscard]] int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
+    [[nodiscard]] int32_t Scale(const ScaleC& scale) override;
+    [[nodiscard]] int32_t Transform(const TransformationC& transformation) override;
 
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     static constexpr StationRuleT kStationRule{};
-    int32_t IntersectLine(const LineC& line, SegmentExtension extension, Point3DCollectionC& points,
-                          double* station) const;
-    int32_t IntersectCircle(const CircularArcC& arc, SegmentExtension extension, Point3DCollectionC& points,
-                            double* station) const;
-    int32_t GetLengthFromProjection(double& length, CurveProjType type, double a, double b) const;
+    [[nodiscard]] int32_t IntersectLine(const LineC& line, SegmentExtension extension, Point3DCollectionC& points,
+                                        double* station) const;
+    [[nodiscard]] int32_t IntersectCircle(const CircularArcC& arc, SegmentExtension extension, Point3DCollectionC& points,
+                                          double* station) const;
+    [[nodiscard]] int32_t GetLengthFromProjection(double& length, CurveProjType type, double a, double b) const;
 
 private:
     struct DataC;
 
-    int32_t CalcToFromDir();
+    void CalcToFromDir();
     // Runs Create() for the queries, which may find a copied or loaded arc.
-    int32_t Derive() const;
-    int32_t AppendAccepted(Point3DC (&candidates)[2], SegmentExtension extension, Point3DCollectionC& points,
-                           double* station) const;
-    int32_t QueryLine(double station, double length, double turn, LineC& out, SegmentExtension extension) const;
+    [[nodiscard]] int32_t Derive() const;
+    [[nodiscard]] int32_t AppendAccepted(Point3DC (&candidates)[2], SegmentExtension extension, Point3DCollectionC& points,
+                                         double* station) const;
+    [[nodiscard]] int32_t QueryLine(double station, double length, double turn, LineC& out, SegmentExtension extension) const;
     template <class Apply>
-    int32_t TransformPoints(Apply apply);
+    [[nodiscard]] int32_t TransformPoints(Apply apply);
 
     bool m_computed = false;
     std::unique_ptr<DataC> m_data;

@@ -70,7 +70,7 @@ struct ClothoidC::DataC {
 ClothoidC::ClothoidC(const RefCountPtrC<SpatialReferenceC>& reference) : m_data(std::make_unique<DataC>())
 {
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

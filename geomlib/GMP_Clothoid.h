@@ -14,8 +14,8 @@ namespace GMP {
 // Local coordinates of the spiral at distance l from its origin, for the
 // radius `radius` reached at `fullLength` (A^2 = radius * fullLength, signed):
 // the Fresnel series term by term, at most nine correction terms each.
-int32_t CalcClothoidCoords(double l, double radius, double fullLength, double tolerance, int termLimit, double& x,
-                           double& y);
+[[nodiscard]] int32_t CalcClothoidCoords(double l, double radius, double fullLength, double tolerance, int termLimit, double& x,
+                                         double& y);
 
 class ClothoidC : public TransitionCurveC {
 public:
@@ -28,32 +28,32 @@ public:
 
     using TransitionCurveC::CreateEntry;
     using TransitionCurveC::CreateExit;
-    int32_t CreateEntry(Point3DC from, double fromDirection, double radius, double length, bool clockwise);
-    int32_t CreateExit(Point3DC from, double fromDirection, double radius, double length, bool clockwise);
+    [[nodiscard]] int32_t CreateEntry(Point3DC from, double fromDirection, double radius, double length, bool clockwise);
+    [[nodiscard]] int32_t CreateExit(Point3DC from, double fromDirection, double radius, double length, bool clockwise);
 
     int16_t GetDefinitionMethod() const;
-    int32_t CalcDirectionAtDist(double& direction, double station, double* radius) const override;
-    int32_t CalcSpiral(double station, double offset, Point3DC& point) const override;
+    [[nodiscard]] int32_t CalcDirectionAtDist(double& direction, double station, double* radius) const override;
+    [[nodiscard]] int32_t CalcSpiral(double station, double offset, Point3DC& point) const override;
     using TransitionCurveC::CalculatePI;
 
-    int32_t ProjectPointToCurve(const Point3DC& point, CurveProjType type, Point3DC& foot,
-                                SegmentExtension extension, double* station, double* offset,
-                                double* direction) const override;
+    [[nodiscard]] int32_t ProjectPointToCurve(const Point3DC& point, CurveProjType type, Point3DC& foot,
+                                              SegmentExtension extension, double* station, double* offset,
+                                              double* direction) const override;
 
 protected:
-    int32_t BuildFromCoords() override;
-    int32_t BuildFromStart() override;
-    int32_t ExtremePoint(int crossing, Point3DC& extreme) const override;
+    [[nodiscard]] int32_t BuildFromCoords() override;
+    [[nodiscard]] int32_t BuildFromStart() override;
+    [[nodiscard]] int32_t ExtremePoint(int crossing, Point3DC& extreme) const override;
 
 private:
     struct DataC;
 
-    int32_t BuildFullEntryFromCoordsAndRadius(double seriesTolerance, double endTolerance);
-    int32_t BuildFullExitFromCoordsAndRadius(double seriesTolerance, double endTolerance);
-    int32_t BuildPartialEntryFromCoordsAndRadii(double seriesTolerance, double endTolerance);
-    int32_t BuildPartialExitFromCoordsAndRadii(double seriesTolerance, double endTolerance);
-    int32_t BuildFullEntryBasic();
-    int32_t BuildFullExitBasic();
+    [[nodiscard]] int32_t BuildFullEntryFromCoordsAndRadius(double seriesTolerance, double endTolerance);
+    [[nodiscard]] int32_t BuildFullExitFromCoordsAndRadius(double seriesTolerance, double endTolerance);
+    [[nodiscard]] int32_t BuildPartialEntryFromCoordsAndRadii(double seriesTolerance, double endTolerance);
+    [[nodiscard]] int32_t BuildPartialExitFromCoordsAndRadii(double seriesTolerance, double endTolerance);
+    [[nodiscard]] int32_t BuildFullEntryBasic();
+    [[nodiscard]] int32_t BuildFullExitBasic();
     void LocalToPlan(Point3DC& out, double x, double y) const;
     double DistanceFromPhantom(double station) const;
 

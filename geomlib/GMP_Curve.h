@@ -34,15 +34,15 @@ public:
     virtual const Point3DC* GetFromPoint() const;
     virtual const Point3DC* GetToPoint() const;
     virtual double GetLength() const;
-    virtual int32_t ComputePointAlongCurve(double station, double offset, Point3DC& point, CurveProjType type,
-                                           SegmentExtension extension) const;
-    virtual int32_t ProjectPointToCurve(const Point3DC& point, CurveProjType type, Point3DC& foot,
-                                        SegmentExtension extension, double* station, double* offset,
-                                        double* direction) const;
-    virtual int32_t Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension extension,
-                              double* station) const;
-    virtual int32_t QueryNormal(double station, double length, LineC& normal, SegmentExtension extension) const;
-    virtual int32_t QueryTangent(double station, double length, LineC& tangent, SegmentExtension extension) const;
+    [[nodiscard]] virtual int32_t ComputePointAlongCurve(double station, double offset, Point3DC& point, CurveProjType type,
+                                                         SegmentExtension extension) const;
+    [[nodiscard]] virtual int32_t ProjectPointToCurve(const Point3DC& point, CurveProjType type, Point3DC& foot,
+                                                      SegmentExtension extension, double* station, double* offset,
+                                                      double* direction) const;
+    [[nodiscard]] virtual int32_t Intersect(const CurveC& other, Point3DCollectionC& points, SegmentExtension extension,
+                                            double* station) const;
+    [[nodiscard]] virtual int32_t QueryNormal(double station, double length, LineC& normal, SegmentExtension extension) const;
+    [[nodiscard]] virtual int32_t QueryTangent(double station, double length, LineC& tangent, SegmentExtension extension) const;
 };
 
 } // namespace GMP

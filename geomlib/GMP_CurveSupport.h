@@ -31,25 +31,25 @@ double Normalized(double angle);
 double DirectionTo(const Point3DC& from, const Point3DC& to);
 // A construction whose far end misses the given point by the tolerance or
 // more is refused with GMP_E_ELEMENT_INCONSISTENT.
-int32_t CheckEnd(const Point3DC& computed, const Point3DC& given, double tolerance);
+[[nodiscard]] int32_t CheckEnd(const Point3DC& computed, const Point3DC& given, double tolerance);
 
 // The range rule of the extension modes for a station s on an element of
 // extent L. The straight line treats 1 to 3 like 4 to 6; the curved elements
 // answer 1 to 3 with E_NOTIMPL (straightOnes false).
-int32_t CheckExtension(double s, double extent, CurveC::SegmentExtension extension, bool straightOnes);
+[[nodiscard]] int32_t CheckExtension(double s, double extent, CurveC::SegmentExtension extension, bool straightOnes);
 
 // The validation every projection starts with, in its order.
-int32_t CheckProbe(bool empty, bool computable, bool compatible, const Point3DC& point);
+[[nodiscard]] int32_t CheckProbe(bool empty, bool computable, bool compatible, const Point3DC& point);
 // The validation every intersection starts with, in its order.
-int32_t CheckPartner(bool empty, const CurveC& other, bool computable, bool compatible);
+[[nodiscard]] int32_t CheckPartner(bool empty, const CurveC& other, bool computable, bool compatible);
 // The same for a closest distance, which is known in the plan only.
-int32_t CheckDistanceProbe(bool empty, bool computable, bool compatible, GeometryC::Dimension dimension,
-                           const Point3DC& point);
+[[nodiscard]] int32_t CheckDistanceProbe(bool empty, bool computable, bool compatible, GeometryC::Dimension dimension,
+                                         const Point3DC& point);
 
 // Makes `out` the line of `length` from `start` in `direction`, in the
 // reference given: the normals and tangents of the elements.
-int32_t SetDirectedLine(const Point3DC& start, double direction, double length,
-                        const RefCountPtrC<SpatialReferenceC>& reference, LineC& out);
+[[nodiscard]] int32_t SetDirectedLine(const Point3DC& start, double direction, double length,
+                                      const RefCountPtrC<SpatialReferenceC>& reference, LineC& out);
 
 // Only rotations about the vertical axis keep a plan element plane.
 bool IsRotationAboutZ(const RotationC& rotation);
@@ -63,9 +63,9 @@ bool IsLocalGrid(const RefCountPtrC<SpatialReferenceC>& reference);
 // line both accept under `extension` is appended. Points closer than the
 // tolerance count once. The optional outputs take the smallest station of the
 // points on the element and on the line.
-int32_t IntersectLineTransition(const CurveC& element, const Point3DC& pi, const LineC& line,
-                                CurveC::SegmentExtension extension, Point3DCollectionC& points,
-                                double* elementStation, double* lineStation);
+[[nodiscard]] int32_t IntersectLineTransition(const CurveC& element, const Point3DC& pi, const LineC& line,
+                                              CurveC::SegmentExtension extension, Point3DCollectionC& points,
+                                              double* elementStation, double* lineStation);
 
 } // namespace curve
 } // namespace GMP

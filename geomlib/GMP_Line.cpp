@@ -31,13 +31,15 @@ constexpr double kCircleTolerance = 0.0001;
 LineC::LineC(const RefCountPtrC<SpatialReferenceC>& reference)
 {
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 
 LineC::LineC(const Point3DC& from, const Point3DC& to)
 {
-    Create(from, to);
+    // A constructor cannot answer: ends the line refuses leave it empty,
+    // which every later query reports.
+    (void)Create(from, to);
 }
 
 LineC::LineC(const LineC& other) : SegmentC(other) {}
@@ -431,10 +433,7 @@ int32_t LineC::Move(const TranslationC& translation)
     }
     Point3DC ends[2] = {*GetFromPoint(), *GetToPoint()};
     const int32_t result = translation.Move(2, ends, ends);
-    if (Succeeded(result)) {
-        SetPlanEnds(ends[0], ends[1]);
-    }
-    return result;
+    return Succeeded(result) ? SetPlanEnds(ends[0], ends[1]) : result;
 }
 
 int32_t LineC::Rotate(const RotationC& rotation, const Point3DC* centre)
@@ -447,10 +446,7 @@ int32_t LineC::Rotate(const RotationC& rotation, const Point3DC* centre)
     }
     Point3DC ends[2] = {*GetFromPoint(), *GetToPoint()};
     const int32_t result = rotation.Rotate(2, ends, ends, centre);
-    if (Succeeded(result)) {
-        SetPlanEnds(ends[0], ends[1]);
-    }
-    return result;
+    return Succeeded(result) ? SetPlanEnds(ends[0], ends[1]) : result;
 }
 
 int32_t LineC::Scale(const ScaleC& /*scale*/)

@@ -32,7 +32,7 @@ Point3DC Plan(const Point3DC& point)
 MultipointCurveC::MultipointCurveC(const RefCountPtrC<SpatialReferenceC>& reference)
 {
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

@@ -44,7 +44,7 @@ Parabola2C::Parabola2C(const RefCountPtrC<SpatialReferenceC>& reference) : m_dat
 {
     m_data->pi.SetEmpty();
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

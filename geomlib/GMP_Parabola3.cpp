@@ -227,7 +227,7 @@ struct Parabola3C::DataC {
 Parabola3C::Parabola3C(const RefCountPtrC<SpatialReferenceC>& reference) : m_data(std::make_unique<DataC>())
 {
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

@@ -15,9 +15,9 @@ namespace GMP {
 double CalcCubicLength(double x, double c);
 // Abscissa whose arc length is s, to within the tolerance; at most 20
 // evaluations, then GMP_E_NO_CONVERGENCE.
-int32_t CalcCubicAbscissa(double s, double c, double tolerance, double& x);
+[[nodiscard]] int32_t CalcCubicAbscissa(double s, double c, double tolerance, double& x);
 // Radius at abscissa x; 1e10 at the origin.
-int32_t CalcCubicRadius(double c, double x, double& radius);
+[[nodiscard]] int32_t CalcCubicRadius(double c, double x, double& radius);
 
 class Parabola3C : public TransitionCurveC {
 public:
@@ -30,36 +30,36 @@ public:
 
     using TransitionCurveC::CreateEntry;
     using TransitionCurveC::CreateExit;
-    int32_t CreateEntry(Point3DC from, double fromDirection, double fromRadius, double toRadius, double length,
-                        bool clockwise);
-    int32_t CreateEntry(Point3DC from, double fromDirection, double radius, double length, bool clockwise);
-    int32_t CreateExit(Point3DC from, double fromDirection, double radius, double length, bool clockwise);
-    int32_t CreateExit(Point3DC from, double fromDirection, double fromRadius, double toRadius, double length,
-                       bool clockwise);
+    [[nodiscard]] int32_t CreateEntry(Point3DC from, double fromDirection, double fromRadius, double toRadius, double length,
+                                      bool clockwise);
+    [[nodiscard]] int32_t CreateEntry(Point3DC from, double fromDirection, double radius, double length, bool clockwise);
+    [[nodiscard]] int32_t CreateExit(Point3DC from, double fromDirection, double radius, double length, bool clockwise);
+    [[nodiscard]] int32_t CreateExit(Point3DC from, double fromDirection, double fromRadius, double toRadius, double length,
+                                     bool clockwise);
 
-    int32_t CalcDirectionAtDist(double& direction, double station, double* radius) const override;
-    int32_t CalcSpiral(double station, double offset, Point3DC& point) const override;
+    [[nodiscard]] int32_t CalcDirectionAtDist(double& direction, double station, double* radius) const override;
+    [[nodiscard]] int32_t CalcSpiral(double station, double offset, Point3DC& point) const override;
 
-    int32_t ProjectPointToCurve(const Point3DC& point, CurveProjType type, Point3DC& foot,
-                                SegmentExtension extension, double* station, double* offset,
-                                double* direction) const override;
+    [[nodiscard]] int32_t ProjectPointToCurve(const Point3DC& point, CurveProjType type, Point3DC& foot,
+                                              SegmentExtension extension, double* station, double* offset,
+                                              double* direction) const override;
 
 protected:
-    int32_t BuildFromCoords() override;
-    int32_t BuildFromStart() override;
-    int32_t ExtremePoint(int crossing, Point3DC& extreme) const override;
+    [[nodiscard]] int32_t BuildFromCoords() override;
+    [[nodiscard]] int32_t BuildFromStart() override;
+    [[nodiscard]] int32_t ExtremePoint(int crossing, Point3DC& extreme) const override;
 
 private:
     struct DataC;
 
-    int32_t BuildFullEntryFromCoordsAndRadius(double solverTolerance, double endTolerance);
-    int32_t BuildFullExitFromCoordsAndRadius(double solverTolerance, double endTolerance);
-    int32_t BuildPartialFromCoordsAndRadius(double endTolerance);
-    int32_t BuildFullEntryBasic();
-    int32_t BuildFullExitBasic();
-    int32_t BuildPartialBasic();
+    [[nodiscard]] int32_t BuildFullEntryFromCoordsAndRadius(double solverTolerance, double endTolerance);
+    [[nodiscard]] int32_t BuildFullExitFromCoordsAndRadius(double solverTolerance, double endTolerance);
+    [[nodiscard]] int32_t BuildPartialFromCoordsAndRadius(double endTolerance);
+    [[nodiscard]] int32_t BuildFullEntryBasic();
+    [[nodiscard]] int32_t BuildFullExitBasic();
+    [[nodiscard]] int32_t BuildPartialBasic();
     // Abscissa of the element's point at a station.
-    int32_t AbscissaAt(double station, double& x) const;
+    [[nodiscard]] int32_t AbscissaAt(double station, double& x) const;
 
     std::unique_ptr<DataC> m_data;
 };

@@ -19,7 +19,7 @@ namespace GMP {
 PathC::PathC(const RefCountPtrC<SpatialReferenceC>& reference) : m_data(new PathDataC)
 {
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

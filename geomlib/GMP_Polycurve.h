@@ -24,22 +24,22 @@ public:
     // The segment under a distance along the curve and the distance at which
     // it starts; a distance on a shared end belongs to the following segment,
     // the total length to the last one.
-    int32_t GetSegmentAtDistance(double distance, RefCountPtrC<SegmentC>& segment, uint32_t& index,
-                                 double& start) const;
+    [[nodiscard]] int32_t GetSegmentAtDistance(double distance, RefCountPtrC<SegmentC>& segment, uint32_t& index,
+                                               double& start) const;
 };
 
 // Checks the segment-list curves make, in this order, before a distance,
 // projection or intersection query: E_FAIL when empty, 0x80140211 when the
 // reference is no grid, 0x80140210 when the references differ.
-int32_t CheckSegmentListQuery(bool empty, bool canCompute, bool sameReference);
+[[nodiscard]] int32_t CheckSegmentListQuery(bool empty, bool canCompute, bool sameReference);
 
 // Answers of the segment-list geometries (paths, rings, areas, terrain
 // models) to the point and line queries they do not compute: the checks in
 // the order the callers rely on, then E_NOTIMPL.
-int32_t UncomputedPointQuery(bool empty, bool canCompute, bool sameReference, const Point3DC& point);
-int32_t UncomputedDistanceQuery(bool empty, bool canCompute, bool sameReference, const Point3DC& point,
-                                GeometryC::Dimension dimension);
-int32_t UncomputedIntersection(bool empty, bool otherEmpty, bool canCompute, bool sameReference);
-int32_t UncomputedLineQuery(bool empty, bool canCompute);
+[[nodiscard]] int32_t UncomputedPointQuery(bool empty, bool canCompute, bool sameReference, const Point3DC& point);
+[[nodiscard]] int32_t UncomputedDistanceQuery(bool empty, bool canCompute, bool sameReference, const Point3DC& point,
+                                              GeometryC::Dimension dimension);
+[[nodiscard]] int32_t UncomputedIntersection(bool empty, bool otherEmpty, bool canCompute, bool sameReference);
+[[nodiscard]] int32_t UncomputedLineQuery(bool empty, bool canCompute);
 
 } // namespace GMP

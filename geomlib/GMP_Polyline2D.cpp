@@ -38,7 +38,7 @@ Polyline2DC::Polyline2DC(const RefCountPtrC<SpatialReferenceC>& reference) : m_d
 {
     m_data->emptyPoint.SetEmpty();
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

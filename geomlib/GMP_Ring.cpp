@@ -80,7 +80,7 @@ private:
 RingC::RingC(const RefCountPtrC<SpatialReferenceC>& reference)
 {
     if (reference) {
-        SetSpatialReference(reference);
+        (void)SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

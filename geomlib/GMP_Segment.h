@@ -19,15 +19,15 @@ public:
     // Empty while either end point is empty.
     bool IsEmpty() const override;
     void SetEmpty() override;
-    int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference) override;
-    int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
+    [[nodiscard]] int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference) override;
+    [[nodiscard]] int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
     const Point3DC* GetFromPoint() const override;
     const Point3DC* GetToPoint() const override;
     // 0 for the plain segment; the elements override it.
     double GetLength() const override;
 
-    virtual int32_t SetFromPoint(const Point3DC& point);
-    virtual int32_t SetToPoint(const Point3DC& point);
+    [[nodiscard]] virtual int32_t SetFromPoint(const Point3DC& point);
+    [[nodiscard]] virtual int32_t SetToPoint(const Point3DC& point);
     // Area between the element and its chord: 0 for the plain segment.
     virtual double GetArea() const;
 
@@ -43,14 +43,14 @@ protected:
     };
     // The extension modes' range rule for a station measured along `type`:
     // E_NOTIMPL for a projection the element does not measure along.
-    int32_t IsExtensionValid(double station, CurveProjType type, SegmentExtension extension,
-                             StationRuleT rule) const;
+    [[nodiscard]] int32_t IsExtensionValid(double station, CurveProjType type, SegmentExtension extension,
+                                           StationRuleT rule) const;
     // The points an element is constructed from, in this order: the element
     // computable, each point in its reference, each with plan coordinates.
-    int32_t CheckDefiningPoints(std::initializer_list<const Point3DC*> points) const;
+    [[nodiscard]] int32_t CheckDefiningPoints(std::initializer_list<const Point3DC*> points) const;
 
 private:
-    int32_t SetEndPoint(Point3DC& stored, const Point3DC& point);
+    [[nodiscard]] int32_t SetEndPoint(Point3DC& stored, const Point3DC& point);
 
     Point3DC m_from;
     Point3DC m_to;

@@ -18,18 +18,18 @@ public:
     virtual ~SegmentCollectionC() = default;
 
     virtual uint32_t GetSegmentCount() const;
-    virtual int32_t GetSegment(uint32_t index, RefCountPtrC<SegmentC>& segment) const;
-    virtual int32_t AddSegment(const SegmentC& segment);
-    virtual int32_t InsertSegment(const SegmentC& segment, uint32_t index);
-    virtual int32_t InsertSegments(uint32_t count, const RefCountPtrC<SegmentC>* segments, uint32_t index);
-    virtual int32_t RemoveSegment(uint32_t index);
-    virtual int32_t RemoveAllSegments();
-    virtual int32_t UpdateSegment(uint32_t index, const SegmentC& segment);
-    virtual int32_t LoadSegments(StreamC& stream);
-    virtual int32_t SaveSegments(SegmentsPartManagerC* manager);
-    virtual int32_t SaveSegments(StreamC& stream);
-    virtual int32_t GetStreamSizeForSegments(uint32_t& size);
-    virtual int32_t SetSegmentsPartManager(SegmentsPartManagerC* manager);
+    [[nodiscard]] virtual int32_t GetSegment(uint32_t index, RefCountPtrC<SegmentC>& segment) const;
+    [[nodiscard]] virtual int32_t AddSegment(const SegmentC& segment);
+    [[nodiscard]] virtual int32_t InsertSegment(const SegmentC& segment, uint32_t index);
+    [[nodiscard]] virtual int32_t InsertSegments(uint32_t count, const RefCountPtrC<SegmentC>* segments, uint32_t index);
+    [[nodiscard]] virtual int32_t RemoveSegment(uint32_t index);
+    [[nodiscard]] virtual int32_t RemoveAllSegments();
+    [[nodiscard]] virtual int32_t UpdateSegment(uint32_t index, const SegmentC& segment);
+    [[nodiscard]] virtual int32_t LoadSegments(StreamC& stream);
+    [[nodiscard]] virtual int32_t SaveSegments(SegmentsPartManagerC* manager);
+    [[nodiscard]] virtual int32_t SaveSegments(StreamC& stream);
+    [[nodiscard]] virtual int32_t GetStreamSizeForSegments(uint32_t& size);
+    [[nodiscard]] virtual int32_t SetSegmentsPartManager(SegmentsPartManagerC* manager);
     virtual const SegmentsPartManagerC* GetSegmentsPartManager() const;
 
 protected:

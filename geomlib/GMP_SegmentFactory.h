@@ -15,6 +15,6 @@ bool IsSegmentTypeValid(int32_t type);
 // A new empty element of that type without spatial reference; null for another code.
 RefCountPtrC<SegmentC> CreateSegment(int32_t type);
 // A new element of the same class with the same definition, end points and reference.
-int32_t CopySegment(const SegmentC& segment, RefCountPtrC<SegmentC>& copy);
+[[nodiscard]] int32_t CopySegment(const SegmentC& segment, RefCountPtrC<SegmentC>& copy);
 
 } // namespace GMP

@@ -175,7 +175,7 @@ int32_t TransitionCurveC::DeriveEnds(bool fromDirectionToo)
     }
     // Parallel end tangents leave the PI point as it was; the element itself
     // is still sound.
-    CalculatePI();
+    (void)CalculatePI();
     return S_OK;
 }
 

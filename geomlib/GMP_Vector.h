@@ -20,7 +20,7 @@ public:
     void SetY(double y) { m_y = y; }
     void SetZ(double z) { m_z = z; }
     void SetComponents(double x, double y, double z);
-    int32_t GetComponents(double* x, double* y, double* z) const;
+    [[nodiscard]] int32_t GetComponents(double* x, double* y, double* z) const;
 
     // Empty when X or Y is unset and Z is unset.
     bool IsEmpty() const;

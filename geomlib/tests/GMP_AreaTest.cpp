@@ -268,7 +268,7 @@ TEST_F(Area, ProjectionMovesEveryRing)
     };
     auto edge = [&geographic](const Point3DC& from, const Point3DC& to) {
         LineC line(geographic);
-        line.Create(from, to);
+        EXPECT_EQ(S_OK, line.Create(from, to));
         return line;
     };
     Area2DC area(geographic);

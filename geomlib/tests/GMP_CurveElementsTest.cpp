@@ -132,6 +132,24 @@ TEST(CircularArc, DefinitionsAndTheirLimits)
     EXPECT_EQ(S_FALSE, CircularArcC().Create());
 }
 
+// A loaded arc keeps its radius and takes its ends from its owner; ends the
+// radius cannot span leave an arc without length or points.
+TEST(CircularArc, AnArcWhoseRadiusCannotSpanItsEndsHasNoLength)
+{
+    CircularArcC arc;
+    ASSERT_EQ(S_OK, arc.Create(P(0, 10), P(10, 0), 10.0, true));
+    StreamC stream(100000);
+    ASSERT_EQ(S_OK, arc.Save(stream, true, true));
+    stream.Seek(0, StreamC::eSeekBegin);
+    CircularArcC loaded;
+    ASSERT_EQ(S_OK, loaded.Load(stream));
+    ASSERT_EQ(S_OK, loaded.SetFromPoint(P(0, 0)));
+    ASSERT_EQ(S_OK, loaded.SetToPoint(P(30, 0)));
+    EXPECT_TRUE(std::isnan(loaded.GetLength()));
+    Point3DC point;
+    EXPECT_EQ(GMP_E_RADIUS_TOO_SMALL, loaded.ComputePointAlongCurve(1, 0, point, kAlong, CurveC::eExtNone));
+}
+
 TEST(CircularArc, ChordAngleIsTheChordDirection)
 {
     CircularArcC arc;

@@ -324,8 +324,8 @@ TEST(Envelope, SettersUnionContainmentOverlap)
     EXPECT_EQ(S_OK, unit.Contains(Point3DC(1, 1, kNaN), inside, GeometryC::eDim2D));
     EXPECT_TRUE(inside);
     PlainSegmentC segment;
-    segment.SetFromPoint(Point3DC(0, 0, 0));
-    segment.SetToPoint(Point3DC(1, 1, 0));
+    EXPECT_EQ(S_OK, segment.SetFromPoint(Point3DC(0, 0, 0)));
+    EXPECT_EQ(S_OK, segment.SetToPoint(Point3DC(1, 1, 0)));
     EXPECT_EQ(E_INVALIDARG, unit.Contains(segment, inside, GeometryC::eDim2D));
 
     EnvelopeC touching;
@@ -419,7 +419,7 @@ TEST(Segment, EndPointsTakeTheSegmentsReference)
     EXPECT_TRUE(segment.IsDirty());
     PlainSegmentC copy;
     copy = segment;
-    copy.SetToPoint(Point3DC(9, 9, 9));
+    EXPECT_EQ(S_OK, copy.SetToPoint(Point3DC(9, 9, 9)));
     EXPECT_EQ(1.0, segment.GetToPoint()->GetX());
     segment.SetEmpty();
     EXPECT_FALSE(segment.IsDirty());

@@ -25,10 +25,10 @@ constexpr CurveC::CurveProjType kMultipointCurveAlong = CurveC::eProjAlongCurve;
 struct Zigzag : MultipointCurveC {
     Zigzag()
     {
-        SetFromPoint(P(0, 0));
-        SetToPoint(P(20, 10));
+        EXPECT_EQ(S_OK, SetFromPoint(P(0, 0)));
+        EXPECT_EQ(S_OK, SetToPoint(P(20, 10)));
         const Point3DC inner[2] = {P(10, 0), P(10, 10)};
-        AddPoints(2, inner);
+        EXPECT_EQ(S_OK, AddPoints(2, inner));
     }
 };
 
@@ -44,8 +44,8 @@ TEST(MultipointCurve, ChordsCarryStationsAndTheWholeLength)
     EXPECT_EQ(E_NOTIMPL, curve.ComputePointAlongCurve(3, 0, q, kMultipointCurveAlong, CurveC::eExtCurveBoth));
 
     MultipointCurveC single;
-    single.SetFromPoint(P(0, 0));
-    single.SetToPoint(P(10, 0));
+    EXPECT_EQ(S_OK, single.SetFromPoint(P(0, 0)));
+    EXPECT_EQ(S_OK, single.SetToPoint(P(10, 0)));
     EXPECT_EQ(GMP_E_OUT_OF_RANGE, single.ComputePointAlongCurve(10, 0, q, kMultipointCurveAlong, CurveC::eExtNone));
 
     for (double s = 0; s < 30; s += 0.7) {

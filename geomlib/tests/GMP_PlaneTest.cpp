@@ -163,10 +163,10 @@ struct SquareInPlaneT {
     MultipointCurveC Perimeter(double half) const
     {
         MultipointCurveC curve;
-        curve.SetFromPoint(At(-half, -half));
-        curve.SetToPoint(At(-half, -half));
+        EXPECT_EQ(S_OK, curve.SetFromPoint(At(-half, -half)));
+        EXPECT_EQ(S_OK, curve.SetToPoint(At(-half, -half)));
         const Point3DC inner[3] = {At(half, -half), At(half, half), At(-half, half)};
-        curve.AddPoints(3, inner);
+        EXPECT_EQ(S_OK, curve.AddPoints(3, inner));
         return curve;
     }
 };
@@ -210,10 +210,10 @@ TEST(Plane, PerimeterEdgesAndRefusals)
     PlaneC plane = MakePlane({0, 0, 0}, {0, 0, 1});
     const SquareInPlaneT square({0, 0, 0}, {0, 0, 1});
     MultipointCurveC perimeter;
-    perimeter.SetFromPoint(Point3DC(-5, -5, 0));
-    perimeter.SetToPoint(Point3DC(-5, -5, 0));
+    EXPECT_EQ(S_OK, perimeter.SetFromPoint(Point3DC(-5, -5, 0)));
+    EXPECT_EQ(S_OK, perimeter.SetToPoint(Point3DC(-5, -5, 0)));
     const Point3DC inner[3] = {Point3DC(5, -5, 0), Point3DC(5, 5, 0), Point3DC(-5, 5, 0)};
-    perimeter.AddPoints(3, inner);
+    EXPECT_EQ(S_OK, perimeter.AddPoints(3, inner));
     ASSERT_EQ(S_OK, plane.SetPerimeter(perimeter));
     EXPECT_TRUE(plane.Contains(Point3DC(5, 0, 3)));
     EXPECT_TRUE(plane.Contains(Point3DC(0, -5, -3)));
@@ -222,11 +222,11 @@ TEST(Plane, PerimeterEdgesAndRefusals)
     EXPECT_FALSE(plane.Contains(Point3DC(1, 1, GetQuietNAN4Double())));
 
     MultipointCurveC open(perimeter);
-    open.SetToPoint(Point3DC(-5, 4, 0));
+    EXPECT_EQ(S_OK, open.SetToPoint(Point3DC(-5, 4, 0)));
     EXPECT_EQ(E_INVALIDARG, plane.SetPerimeter(open));
     MultipointCurveC flat(perimeter);
-    flat.SetToPoint(Point3DC(-5, -5, GetQuietNAN4Double()));
-    flat.SetFromPoint(Point3DC(-5, -5, GetQuietNAN4Double()));
+    EXPECT_EQ(S_OK, flat.SetToPoint(Point3DC(-5, -5, GetQuietNAN4Double())));
+    EXPECT_EQ(S_OK, flat.SetFromPoint(Point3DC(-5, -5, GetQuietNAN4Double())));
     EXPECT_EQ(E_INVALIDARG, plane.SetPerimeter(flat));
     EXPECT_FALSE(plane.Contains(Point3DC(12, 0, 0)));
     ASSERT_EQ(S_OK, plane.SetPerimeter(MultipointCurveC()));
@@ -248,10 +248,10 @@ TEST(Plane, ProjectionTakesThePerimeterAlong)
     ASSERT_EQ(S_OK, plane.SetSpatialReference(geographic));
     ASSERT_EQ(S_OK, plane.Create(at(9.0, 48.0, 400), at(9.0, 48.0, 401)));
     MultipointCurveC perimeter(geographic);
-    perimeter.SetFromPoint(at(8.999, 47.999, 400));
-    perimeter.SetToPoint(at(8.999, 47.999, 400));
+    EXPECT_EQ(S_OK, perimeter.SetFromPoint(at(8.999, 47.999, 400)));
+    EXPECT_EQ(S_OK, perimeter.SetToPoint(at(8.999, 47.999, 400)));
     const Point3DC inner[3] = {at(9.001, 47.999, 400), at(9.001, 48.001, 400), at(8.999, 48.001, 400)};
-    perimeter.AddPoints(3, inner);
+    EXPECT_EQ(S_OK, perimeter.AddPoints(3, inner));
     ASSERT_EQ(S_OK, plane.SetPerimeter(perimeter));
 
     ASSERT_EQ(S_OK, plane.Project(grid, set));

@@ -518,7 +518,7 @@ TEST_F(Ring, ProjectionReachesNestedRings)
     };
     auto edge = [&geographic, &degrees](double lon1, double lat1, double lon2, double lat2) {
         LineC line(geographic);
-        line.Create(degrees(lon1, lat1), degrees(lon2, lat2));
+        EXPECT_EQ(S_OK, line.Create(degrees(lon1, lat1), degrees(lon2, lat2)));
         return line;
     };
     RefCountPtrC<RingC> outer = new RingC(geographic);

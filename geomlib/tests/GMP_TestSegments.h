@@ -4,6 +4,8 @@
 // byte layout alone, so that the tests do not read parts back through the
 // code they check.
 
+#include <gtest/gtest.h>
+
 #include "GMP_CircularArc.h"
 #include "GMP_Clothoid.h"
 #include "GMP_GeometryEnvironment.h"
@@ -59,22 +61,22 @@ inline RefCountPtrC<SegmentC> MixedSegment(uint32_t index, const Point3DC& from)
         return Line(from, Plan(x + 10.0 + index % 7, y + 1.5));
     case 1: {
         RefCountPtrC<CircularArcC> arc = new CircularArcC();
-        arc->Create(from, Plan(x + 12.0, y + (turn ? 2.0 : -2.0)), 40.0, turn);
+        EXPECT_EQ(S_OK, arc->Create(from, Plan(x + 12.0, y + (turn ? 2.0 : -2.0)), 40.0, turn));
         return arc.Get();
     }
     case 2: {
         RefCountPtrC<ClothoidC> clothoid = new ClothoidC();
-        clothoid->CreateEntry(from, std::numbers::pi / 2 - 0.05, 150.0, 20.0, turn);
+        EXPECT_EQ(S_OK, clothoid->CreateEntry(from, std::numbers::pi / 2 - 0.05, 150.0, 20.0, turn));
         return clothoid.Get();
     }
     case 3: {
         RefCountPtrC<Parabola2C> parabola = new Parabola2C();
-        parabola->Create(from, Plan(x + 25.0, y + 0.4), 0.02, 0.012);
+        EXPECT_EQ(S_OK, parabola->Create(from, Plan(x + 25.0, y + 0.4), 0.02, 0.012));
         return parabola.Get();
     }
     case 4: {
         RefCountPtrC<Parabola3C> cubic = new Parabola3C();
-        cubic->CreateEntry(from, std::numbers::pi / 2 + 0.05, 200.0, 30.0, !turn);
+        EXPECT_EQ(S_OK, cubic->CreateEntry(from, std::numbers::pi / 2 + 0.05, 200.0, 30.0, !turn));
         return cubic.Get();
     }
     default: {
@@ -82,7 +84,7 @@ inline RefCountPtrC<SegmentC> MixedSegment(uint32_t index, const Point3DC& from)
         curve->SetFromPoint(from);
         curve->SetToPoint(Plan(x + 15.0, y - 1.0));
         const Point3DC inner[2] = {Plan(x + 5.0, y + 1.0), Plan(x + 10.0, y - 0.5)};
-        curve->AddPoints(2, inner);
+        EXPECT_EQ(S_OK, curve->AddPoints(2, inner));
         return curve.Get();
     }
     }
