@@ -1,3 +1,4 @@
+#include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
 
 #include "Api/ODM_DbError.h"
@@ -18,16 +19,6 @@ using ODM::d_DatabaseC;
 using ODM::d_TransactionC;
 using OdmTest::MemoryRecordC;
 using OdmTest::RecordingObserverC;
-
-unsigned long databaseErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ODM::DbErrorC& error) {
-        return error.GetKind();
-    }
-    return 0;
-}
 
 class DatabaseTest : public OdmTest::ObjectLayerFixture {};
 
@@ -65,7 +56,7 @@ TEST_F(DatabaseTest, ClosedDatabaseAnswersErrors)
     };
     for (const ClosedCaseT& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(databaseErrorOf(c.action), c.error);
+        EXPECT_EQ(OdmTest::dbErrorOf(c.action), c.error);
     }
     EXPECT_FALSE(holding.is_active());
     EXPECT_EQ(m_database->get_access_status(), ODM::AS_Not_Open);
@@ -89,15 +80,15 @@ TEST_F(DatabaseTest, DestroyedDatabaseAnswersErrors)
     ASSERT_EQ(observer.events.size(), 1u);
     EXPECT_EQ(observer.events[0].kind, ODM::DatabaseEventC::DatabaseDestroyed);
     EXPECT_EQ(observer.events[0].flags, 0u);
-    EXPECT_EQ(databaseErrorOf([&] { holding.commit(); }), 20039u);
-    EXPECT_EQ(databaseErrorOf([&] { (void)extent.cardinality(); }), 20039u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { holding.commit(); }), 20039u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { (void)extent.cardinality(); }), 20039u);
     EXPECT_EQ(ids[0].get_database_ref().get_database(), nullptr);
     EXPECT_FALSE(m_connection.isAlreadyUsedByDatabase());
 }
 
 TEST_F(DatabaseTest, ExtentOfAClassWithoutMapper)
 {
-    EXPECT_EQ(databaseErrorOf([&] { ODM::d_Extent_BaseC extent(m_database.get(), false, ODM::DCI_Feature); }),
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { ODM::d_Extent_BaseC extent(m_database.get(), false, ODM::DCI_Feature); }),
               10003u);
     storeRecords({1, 2, 3});
     ODM::d_Extent_BaseC extent(m_database.get(), true, MemoryRecordC::c_classId);
@@ -112,10 +103,10 @@ TEST_F(DatabaseTest, ExtentOfAClassWithoutMapper)
 TEST(DatabaseWithoutStorageTest, AnswersWithoutStorage)
 {
     d_DatabaseC database("never");
-    EXPECT_EQ(databaseErrorOf([&] { database.close(); }), 20038u);
-    EXPECT_EQ(databaseErrorOf([&] { database.open("never", ODM::AS_Read_Write); }), 20038u);
-    EXPECT_EQ(databaseErrorOf([&] { database.use_connection(nullptr); }), 20033u);
-    EXPECT_EQ(databaseErrorOf([&] { database.set_object_name(ODM::d_Ref_AnyC(), "x"); }), 20001u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { database.close(); }), 20038u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { database.open("never", ODM::AS_Read_Write); }), 20038u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { database.use_connection(nullptr); }), 20033u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { database.set_object_name(ODM::d_Ref_AnyC(), "x"); }), 20001u);
     EXPECT_EQ(database.get_access_status(), ODM::AS_Not_Open);
     EXPECT_EQ(database.get_db_name(), nullptr);
     unsigned long version = 0;
@@ -126,7 +117,7 @@ TEST(DatabaseWithoutStorageTest, AnswersWithoutStorage)
 TEST_F(DatabaseTest, ConnectionOfAnotherDatabaseIsRefused)
 {
     d_DatabaseC other("other");
-    EXPECT_EQ(databaseErrorOf([&] { other.use_connection(&m_connection); }), 20034u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { other.use_connection(&m_connection); }), 20034u);
     EXPECT_EQ(other.get_connection(), nullptr);
     EXPECT_EQ(m_database->get_connection(), &m_connection);
     EXPECT_NE(m_database->get_storage(), nullptr);
@@ -139,7 +130,7 @@ TEST_F(DatabaseTest, DisconnectedOrDestroyedConnectionClosesTheDatabase)
     EXPECT_EQ(m_database->get_storage(), nullptr);
     EXPECT_EQ(m_database->get_connection(), &m_connection);
     EXPECT_EQ(m_database->get_database_ref().get_state(), 0);
-    EXPECT_EQ(databaseErrorOf([&] { (void)m_database->get_size(); }), 20038u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { (void)m_database->get_size(); }), 20038u);
 
     auto connection = std::make_unique<ODM::ConnectionC>();
     ASSERT_TRUE(connection->selectStorageType(OdmTest::MemoryStorageFactoryC::c_name));
@@ -151,7 +142,7 @@ TEST_F(DatabaseTest, DisconnectedOrDestroyedConnectionClosesTheDatabase)
     EXPECT_EQ(other.get_connection(), nullptr);
     EXPECT_EQ(other.get_storage(), nullptr);
     EXPECT_EQ(other.get_access_status(), ODM::AS_Not_Open);
-    EXPECT_EQ(databaseErrorOf([&] { other.open("other", ODM::AS_Read_Write); }), 20038u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { other.open("other", ODM::AS_Read_Write); }), 20038u);
 }
 
 TEST_F(DatabaseTest, ObserverRegistration)
@@ -195,13 +186,13 @@ private:
 TEST(IteratorBaseTest, ChecksItsImplementationAndEnds)
 {
     ODM::d_Iterator_Ref_BaseC invalid;
-    EXPECT_EQ(databaseErrorOf([&] { invalid.advance(); }), 20009u);
-    EXPECT_EQ(databaseErrorOf([&] { (void)invalid.not_done(); }), 20009u);
-    EXPECT_EQ(databaseErrorOf([&] { invalid.reset(false); }), 20009u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { invalid.advance(); }), 20009u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { (void)invalid.not_done(); }), 20009u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { invalid.reset(false); }), 20009u);
     invalid = invalid;
 
     ODM::d_Iterator_Ref_BaseC other;
-    EXPECT_EQ(databaseErrorOf([&] { other = invalid; }), 20003u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { other = invalid; }), 20003u);
 
     ODM::d_Iterator_Ref_BaseC iterator;
     iterator.set_impl(new CountingIteratorImplC(2));
@@ -211,10 +202,10 @@ TEST(IteratorBaseTest, ChecksItsImplementationAndEnds)
         ++steps;
     }
     EXPECT_EQ(steps, 2);
-    EXPECT_EQ(databaseErrorOf([&] { iterator.advance(); }), 20010u);
-    EXPECT_EQ(databaseErrorOf([&] { iterator.step_back(); }), 20010u);
-    EXPECT_EQ(databaseErrorOf([&] { iterator.check_not_done("here\n"); }), 20010u);
-    EXPECT_EQ(databaseErrorOf([&] { iterator.check_pointer(nullptr, "here\n"); }), 20003u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { iterator.advance(); }), 20010u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { iterator.step_back(); }), 20010u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { iterator.check_not_done("here\n"); }), 20010u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { iterator.check_pointer(nullptr, "here\n"); }), 20003u);
     iterator.reset(true);
     EXPECT_TRUE(iterator.not_done());
     other = iterator;

@@ -1,3 +1,4 @@
+#include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
 
 #include "Api/ODM_DbError.h"
@@ -78,11 +79,7 @@ TEST_F(RefAnyTest, TransientReferencesNeedNoTransaction)
         d_Ref_AnyC ref(&transient);
         resolved = ref.get_object() == &transient && ref.is_loaded();
         inDatabase = ref.is_in_db();
-        try {
-            (void)d_Ref_AnyC(id).get_object();
-        } catch (const ODM::DbErrorC& error) {
-            persistentError = error.GetKind();
-        }
+        persistentError = OdmTest::dbErrorOf([&] { (void)d_Ref_AnyC(id).get_object(); });
     });
     task.join();
     EXPECT_TRUE(resolved);

@@ -22,17 +22,6 @@ using OdmTest::MemoryRecordC;
 using OdmTest::RecordingObserverC;
 using OdmTest::SeenEventT;
 
-// The code of the DbErrorC `action` raises; 0 when it raises none.
-unsigned long transactionErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ODM::DbErrorC& error) {
-        return error.GetKind();
-    }
-    return 0;
-}
-
 MemoryRecordC* loadRecord(const ODM::ObjectIdC& id)
 {
     d_Ref_AnyC ref(id);
@@ -112,7 +101,7 @@ TEST_F(TransactionTest, EveryObserverGetsEveryEventWhenOneThrows)
     transaction.begin();
     MemoryRecordC::create(m_database.get(), 1);
     MemoryRecordC::create(m_database.get(), 2);
-    EXPECT_EQ(transactionErrorOf([&] { transaction.commit(); }), 0u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { transaction.commit(); }), 0u);
     EXPECT_EQ(kindsOf(throwing.events), (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(kindsOf(quiet.events), (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(storage().records().size(), 2u);
@@ -138,7 +127,7 @@ TEST_F(TransactionTest, SecondTaskCannotBeginWhileAWriterRuns)
     unsigned long refused = 0;
     std::thread other([&] {
         d_TransactionC second;
-        refused = transactionErrorOf([&] { second.begin(); });
+        refused = OdmTest::dbErrorOf([&] { second.begin(); });
     });
     other.join();
     EXPECT_EQ(refused, 30010u);
@@ -147,7 +136,7 @@ TEST_F(TransactionTest, SecondTaskCannotBeginWhileAWriterRuns)
     unsigned long later = 1;
     std::thread after([&] {
         d_TransactionC second;
-        later = transactionErrorOf([&] {
+        later = OdmTest::dbErrorOf([&] {
             second.begin();
             second.commit();
         });
@@ -163,7 +152,7 @@ TEST_F(TransactionTest, DirtyReadTransactionMayReadButNotWrite)
     reader.begin(true, true);
     EXPECT_TRUE(reader.getAllowDirtyReadOnly());
     EXPECT_EQ(loadRecord(stored[0])->getValue(), 7);
-    EXPECT_EQ(transactionErrorOf([&] { reader.commit(); }), 0u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { reader.commit(); }), 0u);
 
     struct WriteCaseT {
         const char* what;
@@ -179,7 +168,7 @@ TEST_F(TransactionTest, DirtyReadTransactionMayReadButNotWrite)
         const std::size_t unitsBefore = storage().handedUnits().size();
         reader.begin(true, true);
         c.write();
-        EXPECT_EQ(transactionErrorOf([&] { reader.commit(); }), 20049u);
+        EXPECT_EQ(OdmTest::dbErrorOf([&] { reader.commit(); }), 20049u);
         EXPECT_FALSE(reader.is_active());
         EXPECT_EQ(storage().handedUnits().size(), unitsBefore) << "nothing written";
         EXPECT_EQ(storage().calls().back(), "abortTransaction");
@@ -223,7 +212,7 @@ TEST_F(TransactionTest, FailedWriteIsUndoneAndEndsTheTransaction)
     transaction.begin();
     loadRecord(stored[0])->setValue(2);
     storage().failNextUnitOfWork();
-    EXPECT_EQ(transactionErrorOf([&] { transaction.commit(); }), 40001u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { transaction.commit(); }), 40001u);
     EXPECT_FALSE(transaction.is_active());
     EXPECT_EQ(std::count(storage().calls().begin(), storage().calls().end(), "discardUnitOfWork"), 1);
     EXPECT_EQ(storage().records(), (std::map<uint32_t, int32_t>{{stored[0].get_unique_id(), 1}}));
@@ -231,7 +220,7 @@ TEST_F(TransactionTest, FailedWriteIsUndoneAndEndsTheTransaction)
     transaction.begin();
     MemoryRecordC::create(m_database.get(), 3);
     storage().failNextUnitOfWork();
-    EXPECT_EQ(transactionErrorOf([&] { transaction.checkpoint(); }), 40001u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { transaction.checkpoint(); }), 40001u);
     EXPECT_FALSE(transaction.is_active()) << "a failed checkpoint ends the transaction";
 }
 
@@ -241,18 +230,18 @@ TEST_F(TransactionTest, BeginRefusesAnActiveTransactionOfTheTask)
     EXPECT_EQ(d_TransactionC::current(), nullptr);
     first.begin();
     EXPECT_EQ(d_TransactionC::current(), &first);
-    EXPECT_EQ(transactionErrorOf([&] { first.begin(); }), 20048u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { first.begin(); }), 20048u);
     {
         d_TransactionC second;
-        EXPECT_EQ(transactionErrorOf([&] { second.begin(); }), 20048u);
+        EXPECT_EQ(OdmTest::dbErrorOf([&] { second.begin(); }), 20048u);
         EXPECT_TRUE(first.is_active());
     }
     EXPECT_EQ(d_TransactionC::current(), &first);
     first.commit();
     EXPECT_EQ(d_TransactionC::current(), &first) << "the last one begun stays current after its end";
-    EXPECT_EQ(transactionErrorOf([&] { first.commit(); }), 20047u);
-    EXPECT_EQ(transactionErrorOf([&] { first.abort(); }), 20047u);
-    EXPECT_EQ(transactionErrorOf([&] { first.checkpoint(); }), 20047u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { first.commit(); }), 20047u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { first.abort(); }), 20047u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { first.checkpoint(); }), 20047u);
 }
 
 TEST_F(TransactionTest, CommitOfUntouchedTransactionCallsNoStorage)
@@ -320,7 +309,7 @@ TEST_F(TransactionTest, LoadingChecksTheId)
     };
     for (const LoadCaseT& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(transactionErrorOf([&] { (void)transaction.load_object(c.id); }), c.error);
+        EXPECT_EQ(OdmTest::dbErrorOf([&] { (void)transaction.load_object(c.id); }), c.error);
     }
     transaction.abort();
 }

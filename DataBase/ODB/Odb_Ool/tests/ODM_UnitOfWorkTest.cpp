@@ -1,3 +1,4 @@
+#include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
 
 #include "Api/ODM_DbError.h"
@@ -150,11 +151,7 @@ TEST_F(MarkModifiedTest, NeedsATransactionOnlyForStoredRecords)
     unsigned long error = 0;
     std::thread task([&] {  // a task that never began a transaction
         MemoryRecordC stored(ids[0], 10);
-        try {
-            stored.setValue(3);
-        } catch (const ODM::DbErrorC& e) {
-            error = e.GetKind();
-        }
+        error = OdmTest::dbErrorOf([&] { stored.setValue(3); });
         EXPECT_EQ(stored.get_state(), ODM::d_ObjectC::Stored);
     });
     task.join();
