@@ -36,16 +36,17 @@ constexpr int ST4I_CUSTOM_HEADER_SIZE = 243;
 
 // The packed form of a parameter block (allocated with new[]; the caller
 // deletes it). 0; 3353 for a kind without parameters; 3354 without memory.
-short ST4I_PackTransformParams(const std::uint8_t* params, std::uint8_t*& packed, std::uint16_t& length, int kind);
-short ST4I_PackMapProjectionParams(const std::uint8_t* params, std::uint8_t*& packed, std::uint16_t& length,
-                                   int kind);
+[[nodiscard]] short ST4I_PackTransformParams(const std::uint8_t* params, std::uint8_t*& packed, std::uint16_t& length,
+                                             int kind);
+[[nodiscard]] short ST4I_PackMapProjectionParams(const std::uint8_t* params, std::uint8_t*& packed,
+                                                 std::uint16_t& length, int kind);
 // Fills the kind's block at the start of `params` from a packed form; bytes
 // beyond the block keep their content. 0, or 3353 for an unknown kind.
-short ST4I_UnpackTransformParams(std::uint8_t* params, const std::uint8_t* packed, int kind);
-short ST4I_UnpackMapProjectionParams(std::uint8_t* params, const std::uint8_t* packed, int kind);
+[[nodiscard]] short ST4I_UnpackTransformParams(std::uint8_t* params, const std::uint8_t* packed, int kind);
+[[nodiscard]] short ST4I_UnpackMapProjectionParams(std::uint8_t* params, const std::uint8_t* packed, int kind);
 
 // Table headers in an open record file; `header` is an ST4I_CODELISTHEADER
 // for layout 0 and an ST4I_TABLEHEADER for layout 1 (other layouts do
 // nothing). 0, 3354 without memory, 3334 when the engine fails.
-short ST4I_ReadTableHeader(KRF_Context* file, void* header, int layout);
-short ST4I_WriteTableHeader(KRF_Context* file, const void* header, int layout);
+[[nodiscard]] short ST4I_ReadTableHeader(KRF_Context* file, void* header, int layout);
+[[nodiscard]] short ST4I_WriteTableHeader(KRF_Context* file, const void* header, int layout);

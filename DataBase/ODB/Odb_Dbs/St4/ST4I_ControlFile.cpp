@@ -210,7 +210,7 @@ short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project)
     int error = ST4I_ReplaceFile(path, bytes);
     if (error == EMFILE || error == ENFILE) {
         // Too many files open: give one of the task's record files back.
-        ST4I_ReleaseOneFile();
+        (void)ST4I_ReleaseOneFile();  // the retry says whether it helped
         error = ST4I_ReplaceFile(path, bytes);
     }
     return error == 0 ? ST4_OK : writeErrorCode(error);

@@ -29,14 +29,15 @@ KRF_Context* ST4I_FeatureFile();
 // lists into the feature geometry file through the two managers (null on
 // entry). 0, 3331, 3334, 3339 (a stream longer than a record can carry),
 // 3354, or 5 for geometry type 7.
-short ST4I_StoreFeatureGeometry(ST4_FEATURE& feature, GMP::RefCountPtrC<GMP::SegmentsPartManagerST4C>& manager,
-                                GMP::RefCountPtrC<GMP::SegmentsPartManagerST4C>& alignmentManager);
+[[nodiscard]] short ST4I_StoreFeatureGeometry(ST4_FEATURE& feature,
+                                              GMP::RefCountPtrC<GMP::SegmentsPartManagerST4C>& manager,
+                                              GMP::RefCountPtrC<GMP::SegmentsPartManagerST4C>& alignmentManager);
 // Writes the stored stream of `geometry` (none: no stream) into
 // `stream`/`streamLength`.
-short ST4I_WriteFeatureGeometryStream(const GMP::RefCountPtrC<GMP::GeometryBaseC>& geometry,
-                                      GMP::SegmentsPartManagerST4C* manager,
-                                      GMP::SegmentsPartManagerST4C* alignmentManager, std::uint16_t& streamLength,
-                                      std::uint8_t*& stream);
+[[nodiscard]] short ST4I_WriteFeatureGeometryStream(const GMP::RefCountPtrC<GMP::GeometryBaseC>& geometry,
+                                                    GMP::SegmentsPartManagerST4C* manager,
+                                                    GMP::SegmentsPartManagerST4C* alignmentManager,
+                                                    std::uint16_t& streamLength, std::uint8_t*& stream);
 // The longest stored stream: the largest object of a geometry data file and
 // the two spare bytes. A record carries it whole in the engine's record
 // buffer; segment lists move to the data file before they reach it.
@@ -44,12 +45,12 @@ constexpr std::uint32_t ST4I_MAX_GEOMETRY_STREAM = 30000 + 2;
 
 // Moves a point between spatial indexes: old coordinate, new point image,
 // their classes (5: in no tree). 0, 3334 or the load or create result.
-short ST4I_UpdatePointQuadTree(const ST4_COORD& old, const ST4I_POINTIMAGE& now, std::uint8_t oldClass,
-                               std::uint8_t newClass);
+[[nodiscard]] short ST4I_UpdatePointQuadTree(const ST4_COORD& old, const ST4I_POINTIMAGE& now, std::uint8_t oldClass,
+                                             std::uint8_t newClass);
 // Moves a feature envelope between spatial indexes.
-short ST4I_UpdateFeatureQuadTree(std::uint32_t oldId, std::uint32_t newId, const GMP::EnvelopeC& oldEnvelope,
-                                 const GMP::EnvelopeC& newEnvelope, std::uint8_t oldClass, std::uint8_t newClass,
-                                 int rectangleType);
+[[nodiscard]] short ST4I_UpdateFeatureQuadTree(std::uint32_t oldId, std::uint32_t newId,
+                                               const GMP::EnvelopeC& oldEnvelope, const GMP::EnvelopeC& newEnvelope,
+                                               std::uint8_t oldClass, std::uint8_t newClass, int rectangleType);
 // The rectangle type of a feature geometry type (0, 1, 2, 4, 8; -1 for the
 // rectangle's own default).
 int ST4I_FeatureRectangleType(int geometryType);
@@ -59,4 +60,4 @@ std::uint8_t ST4I_FeatureGeometryClass(const GMP::RefCountPtrC<GMP::GeometryBase
                                        GMP::EnvelopeC& envelope);
 
 // Loads the quad tree of a class, creating it when it cannot be loaded.
-short ST4I_LoadOrCreateQuadTree(int tree);
+[[nodiscard]] short ST4I_LoadOrCreateQuadTree(int tree);

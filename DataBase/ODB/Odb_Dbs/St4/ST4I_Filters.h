@@ -45,13 +45,13 @@ bool ST4I_PassesMasks(std::uint32_t value, std::int32_t mode, std::uint32_t mask
                       std::uint32_t exclMask);
 
 // Record filters (`preTest` / `part` narrow the test to what a key shows).
-short ST4I_TestApplFilter(const ST4_APPLICATION& record, bool preTest);
+[[nodiscard]] short ST4I_TestApplFilter(const ST4_APPLICATION& record, bool preTest);
 // part 0 all, 1 owner number, 2 application number, 3 role.
-short ST4I_TestPntResFilter(const ST4_PNT_RESULTS& record, int part);
-short ST4I_TestFeatResFilter(const ST4_FEATURE_RESULTS& record, int part);
+[[nodiscard]] short ST4I_TestPntResFilter(const ST4_PNT_RESULTS& record, int part);
+[[nodiscard]] short ST4I_TestFeatResFilter(const ST4_FEATURE_RESULTS& record, int part);
 // part 0 all, 1 measured point, 2 application number.
-short ST4I_TestRexaMeasFilter(const ST4_REXA_MEASUREMENT& record, int part);
-short ST4I_TestCodeDescrFilter(const ST4_CODE_DESCRIPTOR& record, bool groups, bool uses);
+[[nodiscard]] short ST4I_TestRexaMeasFilter(const ST4_REXA_MEASUREMENT& record, int part);
+[[nodiscard]] short ST4I_TestCodeDescrFilter(const ST4_CODE_DESCRIPTOR& record, bool groups, bool uses);
 
 // Key pre-tests: the filter's verdict on the current record of `file` from
 // the key of its entry in `index` (the index the iteration steps on) alone,
@@ -63,12 +63,12 @@ short ST4I_TestCodeDescrFilter(const ST4_CODE_DESCRIPTOR& record, bool groups, b
 // on index 1 (measured point) or 2 (application), features on index 7
 // (geometry type, then identifier).
 struct KRF_Context;
-short ST4I_PretestApplFilter(KRF_Context* file, int index, ST4_APPLICATION& image);
-short ST4I_PretestCodeDescrFilter(KRF_Context* file, int index, ST4_CODE_DESCRIPTOR& image);
-short ST4I_PretestPntResFilter(KRF_Context* file, int index, ST4_PNT_RESULTS& image);
-short ST4I_PretestFeatResFilter(KRF_Context* file, int index, ST4_FEATURE_RESULTS& image);
-short ST4I_PretestRexaMeasFilter(KRF_Context* file, int index, ST4_REXA_MEASUREMENT& image);
-short ST4I_PretestFeatureFilter(KRF_Context* file, int index, ST4_FEATURE& image);
+[[nodiscard]] short ST4I_PretestApplFilter(KRF_Context* file, int index, ST4_APPLICATION& image);
+[[nodiscard]] short ST4I_PretestCodeDescrFilter(KRF_Context* file, int index, ST4_CODE_DESCRIPTOR& image);
+[[nodiscard]] short ST4I_PretestPntResFilter(KRF_Context* file, int index, ST4_PNT_RESULTS& image);
+[[nodiscard]] short ST4I_PretestFeatResFilter(KRF_Context* file, int index, ST4_FEATURE_RESULTS& image);
+[[nodiscard]] short ST4I_PretestRexaMeasFilter(KRF_Context* file, int index, ST4_REXA_MEASUREMENT& image);
+[[nodiscard]] short ST4I_PretestFeatureFilter(KRF_Context* file, int index, ST4_FEATURE& image);
 
 // One of the owner's code instances (owner type 1 points, 3 features) names
 // one of the codes, or, without codes, a code of one of the groups. The
@@ -78,17 +78,17 @@ bool ST4I_OwnerHasCodes(std::uint8_t ownerType, std::uint32_t owner, std::uint32
 
 // The feature filter on a feature record: part 0 the whole test, 1 the
 // geometry types only, 2 the identifiers only.
-short ST4I_MatchFeatureFilter(ST4_FEATURE& feature, int part);
+[[nodiscard]] short ST4I_MatchFeatureFilter(ST4_FEATURE& feature, int part);
 
 // The point filter on one whole point record (record type 6, 7 or 28;
 // `readIndex` the index the iteration steps on).
 struct ST4I_POINTIMAGE;
-short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int readIndex);
-short ST4I_TestCoordClassList(std::uint8_t coordClass);
-short ST4I_TestQualityClassList(std::uint8_t qualityClass);
+[[nodiscard]] short ST4I_TestPointFilter(ST4_RECTYPE type, const ST4_PNTCOORD& record, int readIndex);
+[[nodiscard]] short ST4I_TestCoordClassList(std::uint8_t coordClass);
+[[nodiscard]] short ST4I_TestQualityClassList(std::uint8_t qualityClass);
 // 0 match, 3347 none, 3351 a missing pattern or text. '*' takes any run of
 // characters, '?' exactly one.
-short ST4I_MatchWildcard(const char* pattern, const char* text);
+[[nodiscard]] short ST4I_MatchWildcard(const char* pattern, const char* text);
 // 0 when from <= value <= to for one of the first `count` ranges; 3347
 // otherwise; 3351 without ranges.
-short ST4I_InValueRanges(std::uint32_t count, const double (*ranges)[2], double value);
+[[nodiscard]] short ST4I_InValueRanges(std::uint32_t count, const double (*ranges)[2], double value);

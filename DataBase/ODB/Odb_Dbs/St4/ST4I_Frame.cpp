@@ -86,7 +86,7 @@ ST4I_LIBRARY::ST4I_LIBRARY()
 ST4I_LIBRARY::~ST4I_LIBRARY()
 {
     if (initialised) {
-        ST4_UnregisterTask();
+        (void)ST4_UnregisterTask();  // the process ends: nobody hears the answer
     }
 }
 
@@ -104,7 +104,9 @@ ST4I_LIBRARY& ST4I_Lib()
             loadingHere = true;
             if (library.attached) {
                 library.initialised = false;
-                ST4_Init(ST4_INIT_DEFAULT);
+                // A start that fails leaves the library uninitialised: every
+                // call then answers so.
+                (void)ST4_Init(ST4_INIT_DEFAULT);
             }
             loadingHere = false;
             loaded.store(true, std::memory_order_release);
@@ -371,13 +373,14 @@ short ST4_UnregisterTask()
         }
         for (int round = 0; round < 1000 && context->sessions != nullptr; ++round) {
             ST4I_SESSION* first = context->sessions;
+            // Whether a close worked shows in the session list, looked at next.
             if (first->isOpen != 0) {
-                ST4_Close(first->handle);
+                (void)ST4_Close(first->handle);
             }
             if (context->sessions == first) {
                 std::snprintf(context->workDir, sizeof context->workDir, "%s", first->directory);
                 lib.current = first;
-                ST4_Close(0);
+                (void)ST4_Close(0);
             }
             if (context->sessions == first) {
                 // A session that would not close is let go all the same.

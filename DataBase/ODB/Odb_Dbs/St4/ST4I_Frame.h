@@ -128,13 +128,13 @@ struct ST4I_LIBRARY {
 ST4I_LIBRARY& ST4I_Lib();
 
 // Frame (task contexts and sessions).
-short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context);
-short ST4I_GetCurrentSession(ST4I_SESSION*& session);
-short ST4I_NewSession(ST4I_TASKCONTEXT* context, ST4I_SESSION*& session);
+[[nodiscard]] short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context);
+[[nodiscard]] short ST4I_GetCurrentSession(ST4I_SESSION*& session);
+[[nodiscard]] short ST4I_NewSession(ST4I_TASKCONTEXT* context, ST4I_SESSION*& session);
 void ST4I_InitSession(ST4I_SESSION& session, const ST4I_TASKCONTEXT& context);
 void ST4I_BindSession(ST4I_SESSION& session);
-short ST4I_CheckProjectHandle(short handle);
-short ST4I_SelectTrfStore(short handle);
+[[nodiscard]] short ST4I_CheckProjectHandle(short handle);
+[[nodiscard]] short ST4I_SelectTrfStore(short handle);
 void ST4I_ResetStatics();
 void ST4I_FreeSession(ST4I_TASKCONTEXT& context, ST4I_SESSION* session);
 
@@ -142,32 +142,32 @@ void ST4I_FreeSession(ST4I_TASKCONTEXT& context, ST4I_SESSION* session);
 constexpr std::size_t ST4I_TABLE_SIZE = 33301;
 constexpr int ST4I_TABLE_ENTRIES = 100;
 constexpr long ST4I_TABLE_WAIT_MS = 30000;
-short ST4I_RegisterOpenProject(const char* directory, const char* name, const char* fileName);
+[[nodiscard]] short ST4I_RegisterOpenProject(const char* directory, const char* name, const char* fileName);
 void ST4I_UnregisterOpenProject(const char* directory, const char* name, const char* fileName);
 // 3330 when an entry with that directory, name and (when given) file name is
 // registered; 0 otherwise.
-short ST4I_FindOpenProject(const char* directory, const char* name, const char* fileName);
+[[nodiscard]] short ST4I_FindOpenProject(const char* directory, const char* name, const char* fileName);
 int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 
 // Control file and project list.
-short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project);
-short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project);
-short ST4I_UpdateControlFileTail(const ST4_PROJECT& project);
-short ST4I_WriteControlFileSafe(const ST4_PROJECT& project);
-short ST4I_ReadProjectList(ST4I_PROJECTLIST*& list);
-short ST4I_NumberProjects(ST4I_TASKCONTEXT& context);
+[[nodiscard]] short ST4I_WriteControlFile(const std::string& path, const ST4_PROJECT& project);
+[[nodiscard]] short ST4I_ReadControlFile(const std::string& path, ST4_PROJECT& project);
+[[nodiscard]] short ST4I_UpdateControlFileTail(const ST4_PROJECT& project);
+[[nodiscard]] short ST4I_WriteControlFileSafe(const ST4_PROJECT& project);
+[[nodiscard]] short ST4I_ReadProjectList(ST4I_PROJECTLIST*& list);
+[[nodiscard]] short ST4I_NumberProjects(ST4I_TASKCONTEXT& context);
 void ST4I_SortProjectList(std::vector<ST4_PROJECT>& nodes);
 void ST4I_FreeProjectList(ST4I_TASKCONTEXT& context, int entry);
-short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node);
-short ST4I_ReleaseOneFile();
-short ST4I_ValidateProject(const ST4_PROJECT& project);
+[[nodiscard]] short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node);
+[[nodiscard]] short ST4I_ReleaseOneFile();
+[[nodiscard]] short ST4I_ValidateProject(const ST4_PROJECT& project);
 void ST4I_CopyCallerPart(ST4_PROJECT& to, const ST4_PROJECT& from);
 // The names of the files that the attachment records of a project keep in
 // its directory (kind 1; only plain file names of that directory), read
 // through an open project's handle, or through a listed project opened for
 // the moment.
-short ST4I_AttachedFileNames(short handle, std::vector<std::string>& names);
-short ST4I_ProjectAttachedFileNames(const ST4_PROJECT& project, std::vector<std::string>& names);
+[[nodiscard]] short ST4I_AttachedFileNames(short handle, std::vector<std::string>& names);
+[[nodiscard]] short ST4I_ProjectAttachedFileNames(const ST4_PROJECT& project, std::vector<std::string>& names);
 std::string ST4I_ControlFilePath(const std::string& directory, const char* fileName);
 
 // File slots, releases and write-through levels.
@@ -178,23 +178,23 @@ std::string ST4I_ControlFilePath(const std::string& directory, const char* fileN
 // writes nothing.
 int ST4I_OpenRecordFile(KRF_Context* ctx, const std::string& path, std::vector<std::uint8_t>& buffer, char mode,
                         int access, const KRF_IndexDef* indexDefs);
-short ST4I_OpenFileSlot(int slot);
-short ST4I_CreateFileSlot(int slot);
-short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot);
+[[nodiscard]] short ST4I_OpenFileSlot(int slot);
+[[nodiscard]] short ST4I_CreateFileSlot(int slot);
+[[nodiscard]] short ST4I_CloseFileSlot(ST4I_SESSION& session, int slot);
 // Whether the slot's file is opened shared in the current session (records
 // are then locked for a rewrite or delete).
 bool ST4I_SlotShared(int slot);
-short ST4I_SetSlotSecurityLevel(int slot, int engineLevel);
+[[nodiscard]] short ST4I_SetSlotSecurityLevel(int slot, int engineLevel);
 // Writes every change of the project `handle` (0: the work directory's
 // transformation-set file) back to its files, flushed to the disk: its open
 // record files, then its spatial-index trees and geometry files. 3329 for a
 // handle that is not open, 3328 when something could not be written.
-short ST4I_WriteBackProject(short handle);
-short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release);
-short ST4I_ReadReleaseFromFile(ST4_DBTYPE kind, const std::string& path, _ST4_RELEASE& release);
-short ST4I_CheckRelease(ST4_DBTYPE kind, const char* name, std::uint16_t& formatMismatch,
-                        std::uint16_t& meaningMismatch);
-short ST4I_EnsureTypeRelease(ST4_RECTYPE type);
+[[nodiscard]] short ST4I_WriteBackProject(short handle);
+[[nodiscard]] short ST4I_ReadRelease(ST4_DBTYPE kind, const char* name, _ST4_RELEASE& release);
+[[nodiscard]] short ST4I_ReadReleaseFromFile(ST4_DBTYPE kind, const std::string& path, _ST4_RELEASE& release);
+[[nodiscard]] short ST4I_CheckRelease(ST4_DBTYPE kind, const char* name, std::uint16_t& formatMismatch,
+                                      std::uint16_t& meaningMismatch);
+[[nodiscard]] short ST4I_EnsureTypeRelease(ST4_RECTYPE type);
 const _ST4_RELEASE* ST4I_Release(ST4_DBTYPE kind);
 void ST4I_SetupReleases();
 std::string ST4I_TempDirectory(const ST4I_TASKCONTEXT& context);

@@ -177,7 +177,7 @@ short ST4I_CreateGeometryFile(int slot)
     }
     const std::string path = session.slotPath(kQuadTreeSlot);
     if (ST4I_FileExists(path)) {
-        ST4I_UpdateControlFileTail(session.project);
+        (void)ST4I_UpdateControlFileTail(session.project);  // the answer is "exists" whatever it gives
         return ST4_ERR_CREATE;
     }
     g.quadTreeFile = new GMP::DataFileC(nullptr);

@@ -16,8 +16,8 @@ struct ST4I_GeometryFilesDeleter {
 
 // Slot 16 and 24 (feature geometry file) and 22 (quad-tree file) of the
 // current session; results as ST4I_OpenFileSlot / ST4I_CreateFileSlot.
-short ST4I_OpenGeometryFile(int slot);
-short ST4I_CreateGeometryFile(int slot);
+[[nodiscard]] short ST4I_OpenGeometryFile(int slot);
+[[nodiscard]] short ST4I_CreateGeometryFile(int slot);
 
 namespace GMP {
 class DataFileC;
@@ -29,9 +29,9 @@ class QuadTreePointC;
 GMP::DataFileC* ST4I_FeatureGeometryFile();
 
 // Quad tree of one spatial-index class (0..4) of the current session.
-short ST4I_LoadQuadTree(int tree);
-short ST4I_CreateQuadTree(int tree);
-short ST4I_StoreQuadTree(int tree);
+[[nodiscard]] short ST4I_LoadQuadTree(int tree);
+[[nodiscard]] short ST4I_CreateQuadTree(int tree);
+[[nodiscard]] short ST4I_StoreQuadTree(int tree);
 // Axis order. Records and filter areas give a position as (first, second) =
 // (dX, dY): northing and easting, or latitude and longitude. The trees hold
 // the geometry order of the feature envelopes they share with the points:
@@ -42,8 +42,8 @@ GMP::QuadTreePointC ST4I_TreePoint(double dX, double dY, std::uint32_t id);
 GMP::EnvelopeC ST4I_AreaEnvelope(const double first[2], const double second[2]);
 // A point object (record order dX, dY; id) added to or removed from the
 // loaded tree `tree`; 0, or 3334 when the tree refuses or is not loaded.
-short ST4I_AddPointToQuadTree(int tree, double dX, double dY, std::uint32_t id);
-short ST4I_RemovePointFromQuadTree(int tree, double dX, double dY, std::uint32_t id);
+[[nodiscard]] short ST4I_AddPointToQuadTree(int tree, double dX, double dY, std::uint32_t id);
+[[nodiscard]] short ST4I_RemovePointFromQuadTree(int tree, double dX, double dY, std::uint32_t id);
 // The loaded tree `tree` of the current session, or null.
 GMP::QuadTreeC* ST4I_QuadTree(int tree);
 // Whether tree `tree` is loaded in the current session.
@@ -65,17 +65,17 @@ std::size_t ST4I_SpatialIteratorCount();
 // the points by increasing distance from (nearX, nearY), also in record
 // order (dX, dY). Its entry number in `entry`; 0, or 3347 when the tree
 // refuses the query.
-short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corners)[4], bool nearest, double nearX,
-                         double nearY, std::uint32_t& entry);
+[[nodiscard]] short ST4I_QueryQuadTree(int tree, int typeMask, bool area, const double (&corners)[4], bool nearest,
+                                       double nearX, double nearY, std::uint32_t& entry);
 
 // Stores and unloads every loaded tree and closes the quad-tree file and the
 // feature geometry file; `release` also lets the file objects go.
 // 3349 when a file did not close.
-short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release);
+[[nodiscard]] short ST4I_CloseGeometryFiles(ST4I_SESSION& session, bool release);
 // Stores every loaded tree with changes not yet stored (the trees stay
 // loaded) and writes both files back, flushed to the disk; 3328 when
 // something could not be written.
-short ST4I_WriteBackGeometryFiles(ST4I_SESSION& session);
+[[nodiscard]] short ST4I_WriteBackGeometryFiles(ST4I_SESSION& session);
 // Write-through level of the geometry files and trees from the engine level
 // of the record files (3 -> 2, 1 -> 1, else 0).
 void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel);

@@ -22,22 +22,22 @@ void ST4I_SetImageNumber(ST4_RECTYPE type, std::int32_t number);
 // it the current record of its file. 0; 3347 missing, of another type or
 // without the point part asked for; 3352 coordinate-system file to convert;
 // 5 / 3353 for types without a lookup.
-short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record);
+[[nodiscard]] short ST4I_FindRecordByKey(ST4_RECTYPE type, void* record);
 // Steps once (ST4_SEQUENCE 1 next, 2 previous, 3 first, 4 last) through the
 // type's read index, on over records whose tag is not `tag` (0: any). 0 when
 // a record of the type became current, else 3347 (position given back).
-short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag);
-short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t tag);
+[[nodiscard]] short ST4I_StepRecord(int slot, int step, ST4_RECTYPE type, std::uint8_t tag);
+[[nodiscard]] short ST4I_SkipForeignRecords(int slot, ST4_RECTYPE type, int step, std::uint8_t tag);
 void ST4I_ReturnToRecord(int slot, int step, ST4_RECTYPE type, std::int32_t recordNumber);
 // Finds a record of the type (14, 15, 17, 20..23, 32, 36, 40) by its name key
 // with the engine's search mode (1 exact .. 5 equal or smaller); 0 found and
 // read, 3347 none, 3334 engine or read failure.
-short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode);
-short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey);
+[[nodiscard]] short ST4I_CheckUnique(ST4_RECTYPE type, void* record, int mode);
+[[nodiscard]] short ST4I_MatchCodeKey(const char* searchKey, int kind, const char* storedKey);
 // A live coordinate of `pointId` with the quality class: 0 found, else 3347.
-short ST4I_FindPointKeyVariant(const char* pointId, int coordClass, int qualityClass);
+[[nodiscard]] short ST4I_FindPointKeyVariant(const char* pointId, int coordClass, int qualityClass);
 // Another record (types 11, 49, 50) linking the same two keys: 0, 3347 none.
-short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record);
+[[nodiscard]] short ST4I_FindDuplicateLink(ST4_RECTYPE type, const void* record);
 
 // The record numbers of the entries of an index whose key equals `key`, in
 // index order; the file is left on the last of them.
@@ -46,4 +46,4 @@ std::vector<std::int32_t> ST4I_EqualKeyRecords(KRF_Context* ctx, int index, cons
 int ST4I_CurrentTag(KRF_Context* ctx);
 // Reads the context's current record of the type into its image (record copy
 // or field list, as the type is read); 0 or 3334.
-short ST4I_ReadCurrentOf(ST4_RECTYPE type);
+[[nodiscard]] short ST4I_ReadCurrentOf(ST4_RECTYPE type);

@@ -19,27 +19,27 @@ KRF_Context* ST4I_PointFile();
 // Reads point record `number` into the point image; false when there is none.
 bool ST4I_ReadPointRecord(std::uint32_t number);
 // Stores the point image as a new record under `number` (0: the file's next).
-short ST4I_StorePointImage(std::uint32_t number);
+[[nodiscard]] short ST4I_StorePointImage(std::uint32_t number);
 
 // The session `sessionNumber` (0: none) counts `delta` (1 or -1) coordinates
 // more. Raising the count of a session that is not there fails; lowering it
 // does nothing (a session that is gone counts nothing).
-short ST4I_CountInSession(std::uint16_t sessionNumber, int delta);
+[[nodiscard]] short ST4I_CountInSession(std::uint16_t sessionNumber, int delta);
 // Counts every session's coordinates again from the point table and writes
 // the counts that differ. Used when the project's files were left by a
 // writer that died between a coordinate and its count.
-short ST4I_RecountSessions();
+[[nodiscard]] short ST4I_RecountSessions();
 
 // The spatial-index tree of a coordinate: 0..2, or 5 when the session keeps
 // no index of points or the coordinate is not indexed.
 int ST4I_PointTreeOf(const ST4_COORD& coord);
 // Loads the tree `tree` (0..2; made when there is none yet); others: 0.
-short ST4I_ReadyPointTree(int tree);
+[[nodiscard]] short ST4I_ReadyPointTree(int tree);
 // Moves coordinate `id` in the spatial index of points from tree `fromTree`
 // at (`fromX`, `fromY`) to `toTree` (5: none) at (`toX`, `toY`), positions
 // in record order (ST4I_UpdatePointQuadTree), and remembers in the open
 // journal how to move it back.
-short ST4I_MovePointInTree(std::uint32_t id, int fromTree, double fromX, double fromY, int toTree, double toX,
-                           double toY);
+[[nodiscard]] short ST4I_MovePointInTree(std::uint32_t id, int fromTree, double fromX, double fromY, int toTree,
+                                         double toX, double toY);
 // A point id of 1 to 48 characters.
 bool ST4I_ValidPointId(const char* id);

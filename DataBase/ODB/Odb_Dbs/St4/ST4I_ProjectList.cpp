@@ -259,7 +259,8 @@ short ST4I_NumberProjects(ST4I_TASKCONTEXT& context)
         purgeGoneProjects(ctx, dirNumber, nodes);
     }
     if (usable) {
-        ST4I_CloseFileSlot(*session, ST4I_SLOT_NUMBERING);
+        const short closed = ST4I_CloseFileSlot(*session, ST4I_SLOT_NUMBERING);
+        result = result != ST4_OK ? result : closed;
     }
     return result;
 }
@@ -375,7 +376,7 @@ short ST4_Find(ST4_PROJECT& project, ST4_KEYTYPE keyType, ST4_COMPTYPE compariso
         }
     } else if (keyType == ST4_KEY_FILENAME) {
         if (comparison != ST4_COMP_GREATER && comparison != ST4_COMP_LESS) {
-            ST4I_FindProjectInList(project, found);
+            (void)ST4I_FindProjectInList(project, found);  // not found: -1, the search below goes on
         }
         if (found < 0 && comparison != ST4_COMP_EQUAL) {
             for (std::size_t i = 0; i < nodes.size() && found < 0; ++i) {
@@ -486,7 +487,8 @@ short ST4_Update(ST4_PROJECT& project)
     // An open project keeps its entry in the shared table under the new name.
     if (ST4I_FindOpenProject(list->directory.c_str(), old.szName, old.szFileName) == ST4_ERR_ALREADY_OPEN) {
         ST4I_UnregisterOpenProject(list->directory.c_str(), old.szName, old.szFileName);
-        ST4I_RegisterOpenProject(list->directory.c_str(), merged.szName, merged.szFileName);
+        // The entry just given back makes room for it.
+        (void)ST4I_RegisterOpenProject(list->directory.c_str(), merged.szName, merged.szFileName);
     }
     return ST4I_WriteControlFileSafe(merged);
 }
@@ -545,6 +547,6 @@ void ST4_ForceProjectListRefresh(bool rebuild)
     }
     if (rebuild) {
         ST4I_PROJECTLIST* list = nullptr;
-        ST4I_ReadProjectList(list);
+        (void)ST4I_ReadProjectList(list);  // one that cannot be read now fails its next use, which says so
     }
 }

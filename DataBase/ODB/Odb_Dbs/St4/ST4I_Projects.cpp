@@ -70,7 +70,9 @@ short prepareSession(ST4I_TASKCONTEXT& context)
         }
     }
     if (chosen != nullptr) {
-        ST4I_CloseFileSlot(*chosen, ST4I_SLOT_TRFSET);
+        // Opened shared: each change was on disk when it returned, the close
+        // has nothing of its own to lose.
+        (void)ST4I_CloseFileSlot(*chosen, ST4I_SLOT_TRFSET);
         ST4I_SESSION* const next = chosen->next;
         ST4I_InitSession(*chosen, context);
         chosen->next = next;
@@ -153,7 +155,9 @@ void markRemovedSlots(const std::string& directory, const ST4_PROJECT& node)
             stored.aucSlotState[slot] = ST4I_SLOT_ABSENT;
         }
     }
-    ST4I_WriteControlFile(path, stored);
+    // A mark that cannot be written leaves a slot named that the next open
+    // finds absent all the same.
+    (void)ST4I_WriteControlFile(path, stored);
 }
 
 }  // namespace
@@ -395,7 +399,7 @@ short ST4_CloseAllPrjFiles(short handle)
     }
     ST4I_SESSION& session = current();
     const std::uint16_t level = session.securityLevel;
-    ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH);
+    (void)ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH);  // the close flushes again and says what fails
     const short rc = closeProjectFiles(session, false);
     session.securityLevel = level;
     return rc;
@@ -407,7 +411,7 @@ short ST4I_AttachedFileNames(short handle, std::vector<std::string>& names)
     ST4_ITERATORSTATE state{};
     short rc = ST4_Read(handle, attachment, state, ST4_SEQ_FIRST, 0);
     for (; rc == ST4_OK; rc = ST4_Read(handle, attachment, state, ST4_SEQ_NEXT, 0)) {
-        ST4_FreeBlobMemory(handle, attachment);
+        (void)ST4_FreeBlobMemory(handle, attachment);  // one without a variable part answers 3334
         const std::string name = attachment.szFileName;
         if (attachment.ucKind == 1 && !name.empty() && name != "." && name != ".." &&
             name.find_first_of("/\\") == std::string::npos) {
@@ -474,7 +478,7 @@ short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag)
     // stops part-way leaves the project listed, its gone files marked absent.
     const std::string directory = list->directory;
     const std::string controlName = std::string(found.szFileName) + ".XCF";
-    ST4I_CloseGeometryFiles(*lib.current, true);
+    (void)ST4I_CloseGeometryFiles(*lib.current, true);  // their files go next
     std::vector<std::string> files = ST4I_FindFiles(directory, std::string(found.szFileName) + ".*");
     std::sort(files.begin(), files.end());
     std::stable_partition(files.begin(), files.end(),
@@ -518,7 +522,7 @@ short ST4_Remove(short handle)
     if (handle != 0) {
         return ST4_ERR_INVALID_DATA;
     }
-    ST4_Close(0);
+    (void)ST4_Close(0);  // it may not be open; the removal is the answer
     ST4I_SESSION* session = nullptr;
     const short rc = ST4I_GetCurrentSession(session);
     if (rc != ST4_OK) {

@@ -39,7 +39,7 @@ int ST4I_PositionType(ST4_RECTYPE type);
 // re-reads it into the type's image. 0 nothing to do or done; 3353 a type
 // without positions; 3347 an index the type has no key in; 3334 the
 // iteration's record is no longer where its key says.
-short ST4I_ReadRecord(ST4_RECTYPE type, const void* record, const ST4_ITERATORSTATE* state);
+[[nodiscard]] short ST4I_ReadRecord(ST4_RECTYPE type, const void* record, const ST4_ITERATORSTATE* state);
 // Writes the positions of the type's group after a step onto the record
 // its image holds (`index` as the iteration reads; 9: `recordNumber` is
 // the spatial query's entry).
@@ -53,33 +53,33 @@ int ST4I_SequenceAfterGone(ST4_RECTYPE type, const ST4_ITERATORSTATE& state, int
 void ST4I_ForgetPosition(ST4_RECTYPE type);
 // Puts the type's file back on the record its image holds. 0; 3336 for a
 // read index the type cannot return through; 5 / 3353 for other types.
-short ST4I_RestoreTablePosition(ST4_RECTYPE type);
+[[nodiscard]] short ST4I_RestoreTablePosition(ST4_RECTYPE type);
 
 // Makes the type's store current (project, code list or transformation
 // sets), its release entry sure and its file open: the open's result, or
 // the selection's with `selected` false.
-short ST4I_OpenTypeStore(short handle, ST4_RECTYPE type, bool& selected);
+[[nodiscard]] short ST4I_OpenTypeStore(short handle, ST4_RECTYPE type, bool& selected);
 // Sets the read index of the type and of the types sharing its file.
 void ST4I_SetGroupReadIndex(ST4_RECTYPE type, int index);
 // Reads the file's current record of the type into its image, with the
 // variable-length parts the caller will own; 3346 for none of the type.
-short ST4I_ReadTypeRecord(ST4_RECTYPE type);
+[[nodiscard]] short ST4I_ReadTypeRecord(ST4_RECTYPE type);
 
 // The read worker of every structure but points and features. 3346 when
 // there is nothing to read; errors of the project selection unchanged.
-short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence, ST4_ITERATORSTATE& state,
-                     std::uint32_t budget);
+[[nodiscard]] short ST4I_ReadTyped(short handle, ST4_RECTYPE type, void* record, int sequence, ST4_ITERATORSTATE& state,
+                                   std::uint32_t budget);
 
 // The point worker: one step in the view of `type` (6 point info, 7
 // coordinate, 28 both), on a whole point record.
-short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE type,
-                     ST4_ITERATORSTATE& state, std::uint32_t budget);
+[[nodiscard]] short ST4I_ReadPoint(short handle, ST4_PNTCOORD& record, int sequence, ST4_RECTYPE type,
+                                   ST4_ITERATORSTATE& state, std::uint32_t budget);
 // The main coordinate of a point id (see ST4_GetMain); the file stays where
 // it was.
-short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& record);
+[[nodiscard]] short ST4I_GetMainCoordinate(short handle, const char* pointId, ST4_PNTCOORD& record);
 // Coordinate quality of kind 1 (height), 2 (plan), 3 (spatial); 3362
 // without the cofactors it needs.
-short ST4I_CalculateCQ(int kind, const ST4_COORD& coord, float& quality);
+[[nodiscard]] short ST4I_CalculateCQ(int kind, const ST4_COORD& coord, float& quality);
 int ST4I_DimensionOfCrs(std::uint8_t coordSysKind, std::uint8_t heightKind);
 
 // The point image read last, as the whole point structure.

@@ -18,7 +18,7 @@ int ST4I_SessionSlot(ST4_RECTYPE type);
 // whoever takes the structure next). 0; 3346 no current record; 3334 other
 // engine failures (and type 9 loaded without a structure); 3353 for a type
 // without managed parts; the unpacker's result for types 21 and 22.
-short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load);
+[[nodiscard]] short ST4I_CopyRecord(ST4_FEATURE* feature, ST4_RECTYPE type, std::uint16_t load);
 
 // Points the type's variable-length fields at the parts its image holds
 // (`set`), or clears them (no part, length 0) after a store or rewrite.
@@ -29,12 +29,12 @@ void ST4I_SetImageParts(ST4_RECTYPE type, bool set);
 // null, length 0, and the session's image forgets it. With `noCheck` 0 the
 // handle is checked first. 0; 3334 when a part held no buffer; 3353 for a
 // type without such parts.
-short ST4I_FreeBlobs(short handle, ST4_RECTYPE type, void* record, std::uint16_t noCheck);
+[[nodiscard]] short ST4I_FreeBlobs(short handle, ST4_RECTYPE type, void* record, std::uint16_t noCheck);
 
 // Direction 1: structure into the image; any other: image into structure.
 void ST4I_CopyPointInfo(ST4_PNTINFO& info, int direction);
 // 3334 when the point id and its class suffix do not fit the key text.
-short ST4I_CopyPointRecord(ST4_COORD& coord, int direction);
+[[nodiscard]] short ST4I_CopyPointRecord(ST4_COORD& coord, int direction);
 // Kind 3 code group, 4 code descriptor, 5 attribute descriptor; direction
 // 1 fills the image and its key text, any other restores the structure.
 void ST4I_StoreKeyedText(int kind, void* record, int direction);

@@ -31,7 +31,7 @@ struct ST4I_TYPEINFO {
 
 // 0 for a type with a structure, 5 for a valid type without one, 3353 for a
 // number outside 1..80.
-short ST4I_CheckType(ST4_RECTYPE type);
+[[nodiscard]] short ST4I_CheckType(ST4_RECTYPE type);
 // The schema of a type with a structure, else null.
 const ST4I_TYPEINFO* ST4I_TypeInfo(ST4_RECTYPE type);
 // The field list of a type, pointing into the images bound last (null for a

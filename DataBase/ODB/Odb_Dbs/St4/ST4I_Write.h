@@ -23,49 +23,49 @@ class GPSMeasDataImplC;
 
 // The layer's code for an engine result: -1 duplicate key 3340, -8 short
 // write 3348, -26 bad string 3335, -34 no memory 3354; other codes as they are.
-short ST4I_EngineResult(int engineResult);
+[[nodiscard]] short ST4I_EngineResult(int engineResult);
 
 // Stores the image behind `fields` as a new record of an open file under the
 // number and tag preset in its context; the layer's code of the engine's answer.
-short ST4I_StoreRecord(KRF_Context* ctx, KRF_FieldDesc* fields);
+[[nodiscard]] short ST4I_StoreRecord(KRF_Context* ctx, KRF_FieldDesc* fields);
 // Stores the image behind `fields` as a new record of the slot's file under
 // the number and tag preset in its context (the file is opened first).
-short ST4I_AddRecord(int slot, KRF_FieldDesc* fields);
+[[nodiscard]] short ST4I_AddRecord(int slot, KRF_FieldDesc* fields);
 // Deletes the current record of the slot's file (locked first when shared:
 // 3344 when the lock fails).
-short ST4I_DeleteCurrent(int slot, KRF_FieldDesc* fields);
+[[nodiscard]] short ST4I_DeleteCurrent(int slot, KRF_FieldDesc* fields);
 // Rewrites the current record of the slot's file from `fields` (locked for
 // the rewrite when shared: 3344).
-short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields);
+[[nodiscard]] short ST4I_RewriteCurrent(int slot, KRF_FieldDesc* fields);
 // Rewrites the current record of a type keeping its stored extension part
 // (types 14, 15, 17, 20, 36, 41, 42, 44..48, 52, 54; others: 0, nothing done).
-short ST4I_RewriteBlobRecord(ST4_RECTYPE type);
-short ST4I_RewritePointRecord();
+[[nodiscard]] short ST4I_RewriteBlobRecord(ST4_RECTYPE type);
+[[nodiscard]] short ST4I_RewritePointRecord();
 // Re-points the code instances of point `oldOwner` to `newOwner`; 0, or the
 // result of the first rewrite that fails.
-short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner);
+[[nodiscard]] short ST4I_MoveCodeInstances(std::uint32_t oldOwner, std::uint32_t newOwner);
 
 // Raises (delta 1) or lowers (-1) the counter of `type` in the table header
 // of the file that keeps it in the current session; the result of the write.
-short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta);
+[[nodiscard]] short ST4I_ChangeTableCount(ST4_RECTYPE type, int delta);
 // Counts the records of every type whose count the table header of the
 // open slot's file keeps, and writes the header again where a count
 // differs: a writer that died between a record and its count left it one
 // off.
-short ST4I_RecountTableCounts(int slot);
+[[nodiscard]] short ST4I_RecountTableCounts(int slot);
 // Whether the file of a type keeps the type's count in its table header
 // (false: its file's record count counts it).
 bool ST4I_CountedInHeader(ST4_RECTYPE type);
 // The count the table header keeps; 3334 when the header cannot be read.
-short ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count);
+[[nodiscard]] short ST4I_TableCount(ST4_RECTYPE type, std::uint32_t& count);
 
 // The raw-measurement link. Update: the current point image with the deleted
 // mark from `flag` 1 or its status; 0 or 3334. Save: saves or updates the
 // coordinate's raw-measurement record and takes its link into the coordinate
 // and the point image (unless sub-class 6); 0 or -1.
-short ST4I_UpdateMdbRecord(std::uint16_t flag);
-short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDataImplC* measurement,
-                         const ODM::PositionC* position);
+[[nodiscard]] short ST4I_UpdateMdbRecord(std::uint16_t flag);
+[[nodiscard]] short ST4I_SaveMdbRecord(void* pointData, ST4_COORD& coord, const SDI::GPSMeasDataImplC* measurement,
+                                       const ODM::PositionC* position);
 // Remembers in the open journal (if any) a step outside the record files
 // (the raw-measurement store, the spatial index) with the call that takes it
 // back; the call answers whether it did (a step it could not take back is

@@ -148,46 +148,46 @@ struct ST4_FEATUREFILTER {
 // Storing a filter switches it on; a filter that breaks a rule (a mode
 // other than 0, 1 or 2; a count without its list; a list longer than its
 // field) is refused with 3334 and the filter stored before stays as it was.
-short ST4_SetFilter(short handle, const ST4_PNTFILTER& filter);
-short ST4_SetFilter(short handle, const ST4_APPLFILTER& filter);
-short ST4_SetFilter(short handle, const ST4_PNTRESFILTER& filter);
-short ST4_SetFilter(short handle, const ST4_REXAMEASFILTER& filter);
-short ST4_SetFilter(short handle, const ST4_CODEDESCRFILTER& filter);
-short ST4_SetFilter(short handle, const ST4_FEATUREFILTER& filter);
-short ST4_SetFilter(short handle, const ST4_FEATURE_RESULT_FILTER& filter);
-short ST4_GetFilter(short handle, ST4_PNTFILTER& filter);
-short ST4_GetFilter(short handle, ST4_APPLFILTER& filter);
-short ST4_GetFilter(short handle, ST4_PNTRESFILTER& filter);
-short ST4_GetFilter(short handle, ST4_REXAMEASFILTER& filter);
-short ST4_GetFilter(short handle, ST4_CODEDESCRFILTER& filter);
-short ST4_GetFilter(short handle, ST4_FEATUREFILTER& filter);
-short ST4_GetFilter(short handle, ST4_FEATURE_RESULT_FILTER& filter);
+[[nodiscard]] short ST4_SetFilter(short handle, const ST4_PNTFILTER& filter);
+[[nodiscard]] short ST4_SetFilter(short handle, const ST4_APPLFILTER& filter);
+[[nodiscard]] short ST4_SetFilter(short handle, const ST4_PNTRESFILTER& filter);
+[[nodiscard]] short ST4_SetFilter(short handle, const ST4_REXAMEASFILTER& filter);
+[[nodiscard]] short ST4_SetFilter(short handle, const ST4_CODEDESCRFILTER& filter);
+[[nodiscard]] short ST4_SetFilter(short handle, const ST4_FEATUREFILTER& filter);
+[[nodiscard]] short ST4_SetFilter(short handle, const ST4_FEATURE_RESULT_FILTER& filter);
+[[nodiscard]] short ST4_GetFilter(short handle, ST4_PNTFILTER& filter);
+[[nodiscard]] short ST4_GetFilter(short handle, ST4_APPLFILTER& filter);
+[[nodiscard]] short ST4_GetFilter(short handle, ST4_PNTRESFILTER& filter);
+[[nodiscard]] short ST4_GetFilter(short handle, ST4_REXAMEASFILTER& filter);
+[[nodiscard]] short ST4_GetFilter(short handle, ST4_CODEDESCRFILTER& filter);
+[[nodiscard]] short ST4_GetFilter(short handle, ST4_FEATUREFILTER& filter);
+[[nodiscard]] short ST4_GetFilter(short handle, ST4_FEATURE_RESULT_FILTER& filter);
 
-short ST4_SetPntFilterActive(short handle, std::uint16_t active);
-short ST4_SetApplFilterActive(short handle, std::uint16_t active);
-short ST4_SetPntResFilterActive(short handle, std::uint16_t active);
-short ST4_SetRexaMeasFilterActive(short handle, std::uint16_t active);
-short ST4_SetCodeDescrFilterActive(short handle, std::uint16_t active);
-short ST4_SetFeatureFilterActive(short handle, std::uint16_t active);
-short ST4_SetFeatureResultFilterActive(short handle, std::uint16_t active);
-short ST4_GetPntFilterActive(short handle, std::uint16_t& active);
-short ST4_GetApplFilterActive(short handle, std::uint16_t& active);
-short ST4_GetPntResFilterActive(short handle, std::uint16_t& active);
-short ST4_GetRexaMeasFilterActive(short handle, std::uint16_t& active);
-short ST4_GetCodeDescrFilterActive(short handle, std::uint16_t& active);
-short ST4_GetFeatureFilterActive(short handle, std::uint16_t& active);
-short ST4_GetFeatureResultFilterActive(short handle, std::uint16_t& active);
+[[nodiscard]] short ST4_SetPntFilterActive(short handle, std::uint16_t active);
+[[nodiscard]] short ST4_SetApplFilterActive(short handle, std::uint16_t active);
+[[nodiscard]] short ST4_SetPntResFilterActive(short handle, std::uint16_t active);
+[[nodiscard]] short ST4_SetRexaMeasFilterActive(short handle, std::uint16_t active);
+[[nodiscard]] short ST4_SetCodeDescrFilterActive(short handle, std::uint16_t active);
+[[nodiscard]] short ST4_SetFeatureFilterActive(short handle, std::uint16_t active);
+[[nodiscard]] short ST4_SetFeatureResultFilterActive(short handle, std::uint16_t active);
+[[nodiscard]] short ST4_GetPntFilterActive(short handle, std::uint16_t& active);
+[[nodiscard]] short ST4_GetApplFilterActive(short handle, std::uint16_t& active);
+[[nodiscard]] short ST4_GetPntResFilterActive(short handle, std::uint16_t& active);
+[[nodiscard]] short ST4_GetRexaMeasFilterActive(short handle, std::uint16_t& active);
+[[nodiscard]] short ST4_GetCodeDescrFilterActive(short handle, std::uint16_t& active);
+[[nodiscard]] short ST4_GetFeatureFilterActive(short handle, std::uint16_t& active);
+[[nodiscard]] short ST4_GetFeatureResultFilterActive(short handle, std::uint16_t& active);
 
 // 1 keeps the quad trees of points and features up to date on add, update
 // and delete; anything else leaves them alone.
-short ST4_SetQuadTreeActive(short handle, std::uint16_t active);
+[[nodiscard]] short ST4_SetQuadTreeActive(short handle, std::uint16_t active);
 // Zeroes the stored filter of the type's family (6, 7, 28 points; 9; 12;
 // 15; 41; 42; 48); the switch is kept. 5 for other types of 1..80, else 3353.
-short ST4_ClearFilter(short handle, ST4_RECTYPE type);
+[[nodiscard]] short ST4_ClearFilter(short handle, ST4_RECTYPE type);
 
 // Number of records of a type (2: projects of the list); 0 records when its
 // file cannot be opened.
-short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count);
+[[nodiscard]] short ST4_GetNumRec(short handle, ST4_RECTYPE type, std::uint32_t& count);
 // Release of a file of the current project (kinds 1, 5, 6) or of the work
 // directory's transformation sets (8).
-short ST4_GetVersion(short handle, ST4_DBTYPE kind, _ST4_RELEASE& release);
+[[nodiscard]] short ST4_GetVersion(short handle, ST4_DBTYPE kind, _ST4_RELEASE& release);

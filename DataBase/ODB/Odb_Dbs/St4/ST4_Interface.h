@@ -18,41 +18,41 @@ class GPSMeasDataImplC;
 }
 
 // Initialisation and tasks.
-short ST4_Init(INIT_MODE mode);
-short ST4_UnregisterTask();
+[[nodiscard]] short ST4_Init(INIT_MODE mode);
+[[nodiscard]] short ST4_UnregisterTask();
 // Transaction notifications of the object layer. The record layer keeps no
 // transactions of its own (start and abort do nothing); a commit or a
 // checkpoint writes every change of the project (handle 0: of the work
 // directory's transformation-set file) back to its files and flushes them
 // to the disk before it returns (see ST4_SetSecurityLevel). 3329 for a
 // handle that is not open, 3328 when something could not be written.
-short ST4_OnStartTransaction(short handle, unsigned long id);
-short ST4_OnCommitTransaction(short handle, unsigned long id);
-short ST4_OnAbortTransaction(short handle, unsigned long id);
-short ST4_OnCheckPointTransaction(short handle, unsigned long id);
+[[nodiscard]] short ST4_OnStartTransaction(short handle, unsigned long id);
+[[nodiscard]] short ST4_OnCommitTransaction(short handle, unsigned long id);
+[[nodiscard]] short ST4_OnAbortTransaction(short handle, unsigned long id);
+[[nodiscard]] short ST4_OnCheckPointTransaction(short handle, unsigned long id);
 void ST4_SkipGeometryUpdateOnTheFly(bool skip);
 // Releases the spatial query of an area iteration over points or features.
-short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& state);
+[[nodiscard]] short ST4_FinalizeIteration(short handle, ST4_RECTYPE type, ST4_ITERATORSTATE& state);
 bool ST4_IsGeometryUpdateOnTheFlySkipped();
 
 // Project list.
-short ST4_Find(ST4_PROJECT& project, ST4_KEYTYPE keyType, ST4_COMPTYPE comparison, unsigned long budget);
-short ST4_Read(ST4_PROJECT& project, ST4_SEQUENCE sequence, unsigned long budget);
-short ST4_Update(ST4_PROJECT& project);
-short ST4_GetNextDBName(ST4_PROJECT& project);
-short ST4_GetPrjParam(short handle, ST4_PROJECT* project);
-short ST4_GetPrjUpdate(short handle, double* lastUpdate);
+[[nodiscard]] short ST4_Find(ST4_PROJECT& project, ST4_KEYTYPE keyType, ST4_COMPTYPE comparison, unsigned long budget);
+[[nodiscard]] short ST4_Read(ST4_PROJECT& project, ST4_SEQUENCE sequence, unsigned long budget);
+[[nodiscard]] short ST4_Update(ST4_PROJECT& project);
+[[nodiscard]] short ST4_GetNextDBName(ST4_PROJECT& project);
+[[nodiscard]] short ST4_GetPrjParam(short handle, ST4_PROJECT* project);
+[[nodiscard]] short ST4_GetPrjUpdate(short handle, double* lastUpdate);
 void ST4_ForceProjectListRefresh(bool rebuild);
 
 // Project lifecycle; handle 0 names the transformation-set file of the work
 // directory.
-short ST4_Create(ST4_PROJECT& project);
-short ST4_Create(short handle);
-short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode);
-short ST4_Close(short handle);
-short ST4_CloseAllPrjFiles(short handle);
-short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag);
-short ST4_Remove(short handle);
+[[nodiscard]] short ST4_Create(ST4_PROJECT& project);
+[[nodiscard]] short ST4_Create(short handle);
+[[nodiscard]] short ST4_Open(ST4_PROJECT& project, short& handle, ST4_OPENMODE mode);
+[[nodiscard]] short ST4_Close(short handle);
+[[nodiscard]] short ST4_CloseAllPrjFiles(short handle);
+[[nodiscard]] short ST4_Remove(ST4_PROJECT& project, std::uint16_t flag);
+[[nodiscard]] short ST4_Remove(short handle);
 
 // Releases and write-through levels.
 //
@@ -71,23 +71,23 @@ short ST4_Remove(short handle);
 // operation on it returns; one left unrecorded by a writer that died is
 // made again at the next create. The session counts of coordinates that a
 // killed writer may leave behind are taken again when the files are opened.
-short ST4_GetDBMVersion(ST4_DBTYPE kind, _ST4_RELEASE& release);
-short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level);
-short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level);
+[[nodiscard]] short ST4_GetDBMVersion(ST4_DBTYPE kind, _ST4_RELEASE& release);
+[[nodiscard]] short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level);
+[[nodiscard]] short ST4_GetSecurityLevel(short handle, ST4_SECLEVEL& level);
 
 // Work directory and compaction.
-short ST4_GetWorkDB(char* buffer);
-short ST4_SetWorkDB(const char* path);
-short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory);
+[[nodiscard]] short ST4_GetWorkDB(char* buffer);
+[[nodiscard]] short ST4_SetWorkDB(const char* path);
+[[nodiscard]] short ST4Compact(ST4_DBTYPE kind, const char* name, const char* targetDirectory);
 
 // Sizes in bytes of a file, of every file of a listed project that is not
 // open ("<name>.*" of the list directory), of every file of an open project
 // and of a project's code list. Flag 1 adds the files the project's
 // attachments keep in its directory (3347 when one of them is missing).
-short ST4_GetSizeOfFile(const char* path, unsigned long& size);
-short ST4_GetSizeOfProject(ST4_PROJECT& project, unsigned long& size, std::uint16_t flag);
-short ST4_GetSizeOfOpenProject(short handle, unsigned long& size, std::uint16_t flag);
-short ST4_GetSizeOfCodelist(ST4_PROJECT& project, unsigned long& size);
+[[nodiscard]] short ST4_GetSizeOfFile(const char* path, unsigned long& size);
+[[nodiscard]] short ST4_GetSizeOfProject(ST4_PROJECT& project, unsigned long& size, std::uint16_t flag);
+[[nodiscard]] short ST4_GetSizeOfOpenProject(short handle, unsigned long& size, std::uint16_t flag);
+[[nodiscard]] short ST4_GetSizeOfCodelist(ST4_PROJECT& project, unsigned long& size);
 // A file of a project: its full path and size in bytes.
 struct ST4_FILEINFO {
     char szName[244];
@@ -98,19 +98,19 @@ struct ST4_FILEINFO {
 // per call, in the order of the directory; 3334 after the last. One
 // enumeration runs at a time in the process. Flag 1 (a project not open)
 // lists the files its attachments keep in its directory after its own.
-short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
-short ST4_GetNextFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
+[[nodiscard]] short ST4_GetFirstFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
+[[nodiscard]] short ST4_GetNextFileOfProject(const char* fileName, ST4_FILEINFO& info, std::uint16_t flag);
 // The size of a transformation-set file: of an open project's own file
 // (handle > 0; 0 bytes when it has none), of the work directory's
 // "TRFSET.DAT" (handle 0, flag 1), or with handle 0 and flag 0 an estimate
 // of the bytes the set numbered `setId` of "TRFSET.DAT" occupies, from the
 // control-point pairs of its three transformations.
-short ST4_GetSizeOfTrafoSet(short handle, unsigned long& size, std::uint16_t flag, unsigned long setId);
+[[nodiscard]] short ST4_GetSizeOfTrafoSet(short handle, unsigned long& size, std::uint16_t flag, unsigned long setId);
 // Copies the code list of project `sourceName` in `sourceDirectory` over that
 // of `destinationName` in `destinationDirectory`; 3334 when the source cannot
 // be read or the copy fails (the destination is then left as it was).
-short ST4_CopyCodelist(const char* destinationName, const char* destinationDirectory, const char* sourceName,
-                       const char* sourceDirectory);
+[[nodiscard]] short ST4_CopyCodelist(const char* destinationName, const char* destinationDirectory,
+                                     const char* sourceName, const char* sourceDirectory);
 
 // Primary keys: reserves the number a new record of the structure's type
 // will be added under and stores it in the structure's key (its first
@@ -120,53 +120,53 @@ short ST4_CopyCodelist(const char* destinationName, const char* destinationDirec
 // coordinate whose point info (ulAPntNum) has no coordinate yet gets the
 // point info's key. 3367 with the key stored when the largest key
 // (0x7ffffffe) is reached; 3367 with the key unchanged past it.
-short ST4_GetPrimaryKey(short handle, ST4_PNTINFO& record);
-short ST4_GetPrimaryKey(short handle, ST4_COORD& record);
-short ST4_GetPrimaryKey(short handle, ST4_PNTCOORD& record);
-short ST4_GetPrimaryKey(short handle, ST4_FEATURE& record);
-short ST4_GetPrimaryKey(short handle, ST4_FEATURERELATION& record);
-short ST4_GetPrimaryKey(short handle, ST4_FEATURE_RESULTS& record);
-short ST4_GetPrimaryKey(short handle, ST4_CODEGROUP& record);
-short ST4_GetPrimaryKey(short handle, ST4_CODE_DESCRIPTOR& record);
-short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_DESCRIPTOR& record);
-short ST4_GetPrimaryKey(short handle, ST4_TRFSET& record);
-short ST4_GetPrimaryKey(short handle, ST4_TRANSFORM& record);
-short ST4_GetPrimaryKey(short handle, ST4_MAPPRJ& record);
-short ST4_GetPrimaryKey(short handle, ST4_REFELLIPS& record);
-short ST4_GetPrimaryKey(short handle, ST4_GEOIDMODEL& record);
-short ST4_GetPrimaryKey(short handle, ST4_FREECODE& record);
-short ST4_GetPrimaryKey(short handle, ST4_TRF_CONTROL& record);
-short ST4_GetPrimaryKey(short handle, ST4_TESSEL& record);
-short ST4_GetPrimaryKey(short handle, ST4_PNT_RESULTS& record);
-short ST4_GetPrimaryKey(short handle, ST4_APPLICATION& record);
-short ST4_GetPrimaryKey(short handle, ST4_VECTOR& record);
-short ST4_GetPrimaryKey(short handle, ST4_REXA_CORRECTION& record);
-short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_INFO& record);
-short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_SETUP& record);
-short ST4_GetPrimaryKey(short handle, ST4_REXA_CALIBRATION& record);
-short ST4_GetPrimaryKey(short handle, ST4_REXA_MEASUREMENT& record);
-short ST4_GetPrimaryKey(short handle, ST4_CODE_INSTANCE& record);
-short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_INSTANCE& record);
-short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATIONING& record);
-short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& record);
-short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& record);
-short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_PNTINFO& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_COORD& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_PNTCOORD& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_FEATURE& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_FEATURERELATION& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_FEATURE_RESULTS& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_CODEGROUP& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_CODE_DESCRIPTOR& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_TRFSET& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_TRANSFORM& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_MAPPRJ& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_REFELLIPS& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_GEOIDMODEL& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_FREECODE& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_TRF_CONTROL& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_TESSEL& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_PNT_RESULTS& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_APPLICATION& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_VECTOR& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_REXA_CORRECTION& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_INFO& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_INSTRUMENT_SETUP& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_REXA_CALIBRATION& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_REXA_MEASUREMENT& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_CODE_INSTANCE& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_ATTRIB_INSTANCE& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATIONING& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_ROAD_STATION_EQUATION& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_GPS_REFERENCESTATION& record);
+[[nodiscard]] short ST4_GetPrimaryKey(short handle, ST4_ATTACHMENT& record);
 
 // Releases the variable-length buffers a read or find put into the
 // structure (freed, pointer null, length 0). 0; 3334 when it held none (an
 // application: when either part held none); 3353 for a code group.
-short ST4_FreeBlobMemory(short handle, ST4_COORD& record);
-short ST4_FreeBlobMemory(short handle, ST4_PNTCOORD& record);
-short ST4_FreeBlobMemory(short handle, ST4_FEATURE& record);
-short ST4_FreeBlobMemory(short handle, ST4_FEATURERELATION& record);
-short ST4_FreeBlobMemory(short handle, ST4_FEATURE_RESULTS& record);
-short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_DESCRIPTOR& record);
-short ST4_FreeBlobMemory(short handle, ST4_PNT_RESULTS& record);
-short ST4_FreeBlobMemory(short handle, ST4_APPLICATION& record);
-short ST4_FreeBlobMemory(short handle, ST4_REXA_MEASUREMENT& record);
-short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_INSTANCE& record);
-short ST4_FreeBlobMemory(short handle, ST4_ATTACHMENT& record);
-short ST4_FreeBlobMemory(short handle, ST4_CODEGROUP& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_COORD& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_PNTCOORD& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_FEATURE& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_FEATURERELATION& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_FEATURE_RESULTS& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_PNT_RESULTS& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_APPLICATION& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_REXA_MEASUREMENT& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_ATTRIB_INSTANCE& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_ATTACHMENT& record);
+[[nodiscard]] short ST4_FreeBlobMemory(short handle, ST4_CODEGROUP& record);
 
 // Adding records: the structure is checked (texts, a given record number
 // free, the type's name and link rules, every key it stores naming a record)
@@ -174,36 +174,36 @@ short ST4_FreeBlobMemory(short handle, ST4_CODEGROUP& record);
 // written into the structure. The type's count in its file's table header
 // follows; a failure of any step leaves the files as they were.
 // 3340 duplicate, 3350 a reference missing, 3334 invalid texts.
-short ST4_Add(short handle, ST4_SESSIONINFO& record);
-short ST4_Add(short handle, ST4_FREECODE& record);
-short ST4_Add(short handle, ST4_CODEGROUP& record);
-short ST4_Add(short handle, ST4_CODE_DESCRIPTOR& record);
-short ST4_Add(short handle, ST4_ATTRIB_DESCRIPTOR& record);
-short ST4_Add(short handle, ST4_CODE_INSTANCE& record);
-short ST4_Add(short handle, ST4_ATTRIB_INSTANCE& record);
-short ST4_Add(short handle, ST4_PNT_RESULTS& record);
-short ST4_Add(short handle, ST4_APPLICATION& record);
-short ST4_Add(short handle, ST4_VECTOR& record);
-short ST4_Add(short handle, ST4_REXA_CORRECTION& record);
-short ST4_Add(short handle, ST4_INSTRUMENT_INFO& record);
-short ST4_Add(short handle, ST4_INSTRUMENT_SETUP& record);
-short ST4_Add(short handle, ST4_REXA_MEASUREMENT& record);
-short ST4_Add(short handle, ST4_REXA_CALIBRATION& record);
-short ST4_Add(short handle, ST4_REFELLIPS& record);
-short ST4_Add(short handle, ST4_GEOIDMODEL& record);
-short ST4_Add(short handle, ST4_TESSEL& record);
-short ST4_Add(short handle, ST4_MAPPRJ& record);
-short ST4_Add(short handle, ST4_TRANSFORM& record);
-short ST4_Add(short handle, ST4_TRF_CONTROL& record);
-short ST4_Add(short handle, ST4_TRFSET& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_SESSIONINFO& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_FREECODE& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_CODEGROUP& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_CODE_DESCRIPTOR& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_CODE_INSTANCE& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_ATTRIB_INSTANCE& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_PNT_RESULTS& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_APPLICATION& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_VECTOR& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_REXA_CORRECTION& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_INSTRUMENT_INFO& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_INSTRUMENT_SETUP& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_REXA_MEASUREMENT& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_REXA_CALIBRATION& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_REFELLIPS& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_GEOIDMODEL& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_TESSEL& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_MAPPRJ& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_TRANSFORM& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_TRF_CONTROL& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_TRFSET& record);
 // The feature overloads take a value they do not use.
-short ST4_Add(short handle, ST4_FEATURE& record, std::uint32_t unused = 0);
-short ST4_Add(short handle, ST4_FEATURERELATION& record);
-short ST4_Add(short handle, ST4_FEATURE_RESULTS& record);
-short ST4_Add(short handle, ST4_ROAD_STATIONING& record);
-short ST4_Add(short handle, ST4_ROAD_STATION_EQUATION& record);
-short ST4_Add(short handle, ST4_GPS_REFERENCESTATION& record);
-short ST4_Add(short handle, ST4_ATTACHMENT& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_FEATURE& record, std::uint32_t unused = 0);
+[[nodiscard]] short ST4_Add(short handle, ST4_FEATURERELATION& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_FEATURE_RESULTS& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_ROAD_STATIONING& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_ROAD_STATION_EQUATION& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_GPS_REFERENCESTATION& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_ATTACHMENT& record);
 
 // Adding points: an abstract point (id of at most 48 characters, unique), a
 // coordinate of an existing point (the point's first coordinate goes into
@@ -212,9 +212,11 @@ short ST4_Add(short handle, ST4_ATTACHMENT& record);
 // null) are saved through the raw-measurement callbacks, a link the
 // coordinate carries is pointed at the record written, and the session the
 // coordinate names counts it.
-short ST4_Add(short handle, ST4_PNTINFO& record);
-short ST4_Add(short handle, ST4_COORD& record, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position);
-short ST4_Add(short handle, ST4_PNTCOORD& record, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position);
+[[nodiscard]] short ST4_Add(short handle, ST4_PNTINFO& record);
+[[nodiscard]] short ST4_Add(short handle, ST4_COORD& record, const SDI::GPSMeasDataImplC* raw,
+                            const ODM::PositionC* position);
+[[nodiscard]] short ST4_Add(short handle, ST4_PNTCOORD& record, const SDI::GPSMeasDataImplC* raw,
+                            const ODM::PositionC* position);
 
 // Deleting records by their key (the structure's first member): refused with
 // 3350 while another record refers to the record, 3347 when there is none.
@@ -223,44 +225,44 @@ short ST4_Add(short handle, ST4_PNTCOORD& record, const SDI::GPSMeasDataImplC* r
 // coordinates) follow its removal; a failure of any step leaves the files as
 // they were. A point is deleted after its coordinates; a coordinate sharing
 // the point's record leaves the point's part of it. The pair answers 5.
-short ST4_DelByKey(short handle, ST4_SESSIONINFO& record);
-short ST4_DelByKey(short handle, ST4_PNTINFO& record);
-short ST4_DelByKey(short handle, ST4_COORD& record);
-short ST4_DelByKey(short handle, ST4_PNTCOORD& record);
-short ST4_DelByKey(short handle, ST4_FEATURE& record, std::uint32_t unused = 0);
-short ST4_DelByKey(short handle, ST4_FEATURERELATION& record);
-short ST4_DelByKey(short handle, ST4_FEATURE_RESULTS& record);
-short ST4_DelByKey(short handle, ST4_CODEGROUP& record);
-short ST4_DelByKey(short handle, ST4_CODE_DESCRIPTOR& record);
-short ST4_DelByKey(short handle, ST4_ATTRIB_DESCRIPTOR& record);
-short ST4_DelByKey(short handle, ST4_TRFSET& record);
-short ST4_DelByKey(short handle, ST4_TRANSFORM& record);
-short ST4_DelByKey(short handle, ST4_MAPPRJ& record);
-short ST4_DelByKey(short handle, ST4_REFELLIPS& record);
-short ST4_DelByKey(short handle, ST4_GEOIDMODEL& record);
-short ST4_DelByKey(short handle, ST4_FREECODE& record);
-short ST4_DelByKey(short handle, ST4_TRF_CONTROL& record);
-short ST4_DelByKey(short handle, ST4_TESSEL& record);
-short ST4_DelByKey(short handle, ST4_PNT_RESULTS& record);
-short ST4_DelByKey(short handle, ST4_APPLICATION& record);
-short ST4_DelByKey(short handle, ST4_VECTOR& record);
-short ST4_DelByKey(short handle, ST4_REXA_CORRECTION& record);
-short ST4_DelByKey(short handle, ST4_INSTRUMENT_INFO& record);
-short ST4_DelByKey(short handle, ST4_INSTRUMENT_SETUP& record);
-short ST4_DelByKey(short handle, ST4_REXA_CALIBRATION& record);
-short ST4_DelByKey(short handle, ST4_REXA_MEASUREMENT& record);
-short ST4_DelByKey(short handle, ST4_CODE_INSTANCE& record);
-short ST4_DelByKey(short handle, ST4_ATTRIB_INSTANCE& record);
-short ST4_DelByKey(short handle, ST4_ROAD_STATIONING& record);
-short ST4_DelByKey(short handle, ST4_ROAD_STATION_EQUATION& record);
-short ST4_DelByKey(short handle, ST4_GPS_REFERENCESTATION& record);
-short ST4_DelByKey(short handle, ST4_ATTACHMENT& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_SESSIONINFO& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_PNTINFO& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_COORD& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_PNTCOORD& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_FEATURE& record, std::uint32_t unused = 0);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_FEATURERELATION& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_FEATURE_RESULTS& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_CODEGROUP& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_CODE_DESCRIPTOR& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_TRFSET& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_TRANSFORM& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_MAPPRJ& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_REFELLIPS& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_GEOIDMODEL& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_FREECODE& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_TRF_CONTROL& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_TESSEL& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_PNT_RESULTS& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_APPLICATION& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_VECTOR& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_REXA_CORRECTION& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_INSTRUMENT_INFO& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_INSTRUMENT_SETUP& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_REXA_CALIBRATION& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_REXA_MEASUREMENT& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_CODE_INSTANCE& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_ATTRIB_INSTANCE& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_ROAD_STATIONING& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_ROAD_STATION_EQUATION& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_GPS_REFERENCESTATION& record);
+[[nodiscard]] short ST4_DelByKey(short handle, ST4_ATTACHMENT& record);
 // Marking deleted: the point's record (refused while a live coordinate or a
 // code instance names the point) or the coordinate's record keeps its place
 // with its deleted bit set. The pair: 5.
-short ST4_DeleteAbstractPoint(short handle, ST4_PNTINFO& record);
-short ST4_DeleteTechnicalPoint(short handle, ST4_COORD& record);
-short ST4_DeleteCombinedPoint(short handle, ST4_PNTCOORD& record);
+[[nodiscard]] short ST4_DeleteAbstractPoint(short handle, ST4_PNTINFO& record);
+[[nodiscard]] short ST4_DeleteTechnicalPoint(short handle, ST4_COORD& record);
+[[nodiscard]] short ST4_DeleteCombinedPoint(short handle, ST4_PNTCOORD& record);
 
 // Updating records in place: the record the structure's number names is
 // rewritten from it (3347 when there is none), checked as an add checks it,
@@ -275,37 +277,38 @@ short ST4_DeleteCombinedPoint(short handle, ST4_PNTCOORD& record);
 // its record with it keeping a record of its own. A failure leaves the
 // records as they were.
 short DBM_Update(short handle, ST4_SESSIONINFO& record);
-short ST4_Update(short handle, ST4_PNTINFO& record);
-short ST4_Update(short handle, ST4_COORD& record, const SDI::GPSMeasDataImplC* raw, const ODM::PositionC* position);
-short ST4_Update(short handle, ST4_CODEGROUP& record);
-short ST4_Update(short handle, ST4_FREECODE& record);
-short ST4_Update(short handle, ST4_CODE_DESCRIPTOR& record);
-short ST4_Update(short handle, ST4_ATTRIB_DESCRIPTOR& record);
-short ST4_Update(short handle, ST4_CODE_INSTANCE& record);
-short ST4_Update(short handle, ST4_ATTRIB_INSTANCE& record);
-short ST4_Update(short handle, ST4_PNT_RESULTS& record);
-short ST4_Update(short handle, ST4_APPLICATION& record);
-short ST4_Update(short handle, ST4_VECTOR& record);
-short ST4_Update(short handle, ST4_REXA_CORRECTION& record);
-short ST4_Update(short handle, ST4_INSTRUMENT_INFO& record);
-short ST4_Update(short handle, ST4_INSTRUMENT_SETUP& record);
-short ST4_Update(short handle, ST4_REXA_MEASUREMENT& record);
-short ST4_Update(short handle, ST4_REXA_CALIBRATION& record);
-short ST4_Update(short handle, ST4_TRANSFORM& record);
-short ST4_Update(short handle, ST4_TRF_CONTROL& record);
-short ST4_Update(short handle, ST4_MAPPRJ& record);
-short ST4_Update(short handle, ST4_REFELLIPS& record);
-short ST4_Update(short handle, ST4_GEOIDMODEL& record);
-short ST4_Update(short handle, ST4_TESSEL& record);
-short ST4_Update(short handle, ST4_TRFSET& record);
-short ST4_Update(short handle, ST4_FEATURE& record, std::uint32_t unused = 0);
-short ST4_Update(short handle, ST4_FEATURERELATION& record);
-short ST4_Update(short handle, ST4_FEATURE_RESULTS& record);
-short ST4_Update(short handle, ST4_ROAD_STATIONING& record);
-short ST4_Update(short handle, ST4_ROAD_STATION_EQUATION& record);
-short ST4_Update(short handle, ST4_GPS_REFERENCESTATION& record);
-short ST4_Update(short handle, ST4_ATTACHMENT& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_PNTINFO& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_COORD& record, const SDI::GPSMeasDataImplC* raw,
+                               const ODM::PositionC* position);
+[[nodiscard]] short ST4_Update(short handle, ST4_CODEGROUP& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_FREECODE& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_CODE_DESCRIPTOR& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_ATTRIB_DESCRIPTOR& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_CODE_INSTANCE& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_ATTRIB_INSTANCE& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_PNT_RESULTS& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_APPLICATION& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_VECTOR& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_REXA_CORRECTION& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_INSTRUMENT_INFO& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_INSTRUMENT_SETUP& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_REXA_MEASUREMENT& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_REXA_CALIBRATION& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_TRANSFORM& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_TRF_CONTROL& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_MAPPRJ& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_REFELLIPS& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_GEOIDMODEL& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_TESSEL& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_TRFSET& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_FEATURE& record, std::uint32_t unused = 0);
+[[nodiscard]] short ST4_Update(short handle, ST4_FEATURERELATION& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_FEATURE_RESULTS& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_ROAD_STATIONING& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_ROAD_STATION_EQUATION& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_GPS_REFERENCESTATION& record);
+[[nodiscard]] short ST4_Update(short handle, ST4_ATTACHMENT& record);
 
 // Dates.
-short ST4_DTtoMJD(const _IDX_DATIME& date, double& mjd);
-short ST4_MJDtoDT(double mjd, _IDX_DATIME& date);
+[[nodiscard]] short ST4_DTtoMJD(const _IDX_DATIME& date, double& mjd);
+[[nodiscard]] short ST4_MJDtoDT(double mjd, _IDX_DATIME& date);

@@ -27,10 +27,10 @@ class GPSMeasDataImplC;
 }
 
 #define ST4_READ_FAMILY(Record)                                                                                     \
-    short ST4_Read(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_SEQUENCE sequence,                  \
-                   unsigned long budget);                                                                          \
-    short ST4_Find(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key, ST4_COMPTYPE comparison, \
-                   unsigned long budget);
+    [[nodiscard]] short ST4_Read(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_SEQUENCE sequence,    \
+                                 unsigned long budget);                                                            \
+    [[nodiscard]] short ST4_Find(short handle, Record& record, ST4_ITERATORSTATE& state, ST4_KEYTYPE key,          \
+                                 ST4_COMPTYPE comparison, unsigned long budget);
 ST4_READ_FAMILY(ST4_PNTINFO)
 ST4_READ_FAMILY(ST4_COORD)
 ST4_READ_FAMILY(ST4_PNTCOORD)
@@ -65,15 +65,15 @@ ST4_READ_FAMILY(ST4_GPS_REFERENCESTATION)
 #undef ST4_READ_FAMILY
 
 // Session records: no iteration of their own.
-short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence);
-short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPTYPE comparison);
+[[nodiscard]] short ST4_Read(short handle, ST4_SESSIONINFO& record, ST4_SEQUENCE sequence);
+[[nodiscard]] short ST4_Find(short handle, ST4_SESSIONINFO& record, ST4_KEYTYPE key, ST4_COMPTYPE comparison);
 
 // The main coordinate of a point joined with its point info: the first of
 // its coordinates in key order that passes the point filter, where
 // coordinates of quality class 35 come before any behind them. 3347 when the
 // point has no such coordinate.
-short ST4_GetMain(short handle, const char* pointId, ST4_PNTCOORD& record);
+[[nodiscard]] short ST4_GetMain(short handle, const char* pointId, ST4_PNTCOORD& record);
 
 // Fills `data` from the raw-measurement store through its registered read
 // callback; 3346 without a callback or when it fails.
-short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDataImplC* data);
+[[nodiscard]] short ST4_ReadMDBRecord(short handle, const ST4_MDB_RECNUM& link, SDI::GPSMeasDataImplC* data);

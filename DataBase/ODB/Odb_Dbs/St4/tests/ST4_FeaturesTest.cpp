@@ -47,6 +47,13 @@ namespace {
 using St4Test::St4Fixture;
 using GeometryPtr = GMP::RefCountPtrC<GMP::GeometryBaseC>;
 
+// Gives back what a read of `feature` allocated; a feature without a
+// variable part answers 3334, nothing to give back.
+void releaseFeatureParts(short handle, ST4_FEATURE& feature)
+{
+    (void)ST4_FreeBlobMemory(handle, feature);
+}
+
 GMP::RefCountPtrC<GMP::SpatialReferenceC> projected()
 {
     return new GMP::ProjectedCoordinateSystemC();
@@ -122,7 +129,7 @@ protected:
         if (KRF_GetCurrentStatus(ctx) != 0 || ctx->statusByte != 50) {
             return ST4_ERR_NOT_FOUND;
         }
-        (void)ST4_FreeBlobMemory(m_handle, out);
+        releaseFeatureParts(m_handle, out);
         rc = ST4I_CopyRecord(&out, 9, 1);
         out.record() = s.images.feature.record();
         s.images.feature.pBlob = nullptr;
@@ -445,7 +452,7 @@ TEST_F(FeaturesTest, UpdatesKeepOrReplaceTheStoredSegments)
     ASSERT_EQ(GMP::S_OK, line->UpdateSegment(4999, *last));
     const std::string edited = digest(geometry.Get());
     ASSERT_EQ(ST4_OK, ST4_Update(m_handle, found));
-    ST4_FreeBlobMemory(m_handle, found);
+    releaseFeatureParts(m_handle, found);
     reopen();
     ST4_FEATURE back;
     ASSERT_EQ(ST4_OK, read(f.ulFeatNum, back));
@@ -939,7 +946,7 @@ protected:
         short rc = ST4_Find(m_handle, f, state, key, ST4_COMP_GREATER_EQUAL, 0);
         while (rc == ST4_OK) {
             EXPECT_TRUE(numbers.insert(f.ulFeatNum).second) << f.ulFeatNum;
-            ST4_FreeBlobMemory(m_handle, f);
+            releaseFeatureParts(m_handle, f);
             rc = ST4_Read(m_handle, f, state, ST4_SEQ_NEXT, 0);
         }
         EXPECT_TRUE(rc == ST4_ERR_NO_DATA || rc == ST4_ERR_NOT_FOUND) << rc;
@@ -1057,7 +1064,7 @@ TEST_F(FeatureJobTest, AreaFindsEqualBruteForceAndACompactedJobStillFindsThem)
         short rc = ST4_Read(m_handle, probe, state, ST4_SEQ_FIRST, 0);
         while (rc == ST4_OK) {
             EXPECT_TRUE(numbers.insert(probe.ulFeatNum).second);
-            ST4_FreeBlobMemory(m_handle, probe);
+            releaseFeatureParts(m_handle, probe);
             rc = ST4_Read(m_handle, probe, state, ST4_SEQ_NEXT, 0);
         }
         EXPECT_EQ(ST4_ERR_NO_DATA, rc);
@@ -1098,7 +1105,7 @@ TEST_F(FeatureJobTest, AreaFindsEqualBruteForceAndACompactedJobStillFindsThem)
         EXPECT_EQ(m.id, f.szFeatId);
         GeometryPtr geometry;
         EXPECT_EQ(m.geometryType != 0 ? ST4_OK : ST4_ERR_NO_DATA, f.GetGeometry(geometry)) << m.number;
-        ST4_FreeBlobMemory(m_handle, f);
+        releaseFeatureParts(m_handle, f);
     }
 }
 
@@ -1115,12 +1122,12 @@ TEST_F(FeatureJobTest, KeyedFindsAnswerAsTheirKeysSay)
     ASSERT_EQ(ST4_OK, ST4_Find(m_handle, f, state, ST4_KEY_FEATURE_ID, ST4_COMP_EQUAL, 0));
     EXPECT_STREQ("F3", f.szFeatId);
     std::set<std::uint32_t> ofId = {f.ulFeatNum};
-    ST4_FreeBlobMemory(m_handle, f);
+    releaseFeatureParts(m_handle, f);
     while (ST4_Read(m_handle, f, state, ST4_SEQ_NEXT, 0) == ST4_OK && std::string(f.szFeatId) == "F3") {
         ofId.insert(f.ulFeatNum);
-        ST4_FreeBlobMemory(m_handle, f);
+        releaseFeatureParts(m_handle, f);
     }
-    ST4_FreeBlobMemory(m_handle, f);
+    releaseFeatureParts(m_handle, f);
     EXPECT_EQ(expected([](const Model& m) { return m.id == "F3"; }), ofId);
 }
 

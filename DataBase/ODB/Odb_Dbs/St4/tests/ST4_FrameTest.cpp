@@ -91,8 +91,7 @@ TEST_F(FrameTest, ThreadsHaveTaskContextsOfTheirOwn)
             ++failures;
         }
         char buffer[200] = {};
-        ST4_GetWorkDB(buffer);
-        if (work + "/" != buffer) {
+        if (ST4_GetWorkDB(buffer) != ST4_OK || work + "/" != buffer) {
             ++failures;
         }
         ST4_PROJECT param {};
@@ -105,7 +104,9 @@ TEST_F(FrameTest, ThreadsHaveTaskContextsOfTheirOwn)
             ST4_Close(theirs) != ST4_OK) {
             ++failures;
         }
-        ST4_UnregisterTask();
+        if (ST4_UnregisterTask() != ST4_OK) {
+            ++failures;
+        }
     });
     other.join();
     EXPECT_EQ(0, failures.load());

@@ -651,7 +651,7 @@ TEST_F(ProjectTest, ReleaseMismatchRefusesTheOpen)
         EXPECT_EQ(c.format, p.usFormatMismatch);
         EXPECT_EQ(c.meaning, p.usMeaningMismatch);
         if (c.expected == ST4_OK) {
-            ST4_Close(handle);
+            EXPECT_EQ(ST4_OK, ST4_Close(handle));
         } else {
             EXPECT_EQ(goldenTable({}), sharedTable());  // no entry left behind
         }

@@ -120,7 +120,7 @@ TEST_F(RecordImagesTest, PointRecordsReadWithAndWithoutTheirPart)
     ST4_PNTINFO infoBack {};
     ST4_COORD coordBack {};
     ST4I_CopyPointInfo(infoBack, 2);
-    ST4I_CopyPointRecord(coordBack, 2);
+    ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(coordBack, 2));
     EXPECT_EQ(std::uint32_t(number), infoBack.ulPntNum);
     EXPECT_STREQ("BM12", infoBack.szPointId);
     EXPECT_EQ(0xC000, infoBack.usInfFlags);
@@ -178,7 +178,7 @@ TEST_F(RecordImagesTest, BuffersHandedToTheCallerAreReleasedOnce)
     ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1));
     ST4_PNTCOORD pair {};
     ST4I_CopyPointInfo(pair.stPntInfo, 2);
-    ST4I_CopyPointRecord(pair.stCoord, 2);
+    ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(pair.stCoord, 2));
     ASSERT_EQ(3, pair.stCoord.usBlobLen);
     EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, pair));
     EXPECT_EQ(nullptr, pair.stCoord.pBlob);

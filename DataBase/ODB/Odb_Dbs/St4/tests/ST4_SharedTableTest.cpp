@@ -106,7 +106,7 @@ TEST(St4SecondProcess, Run)
         std::ofstream(dir / "ready") << "ready";
         ASSERT_TRUE(TestSupport::eventually([&] { return fs::exists(dir / "done"); }));
         ASSERT_EQ(ST4_OK, ST4_Close(handle));
-        ST4_UnregisterTask();
+        EXPECT_EQ(ST4_OK, ST4_UnregisterTask());
     } else {
         OS::NamedMutexC table;
         ASSERT_EQ(0, table.open("DBM_MUTEXObjPMTable"));

@@ -86,7 +86,7 @@ void St4Fixture::SetUp()
 
 void St4Fixture::TearDown()
 {
-    ST4_UnregisterTask();
+    EXPECT_EQ(ST4_OK, ST4_UnregisterTask());
     // Tests of one run share the open-project table: each leaves it empty.
     EXPECT_EQ(0, ST4I_OpenProjectCount()) << "projects left open in the shared table";
 }
