@@ -168,9 +168,11 @@ MsgTransferFileC::MsgTransferFileC(SubControllerC* subController) : m_subControl
 unsigned char MsgTransferFileC::importSets(unsigned char sourceDevice, const std::string& pattern)
 {
     CDT::ConfigurationTransferListC sets;
-    // A device that cannot be listed gives no sets (or those listed before
-    // the failure): only those are imported.
-    (void)sets.CreateList(static_cast<CDT::DeviceType>(sourceDevice));
+    // A listing that failed part way would import some of the sets asked for.
+    const long listing = sets.CreateList(static_cast<CDT::DeviceType>(sourceDevice));
+    if (const unsigned char listed = configurationListResult(listing); listed != RESULT_DONE) {
+        return listed;
+    }
     unsigned char result = RESULT_DONE;
     forEachFile(pattern, [&](const char* file) {
         for (const CDT::TransferConfigurationElementC& element : sets.getElements()) {
@@ -202,8 +204,11 @@ unsigned char MsgTransferFileC::exportSets(const std::string& directory, const c
         }
     }
     CDT::ConfigurationTransferListC sets;
-    // As for the import: only the sets that could be listed are exported.
-    (void)sets.CreateList(CDT::DEVICE_RAM_DISK);
+    // As for the import: a listing that failed part way is no export.
+    if (const unsigned char listed = configurationListResult(sets.CreateList(CDT::DEVICE_RAM_DISK));
+        listed != RESULT_DONE) {
+        return listed;
+    }
     unsigned char result = RESULT_DONE;
     forEachFile(pattern, [&](const char* file) {
         for (const CDT::TransferConfigurationElementC& element : sets.getElements()) {

@@ -2,6 +2,7 @@
 
 #include "Cdt/Cdt_Fil/CDT_FIL_FileSessionCodes.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "Cpi/CPI_ResultCodes.h"
 #include "Owi/OWI_Types.h"
 
 #include <algorithm>
@@ -47,6 +48,17 @@ unsigned char blockTransferResult(long rc, unsigned char other)
     case CDT::FIL::RC_FILE_SHORT_WRITE: return RESULT_DEVICE_FAILED;
     case CDT::FIL::RC_FILE_OUT_OF_SEQUENCE: return RESULT_OUT_OF_RANGE;
     default: return other;
+    }
+}
+
+unsigned char configurationListResult(long rc)
+{
+    switch (rc) {
+    case CPI::RC_OK:
+    case CPI::RC_NOTOK: return RESULT_DONE;
+    case CPI::RC_NA:
+    case CPI::RC_IVPARAM: return RESULT_OUT_OF_RANGE;
+    default: return RESULT_NOT_AVAILABLE;
     }
 }
 

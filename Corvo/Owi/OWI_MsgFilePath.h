@@ -23,6 +23,13 @@ bool getKindDirectory(unsigned char device, unsigned char kind, std::string& dir
 // for codes without a more specific result.
 unsigned char blockTransferResult(long rc, unsigned char other);
 
+// The result code of a request for the listing of a device's configuration
+// sets that gave `rc` (CDT::ConfigurationTransferListC::CreateList): a device
+// without sets is done (the list is empty); a device not available or not
+// known is out of range; any other failure, a listing cut short among them,
+// is not available.
+unsigned char configurationListResult(long rc);
+
 // A name of 16 bit characters (a set or antenna name) in the 8-bit form the
 // requests and replies carry; characters beyond ASCII become '?'.
 std::string narrow(const char16_t* wide);

@@ -112,12 +112,9 @@ void MsgSystemInformationC::add(const std::string& name, const std::string& text
 unsigned char MsgSystemInformationC::listConfigurationSets(unsigned char device)
 {
     CDT::ConfigurationTransferListC sets;
-    const long rc = sets.CreateList(static_cast<CDT::DeviceType>(device));
-    if (rc == CPI::RC_NA) {
-        return RESULT_OUT_OF_RANGE;
-    }
-    if (rc != CPI::RC_OK && rc != CPI::RC_NOTOK) {
-        return rc == CPI::RC_IVPARAM ? RESULT_OUT_OF_RANGE : RESULT_NOT_AVAILABLE;
+    const long listing = sets.CreateList(static_cast<CDT::DeviceType>(device));
+    if (const unsigned char listed = configurationListResult(listing); listed != RESULT_DONE) {
+        return listed;
     }
     for (const CDT::TransferConfigurationElementC& set : sets.getElements()) {
         add(withoutExtension(set.getFileName()).substr(0, 8), narrow(set.getName()));

@@ -15,7 +15,11 @@ using OS::ByteOrderT;
 using OS::ByteSinkC;
 
 constexpr unsigned short STATION_VERSION_1 = 1;
-constexpr unsigned DEVICE_FIXED_LENGTH = 40;
+constexpr unsigned NAME_BYTES = 2 * RECORD_NAME_LENGTH;
+// A station: name, text, kind and flags, and the three coordinates when it has them.
+constexpr unsigned STATION_MAX_LENGTH = NAME_BYTES + STATION_TEXT_LENGTH + 2 + 3 * 8;
+// A device before its data: name, port, proxy class, generator, data length.
+constexpr unsigned DEVICE_FIXED_LENGTH = NAME_BYTES + 2 + 1 + 1 + 2;
 constexpr unsigned FRAME_BODY_OFFSET = 5;
 
 constexpr ByteOrderT ORDER = ByteOrderT::LITTLE;
@@ -248,7 +252,7 @@ short RecordReaderStationC::read(std::FILE* file, StationT& record, unsigned sho
 
 bool RecordWriterStationC::write(std::FILE* file, const StationT& record)
 {
-    unsigned char buffer[2 + 34 + STATION_TEXT_LENGTH + 2 + 24];
+    unsigned char buffer[2 + STATION_MAX_LENGTH];
     ByteSinkC out(buffer + 2, sizeof buffer - 2, ORDER);
     writeWide(out, record.header.name, RECORD_NAME_LENGTH);
     out.bytes(record.data.text, STATION_TEXT_LENGTH);
@@ -258,6 +262,9 @@ bool RecordWriterStationC::write(std::FILE* file, const StationT& record)
         for (double value : record.data.coordinates) {
             out.f64(value);
         }
+    }
+    if (!out.ok()) {
+        return false;
     }
     ByteSinkC(buffer, 2, ORDER).u16(static_cast<uint16_t>(out.size()));
     const size_t size = out.size() + 2;
@@ -300,6 +307,9 @@ bool RecordWriterDeviceC::write(std::FILE* file, const DeviceT& record)
     out.u8(record.header.generator);
     out.u16(record.data.length);
     out.bytes(record.data.data, record.data.length);
+    if (!out.ok()) {
+        return false;
+    }
     const size_t size = out.size();
     return std::fwrite(buffer, 1, size, file) == size;
 }

@@ -553,6 +553,19 @@ TEST_F(OwiFileTransferTest, CopiesGoBetweenTheKindsDirectoriesOfTwoDevices)
     EXPECT_TRUE(fs::exists(dir(CF_CARD, KIND_GEOID) + "b.gem"));
 }
 
+// Configuration sets are copied by the configurator's list of them: without a
+// configurator the list cannot be made, and no copy of a set is done, though
+// set files lie on both drives.
+TEST_F(OwiFileTransferTest, SetCopiesWithoutTheListOfSetsAreNotDone)
+{
+    TestSupport::writeBytes(dir(RAM_DISK, KIND_CONFIGURATION_SET) + "Field.ffg", pseudoRandom(200, 5));
+    TestSupport::writeBytes(dir(CF_CARD, KIND_CONFIGURATION_SET) + "Field.xfg", pseudoRandom(200, 6));
+    EXPECT_EQ(ask(copyRequest(RAM_DISK, CF_CARD, "Field.xfg", KIND_CONFIGURATION_SET, "Field.xfg")),
+              ack(145, RESULT_NOT_AVAILABLE));
+    EXPECT_EQ(ask(copyRequest(CF_CARD, RAM_DISK, "Field.xfg", KIND_CONFIGURATION_SET, "Field.xfg")),
+              ack(145, RESULT_NOT_AVAILABLE));
+}
+
 // Names that try to leave their kind's directory, or kinds without one:
 // each request is refused with 2, and nothing on the drives or beside them
 // is read, written or removed.
