@@ -1,0 +1,160 @@
+#include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+
+#include <cstring>
+#include <new>
+
+namespace ODM {
+
+namespace {
+
+// Frees the blobs of an image of RecordT. An image of another size is not
+// that record: its bytes are left alone rather than read as pointers.
+template <typename RecordT>
+void freeRecordBlobs(short projectHandle, const std::uint8_t* image, std::uint16_t size)
+{
+    if (size != sizeof(RecordT)) {
+        return;
+    }
+    RecordT record;
+    std::memcpy(&record, image, sizeof record);
+    // A record without blobs answers 3334; nothing is left to free then.
+    static_cast<void>(ST4_FreeBlobMemory(projectHandle, record));
+}
+
+void freeCoordinateBlobs(short projectHandle, const std::uint8_t* image, std::uint16_t size)
+{
+    if (size == sizeof(ST4_PNTCOORD)) {
+        ST4_PNTCOORD record;
+        std::memcpy(&record, image, sizeof record);
+        static_cast<void>(ST4_FreeBlobMemory(projectHandle, record.stCoord));
+        return;
+    }
+    freeRecordBlobs<ST4_COORD>(projectHandle, image, size);
+}
+
+}  // namespace
+
+ST4StorageCacheC::EntryC::EntryC(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle)
+    : m_id(id), m_projectHandle(projectHandle)
+{
+    if (image == nullptr || size == 0) {
+        return;
+    }
+    try {
+        if (id.has_class_id(DCI_Feature)) {
+            m_feature = std::make_unique<ST4_FEATURE>(*static_cast<const ST4_FEATURE*>(image));
+            if (m_feature->pData == nullptr) {
+                throw std::bad_alloc();
+            }
+        } else {
+            m_bytes = std::make_unique<std::uint8_t[]>(size);
+            std::memcpy(m_bytes.get(), image, size);
+        }
+        m_size = size;
+    } catch (const std::bad_alloc&) {
+        m_feature.reset();
+        m_bytes.reset();
+        m_id.clear();
+    }
+}
+
+ST4StorageCacheC::EntryC::~EntryC()
+{
+    if (getImage() != nullptr && m_projectHandle != -1) {
+        freeBlobs();
+    }
+}
+
+const void* ST4StorageCacheC::EntryC::getImage() const
+{
+    if (m_feature != nullptr) {
+        return m_feature.get();
+    }
+    return m_bytes.get();
+}
+
+void ST4StorageCacheC::EntryC::freeBlobs()
+{
+    const std::uint8_t* image = m_bytes.get();
+    switch (m_id.get_class_id()) {
+    case DCI_TechnicalPoint:
+        freeCoordinateBlobs(m_projectHandle, image, m_size);
+        break;
+    case DCI_Application:
+        freeRecordBlobs<ST4_APPLICATION>(m_projectHandle, image, m_size);
+        break;
+    case DCI_PointResult:
+        freeRecordBlobs<ST4_PNT_RESULTS>(m_projectHandle, image, m_size);
+        break;
+    case DCI_RexaMeasurement:
+        freeRecordBlobs<ST4_REXA_MEASUREMENT>(m_projectHandle, image, m_size);
+        break;
+    case DCI_Feature:
+        static_cast<void>(ST4_FreeBlobMemory(m_projectHandle, *m_feature));
+        break;
+    case DCI_FeatureRelation:
+        freeRecordBlobs<ST4_FEATURERELATION>(m_projectHandle, image, m_size);
+        break;
+    case DCI_FeatureResult:
+        freeRecordBlobs<ST4_FEATURE_RESULTS>(m_projectHandle, image, m_size);
+        break;
+    case DCI_CodeAttributeDescriptor:
+        freeRecordBlobs<ST4_ATTRIB_DESCRIPTOR>(m_projectHandle, image, m_size);
+        break;
+    case DCI_CodeAttributeInstance:
+        freeRecordBlobs<ST4_ATTRIB_INSTANCE>(m_projectHandle, image, m_size);
+        break;
+    case DCI_JobAttachment:
+        freeRecordBlobs<ST4_ATTACHMENT>(m_projectHandle, image, m_size);
+        break;
+    default:
+        break;  // the other records hold no blobs
+    }
+}
+
+ST4StorageCacheC::~ST4StorageCacheC()
+{
+    clear();
+}
+
+void ST4StorageCacheC::put(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle)
+{
+    if (id.get_class_id() == DCI_None || id.get_unique_id() == 0) {
+        DbErrorC::throwSpecializedError(20014, "parameter:\nObjId   is not a fully defined ObjectIdC.\n", __func__,
+                                        __FILE__, __LINE__);
+    }
+    if (image == nullptr) {
+        DbErrorC::throwSpecializedError(20003, "parameter:\nvoid*        = NULL\n", __func__, __FILE__, __LINE__);
+    }
+    if (size == 0) {
+        DbErrorC::throwSpecializedError(20029, "parameter:\nunSize        = 0\n", __func__, __FILE__, __LINE__);
+    }
+    if (m_entries.size() >= c_maxEntries) {
+        m_entries.pop_back();
+    }
+    std::unique_ptr<EntryC> entry(new (std::nothrow) EntryC(id, image, size, projectHandle));
+    if (entry == nullptr) {
+        DbErrorC::throwSpecializedError(10001, "", __func__, __FILE__, __LINE__);
+    }
+    m_entries.push_front(std::move(entry));
+}
+
+const ST4StorageCacheC::EntryC* ST4StorageCacheC::get(const ObjectIdC& id) const
+{
+    for (const std::unique_ptr<EntryC>& entry : m_entries) {
+        if (entry->getId() == id) {
+            return entry.get();
+        }
+    }
+    return nullptr;
+}
+
+void ST4StorageCacheC::clear()
+{
+    m_entries.clear();
+}
+
+}  // namespace ODM

@@ -1,0 +1,74 @@
+#pragma once
+// The record-layer storage's cache of record images by object id. An
+// iterator that has read a whole record puts its image here, so that the
+// class mapper asked for the object next finds it without a second read.
+//
+// At most 8 entries, newest first; the ninth put evicts the oldest (age of
+// insertion: a get does not refresh an entry). Each entry holds a private
+// copy of the image: a feature record as a copy of its own (geometry and
+// blob copied with it), every other record byte by byte. A byte copy shares
+// the blob buffers the record layer allocated for the read: the cache takes
+// them over and frees them once, through the record layer, when the entry
+// goes (unless it was put with project handle -1). The reader must then
+// not free them itself, and a mapper that copies an image out must not
+// keep its blob pointers beyond the entry.
+//
+// No lock of its own: its users hold the storage mutex.
+#include "ODB/Odb_Ool/ODM_ObjectId.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+class ST4_FEATURE;
+
+namespace ODM {
+
+class ST4StorageCacheC {
+public:
+    class EntryC {
+    public:
+        EntryC(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle);
+        ~EntryC();
+        EntryC(const EntryC&) = delete;
+        EntryC& operator=(const EntryC&) = delete;
+
+        // Null id, no image and size 0 when the image could not be copied.
+        const ObjectIdC& getId() const { return m_id; }
+        const void* getImage() const;
+        std::uint16_t getSize() const { return m_size; }
+
+    private:
+        void freeBlobs();
+
+        ObjectIdC m_id;
+        std::unique_ptr<ST4_FEATURE> m_feature;      // class Feature
+        std::unique_ptr<std::uint8_t[]> m_bytes;     // every other class
+        std::uint16_t m_size = 0;
+        short m_projectHandle = -1;
+    };
+
+    static constexpr std::size_t c_maxEntries = 8;
+
+    ST4StorageCacheC() = default;
+    ~ST4StorageCacheC();
+    ST4StorageCacheC(const ST4StorageCacheC&) = delete;
+    ST4StorageCacheC& operator=(const ST4StorageCacheC&) = delete;
+
+    // Stores a copy of the image as the newest entry, evicting the oldest
+    // of 8. Throws 20014 for an id without class or unique id, 20003 for a
+    // null image, 20029 for size 0 (the cache unchanged), 10001 when no
+    // entry can be allocated (the oldest may be gone already).
+    void put(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle);
+    // The newest entry of the id, or null; it stays in the cache.
+    const EntryC* get(const ObjectIdC& id) const;
+    static std::uint16_t getEntrySize(const EntryC* entry) { return entry->getSize(); }
+    void clear();
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    std::deque<std::unique_ptr<EntryC>> m_entries;  // newest at the front
+};
+
+}  // namespace ODM

@@ -1,0 +1,209 @@
+#include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+
+#include <gtest/gtest.h>
+
+#include "ODB/Odb_Dbs/St4/tests/ST4_TestSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using ODM::ObjectIdC;
+using ODM::ST4StorageCacheC;
+
+ObjectIdC cacheTestId(ODM::DomainClassIDEnumT classId, uint32_t uniqueId)
+{
+    return ObjectIdC(ODM::DatabaseRefC(), classId, uniqueId);
+}
+
+// A blob as the record layer hands one out: malloc'd, freed by
+// ST4_FreeBlobMemory.
+std::uint8_t* cacheTestBlob(std::uint16_t length)
+{
+    auto* blob = static_cast<std::uint8_t*>(std::malloc(length));
+    std::memset(blob, 0x5a, length);
+    return blob;
+}
+
+ST4_APPLICATION applicationWithBlobs(uint32_t number)
+{
+    ST4_APPLICATION record{};
+    record.ulApplNum = number;
+    record.usBlobLen = 16;
+    record.pBlob = cacheTestBlob(16);
+    record.usBlobLen2 = 8;
+    record.pBlob2 = cacheTestBlob(8);
+    return record;
+}
+
+uint32_t cachedApplicationNumber(const ST4StorageCacheC::EntryC* entry)
+{
+    ST4_APPLICATION record;
+    std::memcpy(&record, entry->getImage(), sizeof record);
+    return record.ulApplNum;
+}
+
+// Blobs handed to the cache are freed by it, once; a leak or a second free
+// fails the run under AddressSanitizer.
+class ST4StorageCache : public St4Test::St4Fixture {
+protected:
+    void SetUp() override
+    {
+        St4Fixture::SetUp();
+        ASSERT_TRUE(createAndOpenJob(m_handle));
+    }
+    void TearDown() override
+    {
+        m_cache.clear();
+        St4Fixture::TearDown();
+    }
+
+    void putApplication(uint32_t number)
+    {
+        const ST4_APPLICATION record = applicationWithBlobs(number);
+        m_cache.put(cacheTestId(ODM::DCI_Application, number), &record, sizeof record, m_handle);
+    }
+
+    short m_handle = -1;
+    ST4StorageCacheC m_cache;
+};
+
+TEST_F(ST4StorageCache, NinthEntryEvictsTheFirstAndFreesItsBlobs)
+{
+    for (uint32_t number = 1; number <= 9; ++number) {
+        putApplication(number);
+    }
+    EXPECT_EQ(ST4StorageCacheC::c_maxEntries, m_cache.size());
+    EXPECT_EQ(nullptr, m_cache.get(cacheTestId(ODM::DCI_Application, 1)));
+    for (uint32_t number = 2; number <= 9; ++number) {
+        const ST4StorageCacheC::EntryC* entry = m_cache.get(cacheTestId(ODM::DCI_Application, number));
+        ASSERT_NE(nullptr, entry) << number;
+        EXPECT_EQ(sizeof(ST4_APPLICATION), ST4StorageCacheC::getEntrySize(entry));
+        EXPECT_EQ(number, cachedApplicationNumber(entry));
+    }
+}
+
+TEST_F(ST4StorageCache, GetNeitherRefreshesNorRemoves)
+{
+    putApplication(1);
+    ASSERT_NE(nullptr, m_cache.get(cacheTestId(ODM::DCI_Application, 1)));
+    for (uint32_t number = 2; number <= 8; ++number) {
+        putApplication(number);
+        ASSERT_NE(nullptr, m_cache.get(cacheTestId(ODM::DCI_Application, 1)));
+    }
+    putApplication(9);
+    EXPECT_EQ(nullptr, m_cache.get(cacheTestId(ODM::DCI_Application, 1)));
+}
+
+TEST_F(ST4StorageCache, LaterPutOfOneIdShadowsTheEarlier)
+{
+    ST4_APPLICATION first = applicationWithBlobs(7);
+    first.ulSet = 1;
+    m_cache.put(cacheTestId(ODM::DCI_Application, 7), &first, sizeof first, m_handle);
+    ST4_APPLICATION second = applicationWithBlobs(7);
+    second.ulSet = 2;
+    m_cache.put(cacheTestId(ODM::DCI_Application, 7), &second, sizeof second, m_handle);
+    const ST4StorageCacheC::EntryC* entry = m_cache.get(cacheTestId(ODM::DCI_Application, 7));
+    ASSERT_NE(nullptr, entry);
+    ST4_APPLICATION cached;
+    std::memcpy(&cached, entry->getImage(), sizeof cached);
+    EXPECT_EQ(2u, cached.ulSet);
+    EXPECT_EQ(second.pBlob, cached.pBlob);  // the cache took the read's blobs over
+    EXPECT_EQ(2u, m_cache.size());
+}
+
+TEST_F(ST4StorageCache, BadPutsThrowAndChangeNothing)
+{
+    putApplication(1);
+    const ST4_APPLICATION record{};
+    struct BadPutT {
+        ObjectIdC id;
+        const void* image;
+        std::uint16_t size;
+        unsigned long kind;
+    };
+    const std::vector<BadPutT> cases{
+        {cacheTestId(ODM::DCI_None, 5), &record, sizeof record, 20014},
+        {cacheTestId(ODM::DCI_Application, 0), &record, sizeof record, 20014},
+        {cacheTestId(ODM::DCI_Application, 5), nullptr, sizeof record, 20003},
+        {cacheTestId(ODM::DCI_Application, 5), &record, 0, 20029},
+    };
+    for (const BadPutT& c : cases) {
+        SCOPED_TRACE(c.kind);
+        try {
+            m_cache.put(c.id, c.image, c.size, m_handle);
+            ADD_FAILURE() << "no error";
+        } catch (const ODM::DbErrorC& error) {
+            EXPECT_EQ(c.kind, error.GetKind());
+        }
+        EXPECT_EQ(1u, m_cache.size());
+        EXPECT_NE(nullptr, m_cache.get(cacheTestId(ODM::DCI_Application, 1)));
+    }
+}
+
+TEST_F(ST4StorageCache, ClearEmptiesAndFreesEveryEntry)
+{
+    m_cache.clear();
+    EXPECT_EQ(0u, m_cache.size());
+    for (uint32_t number = 1; number <= 3; ++number) {
+        putApplication(number);
+    }
+    m_cache.clear();
+    EXPECT_EQ(0u, m_cache.size());
+    for (uint32_t number = 1; number <= 3; ++number) {
+        EXPECT_EQ(nullptr, m_cache.get(cacheTestId(ODM::DCI_Application, number)));
+    }
+}
+
+// Technical points come as a point with its coordinate or as a coordinate
+// alone; an image of another size is no record whose pointers may be freed.
+TEST_F(ST4StorageCache, TechnicalPointBlobsByImageSize)
+{
+    ST4_PNTCOORD point{};
+    point.stCoord.usBlobLen = 12;
+    point.stCoord.pBlob = cacheTestBlob(12);
+    m_cache.put(cacheTestId(ODM::DCI_TechnicalPoint, 1), &point, sizeof point, m_handle);
+    ST4_COORD coordinate{};
+    coordinate.usBlobLen = 4;
+    coordinate.pBlob = cacheTestBlob(4);
+    m_cache.put(cacheTestId(ODM::DCI_TechnicalPoint, 2), &coordinate, sizeof coordinate, m_handle);
+    std::vector<std::uint8_t> other(200, 0xff);  // every would-be pointer invalid
+    m_cache.put(cacheTestId(ODM::DCI_TechnicalPoint, 3), other.data(), 200, m_handle);
+    ASSERT_NE(nullptr, m_cache.get(cacheTestId(ODM::DCI_TechnicalPoint, 3)));
+    EXPECT_EQ(200u, ST4StorageCacheC::getEntrySize(m_cache.get(cacheTestId(ODM::DCI_TechnicalPoint, 3))));
+    m_cache.clear();
+}
+
+// A feature is copied with its own blob and payload: the reader frees its
+// record, the cache its copy.
+TEST_F(ST4StorageCache, FeatureIsCopiedWithItsOwnBlob)
+{
+    ST4_FEATURE feature;
+    feature.ulFeatNum = 4;
+    feature.usBlobLen = 6;
+    feature.pBlob = cacheTestBlob(6);
+    m_cache.put(cacheTestId(ODM::DCI_Feature, 4), &feature, sizeof feature, m_handle);
+    const ST4StorageCacheC::EntryC* entry = m_cache.get(cacheTestId(ODM::DCI_Feature, 4));
+    ASSERT_NE(nullptr, entry);
+    const auto* cached = static_cast<const ST4_FEATURE*>(entry->getImage());
+    EXPECT_EQ(4u, cached->ulFeatNum);
+    EXPECT_NE(feature.pBlob, cached->pBlob);
+    EXPECT_EQ(0, std::memcmp(feature.pBlob, cached->pBlob, 6));
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, feature));
+}
+
+// Handle -1: the images were not read through a project; nothing is freed.
+TEST_F(ST4StorageCache, WithoutProjectHandleNoBlobIsFreed)
+{
+    ST4_APPLICATION record = applicationWithBlobs(3);
+    m_cache.put(cacheTestId(ODM::DCI_Application, 3), &record, sizeof record, -1);
+    m_cache.clear();
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, record));
+}
+
+}  // namespace
