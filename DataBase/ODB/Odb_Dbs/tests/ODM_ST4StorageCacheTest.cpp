@@ -1,11 +1,11 @@
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 
-#include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 
 #include <gtest/gtest.h>
 
 #include "ODB/Odb_Dbs/St4/tests/ST4_TestSupport.h"
+#include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -135,12 +135,7 @@ TEST_F(ST4StorageCache, BadPutsThrowAndChangeNothing)
     };
     for (const BadPutT& c : cases) {
         SCOPED_TRACE(c.kind);
-        try {
-            m_cache.put(c.id, c.image, c.size, m_handle);
-            ADD_FAILURE() << "no error";
-        } catch (const ODM::DbErrorC& error) {
-            EXPECT_EQ(c.kind, error.GetKind());
-        }
+        EXPECT_EQ(c.kind, OdmTest::dbErrorOf([&] { m_cache.put(c.id, c.image, c.size, m_handle); }));
         EXPECT_EQ(1u, m_cache.size());
         EXPECT_NE(nullptr, m_cache.get(cacheTestId(ODM::DCI_Application, 1)));
     }
