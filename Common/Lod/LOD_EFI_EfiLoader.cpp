@@ -16,7 +16,8 @@ long EfiLoaderC::startLoader(const unsigned char*& header)
     // The base decodes nothing, so the header copy keeps its zeros.
     FirmwaresLoaderC::startLoader(header);
     // The controller reads the body from the load file being uploaded,
-    // through a descriptor of its own.
+    // through a duplicate of its descriptor: the duplicate shares the file
+    // offset with the upload's reader, so every body read seeks first.
     CommonLoaderC* loader = CommonLoaderC::getCommonLoaderInstance();
     const LoadFileC* load = loader ? loader->getLoadFile() : nullptr;
     const int fd = load ? ::dup(load->descriptor()) : -1;

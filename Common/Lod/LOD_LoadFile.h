@@ -48,7 +48,8 @@ private:
 };
 
 // A stream over a duplicate of an open descriptor (the owner keeps its
-// own); failed from the start when the descriptor cannot be duplicated.
+// own, which shares the file offset: a reader seeks before it reads);
+// failed from the start when the descriptor cannot be duplicated.
 // Reads and writes go to the open file, never to a name.
 class DescriptorStreamC : public std::iostream {
 public:

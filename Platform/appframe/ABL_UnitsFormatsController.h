@@ -1,5 +1,6 @@
 #pragma once
-// The units screen the system registers: the units page over a units model,
+// The units screen: the units page over a units model (the survey application
+// base registers it; nothing does yet),
 // CONT (F1) stores what was changed and closes with EC_KEY_CONT.
 //
 // Decisions of this stand-in:

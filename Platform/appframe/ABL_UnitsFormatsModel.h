@@ -17,7 +17,8 @@
 //   declination) and answers false.
 // - StoreConfigData writes the record; once it is stored the values go to
 //   the toolkit's display settings (ApplyToDisplay), so the screens show
-//   them at once. The system applies a loaded model at start the same way.
+//   them at once. A loaded model can be applied the same way; nothing does so
+//   at start yet.
 #include "appframe/ABL_ConfigModel.h"
 #include "uikit/GUI_Config.h"
 

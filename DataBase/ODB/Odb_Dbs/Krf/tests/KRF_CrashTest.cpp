@@ -34,7 +34,9 @@ constexpr int kRecords = 150;
 // The writer's table: a unique increasing id, a name shared by every tenth
 // record, and a payload of 16 to 415 bytes (one to three chunks). An update
 // gives a record version 1: another name (another key of index 2) and
-// another payload.
+// another payload; a rewrite gives version 2: another name and other
+// payload bytes of the same length, so its image is written over the
+// stored chunks in place.
 const KRF_IndexDef kDefs[] = {{1, 3, nullptr}, {2, 0, nullptr}, {0, 0, nullptr}};
 
 struct Rec {
@@ -56,7 +58,7 @@ struct Rec {
             }
         }
     }
-    static int payloadLength(std::int32_t i, int version) { return 16 + ((i + version * 13) * 7919) % 400; }
+    static int payloadLength(std::int32_t i, int version) { return 16 + ((i + (version == 1 ? 13 : 0)) * 7919) % 400; }
     bool sameAs(const Rec& other) const
     {
         return id == other.id && std::strcmp(name, other.name) == 0 && f[2].length == other.f[2].length &&
@@ -64,7 +66,7 @@ struct Rec {
     }
 };
 
-enum class Change { Add, Update, Delete };
+enum class Change { Add, Update, Rewrite, Delete };
 
 // The file before the writer: kBaseRecords records of version 0. The writer
 // changes kChanged records: adds the ids after them, or updates or deletes
@@ -105,7 +107,13 @@ int versionAfter(Change change, int k)
     if (k == 0) {
         return 0;
     }
-    return change == Change::Add ? 0 : change == Change::Update ? 1 : kAbsent;
+    switch (change) {
+    case Change::Add: return 0;
+    case Change::Update: return 1;
+    case Change::Rewrite: return 2;
+    case Change::Delete: break;
+    }
+    return kAbsent;
 }
 
 [[noreturn]] void failWriter(int code)
@@ -133,8 +141,8 @@ void runChangeWriter(const std::string& path, Change change, int level)
             Rec r(id, false);
             rc = KRF_AddRecord(&ctx, r.f);
         } else if ((rc = KRF_FindKey(&ctx, 1, &id, 'N', 1)) == 0) {
-            Rec r(id, change == Change::Delete, 1);
-            rc = change == Change::Update ? KRF_UpdateCurrent(&ctx, r.f) : KRF_DeleteCurrent(&ctx, r.f);
+            Rec r(id, change == Change::Delete, versionAfter(change, k));
+            rc = change == Change::Delete ? KRF_DeleteCurrent(&ctx, r.f) : KRF_UpdateCurrent(&ctx, r.f);
         }
         if (rc != 0) {
             failWriter(4);
@@ -199,7 +207,12 @@ protected:
             if (found == 0) {
                 Rec back(0, true);
                 ASSERT_EQ(KRF_ReadCurrent(&ctx, back.f), 0);
-                seen = back.sameAs(Rec(id, false, 0)) ? 0 : back.sameAs(Rec(id, false, 1)) ? 1 : -2;
+                seen = -2;
+                for (const int version : {0, 1, 2}) {
+                    if (back.sameAs(Rec(id, false, version))) {
+                        seen = version;
+                    }
+                }
                 ASSERT_NE(seen, -2) << "a record that is neither version";
                 ++present;
             } else {
@@ -306,6 +319,9 @@ INSTANTIATE_TEST_SUITE_P(Adds, KrfKillSweepTest,
                          [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
 INSTANTIATE_TEST_SUITE_P(Updates, KrfKillSweepTest,
                          ::testing::Combine(::testing::Values(Change::Update), ::testing::Values(0, 1, 2, 3, 4)),
+                         [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Rewrites, KrfKillSweepTest,
+                         ::testing::Combine(::testing::Values(Change::Rewrite), ::testing::Values(0, 1, 2, 3, 4)),
                          [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
 INSTANTIATE_TEST_SUITE_P(Deletes, KrfKillSweepTest,
                          ::testing::Combine(::testing::Values(Change::Delete), ::testing::Values(0, 1, 2, 3, 4)),
