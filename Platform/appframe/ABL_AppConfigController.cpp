@@ -1,6 +1,7 @@
 #include "appframe/ABL_AppConfigController.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 
 #include <algorithm>
 
@@ -11,15 +12,9 @@ namespace {
 constexpr std::size_t NAME_BUFFER = CPI::ArchiveC::MAX_READ_STRING / sizeof(char16_t);
 static_assert(AppConfigControllerC::MAX_NAME < NAME_BUFFER);
 
-// The record of the model's application and key, in the model's set.
 CPI::ConfigSetArchiveC recordOf(const AppConfigModelC& model)
 {
-    CPI::ConfigSetArchiveC archive(model.GetApplicationNumber(), model.GetConfigKey());
-    CCF::ConfigSetProxyPtrT proxy = model.GetConfigSetProxy();
-    if (proxy) {
-        archive.SetConfigSetProxy(proxy);
-    }
-    return archive;
+    return ConfigSetRecord(model.GetApplicationNumber(), model.GetConfigKey(), model.GetConfigSetProxy());
 }
 
 StringC readName(CPI::ArchiveC& archive)

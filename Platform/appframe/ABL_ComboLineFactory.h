@@ -8,9 +8,11 @@
 //   the shared texts (what lists of lines show); the value is kept for the
 //   line kinds that need one and is 0 for every line of the system.
 // - ComboLineFactoryC<Ctrl, id, nameTok, value, applId> registers in its
-//   constructor and withdraws in its destructor (ABL_FactoryContainer.h);
+//   constructor and withdraws in its destructor (ABL_FactoryContainer.h;
+//   refused for a taken key it stays unregistered and reports a panic);
 //   Create makes a new Ctrl with its default constructor, null when memory
 //   runs out.
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "uikit/GUI_ComboLine.h"
 
@@ -39,7 +41,9 @@ class ComboLineFactoryC : public ComboLineFactoryI {
 public:
     ComboLineFactoryC() : ComboLineFactoryI(nameTok, value)
     {
-        ComboLineFactoryContainerC::Instance()->RegisterFactory(id, this, applId);
+        if (!ComboLineFactoryContainerC::Instance()->RegisterFactory(id, this, applId)) {
+            SYS_PANIC("combo line %ld of application %ld taken: a second factory stays unregistered", id, applId);
+        }
     }
     ~ComboLineFactoryC() override { ComboLineFactoryContainerC::Withdraw(id, applId, this); }
 

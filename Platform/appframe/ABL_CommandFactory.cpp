@@ -5,13 +5,13 @@ namespace ABL {
 bool CommandFactoryI::ExecuteCommand()
 {
     const std::unique_ptr<UTL::CommandI> command(CreateCommandObject());
-    return command != nullptr && command->Execute() != EXECUTE_REFUSED;
+    return command != nullptr && command->CanExecute() && command->Execute() != EXECUTE_REFUSED;
 }
 
 bool CommandFactoryI::CanExecute()
 {
-    const std::unique_ptr<UTL::ExecuteTesterI> tester = CreateExecuteTester();
-    return tester == nullptr || tester->CanExecute();
+    const std::unique_ptr<UTL::CommandI> command(CreateCommandObject());
+    return command != nullptr && command->CanExecute();
 }
 
 } // namespace ABL

@@ -10,21 +10,26 @@
 // 0), 3 function command (FunctionCommandFactoryC: calls a function).
 //
 // Decisions of this stand-in:
-// - The command objects of types 1 to 3 ask their execute tester (a fresh
-//   Tester with the command's id) whenever they run, so a command runs only
-//   when its tester allows, whoever runs it (a menu, a desktop icon, the
-//   container); refused, Execute answers EXECUTE_REFUSED and does nothing.
-//   The tester shows its own message. Plain commands bring no tester.
+// - The command objects of types 1 to 3 bring their execute tester (a
+//   fresh Tester with the command's id, UTL::CommandI::CreateExecuteTester).
+//   Whoever runs a command asks it once before (UTL_Command.h): the
+//   desktop for icons and soft keys, ExecuteCommand here. A refusing tester
+//   shows its own message. Plain commands bring a tester of their own or
+//   none.
 // - Execute of the types 1 to 3 answers 0 when the command ran. A
 //   controller command names its application after the command (type = id);
 //   an application command makes the application, sets its type to the id,
 //   announces it (AppLoadSyncHandlerC::StartingApp) and makes it active.
-// - CommandFactoryI::ExecuteCommand makes the command, runs it and deletes
-//   it; true when it ran, false when it could not be made or its tester
-//   refused. CanExecute asks a fresh tester (true without one).
+// - CommandFactoryI::ExecuteCommand makes the command, asks it whether it
+//   may run, runs it and deletes it; true when it ran, false when it could
+//   not be made, its tester refused or it could not start what it stands
+//   for. CanExecute asks a fresh command of the factory (false when none
+//   can be made).
 // - A list or menu token of 65535 or 65534 means no text.
 // - Factories register in the constructor and withdraw in the destructor
-//   (ABL_FactoryContainer.h).
+//   (ABL_FactoryContainer.h); a factory refused for a taken id stays
+//   unregistered and is reported as a panic.
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "appframe/ABL_AppLoadSyncHandler.h"
 #include "appframe/ABL_DefaultExecuteTester.h"
 #include "appframe/ABL_FactoryContainer.h"
@@ -37,7 +42,8 @@
 
 namespace ABL {
 
-// What a command of the templates answers when its tester refused it.
+// What a command of the templates answers when it could not start what it
+// stands for.
 constexpr long EXECUTE_REFUSED = -1;
 
 class CommandFactoryI {
@@ -60,8 +66,6 @@ public:
     [[nodiscard]] virtual bool ExecuteCommand();
     virtual bool IsAvailable() const { return true; }
     [[nodiscard]] virtual bool CanExecute();
-    // A fresh tester with the command's id, or null for commands without.
-    virtual std::unique_ptr<UTL::ExecuteTesterI> CreateExecuteTester() const { return nullptr; }
 
 private:
     unsigned short m_listTok;
@@ -69,29 +73,18 @@ private:
     unsigned long m_applId;
 };
 
-template <class Tester>
-std::unique_ptr<UTL::ExecuteTesterI> MakeExecuteTester(long commandId)
-{
-    auto tester = std::make_unique<Tester>();
-    tester->SetCommandId(commandId);
-    return tester;
-}
-
-// The command objects of types 1 to 3: Run is what the command does, once
-// the tester has allowed it.
+// The command objects of types 1 to 3, with their tester.
 template <class Tester>
 class TestedCommandC : public UTL::CommandI {
 public:
     TestedCommandC(long type, long id, long applId) : UTL::CommandI(type, id, applId) {}
 
-    long Execute() final { return CanExecute() ? Run() : EXECUTE_REFUSED; }
     std::unique_ptr<UTL::ExecuteTesterI> CreateExecuteTester() override
     {
-        return MakeExecuteTester<Tester>(GetCommandId());
+        auto tester = std::make_unique<Tester>();
+        tester->SetCommandId(GetCommandId());
+        return tester;
     }
-
-protected:
-    virtual long Run() = 0;
 };
 
 template <class Ctl, long id, class Tester = DefaultExecuteTesterC>
@@ -101,8 +94,7 @@ public:
     {
     }
 
-protected:
-    long Run() override
+    long Execute() override
     {
         auto app = std::make_unique<GUI::SingleControllerAppC>();
         app->SetType(id);
@@ -127,8 +119,7 @@ public:
     {
     }
 
-protected:
-    long Run() override
+    long Execute() override
     {
         auto app = std::make_unique<App>();
         app->SetType(id);
@@ -146,8 +137,7 @@ class FunctionCommandC : public TestedCommandC<Tester> {
 public:
     explicit FunctionCommandC(long applId = 0) : TestedCommandC<Tester>(UTL::CommandI::TYPE_FUNCTION, id, applId) {}
 
-protected:
-    long Run() override
+    long Execute() override
     {
         function();
         return 0;
@@ -162,7 +152,9 @@ public:
     RegisteredCommandFactoryC(unsigned short listTok, unsigned short menuTok, unsigned long applId)
         : CommandFactoryI(listTok, menuTok, applId)
     {
-        CommandFactoryContainerC::Instance()->RegisterFactory(id, this);
+        if (!CommandFactoryContainerC::Instance()->RegisterFactory(id, this)) {
+            SYS_PANIC("command id %ld taken: a second factory stays unregistered", id, 0);
+        }
     }
     ~RegisteredCommandFactoryC() override { CommandFactoryContainerC::Withdraw(id, this); }
 
@@ -195,7 +187,6 @@ public:
     {
         return new (std::nothrow) ControllerCommandC<Ctl, id, Tester>(static_cast<long>(applId));
     }
-    std::unique_ptr<UTL::ExecuteTesterI> CreateExecuteTester() const override { return MakeExecuteTester<Tester>(id); }
 };
 
 template <class App, long id, long type, unsigned short listTok, unsigned short menuTok, unsigned long applId = 0,
@@ -208,7 +199,6 @@ public:
     {
         return new (std::nothrow) ApplicationCommandC<App, id, Tester>(type, static_cast<long>(applId));
     }
-    std::unique_ptr<UTL::ExecuteTesterI> CreateExecuteTester() const override { return MakeExecuteTester<Tester>(id); }
 };
 
 template <void (*function)(), long id, unsigned short listTok, unsigned short menuTok, unsigned long applId = 0,
@@ -223,7 +213,6 @@ public:
     {
         return new (std::nothrow) FunctionCommandC<function, id, Tester>(static_cast<long>(applId));
     }
-    std::unique_ptr<UTL::ExecuteTesterI> CreateExecuteTester() const override { return MakeExecuteTester<Tester>(id); }
 };
 
 } // namespace ABL

@@ -7,9 +7,11 @@
 // Decisions of this stand-in:
 // - ControllerFactoryC<Ctl, id> registers in its constructor and withdraws
 //   in its destructor (only its own registration: ABL_FactoryContainer.h);
-//   a second factory for a taken id is refused and stays unregistered.
+//   a second factory for a taken id is refused, stays unregistered and is
+//   reported as a panic.
 // - Create makes a new Ctl with its default constructor; null when memory
 //   runs out. The caller owns it until it adds it to a parent.
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "appframe/ABL_FactoryContainer.h"
 #include "uikit/GUI_AppBase.h"
 
@@ -30,7 +32,12 @@ public:
 template <class Ctl, long id>
 class ControllerFactoryC : public ControllerFactoryI {
 public:
-    ControllerFactoryC() { ControllerFactoryContainerC::Instance()->RegisterFactory(id, this); }
+    ControllerFactoryC()
+    {
+        if (!ControllerFactoryContainerC::Instance()->RegisterFactory(id, this)) {
+            SYS_PANIC("controller id %ld taken: a second factory stays unregistered", id, 0);
+        }
+    }
     ~ControllerFactoryC() override { ControllerFactoryContainerC::Withdraw(id, this); }
 
     GUI::ControllerC* CreateController() override { return new (std::nothrow) Ctl(); }

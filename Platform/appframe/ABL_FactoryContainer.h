@@ -12,7 +12,9 @@
 //   destroyed at process exit or at a plug-in's unload, before or after
 //   Cleanup, still finds its container.
 // - A key registered twice keeps its first factory and the second
-//   registration is refused (false); a null factory is refused.
+//   registration is refused (false); a null factory is refused. The factory
+//   templates report a refused registration as a panic: two factories
+//   under one id are a fault of the registering libraries.
 // - The factory templates withdraw their registration with Withdraw, which
 //   drops the key only while it is still theirs: a refused duplicate, or a
 //   factory whose key was emptied by Cleanup and taken by another since,
@@ -69,7 +71,7 @@ protected:
     FactoryContainerC() = default;
     ~FactoryContainerC() = default;
 
-    bool add(const KeyT& key, FactoryT* factory)
+    [[nodiscard]] bool add(const KeyT& key, FactoryT* factory)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return factory != nullptr && m_factories.emplace(key, factory).second;
@@ -104,7 +106,7 @@ private:
 class ControllerFactoryContainerC
     : public FactoryContainerC<ControllerFactoryContainerC, long, ControllerFactoryI> {
 public:
-    bool RegisterFactory(long id, ControllerFactoryI* factory) { return add(id, factory); }
+    [[nodiscard]] bool RegisterFactory(long id, ControllerFactoryI* factory) { return add(id, factory); }
     static void UnRegisterFactory(long id) { remove(id); }
     static void Withdraw(long id, const ControllerFactoryI* factory) { removeIfHeld(id, factory); }
     ControllerFactoryI* GetFactory(long id) const { return find(id); }
@@ -114,7 +116,7 @@ public:
 
 class CommandFactoryContainerC : public FactoryContainerC<CommandFactoryContainerC, long, CommandFactoryI> {
 public:
-    bool RegisterFactory(long id, CommandFactoryI* factory) { return add(id, factory); }
+    [[nodiscard]] bool RegisterFactory(long id, CommandFactoryI* factory) { return add(id, factory); }
     static void UnRegisterFactory(long id) { remove(id); }
     static void Withdraw(long id, const CommandFactoryI* factory) { removeIfHeld(id, factory); }
     CommandFactoryI* GetFactory(long id) const { return find(id); }
@@ -127,7 +129,7 @@ public:
 class ComboLineFactoryContainerC
     : public FactoryContainerC<ComboLineFactoryContainerC, std::pair<long, long>, ComboLineFactoryI> {
 public:
-    bool RegisterFactory(long id, ComboLineFactoryI* factory, long applId = 0)
+    [[nodiscard]] bool RegisterFactory(long id, ComboLineFactoryI* factory, long applId = 0)
     {
         return add({id, applId}, factory);
     }

@@ -29,7 +29,7 @@ unsigned long StartApplication(GUI::ApplicationC* app, UTL::ExecuteTesterI* test
 {
     const std::unique_ptr<UTL::ExecuteTesterI> owned(tester);
     if (app == nullptr || isRunning(app)) {
-        return START_FAILED; // a running application is the management's already
+        return START_FAILED; // a running application stays the management's
     }
     std::unique_ptr<GUI::ApplicationC> application(app);
     if (owned != nullptr) {

@@ -7,7 +7,8 @@
 //   and deleted; an application that is refused, or that cannot be made
 //   active, is deleted here and nowhere else. The caller must not touch
 //   either afterwards, so nothing is freed twice. An application that runs
-//   already (the management owns it) is refused and left alone.
+//   already (the management owns it) is not started again: the answer is
+//   START_FAILED and the application is left to the management.
 // - A started application gets the number as its type and application
 //   number, is announced (AppLoadSyncHandlerC::StartingApp) and becomes the
 //   active application, which runs it.
@@ -25,6 +26,7 @@ class ExecuteTesterI;
 
 namespace ABL {
 
+// START_REFUSED: the tester refused; START_FAILED: nothing could be started.
 enum StartResultT : unsigned long { START_OK = 0, START_REFUSED = 1, START_FAILED = 2 };
 
 unsigned long StartApplication(GUI::ApplicationC* app, UTL::ExecuteTesterI* tester, unsigned long number,

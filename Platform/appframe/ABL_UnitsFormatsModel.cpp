@@ -1,26 +1,12 @@
 #include "appframe/ABL_UnitsFormatsModel.h"
 
-#include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 
 namespace ABL {
 
-namespace {
-
-CPI::ConfigSetArchiveC unitsRecord(const ConfigModelC& model)
-{
-    CPI::ConfigSetArchiveC archive(UnitsFormatsModelC::RECORD_APPLICATION, UnitsFormatsModelC::RECORD_KEY);
-    CCF::ConfigSetProxyPtrT proxy = model.GetConfigSetProxy();
-    if (proxy) {
-        archive.SetConfigSetProxy(proxy);
-    }
-    return archive;
-}
-
-} // namespace
-
 bool UnitsFormatsModelC::LoadConfigData()
 {
-    CPI::ConfigSetArchiveC archive = unitsRecord(*this);
+    CPI::ConfigSetArchiveC archive = ConfigSetRecord(RECORD_APPLICATION, RECORD_KEY, GetConfigSetProxy());
     unsigned long version = 0;
     if (!archive.Load() || !archive.GetVersionNumber(&version) || version != RECORD_VERSION) {
         SetDefaults();
@@ -34,7 +20,7 @@ bool UnitsFormatsModelC::LoadConfigData()
 
 bool UnitsFormatsModelC::StoreConfigData()
 {
-    CPI::ConfigSetArchiveC archive = unitsRecord(*this);
+    CPI::ConfigSetArchiveC archive = ConfigSetRecord(RECORD_APPLICATION, RECORD_KEY, GetConfigSetProxy());
     if (!archive.SetVersionNumber(RECORD_VERSION)) {
         return false;
     }

@@ -9,7 +9,9 @@
 // - Execute's answer belongs to each command (0 for success in most).
 // - CanExecute asks the command's tester when it has one (quietly when the
 //   caller wants no messages is the tester's business) and answers true
-//   when it has none.
+//   when it has none. Whoever runs a command asks CanExecute once before
+//   Execute (the desktop for icons and soft keys, the framework's command
+//   container); Execute does not ask again.
 // - CreateExecuteTester hands out a new tester the caller owns, or nothing.
 // - CommandListingI describes the running commands for the toolkit's count
 //   of running commands of a type: GetCommandTypes(id) answers the type

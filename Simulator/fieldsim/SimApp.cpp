@@ -12,6 +12,7 @@
 #include "SimWnd.h"
 #include "VncListener.h"
 
+#include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_SimWindow.h"
 #include "uikit/RSC_Beep.h"
 #include "utilkit/ExceptionLog.h"
@@ -78,6 +79,9 @@ int CSimApp::initInstance()
     state.autoStart = commandLine.autoStart;
     state.autoStop = commandLine.autoStop;
     RSC::SIMEnableBeep(state.beep);
+    // On a platform nobody sees, a framework message box that waited for a
+    // key would wait for ever: it gives its default answer and logs it.
+    ABL::MessageAnswersC::SetHeadless(CHostDisplay::isUnseen());
 
     const bool placed = m_mainFrame->restorePlacement();
     CSimFrame* simFrame = m_mainFrame->simFrame();

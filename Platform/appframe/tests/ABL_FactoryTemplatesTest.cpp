@@ -8,11 +8,14 @@
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ControllerFactory.h"
 #include "appframe/ABL_SystemState.h"
+#include "uikit/GUI_Desktop.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -42,14 +45,20 @@ void countFunctionRun()
 struct FactoryTesterC : ABL::DefaultExecuteTesterC {
     static inline bool allow = true;
     static inline long askedId = 0;
+    static inline int asks = 0;
     bool CanExecute() override
     {
         askedId = GetCommandId();
+        ++asks;
         if (!DefaultExecuteTesterC::CanExecute()) {
             return false;
         }
         return allow || RefuseWithMessage();
     }
+};
+
+struct FactoryBareLineC : GUI::ComboLineCtrlC {
+    FactoryBareLineC() : GUI::ComboLineCtrlC(IC_Integer) {}
 };
 
 class FactoryTemplatesTest : public AblScreenTest {
@@ -59,6 +68,7 @@ protected:
         AblScreenTest::SetUp();
         FactoryTesterC::allow = true;
         FactoryTesterC::askedId = 0;
+        FactoryTesterC::asks = 0;
         g_functionRuns = 0;
     }
     static ABL::CommandFactoryContainerC& commands() { return *ABL::CommandFactoryContainerC::Instance(); }
@@ -149,7 +159,7 @@ TEST_F(FactoryTemplatesTest, ARefusingTesterStopsEveryWayOfRunningAndShowsMessag
         EXPECT_EQ(FactoryTesterC::askedId, id);
         ABL::MessageAnswersC::Push(GUI::MessageDialogC::MBR_CONT);
         const std::unique_ptr<UTL::CommandI> command(commands().CreateCommandObject(id));
-        EXPECT_EQ(command->Execute(), ABL::EXECUTE_REFUSED);
+        EXPECT_FALSE(command->CanExecute()) << "what a desktop icon or soft key asks";
         ABL::MessageAnswersC::SetHeadless(true); // the third time nobody answers
         EXPECT_FALSE(commands().GetFactory(id)->CanExecute());
         ABL::MessageAnswersC::SetHeadless(false);
@@ -168,6 +178,32 @@ TEST_F(FactoryTemplatesTest, ARefusingTesterStopsEveryWayOfRunningAndShowsMessag
     EXPECT_EQ(system.LoggedTexts().size(), 9u);
 }
 
+// Whoever runs a command asks its tester once: a desktop icon and the
+// container each run the function once per tester question.
+TEST_F(FactoryTemplatesTest, EveryWayOfRunningAsksTheTesterOnce)
+{
+    ABL::FunctionCommandFactoryC<&countFunctionRun, 9116, 0, 0, 0, FactoryTesterC> function;
+    GUI::DesktopC* desktop = GUI::DesktopC::Instance();
+    desktop->SetCommand(3, commands().CreateCommandObject(9116));
+
+    const struct {
+        const char* way;
+        std::function<bool()> run;
+    } ways[] = {
+        {"icon", [&] { return desktop->ChooseIcon(3); }},
+        {"container", [&] { return commands().ExecuteCommand(9116); }},
+    };
+    int runs = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        FactoryTesterC::asks = 0;
+        EXPECT_TRUE(way.run());
+        EXPECT_EQ(FactoryTesterC::asks, 1);
+        EXPECT_EQ(g_functionRuns, ++runs);
+    }
+    desktop->SetCommand(3, nullptr);
+}
+
 TEST_F(FactoryTemplatesTest, NothingStartsWhileTheScreensAreReadiedForAStop)
 {
     ABL::ControllerCommandFactoryC<FactoryPageC, 9132, 1, 0, 0> controller;
@@ -178,23 +214,39 @@ TEST_F(FactoryTemplatesTest, NothingStartsWhileTheScreensAreReadiedForAStop)
     EXPECT_TRUE(commands().ExecuteCommand(9132));
 }
 
+// A second factory under a taken id is a fault of the registering
+// libraries: it is refused and reported.
 TEST_F(FactoryTemplatesTest, ADuplicateIdKeepsTheFirstFactoryAlsoWhenTheDuplicateGoes)
 {
     ABL::ControllerFactoryC<FactoryPageC, 9140> first;
+    testing::internal::CaptureStdout();
     {
         ABL::ControllerFactoryC<OtherPageC, 9140> duplicate; // refused
         ABL::ControllerFactoryC<OtherPageC, 9141> other;
         EXPECT_EQ(ABL::ControllerFactoryContainerC::Instance()->GetFactory(9140), &first);
     }
+    std::string reported = testing::internal::GetCapturedStdout();
+    EXPECT_NE(reported.find("PANIC"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("controller id 9140 taken"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("9141"), std::string::npos) << "a free id is not reported";
     const std::unique_ptr<GUI::ControllerC> page(ABL::ControllerFactoryContainerC::Instance()->CreateController(9140));
     EXPECT_NE(dynamic_cast<FactoryPageC*>(page.get()), nullptr);
     EXPECT_EQ(ABL::ControllerFactoryContainerC::Instance()->CreateController(9141), nullptr) << "gone with its factory";
 
     ABL::CommandFactoryC<FactoryPlainCmdC, 9142, 0, 1, 1> command;
+    ABL::ComboLineFactoryC<FactoryBareLineC, 9143, 6882, 0, 10040> line;
+    testing::internal::CaptureStdout();
     {
         ABL::FunctionCommandFactoryC<&countFunctionRun, 9142, 2, 2> duplicate;
+        ABL::ComboLineFactoryC<FactoryBareLineC, 9143, 6883, 0, 10040> duplicateLine;
+        ABL::ComboLineFactoryC<FactoryBareLineC, 9143, 6884> sharedLine; // another key: the shared line
     }
+    reported = testing::internal::GetCapturedStdout();
+    EXPECT_NE(reported.find("command id 9142 taken"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("combo line 9143 of application 10040 taken"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("application 0 "), std::string::npos) << reported;
     EXPECT_EQ(commands().GetMenuTok(9142), 1);
+    EXPECT_EQ(ABL::ComboLineFactoryContainerC::Instance()->GetFactory(9143, 10040)->GetNameTok(), 6882);
 }
 
 TEST_F(FactoryTemplatesTest, ALateFactoryAfterCleanupLeavesTheNextRegistrationAlone)
@@ -220,9 +272,6 @@ struct FactoryLineC : GUI::ComboLineCtrlC, GUI::ModelHandlerC {
     {
         return dynamic_cast<FactoryModelC*>(model) != nullptr && GUI::ModelHandlerC::SetModel(model);
     }
-};
-struct FactoryBareLineC : GUI::ComboLineCtrlC {
-    FactoryBareLineC() : GUI::ComboLineCtrlC(IC_Integer) {}
 };
 
 TEST_F(FactoryTemplatesTest, ComboLinesByIdAndApplicationTakeTheirModelOrAreNotMade)

@@ -55,7 +55,7 @@ TEST_F(StartApplicationTest, AnAllowedApplicationBecomesActiveUnderItsNumber)
     EXPECT_EQ(life.testersDeleted, 1);
     EXPECT_EQ(life.appsDeleted, 0);
 
-    // Handed over again while it runs: refused, and it stays the management's.
+    // Handed over again while it runs: not started again, it stays the management's.
     EXPECT_EQ(ABL::StartApplication(app, nullptr, 10005, 0, 0), ABL::START_FAILED);
     EXPECT_EQ(life.appsDeleted, 0);
     GUI::AppMgntC::Instance()->DestroyAll();

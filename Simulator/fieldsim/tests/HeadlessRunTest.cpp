@@ -15,6 +15,7 @@
 #include "Cmn/CMN_SubSysFactoryContainer.h"
 #include "Cmn/tests/TestSubSysFactory.h"
 #include "Qmn/QMN_MainFirmware.h"
+#include "appframe/ABL_MessageAnswers.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "uikit/RSC_Beep.h"
 #include "utilkit/ExceptionLog.h"
@@ -68,6 +69,7 @@ TEST_F(HeadlessRun, AutoStartRunsTheFirmwareAndAutoStopEndsTheProgramAfterTheSwi
         CSimApp app(arguments.count, arguments.pointers.data());
         ASSERT_EQ(app.initInstance(), 0);
         EXPECT_FALSE(RSC::SIMIsBeepEnabled());
+        EXPECT_TRUE(ABL::MessageAnswersC::IsHeadless()) << "no framework message box waits for a key";
         EXPECT_EQ(CExceptionLog::GetLogfilePath(),
                   QCoreApplication::applicationDirPath().toStdString() + "/exception.log")
             << "a crash is reported beside the program";
