@@ -4,9 +4,9 @@
 // Decisions of this stand-in:
 // - One instance for the process, made on first use and never destroyed.
 // - Sensor activated and measurement running are set by the measuring
-//   screens' sensor handling (a measuring screen activates the sensor while
-//   it is shown; an occupation runs between start and stop). Both start
-//   false.
+//   screens' sensor managers (ABL_SensorManager.h: a measuring screen
+//   activates the sensor while it is shown; an occupation runs between
+//   start and store). Both start false.
 // - IsGuiInEditMode answers whether the focused line of the shown dialog is
 //   being edited; it reads the screens, so it belongs to the presentation
 //   task.

@@ -7,6 +7,7 @@
 #include "appframe/ABL_CnfSetMgmtExecTester.h"
 #include "appframe/ABL_ConfigRelay.h"
 #include "appframe/ABL_FrameworkSubjects.h"
+#include "appframe/ABL_SensorManager.h"
 #include "appframe/ABL_SurveyExecuteTester.h"
 #include "appframe/ABL_SystemRunning.h"
 #include "appframe/ABL_SystemState.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -63,6 +66,42 @@ TEST_F(SystemStateTest, FrameworkTestersRefuseWhileTheStateForbidsAndSayWhy)
         EXPECT_EQ(system.LoggedTexts().size(), messages);
     }
     EXPECT_TRUE(state.ShowBeginPanel(nullptr));
+}
+
+// Two measuring screens, one above the other: the state shows the sensor
+// held and a measurement running while either says so.
+TEST_F(SystemStateTest, TheSensorStateFollowsEveryMeasuringScreensManager)
+{
+    const ABL::SystemStateC& state = *ABL::SystemStateC::Instance();
+    ABL::SensorManagerC lower;
+    std::optional<ABL::SensorManagerC> upper(std::in_place);
+    struct StepT {
+        const char* name;
+        std::function<void()> step;
+        bool sensor, measuring;
+    };
+    const StepT steps[] = {
+        {"lower measures", [&] { lower.SetMeasurementState(1); }, false, true},
+        {"lower activates", [&] { lower.Activate(); }, true, true},
+        {"lower idles", [&] { lower.SetMeasurementState(0); }, true, false},
+        {"upper activates", [&] { upper->Activate(); }, true, false},
+        {"upper occupies", [&] { upper->SetMeasurementState(1); }, true, true},
+        {"upper again", [&] { upper->SetMeasurementState(1); }, true, true},
+        {"lower activates again", [&] { lower.Activate(); }, true, true},
+        {"lower deactivates", [&] { lower.Deactivate(); }, true, true},
+        {"lower deactivates again", [&] { lower.Deactivate(); }, true, true},
+        {"upper stops with another state", [&] { upper->SetMeasurementState(2); }, true, false},
+        {"upper occupies again", [&] { upper->SetMeasurementState(1); }, true, true},
+        {"upper's screen goes", [&] { upper.reset(); }, false, false},
+    };
+    for (const StepT& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        EXPECT_EQ(state.IsSensorActivated(), s.sensor);
+        EXPECT_EQ(state.IsMeasurementRunning(), s.measuring);
+    }
+    EXPECT_FALSE(lower.IsActivated());
+    EXPECT_EQ(lower.GetMeasurementState(), ABL::SensorManagerC::MS_IDLE);
 }
 
 TEST_F(SystemStateTest, EditModeFollowsTheFocusedLineOfTheShownDialog)
