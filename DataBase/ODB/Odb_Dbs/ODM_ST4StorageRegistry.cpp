@@ -1,5 +1,6 @@
 #include "ODB/Odb_Dbs/ODM_ST4StorageRegistry.h"
 
+#include "ODB/Odb_Ool/ODM_LazyInstance.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include <strings.h>
@@ -8,10 +9,7 @@ namespace ODM {
 
 namespace {
 
-// Frees the registry at process exit.
-struct ST4StorageRegistryDeleterT {
-    ~ST4StorageRegistryDeleterT() { ST4StorageRegistryC::deleteInstance(); }
-} s_st4StorageRegistryDeleter;
+LazyInstanceC<ST4StorageRegistryC> g_instance;
 
 bool sameDatabase(const std::string& a, const std::string& b)
 {
@@ -20,26 +18,15 @@ bool sameDatabase(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::atomic<ST4StorageRegistryC*> ST4StorageRegistryC::s_instance{nullptr};
-
 ST4StorageRegistryC* ST4StorageRegistryC::getInstance()
 {
-    ST4StorageRegistryC* registry = s_instance.load(std::memory_order_acquire);
-    if (registry != nullptr) {
-        return registry;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getST4StorageRegistryMutex());
-    registry = s_instance.load(std::memory_order_acquire);
-    if (registry == nullptr) {
-        registry = new ST4StorageRegistryC();
-        s_instance.store(registry, std::memory_order_release);
-    }
-    return registry;
+    return g_instance.get([] { return ObjectLayerLockC(NamedMutexC::getST4StorageRegistryMutex()); },
+                          [] { return new ST4StorageRegistryC(); });
 }
 
 void ST4StorageRegistryC::deleteInstance()
 {
-    delete s_instance.exchange(nullptr, std::memory_order_acq_rel);
+    g_instance.destroy();
 }
 
 ST4StorageRegistryC::OpenCheckT ST4StorageRegistryC::checkOpen(const ST4StorageC* /*storage*/,

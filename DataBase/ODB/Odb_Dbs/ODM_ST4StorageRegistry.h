@@ -16,13 +16,14 @@
 // time, the registry then unchanged).
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
 
-#include <atomic>
 #include <map>
 #include <string>
 
 namespace ODM {
 
 class ST4StorageC;
+template <typename T>
+class LazyInstanceC;
 
 class ST4StorageRegistryC {
 public:
@@ -64,8 +65,8 @@ private:
 
     ST4StorageRegistryC() = default;
     ~ST4StorageRegistryC() = default;
+    friend class LazyInstanceC<ST4StorageRegistryC>;
 
-    static std::atomic<ST4StorageRegistryC*> s_instance;
     std::map<const ST4StorageC*, EntryT> m_entries;
 };
 

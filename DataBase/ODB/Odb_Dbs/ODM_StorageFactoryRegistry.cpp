@@ -1,39 +1,36 @@
 #include "ODB/Odb_Dbs/ODM_StorageFactoryRegistry.h"
 
+#include "ODB/Odb_Ool/ODM_LazyInstance.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
-#include <atomic>
+#include <mutex>
 
 namespace ODM {
 
 namespace {
 
-std::atomic<StorageFactoryRegistryC*> g_instance{nullptr};
+LazyInstanceC<StorageFactoryRegistryC> g_instance;
+// Guards the making only. Not a named mutex: factories enter themselves
+// while the library loads, before a program may have set up what scopes
+// the machine-wide names.
+std::mutex g_making;
 
 }  // namespace
 
 StorageFactoryRegistryC* StorageFactoryRegistryC::getInstance()
 {
-    StorageFactoryRegistryC* registry = g_instance.load();
-    if (registry != nullptr) {
-        return registry;
-    }
-    auto* made = new StorageFactoryRegistryC;
-    if (g_instance.compare_exchange_strong(registry, made)) {
-        return made;
-    }
-    delete made;  // another caller made it first
-    return registry;
+    return g_instance.get([] { return std::lock_guard<std::mutex>(g_making); },
+                          [] { return new StorageFactoryRegistryC; });
 }
 
 bool StorageFactoryRegistryC::exists()
 {
-    return g_instance.load() != nullptr;
+    return g_instance.find() != nullptr;
 }
 
 void StorageFactoryRegistryC::deleteInstance()
 {
-    delete g_instance.exchange(nullptr);
+    g_instance.destroy();
 }
 
 bool StorageFactoryRegistryC::registerFactory(const std::string& name, AbstractStorageFactoryI* factory)
@@ -48,8 +45,7 @@ bool StorageFactoryRegistryC::removeFactory(const std::string& name)
 {
     m_factories.erase(name);
     if (m_factories.empty()) {
-        StorageFactoryRegistryC* self = this;
-        g_instance.compare_exchange_strong(self, nullptr);
+        g_instance.forget(this);
         delete this;
     }
     return true;

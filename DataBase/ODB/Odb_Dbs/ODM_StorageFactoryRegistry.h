@@ -16,6 +16,8 @@
 namespace ODM {
 
 class AbstractStorageFactoryI;
+template <typename T>
+class LazyInstanceC;
 
 class StorageFactoryRegistryC {
 public:
@@ -38,6 +40,7 @@ public:
 private:
     StorageFactoryRegistryC() = default;
     ~StorageFactoryRegistryC() = default;
+    friend class LazyInstanceC<StorageFactoryRegistryC>;
 
     std::map<std::string, AbstractStorageFactoryI*> m_factories;
 };

@@ -1,6 +1,7 @@
 #include "ODB/Odb_Ool/ODM_DatabaseRegistry.h"
 
 #include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
+#include "ODB/Odb_Ool/ODM_LazyInstance.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include <algorithm>
@@ -9,34 +10,19 @@ namespace ODM {
 
 namespace {
 
-
-// Frees the registry at process exit when nothing has done so before.
-struct DatabaseRegistryDeleterT {
-    ~DatabaseRegistryDeleterT() { DatabaseRegistryC::deleteInstance(); }
-} s_databaseRegistryDeleter;
+LazyInstanceC<DatabaseRegistryC> g_instance;
 
 } // namespace
 
-std::atomic<DatabaseRegistryC*> DatabaseRegistryC::s_instance{nullptr};
-
 DatabaseRegistryC* DatabaseRegistryC::getInstance()
 {
-    DatabaseRegistryC* registry = s_instance.load(std::memory_order_acquire);
-    if (registry != nullptr) {
-        return registry;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getDbRegistryMutex());
-    registry = s_instance.load(std::memory_order_acquire);
-    if (registry == nullptr) {
-        registry = new DatabaseRegistryC();
-        s_instance.store(registry, std::memory_order_release);
-    }
-    return registry;
+    return g_instance.get([] { return ObjectLayerLockC(NamedMutexC::getDbRegistryMutex()); },
+                          [] { return new DatabaseRegistryC(); });
 }
 
 void DatabaseRegistryC::deleteInstance()
 {
-    delete s_instance.exchange(nullptr, std::memory_order_acq_rel);
+    g_instance.destroy();
 }
 
 DatabaseRegistryC::~DatabaseRegistryC()

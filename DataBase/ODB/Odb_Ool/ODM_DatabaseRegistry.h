@@ -2,11 +2,10 @@
 // The process-wide registry of open databases. Every database object
 // registers itself here and gets a counted hold on its entry (DatabaseRefC),
 // which every object id of the database copies. The registry is made on
-// first use and guarded by the named mutex "ODM_DBREGISTRY_MX"; a static
-// deleter frees what is left at process exit.
+// first use and guarded by the named mutex "ODM_DBREGISTRY_MX"; what is
+// left is freed at process exit.
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@ namespace ODM {
 
 class DatabaseRegistryEntryC;
 class d_DatabaseC;
+template <typename T>
+class LazyInstanceC;
 
 class DatabaseRegistryC {
 public:
@@ -38,11 +39,10 @@ public:
 private:
     DatabaseRegistryC() = default;
     ~DatabaseRegistryC();
+    friend class LazyInstanceC<DatabaseRegistryC>;
 
     uint16_t m_counter = 0;
     std::vector<DatabaseRegistryEntryC*> m_entries;
-
-    static std::atomic<DatabaseRegistryC*> s_instance;
 };
 
 } // namespace ODM

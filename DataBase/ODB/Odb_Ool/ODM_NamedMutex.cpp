@@ -1,5 +1,6 @@
 #include "ODB/Odb_Ool/ODM_NamedMutex.h"
 
+#include "ODB/Odb_Ool/ODM_LazyInstance.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include <cstring>
@@ -15,7 +16,8 @@ constexpr const char* kSingletonNames[] = {
 };
 
 std::atomic<unsigned long> g_standardWait{NamedMutexC::c_standardWait};
-std::atomic<NamedMutexC*> g_singletons[std::size(kSingletonNames)];
+// Each deletes at unload what the object layer's clean-up left.
+LazyInstanceC<NamedMutexC> g_singletons[std::size(kSingletonNames)];
 
 // Made on first use rather than at load: the machine-wide name is scoped
 // by the environment (Platform/os), which a program may still set up in
@@ -26,18 +28,26 @@ NamedMutexC& systemMutex()
     return mutex;
 }
 
-}  // namespace
-
-// Frees at unload the singletons that the object layer's clean-up left.
-struct SingletonDeleterT {
-    ~SingletonDeleterT()
+// Holds "ODM_SYSTEM_MX" while a singleton is made; false when it could not
+// be had in time.
+class SystemMutexHoldT {
+public:
+    SystemMutexHoldT() : m_held(systemMutex().lock(NamedMutexC::standardWait()) == NamedMutexC::LR_Locked) {}
+    ~SystemMutexHoldT()
     {
-        for (std::size_t i = 0; i < NamedMutexC::SG_Count; ++i) {
-            NamedMutexC::deleteSingleton(NamedMutexC::SingletonT(i));
+        if (m_held) {
+            systemMutex().unlock();
         }
     }
+    SystemMutexHoldT(const SystemMutexHoldT&) = delete;
+    SystemMutexHoldT& operator=(const SystemMutexHoldT&) = delete;
+    explicit operator bool() const { return m_held; }
+
+private:
+    bool m_held;
 };
-static const SingletonDeleterT kSingletonDeleter;
+
+}  // namespace
 
 NamedMutexC::NamedMutexC(const char* name)
 {
@@ -143,25 +153,13 @@ void NamedMutexC::setStandardWaitForTests(unsigned long ms)
 
 NamedMutexC* NamedMutexC::singleton(SingletonT which)
 {
-    if (NamedMutexC* existing = g_singletons[which].load()) {
-        return existing;
-    }
-    NamedMutexC& system = systemMutex();
-    if (system.lock(standardWait()) != LR_Locked) {
-        return nullptr;
-    }
-    NamedMutexC* mutex = g_singletons[which].load();
-    if (mutex == nullptr) {  // another task may have made it meanwhile
-        mutex = new NamedMutexC(kSingletonNames[which]);
-        g_singletons[which] = mutex;
-    }
-    system.unlock();
-    return mutex;
+    return g_singletons[which].get([] { return SystemMutexHoldT(); },
+                                   [which] { return new NamedMutexC(kSingletonNames[which]); });
 }
 
 void NamedMutexC::deleteSingleton(SingletonT which)
 {
-    delete g_singletons[which].exchange(nullptr);
+    g_singletons[which].destroy();
 }
 
 NamedMutexC* NamedMutexC::getTransactionMutex() { return singleton(SG_Transaction); }

@@ -83,7 +83,6 @@ private:
     };
     static NamedMutexC* singleton(SingletonT which);
     static void deleteSingleton(SingletonT which);
-    friend struct SingletonDeleterT;
 
     bool heldByCaller() const;
 

@@ -1,44 +1,29 @@
 #include "ODB/Odb_Ool/ODM_TaskContextRegistry.h"
 
+#include "ODB/Odb_Ool/ODM_LazyInstance.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_TaskContext.h"
-
-#include <atomic>
 
 namespace ODM {
 
 namespace {
 
-std::atomic<TaskContextRegistryC*> g_instance{nullptr};
+LazyInstanceC<TaskContextRegistryC> g_instance;
 
 }  // namespace
-
-// Frees at unload a registry that the object layer's clean-up left.
-struct TaskContextRegistryDeleterT {
-    ~TaskContextRegistryDeleterT() { delete g_instance.exchange(nullptr); }
-};
-static const TaskContextRegistryDeleterT kRegistryDeleter;
 
 TaskContextRegistryC::TaskContextRegistryC() = default;
 TaskContextRegistryC::~TaskContextRegistryC() = default;
 
 TaskContextRegistryC* TaskContextRegistryC::getInstance()
 {
-    if (TaskContextRegistryC* existing = g_instance.load()) {
-        return existing;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getTaskContextMutex());
-    TaskContextRegistryC* registry = g_instance.load();
-    if (registry == nullptr) {
-        registry = new TaskContextRegistryC;
-        g_instance = registry;
-    }
-    return registry;
+    return g_instance.get([] { return ObjectLayerLockC(NamedMutexC::getTaskContextMutex()); },
+                          [] { return new TaskContextRegistryC; });
 }
 
 void TaskContextRegistryC::deleteInstance()
 {
-    delete g_instance.exchange(nullptr);
+    g_instance.destroy();
 }
 
 TaskContextC* TaskContextRegistryC::getContext()

@@ -16,6 +16,8 @@ namespace ODM {
 
 class TaskContextC;
 class d_TransactionC;
+template <typename T>
+class LazyInstanceC;
 
 class TaskContextRegistryC {
 public:
@@ -40,7 +42,7 @@ public:
 private:
     TaskContextRegistryC();
     ~TaskContextRegistryC();
-    friend struct TaskContextRegistryDeleterT;
+    friend class LazyInstanceC<TaskContextRegistryC>;
 
     std::map<std::uint32_t, std::unique_ptr<TaskContextC>> m_contexts;
 };
