@@ -255,6 +255,12 @@ void DbErrorC::throwSpecializedError(unsigned long code, const char* message, co
 {
     DbErrorC error(code);
     error.appendToErrorString(message, function, file, line);
+    throwSpecialized(error);
+}
+
+void DbErrorC::throwSpecialized(const DbErrorC& error)
+{
+    const unsigned long code = error.GetKind();
     if (code < 20000) {
         throw SystemErrorC(error);
     }

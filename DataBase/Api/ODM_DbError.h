@@ -54,6 +54,8 @@ public:
                                                    const char* file, unsigned long line);
     [[noreturn]] static void throwSpecializedError(unsigned long code, const std::string& message,
                                                    const char* function, const char* file, unsigned long line);
+    // Throws a copy of `error` as the class of its code's range.
+    [[noreturn]] static void throwSpecialized(const DbErrorC& error);
 
 protected:
     // The table text of the code, or null when the code is not in the table.

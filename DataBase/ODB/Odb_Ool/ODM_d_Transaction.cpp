@@ -130,8 +130,8 @@ void d_TransactionC::commit()
     takeLockIfNone();
     try {
         write_units_of_work(false);
-    } catch (const DbErrorC&) {
-        end_storage_transactions(true);
+    } catch (const DbErrorC& failure) {
+        end_after_failed_write(failure, false);
         throw;
     }
     dispatch_events();
@@ -147,16 +147,28 @@ void d_TransactionC::checkpoint()
     try {
         write_units_of_work(true);
     } catch (const DbErrorC& failure) {
-        try {
-            end_storage_transactions(true);
-        } catch (const DbErrorC& ending) {
-            raiseTransactionError(40007, std::string(kCheckpointText) + failure.what() + ending.what(), __LINE__);
-        }
+        end_after_failed_write(failure, true);
         throw;
     }
     dispatch_events();
     keep_after_checkpoint();
     m_state = Active;
+}
+
+void d_TransactionC::end_after_failed_write(const DbErrorC& failure, bool checkpointing)
+{
+    try {
+        end_storage_transactions(true);
+    } catch (const DbErrorC& ending) {
+        // The write's failure is what the caller must learn; the ending's
+        // comes after it rather than in its place.
+        if (checkpointing) {
+            raiseTransactionError(40007, std::string(kCheckpointText) + failure.what() + ending.what(), __LINE__);
+        }
+        DbErrorC both(failure);
+        both << ending;
+        DbErrorC::throwSpecialized(both);
+    }
 }
 
 void d_TransactionC::abort()

@@ -21,6 +21,7 @@
 
 namespace ODM {
 
+class DbErrorC;
 class ObjectLayerLockC;
 class UnitOfWorkC;
 class d_DatabaseC;
@@ -74,6 +75,11 @@ private:
     // Undoes what the storages wrote, from `from` to the end of the map.
     void discard_units_of_work(DatabaseMapT::iterator from);
     void end_storage_transactions(bool abort);
+    // After a write failed with `failure`: the storage transactions are
+    // aborted and the transaction ends. When that fails too, the failure is
+    // raised with the ending's text after its own (40007 with both texts
+    // when checkpointing); otherwise the caller passes the failure on.
+    void end_after_failed_write(const DbErrorC& failure, bool checkpointing);
     void keep_after_checkpoint();
     void endTransaction();
 

@@ -277,6 +277,10 @@ void MemoryStorageC::commitTransaction()
 void MemoryStorageC::abortTransaction()
 {
     m_calls.emplace_back("abortTransaction");
+    if (m_failNextAbort) {
+        m_failNextAbort = false;
+        raise(30019, "abortTransaction");
+    }
     m_transactionActive = false;
     m_beforeUnits.clear();
 }

@@ -70,6 +70,9 @@ public:
     const std::map<uint32_t, int32_t>& records() const { return m_records; }
     // The next commitUnitOfWork fails with 40001 before it writes anything.
     void failNextUnitOfWork() { m_failNextUnit = true; }
+    // The next abortTransaction fails with 30019; the storage transaction
+    // stays as it was.
+    void failNextAbort() { m_failNextAbort = true; }
 
     void connect(const char* address) override;
     void disconnect() override;
@@ -141,6 +144,7 @@ private:
     std::map<const ODM::UnitOfWorkC*, std::map<uint32_t, int32_t>> m_beforeUnits;
     uint32_t m_lastUniqueId = 0;
     bool m_failNextUnit = false;
+    bool m_failNextAbort = false;
     std::unique_ptr<MapperC> m_mapper;
 };
 

@@ -224,6 +224,41 @@ TEST_F(TransactionTest, FailedWriteIsUndoneAndEndsTheTransaction)
     EXPECT_FALSE(transaction.is_active()) << "a failed checkpoint ends the transaction";
 }
 
+// The write fails and so does the abort that ends the storage transaction:
+// the caller learns the write's failure, with the abort's after it (a
+// checkpoint reports both under 40007).
+TEST_F(TransactionTest, FailedWriteWhoseAbortFailsTooReportsTheWriteFirst)
+{
+    struct EndingCaseT {
+        const char* what;
+        std::function<void(d_TransactionC&)> write;
+        unsigned long code;
+        const char* firstText;
+    };
+    const EndingCaseT cases[] = {
+        {"commit", [](d_TransactionC& t) { t.commit(); }, 40001, "Cannot create persistent object in database"},
+        {"checkpoint", [](d_TransactionC& t) { t.checkpoint(); }, 40007, "Error on transaction checkpoint"},
+    };
+    for (const EndingCaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        d_TransactionC transaction;
+        transaction.begin();
+        MemoryRecordC::create(m_database.get(), 7);
+        storage().failNextUnitOfWork();
+        storage().failNextAbort();
+        std::string text;
+        EXPECT_EQ(OdmTest::dbErrorOf([&] { c.write(transaction); }, &text), c.code);
+        EXPECT_EQ(text.rfind(c.firstText, 0), 0u) << text;
+        const std::size_t write = text.find("commitUnitOfWork");
+        const std::size_t ending = text.find("abortTransaction");
+        EXPECT_NE(write, std::string::npos) << text;
+        EXPECT_NE(ending, std::string::npos) << text;
+        EXPECT_LT(write, ending) << text;
+        EXPECT_FALSE(transaction.is_active());
+        EXPECT_TRUE(storage().records().empty());
+    }
+}
+
 TEST_F(TransactionTest, BeginRefusesAnActiveTransactionOfTheTask)
 {
     d_TransactionC first;
