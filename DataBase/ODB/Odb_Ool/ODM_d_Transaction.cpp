@@ -10,6 +10,7 @@
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
 
+#include <exception>
 #include <string>
 
 namespace ODM {
@@ -57,11 +58,15 @@ d_TransactionC::d_TransactionC() = default;
 
 d_TransactionC::~d_TransactionC()
 {
-    if (m_state == Active) {
-        try {
+    try {
+        if (m_state == Active) {
             abort();
-        } catch (const DbErrorC&) {
+        } else if (m_state != Inactive) {
+            // Left writing by a failure that was no database error: its
+            // storage transactions are still open.
+            end_storage_transactions(true);
         }
+    } catch (const DbErrorC&) {
     }
     release_all();
     // Every task whose context still names this transaction forgets it, so
@@ -177,19 +182,25 @@ void d_TransactionC::abort()
         raiseTransactionError(20047, "", __LINE__);
     }
     m_state = Aborting;
-    // The transaction ends whatever a storage answers: one that stayed in
-    // state 3 would keep the transaction mutex from every other task.
-    try {
-        for (auto& [database, unit] : m_databases) {
-            if (StorageI* storage = openStorageOrNull(database)) {
+    // Every storage is asked and the transaction ends whatever one answers:
+    // one that stayed in state 3 would keep the transaction mutex from every
+    // other task. The first failure passes on.
+    std::exception_ptr failure;
+    for (auto& [database, unit] : m_databases) {
+        if (StorageI* storage = openStorageOrNull(database)) {
+            try {
                 storage->abortTransaction();
+            } catch (...) {
+                if (!failure) {
+                    failure = std::current_exception();
+                }
             }
         }
-    } catch (...) {
-        endTransaction();
-        throw;
     }
     endTransaction();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void d_TransactionC::endTransaction()
@@ -263,11 +274,13 @@ void d_TransactionC::end_storage_transactions(bool abort)
     bool failed = false;
     for (auto& [database, unit] : m_databases) {
         StorageI* storage = openStorageOrNull(database);
-        if (unit == nullptr || storage == nullptr) {
+        if (storage == nullptr) {
             continue;
         }
         try {
-            if (abort) {
+            // A database that was only read has nothing to commit: its read
+            // transaction is ended.
+            if (abort || unit == nullptr) {
                 storage->abortTransaction();
             } else {
                 storage->commitTransaction();
@@ -291,12 +304,6 @@ void d_TransactionC::end_storage_transactions(bool abort)
 void d_TransactionC::release_all()
 {
     for (auto& [database, unit] : m_databases) {
-        if (StorageI* storage = openStorageOrNull(database)) {
-            try {
-                storage->abortTransaction();
-            } catch (const DbErrorC&) {
-            }
-        }
         if (unit != nullptr) {
             unit->free_new_objects();
             delete unit;

@@ -65,6 +65,8 @@ public:
     [[nodiscard]] d_ObjectC* find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry = false);
     [[nodiscard]] d_ObjectC* load_object(const d_ObjectC::ObjectIdC& id);
     void dispatch_events();
+    // Frees the units of work and the objects; the storage transactions
+    // are ended before, by commit, checkpoint or abort.
     void release_all();
 
 private:

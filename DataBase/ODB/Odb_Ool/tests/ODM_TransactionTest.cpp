@@ -259,6 +259,47 @@ TEST_F(TransactionTest, FailedWriteWhoseAbortFailsTooReportsTheWriteFirst)
     }
 }
 
+// Each way a transaction ends ends each storage transaction once, and a
+// failure of that ending is reported: what the storage is asked after the
+// transaction's last read or write, and the error the ending raises.
+TEST_F(TransactionTest, EndingAsksEachStorageOnceAndReportsItsFailure)
+{
+    const std::vector<ODM::ObjectIdC> stored = storeRecords({1});
+    struct EndCaseT {
+        const char* what;
+        bool writes;
+        bool commits;
+        bool abortFails;
+        std::vector<std::string> calls;
+        unsigned long error;
+    };
+    const EndCaseT cases[] = {
+        {"commit", true, true, false, {"beginTransaction", "commitUnitOfWork", "commitTransaction"}, 0},
+        {"abort", true, false, false, {"abortTransaction"}, 0},
+        {"abort that fails", true, false, true, {"abortTransaction"}, 30019},
+        {"commit after reading", false, true, false, {"abortTransaction"}, 0},
+        // A failed ending is followed by one more abort of that storage.
+        {"commit after reading, its end fails", false, true, true, {"abortTransaction", "abortTransaction"}, 10005},
+    };
+    for (const EndCaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        d_TransactionC transaction;
+        transaction.begin();
+        MemoryRecordC* record = loadRecord(stored[0]);
+        if (c.writes) {
+            record->setValue(2);
+        }
+        const std::size_t before = storage().calls().size();
+        if (c.abortFails) {
+            storage().failNextAbort();
+        }
+        EXPECT_EQ(OdmTest::dbErrorOf([&] { c.commits ? transaction.commit() : transaction.abort(); }), c.error);
+        EXPECT_FALSE(transaction.is_active());
+        EXPECT_EQ(std::vector<std::string>(storage().calls().begin() + std::ptrdiff_t(before), storage().calls().end()),
+                  c.calls);
+    }
+}
+
 TEST_F(TransactionTest, BeginRefusesAnActiveTransactionOfTheTask)
 {
     d_TransactionC first;
