@@ -2,6 +2,8 @@
 // removal of entries.
 #include "ODB/Odb_Dbs/Krf/KRF_Internal.h"
 
+#include <array>
+
 namespace KRF {
 
 namespace {
@@ -112,32 +114,60 @@ void setPositionFromEntry(KRF_Context* ctx, Position* pos, std::int32_t leaf, in
     ctx->recordNumber = pos->record;
 }
 
+// How the data of an entry group is cut into chunks: every chunk but the last
+// holds as many bytes as an entry has room for beside the key. Chunk numbers
+// have seven bits, so a group has at most kMaxChunks chunks.
+struct ChunkLayout {
+    static constexpr int kMaxChunks = 128;
+    ChunkLayout(int keyLen, int groupSize)
+        : room(kChunkRoom - keyLen), size(groupSize), chunks(size == 0 ? 1 : (size + room - 1) / room)
+    {
+    }
+    int offset(int c) const { return c * room; }
+    int length(int c) const { return last(c) ? size - c * room : room; }
+    bool last(int c) const { return c == chunks - 1; }
+
+    int room;
+    int size;
+    int chunks;
+};
+
 int treeOfIndex(const KRF_ContextPrivate* p, int index) { return p->hdr.treeOf[index]; }
 
-// Moves the page in `page` (number `from`) to its neighbour on the same level
-// in `direction` (+1 next, -1 previous); `page` and `from` then name the
-// neighbour. -30 when the neighbour is on another level, is corrupt, does not
-// link back, or when `hops` links were followed already and the file has no
-// more pages than that: the chain then runs in a loop.
-int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int direction, std::int32_t& hops,
-               const int*& offs)
+// Moves `page` (number `from`) to its neighbour on the same level in
+// `direction` (+1 next, -1 previous), read into `buffer` (null: the pool's
+// copy, not to be changed); `page` and `from` then name the neighbour. -30
+// when the neighbour is on another level, is corrupt, does not link back, or
+// when `hops` links were followed already and the file has no more pages
+// than that: the chain then runs in a loop.
+int followLink(KRF_Context* ctx, WorkPage* buffer, const std::uint8_t*& page, std::int32_t& from, int direction,
+               std::int32_t& hops, const int*& offs)
 {
-    const std::int32_t link = direction > 0 ? pageNext(page.b) : pagePrev(page.b);
-    const int level = pageLevel(page.b);
+    // Taken before the read, which may reuse the buffer `page` is in.
+    const std::int32_t link = direction > 0 ? pageNext(page) : pagePrev(page);
+    const int level = pageLevel(page);
     if (++hops > ctx->priv->hdr.pagesInUse) {
         return KRF_CORRUPT_PAGE;
     }
     std::uint8_t* data = nullptr;
-    const int rc = readPage(ctx, &page, link, &data, &offs);
+    const int rc = readPage(ctx, buffer, link, &data, &offs);
     if (rc != 0) {
         return rc;
     }
-    const std::int32_t back = direction > 0 ? pagePrev(page.b) : pageNext(page.b);
-    if (pageLevel(page.b) != level || back != from || offs == nullptr) {
+    const std::int32_t back = direction > 0 ? pagePrev(data) : pageNext(data);
+    if (pageLevel(data) != level || back != from || offs == nullptr) {
         return KRF_CORRUPT_PAGE;
     }
+    page = data;
     from = link;
     return 0;
+}
+
+int followLink(KRF_Context* ctx, WorkPage& page, std::int32_t& from, int direction, std::int32_t& hops,
+               const int*& offs)
+{
+    const std::uint8_t* b = page.b;
+    return followLink(ctx, &page, b, from, direction, hops, offs);
 }
 
 // Inserts `entry` before entry `slot` of a page whose entries are sound (the
@@ -600,26 +630,9 @@ int readGroupData(KRF_Context* ctx, int index)
         expected = (entryChunk(e) & 0x7F) + 1;
         int walk = 0;
         while (walk == 0 && ++slot >= pageCount(page)) {
-            // The group goes on at the start of the next non-empty leaf, which
-            // must link back on the same level; more links than the file has
-            // pages mean the chain loops.
-            // Taken before the read, which may hand out the buffer `page` is in.
-            const std::int32_t next = pageNext(page);
-            const int level = pageLevel(page);
-            std::uint8_t* data = nullptr;
-            if (next == -1) {
-                walk = KRF_BROKEN_RECORD;
-            } else if (++hops > p->hdr.pagesInUse) {
-                walk = KRF_CORRUPT_PAGE;
-            } else if ((walk = readPage(ctx, nullptr, next, &data, &offs)) == 0) {
-                if (offs == nullptr || pageLevel(data) != level || pagePrev(data) != leafNo) {
-                    walk = KRF_CORRUPT_PAGE;
-                } else {
-                    page = data;
-                    leafNo = next;
-                    slot = -1;
-                }
-            }
+            // The group goes on at the start of the next non-empty leaf.
+            walk = pageNext(page) == -1 ? KRF_BROKEN_RECORD : followLink(ctx, nullptr, page, leafNo, 1, hops, offs);
+            slot = -1;
         }
         if (walk != 0) {
             result = walk;
@@ -982,17 +995,19 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
         return KRF_READ_ONLY;
     }
     const int keyLen = keyLength(indexKeyType(ctx, index), key);
-    const int room = kChunkRoom - keyLen;
-    if (index < 1 || index > kIndexCount || size < 0 || keyLen > kMaxKeyLength || size / room > 128) {
+    if (index < 1 || index > kIndexCount || size < 0 || keyLen > kMaxKeyLength) {
+        return KRF_NO_SUCH_INDEX;
+    }
+    const ChunkLayout layout(keyLen, size);
+    if (layout.chunks > ChunkLayout::kMaxChunks) {
         return KRF_NO_SUCH_INDEX;
     }
     if (mode != 5 && releaseIndexLock(ctx, index) != 0) {
         return KRF_UNLOCK_FAILED;
     }
-    const int chunks = size == 0 ? 1 : (size + room - 1) / room;
     int written = 0;
     int rc = 0;
-    for (int c = 0; c < chunks && rc == 0; ++c) {
+    for (int c = 0; c < layout.chunks && rc == 0; ++c) {
         int outcome = 0;
         InsertPoint place;
         if (c == 0 && at != nullptr && at->keyAlone && at->stores == p->pageStores) {
@@ -1021,17 +1036,17 @@ int writeEntry(KRF_Context* ctx, int index, const std::uint8_t* key, std::int32_
                 }
             }
         }
-        const int len = (c == chunks - 1) ? size - c * room : room;
+        const int len = layout.length(c);
         std::uint8_t entry[kPageSize / 4];
         entry[0] = std::uint8_t(6 + keyLen + len);
         entry[1] = std::uint8_t(index);
-        entry[2] = std::uint8_t(c | (c == chunks - 1 ? 0x80 : 0));
+        entry[2] = std::uint8_t(c | (layout.last(c) ? 0x80 : 0));
         setI32(entry + 3, record);
         if (keyLen > 0) {
             std::memcpy(entry + 7, key, std::size_t(keyLen));
         }
         if (len > 0) {
-            std::memcpy(entry + 7 + keyLen, data + c * room, std::size_t(len));
+            std::memcpy(entry + 7 + keyLen, data + layout.offset(c), std::size_t(len));
         }
         WorkPage& leaf = leafHolder(ctx, place.leaf);
         std::uint8_t* page = nullptr;
@@ -1069,15 +1084,25 @@ int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::in
         return KRF_READ_ONLY;
     }
     const int keyLen = keyLength(indexKeyType(ctx, index), key);
-    const int room = kChunkRoom - keyLen;
-    const int chunks = size == 0 ? 1 : (size + room - 1) / room;
-    for (int c = 0; c < chunks; ++c) {
-        const int len = c == chunks - 1 ? size - c * room : room;
-        if (len == 0 || std::memcmp(stored + c * room, data + c * room, std::size_t(len)) == 0) {
+    const ChunkLayout layout(keyLen, size);
+    // Every chunk whose bytes change is looked for, by a search of its own,
+    // and checked before any is written: a group laid out otherwise is left
+    // as it was. Entries keep their sizes, so nothing moves meanwhile.
+    struct Place {
+        int chunk;
+        std::int32_t leaf;
+        int slot;
+    };
+    if (layout.chunks > ChunkLayout::kMaxChunks) {
+        return KRF_CORRUPT_PAGE;
+    }
+    std::array<Place, ChunkLayout::kMaxChunks> places;
+    std::size_t changed = 0;
+    for (int c = 0; c < layout.chunks; ++c) {
+        const int len = layout.length(c);
+        if (len == 0 || std::memcmp(stored + layout.offset(c), data + layout.offset(c), std::size_t(len)) == 0) {
             continue;
         }
-        // Only a chunk whose bytes change is looked for, by a search of its
-        // own; its entry keeps its size, so nothing moves.
         int outcome = 0;
         int rc = search(ctx, index, key, record, c, Override::None, outcome);
         if (rc != 0) {
@@ -1091,15 +1116,43 @@ int rewriteEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::in
         if ((rc = loadPositionLeaf(ctx, pos, offs)) != 0) {
             return rc;
         }
-        WorkPage& leaf = leafBuffer();
-        std::uint8_t* e = leaf.b + offs[pos->slot];
-        if (((entryChunk(e) & 0x80) != 0) != (c == chunks - 1) || entryDataLength(ctx, e) != len) {
+        const std::uint8_t* e = leafBuffer().b + offs[pos->slot];
+        if (((entryChunk(e) & 0x80) != 0) != layout.last(c) || entryDataLength(ctx, e) != len) {
             return KRF_CORRUPT_PAGE;
         }
-        std::memcpy(e + 7 + keyLen, data + c * room, std::size_t(len));
-        if ((rc = storePage(ctx, &leaf, pos->leaf)) != 0) {
-            return rc;
+        places[changed++] = Place{c, pos->leaf, pos->slot};
+    }
+    // Writes `from`'s bytes into the chunks of places[0, end).
+    const auto writeChunks = [&](const std::uint8_t* from, std::size_t end, std::size_t& written) {
+        WorkPage& leaf = leafBuffer();
+        for (written = 0; written < end; ++written) {
+            const Place& at = places[written];
+            std::uint8_t* page = nullptr;
+            const int* offs = nullptr;
+            int rc = readPage(ctx, &leaf, at.leaf, &page, &offs);
+            if (rc == 0 && offs == nullptr) {
+                rc = KRF_CORRUPT_PAGE;
+            }
+            if (rc != 0) {
+                return rc;
+            }
+            std::memcpy(page + offs[at.slot] + 7 + keyLen, from + layout.offset(at.chunk),
+                        std::size_t(layout.length(at.chunk)));
+            if ((rc = storePage(ctx, &leaf, at.leaf)) != 0) {
+                ++written;  // the pool may hold the page's new bytes
+                return rc;
+            }
         }
+        return 0;
+    };
+    std::size_t written = 0;
+    const int rc = writeChunks(data, changed, written);
+    if (rc != 0) {
+        // The chunks written so far take their stored bytes back, so the
+        // group stays whole.
+        std::size_t restored = 0;
+        (void)writeChunks(stored, written, restored);
+        return rc;
     }
     ctx->recordNumber = record;
     return 0;

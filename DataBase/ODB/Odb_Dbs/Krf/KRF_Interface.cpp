@@ -835,13 +835,18 @@ int KRF_UpdateCurrent(KRF_Context* ctx, KRF_FieldDesc* fields)
     }
     {
         RecordOperation recordOp(ctx);
-        rc = updateRecordKeys(ctx, fields, old.data(), oldLength, record);
+        std::vector<KeyChange> keyChanges;
+        rc = updateRecordKeys(ctx, fields, old.data(), oldLength, record, keyChanges);
         // An image of the same length keeps the stored chunks' layout: it
-        // is written over them in place.
-        if (rc == 0) {
-            rc = length == oldLength
-                     ? rewriteEntries(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, old.data(), length)
-                     : writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 5);
+        // is written over them in place, or not at all, and a record left
+        // as it was gets its old keys back.
+        if (rc == 0 && length == oldLength) {
+            rc = rewriteEntries(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, old.data(), length);
+            if (rc != 0) {
+                undoKeyChanges(ctx, fields, keyChanges, record);
+            }
+        } else if (rc == 0) {
+            rc = writeEntry(ctx, kRecordIndex, kEmptyKey, record, ctx->recordBuffer, length, 5);
         }
     }
     ctx->recordNumber = record;

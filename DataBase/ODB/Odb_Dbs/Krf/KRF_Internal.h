@@ -628,8 +628,21 @@ int addRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint
                   std::int32_t record);
 int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::uint8_t* image, int length,
                      std::int32_t record);
+// A key an update changed: what `undoKeyChanges` needs to put it back.
+struct KeyChange {
+    int field;
+    std::vector<std::uint8_t> oldKey;
+    std::vector<std::uint8_t> newKey;
+    bool removed = false;
+    bool added = false;
+};
+// Moves the keys of `record` from those of its stored `image` to those of
+// `fields`; `done` receives the changes. A change that fails puts the keys
+// changed before it back.
 int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t* image, int length,
-                     std::int32_t record);
+                     std::int32_t record, std::vector<KeyChange>& done);
+// Puts the keys of `done` back, newest change first, and empties it.
+void undoKeyChanges(KRF_Context* ctx, const KRF_FieldDesc* fields, std::vector<KeyChange>& done, std::int32_t record);
 std::int32_t takeRecordNumber(KRF_Context* ctx);
 int releaseRecordNumber(KRF_Context* ctx, std::int32_t record);
 

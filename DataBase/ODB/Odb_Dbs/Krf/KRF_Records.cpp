@@ -454,8 +454,9 @@ int removeRecordKeys(KRF_Context* ctx, const KRF_FieldDesc* fields, const std::u
 }
 
 int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t* image, int length,
-                     std::int32_t record)
+                     std::int32_t record, std::vector<KeyChange>& done)
 {
+    done.clear();
     int rc = checkImage(ctx, image, length, fields);
     if (rc != 0) {
         return rc;
@@ -465,20 +466,12 @@ int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t
         return rc;
     }
     const std::vector<FieldValue> newValues = listValues(fields);
-    struct Change {
-        int field;
-        std::vector<std::uint8_t> oldKey;
-        std::vector<std::uint8_t> newKey;
-        bool removed = false;
-        bool added = false;
-    };
-    std::vector<Change> done;
     for (std::size_t i = 0; i < oldValues.size() && rc == 0; ++i) {
         const KRF_FieldDesc& f = fields[i];
         if (f.keyCode == 'N') {
             continue;
         }
-        Change ch{int(i), {}, {}};
+        KeyChange ch{int(i), {}, {}};
         std::uint8_t key[kMaxKeyLength + 2];
         if (oldValues[i].present) {
             const int len = fieldKey(ctx, fields, int(i), oldValues, false, key);
@@ -523,18 +516,24 @@ int updateRecordKeys(KRF_Context* ctx, KRF_FieldDesc* fields, const std::uint8_t
         done.push_back(ch);
     }
     if (rc != 0) {
-        // Put the old keys back, newest change first.
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            const int index = fields[it->field].indexNumber;
-            if (it->added) {
-                (void)removeKey(ctx, index, it->newKey.data(), record);
-            }
-            if (it->removed) {
-                (void)addKey(ctx, fields[it->field], it->oldKey.data(), record);
-            }
-        }
+        undoKeyChanges(ctx, fields, done, record);
     }
     return rc;
+}
+
+void undoKeyChanges(KRF_Context* ctx, const KRF_FieldDesc* fields, std::vector<KeyChange>& done, std::int32_t record)
+{
+    // Newest change first.
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        const int index = fields[it->field].indexNumber;
+        if (it->added) {
+            (void)removeKey(ctx, index, it->newKey.data(), record);
+        }
+        if (it->removed) {
+            (void)addKey(ctx, fields[it->field], it->oldKey.data(), record);
+        }
+    }
+    done.clear();
 }
 
 std::int32_t takeRecordNumber(KRF_Context* ctx)

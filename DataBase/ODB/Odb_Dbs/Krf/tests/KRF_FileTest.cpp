@@ -145,6 +145,91 @@ TEST_F(KrfFileTest, RecordImagesAcrossChunkBoundaries)
     }
 }
 
+// A group has at most 128 chunks, numbered in seven bits: an image one
+// chunk longer is refused (its last chunk's number read as the first's
+// made it unreadable), one of 128 chunks reads back whole.
+TEST_F(KrfFileTest, RecordImagesOfMoreChunksThanTheirNumbersHoldAreRefused)
+{
+    m_path = (m_dir / "long.x01").string();
+    std::vector<std::uint8_t> buffer(32768);
+    ASSERT_EQ(KRF_CreateFileEx(&m_ctx, m_path.c_str(), buffer.data(), std::int32_t(buffer.size()), 'E', 1, kIdIndex),
+              0);
+    struct Case {
+        int imageLength;
+        int rc;
+    };
+    const Case cases[] = {{128 * 243, 0}, {128 * 243 + 1, KRF_NO_SUCH_INDEX}, {17 + 31232, KRF_NO_SUCH_INDEX}};
+    std::int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imageLength);
+        Blob b(id, std::size_t(c.imageLength - 17), std::int16_t(c.imageLength - 17));
+        std::iota(b.bytes.begin(), b.bytes.end(), std::uint8_t(id));
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, b.f), c.rc);
+        if (c.rc == 0) {
+            ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+            Blob back(0, 32000, 32000);
+            ASSERT_EQ(KRF_ReadCurrent(&m_ctx, back.f), 0);
+            back.bytes.resize(std::size_t(back.f[1].length));
+            EXPECT_EQ(back.bytes, b.bytes);
+        } else {
+            EXPECT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), -1) << "no key of the refused record";
+        }
+        ++id;
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+}
+
+// A same-length update is written over the stored chunks in place. Where a
+// later chunk is laid out otherwise than the image's length gives (here ten
+// bytes of the second chunk sit in the third), the update is refused before
+// anything is written: the record keeps its bytes and its key, in memory
+// and in the file.
+TEST_F(KrfFileTest, ASameLengthUpdateOfAChunkLaidOutOtherwiseChangesNothing)
+{
+    create();
+    addBlob(1, 600, 0x11);  // an image of 617 bytes: chunks of 243, 243, 131
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    std::vector<std::uint8_t> bytes = readBytes(m_path);
+    const std::vector<std::uint8_t> second = {250, 19, 1, 1, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> third = {138, 19, 0x82, 1, 0, 0, 0, 0};
+    const auto at = std::search(bytes.begin(), bytes.end(), second.begin(), second.end());
+    ASSERT_NE(at, bytes.end());
+    const std::size_t thirdAt = std::size_t(at - bytes.begin()) + 251;
+    ASSERT_TRUE(std::equal(third.begin(), third.end(), bytes.begin() + std::ptrdiff_t(thirdAt)));
+    constexpr std::uint8_t kMoved = 10;
+    bytes[thirdAt - 251] = std::uint8_t(250 - kMoved);
+    std::rotate(bytes.begin() + std::ptrdiff_t(thirdAt - kMoved), bytes.begin() + std::ptrdiff_t(thirdAt),
+                bytes.begin() + std::ptrdiff_t(thirdAt + third.size()));
+    bytes[thirdAt - kMoved] = std::uint8_t(138 + kMoved);
+    patchBytes(m_path, 0, bytes);
+
+    const auto holdsTheOldRecord = [this](const char* when) {
+        SCOPED_TRACE(when);
+        std::int32_t id = 5;
+        EXPECT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), -1);
+        id = 1;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+        Blob back(0, 1024, 1024);
+        ASSERT_EQ(KRF_ReadCurrent(&m_ctx, back.f), 0);
+        EXPECT_EQ(back.id, 1);
+        ASSERT_EQ(back.f[1].length, 600);
+        EXPECT_TRUE(std::all_of(back.bytes.begin(), back.bytes.begin() + 600, [](std::uint8_t v) { return v == 0x11; }));
+    };
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+    ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, 3), 0);
+    holdsTheOldRecord("before");
+    // Another key and other bytes in the first and the last chunk.
+    Blob changed(5, 600, 600);
+    std::fill(changed.bytes.begin(), changed.bytes.end(), std::uint8_t(0x11));
+    std::fill(changed.bytes.end() - 10, changed.bytes.end(), std::uint8_t(0x22));
+    EXPECT_EQ(KRF_UpdateCurrent(&m_ctx, changed.f), KRF_CORRUPT_PAGE);
+    holdsTheOldRecord("after the refused update");
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+    holdsTheOldRecord("reopened");
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+}
+
 TEST_F(KrfFileTest, ByteFieldReadStopsAtTheCallersBuffer)
 {
     create();
