@@ -56,15 +56,6 @@ int createTemporary(int directory, std::string& temporary)
     return -1;
 }
 
-// Flushes the entries of `directory` to the disk.
-void flushDirectory(int directory)
-{
-    const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 // Held while a temporary is made and locked, and while a sweep looks at
 // one: in this process a sweep never finds a temporary not yet locked.
@@ -78,6 +69,19 @@ std::string directoryOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Flushes the entries of the directory that holds `entry` (a name or a path,
+// looked up from `directory` as openat does) to the disk; 0 or an errno value.
+int flushDirectoryOf(int directory, const std::string& entry)
+{
+    const int fd = ::openat(directory, directoryOf(entry).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return rc;
 }
 
 } // namespace
@@ -204,7 +208,7 @@ int FileReplacementC::publish(bool replace)
         ::unlinkat(m_directory, m_temporary.c_str(), 0);
     } else {
         // The rename itself reaches the disk with the directory.
-        flushDirectory(m_directory);
+        rc = flushDirectoryOf(m_directory, m_name);
     }
     ::close(m_directory);
     m_directory = -1;
@@ -216,19 +220,7 @@ int linkAsNew(int directory, const char* from, const char* to)
     if (::linkat(directory, from, directory, to, 0) != 0) {
         return errno;
     }
-    if (directory != AT_FDCWD) {
-        flushDirectory(directory);
-        return 0;
-    }
-    const std::string path(to);
-    const std::size_t slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        flushDirectory(fd);
-        ::close(fd);
-    }
-    return 0;
+    return flushDirectoryOf(directory, to);
 }
 
 void FileReplacementC::abandon()

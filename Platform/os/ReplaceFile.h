@@ -35,11 +35,14 @@ public:
     // replaced, never written through.
     int begin(int directory, const char* name);
     int write(const void* data, std::size_t size);
-    // Flushes the new contents and puts them in place of the old.
+    // Flushes the new contents and puts them in place of the old. A flush of
+    // the directory that fails afterwards is reported too: the new contents
+    // are in place then, but the name may not survive a power cut.
     int commit();
     // Flushes the new contents and gives them the name only while no entry
     // has it: EEXIST, and nothing changed, when one has. A writer that dies
-    // never leaves a part of the new file under the name.
+    // never leaves a part of the new file under the name. A failed flush of
+    // the directory is reported as by commit.
     int commitAsNew();
     void abandon();
     bool isOpen() const { return m_fd >= 0; }
@@ -56,7 +59,8 @@ private:
 // Gives the complete file `from` the second name `to` in the directory
 // `directory` is open on (AT_FDCWD: the names are paths), only while no
 // entry has that name (EEXIST, nothing changed, when one has), and flushes
-// the directory so the name survives a power cut. 0 or an errno value.
+// the directory so the name survives a power cut. 0 or an errno value; when
+// only the flush failed, the name is there but may not survive a power cut.
 [[nodiscard]] int linkAsNew(int directory, const char* from, const char* to);
 
 // The whole file at once: begin, write and commit.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
 #include "TestSupport.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +77,44 @@ TEST_F(ReplaceFileTest, ANewFileTakesAFreeNameOnly)
     EXPECT_EQ(TestSupport::readBytes(m_path), m_old);
     EXPECT_TRUE(fs::is_symlink(m_dir / "dangling"));
     EXPECT_EQ(entries().size(), 3u) << "a temporary left";
+}
+
+// A second name whose directory cannot be flushed may not survive a power
+// cut: the failed flush is reported, by path and through a descriptor of the
+// directory. The system fails the flush in a copy of this process.
+TEST_F(ReplaceFileTest, ASecondNameWhoseDirectoryFlushFailsIsReported)
+{
+    const fs::path dir = m_dir.path();
+    const std::string second = (m_dir / "second.bin").string();
+    struct Case {
+        const char* what;
+        std::function<int()> link;
+    };
+    const Case cases[] = {
+        {"by path", [&] { return OS::linkAsNew(AT_FDCWD, m_path.c_str(), second.c_str()); }},
+        {"through the directory",
+         [&] {
+             const int directory = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+             const int rc = OS::linkAsNew(directory, "state.bin", "second.bin");
+             ::close(directory);
+             return rc;
+         }},
+    };
+    constexpr std::int32_t kResult = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = TestSupport::KillSweep(dir)
+                             .before([&] {
+                                 fs::remove(second);
+                                 TestSupport::writeBytes(m_path, m_old);
+                             })
+                             .failSync(EIO)
+                             .run(0, [&] { TestSupport::KillSweep::note(kResult, c.link()); });
+        EXPECT_EQ(run.last(kResult, -1), EIO);
+        EXPECT_EQ(TestSupport::readBytes(second), m_old) << "the name is there all the same";
+        fs::remove(second);
+        EXPECT_EQ(c.link(), 0) << "a flush that works";
+    }
 }
 
 // A writer killed half-way: written in place the file is cut short, replaced
