@@ -63,9 +63,7 @@ bool AppConfigControllerC::LoadConfigData()
         return false;
     }
     CPI::ConfigSetArchiveC archive = recordOf(*model);
-    unsigned long version = 0;
-    const bool found = archive.Load() && archive.GetVersionNumber(&version) &&
-                       version == model->GetConfigVersionNumber();
+    const bool found = LoadRecordOfVersion(archive, model->GetConfigVersionNumber());
     if (found) {
         UpdateModel(CONFIG_PART, &archive);
         bool logFile = false;

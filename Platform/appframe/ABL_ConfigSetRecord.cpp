@@ -11,4 +11,10 @@ CPI::ConfigSetArchiveC ConfigSetRecord(unsigned long application, unsigned long 
     return archive;
 }
 
+bool LoadRecordOfVersion(CPI::ConfigSetArchiveC& archive, unsigned long version)
+{
+    unsigned long stored = 0;
+    return archive.Load() && archive.GetVersionNumber(&stored) && stored == version;
+}
+
 } // namespace ABL

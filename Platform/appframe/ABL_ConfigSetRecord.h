@@ -8,5 +8,7 @@
 namespace ABL {
 
 CPI::ConfigSetArchiveC ConfigSetRecord(unsigned long application, unsigned long key, CCF::ConfigSetProxyPtrT proxy);
+// Loads the record: true when the set has it in `version`, ready to be read.
+[[nodiscard]] bool LoadRecordOfVersion(CPI::ConfigSetArchiveC& archive, unsigned long version);
 
 } // namespace ABL

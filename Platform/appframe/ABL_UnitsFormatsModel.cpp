@@ -1,35 +1,19 @@
 #include "appframe/ABL_UnitsFormatsModel.h"
 
-#include "appframe/ABL_ConfigSetRecord.h"
+#include "Cpi/CPI_Archive.h"
 
 namespace ABL {
 
-bool UnitsFormatsModelC::LoadConfigData()
+void UnitsFormatsModelC::Read(CPI::ArchiveC& archive)
 {
-    CPI::ConfigSetArchiveC archive = ConfigSetRecord(RECORD_APPLICATION, RECORD_KEY, GetConfigSetProxy());
-    unsigned long version = 0;
-    if (!archive.Load() || !archive.GetVersionNumber(&version) || version != RECORD_VERSION) {
-        SetDefaults();
-        return false;
-    }
     long grade = m_grade;
     archive >> m_distance >> m_angle >> grade >> m_time >> m_north >> m_declination;
     m_grade = static_cast<GUI::ConfigC::FormatGradeT>(grade);
-    return true;
 }
 
-bool UnitsFormatsModelC::StoreConfigData()
+void UnitsFormatsModelC::Write(CPI::ArchiveC& archive) const
 {
-    CPI::ConfigSetArchiveC archive = ConfigSetRecord(RECORD_APPLICATION, RECORD_KEY, GetConfigSetProxy());
-    if (!archive.SetVersionNumber(RECORD_VERSION)) {
-        return false;
-    }
     archive << m_distance << m_angle << static_cast<long>(m_grade) << m_time << m_north << m_declination;
-    if (!archive.Store()) {
-        return false;
-    }
-    ApplyToDisplay();
-    return true;
 }
 
 void UnitsFormatsModelC::ApplyToDisplay() const

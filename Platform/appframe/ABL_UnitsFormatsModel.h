@@ -6,31 +6,26 @@
 // a configuration set. Values are the toolkit's (GUI_Config.h).
 //
 // Decisions of this stand-in:
-// - The record: the configuration set's archive of application
-//   RECORD_APPLICATION (the framework's own number) and key RECORD_KEY,
-//   version RECORD_VERSION, holding distance unit, angle format, grade
-//   format, time format and declination selector as longs, then the
-//   declination as a double, in this order.
-// - LoadConfigData reads the record of the model's set (empty proxy: the
-//   active set). Without one, or of another version, the model holds the
-//   defaults (metre, gon, percent, 24-hour clock, grid north, no
-//   declination) and answers false.
-// - StoreConfigData writes the record; once it is stored the values go to
-//   the toolkit's display settings (ApplyToDisplay), so the screens show
-//   them at once. A loaded model can be applied the same way; nothing does so
-//   at start yet.
-#include "appframe/ABL_ConfigModel.h"
+// - The record (ABL_FrameworkRecordModel.h): key RECORD_KEY, version
+//   RECORD_VERSION, holding distance unit, angle format, grade format, time
+//   format and declination selector as longs, then the declination as a
+//   double, in this order.
+// - The defaults: metre, gon, percent, 24-hour clock, grid north, no
+//   declination.
+#include "appframe/ABL_FrameworkRecordModel.h"
 #include "uikit/GUI_Config.h"
 
 namespace ABL {
 
-class UnitsFormatsModelC : public ConfigModelC {
+class UnitsFormatsModelC : public FrameworkRecordModelC {
 public:
-    static constexpr unsigned long RECORD_APPLICATION = 10000;
     static constexpr unsigned long RECORD_KEY = 1;
     static constexpr unsigned long RECORD_VERSION = 1;
 
-    using ConfigModelC::ConfigModelC;
+    explicit UnitsFormatsModelC(const CCF::ConfigSetProxyPtrT& proxy = {})
+        : FrameworkRecordModelC(RECORD_KEY, RECORD_VERSION, proxy)
+    {
+    }
 
     long GetUnitDistance() const { return m_distance; }
     void SetUnitDistance(long unit) { m_distance = unit; }
@@ -45,12 +40,14 @@ public:
     double GetDeclination() const { return m_declination; }
     void SetDeclination(double radians) { m_declination = radians; }
 
-    [[nodiscard]] bool LoadConfigData() override;
-    [[nodiscard]] bool StoreConfigData() override;
-    void ApplyToDisplay() const;
+    void ApplyToDisplay() const override;
+
+protected:
+    void SetDefaults() override;
+    void Read(CPI::ArchiveC& archive) override;
+    void Write(CPI::ArchiveC& archive) const override;
 
 private:
-    void SetDefaults();
 
     long m_distance = 0;
     long m_angle = 0;

@@ -1,49 +1,19 @@
 #include "appframe/ABL_UnitsFormatsPage.h"
 
-#include <initializer_list>
-#include <utility>
+#include "appframe/ABL_ChoiceLine.h"
 
 namespace ABL {
 
-namespace {
-
-// (text token, toolkit value) of a line's items.
-using ItemsT = std::initializer_list<std::pair<unsigned short, long>>;
-
-GUI::ComboLineCtrlC* newChoiceLine(long id, unsigned short label, ItemsT items)
-{
-    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox);
-    line->SetId(id);
-    line->SetTextTok(label);
-    line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
-    for (const auto& [token, value] : items) {
-        line->GetComboBoxCtrl()->AddItemTok(token, 0, value);
-    }
-    return line;
-}
-
-void select(GUI::ComboLineCtrlC* line, long value)
-{
-    static_cast<void>(line->GetComboBoxCtrl()->SetSelectedId(value)); // not offered: the line stays
-}
-
-long selected(const GUI::ComboLineCtrlC* line)
-{
-    return line->GetComboBoxCtrl()->GetSelectedId();
-}
-
-} // namespace
-
 UnitsFormatsPageC::UnitsFormatsPageC(UnitsFormatsModelC* model)
-    : m_distance(newChoiceLine(LINE_DISTANCE, 7008, {{7012, 0}, {7013, 5}, {7014, 3}})),
-      m_angle(newChoiceLine(LINE_ANGLE, 7009, {{7015, 0}, {7016, 1}, {7017, 3}})),
-      m_grade(newChoiceLine(LINE_GRADE, 7010,
+    : m_distance(NewChoiceLine(LINE_DISTANCE, 7008, {{7012, 0}, {7013, 5}, {7014, 3}})),
+      m_angle(NewChoiceLine(LINE_ANGLE, 7009, {{7015, 0}, {7016, 1}, {7017, 3}})),
+      m_grade(NewChoiceLine(LINE_GRADE, 7010,
                             {{7018, GUI::ConfigC::FG_Percent},
                              {7019, GUI::ConfigC::FG_PerMille},
                              {7020, GUI::ConfigC::FG_Ratio},
                              {7021, GUI::ConfigC::FG_Degrees}})),
-      m_time(newChoiceLine(LINE_TIME, 7011, {{7022, 0}, {7023, 1}})),
-      m_north(newChoiceLine(LINE_NORTH, 7025, {{7026, 0}, {7027, 1}}))
+      m_time(NewChoiceLine(LINE_TIME, 7011, {{7022, 0}, {7023, 1}})),
+      m_north(NewChoiceLine(LINE_NORTH, 7025, {{7026, 0}, {7027, 1}}))
 {
     SetTitleTok(TITLE_TOKEN);
     AddCtrl(m_distance);
@@ -58,11 +28,11 @@ UnitsFormatsPageC::UnitsFormatsPageC(UnitsFormatsModelC* model)
 void UnitsFormatsPageC::RefreshControls()
 {
     if (const UnitsFormatsModelC* model = Model()) {
-        select(m_distance, model->GetUnitDistance());
-        select(m_angle, model->GetFormatAngleHoriz());
-        select(m_grade, model->GetFormatGrade());
-        select(m_time, model->GetFormatTime());
-        select(m_north, model->GetDeclinationSelector());
+        SelectChoice(m_distance, model->GetUnitDistance());
+        SelectChoice(m_angle, model->GetFormatAngleHoriz());
+        SelectChoice(m_grade, model->GetFormatGrade());
+        SelectChoice(m_time, model->GetFormatTime());
+        SelectChoice(m_north, model->GetDeclinationSelector());
     }
     GUI::StandardDialogC::RefreshControls();
 }
@@ -73,11 +43,11 @@ void UnitsFormatsPageC::UpdateData()
     if (model == nullptr) {
         return;
     }
-    const long distance = selected(m_distance);
-    const long angle = selected(m_angle);
-    const auto grade = static_cast<GUI::ConfigC::FormatGradeT>(selected(m_grade));
-    const long time = selected(m_time);
-    const long north = selected(m_north);
+    const long distance = SelectedChoice(m_distance);
+    const long angle = SelectedChoice(m_angle);
+    const auto grade = static_cast<GUI::ConfigC::FormatGradeT>(SelectedChoice(m_grade));
+    const long time = SelectedChoice(m_time);
+    const long north = SelectedChoice(m_north);
     if (distance != model->GetUnitDistance() || angle != model->GetFormatAngleHoriz() ||
         grade != model->GetFormatGrade() || time != model->GetFormatTime() ||
         north != model->GetDeclinationSelector()) {

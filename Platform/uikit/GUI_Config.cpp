@@ -14,6 +14,8 @@ struct SettingsT {
     ConfigC::FormatGradeT formatGrade = ConfigC::FG_Percent;
     double declination = 0.0;
     long northBase = 0;
+    bool screenIllumination = true;
+    bool touchScreen = true;
     OBS::SubjectC unitSubject;
     OBS::SubjectC angleSubject;
     OBS::SubjectC gridSubject;
@@ -94,6 +96,10 @@ SettingsC* SettingsC::Instance()
 
 long SettingsC::GetNorthDirectionBase() { return settings().northBase; }
 void SettingsC::SetNorthDirectionBase(long base) { settings().northBase = base; }
+bool SettingsC::IsScreenIlluminationOn() { return settings().screenIllumination; }
+void SettingsC::SetScreenIlluminationOn(bool on) { settings().screenIllumination = on; }
+bool SettingsC::IsTouchScreenOn() { return settings().touchScreen; }
+void SettingsC::SetTouchScreenOn(bool on) { settings().touchScreen = on; }
 
 StringC UnitDistanceC::GetUnitAbbreviation(long unit)
 {

@@ -60,6 +60,15 @@ public:
     // 0 grid north, non-zero magnetic north.
     static long GetNorthDirectionBase();
     static void SetNorthDirectionBase(long base);
+
+    // The lights and the touch screen, both on at first. The simulated
+    // screen has no backlight: its illumination is kept for the pages and
+    // menus that show it. While the touch screen is off, touches on the
+    // screen are ignored (DesktopC::Touch).
+    static bool IsScreenIlluminationOn();
+    static void SetScreenIlluminationOn(bool on);
+    static bool IsTouchScreenOn();
+    static void SetTouchScreenOn(bool on);
 };
 
 class UnitDistanceC {

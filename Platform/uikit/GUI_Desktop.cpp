@@ -2,6 +2,7 @@
 
 #include "uikit/GUI_AppBase.h"
 #include "uikit/GUI_AppMgnt.h"
+#include "uikit/GUI_Config.h"
 #include "uikit/GUI_Dialog.h"
 #include "uikit/GUI_Font.h"
 #include "uikit/GUI_FrameBuffer.h"
@@ -142,7 +143,8 @@ bool DesktopC::ChooseIcon(unsigned short icon)
 
 bool DesktopC::Touch(int x, int y)
 {
-    if (!m_modals.empty() || y < 0 || y >= TITLE_HEIGHT || x < 0 || x >= CanvasC::WIDTH) {
+    if (!SettingsC::IsTouchScreenOn() || !m_modals.empty() || y < 0 || y >= TITLE_HEIGHT || x < 0 ||
+        x >= CanvasC::WIDTH) {
         return false;
     }
     const auto cell = static_cast<std::size_t>((CanvasC::WIDTH - 1 - x) / ICON_CELL);

@@ -90,7 +90,8 @@ public:
     // Runs the icon's command; false when it has none or it may not run now.
     bool ChooseIcon(unsigned short icon);
     // A touch on the screen at (x, y): on a shown status icon it chooses
-    // that icon; anything else, and every touch while a modal box is open,
+    // that icon; anything else, every touch while a modal box is open or
+    // the touch screen is switched off (SettingsC),
     // is left alone (the screens take no touches). True when an icon's
     // command ran.
     bool Touch(int x, int y);

@@ -9,7 +9,8 @@ namespace RSC {
 
 namespace {
 std::atomic<bool> g_beepEnabled{true};
-}
+std::atomic<bool> g_beepOn{true};
+} // namespace
 
 void SIMEnableBeep(bool enable)
 {
@@ -21,9 +22,19 @@ bool SIMIsBeepEnabled()
     return g_beepEnabled;
 }
 
+void SetBeepOn(bool on)
+{
+    g_beepOn = on;
+}
+
+bool IsBeepOn()
+{
+    return g_beepOn;
+}
+
 void Beep(int /*type*/)
 {
-    if (!g_beepEnabled) {
+    if (!g_beepEnabled || !g_beepOn) {
         return;
     }
     if (GUI::SimWindowI* window = GUI::SubSystemC::GetSimWindowHandle()) {

@@ -1,83 +1,21 @@
 // The units screen driven by key scripts on a headless screen, over a real
 // configuration set on a RAM-disk directory; a restart is a new configurator
 // that opens the set again.
-#include "AblTestSystem.h"
-#include "Ccf/CCF_InfoConfig.h"
-#include "Ccf/tests/CcfTestConfigurator.h"
-#include "Cpi/CPI_ResultCodes.h"
+#include "AblConfigScreenTest.h"
 #include "appframe/ABL_UnitsFormatsController.h"
 #include "appframe/ABL_UnitsFormatsModel.h"
 #include "uikit/GUI_Config.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-class UnitsFormatsScreenTest : public ABL::TEST::AblScreenTest {
+class UnitsFormatsScreenTest : public ABL::TEST::AblConfigScreenTest {
 protected:
-    void SetUp() override
-    {
-        ABL::TEST::AblScreenTest::SetUp();
-        Restart();
-    }
-
-    // A new configurator over the same directory, the set "active" opened
-    // again, and the display settings the toolkit starts with.
-    void Restart()
-    {
-        GUI::AppMgntC::Instance()->DestroyAll();
-        GUI::PresentationLoopC::ProcessPending();
-        active = nullptr;
-        configurator.reset();
-        configurator = std::make_unique<CCF::TEST::TestConfiguratorC>();
-        configurator->getActiveConfigSetProxy(active);
-        CCF::InfoConfigC info;
-        info.setFileName("active");
-        ASSERT_EQ(info.activate(active, false), CPI::RC_OK);
-        GUI::ConfigC::SetUnitDistance(0);
-        GUI::ConfigC::SetFormatAngleHoriz(0);
-        GUI::ConfigC::SetFormatGrade(GUI::ConfigC::FG_Percent);
-        GUI::ConfigC::SetFormatTime(0);
-        GUI::SettingsC::SetNorthDirectionBase(0);
-        GUI::ConfigC::SetDeclinationMagnetic(0.0);
-    }
-
-    static void OpenUnitsScreen()
-    {
-        auto* app = new GUI::SingleControllerAppC;
-        ASSERT_TRUE(app->SetController(new ABL::UnitsFormatsControllerC));
-        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-    }
-
-    // The value a line shows after its label, or "(no line)".
-    static std::string Shown(const std::string& label)
-    {
-        for (const std::string& line : ScreenTest::Utf8(Screen().lines)) {
-            const std::size_t colon = line.find(": ");
-            if (line.compare(0, label.size(), label) == 0 && colon != std::string::npos) {
-                return line.substr(colon + 2);
-            }
-        }
-        return "(no line)";
-    }
-
-    void TearDown() override
-    {
-        ABL::TEST::AblScreenTest::TearDown();
-        GUI::ConfigC::SetFormatGrade(GUI::ConfigC::FG_Percent);
-        GUI::ConfigC::SetFormatTime(0);
-        GUI::SettingsC::SetNorthDirectionBase(0);
-        GUI::ConfigC::SetDeclinationMagnetic(0.0);
-    }
-
-    CCF::TEST::TestRootT configRoot;
-    std::unique_ptr<CCF::TEST::TestConfiguratorC> configurator;
-    CCF::ConfigSetProxyPtrT active;
+    static void OpenUnitsScreen() { OpenScreen(new ABL::UnitsFormatsControllerC); }
 };
 
 TEST_F(UnitsFormatsScreenTest, AKeyScriptChangesUnitsThatSurviveARestart)

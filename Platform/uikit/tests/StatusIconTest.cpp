@@ -208,6 +208,12 @@ TEST_F(StatusIconTouch, TouchingAShownIconRunsItsCommand)
     desktop->PopModal(&box);
     touch(cellX(5), 8);
     EXPECT_EQ(satelliteRuns, 2);
+    GUI::SettingsC::SetTouchScreenOn(false);
+    touch(cellX(5), 8);
+    EXPECT_EQ(satelliteRuns, 2) << "the touch screen is switched off";
+    GUI::SettingsC::SetTouchScreenOn(true);
+    touch(cellX(5), 8);
+    EXPECT_EQ(satelliteRuns, 3);
 }
 
 } // namespace

@@ -41,6 +41,7 @@ protected:
         GUI::SubSystemC::SetRunning(false);
         GUI::SubSystemC::SetSimWindowHandle(nullptr);
         RSC::SIMEnableBeep(true);
+        RSC::SetBeepOn(true);
     }
     std::string path(const char* name) const { return (m_dir / name).string(); }
 
@@ -199,6 +200,16 @@ TEST_F(UikitTest, BeepsReachTheWindowOnlyWhileEnabled)
     RSC::SIMEnableBeep(false);
     RSC::Beep(1);
     EXPECT_EQ(m_window.beeps, 1);
+    const struct {
+        bool host, user;
+        int beeps;
+    } cases[] = {{true, false, 1}, {false, true, 1}, {true, true, 2}};
+    for (const auto& c : cases) {
+        RSC::SIMEnableBeep(c.host);
+        RSC::SetBeepOn(c.user);
+        RSC::Beep(0);
+        EXPECT_EQ(m_window.beeps, c.beeps) << "host " << c.host << ", user " << c.user;
+    }
 }
 
 TEST_F(UikitTest, RemotePortSwitch)

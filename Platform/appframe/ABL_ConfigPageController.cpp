@@ -1,7 +1,7 @@
-#include "appframe/ABL_UnitsFormatsController.h"
+#include "appframe/ABL_ConfigPageController.h"
 
-#include "appframe/ABL_UnitsFormatsPage.h"
 #include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Dialog.h"
 
 namespace ABL {
 
@@ -11,23 +11,23 @@ constexpr unsigned short TOK_CONT = 6225;
 
 } // namespace
 
-void UnitsFormatsControllerC::OnFirstShow()
+void ConfigPageControllerC::OnFirstShow()
 {
     if (GetModel() == nullptr) {
-        static_cast<void>(SetModel(new UnitsFormatsModelC));
+        static_cast<void>(SetModel(CreateModel()));
     }
     ConfigControllerC::OnFirstShow();
 }
 
-void UnitsFormatsControllerC::OnInitController()
+void ConfigPageControllerC::OnInitController()
 {
-    m_page = new UnitsFormatsPageC(static_cast<UnitsFormatsModelC*>(GetConfigModelC()));
+    m_page = CreatePage(GetConfigModelC());
     AddDialog(PAGE_ID, m_page, true);
     SetActiveDialog(PAGE_ID, true);
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 
-void UnitsFormatsControllerC::OnF1Pressed()
+void ConfigPageControllerC::OnF1Pressed()
 {
     m_page->UpdateData();
     if (!SaveChanges(false)) {

@@ -1,0 +1,27 @@
+#include "appframe/ABL_ChoiceLine.h"
+
+namespace ABL {
+
+GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT items)
+{
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_ComboBox);
+    line->SetId(id);
+    line->SetTextTok(label);
+    line->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
+    for (const auto& [token, value] : items) {
+        line->GetComboBoxCtrl()->AddItemTok(token, 0, value);
+    }
+    return line;
+}
+
+void SelectChoice(GUI::ComboLineCtrlC* line, long value)
+{
+    static_cast<void>(line->GetComboBoxCtrl()->SetSelectedId(value)); // not offered: the line stays
+}
+
+long SelectedChoice(const GUI::ComboLineCtrlC* line)
+{
+    return line->GetComboBoxCtrl()->GetSelectedId();
+}
+
+} // namespace ABL

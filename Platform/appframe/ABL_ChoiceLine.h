@@ -1,0 +1,22 @@
+#pragma once
+// The choice lines of the framework's configuration pages: a line of items,
+// each a text token with the value it stands for.
+#include "uikit/GUI_ComboLine.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace ABL {
+
+// (text token, value) of a line's items, in the order shown.
+using ChoiceItemsT = std::initializer_list<std::pair<unsigned short, long>>;
+
+// A new editable line with the label and the items; the caller adds it to
+// a page.
+GUI::ComboLineCtrlC* NewChoiceLine(long id, unsigned short label, ChoiceItemsT items);
+// Shows the item of the value; a value the line does not offer leaves the
+// line as it was.
+void SelectChoice(GUI::ComboLineCtrlC* line, long value);
+long SelectedChoice(const GUI::ComboLineCtrlC* line);
+
+} // namespace ABL

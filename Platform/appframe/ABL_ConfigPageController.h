@@ -1,0 +1,50 @@
+#pragma once
+// A configuration screen of one page over a model of its own (units and
+// formats, lights and beep): CONT (F1) stores what was changed and closes
+// with EC_KEY_CONT.
+//
+// Decisions of this stand-in:
+// - Without a model given (SetModel) the screen makes one (CreateModel)
+//   over the active configuration set when it first opens.
+// - ConfigPageScreenC<Model, Page> is such a screen for a page class that
+//   takes its model in the constructor (null when the screen was given a
+//   model of another kind).
+// - The model is loaded when the screen first opens (ConfigControllerC).
+// - CONT takes the page's values into the model and stores only a changed
+//   model; a store that fails leaves the screen open with the values
+//   entered and shows framework message MSG_NOT_STORED on the message line.
+#include "appframe/ABL_ConfigController.h"
+#include "uikit/GUI_Dialog.h"
+
+namespace ABL {
+
+class ConfigPageControllerC : public ConfigControllerC {
+public:
+    static constexpr unsigned short MSG_NOT_STORED = 7024;
+    static constexpr long PAGE_ID = 1;
+
+    void OnF1Pressed() override;
+
+protected:
+    // A new model of the page (reference count 0), and the page over it.
+    virtual ConfigModelC* CreateModel() const = 0;
+    virtual GUI::StandardDialogC* CreatePage(ConfigModelC* model) const = 0;
+
+    void OnFirstShow() override;
+    void OnInitController() override;
+
+private:
+    GUI::StandardDialogC* m_page = nullptr;
+};
+
+template <class ModelT, class PageT>
+class ConfigPageScreenC : public ConfigPageControllerC {
+protected:
+    ConfigModelC* CreateModel() const override { return new ModelT; }
+    GUI::StandardDialogC* CreatePage(ConfigModelC* model) const override
+    {
+        return new PageT(dynamic_cast<ModelT*>(model));
+    }
+};
+
+} // namespace ABL
