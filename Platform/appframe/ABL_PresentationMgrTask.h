@@ -11,6 +11,9 @@
 //   the remaining applications are deleted. Derived tasks call the base
 //   first. The framework's own part of both is the desktop itself, which
 //   the toolkit shows and takes down around them.
+// - Before OnTaskStart the framework hands the display settings stored in
+//   the active configuration set (units and formats, lights and beep) to
+//   the toolkit; a setting without a record gets its default.
 #include "uikit/GUI_SubSystem.h"
 
 namespace ABL {
@@ -25,7 +28,7 @@ public:
     virtual void OnTaskEnd() {}
 
 private:
-    void OnLoopStart() final { OnTaskStart(); }
+    void OnLoopStart() final;
     void OnLoopEnd() final { OnTaskEnd(); }
 };
 
