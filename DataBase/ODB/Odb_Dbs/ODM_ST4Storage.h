@@ -1,0 +1,212 @@
+#pragma once
+// The record-layer storage: the one storage of the system, over the flat
+// record interface ST4_*. It is connected to a work directory (a host
+// directory, absolute, as the path map hands it out) and manages the job
+// databases in it: each is a project of the record layer (its control file
+// "<name>.XCF" and its record files "<name>.Xnn" in the work directory),
+// and the special database "GLOBAL_TRAFO_SET" is the work directory's
+// transformation-set file (project handle 0).
+//
+// Database names. A database name is the project's file name, as given
+// (case kept on the disk), at most 64 characters (the record layer refuses
+// longer ones), never a path: a name holding '/' or '\' is refused (20042),
+// so no name reaches outside the work directory. Names are compared without
+// regard to case everywhere: the record layer finds "JOB" when "Job" is
+// listed, its machine-wide table of open projects and the registry of
+// storages take them for one database, so an exclusive open of one keeps the
+// other out, and a create of one while the other exists is refused (30014).
+//
+// Durability. Every open sets the write-through level "MEDIUM" (record
+// layer level 1); "SecurityLevel" may raise it to "HIGH" or lower it to
+// "LOW". The promise at every level: a storage commit that has returned
+// survives kill -9 of the process (its bytes were handed to the operating
+// system before it returned); at "HIGH" it also survives a power cut
+// (flushed to the disk before it returned). A job left behind by a killed
+// process reopens with its last committed state, or is refused as damaged;
+// it never opens empty.
+//
+// Concurrency. Every operation that touches state or the record layer runs
+// under the machine-wide storage mutex "ODM_STORAGE_MX" (30000 ms, then
+// 30010), re-entrant for its holder; isTransactionActive, getAddress,
+// getDatabaseName, getGlobalTrafoSetName, isConnected and getAccessStatus
+// take no lock. Storages of several tasks share one open database (and its
+// project handle) through the registry of storages; the last to close it
+// closes its record files. The record layer is initialised when the first
+// storage of the process is made and its task context let go when the last
+// goes, under the same mutex, so storages made and destroyed on several
+// threads at once count right.
+//
+// Failures are DbErrorC kinds thrown with a reason (the failed record call
+// and its return code, see ODM_ST4ReturnCodes.h).
+#include "ODB/Odb_Dbs/ODM_StorageI.h"
+#include "ODB/Odb_Ool/ODM_DatabaseRef.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+struct ST4_PROJECT;
+
+namespace ODM {
+
+class AbstractPointC;
+class ObjectLayerLockC;
+class ST4StorageCacheC;
+
+class ST4StorageC : public StorageI {
+public:
+    // Name of the global transformation set of every work directory.
+    static constexpr const char* c_globalTrafoSetName = "GLOBAL_TRAFO_SET";
+    static constexpr unsigned long c_storageVersion = 0x10000042;
+    // Longest name createUniqueName produces (its buffer holds one more).
+    static constexpr std::size_t c_uniqueNameChars = 64;
+
+    // The first storage of the process initialises the record layer.
+    ST4StorageC();
+    // Aborts, closes and disconnects (errors ignored); the last storage of
+    // the process lets the calling task's record-layer context go.
+    ~ST4StorageC() override;
+
+    // Connection and job databases.
+    void connect(const char* address) override;
+    void disconnect() override;
+    void createUniqueName(char* name) override;
+    void copyCodelist(const char* targetName, const char* targetDirectory, const char* sourceName,
+                      const char* sourceDirectory) override;
+    void createDatabase(const char* name) override;
+    void removeDatabase(const char* name) override;
+    [[nodiscard]] bool checkDatabase(const char* name) override;
+    void openDatabase(const char* name, AccessStatusEnumT access, const DatabaseRefC& database) override;
+    void closeDatabase() override;
+    [[nodiscard]] ObjectIdC lookupObject(const char* name) override;
+    [[nodiscard]] unsigned long getDatabaseSize(const char* name) override;
+    [[nodiscard]] unsigned long getOpenDatabaseSize() override;
+    [[nodiscard]] unsigned long getProjectSize(const char* name) override;
+    [[nodiscard]] unsigned long getCodelistSize(const char* name) override;
+    [[nodiscard]] bool getDatabaseFiles(const char* name, FileInfoC& info, bool next) override;
+    [[nodiscard]] bool getOtherDatabaseFiles(const char* name, FileInfoC& info, bool next) override;
+    [[nodiscard]] bool getFirstDatabaseInfo(DatabaseInfoC& info) override;
+    [[nodiscard]] bool getNextDatabaseInfo(DatabaseInfoC& info) override;
+    void refreshDatabaseList(bool rebuild) override;
+    void compactDatabase(const DatabaseInfoC& info, const char* targetDirectory) override;
+    void compactGlobalTrafoSet(const char* targetDirectory) override;
+    void getStorageVersion(unsigned long& version) override;
+
+    // Class mappers and transactions.
+    [[nodiscard]] const std::int32_t* buildClassList() override;
+    [[nodiscard]] ClassMapperI* createClassMapper(DomainClassIDEnumT classId) override;
+    void releaseClassMapper(ClassMapperI* mapper) override;
+    [[nodiscard]] bool isTransactionActive() override { return m_transactionActive; }
+    void beginTransaction(bool allowDirtyReadOnly) override;
+    void commitTransaction() override;
+    void abortTransaction() override;
+    void checkpointTransaction() override;
+    void prepareUnitOfWork() override {}
+    [[nodiscard]] bool isUndoDisabled() override { return false; }
+    void commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable) override;
+    void discardUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable) override;
+    void setParameter(const char* name, const char16_t* value) override;
+    [[nodiscard]] const char16_t* getParameter(const char* name) override;
+
+    // State.
+    [[nodiscard]] const char* getAddress() override;
+    [[nodiscard]] const char* getDatabaseName() override;
+    [[nodiscard]] const char* getGlobalTrafoSetName() override { return c_globalTrafoSetName; }
+    [[nodiscard]] bool isConnected() override { return m_connected; }
+    [[nodiscard]] AccessStatusEnumT getAccessStatus() override { return m_accessStatus; }
+    [[nodiscard]] GPSMeasDataContainerC* createGPSMeasDataContainer(const SDI::GPSMeasDataImplC* data) override;
+    void closeAllProjectFiles() override;
+    [[nodiscard]] unsigned long getTrafoSetSize(const d_Ref_AnyC& transformationSet) override;
+
+    // For the class mappers, iterators and the registry of storages.
+    [[nodiscard]] short getProjectHandle() const { return m_projectHandle; }
+    [[nodiscard]] DatabaseRefC getDatabaseRef() const { return m_database; }
+    // The key of the open database; emptied first when none is open.
+    [[nodiscard]] std::string getDatabaseKey();
+    [[nodiscard]] ST4StorageCacheC* getCache() { return m_cache.get(); }
+    [[nodiscard]] std::uint32_t getJobUniqueId() const { return m_jobUniqueId; }
+    // Makes the storage's address the calling task's work directory of the
+    // record layer (which keeps one per task); nothing when not connected.
+    void activateWorkDB();
+    // name@ADDRESS(factory): '/' and '\' become ',' in name and address, the
+    // address in upper case without a trailing ','.
+    [[nodiscard]] std::string makeDatabaseKey(const char* name);
+    // A copy of the text with every `character` replaced by ','.
+    [[nodiscard]] static std::string replaceCharacter(std::string text, char character);
+    // An absolute host directory of 1 to 239 characters.
+    [[nodiscard]] static bool isValidAddress(const char* address);
+    // 1 to 96 characters, no path separator.
+    [[nodiscard]] static bool isValidDatabaseName(const char* name);
+    // The project list entry as the info describes a database.
+    void fillDatabaseInfo(const ST4_PROJECT& project, DatabaseInfoC& info);
+    // Storages alive in the process.
+    [[nodiscard]] static std::int16_t getInstanceCount();
+
+    // Primary keys for the class mappers, under a storage transaction.
+    // Tops the class's reserve up to `count` keys.
+    void reservePrimaryKey(DomainClassIDEnumT classId, std::uint16_t count);
+    // The oldest reserved key of the class, or a freshly fetched one.
+    [[nodiscard]] std::uint32_t getReservedPrimaryKey(DomainClassIDEnumT classId);
+    // Gives a key back to the reserve (it becomes the newest).
+    void freeReservedPrimaryKey(DomainClassIDEnumT classId, std::uint32_t key);
+    // Fetches one key of the class from the record layer.
+    [[nodiscard]] std::uint32_t newPrimaryKey(DomainClassIDEnumT classId);
+
+    // New abstract points the abstract-point mapper parks instead of
+    // writing them; the unit of work writes or drops them.
+    void addPendingAbstractPoint(AbstractPointC* point);
+    // True when the point was pending (its first entry is taken out).
+    bool removePendingAbstractPoint(AbstractPointC* point);
+    // The first pending point, taken off the list; null when none.
+    [[nodiscard]] AbstractPointC* takePendingAbstractPoint();
+    // Unique id of an abstract point to the one that replaced it; filled by
+    // the technical-point mapper, read by the unit of work.
+    std::map<std::uint32_t, std::uint32_t>& getAbstractPointRenumbering() { return m_abstractPointRenumbering; }
+    // Deletes every class mapper.
+    void dropClassMappers();
+
+    ST4StorageC(const ST4StorageC&) = delete;
+    ST4StorageC& operator=(const ST4StorageC&) = delete;
+
+private:
+    // Unit of work.
+    void storeNewObjects(UnitOfWorkC& unitOfWork, bool undoable);
+    void storeModifiedObjects(UnitOfWorkC& unitOfWork, bool undoable);
+    void storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool undoable);
+    void insertPendingAbstractPoints(UnitOfWorkC& unitOfWork, bool undoable);
+    bool replaceAbstractPoint(UnitOfWorkC* unitOfWork, const d_Ref_AnyC& previous, const d_Ref_AnyC& renumbered);
+    void removeDeletedObjects(UnitOfWorkC& unitOfWork, bool undoable);
+    void restoreRemovedObjects(UnitOfWorkC& unitOfWork);
+    void restoreUpdatedObjects(UnitOfWorkC& unitOfWork);
+    void removeInsertedObjects(UnitOfWorkC& unitOfWork);
+
+    // Management helpers.
+    void checkDatabaseName(const char* name, unsigned long line) const;
+    void checkConnected(const std::string& message, unsigned long line) const;
+    [[nodiscard]] bool isOpenInAnyStorage(const std::string& databaseKey);
+    void forgetOpenDatabase();
+
+    std::string m_address;
+    std::string m_databaseName;
+    std::string m_databaseKey;
+    bool m_connected = false;
+    AccessStatusEnumT m_accessStatus = AS_Not_Open;
+    bool m_transactionActive = false;
+    short m_projectHandle = -1;
+    std::uint32_t m_jobUniqueId = 0;
+    DatabaseRefC m_database;
+    std::map<DomainClassIDEnumT, std::deque<std::uint32_t>> m_reservedKeys;
+    std::deque<AbstractPointC*> m_pendingAbstractPoints;
+    std::map<std::uint32_t, std::uint32_t> m_abstractPointRenumbering;
+    std::map<DomainClassIDEnumT, std::unique_ptr<ClassMapperI>> m_classMappers;
+    std::unique_ptr<std::int32_t[]> m_classRanks;
+    bool m_infoEnumerationActive = false;
+    std::unique_ptr<ObjectLayerLockC> m_transactionLock;
+    std::uint32_t m_transactionTask = 0;
+    std::unique_ptr<ST4StorageCacheC> m_cache;
+};
+
+}  // namespace ODM

@@ -1,0 +1,270 @@
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+
+#include "Api/ODM_DbConnection.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageFactory.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageRegistry.h"
+#include "ODB/Odb_Dbs/ODM_StorageFactoryRegistry.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Ool/ODM_Connection.h"
+#include "ODB/Odb_Ool/ODM_DatabaseInfo.h"
+#include "ODB/Odb_Ool/ODM_FileInfo.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+#include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <barrier>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ODM::AS_Exclusive;
+using ODM::AS_Not_Open;
+using ODM::AS_Read_Only;
+using ODM::AS_Read_Write;
+using ODM::DatabaseInfoC;
+using ODM::DatabaseRefC;
+using ODM::ST4StorageC;
+using OdmTest::dbErrorOf;
+
+// Each test gets a work directory of its own, and storages connected to it.
+class ST4Storage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_work = (m_dir / "work").string();
+        m_first.connect(m_work.c_str());
+        m_second.connect(m_work.c_str());
+    }
+
+    // The names of the work directory's files that begin with `stem` and a dot.
+    std::set<std::string> filesOf(const std::string& stem) const
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_work)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(stem + ".", 0) == 0) {
+                names.insert(name);
+            }
+        }
+        return names;
+    }
+
+    std::uintmax_t bytesOf(const std::string& stem) const
+    {
+        std::uintmax_t bytes = 0;
+        for (const std::string& name : filesOf(stem)) {
+            bytes += fs::file_size(fs::path(m_work) / name);
+        }
+        return bytes;
+    }
+
+    TestSupport::TempDir m_dir{"st4storage"};
+    std::string m_work;
+    ST4StorageC m_first;
+    ST4StorageC m_second;
+};
+
+TEST_F(ST4Storage, ACreatedDatabaseIsListedFieldByField)
+{
+    std::tm unused{};
+    const double before = ODM::getCurrentTimeAsMjd(&unused);
+    m_first.createDatabase("Site");
+    const double after = ODM::getCurrentTimeAsMjd(&unused);
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "Site.XCF"));
+
+    DatabaseInfoC info;
+    ASSERT_TRUE(m_first.getFirstDatabaseInfo(info));
+    EXPECT_STREQ("Site", info.getDatabaseName());
+    EXPECT_EQ(std::u16string(), std::u16string(info.getJobName()));
+    EXPECT_EQ(std::u16string(), std::u16string(info.getCreator()));
+    EXPECT_EQ(std::u16string(), std::u16string(info.getDescription()));
+    EXPECT_GE(info.getCreationTime(), before);
+    EXPECT_LE(info.getCreationTime(), after);
+    EXPECT_EQ(0, info.getKind());
+    EXPECT_EQ(0, info.getSubKind());
+    EXPECT_EQ(AS_Not_Open, info.getMaxAccessStatus());
+    EXPECT_FALSE(info.getVersionFailureFlag());
+    EXPECT_FALSE(info.getSemanticFailureFlag());
+    EXPECT_FALSE(m_first.getNextDatabaseInfo(info));
+    EXPECT_EQ(20011u, dbErrorOf([&] { (void)m_first.getNextDatabaseInfo(info); }));
+
+    // The strongest access of any storage shows in the list.
+    m_second.openDatabase("Site", AS_Read_Write, DatabaseRefC());
+    ASSERT_TRUE(m_first.getFirstDatabaseInfo(info));
+    EXPECT_EQ(AS_Read_Write, info.getMaxAccessStatus());
+}
+
+TEST_F(ST4Storage, AnEmptyWorkDirectoryListsNothing)
+{
+    DatabaseInfoC info;
+    EXPECT_FALSE(m_first.getFirstDatabaseInfo(info));
+    EXPECT_EQ(20011u, dbErrorOf([&] { (void)m_first.getNextDatabaseInfo(info); }));
+    ST4StorageC unconnected;
+    EXPECT_EQ(20038u, dbErrorOf([&] { (void)unconnected.getFirstDatabaseInfo(info); }));
+}
+
+TEST_F(ST4Storage, SharedOpensUseOneProjectHandleAndKeepExclusiveOut)
+{
+    m_first.createDatabase("Site");
+    m_first.openDatabase("Site", AS_Read_Write, DatabaseRefC());
+    m_second.openDatabase("Site", AS_Read_Write, DatabaseRefC());
+    EXPECT_GT(m_first.getProjectHandle(), 0);
+    EXPECT_EQ(m_first.getProjectHandle(), m_second.getProjectHandle());
+    EXPECT_EQ(m_first.getJobUniqueId(), m_second.getJobUniqueId());
+    EXPECT_STREQ("Site", m_second.getDatabaseName());
+    EXPECT_EQ(AS_Read_Write, m_second.getAccessStatus());
+
+    ST4StorageC third;
+    third.connect(m_work.c_str());
+    std::string text;
+    EXPECT_EQ(30016u, dbErrorOf([&] { third.openDatabase("Site", AS_Exclusive, DatabaseRefC()); }, &text));
+    EXPECT_NE(std::string::npos, text.find("The database'Site' was already opened by an other task.\n")) << text;
+    EXPECT_EQ(nullptr, third.getDatabaseName());
+    EXPECT_EQ(AS_Not_Open, third.getAccessStatus());
+    EXPECT_EQ(-1, third.getProjectHandle());
+    EXPECT_EQ(30016u, dbErrorOf([&] { third.removeDatabase("Site"); }));
+    EXPECT_EQ(30016u, dbErrorOf([&] { (void)third.getProjectSize("Site"); }));
+    EXPECT_TRUE(third.checkDatabase("Site"));
+    EXPECT_EQ(bytesOf("Site"), third.getDatabaseSize("Site"));
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "Site.XCF"));
+
+    // The first to close leaves the files to the other.
+    m_first.closeDatabase();
+    EXPECT_EQ(AS_Not_Open, m_first.getAccessStatus());
+    EXPECT_EQ(bytesOf("Site"), m_second.getOpenDatabaseSize());
+    EXPECT_EQ(30016u, dbErrorOf([&] { third.openDatabase("Site", AS_Exclusive, DatabaseRefC()); }));
+    m_second.closeDatabase();
+    EXPECT_FALSE(third.checkDatabase("Site"));
+    third.openDatabase("Site", AS_Exclusive, DatabaseRefC());
+    EXPECT_EQ(30016u, dbErrorOf([&] { m_first.openDatabase("Site", AS_Read_Only, DatabaseRefC()); }));
+}
+
+TEST_F(ST4Storage, OpenRefusesWhatItCannotOpen)
+{
+    m_first.createDatabase("Site");
+    std::string text;
+    EXPECT_EQ(30015u, dbErrorOf([&] { m_first.openDatabase("Elsewhere", AS_Read_Write, DatabaseRefC()); }, &text));
+    EXPECT_NE(std::string::npos, text.find("ST4_Open( Project )")) << text;
+    EXPECT_EQ(nullptr, m_first.getDatabaseName());
+    EXPECT_EQ(-1, m_first.getProjectHandle());
+    EXPECT_EQ(20043u, dbErrorOf([&] { m_first.openDatabase("Site", AS_Not_Open, DatabaseRefC()); }));
+    m_first.openDatabase("Site", AS_Read_Only, DatabaseRefC());
+    EXPECT_EQ(20040u, dbErrorOf([&] { m_first.openDatabase("Site", AS_Read_Only, DatabaseRefC()); }));
+    ST4StorageC unconnected;
+    EXPECT_EQ(20038u, dbErrorOf([&] { unconnected.openDatabase("Site", AS_Read_Only, DatabaseRefC()); }));
+}
+
+TEST_F(ST4Storage, TheGlobalTransformationSetIsNoProject)
+{
+    m_first.openDatabase("GLOBAL_TRAFO_SET", AS_Read_Write, DatabaseRefC());
+    EXPECT_EQ(0, m_first.getProjectHandle());
+    EXPECT_EQ(0u, m_first.getJobUniqueId());
+    ASSERT_EQ(ST4_OK, ST4_Create(short(0)));  // the record layer makes the set's file
+    EXPECT_TRUE(fs::exists(fs::path(m_work) / "TRFSET.DAT"));
+    EXPECT_EQ(30016u, dbErrorOf([&] { m_second.removeDatabase("GLOBAL_TRAFO_SET"); }));
+    EXPECT_EQ(20040u, dbErrorOf([&] { m_first.compactGlobalTrafoSet(m_dir.path().c_str()); }));
+    m_first.closeDatabase();
+
+    const fs::path target = m_dir / "compacted";
+    fs::create_directory(target);
+    m_second.compactGlobalTrafoSet(target.c_str());
+    EXPECT_TRUE(fs::exists(target / "TRFSET.DAT"));
+    m_second.removeDatabase("GLOBAL_TRAFO_SET");
+    EXPECT_FALSE(fs::exists(fs::path(m_work) / "TRFSET.DAT"));
+}
+
+TEST_F(ST4Storage, DatabasesAreListedMeasuredCompactedAndRemoved)
+{
+    for (const char* name : {"Beta", "Alpha", "Codes"}) {
+        m_first.createDatabase(name);
+    }
+    // A code list for "Codes": the record layer makes its file with the first key.
+    m_first.openDatabase("Codes", AS_Read_Write, DatabaseRefC());
+    ST4_CODEGROUP group{};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(m_first.getProjectHandle(), group));
+    m_first.closeDatabase();
+    ASSERT_TRUE(fs::exists(fs::path(m_work) / "Codes.X06"));
+
+    std::vector<std::string> listed;
+    DatabaseInfoC info;
+    for (bool more = m_first.getFirstDatabaseInfo(info); more; more = m_first.getNextDatabaseInfo(info)) {
+        listed.emplace_back(info.getDatabaseName());
+    }
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta", "Codes"}), listed);
+
+    EXPECT_EQ(bytesOf("Codes"), m_first.getProjectSize("Codes"));
+    EXPECT_EQ(fs::file_size(fs::path(m_work) / "Codes.X06"), m_first.getCodelistSize("Codes"));
+    EXPECT_EQ(20039u, dbErrorOf([&] { (void)m_first.getDatabaseSize("Codes"); }));
+    std::set<std::string> files;
+    ODM::FileInfoC file;
+    for (bool more = m_first.getDatabaseFiles("Codes", file, false); more;
+         more = m_first.getDatabaseFiles("Codes", file, true)) {
+        EXPECT_EQ(1, file.getFileGroup());
+        files.insert(fs::path(file.getFileName()).filename().string());
+    }
+    EXPECT_EQ(filesOf("Codes"), files);
+    EXPECT_FALSE(m_first.getOtherDatabaseFiles("Codes", file, false));
+
+    // Only a code-list database (kind 1) compacts, its code list.
+    const fs::path target = m_dir / "compacted";
+    fs::create_directory(target);
+    DatabaseInfoC codes;
+    codes.setDatabaseName("Codes");
+    codes.setKind(2);
+    EXPECT_EQ(20042u, dbErrorOf([&] { m_first.compactDatabase(codes, target.c_str()); }));
+    codes.setKind(1);
+    m_first.compactDatabase(codes, target.c_str());
+    EXPECT_TRUE(fs::exists(target / "Codes.X06"));
+    m_second.openDatabase("Beta", AS_Read_Only, DatabaseRefC());
+    EXPECT_EQ(20040u, dbErrorOf([&] { m_second.compactDatabase(codes, target.c_str()); }));
+
+    m_first.removeDatabase("Alpha");
+    EXPECT_TRUE(filesOf("Alpha").empty());
+    EXPECT_EQ(30015u, dbErrorOf([&] { m_first.removeDatabase("Alpha"); }));
+    listed.clear();
+    for (bool more = m_first.getFirstDatabaseInfo(info); more; more = m_first.getNextDatabaseInfo(info)) {
+        listed.emplace_back(info.getDatabaseName());
+    }
+    EXPECT_EQ((std::vector<std::string>{"Beta", "Codes"}), listed);
+}
+
+TEST_F(ST4Storage, TheFactoryIsFoundByNameThroughAConnection)
+{
+    ASSERT_TRUE(ODM::ST4StorageFactoryC::ensureRegistered());
+    EXPECT_STREQ("Arvena_Strata4", ODM::DbConnectionC::c_szST4STORAGE_FACTORY_NAME);
+    for (const char* name : {static_cast<const char*>(nullptr), "", "Arvena_Strata4"}) {
+        ODM::ConnectionC connection;
+        ASSERT_TRUE(connection.selectStorageType(name));
+        connection.connect(m_work.c_str());
+        ASSERT_NE(nullptr, dynamic_cast<ST4StorageC*>(connection.getStorage()));
+        unsigned long version = 0;
+        connection.getStorageVersion(version);
+        EXPECT_EQ(0x10000042ul, version);
+        connection.createDatabase(name == nullptr ? "ByDefault" : *name == 0 ? "ByEmpty" : "ByName");
+    }
+    EXPECT_EQ((std::set<std::string>{"ByDefault.XCF"}), filesOf("ByDefault"));
+
+    // A registry cleaned up meanwhile loses the factory until it enters again.
+    ODM::ST4StorageFactoryC* factory = ODM::ST4StorageFactoryC::getInstance();
+    ASSERT_NE(nullptr, factory);
+    ODM::StorageFactoryRegistryC::deleteInstance();
+    EXPECT_FALSE(factory->isRegistered());
+    ODM::ConnectionC lost;
+    EXPECT_FALSE(lost.selectStorageType(nullptr));
+    ASSERT_TRUE(ODM::ST4StorageFactoryC::ensureRegistered());
+    EXPECT_EQ(factory, ODM::StorageFactoryRegistryC::getInstance()->findFactory("Arvena_Strata4"));
+    std::unique_ptr<ODM::StorageI> made(factory->createStorage());
+    EXPECT_NE(nullptr, made);
+}
+
+}  // namespace
