@@ -29,6 +29,12 @@ void ConfigPageControllerC::OnInitController()
 
 void ConfigPageControllerC::OnF1Pressed()
 {
+    // A value still being typed is taken first; one the line refuses keeps
+    // the screen open (the line says why).
+    GUI::BaseCtrlC* focus = m_page->GetFocusCtrl();
+    if (focus != nullptr && !focus->LeaveFocus()) {
+        return;
+    }
     m_page->UpdateData();
     if (!SaveChanges(false)) {
         GUI::DesktopC::Instance()->MessageShow(MSG_NOT_STORED);

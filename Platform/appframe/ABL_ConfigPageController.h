@@ -10,9 +10,12 @@
 //   takes its model in the constructor (null when the screen was given a
 //   model of another kind).
 // - The model is loaded when the screen first opens (ConfigControllerC).
-// - CONT takes the page's values into the model and stores only a changed
-//   model; a store that fails leaves the screen open with the values
-//   entered and shows framework message MSG_NOT_STORED on the message line.
+// - CONT first ends the edit of the focused line (a value being typed is
+//   taken; one the line refuses keeps the screen open, the line saying
+//   why), then takes the page's values into the model and stores only a
+//   changed model; a store that fails leaves the screen open with the
+//   values entered and shows framework message MSG_NOT_STORED on the
+//   message line.
 #include "appframe/ABL_ConfigController.h"
 #include "uikit/GUI_Dialog.h"
 

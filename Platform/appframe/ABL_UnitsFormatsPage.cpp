@@ -2,7 +2,15 @@
 
 #include "appframe/ABL_ChoiceLine.h"
 
+#include <numbers>
+
 namespace ABL {
+
+namespace {
+
+constexpr unsigned short TOK_DECLINATION = 7678;
+
+} // namespace
 
 UnitsFormatsPageC::UnitsFormatsPageC(UnitsFormatsModelC* model)
     : m_distance(NewChoiceLine(LINE_DISTANCE, 7008, {{7012, 0}, {7013, 5}, {7014, 3}})),
@@ -13,14 +21,20 @@ UnitsFormatsPageC::UnitsFormatsPageC(UnitsFormatsModelC* model)
                              {7020, GUI::ConfigC::FG_Ratio},
                              {7021, GUI::ConfigC::FG_Degrees}})),
       m_time(NewChoiceLine(LINE_TIME, 7011, {{7022, 0}, {7023, 1}})),
-      m_north(NewChoiceLine(LINE_NORTH, 7025, {{7026, 0}, {7027, 1}}))
+      m_north(NewChoiceLine(LINE_NORTH, 7025, {{7026, 0}, {7027, 1}})),
+      m_declination(new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_Angle))
 {
+    m_declination->SetId(LINE_DECLINATION);
+    m_declination->SetTextTok(TOK_DECLINATION);
+    m_declination->SetCtrlState(GUI::BaseCtrlC::CS_ReadWrite);
+    m_declination->GetValueInputCtrl()->SetRangeStd(-std::numbers::pi, std::numbers::pi);
     SetTitleTok(TITLE_TOKEN);
     AddCtrl(m_distance);
     AddCtrl(m_angle);
     AddCtrl(m_grade);
     AddCtrl(m_time);
     AddCtrl(m_north);
+    AddCtrl(m_declination);
     SetModel(model);
     RefreshControls();
 }
@@ -33,6 +47,7 @@ void UnitsFormatsPageC::RefreshControls()
         SelectChoice(m_grade, model->GetFormatGrade());
         SelectChoice(m_time, model->GetFormatTime());
         SelectChoice(m_north, model->GetDeclinationSelector());
+        m_declination->GetValueInputCtrl()->SetValueStd(model->GetDeclination());
     }
     GUI::StandardDialogC::RefreshControls();
 }
@@ -48,14 +63,16 @@ void UnitsFormatsPageC::UpdateData()
     const auto grade = static_cast<GUI::ConfigC::FormatGradeT>(SelectedChoice(m_grade));
     const long time = SelectedChoice(m_time);
     const long north = SelectedChoice(m_north);
+    const double declination = m_declination->GetValueInputCtrl()->GetValueStd();
     if (distance != model->GetUnitDistance() || angle != model->GetFormatAngleHoriz() ||
         grade != model->GetFormatGrade() || time != model->GetFormatTime() ||
-        north != model->GetDeclinationSelector()) {
+        north != model->GetDeclinationSelector() || declination != model->GetDeclination()) {
         model->SetUnitDistance(distance);
         model->SetFormatAngleHoriz(angle);
         model->SetFormatGrade(grade);
         model->SetFormatTime(time);
         model->SetDeclinationSelector(north);
+        model->SetDeclination(declination);
         model->Modified(true);
     }
 }

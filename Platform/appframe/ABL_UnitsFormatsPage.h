@@ -1,10 +1,13 @@
 #pragma once
 // The units page: one choice line each for the distance unit, the angle
-// format, the grade format, the time format and the north of a units model
-// (the declination itself is not entered here).
+// format, the grade format, the time format and the north of a units model,
+// and the magnetic declination entered as an angle.
 //
 // Decisions of this stand-in:
 // - The page holds the model (a reference) for as long as it exists.
+// - The declination is shown in the angle format in use, east positive
+//   (+/- turns it west), from -180 to 180 degrees; it is entered whatever
+//   north is chosen and applies with magnetic north.
 // - The lines offer the toolkit's values the screens format with: metre,
 //   kilometre, international foot; gon, decimal degrees, degrees-minutes-
 //   seconds; percent, per mille, ratio, degrees; 24-hour and 12-hour clock;
@@ -23,7 +26,14 @@ namespace ABL {
 class UnitsFormatsPageC : public GUI::StandardDialogC, public GUI::ModelHandlerC {
 public:
     static constexpr unsigned short TITLE_TOKEN = 7006;
-    enum LineIdT : long { LINE_DISTANCE = 1, LINE_ANGLE = 2, LINE_GRADE = 3, LINE_TIME = 4, LINE_NORTH = 5 };
+    enum LineIdT : long {
+        LINE_DISTANCE = 1,
+        LINE_ANGLE = 2,
+        LINE_GRADE = 3,
+        LINE_TIME = 4,
+        LINE_NORTH = 5,
+        LINE_DECLINATION = 6
+    };
 
     explicit UnitsFormatsPageC(UnitsFormatsModelC* model);
 
@@ -38,6 +48,7 @@ private:
     GUI::ComboLineCtrlC* m_grade;
     GUI::ComboLineCtrlC* m_time;
     GUI::ComboLineCtrlC* m_north;
+    GUI::ComboLineCtrlC* m_declination;
 };
 
 } // namespace ABL

@@ -2,12 +2,16 @@
 // configuration set on a RAM-disk directory; a restart is a new configurator
 // that opens the set again.
 #include "AblConfigScreenTest.h"
+#include "uikit/tests/GoldenScreen.h"
 #include "appframe/ABL_UnitsFormatsController.h"
 #include "appframe/ABL_UnitsFormatsModel.h"
 #include "uikit/GUI_Config.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,64 @@ TEST_F(UnitsFormatsScreenTest, ContStoresIntoTheDisplaySettingsAndOnlyIntoItsSet
     EXPECT_FALSE(model->LoadConfigData()) << "another set has no units record";
     EXPECT_EQ(model->GetUnitDistance(), 0) << "the defaults";
     model->Release();
+}
+
+// The screen as a fresh set shows it, pixel by pixel, against the stored
+// image.
+TEST_F(UnitsFormatsScreenTest, AFreshSetShowsTheStoredImage)
+{
+    OpenUnitsScreen();
+    ScreenTest::ExpectScreenLikeGolden(std::filesystem::path(FS_APPFRAME_TEST_DATA) / "units-screen.bmp.gz",
+                                       "appframe-units-screen");
+}
+
+TEST_F(UnitsFormatsScreenTest, TheDeclinationIsEnteredAsAnAngleEastOrWest)
+{
+    constexpr double GON = std::numbers::pi / 200.0;
+    struct CaseT {
+        const char* what;
+        std::vector<uint16_t> keys;
+        bool closed;
+        double stored; // radians
+        const char* shown;
+    };
+    const std::vector<uint16_t> toDeclination(5, GUI::KEY_CURSOR_DOWN);
+    const auto keys = [&](std::initializer_list<uint16_t> typed) {
+        std::vector<uint16_t> all = toDeclination;
+        all.insert(all.end(), typed);
+        return all;
+    };
+    const CaseT cases[] = {
+        {"east, CONT while typing", keys({'2', '.', '5', GUI::KEY_F1}), true, 2.5 * GON, "2.5000"},
+        {"turned west, CONT", keys({GUI::KEY_PLUS_MINUS, GUI::KEY_ENTER, GUI::KEY_F1}), true, -2.5 * GON, "-2.5000"},
+        {"beyond a half turn: refused", keys({'2', '0', '1', GUI::KEY_ENTER, GUI::KEY_F1}), false, -2.5 * GON,
+         "-2.5000"},
+        {"a half turn west, CONT", keys({'2', '0', '0', GUI::KEY_PLUS_MINUS, GUI::KEY_ENTER, GUI::KEY_F1}), true,
+         -200.0 * GON, "-200.0000"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenUnitsScreen();
+        for (const uint16_t key : c.keys) {
+            GUI::PresentationLoopC::PostKey(key);
+        }
+        GUI::PresentationLoopC::ProcessPending();
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp() == nullptr, c.closed);
+        if (!c.closed) {
+            EXPECT_NE(ScreenTest::Utf8(Screen().message), "") << "why it was refused";
+        }
+        Restart();
+        auto* model = new ABL::UnitsFormatsModelC(active);
+        model->AddRef();
+        EXPECT_TRUE(model->LoadConfigData());
+        EXPECT_NEAR(model->GetDeclination(), c.stored, 1e-12);
+        EXPECT_EQ(model->GetDeclinationSelector(), 0) << "entered whatever north is chosen";
+        model->Release();
+        OpenUnitsScreen();
+        EXPECT_EQ(Shown("Mag. decl."), std::string(c.shown) + " gon");
+        GUI::AppMgntC::Instance()->DestroyAll();
+        GUI::PresentationLoopC::ProcessPending();
+    }
 }
 
 } // namespace

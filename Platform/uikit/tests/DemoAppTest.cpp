@@ -2,6 +2,7 @@
 // dialog with three lines and a question before quitting, a list of 500
 // rows with search. The screen is read as text after every key and one
 // screen is held against a stored image.
+#include "GoldenScreen.h"
 #include "ScreenFixture.h"
 
 #include "uikit/GUI_GuiHost.h"
@@ -11,10 +12,6 @@
 
 #include "TestSupport.h"
 
-#include <zlib.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -343,30 +340,6 @@ const StepT SCRIPT[] = {
      "keys: |||||\n"},
 };
 
-std::vector<uint8_t> gunzip(const std::filesystem::path& file)
-{
-    std::vector<uint8_t> bytes;
-    gzFile in = gzopen(file.c_str(), "rb");
-    if (in == nullptr) {
-        return bytes;
-    }
-    uint8_t buffer[65536];
-    int got = 0;
-    while ((got = gzread(in, buffer, sizeof buffer)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    gzclose(in);
-    return bytes;
-}
-
-void gzipTo(const std::filesystem::path& file, const std::vector<uint8_t>& bytes)
-{
-    gzFile out = gzopen(file.c_str(), "wb9");
-    ASSERT_NE(out, nullptr) << file;
-    gzwrite(out, bytes.data(), static_cast<unsigned>(bytes.size()));
-    gzclose(out);
-}
-
 using DemoApplication = HeadlessScreen;
 
 TEST_F(DemoApplication, AKeyScriptDrivesTheScreensStepByStep)
@@ -404,15 +377,7 @@ TEST_F(DemoApplication, AKeyScriptDrivesTheScreensStepByStep)
 
     // The list screen, pixel by pixel, against the stored image. On a
     // difference the screen is kept in the build folder for a look.
-    const std::vector<uint8_t> golden = gunzip(std::filesystem::path(FS_UIKIT_TEST_DATA) / "demo-list.bmp.gz");
-    const std::vector<uint8_t> actual = TestSupport::readBytes(shot);
-    if (actual != golden) {
-        const char* build = std::getenv("FS_BINARY_DIR");
-        const std::filesystem::path kept =
-            std::filesystem::path(build != nullptr ? build : dir.path().c_str()) / "uikit-demo-list-actual.bmp.gz";
-        gzipTo(kept, actual);
-        ADD_FAILURE() << "the list screen differs from the stored image; it is kept as " << kept;
-    }
+    ExpectShotLikeGolden(shot, std::filesystem::path(FS_UIKIT_TEST_DATA) / "demo-list.bmp.gz", "uikit-demo-list");
 }
 
 } // namespace
