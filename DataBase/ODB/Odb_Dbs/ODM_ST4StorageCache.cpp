@@ -43,22 +43,16 @@ ST4StorageCacheC::EntryC::EntryC(const ObjectIdC& id, const void* image, std::ui
     if (image == nullptr || size == 0) {
         return;
     }
-    try {
-        if (id.has_class_id(DCI_Feature)) {
-            m_feature = std::make_unique<ST4_FEATURE>(*static_cast<const ST4_FEATURE*>(image));
-            if (m_feature->pData == nullptr) {
-                throw std::bad_alloc();
-            }
-        } else {
-            m_bytes = std::make_unique<std::uint8_t[]>(size);
-            std::memcpy(m_bytes.get(), image, size);
+    if (id.has_class_id(DCI_Feature)) {
+        m_feature = std::make_unique<ST4_FEATURE>(*static_cast<const ST4_FEATURE*>(image));
+        if (m_feature->pData == nullptr) {  // the copy could not allocate its payload
+            throw std::bad_alloc();
         }
-        m_size = size;
-    } catch (const std::bad_alloc&) {
-        m_feature.reset();
-        m_bytes.reset();
-        m_id.clear();
+    } else {
+        m_bytes = std::make_unique<std::uint8_t[]>(size);
+        std::memcpy(m_bytes.get(), image, size);
     }
+    m_size = size;
 }
 
 ST4StorageCacheC::EntryC::~EntryC()
@@ -132,14 +126,22 @@ void ST4StorageCacheC::put(const ObjectIdC& id, const void* image, std::uint16_t
     if (size == 0) {
         DbErrorC::throwSpecializedError(20029, "parameter:\nunSize        = 0\n", __func__, __FILE__, __LINE__);
     }
-    if (m_entries.size() >= c_maxEntries) {
-        m_entries.pop_back();
-    }
-    std::unique_ptr<EntryC> entry(new (std::nothrow) EntryC(id, image, size, projectHandle));
-    if (entry == nullptr) {
+    // The slot first, then the entry: whatever cannot be allocated leaves
+    // the cache as it was, and the blobs with the caller.
+    try {
+        m_entries.emplace_front();
+    } catch (const std::bad_alloc&) {
         DbErrorC::throwSpecializedError(10001, "", __func__, __FILE__, __LINE__);
     }
-    m_entries.push_front(std::move(entry));
+    try {
+        m_entries.front() = std::make_unique<EntryC>(id, image, size, projectHandle);
+    } catch (const std::bad_alloc&) {
+        m_entries.pop_front();
+        DbErrorC::throwSpecializedError(10001, "", __func__, __FILE__, __LINE__);
+    }
+    if (m_entries.size() > c_maxEntries) {
+        m_entries.pop_back();
+    }
 }
 
 const ST4StorageCacheC::EntryC* ST4StorageCacheC::get(const ObjectIdC& id) const

@@ -29,12 +29,13 @@ class ST4StorageCacheC {
 public:
     class EntryC {
     public:
+        // Throws std::bad_alloc when the image cannot be copied; the blobs
+        // are then not taken over.
         EntryC(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle);
         ~EntryC();
         EntryC(const EntryC&) = delete;
         EntryC& operator=(const EntryC&) = delete;
 
-        // Null id, no image and size 0 when the image could not be copied.
         const ObjectIdC& getId() const { return m_id; }
         const void* getImage() const;
         std::uint16_t getSize() const { return m_size; }
@@ -58,8 +59,9 @@ public:
 
     // Stores a copy of the image as the newest entry, evicting the oldest
     // of 8. Throws 20014 for an id without class or unique id, 20003 for a
-    // null image, 20029 for size 0 (the cache unchanged), 10001 when no
-    // entry can be allocated (the oldest may be gone already).
+    // null image, 20029 for size 0, 10001 when the entry cannot be
+    // allocated; the cache is then unchanged and the image's blobs stay the
+    // caller's.
     void put(const ObjectIdC& id, const void* image, std::uint16_t size, short projectHandle);
     // The newest entry of the id, or null; it stays in the cache.
     const EntryC* get(const ObjectIdC& id) const;

@@ -9,9 +9,40 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
+
+// While set, every non-throwing allocation of this thread fails.
+thread_local bool t_nothrowAllocationsFail = false;
+
+}  // namespace
+
+// The test program's non-throwing allocation: the usual one, except on a
+// thread that asked for failures (the record layer allocates a feature's
+// payload this way).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (t_nothrowAllocationsFail) {
+        return nullptr;
+    }
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+namespace {
+
+class FailingNothrowAllocationsT {
+public:
+    FailingNothrowAllocationsT() { t_nothrowAllocationsFail = true; }
+    ~FailingNothrowAllocationsT() { t_nothrowAllocationsFail = false; }
+    FailingNothrowAllocationsT(const FailingNothrowAllocationsT&) = delete;
+    FailingNothrowAllocationsT& operator=(const FailingNothrowAllocationsT&) = delete;
+};
 
 using ODM::ObjectIdC;
 using ODM::ST4StorageCacheC;
@@ -190,6 +221,27 @@ TEST_F(ST4StorageCache, FeatureIsCopiedWithItsOwnBlob)
     EXPECT_NE(feature.pBlob, cached->pBlob);
     EXPECT_EQ(0, std::memcmp(feature.pBlob, cached->pBlob, 6));
     EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, feature));
+}
+
+// An entry that cannot be allocated evicts nothing and stores nothing.
+TEST_F(ST4StorageCache, EntryThatCannotBeAllocatedLeavesTheCacheAsItWas)
+{
+    for (uint32_t number = 1; number <= ST4StorageCacheC::c_maxEntries; ++number) {
+        putApplication(number);
+    }
+    ST4_FEATURE feature;
+    feature.ulFeatNum = 20;
+    {
+        const FailingNothrowAllocationsT failing;
+        EXPECT_EQ(10001u, OdmTest::dbErrorOf([&] {
+                      m_cache.put(cacheTestId(ODM::DCI_Feature, 20), &feature, sizeof feature, m_handle);
+                  }));
+    }
+    EXPECT_EQ(ST4StorageCacheC::c_maxEntries, m_cache.size());
+    EXPECT_EQ(nullptr, m_cache.get(cacheTestId(ODM::DCI_Feature, 20)));
+    for (uint32_t number = 1; number <= ST4StorageCacheC::c_maxEntries; ++number) {
+        EXPECT_NE(nullptr, m_cache.get(cacheTestId(ODM::DCI_Application, number))) << number;
+    }
 }
 
 // Handle -1: the images were not read through a project; nothing is freed.
