@@ -39,10 +39,7 @@ d_DatabaseC::d_DatabaseC(const char* name) : m_name(name == nullptr ? "" : name)
 
 d_DatabaseC::~d_DatabaseC()
 {
-    try {
-        close();
-    } catch (const DbErrorC&) {
-    }
+    closeIgnoringErrors();
     if (!m_observers.empty()) {
         notify_database_gone();
     }
@@ -90,10 +87,7 @@ void d_DatabaseC::open(const char* name, AccessStatusEnumT status)
         raiseDatabaseError(20038, "The database has no valid connection.\n", __LINE__);
     }
     m_storage = m_connection->getStorage();
-    if (m_storage == nullptr) {
-        raiseDatabaseError(20038, kNoStorageText, __LINE__);
-    }
-    m_storage->openDatabase(name, status, m_databaseRef);
+    heldStorage(kNoStorageText, __LINE__).openDatabase(name, status, m_databaseRef);
     if (DatabaseRegistryC* registry = DatabaseRegistryC::getInstance()) {
         registry->setState(this, DatabaseRegistryEntryC::Open);
     }
@@ -101,84 +95,82 @@ void d_DatabaseC::open(const char* name, AccessStatusEnumT status)
 
 void d_DatabaseC::close()
 {
-    if (m_storage == nullptr) {
-        raiseDatabaseError(20038, kNoStorageText, __LINE__);
-    }
-    m_storage->closeDatabase();
+    heldStorage(kNoStorageText, __LINE__).closeDatabase();
     if (DatabaseRegistryC* registry = DatabaseRegistryC::getInstance()) {
         registry->setState(this, DatabaseRegistryEntryC::NotOpen);
     }
     m_storage = nullptr;
 }
 
-void d_DatabaseC::release_connection()
+void d_DatabaseC::closeIgnoringErrors()
 {
+    if (m_storage == nullptr) {
+        return;
+    }
     try {
         close();
     } catch (const DbErrorC&) {
     }
+}
+
+void d_DatabaseC::release_connection()
+{
+    closeIgnoringErrors();
     m_connection = nullptr;
     m_storage = nullptr;
 }
 
 void d_DatabaseC::release_storage()
 {
-    try {
-        close();
-    } catch (const DbErrorC&) {
-    }
+    closeIgnoringErrors();
     m_storage = nullptr;
 }
 
-StorageI& d_DatabaseC::openStorage(unsigned long line) const
+StorageI& d_DatabaseC::heldStorage(const char* message, unsigned long line) const
 {
     if (m_storage == nullptr) {
-        raiseDatabaseError(20038, kNoStorageText, line);
-    }
-    if (m_databaseRef.get_state() != DatabaseRegistryEntryC::Open) {
-        raiseDatabaseError(20039, "", line);
+        raiseDatabaseError(20038, message, line);
     }
     return *m_storage;
 }
 
+StorageI* d_DatabaseC::get_open_storage() const
+{
+    return m_databaseRef.get_state() == DatabaseRegistryEntryC::Open ? m_storage : nullptr;
+}
+
+StorageI& d_DatabaseC::openStorage(unsigned long line) const
+{
+    StorageI& storage = heldStorage(kNoStorageText, line);
+    if (get_open_storage() == nullptr) {
+        raiseDatabaseError(20039, "", line);
+    }
+    return storage;
+}
+
 unsigned long d_DatabaseC::get_size()
 {
-    if (m_storage == nullptr) {
-        raiseDatabaseError(20038, kNoStorageText, __LINE__);
-    }
-    return m_storage->getOpenDatabaseSize();
+    return heldStorage(kNoStorageText, __LINE__).getOpenDatabaseSize();
 }
 
 unsigned long d_DatabaseC::get_size_of_transformation_set(const d_Ref_AnyC& set)
 {
-    if (m_storage == nullptr) {
-        raiseDatabaseError(20038, "", __LINE__);
-    }
-    return m_storage->getTrafoSetSize(set);
+    return heldStorage("", __LINE__).getTrafoSetSize(set);
 }
 
 void d_DatabaseC::set_specific_parameter(const char* name, const char16_t* value)
 {
-    if (m_storage == nullptr) {
-        raiseDatabaseError(20038, kNoStorageText, __LINE__);
-    }
-    m_storage->setParameter(name, value);
+    heldStorage(kNoStorageText, __LINE__).setParameter(name, value);
 }
 
 const char16_t* d_DatabaseC::get_specific_parameter(const char* name)
 {
-    if (m_storage == nullptr) {
-        raiseDatabaseError(20038, "", __LINE__);
-    }
-    return m_storage->getParameter(name);
+    return heldStorage("", __LINE__).getParameter(name);
 }
 
 void d_DatabaseC::flush_out_write_buffers_to_files()
 {
-    if (m_storage == nullptr) {
-        raiseDatabaseError(20038, "", __LINE__);
-    }
-    m_storage->closeAllProjectFiles();
+    heldStorage("", __LINE__).closeAllProjectFiles();
 }
 
 const char* d_DatabaseC::get_db_name() const

@@ -64,6 +64,8 @@ public:
 
     ConnectionC* get_connection() const { return m_connection; }
     StorageI* get_storage() const { return m_storage; }
+    // The storage while the database is open in it, else null.
+    [[nodiscard]] StorageI* get_open_storage() const;
     DatabaseRefC get_database_ref() const { return m_databaseRef; }
 
     bool register_observer(DatabaseObserverI* observer);
@@ -72,9 +74,13 @@ public:
     bool retrieve_observer(unsigned long index, DatabaseObserverI** out) const;
 
 private:
+    // The storage, else 20038 with `message`.
+    StorageI& heldStorage(const char* message, unsigned long line) const;
     // The storage of the open database: 20038 without one, 20039 when the
     // database is not open in it.
     StorageI& openStorage(unsigned long line) const;
+    // Closes when there is a storage; its errors are ignored.
+    void closeIgnoringErrors();
     void notify_database_gone();
 
     std::string m_name;

@@ -26,30 +26,24 @@ constexpr const char* kCheckpointText = "d_TransactionC::checkpoint()\n";
     DbErrorC::throwSpecializedError(code, message, "", kTransactionSource, line);
 }
 
-// The storage of an open database; 20039 when the database is closed or its
-// object gone, 20038 when it has no storage.
-StorageI& openStorageOrRaise(const DatabaseRefC& database, unsigned long line)
-{
-    d_DatabaseC* owner = database.get_database();
-    if (database.get_state() != DatabaseRegistryEntryC::Open || owner == nullptr) {
-        raiseTransactionError(20039, "", line);
-    }
-    StorageI* storage = owner->get_storage();
-    if (storage == nullptr) {
-        raiseTransactionError(20038, "", line);
-    }
-    return *storage;
-}
-
 // The storage of an open database, or null: what is closed or gone has no
 // storage transaction left to end or undo.
 StorageI* openStorageOrNull(const DatabaseRefC& database)
 {
-    d_DatabaseC* owner = database.get_database();
-    if (database.get_state() != DatabaseRegistryEntryC::Open || owner == nullptr) {
-        return nullptr;
+    const d_DatabaseC* owner = database.get_database();
+    return owner == nullptr ? nullptr : owner->get_open_storage();
+}
+
+// The storage of an open database; 20039 when the database is closed or its
+// object gone, 20038 when it is open without storage.
+StorageI& openStorageOrRaise(const DatabaseRefC& database, unsigned long line)
+{
+    StorageI* storage = openStorageOrNull(database);
+    if (storage == nullptr) {
+        const bool open = database.get_database() != nullptr && database.get_state() == DatabaseRegistryEntryC::Open;
+        raiseTransactionError(open ? 20038 : 20039, "", line);
     }
-    return owner->get_storage();
+    return *storage;
 }
 
 } // namespace
