@@ -1,5 +1,6 @@
 #include "ODB/Odb_Ool/ODM_UnitOfWork.h"
 
+#include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_DatabaseEvent.h"
 #include "ODB/Odb_Ool/ODM_DatabaseObserver.h"
 #include "ODB/Odb_Ool/ODM_TransactionInfo.h"
@@ -8,6 +9,12 @@
 #include <algorithm>
 
 namespace ODM {
+
+namespace {
+
+constexpr const char* kUnitOfWorkSource = "DataBase/ODB/Odb_Ool/ODM_UnitOfWork";
+
+} // namespace
 
 UnitOfWorkC::UnitOfWorkC(const DatabaseRefC& database) : m_database(database)
 {
@@ -121,20 +128,25 @@ void UnitOfWorkC::notify_observers()
     if (database == nullptr) {
         return;
     }
+    bool outOfMemory = false;
     const unsigned long count = database->get_number_of_observers();
     for (unsigned long index = 0; index < count; ++index) {
         DatabaseObserverI* observer = nullptr;
-        if (database->retrieve_observer(index, &observer)) {
-            notify_observer(observer);
+        if (database->retrieve_observer(index, &observer) && !notify_observer(observer)) {
+            outOfMemory = true;
         }
+    }
+    if (outOfMemory) {
+        DbErrorC::throwSpecializedError(10001, "An observer ran out of memory.\n", "UnitOfWorkC::notify_observers",
+                                        kUnitOfWorkSource, __LINE__);
     }
 }
 
-void UnitOfWorkC::notify_observer(DatabaseObserverI* observer)
+bool UnitOfWorkC::notify_observer(DatabaseObserverI* observer)
 {
     d_DatabaseC* database = m_database.get_database();
     if (observer == nullptr || database == nullptr) {
-        return;
+        return true;
     }
     TransactionInfoC info;
     info.created = static_cast<uint32_t>(m_new.size());
@@ -143,6 +155,7 @@ void UnitOfWorkC::notify_observer(DatabaseObserverI* observer)
     info.total = info.created + info.modified + info.deleted;
     uint32_t remaining = info.total;
     bool first = true;
+    bool heard = true;
 
     auto send = [&](DatabaseEventC::EventKindT kind, const d_ObjectC::ObjectIdC& id, d_ObjectC* object,
                     d_ObjectC* original) {
@@ -156,10 +169,8 @@ void UnitOfWorkC::notify_observer(DatabaseObserverI* observer)
         }
         --remaining;
         DatabaseEventC event(kind, flags, database, id.get_class_id(), id.get_unique_id(), object, original, &info);
-        try {
-            observer->notify(&event);
-        } catch (...) {
-            // An observer's failure must not cut the others' sequence short.
+        if (!notifyObserver(*observer, event)) {
+            heard = false;
         }
     };
 
@@ -179,6 +190,7 @@ void UnitOfWorkC::notify_observer(DatabaseObserverI* observer)
             send(DatabaseEventC::ObjectDeleted, id, nullptr, get_before_image(id));
         }
     }
+    return heard;
 }
 
 } // namespace ODM

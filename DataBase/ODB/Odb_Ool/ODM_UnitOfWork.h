@@ -38,8 +38,11 @@ public:
     void free_new_objects();
     // Frees the before-images and empties every list; listed objects stay.
     void clear();
+    // Tells every observer of the database every event; 10001 afterwards
+    // when one ran out of memory.
     void notify_observers();
-    void notify_observer(DatabaseObserverI* observer);
+    // False when the observer ran out of memory (it is told every event).
+    [[nodiscard]] bool notify_observer(DatabaseObserverI* observer);
 
     const DatabaseRefC& get_database_ref() const { return m_database; }
     bool has_observers() const { return m_hasObservers; }

@@ -252,10 +252,9 @@ void d_DatabaseC::notify_database_gone()
     for (DatabaseObserverI* observer : observers) {
         DatabaseEventC event(DatabaseEventC::DatabaseDestroyed, 0, this, DCI_None, 0, nullptr, nullptr,
                              nullptr);
-        try {
-            observer->notify(&event);
-        } catch (...) {
-        }
+        // The database is going: nothing can be reported any more, and
+        // every observer must still hear it, out of memory or not.
+        (void)notifyObserver(*observer, event);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
+#include <memory>
 #include <new>
 
 namespace ODM {
@@ -123,11 +124,13 @@ void d_ObjectC::destroy(d_ObjectC* object)
         return;
     }
     object->m_destroying = true;
+    // Deleted whatever the release raises; only the layer's own clean-up
+    // errors are ignored, anything else (out of memory) passes on.
+    const std::unique_ptr<d_ObjectC> owned(object);
     try {
         object->release();
-    } catch (...) {
+    } catch (const DbErrorC&) {
     }
-    delete object;
 }
 
 void d_ObjectC::release()

@@ -36,8 +36,9 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* memory);
 
-    // Frees a cached object without deleting it from its database; clean-up
-    // errors are ignored, null is ignored.
+    // Frees a cached object without deleting it from its database; the
+    // layer's clean-up errors are ignored (anything else passes on, the
+    // object freed all the same), null is ignored.
     static void destroy(d_ObjectC* object);
 
     ~d_ObjectC() override;

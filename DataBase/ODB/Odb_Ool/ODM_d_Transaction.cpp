@@ -129,11 +129,11 @@ void d_TransactionC::commit()
     takeLockIfNone();
     try {
         write_units_of_work(false);
+        dispatch_events();
     } catch (const DbErrorC& failure) {
         end_after_failed_write(failure, false);
         throw;
     }
-    dispatch_events();
     end_storage_transactions(false);
 }
 
@@ -145,11 +145,11 @@ void d_TransactionC::checkpoint()
     takeLockIfNone();
     try {
         write_units_of_work(true);
+        dispatch_events();
     } catch (const DbErrorC& failure) {
         end_after_failed_write(failure, true);
         throw;
     }
-    dispatch_events();
     keep_after_checkpoint();
     m_state = Active;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <latch>
+#include <new>
 #include <thread>
 
 namespace {
@@ -36,6 +37,38 @@ std::vector<int32_t> kindsOf(const std::vector<SeenEventT>& events)
 }
 
 class TransactionTest : public OdmTest::ObjectLayerFixture {};
+
+// Notes each event, then runs out of memory.
+class StarvedObserverC : public RecordingObserverC {
+public:
+    void notify(ODM::DatabaseEventC* event) override
+    {
+        RecordingObserverC::notify(event);
+        throw std::bad_alloc();
+    }
+};
+
+// A record whose parts cannot be freed for want of memory, or whose
+// clean-up fails with a database error.
+class FailingReleaseRecordC : public MemoryRecordC {
+public:
+    FailingReleaseRecordC(bool outOfMemory, bool* deleted)
+        : MemoryRecordC(1), m_outOfMemory(outOfMemory), m_deleted(deleted)
+    {
+    }
+    ~FailingReleaseRecordC() override { *m_deleted = true; }
+    void release_owned_parts() override
+    {
+        if (m_outOfMemory) {
+            throw std::bad_alloc();
+        }
+        ODM::DbErrorC::throwSpecializedError(30001, "release_owned_parts", "", "", 0);
+    }
+
+private:
+    bool m_outOfMemory;
+    bool* m_deleted;
+};
 
 // Three records created, a stored one modified and another deleted: the
 // storage gets one unit of work with those lists, and the observer the
@@ -105,6 +138,57 @@ TEST_F(TransactionTest, EveryObserverGetsEveryEventWhenOneThrows)
     EXPECT_EQ(kindsOf(throwing.events), (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(kindsOf(quiet.events), (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(storage().records().size(), 2u);
+}
+
+// An observer that runs out of memory is not hidden: every observer still
+// hears every event, then the commit or checkpoint fails with 10001 and its
+// storage transaction is aborted, not committed.
+TEST_F(TransactionTest, ObserverOutOfMemoryFailsTheWriteAfterEveryObserverHeardIt)
+{
+    StarvedObserverC starved;
+    RecordingObserverC quiet;
+    ASSERT_TRUE(observe(starved));
+    ASSERT_TRUE(observe(quiet));
+    const std::pair<const char*, std::function<void(d_TransactionC&)>> writes[] = {
+        {"commit", [](d_TransactionC& t) { t.commit(); }},
+        {"checkpoint", [](d_TransactionC& t) { t.checkpoint(); }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        starved.events.clear();
+        quiet.events.clear();
+        d_TransactionC transaction;
+        transaction.begin();
+        MemoryRecordC::create(m_database.get(), 1);
+        MemoryRecordC::create(m_database.get(), 2);
+        const std::size_t before = storage().calls().size();
+        EXPECT_EQ(OdmTest::dbErrorOf([&] { write(transaction); }), 10001u);
+        EXPECT_EQ(kindsOf(starved.events), (std::vector<int32_t>{1, 1}));
+        EXPECT_EQ(kindsOf(quiet.events), (std::vector<int32_t>{1, 1}));
+        EXPECT_FALSE(transaction.is_active());
+        const std::vector<std::string> calls(storage().calls().begin() + std::ptrdiff_t(before),
+                                             storage().calls().end());
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "commitTransaction"), 0);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), "abortTransaction");
+    }
+}
+
+// Freeing an object ignores the layer's clean-up errors but lets running
+// out of memory pass; the object is deleted either way.
+TEST_F(TransactionTest, DestroyLetsOutOfMemoryPass)
+{
+    for (const bool outOfMemory : {false, true}) {
+        SCOPED_TRACE(outOfMemory);
+        bool deleted = false;
+        auto* record = new FailingReleaseRecordC(outOfMemory, &deleted);
+        if (outOfMemory) {
+            EXPECT_THROW(ODM::d_ObjectC::destroy(record), std::bad_alloc);
+        } else {
+            EXPECT_NO_THROW(ODM::d_ObjectC::destroy(record));
+        }
+        EXPECT_TRUE(deleted);
+    }
 }
 
 TEST_F(TransactionTest, SingleChangeIsFirstAndLastEvent)
