@@ -43,12 +43,12 @@ bool StorageFactoryRegistryC::registerFactory(const std::string& name, AbstractS
 
 bool StorageFactoryRegistryC::removeFactory(const std::string& name)
 {
-    m_factories.erase(name);
+    const bool removed = m_factories.erase(name) != 0;
     if (m_factories.empty()) {
         g_instance.forget(this);
         delete this;
     }
-    return true;
+    return removed;
 }
 
 AbstractStorageFactoryI* StorageFactoryRegistryC::findFactory(const std::string& name)

@@ -28,8 +28,8 @@ public:
 
     // False for an empty name, a null factory or a name already present.
     [[nodiscard]] bool registerFactory(const std::string& name, AbstractStorageFactoryI* factory);
-    // Removes the name when present; an emptied registry deletes itself (the
-    // caller must not use it afterwards). Always true.
+    // Removes the name; false when it was not present. An emptied registry
+    // deletes itself (the caller must not use it afterwards).
     bool removeFactory(const std::string& name);
     // The factory of the name, or null.
     [[nodiscard]] AbstractStorageFactoryI* findFactory(const std::string& name);

@@ -45,7 +45,7 @@ TEST_F(StorageFactoryRegistry, RemovingTheLastFactoryDeletesTheRegistry)
     ASSERT_TRUE(second.registerFactory());
     EXPECT_TRUE(first.unregisterFactory());
     EXPECT_TRUE(StorageFactoryRegistryC::exists());
-    EXPECT_TRUE(StorageFactoryRegistryC::getInstance()->removeFactory("NotThere"));
+    EXPECT_FALSE(StorageFactoryRegistryC::getInstance()->removeFactory("NotThere"));
     EXPECT_EQ(&second, StorageFactoryRegistryC::getInstance()->findFactory("RegistryTestB"));
     EXPECT_TRUE(second.unregisterFactory());
     EXPECT_FALSE(StorageFactoryRegistryC::exists());
