@@ -1,4 +1,5 @@
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -218,18 +219,19 @@ TEST(DbError, ThrownClassFollowsTheCodeRange)
 
 TEST(DbError, ThrownErrorCarriesCodeAndComposedText)
 {
-    try {
-        DbErrorC::throwSpecializedError(20003,
-                                        std::string("API-Wrapper-Class: in GetImpl(void)-Function: cannot "
-                                                    "'dynamic_cast' from OO-Layer-Object"),
-                                        "", "DataBase/Api/ODM_DbJob", 120);
-        FAIL() << "returned";
-    } catch (const DbErrorC& error) {
-        EXPECT_EQ(20003u, error.GetKind());
-        EXPECT_STREQ("Got an unexpected null pointer.\nAPI-Wrapper-Class: in GetImpl(void)-Function: cannot "
-                     "'dynamic_cast' from OO-Layer-Object\nSource: DataBase/Api/ODM_DbJob, line 120",
-                     error.what());
-    }
+    std::string text;
+    EXPECT_EQ(20003u, OdmTest::dbErrorOf(
+                          [] {
+                              DbErrorC::throwSpecializedError(
+                                  20003,
+                                  std::string("API-Wrapper-Class: in GetImpl(void)-Function: cannot "
+                                              "'dynamic_cast' from OO-Layer-Object"),
+                                  "", "DataBase/Api/ODM_DbJob", 120);
+                          },
+                          &text));
+    EXPECT_EQ("Got an unexpected null pointer.\nAPI-Wrapper-Class: in GetImpl(void)-Function: cannot "
+              "'dynamic_cast' from OO-Layer-Object\nSource: DataBase/Api/ODM_DbJob, line 120",
+              text);
 }
 
 }  // namespace

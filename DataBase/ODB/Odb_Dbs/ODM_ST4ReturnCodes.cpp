@@ -49,14 +49,6 @@ constexpr std::array<ReturnCodeRowT, 29> c_returnCodes{{
     {ST4_ERR_MEANING, "(the database version has a different semantic meaning)\n", 30024},
 }};
 
-template <typename ErrorT>
-[[noreturn]] void throwMapped(unsigned long kind, const std::string& message, const char* file, unsigned long line)
-{
-    ErrorT error(kind);
-    error << "\n" << message << "\n\t\tSource: " << (file != nullptr ? file : "") << " (Ln:" << line << ")\n";
-    throw error;
-}
-
 }  // namespace
 
 void appendReturnCodeText(short code, std::string& message, unsigned long& kind, unsigned long defaultKind)
@@ -81,17 +73,11 @@ void getRet(short code, std::string message, unsigned long defaultKind, const ch
     if (code != ST4_OK) {
         appendReturnCodeText(code, message, kind, defaultKind);
     }
-    if (kind >= 10000 && kind <= 19998) {
-        throwMapped<SystemErrorC>(kind, message, file, line);
-    }
-    if (kind >= 20000 && kind <= 29998) {
-        throwMapped<LogicalErrorC>(kind, message, file, line);
-    }
-    if (kind >= 40000 && kind <= 49998) {
-        throwMapped<ConstraintErrorC>(kind, message, file, line);
-    }
-    if (kind >= 30000 && kind <= 39998) {
-        throwMapped<RuntimeErrorC>(kind, message, file, line);
+    // The four error ranges without their catch-all codes x9999.
+    if (kind >= 10000 && kind <= 49998 && kind % 10000 != 9999) {
+        DbErrorC error(kind);
+        error << "\n" << message << "\n\t\tSource: " << (file != nullptr ? file : "") << " (Ln:" << line << ")\n";
+        DbErrorC::throwSpecialized(error);
     }
     message += "Unknown ErrorKindT ";
     message += std::to_string(static_cast<int>(kind));
