@@ -32,7 +32,7 @@ DatabaseRegistryC::~DatabaseRegistryC()
     }
 }
 
-DatabaseRefC DatabaseRegistryC::registerDatabase(d_DatabaseC* database, const std::string& name)
+DatabaseRefC DatabaseRegistryC::registerDatabase(d_DatabaseC* database)
 {
     if (database == nullptr) {
         return DatabaseRefC();
@@ -41,7 +41,7 @@ DatabaseRefC DatabaseRegistryC::registerDatabase(d_DatabaseC* database, const st
     DatabaseRegistryEntryC* entry = find(database);
     if (entry == nullptr) {
         ++m_counter;
-        entry = new DatabaseRegistryEntryC(database, m_counter, name);
+        entry = new DatabaseRegistryEntryC(database, m_counter);
         m_entries.push_back(entry);
     }
     return DatabaseRefC(entry);

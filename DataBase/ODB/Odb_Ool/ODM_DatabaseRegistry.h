@@ -7,7 +7,6 @@
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace ODM {
@@ -25,7 +24,7 @@ public:
 
     // The entry of `database`, made on its first registration; a null
     // database gets a null reference.
-    [[nodiscard]] DatabaseRefC registerDatabase(d_DatabaseC* database, const std::string& name);
+    [[nodiscard]] DatabaseRefC registerDatabase(d_DatabaseC* database);
     [[nodiscard]] DatabaseRegistryEntryC* find(d_DatabaseC* database);
     // Unknown and null databases are ignored.
     void setState(d_DatabaseC* database, int32_t state);

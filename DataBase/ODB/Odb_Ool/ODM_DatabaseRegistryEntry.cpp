@@ -4,8 +4,8 @@
 
 namespace ODM {
 
-DatabaseRegistryEntryC::DatabaseRegistryEntryC(d_DatabaseC* database, uint16_t id, std::string name)
-    : m_database(database), m_id(id), m_name(std::move(name))
+DatabaseRegistryEntryC::DatabaseRegistryEntryC(d_DatabaseC* database, uint16_t id)
+    : m_database(database), m_id(id)
 {
 }
 

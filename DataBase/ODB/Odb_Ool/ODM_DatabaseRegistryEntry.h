@@ -12,7 +12,6 @@
 // read by holders without the mutex too, so they are atomic as well.
 #include <atomic>
 #include <cstdint>
-#include <string>
 
 namespace ODM {
 
@@ -22,13 +21,12 @@ class DatabaseRegistryEntryC {
 public:
     enum StateT : int32_t { NotOpen = 0, Open = 1, Gone = 2 };
 
-    DatabaseRegistryEntryC(d_DatabaseC* database, uint16_t id, std::string name);
+    DatabaseRegistryEntryC(d_DatabaseC* database, uint16_t id);
     DatabaseRegistryEntryC(const DatabaseRegistryEntryC&) = delete;
     DatabaseRegistryEntryC& operator=(const DatabaseRegistryEntryC&) = delete;
 
     d_DatabaseC* getDatabase() const { return m_database.load(std::memory_order_acquire); }
     uint16_t getId() const { return m_id; }
-    const std::string& getName() const { return m_name; }
     int32_t getState() const { return m_state.load(std::memory_order_acquire); }
     // A gone entry stays gone; asking for Gone drops the database pointer.
     void setState(int32_t state);
@@ -42,7 +40,6 @@ private:
     std::atomic<d_DatabaseC*> m_database;
     uint16_t m_id;
     std::atomic<uint32_t> m_useCount{0};
-    std::string m_name;
     std::atomic<int32_t> m_state{NotOpen};
 };
 

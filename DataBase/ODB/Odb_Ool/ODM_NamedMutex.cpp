@@ -56,7 +56,7 @@ NamedMutexC::NamedMutexC(const char* name)
     }
     m_name = name;
     m_system = std::make_unique<SystemMutexC>(name);
-    if (m_system->getStatus() == SystemMutexC::ST_Failed) {
+    if (!m_system->isOpen()) {
         m_system.reset();
     }
 }

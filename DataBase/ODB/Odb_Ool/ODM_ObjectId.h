@@ -27,7 +27,6 @@ public:
     void clear();
 
     bool operator==(const ObjectIdC& other) const;
-    bool differs(const ObjectIdC& other) const { return !(*this == other); }
     // False only for two persistent ids of different databases.
     bool is_compatible_database(const ObjectIdC& other) const;
     // Database entry, then class id (signed), then unique id (unsigned).

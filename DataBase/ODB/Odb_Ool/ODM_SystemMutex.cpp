@@ -6,8 +6,8 @@ namespace ODM {
 
 SystemMutexC::SystemMutexC(const char* name)
 {
-    if (name == nullptr || m_mutex.open(name) != 0) {
-        m_status = ST_Failed;
+    if (name != nullptr) {
+        (void)m_mutex.open(name);  // a failure leaves it closed: isOpen tells
     }
 }
 
@@ -19,7 +19,6 @@ SystemMutexC::~SystemMutexC()
 SystemMutexC::StatusT SystemMutexC::wait(unsigned long ms)
 {
     if (!m_mutex.isOpen()) {
-        m_status = ST_Failed;
         return ST_Failed;
     }
     StatusT status = ST_Failed;
@@ -34,7 +33,6 @@ SystemMutexC::StatusT SystemMutexC::wait(unsigned long ms)
     case OS::NamedMutexC::Result::Failed:
         break;
     }
-    m_status = status;
     return status;
 }
 

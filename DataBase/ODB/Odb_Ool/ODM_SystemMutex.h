@@ -6,17 +6,16 @@
 // takes the mutex over.
 #include "os/NamedMutex.h"
 
-#include <atomic>
 
 namespace ODM {
 
 class SystemMutexC {
 public:
-    // Result of the last wait.
-    enum StatusT { ST_Taken = 0, ST_TimedOut = 1, ST_Failed = 3, ST_Created = 4 };
+    // Result of a wait.
+    enum StatusT { ST_Taken = 0, ST_TimedOut = 1, ST_Failed = 3 };
 
-    // Opens the mutex, making it when it does not exist yet; ST_Failed when
-    // it cannot be had (every wait then fails at once).
+    // Opens the mutex, making it when it does not exist yet; when it cannot
+    // be had, isOpen is false and every wait fails at once.
     explicit SystemMutexC(const char* name);
     // Gives the mutex back once (when the caller holds it) and closes it.
     ~SystemMutexC();
@@ -30,11 +29,10 @@ public:
     StatusT wait(unsigned long ms);
     // Gives the mutex back once.
     void release();
-    StatusT getStatus() const { return m_status.load(); }
+    bool isOpen() const { return m_mutex.isOpen(); }
 
 private:
     OS::NamedMutexC m_mutex;
-    std::atomic<StatusT> m_status{ST_Created};
 };
 
 }  // namespace ODM

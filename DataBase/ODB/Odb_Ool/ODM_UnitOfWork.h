@@ -45,7 +45,6 @@ public:
     [[nodiscard]] bool notify_observer(DatabaseObserverI* observer);
 
     const DatabaseRefC& get_database_ref() const { return m_database; }
-    bool has_observers() const { return m_hasObservers; }
     // The storage reads and reorders the lists, and keeps its undo logs here.
     ObjectListT& get_new_objects() { return m_new; }
     ObjectListT& get_modified_objects() { return m_modified; }

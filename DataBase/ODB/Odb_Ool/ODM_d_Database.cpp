@@ -26,15 +26,15 @@ constexpr const char* kNoStorageText = "The connection has no valid storage.\n";
 
 } // namespace
 
-d_DatabaseC::d_DatabaseC() : d_DatabaseC(nullptr)
-{
-}
-
-d_DatabaseC::d_DatabaseC(const char* name) : m_name(name == nullptr ? "" : name)
+d_DatabaseC::d_DatabaseC()
 {
     if (DatabaseRegistryC* registry = DatabaseRegistryC::getInstance()) {
-        m_databaseRef = registry->registerDatabase(this, m_name);
+        m_databaseRef = registry->registerDatabase(this);
     }
+}
+
+d_DatabaseC::d_DatabaseC(const char* /*name*/) : d_DatabaseC()
+{
 }
 
 d_DatabaseC::~d_DatabaseC()

@@ -16,7 +16,6 @@
 
 #include "API_Base.h"
 
-#include <string>
 #include <vector>
 
 namespace SDI {
@@ -33,6 +32,7 @@ class StorageI;
 class d_DatabaseC : public API::ImplObjectC {
 public:
     d_DatabaseC();
+    // The name is not kept: open names the job.
     explicit d_DatabaseC(const char* name);
     ~d_DatabaseC() override;
     d_DatabaseC(const d_DatabaseC&) = delete;
@@ -83,7 +83,6 @@ private:
     void closeIgnoringErrors();
     void notify_database_gone();
 
-    std::string m_name;
     DatabaseRefC m_databaseRef;
     ConnectionC* m_connection = nullptr;
     StorageI* m_storage = nullptr;

@@ -145,7 +145,7 @@ void d_ObjectC::release()
 
 void d_ObjectC::set_object_id(const ObjectIdC& id)
 {
-    if (!m_id.is_null() && m_id.differs(id)) {
+    if (!m_id.is_null() && m_id != id) {
         if (d_TransactionC* transaction = d_TransactionC::current()) {
             transaction->rekey_object(this, m_id, id);
         }

@@ -144,7 +144,8 @@ bool d_Ref_AnyC::is_loaded() const
     }
     d_TransactionC& transaction = activeTransactionOrRaise(__LINE__);
     if (!m_id.is_null()) {
-        return transaction.find_registered(m_id) != nullptr;
+        d_ObjectC* registered = nullptr;
+        return transaction.lookup_registered(m_id, &registered) && registered != nullptr;
     }
     if (m_object == nullptr) {
         return false;

@@ -409,12 +409,6 @@ void d_TransactionC::rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC&
     }
 }
 
-d_ObjectC* d_TransactionC::find_registered(const d_ObjectC::ObjectIdC& id) const
-{
-    auto entry = m_registry.find(id);
-    return entry == m_registry.end() ? nullptr : entry->second;
-}
-
 bool d_TransactionC::lookup_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC** out) const
 {
     auto entry = m_registry.find(id);

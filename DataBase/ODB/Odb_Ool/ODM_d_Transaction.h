@@ -58,7 +58,6 @@ public:
     void register_deleted(const d_ObjectC::ObjectIdC& id);
     void forget_object(d_ObjectC* object);
     void rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC& oldId, const d_ObjectC::ObjectIdC& newId);
-    [[nodiscard]] d_ObjectC* find_registered(const d_ObjectC::ObjectIdC& id) const;
     [[nodiscard]] bool lookup_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC** out) const;
     [[nodiscard]] bool find_object(const d_ObjectC* object, d_ObjectC::ObjectIdC* out) const;
     // Null for an object deleted in this transaction.

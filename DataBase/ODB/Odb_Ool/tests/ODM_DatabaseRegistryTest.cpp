@@ -67,7 +67,7 @@ struct RegistryScenarioT {
     std::vector<DatabaseRefC> holds;
     DatabaseRefC& registerStandIn(std::size_t which)
     {
-        return holds.emplace_back(DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(which), "job"));
+        return holds.emplace_back(DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(which)));
     }
 };
 
@@ -104,7 +104,7 @@ const RegistryCaseT kRegistryCases[] = {
      {2, 1, 0, true, false}},
     {"a null database gets a null reference and no entry",
      [](RegistryScenarioT& s) {
-         EXPECT_TRUE(DatabaseRegistryC::getInstance()->registerDatabase(nullptr, "none").is_null());
+         EXPECT_TRUE(DatabaseRegistryC::getInstance()->registerDatabase(nullptr).is_null());
          return s.registerStandIn(0);
      },
      {1, 1, 0, true, false}},
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatabaseRegistryTest, ::testing::ValuesIn(kRegis
 TEST(DatabaseRegistryPurgeTest, EntryWithoutHoldersGoesWithItsDatabase)
 {
     DatabaseRegistryC::deleteInstance();
-    DatabaseRefC own = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(0), "job");
+    DatabaseRefC own = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(0));
     ASSERT_NE(DatabaseRegistryC::getInstance()->find(standInDatabase(0)), nullptr);
     destroyStandIn(own, 0);
     EXPECT_EQ(DatabaseRegistryC::getInstance()->find(standInDatabase(0)), nullptr);
@@ -167,13 +167,13 @@ TEST(DatabaseRegistryPurgeTest, EntryWithoutHoldersGoesWithItsDatabase)
 TEST(DatabaseRegistryPurgeTest, GoneEntryGoesWithThePurgeAfterItsLastHolder)
 {
     DatabaseRegistryC::deleteInstance();
-    DatabaseRefC own = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(0), "job");
+    DatabaseRefC own = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(0));
     ObjectIdC id(own, ODM::DCI_Application, 7);
     destroyStandIn(own, 0);
     ASSERT_TRUE(goneEntryKept());
     id.clear();
     EXPECT_TRUE(goneEntryKept()) << "no purge has run since";
-    DatabaseRefC next = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(1), "next");
+    DatabaseRefC next = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(1));
     destroyStandIn(next, 1);
     EXPECT_FALSE(goneEntryKept());
     DatabaseRegistryC::deleteInstance();
@@ -187,7 +187,7 @@ TEST(DatabaseRegistryUseCountTest, SeventyThousandIdsOnSeveralThreadsKeepTheEntr
     DatabaseRegistryC::deleteInstance();
     constexpr uint32_t kThreads = 4;
     constexpr uint32_t kIdsPerThread = 17500;
-    DatabaseRefC own = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(0), "shared");
+    DatabaseRefC own = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(0));
     ObjectIdC model(own, ODM::DCI_Application, 1);
     DatabaseRefC watched = own;
     const uint32_t before = watched.get_entry()->getUseCount();
@@ -216,12 +216,12 @@ TEST(DatabaseRegistryUseCountTest, SeventyThousandIdsOnSeveralThreadsKeepTheEntr
         thread.join();
     }
     EXPECT_EQ(watched.get_entry()->getUseCount(), before - 1) << "the database object's hold went with it";
-    DatabaseRefC purging = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(1), "purging");
+    DatabaseRefC purging = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(1));
     destroyStandIn(purging, 1);
     EXPECT_TRUE(goneEntryKept()) << "two holders are left";
     model.clear();
     watched.release();
-    purging = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(1), "purging");
+    purging = DatabaseRegistryC::getInstance()->registerDatabase(standInDatabase(1));
     destroyStandIn(purging, 1);
     EXPECT_FALSE(goneEntryKept());
     DatabaseRegistryC::deleteInstance();

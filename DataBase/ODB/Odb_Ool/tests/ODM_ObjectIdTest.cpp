@@ -18,8 +18,8 @@ class ObjectIdTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_first = DatabaseRegistryC::getInstance()->registerDatabase(standIn(0), "first");
-        m_second = DatabaseRegistryC::getInstance()->registerDatabase(standIn(1), "first");
+        m_first = DatabaseRegistryC::getInstance()->registerDatabase(standIn(0));
+        m_second = DatabaseRegistryC::getInstance()->registerDatabase(standIn(1));
     }
     void TearDown() override
     {
@@ -47,7 +47,7 @@ TEST_F(ObjectIdTest, ComparisonsAndDatabaseCompatibility)
     };
     const CaseT cases[] = {
         {"same database, class and number", {m_first, ODM::DCI_Job, 5}, {m_first, ODM::DCI_Job, 5}, true, true, false},
-        {"only the database differs (same name)", {m_first, ODM::DCI_Job, 5}, {m_second, ODM::DCI_Job, 5}, false, false,
+        {"only the database differs", {m_first, ODM::DCI_Job, 5}, {m_second, ODM::DCI_Job, 5}, false, false,
          m_first < m_second},
         {"one of them transient", {transient, ODM::DCI_Job, 5}, {m_second, ODM::DCI_Job, 5}, false, true,
          transient < m_second},
@@ -60,7 +60,7 @@ TEST_F(ObjectIdTest, ComparisonsAndDatabaseCompatibility)
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.a == c.b, c.equal);
-        EXPECT_EQ(c.a.differs(c.b), !c.equal);
+        EXPECT_EQ(c.a != c.b, !c.equal);
         EXPECT_EQ(c.a.is_compatible_database(c.b), c.compatible);
         EXPECT_EQ(c.b.is_compatible_database(c.a), c.compatible);
         EXPECT_EQ(c.a < c.b, c.aBeforeB);
