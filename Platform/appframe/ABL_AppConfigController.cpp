@@ -1,7 +1,10 @@
 #include "appframe/ABL_AppConfigController.h"
 
 #include "Cpi/CPI_Archive.h"
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "appframe/ABL_ConfigSetRecord.h"
+#include "uikit/GUI_Desktop.h"
+#include "uikit/GUI_Dialog.h"
 
 #include <algorithm>
 
@@ -9,6 +12,7 @@ namespace ABL {
 
 namespace {
 
+constexpr unsigned short TOK_DEFAULTS = 7679;
 constexpr std::size_t NAME_BUFFER = CPI::ArchiveC::MAX_READ_STRING / sizeof(char16_t);
 static_assert(AppConfigControllerC::MAX_NAME < NAME_BUFFER);
 
@@ -35,6 +39,41 @@ void writeName(CPI::ArchiveC& archive, const StringC& name)
 AppConfigControllerC::AppConfigControllerC(unsigned long applNo) : m_applNo(applNo)
 {
     SetTxtApplicationId(static_cast<long>(applNo));
+    SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
+    SetFunctionKey(GUI::FK_F5, FKDef(0, TOK_DEFAULTS, FKDef::FLAG_ENABLED, this));
+}
+
+void AppConfigControllerC::OnF1Pressed()
+{
+    GUI::BaseDialogC* dialog = GetActiveDialog();
+    if (!TakeTypedEntry(dialog)) {
+        return;
+    }
+    if (dialog != nullptr) {
+        dialog->UpdateData();
+    }
+    if (!StoreConfigData()) {
+        GUI::DesktopC::Instance()->MessageShow(MSG_NOT_STORED);
+        return;
+    }
+    if (AppConfigModelC* model = GetAppConfigModel()) {
+        model->Modified(false);
+    }
+    static_cast<void>(Close(GUI::EC_KEY_CONT, false));
+}
+
+void AppConfigControllerC::OnF5Pressed()
+{
+    AppConfigModelC* model = GetAppConfigModel();
+    if (model == nullptr) {
+        return;
+    }
+    model->SetLogFileGeneration(false);
+    UpdateModel(CONFIG_PART, nullptr);
+    model->Modified(true);
+    if (GUI::BaseDialogC* dialog = GetActiveDialog()) {
+        dialog->RefreshControls();
+    }
 }
 
 bool AppConfigControllerC::SetModel(GUI::ModelC* model)

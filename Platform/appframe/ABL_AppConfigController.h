@@ -30,6 +30,14 @@
 // - The application number given to the constructor is the settings' text
 //   application and the model's application number while the model has
 //   none.
+// - Keys of the framework: F1 CONT takes the entry being typed and the
+//   values of the shown dialog's pages (UpdateData), stores the record and
+//   closes with EC_KEY_CONT; a refused entry keeps the screen open, a failed
+//   store too with MSG_NOT_STORED on the message line. F5 DEFLT puts the
+//   defaults in place (the application's part through UpdateModel(part,
+//   null), no log file) and shows them; nothing is stored until CONT. An
+//   application may hide F5 (HideFunctionKey). F3 (the display mask
+//   editor) and SHIFT F5 are not offered: their screens are not built.
 #include "appframe/ABL_AppConfigModel.h"
 #include "appframe/ABL_ConfigControllerI.h"
 #include "obs/OBS_Command.h"
@@ -55,6 +63,9 @@ public:
     virtual bool IsDtmJobUsed() const { return false; }
     [[nodiscard]] bool LoadConfigData() override;
     [[nodiscard]] bool StoreConfigData() override;
+
+    void OnF1Pressed() override;
+    void OnF5Pressed() override;
 
 protected:
     // The application's part of the record: archive to model (null: put

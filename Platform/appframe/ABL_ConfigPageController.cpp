@@ -1,15 +1,9 @@
 #include "appframe/ABL_ConfigPageController.h"
 
+#include "appframe/ABL_ConfigScreenKeys.h"
 #include "uikit/GUI_Desktop.h"
-#include "uikit/GUI_Dialog.h"
 
 namespace ABL {
-
-namespace {
-
-constexpr unsigned short TOK_CONT = 6225;
-
-} // namespace
 
 void ConfigPageControllerC::OnFirstShow()
 {
@@ -29,10 +23,7 @@ void ConfigPageControllerC::OnInitController()
 
 void ConfigPageControllerC::OnF1Pressed()
 {
-    // A value still being typed is taken first; one the line refuses keeps
-    // the screen open (the line says why).
-    GUI::BaseCtrlC* focus = m_page->GetFocusCtrl();
-    if (focus != nullptr && !focus->LeaveFocus()) {
+    if (!TakeTypedEntry(m_page)) {
         return;
     }
     m_page->UpdateData();

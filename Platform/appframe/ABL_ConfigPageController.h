@@ -15,7 +15,7 @@
 //   why), then takes the page's values into the model and stores only a
 //   changed model; a store that fails leaves the screen open with the
 //   values entered and shows framework message MSG_NOT_STORED on the
-//   message line.
+//   message line (ABL_ConfigScreenKeys.h).
 #include "appframe/ABL_ConfigController.h"
 #include "uikit/GUI_Dialog.h"
 
@@ -23,7 +23,6 @@ namespace ABL {
 
 class ConfigPageControllerC : public ConfigControllerC {
 public:
-    static constexpr unsigned short MSG_NOT_STORED = 7024;
     static constexpr long PAGE_ID = 1;
 
     void OnF1Pressed() override;

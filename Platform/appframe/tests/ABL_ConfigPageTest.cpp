@@ -219,6 +219,17 @@ SettingsModelC* newSettingsModel(const CCF::ConfigSetProxyPtrT& proxy, unsigned 
     return model;
 }
 
+// The settings screen with its tabbed pages, alone in an application.
+void OpenSettingsScreen(SettingsControllerC* controller, GUI::TabbedDialogC* tabs)
+{
+    controller->AddDialog(0, tabs);
+    controller->SetActiveDialog(0, false);
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(controller));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+}
+
 TEST_F(ConfigSetTest, ApplicationSettingsSurviveInTheirSetWithTheCommonTail)
 {
     {
@@ -277,14 +288,9 @@ TEST_F(ConfigSetTest, TheLogPageShowsAndTakesTheCommonSettingsThatAreStored)
     auto* page = new ABL::AppConfigLogPageC(model);
     auto* tabs = new GUI::TabbedDialogC;
     ASSERT_TRUE(tabs->AddPage(page, ABL::AppConfigLogPageC::TAB_TOKEN));
-    controller->AddDialog(0, tabs);
-    controller->SetActiveDialog(0, false);
-    auto* app = new GUI::SingleControllerAppC;
-    ASSERT_TRUE(app->SetController(controller));
-    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-    GUI::PresentationLoopC::ProcessPending();
+    OpenSettingsScreen(controller, tabs);
     const std::vector<std::string> shown = ScreenTest::Utf8(Screen().lines);
-    for (const char* line : {"Log file  : No", "Log file n: Stkout.txt", "Format fil: COGO.frt"}) {
+    for (const char* line : {"Log file  : No", "Log name  : Stkout.txt", "Format    : COGO.frt"}) {
         EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
     }
 
@@ -305,6 +311,59 @@ TEST_F(ConfigSetTest, TheLogPageShowsAndTakesTheCommonSettingsThatAreStored)
     EXPECT_TRUE(stored->IsLogFileGeneration());
     EXPECT_EQ(stored->GetLogFileName(), StringC(u"DAY2.TXT"));
     EXPECT_EQ(stored->GetFormatFileName(), StringC(u"COGO.frt"));
+}
+
+// The settings screen's own keys: CONT takes what is typed and stores the
+// record, DEFLT shows the defaults without storing them.
+TEST_F(ConfigSetTest, TheSettingsScreenStoresOnContAndShowsTheDefaultsOnDeflt)
+{
+    struct CaseT {
+        const char* what;
+        std::string keys; // characters as typed, \x01 CONT, \x05 DEFLT, \x1b ESC, r right, d down
+        const char* shownBeforeLastKey;
+        bool logFile;
+        const char16_t* logName;
+    };
+    const CaseT cases[] = {
+        {"log on and a name being typed, CONT", "rdDAY3.TXT\x01", "Log file  : Yes", true, u"DAY3.TXT"},
+        {"DEFLT shows the defaults, ESC leaves them unstored", "\x05\x1b", "Log name  : Stkout.txt", true, u"DAY3.TXT"},
+        {"DEFLT and CONT store them", "\x05\x01", "Log file  : No", false, u"Stkout.txt"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* model = newSettingsModel(active, 2);
+        auto* controller = new SettingsControllerC;
+        ASSERT_TRUE(controller->SetModel(model));
+        static_cast<void>(controller->LoadConfigData()); // the first time there is no record
+        auto* tabs = new GUI::TabbedDialogC;
+        ASSERT_TRUE(tabs->AddPage(new ABL::AppConfigLogPageC(model), ABL::AppConfigLogPageC::TAB_TOKEN));
+        OpenSettingsScreen(controller, tabs);
+        EXPECT_EQ(ScreenTest::Utf8(Screen().keys[0]), "CONT");
+        EXPECT_EQ(ScreenTest::Utf8(Screen().keys[4]), "DEFLT");
+
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            if (i + 1 == c.keys.size()) {
+                const std::vector<std::string> shown = ScreenTest::Utf8(Screen().lines);
+                EXPECT_NE(std::find(shown.begin(), shown.end(), c.shownBeforeLastKey), shown.end())
+                    << c.shownBeforeLastKey;
+            }
+            const char key = c.keys[i];
+            Press({key == '\x01'   ? GUI::KEY_F1
+                   : key == '\x05' ? GUI::KEY_F5
+                   : key == '\x1b' ? GUI::KEY_ESC
+                   : key == 'r'    ? GUI::KEY_CURSOR_RIGHT
+                   : key == 'd'    ? GUI::KEY_CURSOR_DOWN
+                                   : static_cast<uint16_t>(key)});
+        }
+        EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "the screen closed";
+
+        SettingsControllerC reader; // as after a restart
+        SettingsModelC* stored = newSettingsModel(active, 2);
+        ASSERT_TRUE(reader.SetModel(stored));
+        ASSERT_TRUE(reader.LoadConfigData());
+        EXPECT_EQ(stored->IsLogFileGeneration(), c.logFile);
+        EXPECT_EQ(stored->GetLogFileName(), StringC(c.logName));
+    }
 }
 
 TEST(AppConfigModelTest, DisplayMasksAreCutToTheirLength)
