@@ -1,0 +1,14 @@
+#include "appframe/ABL_ConfigIPPortModel.h"
+
+namespace ABL {
+
+bool ConfigIPPortModelC::SetNETPort(unsigned index)
+{
+    if (index < 1 || index > CCF::NetConfigC::PORT_COUNT) {
+        return false;
+    }
+    m_port = index;
+    return true;
+}
+
+} // namespace ABL
