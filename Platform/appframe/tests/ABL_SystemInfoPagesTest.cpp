@@ -1,0 +1,91 @@
+// The framework's system information pages as a system fills them: the
+// framework's first lines show what the system writes, the system's own
+// lines follow, and nothing on them takes the focus.
+#include "AblTestSystem.h"
+#include "appframe/ABL_SystemInfoPages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The screen as the survey application base builds it: three pages, the
+// base lines filled, one line of its own on the instrument page.
+class InfoScreenC : public GUI::ControllerC {
+public:
+    void OnInitController() override
+    {
+        auto* tabs = new ABL::SystemInfoTabbedDialogBaseC;
+        auto* instrument = new ABL::InstrumentInfoDialogC;
+        instrument->SetBaseLineText(ABL::InstrumentInfoDialogC::LINE_INSTRUMENT, u"GX1230");
+        instrument->SetBaseLineText(ABL::InstrumentInfoDialogC::LINE_SERIAL_NO, u"4711");
+        auto* own = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
+        own->SetId(6);
+        own->GetTextCtrl()->SetTextStr(u"Engine no.");
+        own->GetStringInputCtrl()->SetValueStr(u"ME-9");
+        own->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
+        instrument->AddCtrl(own);
+        auto* version = new ABL::VersionDialogC;
+        version->SetBaseLineText(ABL::VersionDialogC::LINE_FIRMWARE, u"V 1.52");
+        version->SetBaseLineText(ABL::VersionDialogC::LINE_BUILD, u"506.506");
+        auto* application = new ABL::ApplVersionDialogC;
+        application->SetBaseLineText(ABL::ApplVersionDialogC::LINE_VERSION, u"V 1.52");
+        application->GetBaseLine(ABL::ApplVersionDialogC::LINE_SECOND)->GetTextCtrl()->SetTextStr(u"Firmware");
+        application->SetBaseLineText(ABL::ApplVersionDialogC::LINE_SECOND, u"V 1.52");
+        tabs->AddPage(instrument, 7686);
+        tabs->AddPage(version, 7689);
+        tabs->AddPage(application, 7691);
+        AddDialog(1, tabs, true);
+        SetActiveDialog(1, false);
+        pages = {instrument, version, application};
+    }
+    std::vector<ABL::SystemInfoPageC*> pages;
+};
+
+class SystemInfoPagesTest : public ABL::TEST::AblScreenTest {
+protected:
+    static bool Shows(const std::string& line)
+    {
+        const std::vector<std::string> lines = ScreenTest::Utf8(Screen().lines);
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+TEST_F(SystemInfoPagesTest, TheFrameworksLinesShowWhatTheSystemWritesAndTakeNoFocus)
+{
+    auto* screen = new InfoScreenC;
+    auto* app = new GUI::SingleControllerAppC;
+    ASSERT_TRUE(app->SetController(screen));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+
+    struct PageT {
+        std::vector<std::string> lines;
+    };
+    const PageT pages[] = {
+        {{"Instrument: GX1230", "Serial no.: 4711", "Equip. no.:", "Engine no.: ME-9"}},
+        {{"Firmware  : V 1.52", "Build     : 506.506"}},
+        {{"Version   : V 1.52", "Firmware  : V 1.52"}},
+    };
+    for (std::size_t page = 0; page < std::size(pages); ++page) {
+        SCOPED_TRACE(page);
+        for (const std::string& line : pages[page].lines) {
+            EXPECT_TRUE(Shows(line)) << line;
+        }
+        const GUI::BaseDialogC* shown = screen->GetActiveDialog()->GetShownPage();
+        EXPECT_EQ(shown, screen->pages[page]);
+        EXPECT_EQ(shown->GetFocusCtrl(), nullptr) << "read-only";
+        Press({GUI::KEY_CURSOR_DOWN});
+        EXPECT_EQ(shown->GetFocusCtrl(), nullptr);
+        Press({GUI::KEY_CURSOR_RIGHT}); // the next tab
+    }
+    for (unsigned none : {0u, 3u}) {
+        EXPECT_EQ(screen->pages[1]->GetBaseLine(none), nullptr) << none;
+    }
+    EXPECT_EQ(screen->pages[0]->GetBaseLine(3)->GetId(), 3);
+}
+
+} // namespace
