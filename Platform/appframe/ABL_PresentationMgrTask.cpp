@@ -1,6 +1,7 @@
 #include "appframe/ABL_PresentationMgrTask.h"
 
 #include "appframe/ABL_ConfLightsBeepModel.h"
+#include "appframe/ABL_ConfigDisplayModel.h"
 #include "appframe/ABL_UnitsFormatsModel.h"
 
 namespace ABL {
@@ -22,6 +23,7 @@ PresentationMgrTaskC::PresentationMgrTaskC() : GUI::SubSystemC(TASK_ID) {}
 void PresentationMgrTaskC::OnLoopStart()
 {
     applyStored(new UnitsFormatsModelC);
+    applyStored(new ConfigDisplayModelC);
     applyStored(new ConfLightsBeepModelC);
     OnTaskStart();
 }

@@ -12,8 +12,8 @@
 //   first. The framework's own part of both is the desktop itself, which
 //   the toolkit shows and takes down around them.
 // - Before OnTaskStart the framework hands the display settings stored in
-//   the active configuration set (units and formats, lights and beep) to
-//   the toolkit; a setting without a record gets its default.
+//   the active configuration set (units and formats, display, lights and
+//   beep) to the toolkit; a setting without a record gets its default.
 #include "uikit/GUI_SubSystem.h"
 
 namespace ABL {

@@ -5,6 +5,7 @@
 #include "Ccf/tests/CcfTestConfigurator.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ConfLightsBeepModel.h"
+#include "appframe/ABL_ConfigDisplayModel.h"
 #include "appframe/ABL_PresentationMgrTask.h"
 #include "appframe/ABL_UnitsFormatsModel.h"
 #include "uikit/GUI_Config.h"
@@ -26,6 +27,7 @@ public:
         ABL::PresentationMgrTaskC::OnTaskStart();
         seen.set_value(std::to_string(GUI::ConfigC::GetUnitDistance()) + " " +
                        std::to_string(GUI::ConfigC::GetFormatAngleHoriz()) + " " +
+                       std::to_string(GUI::ConfigC::GetDecimalPlacesDistance()) + " " +
                        std::to_string(GUI::SettingsC::IsTouchScreenOn()) + " " + std::to_string(RSC::IsBeepOn()));
     }
     std::promise<std::string> seen;
@@ -35,6 +37,7 @@ void resetToolkit()
 {
     GUI::ConfigC::SetUnitDistance(0);
     GUI::ConfigC::SetFormatAngleHoriz(0);
+    GUI::ConfigC::SetDecimalPlacesDistance(3);
     GUI::SettingsC::SetTouchScreenOn(true);
     RSC::SetBeepOn(true);
 }
@@ -64,7 +67,8 @@ TEST(PresentationMgrTaskTest, TheStoredDisplaySettingsReachTheToolkitBeforeTheSc
     // A fresh set: the toolkit gets the defaults, whatever it showed before.
     GUI::ConfigC::SetUnitDistance(3);
     RSC::SetBeepOn(false);
-    EXPECT_EQ(startAndSee(), "0 0 1 1");
+    GUI::ConfigC::SetDecimalPlacesDistance(1);
+    EXPECT_EQ(startAndSee(), "0 0 3 1 1");
 
     auto* units = new ABL::UnitsFormatsModelC(active);
     units->AddRef();
@@ -77,8 +81,13 @@ TEST(PresentationMgrTaskTest, TheStoredDisplaySettingsReachTheToolkitBeforeTheSc
     lights->SetTouchScreenOn(false);
     ASSERT_TRUE(lights->StoreConfigData());
     lights->Release();
+    auto* display = new ABL::ConfigDisplayModelC(active);
+    display->AddRef();
+    display->SetDecimalsDistance(2);
+    ASSERT_TRUE(display->StoreConfigData());
+    display->Release();
     resetToolkit(); // as a new start finds it
-    EXPECT_EQ(startAndSee(), "5 3 0 1");
+    EXPECT_EQ(startAndSee(), "5 3 2 0 1");
     resetToolkit();
 }
 

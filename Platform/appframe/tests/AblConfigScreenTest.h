@@ -52,6 +52,9 @@ protected:
         GUI::ConfigC::SetFormatTime(0);
         GUI::SettingsC::SetNorthDirectionBase(0);
         GUI::ConfigC::SetDeclinationMagnetic(0.0);
+        GUI::ConfigC::SetDecimalPlacesDistance(3);
+        GUI::ConfigC::SetDecimalPlacesAngle(4);
+        GUI::ConfigC::SetFormatGrid(0);
         GUI::SettingsC::SetScreenIlluminationOn(true);
         GUI::SettingsC::SetTouchScreenOn(true);
         RSC::SetBeepOn(true);

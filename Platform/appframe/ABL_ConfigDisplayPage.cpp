@@ -1,0 +1,75 @@
+#include "appframe/ABL_ConfigDisplayPage.h"
+
+#include "appframe/ABL_ChoiceLine.h"
+
+namespace ABL {
+
+namespace {
+
+constexpr unsigned short TOK_DECIMALS_DISTANCE = 7692;
+constexpr unsigned short TOK_DECIMALS_ANGLE = 7693;
+constexpr unsigned short TOK_GRID_ORDER = 7694;
+constexpr unsigned short TOK_RATE = 7695;
+
+// A line whose items are the values themselves, shown as numbers.
+GUI::ComboLineCtrlC* newNumberLine(long id, unsigned short label, long first, long last)
+{
+    GUI::ComboLineCtrlC* line = NewChoiceLine(id, label, {});
+    for (long value = first; value <= last; ++value) {
+        StringC text;
+        static_cast<void>(text.Format(u"%ld", value));
+        line->GetComboBoxCtrl()->AddItemStr(text, value);
+    }
+    return line;
+}
+
+} // namespace
+
+ConfigDisplayPageC::ConfigDisplayPageC(ConfigDisplayModelC* model)
+    : m_decimalsDistance(newNumberLine(LINE_DECIMALS_DISTANCE, TOK_DECIMALS_DISTANCE, 0, 4)),
+      m_decimalsAngle(newNumberLine(LINE_DECIMALS_ANGLE, TOK_DECIMALS_ANGLE, 0, 5)),
+      m_gridOrder(NewChoiceLine(LINE_GRID_ORDER, TOK_GRID_ORDER, {{7696, 0}, {7697, 1}})),
+      m_rate(NewChoiceLine(LINE_RATE, TOK_RATE,
+                           {{7698, 100}, {7699, 200}, {7700, 500}, {7701, 1000}, {7702, 2000}, {7703, 5000}}))
+{
+    SetTitleTok(TITLE_TOKEN);
+    AddCtrl(m_decimalsDistance);
+    AddCtrl(m_decimalsAngle);
+    AddCtrl(m_gridOrder);
+    AddCtrl(m_rate);
+    SetModel(model);
+    RefreshControls();
+}
+
+void ConfigDisplayPageC::RefreshControls()
+{
+    if (const ConfigDisplayModelC* model = Model()) {
+        SelectChoice(m_decimalsDistance, model->GetDecimalsDistance());
+        SelectChoice(m_decimalsAngle, model->GetDecimalsAngle());
+        SelectChoice(m_gridOrder, model->GetGridOrder());
+        SelectChoice(m_rate, model->GetUpdateRate());
+    }
+    GUI::StandardDialogC::RefreshControls();
+}
+
+void ConfigDisplayPageC::UpdateData()
+{
+    ConfigDisplayModelC* model = Model();
+    if (model == nullptr) {
+        return;
+    }
+    const long decimalsDistance = SelectedChoice(m_decimalsDistance);
+    const long decimalsAngle = SelectedChoice(m_decimalsAngle);
+    const long gridOrder = SelectedChoice(m_gridOrder);
+    const auto rate = static_cast<short>(SelectedChoice(m_rate));
+    if (decimalsDistance != model->GetDecimalsDistance() || decimalsAngle != model->GetDecimalsAngle() ||
+        gridOrder != model->GetGridOrder() || rate != model->GetUpdateRate()) {
+        model->SetDecimalsDistance(decimalsDistance);
+        model->SetDecimalsAngle(decimalsAngle);
+        model->SetGridOrder(gridOrder);
+        model->SetUpdateRate(rate);
+        model->Modified(true);
+    }
+}
+
+} // namespace ABL
