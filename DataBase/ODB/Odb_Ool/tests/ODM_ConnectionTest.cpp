@@ -1,5 +1,6 @@
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageFactory.h"
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
 #include "ODB/Odb_Ool/ODM_Connection.h"
 
@@ -79,6 +80,17 @@ private:
 constexpr const char* kFactoryName = "ConnectionTestStorage";
 constexpr const char* kAddress = "C:/jobs/";
 
+// The record layer's factory enters itself when the library loads; a test
+// that puts a stand-in under its name, or needs the registry to empty, takes
+// it out meanwhile and has it enter again at the end.
+class RecordLayerFactoryOutT {
+public:
+    RecordLayerFactoryOutT() { (void)ODM::ST4StorageFactoryC::getInstance()->unregisterFactory(); }
+    ~RecordLayerFactoryOutT() { EXPECT_TRUE(ODM::ST4StorageFactoryC::ensureRegistered()); }
+    RecordLayerFactoryOutT(const RecordLayerFactoryOutT&) = delete;
+    RecordLayerFactoryOutT& operator=(const RecordLayerFactoryOutT&) = delete;
+};
+
 // A factory of the tests under its own name whose storages report
 // themselves connected after a connect (unless a test says otherwise);
 // each storage made is handed to `prepare` first.
@@ -135,6 +147,7 @@ TEST_F(ConnectionTest, ConnectNeedsAFactoryAndAnUnknownNameSelectsNone)
 
 TEST_F(ConnectionTest, NoNameSelectsTheRecordLayerStorage)
 {
+    const RecordLayerFactoryOutT recordLayerOut;
     TestStorageFactoryC recordLayer(ODM::DbConnectionC::c_szST4STORAGE_FACTORY_NAME);
     ASSERT_TRUE(recordLayer.registerFactory());
     EXPECT_STREQ("Arvena_Strata4", ODM::DbConnectionC::c_szST4STORAGE_FACTORY_NAME);
@@ -283,6 +296,7 @@ TEST_F(ConnectionTest, OperationsReachTheStorageWithTheirArguments)
 
 TEST_F(ConnectionTest, WithoutAnyRegistryTheEarlierChoiceStays)
 {
+    const RecordLayerFactoryOutT recordLayerOut;
     ConnectionC connection;
     ASSERT_TRUE(connection.selectStorageType(kFactoryName));
     ASSERT_TRUE(m_factory.unregisterFactory());  // the emptied registry goes
