@@ -1,7 +1,9 @@
-// The framework's system information pages as a system fills them: the
-// framework's first lines show what the system writes, the system's own
-// lines follow, and nothing on them takes the focus.
+// The framework's read-only pages (system information, device status) as a
+// system fills them: the framework's first lines show what the system
+// writes, the system's own lines follow, and nothing on them takes the
+// focus.
 #include "AblTestSystem.h"
+#include "appframe/ABL_StatusDeviceDlg.h"
 #include "appframe/ABL_SystemInfoPages.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,17 @@
 #include <vector>
 
 namespace {
+
+// A read-only line of the system's own after the framework's.
+GUI::ComboLineCtrlC* newOwnLine(long id, const char16_t* label, const char16_t* value)
+{
+    auto* line = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
+    line->SetId(id);
+    line->GetTextCtrl()->SetTextStr(label);
+    line->GetStringInputCtrl()->SetValueStr(value);
+    line->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
+    return line;
+}
 
 // The screen as the survey application base builds it: three pages, the
 // base lines filled, one line of its own on the instrument page.
@@ -22,12 +35,7 @@ public:
         auto* instrument = new ABL::InstrumentInfoDialogC;
         instrument->SetBaseLineText(ABL::InstrumentInfoDialogC::LINE_INSTRUMENT, u"GX1230");
         instrument->SetBaseLineText(ABL::InstrumentInfoDialogC::LINE_SERIAL_NO, u"4711");
-        auto* own = new GUI::ComboLineCtrlC(GUI::ComboLineCtrlC::IC_String);
-        own->SetId(6);
-        own->GetTextCtrl()->SetTextStr(u"Engine no.");
-        own->GetStringInputCtrl()->SetValueStr(u"ME-9");
-        own->SetCtrlState(GUI::BaseCtrlC::CS_FocusUnable);
-        instrument->AddCtrl(own);
+        instrument->AddCtrl(newOwnLine(6, u"Engine no.", u"ME-9"));
         auto* version = new ABL::VersionDialogC;
         version->SetBaseLineText(ABL::VersionDialogC::LINE_FIRMWARE, u"V 1.52");
         version->SetBaseLineText(ABL::VersionDialogC::LINE_BUILD, u"506.506");
@@ -42,7 +50,7 @@ public:
         SetActiveDialog(1, false);
         pages = {instrument, version, application};
     }
-    std::vector<ABL::SystemInfoPageC*> pages;
+    std::vector<ABL::ReadOnlyLinesPageC*> pages;
 };
 
 class SystemInfoPagesTest : public ABL::TEST::AblScreenTest {
@@ -86,6 +94,27 @@ TEST_F(SystemInfoPagesTest, TheFrameworksLinesShowWhatTheSystemWritesAndTakeNoFo
         EXPECT_EQ(screen->pages[1]->GetBaseLine(none), nullptr) << none;
     }
     EXPECT_EQ(screen->pages[0]->GetBaseLine(3)->GetId(), 3);
+}
+
+TEST_F(SystemInfoPagesTest, TheDeviceStatusPageShowsDeviceTypeAndPort)
+{
+    auto* page = new ABL::StatusDeviceDlgC;
+    page->SetBaseLineText(ABL::StatusDeviceDlgC::LINE_DEVICE, u"Siemens MC45");
+    page->SetBaseLineText(ABL::StatusDeviceDlgC::LINE_TYPE, u"GSM phone");
+    page->SetBaseLineText(ABL::StatusDeviceDlgC::LINE_PORT, u"9"); // not a text line: nothing
+    page->SetPortNumber(2);
+    page->AddCtrl(newOwnLine(10, u"Operator", u"NET-1"));
+    auto* app = new GUI::SingleControllerAppC;
+    auto* screen = new GUI::ControllerC;
+    screen->AddDialog(0, page, true);
+    screen->SetActiveDialog(0, false);
+    ASSERT_TRUE(app->SetController(screen));
+    ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+    GUI::PresentationLoopC::ProcessPending();
+    for (const char* line : {"Device    : Siemens MC45", "Type      : GSM phone", "Port      : 2", "Operator  : NET-1"}) {
+        EXPECT_TRUE(Shows(line)) << line;
+    }
+    EXPECT_EQ(page->GetFocusCtrl(), nullptr) << "read-only";
 }
 
 } // namespace
