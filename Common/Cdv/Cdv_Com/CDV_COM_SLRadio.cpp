@@ -120,7 +120,7 @@ long Sat3ASControllerC::getVersion(char* text, unsigned short size)
     }
     const long result = queryKind("SL%V?\r", VALUE_VERSION);
     if (result == CPI::RC_OK) {
-        std::snprintf(text, size, "%s", m_versionText);
+        std::snprintf(text, size, "%.*s", m_versionLength, m_versionText);
     }
     return result;
 }
@@ -173,15 +173,29 @@ long Sat3ASControllerC::judgeFrequency(const char* reply, unsigned short fill)
     }
     // At the start of the reply, or after any 'z' (an echo or an earlier
     // value ends in "MHz").
-    if (std::sscanf(reply, "%lf MHz", &m_frequencyValue) == 1) {
+    if (readFrequency(reply)) {
         return CPI::RC_OK;
     }
     for (; z != nullptr; z = std::strchr(z + 1, 'z')) {
-        if (std::sscanf(z + 1, "%lf MHz", &m_frequencyValue) == 1) {
+        if (readFrequency(z + 1)) {
             return CPI::RC_OK;
         }
     }
     return CPI::RC_TIME_OUT;
+}
+
+bool Sat3ASControllerC::readFrequency(const char* from)
+{
+    // Only a number with its unit after it is whole: the reply comes in
+    // pieces as the line delivers it, and "433" may be all of it so far of
+    // "433.0000 MHz" (nor is "25 kHz" a frequency in MHz).
+    double value = 0;
+    int end = -1;
+    if (std::sscanf(from, "%lf MHz%n", &value, &end) < 1 || end < 0) {
+        return false;
+    }
+    m_frequencyValue = value;
+    return true;
 }
 
 long Sat3ASControllerC::judgeVersion(const char* reply, unsigned short fill)
@@ -190,7 +204,14 @@ long Sat3ASControllerC::judgeVersion(const char* reply, unsigned short fill)
     if (v == nullptr || reply + fill - (v + 1) < VERSION_TEXT_MIN) {
         return CPI::RC_TIME_OUT;
     }
+    // The version is whole at its line end; what came so far may stop
+    // anywhere in it.
+    const std::size_t length = std::strcspn(v, "\r\n");
+    if (v + length == reply + fill) {
+        return CPI::RC_TIME_OUT;
+    }
     m_versionText = v;
+    m_versionLength = static_cast<int>(length);
     return CPI::RC_OK;
 }
 

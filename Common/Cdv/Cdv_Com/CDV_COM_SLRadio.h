@@ -44,7 +44,8 @@ public:
     long getChannel(short& channel) override;
     long getChanFreq(double& megahertz) override;
     long getCenterFreq(double& megahertz) override;
-    // At most size - 1 characters of the version text.
+    // At most size - 1 characters of the version text (its line, without
+    // the line end).
     virtual long getVersion(char* text, unsigned short size);
     // Asks for the value of the kind set in the reply state; RC_IVRESULT
     // for a reply that fills the buffer without it.
@@ -56,10 +57,13 @@ private:
     long judgeChannel(const char* reply, unsigned short fill);
     long judgeFrequency(const char* reply, unsigned short fill);
     long judgeVersion(const char* reply, unsigned short fill);
+    // "%lf MHz" at `from`, the unit included.
+    bool readFrequency(const char* from);
 
     short m_channelValue = 0;
     double m_frequencyValue = 0;
-    const char* m_versionText = nullptr;
+    const char* m_versionText = nullptr; // in the reply buffer, up to its line end
+    int m_versionLength = 0;
 };
 
 class Sat2ASControllerC : public SLRadioC {

@@ -6,6 +6,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <functional>
+#include <future>
 #include <map>
 
 namespace CDV::COM::TEST {
@@ -236,6 +237,49 @@ TEST_F(SLRadioTest, QueriesFindTheirValueInTheReply)
     EXPECT_DOUBLE_EQ(433.0, frequency);
     Sat2ASControllerC plain(m_port.get(), false);
     EXPECT_EQ(CPI::RC_NA, plain.getChannel(channel));
+}
+
+// A reply comes over the line in pieces, split wherever the line splits it:
+// a value is taken only once it is whole. The first piece is announced on
+// its own before the rest is sent, so the radio looks at it alone first.
+TEST_F(SLRadioTest, AReplyInPiecesIsReadOnceWhole)
+{
+    // Never reached when the radio works: one attempt takes both pieces.
+    constexpr long PIECES_ANSWERED_WITHIN_MS = 30000;
+    double frequency = 0;
+    char version[16] = {};
+    struct PiecesCaseT {
+        const char* name;
+        std::string request;
+        std::string first;
+        std::string rest;
+        std::function<long(Sat3ASControllerC&)> operation;
+    };
+    const std::vector<PiecesCaseT> cases = {
+        {"centre frequency cut after its first digit", "SL&C?\r", "step 25 kHz 4", "33.0000 MHz\r\n",
+         [&](auto& r) { return r.getCenterFreq(frequency); }},
+        {"version cut before its last digit", "SL%V?\r", "V3.44.1", "2\r\n",
+         [&](auto& r) { return r.getVersion(version, sizeof version); }},
+    };
+    for (const PiecesCaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_peer->answer(c.request, {c.first});
+        Sat3ASControllerC radio(m_port.get());
+        radio.setAnswerTimeout(PIECES_ANSWERED_WITHIN_MS);
+        std::future<long> result = std::async(std::launch::async, [&] { return c.operation(radio); });
+        EXPECT_TRUE(eventually([&] {
+            unsigned long announced = 0;
+            m_reader->getStatistics(nullptr, nullptr, nullptr, &announced, nullptr);
+            return announced >= c.first.size();
+        }));
+        m_peer->send(c.rest);
+        EXPECT_EQ(CPI::RC_OK, result.get());
+        EXPECT_EQ(shown(c.request), shown(m_peer->transcript())) << "answered at the first attempt";
+    }
+    EXPECT_DOUBLE_EQ(433.0, frequency);
+    EXPECT_STREQ("V3.44.12", version) << "the whole line, without its end";
 }
 
 using ATRXM500Test = RadioLineTest;
