@@ -120,7 +120,8 @@ long ReaderTaskC::announceData(unsigned short count)
     const bool wasPending = m_pending != 0;
     m_pending += count;
     m_bytesRead += count;
-    if (!post({static_cast<uint16_t>(m_pending), static_cast<uint16_t>(wasPending ? DATA_AFTER_OVERFLOW : DATA)})) {
+    if (!post({static_cast<uint16_t>(m_pending), static_cast<uint16_t>(wasPending ? DATA_AFTER_OVERFLOW : DATA),
+               m_generation})) {
         m_overflow = true;
         ++m_rxQueueFull;
         return -1;
@@ -137,15 +138,12 @@ void ReaderTaskC::discardRd()
 void ReaderTaskC::discardReceived()
 {
     std::lock_guard lock(m_mutex);
+    // No message of its own, which a full queue could refuse: the messages
+    // still queued belong to an earlier generation and are dropped when
+    // they are taken, whatever the state of the queue.
     m_pending = 0;
     m_readPos = m_writePos;
-    m_discardPos = m_writePos;
-    m_discardPending = true;
-    if (post({0, DISCARD})) {
-        ++m_discardMarkers;
-    } else {
-        ++m_rxQueueFull;
-    }
+    ++m_generation;
 }
 
 void ReaderTaskC::getStatistics(unsigned long* rxBufferFull, unsigned long* rxQueueFull, unsigned long* sizeOverflow,
@@ -190,54 +188,13 @@ void ReaderTaskC::passChangedLimits(bool onlyWhenNotEarlier)
     }
 }
 
-void ReaderTaskC::account(const RxMsgT& msg)
-{
-    std::lock_guard lock(m_mutex);
-    if (msg.kind == STOP) {
-        m_stop = true;
-    } else if (msg.kind == DISCARD) {
-        --m_discardMarkers;
-    } else {
-        m_bytesDiscarded += msg.count;
-    }
-}
-
-void ReaderTaskC::finishDiscard(const RxMsgT* taken)
-{
-    // Only the messages queued before the last discard marker carry dropped
-    // bytes; data announced after it stays queued and is delivered.
-    if (taken) {
-        account(*taken);
-    }
-    RxMsgT msg;
-    for (;;) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_discardMarkers == 0) {
-                break;
-            }
-        }
-        if (m_queue->get(msg, 0) != BSS::TSK::BoundedQueueC<RxMsgT>::TakeT::Taken) {
-            break;
-        }
-        account(msg);
-    }
-    std::lock_guard lock(m_mutex);
-    m_discardMarkers = 0;
-    m_readPos = m_discardPos;
-    m_discardPending = false;
-    // The overflow flag stays: bytes announced after the discard while the
-    // queue was full are still pending, and the loop announces them once the
-    // queue is worked off. Cleared here they waited for the next arrival,
-    // which a request whose answer the far end waits for never gets.
-}
-
 void ReaderTaskC::deliver(const RxMsgT& msg)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_discardPending) {
-            return; // the discard drops these bytes
+        if (msg.generation != m_generation) {
+            m_bytesDiscarded += msg.count; // announced before a discard
+            return;
         }
         if (msg.count > LINEAR_SIZE) {
             // Larger than the linear buffer: the bytes are lost, and counted.
@@ -292,11 +249,9 @@ void ReaderTaskC::main()
         }
         if (taken == TakeT::Empty) {
             if (overflow) {
-                bool discardPending = false;
                 {
                     std::lock_guard lock(m_mutex);
                     m_overflow = false;
-                    discardPending = m_discardPending;
                 }
                 bool earlier = false;
                 limitsChanged(&earlier);
@@ -304,19 +259,7 @@ void ReaderTaskC::main()
                 if (!earlier) {
                     announceData(0);
                 }
-                if (discardPending) {
-                    finishDiscard(nullptr);
-                }
             }
-            continue;
-        }
-        bool discardPending = false;
-        {
-            std::lock_guard lock(m_mutex);
-            discardPending = m_discardPending;
-        }
-        if (discardPending) {
-            finishDiscard(&msg);
             continue;
         }
         if ((msg.kind == DATA || msg.kind == DATA_AFTER_OVERFLOW) && msg.count > 0) {

@@ -63,14 +63,15 @@ protected:
     void updateReadLimits(short numBytes, const unsigned char (*triggers)[32], bool earlier) override;
 
 private:
-    enum KindT : uint16_t { DATA = 1, DATA_AFTER_OVERFLOW = 2, DISCARD = 3, STOP = 4 };
+    enum KindT : uint16_t { DATA = 1, DATA_AFTER_OVERFLOW = 2, STOP = 3 };
+    // `generation` is the number of discards before the bytes were announced:
+    // messages of an earlier generation carry dropped bytes.
     struct RxMsgT {
         uint16_t count = 0;
         uint16_t kind = 0;
+        uint32_t generation = 0;
     };
     void passChangedLimits(bool onlyWhenNotEarlier);
-    void account(const RxMsgT& msg);
-    void finishDiscard(const RxMsgT* taken);
     void deliver(const RxMsgT& msg);
     bool post(const RxMsgT& msg);
 
@@ -80,7 +81,7 @@ private:
     uint32_t m_writePos = 0;
     uint32_t m_pending = 0;
     std::unique_ptr<BSS::TSK::BoundedQueueC<RxMsgT>> m_queue;
-    bool m_discardPending = false;
+    uint32_t m_generation = 0;
     bool m_stop = false;
     bool m_overflow = false;
     std::vector<unsigned char> m_linear;
@@ -90,8 +91,6 @@ private:
     uint32_t m_bytesRead = 0;
     uint32_t m_bytesDiscarded = 0;
     uint32_t m_bytesHandedOut = 0;
-    uint32_t m_discardPos = 0;
-    uint32_t m_discardMarkers = 0; // discard messages still queued
     ActiveReadPortC* m_port;
 };
 

@@ -228,6 +228,34 @@ TEST_F(ReaderTaskTest, DiscardDropsQueuedMessagesAndCountsThem)
     task.detach(&consumer);
 }
 
+// A discard whose own message finds the queue full still drops every byte
+// announced before it, and what comes after it is read from its own place.
+TEST_F(ReaderTaskTest, DiscardThatCannotBeQueuedStillDropsWhatCameBefore)
+{
+    ChunkConsumerC consumer{ReadLimitsC()};
+    task.attach(&consumer);
+    task.start(BSS::TSK::StartModeT{});
+    consumer.m_holdFirst = true;
+    driverWrite(task, "X"); // the reader's thread is held in this delivery
+    consumer.m_held.get_future().wait();
+    for (int i = 0; i < ReaderTaskC::QUEUE_LENGTH; ++i) {
+        EXPECT_EQ(driverWrite(task, std::string(1, static_cast<char>('a' + i))), CPI::RC_OK);
+    }
+    task.discardRd(); // with the queue full
+    consumer.m_release.set_value();
+    driverWrite(task, "after");
+
+    std::string delivered;
+    for (const std::string& chunk : consumer.waitForBytes(1 + 5)) {
+        delivered += chunk;
+    }
+    EXPECT_EQ(delivered, "Xafter");
+    unsigned long discarded = 0;
+    task.getStatistics(nullptr, nullptr, nullptr, nullptr, &discarded);
+    EXPECT_EQ(discarded, ReaderTaskC::QUEUE_LENGTH);
+    task.detach(&consumer);
+}
+
 // Bytes announced after a discard while the queue is full stay pending; they
 // go out once the queue is worked off, also when nothing else comes after
 // them (a request whose answer the other side waits for).
@@ -239,9 +267,9 @@ TEST_F(ReaderTaskTest, BytesPendingAfterADiscardStillGoOut)
     consumer.m_holdFirst = true;
     driverWrite(task, "X"); // the reader's thread is held in this delivery
     consumer.m_held.get_future().wait();
-    task.discardRd(); // its message takes one place in the queue
+    task.discardRd();
     std::string after;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < ReaderTaskC::QUEUE_LENGTH; ++i) {
         const std::string part(1, static_cast<char>('a' + i));
         EXPECT_EQ(driverWrite(task, part), CPI::RC_OK);
         after += part;
