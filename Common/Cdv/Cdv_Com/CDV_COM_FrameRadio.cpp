@@ -103,7 +103,7 @@ long FrameRadioC::dialogue(unsigned char* frame, unsigned short length, unsigned
     }
     result = enterCommandState(hold);
     if (result == CPI::RC_OK) {
-        result = exchangeFrame(hold, frame, length, replyLength, ANSWER_TIMEOUT_MS);
+        result = exchangeFrame(hold, frame, length, replyLength, answerTimeout(ANSWER_TIMEOUT_MS));
         if (store) {
             result = acknowledged(result, m_replyCode, m_replyValue, frame[1]);
             if (result == CPI::RC_OK) {
@@ -120,7 +120,7 @@ long FrameRadioC::dialogue(unsigned char* frame, unsigned short length, unsigned
     }
     // The radio leaves its command state whatever happened; its answer
     // says nothing about the command.
-    exchangeFrame(hold, LEAVE_FRAME, sizeof LEAVE_FRAME, ANSWER_LENGTH, ANSWER_TIMEOUT_MS);
+    exchangeFrame(hold, LEAVE_FRAME, sizeof LEAVE_FRAME, ANSWER_LENGTH, answerTimeout(ANSWER_TIMEOUT_MS));
     if (result != CPI::RC_OK) {
         hold.discardWr();
     }

@@ -37,7 +37,7 @@ long judgeOkError(const unsigned char* reply, unsigned short)
 } // namespace
 
 SLRadioC::SLRadioC(InBetweenPortC* port, const char* closingText)
-    : RadioBaseC(port), m_closingText(closingText), m_answerTimeout(ANSWER_TIMEOUT_MS)
+    : RadioBaseC(port), m_closingText(closingText)
 {
 }
 
@@ -48,7 +48,7 @@ long SLRadioC::attempts(PortHoldC& hold, const unsigned char* text, unsigned sho
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         BSS::TSK::TaskC::delay(ATTEMPT_PAUSE_MS);
         ReplyCollectorC collector(m_replyBuffer, REPLY_SIZE, m_replyFill, judge, CPI::RC_IVRESULT);
-        result = hold.exchange(text, length, m_answerTimeout, collector);
+        result = hold.exchange(text, length, answerTimeout(ANSWER_TIMEOUT_MS), collector);
         if (result == CPI::RC_OK) {
             return result;
         }

@@ -13,9 +13,6 @@ public:
     // fills the buffer without either, RC_TIME_OUT without a reply; after
     // a good command the radio's closing text follows.
     long command(unsigned char* text, unsigned short length) override;
-    // How long each attempt waits for its answer: the radio's 100 ms unless
-    // a slower line needs more.
-    void setAnswerTimeout(long milliseconds) { m_answerTimeout = milliseconds; }
 
 protected:
     // `closingText` (null: none) is written after each good command.
@@ -29,7 +26,6 @@ protected:
 
 private:
     const char* m_closingText;
-    long m_answerTimeout;
 };
 
 class Sat3ASControllerC : public SLRadioC {

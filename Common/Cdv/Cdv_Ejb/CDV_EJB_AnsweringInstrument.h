@@ -48,6 +48,9 @@ public:
     long write(const char* text) override;
     long close() override;
     long command(const unsigned char* text, unsigned short length);
+    // How long each attempt waits for the answer: the recorder's 100 ms
+    // unless a slower line needs more.
+    void setAnswerTimeout(long milliseconds) { m_answerTimeout = milliseconds; }
 
 private:
     class IdleConsumerC : public BSS::BIO::ReadConsumerC {
@@ -55,6 +58,7 @@ private:
         void procReadData(const unsigned char*, unsigned short) override {}
     };
     IdleConsumerC m_listener;
+    long m_answerTimeout;
 };
 
 } // namespace CDV::EJB

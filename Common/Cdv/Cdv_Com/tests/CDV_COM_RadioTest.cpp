@@ -25,6 +25,12 @@ const std::string LEFT = bytes({0x01, 0x9D, 0x00, 0x62});
 
 using ScriptT = std::map<std::string, std::vector<std::string>>;
 
+// The radios wait 100 to 200 ms for each answer, less than a loaded machine
+// may take to carry the scripted answer across the line: a radio that is
+// answered waits far longer, so that only the cases meant to fail retry. A
+// silent radio keeps its own wait.
+constexpr long ANSWERED_WITHIN_MS = 3000;
+
 template <class RadioT>
 struct RadioCaseT {
     const char* name;
@@ -46,9 +52,10 @@ protected:
         m_peer.reset();
         SerialLineFixture::TearDown();
     }
-    // Each case on a fresh line with a fresh radio.
+    // Each case on a fresh line with a fresh radio. With `answeredWithin`
+    // a radio that is answered waits that long for each answer.
     template <class RadioT, class MakeT>
-    void runCases(const std::vector<RadioCaseT<RadioT>>& cases, MakeT make)
+    void runCases(const std::vector<RadioCaseT<RadioT>>& cases, MakeT make, long answeredWithin = 0)
     {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -58,6 +65,9 @@ protected:
                 m_peer->answer(request, replies);
             }
             std::unique_ptr<RadioT> radio = make(m_port.get());
+            if (answeredWithin > 0 && !c.script.empty()) {
+                radio->setAnswerTimeout(answeredWithin);
+            }
             EXPECT_EQ(c.result, c.operation(*radio));
             EXPECT_EQ(shown(c.transcript), shown(m_peer->transcriptOf(c.transcript.size())));
             EXPECT_EQ(0, m_port->getLockCount()) << "the port is given back";
@@ -113,7 +123,8 @@ TEST_F(PacCrestTest, CommandsAndQueriesAsExactFrames)
         {"channel 16 is refused before the port is touched", {}, [](auto& r) { return r.setChannel(16); },
          CPI::RC_IVPARAM, ""},
     };
-    runCases(cases, [](InBetweenPortC* port) { return std::make_unique<PacCrestControllerC>(port); });
+    runCases(cases, [](InBetweenPortC* port) { return std::make_unique<PacCrestControllerC>(port); },
+             ANSWERED_WITHIN_MS);
     EXPECT_EQ(7, channel);
     EXPECT_EQ(300, strength);
 }
@@ -124,6 +135,7 @@ TEST_F(PacCrestTest, AUsersCommandIsOneFrameWithTheSameHandling)
     m_peer->answer(SET_5, {SET_ACK});
     m_peer->answer(STORE, {STORED});
     PacCrestControllerC radio(m_port.get());
+    radio.setAnswerTimeout(ANSWERED_WITHIN_MS);
     unsigned char frame[] = {0x01, 0x03, 0x05, 0xF7};
     EXPECT_EQ(CPI::RC_OK, radio.sendCommand(frame, sizeof frame));
     const std::string expected = RADIO_ESCAPE + ENTER + SET_5 + STORE + LEAVE;
@@ -149,16 +161,11 @@ TEST_F(PacCrRFMTest, TheRadioIsCalledUntilItAnswersTheEnterFrame)
         {"never answered", with({}), setChannel, CPI::RC_NOTOK,
          RADIO_ESCAPE + ENTER + RADIO_ESCAPE + ENTER + RADIO_ESCAPE + ENTER + RADIO_ESCAPE + ENTER + LEAVE},
     };
-    runCases(cases, [](InBetweenPortC* port) { return std::make_unique<PacCrRFMControllerC>(port); });
+    runCases(cases, [](InBetweenPortC* port) { return std::make_unique<PacCrRFMControllerC>(port); },
+             ANSWERED_WITHIN_MS);
 }
 
 using SLRadioTest = RadioLineTest;
-
-// The "SL" radios wait 100 ms for each answer, less than a loaded machine
-// may take to carry the scripted answer across the line: a radio that is
-// answered waits far longer, so that only the cases meant to fail retry. A
-// silent radio keeps its own wait.
-constexpr long SL_ANSWERED_WITHIN_MS = 3000;
 
 TEST_F(SLRadioTest, SettingsAsExactTextWithTheirRetries)
 {
@@ -186,18 +193,15 @@ TEST_F(SLRadioTest, SettingsAsExactTextWithTheirRetries)
          2},
     };
     for (const SLCaseT& c : cases) {
-        runCases(std::vector<RadioCaseT<SLRadioC>>{c.c}, [&](InBetweenPortC* port) -> std::unique_ptr<SLRadioC> {
-            std::unique_ptr<SLRadioC> radio;
-            if (c.kind == 3) {
-                radio = std::make_unique<Sat3ASControllerC>(port);
-            } else {
-                radio = std::make_unique<Sat2ASControllerC>(port, c.kind == 20);
-            }
-            if (!c.c.script.empty()) {
-                radio->setAnswerTimeout(SL_ANSWERED_WITHIN_MS);
-            }
-            return radio;
-        });
+        runCases(
+            std::vector<RadioCaseT<SLRadioC>>{c.c},
+            [&](InBetweenPortC* port) -> std::unique_ptr<SLRadioC> {
+                if (c.kind == 3) {
+                    return std::make_unique<Sat3ASControllerC>(port);
+                }
+                return std::make_unique<Sat2ASControllerC>(port, c.kind == 20);
+            },
+            ANSWERED_WITHIN_MS);
     }
 }
 
@@ -220,11 +224,8 @@ TEST_F(SLRadioTest, QueriesFindTheirValueInTheReply)
          },
          CPI::RC_IVRESULT, "SL&N?\rSL&N?\rSL&N?\rSL&N?\r"},
     };
-    runCases(cases, [](InBetweenPortC* port) {
-        auto radio = std::make_unique<Sat3ASControllerC>(port);
-        radio->setAnswerTimeout(SL_ANSWERED_WITHIN_MS);
-        return radio;
-    });
+    runCases(cases, [](InBetweenPortC* port) { return std::make_unique<Sat3ASControllerC>(port); },
+             ANSWERED_WITHIN_MS);
     EXPECT_EQ(-5, channel);
     EXPECT_DOUBLE_EQ(438.125, frequency);
     EXPECT_STREQ("V3.44.1", version);
@@ -232,7 +233,7 @@ TEST_F(SLRadioTest, QueriesFindTheirValueInTheReply)
     // The centre frequency follows a 'z' of the reply.
     m_peer->answer("SL&C?\r", {"step 25 kHz 433.0000 MHz\r\n"});
     Sat3ASControllerC radio(m_port.get());
-    radio.setAnswerTimeout(SL_ANSWERED_WITHIN_MS);
+    radio.setAnswerTimeout(ANSWERED_WITHIN_MS);
     ASSERT_EQ(CPI::RC_OK, radio.getCenterFreq(frequency));
     EXPECT_DOUBLE_EQ(433.0, frequency);
     Sat2ASControllerC plain(m_port.get(), false);
