@@ -145,7 +145,8 @@ constexpr long ST4I_TABLE_WAIT_MS = 30000;
 [[nodiscard]] short ST4I_RegisterOpenProject(const char* directory, const char* name, const char* fileName);
 void ST4I_UnregisterOpenProject(const char* directory, const char* name, const char* fileName);
 // 3330 when an entry with that directory, name and (when given) file name is
-// registered; 0 otherwise.
+// registered; 0 otherwise. Names and file names are compared without regard
+// to case, as the project list compares them.
 [[nodiscard]] short ST4I_FindOpenProject(const char* directory, const char* name, const char* fileName);
 int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 
@@ -158,6 +159,10 @@ int ST4I_OpenProjectCount();  // -1 when the table cannot be read
 [[nodiscard]] short ST4I_NumberProjects(ST4I_TASKCONTEXT& context);
 void ST4I_SortProjectList(std::vector<ST4_PROJECT>& nodes);
 void ST4I_FreeProjectList(ST4I_TASKCONTEXT& context, int entry);
+// The list entry of the project's file name (and, where several share it,
+// its name), compared without regard to case: the file name is the database
+// name, and "Job" and "JOB" name one project as they name one file on the
+// drives.
 [[nodiscard]] short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node);
 [[nodiscard]] short ST4I_ReleaseOneFile();
 [[nodiscard]] short ST4I_ValidateProject(const ST4_PROJECT& project);

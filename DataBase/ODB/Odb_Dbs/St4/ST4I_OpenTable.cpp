@@ -4,6 +4,8 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "os/FixedText.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -54,13 +56,20 @@ bool sameText(const char* stored, const char* key, std::size_t size)
     return std::strncmp(stored, key, size - 1) == 0;
 }
 
+// Names of one project that differ only in case are one project (the
+// project list finds either).
+bool sameName(const char* stored, const char* key, std::size_t size)
+{
+    return strncasecmp(stored, key, size - 1) == 0;
+}
+
 int findEntry(TableLock& table, const char* directory, const char* name, const char* fileName)
 {
     const int count = std::min<int>(table.count(), ST4I_TABLE_ENTRIES);
     for (int i = 0; i < count; ++i) {
         if (sameText(table.field(i, kDirectoryOffset), directory, kDirectorySize) &&
-            sameText(table.field(i, kNameOffset), name, kNameSize) &&
-            (fileName[0] == 0 || sameText(table.field(i, kFileNameOffset), fileName, kFileNameSize))) {
+            sameName(table.field(i, kNameOffset), name, kNameSize) &&
+            (fileName[0] == 0 || sameName(table.field(i, kFileNameOffset), fileName, kFileNameSize))) {
             return i;
         }
     }

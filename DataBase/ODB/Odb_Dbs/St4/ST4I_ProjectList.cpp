@@ -317,7 +317,7 @@ short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node)
     const std::vector<ST4_PROJECT>& nodes = context->currentProjectList().nodes;
     node = -1;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (std::strcmp(nodes[i].szFileName, project.szFileName) == 0) {
+        if (strcasecmp(nodes[i].szFileName, project.szFileName) == 0) {
             node = int(i);
             break;
         }
@@ -328,12 +328,12 @@ short ST4I_FindProjectInList(const ST4_PROJECT& project, int& node)
     // Several projects of that file name: the one of the same name.
     int sameName = 0;
     for (const ST4_PROJECT& n : nodes) {
-        sameName += std::strcmp(n.szFileName, project.szFileName) == 0 ? 1 : 0;
+        sameName += strcasecmp(n.szFileName, project.szFileName) == 0 ? 1 : 0;
     }
     if (sameName > 1) {
         for (std::size_t i = std::size_t(node); i < nodes.size(); ++i) {
-            if (std::strcmp(nodes[i].szFileName, project.szFileName) == 0 &&
-                std::strcmp(nodes[i].szName, project.szName) == 0) {
+            if (strcasecmp(nodes[i].szFileName, project.szFileName) == 0 &&
+                strcasecmp(nodes[i].szName, project.szName) == 0) {
                 node = int(i);
                 return ST4_OK;
             }

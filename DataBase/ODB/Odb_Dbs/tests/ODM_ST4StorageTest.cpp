@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <barrier>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -236,6 +237,210 @@ TEST_F(ST4Storage, DatabasesAreListedMeasuredCompactedAndRemoved)
         listed.emplace_back(info.getDatabaseName());
     }
     EXPECT_EQ((std::vector<std::string>{"Beta", "Codes"}), listed);
+}
+
+TEST_F(ST4Storage, NamesDifferingOnlyInCaseAreOneDatabase)
+{
+    m_first.createDatabase("Job");
+    EXPECT_EQ(30014u, dbErrorOf([&] { m_second.createDatabase("JOB"); }));
+    m_first.openDatabase("Job", AS_Exclusive, DatabaseRefC());
+    EXPECT_EQ(30016u, dbErrorOf([&] { m_second.openDatabase("JOB", AS_Read_Only, DatabaseRefC()); }));
+    EXPECT_EQ(30016u, dbErrorOf([&] { m_second.removeDatabase("job"); }));
+    m_first.closeDatabase();
+
+    // Either name opens the listed project, and shares its handle.
+    m_first.openDatabase("JOB", AS_Read_Write, DatabaseRefC());
+    m_second.openDatabase("job", AS_Read_Only, DatabaseRefC());
+    EXPECT_GT(m_first.getProjectHandle(), 0);
+    EXPECT_EQ(m_first.getProjectHandle(), m_second.getProjectHandle());
+    EXPECT_STREQ("JOB", m_first.getDatabaseName());
+    EXPECT_EQ((std::set<std::string>{"Job.XCF"}), filesOf("Job"));
+    m_first.closeDatabase();
+    m_second.closeDatabase();
+
+    // The record layer's own table of open projects takes them for one too.
+    ST4_PROJECT lower{};
+    std::snprintf(lower.szFileName, sizeof lower.szFileName, "%s", "jOb");
+    short handle = 0;
+    ASSERT_EQ(ST4_OK, ST4_Open(lower, handle, ST4_OPEN_EXCLUSIVE));
+    ST4_PROJECT upper{};
+    std::snprintf(upper.szFileName, sizeof upper.szFileName, "%s", "JOB");
+    EXPECT_EQ(ST4_ERR_ALREADY_OPEN, ST4_Remove(upper, 0));
+    EXPECT_EQ(ST4_OK, ST4_Close(handle));
+    m_first.removeDatabase("JOB");
+    EXPECT_TRUE(filesOf("Job").empty());
+}
+
+TEST_F(ST4Storage, NamesAndAddressesAreChecked)
+{
+    struct NameCaseT {
+        std::string name;
+        bool valid;
+    };
+    for (const NameCaseT& c : {NameCaseT{std::string(96, 'n'), true}, NameCaseT{std::string(97, 'n'), false},
+                               NameCaseT{"", false}, NameCaseT{"a/b", false}, NameCaseT{"..\\b", false},
+                               NameCaseT{"..", true}}) {
+        EXPECT_EQ(c.valid, ST4StorageC::isValidDatabaseName(c.name.c_str())) << c.name;
+    }
+    EXPECT_FALSE(ST4StorageC::isValidDatabaseName(nullptr));
+    // A path never reaches the record layer: nothing is made outside the work directory.
+    EXPECT_EQ(20042u, dbErrorOf([&] { m_first.createDatabase("../Outside"); }));
+    EXPECT_FALSE(fs::exists(m_dir / "Outside.XCF"));
+    // Longer than the record layer keeps: refused, never cut to another name.
+    EXPECT_EQ(30003u, dbErrorOf([&] { m_first.createDatabase(std::string(70, 'n').c_str()); }));
+    EXPECT_TRUE(filesOf(std::string(64, 'n')).empty());
+
+    ST4StorageC storage;
+    struct AddressCaseT {
+        const char* address;
+        unsigned long error;
+    };
+    for (const AddressCaseT& c : {AddressCaseT{"relative/dir", 20036}, AddressCaseT{"", 20036},
+                                  AddressCaseT{"/", 20036}, AddressCaseT{"\\jobs", 20036}}) {
+        EXPECT_EQ(c.error, dbErrorOf([&] { storage.connect(c.address); })) << c.address;
+        EXPECT_FALSE(storage.isConnected());
+    }
+    EXPECT_EQ(20036u, dbErrorOf([&] { storage.connect(nullptr); }));
+    storage.connect((m_work + "///").c_str());
+    EXPECT_STREQ((m_work + "/").c_str(), storage.getAddress());
+    EXPECT_EQ(20035u, dbErrorOf([&] { storage.connect(m_dir.path().c_str()); }));
+    EXPECT_STREQ((m_work + "/").c_str(), storage.getAddress());
+
+    // The key: separators become ',', the address upper case, the name as given.
+    ST4StorageC keyed;
+    keyed.connect((m_dir.path().string() + "/data\\jobs/").c_str());
+    std::string address = m_dir.path().string() + ",DATA,JOBS";
+    std::replace(address.begin(), address.end(), '/', ',');
+    std::transform(address.begin(), address.end(), address.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    EXPECT_EQ("a,b,c@" + address + "(Arvena_Strata4)", keyed.makeDatabaseKey("a/b\\c"));
+    keyed.disconnect();
+    EXPECT_FALSE(keyed.isConnected());
+    EXPECT_EQ(nullptr, keyed.getAddress());
+}
+
+TEST_F(ST4Storage, AFreshStorageAnswersItsInitialState)
+{
+    ST4StorageC fresh;
+    EXPECT_FALSE(fresh.isConnected());
+    EXPECT_EQ(AS_Not_Open, fresh.getAccessStatus());
+    EXPECT_EQ(nullptr, fresh.getAddress());
+    EXPECT_EQ(nullptr, fresh.getDatabaseName());
+    EXPECT_FALSE(fresh.isTransactionActive());
+    EXPECT_EQ(-1, fresh.getProjectHandle());
+    EXPECT_STREQ("GLOBAL_TRAFO_SET", fresh.getGlobalTrafoSetName());
+    unsigned long version = 0;
+    fresh.getStorageVersion(version);
+    EXPECT_EQ(0x10000042ul, version);
+    EXPECT_FALSE(fresh.isUndoDisabled());
+    EXPECT_EQ("", fresh.getDatabaseKey());
+}
+
+TEST_F(ST4Storage, ACloseTheRegistryNoLongerKnowsOfSucceeds)
+{
+    m_first.createDatabase("Site");
+    m_first.openDatabase("Site", AS_Exclusive, DatabaseRefC());
+    // The object layer's clean-up deletes the registry of storages.
+    ODM::ST4StorageRegistryC::deleteInstance();
+    EXPECT_EQ(0u, dbErrorOf([&] { m_first.closeDatabase(); }));
+    EXPECT_EQ(AS_Not_Open, m_first.getAccessStatus());
+    EXPECT_EQ(-1, m_first.getProjectHandle());
+    // The record files were closed: the project opens again, also exclusively.
+    m_second.openDatabase("Site", AS_Exclusive, DatabaseRefC());
+    EXPECT_GT(m_second.getProjectHandle(), 0);
+}
+
+TEST_F(ST4Storage, ADestroyedStorageLeavesItsDatabaseFree)
+{
+    m_first.createDatabase("Site");
+    {
+        ST4StorageC holder;
+        holder.connect(m_work.c_str());
+        holder.openDatabase("Site", AS_Exclusive, DatabaseRefC());
+        EXPECT_TRUE(m_first.checkDatabase("Site"));
+    }
+    EXPECT_FALSE(m_first.checkDatabase("Site"));
+    m_first.openDatabase("Site", AS_Exclusive, DatabaseRefC());
+}
+
+// The name after the base and its "_": the 11-character time and the mark.
+bool isTimeAndMark(const std::string& rest)
+{
+    if (rest.size() < 11 || rest[4] != '_') {
+        return false;
+    }
+    for (std::size_t i = 0; i < 11; ++i) {
+        if (i != 4 && std::isdigit(static_cast<unsigned char>(rest[i])) == 0) {
+            return false;
+        }
+    }
+    return std::all_of(rest.begin() + 11, rest.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+std::string uniqueNameOf(ST4StorageC& storage, const std::string& base)
+{
+    char buffer[ST4StorageC::c_uniqueNameChars + 1] = {};
+    std::snprintf(buffer, sizeof buffer, "%s", base.c_str());
+    storage.createUniqueName(buffer);
+    return buffer;
+}
+
+TEST_F(ST4Storage, UniqueNamesNeverRepeatAndTheirMarksStayLetters)
+{
+    std::set<std::string> produced;
+    // Another base between two of the same: the third is still new.
+    for (const char* base : {"A", "B", "A"}) {
+        const std::string name = uniqueNameOf(m_first, base);
+        EXPECT_EQ(std::string(base) + "_", name.substr(0, 2));
+        EXPECT_TRUE(isTimeAndMark(name.substr(2))) << name;
+        EXPECT_TRUE(produced.insert(name).second) << name;
+    }
+    // Far more repeats than letters, from two storages.
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = uniqueNameOf(i % 2 == 0 ? m_first : m_second, "Site");
+        EXPECT_EQ("Site_", name.substr(0, 5));
+        EXPECT_TRUE(isTimeAndMark(name.substr(5))) << name;
+        EXPECT_TRUE(produced.insert(name).second) << name;
+    }
+    const std::string bare = uniqueNameOf(m_first, "");
+    EXPECT_TRUE(isTimeAndMark(bare)) << bare;
+    const std::string longBase(60, 'L');
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = uniqueNameOf(m_first, longBase);
+        EXPECT_LE(name.size(), ST4StorageC::c_uniqueNameChars);
+        EXPECT_EQ(std::string(50, 'L'), name.substr(0, 50));
+        EXPECT_TRUE(produced.insert(name).second) << name;
+    }
+    ST4StorageC unconnected;
+    EXPECT_EQ(20038u, dbErrorOf([&] { (void)uniqueNameOf(unconnected, "Site"); }));
+}
+
+TEST_F(ST4Storage, StoragesOfSeveralThreadsCountThemselvesOnce)
+{
+    m_first.createDatabase("Site");
+    m_first.openDatabase("Site", AS_Read_Write, DatabaseRefC());
+    const std::int16_t before = ST4StorageC::getInstanceCount();
+    constexpr int kThreads = 8;
+    std::barrier start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            for (int round = 0; round < 25; ++round) {
+                ST4StorageC storage;
+                storage.connect(m_work.c_str());
+                EXPECT_TRUE(storage.checkDatabase("Site"));
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(before, ST4StorageC::getInstanceCount());
+    // The record layer was left as it was: the open project still answers.
+    EXPECT_EQ(bytesOf("Site"), m_first.getOpenDatabaseSize());
+    m_second.openDatabase("Site", AS_Read_Only, DatabaseRefC());
+    EXPECT_EQ(m_first.getProjectHandle(), m_second.getProjectHandle());
 }
 
 TEST_F(ST4Storage, TheFactoryIsFoundByNameThroughAConnection)
