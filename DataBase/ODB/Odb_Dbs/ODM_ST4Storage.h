@@ -10,7 +10,8 @@
 // Database names. A database name is the project's file name, as given
 // (case kept on the disk), at most 64 characters (the record layer refuses
 // longer ones), never a path: a name holding '/' or '\' is refused (20042),
-// so no name reaches outside the work directory. Names are compared without
+// so no name reaches outside the work directory, and so is the empty name
+// (for which the record layer would make up a name of its own). Names are compared without
 // regard to case everywhere: the record layer finds "JOB" when "Job" is
 // listed, its machine-wide table of open projects and the registry of
 // storages take them for one database, so an exclusive open of one keeps the
