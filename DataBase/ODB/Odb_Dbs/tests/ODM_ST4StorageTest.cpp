@@ -9,6 +9,7 @@
 #include "ODB/Odb_Ool/ODM_DatabaseInfo.h"
 #include "ODB/Odb_Ool/ODM_FileInfo.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+#include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,7 @@ TEST_F(ST4Storage, TheGlobalTransformationSetIsNoProject)
     EXPECT_EQ(0u, m_first.getJobUniqueId());
     ASSERT_EQ(ST4_OK, ST4_Create(short(0)));  // the record layer makes the set's file
     EXPECT_TRUE(fs::exists(fs::path(m_work) / "TRFSET.DAT"));
+    EXPECT_EQ(fs::file_size(fs::path(m_work) / "TRFSET.DAT"), m_first.getTrafoSetSize(ODM::d_Ref_AnyC()));
     EXPECT_EQ(30016u, dbErrorOf([&] { m_second.removeDatabase("GLOBAL_TRAFO_SET"); }));
     EXPECT_EQ(20040u, dbErrorOf([&] { m_first.compactGlobalTrafoSet(m_dir.path().c_str()); }));
     m_first.closeDatabase();
@@ -228,10 +230,22 @@ TEST_F(ST4Storage, DatabasesAreListedMeasuredCompactedAndRemoved)
     EXPECT_TRUE(fs::exists(target / "Codes.X06"));
     m_second.openDatabase("Beta", AS_Read_Only, DatabaseRefC());
     EXPECT_EQ(20040u, dbErrorOf([&] { m_second.compactDatabase(codes, target.c_str()); }));
+    m_second.closeAllProjectFiles();  // the database stays open
+    EXPECT_EQ(AS_Read_Only, m_second.getAccessStatus());
+    EXPECT_EQ(bytesOf("Beta"), m_second.getOpenDatabaseSize());
+    m_second.closeDatabase();
+    EXPECT_EQ(20039u, dbErrorOf([&] { m_second.closeAllProjectFiles(); }));
 
     m_first.removeDatabase("Alpha");
     EXPECT_TRUE(filesOf("Alpha").empty());
     EXPECT_EQ(30015u, dbErrorOf([&] { m_first.removeDatabase("Alpha"); }));
+
+    // A code list copied over another project's, and one that is not there.
+    m_first.copyCodelist("Beta", m_work.c_str(), "Codes", m_work.c_str());
+    EXPECT_EQ(TestSupport::readBytes(fs::path(m_work) / "Codes.X06"),
+              TestSupport::readBytes(fs::path(m_work) / "Beta.X06"));
+    EXPECT_EQ(30003u, dbErrorOf([&] { m_first.copyCodelist("Beta", m_work.c_str(), "Gone", m_work.c_str()); }));
+    EXPECT_EQ(20042u, dbErrorOf([&] { m_first.copyCodelist("", m_work.c_str(), "Codes", m_work.c_str()); }));
     listed.clear();
     for (bool more = m_first.getFirstDatabaseInfo(info); more; more = m_first.getNextDatabaseInfo(info)) {
         listed.emplace_back(info.getDatabaseName());
