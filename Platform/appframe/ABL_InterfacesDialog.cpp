@@ -1,0 +1,31 @@
+#include "appframe/ABL_InterfacesDialog.h"
+
+namespace ABL {
+
+namespace {
+
+constexpr unsigned short TOK_INTERFACE = 7705;
+constexpr unsigned short TOK_PORT = 4220;
+constexpr unsigned short TOK_DEVICE = 7704;
+constexpr int NAME_CHARACTERS = 12;
+constexpr int PORT_CHARACTERS = 6;
+constexpr int DEVICE_CHARACTERS = 14;
+
+} // namespace
+
+InterfacesDialogC::InterfacesDialogC(long kind) : m_kind(kind)
+{
+    auto* list = new GUI::ListMultiColCtrlC();
+    const int character = GUI::TextCtrlC::GetMaxCharacterWidth(0);
+    GUI::ListConfigColsC columns;
+    columns.AddCol(static_cast<short>(character * NAME_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_NAME);
+    columns.AddCol(static_cast<short>(character * PORT_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_PORT);
+    columns.AddCol(static_cast<short>(character * DEVICE_CHARACTERS), GUI::ListConfigColsC::AL_LEFT, COL_DEVICE);
+    list->AddColConfig(columns, true);
+    list->AddColTok(TOK_INTERFACE, 0, COL_NAME);
+    list->AddColTok(TOK_PORT, 0, COL_PORT);
+    list->AddColTok(TOK_DEVICE, 0, COL_DEVICE);
+    AddTable(list);
+}
+
+} // namespace ABL
