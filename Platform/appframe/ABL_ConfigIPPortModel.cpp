@@ -4,7 +4,7 @@ namespace ABL {
 
 bool ConfigIPPortModelC::SetNETPort(unsigned index)
 {
-    if (index < 1 || index > CCF::NetConfigC::PORT_COUNT) {
+    if (index >= CCF::NetConfigC::PORT_COUNT) {
         return false;
     }
     m_port = index;

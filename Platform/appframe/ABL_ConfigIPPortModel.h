@@ -6,9 +6,10 @@
 // says; the empty proxy stands for the current system set.
 //
 // Decisions of this stand-in:
-// - SetNETPort(index) chooses network port 1 to NetConfigC::PORT_COUNT (its
-//   callers pass the port number minus 6); another index is refused (false)
-//   and the choice stays. Port 1 is chosen at first.
+// - SetNETPort(index) chooses a network port by its index, 0 to
+//   NetConfigC::PORT_COUNT - 1 (the port numbers 6 to 8 minus 6, as its
+//   callers pass them); another index is refused (false) and the choice
+//   stays. Index 0 is chosen at first.
 // - The model holds the item of all three ports; a store writes them all,
 //   so what the page does not show is kept.
 #include "Ccf/CCF_NetConfig.h"
@@ -23,11 +24,11 @@ public:
     [[nodiscard]] bool SetNETPort(unsigned index);
     unsigned GetNETPort() const { return m_port; }
     // The set-up of the chosen port.
-    CCF::NetConfigC::PortEntryT& GetPortEntry() { return Item().getPort(m_port); }
-    const CCF::NetConfigC::PortEntryT& GetPortEntry() const { return Item().getPort(m_port); }
+    CCF::NetConfigC::PortEntryT& GetPortEntry() { return Item().getPort(m_port + 1); }
+    const CCF::NetConfigC::PortEntryT& GetPortEntry() const { return Item().getPort(m_port + 1); }
 
 private:
-    unsigned m_port = 1;
+    unsigned m_port = 0;
 };
 
 } // namespace ABL
