@@ -2,11 +2,15 @@
 
 #include "appframe/ABL_ConfLightsBeepModel.h"
 #include "appframe/ABL_ConfigDisplayModel.h"
+#include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_UnitsFormatsModel.h"
 
 namespace ABL {
 
 namespace {
+
+// The whole set: a new or newly activated configuration set.
+constexpr unsigned long WHOLE_SET = 0xFFFE;
 
 void applyStored(FrameworkRecordModelC* model)
 {
@@ -16,16 +20,42 @@ void applyStored(FrameworkRecordModelC* model)
     model->Release();
 }
 
+void applyStoredDisplaySettings()
+{
+    applyStored(new UnitsFormatsModelC);
+    applyStored(new ConfigDisplayModelC);
+    applyStored(new ConfLightsBeepModelC);
+}
+
 } // namespace
 
 PresentationMgrTaskC::PresentationMgrTaskC() : GUI::SubSystemC(TASK_ID) {}
 
 void PresentationMgrTaskC::OnLoopStart()
 {
-    applyStored(new UnitsFormatsModelC);
-    applyStored(new ConfigDisplayModelC);
-    applyStored(new ConfLightsBeepModelC);
+    applyStoredDisplaySettings();
+    m_setWatch.Attach();
     OnTaskStart();
+}
+
+void PresentationMgrTaskC::OnLoopEnd()
+{
+    m_setWatch.Detach();
+    OnTaskEnd();
+}
+
+PresentationMgrTaskC::SetWatchC::SetWatchC() : m_observer(&SetWatchC::OnConfigChanged, this) {}
+
+void PresentationMgrTaskC::SetWatchC::Attach()
+{
+    m_observer.Attach(GetConfigSubject());
+}
+
+void PresentationMgrTaskC::SetWatchC::OnConfigChanged(unsigned short, unsigned long item)
+{
+    if (item == WHOLE_SET) {
+        applyStoredDisplaySettings();
+    }
 }
 
 } // namespace ABL

@@ -13,7 +13,11 @@
 //   the toolkit shows and takes down around them.
 // - Before OnTaskStart the framework hands the display settings stored in
 //   the active configuration set (units and formats, display, lights and
-//   beep) to the toolkit; a setting without a record gets its default.
+//   beep) to the toolkit; a setting without a record gets its default. It
+//   does so again whenever another set becomes the active one (the
+//   configuration subject's whole-set event), for as long as the loop runs.
+#include "obs/OBS_Command.h"
+#include "obs/OBS_Observer.h"
 #include "uikit/GUI_SubSystem.h"
 
 namespace ABL {
@@ -28,8 +32,23 @@ public:
     virtual void OnTaskEnd() {}
 
 private:
+    // Hears the configuration subject for the task (a task is no command).
+    class SetWatchC : public OBS::CommandC {
+    public:
+        SetWatchC();
+        void Attach();
+        void Detach() { m_observer.Detach(); }
+
+    private:
+        void OnConfigChanged(unsigned short event, unsigned long item);
+
+        OBS::ObserverC m_observer;
+    };
+
     void OnLoopStart() final;
-    void OnLoopEnd() final { OnTaskEnd(); }
+    void OnLoopEnd() final;
+
+    SetWatchC m_setWatch;
 };
 
 } // namespace ABL

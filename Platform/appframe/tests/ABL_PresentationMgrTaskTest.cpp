@@ -6,9 +6,12 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_ConfLightsBeepModel.h"
 #include "appframe/ABL_ConfigDisplayModel.h"
+#include "appframe/ABL_FrameworkSubjects.h"
 #include "appframe/ABL_PresentationMgrTask.h"
 #include "appframe/ABL_UnitsFormatsModel.h"
+#include "obs/OBS_Subject.h"
 #include "uikit/GUI_Config.h"
+#include "uikit/GUI_PresentationLoop.h"
 #include "uikit/RSC_Beep.h"
 
 #include <gtest/gtest.h>
@@ -53,16 +56,25 @@ std::string startAndSee()
     return started ? seen.get() : "(not started)";
 }
 
-TEST(PresentationMgrTaskTest, TheStoredDisplaySettingsReachTheToolkitBeforeTheScreensStart)
-{
-    BSS::TSK::TEST::ensureTaskManager();
+// A configuration set "active" on a RAM-disk directory.
+class PresentationMgrTaskTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        configurator.getActiveConfigSetProxy(active);
+        CCF::InfoConfigC info;
+        info.setFileName("active");
+        ASSERT_EQ(info.activate(active, false), CPI::RC_OK);
+    }
+
     CCF::TEST::TestRootT root;
     CCF::TEST::TestConfiguratorC configurator;
     CCF::ConfigSetProxyPtrT active;
-    configurator.getActiveConfigSetProxy(active);
-    CCF::InfoConfigC info;
-    info.setFileName("active");
-    ASSERT_EQ(info.activate(active, false), CPI::RC_OK);
+};
+
+TEST_F(PresentationMgrTaskTest, TheStoredDisplaySettingsReachTheToolkitBeforeTheScreensStart)
+{
 
     // A fresh set: the toolkit gets the defaults, whatever it showed before.
     GUI::ConfigC::SetUnitDistance(3);
@@ -88,6 +100,39 @@ TEST(PresentationMgrTaskTest, TheStoredDisplaySettingsReachTheToolkitBeforeTheSc
     display->Release();
     resetToolkit(); // as a new start finds it
     EXPECT_EQ(startAndSee(), "5 3 2 0 1");
+    resetToolkit();
+}
+
+// The task running, another set becomes the active one: its settings reach
+// the toolkit; a change of one item does not reload them.
+TEST_F(PresentationMgrTaskTest, ANewlyActiveSetBringsItsDisplaySettings)
+{
+
+    SeeingTaskC task;
+    std::future<std::string> started = task.seen.get_future();
+    task.start(BSS::TSK::StartModeT{});
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(started.get(), "0 0 3 1 1");
+
+    auto* units = new ABL::UnitsFormatsModelC(active);
+    units->AddRef();
+    units->SetUnitDistance(5);
+    ASSERT_TRUE(units->StoreConfigData());
+    units->Release();
+    // What the toolkit shows on the task once the events before are heard.
+    const auto shownAfter = [](unsigned long item) {
+        resetToolkit();
+        ABL::GetConfigSubject()->Notify(static_cast<unsigned short>(item), item);
+        std::promise<long> shown;
+        GUI::PresentationLoopC::Post([&] { shown.set_value(GUI::ConfigC::GetUnitDistance()); });
+        std::future<long> distance = shown.get_future();
+        return distance.wait_for(std::chrono::seconds(30)) == std::future_status::ready ? distance.get() : -1;
+    };
+    EXPECT_EQ(shownAfter(2013), 0) << "one item changed";
+    EXPECT_EQ(shownAfter(0xFFFE), 5) << "a newly active set";
+
+    task.stop(BSS::TSK::StopModeT{});
+    EXPECT_TRUE(task.waitForStop(30000));
     resetToolkit();
 }
 
