@@ -38,7 +38,7 @@ bool Area2DC::IsEmpty() const
 
 void Area2DC::SetEmpty()
 {
-    RemoveAllRings();
+    (void)RemoveAllRings();  // cannot fail
 }
 
 int32_t Area2DC::AddRing(const RefCountPtrC<RingC>& ring)
@@ -72,7 +72,10 @@ double Area2DC::GetLength() const
 int32_t Area2DC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
 {
     for (uint32_t i = 0; i < GetRingCount(); ++i) {
-        GetRing(i)->SetSpatialReference(reference);
+        const int32_t result = GetRing(i)->SetSpatialReference(reference);
+        if (Failed(result)) {
+            return result;
+        }
     }
     return GeometryC::SetSpatialReference(reference);
 }
@@ -80,14 +83,18 @@ int32_t Area2DC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& refe
 int32_t Area2DC::GetEnvelope(EnvelopeC& envelope) const
 {
     envelope.SetEmpty();
-    envelope.SetSpatialReference(GetSpatialReference());
+    (void)envelope.SetSpatialReference(GetSpatialReference());  // never null
     for (uint32_t i = 0; i < GetRingCount(); ++i) {
         EnvelopeC ring;
-        GetRing(i)->GetEnvelope(ring);
+        int32_t result = GetRing(i)->GetEnvelope(ring);
+        if (Failed(result)) {
+            return result;
+        }
         if (i == 0) {
             envelope = ring;
-        } else {
-            envelope.Union(ring);
+        } else if (!ring.IsEmpty() && Failed(result = envelope.Union(ring))) {
+            // An empty ring adds nothing; a ring in another system cannot be united.
+            return result;
         }
     }
     return S_OK;
@@ -99,8 +106,7 @@ int32_t Area2DC::Project(const RefCountPtrC<SpatialReferenceC>& target, const Ge
         return E_INVALIDARG;
     }
     if (IsEmpty()) {
-        SetSpatialReference(target);
-        return S_OK;
+        return SetSpatialReference(target);
     }
     if (!HoldsSpatialReference()) {
         return E_UNEXPECTED;
@@ -319,7 +325,10 @@ int32_t Area2DC::UpdateSegment(uint32_t index, const SegmentC& segment)
 int32_t Area2DC::RemoveAllSegments()
 {
     for (uint32_t i = 0; i < GetRingCount(); ++i) {
-        GetRing(i)->RemoveAllSegments();
+        const int32_t result = GetRing(i)->RemoveAllSegments();
+        if (Failed(result)) {
+            return result;
+        }
     }
     SetDirty(true);
     return S_OK;

@@ -72,8 +72,8 @@ void CircularArcC::SetEmpty()
     *m_data = DataC();
     m_data->pi.SetEmpty();
     m_data->centre.SetEmpty();
-    m_data->pi.SetSpatialReference(reference);
-    m_data->centre.SetSpatialReference(reference);
+    (void)m_data->pi.SetSpatialReference(reference);  // never null
+    (void)m_data->centre.SetSpatialReference(reference);  // never null
 }
 
 int32_t CircularArcC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
@@ -85,6 +85,24 @@ int32_t CircularArcC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>&
     return SegmentC::SetSpatialReference(reference);
 }
 
+int32_t CircularArcC::SetFromPoint(const Point3DC& point)
+{
+    const int32_t result = SegmentC::SetFromPoint(point);
+    if (Succeeded(result)) {
+        m_computed = false;
+    }
+    return result;
+}
+
+int32_t CircularArcC::SetToPoint(const Point3DC& point)
+{
+    const int32_t result = SegmentC::SetToPoint(point);
+    if (Succeeded(result)) {
+        m_computed = false;
+    }
+    return result;
+}
+
 int32_t CircularArcC::Create(const Point3DC& from, const Point3DC& to, double radius, bool clockwise)
 {
     int32_t result = CheckDefiningPoints({&from, &to});
@@ -93,8 +111,9 @@ int32_t CircularArcC::Create(const Point3DC& from, const Point3DC& to, double ra
     }
     const Point3DC start(from);
     const Point3DC end(to);
-    SetFromPoint(start);
-    SetToPoint(end);
+    if (Failed(result = SetFromPoint(start)) || Failed(result = SetToPoint(end))) {
+        return result;
+    }
     m_data->clockwise = clockwise;
     m_data->radius = clockwise ? std::fabs(radius) : -std::fabs(radius);
     Point3DC centre;
@@ -104,7 +123,7 @@ int32_t CircularArcC::Create(const Point3DC& from, const Point3DC& to, double ra
     }
     m_data->centre.SetX(centre.GetX());
     m_data->centre.SetY(centre.GetY());
-    m_data->centre.SetSpatialReference(GetSpatialReference());
+    (void)m_data->centre.SetSpatialReference(GetSpatialReference());  // never null
     CalcToFromDir();
     if (Failed(CalculatePI())) {
         m_data->pi.SetEmpty();
@@ -123,10 +142,11 @@ int32_t CircularArcC::Create(const Point3DC& from, const Point3DC& to, const Poi
     const Point3DC start(from);
     const Point3DC end(to);
     const Point3DC middle(centre);
-    SetFromPoint(start);
-    SetToPoint(end);
+    if (Failed(result = SetFromPoint(start)) || Failed(result = SetToPoint(end))) {
+        return result;
+    }
     m_data->centre = middle;
-    m_data->centre.SetSpatialReference(GetSpatialReference());
+    (void)m_data->centre.SetSpatialReference(GetSpatialReference());  // never null
     m_data->clockwise = clockwise;
     const double dFrom = GMP_RectToPolar(&start, &middle, nullptr, nullptr);
     const double dTo = GMP_RectToPolar(&end, &middle, nullptr, nullptr);
@@ -156,7 +176,7 @@ int32_t CircularArcC::Create(const Point3DC& p1, const Point3DC& pi, const Point
     d.toDirection = DirectionTo(pi, p3);
     d.definitionMethod = 5;
     d.pi = pi;
-    d.pi.SetSpatialReference(GetSpatialReference());
+    (void)d.pi.SetSpatialReference(GetSpatialReference());  // never null
     double turn = d.toDirection - d.fromDirection;
     GMP_NormalizeAngleSigned(turn);
     d.clockwise = turn < 0.0;
@@ -168,15 +188,16 @@ int32_t CircularArcC::Create(const Point3DC& p1, const Point3DC& pi, const Point
     end.SetCoords(0.0, 0.0, GetQuietNAN4Double());
     GMP_Traverse(start, &d.pi, d.fromDirection, -tangent, 0.0);
     GMP_Traverse(end, &d.pi, d.toDirection, tangent, 0.0);
-    SetFromPoint(start);
-    SetToPoint(end);
+    if (Failed(result = SetFromPoint(start)) || Failed(result = SetToPoint(end))) {
+        return result;
+    }
     Point3DC centre;
     result = GMP_ArcFromChord(start, end, d.radius, nullptr, nullptr, nullptr, &centre, nullptr, nullptr);
     if (Failed(result)) {
         return result;
     }
     d.centre.SetCoords(centre.GetX(), centre.GetY(), GetQuietNAN4Double());
-    d.centre.SetSpatialReference(GetSpatialReference());
+    (void)d.centre.SetSpatialReference(GetSpatialReference());  // never null
     m_computed = true;
     return S_OK;
 }
@@ -189,8 +210,9 @@ int32_t CircularArcC::Create(const Point3DC& p1, const Point3DC& p2, const Point
     }
     const Point3DC start(p1);
     const Point3DC end(p3);
-    SetFromPoint(start);
-    SetToPoint(end);
+    if (Failed(result = SetFromPoint(start)) || Failed(result = SetToPoint(end))) {
+        return result;
+    }
     const Point3DC m1((p1.GetX() + p2.GetX()) / 2.0, (p1.GetY() + p2.GetY()) / 2.0, GetQuietNAN4Double());
     const Point3DC m2((p2.GetX() + p3.GetX()) / 2.0, (p2.GetY() + p3.GetY()) / 2.0, GetQuietNAN4Double());
     const double beta1 = DirectionTo(p1, p2);
@@ -205,7 +227,7 @@ int32_t CircularArcC::Create(const Point3DC& p1, const Point3DC& p2, const Point
     }
     DataC& d = *m_data;
     d.centre.SetCoords(centre.GetX(), centre.GetY(), GetQuietNAN4Double());
-    d.centre.SetSpatialReference(GetSpatialReference());
+    (void)d.centre.SetSpatialReference(GetSpatialReference());  // never null
     d.definitionMethod = 1;
     double radius = 0.0;
     GMP_RectToPolar(&start, &d.centre, &d.fromDirection, &radius);
@@ -278,7 +300,7 @@ int32_t CircularArcC::CalculatePI()
         return result;
     }
     m_data->pi.SetCoords(pi.GetX(), pi.GetY(), GetQuietNAN4Double());
-    m_data->pi.SetSpatialReference(GetSpatialReference());
+    (void)m_data->pi.SetSpatialReference(GetSpatialReference());  // never null
     return S_OK;
 }
 
@@ -412,7 +434,7 @@ int32_t CircularArcC::ComputePointAlongCurve(double station, double offset, Poin
     if (result != S_OK) {
         return Failed(result) ? result : E_FAIL;
     }
-    point.SetSpatialReference(GetSpatialReference());
+    (void)point.SetSpatialReference(GetSpatialReference());  // never null
     if (Failed(result = IsExtensionValid(station, type, extension, kStationRule))) {
         return result;
     }
@@ -447,7 +469,7 @@ int32_t CircularArcC::ProjectPointToCurve(const Point3DC& point, CurveProjType t
     if (Failed(result)) {
         return result;
     }
-    foot.SetSpatialReference(GetSpatialReference());
+    (void)foot.SetSpatialReference(GetSpatialReference());  // never null
     if ((result = Derive()) != S_OK) {
         return Failed(result) ? result : E_FAIL;
     }
@@ -554,7 +576,7 @@ int32_t CircularArcC::Intersect(const CurveC& other, Point3DCollectionC& points,
     if (result != S_OK) {
         return Failed(result) ? result : E_FAIL;
     }
-    points.SetSpatialReference(GetSpatialReference());
+    (void)points.SetSpatialReference(GetSpatialReference());  // never null
     const int type = other.GetGeometryType();
     if (type < ePolyline2D || type > eMultipointCurve) {
         return E_INVALIDARG;
@@ -571,7 +593,7 @@ int32_t CircularArcC::Intersect(const CurveC& other, Point3DCollectionC& points,
 int32_t CircularArcC::AppendAccepted(Point3DC (&candidates)[2], SegmentExtension extension,
                                      Point3DCollectionC& points, double* station) const
 {
-    points.Clear();
+    (void)points.Clear();  // cannot fail
     double nearest = kNoStation;
     for (int i = 0; i < 2; ++i) {
         Point3DC& candidate = candidates[i];
@@ -581,11 +603,14 @@ int32_t CircularArcC::AppendAccepted(Point3DC (&candidates)[2], SegmentExtension
              GMP_RectToPolar(&candidates[0], &candidate, nullptr, nullptr) < kCircleTolerance)) {
             continue;
         }
-        candidate.SetSpatialReference(GetSpatialReference());
+        (void)candidate.SetSpatialReference(GetSpatialReference());  // never null
         Point3DC foot;
         double along = kNoStation;
         if (Succeeded(ProjectPointToCurve(candidate, eProjAlongCurve, foot, extension, &along, nullptr, nullptr))) {
-            points.AddPoint(candidate);
+            const int32_t result = points.AddPoint(candidate);
+            if (Failed(result)) {
+                return result;
+            }
             nearest = std::min(nearest, along);
         }
     }
@@ -637,7 +662,7 @@ int32_t CircularArcC::IntersectCircle(const CircularArcC& arc, SegmentExtension 
     // A candidate must lie on the other arc as well as on this one.
     for (Point3DC& candidate : candidates) {
         Point3DC foot;
-        candidate.SetSpatialReference(GetSpatialReference());
+        (void)candidate.SetSpatialReference(GetSpatialReference());  // never null
         if (Failed(other.ProjectPointToCurve(candidate, eProjAlongCurve, foot, extension, nullptr, nullptr,
                                              nullptr))) {
             candidate.SetEmpty();
@@ -805,8 +830,8 @@ int32_t CircularArcC::Save(StreamC& stream, bool asNew, bool clearChanged) const
         Failed(result = WriteU8(stream, m_data->clockwise ? 1 : 0))) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, stored);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, stored))) {
+        return result;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }

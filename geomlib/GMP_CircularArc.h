@@ -24,6 +24,9 @@ public:
     bool IsEmpty() const override;
     void SetEmpty() override;
     [[nodiscard]] int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference) override;
+    // A moved end leaves the arc to be derived again from its definition.
+    [[nodiscard]] int32_t SetFromPoint(const Point3DC& point) override;
+    [[nodiscard]] int32_t SetToPoint(const Point3DC& point) override;
 
     // At most a half circle; the sign of the radius is ignored.
     [[nodiscard]] int32_t Create(const Point3DC& from, const Point3DC& to, double radius, bool clockwise);

@@ -252,7 +252,7 @@ int32_t ClothoidC::BuildPartialEntryFromCoordsAndRadii(double seriesTolerance, d
         y2 = -y2;
     }
     d.originDirection = Normalized(chord + phi);
-    m_def.phantom.SetSpatialReference(GetSpatialReference());
+    (void)m_def.phantom.SetSpatialReference(GetSpatialReference());  // never null
     GMP_TraverseBack(m_def.phantom, GetFromPoint(), d.originDirection, x1, y1);
     m_def.phantom.SetZ(GetQuietNAN4Double());
     d.fullRadius = r2;
@@ -292,7 +292,7 @@ int32_t ClothoidC::BuildPartialExitFromCoordsAndRadii(double seriesTolerance, do
         y2 = -y2;
     }
     d.originDirection = Normalized(chord + phi);
-    m_def.phantom.SetSpatialReference(GetSpatialReference());
+    (void)m_def.phantom.SetSpatialReference(GetSpatialReference());  // never null
     GMP_TraverseBack(m_def.phantom, GetToPoint(), d.originDirection, x2, y2);
     m_def.phantom.SetZ(GetQuietNAN4Double());
     d.fullRadius = -r1;
@@ -398,7 +398,7 @@ int32_t ClothoidC::ProjectPointToCurve(const Point3DC& point, CurveProjType type
     if (Failed(result)) {
         return result;
     }
-    foot.SetSpatialReference(GetSpatialReference());
+    (void)foot.SetSpatialReference(GetSpatialReference());  // never null
     if (Failed(result = Derive())) {
         return result;
     }

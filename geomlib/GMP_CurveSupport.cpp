@@ -146,9 +146,8 @@ int32_t SetDirectedLine(const Point3DC& start, double direction, double length,
 {
     Point3DC end(start);
     GMP_Traverse(end, &start, direction, length, 0.0);
-    out.SetSpatialReference(reference);
-    int32_t result = out.SetFromPoint(start);
-    if (Failed(result) || Failed(result = out.SetToPoint(end))) {
+    int32_t result = out.SetSpatialReference(reference);
+    if (Failed(result) || Failed(result = out.SetFromPoint(start)) || Failed(result = out.SetToPoint(end))) {
         return result;
     }
     return out.SetSpatialReference(reference);
@@ -168,8 +167,8 @@ int32_t IntersectLineTransition(const CurveC& element, const Point3DC& pi, const
                                 CurveC::SegmentExtension extension, Point3DCollectionC& points,
                                 double* elementStation, double* lineStation)
 {
-    points.Clear();
-    points.SetSpatialReference(element.GetSpatialReference());
+    (void)points.Clear();  // cannot fail
+    (void)points.SetSpatialReference(element.GetSpatialReference());  // never null
     const Point3DC& from = *element.GetFromPoint();
     const Point3DC& to = *element.GetToPoint();
     // Start lines: both tangents and the chord, unbounded, so that a crossing
@@ -190,7 +189,7 @@ int32_t IntersectLineTransition(const CurveC& element, const Point3DC& pi, const
                                       nullptr))) {
             continue;
         }
-        seed.SetSpatialReference(element.GetSpatialReference());
+        (void)seed.SetSpatialReference(element.GetSpatialReference());  // never null
         if (Failed(RefineLineTransition(seed, line, element))) {
             continue;
         }
@@ -210,7 +209,10 @@ int32_t IntersectLineTransition(const CurveC& element, const Point3DC& pi, const
         if (known) {
             continue;
         }
-        points.AddPoint(seed);
+        const int32_t result = points.AddPoint(seed);
+        if (Failed(result)) {
+            return result;
+        }
         nearest = std::fmin(nearest, along);
         nearestOnLine = std::fmin(nearestOnLine, alongLine);
     }

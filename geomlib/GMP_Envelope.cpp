@@ -57,12 +57,15 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxHalvings = 32;
 
 // Corners 0 and 2 from a box's lower left and upper right; 1 and 3 between.
-void SetCornersFromBox(const EnvelopeC& box, Point3DC* corners)
+[[nodiscard]] int32_t SetCornersFromBox(const EnvelopeC& box, Point3DC* corners)
 {
-    box.GetLowerLeft(corners[0]);
-    box.GetUpperRight(corners[2]);
+    int32_t result = box.GetLowerLeft(corners[0]);
+    if (Failed(result) || Failed(result = box.GetUpperRight(corners[2]))) {
+        return result;
+    }
     corners[1].SetCoords(corners[0].GetX(), corners[2].GetY(), corners[0].GetZ());
     corners[3].SetCoords(corners[2].GetX(), corners[0].GetY(), corners[2].GetZ());
+    return S_OK;
 }
 
 double Delta(double lo, double hi)
@@ -83,7 +86,7 @@ EnvelopeC::EnvelopeC(const RefCountPtrC<SpatialReferenceC>& reference)
       m_xMax(GetQuietNAN4Double()), m_yMax(GetQuietNAN4Double()), m_zMax(GetQuietNAN4Double())
 {
     if (reference) {
-        GeometryC::SetSpatialReference(reference);
+        (void)GeometryC::SetSpatialReference(reference);  // refused only without a reference
     }
 }
 
@@ -444,7 +447,7 @@ int32_t EnvelopeC::Project(const RefCountPtrC<SpatialReferenceC>& target, const 
         for (int i = 0; i < 4; ++i) {
             const double z = IsNAN(base.GetZ()) ? GetQuietNAN4Double() : base.GetZ() + signs[i][2] * hz;
             corners[i].SetCoords(base.GetX() + signs[i][0] * hx, base.GetY() + signs[i][1] * hy, z);
-            corners[i].SetSpatialReference(own);
+            (void)corners[i].SetSpatialReference(own);  // checked above: not null
             if (Succeeded(helper.Project(corners[i]))) {
                 if (first < 0) {
                     first = i;
@@ -463,7 +466,7 @@ int32_t EnvelopeC::Project(const RefCountPtrC<SpatialReferenceC>& target, const 
         Point3DC base(centre);
         if (noneProjected) {
             corners[2] = centre;
-            corners[2].SetSpatialReference(own);
+            (void)corners[2].SetSpatialReference(own);  // checked above: not null
             if (Failed(helper.Project(corners[2]))) {
                 return E_FAIL;
             }
@@ -489,13 +492,11 @@ int32_t EnvelopeC::Project(const RefCountPtrC<SpatialReferenceC>& target, const 
         if (geographicTarget) {
             // Grow back in a plane: a projected system made for the small box.
             EnvelopeC box(target);
-            box.SetLowerLeft(corners[0]);
-            box.SetUpperRight(corners[2]);
-            if (Failed(ProjectionHelperC::CreateProjectedCoordinateSystem(box, plane)) ||
-                Failed(box.Project(plane, GeoTransformationSetC()))) {
+            if (Failed(box.SetLowerLeft(corners[0])) || Failed(box.SetUpperRight(corners[2])) ||
+                Failed(ProjectionHelperC::CreateProjectedCoordinateSystem(box, plane)) ||
+                Failed(box.Project(plane, GeoTransformationSetC())) || Failed(SetCornersFromBox(box, corners))) {
                 return E_FAIL;
             }
-            SetCornersFromBox(box, corners);
         }
         const double scale = std::ldexp(1.0, halvings);
         const double lx = scale * GMP_RectToPolar(&corners[2], &corners[1], nullptr, nullptr);
@@ -520,12 +521,10 @@ int32_t EnvelopeC::Project(const RefCountPtrC<SpatialReferenceC>& target, const 
         }
         if (geographicTarget) {
             EnvelopeC box(plane);
-            box.SetLowerLeft(corners[0]);
-            box.SetUpperRight(corners[2]);
-            if (Failed(box.Project(target, GeoTransformationSetC()))) {
+            if (Failed(box.SetLowerLeft(corners[0])) || Failed(box.SetUpperRight(corners[2])) ||
+                Failed(box.Project(target, GeoTransformationSetC())) || Failed(SetCornersFromBox(box, corners))) {
                 return E_FAIL;
             }
-            SetCornersFromBox(box, corners);
         }
     }
 

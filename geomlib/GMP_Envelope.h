@@ -35,39 +35,39 @@ public:
     double GetDeltaY() const;
     double GetDeltaZ() const;
 
-    int32_t GetXYCoords(double& xMin, double& yMin, double& xMax, double& yMax) const;
-    int32_t GetZCoords(double& zMin, double& zMax) const;
+    [[nodiscard]] int32_t GetXYCoords(double& xMin, double& yMin, double& xMax, double& yMax) const;
+    [[nodiscard]] int32_t GetZCoords(double& zMin, double& zMax) const;
     void SetXYCoords(double xMin, double yMin, double xMax, double yMax);
     void SetZCoords(double zMin, double zMax);
 
-    int32_t GetLowerLeft(Point3DC& point) const;
-    int32_t GetUpperRight(Point3DC& point) const;
-    int32_t SetLowerLeft(const Point3DC& point);
-    int32_t SetUpperRight(const Point3DC& point);
-    int32_t GetCenterPoint(Point3DC& point) const;
+    [[nodiscard]] int32_t GetLowerLeft(Point3DC& point) const;
+    [[nodiscard]] int32_t GetUpperRight(Point3DC& point) const;
+    [[nodiscard]] int32_t SetLowerLeft(const Point3DC& point);
+    [[nodiscard]] int32_t SetUpperRight(const Point3DC& point);
+    [[nodiscard]] int32_t GetCenterPoint(Point3DC& point) const;
 
-    int32_t Union(const EnvelopeC& other);
-    int32_t Contains(const GeometryC& geometry, bool& contained, Dimension dimension) const;
-    int32_t Overlaps(const GeometryC& geometry, bool& overlapping, Dimension dimension) const;
+    [[nodiscard]] int32_t Union(const EnvelopeC& other);
+    [[nodiscard]] int32_t Contains(const GeometryC& geometry, bool& contained, Dimension dimension) const;
+    [[nodiscard]] int32_t Overlaps(const GeometryC& geometry, bool& overlapping, Dimension dimension) const;
 
     TypeT GetGeometryType() const override { return eEnvelope; }
     bool IsEmpty() const override;
     void SetEmpty() override;
-    int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const override;
-    int32_t GetEnvelope(EnvelopeC& envelope) const override;
-    int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
+    [[nodiscard]] int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const override;
+    [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const override;
+    [[nodiscard]] int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
 
-    int32_t Move(const TranslationC& translation) override;
-    int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
-    int32_t Scale(const ScaleC& scale) override;
-    int32_t Transform(const TransformationC& transformation) override;
+    [[nodiscard]] int32_t Move(const TranslationC& translation) override;
+    [[nodiscard]] int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
+    [[nodiscard]] int32_t Scale(const ScaleC& scale) override;
+    [[nodiscard]] int32_t Transform(const TransformationC& transformation) override;
 
-    int32_t HitTest(const Point3DC& probe, double tolerance, GeometryPartType part, Point3DC* hit, double* distance,
-                    int32_t* index, bool* onBoundary, Dimension dimension) const override;
+    [[nodiscard]] int32_t HitTest(const Point3DC& probe, double tolerance, GeometryPartType part, Point3DC* hit, double* distance,
+                                  int32_t* index, bool* onBoundary, Dimension dimension) const override;
 
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     // Bit 0: X has a range, bit 1: Y, bit 2: Z.
@@ -77,7 +77,7 @@ protected:
 private:
     // Sets one bound (keeping the opposite one consistent), normalises and marks the change.
     void ChangeBound(double& bound, double& opposite, double value);
-    int32_t CornerPoint(Point3DC& point, double x, double y, double z) const;
+    [[nodiscard]] int32_t CornerPoint(Point3DC& point, double x, double y, double z) const;
 
     double m_xMin;
     double m_yMin;

@@ -29,15 +29,15 @@ public:
     virtual void SetEmpty() = 0;
     // Never null: a geometry without one adopts the shared unknown default.
     virtual RefCountPtrC<SpatialReferenceC> GetSpatialReference() const;
-    virtual int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
-    virtual int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const = 0;
-    virtual int32_t GetEnvelope(EnvelopeC& envelope) const = 0;
-    virtual int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) = 0;
+    [[nodiscard]] virtual int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
+    [[nodiscard]] virtual int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const = 0;
+    [[nodiscard]] virtual int32_t GetEnvelope(EnvelopeC& envelope) const = 0;
+    [[nodiscard]] virtual int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) = 0;
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     // Plane computations run only in a grid (system kind 3).
@@ -48,9 +48,9 @@ protected:
 
     // Header steps of the geometry part itself: its header carries the
     // geometry part's own size, whatever class the object is.
-    int32_t PrepareStreamToSaveGeometryObject(StreamC& stream, bool asNew, uint32_t& storedSize) const;
-    int32_t PrepareStreamToLoadGeometryObject(StreamC& stream, unsigned char& major, unsigned char& minor,
-                                              uint32_t& storedSize) const;
+    [[nodiscard]] int32_t PrepareStreamToSaveGeometryObject(StreamC& stream, bool asNew, uint32_t& storedSize) const;
+    [[nodiscard]] int32_t PrepareStreamToLoadGeometryObject(StreamC& stream, unsigned char& major, unsigned char& minor,
+                                                            uint32_t& storedSize) const;
 
 private:
     uint32_t GetGeometryPartSize() const;
@@ -71,9 +71,9 @@ public:
     virtual ~HitTestC() = default;
 
     // Geometries that compute no hit test answer E_NOTIMPL.
-    virtual int32_t HitTest(const Point3DC& probe, double tolerance, GeometryPartType part, Point3DC* hit,
-                            double* distance, int32_t* index, bool* onBoundary,
-                            GeometryC::Dimension dimension) const;
+    [[nodiscard]] virtual int32_t HitTest(const Point3DC& probe, double tolerance, GeometryPartType part, Point3DC* hit,
+                                          double* distance, int32_t* index, bool* onBoundary,
+                                          GeometryC::Dimension dimension) const;
 };
 
 } // namespace GMP

@@ -165,7 +165,7 @@ int32_t LineC::ComputePointAlongCurve(double station, double offset, Point3DC& p
     if (Failed(result)) {
         return result;
     }
-    point.SetSpatialReference(GetSpatialReference());
+    (void)point.SetSpatialReference(GetSpatialReference());  // never null
     const Point3DC& from = *GetFromPoint();
     if (type == eProjAlongX) {
         double y = 0.0;
@@ -191,7 +191,7 @@ int32_t LineC::ProjectPointToCurve(const Point3DC& point, CurveProjType type, Po
     if (Failed(result)) {
         return result;
     }
-    foot.SetSpatialReference(GetSpatialReference());
+    (void)foot.SetSpatialReference(GetSpatialReference());  // never null
     double s = 0.0;
     double o = 0.0;
     double d = 0.0;
@@ -269,7 +269,7 @@ int32_t LineC::Intersect(const CurveC& other, Point3DCollectionC& points, Segmen
     if (Failed(result)) {
         return result;
     }
-    points.SetSpatialReference(GetSpatialReference());
+    (void)points.SetSpatialReference(GetSpatialReference());  // never null
     const int type = other.GetGeometryType();
     if (type < ePolyline2D || type > eMultipointCurve) {
         return E_INVALIDARG;
@@ -295,7 +295,7 @@ int32_t LineC::Intersect(const CurveC& other, Point3DCollectionC& points, Segmen
         curve != nullptr && type == eMultipointCurve) {
         // The curve finds the crossings chord by chord; the station is this
         // line's, to the first of them.
-        points.Clear();
+        (void)points.Clear();  // cannot fail
         result = curve->Intersect(*this, points, extension, nullptr);
         if (Succeeded(result) && station != nullptr) {
             *station = GMP_RectToPolar(points.GetPoint(0), GetFromPoint(), nullptr, nullptr);
@@ -315,7 +315,7 @@ int32_t LineC::IntersectLine(const LineC& other, SegmentExtension extension, Poi
     if (Failed(result)) {
         return result;
     }
-    crossing.SetSpatialReference(GetSpatialReference());
+    (void)crossing.SetSpatialReference(GetSpatialReference());  // never null
     Point3DC foot;
     result = ProjectPointToCurve(crossing, eProjAlongCurve, foot, extension, &along, nullptr, nullptr);
     if (Failed(result)) {
@@ -328,7 +328,7 @@ int32_t LineC::IntersectLine(const LineC& other, SegmentExtension extension, Poi
     if (station != nullptr) {
         *station = along;
     }
-    points.Clear();
+    (void)points.Clear();  // cannot fail
     return points.AddPoint(crossing);
 }
 
@@ -346,13 +346,13 @@ int32_t LineC::IntersectCircle(const CircularArcC& arc, SegmentExtension extensi
     if (Failed(result)) {
         return result;
     }
-    points.Clear();
+    (void)points.Clear();  // cannot fail
     double nearest = kNoStation;
     for (Point3DC& candidate : candidates) {
         if (candidate.IsEmpty()) {
             continue;
         }
-        candidate.SetSpatialReference(GetSpatialReference());
+        (void)candidate.SetSpatialReference(GetSpatialReference());  // never null
         Point3DC foot;
         double along = kNoStation;
         if (Failed(ProjectPointToCurve(candidate, eProjAlongCurve, foot, extension, &along, nullptr, nullptr)) ||
@@ -360,7 +360,9 @@ int32_t LineC::IntersectCircle(const CircularArcC& arc, SegmentExtension extensi
                                             nullptr))) {
             continue;
         }
-        points.AddPoint(candidate);
+        if (Failed(result = points.AddPoint(candidate))) {
+            return result;
+        }
         nearest = std::min(nearest, along);
     }
     if (points.IsEmpty()) {
@@ -471,8 +473,8 @@ int32_t LineC::Save(StreamC& stream, bool asNew, bool clearChanged) const
     if (Failed(result) || Failed(result = WriteI16(stream, m_definitionKind))) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, stored);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, stored))) {
+        return result;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }

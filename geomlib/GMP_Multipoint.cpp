@@ -75,7 +75,7 @@ int32_t MultipointC::KeepWithinObjectSize(uint32_t first, uint32_t added)
     if (GetStreamSize() <= DataFileC::GetMaxObjectSize()) {
         return S_OK;
     }
-    RemovePoints(first, added);
+    (void)RemovePoints(first, added);  // the points just added: always there
     return E_FAIL;
 }
 
@@ -202,12 +202,15 @@ int32_t MultipointC::GetClosestDistance(const Point3DC& point, double& distance,
 int32_t MultipointC::GetEnvelope(EnvelopeC& envelope) const
 {
     envelope.SetEmpty();
-    envelope.SetSpatialReference(GetSpatialReference());
+    (void)envelope.SetSpatialReference(GetSpatialReference());  // never null
     const uint32_t count = GetPointCount();
     for (uint32_t i = 0; i < count; ++i) {
         EnvelopeC scratch;
         if (Succeeded(GetPoint(i)->GetEnvelope(scratch))) {
-            envelope.Union(scratch);
+            const int32_t result = envelope.Union(scratch);
+            if (Failed(result)) {
+                return result;
+            }
         }
     }
     return S_OK;
@@ -286,7 +289,7 @@ int32_t MultipointC::Load(StreamC& stream)
         m_enabled.push_back(flag);
     }
     // The set reports the reference it was stored with.
-    m_points.SetSpatialReference(GeometryC::GetSpatialReference());
+    (void)m_points.SetSpatialReference(GeometryC::GetSpatialReference());  // never null
     SetDirty(false);
     return SkipToSlotEnd(stream, slotStart, storedSize);
 }

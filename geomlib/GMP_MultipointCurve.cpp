@@ -52,13 +52,13 @@ MultipointCurveC::~MultipointCurveC() = default;
 void MultipointCurveC::SetEmpty()
 {
     SegmentC::SetEmpty();
-    m_points.Clear();
+    (void)m_points.Clear();  // cannot fail
 }
 
 int32_t MultipointCurveC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
 {
-    m_points.SetSpatialReference(reference);
-    return SegmentC::SetSpatialReference(reference);
+    const int32_t result = m_points.SetSpatialReference(reference);
+    return Failed(result) ? result : SegmentC::SetSpatialReference(reference);
 }
 
 uint32_t MultipointCurveC::GetPointCount() const
@@ -101,14 +101,14 @@ uint32_t MultipointCurveC::GetChordCount() const
     return m_points.GetPointCount() + 1;
 }
 
-void MultipointCurveC::GetChord(uint32_t index, LineC& chord) const
+int32_t MultipointCurveC::GetChord(uint32_t index, LineC& chord) const
 {
     const uint32_t n = m_points.GetPointCount();
     const Point3DC start = index == 0 ? Plan(*GetFromPoint()) : *m_points.GetPoint(index - 1);
     const Point3DC end = index == n ? Plan(*GetToPoint()) : *m_points.GetPoint(index);
-    chord.SetSpatialReference(GetSpatialReference());
-    chord.SetFromPoint(start);
-    chord.SetToPoint(end);
+    (void)chord.SetSpatialReference(GetSpatialReference());  // never null
+    const int32_t result = chord.SetFromPoint(start);
+    return Failed(result) ? result : chord.SetToPoint(end);
 }
 
 double MultipointCurveC::GetLength() const
@@ -119,7 +119,9 @@ double MultipointCurveC::GetLength() const
     double length = 0.0;
     LineC chord;
     for (uint32_t i = 0; i < GetChordCount(); ++i) {
-        GetChord(i, chord);
+        if (Failed(GetChord(i, chord))) {
+            return GetQuietNAN4Double();
+        }
         length += chord.GetLength();
     }
     return length;
@@ -141,7 +143,7 @@ int32_t MultipointCurveC::ComputePointAlongCurve(double station, double offset, 
     if (Failed(result)) {
         return result;
     }
-    point.SetSpatialReference(GetSpatialReference());
+    (void)point.SetSpatialReference(GetSpatialReference());  // never null
     if (type != eProjAlongCurve && type != eProjAlongX) {
         return E_NOTIMPL;
     }
@@ -150,7 +152,9 @@ int32_t MultipointCurveC::ComputePointAlongCurve(double station, double offset, 
     LineC chord;
     double accumulated = 0.0;
     for (uint32_t i = 0; i <= last; ++i) {
-        GetChord(i, chord);
+        if (Failed(result = GetChord(i, chord))) {
+            return result;
+        }
         const Point3DC& start = *chord.GetFromPoint();
         const double extent =
             type == eProjAlongX ? chord.GetToPoint()->GetX() - start.GetX() : chord.GetLength();
@@ -184,7 +188,10 @@ int32_t MultipointCurveC::GetDirection(double station, double& direction) const
     LineC chord;
     double accumulated = 0.0;
     for (uint32_t i = 0; i < GetChordCount(); ++i) {
-        GetChord(i, chord);
+        const int32_t result = GetChord(i, chord);
+        if (Failed(result)) {
+            return result;
+        }
         direction = chord.GetDirection();
         const double length = chord.GetLength();
         const bool first = i == 0;
@@ -204,13 +211,15 @@ int32_t MultipointCurveC::ProjectPointToCurve(const Point3DC& point, CurveProjTy
     if (Failed(result)) {
         return result;
     }
-    foot.SetSpatialReference(GetSpatialReference());
+    (void)foot.SetSpatialReference(GetSpatialReference());  // never null
     if (type != eProjAlongCurve) {
         return E_NOTIMPL;
     }
     LineC chord;
     if (GetChordCount() == 1) {
-        GetChord(0, chord);
+        if (Failed(result = GetChord(0, chord))) {
+            return result;
+        }
         return chord.ProjectPointToCurve(point, type, foot, extension, station, offset, direction);
     }
     double bestStation = kBestStart;
@@ -223,7 +232,9 @@ int32_t MultipointCurveC::ProjectPointToCurve(const Point3DC& point, CurveProjTy
     double previousLength = 0.0;
     const uint32_t last = GetChordCount() - 1;
     for (uint32_t i = 0; i <= last; ++i) {
-        GetChord(i, chord);
+        if (Failed(result = GetChord(i, chord))) {
+            return result;
+        }
         Point3DC chordFoot;
         double t = 0.0;
         double o = 0.0;
@@ -276,7 +287,7 @@ int32_t MultipointCurveC::Intersect(const CurveC& other, Point3DCollectionC& poi
     if (Failed(result)) {
         return result;
     }
-    points.SetSpatialReference(GetSpatialReference());
+    (void)points.SetSpatialReference(GetSpatialReference());  // never null
     const int type = other.GetGeometryType();
     if (type < ePolyline2D || type > eMultipointCurve) {
         return E_INVALIDARG;
@@ -290,12 +301,15 @@ int32_t MultipointCurveC::Intersect(const CurveC& other, Point3DCollectionC& poi
 int32_t MultipointCurveC::IntersectLine(const LineC& line, Point3DCollectionC& points, SegmentExtension extension,
                                         double* station) const
 {
-    points.Clear();
+    (void)points.Clear();  // cannot fail
     double accumulated = 0.0;
     LineC chord;
     const uint32_t last = GetChordCount() - 1;
     for (uint32_t i = 0; i <= last; ++i) {
-        GetChord(i, chord);
+        int32_t result = GetChord(i, chord);
+        if (Failed(result)) {
+            return result;
+        }
         Point3DCollectionC found;
         if (Succeeded(chord.Intersect(line, found, extension, nullptr)) && !found.IsEmpty()) {
             const Point3DC& first = *found.GetPoint(0);
@@ -305,8 +319,8 @@ int32_t MultipointCurveC::IntersectLine(const LineC& line, Point3DCollectionC& p
             if (points.IsEmpty()) {
                 accumulated += GMP_RectToPolar(&first, chord.GetFromPoint(), nullptr, nullptr);
             }
-            if (!repeated) {
-                points.AddPoint(first);
+            if (!repeated && Failed(result = points.AddPoint(first))) {
+                return result;
             }
         }
         if (points.IsEmpty() && i < last) {
@@ -392,8 +406,13 @@ int32_t MultipointCurveC::GetClosestDistance(const Point3DC& point, double& /*di
 int32_t MultipointCurveC::GetEnvelope(EnvelopeC& envelope) const
 {
     envelope.SetEmpty();
-    envelope.SetLowerLeft(*GetFromPoint());
-    envelope.SetUpperRight(*GetToPoint());
+    // The corners are taken only in the envelope's own system: it gets the
+    // curve's before they are set.
+    int32_t result = envelope.SetSpatialReference(GetSpatialReference());
+    if (Failed(result) || Failed(result = envelope.SetLowerLeft(*GetFromPoint())) ||
+        Failed(result = envelope.SetUpperRight(*GetToPoint()))) {
+        return result;
+    }
     for (uint32_t i = 0; i < m_points.GetPointCount(); ++i) {
         const Point3DC& p = *m_points.GetPoint(i);
         if (p.GetX() < envelope.GetXMin()) {
@@ -415,13 +434,13 @@ int32_t MultipointCurveC::GetEnvelope(EnvelopeC& envelope) const
             envelope.SetZMax(p.GetZ());
         }
     }
-    return envelope.SetSpatialReference(GetSpatialReference());
+    return S_OK;
 }
 
 int32_t MultipointCurveC::Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set)
 {
-    m_points.Project(target, set);
-    return SegmentC::Project(target, set);
+    const int32_t result = m_points.Project(target, set);
+    return Failed(result) ? result : SegmentC::Project(target, set);
 }
 
 template <class Apply>
@@ -435,8 +454,9 @@ int32_t MultipointCurveC::TransformPoints(Apply apply)
     if (Failed(result)) {
         return result;
     }
-    SetFromPoint(ends[0]);
-    SetToPoint(ends[1]);
+    if (Failed(result = SetFromPoint(ends[0])) || Failed(result = SetToPoint(ends[1]))) {
+        return result;
+    }
     for (uint32_t i = 0; i < m_points.GetPointCount(); ++i) {
         Point3DC moved(*m_points.GetPoint(i));
         if (Failed(result = apply(1, &moved)) || Failed(result = m_points.UpdatePoint(i, moved))) {
@@ -478,8 +498,8 @@ int32_t MultipointCurveC::Save(StreamC& stream, bool asNew, bool clearChanged) c
     if (Failed(result) || Failed(result = m_points.Save(stream, asNew, clearChanged))) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, stored);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, stored))) {
+        return result;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }

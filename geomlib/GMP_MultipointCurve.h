@@ -62,7 +62,7 @@ private:
     static constexpr StationRuleT kStationRule{.alongY = true};
     // Chords 0 .. GetPointCount(); the end points enter in plan.
     uint32_t GetChordCount() const;
-    void GetChord(uint32_t index, LineC& chord) const;
+    [[nodiscard]] int32_t GetChord(uint32_t index, LineC& chord) const;
     [[nodiscard]] int32_t QueryLine(double station, double length, double turn, LineC& out, SegmentExtension extension) const;
     template <class Apply>
     [[nodiscard]] int32_t TransformPoints(Apply apply);

@@ -181,8 +181,9 @@ int32_t Parabola2C::Create(const Point3DC& from, const Point3DC& to, double grad
     DataC& d = *m_data;
     d.fromDirection = std::atan(gradeIn);
     d.toDirection = std::atan(gradeOut);
-    SetFromPoint(from);
-    SetToPoint(to);
+    if (Failed(result = SetFromPoint(from)) || Failed(result = SetToPoint(to))) {
+        return result;
+    }
     DeriveLength();
     result = CalculatePI();
     if (result == S_OK) {
@@ -200,8 +201,9 @@ int32_t Parabola2C::Create(const Point3DC& from, const Point3DC& to, double para
     }
     DataC& d = *m_data;
     d.parameter = parameter;
-    SetFromPoint(from);
-    SetToPoint(to);
+    if (Failed(result = SetFromPoint(from)) || Failed(result = SetToPoint(to))) {
+        return result;
+    }
     result = CalcGradesFromParameter();
     if (result == S_OK) {
         result = CalculatePI();
@@ -224,14 +226,18 @@ int32_t Parabola2C::Create(const Point3DC& p1, const Point3DC& pi, const Point3D
     d.fromDirection = DirectionTo(p1, pi);
     d.toDirection = DirectionTo(pi, p3);
     d.creationKind = 3;
-    d.pi.SetSpatialReference(GetSpatialReference());
+    (void)d.pi.SetSpatialReference(GetSpatialReference());  // never null
     d.pi.SetCoords(pi.GetX(), pi.GetY(), GetQuietNAN4Double());
     const double h = std::fabs(length) / 2.0;
     Point3DC end(GetSpatialReference());
     end.SetCoords(pi.GetX() - h, pi.GetY() - std::tan(d.fromDirection) * h, GetQuietNAN4Double());
-    SetFromPoint(end);
+    if (Failed(result = SetFromPoint(end))) {
+        return result;
+    }
     end.SetCoords(pi.GetX() + h, pi.GetY() + std::tan(d.toDirection) * h, GetQuietNAN4Double());
-    SetToPoint(end);
+    if (Failed(result = SetToPoint(end))) {
+        return result;
+    }
     if ((result = CalcParameterFromGrades()) != S_OK) {
         return result;
     }
@@ -286,7 +292,7 @@ int32_t Parabola2C::CalculatePI()
     if (Failed(result)) {
         return result;
     }
-    pi.SetSpatialReference(GetSpatialReference());
+    (void)pi.SetSpatialReference(GetSpatialReference());  // never null
     pi.SetZ(GetQuietNAN4Double());
     return SetPIPoint(pi);
 }
@@ -376,7 +382,7 @@ int32_t Parabola2C::ComputePointAlongCurve(double station, double offset, Point3
     if (Failed(result)) {
         return result;
     }
-    point.SetSpatialReference(GetSpatialReference());
+    (void)point.SetSpatialReference(GetSpatialReference());  // never null
     double a = 0.0;
     double b = 0.0;
     double c = 0.0;
@@ -420,7 +426,7 @@ int32_t Parabola2C::ProjectPointToCurve(const Point3DC& point, CurveProjType typ
     if (Failed(result)) {
         return result;
     }
-    foot.SetSpatialReference(GetSpatialReference());
+    (void)foot.SetSpatialReference(GetSpatialReference());  // never null
     const double fromX = GetFromPoint()->GetX();
     if (type == eProjAlongX) {
         double a = 0.0;
@@ -564,12 +570,10 @@ int32_t Parabola2C::Move(const TranslationC& translation)
         return GMP_E_COORD_SYSTEM;
     }
     Point3DC points[2] = {*GetFromPoint(), *GetToPoint()};
-    const int32_t result = translation.Move(2, points, points);
-    if (Failed(result)) {
+    int32_t result = translation.Move(2, points, points);
+    if (Failed(result) || Failed(result = SetFromPoint(points[0])) || Failed(result = SetToPoint(points[1]))) {
         return result;
     }
-    SetFromPoint(points[0]);
-    SetToPoint(points[1]);
     // Grade lines that no longer meet leave no PI point; the curve is sound.
     if (CalculatePI() != S_OK) {
         m_data->pi.SetEmpty();
@@ -634,8 +638,8 @@ int32_t Parabola2C::Save(StreamC& stream, bool asNew, bool clearChanged) const
         Failed(result = WriteF64(stream, d.length))) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, stored);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, stored))) {
+        return result;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }

@@ -443,7 +443,7 @@ int32_t Parabola3C::BuildPartialFromCoordsAndRadius(double endTolerance)
     const double yb = c * xb * xb * xb;
     const double theta = Signed(std::atan((ya - yb) / (xa - xb)), negative);
     d.frameDirection = Normalized(chord + theta + (entry ? 0.0 : kPi));
-    m_def.phantom.SetSpatialReference(GetSpatialReference());
+    (void)m_def.phantom.SetSpatialReference(GetSpatialReference());  // never null
     GMP_TraverseBack(m_def.phantom, entry ? GetFromPoint() : GetToPoint(), d.frameDirection, xa, ya);
     m_def.phantom.SetZ(GetQuietNAN4Double());
     d.signedCoefficient = c;
@@ -527,7 +527,7 @@ int32_t Parabola3C::BuildPartialBasic()
     c = Signed(c, negative);
     const double theta = Signed(std::atan(3.0 * c * xStart * xStart), negative);
     d.frameDirection = Normalized(m_def.fromDirection + theta + (entry ? 0.0 : kPi));
-    m_def.phantom.SetSpatialReference(GetSpatialReference());
+    (void)m_def.phantom.SetSpatialReference(GetSpatialReference());  // never null
     GMP_TraverseBack(m_def.phantom, GetFromPoint(), d.frameDirection, xStart, c * xStart * xStart * xStart);
     m_def.phantom.SetZ(GetQuietNAN4Double());
     Point3DC to(*GetFromPoint());
@@ -550,7 +550,7 @@ int32_t Parabola3C::ProjectPointToCurve(const Point3DC& point, CurveProjType typ
     if (Failed(result)) {
         return result;
     }
-    foot.SetSpatialReference(GetSpatialReference());
+    (void)foot.SetSpatialReference(GetSpatialReference());  // never null
     if (Failed(result = Derive())) {
         return result;
     }

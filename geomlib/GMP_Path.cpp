@@ -52,7 +52,7 @@ bool PathC::IsEmpty() const
 
 void PathC::SetEmpty()
 {
-    RemoveAllSegments();
+    (void)RemoveAllSegments();  // SetEmpty answers nothing; IsEmpty tells what stayed
 }
 
 bool PathC::IsDirty() const
@@ -78,11 +78,12 @@ void PathC::UniteEnvelope(const EnvelopeC& envelope)
     }
     if (m_data->envelope.IsEmpty()) {
         m_data->envelope = envelope;
-        m_data->envelope.SetSpatialReference(GetSpatialReference());
+        (void)m_data->envelope.SetSpatialReference(GetSpatialReference());  // never null
     } else {
         EnvelopeC other = envelope;
-        other.SetSpatialReference(m_data->envelope.GetSpatialReference());
-        m_data->envelope.Union(other);
+        (void)other.SetSpatialReference(m_data->envelope.GetSpatialReference());  // never null
+        // Both hold bounds, in one system: the union is not refused.
+        (void)m_data->envelope.Union(other);
     }
 }
 
@@ -143,13 +144,14 @@ int32_t PathC::AddSegment(const SegmentC& segment)
     d->changed = true;
     if (d->count == 1) {
         d->from = *segment.GetFromPoint();
-        d->from.SetSpatialReference(GetSpatialReference());
+        (void)d->from.SetSpatialReference(GetSpatialReference());  // never null
     }
     d->to = *segment.GetToPoint();
-    d->to.SetSpatialReference(GetSpatialReference());
-    EnvelopeC envelope;
-    segment.GetEnvelope(envelope);
-    UniteEnvelope(envelope);
+    (void)d->to.SetSpatialReference(GetSpatialReference());  // never null
+    // A segment that answers no envelope (outside a grid) widens nothing.
+    if (EnvelopeC envelope; Succeeded(segment.GetEnvelope(envelope))) {
+        UniteEnvelope(envelope);
+    }
     return S_OK;
 }
 
@@ -167,11 +169,12 @@ int32_t PathC::InsertSegment(const SegmentC& segment, uint32_t index)
     d->length += lengthChange;
     if (index == 0) {
         d->from = *segment.GetFromPoint();
-        d->from.SetSpatialReference(GetSpatialReference());
+        (void)d->from.SetSpatialReference(GetSpatialReference());  // never null
     }
-    EnvelopeC envelope;
-    segment.GetEnvelope(envelope);
-    UniteEnvelope(envelope);
+    // A segment that answers no envelope (outside a grid) widens nothing.
+    if (EnvelopeC envelope; Succeeded(segment.GetEnvelope(envelope))) {
+        UniteEnvelope(envelope);
+    }
     d->changed = true;
     return S_OK;
 }
@@ -202,15 +205,16 @@ int32_t PathC::UpdateSegment(uint32_t index, const SegmentC& segment)
     d->length += lengthChange;
     if (index == 0) {
         d->from = *segment.GetFromPoint();
-        d->from.SetSpatialReference(GetSpatialReference());
+        (void)d->from.SetSpatialReference(GetSpatialReference());  // never null
     }
     if (index + 1 == d->count) {
         d->to = *segment.GetToPoint();
-        d->to.SetSpatialReference(GetSpatialReference());
+        (void)d->to.SetSpatialReference(GetSpatialReference());  // never null
     }
-    EnvelopeC envelope;
-    segment.GetEnvelope(envelope);
-    UniteEnvelope(envelope);
+    // A segment that answers no envelope (outside a grid) widens nothing.
+    if (EnvelopeC envelope; Succeeded(segment.GetEnvelope(envelope))) {
+        UniteEnvelope(envelope);
+    }
     d->changed = true;
     return S_OK;
 }
@@ -284,7 +288,7 @@ int32_t PathC::LoadSegments(StreamC& stream)
         m_data->SetSpatialReference(GetSpatialReference());
         m_data->from.SetEmpty();
         m_data->to.SetEmpty();
-        m_data->envelope.SetSpatialReference(GetSpatialReference());
+        (void)m_data->envelope.SetSpatialReference(GetSpatialReference());  // never null
     }
     return result;
 }
@@ -310,8 +314,7 @@ int32_t PathC::SetSegmentsPartManager(SegmentsPartManagerC* manager)
     if (Failed(result) || manager == nullptr) {
         return result;
     }
-    SetSpatialReference(manager->GetSpatialReference());
-    return S_OK;
+    return SetSpatialReference(manager->GetSpatialReference());
 }
 
 const SegmentsPartManagerC* PathC::GetSegmentsPartManager() const
@@ -326,8 +329,7 @@ int32_t PathC::Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoT
         return E_INVALIDARG;
     }
     if (d->count == 0) {
-        SetSpatialReference(target);
-        return S_OK;
+        return SetSpatialReference(target);
     }
     if (!HoldsSpatialReference()) {
         return E_UNEXPECTED;
@@ -348,7 +350,7 @@ int32_t PathC::Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoT
         d->length += d->current.GetLength();
         EnvelopeC envelope;
         if (Succeeded(d->current.GetEnvelope(envelope))) {
-            envelope.SetSpatialReference(GetSpatialReference());
+            (void)envelope.SetSpatialReference(GetSpatialReference());  // never null
             UniteEnvelope(envelope);
         }
         index = d->current.GetFirstSegmentIndex() + std::max(1u, d->current.GetSegmentCount());
@@ -357,7 +359,7 @@ int32_t PathC::Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoT
     d->to.SetEmpty();
     d->changed = true;
     const int32_t result = SetSpatialReference(target);
-    d->envelope.SetSpatialReference(target);
+    (void)d->envelope.SetSpatialReference(target);  // checked above: not null
     return result;
 }
 
@@ -399,7 +401,9 @@ int32_t PathC::TransformSegments(Apply apply)
         }
         copies.push_back(segment);
     }
-    RemoveAllSegments();
+    if (const int32_t result = RemoveAllSegments(); Failed(result)) {
+        return result;
+    }
     for (const RefCountPtrC<SegmentC>& segment : copies) {
         const int32_t result = AddSegment(*segment);
         if (Failed(result)) {
@@ -459,7 +463,7 @@ int32_t PathC::Intersect(const CurveC& other, Point3DCollectionC& points, Segmen
     const int32_t result =
         UncomputedIntersection(IsEmpty(), other.IsEmpty(), CanComputeOnCoordSystem(), CheckSpatialReference(other));
     if (result == E_NOTIMPL) {
-        points.SetSpatialReference(GetSpatialReference());
+        (void)points.SetSpatialReference(GetSpatialReference());  // never null
     }
     return result;
 }
@@ -482,12 +486,12 @@ uint32_t PathC::GetStreamSize() const
 int32_t PathC::Save(StreamC& stream, bool asNew, bool clearChanged) const
 {
     uint32_t slot = 0;
-    const int32_t result = PrepareStreamToSaveObject(stream, asNew, slot);
+    int32_t result = PrepareStreamToSaveObject(stream, asNew, slot);
     if (Failed(result)) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, slot);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, slot))) {
+        return result;
     }
     if (clearChanged) {
         m_data->changed = false;

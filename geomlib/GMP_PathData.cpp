@@ -15,7 +15,7 @@ PathDataC::PathDataC() : current(0)
 {
     // A constructor cannot answer: a stream left without its buffer refuses
     // every later write, which its callers hear.
-    static_cast<void>(current.SetMaxSize(local.GetMaxPartSize()));
+    (void)current.SetMaxSize(local.GetMaxPartSize());
     current.Clear();
     from.SetEmpty();
     to.SetEmpty();
@@ -80,9 +80,10 @@ PathDataC::~PathDataC()
 
 void PathDataC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
 {
-    from.SetSpatialReference(reference);
-    to.SetSpatialReference(reference);
+    // The path refuses a missing reference: nothing changes.
     if (reference) {
+        (void)from.SetSpatialReference(reference);  // not null
+        (void)to.SetSpatialReference(reference);  // not null
         current.SetSpatialReference(reference);
         local.SetSpatialReference(reference);
         if (m_external) {
@@ -505,10 +506,9 @@ int32_t PathDataC::SaveSegments(StreamC& stream)
 
 int32_t PathDataC::LoadSegments(StreamC& stream)
 {
-    Reset();
     uint32_t parts = 0;
-    int32_t result = ReadU32(stream, parts);
-    if (Failed(result)) {
+    int32_t result = Reset();
+    if (Failed(result) || Failed(result = ReadU32(stream, parts))) {
         return result;
     }
     envelope.SetEmpty();
@@ -544,8 +544,10 @@ int32_t PathDataC::LoadSegments(StreamC& stream)
             if (envelope.IsEmpty()) {
                 envelope = partEnvelope;
             } else {
-                partEnvelope.SetSpatialReference(envelope.GetSpatialReference());
-                envelope.Union(partEnvelope);
+                (void)partEnvelope.SetSpatialReference(envelope.GetSpatialReference());  // never null
+                if (Failed(result = envelope.Union(partEnvelope))) {
+                    return result;
+                }
             }
         }
     }

@@ -45,26 +45,26 @@ public:
     PathDataC& operator=(const PathDataC& other);
     ~PathDataC();
 
-    int32_t SelectPartForSegment(uint32_t index);
+    [[nodiscard]] int32_t SelectPartForSegment(uint32_t index);
     // S_FALSE when the current part had not changed.
-    int32_t StoreCurrentPart();
-    int32_t ReadPartForSegment(uint32_t index, SegmentsPartC& part, bool& fromExternal);
-    int32_t ApplyPartChange(SegmentsPartManagerC* target, int32_t externalId, int32_t state, SegmentsPartC& part);
-    int32_t Reset();
+    [[nodiscard]] int32_t StoreCurrentPart();
+    [[nodiscard]] int32_t ReadPartForSegment(uint32_t index, SegmentsPartC& part, bool& fromExternal);
+    [[nodiscard]] int32_t ApplyPartChange(SegmentsPartManagerC* target, int32_t externalId, int32_t state, SegmentsPartC& part);
+    [[nodiscard]] int32_t Reset();
 
     // Storage side of the path's edits. `lengthChange` is what the stored
     // parts gained; `envelopeChanged` tells whether the edited part's
     // envelope is no longer what it was.
-    int32_t Append(const SegmentC& segment);
-    int32_t Insert(const SegmentC& segment, uint32_t index, double& lengthChange);
-    int32_t Update(uint32_t index, const SegmentC& segment, double& lengthChange);
-    int32_t Remove(uint32_t index, double& lengthChange, bool& envelopeChanged);
+    [[nodiscard]] int32_t Append(const SegmentC& segment);
+    [[nodiscard]] int32_t Insert(const SegmentC& segment, uint32_t index, double& lengthChange);
+    [[nodiscard]] int32_t Update(uint32_t index, const SegmentC& segment, double& lengthChange);
+    [[nodiscard]] int32_t Remove(uint32_t index, double& lengthChange, bool& envelopeChanged);
 
-    int32_t GetStreamSizeForSegments(uint32_t& size);
-    int32_t SaveSegments(StreamC& stream);
-    int32_t LoadSegments(StreamC& stream);
-    int32_t SaveSegments(SegmentsPartManagerC* target);
-    int32_t SetSegmentsPartManager(SegmentsPartManagerC* manager);
+    [[nodiscard]] int32_t GetStreamSizeForSegments(uint32_t& size);
+    [[nodiscard]] int32_t SaveSegments(StreamC& stream);
+    [[nodiscard]] int32_t LoadSegments(StreamC& stream);
+    [[nodiscard]] int32_t SaveSegments(SegmentsPartManagerC* target);
+    [[nodiscard]] int32_t SetSegmentsPartManager(SegmentsPartManagerC* manager);
     SegmentsPartManagerC* GetSegmentsPartManager() const { return m_external.Get(); }
 
     void SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
@@ -79,15 +79,15 @@ public:
     bool changed = false;
 
 private:
-    int32_t Edit(bool insert, const SegmentC& segment, uint32_t index, double& lengthChange);
+    [[nodiscard]] int32_t Edit(bool insert, const SegmentC& segment, uint32_t index, double& lengthChange);
     void ShiftJournal(uint32_t after, int32_t delta);
     void AddJournalEntry(const _PARTCHANGE& entry);
     // Ascending first index; entries with equal indexes keep their order.
     void SortJournal();
     bool IsRemoved(int32_t externalId) const;
     // The path now mirrors `target`: nothing is journaled or held locally.
-    int32_t Rebind(SegmentsPartManagerC* target);
-    int32_t ApplyJournal(SegmentsPartManagerC* target);
+    [[nodiscard]] int32_t Rebind(SegmentsPartManagerC* target);
+    [[nodiscard]] int32_t ApplyJournal(SegmentsPartManagerC* target);
 
     RefCountPtrC<SegmentsPartManagerC> m_external;
     int32_t m_origin = eAppend;

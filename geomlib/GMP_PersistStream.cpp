@@ -126,8 +126,8 @@ int32_t PersistStreamC::PrepareStreamToLoadObject(StreamC& stream, unsigned char
 int32_t PersistStreamC::AdjustStreamPointer(StreamC& stream, uint32_t storedSize) const
 {
     const uint32_t ownSize = GetStreamSize();
-    if (storedSize > ownSize) {
-        stream.Seek(int32_t(storedSize - ownSize), StreamC::eSeekCurrent);
+    if (storedSize > ownSize && stream.Seek(int32_t(storedSize - ownSize), StreamC::eSeekCurrent) == nullptr) {
+        return E_FAIL;
     }
     return S_OK;
 }

@@ -22,20 +22,20 @@ public:
     virtual void GetVersion(unsigned char& major, unsigned char& minor) const = 0;
     // Bytes the object takes in a stream, its header included.
     virtual uint32_t GetStreamSize() const = 0;
-    virtual int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const;
-    virtual int32_t Load(StreamC& stream);
+    [[nodiscard]] virtual int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const;
+    [[nodiscard]] virtual int32_t Load(StreamC& stream);
     virtual bool IsDirty() const;
     virtual void SetDirty(bool dirty);
 
     static uint32_t GetStreamHeaderSize();
 
 protected:
-    virtual int32_t PrepareStreamToSaveObject(StreamC& stream, bool asNew, uint32_t& storedSize) const;
-    virtual int32_t PrepareStreamToLoadObject(StreamC& stream, unsigned char& major, unsigned char& minor,
+    [[nodiscard]] virtual int32_t PrepareStreamToSaveObject(StreamC& stream, bool asNew, uint32_t& storedSize) const;
+    [[nodiscard]] virtual int32_t PrepareStreamToLoadObject(StreamC& stream, unsigned char& major, unsigned char& minor,
+                                                            uint32_t& storedSize) const;
+    [[nodiscard]] int32_t GetStreamHeaderInfo(StreamC& stream, unsigned char& major, unsigned char& minor,
                                               uint32_t& storedSize) const;
-    int32_t GetStreamHeaderInfo(StreamC& stream, unsigned char& major, unsigned char& minor,
-                                uint32_t& storedSize) const;
-    int32_t AdjustStreamPointer(StreamC& stream, uint32_t storedSize) const;
+    [[nodiscard]] int32_t AdjustStreamPointer(StreamC& stream, uint32_t storedSize) const;
 
 private:
     // Save is const but clears the flag on request.

@@ -15,7 +15,7 @@ Point3DC::Point3DC() = default;
 Point3DC::Point3DC(const RefCountPtrC<SpatialReferenceC>& reference)
 {
     if (reference) {
-        GeometryC::SetSpatialReference(reference);
+        (void)GeometryC::SetSpatialReference(reference);  // refused only without a reference
     }
 }
 

@@ -25,27 +25,27 @@ public:
     void SetEmpty() override;
     bool IsDirty() const override;
     void SetDirty(bool dirty) override;
-    int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const override;
-    int32_t GetEnvelope(EnvelopeC& envelope) const override;
-    int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
-    int32_t QueryVector(const Point3DC& other, VectorC& vector) const;
+    [[nodiscard]] int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const override;
+    [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const override;
+    [[nodiscard]] int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
+    [[nodiscard]] int32_t QueryVector(const Point3DC& other, VectorC& vector) const;
 
-    int32_t Move(const TranslationC& translation) override;
-    int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
-    int32_t Scale(const ScaleC& scale) override;
-    int32_t Transform(const TransformationC& transformation) override;
+    [[nodiscard]] int32_t Move(const TranslationC& translation) override;
+    [[nodiscard]] int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
+    [[nodiscard]] int32_t Scale(const ScaleC& scale) override;
+    [[nodiscard]] int32_t Transform(const TransformationC& transformation) override;
 
-    int32_t HitTest(const Point3DC& probe, double tolerance, GeometryPartType part, Point3DC* hit, double* distance,
-                    int32_t* index, bool* onBoundary, Dimension dimension) const override;
+    [[nodiscard]] int32_t HitTest(const Point3DC& probe, double tolerance, GeometryPartType part, Point3DC* hit, double* distance,
+                                  int32_t* index, bool* onBoundary, Dimension dimension) const override;
 
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 private:
     // Applies an operand to a copy; only an exact success is taken back.
     template <class Apply>
-    int32_t TransformCopy(Apply apply);
+    [[nodiscard]] int32_t TransformCopy(Apply apply);
 };
 
 } // namespace GMP

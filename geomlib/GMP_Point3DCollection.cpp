@@ -64,7 +64,7 @@ int32_t Point3DCollectionC::SetSpatialReference(const RefCountPtrC<SpatialRefere
         return S_OK;
     }
     for (Point3DC& point : m_points) {
-        point.SetSpatialReference(reference);
+        (void)point.SetSpatialReference(reference);  // checked above: not null
     }
     m_spatialReference = reference;
     return S_OK;
@@ -88,7 +88,7 @@ bool Point3DCollectionC::Fits(const Point3DC& point) const
 void Point3DCollectionC::Store(Point3DC& slot, const Point3DC& point)
 {
     slot = point;
-    slot.SetSpatialReference(GetSpatialReference());
+    (void)slot.SetSpatialReference(GetSpatialReference());  // never null
 }
 
 int32_t Point3DCollectionC::AddPoint(const Point3DC& point)

@@ -24,23 +24,23 @@ public:
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
     bool IsEmpty() const;
-    virtual int32_t Clear();
+    [[nodiscard]] virtual int32_t Clear();
     // Never null: without one the shared unknown default is adopted.
     virtual RefCountPtrC<SpatialReferenceC> GetSpatialReference() const;
-    virtual int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
+    [[nodiscard]] virtual int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
     virtual uint32_t GetPointCount() const;
     // Valid until the next change of the collection; null beyond the end.
     virtual const Point3DC* GetPoint(uint32_t index) const;
-    virtual int32_t AddPoint(const Point3DC& point);
-    virtual int32_t UpdatePoint(uint32_t index, const Point3DC& point);
-    virtual int32_t AddPoints(uint32_t count, const Point3DC* points);
-    virtual int32_t InsertPoints(uint32_t count, const Point3DC* points, uint32_t index);
-    virtual int32_t RemovePoints(uint32_t first, uint32_t count);
-    virtual int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set);
+    [[nodiscard]] virtual int32_t AddPoint(const Point3DC& point);
+    [[nodiscard]] virtual int32_t UpdatePoint(uint32_t index, const Point3DC& point);
+    [[nodiscard]] virtual int32_t AddPoints(uint32_t count, const Point3DC* points);
+    [[nodiscard]] virtual int32_t InsertPoints(uint32_t count, const Point3DC* points, uint32_t index);
+    [[nodiscard]] virtual int32_t RemovePoints(uint32_t first, uint32_t count);
+    [[nodiscard]] virtual int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set);
 
 private:
     bool Fits(const Point3DC& point) const;

@@ -27,7 +27,7 @@ bool PolycurveC::IsEmpty() const
 void PolycurveC::SetEmpty()
 {
     SetDirty(false);
-    RemoveAllSegments();
+    (void)RemoveAllSegments();  // SetEmpty answers nothing; IsEmpty tells what stayed
 }
 
 int32_t PolycurveC::GetSegmentAtDistance(double distance, RefCountPtrC<SegmentC>& segment, uint32_t& index,

@@ -103,27 +103,33 @@ void Polyline2DC::SetDirty(bool dirty)
 int32_t Polyline2DC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
 {
     for (const RefCountPtrC<PathC>& path : m_data->paths) {
-        path->SetSpatialReference(reference);
+        const int32_t result = path->SetSpatialReference(reference);
+        if (Failed(result)) {
+            return result;
+        }
     }
-    m_data->emptyPoint.SetSpatialReference(reference);
-    return GeometryC::SetSpatialReference(reference);
+    const int32_t result = m_data->emptyPoint.SetSpatialReference(reference);
+    return Failed(result) ? result : GeometryC::SetSpatialReference(reference);
 }
 
 int32_t Polyline2DC::GetEnvelope(EnvelopeC& envelope) const
 {
     envelope.SetEmpty();
-    envelope.SetSpatialReference(GetSpatialReference());
+    (void)envelope.SetSpatialReference(GetSpatialReference());  // never null
     for (const RefCountPtrC<PathC>& path : m_data->paths) {
         EnvelopeC part;
-        path->GetEnvelope(part);
+        int32_t result = path->GetEnvelope(part);
+        if (Failed(result)) {
+            return result;
+        }
         if (part.IsEmpty()) {
             continue;
         }
-        part.SetSpatialReference(envelope.GetSpatialReference());
+        (void)part.SetSpatialReference(envelope.GetSpatialReference());  // never null
         if (envelope.IsEmpty()) {
             envelope = part;
-        } else {
-            envelope.Union(part);
+        } else if (Failed(result = envelope.Union(part))) {
+            return result;
         }
     }
     return S_OK;
@@ -278,7 +284,10 @@ int32_t Polyline2DC::RemoveAllSegments()
         return E_UNEXPECTED;
     }
     for (const RefCountPtrC<PathC>& path : m_data->paths) {
-        path->RemoveAllSegments();
+        const int32_t result = path->RemoveAllSegments();
+        if (Failed(result)) {
+            return result;
+        }
     }
     PersistStreamC::SetDirty(true);
     return S_OK;
@@ -339,8 +348,7 @@ int32_t Polyline2DC::Project(const RefCountPtrC<SpatialReferenceC>& target, cons
         return E_FAIL;
     }
     if (m_data->paths.empty()) {
-        SetSpatialReference(target);
-        return S_OK;
+        return SetSpatialReference(target);
     }
     if (!HoldsSpatialReference()) {
         return E_UNEXPECTED;
@@ -354,7 +362,7 @@ int32_t Polyline2DC::Project(const RefCountPtrC<SpatialReferenceC>& target, cons
             return result;
         }
     }
-    m_data->emptyPoint.SetSpatialReference(target);
+    (void)m_data->emptyPoint.SetSpatialReference(target);  // checked above: not null
     return GeometryC::SetSpatialReference(target);
 }
 
@@ -398,7 +406,7 @@ int32_t Polyline2DC::ProjectPointToCurve(const Point3DC& point, CurveProjType ty
         return E_INVALIDARG;
     }
     const RefCountPtrC<SpatialReferenceC> reference = GetSpatialReference();
-    foot.SetSpatialReference(reference);
+    (void)foot.SetSpatialReference(reference);  // never null
     double bestStation = kNoCandidate;
     double bestOffset = kNoCandidate;
     double bestDirection = 0.0;
@@ -451,7 +459,7 @@ int32_t Polyline2DC::Intersect(const CurveC& other, Point3DCollectionC& points, 
     if (Failed(result)) {
         return result;
     }
-    points.SetSpatialReference(GetSpatialReference());
+    (void)points.SetSpatialReference(GetSpatialReference());  // never null
     const int32_t type = other.GetGeometryType();
     if (type < ePolyline2D || type > eMultipointCurve) {
         return E_INVALIDARG;
@@ -593,8 +601,8 @@ int32_t Polyline2DC::Save(StreamC& stream, bool asNew, bool clearChanged) const
     if (Failed(result) || Failed(result = GeometryC::Save(stream, asNew, clearChanged))) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, slot);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, slot))) {
+        return result;
     }
     if (clearChanged) {
         const_cast<Polyline2DC*>(this)->SetDirty(false);

@@ -88,8 +88,8 @@ int32_t Polyline3DC::Save(StreamC& stream, bool asNew, bool clearChanged) const
         Failed(result = m_vertical->Save(stream, asNew, clearChanged))) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, slot);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, slot))) {
+        return result;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }

@@ -24,14 +24,14 @@ public:
     // The horizontal alignment's flag only.
     void SetDirty(bool dirty) override;
     // The horizontal alignment only.
-    int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
-    int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
+    [[nodiscard]] int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
+    [[nodiscard]] int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
     // Moves the horizontal alignment and raises the vertical one by the Z shift.
-    int32_t Move(const TranslationC& translation) override;
+    [[nodiscard]] int32_t Move(const TranslationC& translation) override;
 
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 private:
     Polyline2DC* m_vertical;

@@ -566,7 +566,7 @@ int32_t QuadTreeDataC::InsertRect(const QuadTreeRectC& rect, bool& structural)
         // Take the references made so far back out, so that the rectangle
         // is not found by queries after the insertion failed. The caller
         // hears the insertion's failure whether or not this succeeds.
-        static_cast<void>(RemoveRect(rect, ref));
+        (void)RemoveRect(rect, ref);
         return rc == GMP_E_PART_FULL ? rc : E_FAIL;
     }
     return store.SetRefCount(ref, lists);
@@ -773,7 +773,7 @@ QuadTreeC::QuadTreeC(DataFileC* file) : m_data(new QuadTreeDataC(file))
 {
     // Attaching only stores the file in the fresh managers, which cannot
     // fail; a constructor could not answer anyway.
-    static_cast<void>(SetDataFile(file));
+    (void)SetDataFile(file);
 }
 
 QuadTreeC::QuadTreeC(const QuadTreeC&) : m_data(new QuadTreeDataC(nullptr)) {}
@@ -853,7 +853,7 @@ int32_t QuadTreeC::UpdateObject(const QuadTreeObjectC& oldObject, const QuadTree
         // The old object goes back rather than being lost; the caller hears
         // why the new one could not be inserted either way.
         bool restored = false;
-        static_cast<void>(m_data->Insert(oldObject, restored));
+        (void)m_data->Insert(oldObject, restored);
         return rc;
     }
     return WriteBack(structural);

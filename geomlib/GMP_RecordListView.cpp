@@ -37,7 +37,7 @@ void RecordListViewC::Attach(uint8_t* buffer)
     m_records = nullptr;
     if (buffer != nullptr) {
         // Refused only without a buffer.
-        static_cast<void>(UnpackHeader(buffer, m_header));
+        (void)UnpackHeader(buffer, m_header);
         m_records = buffer + kHeaderSize;
     }
 }

@@ -124,8 +124,9 @@ void RingC::ClearRingData()
 void RingC::SetEmpty()
 {
     ClearRingData();
-    PathC::RemoveAllSegments();
-    RemoveAllRings();
+    // SetEmpty answers nothing; IsEmpty tells what stayed.
+    (void)PathC::RemoveAllSegments();
+    (void)RemoveAllRings();
 }
 
 int32_t RingC::SetType(RingTypeT type)
@@ -156,13 +157,12 @@ int32_t RingC::AddRing(const RefCountPtrC<RingC>& ring)
     if (!ring || ring->m_type == m_type) {
         return E_INVALIDARG;
     }
-    ring->SetParentRing(this);
-    return RingCollectionC::AddRing(ring);
+    const int32_t result = ring->SetParentRing(this);
+    return Failed(result) ? result : RingCollectionC::AddRing(ring);
 }
 
 int32_t RingC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
 {
-    m_start.SetSpatialReference(reference);
     int32_t nested = S_OK;
     for (uint32_t i = 0; i < GetRingCount(); ++i) {
         if (Failed(GetRing(i)->SetSpatialReference(reference)) && Succeeded(nested)) {
@@ -172,7 +172,8 @@ int32_t RingC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& refere
     if (Failed(nested)) {
         return nested;
     }
-    return PathC::SetSpatialReference(reference);
+    const int32_t result = m_start.SetSpatialReference(reference);
+    return Failed(result) ? result : PathC::SetSpatialReference(reference);
 }
 
 int32_t RingC::Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set)
@@ -249,7 +250,7 @@ int32_t RingC::AddSegment(const SegmentC& segment)
     }
     if (first) {
         m_start = *segment.GetFromPoint();
-        m_start.SetSpatialReference(GetSpatialReference());
+        (void)m_start.SetSpatialReference(GetSpatialReference());  // never null
     }
     m_closed = closes;
     return result;
@@ -269,7 +270,7 @@ int32_t RingC::InsertSegment(const SegmentC& segment, uint32_t index)
             return E_FAIL;
         }
         m_start = *segment.GetFromPoint();
-        m_start.SetSpatialReference(GetSpatialReference());
+        (void)m_start.SetSpatialReference(GetSpatialReference());  // never null
         return S_OK;
     }
     if (index == c - 1) {
@@ -301,8 +302,8 @@ int32_t RingC::RemoveSegment(uint32_t index)
             return RemoveAllSegments();
         }
         const Point3DC from = *segment->GetFromPoint();
-        segment->SetToPoint(from);
-        return UpdateSegment(0, *segment);
+        const int32_t result = segment->SetToPoint(from);
+        return Failed(result) ? result : UpdateSegment(0, *segment);
     }
     if (index == c - 1 && !m_closed) {
         // The closing segment: the first vertex leaves the ring.
@@ -318,7 +319,7 @@ int32_t RingC::RemoveSegment(uint32_t index)
             return E_FAIL;
         }
         m_start = *first->GetFromPoint();
-        m_start.SetSpatialReference(GetSpatialReference());
+        (void)m_start.SetSpatialReference(GetSpatialReference());  // never null
         return S_OK;
     }
     if (index == c - 1) {
@@ -374,7 +375,7 @@ int32_t RingC::UpdateSegment(uint32_t index, const SegmentC& segment)
             }
         } else {
             m_start = *from;
-            m_start.SetSpatialReference(GetSpatialReference());
+            (void)m_start.SetSpatialReference(GetSpatialReference());  // never null
         }
     } else if (index == c - 1) {
         const Point3DC* to = segment.GetToPoint();
@@ -411,7 +412,7 @@ int32_t RingC::ApplyClosureRule()
         return E_FAIL;
     }
     m_start = *first->GetFromPoint();
-    m_start.SetSpatialReference(GetSpatialReference());
+    (void)m_start.SetSpatialReference(GetSpatialReference());  // never null
     if (n == 1) {
         m_closed = false;
         return S_OK;
@@ -506,13 +507,13 @@ int32_t RingC::LoadSegments(StreamC& stream)
 
 int32_t RingC::LoadSegmentsAs(StreamC& stream, bool takeStoredType)
 {
-    RemoveAllSegments();
     RingTypeT stored = RingTypeT(0);
-    int32_t result = LoadRecord(stream, stored);
-    if (Failed(result) || Failed(result = PathC::LoadSegments(stream)) || Failed(result = ApplyClosureRule())) {
+    int32_t result = RemoveAllSegments();
+    if (Failed(result) || Failed(result = LoadRecord(stream, stored)) || Failed(result = PathC::LoadSegments(stream)) ||
+        Failed(result = ApplyClosureRule())) {
         return result;
     }
-    RemoveAllRings();
+    (void)RemoveAllRings();  // cannot fail
     if (takeStoredType && stored != 0) {
         m_type = stored;
     }
@@ -535,7 +536,7 @@ int32_t RingC::SetSegmentsPartManager(SegmentsPartManagerC* manager)
     if (PathC::GetSegmentCount() != 0 || Failed(PathC::SetSegmentsPartManager(manager))) {
         return E_FAIL;
     }
-    RemoveAllRings();
+    (void)RemoveAllRings();  // cannot fail
     const int32_t result = ApplyClosureRule();
     if (Failed(result) || manager == nullptr) {
         return result;

@@ -27,17 +27,17 @@ public:
 
     TypeT GetGeometryType() const override { return eRing; }
     void SetEmpty() override;
-    int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference) override;
-    int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
+    [[nodiscard]] int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference) override;
+    [[nodiscard]] int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
 
     RingTypeT GetType() const { return m_type; }
     // Refused while the ring is nested or holds nested rings.
-    int32_t SetType(RingTypeT type);
+    [[nodiscard]] int32_t SetType(RingTypeT type);
     RefCountPtrC<RingC> GetParentRing() const;
     bool IsClosed() const { return m_closed; }
 
     // Only rings of the other type; the added ring's parent becomes this ring.
-    int32_t AddRing(const RefCountPtrC<RingC>& ring) override;
+    [[nodiscard]] int32_t AddRing(const RefCountPtrC<RingC>& ring) override;
     // Positive for an outer ring, negative for an inner one, whichever way
     // it runs, with the nested rings' areas added; NaN when it cannot be computed.
     double GetArea() const override;
@@ -46,34 +46,34 @@ public:
 
     // The closing segment, when the ring is open, is counted last.
     uint32_t GetSegmentCount() const override;
-    int32_t GetSegment(uint32_t index, RefCountPtrC<SegmentC>& segment) const override;
-    int32_t AddSegment(const SegmentC& segment) override;
-    int32_t InsertSegment(const SegmentC& segment, uint32_t index) override;
-    int32_t InsertSegments(uint32_t count, const RefCountPtrC<SegmentC>* segments, uint32_t index) override;
-    int32_t RemoveSegment(uint32_t index) override;
-    int32_t RemoveAllSegments() override;
-    int32_t UpdateSegment(uint32_t index, const SegmentC& segment) override;
-    int32_t LoadSegments(StreamC& stream) override;
-    int32_t SaveSegments(SegmentsPartManagerC* manager) override;
-    int32_t SaveSegments(StreamC& stream) override;
-    int32_t GetStreamSizeForSegments(uint32_t& size) override;
-    int32_t SetSegmentsPartManager(SegmentsPartManagerC* manager) override;
+    [[nodiscard]] int32_t GetSegment(uint32_t index, RefCountPtrC<SegmentC>& segment) const override;
+    [[nodiscard]] int32_t AddSegment(const SegmentC& segment) override;
+    [[nodiscard]] int32_t InsertSegment(const SegmentC& segment, uint32_t index) override;
+    [[nodiscard]] int32_t InsertSegments(uint32_t count, const RefCountPtrC<SegmentC>* segments, uint32_t index) override;
+    [[nodiscard]] int32_t RemoveSegment(uint32_t index) override;
+    [[nodiscard]] int32_t RemoveAllSegments() override;
+    [[nodiscard]] int32_t UpdateSegment(uint32_t index, const SegmentC& segment) override;
+    [[nodiscard]] int32_t LoadSegments(StreamC& stream) override;
+    [[nodiscard]] int32_t SaveSegments(SegmentsPartManagerC* manager) override;
+    [[nodiscard]] int32_t SaveSegments(StreamC& stream) override;
+    [[nodiscard]] int32_t GetStreamSizeForSegments(uint32_t& size) override;
+    [[nodiscard]] int32_t SetSegmentsPartManager(SegmentsPartManagerC* manager) override;
 
-    int32_t Move(const TranslationC& translation) override;
-    int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
-    int32_t Scale(const ScaleC& scale) override;
-    int32_t Transform(const TransformationC& transformation) override;
+    [[nodiscard]] int32_t Move(const TranslationC& translation) override;
+    [[nodiscard]] int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
+    [[nodiscard]] int32_t Scale(const ScaleC& scale) override;
+    [[nodiscard]] int32_t Transform(const TransformationC& transformation) override;
 
     // Version 1.1: the 1.0 record (two headers) followed by the ring type, so
     // that a stand-alone ring reads back with its type. Nested rings take the
     // type of their depth whatever was stored.
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
-    int32_t SetParentRing(const RingC* parent);
+    [[nodiscard]] int32_t SetParentRing(const RingC* parent);
     void OnRingLeaving(RingC& ring) override;
 
 private:
@@ -83,14 +83,14 @@ private:
     void ClearRingData();
     RingTypeT OppositeType() const { return m_type == eRingOuter ? eRingInner : eRingOuter; }
     // Start point and closed flag from the path's segments.
-    int32_t ApplyClosureRule();
-    int32_t MakeClosingSegment(RefCountPtrC<SegmentC>& segment) const;
+    [[nodiscard]] int32_t ApplyClosureRule();
+    [[nodiscard]] int32_t MakeClosingSegment(RefCountPtrC<SegmentC>& segment) const;
     // Removes the path's segment 0 together with the vertex it starts at.
-    int32_t DropFirstVertex();
+    [[nodiscard]] int32_t DropFirstVertex();
     // Reads the ring record; `storedType` is 0 for a record without one.
-    int32_t LoadRecord(StreamC& stream, RingTypeT& storedType);
+    [[nodiscard]] int32_t LoadRecord(StreamC& stream, RingTypeT& storedType);
     // The segment stream; the stored type is taken when `takeStoredType`.
-    int32_t LoadSegmentsAs(StreamC& stream, bool takeStoredType);
+    [[nodiscard]] int32_t LoadSegmentsAs(StreamC& stream, bool takeStoredType);
 
     bool m_closed = false;
     Point3DC m_start;

@@ -124,7 +124,7 @@ int32_t RingCollectionC::SaveRings(StreamC& stream) const
 
 int32_t RingCollectionC::LoadRings(StreamC& stream, const RefCountPtrC<SpatialReferenceC>& reference, int32_t type)
 {
-    RemoveAllRings();
+    (void)RemoveAllRings();  // cannot fail
     uint32_t count = 0;
     int32_t result = ReadU32(stream, count);
     for (uint32_t i = 0; Succeeded(result) && i < count; ++i) {

@@ -28,9 +28,9 @@ public:
     virtual uint32_t GetRingCount() const;
     // Null when there is no ring `index`.
     virtual RefCountPtrC<RingC> GetRing(uint32_t index) const;
-    virtual int32_t AddRing(const RefCountPtrC<RingC>& ring);
-    virtual int32_t RemoveRing(uint32_t index);
-    virtual int32_t RemoveAllRings();
+    [[nodiscard]] virtual int32_t AddRing(const RefCountPtrC<RingC>& ring);
+    [[nodiscard]] virtual int32_t RemoveRing(uint32_t index);
+    [[nodiscard]] virtual int32_t RemoveAllRings();
 
 protected:
     // Called for every ring that leaves this list (removed, or dropped by an
@@ -39,15 +39,15 @@ protected:
 
     // The rings' part of a segment stream: their count, then for each ring
     // its record and its own segment stream.
-    int32_t GetStreamSizeForRings(uint32_t& size) const;
-    int32_t SaveRings(StreamC& stream) const;
+    [[nodiscard]] int32_t GetStreamSizeForRings(uint32_t& size) const;
+    [[nodiscard]] int32_t SaveRings(StreamC& stream) const;
     // Empties the list and reads the rings, each as a new ring of `type`.
-    int32_t LoadRings(StreamC& stream, const RefCountPtrC<SpatialReferenceC>& reference, int32_t type);
+    [[nodiscard]] int32_t LoadRings(StreamC& stream, const RefCountPtrC<SpatialReferenceC>& reference, int32_t type);
     // Ring i into sub-manager i of `manager`, made when missing; sub-managers
     // beyond the rings are left as they are.
-    int32_t SaveRingsInto(SegmentsPartManagerC& manager) const;
+    [[nodiscard]] int32_t SaveRingsInto(SegmentsPartManagerC& manager) const;
     // A new ring of `type` for every sub-manager of `manager`, bound to it.
-    int32_t AttachRings(SegmentsPartManagerC& manager, const RefCountPtrC<SpatialReferenceC>& reference, int32_t type);
+    [[nodiscard]] int32_t AttachRings(SegmentsPartManagerC& manager, const RefCountPtrC<SpatialReferenceC>& reference, int32_t type);
 
 private:
     void Leave(const RefCountPtrC<RingC>& ring);

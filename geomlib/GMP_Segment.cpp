@@ -46,8 +46,10 @@ void SegmentC::SetEmpty()
 
 int32_t SegmentC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference)
 {
-    m_from.SetSpatialReference(reference);
-    m_to.SetSpatialReference(reference);
+    int32_t result = m_from.SetSpatialReference(reference);
+    if (Failed(result) || Failed(result = m_to.SetSpatialReference(reference))) {
+        return result;
+    }
     return GeometryC::SetSpatialReference(reference);
 }
 
@@ -91,7 +93,7 @@ int32_t SegmentC::SetEndPoint(Point3DC& stored, const Point3DC& point)
         return GMP_E_SPATIAL_REFERENCE;
     }
     stored = point;
-    stored.SetSpatialReference(own);
+    (void)stored.SetSpatialReference(own);  // never null
     SetDirty(true);
     return S_OK;
 }

@@ -51,16 +51,16 @@ int32_t CopySegment(const SegmentC& segment, RefCountPtrC<SegmentC>& copy)
         return result;
     }
     const RefCountPtrC<SpatialReferenceC> reference = segment.GetSpatialReference();
-    copy->SetSpatialReference(reference);
-    if (!segment.GetFromPoint()->IsEmpty()) {
-        copy->SetFromPoint(*segment.GetFromPoint());
+    if (Failed(result = copy->SetSpatialReference(reference)) ||
+        (!segment.GetFromPoint()->IsEmpty() && Failed(result = copy->SetFromPoint(*segment.GetFromPoint())))) {
+        return result;
     }
     stream.Seek(0, StreamC::eSeekBegin);
     if (Failed(result = copy->Load(stream))) {
         return result;
     }
-    copy->SetSpatialReference(reference);
-    if (!segment.GetToPoint()->IsEmpty() && Failed(result = copy->SetToPoint(*segment.GetToPoint()))) {
+    if (Failed(result = copy->SetSpatialReference(reference)) ||
+        (!segment.GetToPoint()->IsEmpty() && Failed(result = copy->SetToPoint(*segment.GetToPoint())))) {
         return result;
     }
     return S_OK;

@@ -54,8 +54,7 @@ double GetF64(const uint8_t* at)
 bool PlanBounds(const SegmentC& segment, double& xMin, double& yMin, double& xMax, double& yMax)
 {
     EnvelopeC envelope;
-    segment.GetEnvelope(envelope);
-    return Succeeded(envelope.GetXYCoords(xMin, yMin, xMax, yMax)) && !IsNAN(xMin) && !IsNAN(yMin) &&
+    return Succeeded(segment.GetEnvelope(envelope)) && Succeeded(envelope.GetXYCoords(xMin, yMin, xMax, yMax)) && !IsNAN(xMin) && !IsNAN(yMin) &&
            !IsNAN(xMax) && !IsNAN(yMax);
 }
 

@@ -301,8 +301,9 @@ void SegmentsPartManagerC::UniteEnvelope(const SegmentsPartC& part)
     if (m_data->envelope.IsEmpty()) {
         m_data->envelope = envelope;
     } else {
-        envelope.SetSpatialReference(m_data->envelope.GetSpatialReference());
-        m_data->envelope.Union(envelope);
+        (void)envelope.SetSpatialReference(m_data->envelope.GetSpatialReference());  // never null
+        // Both hold bounds, in one system: the union is not refused.
+        (void)m_data->envelope.Union(envelope);
     }
 }
 
@@ -556,8 +557,8 @@ int32_t SegmentsPartManagerC::Save(StreamC& stream, bool asNew, bool clearChange
     if (Failed(result = envelope.Save(stream, asNew, clearChanged))) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, slot);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, slot))) {
+        return result;
     }
     return S_OK;
 }
@@ -628,7 +629,7 @@ int32_t SegmentsPartManagerC::Load(StreamC& stream)
         if (Failed(result = d->envelope.Load(stream))) {
             return result;
         }
-        d->envelope.SetSpatialReference(GetSpatialReference());
+        (void)d->envelope.SetSpatialReference(GetSpatialReference());  // never null
         d->envelopeStale = false;
     }
     d->dirty = false;

@@ -172,8 +172,8 @@ int32_t SpatialReferenceC::Save(StreamC& stream, bool asNew, bool clearChanged) 
             return result;
         }
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, storedSize);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, storedSize))) {
+        return result;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }
@@ -218,8 +218,8 @@ int32_t SpatialReferenceC::SaveConcrete(StreamC& stream, bool asNew, bool clearC
     if (Failed(result)) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, storedSize);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, storedSize))) {
+        return result;
     }
     return S_OK;
 }
@@ -238,8 +238,7 @@ int32_t SpatialReferenceC::LoadConcrete(StreamC& stream)
         return result;
     }
     SetDirty(false);
-    AdjustStreamPointer(stream, storedSize);
-    return S_OK;
+    return AdjustStreamPointer(stream, storedSize);
 }
 
 // Geographic ----------------------------------------------------------------

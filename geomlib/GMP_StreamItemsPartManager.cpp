@@ -312,8 +312,8 @@ int32_t StreamItemsPartManagerC::Save(StreamC& stream, bool asNew, bool clearCha
     if (!written) {
         return E_FAIL;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, slot);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, slot))) {
+        return result;
     }
     // The manager's own mark is left as it is.
     return PersistStreamC::Save(stream, asNew, clearChanged);

@@ -25,7 +25,9 @@ constexpr QuadTreeObjectC::TypeT kTriangleType = QuadTreeObjectC::eTypeRect16;
 
 TerrainModelC::TerrainModelC(DataFileC* file)
 {
-    SetDataFile(file);
+    // A constructor cannot answer: a file the model cannot take leaves it
+    // unbound, which Store and Load report.
+    (void)SetDataFile(file);
     m_triangles.SetTerrainModel(this);
 }
 
@@ -53,10 +55,19 @@ DataFileC* TerrainModelC::GetDataFile() const
 
 int32_t TerrainModelC::SetDataFile(DataFileC* file)
 {
+    // The triangles refuse a new file while they hold any; asked first, so
+    // that a refusal leaves the index in the file it was in.
+    StreamItemsPartManagerC* triangles = m_triangles.GetStreamItemsPartManager();
+    DataFileC* const previous = triangles->GetDataFile();
+    const int32_t result = triangles->SetDataFile(file);
+    if (Failed(result)) {
+        return result;
+    }
     if (Failed(m_index.SetDataFile(file))) {
+        (void)triangles->SetDataFile(previous);  // empty a moment ago: taken back
         return E_FAIL;
     }
-    return m_triangles.GetStreamItemsPartManager()->SetDataFile(file);
+    return S_OK;
 }
 
 DataFileC::SecurityLevel TerrainModelC::GetSecurityLevel() const
@@ -196,22 +207,28 @@ int32_t TerrainModelC::DropPoint(const Point3DC& position, double& height, bool 
 int32_t TerrainModelC::UpdateTriangle(uint32_t index, const TriangleC& triangle)
 {
     TriangleC old;
-    if (Failed(GetTriangle(index, old)) || Failed(m_triangles.UpdateTriangle(index, triangle))) {
+    if (Failed(GetTriangle(index, old))) {
         return E_FAIL;
     }
     // The index object follows the triangle; the old one is named by its
-    // identifier as well as its envelope.
+    // identifier as well as its envelope. Both envelopes are known before
+    // anything changes: an empty triangle has none and is refused.
     QuadTreeRectC from;
     QuadTreeRectC to;
-    EnvelopeC envelope;
     for (auto [rect, source] : {std::pair<QuadTreeRectC*, const TriangleC*>{&from, &old}, {&to, &triangle}}) {
-        rect->SetType(kTriangleType);
+        EnvelopeC envelope;
+        if (Failed(source->GetEnvelope(envelope)) || Failed(rect->SetType(kTriangleType))) {
+            return E_FAIL;
+        }
         rect->SetObjectID(index);
-        source->GetEnvelope(envelope);
         rect->SetEnvelope(envelope);
     }
+    if (Failed(m_triangles.UpdateTriangle(index, triangle))) {
+        return E_FAIL;
+    }
     if (Failed(m_index.UpdateObject(from, to))) {
-        m_triangles.UpdateTriangle(index, old);
+        // The update is refused either way; the old triangle is put back as far as it goes.
+        (void)m_triangles.UpdateTriangle(index, old);
         return E_FAIL;
     }
     return S_OK;
@@ -323,7 +340,9 @@ int32_t TerrainModelC::Load(StreamC& stream, DataFileC* file)
 {
     SetEmpty();
     if (file != nullptr) {
-        SetDataFile(file);
+        if (const int32_t result = SetDataFile(file); Failed(result)) {
+            return result;
+        }
     }
     if (GetDataFile() == nullptr) {
         return E_FAIL;

@@ -24,55 +24,55 @@ public:
     bool IsEmpty() const override;
     // Triangles are never removed: no effect.
     void SetEmpty() override {}
-    int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const override;
-    int32_t GetEnvelope(EnvelopeC& envelope) const override;
-    int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
+    [[nodiscard]] int32_t GetClosestDistance(const Point3DC& point, double& distance, Dimension dimension) const override;
+    [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const override;
+    [[nodiscard]] int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set) override;
 
     DataFileC* GetDataFile() const;
-    int32_t SetDataFile(DataFileC* file);
+    [[nodiscard]] int32_t SetDataFile(DataFileC* file);
     DataFileC::SecurityLevel GetSecurityLevel() const;
-    int32_t SetSecurityLevel(DataFileC::SecurityLevel level);
+    [[nodiscard]] int32_t SetSecurityLevel(DataFileC::SecurityLevel level);
 
     uint32_t GetTriangleCount() const;
     // The triangle joins the list and the index; a triangle the index
     // refuses stays in the list.
-    int32_t AddTriangle(const TriangleC& triangle);
-    int32_t GetTriangle(uint32_t index, TriangleC& triangle) const;
+    [[nodiscard]] int32_t AddTriangle(const TriangleC& triangle);
+    [[nodiscard]] int32_t GetTriangle(uint32_t index, TriangleC& triangle) const;
     // The first triangle in the index's order that contains the position;
     // E_FAIL outside the model. Only the plan search exists.
-    int32_t GetTriangleByPos(const Point3DC& position, TriangleC& triangle, bool planView) const;
+    [[nodiscard]] int32_t GetTriangleByPos(const Point3DC& position, TriangleC& triangle, bool planView) const;
     // The surface height under the position. With allowOutside a position
     // outside the model takes the plane of the nearest triangle, and the
     // outside distance is its plan distance from that triangle.
-    int32_t DropPoint(const Point3DC& position, double& height, bool allowOutside, double* outsideDistance) const;
+    [[nodiscard]] int32_t DropPoint(const Point3DC& position, double& height, bool allowOutside, double* outsideDistance) const;
     // Refused by the triangle list, which only appends.
-    int32_t UpdateTriangle(uint32_t index, const TriangleC& triangle);
-    int32_t RemoveTriangle(uint32_t index);
-    int32_t RemoveTriangles(uint32_t first, uint32_t count);
+    [[nodiscard]] int32_t UpdateTriangle(uint32_t index, const TriangleC& triangle);
+    [[nodiscard]] int32_t RemoveTriangle(uint32_t index);
+    [[nodiscard]] int32_t RemoveTriangles(uint32_t first, uint32_t count);
     // Not provided: E_FAIL.
-    int32_t InsertPoint(const Point3DC& point);
-    int32_t InsertBreakline(const Polyline2DC& breakline);
-    int32_t InsertIsland(const Area2DC& island);
+    [[nodiscard]] int32_t InsertPoint(const Point3DC& point);
+    [[nodiscard]] int32_t InsertBreakline(const Polyline2DC& breakline);
+    [[nodiscard]] int32_t InsertIsland(const Area2DC& island);
     // Removes the model's index and triangles from its data file; the model
     // is empty afterwards. Every record of both is found before the first
     // goes: a model found damaged is left whole (E_FAIL).
-    int32_t Delete();
+    [[nodiscard]] int32_t Delete();
 
     // Writes the index and the triangle parts into the model's data file,
     // and the model's record into `stream` when given: appended the first
     // time, rewritten in place after.
-    int32_t Store(DataFileC* file, StreamC* stream);
+    [[nodiscard]] int32_t Store(DataFileC* file, StreamC* stream);
     // The model's record, read with the data file it was stored in.
-    int32_t Load(StreamC& stream, DataFileC* file);
+    [[nodiscard]] int32_t Load(StreamC& stream, DataFileC* file);
 
-    int32_t Move(const TranslationC& translation) override;
-    int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
-    int32_t Scale(const ScaleC& scale) override;
-    int32_t Transform(const TransformationC& transformation) override;
+    [[nodiscard]] int32_t Move(const TranslationC& translation) override;
+    [[nodiscard]] int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
+    [[nodiscard]] int32_t Scale(const ScaleC& scale) override;
+    [[nodiscard]] int32_t Transform(const TransformationC& transformation) override;
 
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     // Copies are empty models: nothing of the source is taken.
@@ -81,10 +81,10 @@ protected:
 
 private:
     // The triangle nearest to the position in plan, found through the index.
-    int32_t GetNearestTriangle(const Point3DC& position, TriangleC& triangle) const;
+    [[nodiscard]] int32_t GetNearestTriangle(const Point3DC& position, TriangleC& triangle) const;
     // Every triangle whose envelope meets the box around the position.
     template <class Visit>
-    int32_t VisitTrianglesNear(double x, double y, double halfSide, Visit visit) const;
+    [[nodiscard]] int32_t VisitTrianglesNear(double x, double y, double halfSide, Visit visit) const;
 
     QuadTreeC m_index;
     TriangleCollectionC m_triangles;

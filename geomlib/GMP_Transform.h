@@ -14,10 +14,10 @@ class Point3DC;
 class TransformC {
 public:
     virtual ~TransformC() = default;
-    virtual int32_t Move(const TranslationC& translation) = 0;
-    virtual int32_t Rotate(const RotationC& rotation, const Point3DC* centre) = 0;
-    virtual int32_t Scale(const ScaleC& scale) = 0;
-    virtual int32_t Transform(const TransformationC& transformation) = 0;
+    [[nodiscard]] virtual int32_t Move(const TranslationC& translation) = 0;
+    [[nodiscard]] virtual int32_t Rotate(const RotationC& rotation, const Point3DC* centre) = 0;
+    [[nodiscard]] virtual int32_t Scale(const ScaleC& scale) = 0;
+    [[nodiscard]] virtual int32_t Transform(const TransformationC& transformation) = 0;
 };
 
 } // namespace GMP

@@ -21,8 +21,8 @@ public:
     void SetTranslations(double x, double y, double z);
     void GetTranslations(double& x, double& y, double& z) const;
 
-    int32_t Move(uint32_t count, const Point3DC* in, Point3DC* out) const;
-    int32_t MoveInverse(uint32_t count, const Point3DC* in, Point3DC* out) const;
+    [[nodiscard]] int32_t Move(uint32_t count, const Point3DC* in, Point3DC* out) const;
+    [[nodiscard]] int32_t MoveInverse(uint32_t count, const Point3DC* in, Point3DC* out) const;
 
 private:
     double m_shift[3];
@@ -41,9 +41,9 @@ public:
     void SetScales(double x, double y, double z);
     void GetScales(double& x, double& y, double& z) const;
 
-    int32_t Scale(uint32_t count, const Point3DC* in, Point3DC* out) const;
+    [[nodiscard]] int32_t Scale(uint32_t count, const Point3DC* in, Point3DC* out) const;
     // E_FAIL, writing nothing, when a factor is exactly 0.
-    int32_t ScaleInverse(uint32_t count, const Point3DC* in, Point3DC* out) const;
+    [[nodiscard]] int32_t ScaleInverse(uint32_t count, const Point3DC* in, Point3DC* out) const;
 
 private:
     double m_factor[3];
@@ -70,11 +70,11 @@ public:
     const double* GetRotationMatrix(bool inverse) const;
 
     // About `centre`, or the origin when null.
-    int32_t Rotate(uint32_t count, const Point3DC* in, Point3DC* out, const Point3DC* centre) const;
-    int32_t RotateInverse(uint32_t count, const Point3DC* in, Point3DC* out, const Point3DC* centre) const;
+    [[nodiscard]] int32_t Rotate(uint32_t count, const Point3DC* in, Point3DC* out, const Point3DC* centre) const;
+    [[nodiscard]] int32_t RotateInverse(uint32_t count, const Point3DC* in, Point3DC* out, const Point3DC* centre) const;
 
 private:
-    int32_t Apply(bool inverse, uint32_t count, const Point3DC* in, Point3DC* out, const Point3DC* centre) const;
+    [[nodiscard]] int32_t Apply(bool inverse, uint32_t count, const Point3DC* in, Point3DC* out, const Point3DC* centre) const;
 
     mutable double m_matrix[9] = {};
     double m_rotation[3];
@@ -89,9 +89,9 @@ public:
     void GetParameters(TranslationC& translation, RotationC& rotation, ScaleC& scale) const;
 
     // Rotate, then scale, then move.
-    int32_t Transform(uint32_t count, const Point3DC* in, Point3DC* out) const;
+    [[nodiscard]] int32_t Transform(uint32_t count, const Point3DC* in, Point3DC* out) const;
     // Move back, scale back, rotate back.
-    int32_t TransformInverse(uint32_t count, const Point3DC* in, Point3DC* out) const;
+    [[nodiscard]] int32_t TransformInverse(uint32_t count, const Point3DC* in, Point3DC* out) const;
 
 private:
     TranslationC m_translation;

@@ -63,8 +63,8 @@ void TransitionCurveC::SetEmpty()
     m_def.creationKind = creationKind;
     m_def.pi.SetEmpty();
     m_def.phantom.SetEmpty();
-    m_def.pi.SetSpatialReference(reference);
-    m_def.phantom.SetSpatialReference(reference);
+    (void)m_def.pi.SetSpatialReference(reference);  // never null
+    (void)m_def.phantom.SetSpatialReference(reference);  // never null
     m_built = false;
 }
 
@@ -159,7 +159,7 @@ int32_t TransitionCurveC::CalculatePI()
     if (Failed(result)) {
         return result;
     }
-    m_def.pi.SetSpatialReference(GetSpatialReference());
+    (void)m_def.pi.SetSpatialReference(GetSpatialReference());  // never null
     m_def.pi.SetCoords(pi.GetX(), pi.GetY(), GetQuietNAN4Double());
     return S_OK;
 }
@@ -204,9 +204,10 @@ int32_t TransitionCurveC::CheckDefinition(const Point3DC& from, const Point3DC* 
 void TransitionCurveC::StoreDefinition(const Point3DC& from, const Point3DC* to, double fromRadius,
                                        double toRadius, double length, bool clockwise, SpirType kind)
 {
-    SetFromPoint(from);
+    // CheckDefinition took the ends' system, the one thing setting them refuses.
+    (void)SetFromPoint(from);
     if (to != nullptr) {
-        SetToPoint(*to);
+        (void)SetToPoint(*to);
     }
     const auto signedRadius = [clockwise](double radius) {
         return IsNAN(radius) ? radius : (clockwise ? std::fabs(radius) : -std::fabs(radius));
@@ -357,7 +358,7 @@ int32_t TransitionCurveC::ComputePointAlongCurve(double station, double offset, 
     if (Failed(result)) {
         return result;
     }
-    point.SetSpatialReference(GetSpatialReference());
+    (void)point.SetSpatialReference(GetSpatialReference());  // never null
     if (Failed(result = IsExtensionValid(station, type, extension, kStationRule))) {
         return result;
     }
@@ -374,7 +375,7 @@ int32_t TransitionCurveC::Intersect(const CurveC& other, Point3DCollectionC& poi
     if (Failed(result) || Failed(result = Derive())) {
         return result;
     }
-    points.SetSpatialReference(GetSpatialReference());
+    (void)points.SetSpatialReference(GetSpatialReference());  // never null
     const int type = other.GetGeometryType();
     if (type < ePolyline2D || type > eMultipointCurve) {
         return E_INVALIDARG;
@@ -470,8 +471,9 @@ int32_t TransitionCurveC::Move(const TranslationC& translation)
     if (Failed(result = translation.Move(4, points, points))) {
         return result;
     }
-    SetFromPoint(points[0]);
-    SetToPoint(points[1]);
+    if (Failed(result = SetFromPoint(points[0])) || Failed(result = SetToPoint(points[1]))) {
+        return result;
+    }
     m_def.phantom = points[2];
     m_def.pi = points[3];
     return S_OK;
@@ -490,8 +492,9 @@ int32_t TransitionCurveC::Rotate(const RotationC& rotation, const Point3DC* cent
     if (Failed(result = rotation.Rotate(4, points, points, centre))) {
         return result;
     }
-    SetFromPoint(points[0]);
-    SetToPoint(points[1]);
+    if (Failed(result = SetFromPoint(points[0])) || Failed(result = SetToPoint(points[1]))) {
+        return result;
+    }
     m_def.phantom = points[2];
     m_def.pi = points[3];
     m_built = false;
@@ -538,8 +541,8 @@ int32_t TransitionCurveC::Save(StreamC& stream, bool asNew, bool clearChanged) c
         Failed(result = WriteF64(stream, m_def.toRadius)) || Failed(result = WriteF64(stream, m_def.length))) {
         return result;
     }
-    if (!asNew) {
-        AdjustStreamPointer(stream, stored);
+    if (!asNew && Failed(result = AdjustStreamPointer(stream, stored))) {
+        return result;
     }
     return PersistStreamC::Save(stream, asNew, clearChanged);
 }

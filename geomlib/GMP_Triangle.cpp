@@ -57,7 +57,9 @@ bool HasPlanPosition(const VertexC& v)
 
 TriangleC::TriangleC(const VertexC& p1, const VertexC& p2, const VertexC& p3)
 {
-    Create(p1, p2, p3);
+    // A constructor cannot answer: nodes the triangle refuses leave it
+    // empty, which every later query reports.
+    (void)Create(p1, p2, p3);
 }
 
 TriangleC::TriangleC(const TriangleC& other) : PersistStreamC(other)
@@ -131,10 +133,13 @@ int32_t TriangleC::GetEdges(TriangleEdgeC* e12, TriangleEdgeC* e23, TriangleEdge
     }
     TriangleEdgeC* out[] = {e12, e23, e31};
     for (int i = 0; i < 3; ++i) {
-        if (out[i] != nullptr) {
-            out[i]->Create(m_nodes[i], m_nodes[(i + 1) % 3], 0, 0);
-            out[i]->SetTerrainModel(m_model);
+        if (out[i] == nullptr) {
+            continue;
         }
+        if (const int32_t result = out[i]->Create(m_nodes[i], m_nodes[(i + 1) % 3], 0, 0); Failed(result)) {
+            return result;
+        }
+        out[i]->SetTerrainModel(m_model);
     }
     return S_OK;
 }

@@ -27,11 +27,11 @@ public:
     bool operator==(const TriangleC& other) const;
 
     // E_INVALIDARG, triangle unchanged, when any coordinate is empty.
-    int32_t Create(const VertexC& p1, const VertexC& p2, const VertexC& p3);
+    [[nodiscard]] int32_t Create(const VertexC& p1, const VertexC& p2, const VertexC& p3);
     bool IsEmpty() const;
     void SetEmpty();
-    int32_t GetNodes(VertexC* n1, VertexC* n2, VertexC* n3) const;
-    int32_t GetEdges(TriangleEdgeC* e12, TriangleEdgeC* e23, TriangleEdgeC* e31) const;
+    [[nodiscard]] int32_t GetNodes(VertexC* n1, VertexC* n2, VertexC* n3) const;
+    [[nodiscard]] int32_t GetEdges(TriangleEdgeC* e12, TriangleEdgeC* e23, TriangleEdgeC* e31) const;
     const TerrainModelC* GetTerrainModel() const { return m_model; }
 
     // Plan containment, edges and the nodes' plan positions included.
@@ -39,17 +39,17 @@ public:
     // Height of the triangle's plane at the vertex's plan position; outside
     // the triangle only with allowOutside. The outside distance is the plan
     // distance from the triangle (0 inside).
-    int32_t DropPoint(const VertexC& vertex, double& height, bool allowOutside, double* outsideDistance) const;
+    [[nodiscard]] int32_t DropPoint(const VertexC& vertex, double& height, bool allowOutside, double* outsideDistance) const;
     // Plan distance from the triangle: 0 inside or on an edge.
-    int32_t GetClosestDistance(const Point3DC& point, double& distance, GeometryC::Dimension dimension) const;
+    [[nodiscard]] int32_t GetClosestDistance(const Point3DC& point, double& distance, GeometryC::Dimension dimension) const;
     // (node 3 - node 1) x (node 2 - node 1), not normalised; Z >= 0.
-    int32_t QueryNormal(VectorC& normal) const;
-    int32_t GetEnvelope(EnvelopeC& envelope) const;
+    [[nodiscard]] int32_t QueryNormal(VectorC& normal) const;
+    [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const;
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     friend class TerrainModelC;

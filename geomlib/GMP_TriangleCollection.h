@@ -22,14 +22,14 @@ public:
 
     uint32_t GetTriangleCount() const { return GetItemCount(); }
     bool IsEmpty() const { return GetItemCount() == 0; }
-    int32_t AddTriangle(const TriangleC& triangle);
+    [[nodiscard]] int32_t AddTriangle(const TriangleC& triangle);
     // The triangle is told which model it came from.
-    int32_t GetTriangle(uint32_t index, TriangleC& triangle) const;
-    int32_t RemoveTriangle(uint32_t index);
-    int32_t RemoveTriangles(uint32_t first, uint32_t count);
-    int32_t UpdateTriangle(uint32_t index, const TriangleC& triangle);
-    int32_t Clear();
-    int32_t SaveTriangles(StreamItemsPartManagerC* manager);
+    [[nodiscard]] int32_t GetTriangle(uint32_t index, TriangleC& triangle) const;
+    [[nodiscard]] int32_t RemoveTriangle(uint32_t index);
+    [[nodiscard]] int32_t RemoveTriangles(uint32_t first, uint32_t count);
+    [[nodiscard]] int32_t UpdateTriangle(uint32_t index, const TriangleC& triangle);
+    [[nodiscard]] int32_t Clear();
+    [[nodiscard]] int32_t SaveTriangles(StreamItemsPartManagerC* manager);
 
     void SetTerrainModel(const TerrainModelC* model) { m_model = model; }
     void Shutdown() { m_model = nullptr; }

@@ -19,7 +19,7 @@ public:
     virtual ~TriangleEdgeC() = default;
 
     // Both values are kept for the caller; nothing here reads them.
-    int32_t Create(const VertexC& from, const VertexC& to, uint32_t value1, uint32_t value2);
+    [[nodiscard]] int32_t Create(const VertexC& from, const VertexC& to, uint32_t value1, uint32_t value2);
     const VertexC* GetFromPoint() const { return &m_from; }
     const VertexC* GetToPoint() const { return &m_to; }
     uint32_t GetValue1() const { return m_value1; }
@@ -32,8 +32,8 @@ public:
     double GetDistance() const { return 0.0; }
     double GetInclination() const { return 0.0; }
     // Edges know no neighbours: E_NOTIMPL.
-    int32_t GetLeftTriangle(const TriangleC& triangle) const;
-    int32_t GetRightTriangle(const TriangleC& triangle) const;
+    [[nodiscard]] int32_t GetLeftTriangle(const TriangleC& triangle) const;
+    [[nodiscard]] int32_t GetRightTriangle(const TriangleC& triangle) const;
 
 protected:
     friend class TriangleC;

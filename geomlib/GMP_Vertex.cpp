@@ -122,10 +122,9 @@ int32_t VertexC::GetEnvelope(EnvelopeC& envelope) const
     // The corner takes the envelope's reference, so that an envelope that
     // already holds one accepts it.
     Point3DC corner(m_x, m_y, m_z);
-    corner.SetSpatialReference(envelope.GetSpatialReference());
-    envelope.SetLowerLeft(corner);
-    envelope.SetUpperRight(corner);
-    return S_OK;
+    (void)corner.SetSpatialReference(envelope.GetSpatialReference());  // never null
+    const int32_t result = envelope.SetLowerLeft(corner);
+    return Failed(result) ? result : envelope.SetUpperRight(corner);
 }
 
 int32_t VertexC::QueryVector(const VertexC& other, VectorC& vector) const

@@ -28,7 +28,7 @@ public:
     void SetZ(double z);
     void SetCoords(double x, double y, double z);
     void SetID(int32_t id);
-    int32_t GetCoords(double* x, double* y, double* z) const;
+    [[nodiscard]] int32_t GetCoords(double* x, double* y, double* z) const;
 
     // Empty when X or Y is unset and Z is unset.
     bool IsEmpty() const;
@@ -36,17 +36,17 @@ public:
     bool IsDirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
 
-    int32_t GetEnvelope(EnvelopeC& envelope) const;
+    [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const;
     // other minus this, axis by axis.
-    int32_t QueryVector(const VertexC& other, VectorC& vector) const;
-    int32_t GetClosestDistance(const Point3DC& point, double& distance, GeometryC::Dimension dimension) const;
+    [[nodiscard]] int32_t QueryVector(const VertexC& other, VectorC& vector) const;
+    [[nodiscard]] int32_t GetClosestDistance(const Point3DC& point, double& distance, GeometryC::Dimension dimension) const;
 
     // Equal identifiers and each coordinate exactly equal or NaN in both.
     bool operator==(const VertexC& other) const;
 
     uint32_t GetVertexStreamSize() const;
-    int32_t SaveVertex(StreamC& stream, bool clearChanged) const;
-    int32_t LoadVertex(StreamC& stream);
+    [[nodiscard]] int32_t SaveVertex(StreamC& stream, bool clearChanged) const;
+    [[nodiscard]] int32_t LoadVertex(StreamC& stream);
 
 protected:
     uint8_t GetVertexFlag() const;

@@ -40,10 +40,10 @@ const Point3DC F = Plan(30, 10);
 RefCountPtrC<RingC> Square(double x, double y, double side, RingC::RingTypeT type)
 {
     RefCountPtrC<RingC> ring = new RingC();
-    ring->SetType(type);
+    EXPECT_EQ(S_OK, ring->SetType(type));
     const Point3DC corners[] = {Plan(x, y), Plan(x + side, y), Plan(x + side, y + side), Plan(x, y + side)};
     for (int i = 0; i < 4; ++i) {
-        ring->AddSegment(LineC(corners[i], corners[(i + 1) % 4]));
+        EXPECT_EQ(S_OK, ring->AddSegment(LineC(corners[i], corners[(i + 1) % 4])));
     }
     return ring;
 }
@@ -163,11 +163,11 @@ Area2DC TwoRings()
     Area2DC area;
     RefCountPtrC<RingC> outer = Square(0, 0, 10, RingC::eRingOuter);
     RefCountPtrC<RingC> hole = Square(2, 2, 6, RingC::eRingInner);
-    hole->AddRing(Square(4, 4, 2, RingC::eRingOuter));
-    outer->AddRing(hole);
-    area.AddRing(outer);
-    area.AddSegment(LineC(Plan(20, 0), Plan(25, 0)));
-    area.AddSegment(LineC(Plan(25, 0), Plan(25, 5)));
+    EXPECT_EQ(S_OK, hole->AddRing(Square(4, 4, 2, RingC::eRingOuter)));
+    EXPECT_EQ(S_OK, outer->AddRing(hole));
+    EXPECT_EQ(S_OK, area.AddRing(outer));
+    EXPECT_EQ(S_OK, area.AddSegment(LineC(Plan(20, 0), Plan(25, 0))));
+    EXPECT_EQ(S_OK, area.AddSegment(LineC(Plan(25, 0), Plan(25, 5))));
     return area;
 }
 
@@ -203,7 +203,7 @@ TEST_F(Area, SegmentStreamRoundTrip)
 
     stream.Seek(0, StreamC::eSeekBegin);
     Area2DC loaded;
-    loaded.AddRing(Square(50, 50, 1, RingC::eRingOuter));
+    EXPECT_EQ(S_OK, loaded.AddRing(Square(50, 50, 1, RingC::eRingOuter)));
     ASSERT_EQ(S_OK, loaded.Load(stream));
     ASSERT_EQ(S_OK, loaded.LoadSegments(stream));
     EXPECT_FALSE(loaded.IsDirty());

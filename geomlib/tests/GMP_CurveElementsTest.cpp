@@ -150,6 +150,34 @@ TEST(CircularArc, AnArcWhoseRadiusCannotSpanItsEndsHasNoLength)
     EXPECT_EQ(GMP_E_RADIUS_TOO_SMALL, loaded.ComputePointAlongCurve(1, 0, point, kAlong, CurveC::eExtNone));
 }
 
+// A created arc given a new end is derived again for it, as a loaded one
+// is: its length is that of the arc between its ends now.
+TEST(CircularArc, ANewEndIsTakenIntoTheLength)
+{
+    const double half = 10.0 / std::sqrt(2.0);
+    const double nan = GetQuietNAN4Double();
+    struct {
+        bool from;
+        Point3DC end;
+        double length;
+    } const cases[] = {
+        {false, P(half, half), 10.0 * kPi / 4},  // an eighth of the circle
+        {true, P(-10, 0), 10.0 * kPi},           // a half circle
+        {false, P(30, 0), nan},                  // beyond the radius's reach
+    };
+    for (const auto& c : cases) {
+        CircularArcC arc;
+        ASSERT_EQ(S_OK, arc.Create(P(0, 10), P(10, 0), 10.0, true));
+        ASSERT_NEAR(10.0 * kPi / 2, arc.GetLength(), 1e-9);
+        ASSERT_EQ(S_OK, c.from ? arc.SetFromPoint(c.end) : arc.SetToPoint(c.end));
+        if (std::isnan(c.length)) {
+            EXPECT_TRUE(std::isnan(arc.GetLength())) << c.end.GetX();
+        } else {
+            EXPECT_NEAR(c.length, arc.GetLength(), 1e-9) << c.end.GetX();
+        }
+    }
+}
+
 TEST(CircularArc, ChordAngleIsTheChordDirection)
 {
     CircularArcC arc;

@@ -123,16 +123,16 @@ TEST(GeometryBase, DefaultReferenceIsAdoptedAndAssignmentSharesByRule)
     // A typed source reference is shared; an unknown one only when it differs.
     Point3DC typed(0, 0, 0);
     const RefCountPtrC<SpatialReferenceC> geographic = Geographic();
-    typed.SetSpatialReference(geographic);
+    EXPECT_EQ(S_OK, typed.SetSpatialReference(geographic));
     Point3DC target(5, 5, 5);
     target = typed;
     EXPECT_EQ(geographic.Get(), target.GetSpatialReference().Get());
 
     Point3DC unknownSource(0, 0, 0);
-    unknownSource.SetSpatialReference(new UnknownCoordinateSystemC());
+    EXPECT_EQ(S_OK, unknownSource.SetSpatialReference(new UnknownCoordinateSystemC()));
     Point3DC keeps(0, 0, 0);
     const RefCountPtrC<SpatialReferenceC> own = Projected();
-    keeps.SetSpatialReference(own);
+    EXPECT_EQ(S_OK, keeps.SetSpatialReference(own));
     keeps = unknownSource;
     EXPECT_EQ(own.Get(), keeps.GetSpatialReference().Get());
 }
@@ -181,10 +181,10 @@ TEST(Point, DistancesByDimension)
     EXPECT_EQ(S_OK, a.GetClosestDistance(Point3DC(3, 4, kNaN), d, GeometryC::eDim2D));
     EXPECT_DOUBLE_EQ(5.0, d);
     Point3DC other(3, 4, 0);
-    other.SetSpatialReference(Geographic());
+    EXPECT_EQ(S_OK, other.SetSpatialReference(Geographic()));
     EXPECT_EQ(GMP_E_SPATIAL_REFERENCE, a.GetClosestDistance(other, d, GeometryC::eDim2D));
     Point3DC inGeographic(1, 1, 1);
-    inGeographic.SetSpatialReference(Geographic());
+    EXPECT_EQ(S_OK, inGeographic.SetSpatialReference(Geographic()));
     EXPECT_EQ(GMP_E_COORD_SYSTEM, inGeographic.GetClosestDistance(other, d, GeometryC::eDim2D));
 }
 
@@ -208,7 +208,7 @@ TEST(Point, TransformsApplyOnlyOnExactSuccess)
 TEST(Point, EnvelopeIntoAnEnvelopeThatHoldsAnotherReference)
 {
     Point3DC point(1, 2, 3);
-    point.SetSpatialReference(Projected());
+    EXPECT_EQ(S_OK, point.SetSpatialReference(Projected()));
     EnvelopeC scratch(Geographic());
     ASSERT_EQ(S_OK, point.GetEnvelope(scratch));
     EXPECT_FALSE(scratch.IsEmpty());
@@ -273,7 +273,7 @@ TEST(TransformOperands, RotationConventionsAndMissingCoordinates)
 
     // A centre in another system kind is refused.
     Point3DC centre(0, 0, 0);
-    centre.SetSpatialReference(Geographic());
+    EXPECT_EQ(S_OK, centre.SetSpatialReference(Geographic()));
     Point3DC s[1] = {Point3DC(1, 1, 1)};
     EXPECT_EQ(GMP_E_SPATIAL_REFERENCE, quarter.Rotate(1, s, s, &centre));
 }
@@ -366,7 +366,7 @@ TEST(PointCollection, IndexRulesAndEmptyPoints)
     EXPECT_EQ(1u, c.GetPointCount());
 
     Point3DC foreign(1, 1, 1);
-    foreign.SetSpatialReference(Geographic());
+    EXPECT_EQ(S_OK, foreign.SetSpatialReference(Geographic()));
     EXPECT_EQ(GMP_E_SPATIAL_REFERENCE, c.AddPoint(foreign));
 }
 
@@ -410,7 +410,7 @@ TEST(Segment, EndPointsTakeTheSegmentsReference)
     EXPECT_EQ(segment.GetSpatialReference().Get(), segment.GetFromPoint()->GetSpatialReference().Get());
 
     Point3DC foreign(5, 5, 5);
-    foreign.SetSpatialReference(Geographic());
+    EXPECT_EQ(S_OK, foreign.SetSpatialReference(Geographic()));
     EXPECT_EQ(GMP_E_SPATIAL_REFERENCE, segment.SetToPoint(foreign));
     EXPECT_EQ(1.0, segment.GetToPoint()->GetX());
     EXPECT_EQ(0.0, segment.GetLength());

@@ -1,5 +1,6 @@
 // Multipoint curve: chords, the corner rule, vertex crossings, persistence.
 
+#include "GMP_Envelope.h"
 #include "GMP_Line.h"
 #include "GMP_MultipointCurve.h"
 #include "GMP_Numeric.h"
@@ -59,6 +60,25 @@ TEST(MultipointCurve, ChordsCarryStationsAndTheWholeLength)
         EXPECT_NEAR(s, station, 1e-9);
         EXPECT_NEAR(-0.5, offset, 1e-9);
     }
+}
+
+// The envelope is given in the curve's system, whatever the envelope
+// object held before.
+TEST(MultipointCurve, EnvelopeIsGivenInTheCurvesSystem)
+{
+    Zigzag curve;
+    EnvelopeC envelope(new GeographicCoordinateSystemC());
+    ASSERT_EQ(S_OK, curve.GetEnvelope(envelope));
+    EXPECT_EQ(curve.GetSpatialReference().Get(), envelope.GetSpatialReference().Get());
+    double xMin = 0.0;
+    double yMin = 0.0;
+    double xMax = 0.0;
+    double yMax = 0.0;
+    ASSERT_EQ(S_OK, envelope.GetXYCoords(xMin, yMin, xMax, yMax));
+    EXPECT_EQ(0.0, xMin);
+    EXPECT_EQ(0.0, yMin);
+    EXPECT_EQ(20.0, xMax);
+    EXPECT_EQ(10.0, yMax);
 }
 
 TEST(MultipointCurve, PointOutsideAConvexCornerProjectsOntoTheVertex)

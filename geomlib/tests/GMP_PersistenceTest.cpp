@@ -164,7 +164,7 @@ TEST(GeometryPersistence, TypeMismatchBeforeTheReferenceIsTouched)
     stream.Seek(6, StreamC::eSeekBegin);
     EnvelopeC envelope;
     const RefCountPtrC<SpatialReferenceC> before = new GeographicCoordinateSystemC();
-    envelope.SetSpatialReference(before);
+    EXPECT_EQ(S_OK, envelope.SetSpatialReference(before));
     // The envelope's own header is skipped: its geometry head names a point.
     EXPECT_EQ(GMP_E_TYPE_MISMATCH, static_cast<GeometryC&>(envelope).GeometryC::Load(stream));
     EXPECT_EQ(before.Get(), envelope.GetSpatialReference().Get());
@@ -182,13 +182,13 @@ TEST(GeometryPersistence, LoadingNeverChangesWhatOtherGeometriesShare)
                                         SDI::CoordinateReferenceSystemC::HeightKindT(1));
     odd->SetCoordinateReferenceSystem(crs);
     Point3DC oddPoint(1, 2, 3);
-    oddPoint.SetSpatialReference(odd);
+    EXPECT_EQ(S_OK, oddPoint.SetSpatialReference(odd));
     StreamC oddStream(kRoom);
     ASSERT_EQ(S_OK, oddPoint.Save(oddStream, true, true));
     oddStream.Seek(0, StreamC::eSeekBegin);
 
     Point3DC plainPoint(4, 5, 6);
-    plainPoint.SetSpatialReference(new GeographicCoordinateSystemC());
+    EXPECT_EQ(S_OK, plainPoint.SetSpatialReference(new GeographicCoordinateSystemC()));
     StreamC plainStream(kRoom);
     ASSERT_EQ(S_OK, plainPoint.Save(plainStream, true, true));
     plainStream.Seek(0, StreamC::eSeekBegin);

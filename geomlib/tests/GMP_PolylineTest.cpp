@@ -196,7 +196,7 @@ TEST_F(Polyline, LineStationsAndOffsetsMatchADirectComputation)
     }
     ASSERT_EQ(1u, polyline.GetPathCount());
     EnvelopeC envelope;
-    polyline.GetEnvelope(envelope);
+    EXPECT_EQ(S_OK, polyline.GetEnvelope(envelope));
     std::uniform_real_distribution<double> x(envelope.GetXMin(), envelope.GetXMax());
     std::uniform_real_distribution<double> y(envelope.GetYMin(), envelope.GetYMax());
     for (int probe = 0; probe < 60; ++probe) {

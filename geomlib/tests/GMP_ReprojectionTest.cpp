@@ -6,6 +6,7 @@
 #include "GMP_GeoTransformationSet.h"
 #include "GMP_Line.h"
 #include "GMP_Multipoint.h"
+#include "GMP_MultipointCurve.h"
 #include "GMP_Numeric.h"
 #include "GMP_Point3D.h"
 #include "GMP_ProjectionHelper.h"
@@ -253,6 +254,35 @@ TEST_F(Reprojection, FailedPreparationIsReportedEveryTime)
     ProjectionHelperC helper;
     EXPECT_EQ(E_INVALIDARG, helper.Init(m_wgs84, target, m_set));
     ASSERT_EQ(S_OK, active->SetGeoidDirectory(""));
+}
+
+// A multipoint curve projects its inner points with its ends; one that the
+// grid cannot take (three degrees east of the central meridian, outside
+// the zone) fails the whole projection.
+TEST_F(Reprojection, AMultipointCurveProjectsItsInnerPointsOrFails)
+{
+    const struct {
+        GridCaseT inner;
+        int32_t result;
+    } cases[] = {
+        {kToGrid[2], S_OK},
+        {{12.0, 48.5, 400, 0, 0, 0}, GMP_E_SPATIAL_REFERENCE},
+    };
+    for (const auto& c : cases) {
+        MultipointCurveC curve(m_wgs84);
+        ASSERT_EQ(S_OK, curve.SetFromPoint(Geographic(kToGrid[0])));
+        ASSERT_EQ(S_OK, curve.SetToPoint(Geographic(kToGrid[1])));
+        const Point3DC inner = Geographic(c.inner);
+        ASSERT_EQ(S_OK, curve.AddPoints(1, &inner));
+        EXPECT_EQ(c.result, curve.Project(m_grid, m_set)) << c.inner.lonDeg;
+        if (c.result == S_OK) {
+            ExpectGrid(*curve.GetFromPoint(), kToGrid[0]);
+            ExpectGrid(*curve.GetToPoint(), kToGrid[1]);
+            Point3DC projected;
+            ASSERT_EQ(S_OK, curve.GetPoint(0, projected));
+            ExpectGrid(projected, c.inner);
+        }
+    }
 }
 
 TEST_F(Reprojection, ConversionErrorsLeaveThePointAsItWas)

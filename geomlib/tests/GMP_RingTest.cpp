@@ -73,13 +73,13 @@ std::string Describe(const RingC& ring)
 RefCountPtrC<RingC> Square(double x, double y, double side, RingC::RingTypeT type, bool counterClockwise = true)
 {
     RefCountPtrC<RingC> ring = new RingC();
-    ring->SetType(type);
+    EXPECT_EQ(S_OK, ring->SetType(type));
     std::vector<Point3DC> corners = {Plan(x, y), Plan(x + side, y), Plan(x + side, y + side), Plan(x, y + side)};
     if (!counterClockwise) {
         std::swap(corners[1], corners[3]);
     }
     for (size_t i = 0; i < corners.size(); ++i) {
-        ring->AddSegment(LineC(corners[i], corners[(i + 1) % corners.size()]));
+        EXPECT_EQ(S_OK, ring->AddSegment(LineC(corners[i], corners[(i + 1) % corners.size()])));
     }
     return ring;
 }
@@ -190,8 +190,8 @@ TEST_F(Ring, AreaIsSignedByTypeWhicheverWayItRuns)
 
     // An open triangle: the closing segment takes part in area and length.
     RingC triangle;
-    triangle.AddSegment(Edge('A', 'B'));
-    triangle.AddSegment(Edge('B', 'C'));
+    EXPECT_EQ(S_OK, triangle.AddSegment(Edge('A', 'B')));
+    EXPECT_EQ(S_OK, triangle.AddSegment(Edge('B', 'C')));
     EXPECT_DOUBLE_EQ(50.0, triangle.GetArea());
     EXPECT_DOUBLE_EQ(20.0 + std::sqrt(200.0), triangle.GetLength());
 
@@ -203,7 +203,7 @@ TEST_F(Ring, AreaIsSignedByTypeWhicheverWayItRuns)
         const auto [x1, y1] = polygon[i];
         const auto [x2, y2] = polygon[(i + 1) % polygon.size()];
         twice += x1 * y2 - x2 * y1;
-        ring.AddSegment(LineC(Plan(x1, y1), Plan(x2, y2)));
+        EXPECT_EQ(S_OK, ring.AddSegment(LineC(Plan(x1, y1), Plan(x2, y2))));
     }
     EXPECT_TRUE(ring.IsClosed());
     EXPECT_NEAR(std::fabs(twice) / 2.0, ring.GetArea(), 1e-12);
@@ -222,9 +222,9 @@ TEST_F(Ring, AreaAndLengthAreNaNWhenTheyCannotBeComputed)
     // A segment without its end points makes the ring's area unknown, and
     // the ring holding it as a hole keeps its own area.
     RefCountPtrC<RingC> damaged = new SegmentLosingRing();
-    damaged->SetType(RingC::eRingInner);
-    damaged->AddSegment(LineC(Plan(2, 2), Plan(4, 2)));
-    damaged->AddSegment(LineC(Plan(4, 2), Plan(4, 4)));
+    EXPECT_EQ(S_OK, damaged->SetType(RingC::eRingInner));
+    EXPECT_EQ(S_OK, damaged->AddSegment(LineC(Plan(2, 2), Plan(4, 2))));
+    EXPECT_EQ(S_OK, damaged->AddSegment(LineC(Plan(4, 2), Plan(4, 4))));
     EXPECT_TRUE(IsNAN(damaged->GetArea()));
     RefCountPtrC<RingC> outer = Square(0, 0, 10, RingC::eRingOuter);
     ASSERT_EQ(S_OK, outer->AddRing(damaged));
@@ -284,8 +284,8 @@ TEST_F(Ring, NestingAndParentLinks)
 TEST_F(Ring, SavingWritesTheClosedFormAndLeavesTheRingOpen)
 {
     RingC ring;
-    ring.AddSegment(Edge('A', 'B'));
-    ring.AddSegment(Edge('B', 'C'));
+    EXPECT_EQ(S_OK, ring.AddSegment(Edge('A', 'B')));
+    EXPECT_EQ(S_OK, ring.AddSegment(Edge('B', 'C')));
     ring.SetDirty(false);
     StreamC stream(4000);
     uint32_t size = 0;
@@ -319,7 +319,7 @@ TEST_F(Ring, LoadingAppliesTheClosureRule)
     for (const auto& [edges, closed] : paths) {
         PathC path;
         for (const char* e : edges) {
-            path.AddSegment(Edge(e[0], e[1]));
+            EXPECT_EQ(S_OK, path.AddSegment(Edge(e[0], e[1])));
         }
         StreamC stream(4000);
         ASSERT_EQ(S_OK, RingC().Save(stream, true, true));
@@ -338,9 +338,9 @@ RefCountPtrC<RingC> NestedRings()
 {
     RefCountPtrC<RingC> outer = Square(0, 0, 10, RingC::eRingOuter);
     RefCountPtrC<RingC> hole = Square(2, 2, 6, RingC::eRingInner, false);
-    hole->AddRing(Square(4, 4, 2, RingC::eRingOuter));
-    outer->AddRing(hole);
-    outer->AddRing(Square(8.5, 8.5, 1, RingC::eRingInner));
+    EXPECT_EQ(S_OK, hole->AddRing(Square(4, 4, 2, RingC::eRingOuter)));
+    EXPECT_EQ(S_OK, outer->AddRing(hole));
+    EXPECT_EQ(S_OK, outer->AddRing(Square(8.5, 8.5, 1, RingC::eRingInner)));
     return outer;
 }
 
@@ -402,7 +402,7 @@ TEST_F(Ring, SegmentStreamRebuildsTypesByDepth)
 TEST_F(Ring, AStandAloneInnerRingReloadsAsInner)
 {
     RefCountPtrC<RingC> hole = Square(2, 2, 6, RingC::eRingInner);
-    hole->AddRing(Square(4, 4, 2, RingC::eRingOuter));
+    EXPECT_EQ(S_OK, hole->AddRing(Square(4, 4, 2, RingC::eRingOuter)));
     StreamC stream(4000);
     ASSERT_EQ(S_OK, hole->SaveSegments(stream));
     stream.Seek(0, StreamC::eSeekBegin);
@@ -433,7 +433,7 @@ TEST_F(Ring, RecordsOfTheFirstVersionReadAsOuter)
     StreamC stream(100);
     Put(stream, bytes);
     RingC ring;
-    ring.SetType(RingC::eRingInner);
+    EXPECT_EQ(S_OK, ring.SetType(RingC::eRingInner));
     ASSERT_EQ(S_OK, ring.LoadSegments(stream));
     EXPECT_EQ(RingC::eRingInner, ring.GetType());
     EXPECT_EQ(bytes.size(), size_t(StreamOffset(stream)));
@@ -450,9 +450,9 @@ TEST_F(Ring, PagedStorageRebuildsTypesByDepth)
     RefCountPtrC<RingC> outer = NestedRings();
     ASSERT_EQ(S_OK, outer->RemoveRing(1));
     RefCountPtrC<RingC> open = new RingC();
-    open->SetType(RingC::eRingInner);
-    open->AddSegment(LineC(Plan(8.5, 8.5), Plan(9.5, 8.5)));
-    open->AddSegment(LineC(Plan(9.5, 8.5), Plan(9.5, 9.5)));
+    EXPECT_EQ(S_OK, open->SetType(RingC::eRingInner));
+    EXPECT_EQ(S_OK, open->AddSegment(LineC(Plan(8.5, 8.5), Plan(9.5, 8.5))));
+    EXPECT_EQ(S_OK, open->AddSegment(LineC(Plan(9.5, 8.5), Plan(9.5, 9.5))));
     ASSERT_EQ(S_OK, outer->AddRing(open));
     RefCountPtrC<SegmentsPartManagerC> manager = new SegmentsPartManagerC();
     ASSERT_EQ(S_OK, outer->SaveSegments(manager.Get()));
@@ -525,7 +525,7 @@ TEST_F(Ring, ProjectionReachesNestedRings)
     ASSERT_EQ(S_OK, outer->AddSegment(edge(9.0, 48.0, 9.1, 48.0)));
     ASSERT_EQ(S_OK, outer->AddSegment(edge(9.1, 48.0, 9.1, 48.1)));
     RefCountPtrC<RingC> hole = new RingC(geographic);
-    hole->SetType(RingC::eRingInner);
+    EXPECT_EQ(S_OK, hole->SetType(RingC::eRingInner));
     ASSERT_EQ(S_OK, hole->AddSegment(edge(9.02, 48.02, 9.03, 48.02)));
     ASSERT_EQ(S_OK, hole->AddSegment(edge(9.03, 48.02, 9.03, 48.03)));
     ASSERT_EQ(S_OK, outer->AddRing(hole));

@@ -223,8 +223,8 @@ public:
         if (rc != GMP::S_OK) {
             return rc;
         }
-        if (!asNew) {
-            AdjustStreamPointer(stream, storedSize);
+        if (!asNew && (rc = AdjustStreamPointer(stream, storedSize)) != GMP::S_OK) {
+            return rc;
         }
         return PersistStreamC::Save(stream, asNew, clearChanged);
     }
@@ -308,6 +308,22 @@ TEST(GmpPersistStream, OverwritingInPlaceKeepsOrMovesTheNeighbours)
     EXPECT_EQ(big.value, 12);
     ASSERT_EQ(reader.Load(s), GMP::S_OK);
     EXPECT_EQ(reader.value, 77);
+}
+
+// A slot that says it is longer than what the stream still holds cannot be
+// stepped over: the load fails instead of leaving the position short.
+TEST(GmpPersistStream, ASlotCutShortIsAFailedLoad)
+{
+    WatchedStream s(1000);
+    Counter newer(1, 3, 4);
+    newer.value = 5;
+    ASSERT_EQ(newer.Save(s, true, true), GMP::S_OK);
+    ASSERT_NE(s.SetNewSize(-8, StreamC::eSeekEnd), nullptr);
+    ASSERT_EQ(s.GetSize(), 14u);
+    ASSERT_NE(s.Seek(0, StreamC::eSeekBegin), nullptr);
+    Counter older(1, 0, 1);
+    EXPECT_EQ(older.Load(s), GMP::E_FAIL);
+    EXPECT_EQ(older.value, 5);
 }
 
 TEST(GmpPersistStream, MinorVersionsReadAcrossMajorVersionsDoNot)

@@ -439,6 +439,24 @@ TEST_F(TerrainModel, DeleteRemovesEveryRecordOfTheModelOrNone)
     EXPECT_GT(first.size(), none.size());
 }
 
+// Stored triangles belong to the file they are stored in: another file is
+// refused whole, by setting it or by loading from it.
+TEST_F(TerrainModel, AStoredModelKeepsItsFile)
+{
+    TerrainModelC model(m_file.get());
+    ASSERT_EQ(S_OK, model.AddTriangle(TriangleC(kP1, kP2, kP3)));
+    StreamC record(4000);
+    ASSERT_EQ(S_OK, model.Store(nullptr, &record));
+    DataFileC other((m_dir / "other.gdf").string().c_str());
+    ASSERT_EQ(S_OK, other.Create(nullptr));
+    EXPECT_EQ(E_FAIL, model.SetDataFile(&other));
+    EXPECT_EQ(m_file.get(), model.GetDataFile());
+    record.Seek(0, StreamC::eSeekBegin);
+    EXPECT_EQ(E_FAIL, model.Load(record, &other));
+    EXPECT_EQ(m_file.get(), model.GetDataFile());
+    EXPECT_EQ(1u, model.GetTriangleCount());
+}
+
 TEST_F(TerrainModel, FixedAnswersAndFailures)
 {
     TerrainModelC model(m_file.get());

@@ -81,8 +81,8 @@ inline RefCountPtrC<SegmentC> MixedSegment(uint32_t index, const Point3DC& from)
     }
     default: {
         RefCountPtrC<MultipointCurveC> curve = new MultipointCurveC();
-        curve->SetFromPoint(from);
-        curve->SetToPoint(Plan(x + 15.0, y - 1.0));
+        EXPECT_EQ(S_OK, curve->SetFromPoint(from));
+        EXPECT_EQ(S_OK, curve->SetToPoint(Plan(x + 15.0, y - 1.0)));
         const Point3DC inner[2] = {Plan(x + 5.0, y + 1.0), Plan(x + 10.0, y - 0.5)};
         EXPECT_EQ(S_OK, curve->AddPoints(2, inner));
         return curve.Get();

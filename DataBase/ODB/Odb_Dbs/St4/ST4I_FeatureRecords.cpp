@@ -494,8 +494,8 @@ short ST4I_DeleteFeature(short handle, ST4_FEATURE& r)
                 if ((*managers[i])->RemoveAllParts() < 0) {
                     return journal.finish(ST4_ERR_INVALID_DATA);
                 }
-                if (lists[i] != nullptr) {
-                    lists[i]->RemoveAllSegments();
+                if (lists[i] != nullptr && lists[i]->RemoveAllSegments() < 0) {
+                    return journal.finish(ST4_ERR_INVALID_DATA);
                 }
             }
         }

@@ -75,7 +75,9 @@ short moveToDataFile(GMP::SegmentCollectionC& list, GMP::DataFileC* file, Manage
     if (list.SaveSegments(manager.Get()) < 0) {
         return ST4_ERR_INVALID_DATA;
     }
-    list.RemoveAllSegments();
+    if (list.RemoveAllSegments() < 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
     return list.SetSegmentsPartManager(manager.Get()) < 0 ? ST4_ERR_INVALID_DATA : ST4_OK;
 }
 

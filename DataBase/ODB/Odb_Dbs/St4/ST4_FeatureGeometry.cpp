@@ -53,8 +53,8 @@ short emptyGeometry(int type, FeatureDataC& data, GeometryPtr& geometry)
         (void)data.dataFile->Open(nullptr);
         auto* model = new GMP::TerrainModelC(nullptr);
         geometry = model;
-        if (model != nullptr) {
-            model->SetDataFile(data.dataFile.Get());
+        if (model != nullptr && model->SetDataFile(data.dataFile.Get()) < 0) {
+            return ST4_ERR_INVALID_DATA;
         }
         break;
     }

@@ -103,7 +103,9 @@ std::int32_t refreshRings(FeatureDataC& data, short handle, Rings& rings)
             return GMP::E_FAIL;
         }
         if (ring->GetSegmentCount() == 0) {
-            rings.RemoveRing(i);
+            if (rings.RemoveRing(i) < 0) {
+                return GMP::E_FAIL;
+            }
         } else {
             ++i;
         }
@@ -163,7 +165,9 @@ std::int32_t FeatureDataC::UpdateLockedRing(short handle, const GMP::RefCountPtr
             changed = changed || !(*vertex == r.point);
             if (start) {
                 atStart = false;
-                segment->SetFromPoint(r.point);  // written back with the end
+                if (segment->SetFromPoint(r.point) < 0) {  // written back with the end
+                    return GMP::E_FAIL;
+                }
                 continue;
             }
             if (changed && (segment->SetToPoint(r.point) < 0 || ring->UpdateSegment(j, *segment) < 0)) {
@@ -244,7 +248,9 @@ std::int32_t FeatureDataC::UpdateLockedPolyline(short handle, const GMP::RefCoun
                 if (start) {
                     atStart = false;
                     startKept = true;
-                    segment->SetFromPoint(r.point);
+                    if (segment->SetFromPoint(r.point) < 0) {
+                        return GMP::E_FAIL;
+                    }
                     continue;
                 }
                 if (changed && (segment->SetToPoint(r.point) < 0 || path->UpdateSegment(j, *segment) < 0)) {

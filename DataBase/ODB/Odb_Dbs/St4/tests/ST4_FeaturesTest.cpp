@@ -189,7 +189,7 @@ protected:
     GMP::RefCountPtrC<GMP::TerrainModelC> terrain(int cells)
     {
         GMP::RefCountPtrC<GMP::TerrainModelC> model = new GMP::TerrainModelC(geometryFile());
-        model->SetSpatialReference(projected());
+        EXPECT_EQ(GMP::S_OK, model->SetSpatialReference(projected()));
         const auto node = [](int i, int j) { return GMP::VertexC(2000 + i * 5.0, 6000 + j * 5.0, 400 + i - j); };
         for (int i = 0; i < cells; ++i) {
             for (int j = 0; j < cells; ++j) {
@@ -307,9 +307,9 @@ TEST_F(FeaturesTest, ManySegmentsAreStoredReadAgainAndCompared)
 TEST_F(FeaturesTest, GeometriesOfEveryHandledKindComeBack)
 {
     GMP::RefCountPtrC<GMP::Point3DC> point = new GMP::Point3DC(10.25, 20.5, 30.75);
-    point->SetSpatialReference(projected());
+    EXPECT_EQ(GMP::S_OK, point->SetSpatialReference(projected()));
     GMP::RefCountPtrC<GMP::MultipointC> cloud = new GMP::MultipointC();
-    cloud->SetSpatialReference(projected());
+    EXPECT_EQ(GMP::S_OK, cloud->SetSpatialReference(projected()));
     for (int i = 0; i < 50; ++i) {
         ASSERT_EQ(GMP::S_OK, cloud->AddPoint(GMP::Point3DC(i, i * 2.0, i * 0.5)));
     }
@@ -359,7 +359,7 @@ class BulkyPoint : public GMP::Point3DC {
 public:
     explicit BulkyPoint(std::uint32_t extra) : GMP::Point3DC(1, 2, 3), m_extra(extra)
     {
-        SetSpatialReference(projected());
+        EXPECT_EQ(GMP::S_OK, SetSpatialReference(projected()));
     }
     std::uint32_t GetStreamSize() const override { return GMP::Point3DC::GetStreamSize() + m_extra; }
     std::int32_t Save(GMP::StreamC& stream, bool asNew, bool clearChanged) const override
@@ -377,7 +377,7 @@ TEST_F(FeaturesTest, TheLongestStreamIsStoredAndALongerOneRefusedNotCut)
 {
     // A full multipoint is the longest geometry: stored whole, read back whole.
     GMP::RefCountPtrC<GMP::MultipointC> cloud = new GMP::MultipointC();
-    cloud->SetSpatialReference(projected());
+    EXPECT_EQ(GMP::S_OK, cloud->SetSpatialReference(projected()));
     std::uint32_t points = 0;
     while (cloud->AddPoint(GMP::Point3DC(points, points * 0.5, 1)) == GMP::S_OK) {
         ++points;
@@ -409,7 +409,7 @@ TEST_F(FeaturesTest, TheLongestStreamIsStoredAndALongerOneRefusedNotCut)
 TEST_F(FeaturesTest, NamesRepeatOnlyAcrossGeometryTypes)
 {
     GMP::RefCountPtrC<GMP::Point3DC> point = new GMP::Point3DC(1, 2, 3);
-    point->SetSpatialReference(projected());
+    EXPECT_EQ(GMP::S_OK, point->SetSpatialReference(projected()));
     ST4_FEATURE line = named("Kerb");
     ASSERT_EQ(ST4_OK, line.SetGeometry(zigzag(3).Get()));
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, line));
@@ -662,7 +662,7 @@ TEST_F(FeaturesTest, TerrainPolylineAndAreaFeaturesGoWithTheirGeometry)
 
     // Long enough for parts of their own in the geometry file.
     GMP::RefCountPtrC<GMP::Polyline3DC> road = new GMP::Polyline3DC();
-    road->SetSpatialReference(projected());
+    EXPECT_EQ(GMP::S_OK, road->SetSpatialReference(projected()));
     const auto line = zigzag(3000, 3000, 8000);
     const auto profile = zigzag(3000, 0, 100);
     for (std::uint32_t i = 0; i < line->GetSegmentCount(); ++i) {
@@ -738,7 +738,7 @@ TEST_F(FeaturesTest, ATerrainDeleteThatFailsAtItsGeometryLeavesRecordAndGeometry
 {
     ST4_FEATURE first = named("first");
     GMP::RefCountPtrC<GMP::Point3DC> point = new GMP::Point3DC(10.25, 20.5, 30.75);
-    point->SetSpatialReference(projected());
+    EXPECT_EQ(GMP::S_OK, point->SetSpatialReference(projected()));
     ASSERT_EQ(ST4_OK, first.SetGeometry(point.Get()));
     ASSERT_EQ(ST4_OK, ST4_Add(m_handle, first));
     const std::vector<std::int32_t> none = geometryObjects();
@@ -893,7 +893,7 @@ protected:
             switch (i % 4) {
             case 0: {
                 GMP::RefCountPtrC<GMP::Point3DC> p = new GMP::Point3DC(x, y, 1);
-                p->SetSpatialReference(projected());
+                EXPECT_EQ(GMP::S_OK, p->SetSpatialReference(projected()));
                 geometry = p.Get();
                 m = {0, f.szFeatId, f.ulStatus, f.ucFeatType, 1, {}, {}, true, x, y, x, y};
                 break;
@@ -1151,7 +1151,7 @@ TEST_F(FeaturesTest, LockedGeometryFollowsItsSurveyPoints)
         points.push_back(p.stPntInfo.ulPntNum);
     }
     GMP::RefCountPtrC<GMP::MultipointC> cloud = new GMP::MultipointC();
-    cloud->SetSpatialReference(projected());
+    EXPECT_EQ(GMP::S_OK, cloud->SetSpatialReference(projected()));
     for (std::uint32_t number : points) {
         GMP::Point3DC vertex(0, 0, 0);
         vertex.SetID(std::int32_t(number));
@@ -1195,7 +1195,7 @@ TEST_F(FeaturesTest, LockedGeometryFollowsItsSurveyPoints)
 
     // A locked point feature whose survey point is gone cannot be built.
     GMP::RefCountPtrC<GMP::Point3DC> single = new GMP::Point3DC(0, 0, 0);
-    single->SetSpatialReference(projected());
+    EXPECT_EQ(GMP::S_OK, single->SetSpatialReference(projected()));
     single->SetID(std::int32_t(points[2]));
     ST4_FEATURE pointFeature = named("locked point");
     pointFeature.ulStatus = 4;
