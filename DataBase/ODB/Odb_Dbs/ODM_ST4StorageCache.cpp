@@ -57,7 +57,10 @@ ST4StorageCacheC::EntryC::EntryC(const ObjectIdC& id, const void* image, std::ui
 
 ST4StorageCacheC::EntryC::~EntryC()
 {
-    if (getImage() != nullptr && m_projectHandle != -1) {
+    if (m_feature != nullptr) {
+        // The feature's blob is the cache's own copy, whatever the handle.
+        *m_feature = ST4_FEATUREDATA();
+    } else if (m_bytes != nullptr && m_projectHandle != -1) {
         freeBlobs();
     }
 }
@@ -85,9 +88,6 @@ void ST4StorageCacheC::EntryC::freeBlobs()
         break;
     case DCI_RexaMeasurement:
         freeRecordBlobs<ST4_REXA_MEASUREMENT>(m_projectHandle, image, m_size);
-        break;
-    case DCI_Feature:
-        static_cast<void>(ST4_FreeBlobMemory(m_projectHandle, *m_feature));
         break;
     case DCI_FeatureRelation:
         freeRecordBlobs<ST4_FEATURERELATION>(m_projectHandle, image, m_size);

@@ -11,7 +11,8 @@
 // them over and frees them once, through the record layer, when the entry
 // goes (unless it was put with project handle -1). The reader must then
 // not free them itself, and a mapper that copies an image out must not
-// keep its blob pointers beyond the entry.
+// keep its blob pointers beyond the entry. A feature's copy, blob
+// included, is the cache's own and goes with its entry whatever the handle.
 //
 // No lock of its own: its users hold the storage mutex.
 #include "ODB/Odb_Ool/ODM_ObjectId.h"

@@ -244,6 +244,22 @@ TEST_F(ST4StorageCache, EntryThatCannotBeAllocatedLeavesTheCacheAsItWas)
     }
 }
 
+// The feature's copy is the cache's own: its blob goes with the entry even
+// without project handle (a leak fails the run under AddressSanitizer).
+TEST_F(ST4StorageCache, FeatureCopyGoesWithItsEntryWithoutProjectHandle)
+{
+    ST4_FEATURE feature;
+    feature.ulFeatNum = 5;
+    feature.usBlobLen = 6;
+    feature.pBlob = cacheTestBlob(6);
+    m_cache.put(cacheTestId(ODM::DCI_Feature, 5), &feature, sizeof feature, -1);
+    const ST4StorageCacheC::EntryC* entry = m_cache.get(cacheTestId(ODM::DCI_Feature, 5));
+    ASSERT_NE(nullptr, entry);
+    EXPECT_NE(feature.pBlob, static_cast<const ST4_FEATURE*>(entry->getImage())->pBlob);
+    m_cache.clear();
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, feature));
+}
+
 // Handle -1: the images were not read through a project; nothing is freed.
 TEST_F(ST4StorageCache, WithoutProjectHandleNoBlobIsFreed)
 {
