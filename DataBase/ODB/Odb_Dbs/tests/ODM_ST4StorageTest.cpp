@@ -457,6 +457,43 @@ TEST_F(ST4Storage, StoragesOfSeveralThreadsCountThemselvesOnce)
     EXPECT_EQ(m_first.getProjectHandle(), m_second.getProjectHandle());
 }
 
+TEST(ST4StorageLifetime, TheLastStorageLetsTheTasksRecordLayerContextGo)
+{
+    ASSERT_EQ(0, ST4StorageC::getInstanceCount()) << "storages left over by an earlier test";
+    TestSupport::TempDir dir("st4lifetime");
+    const std::string work = (dir / "work").string();
+    for (int round = 0; round < 2; ++round) {
+        {
+            ST4StorageC storage;
+            EXPECT_EQ(1, ST4StorageC::getInstanceCount());
+            storage.connect(work.c_str());
+            storage.createDatabase("Site");
+            storage.openDatabase("Site", AS_Exclusive, DatabaseRefC());
+            char current[256] = {};
+            ASSERT_EQ(ST4_OK, ST4_GetWorkDB(current));
+            EXPECT_EQ(work + "/", current);
+        }
+        EXPECT_EQ(0, ST4StorageC::getInstanceCount());
+        // The task's context went with the last storage: a new one starts
+        // in the default directory, and the project was closed.
+        char current[256] = {};
+        ASSERT_EQ(ST4_OK, ST4_GetWorkDB(current));
+        EXPECT_NE(work + "/", current);
+        EXPECT_EQ(ST4_OK, ST4_SetWorkDB(work.c_str()));
+        short handle = 0;
+        ST4_PROJECT site{};
+        std::snprintf(site.szFileName, sizeof site.szFileName, "%s", "Site");
+        ASSERT_EQ(ST4_OK, ST4_Open(site, handle, ST4_OPEN_EXCLUSIVE));
+        EXPECT_EQ(ST4_OK, ST4_Close(handle));
+        EXPECT_EQ(ST4_OK, ST4_UnregisterTask());
+        {
+            ST4StorageC storage;
+            storage.connect(work.c_str());
+            storage.removeDatabase("Site");
+        }
+    }
+}
+
 TEST_F(ST4Storage, TheFactoryIsFoundByNameThroughAConnection)
 {
     ASSERT_TRUE(ODM::ST4StorageFactoryC::ensureRegistered());
