@@ -3,6 +3,7 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+#include "ODB/Odb_Ool/ODM_PointLinks.h"
 #include "ODB/Odb_Ool/ODM_TaskContext.h"
 #include "ODB/Odb_Ool/ODM_TaskContextRegistry.h"
 #include "ODB/Odb_Ool/ODM_UnitOfWork.h"
@@ -292,6 +293,14 @@ void d_TransactionC::end_storage_transactions(bool abort)
     endTransaction();
     if (failed) {
         raiseTransactionError(10005, failures, __LINE__);
+    }
+}
+
+void d_TransactionC::replace_point_reference(const d_Ref_AnyC& previous, const d_Ref_AnyC& replacement)
+{
+    const d_ObjectC::ObjectIdC previousId = previous.get_object_id();
+    for (auto& [id, object] : m_registry) {
+        repointAbstractPointLink(object, previousId, replacement);
     }
 }
 

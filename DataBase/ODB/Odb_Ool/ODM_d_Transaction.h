@@ -25,6 +25,7 @@ class DbErrorC;
 class ObjectLayerLockC;
 class UnitOfWorkC;
 class d_DatabaseC;
+class d_Ref_AnyC;
 
 class d_TransactionC : public API::ImplObjectC {
 public:
@@ -67,6 +68,9 @@ public:
     // Frees the units of work and the objects; the storage transactions
     // are ended before, by commit, checkpoint or abort.
     void release_all();
+    // Points the technical points and code instances it holds from the
+    // abstract point `previous` at `replacement` (the storage renumbered it).
+    void replace_point_reference(const d_Ref_AnyC& previous, const d_Ref_AnyC& replacement);
 
 private:
     using DatabaseMapT = std::map<DatabaseRefC, UnitOfWorkC*>;
