@@ -789,7 +789,7 @@ GPSMeasDataContainerC* ST4StorageC::createGPSMeasDataContainer(const SDI::GPSMea
          __LINE__);
 }
 
-void ST4StorageC::addPendingAbstractPoint(AbstractPointC* point)
+void ST4StorageC::addPendingAbstractPoint(d_ObjectC* point)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (point != nullptr) {
@@ -797,7 +797,7 @@ void ST4StorageC::addPendingAbstractPoint(AbstractPointC* point)
     }
 }
 
-bool ST4StorageC::removePendingAbstractPoint(AbstractPointC* point)
+bool ST4StorageC::removePendingAbstractPoint(d_ObjectC* point)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     const auto found = std::find(m_pendingAbstractPoints.begin(), m_pendingAbstractPoints.end(), point);
@@ -808,13 +808,13 @@ bool ST4StorageC::removePendingAbstractPoint(AbstractPointC* point)
     return true;
 }
 
-AbstractPointC* ST4StorageC::takePendingAbstractPoint()
+d_ObjectC* ST4StorageC::takePendingAbstractPoint()
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     if (m_pendingAbstractPoints.empty()) {
         return nullptr;
     }
-    AbstractPointC* first = m_pendingAbstractPoints.front();
+    d_ObjectC* first = m_pendingAbstractPoints.front();
     m_pendingAbstractPoints.pop_front();
     return first;
 }

@@ -24,7 +24,17 @@
 // system before it returned); at "HIGH" it also survives a power cut
 // (flushed to the disk before it returned). A job left behind by a killed
 // process reopens with its last committed state, or is refused as damaged;
-// it never opens empty.
+// it never opens empty. A commit cut short may leave some of its records
+// written, but never one whose referents are not: a unit of work writes
+// its classes in rank order (referenced classes first, removals in reverse)
+// and hands each class group to the system before the next.
+//
+// Storage transactions and units of work. The record layer keeps no
+// transaction; a storage transaction is the storage's state (the owner
+// task holds the storage mutex from begin to commit or abort, reserved
+// keys, an empty cache) and the units of work written through it. An
+// undoable commit logs in the unit of work what it inserted, rewrote and
+// removed; the discard undoes that from the logs and the before-images.
 //
 // Concurrency. Every operation that touches state or the record layer runs
 // under the machine-wide storage mutex "ODM_STORAGE_MX" (30000 ms, then
@@ -45,6 +55,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,9 +64,10 @@ struct ST4_PROJECT;
 
 namespace ODM {
 
-class AbstractPointC;
 class ObjectLayerLockC;
 class ST4StorageCacheC;
+class TechnicalPointLinksI;
+class d_ObjectC;
 
 class ST4StorageC : public StorageI {
 public:
@@ -158,29 +170,43 @@ public:
 
     // New abstract points the abstract-point mapper parks instead of
     // writing them; the unit of work writes or drops them.
-    void addPendingAbstractPoint(AbstractPointC* point);
+    void addPendingAbstractPoint(d_ObjectC* point);
     // True when the point was pending (its first entry is taken out).
-    bool removePendingAbstractPoint(AbstractPointC* point);
+    bool removePendingAbstractPoint(d_ObjectC* point);
     // The first pending point, taken off the list; null when none.
-    [[nodiscard]] AbstractPointC* takePendingAbstractPoint();
+    [[nodiscard]] d_ObjectC* takePendingAbstractPoint();
     // Unique id of an abstract point to the one that replaced it; filled by
     // the technical-point mapper, read by the unit of work.
     std::map<std::uint32_t, std::uint32_t>& getAbstractPointRenumbering() { return m_abstractPointRenumbering; }
     // Deletes every class mapper.
     void dropClassMappers();
 
+    // Makes the mapper of one domain class for a storage. The mapper classes
+    // live with the persistent classes they store; each enters its maker
+    // here when the library is loaded (an empty maker takes it out again).
+    // A class without a maker has no mapper (createClassMapper: 10001).
+    using ClassMapperMakerT = std::function<std::unique_ptr<ClassMapperI>(ST4StorageC&)>;
+    static void setClassMapperMaker(DomainClassIDEnumT classId, ClassMapperMakerT maker);
+
     ST4StorageC(const ST4StorageC&) = delete;
     ST4StorageC& operator=(const ST4StorageC&) = delete;
 
 private:
+    // Storage transactions and keys.
+    void checkKeyAccess(const char* message, DomainClassIDEnumT classId, unsigned long line) const;
+
     // Unit of work.
-    void storeNewObjects(UnitOfWorkC& unitOfWork, bool undoable);
-    void storeModifiedObjects(UnitOfWorkC& unitOfWork, bool undoable);
+    [[nodiscard]] std::int32_t classRank(DomainClassIDEnumT classId);
+    void checkUnitOfWork(const UnitOfWorkC* unitOfWork, unsigned long line) const;
+    void writeBackRecords();
     void storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool undoable);
     void insertPendingAbstractPoints(UnitOfWorkC& unitOfWork, bool undoable);
+    void replaceRenumberedPoint(UnitOfWorkC& unitOfWork, TechnicalPointLinksI& point);
     bool replaceAbstractPoint(UnitOfWorkC* unitOfWork, const d_Ref_AnyC& previous, const d_Ref_AnyC& renumbered);
     void removeDeletedObjects(UnitOfWorkC& unitOfWork, bool undoable);
     void restoreRemovedObjects(UnitOfWorkC& unitOfWork);
+    // Where its technical point left the removed-id log, or npos.
+    std::size_t restoreRemovedAbstractPoint(UnitOfWorkC& unitOfWork, const ObjectIdC& id, d_ObjectC* image);
     void restoreUpdatedObjects(UnitOfWorkC& unitOfWork);
     void removeInsertedObjects(UnitOfWorkC& unitOfWork);
 
@@ -200,7 +226,7 @@ private:
     std::uint32_t m_jobUniqueId = 0;
     DatabaseRefC m_database;
     std::map<DomainClassIDEnumT, std::deque<std::uint32_t>> m_reservedKeys;
-    std::deque<AbstractPointC*> m_pendingAbstractPoints;
+    std::deque<d_ObjectC*> m_pendingAbstractPoints;
     std::map<std::uint32_t, std::uint32_t> m_abstractPointRenumbering;
     std::map<DomainClassIDEnumT, std::unique_ptr<ClassMapperI>> m_classMappers;
     std::unique_ptr<std::int32_t[]> m_classRanks;

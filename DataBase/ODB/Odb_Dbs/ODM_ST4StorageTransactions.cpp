@@ -1,94 +1,477 @@
 // The storage transaction of a task, primary keys, the "SecurityLevel"
 // parameter, the job object's lookup and the class mappers.
+//
+// The record layer keeps no transaction of its own: a storage transaction
+// is the storage's state (owner task, the storage mutex held from begin to
+// commit or abort, reserved keys, an empty cache and pending list) and the
+// units of work the transaction writes through it. Its checkpoint and
+// commit hand the project's changes to the operating system (the record
+// layer's write-back), which is what makes a returned commit survive the
+// death of the process.
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
+#include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Ool/ODM_NamedMutex.h"
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
 
 namespace ODM {
 
 namespace {
 
 constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4Storage";
+constexpr const char* kSecurityLevel = "SecurityLevel";
 
-[[noreturn]] void notBuiltYet(const char* operation, unsigned long line)
+[[noreturn]] void fail(unsigned long code, const std::string& message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(
-        20001, std::string(operation) + ": storage transactions, keys and mappers are being built.\n", "",
-        kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+}
+
+// A number as the messages write it: decimal and one blank.
+std::string number(long long value)
+{
+    return std::to_string(value) + " ";
+}
+
+std::string text(const char* value)
+{
+    return value != nullptr ? value : "";
+}
+
+// The order in which units of work write classes (ascending) and remove
+// them (descending), by domain class id: what others refer to comes first.
+constexpr std::array<std::int32_t, DCI_Last + 1> kClassRanks = {
+    10000,  // no class
+    600,    // AbstractPoint
+    700,    // TechnicalPoint
+    500,    // Application
+    100,    // Job
+    1100,   // PointResult
+    850,    // Vector
+    900,    // RexaMeasurement
+    200,    // InstrumentInfo
+    800,    // RexaInstrumentSetup
+    300,    // RexaCalibration
+    400,    // RexaCorrection
+    45,     // Ellipsoid
+    50,     // GeoidModel
+    55,     // TESSELModel
+    75,     // ControlPointPair
+    65,     // Transformation
+    70,     // TransformationSet
+    60,     // Projection
+    1500,   // Feature
+    1600,   // FeatureRelation
+    1700,   // FeatureResult
+    1800,   // RoadStationing
+    1900,   // RoadStationEquation
+    2000,   // CodeGroup
+    2100,   // CodeDescriptor
+    2400,   // CodeInstance
+    2200,   // CodeAttributeDescriptor
+    2500,   // CodeAttributeInstance
+    2300,   // FreeCode
+    2600,   // GpsReferenceStation
+    3000,   // JobAttachment
+};
+
+// The record layer fills the key of a new record into its first field.
+template <class RecordT>
+std::uint32_t firstKey(const RecordT& record)
+{
+    std::uint32_t key = 0;
+    std::memcpy(&key, &record, sizeof key);
+    return key;
+}
+
+std::uint32_t firstKey(const ST4_FEATURE& record)
+{
+    return record.ulFeatNum;
+}
+
+// Fetches one key of a record structure: a zeroed record (a feature
+// constructed) whose key the record layer fills.
+template <class RecordT>
+short fetchKey(short handle, std::uint32_t& key)
+{
+    RecordT record{};
+    const short rc = ST4_GetPrimaryKey(handle, record);
+    key = firstKey(record);
+    return rc;
+}
+
+// The key source of each class that has one; null for Job and for ids
+// outside the classes.
+using KeyFetchT = short (*)(short, std::uint32_t&);
+KeyFetchT keySource(DomainClassIDEnumT classId)
+{
+    switch (classId) {
+    case DCI_AbstractPoint:
+    case DCI_TechnicalPoint: return fetchKey<ST4_PNTCOORD>;
+    case DCI_Application: return fetchKey<ST4_APPLICATION>;
+    case DCI_PointResult: return fetchKey<ST4_PNT_RESULTS>;
+    case DCI_Vector: return fetchKey<ST4_VECTOR>;
+    case DCI_RexaMeasurement: return fetchKey<ST4_REXA_MEASUREMENT>;
+    case DCI_InstrumentInfo: return fetchKey<ST4_INSTRUMENT_INFO>;
+    case DCI_RexaInstrumentSetup: return fetchKey<ST4_INSTRUMENT_SETUP>;
+    case DCI_RexaCalibration: return fetchKey<ST4_REXA_CALIBRATION>;
+    case DCI_RexaCorrection: return fetchKey<ST4_REXA_CORRECTION>;
+    case DCI_Ellipsoid: return fetchKey<ST4_REFELLIPS>;
+    case DCI_GeoidModel: return fetchKey<ST4_GEOIDMODEL>;
+    case DCI_TESSELModel: return fetchKey<ST4_TESSEL>;
+    case DCI_ControlPointPair: return fetchKey<ST4_TRF_CONTROL>;
+    case DCI_Transformation: return fetchKey<ST4_TRANSFORM>;
+    case DCI_TransformationSet: return fetchKey<ST4_TRFSET>;
+    case DCI_Projection: return fetchKey<ST4_MAPPRJ>;
+    case DCI_Feature: return fetchKey<ST4_FEATURE>;
+    case DCI_FeatureRelation: return fetchKey<ST4_FEATURERELATION>;
+    case DCI_FeatureResult: return fetchKey<ST4_FEATURE_RESULTS>;
+    case DCI_RoadStationing: return fetchKey<ST4_ROAD_STATIONING>;
+    case DCI_RoadStationEquation: return fetchKey<ST4_ROAD_STATION_EQUATION>;
+    case DCI_CodeGroup: return fetchKey<ST4_CODEGROUP>;
+    case DCI_CodeDescriptor: return fetchKey<ST4_CODE_DESCRIPTOR>;
+    case DCI_CodeInstance: return fetchKey<ST4_CODE_INSTANCE>;
+    case DCI_CodeAttributeDescriptor: return fetchKey<ST4_ATTRIB_DESCRIPTOR>;
+    case DCI_CodeAttributeInstance: return fetchKey<ST4_ATTRIB_INSTANCE>;
+    case DCI_FreeCode: return fetchKey<ST4_FREECODE>;
+    case DCI_GpsReferenceStation: return fetchKey<ST4_GPS_REFERENCESTATION>;
+    case DCI_JobAttachment: return fetchKey<ST4_ATTACHMENT>;
+    default: return nullptr;
+    }
+}
+
+// The values of "SecurityLevel", in the order they are compared.
+struct SecurityLevelT {
+    std::u16string_view name;
+    ST4_SECLEVEL level;
+};
+constexpr SecurityLevelT kSecurityLevels[] = {
+    {u"HIGH", ST4_SECLEVEL_HIGH},
+    {u"MEDIUM", ST4_SECLEVEL_MEDIUM},
+    {u"LOW", ST4_SECLEVEL_LOW},
+};
+
+// The mapper makers of the classes, by class id.
+struct MapperMakersT {
+    std::mutex mutex;
+    std::array<ST4StorageC::ClassMapperMakerT, DCI_Last + 1> makers;
+};
+
+MapperMakersT& mapperMakers()
+{
+    static MapperMakersT makers;
+    return makers;
 }
 
 }  // namespace
 
-void ST4StorageC::beginTransaction(bool /*allowDirtyReadOnly*/)
-{
-    notBuiltYet("beginTransaction", __LINE__);
-}
+// ---------------------------------------------------------------- transactions
 
-void ST4StorageC::commitTransaction()
+void ST4StorageC::beginTransaction(bool allowDirtyReadOnly)
 {
-    notBuiltYet("commitTransaction", __LINE__);
-}
-
-void ST4StorageC::abortTransaction()
-{
-    notBuiltYet("abortTransaction", __LINE__);
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    if (m_accessStatus == AS_Not_Open) {
+        fail(20039, "", __LINE__);
+    }
+    // A read-only transaction that allows dirty reads starts nothing here.
+    if (allowDirtyReadOnly) {
+        return;
+    }
+    const std::uint32_t task = getCurrentTaskId();
+    if (m_transactionActive) {
+        if (m_transactionTask == task) {
+            return;
+        }
+        fail(20048, "A concurring task (" + number(m_transactionTask) + ") has already started a transaction.\n",
+             __LINE__);
+    }
+    // The calling task holds the storage mutex already: granted at once.
+    m_transactionLock = std::make_unique<ObjectLayerLockC>(NamedMutexC::getStorageMutex());
+    m_transactionTask = task;
+    m_transactionActive = true;
+    m_reservedKeys.clear();
+    m_cache->clear();
+    if (m_projectHandle == 0) {
+        activateWorkDB();
+    }
+    const short rc = ST4_OnStartTransaction(m_projectHandle, task);
+    if (rc != ST4_OK) {
+        fail(20050,
+             "ST4_OnStartTransaction(): cannot start Tx in Task " + number(task) + ". ErrorCode = " + number(rc) +
+                 "\n",
+             __LINE__);
+    }
 }
 
 void ST4StorageC::checkpointTransaction()
 {
-    notBuiltYet("checkpointTransaction", __LINE__);
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    if (m_accessStatus == AS_Not_Open) {
+        fail(20039, "", __LINE__);
+    }
+    if (!m_transactionActive) {
+        fail(20047, "", __LINE__);
+    }
+    m_cache->clear();
+    while (takePendingAbstractPoint() != nullptr) {
+    }
+    if (m_projectHandle == 0) {
+        activateWorkDB();
+    }
+    const short rc = ST4_OnCheckPointTransaction(m_projectHandle, m_transactionTask);
+    if (rc != ST4_OK) {
+        fail(20050,
+             "ST4_OnCheckPointTransaction(): cannot checkpoint Tx in Task " + number(m_transactionTask) +
+                 ". ErrorCode = " + number(rc) + "\n",
+             __LINE__);
+    }
 }
 
-void ST4StorageC::setParameter(const char* /*name*/, const char16_t* /*value*/)
+void ST4StorageC::commitTransaction()
 {
-    notBuiltYet("setParameter", __LINE__);
+    // Taken here too (re-entrant for the owner): another task that calls
+    // commit waits for the owner instead of ending its transaction.
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    checkpointTransaction();
+    if (m_projectHandle == 0) {
+        activateWorkDB();
+    }
+    const short rc = ST4_OnCommitTransaction(m_projectHandle, m_transactionTask);
+    if (rc != ST4_OK) {
+        fail(20050,
+             "ST4_OnCommitTransaction(): cannot commit Tx in Task " + number(m_transactionTask) + ". ErrorCode = " +
+                 number(rc) + "\n",
+             __LINE__);
+    }
+    m_transactionActive = false;
+    m_transactionLock.reset();
 }
 
-const char16_t* ST4StorageC::getParameter(const char* /*name*/)
+void ST4StorageC::abortTransaction()
 {
-    notBuiltYet("getParameter", __LINE__);
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    m_cache->clear();
+    while (takePendingAbstractPoint() != nullptr) {
+    }
+    if (m_transactionActive) {
+        if (m_projectHandle == 0) {
+            activateWorkDB();
+        }
+        const short rc = ST4_OnAbortTransaction(m_projectHandle, m_transactionTask);
+        if (rc != ST4_OK) {
+            fail(20050,
+                 "ST4_OnAbortTransaction(): cannot abort Tx in Task " + number(m_transactionTask) + ". ErrorCode = " +
+                     number(rc) + "\n",
+                 __LINE__);
+        }
+    }
+    m_transactionLock.reset();
+    m_transactionActive = false;
 }
 
-ObjectIdC ST4StorageC::lookupObject(const char* /*name*/)
+// ---------------------------------------------------------------- primary keys
+
+void ST4StorageC::checkKeyAccess(const char* message, DomainClassIDEnumT classId, unsigned long line) const
 {
-    notBuiltYet("lookupObject", __LINE__);
+    const std::string reason = std::string(message) + number(classId) + "\n";
+    if (m_accessStatus == AS_Not_Open) {
+        fail(20039, reason, line);
+    }
+    if (m_accessStatus == AS_Read_Only) {
+        fail(20041, reason, line);
+    }
+    if (!m_transactionActive) {
+        fail(20047, reason, line);
+    }
 }
+
+void ST4StorageC::reservePrimaryKey(DomainClassIDEnumT classId, std::uint16_t count)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
+    std::deque<std::uint32_t>& reserve = m_reservedKeys[classId];
+    for (std::size_t missing = count > reserve.size() ? count - reserve.size() : 0; missing > 0; --missing) {
+        const std::uint32_t key = newPrimaryKey(classId);
+        if (std::find(reserve.begin(), reserve.end(), key) == reserve.end()) {
+            reserve.push_back(key);
+        }
+    }
+}
+
+std::uint32_t ST4StorageC::getReservedPrimaryKey(DomainClassIDEnumT classId)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    checkKeyAccess("Cannot get reserved pkey for class id ", classId, __LINE__);
+    std::deque<std::uint32_t>& reserve = m_reservedKeys[classId];
+    if (!reserve.empty()) {
+        const std::uint32_t oldest = reserve.front();
+        reserve.pop_front();
+        if (oldest != 0) {
+            return oldest;
+        }
+    }
+    return newPrimaryKey(classId);
+}
+
+void ST4StorageC::freeReservedPrimaryKey(DomainClassIDEnumT classId, std::uint32_t key)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    std::deque<std::uint32_t>& reserve = m_reservedKeys[classId];
+    if (std::find(reserve.begin(), reserve.end(), key) == reserve.end()) {
+        reserve.push_back(key);
+    }
+}
+
+std::uint32_t ST4StorageC::newPrimaryKey(DomainClassIDEnumT classId)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
+    const KeyFetchT fetch = keySource(classId);
+    if (fetch == nullptr) {
+        fail(10003, "Cannot get pkey for class id " + number(classId) + "\n", __LINE__);
+    }
+    std::uint32_t key = 0;
+    const short rc = fetch(m_projectHandle, key);
+    if (rc != ST4_OK) {
+        getRet(rc, "ST4_GetPrimaryKey()", 10004, kSource, __LINE__);
+    }
+    return key;
+}
+
+// ---------------------------------------------------------------- parameters and lookup
+
+void ST4StorageC::setParameter(const char* name, const char16_t* value)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    if (name == nullptr || *name == '\0') {
+        fail(20016, "parameter:\nParameterName        = ''\n", __LINE__);
+    }
+    if (std::strcmp(name, kSecurityLevel) != 0) {
+        fail(20007, "parameter:\nParameterName        = '" + text(name) + "' (is invalid)\n", __LINE__);
+    }
+    if (m_accessStatus == AS_Not_Open) {
+        fail(20039, "", __LINE__);
+    }
+    const std::u16string_view wanted = value != nullptr ? std::u16string_view(value) : std::u16string_view();
+    const auto chosen = std::find_if(std::begin(kSecurityLevels), std::end(kSecurityLevels),
+                                     [wanted](const SecurityLevelT& level) { return level.name == wanted; });
+    if (value == nullptr || chosen == std::end(kSecurityLevels)) {
+        fail(20007,
+             "parameter:\nParameterName        = '" + text(name) + "' (value of this parameter is invalid)\n",
+             __LINE__);
+    }
+    if (m_projectHandle == 0) {
+        activateWorkDB();
+    }
+    const short rc = ST4_SetSecurityLevel(m_projectHandle, chosen->level);
+    if (rc != ST4_OK) {
+        fail(30008, "ST4_SetSecurityLevel() returns " + number(rc) + "(cannot set security level)\n", __LINE__);
+    }
+}
+
+const char16_t* ST4StorageC::getParameter(const char* name)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    if (name == nullptr || *name == '\0') {
+        fail(20016, "parameter:\nParameterName        = '" + text(name) + "'\n", __LINE__);
+    }
+    if (std::strcmp(name, kSecurityLevel) != 0) {
+        return nullptr;
+    }
+    if (m_accessStatus == AS_Not_Open) {
+        fail(20039, "", __LINE__);
+    }
+    if (m_projectHandle == 0) {
+        activateWorkDB();
+    }
+    ST4_SECLEVEL level = ST4_SECLEVEL_HIGH;
+    if (ST4_GetSecurityLevel(m_projectHandle, level) != ST4_OK) {
+        return nullptr;
+    }
+    for (const SecurityLevelT& known : kSecurityLevels) {
+        if (known.level == level) {
+            return known.name.data();
+        }
+    }
+    return nullptr;
+}
+
+ObjectIdC ST4StorageC::lookupObject(const char* name)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    if (name == nullptr || *name == '\0') {
+        fail(20028, "parameter:\nName        = '" + text(name) + "'\n", __LINE__);
+    }
+    if (m_accessStatus == AS_Not_Open) {
+        fail(20039, "Cannot look for registered persistent object '" + text(name) + "'\n", __LINE__);
+    }
+    if (std::strcmp(name, "JOB") == 0) {
+        return ObjectIdC(m_database, DCI_Job, m_jobUniqueId);
+    }
+    return ObjectIdC();
+}
+
+// ---------------------------------------------------------------- class mappers
 
 const std::int32_t* ST4StorageC::buildClassList()
 {
-    notBuiltYet("buildClassList", __LINE__);
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    if (!m_classRanks) {
+        m_classRanks = std::make_unique<std::int32_t[]>(kClassRanks.size());
+        std::copy(kClassRanks.begin(), kClassRanks.end(), m_classRanks.get());
+    }
+    return m_classRanks.get();
 }
 
-ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT /*classId*/)
+void ST4StorageC::setClassMapperMaker(DomainClassIDEnumT classId, ClassMapperMakerT maker)
 {
-    notBuiltYet("createClassMapper", __LINE__);
+    if (classId <= DCI_None || classId > DCI_Last) {
+        return;
+    }
+    MapperMakersT& makers = mapperMakers();
+    const std::lock_guard<std::mutex> guard(makers.mutex);
+    makers.makers[std::size_t(classId)] = std::move(maker);
+}
+
+ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT classId)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    if (m_accessStatus == AS_Not_Open) {
+        fail(20039, "", __LINE__);
+    }
+    if (const auto known = m_classMappers.find(classId); known != m_classMappers.end()) {
+        return known->second.get();
+    }
+    if (classId <= DCI_None || classId > DCI_Last) {
+        fail(10003, "Cannot create class mapper of type " + number(classId) + "\n", __LINE__);
+    }
+    ClassMapperMakerT maker;
+    {
+        MapperMakersT& makers = mapperMakers();
+        const std::lock_guard<std::mutex> guard(makers.mutex);
+        maker = makers.makers[std::size_t(classId)];
+    }
+    std::unique_ptr<ClassMapperI> mapper = maker ? maker(*this) : nullptr;
+    if (!mapper) {
+        fail(10001, "", __LINE__);
+    }
+    return m_classMappers.emplace(classId, std::move(mapper)).first->second.get();
 }
 
 void ST4StorageC::releaseClassMapper(ClassMapperI* /*mapper*/)
 {
-    notBuiltYet("releaseClassMapper", __LINE__);
-}
-
-void ST4StorageC::reservePrimaryKey(DomainClassIDEnumT /*classId*/, std::uint16_t /*count*/)
-{
-    notBuiltYet("reservePrimaryKey", __LINE__);
-}
-
-std::uint32_t ST4StorageC::getReservedPrimaryKey(DomainClassIDEnumT /*classId*/)
-{
-    notBuiltYet("getReservedPrimaryKey", __LINE__);
-}
-
-void ST4StorageC::freeReservedPrimaryKey(DomainClassIDEnumT /*classId*/, std::uint32_t /*key*/)
-{
-    notBuiltYet("freeReservedPrimaryKey", __LINE__);
-}
-
-std::uint32_t ST4StorageC::newPrimaryKey(DomainClassIDEnumT /*classId*/)
-{
-    notBuiltYet("newPrimaryKey", __LINE__);
+    // The storage keeps its mappers until the database is closed.
 }
 
 }  // namespace ODM

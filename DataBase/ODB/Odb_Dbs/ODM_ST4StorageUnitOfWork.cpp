@@ -1,31 +1,436 @@
 // Writing a unit of work through the class mappers in class-rank order, and
 // undoing it from its logs.
+//
+// The record layer writes every record straight into its files and keeps no
+// transaction, so the three logs a commit keeps in the unit of work (when
+// the transaction is undoable) are the only way back: the discard walks
+// them backwards. Classes are written in ascending rank and removed in
+// descending rank, so that no record is written before one it refers to,
+// nor removed after it.
+//
+// Below "HIGH" the record layer keeps what it writes and hands it to the
+// system at a write-back, one record file after another in an order of its
+// own. So that a kill in the middle of one never leaves a record on the disk
+// whose referents are not, the commit writes back after each class group
+// (what the next group refers to is then on the disk already), and the
+// discard after each record it puts back.
+//
+// Abstract points: the abstract-point mapper only parks a new point with
+// the storage. A new technical point that refers to it writes both as one
+// combined record and takes it off the list; what is left is written on
+// its own before the first class ranked above technical points (or at the
+// end of the insert pass), provided a modified technical point refers to
+// it.
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
+#include "ODB/Odb_Dbs/ODM_ST4PointMappers.h"
+#include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Ool/ODM_NamedMutex.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+#include "ODB/Odb_Ool/ODM_PointLinks.h"
+#include "ODB/Odb_Ool/ODM_UnitOfWork.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace ODM {
 
 namespace {
 
 constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4Storage";
+constexpr const char* kNoMapperText = "Storage did not return valid class mapper.";
 
-[[noreturn]] void notBuiltYet(const char* operation, unsigned long line)
+[[noreturn]] void fail(unsigned long code, const char* message, unsigned long line)
 {
-    DbErrorC::throwSpecializedError(20001, std::string(operation) + ": units of work are being built.\n", "",
-                                    kSource, line);
+    DbErrorC::throwSpecializedError(code, message, "", kSource, line);
+}
+
+// The storage's mapper of one class for the length of one use; handed back
+// also when a mapper call throws.
+class BorrowedMapperC {
+public:
+    BorrowedMapperC(ST4StorageC& storage, DomainClassIDEnumT classId)
+        : m_storage(storage), m_mapper(storage.createClassMapper(classId))
+    {
+        if (m_mapper == nullptr) {
+            fail(20003, kNoMapperText, __LINE__);
+        }
+    }
+    ~BorrowedMapperC() { m_storage.releaseClassMapper(m_mapper); }
+    BorrowedMapperC(const BorrowedMapperC&) = delete;
+    BorrowedMapperC& operator=(const BorrowedMapperC&) = delete;
+
+    ClassMapperI* operator->() const { return m_mapper; }
+    // The mapper as one of the point mappers; 20003 when it is not one.
+    template <class PointMapperT>
+    PointMapperT& as() const
+    {
+        auto* mapper = dynamic_cast<PointMapperT*>(m_mapper);
+        if (mapper == nullptr) {
+            fail(20003, kNoMapperText, __LINE__);
+        }
+        return *mapper;
+    }
+
+private:
+    ST4StorageC& m_storage;
+    ClassMapperI* m_mapper;
+};
+
+DomainClassIDEnumT classOf(const d_ObjectC* object)
+{
+    return object->get_object_id().get_class_id();
+}
+
+TechnicalPointLinksI* technicalPointLinks(d_ObjectC* object)
+{
+    return classOf(object) == DCI_TechnicalPoint ? dynamic_cast<TechnicalPointLinksI*>(object) : nullptr;
+}
+
+// The id a technical point's abstract point has now (a new point's id is
+// set in the insert pass before the point's technical point is written).
+ObjectIdC abstractPointIdOf(TechnicalPointLinksI& point)
+{
+    const d_Ref_AnyC reference = point.getAbstractPoint();
+    if (reference.has_object_id()) {
+        return reference.get_object_id();
+    }
+    d_ObjectC* object = reference.get_object();
+    return object != nullptr ? object->get_object_id() : ObjectIdC();
+}
+
+constexpr std::size_t kNotInLog = static_cast<std::size_t>(-1);
+
+// Takes the first entry of the id off a log; where it was, or kNotInLog.
+std::size_t takeFromLog(UnitOfWorkC::IdListT& log, const ObjectIdC& id)
+{
+    const auto found = std::find(log.begin(), log.end(), id);
+    if (found == log.end()) {
+        return kNotInLog;
+    }
+    const auto at = static_cast<std::size_t>(found - log.begin());
+    log.erase(found);
+    return at;
 }
 
 }  // namespace
 
-void ST4StorageC::commitUnitOfWork(UnitOfWorkC* /*unitOfWork*/, bool /*undoable*/)
+std::int32_t ST4StorageC::classRank(DomainClassIDEnumT classId)
 {
-    notBuiltYet("commitUnitOfWork", __LINE__);
+    if (!m_classRanks) {
+        (void)buildClassList();
+    }
+    return m_classRanks[classId > DCI_None && classId <= DCI_Last ? classId : DCI_None];
 }
 
-void ST4StorageC::discardUnitOfWork(UnitOfWorkC* /*unitOfWork*/, bool /*undoable*/)
+void ST4StorageC::checkUnitOfWork(const UnitOfWorkC* unitOfWork, unsigned long line) const
 {
-    notBuiltYet("discardUnitOfWork", __LINE__);
+    if (m_accessStatus == AS_Not_Open) {
+        fail(20039, "", line);
+    }
+    if (!m_transactionActive) {
+        fail(20047, "", line);
+    }
+    if (unitOfWork == nullptr) {
+        fail(20003, "parameter:\nUnitOfWorkC        = NULL\n", line);
+    }
+}
+
+void ST4StorageC::writeBackRecords()
+{
+    const short rc = ST4_OnCheckPointTransaction(m_projectHandle, m_transactionTask);
+    if (rc != ST4_OK) {
+        getRet(rc, "ST4_OnCheckPointTransaction()", 40007, kSource, __LINE__);
+    }
+}
+
+void ST4StorageC::commitUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    checkUnitOfWork(unitOfWork, __LINE__);
+
+    const auto byRank = [this](const d_ObjectC* a, const d_ObjectC* b) {
+        return classRank(classOf(a)) < classRank(classOf(b));
+    };
+    std::stable_sort(unitOfWork->get_new_objects().begin(), unitOfWork->get_new_objects().end(), byRank);
+    std::stable_sort(unitOfWork->get_modified_objects().begin(), unitOfWork->get_modified_objects().end(), byRank);
+    std::stable_sort(unitOfWork->get_deleted_ids().begin(), unitOfWork->get_deleted_ids().end(),
+                     [this](const ObjectIdC& a, const ObjectIdC& b) {
+                         return classRank(a.get_class_id()) < classRank(b.get_class_id());
+                     });
+    const bool keepLogs = undoable && !isUndoDisabled();
+    // The logs name what this commit wrote and nothing before it: a discard
+    // after a second commit of one unit must not undo the first one again.
+    unitOfWork->get_inserted_log().clear();
+    unitOfWork->get_updated_log().clear();
+    unitOfWork->get_removed_log().clear();
+
+    if (m_projectHandle == 0) {
+        activateWorkDB();
+    }
+    storeObjects(*unitOfWork, true, keepLogs);
+    storeObjects(*unitOfWork, false, keepLogs);
+    removeDeletedObjects(*unitOfWork, keepLogs);
+}
+
+void ST4StorageC::storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool keepLogs)
+{
+    UnitOfWorkC::ObjectListT& objects = insert ? unitOfWork.get_new_objects() : unitOfWork.get_modified_objects();
+    bool pendingWritten = false;
+    for (std::size_t first = 0; first < objects.size();) {
+        const DomainClassIDEnumT classId = classOf(objects[first]);
+        std::size_t end = first + 1;
+        while (end < objects.size() && classOf(objects[end]) == classId) {
+            ++end;
+        }
+        BorrowedMapperC mapper(*this, classId);
+        if (insert) {
+            mapper->reservePrimaryKey(static_cast<unsigned short>(std::min<std::size_t>(end - first, 0xFFFF)));
+            if (!pendingWritten && classRank(classId) > classRank(DCI_TechnicalPoint)) {
+                insertPendingAbstractPoints(unitOfWork, keepLogs);
+                pendingWritten = true;
+            }
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            d_ObjectC* object = objects[i];
+            if (insert) {
+                object->set_object_id(mapper->newObjectId());
+                mapper->insert(object);
+                if (keepLogs) {
+                    TechnicalPointLinksI* point = technicalPointLinks(object);
+                    if (point != nullptr && mapper.as<ST4TechPointMapperI>().wroteCombinedRecord()) {
+                        unitOfWork.get_inserted_log().push_back(abstractPointIdOf(*point));
+                    }
+                    if (classId != DCI_AbstractPoint) {
+                        unitOfWork.get_inserted_log().push_back(object->get_object_id());
+                    }
+                }
+            } else {
+                mapper->update(object);
+                if (keepLogs) {
+                    unitOfWork.get_updated_log().push_back(object->get_object_id());
+                }
+                if (TechnicalPointLinksI* point = technicalPointLinks(object); point && point->isAbstractPointChanged()) {
+                    replaceRenumberedPoint(unitOfWork, *point);
+                }
+            }
+            object->mark_clean();
+        }
+        mapper->writeDone();
+        writeBackRecords();
+        first = end;
+    }
+    if (insert && !pendingWritten) {
+        insertPendingAbstractPoints(unitOfWork, keepLogs);
+    }
+}
+
+void ST4StorageC::replaceRenumberedPoint(UnitOfWorkC& unitOfWork, TechnicalPointLinksI& point)
+{
+    const d_Ref_AnyC previous = point.getPreviousAbstractPoint();
+    const auto renumbered = m_abstractPointRenumbering.find(previous.get_object_id().get_unique_id());
+    if (renumbered == m_abstractPointRenumbering.end()) {
+        return;
+    }
+    const d_Ref_AnyC replacement(ObjectIdC(m_database, DCI_AbstractPoint, renumbered->second));
+    (void)replaceAbstractPoint(&unitOfWork, previous, replacement);
+}
+
+void ST4StorageC::insertPendingAbstractPoints(UnitOfWorkC& unitOfWork, bool keepLogs)
+{
+    while (d_ObjectC* abstractPoint = takePendingAbstractPoint()) {
+        TechnicalPointLinksI* referring = nullptr;
+        d_ObjectC* referringObject = nullptr;
+        for (d_ObjectC* object : unitOfWork.get_modified_objects()) {
+            TechnicalPointLinksI* point = technicalPointLinks(object);
+            if (point == nullptr) {
+                continue;
+            }
+            const d_Ref_AnyC reference = point->getAbstractPoint();
+            if (reference.is_loaded() && reference.get_object() == abstractPoint) {
+                referring = point;
+                referringObject = object;
+                break;
+            }
+        }
+        if (referring == nullptr) {
+            fail(20026, "Cannot create a new AbstractPoint that is not refered to by any TechnicalPoint.\n", __LINE__);
+        }
+        ST4_PNTINFO record{};
+        {
+            BorrowedMapperC mapper(*this, DCI_AbstractPoint);
+            mapper.as<ST4AbstractPointMapperI>().objectToRecord(abstractPoint, record);
+        }
+        const short rc = ST4_Add(m_projectHandle, record);
+        if (rc != ST4_OK) {
+            getRet(rc, "", 40001, kSource, __LINE__);
+        }
+        writeBackRecords();
+        referringObject->sync_references();
+        if (keepLogs) {
+            abstractPoint->mark_clean();
+            unitOfWork.get_inserted_log().push_back(abstractPoint->get_object_id());
+        }
+    }
+}
+
+bool ST4StorageC::replaceAbstractPoint(UnitOfWorkC* unitOfWork, const d_Ref_AnyC& previous, const d_Ref_AnyC& replacement)
+{
+    if (unitOfWork == nullptr) {
+        return false;
+    }
+    const ObjectIdC previousId = previous.get_object_id();
+    const ObjectIdC newId = replacement.get_object_id();
+    for (UnitOfWorkC::IdListT* ids : {&unitOfWork->get_deleted_ids(), &unitOfWork->get_updated_log()}) {
+        const auto found = std::find(ids->begin(), ids->end(), previousId);
+        if (found != ids->end()) {
+            *found = newId;
+        }
+    }
+    UnitOfWorkC::ImageMapT& images = unitOfWork->get_before_images();
+    if (const auto image = images.find(previousId); image != images.end()) {
+        d_ObjectC* renamed = image->second->clone();
+        d_ObjectC::destroy(image->second);
+        images.erase(image);
+        renamed->set_object_id(newId);
+        if (const auto taken = images.find(newId); taken != images.end()) {
+            d_ObjectC::destroy(taken->second);
+            images.erase(taken);
+        }
+        images.emplace(newId, renamed);
+    }
+    for (d_ObjectC* object : unitOfWork->get_new_objects()) {
+        repointAbstractPointLink(object, previousId, replacement);
+    }
+    for (auto& [id, image] : images) {
+        repointAbstractPointLink(image, previousId, replacement);
+    }
+    if (d_TransactionC* transaction = d_TransactionC::current()) {
+        transaction->replace_point_reference(previous, replacement);
+    }
+    return true;
+}
+
+void ST4StorageC::removeDeletedObjects(UnitOfWorkC& unitOfWork, bool keepLogs)
+{
+    const UnitOfWorkC::IdListT& ids = unitOfWork.get_deleted_ids();
+    for (std::size_t end = ids.size(); end > 0;) {
+        const DomainClassIDEnumT classId = ids[end - 1].get_class_id();
+        std::size_t first = end - 1;
+        while (first > 0 && ids[first - 1].get_class_id() == classId) {
+            --first;
+        }
+        BorrowedMapperC mapper(*this, classId);
+        for (std::size_t i = end; i > first; --i) {
+            (void)mapper->remove(ids[i - 1]);
+            if (keepLogs) {
+                unitOfWork.get_removed_log().push_back(ids[i - 1]);
+            }
+        }
+        mapper->writeDone();
+        writeBackRecords();
+        end = first;
+    }
+}
+
+void ST4StorageC::discardUnitOfWork(UnitOfWorkC* unitOfWork, bool undoable)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    checkUnitOfWork(unitOfWork, __LINE__);
+    m_pendingAbstractPoints.clear();
+    if (!undoable) {
+        return;
+    }
+    if (m_projectHandle == 0) {
+        activateWorkDB();
+    }
+    restoreRemovedObjects(*unitOfWork);
+    restoreUpdatedObjects(*unitOfWork);
+    removeInsertedObjects(*unitOfWork);
+}
+
+void ST4StorageC::restoreRemovedObjects(UnitOfWorkC& unitOfWork)
+{
+    UnitOfWorkC::IdListT& removed = unitOfWork.get_removed_log();
+    for (std::size_t i = removed.size(); i > 0;) {
+        --i;
+        const ObjectIdC id = removed[i];
+        d_ObjectC* image = unitOfWork.get_before_image(id);
+        if (image == nullptr) {
+            continue;
+        }
+        if (id.get_class_id() != DCI_AbstractPoint) {
+            BorrowedMapperC mapper(*this, id.get_class_id());
+            mapper->insert(image);
+            mapper->writeDone();
+            writeBackRecords();
+            continue;
+        }
+        // Its technical point, removed before it, may leave the log.
+        const std::size_t technicalAt = restoreRemovedAbstractPoint(unitOfWork, id, image);
+        if (technicalAt < i) {
+            --i;
+        }
+    }
+}
+
+std::size_t ST4StorageC::restoreRemovedAbstractPoint(UnitOfWorkC& unitOfWork, const ObjectIdC& id, d_ObjectC* image)
+{
+    const ObjectIdC technicalId(id.get_database_ref(), DCI_TechnicalPoint, id.get_unique_id());
+    std::size_t removedAt = kNotInLog;
+    bool technicalLogged = true;
+    if (takeFromLog(unitOfWork.get_updated_log(), technicalId) != kNotInLog) {
+        BorrowedMapperC technicalMapper(*this, DCI_TechnicalPoint);
+        (void)technicalMapper->remove(technicalId);
+        technicalMapper->writeDone();
+        writeBackRecords();
+    } else {
+        removedAt = takeFromLog(unitOfWork.get_removed_log(), technicalId);
+        technicalLogged = removedAt != kNotInLog;
+    }
+    d_ObjectC* technicalImage = technicalLogged ? unitOfWork.get_before_image(technicalId) : nullptr;
+    if (technicalImage != nullptr) {
+        BorrowedMapperC technicalMapper(*this, DCI_TechnicalPoint);
+        technicalMapper.as<ST4TechPointMapperI>().insertCombined(image, technicalImage);
+        technicalMapper->writeDone();
+        writeBackRecords();
+    } else {
+        BorrowedMapperC mapper(*this, DCI_AbstractPoint);
+        mapper.as<ST4AbstractPointMapperI>().insertPoint(image);
+        mapper->writeDone();
+        writeBackRecords();
+    }
+    return removedAt;
+}
+
+void ST4StorageC::restoreUpdatedObjects(UnitOfWorkC& unitOfWork)
+{
+    const UnitOfWorkC::IdListT& updated = unitOfWork.get_updated_log();
+    for (std::size_t i = updated.size(); i > 0; --i) {
+        d_ObjectC* image = unitOfWork.get_before_image(updated[i - 1]);
+        if (image == nullptr) {
+            continue;
+        }
+        BorrowedMapperC mapper(*this, updated[i - 1].get_class_id());
+        mapper->update(image);
+        mapper->writeDone();
+        writeBackRecords();
+    }
+}
+
+void ST4StorageC::removeInsertedObjects(UnitOfWorkC& unitOfWork)
+{
+    const UnitOfWorkC::IdListT& inserted = unitOfWork.get_inserted_log();
+    for (std::size_t i = inserted.size(); i > 0; --i) {
+        BorrowedMapperC mapper(*this, inserted[i - 1].get_class_id());
+        (void)mapper->remove(inserted[i - 1]);
+        mapper->writeDone();
+        writeBackRecords();
+    }
 }
 
 }  // namespace ODM
