@@ -170,6 +170,28 @@ TEST_F(ST4UnitOfWorkTest, ADiscardWithoutUndoLeavesWhatWasWritten)
               OdmTest::dumpStandInRecords(handle()));
 }
 
+// The logs name what the last commit of a unit wrote: a unit written once
+// and handed again with other changes undoes only the second write.
+TEST_F(ST4UnitOfWorkTest, ADiscardUndoesOnlyTheLastCommitOfAUnit)
+{
+    StandInObjectC* kept = fresh(DCI_Job, 1);
+    UnitOfWorkC unit(databaseRef());
+    unit.add_new(kept);
+    storage().beginTransaction(false);
+    storage().commitUnitOfWork(&unit, true);
+
+    unit.get_new_objects().clear();
+    StandInObjectC* job = fresh(DCI_Job, 2);
+    unit.add_new(fresh(DCI_Application, 3, job));
+    unit.add_new(job);
+    m_journal.failAtWrite = static_cast<long>(m_journal.writes.size()) + 2;
+    EXPECT_EQ(40001u, OdmTest::dbErrorOf([&] { storage().commitUnitOfWork(&unit, true); }));
+    storage().discardUnitOfWork(&unit, true);
+    storage().commitTransaction();
+    EXPECT_EQ((std::vector<std::string>{"info " + std::to_string(kept->get_unique_id()) + " J1"}),
+              OdmTest::dumpStandInRecords(handle()));
+}
+
 TEST_F(ST4UnitOfWorkTest, RefusesWithoutOpenDatabaseTransactionOrUnit)
 {
     UnitOfWorkC unit(databaseRef());
