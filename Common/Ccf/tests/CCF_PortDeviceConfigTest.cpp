@@ -105,22 +105,10 @@ TEST(PortDeviceConfig, RecordSettingsAndLimits)
     EXPECT_EQ(written.serialize2Buffer(length, buffer), CPI::RC_IVPARAM);
 }
 
-// A device list with the default devices, seen through the test bed's
-// interface controller.
-class PortDeviceActivation : public ::testing::Test {
+// Activation moves the list's devices through the test bed's interface
+// controller.
+class PortDeviceActivation : public CCF::TEST::DeviceListTestBase {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_list.setup(m_bed.root.ramDisk("list.dev").c_str()));
-        devices()->connect(&m_list);
-        m_first = devices()->findByName(u"RS232");
-        m_second = devices()->findByName(u"Hazel Terminal");
-        ASSERT_TRUE(m_first);
-        ASSERT_TRUE(m_second);
-    }
-    void TearDown() override { devices()->disconnect(&m_list); }
-
-    ITF::DeviceProxyCollectionC* devices() { return m_bed.interfaces.getDeviceProxyCollection(); }
     // Activates the item, then reloads the cached headers as the
     // configurator's task does when the list reports the change.
     long activate(PortDeviceConfigC& item)
@@ -135,11 +123,6 @@ protected:
         ITF::DeviceProxyPtrT proxy = devices()->findByName(name);
         return proxy && proxy->isActive() ? proxy->getPortNum() : short{-1};
     }
-
-    CCF::TEST::ItemTestBedT m_bed;
-    CDT::FIL::DeviceListC m_list;
-    ITF::DeviceProxyPtrT m_first;
-    ITF::DeviceProxyPtrT m_second;
 };
 
 TEST_F(PortDeviceActivation, OneDevicePerPortAndOnePortPerDevice)

@@ -8,6 +8,8 @@
 #include "Ccf/CCF_CommonConfigSetProxy.h"
 #include "Ccf/CCF_SensorTypeProperties.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxyCollection.h"
+#include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cdv/Cdv_Com/CDV_InterfaceBase.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "CcfRecordImage.h"
@@ -179,5 +181,28 @@ inline ConfigSetProxyPtrT activeProxy(ItemTestBedT& bed)
     bed.configurator.getActiveConfigSetProxy(proxy);
     return proxy;
 }
+
+// A device list with the default devices, seen through the test bed's
+// interface controller; two of its devices at hand.
+class DeviceListTestBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_list.setup(m_bed.root.ramDisk("list.dev").c_str()));
+        devices()->connect(&m_list);
+        m_first = devices()->findByName(u"RS232");
+        m_second = devices()->findByName(u"Hazel Terminal");
+        ASSERT_TRUE(m_first);
+        ASSERT_TRUE(m_second);
+    }
+    void TearDown() override { devices()->disconnect(&m_list); }
+
+    ITF::DeviceProxyCollectionC* devices() { return m_bed.interfaces.getDeviceProxyCollection(); }
+
+    ItemTestBedT m_bed;
+    CDT::FIL::DeviceListC m_list;
+    ITF::DeviceProxyPtrT m_first;
+    ITF::DeviceProxyPtrT m_second;
+};
 
 } // namespace CCF::TEST
