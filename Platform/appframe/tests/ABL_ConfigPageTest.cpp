@@ -9,6 +9,8 @@
 #include "appframe/ABL_AppConfigController.h"
 #include "appframe/ABL_AppConfigLogPage.h"
 #include "appframe/ABL_ConfigASCIIInputModel.h"
+#include "appframe/ABL_ConfigAnnotationsModel.h"
+#include "appframe/ABL_ConfigSetRecord.h"
 #include "appframe/ABL_CommandFactory.h"
 #include "appframe/ABL_ConfigController.h"
 #include "appframe/ABL_ConfigExportToJobModel.h"
@@ -130,6 +132,47 @@ TEST_F(ConfigSetTest, TheASCIIInputModelLoadsAndStoresThroughItsSet)
     ASSERT_TRUE(current.LoadConfigData());
     EXPECT_FALSE(current.IsDeviceUsed());
     EXPECT_FALSE(current.IsExternalInput(2));
+}
+
+TEST_F(ConfigSetTest, TheAnnotationsModelReadsTheExternalInputsAndTheSeismicSwitchOfItsSet)
+{
+    ABL::ConfigASCIIInputModelC input(other);
+    ASSERT_TRUE(input.LoadConfigData());
+    input.SetExternalInput(1, true);
+    input.SetExternalInput(4, true);
+    ASSERT_TRUE(input.StoreConfigData());
+    CPI::ConfigSetArchiveC activeSwitch = ABL::ConfigSetRecord(0, 167, active);
+    ASSERT_TRUE(activeSwitch.SetVersionNumber(1));
+    activeSwitch << true;
+    ASSERT_TRUE(activeSwitch.Store());
+
+    struct SwitchCaseT {
+        const char* name;
+        unsigned long version; // 0: no record
+        bool stored;
+        bool enabled;
+    };
+    const SwitchCaseT cases[] = {
+        {"no record", 0, false, false},
+        {"on", 1, true, true},
+        {"off", 1, false, false},
+        {"another version", 2, true, false},
+    };
+    for (const SwitchCaseT& c : cases) {
+        if (c.version != 0) {
+            CPI::ConfigSetArchiveC record = ABL::ConfigSetRecord(0, 167, other);
+            ASSERT_TRUE(record.SetVersionNumber(c.version)) << c.name;
+            record << c.stored;
+            ASSERT_TRUE(record.Store()) << c.name;
+        }
+        ABL::ConfigAnnotationsModelC annotations(other);
+        ASSERT_TRUE(annotations.LoadConfigData()) << c.name;
+        EXPECT_EQ(annotations.IsSeismicRecordingEnabled(), c.enabled) << c.name;
+        for (unsigned annotation : {1u, 2u, 3u, 4u}) {
+            EXPECT_EQ(annotations.IsExternalInput(annotation), annotation == 1 || annotation == 4)
+                << c.name << " " << annotation;
+        }
+    }
 }
 
 TEST_F(ConfigSetTest, TheJobExportModelMakesItsOneEntryWhenNeeded)
