@@ -2,8 +2,9 @@
 // against base 0759, 120 epochs), fed through the flat interface with RTK
 // on, each epoch waited for on the position and ambiguity tasks; beside it
 // RTKLIB's rtkpos() linked into this process on the same RINEX files with
-// the same options (kinematic, L1 and L2, 15 degree mask, the base at its
-// header position; RTKLIB's other options as its rnx2rtkp sets them). Both
+// the same options (kinematic, L1 and L2, the base at its header position;
+// RTKLIB's other options as its rnx2rtkp sets them) at elevation masks of
+// 10, 11 and 15 degrees. Both
 // are timed by the CPU time the process spends on an epoch (the engine's
 // work runs on its own tasks, so the whole process's CPU time counts), read
 // around each epoch: for the engine from its observations going in until
@@ -66,22 +67,43 @@ struct EpochClocksT {
     double queued; // ready to run but not running, summed over the threads
                    // given; 0 where the kernel keeps no scheduler statistics
 
-    static EpochClocksT read(const std::vector<uint32_t>& threads)
+    // The scheduler statistics take a file read per thread: read before the
+    // clocks at an epoch's start and after them at its end, so that their
+    // cost stays outside the epoch's CPU time and latency.
+    static EpochClocksT start(const std::vector<uint32_t>& threads)
     {
         EpochClocksT clocks{};
-        clocks.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
+        clocks.queued = queuedMs(threads);
+        clocks.readClocks();
+        return clocks;
+    }
+    static EpochClocksT end(const std::vector<uint32_t>& threads)
+    {
+        EpochClocksT clocks{};
+        clocks.readClocks();
+        clocks.queued = queuedMs(threads);
+        return clocks;
+    }
+
+private:
+    void readClocks()
+    {
+        wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
         timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        clocks.cpu = static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+        cpu = static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    }
+    static double queuedMs(const std::vector<uint32_t>& threads)
+    {
+        double queued = 0.0;
         for (const uint32_t id : threads) {
             std::ifstream in("/proc/self/task/" + std::to_string(id) + "/schedstat");
             double runningNs = 0, waitingNs = 0;
             if (in >> runningNs >> waitingNs) {
-                clocks.queued += waitingNs * 1e-6;
+                queued += waitingNs * 1e-6;
             }
         }
-        return clocks;
+        return queued;
     }
 };
 
@@ -92,7 +114,8 @@ double median(std::vector<double> values)
 }
 
 constexpr uint8_t KIND_FIXED = 8; // bits 1 to 3 of a point's solution byte
-constexpr double MASK_DEGREES = 15.0;
+// The elevation masks both sides run at, in degrees.
+constexpr int MASKS_DEGREES[] = {10, 11, 15};
 // A solution epoch by epoch, keyed by seconds from the first rover epoch.
 struct EpochSolutionT {
     bool fixed;
@@ -106,20 +129,22 @@ size_t fixedEpochs(const SolutionT& solution)
         std::count_if(solution.begin(), solution.end(), [](const auto& e) { return e.second.fixed; }));
 }
 
-// One run of the engine over the recording; `epochDone` gets each epoch's
-// clocks. Empty when the data are missing or an epoch was not taken.
-std::optional<SolutionT> runOurs(const std::function<void(const EpochClocksT&, const EpochClocksT&)>& epochDone)
+// One run of the engine over the recording at the given mask; `epochDone`
+// gets each epoch's clocks. Empty when the data are missing or an epoch
+// was not taken.
+std::optional<SolutionT> runOurs(int maskDegrees,
+                                 const std::function<void(const EpochClocksT&, const EpochClocksT&)>& epochDone)
 {
     auto run = std::make_unique<PosTest::BaselineFeedC>();
-    if (!run->load() || POS_SAT_SetMinSatElevForPos(MASK_DEGREES / 57.29577951308232) != CPI::RC_OK ||
+    if (!run->load() || POS_SAT_SetMinSatElevForPos(maskDegrees / 57.29577951308232) != CPI::RC_OK ||
         !run->configure(true)) {
         return std::nullopt;
     }
     const std::vector<uint32_t> threads = epochPathThreads(run->engine.engine);
     for (size_t k = 0; k < run->rover.size(); ++k) {
-        const EpochClocksT start = EpochClocksT::read(threads);
+        const EpochClocksT start = EpochClocksT::start(threads);
         const bool taken = run->feed(k);
-        const EpochClocksT end = EpochClocksT::read(threads);
+        const EpochClocksT end = EpochClocksT::end(threads);
         if (!taken) {
             return std::nullopt;
         }
@@ -143,9 +168,16 @@ constexpr double AGREE_M = 0.02;
 // both fix (and there are such epochs); else what differs. `largest` takes
 // the largest difference. Epochs one side solves and the other does not,
 // and the fixed epochs of each, are counted beside the rates.
-std::string compareSolutions(const SolutionT& ours, const SolutionT& theirs, double* largest)
+// `peerOnlyFixed` takes the epochs the peer fixes and the engine does not
+// (not solved or float).
+std::string compareSolutions(const SolutionT& ours, const SolutionT& theirs, double* largest, size_t* peerOnlyFixed)
 {
     *largest = 0.0;
+    *peerOnlyFixed = 0;
+    for (const auto& [second, other] : theirs) {
+        const auto mine = ours.find(second);
+        *peerOnlyFixed += other.fixed && (mine == ours.end() || !mine->second.fixed) ? 1 : 0;
+    }
     size_t bothFixed = 0;
     for (const auto& [second, mine] : ours) {
         const auto other = theirs.find(second);
@@ -215,13 +247,14 @@ public:
 
     bool loaded() const { return m_loaded && !m_epochs.empty(); }
 
-    // One run over all epochs; `cpuMs` takes each rtkpos() call's CPU time.
-    SolutionT run(std::vector<double>* cpuMs)
+    // One run over all epochs at the given mask; `cpuMs` takes each
+    // rtkpos() call's CPU time.
+    SolutionT run(int maskDegrees, std::vector<double>* cpuMs)
     {
         prcopt_t options = prcopt_default;
         options.mode = PMODE_KINEMA;
         options.nf = 2;
-        options.elmin = MASK_DEGREES * D2R;
+        options.elmin = maskDegrees * D2R;
         options.navsys = NAVSYS;
         options.glomodear = 1;
         options.refpos = options.rovpos = 0;
@@ -271,45 +304,52 @@ RtklibBaselineC& rtklibBaseline()
     return baseline;
 }
 
-// RTKLIB's solution, worked out once (it is deterministic).
-const std::optional<SolutionT>& rtklibSolution()
+// RTKLIB's solution at a mask, worked out once (it is deterministic).
+const std::optional<SolutionT>& rtklibSolution(int maskDegrees)
 {
-    static const std::optional<SolutionT> solution = []() -> std::optional<SolutionT> {
-        if (!rtklibBaseline().loaded()) {
-            return std::nullopt;
+    static std::map<int, std::optional<SolutionT>> solutions;
+    auto known = solutions.find(maskDegrees);
+    if (known == solutions.end()) {
+        std::optional<SolutionT> solution;
+        if (rtklibBaseline().loaded()) {
+            std::vector<double> ignored;
+            solution = rtklibBaseline().run(maskDegrees, &ignored);
         }
-        std::vector<double> ignored;
-        return rtklibBaseline().run(&ignored);
-    }();
-    return solution;
+        known = solutions.emplace(maskDegrees, std::move(solution)).first;
+    }
+    return known->second;
 }
 #endif
 
-// Whether both sides agree on one run each, worked out once: empty when
-// they do, else what differs (or what is missing).
-const std::string& agreement()
+// Whether both sides agree on one run each at a mask, worked out once:
+// empty when they do, else what differs (or what is missing).
+const std::string& agreement([[maybe_unused]] int maskDegrees)
 {
-    static const std::string verdict = []() -> std::string {
+    static std::map<int, std::string> verdicts;
+    auto known = verdicts.find(maskDegrees);
+    if (known == verdicts.end()) {
+        std::string verdict;
 #ifdef FS_BENCH_RTKLIB
-        const std::optional<SolutionT> ours = runOurs([](const EpochClocksT&, const EpochClocksT&) {});
-        if (!ours || !rtklibSolution()) {
-            return "test data missing or engine not configured";
+        const std::optional<SolutionT> ours = runOurs(maskDegrees, [](const EpochClocksT&, const EpochClocksT&) {});
+        if (!ours || !rtklibSolution(maskDegrees)) {
+            verdict = "test data missing or engine not configured";
+        } else {
+            double largest = 0.0;
+            size_t peerOnlyFixed = 0;
+            verdict = compareSolutions(*ours, *rtklibSolution(maskDegrees), &largest, &peerOnlyFixed);
         }
-        double largest = 0.0;
-        return compareSolutions(*ours, *rtklibSolution(), &largest);
-#else
-        return std::string();
 #endif
-    }();
-    return verdict;
+        known = verdicts.emplace(maskDegrees, std::move(verdict)).first;
+    }
+    return known->second;
 }
 
 // The CPU time of one pass, as the benchmark's time: both sides are timed
 // by the CPU time of their epochs.
-void engineOurs(benchmark::State& state)
+void engineOurs(benchmark::State& state, int maskDegrees)
 {
-    if (!agreement().empty()) {
-        state.SkipWithError(agreement().c_str());
+    if (!agreement(maskDegrees).empty()) {
+        state.SkipWithError(agreement(maskDegrees).c_str());
         return;
     }
     size_t fixed = 0;
@@ -318,7 +358,7 @@ void engineOurs(benchmark::State& state)
     for (auto _ : state) {
         double passCpuMs = 0.0;
         size_t passEpochs = 0;
-        const std::optional<SolutionT> solution = runOurs([&](const EpochClocksT& start, const EpochClocksT& end) {
+        const std::optional<SolutionT> solution = runOurs(maskDegrees, [&](const EpochClocksT& start, const EpochClocksT& end) {
             ++passEpochs;
             latencyMs.push_back(end.wall - start.wall);
             cpuMs.push_back(end.cpu - start.cpu);
@@ -332,12 +372,14 @@ void engineOurs(benchmark::State& state)
         }
 #ifdef FS_BENCH_RTKLIB
         double largest = 0.0;
-        const std::string differs = compareSolutions(*solution, *rtklibSolution(), &largest);
+        size_t peerOnlyFixed = 0;
+        const std::string differs = compareSolutions(*solution, *rtklibSolution(maskDegrees), &largest, &peerOnlyFixed);
         if (!differs.empty()) {
             state.SkipWithError(differs.c_str());
             return;
         }
         state.counters["largest difference mm"] = largest * 1e3;
+        state.counters["fixed by RTKLIB only"] = static_cast<double>(peerOnlyFixed);
 #endif
         state.SetIterationTime(passCpuMs * 1e-3);
         state.SetItemsProcessed(state.items_processed() + static_cast<int64_t>(passEpochs));
@@ -356,10 +398,10 @@ void engineOurs(benchmark::State& state)
 }
 
 #ifdef FS_BENCH_RTKLIB
-void engineRtklib(benchmark::State& state)
+void engineRtklib(benchmark::State& state, int maskDegrees)
 {
-    if (!agreement().empty()) {
-        state.SkipWithError(agreement().c_str());
+    if (!agreement(maskDegrees).empty()) {
+        state.SkipWithError(agreement(maskDegrees).c_str());
         return;
     }
     size_t fixed = 0;
@@ -367,8 +409,8 @@ void engineRtklib(benchmark::State& state)
     std::vector<double> cpuMs;
     for (auto _ : state) {
         const size_t before = cpuMs.size();
-        const SolutionT solution = rtklibBaseline().run(&cpuMs);
-        if (solution.size() != rtklibSolution()->size()) {
+        const SolutionT solution = rtklibBaseline().run(maskDegrees, &cpuMs);
+        if (solution.size() != rtklibSolution(maskDegrees)->size()) {
             state.SkipWithError("RTKLIB's solution changed between runs");
             return;
         }
@@ -386,19 +428,26 @@ void engineRtklib(benchmark::State& state)
     state.counters["cpu ms"] = median(cpuMs);
 }
 #else
-void engineRtklib(benchmark::State& state)
+void engineRtklib(benchmark::State& state, int)
 {
     state.SkipWithError("RTKLIB not built in (FS_RTKLIB_SOURCE unset; bench/run fetches its sources)");
 }
 #endif
 
-} // namespace
+// Each mask a pair of its own, named so that bench/run pairs the sides.
+const bool registered = [] {
+    for (const int mask : MASKS_DEGREES) {
+        const std::string name = "engine_real_baseline/" + std::to_string(mask) + "deg/";
+        for (const auto& [side, body] : {std::pair{"ours", &engineOurs}, std::pair{"RTKLIB", &engineRtklib}}) {
+            benchmark::RegisterBenchmark((name + side).c_str(), body, mask)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3)
+                ->UseManualTime();
+        }
+    }
+    return true;
+}();
 
-BENCHMARK(engineOurs)->Name("engine_real_baseline/ours")->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(engineRtklib)
-    ->Name("engine_real_baseline/RTKLIB")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseManualTime();
+} // namespace
 
 BENCHMARK_MAIN();
