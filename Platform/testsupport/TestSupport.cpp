@@ -238,7 +238,14 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
 {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = environment;
+    // A test program run as a child runs what its arguments select: with the
+    // shard of its parent's run it ran that share of it, often nothing.
+    std::vector<std::string> envp;
+    for (const std::string& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "GTEST_TOTAL_SHARDS" && name != "GTEST_SHARD_INDEX" && name != "GTEST_SHARD_STATUS_FILE")
+            envp.push_back(entry);
+    }
     std::vector<char*> argvPointers = pointersTo(argv);
     std::vector<char*> envpPointers = pointersTo(envp);
 

@@ -113,7 +113,8 @@ private:
 // A program of the build run as a child process, for tests of what a user
 // sees of a whole program: its exit status, its output, its answer to
 // signals. Standard output and error both go to `outputFile`. The child
-// gets exactly `environment` ("NAME=value" entries) as its environment.
+// gets `environment` ("NAME=value" entries) as its environment, less the
+// test runner's shard settings.
 class ChildProcess {
 public:
     ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
