@@ -118,13 +118,17 @@ void CMRProcessorC::applyLock(uint8_t sat, int frequency, uint8_t slipCount, con
 
 uint8_t CMRProcessorC::snrScale()
 {
-    if (m_snrScale == 0) {
-        POS_REF_PARAMETERS parameters{};
-        // No reference station known yet: the parameters stay empty.
-        (void)POS_REF_GetParameters(0, &parameters);
-        const uint8_t t = parameters.rcv_type;
-        m_snrScale = ((t >= 6 && t <= 9) || (t >= 11 && t <= 14)) ? 1 : 2;
+    if (m_snrScale != 0) {
+        return m_snrScale;
     }
+    POS_REF_PARAMETERS parameters{};
+    if (POS_REF_GetParameters(0, &parameters) != CPI::RC_OK) {
+        // No reference station known yet: the second scale for now, and the
+        // station's receiver decides once the station is known.
+        return 2;
+    }
+    const uint8_t t = parameters.rcv_type;
+    m_snrScale = ((t >= 6 && t <= 9) || (t >= 11 && t <= 14)) ? 1 : 2;
     return m_snrScale;
 }
 

@@ -177,6 +177,25 @@ TEST_F(CMRInputTest, EpochTakesWholeRangesFromTheRoverAndDropsSatellitesItDoesNo
     EXPECT_EQ(l2.sn, 9 * 16);
 }
 
+// The SNR scale follows the reference receiver: the first epoch is read
+// before its station is known and takes the second scale; from the next on,
+// the station's receiver (the configured type 7) gives the first.
+TEST_F(CMRInputTest, TheSnrScaleFollowsTheReceiverOfTheStationOnceItIsKnown)
+{
+    POS_REF_PARAMETER_CFG kept{};
+    ASSERT_EQ(POS_REF_GetParameterCfg(&kept), RC_OK);
+    POS_REF_PARAMETER_CFG cfg = kept;
+    cfg.rcv_type = 7;
+    ASSERT_EQ(POS_REF_SetParameterCfg(cfg), RC_OK);
+    ASSERT_EQ(POS_ROV_NewObservation(roverEpoch(EPOCH_MS, {3})), RC_OK);
+    sendEpoch(EPOCH_MS, {entry(3)});
+    EXPECT_EQ(newest().chan[0].sn, (8 + 14) * 8);
+    ASSERT_EQ(POS_ROV_NewObservation(roverEpoch(EPOCH_MS + 1000, {3})), RC_OK);
+    sendEpoch(EPOCH_MS + 1000, {entry(3)});
+    EXPECT_EQ(newest().chan[0].sn, static_cast<int>((8 * 1.4 + 30.5) * 4.0));
+    EXPECT_EQ(POS_REF_SetParameterCfg(kept), RC_OK);
+}
+
 TEST_F(CMRInputTest, OwnVelocityMessageCompletesTheEpochOfItsTimeOnly)
 {
     const auto sendExtra = [&](uint32_t ms) {
