@@ -38,14 +38,17 @@ bool LoadFileC::open(const char* path, int flags, CDT::FIL::ConfinedDirC::LastT 
     // Not blocking: a reader waits on nothing but a plain file.
     const int fd = m_dir.openEntry(flags | O_NONBLOCK, 0666);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int status = -1;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (status = ::fcntl(fd, F_GETFL)) < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int error = errno;
         if (fd >= 0) {
             ::close(fd);
         }
         m_dir.close();
+        errno = error;
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_path = path;
     return true;

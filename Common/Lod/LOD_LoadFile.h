@@ -23,10 +23,12 @@ public:
     LoadFileC& operator=(const LoadFileC&) = delete;
 
     // The regular file at `path` (a host path on a drive), for reading; a
-    // link in its place is followed while it stays on the drive.
+    // link in its place is followed while it stays on the drive. The
+    // descriptor blocks as any file's does. False when the system refuses a
+    // step, errno telling why.
     [[nodiscard]] bool openToRead(const char* path);
     // The file at `path` made empty or new, for writing and reading; a
-    // link in its place is refused, never written through.
+    // link in its place is refused, never written through. False as above.
     [[nodiscard]] bool create(const char* path);
     void close();
     // Takes the file's name away (the entry of the directory it was opened

@@ -6,6 +6,7 @@
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Lod/LOD_CommonLoader.h"
+#include "Lod/LOD_LoadFile.h"
 #include "Lod/LOD_EFI_EfiLoader.h"
 #include "Lod/LOD_LNG_LangManager.h"
 #include "Lod/Lod_App/LOD_APP_AppCodes.h"
@@ -20,12 +21,20 @@
 #include "TestSupport.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -312,6 +321,52 @@ TEST_F(SwappedLinkLoadTest, AnApplicationInstallReadsAndWritesNothingOffTheDrive
     EXPECT_EQ(watch.touched(), std::vector<std::string>{});
     EXPECT_EQ(readFile((m_outside / "victim.dll").string()), LOD::TEST::text("keep me"));
     EXPECT_GT(installed, 0);
+}
+
+// From now on every fcntl(F_SETFL) of this process fails with `error`.
+bool refuseFileStatusChanges(int error)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fcntl, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F_SETFL, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (std::uint32_t(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A load file's descriptor blocks on reads as any file's does; where the
+// system refuses to make it so, the open fails with the system's reason.
+TEST(LoadFile, AnOpenWhoseDescriptorCannotBeMadeBlockingFailsWithTheReason)
+{
+    TestSupport::TempDir root{"lodloadfile"};
+    BSS::HAL::PathMapC::setRootPath(root.slashed().c_str());
+    const std::string path = std::string(BSS::HAL::PathMapC::getDRamDiskPath()) + "app.bin";
+    std::filesystem::create_directories(BSS::HAL::PathMapC::getDRamDiskPath());
+    TestSupport::writeBytes(path, std::vector<std::uint8_t>(16, 0x5A));
+    {
+        LOD::LoadFileC file;
+        ASSERT_TRUE(file.openToRead(path.c_str()));
+        EXPECT_EQ(::fcntl(file.descriptor(), F_GETFL) & O_NONBLOCK, 0);
+    }
+    // In a copy of this process, which answers with its exit code.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!refuseFileStatusChanges(EPERM)) {
+            ::_exit(2);
+        }
+        LOD::LoadFileC file;
+        const bool opened = file.openToRead(path.c_str());
+        ::_exit(opened ? 0 : errno == EPERM ? 1 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: opened all the same, 2: no filter, 3: another reason";
 }
 
 } // namespace
