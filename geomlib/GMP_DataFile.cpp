@@ -273,11 +273,17 @@ int32_t DataFileC::SetSecurityLevel(SecurityLevel level)
     if (level == m_data->m_level) {
         return S_OK;
     }
+    const SecurityLevel previous = m_data->m_level;
     m_data->m_level = level;
     if (!m_data->m_open) {
         return S_OK;
     }
-    return m_data->ApplySecurityLevel();
+    // A level the file could not take is not kept: a second try tries again.
+    const int32_t rc = m_data->ApplySecurityLevel();
+    if (rc != S_OK) {
+        m_data->m_level = previous;
+    }
+    return rc;
 }
 
 bool DataFileC::IsFileOpen() const

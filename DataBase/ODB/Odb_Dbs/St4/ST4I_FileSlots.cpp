@@ -401,8 +401,7 @@ short ST4I_SetSlotSecurityLevel(int slot, int engineLevel)
 {
     ST4I_SESSION& session = current();
     if (isGeometryFileSlot(slot)) {
-        ST4I_SetGeometryLevel(session, engineLevel);
-        return ST4_OK;
+        return ST4I_SetGeometryLevel(session, engineLevel);
     }
     KRF_Context* ctx = session.slotContext[std::size_t(slot)].get();
     if (ctx == nullptr) {
@@ -426,24 +425,28 @@ short ST4_SetSecurityLevel(short handle, ST4_SECLEVEL level)
         if (ST4I_OpenFileSlot(ST4I_SLOT_TRFSET) != ST4_OK) {
             return ST4_ERR_NOT_FOUND_DB;
         }
-        const int flushed = KRF_FlushFile(current().slotContext[ST4I_SLOT_TRFSET].get());
-        return flushed != 0 ? levelChangeResult(flushed) : ST4I_SetSlotSecurityLevel(ST4I_SLOT_TRFSET, engineLevel);
+        // The file is shared: each change was flushed when it returned.
+        return ST4I_SetSlotSecurityLevel(ST4I_SLOT_TRFSET, engineLevel);
     }
     const short rc = ST4I_CheckProjectHandle(handle);
     if (rc != ST4_OK) {
         return ST4_ERR_NOT_OPEN;
     }
     ST4I_SESSION& session = current();
-    ST4I_SetGeometryLevel(session, engineLevel);
-    // Every file gets the level it can take; the first that cannot is reported.
-    short result = ST4_OK;
+    // Every file gets the level it can take; the first that cannot is
+    // reported. The session, whose level the files opened later take, keeps
+    // its level then: a file that could not flush still holds changes that
+    // the new level would promise are on the disk.
+    short result = ST4I_SetGeometryLevel(session, engineLevel);
     for (int slot = 0; slot < 24; ++slot) {
         if (session.project.aucSlotState[slot] == ST4I_SLOT_OPEN) {
             const short slotRc = ST4I_SetSlotSecurityLevel(slot, engineLevel);
             result = result == ST4_OK ? slotRc : result;
         }
     }
-    session.securityLevel = std::uint16_t(engineLevel);
+    if (result == ST4_OK) {
+        session.securityLevel = std::uint16_t(engineLevel);
+    }
     return result;
 }
 

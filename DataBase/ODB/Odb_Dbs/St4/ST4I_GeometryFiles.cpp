@@ -362,24 +362,27 @@ short ST4I_WriteBackGeometryFiles(ST4I_SESSION& session)
     return rc;
 }
 
-void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel)
+short ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel)
 {
     if (!session.geometry) {
-        return;
+        return ST4_OK;
     }
     ST4I_GEOMETRYFILES& g = *session.geometry;
     const GMP::DataFileC::SecurityLevel level = geometryLevel(engineLevel);
+    // Every file and tree gets the level it can take; a failure is reported.
+    bool taken = true;
     for (GMP::DataFileC* file : {g.featureFile.Get(), g.quadTreeFile.Get()}) {
-        if (file != nullptr && file->IsFileOpen()) {
-            file->SetSecurityLevel(level);
+        if (file != nullptr && file->IsFileOpen() && file->SetSecurityLevel(level) != GMP::S_OK) {
+            taken = false;
         }
     }
     // The trees' file is the quadtree file, given the level just above.
     for (auto& tree : g.trees) {
-        if (tree) {
-            static_cast<void>(tree->SetSecurityLevel(level));
+        if (tree && tree->SetSecurityLevel(level) != GMP::S_OK) {
+            taken = false;
         }
     }
+    return taken ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
 std::uint32_t ST4I_AddSpatialIterator(GMP::QuadTreeIteratorC* iterator)

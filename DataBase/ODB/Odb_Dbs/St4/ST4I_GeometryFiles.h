@@ -77,5 +77,6 @@ std::size_t ST4I_SpatialIteratorCount();
 // something could not be written.
 [[nodiscard]] short ST4I_WriteBackGeometryFiles(ST4I_SESSION& session);
 // Write-through level of the geometry files and trees from the engine level
-// of the record files (3 -> 2, 1 -> 1, else 0).
-void ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel);
+// of the record files (3 -> 2, 1 -> 1, else 0); 3334 when a file could not
+// take it (its flush failed).
+[[nodiscard]] short ST4I_SetGeometryLevel(ST4I_SESSION& session, int engineLevel);

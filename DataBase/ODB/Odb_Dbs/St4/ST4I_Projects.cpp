@@ -399,10 +399,12 @@ short ST4_CloseAllPrjFiles(short handle)
     }
     ST4I_SESSION& session = current();
     const std::uint16_t level = session.securityLevel;
-    (void)ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH);  // the close flushes again and says what fails
+    // The close writes what is left; a flush that failed before it is
+    // reported all the same.
+    const short flushed = ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH);
     const short rc = closeProjectFiles(session, false);
     session.securityLevel = level;
-    return rc;
+    return rc != ST4_OK ? rc : flushed;
 }
 
 short ST4I_AttachedFileNames(short handle, std::vector<std::string>& names)

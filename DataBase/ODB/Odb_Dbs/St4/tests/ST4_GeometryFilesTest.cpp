@@ -2,7 +2,9 @@
 #include "ST4_TestSupport.h"
 
 #include "GMP_QuadTreeIterator.h"
+#include "KillSweep.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -46,6 +48,34 @@ TEST_F(GeometryFilesTest, FeatureRecordsComeWithTheirGeometryFile)
     ASSERT_EQ(ST4_OK, open("PRJ0001", m_handle));
     ST4I_Lib().current->project.aucSlotState[16] = 1;
     EXPECT_EQ(ST4_OK, ST4I_CreateFileSlot(16));
+    ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
+}
+
+// The geometry files flush on a change to a higher level; a flush the
+// system fails is reported, again on a second try, and the project keeps
+// its level. Here the system fails it in a copy of this process.
+TEST_F(GeometryFilesTest, ALevelChangeTheGeometryFilesCannotTakeIsReported)
+{
+    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(16));
+    ASSERT_EQ(ST4_OK, ST4I_CreateQuadTree(0));
+    ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(m_handle, ST4_SECLEVEL_LOW));
+    constexpr std::int32_t kFirstTry = 1;
+    constexpr std::int32_t kSecondTry = 2;
+    constexpr std::int32_t kLevelAfter = 3;
+    const short handle = m_handle;
+    const TestSupport::KillSweep::Run run =
+        TestSupport::KillSweep(m_work).before([] {}).failSync(EIO).run(0, [handle] {
+            TestSupport::KillSweep::note(kFirstTry, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH));
+            TestSupport::KillSweep::note(kSecondTry, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH));
+            ST4_SECLEVEL level = ST4_SECLEVEL_HIGH;
+            if (ST4_GetSecurityLevel(handle, level) == ST4_OK) {
+                TestSupport::KillSweep::note(kLevelAfter, level);
+            }
+        });
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, run.last(kFirstTry, -1));
+    EXPECT_EQ(ST4_ERR_INVALID_DATA, run.last(kSecondTry, -1));
+    EXPECT_EQ(ST4_SECLEVEL_LOW, run.last(kLevelAfter, -1));
+    EXPECT_EQ(ST4_OK, ST4_SetSecurityLevel(m_handle, ST4_SECLEVEL_HIGH));
     ASSERT_EQ(ST4_OK, ST4_Close(m_handle));
 }
 

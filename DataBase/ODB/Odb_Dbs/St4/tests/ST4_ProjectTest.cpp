@@ -750,7 +750,7 @@ TEST_F(ProjectTest, TransformationSetFileOfTheWorkDirectory)
 TEST_F(ProjectTest, ALevelChangeWhoseFlushFailsIsReported)
 {
     // The transformation-set file of the work directory (handle 0) and a
-    // project's files, each holding a change not yet on disk.
+    // project's files, each holding a change made at the lowest level.
     short job = 0;
     ASSERT_TRUE(createAndOpenJob(job));
     ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
@@ -761,15 +761,38 @@ TEST_F(ProjectTest, ALevelChangeWhoseFlushFailsIsReported)
         kept.ucKind = 2;
         ASSERT_EQ(ST4_OK, ST4_Add(handle, kept));
     }
-    // A change of level flushes first; here the system fails the flush, in a
-    // copy of this process.
+    // A change of level flushes what waits to be written first; here the
+    // system fails the flush, in a copy of this process. The project keeps
+    // its level then (files opened later take it), and a close of its files,
+    // whose own flush fails as well, says so. The transformation-set file is
+    // shared: each change was flushed when it returned, and nothing waits.
     constexpr std::int32_t kLevelResult = 1;
-    for (const short handle : {short(0), job}) {
+    constexpr std::int32_t kLevelAfter = 2;
+    constexpr std::int32_t kCloseResult = 3;
+    struct Case {
+        short handle;
+        short levelResult;
+    };
+    for (const Case c : {Case{0, ST4_OK}, Case{job, ST4_ERR_INVALID_DATA}}) {
         const TestSupport::KillSweep::Run run =
-            TestSupport::KillSweep(m_work).before([] {}).failSync(EIO).run(0, [handle] {
-                TestSupport::KillSweep::note(kLevelResult, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH));
+            TestSupport::KillSweep(m_work).before([] {}).failSync(EIO).run(0, [&c] {
+                TestSupport::KillSweep::note(kLevelResult, ST4_SetSecurityLevel(c.handle, ST4_SECLEVEL_HIGH));
+                ST4_SECLEVEL level = ST4_SECLEVEL_HIGH;
+                if (ST4_GetSecurityLevel(c.handle, level) == ST4_OK) {
+                    TestSupport::KillSweep::note(kLevelAfter, level);
+                }
             });
-        EXPECT_EQ(ST4_ERR_INVALID_DATA, run.last(kLevelResult, ST4_OK)) << "handle " << handle;
+        EXPECT_EQ(c.levelResult, run.last(kLevelResult, -1)) << "handle " << c.handle;
+        if (c.handle == job) {
+            EXPECT_EQ(ST4_SECLEVEL_LOW, run.last(kLevelAfter, -1));
+        }
+    }
+    const TestSupport::KillSweep::Run closing =
+        TestSupport::KillSweep(m_work).before([] {}).failSync(EIO).run(0, [job] {
+            TestSupport::KillSweep::note(kCloseResult, ST4_CloseAllPrjFiles(job));
+        });
+    EXPECT_EQ(ST4_ERR_CLOSE, closing.last(kCloseResult, -1));
+    for (const short handle : {short(0), job}) {
         EXPECT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH)) << "handle " << handle;
     }
     ASSERT_EQ(ST4_OK, ST4_Close(0));
