@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -406,6 +407,22 @@ KillSweep& KillSweep::budget(long killPoints)
     return *this;
 }
 
+KillSweep& KillSweep::rotate(long turn)
+{
+    m_turn = turn;
+    return *this;
+}
+
+long KillSweep::hourlyTurn()
+{
+    const char* chosen = std::getenv("FS_KILL_SWEEP");
+    if (chosen != nullptr && std::strncmp(chosen, "turn:", 5) == 0) {
+        return std::strtol(chosen + 5, nullptr, 10);
+    }
+    return long(std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch())
+                    .count());
+}
+
 void KillSweep::note(std::int32_t what, std::int64_t value)
 {
     NoteArea* area = g_noteArea;
@@ -536,6 +553,13 @@ std::vector<long> KillSweep::killPoints(long calls) const
     std::vector<long> points;
     if (all) {
         for (long n = 1; n <= calls; ++n) {
+            points.push_back(n);
+        }
+        return points;
+    }
+    if (m_turn) {
+        const long stride = (calls + m_budget - 1) / m_budget;
+        for (long n = 1 + (*m_turn % stride + stride) % stride; n <= calls; n += stride) {
             points.push_back(n);
         }
         return points;

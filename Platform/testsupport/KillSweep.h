@@ -31,7 +31,8 @@
 //
 // sweep() makes one counting run, then kills at every call (or, with a
 // budget, at that many calls spread evenly over the run, first and last
-// included) until a run finishes without being killed. FS_KILL_SWEEP=full
+// included, or turning with rotate()) until a run finishes without being
+// killed. FS_KILL_SWEEP=full
 // in the environment lifts every budget, for the full sweep on request.
 // A writer that fails on its own (exits with a status other than 0, throws,
 // or dies of another signal) makes run() and sweep() throw
@@ -42,6 +43,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,14 @@ public:
     KillSweep& failSync(int error);
     // At most this many kill points per sweep (0: every call; the default).
     KillSweep& budget(long killPoints);
+    // With a budget, the kill points are every stride-th call (the calls
+    // over the budget, rounded up) from an offset that moves on with
+    // `turn`: `stride` consecutive turns together try every call once.
+    KillSweep& rotate(long turn);
+    // A turn that moves on every hour (the hours since the epoch), or N
+    // from FS_KILL_SWEEP=turn:N in the environment, to try again the kill
+    // points of a turn a run printed.
+    static long hourlyTurn();
 
     // Called by the writer: records a note for the test. Does nothing
     // outside a run (the writer can also run on its own).
@@ -110,6 +120,7 @@ private:
     bool m_skipSync = true;
     int m_syncError = 0;
     long m_budget = 0;
+    std::optional<long> m_turn;
 };
 
 } // namespace TestSupport

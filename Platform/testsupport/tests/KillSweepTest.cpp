@@ -11,12 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -243,6 +245,33 @@ TEST(KillSweepRunTest, BudgetSpreadsTheKillPoints)
     sweep.budget(5);
     EXPECT_EQ(sweep.killPoints(3), (std::vector<long>{1, 2, 3}));
     EXPECT_EQ(sweep.killPoints(101), (std::vector<long>{1, 26, 51, 76, 101}));
+}
+
+// With a budget and a turn, the kill points are every stride-th call from an
+// offset that moves on with the turn; as many turns as the stride together
+// try every call once.
+TEST(KillSweepRunTest, TurningKillPointsCoverEveryCallOverTheirTurns)
+{
+    if (const char* full = std::getenv("FS_KILL_SWEEP"); full != nullptr && std::strcmp(full, "full") == 0) {
+        GTEST_SKIP() << "FS_KILL_SWEEP=full lifts the budget";
+    }
+    TestSupport::TempDir data("killsweep");
+    KillSweep sweep(data.path());
+    sweep.budget(5).rotate(0);
+    EXPECT_EQ(sweep.killPoints(101), (std::vector<long>{1, 22, 43, 64, 85}));
+    EXPECT_EQ(sweep.killPoints(4), (std::vector<long>{1, 2, 3, 4})) << "within the budget: every call";
+    sweep.rotate(20);
+    EXPECT_EQ(sweep.killPoints(101), (std::vector<long>{21, 42, 63, 84}));
+    std::vector<int> tried(102, 0);
+    for (long turn = 1000; turn < 1021; ++turn) {
+        sweep.rotate(turn);
+        const std::vector<long> points = sweep.killPoints(101);
+        EXPECT_LE(points.size(), 5u);
+        for (const long n : points) {
+            ++tried[std::size_t(n)];
+        }
+    }
+    EXPECT_EQ(std::count(tried.begin() + 1, tried.end(), 1), 101) << "every call once";
 }
 
 // A writer that fails on its own is no kill point: the run says so.
