@@ -17,17 +17,17 @@ class SpatialReferenceC;
 class CoordSysDefI : public RefCountC {
 public:
     // E_POINTER for null, E_INVALIDARG for 260 characters or more.
-    virtual int32_t SetGeoidDirectory(const char* directory) = 0;
+    [[nodiscard]] virtual int32_t SetGeoidDirectory(const char* directory) = 0;
     // E_INVALIDARG for a null buffer, E_FAIL when it is too small.
-    virtual int32_t GetGeoidDirectory(char* buffer, uint32_t size) const = 0;
-    virtual int32_t SetTESSELDirectory(const char* directory) = 0;
-    virtual int32_t GetTESSELDirectory(char* buffer, uint32_t size) const = 0;
+    [[nodiscard]] virtual int32_t GetGeoidDirectory(char* buffer, uint32_t size) const = 0;
+    [[nodiscard]] virtual int32_t SetTESSELDirectory(const char* directory) = 0;
+    [[nodiscard]] virtual int32_t GetTESSELDirectory(char* buffer, uint32_t size) const = 0;
     // The target reference; an unknown grid reference when the set has no
     // target or a geographic one.
     virtual RefCountPtrC<SpatialReferenceC> GetSpatialReference() = 0;
     // Owned by the definition.
     virtual const GeoTransformationSetC* GetGeoTransformationSet() const = 0;
-    virtual int32_t SetGeoTransformationSet(const GeoTransformationSetC& set) = 0;
+    [[nodiscard]] virtual int32_t SetGeoTransformationSet(const GeoTransformationSetC& set) = 0;
 };
 
 class CoordSysDefImpl : public CoordSysDefI {
@@ -35,13 +35,13 @@ public:
     CoordSysDefImpl();
     ~CoordSysDefImpl() override;
 
-    int32_t SetGeoidDirectory(const char* directory) override;
-    int32_t GetGeoidDirectory(char* buffer, uint32_t size) const override;
-    int32_t SetTESSELDirectory(const char* directory) override;
-    int32_t GetTESSELDirectory(char* buffer, uint32_t size) const override;
+    [[nodiscard]] int32_t SetGeoidDirectory(const char* directory) override;
+    [[nodiscard]] int32_t GetGeoidDirectory(char* buffer, uint32_t size) const override;
+    [[nodiscard]] int32_t SetTESSELDirectory(const char* directory) override;
+    [[nodiscard]] int32_t GetTESSELDirectory(char* buffer, uint32_t size) const override;
     RefCountPtrC<SpatialReferenceC> GetSpatialReference() override;
     const GeoTransformationSetC* GetGeoTransformationSet() const override;
-    int32_t SetGeoTransformationSet(const GeoTransformationSetC& set) override;
+    [[nodiscard]] int32_t SetGeoTransformationSet(const GeoTransformationSetC& set) override;
 
 private:
     static constexpr uint32_t kDirectoryBuffer = 260;

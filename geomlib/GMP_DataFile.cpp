@@ -66,12 +66,12 @@ public:
     void Release()
     {
         if (--m_refs == 0) {
-            Close();
+            (void)Close();  // the last holder is gone: nobody is left to tell
             delete this;
         }
     }
 
-    int32_t Close()
+    [[nodiscard]] int32_t Close()
     {
         if (!m_open) {
             return S_OK;
@@ -81,7 +81,7 @@ public:
         return rc == 0 ? S_OK : E_FAIL;
     }
 
-    int32_t ApplySecurityLevel()
+    [[nodiscard]] int32_t ApplySecurityLevel()
     {
         const int engineLevel = EngineLevel(m_level);
         if (engineLevel < 0) {
@@ -93,7 +93,7 @@ public:
         return KRF_SetSecurityLevel(&m_context, engineLevel) == 0 ? S_OK : E_FAIL;
     }
 
-    int32_t OpenStored()
+    [[nodiscard]] int32_t OpenStored()
     {
         if (m_open) {
             return S_OK;
@@ -233,7 +233,7 @@ public:
 
 DataFileC::DataFileC(const char* fileName) : m_data(new DataFileDataC(this))
 {
-    SetFilename(fileName);
+    (void)SetFilename(fileName);  // a null or unusable name leaves the name empty
 }
 
 DataFileC::~DataFileC()
@@ -342,9 +342,9 @@ int32_t DataFileC::Flush()
 
 int32_t DataFileC::Delete()
 {
-    Close();
-    if (m_data->m_name[0] != '\0') {
-        ::unlink(m_data->m_name);
+    (void)Close();  // the file goes whatever its close answers
+    if (m_data->m_name[0] != '\0' && ::unlink(m_data->m_name) != 0 && errno != ENOENT) {
+        return E_FAIL;
     }
     return S_OK;
 }

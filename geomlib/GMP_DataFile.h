@@ -30,27 +30,28 @@ public:
     const char* GetFilename() const;
     // E_POINTER for null, E_FAIL while open, E_INVALIDARG for an empty name
     // or one of 260 characters or more.
-    int32_t SetFilename(const char* name);
+    [[nodiscard]] int32_t SetFilename(const char* name);
     SecurityLevel GetSecurityLevel() const;
     int32_t SetSecurityLevel(SecurityLevel level);
     bool IsFileOpen() const;
 
     // A null name keeps the stored one.
-    int32_t Create(const char* name);
-    int32_t Open(const char* name);
-    int32_t Close();
+    [[nodiscard]] int32_t Create(const char* name);
+    [[nodiscard]] int32_t Open(const char* name);
+    [[nodiscard]] int32_t Close();
     // Writes every change of the open file back and flushes it to the disk;
     // S_OK at once when the file is not open.
-    int32_t Flush();
-    // Closes and removes the file from the disk.
-    int32_t Delete();
+    [[nodiscard]] int32_t Flush();
+    // Closes and removes the file from the disk; E_FAIL when it stays there
+    // (a file that is not there is gone already).
+    [[nodiscard]] int32_t Delete();
 
     static uint32_t GetMaxObjectSize() { return 30000; }
 
-    int32_t CreateObject(DataObjectC& object);
-    int32_t GetObjectByID(int32_t id, DataObjectC& object);
+    [[nodiscard]] int32_t CreateObject(DataObjectC& object);
+    [[nodiscard]] int32_t GetObjectByID(int32_t id, DataObjectC& object);
     // Walks the objects that appear in no link, starting at identifier 1.
-    int32_t GetNodeObjects(DataObjectIteratorC& iterator);
+    [[nodiscard]] int32_t GetNodeObjects(DataObjectIteratorC& iterator);
 
     // Both names empty, or both set and equal.
     bool operator==(const DataFileC& other) const;
@@ -72,22 +73,22 @@ public:
     ~DataObjectC() override;
 
     // The maximum is fixed at the data file's object size.
-    int32_t SetMaxSize(uint32_t size) override;
+    [[nodiscard]] int32_t SetMaxSize(uint32_t size) override;
     uint32_t GetMaxSize() const override;
     uint32_t GetSize() const override;
     uint32_t GetUnusedSize() const override;
-    int32_t Read(void* destination, uint32_t length) override;
-    int32_t Write(const void* source, uint32_t length) override;
+    [[nodiscard]] int32_t Read(void* destination, uint32_t length) override;
+    [[nodiscard]] int32_t Write(const void* source, uint32_t length) override;
     using StreamC::Insert;
-    int32_t Insert(const void* source, uint32_t length, StreamC& overflow) override;
-    int32_t Cut(uint32_t count) override;
+    [[nodiscard]] int32_t Insert(const void* source, uint32_t length, StreamC& overflow) override;
+    [[nodiscard]] int32_t Cut(uint32_t count) override;
     void* Seek(int32_t offset, StreamSeek origin) override;
     int32_t Clear() override;
 
     // Copies this object's whole content to the start of `target`.
-    virtual int32_t Read(StreamC& target) const;
+    [[nodiscard]] virtual int32_t Read(StreamC& target) const;
     // Replaces the content by the whole content of `source`.
-    virtual int32_t Write(StreamC& source);
+    [[nodiscard]] virtual int32_t Write(StreamC& source);
     // Attached to an open file and stored (identifier above 0).
     virtual bool IsValid() const;
     virtual void SetID(int32_t id);
@@ -95,15 +96,15 @@ public:
     virtual void SetType(DATAOBJECTTYPE type);
     virtual DATAOBJECTTYPE GetType() const;
     // E_FAIL for a stored object: it stays in its file.
-    virtual int32_t SetDataFile(DataFileC* file);
+    [[nodiscard]] virtual int32_t SetDataFile(DataFileC* file);
     virtual DataFileC* GetDataFile() const;
-    virtual int32_t Load(int32_t id, DataFileC* file);
-    virtual int32_t Store(DataFileC* file, int32_t* id);
-    virtual int32_t Delete(bool withChildren);
-    virtual int32_t Connect(uint32_t child);
-    virtual int32_t Disconnect(uint32_t child);
-    virtual int32_t GetParentObjects(DataObjectIteratorC& iterator);
-    virtual int32_t GetChildObjects(DataObjectIteratorC& iterator);
+    [[nodiscard]] virtual int32_t Load(int32_t id, DataFileC* file);
+    [[nodiscard]] virtual int32_t Store(DataFileC* file, int32_t* id);
+    [[nodiscard]] virtual int32_t Delete(bool withChildren);
+    [[nodiscard]] virtual int32_t Connect(uint32_t child);
+    [[nodiscard]] virtual int32_t Disconnect(uint32_t child);
+    [[nodiscard]] virtual int32_t GetParentObjects(DataObjectIteratorC& iterator);
+    [[nodiscard]] virtual int32_t GetChildObjects(DataObjectIteratorC& iterator);
 
 protected:
     void* SetNewSize(int32_t value, StreamSeek origin) override;
@@ -111,10 +112,10 @@ protected:
 private:
     friend class DataFileC;
     friend class DataObjectIteratorC;
-    int32_t Grow(uint32_t needed);
+    [[nodiscard]] int32_t Grow(uint32_t needed);
     void Attach(DataFileDataC* file);
     // Reads the current record of the file into this object.
-    int32_t ReadCurrentRecord(DataFileDataC& file);
+    [[nodiscard]] int32_t ReadCurrentRecord(DataFileDataC& file);
     bool LinkExists(int32_t parent, int32_t child) const;
 
     int32_t m_id = 0;
@@ -133,16 +134,16 @@ public:
     DataObjectIteratorC& operator=(const DataObjectIteratorC& other);
     ~DataObjectIteratorC();
 
-    int32_t Reset();
-    int32_t Next(DataObjectC& object);
+    [[nodiscard]] int32_t Reset();
+    [[nodiscard]] int32_t Next(DataObjectC& object);
 
 private:
     friend class DataFileC;
     friend class DataObjectC;
     enum KindT : int32_t { eNotStarted = 0, eUnlinked = 1, eParents = 2, eChildren = 3 };
-    int32_t Start(KindT kind, int32_t key, DataFileDataC* file);
-    int32_t NextUnlinked(DataObjectC& object);
-    int32_t NextLinked(DataObjectC& object);
+    [[nodiscard]] int32_t Start(KindT kind, int32_t key, DataFileDataC* file);
+    [[nodiscard]] int32_t NextUnlinked(DataObjectC& object);
+    [[nodiscard]] int32_t NextLinked(DataObjectC& object);
 
     KindT m_kind = eNotStarted;
     int32_t m_key = 0;

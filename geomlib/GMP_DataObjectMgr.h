@@ -50,7 +50,7 @@ public:
 
     // Caches a copy of the object (stored first when changed). No check is
     // made whether its identifier is cached already.
-    int32_t Add(T& object)
+    [[nodiscard]] int32_t Add(T& object)
     {
         int32_t rc = StoreChanged(object);
         if (Failed(rc)) {
@@ -92,15 +92,16 @@ public:
             victim.stamp = ++m_useCounter;
             object = &victim.object;
             object->SetID(0);
-            object->SetDataFile(m_file);
-            object->Clear();
+            // Without an identifier it takes any file, and a clear cannot fail.
+            (void)object->SetDataFile(m_file);
+            (void)object->Clear();
             object->SetDirty(false);
         }
         return Failed(object->Load(id, nullptr)) ? nullptr : object;
     }
 
     // Replaces the cached copy (stored first when changed); no eviction.
-    int32_t Update(T& object)
+    [[nodiscard]] int32_t Update(T& object)
     {
         const int32_t rc = StoreChanged(object);
         if (Failed(rc)) {
@@ -112,7 +113,7 @@ public:
     }
 
     // Deletes the object's record and forgets its cached copy.
-    int32_t Remove(T& object)
+    [[nodiscard]] int32_t Remove(T& object)
     {
         const int32_t id = object.GetID();
         if (Failed(object.Delete(false))) {
@@ -132,7 +133,7 @@ public:
     }
 
     // Stores every changed object in entry order; the first failure stops.
-    int32_t Flush(DataFileC* file)
+    [[nodiscard]] int32_t Flush(DataFileC* file)
     {
         for (EntryT& entry : m_entries) {
             if (entry.object.IsDirty()) {
@@ -165,7 +166,7 @@ private:
     }
 
     // A stored object is no longer changed.
-    static int32_t StoreChanged(T& object)
+    [[nodiscard]] static int32_t StoreChanged(T& object)
     {
         if (!object.IsDirty()) {
             return S_OK;
@@ -202,24 +203,25 @@ class DataObjectMgrC {
 public:
     DataObjectMgrC(DataFileC* file, int32_t id) : m_record(file, id), m_cache(file)
     {
-        WriteHeader();
+        // Refused only without memory; Store writes the header again and answers that.
+        (void)WriteHeader();
         m_changed = false;
     }
     virtual ~DataObjectMgrC() = default;
     DataObjectMgrC(const DataObjectMgrC&) = delete;
     DataObjectMgrC& operator=(const DataObjectMgrC&) = delete;
 
-    virtual int32_t SetDataFile(DataFileC* file)
+    [[nodiscard]] virtual int32_t SetDataFile(DataFileC* file)
     {
         // A stored record stays in its file; the cache follows in any case.
-        m_record.SetDataFile(file);
+        (void)m_record.SetDataFile(file);
         m_cache.SetDataFile(file);
         return S_OK;
     }
     virtual bool IsDirty() const { return m_changed; }
     virtual void SetDirty(bool dirty) { m_changed = dirty; }
 
-    virtual int32_t Load(int32_t id, DataFileC* file)
+    [[nodiscard]] virtual int32_t Load(int32_t id, DataFileC* file)
     {
         if (Failed(m_record.Load(id, file)) || m_record.GetSize() == 0) {
             return E_FAIL;
@@ -235,7 +237,7 @@ public:
         return S_OK;
     }
 
-    virtual int32_t Store(DataFileC* file, int32_t* id)
+    [[nodiscard]] virtual int32_t Store(DataFileC* file, int32_t* id)
     {
         m_record.Seek(0, StreamC::eSeekBegin);
         int32_t rc = WriteHeader();
@@ -254,7 +256,7 @@ public:
     }
 
     // Deletes every object linked to the manager record, then the record.
-    virtual int32_t Delete()
+    [[nodiscard]] virtual int32_t Delete()
     {
         std::vector<int32_t> ids;
         const int32_t rc = CollectRecords(ids);
@@ -266,7 +268,7 @@ public:
 
     virtual uint32_t GetObjectCount() const { return m_header.count; }
 
-    virtual int32_t AddObject(T& object)
+    [[nodiscard]] virtual int32_t AddObject(T& object)
     {
         if (m_record.GetID() == 0 && Failed(m_record.Store(nullptr, nullptr))) {
             return E_FAIL;
@@ -291,9 +293,9 @@ public:
 
     virtual T* GetObject(int32_t id) { return m_cache.Get(id); }
 
-    int32_t UpdateObject(T& object) { return m_cache.Update(object); }
+    [[nodiscard]] int32_t UpdateObject(T& object) { return m_cache.Update(object); }
 
-    int32_t RemoveObject(T& object)
+    [[nodiscard]] int32_t RemoveObject(T& object)
     {
         if (Failed(m_cache.Remove(object))) {
             return E_FAIL;
@@ -305,7 +307,7 @@ public:
 
     // Deletes the records of all objects (the manager record stays, now
     // counting none) and empties the cache without storing anything.
-    int32_t RemoveAllObjects()
+    [[nodiscard]] int32_t RemoveAllObjects()
     {
         m_cache.Clear();
         std::vector<int32_t> ids;
@@ -321,7 +323,7 @@ public:
 
     // Identifiers of every record the manager owns in its file, objects
     // first, the manager record last; nothing when it was never stored.
-    virtual int32_t CollectRecords(std::vector<int32_t>& ids)
+    [[nodiscard]] virtual int32_t CollectRecords(std::vector<int32_t>& ids)
     {
         if (m_record.GetID() == 0) {
             return S_OK;
@@ -332,7 +334,7 @@ public:
     }
 
     // Deletes the records in order (children before their parents).
-    int32_t DeleteRecords(const std::vector<int32_t>& ids)
+    [[nodiscard]] int32_t DeleteRecords(const std::vector<int32_t>& ids)
     {
         for (const int32_t id : ids) {
             DataObjectC record(m_record.GetDataFile(), id);
@@ -345,7 +347,7 @@ public:
     }
 
 protected:
-    virtual int32_t WriteHeader()
+    [[nodiscard]] virtual int32_t WriteHeader()
     {
         int32_t rc = WriteI16(m_record, m_header.version);
         if (rc == S_OK) {
@@ -358,7 +360,7 @@ protected:
         return S_OK;
     }
 
-    virtual int32_t ReadHeader()
+    [[nodiscard]] virtual int32_t ReadHeader()
     {
         int32_t rc = ReadI16(m_record, m_header.version);
         if (rc != S_OK) {

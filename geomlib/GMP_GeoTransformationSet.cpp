@@ -20,7 +20,7 @@ GeoTransformationSetC::GeoTransformationSetC()
 
 GeoTransformationSetC::GeoTransformationSetC(const CVT::TransformationSetC& definition) : GeoTransformationSetC()
 {
-    SetTransformationSet(definition);
+    (void)SetTransformationSet(definition);  // refused by none: new references take every part
 }
 
 GeoTransformationSetC::GeoTransformationSetC(const GeoTransformationSetC& other)
@@ -57,18 +57,23 @@ int32_t GeoTransformationSetC::SetTransformationSet(const CVT::TransformationSet
     const CVT::ProjectionC* projection = definition.GetProjection();
     const CVT::GeoidModelC* geoid = definition.GetGeoidModel();
     RefCountPtrC<SpatialReferenceC> target;
+    int32_t result = S_OK;
     if (ellipsoid != nullptr && projection == nullptr && geoid == nullptr) {
         target = new GeographicCoordinateSystemC();
-        target->SetReferenceEllipsoid(ellipsoid);
+        result = target->SetReferenceEllipsoid(ellipsoid);
     } else if (ellipsoid != nullptr && projection != nullptr) {
         RefCountPtrC<ProjectedCoordinateSystemC> projected = new ProjectedCoordinateSystemC();
-        projected->SetReferenceEllipsoid(ellipsoid);
-        projected->SetProjection(projection);
-        projected->SetGeoidModel(geoid);
-        projected->SetTESSELModel(definition.GetTESSELModel());
+        if (Failed(result = projected->SetReferenceEllipsoid(ellipsoid)) ||
+            Failed(result = projected->SetProjection(projection)) || Failed(result = projected->SetGeoidModel(geoid)) ||
+            Failed(result = projected->SetTESSELModel(definition.GetTESSELModel()))) {
+            return result;
+        }
         target = projected.Get();
     } else {
         target = new UnknownCoordinateSystemC(UnknownCoordinateSystemC::CoordSystemKindT(3));
+    }
+    if (Failed(result)) {
+        return result;
     }
     return SetToSpatialReference(target);
 }

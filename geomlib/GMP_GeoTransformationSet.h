@@ -28,14 +28,14 @@ public:
 
     // Takes the definition; its ellipsoid, projection and models move into
     // the target reference.
-    int32_t SetTransformationSet(const CVT::TransformationSetC& definition);
+    [[nodiscard]] int32_t SetTransformationSet(const CVT::TransformationSetC& definition);
     const CVT::TransformationSetC& GetTransformationSet() const;
     // Changes whenever the contained definition changes, and differs
     // between objects.
     uint64_t GetRevision() const { return m_revision; }
 
-    int32_t SetFromSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
-    int32_t SetToSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
+    [[nodiscard]] int32_t SetFromSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
+    [[nodiscard]] int32_t SetToSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
     RefCountPtrC<SpatialReferenceC> GetFromSpatialReference() const;
     RefCountPtrC<SpatialReferenceC> GetToSpatialReference() const;
 

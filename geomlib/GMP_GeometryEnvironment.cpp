@@ -40,7 +40,7 @@ GeometryEnvironmentC::GeometryEnvironmentC() : m_swapFile(new DataFileC(nullptr)
 
 GeometryEnvironmentC::~GeometryEnvironmentC()
 {
-    m_swapFile->Close();
+    (void)m_swapFile->Close();  // the swap file is removed next
     const char* name = m_swapFile->GetFilename();
     if (name != nullptr && name[0] != '\0') {
         ::unlink(name);
@@ -117,8 +117,8 @@ DataFileC* GeometryEnvironmentC::GetSwapFile(bool create)
     }
     const char* name = m_swapFile->GetFilename();
     if (name != nullptr && name[0] != '\0') {
-        if (Failed(m_swapFile->Open(nullptr))) {
-            m_swapFile->Create(nullptr);
+        if (Failed(m_swapFile->Open(nullptr)) && Failed(m_swapFile->Create(nullptr))) {
+            return nullptr;
         }
         return m_swapFile;
     }

@@ -26,7 +26,7 @@ public:
     // 2 projected); null when missing.
     static RefCountPtrC<SpatialReferenceC> GetDefaultSpatialReference(uint8_t kind);
 
-    int32_t SetSwapFilename(const char* name);
+    [[nodiscard]] int32_t SetSwapFilename(const char* name);
     const char* GetSwapFilename() const;
     // With create: an open swap file (a named one opened or created, an
     // unnamed one made under a new temporary name); null when that fails.

@@ -31,7 +31,7 @@ PathDataC& PathDataC::operator=(const PathDataC& other)
     if (this == &other) {
         return *this;
     }
-    local.RemoveAllParts();
+    (void)local.RemoveAllParts();  // a copy cannot answer: a part left behind only takes swap room
     from = other.from;
     to = other.to;
     current = other.current;
@@ -47,7 +47,7 @@ PathDataC& PathDataC::operator=(const PathDataC& other)
     // The copied table names the source's objects: each part is stored
     // again, and identifiers are mapped to the new objects.
     SegmentsPartManagerC own;
-    own.SetSpatialReference(other.local.GetSpatialReference());
+    (void)own.SetSpatialReference(other.local.GetSpatialReference());  // never null
     std::map<int32_t, int32_t> ids;
     for (uint32_t index = 0; index < other.local.GetPartCount(); ++index) {
         SegmentsPartC part;
@@ -74,7 +74,7 @@ PathDataC::~PathDataC()
 {
     // The local parts belong to this path alone.
     if (local.GetPartCount() != 0) {
-        local.RemoveAllParts();
+        (void)local.RemoveAllParts();  // a destructor cannot answer: a part left behind only takes swap room
     }
 }
 
@@ -84,10 +84,10 @@ void PathDataC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& refer
     if (reference) {
         (void)from.SetSpatialReference(reference);  // not null
         (void)to.SetSpatialReference(reference);  // not null
-        current.SetSpatialReference(reference);
-        local.SetSpatialReference(reference);
+        (void)current.SetSpatialReference(reference);  // not null
+        (void)local.SetSpatialReference(reference);  // not null
         if (m_external) {
-            m_external->SetSpatialReference(reference);
+            (void)m_external->SetSpatialReference(reference);  // not null
         }
     }
 }
@@ -291,7 +291,9 @@ int32_t PathDataC::Reset()
 {
     // The current part is marked changed, so that saving empties the part
     // it stands for even when nothing is added again.
-    current.RemoveAllSegments();
+    if (Failed(current.RemoveAllSegments())) {
+        return E_FAIL;
+    }
     m_origin = eAppend;
     m_replaced = -1;
     if (m_external) {
@@ -322,7 +324,7 @@ int32_t PathDataC::Reset()
                 continue;
             }
             if (entry.localId != 0) {
-                local.RemovePartByID(entry.localId);
+                (void)local.RemovePartByID(entry.localId);  // one left behind only takes swap room
                 entry.localId = 0;
             }
             // Parts that were only local are gone; external ones are removed on saving.
@@ -333,7 +335,9 @@ int32_t PathDataC::Reset()
         m_journal = kept;
     } else {
         m_journal.clear();
-        local.RemoveAllParts();
+        if (Failed(local.RemoveAllParts())) {
+            return E_FAIL;
+        }
     }
     current.SetDirty(true);
     from.SetEmpty();
@@ -430,7 +434,7 @@ int32_t PathDataC::Remove(uint32_t index, double& lengthChange, bool& envelopeCh
     }
     const double lengthBefore = current.GetLength();
     EnvelopeC envelopeBefore;
-    current.GetEnvelope(envelopeBefore);
+    (void)current.GetEnvelope(envelopeBefore);  // an empty part has none: it stays empty
     const int32_t id = current.GetID();
     const uint32_t first = current.GetFirstSegmentIndex();
     const int32_t result = current.RemoveSegments(index, 1);
@@ -444,7 +448,7 @@ int32_t PathDataC::Remove(uint32_t index, double& lengthChange, bool& envelopeCh
     }
     lengthChange = current.GetLength() - lengthBefore;
     EnvelopeC envelopeAfter;
-    current.GetEnvelope(envelopeAfter);
+    (void)current.GetEnvelope(envelopeAfter);  // an empty part has none: it stays empty
     envelopeChanged = !(envelopeAfter == envelopeBefore);
     return S_OK;
 }
@@ -559,7 +563,10 @@ int32_t PathDataC::LoadSegments(StreamC& stream)
 int32_t PathDataC::Rebind(SegmentsPartManagerC* target)
 {
     m_journal.clear();
-    local.RemoveAllParts();
+    const int32_t removed = local.RemoveAllParts();
+    if (Failed(removed)) {
+        return removed;
+    }
     current.Clear();
     m_origin = eAppend;
     m_replaced = -1;

@@ -303,7 +303,10 @@ int32_t ProjectionHelperC::CreateProjectedCoordinateSystem(const EnvelopeC& area
         return E_INVALIDARG;
     }
     RefCountPtrC<ProjectedCoordinateSystemC> system = new ProjectedCoordinateSystemC();
-    system->SetReferenceEllipsoid(areaReference->GetReferenceEllipsoid());
+    int32_t set = system->SetReferenceEllipsoid(areaReference->GetReferenceEllipsoid());
+    if (Failed(set)) {
+        return set;
+    }
 
     // Zone width: half the larger extent (the Y extent on a tie or a NaN),
     // a little more, at most pi.
@@ -323,7 +326,9 @@ int32_t ProjectionHelperC::CreateProjectedCoordinateSystem(const EnvelopeC& area
     parameters.SetZoneWidth(width);
     CVT::ProjectionC projection;
     projection.SetProjectionParameters(&parameters);
-    system->SetProjection(&projection);
+    if (Failed(set = system->SetProjection(&projection))) {
+        return set;
+    }
     result = system.Get();
     return S_OK;
 }

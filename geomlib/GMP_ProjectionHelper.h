@@ -38,13 +38,13 @@ public:
     // for a missing reference (or a grid file path of 260 characters or
     // more), E_FAIL when CanProject refuses, 0x80140210 when the converter
     // cannot be prepared. The references are kept even when it fails.
-    int32_t Init(const RefCountPtrC<SpatialReferenceC>& from, const RefCountPtrC<SpatialReferenceC>& to,
-                 const GeoTransformationSetC& set);
+    [[nodiscard]] int32_t Init(const RefCountPtrC<SpatialReferenceC>& from, const RefCountPtrC<SpatialReferenceC>& to,
+                               const GeoTransformationSetC& set);
     // Converts the point in place and gives it the target reference; E_FAIL
     // for an empty point or without a successful Init, 0x80140210 when the
     // conversion fails (the point is left as it was).
-    int32_t Project(Point3DC& point);
-    int32_t Project(const Point3DC& in, Point3DC& out);
+    [[nodiscard]] int32_t Project(Point3DC& point);
+    [[nodiscard]] int32_t Project(const Point3DC& in, Point3DC& out);
     RefCountPtrC<SpatialReferenceC> GetFromSpatialReference() const;
     RefCountPtrC<SpatialReferenceC> GetToSpatialReference() const;
 
@@ -64,7 +64,7 @@ public:
                                       const RefCountPtrC<SpatialReferenceC>& b);
     // A projected reference centred on a geographic area (X longitude,
     // Y latitude, radians).
-    static int32_t CreateProjectedCoordinateSystem(const EnvelopeC& area, RefCountPtrC<SpatialReferenceC>& result);
+    [[nodiscard]] static int32_t CreateProjectedCoordinateSystem(const EnvelopeC& area, RefCountPtrC<SpatialReferenceC>& result);
 
 private:
     std::unique_ptr<ProjectionHelperDataC> m_data;

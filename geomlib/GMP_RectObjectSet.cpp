@@ -294,7 +294,10 @@ RectObjectSetMgrC::~RectObjectSetMgrC() = default;
 
 int32_t RectObjectSetMgrC::SetDataFile(DataFileC* file)
 {
-    m_rects.SetDataFile(file);
+    const int32_t result = m_rects.SetDataFile(file);
+    if (Failed(result)) {
+        return result;
+    }
     return ListSetMgrC::SetDataFile(file);
 }
 

@@ -168,7 +168,7 @@ void SegmentsPartC::WriteHeader()
     } else {
         // Refused only by a part too small for its header or out of memory,
         // which refuses the segment writes after it as well.
-        static_cast<void>(StreamC::Write(header, kHeaderSize));
+        (void)StreamC::Write(header, kHeaderSize);
     }
     StreamC::Seek(int32_t(position < 0 ? 0 : position), eSeekBegin);
 }
@@ -456,8 +456,7 @@ int32_t SegmentsPartC::GetSegment(uint32_t index, RefCountPtrC<SegmentC>& segmen
     if (Failed(vertex.LoadVertex(*this))) {
         return E_FAIL;
     }
-    segment->SetFromPoint(vertex);
-    if (Failed(segment->Load(*this)) || Failed(vertex.LoadVertex(*this)) || Failed(segment->SetToPoint(vertex))) {
+    if (Failed(segment->SetFromPoint(vertex)) || Failed(segment->Load(*this)) || Failed(vertex.LoadVertex(*this)) || Failed(segment->SetToPoint(vertex))) {
         return E_FAIL;
     }
     return segment->SetSpatialReference(GetSpatialReference());
@@ -637,8 +636,9 @@ int32_t SegmentsPartC::Overflow(const SegmentC& segment, uint32_t index, const S
             break;
         }
     }
-    spill.RemoveAllSegments();
-    spill.SetSpatialReference(GetSpatialReference());
+    if (Failed(spill.RemoveAllSegments()) || Failed(spill.SetSpatialReference(GetSpatialReference()))) {
+        return E_FAIL;
+    }
     if (!found && Failed(spill.AddSegment(lead))) {
         return E_FAIL;
     }
@@ -836,7 +836,10 @@ int32_t SegmentsPartC::Project(const RefCountPtrC<SpatialReferenceC>& target, co
     // The part is rebuilt from the projected segments, so that every index
     // entry, offset and the closing vertex size follow the new bytes.
     SegmentsPartC projected(GetMaxSize());
-    projected.SetSpatialReference(target);
+    const int32_t referenced = projected.SetSpatialReference(target);
+    if (Failed(referenced)) {
+        return referenced;
+    }
     for (uint32_t index = d->firstIndex; index <= GetLastSegmentIndex(); ++index) {
         RefCountPtrC<SegmentC> segment;
         if (Failed(GetSegment(index, segment))) {

@@ -34,11 +34,11 @@ public:
 
     // A write at the start takes a whole part image; one elsewhere inside the
     // index is refused; the segment stream is written only within the room left.
-    int32_t Write(const void* source, uint32_t length) override;
+    [[nodiscard]] int32_t Write(const void* source, uint32_t length) override;
     using StreamC::Insert;
     // The stream is changed only through the segment operations.
-    int32_t Insert(const void* source, uint32_t length, StreamC& overflow) override;
-    int32_t Cut(uint32_t count) override;
+    [[nodiscard]] int32_t Insert(const void* source, uint32_t length, StreamC& overflow) override;
+    [[nodiscard]] int32_t Cut(uint32_t count) override;
     int32_t Clear() override;
     bool IsDirty() const override;
     void SetDirty(bool dirty) override;
@@ -46,13 +46,13 @@ public:
     // Never null: a part without one takes a new unknown grid reference.
     virtual RefCountPtrC<SpatialReferenceC> GetSpatialReference() const;
     // Stored as is, without re-projecting the segments.
-    virtual int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
-    virtual int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set);
+    [[nodiscard]] virtual int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
+    [[nodiscard]] virtual int32_t Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoTransformationSetC& set);
 
-    int32_t Move(const TranslationC& translation) override;
-    int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
-    int32_t Scale(const ScaleC& scale) override;
-    int32_t Transform(const TransformationC& transformation) override;
+    [[nodiscard]] int32_t Move(const TranslationC& translation) override;
+    [[nodiscard]] int32_t Rotate(const RotationC& rotation, const Point3DC* centre) override;
+    [[nodiscard]] int32_t Scale(const ScaleC& scale) override;
+    [[nodiscard]] int32_t Transform(const TransformationC& transformation) override;
 
     void SetID(int32_t id);
     int32_t GetID() const;
@@ -62,18 +62,18 @@ public:
     // The first index for an empty part.
     uint32_t GetLastSegmentIndex() const;
     double GetLength() const;
-    int32_t GetEnvelope(EnvelopeC& envelope) const;
+    [[nodiscard]] int32_t GetEnvelope(EnvelopeC& envelope) const;
 
     // Indexes are positions in the whole list: a part holds first to last.
-    int32_t GetSegment(uint32_t index, RefCountPtrC<SegmentC>& segment);
-    int32_t AddSegment(const SegmentC& segment);
+    [[nodiscard]] int32_t GetSegment(uint32_t index, RefCountPtrC<SegmentC>& segment);
+    [[nodiscard]] int32_t AddSegment(const SegmentC& segment);
     // Inserts before the segment at index, which then starts where the new
     // one ends. When the part has no room, trailing segments (and maybe the
     // new one) move to `spill` and `moved` is set.
-    int32_t InsertSegment(const SegmentC& segment, uint32_t index, SegmentsPartC& spill, bool& moved);
-    int32_t UpdateSegment(uint32_t index, const SegmentC& segment, SegmentsPartC& spill, bool& moved);
-    int32_t RemoveSegments(uint32_t first, uint32_t count);
-    int32_t RemoveAllSegments();
+    [[nodiscard]] int32_t InsertSegment(const SegmentC& segment, uint32_t index, SegmentsPartC& spill, bool& moved);
+    [[nodiscard]] int32_t UpdateSegment(uint32_t index, const SegmentC& segment, SegmentsPartC& spill, bool& moved);
+    [[nodiscard]] int32_t RemoveSegments(uint32_t first, uint32_t count);
+    [[nodiscard]] int32_t RemoveAllSegments();
 
 private:
     struct EntryT {
@@ -86,21 +86,21 @@ private:
     uint32_t StreamSize() const;
     // Where the next appended segment's from vertex lies.
     uint32_t GetSegmentStreamOffset() const;
-    int32_t CanAdd(const SegmentC& segment) const;
-    int32_t ReadEntry(uint32_t local, EntryT& entry);
-    int32_t WriteEntry(uint32_t local, const EntryT& entry);
-    int32_t InsertEntry(uint32_t local, const EntryT& entry);
-    int32_t RemoveEntries(uint32_t local, uint32_t count);
-    int32_t ShiftEntryOffsets(uint32_t fromLocal, int64_t delta);
+    [[nodiscard]] int32_t CanAdd(const SegmentC& segment) const;
+    [[nodiscard]] int32_t ReadEntry(uint32_t local, EntryT& entry);
+    [[nodiscard]] int32_t WriteEntry(uint32_t local, const EntryT& entry);
+    [[nodiscard]] int32_t InsertEntry(uint32_t local, const EntryT& entry);
+    [[nodiscard]] int32_t RemoveEntries(uint32_t local, uint32_t count);
+    [[nodiscard]] int32_t ShiftEntryOffsets(uint32_t fromLocal, int64_t delta);
     void WriteHeader();
     void ResetImage();
     void UniteEnvelope(const SegmentC& segment);
     void RebuildEnvelope();
-    int32_t VertexSizeAt(uint32_t streamOffset, uint32_t& size);
+    [[nodiscard]] int32_t VertexSizeAt(uint32_t streamOffset, uint32_t& size);
     // Moves trailing segments to `spill` so that the new segment (`lead` as
     // stored, `shiftedOld` the segment it comes before) finds room.
-    int32_t Overflow(const SegmentC& segment, uint32_t index, const SegmentC& lead, const SegmentC& shiftedOld,
-                     int64_t needed, SegmentsPartC& spill);
+    [[nodiscard]] int32_t Overflow(const SegmentC& segment, uint32_t index, const SegmentC& lead, const SegmentC& shiftedOld,
+                                   int64_t needed, SegmentsPartC& spill);
 
     SegmentsPartDataC* m_data;
 };

@@ -192,7 +192,10 @@ int32_t SegmentsPartManagerC::SetSpatialReference(const RefCountPtrC<SpatialRefe
     }
     m_data->reference = reference;
     for (const RefCountPtrC<SegmentsPartManagerC>& child : m_data->children) {
-        child->SetSpatialReference(reference);
+        const int32_t result = child->SetSpatialReference(reference);
+        if (Failed(result)) {
+            return result;
+        }
     }
     return m_data->envelope.SetSpatialReference(reference);
 }
@@ -232,7 +235,9 @@ int32_t ReadStoredPart(DataFileC& file, int32_t id, SegmentsPartC& part)
         return E_FAIL;
     }
     part.Clear();
-    part.SetMaxSize(DataFileC::GetMaxObjectSize());
+    if (Failed(part.SetMaxSize(DataFileC::GetMaxObjectSize()))) {
+        return E_OUTOFMEMORY;
+    }
     part.Seek(0, StreamC::eSeekBegin);
     return object.Read(part);
 }
@@ -335,7 +340,7 @@ int32_t SegmentsPartManagerC::StorePart(SegmentsPartC& part, uint32_t index)
     }
     const int32_t result = MakeRoom(1);
     if (Failed(result)) {
-        object.Delete(false);
+        (void)object.Delete(false);  // undoing the store: the missing room is what is answered
         return result;
     }
     const PartEntryT entry{object.GetID(), part.GetSegmentCount(), part.GetSize(), 0, part.GetLength()};
@@ -461,7 +466,6 @@ int32_t SegmentsPartManagerC::GetPartManager(uint32_t index, RefCountPtrC<Segmen
 int32_t SegmentsPartManagerC::CreatePartManager(RefCountPtrC<SegmentsPartManagerC>& manager)
 {
     manager = new SegmentsPartManagerC();
-    manager->SetSpatialReference(GetSpatialReference());
     return AddPartManager(manager);
 }
 
@@ -612,7 +616,9 @@ int32_t SegmentsPartManagerC::Load(StreamC& stream)
         d->segmentCount += entry.count;
     }
     d->dirty = false;
-    RemoveAllPartManagers();
+    if (Failed(result = RemoveAllPartManagers())) {
+        return result;
+    }
     int16_t children = 0;
     if (Failed(result = ReadI16(stream, children))) {
         return result;
@@ -629,7 +635,9 @@ int32_t SegmentsPartManagerC::Load(StreamC& stream)
         if (Failed(result = d->envelope.Load(stream))) {
             return result;
         }
-        (void)d->envelope.SetSpatialReference(GetSpatialReference());  // never null
+        if (Failed(result = d->envelope.SetSpatialReference(GetSpatialReference()))) {
+            return result;
+        }
         d->envelopeStale = false;
     }
     d->dirty = false;

@@ -46,49 +46,49 @@ public:
     virtual uint32_t GetPartCount() const;
     virtual uint32_t GetMaxPartSize() const;
     virtual uint32_t GetLastSegmentIndex() const;
-    virtual int32_t GetEnvelope(EnvelopeC& envelope) const;
+    [[nodiscard]] virtual int32_t GetEnvelope(EnvelopeC& envelope) const;
     virtual RefCountPtrC<SpatialReferenceC> GetSpatialReference() const;
-    virtual int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
-    virtual int32_t GetPartInfo(uint32_t index, _PARTINFO& info) const;
-    virtual int32_t GetPartInfoByPartID(int32_t id, _PARTINFO& info) const;
+    [[nodiscard]] virtual int32_t SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& reference);
+    [[nodiscard]] virtual int32_t GetPartInfo(uint32_t index, _PARTINFO& info) const;
+    [[nodiscard]] virtual int32_t GetPartInfoByPartID(int32_t id, _PARTINFO& info) const;
     // Loads a stored part and gives it its identifier and first segment index.
-    virtual int32_t GetPart(uint32_t index, SegmentsPartC& part) const;
-    virtual int32_t GetPartBySegmentIndex(uint32_t segmentIndex, SegmentsPartC& part) const;
+    [[nodiscard]] virtual int32_t GetPart(uint32_t index, SegmentsPartC& part) const;
+    [[nodiscard]] virtual int32_t GetPartBySegmentIndex(uint32_t segmentIndex, SegmentsPartC& part) const;
     // Store the part as a new object; it comes back with its identifier and first index.
-    virtual int32_t AddPart(SegmentsPartC& part);
-    virtual int32_t InsertPart(SegmentsPartC& part, uint32_t index);
+    [[nodiscard]] virtual int32_t AddPart(SegmentsPartC& part);
+    [[nodiscard]] virtual int32_t InsertPart(SegmentsPartC& part, uint32_t index);
     // Stores a changed part over its object.
-    virtual int32_t UpdatePart(SegmentsPartC& part);
-    virtual int32_t RemovePartByID(int32_t id);
-    virtual int32_t RemoveParts(uint32_t first, uint32_t count);
-    virtual int32_t RemoveAllParts();
+    [[nodiscard]] virtual int32_t UpdatePart(SegmentsPartC& part);
+    [[nodiscard]] virtual int32_t RemovePartByID(int32_t id);
+    [[nodiscard]] virtual int32_t RemoveParts(uint32_t first, uint32_t count);
+    [[nodiscard]] virtual int32_t RemoveAllParts();
     virtual uint32_t GetPartManagerCount() const;
-    virtual int32_t GetPartManager(uint32_t index, RefCountPtrC<SegmentsPartManagerC>& manager) const;
+    [[nodiscard]] virtual int32_t GetPartManager(uint32_t index, RefCountPtrC<SegmentsPartManagerC>& manager) const;
     // A new child of this class with this manager's reference.
-    virtual int32_t CreatePartManager(RefCountPtrC<SegmentsPartManagerC>& manager);
-    virtual int32_t RemovePartManager(uint32_t index);
-    virtual int32_t RemoveAllPartManagers();
+    [[nodiscard]] virtual int32_t CreatePartManager(RefCountPtrC<SegmentsPartManagerC>& manager);
+    [[nodiscard]] virtual int32_t RemovePartManager(uint32_t index);
+    [[nodiscard]] virtual int32_t RemoveAllPartManagers();
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
     // Also true, and then marked, when a child is dirty.
     bool IsDirty() const override;
     void SetDirty(bool dirty) override;
 
 protected:
-    int32_t AddPartManager(const RefCountPtrC<SegmentsPartManagerC>& manager);
+    [[nodiscard]] int32_t AddPartManager(const RefCountPtrC<SegmentsPartManagerC>& manager);
 
 private:
     // The envelope as it is persisted, with the list's reference.
     void EnvelopeToSave(EnvelopeC& envelope) const;
     uint32_t TableByteSize() const;
-    int32_t MakeRoom(uint32_t count);
+    [[nodiscard]] int32_t MakeRoom(uint32_t count);
     // Stores the part as a new object with its entry at index.
-    int32_t StorePart(SegmentsPartC& part, uint32_t index);
+    [[nodiscard]] int32_t StorePart(SegmentsPartC& part, uint32_t index);
     // Loads the part's object and deletes it from the file.
-    int32_t DeleteStoredPart(DataFileC& file, int32_t id) const;
+    [[nodiscard]] int32_t DeleteStoredPart(DataFileC& file, int32_t id) const;
     void UniteEnvelope(const SegmentsPartC& part);
 
     SegmentsPartManagerDataC* m_data;

@@ -65,8 +65,9 @@ int32_t SegmentsPartManagerST4C::SetDataFile(const DataFileC* file)
         if (Failed(GetPartManager(index, child))) {
             return E_FAIL;
         }
-        if (auto* stored = dynamic_cast<SegmentsPartManagerST4C*>(child.Get())) {
-            stored->SetDataFile(file);
+        auto* stored = dynamic_cast<SegmentsPartManagerST4C*>(child.Get());
+        if (stored != nullptr && Failed(stored->SetDataFile(file))) {
+            return E_FAIL;
         }
     }
     return S_OK;
@@ -93,8 +94,10 @@ bool SegmentsPartManagerST4C::IsEqualObject(const SegmentsPartManagerC* other) c
 int32_t SegmentsPartManagerST4C::CreatePartManager(RefCountPtrC<SegmentsPartManagerC>& manager)
 {
     RefCountPtrC<SegmentsPartManagerST4C> child = new SegmentsPartManagerST4C();
-    child->SetSpatialReference(GetSpatialReference());
-    child->SetDataFile(GetDataFile());
+    const int32_t result = child->SetDataFile(GetDataFile());
+    if (Failed(result)) {
+        return result;
+    }
     manager = child.Get();
     return AddPartManager(manager);
 }

@@ -22,31 +22,31 @@ public:
     void SetID(int32_t id);
     int32_t GetID() const;
     // Also reaches every child of this class.
-    int32_t SetDataFile(const DataFileC* file);
+    [[nodiscard]] int32_t SetDataFile(const DataFileC* file);
     DataFileC* GetDataFile() const override;
 
     // Same identifier and the same file (or neither has one); the tables are
     // not compared. A manager of another class is not equal.
     bool IsEqualObject(const SegmentsPartManagerC* other) const override;
-    int32_t CreatePartManager(RefCountPtrC<SegmentsPartManagerC>& manager) override;
-    int32_t AddPart(SegmentsPartC& part) override;
-    int32_t InsertPart(SegmentsPartC& part, uint32_t index) override;
+    [[nodiscard]] int32_t CreatePartManager(RefCountPtrC<SegmentsPartManagerC>& manager) override;
+    [[nodiscard]] int32_t AddPart(SegmentsPartC& part) override;
+    [[nodiscard]] int32_t InsertPart(SegmentsPartC& part, uint32_t index) override;
     // Inside a transaction the new version is stored beside the old one.
-    int32_t UpdatePart(SegmentsPartC& part) override;
+    [[nodiscard]] int32_t UpdatePart(SegmentsPartC& part) override;
     // Refused with E_NOTIMPL inside a transaction.
-    int32_t RemoveParts(uint32_t first, uint32_t count) override;
-    int32_t RemoveAllParts() override;
+    [[nodiscard]] int32_t RemoveParts(uint32_t first, uint32_t count) override;
+    [[nodiscard]] int32_t RemoveAllParts() override;
 
-    int32_t StartTransaction();
+    [[nodiscard]] int32_t StartTransaction();
     // Drops the versions the transaction replaced.
-    int32_t CommitTransaction();
+    [[nodiscard]] int32_t CommitTransaction();
     // Drops the versions the transaction stored.
-    int32_t AbortTransaction();
+    [[nodiscard]] int32_t AbortTransaction();
 
 private:
-    int32_t LogStored(int32_t newId, int32_t replacedId);
+    [[nodiscard]] int32_t LogStored(int32_t newId, int32_t replacedId);
     // Removes, record by record, the parts named by one side of the log.
-    int32_t EndTransaction(bool commit);
+    [[nodiscard]] int32_t EndTransaction(bool commit);
 
     SegmentsPartManagerST4DataC* m_data;
 };

@@ -247,7 +247,7 @@ GeographicCoordinateSystemC::GeographicCoordinateSystemC()
     : SpatialReferenceC(CoordSystemKindT(2), GeodeticDatumKindT(0), HeightKindT(1))
 {
     const CVT::EllipsoidC wgs84(nullptr, kWgs84SemiMajorAxis, kWgs84Flattening);
-    SetReferenceEllipsoid(&wgs84);
+    (void)SetReferenceEllipsoid(&wgs84);  // a geographic reference takes any ellipsoid
 }
 
 GeographicCoordinateSystemC::GeographicCoordinateSystemC(const GeographicCoordinateSystemC& other)

@@ -37,16 +37,16 @@ public:
     // Type, the three kinds and the reference ellipsoids (exactly) agree.
     virtual bool IsEqual(const RefCountPtrC<SpatialReferenceC>& other) const;
     // Stores the three kinds as given, without validation.
-    virtual int32_t SetCoordinateReferenceSystem(const SDI::CoordinateReferenceSystemC& crs);
+    [[nodiscard]] virtual int32_t SetCoordinateReferenceSystem(const SDI::CoordinateReferenceSystemC& crs);
     virtual SDI::CoordinateReferenceSystemC GetCoordinateReferenceSystem() const;
     virtual CoordSystemKindT GetSystemKind() const;
-    virtual int32_t SetSystemKind(CoordSystemKindT kind);
+    [[nodiscard]] virtual int32_t SetSystemKind(CoordSystemKindT kind);
     virtual GeodeticDatumKindT GetDatumKind() const;
-    virtual int32_t SetDatumKind(GeodeticDatumKindT kind);
+    [[nodiscard]] virtual int32_t SetDatumKind(GeodeticDatumKindT kind);
     virtual HeightKindT GetHeightKind() const;
-    virtual int32_t SetHeightKind(HeightKindT kind);
+    [[nodiscard]] virtual int32_t SetHeightKind(HeightKindT kind);
     // Copies the ellipsoid (null removes it).
-    virtual int32_t SetReferenceEllipsoid(const CVT::EllipsoidC* ellipsoid);
+    [[nodiscard]] virtual int32_t SetReferenceEllipsoid(const CVT::EllipsoidC* ellipsoid);
     // The owned ellipsoid or null; valid until the next change.
     virtual const CVT::EllipsoidC* GetReferenceEllipsoid() const;
     // Changes whenever the ellipsoid, projection or a model changes (the
@@ -55,8 +55,8 @@ public:
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     virtual bool IsCoordinateSystemValid(const SDI::CoordinateReferenceSystemC& crs) const;
@@ -64,8 +64,8 @@ protected:
     virtual bool IsDatumKindValid(GeodeticDatumKindT kind) const = 0;
     virtual bool IsHeightKindValid(HeightKindT kind) const = 0;
     // Save and Load of a concrete kind: its own frame around the base part.
-    int32_t SaveConcrete(StreamC& stream, bool asNew, bool clearChanged) const;
-    int32_t LoadConcrete(StreamC& stream);
+    [[nodiscard]] int32_t SaveConcrete(StreamC& stream, bool asNew, bool clearChanged) const;
+    [[nodiscard]] int32_t LoadConcrete(StreamC& stream);
     void RenewRevision();
 
 private:
@@ -83,8 +83,8 @@ public:
 
     SpatialRefType GetType() const override { return eGeographic; }
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     bool IsSystemKindValid(CoordSystemKindT kind) const override;
@@ -102,16 +102,16 @@ public:
 
     SpatialRefType GetType() const override { return eProjected; }
     // Copies the projection (null removes it).
-    virtual int32_t SetProjection(const CVT::ProjectionC* projection);
+    [[nodiscard]] virtual int32_t SetProjection(const CVT::ProjectionC* projection);
     virtual const CVT::ProjectionC* GetProjection() const;
-    virtual int32_t SetGeoidModel(const CVT::GeoidModelC* model);
+    [[nodiscard]] virtual int32_t SetGeoidModel(const CVT::GeoidModelC* model);
     virtual const CVT::GeoidModelC* GetGeoidModel() const;
-    virtual int32_t SetTESSELModel(const CVT::TESSELModelC* model);
+    [[nodiscard]] virtual int32_t SetTESSELModel(const CVT::TESSELModelC* model);
     virtual const CVT::TESSELModelC* GetTESSELModel() const;
 
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     bool IsSystemKindValid(CoordSystemKindT kind) const override;
@@ -133,12 +133,12 @@ public:
 
     SpatialRefType GetType() const override { return eUnknown; }
     // An unknown reference carries no ellipsoid: E_FAIL.
-    int32_t SetReferenceEllipsoid(const CVT::EllipsoidC* ellipsoid) override;
+    [[nodiscard]] int32_t SetReferenceEllipsoid(const CVT::EllipsoidC* ellipsoid) override;
     const CVT::EllipsoidC* GetReferenceEllipsoid() const override;
 
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
 
 protected:
     bool IsSystemKindValid(CoordSystemKindT kind) const override;

@@ -31,7 +31,7 @@ StreamC::StreamC(uint32_t maximumSize) : m_data(new StreamDataC)
 {
     // A constructor cannot answer: a stream left without a buffer refuses
     // every read and write instead.
-    static_cast<void>(StreamC::SetMaxSize(maximumSize));
+    (void)StreamC::SetMaxSize(maximumSize);
 }
 
 StreamC::StreamC(void* buffer, uint32_t length, bool owns) : m_data(new StreamDataC)
@@ -83,7 +83,7 @@ StreamC& StreamC::operator=(StreamC& other)
     m_data->maximumSize = other.GetSize();
     if (other.Seek(0, eSeekBegin) != nullptr && ManageMemory(other.GetSize()) == S_OK) {
         m_data->position = m_data->buffer;
-        Write(other.GetData()->buffer, other.GetSize());
+        (void)Write(other.GetData()->buffer, other.GetSize());  // into the room just made
         if (otherOffset <= other.GetSize()) {
             other.Seek(int32_t(otherOffset), eSeekBegin);
             Seek(int32_t(otherOffset), eSeekBegin);
@@ -103,7 +103,7 @@ void StreamC::Append(StreamC& other)
     if (other.Seek(0, eSeekBegin) == nullptr) {
         return;
     }
-    Write(other.GetData()->buffer, length);
+    (void)Write(other.GetData()->buffer, length);  // its room was checked above
     other.Seek(0, eSeekEnd);
 }
 

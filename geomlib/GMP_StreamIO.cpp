@@ -132,11 +132,11 @@ void CopyStreamImage(StreamC& target, StreamC& source)
     // empty content (nothing to copy) or when memory runs out, which leaves
     // the target empty and refusing later writes.
     source.StreamC::Seek(0, StreamC::eSeekBegin);
-    static_cast<void>(source.StreamC::Read(bytes.data(), uint32_t(bytes.size())));
+    (void)source.StreamC::Read(bytes.data(), uint32_t(bytes.size()));
     source.StreamC::Seek(restored, StreamC::eSeekBegin);
-    static_cast<void>(target.StreamC::SetMaxSize(source.GetMaxSize()));
+    (void)target.StreamC::SetMaxSize(source.GetMaxSize());
     target.StreamC::Clear();
-    static_cast<void>(target.StreamC::Write(bytes.data(), uint32_t(bytes.size())));
+    (void)target.StreamC::Write(bytes.data(), uint32_t(bytes.size()));
     target.StreamC::Seek(restored, StreamC::eSeekBegin);
 }
 

@@ -25,7 +25,8 @@ public:
         int32_t mode = eAddMode;
     };
 
-    StreamItemCollectionDataC() { current.SetMaxSize(DataFileC::GetMaxObjectSize()); }
+    // Refused only without memory, which refuses the part's writes as well.
+    StreamItemCollectionDataC() { (void)current.SetMaxSize(DataFileC::GetMaxObjectSize()); }
 
     StreamItemsPartC current;
     StreamItemsPartManagerC local;

@@ -31,21 +31,21 @@ public:
     virtual void OnStreamItemsPartManagerChanged();
 
     uint32_t GetItemCount() const;
-    int32_t GetItem(uint32_t index, PersistStreamC& item) const;
-    int32_t AddItem(const PersistStreamC& item);
+    [[nodiscard]] int32_t GetItem(uint32_t index, PersistStreamC& item) const;
+    [[nodiscard]] int32_t AddItem(const PersistStreamC& item);
     // Into the list's own manager (or its reader) the changed parts; into
     // another, empty manager every part in order.
-    int32_t SaveItems(StreamItemsPartManagerC* target);
+    [[nodiscard]] int32_t SaveItems(StreamItemsPartManagerC* target);
     // Empties the list: its parts go from the data file, or none does (a
     // list read through another manager's parts refuses, E_NOTIMPL).
-    int32_t RemoveAllItems();
+    [[nodiscard]] int32_t RemoveAllItems();
     // Lists are otherwise only appended to: these mark the list changed and
     // refuse.
-    int32_t InsertItem(const PersistStreamC& item, uint32_t index);
-    int32_t UpdateItem(uint32_t index, const PersistStreamC& item);
-    int32_t RemoveItems(uint32_t index, uint32_t count);
+    [[nodiscard]] int32_t InsertItem(const PersistStreamC& item, uint32_t index);
+    [[nodiscard]] int32_t UpdateItem(uint32_t index, const PersistStreamC& item);
+    [[nodiscard]] int32_t RemoveItems(uint32_t index, uint32_t count);
     // Refused once the list's own manager holds items.
-    int32_t SetStreamItemsPartReader(const RefCountPtrC<StreamItemsPartManagerC>& reader);
+    [[nodiscard]] int32_t SetStreamItemsPartReader(const RefCountPtrC<StreamItemsPartManagerC>& reader);
     RefCountPtrC<StreamItemsPartManagerC> GetStreamItemsPartReader() const;
 
 protected:
@@ -53,10 +53,10 @@ protected:
 
 private:
     // Writes the current part to the local manager when it changed.
-    int32_t Flush() const;
-    int32_t LocatePart(uint32_t index, StreamItemsPartC& part, bool& fromReader) const;
-    int32_t WriteByMode(StreamItemsPartManagerC* target, int32_t mode, int32_t replaced,
-                        StreamItemsPartC& part) const;
+    [[nodiscard]] int32_t Flush() const;
+    [[nodiscard]] int32_t LocatePart(uint32_t index, StreamItemsPartC& part, bool& fromReader) const;
+    [[nodiscard]] int32_t WriteByMode(StreamItemsPartManagerC* target, int32_t mode, int32_t replaced,
+                                      StreamItemsPartC& part) const;
 
     StreamItemCollectionDataC* m_data;
 };

@@ -71,7 +71,7 @@ void StreamItemsPartC::ResetTable()
     StreamC::Clear();
     const uint8_t empty[4] = {0, 0, 0, 0};
     // The part is made with room for its empty table.
-    static_cast<void>(StreamC::Write(empty, 4));
+    (void)StreamC::Write(empty, 4);
 }
 
 int32_t StreamItemsPartC::SetMaxSize(uint32_t size)

@@ -21,10 +21,10 @@ public:
     ~StreamItemsPartC() override;
 
     // The position moves to the start of the item data.
-    int32_t SetMaxSize(uint32_t size) override;
+    [[nodiscard]] int32_t SetMaxSize(uint32_t size) override;
     // At the start: a whole stored image; inside the table: refused;
     // elsewhere into the item data within the room left.
-    int32_t Write(const void* source, uint32_t length) override;
+    [[nodiscard]] int32_t Write(const void* source, uint32_t length) override;
     // Keeps the first item index.
     int32_t Clear() override;
     bool IsDirty() const override;
@@ -39,13 +39,13 @@ public:
     uint32_t GetLastItemIndex() const;
 
     // 0x80140200 when the item and its table entry do not fit.
-    int32_t AddItem(const PersistStreamC& item);
-    int32_t GetItem(uint32_t index, PersistStreamC& item);
+    [[nodiscard]] int32_t AddItem(const PersistStreamC& item);
+    [[nodiscard]] int32_t GetItem(uint32_t index, PersistStreamC& item);
     // A part is only appended to: these mark it changed and refuse.
-    int32_t InsertItem(const PersistStreamC& item, uint32_t index);
-    int32_t UpdateItem(uint32_t index, const PersistStreamC& item);
-    int32_t RemoveItems(uint32_t index, uint32_t count);
-    int32_t RemoveAllItems();
+    [[nodiscard]] int32_t InsertItem(const PersistStreamC& item, uint32_t index);
+    [[nodiscard]] int32_t UpdateItem(uint32_t index, const PersistStreamC& item);
+    [[nodiscard]] int32_t RemoveItems(uint32_t index, uint32_t count);
+    [[nodiscard]] int32_t RemoveAllItems();
 
 private:
     uint32_t TableSize() const;

@@ -27,7 +27,9 @@ int32_t ReadStoredPart(DataFileC& file, int32_t id, StreamItemsPartC& part)
     if (Failed(file.GetObjectByID(id, object))) {
         return E_FAIL;
     }
-    part.SetMaxSize(DataFileC::GetMaxObjectSize());
+    if (Failed(part.SetMaxSize(DataFileC::GetMaxObjectSize()))) {
+        return E_OUTOFMEMORY;
+    }
     part.Seek(0, StreamC::eSeekBegin);
     return object.Read(part);
 }

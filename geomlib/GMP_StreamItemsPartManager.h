@@ -34,28 +34,28 @@ public:
     virtual uint32_t GetPartCount() const;
     virtual uint32_t GetMaxPartSize() const;
     virtual uint32_t GetLastItemIndex() const;
-    virtual int32_t GetPartInfo(uint32_t index, _PARTINFO& info) const;
-    virtual int32_t GetPartInfoByPartID(int32_t id, _PARTINFO& info) const;
-    virtual int32_t GetPart(uint32_t index, StreamItemsPartC& part) const;
-    virtual int32_t GetPartByItemIndex(uint32_t itemIndex, StreamItemsPartC& part) const;
+    [[nodiscard]] virtual int32_t GetPartInfo(uint32_t index, _PARTINFO& info) const;
+    [[nodiscard]] virtual int32_t GetPartInfoByPartID(int32_t id, _PARTINFO& info) const;
+    [[nodiscard]] virtual int32_t GetPart(uint32_t index, StreamItemsPartC& part) const;
+    [[nodiscard]] virtual int32_t GetPartByItemIndex(uint32_t itemIndex, StreamItemsPartC& part) const;
     // Stores the part as a new object; it comes back with its identifier and first index.
-    virtual int32_t AddPart(StreamItemsPartC& part);
-    virtual int32_t InsertPart(StreamItemsPartC& part, uint32_t index);
-    virtual int32_t UpdatePart(StreamItemsPartC& part);
-    virtual int32_t RemoveParts(uint32_t first, uint32_t count);
+    [[nodiscard]] virtual int32_t AddPart(StreamItemsPartC& part);
+    [[nodiscard]] virtual int32_t InsertPart(StreamItemsPartC& part, uint32_t index);
+    [[nodiscard]] virtual int32_t UpdatePart(StreamItemsPartC& part);
+    [[nodiscard]] virtual int32_t RemoveParts(uint32_t first, uint32_t count);
     // Every part's object goes from the data file. Every one is found before
     // the first goes: a list with a part missing is left whole (E_FAIL).
-    virtual int32_t RemoveAllParts();
+    [[nodiscard]] virtual int32_t RemoveAllParts();
     // S_OK when the object of every part is in the data file.
     [[nodiscard]] int32_t CheckParts() const;
     // Refused once parts exist.
-    virtual int32_t SetDataFile(DataFileC* file);
+    [[nodiscard]] virtual int32_t SetDataFile(DataFileC* file);
     virtual DataFileC* GetDataFile() const;
 
     void GetVersion(unsigned char& major, unsigned char& minor) const override;
     uint32_t GetStreamSize() const override;
-    int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
-    int32_t Load(StreamC& stream) override;
+    [[nodiscard]] int32_t Save(StreamC& stream, bool asNew, bool clearChanged) const override;
+    [[nodiscard]] int32_t Load(StreamC& stream) override;
     bool IsDirty() const override;
     void SetDirty(bool dirty) override;
 

@@ -23,7 +23,7 @@ protected:
     static int32_t StoreText(DataFileC& file, const std::string& text)
     {
         DataObjectC object(&file);
-        object.Write(text.data(), static_cast<uint32_t>(text.size()));
+        EXPECT_EQ(S_OK, object.Write(text.data(), static_cast<uint32_t>(text.size())));
         EXPECT_EQ(S_OK, file.CreateObject(object));
         return object.GetID();
     }
@@ -32,7 +32,7 @@ protected:
     {
         std::string text(object.GetSize(), '\0');
         object.Seek(0, StreamC::eSeekBegin);
-        object.Read(text.data(), object.GetSize());
+        EXPECT_EQ(S_OK, object.Read(text.data(), object.GetSize()));
         return text;
     }
 
@@ -56,7 +56,7 @@ TEST_F(DataFileTest, IdentifiersStoreAndReload)
 
     // Rewrite in place under the same identifier.
     loaded.Clear();
-    loaded.Write("TWO!", 4);
+    ASSERT_EQ(S_OK, loaded.Write("TWO!", 4));
     ASSERT_EQ(S_OK, loaded.Store(nullptr, nullptr));
     DataObjectC again;
     ASSERT_EQ(S_OK, file.GetObjectByID(2, again));
@@ -108,11 +108,11 @@ TEST_F(DataFileTest, ObjectSizeLimitAndBufferReuse)
 
     DataObjectC thousand(&file);
     std::vector<uint8_t> k(1000, 1);
-    thousand.Write(k.data(), 1000);
+    ASSERT_EQ(S_OK, thousand.Write(k.data(), 1000));
     ASSERT_EQ(S_OK, file.CreateObject(thousand));
     DataObjectC holder(&file);
     std::vector<uint8_t> h(1400, 2);
-    holder.Write(h.data(), 1400);
+    ASSERT_EQ(S_OK, holder.Write(h.data(), 1400));
     ASSERT_EQ(S_OK, holder.Load(thousand.GetID(), nullptr));
     EXPECT_EQ(1000u, holder.GetSize());
 }
@@ -123,8 +123,8 @@ TEST_F(DataFileTest, LinksDeleteRules)
     ASSERT_EQ(S_OK, file.Create(nullptr));
     DataObjectC parent(&file);
     DataObjectC child(&file);
-    parent.Write("p", 1);
-    child.Write("c", 1);
+    ASSERT_EQ(S_OK, parent.Write("p", 1));
+    ASSERT_EQ(S_OK, child.Write("c", 1));
     ASSERT_EQ(S_OK, file.CreateObject(parent));
     ASSERT_EQ(S_OK, file.CreateObject(child));
     ASSERT_EQ(S_OK, parent.Connect(child.GetID()));
@@ -248,6 +248,28 @@ TEST_F(DataFileTest, NamesOpenAndSecurityLevel)
     EXPECT_FALSE(std::filesystem::exists(m_path));
 }
 
+// Delete answers whether the file is gone: one that was never made is gone
+// already, one that cannot be removed (here a directory) stays and is refused.
+TEST_F(DataFileTest, DeleteAnswersWhetherTheFileWent)
+{
+    const std::string blocked = m_dir + "/blocked.dat";
+    std::filesystem::create_directory(blocked);
+    std::filesystem::create_directory(blocked + "/inside");
+    struct {
+        std::string name;
+        int32_t expected;
+        bool remains;
+    } const cases[] = {
+        {m_dir + "/never-made.dat", S_OK, false},
+        {blocked, E_FAIL, true},
+    };
+    for (const auto& c : cases) {
+        DataFileC file(c.name.c_str());
+        EXPECT_EQ(c.expected, file.Delete()) << c.name;
+        EXPECT_EQ(c.remains, std::filesystem::exists(c.name)) << c.name;
+    }
+}
+
 TEST_F(DataFileTest, SecondProcessReadsWhatTheFirstWrote)
 {
     int32_t id = 0;
@@ -267,7 +289,9 @@ TEST_F(DataFileTest, SecondProcessReadsWhatTheFirstWrote)
             ::_exit(2);
         }
         std::string text(object.GetSize(), '\0');
-        object.Read(text.data(), object.GetSize());
+        if (object.Read(text.data(), object.GetSize()) != S_OK) {
+            ::_exit(4);
+        }
         ::_exit(text == "written by the parent" ? 0 : 3);
     }
     int status = 0;

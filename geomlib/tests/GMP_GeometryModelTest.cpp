@@ -89,13 +89,13 @@ TEST(SpatialReference, EqualityComparesTypeKindsAndEllipsoidExactly)
     CVT::TransverseMercatorPrjParamC tm;
     tm.SetLambda0(0.2);
     const CVT::ProjectionC projection(nullptr, &tm);
-    a->SetProjection(&projection);
+    ASSERT_EQ(S_OK, a->SetProjection(&projection));
     EXPECT_TRUE(a->IsEqual(RefCountPtrC<SpatialReferenceC>(b)));
 
     RefCountPtrC<SpatialReferenceC> g1 = Geographic();
     RefCountPtrC<SpatialReferenceC> g2 = Geographic();
     const CVT::EllipsoidC nudged(nullptr, 6378137.0, std::nextafter(0.0033528106647474805, 1.0));
-    g2->SetReferenceEllipsoid(&nudged);
+    ASSERT_EQ(S_OK, g2->SetReferenceEllipsoid(&nudged));
     EXPECT_FALSE(g1->IsEqual(g2));
     EXPECT_FALSE(g1->IsEqual(nullptr));
 }
@@ -105,9 +105,9 @@ TEST(SpatialReference, CopiesOwnTheirConversionObjects)
     ProjectedCoordinateSystemC source;
     CVT::TransverseMercatorPrjParamC tm;
     const CVT::ProjectionC projection(nullptr, &tm);
-    source.SetProjection(&projection);
+    ASSERT_EQ(S_OK, source.SetProjection(&projection));
     ProjectedCoordinateSystemC copy(source);
-    source.SetProjection(nullptr);
+    ASSERT_EQ(S_OK, source.SetProjection(nullptr));
     EXPECT_NE(nullptr, copy.GetProjection());
     EXPECT_EQ(nullptr, source.GetProjection());
 }
@@ -482,6 +482,20 @@ TEST(Environment, SwapFileLifecycle)
     EXPECT_TRUE(GeometryEnvironmentC::GetDefaultSpatialReference(2));
     EXPECT_NE(0, IsNAN(GetQuietNAN4Double()));
     EXPECT_EQ(0, IsNAN(0.0));
+}
+
+TEST(Environment, ASwapFileThatCanBeNeitherOpenedNorCreatedIsNone)
+{
+    GeometryEnvironmentC::UnInitialize();
+    TestSupport::TempDir directory("geomswapmissing");
+    const std::string name = (directory / "missing" / "swap.dat").string();
+    GeometryEnvironmentC* environment = GeometryEnvironmentC::Instance();
+    ASSERT_EQ(S_OK, environment->SetSwapFilename(name.c_str()));
+    EXPECT_EQ(nullptr, environment->GetSwapFile(true));
+    EXPECT_FALSE(environment->GetSwapFile(false)->IsFileOpen());
+    // The next tests find the environment as the library's load leaves it.
+    GeometryEnvironmentC::UnInitialize();
+    GeometryEnvironmentC::Initialize();
 }
 
 } // namespace

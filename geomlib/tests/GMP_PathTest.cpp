@@ -233,7 +233,7 @@ protected:
         file = new DataFileC((dir / "features.dat").c_str());
         ASSERT_EQ(S_OK, file->Create(nullptr));
         store = new SegmentsPartManagerST4C();
-        store->SetDataFile(file.Get());
+        ASSERT_EQ(S_OK, store->SetDataFile(file.Get()));
         store->SetID(7);
         // Three stored parts of 4, 5 and 6 lines.
         double x = 0.0;
@@ -300,13 +300,13 @@ TEST_F(BoundPath, SavingAppliesOnlyWhatChanged)
 
     // Another store must be empty; an empty one gets every part in order.
     RefCountPtrC<SegmentsPartManagerST4C> filled = new SegmentsPartManagerST4C();
-    filled->SetDataFile(file.Get());
+    ASSERT_EQ(S_OK, filled->SetDataFile(file.Get()));
     SegmentsPartC one;
     ASSERT_EQ(S_OK, one.AddSegment(LineC(Plan(0, 0), Plan(1, 0))));
     ASSERT_EQ(S_OK, filled->AddPart(one));
     EXPECT_EQ(E_FAIL, path.SaveSegments(filled.Get()));
     RefCountPtrC<SegmentsPartManagerST4C> other = new SegmentsPartManagerST4C();
-    other->SetDataFile(file.Get());
+    ASSERT_EQ(S_OK, other->SetDataFile(file.Get()));
     other->SetID(8);
     ASSERT_EQ(S_OK, path.SaveSegments(other.Get()));
     EXPECT_EQ(3u, other->GetPartCount());

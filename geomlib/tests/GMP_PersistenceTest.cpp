@@ -180,7 +180,7 @@ TEST(GeometryPersistence, LoadingNeverChangesWhatOtherGeometriesShare)
     SDI::CoordinateReferenceSystemC crs(SDI::CoordinateReferenceSystemC::CoordSystemKindT(1),
                                         SDI::CoordinateReferenceSystemC::GeodeticDatumKindT(1),
                                         SDI::CoordinateReferenceSystemC::HeightKindT(1));
-    odd->SetCoordinateReferenceSystem(crs);
+    ASSERT_EQ(S_OK, odd->SetCoordinateReferenceSystem(crs));
     Point3DC oddPoint(1, 2, 3);
     EXPECT_EQ(S_OK, oddPoint.SetSpatialReference(odd));
     StreamC oddStream(kRoom);

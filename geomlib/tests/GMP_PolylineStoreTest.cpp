@@ -67,7 +67,7 @@ std::vector<uint32_t> PartStarts(const SegmentsPartManagerC& manager)
     for (uint32_t m = 0; m <= manager.GetPartManagerCount(); ++m) {
         RefCountPtrC<SegmentsPartManagerC> list = const_cast<SegmentsPartManagerC*>(&manager);
         if (m != 0) {
-            manager.GetPartManager(m - 1, list);
+            EXPECT_EQ(S_OK, manager.GetPartManager(m - 1, list));
         }
         SegmentsPartManagerC::_PARTINFO info;
         uint32_t first = base;
@@ -140,7 +140,7 @@ TEST(PolylineStore, EditedLongPolylineIsReadBackByASecondProcess)
     }
     ASSERT_EQ(3u, polyline.GetPathCount());
     RefCountPtrC<SegmentsPartManagerST4C> manager = new SegmentsPartManagerST4C();
-    manager->SetDataFile(file.Get());
+    ASSERT_EQ(S_OK, manager->SetDataFile(file.Get()));
     manager->SetID(501);
     ASSERT_EQ(S_OK, polyline.SaveSegments(manager.Get()));
     ASSERT_EQ(2u, manager->GetPartManagerCount());
@@ -190,7 +190,7 @@ TEST(PolylineStore, EditedLongPolylineIsReadBackByASecondProcess)
         uint32_t children = 0;
         for (uint32_t c = 0; c < manager->GetPartManagerCount(); ++c) {
             RefCountPtrC<SegmentsPartManagerC> child;
-            manager->GetPartManager(c, child);
+            EXPECT_EQ(S_OK, manager->GetPartManager(c, child));
             children += child->GetSegmentCount();
         }
         return children;
@@ -242,7 +242,7 @@ TEST(PolylineStore, ReadBackInSecondProcess)
     ASSERT_EQ(S_OK, file->GetObjectByID(tableId, table));
     RefCountPtrC<SegmentsPartManagerST4C> manager = new SegmentsPartManagerST4C();
     ASSERT_EQ(S_OK, manager->Load(table));
-    manager->SetDataFile(file.Get());
+    ASSERT_EQ(S_OK, manager->SetDataFile(file.Get()));
     manager->SetID(501);
     DataObjectC object;
     ASSERT_EQ(S_OK, file->GetObjectByID(objectId, object));

@@ -194,7 +194,7 @@ protected:
     int32_t StoredObject(uint8_t value)
     {
         DataObjectC object(m_file.get(), 0);
-        object.Write(&value, 1);
+        EXPECT_EQ(S_OK, object.Write(&value, 1));
         EXPECT_EQ(S_OK, m_file->CreateObject(object));
         return object.GetID();
     }
@@ -228,7 +228,7 @@ TEST_F(IndexFileTest, CacheEvictsTheLeastRecentlyUsedAndStoresItFirst)
     ASSERT_NE(nullptr, second);
     second->Seek(0, StreamC::eSeekBegin);
     const uint8_t changed = 0xEE;
-    second->Write(&changed, 1);
+    ASSERT_EQ(S_OK, second->Write(&changed, 1));
     second->SetDirty(true);
     ASSERT_NE(nullptr, manager.GetObject(ids[2]));
     for (int i = 3; i < 7; ++i) {
@@ -240,7 +240,7 @@ TEST_F(IndexFileTest, CacheEvictsTheLeastRecentlyUsedAndStoresItFirst)
     DataObjectC reread;
     ASSERT_EQ(S_OK, m_file->GetObjectByID(ids[1], reread));
     uint8_t value = 0;
-    reread.Read(&value, 1);
+    ASSERT_EQ(S_OK, reread.Read(&value, 1));
     EXPECT_EQ(0xEE, value);
 
     // A missing identifier gives null; the pointers of other objects survive.
@@ -255,7 +255,7 @@ TEST_F(IndexFileTest, ManagerStoresLoadsAndRemovesItsObjects)
     std::vector<int32_t> ids;
     for (uint8_t i = 0; i < 3; ++i) {
         DataObjectC object(m_file.get(), 0);
-        object.Write(&i, 1);
+        ASSERT_EQ(S_OK, object.Write(&i, 1));
         ASSERT_EQ(S_OK, manager.AddObject(object));
         ids.push_back(object.GetID());
     }
@@ -270,14 +270,14 @@ TEST_F(IndexFileTest, ManagerStoresLoadsAndRemovesItsObjects)
     ASSERT_NE(nullptr, first);
     const uint8_t changed = 0x55;
     first->Seek(0, StreamC::eSeekBegin);
-    first->Write(&changed, 1);
+    ASSERT_EQ(S_OK, first->Write(&changed, 1));
     first->SetDirty(true);
     ASSERT_EQ(S_OK, manager.Load(id, m_file.get()));
     EXPECT_EQ(3u, manager.GetObjectCount());
     first = manager.GetObject(ids[0]);
     uint8_t value = 0;
     first->Seek(0, StreamC::eSeekBegin);
-    first->Read(&value, 1);
+    ASSERT_EQ(S_OK, first->Read(&value, 1));
     EXPECT_EQ(0, value);
 
     // Removing all deletes the objects' records and reports success.
@@ -365,9 +365,9 @@ TEST_F(IndexFileTest, DamagedListCollectionsAreRefused)
     // One byte short of its layout.
     std::vector<uint8_t> bytes(raw.GetSize());
     raw.Seek(0, StreamC::eSeekBegin);
-    raw.Read(bytes.data(), raw.GetSize());
+    ASSERT_EQ(S_OK, raw.Read(bytes.data(), raw.GetSize()));
     DataObjectC shorter(m_file.get(), setId);
-    shorter.Write(bytes.data(), static_cast<uint32_t>(bytes.size() - 1));
+    ASSERT_EQ(S_OK, shorter.Write(bytes.data(), static_cast<uint32_t>(bytes.size() - 1)));
     ASSERT_EQ(S_OK, shorter.Store(nullptr, nullptr));
     PointSetCollectionC set(m_file.get(), nullptr);
     EXPECT_EQ(E_FAIL, set.Load(setId, nullptr));
@@ -375,7 +375,7 @@ TEST_F(IndexFileTest, DamagedListCollectionsAreRefused)
     // A list header that claims more room than its slot has is not bound.
     bytes[10 + 1 + 10] = 0xFF;  // capacity low byte of slot 0's list
     DataObjectC wide(m_file.get(), setId);
-    wide.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(S_OK, wide.Write(bytes.data(), static_cast<uint32_t>(bytes.size())));
     ASSERT_EQ(S_OK, wide.Store(nullptr, nullptr));
     PointObjectSetMgrC reloaded(m_file.get(), 0);
     ASSERT_EQ(S_OK, reloaded.Load(manager.GetID(), m_file.get()));
@@ -483,7 +483,7 @@ TEST_F(IndexFileTest, DamagedNodeChainsAreRefusedOnLoad)
         image[0] = 1;
         std::memcpy(&image[2], &count, 4);
         std::memcpy(&image[10], &next, 4);
-        object.Write(image.data(), bytes);
+        ASSERT_EQ(S_OK, object.Write(image.data(), bytes));
         ASSERT_EQ(S_OK, object.Store(nullptr, nullptr));
     };
     const int32_t first = static_cast<int32_t>(nodes.GetID());
@@ -592,7 +592,7 @@ protected:
         EXPECT_EQ(S_OK, m_file->GetObjectByID(m_index->GetID(), header));
         header.Seek(6, StreamC::eSeekBegin);
         int32_t listsId = 0;
-        header.Read(&listsId, 4);
+        EXPECT_EQ(S_OK, header.Read(&listsId, 4));
         DataObjectC lists(m_file.get(), listsId);
         DataObjectIteratorC children;
         EXPECT_EQ(S_OK, lists.GetChildObjects(children));
@@ -602,7 +602,7 @@ protected:
             sets.push_back(child.GetID());
         }
         for (const int32_t set : sets) {
-            DataObjectC(m_file.get(), set).Delete(false);
+            EXPECT_EQ(S_OK, DataObjectC(m_file.get(), set).Delete(false));
         }
         return sets.size();
     }
@@ -964,7 +964,7 @@ TEST_F(QuadTreeIndexTest, DeleteRemovesTheWholeIndexOrNothing)
         ASSERT_EQ(S_OK, m_file->GetObjectByID(id, header));
         header.Seek(6, StreamC::eSeekBegin);
         int32_t listsId = 0;
-        header.Read(&listsId, 4);
+        ASSERT_EQ(S_OK, header.Read(&listsId, 4));
         DataObjectC record(m_file.get(), listsId);
         DataObjectIteratorC children;
         ASSERT_EQ(S_OK, record.GetChildObjects(children));
@@ -978,16 +978,16 @@ TEST_F(QuadTreeIndexTest, DeleteRemovesTheWholeIndexOrNothing)
         DataObjectC chainStart;
         header.Seek(2, StreamC::eSeekBegin);
         int32_t nodes = 0;
-        header.Read(&nodes, 4);
+        ASSERT_EQ(S_OK, header.Read(&nodes, 4));
         DataObjectC chain;
         ASSERT_EQ(S_OK, m_file->GetObjectByID(nodes, chain));
         std::vector<uint8_t> image(chain.GetSize());
         chain.Seek(0, StreamC::eSeekBegin);
-        chain.Read(image.data(), chain.GetSize());
+        ASSERT_EQ(S_OK, chain.Read(image.data(), chain.GetSize()));
         const int32_t dangling = 77777;
         std::memcpy(&image[10], &dangling, 4);
         DataObjectC broken(m_file.get(), nodes);
-        broken.Write(image.data(), static_cast<uint32_t>(image.size()));
+        ASSERT_EQ(S_OK, broken.Write(image.data(), static_cast<uint32_t>(image.size())));
         ASSERT_EQ(S_OK, broken.Store(nullptr, nullptr));
         EXPECT_TRUE(Failed(damaged.Delete()));
         for (const int32_t object : before) {
@@ -996,7 +996,7 @@ TEST_F(QuadTreeIndexTest, DeleteRemovesTheWholeIndexOrNothing)
         // Mend the chain: now everything of the index goes.
         std::memset(&image[10], 0, 4);
         DataObjectC mended(m_file.get(), nodes);
-        mended.Write(image.data(), static_cast<uint32_t>(image.size()));
+        ASSERT_EQ(S_OK, mended.Write(image.data(), static_cast<uint32_t>(image.size())));
         ASSERT_EQ(S_OK, mended.Store(nullptr, nullptr));
     }
     ASSERT_EQ(S_OK, m_index->Delete());

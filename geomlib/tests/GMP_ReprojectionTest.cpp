@@ -207,7 +207,7 @@ TEST_F(Reprojection, HelpersKeepTheConversionTheyWerePreparedFor)
         ExpectGrid(point, shifted);
 
         // The same set object changed in place is prepared anew.
-        other.SetTransformationSet(GaussKruegerDefinition(-582));
+        ASSERT_EQ(S_OK, other.SetTransformationSet(GaussKruegerDefinition(-582)));
         ProjectionHelperC third;
         ASSERT_EQ(S_OK, third.Init(m_wgs84, other.GetToSpatialReference(), other));
         ASSERT_EQ(S_OK, third.Project(Geographic(kToGrid[0]), point));
@@ -232,7 +232,7 @@ TEST_F(Reprojection, FailedPreparationIsReportedEveryTime)
     using Crs = SDI::CoordinateReferenceSystemC;
     const CVT::GeoidModelC missing(u"missing", "no-such-geoid.gem", Crs::CoordSystemKindT(2),
                                    Crs::GeodeticDatumKindT(0));
-    withGeoid->SetGeoidModel(&missing);
+    ASSERT_EQ(S_OK, withGeoid->SetGeoidModel(&missing));
     const RefCountPtrC<SpatialReferenceC> target = withGeoid.Get();
 
     for (int attempt = 0; attempt < 2; ++attempt) {

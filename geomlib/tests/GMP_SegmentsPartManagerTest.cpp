@@ -104,25 +104,25 @@ TEST_F(PartManager, InsertAndRemoveMoveTheEntries)
     AddThreeParts(manager);
     SegmentsPartManagerC::_PARTINFO second;
     SegmentsPartManagerC::_PARTINFO third;
-    manager.GetPartInfo(1, second);
-    manager.GetPartInfo(2, third);
+    ASSERT_EQ(S_OK, manager.GetPartInfo(1, second));
+    ASSERT_EQ(S_OK, manager.GetPartInfo(2, third));
     SegmentsPartC inserted = LinePart(2, 100);
     ASSERT_EQ(S_OK, manager.InsertPart(inserted, 1));
     EXPECT_EQ(4u, inserted.GetFirstSegmentIndex());
     SegmentsPartManagerC::_PARTINFO info;
-    manager.GetPartInfo(2, info);
+    ASSERT_EQ(S_OK, manager.GetPartInfo(2, info));
     EXPECT_EQ(second.id, info.id);
-    manager.GetPartInfo(3, info);
+    ASSERT_EQ(S_OK, manager.GetPartInfo(3, info));
     EXPECT_EQ(third.id, info.id);
     EXPECT_EQ(17u, manager.GetSegmentCount());
 
     SegmentsPartManagerC::_PARTINFO first;
-    manager.GetPartInfo(0, first);
+    ASSERT_EQ(S_OK, manager.GetPartInfo(0, first));
     ASSERT_EQ(S_OK, manager.RemoveParts(0, 2));
     EXPECT_EQ(2u, manager.GetPartCount());
     EXPECT_EQ(11u, manager.GetSegmentCount());
     EXPECT_DOUBLE_EQ(11.0, manager.GetLength());
-    manager.GetPartInfo(0, info);
+    ASSERT_EQ(S_OK, manager.GetPartInfo(0, info));
     EXPECT_EQ(second.id, info.id);
     DataFileC& file = *manager.GetDataFile();
     EXPECT_FALSE(ObjectExists(file, first.id));
@@ -235,7 +235,7 @@ TEST_F(PartManager, FailedRemovalKeepsTheTableTrue)
     SegmentsPartManagerC manager;
     AddThreeParts(manager);
     SegmentsPartManagerC::_PARTINFO second;
-    manager.GetPartInfo(1, second);
+    ASSERT_EQ(S_OK, manager.GetPartInfo(1, second));
     // The second part's object disappears behind the manager's back.
     DataObjectC object;
     ASSERT_EQ(S_OK, manager.GetDataFile()->GetObjectByID(second.id, object));
@@ -257,7 +257,7 @@ protected:
     {
         file = new DataFileC((dir / "features.dat").c_str());
         ASSERT_EQ(S_OK, file->Create(nullptr));
-        manager.SetDataFile(file.Get());
+        ASSERT_EQ(S_OK, manager.SetDataFile(file.Get()));
         double x = 0.0;
         for (uint32_t count : {2u, 3u}) {
             SegmentsPartC part = LinePart(count, x);
@@ -353,14 +353,14 @@ TEST_F(StoredManager, CommitAndAbortLeaveExactlyOneVersion)
 TEST_F(StoredManager, EqualityFollowsIdentifierAndFile)
 {
     SegmentsPartManagerST4C other;
-    other.SetDataFile(file.Get());
+    ASSERT_EQ(S_OK, other.SetDataFile(file.Get()));
     manager.SetID(42);
     other.SetID(42);
     EXPECT_TRUE(manager.IsEqualObject(&other));
     other.SetID(43);
     EXPECT_FALSE(manager.IsEqualObject(&other));
     other.SetID(42);
-    other.SetDataFile(nullptr);
+    ASSERT_EQ(S_OK, other.SetDataFile(nullptr));
     EXPECT_FALSE(manager.IsEqualObject(&other));
     SegmentsPartManagerC plain;
     EXPECT_FALSE(manager.IsEqualObject(&plain));

@@ -77,7 +77,7 @@ TEST_F(ItemList, PartHoldsItemsUntilFull)
 {
     StreamItemsPartC part;
     EXPECT_EQ(4u, part.GetSize());
-    part.SetMaxSize(30000);
+    ASSERT_EQ(S_OK, part.SetMaxSize(30000));
     for (uint32_t i = 0; i < 277; ++i) {
         ASSERT_EQ(S_OK, part.AddItem(NumberItem(i))) << i;
     }
@@ -96,7 +96,7 @@ TEST_F(ItemList, PartHoldsItemsUntilFull)
     const std::vector<uint8_t> image = Bytes(part);
     EXPECT_EQ(277u, DecodeCount(image));
     StreamItemsPartC copy;
-    copy.SetMaxSize(30000);
+    ASSERT_EQ(S_OK, copy.SetMaxSize(30000));
     copy.Seek(0, StreamC::eSeekBegin);
     ASSERT_EQ(S_OK, copy.Write(image.data(), uint32_t(image.size())));
     copy.SetFirstItemIndex(1000);
@@ -222,7 +222,7 @@ TEST_F(ItemList, SavingIntoAnotherManagerCopiesEveryPart)
     StreamItemCollectionC list;
     ASSERT_EQ(S_OK, list.GetStreamItemsPartManager()->SetDataFile(file.Get()));
     StreamItemsPartManagerC empty;
-    empty.SetDataFile(file.Get());
+    ASSERT_EQ(S_OK, empty.SetDataFile(file.Get()));
     // While both are empty they compare equal: only the list's part is flushed.
     ASSERT_EQ(S_OK, list.AddItem(NumberItem(1)));
     EXPECT_TRUE(list.GetStreamItemsPartManager()->IsEqualObject(&empty));
@@ -237,7 +237,7 @@ TEST_F(ItemList, SavingIntoAnotherManagerCopiesEveryPart)
         ASSERT_EQ(S_OK, longer.AddItem(NumberItem(i)));
     }
     StreamItemsPartManagerC target;
-    target.SetDataFile(file.Get());
+    ASSERT_EQ(S_OK, target.SetDataFile(file.Get()));
     ASSERT_EQ(S_OK, longer.SaveItems(&target));
     EXPECT_EQ(399u, target.GetItemCount());
     EXPECT_EQ(2u, target.GetPartCount());
@@ -245,7 +245,7 @@ TEST_F(ItemList, SavingIntoAnotherManagerCopiesEveryPart)
     EXPECT_EQ(E_INVALIDARG, longer.SaveItems(nullptr));
 
     StreamItemCollectionC copy;
-    copy.GetStreamItemsPartManager()->SetDataFile(file.Get());
+    ASSERT_EQ(S_OK, copy.GetStreamItemsPartManager()->SetDataFile(file.Get()));
     ASSERT_EQ(S_OK, copy.SetStreamItemsPartReader(RefCountPtrC<StreamItemsPartManagerC>(new StreamItemsPartManagerC(target))));
     EXPECT_EQ(399u, copy.GetItemCount());
     NumberItem item;

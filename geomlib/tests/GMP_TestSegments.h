@@ -35,7 +35,7 @@ inline void UseTestSwapFile()
     static TestSupport::TempDir directory("geomswap");
     GeometryEnvironmentC* environment = GeometryEnvironmentC::Instance();
     if (!environment->GetSwapFile(false)->IsFileOpen()) {
-        environment->SetSwapFilename((directory / "swap.dat").c_str());
+        EXPECT_EQ(S_OK, environment->SetSwapFilename((directory / "swap.dat").c_str()));
     }
 }
 

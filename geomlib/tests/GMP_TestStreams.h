@@ -4,6 +4,8 @@
 #include "GMP_Result.h"
 #include "GMP_Stream.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -15,7 +17,7 @@ inline std::vector<uint8_t> Bytes(StreamC& stream)
     std::vector<uint8_t> bytes(stream.GetSize());
     stream.Seek(0, StreamC::eSeekBegin);
     if (!bytes.empty()) {
-        stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_EQ(S_OK, stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
     }
     stream.Seek(0, StreamC::eSeekBegin);
     return bytes;
@@ -23,7 +25,7 @@ inline std::vector<uint8_t> Bytes(StreamC& stream)
 
 inline void Put(StreamC& stream, const std::vector<uint8_t>& bytes)
 {
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_EQ(S_OK, stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size())));
     stream.Seek(0, StreamC::eSeekBegin);
 }
 

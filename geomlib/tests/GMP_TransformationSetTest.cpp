@@ -71,12 +71,12 @@ TEST(ProjectionHelper, CanProjectByDatumAndEllipsoid)
 
     const RefCountPtrC<SpatialReferenceC> wgs84 = new GeographicCoordinateSystemC();
     RefCountPtrC<SpatialReferenceC> localBessel = new ProjectedCoordinateSystemC();
-    localBessel->SetReferenceEllipsoid(&kBessel);
+    ASSERT_EQ(S_OK, localBessel->SetReferenceEllipsoid(&kBessel));
     EXPECT_TRUE(ProjectionHelperC::CanProject(wgs84, localBessel, set));
 
     const CVT::EllipsoidC other(nullptr, 6378388.0, 1 / 297.0);
     RefCountPtrC<SpatialReferenceC> localOther = new ProjectedCoordinateSystemC();
-    localOther->SetReferenceEllipsoid(&other);
+    ASSERT_EQ(S_OK, localOther->SetReferenceEllipsoid(&other));
     EXPECT_FALSE(ProjectionHelperC::CanProject(wgs84, localOther, set));
     // Two local datums on different ellipsoids never convert.
     EXPECT_FALSE(ProjectionHelperC::CanProject(localBessel, localOther, set));

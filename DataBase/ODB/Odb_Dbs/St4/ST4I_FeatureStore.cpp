@@ -71,11 +71,7 @@ short moveToDataFile(GMP::SegmentCollectionC& list, GMP::DataFileC* file, Manage
     if (file == nullptr) {
         return ST4_ERR_NOT_FOUND_DB;
     }
-    manager->SetDataFile(file);
-    if (list.SaveSegments(manager.Get()) < 0) {
-        return ST4_ERR_INVALID_DATA;
-    }
-    if (list.RemoveAllSegments() < 0) {
+    if (manager->SetDataFile(file) < 0 || list.SaveSegments(manager.Get()) < 0 || list.RemoveAllSegments() < 0) {
         return ST4_ERR_INVALID_DATA;
     }
     return list.SetSegmentsPartManager(manager.Get()) < 0 ? ST4_ERR_INVALID_DATA : ST4_OK;

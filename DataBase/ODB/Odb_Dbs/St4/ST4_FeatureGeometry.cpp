@@ -139,7 +139,7 @@ short fitSpatialReference(GMP::GeometryC& geometry, const ST4I_IMAGES& im, Refer
             if (rc == ST4_OK) {
                 (void)(cs.hasGeoid && projected->SetGeoidModel(&cs.geoid));
                 (void)(cs.hasTessel && projected->SetTESSELModel(&cs.tessel));
-                made->SetHeightKind(s->GetHeightKind());
+                (void)made->SetHeightKind(s->GetHeightKind());  // copied as given already; a refusal keeps that
             }
         }
         break;
@@ -154,7 +154,7 @@ short fitSpatialReference(GMP::GeometryC& geometry, const ST4I_IMAGES& im, Refer
         } else {
             rc = replacement<GMP::UnknownCoordinateSystemC>(*s, made, GMP::SpatialReferenceC::CoordSystemKindT(3));
             if (rc == ST4_OK) {
-                made->SetHeightKind(s->GetHeightKind());
+                (void)made->SetHeightKind(s->GetHeightKind());  // copied as given already; a refusal keeps that
             }
         }
         break;
@@ -185,7 +185,9 @@ short loadSegments(GMP::StreamC& stream, GMP::SegmentCollectionC& list, const Re
     if (!manager) {
         return ST4_ERR_MEMORY;
     }
-    manager->SetSpatialReference(reference);
+    if (manager->SetSpatialReference(reference) < 0) {
+        return ST4_ERR_INVALID_DATA;
+    }
     manager->SetID(std::int32_t(featureNumber));
     return manager->Load(stream) < 0 ? ST4_ERR_INVALID_DATA : ST4_OK;
 }
@@ -221,8 +223,7 @@ short reconnectSegments(GMP::GeometryBaseC& geometry, GMP::StreamC& stream, Feat
         if (manager == nullptr) {
             continue;
         }
-        manager->SetDataFile(data.dataFile.Get());
-        if (list->SetSegmentsPartManager(manager) < 0) {
+        if (manager->SetDataFile(data.dataFile.Get()) < 0 || list->SetSegmentsPartManager(manager) < 0) {
             return ST4_ERR_INVALID_DATA;
         }
     }
