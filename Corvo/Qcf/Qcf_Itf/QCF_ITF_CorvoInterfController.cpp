@@ -113,8 +113,12 @@ void NetPortForwardingObserverC::update(unsigned short, unsigned long param)
 CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTask, unsigned char debuggerPort,
                                                unsigned char consolePort)
     : CommonInterfControllerC(commandTask), m_commandTask(commandTask),
+      m_overflowObserver(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), commandTask, this),
       m_poOrdexConfig(std::make_unique<COM::OrdexConfigC>())
 {
+    if (commandTask != nullptr) {
+        m_overflowObserver.attach(commandTask->getOverflowSubject());
+    }
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
         port.rxController.connect(this);
@@ -149,6 +153,7 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 
 CorvoInterfControllerC::~CorvoInterfControllerC()
 {
+    m_overflowObserver.detach();
     getDeviceProxyCollection()->setProxyFactory(nullptr);
     releaseLoggingEngine();
     releaseMeasEngPort();
@@ -195,16 +200,37 @@ void CorvoInterfControllerC::execute(BSS::TSK::Param0T param0, unsigned short ev
     dispatch(param0, event, param);
 }
 
-void CorvoInterfControllerC::queue(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long),
-                                   unsigned short event)
+void CorvoInterfControllerC::queue(QueuedCallT call, unsigned short event)
 {
-    if (m_commandTask != nullptr) {
-        m_commandTask->requestExecution(BSS::TSK::Param0T(call), this, event, 0);
+    if (m_commandTask == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_pendingMutex);
+        m_pendingCalls.push_back({call, event});
+    }
+    // Refused only while the task works off a full queue; the overflow
+    // observer runs the calls once it is through.
+    m_commandTask->requestExecution(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
+}
+
+void CorvoInterfControllerC::runQueuedCalls(unsigned short, unsigned long)
+{
+    for (;;) {
+        PendingCallT pending{};
+        {
+            std::lock_guard lock(m_pendingMutex);
+            if (m_pendingCalls.empty()) {
+                return;
+            }
+            pending = m_pendingCalls.front();
+            m_pendingCalls.pop_front();
+        }
+        (this->*pending.call)(pending.event, 0);
     }
 }
 
-void CorvoInterfControllerC::queueConnectorCall(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long),
-                                                unsigned char portNumber)
+void CorvoInterfControllerC::queueConnectorCall(QueuedCallT call, unsigned char portNumber)
 {
     unsigned char index = 0;
     if (m_poPortConnector != nullptr && portNumberToIndex(portNumber, index) == CPI::RC_OK) {

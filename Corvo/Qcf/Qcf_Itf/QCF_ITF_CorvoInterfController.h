@@ -23,6 +23,7 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
+#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Cdv/CDV_RxCommunicationController.h"
@@ -31,7 +32,9 @@
 #include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyFactory.h"
 
 #include <array>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace BSS {
 class BasicSysServiceControllerC;
@@ -322,10 +325,14 @@ private:
     void queryTerminalVersion(unsigned short portNumber, unsigned long);
     // The retry timer's call: asks every port that still qualifies.
     void retryTerminalVersions(unsigned short, unsigned long);
-    void queue(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long), unsigned short event);
+    using QueuedCallT = void (CorvoInterfControllerC::*)(unsigned short, unsigned long);
+    // Runs the call on the command task, after every call queued before it.
+    // None is lost to a full command queue: the calls wait in order here and
+    // are run by the next command, or when the task has worked off its queue.
+    void queue(QueuedCallT call, unsigned short event);
+    void runQueuedCalls(unsigned short, unsigned long);
     // Queues a call for the port's index when a connector is set.
-    void queueConnectorCall(void (CorvoInterfControllerC::*call)(unsigned short, unsigned long),
-                            unsigned char portNumber);
+    void queueConnectorCall(QueuedCallT call, unsigned char portNumber);
     // Sets `timer` to run `call` once on the command task after `delayMs`.
     void armTimer(BSS::TSK::TimeServiceRequestC& timer, unsigned long delayMs,
                   void (CorvoInterfControllerC::*call)(unsigned short, unsigned long));
@@ -360,6 +367,14 @@ private:
     void releaseLoggingEngine();
 
     BSS::TSK::CommandTaskC* m_commandTask;
+    struct PendingCallT {
+        QueuedCallT call;
+        unsigned short event;
+    };
+    std::mutex m_pendingMutex;
+    std::deque<PendingCallT> m_pendingCalls;
+    // Told when the command task takes commands again after a full queue.
+    BSS::TSK::ObserverCmdGenC m_overflowObserver;
     // Served to the base's device proxy collection until the destructor
     // takes it back.
     CorvoDeviceProxyFactoryC m_deviceProxyFactory;

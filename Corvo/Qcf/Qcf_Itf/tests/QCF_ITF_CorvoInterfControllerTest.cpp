@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <termios.h>
@@ -667,6 +668,69 @@ TEST_F(CorvoInterfPortsTest, TheConnectorIsToldOfInterfacesInTheOrderTheyComeAnd
                                           "connect 4 reader writer", "connect 5 reader writer",
                                           "connect 6 reader writer", "connect 7 reader writer"};
     EXPECT_EQ(all, offered.calls());
+}
+
+namespace {
+
+// Keeps a command task inside one command until released, so that what is
+// posted meanwhile fills its queue.
+class CorvoInterfTaskHoldC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override
+    {
+        dispatch(param0, event, param);
+    }
+    // False when the task keeps refusing the hold.
+    bool take(BSS::TSK::CommandTaskC* task)
+    {
+        if (!TestSupport::eventually(
+                [&] { return task->requestExecution(&CorvoInterfTaskHoldC::hold, this, 0, 0) == CPI::RC_OK; })) {
+            return false;
+        }
+        m_held.get_future().wait();
+        return true;
+    }
+    void release() { m_release.set_value(); }
+    void nothing(unsigned short, unsigned long) {}
+
+private:
+    void hold(unsigned short, unsigned long)
+    {
+        const std::shared_future<void> released = m_released;
+        m_held.set_value();
+        released.wait();
+    }
+
+    std::promise<void> m_held;
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+};
+
+} // namespace
+
+// The device list's notifications or any other burst can fill the command
+// queue; calls for the connector made while it refuses commands still reach
+// the connector, in order, once the task is through.
+TEST_F(CorvoInterfControllerTest, ConnectorCallsMadeWhileTheCommandQueueIsFullStillArriveInOrder)
+{
+    RecordingConnectorC connector;
+    m_interf->setOWIPortConnector(&connector);
+    CorvoInterfTaskHoldC holder;
+    ASSERT_TRUE(holder.take(m_task.get()));
+    while (m_task->requestExecution(&CorvoInterfTaskHoldC::nothing, &holder, 0, 0) == CPI::RC_OK) {
+    }
+
+    // Nothing returns early while the task is held.
+    EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(1, new RecordingInterfaceC(2, nullptr)));
+    EXPECT_EQ(CPI::RC_OK, m_interf->attachInterface(7, new RecordingInterfaceC(1, nullptr)));
+    m_interf->removeInterfaces(2);
+    m_interf->removeInterfaces(1);
+    EXPECT_TRUE(connector.calls().empty()) << "the task is held";
+    holder.release();
+    ASSERT_TRUE(connector.waitForCalls(5));
+    const std::vector<std::string> expected = {"disconnect 1", "connect 1 writer", "disconnect 6",
+                                               "connect 1 reader writer", "connect 6 reader writer"};
+    EXPECT_EQ(expected, connector.calls());
 }
 
 TEST_F(CorvoInterfPortsTest, ATerminalHeardOnceTimesOutAndTheConnectorIsTold)
