@@ -1,8 +1,8 @@
 #include "os/SharedMemory.h"
 
 #include "os/NamedBlock.h"
+#include "os/Process.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,11 +21,6 @@ struct UserTable {
 };
 
 constexpr std::size_t kDataOffset = (sizeof(Named::ControlBlock) + sizeof(UserTable) + 63) / 64 * 64;
-
-bool alive(std::int32_t pid)
-{
-    return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno != ESRCH);
-}
 
 UserTable* usersOf(void* block)
 {
@@ -66,7 +61,7 @@ int SharedMemoryC::open(const char* name, std::size_t size, bool& fresh)
         bool anyAlive = false;
         std::int32_t* freeSlot = nullptr;
         for (std::int32_t& pid : users->pids) {
-            if (pid != 0 && !alive(pid)) {
+            if (pid != 0 && !processAlive(pid)) {
                 pid = 0;
             }
             anyAlive = anyAlive || pid != 0;

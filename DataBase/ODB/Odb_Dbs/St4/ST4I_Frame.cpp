@@ -76,7 +76,9 @@ ST4I_LIBRARY::ST4I_LIBRARY()
     // Loading the library: the shared table (zeroed by the first process),
     // its mutex, then the initialisation.
     bool fresh = false;
-    if (table.open("DBM_FMObjPMTable", ST4I_TABLE_SIZE, fresh) != 0 || tableMutex.open("DBM_MUTEXObjPMTable") != 0) {
+    if (table.open("DBM_FMObjPMTable", ST4I_TABLE_SIZE, fresh) != 0 ||
+        tableOwners.open("DBM_FMObjPMOwners", ST4I_TABLE_OWNERS_SIZE, fresh) != 0 ||
+        tableMutex.open("DBM_MUTEXObjPMTable") != 0) {
         std::fprintf(stderr, "jobstore: the shared open-project table is not available\n");
         return;
     }

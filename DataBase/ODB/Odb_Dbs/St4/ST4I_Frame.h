@@ -8,6 +8,7 @@
 #include "ODB/Odb_Dbs/St4/ST4I_Images.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "os/NamedMutex.h"
+#include "os/Process.h"
 #include "os/SharedMemory.h"
 
 #include <array>
@@ -117,6 +118,7 @@ struct ST4I_LIBRARY {
     std::array<ST4I_SESSION, 2> statics;
     std::array<bool, 2> staticInUse = {};
     OS::SharedMemoryC table;
+    OS::SharedMemoryC tableOwners;  // beside the table: which process made each entry
     OS::NamedMutexC tableMutex;
     int lastBuiltList = -1;
     bool skipGeometryUpdate = false;
@@ -138,10 +140,12 @@ void ST4I_BindSession(ST4I_SESSION& session);
 void ST4I_ResetStatics();
 void ST4I_FreeSession(ST4I_TASKCONTEXT& context, ST4I_SESSION* session);
 
-// Shared open-project table.
+// Shared open-project table. An entry whose process has died (killed, or
+// ended without closing) is taken as free by every call and removed.
 constexpr std::size_t ST4I_TABLE_SIZE = 33301;
 constexpr int ST4I_TABLE_ENTRIES = 100;
 constexpr long ST4I_TABLE_WAIT_MS = 30000;
+constexpr std::size_t ST4I_TABLE_OWNERS_SIZE = ST4I_TABLE_ENTRIES * sizeof(OS::ProcessIdentity);
 [[nodiscard]] short ST4I_RegisterOpenProject(const char* directory, const char* name, const char* fileName);
 void ST4I_UnregisterOpenProject(const char* directory, const char* name, const char* fileName);
 // 3330 when an entry with that directory, name and (when given) file name is

@@ -1,6 +1,7 @@
 // The open-project table that every process of the machine shares: a count
 // byte and 100 entries of 333 bytes (directory 171, job name 97, file name
-// 65), guarded by a named mutex.
+// 65), guarded by a named mutex. Beside it, in memory of its own so that the
+// table keeps its layout, each entry's owner: the process that registered it.
 #include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "os/FixedText.h"
 
@@ -21,7 +22,9 @@ constexpr std::size_t kFileNameSize = 65;
 
 // Holds the table's mutex for one access. A holder that died leaves the
 // table as it was after its last complete change (every change is one
-// entry copy and the count byte), so it is used on.
+// entry copy with its owner and the count byte), so it is used on. The
+// entries of processes that have died are removed as the lock is taken: a
+// project that a killed process held open is free again.
 class TableLock {
 public:
     TableLock() : m_lib(ST4I_Lib())
@@ -30,6 +33,8 @@ public:
         m_held = r == OS::NamedMutexC::Result::Acquired || r == OS::NamedMutexC::Result::OwnerDied;
         if (!m_held) {
             std::fprintf(stderr, "jobstore: the open-project table stayed locked\n");
+        } else if (held()) {
+            removeDeadEntries();
         }
     }
     ~TableLock()
@@ -38,14 +43,39 @@ public:
             m_lib.tableMutex.unlock();
         }
     }
-    bool held() const { return m_held && m_lib.table.isOpen(); }
+    bool held() const { return m_held && m_lib.table.isOpen() && m_lib.tableOwners.isOpen(); }
     std::uint8_t& count() { return m_lib.table.data()[0]; }
     char* field(int entry, std::size_t offset)
     {
         return reinterpret_cast<char*>(m_lib.table.data() + 1 + std::size_t(entry) * kEntrySize + offset);
     }
+    OS::ProcessIdentity& owner(int entry)
+    {
+        return reinterpret_cast<OS::ProcessIdentity*>(m_lib.tableOwners.data())[entry];
+    }
+    // The last entry moves into the freed place.
+    void remove(int entry)
+    {
+        const int last = count() - 1;
+        if (entry != last) {
+            std::memcpy(field(entry, 0), field(last, 0), kEntrySize);
+            owner(entry) = owner(last);
+        }
+        std::memset(field(last, 0), 0, kEntrySize);
+        owner(last) = OS::ProcessIdentity{};
+        count() = std::uint8_t(last);
+    }
 
 private:
+    void removeDeadEntries()
+    {
+        for (int i = std::min<int>(count(), ST4I_TABLE_ENTRIES) - 1; i >= 0; --i) {
+            if (!OS::processAlive(owner(i))) {
+                remove(i);
+            }
+        }
+    }
+
     ST4I_LIBRARY& m_lib;
     bool m_held = false;
 };
@@ -88,6 +118,7 @@ short ST4I_RegisterOpenProject(const char* directory, const char* name, const ch
     OS::copyText(table.field(entry, kDirectoryOffset), kDirectorySize, directory);
     OS::copyText(table.field(entry, kNameOffset), kNameSize, name);
     OS::copyText(table.field(entry, kFileNameOffset), kFileNameSize, fileName);
+    table.owner(entry) = OS::currentProcess();
     table.count() = std::uint8_t(entry + 1);
     return ST4_OK;
 }
@@ -102,12 +133,7 @@ void ST4I_UnregisterOpenProject(const char* directory, const char* name, const c
     if (entry < 0) {
         return;
     }
-    const int last = table.count() - 1;
-    if (entry != last) {
-        std::memcpy(table.field(entry, 0), table.field(last, 0), kEntrySize);
-    }
-    std::memset(table.field(last, 0), 0, kEntrySize);
-    table.count() = std::uint8_t(last);
+    table.remove(entry);
 }
 
 short ST4I_FindOpenProject(const char* directory, const char* name, const char* fileName)

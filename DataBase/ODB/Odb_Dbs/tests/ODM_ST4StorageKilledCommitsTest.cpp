@@ -6,7 +6,6 @@
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
-#include "ODB/Odb_Dbs/St4/ST4I_Frame.h"
 #include "ODB/Odb_Ool/ODM_UnitOfWork.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 
@@ -117,9 +116,6 @@ protected:
     {
         SCOPED_TRACE(std::string(level) + ", killed before call " + std::to_string(run.killedBefore) + ": " +
                      run.killedCall());
-        // The machine-wide table of open projects still names the writer's
-        // (a storage's job has the file name and no job name).
-        ST4I_UnregisterOpenProject((m_work + "/").c_str(), "", "Job");
         ODM::d_DatabaseC database("Job");
         ODM::ST4StorageC checker;
         checker.connect(m_work.c_str());

@@ -110,15 +110,10 @@ protected:
         fs::copy(m_dir / "work", m_pristine, fs::copy_options::recursive);
     }
 
-    // The open-project table entry of a writer that did not close goes with
-    // the writer.
-    void forgetTheWriter() { ST4I_UnregisterOpenProject(m_work.c_str(), "Job", "PRJ0001"); }
-
     // Puts the work directory back as it was kept: what each run of a
     // writer starts from.
     void backToStart()
     {
-        forgetTheWriter();
         fs::remove_all(m_dir / "work");
         fs::copy(m_pristine, m_dir / "work", fs::copy_options::recursive);
         ST4_ForceProjectListRefresh(true);
@@ -176,7 +171,6 @@ protected:
     {
         SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
                      ": " + run.killedCall());
-        forgetTheWriter();
         ST4_PROJECT job = sampleProject("Job", "PRJ0001");
         ST4_ForceProjectListRefresh(true);  // the writer changed the project's files
         short handle = 0;
@@ -314,7 +308,6 @@ protected:
     {
         SCOPED_TRACE(std::string(levelName(level)) + ", killed before call " + std::to_string(run.killedBefore) +
                      ": " + run.killedCall());
-        forgetTheWriter();
         ST4_ForceProjectListRefresh(true);
         short handle = 0;
         ASSERT_EQ(ST4_OK, open("PRJ0001", handle));

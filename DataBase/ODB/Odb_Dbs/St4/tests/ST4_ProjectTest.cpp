@@ -8,7 +8,10 @@
 #include "KillSweep.h"
 #include "os/SharedMemory.h"
 
+#include <signal.h>
 #include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -680,6 +683,52 @@ TEST_F(ProjectTest, TheHundredAndFirstOpenProjectIsRefused)
     for (int i = 1; i < 100; ++i) {
         ST4I_UnregisterOpenProject("/elsewhere/", ("job" + std::to_string(i)).c_str(), "F");
     }
+    EXPECT_EQ(goldenTable({}), sharedTable());
+}
+
+// A project that a killed process held open: its table entry is taken as
+// free, so the project opens again (and while that process lived it was
+// refused).
+TEST_F(ProjectTest, AProjectHeldByAKilledProcessOpensAgain)
+{
+    ST4_PROJECT job = sampleProject("Job", "PRJ0001");
+    ASSERT_EQ(ST4_OK, ST4_Create(job));
+    int ready[2];
+    int hold[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(hold));
+    const pid_t holder = fork();
+    ASSERT_NE(-1, holder);
+    if (holder == 0) {
+        // Opens the project, says so, and waits to be killed.
+        short handle = 0;
+        const char opened = open("PRJ0001", handle) == ST4_OK ? 'o' : 'f';
+        (void)!write(ready[1], &opened, 1);
+        char never = 0;
+        (void)!read(hold[0], &never, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    char opened = 0;
+    ASSERT_EQ(1, read(ready[0], &opened, 1));
+    close(ready[0]);
+    EXPECT_EQ('o', opened);
+
+    short handle = 0;
+    EXPECT_EQ(ST4_ERR_ALREADY_OPEN, open("PRJ0001", handle));
+    EXPECT_EQ(1, sharedTable()[0]);
+
+    ASSERT_EQ(0, kill(holder, SIGKILL));
+    int status = 0;
+    ASSERT_EQ(holder, waitpid(holder, &status, 0));
+    close(hold[1]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    ST4_ForceProjectListRefresh(true);
+    ASSERT_EQ(ST4_OK, open("PRJ0001", handle));
+    EXPECT_EQ(goldenTable({{m_work, "Job", "PRJ0001"}}), sharedTable());
+    ASSERT_EQ(ST4_OK, ST4_Close(handle));
     EXPECT_EQ(goldenTable({}), sharedTable());
 }
 
