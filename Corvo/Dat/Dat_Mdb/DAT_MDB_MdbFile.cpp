@@ -53,6 +53,14 @@ constexpr double SPEED_OF_LIGHT = 299792458.0;
 constexpr double LAMBDA_L1 = SPEED_OF_LIGHT / 1575.42e6;
 constexpr double LAMBDA_L2 = SPEED_OF_LIGHT / 1227.60e6;
 
+// A ring slot's old data and index file go before the slot is written
+// again: data that stayed would be appended to, an index that stayed would
+// be read as the new data's. A file that is not there is gone already.
+bool gone(const std::string& path)
+{
+    return BSS::HAL::PathMapC::removeFile(path.c_str()) == RC_OK || ::access(path.c_str(), F_OK) != 0;
+}
+
 bool usableMedium(BSS::HAL::MemDeviceType medium)
 {
     return medium == BSS::HAL::MEM_INTERNAL || medium == BSS::HAL::MEM_CFCARD || medium == BSS::HAL::MEM_FLASH;
@@ -361,8 +369,9 @@ unsigned char MdbFileC::openRingBuffer(const char* base, BSS::HAL::MemDeviceType
         *next = static_cast<unsigned char>(following);
         encodeSequence(following, code);
         path = stem + ".m" + code;
-        BSS::HAL::PathMapC::removeFile(path.c_str());
-        BSS::HAL::PathMapC::removeFile((stem + ".i" + code).c_str());
+        if (!gone(stem + ".i" + code) || !gone(path)) {
+            return OPEN_FAILED;
+        }
         std::snprintf(m_indexExtension, EXTENSION_SIZE, "i%s", code);
     }
     takePath(path.c_str());
@@ -396,10 +405,9 @@ long MdbFileC::reuseOldestRingSlot()
     copyText(m_previousExtension, EXTENSION_SIZE, m_extension);
     makeIndexExtension(m_extension, m_indexExtension);
     const std::string index = std::string(m_directory) + m_baseName + "." + m_indexExtension;
-    if (!openPath(path.c_str())) {
+    if (!gone(index) || !openPath(path.c_str())) {
         return RC_NOTOK;
     }
-    BSS::HAL::PathMapC::removeFile(index.c_str());
     return RC_OK;
 }
 

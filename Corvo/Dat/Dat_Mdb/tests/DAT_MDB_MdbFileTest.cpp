@@ -212,6 +212,31 @@ TEST_F(MdbFileTest, ARingWhoseNewestSlotIsTheLastStartsAgainAtM00)
     EXPECT_FALSE(std::filesystem::exists(m_drives.ringDir() / "rb03.i00"));
 }
 
+// A slot whose old index cannot go (here a directory stands in its place)
+// is not written again: the old index would be read as the new data's.
+TEST_F(MdbFileTest, ARingSlotWhoseOldIndexCannotGoIsNotWrittenAgain)
+{
+    for (const char* name : {"rb05.m00", "rb05.m01", "rb05.m02"}) {
+        touch(m_drives.ringDir() / name);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::filesystem::create_directories(m_drives.ringDir() / "rb05.i00" / "inside");
+    const unsigned char three = 2;
+    unsigned char oldest = 0, next = 0;
+    MdbFileC starting;
+    EXPECT_EQ(starting.openRingBuffer("rb05", MEM_FLASH, &three, &oldest, &next), MdbFileC::OPEN_FAILED)
+        << "the next slot is m00";
+
+    // With a fourth slot the run starts in m03; reusing the oldest (m00) is refused.
+    const unsigned char four = 3;
+    MdbFileC file;
+    ASSERT_EQ(file.openRingBuffer("rb05", MEM_FLASH, &four, &oldest, &next), MdbFileC::OPEN_CREATED);
+    EXPECT_EQ(extensionOf(file), "m03");
+    ASSERT_EQ(file.close(), CPI::RC_OK);
+    EXPECT_EQ(file.reuseOldestRingSlot(), CPI::RC_NOTOK);
+    EXPECT_TRUE(std::filesystem::is_directory(m_drives.ringDir() / "rb05.i00"));
+}
+
 // A short session written through the writer and the bytes the file layout
 // gives for it, record by record. Records stamped "now" are compared after
 // their time stamp, which must lie within the session.
