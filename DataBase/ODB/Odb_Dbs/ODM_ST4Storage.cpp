@@ -550,9 +550,8 @@ unsigned long ST4StorageC::getDatabaseSize(const char* name)
     return size;
 }
 
-unsigned long ST4StorageC::getProjectSize(const char* name)
+ST4_PROJECT ST4StorageC::closedProjectToMeasure(const char* name)
 {
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkDatabaseName(name, __LINE__);
     checkConnected("Cannot get size of database '" + text(name) + "'\n", __LINE__);
     activateWorkDB();
@@ -561,7 +560,13 @@ unsigned long ST4StorageC::getProjectSize(const char* name)
              "Cannot get size of database while database is open using this function.\ndatabase'" + text(name),
              __LINE__);
     }
-    ST4_PROJECT project = projectRecord(name);
+    return projectRecord(name);
+}
+
+unsigned long ST4StorageC::getProjectSize(const char* name)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    ST4_PROJECT project = closedProjectToMeasure(name);
     unsigned long size = 0;
     const short result = ST4_GetSizeOfProject(project, size, 0);
     if (result != ST4_OK) {
@@ -573,15 +578,7 @@ unsigned long ST4StorageC::getProjectSize(const char* name)
 unsigned long ST4StorageC::getCodelistSize(const char* name)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    checkDatabaseName(name, __LINE__);
-    checkConnected("Cannot get size of database '" + text(name) + "'\n", __LINE__);
-    activateWorkDB();
-    if (isOpenInAnyStorage(makeDatabaseKey(name))) {
-        fail(30016,
-             "Cannot get size of database while database is open using this function.\ndatabase'" + text(name),
-             __LINE__);
-    }
-    ST4_PROJECT project = projectRecord(name);
+    ST4_PROJECT project = closedProjectToMeasure(name);
     unsigned long size = 0;
     const short result = ST4_GetSizeOfCodelist(project, size);
     if (result == ST4_ERR_INVALID_DATA) {

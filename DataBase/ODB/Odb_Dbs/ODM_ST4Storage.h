@@ -213,6 +213,8 @@ private:
     // Management helpers.
     void checkDatabaseName(const char* name, unsigned long line) const;
     void checkConnected(const std::string& message, unsigned long line) const;
+    // The project record of a database that no storage holds open (30016 otherwise), for the size calls.
+    ST4_PROJECT closedProjectToMeasure(const char* name);
     [[nodiscard]] bool isOpenInAnyStorage(const std::string& databaseKey);
     void forgetOpenDatabase();
 
