@@ -280,7 +280,7 @@ int32_t DataFileC::SetSecurityLevel(SecurityLevel level)
     }
     // A level the file could not take is not kept: a second try tries again.
     const int32_t rc = m_data->ApplySecurityLevel();
-    if (rc != S_OK) {
+    if (Failed(rc)) {
         m_data->m_level = previous;
     }
     return rc;

@@ -121,9 +121,6 @@ class SystemArchiveC : public ArchiveC {
 public:
     using ArchiveC::ArchiveC;
 
-    // Units of a configuration-set name the archive keeps and gives back.
-    static constexpr unsigned NAME_UNITS = 128;
-
     bool Load() override;
     bool Store() override;
     void SetConfigSetProxy(BSS::UTI::SmartPtrC<CCF::CommonConfigSetProxyC>& proxy);
@@ -136,9 +133,6 @@ private:
 class TemporaryArchiveC : public ArchiveC {
 public:
     using ArchiveC::ArchiveC;
-
-    // Units of a configuration-set name the archive keeps and gives back.
-    static constexpr unsigned NAME_UNITS = 128;
 
     bool Load() override;
     bool Store() override;

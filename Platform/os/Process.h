@@ -7,10 +7,13 @@
 
 namespace OS {
 
+// Kept in shared memory by the record layer: every byte is a field.
 struct ProcessIdentity {
     std::int32_t pid = 0;
+    std::uint32_t reserved = 0;
     std::uint64_t startTime = 0;  // in clock ticks after boot; 0 when unknown
 };
+static_assert(sizeof(ProcessIdentity) == 16);
 
 // The calling process.
 ProcessIdentity currentProcess();

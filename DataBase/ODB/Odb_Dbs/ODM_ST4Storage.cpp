@@ -148,7 +148,7 @@ ST4StorageC::~ST4StorageC()
     // An entry a failed close left behind must not outlive the storage.
     if (m_accessStatus != AS_Not_Open) {
         try {
-            ST4StorageRegistryC::getInstance()->removeStorage(this);
+            (void)ST4StorageRegistryC::getInstance()->removeStorage(this);  // gone already is as good
         } catch (const DbErrorC&) {
         }
     }
@@ -506,7 +506,7 @@ void ST4StorageC::closeDatabase()
         }
         // A storage the registry no longer knows (its registry was cleaned
         // up meanwhile) has closed all the same.
-        registry->removeStorage(this);
+        (void)registry->removeStorage(this);
     }
     m_databaseName.clear();
     m_accessStatus = AS_Not_Open;

@@ -172,7 +172,7 @@ public:
     // writing them; the unit of work writes or drops them.
     void addPendingAbstractPoint(d_ObjectC* point);
     // True when the point was pending (its first entry is taken out).
-    bool removePendingAbstractPoint(d_ObjectC* point);
+    [[nodiscard]] bool removePendingAbstractPoint(d_ObjectC* point);
     // The first pending point, taken off the list; null when none.
     [[nodiscard]] d_ObjectC* takePendingAbstractPoint();
     // Unique id of an abstract point to the one that replaced it; filled by
@@ -202,7 +202,7 @@ private:
     void storeObjects(UnitOfWorkC& unitOfWork, bool insert, bool undoable);
     void insertPendingAbstractPoints(UnitOfWorkC& unitOfWork, bool undoable);
     void replaceRenumberedPoint(UnitOfWorkC& unitOfWork, TechnicalPointLinksI& point);
-    bool replaceAbstractPoint(UnitOfWorkC* unitOfWork, const d_Ref_AnyC& previous, const d_Ref_AnyC& renumbered);
+    [[nodiscard]] bool replaceAbstractPoint(UnitOfWorkC* unitOfWork, const d_Ref_AnyC& previous, const d_Ref_AnyC& renumbered);
     void removeDeletedObjects(UnitOfWorkC& unitOfWork, bool undoable);
     void restoreRemovedObjects(UnitOfWorkC& unitOfWork);
     // Where its technical point left the removed-id log, or npos.
@@ -231,7 +231,6 @@ private:
     std::deque<d_ObjectC*> m_pendingAbstractPoints;
     std::map<std::uint32_t, std::uint32_t> m_abstractPointRenumbering;
     std::map<DomainClassIDEnumT, std::unique_ptr<ClassMapperI>> m_classMappers;
-    std::unique_ptr<std::int32_t[]> m_classRanks;
     bool m_infoEnumerationActive = false;
     std::unique_ptr<ObjectLayerLockC> m_transactionLock;
     std::uint32_t m_transactionTask = 0;

@@ -16,7 +16,7 @@ ST4StorageFactoryC* s_instance = nullptr;
 
 ST4StorageFactoryC::ST4StorageFactoryC()
 {
-    m_registered = registerFactory();
+    (void)registerFactory();  // sets m_registered; a taken name leaves it false
     s_instance = this;
 }
 

@@ -51,7 +51,7 @@ public:
     // registered; false for a storage without an entry.
     [[nodiscard]] bool isOpenElsewhere(const ST4StorageC* storage);
     // False when the storage had no entry.
-    bool removeStorage(const ST4StorageC* storage);
+    [[nodiscard]] bool removeStorage(const ST4StorageC* storage);
 
     ST4StorageRegistryC(const ST4StorageRegistryC&) = delete;
     ST4StorageRegistryC& operator=(const ST4StorageRegistryC&) = delete;

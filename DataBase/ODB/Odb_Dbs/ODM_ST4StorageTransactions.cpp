@@ -426,12 +426,7 @@ ObjectIdC ST4StorageC::lookupObject(const char* name)
 
 const std::int32_t* ST4StorageC::buildClassList()
 {
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    if (!m_classRanks) {
-        m_classRanks = std::make_unique<std::int32_t[]>(kClassRanks.size());
-        std::copy(kClassRanks.begin(), kClassRanks.end(), m_classRanks.get());
-    }
-    return m_classRanks.get();
+    return kClassRanks.data();
 }
 
 void ST4StorageC::setClassMapperMaker(DomainClassIDEnumT classId, ClassMapperMakerT maker)

@@ -121,10 +121,7 @@ std::size_t takeFromLog(UnitOfWorkC::IdListT& log, const ObjectIdC& id)
 
 std::int32_t ST4StorageC::classRank(DomainClassIDEnumT classId)
 {
-    if (!m_classRanks) {
-        (void)buildClassList();
-    }
-    return m_classRanks[classId > DCI_None && classId <= DCI_Last ? classId : DCI_None];
+    return buildClassList()[classId > DCI_None && classId <= DCI_Last ? classId : DCI_None];
 }
 
 void ST4StorageC::checkUnitOfWork(const UnitOfWorkC* unitOfWork, unsigned long line) const

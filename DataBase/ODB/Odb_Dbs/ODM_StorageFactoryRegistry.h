@@ -30,7 +30,7 @@ public:
     [[nodiscard]] bool registerFactory(const std::string& name, AbstractStorageFactoryI* factory);
     // Removes the name; false when it was not present. An emptied registry
     // deletes itself (the caller must not use it afterwards).
-    bool removeFactory(const std::string& name);
+    [[nodiscard]] bool removeFactory(const std::string& name);
     // The factory of the name, or null.
     [[nodiscard]] AbstractStorageFactoryI* findFactory(const std::string& name);
 

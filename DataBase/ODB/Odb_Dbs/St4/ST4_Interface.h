@@ -276,7 +276,7 @@ struct ST4_FILEINFO {
 // coordinate per quality class but 35, 40 and 50: 3340), a point that shared
 // its record with it keeping a record of its own. A failure leaves the
 // records as they were.
-short DBM_Update(short handle, ST4_SESSIONINFO& record);
+[[nodiscard]] short DBM_Update(short handle, ST4_SESSIONINFO& record);
 [[nodiscard]] short ST4_Update(short handle, ST4_PNTINFO& record);
 [[nodiscard]] short ST4_Update(short handle, ST4_COORD& record, const SDI::GPSMeasDataImplC* raw,
                                const ODM::PositionC* position);
