@@ -1,6 +1,7 @@
 #include "ODB/Odb_Ool/ODM_PersistentObject.h"
 
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
 
 namespace ODM {
 
@@ -23,6 +24,19 @@ void checkReferenceDatabase(const d_ObjectC& owner, const d_Ref_AnyC& reference,
     if (!owner.get_object_id().is_compatible_database(reference.get_object_id())) {
         DbErrorC::throwSpecializedError(20015, message == nullptr ? "" : message, "", file, line);
     }
+}
+
+d_DatabaseC* databaseForNewObject(const d_ObjectC& maker, bool transient, const char* file, unsigned long line)
+{
+    const ObjectIdC id = maker.get_object_id();
+    if (transient || id.is_transient()) {
+        return nullptr;
+    }
+    const DatabaseRefC database = id.get_database_ref();
+    if (database.get_state() != DatabaseRegistryEntryC::Open || database.get_database() == nullptr) {
+        DbErrorC::throwSpecializedError(20039, "", "", file, line);
+    }
+    return database.get_database();
 }
 
 }  // namespace ODM

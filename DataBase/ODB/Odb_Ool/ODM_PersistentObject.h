@@ -55,6 +55,12 @@ void checkStringLength(std::size_t length, std::size_t limit, const char* messag
 void checkReferenceDatabase(const d_ObjectC& owner, const d_Ref_AnyC& reference, const char* message,
                             const char* file, unsigned long line);
 
+// The database of a new object that `maker` makes: none (null) when a
+// transient one is asked for or the maker belongs to no database; else the
+// maker's, which must be open (20039).
+[[nodiscard]] d_DatabaseC* databaseForNewObject(const d_ObjectC& maker, bool transient, const char* file,
+                                                unsigned long line);
+
 template <class Derived>
 class PersistentObjectT : public d_ObjectC {
 public:
@@ -86,12 +92,30 @@ protected:
         attribute = WStringC<N>(text);
     }
 
+    // A text attribute of capacity N taken by a constructor: checked as by
+    // the setter, nothing marked (a loaded object stays clean).
+    template <unsigned N>
+    void takeText(WStringC<N>& attribute, const char16_t* text, const char* message, const char* file,
+                  unsigned long line)
+    {
+        checkStringLength(wideTextLength(text), N, message, file, line);
+        attribute = WStringC<N>(text);
+    }
+
     // Setter of a reference attribute (untyped or typed).
     template <class RefT>
     void assignReference(RefT& attribute, const RefT& value, const char* message, const char* file,
                          unsigned long line)
     {
         checkReferenceDatabase(*this, value, message, file, line);
+        mark_modified();
+        attribute = value;
+    }
+
+    // Setter of an attribute without a limit: marked, then stored.
+    template <class ValueT>
+    void assignValue(ValueT& attribute, const ValueT& value)
+    {
         mark_modified();
         attribute = value;
     }

@@ -49,6 +49,22 @@ void ObjectLayerFixture::TearDown()
     m_database.reset();
 }
 
+void TwoJobsFixture::SetUp()
+{
+    ObjectLayerFixture::SetUp();
+    ASSERT_TRUE(m_otherConnection.selectStorageType(MemoryStorageFactoryC::c_name));
+    m_otherConnection.connect("m:\\other");
+    m_other = std::make_unique<ODM::d_DatabaseC>("other");
+    m_other->use_connection(&m_otherConnection);
+    m_other->open("other", ODM::AS_Read_Write);
+}
+
+void TwoJobsFixture::TearDown()
+{
+    m_other.reset();
+    ObjectLayerFixture::TearDown();
+}
+
 bool ObjectLayerFixture::observe(RecordingObserverC& observer)
 {
     m_observers.push_back(&observer);

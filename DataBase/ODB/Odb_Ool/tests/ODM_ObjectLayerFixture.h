@@ -58,4 +58,15 @@ protected:
     std::vector<RecordingObserverC*> m_observers;
 };
 
+// A second job beside the first, open over an in-memory storage of its own:
+// where objects must keep to their job.
+class TwoJobsFixture : public ObjectLayerFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ODM::ConnectionC m_otherConnection;
+    std::unique_ptr<ODM::d_DatabaseC> m_other;
+};
+
 } // namespace OdmTest

@@ -81,24 +81,8 @@ API::BaseC* makePatternHandle(API::ImplObjectC* impl)
     return new PatternHandleC(impl);
 }
 
-// A second job, open over an in-memory storage of its own.
-class PatternTest : public ObjectLayerFixture {
+class PatternTest : public TwoJobsFixture {
 protected:
-    void SetUp() override
-    {
-        ObjectLayerFixture::SetUp();
-        ASSERT_TRUE(m_otherConnection.selectStorageType(MemoryStorageFactoryC::c_name));
-        m_otherConnection.connect("m:\\other");
-        m_other = std::make_unique<ODM::d_DatabaseC>("other");
-        m_other->use_connection(&m_otherConnection);
-        m_other->open("other", ODM::AS_Read_Write);
-    }
-    void TearDown() override
-    {
-        m_other.reset();
-        ObjectLayerFixture::TearDown();
-    }
-
     ODM::ObjectIdC storedId(uint32_t uniqueId) const
     {
         return ODM::ObjectIdC(m_database->get_database_ref(), PatternRecordC::c_classId, uniqueId);
@@ -108,9 +92,6 @@ protected:
         return ODM::d_Ref_AnyC(ODM::ObjectIdC(m_other->get_database_ref(), ODM::DCI_Application, 5));
     }
     ODM::d_Ref_AnyC sameJobLink() const { return ODM::d_Ref_AnyC(idOf(5)); }
-
-    ODM::ConnectionC m_otherConnection;
-    std::unique_ptr<ODM::d_DatabaseC> m_other;
 };
 
 std::u16string textOfLength(std::size_t length)

@@ -1,0 +1,52 @@
+#pragma once
+// The record of one point id in a job. Every measured or computed point of
+// that id (technical point) refers to it; it carries the id, a status word
+// the layer does not interpret, and the code instances attached to the
+// point as a whole. It is stored only together with a technical point that
+// refers to it.
+#include "ODB/Odb_Ool/ODM_PersistentObject.h"
+#include "ODB/Odb_Ool/ODM_d_Ref.h"
+
+#include "ODM_WString.h"
+#include "SDI_Position.h"
+
+#include <cstdint>
+
+namespace ODM {
+
+class QualityClassFilterC;
+
+class AbstractPointC : public PersistentObjectT<AbstractPointC> {
+public:
+    static constexpr unsigned MAX_POINT_ID_SIZE = 16;
+
+    AbstractPointC() = default;
+    // An id over MAX_POINT_ID_SIZE characters: 20027, no object; null is empty.
+    explicit AbstractPointC(const char16_t* pointId);
+    // Id and status; code instances stay with the source.
+    AbstractPointC(const AbstractPointC& other);
+    // As the mapper loads it: an id over the limit is taken as empty.
+    AbstractPointC(const ObjectIdC& storedId, const char16_t* pointId, uint16_t status);
+    AbstractPointC& operator=(const AbstractPointC&) = delete;
+    ~AbstractPointC() override;
+
+    const char16_t* getPointId() const { return m_wstrPointId.wcstr(); }
+    void setPointId(const char16_t* pointId);
+    uint16_t getStatus() const { return m_status; }
+    void modifyStatus(uint16_t set, uint16_t clear);
+    // Same id and status.
+    [[nodiscard]] bool isEqual(const AbstractPointC& other) const;
+    // This layer picks no main point among the technical points of an id:
+    // both answer a null reference, whatever they are given.
+    [[nodiscard]] d_RefC<TechnicalPointC> getCurrentMainPoint(const QualityClassFilterC* filter) const;
+    [[nodiscard]] d_RefC<TechnicalPointC> getCurrentMainPoint(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT datum,
+                                                              const QualityClassFilterC* filter) const;
+
+    void sync_references() override {}
+
+private:
+    WStringC<MAX_POINT_ID_SIZE> m_wstrPointId;
+    uint16_t m_status = 0;
+};
+
+}  // namespace ODM

@@ -1,0 +1,59 @@
+#include "ODB/Odb_Ool/ODM_FreeCode.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_FreeCode";
+
+}  // namespace
+
+FreeCodeC::FreeCodeC(const FreeCodeC& other)
+    : PersistentObjectT(other),
+      m_timeStamp(other.m_timeStamp),
+      m_creatorApplication(keptForCopy(other.m_creatorApplication))
+{
+}
+
+FreeCodeC::FreeCodeC(const ObjectIdC& storedId, double timeStamp, const d_RefC<ApplicationC>& creatorApplication)
+    : PersistentObjectT(storedId), m_timeStamp(timeStamp), m_creatorApplication(creatorApplication)
+{
+}
+
+FreeCodeC& FreeCodeC::operator=(const FreeCodeC& other)
+{
+    if (&other != this) {
+        beginAssignment({&other.m_creatorApplication}, kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_timeStamp = other.m_timeStamp;
+        m_creatorApplication = other.m_creatorApplication;
+    }
+    return *this;
+}
+
+FreeCodeC::~FreeCodeC()
+{
+    record_before_image();
+}
+
+void FreeCodeC::setTimeStamp(double timeStamp)
+{
+    assignValue(m_timeStamp, timeStamp);
+}
+
+void FreeCodeC::setCreatorApplication(const d_RefC<ApplicationC>& application)
+{
+    assignReference(m_creatorApplication, application, "", kSource, __LINE__);
+}
+
+void FreeCodeC::release_owned_parts()
+{
+    m_creatorApplication.clear();
+}
+
+void FreeCodeC::sync_references()
+{
+    m_creatorApplication.sync_object_id();
+}
+
+}  // namespace ODM

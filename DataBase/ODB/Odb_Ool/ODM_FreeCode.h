@@ -1,0 +1,32 @@
+#pragma once
+// A code entry that belongs to no point or feature: an application records
+// it at a moment; its codes are the code instances it owns (owner type 2).
+#include "ODB/Odb_Ool/ODM_PersistentObject.h"
+#include "ODB/Odb_Ool/ODM_d_Ref.h"
+
+namespace ODM {
+
+class FreeCodeC : public PersistentObjectT<FreeCodeC> {
+public:
+    FreeCodeC() = default;
+    FreeCodeC(const FreeCodeC& other);
+    // As the mapper loads it.
+    FreeCodeC(const ObjectIdC& storedId, double timeStamp, const d_RefC<ApplicationC>& creatorApplication);
+    // Marks a stored target modified; 20015 for an application of another job.
+    FreeCodeC& operator=(const FreeCodeC& other);
+    ~FreeCodeC() override;
+
+    double getTimeStamp() const { return m_timeStamp; }
+    void setTimeStamp(double timeStamp);
+    d_RefC<ApplicationC> getCreatorApplication() const { return m_creatorApplication; }
+    void setCreatorApplication(const d_RefC<ApplicationC>& application);
+
+    void release_owned_parts() override;
+    void sync_references() override;
+
+private:
+    double m_timeStamp = 0.0;
+    d_RefC<ApplicationC> m_creatorApplication;
+};
+
+}  // namespace ODM
