@@ -6,6 +6,11 @@
 
 namespace ODM {
 
+class AnyFilterC;
+class AnySortCriterionC;
+class DbAbortTesterI;
+class IteratorImplI;
+
 class ExtentImplI {
 public:
     virtual ~ExtentImplI() = default;
@@ -14,6 +19,15 @@ public:
     // The number of objects of the extent.
     [[nodiscard]] virtual std::uint32_t cardinality() = 0;
     [[nodiscard]] virtual bool is_empty() = 0;
+    // A new iterator implementation (owned by the caller) over the objects
+    // that pass `filter` (null: all) in the order of `sort` (null: the
+    // storage's own); `abort` (may be null) is asked between slices of
+    // records and ends the selection early when it says so.
+    [[nodiscard]] virtual IteratorImplI* select(const AnyFilterC* filter, const AnySortCriterionC* sort,
+                                                DbAbortTesterI* abort) = 0;
+    // The number of objects a select with the same arguments would give.
+    [[nodiscard]] virtual std::uint32_t count(const AnyFilterC* filter, const AnySortCriterionC* sort,
+                                              DbAbortTesterI* abort) = 0;
 
 protected:
     ExtentImplI() = default;

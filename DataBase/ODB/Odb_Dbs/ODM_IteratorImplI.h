@@ -4,6 +4,8 @@
 // around it.
 namespace ODM {
 
+class d_Ref_AnyC;
+
 class IteratorImplI {
 public:
     virtual ~IteratorImplI() = default;
@@ -16,6 +18,8 @@ public:
     [[nodiscard]] virtual bool not_done() const = 0;
     virtual void advance() = 0;
     virtual void stepBack() = 0;
+    // A reference to the element the iterator stands on.
+    virtual void get_element(d_Ref_AnyC& out) = 0;
 
 protected:
     IteratorImplI() = default;

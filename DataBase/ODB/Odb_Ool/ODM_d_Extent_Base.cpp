@@ -4,8 +4,10 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
+#include "ODB/Odb_Ool/ODM_d_Iterator_Ref_Base.h"
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
+#include "ODB/Odb_Dbs/ODM_IteratorImplI.h"
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
 
 namespace ODM {
@@ -100,6 +102,19 @@ uint32_t d_Extent_BaseC::cardinality() const
 bool d_Extent_BaseC::is_empty() const
 {
     return openImpl(__LINE__).is_empty();
+}
+
+void d_Extent_BaseC::select(const AnyFilterC* filter, const AnySortCriterionC* sort, d_Iterator_Ref_BaseC& iterator,
+                            DbAbortTesterI* abort) const
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    iterator.set_impl(openImpl(__LINE__).select(filter, sort, abort));
+}
+
+uint32_t d_Extent_BaseC::count(const AnyFilterC* filter, const AnySortCriterionC* sort, DbAbortTesterI* abort) const
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    return openImpl(__LINE__).count(filter, sort, abort);
 }
 
 } // namespace ODM

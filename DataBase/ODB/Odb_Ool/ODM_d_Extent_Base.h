@@ -14,7 +14,11 @@
 
 namespace ODM {
 
+class AnyFilterC;
+class AnySortCriterionC;
+class DbAbortTesterI;
 class ExtentImplI;
+class d_Iterator_Ref_BaseC;
 class d_DatabaseC;
 
 class d_Extent_BaseC : public API::ImplObjectC {
@@ -28,6 +32,11 @@ public:
 
     [[nodiscard]] uint32_t cardinality() const;
     [[nodiscard]] bool is_empty() const;
+    // Under the storage mutex: the storage's selection (filter and sort
+    // criterion may be null) installed in `iterator`, and its count.
+    void select(const AnyFilterC* filter, const AnySortCriterionC* sort, d_Iterator_Ref_BaseC& iterator,
+                DbAbortTesterI* abort) const;
+    [[nodiscard]] uint32_t count(const AnyFilterC* filter, const AnySortCriterionC* sort, DbAbortTesterI* abort) const;
 
     d_DatabaseC* get_database() const { return m_database.get_database(); }
     bool get_include_subclasses() const { return m_includeSubclasses; }

@@ -75,6 +75,13 @@ void d_Iterator_Ref_BaseC::step_back()
     m_impl->stepBack();
 }
 
+void checkIteratorCopySource(const d_Iterator_Ref_BaseC& source, const char* message)
+{
+    if (source.get_impl() == nullptr) {
+        raiseIteratorError(20003, message, __LINE__);
+    }
+}
+
 void d_Iterator_Ref_BaseC::check_impl(const char* caller) const
 {
     if (m_impl == nullptr) {

@@ -32,4 +32,7 @@ private:
     IteratorImplI* m_impl = nullptr;
 };
 
+// 20003 with `message` when `source` has no implementation to copy.
+void checkIteratorCopySource(const d_Iterator_Ref_BaseC& source, const char* message);
+
 } // namespace ODM

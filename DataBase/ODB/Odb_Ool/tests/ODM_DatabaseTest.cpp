@@ -177,6 +177,7 @@ public:
     bool not_done() const override { return m_position >= 0 && m_position < m_size; }
     void advance() override { ++m_position; }
     void stepBack() override { --m_position; }
+    void get_element(ODM::d_Ref_AnyC& out) override { out.clear(); }
 
 private:
     int m_size;

@@ -3,10 +3,14 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
+#include "ODB/Odb_Dbs/ODM_IteratorImplI.h"
+#include "ODB/Odb_Ool/ODM_AnyFilter.h"
+#include "ODB/Odb_Ool/ODM_AnySortCriterion.h"
 #include "ODB/Odb_Ool/ODM_UnitOfWork.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace OdmTest {
 
@@ -58,12 +62,47 @@ ODM::d_ObjectC* MemoryRecordC::clone() const
 
 // ---------------------------------------------------------------- mapper and extent
 
+class MemoryStorageC::IteratorImplC : public ODM::IteratorImplI {
+public:
+    IteratorImplC(const ODM::DatabaseRefC& database, std::vector<uint32_t> uniqueIds)
+        : m_database(database), m_uniqueIds(std::move(uniqueIds))
+    {
+    }
+    IteratorImplI* clone() const override { return new IteratorImplC(*this); }
+    void reset(bool toEnd) override { m_position = toEnd ? static_cast<long>(m_uniqueIds.size()) - 1 : 0; }
+    bool not_done() const override { return m_position >= 0 && m_position < static_cast<long>(m_uniqueIds.size()); }
+    void advance() override { ++m_position; }
+    void stepBack() override { --m_position; }
+    void get_element(ODM::d_Ref_AnyC& out) override
+    {
+        out = ODM::d_Ref_AnyC(
+            ODM::ObjectIdC(m_database, MemoryRecordC::c_classId, m_uniqueIds.at(static_cast<std::size_t>(m_position))));
+    }
+
+private:
+    ODM::DatabaseRefC m_database;
+    std::vector<uint32_t> m_uniqueIds;
+    long m_position = 0;
+};
+
 class MemoryStorageC::ExtentImplC : public ODM::ExtentImplI {
 public:
     explicit ExtentImplC(MemoryStorageC& storage) : m_storage(storage) {}
     ExtentImplI* clone() const override { return new ExtentImplC(m_storage); }
     std::uint32_t cardinality() override { return static_cast<std::uint32_t>(m_storage.m_records.size()); }
     bool is_empty() override { return m_storage.m_records.empty(); }
+    ODM::IteratorImplI* select(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort,
+                               ODM::DbAbortTesterI*) override
+    {
+        m_storage.m_calls.emplace_back("select");
+        return new IteratorImplC(m_storage.m_database, m_storage.selectRecords(filter, sort));
+    }
+    std::uint32_t count(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort,
+                        ODM::DbAbortTesterI*) override
+    {
+        m_storage.m_calls.emplace_back("count");
+        return static_cast<std::uint32_t>(m_storage.selectRecords(filter, sort).size());
+    }
 
 private:
     MemoryStorageC& m_storage;
@@ -379,6 +418,36 @@ ODM::d_ObjectC* MemoryStorageC::readRecord(const ODM::ObjectIdC& id)
         raise(30002, "read");
     }
     return new MemoryRecordC(id, found->second);
+}
+
+std::vector<uint32_t> MemoryStorageC::selectRecords(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort)
+{
+    m_lastSortKey = sort != nullptr ? sort->getSortKey() : -1;
+    std::vector<std::pair<int32_t, uint32_t>> passed;
+    for (const auto& [uniqueId, value] : m_records) {
+        // Every filter is a rest filter here: tested on the loaded record,
+        // which is then freed without a trace in the transaction.
+        bool passes = filter == nullptr;
+        if (!passes) {
+            const ODM::ObjectIdC id(m_database, MemoryRecordC::c_classId, uniqueId);
+            const std::unique_ptr<ODM::d_ObjectC, void (*)(ODM::d_ObjectC*)> candidate(new MemoryRecordC(id, value),
+                                                                                     &ODM::d_ObjectC::destroy);
+            passes = filter->meets_condition(candidate.get());
+        }
+        if (passes) {
+            passed.emplace_back(m_lastSortKey == 1 ? 0 : value, uniqueId);
+        }
+    }
+    std::stable_sort(passed.begin(), passed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (sort != nullptr && sort->getSortOrder() == ODM::SO_Descending) {
+        std::reverse(passed.begin(), passed.end());
+    }
+    std::vector<uint32_t> uniqueIds;
+    for (const auto& entry : passed) {
+        uniqueIds.push_back(entry.second);
+    }
+    return uniqueIds;
 }
 
 // ---------------------------------------------------------------- factory

@@ -10,6 +10,7 @@
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
 #include "ODB/Odb_Dbs/tests/ODM_TestStorageFactory.h"
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
+#include "ODB/Odb_Ool/ODM_DomainClasses.h"
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace ODM {
+class AnyFilterC;
+class AnySortCriterionC;
 class ClassMapperI;
 class d_DatabaseC;
 }
@@ -29,6 +32,8 @@ namespace OdmTest {
 class MemoryRecordC : public ODM::d_ObjectC {
 public:
     static constexpr ODM::DomainClassIDEnumT c_classId = ODM::DCI_Application;
+    // The storage sorts by number (key 0) or by unique id (key 1).
+    static constexpr int32_t c_sortKeyCount = 2;
 
     // A new record in `database` (through the persistent allocation).
     static MemoryRecordC* create(ODM::d_DatabaseC* database, int32_t value);
@@ -51,6 +56,15 @@ private:
     int32_t m_value;
 };
 
+} // namespace OdmTest
+
+template <>
+struct ODM::DomainClassOfT<OdmTest::MemoryRecordC> {
+    static constexpr DomainClassIDEnumT value = OdmTest::MemoryRecordC::c_classId;
+};
+
+namespace OdmTest {
+
 // The ids of the lists of one unit of work as the storage was handed it.
 struct HandedUnitT {
     std::vector<uint32_t> created;
@@ -68,6 +82,9 @@ public:
     const std::vector<std::string>& calls() const { return m_calls; }
     const std::vector<HandedUnitT>& handedUnits() const { return m_handedUnits; }
     const std::map<uint32_t, int32_t>& records() const { return m_records; }
+    // The sort key of the last selection or count, -1 before any or
+    // without a sort criterion.
+    int32_t lastSortKey() const { return m_lastSortKey; }
     // The next commitUnitOfWork fails with 40001 before it writes anything.
     void failNextUnitOfWork() { m_failNextUnit = true; }
     // The next abortTransaction fails with 30019; the storage transaction
@@ -125,6 +142,11 @@ public:
 private:
     class MapperC;
     class ExtentImplC;
+    class IteratorImplC;
+
+    // The unique ids of the records that pass `filter`, by number or, with
+    // sort key 1, by unique id; descending when asked.
+    std::vector<uint32_t> selectRecords(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort);
 
     [[noreturn]] void raise(unsigned long code, const char* what);
     void requireOpenWithTransaction(const char* what);
@@ -145,6 +167,7 @@ private:
     uint32_t m_lastUniqueId = 0;
     bool m_failNextUnit = false;
     bool m_failNextAbort = false;
+    int32_t m_lastSortKey = -1;
     std::unique_ptr<MapperC> m_mapper;
 };
 

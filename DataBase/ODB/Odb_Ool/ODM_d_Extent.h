@@ -1,0 +1,45 @@
+#pragma once
+// All objects of persistent class T in one database, selected and counted
+// through the storage with a filter and a sort criterion of the class.
+// Its public handle comes from the extent handle factory.
+#include "ODB/Odb_Ool/ODM_DomainClasses.h"
+#include "ODB/Odb_Ool/ODM_Filter.h"
+#include "ODB/Odb_Ool/ODM_HandleFactories.h"
+#include "ODB/Odb_Ool/ODM_SortCriterion.h"
+#include "ODB/Odb_Ool/ODM_d_Extent_Base.h"
+#include "ODB/Odb_Ool/ODM_d_Iterator.h"
+
+namespace ODM {
+
+template <class T>
+class d_ExtentC : public d_Extent_BaseC {
+public:
+    static constexpr DomainClassIDEnumT c_classId = DomainClassOfT<T>::value;
+
+    d_ExtentC(d_DatabaseC* database, bool includeSubclasses) : d_Extent_BaseC(database, includeSubclasses, c_classId)
+    {
+    }
+    d_ExtentC(const d_ExtentC& other) = default;
+    d_ExtentC& operator=(const d_ExtentC& other) = default;
+    ~d_ExtentC() override = default;
+
+    void select(const FilterC<T>* filter, const SortCriterionC<T>* sort, d_IteratorC<d_RefC<T>>& iterator,
+                DbAbortTesterI* abort) const
+    {
+        d_Extent_BaseC::select(filter, sort, iterator, abort);
+    }
+    [[nodiscard]] uint32_t count(const FilterC<T>* filter, const SortCriterionC<T>* sort, DbAbortTesterI* abort) const
+    {
+        return d_Extent_BaseC::count(filter, sort, abort);
+    }
+
+    API::BaseC* GetApiBase() const override
+    {
+        if (API::BaseC* handle = API::ImplObjectC::GetApiBase()) {
+            return handle;
+        }
+        return CreateExtentHandleByClassId(c_classId, const_cast<d_ExtentC*>(this));
+    }
+};
+
+}  // namespace ODM
