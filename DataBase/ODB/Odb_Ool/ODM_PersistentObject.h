@@ -30,10 +30,11 @@
 //    then (API::ImplObjectC::lazyApiBase).
 //
 // A reference value kept inside an owned value block (a generic result)
-// that points into another database than its owner's is kept as stored
-// when the owner's references are brought up to date: the value is not
-// dropped (it is the caller's data), it simply never resolves in the
-// owner's database; only the setters refuse such a reference up front.
+// that points into another database than its owner's is refused (20015)
+// when the owner's references are brought up to date, so the owner is not
+// written with it: the block's BLOB keeps only unique ids, and read back in
+// the owner's database such a value would name another object. It is not
+// dropped either (it is the caller's data); see GenericResultC.
 #include "ODB/Odb_Ool/ODM_DomainClasses.h"
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
