@@ -25,12 +25,6 @@ const std::string LEFT = bytes({0x01, 0x9D, 0x00, 0x62});
 
 using ScriptT = std::map<std::string, std::vector<std::string>>;
 
-// The radios wait 100 to 200 ms for each answer, less than a loaded machine
-// may take to carry the scripted answer across the line: a radio that is
-// answered waits far longer, so that only the cases meant to fail retry. A
-// silent radio keeps its own wait.
-constexpr long ANSWERED_WITHIN_MS = 3000;
-
 template <class RadioT>
 struct RadioCaseT {
     const char* name;

@@ -45,6 +45,12 @@ inline std::string shown(const std::string& data)
     return out;
 }
 
+// Radios and recorders wait 100 to 200 ms for each answer, less than a
+// loaded machine may take to carry the scripted answer across the line: one
+// that is answered is set to wait this long, so that only the exchanges meant
+// to go unanswered are sent again; a silent one keeps its own wait.
+constexpr long ANSWERED_WITHIN_MS = 3000;
+
 class ScriptedPeerC {
 public:
     explicit ScriptedPeerC(TestSupport::PtyPair& line) : m_line(line) {}

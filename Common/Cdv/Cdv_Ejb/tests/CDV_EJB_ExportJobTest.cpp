@@ -9,6 +9,7 @@
 namespace CDV::EJB::TEST {
 namespace {
 
+using CDV::COM::TEST::ANSWERED_WITHIN_MS;
 using CDV::COM::TEST::bytes;
 using CDV::COM::TEST::CollectorC;
 using CDV::COM::TEST::ScriptedPeerC;
@@ -76,13 +77,9 @@ TEST_F(ExportJobTest, ListeningInstrumentsGetTheirFramingAndReportAFailedWrite)
     EXPECT_EQ(shown(expected), transcript(expected));
 }
 
-// The recorder waits 100 ms for each answer, less than a loaded machine may
-// take to carry the scripted answer across the line: a recorder that is
-// answered waits far longer, so that only the texts meant to go unanswered
-// are sent again; a silent one keeps its own wait. The line is open before
-// the dialogue starts (as the receiver's interface keeps it), so that the far
-// end is listening when the first text goes out.
-constexpr long RECORDER_ANSWERED_WITHIN_MS = 3000;
+// A recorder that is answered waits ANSWERED_WITHIN_MS for each answer. The
+// line is open before the dialogue starts (as the receiver's interface keeps
+// it), so that the far end is listening when the first text goes out.
 
 TEST_F(ExportJobTest, TheRecorderAcknowledgesEachText)
 {
@@ -93,7 +90,7 @@ TEST_F(ExportJobTest, TheRecorderAcknowledgesEachText)
     m_peer->answer("Z\r\n", {"B"});
     {
         ZeissRec500ControllerC recorder(m_port.get(), PORT_NO, DEVICE_TYPE);
-        recorder.setAnswerTimeout(RECORDER_ANSWERED_WITHIN_MS);
+        recorder.setAnswerTimeout(ANSWERED_WITHIN_MS);
         EXPECT_EQ(CPI::RC_OK, transfer(recorder));
     }
     const std::string expected = "A\r\n11=P1 81=100.000\r\n11=P2 81=200.000\r\n11=P2 81=200.000\r\nZ\r\n";
@@ -115,7 +112,7 @@ TEST_F(ExportJobTest, TheRecorderAcknowledgesEachText)
         m_peer->answer("A\r\n", {c.answer});
         ZeissRec500ControllerC recorder(m_port.get(), PORT_NO, DEVICE_TYPE);
         if (!c.answer.empty()) {
-            recorder.setAnswerTimeout(RECORDER_ANSWERED_WITHIN_MS);
+            recorder.setAnswerTimeout(ANSWERED_WITHIN_MS);
         }
         EXPECT_EQ(c.result, recorder.open());
         EXPECT_EQ(shown("A\r\nA\r\n"), transcript("A\r\nA\r\n")) << "two attempts";

@@ -603,8 +603,9 @@ TEST_F(CorvoInterfPortsTest, ARadioFromTheSystemsMakerTakesItsChannelThroughTheP
     devices->loadDeviceList(0, 0);
     ASSERT_EQ(CPI::RC_OK, m_interf->addRS232PortDevice(PTY_PORT, proxy));
     ASSERT_EQ(CPI::RC_OK, devices->setActive(proxy));
-    ASSERT_NE(nullptr, dynamic_cast<CDV::COM::Sat3ASControllerC*>(m_interf->getRS232DeviceController(PTY_PORT)))
-        << "made by the system's maker";
+    auto* controller = dynamic_cast<CDV::COM::Sat3ASControllerC*>(m_interf->getRS232DeviceController(PTY_PORT));
+    ASSERT_NE(nullptr, controller) << "made by the system's maker";
+    controller->setAnswerTimeout(CDV::COM::TEST::ANSWERED_WITHIN_MS);
 
     auto* radioProxy = dynamic_cast<CCF::ITF::Sat3ASRadioProxyC*>(proxy.get());
     ASSERT_NE(nullptr, radioProxy);
