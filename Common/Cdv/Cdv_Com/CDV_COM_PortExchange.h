@@ -116,4 +116,18 @@ private:
     std::atomic<long> m_status;
 };
 
+// The wait of a controller for its device's answer to one exchange: the
+// device's own, unless a slower line needs more.
+class AnswerWaitC {
+public:
+    // How long each exchange waits for the answer; 0 keeps the device's own.
+    void setAnswerTimeout(long milliseconds) { m_answerTimeout = milliseconds; }
+
+protected:
+    long answerTimeout(long own) const { return m_answerTimeout > 0 ? m_answerTimeout : own; }
+
+private:
+    long m_answerTimeout = 0;
+};
+
 } // namespace CDV::COM

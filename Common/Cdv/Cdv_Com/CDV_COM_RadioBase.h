@@ -4,13 +4,14 @@
 // port, put the radio into its command state, exchange one command and its
 // answer, and give the port back. The radios differ in their command
 // language only.
+#include "Cdv/Cdv_Com/CDV_COM_PortExchange.h"
 #include "Cdv/Cdv_Com/CDV_COM_RS232Controller.h"
 
 namespace CDV::COM {
 
 class InBetweenPortC;
 
-class RadioBaseC : public RS232ControllerC {
+class RadioBaseC : public RS232ControllerC, public AnswerWaitC {
 public:
     // Room of the reply of one exchange (kept terminated).
     static constexpr unsigned short REPLY_SIZE = 500;
@@ -30,23 +31,14 @@ public:
     long sendCommand(unsigned char* data, unsigned short length) override;
     // RC_NA without a port.
     virtual long command(unsigned char* data, unsigned short length) = 0;
-    // How long each exchange waits for the radio's answer: the radio's own
-    // wait unless a slower line needs more.
-    void setAnswerTimeout(long milliseconds) { m_answerTimeout = milliseconds; }
 
 protected:
-    // The wait set for a slower line, else the radio's own.
-    long answerTimeout(long own) const { return m_answerTimeout > 0 ? m_answerTimeout : own; }
-
     InBetweenPortC* m_port;
     unsigned char m_replyBuffer[REPLY_SIZE] = {};
     unsigned short m_replyFill = 0;
     // Frame radios: the length of the awaited frame; "SL" radios: the kind
     // of value awaited.
     unsigned short m_replyExpected = 0;
-
-private:
-    long m_answerTimeout = 0;
 };
 
 } // namespace CDV::COM

@@ -62,7 +62,7 @@ long AnsweringInstrumentC::exchange(const unsigned char* text, unsigned short le
 
 ZeissRec500ControllerC::ZeissRec500ControllerC(CDV::COM::InBetweenPortC* port, unsigned short portNumber,
                                                unsigned short deviceType)
-    : AnsweringInstrumentC(port, portNumber, deviceType, REPLY_SIZE), m_answerTimeout(ZEISS_TIMEOUT_MS)
+    : AnsweringInstrumentC(port, portNumber, deviceType, REPLY_SIZE)
 {
     if (m_port != nullptr) {
         m_port->attach(&m_listener);
@@ -78,7 +78,7 @@ ZeissRec500ControllerC::~ZeissRec500ControllerC()
 
 long ZeissRec500ControllerC::command(const unsigned char* text, unsigned short length)
 {
-    return exchange(text, length, ZEISS_ATTEMPTS, m_answerTimeout, judgeZeiss, CPI::RC_IVRESULT, false);
+    return exchange(text, length, ZEISS_ATTEMPTS, answerTimeout(ZEISS_TIMEOUT_MS), judgeZeiss, CPI::RC_IVRESULT, false);
 }
 
 long ZeissRec500ControllerC::open()

@@ -8,7 +8,7 @@
 
 namespace CDV::EJB {
 
-class AnsweringInstrumentC : public ExportJobBaseControllerC {
+class AnsweringInstrumentC : public ExportJobBaseControllerC, public CDV::COM::AnswerWaitC {
 protected:
     // The answer of one exchange is judged on at most `replySize` bytes.
     AnsweringInstrumentC(CDV::COM::InBetweenPortC* port, unsigned short portNumber, unsigned short deviceType,
@@ -48,9 +48,6 @@ public:
     long write(const char* text) override;
     long close() override;
     long command(const unsigned char* text, unsigned short length);
-    // How long each attempt waits for the answer: the recorder's 100 ms
-    // unless a slower line needs more.
-    void setAnswerTimeout(long milliseconds) { m_answerTimeout = milliseconds; }
 
 private:
     class IdleConsumerC : public BSS::BIO::ReadConsumerC {
@@ -58,7 +55,6 @@ private:
         void procReadData(const unsigned char*, unsigned short) override {}
     };
     IdleConsumerC m_listener;
-    long m_answerTimeout;
 };
 
 } // namespace CDV::EJB
