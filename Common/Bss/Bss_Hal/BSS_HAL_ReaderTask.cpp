@@ -140,7 +140,9 @@ void ReaderTaskC::discardReceived()
     std::lock_guard lock(m_mutex);
     // No message of its own, which a full queue could refuse: the messages
     // still queued belong to an earlier generation and are dropped when
-    // they are taken, whatever the state of the queue.
+    // they are taken, whatever the state of the queue. Bytes still pending
+    // were never queued: they count as discarded here.
+    m_bytesDiscarded += m_pending;
     m_pending = 0;
     m_readPos = m_writePos;
     ++m_generation;

@@ -241,6 +241,7 @@ TEST_F(ReaderTaskTest, DiscardThatCannotBeQueuedStillDropsWhatCameBefore)
     for (int i = 0; i < ReaderTaskC::QUEUE_LENGTH; ++i) {
         EXPECT_EQ(driverWrite(task, std::string(1, static_cast<char>('a' + i))), CPI::RC_OK);
     }
+    EXPECT_EQ(driverWrite(task, "pend"), -1); // queue full: pending
     task.discardRd(); // with the queue full
     consumer.m_release.set_value();
     driverWrite(task, "after");
@@ -252,7 +253,7 @@ TEST_F(ReaderTaskTest, DiscardThatCannotBeQueuedStillDropsWhatCameBefore)
     EXPECT_EQ(delivered, "Xafter");
     unsigned long discarded = 0;
     task.getStatistics(nullptr, nullptr, nullptr, nullptr, &discarded);
-    EXPECT_EQ(discarded, ReaderTaskC::QUEUE_LENGTH);
+    EXPECT_EQ(discarded, ReaderTaskC::QUEUE_LENGTH + 4u) << "the queued bytes and the pending ones";
     task.detach(&consumer);
 }
 
