@@ -208,6 +208,9 @@ void CorvoInterfControllerC::queue(QueuedCallT call, unsigned short event)
     {
         std::lock_guard lock(m_pendingMutex);
         m_pendingCalls.push_back({call, event});
+        if (m_pendingCalls.size() > 1) {
+            return; // the batch's command is posted already
+        }
     }
     // Refused only while the task works off a full queue; the overflow
     // observer runs the calls once it is through.
@@ -233,7 +236,7 @@ void CorvoInterfControllerC::runQueuedCalls(unsigned short, unsigned long)
 void CorvoInterfControllerC::queueConnectorCall(QueuedCallT call, unsigned char portNumber)
 {
     unsigned char index = 0;
-    if (m_poPortConnector != nullptr && portNumberToIndex(portNumber, index) == CPI::RC_OK) {
+    if (m_poPortConnector.load() != nullptr && portNumberToIndex(portNumber, index) == CPI::RC_OK) {
         queue(call, index);
     }
 }
@@ -257,31 +260,33 @@ BSS::BIO::WriterC* CorvoInterfControllerC::portWriter(PortDataT& port)
 void CorvoInterfControllerC::connectPortCall(unsigned short index, unsigned long)
 {
     unsigned char number = 0;
-    if (m_poPortConnector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
+    CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
+    if (connector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
         PortDataT& port = m_oPortData[number];
-        m_poPortConnector->connectPort(static_cast<unsigned char>(index), portReader(port), portWriter(port));
+        connector->connectPort(static_cast<unsigned char>(index), portReader(port), portWriter(port));
     }
 }
 
 void CorvoInterfControllerC::writeOnlyPortCall(unsigned short index, unsigned long)
 {
     unsigned char number = 0;
-    if (m_poPortConnector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
-        m_poPortConnector->connectPort(static_cast<unsigned char>(index), nullptr, portWriter(m_oPortData[number]));
+    CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
+    if (connector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
+        connector->connectPort(static_cast<unsigned char>(index), nullptr, portWriter(m_oPortData[number]));
     }
 }
 
 void CorvoInterfControllerC::disconnectPortCall(unsigned short index, unsigned long)
 {
-    if (m_poPortConnector != nullptr) {
-        m_poPortConnector->disconnectPort(static_cast<unsigned char>(index));
+    if (CCF::ITF::PortConnectorI* connector = m_poPortConnector.load()) {
+        connector->disconnectPort(static_cast<unsigned char>(index));
     }
 }
 
 void CorvoInterfControllerC::stopPortReaderCall(unsigned short index, unsigned long)
 {
-    if (m_poPortConnector != nullptr) {
-        m_poPortConnector->setPortReader(static_cast<unsigned char>(index), nullptr);
+    if (CCF::ITF::PortConnectorI* connector = m_poPortConnector.load()) {
+        connector->setPortReader(static_cast<unsigned char>(index), nullptr);
     }
 }
 
@@ -298,6 +303,7 @@ void CorvoInterfControllerC::cleanup(BSS::TSK::StopModeT mode)
 {
     CommonInterfControllerC::cleanup(mode);
     closeOrdexPort();
+    CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
         if (isUnserved(port.state)) {
@@ -307,8 +313,8 @@ void CorvoInterfControllerC::cleanup(BSS::TSK::StopModeT mode)
             port.serial->port.close();
         }
         unsigned char index = 0;
-        if ((port.serial || port.net) && m_poPortConnector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
-            m_poPortConnector->disconnectPort(index);
+        if ((port.serial || port.net) && connector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
+            connector->disconnectPort(index);
         }
     }
 }
@@ -627,14 +633,15 @@ void CorvoInterfControllerC::refreshPorts()
         m_poPortConnector = nullptr;
     }
     openOrdexPort();
-    if (m_poPortConnector == nullptr) {
+    CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
+    if (connector == nullptr) {
         return;
     }
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
         unsigned char index = 0;
         if (!isUnserved(port.state) && portNumberToIndex(number, index) == CPI::RC_OK && portWriter(port) != nullptr) {
-            m_poPortConnector->connectPort(index, portReader(port), portWriter(port));
+            connector->connectPort(index, portReader(port), portWriter(port));
         }
     }
 }
@@ -702,8 +709,9 @@ void CorvoInterfControllerC::detectTerminal(unsigned short portNumber, unsigned 
         return;
     }
     unsigned char index = 0;
-    if (m_poPortConnector != nullptr && portNumberToIndex(static_cast<unsigned char>(portNumber), index) == CPI::RC_OK) {
-        m_poPortConnector->setTerminalMode(index, true);
+    CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
+    if (connector != nullptr && portNumberToIndex(static_cast<unsigned char>(portNumber), index) == CPI::RC_OK) {
+        connector->setTerminalMode(index, true);
     }
     queryTerminalVersion(portNumber, 0);
 }
@@ -802,10 +810,11 @@ void CorvoInterfControllerC::checkTerminalTimeouts(unsigned short, unsigned long
     if (versionLost) {
         m_versionSubject.notify(0, 0);
     }
+    CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         unsigned char index = 0;
-        if (timedOut[number] && m_poPortConnector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
-            m_poPortConnector->setTerminalMode(index, false);
+        if (timedOut[number] && connector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
+            connector->setTerminalMode(index, false);
         }
     }
 }

@@ -32,6 +32,7 @@
 #include "Qcf/Qcf_Dev/QCF_ITF_CorvoDeviceProxyFactory.h"
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -328,7 +329,8 @@ private:
     using QueuedCallT = void (CorvoInterfControllerC::*)(unsigned short, unsigned long);
     // Runs the call on the command task, after every call queued before it.
     // None is lost to a full command queue: the calls wait in order here and
-    // are run by the next command, or when the task has worked off its queue.
+    // are run by one command posted for the batch, or when the task has
+    // worked off its queue.
     void queue(QueuedCallT call, unsigned short event);
     void runQueuedCalls(unsigned short, unsigned long);
     // Queues a call for the port's index when a connector is set.
@@ -388,7 +390,8 @@ private:
     bool m_versionValid = false;
     BSS::TSK::TimeServiceRequestC m_versionRetry;
     std::array<PortDataT, PORT_COUNT> m_oPortData;
-    CCF::ITF::PortConnectorI* m_poPortConnector = nullptr;
+    // Set by the outside world's task, used on the command task.
+    std::atomic<CCF::ITF::PortConnectorI*> m_poPortConnector{nullptr};
     CSC::CommonStatusControllerC* m_statusController = nullptr;
     CDV::REL::ScanControllerC m_scanController;
     bool m_terminalTimeoutDisabled = false;
