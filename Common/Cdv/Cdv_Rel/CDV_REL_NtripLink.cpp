@@ -11,6 +11,11 @@ namespace CDV::REL {
 
 using BSS::TSK::Param0T;
 
+namespace {
+// How often a stop refused by a full queue is posted again.
+constexpr long STOP_POST_RETRY_MS = 10;
+} // namespace
+
 bool isNtripToken(std::string_view text, std::string_view forbidden)
 {
     for (const char c : text) {
@@ -52,8 +57,17 @@ void NtripReactorC::stop(BSS::TSK::StopModeT mode)
     m_onlineObserver.detach();
     m_overflowObserver.detach();
     m_resendTimer.detach();
-    if (m_task->requestExecution(Param0T(&NtripReactorC::cmdStop), this, 0, 0) != CPI::RC_OK) {
-        // The task no longer takes commands: stop here.
+    // The stop runs on the task, after the commands queued before it: run
+    // here beside them, it would race them, and a restart still queued would
+    // start the link again after its stop. A full queue refuses the stop only
+    // until the task has worked it off.
+    long posted = m_task->requestExecution(Param0T(&NtripReactorC::cmdStop), this, 0, 0);
+    while (posted != CPI::RC_OK && m_task->isRunning() && BSS::TSK::TaskC::getSelf() != m_task) {
+        BSS::TSK::TaskC::delay(STOP_POST_RETRY_MS);
+        posted = m_task->requestExecution(Param0T(&NtripReactorC::cmdStop), this, 0, 0);
+    }
+    if (posted != CPI::RC_OK) {
+        // The task no longer runs commands, or this is the task: stop here.
         cmdStop(0, 0);
     }
     SysComponentC::stop(mode);
@@ -98,6 +112,8 @@ void NtripReactorC::cmdRestart(unsigned short event, unsigned long)
 
 void NtripReactorC::cmdStop(unsigned short, unsigned long)
 {
+    // A restart queued before the stop watched the task's overflow again.
+    m_overflowObserver.detach();
     m_restarted = false;
     m_reconnecting = false;
     m_link->stopped();

@@ -34,9 +34,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -244,6 +247,88 @@ TEST(NtripSettings, CredentialsAreEncodedAndUnsafeTextRefused)
     EXPECT_EQ(input.enableNtrip(true, &bad), CPI::RC_IVPARAM);
     EXPECT_EQ(input.getNtripSubject(), nullptr);
     EXPECT_FALSE(input.isNtripClientOnline());
+}
+
+// A link whose state machine records its steps, on a command task of its
+// own.
+class StepRecordingLinkC : public NtripLinkC {
+public:
+    StepRecordingLinkC(BSS::TSK::CommandTaskC* task, CDV::COM::InBetweenPortC* port)
+        : NtripLinkC(task, port, 64, &m_replies)
+    {
+        addComponent(&m_reactor);
+    }
+    std::vector<std::string> steps()
+    {
+        std::lock_guard lock(m_stepMutex);
+        return m_steps;
+    }
+
+protected:
+    void checkConnection() override { record("check"); }
+    void resend() override {}
+    void toOffline() override { record("offline"); }
+    bool reconnectsAtStart() const override { return false; }
+
+private:
+    class IgnoredRepliesC : public CIO::LINE::LineConsumerC {
+    public:
+        void procLine(const unsigned char*, unsigned short) override {}
+    };
+    void record(const char* step)
+    {
+        std::lock_guard lock(m_stepMutex);
+        m_steps.emplace_back(step);
+    }
+    IgnoredRepliesC m_replies;
+    std::mutex m_stepMutex;
+    std::vector<std::string> m_steps;
+};
+
+// Holds its task in a command until released.
+class TaskHolderC : public BSS::TSK::CommandC {
+public:
+    void execute(BSS::TSK::Param0T, unsigned short, unsigned long) override
+    {
+        m_held.set_value();
+        m_release.get_future().wait();
+    }
+    std::promise<void> m_held;
+    std::promise<void> m_release;
+};
+
+// A stop refused by the link's full command queue runs on the task once the
+// queue is worked off, after the start queued before it: run at once, beside
+// the task, the start's check came after the stop and the link went on.
+TEST(NtripLinkStop, AStopRefusedByAFullQueueRunsAfterWhatWasQueuedBeforeIt)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    BSS::TSK::CommandTaskC task(41, 4);
+    task.start(BSS::TSK::StartModeT{});
+    CDV::COM::InBetweenPortC port;
+    StepRecordingLinkC link(&task, &port);
+    TaskHolderC holder;
+    ASSERT_EQ(task.requestExecution(BSS::TSK::Param0T{}, &holder, 0, 0), RC_OK);
+    holder.m_held.get_future().wait();
+    link.start(BSS::TSK::StartModeT{}); // its restart waits in the queue
+    // Fillers without a receiver, until the queue refuses.
+    while (task.requestExecution(BSS::TSK::Param0T{}, nullptr, 1, 0) == RC_OK) {
+    }
+    std::thread stopping([&] { link.shutDown(); });
+    // A stop run beside the held task would show here at once; one that
+    // waits for its turn shows nothing until the task goes on.
+    TestSupport::eventually([&] { return link.steps().size() > 1; }, std::chrono::milliseconds(300));
+    holder.m_release.set_value();
+    stopping.join();
+    // The end of the overflow may check the link once more before the stop.
+    const std::vector<std::string> steps = link.steps();
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[0], "offline") << "the start";
+    EXPECT_EQ(steps[1], "check") << "the start's restart";
+    EXPECT_EQ(steps.back(), "offline") << "the stop, after what was queued before it";
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "offline"), 2);
+    task.stop(BSS::TSK::StopModeT{});
+    EXPECT_TRUE(task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS));
 }
 
 TEST_F(NtripClientTest, RequestCarriesTheMountPointAndCredentialsAndIcyOpensTheStream)
