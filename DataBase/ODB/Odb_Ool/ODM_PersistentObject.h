@@ -18,8 +18,8 @@
 //    another database is 20015 (both in a database, different ones).
 //  - assignment (where a class offers one) copies the values and replaces
 //    owned blocks by copies; id, state and owned sets stay the target's. It
-//    follows the setters' rule: it refuses a reference into the target's
-//    database's neighbour with 20015 and marks a stored target modified
+//    follows the setters' rule: it refuses a reference into another
+//    database than the target's with 20015 and marks a stored target modified
 //    (beginAssignment) - otherwise a change made by assignment would never
 //    be written, and a stored object could point into another job.
 //  - destruction: each class's destructor calls record_before_image() first,
