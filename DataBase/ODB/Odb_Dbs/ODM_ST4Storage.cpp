@@ -159,6 +159,9 @@ ST4StorageC::~ST4StorageC()
     }
     try {
         ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+        // Freeing cached blobs is a record call: under the mutex like every
+        // other, and while the project handles are still known.
+        m_cache->clear();
         if (--s_instanceCount == 0) {
             // Closes what the task still holds; nothing is left to report to.
             (void)ST4_UnregisterTask();

@@ -40,9 +40,14 @@
 // under the machine-wide storage mutex "ODM_STORAGE_MX" (30000 ms, then
 // 30010), re-entrant for its holder; isTransactionActive, getAddress,
 // getDatabaseName, getGlobalTrafoSetName, isConnected and getAccessStatus
-// take no lock. Storages of several tasks share one open database (and its
-// project handle) through the registry of storages; the last to close it
-// closes its record files. The record layer is initialised when the first
+// take no lock. Storages of several tasks (threads) share one open database
+// (and its project handle) through the registry of storages; the last to
+// close it closes its record files. The record layer is one task for all
+// threads of the process (St4/ST4I_Frame.h): the project one thread opened
+// is open for the others, with one set of files and one page pool, and the
+// storage mutex keeps their record calls one at a time (a transaction holds
+// it from begin to commit, so a task's transaction sees every commit that
+// returned before it began). The record layer is initialised when the first
 // storage of the process is made and its task context let go when the last
 // goes, under the same mutex, so storages made and destroyed on several
 // threads at once count right.
@@ -80,7 +85,7 @@ public:
     // The first storage of the process initialises the record layer.
     ST4StorageC();
     // Aborts, closes and disconnects (errors ignored); the last storage of
-    // the process lets the calling task's record-layer context go.
+    // the process lets the record layer's task context go.
     ~ST4StorageC() override;
 
     // Connection and job databases.
@@ -141,8 +146,9 @@ public:
     [[nodiscard]] std::string getDatabaseKey();
     [[nodiscard]] ST4StorageCacheC* getCache() { return m_cache.get(); }
     [[nodiscard]] std::uint32_t getJobUniqueId() const { return m_jobUniqueId; }
-    // Makes the storage's address the calling task's work directory of the
-    // record layer (which keeps one per task); nothing when not connected.
+    // Makes the storage's address the work directory of the record layer
+    // (one for the process, set before each call that depends on it);
+    // nothing when not connected.
     void activateWorkDB();
     // name@ADDRESS(factory): '/' and '\' become ',' in name and address, the
     // address in upper case without a trailing ','.

@@ -18,17 +18,9 @@ namespace {
 // the program runs on, here of its current directory.
 constexpr const char* kDefaultWorkDir = "DATA/";
 
-// Each thread is a task of its own with a 16-bit number; 0 belongs to the
-// head context and is never given out.
-std::uint32_t callingTaskId()
-{
-    static std::atomic<std::uint32_t> nextId{1};
-    thread_local std::uint32_t id = 0;
-    while (id == 0) {
-        id = nextId.fetch_add(1) & 0xFFFF;
-    }
-    return id;
-}
+// Every thread of the process is the same task (see ST4I_Frame.h); 0
+// belongs to the head context and is never given out.
+constexpr std::uint32_t kProcessTask = 1;
 
 void saveEngineState(ST4I_ENGINESTATE& state)
 {
@@ -171,7 +163,7 @@ short ST4_Init(INIT_MODE mode)
 short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context)
 {
     ST4I_LIBRARY& lib = ST4I_Lib();
-    const std::uint32_t taskId = callingTaskId();
+    const std::uint32_t taskId = kProcessTask;
     ST4I_TASKCONTEXT* found = &lib.head;
     while (found != nullptr && found->taskId != taskId) {
         found = found->next;
@@ -193,9 +185,8 @@ short ST4I_GetTaskContext(ST4I_TASKCONTEXT*& context)
             last = last->next;
         }
         last->next = found;
-        // The engine state of the task that was current is kept before the
-        // new task gets a fresh one: tasks are threads here, and several
-        // may have files open.
+        // The engine state of the context that was current (the head's) is
+        // kept before the task gets a fresh one.
         saveEngineState(lib.currentContext->engineState);
         KRF_InitEngineState();
         // Without memory for the pool, every open makes it again and says so.
@@ -325,8 +316,8 @@ short ST4I_CheckProjectHandle(short handle)
     if (rc != ST4_OK) {
         return rc;
     }
-    // The current session belongs to the calling task only when the task
-    // holds it; threads are tasks of their own.
+    // The current session belongs to the task only when the task holds it
+    // (static session 0 stays current after the task was let go).
     bool currentIsTasks = false;
     for (ST4I_SESSION* s = context->sessions; s != nullptr; s = s->next) {
         currentIsTasks = currentIsTasks || s == lib.current;

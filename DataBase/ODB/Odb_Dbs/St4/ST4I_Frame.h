@@ -2,6 +2,27 @@
 // The record layer's own state: task contexts, sessions, cached project
 // lists, the shared open-project table, and the internal operations the
 // layer's parts call on each other. Not part of the exported interface.
+//
+// Threads. All threads of a process are one task of the layer: they share
+// its task context, so a project one thread opened is open for every other
+// under the same handle, with the same sessions, record images, file
+// contexts and the one page pool of the engine; its work directory and
+// project list are the process's too. That is how storages of several
+// threads share one open job: the registry of storages hands the first
+// opener's handle on and counts the holders, and the last to close closes
+// the files. A project is open once in the process (a second open answers
+// 3330, as one from another process does); the shared open-project table
+// and its owners block keep guarding it across processes.
+//
+// The layer itself takes no lock: its callers serialise their calls, one
+// call at a time in the process. The storage does so under its machine-wide
+// storage mutex, which every record call of the storage, its class mappers
+// and its transactions is made under, and which a storage transaction holds
+// from begin to commit; a caller that sets the work directory makes its own
+// current before each call under that mutex. Two threads of one process
+// therefore never have the engine's pool, the bound record images or a
+// file context in use at once, and each commit writes back everything
+// written before it.
 #include "ODB/Odb_Dbs/Krf/KRF_Engine.h"
 #include "ODB/Odb_Dbs/St4/ST4I_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4I_GeometryFiles.h"
@@ -91,7 +112,7 @@ struct ST4I_PROJECTLIST {
     std::vector<ST4_PROJECT> nodes;
 };
 
-// One per calling task (thread).
+// The calling task's; one for all threads of the process.
 struct ST4I_TASKCONTEXT {
     std::uint32_t taskId = 0;
     char workDir[172] = {};

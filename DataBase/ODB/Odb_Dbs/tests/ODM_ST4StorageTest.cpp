@@ -104,6 +104,13 @@ TEST_F(ST4Storage, ACreatedDatabaseIsListedFieldByField)
     m_second.openDatabase("Site", AS_Read_Write, DatabaseRefC());
     ASSERT_TRUE(m_first.getFirstDatabaseInfo(info));
     EXPECT_EQ(AS_Read_Write, info.getMaxAccessStatus());
+
+    // The database name is the project's file name, its search key; the job
+    // name is the job's own, which its object gives it: none yet.
+    ST4_PROJECT project{};
+    ASSERT_EQ(ST4_OK, ST4_GetPrjParam(m_second.getProjectHandle(), &project));
+    EXPECT_STREQ("Site", project.szFileName);
+    EXPECT_STREQ("", project.szName);
 }
 
 TEST_F(ST4Storage, AnEmptyWorkDirectoryListsNothing)

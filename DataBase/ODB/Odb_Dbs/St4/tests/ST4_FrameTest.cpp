@@ -1,5 +1,5 @@
-// Initialisation, task contexts of threads, sessions, the work directory and
-// dates.
+// Initialisation, the one task context of the threads of a process,
+// sessions, the work directory and dates.
 #include "ST4_TestSupport.h"
 
 #include <atomic>
@@ -77,46 +77,44 @@ TEST_F(FrameTest, SessionsStaticFirstThenOnTheHeap)
     EXPECT_EQ(nullptr, context->sessions);
 }
 
-TEST_F(FrameTest, ThreadsHaveTaskContextsOfTheirOwn)
+TEST_F(FrameTest, ThreadsOfTheProcessAreOneTask)
 {
     short mine = 0;
     ASSERT_TRUE(createAndOpenJob(mine));
+    ST4I_TASKCONTEXT* context = nullptr;
+    ASSERT_EQ(ST4_OK, ST4I_GetTaskContext(context));
 
+    // Another thread, called while this one waits: the same task context,
+    // work directory and project handles. The project is open for it under
+    // this thread's handle and cannot be opened a second time; one it opens
+    // takes the next handle, and this thread closes it.
     std::atomic<int> failures{0};
+    short theirs = 0;
+    const auto check = [&failures](bool ok) { failures += ok ? 0 : 1; };
     std::thread other([&] {
-        // Another task: its own work directory, and the handle of this
-        // thread's project is not its handle.
-        const std::string work = (m_dir / "other").string();
-        if (ST4_SetWorkDB(work.c_str()) != ST4_OK) {
-            ++failures;
-        }
+        ST4I_TASKCONTEXT* its = nullptr;
+        check(ST4I_GetTaskContext(its) == ST4_OK && its == context);
         char buffer[200] = {};
-        if (ST4_GetWorkDB(buffer) != ST4_OK || work + "/" != buffer) {
-            ++failures;
-        }
+        check(ST4_GetWorkDB(buffer) == ST4_OK && m_work == buffer);
         ST4_PROJECT param {};
-        if (ST4_GetPrjParam(mine, &param) != ST4_ERR_NOT_OPEN) {
-            ++failures;
-        }
-        ST4_PROJECT q = sampleProject("Other", "PRJ0001");
-        short theirs = 0;
-        if (ST4_Create(q) != ST4_OK || ST4_Open(q, theirs, ST4_OPEN_EXCLUSIVE) != ST4_OK ||
-            ST4_Close(theirs) != ST4_OK) {
-            ++failures;
-        }
-        if (ST4_UnregisterTask() != ST4_OK) {
-            ++failures;
-        }
+        check(ST4_GetPrjParam(mine, &param) == ST4_OK && std::strcmp("Job", param.szName) == 0);
+        short again = 0;
+        check(ST4_Open(param, again, ST4_OPEN_EXCLUSIVE) == ST4_ERR_ALREADY_OPEN);
+        ST4_PROJECT q = sampleProject("Other", "PRJ0002");
+        check(ST4_Create(q) == ST4_OK && ST4_Open(q, theirs, ST4_OPEN_EXCLUSIVE) == ST4_OK && theirs != mine);
+        const std::string elsewhere = (m_dir / "other").string();
+        check(ST4_SetWorkDB(elsewhere.c_str()) == ST4_OK);
     });
     other.join();
     EXPECT_EQ(0, failures.load());
     char buffer[200] = {};
     ASSERT_EQ(ST4_OK, ST4_GetWorkDB(buffer));
-    EXPECT_EQ(m_work, buffer);
+    EXPECT_EQ((m_dir / "other").string() + "/", buffer);
     ST4_PROJECT param {};
-    ASSERT_EQ(ST4_OK, ST4_GetPrjParam(mine, &param));
-    EXPECT_STREQ("Job", param.szName);
-    ASSERT_EQ(ST4_OK, ST4_Close(mine));
+    ASSERT_EQ(ST4_OK, ST4_GetPrjParam(theirs, &param));
+    EXPECT_STREQ("Other", param.szName);
+    EXPECT_EQ(ST4_OK, ST4_Close(theirs));
+    EXPECT_EQ(ST4_OK, ST4_Close(mine));
 }
 
 TEST(St4Dates, ModifiedJulianDates)
