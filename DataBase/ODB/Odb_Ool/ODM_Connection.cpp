@@ -7,6 +7,8 @@
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 
+#include <exception>
+
 namespace ODM {
 
 namespace {
@@ -64,11 +66,21 @@ void ConnectionC::disconnect()
     if (!m_storage) {
         return;
     }
+    // The storage goes whatever the database's close answers; a close that
+    // failed is reported once it is gone.
+    std::exception_ptr closing;
     if (m_database != nullptr) {
-        m_database->release_storage();
+        try {
+            m_database->release_storage();
+        } catch (const DbErrorC&) {
+            closing = std::current_exception();
+        }
     }
     const std::unique_ptr<StorageI> storage = std::move(m_storage);
     storage->disconnect();
+    if (closing) {
+        std::rethrow_exception(closing);
+    }
 }
 
 StorageI& ConnectionC::connectedStorage(unsigned long line)

@@ -40,8 +40,9 @@ public:
     // 20032 without factory, 20035 while a storage is held. A storage that
     // cannot be made (20037) or fails to connect leaves none behind.
     void connect(const char* address);
-    // A bound database closes first (errors ignored) and forgets the
-    // storage; then the storage is disconnected and deleted.
+    // A bound database closes first and forgets the storage; then the
+    // storage is disconnected and deleted. A close that failed is raised
+    // afterwards: the storage is gone all the same.
     void disconnect();
 
     void getStorageVersion(unsigned long& version);

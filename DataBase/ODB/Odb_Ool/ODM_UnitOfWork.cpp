@@ -16,13 +16,7 @@ constexpr const char* kUnitOfWorkSource = "DataBase/ODB/Odb_Ool/ODM_UnitOfWork";
 
 } // namespace
 
-UnitOfWorkC::UnitOfWorkC(const DatabaseRefC& database) : m_database(database)
-{
-    // A database object that is gone has no observers to count.
-    if (const d_DatabaseC* owner = m_database.get_database()) {
-        m_hasObservers = owner->get_number_of_observers() != 0;
-    }
-}
+UnitOfWorkC::UnitOfWorkC(const DatabaseRefC& database) : m_database(database) {}
 
 UnitOfWorkC::~UnitOfWorkC()
 {
@@ -71,7 +65,7 @@ void UnitOfWorkC::forget(d_ObjectC* object)
 
 void UnitOfWorkC::take_before_image(d_ObjectC* object, bool undoable)
 {
-    if (object == nullptr || (!undoable && !m_hasObservers)) {
+    if (object == nullptr || (!undoable && !has_observers())) {
         return;
     }
     const d_ObjectC::ObjectIdC id = object->get_object_id();
@@ -81,6 +75,13 @@ void UnitOfWorkC::take_before_image(d_ObjectC* object, bool undoable)
     d_ObjectC* image = object->clone();
     image->set_object_id(id);
     m_beforeImages.emplace(id, image);
+}
+
+bool UnitOfWorkC::has_observers() const
+{
+    // A database object that is gone has no observers to count.
+    const d_DatabaseC* owner = m_database.get_database();
+    return owner != nullptr && owner->get_number_of_observers() != 0;
 }
 
 bool UnitOfWorkC::contains_new(const d_ObjectC* object) const

@@ -7,7 +7,8 @@
 // events: created, modified, deleted, the first flagged 1, the last 2.
 //
 // Before-images are taken only when the transaction is undoable or the
-// database had observers when the unit of work was made.
+// database has observers when the change is made (an observer registered
+// during the transaction gets them for the changes after it).
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
 #include <map>
@@ -56,8 +57,9 @@ public:
     IdListT& get_removed_log() { return m_removedLog; }
 
 private:
+    bool has_observers() const;
+
     DatabaseRefC m_database;
-    bool m_hasObservers = false;
     ObjectListT m_new;
     ObjectListT m_modified;
     IdListT m_deleted;

@@ -86,8 +86,14 @@ void d_DatabaseC::open(const char* name, AccessStatusEnumT status)
     if (m_connection == nullptr) {
         raiseDatabaseError(20038, "The database has no valid connection.\n", __LINE__);
     }
-    m_storage = m_connection->getStorage();
-    heldStorage(kNoStorageText, __LINE__).openDatabase(name, status, m_databaseRef);
+    // The storage is held once the database is open in it: a failed open
+    // leaves the database as it was.
+    StorageI* storage = m_connection->getStorage();
+    if (storage == nullptr) {
+        raiseDatabaseError(20038, kNoStorageText, __LINE__);
+    }
+    storage->openDatabase(name, status, m_databaseRef);
+    m_storage = storage;
     if (DatabaseRegistryC* registry = DatabaseRegistryC::getInstance()) {
         registry->setState(this, DatabaseRegistryEntryC::Open);
     }
@@ -96,6 +102,11 @@ void d_DatabaseC::open(const char* name, AccessStatusEnumT status)
 void d_DatabaseC::close()
 {
     heldStorage(kNoStorageText, __LINE__).closeDatabase();
+    forget_storage();
+}
+
+void d_DatabaseC::forget_storage()
+{
     if (DatabaseRegistryC* registry = DatabaseRegistryC::getInstance()) {
         registry->setState(this, DatabaseRegistryEntryC::NotOpen);
     }
@@ -104,11 +115,8 @@ void d_DatabaseC::close()
 
 void d_DatabaseC::closeIgnoringErrors()
 {
-    if (m_storage == nullptr) {
-        return;
-    }
     try {
-        close();
+        release_storage();
     } catch (const DbErrorC&) {
     }
 }
@@ -117,13 +125,19 @@ void d_DatabaseC::release_connection()
 {
     closeIgnoringErrors();
     m_connection = nullptr;
-    m_storage = nullptr;
 }
 
 void d_DatabaseC::release_storage()
 {
-    closeIgnoringErrors();
-    m_storage = nullptr;
+    if (m_storage == nullptr) {
+        return;
+    }
+    try {
+        close();
+    } catch (const DbErrorC&) {
+        forget_storage();
+        throw;
+    }
 }
 
 StorageI& d_DatabaseC::heldStorage(const char* message, unsigned long line) const
@@ -139,13 +153,13 @@ StorageI* d_DatabaseC::get_open_storage() const
     return m_databaseRef.get_state() == DatabaseRegistryEntryC::Open ? m_storage : nullptr;
 }
 
-StorageI& d_DatabaseC::openStorage(unsigned long line) const
+StorageI& d_DatabaseC::openStorageOf(const DatabaseRefC& database, unsigned long line)
 {
-    StorageI& storage = heldStorage(kNoStorageText, line);
-    if (get_open_storage() == nullptr) {
+    const d_DatabaseC* owner = database.get_database();
+    if (owner == nullptr || database.get_state() != DatabaseRegistryEntryC::Open) {
         raiseDatabaseError(20039, "", line);
     }
-    return storage;
+    return owner->heldStorage(kNoStorageText, line);
 }
 
 unsigned long d_DatabaseC::get_size()
@@ -199,12 +213,12 @@ AccessStatusEnumT d_DatabaseC::get_access_status() const
 
 d_Ref_AnyC d_DatabaseC::get_job_object(const char* name)
 {
-    return d_Ref_AnyC(openStorage(__LINE__).lookupObject(name));
+    return d_Ref_AnyC(openStorageOf(m_databaseRef, __LINE__).lookupObject(name));
 }
 
 GPSMeasDataContainerC* d_DatabaseC::create_gps_meas_data_container(const SDI::GPSMeasDataImplC* data)
 {
-    return openStorage(__LINE__).createGPSMeasDataContainer(data);
+    return openStorageOf(m_databaseRef, __LINE__).createGPSMeasDataContainer(data);
 }
 
 void d_DatabaseC::set_object_name(const d_Ref_AnyC& /*reference*/, const char* /*name*/)

@@ -4,9 +4,10 @@
 // entry every object id of the database holds; and the keeper of the
 // observers that each commit tells of its changes.
 //
-// Operations that need the open database raise 20038 when there is no
-// storage (never opened, or closed) and 20039 when the storage holds it no
-// longer open; none reaches a storage that is not there.
+// Operations on the stored objects (the job object, measurement data,
+// extents, transactions) raise 20039 when the database is not open and
+// 20038 when it has no storage; the other operations that ask the storage
+// raise 20038 without one. None reaches a storage that is not there.
 //
 // GetApiBase stays that of API::ImplObjectC (the bound handle or null)
 // until the exported database handle exists.
@@ -43,9 +44,11 @@ public:
     void use_connection(ConnectionC* connection);
     void open(const char* name, AccessStatusEnumT status);
     void close();
-    // Closing errors are ignored; the connection (and its storage) or only
-    // the storage is forgotten.
+    // The connection (and its storage) is forgotten; closing errors are
+    // ignored.
     void release_connection();
+    // The storage is forgotten and the database is closed even when its
+    // close fails; that failure passes on afterwards.
     void release_storage();
 
     [[nodiscard]] unsigned long get_size();
@@ -66,6 +69,9 @@ public:
     StorageI* get_storage() const { return m_storage; }
     // The storage while the database is open in it, else null.
     [[nodiscard]] StorageI* get_open_storage() const;
+    // The storage of the database `database` refers to: 20039 when that
+    // database is gone or not open, 20038 when it has no storage.
+    [[nodiscard]] static StorageI& openStorageOf(const DatabaseRefC& database, unsigned long line);
     DatabaseRefC get_database_ref() const { return m_databaseRef; }
 
     bool register_observer(DatabaseObserverI* observer);
@@ -76,11 +82,10 @@ public:
 private:
     // The storage, else 20038 with `message`.
     StorageI& heldStorage(const char* message, unsigned long line) const;
-    // The storage of the open database: 20038 without one, 20039 when the
-    // database is not open in it.
-    StorageI& openStorage(unsigned long line) const;
     // Closes when there is a storage; its errors are ignored.
     void closeIgnoringErrors();
+    // Not open, and without storage.
+    void forget_storage();
     void notify_database_gone();
 
     DatabaseRefC m_databaseRef;

@@ -1,6 +1,5 @@
 #include "ODB/Odb_Ool/ODM_d_Extent_Base.h"
 
-#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
@@ -31,24 +30,18 @@ d_Extent_BaseC::d_Extent_BaseC(d_DatabaseC* database, bool includeSubclasses, Do
         raiseExtentError(20003, "", __LINE__);
     }
     m_database = database->get_database_ref();
-    StorageI* storage = database->get_storage();
-    if (storage == nullptr) {
-        raiseExtentError(20038, "", __LINE__);
-    }
-    if (m_database.get_state() != DatabaseRegistryEntryC::Open) {
-        raiseExtentError(20039, "", __LINE__);
-    }
-    ClassMapperI* mapper = storage->createClassMapper(classId);
+    StorageI& storage = d_DatabaseC::openStorageOf(m_database, __LINE__);
+    ClassMapperI* mapper = storage.createClassMapper(classId);
     if (mapper == nullptr) {
         raiseExtentError(10003, "", __LINE__);
     }
     try {
         m_impl = mapper->createExtentImpl();
     } catch (...) {
-        storage->releaseClassMapper(mapper);
+        storage.releaseClassMapper(mapper);
         throw;
     }
-    storage->releaseClassMapper(mapper);
+    storage.releaseClassMapper(mapper);
 }
 
 d_Extent_BaseC::d_Extent_BaseC(const d_Extent_BaseC& other)
@@ -83,13 +76,9 @@ d_Extent_BaseC::~d_Extent_BaseC()
 
 ExtentImplI& d_Extent_BaseC::openImpl(unsigned long line) const
 {
-    const d_DatabaseC* database = m_database.get_database();
-    if (database == nullptr || m_database.get_state() != DatabaseRegistryEntryC::Open) {
-        raiseExtentError(20039, "", line);
-    }
-    if (database->get_storage() == nullptr) {
-        raiseExtentError(20038, "", line);
-    }
+    // The implementation reads through the storage, which must still hold
+    // the database open.
+    (void)d_DatabaseC::openStorageOf(m_database, line);
     return *m_impl;
 }
 

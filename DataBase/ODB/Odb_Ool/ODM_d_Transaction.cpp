@@ -1,7 +1,6 @@
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
 #include "Api/ODM_DbError.h"
-#include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_PointLinks.h"
 #include "ODB/Odb_Ool/ODM_TaskContext.h"
@@ -13,6 +12,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace ODM {
 
@@ -33,18 +33,6 @@ StorageI* openStorageOrNull(const DatabaseRefC& database)
 {
     const d_DatabaseC* owner = database.get_database();
     return owner == nullptr ? nullptr : owner->get_open_storage();
-}
-
-// The storage of an open database; 20039 when the database is closed or its
-// object gone, 20038 when it is open without storage.
-StorageI& openStorageOrRaise(const DatabaseRefC& database, unsigned long line)
-{
-    StorageI* storage = openStorageOrNull(database);
-    if (storage == nullptr) {
-        const bool open = database.get_database() != nullptr && database.get_state() == DatabaseRegistryEntryC::Open;
-        raiseTransactionError(open ? 20038 : 20039, "", line);
-    }
-    return *storage;
 }
 
 } // namespace
@@ -130,7 +118,6 @@ void d_TransactionC::commit()
     takeLockIfNone();
     try {
         write_units_of_work(false);
-        dispatch_events();
     } catch (const DbErrorC& failure) {
         end_after_failed_write(failure, false);
         throw;
@@ -146,7 +133,11 @@ void d_TransactionC::checkpoint()
     takeLockIfNone();
     try {
         write_units_of_work(true);
-        dispatch_events();
+        std::vector<UnitOfWorkC*> units;
+        for (auto& [database, unit] : m_databases) {
+            units.push_back(unit);
+        }
+        dispatch_events(units);
     } catch (const DbErrorC& failure) {
         end_after_failed_write(failure, true);
         throw;
@@ -222,7 +213,7 @@ void d_TransactionC::write_units_of_work(bool checkpointing)
             raiseTransactionError(20049, kReadOnlyWriteText, __LINE__);
         }
         try {
-            StorageI& storage = openStorageOrRaise(entry->first, __LINE__);
+            StorageI& storage = d_DatabaseC::openStorageOf(entry->first, __LINE__);
             storage.beginTransaction(false);
             storage.prepareUnitOfWork();
             storage.commitUnitOfWork(unit, m_undoable);
@@ -267,6 +258,7 @@ void d_TransactionC::end_storage_transactions(bool abort)
 {
     std::string failures;
     bool failed = false;
+    std::vector<UnitOfWorkC*> committed;
     for (auto& [database, unit] : m_databases) {
         StorageI* storage = openStorageOrNull(database);
         if (storage == nullptr) {
@@ -279,6 +271,7 @@ void d_TransactionC::end_storage_transactions(bool abort)
                 storage->abortTransaction();
             } else {
                 storage->commitTransaction();
+                committed.push_back(unit);
             }
         } catch (const DbErrorC& error) {
             failed = true;
@@ -290,9 +283,19 @@ void d_TransactionC::end_storage_transactions(bool abort)
             }
         }
     }
+    // Observers hear only of changes their storage has committed.
+    std::exception_ptr unheard;
+    try {
+        dispatch_events(committed);
+    } catch (const DbErrorC&) {
+        unheard = std::current_exception();
+    }
     endTransaction();
     if (failed) {
         raiseTransactionError(10005, failures, __LINE__);
+    }
+    if (unheard) {
+        std::rethrow_exception(unheard);
     }
 }
 
@@ -333,7 +336,7 @@ void d_TransactionC::keep_after_checkpoint()
             if (id.is_null()) {
                 d_ObjectC::destroy(object);
             } else {
-                m_registry.insert_or_assign(id, object);
+                hold_registered(id, object);
             }
         }
         unit->get_new_objects().clear();
@@ -346,7 +349,7 @@ void d_TransactionC::enlist_database(const DatabaseRefC& database)
     if (m_databases.count(database) != 0) {
         return;
     }
-    openStorageOrRaise(database, __LINE__).beginTransaction(m_allowDirtyReadOnly);
+    d_DatabaseC::openStorageOf(database, __LINE__).beginTransaction(m_allowDirtyReadOnly);
     m_databases.emplace(database, nullptr);
 }
 
@@ -411,10 +414,21 @@ void d_TransactionC::rekey_object(d_ObjectC* object, const d_ObjectC::ObjectIdC&
         oldId.get_class_id() != newId.get_class_id() || oldId.get_database_ref() != newId.get_database_ref()) {
         return;
     }
+    // Only an object the registry holds moves: it owns what it holds.
     auto entry = m_registry.find(oldId);
-    if (entry != m_registry.end()) {
+    if (entry != m_registry.end() && entry->second == object) {
         m_registry.erase(entry);
-        m_registry.insert_or_assign(newId, object);
+        hold_registered(newId, object);
+    }
+}
+
+void d_TransactionC::hold_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC* object)
+{
+    auto [entry, inserted] = m_registry.try_emplace(id, object);
+    if (!inserted && entry->second != object) {
+        d_ObjectC* displaced = entry->second;
+        entry->second = object;
+        d_ObjectC::destroy(displaced);
     }
 }
 
@@ -462,11 +476,7 @@ d_ObjectC* d_TransactionC::find_or_load(const d_ObjectC::ObjectIdC& id, bool ski
     d_ObjectC* loaded = load_object(id);
     if (loaded != nullptr) {
         // A reload replaces the copy the transaction held before.
-        auto [entry, inserted] = m_registry.try_emplace(id, loaded);
-        if (!inserted && entry->second != loaded) {
-            d_ObjectC::destroy(entry->second);
-            entry->second = loaded;
-        }
+        hold_registered(id, loaded);
     }
     return loaded;
 }
@@ -481,7 +491,7 @@ d_ObjectC* d_TransactionC::load_object(const d_ObjectC::ObjectIdC& id)
         raiseTransactionError(20014, "", __LINE__);
     }
     const DatabaseRefC database = id.get_database_ref();
-    StorageI& storage = openStorageOrRaise(database, __LINE__);
+    StorageI& storage = d_DatabaseC::openStorageOf(database, __LINE__);
     enlist_database(database);
     ClassMapperI* mapper = storage.createClassMapper(id.get_class_id());
     if (mapper == nullptr) {
@@ -498,9 +508,9 @@ d_ObjectC* d_TransactionC::load_object(const d_ObjectC::ObjectIdC& id)
     return object;
 }
 
-void d_TransactionC::dispatch_events()
+void d_TransactionC::dispatch_events(const std::vector<UnitOfWorkC*>& units)
 {
-    for (auto& [database, unit] : m_databases) {
+    for (UnitOfWorkC* unit : units) {
         if (unit != nullptr && unit->has_changes()) {
             unit->notify_observers();
         }

@@ -4,7 +4,8 @@
 // It owns every object it loaded (its registry, keyed by object id) and the
 // changes it made, one unit of work per database; commit and checkpoint hand
 // each unit of work to its database's storage and then tell the database's
-// observers. A writing transaction holds the system-wide transaction mutex
+// observers, a commit only once the storage has committed it, so that no
+// observer hears of a change that is then lost. A writing transaction holds the system-wide transaction mutex
 // from begin to end, which serialises writers across tasks and processes; a
 // transaction begun AllowDirtyReadOnly holds it only for single operations
 // until its first commit or checkpoint, and may not write.
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace ODM {
 
@@ -38,6 +40,8 @@ public:
     d_TransactionC& operator=(const d_TransactionC&) = delete;
 
     void begin(bool undoable = true, bool AllowDirtyReadOnly = false);
+    // An observer that runs out of memory makes it fail with 10001 after
+    // the changes are committed and the transaction has ended.
     void commit();
     void checkpoint();
     void abort();
@@ -64,7 +68,6 @@ public:
     // Null for an object deleted in this transaction.
     [[nodiscard]] d_ObjectC* find_or_load(const d_ObjectC::ObjectIdC& id, bool skipRegistry = false);
     [[nodiscard]] d_ObjectC* load_object(const d_ObjectC::ObjectIdC& id);
-    void dispatch_events();
     // Frees the units of work and the objects; the storage transactions
     // are ended before, by commit, checkpoint or abort.
     void release_all();
@@ -85,7 +88,13 @@ private:
     // raised with the ending's text after its own (40007 with both texts
     // when checkpointing); otherwise the caller passes the failure on.
     void end_after_failed_write(const DbErrorC& failure, bool checkpointing);
+    // Tells the observers of each unit's database; 10001 when one ran out
+    // of memory (after every observer heard every event).
+    void dispatch_events(const std::vector<UnitOfWorkC*>& units);
     void keep_after_checkpoint();
+    // Enters `object` under `id`; the transaction owns what its registry
+    // holds, so an object it takes the place of is freed.
+    void hold_registered(const d_ObjectC::ObjectIdC& id, d_ObjectC* object);
     void endTransaction();
 
     int32_t m_state = Inactive;

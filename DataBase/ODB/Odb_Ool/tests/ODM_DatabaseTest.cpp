@@ -46,9 +46,9 @@ TEST_F(DatabaseTest, ClosedDatabaseAnswersErrors)
              reader.begin();
              (void)reader.load_object(ids[0]);
          }, 20039},
-        {"the job object", [&] { (void)m_database->get_job_object("JOB"); }, 20038},
-        {"a measurement data container", [&] { (void)m_database->create_gps_meas_data_container(nullptr); }, 20038},
-        {"a new extent", [&] { ODM::d_Extent_BaseC extent(m_database.get(), false, MemoryRecordC::c_classId); }, 20038},
+        {"the job object", [&] { (void)m_database->get_job_object("JOB"); }, 20039},
+        {"a measurement data container", [&] { (void)m_database->create_gps_meas_data_container(nullptr); }, 20039},
+        {"a new extent", [&] { ODM::d_Extent_BaseC extent(m_database.get(), false, MemoryRecordC::c_classId); }, 20039},
         {"counting an extent made while it was open", [&] { (void)openExtent.cardinality(); }, 20039},
         {"asking an extent made while it was open whether it is empty", [&] { (void)openExtent.is_empty(); }, 20039},
         {"its size", [&] { (void)m_database->get_size(); }, 20038},
@@ -143,6 +143,34 @@ TEST_F(DatabaseTest, DisconnectedOrDestroyedConnectionClosesTheDatabase)
     EXPECT_EQ(other.get_storage(), nullptr);
     EXPECT_EQ(other.get_access_status(), ODM::AS_Not_Open);
     EXPECT_EQ(OdmTest::dbErrorOf([&] { other.open("other", ODM::AS_Read_Write); }), 20038u);
+}
+
+// An open the storage refuses leaves the database without storage: it is
+// not closed in a storage it never opened in.
+TEST_F(DatabaseTest, FailedOpenLeavesTheDatabaseWithoutStorage)
+{
+    m_database->close();
+    storage().failNextOpen();
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { m_database->open("job", ODM::AS_Read_Write); }), 30018u);
+    EXPECT_EQ(m_database->get_storage(), nullptr);
+    EXPECT_EQ(m_database->get_database_ref().get_state(), 0);
+    const std::size_t before = storage().calls().size();
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { m_database->close(); }), 20038u);
+    EXPECT_EQ(storage().calls().size(), before) << "the storage was asked again";
+    m_database->open("job", ODM::AS_Read_Write);
+    EXPECT_NE(m_database->get_storage(), nullptr);
+}
+
+// A disconnect whose close fails still lets the storage go, and then says
+// that the close failed.
+TEST_F(DatabaseTest, DisconnectReportsAFailedClose)
+{
+    storage().failNextClose();
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { m_connection.disconnect(); }), 30019u);
+    EXPECT_FALSE(m_connection.isConnected());
+    EXPECT_EQ(m_database->get_storage(), nullptr);
+    EXPECT_EQ(m_database->get_database_ref().get_state(), 0);
+    EXPECT_EQ(m_database->get_connection(), &m_connection);
 }
 
 TEST_F(DatabaseTest, ObserverRegistration)

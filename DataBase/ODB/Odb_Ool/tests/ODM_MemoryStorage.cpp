@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace OdmTest {
@@ -17,6 +18,7 @@ namespace OdmTest {
 namespace {
 
 constexpr const char* kMemoryStorageSource = "ODM_MemoryStorage";
+std::atomic<int64_t> g_liveMemoryRecords{0};
 
 } // namespace
 
@@ -27,20 +29,29 @@ MemoryRecordC* MemoryRecordC::create(ODM::d_DatabaseC* database, int32_t value)
     return new (database, "MemoryRecordC") MemoryRecordC(value);
 }
 
+int64_t MemoryRecordC::liveCount()
+{
+    return g_liveMemoryRecords;
+}
+
 MemoryRecordC::MemoryRecordC(int32_t value) : ODM::d_ObjectC(c_classId), m_value(value)
 {
+    ++g_liveMemoryRecords;
 }
 
 MemoryRecordC::MemoryRecordC(const MemoryRecordC& other) : ODM::d_ObjectC(other), m_value(other.m_value)
 {
+    ++g_liveMemoryRecords;
 }
 
 MemoryRecordC::MemoryRecordC(const ODM::ObjectIdC& storedId, int32_t value) : ODM::d_ObjectC(storedId), m_value(value)
 {
+    ++g_liveMemoryRecords;
 }
 
 MemoryRecordC::~MemoryRecordC()
 {
+    --g_liveMemoryRecords;
     record_before_image();
 }
 
@@ -201,6 +212,10 @@ bool MemoryStorageC::checkDatabase(const char* name)
 void MemoryStorageC::openDatabase(const char* name, ODM::AccessStatusEnumT access, const ODM::DatabaseRefC& database)
 {
     m_calls.emplace_back("openDatabase");
+    if (m_failNextOpen) {
+        m_failNextOpen = false;
+        raise(30018, "openDatabase");
+    }
     if (m_access != ODM::AS_Not_Open) {
         raise(20040, "openDatabase");
     }
@@ -212,6 +227,10 @@ void MemoryStorageC::openDatabase(const char* name, ODM::AccessStatusEnumT acces
 void MemoryStorageC::closeDatabase()
 {
     m_calls.emplace_back("closeDatabase");
+    if (m_failNextClose) {
+        m_failNextClose = false;
+        raise(30019, "closeDatabase");
+    }
     m_transactionActive = false;
     m_access = ODM::AS_Not_Open;
     m_databaseName.clear();
@@ -309,6 +328,10 @@ void MemoryStorageC::beginTransaction(bool allowDirtyReadOnly)
 void MemoryStorageC::commitTransaction()
 {
     m_calls.emplace_back("commitTransaction");
+    if (m_failNextCommit) {
+        m_failNextCommit = false;
+        raise(20050, "commitTransaction");
+    }
     m_transactionActive = false;
     m_beforeUnits.clear();
 }

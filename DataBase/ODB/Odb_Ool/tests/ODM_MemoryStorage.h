@@ -45,6 +45,9 @@ public:
     ~MemoryRecordC() override;
     MemoryRecordC& operator=(const MemoryRecordC&) = delete;
 
+    // How many records exist now: what frees them is seen by the count.
+    static int64_t liveCount();
+
     int32_t getValue() const { return m_value; }
     void setValue(int32_t value);
 
@@ -90,6 +93,13 @@ public:
     // The next abortTransaction fails with 30019; the storage transaction
     // stays as it was.
     void failNextAbort() { m_failNextAbort = true; }
+    // The next commitTransaction fails with 20050; the storage transaction
+    // stays active.
+    void failNextCommit() { m_failNextCommit = true; }
+    // The next openDatabase fails with 30018 and opens nothing.
+    void failNextOpen() { m_failNextOpen = true; }
+    // The next closeDatabase fails with 30019 and leaves the database open.
+    void failNextClose() { m_failNextClose = true; }
 
     void connect(const char* address) override;
     void disconnect() override;
@@ -167,6 +177,9 @@ private:
     uint32_t m_lastUniqueId = 0;
     bool m_failNextUnit = false;
     bool m_failNextAbort = false;
+    bool m_failNextCommit = false;
+    bool m_failNextOpen = false;
+    bool m_failNextClose = false;
     int32_t m_lastSortKey = -1;
     std::unique_ptr<MapperC> m_mapper;
 };

@@ -141,20 +141,27 @@ TEST_F(TransactionTest, EveryObserverGetsEveryEventWhenOneThrows)
 }
 
 // An observer that runs out of memory is not hidden: every observer still
-// hears every event, then the commit or checkpoint fails with 10001 and its
-// storage transaction is aborted, not committed.
+// hears every event, then the write fails with 10001. A commit tells the
+// observers only after its storage transaction is committed, which stays;
+// a checkpoint's storage transaction is aborted.
 TEST_F(TransactionTest, ObserverOutOfMemoryFailsTheWriteAfterEveryObserverHeardIt)
 {
     StarvedObserverC starved;
     RecordingObserverC quiet;
     ASSERT_TRUE(observe(starved));
     ASSERT_TRUE(observe(quiet));
-    const std::pair<const char*, std::function<void(d_TransactionC&)>> writes[] = {
-        {"commit", [](d_TransactionC& t) { t.commit(); }},
-        {"checkpoint", [](d_TransactionC& t) { t.checkpoint(); }},
+    struct StarvedWriteT {
+        const char* what;
+        std::function<void(d_TransactionC&)> write;
+        std::ptrdiff_t commits;
+        const char* lastCall;
     };
-    for (const auto& [what, write] : writes) {
-        SCOPED_TRACE(what);
+    const StarvedWriteT writes[] = {
+        {"commit", [](d_TransactionC& t) { t.commit(); }, 1, "commitTransaction"},
+        {"checkpoint", [](d_TransactionC& t) { t.checkpoint(); }, 0, "abortTransaction"},
+    };
+    for (const StarvedWriteT& w : writes) {
+        SCOPED_TRACE(w.what);
         starved.events.clear();
         quiet.events.clear();
         d_TransactionC transaction;
@@ -162,15 +169,64 @@ TEST_F(TransactionTest, ObserverOutOfMemoryFailsTheWriteAfterEveryObserverHeardI
         MemoryRecordC::create(m_database.get(), 1);
         MemoryRecordC::create(m_database.get(), 2);
         const std::size_t before = storage().calls().size();
-        EXPECT_EQ(OdmTest::dbErrorOf([&] { write(transaction); }), 10001u);
+        EXPECT_EQ(OdmTest::dbErrorOf([&] { w.write(transaction); }), 10001u);
         EXPECT_EQ(kindsOf(starved.events), (std::vector<int32_t>{1, 1}));
         EXPECT_EQ(kindsOf(quiet.events), (std::vector<int32_t>{1, 1}));
         EXPECT_FALSE(transaction.is_active());
         const std::vector<std::string> calls(storage().calls().begin() + std::ptrdiff_t(before),
                                              storage().calls().end());
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "commitTransaction"), 0);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "commitTransaction"), w.commits);
         ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), "abortTransaction");
+        EXPECT_EQ(calls.back(), w.lastCall);
+    }
+}
+
+// A commit the storage refuses tells no observer: nothing it changed is
+// stored, so nobody may act on it.
+TEST_F(TransactionTest, CommitTheStorageRefusesTellsNoObserver)
+{
+    RecordingObserverC observer;
+    ASSERT_TRUE(observe(observer));
+    d_TransactionC transaction;
+    transaction.begin();
+    MemoryRecordC::create(m_database.get(), 1);
+    storage().failNextCommit();
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { transaction.commit(); }), 10005u);
+    EXPECT_FALSE(transaction.is_active());
+    EXPECT_TRUE(observer.events.empty());
+    EXPECT_EQ(storage().calls().back(), "abortTransaction");
+}
+
+// The transaction owns the objects its registry holds: one that another
+// takes the place of (a renumbered object, a new object stored under the
+// id of one it held) is freed, not lost.
+TEST_F(TransactionTest, ObjectsTheRegistryDisplacesAreFreed)
+{
+    const std::vector<ODM::ObjectIdC> stored = storeRecords({1, 2});
+    const int64_t live = MemoryRecordC::liveCount();
+    {
+        SCOPED_TRACE("renumbered onto a held id");
+        d_TransactionC transaction;
+        transaction.begin();
+        MemoryRecordC* first = loadRecord(stored[0]);
+        (void)loadRecord(stored[1]);
+        first->set_object_id(stored[1]);
+        EXPECT_EQ(loadRecord(stored[1]), first);
+        transaction.abort();
+        EXPECT_EQ(MemoryRecordC::liveCount(), live);
+    }
+    {
+        SCOPED_TRACE("a new record stored under a held id");
+        d_TransactionC transaction;
+        transaction.begin();
+        const ODM::ObjectIdC next = idOf(stored[1].get_unique_id() + 1);
+        loadRecord(stored[0])->set_object_id(next);
+        MemoryRecordC* created = MemoryRecordC::create(m_database.get(), 3);
+        transaction.checkpoint();
+        ASSERT_EQ(created->get_object_id(), next);
+        EXPECT_EQ(loadRecord(next), created);
+        transaction.abort();
+        EXPECT_EQ(MemoryRecordC::liveCount(), live);
     }
 }
 

@@ -92,6 +92,13 @@ const UnitCaseT kUnitCases[] = {
          database.register_observer(&observer);
      },
      {{2, 1, std::nullopt}}, 0},
+    {"an observer registered during the transaction gets before-images of the changes after it", false, false,
+     [](ODM::d_DatabaseC& database, RecordingObserverC& observer, const std::vector<ODM::ObjectIdC>& ids) {
+         loadUnitRecord(ids[0])->setValue(11);
+         database.register_observer(&observer);
+         loadUnitRecord(ids[1])->setValue(21);
+     },
+     {{2, 1, std::nullopt}, {2, 2, 20}}, 1},
     {"with undo the late observer gets the before-image", true, false,
      [](ODM::d_DatabaseC& database, RecordingObserverC& observer, const std::vector<ODM::ObjectIdC>& ids) {
          loadUnitRecord(ids[0])->setValue(11);
