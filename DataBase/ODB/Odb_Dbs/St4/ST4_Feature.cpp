@@ -19,17 +19,19 @@ GMP::RefCountPtrC<GMP::SpatialReferenceC> FeatureDataC::m_spGC;
 
 namespace {
 
-// A heap copy of `length` bytes, or null (also when there is nothing to copy
-// or no memory).
+// A heap copy of `length` bytes, or null when there is nothing to copy.
+// Without memory it throws std::bad_alloc: a copy that came out without its
+// bytes would be stored without them.
 std::uint8_t* duplicate(const std::uint8_t* bytes, std::uint16_t length)
 {
     if (bytes == nullptr || length == 0) {
         return nullptr;
     }
     auto* copy = static_cast<std::uint8_t*>(std::malloc(length));
-    if (copy != nullptr) {
-        std::memcpy(copy, bytes, length);
+    if (copy == nullptr) {
+        throw std::bad_alloc();
     }
+    std::memcpy(copy, bytes, length);
     return copy;
 }
 
@@ -62,9 +64,10 @@ FeatureDataC& FeatureDataC::operator=(const FeatureDataC& other)
     if (&other == this) {
         return *this;
     }
+    std::uint8_t* copy = duplicate(other.stream, other.streamLength);
     FreeStream();
-    stream = duplicate(other.stream, other.streamLength);
-    streamLength = stream != nullptr ? other.streamLength : 0;
+    stream = copy;
+    streamLength = copy != nullptr ? other.streamLength : 0;
     dataFile = other.dataFile;
     geometry = other.geometry;
     segmentsManager = other.segmentsManager;
@@ -137,10 +140,11 @@ void ST4_FEATURE::copyRecordPart(const ST4_FEATUREDATA& other)
     if (&other == &record()) {
         return;
     }
+    std::uint8_t* blob = duplicate(other.pBlob, other.usBlobLen);
     std::free(pBlob);
     record() = other;
-    pBlob = duplicate(other.pBlob, other.usBlobLen);
-    usBlobLen = pBlob != nullptr ? other.usBlobLen : 0;
+    pBlob = blob;
+    usBlobLen = blob != nullptr ? other.usBlobLen : 0;
 }
 
 ST4_FEATURE& ST4_FEATURE::operator=(const ST4_FEATURE& other)

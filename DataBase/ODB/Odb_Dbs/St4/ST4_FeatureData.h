@@ -64,8 +64,8 @@ public:
     // Duplicates the stream; the counted objects are shared.
     FeatureDataC(const FeatureDataC& other);
     ~FeatureDataC();
-    // Frees this stream, then copies the other's stream; the counted objects
-    // are shared, not copied.
+    // Copies the other's stream in place of this one (std::bad_alloc without
+    // memory, this one kept); the counted objects are shared, not copied.
     FeatureDataC& operator=(const FeatureDataC& other);
 
     // The handle of the open project this payload was read from (the calling

@@ -108,7 +108,8 @@ public:
     ST4_FEATURE(ST4_FEATURE&& other) noexcept;
     ~ST4_FEATURE();
     // Frees this record's variable part, then copies the other's record part
-    // with a copy of its variable part, and its payload.
+    // with a copy of its variable part, and its payload. Without memory for
+    // the copies: std::bad_alloc, never a copy without its bytes.
     ST4_FEATURE& operator=(const ST4_FEATURE& other);
     ST4_FEATURE& operator=(const ST4_FEATUREDATA& other);
     ST4_FEATURE& operator=(ST4_FEATURE&& other) noexcept;

@@ -12,6 +12,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // While set, every non-throwing allocation of this thread fails.
@@ -72,6 +76,23 @@ ST4_APPLICATION applicationWithBlobs(uint32_t number)
     return record;
 }
 
+// Whether a blob has been freed: AddressSanitizer poisons freed memory and
+// keeps it in quarantine, so a freed blob is not handed out again meanwhile.
+// Without it nothing can be seen.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCacheTestSeesFrees = true;
+bool cacheTestBlobFreed(const void* blob)
+{
+    return __asan_address_is_poisoned(blob) != 0;
+}
+#else
+constexpr bool kCacheTestSeesFrees = false;
+bool cacheTestBlobFreed(const void*)
+{
+    return false;
+}
+#endif
+
 uint32_t cachedApplicationNumber(const ST4StorageCacheC::EntryC* entry)
 {
     ST4_APPLICATION record;
@@ -94,10 +115,24 @@ protected:
         St4Fixture::TearDown();
     }
 
-    void putApplication(uint32_t number)
+    // The record put, whose blobs the cache now owns.
+    ST4_APPLICATION putApplication(uint32_t number)
     {
         const ST4_APPLICATION record = applicationWithBlobs(number);
         m_cache.put(cacheTestId(ODM::DCI_Application, number), &record, sizeof record, m_handle);
+        return record;
+    }
+
+    // Puts `feature` as feature `number` with a blob of its own; answers the
+    // cache's copy.
+    const ST4_FEATURE* putFeature(ST4_FEATURE& feature, uint32_t number, short handle)
+    {
+        feature.ulFeatNum = number;
+        feature.usBlobLen = 6;
+        feature.pBlob = cacheTestBlob(6);
+        m_cache.put(cacheTestId(ODM::DCI_Feature, number), &feature, sizeof feature, handle);
+        const ST4StorageCacheC::EntryC* entry = m_cache.get(cacheTestId(ODM::DCI_Feature, number));
+        return entry == nullptr ? nullptr : static_cast<const ST4_FEATURE*>(entry->getImage());
     }
 
     short m_handle = -1;
@@ -117,6 +152,45 @@ TEST_F(ST4StorageCache, NinthEntryEvictsTheFirstAndFreesItsBlobs)
         EXPECT_EQ(sizeof(ST4_APPLICATION), ST4StorageCacheC::getEntrySize(entry));
         EXPECT_EQ(number, cachedApplicationNumber(entry));
     }
+}
+
+// Which blobs go when: an evicted entry's at once, the others' with the
+// cache's clear, a feature's copy with its entry; those put without project
+// handle stay with the caller.
+TEST_F(ST4StorageCache, BlobsAreFreedWhenTheirEntryGoes)
+{
+    if (!kCacheTestSeesFrees) {
+        GTEST_SKIP() << "needs AddressSanitizer to see blobs freed";
+    }
+    std::vector<ST4_APPLICATION> put;
+    for (uint32_t number = 1; number <= ST4StorageCacheC::c_maxEntries; ++number) {
+        put.push_back(putApplication(number));
+    }
+    ST4_APPLICATION withoutHandle = applicationWithBlobs(20);
+    m_cache.put(cacheTestId(ODM::DCI_Application, 20), &withoutHandle, sizeof withoutHandle, -1);
+    EXPECT_TRUE(cacheTestBlobFreed(put[0].pBlob)) << "the first entry is evicted";
+    EXPECT_TRUE(cacheTestBlobFreed(put[0].pBlob2));
+    for (std::size_t i = 1; i < put.size(); ++i) {
+        EXPECT_FALSE(cacheTestBlobFreed(put[i].pBlob)) << i;
+        EXPECT_FALSE(cacheTestBlobFreed(put[i].pBlob2)) << i;
+    }
+
+    ST4_FEATURE feature;
+    const ST4_FEATURE* cached = putFeature(feature, 4, m_handle);
+    ASSERT_NE(nullptr, cached);
+    const std::uint8_t* featureCopy = cached->pBlob;
+
+    m_cache.clear();
+    for (std::size_t i = 1; i < put.size(); ++i) {
+        EXPECT_TRUE(cacheTestBlobFreed(put[i].pBlob)) << i;
+        EXPECT_TRUE(cacheTestBlobFreed(put[i].pBlob2)) << i;
+    }
+    EXPECT_TRUE(cacheTestBlobFreed(featureCopy));
+    EXPECT_FALSE(cacheTestBlobFreed(feature.pBlob)) << "the reader's own";
+    EXPECT_FALSE(cacheTestBlobFreed(withoutHandle.pBlob)) << "put without project handle";
+    EXPECT_FALSE(cacheTestBlobFreed(withoutHandle.pBlob2));
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, feature));
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, withoutHandle));
 }
 
 TEST_F(ST4StorageCache, GetNeitherRefreshesNorRemoves)
@@ -210,13 +284,8 @@ TEST_F(ST4StorageCache, TechnicalPointBlobsByImageSize)
 TEST_F(ST4StorageCache, FeatureIsCopiedWithItsOwnBlob)
 {
     ST4_FEATURE feature;
-    feature.ulFeatNum = 4;
-    feature.usBlobLen = 6;
-    feature.pBlob = cacheTestBlob(6);
-    m_cache.put(cacheTestId(ODM::DCI_Feature, 4), &feature, sizeof feature, m_handle);
-    const ST4StorageCacheC::EntryC* entry = m_cache.get(cacheTestId(ODM::DCI_Feature, 4));
-    ASSERT_NE(nullptr, entry);
-    const auto* cached = static_cast<const ST4_FEATURE*>(entry->getImage());
+    const ST4_FEATURE* cached = putFeature(feature, 4, m_handle);
+    ASSERT_NE(nullptr, cached);
     EXPECT_EQ(4u, cached->ulFeatNum);
     EXPECT_NE(feature.pBlob, cached->pBlob);
     EXPECT_EQ(0, std::memcmp(feature.pBlob, cached->pBlob, 6));
@@ -249,13 +318,9 @@ TEST_F(ST4StorageCache, EntryThatCannotBeAllocatedLeavesTheCacheAsItWas)
 TEST_F(ST4StorageCache, FeatureCopyGoesWithItsEntryWithoutProjectHandle)
 {
     ST4_FEATURE feature;
-    feature.ulFeatNum = 5;
-    feature.usBlobLen = 6;
-    feature.pBlob = cacheTestBlob(6);
-    m_cache.put(cacheTestId(ODM::DCI_Feature, 5), &feature, sizeof feature, -1);
-    const ST4StorageCacheC::EntryC* entry = m_cache.get(cacheTestId(ODM::DCI_Feature, 5));
-    ASSERT_NE(nullptr, entry);
-    EXPECT_NE(feature.pBlob, static_cast<const ST4_FEATURE*>(entry->getImage())->pBlob);
+    const ST4_FEATURE* cached = putFeature(feature, 5, -1);
+    ASSERT_NE(nullptr, cached);
+    EXPECT_NE(feature.pBlob, cached->pBlob);
     m_cache.clear();
     EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, feature));
 }
