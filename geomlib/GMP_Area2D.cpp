@@ -84,16 +84,23 @@ int32_t Area2DC::GetEnvelope(EnvelopeC& envelope) const
 {
     envelope.SetEmpty();
     (void)envelope.SetSpatialReference(GetSpatialReference());  // never null
+    // The envelope is in the area's system: a ring in a system the area's
+    // cannot take fails it, one it can take counts in the area's. An empty
+    // ring adds nothing.
     for (uint32_t i = 0; i < GetRingCount(); ++i) {
         EnvelopeC ring;
         int32_t result = GetRing(i)->GetEnvelope(ring);
         if (Failed(result)) {
             return result;
         }
-        if (i == 0) {
-            envelope = ring;
-        } else if (!ring.IsEmpty() && Failed(result = envelope.Union(ring))) {
-            // An empty ring adds nothing; a ring in another system cannot be united.
+        if (ring.IsEmpty()) {
+            continue;
+        }
+        if (!CheckSpatialReference(ring)) {
+            return GMP_E_SPATIAL_REFERENCE;
+        }
+        (void)ring.SetSpatialReference(envelope.GetSpatialReference());  // never null
+        if (Failed(result = envelope.Union(ring))) {
             return result;
         }
     }

@@ -87,6 +87,15 @@ void PathC::UniteEnvelope(const EnvelopeC& envelope)
     }
 }
 
+template <class SourceT>
+void PathC::UniteEnvelopeOf(const SourceT& source)
+{
+    // One that answers no envelope (outside a grid) widens nothing.
+    if (EnvelopeC envelope; Succeeded(source.GetEnvelope(envelope))) {
+        UniteEnvelope(envelope);
+    }
+}
+
 int32_t PathC::GetEnvelope(EnvelopeC& envelope) const
 {
     envelope = m_data->envelope;
@@ -148,10 +157,7 @@ int32_t PathC::AddSegment(const SegmentC& segment)
     }
     d->to = *segment.GetToPoint();
     (void)d->to.SetSpatialReference(GetSpatialReference());  // never null
-    // A segment that answers no envelope (outside a grid) widens nothing.
-    if (EnvelopeC envelope; Succeeded(segment.GetEnvelope(envelope))) {
-        UniteEnvelope(envelope);
-    }
+    UniteEnvelopeOf(segment);
     return S_OK;
 }
 
@@ -171,10 +177,7 @@ int32_t PathC::InsertSegment(const SegmentC& segment, uint32_t index)
         d->from = *segment.GetFromPoint();
         (void)d->from.SetSpatialReference(GetSpatialReference());  // never null
     }
-    // A segment that answers no envelope (outside a grid) widens nothing.
-    if (EnvelopeC envelope; Succeeded(segment.GetEnvelope(envelope))) {
-        UniteEnvelope(envelope);
-    }
+    UniteEnvelopeOf(segment);
     d->changed = true;
     return S_OK;
 }
@@ -211,10 +214,7 @@ int32_t PathC::UpdateSegment(uint32_t index, const SegmentC& segment)
         d->to = *segment.GetToPoint();
         (void)d->to.SetSpatialReference(GetSpatialReference());  // never null
     }
-    // A segment that answers no envelope (outside a grid) widens nothing.
-    if (EnvelopeC envelope; Succeeded(segment.GetEnvelope(envelope))) {
-        UniteEnvelope(envelope);
-    }
+    UniteEnvelopeOf(segment);
     d->changed = true;
     return S_OK;
 }
@@ -251,10 +251,7 @@ int32_t PathC::RemoveSegment(uint32_t index)
     if (envelopeChanged) {
         // The current part first, then the parts after it, then those before.
         d->envelope.SetEmpty();
-        EnvelopeC envelope;
-        if (Succeeded(d->current.GetEnvelope(envelope))) {
-            UniteEnvelope(envelope);
-        }
+        UniteEnvelopeOf(d->current);
         const uint32_t first = d->current.GetFirstSegmentIndex();
         const uint32_t end = first + d->current.GetSegmentCount();
         std::vector<std::pair<uint32_t, uint32_t>> ranges{{end, d->count}, {0, first}};
@@ -265,9 +262,7 @@ int32_t PathC::RemoveSegment(uint32_t index)
                 if (Failed(d->ReadPartForSegment(i, part, fromExternal))) {
                     break;
                 }
-                if (Succeeded(part.GetEnvelope(envelope))) {
-                    UniteEnvelope(envelope);
-                }
+                UniteEnvelopeOf(part);
                 i = part.GetFirstSegmentIndex() + std::max(1u, part.GetSegmentCount());
             }
         }
@@ -348,11 +343,7 @@ int32_t PathC::Project(const RefCountPtrC<SpatialReferenceC>& target, const GeoT
             return result;
         }
         d->length += d->current.GetLength();
-        EnvelopeC envelope;
-        if (Succeeded(d->current.GetEnvelope(envelope))) {
-            (void)envelope.SetSpatialReference(GetSpatialReference());  // never null
-            UniteEnvelope(envelope);
-        }
+        UniteEnvelopeOf(d->current);
         index = d->current.GetFirstSegmentIndex() + std::max(1u, d->current.GetSegmentCount());
     }
     d->from.SetEmpty();

@@ -79,6 +79,9 @@ private:
     template <class Apply>
     [[nodiscard]] int32_t TransformSegments(Apply apply);
     void UniteEnvelope(const EnvelopeC& envelope);
+    // Widens the envelope by that of a segment or a part of segments.
+    template <class SourceT>
+    void UniteEnvelopeOf(const SourceT& source);
 
     PathDataC* m_data;
 };

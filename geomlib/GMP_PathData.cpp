@@ -86,6 +86,7 @@ void PathDataC::SetSpatialReference(const RefCountPtrC<SpatialReferenceC>& refer
         (void)to.SetSpatialReference(reference);  // not null
         (void)current.SetSpatialReference(reference);  // not null
         (void)local.SetSpatialReference(reference);  // not null
+        (void)envelope.SetSpatialReference(reference);  // not null
         if (m_external) {
             (void)m_external->SetSpatialReference(reference);  // not null
         }

@@ -59,6 +59,9 @@ int32_t TerrainModelC::SetDataFile(DataFileC* file)
     // that a refusal leaves the index in the file it was in.
     StreamItemsPartManagerC* triangles = m_triangles.GetStreamItemsPartManager();
     DataFileC* const previous = triangles->GetDataFile();
+    if (file == previous && file == GetDataFile()) {
+        return S_OK;  // the file it is in already: nothing moves
+    }
     const int32_t result = triangles->SetDataFile(file);
     if (Failed(result)) {
         return result;

@@ -158,6 +158,48 @@ TEST_F(Area, AreaAndLengthWithHolesAndIslands)
     EXPECT_TRUE(IsNAN(area.GetArea()));
 }
 
+// The envelope is in the area's system: a ring in another one fails it,
+// also when it is the first ring; a ring without a system of its own counts
+// in the area's.
+TEST_F(Area, EnvelopeStaysInTheAreasSystem)
+{
+    const GeoTransformationSetC set(GaussKruegerDefinition(-582));
+    const RefCountPtrC<SpatialReferenceC> grid = set.GetToSpatialReference();
+    ASSERT_TRUE(grid);
+    const RefCountPtrC<SpatialReferenceC> geographic = new GeographicCoordinateSystemC();
+    struct EnvelopeCaseT {
+        const char* what;
+        RefCountPtrC<SpatialReferenceC> first;
+        RefCountPtrC<SpatialReferenceC> second;
+        int32_t result;
+    };
+    const EnvelopeCaseT cases[] = {
+        {"both rings in the area's system", grid, grid, S_OK},
+        {"rings without a system of their own", nullptr, nullptr, S_OK},
+        {"the first ring in another system", geographic, grid, GMP_E_SPATIAL_REFERENCE},
+        {"the second ring in another system", grid, geographic, GMP_E_SPATIAL_REFERENCE},
+    };
+    for (const EnvelopeCaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        Area2DC area(grid);
+        const RefCountPtrC<RingC> rings[] = {Square(0, 0, 10, RingC::eRingOuter), Square(20, 0, 10, RingC::eRingOuter)};
+        const RefCountPtrC<SpatialReferenceC> references[] = {c.first, c.second};
+        for (int i = 0; i < 2; ++i) {
+            if (references[i]) {
+                ASSERT_EQ(S_OK, rings[i]->SetSpatialReference(references[i]));
+            }
+            ASSERT_EQ(S_OK, area.AddRing(rings[i]));
+        }
+        EnvelopeC envelope;
+        ASSERT_EQ(c.result, area.GetEnvelope(envelope));
+        if (Succeeded(c.result)) {
+            EXPECT_TRUE(envelope.GetSpatialReference()->IsEqual(grid));
+            EXPECT_DOUBLE_EQ(0.0, envelope.GetXMin());
+            EXPECT_DOUBLE_EQ(30.0, envelope.GetXMax());
+        }
+    }
+}
+
 Area2DC TwoRings()
 {
     Area2DC area;

@@ -89,6 +89,21 @@ TEST_F(Path, EndPointsLengthAndEmptying)
     EXPECT_TRUE(path.IsDirty());
 }
 
+// A path given another system has its envelope in it too: the bounds are
+// the same numbers, read in the new system.
+TEST_F(Path, EnvelopeFollowsTheSpatialReference)
+{
+    PathC path;
+    ASSERT_EQ(S_OK, path.AddSegment(LineC(Plan(0, 0), Plan(10, 5))));
+    const RefCountPtrC<SpatialReferenceC> geographic = new GeographicCoordinateSystemC();
+    ASSERT_EQ(S_OK, path.SetSpatialReference(geographic));
+    EnvelopeC envelope;
+    ASSERT_EQ(S_OK, path.GetEnvelope(envelope));
+    EXPECT_TRUE(envelope.GetSpatialReference()->IsEqual(geographic));
+    EXPECT_DOUBLE_EQ(10.0, envelope.GetXMax());
+    EXPECT_DOUBLE_EQ(5.0, envelope.GetYMax());
+}
+
 TEST_F(Path, NothingIsComputedOnAPath)
 {
     PathC path;

@@ -440,7 +440,7 @@ TEST_F(TerrainModel, DeleteRemovesEveryRecordOfTheModelOrNone)
 }
 
 // Stored triangles belong to the file they are stored in: another file is
-// refused whole, by setting it or by loading from it.
+// refused whole, by setting it or by loading from it; their own is taken.
 TEST_F(TerrainModel, AStoredModelKeepsItsFile)
 {
     TerrainModelC model(m_file.get());
@@ -453,6 +453,12 @@ TEST_F(TerrainModel, AStoredModelKeepsItsFile)
     EXPECT_EQ(m_file.get(), model.GetDataFile());
     record.Seek(0, StreamC::eSeekBegin);
     EXPECT_EQ(E_FAIL, model.Load(record, &other));
+    EXPECT_EQ(m_file.get(), model.GetDataFile());
+    EXPECT_EQ(1u, model.GetTriangleCount());
+    // Its own file is no other file.
+    EXPECT_EQ(S_OK, model.SetDataFile(m_file.get()));
+    record.Seek(0, StreamC::eSeekBegin);
+    EXPECT_EQ(S_OK, model.Load(record, m_file.get()));
     EXPECT_EQ(m_file.get(), model.GetDataFile());
     EXPECT_EQ(1u, model.GetTriangleCount());
 }
