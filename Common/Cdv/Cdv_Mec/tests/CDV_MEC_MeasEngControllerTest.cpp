@@ -576,6 +576,9 @@ BytesT navRecordFrame(uint8_t subId, uint8_t prn)
 TEST_F(MeasEngControllerTest, NavigationMessagesFeedOneAlmanac)
 {
     MeasEngControllerC& c = makeController(false);
+    // This engine sends no epochs: the watchdog would restart it after 1.5 s
+    // of silence, and the restart scans again, however far the scan was.
+    ASSERT_EQ(c.setEnableWatchdog(false), RC_OK);
     MeAlmanacT almanac;
     bool available[MeasEngControllerC::ALMANAC_FLAGS];
     ASSERT_EQ(c.getAlmanacData(almanac, available), RC_OK);
