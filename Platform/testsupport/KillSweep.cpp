@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -413,14 +412,13 @@ KillSweep& KillSweep::rotate(long turn)
     return *this;
 }
 
-long KillSweep::hourlyTurn()
+KillSweep& KillSweep::quickOnRequest(long killPoints)
 {
     const char* chosen = std::getenv("FS_KILL_SWEEP");
     if (chosen != nullptr && std::strncmp(chosen, "turn:", 5) == 0) {
-        return std::strtol(chosen + 5, nullptr, 10);
+        return budget(killPoints).rotate(std::strtol(chosen + 5, nullptr, 10));
     }
-    return long(std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch())
-                    .count());
+    return budget(0);
 }
 
 void KillSweep::note(std::int32_t what, std::int64_t value)

@@ -92,10 +92,10 @@ public:
     // over the budget, rounded up) from an offset that moves on with
     // `turn`: `stride` consecutive turns together try every call once.
     KillSweep& rotate(long turn);
-    // A turn that moves on every hour (the hours since the epoch), or N
-    // from FS_KILL_SWEEP=turn:N in the environment, to try again the kill
-    // points of a turn a run printed.
-    static long hourlyTurn();
+    // Every kill point, unless FS_KILL_SWEEP=turn:N in the environment asks
+    // for a quick run: then about `killPoints` of them, those of turn N
+    // (rotate); the turns 0 to stride-1 together try every point.
+    KillSweep& quickOnRequest(long killPoints);
 
     // Called by the writer: records a note for the test. Does nothing
     // outside a run (the writer can also run on its own).

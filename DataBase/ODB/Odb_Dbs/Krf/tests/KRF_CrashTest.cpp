@@ -288,22 +288,14 @@ protected:
     std::vector<std::uint8_t> m_base;
 };
 
-// Kill points tried per case: every stride-th of the writer's calls, from an
-// offset that moves on every hour, so that the runs of consecutive hours
-// together try every call (a case has 65 to 311 of them: at most seven
-// hours; FS_KILL_SWEEP=full tries them all at once, FS_KILL_SWEEP=turn:N
-// the points of the turn a run printed).
-// Not all in every run: under the sanitizers a kill point with its checks
-// takes a fifth of a second, and on a machine loaded far beyond its cores
-// each of the four groups of cases already takes near four minutes with 50
-// points a case; all points would make them a quarter of an hour each.
-constexpr long kKillBudget = 50;
+// Every kill point of every case (65 to 311 of them) is tried; a quick
+// local run asks for about this many per case with FS_KILL_SWEEP=turn:N.
+constexpr long kQuickKillPoints = 50;
 
 TEST_P(KrfKillSweepTest, EveryChangeIsWholeOrUndoneAfterAKill)
 {
     TestSupport::KillSweep sweep(m_dir.path());
-    const long turn = TestSupport::KillSweep::hourlyTurn();
-    sweep.budget(kKillBudget).rotate(turn).before([this] {
+    sweep.quickOnRequest(kQuickKillPoints).before([this] {
         std::filesystem::remove(m_journal);
         TestSupport::writeBytes(m_path, m_base);
     });
@@ -318,7 +310,7 @@ TEST_P(KrfKillSweepTest, EveryChangeIsWholeOrUndoneAfterAKill)
         });
     EXPECT_EQ(whole.last(kDone), kChanged);
     EXPECT_GT(killed, 0);
-    std::printf("%d of %zu kill points tried (turn %ld)\n", killed, whole.calls.size(), turn);
+    std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Adds, KrfKillSweepTest,
