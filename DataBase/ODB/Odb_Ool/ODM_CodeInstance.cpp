@@ -10,6 +10,13 @@ constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeInstance";
 
 }  // namespace
 
+void CodeInstanceC::checkOwnerType(int32_t ownerType, const char* file, unsigned long line)
+{
+    if (ownerType < COT_None || ownerType > COT_Feature) {
+        DbErrorC::throwSpecializedError(20006, "", "", file, line);
+    }
+}
+
 CodeInstanceC::CodeInstanceC(const CodeInstanceC& other)
     : PersistentObjectT(other),
       m_descriptor(keptForCopy(other.m_descriptor)),
@@ -72,11 +79,7 @@ void CodeInstanceC::setOwner(const d_RefC<FeatureC>& feature)
 
 void CodeInstanceC::setOwner(const d_Ref_AnyC& owner, int32_t ownerType)
 {
-    // The type stands for the owner's class wherever code instances are
-    // selected by owner: one the layer does not know would select nothing.
-    if (ownerType < COT_None || ownerType > COT_Feature) {
-        DbErrorC::throwSpecializedError(20006, "", "", kSource, __LINE__);
-    }
+    checkOwnerType(ownerType, kSource, __LINE__);
     assignReference(m_owner, owner, "", kSource, __LINE__);
     m_ownerType = ownerType;
 }

@@ -24,6 +24,10 @@ public:
         COT_Feature = 3,
     };
 
+    // 20006 for an owner type outside 0 to 3: such a type stands for no
+    // class, so its code instances could never be selected by owner.
+    static void checkOwnerType(int32_t ownerType, const char* file, unsigned long line);
+
     CodeInstanceC() = default;
     CodeInstanceC(const CodeInstanceC& other);
     // As the mapper loads it.

@@ -1,0 +1,70 @@
+#pragma once
+// The filters of code descriptors: by intended use (701) and by code group
+// (702), each with an exclusion mode that selects the complement. The
+// storage always turns both into record-layer filters, so their own object
+// test is never consulted and answers false.
+//
+// Intended use: bit k of the mask selects kind k (0 to 6); a mask of 0, or
+// all seven bits without exclusion, selects every descriptor; bits above 6
+// are refused by the storage (20006). Code groups: an empty list selects
+// every descriptor, else those whose group is listed (by unique id).
+#include "ODB/Odb_Ool/ODM_Filter.h"
+#include "ODB/Odb_Ool/ODM_d_Ref.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ODM {
+
+// What both share: the exclusion mode, and an object test the storage
+// never asks (it answers false).
+class CodeDescrRecordFilterC : public FilterC<CodeDescriptorC> {
+public:
+    bool getExclusionMode() const { return m_exclusionMode; }
+    void setExclusionMode(bool exclusionMode) { m_exclusionMode = exclusionMode; }
+
+    using FilterC::meets_condition;
+    [[nodiscard]] bool meets_condition(const CodeDescriptorC* descriptor) const override;
+
+protected:
+    CodeDescrRecordFilterC(FilterTypeEnumT filterType, bool exclusionMode);
+    CodeDescrRecordFilterC(const CodeDescrRecordFilterC& other) = default;
+
+private:
+    bool m_exclusionMode;
+};
+
+class CodeDescrIntendedUseFilterC : public CodeDescrRecordFilterC {
+public:
+    CodeDescrIntendedUseFilterC(uint32_t intendedUseMask, bool exclusionMode);
+    CodeDescrIntendedUseFilterC(const CodeDescrIntendedUseFilterC& other) = default;
+
+    uint32_t getIntendedUse() const { return m_intendedUseMask; }
+    void setIntendedUse(uint32_t intendedUseMask) { m_intendedUseMask = intendedUseMask; }
+
+    [[nodiscard]] AnyFilterC* clone() const override;
+
+private:
+    uint32_t m_intendedUseMask;
+};
+
+class CodeDescrGroupFilterC : public CodeDescrRecordFilterC {
+public:
+    CodeDescrGroupFilterC();
+    CodeDescrGroupFilterC(const d_RefC<CodeGroupC>& codeGroup, bool exclusionMode);
+    CodeDescrGroupFilterC(const CodeDescrGroupFilterC& other) = default;
+
+    // At the end, no duplicate check.
+    void appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup);
+    void clearCodeGroups();
+    int getCount() const { return static_cast<int>(m_codeGroups.size()); }
+    // 20031 for an index (taken as unsigned) not below the count.
+    [[nodiscard]] d_RefC<CodeGroupC> getCodeGroupAt(int index) const;
+
+    [[nodiscard]] AnyFilterC* clone() const override;
+
+private:
+    std::vector<d_RefC<CodeGroupC>> m_codeGroups;
+};
+
+}  // namespace ODM

@@ -1,0 +1,27 @@
+#pragma once
+// Selects the free codes one application created (by the application's
+// unique id; class and job are not compared). Made inside the object layer
+// when the free codes of one application are walked; the storage looks
+// candidates up by application and also tests each with this.
+#include "ODB/Odb_Ool/ODM_Filter.h"
+#include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
+
+namespace ODM {
+
+class FreeCodeApplicationFilterC : public FilterC<FreeCodeC> {
+public:
+    explicit FreeCodeApplicationFilterC(const d_Ref_AnyC& application);
+    FreeCodeApplicationFilterC(const FreeCodeApplicationFilterC& other) = default;
+
+    d_Ref_AnyC getApplication() const { return m_application; }
+
+    using FilterC::meets_condition;
+    // 20003 for null.
+    [[nodiscard]] bool meets_condition(const FreeCodeC* freeCode) const override;
+    [[nodiscard]] AnyFilterC* clone() const override;
+
+private:
+    d_Ref_AnyC m_application;
+};
+
+}  // namespace ODM
