@@ -42,6 +42,11 @@ void AbstractPointC::modifyStatus(uint16_t set, uint16_t clear)
     modifyStatusWord(m_status, set, clear);
 }
 
+void AbstractPointC::release_owned_parts()
+{
+    m_codeInstanceSet.releaseHandle();
+}
+
 bool AbstractPointC::isEqual(const AbstractPointC& other) const
 {
     return m_status == other.m_status && m_wstrPointId == other.m_wstrPointId;

@@ -4,6 +4,7 @@
 // the layer does not interpret, and the code instances attached to the
 // point as a whole. It is stored only together with a technical point that
 // refers to it.
+#include "ODB/Odb_Ool/ODM_CodeInstanceSet.h"
 #include "ODB/Odb_Ool/ODM_PersistentObject.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
@@ -23,7 +24,8 @@ public:
     AbstractPointC() = default;
     // An id over MAX_POINT_ID_SIZE characters: 20027, no object; null is empty.
     explicit AbstractPointC(const char16_t* pointId);
-    // Id and status; code instances stay with the source.
+    // Id and status; the copy's code instance set is its own (empty until
+    // code instances name the copy as their owner).
     AbstractPointC(const AbstractPointC& other);
     // As the mapper loads it: an id over the limit is taken as empty.
     AbstractPointC(const ObjectIdC& storedId, const char16_t* pointId, uint16_t status);
@@ -36,17 +38,20 @@ public:
     void modifyStatus(uint16_t set, uint16_t clear);
     // Same id and status.
     [[nodiscard]] bool isEqual(const AbstractPointC& other) const;
+    CodeInstanceSetC* getCodeInstanceSet() { return &m_codeInstanceSet; }
     // This layer picks no main point among the technical points of an id:
     // both answer a null reference, whatever they are given.
     [[nodiscard]] d_RefC<TechnicalPointC> getCurrentMainPoint(const QualityClassFilterC* filter) const;
     [[nodiscard]] d_RefC<TechnicalPointC> getCurrentMainPoint(SDI::CoordinateReferenceSystemC::GeodeticDatumKindT datum,
                                                               const QualityClassFilterC* filter) const;
 
+    void release_owned_parts() override;
     void sync_references() override {}
 
 private:
     WStringC<MAX_POINT_ID_SIZE> m_wstrPointId;
     uint16_t m_status = 0;
+    CodeInstanceSetC m_codeInstanceSet{this, CodeInstanceC::COT_AbstractPoint};
 };
 
 }  // namespace ODM

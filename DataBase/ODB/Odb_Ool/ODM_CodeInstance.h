@@ -24,6 +24,9 @@ public:
         COT_Feature = 3,
     };
 
+    // The storage's orders of code instances (key 2: by owner).
+    static constexpr int32_t c_sortKeyCount = 4;
+
     // 20006 for an owner type outside 0 to 3: such a type stands for no
     // class, so its code instances could never be selected by owner.
     static void checkOwnerType(int32_t ownerType, const char* file, unsigned long line);

@@ -49,6 +49,7 @@ void FreeCodeC::setCreatorApplication(const d_RefC<ApplicationC>& application)
 void FreeCodeC::release_owned_parts()
 {
     m_creatorApplication.clear();
+    m_codeInstanceSet.releaseHandle();
 }
 
 void FreeCodeC::sync_references()

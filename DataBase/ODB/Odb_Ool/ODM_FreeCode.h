@@ -1,6 +1,7 @@
 #pragma once
 // A code entry that belongs to no point or feature: an application records
 // it at a moment; its codes are the code instances it owns (owner type 2).
+#include "ODB/Odb_Ool/ODM_CodeInstanceSet.h"
 #include "ODB/Odb_Ool/ODM_PersistentObject.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
@@ -20,6 +21,7 @@ public:
     void setTimeStamp(double timeStamp);
     d_RefC<ApplicationC> getCreatorApplication() const { return m_creatorApplication; }
     void setCreatorApplication(const d_RefC<ApplicationC>& application);
+    CodeInstanceSetC* getCodeInstanceSet() { return &m_codeInstanceSet; }
 
     void release_owned_parts() override;
     void sync_references() override;
@@ -27,6 +29,7 @@ public:
 private:
     double m_timeStamp = 0.0;
     d_RefC<ApplicationC> m_creatorApplication;
+    CodeInstanceSetC m_codeInstanceSet{this, CodeInstanceC::COT_FreeCode};
 };
 
 }  // namespace ODM

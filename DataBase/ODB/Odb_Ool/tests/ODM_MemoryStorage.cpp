@@ -7,6 +7,7 @@
 #include "ODB/Odb_Ool/ODM_AnyFilter.h"
 #include "ODB/Odb_Ool/ODM_AnySortCriterion.h"
 #include "ODB/Odb_Ool/ODM_UnitOfWork.h"
+#include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 
 #include <algorithm>
 #include <array>
@@ -75,8 +76,8 @@ ODM::d_ObjectC* MemoryRecordC::clone() const
 
 class MemoryStorageC::IteratorImplC : public ODM::IteratorImplI {
 public:
-    IteratorImplC(const ODM::DatabaseRefC& database, std::vector<uint32_t> uniqueIds)
-        : m_database(database), m_uniqueIds(std::move(uniqueIds))
+    IteratorImplC(const ODM::DatabaseRefC& database, ODM::DomainClassIDEnumT classId, std::vector<uint32_t> uniqueIds)
+        : m_database(database), m_classId(classId), m_uniqueIds(std::move(uniqueIds))
     {
     }
     IteratorImplI* clone() const override { return new IteratorImplC(*this); }
@@ -87,11 +88,12 @@ public:
     void get_element(ODM::d_Ref_AnyC& out) override
     {
         out = ODM::d_Ref_AnyC(
-            ODM::ObjectIdC(m_database, MemoryRecordC::c_classId, m_uniqueIds.at(static_cast<std::size_t>(m_position))));
+            ODM::ObjectIdC(m_database, m_classId, m_uniqueIds.at(static_cast<std::size_t>(m_position))));
     }
 
 private:
     ODM::DatabaseRefC m_database;
+    ODM::DomainClassIDEnumT m_classId;
     std::vector<uint32_t> m_uniqueIds;
     long m_position = 0;
 };
@@ -106,7 +108,7 @@ public:
                                ODM::DbAbortTesterI*) override
     {
         m_storage.m_calls.emplace_back("select");
-        return new IteratorImplC(m_storage.m_database, m_storage.selectRecords(filter, sort));
+        return new IteratorImplC(m_storage.m_database, MemoryRecordC::c_classId, m_storage.selectRecords(filter, sort));
     }
     std::uint32_t count(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort,
                         ODM::DbAbortTesterI*) override
@@ -146,6 +148,91 @@ public:
 private:
     MemoryStorageC& m_storage;
 };
+
+class MemoryStorageC::CopyMapperC : public ODM::ClassMapperI {
+public:
+    CopyMapperC(MemoryStorageC& storage, ODM::DomainClassIDEnumT classId) : m_storage(storage), m_classId(classId) {}
+    void reservePrimaryKey(unsigned short) override {}
+    ODM::ObjectIdC newObjectId() override { return ODM::ObjectIdC(m_storage.m_database, m_classId, ++m_lastUniqueId); }
+    void freePrimaryKey(const ODM::ObjectIdC&) override {}
+    void insert(ODM::d_ObjectC* object) override { update(object); }
+    ODM::d_ObjectC* read(const ODM::ObjectIdC& id) override
+    {
+        const auto& copies = m_storage.m_copies[m_classId];
+        const auto found = copies.find(id.get_unique_id());
+        if (found == copies.end()) {
+            m_storage.raise(30002, "read");
+        }
+        ODM::d_ObjectC* loaded = found->second->clone();
+        loaded->set_object_id(id);
+        loaded->mark_clean();
+        return loaded;
+    }
+    void update(ODM::d_ObjectC* object) override
+    {
+        m_storage.m_copies[m_classId][object->get_unique_id()].reset(object->clone());
+    }
+    long remove(const ODM::ObjectIdC& id) override
+    {
+        m_storage.m_copies[m_classId].erase(id.get_unique_id());
+        return 0;
+    }
+    void writeDone() override {}
+    ODM::ExtentImplI* createExtentImpl() override;
+    ODM::DomainClassIDEnumT getClassId() override { return m_classId; }
+
+    // The unique ids of the copies that pass `filter` (null: all); each is
+    // tested as a stored object, freed without a trace in the transaction.
+    std::vector<uint32_t> select(const ODM::AnyFilterC* filter)
+    {
+        std::vector<uint32_t> uniqueIds;
+        for (const auto& entry : m_storage.m_copies[m_classId]) {
+            const ODM::ObjectIdC id(m_storage.m_database, m_classId, entry.first);
+            const std::unique_ptr<ODM::d_ObjectC, void (*)(ODM::d_ObjectC*)> candidate(read(id),
+                                                                                     &ODM::d_ObjectC::destroy);
+            if (filter == nullptr || filter->meets_condition(candidate.get())) {
+                uniqueIds.push_back(entry.first);
+            }
+        }
+        return uniqueIds;
+    }
+
+private:
+    MemoryStorageC& m_storage;
+    ODM::DomainClassIDEnumT m_classId;
+    uint32_t m_lastUniqueId = 0;
+};
+
+class MemoryStorageC::CopyExtentImplC : public ODM::ExtentImplI {
+public:
+    CopyExtentImplC(MemoryStorageC& storage, CopyMapperC& mapper) : m_storage(storage), m_mapper(mapper) {}
+    ExtentImplI* clone() const override { return new CopyExtentImplC(m_storage, m_mapper); }
+    std::uint32_t cardinality() override { return static_cast<std::uint32_t>(m_mapper.select(nullptr).size()); }
+    bool is_empty() override { return cardinality() == 0; }
+    ODM::IteratorImplI* select(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort,
+                               ODM::DbAbortTesterI*) override
+    {
+        m_storage.m_calls.emplace_back("select");
+        m_storage.m_lastSortKey = sort != nullptr ? sort->getSortKey() : -1;
+        return new IteratorImplC(m_storage.m_database, m_mapper.getClassId(), m_mapper.select(filter));
+    }
+    std::uint32_t count(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort,
+                        ODM::DbAbortTesterI*) override
+    {
+        m_storage.m_calls.emplace_back("count");
+        m_storage.m_lastSortKey = sort != nullptr ? sort->getSortKey() : -1;
+        return static_cast<std::uint32_t>(m_mapper.select(filter).size());
+    }
+
+private:
+    MemoryStorageC& m_storage;
+    CopyMapperC& m_mapper;
+};
+
+ODM::ExtentImplI* MemoryStorageC::CopyMapperC::createExtentImpl()
+{
+    return new CopyExtentImplC(m_storage, *this);
+}
 
 // ---------------------------------------------------------------- storage
 
@@ -309,7 +396,40 @@ const std::int32_t* MemoryStorageC::buildClassList()
 
 ODM::ClassMapperI* MemoryStorageC::createClassMapper(ODM::DomainClassIDEnumT classId)
 {
-    return classId == MemoryRecordC::c_classId ? m_mapper.get() : nullptr;
+    if (classId == MemoryRecordC::c_classId) {
+        return m_mapper.get();
+    }
+    const auto copying = m_copyMappers.find(classId);
+    return copying != m_copyMappers.end() ? copying->second.get() : nullptr;
+}
+
+ODM::ClassMapperI& MemoryStorageC::mapperOf(ODM::DomainClassIDEnumT classId)
+{
+    ODM::ClassMapperI* mapper = createClassMapper(classId);
+    if (mapper == nullptr) {
+        raise(10003, "commitUnitOfWork");
+    }
+    return *mapper;
+}
+
+void MemoryStorageC::keepCopiesOf(std::initializer_list<ODM::DomainClassIDEnumT> classIds)
+{
+    for (const ODM::DomainClassIDEnumT classId : classIds) {
+        if (classId != MemoryRecordC::c_classId) {
+            m_copyMappers.try_emplace(classId, std::make_unique<CopyMapperC>(*this, classId));
+        }
+    }
+}
+
+MemoryStorageC::CopiesT MemoryStorageC::copyAll(const CopiesT& copies)
+{
+    CopiesT copied;
+    for (const auto& [classId, objects] : copies) {
+        for (const auto& [uniqueId, object] : objects) {
+            copied[classId][uniqueId].reset(object->clone());
+        }
+    }
+    return copied;
 }
 
 void MemoryStorageC::releaseClassMapper(ODM::ClassMapperI*)
@@ -334,6 +454,7 @@ void MemoryStorageC::commitTransaction()
     }
     m_transactionActive = false;
     m_beforeUnits.clear();
+    m_beforeCopies.clear();
 }
 
 void MemoryStorageC::abortTransaction()
@@ -345,12 +466,14 @@ void MemoryStorageC::abortTransaction()
     }
     m_transactionActive = false;
     m_beforeUnits.clear();
+    m_beforeCopies.clear();
 }
 
 void MemoryStorageC::checkpointTransaction()
 {
     m_calls.emplace_back("checkpointTransaction");
     m_beforeUnits.clear();
+    m_beforeCopies.clear();
 }
 
 void MemoryStorageC::commitUnitOfWork(ODM::UnitOfWorkC* unitOfWork, bool undoable)
@@ -364,22 +487,30 @@ void MemoryStorageC::commitUnitOfWork(ODM::UnitOfWorkC* unitOfWork, bool undoabl
         m_failNextUnit = false;
         raise(40001, "commitUnitOfWork");
     }
+    const auto classOf = [](const ODM::d_ObjectC* object) { return object->get_object_id().get_class_id(); };
     m_beforeUnits.insert_or_assign(unitOfWork, m_records);
+    m_beforeCopies.insert_or_assign(unitOfWork, copyAll(m_copies));
     HandedUnitT handed;
     handed.undoable = undoable;
+    // Every new object has its id before any is written, so that references
+    // among them are written with ids.
     for (ODM::d_ObjectC* object : unitOfWork->get_new_objects()) {
-        object->set_object_id(m_mapper->newObjectId());
-        m_mapper->insert(object);
+        object->set_object_id(mapperOf(classOf(object)).newObjectId());
+    }
+    for (ODM::d_ObjectC* object : unitOfWork->get_new_objects()) {
+        object->sync_references();
+        mapperOf(classOf(object)).insert(object);
         object->mark_clean();
         handed.created.push_back(object->get_unique_id());
     }
     for (ODM::d_ObjectC* object : unitOfWork->get_modified_objects()) {
-        m_mapper->update(object);
+        object->sync_references();
+        mapperOf(classOf(object)).update(object);
         object->mark_clean();
         handed.modified.push_back(object->get_unique_id());
     }
     for (const ODM::ObjectIdC& id : unitOfWork->get_deleted_ids()) {
-        (void)m_mapper->remove(id);
+        (void)mapperOf(id.get_class_id()).remove(id);
         handed.deleted.push_back(id.get_unique_id());
     }
     m_handedUnits.push_back(std::move(handed));
@@ -396,6 +527,9 @@ void MemoryStorageC::discardUnitOfWork(ODM::UnitOfWorkC* unitOfWork, bool undoab
     if (undoable && written != m_beforeUnits.end()) {
         m_records = written->second;
         m_beforeUnits.erase(written);
+        const auto copied = m_beforeCopies.find(unitOfWork);
+        m_copies = std::move(copied->second);
+        m_beforeCopies.erase(copied);
     }
 }
 

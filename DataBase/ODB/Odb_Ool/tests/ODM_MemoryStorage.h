@@ -14,6 +14,7 @@
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,12 @@ public:
     // The sort key of the last selection or count, -1 before any or
     // without a sort criterion.
     int32_t lastSortKey() const { return m_lastSortKey; }
+    // Serves the objects of these classes too (not the record's own): each
+    // written object is kept as a transient copy of itself (unique ids
+    // counted per class), read back as a stored copy, and selected by
+    // testing every copy with the filter, in unique-id order. Undone with
+    // the records.
+    void keepCopiesOf(std::initializer_list<ODM::DomainClassIDEnumT> classIds);
     // The next commitUnitOfWork fails with 40001 before it writes anything.
     void failNextUnitOfWork() { m_failNextUnit = true; }
     // The next abortTransaction fails with 30019; the storage transaction
@@ -153,6 +160,13 @@ private:
     class MapperC;
     class ExtentImplC;
     class IteratorImplC;
+    class CopyMapperC;
+    class CopyExtentImplC;
+    using CopiesT = std::map<ODM::DomainClassIDEnumT, std::map<uint32_t, std::unique_ptr<ODM::d_ObjectC>>>;
+
+    // The mapper of the class; 10003 for a class the storage does not serve.
+    ODM::ClassMapperI& mapperOf(ODM::DomainClassIDEnumT classId);
+    static CopiesT copyAll(const CopiesT& copies);
 
     // The unique ids of the records that pass `filter`, by number or, with
     // sort key 1, by unique id; descending when asked.
@@ -174,6 +188,9 @@ private:
     // The records as they were before each unit of work written in the
     // running storage transaction, for its undo.
     std::map<const ODM::UnitOfWorkC*, std::map<uint32_t, int32_t>> m_beforeUnits;
+    CopiesT m_copies;
+    std::map<const ODM::UnitOfWorkC*, CopiesT> m_beforeCopies;
+    std::map<ODM::DomainClassIDEnumT, std::unique_ptr<CopyMapperC>> m_copyMappers;
     uint32_t m_lastUniqueId = 0;
     bool m_failNextUnit = false;
     bool m_failNextAbort = false;

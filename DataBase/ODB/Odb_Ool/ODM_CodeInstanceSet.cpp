@@ -1,0 +1,29 @@
+#include "ODB/Odb_Ool/ODM_CodeInstanceSet.h"
+
+namespace ODM {
+
+CodeInstanceSetC::CodeInstanceSetC(d_ObjectC* owner, CodeInstanceC::CodeOwnerTypeT ownerType)
+    : OwnedObjectSetT(owner, c_countKey), m_ownerType(ownerType)
+{
+}
+
+CodeInstanceSetC& CodeInstanceSetC::operator=(const CodeInstanceSetC& other)
+{
+    m_ownerType = other.m_ownerType;
+    return *this;
+}
+
+void CodeInstanceSetC::releaseHandle()
+{
+    if (API::BaseC* handle = API::ImplObjectC::GetApiBase()) {
+        Disconnect();
+        delete handle;
+    }
+}
+
+std::unique_ptr<FilterC<CodeInstanceC>> CodeInstanceSetC::makeParentFilter() const
+{
+    return std::make_unique<CodeInstParentFilterC>(d_Ref_AnyC(getOwner()), m_ownerType);
+}
+
+}  // namespace ODM

@@ -1,0 +1,41 @@
+#pragma once
+// The code instances of one owner - an abstract point, a free code or a
+// feature - selected by the owner and its owner type (which the code
+// instances of that owner carry), so that owners of different classes with
+// one unique id keep their codes apart. Counted by sort key 2.
+#include "ODB/Odb_Ool/ODM_CodeInstParentFilter.h"
+#include "ODB/Odb_Ool/ODM_CodeInstance.h"
+#include "ODB/Odb_Ool/ODM_OwnedObjectSet.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ODM {
+
+class CodeInstanceSetC : public OwnedObjectSetT<CodeInstanceC> {
+public:
+    static constexpr int32_t c_countKey = 2;
+
+    // Bound by the owner's constructors to the owner and its owner type.
+    CodeInstanceSetC(d_ObjectC* owner, CodeInstanceC::CodeOwnerTypeT ownerType);
+    CodeInstanceSetC(const CodeInstanceSetC&) = delete;
+    // Stays bound to its own owner; takes the owner type (the same for two
+    // owners of one class).
+    CodeInstanceSetC& operator=(const CodeInstanceSetC& other);
+    ~CodeInstanceSetC() override = default;
+
+    void setOwnerType(CodeInstanceC::CodeOwnerTypeT ownerType) { m_ownerType = ownerType; }
+    CodeInstanceC::CodeOwnerTypeT getOwnerType() const { return m_ownerType; }
+    // Deletes the public handle the set made, if any (the owner is freed).
+    void releaseHandle();
+
+    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+
+protected:
+    [[nodiscard]] std::unique_ptr<FilterC<CodeInstanceC>> makeParentFilter() const override;
+
+private:
+    CodeInstanceC::CodeOwnerTypeT m_ownerType;
+};
+
+}  // namespace ODM
