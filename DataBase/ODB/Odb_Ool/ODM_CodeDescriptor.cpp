@@ -155,6 +155,7 @@ CodeInstanceC* CodeDescriptorC::createCodeInstance(bool transient)
 void CodeDescriptorC::release_owned_parts()
 {
     m_codeGroup.clear();
+    m_attributeDescriptorSet.releaseHandle();
 }
 
 void CodeDescriptorC::sync_references()

@@ -7,6 +7,7 @@
 //
 // The shortcut is kept as a word and as text; each setter derives the one
 // from the other (CodeShortcutC), so that both always agree.
+#include "ODB/Odb_Ool/ODM_CodeAttributeSets.h"
 #include "ODB/Odb_Ool/ODM_PersistentObject.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
@@ -66,6 +67,7 @@ public:
     // for or when this descriptor belongs to no job, else created in this
     // descriptor's job, which must be open (20039).
     [[nodiscard]] CodeInstanceC* createCodeInstance(bool transient);
+    CodeAttributeDescriptorSetC* getCodeAttributeDescriptorSet() { return &m_attributeDescriptorSet; }
 
     void release_owned_parts() override;
     void sync_references() override;
@@ -80,6 +82,7 @@ private:
     double m_lastModificationTime = 0.0;
     double m_lastUsageTime = 0.0;
     DisplayAttributesC m_displayAttributes;
+    CodeAttributeDescriptorSetC m_attributeDescriptorSet{this};
     uint16_t m_status = 0;
 };
 

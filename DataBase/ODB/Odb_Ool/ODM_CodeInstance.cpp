@@ -98,6 +98,7 @@ void CodeInstanceC::release_owned_parts()
 {
     m_descriptor.clear();
     m_owner.clear();
+    m_attributeInstanceSet.releaseHandle();
 }
 
 void CodeInstanceC::sync_references()

@@ -6,6 +6,7 @@
 //
 // A storage that gives an abstract point another number re-points the
 // code instances it owns through CodeInstanceOwnerI.
+#include "ODB/Odb_Ool/ODM_CodeAttributeSets.h"
 #include "ODB/Odb_Ool/ODM_PersistentObject.h"
 #include "ODB/Odb_Ool/ODM_PointLinks.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
@@ -54,6 +55,7 @@ public:
     void modifyCodeInstStatus(uint8_t set, uint8_t clear);
     double getLastEditTime() const { return m_lastEditTime; }
     void setLastEditTime(double time);
+    CodeAttributeInstanceSetC* getCodeAttributeInstanceSet() { return &m_attributeInstanceSet; }
 
     void release_owned_parts() override;
     void sync_references() override;
@@ -65,6 +67,7 @@ private:
     // Eight flag bits, kept in a word of 32 as the job keeps them.
     uint32_t m_status = 0;
     double m_lastEditTime = 0.0;
+    CodeAttributeInstanceSetC m_attributeInstanceSet{this};
 };
 
 }  // namespace ODM

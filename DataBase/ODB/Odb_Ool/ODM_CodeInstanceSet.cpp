@@ -13,14 +13,6 @@ CodeInstanceSetC& CodeInstanceSetC::operator=(const CodeInstanceSetC& other)
     return *this;
 }
 
-void CodeInstanceSetC::releaseHandle()
-{
-    if (API::BaseC* handle = API::ImplObjectC::GetApiBase()) {
-        Disconnect();
-        delete handle;
-    }
-}
-
 std::unique_ptr<FilterC<CodeInstanceC>> CodeInstanceSetC::makeParentFilter() const
 {
     return std::make_unique<CodeInstParentFilterC>(d_Ref_AnyC(getOwner()), m_ownerType);

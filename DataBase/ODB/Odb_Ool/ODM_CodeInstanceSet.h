@@ -26,8 +26,6 @@ public:
 
     void setOwnerType(CodeInstanceC::CodeOwnerTypeT ownerType) { m_ownerType = ownerType; }
     CodeInstanceC::CodeOwnerTypeT getOwnerType() const { return m_ownerType; }
-    // Deletes the public handle the set made, if any (the owner is freed).
-    void releaseHandle();
 
     API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
 

@@ -57,6 +57,16 @@ public:
         return !iterator.not_done();
     }
 
+    // Deletes the public handle the set made, if any: the owner is freed
+    // without its destructor.
+    void releaseHandle()
+    {
+        if (API::BaseC* handle = API::ImplObjectC::GetApiBase()) {
+            Disconnect();
+            delete handle;
+        }
+    }
+
 protected:
     OwnedObjectSetT(d_ObjectC* owner, std::int32_t countKey) : ResultSet_BaseC(owner), m_countKey(countKey) {}
     OwnedObjectSetT& operator=(const OwnedObjectSetT&) { return *this; }

@@ -2,6 +2,7 @@
 #include "ODM_ObjectLayerFixture.h"
 
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
+#include "ODB/Odb_Ool/ODM_CodeAttributeDescriptor.h"
 #include "ODB/Odb_Ool/ODM_CodeDescriptor.h"
 #include "ODB/Odb_Ool/ODM_CodeGroup.h"
 #include "ODB/Odb_Ool/ODM_CodeInstance.h"
@@ -91,6 +92,16 @@ std::vector<TextSetterT> codeListTextSetters()
          "CodeDescriptorC::setDescription()\nString attribute 'm_wstrDescription' has max size 'MAX_DESCRIPTION_SIZE'\n",
          storedDescriptor, [](d_ObjectC& o, const char16_t* t) { codeListObject<DescriptorT>(o).setDescription(t); },
          [](const d_ObjectC& o) { return std::u16string(codeListObject<DescriptorT>(o).getDescription()); }},
+        {"attribute name", DCI_CodeAttributeDescriptor, CodeAttributeDescriptorC::MAX_ATTR_DESCR_NAME_SIZE,
+         "CodeAttributeDescriptorC::setAttrDescrName()\nString attribute 'm_wstrAttrDescrName' has max size "
+         "'MAX_ATTR_DESCR_NAME_SIZE'\n",
+         [](const ObjectIdC& id) {
+             return std::make_unique<CodeAttributeDescriptorC>(id, u"old", 0, nullptr, d_RefC<CodeDescriptorC>());
+         },
+         [](d_ObjectC& o, const char16_t* t) { codeListObject<CodeAttributeDescriptorC>(o).setAttrDescrName(t); },
+         [](const d_ObjectC& o) {
+             return std::u16string(codeListObject<CodeAttributeDescriptorC>(o).getAttrDescrName());
+         }},
         {"shortcut", DCI_CodeDescriptor, DescriptorT::MAX_ALPHA_SHORTCUT,
          "CodeDescriptorC::setWcharShortCut()\nString attribute 'm_wstrShortCut' has max size 'MAX_ALPHA_SHORTCUT'\n",
          storedDescriptor, [](d_ObjectC& o, const char16_t* t) { codeListObject<DescriptorT>(o).setWcharShortCut(t); },
