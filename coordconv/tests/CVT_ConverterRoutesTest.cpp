@@ -365,7 +365,7 @@ void convertEverywhere(const char* definition, ConverterImplC& converter, Routes
                         }));
                     }
                     for (const auto& [name, convert] : fixed) {
-                        routes[prefix + name].add(outcome([&] {
+                        routes[prefix + name].add(outcome([&, convert = convert] {
                             ODM::PositionC result;
                             (converter.*convert)(source, result);
                             return describe(result);

@@ -692,7 +692,7 @@ TEST(CustProjection, SpecialPointsOfTheCountryGrids)
         EXPECT_NEAR(east, c.east, c.tolerance) << c.kind;
     }
 
-    const CustProjectionC dutch(CustomizedPrjParamC(CustomizedPrjParamC::CustNetherlands));
+    const CustProjectionC dutch{CustomizedPrjParamC(CustomizedPrjParamC::CustNetherlands)};
     double lat = 0.0;
     double lon = 0.0;
     dutch.Grid2Geo(463000, 155000, lat, lon);
@@ -705,14 +705,14 @@ TEST(CustProjection, SpecialPointsOfTheCountryGrids)
 
     // Finnish zones: the bounds between zones belong to the eastern zone, whose
     // digit leads the easting.
-    const CustProjectionC finland(CustomizedPrjParamC(CustomizedPrjParamC::CustFinland));
+    const CustProjectionC finland{CustomizedPrjParamC(CustomizedPrjParamC::CustFinland)};
     finland.Geo2Grid(65 * kDeg, 28.5 * kDeg, north, east);
     EXPECT_EQ(static_cast<int>(east * 1e-6), 4);
     finland.Geo2Grid(65 * kDeg, 28.4999 * kDeg, north, east);
     EXPECT_EQ(static_cast<int>(east * 1e-6), 3);
 
     // The Swiss grid's northern bound is inclusive.
-    const CustProjectionC swiss(CustomizedPrjParamC(CustomizedPrjParamC::CustSwiss));
+    const CustProjectionC swiss{CustomizedPrjParamC(CustomizedPrjParamC::CustSwiss)};
     EXPECT_NO_THROW(swiss.Grid2Geo(350000.0, 600000.0, lat, lon));
 }
 
