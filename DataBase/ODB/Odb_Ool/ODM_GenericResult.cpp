@@ -46,11 +46,16 @@ GenericResultC::GenericResultC(const char* name, uint32_t capacity)
     recomputePayload();
 }
 
-GenericResultC::GenericResultC(const GenericResultC& other)
+GenericResultC::GenericResultC(const GenericResultC& other) : GenericResultC(other, other.m_capacity) {}
+
+GenericResultC::GenericResultC(const GenericResultC& other, uint32_t capacity)
     : API::ImplObjectC(other), m_values(other.m_values), m_resultType(other.m_resultType),
-      m_database(other.m_database), m_capacity(other.m_capacity)
+      m_database(other.m_database), m_capacity(capacity)
 {
     recomputePayload();
+    if (m_payload > m_capacity) {
+        raiseResultError(20020, __LINE__, "The values do not fit the capacity of the block.\n");
+    }
 }
 
 GenericResultC& GenericResultC::operator=(const GenericResultC& other)

@@ -64,6 +64,8 @@ public:
     GenericResultC(const char* name, uint32_t capacity);
     // Values, result type, binding and capacity; no observer, not modified.
     GenericResultC(const GenericResultC& other);
+    // The same with a capacity of its own: 20020 when the values do not fit.
+    GenericResultC(const GenericResultC& other, uint32_t capacity);
     GenericResultC& operator=(const GenericResultC& other);
     // Tells the observer first (GR_Destroyed).
     ~GenericResultC() override;

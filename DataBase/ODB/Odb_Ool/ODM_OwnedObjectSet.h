@@ -70,6 +70,8 @@ public:
 protected:
     OwnedObjectSetT(d_ObjectC* owner, std::int32_t countKey) : ResultSet_BaseC(owner), m_countKey(countKey) {}
     OwnedObjectSetT& operator=(const OwnedObjectSetT&) { return *this; }
+    // For a set whose side of the owner, and so its key, can change.
+    void setCountKey(std::int32_t countKey) { m_countKey = countKey; }
 
     // The filter that selects the owner's children (the owner is bound).
     [[nodiscard]] virtual std::unique_ptr<FilterC<Child>> makeParentFilter() const = 0;

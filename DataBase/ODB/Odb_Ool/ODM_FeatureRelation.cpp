@@ -1,0 +1,95 @@
+#include "ODB/Odb_Ool/ODM_FeatureRelation.h"
+
+#include "ODB/Odb_Ool/ODM_GenericResult.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_FeatureRelation";
+
+}  // namespace
+
+FeatureRelationC::FeatureRelationC(const FeatureRelationC& other)
+    : PersistentObjectT(other),
+      m_parent(keptForCopy(other.m_parent)),
+      m_child(keptForCopy(other.m_child)),
+      m_childSequenceNumber(other.m_childSequenceNumber),
+      m_block(*this, other.m_block),
+      m_rolesOfChildFlag(other.m_rolesOfChildFlag)
+{
+}
+
+FeatureRelationC::FeatureRelationC(const ObjectIdC& storedId, const d_RefC<FeatureC>& parent,
+                                   const d_RefC<FeatureC>& child, uint32_t childSequenceNumber,
+                                   GenericResultC* block, uint32_t rolesOfChildFlag)
+    : PersistentObjectT(storedId),
+      m_parent(parent),
+      m_child(child),
+      m_childSequenceNumber(childSequenceNumber),
+      m_rolesOfChildFlag(rolesOfChildFlag)
+{
+    m_block.replace(std::unique_ptr<GenericResultC>(block));
+}
+
+FeatureRelationC& FeatureRelationC::operator=(const FeatureRelationC& other)
+{
+    if (&other != this) {
+        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        beginAssignment({&other.m_parent, &other.m_child}, kSource, __LINE__);
+        m_block.replace(std::move(block));
+        PersistentObjectT::operator=(other);
+        m_parent = other.m_parent;
+        m_child = other.m_child;
+        m_childSequenceNumber = other.m_childSequenceNumber;
+        m_rolesOfChildFlag = other.m_rolesOfChildFlag;
+    }
+    return *this;
+}
+
+FeatureRelationC::~FeatureRelationC()
+{
+    record_before_image();
+}
+
+void FeatureRelationC::setParentFeature(const d_RefC<FeatureC>& parent)
+{
+    assignReference(m_parent, parent, "", kSource, __LINE__);
+}
+
+void FeatureRelationC::setChildFeature(const d_RefC<FeatureC>& child)
+{
+    assignReference(m_child, child, "", kSource, __LINE__);
+}
+
+void FeatureRelationC::setChildSequenceNumber(uint32_t number)
+{
+    assignValue(m_childSequenceNumber, number);
+}
+
+void FeatureRelationC::modifyRolesOfChildFlag(uint32_t set, uint32_t clear)
+{
+    modifyStatusWord(m_rolesOfChildFlag, set, clear);
+}
+
+void FeatureRelationC::release_owned_parts()
+{
+    m_parent.clear();
+    m_child.clear();
+    m_block.release();
+}
+
+void FeatureRelationC::mark_clean()
+{
+    m_block.clearModified();
+    PersistentObjectT::mark_clean();
+}
+
+void FeatureRelationC::sync_references()
+{
+    m_parent.sync_object_id();
+    m_child.sync_object_id();
+    m_block.checkReferences();
+}
+
+}  // namespace ODM
