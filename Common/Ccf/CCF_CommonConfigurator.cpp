@@ -265,7 +265,7 @@ void CommonConfiguratorC::configure()
     char temporary[CONFIG_PATH_SIZE];
     if (m_poHWController != nullptr && !m_poHWController->wasIrregularShutdown() &&
         archivePath(DIR_SYSTEM, TEMP_ARCHIVE_NAME, temporary)) {
-        BSS::HAL::PathMapC::removeFile(temporary);
+        (void)BSS::HAL::PathMapC::removeFile(temporary); // the next regular start tries again
     }
 }
 

@@ -60,7 +60,7 @@ long CommonSystemConfigSetC::load(const char* name)
     if (rc == CPI::RC_OK) {
         readSetItems(file, *this, ConfigSetTable, [](unsigned short) {});
     }
-    file.close();
+    (void)file.close(); // only read from
     return rc == CPI::RC_OK ? CPI::RC_OK : CPI::RC_IVVERSION;
 }
 

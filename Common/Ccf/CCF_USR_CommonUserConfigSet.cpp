@@ -106,7 +106,7 @@ long CommonUserConfigSetC::load(const char* name)
             }
         });
     }
-    file.close();
+    (void)file.close(); // only read from
     return rc == CPI::RC_OK ? CPI::RC_OK : CPI::RC_IVVERSION;
 }
 
@@ -264,7 +264,7 @@ void CommonUserConfigSetC::getConfigSetList(unsigned char device, bool userDefau
                 continue;
             }
             const bool read = readSetItem(file, static_cast<unsigned short>(InfoConfigC::ID - getBaseId()), info);
-            file.close();
+            (void)file.close(); // only read from
             if (!read || (info.getConfigCreator() != getConfigCreator() && info.getConfigCreator() != 0)) {
                 continue;
             }
@@ -341,7 +341,7 @@ long CommonUserConfigSetC::copy(const InfoConfigC& from, InfoConfigC& to, bool o
     }
     if (fileExists(sourceArchive)) {
         if (overwrite) {
-            BSS::HAL::PathMapC::removeFile(targetArchive);
+            (void)BSS::HAL::PathMapC::removeFile(targetArchive); // the copy below tells whether it was replaced
         }
         if (BSS::HAL::PathMapC::copyFile(sourceArchive, targetArchive, overwrite) != CPI::RC_OK) {
             return CPI::RC_NOTOK;
@@ -364,13 +364,21 @@ long CommonUserConfigSetC::del(const InfoConfigC& info, bool keepSetFile, bool n
     }
     long rc = CPI::RC_OK;
     if (!keepSetFile) {
-        if (!noConversion && info.getSetKind() == InfoConfigC::SET_USER_DEFAULT) {
-            InfoConfigC normal = info;
-            convertUserDefault2NormalConfig(normal);
+        // A default copy that cannot go stays listed for a set that is gone.
+        InfoConfigC normal = info;
+        if (!noConversion && info.getSetKind() == InfoConfigC::SET_USER_DEFAULT &&
+            convertUserDefault2NormalConfig(normal) != CPI::RC_OK) {
+            rc = CPI::RC_NOTOK;
         }
-        rc = BSS::HAL::PathMapC::removeFile(set) == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
+        if (BSS::HAL::PathMapC::removeFile(set) != CPI::RC_OK) {
+            rc = CPI::RC_NOTOK;
+        }
     }
-    BSS::HAL::PathMapC::removeFile(archive);
+    // A set may have no archive; one that stays behind would be taken for
+    // the archive of the next set of this file name.
+    if (fileExists(archive) && BSS::HAL::PathMapC::removeFile(archive) != CPI::RC_OK) {
+        rc = CPI::RC_NOTOK;
+    }
     return rc;
 }
 
@@ -410,7 +418,9 @@ long CommonUserConfigSetC::convertConfig2UserDefault(InfoConfigC& info, bool for
         return CPI::RC_NOTOK;
     }
     // A set without archive has nothing to copy.
-    BSS::HAL::PathMapC::copyFile(archive, defaultArchive, true);
+    if (fileExists(archive) && BSS::HAL::PathMapC::copyFile(archive, defaultArchive, true) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
     return CPI::RC_OK;
 }
 
@@ -441,7 +451,9 @@ long CommonUserConfigSetC::convertUserDefault2NormalConfig(InfoConfigC& info)
             BSS::HAL::PathMapC::removeFile(defaultSet) != CPI::RC_OK) {
             return CPI::RC_NOTOK;
         }
-        BSS::HAL::PathMapC::removeFile(defaultArchive);
+        if (fileExists(defaultArchive) && BSS::HAL::PathMapC::removeFile(defaultArchive) != CPI::RC_OK) {
+            return CPI::RC_NOTOK;
+        }
         break;
     }
     return CPI::RC_OK;
@@ -460,7 +472,9 @@ bool CommonUserConfigSetC::replaceByKind(const ConfigSetListC& list, unsigned ch
             if (list[j].getSetKind() == kind || BSS_UTI_wcscmp(list[j].getName(), list[i].getName()) != 0) {
                 continue;
             }
-            del(list[j], false, true);
+            if (del(list[j], false, true) != CPI::RC_OK) {
+                continue; // still there: it was not replaced
+            }
             if (BSS_UTI_wcscmp(list[i].getName(), own.getName()) == 0) {
                 replaced = true;
                 *info = list[i];
@@ -505,8 +519,7 @@ bool CommonUserConfigSetC::createDefaultConfig(InfoConfigC* info)
     ConfigSetListC list;
     getConfigSetList(DEVICE_RAM_DISK, false, list);
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].getSetKind() == InfoConfigC::SET_FACTORY_DEFAULT) {
-            del(list[i], false, true);
+        if (list[i].getSetKind() == InfoConfigC::SET_FACTORY_DEFAULT && del(list[i], false, true) == CPI::RC_OK) {
             activeGone = activeGone || BSS_UTI_wcscmp(list[i].getName(), own.getName()) == 0;
         }
     }
@@ -546,8 +559,7 @@ bool CommonUserConfigSetC::restoreUserDefaultConfig(InfoConfigC* info)
     ConfigSetListC list;
     getConfigSetList(DEVICE_RAM_DISK, false, list);
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].getSetKind() == InfoConfigC::SET_USER_DEFAULT) {
-            del(list[i], false, true);
+        if (list[i].getSetKind() == InfoConfigC::SET_USER_DEFAULT && del(list[i], false, true) == CPI::RC_OK) {
             activeGone = activeGone || BSS_UTI_wcscmp(list[i].getName(), own.getName()) == 0;
         }
     }
@@ -555,16 +567,22 @@ bool CommonUserConfigSetC::restoreUserDefaultConfig(InfoConfigC* info)
     getConfigSetList(DEVICE_RAM_DISK, true, defaults);
     for (size_t i = 0; i < defaults.size(); ++i) {
         char name[16];
-        char from[CONFIG_PATH_SIZE];
-        char to[CONFIG_PATH_SIZE];
-        if (getUniqueConfigSetFileName(SET_EXTENSION, name, false) != CPI::RC_OK) {
+        char fromSet[CONFIG_PATH_SIZE];
+        char toSet[CONFIG_PATH_SIZE];
+        char fromArchive[CONFIG_PATH_SIZE];
+        char toArchive[CONFIG_PATH_SIZE];
+        if (getUniqueConfigSetFileName(SET_EXTENSION, name, false) != CPI::RC_OK ||
+            !setPath(fromSet, DIR_CONFIG_DEFAULT, defaults[i].getFileName(), SET_EXTENSION) ||
+            !setPath(toSet, DIR_CONFIG, name, SET_EXTENSION) ||
+            !setPath(fromArchive, DIR_CONFIG_DEFAULT, defaults[i].getFileName(), ARCHIVE_EXTENSION) ||
+            !setPath(toArchive, DIR_CONFIG, name, ARCHIVE_EXTENSION) ||
+            BSS::HAL::PathMapC::copyFile(fromSet, toSet, true) != CPI::RC_OK) {
             continue;
         }
-        for (const char* extension : {SET_EXTENSION, ARCHIVE_EXTENSION}) {
-            if (setPath(from, DIR_CONFIG_DEFAULT, defaults[i].getFileName(), extension) &&
-                setPath(to, DIR_CONFIG, name, extension)) {
-                BSS::HAL::PathMapC::copyFile(from, to, true);
-            }
+        // A set whose archive could not follow is not restored: without it
+        // the set would come up with the application's settings lost.
+        if (fileExists(fromArchive) && BSS::HAL::PathMapC::copyFile(fromArchive, toArchive, true) != CPI::RC_OK) {
+            (void)BSS::HAL::PathMapC::removeFile(toSet); // failing that, it stays listed without its archive
         }
     }
     list.clear();

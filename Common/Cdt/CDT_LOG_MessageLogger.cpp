@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace CDT::LOG {
 
@@ -27,6 +28,11 @@ void MessageLoggerC::connect(BSS::HAL::HardwareControllerC* hardware)
     const std::string directory = CDT::FIL::PathMapC::matchCase(root, "system/");
     m_currentPath = directory + "msglog.txt";
     m_previousPath = directory + "msglog1.txt";
+    countMessages();
+}
+
+void MessageLoggerC::countMessages()
+{
     m_lines = 0;
     m_available = 0;
     if (std::FILE* current = std::fopen(m_currentPath.c_str(), "r")) {
@@ -116,13 +122,17 @@ long MessageLoggerC::getMsg(unsigned char index, BSS::TIM::YmdhmsC& time, char* 
     return CPI::RC_OK;
 }
 
-void MessageLoggerC::deleteMessages()
+long MessageLoggerC::deleteMessages()
 {
     BSS::TSK::GuardC guard(m_mutex);
-    BSS::HAL::PathMapC::removeFile(m_currentPath.c_str());
-    BSS::HAL::PathMapC::removeFile(m_previousPath.c_str());
-    m_lines = 0;
-    m_available = 0;
+    const auto removed = [](const std::string& path) {
+        return ::access(path.c_str(), F_OK) != 0 || BSS::HAL::PathMapC::removeFile(path.c_str()) == CPI::RC_OK;
+    };
+    // The current file goes first: a previous file left behind still holds
+    // the older messages, which the count then shows.
+    const bool deleted = removed(m_currentPath) && removed(m_previousPath);
+    countMessages();
+    return deleted ? CPI::RC_OK : CPI::RC_NOTOK;
 }
 
 } // namespace CDT::LOG

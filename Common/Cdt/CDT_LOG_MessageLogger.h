@@ -35,10 +35,14 @@ public:
     // `text` receives at most MAX_TEXT_LENGTH characters and the terminator.
     long getMsg(unsigned char index, BSS::TIM::YmdhmsC& time, char* text);
     unsigned char getMsgCnt() const { return m_available; }
-    void deleteMessages();
+    // RC_NOTOK when a message file stays; the count then shows what is left.
+    [[nodiscard]] long deleteMessages();
     BSS::TSK::SubjectC* GetMessageLogSubject() { return &m_subject; }
 
 private:
+    // From the files: the lines of the current one, all of them with a previous one.
+    void countMessages();
+
     BSS::HAL::HardwareControllerC* m_hardware = nullptr;
     BSS::TSK::SubjectC m_subject;
     std::string m_currentPath;

@@ -84,7 +84,7 @@ SimpleIndexedFileC::SimpleIndexedFileC(const char* path)
 
 SimpleIndexedFileC::~SimpleIndexedFileC()
 {
-    close();
+    (void)close(); // every write was flushed: a failed close loses nothing
 }
 
 SimpleIndexedFileC::SimpleIndexedFileC(const SimpleIndexedFileC& other)
@@ -95,7 +95,7 @@ SimpleIndexedFileC::SimpleIndexedFileC(const SimpleIndexedFileC& other)
 SimpleIndexedFileC& SimpleIndexedFileC::operator=(const SimpleIndexedFileC& other)
 {
     if (this != &other) {
-        close();
+        (void)close(); // every write was flushed: a failed close loses nothing
         openCopyOf(other);
     }
     return *this;
@@ -237,7 +237,7 @@ long SimpleIndexedFileC::copy(const char* path, bool overwrite)
         }
     }
     if (!wasOpen) {
-        close();
+        (void)close(); // only read from
     }
     return result;
 }

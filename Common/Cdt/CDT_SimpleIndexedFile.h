@@ -29,27 +29,27 @@ public:
     SimpleIndexedFileC(const SimpleIndexedFileC& other);
     SimpleIndexedFileC& operator=(const SimpleIndexedFileC& other);
 
-    long create(unsigned short slotCount);
-    long open();
-    long close();
-    long delFile();
-    long copy(const char* path, bool overwrite);
+    [[nodiscard]] long create(unsigned short slotCount);
+    [[nodiscard]] long open();
+    [[nodiscard]] long close();
+    [[nodiscard]] long delFile();
+    [[nodiscard]] long copy(const char* path, bool overwrite);
 
-    long add(unsigned short slot, unsigned short length, const void* data);
-    long append(unsigned short slot, unsigned short length, const void* data);
-    long update(unsigned short slot, unsigned short length, const void* data);
+    [[nodiscard]] long add(unsigned short slot, unsigned short length, const void* data);
+    [[nodiscard]] long append(unsigned short slot, unsigned short length, const void* data);
+    [[nodiscard]] long update(unsigned short slot, unsigned short length, const void* data);
     // On entry `length` is the buffer's capacity, on success the record's length.
-    long read(unsigned short slot, unsigned short& length, void* buffer);
-    long del(unsigned short slot);
-    long isUsed(unsigned short slot, bool* used);
+    [[nodiscard]] long read(unsigned short slot, unsigned short& length, void* buffer);
+    [[nodiscard]] long del(unsigned short slot);
+    [[nodiscard]] long isUsed(unsigned short slot, bool* used);
 
 private:
-    long checkSlot(unsigned short slot) const;
-    long readEntry(unsigned short slot, unsigned long& offset);
-    long writeEntry(unsigned short slot, unsigned long offset);
-    long readFrameHeader(unsigned long offset, unsigned short& length, unsigned short& slot);
-    long writeFrame(unsigned long offset, unsigned short slot, unsigned short length, const void* data);
-    long compact(unsigned short slot, unsigned long recordOffset, unsigned long gap);
+    [[nodiscard]] long checkSlot(unsigned short slot) const;
+    [[nodiscard]] long readEntry(unsigned short slot, unsigned long& offset);
+    [[nodiscard]] long writeEntry(unsigned short slot, unsigned long offset);
+    [[nodiscard]] long readFrameHeader(unsigned long offset, unsigned short& length, unsigned short& slot);
+    [[nodiscard]] long writeFrame(unsigned long offset, unsigned short slot, unsigned short length, const void* data);
+    [[nodiscard]] long compact(unsigned short slot, unsigned long recordOffset, unsigned long gap);
     void openCopyOf(const SimpleIndexedFileC& other);
 
     std::FILE* m_file = nullptr;

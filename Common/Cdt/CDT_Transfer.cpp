@@ -438,10 +438,12 @@ long TransferC::exportConfiguration(const TransferConfigurationElementC& source,
     }
     const long rc = CCF::ConfigSetWrapperC().packConfigSet(info, target, directory.c_str());
     if (rc != RC_OK) {
-        HalPathMap::renameFile(aside.c_str(), old.c_str(), false);
+        // The packing's failure is the answer; should the way back fail too,
+        // the earlier export stays whole under its aside name.
+        (void)HalPathMap::renameFile(aside.c_str(), old.c_str(), false);
         return rc;
     }
-    HalPathMap::removeFile(aside.c_str());
+    (void)HalPathMap::removeFile(aside.c_str()); // out of the listing; the next export of it steps aside over it
     return RC_OK;
 }
 

@@ -205,7 +205,7 @@ unsigned short takeInCoordinateSystems(const std::string& path)
     info.setRequest(1, "trfset.dat");
     const bool loaded = exchange != nullptr && exchange->requestLoad(info, COM_GetExchangeTimeout()) == CPI::RC_OK;
     removeFile(path);
-    CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK);
+    (void)CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK); // the next upload uses one left behind
     return loaded ? 0 : CODE_FAILED;
 }
 

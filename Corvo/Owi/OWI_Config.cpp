@@ -257,7 +257,7 @@ long ConfigC::writeRecord(unsigned char port, unsigned char index, unsigned shor
     if (rc == RC_OK) {
         rc = file.add(static_cast<unsigned short>(index + SLOTS_PER_PORT * port), length, data);
     }
-    file.close();
+    (void)file.close(); // every write was flushed: a failed close loses nothing
     return rc == RC_OK ? RC_OK : RC_NOTOK;
 }
 
@@ -275,7 +275,7 @@ long ConfigC::deleteRecord(unsigned char port, unsigned char index)
     if (rc == RC_OK) {
         rc = file.del(static_cast<unsigned short>(index + SLOTS_PER_PORT * port));
     }
-    file.close();
+    (void)file.close(); // every write was flushed: a failed close loses nothing
     return rc == RC_OK ? RC_OK : RC_NOTOK;
 }
 
@@ -342,7 +342,7 @@ long ConfigC::readNext(unsigned char handle, RecordT& record,
             rc = RC_OK;
         }
     }
-    file.close();
+    (void)file.close(); // only read from
     return rc;
 }
 

@@ -248,8 +248,10 @@ unsigned char MsgTransferFileC::takeTransformationSet(const std::string& sourceD
     if (loadTransformationSet(*m_subController) != RESULT_DONE) {
         return RESULT_NOT_AVAILABLE;
     }
-    HalPathMap::removeFile(copy.c_str());
-    CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK);
+    // The set is taken; a copy or directory left behind is replaced or used
+    // again by the next one.
+    (void)HalPathMap::removeFile(copy.c_str());
+    (void)CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK);
     return RESULT_DONE;
 }
 

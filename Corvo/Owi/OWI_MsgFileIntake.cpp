@@ -57,7 +57,7 @@ int takeConfigurationSet(SubControllerC& subController, const std::string& path,
 {
     CCF::InfoConfigC header;
     if (CCF::ConfigSetWrapperC().readExportableHeader(path.c_str(), header) != CPI::RC_OK) {
-        BSS::HAL::PathMapC::removeFile(path.c_str());
+        (void)BSS::HAL::PathMapC::removeFile(path.c_str()); // the next upload under the fixed name replaces it
         return RESULT_OUT_OF_RANGE;
     }
     CDT::TransferConfigurationElementC element;
@@ -70,7 +70,7 @@ int takeConfigurationSet(SubControllerC& subController, const std::string& path,
     const long rc =
         connectedTransfer(subController).transferConfigurationElement(element, CDT::DEVICE_RAM_DISK, true, path.c_str(),
                                                                       &replaced);
-    BSS::HAL::PathMapC::removeFile(path.c_str());
+    (void)BSS::HAL::PathMapC::removeFile(path.c_str()); // the next upload under the fixed name replaces it
     if (rc == CPI::RC_OK || rc == CPI::RC_SET_INCOMPL) {
         if (!replaced) {
             return RESULT_DONE;

@@ -143,22 +143,24 @@ int MsgUploadFileC::takeIntoSystem(unsigned char fileKind, const IntakeAnswerT& 
 {
     stop(); // every block arrived: the file is closed and kept
     SubControllerC& port = *m_subController;
+    // Once taken, the uploaded file has served: one that cannot be removed
+    // is replaced by the next upload under its fixed name.
     switch (fileKind) {
     case KIND_CONFIGURATION_SET: return takeConfigurationSet(port, m_path, answer);
     case KIND_ANTENNA_LIST: {
         const unsigned char result = takeAntennaList(port, m_path, RESULT_NOT_AVAILABLE);
-        BSS::HAL::PathMapC::removeFile(m_path.c_str());
+        (void)BSS::HAL::PathMapC::removeFile(m_path.c_str());
         return result;
     }
     case KIND_TRANSFORMATION_SET: {
         const unsigned char result = loadTransformationSet(port);
-        BSS::HAL::PathMapC::removeFile(m_path.c_str());
-        CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK);
+        (void)BSS::HAL::PathMapC::removeFile(m_path.c_str());
+        (void)CDT::FIL::PathMapC::removeTempCoordinateSystemDir(RAM_DISK);
         return result;
     }
     default: {
         const unsigned char result = takeStationList(m_path, RESULT_NOT_AVAILABLE);
-        BSS::HAL::PathMapC::removeFile(m_path.c_str());
+        (void)BSS::HAL::PathMapC::removeFile(m_path.c_str());
         return result;
     }
     }
@@ -184,7 +186,7 @@ void MsgDownloadFileC::stop()
     abort();
     m_running = false;
     if (!m_packedFile.empty()) {
-        BSS::HAL::PathMapC::removeFile(m_packedFile.c_str());
+        (void)BSS::HAL::PathMapC::removeFile(m_packedFile.c_str()); // the next packing of the set writes over it
         m_packedFile.clear();
     }
 }

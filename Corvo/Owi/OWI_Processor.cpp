@@ -119,13 +119,15 @@ void ProcessorC::procUSR(const UsrRequestT& request)
 
 void ProcessorC::procMSG(const MsgLogRequestT& request)
 {
+    unsigned char result = RESULT_DONE;
     if (request.keep == 0) {
-        if (CDT::LOG::MessageLoggerC* log = CMN::CommonSystemAccessorC::getMessageLogger()) {
-            log->deleteMessages();
+        if (CDT::LOG::MessageLoggerC* log = CMN::CommonSystemAccessorC::getMessageLogger();
+            log != nullptr && log->deleteMessages() != CPI::RC_OK) {
+            result = RESULT_REFUSED;
         }
     }
     if (request.binary == 0) {
-        acknowledgeText("MSG", RESULT_DONE);
+        acknowledgeText("MSG", result);
     }
 }
 

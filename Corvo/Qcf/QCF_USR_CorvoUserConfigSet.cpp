@@ -74,7 +74,7 @@ long CorvoUserConfigSetC::load(const char* name)
             CCF::readSetItem(file, static_cast<unsigned short>(entry->id - getBaseId()), entry->item(*this));
         }
     }
-    file.close();
+    (void)file.close(); // only read from
     return CPI::RC_OK;
 }
 

@@ -116,7 +116,7 @@ unsigned CommonNvRamControllerC::getResetBlocks()
 
 void CommonNvRamControllerC::persist()
 {
-    writeImage();
+    (void)writeImage(); // the setters answer nothing: a failure is reported as a panic
 }
 
 void CommonNvRamControllerC::stop(BSS::TSK::StopModeT mode)

@@ -93,7 +93,7 @@ long CommonTestC::testMemoryDevice(MemDeviceType device)
         return rc;
     }
     const std::string dataDir = std::string(dir) + "Data";
-    PathMapC::makeDir(dataDir.c_str());
+    (void)PathMapC::makeDir(dataDir.c_str()); // there already, as a rule; the file's creation below tells
     const std::string file = dataDir + "/FileTst.bin";
 
     bool writeFailed = false;
@@ -130,7 +130,7 @@ long CommonTestC::testMemoryDevice(MemDeviceType device)
     } else {
         result = RC_NA;
     }
-    PathMapC::removeFile(file.c_str());
+    (void)PathMapC::removeFile(file.c_str()); // the next test's creation empties one left behind
     return result;
 }
 

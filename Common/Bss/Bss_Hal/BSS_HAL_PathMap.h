@@ -67,31 +67,33 @@ public:
     static unsigned long getRamDiskFreeSpace();
     static unsigned long getTrueFFsFreeSpace();
 
-    static long makeDir(const char* path);
+    [[nodiscard]] static long makeDir(const char* path);
     static void makeDirStructure(const char* path);
-    static long removeFile(const char* path);
-    static long removeDir(const char* path);
-    static long copyFile(const char* source, const char* destination, bool overwrite);
+    [[nodiscard]] static long removeFile(const char* path);
+    [[nodiscard]] static long removeDir(const char* path);
+    [[nodiscard]] static long copyFile(const char* source, const char* destination, bool overwrite);
     // The same copy between the entries `source` and `target` of the
     // directories the descriptors are open on; a symbolic link under either
     // name is refused, never followed.
-    static long copyFileIn(int sourceDirectory, const char* source, int targetDirectory, const char* target,
+    [[nodiscard]] static long copyFileIn(int sourceDirectory, const char* source, int targetDirectory, const char* target,
                            bool overwrite);
-    static long renameFile(const char* from, const char* to, bool overwrite);
-    static long setFileWriteable(const char* path);
-    static long setFileReadOnly(const char* path);
-    static long findFirstFile(const char* pattern, void*& handle, FILEINFO* info);
+    [[nodiscard]] static long renameFile(const char* from, const char* to, bool overwrite);
+    [[nodiscard]] static long setFileWriteable(const char* path);
+    [[nodiscard]] static long setFileReadOnly(const char* path);
+    [[nodiscard]] static long findFirstFile(const char* pattern, void*& handle, FILEINFO* info);
     // The same search in the directory `directory` is open on (O_PATH will
     // do), names matched against `mask`; the entries are looked at through
     // that descriptor, and a symbolic link among them is reported as itself,
     // never followed.
-    static long findFirstFileIn(int directory, const char* mask, void*& handle, FILEINFO* info);
-    static long findNextFile(void*& handle, FILEINFO* info);
+    [[nodiscard]] static long findFirstFileIn(int directory, const char* mask, void*& handle, FILEINFO* info);
+    [[nodiscard]] static long findNextFile(void*& handle, FILEINFO* info);
+    // Refuses (RC_NOTOK) only a handle that is no open search; closing one
+    // cannot fail, so its result need not be looked at.
     static long findClose(void*& handle);
-    static long sys_GetFileSize(const char* path, unsigned long* size);
-    static long sys_SetFileSize(FILE* stream, unsigned long size);
-    static long getFileModificationTime(const char* path, BSS::TIM::YmdhmsC& time);
-    static long getFileCreationTime(const char* path, BSS::TIM::YmdhmsC& time);
+    [[nodiscard]] static long sys_GetFileSize(const char* path, unsigned long* size);
+    [[nodiscard]] static long sys_SetFileSize(FILE* stream, unsigned long size);
+    [[nodiscard]] static long getFileModificationTime(const char* path, BSS::TIM::YmdhmsC& time);
+    [[nodiscard]] static long getFileCreationTime(const char* path, BSS::TIM::YmdhmsC& time);
     static double getActualFileTime();
     static void DT_DTtoMJD(DT_DATIME dt, double* mjd);
     // A part that does not fit its array makes the split fail (RC_NOTOK,

@@ -1,10 +1,13 @@
 #include "Bss/Bss_Hal/BSS_HAL_Win32NvRam.h"
 
 #include "Bss/Bss_Tsk/SYS_Panic.h"
+#include "os/ReplaceFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace BSS::HAL {
 
@@ -19,6 +22,9 @@ void Win32NvRamC::init(unsigned long size)
     }
     char name[FILE_NAME_SIZE];
     getFileName(name);
+    const std::string path(name);
+    // What a writer killed during a replacement of the image left behind.
+    OS::sweepStaleReplacements(path.substr(0, path.find_last_of('/') + 1).c_str());
     unsigned long read = 0;
     if (FILE* f = std::fopen(name, "r+b")) {
         read = static_cast<unsigned long>(std::fread(m_image.get(), 1, size, f));
@@ -26,7 +32,7 @@ void Win32NvRamC::init(unsigned long size)
     }
     if (read < size) {
         std::memset(m_image.get(), 0, size);
-        writeImage();
+        (void)writeImage(); // a failure has been reported; the image lives on in memory
     }
 }
 
@@ -37,14 +43,15 @@ bool Win32NvRamC::writeImage()
     }
     char name[FILE_NAME_SIZE];
     getFileName(name);
-    FILE* f = std::fopen(name, "wb");
-    if (f == nullptr) {
-        return false; // no file: the image lives in memory only
+    // Replaced whole: a writer killed on the way leaves the image before,
+    // never a short file, which the next start would take for no image and
+    // begin again with zeros.
+    const int error = OS::replaceFile(name, m_image.get(), m_ulAllocatedMemsize);
+    if (error == ENOENT) {
+        return false; // no directory for the file: the image lives in memory only
     }
-    const unsigned long ulWrite = static_cast<unsigned long>(std::fwrite(m_image.get(), 1, m_ulAllocatedMemsize, f));
-    const bool closed = std::fclose(f) == 0;
-    if (ulWrite != m_ulAllocatedMemsize || !closed) {
-        SYS_PANIC("ulWrite == m_ulAllocatedMemsize", ulWrite, m_ulAllocatedMemsize);
+    if (error != 0) {
+        SYS_PANIC("NV-RAM image written:%lx, %lx", error, m_ulAllocatedMemsize);
         return false;
     }
     return true;
@@ -52,7 +59,7 @@ bool Win32NvRamC::writeImage()
 
 void Win32NvRamC::cleanup()
 {
-    writeImage();
+    (void)writeImage(); // a failure has been reported; there is no one left to tell
     m_image.reset();
     m_ulAllocatedMemsize = 0;
 }

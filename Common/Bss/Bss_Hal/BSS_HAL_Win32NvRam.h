@@ -18,8 +18,9 @@ protected:
     void init(unsigned long size);
     // Writes the image file and frees the image.
     void cleanup();
-    // Writes the whole image to its file; false when it cannot be written.
-    bool writeImage();
+    // Writes the whole image to its file; false when it cannot be written
+    // (reported as a panic unless the file has no directory).
+    [[nodiscard]] bool writeImage();
 
     unsigned char* image() const { return m_image.get(); }
     unsigned long imageSize() const { return m_ulAllocatedMemsize; }

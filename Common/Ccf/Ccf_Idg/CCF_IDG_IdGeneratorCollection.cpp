@@ -115,7 +115,7 @@ void IdGeneratorCollectionC::init()
             return;
         }
     }
-    m_pSimpleIndexedFile->close();
+    (void)m_pSimpleIndexedFile->close(); // only read from; the file is made anew below
     CDT::IDG::IdGeneratorC builtIn;
     const long first = CreateNew(builtIn);
     if (first != HANDLE_BUILT_IN) {
@@ -159,10 +159,13 @@ void IdGeneratorCollectionC::synchronize()
             record.from(generator);
             unsigned char buffer[RECORD_SIZE];
             record.encode(buffer);
-            m_pSimpleIndexedFile->update(static_cast<unsigned short>(handle), RECORD_SIZE, buffer);
+            if (const long rc = m_pSimpleIndexedFile->update(static_cast<unsigned short>(handle), RECORD_SIZE, buffer);
+                rc != CPI::RC_OK) {
+                SYS_PANIC("template progress kept:%lx, %lx", handle, rc);
+            }
         }
     }
-    m_pSimpleIndexedFile->close();
+    (void)m_pSimpleIndexedFile->close(); // every write was flushed: a failed close loses nothing
     m_bIsSimpleIndexedFileAvail = false;
 }
 
@@ -195,7 +198,7 @@ long IdGeneratorCollectionC::createNew(const RecordT& fromCaller)
         return -1;
     }
     if (!m_bIsSimpleIndexedFileAvail) {
-        m_pSimpleIndexedFile->close();
+        (void)m_pSimpleIndexedFile->close(); // the file is made anew below
         const unsigned char mark = VALID_MARK;
         if (m_pSimpleIndexedFile->create(SLOT_COUNT) != CPI::RC_OK ||
             m_pSimpleIndexedFile->append(MARK_SLOT, 1, &mark) != CPI::RC_OK) {
@@ -270,7 +273,8 @@ bool IdGeneratorCollectionC::SetCurrent(long handle, CPI::eIdTemplateCategory ca
     if (m_pDatController == nullptr) {
         return false;
     }
-    // The category's progress is kept in the template it leaves.
+    // The category's progress is kept in the template it leaves; a template
+    // whose progress cannot be kept is not left.
     const long present = m_currentHandles[category];
     CDT::IDG::IdGeneratorC presentGenerator;
     if (GetPresentGenerator(present, &presentGenerator) == CPI::RC_OK) {
@@ -278,7 +282,9 @@ bool IdGeneratorCollectionC::SetCurrent(long handle, CPI::eIdTemplateCategory ca
         record.from(presentGenerator);
         unsigned char buffer[RECORD_SIZE];
         record.encode(buffer);
-        m_pSimpleIndexedFile->update(static_cast<unsigned short>(present), RECORD_SIZE, buffer);
+        if (m_pSimpleIndexedFile->update(static_cast<unsigned short>(present), RECORD_SIZE, buffer) != CPI::RC_OK) {
+            return false;
+        }
     }
     if (category == CPI::ID_CAT_AUTO_POINTS) {
         char16_t latest[TEXT_UNITS] = {};
@@ -337,7 +343,7 @@ bool IdGeneratorCollectionC::Delete(long handle)
     BSS::TSK::GuardC guard(m_mutex);
     if (m_pSimpleIndexedFile && m_bIsSimpleIndexedFileAvail && isHandle(handle) && handle != HANDLE_BUILT_IN &&
         handle != HANDLE_TIME_AND_DATE) {
-        m_pSimpleIndexedFile->del(static_cast<unsigned short>(handle));
+        return m_pSimpleIndexedFile->del(static_cast<unsigned short>(handle)) == CPI::RC_OK;
     }
     return true;
 }

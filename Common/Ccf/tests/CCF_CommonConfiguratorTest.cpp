@@ -272,7 +272,7 @@ TEST_F(ConfiguratorTest, UnreadableUserSetIsReportedWhenDefaultsReplaceIt)
     ASSERT_EQ(file.open(), CPI::RC_OK);
     ASSERT_EQ(file.del(0), CPI::RC_OK);
     ASSERT_EQ(file.close(), CPI::RC_OK);
-    dat.getMessageLogger()->deleteMessages();
+    ASSERT_EQ(dat.getMessageLogger()->deleteMessages(), CPI::RC_OK);
 
     auto configurator = start();
     EXPECT_NE(configurator->getConfigurationStatus(), CPI::RC_OK);

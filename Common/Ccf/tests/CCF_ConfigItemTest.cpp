@@ -137,7 +137,7 @@ protected:
         unsigned char buffer[16];
         unsigned short length = sizeof buffer;
         EXPECT_EQ(file.read(TimeConfigC::ID, length, buffer), CPI::RC_OK);
-        file.close();
+        EXPECT_EQ(file.close(), CPI::RC_OK);
         return static_cast<unsigned short>(buffer[2] | buffer[3] << 8);
     }
 

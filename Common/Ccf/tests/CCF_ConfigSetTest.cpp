@@ -57,7 +57,7 @@ TEST_F(ConfigSetTest, UserSetSavedAndLoadedGivesEqualItems)
     length = sizeof buffer;
     ASSERT_EQ(file.read(10, length, buffer), CPI::RC_OK);
     EXPECT_EQ(length, InfoConfigC::SERIAL_SIZE);
-    file.close();
+    EXPECT_EQ(file.close(), CPI::RC_OK);
 
     ConfigSetProxyPtrT other;
     configurator.createConfigSetProxy(other);
@@ -82,7 +82,7 @@ TEST_F(ConfigSetTest, SetFileOfAnotherVersionIsAFailedLoad)
     ASSERT_EQ(file.open(), CPI::RC_OK);
     const unsigned char version[] = {0, 2};
     ASSERT_EQ(file.add(0, 2, version), CPI::RC_OK);
-    file.close();
+    EXPECT_EQ(file.close(), CPI::RC_OK);
 
     SYS::CommonSystemConfigSetC set;
     EXPECT_EQ(set.load("system"), CPI::RC_IVVERSION);
@@ -164,7 +164,7 @@ void writeSetFile(const std::string& path, const char16_t* name, unsigned char c
     const unsigned char version[] = {0, 1};
     ASSERT_EQ(file.add(0, 2, version), CPI::RC_OK);
     ASSERT_EQ(file.add(10, length, buffer), CPI::RC_OK);
-    file.close();
+    EXPECT_EQ(file.close(), CPI::RC_OK);
 }
 
 class ReceiverUserSetT : public USR::CommonUserConfigSetC {

@@ -59,7 +59,7 @@ TEST_F(InstIdTest, IdEqualToTheSerialNumberIsStoredEmpty)
         unsigned char buffer[CONFIG_BUFFER_SIZE] = {};
         unsigned short length = sizeof buffer;
         EXPECT_EQ(file.read(InstIdConfigC::ID, length, buffer), CPI::RC_OK);
-        file.close();
+        EXPECT_EQ(file.close(), CPI::RC_OK);
         return std::string{static_cast<char>(buffer[2]), static_cast<char>(buffer[4]), static_cast<char>(buffer[6]),
                            static_cast<char>(buffer[8])};
     };

@@ -17,7 +17,7 @@ ListFileManagerC::~ListFileManagerC()
 {
     closeFiles();
     if (m_tempPath[0] != '\0') {
-        BSS::HAL::PathMapC::removeFile(m_tempPath);
+        (void)BSS::HAL::PathMapC::removeFile(m_tempPath); // one left behind is emptied by the next editing
     }
 }
 
@@ -75,7 +75,7 @@ bool ListFileManagerC::reopenFiles()
     if (m_list == nullptr || !readFileHeader(m_list)) {
         return false;
     }
-    BSS::HAL::PathMapC::removeFile(m_tempPath);
+    (void)BSS::HAL::PathMapC::removeFile(m_tempPath); // "wb" empties one that stays
     m_temp = std::fopen(m_tempPath, "wb");
     return m_temp != nullptr && writeFileHeader(m_temp);
 }
@@ -95,8 +95,7 @@ bool ListFileManagerC::finishEditing()
     // rename replaces the list in one step: a failure at any point leaves
     // the old list whole.
     if (!ok || std::rename(m_tempPath, m_listPath) != 0) {
-        BSS::HAL::PathMapC::removeFile(m_tempPath);
-        reopenFiles();
+        (void)reopenFiles(); // the edit's failure is the answer; the reopening starts the temporary afresh
         return false;
     }
     return reopenFiles();

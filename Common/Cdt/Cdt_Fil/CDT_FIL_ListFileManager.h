@@ -20,12 +20,12 @@ public:
 
     // Opens the list (created with a fresh header when missing), reads its
     // header and starts a temporary file.
-    virtual bool setup(const char* path);
-    bool finishEditing();
-    bool reopenFiles();
-    bool readFileHeader(std::FILE* file);
+    [[nodiscard]] virtual bool setup(const char* path);
+    [[nodiscard]] bool finishEditing();
+    [[nodiscard]] bool reopenFiles();
+    [[nodiscard]] bool readFileHeader(std::FILE* file);
     // Stamps the current versions, the first-record offset and today's date.
-    bool writeFileHeader(std::FILE* file);
+    [[nodiscard]] bool writeFileHeader(std::FILE* file);
 
     const LOD::LGE::CommonPhyHdrT& getFileHeader() const { return m_header; }
     const char* getListPath() const { return m_listPath; }

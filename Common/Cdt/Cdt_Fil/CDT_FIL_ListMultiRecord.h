@@ -47,7 +47,7 @@ public:
         if (BSS::HAL::PathMapC::renameFile(listPath.c_str(), aside.c_str(), true) != CPI::RC_OK) {
             return false;
         }
-        ListFileManagerC::setup(listPath.c_str());
+        (void)ListFileManagerC::setup(listPath.c_str()); // false either way: the old list was not taken
         return false;
     }
 
@@ -186,7 +186,7 @@ protected:
     // The list file stays as it was; the temporary file starts afresh.
     bool abandonEdit()
     {
-        reopenFiles();
+        (void)reopenFiles(); // the edit failed either way; a failed reopening fails the next one too
         return false;
     }
 

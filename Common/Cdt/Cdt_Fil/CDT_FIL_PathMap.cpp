@@ -221,10 +221,10 @@ void PathMapC::createDefDir(unsigned char device)
     auto create = [root](const auto& dirs) {
         for (const char* dir : dirs) {
             // An existing directory, in any spelling, is the usual case;
-            // failures are ignored.
+            // a directory that cannot be made fails its first use.
             std::string path = matchCase(root, dir);
             path.pop_back();
-            HalPathMap::makeDir(path.c_str());
+            (void)HalPathMap::makeDir(path.c_str());
         }
     };
     switch (device) {
@@ -328,8 +328,9 @@ bool PathMapC::createTempCoordinateSystemDir(unsigned char device)
     if (!tempCoordinateSystemDir(device, path)) {
         return false;
     }
-    HalPathMap::makeDir(path);
-    return true;
+    // A directory there already will do; a file in its place will not.
+    struct stat st{};
+    return HalPathMap::makeDir(path) == CPI::RC_OK || (::stat(path, &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 bool PathMapC::removeTempCoordinateSystemDir(unsigned char device)

@@ -21,8 +21,8 @@ public:
     static const char* getFileExtension(unsigned char kind);
     static void createDefDir(unsigned char device);
     static void createDefFiles(unsigned char device);
-    static bool createTempCoordinateSystemDir(unsigned char device);
-    static bool removeTempCoordinateSystemDir(unsigned char device);
+    [[nodiscard]] static bool createTempCoordinateSystemDir(unsigned char device);
+    [[nodiscard]] static bool removeTempCoordinateSystemDir(unsigned char device);
 
     // A host path built from a name that came from outside must stay on the
     // simulated drive it was put on: true only when it starts with a drive

@@ -99,9 +99,27 @@ TEST_F(MessageLogTest, RotatesAtOneHundredLines)
     EXPECT_EQ(message(30, restarted), "message 99");
     EXPECT_EQ(message(99, restarted), "message 30");
 
-    restarted.deleteMessages();
+    EXPECT_EQ(restarted.deleteMessages(), CPI::RC_OK);
     EXPECT_EQ(restarted.getMsgCnt(), 0);
     EXPECT_FALSE(fs::exists(m_dir + "msglog1.txt"));
+}
+
+TEST_F(MessageLogTest, ADeleteThatLeavesAFileSaysSoAndCountsWhatIsLeft)
+{
+    MessageLoggerC log;
+    log.connect(&m_hardware);
+    for (int i = 0; i < 3; ++i) {
+        log.logMessage(("message " + std::to_string(i)).c_str());
+    }
+    // A previous "file" that cannot be unlinked: a directory that is not empty.
+    fs::create_directories(m_dir + "msglog1.txt/kept");
+    EXPECT_EQ(log.deleteMessages(), CPI::RC_NOTOK);
+    EXPECT_FALSE(fs::exists(m_dir + "msglog.txt"));
+    EXPECT_EQ(log.getMsgCnt(), MessageLoggerC::LINES_PER_FILE);
+
+    fs::remove_all(m_dir + "msglog1.txt");
+    EXPECT_EQ(log.deleteMessages(), CPI::RC_OK);
+    EXPECT_EQ(log.getMsgCnt(), 0);
 }
 
 TEST_F(MessageLogTest, LineFormatAndLongTexts)

@@ -100,7 +100,7 @@ TEST_F(IndexedFileTest, BuiltImageIsWhatCreateAndAddWrite)
         for (const auto& record : records) {
             ASSERT_EQ(file.add(record.slot, static_cast<unsigned short>(record.data.size()), record.data.data()), RC_OK);
         }
-        file.close();
+        EXPECT_EQ(file.close(), RC_OK);
     }
     const Bytes image = SimpleIndexedFileC::buildImage(10, records);
     EXPECT_EQ(image, fileBytes());
@@ -112,7 +112,7 @@ TEST_F(IndexedFileTest, BuiltImageIsWhatCreateAndAddWrite)
     unsigned short length = sizeof buffer;
     ASSERT_EQ(file.read(9, length, buffer), RC_OK);
     EXPECT_EQ(Bytes(buffer, buffer + length), Bytes(300, 0x5A));
-    file.close();
+    EXPECT_EQ(file.close(), RC_OK);
     // Refused as add refuses them: a slot outside the table, a record without data.
     EXPECT_TRUE(SimpleIndexedFileC::buildImage(10, {{10, {1}}}).empty());
     EXPECT_TRUE(SimpleIndexedFileC::buildImage(10, {{3, {}}}).empty());

@@ -394,7 +394,9 @@ void AppLoadManagerC::removeAppFile(const char* shortName, const char* extension
 {
     const std::string path = systemDir() + shortName + "." + extension;
     if (fitsPathBuffer(path)) {
-        HalPath::removeFile(path.c_str());
+        // Cleans up after a failed upload, whose failure is the answer; a
+        // file left behind is written over by the next upload.
+        (void)HalPath::removeFile(path.c_str());
     }
 }
 

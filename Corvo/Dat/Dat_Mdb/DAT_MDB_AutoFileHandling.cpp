@@ -65,12 +65,13 @@ void AutoFileHandlingC::check(unsigned short, unsigned long)
             if (file.created > limit || path == current) {
                 continue;
             }
-            BSS::HAL::PathMapC::removeFile(path.c_str());
+            // A file that cannot go now is tried again at the next check.
+            (void)BSS::HAL::PathMapC::removeFile(path.c_str());
             std::string index = path;
             const size_t dot = index.rfind('.');
             if (dot != std::string::npos && dot + 1 < index.size()) {
                 index[dot + 1] = 'i';
-                BSS::HAL::PathMapC::removeFile(index.c_str());
+                (void)BSS::HAL::PathMapC::removeFile(index.c_str());
             }
         }
     }

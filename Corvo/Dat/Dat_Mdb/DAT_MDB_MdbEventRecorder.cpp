@@ -338,14 +338,16 @@ void MdbEventRecorderC::beginLogging()
 void MdbEventRecorderC::storeIndex(unsigned short slot, unsigned short length, const void* data)
 {
     if (m_index) {
-        m_index->add(slot, length, data);
+        if (const long rc = m_index->add(slot, length, data); rc != RC_OK) {
+            SYS_PANIC("index record stored:%lx, %lx", slot, rc);
+        }
     }
 }
 
 void MdbEventRecorderC::openIndexFile(bool firstRingFile)
 {
     if (m_index) {
-        m_index->close();
+        (void)m_index->close(); // every write was flushed: a failed close loses nothing
         m_index.reset();
     }
     char directory[MdbFileC::NAME_SIZE], base[MdbFileC::NAME_SIZE], extension[MdbFileC::EXTENSION_SIZE];
@@ -1217,7 +1219,7 @@ void MdbEventRecorderC::stop(BSS::TSK::StopModeT mode)
             }
             const uint32_t serial32 = static_cast<uint32_t>(serial);
             storeIndex(SLOT_SERIAL, sizeof serial32, &serial32);
-            m_index->close();
+            (void)m_index->close(); // every write was flushed: a failed close loses nothing
             m_index.reset();
         }
         if (m_file) {

@@ -135,7 +135,7 @@ TEST_F(MessageLogTest, AnEmptiedLogGivesAnEmptyLastPage)
 {
     log(3);
     EXPECT_EQ(3u, page(0).texts.size());
-    m_root.logger().deleteMessages();
+    ASSERT_EQ(m_root.logger().deleteMessages(), CPI::RC_OK);
     const PageT empty = page(1);
     EXPECT_EQ("1", empty.flag);
     EXPECT_TRUE(empty.texts.empty());

@@ -301,7 +301,7 @@ void AntennaProxyCollectionC::addDefaultAntennasToList(bool overwrite)
             merge(builtIn, overwrite);
         }
     }
-    BSS::HAL::PathMapC::removeFile(path);
+    (void)BSS::HAL::PathMapC::removeFile(path); // merged or not, the built-in list is written afresh the next time
 }
 
 // ---- active antennas -------------------------------------------------------

@@ -58,7 +58,7 @@ protected:
             return false;
         }
         const bool read = CCF::readSetItem(file, static_cast<unsigned short>(Item::ID - 2000), item);
-        file.close();
+        EXPECT_EQ(file.close(), CPI::RC_OK);
         return read;
     }
     ConfigSetProxyPtrT freshProxy()

@@ -40,7 +40,7 @@ void CorvoNvRamControllerC::initNvRam(BSS::HAL::FlashBackupC* backup, BSS::HAL::
         }
     }
     m_flagBlock.init(flags, BLOCK_SIZE, BLOCK_VERSION);
-    writeImage();
+    (void)writeImage(); // a failure is reported as a panic; the image lives on in memory
 }
 
 template <class Block>
@@ -92,7 +92,7 @@ void CorvoNvRamControllerC::setCycleTestRunningFlag(bool running)
     }
     const uint32_t flags = m_flagBlock.getUint32(TEST_FLAGS);
     m_flagBlock.setUint32(TEST_FLAGS, running ? (flags | CYCLE_TEST_RUNNING) : (flags & ~CYCLE_TEST_RUNNING));
-    writeImage();
+    (void)writeImage(); // a failure is reported as a panic; the image lives on in memory
 }
 
 bool CorvoNvRamControllerC::isCycleTestRunning()

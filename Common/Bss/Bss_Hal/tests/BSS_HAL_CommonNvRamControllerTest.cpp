@@ -3,10 +3,13 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "HalTestRoot.h"
+#include "KillSweep.h"
+#include "os/ReplaceFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -277,6 +280,52 @@ TEST_F(NvRamTest, SensorTypesAndProductionData)
     EXPECT_FALSE(nvram.isProductionFlagSet());
     unsigned long value = 0;
     EXPECT_EQ(CPI::RC_NOTOK, nvram.getVersionNo(&value));
+}
+
+// The image file is replaced whole: a start after a writer killed at any
+// point finds the serial number last set, or the one being set, and no
+// block reset.
+TEST_F(NvRamTest, AKilledWriterLeavesTheImageOfBeforeOrAfter)
+{
+    const std::string dir = root.dir() + "nvram0/";
+    const auto serialAtStart = [&](unsigned* resetBlocks) {
+        CommonNvRamControllerC fresh;
+        fresh.initNvRam(&backup);
+        unsigned long serial = 0;
+        EXPECT_EQ(CPI::RC_OK, fresh.getSerialNo(&serial));
+        *resetBlocks = fresh.getResetBlocks();
+        fresh.cleanup(BSS::TSK::StopModeT{});
+        return serial;
+    };
+    TestSupport::KillSweep sweep(dir);
+    sweep.before([&] {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CommonNvRamControllerC first;
+        first.initNvRam(&backup);
+        first.setSerialNo(1);
+        first.cleanup(BSS::TSK::StopModeT{});
+    });
+    const auto writer = [&] {
+        CommonNvRamControllerC writing;
+        writing.initNvRam(&backup);
+        for (unsigned long serial = 2; serial <= 3; ++serial) {
+            writing.setSerialNo(serial);
+            TestSupport::KillSweep::note(1, static_cast<std::int64_t>(serial));
+        }
+        writing.cleanup(BSS::TSK::StopModeT{});
+    };
+    sweep.sweep(writer, [&](const TestSupport::KillSweep::Run& run) {
+        const auto set = static_cast<unsigned long>(run.last(1, 1));
+        unsigned resetBlocks = 0;
+        const unsigned long serial = serialAtStart(&resetBlocks);
+        EXPECT_TRUE(serial == set || serial == set + 1) << serial << ", killed before " << run.killedCall();
+        EXPECT_EQ(0u, resetBlocks) << "killed before " << run.killedCall();
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            EXPECT_FALSE(OS::isReplacementTemporary(entry.path().filename().string())) << entry.path();
+        }
+        return !HasFailure();
+    });
 }
 
 TEST(NvRamSimulation, HostSettersWriteTheFileAtOnce)

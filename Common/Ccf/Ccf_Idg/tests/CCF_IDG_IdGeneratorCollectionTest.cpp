@@ -78,7 +78,7 @@ protected:
         unsigned char buffer[256] = {};
         unsigned short length = sizeof buffer;
         const long rc = file.read(slot, length, buffer);
-        file.close();
+        EXPECT_EQ(file.close(), CPI::RC_OK);
         controller.init(BSS::TSK::StartModeT{});
         return rc == CPI::RC_OK ? Bytes(buffer, buffer + length) : Bytes{};
     }
@@ -171,7 +171,7 @@ TEST_F(IdTemplateCollectionTest, ForeignFileIsReplacedAndAFullFileRefusesMore)
         ASSERT_EQ(file.open(), CPI::RC_OK);
         const unsigned char foreign = 4;
         ASSERT_EQ(file.update(0, 1, &foreign), CPI::RC_OK);
-        file.close();
+        EXPECT_EQ(file.close(), CPI::RC_OK);
     }
     controller.init(BSS::TSK::StartModeT{});
     EXPECT_EQ(storedRecord(0), Bytes{IdGeneratorCollectionC::VALID_MARK});

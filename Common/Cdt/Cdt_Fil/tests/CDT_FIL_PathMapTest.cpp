@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -84,6 +85,13 @@ TEST(DirectoryLayout, DefaultDirectoriesAndFiles)
     EXPECT_TRUE(PathMapC::createTempCoordinateSystemDir(2)); // exists already
     EXPECT_TRUE(PathMapC::removeTempCoordinateSystemDir(2));
     EXPECT_FALSE(PathMapC::removeTempCoordinateSystemDir(2));
+
+    // A file where the directory belongs is no directory made.
+    ASSERT_TRUE(PathMapC::getPath(2, 155, path));
+    std::string tempDir(path);
+    tempDir.pop_back();
+    std::ofstream(tempDir) << "x";
+    EXPECT_FALSE(PathMapC::createTempCoordinateSystemDir(2));
 }
 
 TEST(DirectoryLayout, NamesFromOutsideStayOnTheirDrive)
