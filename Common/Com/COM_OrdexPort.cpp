@@ -142,7 +142,7 @@ long PortConfigC::open(unsigned short port, unsigned long baud, OrdexControllerC
     m_baud = baud;
     m_poOrdexController = controller;
     m_poPort = std::make_unique<BSS::HAL::ExtRS232PortC>(static_cast<unsigned char>(port));
-    m_poPort->setBaudRate(baud);
+    (void)m_poPort->setBaudRate(baud); // not open yet: the rate is only kept for the opening below
     m_poReaderTask = std::make_unique<BSS::HAL::ReaderTaskC>(static_cast<unsigned char>(port + 1), m_poPort.get());
     const long result = m_poPort->open();
     std::printf("COM: open(SERPORT%u, %lu) -> %lx\n", port, baud, static_cast<unsigned long>(result));

@@ -46,7 +46,8 @@ void DbgPrintf(const char* format, ...)
                      __LINE__);
     }
     const int length = wanted < BUFFER_SIZE ? wanted : BUFFER_SIZE - 1;
-    port->write(reinterpret_cast<const unsigned char*>(buffer), static_cast<unsigned short>(length));
+    // Debug output has no one to report a failed write to.
+    (void)port->write(reinterpret_cast<const unsigned char*>(buffer), static_cast<unsigned short>(length));
 }
 
 } // namespace CPI

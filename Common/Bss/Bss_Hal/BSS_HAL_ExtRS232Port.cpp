@@ -1,5 +1,6 @@
 #include "Bss/Bss_Hal/BSS_HAL_ExtRS232Port.h"
 
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "os/SerialDevice.h"
 
@@ -74,7 +75,7 @@ void Win32FileSioSimC::openClose(int open)
         }
     }
     if (open) {
-        m_owner->openInternal();
+        (void)m_owner->openInternal(); // the driver answers nothing: the port keeps the device's error
     }
     m_inOpenClose = false;
 }
@@ -112,7 +113,8 @@ void Win32FileSioSimC::main()
             announceHeld();
             continue;
         }
-        storeBytes(buffer.get(), static_cast<unsigned long>(count), IDLE_WAIT_MS);
+        // False only for bytes read before a discard or a close: they go with it.
+        (void)storeBytes(buffer.get(), static_cast<unsigned long>(count), IDLE_WAIT_MS);
     }
 }
 
@@ -148,7 +150,7 @@ ExtRS232PortC::~ExtRS232PortC()
     sys_sio_ext_drv_funcs dummy;
     m_driver->getDummyExtSioFuncs(&dummy);
     m_funcs = dummy;
-    closeInternal();
+    (void)closeInternal(); // nobody is left to tell
     restoreCallbacks();
 }
 
@@ -201,7 +203,7 @@ long ExtRS232PortC::openInternal()
         }
         m_deviceError.clear();
     }
-    ExtSioPortC::openInternal();
+    SYS_PANIC_UNLESS_OK(ExtSioPortC::openInternal()); // the driver is there: setUp threw otherwise
     m_driver->setHandle(m_device.get());
     return RC_OK;
 }
@@ -214,7 +216,7 @@ void ExtRS232PortC::closeDevice()
 
 long ExtRS232PortC::closeInternal()
 {
-    ExtSioPortC::closeInternal();
+    (void)ExtSioPortC::closeInternal(); // fails only without a driver, when there is nothing to close
     m_driver->setHandle(nullptr);
     closeDevice();
     return RC_OK;
@@ -226,7 +228,7 @@ long ExtRS232PortC::changeSetting(Store store, long failure)
     GuardC lock(m_handleMutex);
     const bool open = m_device->isOpen();
     if (open) {
-        closeInternal();
+        (void)closeInternal(); // closing the device cannot fail
     }
     store();
     if (open && openInternal() != RC_OK) {

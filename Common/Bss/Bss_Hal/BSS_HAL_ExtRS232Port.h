@@ -38,7 +38,7 @@ protected:
 
 private:
     // Under the owner's handle mutex: the bytes waiting, at most READ_SIZE.
-    long portRead(unsigned char* buffer);
+    [[nodiscard]] long portRead(unsigned char* buffer);
 
     ExtRS232PortC* m_owner = nullptr;
     OS::SerialDeviceC* m_device = nullptr;
@@ -62,30 +62,30 @@ public:
     // The host path of a device name; empty when a port number is not mapped.
     static std::string hostPathOf(const std::string& name);
 
-    long configure(unsigned long baud, unsigned char dataBits, unsigned char parity, unsigned char stopBits);
-    long resetOptions();
-    long setBaudRate(unsigned long baud);
-    long setOptDataBits(unsigned char dataBits);
-    long setOptParityEnabled(bool enabled);
-    long setOptParityOdd(bool odd);
-    long setOptTwoStopBits(bool two);
-    long setOptLocal(bool local);
+    [[nodiscard]] long configure(unsigned long baud, unsigned char dataBits, unsigned char parity, unsigned char stopBits);
+    [[nodiscard]] long resetOptions();
+    [[nodiscard]] long setBaudRate(unsigned long baud);
+    [[nodiscard]] long setOptDataBits(unsigned char dataBits);
+    [[nodiscard]] long setOptParityEnabled(bool enabled);
+    [[nodiscard]] long setOptParityOdd(bool odd);
+    [[nodiscard]] long setOptTwoStopBits(bool two);
+    [[nodiscard]] long setOptLocal(bool local);
     unsigned long getBaudRate() const { return m_baudRate; }
     // 0 none, 1 odd, 2 even.
     unsigned char getParity() const { return m_parity; }
 
-    long getRS232Validity(bool*) { return RC_PORT_STATE; }
-    long getCTS(bool*) { return RC_PORT_STATE; }
-    long getGPIO(bool*) { return RC_PORT_STATE; }
-    long getGPIOValidity(bool*) { return RC_PORT_STATE; }
-    long getPortWakeup(bool*) { return RC_PORT_STATE; }
-    long getPowerOut(bool*) { return RC_PORT_STATE; }
-    long setRTS(bool) { return RC_PORT_SETTING; }
-    long setDTR(bool) { return RC_PORT_SETTING; }
-    long setGPIO(bool) { return RC_PORT_SETTING; }
-    long setPortWakeup(bool) { return RC_PORT_SETTING; }
-    long setPowerOut(bool) { return RC_PORT_SETTING; }
-    long configGPIO(GPIO_MODE, bool) { return RC_PORT_SETTING; }
+    [[nodiscard]] long getRS232Validity(bool*) { return RC_PORT_STATE; }
+    [[nodiscard]] long getCTS(bool*) { return RC_PORT_STATE; }
+    [[nodiscard]] long getGPIO(bool*) { return RC_PORT_STATE; }
+    [[nodiscard]] long getGPIOValidity(bool*) { return RC_PORT_STATE; }
+    [[nodiscard]] long getPortWakeup(bool*) { return RC_PORT_STATE; }
+    [[nodiscard]] long getPowerOut(bool*) { return RC_PORT_STATE; }
+    [[nodiscard]] long setRTS(bool) { return RC_PORT_SETTING; }
+    [[nodiscard]] long setDTR(bool) { return RC_PORT_SETTING; }
+    [[nodiscard]] long setGPIO(bool) { return RC_PORT_SETTING; }
+    [[nodiscard]] long setPortWakeup(bool) { return RC_PORT_SETTING; }
+    [[nodiscard]] long setPowerOut(bool) { return RC_PORT_SETTING; }
+    [[nodiscard]] long configGPIO(GPIO_MODE, bool) { return RC_PORT_SETTING; }
 
     OS::SerialDeviceC* getHandle() { return m_device.get(); }
     BSS::TSK::MutexC& getHandleMutex() { return m_handleMutex; }
@@ -93,18 +93,18 @@ public:
     // Why the device last failed to open; empty after a successful open.
     std::string getDeviceError();
 
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
 
 protected:
     friend class Win32FileSioSimC;
-    long openInternal() override;
-    long closeInternal() override;
+    [[nodiscard]] long openInternal() override;
+    [[nodiscard]] long closeInternal() override;
 
 private:
     void setUp();
     // Closes an open device, stores the setting and reopens it.
     template <class Store>
-    long changeSetting(Store store, long failure);
+    [[nodiscard]] long changeSetting(Store store, long failure);
     void closeDevice();
 
     std::string m_name;

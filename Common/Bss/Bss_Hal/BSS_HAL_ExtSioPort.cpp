@@ -108,13 +108,13 @@ long ExtSioPortC::closeInternal()
 void ExtSioPortC::openR()
 {
     GuardC lock(m_portMutex);
-    open();
+    (void)open(); // the reader answers nothing: a port that cannot open delivers nothing
 }
 
 void ExtSioPortC::closeR()
 {
     GuardC lock(m_portMutex);
-    close();
+    (void)close(); // the reader answers nothing; a closed port delivers nothing either way
 }
 
 void ExtSioPortC::updateReadLimits(short numBytes, const unsigned char (*triggers)[32], bool flush)

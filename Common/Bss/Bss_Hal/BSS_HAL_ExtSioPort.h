@@ -24,9 +24,9 @@ class ExtSioPortC : public BSS::BIO::WriterC, public ActiveReadPortC {
 public:
     ~ExtSioPortC() override;
 
-    long open();
-    long close();
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long open();
+    [[nodiscard]] long close();
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override;
     virtual void discard();
     void discardRd() override;
@@ -34,11 +34,11 @@ public:
 
 protected:
     ExtSioPortC() = default;
-    long init(sys_sio_ext_drv_funcs* table);
+    [[nodiscard]] long init(sys_sio_ext_drv_funcs* table);
     // Puts the driver's previous callbacks back.
     void restoreCallbacks();
-    virtual long openInternal();
-    virtual long closeInternal();
+    [[nodiscard]] virtual long openInternal();
+    [[nodiscard]] virtual long closeInternal();
     virtual void writeStartup() {}
     void openR() override;
     void closeR() override;
@@ -48,8 +48,8 @@ protected:
     BSS::TSK::MutexC m_portMutex;
 
 private:
-    static long c_getRxBuff(void* port, unsigned char** buffer, unsigned long* length);
-    static long c_putRxData(void* port, unsigned char** buffer, unsigned long* count);
+    [[nodiscard]] static long c_getRxBuff(void* port, unsigned char** buffer, unsigned long* length);
+    [[nodiscard]] static long c_putRxData(void* port, unsigned char** buffer, unsigned long* count);
 
     SioCallbackT m_oldCallbacks[3] = {dummyCallback, dummyCallback, dummyCallback};
     void* m_oldArguments[3] = {};

@@ -47,7 +47,7 @@ void FileSioSimC::main()
             delay(RETRY_MS);
             continue;
         }
-        storeByte(byte, RETRY_MS, true);
+        (void)storeByte(byte, RETRY_MS, true); // false only when stopping dropped it, which is counted
     }
 }
 
@@ -56,7 +56,10 @@ FilePortC::FilePortC(const char* name) : m_name(name), m_driver(std::make_unique
     m_fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     sys_sio_ext_drv_funcs table;
     m_driver->getExtSioFuncs(&table);
-    init(&table);
+    const long rc = init(&table);
+    if (rc != RC_OK) {
+        throw PortAllocExceptionC(rc);
+    }
 }
 
 FilePortC::FilePortC(const char* name, unsigned char taskId)
@@ -74,7 +77,7 @@ FilePortC::FilePortC(const char* name, unsigned char taskId)
 
 FilePortC::~FilePortC()
 {
-    closeInternal();
+    (void)closeInternal(); // nobody is left to tell
     restoreCallbacks();
 }
 
@@ -96,7 +99,7 @@ long FilePortC::openInternal()
 long FilePortC::closeInternal()
 {
     m_driver->stopReading();
-    ExtSioPortC::closeInternal();
+    (void)ExtSioPortC::closeInternal(); // fails only without a driver, when there is nothing to close
     if (m_fd >= 0) {
         const int rc = ::close(m_fd);
         m_fd = -1;

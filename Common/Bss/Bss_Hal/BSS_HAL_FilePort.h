@@ -33,13 +33,13 @@ public:
     FilePortC(const char* name, unsigned char taskId);
     ~FilePortC() override;
 
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void showStatistics();
     FileSioSimC* getDriverTask() { return m_driver.get(); }
 
 protected:
-    long openInternal() override;
-    long closeInternal() override;
+    [[nodiscard]] long openInternal() override;
+    [[nodiscard]] long closeInternal() override;
 
 private:
     std::string m_name;

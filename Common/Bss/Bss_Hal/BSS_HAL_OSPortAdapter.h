@@ -24,9 +24,9 @@ public:
     void setReader(BSS::BIO::ReaderC* reader);
     void setWriter(BSS::BIO::WriterC* writer);
     // RC_OK without a writer.
-    long write(const unsigned char* data, unsigned short length);
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length);
     // The OS port number, -1 when there is no channel to attach to.
-    long attachToOSPort() { return -1; }
+    [[nodiscard]] long attachToOSPort() { return -1; }
     void detachFromOSPort() {}
 
 private:

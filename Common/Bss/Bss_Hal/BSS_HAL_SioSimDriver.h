@@ -56,12 +56,12 @@ protected:
     // Stores one byte, asking for a receive region when the current one is
     // full (every `retryMs`; with `waitEveryRequest` also after a region was
     // given); announces at the limits. False when stopping dropped the byte.
-    bool storeByte(unsigned char byte, long retryMs, bool waitEveryRequest);
+    [[nodiscard]] bool storeByte(unsigned char byte, long retryMs, bool waitEveryRequest);
     // Stores the bytes of one read as one piece under the driver mutex, so
     // that a discard or a close comes before or after them; the bytes still
     // to store when the region is dropped meanwhile (while waiting for room)
     // are dropped with it. False when not every byte was stored.
-    bool storeBytes(const unsigned char* bytes, unsigned long count, long retryMs);
+    [[nodiscard]] bool storeBytes(const unsigned char* bytes, unsigned long count, long retryMs);
     void announceHeld();
     // Forgets the current receive region and the bytes held in it.
     void dropRegion();

@@ -30,48 +30,51 @@ long RS232ControllerC::toPort(SetT set)
     if (port == nullptr) {
         return CPI::RC_NA;
     }
-    set(*port);
-    return CPI::RC_OK;
+    return set(*port);
 }
 
 long RS232ControllerC::setOptLocal(bool local)
 {
     return toPort([local](BSS::HAL::ExtRS232PortC& port) {
-        port.setOptLocal(local);
+        const long rc = port.setOptLocal(local);
         if (!local) {
             port.setWriteTimeout(MODEM_WRITE_TIMEOUT_MS);
         }
+        return rc;
     });
 }
 
 long RS232ControllerC::setOptParityEnabled(bool enabled)
 {
-    return toPort([enabled](BSS::HAL::ExtRS232PortC& port) { port.setOptParityEnabled(enabled); });
+    return toPort([enabled](BSS::HAL::ExtRS232PortC& port) { return port.setOptParityEnabled(enabled); });
 }
 
 long RS232ControllerC::setOptParityOdd(bool odd)
 {
-    return toPort([odd](BSS::HAL::ExtRS232PortC& port) { port.setOptParityOdd(odd); });
+    return toPort([odd](BSS::HAL::ExtRS232PortC& port) { return port.setOptParityOdd(odd); });
 }
 
 long RS232ControllerC::setOptTwoStopBits(bool twoStopBits)
 {
-    return toPort([twoStopBits](BSS::HAL::ExtRS232PortC& port) { port.setOptTwoStopBits(twoStopBits); });
+    return toPort([twoStopBits](BSS::HAL::ExtRS232PortC& port) { return port.setOptTwoStopBits(twoStopBits); });
 }
 
 long RS232ControllerC::setOptDataBits(unsigned char dataBits)
 {
-    return toPort([dataBits](BSS::HAL::ExtRS232PortC& port) { port.setOptDataBits(dataBits); });
+    return toPort([dataBits](BSS::HAL::ExtRS232PortC& port) { return port.setOptDataBits(dataBits); });
 }
 
 long RS232ControllerC::setBaudRate(unsigned long baudRate)
 {
-    return toPort([baudRate](BSS::HAL::ExtRS232PortC& port) { port.setBaudRate(baudRate); });
+    return toPort([baudRate](BSS::HAL::ExtRS232PortC& port) { return port.setBaudRate(baudRate); });
 }
 
 long RS232ControllerC::setWriteTimeout(unsigned long milliseconds)
 {
-    return toPort([milliseconds](BSS::HAL::ExtRS232PortC& port) { port.setWriteTimeout(milliseconds); });
+    return toPort([milliseconds](BSS::HAL::ExtRS232PortC& port) {
+        port.setWriteTimeout(milliseconds);
+        return CPI::RC_OK;
+    });
 }
 
 } // namespace CDV::COM

@@ -66,7 +66,7 @@ protected:
     bool traces(unsigned char bit) const { return (m_debugLevel & bit) != 0; }
 
 private:
-    // Applies `set` to the physical port: RC_OK, or RC_NA without one.
+    // Applies `set` to the physical port: its result, or RC_NA without one.
     template <class SetT>
     long toPort(SetT set);
 

@@ -66,7 +66,7 @@ public:
         BSS::TSK::TEST::ensureTaskManager();
         BSS::HAL::ExtRS232PortC::setDevicePath(PtyInterfControllerC::SERIAL_PORT, pty.slaveName());
         configurator = std::make_unique<PtyConfiguratorC>();
-        configurator->interfaces.port.open();
+        EXPECT_EQ(CPI::RC_OK, configurator->interfaces.port.open()) << configurator->interfaces.port.getDeviceError();
         sensor->connect(*configurator);
     }
     ~PtyBedT()

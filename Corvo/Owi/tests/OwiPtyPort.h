@@ -59,7 +59,7 @@ public:
         m_port->waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
         m_port->cleanup(BSS::TSK::StopModeT{});
         m_port.reset();
-        m_serial.close();
+        EXPECT_EQ(CPI::RC_OK, m_serial.close());
         BSS::HAL::ExtRS232PortC::setDevicePath(SERIAL_PORT, "");
     }
     PtyPortT(const PtyPortT&) = delete;

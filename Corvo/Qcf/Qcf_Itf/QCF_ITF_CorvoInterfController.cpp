@@ -143,7 +143,7 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
             serial.main.port->setReader(serial.bridge.port.get());
             addComponent(&serial.readerTask);
             // A port without a host device stays closed; its writes fail.
-            serial.port.open();
+            (void)serial.port.open();
         } else {
             port.net = std::make_unique<NetPortDataT>(number - FIRST_NET_PORT_NUMBER + 1, &m_netPortSubject);
             addComponent(&port.net->port);
@@ -310,7 +310,7 @@ void CorvoInterfControllerC::cleanup(BSS::TSK::StopModeT mode)
             continue;
         }
         if (port.serial) {
-            port.serial->port.close();
+            (void)port.serial->port.close(); // nobody is left to tell
         }
         unsigned char index = 0;
         if ((port.serial || port.net) && connector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
@@ -398,15 +398,17 @@ const CCF::ITF::RS232PortSettingsT* CorvoInterfControllerC::getAppliedPortSettin
 void CorvoInterfControllerC::applyPortSettings(SerialPortDataT& serial, const CCF::ITF::RS232PortSettingsT& settings)
 {
     BSS::HAL::ExtRS232PortC& port = serial.port;
-    port.setOptLocal(settings.local);
+    // Every setting is kept; only opening the device again can fail, and a
+    // port that stays closed by it fails its writes and keeps the device's error.
+    (void)port.setOptLocal(settings.local);
     if (!settings.local) {
         port.setWriteTimeout(MODEM_WRITE_TIMEOUT_MS);
     }
-    port.setBaudRate(settings.baudRate);
-    port.setOptParityEnabled(settings.parityEnabled);
-    port.setOptParityOdd(settings.parityOdd);
-    port.setOptDataBits(settings.dataBits);
-    port.setOptTwoStopBits(settings.twoStopBits);
+    (void)port.setBaudRate(settings.baudRate);
+    (void)port.setOptParityEnabled(settings.parityEnabled);
+    (void)port.setOptParityOdd(settings.parityOdd);
+    (void)port.setOptDataBits(settings.dataBits);
+    (void)port.setOptTwoStopBits(settings.twoStopBits);
 }
 
 void CorvoInterfControllerC::reconfigurePort(SerialPortDataT& serial)

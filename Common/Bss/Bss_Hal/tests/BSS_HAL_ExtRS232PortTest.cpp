@@ -171,7 +171,7 @@ TEST_F(SerialPortTest, ParityOptionsFollowTheEnabledFlag)
     EXPECT_FALSE(m_pty.lineSettings().c_cflag & CRTSCTS);
     ASSERT_EQ(port.setOptLocal(false), CPI::RC_OK) << port.getDeviceError();
     EXPECT_TRUE(m_pty.lineSettings().c_cflag & CRTSCTS) << "modem lines used";
-    port.close();
+    EXPECT_EQ(port.close(), CPI::RC_OK);
 }
 
 TEST_F(SerialPortTest, OpenIsCountedAndAClosedPortRefusesWrites)
@@ -181,9 +181,9 @@ TEST_F(SerialPortTest, OpenIsCountedAndAClosedPortRefusesWrites)
     EXPECT_EQ(port.write(bytes, 1), RC_PORT_DEVICE) << "not open";
     ASSERT_EQ(port.open(), CPI::RC_OK);
     ASSERT_EQ(port.open(), CPI::RC_OK);
-    port.close();
+    EXPECT_EQ(port.close(), CPI::RC_OK);
     EXPECT_EQ(port.write(bytes, 1), CPI::RC_OK) << "still open after one close";
-    port.close();
+    EXPECT_EQ(port.close(), CPI::RC_OK);
     EXPECT_EQ(port.write(bytes, 1), RC_PORT_DEVICE);
 }
 
@@ -192,17 +192,17 @@ TEST_F(SerialPortTest, MissingDevicesAreReportedWithTheirReason)
     ExtRS232PortC unmapped(7);
     EXPECT_EQ(unmapped.open(), RC_PORT_DEVICE);
     EXPECT_NE(unmapped.getDeviceError().find("no device set"), std::string::npos) << unmapped.getDeviceError();
-    unmapped.close();
+    EXPECT_EQ(unmapped.close(), CPI::RC_OK);
 
     ExtRS232PortC missing("/dev/no-such-serial-device", ExtRS232PortC::SERVER_TASK_ID);
     EXPECT_EQ(missing.open(), RC_PORT_DEVICE);
     EXPECT_NE(missing.getDeviceError().find("/dev/no-such-serial-device"), std::string::npos);
-    missing.close();
+    EXPECT_EQ(missing.close(), CPI::RC_OK);
 
     ExtRS232PortC notATty("/dev/null", ExtRS232PortC::SERVER_TASK_ID);
     EXPECT_EQ(notATty.open(), RC_PORT_DEVICE);
     EXPECT_NE(notATty.getDeviceError().find("not a serial device"), std::string::npos);
-    notATty.close();
+    EXPECT_EQ(notATty.close(), CPI::RC_OK);
 }
 
 TEST_F(SerialPortTest, ModemLinesAndPowerAreNotOffered)

@@ -200,9 +200,14 @@ TEST_F(SerialControllerTest, SettingsAndCommandsGoToTheConfiguredPortOnly)
     ASSERT_EQ(CPI::RC_OK, controller.sendCommand(command, 3));
     EXPECT_EQ("AT\r", farEndReads(3));
 
+    // A setting the line cannot be opened again with is the port's failure.
+    BSS::HAL::ExtRS232PortC::setDevicePath(PORT_NO, "/nonexistent/tty");
+    EXPECT_EQ(BSS::HAL::RC_PORT_SETTING, controller.setBaudRate(9600));
+    BSS::HAL::ExtRS232PortC::setDevicePath(PORT_NO, m_pty.slaveName());
+
     controller.configurePort(nullptr);
     EXPECT_EQ(CPI::RC_NA, controller.setBaudRate(9600));
-    m_serial->close();
+    EXPECT_EQ(CPI::RC_OK, m_serial->close());
 }
 
 // A device whose periodic step counts and can be waited for.
