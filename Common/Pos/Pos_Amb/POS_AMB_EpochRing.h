@@ -14,10 +14,10 @@ public:
     explicit EpochRingC(uint8_t capacity);
 
     // RC_OK, or RC_OVERFLOW when the oldest epoch had to go.
-    long push(const POS::CTL::StationObsT& station, const POS::CTL::ObsFrameT& frame);
+    [[nodiscard]] long push(const POS::CTL::StationObsT& station, const POS::CTL::ObsFrameT& frame);
     // RC_OK with the epoch of time `t` copied out (frame may be null), or
     // RC_NA when the ring holds none; older epochs are removed either way.
-    long find(const POS_GPS_TIME& t, POS::CTL::StationObsT* station, POS::CTL::ObsFrameT* frame);
+    [[nodiscard]] long find(const POS_GPS_TIME& t, POS::CTL::StationObsT* station, POS::CTL::ObsFrameT* frame);
     void reset();
 
     uint8_t fill() const { return m_fill; }

@@ -58,7 +58,7 @@ long cleanupControl();
 uint8_t getReceiverType();
 uint8_t getPosManipulation();
 uint8_t getInitKind();
-long getKnownPoint(POS_POINT* point);
+[[nodiscard]] long getKnownPoint(POS_POINT* point);
 // Ambiguity-initialisation state change; a negative input is left out.
 void changeInitState(int result, int kind);
 // Held by whoever starts or stops an initialisation (the kind, the rover's

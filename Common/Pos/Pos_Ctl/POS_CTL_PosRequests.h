@@ -51,12 +51,12 @@ long cleanupRequests();
 // -1.0 for a stale handle or an empty slot.
 double getRequestedTime(uint16_t handle);
 // Both free the slot before answering; a stale handle is not answered.
-long deliverInterpolated(uint16_t handle, const POS_POINT& point, double time);
-long failInterpolated(uint16_t handle);
+[[nodiscard]] long deliverInterpolated(uint16_t handle, const POS_POINT& point, double time);
+[[nodiscard]] long failInterpolated(uint16_t handle);
 unsigned long getPeriodicRate();
 void deliverPeriodic(const POS_POINT& point);
 void failPeriodic(const BSS::TIM::GpsC& epochOrStaticStart, const BSS::TIM::GpsC& staticDuration, bool deliveredInStatic);
 // RC_NA before initial coordinates or a computed position.
-long getLastPosition(POS_POINT* point, uint8_t* fresh);
+[[nodiscard]] long getLastPosition(POS_POINT* point, uint8_t* fresh);
 
 } // namespace POS::CTL

@@ -41,17 +41,18 @@ struct IonoParamsT {
 long init();
 long cleanup();
 
-long getIonoParams(IonoParamsT* params);
+[[nodiscard]] long getIonoParams(IonoParamsT* params);
 // Per PRN 1 to 32 (index PRN-1) at the present time.
 void getUsableFlags(bool usable[32]);
 // Health of the current ephemeris at time t, -1 when none passes the age check.
 void getEphemerisHealth(const POS_GPS_TIME& t, int16_t health[32]);
 void setElevationTable(const POS_SAT_ELEV_AZIMUTH table[32]);
 // POS_RC_SAT_EPH_TOO_OLD beyond 3 h or in another week.
-long checkEphemerisAge(const POS_SAT_EPHEMERIS& ephemeris, const POS_GPS_TIME& t);
+[[nodiscard]] long checkEphemerisAge(const POS_SAT_EPHEMERIS& ephemeris, const POS_GPS_TIME& t);
 // Earth-fixed position; POS_RC_SAT_BAD_ORBIT below 2e7 m semi-major axis.
-long satPosFromEphemeris(const POS_SAT_EPHEMERIS& ephemeris, double secondsOfWeek, double xyz[3]);
-long satPosFromAlmanac(const POS_SAT_ALM_ORBIT_DATA& almanac, uint16_t week, double secondsOfWeek, double xyz[3]);
+[[nodiscard]] long satPosFromEphemeris(const POS_SAT_EPHEMERIS& ephemeris, double secondsOfWeek, double xyz[3]);
+[[nodiscard]] long satPosFromAlmanac(const POS_SAT_ALM_ORBIT_DATA& almanac, uint16_t week, double secondsOfWeek,
+                                     double xyz[3]);
 // A full week from an 8-bit week number near the full week `near`.
 uint16_t expandWeek(uint8_t week8, uint16_t near);
 

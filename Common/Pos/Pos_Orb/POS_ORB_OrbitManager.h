@@ -62,9 +62,10 @@ private:
     void ephemerisTimedOut();
     void almanacTimedOut();
     // Fits a healthy ephemeris and logs the outcome.
-    long fitEphemerisLogged(const POS_SAT_EPHEMERIS& ephemeris, const char* success, OrbitT* orbit);
+    [[nodiscard]] long fitEphemerisLogged(const POS_SAT_EPHEMERIS& ephemeris, const char* success, OrbitT* orbit);
     // Almanac fallback of PRN `prn`, logging with the given texts.
-    long fitAlmanacLogged(int prn, const char* missing, const char* failed, const char* success, OrbitT* orbit);
+    [[nodiscard]] long fitAlmanacLogged(int prn, const char* missing, const char* failed, const char* success,
+                                        OrbitT* orbit);
     // Under the write lock: slot `index` takes `orbit` (or is cleared when
     // null) and `map` of `prn` points at it (or is -1).
     void storeSlot(int index, const OrbitT* orbit, int16_t* map, int prn);

@@ -22,8 +22,8 @@ public:
 
     // Fits at time `now` (the window centred 890 s after its whole second);
     // POS_RC_SAT_EPH_TOO_OLD or POS_RC_SAT_BAD_ORBIT on failure.
-    long fitEphemeris(const POS_SAT_EPHEMERIS& ephemeris, const POS_GPS_TIME& now, OrbitT* orbit);
-    long fitAlmanac(const POS_SAT_ALM_ORBIT_DATA& almanac, const POS_GPS_TIME& now, OrbitT* orbit);
+    [[nodiscard]] long fitEphemeris(const POS_SAT_EPHEMERIS& ephemeris, const POS_GPS_TIME& now, OrbitT* orbit);
+    [[nodiscard]] long fitAlmanac(const POS_SAT_ALM_ORBIT_DATA& almanac, const POS_GPS_TIME& now, OrbitT* orbit);
 
     // Slots and maps; writers take the write lock around a change.
     OrbitDataT& data() { return m_data; }
@@ -38,7 +38,7 @@ public:
 
 private:
     using PositionFnT = long (*)(const void* source, uint16_t week, double secondsOfWeek, double xyz[3]);
-    long fit(PositionFnT position, const void* source, const POS_GPS_TIME& now, OrbitT* orbit);
+    [[nodiscard]] long fit(PositionFnT position, const void* source, const POS_GPS_TIME& now, OrbitT* orbit);
 
     POS::CAL::KalmanFilterT m_filter;
     uint8_t m_ephIndex = NO_INDEX;

@@ -276,7 +276,8 @@ long POS_PCC_CCalc::calculateEpoch(uint8_t kind, const StationObsT& in, const Ob
             const double t = epoch.week != 0 ? epoch.tow : now.getMilliseconds() * 0.001;
             uint16_t id = 0;
             while (engine.tools.expire(t, 0.0, &id) == TAG_EXPIRED) {
-                POS::CTL::failInterpolated(id);
+                // A request withdrawn meanwhile has nobody left to tell.
+                (void)POS::CTL::failInterpolated(id);
             }
             GpsC start, duration;
             staticPeriod(POS::CTL::stationEpochTime(epoch), frame, &start, &duration);
@@ -442,15 +443,16 @@ void POS_PCC_CCalc::serveInterpolated(const StationObsT* stations, const ObsFram
             velocity.lQuality = 0;
             velocity.sStatus = COMP_NO_VELOCITY;
         } else if (rc != 0) {
-            POS::CTL::failInterpolated(id);
+            (void)POS::CTL::failInterpolated(id); // withdrawn meanwhile: nobody to tell
             continue;
         }
         POS_POINT point{};
+        // A request withdrawn meanwhile has nobody left to answer.
         if (buildPosition(stations, frames, count, position, velocity, nullptr, &point) == RC_OK) {
             point.status |= 0x0001;
-            POS::CTL::deliverInterpolated(id, point, position.dTime);
+            (void)POS::CTL::deliverInterpolated(id, point, position.dTime);
         } else {
-            POS::CTL::failInterpolated(id);
+            (void)POS::CTL::failInterpolated(id);
         }
     }
 }

@@ -42,7 +42,7 @@ public:
 
     // kind 1 rover, 2 reference. An epoch that the synchronisation gave
     // the ambiguity solver is handed over to it at the end.
-    long processEpoch(uint8_t kind, const POS::CTL::StationObsT& epoch, const POS::CTL::ObsFrameT& frame);
+    [[nodiscard]] long processEpoch(uint8_t kind, const POS::CTL::StationObsT& epoch, const POS::CTL::ObsFrameT& frame);
     void setPositionRate(unsigned long rate);
     void setOutObsRate(uint8_t slot, uint32_t rate);
     void setDopLimit(uint8_t kind, float limit);
@@ -56,14 +56,14 @@ public:
     const CalcStatusT& calcStatus() const { return m_oStatus; }
 
     // 0, or RC_NA when the solution does not make a point.
-    long buildPosition(const POS::CTL::StationObsT* stations, const POS::CTL::ObsFrameT* frames, uint8_t count,
-                       const CompInfoRecT& solution, const CompInfoRecT& second, PosFailureT* failure,
-                       POS_POINT* point);
+    [[nodiscard]] long buildPosition(const POS::CTL::StationObsT* stations, const POS::CTL::ObsFrameT* frames, uint8_t count,
+                                     const CompInfoRecT& solution, const CompInfoRecT& second, PosFailureT* failure,
+                                     POS_POINT* point);
     bool acceptPosition(const POS::CTL::ObsFrameT& own, const POS_POINT& point, PosFailureT* failure) const;
     void updateSatelliteInfo(uint16_t week, double time, const POS::ORB::OrbitDataT& orbits);
 
 private:
-    long calculateEpoch(uint8_t kind, const POS::CTL::StationObsT& epoch, const POS::CTL::ObsFrameT& frame);
+    [[nodiscard]] long calculateEpoch(uint8_t kind, const POS::CTL::StationObsT& epoch, const POS::CTL::ObsFrameT& frame);
     void updateCommonRate();
     int prepareOutput(uint8_t count, const POS::ORB::OrbitDataT& orbits, const POS::CTL::StationObsT* stations,
                       OutRequestT* requests, bool* due) const;

@@ -39,7 +39,7 @@ public:
     void applyControlConfig(const POS_CTL_CONFIG& cfg);
     void setOutputReferencePosition(const POS_COORDS& l1PhaseCentre);
     // -1 with one station, nothing changed; else 0.
-    int8_t setReference(uint32_t id);
+    [[nodiscard]] int8_t setReference(uint32_t id);
     void dropReference(uint32_t id);
     int stationIndexOf(uint32_t id) const;
     int ownStationIndex() const { return m_cStations - 1; }

@@ -28,10 +28,10 @@ public:
     // the own receiver at the last index; count is the station count. The
     // epoch is preprocessed in place. 0 = compute now; RC_NA = nothing to
     // compute; POS_RC_PCC_OBS_INVALID.
-    long synchroniseRover(bool outputSlotsActive, POS::CTL::StationObsT* epoch, POS::CTL::ObsFrameT* frame,
-                          POS::CTL::StationObsT* stations, POS::CTL::ObsFrameT* frames, uint8_t* count);
-    long synchroniseReference(POS::CTL::StationObsT* epoch, POS::CTL::ObsFrameT* frame,
-                              POS::CTL::StationObsT* stations, POS::CTL::ObsFrameT* frames, uint8_t* count);
+    [[nodiscard]] long synchroniseRover(bool outputSlotsActive, POS::CTL::StationObsT* epoch, POS::CTL::ObsFrameT* frame,
+                                        POS::CTL::StationObsT* stations, POS::CTL::ObsFrameT* frames, uint8_t* count);
+    [[nodiscard]] long synchroniseReference(POS::CTL::StationObsT* epoch, POS::CTL::ObsFrameT* frame,
+                                            POS::CTL::StationObsT* stations, POS::CTL::ObsFrameT* frames, uint8_t* count);
     void noteReferenceArrival(uint8_t flags);
     void reset();
     void setRefUsage(uint8_t mode) { m_cRefUsage = mode; }

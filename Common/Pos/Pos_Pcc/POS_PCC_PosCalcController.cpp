@@ -166,7 +166,8 @@ void PosCalcControllerC::onRoverObservation(unsigned short selector, unsigned lo
         return;
     }
     POS::CTL::dumpStationObs(&station, 1, m_rovLog);
-    g_calc->processEpoch(KIND_ROVER, station, frame);
+    // A refused epoch has failed the requests that waited on it already.
+    (void)g_calc->processEpoch(KIND_ROVER, station, frame);
 }
 
 void PosCalcControllerC::onReferenceObservation(unsigned short selector, unsigned long)
@@ -183,7 +184,8 @@ void PosCalcControllerC::onReferenceObservation(unsigned short selector, unsigne
     }
     m_refLog.logPrintf("\n--- REFERENCE-IN STATION_OBSERVATION ---\n");
     POS::CTL::dumpStationObs(&station, 1, m_refLog);
-    g_calc->processEpoch(KIND_REFERENCE, station, frame);
+    // A reference epoch that cannot be used yet waits for the next one.
+    (void)g_calc->processEpoch(KIND_REFERENCE, station, frame);
 }
 
 void PosCalcControllerC::onRealtimeConfig(unsigned short, unsigned long)
@@ -233,7 +235,7 @@ void PosCalcControllerC::onInterpolationRequest(unsigned short handle, unsigned 
     const double time = POS::CTL::getRequestedTime(handle);
     if (time < 0.0 ||
         getMainEngine()->tools.addRequest(static_cast<uint8_t>(g_nswCfg->ownStationIndex()), handle, time) != 0) {
-        POS::CTL::failInterpolated(handle);
+        (void)POS::CTL::failInterpolated(handle); // withdrawn meanwhile: nobody to tell
     }
 }
 

@@ -76,7 +76,7 @@ long init();
 long cleanup();
 
 // RC_NA without a correction.
-long getVirtualRefCorrection(uint32_t station, POS_REF_VR_CORRECTION* correction);
+[[nodiscard]] long getVirtualRefCorrection(uint32_t station, POS_REF_VR_CORRECTION* correction);
 // L1 phase centre, geodetic. On failure the id asked for and zero coordinates.
 long getReferencePositionL1(uint32_t station, POS_COORDS* coords, uint32_t* normalisedId);
 long getOutPositionL1(POS_COORDS* coords);

@@ -21,14 +21,14 @@ namespace POS::UTI {
 
 void trackingTable(const POS_OBSERVATION& observation, POS_OBS_COSTAS_CN0 table[32]);
 // RC_NA without a usable antenna height.
-long verticalAntennaHeight(const POS_POINT& point, double* height);
+[[nodiscard]] long verticalAntennaHeight(const POS_POINT& point, double* height);
 // Moves a geodetic point (radians, m) by metres east and north on the ellipsoid.
 void horizontalShift(double east, double north, POS_COORDS* point);
 // Converts a geodetic point between the kinds of POS_POINT_KIND with the
 // antenna; RC_NA when the antenna height or the coordinates are missing.
-long convertPoint(POS_POINT* point, const POS_ANT_INFO& antenna, uint8_t fromKind, uint8_t toKind);
+[[nodiscard]] long convertPoint(POS_POINT* point, const POS_ANT_INFO& antenna, uint8_t fromKind, uint8_t toKind);
 // Height of the antenna top above a geodetic ground mark.
-long pointToAntennaTop(const POS_POINT& groundMark, double* height);
+[[nodiscard]] long pointToAntennaTop(const POS_POINT& groundMark, double* height);
 // Height of the antenna's height reference below an L1 phase-centre height.
 double l1PhaseCentreToHeightReference(double phaseCentreHeight, const POS_ANT_INFO& antenna);
 

@@ -68,7 +68,7 @@ TEST(EpochRingTest, FullRingDropsItsOldestEpochAndWrapsAround)
     EXPECT_EQ(f.station_id, 4u);
     // Keeps working after many wraps.
     for (int i = 5; i < 40; ++i) {
-        ring.push(epochAt(i), frameWith(static_cast<uint32_t>(i)));
+        (void)ring.push(epochAt(i), frameWith(static_cast<uint32_t>(i))); // full or not: wrapping is the point
     }
     EXPECT_EQ(ring.find(timeAt(38.0), &s, &f), RC_OK);
     EXPECT_EQ(f.station_id, 38u);
@@ -80,7 +80,7 @@ TEST(EpochRingTest, FullRingDropsItsOldestEpochAndWrapsAround)
 TEST(EpochRingTest, EpochTimeIsRoundedToWholeMilliseconds)
 {
     EpochRingC ring(3);
-    ring.push(epochAt(10.0004999), frameWith(1));
+    ASSERT_EQ(ring.push(epochAt(10.0004999), frameWith(1)), RC_OK);
     StationObsT s{};
     EXPECT_EQ(ring.find(timeAt(10.0), &s, nullptr), RC_OK);
 }

@@ -318,11 +318,11 @@ TEST_F(PosRequestsTest, PeriodicReplacementAndLastPosition)
     computed.coords = POS_COORDS{{7.0, 8.0, 9.0}};
     POS::CTL::deliverPeriodic(computed);
     POS_CTL_InitCoords(POS_COORDS{{1.0, 2.0, 3.0}}); // ignored now
-    POS::CTL::getLastPosition(&last, &fresh);
+    ASSERT_EQ(POS::CTL::getLastPosition(&last, &fresh), RC_OK);
     EXPECT_EQ(last.coords.c[0], 7.0);
     EXPECT_EQ(fresh, 1);
     POS::CTL::failPeriodic(BSS::TIM::GpsC(), BSS::TIM::GpsC(), false);
-    POS::CTL::getLastPosition(&last, &fresh);
+    ASSERT_EQ(POS::CTL::getLastPosition(&last, &fresh), RC_OK);
     EXPECT_EQ(fresh, 0);
     EXPECT_EQ(second.positions, 1);
     EXPECT_EQ(second.failures, 1);

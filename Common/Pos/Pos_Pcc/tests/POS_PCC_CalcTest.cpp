@@ -272,7 +272,7 @@ TEST_F(CalcTest, EpochGivenToTheAmbiguitySolverIsHandedOverOnceTheStepIsDone)
     rover.avail_flg = POS::CTL::SO_AVAIL_REFERENCE;
     // Computed at once (no reference yet to wait for) and given to the
     // solver: handed over after the periodic request had its answer.
-    m_objects.calc->processEpoch(1, rover, ObsFrameT{});
+    EXPECT_EQ(m_objects.calc->processEpoch(1, rover, ObsFrameT{}), RC_OK);
     EXPECT_EQ(events, (std::vector<std::string>{"rover stored", "answered", "handed over"}));
     // A refused epoch ends its step too.
     events.clear();

@@ -96,7 +96,8 @@ protected:
                 POS::CTL::StationObsT station;
                 POS::CTL::ObsFrameT frame;
                 ASSERT_EQ(POS::CTL::observationToStation(&baseSlots, o, true, &station, &frame), RC_OK);
-                objects.calc->processEpoch(2, station, frame);
+                // Reference epochs without a rover epoch to pair with are refused.
+                (void)objects.calc->processEpoch(2, station, frame);
                 if (!basePositionSet) {
                     ASSERT_EQ(objects.cfg->referenceId(), 759u);
                     POS_COORDS xyz{{kBase[0], kBase[1], kBase[2]}}, geo{};
@@ -112,7 +113,8 @@ protected:
             POS::CTL::StationObsT station;
             POS::CTL::ObsFrameT frame;
             ASSERT_EQ(POS::CTL::observationToStation(&roverSlots, r, false, &station, &frame), RC_OK);
-            objects.calc->processEpoch(1, station, frame);
+            // Epochs before the first fix are refused; the positions are checked below.
+            (void)objects.calc->processEpoch(1, station, frame);
         }
     }
 
@@ -220,7 +222,7 @@ TEST_F(CalcRealBaselineTest, ReferenceStationOutputAtItsRate)
         POS::CTL::StationObsT station;
         POS::CTL::ObsFrameT frame;
         ASSERT_EQ(POS::CTL::observationToStation(&slots, r, false, &station, &frame), RC_OK);
-        objects.calc->processEpoch(1, station, frame);
+        (void)objects.calc->processEpoch(1, station, frame); // the outputs are checked below
     }
     EXPECT_EQ(RC_OK, POS_REF_UnregisterOutObsRequest(&output));
     // Every other 30 s epoch, three reduced copies each: the engine's own
