@@ -40,11 +40,7 @@ GeometryEnvironmentC::GeometryEnvironmentC() : m_swapFile(new DataFileC(nullptr)
 
 GeometryEnvironmentC::~GeometryEnvironmentC()
 {
-    (void)m_swapFile->Close();  // the swap file is removed next
-    const char* name = m_swapFile->GetFilename();
-    if (name != nullptr && name[0] != '\0') {
-        ::unlink(name);
-    }
+    (void)m_swapFile->Delete();  // at exit nobody is left to tell
     delete m_swapFile;
 }
 

@@ -29,6 +29,18 @@ LoadFileC& LoadFileC::operator=(LoadFileC&& other) noexcept
     return *this;
 }
 
+namespace {
+// Only a plain file can be loaded; anything else fails as an invalid argument.
+bool isPlainFile(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode)) {
+        return true;
+    }
+    errno = EINVAL;
+    return false;
+}
+}  // namespace
+
 bool LoadFileC::open(const char* path, int flags, CDT::FIL::ConfinedDirC::LastT last)
 {
     close();
@@ -39,7 +51,7 @@ bool LoadFileC::open(const char* path, int flags, CDT::FIL::ConfinedDirC::LastT 
     const int fd = m_dir.openEntry(flags | O_NONBLOCK, 0666);
     struct stat st {};
     int status = -1;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (status = ::fcntl(fd, F_GETFL)) < 0 ||
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !isPlainFile(st) || (status = ::fcntl(fd, F_GETFL)) < 0 ||
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         const int error = errno;
         if (fd >= 0) {

@@ -264,6 +264,12 @@ std::unique_ptr<GenericResultC> CodeAttributeDescriptorC::peekValueContainer() c
     if (m_valueType == VariantC::VT_None) {
         return nullptr;
     }
+    if (m_choiceList.size() > MAX_NUMBER_OF_CHOICE_LIST_ITEMS) {
+        DbErrorC::throwSpecializedError(20031,
+                                        "CodeAttributeDescriptorC::peekValueContainer()\n"
+                                        "The ChoiceList has max size 'MAX_NUMBER_OF_CHOICE_LIST_ITEMS'\n",
+                                        "", kSource, __LINE__);
+    }
     std::unique_ptr<GenericResultC> container;
     const auto store = [&container](const std::string& key, const VariantC& value) {
         if (container == nullptr) {
@@ -277,12 +283,6 @@ std::unique_ptr<GenericResultC> CodeAttributeDescriptorC::peekValueContainer() c
         if (isTyped(*value)) {
             store(key, *value);
         }
-    }
-    if (m_choiceList.size() > MAX_NUMBER_OF_CHOICE_LIST_ITEMS) {
-        DbErrorC::throwSpecializedError(20031,
-                                        "CodeAttributeDescriptorC::peekValueContainer()\n"
-                                        "The ChoiceList has max size 'MAX_NUMBER_OF_CHOICE_LIST_ITEMS'\n",
-                                        "", kSource, __LINE__);
     }
     for (std::size_t i = 0; i < m_choiceList.size(); ++i) {
         store(choiceKey(i), m_choiceList[i]);

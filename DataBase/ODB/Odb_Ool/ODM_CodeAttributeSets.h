@@ -17,7 +17,7 @@ public:
 
     explicit CodeAttributeDescriptorSetC(d_ObjectC* owner) : OwnedObjectSetT(owner, c_countKey) {}
     CodeAttributeDescriptorSetC(const CodeAttributeDescriptorSetC&) = delete;
-    CodeAttributeDescriptorSetC& operator=(const CodeAttributeDescriptorSetC&) { return *this; }
+    CodeAttributeDescriptorSetC& operator=(const CodeAttributeDescriptorSetC&) = delete;
     ~CodeAttributeDescriptorSetC() override = default;
 
     API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
@@ -32,7 +32,7 @@ public:
 
     explicit CodeAttributeInstanceSetC(d_ObjectC* owner) : OwnedObjectSetT(owner, c_countKey) {}
     CodeAttributeInstanceSetC(const CodeAttributeInstanceSetC&) = delete;
-    CodeAttributeInstanceSetC& operator=(const CodeAttributeInstanceSetC&) { return *this; }
+    CodeAttributeInstanceSetC& operator=(const CodeAttributeInstanceSetC&) = delete;
     ~CodeAttributeInstanceSetC() override = default;
 
     // Walks `iterator` from its start to the attribute instance of

@@ -8,6 +8,7 @@
 // The shortcut is kept as a word and as text; each setter derives the one
 // from the other (CodeShortcutC), so that both always agree.
 #include "ODB/Odb_Ool/ODM_CodeAttributeSets.h"
+#include "ODB/Odb_Ool/ODM_CodeShortcut.h"
 #include "ODB/Odb_Ool/ODM_PersistentObject.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
@@ -22,7 +23,7 @@ class CodeDescriptorC : public PersistentObjectT<CodeDescriptorC> {
 public:
     static constexpr unsigned MAX_CODE_ID_SIZE = 16;
     static constexpr unsigned MAX_DESCRIPTION_SIZE = 32;
-    static constexpr unsigned MAX_ALPHA_SHORTCUT = 3;
+    static constexpr unsigned MAX_ALPHA_SHORTCUT = CodeShortcutC::c_maxAlphaChars;
 
     // What the code is meant for: kinds 0 to 6, given meaning by the callers.
     using IntendedUseKindT = int32_t;
@@ -78,7 +79,7 @@ private:
     WStringC<MAX_DESCRIPTION_SIZE> m_wstrDescription;
     d_RefC<CodeGroupC> m_codeGroup;
     uint32_t m_shortCut;
-    WStringC<10> m_wstrShortCut;
+    CodeShortcutC::TextT m_wstrShortCut;
     double m_lastModificationTime = 0.0;
     double m_lastUsageTime = 0.0;
     DisplayAttributesC m_displayAttributes;

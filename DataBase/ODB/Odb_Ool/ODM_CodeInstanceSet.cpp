@@ -7,12 +7,6 @@ CodeInstanceSetC::CodeInstanceSetC(d_ObjectC* owner, CodeInstanceC::CodeOwnerTyp
 {
 }
 
-CodeInstanceSetC& CodeInstanceSetC::operator=(const CodeInstanceSetC& other)
-{
-    m_ownerType = other.m_ownerType;
-    return *this;
-}
-
 std::unique_ptr<FilterC<CodeInstanceC>> CodeInstanceSetC::makeParentFilter() const
 {
     return std::make_unique<CodeInstParentFilterC>(d_Ref_AnyC(getOwner()), m_ownerType);

@@ -19,12 +19,9 @@ public:
     // Bound by the owner's constructors to the owner and its owner type.
     CodeInstanceSetC(d_ObjectC* owner, CodeInstanceC::CodeOwnerTypeT ownerType);
     CodeInstanceSetC(const CodeInstanceSetC&) = delete;
-    // Stays bound to its own owner; takes the owner type (the same for two
-    // owners of one class).
-    CodeInstanceSetC& operator=(const CodeInstanceSetC& other);
+    CodeInstanceSetC& operator=(const CodeInstanceSetC&) = delete;
     ~CodeInstanceSetC() override = default;
 
-    void setOwnerType(CodeInstanceC::CodeOwnerTypeT ownerType) { m_ownerType = ownerType; }
     CodeInstanceC::CodeOwnerTypeT getOwnerType() const { return m_ownerType; }
 
     API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
@@ -33,7 +30,7 @@ protected:
     [[nodiscard]] std::unique_ptr<FilterC<CodeInstanceC>> makeParentFilter() const override;
 
 private:
-    CodeInstanceC::CodeOwnerTypeT m_ownerType;
+    const CodeInstanceC::CodeOwnerTypeT m_ownerType;
 };
 
 }  // namespace ODM
