@@ -112,12 +112,37 @@ endfunction()
 # source for one in a header (-Wsubobject-linkage): here it is the source's
 # own. -DCMAKE_UNITY_BUILD=OFF compiles every source on its own (which shows
 # a source that does not include what it uses).
-function(fs_unity_build exe)
+#
+# The batches are written here, not by CMake's own unity build, whose batches
+# name every source by its absolute path: ours name it relative to the batch,
+# so a batch reads the same in every checkout of the same layout and the
+# compiler cache serves one checkout's objects to the next. A batch file is
+# rewritten only when its list changes, so a new configure recompiles nothing.
+# fs_unity_sources(<out-var> <exe> <sources>...) sets <out-var> to the files
+# the executable compiles.
+function(fs_unity_sources out exe)
   if(DEFINED CMAKE_UNITY_BUILD AND NOT CMAKE_UNITY_BUILD)
+    set(${out} ${ARGN} PARENT_SCOPE)
     return()
   endif()
-  set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${exe}_unity)
+  set(sources ${ARGN})
+  list(LENGTH sources count)
+  set(batches)
+  set(start 0)
+  while(start LESS count)
+    list(SUBLIST sources ${start} 8 members)
+    set(text "/* Test sources compiled as one unit; written by the build. */\n")
+    foreach(src IN LISTS members)
+      file(RELATIVE_PATH rel ${dir} ${src})
+      string(APPEND text "#include \"${rel}\"\n")
+    endforeach()
+    math(EXPR index "${start} / 8")
+    file(CONFIGURE OUTPUT ${dir}/unity_${index}.cpp CONTENT "${text}" @ONLY)
+    list(APPEND batches ${dir}/unity_${index}.cpp)
+    math(EXPR start "${start} + 8")
+  endwhile()
+  set(${out} ${batches} PARENT_SCOPE)
 endfunction()
 
 # fs_add_tests(<deliverable> GLOBS ... [LINKS ...] [LABELS ...] [TIMEOUT seconds])
@@ -138,11 +163,11 @@ function(fs_add_tests deliverable)
     return()
   endif()
   set(exe ${deliverable}_tests)
-  add_executable(${exe} ${srcs})
+  fs_unity_sources(compiled ${exe} ${srcs})
+  add_executable(${exe} ${compiled})
   target_link_libraries(${exe} PRIVATE ${deliverable} ${ARG_LINKS} testsupport testmain)
-  target_compile_definitions(${exe} PRIVATE FS_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
   fs_speed_up_test_build(${exe})
-  fs_unity_build(${exe})
+  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
   set(timeout)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})

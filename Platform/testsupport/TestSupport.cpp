@@ -25,8 +25,8 @@
 
 extern char** environ;
 
-#ifndef FS_TEST_DATA_DIR
-#error "FS_TEST_DATA_DIR must name the folder of the shared recordings"
+#ifndef FS_SOURCE_DIR
+#error "FS_SOURCE_DIR must name the root of the source tree"
 #endif
 
 namespace TestSupport {
@@ -57,9 +57,20 @@ TempDir::~TempDir()
     std::filesystem::remove_all(m_path, ec);
 }
 
+std::filesystem::path sourcePath(std::string_view relative)
+{
+    return std::filesystem::path(FS_SOURCE_DIR) / relative;
+}
+
+std::filesystem::path builtModule(std::string_view target)
+{
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    return program.parent_path().parent_path() / "lib" / ("lib" + std::string(target) + ".so");
+}
+
 std::filesystem::path dataDir()
 {
-    return std::filesystem::path(FS_TEST_DATA_DIR).lexically_normal();
+    return (std::filesystem::path(FS_SOURCE_DIR) / ".." / "shared" / "data").lexically_normal();
 }
 
 std::filesystem::path dataPath(std::string_view relative)

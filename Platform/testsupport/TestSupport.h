@@ -43,6 +43,15 @@ private:
     std::filesystem::path m_path;
 };
 
+// A file of the source tree, for example sourcePath("scripts/start"). Only
+// this support library is told where the tree is, so the tests compile alike
+// in every checkout and a compiler cache shares them.
+std::filesystem::path sourcePath(std::string_view relative);
+
+// A plug-in module this build made (the target named `target`), found beside
+// the test program: <build>/lib/lib<target>.so for <build>/bin/<program>.
+std::filesystem::path builtModule(std::string_view target);
+
 // The folder of real recordings (../shared/data beside the repository).
 std::filesystem::path dataDir();
 // A file of that folder, for example dataPath("gnss/30400920.05o").

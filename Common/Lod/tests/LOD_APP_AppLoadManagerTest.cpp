@@ -87,8 +87,8 @@ protected:
         ::setenv("LOD_TEST_APP_LOG", m_log.c_str(), 1);
         m_loader = std::make_unique<CommonLoaderC>();
         m_loader->getLangManager()->setImpl(&m_languages);
-        m_module = readFile(LOD_TEST_PLUGIN);
-        ASSERT_FALSE(m_module.empty()) << LOD_TEST_PLUGIN;
+        m_module = readFile(TestSupport::builtModule("testapp"));
+        ASSERT_FALSE(m_module.empty()) << TestSupport::builtModule("testapp");
     }
     void TearDown() override
     {

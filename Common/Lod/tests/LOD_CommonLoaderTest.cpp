@@ -225,7 +225,7 @@ protected:
         file.date = {1, 6, 2005};
         const Bytes properties = LOD::TEST::text("App.Id = 17\r\nApp.Type = executable\r\nApp.APIVersion = 1.0\r\n");
         file.objects = {{420, "TestApp", properties},
-                        {422, "TestApp", readFile(LOD_TEST_PLUGIN)},
+                        {422, "TestApp", readFile(TestSupport::builtModule("testapp"))},
                         {440, "English", LOD::TEST::text("texts")}};
         return makeLoadFile(file);
     }

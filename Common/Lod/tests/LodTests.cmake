@@ -3,7 +3,6 @@
 add_library(testapp MODULE ${CMAKE_CURRENT_LIST_DIR}/testplugin/testapp.c)
 if(TARGET corelib_tests)
   add_dependencies(corelib_tests testapp)
-  target_compile_definitions(corelib_tests PRIVATE LOD_TEST_PLUGIN="$<TARGET_FILE:testapp>")
   find_package(liblzf CONFIG QUIET)
   if(liblzf_FOUND)
     target_link_libraries(corelib_tests PRIVATE liblzf::liblzf)

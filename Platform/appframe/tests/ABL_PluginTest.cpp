@@ -36,7 +36,7 @@ TEST_F(PluginTest, LoadedItRegistersAndRunsUnloadedItsIdsAreGone)
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
         OS::ModuleC plugin;
-        ASSERT_TRUE(plugin.open(ABL_TEST_PLUGIN)) << plugin.lastError();
+        ASSERT_TRUE(plugin.open(TestSupport::builtModule("abltestplugin").c_str())) << plugin.lastError();
         auto runs = reinterpret_cast<int (*)()>(plugin.symbol("AblTestPluginRuns"));
         auto start = reinterpret_cast<unsigned long (*)(unsigned long, unsigned long)>(plugin.symbol("Start9700"));
         ASSERT_NE(runs, nullptr);

@@ -130,7 +130,7 @@ TEST_F(UnitsFormatsScreenTest, ContStoresIntoTheDisplaySettingsAndOnlyIntoItsSet
 TEST_F(UnitsFormatsScreenTest, AFreshSetShowsTheStoredImage)
 {
     OpenUnitsScreen();
-    ScreenTest::ExpectScreenLikeGolden(std::filesystem::path(FS_APPFRAME_TEST_DATA) / "units-screen.bmp.gz",
+    ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Platform/appframe/tests/data/units-screen.bmp.gz"),
                                        "appframe-units-screen");
 }
 

@@ -377,7 +377,7 @@ TEST_F(DemoApplication, AKeyScriptDrivesTheScreensStepByStep)
 
     // The list screen, pixel by pixel, against the stored image. On a
     // difference the screen is kept in the build folder for a look.
-    ExpectShotLikeGolden(shot, std::filesystem::path(FS_UIKIT_TEST_DATA) / "demo-list.bmp.gz", "uikit-demo-list");
+    ExpectShotLikeGolden(shot, TestSupport::sourcePath("Platform/uikit/tests/data/demo-list.bmp.gz"), "uikit-demo-list");
 }
 
 } // namespace

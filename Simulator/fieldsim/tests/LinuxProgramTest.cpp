@@ -316,7 +316,7 @@ TEST_F(ProgramRun, ADisplayThatDoesNotAnswerGetsTheSameLineFromTheProgramAndTheS
     const std::vector<std::string> environment = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY",
                                                   std::string("DISPLAY=") + SILENT_DISPLAY};
     std::string lines[2];
-    const std::filesystem::path programs[2] = {m_program, std::filesystem::path(FS_SOURCE_DIR) / "scripts" / "start"};
+    const std::filesystem::path programs[2] = {m_program, TestSupport::sourcePath("scripts/start")};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(programs[i].string());
         TestSupport::ChildProcess child(programs[i], {}, TestSupport::environmentWith(environment), output());

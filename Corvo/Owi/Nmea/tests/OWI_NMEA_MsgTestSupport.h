@@ -59,7 +59,7 @@ inline std::vector<ParsedT> parseIndependently(const std::string& sentences)
     TestSupport::TempDir dir("nmea_check");
     const std::string path = (dir / "sentences.txt").string();
     TestSupport::writeBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(sentences.data()), sentences.size()));
-    const std::string command = std::string("/usr/bin/python3 ") + OWI_NMEA_CHECKER + " " + path;
+    const std::string command = "/usr/bin/python3 " + TestSupport::sourcePath("Corvo/Owi/Nmea/tests/nmea_check.py").string() + " " + path;
     FILE* pipe = popen(command.c_str(), "r");
     std::vector<ParsedT> parsed;
     if (pipe == nullptr) {
