@@ -59,23 +59,25 @@ ProcessIdentity currentProcess()
 
 bool processAlive(std::int32_t pid)
 {
-    if (pid <= 0 || (kill(pid_t(pid), 0) != 0 && errno == ESRCH)) {
-        return false;
-    }
-    const ProcessStat stat = statOf(pid);
-    return !stat.read || (stat.state != 'Z' && stat.state != 'X');
+    return processAlive(ProcessIdentity{.pid = pid});
 }
 
+// One read of the process's stat answers both questions: is it running (not
+// a zombie), and is it still the process that was recorded (a pid reused by
+// a later process starts at another time).
 bool processAlive(const ProcessIdentity& process)
 {
-    if (!processAlive(process.pid)) {
+    if (process.pid <= 0 || (kill(pid_t(process.pid), 0) != 0 && errno == ESRCH)) {
         return false;
     }
-    if (process.startTime == 0) {
+    const ProcessStat stat = statOf(process.pid);
+    if (!stat.read) {
         return true;
     }
-    const ProcessStat stat = statOf(process.pid);
-    return !stat.read || stat.startTime == 0 || stat.startTime == process.startTime;
+    if (stat.state == 'Z' || stat.state == 'X') {
+        return false;
+    }
+    return process.startTime == 0 || stat.startTime == 0 || stat.startTime == process.startTime;
 }
 
 }  // namespace OS
