@@ -72,6 +72,7 @@ protected:
     OwnedObjectSetT& operator=(const OwnedObjectSetT&) { return *this; }
     // For a set whose side of the owner, and so its key, can change.
     void setCountKey(std::int32_t countKey) { m_countKey = countKey; }
+    std::int32_t getCountKey() const { return m_countKey; }
 
     // The filter that selects the owner's children (the owner is bound).
     [[nodiscard]] virtual std::unique_ptr<FilterC<Child>> makeParentFilter() const = 0;
