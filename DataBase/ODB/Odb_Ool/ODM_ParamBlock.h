@@ -1,0 +1,35 @@
+#pragma once
+// What the parameter blocks of projections and transformations share: a
+// block is a plain value of one kind, its fields read and written without
+// checks (units and meanings are the callers'), cloned whole. A clone has
+// no public handle of its own yet.
+#include <cstdint>
+
+namespace ODM {
+
+// Derived is the block class, Base the kind's root (which holds the kind),
+// Kind its kind number.
+template <class Derived, class Base, auto Kind>
+class ParamBlockT : public Base {
+public:
+    static constexpr auto c_kind = Kind;
+
+    [[nodiscard]] Base* clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
+
+protected:
+    ParamBlockT() : Base(Kind) {}
+    ParamBlockT(const ParamBlockT& other) = default;
+};
+
+}  // namespace ODM
+
+// One field of a block: its getter, setter and member, with its default.
+#ifndef ODM_PARAM_FIELD
+#define ODM_PARAM_FIELD(Type, Name, Default)                                                         \
+public:                                                                                              \
+    Type get##Name() const { return m_##Name; }                                                      \
+    void set##Name(Type value) { m_##Name = value; }                                                 \
+                                                                                                     \
+private:                                                                                             \
+    Type m_##Name = Default;
+#endif

@@ -1,0 +1,153 @@
+#pragma once
+// The parameter blocks of map projections, one class per projection kind.
+// The kind numbers are stored with every projection and must not change.
+#include "ODB/Odb_Ool/ODM_ParamBlock.h"
+
+#include "API_Base.h"
+
+#include <cstdint>
+
+namespace ODM {
+
+enum ProjectionKindT : int32_t {
+    PRJ_Undefined = 0,
+    PRJ_TransverseMercator = 1,
+    PRJ_Utm = 2,
+    PRJ_Lambert = 3,
+    PRJ_Customized = 4,
+    PRJ_ObliqueMercator = 5,
+    PRJ_CassiniSoldner = 6,
+    PRJ_Mercator = 7,
+    PRJ_Lambert2 = 8,
+    PRJ_PolarStereographic = 9,
+    PRJ_RectifiedSkewedOrtho = 10,
+    PRJ_DoubleStereographic = 11,
+};
+
+class ProjectionParamC : public API::ImplObjectC {
+public:
+    ~ProjectionParamC() override = default;
+
+    ProjectionKindT getProjectionKind() const { return m_kind; }
+    [[nodiscard]] virtual ProjectionParamC* clone() const = 0;
+
+protected:
+    explicit ProjectionParamC(ProjectionKindT kind) : m_kind(kind) {}
+    ProjectionParamC(const ProjectionParamC& other) = default;
+    ProjectionParamC& operator=(const ProjectionParamC&) = delete;
+
+private:
+    const ProjectionKindT m_kind;
+};
+
+class UndefinedPrjParamC : public ParamBlockT<UndefinedPrjParamC, ProjectionParamC, PRJ_Undefined> {};
+
+class TransverseMercatorPrjParamC
+    : public ParamBlockT<TransverseMercatorPrjParamC, ProjectionParamC, PRJ_TransverseMercator> {
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    ODM_PARAM_FIELD(double, Scale0, 0.0)
+    ODM_PARAM_FIELD(double, ZoneWidth, 0.0)
+};
+
+// The values of the blocks' enumerations are stored as given; the layer
+// gives them no meaning.
+class UtmPrjParamC : public ParamBlockT<UtmPrjParamC, ProjectionParamC, PRJ_Utm> {
+public:
+    enum HemisphereT : int32_t {};
+
+    ODM_PARAM_FIELD(uint16_t, ZoneNumber, 0)
+    ODM_PARAM_FIELD(HemisphereT, Hemisphere, HemisphereT{0})
+};
+
+class LambertPrjParamC : public ParamBlockT<LambertPrjParamC, ProjectionParamC, PRJ_Lambert> {
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    ODM_PARAM_FIELD(double, Phi, 0.0)
+    ODM_PARAM_FIELD(double, Scale, 0.0)
+};
+
+class CustomizedPrjParamC : public ParamBlockT<CustomizedPrjParamC, ProjectionParamC, PRJ_Customized> {
+public:
+    enum CustomizedPrjKindT : int32_t {};
+
+    explicit CustomizedPrjParamC(CustomizedPrjKindT customizedKind) : m_CustPrjKind(customizedKind) {}
+
+    ODM_PARAM_FIELD(CustomizedPrjKindT, CustPrjKind, CustomizedPrjKindT{0})
+};
+
+class ObliqueMercatorPrjParamC
+    : public ParamBlockT<ObliqueMercatorPrjParamC, ProjectionParamC, PRJ_ObliqueMercator> {
+public:
+    enum AngleChoiceT : int32_t {};
+
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    ODM_PARAM_FIELD(double, Angle, 0.0)
+    ODM_PARAM_FIELD(double, Scale, 0.0)
+    ODM_PARAM_FIELD(AngleChoiceT, AngleChoice, AngleChoiceT{0})
+};
+
+class CassiniSoldnerPrjParamC
+    : public ParamBlockT<CassiniSoldnerPrjParamC, ProjectionParamC, PRJ_CassiniSoldner> {
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+};
+
+class MercatorPrjParamC : public ParamBlockT<MercatorPrjParamC, ProjectionParamC, PRJ_Mercator> {
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+};
+
+class Lambert2PrjParamC : public ParamBlockT<Lambert2PrjParamC, ProjectionParamC, PRJ_Lambert2> {
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    ODM_PARAM_FIELD(double, Phi1, 0.0)
+    ODM_PARAM_FIELD(double, Phi2, 0.0)
+};
+
+class PolarStereographicPrjParamC
+    : public ParamBlockT<PolarStereographicPrjParamC, ProjectionParamC, PRJ_PolarStereographic> {
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    ODM_PARAM_FIELD(double, Scale, 0.0)
+};
+
+class RectifiedSkewedOrthoPrjParamC
+    : public ParamBlockT<RectifiedSkewedOrthoPrjParamC, ProjectionParamC, PRJ_RectifiedSkewedOrtho> {
+public:
+    enum AngleChoiceT : int32_t {};
+
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    ODM_PARAM_FIELD(double, Angle, 0.0)
+    ODM_PARAM_FIELD(double, Scale, 0.0)
+    ODM_PARAM_FIELD(AngleChoiceT, AngleChoice, AngleChoiceT{0})
+    ODM_PARAM_FIELD(bool, Rectify, true)
+};
+
+class DoubleStereographicPrjParamC
+    : public ParamBlockT<DoubleStereographicPrjParamC, ProjectionParamC, PRJ_DoubleStereographic> {
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    ODM_PARAM_FIELD(double, Scale, 0.0)
+};
+
+}  // namespace ODM
