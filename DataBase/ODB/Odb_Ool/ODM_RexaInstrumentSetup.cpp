@@ -1,0 +1,104 @@
+#include "ODB/Odb_Ool/ODM_RexaInstrumentSetup.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_RexaInstrumentSetup";
+
+}  // namespace
+
+RexaInstrumentSetupC::RexaInstrumentSetupC(const RexaInstrumentSetupC& other)
+    : PersistentObjectT(other),
+      m_data(other.m_data),
+      m_modificationTime(other.m_modificationTime),
+      m_station(keptForCopy(other.m_station)),
+      m_sourceStation(keptForCopy(other.m_sourceStation)),
+      m_backSide(keptForCopy(other.m_backSide)),
+      m_instrumentInfo(keptForCopy(other.m_instrumentInfo))
+{
+}
+
+RexaInstrumentSetupC::RexaInstrumentSetupC(const ObjectIdC& storedId, const RexaSetupDataC& data,
+                                           double modificationTime, const d_RefC<TechnicalPointC>& station,
+                                           const d_RefC<TechnicalPointC>& sourceStation,
+                                           const d_RefC<TechnicalPointC>& backSide,
+                                           const d_RefC<InstrumentInfoC>& instrumentInfo)
+    : PersistentObjectT(storedId),
+      m_data(data),
+      m_modificationTime(modificationTime),
+      m_station(station),
+      m_sourceStation(sourceStation),
+      m_backSide(backSide),
+      m_instrumentInfo(instrumentInfo)
+{
+}
+
+RexaInstrumentSetupC& RexaInstrumentSetupC::operator=(const RexaInstrumentSetupC& other)
+{
+    if (&other != this) {
+        beginAssignment({&other.m_station, &other.m_sourceStation, &other.m_backSide, &other.m_instrumentInfo},
+                        kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_data = other.m_data;
+        m_modificationTime = other.m_modificationTime;
+        m_station = other.m_station;
+        m_sourceStation = other.m_sourceStation;
+        m_backSide = other.m_backSide;
+        m_instrumentInfo = other.m_instrumentInfo;
+    }
+    return *this;
+}
+
+RexaInstrumentSetupC::~RexaInstrumentSetupC()
+{
+    record_before_image();
+}
+
+void RexaInstrumentSetupC::setRexaSetupData(const RexaSetupDataC& data)
+{
+    assignValue(m_data, data);
+}
+
+void RexaInstrumentSetupC::setModificationTime(double time)
+{
+    assignValue(m_modificationTime, time);
+}
+
+void RexaInstrumentSetupC::setStationTechPoint(const d_RefC<TechnicalPointC>& point)
+{
+    assignReference(m_station, point, "", kSource, __LINE__);
+}
+
+void RexaInstrumentSetupC::setSourceStationTechPoint(const d_RefC<TechnicalPointC>& point)
+{
+    assignReference(m_sourceStation, point, "", kSource, __LINE__);
+}
+
+void RexaInstrumentSetupC::setBackSideTechPoint(const d_RefC<TechnicalPointC>& point)
+{
+    assignReference(m_backSide, point, "", kSource, __LINE__);
+}
+
+void RexaInstrumentSetupC::setInstrumentInfo(const d_RefC<InstrumentInfoC>& instrumentInfo)
+{
+    assignReference(m_instrumentInfo, instrumentInfo, "", kSource, __LINE__);
+}
+
+void RexaInstrumentSetupC::release_owned_parts()
+{
+    m_station.clear();
+    m_sourceStation.clear();
+    m_backSide.clear();
+    m_instrumentInfo.clear();
+}
+
+void RexaInstrumentSetupC::sync_references()
+{
+    m_station.sync_object_id();
+    m_sourceStation.sync_object_id();
+    m_backSide.sync_object_id();
+    m_instrumentInfo.sync_object_id();
+}
+
+}  // namespace ODM
