@@ -1,17 +1,8 @@
 #include "ODB/Odb_Ool/ODM_CodeDescriptorFilters.h"
 
-#include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_CodeDescriptor.h"
 
 namespace ODM {
-
-namespace {
-
-constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_CodeDescriptorFilters";
-// Room for the few groups a selection usually names.
-constexpr std::size_t kReservedGroups = 4;
-
-}  // namespace
 
 CodeDescrRecordFilterC::CodeDescrRecordFilterC(FilterTypeEnumT filterType, bool exclusionMode)
     : FilterC(filterType, false), m_exclusionMode(exclusionMode)
@@ -35,32 +26,11 @@ AnyFilterC* CodeDescrIntendedUseFilterC::clone() const
 
 CodeDescrGroupFilterC::CodeDescrGroupFilterC() : CodeDescrRecordFilterC(FT_CodeDescrGroup, false)
 {
-    m_codeGroups.reserve(kReservedGroups);
 }
 
 CodeDescrGroupFilterC::CodeDescrGroupFilterC(const d_RefC<CodeGroupC>& codeGroup, bool exclusionMode)
-    : CodeDescrRecordFilterC(FT_CodeDescrGroup, exclusionMode)
+    : CodeDescrRecordFilterC(FT_CodeDescrGroup, exclusionMode), m_codeGroups(codeGroup)
 {
-    m_codeGroups.reserve(kReservedGroups);
-    m_codeGroups.push_back(codeGroup);
-}
-
-void CodeDescrGroupFilterC::appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup)
-{
-    m_codeGroups.push_back(codeGroup);
-}
-
-void CodeDescrGroupFilterC::clearCodeGroups()
-{
-    m_codeGroups.clear();
-}
-
-d_RefC<CodeGroupC> CodeDescrGroupFilterC::getCodeGroupAt(int index) const
-{
-    if (static_cast<unsigned>(index) >= m_codeGroups.size()) {
-        DbErrorC::throwSpecializedError(20031, "", "", kSource, __LINE__);
-    }
-    return m_codeGroups[static_cast<unsigned>(index)];
 }
 
 AnyFilterC* CodeDescrGroupFilterC::clone() const

@@ -9,10 +9,10 @@
 // are refused by the storage (20006). Code groups: an empty list selects
 // every descriptor, else those whose group is listed (by unique id).
 #include "ODB/Odb_Ool/ODM_Filter.h"
+#include "ODB/Odb_Ool/ODM_FilterItemList.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace ODM {
 
@@ -55,16 +55,16 @@ public:
     CodeDescrGroupFilterC(const CodeDescrGroupFilterC& other) = default;
 
     // At the end, no duplicate check.
-    void appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup);
-    void clearCodeGroups();
-    int getCount() const { return static_cast<int>(m_codeGroups.size()); }
+    void appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup) { m_codeGroups.append(codeGroup); }
+    void clearCodeGroups() { m_codeGroups.clear(); }
+    int getCount() const { return m_codeGroups.getCount(); }
     // 20031 for an index (taken as unsigned) not below the count.
-    [[nodiscard]] d_RefC<CodeGroupC> getCodeGroupAt(int index) const;
+    [[nodiscard]] d_RefC<CodeGroupC> getCodeGroupAt(int index) const { return m_codeGroups.getAt(index); }
 
     [[nodiscard]] AnyFilterC* clone() const override;
 
 private:
-    std::vector<d_RefC<CodeGroupC>> m_codeGroups;
+    FilterItemListT<d_RefC<CodeGroupC>> m_codeGroups;
 };
 
 }  // namespace ODM

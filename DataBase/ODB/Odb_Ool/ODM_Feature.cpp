@@ -131,6 +131,9 @@ void FeatureC::setGeometryType(GeometryTypeT geometryType)
 void FeatureC::release_owned_parts()
 {
     m_creatorApplication.clear();
+    m_codeInstanceSet.releaseHandle();
+    m_parentRelations.releaseHandle();
+    m_childrenRelations.releaseHandle();
     m_geometry.Reset();
     m_block.release();
 }

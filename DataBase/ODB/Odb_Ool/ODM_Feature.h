@@ -3,11 +3,13 @@
 // a ring, a multipoint, ...) shared by reference count, never copied, with
 // its id, type, creating application, times, display attributes, a status
 // word and stored point kind the layer does not interpret, an optional
-// generic result block of at most 4096 bytes, and the sets of its
-// relations to parent and child features.
+// generic result block of at most 4096 bytes, and the sets of its codes
+// (code instances of owner type feature) and of its relations to parent and
+// child features.
 //
 // The geometry type is a stored attribute like the others: its setter marks
 // the feature modified, so a change of the type alone is written.
+#include "ODB/Odb_Ool/ODM_CodeInstanceSet.h"
 #include "ODB/Odb_Ool/ODM_FeatureRelationSet.h"
 #include "ODB/Odb_Ool/ODM_OwnedGenericResult.h"
 #include "ODB/Odb_Ool/ODM_PersistentObject.h"
@@ -75,6 +77,7 @@ public:
     void setGenericResult(GenericResultC* block) { m_block.set(block); }
     GenericResultC* peekGenericResult() const { return m_block.peek(); }
 
+    CodeInstanceSetC* getCodeInstanceSet() { return &m_codeInstanceSet; }
     // The relations in which this feature is the child, and the parent.
     FeatureRelationSetC* getParentFeatureRelationSet() { return &m_parentRelations; }
     FeatureRelationSetC* getChildrenFeatureRelationSet() { return &m_childrenRelations; }
@@ -94,6 +97,7 @@ private:
     uint32_t m_status = 0;
     DisplayAttributesC m_displayAttributes;
     OwnedGenericResultC m_block{*this, c_blockCapacity};
+    CodeInstanceSetC m_codeInstanceSet{this, CodeInstanceC::COT_Feature};
     FeatureRelationSetC m_parentRelations{this, false};
     FeatureRelationSetC m_childrenRelations{this, true};
     uint32_t m_closestGeometryPart = 0;

@@ -27,14 +27,7 @@ protected:
     // The unique ids of the code instances a set lists.
     static std::set<uint32_t> listedCodes(const CodeInstanceSetC& set)
     {
-        d_IteratorC<d_RefC<CodeInstanceC>> iterator;
-        set.setupIterator(nullptr, iterator);
-        std::set<uint32_t> uniqueIds;
-        d_RefC<CodeInstanceC> element;
-        while (iterator.next(element)) {
-            uniqueIds.insert(element.get_object_id().get_unique_id());
-        }
-        return uniqueIds;
+        return OdmTest::listedUniqueIds<CodeInstanceC>(set);
     }
     static CodeInstanceC* newCodeOf(d_DatabaseC* database, const d_Ref_AnyC& owner, int32_t ownerType)
     {

@@ -1,6 +1,8 @@
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
 
+#include "ODB/Odb_Ool/ODM_AbstractPoint.h"
+#include "ODB/Odb_Ool/ODM_CodeInstance.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_FeatureRelation.h"
 #include "ODB/Odb_Ool/ODM_FeatureRelationParentFilter.h"
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -41,6 +44,7 @@ protected:
         return std::make_unique<FeatureRelationC>(stored(DCI_FeatureRelation, uniqueId), d_RefC<FeatureC>(),
                                                   d_RefC<FeatureC>(), 0, nullptr, 0);
     }
+    FeatureC* loadedFeature(uint32_t uniqueId) const { return d_RefC<FeatureC>(stored(DCI_Feature, uniqueId)).get(); }
 };
 
 GenericResultC* featureBlockWith(const char* name, uint32_t capacity, int32_t value)
@@ -289,6 +293,9 @@ TEST_F(FeatureTest, ATransientFeaturesRelationSetsAreEmptyWithoutAskingTheStorag
     transaction.begin();
     EXPECT_TRUE(feature.getParentFeatureRelationSet()->isEmpty());
     EXPECT_EQ(feature.getChildrenFeatureRelationSet()->cardinality(), 0u);
+    EXPECT_EQ(feature.getCodeInstanceSet()->cardinality(), 0u);
+    EXPECT_TRUE(feature.getCodeInstanceSet()->isEmpty());
+    EXPECT_EQ(feature.getCodeInstanceSet()->getOwnerType(), CodeInstanceC::COT_Feature);
     EXPECT_FALSE(feature.getParentFeatureRelationSet()->getUseParentRelation());
     EXPECT_TRUE(feature.getChildrenFeatureRelationSet()->getUseParentRelation());
     std::unique_ptr<d_ObjectC> clone(feature.clone());
@@ -296,6 +303,112 @@ TEST_F(FeatureTest, ATransientFeaturesRelationSetsAreEmptyWithoutAskingTheStorag
     EXPECT_EQ(dynamic_cast<FeatureC&>(*clone).getChildrenFeatureRelationSet()->getOwner(), clone.get());
     transaction.abort();
     EXPECT_EQ(storage().calls().size(), callsBefore) << "no storage was asked";
+}
+
+// Over a storage: a feature's parent set lists the relations in which it
+// is the child, its children set those in which it is the parent, each
+// counted by its own key.
+TEST_F(FeatureTest, RelationSetsListParentsAndChildrenByDirection)
+{
+    storage().keepCopiesOf({DCI_Feature, DCI_FeatureRelation});
+    uint32_t a = 0;
+    uint32_t b = 0;
+    uint32_t c = 0;
+    uint32_t aToB = 0;
+    uint32_t aToC = 0;
+    uint32_t bToC = 0;
+    {
+        d_TransactionC transaction;
+        transaction.begin();
+        FeatureC* features[3];
+        for (FeatureC*& feature : features) {
+            feature = new (m_database.get(), "FeatureC") FeatureC();
+        }
+        auto relate = [&](FeatureC* parent, FeatureC* child) {
+            auto* relation = new (m_database.get(), "FeatureRelationC") FeatureRelationC();
+            relation->setParentFeature(d_RefC<FeatureC>(parent));
+            relation->setChildFeature(d_RefC<FeatureC>(child));
+            return relation;
+        };
+        FeatureRelationC* relations[] = {relate(features[0], features[1]), relate(features[0], features[2]),
+                                         relate(features[1], features[2])};
+        transaction.checkpoint();
+        a = features[0]->get_unique_id();
+        b = features[1]->get_unique_id();
+        c = features[2]->get_unique_id();
+        aToB = relations[0]->get_unique_id();
+        aToC = relations[1]->get_unique_id();
+        bToC = relations[2]->get_unique_id();
+        transaction.commit();
+    }
+
+    d_TransactionC transaction;
+    transaction.begin();
+    struct CaseT {
+        uint32_t feature;
+        std::set<uint32_t> parents;
+        std::set<uint32_t> children;
+    };
+    const CaseT cases[] = {
+        {a, {}, {aToB, aToC}},
+        {b, {aToB}, {bToC}},
+        {c, {aToC, bToC}, {}},
+    };
+    for (const CaseT& expected : cases) {
+        SCOPED_TRACE(expected.feature);
+        FeatureC* feature = loadedFeature(expected.feature);
+        ASSERT_NE(feature, nullptr);
+        const FeatureRelationSetC& parents = *feature->getParentFeatureRelationSet();
+        const FeatureRelationSetC& children = *feature->getChildrenFeatureRelationSet();
+        EXPECT_EQ(OdmTest::listedUniqueIds<FeatureRelationC>(parents), expected.parents);
+        EXPECT_EQ(OdmTest::listedUniqueIds<FeatureRelationC>(children), expected.children);
+        EXPECT_EQ(parents.cardinality(), expected.parents.size());
+        EXPECT_EQ(storage().lastSortKey(), FeatureRelationSetC::c_childKey);
+        EXPECT_EQ(children.cardinality(), expected.children.size());
+        EXPECT_EQ(storage().lastSortKey(), FeatureRelationSetC::c_parentKey);
+        EXPECT_EQ(parents.isEmpty(), expected.parents.empty());
+        EXPECT_EQ(children.isEmpty(), expected.children.empty());
+    }
+    // A set turned to the other side lists that side.
+    FeatureRelationSetC& turned = *loadedFeature(b)->getParentFeatureRelationSet();
+    turned.setUseParentRelation(true);
+    EXPECT_EQ(OdmTest::listedUniqueIds<FeatureRelationC>(turned), std::set<uint32_t>{bToC});
+    EXPECT_EQ(turned.cardinality(), 1u);
+    EXPECT_EQ(storage().lastSortKey(), FeatureRelationSetC::c_parentKey);
+    transaction.abort();
+}
+
+// The codes of a feature are the code instances of owner type feature with
+// its unique id: a point of the same unique id keeps its own.
+TEST_F(FeatureTest, AFeatureListsOnlyItsOwnCodes)
+{
+    storage().keepCopiesOf({DCI_Feature, DCI_AbstractPoint, DCI_CodeInstance});
+    std::set<uint32_t> featureCodes;
+    {
+        d_TransactionC transaction;
+        transaction.begin();
+        auto* feature = new (m_database.get(), "FeatureC") FeatureC();
+        auto* point = new (m_database.get(), "AbstractPointC") AbstractPointC(u"P1");
+        CodeInstanceC* codes[3];
+        for (CodeInstanceC*& code : codes) {
+            code = new (m_database.get(), "CodeInstanceC") CodeInstanceC();
+        }
+        codes[0]->setOwner(d_RefC<FeatureC>(feature), CodeInstanceC::COT_Feature);
+        codes[1]->setOwner(d_RefC<AbstractPointC>(point), CodeInstanceC::COT_AbstractPoint);
+        codes[2]->setOwner(d_RefC<FeatureC>(feature), CodeInstanceC::COT_Feature);
+        transaction.checkpoint();
+        ASSERT_EQ(feature->get_unique_id(), point->get_unique_id());
+        featureCodes = {codes[0]->get_unique_id(), codes[2]->get_unique_id()};
+        transaction.commit();
+    }
+    d_TransactionC transaction;
+    transaction.begin();
+    FeatureC* feature = loadedFeature(1);
+    ASSERT_NE(feature, nullptr);
+    EXPECT_EQ(OdmTest::listedUniqueIds<CodeInstanceC>(*feature->getCodeInstanceSet()), featureCodes);
+    EXPECT_EQ(feature->getCodeInstanceSet()->cardinality(), 2u);
+    EXPECT_FALSE(feature->getCodeInstanceSet()->isEmpty());
+    transaction.abort();
 }
 
 TEST_F(FeatureTest, ABlockDeletedFromOutsideLeavesTheFeatureModifiedWithoutIt)

@@ -7,11 +7,14 @@
 #include "ODB/Odb_Ool/ODM_DatabaseObserver.h"
 #include "ODB/Odb_Ool/ODM_TransactionInfo.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
+#include "ODB/Odb_Ool/ODM_d_Iterator.h"
+#include "ODB/Odb_Ool/ODM_d_Ref.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace OdmTest {
@@ -68,5 +71,20 @@ protected:
     ODM::ConnectionC m_otherConnection;
     std::unique_ptr<ODM::d_DatabaseC> m_other;
 };
+
+// The unique ids of the objects of class Child that a set of one owner
+// lists (the storage answers it).
+template <class Child, class Set>
+std::set<uint32_t> listedUniqueIds(const Set& set)
+{
+    ODM::d_IteratorC<ODM::d_RefC<Child>> iterator;
+    set.setupIterator(nullptr, iterator);
+    std::set<uint32_t> uniqueIds;
+    ODM::d_RefC<Child> element;
+    while (iterator.next(element)) {
+        uniqueIds.insert(element.get_object_id().get_unique_id());
+    }
+    return uniqueIds;
+}
 
 } // namespace OdmTest
