@@ -5,13 +5,8 @@
 namespace ODM {
 
 CodeDescrRecordFilterC::CodeDescrRecordFilterC(FilterTypeEnumT filterType, bool exclusionMode)
-    : FilterC(filterType, false), m_exclusionMode(exclusionMode)
+    : RecordFilterT(filterType), m_exclusionMode(exclusionMode)
 {
-}
-
-bool CodeDescrRecordFilterC::meets_condition(const CodeDescriptorC* /*descriptor*/) const
-{
-    return false;
 }
 
 CodeDescrIntendedUseFilterC::CodeDescrIntendedUseFilterC(uint32_t intendedUseMask, bool exclusionMode)

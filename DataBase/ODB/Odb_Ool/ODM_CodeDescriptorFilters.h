@@ -8,23 +8,19 @@
 // all seven bits without exclusion, selects every descriptor; bits above 6
 // are refused by the storage (20006). Code groups: an empty list selects
 // every descriptor, else those whose group is listed (by unique id).
-#include "ODB/Odb_Ool/ODM_Filter.h"
 #include "ODB/Odb_Ool/ODM_FilterItemList.h"
+#include "ODB/Odb_Ool/ODM_RecordFilter.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
 #include <cstdint>
 
 namespace ODM {
 
-// What both share: the exclusion mode, and an object test the storage
-// never asks (it answers false).
-class CodeDescrRecordFilterC : public FilterC<CodeDescriptorC> {
+// What both share: the exclusion mode.
+class CodeDescrRecordFilterC : public RecordFilterT<CodeDescriptorC> {
 public:
     bool getExclusionMode() const { return m_exclusionMode; }
     void setExclusionMode(bool exclusionMode) { m_exclusionMode = exclusionMode; }
-
-    using FilterC::meets_condition;
-    [[nodiscard]] bool meets_condition(const CodeDescriptorC* descriptor) const override;
 
 protected:
     CodeDescrRecordFilterC(FilterTypeEnumT filterType, bool exclusionMode);

@@ -18,13 +18,8 @@ bool isPlaneless(const CoordinateReferenceSystemC& crs)
 
 }  // namespace
 
-bool FeatureRecordFilterC::meets_condition(const FeatureC* /*feature*/) const
-{
-    return false;
-}
-
 FeatureStatusFilterC::FeatureStatusFilterC(uint32_t positiveMask, uint32_t negativeMask)
-    : FeatureRecordFilterC(FT_FeatureStatus), m_positiveMask(positiveMask), m_negativeMask(negativeMask)
+    : RecordFilterT(FT_FeatureStatus), m_positiveMask(positiveMask), m_negativeMask(negativeMask)
 {
 }
 
@@ -34,7 +29,7 @@ AnyFilterC* FeatureStatusFilterC::clone() const
 }
 
 FeatureGeometryTypeFilterC::FeatureGeometryTypeFilterC(uint32_t geometryFilterType, bool exclusionMode)
-    : FeatureRecordFilterC(FT_FeatureGeometryType), m_geometryFilterType(geometryFilterType),
+    : RecordFilterT(FT_FeatureGeometryType), m_geometryFilterType(geometryFilterType),
       m_exclusionMode(exclusionMode)
 {
 }
@@ -44,12 +39,12 @@ AnyFilterC* FeatureGeometryTypeFilterC::clone() const
     return new FeatureGeometryTypeFilterC(*this);
 }
 
-FeatureTypeFilterC::FeatureTypeFilterC() : FeatureRecordFilterC(FT_FeatureType), m_exclusionMode(false)
+FeatureTypeFilterC::FeatureTypeFilterC() : RecordFilterT(FT_FeatureType), m_exclusionMode(false)
 {
 }
 
 FeatureTypeFilterC::FeatureTypeFilterC(uint32_t featureType, bool exclusionMode)
-    : FeatureRecordFilterC(FT_FeatureType), m_featureTypes(featureType), m_exclusionMode(exclusionMode)
+    : RecordFilterT(FT_FeatureType), m_featureTypes(featureType), m_exclusionMode(exclusionMode)
 {
 }
 
@@ -58,12 +53,12 @@ AnyFilterC* FeatureTypeFilterC::clone() const
     return new FeatureTypeFilterC(*this);
 }
 
-FeatureRectangleFilterC::FeatureRectangleFilterC() : FeatureRecordFilterC(FT_FeatureRectangle)
+FeatureRectangleFilterC::FeatureRectangleFilterC() : RecordFilterT(FT_FeatureRectangle)
 {
 }
 
 FeatureRectangleFilterC::FeatureRectangleFilterC(const RectangleC& rectangle)
-    : FeatureRecordFilterC(FT_FeatureRectangle), m_rectangle(rectangle)
+    : RecordFilterT(FT_FeatureRectangle), m_rectangle(rectangle)
 {
 }
 
@@ -85,12 +80,12 @@ AnyFilterC* FeatureRectangleFilterC::clone() const
     return new FeatureRectangleFilterC(*this);
 }
 
-FeatureCodeGroupFilterC::FeatureCodeGroupFilterC() : FeatureRecordFilterC(FT_FeatureCodeGroup)
+FeatureCodeGroupFilterC::FeatureCodeGroupFilterC() : RecordFilterT(FT_FeatureCodeGroup)
 {
 }
 
 FeatureCodeGroupFilterC::FeatureCodeGroupFilterC(const d_RefC<CodeGroupC>& codeGroup)
-    : FeatureRecordFilterC(FT_FeatureCodeGroup), m_codeGroups(codeGroup)
+    : RecordFilterT(FT_FeatureCodeGroup), m_codeGroups(codeGroup)
 {
 }
 
@@ -99,12 +94,12 @@ AnyFilterC* FeatureCodeGroupFilterC::clone() const
     return new FeatureCodeGroupFilterC(*this);
 }
 
-FeatureCodeDescriptorFilterC::FeatureCodeDescriptorFilterC() : FeatureRecordFilterC(FT_FeatureCodeDescriptor)
+FeatureCodeDescriptorFilterC::FeatureCodeDescriptorFilterC() : RecordFilterT(FT_FeatureCodeDescriptor)
 {
 }
 
 FeatureCodeDescriptorFilterC::FeatureCodeDescriptorFilterC(const d_RefC<CodeDescriptorC>& codeDescriptor)
-    : FeatureRecordFilterC(FT_FeatureCodeDescriptor), m_codeDescriptors(codeDescriptor)
+    : RecordFilterT(FT_FeatureCodeDescriptor), m_codeDescriptors(codeDescriptor)
 {
 }
 
@@ -113,14 +108,14 @@ AnyFilterC* FeatureCodeDescriptorFilterC::clone() const
     return new FeatureCodeDescriptorFilterC(*this);
 }
 
-FeatureDistanceSortFilterC::FeatureDistanceSortFilterC() : FeatureRecordFilterC(FT_FeatureDistanceSort)
+FeatureDistanceSortFilterC::FeatureDistanceSortFilterC() : RecordFilterT(FT_FeatureDistanceSort)
 {
     DbErrorC::throwSpecializedError(20001, "", "", kSource, __LINE__);
 }
 
 FeatureDistanceSortFilterC::FeatureDistanceSortFilterC(const CoordinateReferenceSystemC& crs,
                                                        const CoordinatePointC& referencePoint)
-    : FeatureRecordFilterC(FT_FeatureDistanceSort), m_crs(crs), m_referencePoint(referencePoint)
+    : RecordFilterT(FT_FeatureDistanceSort), m_crs(crs), m_referencePoint(referencePoint)
 {
     DbErrorC::throwSpecializedError(20001, "", "", kSource, __LINE__);
 }

@@ -11,7 +11,7 @@
 // test, which answers false. The application filter has no record-layer
 // form: the storage tests each candidate feature with it.
 #include "ODB/Odb_Ool/ODM_FilterItemList.h"
-#include "ODB/Odb_Ool/ODM_Filter.h"
+#include "ODB/Odb_Ool/ODM_RecordFilter.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
 #include "ODM_Position.h"
@@ -20,17 +20,7 @@
 
 namespace ODM {
 
-// What the seven parameter holders share: an object test the storage never
-// asks.
-class FeatureRecordFilterC : public FilterC<FeatureC> {
-public:
-    using FilterC::meets_condition;
-    [[nodiscard]] bool meets_condition(const FeatureC* feature) const override;
-
-protected:
-    explicit FeatureRecordFilterC(FilterTypeEnumT filterType) : FilterC(filterType, false) {}
-    FeatureRecordFilterC(const FeatureRecordFilterC& other) = default;
-};
+using FeatureRecordFilterC = RecordFilterT<FeatureC>;
 
 // Features with every bit of the positive mask and none of the negative
 // mask in their status; a mask of 0 sets no condition.

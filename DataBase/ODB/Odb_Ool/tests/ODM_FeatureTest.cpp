@@ -6,6 +6,7 @@
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_FeatureRelation.h"
 #include "ODB/Odb_Ool/ODM_FeatureRelationParentFilter.h"
+#include "ODB/Odb_Ool/ODM_FeatureResult.h"
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
@@ -43,6 +44,11 @@ protected:
     {
         return std::make_unique<FeatureRelationC>(stored(DCI_FeatureRelation, uniqueId), d_RefC<FeatureC>(),
                                                   d_RefC<FeatureC>(), 0, nullptr, 0);
+    }
+    std::unique_ptr<FeatureResultC> storedResult(uint32_t uniqueId = 11) const
+    {
+        return std::make_unique<FeatureResultC>(stored(DCI_FeatureResult, uniqueId), "R1", 1, nullptr, 0,
+                                                d_RefC<FeatureC>(), d_RefC<ApplicationC>(), 0.0);
     }
     FeatureC* loadedFeature(uint32_t uniqueId) const { return d_RefC<FeatureC>(stored(DCI_Feature, uniqueId)).get(); }
 };
@@ -153,6 +159,8 @@ TEST_F(FeatureTest, SettersTakeTheirLimitAndRefuseOneMore)
     auto crelation = [](const d_ObjectC& o) -> const FeatureRelationC& {
         return dynamic_cast<const FeatureRelationC&>(o);
     };
+    auto result = [](d_ObjectC& o) -> FeatureResultC& { return dynamic_cast<FeatureResultC&>(o); };
+    auto cresult = [](const d_ObjectC& o) -> const FeatureResultC& { return dynamic_cast<const FeatureResultC&>(o); };
     const std::u16string id16(16, u'f');
     const std::u16string id17(17, u'f');
     const CaseT cases[] = {
@@ -195,6 +203,29 @@ TEST_F(FeatureTest, SettersTakeTheirLimitAndRefuseOneMore)
              relation(o).setGenericResult(&block);
          },
          [&](const d_ObjectC& o) { return std::to_string(crelation(o).peekGenericResult() != nullptr); }},
+        {"result role name", 20027, [&] { return std::unique_ptr<d_ObjectC>(storedResult()); },
+         [&](d_ObjectC& o) { result(o).setRoleName(std::string(16, 'r').c_str()); },
+         [&](d_ObjectC& o) { result(o).setRoleName(std::string(17, 'r').c_str()); },
+         [&](const d_ObjectC& o) { return std::string(cresult(o).getRoleName()); }},
+        {"result application", 20015, [&] { return std::unique_ptr<d_ObjectC>(storedResult()); },
+         [&](d_ObjectC& o) { result(o).setApplication(d_Ref_AnyC(stored(DCI_Application, 3))); },
+         [&](d_ObjectC& o) { result(o).setApplication(d_Ref_AnyC(elsewhere(DCI_Application))); },
+         [&](const d_ObjectC& o) {
+             return std::to_string(cresult(o).getApplication().get_object_id().get_unique_id());
+         }},
+        {"result feature", 20015, [&] { return std::unique_ptr<d_ObjectC>(storedResult()); },
+         [&](d_ObjectC& o) { result(o).setFeature(d_Ref_AnyC(stored(DCI_Feature, 3))); },
+         [&](d_ObjectC& o) { result(o).setFeature(d_Ref_AnyC(elsewhere(DCI_Feature))); },
+         [&](const d_ObjectC& o) { return std::to_string(cresult(o).getFeature().get_object_id().get_unique_id()); }},
+        {"result block", 20020, [&] { return std::unique_ptr<d_ObjectC>(storedResult()); },
+         [&](d_ObjectC& o) {
+             result(o).setGenericFeatureResData(new GenericResultC("a", FeatureResultC::c_blockCapacity));
+         },
+         [&](d_ObjectC& o) {
+             GenericResultC block("b", FeatureResultC::c_blockCapacity + 1);
+             result(o).setGenericFeatureResData(&block);
+         },
+         [&](const d_ObjectC& o) { return std::to_string(cresult(o).peekGenericFeatureResData() != nullptr); }},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +260,10 @@ TEST_F(FeatureTest, StatusAndRoleFlagsAreSetThenCleared)
     relation.modifyRolesOfChildFlag(0x3, 0);
     relation.modifyRolesOfChildFlag(0x10, 0x1);
     EXPECT_EQ(relation.getRolesOfChildFlag(), 0x12u);
+    FeatureResultC result;
+    result.modifyFeatureResultFlag(0x1, 0);
+    result.modifyFeatureResultFlag(0x2, 0x1);
+    EXPECT_EQ(result.getFeatureResultFlag(), 0x2u);
 }
 
 // Copies made in another job keep no reference into the first one; an
@@ -246,6 +281,12 @@ TEST_F(FeatureTest, CopiesIntoAnotherJobDropForeignReferences)
     auto* featureThere = new (m_other.get(), "FeatureC") FeatureC(*here);
     auto* relationThere = new (m_other.get(), "FeatureRelationC") FeatureRelationC(*relationHere);
     auto* featureAlongside = new (m_database.get(), "FeatureC") FeatureC(*here);
+    auto* resultHere = new (m_database.get(), "FeatureResultC") FeatureResultC();
+    resultHere->setApplication(d_Ref_AnyC(stored(DCI_Application, 3)));
+    resultHere->setFeature(d_Ref_AnyC(stored(DCI_Feature, 3)));
+    auto* resultThere = new (m_other.get(), "FeatureResultC") FeatureResultC(*resultHere);
+    EXPECT_TRUE(resultThere->getApplication().is_null());
+    EXPECT_TRUE(resultThere->getFeature().is_null());
     EXPECT_TRUE(featureThere->getCreatorApplication().is_null());
     EXPECT_TRUE(relationThere->getParentFeature().is_null());
     EXPECT_TRUE(relationThere->getChildFeature().is_null());

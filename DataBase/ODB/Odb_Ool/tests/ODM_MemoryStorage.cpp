@@ -212,15 +212,13 @@ public:
     ODM::IteratorImplI* select(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort,
                                ODM::DbAbortTesterI*) override
     {
-        m_storage.m_calls.emplace_back("select");
-        m_storage.m_lastSortKey = sort != nullptr ? sort->getSortKey() : -1;
+        m_storage.noteCopiesQuery("select", filter, sort);
         return new IteratorImplC(m_storage.m_database, m_mapper.getClassId(), m_mapper.select(filter));
     }
     std::uint32_t count(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort,
                         ODM::DbAbortTesterI*) override
     {
-        m_storage.m_calls.emplace_back("count");
-        m_storage.m_lastSortKey = sort != nullptr ? sort->getSortKey() : -1;
+        m_storage.noteCopiesQuery("count", filter, sort);
         return static_cast<std::uint32_t>(m_mapper.select(filter).size());
     }
 
@@ -232,6 +230,14 @@ private:
 ODM::ExtentImplI* MemoryStorageC::CopyMapperC::createExtentImpl()
 {
     return new CopyExtentImplC(m_storage, *this);
+}
+
+void MemoryStorageC::noteCopiesQuery(const char* call, const ODM::AnyFilterC* filter,
+                                     const ODM::AnySortCriterionC* sort)
+{
+    m_calls.emplace_back(call);
+    m_lastSortKey = sort != nullptr ? sort->getSortKey() : -1;
+    m_lastCopiesFilter.reset(filter != nullptr ? filter->clone() : nullptr);
 }
 
 // ---------------------------------------------------------------- storage

@@ -89,6 +89,9 @@ public:
     // The sort key of the last selection or count, -1 before any or
     // without a sort criterion.
     int32_t lastSortKey() const { return m_lastSortKey; }
+    // A clone of the filter of the last selection or count of a class kept
+    // as copies (below); null before any or without a filter.
+    const ODM::AnyFilterC* lastCopiesFilter() const { return m_lastCopiesFilter.get(); }
     // Serves the objects of these classes too (not the record's own): each
     // written object is kept as a transient copy of itself (unique ids
     // counted per class), read back as a stored copy, and selected by
@@ -171,6 +174,8 @@ private:
     // The unique ids of the records that pass `filter`, by number or, with
     // sort key 1, by unique id; descending when asked.
     std::vector<uint32_t> selectRecords(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort);
+    // Notes a selection or count of copies: the call, its sort key, its filter.
+    void noteCopiesQuery(const char* call, const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort);
 
     [[noreturn]] void raise(unsigned long code, const char* what);
     void requireOpenWithTransaction(const char* what);
@@ -198,6 +203,7 @@ private:
     bool m_failNextOpen = false;
     bool m_failNextClose = false;
     int32_t m_lastSortKey = -1;
+    std::unique_ptr<ODM::AnyFilterC> m_lastCopiesFilter;
     std::unique_ptr<MapperC> m_mapper;
 };
 

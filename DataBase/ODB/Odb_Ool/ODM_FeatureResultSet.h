@@ -1,0 +1,34 @@
+#pragma once
+// The feature results of one application: those whose application is the
+// owner, counted by sort key 1; callers may narrow a selection or a count
+// with a filter of their own (role name, status).
+//
+// GetApiBase stays that of API::ImplObjectC (the bound handle or null)
+// until the exported set handle exists.
+#include "ODB/Odb_Ool/ODM_AnyFilter.h"
+#include "ODB/Odb_Ool/ODM_FilteredObjectSet.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ODM {
+
+extern template class FilteredObjectSetT<FeatureResultC, FT_FeatureResultList>;
+
+class FeatureResultSetC : public FilteredObjectSetT<FeatureResultC, FT_FeatureResultList> {
+public:
+    static constexpr std::int32_t c_countKey = 1;
+
+    // Bound by the application's constructors to the application.
+    explicit FeatureResultSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
+    FeatureResultSetC(const FeatureResultSetC&) = delete;
+    FeatureResultSetC& operator=(const FeatureResultSetC&) = delete;
+    ~FeatureResultSetC() override = default;
+
+    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+
+protected:
+    [[nodiscard]] std::unique_ptr<FilterC<FeatureResultC>> makeParentFilter() const override;
+};
+
+}  // namespace ODM
