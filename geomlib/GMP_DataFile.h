@@ -32,7 +32,8 @@ public:
     // or one of 260 characters or more.
     [[nodiscard]] int32_t SetFilename(const char* name);
     SecurityLevel GetSecurityLevel() const;
-    int32_t SetSecurityLevel(SecurityLevel level);
+    // E_FAIL when the open file cannot take the level; it keeps its own then.
+    [[nodiscard]] int32_t SetSecurityLevel(SecurityLevel level);
     bool IsFileOpen() const;
 
     // A null name keeps the stored one.

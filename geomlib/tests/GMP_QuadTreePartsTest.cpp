@@ -612,7 +612,7 @@ protected:
 
 TEST_F(QuadTreeIndexTest, TheHundredAndFirstPointSplitsAtTheBoundingSquare)
 {
-    m_file->SetSecurityLevel(DataFileC::eSecurityNormal);
+    ASSERT_EQ(S_OK, m_file->SetSecurityLevel(DataFileC::eSecurityNormal));
     for (uint32_t i = 0; i < 100; ++i) {
         ASSERT_EQ(S_OK, m_index->AddObject(Point(i + 1, i % 10, i / 10 * 2.0)));
     }
@@ -841,7 +841,7 @@ TEST_F(QuadTreeIndexTest, ANearestSearchOverAnUnreadableListIsRefused)
 
 TEST_F(QuadTreeIndexTest, ChangesAtLevel0AreFlaggedAndAFailedStoreKeepsTheFlag)
 {
-    m_file->SetSecurityLevel(DataFileC::eSecurityNone);
+    ASSERT_EQ(S_OK, m_file->SetSecurityLevel(DataFileC::eSecurityNone));
     EXPECT_FALSE(m_index->IsDirty());
     ASSERT_EQ(S_OK, m_index->AddObject(Point(1, 1, 1)));
     EXPECT_TRUE(m_index->IsDirty());

@@ -71,6 +71,18 @@ std::uint8_t& state(ST4I_SESSION& session, int slot)
     return session.project.aucSlotState[slot];
 }
 
+// The file takes the session's level. One that cannot is closed and the
+// caller fails with `failure`: nothing is written with less care than the
+// session asked for.
+short takeSessionLevel(GMP::DataFileC& file, const ST4I_SESSION& session, short failure)
+{
+    if (file.SetSecurityLevel(geometryLevel(session.securityLevel)) == GMP::S_OK) {
+        return ST4_OK;
+    }
+    (void)file.Close(); // the level's failure is the answer; a failed close adds nothing to it
+    return failure;
+}
+
 short openFeatureGeometry(ST4I_SESSION& session)
 {
     ST4I_GEOMETRYFILES& g = geometry(session);
@@ -88,7 +100,10 @@ short openFeatureGeometry(ST4I_SESSION& session)
     if (g.featureFile->Open(ST4I_HostPath(path).c_str()) < 0) {
         return ST4_ERR_INVALID_DATA;
     }
-    g.featureFile->SetSecurityLevel(geometryLevel(session.securityLevel));
+    const short rc = takeSessionLevel(*g.featureFile, session, ST4_ERR_INVALID_DATA);
+    if (rc != ST4_OK) {
+        return rc;
+    }
     state(session, kFeatureGeometrySlot) = ST4I_SLOT_OPEN;
     return ST4_OK;
 }
@@ -142,8 +157,11 @@ short ST4I_OpenGeometryFile(int slot)
     if (g.quadTreeFile->Open(ST4I_HostPath(path).c_str()) < 0) {
         return ST4_ERR_INVALID_DATA;
     }
+    const short rc = takeSessionLevel(*g.quadTreeFile, session, ST4_ERR_INVALID_DATA);
+    if (rc != ST4_OK) {
+        return rc;
+    }
     state(session, kQuadTreeSlot) = ST4I_SLOT_OPEN;
-    g.quadTreeFile->SetSecurityLevel(geometryLevel(session.securityLevel));
     return ST4_OK;
 }
 
@@ -171,7 +189,10 @@ short ST4I_CreateGeometryFile(int slot)
         if (g.featureFile->Create(path.c_str()) < 0) {
             return ST4_ERR_CREATE;
         }
-        g.featureFile->SetSecurityLevel(geometryLevel(session.securityLevel));
+        const short rc = takeSessionLevel(*g.featureFile, session, ST4_ERR_CREATE);
+        if (rc != ST4_OK) {
+            return rc;
+        }
         state(session, kFeatureGeometrySlot) = ST4I_SLOT_OPEN;
         return ST4_OK;
     }
@@ -184,8 +205,11 @@ short ST4I_CreateGeometryFile(int slot)
     if (g.quadTreeFile->Create(path.c_str()) < 0) {
         return ST4_ERR_CREATE;
     }
+    const short rc = takeSessionLevel(*g.quadTreeFile, session, ST4_ERR_CREATE);
+    if (rc != ST4_OK) {
+        return rc;
+    }
     state(session, kQuadTreeSlot) = ST4I_SLOT_OPEN;
-    g.quadTreeFile->SetSecurityLevel(geometryLevel(session.securityLevel));
     return ST4I_UpdateControlFileTail(session.project) == ST4_OK ? ST4_OK : ST4_ERR_INVALID_DATA;
 }
 
@@ -236,9 +260,12 @@ short ST4I_LoadQuadTree(int tree)
         g.desc[b] = ST4I_QUADTREEDESC();
         return ST4_ERR_CREATE;
     }
-    // The tree's file is the quadtree file, which has this level since it
-    // was opened: nothing can change here.
-    static_cast<void>(loaded->SetSecurityLevel(geometryLevel(session.securityLevel)));
+    // The tree's file is the quadtree file, which took the session's level
+    // when it was opened; one left at another level by a partly failed
+    // change of level takes it now, or the tree is not used.
+    if (loaded->SetSecurityLevel(geometryLevel(session.securityLevel)) != GMP::S_OK) {
+        return ST4_ERR_INVALID_DATA;
+    }
     g.trees[b] = std::move(loaded);
     g.desc[b] = d;
     return rc;
@@ -266,9 +293,10 @@ short ST4I_CreateQuadTree(int tree)
     d.slot = std::uint8_t(tree);
     d.code = tree == 0 ? 2 : 3;
     auto made = std::make_unique<GMP::QuadTreeC>(g.quadTreeFile.Get());
-    // The tree's file is the quadtree file, which has this level since it
-    // was opened: nothing can change here.
-    static_cast<void>(made->SetSecurityLevel(geometryLevel(session.securityLevel)));
+    // As when a tree is loaded: the tree writes at the session's level or not at all.
+    if (made->SetSecurityLevel(geometryLevel(session.securityLevel)) != GMP::S_OK) {
+        return ST4_ERR_CREATE;
+    }
     if (made->Store(g.quadTreeFile.Get(), nullptr) < 0) {
         return ST4_ERR_CREATE;
     }
