@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -34,8 +35,9 @@ void CAmbFix::Reset()
     std::memset(&m_New, 0, sizeof m_New);
     std::memset(&m_Cur, 0, sizeof m_Cur);
     m_lMode = 0;
-    if (m_hLock == nullptr) {
-        m_peers->pShell->createMutex(&m_hLock);
+    // The fix is handed over between tasks under this lock: none, no fixing.
+    if (m_hLock == nullptr && m_peers->pShell->createMutex(&m_hLock) != 0) {
+        throw std::bad_alloc();
     }
 }
 

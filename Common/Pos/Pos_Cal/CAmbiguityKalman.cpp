@@ -33,7 +33,8 @@ int16_t CAmbiguityKalman::Dimension(KalmanFilterT* filter, int16_t states)
         filter->sStates = states;
         std::fill(std::begin(m_adInitVar), std::end(m_adInitVar), 1e30);
     }
-    POS::CAL::resetFilter(filter);
+    // Callers ask for at least the clock and position states, which fit here.
+    (void)POS::CAL::resetFilter(filter);
     std::memset(static_cast<void*>(m_aStats), 0, sizeof(m_aStats));
     return 0;
 }

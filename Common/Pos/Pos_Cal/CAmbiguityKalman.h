@@ -19,7 +19,7 @@ public:
     void ResetStorage();
     // Aims the record at this storage for n states and resets it; 2832
     // above 44 states, the record then unchanged.
-    int16_t Dimension(POS::CAL::KalmanFilterT* filter, int16_t states);
+    [[nodiscard]] int16_t Dimension(POS::CAL::KalmanFilterT* filter, int16_t states);
     double* GetFullCovArea() { return m_adFullCov; }
     // The ambiguity of slot k is state FirstAmbState + k.
     static int16_t FirstAmbState(const POS::CAL::KalmanFilterT& f)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 using POS::CAL::KalmanFilterT;
 using POS::CAL::packedIndex;
@@ -36,8 +37,9 @@ CAmbiguityLook::~CAmbiguityLook()
 
 void CAmbiguityLook::Init()
 {
-    if (m_hLock == nullptr) {
-        m_peers->pShell->createMutex(&m_hLock);
+    // The search is handed over between tasks under this lock: none, no search.
+    if (m_hLock == nullptr && m_peers->pShell->createMutex(&m_hLock) != 0) {
+        throw std::bad_alloc();
     }
     Reset();
 }

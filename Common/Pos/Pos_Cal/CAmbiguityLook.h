@@ -38,7 +38,7 @@ public:
     double GetCopyTime() const { return m_Copy.dTime; }
     // 0 (also when there is nothing to prepare), 15264 (float variance
     // factor rejected) or the lock's failure code.
-    int32_t PrepareSearch(const POS::CAL::KalmanFilterT& live, double epochTime, double baseline,
+    [[nodiscard]] int32_t PrepareSearch(const POS::CAL::KalmanFilterT& live, double epochTime, double baseline,
                           const EngineSettingsT& settings, int32_t initMode);
     // 0 when a set was accepted and handed to the fixing stage.
     int16_t RunSearch();

@@ -378,7 +378,7 @@ int16_t CAmbiguityTask::CodeCheck(POS::CTL::StationObsT* obs, const EngineSettin
     f.pdRow = row;
     f.pdInitVar = initVar;
     f.pdProcNoise = noise;
-    POS::CAL::resetFilter(&f);
+    (void)POS::CAL::resetFilter(&f); // at least three states, on the storage above
 
     int8_t refList[12], rovList[12];
     int accepted[3] = {0, 0, 0};

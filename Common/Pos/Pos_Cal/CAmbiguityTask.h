@@ -62,7 +62,7 @@ public:
     // Float filter set-up.
     void BuildFrequencyTable(const EngineSettingsT& settings);
     // 0, 2832 (too many states) or 2928 (known point rejected).
-    int16_t SetUpFilter(POS::CAL::KalmanFilterT* filter, EngineSettingsT& settings, uint16_t week, double time);
+    [[nodiscard]] int16_t SetUpFilter(POS::CAL::KalmanFilterT* filter, EngineSettingsT& settings, uint16_t week, double time);
     // May rewrite the settings' clock model to 1.
     static int16_t CountClockStates(EngineSettingsT& settings);
     // type 1 to 3: code of entry 0 to 2, 4 to 6: phase of entry 0 to 2.
@@ -78,7 +78,7 @@ public:
     void PublishSolution(const EngineSettingsT& settings, int32_t mode);
 
 private:
-    int16_t SetUpFloat(EngineSettingsT& settings, bool rebuildTable, uint16_t week, double time);
+    [[nodiscard]] int16_t SetUpFloat(EngineSettingsT& settings, bool rebuildTable, uint16_t week, double time);
     int16_t geometry(POS::CTL::StationObsT* observations, const EngineSettingsT& settings, bool skipElevation);
     void partialReset();
 

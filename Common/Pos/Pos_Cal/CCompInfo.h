@@ -64,7 +64,7 @@ public:
     virtual ~CCompInfo();
     virtual CCalPositionTools* GetOwner() { return nullptr; }
 
-    int32_t init(bool createMutex);
+    [[nodiscard]] int32_t init(bool createMutex);
     void cleanup();
     void setSlot(int slot, uint8_t record, int kind);
     uint8_t getSlot(int slot, int kind);
@@ -74,14 +74,14 @@ public:
     int32_t getQuality(int index) const { return m_records[index].lQuality; }
     int16_t getSolutionStation(int index) const { return m_records[index].sSolutionStation; }
     double getTime(int index) const { return m_records[index].dTime; }
-    int16_t getPosition(int index, double xyz[3]) const;
-    int16_t getRecord(CompInfoRecT* record, int index) const;
+    [[nodiscard]] int16_t getPosition(int index, double xyz[3]) const;
+    [[nodiscard]] int16_t getRecord(CompInfoRecT* record, int index) const;
     // Records 2 to 7 only; -1 when none matches.
     int findRecord(uint8_t station, int32_t quality) const;
     void takeSnapshot(int slots);
     void getSnapshot(int slot, CompInfoRecT records[KINDS]);
     // frame: 1 ECEF, 2 or 3 local.
-    int16_t getOutput(int slot, int32_t frame, CompInfoRecT* position, CompInfoRecT* velocity);
+    [[nodiscard]] int16_t getOutput(int slot, int32_t frame, CompInfoRecT* position, CompInfoRecT* velocity);
 
 private:
     void lock();

@@ -44,7 +44,7 @@ public:
     virtual ~CElevAzimuth();
     virtual CCalPositionTools* GetOwner() { return nullptr; }
 
-    int32_t init(bool createMutex);
+    [[nodiscard]] int32_t init(bool createMutex);
     void cleanup();
     // The orbits of the orbit table are the ephemerides; a null station
     // position does nothing.

@@ -17,7 +17,7 @@ public:
 
     // Empties the table; the known-point state is kept unless the store is
     // new (createMutex).
-    int32_t initAmbStore(bool createMutex);
+    [[nodiscard]] int32_t initAmbStore(bool createMutex);
     int16_t putAmbTable(const POS::CAL::FixedAmbOutputT& table);
     int16_t getAmbTable(POS::CAL::FixedAmbOutputT* destination);
     // The known-point state alone, as the ambiguity solver changes it.

@@ -42,7 +42,7 @@ public:
     virtual CCalGeneral* GetOwner() { return nullptr; }
     virtual ~CInitStaInfo();
 
-    int32_t initStations(bool createMutex);
+    [[nodiscard]] int32_t initStations(bool createMutex);
     void releaseStations();
     int16_t clearAreaCorrection();
     int32_t getInitMode(uint8_t index) const { return m_stations[index].lInitMode; }

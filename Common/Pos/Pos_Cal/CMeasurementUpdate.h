@@ -61,7 +61,7 @@ public:
     void attach(const AmbiguityPeersT* peers) { m_peers = peers; }
 
     // 0, 15121 (not acceptable; a float restart is requested) or 15122.
-    int16_t UpdateEpoch(const FloatEpochT& epoch, PhaseCountsT* counts);
+    [[nodiscard]] int16_t UpdateEpoch(const FloatEpochT& epoch, PhaseCountsT* counts);
     int16_t UpdateCode(const FloatEpochT& epoch, const int8_t referenceList[12], const int8_t roverList[12],
                        int16_t rejected[3], int16_t accepted[3], double varianceFactor);
     bool ShouldResetAfterRejection(const EngineSettingsT& settings, int8_t sat, int8_t freq) const;

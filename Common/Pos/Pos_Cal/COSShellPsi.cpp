@@ -3,8 +3,6 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Mutex.h"
 #include "Bss/Bss_Tsk/ERR_ErrorBase.h"
 
-#include <new>
-
 namespace {
 
 template <class Action>
@@ -24,7 +22,8 @@ int32_t guarded(Action action)
 
 int32_t COSShellPsi::createMutex(BSS::TSK::MutexC** mutex)
 {
-    return guarded([mutex] { *mutex = new (std::nothrow) BSS::TSK::MutexC(); });
+    // A lock that cannot be had is a failure, never a null lock.
+    return guarded([mutex] { *mutex = new BSS::TSK::MutexC(); });
 }
 
 int32_t COSShellPsi::lock(BSS::TSK::MutexC* mutex)

@@ -15,10 +15,10 @@ public:
     virtual CCalGeneral* GetOwner() { return nullptr; }
     virtual ~COSShellPsi() = default;
 
-    int32_t createMutex(BSS::TSK::MutexC** mutex);
+    [[nodiscard]] int32_t createMutex(BSS::TSK::MutexC** mutex);
     int32_t lock(BSS::TSK::MutexC* mutex);
     // Does not wait: a mutex held by another thread gives the time-out's code.
-    int32_t tryLock(BSS::TSK::MutexC* mutex);
+    [[nodiscard]] int32_t tryLock(BSS::TSK::MutexC* mutex);
     int32_t unlock(BSS::TSK::MutexC* mutex);
     int32_t deleteMutex(BSS::TSK::MutexC* mutex);
 };

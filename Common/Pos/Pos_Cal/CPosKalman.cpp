@@ -27,7 +27,8 @@ int16_t CPosKalman::setupRow(int row, KalmanFilterT* filter, int16_t states)
         }
         filter->sStates = states;
     }
-    POS::CAL::resetFilter(filter);
+    // Five or six states (initRow), which fit the row's storage.
+    (void)POS::CAL::resetFilter(filter);
     return 0;
 }
 

@@ -19,9 +19,9 @@ public:
     virtual CCalPosition* GetOwner() { return nullptr; }
 
     void resetStorage();
-    int16_t setupRow(int row, POS::CAL::KalmanFilterT* filter, int16_t states);
+    [[nodiscard]] int16_t setupRow(int row, POS::CAL::KalmanFilterT* filter, int16_t states);
     // Clocks (2), positions (3) and, when asked, the troposphere scale state.
-    int16_t initRow(int row, POS::CAL::KalmanFilterT* filter, bool tropoState);
+    [[nodiscard]] int16_t initRow(int row, POS::CAL::KalmanFilterT* filter, bool tropoState);
     double* covarianceArea() { return m_adCovariance; }
 
 private:

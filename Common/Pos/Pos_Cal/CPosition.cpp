@@ -36,16 +36,17 @@ int32_t CPosition::init(const char* configName)
     int32_t rc = m_mutex == nullptr ? COSShellPsi().createMutex(&m_mutex) : 0;
     general.clearPositionTime();
     me.resetStorage();
-    general.initSettings(true);
-    reset(true);
+    const int32_t settings = general.initSettings(true);
+    const int32_t components = reset(true);
     general.setDefaults(general.getInitMode(1));
     if (configName != nullptr) {
-        general.readConfigFile(configName);
+        // The debug configuration is optional: without it the defaults hold.
+        (void)general.readConfigFile(configName);
     }
-    return rc;
+    return rc != 0 ? rc : settings != 0 ? settings : components;
 }
 
-void CPosition::reset(bool create)
+int32_t CPosition::reset(bool create)
 {
     CCalGeneral& general = *GetOwner()->general();
     CCalPositionTools& tools = *GetOwner()->tools();
@@ -66,11 +67,10 @@ void CPosition::reset(bool create)
         f = POS::CAL::KalmanFilterT{};
     }
     tools.CTimeTag::reset();
-    general.initStations(create);
-    general.initAmbStore(create);
-    tools.CElevAzimuth::init(create);
-    tools.CCompInfo::init(create);
-    initAllRows();
+    // Each component is reset whether or not an earlier one could make its lock.
+    const int32_t locks[] = {general.initStations(create), general.initAmbStore(create),
+                             tools.CElevAzimuth::init(create), tools.CCompInfo::init(create)};
+    (void)initAllRows(); // rows 0 to 5 of at most six states always fit their storage
     for (POS::CAL::StationRecT& station : m_stations.aStation) {
         for (double& v : station.pos.adXyz) {
             v = 1.0;
@@ -81,6 +81,12 @@ void CPosition::reset(bool create)
     tools.CRtcmMsg::reset();
     delete m_pHeightSmoother;
     m_pHeightSmoother = nullptr;
+    for (const int32_t rc : locks) {
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    return 0;
 }
 
 void CPosition::softReset()
@@ -91,10 +97,11 @@ void CPosition::softReset()
     const int32_t knownPoint = m_current.lKnownPointState;
     resetAmbTable(&m_current, false);
     m_current.lKnownPointState = knownPoint;
-    general.initAmbStore(false);
-    tools.CElevAzimuth::init(false);
-    tools.CCompInfo::init(false);
-    initAllRows();
+    // Without the create flag no lock is made: none of these can fail.
+    (void)general.initAmbStore(false);
+    (void)tools.CElevAzimuth::init(false);
+    (void)tools.CCompInfo::init(false);
+    (void)initAllRows();
     POS::CAL::initSlipRec(&m_slips[0]);
     POS::CAL::initSlipRec(&m_slips[1]);
     general.clearFlag4();
@@ -118,7 +125,8 @@ int16_t CPosition::initAllRows()
     CCalPosition& me = *GetOwner();
     int16_t rc = 0;
     for (int row = 0; row < ROWS; ++row) {
-        rc = me.initRow(row, &m_filters[row], me.general()->usesTropoState(row));
+        const int16_t rowRc = me.initRow(row, &m_filters[row], me.general()->usesTropoState(row));
+        rc = rc != 0 ? rc : rowRc;
         me.initStats(row);
     }
     return rc;

@@ -31,11 +31,13 @@ public:
     virtual CCalPosition* GetOwner() { return nullptr; }
 
     // Every call below works on the components of the owning engine object.
-    int32_t init(const char* configName);
-    void reset(bool create);
+    // 0, or the failure of making the component's or a component store's lock.
+    [[nodiscard]] int32_t init(const char* configName);
+    // With `create` the stores make their locks: 0 or the first failure.
+    [[nodiscard]] int32_t reset(bool create);
     void softReset();
     void cleanup();
-    int16_t initAllRows();
+    [[nodiscard]] int16_t initAllRows();
     void postAmbiguities(const POS::CAL::FixedAmbOutputT& table, const POS::CAL::SlipRecT slips[2]);
     void postFixFlags(double time, int32_t flags);
     void postMode(int32_t state);

@@ -128,7 +128,7 @@ int16_t CProcControl::buildProcessingSteps(int16_t stations, uint8_t entries, in
     CCalGeneral& general = *GetOwner();
     lock();
     if (stations != m_settings.m_sStations || entries != m_settings.m_ucFreqEntries) {
-        general.position()->reset(false);
+        (void)general.position()->reset(false); // makes no lock: cannot fail
     }
     if (procMode != m_settings.m_lProcMode || velocityMode != m_settings.m_lVelocityMode) {
         general.setFlag4();
@@ -559,7 +559,7 @@ void CProcControl::setPhaseOutlierLimit()
 
 int16_t CProcControl::setDefaults(int32_t roverInitMode)
 {
-    initSettings(false);
+    (void)initSettings(false); // makes no lock: cannot fail
     EngineSettingsT& s = m_settings;
     for (int i = 0; i < 3; ++i) {
         s.m_abUsePhase[i] = s.m_abUseCode[i] = s.m_abUseDoppler[i] = 1;

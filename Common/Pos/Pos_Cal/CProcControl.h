@@ -143,10 +143,10 @@ public:
     virtual CCalGeneral* GetOwner() { return nullptr; }
     virtual ~CProcControl();
 
-    int32_t initSettings(bool createMutex);
+    [[nodiscard]] int32_t initSettings(bool createMutex);
     int16_t getSettings(EngineSettingsT* destination);
     bool usesTropoState(int step) const;
-    int16_t setElevationMask(int32_t type, double degrees);
+    [[nodiscard]] int16_t setElevationMask(int32_t type, double degrees);
     int16_t setDopLimit(int32_t kind, float limit);
     void setIntervals(double seconds, bool raiseOnly);
     void setFloatOnly(int32_t flag);
@@ -171,10 +171,10 @@ public:
     void useStaticCounts();
     void useKinematicCounts();
     void useKnownPointCounts();
-    int16_t setReceiverType(int station, int32_t type, int32_t roverInitMode);
+    [[nodiscard]] int16_t setReceiverType(int station, int32_t type, int32_t roverInitMode);
     // The engine debug configuration (or a file it names) over the settings;
     // 10 when the file cannot be opened, the settings unchanged.
-    int16_t readConfigFile(const char* name);
+    [[nodiscard]] int16_t readConfigFile(const char* name);
     void resetIonoScale59();
     void setPhaseOutlierLimit();
     int16_t setDefaults(int32_t roverInitMode);

@@ -25,7 +25,7 @@ public:
     virtual CCalPositionTools* GetOwner() { return nullptr; }
 
     void reset();
-    int16_t addRequest(uint8_t station, uint16_t id, double time);
+    [[nodiscard]] int16_t addRequest(uint8_t station, uint16_t id, double time);
     int16_t expire(double time, double limit, uint16_t* id);
     // From the solutions of the computation information store of the same
     // tools object.

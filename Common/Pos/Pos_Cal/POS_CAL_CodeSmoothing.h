@@ -61,7 +61,7 @@ struct SmoothRejectionT {
     int32_t lKind;
 };
 
-int16_t allocHistory(PhaseHistoryT* history, uint16_t length);
+[[nodiscard]] int16_t allocHistory(PhaseHistoryT* history, uint16_t length);
 void freeHistory(PhaseHistoryT* history);
 void clearHistory(PhaseHistoryT* history);
 int16_t storeHistory(const POS::CTL::StationObsT& observations, const SlipRecT* slips, PhaseHistoryT* history);

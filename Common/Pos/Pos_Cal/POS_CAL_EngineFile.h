@@ -12,7 +12,7 @@ namespace POS::CAL {
 extern const char* const ENGINE_CONFIG_NAME; // "*** rizuziv.def ***"
 
 // 0 opened, 1 not opened (*file null).
-int16_t openEngineFile(const char* name, const char* mode, std::FILE** file);
+[[nodiscard]] int16_t openEngineFile(const char* name, const char* mode, std::FILE** file);
 // fgets; null for a null file or at its end.
 char* readEngineLine(char* buffer, int size, std::FILE* file);
 bool isEngineFileEnd(std::FILE* file);

@@ -61,10 +61,10 @@ struct KalmanFilterT {
 inline int packedIndex(int row, int column) { return column * (column + 1) / 2 + row; }
 
 // 0, or 1 when the storage could not be had (the record is then freed).
-int16_t allocateFilter(KalmanFilterT* filter, int16_t states);
+[[nodiscard]] int16_t allocateFilter(KalmanFilterT* filter, int16_t states);
 int16_t freeFilter(KalmanFilterT* filter);
 // U = identity, D = initial variances, states and row zero.
-int16_t resetFilter(KalmanFilterT* filter);
+[[nodiscard]] int16_t resetFilter(KalmanFilterT* filter);
 void setBlockPointers(KalmanFilterT* filter);
 void resetStatistics(FilterStatsT* stats, int16_t states);
 

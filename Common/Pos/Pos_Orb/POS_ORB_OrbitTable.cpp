@@ -68,7 +68,7 @@ long OrbitTableC::fit(PositionFnT position, const void* source, const POS_GPS_TI
     *orbit = OrbitT{};
     const double variance = 1.0;
     for (int c = 0; c < 3; ++c) {
-        POS::CAL::resetFilter(&m_filter);
+        (void)POS::CAL::resetFilter(&m_filter); // allocated for its states at construction
         for (int k = 0; k < ORBIT_COEFFICIENTS; ++k) {
             double power = 1.0;
             for (int j = 0; j < ORBIT_COEFFICIENTS; ++j) {

@@ -312,7 +312,7 @@ void POS_PCC_CNswCfg::applyRealtimeConfig(const POS_REF_RTIME_CFG& cfg)
         return;
     }
     m_cStations = stations;
-    bothEngines([](CCalEngine& e) { e.position.reset(false); });
+    bothEngines([](CCalEngine& e) { (void)e.position.reset(false); }); // makes no lock: cannot fail
     configureAll();
 }
 

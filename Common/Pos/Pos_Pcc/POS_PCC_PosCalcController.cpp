@@ -16,6 +16,8 @@
 #include "Pos/Pos_Pcc/POS_PCC_Objects.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 
+#include <new>
+
 namespace POS::PCC {
 
 using namespace CPI;
@@ -74,8 +76,12 @@ PosCalcControllerC::PosCalcControllerC() : m_task(std::make_unique<BSS::TSK::Com
         m_observers[i] = std::make_unique<BSS::TSK::ObserverCmdGenC>(handlers[i], m_task.get(), this);
     }
     addComponent(m_task.get());
-    getCheckEngine()->position.init(ENGINE_CONFIG_NAME);
-    getMainEngine()->position.init(ENGINE_CONFIG_NAME);
+    // The engines' stores are shared between tasks under their locks: an
+    // engine whose locks could not be made (memory exhausted) cannot run.
+    if (getCheckEngine()->position.init(ENGINE_CONFIG_NAME) != 0 ||
+        getMainEngine()->position.init(ENGINE_CONFIG_NAME) != 0) {
+        throw std::bad_alloc();
+    }
     g_calc = std::make_unique<POS_PCC_CCalc>();
     g_roverSlots = makeSlotState();
     g_referenceSlots = makeSlotState();

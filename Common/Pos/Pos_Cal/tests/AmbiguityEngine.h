@@ -29,7 +29,7 @@ struct AmbiguityEngine {
     {
         index->Clear();
         control->setDefaults(2);
-        stations->initStations(false);
+        EXPECT_EQ(stations->initStations(false), 0);
         look->Init();
     }
     ~AmbiguityEngine() { look->Cleanup(); }

@@ -39,7 +39,7 @@ protected:
         e.stations->setStationPosition(0, base.adGeo, nullptr, nullptr);
         // a static initialisation: the rover stands still
         e.stations->setStationMode(1, 3, e.control);
-        e.store->init(false);
+        ASSERT_EQ(e.store->init(false), 0);
         e.task->Init();
         e.look->Init();
     }
@@ -324,7 +324,7 @@ TEST_F(AmbiguityRealBaselineTest, BaselineLengthIsGeometric)
         POS::CAL::blockFromXyz(&base);
         fresh.stations->setStationPosition(0, base.adGeo, nullptr, nullptr);
         fresh.stations->setStationMode(1, 3, fresh.control);
-        fresh.store->init(false);
+        ASSERT_EQ(fresh.store->init(false), 0);
         fresh.task->Init();
         fresh.look->Init();
         fresh.control->setFloatOnly(1);

@@ -36,7 +36,7 @@ TEST_F(FilterTest, ResetGivesInitialSigmas)
     m_filter.pdInitVar[0] = 4.0;
     m_filter.pdInitVar[1] = 9.0;
     m_filter.pdInitVar[2] = 16.0;
-    resetFilter(&m_filter);
+    ASSERT_EQ(resetFilter(&m_filter), 0);
     double sigmas[3];
     getSigmas(&m_filter, sigmas);
     EXPECT_DOUBLE_EQ(sigmas[0], 2.0);
@@ -76,7 +76,7 @@ TEST_F(FilterTest, ZeroLimitRejectsWithoutChange)
     for (int i = 0; i < 3; ++i) {
         m_filter.pdInitVar[i] = 1.0;
     }
-    resetFilter(&m_filter);
+    ASSERT_EQ(resetFilter(&m_filter), 0);
     const double r = 1.0;
     double result = 0.0;
     setRow(1.0, 1.0, 0.0, 3.0);
@@ -96,7 +96,7 @@ TEST_F(FilterTest, UpdatesMatchCovarianceForm)
     for (int i = 0; i < 3; ++i) {
         m_filter.pdInitVar[i] = 10.0 * (i + 1);
     }
-    resetFilter(&m_filter);
+    ASSERT_EQ(resetFilter(&m_filter), 0);
     double p[3][3] = {{10, 0, 0}, {0, 20, 0}, {0, 0, 30}};
     double x[3] = {0, 0, 0};
     const double rows[3][4] = {{1, 2, 0, 4}, {0, 1, -1, 1}, {1, 0, 1, 2}};
@@ -197,7 +197,7 @@ TEST(FactoredFilter, StateResetInTheFactorMatchesTheCovarianceForm)
     ASSERT_EQ(allocateFilter(&f, N), 0);
     const double init[N] = {1e30, 1e10, 1e30, 1e30, 1e30};
     std::copy(init, init + N, f.pdInitVar);
-    resetFilter(&f);
+    ASSERT_EQ(resetFilter(&f), 0);
     ASSERT_GT(observeState(&f, 1, 0.0, 0.0, 9.0), 0.0);
     // code and phase rows correlate everything with everything
     const double rows[4][N + 1] = {{1, 0.6, 0, 0, 0, 20.0},

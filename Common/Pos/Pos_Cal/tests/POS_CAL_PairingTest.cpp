@@ -24,7 +24,7 @@ protected:
         m_control.setDefaults(0);
         m_control.buildProcessingSteps(2, 2, 5, 0);
         // The receiver types bring the in-use flags in line with the two entries.
-        m_control.setReceiverType(1, 0, 0);
+        ASSERT_EQ(m_control.setReceiverType(1, 0, 0), 0);
         m_control.getSettings(&m_s);
         ASSERT_EQ(m_s.m_abUseCode[2], 0);
         POS::CAL::clearStations(&m_stations);

@@ -145,9 +145,9 @@ protected:
         m_control.buildProcessingSteps(2, 2, 2, 0);
         m_control.getSettings(&m_settings);
         POS::CAL::clearStations(&m_stations);
-        m_kalman.initRow(0, &m_filter, false);
+        ASSERT_EQ(m_kalman.initRow(0, &m_filter, false), 0);
         m_res.initStats(0);
-        m_store.init(false);
+        ASSERT_EQ(m_store.init(false), 0);
         std::memset(m_obs, 0, sizeof m_obs);
         m_step = m_settings.m_aSteps[0];
         m_step.dOutInterval = 1.0;
@@ -191,7 +191,7 @@ TEST_F(BaselineDueTest, SecondCallForTheSameEpochLeavesTheStatus)
     record.sStatus = 1234;
     m_store.storeRecord(record, 2);
     EXPECT_EQ(solveAt(200.0), POS_ALREADY_DONE);
-    m_store.getRecord(&record, 2);
+    ASSERT_EQ(m_store.getRecord(&record, 2), 0);
     EXPECT_EQ(record.sStatus, 1234);
 }
 

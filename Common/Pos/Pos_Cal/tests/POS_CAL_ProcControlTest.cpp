@@ -144,8 +144,8 @@ TEST(ProcControl, ReceiverTypesCombineAndSelectTheObservations)
     EXPECT_EQ(control.setReceiverType(2, 1, 0), PROC_WRONG_PARAMETER);
 
     // Both precise receivers: 3, 6, 3 m^2 unless the file gave variances.
-    control.setReceiverType(0, 7, 0);
-    control.setReceiverType(1, 19, 0);
+    ASSERT_EQ(control.setReceiverType(0, 7, 0), 0);
+    ASSERT_EQ(control.setReceiverType(1, 19, 0), 0);
     control.getSettings(&s);
     EXPECT_EQ(s.m_adCodeVar[0], 3.0);
     EXPECT_EQ(s.m_adCodeVar[1], 6.0);

@@ -43,7 +43,7 @@ protected:
         m_stations.aStation[0].lMode = OBS_CODE_DIFF;
         std::memcpy(m_stations.aStation[0].pos.adXyz, kBase, sizeof kBase);
         POS::CAL::blockFromXyz(&m_stations.aStation[0].pos);
-        m_store.init(false);
+        ASSERT_EQ(m_store.init(false), 0);
         m_satellites.pOrbits = &m_table.data();
         for (int16_t& h : m_satellites.asHealth) {
             h = -1;
@@ -103,7 +103,7 @@ protected:
                 force = true;
             }
             CompInfoRecT record;
-            m_store.getRecord(&record, 2);
+            EXPECT_EQ(m_store.getRecord(&record, 2), 0);
             if (records != nullptr) {
                 records->push_back(record);
             }

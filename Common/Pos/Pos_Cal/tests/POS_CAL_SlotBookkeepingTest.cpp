@@ -191,7 +191,7 @@ TEST_F(SlotBookkeeping, NewGroupLeavesAnExactlyKnownPositionExact)
     // as the float filter is set up for a known point: fresh, then the
     // position constrained, then code and phase rows of group 0 (left by
     // satellite 3) and of the groups still held
-    POS::CAL::resetFilter(&f);
+    ASSERT_EQ(POS::CAL::resetFilter(&f), 0);
     for (int axis = 1; axis <= 3; ++axis) {
         ASSERT_GT(POS::CAL::observeState(&f, axis, 0.0, 0.0, 9.0), 0.0) << axis;
     }

@@ -122,7 +122,7 @@ TEST_F(StationInfoTest, SameRoverModeLeavesTheCounts)
 TEST_F(StationInfoTest, CodeSolutionFarFromTheKnownPosition)
 {
     CCompInfo& store = m_engine->tools;
-    store.init(false);
+    ASSERT_EQ(store.init(false), 0);
     struct Case {
         double offset;
         int16_t expected;

@@ -37,7 +37,7 @@ class TimeTagTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_store.init(false);
+        ASSERT_EQ(m_store.init(false), 0);
         m_tags.reset();
         // Epoch 100 s as the snapshot, 101 s as the current output, station 1.
         m_store.storeRecord(solution(100.0, 0.0, 4.0, false), 2);

@@ -84,7 +84,7 @@ TEST(CompInfo, SlotsRecordsAndSnapshot)
 TEST(CompInfo, CovarianceRoundTripAndVelocityInLocalFrame)
 {
     CCompInfo info;
-    info.init(false);
+    ASSERT_EQ(info.init(false), 0);
     CompInfoRecT pos = recordAt3040(1000.0);
     pos.lCovKind = 1;
     const double cov[6] = {4.0, 0.5, 3.0, -0.2, 0.3, 9.0};
@@ -121,7 +121,7 @@ TEST(CompInfo, SpeedAndHeightLimitIsStrict)
     const Case cases[] = {{18000.0, 600.0, 0}, {18000.1, 500.0, 0}, {18000.1, 500.1, COMP_LIMIT_EXCEEDED}};
     for (const Case& c : cases) {
         CCompInfo info;
-        info.init(false);
+        ASSERT_EQ(info.init(false), 0);
         CompInfoRecT pos = recordAt3040(1.0);
         pos.adLocal[2] = c.height;
         CompInfoRecT vel = pos;
@@ -154,7 +154,7 @@ protected:
             }
         }
         ASSERT_GT(m_ephemerides.size(), 5u);
-        m_elev.init(true);
+        ASSERT_EQ(m_elev.init(true), 0);
     }
 
     POS::ORB::OrbitTableC m_table;

@@ -15,6 +15,7 @@
 #include "Pos/Pos_Pcc/POS_PCC_Objects.h"
 #include "Pos/Pos_Ref/POS_REF_Data.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,8 +37,8 @@ struct CalcObjects {
         POS::ROV::init();
         POS::REF::init();
         POS::SAT::init();
-        getCheckEngine()->position.init(nullptr);
-        getMainEngine()->position.init(nullptr);
+        EXPECT_EQ(getCheckEngine()->position.init(nullptr), 0);
+        EXPECT_EQ(getMainEngine()->position.init(nullptr), 0);
         POS::PCC::CalcObjectsT& o = POS::PCC::calcObjects();
         o.poCalc = calc.get();
         o.poNswCfg = cfg.get();
