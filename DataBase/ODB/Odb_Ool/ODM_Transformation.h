@@ -11,22 +11,20 @@
 // parameter setter and assignment alike, so the previous block stays.
 // Copies made in another job drop the hybrid references into the first.
 #include "ODB/Odb_Ool/ODM_ControlPointPairSet.h"
-#include "ODB/Odb_Ool/ODM_PersistentObject.h"
+#include "ODB/Odb_Ool/ODM_ParameterisedObject.h"
 #include "ODB/Odb_Ool/ODM_TransformationParam.h"
-
-#include "ODM_WString.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace ODM {
 
-class TransformationC : public PersistentObjectT<TransformationC> {
+class TransformationC : public ParameterisedObjectT<TransformationC, TransformationParamC, UndefinedTrfParamC> {
 public:
-    static constexpr unsigned MAX_NAME_LENGTH = 32;
+    static constexpr const char* c_source = "DataBase/ODB/Odb_Ool/ODM_Transformation";
 
     // An undefined block.
-    TransformationC();
+    TransformationC() = default;
     // A name over MAX_NAME_LENGTH characters: 20027; a hybrid block across
     // jobs: 20015; no object either way. A null block gives an undefined one.
     TransformationC(const char16_t* name, double modificationTime, uint8_t status,
@@ -41,19 +39,12 @@ public:
     TransformationC& operator=(const TransformationC& other);
     ~TransformationC() override;
 
-    const char16_t* getName() const { return m_name.wcstr(); }
-    // Over MAX_NAME_LENGTH characters: 20027, nothing changed.
-    void setName(const char16_t* name);
-    double getModificationTime() const { return m_modificationTime; }
-    void setModificationTime(double time);
-    uint8_t getStatus() const { return m_status; }
-    void modifyStatus(uint8_t set, uint8_t clear);
     // The transformation's own block; never null while it is whole.
-    TransformationParamC* getTransformationParameters() const { return m_parameters.get(); }
+    TransformationParamC* getTransformationParameters() const { return heldBlock(); }
     // Holds a clone of `parameters`, an undefined block for null; 20015 for
     // a hybrid block across jobs, nothing changed.
-    void setTransformationParameters(const TransformationParamC* parameters);
-    TransformationKindT getTransformationKind() const { return m_parameters->getTransformationKind(); }
+    void setTransformationParameters(const TransformationParamC* parameters) { replaceBlock(blockToHold(parameters)); }
+    TransformationKindT getTransformationKind() const { return heldBlock()->getTransformationKind(); }
     ControlPointPairSetC* getControlPointPairSet() { return &m_controlPointPairs; }
 
     void release_owned_parts() override;
@@ -64,10 +55,6 @@ private:
     // may hold: a hybrid one is tested first.
     [[nodiscard]] std::unique_ptr<TransformationParamC> blockToHold(const TransformationParamC* parameters) const;
 
-    WStringC<MAX_NAME_LENGTH> m_name;
-    double m_modificationTime = 0.0;
-    uint8_t m_status = 0;
-    std::unique_ptr<TransformationParamC> m_parameters;
     ControlPointPairSetC m_controlPointPairs{this};
 };
 
