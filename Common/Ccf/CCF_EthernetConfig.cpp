@@ -87,7 +87,7 @@ long EthernetConfigC::activateInSystem(SYS::CommonSystemConfigSetC* set)
     config.subnetMask = m_oItem.getSubnetMask();
     // The interface reports itself up or down at the port controller; the
     // item's values stand either way.
-    services->getBssNetEthernetController()->setEthPortConfig(config);
+    (void)services->getBssNetEthernetController()->setEthPortConfig(config);
     interfaces->setNetworkFlags(NETWORK_FLAG_ETHERNET, true);
     return CPI::RC_OK;
 }

@@ -26,7 +26,10 @@ uint16_t& SensorTypePropertiesC::__getSensorType()
         return m_uiSensorType;
     }
     unsigned short type = m_uiSensorType;
-    m_poCommonNvRamController->getSensorType(&type);
+    // Without a stored type the last one known stands; a stored type outside
+    // the table is taken as it is (RC_NA), and the callers' switches fall to
+    // their defaults.
+    (void)m_poCommonNvRamController->getSensorType(&type);
     m_uiSensorType = type;
     return m_uiSensorType;
 }

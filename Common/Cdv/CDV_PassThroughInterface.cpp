@@ -72,7 +72,9 @@ void PassThroughInterfaceC::pass(const unsigned char* data, unsigned short lengt
         }
         for (BSS::BIO::WriterC* target : m_targets) {
             if (target != nullptr && target != m_ownWriter) {
-                target->write(bytes, count);
+                // A target that refuses loses this piece; the others
+                // still get it.
+                (void)target->write(bytes, count);
             }
         }
         done = static_cast<unsigned short>(done + count);

@@ -3,6 +3,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_MemDeviceController.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Rate.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
 
 namespace CSC {
@@ -42,7 +43,7 @@ void SystemMonitorerC::onStart(unsigned short event, unsigned long)
         return;
     }
     m_tick.setProperties(BSS::TIM::RateC(TICK_MS), TICK_OFFSET_MS, &SystemMonitorerC::onTick, this, true);
-    m_tick.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_tick.attach(&m_task));
     if (BSS::HAL::MemDeviceControllerC* devices = m_devices.load()) {
         m_deviceObserver.attach(devices->getPCCardChangedSubject());
     }

@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_CommonNvRamController.h"
 #include "Bss/Bss_Hal/BSS_HAL_HardwareController.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cdv/CDV_RxComAccessor.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Lod/LOD_CommonUpload.h"
@@ -77,7 +78,11 @@ void CommonLoaderC::storeOverloading()
 {
     if (BSS::HAL::HardwareControllerC* hardware = BSS::HAL::HardwareControllerC::getInstance()) {
         const unsigned char flag = m_overloading ? 1 : 0;
-        hardware->getNvRamController()->writeUserDefData(OVERLOADING_ITEM, &flag, 1);
+        // The flag holds in memory either way; a refused write loses it only
+        // at the next start, which the report names.
+        if (hardware->getNvRamController()->writeUserDefData(OVERLOADING_ITEM, &flag, 1) != CPI::RC_OK) {
+            SYS_PANIC("overloading flag %d not stored", flag, 0);
+        }
     }
 }
 

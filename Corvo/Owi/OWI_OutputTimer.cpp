@@ -1,6 +1,7 @@
 #include "Owi/OWI_OutputTimer.h"
 
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Owi/OWI_Message.h"
 
 namespace OWI {
@@ -24,7 +25,7 @@ void OutputTimerC::arm(const BSS::TIM::GpsC& time)
 {
     m_scheduled = time;
     m_timer.setProperties(time, BSS::TSK::Param0T(&OutputTimerC::onOutputTimer), this);
-    m_timer.attach(m_portTask);
+    SYS_PANIC_UNLESS_OK(m_timer.attach(m_portTask));
 }
 
 void OutputTimerC::reschedule()

@@ -169,13 +169,13 @@ unsigned char answerMemoryStatus(SubControllerC& port)
         }
         unsigned long size = 0;
         unsigned long free = 0;
-        devices->getSpace(device, &size);
+        const long sizeRc = devices->getSpace(device, &size);
         const long rc = devices->getFreeSpace(device, &free);
         if (free > size) {
             return RESULT_NOT_AVAILABLE;
         }
         MemoryStatusRecT::DeviceT& d = record.device[device];
-        d.valid = rc == CPI::RC_OK;
+        d.valid = rc == CPI::RC_OK && sizeRc == CPI::RC_OK;
         d.totalBytes = size;
         d.freeBytes = free;
     }

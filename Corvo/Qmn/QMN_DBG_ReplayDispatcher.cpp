@@ -165,7 +165,9 @@ void ReplayDispatcherC::handleTime(const BSS::TIM::GpsC& time)
     time.makeToCurrentTime();
     m_started = true;
     if (gated || !paced) {
-        POS_CTL_WakeupOrbitTask();
+        // Refused under overflow, this step's wake-up is lost; the next step
+        // wakes the orbit task again.
+        (void)POS_CTL_WakeupOrbitTask();
     }
     if (gated && !(time < m_start)) {
         m_mask &= ~WAIT_FOR_START;

@@ -63,8 +63,8 @@ void mainFirmware()
         mainTask.init(BSS::TSK::StartModeT{0});
         mainTask.start(BSS::TSK::StartModeT{0});
         started = true;
-        mainTask.attachTimeRequest(&aliveTimer);
-        mainTask.requestExecution(&QMN::CorvoMainControllerC::startSystem, &controller, 0, 0);
+        SYS_PANIC_UNLESS_OK(mainTask.attachTimeRequest(&aliveTimer));
+        SYS_PANIC_UNLESS_OK(mainTask.requestExecution(&QMN::CorvoMainControllerC::startSystem, &controller, 0, 0));
 
         watchHeartbeat(mainTask, controller.getWatchdog());
 

@@ -249,16 +249,12 @@ long TestControllerC::startTest()
     if (isTestRunning()) {
         return RC_NOTOK;
     }
-    m_task.requestExecution(&TestControllerC::handleBegin, this, 0, 0);
-    return RC_OK;
+    return m_task.requestExecution(&TestControllerC::handleBegin, this, 0, 0);
 }
 
 long TestControllerC::stopTest()
 {
-    if (isTestRunning()) {
-        m_task.requestExecution(&TestControllerC::handleEnd, this, REASON_STOP_COMMAND, 0);
-    }
-    return RC_OK;
+    return isTestRunning() ? m_task.requestExecution(&TestControllerC::handleEnd, this, REASON_STOP_COMMAND, 0) : RC_OK;
 }
 
 long TestControllerC::getResult()
@@ -354,7 +350,7 @@ long TestControllerC::getSettings(SettingsT& settings)
 void TestControllerC::start(BSS::TSK::StartModeT mode)
 {
     SysComponentContainerC::start(mode);
-    m_task.requestExecution(&TestControllerC::handleStart, this, 0, 0);
+    SYS_PANIC_UNLESS_OK(m_task.requestExecution(&TestControllerC::handleStart, this, 0, 0)); // the queue is empty at start
 }
 
 void TestControllerC::stop(BSS::TSK::StopModeT mode)
@@ -590,7 +586,7 @@ void TestControllerC::cycleStart()
 
     const long onMinutes = cycle == 1 ? m_state.firstOnTime : m_state.onTime;
     m_cycleEndTimer.setProperties(afterMinutes(m_cycleStartGps, onMinutes), &TestControllerC::handleCycleEnd, this);
-    m_cycleEndTimer.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_cycleEndTimer.attach(&m_task));
     // Positions at the observation interval while the cycle runs.
     QCF::PositionConfigC position;
     if (m_configurator != nullptr && position.get() == RC_OK) {
@@ -600,10 +596,10 @@ void TestControllerC::cycleStart()
     m_testDelayTimer.setProperties(
         BSS::TIM::GpsC::fromTotalMs(m_cycleStartGps.getTotalMs() + m_testDelay * 1000LL),
         &TestControllerC::handleTestDelay, this);
-    m_testDelayTimer.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_testDelayTimer.attach(&m_task));
     m_temperatureTimer.setProperties(BSS::TIM::RateC(m_temperaturePeriod * 1000UL), 0,
                                      &TestControllerC::handleTemperature, this, false);
-    m_temperatureTimer.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_temperatureTimer.attach(&m_task));
     m_observationObserver.attach(POS::ROV::getObservationSubject());
     if (m_meController != nullptr) {
         m_engineStatusObserver.attach(m_meController->getErrorStatusSubject());
@@ -648,7 +644,9 @@ void TestControllerC::handleEngineStatus(unsigned short, unsigned long)
     if ((body.ulValue[1] & CDV::MEC::ME_STATUS_ERROR_BITS) != 0 && (m_failure & FL_ENGINE_ERROR) == 0) {
         fail("ME error", FL_ENGINE_ERROR);
         m_log.write("         ME Receiver Error 0x%08X, Status 0x%08X\r\n", body.ulValue[0], body.ulValue[1]);
-        m_task.requestExecution(&TestControllerC::handleCycleStop, this, REASON_ERROR, 0);
+        // Refused under overflow, the failure stays recorded and the cycle
+        // ends at its end timer.
+        (void)m_task.requestExecution(&TestControllerC::handleCycleStop, this, REASON_ERROR, 0);
     }
 }
 
@@ -707,7 +705,9 @@ void TestControllerC::handleObservation(unsigned short handle, unsigned long)
     m_firstObservationSeen = true;
     m_lastObservation = time;
     if (failed) {
-        m_task.requestExecution(&TestControllerC::handleCycleStop, this, REASON_ERROR, 0);
+        // Refused under overflow, the failure stays recorded and the cycle
+        // ends at its end timer.
+        (void)m_task.requestExecution(&TestControllerC::handleCycleStop, this, REASON_ERROR, 0);
     }
 }
 
@@ -936,7 +936,9 @@ void TestControllerC::handleCycleStop(unsigned short reason, unsigned long)
     }
     m_log.write("\r\n%sTest end reached\r\n", prefix.c_str());
     m_log.flush();
-    m_task.requestExecution(&TestControllerC::handleEnd, this, REASON_NORMAL, 0);
+    // Refused only when the queue overflowed meanwhile; the test then stays
+    // stopped without its end, which the panic report names.
+    SYS_PANIC_UNLESS_OK(m_task.requestExecution(&TestControllerC::handleEnd, this, REASON_NORMAL, 0));
 }
 
 void TestControllerC::writeCycleStatistic()

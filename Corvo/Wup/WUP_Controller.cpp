@@ -74,7 +74,7 @@ void ControllerC::armEndTimer(const WakeUpSessionC& session)
     end.toTimeBase(BSS::TIM::TB_GPS);
     m_endTimer.detach();
     m_endTimer.setProperties(end, &ControllerC::handleTimerReq, this);
-    m_endTimer.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_endTimer.attach(&m_task));
 }
 
 void ControllerC::handleNextWakeUpSession()

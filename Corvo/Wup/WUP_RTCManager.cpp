@@ -3,6 +3,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_EFIController.h"
 #include "Bss/Bss_Tim/BSS_TIM_GpsTime.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 
 namespace WUP {
 
@@ -25,7 +26,7 @@ void RTCManagerC::setAlarm(const BSS::TIM::ModJulC& start)
     at.toTimeBase(BSS::TIM::TB_GPS);
     m_alarm.detach();
     m_alarm.setProperties(at, &RTCManagerC::raiseAlarm, this);
-    m_alarm.attach(m_task);
+    SYS_PANIC_UNLESS_OK(m_alarm.attach(m_task));
 }
 
 void RTCManagerC::clearAlarm()

@@ -10,7 +10,9 @@ public:
     BitCollectorC(unsigned char* buffer, unsigned short size, unsigned short startBit);
 
     // Write the low n bits of the value. When fewer bits are free, nothing is
-    // written, the overflow count grows by n and the result is false.
+    // written, the overflow count grows by n and the result is false. The
+    // collector keeps count of what it refused: an encoder writes its fields
+    // and checks getOverflowBits() once before it sends.
     bool pushBitsUi(unsigned char value, unsigned short n) { return n <= 8 && push(value, n); }
     bool pushBitsUn(unsigned short value, unsigned short n) { return n <= 16 && push(value, n); }
     bool pushBitsUl(unsigned long value, unsigned short n) { return n <= 32 && push(value, n); }
@@ -38,7 +40,9 @@ public:
     unsigned long popBitsUl(unsigned short n) { return n <= 32 ? pop(n) : 0; }
     // Moves n bits into a collector; false, nothing moved, when fewer are left
     // here or free there.
-    bool popBits(BitCollectorC* destination, unsigned short n);
+    [[nodiscard]] bool popBits(BitCollectorC* destination, unsigned short n);
+    // False, nothing skipped, when fewer are left; like the pops, for readers
+    // that checked the size before they read.
     bool skip(unsigned short n);
     uint32_t getRemainingBits() const { return m_totalBits - m_position; }
 

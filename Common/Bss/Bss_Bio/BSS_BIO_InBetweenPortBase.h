@@ -22,7 +22,7 @@ public:
     void reset() override;
 
     // As a writer: RC_OK with the data dropped when no writer is behind it.
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override;
 
     // As a reader.

@@ -5,7 +5,7 @@ namespace BSS::BIO {
 class WriterC {
 public:
     virtual ~WriterC() = default;
-    virtual long write(const unsigned char* data, unsigned short length) = 0;
+    [[nodiscard]] virtual long write(const unsigned char* data, unsigned short length) = 0;
     virtual void discardWr() = 0;
 };
 

@@ -19,7 +19,7 @@ public:
     // A second signal before a wait is lost.
     void signal();
     // RC_OK when signalled, RC_TIME_OUT on a time-out.
-    long wait(long milliseconds);
+    [[nodiscard]] long wait(long milliseconds);
 
 private:
     std::unique_ptr<OS::SemaphoreC> m_sem;

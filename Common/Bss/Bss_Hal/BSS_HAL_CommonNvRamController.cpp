@@ -443,7 +443,8 @@ void changeForSimulation(Change change)
 
 void setSensorTypeForSimulation(unsigned short sensorType)
 {
-    changeForSimulation([&](CommonNvRamControllerC& c) { c.setSensorType(sensorType); });
+    // A type the controller refuses leaves the stored one in place.
+    changeForSimulation([&](CommonNvRamControllerC& c) { (void)c.setSensorType(sensorType); });
 }
 
 void setSerialNoForSimulation(unsigned long serialNo)

@@ -64,41 +64,41 @@ public:
     void lock();
     void unlock();
 
-    long getBuildDate(char* out);
+    [[nodiscard]] long getBuildDate(char* out);
     bool isProductionFlagSet();
     void setProductionFlag(bool set);
-    long getEquipmentNo(char* out);
+    [[nodiscard]] long getEquipmentNo(char* out);
     void setEquipmentNo(const char* text);
     void clearEquipmentNo();
-    long getSerialNo(unsigned long* out);
+    [[nodiscard]] long getSerialNo(unsigned long* out);
     void setSerialNo(unsigned long serialNo);
     void clearSerialNo();
-    long getVersionNo(unsigned long* out);
-    long getReleaseNo(unsigned long* out);
-    long getBuildNo(unsigned long* out);
+    [[nodiscard]] long getVersionNo(unsigned long* out);
+    [[nodiscard]] long getReleaseNo(unsigned long* out);
+    [[nodiscard]] long getBuildNo(unsigned long* out);
     void setVersionNo(unsigned long value);
     void setReleaseNo(unsigned long value);
     void setBuildNo(unsigned long value);
-    long getSensorType(unsigned short* out);
-    long getSensorType(char* name);
-    long setSensorType(unsigned short sensorType);
+    [[nodiscard]] long getSensorType(unsigned short* out);
+    [[nodiscard]] long getSensorType(char* name);
+    [[nodiscard]] long setSensorType(unsigned short sensorType);
     void clearSensorType();
     bool isSensorRunning();
     void setSensorRunningFlag(bool running);
     bool shallDevSymbolsBeAdded();
     void setDevSymbolsFlag(bool set);
-    long getInitCoords(double& c1, double& c2, double& c3);
+    [[nodiscard]] long getInitCoords(double& c1, double& c2, double& c3);
     void storeInitCoords(double c1, double c2, double c3);
-    long writeUserDefData(unsigned char id, const void* data, unsigned short len);
-    long readUserDefData(unsigned char id, void* buf, unsigned short* len);
-    long writeUserDefDataFlashBckup(unsigned char id, const void* data, unsigned short len);
-    long readUserDefDataFlashBckup(unsigned char id, void* buf, unsigned short* len);
+    [[nodiscard]] long writeUserDefData(unsigned char id, const void* data, unsigned short len);
+    [[nodiscard]] long readUserDefData(unsigned char id, void* buf, unsigned short* len);
+    [[nodiscard]] long writeUserDefDataFlashBckup(unsigned char id, const void* data, unsigned short len);
+    [[nodiscard]] long readUserDefDataFlashBckup(unsigned char id, void* buf, unsigned short* len);
     long setSensorTypeChangeAdaptor(SensorTypeChangeAdaptorI* adaptor);
 
     static bool isValidSensorType(unsigned long sensorType);
 
 private:
-    long getProductionNumber(unsigned short offset, unsigned bit, unsigned long* out);
+    [[nodiscard]] long getProductionNumber(unsigned short offset, unsigned bit, unsigned long* out);
     void setProductionNumber(unsigned short offset, unsigned bit, unsigned long value, bool valid);
     template <class BlockT>
     static void setBit(BlockT& block, unsigned short offset, unsigned bit, bool set);

@@ -21,10 +21,10 @@ public:
     void connect(HardwareControllerC& hwController);
     HardwareControllerC* getHwController() const { return m_hwController; }
 
-    long checkMemoryDevice(MemDeviceType device, unsigned long expectedMB);
-    long testMemoryDevice(MemDeviceType device);
-    long testSycard(MemDeviceType device, unsigned short& errorCode);
-    long testCFCard(CFCARD_TESTMODE mode);
+    [[nodiscard]] long checkMemoryDevice(MemDeviceType device, unsigned long expectedMB);
+    [[nodiscard]] long testMemoryDevice(MemDeviceType device);
+    [[nodiscard]] long testSycard(MemDeviceType device, unsigned short& errorCode);
+    [[nodiscard]] long testCFCard(CFCARD_TESTMODE mode);
 
 private:
     MemDeviceControllerC* devices() const;

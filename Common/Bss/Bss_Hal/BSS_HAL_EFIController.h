@@ -87,7 +87,7 @@ public:
     [[nodiscard]] long GetPowerUpMode(EFI_POWER_UP_MODE* mode);
     [[nodiscard]] long GetActiveBattery(EFI_BAT_TYPE* kind);
     EFI_BAT_TYPE positionToKind(EFI_BAT_POS_TYPE position) const;
-    long kindToPosition(EFI_BAT_TYPE kind, EFI_BAT_POS_TYPE* position) const;
+    [[nodiscard]] long kindToPosition(EFI_BAT_TYPE kind, EFI_BAT_POS_TYPE* position) const;
     [[nodiscard]] long GetBatteryConditions(EFI_BAT_POS_TYPE* active, EFI_BATTERY_CONDITION conditions[3]);
     [[nodiscard]] long GetBatteryCondition(EFI_BAT_TYPE kind, EFI_BATTERY_CONDITION* condition);
     [[nodiscard]] long UpdateBatteryConditions(EFI_BAT_POS_TYPE* active, EFI_BATTERY_CONDITION conditions[3]);
@@ -118,7 +118,7 @@ public:
     long GetConnectedAndPossibleToSwitchBattery(bool*, bool*, bool*, bool*, bool*, bool*) { return 0; }
     long calcBatCap1WireInfo(EFI_BAT_POS_TYPE position, unsigned char* capacity);
     unsigned short calcBatRemTime1WireInfo(unsigned char, EFI_BAT_TYPE) { return 180; }
-    long GetDeviceCode(EFI_DEVICES slot, EFI_MEMORY_DATA* code);
+    [[nodiscard]] long GetDeviceCode(EFI_DEVICES slot, EFI_MEMORY_DATA* code);
     [[nodiscard]] long GetDeviceSerialNo(EFI_DEVICES slot, unsigned long long* serial);
     long SetPortPowerConfig(EFI_EXT_POWERPORT, bool) { return 0; }
     long SetWakeupConfig(EFI_WAKE_UP_DEVICES, bool) { return 0; }
@@ -155,13 +155,13 @@ public:
 
 private:
     enum FrameKindT : unsigned char { FRAME_SYNC = 0x80, FRAME_WRITE = 0x40, FRAME_READ = 0x00 };
-    long exchangeFrame(FrameKindT kind, unsigned char length, unsigned char address, const unsigned char* out,
+    [[nodiscard]] long exchangeFrame(FrameKindT kind, unsigned char length, unsigned char address, const unsigned char* out,
                        unsigned char* in);
-    long accessFrame(FrameKindT kind, unsigned char length, unsigned char address, const unsigned char* out,
+    [[nodiscard]] long accessFrame(FrameKindT kind, unsigned char length, unsigned char address, const unsigned char* out,
                      unsigned char* in);
-    long readRegister(unsigned char address, unsigned char* value) { return GetFrame(1, address, value); }
-    long waitMemoryIdle(unsigned char* control);
-    long readMemory(unsigned char command, unsigned short address, EFI_MEMORY_DATA* data, bool checkError);
+    [[nodiscard]] long readRegister(unsigned char address, unsigned char* value) { return GetFrame(1, address, value); }
+    [[nodiscard]] long waitMemoryIdle(unsigned char* control);
+    [[nodiscard]] long readMemory(unsigned char command, unsigned short address, EFI_MEMORY_DATA* data, bool checkError);
     bool deviceTypeIs(EFI_DEVICES slot, unsigned char a, unsigned char b);
 
     BSS::TSK::CommandTaskC m_task;

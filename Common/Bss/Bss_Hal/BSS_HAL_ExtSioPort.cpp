@@ -126,7 +126,8 @@ void ExtSioPortC::updateReadLimits(short numBytes, const unsigned char (*trigger
     m_funcs.rxTrigger(m_funcs.driver, count, triggers, flush ? 1 : 0);
     if (flush) {
         if (ReaderTaskC* task = getReaderTask()) {
-            task->announceData(0);
+            // Refused, the bytes stay pending until the queue has room.
+            (void)task->announceData(0);
         }
     }
 }

@@ -14,7 +14,7 @@ public:
 
     explicit FlashBackupC(FlashControllerC* flash) : m_flash(flash) {}
 
-    bool restoreWithFlashBackup(void* block, unsigned short blockNumber);
+    [[nodiscard]] bool restoreWithFlashBackup(void* block, unsigned short blockNumber);
     void updateFlash(const void* data, unsigned long length);
 
 private:

@@ -65,9 +65,19 @@ void HardwareControllerC::execute(BSS::TSK::Param0T param0, unsigned short event
     dispatch(param0, event, param);
 }
 
-void HardwareControllerC::post(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
+long HardwareControllerC::post(BSS::TSK::Param0T param0, unsigned short event, unsigned long param)
 {
-    m_task.requestExecution(param0, this, event, param);
+    return m_task.requestExecution(param0, this, event, param);
+}
+
+long HardwareControllerC::postShutdown()
+{
+    const long rc = post(&HardwareControllerC::processShutdown);
+    if (rc != RC_OK) {
+        GuardC lock(m_mutex);
+        c_ShutdownCommandInfo = ShutdownCommandInfoT{};
+    }
+    return rc;
 }
 
 void HardwareControllerC::start(BSS::TSK::StartModeT mode)
@@ -75,8 +85,9 @@ void HardwareControllerC::start(BSS::TSK::StartModeT mode)
     SysComponentContainerC::start(mode);
     m_irregularShutdown = m_nvram.isSensorRunning();
     m_nvram.setSensorRunningFlag(true);
-    post(&HardwareControllerC::synchronize, 1);
-    post(&HardwareControllerC::processBspTasks);
+    // The queue is empty at start.
+    SYS_PANIC_UNLESS_OK(post(&HardwareControllerC::synchronize, 1));
+    SYS_PANIC_UNLESS_OK(post(&HardwareControllerC::processBspTasks));
 }
 
 void HardwareControllerC::stop(BSS::TSK::StopModeT mode)
@@ -119,7 +130,7 @@ void HardwareControllerC::synchronize(unsigned short event, unsigned long)
         };
         for (const auto& p : periodic) {
             p.request.setProperties(BSS::TIM::RateC(p.period), p.offset, p.param0, this, true);
-            p.request.attach(&m_task);
+            SYS_PANIC_UNLESS_OK(p.request.attach(&m_task));
         }
     }
     processPowerCheck(0, 0);
@@ -260,19 +271,19 @@ void HardwareControllerC::processShutdown(unsigned short, unsigned long)
 void HardwareControllerC::requestShutdown(unsigned short seconds)
 {
     if (seconds == 0) {
-        post(&HardwareControllerC::processShutdown);
+        SYS_PANIC_UNLESS_OK(post(&HardwareControllerC::processShutdown));
         return;
     }
     m_shutdownRequest.detach();
     m_shutdownRequest.setProperties(seconds * 1000ul, &HardwareControllerC::processShutdown, this);
-    m_shutdownRequest.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_shutdownRequest.attach(&m_task));
 }
 
 void HardwareControllerC::requestShutdown(const GpsC& at)
 {
     m_shutdownRequest.detach();
     m_shutdownRequest.setProperties(at, &HardwareControllerC::processShutdown, this);
-    m_shutdownRequest.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_shutdownRequest.attach(&m_task));
 }
 
 long HardwareControllerC::registerShutdownCommand(ShutdownCommandC* command, BSS::TSK::Param0T param0,
@@ -290,21 +301,18 @@ long HardwareControllerC::requestShutdownExecution(ShutdownCommandC* command, BS
                                                    unsigned short event, unsigned long param)
 {
     const long rc = registerShutdownCommand(command, param0, event, param);
-    if (rc == RC_OK) {
-        post(&HardwareControllerC::processShutdown);
-    }
-    return rc;
+    return rc == RC_OK ? postShutdown() : rc;
 }
 
 long HardwareControllerC::requestRebootExecution(ShutdownCommandC* command, BSS::TSK::Param0T param0,
                                                  unsigned short event, unsigned long param)
 {
     const long rc = registerShutdownCommand(command, param0, event, param);
-    if (rc == RC_OK) {
-        m_efi.ClearColdStart();
-        post(&HardwareControllerC::processShutdown);
+    if (rc != RC_OK) {
+        return rc;
     }
-    return rc;
+    m_efi.ClearColdStart();
+    return postShutdown();
 }
 
 void HardwareControllerC::setAlarm(const GpsC& at)

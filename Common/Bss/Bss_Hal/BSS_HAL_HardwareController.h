@@ -69,16 +69,16 @@ public:
 
     void requestShutdown(unsigned short seconds);
     void requestShutdown(const BSS::TIM::GpsC& at);
-    long requestShutdownExecution(ShutdownCommandC* command, BSS::TSK::Param0T param0, unsigned short event,
+    [[nodiscard]] long requestShutdownExecution(ShutdownCommandC* command, BSS::TSK::Param0T param0, unsigned short event,
                                   unsigned long param);
-    long requestRebootExecution(ShutdownCommandC* command, BSS::TSK::Param0T param0, unsigned short event,
+    [[nodiscard]] long requestRebootExecution(ShutdownCommandC* command, BSS::TSK::Param0T param0, unsigned short event,
                                 unsigned long param);
     void requestReboot(unsigned short seconds, unsigned char minutes);
     void requestReboot(const BSS::TIM::GpsC& at, unsigned char minutes);
     void requestReboot(const BSS::TIM::GpsC& shutdownAt, const BSS::TIM::GpsC& powerOnAt);
     void requestReboot(unsigned short seconds, const BSS::TIM::GpsC& powerOnAt);
 
-    static long switchSystemOff();
+    [[nodiscard]] static long switchSystemOff();
 
 private:
     void processShutdown(unsigned short event, unsigned long param);
@@ -91,9 +91,13 @@ private:
     void synchronize(unsigned short event, unsigned long param);
     void processBspTasks(unsigned short event, unsigned long param);
 
-    long registerShutdownCommand(ShutdownCommandC* command, BSS::TSK::Param0T param0, unsigned short event,
+    [[nodiscard]] long registerShutdownCommand(ShutdownCommandC* command, BSS::TSK::Param0T param0, unsigned short event,
                                  unsigned long param);
-    void post(BSS::TSK::Param0T param0, unsigned short event = 0, unsigned long param = 0);
+    // RC_OK, or RC_NOTOK when the task's queue refused the command.
+    [[nodiscard]] long post(BSS::TSK::Param0T param0, unsigned short event = 0, unsigned long param = 0);
+    // Posts the switch-off; when refused, the registered command is dropped
+    // again (it stays the caller's) and the refusal returned.
+    [[nodiscard]] long postShutdown();
     void setAlarm(const BSS::TIM::GpsC& at);
     void stopForBattery(const char* reason);
     void notifyPowerWarning(unsigned short event, unsigned long param);

@@ -17,7 +17,7 @@ enum MemDeviceType : uint8_t { MEM_INTERNAL = 0, MEM_CFCARD = 1, MEM_RAMDISK = 2
 
 class SpaceReservationAdapterI {
 public:
-    virtual long getReservedSpace(MemDeviceType device, unsigned long* bytes) = 0;
+    [[nodiscard]] virtual long getReservedSpace(MemDeviceType device, unsigned long* bytes) = 0;
 
 protected:
     ~SpaceReservationAdapterI() = default;
@@ -32,11 +32,11 @@ public:
 
     bool isAvailable(MemDeviceType device) const { return device <= MEM_FLASH; }
     bool isAvailableUnformatted(MemDeviceType) const { return false; }
-    long getDevicePath(MemDeviceType device, char* path) const;
-    long getSpace(MemDeviceType device, unsigned long* bytes);
-    long getFreeSpace(MemDeviceType device, unsigned long* bytes);
-    long getAvailableSpace(MemDeviceType device, unsigned long* bytes);
-    long getAvailableSpaceSecondLimit(MemDeviceType device, unsigned long* bytes);
+    [[nodiscard]] long getDevicePath(MemDeviceType device, char* path) const;
+    [[nodiscard]] long getSpace(MemDeviceType device, unsigned long* bytes);
+    [[nodiscard]] long getFreeSpace(MemDeviceType device, unsigned long* bytes);
+    [[nodiscard]] long getAvailableSpace(MemDeviceType device, unsigned long* bytes);
+    [[nodiscard]] long getAvailableSpaceSecondLimit(MemDeviceType device, unsigned long* bytes);
     void setActiveDevice(MemDeviceType device);
     MemDeviceType getActiveDevice();
     void claimDeviceAccess(MemDeviceType device);
@@ -53,7 +53,7 @@ public:
     BSS::TSK::SubjectC* getNewMemInfoAvailSubject() { return &m_newMemInfoSubject; }
 
     // For the system monitor and the owner of the devices.
-    long formatDevice(MemDeviceType device, bool quick, BSS::TSK::CommandC*& followUp);
+    [[nodiscard]] long formatDevice(MemDeviceType device, bool quick, BSS::TSK::CommandC*& followUp);
     void setFreeMemorySpace(unsigned long cfTotal, unsigned long cfFree, unsigned long intTotal,
                             unsigned long intFree, unsigned long flashTotal, unsigned long flashFree,
                             unsigned long ramTotal, unsigned long ramFree, unsigned char validBits, bool force);
@@ -67,7 +67,7 @@ private:
     };
     // Index of a device's figures, or -1.
     static int indexOf(MemDeviceType device);
-    long checkFigures(MemDeviceType device, FiguresT& figures);
+    [[nodiscard]] long checkFigures(MemDeviceType device, FiguresT& figures);
 
     uint8_t m_cfClaims = 0;
     BSS::TSK::SubjectC m_pcCardChangedSubject;

@@ -17,7 +17,7 @@ public:
     static constexpr unsigned short FIXED_SIZE = sizeof(DATA_BLOCK);
 
     // True when the block passed its check; else it was reset to empty.
-    bool init(unsigned char* start, unsigned short size, unsigned short version)
+    [[nodiscard]] bool init(unsigned char* start, unsigned short size, unsigned short version)
     {
         if (size < FIXED_SIZE + HEADER_SIZE) {
             SYS_PANIC("unBlockSize >= sizeof(DATA_BLOCK) + (8)", size, FIXED_SIZE);
@@ -89,7 +89,7 @@ public:
 
     const unsigned char* field(unsigned short offset) const { return m_data + offset; }
 
-    bool writeItem(unsigned char id, const void* data, unsigned short len)
+    [[nodiscard]] bool writeItem(unsigned char id, const void* data, unsigned short len)
     {
         unsigned short used = static_cast<unsigned short>(m_used - FIXED_SIZE);
         if (!writeUserDefinedData(listStart(), m_start + m_size, id, static_cast<const unsigned char*>(data), len,
@@ -103,7 +103,7 @@ public:
 
     // `len`: the room at `buffer` in, the item's length out. RC_NA when there
     // is no such item, RC_NOTOK (nothing copied) when it needs more room.
-    long readItem(unsigned char id, void* buffer, unsigned short* len)
+    [[nodiscard]] long readItem(unsigned char id, void* buffer, unsigned short* len)
     {
         if (readUserDefinedData(listStart(), m_start + m_size, id, static_cast<unsigned char*>(buffer), len)) {
             return CPI::RC_OK;

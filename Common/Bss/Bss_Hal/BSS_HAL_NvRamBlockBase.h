@@ -24,11 +24,11 @@ protected:
     // `len` holds the room at `buf` on entry and the item's length on return.
     // An item longer than the room is not copied: false with `len` set to the
     // length it needs. An item that does not exist: false with `len` 0.
-    static bool readUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id, unsigned char* buf,
+    [[nodiscard]] static bool readUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id, unsigned char* buf,
                                     unsigned short* len);
-    static bool getSizeUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id,
+    [[nodiscard]] static bool getSizeUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id,
                                        unsigned short* len);
-    static bool writeUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id,
+    [[nodiscard]] static bool writeUserDefinedData(unsigned char* start, unsigned char* end, unsigned char id,
                                      const unsigned char* data, unsigned short len, unsigned short& used,
                                      unsigned char& checksum);
 

@@ -119,7 +119,7 @@ public:
 
 private:
     // Takes `directory` (closed with the search).
-    static long startSearch(int directory, int statFlags, const char* mask, void*& handle, FILEINFO* info);
+    [[nodiscard]] static long startSearch(int directory, int statFlags, const char* mask, void*& handle, FILEINFO* info);
     static unsigned long getSpace(const char* dir);
     static unsigned long getFreeSpace(const char* dir);
     // The derived path when a root is set; else the default one, created.

@@ -259,7 +259,8 @@ void ReaderTaskC::main()
                 limitsChanged(&earlier);
                 passChangedLimits(false);
                 if (!earlier) {
-                    announceData(0);
+                    // Refused, the bytes stay pending for the next try.
+                    (void)announceData(0);
                 }
             }
             continue;

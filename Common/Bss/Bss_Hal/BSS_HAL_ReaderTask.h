@@ -46,10 +46,10 @@ public:
 
     // Driver side: the next free contiguous region of the ring, at most
     // `*length` bytes; RC_NOTOK (length 0) when the ring is full.
-    long getNextRxBuffer(unsigned char** buffer, unsigned long* length);
+    [[nodiscard]] long getNextRxBuffer(unsigned char** buffer, unsigned long* length);
     // Driver side: `count` bytes were stored. -1 when the queue was full (the
     // bytes stay pending and go out with the next announcement).
-    long announceData(unsigned short count);
+    [[nodiscard]] long announceData(unsigned short count);
 
     void getStatistics(unsigned long* rxBufferFull, unsigned long* rxQueueFull, unsigned long* sizeOverflow,
                        unsigned long* bytesRead, unsigned long* bytesDiscarded);
@@ -73,7 +73,7 @@ private:
     };
     void passChangedLimits(bool onlyWhenNotEarlier);
     void deliver(const RxMsgT& msg);
-    bool post(const RxMsgT& msg);
+    [[nodiscard]] bool post(const RxMsgT& msg);
 
     std::mutex m_mutex; // ring positions, pending count, flags, statistics
     std::vector<unsigned char> m_ring;

@@ -47,7 +47,7 @@ public:
     unsigned long getDroppedBytes() const { return m_dropped; }
 
 protected:
-    long callbackInstall(long which, SioCallbackT callback, void* argument, SioCallbackT* oldCallback,
+    [[nodiscard]] long callbackInstall(long which, SioCallbackT callback, void* argument, SioCallbackT* oldCallback,
                          void** oldArgument);
     virtual void openClose(int open) = 0;
     virtual void rxEnable(int enable);
@@ -74,7 +74,7 @@ private:
     void announceHeldLocked();
     // storeByte under `lock`; false also when the region was dropped since
     // it was dropped `drops` times.
-    bool storeLocked(std::unique_lock<std::mutex>& lock, unsigned char byte, long retryMs, bool waitEveryRequest,
+    [[nodiscard]] bool storeLocked(std::unique_lock<std::mutex>& lock, unsigned char byte, long retryMs, bool waitEveryRequest,
                      unsigned long drops);
 
     struct CallbackT {

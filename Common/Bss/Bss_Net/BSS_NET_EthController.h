@@ -15,7 +15,7 @@ public:
     void disconnect(NetPortControllerC&) { m_controller = nullptr; }
     // Takes the interface down at the controller, applies subnet mask, own
     // address and gateway, and reports the interface up when all three took.
-    long setEthPortConfig(PortConfig& config);
+    [[nodiscard]] long setEthPortConfig(PortConfig& config);
     void disableEthController() {}
 
 private:

@@ -61,7 +61,9 @@ void NetPortC::disconnect(NetPortControllerC&)
 void NetPortC::tearDown()
 {
     if (m_controller) {
-        m_controller->removeNetPort(m_uiNetPortNumber - 1);
+        // Refused only for a number beyond the table, which setConfig already
+        // reported when the port was entered.
+        (void)m_controller->removeNetPort(m_uiNetPortNumber - 1);
     }
     setWriter(nullptr);
     setReader(nullptr);
@@ -72,6 +74,7 @@ long NetPortC::setConfig(const NetPortCfgT& config)
 {
     GuardC lock(m_mutex);
     const unsigned char index = m_uiNetPortNumber - 1;
+    long rc = RC_OK;
     if ((m_entry.mode == NETPORT_SERVER && config.mode != NETPORT_SERVER) ||
         (m_entry.mode == NETPORT_CLIENT && config.mode != NETPORT_CLIENT)) {
         tearDown();
@@ -83,10 +86,7 @@ long NetPortC::setConfig(const NetPortCfgT& config)
         m_entry.server->attachTask(m_task);
         setWriter(m_entry.server);
         setReader(m_entry.server);
-        if (m_controller) {
-            m_controller->attachNetPort(&m_entry, index);
-            m_controller->setNetPortConfig(config, index);
-        }
+        rc = enterInController(config, index);
         addComponent(m_entry.server);
         addComponent(m_task);
     } else if (config.mode == NETPORT_CLIENT && m_entry.mode != NETPORT_CLIENT) {
@@ -94,15 +94,21 @@ long NetPortC::setConfig(const NetPortCfgT& config)
         m_entry.client = new NetTcpIpClientC(TASK_ID_BASE + m_uiNetPortNumber, m_onlineSubject);
         setWriter(m_entry.client);
         setReader(m_entry.client);
-        if (m_controller) {
-            m_controller->attachNetPort(&m_entry, index);
-            m_controller->setNetPortConfig(config, index);
-        }
+        rc = enterInController(config, index);
         addComponent(m_entry.client);
     } else if (m_controller && (config.mode == NETPORT_CLIENT || config.mode == NETPORT_SERVER)) {
-        m_controller->setNetPortConfig(config, index);
+        rc = m_controller->setNetPortConfig(config, index);
     }
-    return RC_OK;
+    return rc;
+}
+
+long NetPortC::enterInController(const NetPortCfgT& config, unsigned char index)
+{
+    if (m_controller == nullptr) {
+        return RC_OK;
+    }
+    const long rc = m_controller->attachNetPort(&m_entry, index);
+    return rc == RC_OK ? m_controller->setNetPortConfig(config, index) : rc;
 }
 
 unsigned char NetPortC::getMode()

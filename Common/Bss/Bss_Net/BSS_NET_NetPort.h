@@ -26,11 +26,12 @@ public:
 
     void connect(NetPortControllerC& controller);
     void disconnect(NetPortControllerC& controller);
-    long setConfig(const NetPortCfgT& config);
+    // RC_OK, or the controller's refusal of the port or of the settings.
+    [[nodiscard]] long setConfig(const NetPortCfgT& config);
     unsigned char getMode();
     unsigned char getOnlineState();
-    long connectTcpIp();
-    long disconnectTcpIp();
+    [[nodiscard]] long connectTcpIp();
+    [[nodiscard]] long disconnectTcpIp();
     unsigned char getPortNumber() const { return m_uiNetPortNumber; }
 
 private:
@@ -38,6 +39,8 @@ private:
     // server, its task or the client are stopped and deleted.
     void tearDown();
     void releaseParts();
+    // Enters the port and its settings in the controller's table, if any.
+    [[nodiscard]] long enterInController(const NetPortCfgT& config, unsigned char index);
 
     unsigned char m_uiNetPortNumber;
     NetPortControllerC* m_controller = nullptr;

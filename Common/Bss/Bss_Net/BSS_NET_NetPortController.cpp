@@ -37,8 +37,7 @@ long NetPortControllerC::setNetPortConfig(const NetPortCfgT& config, unsigned ch
     }
     PortT& port = m_ports[index];
     if (!port.notConfiguredYet) {
-        updateNetPorts(config, index);
-        return RC_OK;
+        return updateNetPorts(config, index);
     }
     port.config = config;
     long rc = RC_OK;
@@ -82,14 +81,18 @@ long NetPortControllerC::updateNetPorts(const NetPortCfgT& config, unsigned char
         if (port.entry.mode == NETPORT_SERVER && port.entry.server) {
             port.entry.server->stopPort();
         } else if (port.entry.mode == NETPORT_CLIENT && port.entry.client) {
-            port.entry.client->disconnectTcpIp();
+            // A disconnect the task's queue refused leaves the old connection
+            // up, as the port's state shows; the settings are taken anyway.
+            (void)port.entry.client->disconnectTcpIp();
         }
     }
     port.config = config;
     if (changed) {
         if (port.entry.server) {
             port.entry.server->setPortConfig(&config, m_enabled);
-            startServer(*port.entry.server);
+            // As on the first configuration, the result says whether the
+            // settings were taken; a server that cannot listen shows offline.
+            (void)startServer(*port.entry.server);
         } else if (port.entry.client) {
             port.entry.client->setPortConfig(&config, m_enabled);
         }
@@ -131,8 +134,7 @@ long NetPortControllerC::connectNetPort(unsigned char index)
         return startServer(*entry.server);
     }
     if (entry.mode == NETPORT_CLIENT && entry.client) {
-        entry.client->connectTcpIp();
-        return RC_OK;
+        return entry.client->connectTcpIp();
     }
     return RC_NOTOK;
 }
@@ -148,8 +150,7 @@ long NetPortControllerC::disconnectNetPort(unsigned char index)
         return RC_OK;
     }
     if (entry.mode == NETPORT_CLIENT && entry.client) {
-        entry.client->disconnectTcpIp();
-        return RC_OK;
+        return entry.client->disconnectTcpIp();
     }
     return RC_NOTOK;
 }
@@ -162,7 +163,8 @@ long NetPortControllerC::connectNetInterface(unsigned char bit)
     m_interfaces |= bit;
     for (PortT& port : m_ports) {
         if (port.entry.mode == NETPORT_SERVER && port.entry.server && port.entry.server->getNetInterfType() == bit) {
-            startServer(*port.entry.server);
+            // A server that cannot listen shows offline in its status.
+            (void)startServer(*port.entry.server);
         }
     }
     return RC_OK;
@@ -178,9 +180,11 @@ long NetPortControllerC::disconnectNetInterface(unsigned char bit)
         if (port.entry.mode == NETPORT_SERVER && port.entry.server && port.entry.server->getNetInterfType() == bit) {
             port.entry.server->stopPort();
         } else if (port.entry.mode == NETPORT_CLIENT && port.entry.client && port.entry.client->isOnline()) {
-            port.entry.client->disconnectTcpIp();
+            // Posts the task's queue refused leave the client as it is; its
+            // state shows it, and the next interface change tries again.
+            (void)port.entry.client->disconnectTcpIp();
             if (m_interfaces != 0) {
-                port.entry.client->connectTcpIp();
+                (void)port.entry.client->connectTcpIp();
             }
         }
     }

@@ -12,14 +12,14 @@ public:
 
     NetPortControllerC() = default;
 
-    long attachNetPort(BssNetPort* entry, unsigned short index);
-    long removeNetPort(unsigned short index);
-    long setNetPortConfig(const NetPortCfgT& config, unsigned char index);
-    long updateNetPorts(const NetPortCfgT& config, unsigned char index);
+    [[nodiscard]] long attachNetPort(BssNetPort* entry, unsigned short index);
+    [[nodiscard]] long removeNetPort(unsigned short index);
+    [[nodiscard]] long setNetPortConfig(const NetPortCfgT& config, unsigned char index);
+    [[nodiscard]] long updateNetPorts(const NetPortCfgT& config, unsigned char index);
     void checkHasRelevantNetConfigSetsChanged(const NetPortCfgT& config, unsigned char index);
-    long getPortStatus(unsigned short index, PortStatus& status);
-    long connectNetPort(unsigned char index);
-    long disconnectNetPort(unsigned char index);
+    [[nodiscard]] long getPortStatus(unsigned short index, PortStatus& status);
+    [[nodiscard]] long connectNetPort(unsigned char index);
+    [[nodiscard]] long disconnectNetPort(unsigned char index);
     long connectNetInterface(unsigned char bit);
     long disconnectNetInterface(unsigned char bit);
     bool isNetInterfaceConnected(unsigned char bit) const { return (m_interfaces & bit) != 0; }
@@ -28,7 +28,7 @@ public:
 private:
     // Prepares and starts a server's port: RC_OK, or RC_NOTOK when it could
     // not be prepared.
-    static long startServer(NetTcpIpServerC& server);
+    [[nodiscard]] static long startServer(NetTcpIpServerC& server);
 
     struct PortT {
         BssNetPort entry;

@@ -72,14 +72,12 @@ long NetTcpIpClientC::getPortStatus(PortStatus& status)
 
 long NetTcpIpClientC::connectTcpIp()
 {
-    m_stateMachine.connectTcpIp();
-    return RC_OK;
+    return m_stateMachine.connectTcpIp();
 }
 
 long NetTcpIpClientC::disconnectTcpIp()
 {
-    m_stateMachine.disconnectTcpIp();
-    return RC_OK;
+    return m_stateMachine.disconnectTcpIp();
 }
 
 void NetTcpIpClientC::start(BSS::TSK::StartModeT mode)

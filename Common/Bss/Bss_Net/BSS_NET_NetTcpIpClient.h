@@ -32,27 +32,27 @@ public:
 
     // Takes a configuration of mode 1.
     long setPortConfig(const NetPortCfgT* config, bool enabled);
-    long getPortStatus(PortStatus& status);
-    long connectTcpIp();
-    long disconnectTcpIp();
+    [[nodiscard]] long getPortStatus(PortStatus& status);
+    [[nodiscard]] long connectTcpIp();
+    [[nodiscard]] long disconnectTcpIp();
     bool isOnline() { return m_stateMachine.isOnline(); }
     unsigned char getOnlineState() { return m_stateMachine.getOnlineState(); }
     bool isActive() override { return m_task.isRunning(); }
     void start(BSS::TSK::StartModeT mode) override;
     void stop(BSS::TSK::StopModeT mode) override;
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override {}
     void discardRd() override {}
 
     // Socket level, on the client's task (writeData under the state
     // machine's mutex). RC_OK connected, RC_TIME_OUT still connecting,
     // RC_NOTOK failed.
-    long setupConnection();
-    long waitForConnection(long milliseconds);
+    [[nodiscard]] long setupConnection();
+    [[nodiscard]] long waitForConnection(long milliseconds);
     // RC_OK when bytes arrived (handed to the consumers) or none arrived in
     // time; RC_NOTOK when the connection is gone.
-    long recvData();
-    long writeData(const unsigned char* data, unsigned short length);
+    [[nodiscard]] long recvData();
+    [[nodiscard]] long writeData(const unsigned char* data, unsigned short length);
     void shutdownConnection(bool graceful);
     void onConnectionEstablished();
 

@@ -45,7 +45,7 @@ public:
     void detachWhileInCallback(BSS::BIO::ReadConsumerC* consumer) override;
     void discardRd() override {}
 
-    long getPortStatus(PortStatus& status);
+    [[nodiscard]] long getPortStatus(PortStatus& status);
     void IncNumberOfConnections();
     void DecNumberOfConnections();
     unsigned short getNumberOfConnections();
@@ -59,23 +59,23 @@ public:
 
     // Socket level.
     // Listens on the configured local port (RC_OK when it already does).
-    long setupServer();
+    [[nodiscard]] long setupServer();
     long startPort();
     // Stops listening and asks the task to close the connection.
     long stopPort();
     // Waits up to ACCEPT_WAIT_MS for a client from an admitted address.
-    long setupSocketConnection();
+    [[nodiscard]] long setupSocketConnection();
     // Closes the connection to the client (task thread only).
-    long stopSocketConnection();
+    [[nodiscard]] long stopSocketConnection();
     // Received bytes, 0 when none arrived in RECEIVE_WAIT_MS, -1 when the
     // client closed the connection (task thread only).
-    long receiveData(unsigned char* buffer, unsigned short size);
+    [[nodiscard]] long receiveData(unsigned char* buffer, unsigned short size);
     // An address lies in one of the configured ranges; without any range
     // every address is admitted.
     bool checkIpAdressRange(uint32_t address);
 
     // To the connected client; RC_NA without one.
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override {}
 
 protected:

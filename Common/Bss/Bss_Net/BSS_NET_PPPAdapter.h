@@ -41,7 +41,7 @@ public:
     void setUsername(const char* name);
     void setPassword(const char* password);
     // RC_NA: no PPP implementation fills a status.
-    long getPPPStatus(PPPStatusT* status);
+    [[nodiscard]] long getPPPStatus(PPPStatusT* status);
 
     static void setDebugMode(bool on) { c_bDebugMode = on; }
     static void setDriverDebugMode(bool on) { c_bDriverDebugMode = on; }

@@ -40,19 +40,21 @@ void TcpIpClientStateMachineC::startStateMachine()
     }
 }
 
-void TcpIpClientStateMachineC::connectTcpIp()
+long TcpIpClientStateMachineC::connectTcpIp()
 {
-    m_poNetportTask->requestExecution(Param0T(&TcpIpClientStateMachineC::onGoSettingUp), this, 0, 0);
+    return m_poNetportTask->requestExecution(Param0T(&TcpIpClientStateMachineC::onGoSettingUp), this, 0, 0);
 }
 
-void TcpIpClientStateMachineC::disconnectTcpIp()
+long TcpIpClientStateMachineC::disconnectTcpIp()
 {
-    m_poNetportTask->requestExecution(Param0T(&TcpIpClientStateMachineC::onGoOffline), this, 0, 0);
+    return m_poNetportTask->requestExecution(Param0T(&TcpIpClientStateMachineC::onGoOffline), this, 0, 0);
 }
 
 void TcpIpClientStateMachineC::stopStateMachine()
 {
-    disconnectTcpIp();
+    // The task is stopped next: a refused post leaves the connection to the
+    // client's own shutdown.
+    (void)disconnectTcpIp();
 }
 
 bool TcpIpClientStateMachineC::isOnline()
@@ -198,14 +200,19 @@ void TcpIpClientStateMachineC::stepOnline()
 
 void TcpIpClientStateMachineC::queueStep()
 {
-    m_poNetportTask->requestExecution(Param0T(&TcpIpClientStateMachineC::onStep), this, 0, m_generation);
+    // A full queue would end the chain of steps for good: the retry timer
+    // takes the next step instead.
+    if (m_poNetportTask->requestExecution(Param0T(&TcpIpClientStateMachineC::onStep), this, 0, m_generation) !=
+        RC_OK) {
+        armRetry();
+    }
 }
 
 void TcpIpClientStateMachineC::armRetry()
 {
     m_retry.detach();
     m_retry.setProperties(RETRY_MS, Param0T(&TcpIpClientStateMachineC::onRetry), this);
-    m_retry.attach(m_poNetportTask);
+    SYS_PANIC_UNLESS_OK(m_retry.attach(m_poNetportTask));
 }
 
 TcpIpClientStateMachineC::SetupResultT TcpIpClientStateMachineC::resultOf(long rc)

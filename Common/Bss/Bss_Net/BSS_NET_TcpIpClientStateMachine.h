@@ -29,13 +29,15 @@ public:
     ~TcpIpClientStateMachineC();
 
     void startStateMachine();
-    void connectTcpIp();
-    void disconnectTcpIp();
+    // Post the change to the port's task: RC_OK, or RC_NOTOK when its queue
+    // refused it.
+    [[nodiscard]] long connectTcpIp();
+    [[nodiscard]] long disconnectTcpIp();
     void stopStateMachine();
     bool isOnline();
     unsigned char getOnlineState();
     // Sent only while online; otherwise RC_OK and nothing is sent.
-    long write(const unsigned char* data, unsigned short length);
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length);
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
 

@@ -13,8 +13,8 @@ class NetPortPseudoDeviceC : public CDV::COM::DevControllerC {
 public:
     explicit NetPortPseudoDeviceC(BSS::NET::NetPortC* port) : m_port(port) {}
 
-    long connect() override;
-    long disconnect() override;
+    [[nodiscard]] long connect() override;
+    [[nodiscard]] long disconnect() override;
     bool isOnline() override;
     unsigned char getOnlineState() override;
     BSS::TSK::SubjectC* getOnlineSubject() override;

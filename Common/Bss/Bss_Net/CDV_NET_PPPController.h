@@ -20,7 +20,7 @@ public:
     void setIPAddrPeer(unsigned long address, bool notFixed) { m_adapter.setIPAddrPeer(address, notFixed); }
     void setUsername(const char* name) { m_adapter.setUsername(name); }
     void setPassword(const char* password) { m_adapter.setPassword(password); }
-    long getPPPStatus(BSS::NET::PPPStatusT* status) { return m_adapter.getPPPStatus(status); }
+    [[nodiscard]] long getPPPStatus(BSS::NET::PPPStatusT* status) { return m_adapter.getPPPStatus(status); }
     // The device that carries the link.
     void setDeviceController(CDV::COM::DevControllerC* device) override;
     CDV::COM::DevControllerC* getDeviceController();

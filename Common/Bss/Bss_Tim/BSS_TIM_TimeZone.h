@@ -25,9 +25,9 @@ public:
     short getTimeShift() const { return c_nTimeZoneShifts[m_zone]; }
     // RC_NOTOK for an unknown code. Changing the system zone re-anchors the
     // clock (once the zone was known) and notifies the time-zone subject.
-    long setTimeZone(TimeZoneT zone);
+    [[nodiscard]] long setTimeZone(TimeZoneT zone);
     // Sets the first zone with this shift; RC_NOTOK when none has it.
-    long setTimeShift(short minutes);
+    [[nodiscard]] long setTimeShift(short minutes);
 
     static TimeZoneC& getSystemTimeZone();
     static BSS::TSK::SubjectC* getSystemTimeZoneSubject();

@@ -26,7 +26,7 @@ public:
     }
 
     // False when the queue is full.
-    bool put(const T& item)
+    [[nodiscard]] bool put(const T& item)
     {
         std::lock_guard lock(m_mutex);
         if (m_count >= m_slots.size()) {

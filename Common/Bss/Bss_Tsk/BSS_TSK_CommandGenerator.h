@@ -14,7 +14,7 @@ public:
     void setProperties(Param0T param0, CommandTaskC* task, CommandC* receiver);
     // Posts the command; the result of the post (RC_NOTOK when it was
     // refused, also when no target task is set).
-    long generate(unsigned short event, unsigned long param);
+    [[nodiscard]] long generate(unsigned short event, unsigned long param);
 
 private:
     Param0T m_param0;

@@ -34,7 +34,9 @@ void CommandTaskC::start(StartModeT mode)
 void CommandTaskC::stop(StopModeT mode)
 {
     m_stop = true;
-    requestExecution(Param0T{}, nullptr, 0, 0);
+    // A full queue refuses the stop marker; the loop then ends once it has
+    // worked the queue off, as m_stop says.
+    (void)requestExecution(Param0T{}, nullptr, 0, 0);
     TaskC::stop(mode);
 }
 

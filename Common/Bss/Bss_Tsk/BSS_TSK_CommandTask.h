@@ -28,11 +28,11 @@ public:
 
     // RC_OK when queued; RC_NOTOK when the queue is full or still in
     // overflow (the message is dropped). Callable from any thread.
-    long requestExecution(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
+    [[nodiscard]] long requestExecution(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
     SubjectC* getOverflowSubject() { return &m_overflowSubject; }
 
     // Timer requests run their commands on this task's thread.
-    long attachTimeRequest(TimeServiceRequestC* request);
+    [[nodiscard]] long attachTimeRequest(TimeServiceRequestC* request);
     void detachTimeRequest(TimeServiceRequestC* request);
     // Runs on the task's thread when a timer request fired.
     static void c_signalHandler(TimeServiceRequestC* request);

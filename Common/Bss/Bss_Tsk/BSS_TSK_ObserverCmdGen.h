@@ -17,7 +17,7 @@ public:
         m_generator.setProperties(param0, task, receiver);
     }
     // A refused post is dropped: the notifying thread cannot wait for room.
-    void update(unsigned short event, unsigned long param) override { m_generator.generate(event, param); }
+    void update(unsigned short event, unsigned long param) override { (void)m_generator.generate(event, param); }
 
 private:
     CommandGeneratorC m_generator;

@@ -36,7 +36,7 @@ public:
     bool isRunning() const;
     // Queues a call that runs on the task's thread while it waits alertably
     // (a command task between two commands); false when no thread runs.
-    bool queueCall(std::function<void()> call);
+    [[nodiscard]] bool queueCall(std::function<void()> call);
     unsigned char getTaskId() const { return m_id; }
     const char* getName() const { return m_name; }
     long getPriority() const { return m_priority; }

@@ -57,7 +57,7 @@ TimeServiceRequestC::~TimeServiceRequestC()
         std::lock_guard lock(m_mutex);
         m_attachedAt = nullptr; // a firing in progress stops rescheduling
     }
-    cancelPending();
+    (void)cancelPending(); // false only for a firing, which found m_attachedAt cleared
     ObserverC::detach();
     std::lock_guard lock(m_token->mutex);
     m_token->request = nullptr;
@@ -192,7 +192,9 @@ long TimeServiceRequestC::attach(CommandTaskC* task)
 
 void TimeServiceRequestC::detach()
 {
-    cancelPending();
+    // False only for a firing in progress: it waits for the mutex and then
+    // finds m_attachedAt cleared below.
+    (void)cancelPending();
     RequestTypeT type = UNSET;
     {
         std::lock_guard lock(m_mutex);
@@ -265,12 +267,15 @@ void TimeServiceRequestC::fireLocked()
         }
     }
     std::shared_ptr<TokenT> token = m_token;
-    m_attachedAt->queueCall([token] {
+    const bool queued = m_attachedAt->queueCall([token] {
         std::lock_guard guard(token->mutex);
         if (token->request != nullptr) {
             CommandTaskC::c_signalHandler(token->request);
         }
     });
+    if (!queued) {
+        SYS_PANIC("TimeServiceRequestC(0x%lx): timer event lost by its task:%lx", reinterpret_cast<intptr_t>(this), 0);
+    }
     if ((m_type == PERIODIC || m_type == GPS_ALIGNED) && scheduleLocked() != CPI::RC_OK) {
         SYS_PANIC("TimeServiceRequestC(0x%lx): timer event not scheduled:%lx", reinterpret_cast<intptr_t>(this), 0);
     }

@@ -43,7 +43,7 @@ public:
     // Schedules the request on `task`. RC_OK; RC_IVPARAM for a request
     // aligned to GPS time without a cycle; RC_NOTOK when the timer refused
     // the event (the request then does not fire until attached again).
-    virtual long attach(CommandTaskC* task);
+    [[nodiscard]] virtual long attach(CommandTaskC* task);
     void detach() override;
     void update(unsigned short event, unsigned long param) override;
     virtual void acknowledge();
@@ -58,11 +58,11 @@ private:
     using ObserverC::attach;
     struct TokenT;
     void fireLocked();
-    long scheduleLocked();
+    [[nodiscard]] long scheduleLocked();
     void computeAlignedLocked(const BSS::TIM::GpsC& now, uint32_t tick, uint32_t minimum);
     // Cancels the pending event without holding the mutex; false when it is
     // firing or has fired.
-    bool cancelPending();
+    [[nodiscard]] bool cancelPending();
 
     mutable std::mutex m_mutex;
     CommandTaskC* m_attachedAt = nullptr;

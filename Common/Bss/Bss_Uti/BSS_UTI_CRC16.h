@@ -15,8 +15,8 @@ public:
     // Over the next n bytes of the stream (0xFFFFFFFF: to its end). The end
     // of the stream ends the computation with RC_OK and a cleared stream
     // state; another read failure gives RC_NOTOK.
-    static long calc(std::istream& in, unsigned long n, unsigned short& crc);
-    static long calc(std::istream& in, unsigned long n, unsigned short& crc, unsigned long skip);
+    [[nodiscard]] static long calc(std::istream& in, unsigned long n, unsigned short& crc);
+    [[nodiscard]] static long calc(std::istream& in, unsigned long n, unsigned short& crc, unsigned long skip);
 
     static void update(unsigned char byte, unsigned short& crc);
 };

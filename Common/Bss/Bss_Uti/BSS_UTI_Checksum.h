@@ -8,7 +8,7 @@ class ChecksumC {
 public:
     static void calc(const unsigned char* data, unsigned long n, unsigned short& sum);
     // Over a stream, with the end and failure rules of CRC16C::calc.
-    static long calc(std::istream& in, unsigned long n, unsigned short& sum);
+    [[nodiscard]] static long calc(std::istream& in, unsigned long n, unsigned short& sum);
 };
 
 } // namespace BSS::UTI

@@ -20,7 +20,7 @@ public:
     uint8_t getNext(uint8_t slot) const;
     uint8_t getPrevious(uint8_t slot) const;
     uint16_t getHnd(uint8_t slot) const;
-    bool get(uint16_t handle, uint8_t& slot) const;
+    [[nodiscard]] bool get(uint16_t handle, uint8_t& slot) const;
     uint8_t getCount() const { return m_count; }
 
 private:
@@ -44,7 +44,7 @@ public:
         return m_mgr.getHnd(slot);
     }
     // False when the handle's slot has been filled again since.
-    bool get(uint16_t handle, T& element) const
+    [[nodiscard]] bool get(uint16_t handle, T& element) const
     {
         uint8_t slot = 0;
         if (!m_mgr.get(handle, slot)) {

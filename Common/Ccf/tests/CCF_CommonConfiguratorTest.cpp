@@ -603,7 +603,7 @@ TEST_F(ConfiguratorTest, ScreenMessagesReachTheAdaptorAndGapsAreLogged)
 
     // What the adaptor sends goes out on the ports as message 249.
     const unsigned char reply[] = {1, 2, 3};
-    adaptor.writer->write(reply, sizeof reply);
+    EXPECT_EQ(adaptor.writer->write(reply, sizeof reply), CPI::RC_OK);
     ASSERT_EQ(interfaces.broadcasts.size(), 1u);
     EXPECT_EQ(interfaces.broadcasts[0].size(), 5u + 1 + sizeof reply + 2);
     EXPECT_EQ(interfaces.broadcasts[0][4], 249);

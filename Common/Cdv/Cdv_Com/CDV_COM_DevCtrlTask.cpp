@@ -25,7 +25,9 @@ void DevCtrlTaskC::setTimeoutValue(unsigned long milliseconds)
     }
     const bool shorter = timeout >= 0 && (previous < 0 || timeout < previous);
     if (shorter || (timeout < 0 && previous >= 0)) {
-        requestExecution(&DevCtrlTaskC::doShorterTimeout, this, 0, 0);
+        // Refused only while the queue is full: every command it works off
+        // applies the new time-out as well.
+        (void)requestExecution(&DevCtrlTaskC::doShorterTimeout, this, 0, 0);
     }
 }
 

@@ -344,7 +344,7 @@ long MeQX2StateMachineC::writeRaw(uint8_t id, uint8_t* buffer, uint16_t bodyLeng
     }
     if (m_logger != nullptr) {
         if (BSS::BIO::WriterC* log = m_logger->getQX2WriteWrapper()) {
-            log->write(buffer, length);
+            (void)log->write(buffer, length); // the copy to a log is best effort
         }
     }
     return m_writePort->write(buffer, length);
@@ -486,7 +486,7 @@ void MeQX2StateMachineC::watchdogTout(unsigned short, unsigned long)
         m_dummyTimer.detach();
         m_dummyTimer.setProperties(BSS::TIM::RateC(m_owner->m_rate0D), 0, Param0T(&MeQX2StateMachineC::sendDummyObs),
                                    this, false);
-        m_dummyTimer.attach(&m_task);
+        SYS_PANIC_UNLESS_OK(m_dummyTimer.attach(&m_task));
         m_owner->trace(MeasEngControllerC::DBG_STATE,
                        "bot_dbg> !!!!!!!!!!!!!!!!!!! MeQX2StateMachineC.0DBRate: %d  <<<<<<<<<<<<\r\n",
                        static_cast<int>(m_owner->m_rate0D));

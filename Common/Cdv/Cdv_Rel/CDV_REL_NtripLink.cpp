@@ -96,7 +96,7 @@ void NtripReactorC::startResending()
 {
     m_resendTimer.detach();
     m_resendTimer.setProperties(BSS::TIM::RateC(RESEND_MS), 0, Param0T(&NtripReactorC::cmdResend), this, false);
-    m_resendTimer.attach(m_task);
+    SYS_PANIC_UNLESS_OK(m_resendTimer.attach(m_task));
 }
 
 void NtripReactorC::cmdRestart(unsigned short event, unsigned long)

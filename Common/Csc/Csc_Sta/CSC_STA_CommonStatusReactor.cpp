@@ -53,7 +53,7 @@ void CommonStatusReactorC::stop()
 
 void CommonStatusReactorC::startOnlineTick()
 {
-    m_onlineTick.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_onlineTick.attach(&m_task));
 }
 
 void CommonStatusReactorC::stopOnlineTick()

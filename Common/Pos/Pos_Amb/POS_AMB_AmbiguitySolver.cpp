@@ -110,8 +110,10 @@ void AmbiguitySolverC::handOverEpoch()
         due.swap(m_due);
     }
     if (due) {
-        m_task->requestExecution(&AmbiguitySolverC::onPairEpoch, this, static_cast<unsigned short>(due->getWeek()),
-                                 due->getMilliseconds());
+        // Refused under overflow, this epoch goes unpaired; the next one is
+        // handed over as usual.
+        (void)m_task->requestExecution(&AmbiguitySolverC::onPairEpoch, this,
+                                       static_cast<unsigned short>(due->getWeek()), due->getMilliseconds());
     }
 }
 

@@ -480,7 +480,7 @@ long POS_CTL_GetOrbitIods(int16_t iods[32][2])
 long POS_CTL_WakeupOrbitTask()
 {
     if (POS::ORB::OrbitManagerC* manager = POS::ORB::OrbitManagerC::getInstance()) {
-        manager->wakeUp();
+        return manager->wakeUp();
     }
     return RC_OK;
 }

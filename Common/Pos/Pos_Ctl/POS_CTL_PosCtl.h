@@ -38,7 +38,8 @@ long POS_CTL_GetNswVersion(POS_CTL_NSW_VERSION* version);
 // Per PRN (row PRN-1) the issue of data of the current and the previous
 // ephemeris orbit of the orbit task, -1 where there is none.
 long POS_CTL_GetOrbitIods(int16_t iods[32][2]);
-long POS_CTL_WakeupOrbitTask();
+// RC_OK, or RC_NOTOK when the orbit task's queue refused the wake-up.
+[[nodiscard]] long POS_CTL_WakeupOrbitTask();
 
 namespace POS::CTL {
 

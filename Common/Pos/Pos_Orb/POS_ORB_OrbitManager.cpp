@@ -4,6 +4,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Pos/Pos_Ctl/POS_SAT_SatelliteStore.h"
 #include "Pos/Pos_Orb/POS_ORB_OrbitTable.h"
@@ -17,6 +18,8 @@ namespace POS::ORB {
 namespace {
 
 std::atomic<OrbitManagerC*> g_instance{nullptr};
+
+constexpr unsigned long RETRY_AFTER_REFUSAL_MS = 100;
 
 enum ObserverT { OBS_EPHEMERIS, OBS_ALMANAC, OBS_TIME, OBS_START };
 
@@ -75,7 +78,7 @@ void OrbitManagerC::start(BSS::TSK::StartModeT mode)
         m_subscribed = true;
     }
     SysComponentContainerC::start(mode);
-    m_task->requestExecution(&OrbitManagerC::onOrbitStart, this, 1, 0);
+    SYS_PANIC_UNLESS_OK(m_task->requestExecution(&OrbitManagerC::onOrbitStart, this, 1, 0)); // empty queue at start
 }
 
 void OrbitManagerC::stop(BSS::TSK::StopModeT mode)
@@ -96,7 +99,7 @@ void OrbitManagerC::execute(BSS::TSK::Param0T param0, unsigned short event, unsi
     dispatch(param0, event, param);
 }
 
-void OrbitManagerC::wakeUp() { m_task->requestExecution(&OrbitManagerC::onTimeResync, this, 0, 0); }
+long OrbitManagerC::wakeUp() { return m_task->requestExecution(&OrbitManagerC::onTimeResync, this, 0, 0); }
 
 const OrbitDataT* OrbitManagerC::getOrbits()
 {
@@ -257,7 +260,7 @@ void OrbitManagerC::onOrbitTimer(unsigned short, unsigned long)
 void OrbitManagerC::reschedule()
 {
     if (m_ephCursor != 255 || m_almCursor != 255) {
-        m_task->requestExecution(&OrbitManagerC::onOrbitTimer, this, 0, 0);
+        runTimerSoon();
         return;
     }
     const uint8_t eph = m_table->ephemerisExpiryIndex();
@@ -281,7 +284,19 @@ void OrbitManagerC::reschedule()
             return;
         }
     }
-    m_task->requestExecution(&OrbitManagerC::onOrbitTimer, this, 0, 0);
+    runTimerSoon();
+}
+
+void OrbitManagerC::runTimerSoon()
+{
+    if (m_task->requestExecution(&OrbitManagerC::onOrbitTimer, this, 0, 0) == RC_OK) {
+        return;
+    }
+    // Refused while the task works off a full queue: the timer takes the
+    // next step, or the passes and expiries would stop for good.
+    m_timer->detach();
+    m_timer->setProperties(RETRY_AFTER_REFUSAL_MS, &OrbitManagerC::onOrbitTimer, this);
+    SYS_PANIC_UNLESS_OK(m_timer->attach(m_task.get()));
 }
 
 void OrbitManagerC::ephemerisPassStep()

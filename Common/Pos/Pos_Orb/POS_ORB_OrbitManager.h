@@ -42,8 +42,9 @@ public:
     void stop(BSS::TSK::StopModeT mode) override;
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
 
-    // Queues a time resynchronisation on the task at once.
-    void wakeUp();
+    // Queues a time resynchronisation on the task at once: RC_OK, or RC_NOTOK
+    // when the task's queue refused it.
+    [[nodiscard]] long wakeUp();
     // Every getOrbits is paired with one releaseOrbits around one engine call.
     const OrbitDataT* getOrbits();
     void releaseOrbits();
@@ -56,6 +57,9 @@ private:
     void onOrbitTimer(unsigned short event, unsigned long param);
 
     void reschedule();
+    // Posts the timer's step; when the queue refuses it, the timer runs it
+    // shortly after.
+    void runTimerSoon();
     void readAlmanacData();
     void ephemerisPassStep();
     void almanacPassStep();

@@ -123,7 +123,7 @@ PosCalcControllerC::~PosCalcControllerC()
 void PosCalcControllerC::start(BSS::TSK::StartModeT mode)
 {
     SysComponentContainerC::start(mode);
-    m_task->requestExecution(&PosCalcControllerC::onStart, this, 1, 0);
+    SYS_PANIC_UNLESS_OK(m_task->requestExecution(&PosCalcControllerC::onStart, this, 1, 0)); // empty queue at start
 }
 
 void PosCalcControllerC::stop(BSS::TSK::StopModeT mode)

@@ -2,6 +2,7 @@
 
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Dat/Dat_Mdb/DAT_MDB_MdbDirectory.h"
 
 #include <cstdio>
@@ -30,7 +31,7 @@ void AutoFileHandlingC::start(BSS::TSK::StartModeT mode)
     GuardC guard(m_lock);
     m_timer.setProperties(FIRST_CHECK_MS, &AutoFileHandlingC::check, this);
     if (m_task != nullptr) {
-        m_timer.attach(m_task);
+        SYS_PANIC_UNLESS_OK(m_timer.attach(m_task));
     }
 }
 
@@ -77,7 +78,7 @@ void AutoFileHandlingC::check(unsigned short, unsigned long)
     }
     m_timer.setProperties(CHECK_INTERVAL_MS, &AutoFileHandlingC::check, this);
     if (m_task != nullptr) {
-        m_timer.attach(m_task);
+        SYS_PANIC_UNLESS_OK(m_timer.attach(m_task));
     }
 }
 

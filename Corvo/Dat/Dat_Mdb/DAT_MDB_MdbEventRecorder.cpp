@@ -303,7 +303,7 @@ void MdbEventRecorderC::beginLogging()
     }
     unsigned long serial = 0;
     if (m_links.hardware != nullptr) {
-        m_links.hardware->getNvRamController()->getSerialNo(&serial);
+        (void)m_links.hardware->getNvRamController()->getSerialNo(&serial); // unknown: 0
     }
     if (result == MdbFileC::OPEN_CONTINUED && (!m_serialKnown || m_storedSerial != serial)) {
         // Another instrument wrote this file: this one starts the next.
@@ -446,13 +446,14 @@ void MdbEventRecorderC::fillEquipment(MdbEquipmentT& e)
     if (m_links.hardware != nullptr) {
         BSS::HAL::CommonNvRamControllerC* nvram = m_links.hardware->getNvRamController();
         char equipment[64] = {};
-        nvram->getEquipmentNo(equipment);
+        // A figure the NV-RAM does not hold is recorded as its initial value.
+        (void)nvram->getEquipmentNo(equipment);
         std::memcpy(e.equipmentNo, equipment, sizeof e.equipmentNo);
         unsigned long serial = 0, build = 0;
         unsigned short sensor = 0xFFFF;
-        nvram->getSerialNo(&serial);
-        nvram->getBuildNo(&build);
-        nvram->getSensorType(&sensor);
+        (void)nvram->getSerialNo(&serial);
+        (void)nvram->getBuildNo(&build);
+        (void)nvram->getSensorType(&sensor);
         e.serialNo = static_cast<uint32_t>(serial);
         e.buildNo = static_cast<uint32_t>(build);
         e.receiverTypeCode = receiverTypeCode(sensor);
@@ -1215,7 +1216,7 @@ void MdbEventRecorderC::stop(BSS::TSK::StopModeT mode)
         if (m_index) {
             unsigned long serial = 0;
             if (m_links.hardware != nullptr) {
-                m_links.hardware->getNvRamController()->getSerialNo(&serial);
+                (void)m_links.hardware->getNvRamController()->getSerialNo(&serial); // unknown: 0
             }
             const uint32_t serial32 = static_cast<uint32_t>(serial);
             storeIndex(SLOT_SERIAL, sizeof serial32, &serial32);

@@ -83,7 +83,7 @@ unsigned short EncoderC::writeSentence(const char* sentence, unsigned short leng
     // The first writer is the port's: a sentence it refused did not go out.
     const bool sent = m_first == nullptr || QX2::EncoderC::isSent(m_first->write(bytes, length));
     if (m_second != nullptr) {
-        m_second->write(bytes, length);
+        (void)m_second->write(bytes, length); // a copy: the port's answer counts
     }
     return sent ? length : 0;
 }

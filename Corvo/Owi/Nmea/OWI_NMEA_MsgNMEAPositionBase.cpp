@@ -261,7 +261,7 @@ long MsgNMEAPositionBaseC::scheduleOutput(const SDI::GPSTimeC* epoch)
                                BSS::TSK::Param0T(&MsgNMEAPositionBaseC::onDelayedOutput), this);
     SubControllerC* subController = getSubController();
     if (subController != nullptr) {
-        m_delayTimer.attach(subController->getPortTask());
+        SYS_PANIC_UNLESS_OK(m_delayTimer.attach(subController->getPortTask()));
     }
     return CPI::RC_OK;
 }

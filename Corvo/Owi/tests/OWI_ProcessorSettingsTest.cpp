@@ -143,7 +143,7 @@ protected:
         container.setConfigurator(nullptr);
         // A time setting changes the system time zone of the whole process:
         // the tests that follow find it as this one did.
-        BSS::TIM::TimeZoneC::getSystemTimeZone().setTimeZone(zoneBefore);
+        EXPECT_EQ(CPI::RC_OK, BSS::TIM::TimeZoneC::getSystemTimeZone().setTimeZone(zoneBefore));
         BSS::TIM::GpsC::c_llSysTimeOffset = clockOffsetBefore;
     }
     QSS::HAL::CorvoNvRamControllerC& nvRam() { return *receiver.getNvRamController(); }

@@ -1,6 +1,7 @@
 #include "Qcf/Qcf_Itf/QCF_ITF_CorvoInterfController.h"
 
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_DeviceProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RS232Proxy.h"
@@ -214,7 +215,7 @@ void CorvoInterfControllerC::queue(QueuedCallT call, unsigned short event)
     }
     // Refused only while the task works off a full queue; the overflow
     // observer runs the calls once it is through.
-    m_commandTask->requestExecution(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
+    (void)m_commandTask->requestExecution(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
 }
 
 void CorvoInterfControllerC::runQueuedCalls(unsigned short, unsigned long)
@@ -360,7 +361,8 @@ void CorvoInterfControllerC::applyNetPortConfig(NetPortDataT& net, bool networki
     if (!networking) {
         config.mode = BSS::NET::NETPORT_NONE;
     }
-    net.port.setConfig(config);
+    // The controller's table holds every port this controller numbers.
+    SYS_PANIC_UNLESS_OK(net.port.setConfig(config));
 }
 
 SerialPortDataT* CorvoInterfControllerC::usableSerialPort(unsigned char portNumber)
@@ -677,7 +679,7 @@ void CorvoInterfControllerC::armTimer(BSS::TSK::TimeServiceRequestC& timer, unsi
     timer.detach();
     timer.setProperties(delayMs, BSS::TSK::Param0T(call), this);
     if (m_commandTask != nullptr) {
-        timer.attach(m_commandTask);
+        SYS_PANIC_UNLESS_OK(timer.attach(m_commandTask));
     }
 }
 

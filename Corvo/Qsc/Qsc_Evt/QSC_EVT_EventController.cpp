@@ -75,7 +75,7 @@ void EventControllerC::execute(BSS::TSK::Param0T param0, unsigned short event, u
 void EventControllerC::start(BSS::TSK::StartModeT mode)
 {
     SysComponentC::start(mode);
-    m_task.requestExecution(&EventControllerC::onStart, this, 1, 0);
+    SYS_PANIC_UNLESS_OK(m_task.requestExecution(&EventControllerC::onStart, this, 1, 0)); // empty queue at start
 }
 
 void EventControllerC::stop(BSS::TSK::StopModeT mode)

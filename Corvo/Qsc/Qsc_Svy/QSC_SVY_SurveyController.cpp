@@ -1,6 +1,7 @@
 #include "Qsc/Qsc_Svy/QSC_SVY_SurveyController.h"
 
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
+#include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeOutController.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "Dat/DAT_DatManager.h"
@@ -44,12 +45,16 @@ void SurveyInterpolPosRequestC::NewInterpolPos(const POS_POINT& point, double)
         CSC::convertPointToPositionAndMeas(point, m_position, &m_meas);
         m_available = true;
     }
-    m_controller.m_task.requestExecution(&SurveyControllerC::onInterpol, &m_controller, 0, RC_OK);
+    // Refused under overflow, the position stays available for the next
+    // announcement, as a position calculated late would.
+    (void)m_controller.m_task.requestExecution(&SurveyControllerC::onInterpol, &m_controller, 0, RC_OK);
 }
 
 void SurveyInterpolPosRequestC::InterpolFailed()
 {
-    m_controller.m_task.requestExecution(&SurveyControllerC::onInterpol, &m_controller, 0, RC_NOTOK);
+    // Refused under overflow, the occupation hears of no failure and waits
+    // for the next position or its time-out.
+    (void)m_controller.m_task.requestExecution(&SurveyControllerC::onInterpol, &m_controller, 0, RC_NOTOK);
 }
 
 bool SurveyInterpolPosRequestC::take(POS::PositionC& position, POS::GPSMeasDataC& meas)
@@ -90,7 +95,7 @@ void SurveyControllerC::execute(BSS::TSK::Param0T param0, unsigned short event, 
 void SurveyControllerC::start(BSS::TSK::StartModeT mode)
 {
     SysComponentC::start(mode);
-    m_task.requestExecution(&SurveyControllerC::onStart, this, 1, 0);
+    SYS_PANIC_UNLESS_OK(m_task.requestExecution(&SurveyControllerC::onStart, this, 1, 0)); // empty queue at start
 }
 
 void SurveyControllerC::stop(BSS::TSK::StopModeT mode)
@@ -336,7 +341,7 @@ void SurveyControllerC::armTimeout(OccupationC* occupation, unsigned long ms)
     m_timeoutTimer.detach();
     m_timeoutTimer.setProperties(ms, &SurveyControllerC::onTimeout, this);
     m_timeoutOwner = occupation;
-    m_timeoutTimer.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_timeoutTimer.attach(&m_task));
 }
 
 void SurveyControllerC::cancelTimeout()
@@ -349,7 +354,7 @@ void SurveyControllerC::armStartTimer(OccupationC*, const BSS::TIM::GpsC& at)
 {
     m_startTimer.detach();
     m_startTimer.setProperties(at, &SurveyControllerC::onStartTimer, this);
-    m_startTimer.attach(&m_task);
+    SYS_PANIC_UNLESS_OK(m_startTimer.attach(&m_task));
 }
 
 void SurveyControllerC::cancelStartTimer()

@@ -39,7 +39,7 @@ void CorvoNvRamControllerC::initNvRam(BSS::HAL::FlashBackupC* backup, BSS::HAL::
             common->storeInitCoords(x, y, z);
         }
     }
-    m_flagBlock.init(flags, BLOCK_SIZE, BLOCK_VERSION);
+    (void)m_flagBlock.init(flags, BLOCK_SIZE, BLOCK_VERSION); // a block that fails its check starts empty
     (void)writeImage(); // a failure is reported as a panic; the image lives on in memory
 }
 

@@ -48,7 +48,7 @@ void HardwareControllerC::connect(BSS::HAL::HardwareControllerC& common)
     m_nvRam.initNvRam(common.getFlashBackup(), commonNvRam);
     unsigned short type = 0;
     if (commonNvRam->getSensorType(&type) == CPI::RC_NA) {
-        commonNvRam->setSensorType(0);
+        SYS_PANIC_UNLESS_OK(commonNvRam->setSensorType(0)); // a valid type, in the image just loaded
     }
 }
 
@@ -65,7 +65,7 @@ void HardwareControllerC::start(BSS::TSK::StartModeT mode)
 {
     SysComponentContainerC::start(mode);
     if (m_poCommon != nullptr) {
-        m_poCommon->getHWControlTask()->requestExecution(&HardwareControllerC::onStart, this, 1, 0);
+        SYS_PANIC_UNLESS_OK(m_poCommon->getHWControlTask()->requestExecution(&HardwareControllerC::onStart, this, 1, 0));
     }
 }
 
@@ -88,8 +88,8 @@ void HardwareControllerC::onStart(unsigned short event, unsigned long)
         m_blinkTimer.setProperties(BSS::TIM::RateC(BLINK_PERIOD_MS), 0, &HardwareControllerC::onBlink, this, false);
         m_temperatureTimer.setProperties(BSS::TIM::RateC(TEMPERATURE_PERIOD_MS), TEMPERATURE_OFFSET_MS,
                                          &HardwareControllerC::onTemperatureCheck, this, false);
-        m_blinkTimer.attach(task);
-        m_temperatureTimer.attach(task);
+        SYS_PANIC_UNLESS_OK(m_blinkTimer.attach(task));
+        SYS_PANIC_UNLESS_OK(m_temperatureTimer.attach(task));
     }
     setLED(0, m_uiLed0Colour, LED_ON);
     onTemperatureCheck(0, 0);

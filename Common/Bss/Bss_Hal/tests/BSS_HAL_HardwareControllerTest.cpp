@@ -137,10 +137,31 @@ TEST_F(HardwareTest, OneSwitchOffCommandRunsOnceAtSwitchOff)
         EXPECT_EQ(7003, executed);
         EXPECT_EQ(1, deleted);
         testing::internal::CaptureStdout();
-        HardwareControllerC::switchSystemOff();
+        EXPECT_EQ(CPI::RC_OK, HardwareControllerC::switchSystemOff());
         EXPECT_EQ("System shutdown successfull.\n", testing::internal::GetCapturedStdout());
     }
     EXPECT_EQ(2, deleted); // the refused one stayed the caller's
+}
+
+// A switch-off whose command the task's queue refuses is not announced as
+// accepted: its command is not kept for the switch-off and stays the caller's.
+TEST_F(HardwareTest, ASwitchOffTheFullQueueRefusesIsReportedAndNotKept)
+{
+    int deleted = 0, executed = 0;
+    CountingCommandC command(&deleted, &executed);
+    {
+        HardwareControllerC hw; // not started: nothing works the queue off
+        testing::internal::CaptureStdout();
+        for (unsigned i = 0; i <= HardwareControllerC::QUEUE_LENGTH; ++i) {
+            hw.requestShutdown(static_cast<unsigned short>(0));
+        }
+        EXPECT_NE(CPI::RC_OK, hw.requestShutdownExecution(&command, {}, 7, 3));
+        EXPECT_NE(CPI::RC_OK, hw.requestRebootExecution(&command, {}, 7, 3));
+        EXPECT_EQ(CPI::RC_OK, HardwareControllerC::switchSystemOff());
+        EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("executing shutdown-command"));
+    }
+    EXPECT_EQ(0, executed);
+    EXPECT_EQ(0, deleted);
 }
 
 TEST(PowerBoard, AnswersOfABoardThatIsNotThere)
@@ -210,7 +231,7 @@ TEST(MemDevices, ReservationNotificationAndClaims)
     unsigned long bytes = 0;
     for (int call = 1; call <= 5; ++call) {
         devices.setFreeMemorySpace(1, 1, 1, 900000, 1, 1, 1, 1, 0x0F, false);
-        devices.getFreeSpace(MEM_INTERNAL, &bytes);
+        ASSERT_EQ(CPI::RC_OK, devices.getFreeSpace(MEM_INTERNAL, &bytes));
         EXPECT_EQ(call < 3 ? 900000ul : 900000ul - 1000 - 51200, bytes) << call;
         EXPECT_EQ(call < 5 ? 0u : 1u, memInfo.events().size()) << call;
     }

@@ -398,3 +398,15 @@ TEST(NetPortPseudoDevice, ForwardsToItsPortAndAutoConnectsOnlyAClient)
 }
 
 } // namespace
+
+// The controller keeps a table of PORT_COUNT ports: a port numbered beyond it
+// is refused, in either mode, and says so instead of answering success.
+TEST_F(NetPortFixture, APortTheControllersTableCannotHoldIsRefused)
+{
+    NetPortC beyond(NetPortControllerC::PORT_COUNT + 1);
+    beyond.connect(m_controller);
+    EXPECT_NE(beyond.setConfig(clientConfig(4711)), RC_OK);
+    EXPECT_NE(beyond.setConfig(serverConfig(TestSupport::freeLoopbackPort())), RC_OK);
+    PortStatus status;
+    EXPECT_EQ(m_controller.getPortStatus(0, status), RC_NA) << "the port took no other port's place";
+}

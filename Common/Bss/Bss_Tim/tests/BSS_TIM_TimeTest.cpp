@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         GpsC::c_llSysTimeOffset = 0;
-        TimeZoneC::getSystemTimeZone().setTimeZone(TimeZoneC::UTC_ZONE);
+        EXPECT_EQ(CPI::RC_OK, TimeZoneC::getSystemTimeZone().setTimeZone(TimeZoneC::UTC_ZONE));
     }
 };
 

@@ -132,7 +132,8 @@ TEST_F(CommandTaskTest, OverflowRefusesUntilWorkedOffAndIsReportedOnce)
     task.start(StartModeT{});
     // Still refused while the overflow lasts, even with room in the queue.
     for (int i = 0; i < 3; ++i) {
-        task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 100);
+        // Refused, or taken when the task has already worked the queue off.
+        (void)task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 100);
     }
     // Wait for recovery: the overflow is cleared once the queue was worked off.
     ASSERT_TRUE(TestSupport::eventually([&] { return overflow.m_count != 0; }));
@@ -159,7 +160,8 @@ TEST_F(CommandTaskTest, StopInOverflowStillEndsTheTask)
     CommandTaskC task(24, 2);
     RecordingReceiverC receiver;
     for (unsigned long i = 0; i < 3; ++i) {
-        task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, i);
+        EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, i),
+                  i < 2 ? CPI::RC_OK : CPI::RC_NOTOK);
     }
     task.start(StartModeT{});
     task.stop(StopModeT{}); // the stop marker itself is refused
@@ -174,7 +176,7 @@ TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
     RecordingReceiverC receiver;
     task.start(StartModeT{});
     EXPECT_EQ(task.requestExecution(Param0T{}, nullptr, 1, 0), CPI::RC_OK);
-    task.requestExecution(&RecordingReceiverC::onOther, &receiver, 0, 0);
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onOther, &receiver, 0, 0), CPI::RC_OK);
     task.stop(StopModeT{});
     ASSERT_TRUE(task.waitForStop(5000));
     EXPECT_EQ(receiver.m_others, 1);
@@ -204,7 +206,7 @@ TEST_F(CommandTaskTest, DestroyingARunningTaskStopsItFirst)
     {
         CommandTaskC task(27, 8);
         task.start(StartModeT{});
-        task.requestExecution(&RecordingReceiverC::onOther, &receiver, 0, 0);
+        EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onOther, &receiver, 0, 0), CPI::RC_OK);
     }
     EXPECT_NE(testing::internal::GetCapturedStdout().find("not stopped before destructor call"), std::string::npos);
     EXPECT_EQ(receiver.m_others, 1);

@@ -173,7 +173,7 @@ TEST_F(OrbitManagerTest, TimeResynchronisationRefitsEveryStaleOrbit)
 
 TEST_F(OrbitManagerTest, OrbitsAgreeWithTheDirectFitAfterWakeUp)
 {
-    POS_CTL_WakeupOrbitTask();
+    ASSERT_EQ(POS_CTL_WakeupOrbitTask(), CPI::RC_OK);
     const auto& [prn, e] = *m_loaded.begin();
     POS::ORB::OrbitTableC table;
     POS::ORB::OrbitT direct{};
