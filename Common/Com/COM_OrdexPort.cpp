@@ -82,7 +82,9 @@ void OrdexConsumerC::sendReply(const unsigned char* bytes, unsigned short length
 {
     BSS::TSK::GuardC guard(m_sendLock);
     if (m_encoder != nullptr) {
-        m_encoder->procReply(bytes, length);
+        // A reply the port does not take is lost like one lost on the line:
+        // the peer asks again after its time-out.
+        (void)m_encoder->procReply(bytes, length);
     }
 }
 

@@ -29,8 +29,9 @@ void LogManagementC::Write(const char* source, int line, unsigned long level, co
     if (descriptor < 0) {
         return;
     }
-    CIO::LOGGER::writeLogFile(descriptor, reinterpret_cast<const unsigned char*>(entry.data()),
-                              static_cast<unsigned>(entry.size()));
+    // An entry the file does not take is lost: logging never fails its caller.
+    (void)CIO::LOGGER::writeLogFile(descriptor, reinterpret_cast<const unsigned char*>(entry.data()),
+                                    static_cast<unsigned>(entry.size()));
     CIO::LOGGER::closeLogFile(descriptor);
 }
 

@@ -4,6 +4,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Cio/Cio_Cmr/CIO_CMR_Frame.h"
+#include "Cpi/CPI_ResultCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,7 +72,9 @@ void CMRHiEncoderC::endOfMsg()
 {
     if (m_carriageReturn && m_port != nullptr) {
         const unsigned char cr = 0x0D;
-        m_port->write(&cr, 1);
+        // Only separates frames for the eye: the decoders find frames
+        // without it, so a refused one is not made up for.
+        (void)m_port->write(&cr, 1);
     }
 }
 
@@ -85,10 +88,12 @@ void CMRHiEncoderC::output(unsigned char* buffer, unsigned dataLength, unsigned 
         return;
     }
     if (m_log != nullptr) {
-        m_log->write(buffer, length);
+        (void)m_log->write(buffer, length); // the copy to a log is best effort
     }
-    if (m_port != nullptr) {
-        m_port->write(buffer, length);
+    // A frame the port refused gets no carriage return after it: the
+    // consumer's interface has no answer for the failure, and a lone 0x0D
+    // would reach the line as a byte of its own.
+    if (m_port != nullptr && m_port->write(buffer, length) == CPI::RC_OK) {
         endOfMsg();
     }
 }

@@ -30,7 +30,7 @@ public:
     void setWritePort(BSS::BIO::WriterC* port) { m_port = port; }
     // RC_NOMEMORY, nothing written, when the reply does not fit; otherwise
     // the port writer's result.
-    long procReply(const unsigned char* bytes, unsigned short length);
+    [[nodiscard]] long procReply(const unsigned char* bytes, unsigned short length);
 
 private:
     BSS::BIO::WriterC* m_port = nullptr;

@@ -44,7 +44,7 @@ void LineFileLoggerC::logWrite(const unsigned char* bytes, unsigned short length
 {
     BSS::TSK::GuardC guard(m_mutex);
     if (m_descriptor >= 0) {
-        CIO::LOGGER::writeLogFile(m_descriptor, bytes, length);
+        (void)CIO::LOGGER::writeLogFile(m_descriptor, bytes, length);
     }
 }
 

@@ -18,14 +18,14 @@ public:
     ~LineFileLoggerC() override;
 
     // Opens the log for appending; false when it stays closed.
-    bool start();
+    [[nodiscard]] bool start();
     void stop();
-    bool renameToPersistant(const char* name);
+    [[nodiscard]] bool renameToPersistant(const char* name);
     const char* getPath() const { return m_path; }
 
     void procLine(const unsigned char* bytes, unsigned short length) override;
     void procReadData(const unsigned char* data, unsigned short length) override;
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override {}
 
 private:

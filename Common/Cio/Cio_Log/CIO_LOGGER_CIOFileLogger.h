@@ -14,7 +14,7 @@ class CIOFileLoggerC;
 class CMRWriteWrapperC : public BSS::BIO::WriterC, public CIO::CMR::CMRConsumerC {
 public:
     explicit CMRWriteWrapperC(CIOFileLoggerC& logger) : m_logger(logger) {}
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override {}
     void procCMR(const unsigned char* packet) override;
 
@@ -25,7 +25,7 @@ private:
 class RTCM2WriteWrapperC : public BSS::BIO::WriterC, public CIO::RTCM2::RTCM2ConsumerC {
 public:
     explicit RTCM2WriteWrapperC(CIOFileLoggerC& logger) : m_logger(logger) {}
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override {}
     void procRTCM2(const unsigned char* frame) override;
 
@@ -36,7 +36,7 @@ private:
 class RTCM3WriteWrapperC : public BSS::BIO::WriterC, public CIO::RTCM3::RTCM3ConsumerC {
 public:
     explicit RTCM3WriteWrapperC(CIOFileLoggerC& logger) : m_logger(logger) {}
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override {}
     void procRTCM3(const unsigned char* frame) override;
 

@@ -7,14 +7,14 @@ constexpr unsigned LOG_PATH_SIZE = 261; // 260 characters and the terminator
 
 // The host path of log `name`. False, and an empty path, for a name that is
 // empty, absolute, climbs out with "..", or is too long.
-bool makeLogPath(const char* name, char (&path)[LOG_PATH_SIZE]);
+[[nodiscard]] bool makeLogPath(const char* name, char (&path)[LOG_PATH_SIZE]);
 // Opens for appending, creating the file (user read and write); -1 on failure.
-int openLogFile(const char* path);
+[[nodiscard]] int openLogFile(const char* path);
 // Writes all bytes; false when fewer were written.
-bool writeLogFile(int descriptor, const unsigned char* bytes, unsigned length);
+[[nodiscard]] bool writeLogFile(int descriptor, const unsigned char* bytes, unsigned length);
 void closeLogFile(int& descriptor);
 // Renames the log file to the log `name` (confined as above); on success the
 // new path replaces `path`, on failure nothing changes.
-bool renameLogFile(char (&path)[LOG_PATH_SIZE], const char* name);
+[[nodiscard]] bool renameLogFile(char (&path)[LOG_PATH_SIZE], const char* name);
 
 } // namespace CIO::LOGGER

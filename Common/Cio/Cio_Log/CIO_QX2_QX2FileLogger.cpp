@@ -17,7 +17,7 @@ QX2FileLoggerC::QX2FileLoggerC(const char* name, bool wrapperEnabled, bool openN
     }
     std::printf("qx2log) constructor(%s)\n", m_path);
     if (openNow) {
-        open(openArgument);
+        (void)open(openArgument); // printed; a log that did not open stays closed, as isOpen() says
     }
 }
 

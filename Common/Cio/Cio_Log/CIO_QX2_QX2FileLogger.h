@@ -22,7 +22,7 @@ class QX2FileLoggerC;
 class QX2WriteWrapperC : public BSS::BIO::WriterC {
 public:
     explicit QX2WriteWrapperC(QX2FileLoggerC& logger) : m_logger(logger) {}
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override {}
 
 private:
@@ -41,12 +41,12 @@ public:
     ~QX2FileLoggerC() override;
 
     // Opens the log for appending; false when closed afterwards.
-    bool open(bool unused = false);
+    [[nodiscard]] bool open(bool unused = false);
     void close();
     bool isOpen();
     // The device-full flag: a write failed and closed the log.
     bool isFull();
-    bool renameToPersistant(const char* name);
+    [[nodiscard]] bool renameToPersistant(const char* name);
     const char* getPath() const { return m_path; }
 
     void procQX2(const unsigned char* frame) override;

@@ -65,7 +65,7 @@ long QX2HiEncoderC::send(uint8_t id, unsigned char* buffer, const unsigned char*
         return CPI::RC_NOTOK; // every buffer here is sized for its message
     }
     if (m_log) {
-        m_log->write(buffer, length);
+        (void)m_log->write(buffer, length); // the copy to a log is best effort: the port's result answers
     }
     return m_port ? m_port->write(buffer, length) : 0;
 }

@@ -27,7 +27,9 @@ void RTCM2EncoderC::writeRTCM2Msg(const unsigned char* frame, unsigned short num
     unsigned short count = 0;
     const auto flush = [&] {
         if (m_writer != nullptr && count > 0) {
-            m_writer->write(out, count);
+            // The consumer's interface has no answer for a refusal; the
+            // receiver finds the next frame by its preamble and parity.
+            (void)m_writer->write(out, count);
         }
         count = 0;
     };

@@ -25,7 +25,7 @@ public:
 
 private:
     template <class RecordT>
-    bool convertObservations(const unsigned char* frame, RecordT& record, long& count);
+    [[nodiscard]] bool convertObservations(const unsigned char* frame, RecordT& record, long& count);
     void convertMsg1(const unsigned char* frame);
     void convertMsg2(const unsigned char* frame);
     void convertMsg3(const unsigned char* frame);

@@ -216,9 +216,12 @@ unsigned short RTCM2HiEncoderC::completeRTCM2Msg(unsigned short bufferSize, Bits
 void RTCM2HiEncoderC::send(unsigned char* buffer, unsigned short bufferSize, BitsT& bits)
 {
     const unsigned short length = completeRTCM2Msg(bufferSize, bits);
+    if (bits.getOverflowBits() != 0) {
+        return; // a field did not fit the buffer: the frame would go out cut
+    }
     buffer[5] = static_cast<unsigned char>(buffer[5] | (((length / 3) - 2) << 3));
     if (m_log != nullptr) {
-        m_log->write(buffer, length);
+        (void)m_log->write(buffer, length); // the copy to a log is best effort
     }
     if (m_port != nullptr) {
         m_encoder.writeRTCM2Msg(buffer, static_cast<unsigned short>(length / 3));

@@ -39,9 +39,9 @@ protected:
 
 private:
     template <class EntryT>
-    bool convertObservations(const unsigned char* frame, MsgHeader1T& header, EntryT* entries);
-    bool convertReferencePoint(const unsigned char* frame, Msg1005ContentT& content, uint16_t* height);
-    bool convertDescriptor(BSS::BIO::BitExtractorC& bits, char* text);
+    [[nodiscard]] bool convertObservations(const unsigned char* frame, MsgHeader1T& header, EntryT* entries);
+    [[nodiscard]] bool convertReferencePoint(const unsigned char* frame, Msg1005ContentT& content, uint16_t* height);
+    [[nodiscard]] bool convertDescriptor(BSS::BIO::BitExtractorC& bits, char* text);
 
     RefStnFilterC m_filter;
     std::atomic<unsigned long> m_rejected{0};

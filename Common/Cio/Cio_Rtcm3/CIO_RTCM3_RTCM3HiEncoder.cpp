@@ -4,6 +4,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_ByteOrder.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_Frame.h"
+#include "Cpi/CPI_ResultCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,21 +117,29 @@ void RTCM3HiEncoderC::endOfMsg()
 {
     if (m_carriageReturn && m_port != nullptr) {
         const unsigned char cr = 0x0D;
-        m_port->write(&cr, 1);
+        // Only separates frames for the eye: the decoders find frames
+        // without it, so a refused one is not made up for.
+        (void)m_port->write(&cr, 1);
     }
 }
 
-void RTCM3HiEncoderC::output(unsigned char* buffer, unsigned short payloadLength, unsigned short room)
+void RTCM3HiEncoderC::output(unsigned char* buffer, const BSS::BIO::BitCollectorC& bits, unsigned short payloadLength,
+                             unsigned short room)
 {
+    if (bits.getOverflowBits() != 0) {
+        return; // a field did not fit the room: the frame would go out cut
+    }
     const unsigned short length = wrapRTCM3Msg(getSeqNoField(), payloadLength, static_cast<unsigned short>(room + 6), buffer);
     if (length == 0) {
         return;
     }
     if (m_log != nullptr) {
-        m_log->write(buffer, length);
+        (void)m_log->write(buffer, length); // the copy to a log is best effort
     }
-    if (m_port != nullptr) {
-        m_port->write(buffer, length);
+    // A frame the port refused gets no carriage return after it: the
+    // consumer's interface has no answer for the failure, and a lone 0x0D
+    // would reach the line as a byte of its own.
+    if (m_port != nullptr && m_port->write(buffer, length) == CPI::RC_OK) {
         endOfMsg();
     }
 }
@@ -147,7 +156,7 @@ void RTCM3HiEncoderC::encodeObservations(const MsgHeader1T& header, const EntryT
     for (unsigned i = 0; i < n; ++i) {
         writeEntry(bits, entries[i]);
     }
-    output(buffer, usedBytes(bits, room), room);
+    output(buffer, bits, usedBytes(bits, room), room);
 }
 
 void RTCM3HiEncoderC::proc1001(const MsgHeader1T* header, const Msg1001EntryT* entries, unsigned)
@@ -190,7 +199,7 @@ void RTCM3HiEncoderC::proc1005(const Msg1005ContentT* c, const uint16_t* antenna
     if (antennaHeight != nullptr) {
         bits.pushBitsUn(*antennaHeight, 16);
     }
-    output(buffer, antennaHeight != nullptr ? 21 : 19, room);
+    output(buffer, bits, antennaHeight != nullptr ? 21 : 19, room);
 }
 
 void RTCM3HiEncoderC::proc1007(const Msg1007ContentT* content, const char* descriptor)
@@ -203,7 +212,7 @@ void RTCM3HiEncoderC::proc1007(const Msg1007ContentT* content, const char* descr
     unsigned counter = 0;
     writeText(bits, descriptor, counter);
     bits.pushBitsUi(content->uiSetupId, 8);
-    output(buffer, static_cast<unsigned short>(counter + 5), room);
+    output(buffer, bits, static_cast<unsigned short>(counter + 5), room);
 }
 
 void RTCM3HiEncoderC::proc1008(const Msg1008ContentT* content, const char* descriptor, const char* serialNo)
@@ -218,7 +227,7 @@ void RTCM3HiEncoderC::proc1008(const Msg1008ContentT* content, const char* descr
     writeText(bits, descriptor, descriptorCounter);
     bits.pushBitsUi(content->msg1007.uiSetupId, 8);
     writeText(bits, serialNo, serialCounter);
-    output(buffer, static_cast<unsigned short>(descriptorCounter + serialCounter + 6), room);
+    output(buffer, bits, static_cast<unsigned short>(descriptorCounter + serialCounter + 6), room);
 }
 
 void RTCM3HiEncoderC::proc1013(const Msg1013HeaderT* header, const Msg1013EntryT* entries, unsigned)
@@ -239,7 +248,7 @@ void RTCM3HiEncoderC::proc1013(const Msg1013HeaderT* header, const Msg1013EntryT
         bits.pushBitsUi(entries[i].bSynchronous ? 1 : 0, 1);
         bits.pushBitsUn(entries[i].unInterval, 16);
     }
-    output(buffer, usedBytes(bits, room), room);
+    output(buffer, bits, usedBytes(bits, room), room);
 }
 
 } // namespace CIO::RTCM3

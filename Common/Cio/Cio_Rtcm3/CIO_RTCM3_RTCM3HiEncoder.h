@@ -42,7 +42,10 @@ private:
     template <class EntryT>
     void encodeObservations(const MsgHeader1T& header, const EntryT* entries);
     // Frames the payload at buffer + 3 and writes it out.
-    void output(unsigned char* buffer, unsigned short payloadLength, unsigned short room);
+    // Frames and sends the payload the collector wrote, unless it refused a
+    // field.
+    void output(unsigned char* buffer, const BSS::BIO::BitCollectorC& bits, unsigned short payloadLength,
+                unsigned short room);
 
     BSS::BIO::WriterC* m_port = nullptr;
     BSS::BIO::WriterC* m_log = nullptr;

@@ -5,6 +5,7 @@
 #include "Cio/Cio_Cmr/CIO_CMR_CMRHiEncoder.h"
 #include "Cio/Cio_Cmr/CIO_CMR_Frame.h"
 #include "Cio/Cio_Com/tests/CIO_TestStream.h"
+#include "Cpi/CPI_ResultCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,12 @@ public:
     {
         bytes.insert(bytes.end(), data, data + length);
         packets.emplace_back(data, data + length);
-        return 0;
+        return answer;
     }
     void discardWr() override {}
     BytesT bytes;
     std::vector<BytesT> packets;
+    long answer = 0; // what every write answers
 };
 
 class MessageCollectorC : public CMRHiConsumerC {
@@ -167,6 +169,26 @@ TEST(CMRCodec, Type0GoldenPacketBothWays)
     EXPECT_EQ(got.lL1CarrierMinusCode, -2);
     EXPECT_EQ(got.uiL1Snr, 9);
     EXPECT_FALSE(got.bL2Present);
+}
+
+// The carriage return follows a packet the port took, never one it refused:
+// alone on the line it would be a byte of its own.
+TEST(CMRCodec, CarriageReturnOnlyAfterAPacketThePortTook)
+{
+    for (const long answer : {CPI::RC_OK, CPI::RC_NOTOK}) {
+        BufferWriterC port;
+        port.answer = answer;
+        CMRHiEncoderC encoder(&port);
+        structCMREncSettings settings{true};
+        encoder.applySettings(&settings);
+        CMR0HdrT header{3, 5, 0x3FFFF, 3, -1};
+        CMR0ChanT sat{};
+        encoder.procCMR0(&header, &sat, 1);
+        ASSERT_FALSE(port.packets.empty());
+        EXPECT_EQ(port.packets[0].size(), c_type0.size()) << answer;
+        EXPECT_EQ(port.packets.size(), answer == CPI::RC_OK ? 2u : 1u) << answer;
+        EXPECT_EQ(port.packets.back().back(), answer == CPI::RC_OK ? 0x0D : c_type0.back()) << answer;
+    }
 }
 
 TEST(CMRCodec, Type0WithL2RoundTripAndCountLimit)

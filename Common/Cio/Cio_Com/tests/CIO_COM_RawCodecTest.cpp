@@ -96,13 +96,13 @@ TEST(RawEncoder, RepliesAndLimits)
 
     port.bytes.clear();
     const unsigned char single = 0x40;
-    encoder.procReply(&single, 1);
+    EXPECT_EQ(encoder.procReply(&single, 1), CPI::RC_OK);
     EXPECT_EQ(port.bytes, BytesT{0x40});
 
     port.bytes.clear();
     encoder.setBinaryMode(false, false);
     encoder.setTerm(false);
-    encoder.procReply(reply.data(), 2);
+    EXPECT_EQ(encoder.procReply(reply.data(), 2), CPI::RC_OK);
     EXPECT_EQ(port.bytes, (BytesT{0x41, 0x0D, 0x0D}));
 
     port.bytes.clear();

@@ -122,7 +122,7 @@ TEST_F(LoggerTest, CorrectionFramesWrappedInTheirOwnIds)
     logger.getRTCM3WriteWrapper()->procRTCM3(rtcm3.data());
     const BytesT rtcm2 = {0x66, 0x04, 0x05, 0x12, 0x34, 0x08, 1, 2, 3};
     logger.getRTCM2WriteWrapper()->procRTCM2(rtcm2.data());
-    logger.getRTCM3WriteWrapper()->write(rtcm3.data(), static_cast<unsigned short>(rtcm3.size()));
+    EXPECT_EQ(logger.getRTCM3WriteWrapper()->write(rtcm3.data(), static_cast<unsigned short>(rtcm3.size())), 0);
     logger.close();
 
     const auto logged = frames(read("corrections.qx2"));

@@ -146,13 +146,13 @@ TEST_F(QX2HiEncoderTest, TimeAndPositionRoundTrip)
     // 2005-04-02 00:00:30 GPS time (week 1316, Saturday).
     const BSS::TIM::GpsC time(1316, 6 * 86400000ul + 30000ul);
     const double x = -std::numeric_limits<double>::max(), y = std::numeric_limits<double>::denorm_min(), z = -0.0;
-    encoder.setGPSSubsystemTimeDateAndInitialPos(&time, &x, &y, &z);
+    EXPECT_EQ(encoder.setGPSSubsystemTimeDateAndInitialPos(&time, &x, &y, &z), 0x1234);
     decodeLast();
-    encoder.setGPSSubsystemTimeDateAndInitialPos(nullptr, &x, nullptr, &z); // incomplete position: nothing
+    EXPECT_EQ(encoder.setGPSSubsystemTimeDateAndInitialPos(nullptr, &x, nullptr, &z), 0x1234); // incomplete position: nothing
     decodeLast();
     // 2099-12-31 23:59:59: the year goes modulo 100.
     const BSS::TIM::GpsC late(6260, 4 * 86400000ul + 86399000ul);
-    encoder.setGPSSubsystemTimeDateAndInitialPos(&late, nullptr, nullptr, nullptr);
+    EXPECT_EQ(encoder.setGPSSubsystemTimeDateAndInitialPos(&late, nullptr, nullptr, nullptr), 0x1234);
     decodeLast();
 
     ASSERT_EQ(recorder.m85.size(), 3u);
@@ -186,9 +186,9 @@ TEST_F(QX2HiEncoderTest, TrackingSettingsRoundTrip)
     const uint8_t m1 = 0xFF, m3 = 0;
     const uint32_t i1 = 0, i2 = 0xFFFFFFFF;
     const uint8_t k1 = 0;
-    encoder.setTrackingModeSmoothInterval(&m1, nullptr, &m3, &i1, &i2, &k1, nullptr);
+    EXPECT_EQ(encoder.setTrackingModeSmoothInterval(&m1, nullptr, &m3, &i1, &i2, &k1, nullptr), 0x1234);
     decodeLast();
-    encoder.setTrackingModeSmoothInterval(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(encoder.setTrackingModeSmoothInterval(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0x1234);
     decodeLast();
     ASSERT_EQ(recorder.m8D.size(), 2u);
     const auto& a = recorder.m8D[0];
@@ -226,17 +226,17 @@ TEST_F(QX2HiEncoderTest, NavigationUploadsRoundTrip)
     const Msg88Sf4P25ExtT sf4Ext{0xFF, 0xFF, 1};
     const Msg88IonoUTCExtT ionoExt{0, 0xFF, 2};
 
-    encoder.set88Alm(32, &alm, &almExt);
+    EXPECT_EQ(encoder.set88Alm(32, &alm, &almExt), 0x1234);
     decodeLast();
-    encoder.set88Alm(1, &alm, nullptr);
+    EXPECT_EQ(encoder.set88Alm(1, &alm, nullptr), 0x1234);
     decodeLast();
-    encoder.set88Sf5(&sf5, &sf5Ext);
+    EXPECT_EQ(encoder.set88Sf5(&sf5, &sf5Ext), 0x1234);
     decodeLast();
-    encoder.set88Sf4(&sf4, &sf4Ext);
+    EXPECT_EQ(encoder.set88Sf4(&sf4, &sf4Ext), 0x1234);
     decodeLast();
-    encoder.set88Iono(&iono, &utc, &ionoExt);
+    EXPECT_EQ(encoder.set88Iono(&iono, &utc, &ionoExt), 0x1234);
     decodeLast();
-    encoder.set88Sf4(nullptr, &sf4Ext);
+    EXPECT_EQ(encoder.set88Sf4(nullptr, &sf4Ext), 0x1234);
     decodeLast();
 
     ASSERT_EQ(recorder.m88Alm.size(), 2u);

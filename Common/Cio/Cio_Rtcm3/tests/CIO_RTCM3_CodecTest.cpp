@@ -5,6 +5,7 @@
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3HiDecoder.h"
 #include "Cio/Cio_Rtcm3/CIO_RTCM3_RTCM3HiEncoder.h"
 #include "Bss/Bss_Bio/BSS_BIO_Writer.h"
+#include "Cpi/CPI_ResultCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +81,12 @@ public:
     {
         bytes.insert(bytes.end(), data, data + length);
         ++writes;
-        return 0;
+        return answer;
     }
     void discardWr() override {}
     BytesT bytes;
     int writes = 0;
+    long answer = 0; // what every write answers
 };
 
 // Frame decoder, message decoder and collector chained as a port would drive them.
@@ -364,6 +366,21 @@ TEST(RTCM3Codec, DescriptorCutAndCarriageReturnOnlyOnThePort)
     encoder.proc1007(&antenna, "A-forty-character-antenna-descriptor-xyz");
     ASSERT_EQ(log.bytes.size(), 31u + 5 + 6);
     EXPECT_EQ(log.bytes[6], 31);
+}
+
+// A frame the port refused is not followed by its carriage return: alone on
+// the line it would be a byte of its own.
+TEST(RTCM3Codec, NoCarriageReturnAfterAFrameThePortRefused)
+{
+    CodecBufferWriterC port;
+    port.answer = CPI::RC_NOTOK;
+    RTCM3HiEncoderC encoder(&port);
+    structRTCM3EncSettings settings{true};
+    encoder.applySettings(&settings);
+    Msg1007ContentT antenna{1007, 12, 3, {}};
+    encoder.proc1007(&antenna, "0123456789");
+    EXPECT_EQ(port.writes, 1);
+    EXPECT_EQ(port.bytes.size(), 21u); // the frame alone
 }
 
 TEST(RTCM3Codec, PhaseTooFarFromTheRangeIsSentAsMissing)
