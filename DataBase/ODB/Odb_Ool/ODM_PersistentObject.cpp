@@ -3,6 +3,8 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_DatabaseRegistryEntry.h"
 
+#include <cstring>
+
 namespace ODM {
 
 void checkStringLength(std::size_t length, std::size_t limit, const char* message, const char* file,
@@ -16,6 +18,11 @@ void checkStringLength(std::size_t length, std::size_t limit, const char* messag
 std::size_t wideTextLength(const char16_t* text)
 {
     return text == nullptr ? 0 : WStringC<255>::wstrlen(text);
+}
+
+std::size_t narrowTextLength(const char* text)
+{
+    return text == nullptr ? 0 : std::strlen(text);
 }
 
 void checkReferenceDatabase(const d_ObjectC& owner, const d_Ref_AnyC& reference, const char* message,

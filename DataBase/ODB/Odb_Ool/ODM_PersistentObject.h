@@ -39,6 +39,7 @@
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 
+#include "CVT_FixedText.h"
 #include "ODM_WString.h"
 
 #include <cstddef>
@@ -51,6 +52,8 @@ void checkStringLength(std::size_t length, std::size_t limit, const char* messag
                        unsigned long line);
 // The length of a wide text; a null text is empty.
 [[nodiscard]] std::size_t wideTextLength(const char16_t* text);
+// The length of a narrow text in bytes; a null text is empty.
+[[nodiscard]] std::size_t narrowTextLength(const char* text);
 // 20015 with `message` when `reference` names an object of another database
 // than `owner` (both in a database).
 void checkReferenceDatabase(const d_ObjectC& owner, const d_Ref_AnyC& reference, const char* message,
@@ -68,6 +71,10 @@ public:
     static constexpr DomainClassIDEnumT c_classId = DomainClassOfT<Derived>::value;
 
     static DomainClassIDEnumT getClassId() { return c_classId; }
+
+    // File names: at most 240 bytes in a zero-filled buffer of 241.
+    static constexpr unsigned MAX_FILE_NAME_SIZE = 240;
+    using FileNameT = CVT::FixedTextT<MAX_FILE_NAME_SIZE>;
 
     void record_before_image() final { d_ObjectC::record_before_image(); }
     [[nodiscard]] d_ObjectC* clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
@@ -101,6 +108,27 @@ protected:
     {
         checkStringLength(wideTextLength(text), N, message, file, line);
         attribute = WStringC<N>(text);
+    }
+
+    // A file name of at most MAX_FILE_NAME_SIZE bytes (null is empty) in a
+    // fresh buffer, so nothing of a former longer name stays behind its
+    // terminator; 20027 with `message` for a longer one. What constructors
+    // take.
+    static FileNameT checkedFileName(const char* text, const char* message, const char* file, unsigned long line)
+    {
+        checkStringLength(narrowTextLength(text), MAX_FILE_NAME_SIZE, message, file, line);
+        FileNameT name;
+        (void)name.assign(text);
+        return name;
+    }
+
+    // Setter of a file name attribute.
+    void assignFileName(FileNameT& attribute, const char* text, const char* message, const char* file,
+                        unsigned long line)
+    {
+        const FileNameT name = checkedFileName(text, message, file, line);
+        mark_modified();
+        attribute = name;
     }
 
     // Setter of a reference attribute (untyped or typed).
