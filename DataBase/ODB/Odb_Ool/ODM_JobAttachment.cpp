@@ -1,0 +1,91 @@
+#include "ODB/Odb_Ool/ODM_JobAttachment.h"
+
+#include "ODB/Odb_Ool/ODM_GenericResult.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_JobAttachment";
+
+}  // namespace
+
+JobAttachmentC::JobAttachmentC(const JobAttachmentC& other)
+    : PersistentObjectT(other),
+      m_kind(other.m_kind),
+      m_identifier(other.m_identifier),
+      m_filePath(other.m_filePath),
+      m_block(*this, other.m_block)
+{
+}
+
+JobAttachmentC::JobAttachmentC(const ObjectIdC& storedId, KindT kind, const char16_t* identifier,
+                               const char* filePath, GenericResultC* block)
+    : PersistentObjectT(storedId), m_kind(kind)
+{
+    std::unique_ptr<GenericResultC> owned(block);
+    takeText(m_identifier, identifier, "", kSource, __LINE__);
+    if (filePath != nullptr) {
+        m_filePath.assignField(filePath, MAX_FILE_NAME_SIZE);
+    }
+    m_block.replace(std::move(owned));
+}
+
+JobAttachmentC& JobAttachmentC::operator=(const JobAttachmentC& other)
+{
+    if (&other != this) {
+        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        beginAssignment({}, kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_kind = other.m_kind;
+        m_identifier = other.m_identifier;
+        m_filePath = other.m_filePath;
+        m_block.replace(std::move(block));
+    }
+    return *this;
+}
+
+JobAttachmentC::~JobAttachmentC()
+{
+    record_before_image();
+}
+
+void JobAttachmentC::setKind(KindT kind)
+{
+    assignValue(m_kind, kind);
+}
+
+void JobAttachmentC::setIdentifier(const char16_t* identifier)
+{
+    assignText(m_identifier, identifier, "", kSource, __LINE__);
+}
+
+void JobAttachmentC::setFilePath(const char* filePath)
+{
+    assignFileName(m_filePath, filePath, "", kSource, __LINE__);
+}
+
+void JobAttachmentC::setGenericResult(GenericResultC* block)
+{
+    if (block != m_block.peek()) {
+        m_block.set(block);
+    }
+}
+
+void JobAttachmentC::release_owned_parts()
+{
+    m_block.release();
+}
+
+void JobAttachmentC::mark_clean()
+{
+    m_block.clearModified();
+    PersistentObjectT::mark_clean();
+}
+
+void JobAttachmentC::sync_references()
+{
+    m_block.checkReferences();
+}
+
+}  // namespace ODM
