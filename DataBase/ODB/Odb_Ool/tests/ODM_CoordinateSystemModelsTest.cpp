@@ -1,5 +1,6 @@
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
+#include "ODM_SetterLimitCheck.h"
 
 #include "ODB/Odb_Ool/ODM_Ellipsoid.h"
 #include "ODB/Odb_Ool/ODM_GeoidModel.h"
@@ -84,16 +85,6 @@ std::string describeModel(const d_ObjectC& object)
            std::to_string(t.getModelKind()) + " " + std::to_string(t.getLastModified());
 }
 
-// A setter of a stored model: what it takes at its limit, what it refuses
-// beyond it (none for the setters without a limit) and the message then.
-struct ModelSetterT {
-    const char* name;
-    std::function<std::unique_ptr<d_ObjectC>()> makeStored;
-    std::function<void(d_ObjectC&)> atLimit;
-    std::function<void(d_ObjectC&)> overLimit;
-    const char* message;
-};
-
 // Every setter of the three models takes a value at its limit and marks the
 // model; a text beyond its limit is refused with 20027 and its message, the
 // model unchanged and unmarked.
@@ -106,6 +97,14 @@ TEST_F(CoordinateSystemModelsTest, SettersTakeTheirLimitAndRefuseOneMore)
     const std::u16string name33 = modelName(33);
     const std::string file240 = modelFileName(kModelFileNameLimit);
     const std::string file241 = modelFileName(kModelFileNameLimit + 1);
+    // Texts beyond their limit are refused with 20027 and the message.
+    struct ModelSetterT {
+        const char* name;
+        std::function<std::unique_ptr<d_ObjectC>()> makeStored;
+        std::function<void(d_ObjectC&)> atLimit;
+        std::function<void(d_ObjectC&)> overLimit;
+        const char* message;
+    };
     const ModelSetterT setters[] = {
         {"ellipsoid name", ellipsoid, [&](d_ObjectC& o) { modelOf<EllipsoidC>(o).setName(name32.c_str()); },
          [&](d_ObjectC& o) { modelOf<EllipsoidC>(o).setName(name33.c_str()); },
@@ -146,27 +145,8 @@ TEST_F(CoordinateSystemModelsTest, SettersTakeTheirLimitAndRefuseOneMore)
         {"TESSEL time", tessel, [](d_ObjectC& o) { modelOf<TESSELModelC>(o).setLastModified(2.0); }, nullptr, ""},
     };
     for (const ModelSetterT& setter : setters) {
-        SCOPED_TRACE(setter.name);
-        if (setter.overLimit) {
-            std::unique_ptr<d_ObjectC> model = setter.makeStored();
-            const std::string before = describeModel(*model);
-            d_TransactionC transaction;
-            transaction.begin();
-            std::string message;
-            EXPECT_EQ(dbErrorOf([&] { setter.overLimit(*model); }, &message), 20027u);
-            EXPECT_NE(message.find(setter.message), std::string::npos) << message;
-            EXPECT_EQ(describeModel(*model), before);
-            EXPECT_EQ(model->get_state(), d_ObjectC::Stored);
-            transaction.abort();
-        }
-        std::unique_ptr<d_ObjectC> model = setter.makeStored();
-        const std::string before = describeModel(*model);
-        d_TransactionC transaction;
-        transaction.begin();
-        EXPECT_EQ(dbErrorOf([&] { setter.atLimit(*model); }), 0u);
-        EXPECT_NE(describeModel(*model), before);
-        EXPECT_EQ(model->get_state(), d_ObjectC::Modified);
-        transaction.abort();
+        OdmTest::expectSetterLimit({setter.name, setter.makeStored, setter.atLimit, setter.overLimit,
+                                    setter.overLimit ? 20027ul : 0ul, setter.message, describeModel});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
+#include "ODM_SetterLimitCheck.h"
 
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
 #include "ODB/Odb_Ool/ODM_JobAttachment.h"
@@ -80,25 +81,18 @@ TEST_F(JobAttachmentTest, SettersTakeTheirLimitAndRefuseOneMore)
         {"block dropped", [](JobAttachmentC& a) { a.setGenericResult(nullptr); }, nullptr, 0},
     };
     for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.overLimit) {
-            std::unique_ptr<JobAttachmentC> attachment = storedAttachment(attachmentBlockWith(1));
-            const std::string before = describeAttachment(*attachment);
-            d_TransactionC transaction;
-            transaction.begin();
-            EXPECT_EQ(dbErrorOf([&] { c.overLimit(*attachment); }), c.error);
-            EXPECT_EQ(describeAttachment(*attachment), before);
-            EXPECT_EQ(attachment->get_state(), d_ObjectC::Stored);
-            transaction.abort();
-        }
-        std::unique_ptr<JobAttachmentC> attachment = storedAttachment(attachmentBlockWith(1));
-        const std::string before = describeAttachment(*attachment);
-        d_TransactionC transaction;
-        transaction.begin();
-        EXPECT_EQ(dbErrorOf([&] { c.atLimit(*attachment); }), 0u);
-        EXPECT_NE(describeAttachment(*attachment), before);
-        EXPECT_EQ(attachment->get_state(), d_ObjectC::Modified);
-        transaction.abort();
+        const auto on = [](const std::function<void(JobAttachmentC&)>& action) -> std::function<void(d_ObjectC&)> {
+            if (!action) {
+                return nullptr;
+            }
+            return [action](d_ObjectC& o) { action(dynamic_cast<JobAttachmentC&>(o)); };
+        };
+        OdmTest::expectSetterLimit({c.name,
+                                    [this] { return std::unique_ptr<d_ObjectC>(storedAttachment(attachmentBlockWith(1))); },
+                                    on(c.atLimit), on(c.overLimit), c.error, "",
+                                    [](const d_ObjectC& o) {
+                                        return describeAttachment(dynamic_cast<const JobAttachmentC&>(o));
+                                    }});
     }
 }
 

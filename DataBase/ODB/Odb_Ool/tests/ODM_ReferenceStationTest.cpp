@@ -1,5 +1,6 @@
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
+#include "ODM_SetterLimitCheck.h"
 
 #include "ODB/Odb_Ool/ODM_GpsReferenceStation.h"
 #include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
@@ -125,18 +126,6 @@ TEST_F(ReferenceStationTest, AFullAntennaNameIsCutToThirtyCharacters)
     EXPECT_EQ(back.GetImpl()->antennaDescription[GpsReferenceStationC::MAX_LEN_ANTENNA_NAME], u'\0');
 }
 
-// A setter of a stored object: what it is given at its limit and beyond,
-// the error and message of a refusal, and what it shows of the object.
-struct StationSetterT {
-    const char* name;
-    std::function<std::unique_ptr<d_ObjectC>()> makeStored;
-    std::function<void(d_ObjectC&)> atLimit;
-    std::function<void(d_ObjectC&)> overLimit;  // null: the setter has no limit
-    unsigned long error;
-    const char* message;
-    std::function<std::string(const d_ObjectC&)> show;
-};
-
 GpsReferenceStationC& stationOf(d_ObjectC& object)
 {
     return dynamic_cast<GpsReferenceStationC&>(object);
@@ -177,7 +166,7 @@ TEST_F(ReferenceStationTest, SettersTakeTheirLimitAndRefuseBeyond)
     const char* nameMessage =
         "GpsReferenceStationC::setAntennaName()\nString attribute 'm_wstrAntennaName' has max size "
         "'MAX_LEN_ANTENNA_NAME'\n";
-    const StationSetterT setters[] = {
+    const OdmTest::SetterLimitCaseT setters[] = {
         {"antenna name", station, [&](d_ObjectC& o) { stationOf(o).setAntennaName(name30.c_str()); },
          [&](d_ObjectC& o) { stationOf(o).setAntennaName(name31.c_str()); }, 20027, nameMessage, describeStation},
         {"station point", station,
@@ -224,28 +213,8 @@ TEST_F(ReferenceStationTest, SettersTakeTheirLimitAndRefuseBeyond)
          },
          nullptr, 0, "", showInstrument},
     };
-    for (const StationSetterT& setter : setters) {
-        SCOPED_TRACE(setter.name);
-        if (setter.overLimit) {
-            std::unique_ptr<d_ObjectC> object = setter.makeStored();
-            const std::string before = setter.show(*object);
-            d_TransactionC transaction;
-            transaction.begin();
-            std::string message;
-            EXPECT_EQ(dbErrorOf([&] { setter.overLimit(*object); }, &message), setter.error);
-            EXPECT_NE(message.find(setter.message), std::string::npos) << message;
-            EXPECT_EQ(setter.show(*object), before);
-            EXPECT_EQ(object->get_state(), d_ObjectC::Stored);
-            transaction.abort();
-        }
-        std::unique_ptr<d_ObjectC> object = setter.makeStored();
-        const std::string before = setter.show(*object);
-        d_TransactionC transaction;
-        transaction.begin();
-        EXPECT_EQ(dbErrorOf([&] { setter.atLimit(*object); }), 0u);
-        EXPECT_NE(setter.show(*object), before);
-        EXPECT_EQ(object->get_state(), d_ObjectC::Modified);
-        transaction.abort();
+    for (const OdmTest::SetterLimitCaseT& setter : setters) {
+        OdmTest::expectSetterLimit(setter);
     }
 }
 
