@@ -32,7 +32,7 @@ bool setPath(char* path, unsigned char kind, const char* name, const char* exten
     return n > 0 && static_cast<unsigned>(n) < CONFIG_PATH_SIZE;
 }
 
-bool writeImage(const char* path, const unsigned char* data, unsigned long size)
+[[nodiscard]] bool writeImage(const char* path, const unsigned char* data, unsigned long size)
 {
     std::FILE* file = std::fopen(path, "wb+");
     if (file == nullptr) {
@@ -526,17 +526,23 @@ bool CommonUserConfigSetC::createDefaultConfig(InfoConfigC* info)
     if (supplier != nullptr) {
         for (unsigned long n = 0; n < supplier->getDefConfigNo(defaultId); ++n) {
             char name[16];
-            char path[CONFIG_PATH_SIZE];
-            if (getUniqueConfigSetFileName(SET_EXTENSION, name, false) != CPI::RC_OK) {
+            char setFile[CONFIG_PATH_SIZE];
+            char archiveFile[CONFIG_PATH_SIZE];
+            if (getUniqueConfigSetFileName(SET_EXTENSION, name, false) != CPI::RC_OK ||
+                !setPath(setFile, DIR_CONFIG, name, SET_EXTENSION) ||
+                !setPath(archiveFile, DIR_CONFIG, name, ARCHIVE_EXTENSION)) {
                 continue;
             }
-            if (const unsigned char* set = supplier->getFWDefConfigData(defaultId, n);
-                set != nullptr && setPath(path, DIR_CONFIG, name, SET_EXTENSION)) {
-                writeImage(path, set, supplier->getFWDefConfigDataSize(defaultId, n));
-            }
-            if (const unsigned char* archive = supplier->getApplDefConfigData(defaultId, n);
-                archive != nullptr && setPath(path, DIR_CONFIG, name, ARCHIVE_EXTENSION)) {
-                writeImage(path, archive, supplier->getApplDefConfigDataSize(defaultId, n));
+            const unsigned char* set = supplier->getFWDefConfigData(defaultId, n);
+            const unsigned char* archive = supplier->getApplDefConfigData(defaultId, n);
+            // A set written short would be listed but not load; one whose
+            // archive could not follow would come up with the application's
+            // settings lost. Neither is left behind.
+            if ((set != nullptr && !writeImage(setFile, set, supplier->getFWDefConfigDataSize(defaultId, n))) ||
+                (archive != nullptr &&
+                 !writeImage(archiveFile, archive, supplier->getApplDefConfigDataSize(defaultId, n)))) {
+                (void)BSS::HAL::PathMapC::removeFile(setFile); // failing that, it is listed but does not load
+                (void)BSS::HAL::PathMapC::removeFile(archiveFile); // failing that, the next set of the name takes it
             }
         }
     }

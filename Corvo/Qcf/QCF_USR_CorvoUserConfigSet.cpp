@@ -61,7 +61,10 @@ long CorvoUserConfigSetC::load(const char* name)
     if (name == nullptr || name[0] == '\0' || getPath(path) != CPI::RC_OK) {
         return CPI::RC_NOTOK;
     }
-    CommonUserConfigSetC::load(name);
+    // A file of another version is a failed load, as for the common items.
+    if (const long rc = CommonUserConfigSetC::load(name); rc != CPI::RC_OK) {
+        return rc;
+    }
     if (!setFilePath(path)) {
         return CPI::RC_NOTOK;
     }
@@ -96,14 +99,18 @@ long CorvoUserConfigSetC::save()
         std::strlen(path) + std::strlen(info.getFileName()) + 4 > CDT::SimpleIndexedFileC::MAX_PATH_LENGTH) {
         return CPI::RC_NOTOK;
     }
-    CommonUserConfigSetC::save();
+    // The common items' failure fails the save too, after the receiver's
+    // items were written all the same.
+    long rc = CommonUserConfigSetC::save();
     std::strcat(path, info.getFileName());
     std::strcat(path, SET_EXTENSION);
     CDT::SimpleIndexedFileC file(path);
     if (CCF::openOrCreateSetFile(file) != CPI::RC_OK) {
         return CPI::RC_NOTOK;
     }
-    long rc = CCF::writeSetVersion(file, VERSION_RECORD);
+    if (const long version = CCF::writeSetVersion(file, VERSION_RECORD); rc == CPI::RC_OK) {
+        rc = version;
+    }
     for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
         const long written =
             CCF::writeSetItem(file, static_cast<unsigned short>(entry->id - getBaseId()), entry->item(*this));

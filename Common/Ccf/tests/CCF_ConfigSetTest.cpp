@@ -10,6 +10,7 @@
 #include "Cdt/CDT_SimpleIndexedFile.h"
 #include "Cpi/CPI_ResultCodes.h"
 #include "CcfTestConfigurator.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -263,14 +264,20 @@ public:
     ConfigSetFactoryDefaultsT defaults;
 };
 
-TEST_F(ConfigSetTest, BuiltInDefaultsReplaceOnlyFactoryDefaultsAndKeepTheUsersSetOfTheSameName)
+// The set image of a factory default named "Factory", made by the set file writer.
+void giveFactoryImage(DefaultingUserSetT& set)
 {
-    const std::string image = root.ramDisk("image.ffg");
+    TestSupport::TempDir dir;
+    const std::string image = (dir / "image.ffg").string();
     writeSetFile(image, u"Factory", 0, InfoConfigC::SET_FACTORY_DEFAULT);
     std::ifstream in(image, std::ios::binary);
-    DefaultingUserSetT set;
     set.defaults.set.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::filesystem::remove(image);
+}
+
+TEST_F(ConfigSetTest, BuiltInDefaultsReplaceOnlyFactoryDefaultsAndKeepTheUsersSetOfTheSameName)
+{
+    DefaultingUserSetT set;
+    giveFactoryImage(set);
 
     writeSetFile(root.ramDisk("Config/mine.ffg"), u"Factory", 0);  // the user's, same name
     writeSetFile(root.ramDisk("Config/old.ffg"), u"Old", 0, InfoConfigC::SET_FACTORY_DEFAULT);
@@ -301,12 +308,8 @@ TEST_F(ConfigSetTest, BuiltInDefaultsReplaceOnlyFactoryDefaultsAndKeepTheUsersSe
 
 TEST_F(ConfigSetTest, BuiltInDefaultsReplacingTheActiveFactoryDefaultNameItsSuccessor)
 {
-    const std::string image = root.ramDisk("image.ffg");
-    writeSetFile(image, u"Factory", 0, InfoConfigC::SET_FACTORY_DEFAULT);
-    std::ifstream in(image, std::ios::binary);
     DefaultingUserSetT set;
-    set.defaults.set.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::filesystem::remove(image);
+    giveFactoryImage(set);
 
     writeSetFile(root.ramDisk("Config/old.ffg"), u"Factory", 0, InfoConfigC::SET_FACTORY_DEFAULT);
     InfoConfigC activeInfo;
@@ -320,6 +323,21 @@ TEST_F(ConfigSetTest, BuiltInDefaultsReplacingTheActiveFactoryDefaultNameItsSucc
     EXPECT_EQ(next.getSetKind(), InfoConfigC::SET_FACTORY_DEFAULT);
     EXPECT_NE(std::string(next.getFileName()), "old");
     EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/old.ffg")));
+}
+
+TEST_F(ConfigSetTest, BuiltInDefaultWhoseArchiveCannotBeWrittenLeavesNoSet)
+{
+    DefaultingUserSetT set;
+    giveFactoryImage(set);
+    // The archive's name is taken by a directory, so its image cannot be written.
+    std::filesystem::create_directories(root.ramDisk("Config/00000000.afg/kept"));
+
+    InfoConfigC next;
+    EXPECT_FALSE(set.createDefaultConfig(&next));
+    EXPECT_FALSE(std::filesystem::exists(root.ramDisk("Config/00000000.ffg")));
+    ConfigSetListC list;
+    set.getConfigSetList(DEVICE_RAM_DISK, false, list);
+    EXPECT_EQ(list.size(), 0u);
 }
 
 } // namespace

@@ -257,6 +257,35 @@ TEST_F(CorvoConfigTest, UnnamedSetIsSavedUnderTheFirstFreeNumberWithItsReceiverI
     EXPECT_EQ(std::u16string(read.getRoverAntennaName()), u"Pillar 7");
 }
 
+// The common part's version record names another version: the whole load
+// fails as the common set's does, and the receiver's items stay as they were.
+TEST_F(CorvoConfigTest, SetFileOfAnotherVersionIsAFailedLoadThatKeepsTheReceiverItems)
+{
+    ConfigSetProxyPtrT written = freshProxy();
+    auto* stored = static_cast<USR::CorvoUserConfigSetC*>(
+        written->getConfigSet(static_cast<CCF::USR::CommonUserConfigSetC*>(nullptr)));
+    CCF::InfoConfigC info;
+    stored->getInfoConfig(info);
+    info.setFileName("other");
+    ASSERT_EQ(info.activate(written, false), CPI::RC_OK);
+    ASSERT_EQ(stored->save(), CPI::RC_OK);
+    CDT::SimpleIndexedFileC file(m_root.ramDisk("Config/other.ffg").c_str());
+    ASSERT_EQ(file.open(), CPI::RC_OK);
+    const unsigned char version[] = {0, 2};
+    ASSERT_EQ(file.add(0, 2, version), CPI::RC_OK);
+    ASSERT_EQ(file.close(), CPI::RC_OK);
+
+    USR::CorvoUserConfigSetC set;
+    ConfigSetProxyPtrT proxy(new CCF::CommonConfigSetProxyC(nullptr, &set, true));
+    PositionConfigC position;
+    position.setPositionRate(333);
+    ASSERT_EQ(position.activate(proxy, false), CPI::RC_OK);
+    EXPECT_EQ(set.load("other"), CPI::RC_IVVERSION);
+    PositionConfigC read;
+    ASSERT_EQ(read.get(proxy), CPI::RC_OK);
+    EXPECT_EQ(read.getPositionRate(), 333u);
+}
+
 TEST_F(CorvoConfigTest, SetFileOfTheCommonPartAloneLeavesTheReceiverItems)
 {
     CCF::USR::CommonUserConfigSetC common;
