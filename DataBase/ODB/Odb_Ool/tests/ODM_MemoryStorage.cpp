@@ -6,6 +6,7 @@
 #include "ODB/Odb_Dbs/ODM_IteratorImplI.h"
 #include "ODB/Odb_Ool/ODM_AnyFilter.h"
 #include "ODB/Odb_Ool/ODM_AnySortCriterion.h"
+#include "ODB/Odb_Ool/ODM_GPSMeasDataContainer.h"
 #include "ODB/Odb_Ool/ODM_UnitOfWork.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 
@@ -558,10 +559,10 @@ const char* MemoryStorageC::getDatabaseName()
     return m_databaseName.empty() ? nullptr : m_databaseName.c_str();
 }
 
-ODM::GPSMeasDataContainerC* MemoryStorageC::createGPSMeasDataContainer(const SDI::GPSMeasDataImplC*)
+ODM::GPSMeasDataContainerC* MemoryStorageC::createGPSMeasDataContainer(const SDI::GPSMeasDataImplC* data)
 {
     m_calls.emplace_back("createGPSMeasDataContainer");
-    return nullptr;
+    return new ODM::GPSMeasDataContainerC(data);
 }
 
 void MemoryStorageC::closeAllProjectFiles()

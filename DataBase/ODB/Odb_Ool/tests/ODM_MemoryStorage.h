@@ -7,6 +7,7 @@
 // (a number per unique id) and notes what the object layer asked of it: the
 // storage calls in order and every unit of work it was handed, with the ids
 // of its lists. It writes a unit of work whole and can undo the last one.
+// Its GNSS measurement data containers are the plain in-memory ones.
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
 #include "ODB/Odb_Dbs/tests/ODM_TestStorageFactory.h"
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"

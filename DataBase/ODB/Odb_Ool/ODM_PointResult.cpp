@@ -1,0 +1,120 @@
+#include "ODB/Odb_Ool/ODM_PointResult.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_PointResult";
+
+// The role name a text gives: 20027 over the limit; null is empty.
+std::string roleNameOf(const char* roleName)
+{
+    const std::string name = roleName == nullptr ? std::string() : std::string(roleName);
+    checkStringLength(name.size(), PointResultC::MAX_ROLE_ID_SIZE, "", kSource, __LINE__);
+    return name;
+}
+
+}  // namespace
+
+PointResultC::PointResultC(const PointResultC& other)
+    : PersistentObjectT(other),
+      m_strRoleName(other.m_strRoleName),
+      m_sequenceNumber(other.m_sequenceNumber),
+      m_technicalPoint(keptForCopy(other.m_technicalPoint)),
+      m_application(keptForCopy(other.m_application)),
+      m_block(*this, other.m_block),
+      m_pointResultFlag(other.m_pointResultFlag),
+      m_timeStamp(other.m_timeStamp)
+{
+}
+
+PointResultC::PointResultC(const ObjectIdC& storedId, const char* roleName, uint32_t sequenceNumber,
+                           GenericResultC* block, uint32_t pointResultFlag,
+                           const d_RefC<TechnicalPointC>& technicalPoint, const d_RefC<ApplicationC>& application,
+                           double timeStamp)
+    : PersistentObjectT(storedId),
+      m_sequenceNumber(sequenceNumber),
+      m_technicalPoint(technicalPoint),
+      m_application(application),
+      m_pointResultFlag(pointResultFlag),
+      m_timeStamp(timeStamp)
+{
+    std::unique_ptr<GenericResultC> owned(block);
+    m_strRoleName = roleNameOf(roleName);
+    m_block.replace(std::move(owned));
+}
+
+PointResultC& PointResultC::operator=(const PointResultC& other)
+{
+    if (&other != this) {
+        std::unique_ptr<GenericResultC> block = m_block.copyOf(other.m_block);
+        beginAssignment({&other.m_technicalPoint, &other.m_application}, kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_strRoleName = other.m_strRoleName;
+        m_sequenceNumber = other.m_sequenceNumber;
+        m_technicalPoint = other.m_technicalPoint;
+        m_application = other.m_application;
+        m_block.replace(std::move(block));
+        m_pointResultFlag = other.m_pointResultFlag;
+        m_timeStamp = other.m_timeStamp;
+    }
+    return *this;
+}
+
+PointResultC::~PointResultC()
+{
+    record_before_image();
+}
+
+void PointResultC::setRoleName(const char* roleName)
+{
+    std::string name = roleNameOf(roleName);
+    assignValue(m_strRoleName, name);
+}
+
+void PointResultC::setSequenceNumber(uint32_t sequenceNumber)
+{
+    assignValue(m_sequenceNumber, sequenceNumber);
+}
+
+void PointResultC::setTechnicalPoint(const d_RefC<TechnicalPointC>& point)
+{
+    assignReference(m_technicalPoint, point, "", kSource, __LINE__);
+}
+
+void PointResultC::setApplication(const d_RefC<ApplicationC>& application)
+{
+    assignReference(m_application, application, "", kSource, __LINE__);
+}
+
+void PointResultC::modifyPointResultFlag(uint16_t set, uint16_t clear)
+{
+    modifyStatusWord<uint32_t>(m_pointResultFlag, set, clear);
+}
+
+void PointResultC::setTimeStamp(double timeStamp)
+{
+    assignValue(m_timeStamp, timeStamp);
+}
+
+void PointResultC::release_owned_parts()
+{
+    m_technicalPoint.clear();
+    m_application.clear();
+    m_block.release();
+}
+
+void PointResultC::mark_clean()
+{
+    m_block.clearModified();
+    PersistentObjectT::mark_clean();
+}
+
+void PointResultC::sync_references()
+{
+    m_technicalPoint.sync_object_id();
+    m_application.sync_object_id();
+    m_block.checkReferences();
+}
+
+}  // namespace ODM
