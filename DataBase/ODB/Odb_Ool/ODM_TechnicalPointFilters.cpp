@@ -1,0 +1,370 @@
+#include "ODB/Odb_Ool/ODM_TechnicalPointFilters.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
+
+#include <vector>
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_TechnicalPointFilter";
+// Room for the few groups or descriptors a selection usually names.
+constexpr std::size_t kReservedCodes = 4;
+constexpr std::size_t kReservedInstrumentGroups = 8;
+// Points of this coordinate class never lie in a rectangle.
+constexpr PositionC::CoordinateClassEnumT kClassOutsideRectangles = PositionC::CoordinateClassEnumT{50};
+
+// A point id of at most 16 characters: 20027 otherwise, nothing stored.
+TechPointIdFilterC::PointIdT pointIdOf(const char16_t* pointId)
+{
+    checkStringLength(wideTextLength(pointId), AbstractPointC::MAX_POINT_ID_SIZE, "", kSource, __LINE__);
+    return TechPointIdFilterC::PointIdT(pointId);
+}
+
+template <class ItemT>
+ItemT itemAt(const std::vector<ItemT>& items, int index)
+{
+    if (static_cast<unsigned>(index) >= items.size()) {
+        DbErrorC::throwSpecializedError(20031, "", "", kSource, __LINE__);
+    }
+    return items[static_cast<unsigned>(index)];
+}
+
+void checkPoint(const TechnicalPointC* point, const char* filter)
+{
+    if (point == nullptr) {
+        DbErrorC::throwSpecializedError(20003, filter, "", kSource, __LINE__);
+    }
+}
+
+bool isValidSystemKind(const CoordinateReferenceSystemC& crs)
+{
+    const int32_t kind = crs.getSystemKind();
+    return kind != 0 && kind != 4;
+}
+
+TechPointCheckResultT checkRectangle(const RectangleC& rectangle)
+{
+    if (!isValidSystemKind(rectangle.getCRS())) {
+        return TPC_InvalidSystemKind;
+    }
+    const CoordinatePointC& minimum = rectangle.getBottomLeft();
+    const CoordinatePointC& maximum = rectangle.getTopRight();
+    if (minimum.getOrd1() > maximum.getOrd1() || minimum.getOrd2() > maximum.getOrd2()) {
+        return TPC_MinimumAboveMaximum;
+    }
+    return TPC_Consistent;
+}
+
+bool liesIn(const PositionC& position, const RectangleC& rectangle)
+{
+    const CoordinatePointC& at = position.getCoords();
+    const CoordinatePointC& minimum = rectangle.getBottomLeft();
+    const CoordinatePointC& maximum = rectangle.getTopRight();
+    return minimum.getOrd1() <= at.getOrd1() && at.getOrd1() <= maximum.getOrd1()
+           && minimum.getOrd2() <= at.getOrd2() && at.getOrd2() <= maximum.getOrd2()
+           && position.getCoordinateClass() != kClassOutsideRectangles;
+}
+
+}  // namespace
+
+bool TechPointRecordFilterC::meets_condition(const TechnicalPointC* /*point*/) const
+{
+    return false;
+}
+
+TechPointIdFilterC::TechPointIdFilterC() : TechPointRecordFilterC(FT_TechPointId), m_wstrComparison(u"*") {}
+
+TechPointIdFilterC::TechPointIdFilterC(const char16_t* comparison, bool useWildcards)
+    : TechPointRecordFilterC(FT_TechPointId), m_wstrComparison(pointIdOf(comparison)), m_useWildcards(useWildcards)
+{
+}
+
+void TechPointIdFilterC::setComparisonString(const char16_t* comparison)
+{
+    m_wstrComparison = pointIdOf(comparison);
+}
+
+AnyFilterC* TechPointIdFilterC::clone() const
+{
+    return new TechPointIdFilterC(*this);
+}
+
+TechPointStatusFilterC::TechPointStatusFilterC(uint32_t positiveMask, uint32_t negativeMask)
+    : TechPointRecordFilterC(FT_TechPointStatus), m_positiveMask(positiveMask), m_negativeMask(negativeMask)
+{
+}
+
+AnyFilterC* TechPointStatusFilterC::clone() const
+{
+    return new TechPointStatusFilterC(*this);
+}
+
+TechPointCoordinateClassFilterC::TechPointCoordinateClassFilterC(uint32_t mask)
+    : TechPointRecordFilterC(FT_TechPointCoordinateClass), m_mask(mask)
+{
+}
+
+AnyFilterC* TechPointCoordinateClassFilterC::clone() const
+{
+    return new TechPointCoordinateClassFilterC(*this);
+}
+
+TechPointMainPointFilterC::TechPointMainPointFilterC() : TechPointRecordFilterC(FT_TechPointMainPoint) {}
+
+AnyFilterC* TechPointMainPointFilterC::clone() const
+{
+    return new TechPointMainPointFilterC(*this);
+}
+
+TechPointIdRangeFilterC::TechPointIdRangeFilterC()
+    : TechPointRecordFilterC(FT_TechPointIdRange), m_wstrStartPt(u"\u0001"), m_wstrEndPt(u"\uFFFF")
+{
+}
+
+TechPointIdRangeFilterC::TechPointIdRangeFilterC(const char16_t* startPointId, const char16_t* endPointId)
+    : TechPointRecordFilterC(FT_TechPointIdRange), m_wstrStartPt(pointIdOf(startPointId)),
+      m_wstrEndPt(pointIdOf(endPointId))
+{
+}
+
+void TechPointIdRangeFilterC::setStartPointId(const char16_t* pointId)
+{
+    m_wstrStartPt = pointIdOf(pointId);
+}
+
+void TechPointIdRangeFilterC::setEndPointId(const char16_t* pointId)
+{
+    m_wstrEndPt = pointIdOf(pointId);
+}
+
+AnyFilterC* TechPointIdRangeFilterC::clone() const
+{
+    return new TechPointIdRangeFilterC(*this);
+}
+
+TechPointCoordinateSystemFilterC::TechPointCoordinateSystemFilterC() : FilterC(FT_TechPointCoordinateSystem, false) {}
+
+TechPointCoordinateSystemFilterC::TechPointCoordinateSystemFilterC(const CoordinateReferenceSystemC& crs,
+                                                                   bool ignoreHeightKind, bool ignoreDatumKind,
+                                                                   bool ignoreSystemKind)
+    : FilterC(FT_TechPointCoordinateSystem, false),
+      m_crs(crs),
+      m_ignoreHeightKind(ignoreHeightKind),
+      m_ignoreDatumKind(ignoreDatumKind),
+      m_ignoreSystemKind(ignoreSystemKind)
+{
+}
+
+bool TechPointCoordinateSystemFilterC::meets_condition(const TechnicalPointC* point) const
+{
+    checkPoint(point, "TechPointCoordinateSystemFilterC::meets_condition\n");
+    const CoordinateReferenceSystemC crs = point->getPosition().getCRS();
+    return (m_ignoreHeightKind || crs.getHeightKind() == m_crs.getHeightKind())
+           && (m_ignoreDatumKind || crs.getDatumKind() == m_crs.getDatumKind())
+           && (m_ignoreSystemKind || crs.getSystemKind() == m_crs.getSystemKind());
+}
+
+AnyFilterC* TechPointCoordinateSystemFilterC::clone() const
+{
+    return new TechPointCoordinateSystemFilterC(*this);
+}
+
+TechPointTimeRangeFilterC::TechPointTimeRangeFilterC()
+    : TechPointRecordFilterC(FT_TechPointTimeRange), m_startDateTime(0.0), m_endDateTime(1.7e+308)
+{
+}
+
+TechPointTimeRangeFilterC::TechPointTimeRangeFilterC(double startDateTime, double endDateTime)
+    : TechPointRecordFilterC(FT_TechPointTimeRange), m_startDateTime(startDateTime), m_endDateTime(endDateTime)
+{
+}
+
+AnyFilterC* TechPointTimeRangeFilterC::clone() const
+{
+    return new TechPointTimeRangeFilterC(*this);
+}
+
+TechPointApplicationFilterC::TechPointApplicationFilterC() : FilterC(FT_TechPointApplication, false) {}
+
+TechPointApplicationFilterC::TechPointApplicationFilterC(const d_RefC<ApplicationC>& application)
+    : FilterC(FT_TechPointApplication, false), m_application(application)
+{
+}
+
+bool TechPointApplicationFilterC::meets_condition(const TechnicalPointC* point) const
+{
+    checkPoint(point, "TechPointApplicationFilterC::meets_condition\n");
+    return point->getCreatorApplication().get_object_id().get_unique_id()
+           == m_application.get_object_id().get_unique_id();
+}
+
+AnyFilterC* TechPointApplicationFilterC::clone() const
+{
+    return new TechPointApplicationFilterC(*this);
+}
+
+TechPointCodeGroupFilterC::TechPointCodeGroupFilterC() : TechPointRecordFilterC(FT_TechPointCodeGroup)
+{
+    m_codeGroups.reserve(kReservedCodes);
+}
+
+TechPointCodeGroupFilterC::TechPointCodeGroupFilterC(const d_RefC<CodeGroupC>& codeGroup)
+    : TechPointCodeGroupFilterC()
+{
+    m_codeGroups.push_back(codeGroup);
+}
+
+void TechPointCodeGroupFilterC::appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup)
+{
+    m_codeGroups.push_back(codeGroup);
+}
+
+d_RefC<CodeGroupC> TechPointCodeGroupFilterC::getCodeGroupAt(int index) const
+{
+    return itemAt(m_codeGroups, index);
+}
+
+AnyFilterC* TechPointCodeGroupFilterC::clone() const
+{
+    return new TechPointCodeGroupFilterC(*this);
+}
+
+TechPointCodeDescriptorFilterC::TechPointCodeDescriptorFilterC() : TechPointRecordFilterC(FT_TechPointCodeDescriptor)
+{
+    m_codeDescriptors.reserve(kReservedCodes);
+}
+
+TechPointCodeDescriptorFilterC::TechPointCodeDescriptorFilterC(const d_RefC<CodeDescriptorC>& codeDescriptor)
+    : TechPointCodeDescriptorFilterC()
+{
+    m_codeDescriptors.push_back(codeDescriptor);
+}
+
+void TechPointCodeDescriptorFilterC::appendCodeDescriptor(const d_RefC<CodeDescriptorC>& codeDescriptor)
+{
+    m_codeDescriptors.push_back(codeDescriptor);
+}
+
+d_RefC<CodeDescriptorC> TechPointCodeDescriptorFilterC::getCodeDescriptorAt(int index) const
+{
+    return itemAt(m_codeDescriptors, index);
+}
+
+AnyFilterC* TechPointCodeDescriptorFilterC::clone() const
+{
+    return new TechPointCodeDescriptorFilterC(*this);
+}
+
+TechPointRectangleFilterC::TechPointRectangleFilterC() : FilterC(FT_TechPointRectangle, false) {}
+
+TechPointRectangleFilterC::TechPointRectangleFilterC(const RectangleC& rectangle)
+    : FilterC(FT_TechPointRectangle, false), m_rectangle(rectangle)
+{
+}
+
+TechPointRectangleFilterC::ReturnCodeT TechPointRectangleFilterC::appendRectangle(const RectangleC& rectangle)
+{
+    if (m_appendedCount >= c_maxAppended) {
+        return RC_AllRectanglesInUse;
+    }
+    m_appended[m_appendedCount] = rectangle;
+    ++m_appendedCount;
+    return RC_Done;
+}
+
+TechPointRectangleFilterC::ReturnCodeT TechPointRectangleFilterC::getRectangleAt(uint32_t index,
+                                                                                 RectangleC* out) const
+{
+    if (index >= m_appendedCount) {
+        return RC_IndexOutOfRange;
+    }
+    if (out == nullptr) {
+        return RC_NullDestination;
+    }
+    *out = m_appended[index];
+    return RC_Done;
+}
+
+TechPointCheckResultT TechPointRectangleFilterC::checkConsistency() const
+{
+    if (m_appendedCount == 0) {
+        return checkRectangle(m_rectangle);
+    }
+    for (uint32_t i = 0; i < m_appendedCount; ++i) {
+        const TechPointCheckResultT result = checkRectangle(m_appended[i]);
+        if (result != TPC_Consistent) {
+            return result;
+        }
+    }
+    return TPC_Consistent;
+}
+
+bool TechPointRectangleFilterC::meets_condition(const TechnicalPointC* point) const
+{
+    checkPoint(point, "TechPointRectangleFilterC::meets_condition\n");
+    const PositionC position = point->getPosition();
+    if (m_appendedCount == 0) {
+        return liesIn(position, m_rectangle);
+    }
+    for (uint32_t i = 0; i < m_appendedCount; ++i) {
+        if (liesIn(position, m_appended[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+AnyFilterC* TechPointRectangleFilterC::clone() const
+{
+    return new TechPointRectangleFilterC(*this);
+}
+
+TechPointDistanceSortFilterC::TechPointDistanceSortFilterC(const CoordinateReferenceSystemC& crs,
+                                                           const CoordinatePointC& referencePoint)
+    : TechPointRecordFilterC(FT_TechPointDistanceSort), m_crs(crs), m_referencePoint(referencePoint)
+{
+}
+
+TechPointCheckResultT TechPointDistanceSortFilterC::checkConsistency() const
+{
+    return isValidSystemKind(m_crs) ? TPC_Consistent : TPC_InvalidSystemKind;
+}
+
+AnyFilterC* TechPointDistanceSortFilterC::clone() const
+{
+    return new TechPointDistanceSortFilterC(*this);
+}
+
+TechPointInstrumentGroupFilterC::TechPointInstrumentGroupFilterC()
+    : TechPointRecordFilterC(FT_TechPointInstrumentGroup)
+{
+    m_groups.reserve(kReservedInstrumentGroups);
+}
+
+TechPointInstrumentGroupFilterC::TechPointInstrumentGroupFilterC(InstrumentGroupKindT group, bool exclusionMode)
+    : TechPointInstrumentGroupFilterC()
+{
+    m_groups.push_back(group);
+    m_exclusionMode = exclusionMode;
+}
+
+void TechPointInstrumentGroupFilterC::appendInstrumentGroup(InstrumentGroupKindT group)
+{
+    m_groups.push_back(group);
+}
+
+TechPointInstrumentGroupFilterC::InstrumentGroupKindT TechPointInstrumentGroupFilterC::getInstrumentGroupAt(
+    int index) const
+{
+    return itemAt(m_groups, index);
+}
+
+AnyFilterC* TechPointInstrumentGroupFilterC::clone() const
+{
+    return new TechPointInstrumentGroupFilterC(*this);
+}
+
+}  // namespace ODM
