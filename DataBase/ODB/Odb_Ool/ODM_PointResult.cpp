@@ -6,15 +6,14 @@ namespace {
 
 constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_PointResult";
 
-// The role name a text gives: 20027 over the limit; null is empty.
-std::string roleNameOf(const char* roleName)
+}  // namespace
+
+std::string PointResultC::roleNameOf(const char* roleName, const char* file, unsigned long line)
 {
-    const std::string name = roleName == nullptr ? std::string() : std::string(roleName);
-    checkStringLength(name.size(), PointResultC::MAX_ROLE_ID_SIZE, "", kSource, __LINE__);
+    std::string name = roleName == nullptr ? std::string() : std::string(roleName);
+    checkStringLength(name.size(), MAX_ROLE_ID_SIZE, "", file, line);
     return name;
 }
-
-}  // namespace
 
 PointResultC::PointResultC(const PointResultC& other)
     : PersistentObjectT(other),
@@ -40,7 +39,7 @@ PointResultC::PointResultC(const ObjectIdC& storedId, const char* roleName, uint
       m_timeStamp(timeStamp)
 {
     std::unique_ptr<GenericResultC> owned(block);
-    m_strRoleName = roleNameOf(roleName);
+    m_strRoleName = roleNameOf(roleName, kSource, __LINE__);
     m_block.replace(std::move(owned));
 }
 
@@ -68,7 +67,7 @@ PointResultC::~PointResultC()
 
 void PointResultC::setRoleName(const char* roleName)
 {
-    std::string name = roleNameOf(roleName);
+    std::string name = roleNameOf(roleName, kSource, __LINE__);
     assignValue(m_strRoleName, name);
 }
 

@@ -35,6 +35,10 @@ public:
     PointResultC& operator=(const PointResultC& other);
     ~PointResultC() override;
 
+    // The role name a text gives (null: empty); 20027 over MAX_ROLE_ID_SIZE
+    // bytes, raised from `file` and `line`.
+    [[nodiscard]] static std::string roleNameOf(const char* roleName, const char* file, unsigned long line);
+
     const char* getRoleName() const { return m_strRoleName.c_str(); }
     // Null is the empty name.
     void setRoleName(const char* roleName);
