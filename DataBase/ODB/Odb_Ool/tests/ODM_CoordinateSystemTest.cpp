@@ -453,8 +453,9 @@ TEST_F(CoordinateSystemTest, ConstructorsTakeNamesOfThirtyTwoCharacters)
                                 0.0, TransformationSetC::ResidualDistributionKindT{0});
          }},
     };
-    for (const auto& [what, make] : makers) {
+    for (const auto& [what, maker] : makers) {
         SCOPED_TRACE(what);
+        const MakeT& make = maker;  // a lambda may not capture a structured binding
         EXPECT_EQ(dbErrorOf([&] { make(name32.c_str()); }), 0u);
         EXPECT_EQ(dbErrorOf([&] { make(name33.c_str()); }), 20027u);
         EXPECT_EQ(dbErrorOf([&] { make(name400.c_str()); }), 20027u);
