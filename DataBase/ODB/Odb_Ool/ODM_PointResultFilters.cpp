@@ -10,11 +10,6 @@ constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_PointResultFilter";
 
 }  // namespace
 
-bool PointResRecordFilterC::meets_condition(const PointResultC* /*result*/) const
-{
-    return false;
-}
-
 PointResRolenameFilterC::PointResRolenameFilterC(const char* roleName)
     : PointResRecordFilterC(FT_PointResRolename), m_roleName(PointResultC::roleNameOf(roleName, kSource, __LINE__))
 {

@@ -3,7 +3,7 @@
 // and by the application that produced them (203). The storage turns all
 // three into record-layer filters, so their own object test is never
 // consulted and answers false.
-#include "ODB/Odb_Ool/ODM_Filter.h"
+#include "ODB/Odb_Ool/ODM_RecordFilter.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
 #include <cstdint>
@@ -12,15 +12,7 @@
 namespace ODM {
 
 // What all three share: an object test the storage never asks (false).
-class PointResRecordFilterC : public FilterC<PointResultC> {
-public:
-    using FilterC::meets_condition;
-    [[nodiscard]] bool meets_condition(const PointResultC* result) const override;
-
-protected:
-    explicit PointResRecordFilterC(FilterTypeEnumT filterType) : FilterC(filterType, false) {}
-    PointResRecordFilterC(const PointResRecordFilterC& other) = default;
-};
+using PointResRecordFilterC = RecordFilterT<PointResultC>;
 
 class PointResRolenameFilterC : public PointResRecordFilterC {
 public:

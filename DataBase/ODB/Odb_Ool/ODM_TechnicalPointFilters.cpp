@@ -70,11 +70,6 @@ bool liesIn(const PositionC& position, const RectangleC& rectangle)
 
 }  // namespace
 
-bool TechPointRecordFilterC::meets_condition(const TechnicalPointC* /*point*/) const
-{
-    return false;
-}
-
 TechPointIdFilterC::TechPointIdFilterC() : TechPointRecordFilterC(FT_TechPointId), m_wstrComparison(u"*") {}
 
 TechPointIdFilterC::TechPointIdFilterC(const char16_t* comparison, bool useWildcards)

@@ -11,7 +11,7 @@
 // (20027) and the filter keeps its value. An index not below the count of
 // a list is refused with 20031.
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
-#include "ODB/Odb_Ool/ODM_Filter.h"
+#include "ODB/Odb_Ool/ODM_RecordFilter.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
 #include "ODM_Position.h"
@@ -33,15 +33,7 @@ enum TechPointCheckResultT : int32_t {
 };
 
 // The base of the filters whose object test the storage never asks: false.
-class TechPointRecordFilterC : public FilterC<TechnicalPointC> {
-public:
-    using FilterC::meets_condition;
-    [[nodiscard]] bool meets_condition(const TechnicalPointC* point) const override;
-
-protected:
-    explicit TechPointRecordFilterC(FilterTypeEnumT filterType) : FilterC(filterType, false) {}
-    TechPointRecordFilterC(const TechPointRecordFilterC& other) = default;
-};
+using TechPointRecordFilterC = RecordFilterT<TechnicalPointC>;
 
 class TechPointIdFilterC : public TechPointRecordFilterC {
 public:
