@@ -148,9 +148,8 @@ long OrdexControllerC::test(BSS::TSK::TestModeT mode)
     if (result != 0) {
         return result;
     }
-    runSelfTest(SELFTEST_ASCII, 100);
-    runSelfTest(SELFTEST_BINARY, 100);
-    return 0;
+    const long ascii = runSelfTest(SELFTEST_ASCII, 100);
+    return ascii != 0 ? ascii : runSelfTest(SELFTEST_BINARY, 100);
 }
 
 void OrdexControllerC::connect(BSS::HAL::HardwareControllerC& hardware)
@@ -251,8 +250,7 @@ long OrdexControllerC::releaseRS232Port(unsigned char port)
 
 long OrdexControllerC::activate(unsigned short port, unsigned long baud)
 {
-    m_portConfig.open(port, baud, this);
-    return CPI::RC_OK;
+    return m_portConfig.open(port, baud, this);
 }
 
 long OrdexControllerC::deactivate()
@@ -373,8 +371,9 @@ long OrdexControllerC::runSelfTest(unsigned short mode, unsigned short number)
         for (unsigned short i = 0; i < count; ++i) {
             if (number >= count || number == i) {
                 const char* request = SELFTEST_ASCII_REQUESTS[i];
-                handleRequest(reinterpret_cast<const unsigned char*>(request),
-                              static_cast<unsigned short>(std::strlen(request)), output, sizeof output, length);
+                // Error answers are among the paths driven; the exchange is in the log.
+                (void)handleRequest(reinterpret_cast<const unsigned char*>(request),
+                                    static_cast<unsigned short>(std::strlen(request)), output, sizeof output, length);
             }
         }
         return 0;
@@ -384,7 +383,8 @@ long OrdexControllerC::runSelfTest(unsigned short mode, unsigned short number)
         for (unsigned short i = 0; i < count; ++i) {
             if (number >= count || number == i) {
                 const BinaryRequestT& request = SELFTEST_BINARY_REQUESTS[i];
-                handleRequest(request.bytes, request.length, output, sizeof output, length);
+                // Error answers (a wrong checksum) are among the paths driven.
+                (void)handleRequest(request.bytes, request.length, output, sizeof output, length);
             }
         }
         return 0;

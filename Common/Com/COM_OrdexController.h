@@ -62,21 +62,21 @@ public:
 
     // RC_IVPARAM without a dispatch, RC_IVRESULT when the three slots are
     // taken; the handle is 16 x (attach count) + slot.
-    long attachServerStubs(DispatchT dispatch, unsigned short& handle);
-    long detachServerStubs(unsigned short handle);
+    [[nodiscard]] long attachServerStubs(DispatchT dispatch, unsigned short& handle);
+    [[nodiscard]] long detachServerStubs(unsigned short handle);
 
     // Queues the request to the server task, which frees it. RC_SYSBUSY when
     // the queue refused it: the caller still owns it then.
-    long executeRpc(OrdexRpcC* rpc);
+    [[nodiscard]] long executeRpc(OrdexRpcC* rpc);
     // Activates a user configuration set later on the server task (after the
     // reply to the request that asked for it has gone).
-    long activateUserConfigSet(const char* name);
+    [[nodiscard]] long activateUserConfigSet(const char* name);
 
     bool isOrdexPort(unsigned char port);
     BSS::HAL::ExtRS232PortC* getRS232Port(unsigned char port, bool exclusive);
-    long releaseRS232Port(unsigned char port);
+    [[nodiscard]] long releaseRS232Port(unsigned char port);
 
-    long activate(unsigned short port, unsigned long baud);
+    [[nodiscard]] long activate(unsigned short port, unsigned long baud);
     long deactivate();
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
@@ -87,13 +87,13 @@ public:
     // The request handler: serves one packet, the output (reply and NUL) in
     // `out`; returns the protocol code. Runs on the server task, or in
     // the self-test while no requests are served.
-    unsigned short handleRequest(const unsigned char* packet, unsigned short length, unsigned char* out,
+    [[nodiscard]] unsigned short handleRequest(const unsigned char* packet, unsigned short length, unsigned char* out,
                                  unsigned short capacity, unsigned short& outLength);
     // Answers a request that could not be queued with the busy code, on
     // the caller's task, without touching the server task's request.
     static unsigned short buildBusyReply(const unsigned char* packet, unsigned short length, unsigned char* out,
                                          unsigned short capacity);
-    long runSelfTest(unsigned short mode, unsigned short number);
+    [[nodiscard]] long runSelfTest(unsigned short mode, unsigned short number);
 
     // The request being served (valid inside a dispatch function).
     RpcRequestC& currentRequest() { return m_request; }
@@ -124,10 +124,10 @@ private:
 };
 
 // Server-stub functions, on the request being served.
-bool COM_DecodeRequest(xdrproc_t routine, void* data);
+[[nodiscard]] bool COM_DecodeRequest(xdrproc_t routine, void* data);
 void COM_Reply(short code);
-unsigned short COM_EncodeReply(xdrproc_t routine, void* data, unsigned short code);
-char* COM_AllocString();
+[[nodiscard]] unsigned short COM_EncodeReply(xdrproc_t routine, void* data, unsigned short code);
+[[nodiscard]] char* COM_AllocString();
 void COM_FreeStrings();
 
 } // namespace COM

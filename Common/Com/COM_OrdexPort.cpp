@@ -149,6 +149,9 @@ long PortConfigC::open(unsigned short port, unsigned long baud, OrdexControllerC
     const long result = m_poPort->open();
     std::printf("COM: open(SERPORT%u, %lu) -> %lx\n", port, baud, static_cast<unsigned long>(result));
     if (result != CPI::RC_OK) {
+        // Nothing was started: the server is left without a port of its own.
+        m_poReaderTask.reset();
+        m_poPort.reset();
         return result;
     }
     m_poRawDecoder = std::make_unique<CIO::COM::RawDecoderC>();

@@ -104,7 +104,7 @@ public:
     PortConfigC(const PortConfigC&) = delete;
     PortConfigC& operator=(const PortConfigC&) = delete;
 
-    long open(unsigned short port, unsigned long baud, OrdexControllerC* controller);
+    [[nodiscard]] long open(unsigned short port, unsigned long baud, OrdexControllerC* controller);
     void close();
 
 private:

@@ -54,21 +54,21 @@ public:
 
     // Parses the header of `packet` (NUL-terminated after `length`). On 0
     // the RPC number is in `rpc` and the parameters are remembered.
-    unsigned short parseHeader(const unsigned char* packet, unsigned short length, unsigned short& rpc);
+    [[nodiscard]] unsigned short parseHeader(const unsigned char* packet, unsigned short length, unsigned short& rpc);
 
     bool isBinary() const { return m_binary; }
     unsigned short getTransaction() const { return m_transaction; }
 
     // Reply building, in the encoding of the request.
     void reply(unsigned short code);
-    unsigned short encodeReply(xdrproc_t routine, void* data, unsigned short code);
-    bool decodeRequest(xdrproc_t routine, void* data);
+    [[nodiscard]] unsigned short encodeReply(xdrproc_t routine, void* data, unsigned short code);
+    [[nodiscard]] bool decodeRequest(xdrproc_t routine, void* data);
 
     // Header, parameters and a NUL into `out`; the length without the NUL.
     // A reply that does not fit is replaced by the reply of code 3073.
     unsigned short buildOutput(unsigned char* out, unsigned short capacity);
 
-    char* allocString();
+    [[nodiscard]] char* allocString();
     void freeStrings();
 
     bool binaryAvailable = true;

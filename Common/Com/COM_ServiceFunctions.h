@@ -36,12 +36,12 @@ constexpr unsigned SERVICE_TEXT_SIZE = 1024;
 
 // Internal result codes to 16-bit codes: 0; CPI::RCE codes their low byte;
 // file-transfer codes 0x3403001-0x3403005 13056-13060; anything else 1.
-unsigned short COM_ConvertRc(long result);
+[[nodiscard]] unsigned short COM_ConvertRc(long result);
 // 0; CPI::RCE codes their low byte; anything else 1.
-unsigned short COM_ConvertTestRc(long result);
+[[nodiscard]] unsigned short COM_ConvertTestRc(long result);
 // 0; CPI::RCE codes their low byte; loader codes by their table; anything
 // else 1, reported.
-unsigned short LOD_RcToGRc(long result);
+[[nodiscard]] unsigned short LOD_RcToGRc(long result);
 
 // How long a service waits for the application side's answer to an
 // exchange request.
@@ -54,41 +54,41 @@ unsigned short COM_SetBinaryAvailable(unsigned short available);
 unsigned short COM_GetBinaryAvailable(unsigned short& available);
 unsigned short COM_SetRexaAccuracy(short digits);
 unsigned short COM_GetRexaAccuracy(short& digits);
-unsigned short COM_SwitchOnRexa(int32_t mode);
-unsigned short COM_SwitchOffRexa(int32_t mode);
+[[nodiscard]] unsigned short COM_SwitchOnRexa(int32_t mode);
+[[nodiscard]] unsigned short COM_SwitchOffRexa(int32_t mode);
 
 unsigned short CSV_GetDateTime(DATIME& time);
-unsigned short CSV_SetDateTime(const DATIME& time);
-unsigned short CSV_GetTimeZone(int32_t& zone);
-unsigned short CSV_SetTimeZone(int32_t zone);
-unsigned short CSV_GetActiveBattery(int32_t& battery);
-unsigned short CSV_GetBatteryStatus(CSV_BATTERY_STATUS& status);
+[[nodiscard]] unsigned short CSV_SetDateTime(const DATIME& time);
+[[nodiscard]] unsigned short CSV_GetTimeZone(int32_t& zone);
+[[nodiscard]] unsigned short CSV_SetTimeZone(int32_t zone);
+[[nodiscard]] unsigned short CSV_GetActiveBattery(int32_t& battery);
+[[nodiscard]] unsigned short CSV_GetBatteryStatus(CSV_BATTERY_STATUS& status);
 // Texts: SERVICE_TEXT_SIZE bytes.
-unsigned short CSV_GetEquipmentNo(char* text);
-unsigned short CSV_SetEquipmentNo(const char* text);
+[[nodiscard]] unsigned short CSV_GetEquipmentNo(char* text);
+[[nodiscard]] unsigned short CSV_SetEquipmentNo(const char* text);
 unsigned short CSV_GetProcBoardNo(char* text);
-unsigned short CSV_GetEFIBoardNo(char* text);
-unsigned short CSV_SetEFIBoardNo(const char* text);
+[[nodiscard]] unsigned short CSV_GetEFIBoardNo(char* text);
+[[nodiscard]] unsigned short CSV_SetEFIBoardNo(const char* text);
 // `path` is a file in the debug log directory; 2 for any other.
-unsigned short CSV_AddLogFile(const char* name, const char* path);
+[[nodiscard]] unsigned short CSV_AddLogFile(const char* name, const char* path);
 unsigned short CSV_RemLogFile(const char* name);
 unsigned short CSV_CleanupLog();
-unsigned short CSV_GetSpace(int32_t device, uint32_t& bytes);
-unsigned short CSV_GetFreeSpace(int32_t device, uint32_t& bytes);
-unsigned short CSV_FormatDevice(int32_t device);
-unsigned short CSV_ActivateSystemLanguage(const char* name);
-unsigned short CSV_ActivateConfigSet(const char* name);
+[[nodiscard]] unsigned short CSV_GetSpace(int32_t device, uint32_t& bytes);
+[[nodiscard]] unsigned short CSV_GetFreeSpace(int32_t device, uint32_t& bytes);
+[[nodiscard]] unsigned short CSV_FormatDevice(int32_t device);
+[[nodiscard]] unsigned short CSV_ActivateSystemLanguage(const char* name);
+[[nodiscard]] unsigned short CSV_ActivateConfigSet(const char* name);
 unsigned short CSV_SetProductionFlag(unsigned short set);
-unsigned short CSV_SetProductionType(int32_t type);
-unsigned short CSV_ConfigFtp(int32_t onOff);
-unsigned short CSV_ConfigTelnet(int32_t onOff);
-unsigned short CSV_ConfigShell(short first, unsigned short second);
-unsigned short CSV_ConfigWdb(unsigned short first, unsigned short second, unsigned short third);
+[[nodiscard]] unsigned short CSV_SetProductionType(int32_t type);
+[[nodiscard]] unsigned short CSV_ConfigFtp(int32_t onOff);
+[[nodiscard]] unsigned short CSV_ConfigTelnet(int32_t onOff);
+[[nodiscard]] unsigned short CSV_ConfigShell(short first, unsigned short second);
+[[nodiscard]] unsigned short CSV_ConfigWdb(unsigned short first, unsigned short second, unsigned short third);
 
-unsigned short LOD_UploadObject(int32_t kind, const char* name);
+[[nodiscard]] unsigned short LOD_UploadObject(int32_t kind, const char* name);
 unsigned short LOD_SetOverloading(int32_t onOff);
 
-unsigned short TST_TestCFCard(int32_t mode);
-unsigned short TST_CheckMemoryDevice(int32_t device, uint32_t size);
+[[nodiscard]] unsigned short TST_TestCFCard(int32_t mode);
+[[nodiscard]] unsigned short TST_CheckMemoryDevice(int32_t device, uint32_t size);
 
 } // namespace COM

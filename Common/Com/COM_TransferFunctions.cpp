@@ -191,8 +191,11 @@ unsigned short takeInConfigSet(const std::string& path)
         return result == CDT::TransferC::RC_TRANSFER_NO_SPACE ? CODE_NO_MEMORY : CODE_FAILED;
     }
     if (activeReplaced) {
-        if (OrdexControllerC* server = OrdexControllerC::getCommonOrdexController()) {
-            server->activateUserConfigSet(narrow(info.getName()).c_str());
+        // The stored set replaced the active one: the peer hears whether it
+        // will also be the one in use.
+        OrdexControllerC* server = OrdexControllerC::getCommonOrdexController();
+        if (server == nullptr || server->activateUserConfigSet(narrow(info.getName()).c_str()) != CPI::RC_OK) {
+            return CODE_FAILED;
         }
     }
     return 0;

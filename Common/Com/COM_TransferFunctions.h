@@ -35,29 +35,29 @@ struct FTR_DIRINFO {
     FTR_MODDATE date;
 };
 
-unsigned short FTR_SetupList(int32_t device, int32_t kind, const char* path);
-unsigned short FTR_List(unsigned short next, unsigned short& last, FTR_DIRINFO& info);
-unsigned short FTR_AbortList();
-unsigned short FTR_Delete(int32_t device, int32_t kind, const FTR_MODDATE& date, const char* name,
+[[nodiscard]] unsigned short FTR_SetupList(int32_t device, int32_t kind, const char* path);
+[[nodiscard]] unsigned short FTR_List(unsigned short next, unsigned short& last, FTR_DIRINFO& info);
+[[nodiscard]] unsigned short FTR_AbortList();
+[[nodiscard]] unsigned short FTR_Delete(int32_t device, int32_t kind, const FTR_MODDATE& date, const char* name,
                           unsigned short& count);
-unsigned short FTR_SetupUpload(int32_t device, int32_t kind, const char* name, unsigned short blocks);
-unsigned short FTR_Upload(unsigned short block, const TRANSFER_BLOCK& data);
-unsigned short FTR_AbortUpload();
-unsigned short FTR_SetupDownload(int32_t device, int32_t kind, const char* name, unsigned short blockSize,
+[[nodiscard]] unsigned short FTR_SetupUpload(int32_t device, int32_t kind, const char* name, unsigned short blocks);
+[[nodiscard]] unsigned short FTR_Upload(unsigned short block, const TRANSFER_BLOCK& data);
+[[nodiscard]] unsigned short FTR_AbortUpload();
+[[nodiscard]] unsigned short FTR_SetupDownload(int32_t device, int32_t kind, const char* name, unsigned short blockSize,
                                  unsigned short& blocks);
-unsigned short FTR_Download(unsigned short block, TRANSFER_BLOCK& data);
-unsigned short FTR_AbortDownload();
+[[nodiscard]] unsigned short FTR_Download(unsigned short block, TRANSFER_BLOCK& data);
+[[nodiscard]] unsigned short FTR_AbortDownload();
 
 // `name`: SERVICE_TEXT_SIZE bytes.
-unsigned short CSV_SetupDownloadJob(int32_t device, int32_t include, const char* job, unsigned short& files);
-unsigned short CSV_SetupDownloadJobFile(unsigned short file, unsigned short blockSize, int32_t& type, char* name,
+[[nodiscard]] unsigned short CSV_SetupDownloadJob(int32_t device, int32_t include, const char* job, unsigned short& files);
+[[nodiscard]] unsigned short CSV_SetupDownloadJobFile(unsigned short file, unsigned short blockSize, int32_t& type, char* name,
                                         unsigned short& blocks);
-unsigned short CSV_DownloadJob(unsigned short block, TRANSFER_BLOCK& data);
-unsigned short CSV_AbortDownloadJob();
-unsigned short CSV_SetupUploadJob(int32_t device, const char* job, unsigned short files);
-unsigned short CSV_SetupUploadJobFile(unsigned short file, int32_t type, const char* name, unsigned short blocks);
-unsigned short CSV_UploadJob(unsigned short block, const TRANSFER_BLOCK& data);
-unsigned short CSV_AbortUploadJob();
+[[nodiscard]] unsigned short CSV_DownloadJob(unsigned short block, TRANSFER_BLOCK& data);
+[[nodiscard]] unsigned short CSV_AbortDownloadJob();
+[[nodiscard]] unsigned short CSV_SetupUploadJob(int32_t device, const char* job, unsigned short files);
+[[nodiscard]] unsigned short CSV_SetupUploadJobFile(unsigned short file, int32_t type, const char* name, unsigned short blocks);
+[[nodiscard]] unsigned short CSV_UploadJob(unsigned short block, const TRANSFER_BLOCK& data);
+[[nodiscard]] unsigned short CSV_AbortUploadJob();
 
 } // namespace COM
 
@@ -72,10 +72,10 @@ struct CSV_LIST_ENTRY {
     char extra[31] = {};
 };
 
-unsigned short CSV_SetupList(int32_t device, int32_t kind);
-unsigned short CSV_List(CSV_LIST_ENTRY& entry);
-unsigned short CSV_AbortList();
+[[nodiscard]] unsigned short CSV_SetupList(int32_t device, int32_t kind);
+[[nodiscard]] unsigned short CSV_List(CSV_LIST_ENTRY& entry);
+[[nodiscard]] unsigned short CSV_AbortList();
 // Device 2 for the two-parameter form.
-unsigned short CSV_Delete(int32_t device, int32_t kind, const char* name);
+[[nodiscard]] unsigned short CSV_Delete(int32_t device, int32_t kind, const char* name);
 
 } // namespace COM

@@ -34,32 +34,32 @@ unsigned xdr_getpos(const XDR* xdrs);
 // Runs `routine` in free mode, where every routine succeeds untouched.
 bool xdr_free(xdrproc_t routine, void* data);
 
-bool xdr_void(XDR* xdrs, void* unused);
-bool xdr_short(XDR* xdrs, short* value);
-bool xdr_u_short(XDR* xdrs, unsigned short* value);
+[[nodiscard]] bool xdr_void(XDR* xdrs, void* unused);
+[[nodiscard]] bool xdr_short(XDR* xdrs, short* value);
+[[nodiscard]] bool xdr_u_short(XDR* xdrs, unsigned short* value);
 // BOOLE: FALSE 0, TRUE 1, sent as an unsigned 16-bit value.
-bool xdr_bool(XDR* xdrs, unsigned short* value);
-bool xdr_long(XDR* xdrs, int32_t* value);
+[[nodiscard]] bool xdr_bool(XDR* xdrs, unsigned short* value);
+[[nodiscard]] bool xdr_long(XDR* xdrs, int32_t* value);
 // Every enumeration travels as a signed 32-bit value.
-bool xdr_enum(XDR* xdrs, int32_t* value);
-bool xdr_u_long(XDR* xdrs, uint32_t* value);
-bool xdr_float(XDR* xdrs, float* value);
-bool xdr_double(XDR* xdrs, double* value);
-bool xdr_char(XDR* xdrs, char* value);
-bool xdr_u_char(XDR* xdrs, unsigned char* value);
-bool xdr_wchar_t(XDR* xdrs, char16_t* value);
+[[nodiscard]] bool xdr_enum(XDR* xdrs, int32_t* value);
+[[nodiscard]] bool xdr_u_long(XDR* xdrs, uint32_t* value);
+[[nodiscard]] bool xdr_float(XDR* xdrs, float* value);
+[[nodiscard]] bool xdr_double(XDR* xdrs, double* value);
+[[nodiscard]] bool xdr_char(XDR* xdrs, char* value);
+[[nodiscard]] bool xdr_u_char(XDR* xdrs, unsigned char* value);
+[[nodiscard]] bool xdr_wchar_t(XDR* xdrs, char16_t* value);
 // One byte: two hex digits between single quotes as text.
-bool xdr_BYTE(XDR* xdrs, unsigned char* value);
+[[nodiscard]] bool xdr_BYTE(XDR* xdrs, unsigned char* value);
 // A NUL-terminated text of at most `maxLength` characters into or out of
 // the buffer *text points to (maxLength + 1 bytes when decoding).
-bool xdr_string(XDR* xdrs, char** text, unsigned maxLength);
-bool xdr_ustring(XDR* xdrs, unsigned char** text, unsigned maxLength);
+[[nodiscard]] bool xdr_string(XDR* xdrs, char** text, unsigned maxLength);
+[[nodiscard]] bool xdr_ustring(XDR* xdrs, unsigned char** text, unsigned maxLength);
 // Counted bytes: at most `maxLength` into `bytes`, their number in *length.
-bool xdr_bytes(XDR* xdrs, char* bytes, unsigned short* length, unsigned maxLength);
+[[nodiscard]] bool xdr_bytes(XDR* xdrs, char* bytes, unsigned short* length, unsigned maxLength);
 // The element routine of character vectors (one character each).
-bool xdr_char_element(XDR* xdrs, void* value);
+[[nodiscard]] bool xdr_char_element(XDR* xdrs, void* value);
 // `count` elements of `size` bytes each; a character vector (element
 // xdr_char_element) travels as one text of at most `count` characters.
-bool xdr_vector(XDR* xdrs, char* elements, unsigned count, unsigned size, xdrproc_t element);
+[[nodiscard]] bool xdr_vector(XDR* xdrs, char* elements, unsigned count, unsigned size, xdrproc_t element);
 
 } // namespace COM

@@ -31,7 +31,9 @@ CorvoOrdexC::CorvoOrdexC()
 CorvoOrdexC::~CorvoOrdexC()
 {
     if (m_poOrdexController != nullptr) {
-        m_poOrdexController->detachServerStubs(m_stubHandle);
+        // Fails only for a set the server already let go of (its reset clears
+        // every slot): gone either way.
+        (void)m_poOrdexController->detachServerStubs(m_stubHandle);
     }
     if (c_poCorvoOrdexController == this) {
         c_poCorvoOrdexController = nullptr;
@@ -66,7 +68,9 @@ void CorvoOrdexC::start(BSS::TSK::StartModeT mode)
 void CorvoOrdexC::stop(BSS::TSK::StopModeT mode)
 {
     if (m_poOrdexController != nullptr) {
-        m_poOrdexController->detachServerStubs(m_stubHandle);
+        // Fails only for a set the server already let go of (its reset clears
+        // every slot): gone either way.
+        (void)m_poOrdexController->detachServerStubs(m_stubHandle);
         m_poOrdexController = nullptr;
     }
     c_poHwController = nullptr;
@@ -96,7 +100,9 @@ void CorvoOrdexC::connect(CDV::MEC::MeasEngControllerC& measEngController)
 void CorvoOrdexC::connect(COM::OrdexControllerC& ordexController)
 {
     if (m_poOrdexController != nullptr) {
-        m_poOrdexController->detachServerStubs(m_stubHandle);
+        // Fails only for a set the server already let go of (its reset clears
+        // every slot): gone either way.
+        (void)m_poOrdexController->detachServerStubs(m_stubHandle);
     }
     m_poOrdexController = &ordexController;
     if (ordexController.attachServerStubs(&dispatchRpc, m_stubHandle) != CPI::RC_OK) {

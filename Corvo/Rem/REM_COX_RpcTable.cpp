@@ -357,7 +357,9 @@ void serveOut(xdrproc_t routine, Service service)
 {
     Out value{};
     const unsigned short code = service(value);
-    COM_EncodeReply(routine, &value, code);
+    // The reply is built either way: with the code, or with the code that
+    // says the value could not be encoded.
+    (void)COM_EncodeReply(routine, &value, code);
 }
 
 // Decodes an In, replies with the service's code and its Out.
@@ -370,7 +372,9 @@ void serveInOut(xdrproc_t inRoutine, xdrproc_t outRoutine, Service service)
     }
     Out out{};
     const unsigned short code = service(in, out);
-    COM_EncodeReply(outRoutine, &out, code);
+    // The reply is built either way: with the code, or with the code that
+    // says the value could not be encoded.
+    (void)COM_EncodeReply(outRoutine, &out, code);
 }
 
 void serveNone(unsigned short (*service)())

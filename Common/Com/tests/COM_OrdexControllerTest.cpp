@@ -52,16 +52,15 @@ unsigned short testDispatch(unsigned short rpc)
     }
     case ECHO_RPC: {
         char* text = COM_AllocString();
-        if (COM_DecodeRequest(&xdrText, &text)) {
-            COM_EncodeReply(&xdrText, &text, 0);
+        if (!COM_DecodeRequest(&xdrText, &text)) {
+            return 0; // answered with the decoder's code
         }
-        return 0;
+        return COM_EncodeReply(&xdrText, &text, 0);
     }
     case LONG_REPLY_RPC: {
         std::string text(1015, 'z');
         char* pointer = text.data();
-        COM_EncodeReply(&xdrText, &pointer, 0);
-        return 0;
+        return COM_EncodeReply(&xdrText, &pointer, 0);
     }
     default:
         return RC_COM_UNKNOWN_RPC;
@@ -84,7 +83,7 @@ protected:
         ASSERT_EQ(m_server.attachServerStubs(&testDispatch, m_handle), CPI::RC_OK);
         m_server.start(BSS::TSK::StartModeT{});
         m_executed.attach(m_server.getExecuteRpcSubject());
-        m_server.activate(PTY_PORT, 115200);
+        ASSERT_EQ(m_server.activate(PTY_PORT, 115200), CPI::RC_OK);
     }
     void TearDown() override
     {
@@ -249,7 +248,9 @@ TEST(OrdexServerStubsTest, SlotsAreHandedOutByCounterAndSlot)
     unsigned char out[COM_MAX_PACKET_SIZE];
     unsigned short length = 0;
     const char* request = "%R1Q,0,0:";
-    server.handleRequest(reinterpret_cast<const unsigned char*>(request), 9, out, sizeof out, length);
+    ASSERT_EQ(server.handleRequest(reinterpret_cast<const unsigned char*>(request), 9, out, sizeof out, length),
+              RC_COM_UNKNOWN_RPC)
+        << "the server's own set, which serves RPC 0, is attached by start()";
     for (int i = 0; i < 4; ++i) {
         EXPECT_NE(COM_AllocString(), nullptr);
     }
@@ -257,6 +258,18 @@ TEST(OrdexServerStubsTest, SlotsAreHandedOutByCounterAndSlot)
     COM_FreeStrings();
     EXPECT_NE(COM_AllocString(), nullptr);
     COM_FreeStrings();
+}
+
+TEST(OrdexServerPortTest, APortWhoseDeviceCannotBeOpenedIsNotActivated)
+{
+    BSS::TSK::TEST::ensureTaskManager();
+    TestSupport::TempDir dir("ordexport");
+    BSS::HAL::ExtRS232PortC::setDevicePath(PTY_PORT, (dir / "no-such-tty").string());
+    OrdexControllerC server;
+    server.init(BSS::TSK::StartModeT{});
+    EXPECT_NE(server.activate(PTY_PORT, 115200), CPI::RC_OK);
+    server.deactivate();
+    BSS::HAL::ExtRS232PortC::setDevicePath(PTY_PORT, "");
 }
 
 } // namespace

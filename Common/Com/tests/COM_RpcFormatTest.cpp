@@ -196,7 +196,8 @@ TEST(RpcFormatTest, RepliesTakeTheRequestsEncodingTransactionAndChecksum)
     const std::vector<unsigned char> checked = {0x21, 0xC6, 0, 0, 0, 0x00, 0x00, 0xE7};
     ASSERT_EQ(request.parseHeader(checked.data(), static_cast<unsigned short>(checked.size()), rpc), RC_COM_OK);
     short digits = 15;
-    request.encodeReply([](XDR* x, void* v) { return xdr_short(x, static_cast<short*>(v)); }, &digits, 0);
+    ASSERT_EQ(request.encodeReply([](XDR* x, void* v) { return xdr_short(x, static_cast<short*>(v)); }, &digits, 0),
+              RC_COM_OK);
     const std::vector<unsigned char> expected = {0x21, 0xE6, 0, 0, 0, 0x00, 0x00,
                                                  static_cast<unsigned char>(0x21 + 0xE6 + 0x0F), 0x00, 0x0F};
     EXPECT_EQ(output(request), expected);
@@ -208,7 +209,10 @@ TEST(RpcFormatTest, RepliesTakeTheRequestsEncodingTransactionAndChecksum)
     ASSERT_EQ(request.parseHeader(ascii.data(), static_cast<unsigned short>(ascii.size()), rpc), RC_COM_OK);
     std::string longText(1015, 'x');
     char* pointer = longText.data();
-    request.encodeReply([](XDR* x, void* v) { return xdr_string(x, static_cast<char**>(v), 1023); }, &pointer, 0);
+    ASSERT_EQ(request.encodeReply([](XDR* x, void* v) { return xdr_string(x, static_cast<char**>(v), 1023); },
+                                  &pointer, 0),
+              RC_COM_OK)
+        << "the parameters fit their buffer; the packet is what they overflow";
     EXPECT_EQ(output(request), bytesOf("%R1P,0,7:3073"));
     std::string tooLong(1030, 'y');
     pointer = tooLong.data();
