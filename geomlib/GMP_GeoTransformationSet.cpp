@@ -10,7 +10,19 @@
 #include "CVT_TESSELModel.h"
 #include "CVT_TransformationSet.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace GMP {
+
+namespace {
+// The first failed result among `results`, else S_OK.
+int32_t FirstFailure(std::initializer_list<int32_t> results)
+{
+    const auto failed = std::find_if(results.begin(), results.end(), Failed);
+    return failed != results.end() ? *failed : S_OK;
+}
+} // namespace
 
 GeoTransformationSetC::GeoTransformationSetC()
     : m_revision(NewRevision()), m_definition(std::make_unique<CVT::TransformationSetC>()),
@@ -63,11 +75,8 @@ int32_t GeoTransformationSetC::SetTransformationSet(const CVT::TransformationSet
         result = target->SetReferenceEllipsoid(ellipsoid);
     } else if (ellipsoid != nullptr && projection != nullptr) {
         RefCountPtrC<ProjectedCoordinateSystemC> projected = new ProjectedCoordinateSystemC();
-        if (Failed(result = projected->SetReferenceEllipsoid(ellipsoid)) ||
-            Failed(result = projected->SetProjection(projection)) || Failed(result = projected->SetGeoidModel(geoid)) ||
-            Failed(result = projected->SetTESSELModel(definition.GetTESSELModel()))) {
-            return result;
-        }
+        result = FirstFailure({projected->SetReferenceEllipsoid(ellipsoid), projected->SetProjection(projection),
+                               projected->SetGeoidModel(geoid), projected->SetTESSELModel(definition.GetTESSELModel())});
         target = projected.Get();
     } else {
         target = new UnknownCoordinateSystemC(UnknownCoordinateSystemC::CoordSystemKindT(3));
