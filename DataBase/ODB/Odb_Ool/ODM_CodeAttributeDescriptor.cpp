@@ -74,6 +74,10 @@ CodeAttributeDescriptorC::CodeAttributeDescriptorC(const ObjectIdC& storedId, co
     load("_lu", m_lastUsed);
     VariantC item;
     while (load(choiceKey(m_choiceList.size()), item)) {
+        // A list the setters would not have let grow this far.
+        if (m_choiceList.size() == MAX_NUMBER_OF_CHOICE_LIST_ITEMS) {
+            DbErrorC::throwSpecializedError(20031, "", "", kSource, __LINE__);
+        }
         m_choiceList.push_back(item);
     }
     if (checkConsistency() != CC_Consistent) {

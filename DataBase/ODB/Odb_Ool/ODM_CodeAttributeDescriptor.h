@@ -52,8 +52,9 @@ public:
     explicit CodeAttributeDescriptorC(const char16_t* name);
     CodeAttributeDescriptorC(const CodeAttributeDescriptorC& other);
     // As the mapper loads it: the values come from the container (null:
-    // none), which the descriptor takes over; a name over the limit is 20027
-    // and values that are not consistent 20025 - no object either way.
+    // none), which the descriptor takes over; a name over the limit is
+    // 20027, a choice list over MAX_NUMBER_OF_CHOICE_LIST_ITEMS 20031 and
+    // values that are not consistent 20025 - no object in each case.
     CodeAttributeDescriptorC(const ObjectIdC& storedId, const char16_t* name, uint16_t status,
                              std::unique_ptr<GenericResultC> container, const d_RefC<CodeDescriptorC>& codeDescriptor);
     // Marks a stored target modified; 20015 for a code descriptor of

@@ -259,6 +259,28 @@ TEST_F(CodeAttributesJobTest, LoadingTakesTheContainer)
               std::string::npos);
 }
 
+// A stored list holds no more items than appending lets it have.
+TEST_F(CodeAttributesJobTest, LoadingKeepsToTheChoiceListLimit)
+{
+    const auto containerOf = [](int32_t items) {
+        auto container = std::make_unique<GenericResultC>("CodeAttributeDescriptorC", 15000);
+        for (int32_t i = 0; i < items; ++i) {
+            container->fW_setVariantIntern(("_" + std::to_string(i)).c_str(), longValue(i));
+        }
+        return container;
+    };
+    DescriptorC full(stored(DCI_CodeAttributeDescriptor, 6), u"full", 0x01, containerOf(100), {});
+    std::unique_ptr<GenericResultC> again = full.peekValueContainer();
+    ASSERT_NE(again, nullptr) << "a full list can be stored again";
+    VariantC last;
+    EXPECT_TRUE(again->getVariant("_99", last));
+
+    EXPECT_EQ(dbErrorOf([&] {
+                  DescriptorC refused(stored(DCI_CodeAttributeDescriptor, 7), u"over", 0x01, containerOf(101), {});
+              }),
+              20031u);
+}
+
 TEST_F(CodeAttributesJobTest, AnUntypedAppendChangesNothing)
 {
     DescriptorC descriptor(stored(DCI_CodeAttributeDescriptor, 3), u"a", 0, nullptr, {});
