@@ -1,13 +1,14 @@
 #pragma once
 // The filters of code descriptors: by intended use (701) and by code group
-// (702), each with an exclusion mode that selects the complement. The
-// storage always turns both into record-layer filters, so their own object
-// test is never consulted and answers false.
+// (702), each with an exclusion mode that selects the complement. They only
+// carry these parameters for a storage to translate into a record-layer
+// filter (ODM_RecordFilter.h); their own object test answers false.
 //
-// Intended use: bit k of the mask selects kind k (0 to 6); a mask of 0, or
-// all seven bits without exclusion, selects every descriptor; bits above 6
-// are refused by the storage (20006). Code groups: an empty list selects
-// every descriptor, else those whose group is listed (by unique id).
+// Intended use: bit k of the mask stands for kind k (0 to 6); a mask of 0, or
+// all seven bits without exclusion, stands for every descriptor. The filter
+// keeps any mask; a storage translating it is to refuse bits above 6
+// (20006). Code groups: an empty list stands for every descriptor, else
+// those whose group is listed (by unique id).
 #include "ODB/Odb_Ool/ODM_FilterItemList.h"
 #include "ODB/Odb_Ool/ODM_RecordFilter.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"

@@ -1,8 +1,7 @@
 #pragma once
 // Selects the free codes one application created (by the application's
-// unique id; class and job are not compared). Made inside the object layer
-// when the free codes of one application are walked; the storage looks
-// candidates up by application and also tests each with this.
+// unique id; class and job are not compared). Its object test is the whole
+// filter: it has no record-layer form for a storage to translate.
 #include "ODB/Odb_Ool/ODM_Filter.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 
