@@ -494,6 +494,10 @@ void ST4StorageC::closeDatabase()
         } catch (const DbErrorC&) {
         }
     }
+    // Entries are images of this job, their blobs read through its handle:
+    // kept, they would stand for objects of the next job opened here, and
+    // their blobs could no longer be freed once the handle is closed.
+    m_cache->clear();
     dropClassMappers();
     if (m_accessStatus != AS_Not_Open) {
         ST4StorageRegistryC* registry = ST4StorageRegistryC::getInstance();

@@ -1,6 +1,7 @@
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 
 #include "Api/ODM_DbConnection.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageFactory.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageRegistry.h"
 #include "ODB/Odb_Dbs/ODM_StorageFactoryRegistry.h"
@@ -369,6 +370,25 @@ TEST_F(ST4Storage, ACloseTheRegistryNoLongerKnowsOfSucceeds)
     // The record files were closed: the project opens again, also exclusively.
     m_second.openDatabase("Site", AS_Exclusive, DatabaseRefC());
     EXPECT_GT(m_second.getProjectHandle(), 0);
+}
+
+// What an iterator cached in one job never answers for the next job opened
+// in the same storage, though no transaction ended in between.
+TEST_F(ST4Storage, NothingCachedOutlivesTheCloseOfItsJob)
+{
+    m_first.createDatabase("Site");
+    m_first.createDatabase("Other");
+    m_first.openDatabase("Site", AS_Read_Write, DatabaseRefC());
+    const ODM::ObjectIdC id(DatabaseRefC(), ODM::DCI_Application, 1);
+    ST4_APPLICATION application{};
+    application.ulApplNum = 1;
+    m_first.getCache()->put(id, &application, sizeof application, m_first.getProjectHandle());
+    ASSERT_NE(nullptr, m_first.getCache()->get(id));
+    m_first.closeDatabase();
+
+    m_first.openDatabase("Other", AS_Read_Write, DatabaseRefC());
+    EXPECT_EQ(nullptr, m_first.getCache()->get(id)) << "Site's application stood for Other's";
+    EXPECT_EQ(0u, m_first.getCache()->size());
 }
 
 TEST_F(ST4Storage, ADestroyedStorageLeavesItsDatabaseFree)
