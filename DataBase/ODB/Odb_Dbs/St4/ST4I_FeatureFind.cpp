@@ -25,13 +25,24 @@ ST4I_SESSION& session()
     return *ST4I_Lib().current;
 }
 
-// Drops the variable part a read handed to a feature that is not delivered.
+// Frees the variable part a read handed to `f`.
 void dropParts(ST4_FEATURE& f)
 {
     std::free(f.pBlob);
     f.pBlob = nullptr;
     f.usBlobLen = 0;
 }
+
+// A feature a read fills for the caller: whatever variable part the read
+// handed it goes with it, delivered or not (a delivery's copy may throw).
+struct ReadFeatureT {
+    ReadFeatureT() = default;
+    ReadFeatureT(const ReadFeatureT&) = delete;
+    ReadFeatureT& operator=(const ReadFeatureT&) = delete;
+    ~ReadFeatureT() { dropParts(feature); }
+
+    ST4_FEATURE feature;
+};
 
 // The current record of the feature file into `out` with both its parts;
 // the image keeps the record part. 3346 when it is no feature.
@@ -154,12 +165,11 @@ short openFeatures(short handle)
     return ST4I_OpenFileSlot(ST4I_FEATURE_SLOT) == ST4_OK ? ST4_OK : ST4_ERR_NO_DATA;
 }
 
-// The feature delivered: the caller's structure takes it with its payload,
-// which reaches the project's feature geometry file.
-void deliver(ST4_FEATURE& record, ST4_FEATURE& read)
+// The feature delivered: the caller's structure takes a copy of it with
+// its payload, which reaches the project's feature geometry file.
+void deliver(ST4_FEATURE& record, const ReadFeatureT& read)
 {
-    record = read;
-    dropParts(read);
+    record = read.feature;
     if (record.pData != nullptr && record.pData->stream != nullptr) {
         record.pData->dataFile = ST4I_FeatureGeometryFile();
     }
@@ -258,11 +268,10 @@ short ST4I_ReadFeature(short handle, ST4_FEATURE& record, int sequence, ST4_ITER
         return rc;
     }
     const ST4_ITERATORSTATE saved = state;
-    ST4_FEATURE read;
+    ReadFeatureT read;
     const bool area = state.indexNumber == 9;
-    rc = area ? readArea(read, sequence, state, budget) : readIndexed(read, sequence, state, budget);
+    rc = area ? readArea(read.feature, sequence, state, budget) : readIndexed(read.feature, sequence, state, budget);
     if (rc != ST4_OK && rc != ST4_ERR_BUDGET) {
-        dropParts(read);
         if (!area) {
             ST4I_ForgetPosition(9);
             (void)ST4I_ReadRecord(9, &record, &saved);
@@ -310,8 +319,8 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     }
     ST4I_SetGroupReadIndex(9, index);
     state.indexNumber = std::uint16_t(index);
-    ST4_FEATURE read;
-    rc = position(record, index, comparison, read);
+    ReadFeatureT read;
+    rc = position(record, index, comparison, read.feature);
     if (rc == ST4_OK && filter.active == 0) {
         state.recordNumber = std::uint32_t(ST4I_FeatureFile()->currentRecord);
         ST4I_RecordPosition(9, state.recordNumber, index, 0);
@@ -327,7 +336,6 @@ short ST4I_FindFeature(short handle, ST4_FEATURE& record, ST4_ITERATORSTATE& sta
     }
     // The feature filter judges: the record at the key, else the next that
     // passes in the comparison's direction.
-    dropParts(read);
     state.recordNumber = rc == ST4_OK ? std::uint32_t(ST4I_FeatureFile()->currentRecord) : 0;
     if (rc == ST4_OK) {
         ST4I_RecordPosition(9, state.recordNumber, index, 0);
