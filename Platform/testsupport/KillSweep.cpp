@@ -9,8 +9,13 @@
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__aarch64__)
+#include <elf.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -188,6 +193,37 @@ std::uint64_t readWord(pid_t tid, std::uint64_t address)
         ::close(mem);
     }
     return word;
+}
+
+// Makes the call a thread is stopped in at its seccomp stop return -error
+// without running: a call number of -1 skips it, and the return register
+// then holds what the caller gets.
+void failStoppedCall(pid_t tid, int error)
+{
+#if defined(__x86_64__)
+    user_regs_struct regs{};
+    if (::ptrace(PTRACE_GETREGS, tid, nullptr, &regs) != 0) {
+        throw systemError("cannot read the writer's registers");
+    }
+    regs.orig_rax = std::uint64_t(-1);
+    regs.rax = std::uint64_t(-std::int64_t(error));
+    if (::ptrace(PTRACE_SETREGS, tid, nullptr, &regs) != 0) {
+        throw systemError("cannot fail the writer's call");
+    }
+#elif defined(__aarch64__)
+    int skip = -1;
+    iovec number{&skip, sizeof skip};
+    user_pt_regs regs{};
+    iovec general{&regs, sizeof regs};
+    if (::ptrace(PTRACE_GETREGSET, tid, NT_PRSTATUS, &general) != 0) {
+        throw systemError("cannot read the writer's registers");
+    }
+    regs.regs[0] = std::uint64_t(-std::int64_t(error));
+    if (::ptrace(PTRACE_SETREGSET, tid, NT_ARM_SYSTEM_CALL, &number) != 0 ||
+        ::ptrace(PTRACE_SETREGSET, tid, NT_PRSTATUS, &general) != 0) {
+        throw systemError("cannot fail the writer's call");
+    }
+#endif
 }
 
 // What the tracer sees of one stopped call.
@@ -400,6 +436,13 @@ KillSweep& KillSweep::failSync(int error)
     return *this;
 }
 
+KillSweep& KillSweep::failCall(long call, int error)
+{
+    m_failCall = call;
+    m_failError = error;
+    return *this;
+}
+
 KillSweep& KillSweep::budget(long killPoints)
 {
     m_budget = killPoints;
@@ -514,6 +557,9 @@ KillSweep::Run KillSweep::run(long killBefore, const std::function<void()>& writ
                         result.killedBefore = killBefore;
                         ::kill(-pid, SIGKILL);
                         continue;
+                    }
+                    if (counted == m_failCall) {
+                        failStoppedCall(tid, m_failError);
                     }
                 }
             }

@@ -24,6 +24,9 @@
 // process, not a power cut, and the kernel keeps what the process handed it.
 // skipSync(false) makes them run and count; failSync(error) makes them fail
 // with that errno instead, for a writer that must report a failed flush.
+// failCall(n, error) makes only the n-th counted call of each run fail with
+// that errno, without running, and the writer goes on: what it does with
+// one failed write or flush among working ones, which no kill shows.
 //
 // The writer tells the test what it acknowledged with KillSweep::note(): the
 // notes land in memory shared with the test process, without a system call,
@@ -86,6 +89,10 @@ public:
     KillSweep& skipSync(bool skip);
     // The sync calls fail with `error` without running (not counted).
     KillSweep& failSync(int error);
+    // The counted call number `call` of every run (1 for the first; 0: none,
+    // the default) fails with `error` without running; it stays counted. A
+    // kill armed for the same call comes first.
+    KillSweep& failCall(long call, int error);
     // At most this many kill points per sweep (0: every call; the default).
     KillSweep& budget(long killPoints);
     // With a budget, the kill points are every stride-th call (the calls
@@ -119,6 +126,8 @@ private:
     std::function<void()> m_prepare;
     bool m_skipSync = true;
     int m_syncError = 0;
+    long m_failCall = 0;
+    int m_failError = 0;
     long m_budget = 0;
     std::optional<long> m_turn;
 };

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -272,6 +273,40 @@ TEST(KillSweepRunTest, TurningKillPointsCoverEveryCallOverTheirTurns)
         }
     }
     EXPECT_EQ(std::count(tried.begin() + 1, tried.end(), 1), 101) << "every call once";
+}
+
+// The failed call returns its error to the writer without running, stays
+// counted, and the calls after it run.
+TEST(KillSweepRunTest, OnlyTheFailedCallFailsAndTheWriterGoesOn)
+{
+    struct Case {
+        long failed;
+        int error;
+        std::vector<std::int64_t> results; // of the write, the flush, the write
+        std::uintmax_t size;
+    };
+    const Case cases[] = {
+        {2, ENOSPC, {-ENOSPC, 0, 1}, 1},
+        {3, EIO, {1, -EIO, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failed);
+        TestSupport::TempDir data("killsweep");
+        const fs::path file = data / "log";
+        const KillSweep::Run run =
+            KillSweep(data.path()).skipSync(false).failCall(c.failed, c.error).run(0, [&] {
+                const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_APPEND | O_EXCL, 0644);
+                mustSucceed(fd >= 0);
+                const auto told = [](std::int32_t what, long result) { KillSweep::note(what, result < 0 ? -errno : result); };
+                told(1, long(::write(fd, "x", 1)));
+                told(2, ::fsync(fd));
+                told(3, long(::write(fd, "x", 1)));
+            });
+        EXPECT_FALSE(run.killed());
+        EXPECT_EQ(run.calls.size(), 4u);
+        EXPECT_EQ((std::vector<std::int64_t>{run.last(1, 9), run.last(2, 9), run.last(3, 9)}), c.results);
+        EXPECT_EQ(sizeOf(file), c.size);
+    }
 }
 
 // A writer that fails on its own is no kill point: the run says so.
