@@ -150,6 +150,37 @@ TEST_F(ReplaceFileTest, AFailedReplacementSaysWhyAndChangesNothing)
     EXPECT_EQ(entries().size(), 2u) << "no temporary left behind";
 }
 
+// One write or flush that fails among working ones, each in turn: the
+// replacement reports it, the file holds its old contents or (a failed flush
+// of the directory after the rename) the new ones whole, and no temporary
+// stays behind, as one would after a kill.
+TEST_F(ReplaceFileTest, EachFailedWriteOrFlushIsReportedAndLeavesNoTemporary)
+{
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([&] {
+             for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+                 fs::remove_all(entry.path());
+             }
+             TestSupport::writeBytes(m_path, m_old);
+         })
+        .skipSync(false);
+    constexpr std::int32_t kResult = 1;
+    const auto replace = [&] {
+        TestSupport::KillSweep::note(kResult, OS::replaceFile(m_path.c_str(), m_new.data(), m_new.size()));
+    };
+    const TestSupport::KillSweep::Run whole = sweep.run(0, replace);
+    ASSERT_EQ(whole.last(kResult, -1), 0);
+    ASSERT_GE(whole.calls.size(), 4u) << "creation, write, flush, rename";
+    for (long call = 1; call <= long(whole.calls.size()); ++call) {
+        SCOPED_TRACE(whole.calls[std::size_t(call - 1)]);
+        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, replace);
+        EXPECT_EQ(failed.last(kResult, -1), EIO);
+        const Bytes now = TestSupport::readBytes(m_path);
+        EXPECT_TRUE(now == m_old || now == m_new);
+        EXPECT_EQ(entries(), std::vector<fs::path>{"state.bin"});
+    }
+}
+
 // A file whose name is as long as names may be is replaced like any other:
 // the temporary beside it needs a name of its own within that length.
 TEST_F(ReplaceFileTest, AFileWithTheLongestNameIsReplacedToo)
