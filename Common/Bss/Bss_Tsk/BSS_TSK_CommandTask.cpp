@@ -5,10 +5,21 @@
 #include "Bss/Bss_Tsk/SYS_Panic.h"
 #include "Cpi/CPI_ResultCodes.h"
 
+#include <mutex>
+#include <vector>
+
 namespace BSS::TSK {
 
+// The mutex orders a kept post against the end of the overflow: a post
+// refused before the end is in the list the end takes, one after it finds
+// the overflow over.
+struct CommandTaskC::KeptPostsT {
+    std::mutex mutex;
+    std::vector<MsgT> posts;
+};
+
 CommandTaskC::CommandTaskC(unsigned char id, unsigned short queueLength)
-    : TaskC(id), m_queue(std::make_unique<MsgQueueC>(queueLength))
+    : TaskC(id), m_queue(std::make_unique<MsgQueueC>(queueLength)), m_kept(std::make_unique<KeptPostsT>())
 {
 }
 
@@ -52,6 +63,31 @@ long CommandTaskC::requestExecution(Param0T param0, CommandC* receiver, unsigned
     return CPI::RC_OK;
 }
 
+void CommandTaskC::requestExecutionKept(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param)
+{
+    std::lock_guard lock(m_kept->mutex);
+    // Behind commands kept already, so as not to overtake them.
+    if (m_kept->posts.empty() && requestExecution(param0, receiver, event, param) == CPI::RC_OK) {
+        return;
+    }
+    m_kept->posts.push_back(MsgT{param0, receiver, event, param});
+}
+
+void CommandTaskC::endOverflow()
+{
+    std::vector<MsgT> kept;
+    {
+        std::lock_guard lock(m_kept->mutex);
+        m_overflow = false;
+        kept.swap(m_kept->posts);
+    }
+    for (const MsgT& msg : kept) {
+        if (msg.receiver) {
+            msg.receiver->execute(msg.param0, msg.event, msg.param);
+        }
+    }
+}
+
 void CommandTaskC::main()
 {
     for (;;) {
@@ -61,7 +97,7 @@ void CommandTaskC::main()
             return;
         case MsgQueueC::TakeT::Empty:
             if (m_overflow) {
-                m_overflow = false;
+                endOverflow();
                 m_overflowSubject.notify(0, 0);
                 if (m_stop) {
                     return;

@@ -1,7 +1,8 @@
 #pragma once
 // A task whose body takes queued commands from a bounded queue and runs them
 // one at a time on its own thread. A full queue refuses posts until it has
-// been worked off, then the overflow subject is notified.
+// been worked off, then the overflow subject is notified. A post that must
+// not be lost is kept through the overflow instead (requestExecutionKept).
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Task.h"
@@ -29,6 +30,12 @@ public:
     // RC_OK when queued; RC_NOTOK when the queue is full or still in
     // overflow (the message is dropped). Callable from any thread.
     [[nodiscard]] long requestExecution(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
+    // Queues a command that must not be lost: one the full queue refuses is
+    // kept and runs on the task's thread once the queue has been worked off,
+    // before the overflow subject is told and before anything posted after
+    // it; kept commands run in the order of their posts. A task that no
+    // longer runs does not run them. Callable from any thread.
+    void requestExecutionKept(Param0T param0, CommandC* receiver, unsigned short event, unsigned long param);
     SubjectC* getOverflowSubject() { return &m_overflowSubject; }
 
     // Timer requests run their commands on this task's thread.
@@ -50,8 +57,13 @@ protected:
     long m_lQueueTimeout = DEFAULT_QUEUE_TIMEOUT_MS;
 
 private:
+    struct KeptPostsT;
+    // Clears the overflow and runs the commands kept through it.
+    void endOverflow();
+
     SubjectC m_overflowSubject;
     std::unique_ptr<MsgQueueC> m_queue;
+    std::unique_ptr<KeptPostsT> m_kept;
     std::atomic<bool> m_overflow{false};
     std::atomic<bool> m_stop{false};
 };

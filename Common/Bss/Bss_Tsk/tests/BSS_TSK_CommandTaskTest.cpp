@@ -170,6 +170,57 @@ TEST_F(CommandTaskTest, StopInOverflowStillEndsTheTask)
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
 }
 
+namespace {
+
+// Notes how many commands the receiver had run when the overflow was told.
+class RunsAtOverflowObserverC : public ObserverC {
+public:
+    explicit RunsAtOverflowObserverC(RecordingReceiverC& receiver) : m_receiver(receiver) {}
+    void update(unsigned short, unsigned long) override
+    {
+        std::lock_guard lock(m_receiver.m_mutex);
+        m_runs = static_cast<int>(m_receiver.m_runs[0].size());
+    }
+    RecordingReceiverC& m_receiver;
+    std::atomic<int> m_runs{-1};
+};
+
+} // namespace
+
+TEST_F(CommandTaskTest, KeptPostsOutlastTheOverflowInOrderBeforeItIsTold)
+{
+    CommandTaskC task(29, 2);
+    RecordingReceiverC receiver;
+    RunsAtOverflowObserverC overflow(receiver);
+    task.getOverflowSubject()->attach(&overflow);
+    task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 0); // room: queued
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 1), CPI::RC_OK);
+    task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 2); // full: kept
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 99), CPI::RC_NOTOK);
+    task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 3);
+    task.start(StartModeT{});
+    ASSERT_TRUE(TestSupport::eventually([&] { return overflow.m_runs != -1; }));
+    EXPECT_EQ(overflow.m_runs, 4) << "the kept commands ran before the overflow was told";
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 4), CPI::RC_OK);
+    task.stop(StopModeT{});
+    ASSERT_TRUE(task.waitForStop(5000));
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(CommandTaskTest, AStopInOverflowRunsTheKeptPostsFirst)
+{
+    CommandTaskC task(30, 1);
+    RecordingReceiverC receiver;
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 0), CPI::RC_OK);
+    task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 1);
+    task.start(StartModeT{});
+    task.stop(StopModeT{});
+    EXPECT_TRUE(task.waitForStop(5000));
+    std::lock_guard lock(receiver.m_mutex);
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
+}
+
 TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
 {
     CommandTaskC task(25, 8);
