@@ -11,11 +11,6 @@ namespace CDV::REL {
 
 using BSS::TSK::Param0T;
 
-namespace {
-// How often a stop refused by a full queue is posted again.
-constexpr long STOP_POST_RETRY_MS = 10;
-} // namespace
-
 bool isNtripToken(std::string_view text, std::string_view forbidden)
 {
     for (const char c : text) {
@@ -59,16 +54,12 @@ void NtripReactorC::stop(BSS::TSK::StopModeT mode)
     m_resendTimer.detach();
     // The stop runs on the task, after the commands queued before it: run
     // here beside them, it would race them, and a restart still queued would
-    // start the link again after its stop. A full queue refuses the stop only
-    // until the task has worked it off.
-    long posted = m_task->requestExecution(Param0T(&NtripReactorC::cmdStop), this, 0, 0);
-    while (posted != CPI::RC_OK && m_task->isRunning() && BSS::TSK::TaskC::getSelf() != m_task) {
-        BSS::TSK::TaskC::delay(STOP_POST_RETRY_MS);
-        posted = m_task->requestExecution(Param0T(&NtripReactorC::cmdStop), this, 0, 0);
-    }
-    if (posted != CPI::RC_OK) {
-        // The task no longer runs commands, or this is the task: stop here.
-        cmdStop(0, 0);
+    // start the link again after its stop. A full queue keeps it until the
+    // task has worked the queue off.
+    if (m_task->isRunning()) {
+        m_task->requestExecutionKept(Param0T(&NtripReactorC::cmdStop), this, 0, 0);
+    } else {
+        cmdStop(0, 0); // nothing would run it
     }
     SysComponentC::stop(mode);
 }

@@ -320,13 +320,9 @@ TEST(NtripLinkStop, AStopRefusedByAFullQueueRunsAfterWhatWasQueuedBeforeIt)
     TestSupport::eventually([&] { return link.steps().size() > 1; }, std::chrono::milliseconds(300));
     holder.m_release.set_value();
     stopping.join();
-    // The end of the overflow may check the link once more before the stop.
-    const std::vector<std::string> steps = link.steps();
-    ASSERT_GE(steps.size(), 3u);
-    EXPECT_EQ(steps[0], "offline") << "the start";
-    EXPECT_EQ(steps[1], "check") << "the start's restart";
-    EXPECT_EQ(steps.back(), "offline") << "the stop, after what was queued before it";
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "offline"), 2);
+    // The start, its restart, then the stop, which runs before the end of
+    // the overflow is told: no check of the link follows it.
+    EXPECT_EQ(link.steps(), (std::vector<std::string>{"offline", "check", "offline"}));
     task.stop(BSS::TSK::StopModeT{});
     EXPECT_TRUE(task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS));
 }
