@@ -19,6 +19,10 @@ class PointResultC : public PersistentObjectT<PointResultC> {
 public:
     static constexpr std::size_t MAX_ROLE_ID_SIZE = 16;
     static constexpr uint32_t c_blockCapacity = GenericResultC::kDefaultCapacity;
+    // The storage sorts results by unique id (0), by technical point (1), by
+    // application, role name and sequence number (2) or by application and
+    // time stamp (3).
+    static constexpr int32_t c_sortKeyCount = 4;
 
     PointResultC() = default;
     // Every value and both references (cleared when they point into another

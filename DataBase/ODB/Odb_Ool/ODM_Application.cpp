@@ -1,0 +1,227 @@
+#include "ODB/Odb_Ool/ODM_Application.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_FeatureResult.h"
+#include "ODB/Odb_Ool/ODM_GenericResult.h"
+#include "ODB/Odb_Ool/ODM_PointResult.h"
+
+#include "API_CompareTolerant.h"
+
+#include <memory>
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Application";
+
+// The type a constructor takes: 20051 over the highest type.
+uint32_t constructedApplType(uint32_t applType, unsigned long line)
+{
+    if (applType > ApplicationC::c_lastApplType) {
+        DbErrorC::throwSpecializedError(20051, "", "", kSource, line);
+    }
+    return applType;
+}
+
+// Both blocks absent, or both present with the same values.
+bool sameBlocks(const GenericResultC* mine, const GenericResultC* theirs)
+{
+    if (mine == nullptr || theirs == nullptr) {
+        return mine == theirs;
+    }
+    return mine->isEqual(*theirs);
+}
+
+}  // namespace
+
+ApplicationC::ApplicationC(ApplDomainKindT domainKind, uint32_t applType)
+    : m_domainKind(domainKind), m_applType(constructedApplType(applType, __LINE__))
+{
+}
+
+ApplicationC::ApplicationC(const char16_t* applId, ApplDomainKindT domainKind, uint32_t applType)
+    : m_domainKind(domainKind), m_applType(0)
+{
+    takeText(m_applId, applId, "", kSource, __LINE__);
+    m_applType = constructedApplType(applType, __LINE__);
+}
+
+ApplicationC::ApplicationC(const ApplicationC& other)
+    : PersistentObjectT(other),
+      m_applId(other.m_applId),
+      m_version(other.m_version),
+      m_domainKind(other.m_domainKind),
+      m_applType(other.m_applType),
+      m_applInfoFlag(other.m_applInfoFlag),
+      m_linkedObjectStatus(other.m_linkedObjectStatus),
+      m_creationTime(other.m_creationTime),
+      m_modificationTime(other.m_modificationTime),
+      m_settings(*this, other.m_settings),
+      m_result(*this, other.m_result),
+      m_instrumentInfo(keptForCopy(other.m_instrumentInfo)),
+      m_instrumentSetup(keptForCopy(other.m_instrumentSetup))
+{
+}
+
+ApplicationC::ApplicationC(const ObjectIdC& storedId, const char16_t* applId, uint32_t version,
+                           ApplDomainKindT domainKind, uint32_t applType, uint32_t applInfoFlag,
+                           uint32_t linkedObjectStatus, double creationTime, double modificationTime,
+                           GenericResultC* settings, GenericResultC* result,
+                           const d_RefC<InstrumentInfoC>& instrumentInfo,
+                           const d_RefC<RexaInstrumentSetupC>& instrumentSetup)
+    : PersistentObjectT(storedId),
+      m_version(version),
+      m_domainKind(domainKind),
+      m_applType(applType),
+      m_applInfoFlag(applInfoFlag),
+      m_linkedObjectStatus(linkedObjectStatus),
+      m_creationTime(creationTime),
+      m_modificationTime(modificationTime),
+      m_instrumentInfo(instrumentInfo),
+      m_instrumentSetup(instrumentSetup)
+{
+    std::unique_ptr<GenericResultC> ownedSettings(settings);
+    std::unique_ptr<GenericResultC> ownedResult(result);
+    takeText(m_applId, applId, "", kSource, __LINE__);
+    m_settings.replace(std::move(ownedSettings));
+    m_result.replace(std::move(ownedResult));
+}
+
+ApplicationC& ApplicationC::operator=(const ApplicationC& other)
+{
+    if (&other != this) {
+        std::unique_ptr<GenericResultC> settings = m_settings.copyOf(other.m_settings);
+        std::unique_ptr<GenericResultC> result = m_result.copyOf(other.m_result);
+        beginAssignment({&other.m_instrumentInfo, &other.m_instrumentSetup}, kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_applId = other.m_applId;
+        m_version = other.m_version;
+        m_domainKind = other.m_domainKind;
+        m_applType = other.m_applType;
+        m_applInfoFlag = other.m_applInfoFlag;
+        m_linkedObjectStatus = other.m_linkedObjectStatus;
+        m_creationTime = other.m_creationTime;
+        m_modificationTime = other.m_modificationTime;
+        m_settings.replace(std::move(settings));
+        m_result.replace(std::move(result));
+        m_instrumentInfo = other.m_instrumentInfo;
+        m_instrumentSetup = other.m_instrumentSetup;
+    }
+    return *this;
+}
+
+ApplicationC::~ApplicationC()
+{
+    record_before_image();
+}
+
+void ApplicationC::setApplId(const char16_t* applId)
+{
+    assignText(m_applId, applId, "", kSource, __LINE__);
+}
+
+void ApplicationC::setVersion(uint32_t version)
+{
+    assignValue(m_version, version);
+}
+
+void ApplicationC::setApplDomainKind(ApplDomainKindT domainKind)
+{
+    assignValue(m_domainKind, domainKind);
+}
+
+void ApplicationC::setApplType(uint32_t applType)
+{
+    const bool holdsSystemType = m_applType != 0 && m_applType < c_firstFreeApplType;
+    if (holdsSystemType || applType < c_firstFreeApplType || applType > c_lastApplType) {
+        DbErrorC::throwSpecializedError(20051, "", "", kSource, __LINE__);
+    }
+    assignValue(m_applType, applType);
+}
+
+void ApplicationC::modifyApplInfoFlag(uint32_t set, uint32_t clear)
+{
+    modifyStatusWord(m_applInfoFlag, set, clear);
+}
+
+void ApplicationC::modifyLinkedObjectStatus(uint32_t set, uint32_t clear)
+{
+    modifyStatusWord(m_linkedObjectStatus, set, clear);
+}
+
+void ApplicationC::setCreationTime(double time)
+{
+    assignValue(m_creationTime, time);
+}
+
+void ApplicationC::setModificationTime(double time)
+{
+    assignValue(m_modificationTime, time);
+}
+
+void ApplicationC::setInstrumentInfo(const d_RefC<InstrumentInfoC>& instrumentInfo)
+{
+    assignReference(m_instrumentInfo, instrumentInfo, "", kSource, __LINE__);
+}
+
+void ApplicationC::setInstrumentSetup(const d_RefC<RexaInstrumentSetupC>& instrumentSetup)
+{
+    assignReference(m_instrumentSetup, instrumentSetup, "", kSource, __LINE__);
+}
+
+bool ApplicationC::hasPointResults() const
+{
+    return m_pointResults.cardinality() != 0;
+}
+
+bool ApplicationC::hasFeatureResults() const
+{
+    return m_featureResults.cardinality() != 0;
+}
+
+bool ApplicationC::hasRexaMeasurements() const
+{
+    return m_rexaMeasurements.cardinality() != 0;
+}
+
+bool ApplicationC::isEqual(const ApplicationC& other, bool compareReferences) const
+{
+    return m_domainKind == other.m_domainKind && m_applInfoFlag == other.m_applInfoFlag
+           && m_linkedObjectStatus == other.m_linkedObjectStatus && m_applType == other.m_applType
+           && m_version == other.m_version
+           && (!compareReferences
+               || (m_instrumentInfo == other.m_instrumentInfo && m_instrumentSetup == other.m_instrumentSetup))
+           && m_applId == other.m_applId && API::equalTolerant(m_creationTime, other.m_creationTime)
+           && API::equalTolerant(m_modificationTime, other.m_modificationTime)
+           && sameBlocks(m_settings.peek(), other.m_settings.peek())
+           && sameBlocks(m_result.peek(), other.m_result.peek());
+}
+
+void ApplicationC::release_owned_parts()
+{
+    m_instrumentInfo.clear();
+    m_instrumentSetup.clear();
+    m_pointResults.releaseHandle();
+    m_featureResults.releaseHandle();
+    m_rexaMeasurements.releaseHandle();
+    m_result.release();
+    m_settings.release();
+}
+
+void ApplicationC::mark_clean()
+{
+    m_settings.clearModified();
+    m_result.clearModified();
+    PersistentObjectT::mark_clean();
+}
+
+void ApplicationC::sync_references()
+{
+    m_instrumentInfo.sync_object_id();
+    m_instrumentSetup.sync_object_id();
+    m_result.checkReferences();
+    m_settings.checkReferences();
+}
+
+}  // namespace ODM

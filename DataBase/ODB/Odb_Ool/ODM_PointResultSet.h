@@ -1,0 +1,31 @@
+#pragma once
+// The point results of one application: those whose application is the
+// owner, by default in the order of sort key 2; callers may narrow a
+// selection or a count with a filter of their own (role name, flags).
+#include "ODB/Odb_Ool/ODM_AnyFilter.h"
+#include "ODB/Odb_Ool/ODM_FilteredObjectSet.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ODM {
+
+extern template class FilteredObjectSetT<PointResultC, FT_PointResultList>;
+
+class PointResultSetC : public FilteredObjectSetT<PointResultC, FT_PointResultList> {
+public:
+    static constexpr std::int32_t c_countKey = 2;
+
+    // Bound by the application's constructors to the application.
+    explicit PointResultSetC(d_ObjectC* owner) : FilteredObjectSetT(owner, c_countKey) {}
+    PointResultSetC(const PointResultSetC&) = delete;
+    PointResultSetC& operator=(const PointResultSetC&) = delete;
+    ~PointResultSetC() override = default;
+
+    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+
+protected:
+    [[nodiscard]] std::unique_ptr<FilterC<PointResultC>> makeParentFilter() const override;
+};
+
+}  // namespace ODM
