@@ -52,15 +52,15 @@ public:
 
     // Requester side: RC_OK when answered (the answer is in the record), or
     // RC_TIME_OUT when locking failed or no answer came within `timeoutMs`.
-    long requestSystemInformationData(ExchangeSystemInformationC& info, long timeoutMs = WAIT_FOREVER);
-    long requestLoad(ExchangeLoadInformationC& info, long timeoutMs = WAIT_FOREVER);
-    long requestUnload(ExchangeUnloadInformationC& info, long timeoutMs = WAIT_FOREVER);
-    long requestJobFileList(ExchangeJobFileListC& list, long timeoutMs = WAIT_FOREVER);
-    long requestPointOccupation(ExchangePointOccupationC& occupation, long timeoutMs = WAIT_FOREVER);
-    long requestDatabaseAction(ExchangeDatabaseActionC& action, long timeoutMs = WAIT_FOREVER);
-    long requestActivate(ExchangeActivateInformationC& info, long timeoutMs = WAIT_FOREVER);
-    long requestFormat(ExchangeFormatMemoryDeviceC& format, long timeoutMs = WAIT_FOREVER);
-    long requestDatabaseInfoRefresh(ExchangeDatabaseInfoRefreshC& refresh, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestSystemInformationData(ExchangeSystemInformationC& info, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestLoad(ExchangeLoadInformationC& info, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestUnload(ExchangeUnloadInformationC& info, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestJobFileList(ExchangeJobFileListC& list, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestPointOccupation(ExchangePointOccupationC& occupation, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestDatabaseAction(ExchangeDatabaseActionC& action, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestActivate(ExchangeActivateInformationC& info, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestFormat(ExchangeFormatMemoryDeviceC& format, long timeoutMs = WAIT_FOREVER);
+    [[nodiscard]] long requestDatabaseInfoRefresh(ExchangeDatabaseInfoRefreshC& refresh, long timeoutMs = WAIT_FOREVER);
 
     // Answering side: each takes the exchange lock and keeps it until
     // signalAnswer, and returns the record of the last request of its kind
@@ -79,7 +79,7 @@ public:
 
 private:
     template <class RecordT>
-    long request(RecordT*& pending, RecordT& record, EventT event, long timeoutMs);
+    [[nodiscard]] long request(RecordT*& pending, RecordT& record, EventT event, long timeoutMs);
     template <class RecordT>
     RecordT* lockedPending(RecordT* const& pending);
 

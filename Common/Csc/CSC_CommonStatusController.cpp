@@ -62,7 +62,7 @@ CommonStatusControllerC::~CommonStatusControllerC() = default;
 void CommonStatusControllerC::start(BSS::TSK::StartModeT mode)
 {
     SysComponentContainerC::start(mode);
-    m_locals->reactor.requestStart();
+    SYS_PANIC_UNLESS_OK(m_locals->reactor.requestStart()); // fails only on a status queue already overflowing
 }
 
 void CommonStatusControllerC::stop(BSS::TSK::StopModeT mode)

@@ -99,28 +99,28 @@ public:
     void setLED(LedIC* led);
 
     // RC_OVERFLOW while another is attached.
-    long attachMEController(CDV::MEC::MeasEngControllerC* controller);
-    long detachMEController(CDV::MEC::MeasEngControllerC* controller);
+    [[nodiscard]] long attachMEController(CDV::MEC::MeasEngControllerC* controller);
+    [[nodiscard]] long detachMEController(CDV::MEC::MeasEngControllerC* controller);
     // The one correction input and up to ten outputs (Rtme subject).
-    long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
-    long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    [[nodiscard]] long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    [[nodiscard]] long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
     void detachAllRtmeInControllers();
-    long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
-    long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    [[nodiscard]] long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    [[nodiscard]] long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
     void detachAllRtmeOutControllers();
-    long attachPPPController(CDV::NET::PPPControllerC* ppp);
-    long detachPPPController(CDV::NET::PPPControllerC* ppp);
+    [[nodiscard]] long attachPPPController(CDV::NET::PPPControllerC* ppp);
+    [[nodiscard]] long detachPPPController(CDV::NET::PPPControllerC* ppp);
     void detachAllPPPControllers();
 
     // Positions; a kind is 0 computed, 1 also failed with the static
     // position kept, 2 any.
     unsigned short getPositionHandleLast(unsigned char kind);
     unsigned short getPositionHandleLastForRate(unsigned long rate, unsigned char kind);
-    long getPosition(unsigned short handle, ODM::PositionC* position, SDI::GPSMeasDataImplC* meas);
-    long getPosition(unsigned short handle, POS::PositionC* position, POS::GPSMeasDataC* meas);
+    [[nodiscard]] long getPosition(unsigned short handle, ODM::PositionC* position, SDI::GPSMeasDataImplC* meas);
+    [[nodiscard]] long getPosition(unsigned short handle, POS::PositionC* position, POS::GPSMeasDataC* meas);
     void getPositionType(unsigned char& state, ClassT& coordClass, SubClassT& subClass);
     void getNumSatsUsed(signed char& l1, signed char& l2);
-    long getPositionTiming(BSS::TIM::GpsC* first, BSS::TIM::GpsC* second);
+    [[nodiscard]] long getPositionTiming(BSS::TIM::GpsC* first, BSS::TIM::GpsC* second);
     void setUserPosRate(unsigned long rate);
     void setReferenceDbInfo(unsigned long key, unsigned long dbId, const char16_t* name);
 
@@ -132,19 +132,19 @@ public:
     void getStaticAntennaHeight(float& height, bool& vertical);
     void getMovingAntennaHeight(float& height, bool& vertical);
 
-    long setActiveAntenna(const CDT::FIL::AntennaT& antenna);
+    [[nodiscard]] long setActiveAntenna(const CDT::FIL::AntennaT& antenna);
     void getActiveAntenna(CDT::FIL::AntennaT& antenna);
     long setReferenceParameters(const CDT::FIL::AntennaT* antenna, const unsigned char* receiverType);
     void getReferenceParameters(CDT::FIL::AntennaT* antenna, unsigned char* receiverType);
 
     long setInitCoords(ODM::CoordinatePointC& coords);
-    long getInitCoords(ODM::CoordinatePointC& coords);
+    [[nodiscard]] long getInitCoords(ODM::CoordinatePointC& coords);
 
     // Without an attached measurement engine these answer RC_NA (null for
     // the subject).
-    long setL1OnlyReceiver(bool l1Only);
-    long getWaasQuality(BSS::TIM::GpsC time, CDV::MEC::WAASQualityT* quality, unsigned char& count);
-    long getMESerialNumber(char* serial);
+    [[nodiscard]] long setL1OnlyReceiver(bool l1Only);
+    [[nodiscard]] long getWaasQuality(BSS::TIM::GpsC time, CDV::MEC::WAASQualityT* quality, unsigned char& count);
+    [[nodiscard]] long getMESerialNumber(char* serial);
     BSS::TSK::SubjectC* getWaasResetSubject();
 
     void getNumSatsTracked(signed char& l1, signed char& l2);
@@ -152,47 +152,47 @@ public:
 
     // Correction links: RC_NA without the input, or for an output index
     // that is not an attached slot below the number of outputs.
-    long getSourceTable(std::vector<CDV::REL::SourceTableT>* table);
+    [[nodiscard]] long getSourceTable(std::vector<CDV::REL::SourceTableT>* table);
     bool isNtripClientOnline();
-    long getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat);
-    long getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation);
-    long getCurrentRtmeInObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
-    long getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station, CDV::REL::eRefSensorType* sensor,
+    [[nodiscard]] long getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat);
+    [[nodiscard]] long getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation);
+    [[nodiscard]] long getCurrentRtmeInObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
+    [[nodiscard]] long getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station, CDV::REL::eRefSensorType* sensor,
                                      char antennaName[32]);
-    long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status);
-    long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status);
-    long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status);
-    long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status);
+    [[nodiscard]] long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status);
+    [[nodiscard]] long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status);
+    [[nodiscard]] long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status);
+    [[nodiscard]] long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status);
     // The reference's logging rate, asked only while the receiver has a
     // phase solution (a position of class 35); RC_NA otherwise.
-    long getRtmeInReferenceLoggingRate(unsigned long* rateMs);
-    long getRtmeInReferenceId(unsigned short* id);
-    long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
-    long getRtmeOutObservationStatistics(unsigned short index, CDV::REL::RtmeOutObservationStatT* stat);
-    long getCurrentRtmeOutObservation(unsigned short index, CDV::REL::RtmeInObservationDataT* observation);
-    long getCurrentRtmeOutObservationRtcmMsg1_2(unsigned short index,
+    [[nodiscard]] long getRtmeInReferenceLoggingRate(unsigned long* rateMs);
+    [[nodiscard]] long getRtmeInReferenceId(unsigned short* id);
+    [[nodiscard]] long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
+    [[nodiscard]] long getRtmeOutObservationStatistics(unsigned short index, CDV::REL::RtmeOutObservationStatT* stat);
+    [[nodiscard]] long getCurrentRtmeOutObservation(unsigned short index, CDV::REL::RtmeInObservationDataT* observation);
+    [[nodiscard]] long getCurrentRtmeOutObservationRtcmMsg1_2(unsigned short index,
                                                 CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
-    long getCurrentRtmeOutStationInfo(unsigned short index, CDV::REL::RtmeInReferenceStationT* station,
+    [[nodiscard]] long getCurrentRtmeOutStationInfo(unsigned short index, CDV::REL::RtmeInReferenceStationT* station,
                                       CDV::REL::eRefSensorType* sensor, char antennaName[32]);
-    long getRtmeOutPointId(unsigned short index, char* id);
+    [[nodiscard]] long getRtmeOutPointId(unsigned short index, char* id);
 
-    long getPPPStatus(BSS::NET::PPPStatusT* status);
-    long getNetPortStatus(unsigned char port, BSS::NET::PortStatus& status);
+    [[nodiscard]] long getPPPStatus(BSS::NET::PPPStatusT* status);
+    [[nodiscard]] long getNetPortStatus(unsigned char port, BSS::NET::PortStatus& status);
     unsigned char getOnlineFlags();
 
     bool isRefMode();
     bool getStaticFlag();
     char getNumSatsVisible();
     long getSatelliteStatus(SatelliteStatusT& status);
-    long getRcvdRefParameters(RcvdRefParametersT& parameters);
-    long getRefPosition(unsigned char& coordType, POS::PositionC& position);
-    long getRefOutPosition(unsigned char& coordType, POS::PositionC& position, unsigned long* pointNumber,
+    [[nodiscard]] long getRcvdRefParameters(RcvdRefParametersT& parameters);
+    [[nodiscard]] long getRefPosition(unsigned char& coordType, POS::PositionC& position);
+    [[nodiscard]] long getRefOutPosition(unsigned char& coordType, POS::PositionC& position, unsigned long* pointNumber,
                            char16_t* pointName, bool* hasAntennaHeight, SDI::GPSAntHeightImplC* antennaHeight);
-    long getRefStationData(POS::PositionC& position, POS::REF::GPSRefStationDataC& data);
+    [[nodiscard]] long getRefStationData(POS::PositionC& position, POS::REF::GPSRefStationDataC& data);
 
     // The device data controller's ASCII input; RC_NA (the subject: null)
     // while none is connected.
-    long getAsciiInputData(CDV::ASC::AsciiInputDataT& data);
+    [[nodiscard]] long getAsciiInputData(CDV::ASC::AsciiInputDataT& data);
     BSS::TSK::SubjectC* getAsciiInputSubject();
 
     // True while the sensor's production set-up is incomplete;
@@ -228,7 +228,7 @@ protected:
 
 private:
     long setAntennaHeight(bool isStatic, float height, bool vertical);
-    long setRefParameterCfgInEngine();
+    [[nodiscard]] long setRefParameterCfgInEngine();
 
     std::unique_ptr<STA::CommonStatusLocalsC> m_locals;
     BSS::TSK::SubjectC m_subject;

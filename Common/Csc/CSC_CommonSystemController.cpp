@@ -32,7 +32,8 @@ CommonSystemControllerC::~CommonSystemControllerC()
 void CommonSystemControllerC::start(BSS::TSK::StartModeT mode)
 {
     SysComponentContainerC::start(mode);
-    m_systemMonitorer->requestStart();
+    // The first request on the monitor's own task, whose queue was just started.
+    SYS_PANIC_UNLESS_OK(m_systemMonitorer->requestStart());
 }
 
 void CommonSystemControllerC::stop(BSS::TSK::StopModeT mode)

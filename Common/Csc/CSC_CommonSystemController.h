@@ -64,18 +64,18 @@ public:
 
     // Correction links started or stopped, kept by the status controller.
     // Without a status controller they answer RC_OK and do nothing.
-    virtual long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
-    virtual long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    [[nodiscard]] virtual long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    [[nodiscard]] virtual long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
     virtual void detachAllRtmeOutControllers();
-    virtual long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
-    virtual long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    [[nodiscard]] virtual long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    [[nodiscard]] virtual long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
     virtual void detachAllRtmeInControllers();
 
     // A PPP link started or stopped: the network status keeps the one link
     // (RC_OVERFLOW while another is attached, RC_NA when detaching another).
     // Without a status controller both answer RC_OK and do nothing.
-    virtual long attachPPPController(CDV::NET::PPPControllerC* ppp);
-    virtual long detachPPPController(CDV::NET::PPPControllerC* ppp);
+    [[nodiscard]] virtual long attachPPPController(CDV::NET::PPPControllerC* ppp);
+    [[nodiscard]] virtual long detachPPPController(CDV::NET::PPPControllerC* ppp);
     void detachAllPPPControllers();
 
     // One line "<id>,<text>,<system ms>" in the "TimeLogger" log.

@@ -123,10 +123,12 @@ void RateControllerC::applyObservationRate(unsigned long rate)
     if (rate == m_obsRate) {
         return;
     }
-    m_obsRate = static_cast<uint32_t>(rate);
-    if (m_meController != nullptr) {
-        m_meController->setRateMsg0D(rate);
+    // An engine that refuses the rate keeps its own: the rate kept is the
+    // engine's, so the next change of the lists asks for it again.
+    if (m_meController != nullptr && m_meController->setRateMsg0D(rate) != CPI::RC_OK) {
+        return;
     }
+    m_obsRate = static_cast<uint32_t>(rate);
 }
 
 void RateControllerC::connect(CommonStatusControllerC& status)
@@ -150,7 +152,9 @@ long RateControllerC::attachMEController(CDV::MEC::MeasEngControllerC* controlle
     }
     GuardC guard(m_applyLock);
     m_meController = controller;
-    controller->setRateMsg0D(m_obsRate);
+    // Usually before the engine starts, which keeps the rate for its start
+    // sequence; a running engine that refuses keeps its own until the lists change.
+    (void)controller->setRateMsg0D(m_obsRate);
     return CPI::RC_OK;
 }
 

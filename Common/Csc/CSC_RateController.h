@@ -43,9 +43,9 @@ public:
     void connect(CommonStatusControllerC& status);
     void disconnect(CommonStatusControllerC& status);
     // RC_NOTOK for null.
-    long attachMEController(CDV::MEC::MeasEngControllerC* controller);
+    [[nodiscard]] long attachMEController(CDV::MEC::MeasEngControllerC* controller);
     // RC_NA unless it is the attached one.
-    long detachMEController(CDV::MEC::MeasEngControllerC* controller);
+    [[nodiscard]] long detachMEController(CDV::MEC::MeasEngControllerC* controller);
 
     // A rate of 0 is no need.
     void setUserPosRate(unsigned long rate);

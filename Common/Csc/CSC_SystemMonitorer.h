@@ -27,7 +27,7 @@ public:
     // Publishes the free space at once.
     void connect(BSS::HAL::MemDeviceControllerC& devices);
     BSS::TSK::CommandTaskC* getTask() { return &m_task; }
-    long requestStart();
+    [[nodiscard]] long requestStart();
     // No further tick or memory reaction is queued after this.
     void detachRequests();
 

@@ -82,7 +82,8 @@ void MsgUploadJobC::refreshJobList(unsigned char device, unsigned char fileKind)
     }
     CSC::AXC::ExchangeDatabaseInfoRefreshC refresh;
     refresh.setRequest(device == INTERNAL_MEMORY ? 1 : 0, fileKind != KIND_WITHOUT_CODE_LISTS ? 1 : 0);
-    exchange->requestDatabaseInfoRefresh(refresh);
+    // Only brings the application's job list up to date: the upload stands either way.
+    (void)exchange->requestDatabaseInfoRefresh(refresh);
 }
 
 unsigned char MsgUploadJobC::uploadBlock(const JobRequestT& request, const unsigned char* data)

@@ -164,7 +164,8 @@ long MsgSatelliteVisibilityC::request(unsigned short, unsigned long)
     const unsigned short handle = m_status->getPositionHandleLast(LAST_POSITION);
     if (handle != NO_POSITION) {
         POS::PositionC position;
-        m_status->getPosition(handle, &position, &measurement);
+        // A position gone from the ring meanwhile leaves the measurement empty: no satellite counts as used.
+        (void)m_status->getPosition(handle, &position, &measurement);
     }
     const uint32_t used = measurement.m_ulSatsL1 | measurement.m_ulSatsL2;
     m_record = SatelliteVisibilityRecT{};

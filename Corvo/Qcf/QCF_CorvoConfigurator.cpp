@@ -111,7 +111,9 @@ void CorvoConfiguratorC::configure()
     std::printf("Corvo configurator 3 ....\n");
     POS_CTL_SetReceiverType(m_oSensorTypeProperties.getPOSReceiverType());
     if (QSC::CorvoSystemControllerC* system = m_pUserSet->getCorvoSystemController()) {
-        system->getCommonStatusController()->setL1OnlyReceiver(m_oSensorTypeProperties.isL1OnlyReceiver());
+        // Kept by the status for an engine attached later (RC_NA until then); a running engine that
+        // refuses keeps its tracking mode.
+        (void)system->getCommonStatusController()->setL1OnlyReceiver(m_oSensorTypeProperties.isL1OnlyReceiver());
     }
     std::printf("Corvo configurator finished ....\n");
 }

@@ -171,10 +171,11 @@ template <class ControllerT>
 void RtmeInterfaceHookT<ControllerT>::start(BSS::TSK::StartModeT mode)
 {
     if (m_system != nullptr) {
+        // One input and at most as many outputs as the status has slots are configured.
         if constexpr (std::is_same_v<ControllerT, CDV::REL::RtmeInControllerC>) {
-            m_system->attachRtmeInController(m_controller);
+            SYS_PANIC_UNLESS_OK(m_system->attachRtmeInController(m_controller));
         } else {
-            m_system->attachRtmeOutController(m_controller);
+            SYS_PANIC_UNLESS_OK(m_system->attachRtmeOutController(m_controller));
         }
     }
     SysComponentC::start(mode);
@@ -184,10 +185,11 @@ template <class ControllerT>
 void RtmeInterfaceHookT<ControllerT>::stop(BSS::TSK::StopModeT mode)
 {
     if (m_system != nullptr) {
+        // RC_NA only for a link the system refused at the start: nothing to release.
         if constexpr (std::is_same_v<ControllerT, CDV::REL::RtmeInControllerC>) {
-            m_system->detachRtmeInController(m_controller);
+            (void)m_system->detachRtmeInController(m_controller);
         } else {
-            m_system->detachRtmeOutController(m_controller);
+            (void)m_system->detachRtmeOutController(m_controller);
         }
     }
     SysComponentC::stop(mode);

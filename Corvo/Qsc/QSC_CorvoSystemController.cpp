@@ -51,14 +51,19 @@ void CorvoSystemControllerC::disconnect(POS::PositionEngineC& engine)
 
 long CorvoSystemControllerC::attachMEController(CDV::MEC::MeasEngControllerC* controller)
 {
-    m_statusController.attachMEController(controller);
+    // A second engine, or none, is refused before any controller takes it.
+    const long rc = m_statusController.attachMEController(controller);
+    if (rc != CPI::RC_OK) {
+        return rc;
+    }
     m_eventController.attachMEController(controller);
     return m_rateController.attachMEController(controller);
 }
 
 long CorvoSystemControllerC::detachMEController(CDV::MEC::MeasEngControllerC* controller)
 {
-    m_rateController.detachMEController(controller);
+    // Attached together with the status controller, whose answer stands for all three.
+    (void)m_rateController.detachMEController(controller);
     m_eventController.detachMEController(controller);
     return m_statusController.detachMEController(controller);
 }

@@ -21,7 +21,7 @@ public:
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
 
     // Queues the start command; its run attaches the observers.
-    long requestStart();
+    [[nodiscard]] long requestStart();
     void stop();
     void startOnlineTick();
     void stopOnlineTick();

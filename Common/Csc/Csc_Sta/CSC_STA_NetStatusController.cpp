@@ -39,7 +39,7 @@ long NetStatusControllerC::detachPPPController(CDV::NET::PPPControllerC* ppp)
 void NetStatusControllerC::detachAllPPPControllers()
 {
     if (m_ppp != nullptr) {
-        detachPPPController(m_ppp);
+        (void)detachPPPController(m_ppp); // the attached link itself: cannot be refused
     }
 }
 

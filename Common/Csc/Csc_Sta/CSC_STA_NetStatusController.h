@@ -26,16 +26,16 @@ public:
     void connect(BSS::BasicSysServiceControllerC& services) { m_services = &services; }
     void disconnect(BSS::BasicSysServiceControllerC&) { m_services = nullptr; }
 
-    long attachPPPController(CDV::NET::PPPControllerC* ppp);
-    long detachPPPController(CDV::NET::PPPControllerC* ppp);
+    [[nodiscard]] long attachPPPController(CDV::NET::PPPControllerC* ppp);
+    [[nodiscard]] long detachPPPController(CDV::NET::PPPControllerC* ppp);
     void detachAllPPPControllers();
     bool hasPPPController() const { return m_ppp != nullptr; }
 
     // Without system services the network interface counts as not connected.
     void updateOnlineStatus(BSS::NET::PPPStatusT* status);
-    long getPPPStatus(BSS::NET::PPPStatusT* status);
+    [[nodiscard]] long getPPPStatus(BSS::NET::PPPStatusT* status);
     uint8_t getOnlineFlags();
-    long getNetPortStatus(unsigned char port, BSS::NET::PortStatus& status);
+    [[nodiscard]] long getNetPortStatus(unsigned char port, BSS::NET::PortStatus& status);
 
     BSS::TSK::SubjectC* getOnlineSubject() { return &m_onlineSubject; }
 

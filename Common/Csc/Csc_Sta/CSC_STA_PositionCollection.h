@@ -39,10 +39,10 @@ public:
     // for a rate of 0.
     uint16_t getPositionHandleLastForRate(unsigned long rate, unsigned char kind) const;
     // RC_NOTOK when the handle's slot has been filled again.
-    long getPosition(uint16_t handle, POS::PositionC* position, POS::GPSMeasDataC* meas) const;
-    long getPosition(uint16_t handle, ODM::PositionC* position, SDI::GPSMeasDataImplC* meas) const;
-    long getLastCoords(double& c1, double& c2, double& c3) const;
-    long getPositionTiming(BSS::TIM::GpsC* first, BSS::TIM::GpsC* second) const;
+    [[nodiscard]] long getPosition(uint16_t handle, POS::PositionC* position, POS::GPSMeasDataC* meas) const;
+    [[nodiscard]] long getPosition(uint16_t handle, ODM::PositionC* position, SDI::GPSMeasDataImplC* meas) const;
+    [[nodiscard]] long getLastCoords(double& c1, double& c2, double& c3) const;
+    [[nodiscard]] long getPositionTiming(BSS::TIM::GpsC* first, BSS::TIM::GpsC* second) const;
     void getPositionType(unsigned char& state, ODM::PositionC::CoordinateClassEnumT& coordClass,
                          ODM::PositionC::CoordinateSubClassEnumT& subClass) const;
     void getNumSatsUsed(signed char& l1, signed char& l2) const;

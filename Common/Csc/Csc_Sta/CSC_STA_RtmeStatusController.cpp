@@ -143,7 +143,7 @@ void RtmeStatusControllerC::detachAllRtmeInControllers()
         input = m_input;
     }
     if (input != nullptr) {
-        detachRtmeInController(input);
+        (void)detachRtmeInController(input); // RC_NA only when another caller detached it meanwhile
     }
 }
 
@@ -220,7 +220,7 @@ void RtmeStatusControllerC::detachAllRtmeOutControllers()
             output = m_outputs[slot];
         }
         if (output != nullptr) {
-            detachRtmeOutController(output);
+            (void)detachRtmeOutController(output); // RC_NA only when another caller detached it meanwhile
         }
     }
 }

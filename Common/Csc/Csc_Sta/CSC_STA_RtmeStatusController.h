@@ -95,42 +95,42 @@ public:
     void notifyRtcm2VersionCheck(unsigned short event, unsigned long param);
 
     // RC_OVERFLOW while one is attached, RC_NOTOK for null.
-    long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    [[nodiscard]] long attachRtmeInController(CDV::REL::RtmeInControllerC* input);
     // RC_NA for another or none.
-    long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
+    [[nodiscard]] long detachRtmeInController(CDV::REL::RtmeInControllerC* input);
     void detachAllRtmeInControllers();
     // The lowest free slot; RC_OVERFLOW when all ten are taken.
-    long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
-    long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    [[nodiscard]] long attachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
+    [[nodiscard]] long detachRtmeOutController(CDV::REL::RtmeOutControllerC* output);
     void detachAllRtmeOutControllers();
 
     // Forwarded to the input; RC_NA (false) without one.
-    long getSourceTable(std::vector<CDV::REL::SourceTableT>* table);
+    [[nodiscard]] long getSourceTable(std::vector<CDV::REL::SourceTableT>* table);
     bool isNtripClientOnline();
-    long getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat);
-    long getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation);
-    long getCurrentRtmeInObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
-    long getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station, CDV::REL::eRefSensorType* sensor,
+    [[nodiscard]] long getRtmeInObservationStatistics(CDV::REL::RtmeInObservationStatT* stat);
+    [[nodiscard]] long getCurrentRtmeInObservation(CDV::REL::RtmeInObservationDataT* observation);
+    [[nodiscard]] long getCurrentRtmeInObservationRtcmMsg1_2(CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
+    [[nodiscard]] long getCurrentRtmeInStationInfo(CDV::REL::RtmeInReferenceStationT* station, CDV::REL::eRefSensorType* sensor,
                                      char antennaName[32]);
     // Battery and memory as the reference station reported them in the
     // system's own format or in CMR.
-    long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status);
-    long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status);
-    long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status);
-    long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status);
-    long getRtmeInReferenceLoggingRate(unsigned long* rateMs);
-    long getRtmeInReferenceId(unsigned short* id);
-    long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
+    [[nodiscard]] long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusArvenaReferenceT* status);
+    [[nodiscard]] long getRtmeInReferenceBatteryStatus(CDV::REL::BatteryStatusCMRReferenceT* status);
+    [[nodiscard]] long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusArvenaReferenceT* status);
+    [[nodiscard]] long getRtmeInReferenceMemoryStatus(CDV::REL::MemoryStatusCMRReferenceT* status);
+    [[nodiscard]] long getRtmeInReferenceLoggingRate(unsigned long* rateMs);
+    [[nodiscard]] long getRtmeInReferenceId(unsigned short* id);
+    [[nodiscard]] long getRtmeInTimeLastReferenceObservation(BSS::TIM::GpsC* time);
 
     // The index selects the slot; RC_NA for an empty slot or an index not
     // below the number of attached outputs.
-    long getRtmeOutObservationStatistics(unsigned short index, CDV::REL::RtmeOutObservationStatT* stat);
-    long getCurrentRtmeOutObservation(unsigned short index, CDV::REL::RtmeInObservationDataT* observation);
-    long getCurrentRtmeOutObservationRtcmMsg1_2(unsigned short index,
+    [[nodiscard]] long getRtmeOutObservationStatistics(unsigned short index, CDV::REL::RtmeOutObservationStatT* stat);
+    [[nodiscard]] long getCurrentRtmeOutObservation(unsigned short index, CDV::REL::RtmeInObservationDataT* observation);
+    [[nodiscard]] long getCurrentRtmeOutObservationRtcmMsg1_2(unsigned short index,
                                                 CDV::REL::RtmeInRtcm1_2ObservationDataT* observation);
-    long getCurrentRtmeOutStationInfo(unsigned short index, CDV::REL::RtmeInReferenceStationT* station,
+    [[nodiscard]] long getCurrentRtmeOutStationInfo(unsigned short index, CDV::REL::RtmeInReferenceStationT* station,
                                       CDV::REL::eRefSensorType* sensor, char antennaName[32]);
-    long getRtmeOutPointId(unsigned short index, char* id);
+    [[nodiscard]] long getRtmeOutPointId(unsigned short index, char* id);
 
     BSS::TSK::SubjectC* getNtripSubject() { return &m_ntripSubject; }
     BSS::TSK::SubjectC* getRtmeSubject() { return &m_rtmeSubject; }

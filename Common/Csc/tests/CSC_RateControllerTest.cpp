@@ -67,4 +67,24 @@ TEST(RateController, MeasurementEngineAttachAndDetach)
     rates.getObsRateList()->detach(&fast);
 }
 
+TEST(RateController, RateTheEngineRefusedIsAskedAgainAtTheNextChange)
+{
+    CSC::RateControllerC rates;
+    CDV::MEC::TEST::MeasEngDoubleC engine;
+    ASSERT_EQ(rates.attachMEController(&engine), CPI::RC_OK);
+    engine.refuseRate = true;
+    BSS::UTI::RateNodeC fast(50);
+    rates.getObsRateList()->attach(&fast);
+    EXPECT_EQ(engine.obsRate, 1000u);
+    EXPECT_EQ(rates.getCurrObsRate(), 1000u); // what the engine runs
+
+    engine.refuseRate = false;
+    BSS::UTI::RateNodeC slow(200); // still needs 50 ms
+    rates.getObsRateList()->attach(&slow);
+    EXPECT_EQ(engine.obsRate, 50u);
+    EXPECT_EQ(rates.getCurrObsRate(), 50u);
+    rates.getObsRateList()->detach(&slow);
+    rates.getObsRateList()->detach(&fast);
+}
+
 } // namespace

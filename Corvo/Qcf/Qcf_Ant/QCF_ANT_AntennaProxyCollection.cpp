@@ -356,7 +356,7 @@ void AntennaProxyCollectionC::changeActiveAntenna(unsigned short, unsigned long 
         return;
     }
     if (index == 0) {
-        m_poStatus->setActiveAntenna(record);
+        (void)m_poStatus->setActiveAntenna(record); // the position engine takes every antenna
     } else {
         m_poStatus->setReferenceParameters(&record, nullptr);
     }

@@ -1,12 +1,16 @@
 // Correction links through the firmware's system controller: an output is
 // held by the survey controller and by the status controller or by
 // neither, and the status controller announces the links that remain.
+// The measurement engine is likewise held by all its controllers or none.
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
+#include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3OutController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RtmeRecords.h"
 #include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_RateController.h"
 #include "Qsc/QSC_CorvoSystemController.h"
+#include "Qsc/Qsc_Evt/QSC_EVT_EventController.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +105,22 @@ TEST_F(CorvoRtmeLinksTest, RefusalOfTheStatusControllerUndoesTheSurveyController
     for (auto& o : held) {
         EXPECT_EQ(m_system.getSurveyController()->detachRtmeOutController(&o), RC_NA);
     }
+}
+
+TEST_F(CorvoRtmeLinksTest, ASecondEngineIsRefusedAndTheFirstStaysWithEveryController)
+{
+    CDV::MEC::MeasEngControllerC first(nullptr, true);
+    CDV::MEC::MeasEngControllerC second(nullptr, true);
+    ASSERT_EQ(m_system.attachMEController(&first), RC_OK);
+    EXPECT_EQ(m_system.attachMEController(&second), CPI::RC_OVERFLOW);
+    EXPECT_EQ(m_system.getRateController()->detachMEController(&second), RC_NA);
+    EXPECT_EQ(m_system.getEventController()->detachMEController(&second), RC_NA);
+
+    ASSERT_EQ(m_system.detachMEController(&first), RC_OK);
+    EXPECT_EQ(m_system.getRateController()->detachMEController(&first), RC_NA);
+    EXPECT_EQ(m_system.getEventController()->detachMEController(&first), RC_NA);
+    EXPECT_EQ(m_system.attachMEController(nullptr), CPI::RC_NOTOK);
+    EXPECT_EQ(m_system.getRateController()->detachMEController(nullptr), RC_NA);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the measurement engine in tests: keeps the events, the
 // tracking mode, the last initial position and the observation rate that
-// its users hand it, and answers from them.
+// its users hand it, and answers from them; it can refuse the rate.
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Cdv/Cdv_Mec/CDV_MEC_MeasEngController.h"
 #include "Cio/Cio_Qx2/CIO_QX2_Messages.h"
@@ -79,6 +79,9 @@ public:
     }
     long setRateMsg0D(unsigned long rate) override
     {
+        if (refuseRate) {
+            return CPI::RC_TIME_OUT;
+        }
         obsRate = rate;
         return CPI::RC_OK;
     }
@@ -104,6 +107,7 @@ public:
     MeQX2TrackingModeT trackingMode;
     int trackingModeWrites = 0;
     unsigned long obsRate = 0;
+    bool refuseRate = false; // answers as an engine that does not reply
     int resets = 0;
     bool versionKnown = false;
     uint8_t serial[32] = {};
