@@ -133,7 +133,13 @@ void ST4I_ResetStatics()
     ST4I_InitSession(lib.statics[0], head);
     ST4I_BindSession(lib.statics[0]);
     lib.current = &lib.statics[0];
-    KRF_InitEngineState();
+    // The process may have used the engine before the layer's first call,
+    // and a pool stays built after its files close: an idle pool is let go
+    // before the engine starts afresh; one that holds pages of a file still
+    // open stays, or those pages would be lost with it.
+    if (KRF_ResetEngine() == 0) {
+        KRF_InitEngineState();
+    }
 }
 
 short ST4_Init(INIT_MODE mode)

@@ -2,9 +2,14 @@
 // sessions, the work directory and dates.
 #include "ST4_TestSupport.h"
 
+#include "../../Krf/tests/KRF_TestFile.h"
+
+#include <sys/wait.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -115,6 +120,66 @@ TEST_F(FrameTest, ThreadsOfTheProcessAreOneTask)
     EXPECT_STREQ("Other", param.szName);
     EXPECT_EQ(ST4_OK, ST4_Close(theirs));
     EXPECT_EQ(ST4_OK, ST4_Close(mine));
+}
+
+constexpr const char* kFirstCallVariable = "FS_ST4_FIRST_CALL_PROCESS";
+
+// The record engine may serve the process before the layer's first call;
+// only a fresh process shows that start. "idle": a file was opened and
+// closed, and the pool it built stays: nothing of that pool may outlive the
+// process (the leak checker of a sanitised build watches the child's end).
+// "open": a file still open at level 0 holds its new record in the pool
+// only, and the record reaches the file when it closes.
+TEST(St4FirstCall, EngineUsedBeforeTheLayerKeepsItsPages)
+{
+    for (const char* role : {"idle", "open"}) {
+        SCOPED_TRACE(role);
+        TestSupport::TempDir dir{"st4first"};
+        TestSupport::ChildProcess child(
+            "/proc/self/exe", {"--gtest_filter=St4FirstCallProcess.Run"},
+            TestSupport::environmentWith({std::string(kFirstCallVariable) + "=" + role + ":" + dir.path().string()}),
+            dir / "child-output.txt");
+        const std::optional<int> status = child.wait(120000);
+        ASSERT_TRUE(status.has_value());
+        ASSERT_TRUE(WIFEXITED(*status)) << TestSupport::readText(dir / "child-output.txt");
+        EXPECT_EQ(0, WEXITSTATUS(*status)) << TestSupport::readText(dir / "child-output.txt");
+    }
+}
+
+// Runs only as the fresh process of the test above.
+TEST(St4FirstCallProcess, Run)
+{
+    const char* setting = std::getenv(kFirstCallVariable);
+    if (setting == nullptr) {
+        GTEST_SKIP() << "fresh process of the first-call test";
+    }
+    const std::string text = setting;
+    const bool keepOpen = text.substr(0, text.find(':')) == "open";
+    const fs::path dir = text.substr(text.find(':') + 1);
+    const std::string path = (dir / "table.x01").string();
+    KRF_Context ctx;
+    std::uint8_t buffer[4096];
+    ASSERT_EQ(0, KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, KrfTest::kRowIndices));
+    ASSERT_EQ(0, KRF_SetSecurityLevel(&ctx, 0));  // pages are written at close, not before
+    KrfTest::Row row;
+    row.id = 42;
+    KrfTest::RowFields fields(row, false);
+    ASSERT_EQ(0, KRF_AddRecord(&ctx, fields.f));
+    if (!keepOpen) {
+        ASSERT_EQ(0, KRF_CloseFile(&ctx));
+    }
+
+    const std::string work = (dir / "work").string() + "/";
+    ASSERT_EQ(ST4_OK, ST4_SetWorkDB(work.c_str()));  // the layer's first call
+    ASSERT_EQ(ST4_OK, ST4_UnregisterTask());
+
+    if (keepOpen) {
+        ASSERT_EQ(0, KRF_CloseFile(&ctx));
+    }
+    ASSERT_EQ(0, KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, KrfTest::kRowIndices));
+    const std::int32_t id = 42;
+    EXPECT_EQ(0, KRF_FindKey(&ctx, 1, &id, 3, 1));
+    EXPECT_EQ(0, KRF_CloseFile(&ctx));
 }
 
 TEST(St4Dates, ModifiedJulianDates)
