@@ -6,13 +6,8 @@
 namespace ODM {
 
 RexaMeasStatusFilterC::RexaMeasStatusFilterC(uint32_t positiveMask, uint32_t negativeMask)
-    : FilterC(FT_RexaMeasStatus, false), m_positiveMask(positiveMask), m_negativeMask(negativeMask)
+    : RecordFilterT(FT_RexaMeasStatus), m_positiveMask(positiveMask), m_negativeMask(negativeMask)
 {
-}
-
-bool RexaMeasStatusFilterC::meets_condition(const RexaMeasurementC*) const
-{
-    return false;
 }
 
 AnyFilterC* RexaMeasStatusFilterC::clone() const
@@ -21,13 +16,8 @@ AnyFilterC* RexaMeasStatusFilterC::clone() const
 }
 
 RexaMeasTechPointFilterC::RexaMeasTechPointFilterC(const d_RefC<TechnicalPointC>& point)
-    : FilterC(FT_RexaMeasTechPoint, false), m_point(point)
+    : RecordFilterT(FT_RexaMeasTechPoint), m_point(point)
 {
-}
-
-bool RexaMeasTechPointFilterC::meets_condition(const RexaMeasurementC*) const
-{
-    return false;
 }
 
 AnyFilterC* RexaMeasTechPointFilterC::clone() const

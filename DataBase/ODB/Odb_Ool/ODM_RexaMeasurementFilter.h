@@ -6,13 +6,16 @@
 // test is never consulted and answers false; the application filter also
 // tests loaded measurements (the measurement set of an application).
 #include "ODB/Odb_Ool/ODM_Filter.h"
+#include "ODB/Odb_Ool/ODM_RecordFilter.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
 #include <cstdint>
 
 namespace ODM {
 
-class RexaMeasStatusFilterC : public FilterC<RexaMeasurementC> {
+using RexaMeasRecordFilterC = RecordFilterT<RexaMeasurementC>;
+
+class RexaMeasStatusFilterC : public RexaMeasRecordFilterC {
 public:
     RexaMeasStatusFilterC(uint32_t positiveMask, uint32_t negativeMask);
     RexaMeasStatusFilterC(const RexaMeasStatusFilterC& other) = default;
@@ -22,8 +25,6 @@ public:
     uint32_t getNegativeMask() const { return m_negativeMask; }
     void setNegativeMask(uint32_t mask) { m_negativeMask = mask; }
 
-    using FilterC::meets_condition;
-    [[nodiscard]] bool meets_condition(const RexaMeasurementC* measurement) const override;
     [[nodiscard]] AnyFilterC* clone() const override;
 
 private:
@@ -31,7 +32,7 @@ private:
     uint32_t m_negativeMask;
 };
 
-class RexaMeasTechPointFilterC : public FilterC<RexaMeasurementC> {
+class RexaMeasTechPointFilterC : public RexaMeasRecordFilterC {
 public:
     explicit RexaMeasTechPointFilterC(const d_RefC<TechnicalPointC>& point);
     RexaMeasTechPointFilterC(const RexaMeasTechPointFilterC& other) = default;
@@ -39,8 +40,6 @@ public:
     d_RefC<TechnicalPointC> getTechPointRef() const { return m_point; }
     void setTechPointRef(const d_RefC<TechnicalPointC>& point) { m_point = point; }
 
-    using FilterC::meets_condition;
-    [[nodiscard]] bool meets_condition(const RexaMeasurementC* measurement) const override;
     [[nodiscard]] AnyFilterC* clone() const override;
 
 private:
