@@ -1,8 +1,8 @@
 #pragma once
-// The values a filter selects by (feature types, code group or code
-// descriptor references): appended at the end without a duplicate check,
-// read back by index. The storage reads the whole list when it maps the
-// filter; an empty list sets no condition.
+// The values a filter selects by (feature types, instrument groups, code
+// group or code descriptor references): appended at the end without a
+// duplicate check, read back by index. The storage reads the whole list
+// when it maps the filter; an empty list sets no condition.
 #include "Api/ODM_DbError.h"
 
 #include <cstddef>

@@ -3,16 +3,11 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
 
-#include <vector>
-
 namespace ODM {
 
 namespace {
 
 constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_TechnicalPointFilter";
-// Room for the few groups or descriptors a selection usually names.
-constexpr std::size_t kReservedCodes = 4;
-constexpr std::size_t kReservedInstrumentGroups = 8;
 // Points of this coordinate class never lie in a rectangle.
 constexpr PositionC::CoordinateClassEnumT kClassOutsideRectangles = PositionC::CoordinateClassEnumT{50};
 
@@ -21,15 +16,6 @@ TechPointIdFilterC::PointIdT pointIdOf(const char16_t* pointId)
 {
     checkStringLength(wideTextLength(pointId), AbstractPointC::MAX_POINT_ID_SIZE, "", kSource, __LINE__);
     return TechPointIdFilterC::PointIdT(pointId);
-}
-
-template <class ItemT>
-ItemT itemAt(const std::vector<ItemT>& items, int index)
-{
-    if (static_cast<unsigned>(index) >= items.size()) {
-        DbErrorC::throwSpecializedError(20031, "", "", kSource, __LINE__);
-    }
-    return items[static_cast<unsigned>(index)];
 }
 
 void checkPoint(const TechnicalPointC* point, const char* filter)
@@ -201,25 +187,11 @@ AnyFilterC* TechPointApplicationFilterC::clone() const
     return new TechPointApplicationFilterC(*this);
 }
 
-TechPointCodeGroupFilterC::TechPointCodeGroupFilterC() : TechPointRecordFilterC(FT_TechPointCodeGroup)
-{
-    m_codeGroups.reserve(kReservedCodes);
-}
+TechPointCodeGroupFilterC::TechPointCodeGroupFilterC() : TechPointRecordFilterC(FT_TechPointCodeGroup) {}
 
 TechPointCodeGroupFilterC::TechPointCodeGroupFilterC(const d_RefC<CodeGroupC>& codeGroup)
-    : TechPointCodeGroupFilterC()
+    : TechPointRecordFilterC(FT_TechPointCodeGroup), m_codeGroups(codeGroup)
 {
-    m_codeGroups.push_back(codeGroup);
-}
-
-void TechPointCodeGroupFilterC::appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup)
-{
-    m_codeGroups.push_back(codeGroup);
-}
-
-d_RefC<CodeGroupC> TechPointCodeGroupFilterC::getCodeGroupAt(int index) const
-{
-    return itemAt(m_codeGroups, index);
 }
 
 AnyFilterC* TechPointCodeGroupFilterC::clone() const
@@ -229,23 +201,11 @@ AnyFilterC* TechPointCodeGroupFilterC::clone() const
 
 TechPointCodeDescriptorFilterC::TechPointCodeDescriptorFilterC() : TechPointRecordFilterC(FT_TechPointCodeDescriptor)
 {
-    m_codeDescriptors.reserve(kReservedCodes);
 }
 
 TechPointCodeDescriptorFilterC::TechPointCodeDescriptorFilterC(const d_RefC<CodeDescriptorC>& codeDescriptor)
-    : TechPointCodeDescriptorFilterC()
+    : TechPointRecordFilterC(FT_TechPointCodeDescriptor), m_codeDescriptors(codeDescriptor)
 {
-    m_codeDescriptors.push_back(codeDescriptor);
-}
-
-void TechPointCodeDescriptorFilterC::appendCodeDescriptor(const d_RefC<CodeDescriptorC>& codeDescriptor)
-{
-    m_codeDescriptors.push_back(codeDescriptor);
-}
-
-d_RefC<CodeDescriptorC> TechPointCodeDescriptorFilterC::getCodeDescriptorAt(int index) const
-{
-    return itemAt(m_codeDescriptors, index);
 }
 
 AnyFilterC* TechPointCodeDescriptorFilterC::clone() const
@@ -333,28 +293,13 @@ AnyFilterC* TechPointDistanceSortFilterC::clone() const
     return new TechPointDistanceSortFilterC(*this);
 }
 
-TechPointInstrumentGroupFilterC::TechPointInstrumentGroupFilterC()
-    : TechPointRecordFilterC(FT_TechPointInstrumentGroup)
+TechPointInstrumentGroupFilterC::TechPointInstrumentGroupFilterC() : TechPointRecordFilterC(FT_TechPointInstrumentGroup)
 {
-    m_groups.reserve(kReservedInstrumentGroups);
 }
 
 TechPointInstrumentGroupFilterC::TechPointInstrumentGroupFilterC(InstrumentGroupKindT group, bool exclusionMode)
-    : TechPointInstrumentGroupFilterC()
+    : TechPointRecordFilterC(FT_TechPointInstrumentGroup), m_groups(group), m_exclusionMode(exclusionMode)
 {
-    m_groups.push_back(group);
-    m_exclusionMode = exclusionMode;
-}
-
-void TechPointInstrumentGroupFilterC::appendInstrumentGroup(InstrumentGroupKindT group)
-{
-    m_groups.push_back(group);
-}
-
-TechPointInstrumentGroupFilterC::InstrumentGroupKindT TechPointInstrumentGroupFilterC::getInstrumentGroupAt(
-    int index) const
-{
-    return itemAt(m_groups, index);
 }
 
 AnyFilterC* TechPointInstrumentGroupFilterC::clone() const

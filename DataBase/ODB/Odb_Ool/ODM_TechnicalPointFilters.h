@@ -11,6 +11,7 @@
 // (20027) and the filter keeps its value. An index not below the count of
 // a list is refused with 20031.
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
+#include "ODB/Odb_Ool/ODM_FilterItemList.h"
 #include "ODB/Odb_Ool/ODM_RecordFilter.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
@@ -19,7 +20,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace ODM {
 
@@ -193,15 +193,15 @@ public:
     explicit TechPointCodeGroupFilterC(const d_RefC<CodeGroupC>& codeGroup);
     TechPointCodeGroupFilterC(const TechPointCodeGroupFilterC& other) = default;
 
-    void appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup);
-    int getCount() const { return static_cast<int>(m_codeGroups.size()); }
-    [[nodiscard]] d_RefC<CodeGroupC> getCodeGroupAt(int index) const;
+    void appendCodeGroup(const d_RefC<CodeGroupC>& codeGroup) { m_codeGroups.append(codeGroup); }
+    int getCount() const { return m_codeGroups.getCount(); }
+    [[nodiscard]] d_RefC<CodeGroupC> getCodeGroupAt(int index) const { return m_codeGroups.getAt(index); }
     void clearCodeGroups() { m_codeGroups.clear(); }
 
     [[nodiscard]] AnyFilterC* clone() const override;
 
 private:
-    std::vector<d_RefC<CodeGroupC>> m_codeGroups;
+    FilterItemListT<d_RefC<CodeGroupC>> m_codeGroups;
 };
 
 class TechPointCodeDescriptorFilterC : public TechPointRecordFilterC {
@@ -210,15 +210,21 @@ public:
     explicit TechPointCodeDescriptorFilterC(const d_RefC<CodeDescriptorC>& codeDescriptor);
     TechPointCodeDescriptorFilterC(const TechPointCodeDescriptorFilterC& other) = default;
 
-    void appendCodeDescriptor(const d_RefC<CodeDescriptorC>& codeDescriptor);
-    int getCount() const { return static_cast<int>(m_codeDescriptors.size()); }
-    [[nodiscard]] d_RefC<CodeDescriptorC> getCodeDescriptorAt(int index) const;
+    void appendCodeDescriptor(const d_RefC<CodeDescriptorC>& codeDescriptor)
+    {
+        m_codeDescriptors.append(codeDescriptor);
+    }
+    int getCount() const { return m_codeDescriptors.getCount(); }
+    [[nodiscard]] d_RefC<CodeDescriptorC> getCodeDescriptorAt(int index) const
+    {
+        return m_codeDescriptors.getAt(index);
+    }
     void clearCodeDescriptors() { m_codeDescriptors.clear(); }
 
     [[nodiscard]] AnyFilterC* clone() const override;
 
 private:
-    std::vector<d_RefC<CodeDescriptorC>> m_codeDescriptors;
+    FilterItemListT<d_RefC<CodeDescriptorC>> m_codeDescriptors;
 };
 
 // Passes a point inside a rectangle, bounds included, whose coordinate
@@ -292,9 +298,9 @@ public:
     TechPointInstrumentGroupFilterC(InstrumentGroupKindT group, bool exclusionMode);
     TechPointInstrumentGroupFilterC(const TechPointInstrumentGroupFilterC& other) = default;
 
-    void appendInstrumentGroup(InstrumentGroupKindT group);
-    int getCount() const { return static_cast<int>(m_groups.size()); }
-    [[nodiscard]] InstrumentGroupKindT getInstrumentGroupAt(int index) const;
+    void appendInstrumentGroup(InstrumentGroupKindT group) { m_groups.append(group); }
+    int getCount() const { return m_groups.getCount(); }
+    [[nodiscard]] InstrumentGroupKindT getInstrumentGroupAt(int index) const { return m_groups.getAt(index); }
     void clearInstrumentGroups() { m_groups.clear(); }
     bool getExclusionMode() const { return m_exclusionMode; }
     void setExclusionMode(bool exclusionMode) { m_exclusionMode = exclusionMode; }
@@ -302,7 +308,7 @@ public:
     [[nodiscard]] AnyFilterC* clone() const override;
 
 private:
-    std::vector<InstrumentGroupKindT> m_groups;
+    FilterItemListT<InstrumentGroupKindT> m_groups;
     bool m_exclusionMode = false;
 };
 
