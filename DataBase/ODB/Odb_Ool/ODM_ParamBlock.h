@@ -3,14 +3,36 @@
 // block is a plain value of one kind, its fields read and written without
 // checks (units and meanings are the callers'), cloned whole. A clone has
 // no public handle of its own yet.
+#include "API_Base.h"
+
 #include <cstdint>
 
 namespace ODM {
 
+// The root of one family of blocks: it holds the kind, fixed when the block
+// is made, and clones through the family's root.
+template <class Root, class KindT>
+class ParamRootT : public API::ImplObjectC {
+public:
+    ~ParamRootT() override = default;
+
+    [[nodiscard]] virtual Root* clone() const = 0;
+
+protected:
+    explicit ParamRootT(KindT kind) : m_kind(kind) {}
+    ParamRootT(const ParamRootT& other) = default;
+    ParamRootT& operator=(const ParamRootT&) = delete;
+
+    KindT kind() const { return m_kind; }
+
+private:
+    const KindT m_kind;
+};
+
 // Derived is the block class, Base the kind's root (which holds the kind),
-// Kind its kind number.
-template <class Derived, class Base, auto Kind>
-class ParamBlockT : public Base {
+// Kind its kind number; Fields are groups of fields several kinds share.
+template <class Derived, class Base, auto Kind, class... Fields>
+class ParamBlockT : public Base, public Fields... {
 public:
     static constexpr auto c_kind = Kind;
 

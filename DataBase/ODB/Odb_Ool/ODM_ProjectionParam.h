@@ -3,8 +3,6 @@
 // The kind numbers are stored with every projection and must not change.
 #include "ODB/Odb_Ool/ODM_ParamBlock.h"
 
-#include "API_Base.h"
-
 #include <cstdint>
 
 namespace ODM {
@@ -24,36 +22,41 @@ enum ProjectionKindT : int32_t {
     PRJ_DoubleStereographic = 11,
 };
 
-class ProjectionParamC : public API::ImplObjectC {
+class ProjectionParamC : public ParamRootT<ProjectionParamC, ProjectionKindT> {
 public:
-    ~ProjectionParamC() override = default;
-
-    ProjectionKindT getProjectionKind() const { return m_kind; }
-    [[nodiscard]] virtual ProjectionParamC* clone() const = 0;
+    ProjectionKindT getProjectionKind() const { return kind(); }
 
 protected:
-    explicit ProjectionParamC(ProjectionKindT kind) : m_kind(kind) {}
-    ProjectionParamC(const ProjectionParamC& other) = default;
-    ProjectionParamC& operator=(const ProjectionParamC&) = delete;
+    using ParamRootT::ParamRootT;
+};
 
-private:
-    const ProjectionKindT m_kind;
+// The false origin and the natural origin most kinds begin with.
+class PrjOriginFieldsC {
+    ODM_PARAM_FIELD(double, FalseE, 0.0)
+    ODM_PARAM_FIELD(double, FalseN, 0.0)
+    ODM_PARAM_FIELD(double, Phi0, 0.0)
+    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+};
+
+// The skew of the oblique kinds. The values of the blocks' enumerations are
+// stored as given; the layer gives them no meaning.
+class PrjSkewFieldsC {
+public:
+    enum AngleChoiceT : int32_t {};
+
+    ODM_PARAM_FIELD(double, Angle, 0.0)
+    ODM_PARAM_FIELD(double, Scale, 0.0)
+    ODM_PARAM_FIELD(AngleChoiceT, AngleChoice, AngleChoiceT{0})
 };
 
 class UndefinedPrjParamC : public ParamBlockT<UndefinedPrjParamC, ProjectionParamC, PRJ_Undefined> {};
 
 class TransverseMercatorPrjParamC
-    : public ParamBlockT<TransverseMercatorPrjParamC, ProjectionParamC, PRJ_TransverseMercator> {
-    ODM_PARAM_FIELD(double, FalseE, 0.0)
-    ODM_PARAM_FIELD(double, FalseN, 0.0)
-    ODM_PARAM_FIELD(double, Phi0, 0.0)
-    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    : public ParamBlockT<TransverseMercatorPrjParamC, ProjectionParamC, PRJ_TransverseMercator, PrjOriginFieldsC> {
     ODM_PARAM_FIELD(double, Scale0, 0.0)
     ODM_PARAM_FIELD(double, ZoneWidth, 0.0)
 };
 
-// The values of the blocks' enumerations are stored as given; the layer
-// gives them no meaning.
 class UtmPrjParamC : public ParamBlockT<UtmPrjParamC, ProjectionParamC, PRJ_Utm> {
 public:
     enum HemisphereT : int32_t {};
@@ -62,11 +65,7 @@ public:
     ODM_PARAM_FIELD(HemisphereT, Hemisphere, HemisphereT{0})
 };
 
-class LambertPrjParamC : public ParamBlockT<LambertPrjParamC, ProjectionParamC, PRJ_Lambert> {
-    ODM_PARAM_FIELD(double, FalseE, 0.0)
-    ODM_PARAM_FIELD(double, FalseN, 0.0)
-    ODM_PARAM_FIELD(double, Phi0, 0.0)
-    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+class LambertPrjParamC : public ParamBlockT<LambertPrjParamC, ProjectionParamC, PRJ_Lambert, PrjOriginFieldsC> {
     ODM_PARAM_FIELD(double, Phi, 0.0)
     ODM_PARAM_FIELD(double, Scale, 0.0)
 };
@@ -80,27 +79,11 @@ public:
     ODM_PARAM_FIELD(CustomizedPrjKindT, CustPrjKind, CustomizedPrjKindT{0})
 };
 
-class ObliqueMercatorPrjParamC
-    : public ParamBlockT<ObliqueMercatorPrjParamC, ProjectionParamC, PRJ_ObliqueMercator> {
-public:
-    enum AngleChoiceT : int32_t {};
-
-    ODM_PARAM_FIELD(double, FalseE, 0.0)
-    ODM_PARAM_FIELD(double, FalseN, 0.0)
-    ODM_PARAM_FIELD(double, Phi0, 0.0)
-    ODM_PARAM_FIELD(double, Lambda0, 0.0)
-    ODM_PARAM_FIELD(double, Angle, 0.0)
-    ODM_PARAM_FIELD(double, Scale, 0.0)
-    ODM_PARAM_FIELD(AngleChoiceT, AngleChoice, AngleChoiceT{0})
-};
+class ObliqueMercatorPrjParamC : public ParamBlockT<ObliqueMercatorPrjParamC, ProjectionParamC, PRJ_ObliqueMercator,
+                                                    PrjOriginFieldsC, PrjSkewFieldsC> {};
 
 class CassiniSoldnerPrjParamC
-    : public ParamBlockT<CassiniSoldnerPrjParamC, ProjectionParamC, PRJ_CassiniSoldner> {
-    ODM_PARAM_FIELD(double, FalseE, 0.0)
-    ODM_PARAM_FIELD(double, FalseN, 0.0)
-    ODM_PARAM_FIELD(double, Phi0, 0.0)
-    ODM_PARAM_FIELD(double, Lambda0, 0.0)
-};
+    : public ParamBlockT<CassiniSoldnerPrjParamC, ProjectionParamC, PRJ_CassiniSoldner, PrjOriginFieldsC> {};
 
 class MercatorPrjParamC : public ParamBlockT<MercatorPrjParamC, ProjectionParamC, PRJ_Mercator> {
     ODM_PARAM_FIELD(double, FalseE, 0.0)
@@ -108,45 +91,23 @@ class MercatorPrjParamC : public ParamBlockT<MercatorPrjParamC, ProjectionParamC
     ODM_PARAM_FIELD(double, Lambda0, 0.0)
 };
 
-class Lambert2PrjParamC : public ParamBlockT<Lambert2PrjParamC, ProjectionParamC, PRJ_Lambert2> {
-    ODM_PARAM_FIELD(double, FalseE, 0.0)
-    ODM_PARAM_FIELD(double, FalseN, 0.0)
-    ODM_PARAM_FIELD(double, Phi0, 0.0)
-    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+class Lambert2PrjParamC : public ParamBlockT<Lambert2PrjParamC, ProjectionParamC, PRJ_Lambert2, PrjOriginFieldsC> {
     ODM_PARAM_FIELD(double, Phi1, 0.0)
     ODM_PARAM_FIELD(double, Phi2, 0.0)
 };
 
 class PolarStereographicPrjParamC
-    : public ParamBlockT<PolarStereographicPrjParamC, ProjectionParamC, PRJ_PolarStereographic> {
-    ODM_PARAM_FIELD(double, FalseE, 0.0)
-    ODM_PARAM_FIELD(double, FalseN, 0.0)
-    ODM_PARAM_FIELD(double, Phi0, 0.0)
-    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    : public ParamBlockT<PolarStereographicPrjParamC, ProjectionParamC, PRJ_PolarStereographic, PrjOriginFieldsC> {
     ODM_PARAM_FIELD(double, Scale, 0.0)
 };
 
-class RectifiedSkewedOrthoPrjParamC
-    : public ParamBlockT<RectifiedSkewedOrthoPrjParamC, ProjectionParamC, PRJ_RectifiedSkewedOrtho> {
-public:
-    enum AngleChoiceT : int32_t {};
-
-    ODM_PARAM_FIELD(double, FalseE, 0.0)
-    ODM_PARAM_FIELD(double, FalseN, 0.0)
-    ODM_PARAM_FIELD(double, Phi0, 0.0)
-    ODM_PARAM_FIELD(double, Lambda0, 0.0)
-    ODM_PARAM_FIELD(double, Angle, 0.0)
-    ODM_PARAM_FIELD(double, Scale, 0.0)
-    ODM_PARAM_FIELD(AngleChoiceT, AngleChoice, AngleChoiceT{0})
+class RectifiedSkewedOrthoPrjParamC : public ParamBlockT<RectifiedSkewedOrthoPrjParamC, ProjectionParamC,
+                                                         PRJ_RectifiedSkewedOrtho, PrjOriginFieldsC, PrjSkewFieldsC> {
     ODM_PARAM_FIELD(bool, Rectify, true)
 };
 
 class DoubleStereographicPrjParamC
-    : public ParamBlockT<DoubleStereographicPrjParamC, ProjectionParamC, PRJ_DoubleStereographic> {
-    ODM_PARAM_FIELD(double, FalseE, 0.0)
-    ODM_PARAM_FIELD(double, FalseN, 0.0)
-    ODM_PARAM_FIELD(double, Phi0, 0.0)
-    ODM_PARAM_FIELD(double, Lambda0, 0.0)
+    : public ParamBlockT<DoubleStereographicPrjParamC, ProjectionParamC, PRJ_DoubleStereographic, PrjOriginFieldsC> {
     ODM_PARAM_FIELD(double, Scale, 0.0)
 };
 

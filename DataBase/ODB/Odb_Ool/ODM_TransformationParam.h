@@ -7,7 +7,6 @@
 #include "ODB/Odb_Ool/ODM_ParamBlock.h"
 #include "ODB/Odb_Ool/ODM_d_Ref.h"
 
-#include "API_Base.h"
 #include "SDI_Position.h"
 
 #include <cstdint>
@@ -27,51 +26,42 @@ enum TransformationKindT : int32_t {
 // Stored as given; the layer gives the values no meaning.
 enum TransformationModelKindT : int32_t {};
 
-class TransformationParamC : public API::ImplObjectC {
+class TransformationParamC : public ParamRootT<TransformationParamC, TransformationKindT> {
 public:
     using HeightKindT = SDI::CoordinateReferenceSystemC::HeightKindT;
 
-    ~TransformationParamC() override = default;
-
-    TransformationKindT getTransformationKind() const { return m_kind; }
-    [[nodiscard]] virtual TransformationParamC* clone() const = 0;
+    TransformationKindT getTransformationKind() const { return kind(); }
 
 protected:
-    explicit TransformationParamC(TransformationKindT kind) : m_kind(kind) {}
-    TransformationParamC(const TransformationParamC& other) = default;
-    TransformationParamC& operator=(const TransformationParamC&) = delete;
+    using ParamRootT::ParamRootT;
+};
 
-private:
-    const TransformationKindT m_kind;
+// What both Helmert kinds hold besides their axes.
+class HelmertFieldsC {
+    ODM_PARAM_FIELD(uint16_t, Flags, 0)
+    ODM_PARAM_FIELD(double, RotationOriginalX, 0.0)
+    ODM_PARAM_FIELD(double, RotationOriginalY, 0.0)
+    ODM_PARAM_FIELD(double, ShiftdX, 0.0)
+    ODM_PARAM_FIELD(double, ShiftdY, 0.0)
+    ODM_PARAM_FIELD(double, Scale, 0.0)
+    ODM_PARAM_FIELD(TransformationModelKindT, ModelKind, TransformationModelKindT{0})
 };
 
 class UndefinedTrfParamC : public ParamBlockT<UndefinedTrfParamC, TransformationParamC, TRF_Undefined> {};
 
-class Helmert3dTrfParamC : public ParamBlockT<Helmert3dTrfParamC, TransformationParamC, TRF_Helmert3d> {
-    ODM_PARAM_FIELD(uint16_t, Flags, 0)
+class Helmert3dTrfParamC
+    : public ParamBlockT<Helmert3dTrfParamC, TransformationParamC, TRF_Helmert3d, HelmertFieldsC> {
     ODM_PARAM_FIELD(HeightKindT, HeightKind, HeightKindT{1})
-    ODM_PARAM_FIELD(double, RotationOriginalX, 0.0)
-    ODM_PARAM_FIELD(double, RotationOriginalY, 0.0)
     ODM_PARAM_FIELD(double, RotationOriginalZ, 0.0)
-    ODM_PARAM_FIELD(double, ShiftdX, 0.0)
-    ODM_PARAM_FIELD(double, ShiftdY, 0.0)
     ODM_PARAM_FIELD(double, ShiftdZ, 0.0)
     ODM_PARAM_FIELD(double, RotationX, 0.0)
     ODM_PARAM_FIELD(double, RotationY, 0.0)
     ODM_PARAM_FIELD(double, RotationZ, 0.0)
-    ODM_PARAM_FIELD(double, Scale, 0.0)
-    ODM_PARAM_FIELD(TransformationModelKindT, ModelKind, TransformationModelKindT{0})
 };
 
-class Helmert2dTrfParamC : public ParamBlockT<Helmert2dTrfParamC, TransformationParamC, TRF_Helmert2d> {
-    ODM_PARAM_FIELD(uint16_t, Flags, 0)
-    ODM_PARAM_FIELD(double, RotationOriginalX, 0.0)
-    ODM_PARAM_FIELD(double, RotationOriginalY, 0.0)
-    ODM_PARAM_FIELD(double, ShiftdX, 0.0)
-    ODM_PARAM_FIELD(double, ShiftdY, 0.0)
+class Helmert2dTrfParamC
+    : public ParamBlockT<Helmert2dTrfParamC, TransformationParamC, TRF_Helmert2d, HelmertFieldsC> {
     ODM_PARAM_FIELD(double, Rotation, 0.0)
-    ODM_PARAM_FIELD(double, Scale, 0.0)
-    ODM_PARAM_FIELD(TransformationModelKindT, ModelKind, TransformationModelKindT{0})
 };
 
 class Affine2dTrfParamC : public ParamBlockT<Affine2dTrfParamC, TransformationParamC, TRF_Affine2d> {
