@@ -1,5 +1,7 @@
+#include "ODM_CrossJobCopyCheck.h"
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
+#include "ODM_SetterLimitCheck.h"
 
 #include "ODB/Odb_Ool/ODM_ControlPointPair.h"
 #include "ODB/Odb_Ool/ODM_ControlPointPairFilter.h"
@@ -646,17 +648,10 @@ TEST_F(CoordinateSystemTest, ANewTransformationSetHasItsDefaults)
 
 // Each class made in one job and copied into the other: the references
 // into the first job are dropped, the rest copied; copied within the job
-// it keeps them all.
+// or cloned it keeps them all.
 TEST_F(CoordinateSystemTest, CopiesIntoAnotherJobDropReferencesIntoTheFirst)
 {
-    using ReferencesT = std::function<std::vector<d_Ref_AnyC>(const d_ObjectC&)>;
-    struct CaseT {
-        const char* name;
-        std::function<d_ObjectC*(d_DatabaseC*)> makeIn;
-        std::function<d_ObjectC*(d_DatabaseC*, const d_ObjectC&)> copyInto;
-        ReferencesT references;
-    };
-    const CaseT cases[] = {
+    const OdmTest::CrossJobCopyCaseT cases[] = {
         {"control point pair",
          [&](d_DatabaseC* database) {
              auto* pair = new (database, "ControlPointPairC") ControlPointPairC();
@@ -664,32 +659,25 @@ TEST_F(CoordinateSystemTest, CopiesIntoAnotherJobDropReferencesIntoTheFirst)
              pair->modifyStatus(0x05, 0);
              return pair;
          },
-         [](d_DatabaseC* database, const d_ObjectC& source) {
-             return new (database, "ControlPointPairC") ControlPointPairC(dynamic_cast<const ControlPointPairC&>(source));
-         },
+         OdmTest::copyConstructed<ControlPointPairC>("ControlPointPairC"),
          [](const d_ObjectC& o) {
              return std::vector<d_Ref_AnyC>{dynamic_cast<const ControlPointPairC&>(o).getTransformation()};
-         }},
+         }, nullptr},
         {"projection",
          [&](d_DatabaseC* database) {
              return new (database, "ProjectionC") ProjectionC(u"P", 1.0, 0x05, nullptr);
          },
-         [](d_DatabaseC* database, const d_ObjectC& source) {
-             return new (database, "ProjectionC") ProjectionC(dynamic_cast<const ProjectionC&>(source));
-         },
-         [](const d_ObjectC&) { return std::vector<d_Ref_AnyC>{}; }},
+         OdmTest::copyConstructed<ProjectionC>("ProjectionC"), [](const d_ObjectC&) { return std::vector<d_Ref_AnyC>{}; }, nullptr},
         {"hybrid transformation",
          [&](d_DatabaseC* database) {
              const Hybrid3dTrfParamC hybrid = hybridOf(here<TransformationC>(3), here<TransformationC>(4));
              return new (database, "TransformationC") TransformationC(u"T", 1.0, 0x05, &hybrid);
          },
-         [](d_DatabaseC* database, const d_ObjectC& source) {
-             return new (database, "TransformationC") TransformationC(dynamic_cast<const TransformationC&>(source));
-         },
+         OdmTest::copyConstructed<TransformationC>("TransformationC"),
          [](const d_ObjectC& o) {
              const auto& block = transformationBlock<Hybrid3dTrfParamC>(o);
              return std::vector<d_Ref_AnyC>{block.getLocationTransformation(), block.getHeightTransformation()};
-         }},
+         }, nullptr},
         {"transformation set",
          [&](d_DatabaseC* database) {
              auto* set = new (database, "TransformationSetC") TransformationSetC();
@@ -703,39 +691,18 @@ TEST_F(CoordinateSystemTest, CopiesIntoAnotherJobDropReferencesIntoTheFirst)
              set->setLocalTransformation(here<TransformationC>(7));
              return set;
          },
-         [](d_DatabaseC* database, const d_ObjectC& source) {
-             return new (database, "TransformationSetC")
-                 TransformationSetC(dynamic_cast<const TransformationSetC&>(source));
-         },
+         OdmTest::copyConstructed<TransformationSetC>("TransformationSetC"),
          [](const d_ObjectC& o) {
              const auto& set = dynamic_cast<const TransformationSetC&>(o);
              return std::vector<d_Ref_AnyC>{set.getReferenceEllipsoid(),     set.getGeoidModel(),
                                             set.getTESSELModel(),            set.getProjection(),
                                             set.getDatumTransformation(),    set.getProjectedTransformation(),
                                             set.getLocalTransformation()};
-         }},
+         }, nullptr},
     };
-    d_TransactionC transaction;
-    transaction.begin();
-    for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
-        const d_ObjectC* source = c.makeIn(m_database.get());
-        const d_ObjectC* alongside = c.copyInto(m_database.get(), *source);
-        const d_ObjectC* there = c.copyInto(m_other.get(), *source);
-        const std::vector<d_Ref_AnyC> original = c.references(*source);
-        const std::vector<d_Ref_AnyC> kept = c.references(*alongside);
-        const std::vector<d_Ref_AnyC> dropped = c.references(*there);
-        ASSERT_EQ(kept.size(), original.size());
-        ASSERT_EQ(dropped.size(), original.size());
-        for (std::size_t i = 0; i < original.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_FALSE(original[i].is_null());
-            EXPECT_EQ(kept[i].get_object_id(), original[i].get_object_id());
-            EXPECT_TRUE(dropped[i].is_null());
-        }
-        EXPECT_EQ(there->get_object_id().get_database_ref(), m_other->get_database_ref());
+    for (const OdmTest::CrossJobCopyCaseT& c : cases) {
+        OdmTest::expectCrossJobCopy(c, *m_database, *m_other);
     }
-    transaction.abort();
 }
 
 // Every refused setter of these classes - a text over its limit, a
@@ -743,14 +710,6 @@ TEST_F(CoordinateSystemTest, CopiesIntoAnotherJobDropReferencesIntoTheFirst)
 // transaction - leaves the object as it was and unmarked.
 TEST_F(CoordinateSystemTest, RefusedSettersLeaveTheObjectUnchangedAndUnmarked)
 {
-    struct CaseT {
-        const char* name;
-        unsigned long error;
-        bool inTransaction;
-        std::function<std::unique_ptr<d_ObjectC>()> makeStored;
-        std::function<void(d_ObjectC&)> set;
-        std::function<std::string(const d_ObjectC&)> show;
-    };
     auto projection = [](d_ObjectC& o) -> ProjectionC& { return dynamic_cast<ProjectionC&>(o); };
     auto transformation = [](d_ObjectC& o) -> TransformationC& { return dynamic_cast<TransformationC&>(o); };
     auto set = [](d_ObjectC& o) -> TransformationSetC& { return dynamic_cast<TransformationSetC&>(o); };
@@ -788,7 +747,7 @@ TEST_F(CoordinateSystemTest, RefusedSettersLeaveTheObjectUnchangedAndUnmarked)
     auto makeTransformation = [&] { return std::unique_ptr<d_ObjectC>(storedTransformation()); };
     auto makeSet = [&] { return std::unique_ptr<d_ObjectC>(storedSet()); };
     auto makePair = [&] { return std::unique_ptr<d_ObjectC>(storedPair()); };
-    const CaseT cases[] = {
+    const OdmTest::RefusedChangeCaseT cases[] = {
         {"projection name", 20027, true, makeProjection,
          [&](d_ObjectC& o) { projection(o).setName(name33.c_str()); }, showProjection},
         {"projection outside a transaction", 20047, false, makeProjection,
@@ -822,20 +781,8 @@ TEST_F(CoordinateSystemTest, RefusedSettersLeaveTheObjectUnchangedAndUnmarked)
         {"pair outside a transaction", 20047, false, makePair,
          [&](d_ObjectC& o) { pair(o).setDestinationResidual(CoordinatePointC(1.0, 2.0, 3.0)); }, showPair},
     };
-    for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<d_ObjectC> object = c.makeStored();
-        const std::string before = c.show(*object);
-        d_TransactionC transaction;
-        if (c.inTransaction) {
-            transaction.begin();
-        }
-        EXPECT_EQ(dbErrorOf([&] { c.set(*object); }), c.error);
-        EXPECT_EQ(c.show(*object), before);
-        EXPECT_EQ(object->get_state(), d_ObjectC::Stored);
-        if (c.inTransaction) {
-            transaction.abort();
-        }
+    for (const OdmTest::RefusedChangeCaseT& c : cases) {
+        OdmTest::expectRefused(c);
     }
 }
 

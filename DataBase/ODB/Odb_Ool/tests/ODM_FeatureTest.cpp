@@ -1,5 +1,7 @@
+#include "ODM_CrossJobCopyCheck.h"
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
+#include "ODM_SetterLimitCheck.h"
 
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
 #include "ODB/Odb_Ool/ODM_CodeInstance.h"
@@ -18,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -228,25 +231,7 @@ TEST_F(FeatureTest, SettersTakeTheirLimitAndRefuseOneMore)
          [&](const d_ObjectC& o) { return std::to_string(cresult(o).peekGenericFeatureResData() != nullptr); }},
     };
     for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            std::unique_ptr<d_ObjectC> object = c.makeStored();
-            const std::string before = c.show(*object);
-            d_TransactionC transaction;
-            transaction.begin();
-            EXPECT_EQ(dbErrorOf([&] { c.overLimit(*object); }), c.error);
-            EXPECT_EQ(c.show(*object), before);
-            EXPECT_EQ(object->get_state(), d_ObjectC::Stored);
-            transaction.abort();
-        }
-        std::unique_ptr<d_ObjectC> object = c.makeStored();
-        const std::string before = c.show(*object);
-        d_TransactionC transaction;
-        transaction.begin();
-        EXPECT_EQ(dbErrorOf([&] { c.atLimit(*object); }), 0u);
-        EXPECT_NE(c.show(*object), before);
-        EXPECT_EQ(object->get_state(), d_ObjectC::Modified);
-        transaction.abort();
+        OdmTest::expectSetterLimit({c.name, c.makeStored, c.atLimit, c.overLimit, c.error, "", c.show});
     }
 }
 
@@ -266,44 +251,61 @@ TEST_F(FeatureTest, StatusAndRoleFlagsAreSetThenCleared)
     EXPECT_EQ(result.getFeatureResultFlag(), 0x2u);
 }
 
-// Copies made in another job keep no reference into the first one; an
-// assignment that would bring one in is refused.
+// Copies made in another job keep no reference into the first one, copies
+// within it and clones keep them all; an assignment that would bring one in
+// is refused.
 TEST_F(FeatureTest, CopiesIntoAnotherJobDropForeignReferences)
 {
-    d_TransactionC transaction;
-    transaction.begin();
-    auto* here = new (m_database.get(), "FeatureC") FeatureC();
-    here->setCreatorApplication(d_Ref_AnyC(stored(DCI_Application, 3)));
-    auto* relationHere = new (m_database.get(), "FeatureRelationC") FeatureRelationC();
-    relationHere->setParentFeature(d_Ref_AnyC(stored(DCI_Feature, 3)));
-    relationHere->setChildFeature(d_Ref_AnyC(stored(DCI_Feature, 4)));
-
-    auto* featureThere = new (m_other.get(), "FeatureC") FeatureC(*here);
-    auto* relationThere = new (m_other.get(), "FeatureRelationC") FeatureRelationC(*relationHere);
-    auto* featureAlongside = new (m_database.get(), "FeatureC") FeatureC(*here);
-    auto* resultHere = new (m_database.get(), "FeatureResultC") FeatureResultC();
-    resultHere->setApplication(d_Ref_AnyC(stored(DCI_Application, 3)));
-    resultHere->setFeature(d_Ref_AnyC(stored(DCI_Feature, 3)));
-    auto* resultThere = new (m_other.get(), "FeatureResultC") FeatureResultC(*resultHere);
-    EXPECT_TRUE(resultThere->getApplication().is_null());
-    EXPECT_TRUE(resultThere->getFeature().is_null());
-    EXPECT_TRUE(featureThere->getCreatorApplication().is_null());
-    EXPECT_TRUE(relationThere->getParentFeature().is_null());
-    EXPECT_TRUE(relationThere->getChildFeature().is_null());
-    EXPECT_EQ(featureAlongside->getCreatorApplication().get_object_id(), stored(DCI_Application, 3));
-    transaction.abort();
+    using ReferencesT = std::vector<d_Ref_AnyC>;
+    const OdmTest::CrossJobCopyCaseT cases[] = {
+        {"feature",
+         [&](d_DatabaseC* database) -> d_ObjectC* {
+             auto* feature = new (database, "FeatureC") FeatureC();
+             feature->setCreatorApplication(d_Ref_AnyC(stored(DCI_Application, 3)));
+             return feature;
+         },
+         OdmTest::copyConstructed<FeatureC>("FeatureC"),
+         [](const d_ObjectC& o) { return ReferencesT{dynamic_cast<const FeatureC&>(o).getCreatorApplication()}; }, nullptr},
+        {"relation",
+         [&](d_DatabaseC* database) -> d_ObjectC* {
+             auto* relation = new (database, "FeatureRelationC") FeatureRelationC();
+             relation->setParentFeature(d_Ref_AnyC(stored(DCI_Feature, 3)));
+             relation->setChildFeature(d_Ref_AnyC(stored(DCI_Feature, 4)));
+             return relation;
+         },
+         OdmTest::copyConstructed<FeatureRelationC>("FeatureRelationC"),
+         [](const d_ObjectC& o) {
+             const auto& relation = dynamic_cast<const FeatureRelationC&>(o);
+             return ReferencesT{relation.getParentFeature(), relation.getChildFeature()};
+         }, nullptr},
+        {"result",
+         [&](d_DatabaseC* database) -> d_ObjectC* {
+             auto* result = new (database, "FeatureResultC") FeatureResultC();
+             result->setApplication(d_Ref_AnyC(stored(DCI_Application, 3)));
+             result->setFeature(d_Ref_AnyC(stored(DCI_Feature, 3)));
+             return result;
+         },
+         OdmTest::copyConstructed<FeatureResultC>("FeatureResultC"),
+         [](const d_ObjectC& o) {
+             const auto& result = dynamic_cast<const FeatureResultC&>(o);
+             return ReferencesT{result.getApplication(), result.getFeature()};
+         }, nullptr},
+    };
+    for (const OdmTest::CrossJobCopyCaseT& c : cases) {
+        OdmTest::expectCrossJobCopy(c, *m_database, *m_other);
+    }
 
     std::unique_ptr<FeatureC> target(new FeatureC(ObjectIdC(m_other->get_database_ref(), DCI_Feature, 2), u"T",
                                                   d_RefC<ApplicationC>(), 0.0, 0.0, 0, FeatureC::GeometryPtrT(), 0, 0,
                                                   DisplayAttributesC(), nullptr, 0, GMP::GeometryBaseC::eTypeNone));
     FeatureC source;
     source.setCreatorApplication(d_Ref_AnyC(stored(DCI_Application, 3)));
-    d_TransactionC second;
-    second.begin();
+    d_TransactionC transaction;
+    transaction.begin();
     EXPECT_EQ(dbErrorOf([&] { *target = source; }), 20015u);
     EXPECT_STREQ(reinterpret_cast<const char*>(target->getFeatureId()), reinterpret_cast<const char*>(u"T"));
     EXPECT_EQ(target->get_state(), d_ObjectC::Stored);
-    second.abort();
+    transaction.abort();
 }
 
 // The parent filter matches the relation's parent with its flag set and

@@ -1,5 +1,7 @@
+#include "ODM_CrossJobCopyCheck.h"
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
+#include "ODM_SetterLimitCheck.h"
 
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
 #include "ODB/Odb_Ool/ODM_RexaCalibration.h"
@@ -124,18 +126,11 @@ TEST_F(RexaTest, DataValuesAreStoredWhole)
 // same job and a transient clone keep them all.
 TEST_F(RexaTest, CopiesIntoAnotherJobClearTheirReferences)
 {
-    struct CaseT {
-        const char* name;
-        std::function<d_ObjectC*(d_DatabaseC*)> makeWithReferences;
-        std::function<d_ObjectC*(d_DatabaseC*, const d_ObjectC&)> copyInto;
-        std::function<std::vector<d_Ref_AnyC>(const d_ObjectC&)> references;
-        std::function<double(const d_ObjectC&)> value;
-    };
     const d_RefC<TechnicalPointC> station(stored(DCI_TechnicalPoint, 11));
     const d_RefC<TechnicalPointC> source(stored(DCI_TechnicalPoint, 12));
     const d_RefC<TechnicalPointC> backSide(stored(DCI_TechnicalPoint, 13));
     const d_RefC<InstrumentInfoC> instrument(stored(DCI_InstrumentInfo, 14));
-    const CaseT cases[] = {
+    const OdmTest::CrossJobCopyCaseT cases[] = {
         {"instrument set-up",
          [&](d_DatabaseC* database) {
              auto* setup = new (database, "RexaInstrumentSetupC") RexaInstrumentSetupC();
@@ -146,16 +141,15 @@ TEST_F(RexaTest, CopiesIntoAnotherJobClearTheirReferences)
              setup->setModificationTime(4.5);
              return setup;
          },
-         [](d_DatabaseC* database, const d_ObjectC& from) {
-             return new (database, "RexaInstrumentSetupC")
-                 RexaInstrumentSetupC(dynamic_cast<const RexaInstrumentSetupC&>(from));
-         },
+         OdmTest::copyConstructed<RexaInstrumentSetupC>("RexaInstrumentSetupC"),
          [](const d_ObjectC& o) {
              const auto& setup = dynamic_cast<const RexaInstrumentSetupC&>(o);
              return std::vector<d_Ref_AnyC>{setup.getStationTechPoint(), setup.getSourceStationTechPoint(),
                                             setup.getBackSideTechPoint(), setup.getInstrumentInfo()};
          },
-         [](const d_ObjectC& o) { return dynamic_cast<const RexaInstrumentSetupC&>(o).getModificationTime(); }},
+         [](const d_ObjectC& o) {
+             return std::to_string(dynamic_cast<const RexaInstrumentSetupC&>(o).getModificationTime());
+         }},
         {"calibration",
          [&](d_DatabaseC* database) {
              auto* calibration = new (database, "RexaCalibrationC") RexaCalibrationC();
@@ -165,14 +159,13 @@ TEST_F(RexaTest, CopiesIntoAnotherJobClearTheirReferences)
              calibration->setRexaCalibrationData(data);
              return calibration;
          },
-         [](d_DatabaseC* database, const d_ObjectC& from) {
-             return new (database, "RexaCalibrationC") RexaCalibrationC(dynamic_cast<const RexaCalibrationC&>(from));
-         },
+         OdmTest::copyConstructed<RexaCalibrationC>("RexaCalibrationC"),
          [](const d_ObjectC& o) {
              return std::vector<d_Ref_AnyC>{dynamic_cast<const RexaCalibrationC&>(o).getInstrumentInfo()};
          },
          [](const d_ObjectC& o) {
-             return dynamic_cast<const RexaCalibrationC&>(o).getRexaCalibrationData().getTiltingAxisError();
+             return std::to_string(
+                 dynamic_cast<const RexaCalibrationC&>(o).getRexaCalibrationData().getTiltingAxisError());
          }},
         {"correction",
          [](d_DatabaseC* database) {
@@ -180,11 +173,11 @@ TEST_F(RexaTest, CopiesIntoAnotherJobClearTheirReferences)
              correction->setModificationTime(4.5);
              return correction;
          },
-         [](d_DatabaseC* database, const d_ObjectC& from) {
-             return new (database, "RexaCorrectionC") RexaCorrectionC(dynamic_cast<const RexaCorrectionC&>(from));
-         },
+         OdmTest::copyConstructed<RexaCorrectionC>("RexaCorrectionC"),
          [](const d_ObjectC&) { return std::vector<d_Ref_AnyC>{}; },
-         [](const d_ObjectC& o) { return dynamic_cast<const RexaCorrectionC&>(o).getModificationTime(); }},
+         [](const d_ObjectC& o) {
+             return std::to_string(dynamic_cast<const RexaCorrectionC&>(o).getModificationTime());
+         }},
         {"measurement",
          [&](d_DatabaseC* database) {
              auto* measurement = new (database, "RexaMeasurementC") RexaMeasurementC();
@@ -198,9 +191,7 @@ TEST_F(RexaTest, CopiesIntoAnotherJobClearTheirReferences)
              measurement->setRexaMeasData(data);
              return measurement;
          },
-         [](d_DatabaseC* database, const d_ObjectC& from) {
-             return new (database, "RexaMeasurementC") RexaMeasurementC(dynamic_cast<const RexaMeasurementC&>(from));
-         },
+         OdmTest::copyConstructed<RexaMeasurementC>("RexaMeasurementC"),
          [](const d_ObjectC& o) {
              const auto& measurement = dynamic_cast<const RexaMeasurementC&>(o);
              return std::vector<d_Ref_AnyC>{measurement.getResultTechPoint(), measurement.getRexaInstrumentSetup(),
@@ -208,29 +199,11 @@ TEST_F(RexaTest, CopiesIntoAnotherJobClearTheirReferences)
                                             measurement.getRexaCorrection()};
          },
          [](const d_ObjectC& o) {
-             return dynamic_cast<const RexaMeasurementC&>(o).getRexaMeasData().getHorizontalAngle();
+             return std::to_string(dynamic_cast<const RexaMeasurementC&>(o).getRexaMeasData().getHorizontalAngle());
          }},
     };
-    for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
-        d_TransactionC transaction;
-        transaction.begin();
-        d_ObjectC* original = c.makeWithReferences(m_database.get());
-        const std::vector<uint32_t> held = rexaUniqueIds(c.references(*original));
-        for (uint32_t id : held) {
-            ASSERT_NE(id, 0u);
-        }
-        d_ObjectC* there = c.copyInto(m_other.get(), *original);
-        d_ObjectC* alongside = c.copyInto(m_database.get(), *original);
-        const std::unique_ptr<d_ObjectC> clone(original->clone());
-
-        EXPECT_EQ(rexaUniqueIds(c.references(*there)), std::vector<uint32_t>(held.size(), 0u));
-        EXPECT_EQ(rexaUniqueIds(c.references(*alongside)), held);
-        EXPECT_EQ(rexaUniqueIds(c.references(*clone)), held);
-        EXPECT_EQ(c.value(*there), 4.5) << "the values are copied";
-        EXPECT_EQ(there->get_object_id().get_database_ref(), m_other->get_database_ref());
-        EXPECT_TRUE(clone->get_object_id().is_transient());
-        transaction.abort();
+    for (const OdmTest::CrossJobCopyCaseT& c : cases) {
+        OdmTest::expectCrossJobCopy(c, *m_database, *m_other);
     }
 }
 
@@ -239,14 +212,6 @@ TEST_F(RexaTest, CopiesIntoAnotherJobClearTheirReferences)
 // reference of another job - leaves the stored object as it was, unmarked.
 TEST_F(RexaTest, RefusedChangesLeaveTheObjectUnchangedAndUnmarked)
 {
-    struct CaseT {
-        const char* name;
-        unsigned long error;
-        bool inTransaction;
-        std::function<std::unique_ptr<d_ObjectC>()> makeStored;
-        std::function<void(d_ObjectC&)> change;
-        std::function<std::string(const d_ObjectC&)> show;
-    };
     auto setup = [](d_ObjectC& o) -> RexaInstrumentSetupC& { return dynamic_cast<RexaInstrumentSetupC&>(o); };
     auto calibration = [](d_ObjectC& o) -> RexaCalibrationC& { return dynamic_cast<RexaCalibrationC&>(o); };
     auto correction = [](d_ObjectC& o) -> RexaCorrectionC& { return dynamic_cast<RexaCorrectionC&>(o); };
@@ -293,7 +258,7 @@ TEST_F(RexaTest, RefusedChangesLeaveTheObjectUnchangedAndUnmarked)
     RexaCalibrationC foreignCalibration;
     foreignCalibration.setInstrumentInfo(d_RefC<InstrumentInfoC>(elsewhere(DCI_InstrumentInfo)));
 
-    const CaseT cases[] = {
+    const OdmTest::RefusedChangeCaseT cases[] = {
         {"set-up station", 20015, true, makeSetup,
          [&](d_ObjectC& o) { setup(o).setStationTechPoint(d_RefC<TechnicalPointC>(elsewhere(DCI_TechnicalPoint))); },
          showSetup},
@@ -378,20 +343,8 @@ TEST_F(RexaTest, RefusedChangesLeaveTheObjectUnchangedAndUnmarked)
         {"measurement block made without transaction", 20047, false, makeMeasurement,
          [&](d_ObjectC& o) { (void)measurement(o).getMeasurementResult("result"); }, showMeasurement},
     };
-    for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<d_ObjectC> object = c.makeStored();
-        const std::string before = c.show(*object);
-        d_TransactionC transaction;
-        if (c.inTransaction) {
-            transaction.begin();
-        }
-        EXPECT_EQ(dbErrorOf([&] { c.change(*object); }), c.error);
-        EXPECT_EQ(c.show(*object), before);
-        EXPECT_EQ(object->get_state(), d_ObjectC::Stored);
-        if (c.inTransaction) {
-            transaction.abort();
-        }
+    for (const OdmTest::RefusedChangeCaseT& c : cases) {
+        OdmTest::expectRefused(c);
     }
 }
 

@@ -1,5 +1,7 @@
+#include "ODM_CrossJobCopyCheck.h"
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
+#include "ODM_SetterLimitCheck.h"
 
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
 #include "ODB/Odb_Ool/ODM_PointResult.h"
@@ -75,81 +77,59 @@ std::string idText(const d_Ref_AnyC& reference)
 // first job and as a clone every reference is kept.
 TEST_F(TechnicalPointTest, CopiesIntoAnotherJobClearTheirReferences)
 {
-    struct CaseT {
-        const char* reference;
-        std::function<d_ObjectC*(d_DatabaseC*)> makeWithReference;
-        std::function<d_ObjectC*(d_DatabaseC*, const d_ObjectC&)> copyInto;
-        std::function<d_Ref_AnyC(const d_ObjectC&)> referenceOf;
-    };
     auto point = [](const d_ObjectC& o) -> const TechnicalPointC& { return dynamic_cast<const TechnicalPointC&>(o); };
     auto result = [](const d_ObjectC& o) -> const PointResultC& { return dynamic_cast<const PointResultC&>(o); };
     auto vector = [](const d_ObjectC& o) -> const VectorC& { return dynamic_cast<const VectorC&>(o); };
-    auto copyPoint = [&](d_DatabaseC* db, const d_ObjectC& o) -> d_ObjectC* {
-        return new (db, "TechnicalPointC") TechnicalPointC(point(o));
-    };
-    auto copyResult = [&](d_DatabaseC* db, const d_ObjectC& o) -> d_ObjectC* {
-        return new (db, "PointResultC") PointResultC(result(o));
-    };
-    auto copyVector = [&](d_DatabaseC* db, const d_ObjectC& o) -> d_ObjectC* {
-        return new (db, "VectorC") VectorC(vector(o));
-    };
-    const CaseT cases[] = {
+    const OdmTest::CopyIntoT copyPoint = OdmTest::copyConstructed<TechnicalPointC>("TechnicalPointC");
+    const OdmTest::CopyIntoT copyResult = OdmTest::copyConstructed<PointResultC>("PointResultC");
+    const OdmTest::CopyIntoT copyVector = OdmTest::copyConstructed<VectorC>("VectorC");
+    using ReferencesT = std::vector<d_Ref_AnyC>;
+    const OdmTest::CrossJobCopyCaseT cases[] = {
         {"technical point: abstract point",
          [&](d_DatabaseC* db) -> d_ObjectC* {
              auto* p = new (db, "TechnicalPointC") TechnicalPointC();
              p->setAbstractPoint(d_Ref_AnyC(stored(DCI_AbstractPoint, 3)));
              return p;
          },
-         copyPoint, [&](const d_ObjectC& o) { return point(o).getAbstractPoint(); }},
+         copyPoint, [&](const d_ObjectC& o) { return ReferencesT{point(o).getAbstractPoint()}; }, nullptr},
         {"technical point: creator application",
          [&](d_DatabaseC* db) -> d_ObjectC* {
              auto* p = new (db, "TechnicalPointC") TechnicalPointC();
              p->setCreatorApplication(d_Ref_AnyC(stored(DCI_Application, 3)));
              return p;
          },
-         copyPoint, [&](const d_ObjectC& o) -> d_Ref_AnyC { return point(o).getCreatorApplication(); }},
+         copyPoint, [&](const d_ObjectC& o) { return ReferencesT{point(o).getCreatorApplication()}; }, nullptr},
         {"point result: technical point",
          [&](d_DatabaseC* db) -> d_ObjectC* {
              auto* r = new (db, "PointResultC") PointResultC();
              r->setTechnicalPoint(d_Ref_AnyC(stored(DCI_TechnicalPoint, 3)));
              return r;
          },
-         copyResult, [&](const d_ObjectC& o) -> d_Ref_AnyC { return result(o).getTechnicalPoint(); }},
+         copyResult, [&](const d_ObjectC& o) { return ReferencesT{result(o).getTechnicalPoint()}; }, nullptr},
         {"point result: application",
          [&](d_DatabaseC* db) -> d_ObjectC* {
              auto* r = new (db, "PointResultC") PointResultC();
              r->setApplication(d_Ref_AnyC(stored(DCI_Application, 3)));
              return r;
          },
-         copyResult, [&](const d_ObjectC& o) -> d_Ref_AnyC { return result(o).getApplication(); }},
+         copyResult, [&](const d_ObjectC& o) { return ReferencesT{result(o).getApplication()}; }, nullptr},
         {"vector: base point",
          [&](d_DatabaseC* db) -> d_ObjectC* {
              auto* v = new (db, "VectorC") VectorC();
              v->setBasePoint(d_Ref_AnyC(stored(DCI_TechnicalPoint, 3)));
              return v;
          },
-         copyVector, [&](const d_ObjectC& o) -> d_Ref_AnyC { return vector(o).getBasePoint(); }},
+         copyVector, [&](const d_ObjectC& o) { return ReferencesT{vector(o).getBasePoint()}; }, nullptr},
         {"vector: end point",
          [&](d_DatabaseC* db) -> d_ObjectC* {
              auto* v = new (db, "VectorC") VectorC();
              v->setEndPoint(d_Ref_AnyC(stored(DCI_TechnicalPoint, 3)));
              return v;
          },
-         copyVector, [&](const d_ObjectC& o) -> d_Ref_AnyC { return vector(o).getEndPoint(); }},
+         copyVector, [&](const d_ObjectC& o) { return ReferencesT{vector(o).getEndPoint()}; }, nullptr},
     };
-    for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.reference);
-        d_TransactionC transaction;
-        transaction.begin();
-        d_ObjectC* original = c.makeWithReference(m_database.get());
-        ASSERT_EQ(idText(c.referenceOf(*original)), "3");
-        d_ObjectC* there = c.copyInto(m_other.get(), *original);
-        d_ObjectC* alongside = c.copyInto(m_database.get(), *original);
-        const std::unique_ptr<d_ObjectC> clone(original->clone());
-        EXPECT_TRUE(c.referenceOf(*there).is_null()) << "cleared in the other job";
-        EXPECT_EQ(c.referenceOf(*alongside).get_object_id(), c.referenceOf(*original).get_object_id());
-        EXPECT_EQ(c.referenceOf(*clone).get_object_id(), c.referenceOf(*original).get_object_id());
-        transaction.abort();
+    for (const OdmTest::CrossJobCopyCaseT& c : cases) {
+        OdmTest::expectCrossJobCopy(c, *m_database, *m_other);
     }
 }
 
@@ -158,14 +138,6 @@ TEST_F(TechnicalPointTest, CopiesIntoAnotherJobClearTheirReferences)
 // unmarked; outside a transaction a stored object takes no change at all.
 TEST_F(TechnicalPointTest, RefusedChangesLeaveTheObjectUnchangedAndUnmarked)
 {
-    struct CaseT {
-        const char* name;
-        unsigned long error;
-        bool inTransaction;
-        std::function<std::unique_ptr<d_ObjectC>()> makeStored;
-        std::function<void(d_ObjectC&)> change;
-        std::function<std::string(const d_ObjectC&)> show;
-    };
     auto point = [](d_ObjectC& o) -> TechnicalPointC& { return dynamic_cast<TechnicalPointC&>(o); };
     auto cpoint = [](const d_ObjectC& o) -> const TechnicalPointC& { return dynamic_cast<const TechnicalPointC&>(o); };
     auto result = [](d_ObjectC& o) -> PointResultC& { return dynamic_cast<PointResultC&>(o); };
@@ -194,7 +166,7 @@ TEST_F(TechnicalPointTest, RefusedChangesLeaveTheObjectUnchangedAndUnmarked)
     };
     const std::string role17(17, 'r');
     const std::u16string id17(17, u'v');
-    const CaseT cases[] = {
+    const OdmTest::RefusedChangeCaseT cases[] = {
         {"point: abstract point of another job", 20015, true, makePoint,
          [&](d_ObjectC& o) { point(o).setAbstractPoint(d_Ref_AnyC(elsewhere(DCI_AbstractPoint))); }, showPoint},
         {"point: abstract point of another class", 20005, true, makePoint,
@@ -260,20 +232,8 @@ TEST_F(TechnicalPointTest, RefusedChangesLeaveTheObjectUnchangedAndUnmarked)
         {"vector: time outside a transaction", 20047, false, makeVector,
          [&](d_ObjectC& o) { vector(o).setTimeStamp(5.0); }, showVector},
     };
-    for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<d_ObjectC> object = c.makeStored();
-        const std::string before = c.show(*object);
-        d_TransactionC transaction;
-        if (c.inTransaction) {
-            transaction.begin();
-        }
-        EXPECT_EQ(dbErrorOf([&] { c.change(*object); }), c.error);
-        EXPECT_EQ(c.show(*object), before);
-        EXPECT_EQ(object->get_state(), d_ObjectC::Stored);
-        if (c.inTransaction) {
-            transaction.abort();
-        }
+    for (const OdmTest::RefusedChangeCaseT& c : cases) {
+        OdmTest::expectRefused(c);
     }
 }
 
