@@ -193,6 +193,25 @@ public:
     // A class without a maker has no mapper (createClassMapper: 10001).
     using ClassMapperMakerT = std::function<std::unique_ptr<ClassMapperI>(ST4StorageC&)>;
     static void setClassMapperMaker(DomainClassIDEnumT classId, ClassMapperMakerT maker);
+    // The maker entered for the class (empty when none), so that a test
+    // entering one of its own can put it back.
+    [[nodiscard]] static ClassMapperMakerT getClassMapperMaker(DomainClassIDEnumT classId);
+    // Enters MapperT (constructed from the storage) as its class's maker for
+    // as long as it lives: a static object of the mapper's source.
+    template <class MapperT>
+    class MapperEntryT {
+    public:
+        explicit MapperEntryT(DomainClassIDEnumT classId) : m_classId(classId)
+        {
+            setClassMapperMaker(classId, [](ST4StorageC& storage) { return std::make_unique<MapperT>(storage); });
+        }
+        ~MapperEntryT() { setClassMapperMaker(m_classId, nullptr); }
+        MapperEntryT(const MapperEntryT&) = delete;
+        MapperEntryT& operator=(const MapperEntryT&) = delete;
+
+    private:
+        DomainClassIDEnumT m_classId;
+    };
 
     ST4StorageC(const ST4StorageC&) = delete;
     ST4StorageC& operator=(const ST4StorageC&) = delete;

@@ -439,6 +439,16 @@ void ST4StorageC::setClassMapperMaker(DomainClassIDEnumT classId, ClassMapperMak
     makers.makers[std::size_t(classId)] = std::move(maker);
 }
 
+ST4StorageC::ClassMapperMakerT ST4StorageC::getClassMapperMaker(DomainClassIDEnumT classId)
+{
+    if (classId <= DCI_None || classId > DCI_Last) {
+        return nullptr;
+    }
+    MapperMakersT& makers = mapperMakers();
+    const std::lock_guard<std::mutex> guard(makers.mutex);
+    return makers.makers[std::size_t(classId)];
+}
+
 ClassMapperI* ST4StorageC::createClassMapper(DomainClassIDEnumT classId)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());

@@ -252,19 +252,24 @@ ODM::d_ObjectC* StandInObjectC::clone() const
     return new StandInObjectC(*this);
 }
 
+MapperMakerOverrideC::MapperMakerOverrideC(ODM::DomainClassIDEnumT classId, ODM::ST4StorageC::ClassMapperMakerT maker)
+    : m_classId(classId), m_previous(ODM::ST4StorageC::getClassMapperMaker(classId))
+{
+    ODM::ST4StorageC::setClassMapperMaker(classId, std::move(maker));
+}
+
+MapperMakerOverrideC::~MapperMakerOverrideC()
+{
+    ODM::ST4StorageC::setClassMapperMaker(m_classId, std::move(m_previous));
+}
+
 StandInMappersC::StandInMappersC(StandInJournalT& journal)
 {
     for (const StandInClassT& standIn : kStandInClasses) {
-        ODM::ST4StorageC::setClassMapperMaker(standIn.classId, [&standIn, &journal](ODM::ST4StorageC& storage) {
-            return std::unique_ptr<ODM::ClassMapperI>(new StandInMapperC(storage, standIn, journal));
-        });
-    }
-}
-
-StandInMappersC::~StandInMappersC()
-{
-    for (const StandInClassT& standIn : kStandInClasses) {
-        ODM::ST4StorageC::setClassMapperMaker(standIn.classId, nullptr);
+        m_overrides.push_back(std::make_unique<MapperMakerOverrideC>(
+            standIn.classId, [&standIn, &journal](ODM::ST4StorageC& storage) {
+                return std::unique_ptr<ODM::ClassMapperI>(new StandInMapperC(storage, standIn, journal));
+            }));
     }
 }
 

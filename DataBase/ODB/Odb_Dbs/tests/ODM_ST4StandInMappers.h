@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,15 +65,32 @@ struct StandInJournalT {
     long failAtWrite = 0;
 };
 
+// Enters a maker of the test's as the storages' mapper maker of a class,
+// and puts back the one entered before (the library's own mapper, if the
+// class has one) when it goes.
+class MapperMakerOverrideC {
+public:
+    MapperMakerOverrideC(ODM::DomainClassIDEnumT classId, ODM::ST4StorageC::ClassMapperMakerT maker);
+    ~MapperMakerOverrideC();
+    MapperMakerOverrideC(const MapperMakerOverrideC&) = delete;
+    MapperMakerOverrideC& operator=(const MapperMakerOverrideC&) = delete;
+
+private:
+    ODM::DomainClassIDEnumT m_classId;
+    ODM::ST4StorageC::ClassMapperMakerT m_previous;
+};
+
 // Enters the three stand-ins (classes Job, Application and Feature) as the
 // storages' mappers of their classes, writing to `journal`, and takes them
 // out again when it goes.
 class StandInMappersC {
 public:
     explicit StandInMappersC(StandInJournalT& journal);
-    ~StandInMappersC();
     StandInMappersC(const StandInMappersC&) = delete;
     StandInMappersC& operator=(const StandInMappersC&) = delete;
+
+private:
+    std::vector<std::unique_ptr<MapperMakerOverrideC>> m_overrides;
 };
 
 // A job "Job" in a work directory of its own, open read-write in a storage

@@ -210,25 +210,18 @@ private:
 
 class ST4AbstractPointsTest : public OdmTest::StandInJobFixture {
 protected:
-    ST4AbstractPointsTest()
-    {
-        ODM::ST4StorageC::setClassMapperMaker(DCI_AbstractPoint, [this](ODM::ST4StorageC& storage) {
-            return std::unique_ptr<ODM::ClassMapperI>(new AbstractPointMapperStandInC(storage, m_journal));
-        });
-        ODM::ST4StorageC::setClassMapperMaker(DCI_TechnicalPoint, [this](ODM::ST4StorageC& storage) {
-            return std::unique_ptr<ODM::ClassMapperI>(new TechPointMapperStandInC(storage, m_journal));
-        });
-        ODM::ST4StorageC::setClassMapperMaker(DCI_CodeInstance, [this](ODM::ST4StorageC& storage) {
-            return std::unique_ptr<ODM::ClassMapperI>(
-                new PointMapperStandInT<ODM::ClassMapperI>(storage, m_journal, DCI_CodeInstance, "CI"));
-        });
-    }
-    ~ST4AbstractPointsTest() override
-    {
-        for (const ODM::DomainClassIDEnumT classId : {DCI_AbstractPoint, DCI_TechnicalPoint, DCI_CodeInstance}) {
-            ODM::ST4StorageC::setClassMapperMaker(classId, nullptr);
-        }
-    }
+    ST4AbstractPointsTest() = default;
+
+    OdmTest::MapperMakerOverrideC m_abstractPointMapper{DCI_AbstractPoint, [this](ODM::ST4StorageC& storage) {
+        return std::unique_ptr<ODM::ClassMapperI>(new AbstractPointMapperStandInC(storage, m_journal));
+    }};
+    OdmTest::MapperMakerOverrideC m_techPointMapper{DCI_TechnicalPoint, [this](ODM::ST4StorageC& storage) {
+        return std::unique_ptr<ODM::ClassMapperI>(new TechPointMapperStandInC(storage, m_journal));
+    }};
+    OdmTest::MapperMakerOverrideC m_codeInstanceMapper{DCI_CodeInstance, [this](ODM::ST4StorageC& storage) {
+        return std::unique_ptr<ODM::ClassMapperI>(
+            new PointMapperStandInT<ODM::ClassMapperI>(storage, m_journal, DCI_CodeInstance, "CI"));
+    }};
 
     template <class ObjectT, class... ArgsT>
     ObjectT* keep(ArgsT&&... args)

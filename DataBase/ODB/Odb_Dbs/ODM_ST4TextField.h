@@ -1,0 +1,54 @@
+#pragma once
+// Texts in record fields: a wide text of at most N characters is stored as
+// zero-terminated UTF-8 of at most 3N bytes (a field of 3N + 1 bytes or
+// more). Too long a text on writing, or more than N characters on reading,
+// is 20027; a stored text that is not UTF-8 is 30009. Raised with the
+// caller's source and line.
+#include "Api/ODM_DbError.h"
+
+#include "ODM_WString.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace ODM {
+
+// Writes `text` into `field` (zeroed first). `maxBytes` is the field's text
+// limit, at most its size less the terminator.
+template <unsigned N, std::size_t M>
+void putUtf8Field(const WStringC<N>& text, char (&field)[M], unsigned int maxBytes, const char* source,
+                  unsigned long line)
+{
+    static_assert(M > 3 * N, "the field must hold the whole text and its terminator");
+    char utf8[3 * N + 1] = {};
+    if (text.convertToUtf8(utf8, sizeof utf8) > maxBytes || maxBytes >= M) {
+        DbErrorC::throwSpecializedError(20027, "", "", source, line);
+    }
+    std::memset(field, 0, M);
+    std::memcpy(field, utf8, std::strlen(utf8));
+}
+
+// The text of a field of `size` bytes, read up to its terminator or its
+// end; also the text of a stored name the caller has terminated.
+template <unsigned N>
+WStringC<N> getUtf8Field(const char* field, std::size_t size, const char* source, unsigned long line)
+{
+    const std::size_t bytes = ::strnlen(field, size);
+    char utf8[3 * N + 2] = {};
+    if (bytes > 3 * N) {
+        DbErrorC::throwSpecializedError(20027, "", "", source, line);
+    }
+    std::memcpy(utf8, field, bytes);
+    WStringC<N> text;
+    unsigned int length = 0xFFFFFFFFu;
+    const int result = text.assignFromUtf8(utf8, length);
+    if (result == -1) {
+        DbErrorC::throwSpecializedError(20027, "", "", source, line);
+    }
+    if (result != 0) {
+        DbErrorC::throwSpecializedError(30009, "", "", source, line);
+    }
+    return text;
+}
+
+}  // namespace ODM
