@@ -10,6 +10,7 @@ class AnyFilterC;
 class AnySortCriterionC;
 class DbAbortTesterI;
 class IteratorImplI;
+class d_ObjectC;
 
 class ExtentImplI {
 public:
@@ -28,6 +29,15 @@ public:
     // The number of objects a select with the same arguments would give.
     [[nodiscard]] virtual std::uint32_t count(const AnyFilterC* filter, const AnySortCriterionC* sort,
                                               DbAbortTesterI* abort) = 0;
+    // Puts `iterator` (made by this extent's select) on the object stored
+    // like `object` under the key of `sort` by `comparison` (1 equal key,
+    // 2 and 3 forward, 4 and 5 backward, 6 the very object); false when
+    // there is none. An extent that cannot search answers false.
+    [[nodiscard]] virtual bool find(IteratorImplI* /*iterator*/, d_ObjectC* /*object*/,
+                                    const AnySortCriterionC* /*sort*/, int /*comparison*/)
+    {
+        return false;
+    }
 
 protected:
     ExtentImplI() = default;

@@ -595,10 +595,13 @@ short ST4I_FreeBlobs(short handle, ST4_RECTYPE type, void* record, std::uint16_t
             rc = ST4_ERR_INVALID_DATA;
             continue;
         }
+        // The caller's structure may be the session's image itself: the
+        // buffer is taken before the image forgets it.
+        std::uint8_t* const buffer = *caller[i].data;
         if (session[part].data != nullptr) {
             *session[part].data = nullptr;
         }
-        std::free(*caller[i].data);
+        std::free(buffer);
         *caller[i].data = nullptr;
         *caller[i].length = 0;
     }

@@ -42,6 +42,9 @@ constexpr short ST4_ERR_NOT_INITIALISED = 3356;
 constexpr short ST4_ERR_QUALITY = 3362;
 constexpr short ST4_ERR_ACCESS_DENIED = 3363;
 constexpr short ST4_ERR_NO_DEVICE = 3364;
+// Not the record layer's own: a scan in slices that its caller's abort
+// tester stopped between two slices.
+constexpr short ST4_ERR_ABORTED = 3365;
 constexpr short ST4_ERR_NO_MORE_KEYS = 3367;
 constexpr short ST4_ERR_BUDGET = 3368;
 constexpr short ST4_ERR_MEANING = 3369;

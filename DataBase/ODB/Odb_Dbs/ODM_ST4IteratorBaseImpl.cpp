@@ -1,0 +1,188 @@
+#include "ODB/Odb_Dbs/ODM_ST4IteratorBaseImpl.h"
+
+#include "Api/ODM_DbAbortTesterI.h"
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ST4ExtentBaseImpl.h"
+#include "ODB/Odb_Dbs/ODM_ST4RecordIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+#include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4IteratorBaseImpl";
+
+// A slice that ran out goes on backwards after a backward step.
+ST4_SEQUENCE continuationSequence(ST4_SEQUENCE sequence)
+{
+    return sequence == ST4_SEQ_PREVIOUS || sequence == ST4_SEQ_LAST ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT;
+}
+
+bool transactionAllowsDirtyReadsOnly()
+{
+    const d_TransactionC* transaction = d_TransactionC::current();
+    return transaction != nullptr && transaction->getAllowDirtyReadOnly();
+}
+
+}  // namespace
+
+ST4IteratorBaseImplC::ST4IteratorBaseImplC(const DatabaseRefC& database, SortorderEnumT order, DbAbortTesterI* abort,
+                                           DomainClassIDEnumT classId, const char* className)
+    : m_database(database), m_order(order),
+      m_storage(&st4StorageOf(database)), m_abort(abort), m_classId(classId), m_className(className)
+{
+}
+
+ST4IteratorBaseImplC::ST4IteratorBaseImplC(const ST4IteratorBaseImplC& other)
+    : IteratorImplI(other), m_database(other.m_database), m_hasElement(other.m_hasElement),
+      m_currentId(other.m_currentId), m_order(other.m_order),
+      m_records(other.m_records ? other.m_records->clone() : nullptr), m_storage(other.m_storage),
+      m_abort(other.m_abort), m_classId(other.m_classId), m_className(other.m_className)
+{
+}
+
+ST4IteratorBaseImplC::~ST4IteratorBaseImplC() = default;
+
+void ST4IteratorBaseImplC::setRecordIterator(std::unique_ptr<ST4RecordIteratorC> records)
+{
+    m_records = std::move(records);
+}
+
+void ST4IteratorBaseImplC::reset(bool toEnd)
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    enlistInCurrentTransaction(m_database);
+    const bool fromFirst = (m_order == SO_Ascending) != toEnd;
+    moveIterator(fromFirst ? ST4_SEQ_FIRST : ST4_SEQ_LAST);
+}
+
+void ST4IteratorBaseImplC::advance()
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    enlistInCurrentTransaction(m_database);
+    moveIterator(m_order == SO_Ascending ? ST4_SEQ_NEXT : ST4_SEQ_PREVIOUS);
+}
+
+void ST4IteratorBaseImplC::stepBack()
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    enlistInCurrentTransaction(m_database);
+    moveIterator(m_order == SO_Ascending ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT);
+}
+
+void ST4IteratorBaseImplC::get_element(d_Ref_AnyC& out)
+{
+    if (m_hasElement) {
+        out = d_Ref_AnyC(m_currentId);
+    }
+}
+
+void ST4IteratorBaseImplC::moveIterator(ST4_SEQUENCE sequence)
+{
+    const short result = moveIteratorLocked(sequence);
+    if (result == ST4_OK) {
+        m_hasElement = true;
+        cacheRecord();
+    } else if (result == ST4_ERR_NO_DATA || result == ST4_ERR_ABORTED) {
+        m_hasElement = false;
+    } else {
+        m_hasElement = false;
+        throwReadError(result, std::string(m_className) + "::moveIterator(SequenceEnumT)\n", __LINE__);
+    }
+}
+
+bool ST4IteratorBaseImplC::findRecord(const void* search, ST4_KEYTYPE key, SortorderEnumT order, int comparison)
+{
+    const short result = fW_findLocked(search, key, comparison);
+    if (result == ST4_OK) {
+        m_hasElement = true;
+        m_order = order;
+        cacheRecord();
+        return true;
+    }
+    m_hasElement = false;
+    if (result != ST4_ERR_NOT_FOUND && result != ST4_ERR_ABORTED) {
+        throwReadError(result, std::string(m_className) + "::FW_find()\n", __LINE__);
+    }
+    return false;
+}
+
+short ST4IteratorBaseImplC::moveIteratorLocked(ST4_SEQUENCE sequence)
+{
+    if (!m_records) {
+        DbErrorC::throwSpecializedError(20009, "", "", kSource, __LINE__);
+    }
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    const bool yields = transactionAllowsDirtyReadsOnly();
+    for (;;) {
+        if (m_storage->getProjectHandle() == 0) {
+            m_storage->activateWorkDB();
+        }
+        const short result = m_records->move(sequence, c_sliceBudget);
+        if (result != ST4_ERR_BUDGET) {
+            return result;
+        }
+        sequence = continuationSequence(sequence);
+        if (betweenSlices(lock, yields)) {
+            return ST4_ERR_ABORTED;
+        }
+    }
+}
+
+short ST4IteratorBaseImplC::fW_findLocked(const void* search, ST4_KEYTYPE key, int comparison)
+{
+    if (!m_records) {
+        DbErrorC::throwSpecializedError(20009, "", "", kSource, __LINE__);
+    }
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    enlistInCurrentTransaction(m_database);
+    const bool yields = transactionAllowsDirtyReadsOnly();
+    if (m_storage->getProjectHandle() == 0) {
+        m_storage->activateWorkDB();
+    }
+    bool continued = false;
+    for (;;) {
+        const short result = m_records->moveEx(search, key, comparison, c_sliceBudget, continued);
+        if (result != ST4_ERR_BUDGET) {
+            // The end of the index after a search went on: nothing found.
+            return continued && result == ST4_ERR_NO_DATA ? ST4_ERR_NOT_FOUND : result;
+        }
+        continued = true;
+        if (betweenSlices(lock, yields)) {
+            return ST4_ERR_ABORTED;
+        }
+    }
+}
+
+bool ST4IteratorBaseImplC::betweenSlices(ObjectLayerLockC& lock, bool yields)
+{
+    if (m_abort != nullptr && m_abort->AbortRequested()) {
+        return true;
+    }
+    if (yields) {
+        lock.yield(NamedMutexC::getTransactionMutex());
+    }
+    return false;
+}
+
+void ST4IteratorBaseImplC::cacheRecord()
+{
+    m_currentId = ObjectIdC(m_database, m_classId, m_records->currentKey());
+    // A put that fails leaves the parts with the record iterator, which
+    // frees them.
+    m_storage->getCache()->put(m_currentId, m_records->currentImage(), m_records->currentImageSize(),
+                               m_storage->getProjectHandle());
+    m_records->forgetCurrentBlobs();
+}
+
+void ST4IteratorBaseImplC::throwReadError(short code, const std::string& message, unsigned long line) const
+{
+    getRet(code, message + "An attempt to acces database for reading data failed\n", 20000, kSource, line);
+}
+
+}  // namespace ODM

@@ -1,0 +1,202 @@
+#pragma once
+// The record iterator of one record struct, and its filtered form, built
+// from the struct's traits:
+//
+//   using RecordT;                              the record struct
+//   static constexpr ST4_RECTYPE c_recordType;  its record type
+//   static std::uint32_t key(const RecordT&);   its primary key
+//   // Whether `found` carries the key of `search` under `key` (any key
+//   // type the traits do not know never matches).
+//   static bool matchesKey(ST4_KEYTYPE key, const RecordT& found, const RecordT& search);
+//   static bool hasBlobs(const RecordT&);       parts are attached
+//   static void clearBlobs(RecordT&);           forgets them (no free)
+//
+// Included by the sources of the class families only.
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ST4RecordIterator.h"
+#include "ODB/Odb_Dbs/St4/ST4_Filters.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
+
+#include <cstring>
+#include <memory>
+
+namespace ODM {
+
+template <class TraitsT>
+class ST4TypedRecordIteratorT : public ST4RecordIteratorC {
+public:
+    using RecordT = typename TraitsT::RecordT;
+
+    explicit ST4TypedRecordIteratorT(short projectHandle) : ST4RecordIteratorC(projectHandle) {}
+    ST4TypedRecordIteratorT(const ST4TypedRecordIteratorT& other) : ST4RecordIteratorC(other), m_current(other.m_current)
+    {
+        TraitsT::clearBlobs(m_current);
+    }
+    ~ST4TypedRecordIteratorT() override { freeBlobs(m_current); }
+
+    ST4RecordIteratorC* clone() const override { return new ST4TypedRecordIteratorT(*this); }
+
+    short findFirst(ST4_KEYTYPE key) override
+    {
+        replaceCurrent(RecordT{});
+        m_state = ST4_ITERATORSTATE{};
+        RecordT probe{};
+        const short result = ST4_Find(m_projectHandle, probe, m_state, key, ST4_COMP_EQUAL, 0);
+        freeBlobs(probe);
+        if (result != ST4_OK && result != ST4_ERR_NOT_FOUND) {
+            m_state = ST4_ITERATORSTATE{};
+            m_positioned = false;
+            return result;
+        }
+        m_positioned = true;
+        return ST4_OK;
+    }
+
+    std::uint32_t currentKey() const override { return TraitsT::key(m_current); }
+    const void* currentImage() const override { return &m_current; }
+    std::uint16_t currentImageSize() const override { return sizeof(RecordT); }
+    void forgetCurrentBlobs() override { TraitsT::clearBlobs(m_current); }
+
+protected:
+    // Puts the iterator's record filter on the project; the plain iterator
+    // clears the type's filter.
+    [[nodiscard]] virtual short applyFilter() { return ST4_ClearFilter(m_projectHandle, TraitsT::c_recordType); }
+
+    short readRecord(ST4_SEQUENCE sequence, unsigned long budget) override
+    {
+        if (!m_positioned) {
+            replaceCurrent(RecordT{});
+            return ST4_ERR_BAD_INDEX;
+        }
+        if (isEmpty(m_current) && (sequence == ST4_SEQ_NEXT || sequence == ST4_SEQ_PREVIOUS)) {
+            DbErrorC::throwSpecializedError(20011, "", "", TraitsT::c_source, __LINE__);
+        }
+        const short filtered = applyFilter();
+        if (filtered != ST4_OK) {
+            return filtered;
+        }
+        RecordT record = m_current;
+        TraitsT::clearBlobs(record);
+        const short result = ST4_Read(m_projectHandle, record, m_state, sequence, budget);
+        if (result == ST4_OK || result == ST4_ERR_BUDGET) {
+            takeRecord(record, result == ST4_OK);
+        } else if (result == ST4_ERR_NO_DATA) {
+            replaceCurrent(RecordT{});
+            m_state.recordNumber = 0;
+        } else {
+            lose();
+        }
+        return result;
+    }
+
+    short findByKey(const void* search, ST4_KEYTYPE key, int comparison, unsigned long budget,
+                    bool continued) override
+    {
+        const RecordT& wanted = *static_cast<const RecordT*>(search);
+        if (comparison == c_compareSameRecord && TraitsT::key(wanted) == 0) {
+            DbErrorC::throwSpecializedError(20014, "", "", TraitsT::c_source, __LINE__);
+        }
+        const short filtered = applyFilter();
+        if (filtered != ST4_OK) {
+            return filtered;
+        }
+        RecordT record;
+        short result;
+        if (continued) {
+            record = m_current;
+            TraitsT::clearBlobs(record);
+            const bool backwards = comparison == ST4_COMP_LESS || comparison == ST4_COMP_LESS_EQUAL;
+            result = ST4_Read(m_projectHandle, record, m_state, backwards ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT, budget);
+        } else {
+            record = wanted;
+            TraitsT::clearBlobs(record);
+            const auto recordComparison =
+                ST4_COMPTYPE(comparison == c_compareSameRecord ? int(ST4_COMP_EQUAL) : comparison);
+            result = ST4_Find(m_projectHandle, record, m_state, key, recordComparison, budget);
+            if (result != ST4_OK && result != ST4_ERR_NOT_FOUND && result != ST4_ERR_BUDGET) {
+                m_positioned = false;
+            }
+        }
+        if (result == ST4_OK && (comparison == ST4_COMP_EQUAL || comparison == c_compareSameRecord)) {
+            if (!TraitsT::matchesKey(key, record, wanted)) {
+                result = ST4_ERR_NOT_FOUND;
+            } else if (comparison == c_compareSameRecord && TraitsT::key(record) != TraitsT::key(wanted)) {
+                result = ST4_ERR_BUDGET;  // another record of the key: go on searching
+            }
+        }
+        takeRecord(record, result == ST4_OK);
+        return result;
+    }
+
+private:
+    static bool isEmpty(const RecordT& record)
+    {
+        static const RecordT empty{};
+        return std::memcmp(&record, &empty, sizeof record) == 0;
+    }
+
+    void freeBlobs(RecordT& record)
+    {
+        if (TraitsT::hasBlobs(record)) {
+            // A record without one of its parts answers 3334; the others are freed.
+            (void)ST4_FreeBlobMemory(m_projectHandle, record);
+            TraitsT::clearBlobs(record);
+        }
+    }
+
+    void replaceCurrent(const RecordT& record)
+    {
+        freeBlobs(m_current);
+        m_current = record;
+    }
+
+    // The record read becomes the current one; its parts stay only when it
+    // is the result (for the cache).
+    void takeRecord(RecordT& record, bool result)
+    {
+        if (!result) {
+            freeBlobs(record);
+        }
+        replaceCurrent(record);
+    }
+
+    void lose()
+    {
+        replaceCurrent(RecordT{});
+        m_state = ST4_ITERATORSTATE{};
+        m_positioned = false;
+    }
+
+    RecordT m_current{};
+};
+
+// The record iterator that puts a record filter on the project before each
+// step. WrapperT holds the filter, shared by the iterator's clones:
+// `apply(projectHandle)` sets or clears it, `clone()` shares it.
+template <class TraitsT, class WrapperT>
+class ST4FilteredRecordIteratorT : public ST4TypedRecordIteratorT<TraitsT> {
+public:
+    ST4FilteredRecordIteratorT(short projectHandle, std::unique_ptr<WrapperT> wrapper)
+        : ST4TypedRecordIteratorT<TraitsT>(projectHandle), m_wrapper(std::move(wrapper))
+    {
+    }
+    ST4FilteredRecordIteratorT(const ST4FilteredRecordIteratorT& other)
+        : ST4TypedRecordIteratorT<TraitsT>(other), m_wrapper(other.m_wrapper ? other.m_wrapper->clone() : nullptr)
+    {
+    }
+
+    ST4RecordIteratorC* clone() const override { return new ST4FilteredRecordIteratorT(*this); }
+
+protected:
+    short applyFilter() override
+    {
+        return m_wrapper ? m_wrapper->apply(this->m_projectHandle)
+                         : ST4TypedRecordIteratorT<TraitsT>::applyFilter();
+    }
+
+private:
+    std::unique_ptr<WrapperT> m_wrapper;
+};
+
+}  // namespace ODM
