@@ -114,12 +114,8 @@ void NetPortForwardingObserverC::update(unsigned short, unsigned long param)
 CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTask, unsigned char debuggerPort,
                                                unsigned char consolePort)
     : CommonInterfControllerC(commandTask), m_commandTask(commandTask),
-      m_overflowObserver(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), commandTask, this),
       m_poOrdexConfig(std::make_unique<COM::OrdexConfigC>())
 {
-    if (commandTask != nullptr) {
-        m_overflowObserver.attach(commandTask->getOverflowSubject());
-    }
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         PortDataT& port = m_oPortData[number];
         port.rxController.connect(this);
@@ -154,7 +150,6 @@ CorvoInterfControllerC::CorvoInterfControllerC(BSS::TSK::CommandTaskC* commandTa
 
 CorvoInterfControllerC::~CorvoInterfControllerC()
 {
-    m_overflowObserver.detach();
     getDeviceProxyCollection()->setProxyFactory(nullptr);
     releaseLoggingEngine();
     releaseMeasEngPort();
@@ -213,9 +208,7 @@ void CorvoInterfControllerC::queue(QueuedCallT call, unsigned short event)
             return; // the batch's command is posted already
         }
     }
-    // Refused only while the task works off a full queue; the overflow
-    // observer runs the calls once it is through.
-    (void)m_commandTask->requestExecution(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
+    m_commandTask->requestExecutionKept(BSS::TSK::Param0T(&CorvoInterfControllerC::runQueuedCalls), this, 0, 0);
 }
 
 void CorvoInterfControllerC::runQueuedCalls(unsigned short, unsigned long)

@@ -23,7 +23,6 @@
 #include "Bss/Bss_Tim/BSS_TIM_Gps.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Command.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Observer.h"
-#include "Bss/Bss_Tsk/BSS_TSK_ObserverCmdGen.h"
 #include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/BSS_TSK_TimeServiceRequest.h"
 #include "Cdv/CDV_RxCommunicationController.h"
@@ -375,8 +374,6 @@ private:
     };
     std::mutex m_pendingMutex;
     std::deque<PendingCallT> m_pendingCalls;
-    // Told when the command task takes commands again after a full queue.
-    BSS::TSK::ObserverCmdGenC m_overflowObserver;
     // Served to the base's device proxy collection until the destructor
     // takes it back.
     CorvoDeviceProxyFactoryC m_deviceProxyFactory;
