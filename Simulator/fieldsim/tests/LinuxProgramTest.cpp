@@ -51,7 +51,10 @@ namespace {
 
 // Bounds against a run that never ends; no test measures how fast anything is.
 constexpr int RUN_BOUND_MS = 120000;
-constexpr int SWITCH_OFF_BOUND_MS = 10000;
+// A switch-off ends in the sanitizer's leak scan of the whole heap (about
+// 6 MB of the VNC platform's screen buffers among it), which alone takes over
+// ten seconds on a loaded machine; the program itself ends in about one.
+constexpr int SWITCH_OFF_BOUND_MS = 60000;
 constexpr uint32_t SERIAL_NUMBER = 4711;
 
 // An X display number nobody serves on this machine.
@@ -521,7 +524,7 @@ TEST_F(ProgramRun, TheVncServerListensOnTheLoopbackAddressUnlessAnotherIsNamed)
         EXPECT_EQ(vncGreetingAt(port).substr(0, 4), "RFB ") << "the moved socket still serves";
         child->signal(SIGTERM);
         const std::optional<int> status = child->wait(SWITCH_OFF_BOUND_MS);
-        ASSERT_TRUE(status);
+        ASSERT_TRUE(status) << "still running after the signal\n" << TestSupport::readText(output());
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << TestSupport::readText(output());
         std::filesystem::remove(path("root/") + CDataFolderLock::FILE_NAME);
     }
