@@ -26,6 +26,7 @@ public:
 private:
     CDV::NET::PPPControllerC* m_poPPPController;
     CSC::CommonSystemControllerC* m_poSystemController;
+    bool m_attached = false; // the system controller took the link at the start
 };
 
 } // namespace CCF
