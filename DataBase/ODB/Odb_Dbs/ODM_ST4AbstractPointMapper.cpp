@@ -43,25 +43,6 @@ const ST4StorageC::MapperEntryT<ST4AbstractPointMapperC> kMapperEntry(DCI_Abstra
 
 }  // namespace
 
-void ST4AbstractPointMapperC::reservePrimaryKey(unsigned short count)
-{
-    MapperCheckerC::checkWriteAccess(m_storage);
-    m_storage.reservePrimaryKey(DCI_AbstractPoint, count);
-}
-
-ObjectIdC ST4AbstractPointMapperC::newObjectId()
-{
-    MapperCheckerC::checkWriteAccess(m_storage);
-    return ObjectIdC(m_storage.getDatabaseRef(), DCI_AbstractPoint, m_storage.getReservedPrimaryKey(DCI_AbstractPoint));
-}
-
-void ST4AbstractPointMapperC::freePrimaryKey(const ObjectIdC& id)
-{
-    if (id.has_class_id(DCI_AbstractPoint) && !id.is_null()) {
-        m_storage.freeReservedPrimaryKey(DCI_AbstractPoint, id.get_unique_id());
-    }
-}
-
 void ST4AbstractPointMapperC::insert(d_ObjectC* object)
 {
     MapperCheckerC::checkClassId(m_storage, DCI_AbstractPoint, object);

@@ -6,19 +6,15 @@
 // whose image begins with the point info, so a cached image of either size
 // is accepted. Abstract points have no extent of their own: they are
 // reached through their technical points.
+#include "ODB/Odb_Dbs/ODM_ST4MapperBase.h"
 #include "ODB/Odb_Dbs/ODM_ST4PointMappers.h"
 
 namespace ODM {
 
-class ST4StorageC;
-
-class ST4AbstractPointMapperC : public ST4AbstractPointMapperI {
+class ST4AbstractPointMapperC : public ST4MapperBaseT<ST4AbstractPointMapperI> {
 public:
-    explicit ST4AbstractPointMapperC(ST4StorageC& storage) : m_storage(storage) {}
+    explicit ST4AbstractPointMapperC(ST4StorageC& storage) : ST4MapperBaseT(storage, DCI_AbstractPoint) {}
 
-    void reservePrimaryKey(unsigned short count) override;
-    [[nodiscard]] ObjectIdC newObjectId() override;
-    void freePrimaryKey(const ObjectIdC& id) override;
     // Parks the point with the storage; no record is written here.
     void insert(d_ObjectC* object) override;
     [[nodiscard]] d_ObjectC* read(const ObjectIdC& id) override;
@@ -26,16 +22,11 @@ public:
     // is set.
     void update(d_ObjectC* object) override;
     long remove(const ObjectIdC& id) override;
-    void writeDone() override {}
     [[nodiscard]] ExtentImplI* createExtentImpl() override { return nullptr; }
-    [[nodiscard]] DomainClassIDEnumT getClassId() override { return DCI_AbstractPoint; }
 
     void insertPoint(d_ObjectC* abstractPoint) override;
     // 20027 for a point id over 48 bytes of UTF-8.
     void objectToRecord(d_ObjectC* abstractPoint, ST4_PNTINFO& record) override;
-
-private:
-    ST4StorageC& m_storage;
 };
 
 }  // namespace ODM

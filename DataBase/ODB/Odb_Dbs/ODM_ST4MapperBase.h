@@ -1,0 +1,41 @@
+#pragma once
+// What every class mapper of the record-layer storage does alike: the
+// storage that made it (not owned), its class, and the primary keys of the
+// class reserved, handed out and given back through the storage.
+#include "ODB/Odb_Dbs/ODM_MapperChecker.h"
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Ool/ODM_ObjectId.h"
+
+namespace ODM {
+
+template <class InterfaceT>
+class ST4MapperBaseT : public InterfaceT {
+public:
+    void reservePrimaryKey(unsigned short count) override
+    {
+        MapperCheckerC::checkWriteAccess(m_storage);
+        m_storage.reservePrimaryKey(m_classId, count);
+    }
+    [[nodiscard]] ObjectIdC newObjectId() override
+    {
+        MapperCheckerC::checkWriteAccess(m_storage);
+        return ObjectIdC(m_storage.getDatabaseRef(), m_classId, m_storage.getReservedPrimaryKey(m_classId));
+    }
+    // Only a key of the class, and never 0, goes back.
+    void freePrimaryKey(const ObjectIdC& id) override
+    {
+        if (id.has_class_id(m_classId) && !id.is_null()) {
+            m_storage.freeReservedPrimaryKey(m_classId, id.get_unique_id());
+        }
+    }
+    void writeDone() override {}
+    [[nodiscard]] DomainClassIDEnumT getClassId() override { return m_classId; }
+
+protected:
+    ST4MapperBaseT(ST4StorageC& storage, DomainClassIDEnumT classId) : m_storage(storage), m_classId(classId) {}
+
+    ST4StorageC& m_storage;
+    const DomainClassIDEnumT m_classId;
+};
+
+}  // namespace ODM

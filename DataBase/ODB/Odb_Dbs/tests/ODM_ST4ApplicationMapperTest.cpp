@@ -1,0 +1,328 @@
+// Applications stored through their mapper in a real job: committed by the
+// object layer, read back field by field after reopening, selected through
+// their extent in every order with the record filter their filters map to.
+#include "ODM_ST4JobFixture.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ST4ApplicationFilterMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4ApplicationMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
+#include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
+#include "ODB/Odb_Ool/ODM_Application.h"
+#include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
+#include "ODB/Odb_Ool/ODM_FilterList.h"
+#include "ODB/Odb_Ool/ODM_GenericResult.h"
+#include "ODB/Odb_Ool/ODM_SortCriterion.h"
+#include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
+#include "ODB/Odb_Ool/ODM_TechnicalPointFilters.h"
+#include "ODB/Odb_Ool/ODM_Variant.h"
+#include "ODB/Odb_Ool/ODM_d_Extent.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+#include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ODM::ApplicationC;
+using ODM::DCI_Application;
+using ODM::ObjectIdC;
+
+constexpr auto kDomain = ApplicationC::ApplDomainKindT(2);
+// Thirty-two characters of three UTF-8 bytes each: the longest identifier.
+const std::u16string kLongestApplId(ApplicationC::MAX_APPL_ID_SIZE, u'\u20AC');
+
+std::unique_ptr<ODM::GenericResultC> blockHolding(std::int32_t value)
+{
+    auto block = std::make_unique<ODM::GenericResultC>("block", ApplicationC::c_blockCapacity);
+    block->setVariant("v", ODM::VariantC(ODM::VariantC::VT_Long, value));
+    return block;
+}
+
+class ST4ApplicationMapperTest : public OdmTest::ST4JobFixture {
+protected:
+    void TearDown() override
+    {
+        m_transaction.reset();
+        ST4JobFixture::TearDown();
+    }
+
+    void begin()
+    {
+        m_transaction = std::make_unique<ODM::d_TransactionC>();
+        m_transaction->begin();
+    }
+
+    // Commits `count` applications numbered 1 .. count (identifier "A<n>",
+    // type 15000 + n % types, creation time n); their unique ids.
+    std::vector<std::uint32_t> commitApplications(std::uint32_t count, std::uint32_t types = 1)
+    {
+        begin();
+        std::vector<ApplicationC*> created;
+        for (std::uint32_t n = 1; n <= count; ++n) {
+            const std::string digits = std::to_string(n);
+            const std::u16string id = u"A" + std::u16string(digits.begin(), digits.end());
+            auto* application =
+                new (m_database.get(), "ApplicationC") ApplicationC(id.c_str(), kDomain, 15000 + n % types);
+            application->setCreationTime(double(n));
+            created.push_back(application);
+        }
+        m_transaction->checkpoint();
+        std::vector<std::uint32_t> uniqueIds;
+        for (const ApplicationC* application : created) {
+            uniqueIds.push_back(application->get_unique_id());
+        }
+        m_transaction->commit();
+        return uniqueIds;
+    }
+
+    ApplicationC* load(std::uint32_t uniqueId)
+    {
+        return ODM::d_RefC<ApplicationC>(ObjectIdC(m_database->get_database_ref(), DCI_Application, uniqueId)).get();
+    }
+
+    // The identifiers' numbers of the elements, in iteration order.
+    std::vector<std::uint32_t> selected(const ODM::FilterC<ApplicationC>* filter, ODM::SortorderEnumT order,
+                                        std::int32_t key = 0)
+    {
+        ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+        const ODM::SortCriterionC<ApplicationC> sort(order, key);
+        ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+        extent.select(filter, &sort, iterator, nullptr);
+        std::vector<std::uint32_t> numbers;
+        for (; iterator.not_done(); iterator.advance()) {
+            numbers.push_back(std::uint32_t(std::stoul(std::string(
+                iterator.get_element()->getApplId() + 1,
+                iterator.get_element()->getApplId() + std::char_traits<char16_t>::length(iterator.get_element()->getApplId())))));
+        }
+        return numbers;
+    }
+
+    std::unique_ptr<ODM::d_TransactionC> m_transaction;
+};
+
+TEST_F(ST4ApplicationMapperTest, ACommittedApplicationReadsBackFieldByFieldAfterReopening)
+{
+    begin();
+    auto* application = new (m_database.get(), "ApplicationC") ApplicationC(kLongestApplId.c_str(), kDomain, 40000);
+    application->setVersion(0x01020304);
+    application->modifyApplInfoFlag(0x5, 0);
+    application->modifyLinkedObjectStatus(0x4F, 0);
+    application->setCreationTime(61234.5);
+    application->setModificationTime(61235.25);
+    application->setGenericSettings(blockHolding(7).release());
+    application->setGenericResult(blockHolding(-9).release());
+    const ApplicationC expected(*application);
+    m_transaction->checkpoint();  // gives the application its id
+    const std::uint32_t uniqueId = application->get_unique_id();
+    m_transaction->commit();
+    reopen();
+
+    begin();
+    ApplicationC* loaded = load(uniqueId);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(kLongestApplId, std::u16string(loaded->getApplId()));
+    EXPECT_EQ(0x01020304u, loaded->getVersion());
+    EXPECT_EQ(kDomain, loaded->getApplDomainKind());
+    EXPECT_EQ(40000u, loaded->getApplType());
+    EXPECT_EQ(0x5u, loaded->getApplInfoFlag());
+    EXPECT_EQ(0x4Fu, loaded->getLinkedObjectStatus());
+    EXPECT_EQ(61234.5, loaded->getCreationTime());
+    EXPECT_EQ(61235.25, loaded->getModificationTime());
+    EXPECT_TRUE(loaded->getInstrumentInfo().is_null());
+    EXPECT_TRUE(loaded->getInstrumentSetup().is_null());
+    ASSERT_NE(nullptr, loaded->peekGenericSettings());
+    ASSERT_NE(nullptr, loaded->peekGenericResult());
+    EXPECT_TRUE(loaded->isEqual(expected, false));
+}
+
+TEST_F(ST4ApplicationMapperTest, AnApplicationWithoutBlocksStoresNoPartsAndReadsBackWithout)
+{
+    const std::uint32_t uniqueId = commitApplications(1).front();
+    ST4_APPLICATION record{};
+    ST4_ITERATORSTATE state{};
+    record.ulApplNum = uniqueId;
+    begin();
+    ASSERT_EQ(0, ST4_Find(handle(), record, state, ST4_KEY_APPL_NUMBER, ST4_COMP_EQUAL, 0));
+    EXPECT_EQ(0, record.usBlobLen);
+    EXPECT_EQ(0, record.usBlobLen2);
+    ApplicationC* loaded = load(uniqueId);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(nullptr, loaded->peekGenericSettings());
+    EXPECT_EQ(nullptr, loaded->peekGenericResult());
+}
+
+TEST_F(ST4ApplicationMapperTest, StoredIdentifiersThatDoNotDecodeAreRefused)
+{
+    struct CaseT {
+        std::string storedId;
+        unsigned long code;
+    };
+    // (A text filling the whole field without terminator the record layer
+    // refuses to store.)
+    const CaseT cases[] = {
+        {std::string(33, 'A'), 20027},
+        {"AB\xE2\x82", 30009},
+    };
+    std::uint32_t number = 100;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.storedId.size());
+        ST4_APPLICATION record{};
+        record.ulApplNum = ++number;
+        std::memcpy(record.szApplId, c.storedId.data(), std::min(c.storedId.size(), sizeof record.szApplId));
+        storage().beginTransaction(false);
+        ASSERT_EQ(0, ST4_Add(handle(), record));
+        storage().commitTransaction();
+        begin();
+        EXPECT_EQ(c.code, OdmTest::dbErrorOf([&] { (void)load(number); }));
+        m_transaction.reset();
+    }
+}
+
+TEST_F(ST4ApplicationMapperTest, TwelveThousandApplicationsComeOnceEachInOrderBothWays)
+{
+    commitApplications(12000, 7);
+    begin();
+    std::vector<std::uint32_t> ascending(12000);
+    for (std::uint32_t i = 0; i < 12000; ++i) {
+        ascending[i] = i + 1;
+    }
+    EXPECT_EQ(ascending, selected(nullptr, ODM::SO_Ascending));
+    EXPECT_EQ(std::vector<std::uint32_t>(ascending.rbegin(), ascending.rend()), selected(nullptr, ODM::SO_Descending));
+    // By creation time (sort key 2) as by number.
+    EXPECT_EQ(ascending, selected(nullptr, ODM::SO_Ascending, 2));
+}
+
+TEST_F(ST4ApplicationMapperTest, TheElementJustVisitedIsReadFromTheCache)
+{
+    commitApplications(3);
+    begin();
+    ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+    ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+    extent.select(nullptr, nullptr, iterator, nullptr);
+    iterator.advance();
+    // The record is gone from the file; the element still loads from the
+    // image its step left in the cache.
+    const ODM::d_RefC<ApplicationC> element = iterator.get_element();
+    ST4_APPLICATION record{};
+    record.ulApplNum = element.get_object_id().get_unique_id();
+    ASSERT_NE(nullptr, storage().getCache()->get(element.get_object_id()));
+    ASSERT_EQ(0, ST4_DelByKey(handle(), record));
+    EXPECT_EQ(u"A2", std::u16string(element->getApplId()));
+}
+
+TEST_F(ST4ApplicationMapperTest, FiltersSelectThroughTheRecordLayer)
+{
+    commitApplications(30, 3);  // types 15000, 15001, 15002 in turn
+    begin();
+    ODM::ApplTypeFilterC type(15001, false);
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 4, 7, 10, 13, 16, 19, 22, 25, 28}), selected(&type, ODM::SO_Ascending));
+    ODM::ApplTypeFilterC notType(15001, true);
+    EXPECT_EQ(20u, selected(&notType, ODM::SO_Descending).size());
+
+    ODM::FilterListC<ApplicationC, ODM::FT_ApplicationList> list(false);
+    ODM::ApplDomainFilterC otherDomain(1u << 1, false);
+    list.appendFilter(&type);
+    list.appendFilter(&otherDomain);
+    EXPECT_TRUE(selected(&list, ODM::SO_Ascending).empty());
+
+    ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+    EXPECT_EQ(10u, extent.count(&type, nullptr, nullptr));
+    EXPECT_EQ(30u, extent.cardinality());
+}
+
+TEST_F(ST4ApplicationMapperTest, AFindStandsOnTheVeryApplicationAmongThoseOfItsType)
+{
+    const std::vector<std::uint32_t> uniqueIds = commitApplications(9, 3);
+    begin();
+    ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+    const ODM::SortCriterionC<ApplicationC> byType(ODM::SO_Ascending, 1);
+    ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+    extent.select(nullptr, &byType, iterator, nullptr);
+    ApplicationC* wanted = load(uniqueIds[4]);
+    ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), wanted, &byType, 6));
+    EXPECT_EQ(uniqueIds[4], iterator.get_element().get_object_id().get_unique_id());
+    ApplicationC* sameType = load(uniqueIds[1]);
+    ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), sameType, &byType, 1));
+    EXPECT_EQ(15002u, iterator.get_element()->getApplType());
+}
+
+struct FilterMappingCaseT {
+    const char* name;
+    std::vector<std::uint32_t> types;
+    bool excludeTypes;
+    std::uint32_t domainMask;
+    bool excludeDomains;
+    unsigned long error;
+    bool mapped;
+    std::int32_t typeMode;
+    std::int32_t domainMode;
+    std::vector<std::uint8_t> domains;
+};
+
+TEST(ST4ApplicationFilterMappingTest, FiltersBecomeTheRecordFilterBytes)
+{
+    std::vector<std::uint32_t> sixtyFour(64), sixtyFive(65);
+    for (std::uint32_t i = 0; i < 65; ++i) {
+        (i < 64 ? sixtyFour[i] : sixtyFive[i]) = 15000 + i;
+        sixtyFive[i] = 15000 + i;
+    }
+    const FilterMappingCaseT cases[] = {
+        {"no types, no domains", {}, false, 0, false, 0, false, 0, 0, {}},
+        {"64 types", sixtyFour, false, 0, false, 0, true, 1, 0, {}},
+        {"65 types", sixtyFive, false, 0, false, 20012, false, 0, 0, {}},
+        {"types excluded", {15001, 15003}, true, 0, false, 0, true, 2, 0, {}},
+        {"two domains", {}, false, 0b0101, false, 0, true, 0, 1, {0, 2}},
+        {"a domain excluded", {}, false, 0b1000, true, 0, true, 0, 2, {3}},
+        {"all four domains", {}, false, 0b1111, false, 0, false, 0, 0, {}},
+        {"all four domains excluded", {}, false, 0b1111, true, 0, true, 0, 1, {99}},
+        {"domain bit 4", {}, false, 0x10, false, 20006, false, 0, 0, {}},
+        {"types and domains", {15002}, false, 0b0010, false, 0, true, 1, 1, {1}},
+    };
+    for (const FilterMappingCaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        ODM::ApplTypeFilterC type;
+        for (const std::uint32_t t : c.types) {
+            type.appendApplicationType(t);
+        }
+        type.setExclusionMode(c.excludeTypes);
+        ODM::ApplDomainFilterC domain(c.domainMask, c.excludeDomains);
+        ODM::FilterListC<ApplicationC, ODM::FT_ApplicationList> list(false);
+        list.appendFilter(&type);
+        list.appendFilter(&domain);
+        std::unique_ptr<ODM::ST4ApplicationFilterWrapperC> wrapper;
+        EXPECT_EQ(c.error, OdmTest::dbErrorOf([&] { wrapper = ODM::mapApplicationFilter(&list); }));
+        ASSERT_EQ(c.mapped, wrapper != nullptr);
+        if (!wrapper) {
+            continue;
+        }
+        const ST4_APPLFILTER& filter = wrapper->getFilter();
+        EXPECT_EQ(c.typeMode, filter.lTypeMode);
+        ASSERT_EQ(c.types.size(), filter.usTypeCount);
+        for (std::size_t i = 0; i < 64; ++i) {
+            EXPECT_EQ(i < c.types.size() ? c.types[i] : 0u, filter.aulTypes[i]);
+        }
+        EXPECT_EQ(c.domainMode, filter.lDomainMode);
+        ASSERT_EQ(c.domains.size(), filter.usDomainCount);
+        for (std::size_t i = 0; i < sizeof filter.aucDomains; ++i) {
+            EXPECT_EQ(i < c.domains.size() ? c.domains[i] : 0, filter.aucDomains[i]);
+        }
+    }
+}
+
+TEST(ST4ApplicationFilterMappingTest, AFilterOfAnotherClassIsRefusedNotDropped)
+{
+    ODM::TechPointStatusFilterC status(0, 1);
+    EXPECT_EQ(20005u, OdmTest::dbErrorOf([&] { (void)ODM::mapApplicationFilter(&status); }));
+    EXPECT_EQ(20003u, OdmTest::dbErrorOf([&] { (void)ODM::mapApplicationFilter(nullptr); }));
+}
+
+}  // namespace
