@@ -55,7 +55,10 @@ void ObjectLayerLockC::yield(NamedMutexC* second)
     if (second != nullptr) {
         second->release_all(secondLevels, secondWait);
     }
-    sleepTask(0);
+    // A task waiting on either mutex is only woken by the release; a bare
+    // yield relocks before it runs, so it would never get in. A millisecond
+    // gives it the time to take the mutex.
+    sleepTask(1);
     if (secondLevels != 0) {
         const NamedMutexC::LockResultT result = second->relock(secondLevels, secondWait);
         if (result != NamedMutexC::LR_Locked) {
