@@ -45,8 +45,9 @@ public:
     void attachTechPointGenResult(TechnicalPointC* point, const char* name);
     void attachPointResult(PointResultC* result, const char* name);
     void attachRexaMeasResult(RexaMeasurementC* measurement, const char* name);
-    // The attached block (null when none), which the caller takes; the
-    // accessor is detached.
+    // The attached block (null when none); the accessor is detached. The
+    // caller takes only a block create made: an attached block stays its
+    // owner's.
     [[nodiscard]] GenericResultC* detach();
 
     // Those of the attached block; 20003 without one.

@@ -1,3 +1,4 @@
+#include "ODM_CrossJobCopyCheck.h"
 #include "ODM_LockTestSupport.h"
 #include "ODM_ObjectLayerFixture.h"
 #include "ODM_SetterLimitCheck.h"
@@ -37,8 +38,9 @@ ApplicationC& applicationOf(d_ObjectC& object)
     return dynamic_cast<ApplicationC&>(object);
 }
 
-// Every attribute of an application as text, blocks by their values.
-std::string describeApplication(const d_ObjectC& object)
+// The attributes of an application besides its references as text, blocks
+// by their values.
+std::string describeApplicationValues(const d_ObjectC& object)
 {
     const auto& application = dynamic_cast<const ApplicationC&>(object);
     auto block = [](const GenericResultC* values) {
@@ -55,9 +57,25 @@ std::string describeApplication(const d_ObjectC& object)
            " f" + std::to_string(application.getApplInfoFlag()) + " l" +
            std::to_string(application.getLinkedObjectStatus()) + " c" +
            std::to_string(application.getCreationTime()) + " m" + std::to_string(application.getModificationTime()) +
-           " i" + std::to_string(application.getInstrumentInfo().get_object_id().get_unique_id()) + " s" +
-           std::to_string(application.getInstrumentSetup().get_object_id().get_unique_id()) + " settings " +
-           block(application.peekGenericSettings()) + " result " + block(application.peekGenericResult());
+           " settings " + block(application.peekGenericSettings()) + " result " +
+           block(application.peekGenericResult());
+}
+
+// Its instrument and its set-up.
+std::vector<d_Ref_AnyC> applicationReferences(const d_ObjectC& object)
+{
+    const auto& application = dynamic_cast<const ApplicationC&>(object);
+    return {application.getInstrumentInfo(), application.getInstrumentSetup()};
+}
+
+// Every attribute of an application as text.
+std::string describeApplication(const d_ObjectC& object)
+{
+    std::string text = describeApplicationValues(object);
+    for (const d_Ref_AnyC& reference : applicationReferences(object)) {
+        text += " r" + std::to_string(reference.get_object_id().get_unique_id());
+    }
+    return text;
 }
 
 class ApplicationTest : public OdmTest::TwoJobsFixture {
@@ -203,12 +221,6 @@ TEST_F(ApplicationTest, SettersTakeTheirLimitAndRefuseBeyond)
 // application as it was, unmarked.
 TEST_F(ApplicationTest, RefusedChangesLeaveTheApplicationUnchangedAndUnmarked)
 {
-    struct CaseT {
-        const char* name;
-        unsigned long error;
-        bool inTransaction;
-        std::function<void(ApplicationC&)> change;
-    };
     ApplicationC foreignInstrument(u"other", kMeasuringDomain, 10001);
     foreignInstrument.setInstrumentInfo(d_RefC<InstrumentInfoC>(elsewhere(DCI_InstrumentInfo)));
     ApplicationC foreignSetup(u"other", kMeasuringDomain, 10001);
@@ -222,34 +234,32 @@ TEST_F(ApplicationTest, RefusedChangesLeaveTheApplicationUnchangedAndUnmarked)
     }
     const std::unique_ptr<ApplicationC> oversized = storedApplication(10001, nullptr, large, 9);
     const ApplicationC plain(u"other", kMeasuringDomain, 10001);
-
-    const CaseT cases[] = {
-        {"version without transaction", 20047, false, [](ApplicationC& a) { a.setVersion(3); }},
-        {"type without transaction", 20047, false, [](ApplicationC& a) { a.setApplType(30000); }},
-        {"result made without transaction", 20047, false, [](ApplicationC& a) { (void)a.getGenericResult("result"); }},
-        {"settings dropped without transaction", 20047, false,
-         [](ApplicationC& a) { a.setGenericSettings(nullptr); }},
-        {"assigned without transaction", 20047, false, [&](ApplicationC& a) { a = plain; }},
-        {"assigned a foreign instrument", 20015, true, [&](ApplicationC& a) { a = foreignInstrument; }},
-        {"assigned a foreign set-up", 20015, true, [&](ApplicationC& a) { a = foreignSetup; }},
-        {"assigned a block over 15000 bytes", 20020, true, [&](ApplicationC& a) { a = *oversized; }},
-    };
-    for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto application = [this] {
         auto* settings = new GenericResultC("settings", ApplicationC::c_blockCapacity);
         settings->setVariant("v", VariantC(VariantC::VT_Long, 2));
-        const std::unique_ptr<ApplicationC> application = storedApplication(20000, settings);
-        const std::string before = describeApplication(*application);
-        d_TransactionC transaction;
-        if (c.inTransaction) {
-            transaction.begin();
-        }
-        EXPECT_EQ(dbErrorOf([&] { c.change(*application); }), c.error);
-        EXPECT_EQ(describeApplication(*application), before);
-        EXPECT_EQ(application->get_state(), d_ObjectC::Stored);
-        if (c.inTransaction) {
-            transaction.abort();
-        }
+        return std::unique_ptr<d_ObjectC>(storedApplication(20000, settings));
+    };
+
+    const OdmTest::RefusedChangeCaseT cases[] = {
+        {"version without transaction", 20047, false, application,
+         [](d_ObjectC& o) { applicationOf(o).setVersion(3); }, describeApplication},
+        {"type without transaction", 20047, false, application,
+         [](d_ObjectC& o) { applicationOf(o).setApplType(30000); }, describeApplication},
+        {"result made without transaction", 20047, false, application,
+         [](d_ObjectC& o) { (void)applicationOf(o).getGenericResult("result"); }, describeApplication},
+        {"settings dropped without transaction", 20047, false, application,
+         [](d_ObjectC& o) { applicationOf(o).setGenericSettings(nullptr); }, describeApplication},
+        {"assigned without transaction", 20047, false, application, [&](d_ObjectC& o) { applicationOf(o) = plain; },
+         describeApplication},
+        {"assigned a foreign instrument", 20015, true, application,
+         [&](d_ObjectC& o) { applicationOf(o) = foreignInstrument; }, describeApplication},
+        {"assigned a foreign set-up", 20015, true, application, [&](d_ObjectC& o) { applicationOf(o) = foreignSetup; },
+         describeApplication},
+        {"assigned a block over 15000 bytes", 20020, true, application,
+         [&](d_ObjectC& o) { applicationOf(o) = *oversized; }, describeApplication},
+    };
+    for (const OdmTest::RefusedChangeCaseT& c : cases) {
+        OdmTest::expectRefused(c);
     }
 }
 
@@ -296,50 +306,44 @@ TEST_F(ApplicationTest, AssignmentMarksTheStoredTargetAndCopiesTheBlocks)
 // and a transient clone keep them. Each copy has sets of its own.
 TEST_F(ApplicationTest, CopiesIntoAnotherJobClearTheirReferences)
 {
-    struct CaseT {
-        const char* name;
-        std::function<d_DatabaseC*()> database;  // null: a clone
-        bool keepsReferences;
-    };
-    const CaseT cases[] = {
-        {"in the other job", [this] { return m_other.get(); }, false},
-        {"in the same job", [this] { return m_database.get(); }, true},
-        {"clone", [] { return static_cast<d_DatabaseC*>(nullptr); }, true},
-    };
-    for (const CaseT& c : cases) {
-        SCOPED_TRACE(c.name);
-        d_TransactionC transaction;
-        transaction.begin();
-        auto* original = new (m_database.get(), "ApplicationC") ApplicationC(u"stake", kMeasuringDomain, 10001);
+    const auto makeIn = [this](d_DatabaseC* database) -> d_ObjectC* {
+        auto* original = new (database, "ApplicationC") ApplicationC(u"stake", kMeasuringDomain, 10001);
         original->setInstrumentInfo(d_RefC<InstrumentInfoC>(stored(DCI_InstrumentInfo, 14)));
         original->setInstrumentSetup(d_RefC<RexaInstrumentSetupC>(stored(DCI_RexaInstrumentSetup, 15)));
         original->setVersion(2);
         original->setCreationTime(4.5);
         original->getGenericSettings("settings")->setVariant("v", VariantC(VariantC::VT_Long, 7));
+        return original;
+    };
+    const OdmTest::CopyIntoT copyInto = OdmTest::copyConstructed<ApplicationC>("ApplicationC");
+    OdmTest::expectCrossJobCopy({"application", makeIn, copyInto, applicationReferences, describeApplicationValues},
+                                *m_database, *m_other);
 
-        d_DatabaseC* database = c.database();
-        std::unique_ptr<d_ObjectC> cloned;
-        ApplicationC* copy = nullptr;
-        if (database == nullptr) {
-            cloned.reset(original->clone());
-            copy = &applicationOf(*cloned);
-            EXPECT_TRUE(copy->get_object_id().is_transient());
-        } else {
-            copy = new (database, "ApplicationC") ApplicationC(*original);
-            EXPECT_EQ(copy->get_object_id().get_database_ref(), database->get_database_ref());
-        }
-        EXPECT_EQ(copy->getInstrumentInfo().get_object_id().get_unique_id(), c.keepsReferences ? 14u : 0u);
-        EXPECT_EQ(copy->getInstrumentSetup().get_object_id().get_unique_id(), c.keepsReferences ? 15u : 0u);
-        EXPECT_TRUE(copy->isEqual(*original, false));
-        EXPECT_EQ(copy->getCreationTime(), 4.5);
-        EXPECT_EQ(copy->getApplType(), 10001u);
-        ASSERT_NE(copy->peekGenericSettings(), nullptr);
-        EXPECT_NE(copy->peekGenericSettings(), original->peekGenericSettings());
-        EXPECT_EQ(copy->getPointResultSet()->getOwner(), copy);
-        EXPECT_EQ(copy->getFeatureResultSet()->getOwner(), copy);
-        EXPECT_EQ(copy->getRexaMeasurementSet()->getOwner(), copy);
-        transaction.abort();
+    // Whichever way it is made, a copy has a settings block and sets of its
+    // own and the original's values.
+    d_TransactionC transaction;
+    transaction.begin();
+    const ApplicationC& original = applicationOf(*makeIn(m_database.get()));
+    const std::unique_ptr<d_ObjectC> clone(original.clone());
+    struct CopyT {
+        const char* name;
+        ApplicationC& copy;
+    };
+    const CopyT copies[] = {
+        {"in the other job", applicationOf(*copyInto(m_other.get(), original))},
+        {"in the same job", applicationOf(*copyInto(m_database.get(), original))},
+        {"clone", applicationOf(*clone)},
+    };
+    for (const CopyT& c : copies) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.copy.isEqual(original, false));
+        ASSERT_NE(c.copy.peekGenericSettings(), nullptr);
+        EXPECT_NE(c.copy.peekGenericSettings(), original.peekGenericSettings());
+        EXPECT_EQ(c.copy.getPointResultSet()->getOwner(), &c.copy);
+        EXPECT_EQ(c.copy.getFeatureResultSet()->getOwner(), &c.copy);
+        EXPECT_EQ(c.copy.getRexaMeasurementSet()->getOwner(), &c.copy);
     }
+    transaction.abort();
 }
 
 // Each block is made once on demand under the first name asked for; its
