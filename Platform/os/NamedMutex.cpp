@@ -2,15 +2,24 @@
 
 #include "os/NamedBlock.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 namespace OS {
 
 namespace {
 
-pthread_mutex_t* mutexOf(void* block)
+// The shared block of a mutex: the robust mutex and the count of the
+// threads in lock(), which a holder reads to know whether anybody waits.
+struct MutexBlock {
+    Named::ControlBlock control;
+    std::atomic<std::uint32_t> waiting;  // zero in a new block
+};
+
+MutexBlock& blockOf(void* block)
 {
-    return &static_cast<Named::ControlBlock*>(block)->mutex;
+    return *static_cast<MutexBlock*>(block);
 }
 
 }  // namespace
@@ -23,12 +32,12 @@ NamedMutexC::~NamedMutexC()
 int NamedMutexC::open(const char* name)
 {
     close();
-    return Named::mapBlock(name, sizeof(Named::ControlBlock), m_block);
+    return Named::mapBlock(name, sizeof(MutexBlock), m_block);
 }
 
 void NamedMutexC::close()
 {
-    Named::unmapBlock(m_block, sizeof(Named::ControlBlock));
+    Named::unmapBlock(m_block, sizeof(MutexBlock));
     m_block = nullptr;
 }
 
@@ -37,8 +46,11 @@ NamedMutexC::Result NamedMutexC::lock(long milliseconds)
     if (m_block == nullptr) {
         return Result::Failed;
     }
+    MutexBlock& block = blockOf(m_block);
     bool ownerDied = false;
-    const int rc = Named::lockRobust(mutexOf(m_block), milliseconds, ownerDied);
+    block.waiting.fetch_add(1);
+    const int rc = Named::lockRobust(&block.control.mutex, milliseconds, ownerDied);
+    block.waiting.fetch_sub(1);
     if (rc == ETIMEDOUT) {
         return Result::TimedOut;
     }
@@ -50,7 +62,12 @@ NamedMutexC::Result NamedMutexC::lock(long milliseconds)
 
 bool NamedMutexC::unlock()
 {
-    return m_block != nullptr && pthread_mutex_unlock(mutexOf(m_block)) == 0;
+    return m_block != nullptr && pthread_mutex_unlock(&blockOf(m_block).control.mutex) == 0;
+}
+
+unsigned NamedMutexC::waiting() const
+{
+    return m_block != nullptr ? blockOf(m_block).waiting.load() : 0;
 }
 
 int NamedMutexC::remove(const char* name)

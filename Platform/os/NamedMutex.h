@@ -26,6 +26,10 @@ public:
     Result lock(long milliseconds);
     // False when the calling thread does not hold it.
     bool unlock();
+    // How many threads of all processes are in lock() now, waiting for the
+    // mutex or just past taking it; 0 for a closed mutex. A holder that
+    // wants to let a waiter in gives the mutex up only while this is not 0.
+    unsigned waiting() const;
 
     static int remove(const char* name);
 

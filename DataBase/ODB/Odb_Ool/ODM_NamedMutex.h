@@ -50,6 +50,9 @@ public:
     // system mutex, else the first result that is not LR_Locked.
     [[nodiscard]] LockResultT relock(unsigned short levels, unsigned long ms);
     const char* get_name() const { return m_name.c_str(); }
+    // The threads of all processes waiting for the mutex now (0 without
+    // system mutex).
+    unsigned waiting() const { return m_system ? m_system->waiting() : 0; }
 
     // The wait every lock of the library uses: 30000 ms, or what a test set.
     static unsigned long standardWait();

@@ -14,6 +14,9 @@ namespace {
 
 constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_ObjectLayerLock";
 
+// How long a yield waits for a waiter to take the mutex it gave up.
+constexpr std::chrono::milliseconds c_handOverWait{100};
+
 [[noreturn]] void throwLockFailure(NamedMutexC::LockResultT result, const NamedMutexC& mutex, unsigned long line)
 {
     const std::string message =
@@ -47,6 +50,11 @@ void ObjectLayerLockC::yield(NamedMutexC* second)
     if (m_mutex == nullptr) {
         DbErrorC::throwSpecializedError(30012, "The mutex object must not be NULL.\n", "", kSource, __LINE__);
     }
+    const auto waiting = [&] { return m_mutex->waiting() + (second != nullptr ? second->waiting() : 0); };
+    const unsigned waitedBefore = waiting();
+    if (waitedBefore == 0) {
+        return;  // nobody to let in: the locks stay
+    }
     unsigned short ownLevels = 0;
     unsigned long ownWait = 0;
     m_mutex->release_all(ownLevels, ownWait);
@@ -55,10 +63,13 @@ void ObjectLayerLockC::yield(NamedMutexC* second)
     if (second != nullptr) {
         second->release_all(secondLevels, secondWait);
     }
-    // A task waiting on either mutex is only woken by the release; a bare
-    // yield relocks before it runs, so it would never get in. A millisecond
-    // gives it the time to take the mutex.
-    sleepTask(1);
+    // The release only wakes a waiter: relocked at once, the mutex would be
+    // ours again before it runs. The waiter leaves the count once it has the
+    // mutex; a bound covers one that died while it waited.
+    const auto giveUp = std::chrono::steady_clock::now() + c_handOverWait;
+    while (waiting() >= waitedBefore && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::yield();
+    }
     if (secondLevels != 0) {
         const NamedMutexC::LockResultT result = second->relock(secondLevels, secondWait);
         if (result != NamedMutexC::LR_Locked) {

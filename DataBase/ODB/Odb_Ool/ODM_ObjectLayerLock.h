@@ -23,8 +23,10 @@ public:
     ObjectLayerLockC(const ObjectLayerLockC&) = delete;
     ObjectLayerLockC& operator=(const ObjectLayerLockC&) = delete;
 
-    // Gives up every level the calling thread holds of this lock's mutex
-    // and of `second` (may be null), lets others run, and takes them back.
+    // When a task of any process waits for this lock's mutex or `second`
+    // (may be null): gives up every level the calling thread holds of both,
+    // waits until a waiter has taken one (at most a tenth of a second) and
+    // takes them back. Without a waiter the locks stay.
     // A mutex of which the thread holds no level is neither given back nor
     // taken.
     void yield(NamedMutexC* second);

@@ -30,6 +30,8 @@ public:
     // Gives the mutex back once.
     void release();
     bool isOpen() const { return m_mutex.isOpen(); }
+    // The threads of all processes waiting for the mutex now.
+    unsigned waiting() const { return m_mutex.waiting(); }
 
 private:
     OS::NamedMutexC m_mutex;

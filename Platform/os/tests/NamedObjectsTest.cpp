@@ -142,6 +142,26 @@ TEST(NamedMutex, HolderIsRecursiveAndOthersWait)
     EXPECT_FALSE(mutex.unlock());
 }
 
+TEST(NamedMutex, WaitingCountsTheThreadsInLock)
+{
+    RemoveNames names;
+    NamedMutexC mutex;
+    EXPECT_EQ(0u, mutex.waiting()); // closed
+    ASSERT_EQ(0, mutex.open(kMutexName));
+    ASSERT_EQ(NamedMutexC::Result::Acquired, mutex.lock(-1));
+    EXPECT_EQ(0u, mutex.waiting()); // the holder is not waiting
+    std::thread thread([&] {
+        NamedMutexC same;
+        ASSERT_EQ(0, same.open(kMutexName));
+        EXPECT_EQ(NamedMutexC::Result::Acquired, same.lock(-1));
+        EXPECT_TRUE(same.unlock());
+    });
+    EXPECT_TRUE(TestSupport::eventually([&] { return mutex.waiting() == 1; }));
+    EXPECT_TRUE(mutex.unlock());
+    thread.join();
+    EXPECT_EQ(0u, mutex.waiting());
+}
+
 TEST(NamedMutex, HolderKilledLeavesItRecoverable)
 {
     RemoveNames names;

@@ -118,6 +118,30 @@ TEST(ObjectLayerLock, YieldKeepsTheLevelsOfBothMutexes)
     EXPECT_EQ(3, heldLevels(*storage));
 }
 
+TEST(ObjectLayerLock, AWaitingTaskGetsInAtAYieldAndTheLevelsComeBack)
+{
+    NamedMutexC* transaction = NamedMutexC::getTransactionMutex();
+    NamedMutexC* storage = NamedMutexC::getStorageMutex();
+    ObjectLayerLockC t1(transaction);
+    ObjectLayerLockC s1(storage);
+    ObjectLayerLockC s2(storage);
+    std::atomic<bool> gotIn{false};
+    std::thread other([&] {
+        ObjectLayerLockC lock(storage);
+        gotIn = true;
+    });
+    ASSERT_TRUE(TestSupport::eventually([&] { return storage->waiting() == 1; }));
+    // A hand-over that a loaded machine lets run out is tried again at the
+    // next yield, as a scan does between its slices.
+    EXPECT_TRUE(TestSupport::eventually([&] {
+        s2.yield(transaction);
+        return gotIn.load();
+    }));
+    other.join();
+    EXPECT_EQ(1, heldLevels(*transaction));
+    EXPECT_EQ(2, heldLevels(*storage));
+}
+
 TEST(ObjectLayerLock, YieldTakesNothingTheThreadDidNotHold)
 {
     NamedMutexC* storage = NamedMutexC::getStorageMutex();
