@@ -35,6 +35,9 @@ namespace ODM {
 
 class TechnicalPointC : public PersistentObjectT<TechnicalPointC>, public TechnicalPointLinksI {
 public:
+    // 0 unique id, 1 point id, 2 time stamp, 3 creator application and time
+    // stamp, 4 spatial.
+    static constexpr int32_t c_sortKeyCount = 5;
     static constexpr uint32_t c_blockCapacity = GenericResultC::kDefaultCapacity;
     // Status bit 0: the point is deleted.
     static constexpr uint32_t c_deleted = 0x1;
@@ -79,6 +82,8 @@ public:
     uint32_t getStatus() const { return m_status; }
     void modifyStatus(uint32_t set, uint32_t clear);
     uint16_t getAveragingStatus() const { return static_cast<uint16_t>(m_averagingStatus); }
+    // The whole stored word (a record may carry bits above the 16 of the setter).
+    uint32_t getAveragingStatusWord() const { return m_averagingStatus; }
     void modifyAveragingStatus(uint16_t set, uint16_t clear);
 
     // Without a container the point first gets one (see the header).
