@@ -182,18 +182,38 @@ public:
     ODM::ExtentImplI* createExtentImpl() override;
     ODM::DomainClassIDEnumT getClassId() override { return m_classId; }
 
-    // The unique ids of the copies that pass `filter` (null: all); each is
-    // tested as a stored object, freed without a trace in the transaction.
-    std::vector<uint32_t> select(const ODM::AnyFilterC* filter)
+    // The unique ids of the copies that pass `filter` (null: all), in the
+    // order of `sort` where the class is modelled, else by unique id; each
+    // is tested as a stored object, freed without a trace in the transaction.
+    std::vector<uint32_t> select(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort = nullptr)
     {
-        std::vector<uint32_t> uniqueIds;
+        using LoadedT = std::unique_ptr<ODM::d_ObjectC, void (*)(ODM::d_ObjectC*)>;
+        const auto modelled = m_storage.m_copiesModels.find(m_classId);
+        const MemoryStorageC::CopiesModelT* model =
+            modelled != m_storage.m_copiesModels.end() ? &modelled->second : nullptr;
+        std::vector<std::pair<uint32_t, LoadedT>> passed;
         for (const auto& entry : m_storage.m_copies[m_classId]) {
             const ODM::ObjectIdC id(m_storage.m_database, m_classId, entry.first);
-            const std::unique_ptr<ODM::d_ObjectC, void (*)(ODM::d_ObjectC*)> candidate(read(id),
-                                                                                     &ODM::d_ObjectC::destroy);
-            if (filter == nullptr || filter->meets_condition(candidate.get())) {
-                uniqueIds.push_back(entry.first);
+            LoadedT candidate(read(id), &ODM::d_ObjectC::destroy);
+            const bool passes = filter == nullptr ||
+                                (model != nullptr && model->passes ? model->passes(*filter, *candidate)
+                                                                   : filter->meets_condition(candidate.get()));
+            if (passes) {
+                passed.emplace_back(entry.first, std::move(candidate));
             }
+        }
+        if (model != nullptr && model->before && sort != nullptr) {
+            const int32_t key = sort->getSortKey();
+            std::stable_sort(passed.begin(), passed.end(), [&](const auto& a, const auto& b) {
+                return model->before(key, *a.second, *b.second);
+            });
+            if (sort->getSortOrder() == ODM::SO_Descending) {
+                std::reverse(passed.begin(), passed.end());
+            }
+        }
+        std::vector<uint32_t> uniqueIds;
+        for (const auto& [uniqueId, object] : passed) {
+            uniqueIds.push_back(uniqueId);
         }
         return uniqueIds;
     }
@@ -214,7 +234,7 @@ public:
                                ODM::DbAbortTesterI*) override
     {
         m_storage.noteCopiesQuery("select", filter, sort);
-        return new IteratorImplC(m_storage.m_database, m_mapper.getClassId(), m_mapper.select(filter));
+        return new IteratorImplC(m_storage.m_database, m_mapper.getClassId(), m_mapper.select(filter, sort));
     }
     std::uint32_t count(const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort,
                         ODM::DbAbortTesterI*) override
@@ -428,6 +448,40 @@ void MemoryStorageC::keepCopiesOf(std::initializer_list<ODM::DomainClassIDEnumT>
     }
 }
 
+void MemoryStorageC::modelCopiesOf(ODM::DomainClassIDEnumT classId, CopiesModelT model)
+{
+    m_copiesModels[classId] = std::move(model);
+}
+
+const ODM::d_ObjectC* MemoryStorageC::keptCopy(ODM::DomainClassIDEnumT classId, uint32_t uniqueId) const
+{
+    const auto ofClass = m_copies.find(classId);
+    if (ofClass == m_copies.end()) {
+        return nullptr;
+    }
+    const auto found = ofClass->second.find(uniqueId);
+    return found != ofClass->second.end() ? found->second.get() : nullptr;
+}
+
+std::vector<uint32_t> MemoryStorageC::keptUniqueIds(ODM::DomainClassIDEnumT classId) const
+{
+    std::vector<uint32_t> uniqueIds;
+    const auto ofClass = m_copies.find(classId);
+    if (ofClass != m_copies.end()) {
+        for (const auto& entry : ofClass->second) {
+            uniqueIds.push_back(entry.first);
+        }
+    }
+    return uniqueIds;
+}
+
+uint32_t MemoryStorageC::insertCopy(ODM::DomainClassIDEnumT classId, const ODM::d_ObjectC& object)
+{
+    const uint32_t uniqueId = mapperOf(classId).newObjectId().get_unique_id();
+    m_copies[classId][uniqueId].reset(object.clone());
+    return uniqueId;
+}
+
 MemoryStorageC::CopiesT MemoryStorageC::copyAll(const CopiesT& copies)
 {
     CopiesT copied;
@@ -446,6 +500,9 @@ void MemoryStorageC::releaseClassMapper(ODM::ClassMapperI*)
 void MemoryStorageC::beginTransaction(bool allowDirtyReadOnly)
 {
     m_calls.emplace_back(allowDirtyReadOnly ? "beginTransaction(dirty)" : "beginTransaction");
+    if (m_onBegin) {
+        m_onBegin(allowDirtyReadOnly);
+    }
     if (m_access == ODM::AS_Not_Open) {
         raise(20039, "beginTransaction");
     }

@@ -15,6 +15,7 @@
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -99,6 +100,24 @@ public:
     // testing every copy with the filter, in unique-id order. Undone with
     // the records.
     void keepCopiesOf(std::initializer_list<ODM::DomainClassIDEnumT> classIds);
+    // What the record layer does in a selection of a class kept as copies,
+    // modelled by brute force: whether a copy passes a filter (in place of
+    // the filter's own object test) and whether one copy comes before
+    // another under a sort key (without: unique-id order). Either may be empty.
+    struct CopiesModelT {
+        std::function<bool(const ODM::AnyFilterC& filter, const ODM::d_ObjectC& object)> passes;
+        std::function<bool(int32_t sortKey, const ODM::d_ObjectC& a, const ODM::d_ObjectC& b)> before;
+    };
+    void modelCopiesOf(ODM::DomainClassIDEnumT classId, CopiesModelT model);
+    // The kept copy of a class with this unique id, or null.
+    [[nodiscard]] const ODM::d_ObjectC* keptCopy(ODM::DomainClassIDEnumT classId, uint32_t uniqueId) const;
+    // The unique ids of the kept copies of a class.
+    [[nodiscard]] std::vector<uint32_t> keptUniqueIds(ODM::DomainClassIDEnumT classId) const;
+    // Stores a copy of `object` under a new unique id of its class, as
+    // another task's commit would; answers the id.
+    uint32_t insertCopy(ODM::DomainClassIDEnumT classId, const ODM::d_ObjectC& object);
+    // Runs with each beginTransaction (its dirty-read flag), before it begins.
+    void onBeginTransaction(std::function<void(bool allowDirtyReadOnly)> hook) { m_onBegin = std::move(hook); }
     // The next commitUnitOfWork fails with 40001 before it writes anything.
     void failNextUnitOfWork() { m_failNextUnit = true; }
     // The next abortTransaction fails with 30019; the storage transaction
@@ -197,6 +216,8 @@ private:
     CopiesT m_copies;
     std::map<const ODM::UnitOfWorkC*, CopiesT> m_beforeCopies;
     std::map<ODM::DomainClassIDEnumT, std::unique_ptr<CopyMapperC>> m_copyMappers;
+    std::map<ODM::DomainClassIDEnumT, CopiesModelT> m_copiesModels;
+    std::function<void(bool)> m_onBegin;
     uint32_t m_lastUniqueId = 0;
     bool m_failNextUnit = false;
     bool m_failNextAbort = false;
