@@ -96,13 +96,25 @@ void ST4IteratorBaseImplC::moveIterator(ST4_SEQUENCE sequence)
     }
 }
 
-bool ST4IteratorBaseImplC::findRecord(const void* search, ST4_KEYTYPE key, SortorderEnumT order, int comparison)
+bool ST4IteratorBaseImplC::findRecord(const void* search, ST4_KEYTYPE key, SortorderEnumT order, int comparison,
+                                      const FoundTestT& test)
 {
-    const short result = fW_findLocked(search, key, comparison);
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    short result = fW_findLocked(search, key, comparison, false);
+    while (result == ST4_OK && test) {
+        cacheRecord();
+        const FoundT found = test(m_currentId);
+        if (found == FoundT::Take) {
+            break;
+        }
+        result = found == FoundT::Stop ? ST4_ERR_NOT_FOUND : fW_findLocked(search, key, comparison, true);
+    }
     if (result == ST4_OK) {
         m_hasElement = true;
         m_order = order;
-        cacheRecord();
+        if (!test) {
+            cacheRecord();
+        }
         return true;
     }
     m_hasElement = false;
@@ -134,7 +146,7 @@ short ST4IteratorBaseImplC::moveIteratorLocked(ST4_SEQUENCE sequence)
     }
 }
 
-short ST4IteratorBaseImplC::fW_findLocked(const void* search, ST4_KEYTYPE key, int comparison)
+short ST4IteratorBaseImplC::fW_findLocked(const void* search, ST4_KEYTYPE key, int comparison, bool continued)
 {
     if (!m_records) {
         DbErrorC::throwSpecializedError(20009, "", "", kSource, __LINE__);
@@ -145,7 +157,6 @@ short ST4IteratorBaseImplC::fW_findLocked(const void* search, ST4_KEYTYPE key, i
     if (m_storage->getProjectHandle() == 0) {
         m_storage->activateWorkDB();
     }
-    bool continued = false;
     for (;;) {
         const short result = m_records->moveEx(search, key, comparison, c_sliceBudget, continued);
         if (result != ST4_ERR_BUDGET) {

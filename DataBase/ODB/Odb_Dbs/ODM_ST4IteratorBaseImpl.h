@@ -26,6 +26,7 @@
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,20 +59,36 @@ public:
     [[nodiscard]] virtual bool FW_find(d_ObjectC* object, ST4_KEYTYPE key, SortorderEnumT order, int comparison) = 0;
 
 protected:
+    // What a search makes of a record it found (see findRecord).
+    enum class FoundT { Take, SearchOn, Stop };
+    using FoundTestT = std::function<FoundT(const ObjectIdC&)>;
+
     // `className` names the implementation in read errors.
     ST4IteratorBaseImplC(const DatabaseRefC& database, SortorderEnumT order, DbAbortTesterI* abort,
                          DomainClassIDEnumT classId, const char* className);
     ST4IteratorBaseImplC(const ST4IteratorBaseImplC& other);
 
+    // One step in `sequence`: stands on the record read (its image in the
+    // cache) or on nothing at the end or when the abort tester stopped it.
+    virtual void moveIterator(ST4_SEQUENCE sequence);
     // The search of FW_find from `search` (a record of the record
-    // iterator's struct).
-    [[nodiscard]] bool findRecord(const void* search, ST4_KEYTYPE key, SortorderEnumT order, int comparison);
+    // iterator's struct). With `test`, each record found (its image already
+    // in the cache) is taken, searched on from, or ends the search with
+    // nothing found.
+    [[nodiscard]] bool findRecord(const void* search, ST4_KEYTYPE key, SortorderEnumT order, int comparison,
+                                  const FoundTestT& test = {});
     [[nodiscard]] ST4StorageC& storage() const { return *m_storage; }
+    [[nodiscard]] const DatabaseRefC& database() const { return m_database; }
+    [[nodiscard]] const ObjectIdC& currentId() const { return m_currentId; }
+    [[nodiscard]] SortorderEnumT order() const { return m_order; }
+    [[nodiscard]] DbAbortTesterI* abortTester() const { return m_abort; }
+    // The iterator stands on nothing.
+    void dropElement() { m_hasElement = false; }
 
 private:
-    void moveIterator(ST4_SEQUENCE sequence);
     [[nodiscard]] short moveIteratorLocked(ST4_SEQUENCE sequence);
-    [[nodiscard]] short fW_findLocked(const void* search, ST4_KEYTYPE key, int comparison);
+    // `continued`: on from the record found last.
+    [[nodiscard]] short fW_findLocked(const void* search, ST4_KEYTYPE key, int comparison, bool continued);
     // Between two slices: whether the abort tester stops the scan; else
     // the locks are yielded when the transaction allows dirty reads only.
     [[nodiscard]] bool betweenSlices(class ObjectLayerLockC& lock, bool yields);

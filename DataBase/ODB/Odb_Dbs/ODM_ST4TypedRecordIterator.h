@@ -11,6 +11,25 @@
 //   static bool hasBlobs(const RecordT&);       parts are attached
 //   static void clearBlobs(RecordT&);           forgets them (no free)
 //
+// A record struct that owns more than its parts (a feature's geometry part)
+// and is copied by its own copy operations adds:
+//
+//   static RecordT withoutBlobs(const RecordT&); a copy without the parts
+//   static bool isEmpty(const RecordT&);         no record stands there
+//   static constexpr bool c_cacheCopiesBlobs;    the cache copies an image's
+//                                                parts: they stay the
+//                                                iterator's
+//
+// and one whose iterations the record layer must end (spatial queries):
+//
+//   static constexpr ST4_KEYTYPE c_spatialKey;   answered from the filter:
+//                                                the filter is put on the
+//                                                project before it is chosen
+//
+// Such an iteration is ended (ST4_FinalizeIteration) when a read or the
+// choice of the index fails and when the iterator goes, and the end of the
+// data keeps the state (the query stays the record layer's).
+//
 // Included by the sources of the class families only.
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4RecordIterator.h"
@@ -20,6 +39,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace ODM {
 
@@ -29,11 +49,15 @@ public:
     using RecordT = typename TraitsT::RecordT;
 
     explicit ST4TypedRecordIteratorT(short projectHandle) : ST4RecordIteratorC(projectHandle) {}
-    ST4TypedRecordIteratorT(const ST4TypedRecordIteratorT& other) : ST4RecordIteratorC(other), m_current(other.m_current)
+    ST4TypedRecordIteratorT(const ST4TypedRecordIteratorT& other)
+        : ST4RecordIteratorC(other), m_current(withoutBlobs(other.m_current))
     {
-        TraitsT::clearBlobs(m_current);
     }
-    ~ST4TypedRecordIteratorT() override { freeBlobs(m_current); }
+    ~ST4TypedRecordIteratorT() override
+    {
+        finalize();
+        freeBlobs(m_current);
+    }
 
     ST4RecordIteratorC* clone() const override { return new ST4TypedRecordIteratorT(*this); }
 
@@ -41,10 +65,22 @@ public:
     {
         replaceCurrent(RecordT{});
         m_state = ST4_ITERATORSTATE{};
+        if constexpr (c_spatial) {
+            if (key == TraitsT::c_spatialKey) {
+                // The record layer answers the spatial key from the filter:
+                // without it the search would run on another's, or none.
+                const short filtered = applyFilter();
+                if (filtered != ST4_OK) {
+                    m_positioned = false;
+                    return filtered;
+                }
+            }
+        }
         RecordT probe{};
         const short result = ST4_Find(m_projectHandle, probe, m_state, key, ST4_COMP_EQUAL, 0);
         freeBlobs(probe);
         if (result != ST4_OK && result != ST4_ERR_NOT_FOUND) {
+            finalize();
             m_state = ST4_ITERATORSTATE{};
             m_positioned = false;
             return result;
@@ -56,7 +92,12 @@ public:
     std::uint32_t currentKey() const override { return TraitsT::key(m_current); }
     const void* currentImage() const override { return &m_current; }
     std::uint16_t currentImageSize() const override { return sizeof(RecordT); }
-    void forgetCurrentBlobs() override { TraitsT::clearBlobs(m_current); }
+    void forgetCurrentBlobs() override
+    {
+        if constexpr (!c_cacheCopiesBlobs) {
+            TraitsT::clearBlobs(m_current);
+        }
+    }
 
 protected:
     // Puts the iterator's record filter on the project; the plain iterator
@@ -76,14 +117,15 @@ protected:
         if (filtered != ST4_OK) {
             return filtered;
         }
-        RecordT record = m_current;
-        TraitsT::clearBlobs(record);
+        RecordT record = withoutBlobs(m_current);
         const short result = ST4_Read(m_projectHandle, record, m_state, sequence, budget);
         if (result == ST4_OK || result == ST4_ERR_BUDGET) {
             takeRecord(record, result == ST4_OK);
         } else if (result == ST4_ERR_NO_DATA) {
             replaceCurrent(RecordT{});
-            m_state.recordNumber = 0;
+            if constexpr (!c_spatial) {
+                m_state.recordNumber = 0;
+            }
         } else {
             lose();
         }
@@ -101,16 +143,12 @@ protected:
         if (filtered != ST4_OK) {
             return filtered;
         }
-        RecordT record;
+        RecordT record = withoutBlobs(continued ? m_current : wanted);
         short result;
         if (continued) {
-            record = m_current;
-            TraitsT::clearBlobs(record);
             const bool backwards = comparison == ST4_COMP_LESS || comparison == ST4_COMP_LESS_EQUAL;
             result = ST4_Read(m_projectHandle, record, m_state, backwards ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT, budget);
         } else {
-            record = wanted;
-            TraitsT::clearBlobs(record);
             const auto recordComparison =
                 ST4_COMPTYPE(comparison == c_compareSameRecord ? int(ST4_COMP_EQUAL) : comparison);
             result = ST4_Find(m_projectHandle, record, m_state, key, recordComparison, budget);
@@ -130,10 +168,43 @@ protected:
     }
 
 private:
+    static constexpr bool c_spatial = requires { TraitsT::c_spatialKey; };
+    static constexpr bool c_cacheCopiesBlobs = [] {
+        if constexpr (requires { TraitsT::c_cacheCopiesBlobs; }) {
+            return TraitsT::c_cacheCopiesBlobs;
+        } else {
+            return false;
+        }
+    }();
+
     static bool isEmpty(const RecordT& record)
     {
-        static const RecordT empty{};
-        return std::memcmp(&record, &empty, sizeof record) == 0;
+        if constexpr (requires { TraitsT::isEmpty(record); }) {
+            return TraitsT::isEmpty(record);
+        } else {
+            static const RecordT empty{};
+            return std::memcmp(&record, &empty, sizeof record) == 0;
+        }
+    }
+
+    static RecordT withoutBlobs(const RecordT& record)
+    {
+        if constexpr (requires { TraitsT::withoutBlobs(record); }) {
+            return TraitsT::withoutBlobs(record);
+        } else {
+            RecordT copy = record;
+            TraitsT::clearBlobs(copy);
+            return copy;
+        }
+    }
+
+    // Ends a spatial iteration in the record layer.
+    void finalize()
+    {
+        if constexpr (c_spatial) {
+            // Any other iteration answers 3334: nothing to end.
+            (void)ST4_FinalizeIteration(m_projectHandle, TraitsT::c_recordType, m_state);
+        }
     }
 
     void freeBlobs(RecordT& record)
@@ -145,10 +216,11 @@ private:
         }
     }
 
-    void replaceCurrent(const RecordT& record)
+    // Moved in: the record's parts get no second owner.
+    void replaceCurrent(RecordT&& record)
     {
         freeBlobs(m_current);
-        m_current = record;
+        m_current = std::move(record);
     }
 
     // The record read becomes the current one; its parts stay only when it
@@ -158,11 +230,12 @@ private:
         if (!result) {
             freeBlobs(record);
         }
-        replaceCurrent(record);
+        replaceCurrent(std::move(record));
     }
 
     void lose()
     {
+        finalize();
         replaceCurrent(RecordT{});
         m_state = ST4_ITERATORSTATE{};
         m_positioned = false;

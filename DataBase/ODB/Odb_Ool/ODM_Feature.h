@@ -28,6 +28,12 @@ class FeatureC : public PersistentObjectT<FeatureC> {
 public:
     static constexpr unsigned MAX_FEATURE_ID_SIZE = 16;
     static constexpr uint32_t c_blockCapacity = 4096;
+    // Sort keys: 0 unique id, 1 feature id, 2 creation time, 3 modification
+    // time, 4 creator application and creation time, 5 geometry type,
+    // feature type and id, 6 spatial order (needs a rectangle or distance
+    // filter).
+    static constexpr int32_t c_sortKeyCount = 7;
+    static constexpr int32_t c_spatialSortKey = 6;
 
     using GeometryPtrT = GMP::RefCountPtrC<GMP::GeometryBaseC>;
     using GeometryTypeT = GMP::GeometryBaseC::TypeT;

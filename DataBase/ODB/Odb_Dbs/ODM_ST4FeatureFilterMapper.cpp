@@ -1,0 +1,252 @@
+#include "ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper.h"
+
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_AnyFilterList.h"
+#include "ODB/Odb_Ool/ODM_Feature.h"
+#include "ODB/Odb_Ool/ODM_FeatureFilters.h"
+#include "ODB/Odb_Ool/ODM_FilterList.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace ODM {
+
+namespace {
+
+constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureFilterMapper";
+// The feature status bits (the others are the record layer's own).
+constexpr std::uint32_t kStatusBits = 0xEE86u;
+constexpr std::size_t kMostGeometryTypes = std::size(ST4_FEATUREFILTER{}.aulRef2);
+constexpr std::size_t kMostFeatureTypes = 16;
+// Geometry type mask bits 13 to 16 stand for the types 14 to 17.
+constexpr unsigned kFirstShiftedBit = 13;
+constexpr unsigned kLastGeometryBit = 16;
+
+using FeatureFilterListC = FilterListC<FeatureC, FT_FeatureList>;
+
+[[noreturn]] void refuse(unsigned long code, unsigned long line)
+{
+    DbErrorC::throwSpecializedError(code, "", "", kSource, line);
+}
+
+ST4FeatureFilterWrapperC::SharedFilterT& sharedOf(std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    if (!wrapper) {
+        wrapper = std::make_unique<ST4FeatureFilterWrapperC>();
+    }
+    return wrapper->editFilter();
+}
+
+// The members of a list of feature filters, or null for a single one.
+const std::vector<AnyFilterC*>* membersOf(const AnyFilterC& filter)
+{
+    if (!filter.isFilterList()) {
+        return nullptr;
+    }
+    if (const auto* list = dynamic_cast<const FeatureFilterListC*>(&filter)) {
+        return &list->members().getMembers();
+    }
+    if (const auto* list = dynamic_cast<const AnyFilterListC*>(&filter)) {
+        return &list->getMembers();
+    }
+    refuse(20005, __LINE__);
+}
+
+// Maps `filter` onto the wrapper, or answers it as a rest filter.
+const FilterC<FeatureC>* mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    if (const auto* status = dynamic_cast<const FeatureStatusFilterC*>(&filter)) {
+        mapFeatureStatusFilter(*status, wrapper);
+    } else if (const auto* geometry = dynamic_cast<const FeatureGeometryTypeFilterC*>(&filter)) {
+        mapFeatureGeometryTypeFilter(*geometry, wrapper);
+    } else if (const auto* type = dynamic_cast<const FeatureTypeFilterC*>(&filter)) {
+        mapFeatureTypeFilter(*type, wrapper);
+    } else if (const auto* rectangle = dynamic_cast<const FeatureRectangleFilterC*>(&filter)) {
+        mapFeatureRectangleFilter(*rectangle, wrapper);
+    } else if (const auto* groups = dynamic_cast<const FeatureCodeGroupFilterC*>(&filter)) {
+        mapFeatureCodeGroupFilter(*groups, wrapper);
+    } else if (const auto* descriptors = dynamic_cast<const FeatureCodeDescriptorFilterC*>(&filter)) {
+        mapFeatureCodeDescriptorFilter(*descriptors, wrapper);
+    } else if (const auto* distance = dynamic_cast<const FeatureDistanceSortFilterC*>(&filter)) {
+        mapFeatureDistanceSortFilter(*distance, wrapper);
+    } else if (const auto* tested = dynamic_cast<const FilterC<FeatureC>*>(&filter); tested && !filter.isFilterList()) {
+        return tested;  // the application filter and any other test of loaded features
+    } else {
+        refuse(20005, __LINE__);
+    }
+    return nullptr;
+}
+
+void keepRest(const FilterC<FeatureC>* rest, std::unique_ptr<AnyFilterC>& list)
+{
+    if (rest == nullptr) {
+        return;
+    }
+    if (!list) {
+        list = std::make_unique<FeatureFilterListC>(true);
+    }
+    static_cast<FeatureFilterListC&>(*list).appendFilter(const_cast<FilterC<FeatureC>*>(rest));
+}
+
+void fillSystem(const CoordinateReferenceSystemC& system, std::uint8_t& datum, std::uint8_t& kind)
+{
+    datum = std::uint8_t(system.getDatumKind());
+    kind = std::uint8_t(system.getSystemKind());
+}
+
+}  // namespace
+
+FeatureFilterMappingT mapFeatureFilter(const AnyFilterC* filter)
+{
+    if (filter == nullptr) {
+        refuse(20003, __LINE__);
+    }
+    FeatureFilterMappingT mapping;
+    if (const std::vector<AnyFilterC*>* members = membersOf(*filter)) {
+        for (const AnyFilterC* member : *members) {
+            if (member == nullptr) {
+                refuse(20005, __LINE__);
+            }
+            keepRest(mapSingleFilter(*member, mapping.wrapper), mapping.rest);
+        }
+    } else {
+        keepRest(mapSingleFilter(*filter, mapping.wrapper), mapping.rest);
+    }
+    return mapping;
+}
+
+std::uint32_t mapFeatureStatusMask(std::uint32_t filterMask)
+{
+    if ((filterMask & ~kStatusBits) != 0) {
+        refuse(20006, __LINE__);
+    }
+    return filterMask;
+}
+
+void mapFeatureStatusFilter(const FeatureStatusFilterC& filter, std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    const std::uint32_t positive = mapFeatureStatusMask(filter.getPositiveMask());
+    const std::uint32_t negative = mapFeatureStatusMask(filter.getNegativeMask());
+    if (positive != 0) {
+        ST4_FEATUREFILTER& record = sharedOf(wrapper).filter;
+        record.ulStatusMask = positive;
+        record.lStatusMode = 1;
+    }
+    if (negative != 0) {
+        ST4_FEATUREFILTER& record = sharedOf(wrapper).filter;
+        record.ulStatusExclMask = negative;
+        record.lStatusExclMode = 2;
+    }
+}
+
+void mapFeatureGeometryTypeFilter(const FeatureGeometryTypeFilterC& filter,
+                                  std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    const std::uint32_t mask = filter.getGeometryFilterType();
+    if (mask == 0) {
+        return;
+    }
+    if ((mask >> (kLastGeometryBit + 1)) != 0) {
+        refuse(20006, __LINE__);
+    }
+    std::uint32_t types[kMostGeometryTypes] = {};
+    std::uint16_t count = 0;
+    for (unsigned bit = 0; bit <= kLastGeometryBit; ++bit) {
+        if ((mask & (1u << bit)) != 0) {
+            types[count++] = bit < kFirstShiftedBit ? bit : bit + 1;
+        }
+    }
+    ST4_FEATUREFILTER& record = sharedOf(wrapper).filter;
+    std::copy(std::begin(types), std::end(types), std::begin(record.aulRef2));
+    record.usRef2Count = count;
+    record.lRef2Mode = filter.getExclusionMode() ? 2 : 1;
+}
+
+void mapFeatureTypeFilter(const FeatureTypeFilterC& filter, std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    const auto count = std::size_t(filter.getCount());
+    if (count == 0) {
+        return;
+    }
+    if (count > kMostFeatureTypes) {
+        refuse(20012, __LINE__);
+    }
+    ST4_FEATUREFILTER& record = sharedOf(wrapper).filter;
+    std::fill(std::begin(record.aucTypes), std::end(record.aucTypes), std::uint8_t(0));
+    for (std::size_t i = 0; i < count; ++i) {
+        record.aucTypes[i] = std::uint8_t(filter.getFeatureTypeAt(int(i)));
+    }
+    record.usTypeCount = std::uint16_t(count);
+    record.lTypeMode = filter.getExclusionMode() ? 2 : 1;
+}
+
+void mapFeatureRectangleFilter(const FeatureRectangleFilterC& filter,
+                               std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    // Swapped corners are mapped as they are: the record layer orders them.
+    if (filter.checkConsistency() == FCR_InappropriateSystem) {
+        refuse(20024, __LINE__);
+    }
+    const RectangleC rectangle = filter.getRectangle();
+    ST4_FILTERRECT& area = sharedOf(wrapper).filter.astRects[0];
+    area = ST4_FILTERRECT{};
+    area.lActive = 1;
+    fillSystem(rectangle.getCRS(), area.ucCoordClass, area.ucCoordSysKind);
+    const CoordinatePointC& low = rectangle.getBottomLeft();
+    const CoordinatePointC& high = rectangle.getTopRight();
+    area.adLow[0] = low.getOrd1();
+    area.adLow[1] = low.getOrd2();
+    area.adLow[2] = low.getOrd3();
+    area.adHigh[0] = high.getOrd1();
+    area.adHigh[1] = high.getOrd2();
+    area.adHigh[2] = high.getOrd3();
+}
+
+void mapFeatureCodeGroupFilter(const FeatureCodeGroupFilterC& filter,
+                               std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    const int count = filter.getCount();
+    if (count == 0) {
+        return;
+    }
+    ST4FeatureFilterWrapperC::SharedFilterT& shared = sharedOf(wrapper);
+    shared.codeGroupIds.clear();
+    for (int i = 0; i < count; ++i) {
+        shared.codeGroupIds.push_back(filter.getCodeGroupAt(i).get_object_id().get_unique_id());
+    }
+    shared.filter.ulGroupCount = std::uint32_t(count);
+    shared.filter.pulGroupNums = shared.codeGroupIds.data();
+}
+
+void mapFeatureCodeDescriptorFilter(const FeatureCodeDescriptorFilterC& filter,
+                                    std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    const int count = filter.getCount();
+    if (count == 0) {
+        return;
+    }
+    ST4FeatureFilterWrapperC::SharedFilterT& shared = sharedOf(wrapper);
+    shared.codeDescriptorIds.clear();
+    for (int i = 0; i < count; ++i) {
+        shared.codeDescriptorIds.push_back(filter.getCodeDescriptorAt(i).get_object_id().get_unique_id());
+    }
+    shared.filter.ulCodeDescrCount = std::uint32_t(count);
+    shared.filter.pulCodeDescrNums = shared.codeDescriptorIds.data();
+}
+
+void mapFeatureDistanceSortFilter(const FeatureDistanceSortFilterC& filter,
+                                  std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
+{
+    if (filter.checkConsistency() == FCR_InappropriateSystem) {
+        refuse(20024, __LINE__);
+    }
+    ST4_SORTPOINT& sort = sharedOf(wrapper).filter.stSort;
+    fillSystem(filter.getCRS(), sort.ucSortCoordClass, sort.ucSortCoordSysKind);
+    const CoordinatePointC point = filter.getReferencePoint();
+    sort.dSortX = point.getOrd1();
+    sort.dSortY = point.getOrd2();
+    sort.usSortActive = 1;
+}
+
+}  // namespace ODM
