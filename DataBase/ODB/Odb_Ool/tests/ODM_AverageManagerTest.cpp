@@ -22,6 +22,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace AverageManagerTest {
@@ -700,16 +702,50 @@ TEST_F(AverageManagerJobTest, AnAveragePointStoredMeanwhileIsUpdatedNotDoubled)
     position.setCoordinateClass(PositionC::CoordinateClassEnumT{30});
     theirs.setPosition(position);
     uint32_t theirId = 0;
-    storage().onBeginTransaction([&](bool allowDirtyReadOnly) {
-        if (!allowDirtyReadOnly && theirId == 0) {
+    storage().onTransactionCall([&](const std::string& call) {
+        if (call == "beginTransaction" && theirId == 0) {
             theirId = storage().insertCopy(DCI_TechnicalPoint, theirs);
         }
     });
     const d_RefC<TechnicalPointC> average = m_manager.maintainAveragePoint(pair[0]);
-    storage().onBeginTransaction(nullptr);
+    storage().onTransactionCall(nullptr);
     ASSERT_NE(theirId, 0u);
     EXPECT_EQ(average.get_object_id().get_unique_id(), theirId);
     EXPECT_EQ(averagePoints(), std::vector<uint32_t>{theirId});
+}
+
+// Two tasks maintain one point id at once: the second task runs whole while
+// the first has read (no average point yet) and not yet written. One average
+// point is left, the second task's, updated by the first.
+TEST_F(AverageManagerJobTest, TwoTasksAtOnceLeaveOneAveragePoint)
+{
+    const auto pair = store(u"P1", {{measured(m_grid, 1000.0, 2000.0, 10.0), 5.0},
+                                    {measured(m_grid, 1000.02, 2000.0, 10.0), 6.0}});
+    const std::thread::id first = std::this_thread::get_id();
+    bool secondRan = false;
+    d_RefC<TechnicalPointC> theirs;
+    storage().onTransactionCall([&](const std::string& call) {
+        if (call != "abortTransaction" || secondRan || std::this_thread::get_id() != first) {
+            return;
+        }
+        secondRan = true;
+        std::thread second([&] {
+            SimpleAveragePointListC list;
+            AverageManagerC manager;
+            manager.setDatabase(m_database.get());
+            manager.setAveragePointList(&list);
+            manager.setAveragePointPrototype(&m_prototype);
+            manager.setConverter(&m_converter);
+            theirs = manager.maintainAveragePoint(pair[1]);
+        });
+        second.join();
+    });
+    const d_RefC<TechnicalPointC> ours = m_manager.maintainAveragePoint(pair[0]);
+    storage().onTransactionCall(nullptr);
+    ASSERT_TRUE(secondRan);
+    ASSERT_FALSE(theirs.is_null());
+    EXPECT_EQ(ours.get_object_id(), theirs.get_object_id());
+    EXPECT_EQ(averagePoints(), std::vector<uint32_t>{theirs.get_object_id().get_unique_id()});
 }
 
 TEST_F(AverageManagerJobTest, MaintenanceRefusals)

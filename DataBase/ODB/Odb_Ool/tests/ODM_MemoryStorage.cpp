@@ -448,6 +448,15 @@ void MemoryStorageC::keepCopiesOf(std::initializer_list<ODM::DomainClassIDEnumT>
     }
 }
 
+void MemoryStorageC::noteTransactionCall()
+{
+    if (m_onTransactionCall) {
+        // A copy: the hook may note calls of its own.
+        const std::string call = m_calls.back();
+        m_onTransactionCall(call);
+    }
+}
+
 void MemoryStorageC::modelCopiesOf(ODM::DomainClassIDEnumT classId, CopiesModelT model)
 {
     m_copiesModels[classId] = std::move(model);
@@ -500,9 +509,7 @@ void MemoryStorageC::releaseClassMapper(ODM::ClassMapperI*)
 void MemoryStorageC::beginTransaction(bool allowDirtyReadOnly)
 {
     m_calls.emplace_back(allowDirtyReadOnly ? "beginTransaction(dirty)" : "beginTransaction");
-    if (m_onBegin) {
-        m_onBegin(allowDirtyReadOnly);
-    }
+    noteTransactionCall();
     if (m_access == ODM::AS_Not_Open) {
         raise(20039, "beginTransaction");
     }
@@ -524,6 +531,7 @@ void MemoryStorageC::commitTransaction()
 void MemoryStorageC::abortTransaction()
 {
     m_calls.emplace_back("abortTransaction");
+    noteTransactionCall();
     if (m_failNextAbort) {
         m_failNextAbort = false;
         raise(30019, "abortTransaction");

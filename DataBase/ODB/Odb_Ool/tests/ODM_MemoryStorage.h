@@ -116,8 +116,10 @@ public:
     // Stores a copy of `object` under a new unique id of its class, as
     // another task's commit would; answers the id.
     uint32_t insertCopy(ODM::DomainClassIDEnumT classId, const ODM::d_ObjectC& object);
-    // Runs with each beginTransaction (its dirty-read flag), before it begins.
-    void onBeginTransaction(std::function<void(bool allowDirtyReadOnly)> hook) { m_onBegin = std::move(hook); }
+    // Runs at the start of each beginTransaction and abortTransaction with
+    // the call as `calls` notes it ("beginTransaction(dirty)" for a
+    // transaction that allows dirty reads only).
+    void onTransactionCall(std::function<void(const std::string& call)> hook) { m_onTransactionCall = std::move(hook); }
     // The next commitUnitOfWork fails with 40001 before it writes anything.
     void failNextUnitOfWork() { m_failNextUnit = true; }
     // The next abortTransaction fails with 30019; the storage transaction
@@ -198,6 +200,8 @@ private:
     void noteCopiesQuery(const char* call, const ODM::AnyFilterC* filter, const ODM::AnySortCriterionC* sort);
 
     [[noreturn]] void raise(unsigned long code, const char* what);
+    // Runs the transaction call hook with the call just noted.
+    void noteTransactionCall();
     void requireOpenWithTransaction(const char* what);
 
     std::vector<std::string> m_calls;
@@ -217,7 +221,7 @@ private:
     std::map<const ODM::UnitOfWorkC*, CopiesT> m_beforeCopies;
     std::map<ODM::DomainClassIDEnumT, std::unique_ptr<CopyMapperC>> m_copyMappers;
     std::map<ODM::DomainClassIDEnumT, CopiesModelT> m_copiesModels;
-    std::function<void(bool)> m_onBegin;
+    std::function<void(const std::string&)> m_onTransactionCall;
     uint32_t m_lastUniqueId = 0;
     bool m_failNextUnit = false;
     bool m_failNextAbort = false;
