@@ -1,6 +1,7 @@
 #include "ODB/Odb_Ool/ODM_Application.h"
 
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_AllIterator.h"
 #include "ODB/Odb_Ool/ODM_FeatureResult.h"
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
 #include "ODB/Odb_Ool/ODM_PointResult.h"
@@ -183,6 +184,14 @@ bool ApplicationC::hasFeatureResults() const
 bool ApplicationC::hasRexaMeasurements() const
 {
     return m_rexaMeasurements.cardinality() != 0;
+}
+
+void ApplicationC::selectAllRelatedItems(AllIteratorC& iterator, uint32_t excludeMask, DbAbortTesterI* abortTester)
+{
+    iterator.setDatabase(get_object_id().get_database_ref().get_database());
+    iterator.setCreatorApplication(d_RefC<ApplicationC>(this));
+    iterator.modifyExcludeMask(excludeMask, 0);
+    iterator.selectRelatedItems(abortTester);
 }
 
 bool ApplicationC::isEqual(const ApplicationC& other, bool compareReferences) const

@@ -26,6 +26,9 @@
 
 namespace ODM {
 
+class AllIteratorC;
+class DbAbortTesterI;
+
 class ApplicationC : public PersistentObjectT<ApplicationC> {
 public:
     // Its four values (0 to 3) belong to the applications; stored unchanged.
@@ -102,6 +105,11 @@ public:
     [[nodiscard]] bool hasPointResults() const;
     [[nodiscard]] bool hasFeatureResults() const;
     [[nodiscard]] bool hasRexaMeasurements() const;
+
+    // Sets `iterator` up over everything this application logged, with the
+    // bits of `excludeMask` added to its exclude mask, and stands it on the
+    // first item. 20033 for an application outside a job.
+    void selectAllRelatedItems(AllIteratorC& iterator, uint32_t excludeMask, DbAbortTesterI* abortTester);
 
     // The times tolerantly (2^-52 of the larger's exponent), the references
     // on request, everything else exactly, the blocks by their values.

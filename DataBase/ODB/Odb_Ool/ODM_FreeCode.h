@@ -9,6 +9,10 @@ namespace ODM {
 
 class FreeCodeC : public PersistentObjectT<FreeCodeC> {
 public:
+    // The storage sorts free codes by unique id (0), time stamp (1) or
+    // creator application and time stamp (2).
+    static constexpr int32_t c_sortKeyCount = 3;
+
     FreeCodeC() = default;
     FreeCodeC(const FreeCodeC& other);
     // As the mapper loads it.

@@ -423,11 +423,11 @@ const std::int32_t* MemoryStorageC::buildClassList()
 
 ODM::ClassMapperI* MemoryStorageC::createClassMapper(ODM::DomainClassIDEnumT classId)
 {
-    if (classId == MemoryRecordC::c_classId) {
-        return m_mapper.get();
-    }
     const auto copying = m_copyMappers.find(classId);
-    return copying != m_copyMappers.end() ? copying->second.get() : nullptr;
+    if (copying != m_copyMappers.end()) {
+        return copying->second.get();
+    }
+    return classId == MemoryRecordC::c_classId ? m_mapper.get() : nullptr;
 }
 
 ODM::ClassMapperI& MemoryStorageC::mapperOf(ODM::DomainClassIDEnumT classId)
@@ -442,9 +442,7 @@ ODM::ClassMapperI& MemoryStorageC::mapperOf(ODM::DomainClassIDEnumT classId)
 void MemoryStorageC::keepCopiesOf(std::initializer_list<ODM::DomainClassIDEnumT> classIds)
 {
     for (const ODM::DomainClassIDEnumT classId : classIds) {
-        if (classId != MemoryRecordC::c_classId) {
-            m_copyMappers.try_emplace(classId, std::make_unique<CopyMapperC>(*this, classId));
-        }
+        m_copyMappers.try_emplace(classId, std::make_unique<CopyMapperC>(*this, classId));
     }
 }
 

@@ -94,11 +94,11 @@ public:
     // A clone of the filter of the last selection or count of a class kept
     // as copies (below); null before any or without a filter.
     const ODM::AnyFilterC* lastCopiesFilter() const { return m_lastCopiesFilter.get(); }
-    // Serves the objects of these classes too (not the record's own): each
-    // written object is kept as a transient copy of itself (unique ids
-    // counted per class), read back as a stored copy, and selected by
-    // testing every copy with the filter, in unique-id order. Undone with
-    // the records.
+    // Serves the objects of these classes too: each written object is kept
+    // as a transient copy of itself (unique ids counted per class), read
+    // back as a stored copy, and selected by testing every copy with the
+    // filter, in unique-id order. Undone with the records. Naming the
+    // record's own class serves that class's objects in place of records.
     void keepCopiesOf(std::initializer_list<ODM::DomainClassIDEnumT> classIds);
     // What the record layer does in a selection of a class kept as copies,
     // modelled by brute force: whether a copy passes a filter (in place of

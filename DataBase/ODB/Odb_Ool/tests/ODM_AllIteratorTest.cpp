@@ -1,0 +1,528 @@
+#include "ODM_ApplicationLogModels.h"
+#include "ODM_LockTestSupport.h"
+#include "ODM_ObjectLayerFixture.h"
+
+#include "ODB/Odb_Ool/ODM_AllIterator.h"
+#include "ODB/Odb_Ool/ODM_Application.h"
+#include "ODB/Odb_Ool/ODM_FeatureResult.h"
+#include "ODB/Odb_Ool/ODM_FreeCode.h"
+#include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
+#include "ODB/Odb_Ool/ODM_PointResult.h"
+#include "ODB/Odb_Ool/ODM_RexaCalibration.h"
+#include "ODB/Odb_Ool/ODM_RexaCorrection.h"
+#include "ODB/Odb_Ool/ODM_RexaInstrumentSetup.h"
+#include "ODB/Odb_Ool/ODM_RexaMeasurement.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace ODM;
+using OdmTest::dbErrorOf;
+using OdmTest::modelApplicationLogs;
+using OdmTest::walkedUniqueId;
+
+constexpr ApplicationC::ApplDomainKindT kWalkedDomain{1};
+
+// An application's log as plain numbers: objects are named by their index
+// in their list (0 none, else index + 1).
+struct LoggedMeasurementT {
+    double time;
+    int setup;
+    int calibration;
+    int correction;
+};
+
+struct LoggedTimedT {
+    double time;
+    bool otherApplication = false;
+};
+
+struct ApplicationLogT {
+    int instruments = 0;
+    std::vector<int> setupInstruments;       // of each set-up
+    std::vector<int> calibrationInstruments; // of each calibration
+    int corrections = 0;
+    int applicationInstrument = 0;
+    int applicationSetup = 0;
+    std::vector<LoggedMeasurementT> measurements;
+    std::vector<LoggedTimedT> pointResults;
+    std::vector<LoggedTimedT> freeCodes;
+    std::vector<LoggedTimedT> featureResults;
+};
+
+using WalkItemT = std::pair<int32_t, uint32_t>;  // item type, unique id or index + 1
+// The unique ids of a stored log's objects by item type, in list order.
+using StoredLogIdsT = std::array<std::vector<uint32_t>, 9>;
+
+// The items named by index + 1 named by unique id.
+std::vector<WalkItemT> walkByUniqueId(const std::vector<WalkItemT>& items, const StoredLogIdsT& ids)
+{
+    std::vector<WalkItemT> named;
+    for (const auto& [type, index] : items) {
+        named.emplace_back(type, ids.at(type).at(index - 1));
+    }
+    return named;
+}
+
+std::string describeWalk(const std::vector<WalkItemT>& items)
+{
+    std::string text;
+    for (const auto& [type, uniqueId] : items) {
+        text += std::to_string(type) + ":" + std::to_string(uniqueId) + " ";
+    }
+    return text;
+}
+
+// What the walk must give, worked out the plain way: every kind's items of
+// the application in time order (ties in creation order), a kind's list
+// ending at its first negative time stamp, merged by time with the kinds'
+// order breaking ties; before each measurement what it needs that differs
+// from the last ones, as the exclude mask lets through. Items are named by
+// index + 1.
+std::vector<WalkItemT> expectedWalk(const ApplicationLogT& log, uint32_t mask)
+{
+    const auto excluded = [mask](int type) { return (mask & (1u << (type - 1))) != 0; };
+    std::vector<WalkItemT> out;
+    int instrument = log.applicationInstrument;
+    int setup = log.applicationSetup;
+    int calibration = 0;
+    int correction = 0;
+    if (!excluded(1) && instrument != 0) {
+        out.emplace_back(1, instrument);
+    }
+    if (!excluded(2) && setup != 0) {
+        out.emplace_back(2, setup);
+    }
+    // Each kind's stream: (time, index), in time order, cut at a negative time.
+    std::array<std::vector<std::pair<double, int>>, 4> streams;
+    const auto streamOf = [](const auto& items, auto timeOf, auto ownOf) {
+        std::vector<std::pair<double, int>> stream;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (ownOf(items[i])) {
+                stream.emplace_back(timeOf(items[i]), static_cast<int>(i));
+            }
+        }
+        std::stable_sort(stream.begin(), stream.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto negative =
+            std::find_if(stream.begin(), stream.end(), [](const auto& entry) { return entry.first < 0.0; });
+        stream.erase(negative, stream.end());
+        return stream;
+    };
+    streams[0] = streamOf(log.measurements, [](const LoggedMeasurementT& m) { return m.time; },
+                          [](const LoggedMeasurementT&) { return true; });
+    const auto timed = [](const LoggedTimedT& t) { return t.time; };
+    const auto own = [](const LoggedTimedT& t) { return !t.otherApplication; };
+    streams[1] = streamOf(log.pointResults, timed, own);
+    streams[2] = streamOf(log.freeCodes, timed, own);
+    streams[3] = streamOf(log.featureResults, timed, own);
+    for (int kind = 1; kind < 4; ++kind) {
+        if (excluded(5 + kind)) {
+            streams[kind].clear();
+        }
+    }
+    std::array<std::size_t, 4> next{};
+    for (;;) {
+        int chosen = -1;
+        for (int kind = 0; kind < 4; ++kind) {
+            if (next[kind] < streams[kind].size()
+                && (chosen < 0 || streams[kind][next[kind]].first < streams[chosen][next[chosen]].first)) {
+                chosen = kind;
+            }
+        }
+        if (chosen < 0) {
+            return out;
+        }
+        const int index = streams[chosen][next[chosen]++].second;
+        if (chosen > 0) {
+            out.emplace_back(5 + chosen, index + 1);
+            continue;
+        }
+        const LoggedMeasurementT& m = log.measurements[index];
+        const bool newCalibration = m.calibration != 0 && m.calibration != calibration;
+        if (newCalibration) {
+            calibration = m.calibration;
+            const int own = log.calibrationInstruments[calibration - 1];
+            if (!excluded(1) && own != 0 && own != instrument) {
+                instrument = own;
+                out.emplace_back(1, instrument);
+            }
+        }
+        if (m.setup != 0 && m.setup != setup) {
+            setup = m.setup;
+            const int own = log.setupInstruments[setup - 1];
+            if (!excluded(1) && own != 0 && own != instrument) {
+                instrument = own;
+                out.emplace_back(1, instrument);
+            }
+            if (!excluded(2)) {
+                out.emplace_back(2, setup);
+            }
+        }
+        if (newCalibration && !excluded(3)) {
+            out.emplace_back(3, calibration);
+        }
+        if (!excluded(4) && m.correction != 0 && m.correction != correction) {
+            correction = m.correction;
+            out.emplace_back(4, correction);
+        }
+        if (!excluded(5)) {
+            out.emplace_back(5, index + 1);
+        }
+    }
+}
+
+class AllIteratorTest : public OdmTest::ObjectLayerFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectLayerFixture::SetUp();
+        storage().keepCopiesOf({DCI_Application, DCI_InstrumentInfo, DCI_RexaInstrumentSetup, DCI_RexaCalibration,
+                                DCI_RexaCorrection, DCI_RexaMeasurement, DCI_PointResult, DCI_FreeCode,
+                                DCI_FeatureResult});
+        modelApplicationLogs(storage());
+    }
+
+    // Stores the log: the application and another one that the items
+    // marked as another's belong to. The application is the one walked.
+    StoredLogIdsT store(const ApplicationLogT& log)
+    {
+        d_TransactionC transaction;
+        transaction.begin();
+        d_DatabaseC* db = m_database.get();
+        auto* application = new (db, "ApplicationC") ApplicationC(kWalkedDomain, 10001);
+        auto* other = new (db, "ApplicationC") ApplicationC(kWalkedDomain, 10002);
+        std::array<std::vector<d_ObjectC*>, 9> created;
+        std::vector<InstrumentInfoC*> instruments;
+        for (int i = 0; i < log.instruments; ++i) {
+            instruments.push_back(new (db, "InstrumentInfoC") InstrumentInfoC());
+        }
+        const auto instrumentRef = [&](int index) {
+            return index == 0 ? d_RefC<InstrumentInfoC>() : d_RefC<InstrumentInfoC>(instruments[index - 1]);
+        };
+        std::vector<RexaInstrumentSetupC*> setups;
+        for (int instrument : log.setupInstruments) {
+            setups.push_back(new (db, "RexaInstrumentSetupC") RexaInstrumentSetupC());
+            setups.back()->setInstrumentInfo(instrumentRef(instrument));
+        }
+        std::vector<RexaCalibrationC*> calibrations;
+        for (int instrument : log.calibrationInstruments) {
+            calibrations.push_back(new (db, "RexaCalibrationC") RexaCalibrationC());
+            calibrations.back()->setInstrumentInfo(instrumentRef(instrument));
+        }
+        std::vector<RexaCorrectionC*> corrections;
+        for (int i = 0; i < log.corrections; ++i) {
+            corrections.push_back(new (db, "RexaCorrectionC") RexaCorrectionC());
+        }
+        application->setInstrumentInfo(instrumentRef(log.applicationInstrument));
+        if (log.applicationSetup != 0) {
+            application->setInstrumentSetup(d_RefC<RexaInstrumentSetupC>(setups[log.applicationSetup - 1]));
+        }
+        for (const LoggedMeasurementT& m : log.measurements) {
+            auto* measurement = new (db, "RexaMeasurementC") RexaMeasurementC();
+            created[5].push_back(measurement);
+            measurement->setApplication(d_RefC<ApplicationC>(application));
+            RexaMeasDataC data;
+            data.setTimeStamp(m.time);
+            measurement->setRexaMeasData(data);
+            if (m.setup != 0) {
+                measurement->setRexaInstrumentSetup(d_RefC<RexaInstrumentSetupC>(setups[m.setup - 1]));
+            }
+            if (m.calibration != 0) {
+                measurement->setRexaCalibration(d_RefC<RexaCalibrationC>(calibrations[m.calibration - 1]));
+            }
+            if (m.correction != 0) {
+                measurement->setRexaCorrection(d_RefC<RexaCorrectionC>(corrections[m.correction - 1]));
+            }
+        }
+        const auto owner = [&](const LoggedTimedT& t) {
+            return d_RefC<ApplicationC>(t.otherApplication ? other : application);
+        };
+        for (const LoggedTimedT& t : log.pointResults) {
+            auto* result = new (db, "PointResultC") PointResultC();
+            created[6].push_back(result);
+            result->setApplication(owner(t));
+            result->setTimeStamp(t.time);
+        }
+        for (const LoggedTimedT& t : log.freeCodes) {
+            auto* code = new (db, "FreeCodeC") FreeCodeC();
+            created[7].push_back(code);
+            code->setCreatorApplication(owner(t));
+            code->setTimeStamp(t.time);
+        }
+        for (const LoggedTimedT& t : log.featureResults) {
+            auto* result = new (db, "FeatureResultC") FeatureResultC();
+            created[8].push_back(result);
+            result->setApplication(owner(t));
+            result->setTimeStamp(t.time);
+        }
+        created[1].assign(instruments.begin(), instruments.end());
+        created[2].assign(setups.begin(), setups.end());
+        created[3].assign(calibrations.begin(), calibrations.end());
+        created[4].assign(corrections.begin(), corrections.end());
+        transaction.checkpoint();
+        m_application = application->get_object_id();
+        StoredLogIdsT ids;
+        for (std::size_t type = 0; type < created.size(); ++type) {
+            for (const d_ObjectC* object : created[type]) {
+                ids[type].push_back(object->get_unique_id());
+            }
+        }
+        transaction.commit();
+        return ids;
+    }
+
+    d_RefC<ApplicationC> application() const { return d_RefC<ApplicationC>(m_application); }
+
+    // The items the iterator walks from where it stands, by type and the
+    // unique id of the current object of that type.
+    static std::vector<WalkItemT> walk(AllIteratorC& iterator)
+    {
+        std::vector<WalkItemT> items;
+        while (iterator.not_done()) {
+            items.emplace_back(iterator.getTypeOfCurrentItem(), currentUniqueId(iterator));
+            iterator.advance();
+        }
+        return items;
+    }
+
+    static uint32_t currentUniqueId(const AllIteratorC& iterator)
+    {
+        switch (iterator.getTypeOfCurrentItem()) {
+        case AllIteratorC::IT_InstrumentInfo:
+            return walkedUniqueId(iterator.getCurrentInstrumentInfo());
+        case AllIteratorC::IT_RexaInstrumentSetup:
+            return walkedUniqueId(iterator.getCurrentRexaInstrumentSetup());
+        case AllIteratorC::IT_RexaCalibration:
+            return walkedUniqueId(iterator.getCurrentRexaCalibration());
+        case AllIteratorC::IT_RexaCorrection:
+            return walkedUniqueId(iterator.getCurrentRexaCorrection());
+        case AllIteratorC::IT_RexaMeasurement:
+            return walkedUniqueId(iterator.getCurrentRexaMeasurement());
+        case AllIteratorC::IT_PointResult:
+            return walkedUniqueId(iterator.getCurrentPointResult());
+        case AllIteratorC::IT_FreeCode:
+            return walkedUniqueId(iterator.getCurrentFreeCode());
+        case AllIteratorC::IT_FeatureResult:
+            return walkedUniqueId(iterator.getCurrentFeatureResult());
+        default:
+            return 0;
+        }
+    }
+
+    // The walk of the application under every exclude mask against the
+    // plain model.
+    void expectEveryMaskAsModelled(const ApplicationLogT& log, const StoredLogIdsT& ids)
+    {
+        d_TransactionC transaction;
+        transaction.begin();
+        for (uint32_t mask = 0; mask <= 0xFF; ++mask) {
+            SCOPED_TRACE("exclude mask " + std::to_string(mask));
+            AllIteratorC iterator;
+            application()->selectAllRelatedItems(iterator, mask, nullptr);
+            EXPECT_EQ(iterator.getExcludeMask(), mask);
+            EXPECT_EQ(describeWalk(walk(iterator)), describeWalk(walkByUniqueId(expectedWalk(log, mask), ids)));
+        }
+        transaction.abort();
+    }
+
+    ObjectIdC m_application;
+};
+
+// Three instruments; set-ups 1 (instrument 1) and 2 (instrument 2), the
+// application's instrument 1 and set-up 1; calibrations 1 (instrument 1)
+// and 2 (instrument 3); two corrections. Measurements share and change
+// set-ups, calibrations and corrections; times tie across every pair of
+// kinds; another application's items lie in between.
+ApplicationLogT mixedApplicationLog()
+{
+    ApplicationLogT log;
+    log.instruments = 3;
+    log.setupInstruments = {1, 2};
+    log.calibrationInstruments = {1, 3};
+    log.corrections = 2;
+    log.applicationInstrument = 1;
+    log.applicationSetup = 1;
+    log.measurements = {
+        {20.0, 1, 1, 1},  // calibration new, set-up as the application's
+        {10.0, 1, 1, 0},  // the first of all: the calibration comes with it
+        {30.0, 2, 2, 1},  // calibration and set-up change, instruments 3 then 2
+        {30.0, 2, 2, 2},  // only the correction changes
+        {50.0, 1, 2, 2},  // the set-up goes back, the calibration stays
+        {60.0, 0, 0, 0},  // nothing it needs
+    };
+    log.pointResults = {{10.0}, {35.0}, {25.0, true}, {60.0}};
+    log.freeCodes = {{35.0}, {5.0}, {40.0, true}, {50.0}};
+    log.featureResults = {{35.0}, {1.0}, {50.0}, {2.0, true}};
+    return log;
+}
+
+TEST_F(AllIteratorTest, EveryExcludeMaskWalksAsTheModel)
+{
+    const ApplicationLogT log = mixedApplicationLog();
+    const StoredLogIdsT ids = store(log);
+    expectEveryMaskAsModelled(log, ids);
+}
+
+// A negative time stamp is no candidate and its kind's walk ends there:
+// sorted by time it comes first, so nothing of that kind is walked, while
+// the other kinds go on.
+TEST_F(AllIteratorTest, ANegativeTimeStampEndsItsKind)
+{
+    const std::vector<std::pair<const char*, void (*)(ApplicationLogT&)>> cases = {
+        {"measurement", [](ApplicationLogT& log) { log.measurements.push_back({-1.0, 2, 2, 2}); }},
+        {"point result", [](ApplicationLogT& log) { log.pointResults.push_back({-0.5}); }},
+        {"free code", [](ApplicationLogT& log) { log.freeCodes.push_back({-3.0}); }},
+        {"feature result", [](ApplicationLogT& log) { log.featureResults.push_back({-1.0}); }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        ApplicationLogT log = mixedApplicationLog();
+        spoil(log);
+        const StoredLogIdsT ids = store(log);
+        expectEveryMaskAsModelled(log, ids);
+    }
+}
+
+TEST_F(AllIteratorTest, EdgesOfTheWalk)
+{
+    struct CaseT {
+        const char* name;
+        ApplicationLogT log;
+        uint32_t mask;
+        std::vector<WalkItemT> walk;
+    };
+    ApplicationLogT idle;
+    idle.instruments = 1;
+    idle.setupInstruments = {1};
+    idle.applicationInstrument = 1;
+    idle.applicationSetup = 1;
+    ApplicationLogT twoAlike = idle;
+    twoAlike.instruments = 2;
+    twoAlike.setupInstruments = {1, 2};
+    twoAlike.calibrationInstruments = {1};
+    twoAlike.measurements = {{1.0, 2, 1, 0}, {2.0, 2, 1, 0}};
+    ApplicationLogT tied;
+    tied.measurements = {{7.0, 0, 0, 0}};
+    tied.pointResults = {{7.0}};
+    tied.freeCodes = {{7.0}};
+    tied.featureResults = {{7.0}};
+    ApplicationLogT earlyResult = tied;
+    earlyResult.pointResults = {{1.0}};
+    const CaseT cases[] = {
+        {"an application without items", idle, 0, {{1, 1}, {2, 1}}},
+        {"set-up and calibration once, before the first of two measurements", twoAlike, 0,
+         {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 1}, {5, 1}, {5, 2}}},
+        {"excluded measurements still bring what they need", twoAlike, 0x10,
+         {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 1}}},
+        {"equal times: measurement, point result, free code, feature result", tied, 0,
+         {{5, 1}, {6, 1}, {7, 1}, {8, 1}}},
+        {"an excluded early point result is not the first item", earlyResult, 0x20, {{5, 1}, {7, 1}, {8, 1}}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StoredLogIdsT ids = store(c.log);
+        d_TransactionC transaction;
+        transaction.begin();
+        AllIteratorC iterator;
+        application()->selectAllRelatedItems(iterator, c.mask, nullptr);
+        EXPECT_EQ(describeWalk(walk(iterator)), describeWalk(walkByUniqueId(c.walk, ids)));
+        transaction.abort();
+    }
+}
+
+// A second pass keeps the calibration and correction walked last: the
+// first measurement that uses them does not bring them again; the
+// application's instrument and set-up come again.
+TEST_F(AllIteratorTest, ASecondPassKeepsTheLastCalibrationAndCorrection)
+{
+    ApplicationLogT log;
+    log.instruments = 1;
+    log.setupInstruments = {1};
+    log.calibrationInstruments = {1};
+    log.corrections = 1;
+    log.applicationInstrument = 1;
+    log.applicationSetup = 1;
+    log.measurements = {{1.0, 1, 1, 1}};
+    const StoredLogIdsT ids = store(log);
+    d_TransactionC transaction;
+    transaction.begin();
+    AllIteratorC iterator;
+    application()->selectAllRelatedItems(iterator, 0, nullptr);
+    EXPECT_EQ(describeWalk(walk(iterator)), describeWalk(walkByUniqueId({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, ids)));
+    iterator.reset(false);
+    EXPECT_EQ(describeWalk(walk(iterator)), describeWalk(walkByUniqueId({{1, 1}, {2, 1}, {5, 1}}, ids)));
+    transaction.abort();
+}
+
+// A copy, assigned or constructed, stands where its source stands and
+// walks on by itself; the exclude mask gathers the bits of every set-up.
+TEST_F(AllIteratorTest, CopiesStandWhereTheSourceStands)
+{
+    const ApplicationLogT log = mixedApplicationLog();
+    const StoredLogIdsT ids = store(log);
+    d_TransactionC transaction;
+    transaction.begin();
+    AllIteratorC source;
+    source.modifyExcludeMask(0x01, 0);
+    application()->selectAllRelatedItems(source, 0x80, nullptr);
+    EXPECT_EQ(source.getExcludeMask(), 0x81u);
+    const std::vector<WalkItemT> expected = walkByUniqueId(expectedWalk(log, 0x81), ids);
+    for (int i = 0; i < 4; ++i) {
+        source.advance();
+    }
+    AllIteratorC assigned;
+    assigned = source;
+    const AllIteratorC constructed(source);
+    for (const AllIteratorC* copy : {static_cast<const AllIteratorC*>(&assigned), &constructed}) {
+        EXPECT_EQ(copy->getTypeOfCurrentItem(), source.getTypeOfCurrentItem());
+        EXPECT_EQ(currentUniqueId(*copy), currentUniqueId(source));
+    }
+    const std::vector<WalkItemT> rest(expected.begin() + 4, expected.end());
+    EXPECT_EQ(describeWalk(walk(assigned)), describeWalk(rest));
+    EXPECT_EQ(describeWalk(walk(source)), describeWalk(rest));
+    AllIteratorC copyOfConstructed(constructed);
+    EXPECT_EQ(describeWalk(walk(copyOfConstructed)), describeWalk(rest));
+    // An iterator never set up copies too.
+    const AllIteratorC blank;
+    AllIteratorC blankCopy(blank);
+    EXPECT_FALSE(blankCopy.not_done());
+    transaction.abort();
+}
+
+TEST_F(AllIteratorTest, Refusals)
+{
+    (void)store(ApplicationLogT{});  // only the application
+    d_TransactionC transaction;
+    transaction.begin();
+    AllIteratorC iterator;
+    iterator.modifyExcludeMask(0x30, 0);
+    iterator.modifyExcludeMask(0x0F, 0x20);
+    EXPECT_EQ(iterator.getExcludeMask(), 0x1Fu);
+    EXPECT_EQ(dbErrorOf([&] { iterator.setDatabase(nullptr); }), 20033u);
+    iterator.setDatabase(m_database.get());
+    EXPECT_EQ(iterator.getExcludeMask(), 0x1Fu);
+    EXPECT_EQ(dbErrorOf([&] { iterator.selectRelatedItems(nullptr); }), 20014u);
+    EXPECT_EQ(dbErrorOf([&] { iterator.reset(false); }), 20014u);
+    EXPECT_EQ(dbErrorOf([&] { iterator.advance(); }), 20010u);
+    EXPECT_EQ(dbErrorOf([&] { (void)iterator.getCurrentRexaMeasurement(); }), 20010u);
+    EXPECT_EQ(dbErrorOf([&] { iterator.step_back(); }), 20001u);
+    application()->selectAllRelatedItems(iterator, 0, nullptr);
+    EXPECT_FALSE(iterator.not_done());
+    EXPECT_EQ(dbErrorOf([&] { iterator.advance(); }), 20010u);
+    EXPECT_EQ(dbErrorOf([&] { (void)iterator.getCurrentFreeCode(); }), 20010u);
+    // An application outside a job has no log to walk.
+    ApplicationC transient(kWalkedDomain, 10001);
+    EXPECT_EQ(dbErrorOf([&] { transient.selectAllRelatedItems(iterator, 0, nullptr); }), 20033u);
+    transaction.abort();
+}
+
+}  // namespace
