@@ -7,6 +7,7 @@
 #include "ODB/Odb_Ool/ODM_TechnicalPointFilters.h"
 
 #include <string>
+#include <utility>
 
 namespace OdmTest {
 
@@ -76,6 +77,10 @@ void modelTechnicalPoints(MemoryStorageC& storage)
             return pointIdOf(storage, first) < pointIdOf(storage, second);
         case 2:
             return first.getTimeStamp() < second.getTimeStamp();
+        case 3:
+            return std::make_pair(first.getCreatorApplication().get_object_id().get_unique_id(), first.getTimeStamp())
+                   < std::make_pair(second.getCreatorApplication().get_object_id().get_unique_id(),
+                                    second.getTimeStamp());
         default:
             return false;  // the unique-id order stays
         }
