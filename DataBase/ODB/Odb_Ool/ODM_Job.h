@@ -18,6 +18,24 @@
 
 namespace ODM {
 
+class AbstractPointC;
+class ApplicationC;
+class FeatureC;
+class GenericResultC;
+class InstrumentInfoC;
+class JobImportMementoC;
+class RexaCalibrationC;
+class RexaCorrectionC;
+class RexaInstrumentSetupC;
+class TechnicalPointC;
+class TransformationC;
+class TransformationSetC;
+class d_DatabaseC;
+template <class T>
+class FilterC;
+template <class T>
+class d_RefC;
+
 class JobC : public PersistentObjectT<JobC> {
 public:
     // Their values belong to the callers; stored unchanged.
@@ -163,7 +181,69 @@ public:
 
     void sync_references() override {}
 
+    // The job import: copies objects of one open job (the source) into
+    // another (the destination), each in a write transaction of the calling
+    // task (20048 when it has one active already), and answers how many
+    // objects it created. Each copy is checkpointed before the memento maps
+    // its source to it, so whatever the memento maps is stored: an import
+    // cut short by an error keeps what it mapped, and running one again
+    // with the same memento copies nothing twice. Objects are matched only
+    // through the memento (code groups and descriptors also by name, code
+    // and use), never by their values. Code instances, attachments, feature
+    // relations and the job header are not imported.
+    static void prepareImport(JobImportMementoC& memento);
+    static void finishImport(JobImportMementoC& memento);
+    // The technical points that pass `filter` (null: all), each with its
+    // abstract point; 20003 for a null job, 20001 when codes are asked for
+    // (their import does not exist).
+    [[nodiscard]] static unsigned long importTechnicalPoints(d_DatabaseC* source, d_DatabaseC* destination,
+                                                             JobImportMementoC& memento,
+                                                             const FilterC<TechnicalPointC>* filter, bool importCodes);
+    // The applications that pass `filter` (null: all), each with its
+    // instrument, set-up, blocks and everything it logged but free codes;
+    // 20003 and 20001 as above.
+    [[nodiscard]] static unsigned long importApplications(d_DatabaseC* source, d_DatabaseC* destination,
+                                                          JobImportMementoC& memento,
+                                                          const FilterC<ApplicationC>* filter, bool importCodes);
+    // One coordinate system with its ellipsoid, models, projection and
+    // transformations; 20033 for a null destination, 0 for a null set.
+    [[nodiscard]] static unsigned long importTransformationSet(const d_RefC<TransformationSetC>& set,
+                                                               d_DatabaseC* destination, JobImportMementoC& memento);
+
 private:
+    // The inner steps work in the calling task's transaction; each answers
+    // the objects it created and sets `out` to the source's copy (null for
+    // a null source, the mapped copy for one imported before).
+    [[nodiscard]] static unsigned long importTechnicalPoint(const d_RefC<TechnicalPointC>& source,
+                                                            d_RefC<TechnicalPointC>& out, d_DatabaseC* destination,
+                                                            JobImportMementoC& memento);
+    [[nodiscard]] static unsigned long importInstrumentInfo(const d_RefC<InstrumentInfoC>& source,
+                                                            d_RefC<InstrumentInfoC>& out, d_DatabaseC* destination,
+                                                            JobImportMementoC& memento);
+    [[nodiscard]] static unsigned long importRexaInstrumentSetup(const d_RefC<RexaInstrumentSetupC>& source,
+                                                                 d_RefC<RexaInstrumentSetupC>& out,
+                                                                 d_DatabaseC* destination, JobImportMementoC& memento);
+    [[nodiscard]] static unsigned long importRexaCalibration(const d_RefC<RexaCalibrationC>& source,
+                                                             d_RefC<RexaCalibrationC>& out, d_DatabaseC* destination,
+                                                             JobImportMementoC& memento);
+    [[nodiscard]] static unsigned long importRexaCorrection(const d_RefC<RexaCorrectionC>& source,
+                                                            d_RefC<RexaCorrectionC>& out, d_DatabaseC* destination,
+                                                            JobImportMementoC& memento);
+    [[nodiscard]] static unsigned long importFeature(const d_RefC<FeatureC>& source, d_RefC<FeatureC>& out,
+                                                     d_DatabaseC* destination, JobImportMementoC& memento);
+    // A new block of `capacity` (its owner's) with the values of `source`,
+    // point and vector references pointed at their copies (imported when
+    // not yet); none for no block or one without values.
+    [[nodiscard]] static unsigned long importGenericResult(GenericResultC* source, uint32_t capacity,
+                                                           GenericResultC*& out, d_DatabaseC* destination,
+                                                           JobImportMementoC& memento);
+    [[nodiscard]] static unsigned long importApplicationItems(const d_RefC<ApplicationC>& application,
+                                                              bool includeFreeCodes, d_DatabaseC* destination,
+                                                              JobImportMementoC& memento);
+    [[nodiscard]] static unsigned long importTransformation(const d_RefC<TransformationC>& source,
+                                                            d_RefC<TransformationC>& out, d_DatabaseC* destination,
+                                                            JobImportMementoC& memento);
+
     WStringC<MAX_JOB_NAME_SIZE> m_name;
     WStringC<MAX_CREATOR_SIZE> m_creator;
     WStringC<MAX_FIELD_PARTY_SIZE> m_fieldParty;

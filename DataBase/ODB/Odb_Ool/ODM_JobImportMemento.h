@@ -26,6 +26,8 @@ public:
     // `out` is the copy of `source` (loaded when first followed), or null
     // when the source was never mapped.
     void mapReference(const d_Ref_AnyC& source, d_Ref_AnyC& out) const;
+    // Forgets every mapping.
+    void clear() { m_mapping.clear(); }
 
 private:
     std::map<ObjectIdC, ObjectIdC> m_mapping;
