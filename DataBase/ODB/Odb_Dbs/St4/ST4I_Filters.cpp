@@ -82,6 +82,40 @@ bool valid(const ST4_FEATUREFILTER& f)
 }
 
 template <typename Filter>
+void store(ST4I_STOREDFILTER<Filter>& stored, const Filter& filter)
+{
+    stored.filter = filter;
+}
+
+// A copy of the `count` entries at `list` (none for a null list).
+template <typename Entry>
+std::vector<Entry> copyList(const Entry* list, std::size_t count)
+{
+    return list != nullptr ? std::vector<Entry>(list, list + count) : std::vector<Entry>();
+}
+
+// Copied before the old lists go: the caller may pass the stored filter.
+void store(ST4I_STOREDFILTER<ST4_FEATUREFILTER>& stored, const ST4_FEATUREFILTER& filter)
+{
+    using IdT = std::array<char, sizeof(ST4_POINTID)>;
+    static_assert(sizeof(IdT) == sizeof(ST4_POINTID));
+    std::vector<std::uint32_t> numbers = copyList(filter.pulFeatNums, filter.usIdCount);
+    std::vector<IdT> ids = copyList(reinterpret_cast<const IdT*>(filter.pacFeatIds), filter.usIdCount);
+    std::vector<std::uint32_t> groups = copyList(filter.pulGroupNums, filter.ulGroupCount);
+    std::vector<std::uint32_t> descriptors = copyList(filter.pulCodeDescrNums, filter.ulCodeDescrCount);
+    stored.featureNumbers.swap(numbers);
+    stored.featureIds.swap(ids);
+    stored.groups.swap(groups);
+    stored.codeDescriptors.swap(descriptors);
+    stored.filter = filter;
+    stored.filter.pulFeatNums = filter.pulFeatNums != nullptr ? stored.featureNumbers.data() : nullptr;
+    stored.filter.pacFeatIds =
+        filter.pacFeatIds != nullptr ? reinterpret_cast<const ST4_POINTID*>(stored.featureIds.data()) : nullptr;
+    stored.filter.pulGroupNums = filter.pulGroupNums != nullptr ? stored.groups.data() : nullptr;
+    stored.filter.pulCodeDescrNums = filter.pulCodeDescrNums != nullptr ? stored.codeDescriptors.data() : nullptr;
+}
+
+template <typename Filter>
 short setFilter(short handle, ST4I_STOREDFILTER<Filter>& (*place)(ST4I_FILTERAREA&), const Filter& filter)
 {
     const short rc = ST4I_CheckProjectHandle(handle);
@@ -94,7 +128,7 @@ short setFilter(short handle, ST4I_STOREDFILTER<Filter>& (*place)(ST4I_FILTERARE
         return ST4_ERR_INVALID_DATA;
     }
     ST4I_STOREDFILTER<Filter>& stored = place(ST4I_Filters());
-    stored.filter = filter;
+    store(stored, filter);
     stored.active = 1;
     return ST4_OK;
 }
@@ -402,7 +436,7 @@ short ST4_ClearFilter(short handle, ST4_RECTYPE type)
     ST4I_FILTERAREA& a = ST4I_Filters();
     switch (type) {
     case 6: case 7: case 28: a.point.filter = {}; return ST4_OK;
-    case 9: a.feature.filter = {}; return ST4_OK;
+    case 9: store(a.feature, ST4_FEATUREFILTER{}); return ST4_OK;
     case 12: a.featureResults.filter = {}; return ST4_OK;
     case 15: a.codeDescriptor.filter = {}; return ST4_OK;
     case 41: a.pointResults.filter = {}; return ST4_OK;

@@ -2,7 +2,8 @@
 // Record filters of the job database's record layer: what the read and find
 // operations of a session deliver. Each filter is stored in the session of
 // an open project with an on/off switch. Pointers in a filter name arrays
-// the caller owns and keeps alive while the filter is set.
+// the caller owns and keeps alive while the filter is set; of the feature
+// filter's lists the session keeps copies of its own.
 //
 // Modes: 0 tests nothing; list modes 1 = the value must be listed, 2 = it
 // must not be; mask modes 1 = all bits of the mask, 2 = any of them (an

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -516,6 +517,64 @@ TEST_F(FilterTest, RecordFamiliesFilters)
     EXPECT_EQ(ST4_OK, ST4I_TestCodeDescrFilter(d, true, false));
     ASSERT_EQ(ST4_OK, ST4_SetCodeDescrFilterActive(m_handle, 0));
     EXPECT_EQ(ST4_OK, ST4I_TestCodeDescrFilter(d, true, true));
+}
+
+TEST_F(FilterTest, TheFeatureFilterKeepsItsOwnLists)
+{
+    // The caller's lists are gone once the filter is set; the stored filter
+    // still names what they held (no read of freed memory).
+    auto numbers = std::make_unique<std::uint32_t[]>(2);
+    auto ids = std::make_unique<ST4_POINTID[]>(2);
+    auto groups = std::make_unique<std::uint32_t[]>(3);
+    auto descriptors = std::make_unique<std::uint32_t[]>(1);
+    numbers[0] = 11;
+    numbers[1] = 12;
+    std::snprintf(ids[0], sizeof ids[0], "Kerb");
+    std::snprintf(ids[1], sizeof ids[1], "Wall");
+    groups[0] = 3;
+    groups[1] = 4;
+    groups[2] = 5;
+    descriptors[0] = 9;
+    ST4_FEATUREFILTER feature{};
+    feature.usIdCount = 2;
+    feature.pulFeatNums = numbers.get();
+    feature.pacFeatIds = ids.get();
+    feature.ulGroupCount = 3;
+    feature.pulGroupNums = groups.get();
+    feature.ulCodeDescrCount = 1;
+    feature.pulCodeDescrNums = descriptors.get();
+    ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, feature));
+    numbers.reset();
+    ids.reset();
+    groups.reset();
+    descriptors.reset();
+    const auto expectLists = [&] {
+        ST4_FEATUREFILTER stored{};
+        ASSERT_EQ(ST4_OK, ST4_GetFilter(m_handle, stored));
+        ASSERT_EQ(2, stored.usIdCount);
+        EXPECT_EQ((std::vector<std::uint32_t>{11, 12}),
+                  std::vector<std::uint32_t>(stored.pulFeatNums, stored.pulFeatNums + 2));
+        EXPECT_STREQ("Kerb", stored.pacFeatIds[0]);
+        EXPECT_STREQ("Wall", stored.pacFeatIds[1]);
+        ASSERT_EQ(3u, stored.ulGroupCount);
+        EXPECT_EQ((std::vector<std::uint32_t>{3, 4, 5}),
+                  std::vector<std::uint32_t>(stored.pulGroupNums, stored.pulGroupNums + 3));
+        ASSERT_EQ(1u, stored.ulCodeDescrCount);
+        EXPECT_EQ(9u, stored.pulCodeDescrNums[0]);
+    };
+    expectLists();
+    // Setting the filter read back (pointing into the stored lists) again
+    // keeps them.
+    ST4_FEATUREFILTER again{};
+    ASSERT_EQ(ST4_OK, ST4_GetFilter(m_handle, again));
+    ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, again));
+    expectLists();
+    ASSERT_EQ(ST4_OK, ST4_ClearFilter(m_handle, 9));
+    ST4_FEATUREFILTER cleared{};
+    ASSERT_EQ(ST4_OK, ST4_GetFilter(m_handle, cleared));
+    EXPECT_EQ(0u, cleared.ulGroupCount);
+    EXPECT_EQ(nullptr, cleared.pulGroupNums);
+    EXPECT_EQ(nullptr, cleared.pacFeatIds);
 }
 
 TEST_F(FilterTest, RecordCountsAndReleases)
