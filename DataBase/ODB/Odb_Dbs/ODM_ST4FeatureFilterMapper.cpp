@@ -89,6 +89,26 @@ void keepRest(const FilterC<FeatureC>* rest, std::unique_ptr<AnyFilterC>& list)
     static_cast<FeatureFilterListC&>(*list).appendFilter(const_cast<FilterC<FeatureC>*>(rest));
 }
 
+// The unique ids of `count` references (`idAt`) as one id list of the
+// record filter: the shared block owns the list the filter points into.
+template <class IdAtT>
+void mapIds(int count, const IdAtT& idAt, std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper,
+            std::vector<std::uint32_t> ST4FeatureFilterWrapperC::SharedFilterT::*ids,
+            std::uint32_t ST4_FEATUREFILTER::*recordCount, const std::uint32_t* ST4_FEATUREFILTER::*recordIds)
+{
+    if (count == 0) {
+        return;
+    }
+    ST4FeatureFilterWrapperC::SharedFilterT& shared = sharedOf(wrapper);
+    std::vector<std::uint32_t>& list = shared.*ids;
+    list.clear();
+    for (int i = 0; i < count; ++i) {
+        list.push_back(idAt(i));
+    }
+    shared.filter.*recordCount = std::uint32_t(count);
+    shared.filter.*recordIds = list.data();
+}
+
 void fillSystem(const CoordinateReferenceSystemC& system, std::uint8_t& datum, std::uint8_t& kind)
 {
     datum = std::uint8_t(system.getDatumKind());
@@ -206,33 +226,17 @@ void mapFeatureRectangleFilter(const FeatureRectangleFilterC& filter,
 void mapFeatureCodeGroupFilter(const FeatureCodeGroupFilterC& filter,
                                std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
 {
-    const int count = filter.getCount();
-    if (count == 0) {
-        return;
-    }
-    ST4FeatureFilterWrapperC::SharedFilterT& shared = sharedOf(wrapper);
-    shared.codeGroupIds.clear();
-    for (int i = 0; i < count; ++i) {
-        shared.codeGroupIds.push_back(filter.getCodeGroupAt(i).get_object_id().get_unique_id());
-    }
-    shared.filter.ulGroupCount = std::uint32_t(count);
-    shared.filter.pulGroupNums = shared.codeGroupIds.data();
+    mapIds(filter.getCount(), [&](int i) { return filter.getCodeGroupAt(i).get_object_id().get_unique_id(); },
+           wrapper, &ST4FeatureFilterWrapperC::SharedFilterT::codeGroupIds, &ST4_FEATUREFILTER::ulGroupCount,
+           &ST4_FEATUREFILTER::pulGroupNums);
 }
 
 void mapFeatureCodeDescriptorFilter(const FeatureCodeDescriptorFilterC& filter,
                                     std::unique_ptr<ST4FeatureFilterWrapperC>& wrapper)
 {
-    const int count = filter.getCount();
-    if (count == 0) {
-        return;
-    }
-    ST4FeatureFilterWrapperC::SharedFilterT& shared = sharedOf(wrapper);
-    shared.codeDescriptorIds.clear();
-    for (int i = 0; i < count; ++i) {
-        shared.codeDescriptorIds.push_back(filter.getCodeDescriptorAt(i).get_object_id().get_unique_id());
-    }
-    shared.filter.ulCodeDescrCount = std::uint32_t(count);
-    shared.filter.pulCodeDescrNums = shared.codeDescriptorIds.data();
+    mapIds(filter.getCount(), [&](int i) { return filter.getCodeDescriptorAt(i).get_object_id().get_unique_id(); },
+           wrapper, &ST4FeatureFilterWrapperC::SharedFilterT::codeDescriptorIds,
+           &ST4_FEATUREFILTER::ulCodeDescrCount, &ST4_FEATUREFILTER::pulCodeDescrNums);
 }
 
 void mapFeatureDistanceSortFilter(const FeatureDistanceSortFilterC& filter,
