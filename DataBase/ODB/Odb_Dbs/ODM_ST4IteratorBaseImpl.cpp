@@ -55,23 +55,17 @@ void ST4IteratorBaseImplC::setRecordIterator(std::unique_ptr<ST4RecordIteratorC>
 
 void ST4IteratorBaseImplC::reset(bool toEnd)
 {
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    enlistInCurrentTransaction(m_database);
     const bool fromFirst = (m_order == SO_Ascending) != toEnd;
     moveIterator(fromFirst ? ST4_SEQ_FIRST : ST4_SEQ_LAST);
 }
 
 void ST4IteratorBaseImplC::advance()
 {
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    enlistInCurrentTransaction(m_database);
     moveIterator(m_order == SO_Ascending ? ST4_SEQ_NEXT : ST4_SEQ_PREVIOUS);
 }
 
 void ST4IteratorBaseImplC::stepBack()
 {
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    enlistInCurrentTransaction(m_database);
     moveIterator(m_order == SO_Ascending ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT);
 }
 
@@ -82,16 +76,42 @@ void ST4IteratorBaseImplC::get_element(d_Ref_AnyC& out)
     }
 }
 
+bool ST4IteratorBaseImplC::beginRead()
+{
+    if (!m_records) {
+        DbErrorC::throwSpecializedError(20009, "", "", kSource, __LINE__);
+    }
+    enlistInCurrentTransaction(m_database);
+    if (m_storage->getProjectHandle() == 0) {
+        m_storage->activateWorkDB();
+    }
+    return transactionAllowsDirtyReadsOnly();
+}
+
+template <class SliceT>
+short ST4IteratorBaseImplC::readInSlices(ObjectLayerLockC& lock, bool yields, SliceT slice)
+{
+    for (bool continued = false;; continued = true) {
+        const short result = slice(continued);
+        if (result != ST4_ERR_BUDGET) {
+            return result;
+        }
+        if (betweenSlices(lock, yields)) {
+            return ST4_ERR_ABORTED;
+        }
+    }
+}
+
 void ST4IteratorBaseImplC::moveIterator(ST4_SEQUENCE sequence)
 {
-    const short result = moveIteratorLocked(sequence);
-    if (result == ST4_OK) {
-        m_hasElement = true;
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    const short result = readInSlices(lock, beginRead(), [&](bool continued) {
+        return m_records->move(continued ? continuationSequence(sequence) : sequence, c_sliceBudget);
+    });
+    m_hasElement = result == ST4_OK;
+    if (m_hasElement) {
         cacheRecord();
-    } else if (result == ST4_ERR_NO_DATA || result == ST4_ERR_ABORTED) {
-        m_hasElement = false;
-    } else {
-        m_hasElement = false;
+    } else if (result != ST4_ERR_NO_DATA && result != ST4_ERR_ABORTED) {
         throwReadError(result, std::string(m_className) + "::moveIterator(SequenceEnumT)\n", __LINE__);
     }
 }
@@ -100,74 +120,37 @@ bool ST4IteratorBaseImplC::findRecord(const void* search, ST4_KEYTYPE key, Sorto
                                       const FoundTestT& test)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    short result = fW_findLocked(search, key, comparison, false);
+    const bool yields = beginRead();
+    // `searchedOn`: on from the record found last.
+    const auto searchFrom = [&](bool searchedOn) {
+        return readInSlices(lock, yields, [&](bool continued) {
+            const bool goesOn = searchedOn || continued;
+            const short found = m_records->moveEx(search, key, comparison, c_sliceBudget, goesOn);
+            // The end of the index after a search went on: nothing found.
+            return goesOn && found == ST4_ERR_NO_DATA ? short(ST4_ERR_NOT_FOUND) : found;
+        });
+    };
+    short result = searchFrom(false);
     while (result == ST4_OK && test) {
         cacheRecord();
         const FoundT found = test(m_currentId);
         if (found == FoundT::Take) {
             break;
         }
-        result = found == FoundT::Stop ? ST4_ERR_NOT_FOUND : fW_findLocked(search, key, comparison, true);
+        result = found == FoundT::Stop ? ST4_ERR_NOT_FOUND : searchFrom(true);
     }
-    if (result == ST4_OK) {
-        m_hasElement = true;
+    m_hasElement = result == ST4_OK;
+    if (m_hasElement) {
         m_order = order;
         if (!test) {
             cacheRecord();
         }
         return true;
     }
-    m_hasElement = false;
     if (result != ST4_ERR_NOT_FOUND && result != ST4_ERR_ABORTED) {
         throwReadError(result, std::string(m_className) + "::FW_find()\n", __LINE__);
     }
     return false;
-}
-
-short ST4IteratorBaseImplC::moveIteratorLocked(ST4_SEQUENCE sequence)
-{
-    if (!m_records) {
-        DbErrorC::throwSpecializedError(20009, "", "", kSource, __LINE__);
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const bool yields = transactionAllowsDirtyReadsOnly();
-    for (;;) {
-        if (m_storage->getProjectHandle() == 0) {
-            m_storage->activateWorkDB();
-        }
-        const short result = m_records->move(sequence, c_sliceBudget);
-        if (result != ST4_ERR_BUDGET) {
-            return result;
-        }
-        sequence = continuationSequence(sequence);
-        if (betweenSlices(lock, yields)) {
-            return ST4_ERR_ABORTED;
-        }
-    }
-}
-
-short ST4IteratorBaseImplC::fW_findLocked(const void* search, ST4_KEYTYPE key, int comparison, bool continued)
-{
-    if (!m_records) {
-        DbErrorC::throwSpecializedError(20009, "", "", kSource, __LINE__);
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    enlistInCurrentTransaction(m_database);
-    const bool yields = transactionAllowsDirtyReadsOnly();
-    if (m_storage->getProjectHandle() == 0) {
-        m_storage->activateWorkDB();
-    }
-    for (;;) {
-        const short result = m_records->moveEx(search, key, comparison, c_sliceBudget, continued);
-        if (result != ST4_ERR_BUDGET) {
-            // The end of the index after a search went on: nothing found.
-            return continued && result == ST4_ERR_NO_DATA ? ST4_ERR_NOT_FOUND : result;
-        }
-        continued = true;
-        if (betweenSlices(lock, yields)) {
-            return ST4_ERR_ABORTED;
-        }
-    }
 }
 
 bool ST4IteratorBaseImplC::betweenSlices(ObjectLayerLockC& lock, bool yields)

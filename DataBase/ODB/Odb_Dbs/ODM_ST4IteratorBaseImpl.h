@@ -86,9 +86,15 @@ protected:
     void dropElement() { m_hasElement = false; }
 
 private:
-    [[nodiscard]] short moveIteratorLocked(ST4_SEQUENCE sequence);
-    // `continued`: on from the record found last.
-    [[nodiscard]] short fW_findLocked(const void* search, ST4_KEYTYPE key, int comparison, bool continued);
+    // Once per step or search, under the storage mutex: enlists the
+    // database in the calling task's transaction and activates the work
+    // database; whether the locks are yielded between slices (the
+    // transaction allows dirty reads only).
+    [[nodiscard]] bool beginRead();
+    // Calls `slice(continued)` under `lock` until it answers anything but
+    // 3368 (3365 when the abort tester stops the scan).
+    template <class SliceT>
+    [[nodiscard]] short readInSlices(class ObjectLayerLockC& lock, bool yields, SliceT slice);
     // Between two slices: whether the abort tester stops the scan; else
     // the locks are yielded when the transaction allows dirty reads only.
     [[nodiscard]] bool betweenSlices(class ObjectLayerLockC& lock, bool yields);
