@@ -37,7 +37,6 @@ struct ST4FeatureRecordTraitsT {
         default: return false;
         }
     }
-    static bool isEmpty(const ST4_FEATURE& record) { return record.ulFeatNum == 0; }
     static bool hasBlobs(const ST4_FEATURE& record) { return record.pBlob != nullptr; }
     static void clearBlobs(ST4_FEATURE& record)
     {

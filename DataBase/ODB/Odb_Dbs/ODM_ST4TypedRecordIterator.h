@@ -15,7 +15,6 @@
 // and is copied by its own copy operations adds:
 //
 //   static RecordT withoutBlobs(const RecordT&); a copy without the parts
-//   static bool isEmpty(const RecordT&);         no record stands there
 //   static constexpr bool c_cacheCopiesBlobs;    the cache copies an image's
 //                                                parts: they stay the
 //                                                iterator's
@@ -37,7 +36,6 @@
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -110,7 +108,8 @@ protected:
             replaceCurrent(RecordT{});
             return ST4_ERR_BAD_INDEX;
         }
-        if (isEmpty(m_current) && (sequence == ST4_SEQ_NEXT || sequence == ST4_SEQ_PREVIOUS)) {
+        // Without a current record (key 0) there is nothing to step from.
+        if (TraitsT::key(m_current) == 0 && (sequence == ST4_SEQ_NEXT || sequence == ST4_SEQ_PREVIOUS)) {
             DbErrorC::throwSpecializedError(20011, "", "", TraitsT::c_source, __LINE__);
         }
         const short filtered = applyFilter();
@@ -176,16 +175,6 @@ private:
             return false;
         }
     }();
-
-    static bool isEmpty(const RecordT& record)
-    {
-        if constexpr (requires { TraitsT::isEmpty(record); }) {
-            return TraitsT::isEmpty(record);
-        } else {
-            static const RecordT empty{};
-            return std::memcmp(&record, &empty, sizeof record) == 0;
-        }
-    }
 
     static RecordT withoutBlobs(const RecordT& record)
     {

@@ -337,6 +337,20 @@ TEST_F(ST4RecordIterationTest, ASearchFindsTheVeryRecordAmongThoseOfOneKey)
               OdmTest::dbErrorOf([&] { (void)impl->findApplication(search, ST4_KEY_APPL_TYPE, ODM::c_compareSameRecord); }));
 }
 
+TEST_F(ST4RecordIterationTest, AfterASearchThatFoundNothingAStepIsRefused)
+{
+    addApplications(3, [](std::uint32_t) { return 5u; });
+    begin();
+    auto impl = iterate(ST4_KEY_APPL_TYPE, SO_Ascending);
+    // A search record without a key: the iterator stands on no record
+    // although the record it kept is not all zeros.
+    ST4_APPLICATION search{};
+    search.ulType = 9;
+    EXPECT_FALSE(impl->findApplication(search, ST4_KEY_APPL_TYPE, ST4_COMP_EQUAL));
+    EXPECT_EQ(20011u, OdmTest::dbErrorOf([&] { impl->advance(); }));
+    EXPECT_EQ(20011u, OdmTest::dbErrorOf([&] { impl->stepBack(); }));
+}
+
 TEST_F(ST4RecordIterationTest, AnEmptyIndexHasNoElementAndAStepPastTheEndIsRefused)
 {
     begin();
