@@ -6,13 +6,13 @@
 #include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageRegistry.h"
+#include "ODB/Odb_Dbs/ODM_ST4TextField.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Ool/ODM_DatabaseInfo.h"
 #include "ODB/Odb_Ool/ODM_FileInfo.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODM_Position.h"
-#include "ODM_WString.h"
 #include "os/FixedText.h"
 
 #include <strings.h>
@@ -95,21 +95,6 @@ std::string uniqueName(const std::string& base, const std::string& time, const s
     const std::size_t separator = base.empty() ? 0 : 1;
     const std::size_t room = ST4StorageC::c_uniqueNameChars - time.size() - mark.size() - separator;
     return base.substr(0, std::min(room, kLongestBase)) + (base.empty() ? "" : "_") + time + mark;
-}
-
-void copyUtf8(const char* utf8, void (DatabaseInfoC::*set)(const char16_t*), DatabaseInfoC& info,
-              unsigned long line)
-{
-    WStringC<255> wide;
-    unsigned int length = 0xFFFFFFFFu;
-    const int result = wide.assignFromUtf8(utf8, length);
-    if (result == -1) {
-        fail(20027, "", line);
-    }
-    if (result != 0) {
-        fail(30009, "", line);
-    }
-    (info.*set)(wide.wcstr());
 }
 
 }  // namespace
@@ -659,9 +644,9 @@ void ST4StorageC::fillDatabaseInfo(const ST4_PROJECT& project, DatabaseInfoC& in
     info.setCreator(nullptr);
     info.setDescription(nullptr);
     info.setDatabaseName(project.szFileName);
-    copyUtf8(project.szName, &DatabaseInfoC::setJobName, info, __LINE__);
-    copyUtf8(project.szCreator, &DatabaseInfoC::setCreator, info, __LINE__);
-    copyUtf8(project.szComment, &DatabaseInfoC::setDescription, info, __LINE__);
+    info.setJobName(getUtf8Field<255>(project.szName, sizeof project.szName, kSource, __LINE__).wcstr());
+    info.setCreator(getUtf8Field<255>(project.szCreator, sizeof project.szCreator, kSource, __LINE__).wcstr());
+    info.setDescription(getUtf8Field<255>(project.szComment, sizeof project.szComment, kSource, __LINE__).wcstr());
     info.setCreationTime(project.dCreationTime);
     info.setKind(std::int32_t(project.usKind));
     info.setSubKind(std::int32_t(project.usSubKind));

@@ -5,16 +5,16 @@
 // is 20027; a stored text that is not UTF-8 is 30009. Raised with the
 // caller's source and line.
 #include "Api/ODM_DbError.h"
+#include "os/FixedText.h"
 
 #include "ODM_WString.h"
 
 #include <cstddef>
-#include <cstring>
 
 namespace ODM {
 
-// Writes `text` into `field` (zeroed first). `maxBytes` is the field's text
-// limit, at most its size less the terminator.
+// Writes `text` into `field` (the rest of it cleared). `maxBytes` is the
+// field's text limit, at most its size less the terminator.
 template <unsigned N, std::size_t M>
 void putUtf8Field(const WStringC<N>& text, char (&field)[M], unsigned int maxBytes, const char* source,
                   unsigned long line)
@@ -24,24 +24,17 @@ void putUtf8Field(const WStringC<N>& text, char (&field)[M], unsigned int maxByt
     if (text.convertToUtf8(utf8, sizeof utf8) > maxBytes || maxBytes >= M) {
         DbErrorC::throwSpecializedError(20027, "", "", source, line);
     }
-    std::memset(field, 0, M);
-    std::memcpy(field, utf8, std::strlen(utf8));
+    OS::copyText(field, utf8);
 }
 
 // The text of a field of `size` bytes, read up to its terminator or its
-// end; also the text of a stored name the caller has terminated.
+// end.
 template <unsigned N>
 WStringC<N> getUtf8Field(const char* field, std::size_t size, const char* source, unsigned long line)
 {
-    const std::size_t bytes = ::strnlen(field, size);
-    char utf8[3 * N + 2] = {};
-    if (bytes > 3 * N) {
-        DbErrorC::throwSpecializedError(20027, "", "", source, line);
-    }
-    std::memcpy(utf8, field, bytes);
     WStringC<N> text;
-    unsigned int length = 0xFFFFFFFFu;
-    const int result = text.assignFromUtf8(utf8, length);
+    unsigned int budget = static_cast<unsigned int>(size);
+    const int result = text.assignFromUtf8(field, budget);
     if (result == -1) {
         DbErrorC::throwSpecializedError(20027, "", "", source, line);
     }
