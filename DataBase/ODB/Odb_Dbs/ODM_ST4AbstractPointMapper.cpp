@@ -127,7 +127,7 @@ long ST4AbstractPointMapperC::remove(const ObjectIdC& id)
     ST4_PNTINFO record{};
     record.ulPntNum = id.get_unique_id();
     const short result = ST4_DelByKey(m_storage.getProjectHandle(), record);
-    if ((std::uint16_t(result) & 0xFFFFu) != 0) {
+    if (result != ST4_OK) {
         getRet(result, "ST4_DelByKey()", 40003, kSource, __LINE__);
     }
     return 0;

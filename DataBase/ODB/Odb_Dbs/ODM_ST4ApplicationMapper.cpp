@@ -116,7 +116,7 @@ long ST4ApplicationMapperC::remove(const ObjectIdC& id)
     ST4_APPLICATION record{};
     record.ulApplNum = id.get_unique_id();
     const short result = ST4_DelByKey(m_storage.getProjectHandle(), record);
-    if ((std::uint16_t(result) & 0xFFFFu) != 0) {
+    if (result != ST4_OK) {
         getRet(result, "ST4_DelByKey()", 40003, kSource, __LINE__);
     }
     return 0;

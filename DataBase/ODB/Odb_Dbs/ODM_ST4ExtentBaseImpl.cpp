@@ -88,7 +88,7 @@ std::uint32_t ST4ExtentBaseImplC::countRecords(ST4_RECTYPE type)
     checkTransaction();
     std::uint32_t records = 0;
     const short result = ST4_GetNumRec(m_projectHandle, type, records);
-    if ((std::uint16_t(result) & 0xFFFFu) != 0) {
+    if (result != ST4_OK) {
         getRet(result, ": Call to ST4_GetNumRec() failed!", 30000, kSource, __LINE__);
     }
     return records;
