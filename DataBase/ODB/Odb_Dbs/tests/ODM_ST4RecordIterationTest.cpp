@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -223,31 +224,37 @@ TEST_F(ST4RecordIterationTest, AnAbortTesterThatSaysStopLeavesTheIteratorWithout
 
 TEST_F(ST4RecordIterationTest, AnotherTaskGetsAtTheStorageBetweenTheSlicesOfADirtyRead)
 {
-    // No record passes: every scan is a slice of 10,000 records, a pause,
-    // and the rest.
-    addApplications(12000, [](std::uint32_t) { return 1u; });
+    // No record passes: every scan is three slices with two pauses.
+    const std::uint32_t slice = ODM::c_sliceBudget * 100 + 1;
+    addApplications(2 * slice + 100, [](std::uint32_t) { return 1u; });
     begin(true);
     const ST4_APPLFILTER filter = typeFilter({7});
+    // Set by the abort tester between two slices and cleared after the
+    // scan, both while the reader holds the storage mutex: another task
+    // that sees it set under that mutex got it in the middle of a scan.
     std::atomic<bool> inScan{false};
     std::atomic<bool> gotInDuringScan{false};
+    CallbackAbortTesterC betweenSlices([&](int) {
+        inScan = true;
+        return false;
+    });
+    auto impl = iterate(ST4_KEY_APPL_NUMBER, SO_Ascending, &filter, &betweenSlices);
 
-    std::thread other([&] {
-        // Takes the storage mutex until it finds the reader in the middle
-        // of a scan: it can only have got it while the reader yielded.
-        while (!gotInDuringScan) {
+    // Stopped and joined however the test ends.
+    std::jthread other([&](const std::stop_token& done) {
+        while (!done.stop_requested() && !gotInDuringScan) {
             ODM::ObjectLayerLockC lock(ODM::NamedMutexC::getStorageMutex());
             gotInDuringScan = inScan.load();
         }
     });
-    auto impl = iterate(ST4_KEY_APPL_NUMBER, SO_Ascending, &filter);
-    for (int scan = 0; scan < 100000 && !gotInDuringScan; ++scan) {
-        inScan = true;
+    for (int scan = 0; scan < 100 && !gotInDuringScan; ++scan) {
+        ODM::ObjectLayerLockC lock(ODM::NamedMutexC::getStorageMutex());
         impl->reset(false);
         inScan = false;
         ASSERT_FALSE(impl->not_done());
     }
-    other.join();
     EXPECT_TRUE(gotInDuringScan);
+    EXPECT_LE(2, betweenSlices.calls);
 }
 
 TEST_F(ST4RecordIterationTest, TwoFilteredIteratorsSteppedInTurnSeeOnlyTheirOwnRecords)
