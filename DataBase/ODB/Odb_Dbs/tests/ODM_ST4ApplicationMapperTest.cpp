@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -268,17 +269,20 @@ struct FilterMappingCaseT {
     std::vector<std::uint8_t> domains;
 };
 
+// `count` application types from 15000 on.
+std::vector<std::uint32_t> typesFrom15000(std::uint32_t count)
+{
+    std::vector<std::uint32_t> types(count);
+    std::iota(types.begin(), types.end(), 15000u);
+    return types;
+}
+
 TEST(ST4ApplicationFilterMappingTest, FiltersBecomeTheRecordFilterBytes)
 {
-    std::vector<std::uint32_t> sixtyFour(64), sixtyFive(65);
-    for (std::uint32_t i = 0; i < 65; ++i) {
-        (i < 64 ? sixtyFour[i] : sixtyFive[i]) = 15000 + i;
-        sixtyFive[i] = 15000 + i;
-    }
     const FilterMappingCaseT cases[] = {
         {"no types, no domains", {}, false, 0, false, 0, false, 0, 0, {}},
-        {"64 types", sixtyFour, false, 0, false, 0, true, 1, 0, {}},
-        {"65 types", sixtyFive, false, 0, false, 20012, false, 0, 0, {}},
+        {"64 types", typesFrom15000(64), false, 0, false, 0, true, 1, 0, {}},
+        {"65 types", typesFrom15000(65), false, 0, false, 20012, false, 0, 0, {}},
         {"types excluded", {15001, 15003}, true, 0, false, 0, true, 2, 0, {}},
         {"two domains", {}, false, 0b0101, false, 0, true, 0, 1, {0, 2}},
         {"a domain excluded", {}, false, 0b1000, true, 0, true, 0, 2, {3}},
