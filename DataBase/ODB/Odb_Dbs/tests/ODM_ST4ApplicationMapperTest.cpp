@@ -2,6 +2,7 @@
 // object layer, read back field by field after reopening, selected through
 // their extent in every order with the record filter their filters map to.
 #include "ODM_ST4JobFixture.h"
+#include "ODM_ST4RecordReadCounter.h"
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ST4ApplicationFilterMapper.h"
@@ -254,6 +255,38 @@ TEST_F(ST4ApplicationMapperTest, AFindStandsOnTheVeryApplicationAmongThoseOfItsT
     ApplicationC* sameType = load(uniqueIds[1]);
     ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), sameType, &byType, 1));
     EXPECT_EQ(15002u, iterator.get_element()->getApplType());
+}
+
+TEST_F(ST4ApplicationMapperTest, EachStepReadsItsRecordOnceAndTheElementLoadsWithoutAnotherRead)
+{
+    const std::vector<std::uint32_t> uniqueIds = commitApplications(5);
+    reopen();  // nothing loaded, nothing cached
+    begin();
+    ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+    const ODM::SortCriterionC<ApplicationC> byNumber(ODM::SO_Ascending, 0);
+    ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+    extent.select(nullptr, &byNumber, iterator, nullptr);
+    std::vector<std::uint32_t> visited;
+    while (iterator.not_done()) {
+        const OdmTest::RecordReadsT before = OdmTest::applicationRecordReads();
+        const ApplicationC* application = iterator.get_element().get();
+        ASSERT_NE(nullptr, application);
+        EXPECT_EQ(before, OdmTest::applicationRecordReads()) << "the element's record was read again";
+        visited.push_back(application->get_unique_id());
+        iterator.advance();
+        const OdmTest::RecordReadsT after = OdmTest::applicationRecordReads();
+        EXPECT_EQ(0u, after.finds - before.finds);
+        EXPECT_EQ(1u, after.reads - before.reads);
+    }
+    EXPECT_EQ(uniqueIds, visited);
+
+    // An application no step stood on is found in the records.
+    m_transaction->commit();
+    reopen();
+    begin();
+    const OdmTest::RecordReadsT before = OdmTest::applicationRecordReads();
+    ASSERT_NE(nullptr, load(uniqueIds[2]));
+    EXPECT_EQ(1u, OdmTest::applicationRecordReads().finds - before.finds);
 }
 
 struct FilterMappingCaseT {
