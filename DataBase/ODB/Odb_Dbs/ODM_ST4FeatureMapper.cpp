@@ -145,7 +145,7 @@ long ST4FeatureMapperC::remove(const ObjectIdC& id)
     ST4_FEATURE record;
     record.ulFeatNum = id.get_unique_id();
     const short result = ST4_DelByKey(m_storage.getProjectHandle(), record, getCurrentTaskId());
-    if ((std::uint16_t(result) & 0xFFFFu) != 0) {
+    if (result != ST4_OK) {
         getRet(result, "ST4_DelByKey()", 40003, kSource, __LINE__);
     }
     return 0;
