@@ -274,6 +274,7 @@ long NtripClientC::getSourceTable(std::vector<SourceTableT>* table)
 {
     NtripXferProcC transfer(table);
     bool opened = false;
+    long rc = CPI::RC_OK;
     {
         BSS::TSK::GuardC guard(m_mutex);
         if (m_device == nullptr || m_device->getOnlineSubject() == nullptr) {
@@ -281,26 +282,32 @@ long NtripClientC::getSourceTable(std::vector<SourceTableT>* table)
         }
         m_lines.attach(&transfer);
         m_sourceTableRequested = true;
+        // A device that refuses to connect gives no table to wait for.
         if (m_state == NCS_Offline) {
-            m_device->connect();
-            opened = true;
+            rc = m_device->connect();
+            opened = rc == CPI::RC_OK;
         } else {
-            m_device->disconnect();
-            m_device->connect();
+            rc = m_device->disconnect();
+            if (rc == CPI::RC_OK) {
+                rc = m_device->connect();
+            }
         }
     }
-    long rc = transfer.wait(10000);
-    if (rc != CPI::RC_OK && transfer.started()) {
-        rc = transfer.wait(50000);
-    }
     if (rc == CPI::RC_OK) {
-        rc = transfer.started() && transfer.ended() ? CPI::RC_OK : CPI::RC_NOTOK;
+        rc = transfer.wait(10000);
+        if (rc != CPI::RC_OK && transfer.started()) {
+            rc = transfer.wait(50000);
+        }
+        if (rc == CPI::RC_OK) {
+            rc = transfer.started() && transfer.ended() ? CPI::RC_OK : CPI::RC_NOTOK;
+        }
     }
     {
         BSS::TSK::GuardC guard(m_mutex);
         m_sourceTableRequested = false;
         if (opened) {
-            m_device->disconnect();
+            // A connection that stays up carries the client's own request next.
+            (void)m_device->disconnect();
         } else {
             changeState(NCS_Requesting);
         }

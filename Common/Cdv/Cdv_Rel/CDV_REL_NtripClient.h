@@ -72,7 +72,7 @@ public:
     // Set by the first reply line, the table's start and its end.
     bool started() const { return m_started; }
     bool ended() const { return m_ended; }
-    long wait(long milliseconds) { return m_signal.wait(milliseconds); }
+    [[nodiscard]] long wait(long milliseconds) { return m_signal.wait(milliseconds); }
 
 private:
     BSS::BIO::XferProcBaseC m_signal;
@@ -104,8 +104,9 @@ public:
     ~NtripClientC() override;
 
     bool isOnline();
-    // Blocks the caller up to 60 s.
-    long getSourceTable(std::vector<SourceTableT>* table);
+    // Blocks the caller up to 60 s; the device's failure when it refuses to
+    // connect.
+    [[nodiscard]] long getSourceTable(std::vector<SourceTableT>* table);
 
     // Base64 of "user:password" into `out` (NUL-terminated when there is
     // room); four times the number of three-octet groups.

@@ -169,7 +169,11 @@ void NtripLinkC::shutDown()
 {
     if (SysComponentC::getState() == STATE_STARTED) {
         stop(BSS::TSK::StopModeT{});
-        waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
+        // Without a deadline: the stop is a kept post of the link's task and
+        // runs once the commands queued before it are done, each bounded by
+        // its device's time-outs. Given up on earlier, the link was deleted
+        // with its stop still queued, and the stop then ran on a deleted link.
+        (void)waitForStop(-1); // true: it waits until every part has stopped
     }
 }
 
@@ -225,13 +229,18 @@ void NtripLinkC::writeRequest(std::string_view request)
 {
     COM::ExclusiveLockC* lock = m_port->getExclAccessLock();
     BSS::TSK::GuardC guard(*lock);
-    lock->write(reinterpret_cast<const unsigned char*>(request.data()), static_cast<unsigned short>(request.size()));
+    // A request that did not go out goes unanswered like one the caster
+    // ignored: the mount point request is sent again, a source table's
+    // wait runs out.
+    (void)lock->write(reinterpret_cast<const unsigned char*>(request.data()), static_cast<unsigned short>(request.size()));
 }
 
 void NtripLinkC::disconnectDevice()
 {
     if (m_device != nullptr) {
-        m_device->disconnect();
+        // After a refusal: a device that stays connected carries nothing,
+        // the link stays rejected.
+        (void)m_device->disconnect();
     }
 }
 
@@ -240,9 +249,9 @@ bool NtripLinkC::reconnectDevice()
     if (m_device == nullptr || !m_device->isOnline() || m_device->getOnlineSubject() == nullptr) {
         return false;
     }
-    m_device->disconnect();
-    m_device->connect();
-    return true;
+    // A device that refused either step is not about to reconnect: its
+    // notices would never come, and the link is checked as it is.
+    return m_device->disconnect() == CPI::RC_OK && m_device->connect() == CPI::RC_OK;
 }
 
 } // namespace CDV::REL

@@ -83,8 +83,8 @@ public:
     NtripLinkC& operator=(const NtripLinkC&) = delete;
 
     void start(BSS::TSK::StartModeT mode) override;
-    // Stops a started link and waits until its stop has run, so that no
-    // command of it is left queued; before it is deleted.
+    // Stops a started link and waits, however long it takes, until its stop
+    // has run, so that no command of it is left queued; before it is deleted.
     void shutDown();
     void setDeviceController(COM::DevControllerC* device);
     BSS::TSK::SubjectC* getSubject();
@@ -100,7 +100,8 @@ protected:
     // Writes a request past the switch.
     void writeRequest(std::string_view request);
     void disconnectDevice();
-    // True when a device that was online was told to reconnect.
+    // True when a device that was online was told to reconnect and took
+    // both steps.
     bool reconnectDevice();
 
     // The state machine of the link, each called under the mutex.

@@ -153,7 +153,7 @@ RtmeInControllerC::RtmeInControllerC(RtmeInControllerLocalsC* locals) : Interfac
 
 RtmeInControllerC::~RtmeInControllerC()
 {
-    enableNtrip(false, nullptr);
+    (void)enableNtrip(false, nullptr); // a disable is never refused
     delete m_poLocals;
 }
 

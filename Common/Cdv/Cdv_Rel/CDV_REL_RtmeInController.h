@@ -107,10 +107,10 @@ public:
 
     // Replaces the NTRIP client (none when `enable` is false). RC_IVPARAM,
     // and no client, when the settings would break the request.
-    long enableNtrip(bool enable, const NtripClientSettingsT* settings);
+    [[nodiscard]] long enableNtrip(bool enable, const NtripClientSettingsT* settings);
     BSS::TSK::SubjectC* getNtripSubject();
     bool isNtripClientOnline();
-    long getSourceTable(std::vector<SourceTableT>* table);
+    [[nodiscard]] long getSourceTable(std::vector<SourceTableT>* table);
 
     long getRtmeInObservationStatistics(RtmeInObservationStatT* stat);
     long getCurrentRtmeInObservation(RtmeInObservationDataT* observation);

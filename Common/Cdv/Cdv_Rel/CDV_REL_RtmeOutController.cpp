@@ -124,7 +124,7 @@ RtmeOutControllerC::RtmeOutControllerC(uint8_t sets)
 
 RtmeOutControllerC::~RtmeOutControllerC()
 {
-    enableNtrip(false, nullptr);
+    (void)enableNtrip(false, nullptr); // a disable is never refused
     m_oDelayRequest.detach();
     removeComponent(&m_poRtmeOutCtrlLocals->m_task);
     delete m_poRtmeOutCtrlLocals;

@@ -107,7 +107,7 @@ public:
     void setBaudRate(unsigned long baud);
     // Replaces the NTRIP server (none when `enable` is false). RC_IVPARAM,
     // and no server, when the settings would break the request.
-    long enableNtrip(bool enable, const NtripServerSettingsT* settings);
+    [[nodiscard]] long enableNtrip(bool enable, const NtripServerSettingsT* settings);
     BSS::TSK::SubjectC* getNtripSubject();
 
     const CommonConfigurationT& getCommonConfiguration() const { return m_CommonConfiguration; }

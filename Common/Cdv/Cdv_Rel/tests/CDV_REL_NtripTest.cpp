@@ -5,6 +5,7 @@
 #include "Bss/Bss_Net/BSS_NET_NetPortController.h"
 #include "Bss/Bss_Net/CDV_NET_NetPortPseudoDevice.h"
 #include "Bss/Bss_Net/tests/NetTestPeers.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Subject.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdv/Cdv_Com/CDV_COM_DevController.h"
 #include "Cdv/Cdv_Rel/CDV_REL_RTCM3InController.h"
@@ -181,7 +182,7 @@ protected:
             m_input.stop(BSS::TSK::StopModeT{});
             m_input.waitForStop(5000);
         }
-        m_input.enableNtrip(false, nullptr);
+        EXPECT_EQ(m_input.enableNtrip(false, nullptr), RC_OK);
         m_input.setReader(nullptr);
         m_input.setWriter(nullptr);
         // The port's task may still report; the recorders go before it.
@@ -253,8 +254,8 @@ TEST(NtripSettings, CredentialsAreEncodedAndUnsafeTextRefused)
 // own.
 class StepRecordingLinkC : public NtripLinkC {
 public:
-    StepRecordingLinkC(BSS::TSK::CommandTaskC* task, CDV::COM::InBetweenPortC* port)
-        : NtripLinkC(task, port, 64, &m_replies)
+    StepRecordingLinkC(BSS::TSK::CommandTaskC* task, CDV::COM::InBetweenPortC* port, bool reconnects = false)
+        : NtripLinkC(task, port, 64, &m_replies), m_reconnects(reconnects)
     {
         addComponent(&m_reactor);
     }
@@ -268,7 +269,7 @@ protected:
     void checkConnection() override { record("check"); }
     void resend() override {}
     void toOffline() override { record("offline"); }
-    bool reconnectsAtStart() const override { return false; }
+    bool reconnectsAtStart() const override { return m_reconnects; }
 
 private:
     class IgnoredRepliesC : public CIO::LINE::LineConsumerC {
@@ -281,6 +282,7 @@ private:
         m_steps.emplace_back(step);
     }
     IgnoredRepliesC m_replies;
+    bool m_reconnects;
     std::mutex m_stepMutex;
     std::vector<std::string> m_steps;
 };
@@ -297,34 +299,98 @@ public:
     std::promise<void> m_release;
 };
 
+// A command task of the links' own, stopped after each test.
+class NtripLinkStop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BSS::TSK::TEST::ensureTaskManager();
+        m_task.start(BSS::TSK::StartModeT{});
+    }
+    void TearDown() override
+    {
+        m_task.stop(BSS::TSK::StopModeT{});
+        EXPECT_TRUE(m_task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS));
+    }
+    // Returns once the holder holds the task.
+    void holdTask()
+    {
+        ASSERT_EQ(m_task.requestExecution(BSS::TSK::Param0T{}, &m_holder, 0, 0), RC_OK);
+        m_holder.m_held.get_future().wait();
+    }
+
+    BSS::TSK::CommandTaskC m_task{41, 4};
+    CDV::COM::InBetweenPortC m_port;
+    TaskHolderC m_holder;
+};
+
 // A stop refused by the link's full command queue runs on the task once the
 // queue is worked off, after the start queued before it: run at once, beside
 // the task, the start's check came after the stop and the link went on.
-TEST(NtripLinkStop, AStopRefusedByAFullQueueRunsAfterWhatWasQueuedBeforeIt)
+TEST_F(NtripLinkStop, AStopRefusedByAFullQueueRunsAfterWhatWasQueuedBeforeIt)
 {
-    BSS::TSK::TEST::ensureTaskManager();
-    BSS::TSK::CommandTaskC task(41, 4);
-    task.start(BSS::TSK::StartModeT{});
-    CDV::COM::InBetweenPortC port;
-    StepRecordingLinkC link(&task, &port);
-    TaskHolderC holder;
-    ASSERT_EQ(task.requestExecution(BSS::TSK::Param0T{}, &holder, 0, 0), RC_OK);
-    holder.m_held.get_future().wait();
+    StepRecordingLinkC link(&m_task, &m_port);
+    holdTask();
     link.start(BSS::TSK::StartModeT{}); // its restart waits in the queue
     // Fillers without a receiver, until the queue refuses.
-    while (task.requestExecution(BSS::TSK::Param0T{}, nullptr, 1, 0) == RC_OK) {
+    while (m_task.requestExecution(BSS::TSK::Param0T{}, nullptr, 1, 0) == RC_OK) {
     }
     std::thread stopping([&] { link.shutDown(); });
     // A stop run beside the held task would show here at once; one that
     // waits for its turn shows nothing until the task goes on.
     TestSupport::eventually([&] { return link.steps().size() > 1; }, std::chrono::milliseconds(300));
-    holder.m_release.set_value();
+    m_holder.m_release.set_value();
     stopping.join();
     // The start, its restart, then the stop, which runs before the end of
     // the overflow is told: no check of the link follows it.
     EXPECT_EQ(link.steps(), (std::vector<std::string>{"offline", "check", "offline"}));
-    task.stop(BSS::TSK::StopModeT{});
-    EXPECT_TRUE(task.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS));
+}
+
+// A shut-down link is deleted next: it returns only once its stop has run,
+// also when the task holds the stop up for longer than a stop was once given
+// (3 s). Returned then, the stop ran later on the deleted link.
+TEST_F(NtripLinkStop, AShutDownReturnsOnlyOnceTheStopHasRun)
+{
+    StepRecordingLinkC link(&m_task, &m_port);
+    holdTask();
+    link.start(BSS::TSK::StartModeT{});
+    std::promise<std::vector<std::string>> stepsAtReturn;
+    std::thread stopping([&] {
+        link.shutDown();
+        stepsAtReturn.set_value(link.steps());
+    });
+    std::future<std::vector<std::string>> returned = stepsAtReturn.get_future();
+    // The task held past those 3 s; what the shut-down saw when it returned shows below.
+    (void)returned.wait_for(std::chrono::milliseconds(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS + 1000));
+    m_holder.m_release.set_value();
+    EXPECT_EQ(returned.get(), (std::vector<std::string>{"offline", "check", "offline"}));
+    stopping.join();
+}
+
+// An online device that refuses to hang up.
+class RefusingDeviceC : public CDV::COM::DevControllerC {
+public:
+    bool isOnline() override { return true; }
+    BSS::TSK::SubjectC* getOnlineSubject() override { return &m_online; }
+    long disconnect() override { return CPI::RC_NOTOK; }
+
+private:
+    BSS::TSK::SubjectC m_online;
+};
+
+// A link that reconnects its device at the start waits for the device's
+// notices of the new connection; a device that refused the reconnect sends
+// none, and the link looks at it as it is instead of waiting for ever.
+TEST_F(NtripLinkStop, ADeviceThatRefusesTheReconnectAtTheStartIsCheckedAsItIs)
+{
+    StepRecordingLinkC link(&m_task, &m_port, true);
+    RefusingDeviceC device;
+    link.setDeviceController(&device);
+    link.start(BSS::TSK::StartModeT{});
+    EXPECT_TRUE(TestSupport::eventually([&] { return link.steps().size() >= 3; }));
+    link.shutDown();
+    // The check of setDeviceController, the start, the restart's check, the stop.
+    EXPECT_EQ(link.steps(), (std::vector<std::string>{"check", "offline", "check", "offline"}));
 }
 
 TEST_F(NtripClientTest, RequestCarriesTheMountPointAndCredentialsAndIcyOpensTheStream)
@@ -645,7 +711,7 @@ protected:
             m_output.stop(BSS::TSK::StopModeT{});
             m_output.waitForStop(5000);
         }
-        m_output.enableNtrip(false, nullptr);
+        EXPECT_EQ(m_output.enableNtrip(false, nullptr), RC_OK);
         m_output.setReader(nullptr);
         m_output.setWriter(nullptr);
     }
@@ -723,7 +789,7 @@ struct ServerSideT {
         output.waitForStop(BSS::TSK::CommandTaskC::STOP_ON_DESTRUCTION_MS);
         output.detachFromPos();
         events.detach();
-        output.enableNtrip(false, nullptr);
+        EXPECT_EQ(output.enableNtrip(false, nullptr), RC_OK);
         output.setReader(nullptr);
         output.setWriter(nullptr);
     }
