@@ -85,7 +85,9 @@ void CnnctDevProxyC::notifyControllerCreated()
     CDDevProxyC::notifyControllerCreated();
     auto* controller = readyForPush() ? getController<CDV::COM::ConnectDevBaseC>() : nullptr;
     if (controller != nullptr) {
-        controller->setAutoConnect(getDeviceData(false)->getAutoConnect());
+        // An attach answers nobody: a refused switch stays stored and goes
+        // with its next change.
+        (void)controller->setAutoConnect(getDeviceData(false)->getAutoConnect());
     }
 }
 

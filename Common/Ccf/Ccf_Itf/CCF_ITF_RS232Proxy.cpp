@@ -66,13 +66,15 @@ void RS232ProxyC::notifyControllerCreated()
             deinstallBridgeDevice();
         }
     }
-    // The pushes follow the order in which the port takes its settings.
-    controller->setOptLocal(data->getOptLocal());
-    controller->setBaudRate(data->getBaudRate());
-    controller->setOptParityEnabled(data->getOptParityEnabled());
-    controller->setOptParityOdd(data->getOptParityOdd());
-    controller->setOptDataBits(data->getOptDataBits());
-    controller->setOptTwoStopBits(data->getOptTwoStopBits());
+    // The pushes follow the order in which the port takes its settings. An
+    // attach answers nobody: a setting the controller refuses (RC_NA while
+    // it has no port) stays stored and goes with its next change.
+    (void)controller->setOptLocal(data->getOptLocal());
+    (void)controller->setBaudRate(data->getBaudRate());
+    (void)controller->setOptParityEnabled(data->getOptParityEnabled());
+    (void)controller->setOptParityOdd(data->getOptParityOdd());
+    (void)controller->setOptDataBits(data->getOptDataBits());
+    (void)controller->setOptTwoStopBits(data->getOptTwoStopBits());
 }
 
 template <class ValueT>

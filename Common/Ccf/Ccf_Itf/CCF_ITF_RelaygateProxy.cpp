@@ -45,19 +45,21 @@ void RelaygateProxyC::notifyControllerCreated()
         return;
     }
     const RelaygateDevDataC* data = getDeviceData(false);
-    gateway->setProfile(data->getProfile());
+    // An attach answers nobody: what the device refuses stays stored and
+    // goes with its next change.
+    (void)gateway->setProfile(data->getProfile());
     switch (data->getSelection()) {
     case RelaygateDevDataC::SELECTION_PHONE_NUMBER:
-        gateway->setPhoneNumber(data->getPhoneNumber());
+        (void)gateway->setPhoneNumber(data->getPhoneNumber());
         break;
     case RelaygateDevDataC::SELECTION_SERVER_ADDRESS:
-        gateway->setServerAdress(data->getServerAdress());
+        (void)gateway->setServerAdress(data->getServerAdress());
         break;
     case RelaygateDevDataC::SELECTION_FREQUENCY:
-        gateway->setFrequency(data->getFrequency());
+        (void)gateway->setFrequency(data->getFrequency());
         break;
     case RelaygateDevDataC::SELECTION_STATION_NUMBER:
-        gateway->setStation(data->getStationNumber());
+        (void)gateway->setStation(data->getStationNumber());
         break;
     case RelaygateDevDataC::SELECTION_NONE:
         break;

@@ -54,10 +54,14 @@ long ATRXM500ControllerC::command(unsigned char* text, unsigned short length)
     if (result == CPI::RC_OK) {
         std::printf("ATRX: END received\n");
     }
-    hold.write("CDL\r");
-    hold.writeEmpty();
+    // The close goes out whatever the command's answer; a radio that never
+    // got it stays in its command state.
+    long closed = hold.write("CDL\r");
+    if (closed == CPI::RC_OK) {
+        closed = hold.writeEmpty();
+    }
     std::printf("ATRX: CDL written\n");
-    return result;
+    return result != CPI::RC_OK ? result : closed;
 }
 
 long ATRXM500ControllerC::setChannel(short channel)

@@ -12,10 +12,10 @@ public:
 
     // RC_NA without a serial port behind the device's port; otherwise the
     // command's answer: RC_OK for "END", RC_TIME_OUT without it.
-    long command(unsigned char* text, unsigned short length) override;
-    long setChannel(short channel) override;
+    [[nodiscard]] long command(unsigned char* text, unsigned short length) override;
+    [[nodiscard]] long setChannel(short channel) override;
     // The radio cannot say: RC_NA.
-    long getChannel(short& channel) override;
+    [[nodiscard]] long getChannel(short& channel) override;
 };
 
 } // namespace CDV::COM

@@ -33,7 +33,7 @@ public:
     void procReadData(const unsigned char* data, unsigned short length) override;
 
     // RC_TIME_OUT while no line was accepted.
-    long getStatus() const { return m_status; }
+    [[nodiscard]] long getStatus() const { return m_status; }
     unsigned short getLineCount() const { return m_lineCount; }
 
 private:

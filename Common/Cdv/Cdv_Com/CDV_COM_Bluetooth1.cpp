@@ -108,10 +108,8 @@ long Bluetooth1C::getRemoteDevices(std::vector<DevNameAddressPairT>& devices)
     BSS::BIO::SimpleBufferC reply(SEARCH_REPLY_SIZE);
     const long result = request(SEARCH_COMMAND, SEARCH_TIMEOUT_MS, &reply);
     m_searchResults = nullptr;
-    if (wasDataMode) {
-        toDataMode();
-    }
-    return result;
+    const long back = wasDataMode ? backToDataMode() : CPI::RC_OK;
+    return result != CPI::RC_OK ? result : back;
 }
 
 } // namespace CDV::COM

@@ -20,18 +20,19 @@ public:
 
     // "OK" ends a request once every announced device arrived, "ERROR"
     // fails it; the search lines fill the list of a running search.
-    long handleReplyLine(char* line, unsigned short length) override;
+    [[nodiscard]] long handleReplyLine(char* line, unsigned short length) override;
     // Searches (up to 210 s) and lists the devices received, also those
     // received before a time-out. RC_NOTOK in DETECTION or after stop; a
-    // module in data mode is taken out of it for the search and back.
-    long getRemoteDevices(std::vector<DevNameAddressPairT>& devices) override;
+    // module in data mode is taken out of it for the search and back, and
+    // a refusal to go back is the result of a search that succeeded.
+    [[nodiscard]] long getRemoteDevices(std::vector<DevNameAddressPairT>& devices) override;
     // Data mode counts as READY while the carrier line is checked and no
     // carrier was seen.
     PhoneStatusT getState() override;
 
 private:
-    long judgeSearchCount(const char* text);
-    long judgeSearchEntry(const char* text);
+    [[nodiscard]] long judgeSearchCount(const char* text);
+    [[nodiscard]] long judgeSearchEntry(const char* text);
 
     std::vector<DevNameAddressPairT>* m_searchResults = nullptr;
     unsigned short m_devicesExpected = 0;

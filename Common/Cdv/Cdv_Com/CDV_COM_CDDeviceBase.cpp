@@ -151,7 +151,8 @@ void CDDeviceBaseC::buildCommand(const char* command, char (&text)[COMMAND_SIZE]
 void CDDeviceBaseC::writeEmpty()
 {
     if (m_port != nullptr) {
-        m_port->getExclAccessLock()->write(reinterpret_cast<const unsigned char*>(""), 0);
+        // A port that cannot be written fails the request that follows.
+        (void)m_port->getExclAccessLock()->write(reinterpret_cast<const unsigned char*>(""), 0);
     }
 }
 
@@ -299,7 +300,8 @@ void CDDeviceBaseC::handleCommandQueueTimeout()
         }
         if (m_autoConnect && m_address[0] != '\0') {
             if (m_preConnectCommand[0] != '\0') {
-                request(m_preConnectCommand, PRE_CONNECT_TIMEOUT_MS, nullptr);
+                // Only makes sure of command mode, which a module may be in already.
+                (void)request(m_preConnectCommand, PRE_CONNECT_TIMEOUT_MS, nullptr);
                 writeEmpty();
                 BSS::TSK::TaskC::delay(ESCAPE_PAUSE_MS);
             }
@@ -312,10 +314,11 @@ void CDDeviceBaseC::handleCommandQueueTimeout()
                 setState(DATAMODE);
             } else {
                 setState(COMMANDMODE);
-                toDataMode();
+                (void)backToDataMode(); // a refusal starts over on the next step
             }
         } else {
-            request(m_escapeCommand, ESCAPE_TIMEOUT_MS, nullptr);
+            // A device in command mode already answers the escape with an error.
+            (void)request(m_escapeCommand, ESCAPE_TIMEOUT_MS, nullptr);
             writeEmpty();
             BSS::TSK::TaskC::delay(ESCAPE_PAUSE_MS);
             if (request(PRESENCE_COMMAND, PRESENCE_TIMEOUT_MS, nullptr) == CPI::RC_OK) {
@@ -405,8 +408,16 @@ long CDDeviceBaseC::sendCommand(unsigned char* text, unsigned short length)
     command[kept] = '\0';
     BSS::BIO::SimpleBufferC reply(REPLY_SIZE);
     const long result = request(command, USER_COMMAND_TIMEOUT_MS, &reply);
-    if (wasDataMode) {
-        toDataMode();
+    const long back = wasDataMode ? backToDataMode() : CPI::RC_OK;
+    return result != CPI::RC_OK ? result : back;
+}
+
+long CDDeviceBaseC::backToDataMode()
+{
+    BSS::TSK::GuardC guard(m_mutex);
+    const long result = toDataMode();
+    if (result != CPI::RC_OK) {
+        setState(DETECTION);
     }
     return result;
 }

@@ -57,8 +57,9 @@ public:
     void setAddress(const char* address) override;
     // A user's command (at most 95 characters) with the reply discarded;
     // RC_NOTOK in DETECTION or after stop. Data mode is left for the
-    // command and taken up again.
-    long sendCommand(unsigned char* text, unsigned short length) override;
+    // command and taken up again; a refusal of that is the result of a
+    // command that succeeded (see backToDataMode).
+    [[nodiscard]] long sendCommand(unsigned char* text, unsigned short length) override;
     void handleCommandQueueTimeout() override;
 
     // Sends one command ("^#" stands for the address) and waits up to
@@ -66,16 +67,16 @@ public:
     // to `reply` when given. RC_TIME_OUT without an accepted reply, RC_NOTOK
     // when the reply filled the buffer unjudged, the port's result when the
     // command could not be written.
-    virtual long request(const char* command, unsigned long timeout, BSS::BIO::SimpleBufferC* reply);
+    [[nodiscard]] virtual long request(const char* command, unsigned long timeout, BSS::BIO::SimpleBufferC* reply);
     // Judges one complete reply line (with its line end): RC_TIME_OUT goes
     // on waiting, anything else ends the request with that result. The
     // first reply line ends every request.
-    virtual long handleReplyLine(char* line, unsigned short length);
+    [[nodiscard]] virtual long handleReplyLine(char* line, unsigned short length);
     // The carrier line is not read in this system: no loss is reported.
     virtual bool detectNoCarrier();
     virtual void setState(PhoneStatusT state);
-    virtual long toCommandMode();
-    virtual long toDataMode();
+    [[nodiscard]] virtual long toCommandMode();
+    [[nodiscard]] virtual long toDataMode();
     virtual PhoneStatusT getState();
 
     virtual const char* getAddress();
@@ -87,10 +88,14 @@ protected:
     // Writes nothing through the device's hold (the modems' pause marker).
     void writeEmpty();
     bool isSwitchingMode() const { return m_switchingMode; }
+    // Takes a device that was left for a command back to data mode: one
+    // that refuses stays connected in command mode, where no step would
+    // take it further, so it starts over from DETECTION. toDataMode's result.
+    [[nodiscard]] long backToDataMode();
     // The exchange of one request: the command goes out as it stands and a
     // reply collector on `reply` waits for the judged line. The caller
     // holds the device mutex and the port.
-    long exchange(const char* text, unsigned long timeout, BSS::BIO::SimpleBufferC* reply);
+    [[nodiscard]] long exchange(const char* text, unsigned long timeout, BSS::BIO::SimpleBufferC* reply);
 
     BSS::TSK::MutexC m_mutex; // recursive: requests, mode switches, states
     InBetweenPortC* m_port;

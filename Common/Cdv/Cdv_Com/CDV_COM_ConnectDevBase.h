@@ -9,7 +9,7 @@ class ConnectDevBaseC : public CDDeviceBaseC {
 public:
     explicit ConnectDevBaseC(InBetweenPortC* port);
 
-    virtual long setAutoConnect(bool on);
+    [[nodiscard]] virtual long setAutoConnect(bool on);
     virtual bool getAutoConnect();
 };
 

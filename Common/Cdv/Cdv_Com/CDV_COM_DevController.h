@@ -19,8 +19,8 @@ public:
     virtual bool isOnline() { return true; }
     virtual unsigned char getOnlineState() { return isOnline() ? 1 : 0; }
     virtual BSS::TSK::SubjectC* getOnlineSubject() { return nullptr; }
-    virtual long connect();
-    virtual long disconnect();
+    [[nodiscard]] virtual long connect();
+    [[nodiscard]] virtual long disconnect();
 
     bool isAlwaysOnline() { return getOnlineSubject() == nullptr; }
 };

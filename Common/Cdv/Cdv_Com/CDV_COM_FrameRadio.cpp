@@ -17,7 +17,7 @@ constexpr unsigned char CODE_ENTER = 0x02;
 constexpr unsigned char CODE_SIGNAL = 0x52;
 constexpr unsigned char STORE_FRAME[] = {START, CODE_STORE, 0xE1};
 constexpr unsigned char LEAVE_FRAME[] = {START, 0x1D, 0x01, 0xE1};
-constexpr char ESCAPE[] = "+++";
+constexpr unsigned char ESCAPE[] = {'+', '+', '+'};
 constexpr unsigned short ANSWER_LENGTH = 4;
 constexpr unsigned short SIGNAL_ANSWER_LENGTH = 5;
 
@@ -41,6 +41,13 @@ long acknowledged(long answer, unsigned char replyCode, unsigned char replyValue
         return answer;
     }
     return replyCode == (code | ANSWER_BIT) && replyValue == 0 ? CPI::RC_OK : CPI::RC_IVRESULT;
+}
+
+// Writes `data`, then the pause marker: RC_OK, or the first failure.
+long writeMarked(PortHoldC& hold, const unsigned char* data, unsigned short length)
+{
+    const long result = hold.write(data, length);
+    return result != CPI::RC_OK ? result : hold.writeEmpty();
 }
 
 } // namespace
@@ -120,7 +127,7 @@ long FrameRadioC::dialogue(unsigned char* frame, unsigned short length, unsigned
     }
     // The radio leaves its command state whatever happened; its answer
     // says nothing about the command.
-    exchangeFrame(hold, LEAVE_FRAME, sizeof LEAVE_FRAME, ANSWER_LENGTH, answerTimeout(ANSWER_TIMEOUT_MS));
+    (void)exchangeFrame(hold, LEAVE_FRAME, sizeof LEAVE_FRAME, ANSWER_LENGTH, answerTimeout(ANSWER_TIMEOUT_MS));
     if (result != CPI::RC_OK) {
         hold.discardWr();
     }
@@ -173,11 +180,15 @@ long PacCrestControllerC::getSignalStrength(short& strength)
 long PacCrestControllerC::enterCommandState(PortHoldC& hold)
 {
     pause(GUARD_MS);
-    hold.write(ESCAPE);
-    hold.writeEmpty();
+    long result = writeMarked(hold, ESCAPE, sizeof ESCAPE);
+    if (result != CPI::RC_OK) {
+        return result;
+    }
     pause(GUARD_MS);
-    hold.write(ENTER_FRAME, sizeof ENTER_FRAME);
-    hold.writeEmpty();
+    result = writeMarked(hold, ENTER_FRAME, sizeof ENTER_FRAME);
+    if (result != CPI::RC_OK) {
+        return result;
+    }
     pause(ENTER_SETTLE_MS);
     return CPI::RC_OK;
 }
@@ -190,8 +201,10 @@ long PacCrRFMControllerC::enterCommandState(PortHoldC& hold)
         // A radio that answered with another code is already listening.
         if (!answered) {
             pause(GUARD_MS);
-            hold.write(ESCAPE);
-            hold.writeEmpty();
+            const long written = writeMarked(hold, ESCAPE, sizeof ESCAPE);
+            if (written != CPI::RC_OK) {
+                return written;
+            }
             pause(RFM_PAUSE_MS);
         }
         m_replyExpected = ANSWER_LENGTH;
@@ -199,11 +212,16 @@ long PacCrRFMControllerC::enterCommandState(PortHoldC& hold)
             m_replyBuffer, REPLY_SIZE, m_replyFill,
             [this](const unsigned char* reply, unsigned short fill) { return judgeFrame(reply, fill); },
             CPI::RC_IVRESULT, ANSWER_LENGTH);
-        const long verdict = hold.collectWhile(collector, [&hold] {
-            hold.write(ENTER_FRAME, sizeof ENTER_FRAME);
-            hold.writeEmpty();
-            pause(RFM_PAUSE_MS);
+        long written = CPI::RC_OK;
+        const long verdict = hold.collectWhile(collector, [&hold, &written] {
+            written = writeMarked(hold, ENTER_FRAME, sizeof ENTER_FRAME);
+            if (written == CPI::RC_OK) {
+                pause(RFM_PAUSE_MS);
+            }
         });
+        if (written != CPI::RC_OK) {
+            return written;
+        }
         answered = m_replyFill >= ANSWER_LENGTH;
         entered = verdict == CPI::RC_OK && m_replyCode == (CODE_ENTER | ANSWER_BIT);
     }

@@ -21,23 +21,23 @@ public:
     // setting once acknowledged and leaves the command state. RC_IVRESULT
     // for a wrong acknowledgement, RC_NOTOK for a bad checksum, RC_TIME_OUT
     // without an answer; RC_IVPARAM for less than a start byte and a code.
-    long command(unsigned char* frame, unsigned short length) override;
+    [[nodiscard]] long command(unsigned char* frame, unsigned short length) override;
     // As a command without the storing: the answer (a frame of
     // `replyLength` bytes) gives queryValue and queryWord.
-    long query(unsigned char* frame, unsigned short length, unsigned short replyLength);
+    [[nodiscard]] long query(unsigned char* frame, unsigned short length, unsigned short replyLength);
     // RC_IVPARAM outside 0 to 15.
-    long setChannel(short channel) override;
-    long getChannel(short& channel) override;
+    [[nodiscard]] long setChannel(short channel) override;
+    [[nodiscard]] long getChannel(short& channel) override;
 
 protected:
     using RadioBaseC::RadioBaseC;
 
     // Puts the radio into its command state on the held port.
-    virtual long enterCommandState(PortHoldC& hold) = 0;
+    [[nodiscard]] virtual long enterCommandState(PortHoldC& hold) = 0;
     // Sends one frame and waits up to `timeout` ms for a good answer frame
     // of `replyLength` bytes.
-    long exchangeFrame(PortHoldC& hold, const unsigned char* frame, unsigned short length,
-                       unsigned short replyLength, long timeout);
+    [[nodiscard]] long exchangeFrame(PortHoldC& hold, const unsigned char* frame, unsigned short length,
+                                     unsigned short replyLength, long timeout);
     // The enter-command-state frame.
     static const unsigned char ENTER_FRAME[3];
 
@@ -49,22 +49,22 @@ protected:
 
     // A frame of m_replyExpected bytes with a good checksum gives its code,
     // value and word.
-    long judgeFrame(const unsigned char* reply, unsigned short fill);
+    [[nodiscard]] long judgeFrame(const unsigned char* reply, unsigned short fill);
 
 private:
     // One command or query from entering the command state to leaving it.
-    long dialogue(unsigned char* frame, unsigned short length, unsigned short replyLength, bool store);
+    [[nodiscard]] long dialogue(unsigned char* frame, unsigned short length, unsigned short replyLength, bool store);
 };
 
 class PacCrestControllerC : public FrameRadioC {
 public:
     explicit PacCrestControllerC(InBetweenPortC* port) : FrameRadioC(port) {}
 
-    virtual long getSignalStrength(short& strength);
+    [[nodiscard]] virtual long getSignalStrength(short& strength);
 
 protected:
     // The escape "+++" between two guard pauses, then the enter frame.
-    long enterCommandState(PortHoldC& hold) override;
+    [[nodiscard]] long enterCommandState(PortHoldC& hold) override;
 };
 
 class PacCrRFMControllerC : public FrameRadioC {
@@ -73,8 +73,9 @@ public:
 
 protected:
     // Up to four tries of escape and enter frame, until the radio answers
-    // the enter frame; RC_NOTOK when it never answered.
-    long enterCommandState(PortHoldC& hold) override;
+    // the enter frame; RC_NOTOK when it never answered, the port's failure
+    // when a write failed.
+    [[nodiscard]] long enterCommandState(PortHoldC& hold) override;
 };
 
 } // namespace CDV::COM

@@ -24,7 +24,7 @@ public:
     void acquire(long milliseconds) override;
     void release() override;
     // Past the switch, to the port behind it (RC_OK without one).
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override;
     // Drops what the port behind has received and not yet delivered.
     void discardRd();
@@ -72,7 +72,7 @@ public:
     void procReadData(const unsigned char* data, unsigned short length) override;
     // While the port is held the bytes are refused with RC_NA: the holder
     // talks to its device, and the caller must know its bytes did not go.
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override;
     void discardRd() override;
 

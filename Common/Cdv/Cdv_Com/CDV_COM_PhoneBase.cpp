@@ -425,7 +425,7 @@ void PhoneBaseC::detectionStep()
         m_lastReason = result;
     }
     nextEvent();
-    initModem2();
+    (void)initModem2(); // tells its own failure
     setState(READY);
 }
 
@@ -453,7 +453,7 @@ void PhoneBaseC::searchingStep()
         }
         m_lastReason = result;
         nextEvent();
-        initModem2();
+        (void)initModem2(); // tells its own failure
         setState(READY);
     }
 }
@@ -494,7 +494,9 @@ void PhoneBaseC::readyStep()
         }
     }
     if (m_gprsMode) {
-        postConnect(0); // keeps the packet-data call up
+        // Keeps the packet-data call up; one the full queue refused is
+        // posted again on the next step.
+        (void)postConnect(0);
     }
 }
 
@@ -523,7 +525,8 @@ long PhoneBaseC::initModem1()
         std::printf("Phone.initModem1\n");
     }
     if (m_state == COMMANDMODE || m_state == DATAMODE) {
-        disconnectInternal(true);
+        // A phone that did not hang up fails the presence check below.
+        (void)disconnectInternal(true);
     }
     if (m_phoneType != PT_NO_NETWORK) {
         const long result = doAtCommandSequence(PRESENCE_SEQUENCE, SHORT_TIMEOUT_MS);
@@ -842,7 +845,7 @@ long PhoneBaseC::connectInternal()
     if (traces(DEBUG_MODE)) {
         std::printf("Phone.initModem2\n");
     }
-    initModem2();
+    (void)initModem2(); // tells its own failure; the dial below fails on its own
     m_operation = OP_CONNECT;
     long registration = 0;
     if (m_phoneType != PT_NO_NETWORK) {
@@ -883,8 +886,9 @@ long PhoneBaseC::connectInternal()
         if (traces(DEBUG_MODE)) {
             std::printf("Phone.abort_dial\n");
         }
-        doAtCommandSequence("H^M", SHORT_TIMEOUT_MS);
-        disconnectInternal(true);
+        // Clean-up only: the dial's failure is the result.
+        (void)doAtCommandSequence("H^M", SHORT_TIMEOUT_MS);
+        (void)disconnectInternal(true);
     }
     if (result == RC_PHONE_NO_DIALTONE || result == RC_PHONE_BUSY || result == RC_PHONE_NO_CARRIER) {
         tellEvent(result, PRIO_FORCED);
@@ -1483,7 +1487,7 @@ void PhoneBaseC::setUserCommand(const char* text)
 void PhoneBaseC::hangUpAndRestart()
 {
     if (m_state > READY) {
-        disconnectInternal(true);
+        (void)disconnectInternal(true); // the restart starts over whatever it answered
     }
     restart();
 }

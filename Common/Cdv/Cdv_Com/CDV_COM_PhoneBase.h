@@ -83,48 +83,49 @@ public:
     ~PhoneBaseC() override;
 
     // Posted to the phone's task; the busy flag is set until it ran.
-    long connect() override;
-    virtual long autoConnect();
-    long disconnect() override;
+    [[nodiscard]] long connect() override;
+    [[nodiscard]] virtual long autoConnect();
+    [[nodiscard]] long disconnect() override;
     // The synchronous operations, on the caller's task. A connect from
     // another task than the phone's first waits for the initialisation that
     // a setting or the start asked for, or that runs (below), and then
     // connects or answers why the phone is not ready.
-    virtual long connectInternal();
-    virtual long disconnectInternal(bool internal);
-    long toCommandMode() override;
-    long toDataMode() override;
+    [[nodiscard]] virtual long connectInternal();
+    [[nodiscard]] virtual long disconnectInternal(bool internal);
+    [[nodiscard]] long toCommandMode() override;
+    [[nodiscard]] long toDataMode() override;
     void setState(PhoneStatusT state) override;
     void handleCommandQueueTimeout() override;
-    long handleReplyLine(char* line, unsigned short length) override;
+    [[nodiscard]] long handleReplyLine(char* line, unsigned short length) override;
     // A user's command through the command language; the reply is dropped.
-    long sendCommand(unsigned char* text, unsigned short length) override;
+    [[nodiscard]] long sendCommand(unsigned char* text, unsigned short length) override;
 
     // Device-specific "^" codes: appends the value and answers true.
     virtual bool handleSpecialInsert(char code, char* text, long& length);
-    virtual long initModem1();
-    virtual long initModem2();
-    virtual long loginToNet();
-    virtual long unblockDevice();
-    virtual long getRegistrationStatus(bool force);
-    virtual long setTABearerService();
+    [[nodiscard]] virtual long initModem1();
+    [[nodiscard]] virtual long initModem2();
+    [[nodiscard]] virtual long loginToNet();
+    [[nodiscard]] virtual long unblockDevice();
+    [[nodiscard]] virtual long getRegistrationStatus(bool force);
+    [[nodiscard]] virtual long setTABearerService();
 
     // Information queries (the caller's task).
-    virtual long getTAManufacturer(char* text, unsigned short size);
-    virtual long getTAModelId(char* text, unsigned short size);
-    virtual long getTAVersion(char* text, unsigned short size);
-    virtual long getTANr(char* text, unsigned short size);
-    virtual long getTASimNr(char* text, unsigned short size);
-    virtual long getTANetOperator(char* text, unsigned short size);
-    virtual long getTASignalQuality(unsigned short& rssi, unsigned short& ber);
-    virtual long getStatus(char* version, unsigned short versionSize, char* netOperator,
-                           unsigned short netOperatorSize, unsigned short& rssi, unsigned short& ber);
+    [[nodiscard]] virtual long getTAManufacturer(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTAModelId(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTAVersion(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTANr(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTASimNr(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTANetOperator(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTASignalQuality(unsigned short& rssi, unsigned short& ber);
+    [[nodiscard]] virtual long getStatus(char* version, unsigned short versionSize, char* netOperator,
+                                         unsigned short netOperatorSize, unsigned short& rssi, unsigned short& ber);
     // Waits `timeout` ms for the reply (0: 10 s); the last argument is not used.
-    virtual long sendUserCommand(char* command, unsigned long timeout, char* reply, unsigned short replySize, bool);
+    [[nodiscard]] virtual long sendUserCommand(char* command, unsigned long timeout, char* reply,
+                                               unsigned short replySize, bool);
 
     // Sends a command text of the phone's language (above) holding the
     // device mutex and the port throughout.
-    long doAtCommandSequence(const char* sequence, unsigned long timeout);
+    [[nodiscard]] long doAtCommandSequence(const char* sequence, unsigned long timeout);
     // Handles an unsolicited code on the phone's task.
     void processURCInternal(unsigned long event);
     // Cooks a raw code and reports it to the state event subject.
@@ -192,7 +193,7 @@ protected:
     static bool isSendableCode(const char* code);
     // Sends one command (already built) and waits for its final reply line;
     // RC_OK with the line's code in m_lastReply.
-    long request(const char* command, unsigned long timeout);
+    [[nodiscard]] long request(const char* command, unsigned long timeout);
     // The answer starts after `prefix`, trimmed; cleared without it.
     void extractAnswer(const char* prefix);
     // Cuts the characters of `set` off both ends of the answer.
@@ -201,15 +202,16 @@ protected:
     bool copyAnswer(char* text, unsigned short size) const;
     // The common frame of the text queries: one command, the answer after
     // `prefix` (when expected) or trimmed.
-    long queryText(const char* command, const char* prefix, char* text, unsigned short size, bool usePrefix);
+    [[nodiscard]] long queryText(const char* command, const char* prefix, char* text, unsigned short size,
+                                 bool usePrefix);
     // A query's frame: refused while busy or in data mode, the mutex within
     // 3000 ms, OP_QUERY for the time of `ask`.
     template <class AskT>
-    long runQuery(AskT ask);
+    [[nodiscard]] long runQuery(AskT ask);
     // Unlocks with the PIN ("AT+CPIN=<pin>"), or the PUK and the PIN as the
     // SIM's new PIN: UNBLOCKED and 0, or the SIM code of the failure. A
     // code the SIM refused is not sent again until the user sets another.
-    long sendSimCode(bool withPuk);
+    [[nodiscard]] long sendSimCode(bool withPuk);
     // Stores a changed PIN or PUK, lets it be tried and restarts a phone
     // that may be waiting for it.
     void setSimCode(char (&stored)[CODE_SIZE], const char* code, bool isPin);
@@ -225,7 +227,7 @@ protected:
     bool registrationKnownWithoutAsking(bool force, long& result);
     bool isBusy() const { return m_stopRequested; }
     void setBusy(bool busy) { m_stopRequested = busy; }
-    long reasonOrNotReady() const { return m_lastReason != 0 ? m_lastReason : RC_PHONE_NOT_READY; }
+    [[nodiscard]] long reasonOrNotReady() const { return m_lastReason != 0 ? m_lastReason : RC_PHONE_NOT_READY; }
     // Restarts the phone: back to DETECTION without an announcement.
     void restart() { setState(NONE); }
     void setTaskTimeout(unsigned long ms);
@@ -272,7 +274,7 @@ private:
     // The GPRS mode follows the PPP link and the command set; a change
     // hangs up and restarts.
     void gprsSwitchesChanged(bool pppEnabled, bool cmdValidity);
-    long postConnect(unsigned short attempts, bool waited = false);
+    [[nodiscard]] long postConnect(unsigned short attempts, bool waited = false);
     // Answers a RING (the lock and busy flag are the caller's).
     void answerCall();
     // Loads the active command of a normal or GPRS variant.
@@ -281,7 +283,7 @@ private:
     // command and a running phone hangs up and restarts.
     void setPacketCommand(char (&stored)[TEXT_SIZE], char (&active)[COMMAND_SIZE], const char* text);
     // One escape round of toCommandMode.
-    long escapeRound(BSS::HAL::ExtRS232PortC* serial);
+    [[nodiscard]] long escapeRound(BSS::HAL::ExtRS232PortC* serial);
 
     PhoneCtrlTaskC* m_task = nullptr; // owned as the control task
     std::unique_ptr<URCProcC> m_urcProc;

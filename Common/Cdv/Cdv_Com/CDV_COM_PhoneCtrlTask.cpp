@@ -112,7 +112,9 @@ void PhoneCtrlTaskC::doConnect(unsigned short attemptsLeft, unsigned long waited
     }
     m_phone->tellEvent(result, PhoneBaseC::PRIO_RESULT);
     if (attemptsLeft > 0) {
-        m_phone->postConnect(static_cast<unsigned short>(attemptsLeft - 1));
+        // This attempt's failure was just told: a retry the full queue
+        // refused is one attempt fewer.
+        (void)m_phone->postConnect(static_cast<unsigned short>(attemptsLeft - 1));
     }
 }
 

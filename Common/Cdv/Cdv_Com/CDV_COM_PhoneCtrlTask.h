@@ -28,8 +28,8 @@ public:
     // again when the initialisation ended or did not begin within its
     // bound (`waited`: posted so, not held again); it then dials or answers
     // why it cannot, as a connect from another task does after its wait.
-    long postConnect(unsigned short attemptsLeft, bool waited = false);
-    long postDisconnect();
+    [[nodiscard]] long postConnect(unsigned short attemptsLeft, bool waited = false);
+    [[nodiscard]] long postDisconnect();
     // Hands an unsolicited code to the phone on this task. A code that the
     // full queue refuses is kept (and the keeping traced) and handed over
     // before the next step of the phone; only when the kept codes are full

@@ -113,7 +113,8 @@ long PhoneBaseC::getTANetOperator(char* text, unsigned short size)
                 // Numeric or short names: the phone answers with the long
                 // name from now on; this time there is no name to show.
                 setText(text, size, "");
-                doAtCommandSequence("AT+COPS=3,0^M", QUERY_TIMEOUT_MS);
+                // A phone that refuses is asked again at the next query.
+                (void)doAtCommandSequence("AT+COPS=3,0^M", QUERY_TIMEOUT_MS);
                 return 0L;
             }
             const char* name = std::strchr(format + 1, ',');

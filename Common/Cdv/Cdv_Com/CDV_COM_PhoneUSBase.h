@@ -14,9 +14,9 @@ public:
 
     // "^B", "^A" and "^T" insert the burst, AMPS and TDMA 800 classes.
     bool handleSpecialInsert(char code, char* text, long& length) override;
-    long unblockDevice() override;
-    long getRegistrationStatus(bool force) override;
-    long getTANetOperator(char* text, unsigned short size) override;
+    [[nodiscard]] long unblockDevice() override;
+    [[nodiscard]] long getRegistrationStatus(bool force) override;
+    [[nodiscard]] long getTANetOperator(char* text, unsigned short size) override;
 
     // A new class restarts a phone in SEARCHING or READY, so that the next
     // initialisation sends it.
@@ -27,31 +27,31 @@ public:
     virtual unsigned char getAmpsClass();
     virtual unsigned char getTdma800Class();
 
-    virtual long getTAModelIdAndDesc(char* text, unsigned short size);
-    virtual long getTAKRD(char* text, unsigned short size);
-    virtual long getTAESN(char* text, unsigned short size);
-    virtual long getTAMIN(char* text, unsigned short size);
-    virtual long getTASID(char* text, unsigned short size);
-    virtual long getTAAOLC(char* text, unsigned short size);
-    virtual long getTABAND(char* text, unsigned short size);
-    virtual long getTAIPCH(char* text, unsigned short size);
-    virtual long getTASPCH(char* text, unsigned short size);
-    virtual long getTASOC(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTAModelIdAndDesc(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTAKRD(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTAESN(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTAMIN(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTASID(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTAAOLC(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTABAND(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTAIPCH(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTASPCH(char* text, unsigned short size);
+    [[nodiscard]] virtual long getTASOC(char* text, unsigned short size);
 
     // The values are typed in by the user and sent, never stored; the
     // authentication key never appears in a trace.
-    virtual long setTAAKEY(const char* value);
-    virtual long setTAAOLC(const char* value);
-    virtual long setTABAND(const char* value);
-    virtual long setTAMIN(const char* value);
-    virtual long setTAIPCH(const char* value);
-    virtual long setTASID(const char* value);
-    virtual long setTASOC(const char* value);
-    virtual long setTASPCH(const char* value);
+    [[nodiscard]] virtual long setTAAKEY(const char* value);
+    [[nodiscard]] virtual long setTAAOLC(const char* value);
+    [[nodiscard]] virtual long setTABAND(const char* value);
+    [[nodiscard]] virtual long setTAMIN(const char* value);
+    [[nodiscard]] virtual long setTAIPCH(const char* value);
+    [[nodiscard]] virtual long setTASID(const char* value);
+    [[nodiscard]] virtual long setTASOC(const char* value);
+    [[nodiscard]] virtual long setTASPCH(const char* value);
 
 private:
     // One setting command made from `format` and the value.
-    long sendSetting(const char* format, const char* value);
+    [[nodiscard]] long sendSetting(const char* format, const char* value);
     void setClass(unsigned char& stored, unsigned char value);
 
     unsigned char m_burstClass = 4;

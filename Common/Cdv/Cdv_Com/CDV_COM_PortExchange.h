@@ -20,7 +20,7 @@ class InBetweenPortC;
 class ExchangeConsumerC : public BSS::BIO::ReadConsumerC, public BSS::BIO::XferProcBaseC {
 public:
     // RC_TIME_OUT while there is none.
-    virtual long getStatus() const = 0;
+    [[nodiscard]] virtual long getStatus() const = 0;
 };
 
 // One hold on the port for the life of the object: everything read goes
@@ -34,11 +34,11 @@ public:
     PortHoldC(const PortHoldC&) = delete;
     PortHoldC& operator=(const PortHoldC&) = delete;
 
-    long write(const unsigned char* data, unsigned short length);
-    long write(const char* text);
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length);
+    [[nodiscard]] long write(const char* text);
     // Writes nothing: the device's pause marker; its result tells whether
     // the port can be written at all.
-    long writeEmpty();
+    [[nodiscard]] long writeEmpty();
     // Drops what the device sent and nobody asked for.
     void discardRd();
     // Drops what is still waiting to go out.
@@ -47,14 +47,14 @@ public:
     // Drops pending input, installs `collector` as the port's exclusive
     // consumer, writes the request and waits up to `timeout` ms: the
     // collector's verdict, RC_TIME_OUT, or the write's failure.
-    long exchange(const unsigned char* request, unsigned short length, long timeout,
-                  ExchangeConsumerC& collector);
-    long exchange(const char* request, long timeout, ExchangeConsumerC& collector);
+    [[nodiscard]] long exchange(const unsigned char* request, unsigned short length, long timeout,
+                                ExchangeConsumerC& collector);
+    [[nodiscard]] long exchange(const char* request, long timeout, ExchangeConsumerC& collector);
 
     // Installs `collector` for the time of `during`, which writes and
     // pauses; what the collector holds afterwards is looked at without a
     // wait: its verdict, or RC_TIME_OUT while it has none.
-    long collectWhile(ExchangeConsumerC& collector, const std::function<void()>& during);
+    [[nodiscard]] long collectWhile(ExchangeConsumerC& collector, const std::function<void()>& during);
 
 private:
     // Takes what arrives between two exchanges, and drops it.
@@ -102,7 +102,7 @@ public:
 
     // On the port's reader task.
     void procReadData(const unsigned char* data, unsigned short length) override;
-    long getStatus() const override { return m_status; }
+    [[nodiscard]] long getStatus() const override { return m_status; }
 
 private:
     void updateLimits();

@@ -41,23 +41,23 @@ public:
     virtual void configurePort(BSS::HAL::ExtRS232PortC* port);
     BSS::HAL::ExtRS232PortC* getRS232Port() const { return m_rs232Port; }
     // Only a Bluetooth module can look for remote devices: RC_NA.
-    virtual long getRemoteDevices(std::vector<DevNameAddressPairT>& devices);
+    [[nodiscard]] virtual long getRemoteDevices(std::vector<DevNameAddressPairT>& devices);
     // Only devices that connect to an address keep one.
     virtual void setAddress(const char* address);
     // Writes the bytes unchanged to the physical port: its result, RC_NA
     // without a port.
-    virtual long sendCommand(unsigned char* command, unsigned short length);
+    [[nodiscard]] virtual long sendCommand(unsigned char* command, unsigned short length);
 
     // Each setting goes to the physical port (whose own result is not
     // asked for): RC_OK, or RC_NA without a port. A port that is not local
     // also gets the modem write time-out.
-    virtual long setOptLocal(bool local);
-    virtual long setOptParityEnabled(bool enabled);
-    virtual long setOptParityOdd(bool odd);
-    virtual long setOptTwoStopBits(bool twoStopBits);
-    virtual long setOptDataBits(unsigned char dataBits);
-    virtual long setBaudRate(unsigned long baudRate);
-    virtual long setWriteTimeout(unsigned long milliseconds);
+    [[nodiscard]] virtual long setOptLocal(bool local);
+    [[nodiscard]] virtual long setOptParityEnabled(bool enabled);
+    [[nodiscard]] virtual long setOptParityOdd(bool odd);
+    [[nodiscard]] virtual long setOptTwoStopBits(bool twoStopBits);
+    [[nodiscard]] virtual long setOptDataBits(unsigned char dataBits);
+    [[nodiscard]] virtual long setBaudRate(unsigned long baudRate);
+    [[nodiscard]] virtual long setWriteTimeout(unsigned long milliseconds);
 
     void setDebugLevel(unsigned char level) { m_debugLevel = level; }
     unsigned char getDebugLevel() const { return m_debugLevel; }
@@ -68,7 +68,7 @@ protected:
 private:
     // Applies `set` to the physical port: its result, or RC_NA without one.
     template <class SetT>
-    long toPort(SetT set);
+    [[nodiscard]] long toPort(SetT set);
 
     std::atomic<BSS::HAL::ExtRS232PortC*> m_rs232Port{nullptr};
     std::atomic<unsigned char> m_debugLevel{0};

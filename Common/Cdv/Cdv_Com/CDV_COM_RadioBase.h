@@ -19,18 +19,18 @@ public:
     // The port is not owned.
     explicit RadioBaseC(InBetweenPortC* port) : m_port(port) {}
 
-    virtual long setChannel(short channel) = 0;
+    [[nodiscard]] virtual long setChannel(short channel) = 0;
     // RC_NA when the radio cannot say.
-    virtual long getChannel(short& channel) = 0;
+    [[nodiscard]] virtual long getChannel(short& channel) = 0;
     // The radio's frequencies in MHz: RC_NOT_IMPL unless it can tell.
-    virtual long getChanFreq(double& megahertz);
-    virtual long getCenterFreq(double& megahertz);
+    [[nodiscard]] virtual long getChanFreq(double& megahertz);
+    [[nodiscard]] virtual long getCenterFreq(double& megahertz);
 
     // A user's command goes out as one command of the radio's language,
     // with the same command-state handling as a setting.
-    long sendCommand(unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long sendCommand(unsigned char* data, unsigned short length) override;
     // RC_NA without a port.
-    virtual long command(unsigned char* data, unsigned short length) = 0;
+    [[nodiscard]] virtual long command(unsigned char* data, unsigned short length) = 0;
 
 protected:
     InBetweenPortC* m_port;

@@ -97,7 +97,8 @@ long RelaygateControllerC::request(const char* sentence, unsigned long timeout, 
         return CPI::RC_NA;
     }
     PortHoldC hold(m_port);
-    hold.writeEmpty();
+    // The pause marker: a port that cannot be written fails the exchange.
+    (void)hold.writeEmpty();
     m_responses.clear();
     RelaygateXferProcC processor(&m_responseBuffer, this, listMode);
     return hold.exchange(sentence, static_cast<long>(timeout), processor);
@@ -208,7 +209,7 @@ long RelaygateControllerC::setCommandDecodeMode(eRtcmDecodeMode mode)
     std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(mode));
     const bool on = mode > 1;
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_SET, "DEC", digits);
+    (void)ask(KIND_SET, "DEC", digits); // judged by its replies
     if (!m_responses.empty() &&
         checkResponse(m_responses.back(), RESP_DATA, "DEC", digits, static_cast<unsigned char>(std::strlen(digits))) ==
             CPI::RC_OK) {
@@ -263,7 +264,7 @@ long RelaygateControllerC::setProfile(unsigned char profile)
     char digits[8];
     std::snprintf(digits, sizeof digits, "%u", profile);
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_SET, "PRO", digits);
+    (void)ask(KIND_SET, "PRO", digits); // judged by its replies
     if (m_responses.empty() ||
         checkResponse(m_responses.back(), RESP_DATA, "PRO", digits, static_cast<unsigned char>(std::strlen(digits))) !=
             CPI::RC_OK) {
@@ -305,7 +306,7 @@ long RelaygateControllerC::getProfile(unsigned char profile, ProfileEntryT& entr
         std::snprintf(parameter, sizeof parameter, "%u", profile);
     }
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_QUERY, "PNM", parameter);
+    (void)ask(KIND_QUERY, "PNM", parameter); // judged by its replies
     const RelaygateResponseTypeT* reply = lastData("PNM");
     return reply == nullptr ? CPI::RC_NOTOK : readProfile(reply->data, entry);
 }
@@ -316,7 +317,7 @@ long RelaygateControllerC::getProfileList(unsigned char profile, std::vector<Pro
     char parameter[8];
     std::snprintf(parameter, sizeof parameter, "%u", profile);
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_LIST, "PNM", parameter, LIST_TIMEOUT_MS, true);
+    (void)ask(KIND_LIST, "PNM", parameter, LIST_TIMEOUT_MS, true); // judged by its replies
     for (const RelaygateResponseTypeT& reply : m_responses) {
         ProfileEntryT entry{};
         if (checkResponse(reply, RESP_DATA, "PNM") == CPI::RC_OK && readProfile(reply.data, entry) == CPI::RC_OK) {
@@ -330,7 +331,7 @@ long RelaygateControllerC::getCurrentUsedAccountStatus(unsigned char& account, u
                                                        unsigned long& creditTime, char* service)
 {
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_QUERY, "AAC", nullptr);
+    (void)ask(KIND_QUERY, "AAC", nullptr); // judged by its replies
     const RelaygateResponseTypeT* reply = lastData("AAC");
     if (reply == nullptr) {
         return CPI::RC_NOTOK;
@@ -360,7 +361,7 @@ long RelaygateControllerC::getAccountProvider(unsigned char account, char* provi
     char digits[8];
     const int echoLength = std::snprintf(digits, sizeof digits, "%u", account);
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_QUERY, "ACC", digits);
+    (void)ask(KIND_QUERY, "ACC", digits); // judged by its replies
     if (m_responses.empty() ||
         checkResponse(m_responses.back(), RESP_DATA, "ACC", digits, static_cast<unsigned char>(echoLength)) !=
             CPI::RC_OK) {
@@ -388,7 +389,7 @@ long RelaygateControllerC::getInputMedium(eInputMedium& medium)
 {
     medium = static_cast<eInputMedium>(2);
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_QUERY, "AIP", nullptr);
+    (void)ask(KIND_QUERY, "AIP", nullptr); // judged by its replies
     const RelaygateResponseTypeT* reply = lastData("AIP");
     short value = 0;
     if (reply == nullptr || std::sscanf(reply->data, "%hd", &value) != 1) {
@@ -409,7 +410,7 @@ long RelaygateControllerC::getSignalStrength(unsigned char& strength, unsigned c
     strength = 0;
     quality = 0;
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_QUERY, "ASS", nullptr);
+    (void)ask(KIND_QUERY, "ASS", nullptr); // judged by its replies
     const RelaygateResponseTypeT* reply = lastData("ASS");
     short first = 0;
     short second = 0;
@@ -425,7 +426,7 @@ long RelaygateControllerC::getCurrentErrorRate(unsigned char& rate)
 {
     rate = 0;
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_QUERY, "AER", nullptr);
+    (void)ask(KIND_QUERY, "AER", nullptr); // judged by its replies
     const RelaygateResponseTypeT* reply = lastData("AER");
     short value = 0;
     if (reply == nullptr || std::sscanf(reply->data, "%hd", &value) != 1) {
@@ -439,7 +440,7 @@ long RelaygateControllerC::getRelaygateStatus(char* deviceId, char* firmwareVers
                                               char* serialNumber)
 {
     BSS::TSK::GuardC guard(m_requestMutex);
-    ask(KIND_QUERY, "SID", nullptr);
+    (void)ask(KIND_QUERY, "SID", nullptr); // judged by its replies
     const RelaygateResponseTypeT* reply = lastData("SID");
     char id[17] = {};
     char version[12] = {};

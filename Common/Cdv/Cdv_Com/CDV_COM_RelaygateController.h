@@ -80,8 +80,8 @@ public:
     RelaygateControllerC& operator=(const RelaygateControllerC&) = delete;
 
     // Starts (connect) or stops (disconnect) the correction data flow.
-    long connect() override;
-    long disconnect() override;
+    [[nodiscard]] long connect() override;
+    [[nodiscard]] long disconnect() override;
     // Forgets the replies of the last request.
     virtual void handleCommandQueueTimeout();
 
@@ -89,63 +89,63 @@ public:
     // anything else or nothing; RC_IVPARAM for a text that does not fit
     // into a sentence field (too long, or holding '$', '*', ',' or a
     // control character), before anything is sent.
-    virtual long setCommandPower(ePowerState state);
-    virtual long setPhoneNumber(const char* number);
-    virtual long setServerAdress(const char* address);
-    virtual long setFrequency(double megahertz);
-    virtual long setStation(unsigned short station);
-    virtual long enableFkp(bool enable);
+    [[nodiscard]] virtual long setCommandPower(ePowerState state);
+    [[nodiscard]] virtual long setPhoneNumber(const char* number);
+    [[nodiscard]] virtual long setServerAdress(const char* address);
+    [[nodiscard]] virtual long setFrequency(double megahertz);
+    [[nodiscard]] virtual long setStation(unsigned short station);
+    [[nodiscard]] virtual long enableFkp(bool enable);
     // Confirmed by the device's echo of the mode: the data flow and the
     // connection follow the mode. A "NAK" changes nothing; a mode the
     // device did not confirm is RC_NOTOK, and an unconfirmed start does not
     // count as connected. Event 25 unless refused.
-    virtual long setCommandDecodeMode(eRtcmDecodeMode mode);
+    [[nodiscard]] virtual long setCommandDecodeMode(eRtcmDecodeMode mode);
     // Confirmed by the device's echo: event 24.
-    virtual long setProfile(unsigned char profile);
+    [[nodiscard]] virtual long setProfile(unsigned char profile);
 
     // A target, then the start of the data flow; a refused target does not
     // start it (RC_NOTOK).
     using DevControllerC::connect;
-    virtual long connect(const char* phoneNumber);
-    virtual long connectGPRS(const char* serverAddress);
-    virtual long connect(double megahertz);
-    virtual long connect(unsigned short station);
+    [[nodiscard]] virtual long connect(const char* phoneNumber);
+    [[nodiscard]] virtual long connectGPRS(const char* serverAddress);
+    [[nodiscard]] virtual long connect(double megahertz);
+    [[nodiscard]] virtual long connect(unsigned short station);
 
     // Profile 100 asks for the profile in use. RC_NA for a number outside
     // 0 to 99 or a name "UNKNOWN"; RC_NOTOK for no reply or a reply without
     // its two fields.
-    virtual long getProfile(unsigned char profile, ProfileEntryT& entry);
+    [[nodiscard]] virtual long getProfile(unsigned char profile, ProfileEntryT& entry);
     // Every profile the device lists with a number and a name; RC_NOTOK
     // when none.
-    virtual long getProfileList(unsigned char profile, std::vector<ProfileEntryT>& entries);
+    [[nodiscard]] virtual long getProfileList(unsigned char profile, std::vector<ProfileEntryT>& entries);
     // The account in use and its two credits and service text (at least
     // 21 characters of room); RC_NA while the device does not know it.
-    virtual long getCurrentUsedAccountStatus(unsigned char& account, unsigned long& creditUnits,
-                                             unsigned long& creditTime, char* service);
+    [[nodiscard]] virtual long getCurrentUsedAccountStatus(unsigned char& account, unsigned long& creditUnits,
+                                                           unsigned long& creditTime, char* service);
     // Provider and name of an account (each at least 21 characters of room).
-    virtual long getAccountProvider(unsigned char account, char* provider, char* name);
-    virtual long getInputMedium(eInputMedium& medium);
-    virtual long getSignalStrength(unsigned char& strength, unsigned char& quality);
-    virtual long getCurrentErrorRate(unsigned char& rate);
+    [[nodiscard]] virtual long getAccountProvider(unsigned char account, char* provider, char* name);
+    [[nodiscard]] virtual long getInputMedium(eInputMedium& medium);
+    [[nodiscard]] virtual long getSignalStrength(unsigned char& strength, unsigned char& quality);
+    [[nodiscard]] virtual long getCurrentErrorRate(unsigned char& rate);
     // Device id (17 characters of room), firmware version (12), firmware
     // date (11) and serial number (8); the serial number may be missing.
-    virtual long getRelaygateStatus(char* deviceId, char* firmwareVersion, char* firmwareDate,
-                                    char* serialNumber);
+    [[nodiscard]] virtual long getRelaygateStatus(char* deviceId, char* firmwareVersion, char* firmwareDate,
+                                                  char* serialNumber);
 
     virtual bool isGsmConnected() { return m_gsmConnected; }
     virtual bool isDataFlowOn() { return m_dataFlowOn; }
     virtual bool isFKPApplied() { return m_fkpApplied; }
     // RC_NA while the device has reported none; else a copy with its NUL
     // (31, 21 and 31 characters of room).
-    virtual long getCurrentPhoneNumber(char* number);
-    long getCurrentServerAdress(char* address);
-    long getUnknownMessage(char* text);
+    [[nodiscard]] virtual long getCurrentPhoneNumber(char* number);
+    [[nodiscard]] long getCurrentServerAdress(char* address);
+    [[nodiscard]] long getUnknownMessage(char* text);
     virtual BSS::TSK::SubjectC* getStateEventSubject() { return &m_stateEventSubject; }
 
     // Judges the reply `reply`: its command letters must be `type`; a data
     // reply with an echo must start with it; otherwise its kind decides.
-    static long checkResponse(const RelaygateResponseTypeT& reply, eResponseType kind, const char* type,
-                              const char* echo = nullptr, unsigned char echoLength = 0);
+    [[nodiscard]] static long checkResponse(const RelaygateResponseTypeT& reply, eResponseType kind, const char* type,
+                                            const char* echo = nullptr, unsigned char echoLength = 0);
 
 private:
     friend class RelaygateNmeaProcC;
@@ -153,14 +153,16 @@ private:
 
     // One request on the held port (requestMutex held by the caller): the
     // processor's result, or the write's or the wait's failure.
-    long request(const char* sentence, unsigned long timeout, bool listMode);
+    [[nodiscard]] long request(const char* sentence, unsigned long timeout, bool listMode);
     // Builds the sentence of `kind` and `command` with `parameter` (null:
-    // none), runs the request and leaves the replies in m_responses.
-    long ask(const char* kind, const char* command, const char* parameter, unsigned long timeout = REQUEST_TIMEOUT_MS,
-             bool listMode = false);
+    // none), runs the request and leaves the replies in m_responses. The
+    // callers that judge those replies drop its result: a request that
+    // failed leaves no reply of the kind they look for.
+    [[nodiscard]] long ask(const char* kind, const char* command, const char* parameter,
+                           unsigned long timeout = REQUEST_TIMEOUT_MS, bool listMode = false);
     // A setting the device acknowledges with "ACK".
-    long setAcknowledged(const char* command, const char* parameter);
-    long setText(const char* command, const char* text);
+    [[nodiscard]] long setAcknowledged(const char* command, const char* parameter);
+    [[nodiscard]] long setText(const char* command, const char* text);
     // The last reply when it is data of `type`: null otherwise.
     const RelaygateResponseTypeT* lastData(const char* type) const;
 

@@ -71,10 +71,10 @@ void RelaygateNmeaProcC::dropFront(unsigned short count)
     text[m_fill] = '\0';
 }
 
-long RelaygateNmeaProcC::takeBytes(const unsigned char* data, unsigned short length)
+void RelaygateNmeaProcC::takeBytes(const unsigned char* data, unsigned short length)
 {
     if (m_buffer == nullptr) {
-        return m_result;
+        return;
     }
     char* text = reinterpret_cast<char*>(m_buffer->getBuffer());
     // In rounds: what the sentences handled (or bytes that cannot begin
@@ -89,7 +89,6 @@ long RelaygateNmeaProcC::takeBytes(const unsigned char* data, unsigned short len
         length = static_cast<unsigned short>(length - taken);
         scanSentences();
     } while (length > 0 && takesMore() && !isFull());
-    return m_result;
 }
 
 void RelaygateNmeaProcC::scanSentences()
@@ -209,7 +208,8 @@ void RelaygateXferProcC::procReadData(const unsigned char* data, unsigned short 
 
 long RelaygateXferProcC::processStatus(const char* body, unsigned short length, const char* type)
 {
-    RelaygateNmeaProcC::processStatus(body, length, type);
+    // The base keeps and announces the status (0); it never ends a request.
+    (void)RelaygateNmeaProcC::processStatus(body, length, type);
     return CPI::RC_TIME_OUT;
 }
 

@@ -38,19 +38,20 @@ public:
     // RC_NOTOK for one too short to hold its fields; a sentence of another
     // kind, or one that lacks its fields, is passed over (0); status and
     // error sentences go to processStatus, the others to processReply.
-    virtual long processSentence(const char* sentence, unsigned short length);
+    [[nodiscard]] virtual long processSentence(const char* sentence, unsigned short length);
     // A reply to a request: nothing here (0).
-    virtual long processReply(const char* body, unsigned short length, const char* type);
+    [[nodiscard]] virtual long processReply(const char* body, unsigned short length, const char* type);
     // A status sentence: kept and announced by the controller (0).
-    virtual long processStatus(const char* body, unsigned short length, const char* type);
+    [[nodiscard]] virtual long processStatus(const char* body, unsigned short length, const char* type);
 
-    long getResult() const { return m_result; }
+    [[nodiscard]] long getResult() const { return m_result; }
 
 protected:
     // Appends what arrived and hands on each complete sentence with a good
     // checksum while more are taken; bytes that cannot begin a sentence
-    // are dropped, and so is what finds no room. Returns the result.
-    long takeBytes(const unsigned char* data, unsigned short length);
+    // are dropped, and so is what finds no room. The result follows in
+    // getResult.
+    void takeBytes(const unsigned char* data, unsigned short length);
     // While the result is open (RC_TIME_OUT).
     virtual bool takesMore() const { return m_result == CPI::RC_TIME_OUT; }
     // The free room of the buffer, at least 1.
@@ -100,10 +101,10 @@ public:
     RelaygateXferProcC(BSS::BIO::SimpleBufferC* buffer, RelaygateControllerC* controller, bool listMode);
 
     void procReadData(const unsigned char* data, unsigned short length) override;
-    long processReply(const char* body, unsigned short length, const char* type) override;
-    long processStatus(const char* body, unsigned short length, const char* type) override;
+    [[nodiscard]] long processReply(const char* body, unsigned short length, const char* type) override;
+    [[nodiscard]] long processStatus(const char* body, unsigned short length, const char* type) override;
     // RC_TIME_OUT while the request is open.
-    long getStatus() const override { return m_result; }
+    [[nodiscard]] long getStatus() const override { return m_result; }
 
 private:
     bool m_listMode;

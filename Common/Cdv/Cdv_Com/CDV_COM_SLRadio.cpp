@@ -63,9 +63,10 @@ long SLRadioC::command(unsigned char* text, unsigned short length)
         return CPI::RC_NA;
     }
     PortHoldC hold(m_port);
-    const long result = attempts(hold, text, length, judgeOkError);
+    long result = attempts(hold, text, length, judgeOkError);
     if (result == CPI::RC_OK && m_closingText != nullptr) {
-        hold.write(m_closingText);
+        // A radio that never got its closing text stays in its command state.
+        result = hold.write(m_closingText);
         BSS::TSK::TaskC::delay(CLOSING_PAUSE_MS);
     }
     return result;

@@ -12,17 +12,17 @@ public:
     // RC_OK for "OK", RC_NOTOK for "ERROR", RC_IVRESULT for a reply that
     // fills the buffer without either, RC_TIME_OUT without a reply; after
     // a good command the radio's closing text follows.
-    long command(unsigned char* text, unsigned short length) override;
+    [[nodiscard]] long command(unsigned char* text, unsigned short length) override;
 
 protected:
     // `closingText` (null: none) is written after each good command.
     SLRadioC(InBetweenPortC* port, const char* closingText);
 
-    long commandText(const char* text);
+    [[nodiscard]] long commandText(const char* text);
     // Up to four attempts, each after a short pause: the first good verdict
     // of `judge`; after the fourth failure the pending output is dropped.
-    long attempts(PortHoldC& hold, const unsigned char* text, unsigned short length,
-                  const ReplyCollectorC::JudgeT& judge);
+    [[nodiscard]] long attempts(PortHoldC& hold, const unsigned char* text, unsigned short length,
+                                const ReplyCollectorC::JudgeT& judge);
 
 private:
     const char* m_closingText;
@@ -36,23 +36,23 @@ public:
     explicit Sat3ASControllerC(InBetweenPortC* port);
 
     // Channels from -80 to 80, as the radio counts them from its centre.
-    long setChannel(short channel) override;
-    long getChannel(short& channel) override;
-    long getChanFreq(double& megahertz) override;
-    long getCenterFreq(double& megahertz) override;
+    [[nodiscard]] long setChannel(short channel) override;
+    [[nodiscard]] long getChannel(short& channel) override;
+    [[nodiscard]] long getChanFreq(double& megahertz) override;
+    [[nodiscard]] long getCenterFreq(double& megahertz) override;
     // At most size - 1 characters of the version text (its line, without
     // the line end).
-    virtual long getVersion(char* text, unsigned short size);
+    [[nodiscard]] virtual long getVersion(char* text, unsigned short size);
     // Asks for the value of the kind set in the reply state; RC_IVRESULT
     // for a reply that fills the buffer without it.
-    long query(unsigned char* text, unsigned short length);
+    [[nodiscard]] long query(unsigned char* text, unsigned short length);
 
 private:
-    long queryKind(const char* text, unsigned short kind);
-    long judgeQuery(const unsigned char* reply, unsigned short fill);
-    long judgeChannel(const char* reply, unsigned short fill);
-    long judgeFrequency(const char* reply, unsigned short fill);
-    long judgeVersion(const char* reply, unsigned short fill);
+    [[nodiscard]] long queryKind(const char* text, unsigned short kind);
+    [[nodiscard]] long judgeQuery(const unsigned char* reply, unsigned short fill);
+    [[nodiscard]] long judgeChannel(const char* reply, unsigned short fill);
+    [[nodiscard]] long judgeFrequency(const char* reply, unsigned short fill);
+    [[nodiscard]] long judgeVersion(const char* reply, unsigned short fill);
     // "%lf MHz" at `from`, the unit included.
     bool readFrequency(const char* from);
 
@@ -68,9 +68,9 @@ public:
     // closes each command.
     Sat2ASControllerC(InBetweenPortC* port, bool enhanced);
 
-    long setChannel(short channel) override;
+    [[nodiscard]] long setChannel(short channel) override;
     // The radio cannot say: RC_NA.
-    long getChannel(short& channel) override;
+    [[nodiscard]] long getChannel(short& channel) override;
 
 private:
     bool m_enhanced;

@@ -153,5 +153,30 @@ TEST_F(Bluetooth1Test, TheModuleConnectsRetriesAndHandsThePortOverInDataMode)
     m_port->detach(&user);
 }
 
+// A module that refuses data mode stays connected in command mode, where no
+// step takes it further: it starts over from the connect. A search that
+// succeeded but could not go back to data mode answers the refusal.
+TEST_F(Bluetooth1Test, AModuleThatRefusesDataModeStartsOverFromTheConnect)
+{
+    const std::string connect = "AT*ADWDRP=0,0012F3000001,3,0,\"\",1\r";
+    const std::string refused = "\r\nERROR\r\n";
+    m_peer->answer(connect, {OK});
+    // After the connect; after the search; after the connect made again.
+    m_peer->answer(DATA_MODE, {refused, OK, refused, OK});
+    m_peer->dataModeAfter(DATA_MODE);
+    m_module->setAddress("0012F3000001");
+    start();
+
+    ASSERT_TRUE(m_online.waitForCount(1)) << "data mode after the second connect";
+    EXPECT_EQ(2, m_peer->count(connect));
+
+    m_peer->answer(SEARCH, {"\r\n*AGDD:0\r\nOK\r\n"});
+    std::vector<DevNameAddressPairT> devices;
+    EXPECT_EQ(CPI::RC_NA, m_module->getRemoteDevices(devices)) << "the refusal to go back";
+    ASSERT_TRUE(m_online.waitForCount(3)) << "data mode after the third connect";
+    EXPECT_EQ(3, m_peer->count(connect));
+    EXPECT_EQ((std::vector<unsigned short>{1, 0, 1}), m_online.events());
+}
+
 } // namespace
 } // namespace CDV::COM::TEST

@@ -117,7 +117,7 @@ TEST_F(PortSwitchTest, ACollectorLeavesTheLineWhenTheDialogueThrows)
     ReplyCollectorC collector(
         reply, sizeof reply, fill, [](const unsigned char*, unsigned short) { return CPI::RC_TIME_OUT; },
         CPI::RC_IVRESULT);
-    EXPECT_THROW(hold.collectWhile(collector, [] { throw std::runtime_error("the line went away"); }),
+    EXPECT_THROW((void)hold.collectWhile(collector, [] { throw std::runtime_error("the line went away"); }),
                  std::runtime_error);
     m_pty.write("late\r");
     ASSERT_TRUE(past.waitForTail("late\r")) << past.text();
@@ -132,7 +132,7 @@ public:
     explicit AnsweringUserC(InBetweenPortC& port) : ReadConsumerC(BSS::BIO::ReadLimitsC(1, -1)), m_port(port) {}
     void procReadData(const unsigned char*, unsigned short) override
     {
-        m_port.write(textBytes("ok\r"), 3);
+        EXPECT_EQ(CPI::RC_OK, m_port.write(textBytes("ok\r"), 3));
         ++m_chunks;
     }
     int chunks() const { return m_chunks; }

@@ -1,3 +1,4 @@
+#include "Bss/Bss_Bio/BSS_BIO_Writer.h"
 #include "Cdv/Cdv_Com/CDV_COM_ATRXM500Controller.h"
 #include "Cdv/Cdv_Com/CDV_COM_FrameRadio.h"
 #include "Cdv/Cdv_Com/CDV_COM_SLRadio.h"
@@ -8,6 +9,9 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace CDV::COM::TEST {
 namespace {
@@ -196,6 +200,55 @@ TEST_F(SLRadioTest, SettingsAsExactTextWithTheirRetries)
                 return std::make_unique<Sat2ASControllerC>(port, c.kind == 20);
             },
             ANSWERED_WITHIN_MS);
+    }
+}
+
+// Passes writes on to the line, but refuses those of one text.
+class RefusingWriterC : public BSS::BIO::WriterC {
+public:
+    RefusingWriterC(BSS::BIO::WriterC* line, std::string refused) : m_line(line), m_refused(std::move(refused)) {}
+    long write(const unsigned char* data, unsigned short length) override
+    {
+        if (std::string_view(reinterpret_cast<const char*>(data), length) == m_refused) {
+            return CPI::RC_NOTOK;
+        }
+        return m_line->write(data, length);
+    }
+    void discardWr() override { m_line->discardWr(); }
+
+private:
+    BSS::BIO::WriterC* m_line;
+    std::string m_refused;
+};
+
+// A radio that never got its closing text stays in its command state: the
+// command it answered does not count as done.
+TEST_F(SLRadioTest, ACommandWhoseClosingTextCannotBeWrittenFails)
+{
+    struct ClosingCaseT {
+        const char* name;
+        bool enhanced; // a Sat2AS radio; otherwise a Sat3AS radio
+        std::string command;
+        std::string closing;
+    };
+    for (const ClosingCaseT& c : {ClosingCaseT{"3AS", false, "SL&+=12\r", "SL**>\r"},
+                                  ClosingCaseT{"2ASxe", true, "SLH12", "SLS0S"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        RefusingWriterC writer(m_serial.get(), c.closing);
+        m_port->setWriter(&writer);
+        m_peer->answer(c.command, {"OK\r\n"});
+        std::unique_ptr<SLRadioC> radio;
+        if (c.enhanced) {
+            radio = std::make_unique<Sat2ASControllerC>(m_port.get(), true);
+        } else {
+            radio = std::make_unique<Sat3ASControllerC>(m_port.get());
+        }
+        radio->setAnswerTimeout(ANSWERED_WITHIN_MS);
+        EXPECT_EQ(CPI::RC_NOTOK, radio->setChannel(12));
+        EXPECT_EQ(shown(c.command), shown(m_peer->transcriptOf(c.command.size())));
+        m_port->setWriter(m_serial.get());
     }
 }
 
