@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -81,38 +83,50 @@ bool valid(const ST4_FEATUREFILTER& f)
            f.usRef2Count <= 18 && f.usTypeCount <= 18;
 }
 
+// Points `list` at a copy of its `count` entries kept in `arrays` (at
+// nothing when there are none).
+template <typename T>
+void keep(const T*& list, std::size_t count, ST4I_FILTERARRAYS& arrays)
+{
+    if (list == nullptr || count == 0) {
+        list = nullptr;
+        return;
+    }
+    using Entry = std::remove_const_t<T>;
+    auto* entries = new Entry[count];
+    std::memcpy(static_cast<void*>(entries), list, count * sizeof(T));
+    arrays.emplace_back(entries, [](const void* kept) { delete[] static_cast<const Entry*>(kept); });
+    list = entries;
+}
+
+void keepArrays(ST4_PNTFILTER& f, ST4I_FILTERARRAYS& arrays)
+{
+    // Point numbers win over point ids: with numbers the ids are not read.
+    keep(f.pacPointIds, f.pulPntNums == nullptr ? f.usIdCount : 0, arrays);
+    keep(f.pulPntNums, f.usIdCount, arrays);
+    keep(f.pacIdRanges, f.usIdRangeCount, arrays);
+    keep(f.pulGroupNums, f.ulGroupCount, arrays);
+    keep(f.pulCodeDescrNums, f.ulCodeDescrCount, arrays);
+    keep(f.padTimeRanges, f.usTimeRangeCount, arrays);
+}
+
+void keepArrays(ST4_CODEDESCRFILTER& f, ST4I_FILTERARRAYS& arrays)
+{
+    keep(f.pulGroupNums, f.ulGroupCount, arrays);
+}
+
+void keepArrays(ST4_FEATUREFILTER& f, ST4I_FILTERARRAYS& arrays)
+{
+    keep(f.pulFeatNums, f.usIdCount, arrays);
+    keep(f.pacFeatIds, f.usIdCount, arrays);
+    keep(f.pulGroupNums, f.ulGroupCount, arrays);
+    keep(f.pulCodeDescrNums, f.ulCodeDescrCount, arrays);
+}
+
+// The other filters hold their lists in place.
 template <typename Filter>
-void store(ST4I_STOREDFILTER<Filter>& stored, const Filter& filter)
+void keepArrays(Filter&, ST4I_FILTERARRAYS&)
 {
-    stored.filter = filter;
-}
-
-// A copy of the `count` entries at `list` (none for a null list).
-template <typename Entry>
-std::vector<Entry> copyList(const Entry* list, std::size_t count)
-{
-    return list != nullptr ? std::vector<Entry>(list, list + count) : std::vector<Entry>();
-}
-
-// Copied before the old lists go: the caller may pass the stored filter.
-void store(ST4I_STOREDFILTER<ST4_FEATUREFILTER>& stored, const ST4_FEATUREFILTER& filter)
-{
-    using IdT = std::array<char, sizeof(ST4_POINTID)>;
-    static_assert(sizeof(IdT) == sizeof(ST4_POINTID));
-    std::vector<std::uint32_t> numbers = copyList(filter.pulFeatNums, filter.usIdCount);
-    std::vector<IdT> ids = copyList(reinterpret_cast<const IdT*>(filter.pacFeatIds), filter.usIdCount);
-    std::vector<std::uint32_t> groups = copyList(filter.pulGroupNums, filter.ulGroupCount);
-    std::vector<std::uint32_t> descriptors = copyList(filter.pulCodeDescrNums, filter.ulCodeDescrCount);
-    stored.featureNumbers.swap(numbers);
-    stored.featureIds.swap(ids);
-    stored.groups.swap(groups);
-    stored.codeDescriptors.swap(descriptors);
-    stored.filter = filter;
-    stored.filter.pulFeatNums = filter.pulFeatNums != nullptr ? stored.featureNumbers.data() : nullptr;
-    stored.filter.pacFeatIds =
-        filter.pacFeatIds != nullptr ? reinterpret_cast<const ST4_POINTID*>(stored.featureIds.data()) : nullptr;
-    stored.filter.pulGroupNums = filter.pulGroupNums != nullptr ? stored.groups.data() : nullptr;
-    stored.filter.pulCodeDescrNums = filter.pulCodeDescrNums != nullptr ? stored.codeDescriptors.data() : nullptr;
 }
 
 template <typename Filter>
@@ -127,9 +141,13 @@ short setFilter(short handle, ST4I_STOREDFILTER<Filter>& (*place)(ST4I_FILTERARE
     if (!valid(filter)) {
         return ST4_ERR_INVALID_DATA;
     }
+    Filter kept = filter;
+    auto arrays = std::make_shared<ST4I_FILTERARRAYS>();
+    keepArrays(kept, *arrays);
     ST4I_STOREDFILTER<Filter>& stored = place(ST4I_Filters());
-    store(stored, filter);
+    stored.filter = kept;
     stored.active = 1;
+    stored.arrays = std::move(arrays);
     return ST4_OK;
 }
 
@@ -161,6 +179,14 @@ short getActive(short handle, ST4I_STOREDFILTER<Filter>& (*place)(ST4I_FILTERARE
         active = place(ST4I_Filters()).active;
     }
     return rc;
+}
+
+// Zeroes the filter; its switch stays.
+template <typename Filter>
+void clear(ST4I_STOREDFILTER<Filter>& stored)
+{
+    stored.filter = {};
+    stored.arrays.reset();
 }
 
 auto& pointPlace(ST4I_FILTERAREA& a) { return a.point; }
@@ -268,7 +294,7 @@ short ST4I_TestPntResFilter(const ST4_PNT_RESULTS& record, int part)
 short ST4I_TestFeatResFilter(const ST4_FEATURE_RESULTS& record, int part)
 {
     const auto& stored = ST4I_Filters().featureResults;
-    const ST4I_STOREDFILTER<ST4_PNTRESFILTER> asResults{stored.filter, stored.active};
+    const ST4I_STOREDFILTER<ST4_PNTRESFILTER> asResults{stored.filter, stored.active, nullptr};
     return testResults(asResults, part, record.ulFeatNum, record.ulApplNum, record.szRole, record.usFlags);
 }
 
@@ -435,13 +461,13 @@ short ST4_ClearFilter(short handle, ST4_RECTYPE type)
     }
     ST4I_FILTERAREA& a = ST4I_Filters();
     switch (type) {
-    case 6: case 7: case 28: a.point.filter = {}; return ST4_OK;
-    case 9: store(a.feature, ST4_FEATUREFILTER{}); return ST4_OK;
-    case 12: a.featureResults.filter = {}; return ST4_OK;
-    case 15: a.codeDescriptor.filter = {}; return ST4_OK;
-    case 41: a.pointResults.filter = {}; return ST4_OK;
-    case 42: a.application.filter = {}; return ST4_OK;
-    case 48: a.measurement.filter = {}; return ST4_OK;
+    case 6: case 7: case 28: clear(a.point); return ST4_OK;
+    case 9: clear(a.feature); return ST4_OK;
+    case 12: clear(a.featureResults); return ST4_OK;
+    case 15: clear(a.codeDescriptor); return ST4_OK;
+    case 41: clear(a.pointResults); return ST4_OK;
+    case 42: clear(a.application); return ST4_OK;
+    case 48: clear(a.measurement); return ST4_OK;
     default: return ST4_ERR_NOT_IMPLEMENTED;
     }
 }

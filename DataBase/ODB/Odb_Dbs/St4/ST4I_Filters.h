@@ -4,28 +4,20 @@
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 #include "ODB/Odb_Dbs/St4/ST4_Records.h"
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// The layer's own copies of the arrays a stored filter names: the stored
+// filter points at them, never at its caller's arrays, which may go as soon
+// as the filter is stored. Copies of a stored filter share them.
+using ST4I_FILTERARRAYS = std::vector<std::shared_ptr<const void>>;
 
 template <typename Filter>
 struct ST4I_STOREDFILTER {
     Filter filter;
     std::uint16_t active;
-};
-
-// The feature filter keeps its own copies of the lists it names (feature
-// numbers and ids, code groups, code descriptors): the stored filter points
-// into them, never at the caller's arrays, which may be gone before the
-// filter is replaced or cleared.
-template <>
-struct ST4I_STOREDFILTER<ST4_FEATUREFILTER> {
-    ST4_FEATUREFILTER filter;
-    std::uint16_t active;
-    std::vector<std::uint32_t> featureNumbers;
-    std::vector<std::array<char, sizeof(ST4_POINTID)>> featureIds;
-    std::vector<std::uint32_t> groups;
-    std::vector<std::uint32_t> codeDescriptors;
+    std::shared_ptr<const ST4I_FILTERARRAYS> arrays;
 };
 
 // The filter area of one session.

@@ -1,9 +1,10 @@
 #pragma once
 // Record filters of the job database's record layer: what the read and find
 // operations of a session deliver. Each filter is stored in the session of
-// an open project with an on/off switch. Pointers in a filter name arrays
-// the caller owns and keeps alive while the filter is set; of the feature
-// filter's lists the session keeps copies of its own.
+// an open project with an on/off switch. Storing a filter copies the arrays
+// its pointers name, so the caller's arrays may go at once; a filter read
+// back names the layer's copies, valid until the filter is stored or
+// cleared again.
 //
 // Modes: 0 tests nothing; list modes 1 = the value must be listed, 2 = it
 // must not be; mask modes 1 = all bits of the mask, 2 = any of them (an

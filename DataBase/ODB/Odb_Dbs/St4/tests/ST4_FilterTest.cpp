@@ -8,6 +8,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_Filters.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -432,6 +433,110 @@ TEST_F(FilterTest, ClearingKeepsTheSwitchAndMapsTypesToFamilies)
         EXPECT_EQ(ST4_ERR_PARAMETER, ST4_ClearFilter(m_handle, type)) << type;
     }
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_ClearFilter(short(m_handle + 7), 7));
+}
+
+// A filter whose lists lived on the heap only until it was stored: the
+// layer tests against its own copies (under AddressSanitizer a test that
+// read the caller's freed lists stops the run).
+TEST_F(FilterTest, AStoredFilterKeepsItsOwnCopiesOfTheCallersLists)
+{
+    // A point record of the number, id and time given.
+    const auto point = [](std::uint32_t number, const char* id, double time) {
+        ST4_PNTCOORD record{};
+        record.stPntInfo.ulPntNum = number;
+        std::strcpy(record.stPntInfo.szPointId, id);
+        record.stCoord.dTime = time;
+        return record;
+    };
+    struct Case {
+        const char* what;
+        // Stores the filter from lists that are freed when it returns.
+        std::function<short(short handle)> store;
+        // The filter's verdict on a record it lets pass or on one it does not.
+        std::function<short(bool passing)> verdict;
+    };
+    const std::vector<Case> cases = {
+        {"point numbers",
+         [](short handle) {
+             const std::vector<std::uint32_t> numbers = {5, 40};
+             ST4_PNTFILTER f{};
+             f.usIdCount = 2;
+             f.pulPntNums = numbers.data();
+             return ST4_SetFilter(handle, f);
+         },
+         [&](bool passing) { return ST4I_TestPointFilter(28, point(passing ? 40 : 6, "A", 0), 1); }},
+        {"point ids",
+         [](short handle) {
+             const std::vector<std::array<char, sizeof(ST4_POINTID)>> ids = {{"A3"}, {"P10"}};
+             ST4_PNTFILTER f{};
+             f.usIdCount = 2;
+             f.pacPointIds = reinterpret_cast<const ST4_POINTID*>(ids.data());
+             return ST4_SetFilter(handle, f);
+         },
+         [&](bool passing) { return ST4I_TestPointFilter(28, point(1, passing ? "P10" : "P11", 0), 1); }},
+        {"point id ranges",
+         [](short handle) {
+             const std::vector<std::array<char, sizeof(ST4_POINTID)>> range = {{"B"}, {"C"}};
+             ST4_PNTFILTER f{};
+             f.usIdRangeCount = 1;
+             f.pacIdRanges = reinterpret_cast<const ST4_POINTID(*)[2]>(range.data());
+             return ST4_SetFilter(handle, f);
+         },
+         [&](bool passing) { return ST4I_TestPointFilter(28, point(1, passing ? "B7" : "D", 0), 1); }},
+        {"time ranges",
+         [](short handle) {
+             const std::vector<double> range = {59010.0, 59020.0};
+             ST4_PNTFILTER f{};
+             f.usTimeRangeCount = 1;
+             f.padTimeRanges = reinterpret_cast<const double(*)[2]>(range.data());
+             return ST4_SetFilter(handle, f);
+         },
+         [&](bool passing) { return ST4I_TestPointFilter(28, point(1, "A", passing ? 59015.0 : 59021.0), 1); }},
+        {"code descriptor groups",
+         [](short handle) {
+             const std::vector<std::uint32_t> groups = {3, 4};
+             ST4_CODEDESCRFILTER f{};
+             f.lGroupMode = 1;
+             f.ulGroupCount = 2;
+             f.pulGroupNums = groups.data();
+             return ST4_SetFilter(handle, f);
+         },
+         [](bool passing) {
+             ST4_CODE_DESCRIPTOR descriptor{};
+             descriptor.ulGroupNum = passing ? 4 : 5;
+             return ST4I_TestCodeDescrFilter(descriptor, true, false);
+         }},
+        {"feature ids",
+         [](short handle) {
+             const std::vector<std::array<char, sizeof(ST4_POINTID)>> ids = {{"Fence"}};
+             ST4_FEATUREFILTER f{};
+             f.usIdCount = 1;
+             f.pacFeatIds = reinterpret_cast<const ST4_POINTID*>(ids.data());
+             return ST4_SetFilter(handle, f);
+         },
+         [](bool passing) {
+             ST4_FEATURE feature{};
+             std::strcpy(feature.szFeatId, passing ? "Fence" : "Wall");
+             return ST4I_MatchFeatureFilter(feature, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ST4_OK, c.store(m_handle)) << c.what;
+        EXPECT_EQ(ST4_OK, c.verdict(true)) << c.what;
+        EXPECT_EQ(ST4_ERR_NOT_FOUND, c.verdict(false)) << c.what;
+    }
+    // A filter read back names the layer's copies: stored again, it keeps
+    // its lists; cleared, it names none.
+    ST4_CODEDESCRFILTER stored{};
+    ASSERT_EQ(ST4_OK, ST4_GetFilter(m_handle, stored));
+    ASSERT_EQ(ST4_OK, ST4_SetFilter(m_handle, stored));
+    ST4_CODE_DESCRIPTOR descriptor{};
+    descriptor.ulGroupNum = 3;
+    EXPECT_EQ(ST4_OK, ST4I_TestCodeDescrFilter(descriptor, true, false));
+    ASSERT_EQ(ST4_OK, ST4_ClearFilter(m_handle, 15));
+    ASSERT_EQ(ST4_OK, ST4_GetFilter(m_handle, stored));
+    EXPECT_EQ(0u, stored.ulGroupCount);
+    EXPECT_EQ(nullptr, stored.pulGroupNums);
 }
 
 TEST_F(FilterTest, RecordFamiliesFilters)
