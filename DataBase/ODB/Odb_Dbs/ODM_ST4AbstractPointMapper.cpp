@@ -34,11 +34,6 @@ AbstractPointC& asAbstractPoint(d_ObjectC* object)
     return *point;
 }
 
-std::string uniqueIdText(const ObjectIdC& id)
-{
-    return "\nd_ObjectC::ObjectIdC.UniqueId   = " + std::to_string(id.get_unique_id()) + " \n";
-}
-
 const ST4StorageC::MapperEntryT<ST4AbstractPointMapperC> kMapperEntry(DCI_AbstractPoint);
 
 }  // namespace
@@ -56,7 +51,8 @@ void ST4AbstractPointMapperC::insertPoint(d_ObjectC* abstractPoint)
     objectToRecord(abstractPoint, record);
     const short result = ST4_Add(m_storage.getProjectHandle(), record);
     if (result != ST4_OK) {
-        getRet(result, uniqueIdText(abstractPoint->get_object_id()) + "ST4_Add()", 40001, kSource, __LINE__);
+        getRet(result, uniqueIdText(abstractPoint->get_object_id().get_unique_id()) + "ST4_Add()", 40001, kSource,
+               __LINE__);
     }
 }
 
@@ -97,7 +93,7 @@ d_ObjectC* ST4AbstractPointMapperC::read(const ObjectIdC& id)
             (void)ST4_FreeBlobMemory(handle, record);
         }
         if (result != ST4_OK) {
-            getRet(result, uniqueIdText(id) + "ST4_Find()", 30002, kSource, __LINE__);
+            getRet(result, uniqueIdText(id.get_unique_id()) + "ST4_Find()", 30002, kSource, __LINE__);
         }
     }
     const auto pointId = getUtf8Field<AbstractPointC::MAX_POINT_ID_SIZE>(
@@ -116,7 +112,7 @@ void ST4AbstractPointMapperC::update(d_ObjectC* object)
     if (result != ST4_OK) {
         getRet(result,
                "d_ObjectC::ObjectIdC.ClassID    = " + std::to_string(int(DCI_AbstractPoint)) + " " +
-                   uniqueIdText(object->get_object_id()),
+                   uniqueIdText(object->get_object_id().get_unique_id()),
                40002, kSource, __LINE__);
     }
 }

@@ -85,4 +85,9 @@ void getRet(short code, std::string message, unsigned long defaultKind, const ch
     DbErrorC::throwSpecializedError(10000, message, nullptr, __FILE__, __LINE__);
 }
 
+std::string uniqueIdText(std::uint32_t uniqueId)
+{
+    return "\nd_ObjectC::ObjectIdC.UniqueId   = " + std::to_string(uniqueId) + " \n";
+}
+
 }  // namespace ODM

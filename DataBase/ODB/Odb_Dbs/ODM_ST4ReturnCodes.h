@@ -6,6 +6,7 @@
 // These are the record-layer storage's getRet and appendReturnCodeText. They
 // touch no storage state, so they are free functions that the storage and
 // the class mappers call with or without the storage mutex held.
+#include <cstdint>
 #include <string>
 
 namespace ODM {
@@ -15,6 +16,10 @@ namespace ODM {
 // code the table does not know appends "(unspecified error)\n" and stores
 // `defaultKind`.
 void appendReturnCodeText(short code, std::string& message, unsigned long& kind, unsigned long defaultKind);
+
+// The line naming the unique id of the object concerned with which such a
+// message starts.
+[[nodiscard]] std::string uniqueIdText(std::uint32_t uniqueId);
 
 // Throws the error for a failed record call: the kind the code maps to (the
 // default kind for code 0 and for unknown codes), its table text, "\n", the

@@ -3,6 +3,7 @@
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
+#include "ODB/Odb_Dbs/ODM_ST4GPSMeasDataContainer.h"
 #include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageRegistry.h"
@@ -772,10 +773,9 @@ const char* ST4StorageC::getDatabaseName()
     return m_databaseName.empty() ? nullptr : m_databaseName.c_str();
 }
 
-GPSMeasDataContainerC* ST4StorageC::createGPSMeasDataContainer(const SDI::GPSMeasDataImplC* /*data*/)
+GPSMeasDataContainerC* ST4StorageC::createGPSMeasDataContainer(const SDI::GPSMeasDataImplC* data)
 {
-    fail(20001, "GNSS measurement containers of stored points are made by the point mappers, not yet present.\n",
-         __LINE__);
+    return new ST4GPSMeasDataContainerC(m_database, nullptr, data);
 }
 
 void ST4StorageC::addPendingAbstractPoint(d_ObjectC* point)

@@ -19,7 +19,7 @@ void GPSMeasDataContainerC::setGPSMeasData(const SDI::GPSMeasDataImplC& data)
 {
     m_data = data;
     m_hasData = true;
-    m_loaded = true;
+    m_modified = true;
 }
 
 bool GPSMeasDataContainerC::getGPSMeasData(SDI::GPSMeasDataImplC* out)

@@ -6,8 +6,9 @@
 // the first get.
 //
 // "has data" says the point has measurement data (in memory or in the
-// record); "loaded" says the copy in memory is current. A container built
-// with data has data but is not loaded yet; a set makes it both.
+// record); "modified" says the data were set since the container was made
+// and are to be written. A container built with data has data but is not
+// modified; a set makes it both.
 #include "SDI_GPSMeasData.h"
 
 namespace ODM {
@@ -23,7 +24,7 @@ public:
 
     // A new container (owned by the caller) by the copy constructor.
     [[nodiscard]] virtual GPSMeasDataContainerC* clone() const;
-    // Takes a copy of `data`; has data and loaded.
+    // Takes a copy of `data`; has data and modified.
     virtual void setGPSMeasData(const SDI::GPSMeasDataImplC& data);
     // Copies the data to `out` (may be null) when there is some, and answers
     // whether there is; `out` stays untouched otherwise.
@@ -33,7 +34,7 @@ public:
 protected:
     SDI::GPSMeasDataImplC m_data;
     bool m_hasData = false;
-    bool m_loaded = false;
+    bool m_modified = false;
 };
 
 }  // namespace ODM

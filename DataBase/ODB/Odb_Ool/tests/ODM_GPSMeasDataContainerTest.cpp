@@ -1,4 +1,5 @@
 #include "ODB/Odb_Ool/ODM_GPSMeasDataContainer.h"
+#include "ODM_GPSMeasDataCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -6,119 +7,97 @@
 
 namespace {
 
-// Shows the loaded flag, which only the storage's container reads.
-class LoadedProbeC : public ODM::GPSMeasDataContainerC {
+using OdmTest::expectSameGPSMeasData;
+using OdmTest::occupationData;
+
+// Shows the modified flag, which only the storage's point writer reads.
+class ModifiedProbeC : public ODM::GPSMeasDataContainerC {
 public:
     using GPSMeasDataContainerC::GPSMeasDataContainerC;
-    explicit LoadedProbeC(const GPSMeasDataContainerC& other) : GPSMeasDataContainerC(other) {}
-    bool isLoaded() const { return m_loaded; }
+    explicit ModifiedProbeC(const GPSMeasDataContainerC& other) : GPSMeasDataContainerC(other) {}
+    bool isModified() const { return m_modified; }
 };
-
-SDI::GPSMeasDataImplC occupationData(uint16_t week, float antennaHeight)
-{
-    SDI::GPSMeasDataImplC data;
-    data.time = SDI::GPSTimeC(week, 3600000u);
-    data.setStaticFlag();
-    SDI::GPSAntHeightImplC height;
-    height.height = antennaHeight;
-    data.setAntHeight(height);
-    const short offsets[] = {12, -7};
-    data.setSideOffsets(offsets, 2);
-    return data;
-}
-
-void expectSameData(const SDI::GPSMeasDataImplC& expected, const SDI::GPSMeasDataImplC& actual)
-{
-    EXPECT_EQ(expected.time, actual.time);
-    EXPECT_EQ(expected.flags, actual.flags);
-    EXPECT_EQ(expected.availabilityMask, actual.availabilityMask);
-    EXPECT_EQ(expected.antHeight.height, actual.antHeight.height);
-    ASSERT_EQ(expected.getNumSideOffsets(), actual.getNumSideOffsets());
-    for (unsigned char i = 0; i < expected.getNumSideOffsets(); ++i) {
-        EXPECT_EQ(expected.getSideOffset(i), actual.getSideOffset(i));
-    }
-}
 
 TEST(GPSMeasDataContainerTest, WithoutDataAnswersFalseAndLeavesTheOutputAlone)
 {
-    LoadedProbeC container;
+    ModifiedProbeC container;
     const SDI::GPSMeasDataImplC before = occupationData(2100, 1.5f);
     SDI::GPSMeasDataImplC out = before;
 
     EXPECT_FALSE(container.hasGPSMeasData());
     EXPECT_FALSE(container.getGPSMeasData(&out));
     EXPECT_FALSE(container.getGPSMeasData(nullptr));
-    EXPECT_FALSE(container.isLoaded());
-    expectSameData(before, out);
+    EXPECT_FALSE(container.isModified());
+    expectSameGPSMeasData(before, out);
 }
 
 TEST(GPSMeasDataContainerTest, WithDataYieldsAnIndependentCopy)
 {
     SDI::GPSMeasDataImplC source = occupationData(2100, 1.5f);
     const SDI::GPSMeasDataImplC given = source;
-    LoadedProbeC container(&source);
+    ModifiedProbeC container(&source);
     source.antHeight.height = 9.0f;
 
     EXPECT_TRUE(container.hasGPSMeasData());
-    EXPECT_FALSE(container.isLoaded());
+    EXPECT_FALSE(container.isModified());
     EXPECT_TRUE(container.getGPSMeasData(nullptr));
     SDI::GPSMeasDataImplC out;
     ASSERT_TRUE(container.getGPSMeasData(&out));
-    expectSameData(given, out);
+    expectSameGPSMeasData(given, out);
 
     out.antHeight.height = 4.0f;
     out.flags = 0;
     SDI::GPSMeasDataImplC again;
     ASSERT_TRUE(container.getGPSMeasData(&again));
-    expectSameData(given, again);
+    expectSameGPSMeasData(given, again);
 }
 
-TEST(GPSMeasDataContainerTest, SetReplacesTheDataAndMarksItLoaded)
+TEST(GPSMeasDataContainerTest, SetReplacesTheDataAndMarksItModified)
 {
     const SDI::GPSMeasDataImplC first = occupationData(2100, 1.5f);
     const SDI::GPSMeasDataImplC second = occupationData(2200, 2.25f);
-    LoadedProbeC empty;
-    LoadedProbeC held(&first);
+    ModifiedProbeC empty;
+    ModifiedProbeC held(&first);
 
-    for (LoadedProbeC* container : {&empty, &held}) {
+    for (ModifiedProbeC* container : {&empty, &held}) {
         container->setGPSMeasData(second);
         EXPECT_TRUE(container->hasGPSMeasData());
-        EXPECT_TRUE(container->isLoaded());
+        EXPECT_TRUE(container->isModified());
         SDI::GPSMeasDataImplC out;
         ASSERT_TRUE(container->getGPSMeasData(&out));
-        expectSameData(second, out);
+        expectSameGPSMeasData(second, out);
     }
 }
 
 TEST(GPSMeasDataContainerTest, CopiesAndClonesKeepBothFlagsAndTheData)
 {
     const SDI::GPSMeasDataImplC data = occupationData(2100, 1.5f);
-    LoadedProbeC built(&data);
-    LoadedProbeC set;
+    ModifiedProbeC built(&data);
+    ModifiedProbeC set;
     set.setGPSMeasData(data);
-    const LoadedProbeC none;
+    const ModifiedProbeC none;
 
     struct CaseT {
         const char* what;
-        const LoadedProbeC& source;
+        const ModifiedProbeC& source;
         bool hasData;
-        bool loaded;
+        bool modified;
     };
     for (const CaseT& c : {CaseT{"built with data", built, true, false}, CaseT{"set", set, true, true},
                            CaseT{"empty", none, false, false}}) {
         SCOPED_TRACE(c.what);
-        const LoadedProbeC copy(static_cast<const ODM::GPSMeasDataContainerC&>(c.source));
+        const ModifiedProbeC copy(static_cast<const ODM::GPSMeasDataContainerC&>(c.source));
         EXPECT_EQ(c.hasData, copy.hasGPSMeasData());
-        EXPECT_EQ(c.loaded, copy.isLoaded());
+        EXPECT_EQ(c.modified, copy.isModified());
 
         const std::unique_ptr<ODM::GPSMeasDataContainerC> clone(c.source.clone());
-        const LoadedProbeC cloneSeen(*clone);
+        const ModifiedProbeC cloneSeen(*clone);
         EXPECT_EQ(c.hasData, cloneSeen.hasGPSMeasData());
-        EXPECT_EQ(c.loaded, cloneSeen.isLoaded());
+        EXPECT_EQ(c.modified, cloneSeen.isModified());
         if (c.hasData) {
             SDI::GPSMeasDataImplC out;
             ASSERT_TRUE(clone->getGPSMeasData(&out));
-            expectSameData(data, out);
+            expectSameGPSMeasData(data, out);
         }
     }
 }
