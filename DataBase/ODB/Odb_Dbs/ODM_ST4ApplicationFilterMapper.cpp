@@ -1,7 +1,7 @@
 #include "ODB/Odb_Dbs/ODM_ST4ApplicationFilterMapper.h"
 
 #include "Api/ODM_DbError.h"
-#include "ODB/Odb_Ool/ODM_AnyFilterList.h"
+#include "ODB/Odb_Dbs/ODM_ST4FilterMembers.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
 #include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <vector>
 
 namespace ODM {
 
@@ -34,21 +33,6 @@ ST4_APPLFILTER& filterOf(std::unique_ptr<ST4ApplicationFilterWrapperC>& wrapper)
     return wrapper->editFilter();
 }
 
-// The members of a list of application filters, or null for a single one.
-const std::vector<AnyFilterC*>* membersOf(const AnyFilterC& filter)
-{
-    if (!filter.isFilterList()) {
-        return nullptr;
-    }
-    if (const auto* list = dynamic_cast<const FilterListC<ApplicationC, FT_ApplicationList>*>(&filter)) {
-        return &list->members().getMembers();
-    }
-    if (const auto* list = dynamic_cast<const AnyFilterListC*>(&filter)) {
-        return &list->getMembers();
-    }
-    refuse(20005, __LINE__);
-}
-
 void mapSingleFilter(const AnyFilterC& filter, std::unique_ptr<ST4ApplicationFilterWrapperC>& wrapper)
 {
     if (const auto* type = dynamic_cast<const ApplTypeFilterC*>(&filter)) {
@@ -68,16 +52,8 @@ std::unique_ptr<ST4ApplicationFilterWrapperC> mapApplicationFilter(const AnyFilt
         refuse(20003, __LINE__);
     }
     std::unique_ptr<ST4ApplicationFilterWrapperC> wrapper;
-    if (const std::vector<AnyFilterC*>* members = membersOf(*filter)) {
-        for (const AnyFilterC* member : *members) {
-            if (member == nullptr || member->isFilterList()) {
-                refuse(20005, __LINE__);
-            }
-            mapSingleFilter(*member, wrapper);
-        }
-    } else {
-        mapSingleFilter(*filter, wrapper);
-    }
+    mapEachFilter<FilterListC<ApplicationC, FT_ApplicationList>>(
+        *filter, kSource, [&wrapper](const AnyFilterC& single) { mapSingleFilter(single, wrapper); });
     return wrapper;
 }
 

@@ -5,9 +5,12 @@
 // testing walk such an iterator. Every operation but clone and is_empty
 // takes the storage mutex and needs an active transaction of the calling
 // task (20047), in which the extent's database is enlisted.
+#include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
 #include "ODB/Odb_Dbs/St4/ST4_Types.h"
+#include "ODB/Odb_Ool/ODM_AnySortCriterion.h"
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,11 +62,33 @@ protected:
     // mutex in an active transaction.
     [[nodiscard]] std::uint32_t countRecords(ST4_RECTYPE type);
     void checkTransaction() const { enlistInCurrentTransaction(m_database); }
+    // The find of a family: stands `iterator` (ImplT, an iterator this
+    // family made; else 20009) on the record of `object` under the key of
+    // the criterion's sort key (none: 20003) by `comparison`, under the
+    // storage mutex in an active transaction.
+    template <class ImplT>
+    [[nodiscard]] bool findWith(IteratorImplI* iterator, d_ObjectC* object, const AnySortCriterionC* sort,
+                                int comparison, ST4_KEYTYPE (*toKeyType)(std::int32_t))
+    {
+        ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+        checkTransaction();
+        if (sort == nullptr) {
+            DbErrorC::throwSpecializedError(20003, "", "", c_source, __LINE__);
+        }
+        auto* impl = dynamic_cast<ImplT*>(iterator);
+        if (impl == nullptr) {
+            DbErrorC::throwSpecializedError(20009, "", "", c_source, __LINE__);
+        }
+        return impl->FW_find(object, toKeyType(sort->getSortKey()), sort->getSortOrder(), comparison);
+    }
     [[noreturn]] void throwReadError(short code, const std::string& message, unsigned long line) const;
     [[nodiscard]] ST4StorageC& storage() const { return st4StorageOf(m_database); }
 
     DatabaseRefC m_database;
     short m_projectHandle;
+
+private:
+    static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4ExtentBaseImpl";
 };
 
 }  // namespace ODM

@@ -10,6 +10,9 @@
 //   static bool matchesKey(ST4_KEYTYPE key, const RecordT& found, const RecordT& search);
 //   static bool hasBlobs(const RecordT&);       parts are attached
 //   static void clearBlobs(RecordT&);           forgets them (no free)
+//   static constexpr bool c_hasRecordFilter;    optional: false for a
+//                                               type the record layer
+//                                               keeps no filter for
 //
 // A record struct that owns more than its parts (a feature's geometry part)
 // and is copied by its own copy operations adds:
@@ -40,6 +43,20 @@
 #include <utility>
 
 namespace ODM {
+
+// Frees the parts the record layer allocated for `record` and forgets them;
+// a record type without parts has nothing to free.
+template <class TraitsT>
+void freeRecordBlobs(short projectHandle, typename TraitsT::RecordT& record)
+{
+    if constexpr (requires(typename TraitsT::RecordT& r) { ST4_FreeBlobMemory(projectHandle, r); }) {
+        if (TraitsT::hasBlobs(record)) {
+            // A record without one of its parts answers 3334; the others are freed.
+            (void)ST4_FreeBlobMemory(projectHandle, record);
+            TraitsT::clearBlobs(record);
+        }
+    }
+}
 
 template <class TraitsT>
 class ST4TypedRecordIteratorT : public ST4RecordIteratorC {
@@ -99,8 +116,15 @@ public:
 
 protected:
     // Puts the iterator's record filter on the project; the plain iterator
-    // clears the type's filter.
-    [[nodiscard]] virtual short applyFilter() { return ST4_ClearFilter(m_projectHandle, TraitsT::c_recordType); }
+    // clears the type's filter (a type without filter has none to clear).
+    [[nodiscard]] virtual short applyFilter()
+    {
+        if constexpr (requires { requires !TraitsT::c_hasRecordFilter; }) {
+            return ST4_OK;
+        } else {
+            return ST4_ClearFilter(m_projectHandle, TraitsT::c_recordType);
+        }
+    }
 
     short readRecord(ST4_SEQUENCE sequence, unsigned long budget) override
     {
@@ -196,14 +220,7 @@ private:
         }
     }
 
-    void freeBlobs(RecordT& record)
-    {
-        if (TraitsT::hasBlobs(record)) {
-            // A record without one of its parts answers 3334; the others are freed.
-            (void)ST4_FreeBlobMemory(m_projectHandle, record);
-            TraitsT::clearBlobs(record);
-        }
-    }
+    void freeBlobs(RecordT& record) { freeRecordBlobs<TraitsT>(m_projectHandle, record); }
 
     // Moved in: the record's parts get no second owner.
     void replaceCurrent(RecordT&& record)

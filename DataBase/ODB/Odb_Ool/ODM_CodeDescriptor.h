@@ -24,6 +24,9 @@ public:
     static constexpr unsigned MAX_CODE_ID_SIZE = 16;
     static constexpr unsigned MAX_DESCRIPTION_SIZE = 32;
     static constexpr unsigned MAX_ALPHA_SHORTCUT = CodeShortcutC::c_maxAlphaChars;
+    // The storage's orders of code descriptors: by unique id, code id,
+    // description, last usage time, shortcut, code group.
+    static constexpr int32_t c_sortKeyCount = 6;
 
     // What the code is meant for: kinds 0 to 6, given meaning by the callers.
     using IntendedUseKindT = int32_t;

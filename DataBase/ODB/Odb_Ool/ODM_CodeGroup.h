@@ -12,6 +12,8 @@ namespace ODM {
 class CodeGroupC : public PersistentObjectT<CodeGroupC> {
 public:
     static constexpr unsigned MAX_NAME_SIZE = 32;
+    // The storage's orders of code groups: by unique id, by name.
+    static constexpr int32_t c_sortKeyCount = 2;
 
     CodeGroupC() = default;
     // A name over MAX_NAME_SIZE characters: 20027, no object.

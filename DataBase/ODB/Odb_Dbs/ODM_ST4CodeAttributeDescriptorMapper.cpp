@@ -1,0 +1,95 @@
+#include "ODB/Odb_Dbs/ODM_ST4CodeAttributeDescriptorMapper.h"
+
+#include "ODB/Odb_Dbs/ODM_ST4CodeAttributeDescriptorExtentImpl.h"
+#include "ODB/Odb_Dbs/ODM_ST4RecordBlob.h"
+#include "ODB/Odb_Dbs/ODM_ST4TextField.h"
+#include "ODB/Odb_Ool/ODM_CodeAttributeDescriptor.h"
+#include "ODB/Odb_Ool/ODM_CodeDescriptor.h"
+#include "ODB/Odb_Ool/ODM_GenericResult.h"
+
+#include <cstdio>
+#include <string>
+
+namespace ODM {
+
+namespace {
+
+constexpr unsigned int kNameBytes = 3 * CodeAttributeDescriptorC::MAX_ATTR_DESCR_NAME_SIZE;
+
+const ST4StorageC::MapperEntryT<ST4CodeAttributeDescriptorMapperC> kMapperEntry(DCI_CodeAttributeDescriptor);
+
+// Rows of the table printDBG prints: status bits 0 to 7.
+constexpr char kStatusLetters[] = "CRMSFHDU";
+
+}  // namespace
+
+ExtentImplI* ST4CodeAttributeDescriptorMapperC::createExtentImpl()
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    return new ST4CodeAttributeDescriptorExtentImplC(m_storage.getProjectHandle(), m_storage.getDatabaseRef());
+}
+
+void ST4CodeAttributeDescriptorMapperC::objectToRecord(CodeAttributeDescriptorC& descriptor,
+                                                       ST4_ATTRIB_DESCRIPTOR& record, BlobsT& blobs)
+{
+    record = ST4_ATTRIB_DESCRIPTOR{};
+    putUtf8Field(WStringC<CodeAttributeDescriptorC::MAX_ATTR_DESCR_NAME_SIZE>(descriptor.getAttrDescrName()),
+                 record.szAttrName, kNameBytes, c_source, __LINE__);
+    const CodeAttributeDescriptorC::ConsistencyCheckResulT consistency = descriptor.checkConsistency();
+    if (consistency != CodeAttributeDescriptorC::CC_Consistent) {
+        DbErrorC::throwSpecializedError(40008,
+                                        "Consistency check of 'CodeAttributeDescriptorC' object failed with result " +
+                                            std::to_string(consistency) + " \n",
+                                        "", c_source, __LINE__);
+    }
+    descriptor.sync_references();
+    record.ulAttrDescrNum = descriptor.get_unique_id();
+    record.usFlags = descriptor.getCodeAttrDescrStatus();
+    record.ulCodeDescrNum = descriptor.getCodeDescriptor().get_object_id().get_unique_id();
+    blobs.container = blockToBlob(descriptor.peekValueContainer().get(), record.usBlobLen);
+    record.pBlob = blobs.container.get();
+}
+
+std::unique_ptr<CodeAttributeDescriptorC> ST4CodeAttributeDescriptorMapperC::recordToObject(
+    const ST4_ATTRIB_DESCRIPTOR& record, const ObjectIdC& id)
+{
+    const auto name = getUtf8Field<CodeAttributeDescriptorC::MAX_ATTR_DESCR_NAME_SIZE>(
+        record.szAttrName, sizeof record.szAttrName, c_source, __LINE__);
+    const DatabaseRefC database = m_storage.getDatabaseRef();
+    std::unique_ptr<GenericResultC> container =
+        blobToBlock(record.pBlob, record.usBlobLen, database, GenericResultC::kDefaultCapacity);
+    const d_RefC<CodeDescriptorC> codeDescriptor(ObjectIdC(database, DCI_CodeDescriptor, record.ulCodeDescrNum));
+    return std::make_unique<CodeAttributeDescriptorC>(id, name.wcstr(), record.usFlags, std::move(container),
+                                                      codeDescriptor);
+}
+
+void ST4CodeAttributeDescriptorMapperC::printDBG()
+{
+    if (m_storage.getAccessStatus() == AS_Not_Open) {
+        return;
+    }
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    const short handle = m_storage.getProjectHandle();
+    ST4_ITERATORSTATE state{};
+    ST4_ATTRIB_DESCRIPTOR record{};
+    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
+    freeRecordBlobs<TraitsT>(handle, record);
+    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
+    const std::string dashes(74, '-');
+    std::printf(">>>>>> STORED CODE ATTRIBUTE DESCRIPTORS >>>>>\n\n");
+    std::printf("ADeNum | ADeName  |  Flags   | CDeNum \n");
+    std::printf("%s\n", dashes.c_str());
+    while (result == ST4_OK) {
+        char flags[9] = {};
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            flags[bit] = (record.usFlags & (1u << bit)) != 0 ? kStatusLetters[bit] : '.';
+        }
+        std::printf("  %2lu   |  %6s  | %s | %2lu  \n", static_cast<unsigned long>(record.ulAttrDescrNum),
+                    record.szAttrName, flags, static_cast<unsigned long>(record.ulCodeDescrNum));
+        freeRecordBlobs<TraitsT>(handle, record);
+        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
+    }
+    std::printf("%s\n", dashes.c_str());
+}
+
+}  // namespace ODM

@@ -1,0 +1,135 @@
+#pragma once
+// The class mapper of a family whose objects are each one record of one
+// struct: insert, read, update and remove through that record, with the
+// checks of MapperCheckerC and the record layer's failures reported through
+// getRet. DerivedT is the family's mapper:
+//
+//   using ObjectT; using BlobsT;                 the class; the parts
+//                                                objectToRecord allocates
+//   using TraitsT;                               the record iterator's traits
+//   static constexpr ST4_KEYTYPE c_primaryKey;   the unique-id key type
+//   static constexpr const char* c_source;       the unit its errors name
+//   static void objectToRecord(ObjectT&, RecordT&, BlobsT&);
+//   std::unique_ptr<ObjectT> recordToObject(const RecordT&, const ObjectIdC&);
+//   static short switchFilterOff(short handle);  what keeps a record filter
+//                                                from hiding the record read
+//
+// Blob memory: what objectToRecord allocated goes with the BlobsT after the
+// record call; the parts of a record the record layer read are freed
+// however the read ends; a cached image's parts stay the cache's.
+// Included by the sources of the class families only.
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
+#include "ODB/Odb_Dbs/ODM_MapperChecker.h"
+#include "ODB/Odb_Dbs/ODM_ST4MapperBase.h"
+#include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
+#include "ODB/Odb_Dbs/ODM_ST4TypedRecordIterator.h"
+#include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace ODM {
+
+template <class DerivedT, class RecordT>
+class ST4RecordMapperT : public ST4MapperBaseT<ClassMapperI> {
+public:
+    void insert(d_ObjectC* object) override
+    {
+        MapperCheckerC::checkClassId(m_storage, m_classId, object);
+        write(object, "ST4_Add()", 40001, [](short handle, RecordT& record) { return ST4_Add(handle, record); });
+    }
+
+    void update(d_ObjectC* object) override
+    {
+        MapperCheckerC::checkObject(m_storage, m_classId, object);
+        write(object, "ST4_Update()", 40002,
+              [](short handle, RecordT& record) { return ST4_Update(handle, record); });
+    }
+
+    long remove(const ObjectIdC& id) override
+    {
+        MapperCheckerC::checkForWrite(m_storage, m_classId, id);
+        RecordT record{};
+        DerivedT::TraitsT::setKey(record, id.get_unique_id());
+        const short result = ST4_DelByKey(m_storage.getProjectHandle(), record);
+        if ((std::uint16_t(result) & 0xFFFFu) != 0) {
+            getRet(result, "ST4_DelByKey()", 40003, DerivedT::c_source, __LINE__);
+        }
+        return 0;
+    }
+
+    [[nodiscard]] d_ObjectC* read(const ObjectIdC& id) override
+    {
+        ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+        MapperCheckerC::checkForUpdate(m_storage, m_classId, id);
+        auto& derived = static_cast<DerivedT&>(*this);
+        if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
+            if (ST4StorageCacheC::getEntrySize(cached) != sizeof(RecordT)) {
+                DbErrorC::throwSpecializedError(20005, "", "", DerivedT::c_source, __LINE__);
+            }
+            // The image's parts stay the cache's.
+            RecordT record{};
+            std::memcpy(&record, cached->getImage(), sizeof record);
+            return derived.recordToObject(record, id).release();
+        }
+        const short handle = m_storage.getProjectHandle();
+        RecordT record{};
+        DerivedT::TraitsT::setKey(record, id.get_unique_id());
+        ST4_ITERATORSTATE state{};
+        short result = DerivedT::switchFilterOff(handle);
+        if (result == ST4_OK) {
+            result = ST4_Find(handle, record, state, DerivedT::c_primaryKey, ST4_COMP_EQUAL, 0);
+        }
+        if (result == ST4_OK && DerivedT::TraitsT::key(record) != id.get_unique_id()) {
+            result = ST4_ERR_NOT_FOUND;
+        }
+        struct PartsT {
+            short handle;
+            RecordT& record;
+            ~PartsT() { freeRecordBlobs<typename DerivedT::TraitsT>(handle, record); }
+        } parts{handle, record};
+        if (result != ST4_OK) {
+            getRet(result, "ST4_Find()", 30002, DerivedT::c_source, __LINE__);
+        }
+        return derived.recordToObject(record, id).release();
+    }
+
+    // The object of the mapper's class: 20003 for null, 20005 for another.
+    [[nodiscard]] static auto& asObject(d_ObjectC* object)
+    {
+        if (object == nullptr) {
+            DbErrorC::throwSpecializedError(20003, "", "", DerivedT::c_source, __LINE__);
+        }
+        auto* typed = dynamic_cast<typename DerivedT::ObjectT*>(object);
+        if (typed == nullptr) {
+            DbErrorC::throwSpecializedError(20005, "", "", DerivedT::c_source, __LINE__);
+        }
+        return *typed;
+    }
+
+protected:
+    using ST4MapperBaseT::ST4MapperBaseT;
+
+    // No record filter to switch off.
+    [[nodiscard]] static short switchFilterOff(short /*handle*/) { return ST4_OK; }
+
+private:
+    template <class CallT>
+    void write(d_ObjectC* object, const char* call, unsigned long defaultCode, CallT store)
+    {
+        RecordT record{};
+        typename DerivedT::BlobsT blobs;
+        DerivedT::objectToRecord(asObject(object), record, blobs);
+        const short result = store(m_storage.getProjectHandle(), record);
+        if (result != ST4_OK) {
+            getRet(result, call, defaultCode, DerivedT::c_source, __LINE__);
+        }
+    }
+};
+
+}  // namespace ODM
