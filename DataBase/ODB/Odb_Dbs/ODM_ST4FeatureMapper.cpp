@@ -2,6 +2,7 @@
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_MapperChecker.h"
+#include "ODB/Odb_Dbs/ODM_ST4DisplayAttributes.h"
 #include "ODB/Odb_Dbs/ODM_ST4FeatureExtentImpl.h"
 #include "ODB/Odb_Dbs/ODM_ST4RecordBlob.h"
 #include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
@@ -57,31 +58,6 @@ constexpr struct {
 } kStatusLetters[] = {{0x2, 'R'},   {0x4, 'L'},    {0x80, 'I'},   {0x200, 'W'},  {0x400, 'T'},
                       {0x800, 'S'}, {0x2000, '1'}, {0x4000, '2'}, {0x8000, '3'}};
 
-void displayAttributesToRecord(const DisplayAttributesC& attributes, ST4_FEATURE& record)
-{
-    record.ulColor = attributes.getColour();
-    record.ausAttr[0] = attributes.getPointSize();
-    record.ausAttr[1] = attributes.getIconReference();
-    record.ausAttr[2] = attributes.getRotationAngle();
-    record.ausAttr[3] = attributes.getLineThickness();
-    record.ausAttr[4] = attributes.getLineStyle();
-    record.ausAttr[5] = attributes.getShadingStyle();
-    record.ulRef1 = attributes.getShadingColour();
-}
-
-DisplayAttributesC recordToDisplayAttributes(const ST4_FEATURE& record)
-{
-    DisplayAttributesC attributes;
-    attributes.setColour(record.ulColor);
-    attributes.setPointSize(record.ausAttr[0]);
-    attributes.setIconReference(record.ausAttr[1]);
-    attributes.setRotationAngle(record.ausAttr[2]);
-    attributes.setLineThickness(record.ausAttr[3]);
-    attributes.setLineStyle(record.ausAttr[4]);
-    attributes.setShadingStyle(record.ausAttr[5]);
-    attributes.setShadingColour(record.ulRef1);
-    return attributes;
-}
 
 }  // namespace
 
@@ -168,7 +144,7 @@ void ST4FeatureMapperC::objectToRecord(FeatureC& feature, ST4_FEATURE& record, s
     }
     blob = blockToBlob(feature.peekGenericResult(), record.usBlobLen);
     record.pBlob = blob.get();
-    displayAttributesToRecord(feature.getDisplayAttributes(), record);
+    displayAttributesToRecord(feature.getDisplayAttributes(), record.ulColor, record.ausAttr, record.ulRef1);
     record.ulApplNum = feature.getCreatorApplication().get_object_id().get_unique_id();
     putUtf8Field(WStringC<FeatureC::MAX_FEATURE_ID_SIZE>(feature.getFeatureId()), record.szFeatId, kFeatureIdBytes,
                  kSource, __LINE__);
@@ -197,7 +173,7 @@ std::unique_ptr<FeatureC> ST4FeatureMapperC::recordToObject(ST4_FEATURE& record,
     }
     auto feature = std::make_unique<FeatureC>(
         id, featureId.wcstr(), creator, record.dTime, record.dTime2, record.ucFeatType, geometry,
-        std::int32_t(record.ucPntKind), record.ulStatus, recordToDisplayAttributes(record), block.get(),
+        std::int32_t(record.ucPntKind), record.ulStatus, recordToDisplayAttributes(record.ulColor, record.ausAttr, record.ulRef1), block.get(),
         std::uint32_t(record.GetClosestGeometryPart()), FeatureC::GeometryTypeT(record.ulRef2));
     (void)block.release();  // the feature owns it now
     return feature;

@@ -633,6 +633,32 @@ TEST_F(ST4CodeListMapperTest, CodeDescriptorFiltersSelectThroughTheRecordLayer)
     EXPECT_EQ(list.descriptors, seenPlain);
 }
 
+TEST_F(ST4CodeListMapperTest, TheProjectsFilterOutlivesTheSelectionThatSetIt)
+{
+    const CodeListT list = commitCodeList(3, 6, 0);
+    begin();
+    ODM::d_ExtentC<CodeDescriptorC> extent(m_database.get(), false);
+    {
+        ODM::CodeDescrGroupFilterC inGroup0(refTo<CodeGroupC>(list.groups[0]), false);
+        ODM::d_IteratorC<ODM::d_RefC<CodeDescriptorC>> iterator;
+        extent.select(&inGroup0, nullptr, iterator, nullptr);
+        ASSERT_TRUE(iterator.not_done());
+    }
+    // The selection and its filter are gone; the project still holds the
+    // filter it set, which a reader switching it on again applies without
+    // reading what the selection freed.
+    ASSERT_EQ(0, ST4_SetCodeDescrFilterActive(handle(), 1));
+    ST4_CODE_DESCRIPTOR record{};
+    ST4_ITERATORSTATE state{};
+    std::vector<std::uint32_t> found;
+    (void)ST4_Find(handle(), record, state, ST4_KEY_CODEDESCR_NUMBER, ST4_COMP_EQUAL, 0);  // selects the index
+    for (short result = ST4_Read(handle(), record, state, ST4_SEQ_FIRST, 0); result == 0;
+         result = ST4_Read(handle(), record, state, ST4_SEQ_NEXT, 0)) {
+        found.push_back(record.ulCodeDescrNum);
+    }
+    EXPECT_EQ((std::vector<std::uint32_t>{list.descriptors[0], list.descriptors[3]}), found);
+}
+
 TEST_F(ST4CodeListMapperTest, AParentFilterYieldsExactlyTheAttributesOfItsDescriptorInBothDirections)
 {
     const CodeListT list = commitCodeList(1, 4, 3);
