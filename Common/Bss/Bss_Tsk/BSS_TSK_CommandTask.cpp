@@ -86,6 +86,7 @@ void CommandTaskC::endOverflow()
             msg.receiver->execute(msg.param0, msg.event, msg.param);
         }
     }
+    m_overflowSubject.notify(0, 0);
 }
 
 void CommandTaskC::main()
@@ -98,7 +99,6 @@ void CommandTaskC::main()
         case MsgQueueC::TakeT::Empty:
             if (m_overflow) {
                 endOverflow();
-                m_overflowSubject.notify(0, 0);
                 if (m_stop) {
                     return;
                 }
@@ -110,6 +110,11 @@ void CommandTaskC::main()
                 msg.receiver->execute(msg.param0, msg.event, msg.param);
             }
             if (msg.isStopMarker()) {
+                // The queue filled up behind the marker: what was kept
+                // through that overflow still runs.
+                if (m_overflow) {
+                    endOverflow();
+                }
                 return;
             }
             break;

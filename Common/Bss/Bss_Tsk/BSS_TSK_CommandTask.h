@@ -58,7 +58,8 @@ protected:
 
 private:
     struct KeptPostsT;
-    // Clears the overflow and runs the commands kept through it.
+    // Clears the overflow, runs the commands kept through it and tells the
+    // overflow subject.
     void endOverflow();
 
     SubjectC m_overflowSubject;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -219,6 +220,63 @@ TEST_F(CommandTaskTest, AStopInOverflowRunsTheKeptPostsFirst)
     EXPECT_TRUE(task.waitForStop(5000));
     std::lock_guard lock(receiver.m_mutex);
     EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{0, 1}));
+}
+
+namespace {
+
+// Its first command holds the task until the gate opens; later commands are
+// recorded as by RecordingReceiverC.
+class GatedReceiverC : public RecordingReceiverC {
+public:
+    void execute(Param0T param0, unsigned short event, unsigned long param) override
+    {
+        if (event == 1) {
+            m_entered = true;
+            std::unique_lock lock(m_gateMutex);
+            m_gate.wait(lock, [&] { return m_open; });
+            return;
+        }
+        RecordingReceiverC::execute(param0, event, param);
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(m_gateMutex);
+            m_open = true;
+        }
+        m_gate.notify_all();
+    }
+
+    std::atomic<bool> m_entered{false};
+
+private:
+    std::mutex m_gateMutex;
+    std::condition_variable m_gate;
+    bool m_open = false;
+};
+
+} // namespace
+
+TEST_F(CommandTaskTest, AStopMarkerQueuedBeforeTheOverflowRunsTheKeptPostsBeforeTheTaskEnds)
+{
+    CommandTaskC task(31, 2);
+    GatedReceiverC receiver;
+    CountingObserverC overflow;
+    task.getOverflowSubject()->attach(&overflow);
+    task.start(StartModeT{});
+    ASSERT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 1, 0), CPI::RC_OK);
+    ASSERT_TRUE(TestSupport::eventually([&] { return receiver.m_entered.load(); }));
+    // The task is held: the stop marker and one command fill the queue.
+    task.stop(StopModeT{});
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 1), CPI::RC_OK);
+    EXPECT_EQ(task.requestExecution(&RecordingReceiverC::onCommand, &receiver, 0, 99), CPI::RC_NOTOK);
+    task.requestExecutionKept(&RecordingReceiverC::onCommand, &receiver, 0, 2);
+    receiver.open();
+    ASSERT_TRUE(task.waitForStop(5000));
+    std::lock_guard lock(receiver.m_mutex);
+    // What was queued behind the marker does not run; what was kept does.
+    EXPECT_EQ(receiver.m_runs[0], (std::vector<unsigned long>{2}));
+    EXPECT_EQ(overflow.m_count, 1);
 }
 
 TEST_F(CommandTaskTest, MessageWithoutReceiverIsDroppedAndTheLoopGoesOn)
