@@ -8,10 +8,17 @@ namespace CCF {
 
 void PPPInterfaceHookC::start(BSS::TSK::StartModeT)
 {
+    if (m_poSystemController == nullptr) {
+        return;
+    }
     // The network status follows one PPP link: a second active link is
-    // refused (RC_OVERFLOW) and goes on unreported.
-    m_attached = m_poSystemController != nullptr &&
-                 m_poSystemController->attachPPPController(m_poPPPController) == CPI::RC_OK;
+    // refused (RC_OVERFLOW) and goes on unreported; any other refusal is a
+    // broken invariant.
+    const long rc = m_poSystemController->attachPPPController(m_poPPPController);
+    m_attached = rc == CPI::RC_OK;
+    if (rc != CPI::RC_OVERFLOW) {
+        SYS_PANIC_UNLESS_OK(rc);
+    }
 }
 
 void PPPInterfaceHookC::stop(BSS::TSK::StopModeT)

@@ -112,8 +112,11 @@ void CorvoConfiguratorC::configure()
     POS_CTL_SetReceiverType(m_oSensorTypeProperties.getPOSReceiverType());
     if (QSC::CorvoSystemControllerC* system = m_pUserSet->getCorvoSystemController()) {
         // Kept by the status for an engine attached later (RC_NA until then); a running engine that
-        // refuses keeps its tracking mode.
-        (void)system->getCommonStatusController()->setL1OnlyReceiver(m_oSensorTypeProperties.isL1OnlyReceiver());
+        // refuses keeps its tracking mode, which an L1-only receiver must not.
+        const long rc = system->getCommonStatusController()->setL1OnlyReceiver(m_oSensorTypeProperties.isL1OnlyReceiver());
+        if (rc != CPI::RC_NA) {
+            SYS_PANIC_UNLESS_OK(rc);
+        }
     }
     std::printf("Corvo configurator finished ....\n");
 }

@@ -171,12 +171,17 @@ template <class ControllerT>
 void RtmeInterfaceHookT<ControllerT>::start(BSS::TSK::StartModeT mode)
 {
     if (m_system != nullptr) {
-        // One input and at most as many outputs as the status has slots are configured.
+        // One input and at most as many outputs as the status has slots are
+        // configured: a refusal is a broken invariant. Only a link the
+        // system took is given back at the stop.
+        long rc;
         if constexpr (std::is_same_v<ControllerT, CDV::REL::RtmeInControllerC>) {
-            SYS_PANIC_UNLESS_OK(m_system->attachRtmeInController(m_controller));
+            rc = m_system->attachRtmeInController(m_controller);
         } else {
-            SYS_PANIC_UNLESS_OK(m_system->attachRtmeOutController(m_controller));
+            rc = m_system->attachRtmeOutController(m_controller);
         }
+        m_attached = rc == CPI::RC_OK;
+        SYS_PANIC_UNLESS_OK(rc);
     }
     SysComponentC::start(mode);
 }
@@ -184,13 +189,13 @@ void RtmeInterfaceHookT<ControllerT>::start(BSS::TSK::StartModeT mode)
 template <class ControllerT>
 void RtmeInterfaceHookT<ControllerT>::stop(BSS::TSK::StopModeT mode)
 {
-    if (m_system != nullptr) {
-        // RC_NA only for a link the system refused at the start: nothing to release.
+    if (m_attached) {
         if constexpr (std::is_same_v<ControllerT, CDV::REL::RtmeInControllerC>) {
-            (void)m_system->detachRtmeInController(m_controller);
+            SYS_PANIC_UNLESS_OK(m_system->detachRtmeInController(m_controller));
         } else {
-            (void)m_system->detachRtmeOutController(m_controller);
+            SYS_PANIC_UNLESS_OK(m_system->detachRtmeOutController(m_controller));
         }
+        m_attached = false;
     }
     SysComponentC::stop(mode);
 }

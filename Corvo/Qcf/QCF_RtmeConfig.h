@@ -197,6 +197,7 @@ public:
 private:
     ControllerT* m_controller;
     CSC::CommonSystemControllerC* m_system;
+    bool m_attached = false;
 };
 
 using RtmeInInterfaceHookC = RtmeInterfaceHookT<CDV::REL::RtmeInControllerC>;

@@ -408,8 +408,10 @@ public:
     CSC::CommonStatusControllerC* getCommonStatusController() override { return nullptr; }
     long attachPPPController(CDV::NET::PPPControllerC* ppp) override
     {
-        attached = ppp;
-        return CPI::RC_OK;
+        if (attachAnswer == CPI::RC_OK) {
+            attached = ppp;
+        }
+        return attachAnswer;
     }
     long detachPPPController(CDV::NET::PPPControllerC* ppp) override
     {
@@ -418,6 +420,7 @@ public:
     }
     CDV::NET::PPPControllerC* attached = nullptr;
     CDV::NET::PPPControllerC* detached = nullptr;
+    long attachAnswer = CPI::RC_OK;
 };
 
 class SerialNetActivation : public ::testing::Test {
@@ -469,6 +472,20 @@ TEST_F(SerialNetActivation, PutsOnePPPLinkOnItsPortWithAHookToTheSystemControlle
     ASSERT_EQ(m_item.activate(false), CPI::RC_OK);
     EXPECT_TRUE(m_bed.interfaces.onPorts(CDV::NET::PPPControllerC::INTERFACE_TYPE).empty());
     EXPECT_EQ(m_bed.interfaces.networkFlags(), 0);
+}
+
+TEST_F(SerialNetActivation, ALinkTheSystemRefusedAtTheStartIsNotDetachedAtTheStop)
+{
+    // The network status follows one PPP link; a second one is refused.
+    m_system.attachAnswer = CPI::RC_OVERFLOW;
+    ASSERT_EQ(m_item.activate(false), CPI::RC_OK);
+    auto links = m_bed.interfaces.onPorts(CDV::NET::PPPControllerC::INTERFACE_TYPE);
+    ASSERT_EQ(links.size(), 1u);
+    auto* ppp = static_cast<CDV::NET::PPPControllerC*>(links[0].second);
+    ppp->start(BSS::TSK::StartModeT{});
+    EXPECT_EQ(m_system.attached, nullptr);
+    ppp->stop(BSS::TSK::StopModeT{});
+    EXPECT_EQ(m_system.detached, nullptr) << "the link the status follows is not this one";
 }
 
 TEST_F(SerialNetActivation, RefusedLinkIsDeletedAndReported)
