@@ -1,6 +1,8 @@
 // Logging runs of the control: log modes, state records, file splits, ring
 // slots, a restart that continues the series, the slot operations and the
 // job database's callback table.
+#include "Bss/Bss_Tim/BSS_TIM_Gps.h"
+#include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdv/Cdv_Mec/tests/MeasEngDouble.h"
 #include "Cpi/CPI_ResultCodes.h"
@@ -578,9 +580,53 @@ TEST_F(LoggingControlTest, FewSatellitesAfterTwoTrackedMinutesRaiseTheWarningOnc
     ASSERT_EQ(m_control.stopLogging(MultiMDBControlC::SURVEY_SLOT), CPI::RC_OK);
 }
 
+// The satellite store and the UTC parameters are the process's: a test that
+// gives the engine an almanac puts back the fresh store and the parameters it
+// found, so that later tests in the process do not run on made-up satellites
+// and a leap second count of 0.
+class MadeUpAlmanacScopeC {
+public:
+    MadeUpAlmanacScopeC()
+    {
+        BSS::TSK::GuardC guard(GpsC::c_UTCParamProtect);
+        m_deltaTls = GpsC::c_iDeltaTls;
+        m_deltaTlsf = GpsC::c_iDeltaTlsf;
+        m_effectivity = GpsC::c_oEffectivityTime;
+        m_a0 = GpsC::c_dA0;
+        m_a1 = GpsC::c_dA1;
+        m_refTime = GpsC::c_oRefTime;
+        m_known = GpsC::c_bUTCParamKnown;
+    }
+    ~MadeUpAlmanacScopeC()
+    {
+        (void)POS::SAT::init(); // empties the stores; cannot fail
+        BSS::TSK::GuardC guard(GpsC::c_UTCParamProtect);
+        GpsC::c_iDeltaTls = m_deltaTls;
+        GpsC::c_iDeltaTlsf = m_deltaTlsf;
+        GpsC::c_oEffectivityTime = m_effectivity;
+        GpsC::c_dA0 = m_a0;
+        GpsC::c_dA1 = m_a1;
+        GpsC::c_oRefTime = m_refTime;
+        GpsC::c_bUTCParamKnown = m_known;
+    }
+    MadeUpAlmanacScopeC(const MadeUpAlmanacScopeC&) = delete;
+    MadeUpAlmanacScopeC& operator=(const MadeUpAlmanacScopeC&) = delete;
+
+private:
+    using GpsC = BSS::TIM::GpsC;
+    signed char m_deltaTls;
+    signed char m_deltaTlsf;
+    GpsC m_effectivity;
+    double m_a0;
+    double m_a1;
+    GpsC m_refTime;
+    bool m_known;
+};
+
 // An almanac is written once per almanac time, also across a restart.
 TEST_F(LoggingControlTest, AlmanacRecordsFollowTheHeaderOncePerAlmanac)
 {
+    const MadeUpAlmanacScopeC restore;
     POS_SAT_ALMANAC almanac{};
     almanac.ref_time = BSS::TIM::GpsC(2300, 61440000);
     for (uint8_t i = 0; i < 32; ++i) {
