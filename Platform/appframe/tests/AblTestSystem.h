@@ -5,10 +5,13 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Hal/tests/HalTestRoot.h"
 #include "Bss/Bss_Net/BSS_BasicSysServiceController.h"
+#include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Cdt/CDT_DatController.h"
 #include "Cdt/CDT_LOG_MessageLogger.h"
 #include "Cmn/CMN_CommonSystem.h"
+#include "Csc/CSC_CommonStatusController.h"
+#include "Csc/CSC_CommonSystemController.h"
 #include "appframe/ABL_MessageAnswers.h"
 #include "uikit/GUI_MessageDialog.h"
 #include "uikit/tests/ScreenFixture.h"
@@ -53,11 +56,33 @@ private:
     BSS::BasicSysServiceControllerC m_services;
 };
 
+// A system whose firmware controller has a real status controller over the
+// system services (their network ports among them).
+class AblStatusSystemC : public AblLogSystemC {
+public:
+    AblStatusSystemC() { m_controller.connect(*getSysServiceController()); }
+    ~AblStatusSystemC() override { m_controller.disconnect(*getSysServiceController()); }
+
+    CSC::CommonSystemControllerC* getSystemController() override { return &m_controller; }
+
+private:
+    class SystemControllerT : public CSC::CommonSystemControllerC {
+    public:
+        CSC::CommonStatusControllerC* getCommonStatusController() override { return &m_status; }
+
+    private:
+        BSS::TSK::CommandTaskC m_statusTask{48, 48};
+        CSC::CommonStatusControllerC m_status{m_statusTask, nullptr};
+    };
+    SystemControllerT m_controller;
+};
+
 // A headless screen with a system whose message log can be read, and no
 // answers left queued from one test to the next.
-class AblScreenTest : public ScreenTest::HeadlessScreen {
+template <class SystemT = AblLogSystemC>
+class AblScreenTestOf : public ScreenTest::HeadlessScreen {
 protected:
-    AblScreenTest() { BSS::TSK::TEST::ensureTaskManager(); }
+    AblScreenTestOf() { BSS::TSK::TEST::ensureTaskManager(); }
     void TearDown() override
     {
         ABL::MessageAnswersC::Clear();
@@ -66,7 +91,9 @@ protected:
     }
 
     BSS::HAL::TEST::TestRootT root;
-    AblLogSystemC system;
+    SystemT system;
 };
+
+using AblScreenTest = AblScreenTestOf<>;
 
 } // namespace ABL::TEST

@@ -1,0 +1,100 @@
+#include "appframe/ABL_StatusDeviceEth.h"
+
+#include "Bss/Bss_Net/BSS_NET_NetTypes.h"
+#include "Cpi/CPI_ResultCodes.h"
+#include "Csc/CSC_CommonStatusController.h"
+
+namespace ABL {
+
+namespace {
+
+constexpr unsigned short TOK_PORT = 4220;
+constexpr unsigned short TOK_TCP_PORT = 7706;
+constexpr unsigned short TOK_PEER = 7707;
+constexpr unsigned short TOK_CONNECTED = 7708;
+constexpr unsigned short TOK_RECEIVED = 7709;
+constexpr unsigned short TOK_SENT = 7710;
+constexpr unsigned short TOK_TITLE = 7711;
+// "Network 1" to "Network 3", by index.
+constexpr unsigned short TOK_PORT_NAME[StatusDeviceEthModelC::PORT_COUNT] = {4312, 4311, 4310};
+constexpr auto STRING = GUI::ComboLineCtrlC::IC_String;
+
+StringC Number(unsigned long value)
+{
+    StringC text;
+    (void)text.Format(u"%lu", value); // fixed format
+    return text;
+}
+
+} // namespace
+
+bool StatusDeviceEthModelC::SetNETPort(unsigned index)
+{
+    if (index >= PORT_COUNT) {
+        return false;
+    }
+    m_port = index;
+    return true;
+}
+
+StatusDeviceEthDlgC::StatusDeviceEthDlgC(StatusDeviceEthModelC* model)
+    : StatusPageC({{TOK_PORT, STRING},
+                   {TOK_TCP_PORT, STRING},
+                   {TOK_PEER, STRING},
+                   {TOK_CONNECTED, STRING},
+                   {TOK_RECEIVED, STRING},
+                   {TOK_SENT, STRING}})
+{
+    (void)SetModel(model); // the page takes any model: Fill reads only its own kind
+}
+
+void StatusDeviceEthDlgC::Fill(CSC::CommonStatusControllerC* status)
+{
+    for (unsigned line = LINE_PORT; line <= LINE_SENT; ++line) {
+        SetBaseLineText(line, StringC());
+    }
+    const auto* model = dynamic_cast<const StatusDeviceEthModelC*>(GetModel());
+    if (model == nullptr) {
+        return;
+    }
+    SetBaseLineText(LINE_PORT, StringC(0, TOK_PORT_NAME[model->GetNETPort()]));
+    BSS::NET::PortStatus port;
+    if (status == nullptr ||
+        status->getNetPortStatus(static_cast<unsigned char>(model->GetNETPort() + 1), port) != CPI::RC_OK) {
+        return;
+    }
+    SetBaseLineText(LINE_TCP_PORT, Number(port.tcpPort));
+    StringC peer;
+    (void)peer.Format(u"%s", port.remoteAddress); // fixed format
+    SetBaseLineText(LINE_PEER, peer);
+    if (const int64_t connected = port.timeConnected.getTotalMs(); connected != 0) {
+        SetBaseLineText(LINE_CONNECTED, FormatDuration(connected));
+    }
+    SetBaseLineText(LINE_RECEIVED, Number(port.bytesReceived));
+    SetBaseLineText(LINE_SENT, Number(port.bytesSent));
+}
+
+StatusDeviceEthControllerC::StatusDeviceEthControllerC() : StatusScreenC(TOK_TITLE)
+{
+    (void)SetModel(new StatusDeviceEthModelC); // of its own kind: taken
+}
+
+bool StatusDeviceEthControllerC::SetModel(GUI::ModelC* model)
+{
+    if (model != nullptr && dynamic_cast<StatusDeviceEthModelC*>(model) == nullptr) {
+        return false;
+    }
+    return StatusScreenC::SetModel(model);
+}
+
+StatusDeviceEthModelC* StatusDeviceEthControllerC::GetStatusModel() const
+{
+    return static_cast<StatusDeviceEthModelC*>(GetModel());
+}
+
+StatusPageC* StatusDeviceEthControllerC::CreatePage()
+{
+    return new StatusDeviceEthDlgC(GetStatusModel());
+}
+
+} // namespace ABL
