@@ -50,9 +50,6 @@ StatusDeviceEthDlgC::StatusDeviceEthDlgC(StatusDeviceEthModelC* model)
 
 void StatusDeviceEthDlgC::Fill(CSC::CommonStatusControllerC* status)
 {
-    for (unsigned line = LINE_PORT; line <= LINE_SENT; ++line) {
-        SetBaseLineText(line, StringC());
-    }
     const auto* model = dynamic_cast<const StatusDeviceEthModelC*>(GetModel());
     if (model == nullptr) {
         return;
@@ -74,27 +71,6 @@ void StatusDeviceEthDlgC::Fill(CSC::CommonStatusControllerC* status)
     SetBaseLineText(LINE_SENT, Number(port.bytesSent));
 }
 
-StatusDeviceEthControllerC::StatusDeviceEthControllerC() : StatusScreenC(TOK_TITLE)
-{
-    (void)SetModel(new StatusDeviceEthModelC); // of its own kind: taken
-}
-
-bool StatusDeviceEthControllerC::SetModel(GUI::ModelC* model)
-{
-    if (model != nullptr && dynamic_cast<StatusDeviceEthModelC*>(model) == nullptr) {
-        return false;
-    }
-    return StatusScreenC::SetModel(model);
-}
-
-StatusDeviceEthModelC* StatusDeviceEthControllerC::GetStatusModel() const
-{
-    return static_cast<StatusDeviceEthModelC*>(GetModel());
-}
-
-StatusPageC* StatusDeviceEthControllerC::CreatePage()
-{
-    return new StatusDeviceEthDlgC(GetStatusModel());
-}
+StatusDeviceEthControllerC::StatusDeviceEthControllerC() : StatusScreenC(TOK_TITLE) {}
 
 } // namespace ABL

@@ -16,8 +16,7 @@
 //   (bytes). While the port has no status (not set up, or no system) only
 //   the port's name is shown.
 // - The page holds the model it is given (a reference; null leaves it
-//   without a port: every line empty). The screen makes its own model,
-//   which GetStatusModel answers, and refuses a model of another kind.
+//   without a port: every line empty).
 #include "appframe/ABL_StatusPage.h"
 
 namespace ABL {
@@ -45,16 +44,9 @@ protected:
     void Fill(CSC::CommonStatusControllerC* status) override;
 };
 
-class StatusDeviceEthControllerC : public StatusScreenC {
+class StatusDeviceEthControllerC : public StatusScreenC<StatusDeviceEthModelC, StatusDeviceEthDlgC> {
 public:
     StatusDeviceEthControllerC();
-
-    // False for a model that is not a StatusDeviceEthModelC.
-    bool SetModel(GUI::ModelC* model) override;
-    StatusDeviceEthModelC* GetStatusModel() const;
-
-protected:
-    StatusPageC* CreatePage() override;
 };
 
 } // namespace ABL

@@ -48,9 +48,6 @@ StatusInternetDlgC::StatusInternetDlgC(StatusInternetModelC* model)
 
 void StatusInternetDlgC::Fill(CSC::CommonStatusControllerC* status)
 {
-    for (unsigned line = LINE_LINK; line <= LINE_ETHERNET; ++line) {
-        SetBaseLineText(line, StringC());
-    }
     if (const auto* model = dynamic_cast<const StatusInternetModelC*>(GetModel())) {
         SetBaseLineText(LINE_LINK, StringC(0, TOK_LINK_KIND[model->GetTransmissionType()]));
     }
@@ -69,27 +66,6 @@ void StatusInternetDlgC::Fill(CSC::CommonStatusControllerC* status)
     SetBaseLineText(LINE_ETHERNET, StringC(0, ethernet ? TOK_CONNECTED : TOK_NOT_CONNECTED));
 }
 
-StatusInternetControllerC::StatusInternetControllerC() : StatusScreenC(TOK_TITLE)
-{
-    (void)SetModel(new StatusInternetModelC); // of its own kind: taken
-}
-
-bool StatusInternetControllerC::SetModel(GUI::ModelC* model)
-{
-    if (model != nullptr && dynamic_cast<StatusInternetModelC*>(model) == nullptr) {
-        return false;
-    }
-    return StatusScreenC::SetModel(model);
-}
-
-StatusInternetModelC* StatusInternetControllerC::GetStatusModel() const
-{
-    return static_cast<StatusInternetModelC*>(GetModel());
-}
-
-StatusPageC* StatusInternetControllerC::CreatePage()
-{
-    return new StatusInternetDlgC(GetStatusModel());
-}
+StatusInternetControllerC::StatusInternetControllerC() : StatusScreenC(TOK_TITLE) {}
 
 } // namespace ABL

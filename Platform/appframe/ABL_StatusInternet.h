@@ -16,8 +16,7 @@
 //   "Not connected"). Addresses and the time are shown only while online.
 //   Without a system the link kind alone is shown.
 // - The page holds the model it is given (a reference; null: the link line
-//   is empty). The screen makes its own model, which GetStatusModel
-//   answers, and refuses a model of another kind.
+//   is empty).
 #include "appframe/ABL_StatusPage.h"
 
 namespace ABL {
@@ -45,16 +44,9 @@ protected:
     void Fill(CSC::CommonStatusControllerC* status) override;
 };
 
-class StatusInternetControllerC : public StatusScreenC {
+class StatusInternetControllerC : public StatusScreenC<StatusInternetModelC, StatusInternetDlgC> {
 public:
     StatusInternetControllerC();
-
-    // False for a model that is not a StatusInternetModelC.
-    bool SetModel(GUI::ModelC* model) override;
-    StatusInternetModelC* GetStatusModel() const;
-
-protected:
-    StatusPageC* CreatePage() override;
 };
 
 } // namespace ABL

@@ -26,6 +26,9 @@ StatusPageC::StatusPageC(LinesT lines) : ReadOnlyLinesPageC(lines), m_tick(&Stat
 
 void StatusPageC::RefreshControls()
 {
+    for (unsigned line = 1; GetBaseLine(line) != nullptr; ++line) {
+        SetBaseLineText(line, StringC());
+    }
     Fill(RunningStatusController());
     ReadOnlyLinesPageC::RefreshControls();
 }
@@ -67,19 +70,19 @@ StringC StatusPageC::FormatAddress(unsigned long address)
     return text;
 }
 
-StatusScreenC::StatusScreenC(unsigned short titleToken)
+StatusScreenBaseC::StatusScreenBaseC(unsigned short titleToken)
 {
     SetTitleTok(0, titleToken);
     SetFunctionKey(GUI::FK_F1, FKDef(0, TOK_CONT, FKDef::FLAG_ENABLED, this));
 }
 
-void StatusScreenC::OnInitController()
+void StatusScreenBaseC::OnInitController()
 {
     AddDialog(DIALOG_ID, CreatePage(), true);
     SetActiveDialog(DIALOG_ID, true);
 }
 
-void StatusScreenC::OnF1Pressed()
+void StatusScreenBaseC::OnF1Pressed()
 {
     (void)Close(GUI::EC_KEY_CONT, false); // a refused close leaves the screen as it is
 }

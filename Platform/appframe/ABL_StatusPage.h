@@ -33,13 +33,14 @@ class StatusPageC : public OBS::CommandC, public ReadOnlyLinesPageC, public GUI:
 public:
     static constexpr long REFRESH_MS = 1000;
 
-    // Writes every line from the status now.
+    // Empties the framework's lines and writes them from the status now.
     void RefreshControls() override;
 
 protected:
     explicit StatusPageC(LinesT lines);
 
-    // Writes the lines from the status controller (null: none).
+    // Writes the lines (empty when called) from the status controller
+    // (null: none).
     virtual void Fill(CSC::CommonStatusControllerC* status) = 0;
     void OnShown(bool shown) override;
 
@@ -55,17 +56,40 @@ private:
     OBS::ObserverC m_tick;
 };
 
-class StatusScreenC : public GUI::ControllerC {
+class StatusScreenBaseC : public GUI::ControllerC {
 public:
     static constexpr long DIALOG_ID = 1;
 
     void OnF1Pressed() override;
 
 protected:
-    explicit StatusScreenC(unsigned short titleToken);
+    explicit StatusScreenBaseC(unsigned short titleToken);
 
     virtual StatusPageC* CreatePage() = 0;
     void OnInitController() override;
+};
+
+// The screen of a page (made from a ModelT*) over a model of its kind: it
+// makes its own model when constructed, which GetStatusModel answers, and
+// refuses a model of another kind (false; the model stays the caller's).
+template <class ModelT, class PageT>
+class StatusScreenC : public StatusScreenBaseC {
+public:
+    bool SetModel(GUI::ModelC* model) override
+    {
+        if (model != nullptr && dynamic_cast<ModelT*>(model) == nullptr) {
+            return false;
+        }
+        return StatusScreenBaseC::SetModel(model);
+    }
+    ModelT* GetStatusModel() const { return static_cast<ModelT*>(GetModel()); }
+
+protected:
+    explicit StatusScreenC(unsigned short titleToken) : StatusScreenBaseC(titleToken)
+    {
+        (void)SetModel(new ModelT); // of its own kind: taken
+    }
+    StatusPageC* CreatePage() override { return new PageT(GetStatusModel()); }
 };
 
 } // namespace ABL

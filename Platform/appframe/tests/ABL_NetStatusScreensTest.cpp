@@ -62,14 +62,6 @@ protected:
         return tcpPort;
     }
 
-    static void Open(GUI::ControllerC* screen)
-    {
-        auto* app = new GUI::SingleControllerAppC;
-        ASSERT_TRUE(app->SetController(screen));
-        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-    }
-
     // The screen's line that starts with the label, "" when none does.
     static std::string Line(const std::string& label)
     {
@@ -121,7 +113,7 @@ TEST_F(NetStatusScreensTest, TheEthernetScreenFollowsAPeerOnTheNetworkPortOnceAS
     const uint16_t tcpPort = ServeOnPortOne();
     auto* screen = new ABL::StatusDeviceEthControllerC;
     ASSERT_TRUE(screen->GetStatusModel()->SetNETPort(0));
-    Open(screen);
+    OpenScreen(screen);
     EXPECT_EQ(Line("Port"), "Port      : Network 1");
     EXPECT_EQ(Line("TCP port"), "TCP port  : " + std::to_string(tcpPort));
     EXPECT_EQ(Line("Peer IP"), "Peer IP   :") << "no peer yet";
@@ -173,7 +165,7 @@ TEST_F(NetStatusScreensTest, TheEthernetModelChoosesOneOfTheThreePorts)
         auto* screen = new ABL::StatusDeviceEthControllerC;
         EXPECT_EQ(screen->GetStatusModel()->SetNETPort(c.index), c.taken);
         EXPECT_EQ(screen->GetStatusModel()->GetNETPort(), c.chosen);
-        Open(screen);
+        OpenScreen(screen);
         EXPECT_EQ(Line("Port"), c.shown);
         EXPECT_EQ(Line("TCP port"), "TCP port  :") << "a port that is not set up has no status";
         GUI::AppMgntC::Instance()->DestroyAll();
@@ -191,7 +183,7 @@ TEST_F(NetStatusScreensTest, AStatusScreenTakesOnlyAModelOfItsOwnKind)
     ASSERT_TRUE(ethModel->SetNETPort(2));
     EXPECT_TRUE(eth->SetModel(ethModel)) << "the refused model is still the caller's to give";
     EXPECT_EQ(eth->GetStatusModel(), ethModel);
-    Open(eth);
+    OpenScreen(eth);
     EXPECT_EQ(Line("Port"), "Port      : Network 3");
 }
 
@@ -212,7 +204,7 @@ TEST_F(NetStatusScreensTest, TheInternetScreenShowsTheLinkKindTheLinkAndTheEther
         SCOPED_TRACE(int(c.type));
         auto* screen = new ABL::StatusInternetControllerC;
         EXPECT_EQ(screen->GetStatusModel()->SetTransmissionType(c.type), c.taken);
-        Open(screen);
+        OpenScreen(screen);
         EXPECT_EQ(Line("Link"), c.link);
         EXPECT_EQ(Line("State"), "State     : Offline") << "no PPP link";
         EXPECT_EQ(Line("Own IP"), "Own IP    :");
@@ -221,7 +213,7 @@ TEST_F(NetStatusScreensTest, TheInternetScreenShowsTheLinkKindTheLinkAndTheEther
         GUI::PresentationLoopC::ProcessPending();
     }
 
-    Open(new ABL::StatusInternetControllerC);
+    OpenScreen(new ABL::StatusInternetControllerC);
     EXPECT_EQ(Ports().connectNetInterface(BSS::NET::NETIF_ETHERNET), CPI::RC_OK);
     GUI::PresentationLoopC::AdvanceTime(ABL::StatusPageC::REFRESH_MS);
     EXPECT_EQ(Line("Ethernet"), "Ethernet  : Connected");
@@ -232,7 +224,7 @@ TEST_F(NetStatusScreensTest, TheInternetScreenShowsTheLinkKindTheLinkAndTheEther
 
 TEST_F(NetStatusScreensTest, TheInternetScreenLooksAsStored)
 {
-    Open(new ABL::StatusInternetControllerC);
+    OpenScreen(new ABL::StatusInternetControllerC);
     ScreenTest::ExpectScreenLikeGolden(TestSupport::sourcePath("Platform/appframe/tests/data/internet-status.bmp.gz"),
                                        "appframe-internet-status");
 }

@@ -60,15 +60,6 @@ protected:
         RSC::SetBeepOn(true);
     }
 
-    // Opens the screen alone in a single-controller application.
-    static void OpenScreen(GUI::ControllerC* screen)
-    {
-        auto* app = new GUI::SingleControllerAppC;
-        ASSERT_TRUE(app->SetController(screen));
-        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
-        GUI::PresentationLoopC::ProcessPending();
-    }
-
     // The value a line shows after its label, or "(no line)".
     static std::string Shown(const std::string& label)
     {

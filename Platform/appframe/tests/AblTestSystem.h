@@ -90,6 +90,15 @@ protected:
         ScreenTest::HeadlessScreen::TearDown();
     }
 
+    // Opens the screen alone in a single-controller application.
+    static void OpenScreen(GUI::ControllerC* screen)
+    {
+        auto* app = new GUI::SingleControllerAppC;
+        ASSERT_TRUE(app->SetController(screen));
+        ASSERT_TRUE(GUI::AppMgntC::Instance()->SetActiveApp(app));
+        GUI::PresentationLoopC::ProcessPending();
+    }
+
     BSS::HAL::TEST::TestRootT root;
     SystemT system;
 };
