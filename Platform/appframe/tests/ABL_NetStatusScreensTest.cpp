@@ -8,6 +8,7 @@
 #include "Cpi/CPI_ResultCodes.h"
 #include "appframe/ABL_StatusDeviceEth.h"
 #include "appframe/ABL_StatusInternet.h"
+#include "uikit/GUI_TabbedDialog.h"
 #include "uikit/tests/GoldenScreen.h"
 
 #include "TestSupport.h"
@@ -145,6 +146,31 @@ TEST_F(NetStatusScreensTest, TheEthernetScreenFollowsAPeerOnTheNetworkPortOnceAS
 
     Press({GUI::KEY_F1});
     EXPECT_EQ(GUI::AppMgntC::Instance()->GetActiveApp(), nullptr) << "CONT closes the screen";
+}
+
+// The real-time status screen's way: the port's page under a tab of a
+// tabbed dialog, read when its tab is shown.
+TEST_F(NetStatusScreensTest, TheEthernetPageUnderATabReadsWhenItsTabIsShown)
+{
+    const uint16_t tcpPort = ServeOnPortOne();
+    auto* model = new ABL::StatusDeviceEthModelC;
+    auto* tabs = new GUI::TabbedDialogC;
+    ASSERT_TRUE(tabs->AddPage(new GUI::StandardDialogC, 6915));
+    ASSERT_TRUE(tabs->AddPage(new ABL::StatusDeviceEthDlgC(model), 7711));
+    auto* screen = new GUI::ControllerC;
+    ASSERT_TRUE(screen->AddDialog(1, tabs, true));
+    ASSERT_TRUE(screen->SetActiveDialog(1, false));
+    OpenScreen(screen);
+    EXPECT_EQ(Line("TCP port"), "") << "the first tab is shown";
+
+    PeerSocketT peer = PeerSocketT::connectTo(tcpPort);
+    ASSERT_TRUE(peer.isOpen());
+    ASSERT_TRUE(m_recorder.waitFor(ONLINE));
+    ASSERT_TRUE(WaitUntilConnectedForAMillisecond());
+    Press({GUI::KEY_CURSOR_RIGHT});
+    EXPECT_EQ(Line("TCP port"), "TCP port  : " + std::to_string(tcpPort));
+    EXPECT_EQ(Line("Peer IP"), "Peer IP   : 127.0.0.1") << "read when shown, before the next second";
+    EXPECT_TRUE(IsElapsed(Line("Connected"), "Connected : ")) << Line("Connected");
 }
 
 TEST_F(NetStatusScreensTest, TheEthernetModelChoosesOneOfTheThreePorts)
