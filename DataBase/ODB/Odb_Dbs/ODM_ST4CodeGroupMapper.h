@@ -21,6 +21,7 @@ public:
     static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_CODEGROUP_NUMBER;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeGroupMapper";
     static constexpr const char* c_iteratorImplName = "ST4CodeGroupIteratorImplC";
+    static constexpr const char* c_extentName = "ST4CodeGroupExtentImplC";
 
     explicit ST4CodeGroupMapperC(ST4StorageC& storage) : ST4RecordMapperT(storage, c_classId) {}
 

@@ -36,6 +36,14 @@ void enlistInCurrentTransaction(const DatabaseRefC& database)
     transaction->enlist_database(database);
 }
 
+void ST4ExtentBaseImplC::checkTransaction() const
+{
+    enlistInCurrentTransaction(m_database);
+    if (m_projectHandle == 0) {
+        storage().activateWorkDB();
+    }
+}
+
 std::uint32_t ST4ExtentBaseImplC::cardinality()
 {
     return count(nullptr, nullptr, nullptr);

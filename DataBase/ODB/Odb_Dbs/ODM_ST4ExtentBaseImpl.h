@@ -61,7 +61,10 @@ protected:
     // The number of records of the type (ST4_GetNumRec), under the storage
     // mutex in an active transaction.
     [[nodiscard]] std::uint32_t countRecords(ST4_RECTYPE type);
-    void checkTransaction() const { enlistInCurrentTransaction(m_database); }
+    // Enlists the database in the calling task's transaction (20047 without
+    // an active one); the global transformation set (project handle 0) makes
+    // its storage's work directory the record layer's first.
+    void checkTransaction() const;
     // The find of a family: stands `iterator` (ImplT, an iterator this
     // family made; else 20009) on the record of `object` under the key of
     // the criterion's sort key (none: 20003) by `comparison`, under the

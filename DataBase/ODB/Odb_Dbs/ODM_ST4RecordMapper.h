@@ -78,6 +78,11 @@ public:
             return derived.recordToObject(record, id).release();
         }
         const short handle = m_storage.getProjectHandle();
+        if (handle == 0) {
+            // The global transformation set is a file of the storage's work
+            // directory, which another storage may have left elsewhere.
+            m_storage.activateWorkDB();
+        }
         RecordT record{};
         DerivedT::TraitsT::setKey(record, id.get_unique_id());
         ST4_ITERATORSTATE state{};

@@ -11,6 +11,8 @@ namespace ODM {
 
 class GeoidModelC : public PersistentObjectT<GeoidModelC> {
 public:
+    // By unique id (0) and by name (1).
+    static constexpr int32_t c_sortKeyCount = 2;
     static constexpr unsigned MAX_GEOIDMODEL_NAME_SIZE = 32;
 
     using CoordSystemKindT = SDI::CoordinateReferenceSystemC::CoordSystemKindT;

@@ -13,6 +13,8 @@ namespace ODM {
 
 class TESSELModelC : public PersistentObjectT<TESSELModelC> {
 public:
+    // By unique id (0) and by name (1).
+    static constexpr int32_t c_sortKeyCount = 2;
     static constexpr unsigned MAX_TESSELMODEL_NAME_SIZE = 32;
 
     // The coordinate conversion gives the kinds their meaning.
