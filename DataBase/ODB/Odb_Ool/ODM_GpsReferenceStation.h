@@ -21,6 +21,8 @@ namespace ODM {
 class GpsReferenceStationC : public PersistentObjectT<GpsReferenceStationC> {
 public:
     static constexpr unsigned MAX_LEN_ANTENNA_NAME = 30;
+    // The storage sorts stations by unique id (0) or reference id (1).
+    static constexpr int32_t c_sortKeyCount = 2;
 
     // Values of the receiver's data, kept without interpretation.
     enum ReferencePositionTypeT : int32_t {};

@@ -12,6 +12,8 @@ namespace ODM {
 class InstrumentInfoC : public PersistentObjectT<InstrumentInfoC> {
 public:
     using InstrumentGroupKindT = SDI::PositionC::InstrumentGroupKindT;
+    // The storage keeps instrument infos in unique-id order only.
+    static constexpr int32_t c_sortKeyCount = 1;
 
     InstrumentInfoC() = default;
     InstrumentInfoC(const InstrumentInfoC& other);
