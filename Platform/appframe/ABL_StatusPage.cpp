@@ -3,9 +3,8 @@
 #include "Cmn/CMN_CommonSystemAccessor.h"
 #include "Csc/CSC_CommonSystemController.h"
 #include "appframe/ABL_ConfigScreenKeys.h"
+#include "os/Socket.h"
 #include "uikit/GUI_PresentationLoop.h"
-
-#include <arpa/inet.h>
 
 namespace ABL {
 
@@ -61,12 +60,8 @@ StringC StatusPageC::FormatDuration(int64_t milliseconds)
 
 StringC StatusPageC::FormatAddress(unsigned long address)
 {
-    const in_addr word{static_cast<in_addr_t>(address)};
-    char dotted[INET_ADDRSTRLEN] = {};
     StringC text;
-    if (inet_ntop(AF_INET, &word, dotted, sizeof dotted) != nullptr) {
-        (void)text.Format(u"%s", dotted); // fixed format
-    }
+    (void)text.Format(u"%s", OS::ipv4ToText(static_cast<uint32_t>(address)).c_str()); // fixed format
     return text;
 }
 
