@@ -17,19 +17,18 @@ namespace {
 
 constexpr const char* kSource = "DataBase/ODB/Odb_Dbs/ODM_ST4IteratorBaseImpl";
 
-// A slice that ran out goes on backwards after a backward step.
-ST4_SEQUENCE continuationSequence(ST4_SEQUENCE sequence)
+}  // namespace
+
+ST4_SEQUENCE ST4IteratorBaseImplC::continuationSequence(ST4_SEQUENCE sequence)
 {
     return sequence == ST4_SEQ_PREVIOUS || sequence == ST4_SEQ_LAST ? ST4_SEQ_PREVIOUS : ST4_SEQ_NEXT;
 }
 
-bool transactionAllowsDirtyReadsOnly()
+bool ST4IteratorBaseImplC::transactionAllowsDirtyReadsOnly()
 {
     const d_TransactionC* transaction = d_TransactionC::current();
     return transaction != nullptr && transaction->getAllowDirtyReadOnly();
 }
-
-}  // namespace
 
 ST4IteratorBaseImplC::ST4IteratorBaseImplC(const DatabaseRefC& database, SortorderEnumT order, DbAbortTesterI* abort,
                                            DomainClassIDEnumT classId, const char* className)

@@ -84,6 +84,11 @@ protected:
     [[nodiscard]] DbAbortTesterI* abortTester() const { return m_abort; }
     // The iterator stands on nothing.
     void dropElement() { m_hasElement = false; }
+    // The step that goes on after `sequence`: backwards after a backward
+    // step or the last element, else forwards.
+    [[nodiscard]] static ST4_SEQUENCE continuationSequence(ST4_SEQUENCE sequence);
+    // The calling task's transaction was begun allowing dirty reads only.
+    [[nodiscard]] static bool transactionAllowsDirtyReadsOnly();
 
 private:
     // Once per step or search, under the storage mutex: enlists the

@@ -3,7 +3,7 @@
 // read back field by field after reopening, selected through their extents
 // in every order, code descriptors filtered by the record layer, attribute
 // descriptors by tests of the loaded objects.
-#include "ODM_ST4JobFixture.h"
+#include "ODM_ST4MapperFixture.h"
 
 #include "Api/ODM_DbAbortTesterI.h"
 #include "Api/ODM_DbError.h"
@@ -91,65 +91,8 @@ private:
     int m_asked = 0;
 };
 
-class ST4CodeListMapperTest : public OdmTest::ST4JobFixture {
+class ST4CodeListMapperTest : public OdmTest::ST4MapperFixture {
 protected:
-    void TearDown() override
-    {
-        m_transaction.reset();
-        ST4JobFixture::TearDown();
-    }
-
-    void begin()
-    {
-        m_transaction = std::make_unique<ODM::d_TransactionC>();
-        m_transaction->begin();
-    }
-
-    // Commits what `make` creates; the unique ids of the objects it returns.
-    std::vector<std::uint32_t> commit(const std::function<std::vector<ODM::d_ObjectC*>()>& make)
-    {
-        begin();
-        const std::vector<ODM::d_ObjectC*> created = make();
-        m_transaction->checkpoint();
-        std::vector<std::uint32_t> uniqueIds;
-        for (const ODM::d_ObjectC* object : created) {
-            uniqueIds.push_back(object->get_unique_id());
-        }
-        m_transaction->commit();
-        m_transaction.reset();
-        return uniqueIds;
-    }
-
-    template <class T>
-    T* load(std::uint32_t uniqueId)
-    {
-        return ODM::d_RefC<T>(ObjectIdC(m_database->get_database_ref(), ODM::DomainClassOfT<T>::value, uniqueId))
-            .get();
-    }
-
-    template <class T>
-    ODM::d_RefC<T> refTo(std::uint32_t uniqueId)
-    {
-        return ODM::d_RefC<T>(ObjectIdC(m_database->get_database_ref(), ODM::DomainClassOfT<T>::value, uniqueId));
-    }
-
-    // The unique ids of the elements, in iteration order.
-    template <class T>
-    std::vector<std::uint32_t> selected(const ODM::AnyFilterC* filter, ODM::SortorderEnumT order,
-                                        std::int32_t key = 0, ODM::DbAbortTesterI* abort = nullptr)
-    {
-        ODM::d_ExtentC<T> extent(m_database.get(), false);
-        const ODM::SortCriterionC<T> sort(order, key);
-        ODM::d_IteratorC<ODM::d_RefC<T>> iterator;
-        // Through the untyped selection: filters of any class reach the storage.
-        static_cast<ODM::d_Extent_BaseC&>(extent).select(filter, &sort, iterator, abort);
-        std::vector<std::uint32_t> uniqueIds;
-        for (; iterator.not_done(); iterator.advance()) {
-            uniqueIds.push_back(iterator.get_element().get_object_id().get_unique_id());
-        }
-        return uniqueIds;
-    }
-
     // Groups "G0", "G1", ...; descriptors "C0", "C1", ... (descriptor i in
     // group i % groups, intended use i % 7, usage time 100 - i, shortcut
     // 1000 + i, description "D<99 - i>"); `attributes` attribute
@@ -195,8 +138,6 @@ protected:
         });
         return list;
     }
-
-    std::unique_ptr<ODM::d_TransactionC> m_transaction;
 };
 
 TEST_F(ST4CodeListMapperTest, CommittedCodeListObjectsReadBackFieldByFieldAfterReopening)

@@ -1,0 +1,210 @@
+#pragma once
+// The filtered iterator implementation of a class family the record layer
+// keeps no filter for: the selection's filters are tested on each loaded
+// candidate (from the cache its step has just filled), and the iterator
+// stands only on those that pass.
+//
+// One filter of the family, the positioning filter (the objects of one
+// parent), is also a shortcut: positioned on the first or last element, the
+// iteration jumps to the parent's records through the index on the parent
+// and goes on in that order, ending at the first candidate of another
+// parent. FamilyT names what differs between the families:
+//
+//   using MapperT;                  the family's mapper (ObjectT, c_classId,
+//                                   objectToRecord, ...)
+//   using PositioningFilterT;       the positioning filter's class
+//   using FilterListT;              the family's filter list
+//   static constexpr std::int32_t c_positioningSortKey;  the parent's order
+//   static constexpr ST4_KEYTYPE c_positioningKey;       and its index
+//   static constexpr int c_firstComparison;  how the parent's first record
+//                                            is searched
+//   static constexpr const char* c_source;   the unit its errors name
+//   // Gives `probe` the key of the parent's first record, or with `last`
+//   // a key no record of the parent passes.
+//   static void aimProbe(MapperT::ObjectT& probe, const PositioningFilterT& filter, bool last);
+//
+// Candidates are counted per step: with an abort tester, it is asked at
+// every tenth candidate (the 9th, 19th, ...), and an answer of true leaves
+// the iterator on no element. When the transaction allows dirty reads
+// only, the storage and transaction mutex are given up once per candidate.
+//
+// Included by the sources of the class families only.
+#include "Api/ODM_DbAbortTesterI.h"
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ST4ObjectIteratorImpl.h"
+#include "ODB/Odb_Dbs/ODM_ST4RestFilter.h"
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Ool/ODM_AnyFilterList.h"
+#include "ODB/Odb_Ool/ODM_FilterList.h"
+#include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ODM {
+
+// Whether `filter` can be tested on an object of ObjectT: a filter of the
+// class, or a list of such filters.
+template <class ObjectT>
+bool testsObjectsOf(const AnyFilterC& filter)
+{
+    if (dynamic_cast<const FilterC<ObjectT>*>(&filter) != nullptr) {
+        return true;
+    }
+    const auto* list = dynamic_cast<const AnyFilterListC*>(&filter);
+    if (list == nullptr) {
+        return false;
+    }
+    for (const AnyFilterC* member : list->getMembers()) {
+        if (member == nullptr || !testsObjectsOf<ObjectT>(*member)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class FamilyT>
+class ST4RestFilteredIteratorImplT : public ST4ObjectIteratorImplT<typename FamilyT::MapperT> {
+    using MapperT = typename FamilyT::MapperT;
+    using BaseT = ST4ObjectIteratorImplT<MapperT>;
+    using FoundT = typename BaseT::FoundT;
+
+public:
+    // Without a filter until setFilter; `sortKey` is the selection's.
+    ST4RestFilteredIteratorImplT(const DatabaseRefC& database, SortorderEnumT order, DbAbortTesterI* abort,
+                                 std::int32_t sortKey)
+        : BaseT(database, order, abort), m_sortKey(sortKey)
+    {
+    }
+
+    [[nodiscard]] IteratorImplI* clone() const override { return new ST4RestFilteredIteratorImplT(*this); }
+
+    // Takes a copy of `filter`: a filter of the family's class or a list of
+    // such filters. A filter of another class can be tested on no object
+    // of the family: 20005.
+    void setFilter(const AnyFilterC& filter)
+    {
+        if (!testsObjectsOf<typename MapperT::ObjectT>(filter)) {
+            DbErrorC::throwSpecializedError(20005, "", "", FamilyT::c_source, __LINE__);
+        }
+        m_rest = std::make_unique<ST4RestFilterC>(*this->storage().createClassMapper(MapperT::c_classId),
+                                                  std::unique_ptr<AnyFilterC>(filter.clone()), &findPositioning);
+    }
+
+    // The first record from the search that passes the filters; searching
+    // in the parent's order ends at the first one the positioning filter
+    // refuses.
+    [[nodiscard]] bool FW_find(d_ObjectC* object, ST4_KEYTYPE key, SortorderEnumT order, int comparison) override
+    {
+        if (!m_rest) {
+            return BaseT::FW_find(object, key, order, comparison);
+        }
+        return this->findObject(object, key, order, comparison, [this](const ObjectIdC& id) {
+            if (m_rest->acceptCurrent(id)) {
+                return FoundT::Take;
+            }
+            return pastTheParent() ? FoundT::Stop : FoundT::SearchOn;
+        });
+    }
+
+    // The positioning filter of `filter`: itself, or the first of a list's.
+    [[nodiscard]] static const AnyFilterC* findPositioning(const AnyFilterC& filter)
+    {
+        if (const auto* positioning = dynamic_cast<const typename FamilyT::PositioningFilterT*>(&filter)) {
+            return positioning;
+        }
+        if (const auto* list = dynamic_cast<const typename FamilyT::FilterListT*>(&filter)) {
+            for (const AnyFilterC* member : list->members().getMembers()) {
+                if (const auto* positioning = dynamic_cast<const typename FamilyT::PositioningFilterT*>(member)) {
+                    return positioning;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+protected:
+    void moveIterator(ST4_SEQUENCE sequence) override
+    {
+        const bool positions = sequence == ST4_SEQ_FIRST || sequence == ST4_SEQ_LAST;
+        if (m_rest && positions && m_rest->positioningFilter() != nullptr &&
+            (m_sortKey == 0 || m_sortKey == FamilyT::c_positioningSortKey)) {
+            m_sortKey = FamilyT::c_positioningSortKey;
+            positionByParent(sequence);
+        } else {
+            stepLoop(sequence);
+        }
+    }
+
+private:
+    ST4RestFilteredIteratorImplT(const ST4RestFilteredIteratorImplT& other)
+        : BaseT(other), m_sortKey(other.m_sortKey),
+          m_rest(other.m_rest ? std::make_unique<ST4RestFilterC>(*other.m_rest) : nullptr)
+    {
+    }
+
+    // Steps in `sequence` until a candidate passes.
+    void stepLoop(ST4_SEQUENCE sequence)
+    {
+        ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+        const bool yields = this->transactionAllowsDirtyReadsOnly();
+        unsigned candidates = 0;
+        for (;;) {
+            BaseT::moveIterator(sequence);
+            sequence = this->continuationSequence(sequence);
+            if (!this->not_done()) {
+                return;
+            }
+            if (DbAbortTesterI* abort = this->abortTester()) {
+                ++candidates;
+                if (candidates % kCandidatesPerAsk == kCandidatesPerAsk - 1 && abort->AbortRequested()) {
+                    this->dropElement();
+                    return;
+                }
+            }
+            if (yields) {
+                lock.yield(NamedMutexC::getTransactionMutex());
+            }
+            if (!m_rest || m_rest->acceptCurrent(this->currentId())) {
+                return;
+            }
+            if (pastTheParent()) {
+                this->dropElement();
+                return;
+            }
+        }
+    }
+
+    // First (3) or last (4) element through the positioning filter.
+    void positionByParent(ST4_SEQUENCE sequence)
+    {
+        const auto& parent = static_cast<const typename FamilyT::PositioningFilterT&>(*m_rest->positioningFilter());
+        typename MapperT::ObjectT probe;
+        FamilyT::aimProbe(probe, parent, sequence == ST4_SEQ_LAST);
+        if (sequence == ST4_SEQ_FIRST) {
+            // Stands on nothing when false.
+            (void)FW_find(&probe, FamilyT::c_positioningKey, this->order(), FamilyT::c_firstComparison);
+            return;
+        }
+        // Just past the parent's records, then back into them; without a
+        // record past them, from the very last record.
+        const bool past = BaseT::FW_find(&probe, FamilyT::c_positioningKey, this->order(), ST4_COMP_GREATER);
+        stepLoop(past ? ST4_SEQ_PREVIOUS : ST4_SEQ_LAST);
+    }
+
+    // The candidate the positioning filter refused stands outside the
+    // parent's records in the parent's order: no later one can pass.
+    [[nodiscard]] bool pastTheParent() const
+    {
+        return m_rest->positioningFilter() != nullptr && m_sortKey == FamilyT::c_positioningSortKey &&
+               !m_rest->positioningPassed();
+    }
+
+    // The abort tester is asked at every tenth candidate.
+    static constexpr unsigned kCandidatesPerAsk = 10;
+
+    std::int32_t m_sortKey;
+    std::unique_ptr<ST4RestFilterC> m_rest;
+};
+
+}  // namespace ODM
