@@ -2,7 +2,8 @@
 // The class mapper of a family whose objects are each one record of one
 // struct: insert, read, update and remove through that record, with the
 // checks of MapperCheckerC and the record layer's failures reported through
-// getRet. DerivedT is the family's mapper:
+// getRet. A storage of the global transformation set (project handle 0)
+// reads in its own work directory. DerivedT is the family's mapper:
 //
 //   using ObjectT; using BlobsT;                 the class; the parts
 //                                                objectToRecord allocates
@@ -13,6 +14,9 @@
 //   std::unique_ptr<ObjectT> recordToObject(const RecordT&, const ObjectIdC&);
 //   static short switchFilterOff(short handle);  what keeps a record filter
 //                                                from hiding the record read
+//   void beforeStore(ObjectT&, RecordT&);        optional: the record's
+//                                                last change before it is
+//                                                added or rewritten
 //
 // Blob memory: what objectToRecord allocated goes with the BlobsT after the
 // record call; the parts of a record the record layer read are freed
@@ -122,6 +126,12 @@ protected:
 
     // No record filter to switch off.
     [[nodiscard]] static short switchFilterOff(short /*handle*/) { return ST4_OK; }
+    // What the family does to a record objectToRecord filled before it is
+    // added or rewritten (not to a search record): nothing.
+    template <class ObjectT>
+    void beforeStore(ObjectT& /*object*/, RecordT& /*record*/)
+    {
+    }
 
 private:
     template <class CallT>
@@ -129,7 +139,9 @@ private:
     {
         RecordT record{};
         typename DerivedT::BlobsT blobs;
-        DerivedT::objectToRecord(asObject(object), record, blobs);
+        auto& typed = asObject(object);
+        DerivedT::objectToRecord(typed, record, blobs);
+        static_cast<DerivedT&>(*this).beforeStore(typed, record);
         const short result = store(m_storage.getProjectHandle(), record);
         if (result != ST4_OK) {
             getRet(result, call, defaultCode, DerivedT::c_source, __LINE__);

@@ -12,6 +12,8 @@ namespace ODM {
 class EllipsoidC : public PersistentObjectT<EllipsoidC> {
 public:
     static constexpr unsigned MAX_ELLIPSOID_NAME_SIZE = 32;
+    // The storage sorts ellipsoids by unique id (0) or name (1).
+    static constexpr int32_t c_sortKeyCount = 2;
 
     EllipsoidC() = default;
     // A name over MAX_ELLIPSOID_NAME_SIZE characters: 20027, no object.

@@ -3,11 +3,22 @@
 // in one transaction, read back after the job was closed and opened again
 // and compared field by field. A new family adds its row to the table.
 #include "ODM_ST4JobFixture.h"
+#include "ODM_ST4RawRecords.h"
 
+#include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Ool/ODM_Application.h"
+#include "ODB/Odb_Ool/ODM_CodeAttributeDescriptor.h"
+#include "ODB/Odb_Ool/ODM_CodeAttributeInstance.h"
+#include "ODB/Odb_Ool/ODM_CodeDescriptor.h"
+#include "ODB/Odb_Ool/ODM_CodeInstance.h"
+#include "ODB/Odb_Ool/ODM_ControlPointPair.h"
+#include "ODB/Odb_Ool/ODM_Ellipsoid.h"
+#include "ODB/Odb_Ool/ODM_FreeCode.h"
 #include "ODB/Odb_Ool/ODM_GeoidModel.h"
 #include "ODB/Odb_Ool/ODM_GpsReferenceStation.h"
 #include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
+#include "ODB/Odb_Ool/ODM_Transformation.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
@@ -56,12 +67,60 @@ const char* const kInstrumentFamily = "FAMILY-987654321";
 const char* const kSerialNumber = "SN-0000000000001";
 const char* const kEdmSerialNumber = "EDM-000000000002";
 
+// A control point of class 35 with every part of its position set.
+ODM::TransformationControlPointC fullControlPoint(double ordinate)
+{
+    ODM::QMatrixC q;
+    q.setElem11(0.25f);
+    q.setElem12(-0.5f);
+    q.setElem13(0.75f);
+    q.setElem22(1.25f);
+    q.setElem23(-1.5f);
+    q.setElem33(1.75f);
+    return ODM::TransformationControlPointC(
+        kLongest<ODM::TransformationControlPointC::MAX_POINT_ID_SIZE>.c_str(),
+        ODM::TransformationControlPointC::CoordinateClassEnumT(35),
+        ODM::CoordinateReferenceSystemC(ODM::CoordinateReferenceSystemC::CoordSystemKindT(2),
+                                        ODM::CoordinateReferenceSystemC::GeodeticDatumKindT(1),
+                                        ODM::CoordinateReferenceSystemC::HeightKindT(3)),
+        ODM::CoordinatePointC(ordinate, ordinate + 1.0, ordinate + 2.0), ODM::CoordinateQualityC(0.125f, q, 0x05));
+}
+
+void expectControlPoint(const ODM::TransformationControlPointC& expected, const ODM::TransformationControlPointC& read)
+{
+    EXPECT_EQ(std::u16string(expected.getPointId()), read.getPointId());
+    EXPECT_EQ(expected.getCoordinateClass(), read.getCoordinateClass());
+    EXPECT_TRUE(expected.getCoordinateReferenceSystem().isEqual(read.getCoordinateReferenceSystem()));
+    EXPECT_EQ(expected.getCoordinatePoint().getOrd1(), read.getCoordinatePoint().getOrd1());
+    EXPECT_EQ(expected.getCoordinatePoint().getOrd2(), read.getCoordinatePoint().getOrd2());
+    EXPECT_EQ(expected.getCoordinatePoint().getOrd3(), read.getCoordinatePoint().getOrd3());
+    const ODM::CoordinateQualityC quality = read.getCoordinateQuality();
+    const ODM::CoordinateQualityC wanted = expected.getCoordinateQuality();
+    EXPECT_EQ(wanted.getStatus(), quality.getStatus());
+    EXPECT_EQ(wanted.getMeanError(), quality.getMeanError());
+    const ODM::QMatrixC& q = quality.getQMatrix();
+    const ODM::QMatrixC& want = wanted.getQMatrix();
+    EXPECT_EQ((std::vector<float>{want.getElem11(), want.getElem12(), want.getElem13(), want.getElem22(),
+                                  want.getElem23(), want.getElem33()}),
+              (std::vector<float>{q.getElem11(), q.getElem12(), q.getElem13(), q.getElem22(), q.getElem23(),
+                                  q.getElem33()}));
+}
+
+// The object a reference read back refers to, loaded.
+template <class T>
+const T* referred(const ODM::d_Ref_AnyC& reference)
+{
+    return dynamic_cast<const T*>(reference.get_object());
+}
+
+const ODM::VariantC kLongestValue(kLongest<ODM::VariantC::kMaxStringLength>.c_str(), ODM::VariantC::kUpToTerminator);
+
 std::vector<RoundTripRowT> rows()
 {
     using ODM::GeoidModelC;
+    using ODM::TESSELModelC;
     using ODM::GpsReferenceStationC;
     using ODM::InstrumentInfoC;
-    using ODM::TESSELModelC;
     return {
         row<GeoidModelC>(
             "geoid model",
@@ -158,6 +217,104 @@ std::vector<RoundTripRowT> rows()
                 EXPECT_EQ(7u, data.getLockonFwVersion());
                 EXPECT_EQ(0x80000000u, data.getQuickfindFwVersion());
                 EXPECT_EQ(0xFF, info.getInstrumentGroup());
+            }),
+        row<ODM::FreeCodeC>(
+            "free code",
+            [](d_DatabaseC* database) {
+                auto* application = new (database, "ApplicationC")
+                    ODM::ApplicationC(u"Survey", ODM::ApplicationC::ApplDomainKindT(2), 15000);
+                auto* freeCode = new (database, "FreeCodeC") ODM::FreeCodeC();
+                freeCode->setTimeStamp(-12345.678);
+                freeCode->setCreatorApplication(ODM::d_RefC<ODM::ApplicationC>(application));
+                return freeCode;
+            },
+            [](const ODM::FreeCodeC& freeCode) {
+                EXPECT_EQ(-12345.678, freeCode.getTimeStamp());
+                const auto* application = referred<ODM::ApplicationC>(freeCode.getCreatorApplication());
+                ASSERT_NE(nullptr, application);
+                EXPECT_EQ(std::u16string(u"Survey"), application->getApplId());
+            }),
+        row<ODM::EllipsoidC>(
+            "ellipsoid",
+            [](d_DatabaseC* database) {
+                return new (database, "EllipsoidC")
+                    ODM::EllipsoidC(kLongest<ODM::EllipsoidC::MAX_ELLIPSOID_NAME_SIZE>.c_str(), 6378137.0,
+                                    1.0 / 298.257223563, 987654.25, 0xA5);
+            },
+            [](const ODM::EllipsoidC& ellipsoid) {
+                EXPECT_EQ(kLongest<ODM::EllipsoidC::MAX_ELLIPSOID_NAME_SIZE>, ellipsoid.getName());
+                EXPECT_EQ(6378137.0, ellipsoid.getSemiMajorAxis());
+                EXPECT_EQ(1.0 / 298.257223563, ellipsoid.getFlattening());
+                EXPECT_EQ(987654.25, ellipsoid.getLastModified());
+                EXPECT_EQ(0xA5, ellipsoid.getStatus());
+            }),
+        row<ODM::CodeInstanceC>(
+            "code instance",
+            [](d_DatabaseC* database) {
+                auto* descriptor = new (database, "CodeDescriptorC") ODM::CodeDescriptorC(u"Tree");
+                auto* freeCode = new (database, "FreeCodeC") ODM::FreeCodeC();
+                freeCode->setTimeStamp(8.5);
+                auto* instance = new (database, "CodeInstanceC") ODM::CodeInstanceC();
+                instance->setDescriptor(ODM::d_RefC<ODM::CodeDescriptorC>(descriptor));
+                instance->setOwner(ODM::d_RefC<ODM::FreeCodeC>(freeCode));
+                instance->modifyCodeInstStatus(0x5A, 0);
+                instance->setLastEditTime(321.5);
+                return instance;
+            },
+            [](const ODM::CodeInstanceC& instance) {
+                const auto* descriptor = referred<ODM::CodeDescriptorC>(instance.getDescriptor());
+                ASSERT_NE(nullptr, descriptor);
+                EXPECT_EQ(std::u16string(u"Tree"), descriptor->getCodeId());
+                EXPECT_EQ(ODM::CodeInstanceC::COT_FreeCode, instance.getOwnerType());
+                const auto* owner = referred<ODM::FreeCodeC>(instance.getOwner());
+                ASSERT_NE(nullptr, owner);
+                EXPECT_EQ(8.5, owner->getTimeStamp());
+                EXPECT_EQ(0x5A, instance.getCodeInstStatus());
+                EXPECT_EQ(321.5, instance.getLastEditTime());
+            }),
+        row<ODM::CodeAttributeInstanceC>(
+            "code attribute instance",
+            [](d_DatabaseC* database) {
+                auto* descriptor = new (database, "CodeDescriptorC") ODM::CodeDescriptorC(u"Wall");
+                auto* height = new (database, "CodeAttributeDescriptorC") ODM::CodeAttributeDescriptorC(u"Height");
+                height->setCodeDescriptor(ODM::d_RefC<ODM::CodeDescriptorC>(descriptor));
+                auto* instance = new (database, "CodeInstanceC") ODM::CodeInstanceC();
+                instance->setDescriptor(ODM::d_RefC<ODM::CodeDescriptorC>(descriptor));
+                instance->setLastEditTime(4.25);
+                auto* attribute = new (database, "CodeAttributeInstanceC") ODM::CodeAttributeInstanceC();
+                attribute->setCodeInstance(ODM::d_RefC<ODM::CodeInstanceC>(instance));
+                attribute->setCodeAttributeDescriptor(ODM::d_RefC<ODM::CodeAttributeDescriptorC>(height));
+                attribute->setAttributeValue(kLongestValue);
+                return attribute;
+            },
+            [](const ODM::CodeAttributeInstanceC& attribute) {
+                const auto* instance = referred<ODM::CodeInstanceC>(attribute.getCodeInstance());
+                ASSERT_NE(nullptr, instance);
+                EXPECT_EQ(4.25, instance->getLastEditTime());
+                const auto* height = referred<ODM::CodeAttributeDescriptorC>(attribute.getCodeAttributeDescriptor());
+                ASSERT_NE(nullptr, height);
+                EXPECT_EQ(std::u16string(u"Height"), height->getAttrDescrName());
+                EXPECT_TRUE(attribute.getAttributeValue() == kLongestValue);
+            }),
+        row<ODM::ControlPointPairC>(
+            "control point pair",
+            [](d_DatabaseC* database) {
+                const short handle = dynamic_cast<ODM::ST4StorageC&>(*database->get_storage()).getProjectHandle();
+                const ODM::d_RefC<ODM::TransformationC> transformation(ODM::ObjectIdC(
+                    database->get_database_ref(), ODM::DCI_Transformation, OdmTest::addRawTransformation(handle, "H")));
+                return new (database, "ControlPointPairC")
+                    ODM::ControlPointPairC(transformation, 0xC3, fullControlPoint(10.0), fullControlPoint(-20.0),
+                                           ODM::CoordinatePointC(0.5, 0.25, -0.125));
+            },
+            [](const ODM::ControlPointPairC& pair) {
+                EXPECT_EQ(ODM::DCI_Transformation, pair.getTransformation().get_object_id().get_class_id());
+                EXPECT_NE(0u, pair.getTransformation().get_object_id().get_unique_id());
+                EXPECT_EQ(0xC3u, pair.getStatus());
+                expectControlPoint(fullControlPoint(10.0), pair.getSourcePoint());
+                expectControlPoint(fullControlPoint(-20.0), pair.getDestinationPoint());
+                EXPECT_EQ(0.5, pair.getDestinationResidual().getOrd1());
+                EXPECT_EQ(0.25, pair.getDestinationResidual().getOrd2());
+                EXPECT_EQ(-0.125, pair.getDestinationResidual().getOrd3());
             }),
     };
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The extent of code attribute instances: ordered by unique id (sort key
+// 0, the storage order) or code instance (1). The record layer has no
+// filter for them: a selection's filters are tested on the loaded objects.
+// The filter of one code instance's attribute values positions the
+// iteration on that code instance's first or last value and ends it at the
+// first value of another code instance.
+#include "ODB/Odb_Dbs/ODM_ST4CodeAttributeInstanceMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4FamilyExtentImpl.h"
+#include "ODB/Odb_Dbs/ODM_ST4RestFilteredIteratorImpl.h"
+#include "ODB/Odb_Ool/ODM_CodeAttributeParentFilters.h"
+
+namespace ODM {
+
+using ST4CodeAttributeInstanceIteratorImplC = ST4ObjectIteratorImplT<ST4CodeAttributeInstanceMapperC>;
+
+struct ST4CodeAttributeInstanceFilteringT {
+    using MapperT = ST4CodeAttributeInstanceMapperC;
+    using PositioningFilterT = CodeAttributeInstanceParentFilterC;
+    using FilterListT = FilterListC<CodeAttributeInstanceC, FT_CodeAttributeInstanceList>;
+    // Code instance order.
+    static constexpr std::int32_t c_positioningSortKey = 1;
+    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_ATTRINST_CODEINST;
+    static constexpr int c_firstComparison = ST4_COMP_EQUAL;
+    static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeAttributeInstanceExtentImpl";
+
+    static void aimProbe(CodeAttributeInstanceC& probe, const CodeAttributeInstanceParentFilterC& filter,
+                         bool /*last*/)
+    {
+        probe.setCodeInstance(filter.getParent());
+    }
+};
+
+using ST4CodeAttributeInstanceFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4CodeAttributeInstanceFilteringT>;
+
+struct ST4CodeAttributeInstanceFamilyT {
+    using IteratorImplT = ST4CodeAttributeInstanceIteratorImplC;
+    static constexpr ST4_RECTYPE c_recordType = ST4CodeAttributeInstanceRecordTraitsT::c_recordType;
+    static constexpr const char* c_name = "ST4CodeAttributeInstanceExtentImplC";
+
+    [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
+    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
+                                                                            const AnyFilterC* filter);
+    // With a filter the filtered implementation (20005 for a filter of
+    // another class).
+    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
+                                                                     SortorderEnumT order, DbAbortTesterI* abort,
+                                                                     std::int32_t sortKey, const AnyFilterC* filter);
+};
+
+using ST4CodeAttributeInstanceExtentImplC = ST4FamilyExtentImplT<ST4CodeAttributeInstanceFamilyT>;
+
+}  // namespace ODM

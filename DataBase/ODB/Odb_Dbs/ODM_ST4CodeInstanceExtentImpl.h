@@ -1,0 +1,52 @@
+#pragma once
+// The extent of code instances: ordered by unique id (sort key 0, the
+// storage order), code descriptor (1), owner (2) or last edit time (3). The
+// record layer has no filter for them: a selection's filters are tested on
+// the loaded objects. The filter of one owner's code instances positions
+// the iteration on that owner's first or last code instance and ends it at
+// the first code instance of another owner.
+#include "ODB/Odb_Dbs/ODM_ST4CodeInstanceMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4FamilyExtentImpl.h"
+#include "ODB/Odb_Dbs/ODM_ST4RestFilteredIteratorImpl.h"
+#include "ODB/Odb_Ool/ODM_CodeInstParentFilter.h"
+
+namespace ODM {
+
+using ST4CodeInstanceIteratorImplC = ST4ObjectIteratorImplT<ST4CodeInstanceMapperC>;
+
+struct ST4CodeInstanceFilteringT {
+    using MapperT = ST4CodeInstanceMapperC;
+    using PositioningFilterT = CodeInstParentFilterC;
+    using FilterListT = FilterListC<CodeInstanceC, FT_CodeInstanceList>;
+    // Owner order.
+    static constexpr std::int32_t c_positioningSortKey = 2;
+    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_CODEINST_OWNER;
+    static constexpr int c_firstComparison = ST4_COMP_EQUAL;
+    static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeInstanceExtentImpl";
+
+    static void aimProbe(CodeInstanceC& probe, const CodeInstParentFilterC& filter, bool /*last*/)
+    {
+        probe.setOwner(filter.getParentReference(), filter.getParentType());
+    }
+};
+
+using ST4CodeInstanceFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4CodeInstanceFilteringT>;
+
+struct ST4CodeInstanceFamilyT {
+    using IteratorImplT = ST4CodeInstanceIteratorImplC;
+    static constexpr ST4_RECTYPE c_recordType = ST4CodeInstanceRecordTraitsT::c_recordType;
+    static constexpr const char* c_name = "ST4CodeInstanceExtentImplC";
+
+    [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
+    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
+                                                                            const AnyFilterC* filter);
+    // With a filter the filtered implementation (20005 for a filter of
+    // another class).
+    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
+                                                                     SortorderEnumT order, DbAbortTesterI* abort,
+                                                                     std::int32_t sortKey, const AnyFilterC* filter);
+};
+
+using ST4CodeInstanceExtentImplC = ST4FamilyExtentImplT<ST4CodeInstanceFamilyT>;
+
+}  // namespace ODM

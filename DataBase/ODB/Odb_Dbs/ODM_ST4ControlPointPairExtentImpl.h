@@ -1,0 +1,52 @@
+#pragma once
+// The extent of control point pairs: ordered by unique id (sort key 0, the
+// storage order) or transformation (1). The record layer has no filter for
+// them: a selection's filters are tested on the loaded objects. The filter
+// of one transformation's pairs positions the iteration on that
+// transformation's first or last pair and ends it at the first pair of
+// another transformation.
+#include "ODB/Odb_Dbs/ODM_ST4ControlPointPairMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4FamilyExtentImpl.h"
+#include "ODB/Odb_Dbs/ODM_ST4RestFilteredIteratorImpl.h"
+#include "ODB/Odb_Ool/ODM_ControlPointPairFilter.h"
+
+namespace ODM {
+
+using ST4ControlPointPairIteratorImplC = ST4ObjectIteratorImplT<ST4ControlPointPairMapperC>;
+
+struct ST4ControlPointPairFilteringT {
+    using MapperT = ST4ControlPointPairMapperC;
+    using PositioningFilterT = CtrlPntPairParentFilterC;
+    using FilterListT = FilterListC<ControlPointPairC, FT_ControlPointPairList>;
+    // Transformation order.
+    static constexpr std::int32_t c_positioningSortKey = 1;
+    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_TRF_NUMBER;
+    static constexpr int c_firstComparison = ST4_COMP_EQUAL;
+    static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4ControlPointPairExtentImpl";
+
+    static void aimProbe(ControlPointPairC& probe, const CtrlPntPairParentFilterC& filter, bool /*last*/)
+    {
+        probe.setTransformation(filter.getParent());
+    }
+};
+
+using ST4ControlPointPairFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4ControlPointPairFilteringT>;
+
+struct ST4ControlPointPairFamilyT {
+    using IteratorImplT = ST4ControlPointPairIteratorImplC;
+    static constexpr ST4_RECTYPE c_recordType = ST4ControlPointPairRecordTraitsT::c_recordType;
+    static constexpr const char* c_name = "ST4ControlPointPairExtentImplC";
+
+    [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
+    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
+                                                                            const AnyFilterC* filter);
+    // With a filter the filtered implementation (20005 for a filter of
+    // another class).
+    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
+                                                                     SortorderEnumT order, DbAbortTesterI* abort,
+                                                                     std::int32_t sortKey, const AnyFilterC* filter);
+};
+
+using ST4ControlPointPairExtentImplC = ST4FamilyExtentImplT<ST4ControlPointPairFamilyT>;
+
+}  // namespace ODM

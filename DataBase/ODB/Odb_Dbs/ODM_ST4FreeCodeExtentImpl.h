@@ -1,0 +1,50 @@
+#pragma once
+// The extent of free codes: ordered by unique id (sort key 0, the storage
+// order), time stamp (1) or creator application and time stamp (2). The
+// record layer has no filter for them: a selection's filters are tested on
+// the loaded objects. The filter of one application's free codes positions
+// the iteration on that application's first or last free code and ends it
+// at the first free code of another application.
+#include "ODB/Odb_Dbs/ODM_ST4FamilyExtentImpl.h"
+#include "ODB/Odb_Dbs/ODM_ST4FreeCodeMapper.h"
+#include "ODB/Odb_Dbs/ODM_ST4RestFilteredIteratorImpl.h"
+#include "ODB/Odb_Ool/ODM_FreeCodeApplicationFilter.h"
+
+namespace ODM {
+
+using ST4FreeCodeIteratorImplC = ST4ObjectIteratorImplT<ST4FreeCodeMapperC>;
+
+struct ST4FreeCodeFilteringT {
+    using MapperT = ST4FreeCodeMapperC;
+    using PositioningFilterT = FreeCodeApplicationFilterC;
+    using FilterListT = FilterListC<FreeCodeC, FT_FreeCodeList>;
+    // Creator application and time stamp.
+    static constexpr std::int32_t c_positioningSortKey = 2;
+    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_FREECODE_APPL_TIME;
+    static constexpr int c_firstComparison = ST4_COMP_GREATER_EQUAL;
+    static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FreeCodeExtentImpl";
+
+    // The application's lowest time stamp, or past its highest.
+    static void aimProbe(FreeCodeC& probe, const FreeCodeApplicationFilterC& filter, bool last);
+};
+
+using ST4FreeCodeFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4FreeCodeFilteringT>;
+
+struct ST4FreeCodeFamilyT {
+    using IteratorImplT = ST4FreeCodeIteratorImplC;
+    static constexpr ST4_RECTYPE c_recordType = ST4FreeCodeRecordTraitsT::c_recordType;
+    static constexpr const char* c_name = "ST4FreeCodeExtentImplC";
+
+    [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
+    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
+                                                                            const AnyFilterC* filter);
+    // With a filter the filtered implementation (20005 for a filter of
+    // another class).
+    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
+                                                                     SortorderEnumT order, DbAbortTesterI* abort,
+                                                                     std::int32_t sortKey, const AnyFilterC* filter);
+};
+
+using ST4FreeCodeExtentImplC = ST4FamilyExtentImplT<ST4FreeCodeFamilyT>;
+
+}  // namespace ODM
