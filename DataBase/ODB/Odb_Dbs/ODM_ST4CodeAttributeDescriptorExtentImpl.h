@@ -8,20 +8,7 @@
 
 namespace ODM {
 
-struct ST4CodeAttributeDescriptorFamilyT {
-    using IteratorImplT = ST4CodeAttributeDescriptorIteratorImplC;
-    static constexpr ST4_RECTYPE c_recordType = ST4CodeAttributeDescriptorRecordTraitsT::c_recordType;
-    static constexpr const char* c_name = "ST4CodeAttributeDescriptorExtentImplC";
-
-    [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
-    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
-                                                                            const AnyFilterC* filter);
-    // With a filter the filtered implementation (20005 for a filter of
-    // another class).
-    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
-                                                                     SortorderEnumT order, DbAbortTesterI* abort,
-                                                                     std::int32_t sortKey, const AnyFilterC* filter);
-};
+using ST4CodeAttributeDescriptorFamilyT = ST4RestFilteredFamilyT<ST4CodeAttributeDescriptorFilteringT, ST4_KEY_ATTRDESCR_CODEDESCR>;
 
 using ST4CodeAttributeDescriptorExtentImplC = ST4FamilyExtentImplT<ST4CodeAttributeDescriptorFamilyT>;
 

@@ -29,6 +29,7 @@ public:
     static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_ATTRDESCR_NUMBER;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeAttributeDescriptorMapper";
     static constexpr const char* c_iteratorImplName = "ST4CodeAttributeDescriptorIteratorImplC";
+    static constexpr const char* c_extentName = "ST4CodeAttributeDescriptorExtentImplC";
 
     explicit ST4CodeAttributeDescriptorMapperC(ST4StorageC& storage) : ST4RecordMapperT(storage, c_classId) {}
 

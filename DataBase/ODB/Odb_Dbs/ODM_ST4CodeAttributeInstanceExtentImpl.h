@@ -33,20 +33,7 @@ struct ST4CodeAttributeInstanceFilteringT {
 
 using ST4CodeAttributeInstanceFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4CodeAttributeInstanceFilteringT>;
 
-struct ST4CodeAttributeInstanceFamilyT {
-    using IteratorImplT = ST4CodeAttributeInstanceIteratorImplC;
-    static constexpr ST4_RECTYPE c_recordType = ST4CodeAttributeInstanceRecordTraitsT::c_recordType;
-    static constexpr const char* c_name = "ST4CodeAttributeInstanceExtentImplC";
-
-    [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
-    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
-                                                                            const AnyFilterC* filter);
-    // With a filter the filtered implementation (20005 for a filter of
-    // another class).
-    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
-                                                                     SortorderEnumT order, DbAbortTesterI* abort,
-                                                                     std::int32_t sortKey, const AnyFilterC* filter);
-};
+using ST4CodeAttributeInstanceFamilyT = ST4RestFilteredFamilyT<ST4CodeAttributeInstanceFilteringT, ST4_KEY_ATTRINST_CODEINST>;
 
 using ST4CodeAttributeInstanceExtentImplC = ST4FamilyExtentImplT<ST4CodeAttributeInstanceFamilyT>;
 

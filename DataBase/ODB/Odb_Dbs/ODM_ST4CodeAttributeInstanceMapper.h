@@ -27,6 +27,7 @@ public:
     static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_ATTRINST_NUMBER;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeAttributeInstanceMapper";
     static constexpr const char* c_iteratorImplName = "ST4CodeAttributeInstanceIteratorImplC";
+    static constexpr const char* c_extentName = "ST4CodeAttributeInstanceExtentImplC";
 
     explicit ST4CodeAttributeInstanceMapperC(ST4StorageC& storage) : ST4RecordMapperT(storage, c_classId) {}
 

@@ -12,24 +12,4 @@ ST4_KEYTYPE ST4CodeInstanceFamilyT::toKeyType(std::int32_t sortKey)
     }
 }
 
-std::unique_ptr<ST4RecordIteratorC> ST4CodeInstanceFamilyT::recordIterator(short projectHandle,
-                                                                           const AnyFilterC* /*filter*/)
-{
-    return std::make_unique<ST4CodeInstanceIteratorC>(projectHandle);
-}
-
-std::unique_ptr<ST4CodeInstanceIteratorImplC> ST4CodeInstanceFamilyT::iteratorImpl(const DatabaseRefC& database,
-                                                                                    SortorderEnumT order,
-                                                                                    DbAbortTesterI* abort,
-                                                                                    std::int32_t sortKey,
-                                                                                    const AnyFilterC* filter)
-{
-    if (filter == nullptr) {
-        return std::make_unique<ST4CodeInstanceIteratorImplC>(database, order, abort);
-    }
-    auto filtered = std::make_unique<ST4CodeInstanceFilteredIteratorImplC>(database, order, abort, sortKey);
-    filtered->setFilter(*filter);
-    return filtered;
-}
-
 }  // namespace ODM

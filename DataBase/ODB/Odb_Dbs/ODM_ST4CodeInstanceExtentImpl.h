@@ -32,19 +32,9 @@ struct ST4CodeInstanceFilteringT {
 
 using ST4CodeInstanceFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4CodeInstanceFilteringT>;
 
-struct ST4CodeInstanceFamilyT {
-    using IteratorImplT = ST4CodeInstanceIteratorImplC;
-    static constexpr ST4_RECTYPE c_recordType = ST4CodeInstanceRecordTraitsT::c_recordType;
-    static constexpr const char* c_name = "ST4CodeInstanceExtentImplC";
-
+// More orders than the second.
+struct ST4CodeInstanceFamilyT : ST4RestFilteredFamilyT<ST4CodeInstanceFilteringT, ST4_KEY_CODEINST_DESCR> {
     [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
-    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
-                                                                            const AnyFilterC* filter);
-    // With a filter the filtered implementation (20005 for a filter of
-    // another class).
-    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
-                                                                     SortorderEnumT order, DbAbortTesterI* abort,
-                                                                     std::int32_t sortKey, const AnyFilterC* filter);
 };
 
 using ST4CodeInstanceExtentImplC = ST4FamilyExtentImplT<ST4CodeInstanceFamilyT>;

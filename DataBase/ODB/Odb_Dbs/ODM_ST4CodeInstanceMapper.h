@@ -27,6 +27,7 @@ public:
     static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_CODEINST_NUMBER;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeInstanceMapper";
     static constexpr const char* c_iteratorImplName = "ST4CodeInstanceIteratorImplC";
+    static constexpr const char* c_extentName = "ST4CodeInstanceExtentImplC";
 
     explicit ST4CodeInstanceMapperC(ST4StorageC& storage) : ST4RecordMapperT(storage, c_classId) {}
 

@@ -32,20 +32,7 @@ struct ST4ControlPointPairFilteringT {
 
 using ST4ControlPointPairFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4ControlPointPairFilteringT>;
 
-struct ST4ControlPointPairFamilyT {
-    using IteratorImplT = ST4ControlPointPairIteratorImplC;
-    static constexpr ST4_RECTYPE c_recordType = ST4ControlPointPairRecordTraitsT::c_recordType;
-    static constexpr const char* c_name = "ST4ControlPointPairExtentImplC";
-
-    [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
-    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
-                                                                            const AnyFilterC* filter);
-    // With a filter the filtered implementation (20005 for a filter of
-    // another class).
-    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
-                                                                     SortorderEnumT order, DbAbortTesterI* abort,
-                                                                     std::int32_t sortKey, const AnyFilterC* filter);
-};
+using ST4ControlPointPairFamilyT = ST4RestFilteredFamilyT<ST4ControlPointPairFilteringT, ST4_KEY_TRF_NUMBER>;
 
 using ST4ControlPointPairExtentImplC = ST4FamilyExtentImplT<ST4ControlPointPairFamilyT>;
 

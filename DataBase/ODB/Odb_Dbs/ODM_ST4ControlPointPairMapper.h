@@ -31,6 +31,7 @@ public:
     static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_TRFCONTROL_NUMBER;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4ControlPointPairMapper";
     static constexpr const char* c_iteratorImplName = "ST4ControlPointPairIteratorImplC";
+    static constexpr const char* c_extentName = "ST4ControlPointPairExtentImplC";
 
     // The fields of one point of a pair record.
     struct ControlPointBlockT {

@@ -4,25 +4,13 @@
 // walks every ellipsoid.
 #include "ODB/Odb_Dbs/ODM_ST4EllipsoidMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4FamilyExtentImpl.h"
-#include "ODB/Odb_Dbs/ODM_ST4ObjectIteratorImpl.h"
+#include "ODB/Odb_Dbs/ODM_ST4UnfilteredFamily.h"
 
 namespace ODM {
 
 using ST4EllipsoidIteratorImplC = ST4ObjectIteratorImplT<ST4EllipsoidMapperC>;
 
-struct ST4EllipsoidFamilyT {
-    using IteratorImplT = ST4EllipsoidIteratorImplC;
-    static constexpr ST4_RECTYPE c_recordType = ST4EllipsoidRecordTraitsT::c_recordType;
-    static constexpr const char* c_name = "ST4EllipsoidExtentImplC";
-
-    [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
-    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
-                                                                            const AnyFilterC* filter);
-    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
-                                                                     SortorderEnumT order, DbAbortTesterI* abort,
-                                                                     std::int32_t sortKey, const AnyFilterC* filter);
-};
-
+using ST4EllipsoidFamilyT = ST4UnfilteredFamilyT<ST4EllipsoidMapperC, ST4_KEY_ELLIPSOID_NAME>;
 using ST4EllipsoidExtentImplC = ST4FamilyExtentImplT<ST4EllipsoidFamilyT>;
 
 }  // namespace ODM

@@ -24,6 +24,7 @@ public:
     static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_ELLIPSOID_NUMBER;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4EllipsoidMapper";
     static constexpr const char* c_iteratorImplName = "ST4EllipsoidIteratorImplC";
+    static constexpr const char* c_extentName = "ST4EllipsoidExtentImplC";
 
     explicit ST4EllipsoidMapperC(ST4StorageC& storage) : ST4RecordMapperT(storage, c_classId) {}
 

@@ -23,24 +23,4 @@ ST4_KEYTYPE ST4FreeCodeFamilyT::toKeyType(std::int32_t sortKey)
     }
 }
 
-std::unique_ptr<ST4RecordIteratorC> ST4FreeCodeFamilyT::recordIterator(short projectHandle,
-                                                                       const AnyFilterC* /*filter*/)
-{
-    return std::make_unique<ST4FreeCodeIteratorC>(projectHandle);
-}
-
-std::unique_ptr<ST4FreeCodeIteratorImplC> ST4FreeCodeFamilyT::iteratorImpl(const DatabaseRefC& database,
-                                                                            SortorderEnumT order,
-                                                                            DbAbortTesterI* abort,
-                                                                            std::int32_t sortKey,
-                                                                            const AnyFilterC* filter)
-{
-    if (filter == nullptr) {
-        return std::make_unique<ST4FreeCodeIteratorImplC>(database, order, abort);
-    }
-    auto filtered = std::make_unique<ST4FreeCodeFilteredIteratorImplC>(database, order, abort, sortKey);
-    filtered->setFilter(*filter);
-    return filtered;
-}
-
 }  // namespace ODM

@@ -30,19 +30,9 @@ struct ST4FreeCodeFilteringT {
 
 using ST4FreeCodeFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4FreeCodeFilteringT>;
 
-struct ST4FreeCodeFamilyT {
-    using IteratorImplT = ST4FreeCodeIteratorImplC;
-    static constexpr ST4_RECTYPE c_recordType = ST4FreeCodeRecordTraitsT::c_recordType;
-    static constexpr const char* c_name = "ST4FreeCodeExtentImplC";
-
+// More orders than the second.
+struct ST4FreeCodeFamilyT : ST4RestFilteredFamilyT<ST4FreeCodeFilteringT, ST4_KEY_FREECODE_TIME> {
     [[nodiscard]] static ST4_KEYTYPE toKeyType(std::int32_t sortKey);
-    [[nodiscard]] static std::unique_ptr<ST4RecordIteratorC> recordIterator(short projectHandle,
-                                                                            const AnyFilterC* filter);
-    // With a filter the filtered implementation (20005 for a filter of
-    // another class).
-    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
-                                                                     SortorderEnumT order, DbAbortTesterI* abort,
-                                                                     std::int32_t sortKey, const AnyFilterC* filter);
 };
 
 using ST4FreeCodeExtentImplC = ST4FamilyExtentImplT<ST4FreeCodeFamilyT>;

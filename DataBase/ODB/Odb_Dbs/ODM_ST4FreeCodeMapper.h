@@ -22,6 +22,7 @@ public:
     static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_FREECODE_NUMBER;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FreeCodeMapper";
     static constexpr const char* c_iteratorImplName = "ST4FreeCodeIteratorImplC";
+    static constexpr const char* c_extentName = "ST4FreeCodeExtentImplC";
 
     explicit ST4FreeCodeMapperC(ST4StorageC& storage) : ST4RecordMapperT(storage, c_classId) {}
 

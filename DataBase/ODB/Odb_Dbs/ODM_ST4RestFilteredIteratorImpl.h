@@ -34,6 +34,7 @@
 #include "ODB/Odb_Dbs/ODM_ST4ObjectIteratorImpl.h"
 #include "ODB/Odb_Dbs/ODM_ST4RestFilter.h"
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
+#include "ODB/Odb_Dbs/ODM_ST4UnfilteredFamily.h"
 #include "ODB/Odb_Ool/ODM_AnyFilterList.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
@@ -205,6 +206,28 @@ private:
 
     std::int32_t m_sortKey;
     std::unique_ptr<ST4RestFilterC> m_rest;
+};
+
+// The extent family (ODM_ST4FamilyExtentImpl.h) of a class filtered this
+// way: as a class without filters (ODM_ST4UnfilteredFamily.h), but a
+// selection with a filter gets the filtered implementation (20005 for a
+// filter of another class). A family of more than two orders hides
+// toKeyType with its own.
+template <class FilteringT, ST4_KEYTYPE SecondKey>
+struct ST4RestFilteredFamilyT : ST4UnfilteredFamilyT<typename FilteringT::MapperT, SecondKey> {
+    using IteratorImplT = ST4ObjectIteratorImplT<typename FilteringT::MapperT>;
+
+    [[nodiscard]] static std::unique_ptr<IteratorImplT> iteratorImpl(const DatabaseRefC& database,
+                                                                     SortorderEnumT order, DbAbortTesterI* abort,
+                                                                     std::int32_t sortKey, const AnyFilterC* filter)
+    {
+        if (filter == nullptr) {
+            return std::make_unique<IteratorImplT>(database, order, abort);
+        }
+        auto filtered = std::make_unique<ST4RestFilteredIteratorImplT<FilteringT>>(database, order, abort, sortKey);
+        filtered->setFilter(*filter);
+        return filtered;
+    }
 };
 
 }  // namespace ODM

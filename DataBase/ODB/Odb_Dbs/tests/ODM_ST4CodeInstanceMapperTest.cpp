@@ -18,6 +18,7 @@
 #include "ODB/Odb_Ool/ODM_CodeDescriptor.h"
 #include "ODB/Odb_Ool/ODM_CodeInstParentFilter.h"
 #include "ODB/Odb_Ool/ODM_CodeInstance.h"
+#include "ODB/Odb_Ool/ODM_Connection.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_FreeCode.h"
 #include "ODB/Odb_Ool/ODM_FreeCodeApplicationFilter.h"
@@ -27,9 +28,16 @@
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
+#include "TestSupport.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Named: the tests are compiled in batches that share anonymous namespaces.
@@ -419,6 +427,147 @@ TEST_F(ST4CodeInstanceMapperTest, PrintDbgTablesEqualTheirFormatsThroughPrintf)
         storage().createClassMapper(c.classId)->printDBG();
         EXPECT_EQ(c.table, testing::internal::GetCapturedStdout());
     }
+}
+
+// The writer: commits kKilledCodes free codes, one per transaction, each
+// with a code instance of the code descriptor `code` (edit time n) and its
+// value n of the attribute descriptor `attribute`; then closes the job.
+constexpr int kKilledCodes = 4;
+constexpr std::int32_t kCodesCommitted = 1;
+
+void writeKilledCodes(const std::string& work, std::uint32_t code, std::uint32_t attribute)
+{
+    ODM::ConnectionC connection;
+    if (!connection.selectStorageType(nullptr)) {
+        std::abort();
+    }
+    connection.connect(work.c_str());
+    ODM::d_DatabaseC database("Job");
+    database.use_connection(&connection);
+    database.open("Job", ODM::AS_Read_Write);
+    const ODM::DatabaseRefC job = database.get_database_ref();
+    for (int n = 1; n <= kKilledCodes; ++n) {
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        auto* freeCode = new (&database, "FreeCodeC") FreeCodeC();
+        freeCode->setTimeStamp(n);
+        auto* instance = new (&database, "CodeInstanceC") CodeInstanceC();
+        instance->setDescriptor(ODM::d_RefC<CodeDescriptorC>(ODM::ObjectIdC(job, ODM::DCI_CodeDescriptor, code)));
+        instance->setOwner(ODM::d_RefC<FreeCodeC>(freeCode));
+        instance->setLastEditTime(n);
+        auto* value = new (&database, "CodeAttributeInstanceC") CodeAttributeInstanceC();
+        value->setCodeInstance(ODM::d_RefC<CodeInstanceC>(instance));
+        value->setCodeAttributeDescriptor(
+            ODM::d_RefC<CodeAttributeDescriptorC>(ODM::ObjectIdC(job, ODM::DCI_CodeAttributeDescriptor, attribute)));
+        value->setAttributeValue(ODM::VariantC(ODM::VariantC::VT_Long, n));
+        transaction.commit();
+        TestSupport::KillSweep::note(kCodesCommitted, n);
+    }
+    database.close();
+}
+
+TEST(ST4CodeInstanceKilledWriterTest, EachFreeCodeReadsWithItsCodeAndValueOrIsAbsent)
+{
+    TestSupport::TempDir dir("st4codekill");
+    const std::string work = (dir / "work").string();
+    std::uint32_t code = 0;
+    std::uint32_t attribute = 0;
+    // A job with the code list the writer uses.
+    const auto makeJob = [&] {
+        std::filesystem::remove_all(work);
+        ODM::ConnectionC connection;
+        ASSERT_TRUE(connection.selectStorageType(nullptr));
+        connection.connect(work.c_str());
+        connection.createDatabase("Job");
+        ODM::d_DatabaseC database("Job");
+        database.use_connection(&connection);
+        database.open("Job", ODM::AS_Read_Write);
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        auto* descriptor = new (&database, "CodeDescriptorC") CodeDescriptorC(u"Tree");
+        auto* height = new (&database, "CodeAttributeDescriptorC") CodeAttributeDescriptorC(u"Height");
+        height->setCodeDescriptor(ODM::d_RefC<CodeDescriptorC>(descriptor));
+        transaction.checkpoint();
+        code = descriptor->get_unique_id();
+        attribute = height->get_unique_id();
+        transaction.commit();
+        database.close();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        ODM::ConnectionC connection;
+        EXPECT_TRUE(connection.selectStorageType(nullptr));
+        connection.connect(work.c_str());
+        ODM::d_DatabaseC database("Job");
+        database.use_connection(&connection);
+        try {
+            database.open("Job", ODM::AS_Read_Write);
+        } catch (const ODM::DbErrorC& error) {
+            ADD_FAILURE() << "the job does not open: " << error.what();
+            return false;
+        }
+        const auto committed = static_cast<int>(run.last(kCodesCommitted));
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        const auto all = [&](auto* kind, const ODM::AnyFilterC* filter) {
+            using T = std::remove_pointer_t<decltype(kind)>;
+            ODM::d_ExtentC<T> extent(&database, false);
+            ODM::d_IteratorC<ODM::d_RefC<T>> iterator;
+            static_cast<ODM::d_Extent_BaseC&>(extent).select(filter, nullptr, iterator, nullptr);
+            std::vector<T*> objects;
+            for (; iterator.not_done(); iterator.advance()) {
+                objects.push_back(iterator.get_element().get());
+            }
+            return objects;
+        };
+        // A commit cut short may leave some of its records; each record
+        // there reads whole, and a free code of a commit that returned has
+        // its code instance and its value.
+        std::vector<int> found;
+        std::size_t codesFound = 0;
+        std::size_t valuesFound = 0;
+        for (FreeCodeC* freeCode : all(static_cast<FreeCodeC*>(nullptr), nullptr)) {
+            const int n = static_cast<int>(freeCode->getTimeStamp());
+            found.push_back(n);
+            const ODM::CodeInstParentFilterC ofFreeCode(ODM::d_Ref_AnyC(freeCode->get_object_id()),
+                                                        CodeInstanceC::COT_FreeCode);
+            const std::vector<CodeInstanceC*> codes = all(static_cast<CodeInstanceC*>(nullptr), &ofFreeCode);
+            EXPECT_EQ(n <= committed ? 1u : codes.size(), codes.size()) << "free code " << n;
+            EXPECT_GE(1u, codes.size()) << "free code " << n;
+            codesFound += codes.size();
+            for (const CodeInstanceC* instance : codes) {
+                EXPECT_EQ(double(n), instance->getLastEditTime());
+                EXPECT_EQ(code, instance->getDescriptor().get_object_id().get_unique_id());
+                const ODM::CodeAttributeInstanceParentFilterC ofCode(ODM::d_RefC<CodeInstanceC>(instance->get_object_id()));
+                const std::vector<CodeAttributeInstanceC*> values =
+                    all(static_cast<CodeAttributeInstanceC*>(nullptr), &ofCode);
+                EXPECT_EQ(n <= committed ? 1u : values.size(), values.size()) << "free code " << n;
+                EXPECT_GE(1u, values.size()) << "free code " << n;
+                valuesFound += values.size();
+                for (const CodeAttributeInstanceC* value : values) {
+                    EXPECT_EQ(n, value->getAttributeValue().getLongVal());
+                    EXPECT_EQ(attribute, value->getCodeAttributeDescriptor().get_object_id().get_unique_id());
+                }
+            }
+        }
+        // No code instance or value without its free code.
+        EXPECT_EQ(codesFound, all(static_cast<CodeInstanceC*>(nullptr), nullptr).size());
+        EXPECT_EQ(valuesFound, all(static_cast<CodeAttributeInstanceC*>(nullptr), nullptr).size());
+        transaction.commit();
+        database.close();
+        // Every commit that returned, and at most the one cut short.
+        EXPECT_GE(int(found.size()), committed);
+        EXPECT_LE(int(found.size()), std::min(committed + 1, kKilledCodes));
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(int(i + 1), found[i]);
+        }
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work)
+                                                  .before(makeJob)
+                                                  .budget(40)
+                                                  .sweep([&] { writeKilledCodes(work, code, attribute); }, check);
+    EXPECT_EQ(kKilledCodes, whole.last(kCodesCommitted));
 }
 
 }  // namespace ST4CodeInstanceMapperTests
