@@ -8,7 +8,7 @@
 // parent), is also a shortcut: positioned on the first or last element, the
 // iteration jumps to the parent's records through the index on the parent
 // and goes on in that order, ending at the first candidate of another
-// parent. FamilyT names what differs between the families:
+// parent. FilteringT names what differs between the families:
 //
 //   using MapperT;                  the family's mapper (ObjectT, c_classId,
 //                                   objectToRecord, ...)
@@ -64,9 +64,9 @@ bool testsObjectsOf(const AnyFilterC& filter)
     return true;
 }
 
-template <class FamilyT>
-class ST4RestFilteredIteratorImplT : public ST4ObjectIteratorImplT<typename FamilyT::MapperT> {
-    using MapperT = typename FamilyT::MapperT;
+template <class FilteringT>
+class ST4RestFilteredIteratorImplT : public ST4ObjectIteratorImplT<typename FilteringT::MapperT> {
+    using MapperT = typename FilteringT::MapperT;
     using BaseT = ST4ObjectIteratorImplT<MapperT>;
     using FoundT = typename BaseT::FoundT;
 
@@ -86,7 +86,7 @@ public:
     void setFilter(const AnyFilterC& filter)
     {
         if (!testsObjectsOf<typename MapperT::ObjectT>(filter)) {
-            DbErrorC::throwSpecializedError(20005, "", "", FamilyT::c_source, __LINE__);
+            DbErrorC::throwSpecializedError(20005, "", "", FilteringT::c_source, __LINE__);
         }
         m_rest = std::make_unique<ST4RestFilterC>(*this->storage().createClassMapper(MapperT::c_classId),
                                                   std::unique_ptr<AnyFilterC>(filter.clone()), &findPositioning);
@@ -111,12 +111,12 @@ public:
     // The positioning filter of `filter`: itself, or the first of a list's.
     [[nodiscard]] static const AnyFilterC* findPositioning(const AnyFilterC& filter)
     {
-        if (const auto* positioning = dynamic_cast<const typename FamilyT::PositioningFilterT*>(&filter)) {
+        if (const auto* positioning = dynamic_cast<const typename FilteringT::PositioningFilterT*>(&filter)) {
             return positioning;
         }
-        if (const auto* list = dynamic_cast<const typename FamilyT::FilterListT*>(&filter)) {
+        if (const auto* list = dynamic_cast<const typename FilteringT::FilterListT*>(&filter)) {
             for (const AnyFilterC* member : list->members().getMembers()) {
-                if (const auto* positioning = dynamic_cast<const typename FamilyT::PositioningFilterT*>(member)) {
+                if (const auto* positioning = dynamic_cast<const typename FilteringT::PositioningFilterT*>(member)) {
                     return positioning;
                 }
             }
@@ -129,8 +129,8 @@ protected:
     {
         const bool positions = sequence == ST4_SEQ_FIRST || sequence == ST4_SEQ_LAST;
         if (m_rest && positions && m_rest->positioningFilter() != nullptr &&
-            (m_sortKey == 0 || m_sortKey == FamilyT::c_positioningSortKey)) {
-            m_sortKey = FamilyT::c_positioningSortKey;
+            (m_sortKey == 0 || m_sortKey == FilteringT::c_positioningSortKey)) {
+            m_sortKey = FilteringT::c_positioningSortKey;
             positionByParent(sequence);
         } else {
             stepLoop(sequence);
@@ -179,17 +179,17 @@ private:
     // First (3) or last (4) element through the positioning filter.
     void positionByParent(ST4_SEQUENCE sequence)
     {
-        const auto& parent = static_cast<const typename FamilyT::PositioningFilterT&>(*m_rest->positioningFilter());
+        const auto& parent = static_cast<const typename FilteringT::PositioningFilterT&>(*m_rest->positioningFilter());
         typename MapperT::ObjectT probe;
-        FamilyT::aimProbe(probe, parent, sequence == ST4_SEQ_LAST);
+        FilteringT::aimProbe(probe, parent, sequence == ST4_SEQ_LAST);
         if (sequence == ST4_SEQ_FIRST) {
             // Stands on nothing when false.
-            (void)FW_find(&probe, FamilyT::c_positioningKey, this->order(), FamilyT::c_firstComparison);
+            (void)FW_find(&probe, FilteringT::c_positioningKey, this->order(), FilteringT::c_firstComparison);
             return;
         }
         // Just past the parent's records, then back into them; without a
         // record past them, from the very last record.
-        const bool past = BaseT::FW_find(&probe, FamilyT::c_positioningKey, this->order(), ST4_COMP_GREATER);
+        const bool past = BaseT::FW_find(&probe, FilteringT::c_positioningKey, this->order(), ST4_COMP_GREATER);
         stepLoop(past ? ST4_SEQ_PREVIOUS : ST4_SEQ_LAST);
     }
 
@@ -197,7 +197,7 @@ private:
     // parent's records in the parent's order: no later one can pass.
     [[nodiscard]] bool pastTheParent() const
     {
-        return m_rest->positioningFilter() != nullptr && m_sortKey == FamilyT::c_positioningSortKey &&
+        return m_rest->positioningFilter() != nullptr && m_sortKey == FilteringT::c_positioningSortKey &&
                !m_rest->positioningPassed();
     }
 

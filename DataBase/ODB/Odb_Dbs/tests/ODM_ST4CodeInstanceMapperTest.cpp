@@ -321,6 +321,22 @@ TEST_F(ST4CodeInstanceMapperTest, ACodeInstanceOfARenumberedAbstractPointIsWritt
     EXPECT_EQ(7.0, updated->getLastEditTime());
 }
 
+TEST_F(ST4CodeInstanceMapperTest, AStoredOwnerTypeOfNoClassReadsAsNoOwner)
+{
+    const std::uint32_t descriptor = commitCodes(1)[0];
+    ST4_CODE_INSTANCE record{};
+    ASSERT_EQ(ST4_OK, ST4_GetPrimaryKey(handle(), record));
+    record.ucOwnerType = 5;
+    record.ulOwnerNum = 77;
+    record.ulCodeDescrNum = descriptor;
+    ASSERT_EQ(ST4_OK, ST4_Add(handle(), record));
+    begin();
+    const CodeInstanceC* loaded = load<CodeInstanceC>(record.ulCodeInstNum);
+    EXPECT_EQ(CodeInstanceC::COT_None, loaded->getOwnerType());
+    EXPECT_TRUE(loaded->getOwner().is_null());
+    EXPECT_EQ(descriptor, loaded->getDescriptor().get_object_id().get_unique_id());
+}
+
 TEST_F(ST4CodeInstanceMapperTest, AttributeValuesFollowTheirCodeInstanceWhichCannotGoWhileTheyAreThere)
 {
     const Ids descriptors = commitCodes(2);
