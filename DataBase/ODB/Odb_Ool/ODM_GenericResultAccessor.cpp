@@ -33,14 +33,28 @@ GenericResultAccessorC::GenericResultAccessorC(GenericResultC* block) : m_block(
 GenericResultAccessorC::GenericResultAccessorC(const GenericResultAccessorC& other)
     : API::ImplObjectC(other), m_block(other.m_block)
 {
+    if (other.m_created != nullptr) {
+        takeCopyOfMade(other);
+    }
 }
 
 GenericResultAccessorC& GenericResultAccessorC::operator=(const GenericResultAccessorC& other)
 {
-    if (&other != this) {
+    if (&other == this) {
+        return *this;
+    }
+    if (other.m_created != nullptr) {
+        takeCopyOfMade(other);
+    } else {
         attach(other.m_block);
     }
     return *this;
+}
+
+void GenericResultAccessorC::takeCopyOfMade(const GenericResultAccessorC& other)
+{
+    m_created = std::make_unique<GenericResultC>(*other.m_created);
+    m_block = m_created.get();
 }
 
 GenericResultAccessorC::~GenericResultAccessorC() = default;

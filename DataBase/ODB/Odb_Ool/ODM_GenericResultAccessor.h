@@ -10,7 +10,10 @@
 // and the accessor must not outlive it. A block made by create is the
 // accessor's until detach hands it to the caller; one that nobody took is
 // freed when the accessor makes or attaches another or goes away, so it is
-// not lost. A copy views the same block and owns nothing.
+// not lost. A copy views the same attached block and owns nothing; of a
+// block that create made and nobody took yet, a copy (or an assignment)
+// makes an equal block of its own, so that each accessor hands out or frees
+// only the block it made and none views a block another one frees.
 #include "ODB/Odb_Ool/ODM_Variant.h"
 
 #include "API_Base.h"
@@ -62,6 +65,8 @@ public:
 private:
     // The attached block; 20003 without one.
     [[nodiscard]] GenericResultC& block() const;
+    // Attached to an equal block of its own, made from `other`'s made one.
+    void takeCopyOfMade(const GenericResultAccessorC& other);
 
     GenericResultC* m_block;
     // The block create made while nobody took it (then m_block too).

@@ -94,10 +94,50 @@ TEST_F(GenericResultAccessorTest, AMadeBlockNobodyTookIsFreed)
         viewer = accessor;
         accessor.create();
         GenericResultAccessorC copy(accessor);
-        EXPECT_EQ(copy.getCapacity(), GenericResultC::kDefaultCapacity) << "a copy views the made block";
+        EXPECT_EQ(copy.getCapacity(), GenericResultC::kDefaultCapacity) << "a copy has an equal made block";
     }
     VariantC value;
     EXPECT_TRUE(outside.getVariant("b", value)) << "the block attached from outside lives on";
+}
+
+// A copy or an assignment of an accessor whose made block nobody took yet
+// gets an equal block of its own: it outlives the original, and the
+// copy's detach hands out a block the original does not free as well.
+TEST_F(GenericResultAccessorTest, ACopyOfAMadeBlockIsTheCopysOwn)
+{
+    struct CopyT {
+        const char* name;
+        std::function<std::unique_ptr<GenericResultAccessorC>(const GenericResultAccessorC&)> make;
+    };
+    const CopyT copies[] = {
+        {"copy construction", [](const GenericResultAccessorC& o) { return std::make_unique<GenericResultAccessorC>(o); }},
+        {"assignment over an attached accessor",
+         [](const GenericResultAccessorC& o) {
+             auto copy = std::make_unique<GenericResultAccessorC>();
+             copy->create();
+             *copy = o;
+             return copy;
+         }},
+    };
+    for (const CopyT& kind : copies) {
+        SCOPED_TRACE(kind.name);
+        auto original = std::make_unique<GenericResultAccessorC>();
+        original->create();
+        original->setVariant("v", VariantC(VariantC::VT_Long, 3));
+        const std::unique_ptr<GenericResultAccessorC> copy = kind.make(*original);
+        copy->setVariant("w", VariantC(VariantC::VT_Long, 4));
+        const std::unique_ptr<GenericResultC> takenFromOriginal(original->detach());
+        original.reset();
+        VariantC value;
+        ASSERT_FALSE(takenFromOriginal->getVariant("w", value)) << "the copy wrote into the original's block";
+        ASSERT_TRUE(copy->getVariant("v", value));
+        EXPECT_EQ(value.getLongVal(), 3);
+        const std::unique_ptr<GenericResultC> takenFromCopy(copy->detach());
+        ASSERT_NE(takenFromCopy, nullptr);
+        EXPECT_NE(takenFromCopy.get(), takenFromOriginal.get());
+        ASSERT_TRUE(takenFromCopy->getVariant("w", value));
+        EXPECT_EQ(value.getLongVal(), 4);
+    }
 }
 
 // Each owner makes its block on the first attach, under the accessor's
