@@ -12,6 +12,7 @@
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
+#include "ODB/Odb_Ool/ODM_AnyFilterList.h"
 #include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
 #include "ODB/Odb_Ool/ODM_FilterList.h"
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
@@ -353,6 +354,43 @@ TEST(ST4ApplicationFilterMappingTest, FiltersBecomeTheRecordFilterBytes)
             EXPECT_EQ(i < c.domains.size() ? c.domains[i] : 0, filter.aucDomains[i]);
         }
     }
+}
+
+// A list holds one filter of each kind. An untyped list with two of one
+// kind is refused as the typed list refuses the second append: mapping the
+// second over the first would select more than both together let pass.
+TEST(ST4ApplicationFilterMappingTest, AnUntypedListWithTwoFiltersOfOneKindIsRefused)
+{
+    ODM::ApplTypeFilterC firstType;
+    firstType.appendApplicationType(15001);
+    ODM::ApplTypeFilterC secondType;
+    secondType.appendApplicationType(15002);
+    ODM::ApplDomainFilterC firstDomain(0b0001, false);
+    ODM::ApplDomainFilterC secondDomain(0b0010, false);
+    struct CaseT {
+        const char* name;
+        std::vector<ODM::AnyFilterC*> members;
+        unsigned long error;
+    };
+    const CaseT cases[] = {
+        {"two type filters", {&firstType, &secondType}, 20023},
+        {"two domain filters", {&firstDomain, &secondDomain}, 20023},
+        {"two domain filters apart", {&firstDomain, &firstType, &secondDomain}, 20023},
+        {"one of each kind", {&firstDomain, &secondType}, 0},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        ODM::AnyFilterListC list(false);
+        for (ODM::AnyFilterC* member : c.members) {
+            list.appendFilter(member);
+        }
+        std::unique_ptr<ODM::ST4ApplicationFilterWrapperC> wrapper;
+        EXPECT_EQ(c.error, OdmTest::dbErrorOf([&] { wrapper = ODM::mapApplicationFilter(&list); }));
+        EXPECT_EQ(c.error == 0, wrapper != nullptr);
+    }
+    ODM::FilterListC<ApplicationC, ODM::FT_ApplicationList> typed(false);
+    typed.appendFilter(&firstType);
+    EXPECT_EQ(20023u, OdmTest::dbErrorOf([&] { typed.appendFilter(&secondType); }));
 }
 
 TEST(ST4ApplicationFilterMappingTest, AFilterOfAnotherClassIsRefusedNotDropped)
