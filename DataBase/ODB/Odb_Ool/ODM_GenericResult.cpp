@@ -272,4 +272,9 @@ void GenericResultC::checkReferences(const ObjectIdC& owner) const
     }
 }
 
+bool GenericResultC::holdsReferences() const
+{
+    return std::any_of(m_values.begin(), m_values.end(), [](const auto& pair) { return isReference(pair.second); });
+}
+
 } // namespace ODM

@@ -100,6 +100,8 @@ public:
     // After the owner stored the block: the next change notifies again.
     void clearModified() { m_modified = false; }
     void checkReferences(const ObjectIdC& owner) const;
+    // Whether a value names a technical point or a vector.
+    [[nodiscard]] bool holdsReferences() const;
 
 private:
     using ValuesT = std::map<std::string, VariantC>;

@@ -191,6 +191,16 @@ public:
     // through the memento (code groups and descriptors also by name, code
     // and use), never by their values. Code instances, attachments, feature
     // relations and the job header are not imported.
+    //
+    // Blocks are rebuilt with their point and vector references naming the
+    // copies. A technical point's own block too: one that names points or
+    // vectors would otherwise name objects of the source job, and storing
+    // the copy would fail (20015). Such a copy is stored and mapped without
+    // its block first and then takes the rebuilt one, so points whose blocks
+    // name each other (or a vector between them) are copied once each, not
+    // followed round for ever. An error while that block is rebuilt leaves
+    // the copy stored and mapped without its block; a point whose block
+    // names nothing keeps the block its copy constructor copied.
     static void prepareImport(JobImportMementoC& memento);
     static void finishImport(JobImportMementoC& memento);
     // The technical points that pass `filter` (null: all), each with its

@@ -155,6 +155,14 @@ unsigned long JobC::importTechnicalPoint(const d_RefC<TechnicalPointC>& source, 
     const d_RefC<AbstractPointC> sourceAbstract(original.getAbstractPoint());
     d_RefC<AbstractPointC> abstract = mappedCopy(memento, sourceAbstract);
     TechnicalPointC* copy = copyInto(destination, original);
+    // A block naming points or vectors names objects of the source job:
+    // the copy is stored without it and takes it rebuilt once it is mapped,
+    // so that points naming each other find each other's copy.
+    GenericResultC* const sourceBlock = original.peekGenericResult();
+    const bool rebuildBlock = sourceBlock != nullptr && sourceBlock->holdsReferences();
+    if (rebuildBlock) {
+        copy->setGenericResult(nullptr);
+    }
     copy->setCreatorApplication(mappedCopy(memento, original.getCreatorApplication()));
     unsigned long created = 1;
     AbstractPointC* newAbstract = nullptr;
@@ -168,6 +176,12 @@ unsigned long JobC::importTechnicalPoint(const d_RefC<TechnicalPointC>& source, 
     out = mapTo(memento, source, copy);
     if (newAbstract != nullptr) {
         mapTo(memento, sourceAbstract, newAbstract);
+    }
+    if (rebuildBlock) {
+        GenericResultC* block = nullptr;
+        created += importGenericResult(sourceBlock, TechnicalPointC::c_blockCapacity, block, destination, memento);
+        copy->setGenericResult(block);
+        checkpoint();
     }
     return created;
 }
@@ -262,12 +276,16 @@ unsigned long JobC::importGenericResult(GenericResultC* source, uint32_t capacit
                 d_RefC<TechnicalPointC> end;
                 created += importTechnicalPoint(original.getBasePoint(), base, destination, memento);
                 created += importTechnicalPoint(original.getEndPoint(), end, destination, memento);
-                VectorC* copy = copyInto(destination, original);
-                copy->setBasePoint(base);
-                copy->setEndPoint(end);
-                ++created;
-                checkpoint();
-                copyRef = mapTo(memento, vector, copy);
+                // The block of one of the points may have named the vector.
+                copyRef = mappedCopy(memento, vector);
+                if (copyRef.is_null()) {
+                    VectorC* copy = copyInto(destination, original);
+                    copy->setBasePoint(base);
+                    copy->setEndPoint(end);
+                    ++created;
+                    checkpoint();
+                    copyRef = mapTo(memento, vector, copy);
+                }
             }
             value.setVectorRefVal(copyRef);
         }

@@ -155,6 +155,86 @@ TEST_F(JobImportTest, PointsKeepTheirAbstractPointsAndASecondRunCopiesNothing)
     EXPECT_TRUE(forgotten.is_null());
 }
 
+// Two points whose blocks name each other through a vector between them
+// (the second's block names the first as well): each point, its abstract
+// point and the vector are copied once, and the copies' blocks name the
+// copies. A point
+// whose block names nothing keeps its block as it is.
+TEST_F(JobImportTest, PointBlocksNamingEachOtherAreRebuiltToNameTheCopies)
+{
+    ObjectIdC first;
+    ObjectIdC second;
+    ObjectIdC plain;
+    {
+        d_TransactionC transaction;
+        transaction.begin();
+        d_DatabaseC* db = m_database.get();
+        std::vector<TechnicalPointC*> created;
+        for (const char16_t* id : {u"A", u"B", u"C"}) {
+            auto* abstract = new (db, "AbstractPointC") AbstractPointC(id);
+            created.push_back(new (db, "TechnicalPointC") TechnicalPointC());
+            created.back()->setAbstractPoint(d_RefC<AbstractPointC>(abstract));
+        }
+        auto* vector = new (db, "VectorC") VectorC(u"v");
+        vector->setBasePoint(d_RefC<TechnicalPointC>(created[1]));
+        vector->setEndPoint(d_RefC<TechnicalPointC>(created[0]));
+        transaction.checkpoint();
+        // The first point's block names the vector, whose base point's
+        // block names the first point and the vector again.
+        VariantC value;
+        value.setVectorRefVal(d_RefC<VectorC>(vector));
+        created[0]->getGenericResult("link")->setVariant("vector", value);
+        created[1]->getGenericResult("link")->setVariant("vector", value);
+        value.setTechPointRefVal(d_RefC<TechnicalPointC>(created[0]));
+        created[1]->getGenericResult("link")->setVariant("other", value);
+        value.setLongVal(7);
+        created[2]->getGenericResult("plain")->setVariant("n", value);
+        transaction.checkpoint();
+        first = created[0]->get_object_id();
+        second = created[1]->get_object_id();
+        plain = created[2]->get_object_id();
+        transaction.commit();
+    }
+    JobImportMementoC memento;
+    // Three points, three abstract points, the vector.
+    EXPECT_EQ(JobC::importTechnicalPoints(m_database.get(), m_other.get(), memento, nullptr, false), 7u);
+    const std::map<std::string, uint32_t> counts = destinationCounts();
+    EXPECT_EQ(counts.at("points"), 3u);
+    EXPECT_EQ(counts.at("vectors"), 1u);
+    EXPECT_EQ(JobC::importTechnicalPoints(m_database.get(), m_other.get(), memento, nullptr, false), 0u);
+    EXPECT_EQ(destinationCounts(), counts);
+
+    d_TransactionC transaction;
+    transaction.begin();
+    const auto copyOf = [&](const d_Ref_AnyC& source) {
+        d_Ref_AnyC copy;
+        memento.mapReference(source, copy);
+        EXPECT_FALSE(copy.is_null());
+        EXPECT_TRUE(copy.get_object_id().get_database_ref() == m_other->get_database_ref());
+        return copy.get_object_id();
+    };
+    const ObjectIdC firstCopy = copyOf(d_Ref_AnyC(first));
+    const ObjectIdC secondCopy = copyOf(d_Ref_AnyC(second));
+    const auto valueOf = [&](const ObjectIdC& point, const char* key) {
+        GenericResultC* block = in<TechnicalPointC>(d_Ref_AnyC(point))->peekGenericResult();
+        VariantC value;
+        EXPECT_TRUE(block != nullptr && block->getVariant(key, value)) << key;
+        return value;
+    };
+    EXPECT_EQ(valueOf(secondCopy, "other").getTechPointRefVal().get_object_id(), firstCopy);
+    const d_Ref_AnyC vector = valueOf(firstCopy, "vector").getVectorRefVal();
+    EXPECT_EQ(vector.get_object_id(), copyOf(valueOf(first, "vector").getVectorRefVal()));
+    EXPECT_EQ(valueOf(secondCopy, "vector").getVectorRefVal().get_object_id(), vector.get_object_id());
+    const VectorC* vectorCopy = in<VectorC>(vector);
+    ASSERT_NE(vectorCopy, nullptr);
+    EXPECT_EQ(vectorCopy->getBasePoint().get_object_id(), secondCopy);
+    EXPECT_EQ(vectorCopy->getEndPoint().get_object_id(), firstCopy);
+    const GenericResultC* plainBlock = in<TechnicalPointC>(d_Ref_AnyC(copyOf(d_Ref_AnyC(plain))))->peekGenericResult();
+    ASSERT_NE(plainBlock, nullptr);
+    EXPECT_STREQ(plainBlock->getResultType(), "plain");
+    transaction.abort();
+}
+
 // Two sets share an ellipsoid; the first has a hybrid datum transformation
 // whose location and height parts have pairs of their own. The ellipsoid
 // and the transformations are copied once, the hybrid block names the
