@@ -91,10 +91,37 @@ public:
         return written ? finishEditing() && result : abandonEdit();
     }
 
+    // One edit takes the old record out and puts the new one in its sorted
+    // place, so a change that cannot be stored (no old record, the new name
+    // held by another record, a failed write) leaves the list as it was.
     virtual bool replace(const T& oldRecord, const T& newRecord)
     {
         BSS::TSK::GuardC guard(m_mutex);
-        return remove(oldRecord) && insert(newRecord, false);
+        bool found = false;
+        bool placed = false;
+        bool written = true;
+        T current;
+        for (short r = readFirst(current); r >= 0 && written; r = readNext(current)) {
+            if (Compare::equal(current, oldRecord)) {
+                found = true;
+                continue;
+            }
+            if (Compare::equal(current, newRecord)) {
+                return abandonEdit();
+            }
+            if (!placed && !Compare::less(current, newRecord)) {
+                written = write(newRecord);
+                placed = true;
+            }
+            written = written && write(current);
+        }
+        if (!placed && written) {
+            written = write(newRecord);
+        }
+        if (!written || !found) {
+            return abandonEdit();
+        }
+        return finishEditing();
     }
 
     virtual bool remove(const T& record)

@@ -170,6 +170,31 @@ TEST_F(ListTest, ActiveDeviceIsProtectedAsThePropertiesSay)
     EXPECT_EQ(list.removeDevice(device("Radio")), CPI::RC_NOTOK);
 }
 
+TEST_F(ListTest, ChangeThatCannotBeStoredKeepsTheOldRecord)
+{
+    DeviceListC list;
+    ASSERT_TRUE(list.setup(path("list.dev").c_str()));
+    for (const char* name : {"A", "B", "C"}) {
+        ASSERT_EQ(list.insertDevice(device(name), false), CPI::RC_OK);
+    }
+    const Bytes before = bytesOf(path("list.dev"));
+    // The new name held by another record; an old record that is not there.
+    EXPECT_EQ(list.changeDevice(device("A"), device("B", 9)), CPI::RC_NOTOK);
+    EXPECT_EQ(list.changeDevice(device("X"), device("Y", 9)), CPI::RC_NOTOK);
+    EXPECT_EQ(bytesOf(path("list.dev")), before);
+    EXPECT_EQ((names<DeviceListC, DeviceT>(list)), (std::vector<std::string>{"A", "B", "C"}));
+
+    // A change that can be stored takes the old record's place in order.
+    EXPECT_EQ(list.changeDevice(device("A"), device("D", 9)), CPI::RC_OK);
+    EXPECT_EQ(list.changeDevice(device("C"), device("C", 7)), CPI::RC_OK);
+    EXPECT_EQ((names<DeviceListC, DeviceT>(list)), (std::vector<std::string>{"B", "C", "D"}));
+    DeviceT changed{};
+    ASSERT_EQ(list.getDevice(device("C").header, changed), CPI::RC_OK);
+    EXPECT_EQ(changed.header.proxyClass, 7);
+    ASSERT_EQ(list.getDevice(device("D").header, changed), CPI::RC_OK);
+    EXPECT_EQ(changed.header.proxyClass, 9);
+}
+
 TEST_F(ListTest, MergeTakesTheOtherListsRecords)
 {
     DeviceListC mine;
