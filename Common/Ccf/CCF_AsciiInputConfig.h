@@ -35,8 +35,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
 
@@ -53,8 +53,8 @@ public:
     void setPattern(unsigned index, bool active, const char* label, const char* regex, bool flag, unsigned char value);
 
 protected:
-    long checkDataConsistency(USR::CommonUserConfigSetC* set) override;
-    long activateInSystem(USR::CommonUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CommonUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CommonUserConfigSetC* set) override;
 
 private:
     bool m_bEnabled = false;

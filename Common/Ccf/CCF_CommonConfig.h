@@ -19,29 +19,29 @@ public:
     CommonConfigC& operator=(const CommonConfigC&) = default;
     virtual ~CommonConfigC() = default;
 
-    long get(ConfigSetProxyPtrT proxy) override;
-    long get() override;
-    long activate(ConfigSetProxyPtrT proxy, bool notify) override;
+    [[nodiscard]] long get(ConfigSetProxyPtrT proxy) override;
+    [[nodiscard]] long get() override;
+    [[nodiscard]] long activate(ConfigSetProxyPtrT proxy, bool notify) override;
     // A failing direct store into the set's file is reported as RC_NOTOK;
     // the item is then applied, in the current set and announced all the same.
-    long activate(bool notify) override;
-    long checkConsistency(Set* set) override;
-    long checkConsistency(ConfigSetProxyPtrT proxy);
-    long checkConsistency();
+    [[nodiscard]] long activate(bool notify) override;
+    [[nodiscard]] long checkConsistency(Set* set) override;
+    [[nodiscard]] long checkConsistency(ConfigSetProxyPtrT proxy);
+    [[nodiscard]] long checkConsistency();
 
 protected:
     // A null set (no set of this kind) must be answered without touching it.
-    virtual long checkDataConsistency(Set* set);
+    [[nodiscard]] virtual long checkDataConsistency(Set* set);
     // RC_OK and RC_NA (nothing to apply) count as success.
-    virtual long activateInSystem(Set* set) = 0;
+    [[nodiscard]] virtual long activateInSystem(Set* set) = 0;
 
 private:
     bool IsMasterConfig(Set* set) const;
     static Set* currentSet();
     // `mayRestore` is false for the restoring activation itself, so that a
     // system that refuses the old values too is not retried without end.
-    long activateInCurrentSet(bool notify, bool mayRestore);
-    long storeInSetFile(Set* set);
+    [[nodiscard]] long activateInCurrentSet(bool notify, bool mayRestore);
+    [[nodiscard]] long storeInSetFile(Set* set);
 
     PlaceT m_place = nullptr;
 };

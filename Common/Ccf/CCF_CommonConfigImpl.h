@@ -105,8 +105,7 @@ long CommonConfigC<Set, Config>::activateInCurrentSet(bool notify, bool mayResto
         if (mayRestore) {
             // The current set still holds the values in force before the call.
             Config previous;
-            previous.get();
-            if (previous.activateInCurrentSet(true, false) != CPI::RC_OK) {
+            if (previous.get() != CPI::RC_OK || previous.activateInCurrentSet(true, false) != CPI::RC_OK) {
                 SYS_panicDbg("errRestore == RC_OK", SYS_PANIC_TYPE, applied, 0, __FILE_NAME__, __LINE__);
                 return CPI::RC_SET_INCOMPL;
             }

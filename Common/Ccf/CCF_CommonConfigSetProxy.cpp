@@ -50,6 +50,7 @@ long CommonConfigSetProxyC::setActive(CCF_COMMON_CONFIG_SET_TYPE type)
         system = m_poSystemSet->activate();
     }
     long user = CPI::RC_OK;
+    long recorded = CPI::RC_OK;
     if (type != CCF_CONFIG_SET_SYSTEM) {
         user = m_poUserSet->activate();
         if (user == CPI::RC_OK) {
@@ -57,16 +58,19 @@ long CommonConfigSetProxyC::setActive(CCF_COMMON_CONFIG_SET_TYPE type)
             m_poUserSet->getInfoConfig(info);
             ConfigSetConfigC selection;
             selection.setName(info.getName());
-            selection.activate(false);
+            recorded = selection.activate(false);
         }
     }
-    const long rc = user != CPI::RC_OK ? user : (system != CPI::RC_OK ? CPI::RC_NOTOK : CPI::RC_OK);
-    if (rc == CPI::RC_OK) {
-        if (CommonConfiguratorC* configurator = CommonConfiguratorC::getCommonConfigurator()) {
-            configurator->getNewConfigSubject()->notify(WHOLE_CONFIG_EVENT, 0);
-        }
+    if (user != CPI::RC_OK || system != CPI::RC_OK) {
+        return user != CPI::RC_OK ? user : CPI::RC_NOTOK;
     }
-    return rc;
+    // The sets are in force and announced even when the system set cannot
+    // name the user set; the next start would not find it again, so the
+    // activation has failed all the same.
+    if (CommonConfiguratorC* configurator = CommonConfiguratorC::getCommonConfigurator()) {
+        configurator->getNewConfigSubject()->notify(WHOLE_CONFIG_EVENT, 0);
+    }
+    return recorded;
 }
 
 long CommonConfigSetProxyC::load(const InfoConfigC* info)
@@ -122,34 +126,37 @@ void testConfigMgmt()
         SYS_panicDbg("poConfigurator", SYS_PANIC_TYPE, 0, 0, __FILE_NAME__, __LINE__);
         return;
     }
+    // A developer's exercise that checks no result: every step runs whatever
+    // the one before answered, and the proxy on the current sets refuses its
+    // load, getActive and setActive by design.
     using TypeT = CommonConfigSetProxyC;
     ConfigSetProxyPtrT active;
-    configurator->getActiveConfigSetProxy(active);
+    (void)configurator->getActiveConfigSetProxy(active);
     InfoConfigC info;
-    info.get();
+    (void)info.get();
     info.setFileName("ActiveProxySave");
-    info.activate(true);
+    (void)info.activate(true);
     if (active) {
-        active->save(TypeT::CCF_CONFIG_SET_ALL);
-        active->load(&info);
-        active->getActive();
-        active->setActive(TypeT::CCF_CONFIG_SET_ALL);
+        (void)active->save(TypeT::CCF_CONFIG_SET_ALL);
+        (void)active->load(&info);
+        (void)active->getActive();
+        (void)active->setActive(TypeT::CCF_CONFIG_SET_ALL);
     }
 
     ConfigSetProxyPtrT fresh;
-    configurator->createConfigSetProxy(fresh);
+    (void)configurator->createConfigSetProxy(fresh);
     if (!fresh) {
         return;
     }
     InfoConfigC created;
-    created.get(fresh);
+    (void)created.get(fresh);
     created.setFileName("CreatedProxySave");
-    created.activate(fresh, true);
-    fresh->load(&created);
-    fresh->getActive();
-    created.activate(fresh, true);
-    fresh->save(TypeT::CCF_CONFIG_SET_ALL);
-    fresh->setActive(TypeT::CCF_CONFIG_SET_ALL);
+    (void)created.activate(fresh, true);
+    (void)fresh->load(&created);
+    (void)fresh->getActive();
+    (void)created.activate(fresh, true);
+    (void)fresh->save(TypeT::CCF_CONFIG_SET_ALL);
+    (void)fresh->setActive(TypeT::CCF_CONFIG_SET_ALL);
 }
 
 } // namespace CCF

@@ -30,19 +30,19 @@ public:
     SYS::CommonSystemConfigSetC* getConfigSet(SYS::CommonSystemConfigSetC*) const { return m_poSystemSet; }
     USR::CommonUserConfigSetC* getConfigSet(USR::CommonUserConfigSetC*) const { return m_poUserSet; }
 
-    virtual long getActive();
+    [[nodiscard]] virtual long getActive();
     // Observers hear 0xFFFE only when the activation succeeded.
-    virtual long setActive(CCF_COMMON_CONFIG_SET_TYPE type);
-    virtual long load(const InfoConfigC* info);
-    virtual long save(CCF_COMMON_CONFIG_SET_TYPE type);
-    long load(CCF_COMMON_CONFIG_SET_TYPE type, const InfoConfigC* info) { return loadSets(type, info); }
+    [[nodiscard]] virtual long setActive(CCF_COMMON_CONFIG_SET_TYPE type);
+    [[nodiscard]] virtual long load(const InfoConfigC* info);
+    [[nodiscard]] virtual long save(CCF_COMMON_CONFIG_SET_TYPE type);
+    [[nodiscard]] long load(CCF_COMMON_CONFIG_SET_TYPE type, const InfoConfigC* info) { return loadSets(type, info); }
 
     bool bUseCopyOfArchiveFile() const { return m_bArchiveCopy; }
     void setUseCopyOfArchiveFile(bool use) { m_bArchiveCopy = use; }
     bool isActiveSets() const { return m_bActiveSets; }
 
 protected:
-    virtual long loadSets(CCF_COMMON_CONFIG_SET_TYPE type, const InfoConfigC* info);
+    [[nodiscard]] virtual long loadSets(CCF_COMMON_CONFIG_SET_TYPE type, const InfoConfigC* info);
 
 private:
     bool m_bActiveSets;

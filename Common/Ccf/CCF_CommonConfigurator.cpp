@@ -69,9 +69,10 @@ struct ArchivePathsT {
             !archivePath(DIR_SYSTEM_TEMP, SYSTEM_ARCHIVE_NAME, systemCopy)) {
             return false;
         }
+        // A proxy without a user set, or a set without a file name, has
+        // no user archive.
         InfoConfigC info;
-        info.get(proxy);
-        if (info.getFileName()[0] == '\0') {
+        if (info.get(proxy) != CPI::RC_OK || info.getFileName()[0] == '\0') {
             return true;
         }
         return archivePath(DIR_CONFIG, info.getFileName(), user) &&
@@ -249,15 +250,28 @@ void CommonConfiguratorC::configure()
     bool userSetActive = false;
     if (!m_bSafeMode) {
         ConfigSetProxyPtrT proxy;
-        createConfigSetProxy(proxy);
-        configureSystemSet(proxy);
-        userSetActive = configureUserSet(proxy);
+        if (createConfigSetProxy(proxy) == CPI::RC_OK) {
+            configureSystemSet(proxy);
+            userSetActive = configureUserSet(proxy);
+        }
     }
     if (!userSetActive) {
-        // The constructed contents of both sets become the running configuration.
+        // The constructed contents of both sets become the running
+        // configuration. Safe mode writes no set file at start, so its items
+        // are not stored either.
+        const bool directStore = m_bDirectStore;
+        m_bDirectStore = directStore && !m_bSafeMode;
         ConfigSetProxyPtrT defaults;
-        if (createConfigSetProxy(defaults) == CPI::RC_OK && defaults) {
-            defaults->setActive(ProxyC::CCF_CONFIG_SET_ALL);
+        long rc = createConfigSetProxy(defaults);
+        if (rc == CPI::RC_OK && !defaults) {
+            rc = CPI::RC_NOTOK;
+        }
+        if (rc == CPI::RC_OK) {
+            rc = defaults->setActive(ProxyC::CCF_CONFIG_SET_ALL);
+        }
+        m_bDirectStore = directStore;
+        if (rc != CPI::RC_OK) {
+            reportFailure("activate", "the default sets", rc);
         }
     }
     // After an irregular shutdown the temporary archive may hold what the
@@ -309,7 +323,8 @@ bool CommonConfiguratorC::configureUserSet(ConfigSetProxyPtrT& proxy)
     ConfigSetListC list;
     getConfigSetList(DEVICE_RAM_DISK, list);
     if (list.size() == 0) {
-        createDefaultConfig();
+        // The set it activates is tried again below, which reports a failure.
+        (void)createDefaultConfig();
     }
     char16_t active[InfoConfigC::TEXT_LENGTH] = {};
     SYS::CommonSystemConfigSetC* system = nullptr;

@@ -90,7 +90,7 @@ public:
     // One loaded firmware part per call: `restart` begins the list again;
     // RC_NOTOK past the last, with `kind` and `version` untouched. Only the
     // receiver's configurator knows its parts: here RC_NA.
-    virtual long getLoadedFirmware(bool restart, LoadedFirmwareT& kind, SDI::VersionInfoC& version);
+    [[nodiscard]] virtual long getLoadedFirmware(bool restart, LoadedFirmwareT& kind, SDI::VersionInfoC& version);
 
     void cleanup(BSS::TSK::StopModeT mode) override;
 
@@ -105,7 +105,7 @@ public:
     virtual void setOWIPortConnector(ITF::PortConnectorI* connector);
     virtual void notifyTerminalDetection(unsigned char first, unsigned char second);
     // Derived: whether the port carries the remote-command protocol.
-    virtual long isOrdexPort(unsigned char port, bool* isOrdex);
+    [[nodiscard]] virtual long isOrdexPort(unsigned char port, bool* isOrdex);
     virtual void connect(CDV::DeviceDataControllerC* deviceData);
     virtual void connect(CSC::CommonSystemControllerC* systemController);
     virtual void connect(LOD::CommonLoaderC* loader);
@@ -119,15 +119,15 @@ public:
     virtual void getCommonConfigSet(USR::CommonUserConfigSetC*& set);
     virtual void getCommonConfigSet(SYS::CommonSystemConfigSetC*& set);
     // Derived: a proxy on the current sets, or on fresh sets it owns.
-    virtual long getActiveConfigSetProxy(ConfigSetProxyPtrT& proxy);
-    virtual long createConfigSetProxy(ConfigSetProxyPtrT& proxy);
+    [[nodiscard]] virtual long getActiveConfigSetProxy(ConfigSetProxyPtrT& proxy);
+    [[nodiscard]] virtual long createConfigSetProxy(ConfigSetProxyPtrT& proxy);
     // Temporary copies of the proxy's archives, which a screen edits while
     // it works on the set; put back or thrown away at the end.
-    virtual long createCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
-    virtual long discardCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
-    virtual long replaceOrigWithCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
+    [[nodiscard]] virtual long createCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
+    [[nodiscard]] virtual long discardCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
+    [[nodiscard]] virtual long replaceOrigWithCopyOfArchiveFile(ConfigSetProxyPtrT& proxy);
     virtual SensorTypePropertiesC* getCommonSensorTypeProperties();
-    virtual long setInstrumentId(char16_t* id);
+    [[nodiscard]] virtual long setInstrumentId(char16_t* id);
 
     BSS::TSK::SubjectC* getNewConfigSubject() { return &m_newConfigSubject; }
     BSS::TSK::SubjectC* getConfigSetArchiveSubject() { return &m_configSetArchiveSubject; }
@@ -153,18 +153,18 @@ public:
 
     // The user sets stored on `device`, through the current user set.
     void getConfigSetList(unsigned char device, ConfigSetListC& list);
-    long convertConfig2UserDefault(InfoConfigC& info, bool force);
-    long convertUserDefault2NormalConfig(InfoConfigC& info);
-    long copyUserConfig(const InfoConfigC& from, InfoConfigC& to, bool overwrite);
+    [[nodiscard]] long convertConfig2UserDefault(InfoConfigC& info, bool force);
+    [[nodiscard]] long convertUserDefault2NormalConfig(InfoConfigC& info);
+    [[nodiscard]] long copyUserConfig(const InfoConfigC& from, InfoConfigC& to, bool overwrite);
     // RC_IVPARAM while another configuration depends on the set.
-    long deleteUserConfig(const InfoConfigC& info, bool keepSetFile);
+    [[nodiscard]] long deleteUserConfig(const InfoConfigC& info, bool keepSetFile);
     // Writes the built-in default user sets, or restores the user defaults,
     // and activates the set they name.
-    long createDefaultConfig();
-    long restoreUserDefaultConfig();
+    [[nodiscard]] long createDefaultConfig();
+    [[nodiscard]] long restoreUserDefaultConfig();
     // Switches to the stored user set of that name; RC_NA when there is
     // none or it is the active one.
-    long activateUserConfiguration(const char16_t* name);
+    [[nodiscard]] long activateUserConfiguration(const char16_t* name);
 
     // Which items of the proxy's user set (the current one for an empty
     // handle) use the serial port, as bits.
@@ -178,17 +178,17 @@ public:
     void enableApplDbgWriter(bool enable);
     // Requests to the receiver board, through its communication controller;
     // the interface controller's refusal to hand it out is the result.
-    long getRxSettings(RemoteKeyboardDisplayConfigC& settings);
-    long setRxSettings(RemoteKeyboardDisplayConfigC& settings);
-    long setRxInTouchScreenCalibMode();
-    long setLanguageToRx(const char*, const char*, unsigned char);
-    long getRxVersionInfo(CDV::RxVersionInfoC& info);
+    [[nodiscard]] long getRxSettings(RemoteKeyboardDisplayConfigC& settings);
+    [[nodiscard]] long setRxSettings(RemoteKeyboardDisplayConfigC& settings);
+    [[nodiscard]] long setRxInTouchScreenCalibMode();
+    [[nodiscard]] long setLanguageToRx(const char*, const char*, unsigned char);
+    [[nodiscard]] long getRxVersionInfo(CDV::RxVersionInfoC& info);
     BSS::TSK::SubjectC* getRxVersionInfoSubject();
 
     // The screen adaptor that receives screen messages and sends its own
     // through the configurator's writer; null detaches it.
-    long setGUIAdaptor(GUIAdaptorI* adaptor);
-    long getGUIMsgVersion(unsigned long& version);
+    [[nodiscard]] long setGUIAdaptor(GUIAdaptorI* adaptor);
+    [[nodiscard]] long getGUIMsgVersion(unsigned long& version);
 
 protected:
     CommonConfiguratorC();
@@ -202,20 +202,20 @@ protected:
     // Derived: whether another configuration depends on the set; none here.
     virtual bool checkConfigDependency(const InfoConfigC& info);
     virtual BSS::HAL::ExtRS232PortC* getRS232Port(unsigned char port, bool exclusive);
-    virtual long releaseRS232Port(unsigned char port);
+    [[nodiscard]] virtual long releaseRS232Port(unsigned char port);
 
 private:
     // Copies the proxy's archives onto their temporary copies (`toCopy`),
     // or the copies back onto the archives.
-    long copyTempArchiveFiles(bool toCopy, ConfigSetProxyPtrT& proxy);
+    [[nodiscard]] long copyTempArchiveFiles(bool toCopy, ConfigSetProxyPtrT& proxy);
     // Loads `info` into a fresh proxy and activates it as `type`.
-    long activateStoredSet(const InfoConfigC* info, int type);
+    [[nodiscard]] long activateStoredSet(const InfoConfigC* info, int type);
     // Start-up steps: the system set, then the user set.
     void configureSystemSet(ConfigSetProxyPtrT& proxy);
-    bool configureUserSet(ConfigSetProxyPtrT& proxy);
+    [[nodiscard]] bool configureUserSet(ConfigSetProxyPtrT& proxy);
     // Keeps `result` as the configuration status and tells the user.
     void reportFailure(const char* what, const char* name, long result);
-    long getRxController(CDV::RxCommunicationControllerC*& controller);
+    [[nodiscard]] long getRxController(CDV::RxCommunicationControllerC*& controller);
 
     static CommonConfiguratorC* c_poInstance;
 

@@ -20,13 +20,13 @@ constexpr unsigned short WHOLE_CONFIG_EVENT = 0xFFFE;
 
 class ConfigBaseC {
 public:
-    virtual long get(ConfigSetProxyPtrT proxy) = 0;
-    virtual long get() = 0;
-    virtual long activate(ConfigSetProxyPtrT proxy, bool notify) = 0;
-    virtual long activate(bool notify) = 0;
+    [[nodiscard]] virtual long get(ConfigSetProxyPtrT proxy) = 0;
+    [[nodiscard]] virtual long get() = 0;
+    [[nodiscard]] virtual long activate(ConfigSetProxyPtrT proxy, bool notify) = 0;
+    [[nodiscard]] virtual long activate(bool notify) = 0;
     // On entry `length` is the buffer's capacity, on success the bytes written.
-    virtual long serialize2Buffer(unsigned short& length, unsigned char* buffer) = 0;
-    virtual long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) = 0;
+    [[nodiscard]] virtual long serialize2Buffer(unsigned short& length, unsigned char* buffer) = 0;
+    [[nodiscard]] virtual long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) = 0;
     // 0xFFFF: the item has no identifier.
     virtual unsigned short getId() { return 0xFFFF; }
     virtual unsigned long IsPortUsed(unsigned char port);
@@ -59,7 +59,7 @@ protected:
 template <class Set>
 class CommonConfigTemplBaseC : public CommonConfigBaseC {
 public:
-    virtual long checkConsistency(Set* set);
+    [[nodiscard]] virtual long checkConsistency(Set* set);
 
 protected:
     CommonConfigTemplBaseC() = default;

@@ -17,13 +17,13 @@ enum ConfigDirKindT : unsigned char {
 constexpr unsigned char DEVICE_RAM_DISK = 2;
 constexpr unsigned CONFIG_PATH_SIZE = CDT::FIL::PathMapC::PATH_CAPACITY;
 
-inline bool getConfigDirectory(unsigned char device, unsigned char kind, char* path)
+[[nodiscard]] inline bool getConfigDirectory(unsigned char device, unsigned char kind, char* path)
 {
     return CDT::FIL::PathMapC::getPath(device, kind, path);
 }
 
 // The first of the names 00000000 to 00065534 ("%08u") that with `extension`
 // names no readable file in `directory`; false when all are taken.
-bool findFreeConfigSetName(const char* directory, const char* extension, char* name);
+[[nodiscard]] bool findFreeConfigSetName(const char* directory, const char* extension, char* name);
 
 } // namespace CCF

@@ -13,11 +13,11 @@ public:
     ConfigSetBaseC(const ConfigSetBaseC&) = delete;
     ConfigSetBaseC& operator=(const ConfigSetBaseC&) = delete;
 
-    virtual long load(const char* name) = 0;
-    virtual long get();
-    virtual long activate();
-    virtual long save() = 0;
-    virtual long getPath(char* path) = 0;
+    [[nodiscard]] virtual long load(const char* name) = 0;
+    [[nodiscard]] virtual long get();
+    [[nodiscard]] virtual long activate();
+    [[nodiscard]] virtual long save() = 0;
+    [[nodiscard]] virtual long getPath(char* path) = 0;
     virtual void getFileName(char* name) = 0;
     virtual unsigned short getBaseId() = 0;
 

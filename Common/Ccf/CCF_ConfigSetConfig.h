@@ -21,9 +21,9 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // Bytes of another format leave the name as it was and still answer RC_OK.
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
 
     // Copies 17 characters; the name is always terminated.
@@ -31,7 +31,7 @@ public:
     const char16_t* getName() const { return m_wszName; }
 
 protected:
-    long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
 
 private:
     char16_t m_wszName[NAME_LENGTH] = {};

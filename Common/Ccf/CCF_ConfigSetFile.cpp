@@ -30,7 +30,9 @@ long writeSetVersion(CDT::SimpleIndexedFileC& file, unsigned short slot)
 {
     unsigned char buffer[ConfigSetVersionC::SERIAL_SIZE];
     unsigned short length = sizeof buffer;
-    ConfigSetVersionC(0, 1).serialize2Buffer(length, buffer);
+    if (ConfigSetVersionC(0, 1).serialize2Buffer(length, buffer) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
     return file.add(slot, length, buffer) == CPI::RC_OK ? CPI::RC_OK : CPI::RC_NOTOK;
 }
 

@@ -22,14 +22,14 @@ struct ConfigSetTableEntryT {
 };
 
 // Opens `path`, or creates it with SET_FILE_SLOTS slots when it does not exist.
-long openOrCreateSetFile(CDT::SimpleIndexedFileC& file);
+[[nodiscard]] long openOrCreateSetFile(CDT::SimpleIndexedFileC& file);
 // RC_OK for the version 0, 1; RC_IVVERSION for another version; RC_NOTOK
 // when the record cannot be read.
-long readSetVersion(CDT::SimpleIndexedFileC& file, unsigned short slot);
-long writeSetVersion(CDT::SimpleIndexedFileC& file, unsigned short slot);
+[[nodiscard]] long readSetVersion(CDT::SimpleIndexedFileC& file, unsigned short slot);
+[[nodiscard]] long writeSetVersion(CDT::SimpleIndexedFileC& file, unsigned short slot);
 // True when the record was there and the item accepted it.
-bool readSetItem(CDT::SimpleIndexedFileC& file, unsigned short slot, ConfigBaseC& item);
-long writeSetItem(CDT::SimpleIndexedFileC& file, unsigned short slot, ConfigBaseC& item);
+[[nodiscard]] bool readSetItem(CDT::SimpleIndexedFileC& file, unsigned short slot, ConfigBaseC& item);
+[[nodiscard]] long writeSetItem(CDT::SimpleIndexedFileC& file, unsigned short slot, ConfigBaseC& item);
 
 // Reads every item of the table; `read` is told which identifiers were read.
 template <class Set, class Read>
@@ -48,7 +48,7 @@ void readSetItems(CDT::SimpleIndexedFileC& file, Set& set, const ConfigSetTableE
 // Writes the version and every item; the first failure is the result, the
 // remaining items are written all the same.
 template <class Set>
-long writeSetItems(CDT::SimpleIndexedFileC& file, Set& set, const ConfigSetTableEntryT<Set>* table)
+[[nodiscard]] long writeSetItems(CDT::SimpleIndexedFileC& file, Set& set, const ConfigSetTableEntryT<Set>* table)
 {
     const unsigned short base = set.getBaseId();
     long rc = writeSetVersion(file, 0);
@@ -56,6 +56,21 @@ long writeSetItems(CDT::SimpleIndexedFileC& file, Set& set, const ConfigSetTable
         const long written = writeSetItem(file, static_cast<unsigned short>(entry->id - base), entry->item(set));
         if (rc == 0) {
             rc = written;
+        }
+    }
+    return rc;
+}
+
+// Runs `step` (get or activate) on every item of the table; the first
+// failure is the result, the remaining items are run all the same.
+template <class Set, class Step>
+long eachSetItem(Set& set, const ConfigSetTableEntryT<Set>* table, Step step)
+{
+    long rc = 0;
+    for (const ConfigSetTableEntryT<Set>* entry = table; entry->item != nullptr; ++entry) {
+        const long done = step(entry->item(set));
+        if (rc == 0) {
+            rc = done;
         }
     }
     return rc;

@@ -14,7 +14,7 @@ public:
     ConfigSetListC& operator=(const ConfigSetListC&) = default;
     virtual ~ConfigSetListC() = default;
 
-    // Ascending by wide name (InfoConfigC::operator<).
+    // Ascending by wide name (InfoConfigC::operator<); always RC_OK.
     virtual long sort();
 
     void append(const InfoConfigC& info) { m_entries.push_back(info); }

@@ -12,8 +12,8 @@ public:
     ConfigSetVersionC() = default;
     ConfigSetVersionC(unsigned char major, unsigned char minor) : m_ucMajor(major), m_ucMinor(minor) {}
 
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) const;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer);
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) const;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer);
     void fields(RecordArchiveC& archive);
 
     unsigned char getMajor() const { return m_ucMajor; }

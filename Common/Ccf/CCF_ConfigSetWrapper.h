@@ -28,20 +28,20 @@ public:
 
     // Packs the RAM disk's set named by `info` into `directory` (the Config
     // directory of `device`); `info` then names the eight-digit file.
-    long packConfigSet(InfoConfigC& info, unsigned char device, const char* directory);
+    [[nodiscard]] long packConfigSet(InfoConfigC& info, unsigned char device, const char* directory);
     // Unpacks into new set and archive files on the RAM disk; RC_SET_INCOMPL
     // for a complete unpacking of an older format.
-    long unpackConfigSet(const char* path, InfoConfigC& info);
-    long readExportableHeader(const char* path, InfoConfigC& info);
+    [[nodiscard]] long unpackConfigSet(const char* path, InfoConfigC& info);
+    [[nodiscard]] long readExportableHeader(const char* path, InfoConfigC& info);
 
 private:
-    static long readFileToBuffer(std::FILE* file, char* buffer, unsigned short& count);
-    static long writeHeaderToFile(std::FILE* file, LOD::LGE::CommonPhyHdrT& header, unsigned short& count);
-    static long readHeaderFromFile(std::FILE* file, LOD::LGE::CommonPhyHdrT& header, unsigned short& count);
-    static long getUniqueConfigSetFileName(unsigned char device, const char* extension, char* name);
+    [[nodiscard]] static long readFileToBuffer(std::FILE* file, char* buffer, unsigned short& count);
+    [[nodiscard]] static long writeHeaderToFile(std::FILE* file, LOD::LGE::CommonPhyHdrT& header, unsigned short& count);
+    [[nodiscard]] static long readHeaderFromFile(std::FILE* file, LOD::LGE::CommonPhyHdrT& header, unsigned short& count);
+    [[nodiscard]] static long getUniqueConfigSetFileName(unsigned char device, const char* extension, char* name);
     // Reads `file` (at most MAX_FILE_READ bytes) and frames it as message
     // `id` in `message`; its length in `length`.
-    static long frameFile(std::FILE* file, unsigned char id, unsigned char* message, unsigned short& length);
+    [[nodiscard]] static long frameFile(std::FILE* file, unsigned char id, unsigned char* message, unsigned short& length);
 };
 
 // Lists the CF card's user sets through the configurator and copies each

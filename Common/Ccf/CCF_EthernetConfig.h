@@ -24,17 +24,17 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override { m_oItem.setDefault(); }
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // Reads the current form (1, 0) and the older common record (0, 7).
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
 
     EthernetConfigItemC& getItem() { return m_oItem; }
     const EthernetConfigItemC& getItem() const { return m_oItem; }
 
 protected:
-    long checkDataConsistency(SYS::CommonSystemConfigSetC* set) override;
-    long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(SYS::CommonSystemConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
 
 private:
     EthernetConfigItemC m_oItem;

@@ -17,7 +17,7 @@ public:
     // Null when the adaptor is detached.
     virtual void setWriter(BSS::BIO::WriterC* writer) = 0;
     // The version of the screen message set the adaptor speaks.
-    virtual long getGUIMsgVersion(unsigned long& version)
+    [[nodiscard]] virtual long getGUIMsgVersion(unsigned long& version)
     {
         (void)version;
         return CPI::RC_NA;

@@ -19,7 +19,7 @@ public:
     // RC_NA for more than MAX_DATA bytes (the sequence number is then kept)
     // or without an interface controller; otherwise the result of sending
     // the frame on the active ports.
-    long write(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long write(const unsigned char* data, unsigned short length) override;
     void discardWr() override {}
 
 private:

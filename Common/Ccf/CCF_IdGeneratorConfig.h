@@ -25,8 +25,8 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
 
     void SetUniqueIdSurveyPoint(const UniqueIdT& id) { setUniqueId(0, id); }
@@ -43,7 +43,7 @@ public:
 protected:
     // Makes the remembered templates current; a template no longer stored
     // gives way to the built-in one of its category.
-    long activateInSystem(USR::CommonUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CommonUserConfigSetC* set) override;
 
 private:
     static constexpr int CATEGORY_COUNT = 5; // survey, auto, auxiliary points, lines, areas

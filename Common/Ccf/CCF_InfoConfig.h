@@ -28,8 +28,8 @@ public:
     unsigned short getId() override { return ID; }
     void setDefault() override;
     // The creator written is that of the running receiver's user set.
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
     virtual bool operator<(const InfoConfigC& other) const;
 
@@ -53,7 +53,7 @@ protected:
     friend class USR::CommonUserConfigSetC;
     // The defaults, with both the wide name and the file name from `name`.
     explicit InfoConfigC(const char* name);
-    long activateInSystem(USR::CommonUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CommonUserConfigSetC* set) override;
 
 private:
     char16_t m_wszName[TEXT_LENGTH] = {};

@@ -133,7 +133,9 @@ long InstIdConfigC::activateInSystem(SYS::CommonSystemConfigSetC*)
         std::copy(std::begin(serial.m_wszId), std::end(serial.m_wszId), id);
     }
     configurator->getIdGeneratorCollection()->setIntrumentId(id);
-    configurator->setInstrumentId(id);
+    // The receiver's job logging takes the id; the common configurator has
+    // none to give it to (RC_NOTOK), and the item is in force either way.
+    (void)configurator->setInstrumentId(id);
     return CPI::RC_OK;
 }
 

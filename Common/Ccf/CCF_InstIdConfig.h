@@ -23,14 +23,14 @@ public:
     unsigned short getId() override { return ID; }
     // The empty id, then the serial-number id.
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
     // An empty id read from the set shows as the serial-number id.
-    long get(ConfigSetProxyPtrT proxy) override;
+    [[nodiscard]] long get(ConfigSetProxyPtrT proxy) override;
     using CommonConfigC::get;
     // An id equal to the serial-number text is stored empty.
-    long activate(ConfigSetProxyPtrT proxy, bool notify) override;
+    [[nodiscard]] long activate(ConfigSetProxyPtrT proxy, bool notify) override;
     using CommonConfigC::activate;
 
     // The first four characters become the id.
@@ -40,7 +40,7 @@ public:
     const char16_t* getInstrumentIdW() const { return m_wszId; }
 
 protected:
-    long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
 
 private:
     // "%04lu" of the serial number's last four digits; empty when it cannot be read.

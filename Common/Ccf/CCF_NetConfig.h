@@ -51,9 +51,9 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // Reads the current form (1, 1) and the older common record (0, 7).
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
 
     // Port 1 to 3.
@@ -65,12 +65,12 @@ public:
     void getNetPortCfg(unsigned port, bool ethernetAvailable, BSS::NET::NetPortCfgT& config) const;
 
 protected:
-    long checkDataConsistency(SYS::CommonSystemConfigSetC* set) override;
-    long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(SYS::CommonSystemConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
 
 private:
     static PortEntryT defaultEntry(unsigned port);
-    long readCommonRecord(unsigned short length, const unsigned char* buffer);
+    [[nodiscard]] long readCommonRecord(unsigned short length, const unsigned char* buffer);
 
     PortEntryT m_entries[PORT_COUNT];
 };

@@ -272,7 +272,7 @@ long PortDeviceConfigC::activateInSystem(USR::CommonUserConfigSetC*)
         const long rc = interfaces->setRS232PortDevice(static_cast<unsigned char>(current), DeviceProxyPtrT());
         if (rc == CPI::RC_OK) {
             proxy->detached();
-            collection->setInactive(proxy);
+            (void)collection->setInactive(proxy); // a proxy of the collection, which has its list
         }
         keep(rc);
         log.logPrintf("(%lx) detach device %s from port %d (rc 0x%lx)\n", now,
@@ -292,7 +292,7 @@ long PortDeviceConfigC::activateInSystem(USR::CommonUserConfigSetC*)
         if (rc == CPI::RC_OK) {
             rc = interfaces->setRS232PortDevice(static_cast<unsigned char>(header.port), proxy);
             if (rc == CPI::RC_OK) {
-                collection->setActive(proxy);
+                (void)collection->setActive(proxy); // changed in the collection just now
                 proxy->attached(static_cast<unsigned char>(header.port));
             }
         }

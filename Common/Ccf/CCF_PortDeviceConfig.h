@@ -39,19 +39,19 @@ public:
     void setDefault() override;
     // An item with more port settings or devices than the record holds is
     // refused (RC_IVPARAM), nothing written.
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // Appends what it reads to the lists.
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
 
     // A port without settings of its own has the defaults.
-    long getPortSettings(short port, ITF::RS232PortSettingsT& settings) const;
+    [[nodiscard]] long getPortSettings(short port, ITF::RS232PortSettingsT& settings) const;
     // Extends the list with defaults up to the port.
-    long setPortSettings(short port, const ITF::RS232PortSettingsT& settings);
+    [[nodiscard]] long setPortSettings(short port, const ITF::RS232PortSettingsT& settings);
     // A port holds at most one device in the item, a device at most one port.
-    long setDeviceActiveOnPort(const DeviceProxyPtrT& device, short port);
+    [[nodiscard]] long setDeviceActiveOnPort(const DeviceProxyPtrT& device, short port);
     // RC_NOTOK when the device is not in the item.
-    long setDeviceInactive(const DeviceProxyPtrT& device);
+    [[nodiscard]] long setDeviceInactive(const DeviceProxyPtrT& device);
     DeviceProxyPtrT getDeviceOnPort(short port);
     // -1 when the device is not in the item.
     short getPortToDevice(const DeviceProxyPtrT& device) const;
@@ -61,11 +61,11 @@ public:
 
 protected:
     // Refuses an item that its record cannot hold.
-    long checkDataConsistency(USR::CommonUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CommonUserConfigSetC* set) override;
     // Port settings first, then devices off their ports, then devices on
     // theirs. Every step is tried; the first failure a controller answered
     // is the result.
-    long activateInSystem(USR::CommonUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CommonUserConfigSetC* set) override;
 
 private:
     static ITF::CommonInterfControllerC* interfController();

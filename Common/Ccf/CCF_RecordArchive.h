@@ -128,7 +128,7 @@ void RecordArchiveC::fieldAs(HeldT& value)
 // fields. RC_IVPARAM, nothing written, when the buffer holds less than
 // `room` bytes; `length` receives the bytes written.
 template <class ItemT>
-long writeRecord(ItemT& item, unsigned char lead, unsigned char version, unsigned short room, unsigned short& length,
+[[nodiscard]] long writeRecord(ItemT& item, unsigned char lead, unsigned char version, unsigned short room, unsigned short& length,
                  unsigned char* buffer)
 {
     if (length < room) {
@@ -149,7 +149,7 @@ long writeRecord(ItemT& item, unsigned char lead, unsigned char version, unsigne
 // the caller), read as of the record's version; RC_IVPARAM when the record
 // ends inside a field.
 template <class ItemT>
-long readFields(ItemT& item, unsigned short length, const unsigned char* buffer)
+[[nodiscard]] long readFields(ItemT& item, unsigned short length, const unsigned char* buffer)
 {
     if (length < 2) {
         return CPI::RC_IVPARAM;

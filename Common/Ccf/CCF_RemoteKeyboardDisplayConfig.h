@@ -22,17 +22,17 @@ public:
     virtual ~RemoteKeyboardDisplayConfigC() = default;
 
     // The proxy is ignored: the settings are the device's.
-    long get(ConfigSetProxyPtrT proxy) override;
-    long get() override;
-    long activate(ConfigSetProxyPtrT proxy, bool notify) override;
-    long activate(bool notify) override;
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long get(ConfigSetProxyPtrT proxy) override;
+    [[nodiscard]] long get() override;
+    [[nodiscard]] long activate(ConfigSetProxyPtrT proxy, bool notify) override;
+    [[nodiscard]] long activate(bool notify) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
     // A payload of format 0 is refused (RC_NOTOK) and changes nothing.
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
 
     // RC_NA until the device has told whether it has a touch screen.
-    long getTouchScreenAvailability(bool* available) const;
+    [[nodiscard]] long getTouchScreenAvailability(bool* available) const;
 
     bool getFirstSetting() const { return m_bFirst; }
     void setFirstSetting(bool value) { m_bFirst = value; }

@@ -13,7 +13,7 @@ class RxComAccessorC final : public CDV::RxComAccessorI {
 public:
     explicit RxComAccessorC(ITF::CommonInterfControllerC* interfController);
 
-    long getRxComController(CDV::RxCommunicationControllerC*& out) override;
+    [[nodiscard]] long getRxComController(CDV::RxCommunicationControllerC*& out) override;
 
 private:
     ITF::CommonInterfControllerC* m_poCommonInterfController;

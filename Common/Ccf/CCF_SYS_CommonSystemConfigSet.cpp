@@ -84,17 +84,17 @@ long CommonSystemConfigSetC::save()
 long CommonSystemConfigSetC::get()
 {
     BSS::TSK::GuardC guard(getSetLock());
-    for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
-        entry->item(*this).get();
-    }
-    return CPI::RC_OK;
+    return eachSetItem(*this, ConfigSetTable, [](ConfigBaseC& item) { return item.get(); });
 }
 
 long CommonSystemConfigSetC::activate()
 {
     BSS::TSK::GuardC guard(getSetLock());
+    // Each item answers for itself: one the system refuses is put back to
+    // the values in force, one whose direct store fails is in force and is
+    // written with the whole set at the next save.
     for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
-        entry->item(*this).activate(false);
+        (void)entry->item(*this).activate(false);
     }
     return CPI::RC_OK;
 }

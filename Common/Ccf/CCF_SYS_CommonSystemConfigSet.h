@@ -29,12 +29,12 @@ public:
     CommonSystemConfigSetC() = default;
 
     // A set file of another version is a failed load (RC_IVVERSION), items unchanged.
-    long load(const char* name) override;
-    long get() override;
-    long activate() override;
+    [[nodiscard]] long load(const char* name) override;
+    [[nodiscard]] long get() override;
+    [[nodiscard]] long activate() override;
     // Any record that cannot be written fails the save.
-    long save() override;
-    long getPath(char* path) override;
+    [[nodiscard]] long save() override;
+    [[nodiscard]] long getPath(char* path) override;
     void getFileName(char* name) override;
     unsigned short getBaseId() override { return 0; }
     virtual void createDefaultConfig() {}

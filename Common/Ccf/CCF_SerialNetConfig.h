@@ -27,8 +27,8 @@ public:
     unsigned short getId() override { return ID; }
     void setDefault() override { m_entries.clear(); }
     // An item with more entries than the record holds is refused (RC_IVPARAM).
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
     unsigned long IsPortUsed(unsigned char port) override;
 
@@ -36,8 +36,8 @@ public:
     const std::vector<PPPConfigItemC>& getEntries() const { return m_entries; }
 
 protected:
-    long checkDataConsistency(USR::CommonUserConfigSetC* set) override;
-    long activateInSystem(USR::CommonUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CommonUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CommonUserConfigSetC* set) override;
 
 private:
     std::vector<PPPConfigItemC> m_entries;

@@ -22,15 +22,15 @@ public:
 
     unsigned short getId() override { return ID; }
     void setDefault() override { m_uiTimeZone = DEFAULT_ZONE; }
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
     void fields(RecordArchiveC& archive);
 
     void setTimeZone(uint16_t zone) { m_uiTimeZone = zone; }
     uint16_t getTimeZone() const { return m_uiTimeZone; }
 
 protected:
-    long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(SYS::CommonSystemConfigSetC* set) override;
 
 private:
     uint16_t m_uiTimeZone = DEFAULT_ZONE;

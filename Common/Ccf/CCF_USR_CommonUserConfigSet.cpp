@@ -140,10 +140,7 @@ long CommonUserConfigSetC::get()
     if (current != nullptr && current != this) {
         current->getFileName(m_szFileName);
     }
-    for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
-        entry->item(*this).get();
-    }
-    return CPI::RC_OK;
+    return eachSetItem(*this, ConfigSetTable, [](ConfigBaseC& item) { return item.get(); });
 }
 
 long CommonUserConfigSetC::activate()
@@ -161,8 +158,11 @@ long CommonUserConfigSetC::activate()
         BSS::TSK::GuardC currentGuard(current->getSetLock());
         std::memcpy(current->m_szFileName, m_szFileName, sizeof m_szFileName);
     }
+    // Each item answers for itself: one the system refuses is put back to
+    // the values in force, one whose direct store fails is in force and is
+    // written with the whole set at the next save.
     for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
-        entry->item(*this).activate(false);
+        (void)entry->item(*this).activate(false);
     }
     return CPI::RC_OK;
 }
@@ -196,8 +196,10 @@ void CommonUserConfigSetC::activateInitConfig()
 void CommonUserConfigSetC::activateInitConfig(CommonUserConfigSetC& defaults)
 {
     enableDirectUserConfigStore(false);
+    // The defaults only clear what the set replaces: the set's own
+    // activation follows and answers for what it puts in force.
     for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
-        entry->item(defaults).activate(false);
+        (void)entry->item(defaults).activate(false);
     }
     enableDirectUserConfigStore(true);
 }
@@ -280,7 +282,7 @@ void CommonUserConfigSetC::getConfigSetList(unsigned char device, bool userDefau
         list.append(info);
     }
     BSS::HAL::PathMapC::findClose(search);
-    list.sort();
+    (void)list.sort(); // cannot fail
 }
 
 long CommonUserConfigSetC::saveInfoConfig(CDT::SimpleIndexedFileC& file, const InfoConfigC& info)

@@ -36,25 +36,25 @@ public:
 
     // Remembers name + ".ffg" also when the load fails. A set file of another
     // version is a failed load (RC_IVVERSION), items unchanged.
-    long load(const char* name) override;
-    long get() override;
-    long activate() override;
+    [[nodiscard]] long load(const char* name) override;
+    [[nodiscard]] long get() override;
+    [[nodiscard]] long activate() override;
     // Needs the information item's file name; any record that cannot be
     // written fails the save.
-    long save() override;
-    long getPath(char* path) override;
+    [[nodiscard]] long save() override;
+    [[nodiscard]] long getPath(char* path) override;
     void getFileName(char* name) override;
     unsigned short getBaseId() override { return BASE_ID; }
 
     virtual unsigned long IsPortUsed(unsigned char port);
     virtual unsigned char getConfigCreator() { return 0; }
     virtual void activateInitConfig();
-    virtual long checkConsistency();
+    [[nodiscard]] virtual long checkConsistency();
     virtual DefaultConfigSetI* getDefaultConfigSet() { return nullptr; }
 
     // The first free "%08u" name for `extension` in Config (Config/Default
     // when `userDefault`); RC_NOTOK without directory or free name.
-    long getUniqueConfigSetFileName(const char* extension, char* name, bool userDefault);
+    [[nodiscard]] long getUniqueConfigSetFileName(const char* extension, char* name, bool userDefault);
     void enableDirectUserConfigStore(bool enable);
 
     // Null disconnects.
@@ -69,19 +69,19 @@ public:
     // 0 too) or exportable files of another device's Config directory.
     void getConfigSetList(unsigned char device, bool userDefault, ConfigSetListC& list);
     // Writes `info` as the information record of an open set file.
-    long saveInfoConfig(CDT::SimpleIndexedFileC& file, const InfoConfigC& info);
+    [[nodiscard]] long saveInfoConfig(CDT::SimpleIndexedFileC& file, const InfoConfigC& info);
     // Copies a stored set and its archive; an empty target file name becomes
     // a free number. Without `overwrite` an existing target is RC_IVPARAM.
-    long copy(const InfoConfigC& from, InfoConfigC& to, bool overwrite);
+    [[nodiscard]] long copy(const InfoConfigC& from, InfoConfigC& to, bool overwrite);
     // Removes the archive and, unless `keepSetFile`, the set file; a user
     // default is first turned back into a normal set unless `noConversion`.
-    long del(const InfoConfigC& info, bool keepSetFile, bool noConversion);
-    long convertConfig2UserDefault(InfoConfigC& info, bool force);
-    long convertUserDefault2NormalConfig(InfoConfigC& info);
+    [[nodiscard]] long del(const InfoConfigC& info, bool keepSetFile, bool noConversion);
+    [[nodiscard]] long convertConfig2UserDefault(InfoConfigC& info, bool force);
+    [[nodiscard]] long convertUserDefault2NormalConfig(InfoConfigC& info);
     // Replace the factory defaults by the built-in ones, or the user's sets by
     // their user defaults; true when `info` names the set to activate next.
-    bool createDefaultConfig(InfoConfigC* info);
-    bool restoreUserDefaultConfig(InfoConfigC* info);
+    [[nodiscard]] bool createDefaultConfig(InfoConfigC* info);
+    [[nodiscard]] bool restoreUserDefaultConfig(InfoConfigC* info);
     // A copy of the set's information item, taken under the item lock.
     void getInfoConfig(InfoConfigC& info);
 
@@ -107,11 +107,11 @@ private:
     // Deletes every set of `list` whose name is that of a set of kind
     // `kind` but whose own kind is another; true when the active set went,
     // and `info` then names its replacement.
-    bool replaceByKind(const ConfigSetListC& list, unsigned char kind, InfoConfigC* info);
+    [[nodiscard]] bool replaceByKind(const ConfigSetListC& list, unsigned char kind, InfoConfigC* info);
     // The set of the active name, or the first set; false for an empty list.
-    bool fallBackToActive(InfoConfigC* info);
+    [[nodiscard]] bool fallBackToActive(InfoConfigC* info);
     // Writes `info` into the set file `path`.
-    long writeInfoInto(const char* path, const InfoConfigC& info);
+    [[nodiscard]] long writeInfoInto(const char* path, const InfoConfigC& info);
 
     InfoConfigC m_oInfoConfig;
     IdGeneratorConfigC m_oIdGeneratorConfig;

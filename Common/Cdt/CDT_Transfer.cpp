@@ -487,15 +487,20 @@ long TransferC::importConfiguration(const TransferConfigurationElementC& source,
     CCF::ConfigSetProxyPtrT proxy;
     if (configurator->createConfigSetProxy(proxy) != RC_OK || !proxy ||
         proxy->load(ProxyC::CCF_CONFIG_SET_USER, &unpacked) != RC_OK) {
-        // A set that cannot be read back is not kept.
-        configurator->deleteUserConfig(unpacked, false);
+        // A set that cannot be read back is not kept; the failure to read it
+        // is the answer even when it cannot be removed.
+        (void)configurator->deleteUserConfig(unpacked, false);
         return RC_NOTOK;
     }
     CCF::USR::CommonUserConfigSetC* set = proxy->getConfigSet(static_cast<CCF::USR::CommonUserConfigSetC*>(nullptr));
     CCF::InfoConfigC loaded;
     set->getInfoConfig(loaded);
     if (loaded.getSetKind() == CCF::InfoConfigC::SET_USER_DEFAULT) {
-        configurator->convertConfig2UserDefault(loaded, true);
+        // The set stays where it was unpacked; the caller hears it is not a
+        // user default.
+        if (const long converted = configurator->convertConfig2UserDefault(loaded, true); converted != RC_OK) {
+            return converted;
+        }
     }
     if (existing == nullptr) {
         return result;

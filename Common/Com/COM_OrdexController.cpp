@@ -301,7 +301,9 @@ void OrdexControllerC::execActivateUserConfigSet(unsigned short, unsigned long p
     for (unsigned i = 0; i < CONFIG_SET_NAME_LENGTH && name[i] != '\0'; ++i) {
         wide[i] = static_cast<unsigned char>(name[i]);
     }
-    configurator->activateUserConfiguration(wide);
+    // The peer was answered when the activation was queued; it reads the
+    // active set back to learn the outcome.
+    (void)configurator->activateUserConfiguration(wide);
 }
 
 unsigned short OrdexControllerC::handleRequest(const unsigned char* packet, unsigned short length,

@@ -13,9 +13,9 @@ namespace LOD {
 
 class BaseFileReaderI {
 public:
-    virtual long setSource(std::istream& in) = 0;
-    virtual long setSource(const char* path) = 0;
-    virtual long readHeader() = 0;
+    [[nodiscard]] virtual long setSource(std::istream& in) = 0;
+    [[nodiscard]] virtual long setSource(const char* path) = 0;
+    [[nodiscard]] virtual long readHeader() = 0;
 
 protected:
     ~BaseFileReaderI() = default;
@@ -23,10 +23,10 @@ protected:
 
 class BaseFileWriterI {
 public:
-    virtual long setDest(std::ostream& out) = 0;
-    virtual long setDest(const char* path) = 0;
-    virtual long writeHeader() = 0;
-    virtual long takePhyHeader(const unsigned char* header) = 0;
+    [[nodiscard]] virtual long setDest(std::ostream& out) = 0;
+    [[nodiscard]] virtual long setDest(const char* path) = 0;
+    [[nodiscard]] virtual long writeHeader() = 0;
+    [[nodiscard]] virtual long takePhyHeader(const unsigned char* header) = 0;
 
 protected:
     ~BaseFileWriterI() = default;
@@ -39,31 +39,31 @@ public:
     BaseFileC(const BaseFileC&) = delete;
     BaseFileC& operator=(const BaseFileC&) = delete;
 
-    long setSource(std::istream& in) override;
-    long setSource(const char* path) override;
-    long readHeader() override;
-    long checkHeaderCRC() const;
+    [[nodiscard]] long setSource(std::istream& in) override;
+    [[nodiscard]] long setSource(const char* path) override;
+    [[nodiscard]] long readHeader() override;
+    [[nodiscard]] long checkHeaderCRC() const;
     // The source's position is the same afterwards.
-    long checkBodyCRC();
+    [[nodiscard]] long checkBodyCRC();
 
-    long setDest(std::ostream& out) override;
-    long setDest(const char* path) override;
-    long writeHeader() override;
+    [[nodiscard]] long setDest(std::ostream& out) override;
+    [[nodiscard]] long setDest(const char* path) override;
+    [[nodiscard]] long writeHeader() override;
     // Copies the header that starts at `header`, decodes it and stores its
     // length as the copy's body offset (the body of a single-object file
     // follows its header). The decoded body offset keeps the source's value.
-    long takePhyHeader(const unsigned char* header) override;
+    [[nodiscard]] long takePhyHeader(const unsigned char* header) override;
 
     const LGE::CommonPhyHdrT& getHeader() const { return m_header; }
     const BSS::TIM::ModJulC& getReleaseDate() const { return m_releaseDate; }
     const unsigned char* getRawHeader() const { return m_raw.get(); }
 
 protected:
-    virtual long encodeHeader();
-    virtual long decodeHeader();
+    [[nodiscard]] virtual long encodeHeader();
+    [[nodiscard]] virtual long decodeHeader();
     void closeInternalStreams();
     // Replaces the raw header by `length` zeroed bytes; false without memory.
-    bool allocateRaw(unsigned long length);
+    [[nodiscard]] bool allocateRaw(unsigned long length);
 
     LGE::CommonPhyHdrT m_header;
     BSS::TIM::ModJulC m_releaseDate;
@@ -71,7 +71,7 @@ protected:
     unsigned long m_rawLength = 0;
 
 private:
-    long checkHeader() const;
+    [[nodiscard]] long checkHeader() const;
 
     std::istream* m_source = nullptr;
     std::ostream* m_dest = nullptr;

@@ -46,7 +46,7 @@ public:
     void setFactory(LGE::BaseLoaderFactoryC* factory);
     // Uploads the load file at `path` (a host path on a drive): opened once
     // through its drive, and every loader that reads it reads that open file.
-    long startUpload(const char* path);
+    [[nodiscard]] long startUpload(const char* path);
     // The load file being uploaded, open; null outside an upload.
     const LoadFileC* getLoadFile() const { return m_file; }
     void enableOverloading();
@@ -78,6 +78,6 @@ private:
 
 // Prints the history of the last upload, one line per object.
 void printLoaderHist();
-long testLoader(const char* path);
+[[nodiscard]] long testLoader(const char* path);
 
 } // namespace LOD

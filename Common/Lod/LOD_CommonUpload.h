@@ -29,13 +29,13 @@ public:
     CommonUploadC(const CommonUploadC&) = delete;
     CommonUploadC& operator=(const CommonUploadC&) = delete;
 
-    long uploadFromCF(const char* name, CDT::DeviceType device);
+    [[nodiscard]] long uploadFromCF(const char* name, CDT::DeviceType device);
     // The firmware files ("*.fw") of the CF card's (device 1) or the
     // internal memory's system directory whose type is a firmware type.
-    long getFirstUploadFileFromCF(FileInfo& info, CDT::DeviceType device);
-    long getNextUploadFileFromCF(FileInfo& info, CDT::DeviceType device);
+    [[nodiscard]] long getFirstUploadFileFromCF(FileInfo& info, CDT::DeviceType device);
+    [[nodiscard]] long getNextUploadFileFromCF(FileInfo& info, CDT::DeviceType device);
     void endOfFileListSession();
-    long transferFontToTerminal(const char* path);
+    [[nodiscard]] long transferFontToTerminal(const char* path);
 
     static bool validFileType(unsigned short type);
 
@@ -43,8 +43,8 @@ private:
     // Goes on from the search's current file to the first that is a
     // readable firmware file. A name too long for the drive is passed over
     // with its reason in the loader log.
-    long nextMatch(FileInfo& info, CDT::DeviceType device, long found, BSS::HAL::FILEINFO& entry);
-    long getHeaderData(const char* path, LGE::LogObjHdrT& header);
+    [[nodiscard]] long nextMatch(FileInfo& info, CDT::DeviceType device, long found, BSS::HAL::FILEINFO& entry);
+    [[nodiscard]] long getHeaderData(const char* path, LGE::LogObjHdrT& header);
     void fillupFileInfo(FileInfo& info, const LGE::LogObjHdrT& header, const BSS::HAL::FILEINFO& entry,
                         CDT::DeviceType device);
 

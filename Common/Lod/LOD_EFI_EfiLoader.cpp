@@ -14,7 +14,9 @@ namespace LOD::EFI {
 long EfiLoaderC::startLoader(const unsigned char*& header)
 {
     // The base decodes nothing, so the header copy keeps its zeros.
-    FirmwaresLoaderC::startLoader(header);
+    if (const long rc = FirmwaresLoaderC::startLoader(header); rc != CPI::RC_OK) {
+        return rc;
+    }
     // The controller reads the body from the load file being uploaded,
     // through a duplicate of its descriptor: the duplicate shares the file
     // offset with the upload's reader, so every body read seeks first.

@@ -7,10 +7,10 @@ namespace LOD::EFI {
 
 class EfiLoaderC : public LSY::FirmwaresLoaderC {
 public:
-    long startLoader(const unsigned char*& header) override;
+    [[nodiscard]] long startLoader(const unsigned char*& header) override;
     bool isVeto() override { return true; }
-    long loadData(unsigned char* data, unsigned long length) override;
-    long finishPhyObjLoad() override;
+    [[nodiscard]] long loadData(unsigned char* data, unsigned long length) override;
+    [[nodiscard]] long finishPhyObjLoad() override;
 };
 
 } // namespace LOD::EFI

@@ -8,10 +8,10 @@ namespace LOD::LNG {
 
 class LangManagerImpI {
 public:
-    virtual long addTextSet(unsigned long textSet, const char* path) = 0;
-    virtual long removeTextSets(unsigned long textSet) = 0;
+    [[nodiscard]] virtual long addTextSet(unsigned long textSet, const char* path) = 0;
+    [[nodiscard]] virtual long removeTextSets(unsigned long textSet) = 0;
     virtual const char16_t* getToken(unsigned long textSet, unsigned long token) = 0;
-    virtual long addFont(const char* path) = 0;
+    [[nodiscard]] virtual long addFont(const char* path) = 0;
     virtual bool isLangSupported(const char* langCode) = 0;
     virtual bool isTextSetLoaded(const char* langCode, unsigned long textSet) = 0;
 
@@ -22,10 +22,10 @@ protected:
 class LangManagerC : public BSS::TSK::SysComponentC {
 public:
     // Without an implementation: RC_OK, RC_OK, "xx", RC_OK, true, false.
-    long addTextSet(unsigned long textSet, const char* path);
-    long removeTextSets(unsigned long textSet);
+    [[nodiscard]] long addTextSet(unsigned long textSet, const char* path);
+    [[nodiscard]] long removeTextSets(unsigned long textSet);
     const char16_t* getToken(unsigned long textSet, unsigned long token);
-    long addFont(const char* path);
+    [[nodiscard]] long addFont(const char* path);
     bool isLangSupported(const char* langCode);
     bool isTextSetLoaded(const char* langCode, unsigned long textSet);
 

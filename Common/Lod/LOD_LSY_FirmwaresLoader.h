@@ -11,18 +11,18 @@ namespace LOD::LSY {
 
 class FirmwaresLoaderC : public LGE::LoaderC {
 public:
-    long startLoader(const unsigned char*& header) override;
+    [[nodiscard]] long startLoader(const unsigned char*& header) override;
 };
 
 // Sensor firmware: a build for hardware programs the flash here; in this
 // system every step accepts and programs nothing.
 class SensorFwLoaderC : public FirmwaresLoaderC {
 public:
-    long loadData(unsigned char* data, unsigned long length) override;
-    long finishPhyObjLoad() override;
-    virtual long getAddrEntries();
-    virtual long getEraseSectors(unsigned short& first, unsigned short& last);
-    virtual long writeHeaders();
+    [[nodiscard]] long loadData(unsigned char* data, unsigned long length) override;
+    [[nodiscard]] long finishPhyObjLoad() override;
+    [[nodiscard]] virtual long getAddrEntries();
+    [[nodiscard]] virtual long getEraseSectors(unsigned short& first, unsigned short& last);
+    [[nodiscard]] virtual long writeHeaders();
 
     // Keeps nothing: there is no flash to program.
     static void setFlashController(BSS::HAL::FlashControllerC* controller);

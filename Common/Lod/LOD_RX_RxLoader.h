@@ -24,17 +24,17 @@ public:
     RxLoaderC();
     explicit RxLoaderC(unsigned long waitMs);
 
-    long startLoader(const unsigned char*& header) override;
-    long loadData(unsigned char* data, unsigned long length) override;
-    long finishPhyObjLoad() override;
+    [[nodiscard]] long startLoader(const unsigned char*& header) override;
+    [[nodiscard]] long loadData(unsigned char* data, unsigned long length) override;
+    [[nodiscard]] long finishPhyObjLoad() override;
 
 protected:
-    long sendData(unsigned short length);
+    [[nodiscard]] long sendData(unsigned short length);
 
 private:
     // Sends the command in the buffer with `length` bytes from the command
     // on; RC_NOTOK for a refusal, else the controller's result.
-    long send(unsigned short length, long timeout, unsigned short retries);
+    [[nodiscard]] long send(unsigned short length, long timeout, unsigned short retries);
 
     CDV::RxCommunicationControllerC* m_controller;
     uint32_t m_blockNumber = 1;

@@ -75,11 +75,11 @@ public:
 
     // A connected port keeps its outputs and takes the new reader; with
     // another writer it is made again (outputs restored from the store).
-    long connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer) override;
+    [[nodiscard]] long connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer) override;
     // RC_FATAL, and nothing changes, without a configurator.
-    long setTerminalMode(unsigned char index, bool on) override;
-    long setPortReader(unsigned char index, BSS::BIO::ReaderC* reader) override;
-    long disconnectPort(unsigned char index) override;
+    [[nodiscard]] long setTerminalMode(unsigned char index, bool on) override;
+    [[nodiscard]] long setPortReader(unsigned char index, BSS::BIO::ReaderC* reader) override;
+    [[nodiscard]] long disconnectPort(unsigned char index) override;
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
 

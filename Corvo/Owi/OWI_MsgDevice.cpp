@@ -147,7 +147,10 @@ long MsgDeviceConfigurationC::request(unsigned short, unsigned long)
     m_record = DcfRequestT{};
     m_record.binary = isBinary() ? 1 : 0;
     m_record.action = DEVICE_SETTINGS_ACTION;
-    device->refresh();
+    // Settings that cannot be read from the list are not answered.
+    if (device->refresh() != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
     deviceName(*device, m_record.deviceName);
     m_record.deviceClass = deviceKind(device->getDeviceType(), DeviceReplyT::SETTINGS);
     m_record.model = deviceModelCode(*device);
@@ -202,7 +205,9 @@ long MsgDeviceControlC::request(unsigned short, unsigned long)
     if (!device) {
         return CPI::RC_NOTOK;
     }
-    device->refresh();
+    // A device of the port that is not in the list (a network port's) answers
+    // with what it holds.
+    (void)device->refresh();
     m_record = DctRequestT{};
     m_record.binary = isBinary() ? 1 : 0;
     m_record.stationIndex = port;
@@ -223,7 +228,9 @@ long MsgDeviceControlC::request(unsigned short, unsigned long)
     case 1:
         if (auto* radio = dynamic_cast<CCF::ITF::RadioProxyC*>(device.get())) {
             short channel = 0;
-            radio->getChannel(channel);
+            if (radio->getChannel(channel) != CPI::RC_OK) {
+                return CPI::RC_NOTOK; // a radio that cannot say its channel
+            }
             m_record.channel = static_cast<uint16_t>(channel);
         } else if (type != TYPE_GENERIC_RADIO) {
             return CPI::RC_NOTOK;

@@ -191,7 +191,7 @@ unsigned char MsgDevicePortManagerC::listSerialPorts(unsigned char first, unsign
         entry.port = port;
         entry.deviceKind = NO_DEVICE_KIND;
         if (CCF::PortDeviceConfigC::DeviceProxyPtrT device = ports.getDeviceOnPort(port)) {
-            device->refresh();
+            (void)device->refresh(); // the list shows its name and kind, which it holds either way
             entry.deviceKind = deviceKind(device->getDeviceType(), DeviceReplyT::PORT_LIST);
             deviceReplyName(*device, m_binary, entry.deviceName);
         }
@@ -213,7 +213,7 @@ unsigned char MsgDevicePortManagerC::listAllDevices()
     CCF::ITF::DeviceProxyPtrT device = m_restart ? m_devices->first() : m_devices->next();
     while (device) {
         if (isDeviceTypeInClass(device->getDeviceType(), m_usageCode)) {
-            device->refresh();
+            (void)device->refresh(); // the list shows its name, kind and port, which it holds either way
             DevicePortListRecT::EntryT& entry = m_page.entry[m_page.count++];
             const short port = device->getPortNum();
             entry.port = device->isActive() && port >= 0 ? static_cast<unsigned char>(port) : 0;

@@ -183,9 +183,9 @@ void MsgOccupationBaseC::switchDevicesOf(const Entries& entries, bool on)
         const unsigned char state = device->getOnlineState();
         const unsigned char connectivity = device->getConnectivityProps();
         if (on && isOffline(state) && (connectivity & CONNECTED_BY_OWNER) != 0) {
-            device->connect();
+            (void)device->connect(); // one that cannot switch stays as it is; the occupation goes on
         } else if (!on && isOnline(state) && (connectivity & DISCONNECTED_BY_OWNER) != 0) {
-            device->disconnect();
+            (void)device->disconnect(); // one that cannot switch stays as it is; the occupation goes on
         }
     }
 }

@@ -155,7 +155,9 @@ bool applyCommands(CCF::ITF::PhoneProxyC& phone, CCF::ITF::DeviceProxyCollection
     if (model == nullptr) {
         return false;
     }
-    model->refresh();
+    if (model->refresh() != CPI::RC_OK) {
+        return false; // the model's commands cannot be read
+    }
     return copyCommands(phone, model->getCommandInit1(), model->getCommandInit2(), model->getCommandDial(),
                         model->getCommandHangup(), model->getCommandEscape());
 }
@@ -412,7 +414,9 @@ unsigned char controlDevice(SubControllerC& port, const DctRequestT& request)
     if (!device) {
         return RESULT_NOT_AVAILABLE;
     }
-    device->refresh();
+    if (device->refresh() != CPI::RC_OK) {
+        return RESULT_NOT_AVAILABLE; // its stored settings cannot be read
+    }
     switch (request.deviceClass) {
     case CLASS_NONE: return RESULT_DONE;
     case CLASS_RADIO: {

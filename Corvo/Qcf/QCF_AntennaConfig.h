@@ -37,7 +37,7 @@ public:
     void setRoverAntennaName(const char16_t* name);
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 
 private:
     AntennaHeightT m_staticHeight;

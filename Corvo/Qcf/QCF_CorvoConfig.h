@@ -72,19 +72,19 @@ public:
     CorvoConfigC& operator=(const CorvoConfigC&) = default;
     virtual ~CorvoConfigC() = default;
 
-    long get(CCF::ConfigSetProxyPtrT proxy) override;
-    long get() override;
+    [[nodiscard]] long get(CCF::ConfigSetProxyPtrT proxy) override;
+    [[nodiscard]] long get() override;
     // A failing direct store into the set's file is reported as RC_NOTOK;
     // the value is then applied, in the current set and announced all the same.
-    long activate(CCF::ConfigSetProxyPtrT proxy, bool notify) override;
-    long activate(bool notify) override;
-    long checkConsistency(Set* set) override;
+    [[nodiscard]] long activate(CCF::ConfigSetProxyPtrT proxy, bool notify) override;
+    [[nodiscard]] long activate(bool notify) override;
+    [[nodiscard]] long checkConsistency(Set* set) override;
     long checkConsistency(CCF::ConfigSetProxyPtrT proxy);
     long checkConsistency();
     // The item's record, framed as Config::RECORD_FORMAT says, holds
     // Config::fields.
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) override;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer) override;
 
     void setRestoreMasterFlag(bool restore) { m_bRestoreMaster = restore; }
     bool getRestoreMasterFlag() const { return m_bRestoreMaster; }

@@ -103,7 +103,9 @@ long CorvoConfigC<Set, Config>::activate(CCF::ConfigSetProxyPtrT proxy, bool not
         // The current set still holds the value in force before the call;
         // the restoring copy must not restore again.
         Config previous;
-        previous.get();
+        if (previous.get() != CPI::RC_OK) {
+            return CPI::RC_SET_INCOMPL;
+        }
         previous.setRestoreMasterFlag(false);
         return previous.activate(true) == CPI::RC_OK ? applied : CPI::RC_SET_INCOMPL;
     }

@@ -57,9 +57,9 @@ public:
     void configure() override;
     void unconfigure() override;
     // RC_NOTOK and false for a port without a serial port.
-    long isOrdexPort(unsigned char port, bool* isOrdex) override;
+    [[nodiscard]] long isOrdexPort(unsigned char port, bool* isOrdex) override;
     BSS::HAL::ExtRS232PortC* getRS232Port(unsigned char port, bool exclusive) override;
-    long releaseRS232Port(unsigned char port) override;
+    [[nodiscard]] long releaseRS232Port(unsigned char port) override;
     void connect(LOD::CommonLoaderC* loader) override;
     void connect(BSS::BasicSysServiceControllerC* services) override;
     // The antenna list follows the data controller's antenna list file.
@@ -73,11 +73,11 @@ public:
     CorvoDbgPortCfgC* getDbgPortConfigurator() { return m_pDbgPortCfg.get(); }
     void getCommonConfigSet(CCF::USR::CommonUserConfigSetC*& set) override { set = m_pUserSet.get(); }
     void getCommonConfigSet(CCF::SYS::CommonSystemConfigSetC*& set) override { set = m_pSystemSet.get(); }
-    long getActiveConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
-    long createConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
+    [[nodiscard]] long getActiveConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
+    [[nodiscard]] long createConfigSetProxy(CCF::ConfigSetProxyPtrT& proxy) override;
     CCF::SensorTypePropertiesC* getCommonSensorTypeProperties() override { return &m_oSensorTypeProperties; }
     // The raw-data logging control takes the instrument id; RC_NA without it.
-    long setInstrumentId(char16_t* id) override;
+    [[nodiscard]] long setInstrumentId(char16_t* id) override;
 
     void getCorvoConfigSet(SYS::CorvoSystemConfigSetC*& set) { set = m_pSystemSet.get(); }
     void getCorvoConfigSet(USR::CorvoUserConfigSetC*& set) { set = m_pUserSet.get(); }
@@ -109,7 +109,7 @@ public:
     void setCommunicationVersion(unsigned char version, unsigned char release);
     // One loaded firmware part per call: `restart` begins the list again;
     // RC_NOTOK past the fifth, with `kind` and `version` untouched.
-    long getLoadedFirmware(bool restart, LoadedFirmwareT& kind, SDI::VersionInfoC& version) override;
+    [[nodiscard]] long getLoadedFirmware(bool restart, LoadedFirmwareT& kind, SDI::VersionInfoC& version) override;
 
 protected:
     // True while a set may not be deleted because another configuration

@@ -17,7 +17,7 @@ CDT::SimpleIndexedFileC::RecordT versionRecord(unsigned short slot)
 {
     unsigned char bytes[CCF::ConfigSetVersionC::SERIAL_SIZE];
     unsigned short length = sizeof bytes;
-    CCF::ConfigSetVersionC(0, 1).serialize2Buffer(length, bytes);
+    (void)CCF::ConfigSetVersionC(0, 1).serialize2Buffer(length, bytes); // a buffer of its size always takes it
     return {slot, std::vector<unsigned char>(bytes, bytes + length)};
 }
 

@@ -52,11 +52,11 @@ public:
     std::array<EventChannelCfgT, 2> m_aChannels;
 
 protected:
-    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
     // Position calculation, descriptions and logging on a linked set; the
     // measurement engine's event inputs whenever there is an engine, whose
     // answer for channel 2 is the result (RC_OK without an engine).
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 extern template class CorvoConfigC<USR::CorvoUserConfigSetC, EventInOutConfigC>;

@@ -34,10 +34,10 @@ public:
 
 protected:
     // An external oscillator needs a sensor type that offers one.
-    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
     // On a linked set the measurement engine's answer to the oscillator
     // component; without a measurement-engine controller RC_NA.
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 extern template class CorvoConfigC<USR::CorvoUserConfigSetC, ExtOscillatorConfigC>;

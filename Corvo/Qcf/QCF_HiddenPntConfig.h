@@ -30,9 +30,9 @@ public:
     std::vector<HiddenPntConfigItemC> m_vecItems;
 
 protected:
-    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
     // One hidden-point interface on the port of each active device.
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 extern template class CorvoConfigC<USR::CorvoUserConfigSetC, HiddenPntConfigC>;

@@ -64,7 +64,7 @@ public:
     unsigned long IsPortUsed(unsigned char port) override { return portUsers(port, SensorBit, NotificationBit); }
 
 protected:
-    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override { return checkPorts(set, SensorBit); }
+    [[nodiscard]] long checkDataConsistency(USR::CorvoUserConfigSetC* set) override { return checkPorts(set, SensorBit); }
 };
 
 class MeteoConfigC : public MeteoTiltItemT<MeteoConfigC, 2123, 0x2, 0x40000000> {
@@ -72,7 +72,7 @@ public:
     MeteoConfigC();
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 class TiltConfigC : public MeteoTiltItemT<TiltConfigC, 2124, 0x4, 0x20000000> {
@@ -80,7 +80,7 @@ public:
     TiltConfigC();
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 extern template class CorvoConfigC<USR::CorvoUserConfigSetC, MeteoConfigC>;

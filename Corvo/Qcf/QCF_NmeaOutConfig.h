@@ -69,9 +69,9 @@ public:
     std::vector<NmeaOutConfigItemC> m_vecItems;
 
 protected:
-    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
     // Nothing to apply: the NMEA output reads the item when it sends.
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 extern template class CorvoConfigC<USR::CorvoUserConfigSetC, NmeaOutConfigC>;

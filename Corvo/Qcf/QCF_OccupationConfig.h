@@ -61,7 +61,7 @@ public:
     uint8_t m_ucBeepFlags = 3; // bit 0 when it stops, bit 1 when the point is stored
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC*) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC*) override;
 };
 
 extern template class CorvoConfigC<USR::CorvoUserConfigSetC, OccupationConfigC>;

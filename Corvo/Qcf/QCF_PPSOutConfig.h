@@ -39,10 +39,10 @@ public:
     std::vector<NotifyConfigItemC> m_vecNotifications;
 
 protected:
-    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
     // On a linked set the measurement engine's answer to the time mark;
     // without a measurement-engine controller RC_NA.
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 extern template class CorvoConfigC<USR::CorvoUserConfigSetC, PPSOutConfigC>;

@@ -37,7 +37,7 @@ public:
     void setValue(double value) { m_dValue = value; }
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 
 private:
     uint32_t m_ulPositionRate = 1000;

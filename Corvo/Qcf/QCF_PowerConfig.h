@@ -35,7 +35,7 @@ public:
     uint8_t m_ucPreferredBattery = 0;        // 0 automatic, 1 external A, 2 external B
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 extern template class CorvoConfigC<USR::CorvoUserConfigSetC, PowerConfigC>;

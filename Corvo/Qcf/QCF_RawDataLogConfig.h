@@ -59,7 +59,7 @@ public:
     void setData(const DataT& data) { m_data = data; }
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 
 private:
     DataT m_data;

@@ -44,7 +44,7 @@ public:
     void setBuffer(unsigned index, const RingBuffConfigDataT& buffer) { m_buffers[index] = buffer; }
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 
 private:
     RingBuffConfigDataT m_buffers[BUFFERS];

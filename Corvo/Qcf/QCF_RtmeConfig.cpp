@@ -322,9 +322,9 @@ long RtmeInConfigC::activateInSystem(USR::CorvoUserConfigSetC* set)
     if (entry->m_ucFormat == FORMAT_SBAS) {
         antennas->deactivateReferenceParameters();
         SatSettingsConfigC satellites;
-        satellites.get();
-        engine->enableWAAS(satellites.isSbasOn());
-        if (!satellites.isSbasOn()) {
+        const bool sbas = satellites.get() == CPI::RC_OK && satellites.isSbasOn();
+        engine->enableWAAS(sbas);
+        if (!sbas) {
             return CPI::RC_NOTOK;
         }
         return setEngineRealtime(true, false) ? CPI::RC_OK : CPI::RC_NOTOK;
@@ -662,7 +662,7 @@ void testRealtimeIn(unsigned char port, unsigned char kind)
         entry.m_ucFormat = kind == 0 ? QCF::FORMAT_CMR : QCF::FORMAT_RTCM3;
         item.m_vecItems.push_back(entry);
     }
-    item.activate(true);
+    (void)item.activate(true); // a developer's entry, which answers nothing: the link shows on the port
 }
 
 void testRealtimeOut(unsigned char port, unsigned char kind)
@@ -691,5 +691,5 @@ void testRealtimeOut(unsigned char port, unsigned char kind)
         }
         item.m_vecItems.push_back(entry);
     }
-    item.activate(true);
+    (void)item.activate(true); // a developer's entry, which answers nothing: the link shows on the port
 }

@@ -131,11 +131,11 @@ public:
     std::vector<RtmeInConfigItemC> m_vecItems;
 
 protected:
-    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
     // Applies the first entry: the correction input on its port, or the
     // satellite augmentation (SBAS) of the measurement engine, which any
     // other input switches off.
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 };
 
 class RtmeOutConfigC : public CorvoConfigC<USR::CorvoUserConfigSetC, RtmeOutConfigC> {
@@ -171,9 +171,9 @@ public:
     std::vector<RtmeOutConfigItemC> m_vecItems;
 
 protected:
-    long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long checkDataConsistency(USR::CorvoUserConfigSetC* set) override;
     // One correction output per active entry on its port.
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 
 private:
     void convertConfigOutItem(const RtmeOutConfigItemC& entry, CDV::REL::CommonConfigurationT& common,

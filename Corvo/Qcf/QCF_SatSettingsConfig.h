@@ -45,7 +45,7 @@ public:
     void setFlag(bool flag) { m_bFlag = flag; }
 
 protected:
-    long activateInSystem(USR::CorvoUserConfigSetC* set) override;
+    [[nodiscard]] long activateInSystem(USR::CorvoUserConfigSetC* set) override;
 
 private:
     uint8_t m_ucTrackingMode = TRACKING_NORMAL;

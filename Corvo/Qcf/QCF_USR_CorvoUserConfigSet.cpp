@@ -74,7 +74,8 @@ long CorvoUserConfigSetC::load(const char* name)
     }
     if (CCF::readSetVersion(file, VERSION_RECORD) == CPI::RC_OK) {
         for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
-            CCF::readSetItem(file, static_cast<unsigned short>(entry->id - getBaseId()), entry->item(*this));
+            // An item missing from the file keeps its default.
+            (void)CCF::readSetItem(file, static_cast<unsigned short>(entry->id - getBaseId()), entry->item(*this));
         }
     }
     (void)file.close(); // only read from
@@ -125,11 +126,13 @@ long CorvoUserConfigSetC::save()
 long CorvoUserConfigSetC::get()
 {
     BSS::TSK::GuardC guard(getSetLock());
-    CommonUserConfigSetC::get();
+    long rc = CommonUserConfigSetC::get();
     for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
-        entry->item(*this).get();
+        if (const long got = entry->item(*this).get(); rc == CPI::RC_OK) {
+            rc = got;
+        }
     }
-    return CPI::RC_OK;
+    return rc;
 }
 
 long CorvoUserConfigSetC::activate()
@@ -191,8 +194,10 @@ void CorvoUserConfigSetC::activateInitConfig()
     CorvoUserConfigSetC defaults;
     CommonUserConfigSetC::activateInitConfig(defaults);
     enableDirectUserConfigStore(false);
+    // The defaults only clear what the set replaces: the set's own
+    // activation follows and answers for what it puts in force.
     for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
-        entry->item(defaults).activate(false);
+        (void)entry->item(defaults).activate(false);
     }
     enableDirectUserConfigStore(true);
 }

@@ -50,16 +50,16 @@ public:
 
     // The receiver items keep their values when record 100 is missing or
     // holds another version.
-    long load(const char* name) override;
+    [[nodiscard]] long load(const char* name) override;
     // An unnamed set is saved under the first free number.
-    long save() override;
-    long get() override;
+    [[nodiscard]] long save() override;
+    [[nodiscard]] long get() override;
     // Every receiver item is activated; RC_NOTOK when any of them failed.
-    long activate() override;
+    [[nodiscard]] long activate() override;
     unsigned long IsPortUsed(unsigned char port) override;
     unsigned char getConfigCreator() override { return CONFIG_CREATOR; }
     void activateInitConfig() override;
-    long checkConsistency() override;
+    [[nodiscard]] long checkConsistency() override;
     CCF::USR::DefaultConfigSetI* getDefaultConfigSet() override { return &m_oDefaultConfigSet; }
 
     // The running firmware's system controller: null for a set that is not

@@ -326,8 +326,11 @@ unsigned short COX_TestEventLoop()
         }
         code = counted ? 0 : CODE_FAILED;
     }
-    keptPulses.activate(true);
-    keptEvents.activate(true);
+    // Settings of the test left in force fail it.
+    const bool restored = keptPulses.activate(true) == CPI::RC_OK;
+    if (keptEvents.activate(true) != CPI::RC_OK || !restored) {
+        code = CODE_FAILED;
+    }
     return code;
 }
 

@@ -591,7 +591,7 @@ void TestControllerC::cycleStart()
     QCF::PositionConfigC position;
     if (m_configurator != nullptr && position.get() == RC_OK) {
         position.setPositionRate(m_observationInterval);
-        position.activate(true);
+        (void)position.activate(true); // a refused rate leaves the one in force, at which the cycle still runs
     }
     m_testDelayTimer.setProperties(
         BSS::TIM::GpsC::fromTotalMs(m_cycleStartGps.getTotalMs() + m_testDelay * 1000LL),

@@ -45,9 +45,9 @@ public:
     [[nodiscard]] long CreateNew(const char16_t* templateText, CPI::eIdTemplateIncType type, long increment,
                    CPI::eIdTemplateMode mode, unsigned char cursor);
     [[nodiscard]] long CreateNew(CDT::IDG::IdGeneratorC& generator);
-    bool SetAt(long handle, CDT::IDG::IdGeneratorC& generator);
-    bool GetAt(long handle, CDT::IDG::IdGeneratorC* generator);
-    bool Delete(long handle);
+    [[nodiscard]] bool SetAt(long handle, CDT::IDG::IdGeneratorC& generator);
+    [[nodiscard]] bool GetAt(long handle, CDT::IDG::IdGeneratorC* generator);
+    [[nodiscard]] bool Delete(long handle);
     [[nodiscard]] long First(CDT::IDG::IdGeneratorC* generator);
     [[nodiscard]] long Next(long handle, CDT::IDG::IdGeneratorC* generator);
     [[nodiscard]] long GetHandle(const unsigned long (&uniqueId)[2]);
@@ -65,15 +65,15 @@ protected:
     // generator of every category it is current for.
     [[nodiscard]] long GetPresentGenerator(long handle, CDT::IDG::IdGeneratorC* generator);
     bool getNextUsedHandle(unsigned short& handle);
-    bool getFirstFreeHandle(unsigned short& handle);
+    [[nodiscard]] bool getFirstFreeHandle(unsigned short& handle);
 
 private:
     struct RecordT;
 
     static bool isCategory(CPI::eIdTemplateCategory category);
-    long createNew(const RecordT& record);
-    bool readRecord(unsigned short slot, RecordT& record);
-    long nextFrom(unsigned short start, CDT::IDG::IdGeneratorC* generator);
+    [[nodiscard]] long createNew(const RecordT& record);
+    [[nodiscard]] bool readRecord(unsigned short slot, RecordT& record);
+    [[nodiscard]] long nextFrom(unsigned short start, CDT::IDG::IdGeneratorC* generator);
 
     CDT::DatControllerC* m_pDatController = nullptr;
     BSS::TSK::SubjectC m_subjects[CPI::ID_CATEGORY_COUNT];

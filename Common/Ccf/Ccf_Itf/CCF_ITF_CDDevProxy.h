@@ -22,14 +22,14 @@ public:
     void notifyControllerCreated() override;
     CDDevDataC* getDeviceData(bool load) override;
     bool mayHaveBridgeDevice() override { return false; }
-    virtual long toCommandMode();
-    virtual long toDataMode();
+    [[nodiscard]] virtual long toCommandMode();
+    [[nodiscard]] virtual long toDataMode();
 
     // The controller's state, 0 without a controller.
     unsigned short getState();
     // The controller's address, else the stored one.
     const char* getAddress();
-    long setAddress(const char* address);
+    [[nodiscard]] long setAddress(const char* address);
 };
 
 class CnnctDevProxyC : public CDDevProxyC {
@@ -43,7 +43,7 @@ public:
 
     bool getAutoConnect();
     // A controller's error is returned and leaves the stored value as it was.
-    long setAutoConnect(bool on);
+    [[nodiscard]] long setAutoConnect(bool on);
 };
 
 // The Bluetooth module: always active, and its controller is the bridge
@@ -57,7 +57,7 @@ public:
     unsigned short getDeviceProxyClass() override { return 3; }
     CDV::COM::DevControllerC* createDeviceController(CDV::COM::InBetweenPortC* port) override;
     bool isBridgeDevice() override { return true; }
-    virtual long getRemoteDevices(std::vector<CDV::COM::DevNameAddressPairT>& devices);
+    [[nodiscard]] virtual long getRemoteDevices(std::vector<CDV::COM::DevNameAddressPairT>& devices);
 
 protected:
     CDV::COM::DevControllerC* getDeviceController() override;

@@ -47,7 +47,7 @@ public:
 
     // Attaches a data interface to a serial port: 0 on success; on failure
     // the caller deletes the interface.
-    virtual long attachInterface(unsigned char port, CDV::InterfaceBaseC* interface) = 0;
+    [[nodiscard]] virtual long attachInterface(unsigned char port, CDV::InterfaceBaseC* interface) = 0;
     // Removes and deletes every data interface of one kind (0 ASCII input,
     // 1 export job, 4 PPP link) from the serial ports.
     virtual void removeInterfaces(unsigned char kind) = 0;
@@ -58,17 +58,17 @@ public:
     virtual void enableApplDbgWriter(bool enable) = 0;
     // The serial port of the applications' debug writer, or null.
     virtual BSS::HAL::ExtRS232PortC* getApplDbgWriterPort() = 0;
-    virtual long getRxVersionInfo(CDV::RxVersionInfoC& info);
+    [[nodiscard]] virtual long getRxVersionInfo(CDV::RxVersionInfoC& info);
     virtual BSS::TSK::SubjectC* getRxVersionInfoSubject() { return nullptr; }
-    virtual long getRxController(CDV::RxCommunicationControllerC*& controller);
-    virtual long broadcastRequest(const unsigned char* request, unsigned short length) = 0;
+    [[nodiscard]] virtual long getRxController(CDV::RxCommunicationControllerC*& controller);
+    [[nodiscard]] virtual long broadcastRequest(const unsigned char* request, unsigned short length) = 0;
     virtual void disableTerminalTimout(unsigned char, bool) {}
     virtual void notifyTerminalDetection(unsigned char first, unsigned char second) = 0;
-    virtual long closePort(unsigned char port) = 0;
+    [[nodiscard]] virtual long closePort(unsigned char port) = 0;
     // Writes a block to a port nobody else uses (port number within its
     // kind: 0 serial, 1 network); mode 2 also writes to a port with a
     // terminal.
-    virtual long writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data,
+    [[nodiscard]] virtual long writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data,
                                  unsigned short length, unsigned char mode) = 0;
     // The device controller now attached to a serial port, or null.
     virtual CDV::COM::DevControllerC* getRS232DeviceController(unsigned char port) = 0;
@@ -76,18 +76,18 @@ public:
     virtual CDV::COM::DevControllerC* findRS232BridgeDevice(unsigned char) { return nullptr; }
     // The pseudo device of network port 1, 2 or 3, or null.
     virtual CDV::NET::NetPortPseudoDeviceC* getNetPortPseudoDevice(unsigned char netPort) = 0;
-    virtual long setRS232PortSettings(unsigned char port, const RS232PortSettingsT& settings) = 0;
+    [[nodiscard]] virtual long setRS232PortSettings(unsigned char port, const RS232PortSettingsT& settings) = 0;
     // Bits of enabled network features: set or cleared under the lock.
     virtual void setNetworkFlags(unsigned char mask, bool set);
-    virtual long setNetPortSettings(unsigned char netPort, const BSS::NET::NetPortCfgT& config,
+    [[nodiscard]] virtual long setNetPortSettings(unsigned char netPort, const BSS::NET::NetPortCfgT& config,
                                     bool autoConnect) = 0;
     // Detaches and frees the port's device controller: 0 on success.
-    virtual long removeRS232PortDevice(unsigned char port) = 0;
+    [[nodiscard]] virtual long removeRS232PortDevice(unsigned char port) = 0;
     // Makes the proxy's controller on the port, applies its serial settings
     // and attaches it: 0 on success.
-    virtual long addRS232PortDevice(unsigned char port, DeviceProxyPtrT device) = 0;
-    virtual long removeRS232BridgeDevice(unsigned char port);
-    virtual long addRS232BridgeDevice(unsigned char port, DeviceProxyPtrT device);
+    [[nodiscard]] virtual long addRS232PortDevice(unsigned char port, DeviceProxyPtrT device) = 0;
+    [[nodiscard]] virtual long removeRS232BridgeDevice(unsigned char port);
+    [[nodiscard]] virtual long addRS232BridgeDevice(unsigned char port, DeviceProxyPtrT device);
 
     // The device data controller is not owned; disconnect's argument is not
     // compared.
@@ -101,8 +101,8 @@ public:
     DeviceProxyPtrT getRS232PortDevice(unsigned char port);
     DeviceProxyPtrT getNetPortDevice(unsigned char netPort);
     // Replaces the device on a serial port; an empty handle only removes.
-    long setRS232PortDevice(unsigned char port, DeviceProxyPtrT device);
-    long setRS232BridgeDevice(unsigned char port, DeviceProxyPtrT device);
+    [[nodiscard]] long setRS232PortDevice(unsigned char port, DeviceProxyPtrT device);
+    [[nodiscard]] long setRS232BridgeDevice(unsigned char port, DeviceProxyPtrT device);
 
 protected:
     unsigned char getNetworkFlags();

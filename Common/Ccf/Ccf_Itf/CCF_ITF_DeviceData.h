@@ -31,10 +31,10 @@ public:
     virtual ~DeviceDataC() = default;
     // `length` holds the room on entry and the bytes used on return;
     // RC_IVPARAM when the record needs more room.
-    virtual long serialize2Buffer(unsigned short& length, unsigned char* buffer) = 0;
+    [[nodiscard]] virtual long serialize2Buffer(unsigned short& length, unsigned char* buffer) = 0;
     // RC_NOTOK for a block of another version, RC_IVPARAM for a record longer
     // than `length`; `used` (when given) receives the bytes read.
-    virtual long deserializeFromBuffer(unsigned short length, const unsigned char* buffer, unsigned short* used) = 0;
+    [[nodiscard]] virtual long deserializeFromBuffer(unsigned short length, const unsigned char* buffer, unsigned short* used) = 0;
 };
 
 class RS232DevDataC : public DeviceDataC {
@@ -43,8 +43,8 @@ public:
 
     RS232DevDataC() = default;
 
-    long serialize2Buffer(unsigned short& length, unsigned char* buffer) final;
-    long deserializeFromBuffer(unsigned short length, const unsigned char* buffer, unsigned short* used) final;
+    [[nodiscard]] long serialize2Buffer(unsigned short& length, unsigned char* buffer) final;
+    [[nodiscard]] long deserializeFromBuffer(unsigned short length, const unsigned char* buffer, unsigned short* used) final;
     unsigned short getRecordSize();
 
     bool getOptLocal() const { return m_settings.local; }
@@ -69,7 +69,7 @@ public:
 protected:
     // The record's blocks, each derived record's after its base's: RC_NOTOK
     // for a block of another version, RC_IVPARAM for a record cut short.
-    virtual long fields(RecordArchiveC& archive);
+    [[nodiscard]] virtual long fields(RecordArchiveC& archive);
 
 private:
     RS232PortSettingsT m_settings;
@@ -83,7 +83,7 @@ public:
     void setChannel(short channel) { m_channel = channel; }
 
 protected:
-    long fields(RecordArchiveC& archive) override;
+    [[nodiscard]] long fields(RecordArchiveC& archive) override;
 
 private:
     short m_channel = 1;
@@ -95,7 +95,7 @@ public:
     void setExportType(unsigned short type) { m_exportType = type; }
 
 protected:
-    long fields(RecordArchiveC& archive) override;
+    [[nodiscard]] long fields(RecordArchiveC& archive) override;
 
 private:
     unsigned short m_exportType = 0;
@@ -117,7 +117,7 @@ public:
     void setAddress(const char* address);
 
 protected:
-    long fields(RecordArchiveC& archive) override;
+    [[nodiscard]] long fields(RecordArchiveC& archive) override;
 
 private:
     char m_address[ADDRESS_SIZE] = {};
@@ -129,7 +129,7 @@ public:
     void setAutoConnect(bool on) { m_autoConnect = on; }
 
 protected:
-    long fields(RecordArchiveC& archive) override;
+    [[nodiscard]] long fields(RecordArchiveC& archive) override;
 
 private:
     bool m_autoConnect = true;
@@ -138,13 +138,13 @@ private:
 // The two leading bytes of a block, 0 and its version: written as given;
 // read, RC_IVPARAM when the record ends before them and RC_NOTOK when the
 // first is not 0. `version` receives the stored one.
-long blockHeader(RecordArchiveC& archive, unsigned char& version);
+[[nodiscard]] long blockHeader(RecordArchiveC& archive, unsigned char& version);
 // The header of a block of one version: RC_NOTOK for another.
-long block(RecordArchiveC& archive, unsigned char version);
+[[nodiscard]] long block(RecordArchiveC& archive, unsigned char version);
 // A derived record's block behind its base's blocks (`base` their result):
 // `own` lists the block's fields once the base and the header are in order.
 template <class OwnT>
-long block(RecordArchiveC& archive, long base, unsigned char version, OwnT own)
+[[nodiscard]] long block(RecordArchiveC& archive, long base, unsigned char version, OwnT own)
 {
     const long rc = base == CPI::RC_OK ? block(archive, version) : base;
     if (rc == CPI::RC_OK) {

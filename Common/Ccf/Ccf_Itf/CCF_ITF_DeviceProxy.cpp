@@ -145,7 +145,9 @@ long DeviceProxyC::refresh()
     if (list->getDevice(m_storedHeader, *record) != CPI::RC_OK) {
         return CPI::RC_NOTOK;
     }
-    m_collection->getProxyFactory()->loadProxyData(record->data, this);
+    if (m_collection->getProxyFactory()->loadProxyData(record->data, this) != CPI::RC_OK) {
+        return CPI::RC_NOTOK;
+    }
     m_openHeader = record->header;
     m_storedHeader = record->header;
     return CPI::RC_OK;
@@ -167,7 +169,8 @@ void DeviceProxyC::loadData()
     }
     auto record = std::make_unique<CDT::FIL::DeviceT>();
     if (list->getDevice(m_storedHeader, *record) == CPI::RC_OK) {
-        m_collection->getProxyFactory()->loadProxyData(record->data, this);
+        // Stored settings the data object cannot read leave it with what it holds.
+        (void)m_collection->getProxyFactory()->loadProxyData(record->data, this);
     }
 }
 

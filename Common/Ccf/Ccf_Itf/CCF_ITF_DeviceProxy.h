@@ -47,15 +47,15 @@ public:
     // Bit set: 1 wired to the port, 2 connects on request, 4 disconnects on
     // request, 8 connected and 16 disconnected by the port's owner.
     virtual unsigned char getConnectivityProps() { return 1; }
-    virtual long connect();
-    virtual long disconnect();
+    [[nodiscard]] virtual long connect();
+    [[nodiscard]] virtual long disconnect();
     virtual bool isConnected() { return true; }
     virtual unsigned char getOnlineState() { return isConnected() ? 1 : 0; }
     // Pushes the stored settings into the controller just made on the port.
     virtual void notifyControllerCreated() = 0;
     // A new controller of this kind on `port`, or null.
     virtual CDV::COM::DevControllerC* createDeviceController(CDV::COM::InBetweenPortC* port) = 0;
-    virtual long sendCommand(unsigned char* command, unsigned short length) = 0;
+    [[nodiscard]] virtual long sendCommand(unsigned char* command, unsigned short length) = 0;
     // The kind's data object, made with its defaults on first use and then
     // loaded from the device list when `load` is true.
     virtual DeviceDataC* getDeviceData(bool load) = 0;
@@ -74,10 +74,10 @@ public:
     DeviceDataC* getDeviceDataPtr();
 
     // Writes the open header and the data to the device list.
-    long activateChanges();
-    long getFactorySettings();
+    [[nodiscard]] long activateChanges();
+    [[nodiscard]] long getFactorySettings();
     // Re-reads the device from the list: RC_NOTOK when it is not there.
-    long refresh();
+    [[nodiscard]] long refresh();
 
     // Called once the device controller exists on `port`.
     void attached(unsigned char port);
@@ -133,7 +133,7 @@ protected:
     // ControllerT first, when there is one: its error is returned and the
     // stored value kept. Otherwise the data object keeps the new value.
     template <class ControllerT, class DataT, class ValueT>
-    long pushThenStore(ValueT value, long (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT))
+    [[nodiscard]] long pushThenStore(ValueT value, long (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT))
     {
         BSS::TSK::GuardC guard(m_mutex);
         auto* data = static_cast<DataT*>(getDeviceData(true));

@@ -26,7 +26,8 @@ void DeviceProxyCollectionC::connect(CDT::FIL::DeviceListC* list)
 {
     BSS::TSK::GuardC guard(m_mutex);
     if (connectList(list) && headers().empty()) {
-        m_factory.load()->addDefaultProxiesToList(nullptr);
+        // All defaults at once answer RC_OK; one that cannot be made is left out.
+        (void)m_factory.load()->addDefaultProxiesToList(nullptr);
     }
 }
 
@@ -192,7 +193,8 @@ DeviceProxyPtrT DeviceProxyCollectionC::getNetPortDevice(unsigned char netPort)
 void DeviceProxyCollectionC::addFactoryDevices()
 {
     BSS::TSK::GuardC guard(m_mutex);
-    m_factory.load()->addDefaultProxiesToList(nullptr);
+    // All defaults at once answer RC_OK; one that cannot be made is left out.
+    (void)m_factory.load()->addDefaultProxiesToList(nullptr);
 }
 
 long DeviceProxyCollectionC::getFactorySettings(DeviceProxyC* proxy)

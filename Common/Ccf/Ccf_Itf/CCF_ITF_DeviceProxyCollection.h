@@ -41,19 +41,19 @@ public:
     // A new proxy of the stored device with that name (first 16 characters).
     DeviceProxyPtrT findByName(const char16_t* name);
     // Stores a new device.
-    long insert(const DeviceProxyPtrT& proxy);
+    [[nodiscard]] long insert(const DeviceProxyPtrT& proxy);
     // Writes a stored device's open header and data.
-    long change(const DeviceProxyPtrT& proxy);
-    long change(DeviceProxyC* proxy);
-    long remove(const DeviceProxyPtrT& proxy);
+    [[nodiscard]] long change(const DeviceProxyPtrT& proxy);
+    [[nodiscard]] long change(DeviceProxyC* proxy);
+    [[nodiscard]] long remove(const DeviceProxyPtrT& proxy);
     // A new, unsaved device of the same kind, port and settings.
     DeviceProxyPtrT clone(const DeviceProxyPtrT& proxy);
     DeviceProxyPtrT getNetPortDevice(unsigned char netPort);
     void addFactoryDevices();
     // Rewrites the device with its default settings.
-    long getFactorySettings(DeviceProxyC* proxy);
-    long setActive(const DeviceProxyPtrT& proxy);
-    long setInactive(const DeviceProxyPtrT& proxy);
+    [[nodiscard]] long getFactorySettings(DeviceProxyC* proxy);
+    [[nodiscard]] long setActive(const DeviceProxyPtrT& proxy);
+    [[nodiscard]] long setInactive(const DeviceProxyPtrT& proxy);
 
     // Re-reads the cached headers from the list.
     void loadDeviceList(unsigned short event, unsigned long param) { reloadHeaders(event, param); }
@@ -65,10 +65,10 @@ protected:
     short find(const CDT::FIL::DeviceHeaderT& header);
     DeviceProxyPtrT makeProxy(const CDT::FIL::DeviceHeaderT& header);
     // The proxy's data serialised under `header`.
-    long proxyData2Buffer(DeviceProxyC* proxy, const CDT::FIL::DeviceHeaderT& header, CDT::FIL::DeviceT& record);
+    [[nodiscard]] long proxyData2Buffer(DeviceProxyC* proxy, const CDT::FIL::DeviceHeaderT& header, CDT::FIL::DeviceT& record);
 
 private:
-    long setActiveState(const DeviceProxyPtrT& proxy, bool active);
+    [[nodiscard]] long setActiveState(const DeviceProxyPtrT& proxy, bool active);
 
     CommonInterfControllerC* m_interfController;
     DeviceProxyFactoryC m_defaultFactory;

@@ -26,20 +26,20 @@ public:
     void setup(DeviceProxyCollectionC* collection);
 
     // RC_NA for a class this factory does not make.
-    virtual long generateProxy(const CDT::FIL::DeviceHeaderT& header, BSS::UTI::SmartPtrC<DeviceProxyC>& proxy);
-    virtual long generateSpecialProxy(short proxyClass, unsigned long parameter,
+    [[nodiscard]] virtual long generateProxy(const CDT::FIL::DeviceHeaderT& header, BSS::UTI::SmartPtrC<DeviceProxyC>& proxy);
+    [[nodiscard]] virtual long generateSpecialProxy(short proxyClass, unsigned long parameter,
                                       BSS::UTI::SmartPtrC<DeviceProxyC>& proxy);
     // Lets the proxy's data object read a device record's settings.
-    virtual long loadProxyData(const CDT::FIL::DeviceDataT& data, DeviceProxyC* proxy);
+    [[nodiscard]] virtual long loadProxyData(const CDT::FIL::DeviceDataT& data, DeviceProxyC* proxy);
     // A null name adds every default device; a name adds only that one
     // (RC_NA when there is no such default, RC_NOTOK when it cannot be made,
     // else what storing it answered).
-    virtual long addDefaultProxiesToList(const char16_t* name);
+    [[nodiscard]] virtual long addDefaultProxiesToList(const char16_t* name);
     virtual bool verifyDeviceType(unsigned short proxyClass);
 
 protected:
     DeviceProxyCollectionC* getCollection() const { return m_collection; }
-    long insertIntoCollection(const BSS::UTI::SmartPtrC<DeviceProxyC>& proxy);
+    [[nodiscard]] long insertIntoCollection(const BSS::UTI::SmartPtrC<DeviceProxyC>& proxy);
     // The proxy's data object, without or with making it.
     static DeviceDataC* getDeviceData(DeviceProxyC* proxy);
     static DeviceDataC* __getDeviceData(DeviceProxyC* proxy);

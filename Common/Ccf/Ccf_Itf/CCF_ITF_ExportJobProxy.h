@@ -26,10 +26,10 @@ public:
     ExportJobDevDataC* getDeviceData(bool load) override;
     bool mayHaveBridgeDevice() override { return false; }
 
-    virtual long getType(unsigned short& type);
-    virtual long open();
-    virtual long write(const char* text);
-    virtual long close();
+    [[nodiscard]] virtual long getType(unsigned short& type);
+    [[nodiscard]] virtual long open();
+    [[nodiscard]] virtual long write(const char* text);
+    [[nodiscard]] virtual long close();
 
 protected:
     // The instrument's controller on the port, or null.
@@ -68,8 +68,8 @@ public:
     CDV::COM::DevControllerC* createDeviceController(CDV::COM::InBetweenPortC* port) override;
     ArvenaSpruceDevDataC* getDeviceData(bool load) override;
 
-    long getRexaJob(std::vector<CDV::EJB::JobNameNumberPairT>& jobs);
-    long setRexaJob(CDV::EJB::JobNameNumberPairT job);
+    [[nodiscard]] long getRexaJob(std::vector<CDV::EJB::JobNameNumberPairT>& jobs);
+    [[nodiscard]] long setRexaJob(CDV::EJB::JobNameNumberPairT job);
 
 protected:
     CDV::EJB::ExportJobBaseControllerC* getInstrumentController() override;

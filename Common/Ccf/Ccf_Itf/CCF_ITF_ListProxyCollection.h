@@ -26,7 +26,7 @@ public:
     ListProxyCollectionT& operator=(const ListProxyCollectionT&) = delete;
 
     void disconnect(ListT* list);
-    long merge(ListT& other, bool overwrite);
+    [[nodiscard]] long merge(ListT& other, bool overwrite);
 
     void execute(BSS::TSK::Param0T param0, unsigned short event, unsigned long param) override;
 
@@ -37,13 +37,13 @@ protected:
 
     // Takes the list, reads its headers and follows its changes. A list that
     // does not exist (yet) leaves the collection unconnected: false.
-    bool connectList(ListT* list);
+    [[nodiscard]] bool connectList(ListT* list);
     // Re-reads the cached headers from the list; none while not connected.
     void reloadHeaders(unsigned short event, unsigned long param);
     // The collection changed its list: on RC_OK the next look-up reads the
     // headers again, so it sees the change before the list's notice is
     // handled. Answers `rc`.
-    long listChanged(long rc);
+    [[nodiscard]] long listChanged(long rc);
     // The cached headers, read again first when the list changed since (the
     // caller holds m_mutex).
     const std::vector<HeaderT>& headers();

@@ -19,13 +19,13 @@ public:
     unsigned short getDeviceProxyClass() override { return 32000; }
     unsigned short getDeviceType() override { return 32000; }
     unsigned char getConnectivityProps() override;
-    long connect() override;
-    long disconnect() override;
+    [[nodiscard]] long connect() override;
+    [[nodiscard]] long disconnect() override;
     bool isConnected() override;
     unsigned char getOnlineState() override;
     void notifyControllerCreated() override {}
     CDV::COM::DevControllerC* createDeviceController(CDV::COM::InBetweenPortC*) override { return nullptr; }
-    long sendCommand(unsigned char* command, unsigned short length) override;
+    [[nodiscard]] long sendCommand(unsigned char* command, unsigned short length) override;
     DeviceDataC* getDeviceData(bool) override { return nullptr; }
 
     // 1 to 3.

@@ -70,7 +70,7 @@ public:
     void setStationName(const char16_t* name);
 
 protected:
-    long fields(RecordArchiveC& archive) override;
+    [[nodiscard]] long fields(RecordArchiveC& archive) override;
 
 private:
     bool m_expectPrefix = true;
@@ -110,7 +110,7 @@ public:
     void setTdma800Class(unsigned char value) { m_tdma800Class = value; }
 
 protected:
-    long fields(RecordArchiveC& archive) override;
+    [[nodiscard]] long fields(RecordArchiveC& archive) override;
 
 private:
     unsigned char m_burstClass = 4;

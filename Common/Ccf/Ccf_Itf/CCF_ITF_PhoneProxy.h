@@ -32,42 +32,42 @@ public:
     PhoneDataC* getDeviceData(bool load) override;
     // Only the two generic entries may be reached over a Bluetooth bridge.
     bool mayHaveBridgeDevice() override;
-    virtual long getTANetOperator(char* buffer, unsigned short size);
+    [[nodiscard]] virtual long getTANetOperator(char* buffer, unsigned short size);
 
-    long connect() override;
-    long disconnect() override;
-    long autoConnect();
-    long connectDirect();
-    long disconnectDirect();
+    [[nodiscard]] long connect() override;
+    [[nodiscard]] long disconnect() override;
+    [[nodiscard]] long autoConnect();
+    [[nodiscard]] long connectDirect();
+    [[nodiscard]] long disconnectDirect();
     bool isGprsMode();
 
-    long getTAManufacturer(char* buffer, unsigned short size);
-    long getTAModelId(char* buffer, unsigned short size);
-    long getTAVersion(char* buffer, unsigned short size);
-    long getTANr(char* buffer, unsigned short size);
-    long getTASimNr(char* buffer, unsigned short size);
-    long getTASignalQuality(unsigned short& quality, unsigned short& errorRate);
-    long getStatus(char* version, unsigned short versionSize, char* netOperator, unsigned short netOperatorSize,
+    [[nodiscard]] long getTAManufacturer(char* buffer, unsigned short size);
+    [[nodiscard]] long getTAModelId(char* buffer, unsigned short size);
+    [[nodiscard]] long getTAVersion(char* buffer, unsigned short size);
+    [[nodiscard]] long getTANr(char* buffer, unsigned short size);
+    [[nodiscard]] long getTASimNr(char* buffer, unsigned short size);
+    [[nodiscard]] long getTASignalQuality(unsigned short& quality, unsigned short& errorRate);
+    [[nodiscard]] long getStatus(char* version, unsigned short versionSize, char* netOperator, unsigned short netOperatorSize,
                    unsigned short& signalQuality, unsigned short& errorRate);
-    long sendUserCommand(char* command, unsigned long length, char* answer, unsigned short answerSize);
+    [[nodiscard]] long sendUserCommand(char* command, unsigned long length, char* answer, unsigned short answerSize);
 
-    long setGprsCmdValidity(bool on);
-    long setApn(const char* text);
-    long setPin(const char* pin);
-    long setPuk(const char* puk);
-    long setUserCommand(const char* text);
-    long setCommandInit1(const char* text);
-    long setCommandInit2(const char* text);
-    long setCommandInit1I(const char* text);
-    long setCommandInit2I(const char* text);
-    long setCommandDial(const char* text);
-    long setCommandDialI(const char* text);
-    long setCommandHangup(const char* text);
-    long setCommandEscape(const char* text);
-    long setCommandOnline(const char* text);
-    long setConnectionElement(PhoneConnElemT element);
-    long setSpeedValue(unsigned long value);
-    long setStationName(const char16_t* name);
+    [[nodiscard]] long setGprsCmdValidity(bool on);
+    [[nodiscard]] long setApn(const char* text);
+    [[nodiscard]] long setPin(const char* pin);
+    [[nodiscard]] long setPuk(const char* puk);
+    [[nodiscard]] long setUserCommand(const char* text);
+    [[nodiscard]] long setCommandInit1(const char* text);
+    [[nodiscard]] long setCommandInit2(const char* text);
+    [[nodiscard]] long setCommandInit1I(const char* text);
+    [[nodiscard]] long setCommandInit2I(const char* text);
+    [[nodiscard]] long setCommandDial(const char* text);
+    [[nodiscard]] long setCommandDialI(const char* text);
+    [[nodiscard]] long setCommandHangup(const char* text);
+    [[nodiscard]] long setCommandEscape(const char* text);
+    [[nodiscard]] long setCommandOnline(const char* text);
+    [[nodiscard]] long setConnectionElement(PhoneConnElemT element);
+    [[nodiscard]] long setSpeedValue(unsigned long value);
+    [[nodiscard]] long setStationName(const char16_t* name);
 
     bool getGprsCmdValidity();
     const char* getApn();
@@ -95,7 +95,7 @@ protected:
     std::string hideSimCodes(std::string shown);
 
     template <class ValueT, class ControllerT, class DataT>
-    long setPhoneSetting(ValueT value, void (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT));
+    [[nodiscard]] long setPhoneSetting(ValueT value, void (ControllerT::*push)(ValueT), void (DataT::*store)(ValueT));
     template <class ValueT, class ControllerT, class DataT>
     ValueT getPhoneSetting(ValueT (ControllerT::*live)(), ValueT (DataT::*stored)() const);
 };
@@ -114,31 +114,31 @@ public:
     unsigned char getBurstClass();
     unsigned char getAmpsClass();
     unsigned char getTdma800Class();
-    long setBurstClass(unsigned char value);
-    long setAmpsClass(unsigned char value);
-    long setTdma800Class(unsigned char value);
+    [[nodiscard]] long setBurstClass(unsigned char value);
+    [[nodiscard]] long setAmpsClass(unsigned char value);
+    [[nodiscard]] long setTdma800Class(unsigned char value);
 
     // Identity and programming go to the phone only: RC_NA without it,
     // else its answer; nothing is stored.
-    long getTAModelIdAndDesc(char* buffer, unsigned short size);
-    long getTAKRD(char* buffer, unsigned short size);
-    long getTAESN(char* buffer, unsigned short size);
-    long getTAMIN(char* buffer, unsigned short size);
-    long getTASID(char* buffer, unsigned short size);
-    long getTAAOLC(char* buffer, unsigned short size);
-    long getTABAND(char* buffer, unsigned short size);
-    long getTAIPCH(char* buffer, unsigned short size);
-    long getTASPCH(char* buffer, unsigned short size);
-    long getTASOC(char* buffer, unsigned short size);
+    [[nodiscard]] long getTAModelIdAndDesc(char* buffer, unsigned short size);
+    [[nodiscard]] long getTAKRD(char* buffer, unsigned short size);
+    [[nodiscard]] long getTAESN(char* buffer, unsigned short size);
+    [[nodiscard]] long getTAMIN(char* buffer, unsigned short size);
+    [[nodiscard]] long getTASID(char* buffer, unsigned short size);
+    [[nodiscard]] long getTAAOLC(char* buffer, unsigned short size);
+    [[nodiscard]] long getTABAND(char* buffer, unsigned short size);
+    [[nodiscard]] long getTAIPCH(char* buffer, unsigned short size);
+    [[nodiscard]] long getTASPCH(char* buffer, unsigned short size);
+    [[nodiscard]] long getTASOC(char* buffer, unsigned short size);
     // The authentication key is passed on, never stored.
-    long setTAAKEY(const char* value);
-    long setTAAOLC(const char* value);
-    long setTABAND(const char* value);
-    long setTAMIN(const char* value);
-    long setTAIPCH(const char* value);
-    long setTASID(const char* value);
-    long setTASOC(const char* value);
-    long setTASPCH(const char* value);
+    [[nodiscard]] long setTAAKEY(const char* value);
+    [[nodiscard]] long setTAAOLC(const char* value);
+    [[nodiscard]] long setTABAND(const char* value);
+    [[nodiscard]] long setTAMIN(const char* value);
+    [[nodiscard]] long setTAIPCH(const char* value);
+    [[nodiscard]] long setTASID(const char* value);
+    [[nodiscard]] long setTASOC(const char* value);
+    [[nodiscard]] long setTASPCH(const char* value);
 };
 
 } // namespace CCF::ITF

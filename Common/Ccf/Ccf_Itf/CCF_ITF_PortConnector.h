@@ -15,13 +15,13 @@ class PortConnectorI {
 public:
     // Serve the port with this reader and writer; a null reader serves the
     // port for writing only. A port already served takes the new reader.
-    virtual long connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer) = 0;
+    [[nodiscard]] virtual long connectPort(unsigned char index, BSS::BIO::ReaderC* reader, BSS::BIO::WriterC* writer) = 0;
     // A terminal was heard on the port (true) or timed out (false).
-    virtual long setTerminalMode(unsigned char index, bool on) = 0;
+    [[nodiscard]] virtual long setTerminalMode(unsigned char index, bool on) = 0;
     // Replace the reader of a served port (null: stop reading it).
-    virtual long setPortReader(unsigned char index, BSS::BIO::ReaderC* reader) = 0;
+    [[nodiscard]] virtual long setPortReader(unsigned char index, BSS::BIO::ReaderC* reader) = 0;
     // Stop serving the port; RC_OK also for a port that was not served.
-    virtual long disconnectPort(unsigned char index) = 0;
+    [[nodiscard]] virtual long disconnectPort(unsigned char index) = 0;
 
 protected:
     ~PortConnectorI() = default;

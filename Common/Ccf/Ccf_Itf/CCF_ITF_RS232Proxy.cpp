@@ -247,8 +247,8 @@ void RS232ProxyC::installBridgeDevice()
     setHeaderName(header.name, u"Connect Blue");
     header.proxyClass = CONNECT_BLUE_CLASS;
     BSS::UTI::SmartPtrC<DeviceProxyC> proxy;
-    getCollection()->getProxyFactory()->generateProxy(header, proxy);
-    auto* bridgeProxy = dynamic_cast<RS232ProxyC*>(proxy.get());
+    const long made = getCollection()->getProxyFactory()->generateProxy(header, proxy);
+    auto* bridgeProxy = made == CPI::RC_OK ? dynamic_cast<RS232ProxyC*>(proxy.get()) : nullptr;
     if (bridgeProxy == nullptr) {
         SYS_PANIC("!ptr.isNull()", 0, 0);
         return;
@@ -262,7 +262,8 @@ void RS232ProxyC::installBridgeDevice()
         bridgeProxy->m_openHeader.port = port;
     }
     const auto portNumber = static_cast<unsigned char>(port);
-    interfController->setRS232BridgeDevice(portNumber, proxy);
+    // A bridge the port refuses is not found below, so nothing attaches to it.
+    (void)interfController->setRS232BridgeDevice(portNumber, proxy);
     if (CDV::COM::DevControllerC* bridge = interfController->findRS232BridgeDevice(portNumber)) {
         bridgeProxy->attached(portNumber);
         char address[RS232DevDataC::REMOTE_ADDR_SIZE];
@@ -278,7 +279,8 @@ void RS232ProxyC::deinstallBridgeDevice()
     const short port = getPortNum();
     CommonInterfControllerC* interfController = port >= 0 ? getInterfController() : nullptr;
     if (interfController != nullptr) {
-        interfController->setRS232BridgeDevice(static_cast<unsigned char>(port), {});
+        // A port without a bridge has nothing to take off.
+        (void)interfController->setRS232BridgeDevice(static_cast<unsigned char>(port), {});
     }
 }
 

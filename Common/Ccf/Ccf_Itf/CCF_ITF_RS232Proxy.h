@@ -25,20 +25,21 @@ public:
     unsigned short getDeviceType() override { return 0; }
     void notifyControllerCreated() override;
     CDV::COM::DevControllerC* createDeviceController(CDV::COM::InBetweenPortC* port) override;
-    long sendCommand(unsigned char* command, unsigned short length) override;
+    [[nodiscard]] long sendCommand(unsigned char* command, unsigned short length) override;
     RS232DevDataC* getDeviceData(bool load) override;
     virtual bool mayHaveBridgeDevice() { return true; }
     // Devices found by an inquiry of the bridge (installed for the inquiry
     // when the port has none yet).
-    virtual long getRemoteBridgeDevices(std::vector<CDV::COM::DevNameAddressPairT>& devices);
+    [[nodiscard]] virtual long getRemoteBridgeDevices(std::vector<CDV::COM::DevNameAddressPairT>& devices);
     virtual bool isBridgeDevice() { return false; }
 
-    long setOptLocal(bool local);
-    long setOptParityEnabled(bool enabled);
-    long setOptParityOdd(bool odd);
-    long setOptTwoStopBits(bool twoStopBits);
-    long setOptDataBits(unsigned char dataBits);
-    long setBaudRate(unsigned long baudRate);
+    [[nodiscard]] long setOptLocal(bool local);
+    [[nodiscard]] long setOptParityEnabled(bool enabled);
+    [[nodiscard]] long setOptParityOdd(bool odd);
+    [[nodiscard]] long setOptTwoStopBits(bool twoStopBits);
+    [[nodiscard]] long setOptDataBits(unsigned char dataBits);
+    [[nodiscard]] long setBaudRate(unsigned long baudRate);
+    // The stored settings: always RC_OK.
     long getOptLocal(bool& local);
     long getOptParityEnabled(bool& enabled);
     long getOptParityOdd(bool& odd);
@@ -48,11 +49,11 @@ public:
     // The stored settings, or the defaults while no data object exists.
     void getPortSettings(RS232PortSettingsT& settings);
     // 0 none, 1 a Bluetooth module.
-    long setDeviceBridge(unsigned char bridge);
+    [[nodiscard]] long setDeviceBridge(unsigned char bridge);
     long getDeviceBridge(unsigned char& bridge);
-    long setRemoteBridgeAddr(const char* address);
+    [[nodiscard]] long setRemoteBridgeAddr(const char* address);
     // Copies at most size - 1 characters and terminates.
-    long getRemoteBridgeAddr(char* buffer, unsigned short size);
+    [[nodiscard]] long getRemoteBridgeAddr(char* buffer, unsigned short size);
 
 protected:
     void installBridgeDevice();

@@ -25,11 +25,11 @@ public:
     virtual short getMaxChannel() = 0;
 
     // RC_IVPARAM outside the kind's channel range.
-    long setChannel(short channel);
+    [[nodiscard]] long setChannel(short channel);
     // The radio's channel, else (no radio, read within the last 1.5 s, or
     // the radio cannot say) the stored one. A radio's error is returned and
     // leaves `channel` and the stored channel as they were.
-    long getChannel(short& channel);
+    [[nodiscard]] long getChannel(short& channel);
 
 protected:
     CDV::COM::RadioBaseC* getRadioController();
@@ -53,7 +53,7 @@ public:
     short getMinChannel() override { return 0; }
     short getMaxChannel() override { return 15; }
 
-    long getSignalStrength(short& strength);
+    [[nodiscard]] long getSignalStrength(short& strength);
 };
 
 class Sat3ASRadioProxyC : public RadioProxyC {
@@ -67,9 +67,9 @@ public:
     short getMinChannel() override { return -80; }
     short getMaxChannel() override { return 80; }
 
-    long getChanFreq(double& frequency);
-    long getCenterFreq(double& frequency);
-    long getVersion(char* buffer, unsigned short size);
+    [[nodiscard]] long getChanFreq(double& frequency);
+    [[nodiscard]] long getCenterFreq(double& frequency);
+    [[nodiscard]] long getVersion(char* buffer, unsigned short size);
 };
 
 class ATRXM500RadioProxyC : public RadioProxyC {

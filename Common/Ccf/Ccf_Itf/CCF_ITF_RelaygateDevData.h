@@ -34,7 +34,7 @@ public:
     void setProfile(unsigned char profile) { m_profile = profile; }
 
 protected:
-    long fields(RecordArchiveC& archive) override;
+    [[nodiscard]] long fields(RecordArchiveC& archive) override;
 
 private:
     unsigned char m_selection = SELECTION_NONE;

@@ -21,8 +21,8 @@ public:
     unsigned short getDeviceProxyClass() override { return 20; }
     unsigned short getDeviceType() override { return 1018; }
     unsigned char getConnectivityProps() override { return 6; }
-    long connect() override;
-    long disconnect() override;
+    [[nodiscard]] long connect() override;
+    [[nodiscard]] long disconnect() override;
     bool isConnected() override;
     void notifyControllerCreated() override;
     CDV::COM::DevControllerC* createDeviceController(CDV::COM::InBetweenPortC* port) override;
@@ -30,31 +30,31 @@ public:
     bool mayHaveBridgeDevice() override { return false; }
 
     // A controller's error is returned and leaves the stored value as it was.
-    long setSelection(RelaygateDevDataC::eRelaygateSelection selection);
+    [[nodiscard]] long setSelection(RelaygateDevDataC::eRelaygateSelection selection);
     RelaygateDevDataC::eRelaygateSelection getSelection();
-    long setPhoneNumber(const char* number);
+    [[nodiscard]] long setPhoneNumber(const char* number);
     // The number in use, else the stored one.
-    long getPhoneNumber(char* buffer);
-    long setServerAdress(const char* address);
-    long getServerAdress(char* buffer);
-    long setFrequency(double frequency);
+    [[nodiscard]] long getPhoneNumber(char* buffer);
+    [[nodiscard]] long setServerAdress(const char* address);
+    [[nodiscard]] long getServerAdress(char* buffer);
+    [[nodiscard]] long setFrequency(double frequency);
     double getFrequency();
-    long setStationNumber(unsigned short station);
+    [[nodiscard]] long setStationNumber(unsigned short station);
     unsigned short getStationNumber();
-    long setProfile(unsigned char profile);
+    [[nodiscard]] long setProfile(unsigned char profile);
     unsigned char getCurrentProfileNumber();
 
     bool isGsmConnected() { return isConnected(); }
-    long getProfile(unsigned char profile, ProfileEntryT& entry);
-    long getProfileList(std::vector<ProfileEntryT>& entries);
-    long getCurrentUsedAccountStatus(unsigned char& account, unsigned long& creditUnits, unsigned long& creditTime,
+    [[nodiscard]] long getProfile(unsigned char profile, ProfileEntryT& entry);
+    [[nodiscard]] long getProfileList(std::vector<ProfileEntryT>& entries);
+    [[nodiscard]] long getCurrentUsedAccountStatus(unsigned char& account, unsigned long& creditUnits, unsigned long& creditTime,
                                      char* service);
-    long getAccountProvider(unsigned char account, char* provider, char* name);
-    long getInputMedium(eInputMedium& medium);
-    long getSignalStrength(unsigned char& strength, unsigned char& quality);
-    long getCurrentErrorRate(unsigned char& rate);
-    long getRelaygateStatus(char* deviceId, char* firmwareVersion, char* firmwareDate, char* serialNumber);
-    long enableFkp(bool enable);
+    [[nodiscard]] long getAccountProvider(unsigned char account, char* provider, char* name);
+    [[nodiscard]] long getInputMedium(eInputMedium& medium);
+    [[nodiscard]] long getSignalStrength(unsigned char& strength, unsigned char& quality);
+    [[nodiscard]] long getCurrentErrorRate(unsigned char& rate);
+    [[nodiscard]] long getRelaygateStatus(char* deviceId, char* firmwareVersion, char* firmwareDate, char* serialNumber);
+    [[nodiscard]] long enableFkp(bool enable);
     bool isFKPApplied();
     bool isDataFlowOn();
     BSS::TSK::SubjectC* getStateEventSubject();

@@ -58,16 +58,17 @@ public:
     // A null command task is a programming error (panic).
     explicit StationProxyCollectionC(BSS::TSK::CommandTaskC* commandTask) : ListProxyCollectionT(commandTask) {}
 
-    void connect(CDT::FIL::StationListC* list) { connectList(list); }
+    // A list that does not exist yet leaves the collection empty.
+    void connect(CDT::FIL::StationListC* list) { (void)connectList(list); }
     // Null while not connected.
     CDT::FIL::StationListC* getStationList() const { return m_list; }
 
     StationProxyPtrT findByName(const char16_t* name);
     // A new station with an empty record.
     StationProxyPtrT generateNew();
-    long insert(const StationProxyPtrT& station);
-    long change(const StationProxyPtrT& station);
-    long remove(const StationProxyPtrT& station);
+    [[nodiscard]] long insert(const StationProxyPtrT& station);
+    [[nodiscard]] long change(const StationProxyPtrT& station);
+    [[nodiscard]] long remove(const StationProxyPtrT& station);
 
     // Re-reads the cached headers from the list.
     void loadStationList(unsigned short event, unsigned long param) { reloadHeaders(event, param); }

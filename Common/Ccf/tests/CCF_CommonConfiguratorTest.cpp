@@ -67,7 +67,7 @@ public:
     void createDefaultConfig() override
     {
         journal().push_back("system defaults");
-        save();
+        EXPECT_EQ(save(), CPI::RC_OK);
     }
 };
 
@@ -166,8 +166,8 @@ protected:
         info.setSetKind(kind);
         info.setFileName("image");
         ConfigSetProxyPtrT proxy(new CommonConfigSetProxyC(nullptr, &set, true));
-        info.activate(proxy, false);
-        set.save();
+        EXPECT_EQ(info.activate(proxy, false), CPI::RC_OK);
+        EXPECT_EQ(set.save(), CPI::RC_OK);
         const std::string path = std::string(BSS::HAL::PathMapC::getRamDiskPath()) + "Config/image.ffg";
         const std::vector<char> bytes = readBytes(path);
         fs::remove(path);

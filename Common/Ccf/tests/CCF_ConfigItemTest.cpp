@@ -125,7 +125,7 @@ class ConfigTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        configurator.m_system.save();
+        EXPECT_EQ(configurator.m_system.save(), CPI::RC_OK);
         configurator.getNewConfigSubject()->attach(&recorder);
     }
     void TearDown() override { recorder.detach(); }
@@ -178,7 +178,7 @@ TEST_F(ConfigTemplateTest, RefusedActivationRestoresTheOldValuesAndAnnouncesOnce
     EXPECT_EQ(refused.activate(true), CPI::RC_IVPARAM);
 
     TimeConfigC current;
-    current.get();
+    EXPECT_EQ(current.get(), CPI::RC_OK);
     EXPECT_EQ(current.getTimeZone(), 20);
     EXPECT_EQ(storedZone(), 20);
     ASSERT_EQ(recorder.events.size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(ConfigTemplateTest, FailingDirectStoreIsReportedButTheItemIsApplied)
     time.setTimeZone(22);
     EXPECT_EQ(time.activate(true), CPI::RC_NOTOK);
     TimeConfigC current;
-    current.get();
+    EXPECT_EQ(current.get(), CPI::RC_OK);
     EXPECT_EQ(current.getTimeZone(), 22);
     EXPECT_EQ(recorder.events.size(), 1u);
 }
@@ -227,7 +227,7 @@ TEST_F(ConfigTemplateTest, ProxiesAndMasterCopies)
     ASSERT_EQ(fromProxy.get(fresh), CPI::RC_OK);
     EXPECT_EQ(fromProxy.getTimeZone(), 5);
     TimeConfigC fromCurrent;
-    fromCurrent.get();
+    EXPECT_EQ(fromCurrent.get(), CPI::RC_OK);
     EXPECT_EQ(fromCurrent.getTimeZone(), 16);
 
     EXPECT_EQ(active->getActive(), CPI::RC_NA);

@@ -121,8 +121,27 @@ TEST_F(ConfigSetTest, SetActiveNamesTheNewUserSetAndAnnouncesOnce)
     configurator.m_system.getActiveConfigSetName(active);
     EXPECT_EQ(std::u16string(active), u"Stakeout");
     TimeConfigC current;
-    current.get();
+    EXPECT_EQ(current.get(), CPI::RC_OK);
     EXPECT_EQ(current.getTimeZone(), 12);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].first, WHOLE_CONFIG_EVENT);
+}
+
+TEST_F(ConfigSetTest, UserSetWhoseNameCannotBeRecordedIsAFailedActivation)
+{
+    // No system set file: the next start would not find the new set's name.
+    ConfigSetProxyPtrT proxy;
+    ASSERT_EQ(configurator.createConfigSetProxy(proxy), CPI::RC_OK);
+    InfoConfigC info;
+    info.setName(u"Stakeout");
+    info.setFileName("stake");
+    ASSERT_EQ(info.activate(proxy, false), CPI::RC_OK);
+
+    EXPECT_EQ(proxy->setActive(CommonConfigSetProxyC::CCF_CONFIG_SET_USER), CPI::RC_NOTOK);
+    // The set is in force and announced all the same.
+    InfoConfigC current;
+    ASSERT_EQ(current.get(), CPI::RC_OK);
+    EXPECT_EQ(std::u16string(current.getName()), u"Stakeout");
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].first, WHOLE_CONFIG_EVENT);
 }

@@ -22,7 +22,7 @@ protected:
     {
         nvram().initNvRam(services.getCommonHardwareController()->getFlashBackup());
         configurator.m_system.setBasicSysServiceController(&services);
-        configurator.m_system.save();
+        ASSERT_EQ(configurator.m_system.save(), CPI::RC_OK);
     }
     void TearDown() override { nvram().cleanup(BSS::TSK::StopModeT{}); }
     BSS::HAL::CommonNvRamControllerC& nvram() { return *services.getCommonHardwareController()->getNvRamController(); }

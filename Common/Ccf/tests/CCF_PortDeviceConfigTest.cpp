@@ -54,7 +54,7 @@ TEST(PortDeviceConfig, RecordSettingsAndLimits)
     changed.dataBits = 7;
     changed.baudRate = 9600;
     PortDeviceConfigC written;
-    written.setPortSettings(1, changed);
+    ASSERT_EQ(written.setPortSettings(1, changed), CPI::RC_OK);
     const Bytes golden = goldenRecord();
     Bytes settingsOnly(golden.begin(), golden.begin() + 15);
     settingsOnly.push_back(0);
@@ -149,9 +149,9 @@ TEST_F(PortDeviceActivation, MovesDevicesBetweenPortsThroughTheInterfaceControll
     PortDeviceConfigC item;
     ITF::RS232PortSettingsT settings;
     settings.baudRate = 38400;
-    item.setPortSettings(0, settings);
-    item.setDeviceActiveOnPort(m_first, 1);
-    item.setDeviceActiveOnPort(m_second, 3);
+    ASSERT_EQ(item.setPortSettings(0, settings), CPI::RC_OK);
+    ASSERT_EQ(item.setDeviceActiveOnPort(m_first, 1), CPI::RC_OK);
+    ASSERT_EQ(item.setDeviceActiveOnPort(m_second, 3), CPI::RC_OK);
     ASSERT_EQ(activate(item), CPI::RC_OK);
     EXPECT_EQ(m_bed.interfaces.calls, (CallsT{{"add", 1}, {"add", 3}}));
     EXPECT_EQ(m_bed.interfaces.portSettings[0].baudRate, 38400u);
@@ -161,7 +161,7 @@ TEST_F(PortDeviceActivation, MovesDevicesBetweenPortsThroughTheInterfaceControll
 
     // The first device moves to port 2; the second stays where it is.
     m_bed.interfaces.calls.clear();
-    item.setDeviceActiveOnPort(m_first, 2);
+    ASSERT_EQ(item.setDeviceActiveOnPort(m_first, 2), CPI::RC_OK);
     ASSERT_EQ(activate(item), CPI::RC_OK);
     EXPECT_EQ(m_bed.interfaces.calls, (CallsT{{"remove", 1}, {"add", 2}}));
     EXPECT_EQ(portOf(u"RS232"), 2);
@@ -181,7 +181,7 @@ TEST_F(PortDeviceActivation, EveryMoveIsLoggedWithItsResult)
     const std::string log = m_bed.root.ramDisk("portcfg.txt");
     BSS::DBG::DbgLogMgrC::addFile("portcfg", log.c_str());
     PortDeviceConfigC item;
-    item.setDeviceActiveOnPort(m_first, 1);
+    ASSERT_EQ(item.setDeviceActiveOnPort(m_first, 1), CPI::RC_OK);
     ASSERT_EQ(activate(item), CPI::RC_OK);
     m_bed.interfaces.failingRemovePort = 1;
     PortDeviceConfigC none;
@@ -199,12 +199,12 @@ TEST_F(PortDeviceActivation, EveryMoveIsLoggedWithItsResult)
 TEST_F(PortDeviceActivation, ControllerFailureIsReportedAndTheOldPortsReturn)
 {
     PortDeviceConfigC item;
-    item.setDeviceActiveOnPort(m_first, 1);
+    ASSERT_EQ(item.setDeviceActiveOnPort(m_first, 1), CPI::RC_OK);
     ASSERT_EQ(activate(item), CPI::RC_OK);
 
     m_bed.interfaces.calls.clear();
     m_bed.interfaces.failingAddPort = 4;
-    item.setDeviceActiveOnPort(m_first, 4);
+    ASSERT_EQ(item.setDeviceActiveOnPort(m_first, 4), CPI::RC_OK);
     EXPECT_EQ(activate(item), CPI::RC_NOTOK);
     // Taken off port 1, refused on port 4, then the set's own item put it
     // back on port 1.

@@ -241,7 +241,7 @@ TEST(CommonRecordFieldsTest, EveryCommonItemWritesTheStoredImageAndReadsItBack)
                 settings.twoStopBits = true;
                 settings.dataBits = 7;
                 settings.baudRate = 19200;
-                item.setPortSettings(2, settings);
+                ASSERT_EQ(item.setPortSettings(2, settings), CPI::RC_OK);
                 // Devices come into the item from the device list only: a
                 // stored record brings two.
                 RecordBytesT devices{0, 2, 0, 2};

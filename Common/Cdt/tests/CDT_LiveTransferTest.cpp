@@ -84,6 +84,8 @@ protected:
         hardware.getMemDeviceController()->setFreeMemorySpace(BIG, BIG, BIG, BIG, BIG, BIG, BIG, BIG, 0x0F, true);
         transfer.connect(&hardware);
         transfer.connect(hardware.getMemDeviceController());
+        // The system set a start writes: activating a user set records its name there.
+        EXPECT_EQ(configurator.m_system.save(), RC_OK);
     }
 
     // A user set "name" stored on the RAM disk as `file`, with an archive.

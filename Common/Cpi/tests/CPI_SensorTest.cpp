@@ -185,7 +185,7 @@ protected:
         CpiDriveTest::SetUp();
         nvram().initNvRam(services.getCommonHardwareController()->getFlashBackup());
         configurator.m_system.setBasicSysServiceController(&services);
-        configurator.m_system.save();
+        ASSERT_EQ(configurator.m_system.save(), CPI::RC_OK);
     }
     void TearDown() override
     {

@@ -16,9 +16,9 @@ class AppCollectionLoaderC : public LSY::FirmwaresLoaderC {
 public:
     ~AppCollectionLoaderC() override;
 
-    long startLoader(const unsigned char*& header) override;
-    long loadData(unsigned char* data, unsigned long length) override;
-    long finishPhyObjLoad() override;
+    [[nodiscard]] long startLoader(const unsigned char*& header) override;
+    [[nodiscard]] long loadData(unsigned char* data, unsigned long length) override;
+    [[nodiscard]] long finishPhyObjLoad() override;
 
     static void setLanguageCode(const char* code);
     // The manager that installs the embedded files; set with the language

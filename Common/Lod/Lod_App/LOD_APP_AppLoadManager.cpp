@@ -405,7 +405,7 @@ long AppLoadManagerC::loadSingleApp(ApplicationPtr& loadable)
     BSS::TSK::GuardC guard(m_lock);
     scanningLoadedApps();
     ApplicationPtr installed;
-    getApp(loadable->getShortName(), &installed);
+    (void)getApp(loadable->getShortName(), &installed); // none installed leaves it empty
     ChangeDegreeT degree = DEGREE_FULL;
     long rc = checkLoading(loadable, installed, degree);
     if (rc != CPI::RC_OK) {
@@ -426,7 +426,7 @@ long AppLoadManagerC::loadSingleApp(ApplicationPtr& loadable)
             removeAppFile(loadable->getShortName(), ("l" + lc).c_str());
             removeAppFile(loadable->getShortName(), ("f" + lc).c_str());
         } else {
-            unloadApp(loadable);
+            (void)unloadApp(loadable); // what was uploaded goes; the upload's failure is the answer
         }
         return rc;
     }
@@ -463,8 +463,11 @@ long AppLoadManagerC::unloadApp(ApplicationPtr& app)
         return RC_APP_RUNNING;
     }
     fireBeforeUnloadingEvent(app);
-    m_langManager.removeTextSets(app->getAppId());
-    const long rc = removeAllAppFiles(app->getShortName());
+    // Texts still loaded fail the unload as a file left behind does; the
+    // files go either way.
+    const long texts = m_langManager.removeTextSets(app->getAppId());
+    const long files = removeAllAppFiles(app->getShortName());
+    const long rc = files != CPI::RC_OK ? files : texts;
     // The entry that is this application, not merely one with its id.
     for (auto it = m_apps.begin(); it != m_apps.end(); ++it) {
         if (it->get() == app.get()) {

@@ -46,22 +46,22 @@ public:
     explicit AppLoadManagerC(LNG::LangManagerC& langManager);
     ~AppLoadManagerC() override;
 
-    long getLoadableApps(const char* dir, std::vector<ApplicationPtr>* out);
+    [[nodiscard]] long getLoadableApps(const char* dir, std::vector<ApplicationPtr>* out);
     // The CF card's system directory, then the internal memory's root.
-    long getLoadableApps(std::vector<ApplicationPtr>* out);
-    long getLoadedApps(std::vector<ApplicationPtr>* out);
-    long getApp(unsigned long appId, ApplicationPtr* out);
-    long getApp(const char* shortName, ApplicationPtr* out);
+    [[nodiscard]] long getLoadableApps(std::vector<ApplicationPtr>* out);
+    [[nodiscard]] long getLoadedApps(std::vector<ApplicationPtr>* out);
+    [[nodiscard]] long getApp(unsigned long appId, ApplicationPtr* out);
+    [[nodiscard]] long getApp(const char* shortName, ApplicationPtr* out);
 
     // Installs the application file at `path` (a host path on a drive),
     // opened through its drive; every step reads that open file.
-    long loadApp(const char* path);
-    long loadApp(LoadFileC file);
-    long loadApp(ApplicationPtr& app);
-    long unloadApp(ApplicationPtr& app);
-    long startApp(unsigned long appId, const char* entry, unsigned long param1, unsigned long param2,
+    [[nodiscard]] long loadApp(const char* path);
+    [[nodiscard]] long loadApp(LoadFileC file);
+    [[nodiscard]] long loadApp(ApplicationPtr& app);
+    [[nodiscard]] long unloadApp(ApplicationPtr& app);
+    [[nodiscard]] long startApp(unsigned long appId, const char* entry, unsigned long param1, unsigned long param2,
                   unsigned long* result);
-    long stopApp(unsigned long appId);
+    [[nodiscard]] long stopApp(unsigned long appId);
 
     void disableStart() { m_startDisabled = true; }
     void enableStart() { m_startDisabled = false; }
@@ -83,22 +83,22 @@ public:
     BSS::TSK::MutexC& getLock() { return m_lock; }
 
 private:
-    long checkLoading(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT& degree);
-    long getChangeDegree(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT& degree);
-    long preupload1AppFiles(ApplicationPtr& loadable);
-    long preupload2AppFiles(ApplicationPtr& loadable, ChangeDegreeT degree);
-    long checkPlatform(LGE::CompactFlashLoadC& reader) const;
-    long checkFreeMem(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT degree);
+    [[nodiscard]] long checkLoading(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT& degree);
+    [[nodiscard]] long getChangeDegree(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT& degree);
+    [[nodiscard]] long preupload1AppFiles(ApplicationPtr& loadable);
+    [[nodiscard]] long preupload2AppFiles(ApplicationPtr& loadable, ChangeDegreeT degree);
+    [[nodiscard]] long checkPlatform(LGE::CompactFlashLoadC& reader) const;
+    [[nodiscard]] long checkFreeMem(ApplicationPtr& loadable, ApplicationPtr& installed, ChangeDegreeT degree);
     unsigned long calcUsedMem(const char* shortName);
-    long uploadAppFiles(ApplicationPtr& loadable, ChangeDegreeT degree);
+    [[nodiscard]] long uploadAppFiles(ApplicationPtr& loadable, ChangeDegreeT degree);
     // One upload of an application file through AppLoaderC in `mode`.
-    long runAppUpload(ApplicationPtr& loadable, int32_t mode, ChangeDegreeT degree, LGE::CompactFlashLoadC& reader,
+    [[nodiscard]] long runAppUpload(ApplicationPtr& loadable, int32_t mode, ChangeDegreeT degree, LGE::CompactFlashLoadC& reader,
                       const char* logName);
-    long loadSingleApp(ApplicationPtr& loadable);
-    long loadAllApp(ApplicationPtr& app);
+    [[nodiscard]] long loadSingleApp(ApplicationPtr& loadable);
+    [[nodiscard]] long loadAllApp(ApplicationPtr& app);
     void insertLoadedApp(ApplicationPtr& app);
     void scanningLoadedApps();
-    long removeAllAppFiles(const char* shortName);
+    [[nodiscard]] long removeAllAppFiles(const char* shortName);
     // Removes the system directory's file of `shortName` + "." + extension.
     void removeAppFile(const char* shortName, const char* extension);
 

@@ -22,10 +22,10 @@ public:
     AppLoaderC();
     ~AppLoaderC() override;
 
-    long startLoader(const unsigned char*& header) override;
+    [[nodiscard]] long startLoader(const unsigned char*& header) override;
     bool isVeto() override;
-    long loadData(unsigned char* data, unsigned long length) override;
-    long finishPhyObjLoad() override;
+    [[nodiscard]] long loadData(unsigned char* data, unsigned long length) override;
+    [[nodiscard]] long finishPhyObjLoad() override;
 
     static void setLoaderMode(AppLoaderMode mode) { m_LoaderMode = mode; }
     // Platform types and change degrees of AppLoadManagerC.

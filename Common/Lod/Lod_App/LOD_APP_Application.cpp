@@ -96,7 +96,7 @@ ApplicationC::ApplicationC(AppLoadManagerC* manager) : m_manager(manager) {}
 ApplicationC::~ApplicationC()
 {
     if (m_module) {
-        unloadFromRamOsSpec();
+        (void)unloadFromRamOsSpec(); // nobody is left to hear that the module stayed
     }
 }
 
@@ -136,7 +136,7 @@ long ApplicationC::getUnresolvedDep(std::vector<ApplicationDepC>* out) const
             continue;
         }
         AppPtr app;
-        m_manager->getApp(dep.getAppId(), &app);
+        (void)m_manager->getApp(dep.getAppId(), &app); // none leaves it empty
         if (!app || !app->checkAgainstDependency(dep)) {
             out->push_back(dep);
         }
@@ -561,7 +561,7 @@ long ApplicationC::start(const char* entry, unsigned long param1, unsigned long 
     if (entry) {
         rc = callEntry(entry, param1, param2, result);
         if (rc != CPI::RC_OK) {
-            unloadFromRam();
+            (void)unloadFromRam(); // the entry's failure is the answer
             return rc;
         }
     }
@@ -575,8 +575,8 @@ long ApplicationC::stop()
     if (m_state != STATE_RUNNING) {
         return RC_APP_STATE;
     }
-    unloadFromRam();
-    return CPI::RC_OK;
+    // Stopped either way; a module the system could not release is reported.
+    return unloadFromRam();
 }
 
 long ApplicationC::unload()
@@ -607,7 +607,7 @@ long ApplicationC::loadIntoRam()
         rc = loadIntoRamOsSpec();
     }
     if (rc != CPI::RC_OK) {
-        unloadFromRam();
+        (void)unloadFromRam(); // the load's failure is the answer
         return rc;
     }
     m_state = STATE_RUNNING;
@@ -624,7 +624,7 @@ long ApplicationC::loadDepsIntoRam()
         const bool mandatory = dep.getType() == ApplicationDepC::DEP_MANDATORY;
         AppPtr app;
         if (m_manager) {
-            m_manager->getApp(dep.getAppId(), &app);
+            (void)m_manager->getApp(dep.getAppId(), &app); // none leaves it empty
         }
         if (!app) {
             if (mandatory) {
@@ -648,7 +648,7 @@ long ApplicationC::loadDepsIntoRam()
         }
     }
     if (rc != CPI::RC_OK) {
-        unloadDepsFromRam();
+        (void)unloadDepsFromRam(); // the dependency's failure is the answer
     }
     return rc;
 }
@@ -658,20 +658,25 @@ long ApplicationC::unloadDepsFromRam()
     if (!m_deps) {
         return CPI::RC_OK;
     }
+    // Every dependency is let go; the first that cannot release its module
+    // is the answer.
+    long rc = CPI::RC_OK;
     for (auto it = m_deps->rbegin(); it != m_deps->rend(); ++it) {
         if (it->getState() != ApplicationDepC::DEP_LOADED) {
             continue;
         }
         AppPtr app;
         if (m_manager) {
-            m_manager->getApp(it->getAppId(), &app);
+            (void)m_manager->getApp(it->getAppId(), &app); // none leaves it empty
         }
         if (app) {
-            app->unloadFromRam();
+            if (const long released = app->unloadFromRam(); rc == CPI::RC_OK) {
+                rc = released;
+            }
         }
         it->setState(ApplicationDepC::DEP_NOT_LOADED);
     }
-    return CPI::RC_OK;
+    return rc;
 }
 
 long ApplicationC::loadIntoRamOsSpec()
@@ -728,7 +733,7 @@ long ApplicationC::unloadFromRam()
     if (m_useCnt > 0) {
         return CPI::RC_OK;
     }
-    unloadFromRamOsSpec();
+    const long released = unloadFromRamOsSpec();
     if (m_state == STATE_RUNNING) {
         m_state = STATE_LOADED;
         if (m_manager) {
@@ -736,7 +741,8 @@ long ApplicationC::unloadFromRam()
             m_manager->fireAfterStoppingEvent(self);
         }
     }
-    return unloadDepsFromRam();
+    const long deps = unloadDepsFromRam();
+    return released != CPI::RC_OK ? released : deps;
 }
 
 long ApplicationC::unloadFromRamOsSpec()

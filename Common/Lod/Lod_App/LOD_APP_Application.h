@@ -73,19 +73,19 @@ public:
     // Empty while loadable, else text token 0 of the application's texts.
     const char16_t* getLongName() const;
     const char* getDisplayName();
-    long getSupportedLangs(std::vector<LangNameT>* out) const;
-    long getUnresolvedDep(std::vector<ApplicationDepC>* out) const;
+    [[nodiscard]] long getSupportedLangs(std::vector<LangNameT>* out) const;
+    [[nodiscard]] long getUnresolvedDep(std::vector<ApplicationDepC>* out) const;
 
     // The application file at `path` (a host path on a drive), opened
     // through its drive and kept open while the application is loadable.
-    long setupLoadableState(const char* path);
-    long setupLoadableState(LoadFileC source);
-    long setupLoadedState(const char* appHeaderPath);
-    long convertToLoadedState(const char* appHeaderPath);
+    [[nodiscard]] long setupLoadableState(const char* path);
+    [[nodiscard]] long setupLoadableState(LoadFileC source);
+    [[nodiscard]] long setupLoadedState(const char* appHeaderPath);
+    [[nodiscard]] long convertToLoadedState(const char* appHeaderPath);
 
-    long start(const char* entry, unsigned long param1, unsigned long param2, unsigned long* result);
-    long stop();
-    long unload();
+    [[nodiscard]] long start(const char* entry, unsigned long param1, unsigned long param2, unsigned long* result);
+    [[nodiscard]] long stop();
+    [[nodiscard]] long unload();
 
     void setAppId(unsigned long id) { m_appId = static_cast<uint32_t>(id); }
     void setVersion(const VersionC& version) { m_version = version; }
@@ -96,35 +96,35 @@ public:
     void setSupportedLangName(const char* name);
 
     // Reads the properties of the application (property file body).
-    long analyzeConfig(const char* path);
-    long analyzeConfig(std::istream& in);
+    [[nodiscard]] long analyzeConfig(const char* path);
+    [[nodiscard]] long analyzeConfig(std::istream& in);
     bool checkAgainstDependency(const ApplicationDepC& dep) const;
 
     // Unpacks an LZF module (after its 4-byte prefix) into `unpacked`.
     // RC_NOTOK for a file that cannot be opened, read or written, a literal
     // run cut short, or a back reference before the first unpacked byte.
-    static long decompress(const char* packed, const char* unpacked);
+    [[nodiscard]] static long decompress(const char* packed, const char* unpacked);
 
 private:
-    long readLogHeader(const LoadFileC& source);
-    long readPhyHeader(const char* path);
-    bool setPath(const char* path);
-    long checkValidity() const;
-    long loadIntoRam();
-    long loadDepsIntoRam();
-    long loadIntoRamOsSpec();
-    long callEntry(const char* entry, unsigned long param1, unsigned long param2, unsigned long* result);
-    long unloadFromRam();
-    long unloadDepsFromRam();
-    long unloadFromRamOsSpec();
-    long registerTextFiles();
-    long iterateAllKeys(class PropertiesC& properties);
-    long readAppId(PropertiesC& properties);
-    long readType(PropertiesC& properties);
-    long readDynMemory(PropertiesC& properties);
-    long readDependency(PropertiesC& properties);
-    long readArticleNb(PropertiesC& properties);
-    long readAPIVersion(PropertiesC& properties);
+    [[nodiscard]] long readLogHeader(const LoadFileC& source);
+    [[nodiscard]] long readPhyHeader(const char* path);
+    [[nodiscard]] bool setPath(const char* path);
+    [[nodiscard]] long checkValidity() const;
+    [[nodiscard]] long loadIntoRam();
+    [[nodiscard]] long loadDepsIntoRam();
+    [[nodiscard]] long loadIntoRamOsSpec();
+    [[nodiscard]] long callEntry(const char* entry, unsigned long param1, unsigned long param2, unsigned long* result);
+    [[nodiscard]] long unloadFromRam();
+    [[nodiscard]] long unloadDepsFromRam();
+    [[nodiscard]] long unloadFromRamOsSpec();
+    [[nodiscard]] long registerTextFiles();
+    [[nodiscard]] long iterateAllKeys(class PropertiesC& properties);
+    [[nodiscard]] long readAppId(PropertiesC& properties);
+    [[nodiscard]] long readType(PropertiesC& properties);
+    [[nodiscard]] long readDynMemory(PropertiesC& properties);
+    [[nodiscard]] long readDependency(PropertiesC& properties);
+    [[nodiscard]] long readArticleNb(PropertiesC& properties);
+    [[nodiscard]] long readAPIVersion(PropertiesC& properties);
     // System directory + short name + "." + extension; empty (after the
     // panic) when it does not fit the path buffer.
     std::string systemFile(const char* extension) const;

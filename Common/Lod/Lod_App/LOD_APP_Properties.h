@@ -15,8 +15,8 @@ public:
 
     // Sets the source and reads the header, leaving the source at the
     // first text line.
-    long load(const char* path);
-    long load(std::istream& in);
+    [[nodiscard]] long load(const char* path);
+    [[nodiscard]] long load(std::istream& in);
 
     // Reads the next property line; false at the end of the body.
     bool hasNextKey();
@@ -26,12 +26,12 @@ public:
     // The current value as decimal (leading digits), 0 when there is none.
     void getProperty(unsigned long* value) const;
     // Looks `key` up from the start of the body; RC_NA when no line has it.
-    long getProperty(const char* key, char* buf, unsigned long size);
-    long getProperty(const char* key, unsigned long* value);
+    [[nodiscard]] long getProperty(const char* key, char* buf, unsigned long size);
+    [[nodiscard]] long getProperty(const char* key, unsigned long* value);
 
 private:
     bool getNextPropertyLine();
-    long findKey(const char* key);
+    [[nodiscard]] long findKey(const char* key);
 
     std::ifstream m_ownFile;
     std::istream* m_in = nullptr;

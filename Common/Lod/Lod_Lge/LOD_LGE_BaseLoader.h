@@ -10,10 +10,10 @@ class BaseLoaderC {
 public:
     // `header` points at the object's raw physical header, whose first two
     // bytes give its length.
-    virtual long startLoader(const unsigned char*& header) = 0;
+    [[nodiscard]] virtual long startLoader(const unsigned char*& header) = 0;
     virtual bool isVeto() = 0;
-    virtual long loadData(unsigned char* data, unsigned long length) = 0;
-    virtual long finishPhyObjLoad() = 0;
+    [[nodiscard]] virtual long loadData(unsigned char* data, unsigned long length) = 0;
+    [[nodiscard]] virtual long finishPhyObjLoad() = 0;
     virtual ~BaseLoaderC() = default;
 };
 
@@ -21,7 +21,7 @@ class LoaderC : public BaseLoaderC {
 public:
     // Decodes the common fields into m_CommonPhyHdr and advances `header`
     // past them. RC_NOTOK for a header whose fields do not fit its length.
-    long startLoader(const unsigned char*& header) override;
+    [[nodiscard]] long startLoader(const unsigned char*& header) override;
     bool isVeto() override { return false; }
 
     const CommonPhyHdrT& getCommonPhyHdr() const { return m_CommonPhyHdr; }
@@ -35,7 +35,7 @@ class BaseLoaderFactoryC {
 public:
     // Application objects (420 to 424, 430 to 434, 440, 441) and embedded
     // application files (530); RC_NA for any other type.
-    virtual long createLoaderObj(unsigned short type, BaseLoaderC*& out);
+    [[nodiscard]] virtual long createLoaderObj(unsigned short type, BaseLoaderC*& out);
     virtual void releaseLoaderObj(BaseLoaderC*& loader);
     virtual ~BaseLoaderFactoryC() = default;
 };

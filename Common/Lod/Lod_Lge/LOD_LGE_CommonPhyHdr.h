@@ -56,11 +56,11 @@ inline unsigned long bodyOffsetOffset(unsigned nameLength) { return 15ul + nameL
 // Decodes every field from `size` raw bytes. False, with the panic report
 // "unNameLength < 100" for a name length of 100 or more, or when the fields
 // run past `size`; nothing is copied beyond the name arrays then.
-bool decodeCommonPhyHdr(const unsigned char* raw, unsigned long size, CommonPhyHdrT& header);
+[[nodiscard]] bool decodeCommonPhyHdr(const unsigned char* raw, unsigned long size, CommonPhyHdrT& header);
 // Encodes the fields (the name and native name with their current lengths)
 // into raw; false when they do not fit into `size` bytes. Bytes past the
 // fields are left alone.
-bool encodeCommonPhyHdr(const CommonPhyHdrT& header, unsigned char* raw, unsigned long size);
+[[nodiscard]] bool encodeCommonPhyHdr(const CommonPhyHdrT& header, unsigned char* raw, unsigned long size);
 // CRC-16/ARC over `length` raw bytes with the header CRC field counted as 0.
 uint16_t calcHeaderCRC(const unsigned char* raw, unsigned long length, unsigned nameLength);
 

@@ -37,22 +37,23 @@ public:
 
     // Reads the open file `fd` through a duplicate of it (the caller keeps
     // its own descriptor).
-    long setSource(int fd);
-    long readLogObjHeaders(std::istream& in);
+    [[nodiscard]] long setSource(int fd);
+    [[nodiscard]] long readLogObjHeaders(std::istream& in);
+    // Always RC_OK.
     long getLogObjHeaderData(LogObjHdrT& out) const;
-    long getPhyObjHeaderData(unsigned long index, CommonPhyHdrT& out) const;
+    [[nodiscard]] long getPhyObjHeaderData(unsigned long index, CommonPhyHdrT& out) const;
     unsigned long getNumOfPhyObjects() const { return m_phyHeaders.size(); }
 
-    long startUpload(int fd, LoaderManagerC* manager);
-    long startUpload(LoaderManagerC* manager);
-    long saveHeaders(const char* path) const;
+    [[nodiscard]] long startUpload(int fd, LoaderManagerC* manager);
+    [[nodiscard]] long startUpload(LoaderManagerC* manager);
+    [[nodiscard]] long saveHeaders(const char* path) const;
 
 private:
-    long checkLogObjFile();
-    long setPhysicalObjectInfo();
+    [[nodiscard]] long checkLogObjFile();
+    [[nodiscard]] long setPhysicalObjectInfo();
     // Streams the body of object `index` in blocks; `block` is the running
     // block number of the upload.
-    long deliverBody(unsigned long index, LoaderManagerC& manager, unsigned long& block);
+    [[nodiscard]] long deliverBody(unsigned long index, LoaderManagerC& manager, unsigned long& block);
     void disposeResources();
 
     LogObjHdrT m_logHdr;

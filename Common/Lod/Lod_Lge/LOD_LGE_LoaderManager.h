@@ -20,12 +20,12 @@ public:
 
     // Without a factory the upload cannot run: the panic is reported and the
     // upload refused with RC_NOTINIT, the manager staying idle.
-    long startUpload(signed char tries);
-    long startLoader(const unsigned char* header);
+    [[nodiscard]] long startUpload(signed char tries);
+    [[nodiscard]] long startLoader(const unsigned char* header);
     bool isVeto();
-    long loadData(unsigned char* data, unsigned long length, unsigned long block);
-    long finishPhyObjLoad();
-    long finishUpload();
+    [[nodiscard]] long loadData(unsigned char* data, unsigned long length, unsigned long block);
+    [[nodiscard]] long finishPhyObjLoad();
+    [[nodiscard]] long finishUpload();
     void cancelUpload();
     void setFactory(BaseLoaderFactoryC* factory) { m_factory = factory; }
 
@@ -36,8 +36,8 @@ public:
 private:
     // Spends a try; 0x3200007 (upload cancelled) when none remains, else
     // `refusal`.
-    long stopLoaderTries(long refusal);
-    long refuseState();
+    [[nodiscard]] long stopLoaderTries(long refusal);
+    [[nodiscard]] long refuseState();
     void releaseLoader();
 
     StateT m_state = STATE_IDLE;

@@ -128,7 +128,7 @@ protected:
     ApplicationPtr app()
     {
         ApplicationPtr found;
-        manager().getApp(APP_ID, &found);
+        (void)manager().getApp(APP_ID, &found); // none leaves it empty, which the tests check
         return found;
     }
 
@@ -204,7 +204,7 @@ TEST_F(AppLoadManagerTest, ReinstallFollowsTheReleaseDates)
 
     ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 7, 2005})).c_str()), RC_OK);
     std::vector<ApplicationPtr> loaded;
-    manager().getLoadedApps(&loaded);
+    EXPECT_EQ(manager().getLoadedApps(&loaded), RC_OK);
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_FALSE(installed("TestApp.lde")) << "a full reinstall replaces every file";
 }
@@ -220,7 +220,7 @@ TEST_F(AppLoadManagerTest, FailedLanguageInstallKeepsTheApplication)
     EXPECT_TRUE(installed("TestApp.dll"));
     ASSERT_TRUE(app());
     EXPECT_EQ(manager().startApp(APP_ID, "", 1, 1, nullptr), RC_OK);
-    manager().stopApp(APP_ID);
+    EXPECT_EQ(manager().stopApp(APP_ID), RC_OK);
 }
 
 TEST_F(AppLoadManagerTest, CorruptFilesAreNeverLoaded)
@@ -293,7 +293,7 @@ TEST_F(AppLoadManagerTest, ScanFindsInstalledApplications)
     EXPECT_EQ(a->getState(), ApplicationC::STATE_LOADED);
     EXPECT_EQ(std::string(a->getShortName()), "TestApp");
     EXPECT_EQ(manager().startApp(APP_ID, "Start17", 2, 5, nullptr), RC_OK);
-    manager().stopApp(APP_ID);
+    EXPECT_EQ(manager().stopApp(APP_ID), RC_OK);
     EXPECT_EQ(calls(), (std::vector<std::string>{"Init", "Start17", "Clear"}));
 }
 
@@ -335,7 +335,7 @@ TEST_F(AppLoadManagerTest, DependenciesDecideTheStart)
     EXPECT_EQ(app()->getUseCnt(), 0u);
     EXPECT_TRUE(calls().empty());
     std::vector<ApplicationDepC> unresolved;
-    app()->getUnresolvedDep(&unresolved);
+    EXPECT_EQ(app()->getUnresolvedDep(&unresolved), RC_OK);
     EXPECT_EQ(unresolved.size(), 1u);
 
     ASSERT_EQ(manager().loadApp(writeAppFile(appFile({1, 7, 2005}, 422, nullptr,
@@ -390,7 +390,7 @@ TEST_F(AppLoadManagerTest, UninstallDuringAStopWaitsForTheStop)
               RC_OK);
     ASSERT_EQ(manager().startApp(APP_ID, nullptr, 0, 0, nullptr), RC_OK);
     ApplicationPtr dependency;
-    manager().getApp(18, &dependency);
+    EXPECT_EQ(manager().getApp(18, &dependency), RC_OK);
     ASSERT_TRUE(dependency);
     ASSERT_EQ(dependency->getUseCnt(), 1u);
 
@@ -450,7 +450,7 @@ TEST_F(AppLoadManagerTest, CompressedModuleIsUnpackedAndBound)
     ASSERT_EQ(manager().startApp(APP_ID, "", 20, 22, &result), RC_OK);
     EXPECT_EQ(result, 42u);
     EXPECT_EQ(readFile(std::string(BSS::HAL::PathMapC::getDRamDiskPath()) + "TestApp.dll"), m_module);
-    manager().stopApp(APP_ID);
+    EXPECT_EQ(manager().stopApp(APP_ID), RC_OK);
     EXPECT_EQ(calls(), (std::vector<std::string>{"Init", "Main", "Clear"}));
 }
 #endif

@@ -70,7 +70,7 @@ TEST(BaseFile, EveryHeaderByteIsCoveredByTheCRC)
         changed[i] ^= 0x01;
         std::istringstream in(text(changed) + BODY);
         BaseFileC file;
-        file.setSource(in);
+        ASSERT_EQ(file.setSource(in), RC_OK);
         ASSERT_EQ(file.readHeader(), RC_OK) << i;
         EXPECT_EQ(file.checkHeaderCRC(), RC_NOTOK) << "byte " << i;
     }
@@ -91,12 +91,12 @@ TEST(BaseFile, RefusesBadHeaders)
     for (const Bytes& bad : {reserved, tooShort, nameRunsPast, longName}) {
         std::istringstream in(text(bad) + BODY);
         BaseFileC file;
-        file.setSource(in);
+        ASSERT_EQ(file.setSource(in), RC_OK);
         EXPECT_EQ(file.readHeader(), RC_NOTOK);
     }
     std::istringstream cut(text(HEADER).substr(0, 20));
     BaseFileC file;
-    file.setSource(cut);
+    ASSERT_EQ(file.setSource(cut), RC_OK);
     EXPECT_EQ(file.readHeader(), RC_NOTOK);
     BaseFileC none;
     EXPECT_EQ(none.readHeader(), RC_NOTOK);
@@ -108,7 +108,7 @@ TEST(BaseFile, ShortBodyFailsAndKeepsThePosition)
 {
     std::istringstream in(text(HEADER) + BODY.substr(0, 5));
     BaseFileC file;
-    file.setSource(in);
+    ASSERT_EQ(file.setSource(in), RC_OK);
     ASSERT_EQ(file.readHeader(), RC_OK);
     const auto position = in.tellg();
     EXPECT_EQ(file.checkBodyCRC(), RC_NOTOK);
@@ -132,12 +132,12 @@ TEST(BaseFile, LongestNamesAreAccepted)
 
     BaseFileC file;
     std::ostringstream out;
-    file.setDest(out);
+    ASSERT_EQ(file.setDest(out), RC_OK);
     ASSERT_EQ(file.takePhyHeader(raw.data()), RC_OK);
     ASSERT_EQ(file.writeHeader(), RC_OK);
     std::istringstream in(out.str());
     BaseFileC back;
-    back.setSource(in);
+    ASSERT_EQ(back.setSource(in), RC_OK);
     ASSERT_EQ(back.readHeader(), RC_OK);
     EXPECT_EQ(back.checkHeaderCRC(), RC_OK);
     EXPECT_EQ(std::string(back.getHeader().szName), std::string(99, 'n'));

@@ -98,7 +98,7 @@ TEST_F(CommonLoaderTest, OverloadingFlagLivesInNvRam)
     // An upload reads the stored flag back.
     const unsigned char on = 1;
     ASSERT_EQ(m_hardware.getNvRamController()->writeUserDefData(CommonLoaderC::OVERLOADING_ITEM, &on, 1), RC_OK);
-    loader.startUpload((m_root / "none.fw").string().c_str());
+    EXPECT_NE(loader.startUpload((m_root / "none.fw").string().c_str()), RC_OK); // no such file
     EXPECT_TRUE(loader.isOverloadingEnabled());
 }
 

@@ -104,12 +104,12 @@ TEST_F(OwiDeviceTest, DeviceSettingsComeBackAsCreatedWithoutTheSimCodes)
     bool twoStopBits = false;
     bool local = false;
     unsigned char dataBits = 0;
-    builtIn->getBaudRate(baud);
-    builtIn->getOptParityEnabled(parity);
-    builtIn->getOptParityOdd(odd);
-    builtIn->getOptDataBits(dataBits);
-    builtIn->getOptTwoStopBits(twoStopBits);
-    builtIn->getOptLocal(local);
+    EXPECT_EQ(builtIn->getBaudRate(baud), RC_OK);
+    EXPECT_EQ(builtIn->getOptParityEnabled(parity), RC_OK);
+    EXPECT_EQ(builtIn->getOptParityOdd(odd), RC_OK);
+    EXPECT_EQ(builtIn->getOptDataBits(dataBits), RC_OK);
+    EXPECT_EQ(builtIn->getOptTwoStopBits(twoStopBits), RC_OK);
+    EXPECT_EQ(builtIn->getOptLocal(local), RC_OK);
     const BytesT factory = BodyC()
                                .u8(1)
                                .str("Siemens TC35")
@@ -348,7 +348,7 @@ TEST_F(OwiDeviceTest, SensorSwitchesAndSettings)
     entry.m_ulRate = 7000;
     entry.m_bFlag = true;
     meteo.m_vecItems.assign(1, entry);
-    meteo.activate(false); // the sensor cannot start without its device; the item is kept
+    (void)meteo.activate(false); // the sensor cannot start without its device; the item is kept
     EXPECT_EQ(acknowledgement(EXTENDED, 165, RESULT_REFUSED),
               answer(OnceC(EXTENDED, 165).u32(0x02).frame(), acknowledgement(EXTENDED, 165, 0)))
         << "a switched-on sensor without device";

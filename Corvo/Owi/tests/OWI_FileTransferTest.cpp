@@ -148,7 +148,7 @@ protected:
     }
     void TearDown() override
     {
-        m_controller.disconnectPort(OWI_PORT);
+        EXPECT_EQ(m_controller.disconnectPort(OWI_PORT), CPI::RC_OK);
         m_reader.stop(BSS::TSK::StopModeT{});
         m_reader.waitForStop(3000);
         m_reader.cleanup(BSS::TSK::StopModeT{});

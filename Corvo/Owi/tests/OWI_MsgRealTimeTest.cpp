@@ -61,7 +61,7 @@ protected:
         EXPECT_EQ(set->save(), CPI::RC_OK);
         CCF::InfoConfigC info;
         set->getInfoConfig(info);
-        set->load(info.getFileName());
+        EXPECT_EQ(set->load(info.getFileName()), CPI::RC_OK);
         configurator.connect(&system);
         container.setConfigurator(&configurator);
         container.setSystemController(&system);

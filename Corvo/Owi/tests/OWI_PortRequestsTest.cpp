@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        m_controller.disconnectPort(OWI_PORT);
+        EXPECT_EQ(m_controller.disconnectPort(OWI_PORT), CPI::RC_OK);
         m_reader.stop(BSS::TSK::StopModeT{});
         m_reader.waitForStop(3000);
         m_reader.cleanup(BSS::TSK::StopModeT{});
@@ -248,5 +248,5 @@ TEST(OneShotConfigurationTest, AnswersFromTheConfigurationItems)
 
     // The text forms of these answers are not built.
     EXPECT_EQ(port.procOneShotRequest(once(155).binary(false)), RESULT_NOT_AVAILABLE);
-    controller.disconnectPort(OWI_PORT);
+    EXPECT_EQ(controller.disconnectPort(OWI_PORT), CPI::RC_OK);
 }

@@ -319,7 +319,7 @@ TEST_F(OwiPortLifetimeTest, APortTakenBackWhileARequestAddressesItIsNeverUsedAft
     std::atomic<bool> done{false};
     std::thread portChurn([&] {
         while (!done) {
-            m_owi->connectPort(1, nullptr, &m_otherPorts);
+            EXPECT_EQ(m_owi->connectPort(1, nullptr, &m_otherPorts), RC_OK);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             EXPECT_EQ(RC_OK, m_owi->disconnectPort(1));
         }

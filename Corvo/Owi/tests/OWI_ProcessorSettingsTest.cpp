@@ -127,7 +127,7 @@ protected:
         EXPECT_EQ(set->save(), CPI::RC_OK);
         CCF::InfoConfigC info;
         set->getInfoConfig(info);
-        set->load(info.getFileName());
+        EXPECT_EQ(set->load(info.getFileName()), CPI::RC_OK);
         configurator.getNewConfigSubject()->attach(&announced);
         frames.attach(&requests);
         requests.attach(&processor);
@@ -1101,7 +1101,7 @@ protected:
     }
     ~DeviceControlTest() override
     {
-        interfaces().removeRS232PortDevice(PHONE_PORT);
+        EXPECT_EQ(interfaces().removeRS232PortDevice(PHONE_PORT), CPI::RC_OK);
         interfaces().stop(BSS::TSK::StopModeT{});
         interfaces().cleanup(BSS::TSK::StopModeT{});
         interfaces().getStationProxyCollection()->disconnect(&stations);

@@ -46,7 +46,7 @@ TEST_F(OwiSatelliteTest, TrackingSettingsInBothForms)
     settings.setElevationMask(13);
     settings.setTrackingMode(2);
     settings.setSatelliteHealth(5, 2);
-    settings.activate(false);
+    EXPECT_EQ(settings.activate(false), CPI::RC_OK);
 
     // Satellite list, elevation mask in half degrees and the mode.
     BodyC expected;

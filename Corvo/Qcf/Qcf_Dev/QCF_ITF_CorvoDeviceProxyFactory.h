@@ -11,14 +11,14 @@ class CorvoDeviceProxyFactoryC : public CCF::ITF::DeviceProxyFactoryC {
 public:
     static constexpr short NET_PORT_PROXY = 32000;
 
-    long generateProxy(const CDT::FIL::DeviceHeaderT& header,
+    [[nodiscard]] long generateProxy(const CDT::FIL::DeviceHeaderT& header,
                        BSS::UTI::SmartPtrC<CCF::ITF::DeviceProxyC>& proxy) override;
     // A network port's pseudo device (kind 32000, network port 1 to 3).
-    long generateSpecialProxy(short kind, unsigned long number,
+    [[nodiscard]] long generateSpecialProxy(short kind, unsigned long number,
                               BSS::UTI::SmartPtrC<CCF::ITF::DeviceProxyC>& proxy) override;
     // The framework's built-in devices first, then the receiver's; a name
     // adds only the device of that name.
-    long addDefaultProxiesToList(const char16_t* name) override;
+    [[nodiscard]] long addDefaultProxiesToList(const char16_t* name) override;
     bool verifyDeviceType(unsigned short type) override;
 };
 

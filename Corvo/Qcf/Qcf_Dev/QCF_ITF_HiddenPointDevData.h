@@ -11,7 +11,7 @@ public:
     void setType(unsigned short kind) { m_kind = kind; }
 
 protected:
-    long fields(CCF::RecordArchiveC& archive) override;
+    [[nodiscard]] long fields(CCF::RecordArchiveC& archive) override;
 
 private:
     unsigned short m_kind = 0;

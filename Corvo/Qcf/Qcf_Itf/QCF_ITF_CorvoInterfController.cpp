@@ -257,7 +257,7 @@ void CorvoInterfControllerC::connectPortCall(unsigned short index, unsigned long
     CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     if (connector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
         PortDataT& port = m_oPortData[number];
-        connector->connectPort(static_cast<unsigned char>(index), portReader(port), portWriter(port));
+        (void)connector->connectPort(static_cast<unsigned char>(index), portReader(port), portWriter(port)); // refused only for a port without a writer, which has nothing to serve
     }
 }
 
@@ -266,21 +266,22 @@ void CorvoInterfControllerC::writeOnlyPortCall(unsigned short index, unsigned lo
     unsigned char number = 0;
     CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     if (connector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
-        connector->connectPort(static_cast<unsigned char>(index), nullptr, portWriter(m_oPortData[number]));
+        (void)connector->connectPort(static_cast<unsigned char>(index), nullptr, portWriter(m_oPortData[number])); // refused only for a port without a writer, which has nothing to serve
     }
 }
 
 void CorvoInterfControllerC::disconnectPortCall(unsigned short index, unsigned long)
 {
     if (CCF::ITF::PortConnectorI* connector = m_poPortConnector.load()) {
-        connector->disconnectPort(static_cast<unsigned char>(index));
+        // Refused only by an interface without its configurator, whose ports went with it.
+        (void)connector->disconnectPort(static_cast<unsigned char>(index));
     }
 }
 
 void CorvoInterfControllerC::stopPortReaderCall(unsigned short index, unsigned long)
 {
     if (CCF::ITF::PortConnectorI* connector = m_poPortConnector.load()) {
-        connector->setPortReader(static_cast<unsigned char>(index), nullptr);
+        (void)connector->setPortReader(static_cast<unsigned char>(index), nullptr); // a port not served has none
     }
 }
 
@@ -308,7 +309,7 @@ void CorvoInterfControllerC::cleanup(BSS::TSK::StopModeT mode)
         }
         unsigned char index = 0;
         if ((port.serial || port.net) && connector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
-            connector->disconnectPort(index);
+            (void)connector->disconnectPort(index); // nobody is left to tell
         }
     }
 }
@@ -638,7 +639,7 @@ void CorvoInterfControllerC::refreshPorts()
         PortDataT& port = m_oPortData[number];
         unsigned char index = 0;
         if (!isUnserved(port.state) && portNumberToIndex(number, index) == CPI::RC_OK && portWriter(port) != nullptr) {
-            connector->connectPort(index, portReader(port), portWriter(port));
+            (void)connector->connectPort(index, portReader(port), portWriter(port)); // has a writer: cannot be refused
         }
     }
 }
@@ -708,7 +709,7 @@ void CorvoInterfControllerC::detectTerminal(unsigned short portNumber, unsigned 
     unsigned char index = 0;
     CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     if (connector != nullptr && portNumberToIndex(static_cast<unsigned char>(portNumber), index) == CPI::RC_OK) {
-        connector->setTerminalMode(index, true);
+        (void)connector->setTerminalMode(index, true); // a port no longer served has no terminal to switch
     }
     queryTerminalVersion(portNumber, 0);
 }
@@ -811,7 +812,7 @@ void CorvoInterfControllerC::checkTerminalTimeouts(unsigned short, unsigned long
     for (unsigned char number = 0; number < PORT_COUNT; ++number) {
         unsigned char index = 0;
         if (timedOut[number] && connector != nullptr && portNumberToIndex(number, index) == CPI::RC_OK) {
-            connector->setTerminalMode(index, false);
+            (void)connector->setTerminalMode(index, false); // a port no longer served has no terminal to switch
         }
     }
 }

@@ -219,7 +219,7 @@ public:
     // Owns the interface from now on (also on a port left to the debugger
     // or the console, where it is deleted at once); an interface of the same
     // type on the port is deleted.
-    long attachInterface(unsigned char portNumber, CDV::InterfaceBaseC* interface) override;
+    [[nodiscard]] long attachInterface(unsigned char portNumber, CDV::InterfaceBaseC* interface) override;
     void removeInterfaces(unsigned char type) override;
     // Installs a log replay (owned from now on) in place of the ports: the
     // real-time inputs of the serial ports read their corrections from it,
@@ -241,30 +241,30 @@ public:
     void setOWIPortConnector(CCF::ITF::PortConnectorI* connector) override { m_poPortConnector = connector; }
     void enableApplDbgWriter(bool enable) override { m_terminalPort = enable ? 2 : -1; }
     BSS::HAL::ExtRS232PortC* getApplDbgWriterPort() override;
-    long getRxVersionInfo(CDV::RxVersionInfoC& info) override;
+    [[nodiscard]] long getRxVersionInfo(CDV::RxVersionInfoC& info) override;
     BSS::TSK::SubjectC* getRxVersionInfoSubject() override { return &m_versionSubject; }
-    long getRxController(CDV::RxCommunicationControllerC*& controller) override;
+    [[nodiscard]] long getRxController(CDV::RxCommunicationControllerC*& controller) override;
     // Gives the board link of port 0..8 its QX2 input and output (null for
     // both takes them away). A live terminal whose version is not known yet
     // is asked for it.
     void setRxReaderEncoder(unsigned char portNumber, CIO::QX2::RxHiReaderC* reader, BSS::BIO::WriterC* writer);
-    long broadcastRequest(const unsigned char* data, unsigned short length) override;
+    [[nodiscard]] long broadcastRequest(const unsigned char* data, unsigned short length) override;
     void disableTerminalTimout(unsigned char portNumber, bool disable) override;
     // Callable from any thread: the detection runs on the command task.
     void notifyTerminalDetection(unsigned char portNumber, unsigned char) override;
-    long closePort(unsigned char portNumber) override;
-    long writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data, unsigned short length,
+    [[nodiscard]] long closePort(unsigned char portNumber) override;
+    [[nodiscard]] long writeToFreePort(unsigned char port, unsigned char kind, const unsigned char* data, unsigned short length,
                          unsigned char mode) override;
     CDV::COM::DevControllerC* getRS232DeviceController(unsigned char portNumber) override;
     CDV::COM::DevControllerC* findRS232BridgeDevice(unsigned char portNumber) override;
     CDV::NET::NetPortPseudoDeviceC* getNetPortPseudoDevice(unsigned char netPort) override;
-    long setRS232PortSettings(unsigned char portNumber, const CCF::ITF::RS232PortSettingsT& settings) override;
+    [[nodiscard]] long setRS232PortSettings(unsigned char portNumber, const CCF::ITF::RS232PortSettingsT& settings) override;
     void setNetworkFlags(unsigned char mask, bool set) override;
-    long setNetPortSettings(unsigned char netPort, const BSS::NET::NetPortCfgT& config, bool autoConnect) override;
-    long removeRS232PortDevice(unsigned char portNumber) override;
-    long addRS232PortDevice(unsigned char portNumber, CCF::ITF::DeviceProxyPtrT device) override;
-    long removeRS232BridgeDevice(unsigned char portNumber) override;
-    long addRS232BridgeDevice(unsigned char portNumber, CCF::ITF::DeviceProxyPtrT device) override;
+    [[nodiscard]] long setNetPortSettings(unsigned char netPort, const BSS::NET::NetPortCfgT& config, bool autoConnect) override;
+    [[nodiscard]] long removeRS232PortDevice(unsigned char portNumber) override;
+    [[nodiscard]] long addRS232PortDevice(unsigned char portNumber, CCF::ITF::DeviceProxyPtrT device) override;
+    [[nodiscard]] long removeRS232BridgeDevice(unsigned char portNumber) override;
+    [[nodiscard]] long addRS232BridgeDevice(unsigned char portNumber, CCF::ITF::DeviceProxyPtrT device) override;
 
     // The network ports reach the network through the services' controller.
     void connect(BSS::BasicSysServiceControllerC* services);

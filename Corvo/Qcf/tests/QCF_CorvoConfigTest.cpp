@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(m_current->save(), CPI::RC_OK);
         CCF::InfoConfigC info;
         m_current->getInfoConfig(info);
-        m_current->load(info.getFileName());
+        EXPECT_EQ(m_current->load(info.getFileName()), CPI::RC_OK);
         m_setFile = m_root.ramDisk("Config/" + std::string(info.getFileName()) + ".ffg");
     }
     // The item's record as the current set's file holds it.
@@ -64,7 +64,7 @@ protected:
     ConfigSetProxyPtrT freshProxy()
     {
         ConfigSetProxyPtrT proxy;
-        m_configurator.createConfigSetProxy(proxy);
+        EXPECT_EQ(m_configurator.createConfigSetProxy(proxy), CPI::RC_OK);
         return proxy;
     }
 
@@ -119,7 +119,7 @@ TEST_F(CorvoConfigTest, ValueTheSystemCannotTakeYetIsKeptStoredAndAnnounced)
     ASSERT_EQ(log.activate(true), CPI::RC_OK);
 
     RawDataLogConfigC active;
-    active.get();
+    EXPECT_EQ(active.get(), CPI::RC_OK);
     EXPECT_EQ(active.getData().staticRate, 250u);
     RawDataLogConfigC stored;
     ASSERT_TRUE(readStored(stored));
@@ -146,7 +146,7 @@ TEST_F(CorvoConfigTest, RefusedApplicationRestoresAndAnnouncesThePreviousValue)
     EXPECT_EQ(bad.activate(true), CPI::RC_NOTOK);
 
     PositionConfigC active;
-    active.get();
+    EXPECT_EQ(active.get(), CPI::RC_OK);
     EXPECT_EQ(active.getPositionRate(), 500u);
     POS_CTL_CONFIG engine{};
     ASSERT_EQ(POS_CTL_GetConfig(&engine), CPI::RC_OK);
@@ -188,7 +188,7 @@ TEST_F(CorvoConfigTest, FailingDirectStoreIsReportedButTheValueIsActive)
     antenna.setStaticHeight({1.5f, true});
     EXPECT_EQ(antenna.activate(true), CPI::RC_NOTOK);
     AntennaConfigC active;
-    active.get();
+    EXPECT_EQ(active.get(), CPI::RC_OK);
     EXPECT_FLOAT_EQ(active.getStaticHeight().height, 1.5f);
     EXPECT_EQ(m_announced.events.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(m_root.ramDisk("Config/Default")));
@@ -207,7 +207,7 @@ TEST_F(CorvoConfigTest, HealthOverridesReachThePositionEngineOnlyWhenOn)
     satellites.setSatelliteHealth(4, 2);
     satellites.setSatelliteHealth(5, 7); // no choice of its own: automatic
     satellites.setElevationMask(15);
-    satellites.activate(false);
+    EXPECT_EQ(satellites.activate(false), CPI::RC_OK);
     POS_SAT_HEALTH_OVERRIDES overrides{};
     ASSERT_EQ(POS_SAT_GetHealthOverrideForPos(&overrides), CPI::RC_OK);
     // The engine reads the choices only with its automatic flag cleared.
@@ -217,7 +217,7 @@ TEST_F(CorvoConfigTest, HealthOverridesReachThePositionEngineOnlyWhenOn)
     EXPECT_EQ(overrides.prn[4][0], 0);
 
     satellites.setHealthOverrideOn(false);
-    satellites.activate(false);
+    EXPECT_EQ(satellites.activate(false), CPI::RC_OK);
     ASSERT_EQ(POS_SAT_GetHealthOverrideForPos(&overrides), CPI::RC_OK);
     EXPECT_NE(overrides.automatic, 0);
     m_configurator.disconnect(&system);
@@ -303,7 +303,7 @@ TEST_F(CorvoConfigTest, SetFileOfTheCommonPartAloneLeavesTheReceiverItems)
     ASSERT_EQ(position.activate(proxy, false), CPI::RC_OK);
     ASSERT_EQ(set.load("plain"), CPI::RC_OK);
     PositionConfigC read;
-    read.get(proxy);
+    EXPECT_EQ(read.get(proxy), CPI::RC_OK);
     EXPECT_EQ(read.getPositionRate(), 333u);
     CCF::InfoConfigC readInfo;
     set.getInfoConfig(readInfo);
@@ -501,7 +501,7 @@ TEST_F(CorvoConfigTest, BuiltInSetsOfTheSensorTypeTakeTheFirstFreeNames)
         TestSupport::writeBytes(m_root.ramDisk("Config/00000001.ffg"), std::vector<unsigned char>{1, 2, 3});
         ASSERT_EQ(nvram.setSensorType(c.sensorType), CPI::RC_OK);
         CCF::InfoConfigC next;
-        m_current->createDefaultConfig(&next);
+        ASSERT_TRUE(m_current->createDefaultConfig(&next));
         CCF::ConfigSetListC list;
         m_current->getConfigSetList(CCF::DEVICE_RAM_DISK, false, list);
         ASSERT_EQ(list.size(), c.names.size());

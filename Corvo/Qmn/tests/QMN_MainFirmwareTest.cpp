@@ -266,11 +266,11 @@ TEST_F(MainFirmwareTest, FirstStartWritesTheBuiltInSetsOfTheSensorTypeAndTheNext
     EXPECT_EQ(std::u16string(info.getName()), u"PP Static(5 sec)");
     EXPECT_EQ(info.getSetKind(), CCF::InfoConfigC::SET_FACTORY_DEFAULT);
     QCF::RawDataLogConfigC log;
-    log.get();
+    EXPECT_EQ(log.get(), CPI::RC_OK);
     EXPECT_EQ(log.getData().logMode, 1);
     EXPECT_EQ(log.getData().staticRate, 5000u);
     QCF::PositionConfigC position;
-    position.get();
+    EXPECT_EQ(position.get(), CPI::RC_OK);
     EXPECT_EQ(position.getPositionRate(), 200u);
     // The set's built-in archive holds the application records, version 1.
     for (unsigned long key : {1ul, 53ul, 416ul}) {
@@ -355,7 +355,7 @@ TEST_F(MainFirmwareTest, TheExternalSensorsStoreServesTheStatusControllerAndTake
 
     // The raw-data log tells the store its static rate and medium.
     QCF::RawDataLogConfigC log;
-    log.get();
+    EXPECT_EQ(log.get(), CPI::RC_OK);
     QCF::RawDataLogConfigC::DataT data = log.getData();
     data.staticRate = 5000;
     data.storageMedium = BSS::HAL::MEM_CFCARD;
@@ -374,7 +374,7 @@ TEST_F(MainFirmwareTest, RingBuffersAreAppliedToTheSlotsTheirNumbersName)
     ASSERT_NE(manager, nullptr);
     DAT::MDB::MultiMDBControlC* control = manager->getMultiMDBControl();
     QCF::RawDataRingBufferConfigC rings;
-    rings.get();
+    EXPECT_EQ(rings.get(), CPI::RC_OK);
     auto buffer = rings.getBuffer(2);
     buffer.staticRate = 200;
     rings.setBuffer(2, buffer);
@@ -396,7 +396,7 @@ TEST_F(MainFirmwareTest, RingBuffersAreAppliedToTheSlotsTheirNumbersName)
     ASSERT_EQ(control->getLogConfig(2, slot), 0);
     EXPECT_EQ(slot.getLoggingRateStatic(), 300u);
     QCF::RawDataRingBufferConfigC active;
-    active.get();
+    EXPECT_EQ(active.get(), CPI::RC_OK);
     EXPECT_EQ(active.getBuffer(7).number, 7);
     EXPECT_EQ(active.getBuffer(5).staticRate, 300u);
     stopAndJoin();
@@ -409,7 +409,7 @@ TEST_F(MainFirmwareTest, AStoredRingBufferRunsFromTheNextStart)
     start();
     ASSERT_TRUE(waitUntilRunning());
     QCF::RawDataRingBufferConfigC rings;
-    rings.get();
+    EXPECT_EQ(rings.get(), CPI::RC_OK);
     auto buffer = rings.getBuffer(4);
     buffer.on = true;
     buffer.storageMedium = BSS::HAL::MEM_CFCARD;

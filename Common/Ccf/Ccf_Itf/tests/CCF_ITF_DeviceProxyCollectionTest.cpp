@@ -84,7 +84,7 @@ TEST_F(DeviceProxyCollectionTest, DefaultDevicesCarryTheirSettings)
     EXPECT_STREQ("AT+CGDCONT=1,\"IP\",\"^N\"^M", phone->getCommandInit2I());
     EXPECT_TRUE(phone->getGprsCmdValidity());
     unsigned long baud = 0;
-    phone->getBaudRate(baud);
+    ASSERT_EQ(phone->getBaudRate(baud), CPI::RC_OK);
     EXPECT_EQ(115200u, baud);
 
     auto modem = stored(u"Modem");
@@ -97,8 +97,8 @@ TEST_F(DeviceProxyCollectionTest, DefaultDevicesCarryTheirSettings)
 
     auto gateway = stored(u"Relaygate");
     bool local = true;
-    static_cast<RS232ProxyC*>(gateway.get())->getBaudRate(baud);
-    static_cast<RS232ProxyC*>(gateway.get())->getOptLocal(local);
+    ASSERT_EQ(static_cast<RS232ProxyC*>(gateway.get())->getBaudRate(baud), CPI::RC_OK);
+    ASSERT_EQ(static_cast<RS232ProxyC*>(gateway.get())->getOptLocal(local), CPI::RC_OK);
     EXPECT_EQ(57600u, baud);
     EXPECT_FALSE(local);
     EXPECT_EQ(122u, recordOf(m_list, u"Relaygate").data.length);
@@ -138,11 +138,11 @@ TEST_F(DeviceProxyCollectionTest, NewDeviceIsStoredInTheSerialRecordFormat)
     EXPECT_TRUE(cable->isNewDevice());
     auto* serial = static_cast<RS232ProxyC*>(cable.get());
     cable->setName(u"Cable");
-    serial->setBaudRate(9600);
-    serial->setOptParityEnabled(true);
-    serial->setOptTwoStopBits(true);
-    serial->setDeviceBridge(1);
-    serial->setRemoteBridgeAddr("AB");
+    ASSERT_EQ(serial->setBaudRate(9600), CPI::RC_OK);
+    ASSERT_EQ(serial->setOptParityEnabled(true), CPI::RC_OK);
+    ASSERT_EQ(serial->setOptTwoStopBits(true), CPI::RC_OK);
+    ASSERT_EQ(serial->setDeviceBridge(1), CPI::RC_OK);
+    ASSERT_EQ(serial->setRemoteBridgeAddr("AB"), CPI::RC_OK);
     ASSERT_EQ(CPI::RC_OK, devices()->insert(cable));
     EXPECT_FALSE(cable->isNewDevice());
     EXPECT_EQ(CPI::RC_NOTOK, devices()->insert(cable));
@@ -163,9 +163,9 @@ TEST_F(DeviceProxyCollectionTest, NewDeviceIsStoredInTheSerialRecordFormat)
     unsigned long baud = 0;
     bool stopBits = false;
     char address[48];
-    again->getBaudRate(baud);
-    again->getOptTwoStopBits(stopBits);
-    again->getRemoteBridgeAddr(address, sizeof address);
+    ASSERT_EQ(again->getBaudRate(baud), CPI::RC_OK);
+    ASSERT_EQ(again->getOptTwoStopBits(stopBits), CPI::RC_OK);
+    ASSERT_EQ(again->getRemoteBridgeAddr(address, sizeof address), CPI::RC_OK);
     EXPECT_EQ(9600u, baud);
     EXPECT_TRUE(stopBits);
     EXPECT_STREQ("AB", address);
@@ -199,7 +199,7 @@ TEST_F(DeviceProxyCollectionTest, CloneOfStoredPhoneIsNewWithEqualSettings)
 {
     connectList();
     DeviceProxyPtrT source = stored(u"Wavecom M1200");
-    static_cast<PhoneProxyC*>(source.get())->setPin("4321");
+    ASSERT_EQ(static_cast<PhoneProxyC*>(source.get())->setPin("4321"), CPI::RC_OK);
     DeviceProxyPtrT copy = devices()->clone(source);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->isNewDevice());
@@ -217,7 +217,7 @@ TEST_F(DeviceProxyCollectionTest, FactorySettingsRewriteAStoredDefault)
     connectList();
     DeviceProxyPtrT tc35 = stored(u"Siemens TC35");
     auto* phone = static_cast<PhoneProxyC*>(tc35.get());
-    phone->setCommandInit1("ATZ^M");
+    ASSERT_EQ(phone->setCommandInit1("ATZ^M"), CPI::RC_OK);
     ASSERT_EQ(CPI::RC_OK, tc35->activateChanges());
     EXPECT_STREQ("ATZ^M", static_cast<PhoneProxyC*>(stored(u"Siemens TC35").get())->getCommandInit1());
     EXPECT_EQ(CPI::RC_OK, tc35->getFactorySettings());

@@ -186,8 +186,8 @@ TEST_F(DeviceProxyTest, SerialSetterPassesValueFirstAndKeepsStoredValueOnControl
     EXPECT_EQ(0x3104005, serial->setOptDataBits(7));
     unsigned long baud = 0;
     unsigned char bits = 0;
-    serial->getBaudRate(baud);
-    serial->getOptDataBits(bits);
+    ASSERT_EQ(serial->getBaudRate(baud), CPI::RC_OK);
+    ASSERT_EQ(serial->getOptDataBits(bits), CPI::RC_OK);
     EXPECT_EQ(9600u, baud);
     EXPECT_EQ(8, bits);
     EXPECT_EQ("bits=7", controller->calls.back());
@@ -205,7 +205,7 @@ TEST_F(DeviceProxyTest, RemoteBridgeInquiryInstallsConnectBlueForTheInquiryOnly)
     }
     EXPECT_EQ(CPI::RC_OK, serial->setRemoteBridgeAddr(std::string(60, 'a').c_str()));
     char address[64];
-    serial->getRemoteBridgeAddr(address, sizeof address);
+    ASSERT_EQ(serial->getRemoteBridgeAddr(address, sizeof address), CPI::RC_OK);
     EXPECT_EQ(std::string(47, 'a'), address);
     m_interf->events.clear();
 
@@ -238,8 +238,8 @@ TEST_F(DeviceProxyTest, BridgeOnAttachGetsSerialSettingsAndRemoteAddress)
     connectList();
     DeviceProxyPtrT proxy = stored(u"Hazel Terminal");
     auto* serial = static_cast<RS232ProxyC*>(proxy.get());
-    serial->setDeviceBridge(1);
-    serial->setRemoteBridgeAddr("00:AA");
+    ASSERT_EQ(serial->setDeviceBridge(1), CPI::RC_OK);
+    ASSERT_EQ(serial->setRemoteBridgeAddr("00:AA"), CPI::RC_OK);
     proxy->setPortNum(4);
     ASSERT_EQ(CPI::RC_OK, proxy->activateChanges());
     ASSERT_EQ(CPI::RC_OK, m_interf->setRS232PortDevice(4, proxy));

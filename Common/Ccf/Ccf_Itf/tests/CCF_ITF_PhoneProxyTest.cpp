@@ -48,8 +48,8 @@ TEST_F(PhoneProxyTest, AttachingPushesEveryPhoneSettingInOrder)
     connectList();
     DeviceProxyPtrT proxy = stored(u"Wavecom M1200");
     auto* phone = static_cast<PhoneProxyC*>(proxy.get());
-    phone->setPin("1111");
-    phone->setStationName(u"Base");
+    EXPECT_EQ(phone->setPin("1111"), CPI::RC_OK);
+    EXPECT_EQ(phone->setStationName(u"Base"), CPI::RC_OK);
     ASSERT_EQ(CPI::RC_OK, proxy->activateChanges());
     DeviceProxyPtrT onPort = putOnPort(u"Wavecom M1200", 3);
     auto* controller = m_interf->controllerOn<FakePhoneC>(3);
@@ -100,7 +100,7 @@ TEST_F(PhoneProxyTest, UserCommandTraceHidesTheSimCodes)
     const std::string trace = m_dir + "phonetrc.txt";
     BSS::DBG::DbgLogMgrC::addFile("phonetrc", trace.c_str());
     DeviceProxyPtrT proxy = stored(u"Siemens M20");
-    static_cast<PhoneProxyC*>(proxy.get())->setPin("9876");
+    EXPECT_EQ(static_cast<PhoneProxyC*>(proxy.get())->setPin("9876"), CPI::RC_OK);
     ASSERT_EQ(CPI::RC_OK, proxy->activateChanges());
     DeviceProxyPtrT onPort = putOnPort(u"Siemens M20", 2);
     auto* phone = static_cast<PhoneProxyC*>(onPort.get());
@@ -187,10 +187,10 @@ TEST_F(RelaygateProxyTest, AttachingPushesProfileAndTheSelectedValueOnly)
     connectList();
     DeviceProxyPtrT proxy = stored(u"Relaygate");
     auto* gateway = static_cast<RelaygateProxyC*>(proxy.get());
-    gateway->setSelection(RelaygateDevDataC::SELECTION_SERVER_ADDRESS);
-    gateway->setPhoneNumber("0041791234567");
-    gateway->setServerAdress("gw.example.net");
-    gateway->setProfile(3);
+    EXPECT_EQ(gateway->setSelection(RelaygateDevDataC::SELECTION_SERVER_ADDRESS), CPI::RC_OK);
+    EXPECT_EQ(gateway->setPhoneNumber("0041791234567"), CPI::RC_OK);
+    EXPECT_EQ(gateway->setServerAdress("gw.example.net"), CPI::RC_OK);
+    EXPECT_EQ(gateway->setProfile(3), CPI::RC_OK);
     ASSERT_EQ(CPI::RC_OK, proxy->activateChanges());
     DeviceProxyPtrT onPort = putOnPort(u"Relaygate", 2);
     auto* controller = m_interf->controllerOn<FakeGatewayC>(2);

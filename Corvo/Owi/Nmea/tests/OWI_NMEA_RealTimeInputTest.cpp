@@ -49,7 +49,7 @@ protected:
         EXPECT_EQ(set->save(), CPI::RC_OK);
         CCF::InfoConfigC info;
         set->getInfoConfig(info);
-        set->load(info.getFileName());
+        EXPECT_EQ(set->load(info.getFileName()), CPI::RC_OK);
         m_configurator.connect(&m_system);
         m_container.setConfigurator(&m_configurator);
         m_container.setSystemController(&m_system);

@@ -544,7 +544,7 @@ TEST_F(CorvoInterfPortsTest, ABluetoothBridgeFromTheSystemsMakerHandsThePortOver
     std::char_traits<char16_t>::copy(header.name, u"Connect Blue", 13);
     header.proxyClass = 3; // the Bluetooth module proxies' class
     DeviceProxyPtrT bridgeProxy;
-    m_interf->getDeviceProxyCollection()->getProxyFactory()->generateProxy(header, bridgeProxy);
+    EXPECT_EQ(m_interf->getDeviceProxyCollection()->getProxyFactory()->generateProxy(header, bridgeProxy), CPI::RC_OK);
     ASSERT_TRUE(bridgeProxy);
     ASSERT_EQ(CPI::RC_OK, m_interf->addRS232BridgeDevice(PTY_PORT, bridgeProxy));
     auto* bluetooth = dynamic_cast<CDV::COM::Bluetooth1C*>(m_interf->findRS232BridgeDevice(PTY_PORT));
