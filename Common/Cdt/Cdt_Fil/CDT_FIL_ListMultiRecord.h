@@ -71,20 +71,17 @@ public:
         BSS::TSK::GuardC guard(m_mutex);
         bool placed = false;
         bool result = true;
-        bool written = true;
-        T current;
-        for (short r = readFirst(current); r >= 0 && written; r = readNext(current)) {
+        bool written = copyEach([&](const T& current) {
             if (placed || Compare::less(current, record)) {
-                written = write(current);
-            } else if (Compare::equal(current, record)) {
-                result = overwrite;
-                written = write(overwrite ? record : current);
-                placed = true;
-            } else {
-                written = write(record) && write(current);
-                placed = true;
+                return write(current);
             }
-        }
+            placed = true;
+            if (Compare::equal(current, record)) {
+                result = overwrite;
+                return write(overwrite ? record : current);
+            }
+            return write(record) && write(current);
+        });
         if (!placed && written) {
             written = write(record);
         }
@@ -99,48 +96,38 @@ public:
         BSS::TSK::GuardC guard(m_mutex);
         bool found = false;
         bool placed = false;
-        bool written = true;
-        T current;
-        for (short r = readFirst(current); r >= 0 && written; r = readNext(current)) {
+        bool written = copyEach([&](const T& current) {
             if (Compare::equal(current, oldRecord)) {
                 found = true;
-                continue;
+                return true;
             }
             if (Compare::equal(current, newRecord)) {
-                return abandonEdit();
+                return false; // the new name is another record's
             }
             if (!placed && !Compare::less(current, newRecord)) {
-                written = write(newRecord);
                 placed = true;
+                return write(newRecord) && write(current);
             }
-            written = written && write(current);
-        }
+            return write(current);
+        });
         if (!placed && written) {
             written = write(newRecord);
         }
-        if (!written || !found) {
-            return abandonEdit();
-        }
-        return finishEditing();
+        return written && found ? finishEditing() : abandonEdit();
     }
 
     virtual bool remove(const T& record)
     {
         BSS::TSK::GuardC guard(m_mutex);
         bool dropped = false;
-        bool written = true;
-        T current;
-        for (short r = readFirst(current); r >= 0 && written; r = readNext(current)) {
+        const bool written = copyEach([&](const T& current) {
             if (Compare::equal(current, record)) {
                 dropped = true;
-            } else {
-                written = write(current);
+                return true;
             }
-        }
-        if (!written || !dropped) {
-            return abandonEdit();
-        }
-        return finishEditing();
+            return write(current);
+        });
+        return written && dropped ? finishEditing() : abandonEdit();
     }
 
     // The number of records taken from the other list, -1 on failure.
@@ -153,12 +140,7 @@ public:
     bool rewriteList()
     {
         BSS::TSK::GuardC guard(m_mutex);
-        bool written = true;
-        T current;
-        for (short r = readFirst(current); r >= 0 && written; r = readNext(current)) {
-            written = write(current);
-        }
-        return written ? finishEditing() : abandonEdit();
+        return copyEach([this](const T& current) { return write(current); }) ? finishEditing() : abandonEdit();
     }
 
     BSS::TSK::MutexC& getListMutex() { return m_mutex; }
@@ -206,6 +188,20 @@ protected:
             return -1;
         }
         return finishEditing() ? count : -1;
+    }
+
+    // Walks the list from its first record, handing each to `each`, which
+    // writes what the edit keeps and answers false to end the walk; false
+    // when the walk ended so.
+    template <class Each>
+    bool copyEach(Each each)
+    {
+        bool going = true;
+        T current;
+        for (short r = readFirst(current); r >= 0 && going; r = readNext(current)) {
+            going = each(current);
+        }
+        return going;
     }
 
     bool write(const T& record) { return m_temp != nullptr && Writer::write(m_temp, record); }
