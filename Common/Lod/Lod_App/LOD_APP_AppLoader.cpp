@@ -168,7 +168,8 @@ long AppLoaderC::startLoader(const unsigned char*& header)
             return CPI::RC_NA;
         }
     }
-    if (headerFile.setDest(headerOut ? *headerOut : *m_out) != CPI::RC_OK || headerFile.takePhyHeader(raw) != CPI::RC_OK || headerFile.writeHeader() != CPI::RC_OK ||
+    if (headerFile.setDest(headerOut ? *headerOut : *m_out) != CPI::RC_OK ||
+        headerFile.takePhyHeader(raw) != CPI::RC_OK || headerFile.writeHeader() != CPI::RC_OK ||
         (headerOut && !headerOut->flush())) {
         loaderLog().logPrintf("AppLoaderC::startLoader: can't write header for '%s'\n", m_path.c_str());
         return CPI::RC_NA;

@@ -257,7 +257,8 @@ void CorvoInterfControllerC::connectPortCall(unsigned short index, unsigned long
     CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     if (connector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
         PortDataT& port = m_oPortData[number];
-        (void)connector->connectPort(static_cast<unsigned char>(index), portReader(port), portWriter(port)); // refused only for a port without a writer, which has nothing to serve
+        // Refused only for a port without a writer, which has nothing to serve.
+        (void)connector->connectPort(static_cast<unsigned char>(index), portReader(port), portWriter(port));
     }
 }
 
@@ -266,7 +267,8 @@ void CorvoInterfControllerC::writeOnlyPortCall(unsigned short index, unsigned lo
     unsigned char number = 0;
     CCF::ITF::PortConnectorI* connector = m_poPortConnector.load();
     if (connector != nullptr && indexToPortNumber(static_cast<unsigned char>(index), number) == CPI::RC_OK) {
-        (void)connector->connectPort(static_cast<unsigned char>(index), nullptr, portWriter(m_oPortData[number])); // refused only for a port without a writer, which has nothing to serve
+        // Refused only for a port without a writer, which has nothing to serve.
+        (void)connector->connectPort(static_cast<unsigned char>(index), nullptr, portWriter(m_oPortData[number]));
     }
 }
 
