@@ -13,12 +13,16 @@
 #include "ODB/Odb_Ool/ODM_CodeInstance.h"
 #include "ODB/Odb_Ool/ODM_ControlPointPair.h"
 #include "ODB/Odb_Ool/ODM_Ellipsoid.h"
+#include "ODB/Odb_Ool/ODM_Feature.h"
+#include "ODB/Odb_Ool/ODM_FeatureResult.h"
 #include "ODB/Odb_Ool/ODM_FreeCode.h"
+#include "ODB/Odb_Ool/ODM_GenericResult.h"
 #include "ODB/Odb_Ool/ODM_GeoidModel.h"
 #include "ODB/Odb_Ool/ODM_GpsReferenceStation.h"
 #include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
 #include "ODB/Odb_Ool/ODM_Transformation.h"
+#include "ODB/Odb_Ool/ODM_Variant.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
@@ -115,8 +119,31 @@ const T* referred(const ODM::d_Ref_AnyC& reference)
 
 const ODM::VariantC kLongestValue(kLongest<ODM::VariantC::kMaxStringLength>.c_str(), ODM::VariantC::kUpToTerminator);
 
+// A block of `capacity` holding a value of each of two kinds.
+ODM::GenericResultC* twoValueBlock(std::uint32_t capacity)
+{
+    auto* block = new ODM::GenericResultC("block", capacity);
+    block->setVariant("long", ODM::VariantC(ODM::VariantC::VT_Long, std::int32_t(-123456)));
+    block->setVariant("double", ODM::VariantC(ODM::VariantC::VT_Double, 2.5e-7));
+    return block;
+}
+
+void expectTwoValueBlock(const ODM::GenericResultC* block)
+{
+    ASSERT_NE(nullptr, block);
+    ODM::VariantC value;
+    ASSERT_TRUE(block->getVariant("long", value));
+    EXPECT_EQ(ODM::VariantC(ODM::VariantC::VT_Long, std::int32_t(-123456)), value);
+    ASSERT_TRUE(block->getVariant("double", value));
+    EXPECT_EQ(ODM::VariantC(ODM::VariantC::VT_Double, 2.5e-7), value);
+}
+
+// A role name of 16 characters, the most the record holds.
+const char* const kLongestRole = "ROLE-0123456789Z";
+
 std::vector<RoundTripRowT> rows()
 {
+    using ODM::FeatureResultC;
     using ODM::GeoidModelC;
     using ODM::TESSELModelC;
     using ODM::GpsReferenceStationC;
@@ -315,6 +342,35 @@ std::vector<RoundTripRowT> rows()
                 EXPECT_EQ(0.5, pair.getDestinationResidual().getOrd1());
                 EXPECT_EQ(0.25, pair.getDestinationResidual().getOrd2());
                 EXPECT_EQ(-0.125, pair.getDestinationResidual().getOrd3());
+            }),
+        row<FeatureResultC>(
+            "feature result",
+            [](d_DatabaseC* database) {
+                // What it refers to, made in the same transaction.
+                auto* application = new (database, "ApplicationC")
+                    ODM::ApplicationC(u"Survey", ODM::ApplicationC::ApplDomainKindT(2), 15000);
+                auto* feature = new (database, "FeatureC") ODM::FeatureC();
+                feature->setFeatureId(u"F");
+                auto* result = new (database, "FeatureResultC") FeatureResultC();
+                result->setApplication(ODM::d_RefC<ODM::ApplicationC>(application));
+                result->setFeature(ODM::d_RefC<ODM::FeatureC>(feature));
+                result->setRoleName(kLongestRole);
+                result->setSequenceNumber(0xFFFFFFFFu);
+                result->setTimeStamp(61234.123456789);
+                result->modifyFeatureResultFlag(0xFFFF, 0);
+                result->setGenericFeatureResData(twoValueBlock(FeatureResultC::c_blockCapacity));
+                return result;
+            },
+            [](const FeatureResultC& result) {
+                EXPECT_EQ(ODM::DCI_Application, result.getApplication().get_object_id().get_class_id());
+                EXPECT_NE(0u, result.getApplication().get_object_id().get_unique_id());
+                EXPECT_EQ(ODM::DCI_Feature, result.getFeature().get_object_id().get_class_id());
+                EXPECT_NE(0u, result.getFeature().get_object_id().get_unique_id());
+                EXPECT_STREQ(kLongestRole, result.getRoleName());
+                EXPECT_EQ(0xFFFFFFFFu, result.getSequenceNumber());
+                EXPECT_EQ(61234.123456789, result.getTimeStamp());
+                EXPECT_EQ(0xFFFF, result.getFeatureResultFlag());
+                expectTwoValueBlock(result.peekGenericFeatureResData());
             }),
     };
 }
