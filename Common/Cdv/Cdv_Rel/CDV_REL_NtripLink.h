@@ -129,9 +129,11 @@ private:
 };
 
 // Puts a link made by `make` (none unless `enable`) in the place `slot` of a
-// correction input or output, guarded by `mutex`: the old link leaves the
-// owner under the lock and stops outside it, since its stop may notify
-// observers that call back.
+// correction input or output, guarded by `mutex`. The old link leaves its
+// place under the lock and is shut down outside it, since its stop may notify
+// observers that call back; only then does it leave the owner: removed while
+// started, the owner would stop it and give the stop a few seconds only, and
+// the link would be deleted with its stop still queued on its task.
 template <class LinkT, class MakeT>
 void replaceNtripLink(BSS::TSK::SysComponentContainerC& owner, BSS::TSK::MutexC& mutex, LinkT*& slot, bool enable,
                       MakeT make)
@@ -141,12 +143,13 @@ void replaceNtripLink(BSS::TSK::SysComponentContainerC& owner, BSS::TSK::MutexC&
         BSS::TSK::GuardC guard(mutex);
         previous = slot;
         slot = nullptr;
-        if (previous != nullptr) {
-            owner.removeComponent(previous);
-        }
     }
     if (previous != nullptr) {
         previous->shutDown();
+        {
+            BSS::TSK::GuardC guard(mutex);
+            owner.removeComponent(previous);
+        }
         delete previous;
     }
     BSS::TSK::GuardC guard(mutex);

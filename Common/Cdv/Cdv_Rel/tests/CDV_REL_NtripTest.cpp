@@ -367,6 +367,46 @@ TEST_F(NtripLinkStop, AShutDownReturnsOnlyOnceTheStopHasRun)
     stopping.join();
 }
 
+// A link that hands on, as it is deleted, the steps it took.
+class DeletionWatchedLinkC : public StepRecordingLinkC {
+public:
+    DeletionWatchedLinkC(BSS::TSK::CommandTaskC* task, CDV::COM::InBetweenPortC* port,
+                         std::promise<std::vector<std::string>>* stepsAtDeletion)
+        : StepRecordingLinkC(task, port), m_stepsAtDeletion(stepsAtDeletion)
+    {
+    }
+    ~DeletionWatchedLinkC() override { m_stepsAtDeletion->set_value(steps()); }
+
+private:
+    std::promise<std::vector<std::string>>* m_stepsAtDeletion;
+};
+
+// A link switched off in a started owner is deleted only once its stop has
+// run, also when the task holds the stop up for longer than the owner gives a
+// component it removes (3 s). Removed from the owner first, the link was
+// deleted with its restart and stop still queued, which then ran on it.
+TEST_F(NtripLinkStop, ALinkSwitchedOffInAStartedOwnerIsDeletedOnlyOnceItsStopHasRun)
+{
+    BSS::TSK::SysComponentContainerC owner;
+    owner.init(BSS::TSK::StartModeT{});
+    owner.start(BSS::TSK::StartModeT{});
+    BSS::TSK::MutexC mutex;
+    DeletionWatchedLinkC* slot = nullptr;
+    std::promise<std::vector<std::string>> stepsAtDeletion;
+    const auto make = [&] { return new DeletionWatchedLinkC(&m_task, &m_port, &stepsAtDeletion); };
+    holdTask();
+    replaceNtripLink(owner, mutex, slot, true, make); // the owner starts it; its restart waits
+    std::thread switchingOff([&] { replaceNtripLink(owner, mutex, slot, false, make); });
+    std::future<std::vector<std::string>> deleted = stepsAtDeletion.get_future();
+    // The task held past those 3 s; what the link had done when it was deleted shows below.
+    (void)deleted.wait_for(std::chrono::seconds(4));
+    m_holder.m_release.set_value();
+    EXPECT_EQ(deleted.get(), (std::vector<std::string>{"offline", "check", "offline"}));
+    switchingOff.join();
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(owner.getNumOfNodes(), 0u);
+}
+
 // An online device that refuses to hang up.
 class RefusingDeviceC : public CDV::COM::DevControllerC {
 public:
