@@ -130,13 +130,15 @@ private:
 
 // Puts a link made by `make` (none unless `enable`) in the place `slot` of a
 // correction input or output, guarded by `mutex`. The old link leaves its
-// place under the lock and is shut down outside it, since its stop may notify
-// observers that call back; only then does it leave the owner: removed while
-// started, the owner would stop it and give the stop a few seconds only, and
-// the link would be deleted with its stop still queued on its task.
-template <class LinkT, class MakeT>
+// place under the lock; `awaitUsers` then returns once the callers that took
+// it from there earlier are done with it. It is shut down outside the lock,
+// since its stop may notify observers that call back; only then does it
+// leave the owner: removed while started, the owner would stop it and give
+// the stop a few seconds only, and the link would be deleted with its stop
+// still queued on its task.
+template <class LinkT, class MakeT, class AwaitT>
 void replaceNtripLink(BSS::TSK::SysComponentContainerC& owner, BSS::TSK::MutexC& mutex, LinkT*& slot, bool enable,
-                      MakeT make)
+                      MakeT make, AwaitT awaitUsers)
 {
     LinkT* previous = nullptr;
     {
@@ -145,6 +147,7 @@ void replaceNtripLink(BSS::TSK::SysComponentContainerC& owner, BSS::TSK::MutexC&
         slot = nullptr;
     }
     if (previous != nullptr) {
+        awaitUsers();
         previous->shutDown();
         {
             BSS::TSK::GuardC guard(mutex);

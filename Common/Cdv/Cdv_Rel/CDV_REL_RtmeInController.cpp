@@ -144,6 +144,26 @@ void RtmeInControllerLocalsC::setDeviceController(COM::DevControllerC* controlle
     m_devController = controller;
 }
 
+void RtmeInControllerLocalsC::beginRetrieval()
+{
+    std::lock_guard<std::mutex> lock(m_retrievalMutex);
+    ++m_retrievals;
+}
+
+void RtmeInControllerLocalsC::endRetrieval()
+{
+    std::lock_guard<std::mutex> lock(m_retrievalMutex);
+    if (--m_retrievals == 0) {
+        m_retrievalsEnded.notify_all();
+    }
+}
+
+void RtmeInControllerLocalsC::awaitRetrievals()
+{
+    std::unique_lock<std::mutex> lock(m_retrievalMutex);
+    m_retrievalsEnded.wait(lock, [this] { return m_retrievals == 0; });
+}
+
 RtmeInControllerC::RtmeInControllerC(RtmeInControllerLocalsC* locals) : InterfaceBaseC(INTERFACE_KIND), m_poLocals(locals)
 {
     if (m_poLocals == nullptr) {
@@ -182,7 +202,7 @@ long RtmeInControllerC::enableNtrip(bool enable, const NtripClientSettingsT* set
         auto* client = new NtripClientC(&l.m_port, settings);
         client->setDeviceController(l.getDeviceController());
         return client;
-    });
+    }, [&l] { l.awaitRetrievals(); });
     return RC_OK;
 }
 
@@ -204,9 +224,17 @@ long RtmeInControllerC::getSourceTable(std::vector<SourceTableT>* table)
     {
         BSS::TSK::GuardC guard(m_poLocals->m_mutex);
         client = m_poLocals->m_ntripClient;
+        if (client == nullptr) {
+            return RC_NA;
+        }
+        m_poLocals->beginRetrieval();
     }
-    // Not under the lock: the retrieval waits up to a minute.
-    return client != nullptr ? client->getSourceTable(table) : RC_NA;
+    // Not under the lock: the retrieval waits up to a minute. A disable
+    // meanwhile takes the client out of its place at once but keeps it
+    // until the retrieval has ended.
+    const long rc = client->getSourceTable(table);
+    m_poLocals->endRetrieval();
+    return rc;
 }
 
 long RtmeInControllerC::getRtmeInObservationStatistics(RtmeInObservationStatT* stat)

@@ -14,7 +14,9 @@
 #include "Cpi/CPI_ResultCodes.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace CDV::REL {
 
@@ -56,6 +58,14 @@ public:
     unsigned long getInterruptedEpochs() const { return m_interruptedEpochs.load(); }
     unsigned long getEngineRefusals() const { return m_engineRefusals.load(); }
 
+    // A source-table retrieval waits on the client outside the mutex: it
+    // begins under the mutex, while the client is in its place, and a
+    // client taken out of its place is stopped and deleted only once every
+    // retrieval begun before has ended.
+    void beginRetrieval();
+    void endRetrieval();
+    void awaitRetrievals();
+
     BSS::TSK::SubjectC m_obsMsgSubject;
     BSS::TSK::MutexC m_mutex;
     COM::InBetweenPortC m_port;
@@ -78,6 +88,9 @@ private:
     COM::DevControllerC* m_devController = nullptr;
     std::atomic<unsigned long> m_interruptedEpochs{0};
     std::atomic<unsigned long> m_engineRefusals{0};
+    std::mutex m_retrievalMutex;
+    std::condition_variable m_retrievalsEnded;
+    unsigned m_retrievals = 0;
 };
 
 class RtmeInControllerC : public InterfaceBaseC {
@@ -106,7 +119,9 @@ public:
     virtual long getCurrentRtmeInObservationRtcmMsg1_2(RtmeInRtcm1_2ObservationDataT*) { return CPI::RC_NA; }
 
     // Replaces the NTRIP client (none when `enable` is false). RC_IVPARAM,
-    // and no client, when the settings would break the request.
+    // and no client, when the settings would break the request. The old
+    // client is gone at once for new callers; the call returns once source
+    // table retrievals already running on it have ended (up to a minute).
     [[nodiscard]] long enableNtrip(bool enable, const NtripClientSettingsT* settings);
     BSS::TSK::SubjectC* getNtripSubject();
     bool isNtripClientOnline();

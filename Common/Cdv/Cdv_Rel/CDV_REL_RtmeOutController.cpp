@@ -189,7 +189,7 @@ long RtmeOutControllerC::enableNtrip(bool enable, const NtripServerSettingsT* se
         auto* server = new NtripServerC(&l.m_task, &l.m_port, settings);
         server->setDeviceController(l.m_device);
         return server;
-    });
+    }, [] {}); // nobody uses the server outside the lock
     return RC_OK;
 }
 

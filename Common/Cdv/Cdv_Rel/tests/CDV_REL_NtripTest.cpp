@@ -210,7 +210,24 @@ protected:
         return PeerT(m_listener.accept());
     }
 
+    // The client, online at the caster, asked for the source table into
+    // `table`: the caster's side of the new connection the client makes for
+    // it, the request read from it.
+    PeerT fetchSourceTable(std::vector<SourceTableT>& table, std::future<long>& fetched)
+    {
+        m_caster = connect(clientSettings("user", "pw", "MNT"));
+        EXPECT_TRUE(m_caster.isOpen());
+        m_caster.until("\r\n\r\n");
+        fetched = std::async(std::launch::async, [this, &table] { return m_input.getSourceTable(&table); });
+        // The client reconnects for the table: a new connection asks for it.
+        PeerT second(m_listener.accept());
+        EXPECT_EQ(second.until("\r\n\r\n"),
+                  std::string("GET /WRONGMOUNTPOINT HTTP/1.0\r\nUser-Agent: ") + AGENT + "\r\n\r\n");
+        return second;
+    }
+
     PeerSocketT m_listener;
+    PeerT m_caster;
     NetLinkT m_net{1};
     NotificationRecorderT m_online;
     RTCM3InControllerC m_input;
@@ -394,9 +411,10 @@ TEST_F(NtripLinkStop, ALinkSwitchedOffInAStartedOwnerIsDeletedOnlyOnceItsStopHas
     DeletionWatchedLinkC* slot = nullptr;
     std::promise<std::vector<std::string>> stepsAtDeletion;
     const auto make = [&] { return new DeletionWatchedLinkC(&m_task, &m_port, &stepsAtDeletion); };
+    const auto nobodyElse = [] {};
     holdTask();
-    replaceNtripLink(owner, mutex, slot, true, make); // the owner starts it; its restart waits
-    std::thread switchingOff([&] { replaceNtripLink(owner, mutex, slot, false, make); });
+    replaceNtripLink(owner, mutex, slot, true, make, nobodyElse); // the owner starts it; its restart waits
+    std::thread switchingOff([&] { replaceNtripLink(owner, mutex, slot, false, make, nobodyElse); });
     std::future<std::vector<std::string>> deleted = stepsAtDeletion.get_future();
     // The task held past those 3 s; what the link had done when it was deleted shows below.
     (void)deleted.wait_for(std::chrono::seconds(4));
@@ -576,22 +594,14 @@ std::string sourceTable()
 
 TEST_F(NtripClientTest, SourceTableIsFetchedParsedAndCappedAndTheMountPointRequestedAgain)
 {
-    PeerT caster = connect(clientSettings("user", "pw", "MNT"));
-    ASSERT_TRUE(caster.isOpen());
-    caster.until("\r\n\r\n");
     std::vector<SourceTableT> table;
-    std::atomic<long> rc{-1};
-    std::thread fetch([&] { rc = m_input.getSourceTable(&table); });
-    // The client reconnects for the table: a new connection asks for it.
-    PeerT second(m_listener.accept());
+    std::future<long> fetched;
+    PeerT second = fetchSourceTable(table, fetched);
     ASSERT_TRUE(second.isOpen());
-    EXPECT_EQ(second.until("\r\n\r\n"),
-              std::string("GET /WRONGMOUNTPOINT HTTP/1.0\r\nUser-Agent: ") + AGENT + "\r\n\r\n");
     ASSERT_TRUE(second.send(sourceTable()));
     // Then the configured mount point again.
     EXPECT_NE(second.until("\r\n\r\n").find("GET /MNT "), std::string::npos);
-    fetch.join();
-    EXPECT_EQ(rc.load(), RC_OK);
+    EXPECT_EQ(fetched.get(), RC_OK);
     ASSERT_EQ(table.size(), NtripXferProcC::MAX_RECORDS);
     EXPECT_STREQ(table[0].szMountpoint, "ABCDEFGHIJKLMNOPQRSTUV");
     EXPECT_STREQ(table[0].szIdentifier, "");
@@ -602,6 +612,27 @@ TEST_F(NtripClientTest, SourceTableIsFetchedParsedAndCappedAndTheMountPointReque
     EXPECT_STREQ(table[0].szMisc, "misc");
     EXPECT_STREQ(table[255].szMountpoint, "M255");
     EXPECT_STREQ(table[255].szMisc, "");
+}
+
+// NTRIP switched off while a caller waits for the table: new callers find no
+// client at once, the retrieval runs on to its end on the live client (which
+// then asks for its mount point again), and only then is the client stopped
+// and deleted.
+TEST_F(NtripClientTest, ADisableWhileASourceTableIsFetchedKeepsTheClientUntilTheFetchEnds)
+{
+    std::vector<SourceTableT> table;
+    std::future<long> fetched;
+    PeerT second = fetchSourceTable(table, fetched);
+    ASSERT_TRUE(second.isOpen());
+    std::future<long> disabled = std::async(std::launch::async, [&] { return m_input.enableNtrip(false, nullptr); });
+    ASSERT_TRUE(TestSupport::eventually([&] { return m_input.getNtripSubject() == nullptr; }));
+    std::vector<SourceTableT> none;
+    EXPECT_EQ(m_input.getSourceTable(&none), CPI::RC_NA);
+    ASSERT_TRUE(second.send(sourceTable()));
+    EXPECT_NE(second.until("\r\n\r\n").find("GET /MNT "), std::string::npos);
+    EXPECT_EQ(fetched.get(), RC_OK);
+    EXPECT_EQ(table.size(), NtripXferProcC::MAX_RECORDS);
+    EXPECT_EQ(disabled.get(), RC_OK);
 }
 
 TEST_F(NtripClientTest, SourceTableWithoutDeviceControllerIsNotAvailable)
