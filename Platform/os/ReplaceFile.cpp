@@ -215,6 +215,19 @@ int FileReplacementC::publish(bool replace)
     return rc;
 }
 
+int flushToDisk(std::FILE* stream)
+{
+    if (std::fflush(stream) != 0) {
+        return errno;
+    }
+    return ::fsync(::fileno(stream)) == 0 ? 0 : errno;
+}
+
+int flushDirectoryOf(const char* path)
+{
+    return flushDirectoryOf(AT_FDCWD, std::string(path));
+}
+
 int linkAsNew(int directory, const char* from, const char* to)
 {
     if (::linkat(directory, from, directory, to, 0) != 0) {

@@ -11,6 +11,7 @@
 // written, by this process or another.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,14 @@ private:
 // the directory so the name survives a power cut. 0 or an errno value; when
 // only the flush failed, the name is there but may not survive a power cut.
 [[nodiscard]] int linkAsNew(int directory, const char* from, const char* to);
+
+// For a file written through a C stream and put in place by a rename of its
+// own: hands what `stream` holds (the library's buffer first) to the disk.
+// 0 or an errno value.
+[[nodiscard]] int flushToDisk(std::FILE* stream);
+// Flushes the entries of the directory that holds `path` to the disk, so that
+// a rename or a new name there survives a power cut; 0 or an errno value.
+[[nodiscard]] int flushDirectoryOf(const char* path);
 
 // The whole file at once: begin, write and commit.
 int replaceFile(const char* path, const void* data, std::size_t size);

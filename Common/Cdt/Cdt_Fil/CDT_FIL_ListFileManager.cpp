@@ -3,6 +3,7 @@
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
 #include "Bss/Bss_Tim/BSS_TIM_Ymdhms.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_RecordCommonFileHeader.h"
+#include "os/ReplaceFile.h"
 
 #include <cstring>
 
@@ -90,6 +91,9 @@ bool ListFileManagerC::finishEditing()
         m_list = nullptr;
     }
     bool ok = std::fseek(m_temp, 0, SEEK_SET) == 0 && writeFileHeader(m_temp);
+    // On the disk before it takes the list's name: renamed while its bytes
+    // were still only in the cache, a power cut could leave an empty list.
+    ok = ok && OS::flushToDisk(m_temp) == 0;
     ok = std::fclose(m_temp) == 0 && ok;
     m_temp = nullptr;
     // rename replaces the list in one step: a failure at any point leaves
@@ -98,7 +102,11 @@ bool ListFileManagerC::finishEditing()
         (void)reopenFiles(); // the edit's failure is the answer; the reopening starts the temporary afresh
         return false;
     }
-    return reopenFiles();
+    // The new name reaches the disk with the directory. When that flush
+    // fails the new list is in place but may not survive a power cut: the
+    // edit is reported as failed all the same.
+    const bool durable = OS::flushDirectoryOf(m_listPath) == 0;
+    return reopenFiles() && durable;
 }
 
 bool ListFileManagerC::readFileHeader(std::FILE* file)

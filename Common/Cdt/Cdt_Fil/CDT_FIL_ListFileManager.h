@@ -1,8 +1,10 @@
 #pragma once
 // A record list file: the common header, then the records. The list is never
 // edited in place: every change is written into a temporary file (the list
-// file's name with the list kind number as its extension), which then
-// replaces the list file in one rename.
+// file's name with the list kind number as its extension), which is flushed
+// to the disk and then replaces the list file in one rename, the directory
+// flushed after it. A change that returned survives a power cut; one cut
+// short, or failed on the way, leaves the old list or the new one whole.
 #include "Lod/Lod_Lge/LOD_LGE_CommonPhyHdr.h"
 
 #include <cstdio>

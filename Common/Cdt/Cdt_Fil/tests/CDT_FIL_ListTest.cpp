@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +144,111 @@ TEST_F(ListTest, NewDeviceListAndSortedInsertWithStoredBytes)
     ASSERT_EQ(list.getDevice(key, b), CPI::RC_OK);
     EXPECT_EQ(b.header.proxyClass, 9);
     EXPECT_FALSE(std::filesystem::exists(path("list.700")) && std::filesystem::file_size(path("list.700")) > 40);
+}
+
+// A device list holding A and C, into which a writer inserts B.
+class ListChangeTest : public ListTest {
+protected:
+    static constexpr std::int32_t kResult = 1;
+
+    ListChangeTest()
+    {
+        m_sweep.before([this] {
+            std::filesystem::remove_all(m_temp.path());
+            std::filesystem::create_directories(m_temp.path());
+            DeviceListC list;
+            ASSERT_TRUE(list.setup(listPath().c_str()));
+            ASSERT_EQ(list.insertDevice(device("A"), false), CPI::RC_OK);
+            ASSERT_EQ(list.insertDevice(device("C"), false), CPI::RC_OK);
+        });
+    }
+    std::string listPath() const { return path("list.dev"); }
+    // The writer's result: that of the insert, -1 when the list could not be set up.
+    std::function<void()> insertB() const
+    {
+        return [this] {
+            DeviceListC list;
+            TestSupport::KillSweep::note(kResult, list.setup(listPath().c_str()) ? list.insertDevice(device("B"), false)
+                                                                                 : -1);
+        };
+    }
+    std::vector<std::string> namesNow() const
+    {
+        DeviceListC list;
+        if (!list.setup(listPath().c_str())) {
+            return {"(no list)"};
+        }
+        return names<DeviceListC, DeviceT>(list);
+    }
+    // The position of the first counted call that starts with `call` and
+    // ends with `target`; the number of calls when none does.
+    static size_t find(const std::vector<std::string>& calls, std::string_view call, const std::string& target)
+    {
+        const auto at = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
+            return c.starts_with(call) && c.ends_with(target);
+        });
+        return static_cast<size_t>(at - calls.begin());
+    }
+
+    const std::vector<std::string> m_old{"A", "C"};
+    const std::vector<std::string> m_new{"A", "B", "C"};
+    TestSupport::KillSweep m_sweep{m_temp.path()};
+};
+
+// A change killed before any of its file-changing calls, flushes included,
+// leaves the old list or the new one whole, and the new one once it returned;
+// the new list is on the disk before it takes the list's name, and the name
+// is flushed with the directory after the rename.
+TEST_F(ListChangeTest, AChangeKilledAtAnyStepLeavesOneWholeListAndIsFlushedBeforeItsRename)
+{
+    m_sweep.skipSync(false);
+    const TestSupport::KillSweep::Run whole = m_sweep.sweep(insertB(), [&](const TestSupport::KillSweep::Run& run) {
+        const std::vector<std::string> now = namesNow();
+        EXPECT_TRUE(now == m_old || now == m_new) << "killed before " << run.killedCall();
+        if (run.last(kResult, -2) == CPI::RC_OK) {
+            EXPECT_EQ(now, m_new) << "killed before " << run.killedCall();
+        }
+        return !HasFailure();
+    });
+    ASSERT_EQ(whole.last(kResult, -2), CPI::RC_OK);
+    EXPECT_EQ(namesNow(), m_new);
+    const std::string directory = std::filesystem::weakly_canonical(m_temp.path()).string();
+    const size_t renamed = find(whole.calls, "rename", "list.dev");
+    ASSERT_LT(renamed, whole.calls.size());
+    const std::vector<std::string> before(whole.calls.begin(), whole.calls.begin() + static_cast<long>(renamed));
+    const std::vector<std::string> after(whole.calls.begin() + static_cast<long>(renamed), whole.calls.end());
+    EXPECT_LT(find(before, "fsync", "/list.700"), before.size()) << "the new list is flushed before its rename";
+    EXPECT_LT(find(after, "fsync " + directory, directory), after.size()) << "the directory is flushed after it";
+}
+
+// A flush that fails makes the change fail: the temporary's before the rename
+// leaves the old list; the directory's after it leaves the new list in place
+// (it may not survive a power cut) but is reported all the same.
+TEST_F(ListChangeTest, AChangeWhoseFlushFailsIsReported)
+{
+    const TestSupport::KillSweep::Run failing = m_sweep.failSync(EIO).run(0, insertB());
+    EXPECT_EQ(failing.last(kResult, -2), CPI::RC_NOTOK);
+    EXPECT_EQ(namesNow(), m_old);
+
+    m_sweep.skipSync(false);
+    const TestSupport::KillSweep::Run whole = m_sweep.run(0, insertB());
+    const std::string directory = std::filesystem::weakly_canonical(m_temp.path()).string();
+    struct CaseT {
+        const char* what;
+        size_t call;
+        std::vector<std::string> left;
+    };
+    const CaseT cases[] = {
+        {"the new list's flush", find(whole.calls, "fsync", "/list.700"), m_old},
+        {"the directory's flush", find(whole.calls, "fsync " + directory, directory), m_new},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.call, whole.calls.size());
+        const TestSupport::KillSweep::Run failed = m_sweep.failCall(static_cast<long>(c.call) + 1, EIO).run(0, insertB());
+        EXPECT_EQ(failed.last(kResult, -2), CPI::RC_NOTOK);
+        EXPECT_EQ(namesNow(), c.left);
+    }
 }
 
 TEST_F(ListTest, ActiveDeviceIsProtectedAsThePropertiesSay)
