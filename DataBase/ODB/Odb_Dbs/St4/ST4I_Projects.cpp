@@ -376,7 +376,14 @@ short ST4_Close(short handle)
             return ST4_ERR_NOT_OPEN;
         }
         ST4I_SESSION& session = current();
-        if (directoryExists(session.directory) && closeProjectFiles(session, true) != ST4_OK) {
+        const bool present = directoryExists(session.directory);
+        // A flush that failed on the way to the highest level is the only
+        // word that changes may not be on the disk: answered like a failed
+        // close, the project stays open, and a close that follows tries again.
+        if (present && rc != ST4_OK) {
+            return rc;
+        }
+        if (present && closeProjectFiles(session, true) != ST4_OK) {
             return ST4_ERR_CLOSE;
         }
         session.isOpen = 0;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -796,6 +797,16 @@ TEST_F(ProjectTest, TransformationSetFileOfTheWorkDirectory)
     EXPECT_EQ(ST4_ERR_NOT_FOUND_DB, ST4_Remove(short(0)));
 }
 
+// Adds a transformation at the lowest level, where it waits to be flushed.
+void addAtTheLowestLevel(short handle)
+{
+    ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
+    ST4_TRANSFORM kept{};
+    std::strcpy(kept.szName, "Kept");
+    kept.ucKind = 2;
+    ASSERT_EQ(ST4_OK, ST4_Add(handle, kept));
+}
+
 TEST_F(ProjectTest, ALevelChangeWhoseFlushFailsIsReported)
 {
     // The transformation-set file of the work directory (handle 0) and a
@@ -804,11 +815,7 @@ TEST_F(ProjectTest, ALevelChangeWhoseFlushFailsIsReported)
     ASSERT_TRUE(createAndOpenJob(job));
     ASSERT_EQ(ST4_OK, ST4_Create(short(0)));
     for (const short handle : {short(0), job}) {
-        ASSERT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_LOW));
-        ST4_TRANSFORM kept{};
-        std::strcpy(kept.szName, "Kept");
-        kept.ucKind = 2;
-        ASSERT_EQ(ST4_OK, ST4_Add(handle, kept));
+        ASSERT_NO_FATAL_FAILURE(addAtTheLowestLevel(handle));
     }
     // A change of level flushes what waits to be written first; here the
     // system fails the flush, in a copy of this process. The project keeps
@@ -845,6 +852,37 @@ TEST_F(ProjectTest, ALevelChangeWhoseFlushFailsIsReported)
         EXPECT_EQ(ST4_OK, ST4_SetSecurityLevel(handle, ST4_SECLEVEL_HIGH)) << "handle " << handle;
     }
     ASSERT_EQ(ST4_OK, ST4_Close(0));
+    ASSERT_EQ(ST4_OK, ST4_Close(job));
+}
+
+// A close first raises the project to the highest level, which flushes what
+// waits to be written. When that flush fails (here in a copy of this process,
+// and only that flush), the close says so and the project stays open; the
+// next close flushes again and closes it.
+TEST_F(ProjectTest, ACloseWhoseFlushFailsKeepsTheProjectOpen)
+{
+    short job = 0;
+    ASSERT_TRUE(createAndOpenJob(job));
+    ASSERT_NO_FATAL_FAILURE(addAtTheLowestLevel(job));
+    constexpr std::int32_t kFirstClose = 1;
+    constexpr std::int32_t kSecondClose = 2;
+    const auto closeTwice = [job] {
+        TestSupport::KillSweep::note(kFirstClose, ST4_Close(job));
+        TestSupport::KillSweep::note(kSecondClose, ST4_Close(job));
+    };
+    TestSupport::KillSweep sweep(m_work);
+    sweep.before([] {}).skipSync(false);
+    const TestSupport::KillSweep::Run whole = sweep.run(0, closeTwice);
+    ASSERT_EQ(ST4_OK, whole.last(kFirstClose, -1));
+    const auto firstFlush = std::find_if(whole.calls.begin(), whole.calls.end(),
+                                         [](const std::string& call) {
+                                             return call.starts_with("fsync ") || call.starts_with("fdatasync ");
+                                         });
+    ASSERT_NE(firstFlush, whole.calls.end());
+    const TestSupport::KillSweep::Run failed =
+        sweep.failCall(long(firstFlush - whole.calls.begin()) + 1, EIO).run(0, closeTwice);
+    EXPECT_NE(ST4_OK, failed.last(kFirstClose, -1));
+    EXPECT_EQ(ST4_OK, failed.last(kSecondClose, -1)) << "the project stayed open, and closes now";
     ASSERT_EQ(ST4_OK, ST4_Close(job));
 }
 
