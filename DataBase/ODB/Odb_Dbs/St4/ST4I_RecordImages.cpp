@@ -589,16 +589,18 @@ short ST4I_FreeBlobs(short handle, ST4_RECTYPE type, void* record, std::uint16_t
     managedParts(type, images(), session, sessionCount);
     short rc = ST4_OK;
     for (int i = 0; i < count; ++i) {
-        // The session's image points at the same buffer; it forgets it too.
+        // The session's image points at the same buffer unless it was read
+        // into again since; it forgets it too.
         const int part = count == 2 ? 1 - i : i;
         if (*caller[i].data == nullptr || *caller[i].length == 0) {
             rc = ST4_ERR_INVALID_DATA;
             continue;
         }
         // The caller's structure may be the session's image itself: the
-        // buffer is taken before the image forgets it.
+        // buffer is taken before the image forgets it. An image that holds
+        // a later read's buffer by now keeps it.
         std::uint8_t* const buffer = *caller[i].data;
-        if (session[part].data != nullptr) {
+        if (session[part].data != nullptr && *session[part].data == buffer) {
             *session[part].data = nullptr;
         }
         std::free(buffer);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,28 @@ protected:
             fields[part.first].length = 0;
         }
         return rc == 0 ? ctx->currentRecord : -1;
+    }
+    // Adds the point "BM1" with `part` as its coordinate's variable part and
+    // makes it the current record of its file.
+    void addCurrentPoint(std::vector<std::uint8_t>& part)
+    {
+        ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(1));
+        ST4_PNTINFO info {};
+        std::strcpy(info.szPointId, "BM1");
+        info.usInfFlags = 0xC000;
+        ST4_COORD coord {};
+        ST4I_CopyPointInfo(info, 1);
+        ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(coord, 1));
+        const int point = add(1, 28, 0, {{40, &part}});
+        ASSERT_GT(point, 0);
+        slot(1)->currentRecord = point;
+    }
+    // Reads the current point into `pair` as a read hands it out.
+    static void readPoint(ST4_PNTCOORD& pair)
+    {
+        ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1));
+        ST4I_CopyPointInfo(pair.stPntInfo, 2);
+        ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(pair.stCoord, 2));
     }
     short m_handle = 0;
 };
@@ -164,21 +187,10 @@ TEST_F(RecordImagesTest, ApplicationsKeepBothParts)
 TEST_F(RecordImagesTest, BuffersHandedToTheCallerAreReleasedOnce)
 {
     // A coordinate read with its part: released, then nothing left to release.
-    ASSERT_EQ(ST4_OK, ST4I_CreateFileSlot(1));
-    ST4_PNTINFO info {};
-    std::strcpy(info.szPointId, "BM1");
-    info.usInfFlags = 0xC000;
-    ST4_COORD coord {};
-    ST4I_CopyPointInfo(info, 1);
-    ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(coord, 1));
     std::vector<std::uint8_t> part = {1, 2, 3};
-    const int point = add(1, 28, 0, {{40, &part}});
-    ASSERT_GT(point, 0);
-    slot(1)->currentRecord = point;
-    ASSERT_EQ(ST4_OK, ST4I_CopyRecord(nullptr, 28, 1));
+    ASSERT_NO_FATAL_FAILURE(addCurrentPoint(part));
     ST4_PNTCOORD pair {};
-    ST4I_CopyPointInfo(pair.stPntInfo, 2);
-    ASSERT_EQ(ST4_OK, ST4I_CopyPointRecord(pair.stCoord, 2));
+    ASSERT_NO_FATAL_FAILURE(readPoint(pair));
     ASSERT_EQ(3, pair.stCoord.usBlobLen);
     EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, pair));
     EXPECT_EQ(nullptr, pair.stCoord.pBlob);
@@ -205,6 +217,25 @@ TEST_F(RecordImagesTest, BuffersHandedToTheCallerAreReleasedOnce)
     EXPECT_EQ(ST4_ERR_PARAMETER, ST4_FreeBlobMemory(m_handle, group));
     ST4_ATTACHMENT attachment {};
     EXPECT_EQ(ST4_ERR_NOT_OPEN, ST4_FreeBlobMemory(short(m_handle + 3), attachment));
+}
+
+// Each read hands the caller a buffer of its own, which the session's image
+// points at until the next read. Releasing an earlier read's buffer leaves
+// the image with the later one.
+TEST_F(RecordImagesTest, ReleasingAnEarlierReadsPartLeavesTheImageWithTheLaterOne)
+{
+    std::vector<std::uint8_t> part = {1, 2, 3};
+    ASSERT_NO_FATAL_FAILURE(addCurrentPoint(part));
+    ST4_PNTCOORD earlier {};
+    ST4_PNTCOORD later {};
+    ASSERT_NO_FATAL_FAILURE(readPoint(earlier));
+    ASSERT_NO_FATAL_FAILURE(readPoint(later));
+    ASSERT_NE(earlier.stCoord.pBlob, later.stCoord.pBlob);
+    ASSERT_EQ(later.stCoord.pBlob, images().point.pBlob);
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, earlier));
+    EXPECT_EQ(later.stCoord.pBlob, images().point.pBlob);
+    EXPECT_EQ(ST4_OK, ST4_FreeBlobMemory(m_handle, later));
+    EXPECT_EQ(nullptr, images().point.pBlob);
 }
 
 TEST_F(RecordImagesTest, TransformationParametersComeBackUnpacked)
