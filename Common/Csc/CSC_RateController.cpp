@@ -153,8 +153,12 @@ long RateControllerC::attachMEController(CDV::MEC::MeasEngControllerC* controlle
     GuardC guard(m_applyLock);
     m_meController = controller;
     // Usually before the engine starts, which keeps the rate for its start
-    // sequence; a running engine that refuses keeps its own until the lists change.
-    (void)controller->setRateMsg0D(m_obsRate);
+    // sequence. A running engine that refuses keeps its own, and the rate
+    // kept here is the engine's, so the next change of the lists asks again;
+    // the engine is attached all the same.
+    if (controller->setRateMsg0D(m_obsRate) != CPI::RC_OK) {
+        m_obsRate = static_cast<uint32_t>(controller->getRateMsg0D());
+    }
     return CPI::RC_OK;
 }
 

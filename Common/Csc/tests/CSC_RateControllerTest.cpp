@@ -69,22 +69,33 @@ TEST(RateController, MeasurementEngineAttachAndDetach)
 
 TEST(RateController, RateTheEngineRefusedIsAskedAgainAtTheNextChange)
 {
-    CSC::RateControllerC rates;
-    CDV::MEC::TEST::MeasEngDoubleC engine;
-    ASSERT_EQ(rates.attachMEController(&engine), CPI::RC_OK);
-    engine.refuseRate = true;
-    BSS::UTI::RateNodeC fast(50);
-    rates.getObsRateList()->attach(&fast);
-    EXPECT_EQ(engine.obsRate, 1000u);
-    EXPECT_EQ(rates.getCurrObsRate(), 1000u); // what the engine runs
+    // Refused at a change of the lists, or at the attach while the lists
+    // already needed 50 ms.
+    for (const bool atAttach : {false, true}) {
+        SCOPED_TRACE(atAttach ? "refused at the attach" : "refused at a change");
+        CSC::RateControllerC rates;
+        CDV::MEC::TEST::MeasEngDoubleC engine;
+        BSS::UTI::RateNodeC fast(50);
+        if (atAttach) {
+            rates.getObsRateList()->attach(&fast);
+            engine.refuseRate = true;
+            ASSERT_EQ(rates.attachMEController(&engine), CPI::RC_OK);
+        } else {
+            ASSERT_EQ(rates.attachMEController(&engine), CPI::RC_OK);
+            engine.refuseRate = true;
+            rates.getObsRateList()->attach(&fast);
+            EXPECT_EQ(engine.obsRate, 1000u);
+        }
+        EXPECT_EQ(rates.getCurrObsRate(), 1000u); // what the engine runs
 
-    engine.refuseRate = false;
-    BSS::UTI::RateNodeC slow(200); // still needs 50 ms
-    rates.getObsRateList()->attach(&slow);
-    EXPECT_EQ(engine.obsRate, 50u);
-    EXPECT_EQ(rates.getCurrObsRate(), 50u);
-    rates.getObsRateList()->detach(&slow);
-    rates.getObsRateList()->detach(&fast);
+        engine.refuseRate = false;
+        BSS::UTI::RateNodeC slow(200); // still needs 50 ms
+        rates.getObsRateList()->attach(&slow);
+        EXPECT_EQ(engine.obsRate, 50u);
+        EXPECT_EQ(rates.getCurrObsRate(), 50u);
+        rates.getObsRateList()->detach(&slow);
+        rates.getObsRateList()->detach(&fast);
+    }
 }
 
 } // namespace
