@@ -4,6 +4,7 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
 #include "ODB/Odb_Dbs/ODM_ST4GPSMeasDataContainer.h"
+#include "ODB/Odb_Dbs/ODM_ST4JobMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4ReturnCodes.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageCache.h"
 #include "ODB/Odb_Dbs/ODM_ST4StorageRegistry.h"
@@ -66,15 +67,6 @@ ST4_PROJECT projectRecord(const char* name)
     ST4_PROJECT project{};
     OS::copyText(project.szFileName, name);
     return project;
-}
-
-// The three bytes a record keeps of a coordinate reference system: system,
-// datum and height kind.
-void packCoordinateReferenceSystem(const CoordinateReferenceSystemC& crs, std::uint8_t (&packed)[3])
-{
-    packed[0] = std::uint8_t(crs.getSystemKind());
-    packed[1] = std::uint8_t(crs.getDatumKind());
-    packed[2] = std::uint8_t(crs.getHeightKind());
 }
 
 // The repeat mark of the n-th repeat of a name: "" for none, then a to z,
@@ -360,10 +352,11 @@ void ST4StorageC::createDatabase(const char* name)
     activateWorkDB();
     ST4_PROJECT project = projectRecord(name);
     project.dCreationTime = getCurrentTimeAsMjd(nullptr);
-    const CoordinateReferenceSystemC defaultSystem;
-    packCoordinateReferenceSystem(defaultSystem, project.stRectWGS84.aucCoordSys);
-    packCoordinateReferenceSystem(defaultSystem, project.stRectLocal.aucCoordSys);
-    packCoordinateReferenceSystem(defaultSystem, project.stRectLocal2.aucCoordSys);
+    // The job header reads these as the rectangles of a new job.
+    const RectangleC initialRectangle;
+    ST4JobMapperC::rectangleToBlock(initialRectangle, project.stRectWGS84);
+    ST4JobMapperC::rectangleToBlock(initialRectangle, project.stRectLocal);
+    ST4JobMapperC::rectangleToBlock(initialRectangle, project.stRectLocal2);
     const short result = ST4_Create(project);
     if (result != ST4_OK) {
         failedCall(result, "ST4_Create( Project )", 30020, __LINE__);

@@ -14,6 +14,8 @@ namespace ODM {
 
 class JobAttachmentC : public PersistentObjectT<JobAttachmentC> {
 public:
+    // By unique id (0) and by identifier (1).
+    static constexpr int32_t c_sortKeyCount = 2;
     static constexpr unsigned MAX_IDENTIFIER_SIZE = 16;
     static constexpr uint32_t c_blockCapacity = 15000;
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace OdmTest {
 
@@ -31,5 +32,9 @@ protected:
     ODM::ConnectionC m_connection;
     std::unique_ptr<ODM::d_DatabaseC> m_database;
 };
+
+// The lines of `names` as `LC_ALL=C sort` orders them; empty when the sort
+// could not run.
+std::vector<std::string> sortedByTheCLocale(const std::vector<std::string>& names);
 
 }  // namespace OdmTest

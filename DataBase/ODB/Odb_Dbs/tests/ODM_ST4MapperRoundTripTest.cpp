@@ -20,6 +20,7 @@
 #include "ODB/Odb_Ool/ODM_GeoidModel.h"
 #include "ODB/Odb_Ool/ODM_GpsReferenceStation.h"
 #include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
+#include "ODB/Odb_Ool/ODM_JobAttachment.h"
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
 #include "ODB/Odb_Ool/ODM_Transformation.h"
 #include "ODB/Odb_Ool/ODM_Variant.h"
@@ -148,6 +149,7 @@ std::vector<RoundTripRowT> rows()
     using ODM::TESSELModelC;
     using ODM::GpsReferenceStationC;
     using ODM::InstrumentInfoC;
+    using ODM::JobAttachmentC;
     return {
         row<GeoidModelC>(
             "geoid model",
@@ -371,6 +373,27 @@ std::vector<RoundTripRowT> rows()
                 EXPECT_EQ(61234.123456789, result.getTimeStamp());
                 EXPECT_EQ(0xFFFF, result.getFeatureResultFlag());
                 expectTwoValueBlock(result.peekGenericFeatureResData());
+            }),
+        row<JobAttachmentC>(
+            "job attachment",
+            [](d_DatabaseC* database) {
+                auto* attachment = new (database, "JobAttachmentC") JobAttachmentC();
+                attachment->setIdentifier(kLongest<JobAttachmentC::MAX_IDENTIFIER_SIZE>.c_str());
+                attachment->setFilePath(longestFileName('p').c_str());
+                attachment->setKind(JobAttachmentC::KindT(254));
+                attachment->getGenericResult("Attachment")->setVariant("Pages", ODM::VariantC(ODM::VariantC::VT_Long, -7));
+                return attachment;
+            },
+            [](const JobAttachmentC& attachment) {
+                EXPECT_EQ(kLongest<JobAttachmentC::MAX_IDENTIFIER_SIZE>, attachment.getIdentifier());
+                EXPECT_EQ(longestFileName('p'), attachment.getFilePath());
+                EXPECT_EQ(254, attachment.getKind());
+                const ODM::GenericResultC* block = attachment.peekGenericResult();
+                ASSERT_NE(nullptr, block);
+                ODM::VariantC pages;
+                ASSERT_TRUE(block->getVariant("Pages", pages));
+                EXPECT_EQ(-7, pages.getLongVal());
+                EXPECT_EQ(JobAttachmentC::c_blockCapacity, block->getCapacity());
             }),
     };
 }

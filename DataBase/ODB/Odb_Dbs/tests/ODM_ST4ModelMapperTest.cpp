@@ -25,7 +25,6 @@
 #include "TestSupport.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -44,35 +43,6 @@ std::string utf8(const char16_t* text)
     char buffer[3 * 32 + 1] = {};
     (void)ODM::WStringC<32>(text).convertToUtf8(buffer, sizeof buffer);
     return buffer;
-}
-
-// The lines of `names` as `LC_ALL=C sort` orders them.
-std::vector<std::string> sortedByTheCLocale(const std::vector<std::string>& names)
-{
-    TestSupport::TempDir dir("csort");
-    std::string input;
-    for (const std::string& name : names) {
-        input += name + "\n";
-    }
-    const std::string path = (dir / "names.txt").string();
-    TestSupport::writeBytes(path, std::vector<std::uint8_t>(input.begin(), input.end()));
-    FILE* pipe = popen(("LC_ALL=C sort " + path).c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::string output;
-    char buffer[1024];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output.append(buffer, n);
-    }
-    if (pclose(pipe) != 0) {
-        return {};
-    }
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
-        lines.push_back(output.substr(at, end - at));
-    }
-    return lines;
 }
 
 GeoidModelC* newGeoidModel(ODM::d_DatabaseC* database, const char16_t* name, const char* fileName)
@@ -161,7 +131,7 @@ protected:
         for (const std::u16string& name : names) {
             utf8Names.push_back(utf8(name.c_str()));
         }
-        const std::vector<std::string> expected = sortedByTheCLocale(utf8Names);
+        const std::vector<std::string> expected = OdmTest::sortedByTheCLocale(utf8Names);
         ASSERT_EQ(names.size(), expected.size()) << "LC_ALL=C sort is needed";
 
         ODM::d_TransactionC transaction;
