@@ -5,6 +5,8 @@
 #include "ODB/Odb_Dbs/ODM_AbstractStorageFactoryI.h"
 #include "ODB/Odb_Dbs/ODM_StorageFactoryRegistry.h"
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
+#include "ODB/Odb_Ool/ODM_FileInfo.h"
+#include "ODB/Odb_Ool/ODM_JobFileEnumerator.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 
 #include <exception>
@@ -160,6 +162,23 @@ unsigned long ConnectionC::getSize(const char* name)
 unsigned long ConnectionC::getSizeOfLocalCodelist(const char* name)
 {
     return connectedStorage(__LINE__).getCodelistSize(name);
+}
+
+bool ConnectionC::isEmpty(const char* name)
+{
+    const char* address = connectedStorage(__LINE__).getAddress();
+    // Declared first, so that the enumerator lets it go before it goes.
+    ConnectionC temporary;
+    temporary.m_factory = m_factory;
+    temporary.connect(address);
+    JobFileEnumeratorC enumerator;
+    enumerator.useConnection(&temporary);
+    FileInfoC info;
+    bool found = enumerator.queryFirstFile(info, name, 1);
+    if (found) {
+        found = enumerator.queryNextFile(info);
+    }
+    return !found;
 }
 
 const char* ConnectionC::getAddress()

@@ -10,8 +10,7 @@
 // storage; the bound database and the factory are not owned.
 //
 // The connection has no exported handle yet: GetApiBase answers the handle
-// bound to it, if any, and makes none. Whether a database is empty (it asks
-// the job file enumeration) is not offered yet.
+// bound to it, if any, and makes none.
 #include "API_Base.h"
 
 #include <memory>
@@ -61,6 +60,10 @@ public:
     // The size of the open database of that name, else of its files.
     [[nodiscard]] unsigned long getSize(const char* name);
     [[nodiscard]] unsigned long getSizeOfLocalCodelist(const char* name);
+    // Whether the job `name` (not open: 30016) is held by fewer than two
+    // files of the storage; asked through a connection of its own to the
+    // same address.
+    [[nodiscard]] bool isEmpty(const char* name);
     // Null when not connected.
     [[nodiscard]] const char* getAddress();
     // These three need a storage, connected or not.
