@@ -65,31 +65,16 @@ std::unique_ptr<CodeAttributeDescriptorC> ST4CodeAttributeDescriptorMapperC::rec
 
 void ST4CodeAttributeDescriptorMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_ATTRIB_DESCRIPTOR record{};
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    freeRecordBlobs<TraitsT>(handle, record);
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(74, '-');
-    std::printf(">>>>>> STORED CODE ATTRIBUTE DESCRIPTORS >>>>>\n\n");
-    std::printf("ADeNum | ADeName  |  Flags   | CDeNum \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        char flags[9] = {};
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            flags[bit] = (record.usFlags & (1u << bit)) != 0 ? kStatusLetters[bit] : '.';
-        }
-        std::printf("  %2lu   |  %6s  | %s | %2lu  \n", static_cast<unsigned long>(record.ulAttrDescrNum),
-                    record.szAttrName, flags, static_cast<unsigned long>(record.ulCodeDescrNum));
-        freeRecordBlobs<TraitsT>(handle, record);
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(">>>>>> STORED CODE ATTRIBUTE DESCRIPTORS >>>>>\n\n"
+                 "ADeNum | ADeName  |  Flags   | CDeNum \n",
+                 [](const ST4_ATTRIB_DESCRIPTOR& record) {
+                     char flags[9] = {};
+                     for (unsigned bit = 0; bit < 8; ++bit) {
+                         flags[bit] = (record.usFlags & (1u << bit)) != 0 ? kStatusLetters[bit] : '.';
+                     }
+                     std::printf("  %2lu   |  %6s  | %s | %2lu  \n", static_cast<unsigned long>(record.ulAttrDescrNum),
+                                 record.szAttrName, flags, static_cast<unsigned long>(record.ulCodeDescrNum));
+                 });
 }
 
 }  // namespace ODM

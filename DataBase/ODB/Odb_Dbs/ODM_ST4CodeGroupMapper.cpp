@@ -5,7 +5,6 @@
 #include "ODB/Odb_Ool/ODM_CodeGroup.h"
 
 #include <cstdio>
-#include <string>
 
 namespace ODM {
 
@@ -41,25 +40,12 @@ std::unique_ptr<CodeGroupC> ST4CodeGroupMapperC::recordToObject(const ST4_CODEGR
 
 void ST4CodeGroupMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_CODEGROUP record{};
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(74, '-');
-    std::printf(">>>>>> STORED CODE GROUPS >>>>>\n\n");
-    std::printf("CGrpNum | CGrpName  |    CGrpFlag    \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf("  %2lu   |  %16s  |  %c |\n", static_cast<unsigned long>(record.ulGroupNum), record.szGroupName,
-                    (record.ucGroupFlag & 1u) != 0 ? 'I' : '.');
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(">>>>>> STORED CODE GROUPS >>>>>\n\n"
+                 "CGrpNum | CGrpName  |    CGrpFlag    \n",
+                 [](const ST4_CODEGROUP& record) {
+                     std::printf("  %2lu   |  %16s  |  %c |\n", static_cast<unsigned long>(record.ulGroupNum),
+                                 record.szGroupName, (record.ucGroupFlag & 1u) != 0 ? 'I' : '.');
+                 });
 }
 
 }  // namespace ODM

@@ -6,7 +6,6 @@
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
 
 #include <cstdio>
-#include <string>
 
 namespace ODM {
 
@@ -52,27 +51,13 @@ std::unique_ptr<JobAttachmentC> ST4JobAttachmentMapperC::recordToObject(const ST
 
 void ST4JobAttachmentMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_ATTACHMENT record{};
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    freeRecordBlobs<TraitsT>(handle, record);
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(74, '-');
-    std::printf(">>>>>> STORED JOB ATTACHMENTS >>>>>\n\n");
-    std::printf(" RecNum | Kind | Identifier       | BLOB-size | Attached file   \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf(" %6lu | %3u  | %16s |   %5u   | %s \n", static_cast<unsigned long>(record.ulRecNum),
-                    unsigned(record.ucKind), record.szIdentifier, unsigned(record.usBlobLen), record.szFileName);
-        freeRecordBlobs<TraitsT>(handle, record);
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(">>>>>> STORED JOB ATTACHMENTS >>>>>\n\n"
+                 " RecNum | Kind | Identifier       | BLOB-size | Attached file   \n",
+                 [](const ST4_ATTACHMENT& record) {
+                     std::printf(" %6lu | %3u  | %16s |   %5u   | %s \n", static_cast<unsigned long>(record.ulRecNum),
+                                 unsigned(record.ucKind), record.szIdentifier, unsigned(record.usBlobLen),
+                                 record.szFileName);
+                 });
 }
 
 }  // namespace ODM

@@ -35,7 +35,9 @@
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace ODM {
 
@@ -123,6 +125,33 @@ public:
 
 protected:
     using ST4MapperBaseT::ST4MapperBaseT;
+
+    // The table printDBG prints: nothing while no database is open; else
+    // `heading`, a line of dashes, `row` for every record of the family in
+    // unique-id order (the parts the record layer read freed after each)
+    // and the dashes again.
+    template <class RowT>
+    void printRecords(const char* heading, RowT row)
+    {
+        if (m_storage.getAccessStatus() == AS_Not_Open) {
+            return;
+        }
+        ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+        const short handle = m_storage.getProjectHandle();
+        ST4_ITERATORSTATE state{};
+        RecordT record{};
+        (void)ST4_Find(handle, record, state, DerivedT::c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
+        freeRecordBlobs<typename DerivedT::TraitsT>(handle, record);
+        short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
+        const std::string dashes(74, '-');
+        std::printf("%s%s\n", heading, dashes.c_str());
+        while (result == ST4_OK) {
+            row(record);
+            freeRecordBlobs<typename DerivedT::TraitsT>(handle, record);
+            result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
+        }
+        std::printf("%s\n", dashes.c_str());
+    }
 
     // No record filter to switch off.
     [[nodiscard]] static short switchFilterOff(short /*handle*/) { return ST4_OK; }
