@@ -75,15 +75,22 @@ long IdGeneratorConfigC::activateInSystem(USR::CommonUserConfigSetC*)
         SYS_PANIC("pIdGeneratorCollection != 0", 0, 0);
         return CPI::RC_NOTOK;
     }
+    // Every category is tried; the first template that cannot be made
+    // current is the answer. Without a template file (RC_NA) there is
+    // nothing to make current.
+    long rc = CPI::RC_OK;
     for (int category = 0; category < CATEGORY_COUNT; ++category) {
         const unsigned long id[2] = {m_uniqueIds[category][0], m_uniqueIds[category][1]};
         long handle = collection->GetHandle(id);
         if (handle == -1) {
             handle = category == CPI::ID_CAT_AUTO_POINTS ? HANDLE_TIME_AND_DATE : HANDLE_BUILT_IN;
         }
-        collection->SetCurrent(handle, static_cast<CPI::eIdTemplateCategory>(category));
+        const long made = collection->SetCurrent(handle, static_cast<CPI::eIdTemplateCategory>(category));
+        if (rc == CPI::RC_OK && made != CPI::RC_OK && made != CPI::RC_NA) {
+            rc = made;
+        }
     }
-    return CPI::RC_OK;
+    return rc;
 }
 
 } // namespace CCF

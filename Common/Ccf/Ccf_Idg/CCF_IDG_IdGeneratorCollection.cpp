@@ -138,11 +138,12 @@ void IdGeneratorCollectionC::connect(CDT::DatControllerC* datController)
         datController->SetIdGeneratorSubject(static_cast<CPI::eIdTemplateCategory>(category), &m_subjects[category]);
     }
     if (m_bIsSimpleIndexedFileAvail) {
-        SetCurrent(HANDLE_BUILT_IN, CPI::ID_CAT_SURVEY_POINTS);
-        SetCurrent(HANDLE_TIME_AND_DATE, CPI::ID_CAT_AUTO_POINTS);
-        SetCurrent(HANDLE_BUILT_IN, CPI::ID_CAT_AUXILIARY_POINTS);
-        SetCurrent(HANDLE_BUILT_IN, CPI::ID_CAT_LINES);
-        SetCurrent(HANDLE_BUILT_IN, CPI::ID_CAT_AREAS);
+        // The built-in templates of a file init() has just read or made.
+        SYS_PANIC_UNLESS_OK(SetCurrent(HANDLE_BUILT_IN, CPI::ID_CAT_SURVEY_POINTS));
+        SYS_PANIC_UNLESS_OK(SetCurrent(HANDLE_TIME_AND_DATE, CPI::ID_CAT_AUTO_POINTS));
+        SYS_PANIC_UNLESS_OK(SetCurrent(HANDLE_BUILT_IN, CPI::ID_CAT_AUXILIARY_POINTS));
+        SYS_PANIC_UNLESS_OK(SetCurrent(HANDLE_BUILT_IN, CPI::ID_CAT_LINES));
+        SYS_PANIC_UNLESS_OK(SetCurrent(HANDLE_BUILT_IN, CPI::ID_CAT_AREAS));
     }
 }
 
@@ -238,13 +239,18 @@ long IdGeneratorCollectionC::GetPresentGenerator(long handle, CDT::IDG::IdGenera
     if (!isHandle(handle) || !readRecord(static_cast<unsigned short>(handle), record)) {
         return CPI::RC_NOTOK;
     }
+    // A cursor beyond the id marks a record that holds no template.
+    if (!generator->SetCursorPosition(record.cursor)) {
+        return CPI::RC_NOTOK;
+    }
     generator->ClearStrings();
     generator->SetUniqueGeneratorId(record.uniqueId);
-    generator->SetCursorPosition(record.cursor);
     generator->SetIncrement(record.increment);
     generator->SetIncrementType(record.type);
     generator->SetMode(record.mode);
-    generator->SetNewId(record.templateText);
+    // The text is the template's as it is: the built-in templates have none,
+    // and one with nothing to count on hands itself out unchanged.
+    (void)generator->SetNewId(record.templateText);
     generator->SetTimeMode(handle == HANDLE_TIME_AND_DATE);
     generator->SetLatestOriginalId(record.latestOriginalId);
     if (m_pDatController == nullptr) {
@@ -260,18 +266,18 @@ long IdGeneratorCollectionC::GetPresentGenerator(long handle, CDT::IDG::IdGenera
     return CPI::RC_OK;
 }
 
-bool IdGeneratorCollectionC::SetCurrent(long handle, CPI::eIdTemplateCategory category)
+long IdGeneratorCollectionC::SetCurrent(long handle, CPI::eIdTemplateCategory category)
 {
     if (!isCategory(category)) {
-        return false;
+        return CPI::RC_IVPARAM;
     }
     BSS::TSK::GuardC guard(m_mutex);
     CDT::IDG::IdGeneratorC generator;
-    if (GetPresentGenerator(handle, &generator) != CPI::RC_OK) {
-        return false;
+    if (const long rc = GetPresentGenerator(handle, &generator); rc != CPI::RC_OK) {
+        return rc;
     }
     if (m_pDatController == nullptr) {
-        return false;
+        return CPI::RC_NOTOK;
     }
     // The category's progress is kept in the template it leaves; a template
     // whose progress cannot be kept is not left.
@@ -283,7 +289,7 @@ bool IdGeneratorCollectionC::SetCurrent(long handle, CPI::eIdTemplateCategory ca
         unsigned char buffer[RECORD_SIZE];
         record.encode(buffer);
         if (m_pSimpleIndexedFile->update(static_cast<unsigned short>(present), RECORD_SIZE, buffer) != CPI::RC_OK) {
-            return false;
+            return CPI::RC_NOTOK;
         }
     }
     if (category == CPI::ID_CAT_AUTO_POINTS) {
@@ -292,7 +298,8 @@ bool IdGeneratorCollectionC::SetCurrent(long handle, CPI::eIdTemplateCategory ca
         generator.GetLatestOriginalId(latest);
         generator.GetIdGeneratorAttributes(current, nullptr, nullptr, nullptr, nullptr);
         if (std::char_traits<char16_t>::compare(latest, current, TEXT_UNITS) != 0) {
-            generator.SetNewId(latest);
+            // The latest id is the series' own, taken as the template's text is.
+            (void)generator.SetNewId(latest);
         } else {
             generator.SetReturnOnce(true);
         }
@@ -301,7 +308,7 @@ bool IdGeneratorCollectionC::SetCurrent(long handle, CPI::eIdTemplateCategory ca
     m_pDatController->setCurrentIdGenerator(category, generator);
     m_currentHandles[category] = static_cast<int32_t>(handle);
     m_subjects[category].notify(0, static_cast<unsigned long>(handle));
-    return true;
+    return CPI::RC_OK;
 }
 
 bool IdGeneratorCollectionC::SetAt(long handle, CDT::IDG::IdGeneratorC& generator)

@@ -51,7 +51,12 @@ public:
     [[nodiscard]] long First(CDT::IDG::IdGeneratorC* generator);
     [[nodiscard]] long Next(long handle, CDT::IDG::IdGeneratorC* generator);
     [[nodiscard]] long GetHandle(const unsigned long (&uniqueId)[2]);
-    bool SetCurrent(long handle, CPI::eIdTemplateCategory category);
+    // Makes the template current for the category, keeping the progress of
+    // the one it leaves in that one's record. RC_NA without the file;
+    // RC_NOTOK when the template cannot be read or the progress not kept
+    // (the category then stays with its template); RC_IVPARAM for a value
+    // that is no category.
+    [[nodiscard]] long SetCurrent(long handle, CPI::eIdTemplateCategory category);
     void GetCurrent(CPI::eIdTemplateCategory category, CDT::IDG::IdGeneratorC* generator, long* handle);
     void GetCurrent(CPI::eIdTemplateCategory category, CDT::IDG::IdGeneratorC* generator,
                     BSS::TSK::SubjectC* subject, long* handle);
@@ -60,8 +65,9 @@ public:
     void setIntrumentId(const char16_t* id);
 
 protected:
-    // RC_NA without the file; RC_NOTOK for a handle beyond 65535 or an
-    // unreadable record. The template is synchronised with the live
+    // RC_NA without the file; RC_NOTOK for a handle beyond 65535, an
+    // unreadable record or one whose cursor lies beyond the id (`generator`
+    // is then left as it was). The template is synchronised with the live
     // generator of every category it is current for.
     [[nodiscard]] long GetPresentGenerator(long handle, CDT::IDG::IdGeneratorC* generator);
     bool getNextUsedHandle(unsigned short& handle);

@@ -81,7 +81,7 @@ TEST_F(IdGeneratorConfigActivationTest, RememberedTemplatesBecomeCurrentAndUnkno
     unsigned long linesId[2] = {};
     generator.GetUniqueGeneratorId(linesId);
     for (auto category : {CPI::ID_CAT_SURVEY_POINTS, CPI::ID_CAT_AUTO_POINTS, CPI::ID_CAT_AREAS}) {
-        ASSERT_TRUE(collection().SetCurrent(other, category));
+        ASSERT_EQ(collection().SetCurrent(other, category), CPI::RC_OK);
     }
 
     IdGeneratorConfigC item;
@@ -106,6 +106,34 @@ TEST_F(IdGeneratorConfigActivationTest, RememberedTemplatesBecomeCurrentAndUnkno
     back.GetUniqueIdLines(id);
     EXPECT_EQ(id[0], linesId[0]);
     EXPECT_EQ(id[1], linesId[1]);
+}
+
+TEST_F(IdGeneratorConfigActivationTest, ARememberedTemplateThatCannotBeReadFailsTheActivation)
+{
+    // A record whose cursor lies beyond the id holds no template.
+    const long broken = collection().CreateNew(u"L1", CPI::ID_INC_NUMERIC, 1, CPI::ID_MODE_RUNNING, 17);
+    ASSERT_GT(broken, 2);
+    configurator.getIdCollectionController()->stop(BSS::TSK::StopModeT{});
+    unsigned char record[IDG::IdGeneratorCollectionC::RECORD_SIZE] = {};
+    {
+        CDT::SimpleIndexedFileC file(root.ramDisk("System/IdTempl.idg").c_str());
+        ASSERT_EQ(file.open(), CPI::RC_OK);
+        unsigned short length = sizeof record;
+        ASSERT_EQ(file.read(static_cast<unsigned short>(broken), length, record), CPI::RC_OK);
+        EXPECT_EQ(file.close(), CPI::RC_OK);
+    }
+    configurator.getIdCollectionController()->init(BSS::TSK::StartModeT{});
+    const auto word = [&record](int at) {
+        return static_cast<unsigned long>(record[at] | record[at + 1] << 8 | record[at + 2] << 16 |
+                                          static_cast<unsigned long>(record[at + 3]) << 24);
+    };
+    const unsigned long brokenId[2] = {word(84), word(88)}; // the record's unique generator id
+    ASSERT_EQ(collection().GetHandle(brokenId), broken);
+
+    IdGeneratorConfigC item;
+    item.SetUniqueIdLines(brokenId);
+    EXPECT_EQ(item.activate(false), CPI::RC_NOTOK);
+    EXPECT_EQ(collection().GetHandleCurrentObjects(CPI::ID_CAT_LINES), 1);
 }
 
 } // namespace

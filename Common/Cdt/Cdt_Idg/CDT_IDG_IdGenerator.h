@@ -29,12 +29,18 @@ public:
     IdGeneratorC(const IdGeneratorC& other);
     IdGeneratorC& operator=(const IdGeneratorC& other);
 
-    bool GetNextId(char16_t* id, SDI::GPSTimeC* time);
+    // False when the id has nothing to count on: `id` is then the current id
+    // again.
+    [[nodiscard]] bool GetNextId(char16_t* id, SDI::GPSTimeC* time);
     void GetCurrentRunningId(char16_t* id, SDI::GPSTimeC* time);
     void GetCurrentIndividuialId(char16_t* id);
-    bool SetNewId(const char16_t* id);
-    bool SetNewId(const char16_t* id, CPI::eIdTemplateMode mode);
-    bool SetNewIdFromDatabase(const char16_t* id);
+    // False for an empty id, and for a running id with nothing to count on
+    // (it is the current id all the same, handed out unchanged).
+    [[nodiscard]] bool SetNewId(const char16_t* id);
+    [[nodiscard]] bool SetNewId(const char16_t* id, CPI::eIdTemplateMode mode);
+    // False when the job's id is not of the generator's series: the generator
+    // goes back to where the series stands.
+    [[nodiscard]] bool SetNewIdFromDatabase(const char16_t* id);
     // Called only while the generator is being filled from its file: no lock.
     void SetLatestOriginalId(const char16_t* id);
     void Cancel();
@@ -43,9 +49,11 @@ public:
                                CPI::eIdTemplateIncType* type);
     void GetIdGeneratorAttributes(char16_t* currentId, CPI::eIdTemplateIncType* type, long* increment,
                                   unsigned char* cursor, CPI::eIdTemplateMode* mode);
+    // Always true.
     bool SetIncrement(long increment);
     void SetIncrementType(CPI::eIdTemplateIncType type);
-    bool SetCursorPosition(unsigned char position);
+    // False for a position beyond the id's MAX_ID_LENGTH characters.
+    [[nodiscard]] bool SetCursorPosition(unsigned char position);
     void SetMode(CPI::eIdTemplateMode mode);
     void GetUniqueGeneratorId(unsigned long (&id)[2]);
     void SetUniqueGeneratorId(const unsigned long (&id)[2]);

@@ -1160,7 +1160,8 @@ void MdbEventRecorderC::onAutoPosition(unsigned short handle, unsigned long seco
     SDI::GPSTimeC idTime;
     if (m_links.dataController != nullptr) {
         if (CDT::IDG::IdGeneratorC* generator = m_links.dataController->getCurrentIdGenerator(CPI::ID_CAT_AUTO_POINTS)) {
-            generator->GetNextId(id, &idTime);
+            // One with nothing to count on hands out its id again.
+            (void)generator->GetNextId(id, &idTime);
         }
     }
     BSS_UTI_WCharToUtf8(id, BSS_UTI_wcslen(id), sizeof point.pointId, point.pointId);

@@ -38,7 +38,7 @@ std::u16string latestOf(IdGeneratorC& generator)
 std::u16string nextOf(IdGeneratorC* generator)
 {
     char16_t id[17] = {};
-    generator->GetNextId(id, nullptr);
+    (void)generator->GetNextId(id, nullptr); // the id handed out is what the tests compare
     return id;
 }
 
@@ -202,7 +202,7 @@ TEST_F(IdTemplateCollectionTest, CurrentTemplatesFollowTheCategoriesProgress)
     const long handle = collection().CreateNew(u"A100", CPI::ID_INC_NUMERIC, 1, CPI::ID_MODE_RUNNING, 0);
     RecorderC recorder;
     datController.GetIdGeneratorSubject(CPI::ID_CAT_SURVEY_POINTS)->attach(&recorder);
-    ASSERT_TRUE(collection().SetCurrent(handle, CPI::ID_CAT_SURVEY_POINTS));
+    ASSERT_EQ(collection().SetCurrent(handle, CPI::ID_CAT_SURVEY_POINTS), CPI::RC_OK);
     EXPECT_EQ(recorder.events, (std::vector<std::pair<unsigned short, unsigned long>>{{0, handle}}));
     IdGeneratorC* live = datController.getCurrentIdGenerator(CPI::ID_CAT_SURVEY_POINTS);
     EXPECT_EQ(nextOf(live), u"A101");
@@ -220,13 +220,13 @@ TEST_F(IdTemplateCollectionTest, CurrentTemplatesFollowTheCategoriesProgress)
 
     // Leaving the template writes the progress into the file; the automatic
     // points then go on from where the series stands.
-    ASSERT_TRUE(collection().SetCurrent(1, CPI::ID_CAT_SURVEY_POINTS));
-    ASSERT_TRUE(collection().SetCurrent(handle, CPI::ID_CAT_AUTO_POINTS));
+    ASSERT_EQ(collection().SetCurrent(1, CPI::ID_CAT_SURVEY_POINTS), CPI::RC_OK);
+    ASSERT_EQ(collection().SetCurrent(handle, CPI::ID_CAT_AUTO_POINTS), CPI::RC_OK);
     EXPECT_EQ(nextOf(datController.getCurrentIdGenerator(CPI::ID_CAT_AUTO_POINTS)), u"A103");
 
     // A template whose series has not moved hands out its own id once.
     const long fresh = collection().CreateNew(u"K7", CPI::ID_INC_NUMERIC, 1, CPI::ID_MODE_RUNNING, 0);
-    ASSERT_TRUE(collection().SetCurrent(fresh, CPI::ID_CAT_AUTO_POINTS));
+    ASSERT_EQ(collection().SetCurrent(fresh, CPI::ID_CAT_AUTO_POINTS), CPI::RC_OK);
     IdGeneratorC* autoPoints = datController.getCurrentIdGenerator(CPI::ID_CAT_AUTO_POINTS);
     EXPECT_EQ(nextOf(autoPoints), u"K7");
     EXPECT_EQ(nextOf(autoPoints), u"K8");
@@ -235,9 +235,32 @@ TEST_F(IdTemplateCollectionTest, CurrentTemplatesFollowTheCategoriesProgress)
     const Bytes stored = storedRecord(static_cast<unsigned short>(fresh));
     ASSERT_EQ(stored.size(), 92u);
     EXPECT_EQ(Bytes(stored.begin() + 34, stored.begin() + 40), (Bytes{'K', 0, '8', 0, 0, 0}));
-    EXPECT_FALSE(collection().SetCurrent(40, CPI::ID_CAT_LINES)); // no such template
+    EXPECT_EQ(collection().SetCurrent(40, CPI::ID_CAT_LINES), CPI::RC_NOTOK); // no such template
     EXPECT_EQ(collection().GetHandleCurrentObjects(CPI::ID_CAT_LINES), 1);
     datController.GetIdGeneratorSubject(CPI::ID_CAT_SURVEY_POINTS)->detach(&recorder);
+}
+
+TEST_F(IdTemplateCollectionTest, ARecordWhoseCursorLiesBeyondTheIdIsNotReadAsATemplate)
+{
+    // The record keeps the cursor it is given; only one within the id's 16
+    // characters (16: behind the last one) reads back as a template.
+    const struct {
+        unsigned char cursor;
+        bool read;
+    } cases[] = {{16, true}, {17, false}, {255, false}};
+    for (const auto& c : cases) {
+        const long handle = collection().CreateNew(u"P0010", CPI::ID_INC_NUMERIC, 1, CPI::ID_MODE_RUNNING, c.cursor);
+        ASSERT_GT(handle, 2);
+        IdGeneratorC read;
+        ASSERT_TRUE(read.SetNewId(u"Q5"));
+        EXPECT_EQ(collection().GetAt(handle, &read), c.read) << int(c.cursor);
+        // A generator the record cannot fill is left as it was.
+        EXPECT_EQ(currentText(read), c.read ? u"P0010" : u"Q5") << int(c.cursor);
+        EXPECT_EQ(collection().SetCurrent(handle, CPI::ID_CAT_LINES), c.read ? CPI::RC_OK : CPI::RC_NOTOK)
+            << int(c.cursor);
+        EXPECT_EQ(collection().GetHandleCurrentObjects(CPI::ID_CAT_LINES), c.read ? handle : 1) << int(c.cursor);
+        ASSERT_EQ(collection().SetCurrent(1, CPI::ID_CAT_LINES), CPI::RC_OK);
+    }
 }
 
 TEST_F(IdTemplateCollectionTest, HandleTwoGivesTimeAndDateIdsOfTheInstrument)

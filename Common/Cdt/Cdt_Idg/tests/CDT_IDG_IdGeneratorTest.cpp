@@ -203,7 +203,7 @@ TEST(IdGenerator, RefilledFromTemplate)
     generator.GetLatestOriginalId(id);
     EXPECT_EQ(std::u16string(id), u"P0042");
     // The template text, not the id before the clearing, is where the series restarts.
-    generator.SetNewIdFromDatabase(u"");
+    EXPECT_TRUE(generator.SetNewIdFromDatabase(u""));
     generator.GetCurrentRunningId(id, nullptr);
     EXPECT_EQ(std::u16string(id), u"P0010");
 
