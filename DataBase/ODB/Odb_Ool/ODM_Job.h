@@ -20,6 +20,8 @@ namespace ODM {
 
 class AbstractPointC;
 class ApplicationC;
+class CodeDescriptorC;
+class CodeGroupC;
 class FeatureC;
 class GenericResultC;
 class InstrumentInfoC;
@@ -203,9 +205,22 @@ public:
     // names nothing keeps the block its copy constructor copied.
     static void prepareImport(JobImportMementoC& memento);
     static void finishImport(JobImportMementoC& memento);
+    // Every code group of `source` (one of the same name in `destination`
+    // stands for it, else it is copied), then the code descriptors that pass
+    // `filter` (null: all) with their attribute descriptors. A descriptor
+    // whose shortcut `destination` holds already counts in `found` and is
+    // neither copied nor mapped; one whose code id and intended use it holds
+    // counts in `found` and maps to that one; the others are copied (without
+    // their last usage time and their attributes' last used values) and
+    // count in `copied`. Both counts start at 0 and keep what they reached
+    // when an error ends the import. 20003 for a null job.
+    [[nodiscard]] static unsigned long importCodeDescriptors(d_DatabaseC* source, d_DatabaseC* destination,
+                                                             JobImportMementoC& memento, unsigned long& copied,
+                                                             unsigned long& found,
+                                                             const FilterC<CodeDescriptorC>* filter);
     // The technical points that pass `filter` (null: all), each with its
     // abstract point; 20003 for a null job, 20001 when codes are asked for
-    // (their import does not exist).
+    // (the points' code instances are not imported).
     [[nodiscard]] static unsigned long importTechnicalPoints(d_DatabaseC* source, d_DatabaseC* destination,
                                                              JobImportMementoC& memento,
                                                              const FilterC<TechnicalPointC>* filter, bool importCodes);
@@ -227,6 +242,13 @@ private:
     [[nodiscard]] static unsigned long importTechnicalPoint(const d_RefC<TechnicalPointC>& source,
                                                             d_RefC<TechnicalPointC>& out, d_DatabaseC* destination,
                                                             JobImportMementoC& memento);
+    // The counterpart of a code group: the destination's group of the same
+    // name, else a copy.
+    [[nodiscard]] static unsigned long importCodeGroup(const d_RefC<CodeGroupC>& source, d_RefC<CodeGroupC>& out,
+                                                       d_DatabaseC* destination, JobImportMementoC& memento);
+    [[nodiscard]] static unsigned long importCodeDescriptor(const d_RefC<CodeDescriptorC>& source,
+                                                            d_DatabaseC* destination, JobImportMementoC& memento,
+                                                            unsigned long& copied, unsigned long& found);
     [[nodiscard]] static unsigned long importInstrumentInfo(const d_RefC<InstrumentInfoC>& source,
                                                             d_RefC<InstrumentInfoC>& out, d_DatabaseC* destination,
                                                             JobImportMementoC& memento);

@@ -1,9 +1,15 @@
 #include "ODB/Odb_Ool/ODM_Job.h"
 
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
 #include "ODB/Odb_Ool/ODM_AllIterator.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
+#include "ODB/Odb_Ool/ODM_CodeAttributeDescriptor.h"
+#include "ODB/Odb_Ool/ODM_CodeAttributeSets.h"
+#include "ODB/Odb_Ool/ODM_CodeDescriptor.h"
+#include "ODB/Odb_Ool/ODM_CodeGroup.h"
+#include "ODB/Odb_Ool/ODM_CodeShortcut.h"
 #include "ODB/Odb_Ool/ODM_ControlPointPair.h"
 #include "ODB/Odb_Ool/ODM_Ellipsoid.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
@@ -19,6 +25,7 @@
 #include "ODB/Odb_Ool/ODM_RexaCorrection.h"
 #include "ODB/Odb_Ool/ODM_RexaInstrumentSetup.h"
 #include "ODB/Odb_Ool/ODM_RexaMeasurement.h"
+#include "ODB/Odb_Ool/ODM_SortCriterion.h"
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
 #include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
 #include "ODB/Odb_Ool/ODM_Transformation.h"
@@ -29,6 +36,7 @@
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -40,6 +48,12 @@ namespace {
 constexpr const char* kSource = "DataBase/ODB/Odb_Ool/ODM_Job_Import";
 // Free codes, which an application's import leaves behind.
 constexpr uint32_t kFreeCodesExcluded = 0x40;
+// The sort keys the code list is matched by, and the comparison of a find
+// that asks for an equal key.
+constexpr int32_t kCodeGroupsByName = 1;
+constexpr int32_t kCodeDescriptorsByCodeId = 1;
+constexpr int32_t kCodeDescriptorsByShortcut = 4;
+constexpr int kEqualKey = 1;
 
 [[noreturn]] void raise(unsigned long code, unsigned long line)
 {
@@ -101,6 +115,26 @@ void selectAll(d_DatabaseC* database, const FilterC<T>* filter, d_IteratorC<d_Re
     transaction.commit();
 }
 
+// A selection of the objects of class T in one job in the order of one sort
+// key, to find in.
+template <class T>
+struct KeyedSelectionT {
+    KeyedSelectionT(d_DatabaseC* database, int32_t sortKey) : extent(database, false), sort(SO_Ascending, sortKey)
+    {
+        extent.select(nullptr, &sort, iterator, nullptr);
+    }
+    // Stands on the first object stored with the key of `probe` (the
+    // extent's storage searches under its own locks).
+    [[nodiscard]] bool findEqual(T& probe)
+    {
+        return extent.get_impl()->find(iterator.get_impl(), &probe, &sort, kEqualKey);
+    }
+
+    const d_ExtentC<T> extent;
+    const SortCriterionC<T> sort;
+    d_IteratorC<d_RefC<T>> iterator;
+};
+
 void checkJobs(const d_DatabaseC* source, const d_DatabaseC* destination, bool importCodes, unsigned long line)
 {
     if (source == nullptr || destination == nullptr) {
@@ -121,6 +155,120 @@ void JobC::prepareImport(JobImportMementoC& memento)
 void JobC::finishImport(JobImportMementoC& memento)
 {
     memento.clear();
+}
+
+unsigned long JobC::importCodeDescriptors(d_DatabaseC* source, d_DatabaseC* destination, JobImportMementoC& memento,
+                                          unsigned long& copied, unsigned long& found,
+                                          const FilterC<CodeDescriptorC>* filter)
+{
+    copied = 0;
+    found = 0;
+    checkJobs(source, destination, false, __LINE__);
+    unsigned long created = 0;
+    d_IteratorC<d_RefC<CodeDescriptorC>> descriptors;
+    {
+        d_TransactionC transaction;
+        beginImportTransaction(transaction);
+        d_IteratorC<d_RefC<CodeGroupC>> groups;
+        const d_ExtentC<CodeGroupC> groupExtent(source, false);
+        groupExtent.select(nullptr, nullptr, groups, nullptr);
+        for (; groups.not_done(); groups.advance()) {
+            d_RefC<CodeGroupC> counterpart;
+            created += importCodeGroup(groups.get_element(), counterpart, destination, memento);
+        }
+        const d_ExtentC<CodeDescriptorC> descriptorExtent(source, false);
+        descriptorExtent.select(filter, nullptr, descriptors, nullptr);
+        transaction.commit();
+    }
+    while (descriptors.not_done()) {
+        d_TransactionC transaction;
+        beginImportTransaction(transaction);
+        const d_RefC<CodeDescriptorC> descriptor = descriptors.get_element();
+        if (!isMapped(memento, descriptor)) {
+            created += importCodeDescriptor(descriptor, destination, memento, copied, found);
+        }
+        descriptors.advance();
+        transaction.commit();
+    }
+    return created;
+}
+
+unsigned long JobC::importCodeGroup(const d_RefC<CodeGroupC>& source, d_RefC<CodeGroupC>& out,
+                                    d_DatabaseC* destination, JobImportMementoC& memento)
+{
+    out = mappedCopy(memento, source);
+    if (source.is_null() || !out.is_null()) {
+        return 0;
+    }
+    const CodeGroupC& original = *source.operator->();
+    KeyedSelectionT<CodeGroupC> byName(destination, kCodeGroupsByName);
+    CodeGroupC probe(original.getName());
+    if (byName.findEqual(probe)) {
+        out = byName.iterator.get_element();
+        memento.addReferenceMapping(source, out);
+        return 0;
+    }
+    const CodeGroupC* copy = copyInto(destination, original);
+    checkpoint();
+    out = mapTo(memento, source, copy);
+    return 1;
+}
+
+unsigned long JobC::importCodeDescriptor(const d_RefC<CodeDescriptorC>& source, d_DatabaseC* destination,
+                                         JobImportMementoC& memento, unsigned long& copied, unsigned long& found)
+{
+    CodeDescriptorC& original = *source.operator->();
+    if (original.getShortCut() != CodeShortcutC::c_noShortcut) {
+        KeyedSelectionT<CodeDescriptorC> byShortcut(destination, kCodeDescriptorsByShortcut);
+        CodeDescriptorC probe;
+        probe.setShortCut(original.getShortCut());
+        if (byShortcut.findEqual(probe)) {
+            ++found;  // neither copied nor mapped
+            return 0;
+        }
+    }
+    {
+        KeyedSelectionT<CodeDescriptorC> byCodeId(destination, kCodeDescriptorsByCodeId);
+        CodeDescriptorC probe(original.getCodeId());
+        if (byCodeId.findEqual(probe)) {
+            const std::u16string_view codeId(original.getCodeId());
+            for (d_IteratorC<d_RefC<CodeDescriptorC>>& present = byCodeId.iterator; present.not_done();
+                 present.advance()) {
+                const d_RefC<CodeDescriptorC> candidate = present.get_element();
+                if (std::u16string_view(candidate->getCodeId()) != codeId) {
+                    break;
+                }
+                if (candidate->getIntendedUse() == original.getIntendedUse()) {
+                    ++found;
+                    memento.addReferenceMapping(source, candidate);
+                    return 0;
+                }
+            }
+        }
+    }
+    d_RefC<CodeGroupC> group;
+    unsigned long created = importCodeGroup(original.getCodeGroup(), group, destination, memento);
+    CodeDescriptorC* copy = copyInto(destination, original);
+    copy->setCodeGroup(group);
+    copy->setLastUsageTime(0.0);
+    ++created;
+    ++copied;
+    checkpoint();
+    const d_RefC<CodeDescriptorC> copyRef = mapTo(memento, source, copy);
+
+    d_IteratorC<d_RefC<CodeAttributeDescriptorC>> attributes;
+    original.getCodeAttributeDescriptorSet()->setupIterator(nullptr, attributes);
+    for (; attributes.not_done(); attributes.advance()) {
+        const d_RefC<CodeAttributeDescriptorC> attribute = attributes.get_element();
+        CodeAttributeDescriptorC* attributeCopy = copyInto(destination, *attribute.operator->());
+        attributeCopy->setCodeDescriptor(copyRef);
+        attributeCopy->setLastUsedValue(VariantC());
+        attributeCopy->modifyCodeAttrDescrStatus(0, CodeAttributeDescriptorC::SB_LastUsedRequired);
+        ++created;
+        checkpoint();
+        mapTo(memento, attribute, attributeCopy);
+    }
+    return created;
 }
 
 unsigned long JobC::importTechnicalPoints(d_DatabaseC* source, d_DatabaseC* destination, JobImportMementoC& memento,
