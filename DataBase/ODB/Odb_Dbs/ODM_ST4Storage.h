@@ -64,6 +64,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 struct ST4_PROJECT;
 
@@ -252,7 +253,19 @@ private:
     short m_projectHandle = -1;
     std::uint32_t m_jobUniqueId = 0;
     DatabaseRefC m_database;
-    std::map<DomainClassIDEnumT, std::deque<std::uint32_t>> m_reservedKeys;
+    // The keys reserved for a class, oldest first, and the same keys as a
+    // set: whether a key is reserved already is asked for every key a
+    // commit reserves.
+    struct ReservedKeysT {
+        std::deque<std::uint32_t> oldestFirst;
+        std::unordered_set<std::uint32_t> held;
+
+        // Appends `key` unless it is reserved already.
+        void append(std::uint32_t key);
+        // Takes the oldest key off; false when none is reserved.
+        [[nodiscard]] bool takeOldest(std::uint32_t& key);
+    };
+    std::map<DomainClassIDEnumT, ReservedKeysT> m_reservedKeys;
     std::deque<d_ObjectC*> m_pendingAbstractPoints;
     std::map<std::uint32_t, std::uint32_t> m_abstractPointRenumbering;
     std::map<DomainClassIDEnumT, std::unique_ptr<ClassMapperI>> m_classMappers;

@@ -296,16 +296,32 @@ void ST4StorageC::checkKeyAccess(const char* message, DomainClassIDEnumT classId
     }
 }
 
+void ST4StorageC::ReservedKeysT::append(std::uint32_t key)
+{
+    if (held.insert(key).second) {
+        oldestFirst.push_back(key);
+    }
+}
+
+bool ST4StorageC::ReservedKeysT::takeOldest(std::uint32_t& key)
+{
+    if (oldestFirst.empty()) {
+        return false;
+    }
+    key = oldestFirst.front();
+    oldestFirst.pop_front();
+    held.erase(key);
+    return true;
+}
+
 void ST4StorageC::reservePrimaryKey(DomainClassIDEnumT classId, std::uint16_t count)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkKeyAccess("Cannot reserve pkey for class id ", classId, __LINE__);
-    std::deque<std::uint32_t>& reserve = m_reservedKeys[classId];
-    for (std::size_t missing = count > reserve.size() ? count - reserve.size() : 0; missing > 0; --missing) {
-        const std::uint32_t key = newPrimaryKey(classId);
-        if (std::find(reserve.begin(), reserve.end(), key) == reserve.end()) {
-            reserve.push_back(key);
-        }
+    ReservedKeysT& reserve = m_reservedKeys[classId];
+    const std::size_t held = reserve.oldestFirst.size();
+    for (std::size_t missing = count > held ? count - held : 0; missing > 0; --missing) {
+        reserve.append(newPrimaryKey(classId));
     }
 }
 
@@ -313,13 +329,9 @@ std::uint32_t ST4StorageC::getReservedPrimaryKey(DomainClassIDEnumT classId)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
     checkKeyAccess("Cannot get reserved pkey for class id ", classId, __LINE__);
-    std::deque<std::uint32_t>& reserve = m_reservedKeys[classId];
-    if (!reserve.empty()) {
-        const std::uint32_t oldest = reserve.front();
-        reserve.pop_front();
-        if (oldest != 0) {
-            return oldest;
-        }
+    std::uint32_t oldest = 0;
+    if (m_reservedKeys[classId].takeOldest(oldest) && oldest != 0) {
+        return oldest;
     }
     return newPrimaryKey(classId);
 }
@@ -327,10 +339,7 @@ std::uint32_t ST4StorageC::getReservedPrimaryKey(DomainClassIDEnumT classId)
 void ST4StorageC::freeReservedPrimaryKey(DomainClassIDEnumT classId, std::uint32_t key)
 {
     ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    std::deque<std::uint32_t>& reserve = m_reservedKeys[classId];
-    if (std::find(reserve.begin(), reserve.end(), key) == reserve.end()) {
-        reserve.push_back(key);
-    }
+    m_reservedKeys[classId].append(key);
 }
 
 std::uint32_t ST4StorageC::newPrimaryKey(DomainClassIDEnumT classId)

@@ -96,9 +96,13 @@ bool UnitOfWorkC::has_changes() const
 
 void UnitOfWorkC::free_new_objects()
 {
+    // In the order they were made, each taken off the list before it is
+    // freed. Taken from the back of the list turned round: taking each from
+    // the front moved all the others every time.
+    std::reverse(m_new.begin(), m_new.end());
     while (!m_new.empty()) {
-        d_ObjectC* object = m_new.front();
-        m_new.erase(m_new.begin());
+        d_ObjectC* object = m_new.back();
+        m_new.pop_back();
         d_ObjectC::destroy(object);
     }
 }
