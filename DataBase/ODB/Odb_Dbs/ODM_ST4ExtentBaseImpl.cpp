@@ -57,11 +57,6 @@ IteratorImplI* ST4ExtentBaseImplC::select(const AnyFilterC* filter, const AnySor
     return createIterator(filter, sort, abort).release();
 }
 
-IteratorImplI* ST4ExtentBaseImplC::setup_iterator(const AnySortCriterionC* sort)
-{
-    return select(nullptr, sort, nullptr);
-}
-
 std::uint32_t ST4ExtentBaseImplC::count(const AnyFilterC* filter, const AnySortCriterionC* sort,
                                         DbAbortTesterI* abort)
 {
@@ -73,21 +68,6 @@ std::uint32_t ST4ExtentBaseImplC::count(const AnyFilterC* filter, const AnySortC
         ++objects;
     }
     return objects;
-}
-
-d_Ref_AnyC ST4ExtentBaseImplC::select_element(const AnyFilterC* filter, const AnySortCriterionC* sort,
-                                              DbAbortTesterI* abort)
-{
-    const std::unique_ptr<IteratorImplI> iterator(select(filter, sort, abort));
-    d_Ref_AnyC element;
-    iterator->get_element(element);
-    return element;
-}
-
-bool ST4ExtentBaseImplC::exists_element(const AnyFilterC* filter, const AnySortCriterionC* sort,
-                                        DbAbortTesterI* abort)
-{
-    return std::unique_ptr<IteratorImplI>(select(filter, sort, abort))->not_done();
 }
 
 std::uint32_t ST4ExtentBaseImplC::countRecords(ST4_RECTYPE type)

@@ -37,12 +37,6 @@ public:
                                         DbAbortTesterI* abort) override;
     [[nodiscard]] std::uint32_t count(const AnyFilterC* filter, const AnySortCriterionC* sort,
                                       DbAbortTesterI* abort) override;
-    // All objects in the order of `sort`.
-    [[nodiscard]] IteratorImplI* setup_iterator(const AnySortCriterionC* sort);
-    // The first object that passes, or a null reference.
-    [[nodiscard]] d_Ref_AnyC select_element(const AnyFilterC* filter, const AnySortCriterionC* sort,
-                                            DbAbortTesterI* abort);
-    [[nodiscard]] bool exists_element(const AnyFilterC* filter, const AnySortCriterionC* sort, DbAbortTesterI* abort);
 
 protected:
     ST4ExtentBaseImplC(short projectHandle, const DatabaseRefC& database)

@@ -32,6 +32,25 @@ public:
     {
         return d_Extent_BaseC::count(filter, sort, abort);
     }
+    void setup_iterator(const SortCriterionC<T>* sort, d_IteratorC<d_RefC<T>>& iterator) const
+    {
+        d_Extent_BaseC::setup_iterator(sort, iterator);
+    }
+    [[nodiscard]] d_RefC<T> select_element(const FilterC<T>* filter, const SortCriterionC<T>* sort,
+                                           DbAbortTesterI* abort) const
+    {
+        return d_RefC<T>(d_Extent_BaseC::select_element(filter, sort, abort));
+    }
+    [[nodiscard]] bool exists_element(const FilterC<T>* filter, const SortCriterionC<T>* sort,
+                                      DbAbortTesterI* abort) const
+    {
+        return d_Extent_BaseC::exists_element(filter, sort, abort);
+    }
+    [[nodiscard]] bool find(d_IteratorC<d_RefC<T>>& iterator, T* object, const SortCriterionC<T>* sort,
+                            int comparison) const
+    {
+        return d_Extent_BaseC::find(iterator, object, sort, comparison);
+    }
 
     API::BaseC* GetApiBase() const override
     {

@@ -106,4 +106,32 @@ uint32_t d_Extent_BaseC::count(const AnyFilterC* filter, const AnySortCriterionC
     return openImpl(__LINE__).count(filter, sort, abort);
 }
 
+void d_Extent_BaseC::setup_iterator(const AnySortCriterionC* sort, d_Iterator_Ref_BaseC& iterator) const
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    iterator.set_impl(openImpl(__LINE__).setup_iterator(sort));
+}
+
+d_Ref_AnyC d_Extent_BaseC::select_element(const AnyFilterC* filter, const AnySortCriterionC* sort,
+                                          DbAbortTesterI* abort) const
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    return openImpl(__LINE__).select_element(filter, sort, abort);
+}
+
+bool d_Extent_BaseC::exists_element(const AnyFilterC* filter, const AnySortCriterionC* sort,
+                                    DbAbortTesterI* abort) const
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    return openImpl(__LINE__).exists_element(filter, sort, abort);
+}
+
+bool d_Extent_BaseC::find(d_Iterator_Ref_BaseC& iterator, d_ObjectC* object, const AnySortCriterionC* sort,
+                          int comparison) const
+{
+    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
+    iterator.check_impl("d_Extent_BaseC::find()\n");
+    return openImpl(__LINE__).find(iterator.get_impl(), object, sort, comparison);
+}
+
 } // namespace ODM

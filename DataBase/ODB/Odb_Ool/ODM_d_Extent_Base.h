@@ -7,6 +7,7 @@
 // not there.
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 #include "ODB/Odb_Ool/ODM_d_Object.h"
+#include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 
 #include "API_Base.h"
 
@@ -37,6 +38,21 @@ public:
     void select(const AnyFilterC* filter, const AnySortCriterionC* sort, d_Iterator_Ref_BaseC& iterator,
                 DbAbortTesterI* abort) const;
     [[nodiscard]] uint32_t count(const AnyFilterC* filter, const AnySortCriterionC* sort, DbAbortTesterI* abort) const;
+    // Under the storage mutex: all objects in the order of `sort` (null:
+    // the storage's own) installed in `iterator`.
+    void setup_iterator(const AnySortCriterionC* sort, d_Iterator_Ref_BaseC& iterator) const;
+    // Under the storage mutex: the first object of the selection, or a null
+    // reference; whether there is one.
+    [[nodiscard]] d_Ref_AnyC select_element(const AnyFilterC* filter, const AnySortCriterionC* sort,
+                                            DbAbortTesterI* abort) const;
+    [[nodiscard]] bool exists_element(const AnyFilterC* filter, const AnySortCriterionC* sort,
+                                      DbAbortTesterI* abort) const;
+    // Under the storage mutex: stands `iterator`, a selection of this
+    // extent (20009 without one), on the object stored like `object` under
+    // the key of `sort` by `comparison` (1 equal key, 2 and 3 forward, 4
+    // and 5 backward, 6 the very object); false when there is none.
+    [[nodiscard]] bool find(d_Iterator_Ref_BaseC& iterator, d_ObjectC* object, const AnySortCriterionC* sort,
+                            int comparison) const;
 
     d_DatabaseC* get_database() const { return m_database.get_database(); }
     bool get_include_subclasses() const { return m_includeSubclasses; }

@@ -258,6 +258,83 @@ TEST_F(ST4ApplicationMapperTest, AFindStandsOnTheVeryApplicationAmongThoseOfItsT
     EXPECT_EQ(15002u, iterator.get_element()->getApplType());
 }
 
+TEST_F(ST4ApplicationMapperTest, CountFirstElementAndEmptinessAgreeWithAWalkOverEveryApplication)
+{
+    begin();
+    {
+        ODM::d_ExtentC<ApplicationC> empty(m_database.get(), false);
+        EXPECT_TRUE(empty.is_empty());
+        EXPECT_FALSE(empty.exists_element(nullptr, nullptr, nullptr));
+        EXPECT_TRUE(empty.select_element(nullptr, nullptr, nullptr).is_null());
+    }
+    m_transaction->commit();
+    commitApplications(30, 3);  // types 15000, 15001, 15002 in turn, all of domain kind 2
+    begin();
+    ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+    EXPECT_FALSE(extent.is_empty());
+    EXPECT_EQ(30u, extent.cardinality());
+
+    ODM::ApplTypeFilterC type(15001, false);
+    ODM::ApplTypeFilterC notType(15001, true);
+    ODM::ApplDomainFilterC ownDomain(1u << 2, false);
+    ODM::ApplDomainFilterC otherDomain(1u << 1, false);
+    ODM::FilterListC<ApplicationC, ODM::FT_ApplicationList> typeAndOtherDomain(false);
+    typeAndOtherDomain.appendFilter(&type);
+    typeAndOtherDomain.appendFilter(&otherDomain);
+    struct CaseT {
+        const char* name;
+        const ODM::FilterC<ApplicationC>* filter;
+        bool (*passes)(const ApplicationC&);
+    };
+    const CaseT cases[] = {
+        {"type", &type, [](const ApplicationC& a) { return a.getApplType() == 15001; }},
+        {"not type", &notType, [](const ApplicationC& a) { return a.getApplType() != 15001; }},
+        {"own domain", &ownDomain, [](const ApplicationC&) { return true; }},
+        {"other domain", &otherDomain, [](const ApplicationC&) { return false; }},
+        {"type and other domain", &typeAndOtherDomain, [](const ApplicationC&) { return false; }},
+    };
+    const ODM::SortCriterionC<ApplicationC> byNumber(ODM::SO_Ascending, 0);
+    const ODM::SortCriterionC<ApplicationC> byTimeDescending(ODM::SO_Descending, 2);
+    for (const CaseT& c : cases) {
+        for (const auto* sort : {&byNumber, &byTimeDescending}) {
+            SCOPED_TRACE(std::string(c.name) + (sort == &byNumber ? ", by number" : ", by time descending"));
+            // The walk: every application in the order, tested here.
+            std::uint32_t passing = 0;
+            ObjectIdC first;
+            ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> all;
+            extent.setup_iterator(sort, all);
+            for (; all.not_done(); all.advance()) {
+                if (c.passes(*all.get_element().get())) {
+                    first = passing++ == 0 ? all.get_element().get_object_id() : first;
+                }
+            }
+            EXPECT_EQ(passing, extent.count(c.filter, sort, nullptr));
+            EXPECT_EQ(passing > 0, extent.exists_element(c.filter, sort, nullptr));
+            const ODM::d_RefC<ApplicationC> element = extent.select_element(c.filter, sort, nullptr);
+            EXPECT_EQ(passing == 0, element.is_null());
+            if (passing > 0) {
+                EXPECT_EQ(first.get_unique_id(), element.get_object_id().get_unique_id());
+            }
+        }
+    }
+}
+
+TEST_F(ST4ApplicationMapperTest, TheExtentFindsAnApplicationInASelectionAndRefusesAnIteratorWithout)
+{
+    const std::vector<std::uint32_t> uniqueIds = commitApplications(9, 3);
+    begin();
+    ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+    const ODM::SortCriterionC<ApplicationC> byNumber(ODM::SO_Ascending, 0);
+    ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> iterator;
+    extent.setup_iterator(&byNumber, iterator);
+    ASSERT_TRUE(extent.find(iterator, load(uniqueIds[6]), &byNumber, 6));
+    EXPECT_EQ(uniqueIds[6], iterator.get_element().get_object_id().get_unique_id());
+    iterator.advance();
+    EXPECT_EQ(uniqueIds[7], iterator.get_element().get_object_id().get_unique_id()) << "goes on from there";
+    ODM::d_IteratorC<ODM::d_RefC<ApplicationC>> none;
+    EXPECT_EQ(20009u, OdmTest::dbErrorOf([&] { (void)extent.find(none, load(uniqueIds[0]), &byNumber, 6); }));
+}
+
 TEST_F(ST4ApplicationMapperTest, EachStepReadsItsRecordOnceAndTheElementLoadsWithoutAnotherRead)
 {
     const std::vector<std::uint32_t> uniqueIds = commitApplications(5);
