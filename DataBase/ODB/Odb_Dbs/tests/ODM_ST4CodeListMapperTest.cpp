@@ -429,7 +429,7 @@ TEST_F(ST4CodeListMapperTest, FindsStandOnTheSearchedObject)
         const ODM::SortCriterionC<CodeGroupC> byName(ODM::SO_Ascending, 1);
         ODM::d_IteratorC<ODM::d_RefC<CodeGroupC>> iterator;
         extent.select(nullptr, &byName, iterator, nullptr);
-        ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), load<CodeGroupC>(list.groups[2]), &byName, 1));
+        ASSERT_TRUE(extent.find(iterator, load<CodeGroupC>(list.groups[2]), &byName, 1));
         EXPECT_EQ(list.groups[2], iterator.get_element().get_object_id().get_unique_id());
     }
     {
@@ -438,12 +438,12 @@ TEST_F(ST4CodeListMapperTest, FindsStandOnTheSearchedObject)
         ODM::d_IteratorC<ODM::d_RefC<CodeDescriptorC>> iterator;
         extent.select(nullptr, &byGroup, iterator, nullptr);
         // The very descriptor among the three of its group.
-        ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), load<CodeDescriptorC>(list.descriptors[7]), &byGroup,
+        ASSERT_TRUE(extent.find(iterator, load<CodeDescriptorC>(list.descriptors[7]), &byGroup,
                                             6));
         EXPECT_EQ(list.descriptors[7], iterator.get_element().get_object_id().get_unique_id());
         const ODM::SortCriterionC<CodeDescriptorC> byCodeId(ODM::SO_Ascending, 1);
         CodeDescriptorC missing(u"NONE");
-        EXPECT_FALSE(extent.get_impl()->find(iterator.get_impl(), &missing, &byCodeId, 1));
+        EXPECT_FALSE(extent.find(iterator, &missing, &byCodeId, 1));
         EXPECT_FALSE(iterator.not_done());
     }
     {
@@ -451,7 +451,7 @@ TEST_F(ST4CodeListMapperTest, FindsStandOnTheSearchedObject)
         const ODM::SortCriterionC<CodeAttributeDescriptorC> byDescriptor(ODM::SO_Ascending, 1);
         ODM::d_IteratorC<ODM::d_RefC<CodeAttributeDescriptorC>> iterator;
         extent.select(nullptr, &byDescriptor, iterator, nullptr);
-        ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), load<CodeAttributeDescriptorC>(list.attributes[9]),
+        ASSERT_TRUE(extent.find(iterator, load<CodeAttributeDescriptorC>(list.attributes[9]),
                                             &byDescriptor, 6));
         EXPECT_EQ(list.attributes[9], iterator.get_element().get_object_id().get_unique_id());
     }
@@ -666,7 +666,7 @@ TEST_F(ST4CodeListMapperTest, FiltersTheRecordLayerCannotApplyAreTestedOnTheLoad
     const ODM::SortCriterionC<CodeAttributeDescriptorC> byDescriptor(ODM::SO_Ascending, 1);
     ODM::d_IteratorC<ODM::d_RefC<CodeAttributeDescriptorC>> iterator;
     extent.select(&both, &byDescriptor, iterator, nullptr);
-    ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), load<CodeAttributeDescriptorC>(others[0]), &byDescriptor,
+    ASSERT_TRUE(extent.find(iterator, load<CodeAttributeDescriptorC>(others[0]), &byDescriptor,
                                         1));
     EXPECT_EQ(list.attributes[4], iterator.get_element().get_object_id().get_unique_id());
 

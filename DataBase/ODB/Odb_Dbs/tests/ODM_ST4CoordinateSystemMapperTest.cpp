@@ -190,10 +190,10 @@ TEST_F(ST4CoordinateSystemMapperTest, AnEllipsoidIsFoundByItsExactName)
     ODM::d_IteratorC<ODM::d_RefC<EllipsoidC>> iterator;
     extent.select(nullptr, &byName, iterator, nullptr);
     EllipsoidC wanted(u"GRS80", 0.0, 0.0, 0.0, 0);
-    ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), &wanted, &byName, 1));
+    ASSERT_TRUE(extent.find(iterator, &wanted, &byName, 1));
     EXPECT_EQ(ids[1], iterator.get_element().get_object_id().get_unique_id());
     EllipsoidC otherCase(u"grs80", 0.0, 0.0, 0.0, 0);
-    EXPECT_FALSE(extent.get_impl()->find(iterator.get_impl(), &otherCase, &byName, 1));
+    EXPECT_FALSE(extent.find(iterator, &otherCase, &byName, 1));
     EXPECT_FALSE(iterator.not_done());
 }
 

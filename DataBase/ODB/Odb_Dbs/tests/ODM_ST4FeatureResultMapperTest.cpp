@@ -185,7 +185,7 @@ TEST_F(ST4FeatureResultMapperTest, ResultsComeByApplicationAndRoleNameInByteOrde
     const ODM::SortCriterionC<FeatureResultC> byRoleName(ODM::SO_Ascending, 1);
     ODM::d_IteratorC<ODM::d_RefC<FeatureResultC>> iterator;
     extent.select(nullptr, &byRoleName, iterator, nullptr);
-    ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), load<FeatureResultC>(ids[5]), &byRoleName, 1));
+    ASSERT_TRUE(extent.find(iterator, load<FeatureResultC>(ids[5]), &byRoleName, 1));
     EXPECT_EQ(ids[5], iterator.get_element().get_object_id().get_unique_id());
 }
 

@@ -212,16 +212,16 @@ TEST_F(ST4InstrumentMappersTest, StationsComeInReferenceIdOrderAndInstrumentInfo
     extent.select(nullptr, &byId, iterator, nullptr);
     GpsReferenceStationC probe;
     probe.setReferenceId(42);
-    ASSERT_TRUE(extent.get_impl()->find(iterator.get_impl(), &probe, &byId, 1));
+    ASSERT_TRUE(extent.find(iterator, &probe, &byId, 1));
     EXPECT_EQ(stations[3], iterator.get_element().get_object_id().get_unique_id());
     probe.setReferenceId(43);
-    EXPECT_FALSE(extent.get_impl()->find(iterator.get_impl(), &probe, &byId, 1));
+    EXPECT_FALSE(extent.find(iterator, &probe, &byId, 1));
 
     ODM::d_ExtentC<InstrumentInfoC> infoExtent(m_database.get(), false);
     const ODM::SortCriterionC<InstrumentInfoC> byNumber(ODM::SO_Ascending, 0);
     ODM::d_IteratorC<ODM::d_RefC<InstrumentInfoC>> infoIterator;
     infoExtent.select(nullptr, &byNumber, infoIterator, nullptr);
-    ASSERT_TRUE(infoExtent.get_impl()->find(infoIterator.get_impl(), load<InstrumentInfoC>(infos[2]), &byNumber, 1));
+    ASSERT_TRUE(infoExtent.find(infoIterator, load<InstrumentInfoC>(infos[2]), &byNumber, 1));
     EXPECT_EQ(infos[2], infoIterator.get_element().get_object_id().get_unique_id());
 }
 
