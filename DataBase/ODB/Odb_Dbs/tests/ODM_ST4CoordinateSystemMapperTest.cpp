@@ -5,6 +5,7 @@
 // layer keeps a reference to them.
 #include "ODM_ST4MapperFixture.h"
 #include "ODM_ST4RawRecords.h"
+#include "ODM_ST4SortProgram.h"
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
@@ -48,27 +49,6 @@ std::string utf8Of(const char16_t* name)
     char utf8[3 * EllipsoidC::MAX_ELLIPSOID_NAME_SIZE + 1] = {};
     (void)ODM::WStringC<EllipsoidC::MAX_ELLIPSOID_NAME_SIZE>(name).convertToUtf8(utf8, sizeof utf8);  // fits
     return utf8;
-}
-
-// The lines of `path` sorted by the sort program in the C locale.
-std::vector<std::string> sortedInTheCLocale(const std::string& path)
-{
-    std::vector<std::string> lines;
-    FILE* pipe = ::popen(("LC_ALL=C sort '" + path + "'").c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "sort does not run";
-        return lines;
-    }
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        lines.push_back(text);
-    }
-    EXPECT_EQ(0, ::pclose(pipe));
-    return lines;
 }
 
 // A control point: id, class 25 or 30, reference system (system 3, datum
@@ -172,7 +152,7 @@ TEST_F(ST4CoordinateSystemMapperTest, EllipsoidsByNameFollowTheBytesOfTheirNames
     for (const std::uint32_t id : selected<EllipsoidC>(nullptr, SO_Ascending, 1)) {
         byName.push_back(utf8Of(load<EllipsoidC>(id)->getName()));
     }
-    EXPECT_EQ(sortedInTheCLocale(list), byName);
+    EXPECT_EQ(OdmTest::sortedInTheCLocale(list), byName);
     EXPECT_EQ(ids, selected<EllipsoidC>(nullptr, SO_Ascending, 0));
     EXPECT_EQ(Ids(ids.rbegin(), ids.rend()), selected<EllipsoidC>(nullptr, SO_Descending, 0));
     // Ellipsoids have no filters: one given walks them all.
