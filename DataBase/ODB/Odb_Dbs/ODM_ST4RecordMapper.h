@@ -63,7 +63,7 @@ public:
         RecordT record{};
         DerivedT::TraitsT::setKey(record, id.get_unique_id());
         const short result = ST4_DelByKey(m_storage.getProjectHandle(), record);
-        if ((std::uint16_t(result) & 0xFFFFu) != 0) {
+        if (result != ST4_OK) {
             getRet(result, "ST4_DelByKey()", 40003, DerivedT::c_source, __LINE__);
         }
         return 0;
