@@ -30,13 +30,26 @@ int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
     return KRF_OsRead(ctx, buffer, length);
 }
 
+namespace {
+
+// A file-changing call's result, noted for the running operation when it failed.
+[[nodiscard]] int noted(KRF_Context* ctx, int rc)
+{
+    if (rc != 0) {
+        ctx->priv->undo.callFailed = true;
+    }
+    return rc;
+}
+
+}  // namespace
+
 int writeUnjournaled(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
 {
     if (ctx->priv->overlay != nullptr) {
         return overlayWrite(ctx, offset, buffer, length);
     }
     ctx->priv->filePos = offset;
-    return KRF_OsWrite(ctx, buffer, length);
+    return noted(ctx, KRF_OsWrite(ctx, buffer, length));
 }
 
 int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length)
@@ -48,7 +61,7 @@ int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int lengt
             rc = journalSync(ctx);
         }
         if (rc != 0) {
-            return rc;
+            return noted(ctx, rc);
         }
     }
     return writeUnjournaled(ctx, offset, buffer, length);
@@ -59,7 +72,7 @@ int flushChecked(KRF_Context* ctx)
     if (ctx->priv->overlay != nullptr) {
         return 0;
     }
-    return ctx->priv->file.flush() == 0 ? 0 : KRF_FAILED;
+    return noted(ctx, ctx->priv->file.flush() == 0 ? 0 : KRF_FAILED);
 }
 
 int publishFile(const char* temporaryName, const char* fileName)

@@ -81,6 +81,7 @@ struct Header {
     std::int16_t reserved384 = 0;
     std::int32_t treeHeight[kIndexCount + 1] = {};   // [0] tree 0 (int32), [t] byte
     std::int32_t treeRoot[kIndexCount + 1] = {};     // [0] tree 0
+    bool operator==(const Header&) const = default;
 };
 
 void encodeHeader(const Header& h, std::uint8_t* out);
@@ -306,6 +307,40 @@ struct JournalWriter {
     std::vector<std::int64_t> savedBlocks;
 };
 
+// What the outermost write operation of a context changed, so that an
+// operation that fails on a file-changing call leaves the pool, the file and
+// the header as they were when it began: the header, and each page as it
+// stood before the operation first stored it (a page past the pages then in
+// use has nothing to put back). Kept from the operation's start to its end.
+struct OperationUndo {
+    struct Saved {
+        std::int32_t page;
+        bool fresh;            // past the pages in use when the operation began
+        std::size_t at;        // of its bytes in `bytes`
+    };
+    bool active = false;
+    bool callFailed = false;   // a write or sync of the file or its journal failed
+    Header hdr;
+    std::vector<Saved> pages;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> savedByPage;   // [page] != 0: in `pages`
+
+    bool holds(std::int32_t page) const
+    {
+        return std::size_t(page) < savedByPage.size() && savedByPage[std::size_t(page)] != 0;
+    }
+    void forget()
+    {
+        for (const Saved& s : pages) {
+            savedByPage[std::size_t(s.page)] = 0;
+        }
+        pages.clear();
+        bytes.clear();
+        active = false;
+        callFailed = false;
+    }
+};
+
 // Blocks that stand in for the file's own (and the file's length): a reader
 // of a file that needs repair repairs it here, without writing to the file.
 struct FileOverlay {
@@ -374,6 +409,7 @@ struct KRF_ContextPrivate {
     bool journaled = false;
     KRF::JournalWriter journal;
     std::unique_ptr<KRF::FileOverlay> overlay;
+    KRF::OperationUndo undo;
 
     KRF_ContextPrivate() { std::memset(lockLetter, 'U', sizeof lockLetter); }
     int handle() const { return file.handle(); }
@@ -518,6 +554,14 @@ int writeBackFile(KRF_Context* ctx);
 // Pages of the context changed in memory and not yet written.
 bool hasDirtyPages(const KRF_Context* ctx);
 int endOperationDurability(KRF_Context* ctx);
+// The outermost write operation begins: its changes are kept to be undone.
+void beginOperationUndo(KRF_Context* ctx);
+// The outermost write operation failed on a file-changing call, or its end
+// did not get its changes to the file: every page it stored and the header
+// are put back (the pages dirty, to be written again as the level asks),
+// the working buffers, positions and insert points of the file forgotten.
+// 0, or the code of a write that put a page back.
+[[nodiscard]] int undoOperation(KRF_Context* ctx);
 int closeFilePages(KRF_Context* ctx);
 int settleFile(KRF_Context* ctx);
 void dropFileBuffers(KRF_Context* ctx);

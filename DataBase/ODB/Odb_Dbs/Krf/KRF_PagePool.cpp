@@ -335,6 +335,36 @@ bool takeSpare(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
     return true;
 }
 
+// Keeps the bytes page `page` has before the running operation first stores
+// it: the pool's copy, the spare tier's, or else the file's.
+[[nodiscard]] int keepPageBefore(KRF_Context* ctx, std::int32_t page)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    OperationUndo& u = p->undo;
+    const bool fresh = page >= u.hdr.pagesInUse;
+    const std::size_t at = u.bytes.size();
+    if (!fresh) {
+        u.bytes.resize(at + kPageSize);
+        std::uint8_t* to = u.bytes.data() + at;
+        const PoolBuffer* pb = engine().held.find(PoolKey{ctx, p->handle(), page});
+        const SpareTier::Iterator spare = p->spares.find(page);
+        if (pb != nullptr) {
+            std::memcpy(to, pb->data.get(), kPageSize);
+        } else if (spare != p->spares.used.end()) {
+            std::memcpy(to, spare->data.get(), kPageSize);
+        } else if (const int rc = readAt(ctx, pageOffset(page), to, kPageSize); rc != 0) {
+            u.bytes.resize(at);
+            return rc;
+        }
+    }
+    u.pages.push_back(OperationUndo::Saved{page, fresh, at});
+    if (std::size_t(page) >= u.savedByPage.size()) {
+        u.savedByPage.resize(std::size_t(page) + 1 + std::size_t(page) / 2, 0);
+    }
+    u.savedByPage[std::size_t(page)] = 1;
+    return 0;
+}
+
 // Most-recently-used lookup; a miss hands out the last buffer. `hit` tells which.
 PoolBuffer* lookup(EngineState& e, const KRF_Context* ctx, std::int32_t page, bool& hit)
 {
@@ -527,6 +557,12 @@ int storePage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page)
     KRF_ContextPrivate* p = ctx->priv;
     if (pageFree(buffer->b) < 0 || pageCount(buffer->b) < 0) {
         return KRF_CORRUPT_PAGE;
+    }
+    if (p->undo.active && !p->undo.holds(page)) {
+        const int rc = keepPageBefore(ctx, page);
+        if (rc != 0) {
+            return rc;
+        }
     }
     p->headerDirty = true;
     ++p->pageStores;
@@ -782,13 +818,14 @@ int endOperationDurability(KRF_Context* ctx)
     if (p->exclusive && p->level == 3) {
         // Every page went out when it was stored: with the header and a
         // sync the operation is complete on disk, and its transaction ends.
-        rc = p->headerDirty ? writeHeader(ctx) : 0;
+        // Pages a failed write or an undone operation left dirty go too.
+        rc = hasDirtyPages(ctx) ? writeBackFile(ctx) : p->headerDirty ? writeHeader(ctx) : 0;
         if (rc == 0) {
             rc = flushChecked(ctx);
         }
         if (rc == 0) {
             p->flushPending = false;
-            rc = hasDirtyPages(ctx) ? 0 : journalCommit(ctx);
+            rc = journalCommit(ctx);
         }
     } else if (p->exclusive && p->level < 3) {
         if (p->level != 0) {
@@ -819,6 +856,65 @@ int endOperationDurability(KRF_Context* ctx)
     }
     p->markerWritten = false;
     return rc;
+}
+
+void beginOperationUndo(KRF_Context* ctx)
+{
+    OperationUndo& u = ctx->priv->undo;
+    u.hdr = ctx->priv->hdr;
+    u.active = true;
+    u.callFailed = false;
+}
+
+int undoOperation(KRF_Context* ctx)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    OperationUndo& u = p->undo;
+    // The change counter goes on, so that other openers drop what they hold,
+    // and the pages present count the zero pages that reached the file.
+    Header before = u.hdr;
+    before.changeCounter = p->hdr.changeCounter;
+    before.pagesPresent = p->hdr.pagesPresent;
+    if (!u.active || (u.pages.empty() && before == p->hdr)) {
+        return 0;
+    }
+    EngineState& e = engine();
+    SpareTier& t = p->spares;
+    int rc = 0;
+    for (const OperationUndo::Saved& s : u.pages) {
+        const std::uint8_t* bytes = u.bytes.data() + s.at;
+        PoolBuffer* pb = e.held.find(PoolKey{ctx, p->handle(), s.page});
+        const SpareTier::Iterator spare = t.find(s.page);
+        if (s.fresh) {
+            // Past the pages in use again: nothing reads it.
+            if (pb != nullptr) {
+                freeBuffer(pb);
+            }
+            (void)takeSpare(ctx, s.page, nullptr); // false when the tier does not hold it either
+        } else if (pb != nullptr) {
+            std::memcpy(pb->data.get(), bytes, kPageSize);
+            pb->entries.forget();
+            pb->dirty = true;
+        } else if (spare != t.used.end()) {
+            std::memcpy(spare->data.get(), bytes, kPageSize);
+            spare->entries.forget();
+            t.dirtyCount += spare->dirty ? 0 : 1;
+            spare->dirty = true;
+        } else {
+            // Written back and let go of on the way: the file holds the
+            // page as the operation left it.
+            bool dirty = true;
+            const int written = writePageBytes(ctx, s.page, bytes, dirty);
+            rc = rc != 0 ? rc : written;
+        }
+    }
+    p->hdr = before;
+    forgetIdentities(ctx, p->handle());
+    p->rightmost.tree = -1;
+    ++p->pageStores;
+    markPositionsStale(ctx);
+    const int header = headerChanged(ctx);
+    return rc != 0 ? rc : header;
 }
 
 int settleFile(KRF_Context* ctx)

@@ -299,6 +299,7 @@ int beginOperation(KRF_Context* ctx)
         p->hdr.changeCounter = p->hdr.changeCounter + 1 == 0 ? 1 : p->hdr.changeCounter + 1;
         p->changeSeen = p->hdr.changeCounter;
         p->headerDirty = true;
+        beginOperationUndo(ctx);
     }
     ++p->writeNesting;
     return 0;
@@ -309,7 +310,18 @@ int endOperation(KRF_Context* ctx, int result)
     KRF_ContextPrivate* p = ctx->priv;
     int rc = 0;
     if (p->writeNesting == 1) {
-        rc = endOperationDurability(ctx);
+        // An operation that failed on a file-changing call is undone before
+        // anything of it goes further, one whose changes did not all reach
+        // the file as the level asks after; what it put back goes to the
+        // file as the level asks.
+        const bool callFailed = result < 0 && p->undo.callFailed;
+        rc = callFailed ? 0 : endOperationDurability(ctx);
+        if (callFailed || rc != 0) {
+            const int undone = undoOperation(ctx);
+            const int durable = endOperationDurability(ctx);
+            rc = rc != 0 ? rc : undone != 0 ? undone : durable;
+        }
+        p->undo.forget();
         if (!p->exclusive) {
             int lockRc = unlockOperation(ctx);
             if (lockRc == 0 && p->readNesting > 0) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +161,56 @@ void runChangeWriter(const std::string& path, Change change, int level)
     }
 }
 
+// Notes of the writer of one change that may fail: the answers to it and
+// to the change after it.
+constexpr std::int32_t kFirstResult = 3;
+constexpr std::int32_t kSecondResult = 4;
+
+// Where that writer stops (exits), so that the test can count the calls
+// before and of the first change.
+enum class Stop { AfterSetUp, AfterFirst, Never };
+
+// Makes change 1, one of whose file-changing calls may be made to fail, then
+// change 2, which is to work, and closes the file. `mode`: the open's mode
+// letter; a shared writer changes records it has not locked.
+void runFailingChangeWriter(const std::string& path, char mode, Change change, int level, Stop stop)
+{
+    if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
+        failWriter(2);
+    }
+    KRF_Context ctx;
+    std::uint8_t buffer[2048];
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, mode, 2, kDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, level) != 0) {
+        failWriter(3);
+    }
+    ctx.writeUnlocked = 1;
+    const auto make = [&](int k) {
+        std::int32_t id = changedId(change, k);
+        if (change == Change::Add) {
+            Rec r(id, false);
+            return KRF_AddRecord(&ctx, r.f);
+        }
+        const int found = KRF_FindKey(&ctx, 1, &id, 'N', 1);
+        if (found != 0) {
+            return found;
+        }
+        Rec r(id, change == Change::Delete, versionAfter(change, k));
+        return change == Change::Delete ? KRF_DeleteCurrent(&ctx, r.f) : KRF_UpdateCurrent(&ctx, r.f);
+    };
+    if (stop == Stop::AfterSetUp) {
+        ::_exit(0);
+    }
+    TestSupport::KillSweep::note(kFirstResult, make(1));
+    if (stop == Stop::AfterFirst) {
+        ::_exit(0);
+    }
+    TestSupport::KillSweep::note(kSecondResult, make(2));
+    if (KRF_CloseFile(&ctx) != 0) {
+        failWriter(6);
+    }
+}
+
 using SweepParam = std::tuple<Change, int>;
 
 class KrfKillSweepTest : public ::testing::TestWithParam<SweepParam> {
@@ -190,18 +241,25 @@ protected:
         const auto done = int(run.last(kDone));
         // Below level 3 a change is kept once a flush after it returned.
         const int kept = level() >= 3 ? done : int(run.last(kFlushed));
+        verifyRecords(ctx, [&](int k) -> std::set<int> {
+            if (k == 0 || k <= kept) {
+                return {versionAfter(change(), k)};
+            }
+            if (k <= done + 1) {
+                return {versionBefore(change(), k), versionAfter(change(), k)};
+            }
+            return {versionBefore(change(), k)};
+        });
+    }
+
+    // The same, with the versions each change `k` (0: none) may have left.
+    void verifyRecords(KRF_Context& ctx, const std::function<std::set<int>(int k)>& versions)
+    {
         std::int32_t present = 0;
         for (std::int32_t id = 1; id <= kBaseRecords + (change() == Change::Add ? kChanged : 0); ++id) {
             SCOPED_TRACE("record " + std::to_string(id));
             const int k = changeOf(change(), id);
-            std::set<int> allowed;
-            if (k == 0 || k <= kept) {
-                allowed = {versionAfter(change(), k)};
-            } else if (k <= done + 1) {
-                allowed = {versionBefore(change(), k), versionAfter(change(), k)};
-            } else {
-                allowed = {versionBefore(change(), k)};
-            }
+            const std::set<int> allowed = versions(k);
             int seen = kAbsent;
             const int found = KRF_FindKey(&ctx, 1, &id, 'N', 1);
             if (found == 0) {
@@ -218,8 +276,7 @@ protected:
             } else {
                 ASSERT_EQ(found, -1);
             }
-            EXPECT_EQ(allowed.count(seen), 1u) << "found version " << seen << " after change " << done
-                                               << " returned, " << kept << " kept";
+            EXPECT_EQ(allowed.count(seen), 1u) << "found version " << seen << " of change " << k;
         }
         ASSERT_EQ(KRF_GetRecordCount(&ctx), 0);
         EXPECT_EQ(ctx.recordNumber, present);
@@ -312,6 +369,102 @@ TEST_P(KrfKillSweepTest, EveryChangeIsWholeOrUndoneAfterAKill)
     EXPECT_GT(killed, 0);
     std::printf("%d of %zu kill points tried\n", killed, whole.calls.size());
 }
+
+std::string changeName(Change change)
+{
+    switch (change) {
+    case Change::Add: return "Add";
+    case Change::Update: return "Update";
+    case Change::Rewrite: return "Rewrite";
+    case Change::Delete: break;
+    }
+    return "Delete";
+}
+
+class KrfFailedCallTest : public KrfKillSweepTest {
+protected:
+    // Each file-changing call of one change of a writer that opens with
+    // `mode` is made to fail in turn, the writer going on. The change is
+    // whole when it answered 0 and not there at all when it answered a
+    // failure: the record, its keys and the pages read as before it (an
+    // update of another length takes the record's chunks away before it
+    // writes the new ones, one of the same length writes over them in
+    // place). The change after it works, and the closed file checks out page
+    // by page.
+    void failEachCallOfOneChange(char mode);
+};
+
+TEST_P(KrfFailedCallTest, AChangeWhoseCallFailsIsWholeOrNotThere)
+{
+    failEachCallOfOneChange('E');
+}
+
+// A shared writer writes every page back at the end of each operation, and
+// pages the pool lets go of on the way.
+TEST_P(KrfFailedCallTest, AChangeOfASharedWriterWhoseCallFailsIsWholeOrNotThere)
+{
+    if (level() == 2 || level() == 3) {
+        GTEST_SKIP() << "a shared writer works at level 1 there";
+    }
+    failEachCallOfOneChange('S');
+}
+
+void KrfFailedCallTest::failEachCallOfOneChange(char mode)
+{
+    if (change() == Change::Update || change() == Change::Rewrite) {
+        ASSERT_EQ(change() == Change::Rewrite,
+                  Rec::payloadLength(changedId(change(), 1), 0) ==
+                      Rec::payloadLength(changedId(change(), 1), versionAfter(change(), 1)));
+    }
+    TestSupport::KillSweep sweep(m_dir.path());
+    sweep.before([this] {
+        std::filesystem::remove(m_journal);
+        TestSupport::writeBytes(m_path, m_base);
+    });
+    const std::string path = m_path.string();
+    const auto writer = [&](Stop stop) {
+        return [&, stop] { runFailingChangeWriter(path, mode, change(), level(), stop); };
+    };
+    const auto setUpCalls = long(sweep.run(0, writer(Stop::AfterSetUp)).calls.size());
+    const auto firstCalls = long(sweep.run(0, writer(Stop::AfterFirst)).calls.size());
+    const TestSupport::KillSweep::Run whole = sweep.run(0, writer(Stop::Never));
+    ASSERT_EQ(whole.last(kFirstResult, -1), 0);
+    ASSERT_EQ(whole.last(kSecondResult, -1), 0);
+    for (long call = setUpCalls + 1; call <= firstCalls; ++call) {
+        SCOPED_TRACE("failed call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
+        const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(Stop::Never));
+        const bool kept = failed.last(kFirstResult, -1) == 0;
+        EXPECT_EQ(failed.last(kSecondResult, -1), 0) << "the change after the one that answered "
+                                                     << failed.last(kFirstResult, -1);
+        KRF_Context ctx;
+        std::uint8_t buffer[2048];
+        ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        const auto versions = [&](int k) -> std::set<int> {
+            if (k == 1) {
+                return {kept ? versionAfter(change(), 1) : versionBefore(change(), 1)};
+            }
+            return {k == 2 ? versionAfter(change(), 2) : versionBefore(change(), k)};
+        };
+        ASSERT_NO_FATAL_FAILURE(verifyRecords(ctx, versions));
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+        EXPECT_FALSE(std::filesystem::exists(m_journal));
+        const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path.string());
+        EXPECT_TRUE(checked.ok()) << checked.report();
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    std::printf("%ld calls of the change failed in turn\n", firstCalls - setUpCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KrfFailedCallTest,
+                         ::testing::Combine(::testing::Values(Change::Add, Change::Update, Change::Rewrite,
+                                                              Change::Delete),
+                                            ::testing::Values(0, 1, 2, 3, 4)),
+                         [](const auto& info) {
+                             return changeName(std::get<0>(info.param)) + "Level" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Adds, KrfKillSweepTest,
                          ::testing::Combine(::testing::Values(Change::Add), ::testing::Values(0, 1, 2, 3, 4)),
