@@ -10,7 +10,7 @@ namespace ODM {
 
 namespace {
 
-constexpr std::size_t kRoleCount = 5;
+constexpr std::size_t kRoleCount = 6;
 
 // Entered at load and read on any thread afterwards; constant-initialised,
 // so a maker entered by a static initialiser of the library is never lost.
@@ -59,6 +59,7 @@ bool servesClassId(HandleRoleT role, std::int32_t classId)
     }
     switch (role) {
     case HandleRoleT::Reference:
+    case HandleRoleT::Record:
         return true;
     case HandleRoleT::Extent:
     case HandleRoleT::Iterator:
@@ -79,6 +80,11 @@ bool setHandleMaker(HandleRoleT role, std::int32_t classId, HandleMakerT maker)
     }
     g_makers[static_cast<std::size_t>(role)][static_cast<std::size_t>(classId)].store(maker);
     return true;
+}
+
+API::BaseC* CreateRecordHandleByClassId(std::int32_t classId, API::ImplObjectC* impl)
+{
+    return createHandle(HandleRoleT::Record, classId, impl);
 }
 
 API::BaseC* CreateRefHandleByClassId(std::int32_t classId, API::ImplObjectC* impl)

@@ -1,9 +1,11 @@
 #pragma once
-// The factories that give an internal object of the object layer (a typed
-// reference, extent, iterator, sort criterion or filter list) its public
-// handle, chosen by the domain class id of the object's class.
+// The factories that give an internal object of the object layer (a
+// persistent record, typed reference, extent, iterator, sort criterion or
+// filter list) its public handle, chosen by the domain class id of the
+// object's class.
 //
-// Which class ids a role serves is fixed here: references 1 to 31; extents,
+// Which class ids a role serves is fixed here: records and references 1 to
+// 31; extents,
 // iterators and sort criteria every class but abstract points (1) and the
 // job (4); filter lists the fifteen filterable classes. A factory asked for
 // an id it does not serve answers null and raises nothing.
@@ -19,7 +21,7 @@
 
 namespace ODM {
 
-enum class HandleRoleT { Reference, Extent, Iterator, SortCriterion, FilterList };
+enum class HandleRoleT { Reference, Extent, Iterator, SortCriterion, FilterList, Record };
 
 // A new handle that adopts `impl` (the handle's constructor from it).
 using HandleMakerT = API::BaseC* (*)(API::ImplObjectC* impl);
@@ -29,6 +31,7 @@ using HandleMakerT = API::BaseC* (*)(API::ImplObjectC* impl);
 // class; false, and nothing entered, for an id the role does not serve.
 bool setHandleMaker(HandleRoleT role, std::int32_t classId, HandleMakerT maker);
 
+[[nodiscard]] API::BaseC* CreateRecordHandleByClassId(std::int32_t classId, API::ImplObjectC* impl);
 [[nodiscard]] API::BaseC* CreateRefHandleByClassId(std::int32_t classId, API::ImplObjectC* impl);
 [[nodiscard]] API::BaseC* CreateExtentHandleByClassId(std::int32_t classId, API::ImplObjectC* impl);
 [[nodiscard]] API::BaseC* CreateIteratorHandleByClassId(std::int32_t classId, API::ImplObjectC* impl);

@@ -25,9 +25,9 @@
 //  - destruction: each class's destructor calls record_before_image() first,
 //    while its attributes are still whole; the base then leaves the
 //    transaction.
-//  - GetApiBase stays that of API::ImplObjectC (the bound handle or null)
-//    until the record handle classes exist; they create their handle lazily
-//    then (API::ImplObjectC::lazyApiBase).
+//  - GetApiBase gives the bound handle, or makes one through the record
+//    handle factory (null while no record family has entered a maker for
+//    the class); the object owns the handle it made.
 //
 // A reference value kept inside an owned value block (a generic result)
 // that points into another database than its owner's is refused (20015)
@@ -36,6 +36,7 @@
 // the owner's database such a value would name another object. It is not
 // dropped either (it is the caller's data); see GenericResultC.
 #include "ODB/Odb_Ool/ODM_DomainClasses.h"
+#include "ODB/Odb_Ool/ODM_HandleFactories.h"
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 
@@ -78,6 +79,14 @@ public:
 
     void record_before_image() final { d_ObjectC::record_before_image(); }
     [[nodiscard]] d_ObjectC* clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
+
+    API::BaseC* GetApiBase() const override
+    {
+        if (API::BaseC* handle = API::ImplObjectC::GetApiBase()) {
+            return handle;
+        }
+        return CreateRecordHandleByClassId(c_classId, const_cast<PersistentObjectT*>(this));
+    }
 
 protected:
     PersistentObjectT() : d_ObjectC(c_classId) {}

@@ -8,9 +8,11 @@
 #include "ODM_ST4SortProgram.h"
 
 #include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 #include "ODB/Odb_Dbs/St4/ST4_Interface.h"
+#include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "ODB/Odb_Ool/ODM_ApplicationFilter.h"
 #include "ODB/Odb_Ool/ODM_Connection.h"
 #include "ODB/Odb_Ool/ODM_ControlPointPair.h"

@@ -244,6 +244,7 @@ TEST(HandleFactories, EachRoleServesTheClassesOfItsTable)
         {ODM::HandleRoleT::Iterator, &ODM::CreateIteratorHandleByClassId},
         {ODM::HandleRoleT::SortCriterion, &ODM::CreateSortCriterionHandleByClassId},
         {ODM::HandleRoleT::FilterList, &ODM::CreateFilterListHandleByClassId},
+        {ODM::HandleRoleT::Record, &ODM::CreateRecordHandleByClassId},
     };
     for (const RoleT& role : roles) {
         for (int32_t classId = -1; classId <= 33; ++classId) {
@@ -251,7 +252,7 @@ TEST(HandleFactories, EachRoleServesTheClassesOfItsTable)
             bool served = classId >= 1 && classId <= 31;
             if (role.role == ODM::HandleRoleT::FilterList) {
                 served = filterable.count(classId) != 0;
-            } else if (role.role != ODM::HandleRoleT::Reference) {
+            } else if (role.role != ODM::HandleRoleT::Reference && role.role != ODM::HandleRoleT::Record) {
                 served = served && classId != 1 && classId != 4;
             }
             auto impl = std::make_unique<ODM::d_Ref_AnyC>();

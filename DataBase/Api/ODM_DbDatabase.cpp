@@ -1,0 +1,119 @@
+#include "Api/ODM_DbDatabase.h"
+
+#include "Api/ODM_DbConnection.h"
+#include "Api/ODM_DbDatabaseInfo.h"
+#include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbRefAny.h"
+#include "ODB/Odb_Ool/ODM_Connection.h"
+#include "ODB/Odb_Ool/ODM_d_Database.h"
+
+namespace ODM {
+
+DbDatabaseC::DbDatabaseC() : API::BaseC(new d_DatabaseC())
+{
+}
+
+DbDatabaseC::DbDatabaseC(const char* name) : API::BaseC(new d_DatabaseC(name))
+{
+}
+
+d_DatabaseC* DbDatabaseC::GetImpl() const
+{
+    return checkedImpl<d_DatabaseC>(API::BaseC::GetImpl(), "DataBase/Api/ODM_DbDatabase", __LINE__);
+}
+
+void DbDatabaseC::UseConnection(DbConnectionC* connection)
+{
+    GetImpl()->use_connection(connection != nullptr ? connection->GetImpl() : nullptr);
+}
+
+void DbDatabaseC::Open(const char* name, AccessStatusEnumT access)
+{
+    GetImpl()->open(name, access);
+}
+
+void DbDatabaseC::Open(DbDatabaseInfoC& info, AccessStatusEnumT access)
+{
+    if (info.IsRS232()) {
+        SetRS232Flag();
+    }
+    Open(info.GetDatabaseName(), access);
+}
+
+void DbDatabaseC::Close()
+{
+    GetImpl()->close();
+}
+
+unsigned long DbDatabaseC::GetSize() const
+{
+    return GetImpl()->get_size();
+}
+
+unsigned long DbDatabaseC::GetSizeOfTransformationSet(const DbRefAnyC& set)
+{
+    return GetImpl()->get_size_of_transformation_set(*set.GetImpl());
+}
+
+void DbDatabaseC::FlushOutWriteBuffersToFiles()
+{
+    GetImpl()->flush_out_write_buffers_to_files();
+}
+
+void DbDatabaseC::SetSpecificParameter(const char* name, const char16_t* value)
+{
+    GetImpl()->set_specific_parameter(name, value);
+}
+
+const char16_t* DbDatabaseC::GetSpecificParameter(const char* name)
+{
+    return GetImpl()->get_specific_parameter(name);
+}
+
+bool DbDatabaseC::RegisterObserver(DatabaseObserverI* observer)
+{
+    return GetImpl()->register_observer(observer);
+}
+
+bool DbDatabaseC::DeregisterObserver(DatabaseObserverI* observer)
+{
+    return GetImpl()->deregister_observer(observer);
+}
+
+unsigned long DbDatabaseC::GetNumberOfObservers() const
+{
+    return GetImpl()->get_number_of_observers();
+}
+
+bool DbDatabaseC::RetrieveObserver(unsigned long index, DatabaseObserverI** out) const
+{
+    return GetImpl()->retrieve_observer(index, out);
+}
+
+const char* DbDatabaseC::GetDBName() const
+{
+    return GetImpl()->get_db_name();
+}
+
+AccessStatusEnumT DbDatabaseC::GetAccessStatus() const
+{
+    return GetImpl()->get_access_status();
+}
+
+const DbConnectionC* DbDatabaseC::GetConnection() const
+{
+    ConnectionC* connection = GetImpl()->get_connection();
+    return connection != nullptr ? dynamic_cast<const DbConnectionC*>(connection->GetApiBase()) : nullptr;
+}
+
+void DbDatabaseC::set_object_name(const DbRefAnyC& reference, const char* name)
+{
+    GetImpl()->set_object_name(*reference.GetImpl(), name);
+}
+
+void DbDatabaseC::GetOOLayerVersion(unsigned long& version)
+{
+    d_DatabaseC::get_oo_layer_version(version);
+}
+
+}  // namespace ODM

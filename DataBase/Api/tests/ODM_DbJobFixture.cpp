@@ -1,0 +1,21 @@
+#include "ODM_DbJobFixture.h"
+
+namespace OdmTest {
+
+void DbJobFixture::SetUp()
+{
+    m_work = (m_dir / "work").string();
+    ASSERT_TRUE(m_connection.SelectStorageType(nullptr));
+    m_connection.Connect(m_work.c_str());
+    m_connection.CreateDatabase("Job");
+    m_database = std::make_unique<ODM::DbDatabaseC>("Job");
+    m_database->UseConnection(&m_connection);
+    m_database->Open("Job", ODM::AS_Read_Write);
+}
+
+void DbJobFixture::TearDown()
+{
+    m_database.reset();
+}
+
+}  // namespace OdmTest

@@ -1,0 +1,28 @@
+#pragma once
+// A job "Job" in a work directory of its own, opened read-write through the
+// exported connection and database handles: where the handle tests store
+// and load records.
+#include "Api/ODM_DbConnection.h"
+#include "Api/ODM_DbDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <memory>
+#include <string>
+
+namespace OdmTest {
+
+class DbJobFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TestSupport::TempDir m_dir{"dbjob"};
+    std::string m_work;
+    ODM::DbConnectionC m_connection;
+    std::unique_ptr<ODM::DbDatabaseC> m_database;
+};
+
+}  // namespace OdmTest
