@@ -47,24 +47,6 @@ BitExtractorC::BitExtractorC(const unsigned char* buffer, unsigned short size, u
 {
 }
 
-uint32_t BitExtractorC::pop(unsigned short n)
-{
-    if (n == 0 || n > getRemainingBits()) {
-        return 0;
-    }
-    // The (at most five) bytes that hold the bits as one big-endian number,
-    // less the bits behind the last one.
-    const uint32_t first = m_position >> 3;
-    const uint32_t last = (m_position + n - 1u) >> 3;
-    uint64_t window = 0;
-    for (uint32_t at = first; at <= last; ++at) {
-        window = (window << 8) | m_buffer[at];
-    }
-    const uint32_t behind = 8u * (last + 1u) - (m_position + n);
-    m_position += n;
-    return static_cast<uint32_t>((window >> behind) & ((uint64_t{1} << n) - 1u));
-}
-
 bool BitExtractorC::popBits(BitCollectorC* destination, unsigned short n)
 {
     if (destination == nullptr || n > getRemainingBits() || n > destination->getRemainingBits()) {

@@ -47,7 +47,24 @@ public:
     uint32_t getRemainingBits() const { return m_totalBits - m_position; }
 
 private:
-    uint32_t pop(unsigned short n);
+    // Inline: the message decoders read their fields with constant widths.
+    uint32_t pop(unsigned short n)
+    {
+        if (n == 0 || n > getRemainingBits()) {
+            return 0;
+        }
+        // The (at most five) bytes that hold the bits as one big-endian
+        // number, less the bits behind the last one.
+        const uint32_t first = m_position >> 3;
+        const uint32_t last = (m_position + n - 1u) >> 3;
+        uint64_t window = 0;
+        for (uint32_t at = first; at <= last; ++at) {
+            window = (window << 8) | m_buffer[at];
+        }
+        const uint32_t behind = 8u * (last + 1u) - (m_position + n);
+        m_position += n;
+        return static_cast<uint32_t>((window >> behind) & ((uint64_t{1} << n) - 1u));
+    }
 
     const unsigned char* m_buffer;
     uint32_t m_totalBits;

@@ -1,5 +1,7 @@
 #include "Bss/Bss_Bio/BSS_BIO_ReadLimits.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace BSS::BIO {
@@ -26,12 +28,14 @@ void ReadLimitsC::clearTriggerSet()
 
 bool ReadLimitsC::isTriggerSetEmpty() const
 {
-    for (unsigned char bits : m_triggers) {
-        if (bits != 0) {
-            return false;
-        }
+    // Eight bytes at a time: a decoder asks this for every chunk it takes.
+    uint64_t any = 0;
+    for (size_t at = 0; at < sizeof m_triggers; at += sizeof any) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, m_triggers + at, sizeof bits);
+        any |= bits;
     }
-    return true;
+    return any == 0;
 }
 
 void ReadLimitsC::mergeLimits(short numBytes, const unsigned char (*triggers)[32])

@@ -113,6 +113,11 @@ void RTCM2DecoderC::takeBit(unsigned bit)
         m_bInSync = false;
         m_usNumBits = 30;
     }
+    takeWord();
+}
+
+void RTCM2DecoderC::takeWord()
+{
     if (!m_bInSync) {
         if (!huntPreamble()) {
             return;
@@ -132,26 +137,56 @@ void RTCM2DecoderC::takeBit(unsigned bit)
 unsigned short RTCM2DecoderC::decode(const unsigned char* bytes, unsigned short length)
 {
     const unsigned bitsPerByte = m_settings.uiBitsPerByte == 8 ? 8 : 6;
+    const unsigned usedBits = (1u << bitsPerByte) - 1u;
+    const bool skipLineEnds = m_settings.bLineEnd;
+    // The word and its bit count live in registers between the words.
+    uint32_t word = m_ulWord;
+    unsigned bits = m_usNumBits;
     for (unsigned short i = 0; i < length; ++i) {
         const unsigned char b = bytes[i];
-        if (m_settings.bLineEnd && (b == 10 || b == 13)) {
+        if (skipLineEnds && (b == 10 || b == 13)) {
             continue;
         }
         if (bitsPerByte == 6 && (b & 0xC0) != 0x40) {
             m_bInSync = false;
             continue;
         }
-        if (m_usNumBits + bitsPerByte < 30) {
+        // The byte's bits in the order they are received, the first highest.
+        const unsigned in = c_reversed.of[b & usedBits] >> (8 - bitsPerByte);
+        if (bits + bitsPerByte < 30) {
             // No word completes within this byte: its bits go in at once.
-            const unsigned used = b & ((1u << bitsPerByte) - 1u);
-            m_ulWord = (m_ulWord << bitsPerByte) | (c_reversed.of[used] >> (8 - bitsPerByte));
-            m_usNumBits = static_cast<uint16_t>(m_usNumBits + bitsPerByte);
+            word = (word << bitsPerByte) | in;
+            bits += bitsPerByte;
             continue;
         }
-        for (unsigned k = 0; k < bitsPerByte; ++k) {
+        // A word completes within this byte: the bits up to its end go in
+        // at once. When the word was taken (the next one starts at a known
+        // bit), the rest of the byte goes in at once too; while hunting for
+        // a preamble, bit by bit.
+        unsigned next = 0;
+        if (bits < 30) {
+            next = 30 - bits;
+            m_ulWord = (word << next) | (in >> (bitsPerByte - next));
+            m_usNumBits = 30;
+            takeWord();
+            if (m_usNumBits == 0) {
+                const unsigned rest = bitsPerByte - next;
+                word = (m_ulWord << rest) | (in & ((1u << rest) - 1u));
+                bits = rest;
+                continue;
+            }
+        } else {
+            m_ulWord = word;
+            m_usNumBits = static_cast<uint16_t>(bits);
+        }
+        for (unsigned k = next; k < bitsPerByte; ++k) {
             takeBit((b >> k) & 1u);
         }
+        word = m_ulWord;
+        bits = m_usNumBits;
     }
+    m_ulWord = word;
+    m_usNumBits = static_cast<uint16_t>(bits);
     const unsigned wordsNeeded = m_bInSync ? m_usNumWordsExpected - m_usNumWordsReceived : 2u;
     const unsigned bitsNeeded = wordsNeeded * 30 - std::min<unsigned>(m_usNumBits, 29);
     const unsigned bytesNeeded = std::max(1u, (bitsNeeded + bitsPerByte - 1) / bitsPerByte);

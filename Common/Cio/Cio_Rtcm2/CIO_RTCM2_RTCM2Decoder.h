@@ -21,6 +21,9 @@ public:
 private:
     void reset_();
     void takeBit(unsigned bit);
+    // The 30 bits of m_ulWord are a whole word: a preamble hunted, a word
+    // checked and stored, a frame delivered.
+    void takeWord();
     bool huntPreamble();
     void storeWord();
 
