@@ -284,13 +284,17 @@ int16_t covarianceToUD(double* p, int16_t states)
 
 void udToCovariance(const double* ud, int16_t states, double* out)
 {
+    // P(i, j), i <= j: the sum over k >= j of U(i, k) D(k) U(j, k). For
+    // k > j both U elements lie above the unit diagonal; each column of the
+    // packed triangle starts at packedIndex(0, k) and holds D(k) last.
     const int n = states;
-    auto u = [&](int i, int k) { return i == k ? 1.0 : (i < k ? ud[packedIndex(i, k)] : 0.0); };
     for (int j = 0; j < n; ++j) {
+        const double* columnJ = ud + packedIndex(0, j);
         for (int i = 0; i <= j; ++i) {
-            double sum = 0.0;
-            for (int k = j; k < n; ++k) {
-                sum += u(i, k) * ud[packedIndex(k, k)] * u(j, k);
+            double sum = 0.0 + (i == j ? 1.0 : columnJ[i]) * columnJ[j];
+            for (int k = j + 1; k < n; ++k) {
+                const double* columnK = ud + packedIndex(0, k);
+                sum += columnK[i] * columnK[k] * columnK[j];
             }
             out[packedIndex(i, j)] = sum;
         }
