@@ -48,28 +48,13 @@ std::unique_ptr<CodeAttributeInstanceC> ST4CodeAttributeInstanceMapperC::recordT
 
 void ST4CodeAttributeInstanceMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_ATTRIB_INSTANCE record{};
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    freeRecordBlobs<TraitsT>(handle, record);
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(74, '-');
-    std::printf(">>>>>> STORED CODE ATTRIBUTE INSTANCES >>>>>\n\n");
-    std::printf("AInNum | ADeNum | CInNum | \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf("  %2lu   |   %2lu   |  %2lu   \n", static_cast<unsigned long>(record.ulAttrInstNum),
-                    static_cast<unsigned long>(record.ulAttrDescrNum), static_cast<unsigned long>(record.ulCodeInstNum));
-        freeRecordBlobs<TraitsT>(handle, record);
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    freeRecordBlobs<TraitsT>(handle, record);
-    std::printf("%s\n", dashes.c_str());
+    printRecords(">>>>>> STORED CODE ATTRIBUTE INSTANCES >>>>>\n\n"
+                 "AInNum | ADeNum | CInNum | \n",
+                 [](const ST4_ATTRIB_INSTANCE& record) {
+                     std::printf("  %2lu   |   %2lu   |  %2lu   \n", static_cast<unsigned long>(record.ulAttrInstNum),
+                                 static_cast<unsigned long>(record.ulAttrDescrNum),
+                                 static_cast<unsigned long>(record.ulCodeInstNum));
+                 });
 }
 
 }  // namespace ODM

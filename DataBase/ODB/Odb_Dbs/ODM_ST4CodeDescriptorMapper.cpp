@@ -71,28 +71,16 @@ std::unique_ptr<CodeDescriptorC> ST4CodeDescriptorMapperC::recordToObject(const 
 
 void ST4CodeDescriptorMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_CODE_DESCRIPTOR record{};
-    (void)switchFilterOff(handle);  // a table of every record, whatever its result
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(93, '-');
-    std::printf(">>>>>> STORED CODE DESCRIPTORS >>>>>\n\n");
-    std::printf("CDeNum | CDeID  |    CDeDescr    | CDeGrpNum | CDeIntUse |   CDeSCut   | CDeUsageT | CDeModT \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf("  %2lu   |  %4s  |  %6s  |%8lu   |  %8lu |  %10lu | %5.5f | %5.5f |\n",
-                    static_cast<unsigned long>(record.ulCodeDescrNum), record.szCodeId, record.szDescription,
-                    static_cast<unsigned long>(record.ulGroupNum), static_cast<unsigned long>(record.ucIntendedUse),
-                    static_cast<unsigned long>(record.ulShortcut), record.dUsageTime, record.dModifyTime);
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(
+        ">>>>>> STORED CODE DESCRIPTORS >>>>>\n\n"
+        "CDeNum | CDeID  |    CDeDescr    | CDeGrpNum | CDeIntUse |   CDeSCut   | CDeUsageT | CDeModT \n",
+        [](const ST4_CODE_DESCRIPTOR& record) {
+            std::printf("  %2lu   |  %4s  |  %6s  |%8lu   |  %8lu |  %10lu | %5.5f | %5.5f |\n",
+                        static_cast<unsigned long>(record.ulCodeDescrNum), record.szCodeId, record.szDescription,
+                        static_cast<unsigned long>(record.ulGroupNum), static_cast<unsigned long>(record.ucIntendedUse),
+                        static_cast<unsigned long>(record.ulShortcut), record.dUsageTime, record.dModifyTime);
+        },
+        93);
 }
 
 }  // namespace ODM

@@ -79,27 +79,16 @@ void ST4CodeInstanceMapperC::beforeStore(CodeInstanceC& instance, ST4_CODE_INSTA
 
 void ST4CodeInstanceMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_CODE_INSTANCE record{};
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(74, '-');
-    std::printf(">>>>>> STORED CODE INSTANCES >>>>>\n\n");
-    std::printf("CInstNum | CInstOType | CInstONum | CInstDescrNum | CInstFlag | CIEditTime\n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf("  %4lu   |  %7lu   |  %8lu |  %12lu | %9lu |%5.5f   \n",
-                    static_cast<unsigned long>(record.ulCodeInstNum), static_cast<unsigned long>(record.ucOwnerType),
-                    static_cast<unsigned long>(record.ulOwnerNum), static_cast<unsigned long>(record.ulCodeDescrNum),
-                    static_cast<unsigned long>(record.ucFlags), record.dEditTime);
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(">>>>>> STORED CODE INSTANCES >>>>>\n\n"
+                 "CInstNum | CInstOType | CInstONum | CInstDescrNum | CInstFlag | CIEditTime\n",
+                 [](const ST4_CODE_INSTANCE& record) {
+                     std::printf("  %4lu   |  %7lu   |  %8lu |  %12lu | %9lu |%5.5f   \n",
+                                 static_cast<unsigned long>(record.ulCodeInstNum),
+                                 static_cast<unsigned long>(record.ucOwnerType),
+                                 static_cast<unsigned long>(record.ulOwnerNum),
+                                 static_cast<unsigned long>(record.ulCodeDescrNum),
+                                 static_cast<unsigned long>(record.ucFlags), record.dEditTime);
+                 });
 }
 
 }  // namespace ODM

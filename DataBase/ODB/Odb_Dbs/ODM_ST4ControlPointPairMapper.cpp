@@ -103,31 +103,17 @@ void ST4ControlPointPairMapperC::blockToControlPoint(const ControlPointBlockT& b
 
 void ST4ControlPointPairMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    if (handle == 0) {
-        m_storage.activateWorkDB();
-    }
-    ST4_ITERATORSTATE state{};
-    ST4_TRF_CONTROL record{};
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(88, '-');
-    std::printf(">>>>>> STORED TRF_CONTROLs >>>>>\n\n");
-    std::printf("Rec-ID | ulTrfNum | Flags | Source-Point-ID | Dest-Point-ID  | ResidX | ResidY | ResidZ \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf("%6lu | %8lu   | ..%c%c  | %16.16s| %16.16s| %6.6f | %6.6f | %6.6f \n",
-                    static_cast<unsigned long>(record.ulRecId), static_cast<unsigned long>(record.ulTrfNum),
-                    (record.ucFlags & 0x02u) != 0 ? 'H' : '.', (record.ucFlags & 0x01u) != 0 ? 'P' : '.',
-                    record.szSrcPointId, record.szDstPointId, record.adResidXYZ[0], record.adResidXYZ[1],
-                    record.adResidXYZ[2]);
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(
+        ">>>>>> STORED TRF_CONTROLs >>>>>\n\n"
+        "Rec-ID | ulTrfNum | Flags | Source-Point-ID | Dest-Point-ID  | ResidX | ResidY | ResidZ \n",
+        [](const ST4_TRF_CONTROL& record) {
+            std::printf("%6lu | %8lu   | ..%c%c  | %16.16s| %16.16s| %6.6f | %6.6f | %6.6f \n",
+                        static_cast<unsigned long>(record.ulRecId), static_cast<unsigned long>(record.ulTrfNum),
+                        (record.ucFlags & 0x02u) != 0 ? 'H' : '.', (record.ucFlags & 0x01u) != 0 ? 'P' : '.',
+                        record.szSrcPointId, record.szDstPointId, record.adResidXYZ[0], record.adResidXYZ[1],
+                        record.adResidXYZ[2]);
+        },
+        88);
 }
 
 }  // namespace ODM

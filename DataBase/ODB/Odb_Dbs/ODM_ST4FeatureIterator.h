@@ -23,6 +23,7 @@ struct ST4FeatureRecordTraitsT {
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureIterator";
 
     static std::uint32_t key(const ST4_FEATURE& record) { return record.ulFeatNum; }
+    static void setKey(ST4_FEATURE& record, std::uint32_t key) { record.ulFeatNum = key; }
     static bool matchesKey(ST4_KEYTYPE key, const ST4_FEATURE& found, const ST4_FEATURE& search)
     {
         const auto sameId = [&] { return std::strncmp(found.szFeatId, search.szFeatId, sizeof found.szFeatId) == 0; };

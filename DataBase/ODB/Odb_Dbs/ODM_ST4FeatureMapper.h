@@ -12,26 +12,29 @@
 // Reading takes a copy of the record image from the storage's cache when an
 // iterator has just read it there, else finds the record with the feature
 // filter switched off; the copy's parts are freed after loading.
-#include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
-#include "ODB/Odb_Dbs/ODM_ST4MapperBase.h"
+#include "ODB/Odb_Dbs/ODM_ST4FeatureIterator.h"
+#include "ODB/Odb_Dbs/ODM_ST4RecordMapper.h"
 
 #include <cstdint>
 #include <memory>
-
-class ST4_FEATURE;
 
 namespace ODM {
 
 class FeatureC;
 
-class ST4FeatureMapperC : public ST4MapperBaseT<ClassMapperI> {
+class ST4FeatureMapperC : public ST4RecordMapperT<ST4FeatureMapperC, ST4_FEATURE> {
 public:
-    explicit ST4FeatureMapperC(ST4StorageC& storage) : ST4MapperBaseT(storage, DCI_Feature) {}
+    using ObjectT = FeatureC;
+    using RecordT = ST4_FEATURE;
+    using TraitsT = ST4FeatureRecordTraitsT;
+    // The variable part objectToRecord allocated; the record points into it.
+    using BlobsT = std::unique_ptr<std::uint8_t[]>;
+    static constexpr DomainClassIDEnumT c_classId = DCI_Feature;
+    static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_FEATURE_NUMBER;
+    static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureMapper";
 
-    void insert(d_ObjectC* object) override;
-    [[nodiscard]] d_ObjectC* read(const ObjectIdC& id) override;
-    void update(d_ObjectC* object) override;
-    long remove(const ObjectIdC& id) override;
+    explicit ST4FeatureMapperC(ST4StorageC& storage) : ST4RecordMapperT(storage, c_classId) {}
+
     [[nodiscard]] ExtentImplI* createExtentImpl() override;
     void printDBG() override;
 
@@ -39,10 +42,11 @@ public:
     // are synchronised first; `blob` holds the record's variable part.
     // 20013 for a geometry the record does not take, 20027 for a feature id
     // over 48 bytes.
-    static void objectToRecord(FeatureC& feature, ST4_FEATURE& record, std::unique_ptr<std::uint8_t[]>& blob);
+    static void objectToRecord(FeatureC& feature, ST4_FEATURE& record, BlobsT& blob);
     // A new feature (owned by the caller, clean) of `id` from a record.
     // 20013 for a geometry part that cannot be read.
     [[nodiscard]] std::unique_ptr<FeatureC> recordToObject(ST4_FEATURE& record, const ObjectIdC& id);
+    [[nodiscard]] static short switchFilterOff(short handle) { return ST4_SetFeatureFilterActive(handle, 0); }
 };
 
 }  // namespace ODM

@@ -55,30 +55,16 @@ std::unique_ptr<FeatureResultC> ST4FeatureResultMapperC::recordToObject(const ST
 
 void ST4FeatureResultMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_FEATURE_RESULTS record{};
-    (void)switchFilterOff(handle);  // a table of every record, whatever its result
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    freeRecordBlobs<TraitsT>(handle, record);
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(74, '-');
-    std::printf(">>>>>> STORED FEATURE_RESULTs >>>>>\n\n");
-    std::printf("FeReNr | FeatNr | ApplNr  | Flag   |   Role     |   Sequence  | Time   \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf("  %2lu   |   %2lu   |   %2lu    |   %2lu   | %10s |    %2lu      |  %4.4f \n",
-                    static_cast<unsigned long>(record.ulFeatResNum), static_cast<unsigned long>(record.ulFeatNum),
-                    static_cast<unsigned long>(record.ulApplNum), static_cast<unsigned long>(record.usFlags),
-                    record.szRole, static_cast<unsigned long>(record.ulSequence), record.dTime);
-        freeRecordBlobs<TraitsT>(handle, record);
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(">>>>>> STORED FEATURE_RESULTs >>>>>\n\n"
+                 "FeReNr | FeatNr | ApplNr  | Flag   |   Role     |   Sequence  | Time   \n",
+                 [](const ST4_FEATURE_RESULTS& record) {
+                     std::printf("  %2lu   |   %2lu   |   %2lu    |   %2lu   | %10s |    %2lu      |  %4.4f \n",
+                                 static_cast<unsigned long>(record.ulFeatResNum),
+                                 static_cast<unsigned long>(record.ulFeatNum),
+                                 static_cast<unsigned long>(record.ulApplNum),
+                                 static_cast<unsigned long>(record.usFlags), record.szRole,
+                                 static_cast<unsigned long>(record.ulSequence), record.dTime);
+                 });
 }
 
 }  // namespace ODM

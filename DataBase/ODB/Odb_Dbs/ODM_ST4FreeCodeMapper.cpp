@@ -40,25 +40,12 @@ std::unique_ptr<FreeCodeC> ST4FreeCodeMapperC::recordToObject(const ST4_FREECODE
 
 void ST4FreeCodeMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_FREECODE record{};
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(74, '-');
-    std::printf(">>>>>> STORED FREE CODES >>>>>\n\n");
-    std::printf(" FCNum | AplNum  | Time \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf("  %3lu  |  %2lu   | %4.4f  \n", static_cast<unsigned long>(record.ulFreeCodeNum),
-                    static_cast<unsigned long>(record.ulApplNum), record.dTime);
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(">>>>>> STORED FREE CODES >>>>>\n\n"
+                 " FCNum | AplNum  | Time \n",
+                 [](const ST4_FREECODE& record) {
+                     std::printf("  %3lu  |  %2lu   | %4.4f  \n", static_cast<unsigned long>(record.ulFreeCodeNum),
+                                 static_cast<unsigned long>(record.ulApplNum), record.dTime);
+                 });
 }
 
 }  // namespace ODM

@@ -59,26 +59,15 @@ std::unique_ptr<InstrumentInfoC> ST4InstrumentInfoMapperC::recordToObject(const 
 
 void ST4InstrumentInfoMapperC::printDBG()
 {
-    if (m_storage.getAccessStatus() == AS_Not_Open) {
-        return;
-    }
-    ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
-    const short handle = m_storage.getProjectHandle();
-    ST4_ITERATORSTATE state{};
-    ST4_INSTRUMENT_INFO record{};
-    (void)ST4_Find(handle, record, state, c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
-    short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-    const std::string dashes(50, '-');
-    std::printf(">>>>>> STORED INSTRUMENT INFOS >>>>>\n\n");
-    std::printf("InfNum | InsGr | InstId | InstTy | SysV | AngAccu \n");
-    std::printf("%s\n", dashes.c_str());
-    while (result == ST4_OK) {
-        std::printf("  %3lu  |  %2u   | %6s | %6s |  %2u  | %4.4f  \n", static_cast<unsigned long>(record.ulInfNum),
-                    unsigned(record.ucInstrGroup), record.szInstrId, record.szInstrType,
-                    unsigned(record.ulSysVersion), double(record.fAngleAccuracy));
-        result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
-    }
-    std::printf("%s\n", dashes.c_str());
+    printRecords(">>>>>> STORED INSTRUMENT INFOS >>>>>\n\n"
+                 "InfNum | InsGr | InstId | InstTy | SysV | AngAccu \n",
+                 [](const ST4_INSTRUMENT_INFO& record) {
+                     std::printf("  %3lu  |  %2u   | %6s | %6s |  %2u  | %4.4f  \n",
+                                 static_cast<unsigned long>(record.ulInfNum), unsigned(record.ucInstrGroup),
+                                 record.szInstrId, record.szInstrType, unsigned(record.ulSysVersion),
+                                 double(record.fAngleAccuracy));
+                 },
+                 50);
 }
 
 }  // namespace ODM

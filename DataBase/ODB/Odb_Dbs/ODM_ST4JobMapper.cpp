@@ -30,15 +30,6 @@ const ST4StorageC::MapperEntryT<ST4JobMapperC> kMapperEntry(DCI_Job);
     DbErrorC::throwSpecializedError(20001, "", "", ST4JobMapperC::c_source, line);
 }
 
-JobC& asJob(d_ObjectC* object)
-{
-    auto* job = dynamic_cast<JobC*>(object);
-    if (job == nullptr) {
-        DbErrorC::throwSpecializedError(20005, "", "", ST4JobMapperC::c_source, __LINE__);
-    }
-    return *job;
-}
-
 // The sort key of code descriptors stored as the key type of their index.
 std::int32_t sortingFromKeyType(std::int32_t keyType)
 {
@@ -102,10 +93,10 @@ d_ObjectC* ST4JobMapperC::read(const ObjectIdC& id)
             getRet(result, "ST4_Find()", 30002, c_source, __LINE__);
         }
     }
-    // Without the project's time of its last update the job has none (0).
     double lastUpdate = 0.0;
-    if (ST4_GetPrjUpdate(m_storage.getProjectHandle(), &lastUpdate) != ST4_OK) {
-        lastUpdate = 0.0;
+    const short result = ST4_GetPrjUpdate(m_storage.getProjectHandle(), &lastUpdate);
+    if (result != ST4_OK) {
+        getRet(result, "ST4_GetPrjUpdate()", 30002, c_source, __LINE__);
     }
     return recordToObject(record, id, lastUpdate).release();
 }
@@ -114,7 +105,7 @@ void ST4JobMapperC::update(d_ObjectC* object)
 {
     MapperCheckerC::checkObject(m_storage, m_classId, object);
     ST4_PROJECT record{};
-    objectToRecord(asJob(object), record);
+    objectToRecord(objectOfClass<JobC>(object, c_source, __LINE__), record);
     m_storage.activateWorkDB();
     const short result = ST4_Update(record);
     if (result != ST4_OK) {

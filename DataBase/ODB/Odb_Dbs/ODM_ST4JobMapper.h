@@ -8,6 +8,11 @@
 // modification time is the project's time of its last update, never
 // written; the two failure flags are the record layer's, read only.
 //
+// A read that cannot get the project's time of its last update fails as
+// a failed find does (the record layer's code through getRet, default
+// 30002): the project is not open where the storage holds it, and a job
+// read so would carry no last change.
+//
 // A rectangle is kept in a coordinate block: the datum, system and height
 // kinds (one low byte each) and the two corners. The storage fills a new
 // project's blocks with the same helper, so that a job reads back the

@@ -2,6 +2,7 @@
 // What every class mapper of the record-layer storage does alike: the
 // storage that made it (not owned), its class, and the primary keys of the
 // class reserved, handed out and given back through the storage.
+#include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_MapperChecker.h"
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
@@ -33,6 +34,21 @@ public:
 
 protected:
     ST4MapperBaseT(ST4StorageC& storage, DomainClassIDEnumT classId) : m_storage(storage), m_classId(classId) {}
+
+    // `object` as the mapper's class ObjectT: 20003 for null, 20005 for
+    // another class; the error names `source` and `line`.
+    template <class ObjectT>
+    [[nodiscard]] static ObjectT& objectOfClass(d_ObjectC* object, const char* source, unsigned long line)
+    {
+        if (object == nullptr) {
+            DbErrorC::throwSpecializedError(20003, "", "", source, line);
+        }
+        auto* typed = dynamic_cast<ObjectT*>(object);
+        if (typed == nullptr) {
+            DbErrorC::throwSpecializedError(20005, "", "", source, line);
+        }
+        return *typed;
+    }
 
     ST4StorageC& m_storage;
     const DomainClassIDEnumT m_classId;

@@ -14,13 +14,18 @@
 //   std::unique_ptr<ObjectT> recordToObject(const RecordT&, const ObjectIdC&);
 //   static short switchFilterOff(short handle);  what keeps a record filter
 //                                                from hiding the record read
+//                                                or printed
 //   void beforeStore(ObjectT&, RecordT&);        optional: the record's
 //                                                last change before it is
 //                                                added or rewritten
 //
 // Blob memory: what objectToRecord allocated goes with the BlobsT after the
 // record call; the parts of a record the record layer read are freed
-// however the read ends; a cached image's parts stay the cache's.
+// however the read ends. A cached image of a record struct copied byte for
+// byte is copied so, its parts staying the cache's; a record struct with
+// copy operations of its own (a copy owns its parts, as the cache's own
+// copy does) is copied by them and the copy's parts are freed like a
+// read's.
 // Included by the sources of the class families only.
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
@@ -34,10 +39,12 @@
 #include "ODB/Odb_Dbs/St4/ST4_Read.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace ODM {
 
@@ -74,16 +81,23 @@ public:
         ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
         MapperCheckerC::checkForUpdate(m_storage, m_classId, id);
         auto& derived = static_cast<DerivedT&>(*this);
+        const short handle = m_storage.getProjectHandle();
         if (const ST4StorageCacheC::EntryC* cached = m_storage.getCache()->get(id)) {
             if (ST4StorageCacheC::getEntrySize(cached) != sizeof(RecordT)) {
                 DbErrorC::throwSpecializedError(20005, "", "", DerivedT::c_source, __LINE__);
             }
-            // The image's parts stay the cache's.
-            RecordT record{};
-            std::memcpy(&record, cached->getImage(), sizeof record);
-            return derived.recordToObject(record, id).release();
+            if constexpr (std::is_trivially_copyable_v<RecordT>) {
+                // The image's parts stay the cache's.
+                RecordT record{};
+                std::memcpy(&record, cached->getImage(), sizeof record);
+                return derived.recordToObject(record, id).release();
+            } else {
+                // A private copy, parts included: the cache keeps its own.
+                RecordT record(*static_cast<const RecordT*>(cached->getImage()));
+                const ReadPartsT parts{handle, record};
+                return derived.recordToObject(record, id).release();
+            }
         }
-        const short handle = m_storage.getProjectHandle();
         if (handle == 0) {
             // The global transformation set is a file of the storage's work
             // directory, which another storage may have left elsewhere.
@@ -91,6 +105,7 @@ public:
         }
         RecordT record{};
         DerivedT::TraitsT::setKey(record, id.get_unique_id());
+        const ReadPartsT parts{handle, record};
         ST4_ITERATORSTATE state{};
         short result = DerivedT::switchFilterOff(handle);
         if (result == ST4_OK) {
@@ -99,11 +114,6 @@ public:
         if (result == ST4_OK && DerivedT::TraitsT::key(record) != id.get_unique_id()) {
             result = ST4_ERR_NOT_FOUND;
         }
-        struct PartsT {
-            short handle;
-            RecordT& record;
-            ~PartsT() { freeRecordBlobs<typename DerivedT::TraitsT>(handle, record); }
-        } parts{handle, record};
         if (result != ST4_OK) {
             getRet(result, "ST4_Find()", 30002, DerivedT::c_source, __LINE__);
         }
@@ -113,43 +123,41 @@ public:
     // The object of the mapper's class: 20003 for null, 20005 for another.
     [[nodiscard]] static auto& asObject(d_ObjectC* object)
     {
-        if (object == nullptr) {
-            DbErrorC::throwSpecializedError(20003, "", "", DerivedT::c_source, __LINE__);
-        }
-        auto* typed = dynamic_cast<typename DerivedT::ObjectT*>(object);
-        if (typed == nullptr) {
-            DbErrorC::throwSpecializedError(20005, "", "", DerivedT::c_source, __LINE__);
-        }
-        return *typed;
+        return objectOfClass<typename DerivedT::ObjectT>(object, DerivedT::c_source, __LINE__);
     }
 
 protected:
     using ST4MapperBaseT::ST4MapperBaseT;
 
     // The table printDBG prints: nothing while no database is open; else
-    // `heading`, a line of dashes, `row` for every record of the family in
-    // unique-id order (the parts the record layer read freed after each)
-    // and the dashes again.
+    // `heading`, a line of `width` dashes, `row` for every record of the
+    // family in unique-id order, whatever its record filter (the parts the
+    // record layer read freed after each) and the dashes again.
     template <class RowT>
-    void printRecords(const char* heading, RowT row)
+    void printRecords(const char* heading, RowT row, std::size_t width = 74)
     {
         if (m_storage.getAccessStatus() == AS_Not_Open) {
             return;
         }
         ObjectLayerLockC lock(NamedMutexC::getStorageMutex());
         const short handle = m_storage.getProjectHandle();
+        if (handle == 0) {
+            m_storage.activateWorkDB();  // as read does
+        }
         ST4_ITERATORSTATE state{};
         RecordT record{};
+        (void)DerivedT::switchFilterOff(handle);  // a table of every record, whatever its filter
         (void)ST4_Find(handle, record, state, DerivedT::c_primaryKey, ST4_COMP_EQUAL, 0);  // selects the index
         freeRecordBlobs<typename DerivedT::TraitsT>(handle, record);
         short result = ST4_Read(handle, record, state, ST4_SEQ_FIRST, 0);
-        const std::string dashes(74, '-');
+        const std::string dashes(width, '-');
         std::printf("%s%s\n", heading, dashes.c_str());
         while (result == ST4_OK) {
             row(record);
             freeRecordBlobs<typename DerivedT::TraitsT>(handle, record);
             result = ST4_Read(handle, record, state, ST4_SEQ_NEXT, 0);
         }
+        freeRecordBlobs<typename DerivedT::TraitsT>(handle, record);  // what a failed read left
         std::printf("%s\n", dashes.c_str());
     }
 
@@ -163,6 +171,14 @@ protected:
     }
 
 private:
+    // The parts the record layer read (or a copy of a cached image took)
+    // go with the record however the read ends.
+    struct ReadPartsT {
+        short handle;
+        RecordT& record;
+        ~ReadPartsT() { freeRecordBlobs<typename DerivedT::TraitsT>(handle, record); }
+    };
+
     template <class CallT>
     void write(d_ObjectC* object, const char* call, unsigned long defaultCode, CallT store)
     {

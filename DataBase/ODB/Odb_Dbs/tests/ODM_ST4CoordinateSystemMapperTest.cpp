@@ -3,6 +3,7 @@
 // real job and into the global transformation set of a work directory,
 // read back, selected through their extents, and refused where the record
 // layer keeps a reference to them.
+#include "ODM_ST4ControlPointCheck.h"
 #include "ODM_ST4MapperFixture.h"
 #include "ODM_ST4RawRecords.h"
 #include "ODM_ST4SortProgram.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,21 +80,6 @@ TransformationControlPointC controlPoint(const std::u16string& id, bool source)
                                                 CoordinateQualityC(0.25f, ODM::QMatrixC(), 0));
 }
 
-void expectSamePoint(const TransformationControlPointC& expected, const TransformationControlPointC& read)
-{
-    EXPECT_EQ(std::u16string(expected.getPointId()), read.getPointId());
-    EXPECT_EQ(expected.getCoordinateClass(), read.getCoordinateClass());
-    EXPECT_TRUE(expected.getCoordinateReferenceSystem().isEqual(read.getCoordinateReferenceSystem()));
-    EXPECT_EQ(expected.getCoordinatePoint().getOrd1(), read.getCoordinatePoint().getOrd1());
-    EXPECT_EQ(expected.getCoordinatePoint().getOrd2(), read.getCoordinatePoint().getOrd2());
-    EXPECT_EQ(expected.getCoordinatePoint().getOrd3(), read.getCoordinatePoint().getOrd3());
-    EXPECT_TRUE(expected.getCoordinateQuality().isEqual(read.getCoordinateQuality()));
-    EXPECT_EQ(expected.getCoordinateQuality().getStatus(), read.getCoordinateQuality().getStatus());
-    EXPECT_EQ(expected.getCoordinateQuality().getMeanError(), read.getCoordinateQuality().getMeanError());
-    EXPECT_EQ(expected.getCoordinateQuality().getQMatrix().getElem23(),
-              read.getCoordinateQuality().getQMatrix().getElem23());
-}
-
 // The bytes of record fields, one after the other.
 template <class... FieldsT>
 std::vector<std::uint8_t> bytesOf(const FieldsT&... fields)
@@ -142,19 +127,16 @@ TEST_F(ST4CoordinateSystemMapperTest, EllipsoidsByNameFollowTheBytesOfTheirNames
 {
     const std::vector<std::u16string> names = {u"b", u"B", u"alpha", u"\u00C4quator", u"\u20ACuro", u"Zulu", u"a"};
     const Ids ids = commitEllipsoids(names);
-    const std::string list = (m_dir / "names.txt").string();
-    {
-        std::ofstream out(list);
-        for (const std::u16string& name : names) {
-            out << utf8Of(name.c_str()) << '\n';
-        }
+    std::vector<std::string> utf8Names;
+    for (const std::u16string& name : names) {
+        utf8Names.push_back(utf8Of(name.c_str()));
     }
     begin();
     std::vector<std::string> byName;
     for (const std::uint32_t id : selected<EllipsoidC>(nullptr, SO_Ascending, 1)) {
         byName.push_back(utf8Of(load<EllipsoidC>(id)->getName()));
     }
-    EXPECT_EQ(OdmTest::sortedInTheCLocale(list), byName);
+    EXPECT_EQ(OdmTest::sortedInTheCLocale(utf8Names), byName);
     EXPECT_EQ(ids, selected<EllipsoidC>(nullptr, SO_Ascending, 0));
     EXPECT_EQ(Ids(ids.rbegin(), ids.rend()), selected<EllipsoidC>(nullptr, SO_Descending, 0));
     // Ellipsoids have no filters: one given walks them all.
@@ -207,8 +189,8 @@ TEST_F(ST4CoordinateSystemMapperTest, AControlPointPairKeepsItsPointsAndItsBlock
     EXPECT_EQ(transformation, pair->getTransformation().get_object_id().get_unique_id());
     EXPECT_EQ(ODM::DCI_Transformation, pair->getTransformation().get_object_id().get_class_id());
     EXPECT_EQ(3u, pair->getStatus());
-    expectSamePoint(controlPoint(longestId, true), pair->getSourcePoint());
-    expectSamePoint(controlPoint(u"D1", false), pair->getDestinationPoint());
+    OdmTest::expectSameControlPoint(controlPoint(longestId, true), pair->getSourcePoint());
+    OdmTest::expectSameControlPoint(controlPoint(u"D1", false), pair->getDestinationPoint());
     EXPECT_EQ(0.001, pair->getDestinationResidual().getOrd1());
     EXPECT_EQ(-0.002, pair->getDestinationResidual().getOrd2());
     EXPECT_EQ(0.5, pair->getDestinationResidual().getOrd3());

@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,14 +143,7 @@ TEST_F(ST4FeatureResultMapperTest, ResultsComeByApplicationAndRoleNameInByteOrde
         for (std::size_t i = application; i < roles.size(); i += 2) {
             ofApplication.push_back(roles[i]);
         }
-        const std::string list = (m_dir / "roles.txt").string();
-        {
-            std::ofstream out(list);
-            for (const std::string& role : ofApplication) {
-                out << role << '\n';
-            }
-        }
-        for (const std::string& role : OdmTest::sortedInTheCLocale(list)) {
+        for (const std::string& role : OdmTest::sortedInTheCLocale(ofApplication)) {
             expectedRoles.push_back(role);
         }
     }

@@ -33,8 +33,4 @@ protected:
     std::unique_ptr<ODM::d_DatabaseC> m_database;
 };
 
-// The lines of `names` as `LC_ALL=C sort` orders them; empty when the sort
-// could not run.
-std::vector<std::string> sortedByTheCLocale(const std::vector<std::string>& names);
-
 }  // namespace OdmTest

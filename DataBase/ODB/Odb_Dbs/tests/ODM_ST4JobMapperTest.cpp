@@ -5,6 +5,7 @@
 // `LC_ALL=C sort`) whatever the filter, and their table as printDBG prints
 // it.
 #include "ODM_ST4JobFixture.h"
+#include "ODM_ST4SortProgram.h"
 
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
 #include "ODB/Odb_Dbs/ODM_ST4JobAttachmentExtentImpl.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,25 @@ TEST_F(ST4JobMapperTest, AJobIsNeitherCreatedNorRemovedThroughItsMapper)
     EXPECT_EQ(ODM::DCI_Job, jobs.getClassId());
 }
 
+TEST_F(ST4JobMapperTest, AJobWhoseLastUpdateCannotBeReadIsNotReadWithoutOne)
+{
+    // The record layer closes the project under the open storage: the
+    // project record is still found by the database's name, its time of
+    // the last update is not there to read.
+    ST4_PROJECT project{};
+    ASSERT_EQ(ST4_OK, ST4_GetPrjParam(handle(), &project));
+    const short opened = handle();
+    ASSERT_EQ(ST4_OK, ST4_Close(opened));
+    const ObjectIdC id(m_database->get_database_ref(), ODM::DCI_Job, storage().getJobUniqueId());
+    EXPECT_EQ(20039u, OdmTest::dbErrorOf([&] { delete mapper(ODM::DCI_Job).read(id); }))
+        << "a job read as if it had never been changed";
+    short reopened = -1;
+    ASSERT_EQ(ST4_OK, ST4_Open(project, reopened, ST4_OPEN_EXCLUSIVE));
+    ASSERT_EQ(opened, reopened);
+    std::unique_ptr<ODM::d_ObjectC> read(mapper(ODM::DCI_Job).read(id));
+    EXPECT_NE(0.0, dynamic_cast<const JobC&>(*read).getLastModificationTime());
+}
+
 class ST4JobAttachmentMapperTest : public OdmTest::ST4JobFixture {
 protected:
     // Commits attachments of these identifiers (kind = index % 3, path
@@ -254,7 +275,7 @@ TEST_F(ST4JobAttachmentMapperTest, AttachmentsSelectByUniqueIdAndIdentifierWhate
     for (const std::u16string& identifier : identifiers) {
         utf8Identifiers.push_back(utf8(identifier.c_str()));
     }
-    const std::vector<std::string> expected = OdmTest::sortedByTheCLocale(utf8Identifiers);
+    const std::vector<std::string> expected = OdmTest::sortedInTheCLocale(utf8Identifiers);
     ASSERT_EQ(identifiers.size(), expected.size()) << "LC_ALL=C sort is needed";
 
     ODM::d_TransactionC transaction;

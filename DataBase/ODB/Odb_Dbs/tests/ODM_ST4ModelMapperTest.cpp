@@ -5,6 +5,7 @@
 // of the global transformation set read in their own work directory after
 // a storage of another directory was used by the same task.
 #include "ODM_ST4JobFixture.h"
+#include "ODM_ST4SortProgram.h"
 
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
 #include "ODB/Odb_Dbs/ODM_ST4GeoidModelExtentImpl.h"
@@ -131,7 +132,7 @@ protected:
         for (const std::u16string& name : names) {
             utf8Names.push_back(utf8(name.c_str()));
         }
-        const std::vector<std::string> expected = OdmTest::sortedByTheCLocale(utf8Names);
+        const std::vector<std::string> expected = OdmTest::sortedInTheCLocale(utf8Names);
         ASSERT_EQ(names.size(), expected.size()) << "LC_ALL=C sort is needed";
 
         ODM::d_TransactionC transaction;
