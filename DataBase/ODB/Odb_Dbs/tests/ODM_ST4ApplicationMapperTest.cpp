@@ -1,7 +1,7 @@
 // Applications stored through their mapper in a real job: committed by the
 // object layer, read back field by field after reopening, selected through
 // their extent in every order with the record filter their filters map to.
-#include "ODM_ST4JobFixture.h"
+#include "ODM_ST4MapperFixture.h"
 #include "ODM_ST4RecordReadCounter.h"
 
 #include "Api/ODM_DbError.h"
@@ -50,47 +50,27 @@ std::unique_ptr<ODM::GenericResultC> blockHolding(std::int32_t value)
     return block;
 }
 
-class ST4ApplicationMapperTest : public OdmTest::ST4JobFixture {
+class ST4ApplicationMapperTest : public OdmTest::ST4MapperFixture {
 protected:
-    void TearDown() override
-    {
-        m_transaction.reset();
-        ST4JobFixture::TearDown();
-    }
-
-    void begin()
-    {
-        m_transaction = std::make_unique<ODM::d_TransactionC>();
-        m_transaction->begin();
-    }
-
     // Commits `count` applications numbered 1 .. count (identifier "A<n>",
     // type 15000 + n % types, creation time n); their unique ids.
     std::vector<std::uint32_t> commitApplications(std::uint32_t count, std::uint32_t types = 1)
     {
-        begin();
-        std::vector<ApplicationC*> created;
-        for (std::uint32_t n = 1; n <= count; ++n) {
-            const std::string digits = std::to_string(n);
-            const std::u16string id = u"A" + std::u16string(digits.begin(), digits.end());
-            auto* application =
-                new (m_database.get(), "ApplicationC") ApplicationC(id.c_str(), kDomain, 15000 + n % types);
-            application->setCreationTime(double(n));
-            created.push_back(application);
-        }
-        m_transaction->checkpoint();
-        std::vector<std::uint32_t> uniqueIds;
-        for (const ApplicationC* application : created) {
-            uniqueIds.push_back(application->get_unique_id());
-        }
-        m_transaction->commit();
-        return uniqueIds;
+        return commit([&] {
+            std::vector<ODM::d_ObjectC*> created;
+            for (std::uint32_t n = 1; n <= count; ++n) {
+                const std::string digits = std::to_string(n);
+                const std::u16string id = u"A" + std::u16string(digits.begin(), digits.end());
+                auto* application =
+                    new (m_database.get(), "ApplicationC") ApplicationC(id.c_str(), kDomain, 15000 + n % types);
+                application->setCreationTime(double(n));
+                created.push_back(application);
+            }
+            return created;
+        });
     }
 
-    ApplicationC* load(std::uint32_t uniqueId)
-    {
-        return ODM::d_RefC<ApplicationC>(ObjectIdC(m_database->get_database_ref(), DCI_Application, uniqueId)).get();
-    }
+    ApplicationC* load(std::uint32_t uniqueId) { return ST4MapperFixture::load<ApplicationC>(uniqueId); }
 
     // The identifiers' numbers of the elements, in iteration order.
     std::vector<std::uint32_t> selected(const ODM::FilterC<ApplicationC>* filter, ODM::SortorderEnumT order,
@@ -108,8 +88,6 @@ protected:
         }
         return numbers;
     }
-
-    std::unique_ptr<ODM::d_TransactionC> m_transaction;
 };
 
 TEST_F(ST4ApplicationMapperTest, ACommittedApplicationReadsBackFieldByFieldAfterReopening)

@@ -6,6 +6,7 @@
 // call.
 #include "ODM_ST4MapperFixture.h"
 #include "ODM_ST4RawRecords.h"
+#include "ODM_ST4SweptJob.h"
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ClassMapperI.h"
@@ -453,14 +454,9 @@ constexpr std::int32_t kCodesCommitted = 1;
 
 void writeKilledCodes(const std::string& work, std::uint32_t code, std::uint32_t attribute)
 {
-    ODM::ConnectionC connection;
-    if (!connection.selectStorageType(nullptr)) {
-        std::abort();
-    }
-    connection.connect(work.c_str());
-    ODM::d_DatabaseC database("Job");
-    database.use_connection(&connection);
-    database.open("Job", ODM::AS_Read_Write);
+    OdmTest::ST4SweptJobC swept(work);
+    swept.open();
+    ODM::d_DatabaseC& database = swept.database();
     const ODM::DatabaseRefC job = database.get_database_ref();
     for (int n = 1; n <= kKilledCodes; ++n) {
         ODM::d_TransactionC transaction;
@@ -491,13 +487,10 @@ TEST(ST4CodeInstanceKilledWriterTest, EachFreeCodeReadsWithItsCodeAndValueOrIsAb
     // A job with the code list the writer uses.
     const auto makeJob = [&] {
         std::filesystem::remove_all(work);
-        ODM::ConnectionC connection;
-        ASSERT_TRUE(connection.selectStorageType(nullptr));
-        connection.connect(work.c_str());
-        connection.createDatabase("Job");
-        ODM::d_DatabaseC database("Job");
-        database.use_connection(&connection);
-        database.open("Job", ODM::AS_Read_Write);
+        OdmTest::ST4SweptJobC swept(work);
+        swept.connection().createDatabase("Job");
+        swept.open();
+        ODM::d_DatabaseC& database = swept.database();
         ODM::d_TransactionC transaction;
         transaction.begin();
         auto* descriptor = new (&database, "CodeDescriptorC") CodeDescriptorC(u"Tree");
@@ -511,17 +504,11 @@ TEST(ST4CodeInstanceKilledWriterTest, EachFreeCodeReadsWithItsCodeAndValueOrIsAb
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        ODM::ConnectionC connection;
-        EXPECT_TRUE(connection.selectStorageType(nullptr));
-        connection.connect(work.c_str());
-        ODM::d_DatabaseC database("Job");
-        database.use_connection(&connection);
-        try {
-            database.open("Job", ODM::AS_Read_Write);
-        } catch (const ODM::DbErrorC& error) {
-            ADD_FAILURE() << "the job does not open: " << error.what();
+        OdmTest::ST4SweptJobC swept(work);
+        if (!swept.reopened()) {
             return false;
         }
+        ODM::d_DatabaseC& database = swept.database();
         const auto committed = static_cast<int>(run.last(kCodesCommitted));
         ODM::d_TransactionC transaction;
         transaction.begin();

@@ -4,7 +4,8 @@
 // order, by the record filter their filters map to and by the filters
 // tested on loaded features; and committed by a writer killed before each
 // of its file-changing calls.
-#include "ODM_ST4JobFixture.h"
+#include "ODM_ST4MapperFixture.h"
+#include "ODM_ST4SweptJob.h"
 
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
@@ -153,32 +154,12 @@ std::unique_ptr<ODM::GenericResultC> featureBlock(std::int32_t value)
     return block;
 }
 
-class ST4FeatureMapperTest : public OdmTest::ST4JobFixture {
+class ST4FeatureMapperTest : public OdmTest::ST4MapperFixture {
 protected:
-    void TearDown() override
-    {
-        m_transaction.reset();
-        ST4JobFixture::TearDown();
-    }
-
-    void begin()
-    {
-        m_transaction = std::make_unique<ODM::d_TransactionC>();
-        m_transaction->begin();
-    }
-
     ODM::ApplicationC* newApplication()
     {
         return new (m_database.get(), "ApplicationC")
             ODM::ApplicationC(u"App", ODM::ApplicationC::ApplDomainKindT(1), 15000);
-    }
-
-    // A reference to a stored application (the object a new one was made
-    // as is gone with its transaction).
-    ODM::d_RefC<ODM::ApplicationC> storedApplication(std::uint32_t uniqueId)
-    {
-        return ODM::d_RefC<ODM::ApplicationC>(
-            ODM::ObjectIdC(m_database->get_database_ref(), ODM::DCI_Application, uniqueId));
     }
 
     FeatureC* newFeature(const std::u16string& id, ODM::ApplicationC* creator, double time,
@@ -197,11 +178,7 @@ protected:
         return feature;
     }
 
-    FeatureC* load(std::uint32_t uniqueId)
-    {
-        return ODM::d_RefC<FeatureC>(ODM::ObjectIdC(m_database->get_database_ref(), ODM::DCI_Feature, uniqueId))
-            .get();
-    }
+    FeatureC* load(std::uint32_t uniqueId) { return ST4MapperFixture::load<FeatureC>(uniqueId); }
 
     // The feature ids of the elements, in iteration order.
     std::vector<std::u16string> selected(const ODM::AnyFilterC* filter, ODM::SortorderEnumT order,
@@ -217,8 +194,6 @@ protected:
         }
         return ids;
     }
-
-    std::unique_ptr<ODM::d_TransactionC> m_transaction;
 };
 
 TEST_F(ST4FeatureMapperTest, FeaturesOfEveryStoredGeometryTypeReadBackFieldByFieldAfterReopening)
@@ -393,7 +368,7 @@ TEST_F(ST4FeatureMapperTest, AnApplicationsFeaturesComeInCreationOrderAlsoBefore
     m_transaction->commit();
     begin();
     using Ids = std::vector<std::u16string>;
-    ODM::FeatureApplicationFilterC ofFirst(storedApplication(ids[0]));
+    ODM::FeatureApplicationFilterC ofFirst(refTo<ODM::ApplicationC>(ids[0]));
     ODM::FeatureStatusFilterC notLocked(0, 0x4);
     ODM::FilterListC<FeatureC, ODM::FT_FeatureList> list(false);
     list.appendFilter(&notLocked);
@@ -401,10 +376,10 @@ TEST_F(ST4FeatureMapperTest, AnApplicationsFeaturesComeInCreationOrderAlsoBefore
     EXPECT_EQ((Ids{u"F0", u"F2"}), selected(&list, ODM::SO_Ascending));
     EXPECT_EQ((Ids{u"F0", u"F1", u"F2"}), selected(&ofFirst, ODM::SO_Ascending));
     EXPECT_EQ((Ids{u"F2", u"F1", u"F0"}), selected(&ofFirst, ODM::SO_Descending));
-    ODM::FeatureApplicationFilterC ofSecond(storedApplication(ids[1]));
+    ODM::FeatureApplicationFilterC ofSecond(refTo<ODM::ApplicationC>(ids[1]));
     EXPECT_EQ((Ids{u"S0", u"S1"}), selected(&ofSecond, ODM::SO_Ascending));
     EXPECT_EQ((Ids{u"S1", u"S0"}), selected(&ofSecond, ODM::SO_Descending));
-    ODM::FeatureApplicationFilterC ofIdle(storedApplication(ids[2]));
+    ODM::FeatureApplicationFilterC ofIdle(refTo<ODM::ApplicationC>(ids[2]));
     EXPECT_TRUE(selected(&ofIdle, ODM::SO_Ascending).empty());
     EXPECT_TRUE(selected(&ofIdle, ODM::SO_Descending).empty());
 }
@@ -586,14 +561,9 @@ constexpr std::int32_t kFeaturesCommitted = 1;
 
 void writeKilledFeatures(const std::string& work)
 {
-    ODM::ConnectionC connection;
-    if (!connection.selectStorageType(nullptr)) {
-        std::abort();
-    }
-    connection.connect(work.c_str());
-    ODM::d_DatabaseC database("Job");
-    database.use_connection(&connection);
-    database.open("Job", ODM::AS_Read_Write);
+    OdmTest::ST4SweptJobC swept(work);
+    swept.open();
+    ODM::d_DatabaseC& database = swept.database();
     for (int n = 1; n <= kKilledFeatures; ++n) {
         ODM::d_TransactionC transaction;
         transaction.begin();
@@ -618,24 +588,15 @@ TEST(ST4FeatureKilledWriterTest, EachFeatureReadsWithItsGeometryOrIsAbsent)
     const std::string work = (dir / "work").string();
     const auto makeJob = [&] {
         std::filesystem::remove_all(work);
-        ODM::ConnectionC connection;
-        ASSERT_TRUE(connection.selectStorageType(nullptr));
-        connection.connect(work.c_str());
-        connection.createDatabase("Job");
+        OdmTest::ST4SweptJobC(work).connection().createDatabase("Job");
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        ODM::ConnectionC connection;
-        EXPECT_TRUE(connection.selectStorageType(nullptr));
-        connection.connect(work.c_str());
-        ODM::d_DatabaseC database("Job");
-        database.use_connection(&connection);
-        try {
-            database.open("Job", ODM::AS_Read_Write);
-        } catch (const ODM::DbErrorC& error) {
-            ADD_FAILURE() << "the job does not open: " << error.what();
+        OdmTest::ST4SweptJobC swept(work);
+        if (!swept.reopened()) {
             return false;
         }
+        ODM::d_DatabaseC& database = swept.database();
         const auto committed = static_cast<int>(run.last(kFeaturesCommitted));
         ODM::d_TransactionC transaction;
         transaction.begin();

@@ -1,9 +1,13 @@
 // Every stored class at its limits: one object of each, its texts as long
 // as their record fields allow (names of three-byte characters), committed
 // in one transaction, read back after the job was closed and opened again
-// and compared field by field. A new family adds its row to the table.
+// and compared field by field; and committed so, one object a transaction,
+// by a writer killed before each of its file-changing calls, as is the job
+// header. A new family adds its row to the table.
+#include "ODM_ST4ControlPointCheck.h"
 #include "ODM_ST4JobFixture.h"
 #include "ODM_ST4RawRecords.h"
+#include "ODM_ST4SweptJob.h"
 
 #include "ODB/Odb_Dbs/ODM_ST4Storage.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
@@ -20,16 +24,22 @@
 #include "ODB/Odb_Ool/ODM_GeoidModel.h"
 #include "ODB/Odb_Ool/ODM_GpsReferenceStation.h"
 #include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
+#include "ODB/Odb_Ool/ODM_Job.h"
 #include "ODB/Odb_Ool/ODM_JobAttachment.h"
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
 #include "ODB/Odb_Ool/ODM_Transformation.h"
 #include "ODB/Odb_Ool/ODM_Variant.h"
+#include "ODB/Odb_Ool/ODM_d_Extent.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
+
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,20 +59,34 @@ const std::string longestFileName(char fill)
 }
 
 // One stored class: `make` creates an object in the job (inside the open
-// transaction); `compare` checks the object loaded after the reopening.
+// transaction); `compare` checks the object loaded after the reopening;
+// `all` loads every object of the class in the job, in its extent's order.
 struct RoundTripRowT {
     const char* family;
+    ODM::DomainClassIDEnumT classId;
     std::function<d_ObjectC*(d_DatabaseC*)> make;
     std::function<void(const d_ObjectC&)> compare;
+    std::function<std::vector<const d_ObjectC*>(d_DatabaseC*)> all;
 };
 
 template <class T>
 RoundTripRowT row(const char* family, std::function<T*(d_DatabaseC*)> make, std::function<void(const T&)> compare)
 {
-    return {family, std::move(make), [compare = std::move(compare)](const d_ObjectC& loaded) {
+    return {family, ODM::DomainClassOfT<T>::value, std::move(make),
+            [compare = std::move(compare)](const d_ObjectC& loaded) {
                 const auto* typed = dynamic_cast<const T*>(&loaded);
                 ASSERT_NE(nullptr, typed);
                 compare(*typed);
+            },
+            [](d_DatabaseC* database) {
+                ODM::d_ExtentC<T> extent(database, false);
+                ODM::d_IteratorC<ODM::d_RefC<T>> iterator;
+                extent.select(nullptr, nullptr, iterator, nullptr);
+                std::vector<const d_ObjectC*> objects;
+                for (; iterator.not_done(); iterator.advance()) {
+                    objects.push_back(iterator.get_element().get());
+                }
+                return objects;
             }};
 }
 
@@ -89,26 +113,6 @@ ODM::TransformationControlPointC fullControlPoint(double ordinate)
                                         ODM::CoordinateReferenceSystemC::GeodeticDatumKindT(1),
                                         ODM::CoordinateReferenceSystemC::HeightKindT(3)),
         ODM::CoordinatePointC(ordinate, ordinate + 1.0, ordinate + 2.0), ODM::CoordinateQualityC(0.125f, q, 0x05));
-}
-
-void expectControlPoint(const ODM::TransformationControlPointC& expected, const ODM::TransformationControlPointC& read)
-{
-    EXPECT_EQ(std::u16string(expected.getPointId()), read.getPointId());
-    EXPECT_EQ(expected.getCoordinateClass(), read.getCoordinateClass());
-    EXPECT_TRUE(expected.getCoordinateReferenceSystem().isEqual(read.getCoordinateReferenceSystem()));
-    EXPECT_EQ(expected.getCoordinatePoint().getOrd1(), read.getCoordinatePoint().getOrd1());
-    EXPECT_EQ(expected.getCoordinatePoint().getOrd2(), read.getCoordinatePoint().getOrd2());
-    EXPECT_EQ(expected.getCoordinatePoint().getOrd3(), read.getCoordinatePoint().getOrd3());
-    const ODM::CoordinateQualityC quality = read.getCoordinateQuality();
-    const ODM::CoordinateQualityC wanted = expected.getCoordinateQuality();
-    EXPECT_EQ(wanted.getStatus(), quality.getStatus());
-    EXPECT_EQ(wanted.getMeanError(), quality.getMeanError());
-    const ODM::QMatrixC& q = quality.getQMatrix();
-    const ODM::QMatrixC& want = wanted.getQMatrix();
-    EXPECT_EQ((std::vector<float>{want.getElem11(), want.getElem12(), want.getElem13(), want.getElem22(),
-                                  want.getElem23(), want.getElem33()}),
-              (std::vector<float>{q.getElem11(), q.getElem12(), q.getElem13(), q.getElem22(), q.getElem23(),
-                                  q.getElem33()}));
 }
 
 // The object a reference read back refers to, loaded.
@@ -339,8 +343,8 @@ std::vector<RoundTripRowT> rows()
                 EXPECT_EQ(ODM::DCI_Transformation, pair.getTransformation().get_object_id().get_class_id());
                 EXPECT_NE(0u, pair.getTransformation().get_object_id().get_unique_id());
                 EXPECT_EQ(0xC3u, pair.getStatus());
-                expectControlPoint(fullControlPoint(10.0), pair.getSourcePoint());
-                expectControlPoint(fullControlPoint(-20.0), pair.getDestinationPoint());
+                OdmTest::expectSameControlPoint(fullControlPoint(10.0), pair.getSourcePoint());
+                OdmTest::expectSameControlPoint(fullControlPoint(-20.0), pair.getDestinationPoint());
                 EXPECT_EQ(0.5, pair.getDestinationResidual().getOrd1());
                 EXPECT_EQ(0.25, pair.getDestinationResidual().getOrd2());
                 EXPECT_EQ(-0.125, pair.getDestinationResidual().getOrd3());
@@ -429,6 +433,148 @@ TEST_F(ST4MapperRoundTripTest, EveryFamilyAtItsTextLimitsReadsBackFieldByFieldAf
         EXPECT_EQ(d_ObjectC::Stored, loaded->get_state()) << "loaded clean";
         table[i].compare(*loaded);
     }
+}
+
+// The job of `work` made anew, empty.
+void makeSweptJob(const std::string& work)
+{
+    std::filesystem::remove_all(work);
+    OdmTest::ST4SweptJobC(work).connection().createDatabase("Job");
+}
+
+// The value of the note of kind `what`, if there is one.
+std::optional<std::int64_t> noted(const TestSupport::KillSweep::Run& run, std::int32_t what)
+{
+    for (const TestSupport::KillSweep::Note& note : run.notes) {
+        if (note.what == what) {
+            return note.value;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(ST4MapperKilledWriterTest, EachFamilyKeepsTheObjectsOfCommitsThatReturnedAndEveryRecordLoads)
+{
+    TestSupport::TempDir dir("st4rowkill");
+    const std::string work = (dir / "work").string();
+    const std::vector<RoundTripRowT> table = rows();
+    // One transaction a row, in the table's order; the note of row i (kind
+    // i + 1) is the unique id of its object, once the commit has returned.
+    const auto writer = [&] {
+        OdmTest::ST4SweptJobC swept(work);
+        swept.open();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            ODM::d_TransactionC transaction;
+            transaction.begin();
+            const d_ObjectC* made = table[i].make(&swept.database());
+            transaction.checkpoint();
+            const std::uint32_t uniqueId = made->get_unique_id();
+            transaction.commit();
+            TestSupport::KillSweep::note(std::int32_t(i + 1), uniqueId);
+        }
+        swept.database().close();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        OdmTest::ST4SweptJobC swept(work);
+        if (!swept.reopened()) {
+            return false;
+        }
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            SCOPED_TRACE(table[i].family);
+            if (const std::optional<std::int64_t> uniqueId = noted(run, std::int32_t(i + 1))) {
+                const d_ObjectC* loaded = ODM::d_Ref_AnyC(ODM::ObjectIdC(swept.database().get_database_ref(),
+                                                                         table[i].classId, std::uint32_t(*uniqueId)))
+                                              .get_object();
+                EXPECT_NE(nullptr, loaded) << "committed, and lost";
+                if (loaded != nullptr) {
+                    table[i].compare(*loaded);
+                }
+            }
+            // What the commit cut short left, of this class or made with it,
+            // loads as well.
+            EXPECT_NO_THROW((void)table[i].all(&swept.database()));
+        }
+        transaction.commit();
+        swept.database().close();
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work)
+                                                  .before([&] { makeSweptJob(work); })
+                                                  .budget(32)
+                                                  .sweep(writer, check);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_TRUE(noted(whole, std::int32_t(i + 1)).has_value()) << table[i].family;
+    }
+}
+
+// The job header is changed kSweptCommits times.
+constexpr int kSweptCommits = 3;
+constexpr std::int32_t kCommitted = 1;
+
+TEST(ST4MapperKilledWriterTest, TheJobHeaderReadsAsItsLastReturnedChangeOrTheOneCutShort)
+{
+    TestSupport::TempDir dir("st4jobkill");
+    const std::string work = (dir / "work").string();
+    const auto header = [](d_DatabaseC& database) {
+        return ODM::d_RefC<ODM::JobC>(database.get_job_object("JOB")).get();
+    };
+    // Change n gives the header the comment "<n>" and the creation time n;
+    // the job starts from change 0.
+    const auto change = [&](d_DatabaseC& database, int n) {
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        ODM::JobC* job = header(database);
+        const std::string digits = std::to_string(n);
+        job->setComment(std::u16string(digits.begin(), digits.end()).c_str());
+        job->setCreationTime(double(n));
+        transaction.commit();
+    };
+    const auto prepare = [&] {
+        makeSweptJob(work);
+        OdmTest::ST4SweptJobC swept(work);
+        swept.open();
+        change(swept.database(), 0);
+        swept.database().close();
+    };
+    const auto writer = [&] {
+        OdmTest::ST4SweptJobC swept(work);
+        swept.open();
+        for (int n = 1; n <= kSweptCommits; ++n) {
+            change(swept.database(), n);
+            TestSupport::KillSweep::note(kCommitted, n);
+        }
+        swept.database().close();
+    };
+    const auto check = [&](const TestSupport::KillSweep::Run& run) {
+        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+        OdmTest::ST4SweptJobC swept(work);
+        if (!swept.reopened()) {
+            return false;
+        }
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        const ODM::JobC* job = header(swept.database());
+        EXPECT_NE(nullptr, job);
+        if (job != nullptr) {
+            const std::int64_t committed = run.last(kCommitted);
+            const auto n = std::int64_t(job->getCreationTime());
+            EXPECT_TRUE(n == committed || n == committed + 1) << n << " after " << committed;
+            const std::string digits = std::to_string(n);
+            EXPECT_EQ(std::u16string(digits.begin(), digits.end()), std::u16string(job->getComment()))
+                << "a header of two changes";
+        }
+        transaction.commit();
+        swept.database().close();
+        return !::testing::Test::HasFailure();
+    };
+    const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work)
+                                                  .before(prepare)
+                                                  .budget(24)
+                                                  .sweep(writer, check);
+    EXPECT_EQ(kSweptCommits, whole.last(kCommitted));
 }
 
 }  // namespace ST4MapperRoundTripTests

@@ -1,0 +1,61 @@
+#pragma once
+// The job "Job" of a work directory over a connection of its own, as a
+// writer killed by a sweep opens it and as the check after each kill opens
+// it again.
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Ool/ODM_Connection.h"
+#include "ODB/Odb_Ool/ODM_d_Database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace OdmTest {
+
+class ST4SweptJobC {
+public:
+    explicit ST4SweptJobC(const std::string& work) : m_selected(m_connection.selectStorageType(nullptr))
+    {
+        if (m_selected) {
+            m_connection.connect(work.c_str());
+            m_database.use_connection(&m_connection);
+        }
+    }
+
+    // The writer's open: a job that does not open fails its run.
+    void open()
+    {
+        if (!m_selected) {
+            std::abort();  // no record-layer storage: nothing a run could show
+        }
+        m_database.open("Job", ODM::AS_Read_Write);
+    }
+
+    // The check's open: false, with a failure naming the error, when the
+    // job the killed writer left does not open.
+    [[nodiscard]] bool reopened()
+    {
+        if (!m_selected) {
+            ADD_FAILURE() << "no record-layer storage to select";
+            return false;
+        }
+        try {
+            open();
+        } catch (const ODM::DbErrorC& error) {
+            ADD_FAILURE() << "the job does not open: " << error.what();
+            return false;
+        }
+        return true;
+    }
+
+    ODM::ConnectionC& connection() { return m_connection; }
+    ODM::d_DatabaseC& database() { return m_database; }
+
+private:
+    ODM::ConnectionC m_connection;
+    const bool m_selected;
+    ODM::d_DatabaseC m_database{"Job"};
+};
+
+}  // namespace OdmTest
