@@ -52,6 +52,14 @@ public:
         return d_Extent_BaseC::find(iterator, object, sort, comparison);
     }
 
+    // A reference to the object of class T with `uniqueId` in the extent's
+    // database, made without the storage: whether there is one shows when
+    // the reference is loaded.
+    [[nodiscard]] d_RefC<T> create_ref_for_unique_id(std::uint32_t uniqueId) const
+    {
+        return d_RefC<T>(ObjectIdC(database_ref(), c_classId, uniqueId));
+    }
+
     API::BaseC* GetApiBase() const override
     {
         if (API::BaseC* handle = API::ImplObjectC::GetApiBase()) {

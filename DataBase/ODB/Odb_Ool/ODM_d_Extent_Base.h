@@ -58,6 +58,9 @@ public:
     bool get_include_subclasses() const { return m_includeSubclasses; }
     ExtentImplI* get_impl() const { return m_impl; }
 
+protected:
+    const DatabaseRefC& database_ref() const { return m_database; }
+
 private:
     // The implementation, once the database is known to be open still.
     ExtentImplI& openImpl(unsigned long line) const;

@@ -168,6 +168,22 @@ TEST_F(ST4ApplicationMapperTest, StoredIdentifiersThatDoNotDecodeAreRefused)
     }
 }
 
+TEST_F(ST4ApplicationMapperTest, AnExtentMakesAReferenceToAUniqueIdWithoutReadingThatLoadsWhenDereferenced)
+{
+    const std::vector<std::uint32_t> uniqueIds = commitApplications(3);
+    reopen();  // nothing loaded, nothing cached
+    begin();
+    const ODM::d_ExtentC<ApplicationC> extent(m_database.get(), false);
+    const OdmTest::RecordReadsT before = OdmTest::applicationRecordReads();
+    ODM::d_RefC<ApplicationC> second = extent.create_ref_for_unique_id(uniqueIds[1]);
+    ODM::d_RefC<ApplicationC> absent = extent.create_ref_for_unique_id(uniqueIds[2] + 1000);
+    EXPECT_EQ(before, OdmTest::applicationRecordReads()) << "a record was read for a reference";
+    EXPECT_TRUE(second.get_object_id() == ObjectIdC(m_database->get_database_ref(), DCI_Application, uniqueIds[1]));
+    ASSERT_NE(nullptr, second.get());
+    EXPECT_EQ(std::u16string(u"A2"), second->getApplId());
+    EXPECT_EQ(30002u, OdmTest::dbErrorOf([&] { (void)absent.get(); }));
+}
+
 TEST_F(ST4ApplicationMapperTest, TwelveThousandApplicationsComeOnceEachInOrderBothWays)
 {
     commitApplications(12000, 7);
