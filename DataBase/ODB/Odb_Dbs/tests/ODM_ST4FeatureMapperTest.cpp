@@ -591,37 +591,28 @@ TEST(ST4FeatureKilledWriterTest, EachFeatureReadsWithItsGeometryOrIsAbsent)
         OdmTest::ST4SweptJobC(work).connection().createDatabase("Job");
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
-        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        OdmTest::ST4SweptJobC swept(work);
-        if (!swept.reopened()) {
-            return false;
-        }
-        ODM::d_DatabaseC& database = swept.database();
-        const auto committed = static_cast<int>(run.last(kFeaturesCommitted));
-        ODM::d_TransactionC transaction;
-        transaction.begin();
-        ODM::d_ExtentC<FeatureC> extent(&database, false);
-        ODM::d_IteratorC<ODM::d_RefC<FeatureC>> iterator;
-        extent.select(nullptr, nullptr, iterator, nullptr);
-        std::vector<int> found;
-        for (; iterator.not_done(); iterator.advance()) {
-            FeatureC* feature = iterator.get_element().get();
-            const int n = feature->getFeatureId()[1] - u'0';
-            found.push_back(n);
-            const FeatureGeometryPtr geometry = feature->getGeometry();
-            auto* cloud = dynamic_cast<GMP::MultipointC*>(geometry.Get());
-            EXPECT_NE(nullptr, cloud) << "K" << n << " reads without its geometry";
-            EXPECT_EQ(std::uint32_t(n + 1), cloud != nullptr ? cloud->GetPointCount() : 0u) << "K" << n;
-        }
-        transaction.commit();
-        database.close();
-        // Every commit that returned, and at most the one cut short.
-        EXPECT_GE(int(found.size()), committed);
-        EXPECT_LE(int(found.size()), std::min(committed + 1, kKilledFeatures));
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(int(i + 1), found[i]);
-        }
-        return !::testing::Test::HasFailure();
+        return OdmTest::checkSweptJob(work, run, [&](ODM::d_DatabaseC& database) {
+            const auto committed = static_cast<int>(run.last(kFeaturesCommitted));
+            ODM::d_ExtentC<FeatureC> extent(&database, false);
+            ODM::d_IteratorC<ODM::d_RefC<FeatureC>> iterator;
+            extent.select(nullptr, nullptr, iterator, nullptr);
+            std::vector<int> found;
+            for (; iterator.not_done(); iterator.advance()) {
+                FeatureC* feature = iterator.get_element().get();
+                const int n = feature->getFeatureId()[1] - u'0';
+                found.push_back(n);
+                const FeatureGeometryPtr geometry = feature->getGeometry();
+                auto* cloud = dynamic_cast<GMP::MultipointC*>(geometry.Get());
+                EXPECT_NE(nullptr, cloud) << "K" << n << " reads without its geometry";
+                EXPECT_EQ(std::uint32_t(n + 1), cloud != nullptr ? cloud->GetPointCount() : 0u) << "K" << n;
+            }
+            // Every commit that returned, and at most the one cut short.
+            EXPECT_GE(int(found.size()), committed);
+            EXPECT_LE(int(found.size()), std::min(committed + 1, kKilledFeatures));
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                EXPECT_EQ(int(i + 1), found[i]);
+            }
+        });
     };
     const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work)
                                                   .before(makeJob)

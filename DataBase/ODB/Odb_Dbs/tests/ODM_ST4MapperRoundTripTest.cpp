@@ -475,31 +475,24 @@ TEST(ST4MapperKilledWriterTest, EachFamilyKeepsTheObjectsOfCommitsThatReturnedAn
         swept.database().close();
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
-        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        OdmTest::ST4SweptJobC swept(work);
-        if (!swept.reopened()) {
-            return false;
-        }
-        ODM::d_TransactionC transaction;
-        transaction.begin();
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            SCOPED_TRACE(table[i].family);
-            if (const std::optional<std::int64_t> uniqueId = noted(run, std::int32_t(i + 1))) {
-                const d_ObjectC* loaded = ODM::d_Ref_AnyC(ODM::ObjectIdC(swept.database().get_database_ref(),
-                                                                         table[i].classId, std::uint32_t(*uniqueId)))
-                                              .get_object();
-                EXPECT_NE(nullptr, loaded) << "committed, and lost";
-                if (loaded != nullptr) {
-                    table[i].compare(*loaded);
+        return OdmTest::checkSweptJob(work, run, [&](d_DatabaseC& database) {
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                SCOPED_TRACE(table[i].family);
+                if (const std::optional<std::int64_t> uniqueId = noted(run, std::int32_t(i + 1))) {
+                    const d_ObjectC* loaded =
+                        ODM::d_Ref_AnyC(ODM::ObjectIdC(database.get_database_ref(), table[i].classId,
+                                                       std::uint32_t(*uniqueId)))
+                            .get_object();
+                    EXPECT_NE(nullptr, loaded) << "committed, and lost";
+                    if (loaded != nullptr) {
+                        table[i].compare(*loaded);
+                    }
                 }
+                // What the commit cut short left, of this class or made with
+                // it, loads as well.
+                EXPECT_NO_THROW((void)table[i].all(&database));
             }
-            // What the commit cut short left, of this class or made with it,
-            // loads as well.
-            EXPECT_NO_THROW((void)table[i].all(&swept.database()));
-        }
-        transaction.commit();
-        swept.database().close();
-        return !::testing::Test::HasFailure();
+        });
     };
     const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work)
                                                   .before([&] { makeSweptJob(work); })
@@ -549,26 +542,16 @@ TEST(ST4MapperKilledWriterTest, TheJobHeaderReadsAsItsLastReturnedChangeOrTheOne
         swept.database().close();
     };
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
-        SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
-        OdmTest::ST4SweptJobC swept(work);
-        if (!swept.reopened()) {
-            return false;
-        }
-        ODM::d_TransactionC transaction;
-        transaction.begin();
-        const ODM::JobC* job = header(swept.database());
-        EXPECT_NE(nullptr, job);
-        if (job != nullptr) {
+        return OdmTest::checkSweptJob(work, run, [&](d_DatabaseC& database) {
+            const ODM::JobC* job = header(database);
+            ASSERT_NE(nullptr, job);
             const std::int64_t committed = run.last(kCommitted);
             const auto n = std::int64_t(job->getCreationTime());
             EXPECT_TRUE(n == committed || n == committed + 1) << n << " after " << committed;
             const std::string digits = std::to_string(n);
             EXPECT_EQ(std::u16string(digits.begin(), digits.end()), std::u16string(job->getComment()))
                 << "a header of two changes";
-        }
-        transaction.commit();
-        swept.database().close();
-        return !::testing::Test::HasFailure();
+        });
     };
     const TestSupport::KillSweep::Run whole = TestSupport::KillSweep(work)
                                                   .before(prepare)

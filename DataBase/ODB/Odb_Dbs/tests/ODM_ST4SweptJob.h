@@ -5,10 +5,14 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_Connection.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
 #include <gtest/gtest.h>
 
+#include "KillSweep.h"
+
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace OdmTest {
@@ -57,5 +61,26 @@ private:
     const bool m_selected;
     ODM::d_DatabaseC m_database{"Job"};
 };
+
+// The check after a kill of `run`: the job of `work` opened again, `body`
+// run on it in a transaction of its own, the job closed. False (the sweep
+// ends) when the job does not open or a check failed.
+inline bool checkSweptJob(const std::string& work, const TestSupport::KillSweep::Run& run,
+                          const std::function<void(ODM::d_DatabaseC&)>& body)
+{
+    SCOPED_TRACE("killed before call " + std::to_string(run.killedBefore) + ": " + run.killedCall());
+    ST4SweptJobC swept(work);
+    if (!swept.reopened()) {
+        return false;
+    }
+    {
+        ODM::d_TransactionC transaction;
+        transaction.begin();
+        body(swept.database());
+        transaction.commit();
+    }
+    swept.database().close();
+    return !::testing::Test::HasFailure();
+}
 
 }  // namespace OdmTest
