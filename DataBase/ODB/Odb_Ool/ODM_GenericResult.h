@@ -33,8 +33,8 @@
 // in the owner's database. Nothing is dropped, so the owner's store fails
 // rather than losing or bending a value.
 //
-// GetApiBase stays that of API::ImplObjectC (the bound handle or null)
-// until the exported generic result handle exists.
+// Its exported handle is DbGenericResultC, made on first request
+// (GetApiBase) and owned by the block.
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 #include "ODB/Odb_Ool/ODM_ObjectId.h"
 #include "ODB/Odb_Ool/ODM_Variant.h"
@@ -61,7 +61,7 @@ public:
     static constexpr uint8_t kVersion = 1;
 
     // A null name is the empty one; a name over 65535 bytes raises 20027.
-    GenericResultC(const char* name, uint32_t capacity);
+    explicit GenericResultC(const char* name = nullptr, uint32_t capacity = kDefaultCapacity);
     // Values, result type, binding and capacity; no observer, not modified.
     GenericResultC(const GenericResultC& other);
     // The same with a capacity of its own: 20020 when the values do not fit.
@@ -69,6 +69,8 @@ public:
     GenericResultC& operator=(const GenericResultC& other);
     // Tells the observer first (GR_Destroyed).
     ~GenericResultC() override;
+
+    API::BaseC* GetApiBase() const override;
 
     const char* getResultType() const { return m_resultType.c_str(); }
 

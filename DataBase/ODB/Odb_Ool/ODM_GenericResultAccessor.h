@@ -52,6 +52,8 @@ public:
     // caller takes only a block create made: an attached block stays its
     // owner's.
     [[nodiscard]] GenericResultC* detach();
+    // The attached block or null; the accessor stays attached.
+    GenericResultC* getBlock() const { return m_block; }
 
     // Those of the attached block; 20003 without one.
     void setVariant(const char* key, const VariantC& value);

@@ -20,8 +20,7 @@
 // The payload size is counted, not measured by writing: a string of 255
 // wide characters takes 514 bytes and fits any block with room for it.
 //
-// GetApiBase stays that of API::ImplObjectC (the bound handle or null)
-// until the exported variant handle exists.
+// Its exported handle is DbVariantC, made on first request (GetApiBase).
 #include "ODB/Odb_Ool/ODM_DatabaseRef.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 
@@ -86,6 +85,8 @@ public:
     VariantC(const VariantC& other);
     VariantC& operator=(const VariantC& other);
     ~VariantC() override = default;
+
+    API::BaseC* GetApiBase() const override;
 
     ValueTypeT getValueType() const { return m_type; }
     PhysicalQuantityKindT getPhysicalQuantity() const { return m_quantity; }
