@@ -113,15 +113,31 @@ double WStringC<N>::atof() const
     return cstr(scratch, sizeof(scratch)) ? std::atof(scratch) : 0.0;
 }
 
+// The text is a sequence of 16-bit units as the stored form's readers
+// know it: UTF-8 as Python's codec with the "surrogatepass" handler reads
+// and writes it. A surrogate pair is one character of four bytes; a unit
+// that is half a pair on its own keeps its three-byte form, so that every
+// text written reads back unit for unit. Reading refuses overlong forms,
+// stray or missing continuation bytes and lead bytes that start no
+// character (C0, C1, F5 and above), and four-byte forms beyond U+10FFFF.
+namespace utf8_detail {
+
+inline bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+inline bool isContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+} // namespace utf8_detail
+
 template <unsigned N>
 unsigned int WStringC<N>::convertToUtf8(char* out, unsigned int size) const
 {
+    using namespace utf8_detail;
     const unsigned int space = out == nullptr ? 0 : size;
     unsigned int needed = 0;
     unsigned int written = 0;
     for (unsigned int i = 0; m_chars[i] != 0; ++i) {
         const char16_t u = m_chars[i];
-        unsigned char bytes[3];
+        unsigned char bytes[4];
         unsigned int count;
         if (u < 0x80) {
             bytes[0] = static_cast<unsigned char>(u);
@@ -130,6 +146,14 @@ unsigned int WStringC<N>::convertToUtf8(char* out, unsigned int size) const
             bytes[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
             bytes[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
             count = 2;
+        } else if (isHighSurrogate(u) && isLowSurrogate(m_chars[i + 1])) {
+            const char32_t c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (m_chars[i + 1] - 0xDC00);
+            bytes[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+            bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            bytes[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            count = 4;
+            ++i;
         } else {
             bytes[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
             bytes[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
@@ -151,6 +175,7 @@ unsigned int WStringC<N>::convertToUtf8(char* out, unsigned int size) const
 template <unsigned N>
 int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
 {
+    using namespace utf8_detail;
     const unsigned int budget = len == 0xFFFFFFFFu ? kUtf8Budget : len;
     len = 0;
     if (in == nullptr) {
@@ -158,42 +183,54 @@ int WStringC<N>::assignFromUtf8(const char* in, unsigned int& len)
     }
     clear();
     const auto* bytes = reinterpret_cast<const unsigned char*>(in);
-    const auto isContinuation = [](unsigned char b) { return b >= 0x80 && b <= 0xBF; };
     unsigned int decoded = 0;
     while (len < budget && bytes[len] != 0) {
         const unsigned char b = bytes[len];
-        const unsigned int left = budget - len;
-        char16_t unit;
         unsigned int size;
-        if (isContinuation(b)) {
+        char32_t c;
+        if (b < 0x80) {
+            size = 1;
+            c = b;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            size = 2;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            size = 3;
+            c = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            size = 4;
+            c = b & 0x07;
+        } else {
             return -3;
         }
-        if (b >= 0xE0) {
-            if (left < 3) {
-                return -2;
-            }
-            if (!isContinuation(bytes[len + 1]) || !isContinuation(bytes[len + 2])) {
+        if (budget - len < size) {
+            return -2;
+        }
+        for (unsigned int k = 1; k < size; ++k) {
+            if (!isContinuation(bytes[len + k])) {
                 return -3;
             }
-            unit = static_cast<char16_t>(((b & 0x0F) << 12) | ((bytes[len + 1] & 0x3F) << 6) | (bytes[len + 2] & 0x3F));
-            size = 3;
-        } else if (b >= 0xC0) {
-            if (left < 2) {
-                return -2;
-            }
-            if (!isContinuation(bytes[len + 1])) {
-                return -3;
-            }
-            unit = static_cast<char16_t>(((b & 0x1F) << 6) | (bytes[len + 1] & 0x3F));
-            size = 2;
+            c = (c << 6) | (bytes[len + k] & 0x3F);
+        }
+        // The shortest form only, and nothing beyond U+10FFFF.
+        if ((size == 3 && c < 0x800) || (size == 4 && (c < 0x10000 || c > 0x10FFFF))) {
+            return -3;
+        }
+        char16_t units[2];
+        unsigned int count = 1;
+        if (c >= 0x10000) {
+            units[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            count = 2;
         } else {
-            unit = b;
-            size = 1;
+            units[0] = static_cast<char16_t>(c);
         }
-        if (m_length < N) {
-            m_chars[m_length++] = unit;
+        for (unsigned int k = 0; k < count; ++k) {
+            if (m_length < N) {
+                m_chars[m_length++] = units[k];
+            }
         }
-        ++decoded;
+        decoded += count;
         len += size;
     }
     return decoded > N ? -1 : 0;

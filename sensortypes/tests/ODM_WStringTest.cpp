@@ -54,7 +54,9 @@ struct Utf8Case {
 
 // Expected bytes from an independent encoder, generated once with:
 //   python3: random.seed(20261213); 24 strings of 0..16 units mixing ASCII,
-//   2-byte, 3-byte and lone surrogate units; s.encode('utf-8', 'surrogatepass')
+//   2-byte, 3-byte and surrogate units; the units decoded as UTF-16 and
+//   encoded as UTF-8, both with 'surrogatepass' (a high surrogate followed
+//   by a low one is one character of four bytes)
 const Utf8Case kIndependentUtf8[] = {
     {{0x0787, 0x0442, 0xDF68, 0x9FEC, 0x0D46, 0x022C, 0x053D, 0x0002, 0xE8CF}, "\xDE\x87\xD1\x82\xED\xBD\xA8\xE9\xBF\xAC\xE0\xB5\x86\xC8\xAC\xD4\xBD\x02\xEE\xA3\x8F"},
     {{0xEFA1, 0x3DC8, 0x049F}, "\xEE\xBE\xA1\xE3\xB7\x88\xD2\x9F"},
@@ -63,7 +65,7 @@ const Utf8Case kIndependentUtf8[] = {
     {{0x000F, 0x0002, 0x7317, 0x000F, 0xD84A, 0x6C03, 0xCB4E, 0x069C, 0x004C, 0x0077, 0x006C, 0x030A, 0x0072}, "\x0F\x02\xE7\x8C\x97\x0F\xED\xA1\x8A\xE6\xB0\x83\xEC\xAD\x8E\xDA\x9C\x4C\x77\x6C\xCC\x8A\x72"},
     {{0x06D0, 0x2AEC}, "\xDB\x90\xE2\xAB\xAC"},
     {{0x4852, 0x05E1, 0x9E88, 0x005A, 0x0504, 0xDDD2, 0xDC3A, 0xDDE3, 0x0354, 0x000C, 0x0045, 0xDD3A, 0x007D}, "\xE4\xA1\x92\xD7\xA1\xE9\xBA\x88\x5A\xD4\x84\xED\xB7\x92\xED\xB0\xBA\xED\xB7\xA3\xCD\x94\x0C\x45\xED\xB4\xBA\x7D"},
-    {{0x000C, 0x000B, 0x001A, 0x0563, 0x1A49, 0xD9AC, 0xDEE0, 0xD977, 0x060E, 0xDE03, 0xD9FC, 0x9423, 0xDBC2, 0x06FE}, "\x0C\x0B\x1A\xD5\xA3\xE1\xA9\x89\xED\xA6\xAC\xED\xBB\xA0\xED\xA5\xB7\xD8\x8E\xED\xB8\x83\xED\xA7\xBC\xE9\x90\xA3\xED\xAF\x82\xDB\xBE"},
+    {{0x000C, 0x000B, 0x001A, 0x0563, 0x1A49, 0xD9AC, 0xDEE0, 0xD977, 0x060E, 0xDE03, 0xD9FC, 0x9423, 0xDBC2, 0x06FE}, "\x0C\x0B\x1A\xD5\xA3\xE1\xA9\x89\xF1\xBB\x8B\xA0\xED\xA5\xB7\xD8\x8E\xED\xB8\x83\xED\xA7\xBC\xE9\x90\xA3\xED\xAF\x82\xDB\xBE"},
     {{0x2A63, 0x000D, 0xA270, 0xDF2A, 0xDCCD}, "\xE2\xA9\xA3\x0D\xEA\x89\xB0\xED\xBC\xAA\xED\xB3\x8D"},
     {{0x27C1, 0x7313, 0x002F, 0xDEF5, 0x007F, 0x005F, 0xEA20, 0xD8E6, 0x01BB, 0x0040, 0x00A5, 0x0043, 0x03F5}, "\xE2\x9F\x81\xE7\x8C\x93\x2F\xED\xBB\xB5\x7F\x5F\xEE\xA8\xA0\xED\xA3\xA6\xC6\xBB\x40\xC2\xA5\x43\xCF\xB5"},
     {{0xF149, 0x3BFF, 0x005A}, "\xEF\x85\x89\xE3\xAF\xBF\x5A"},
@@ -116,8 +118,8 @@ TEST(WString, Utf8DecodingResults)
         {"\xE2\x82", 2, -2, 0, u""},
         {"x\xC3(", 0xFFFFFFFFu, -3, 1, u"x"},
         {"abcdefg", 5, 0, 5, u"abcde"},
-        {"\xC0\x80", 0xFFFFFFFFu, 0, 2, std::u16string(1, u'\0')},
-        {"\xF4\x80\x80", 0xFFFFFFFFu, 0, 3, u"\u4000"},
+        {"\xC0\x80", 0xFFFFFFFFu, -3, 0, u""},
+        {"\xF4\x80\x80", 0xFFFFFFFFu, -3, 0, u""},
     };
     for (const auto& c : cases) {
         W10 s;

@@ -12,10 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +143,112 @@ TEST_F(ST4AbstractPointMapperTest, StoredPointIdsThatDoNotDecodeAreRefused)
         EXPECT_EQ(c.code, OdmTest::dbErrorOf([&] {
                       (void)load(ObjectIdC(m_database->get_database_ref(), DCI_AbstractPoint, number));
                   }));
+    }
+}
+
+// What Python's UTF-8 codec (strict but for surrogates, which the 16-bit
+// texts may hold alone) makes of each byte string: the UTF-16 units as hex,
+// or "bad".
+std::vector<std::string> pythonVerdicts(const std::vector<std::string>& texts)
+{
+    std::string hexTexts;
+    for (const std::string& text : texts) {
+        for (const unsigned char b : text) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02x", b);
+            hexTexts += digits;
+        }
+        hexTexts += ' ';
+    }
+    setenv("FS_UTF8_TEXTS", hexTexts.c_str(), 1);
+    const char* command =
+        "python3 -c \"import os\n"
+        "for h in os.environ['FS_UTF8_TEXTS'].split():\n"
+        "    try: print(bytes.fromhex(h).decode('utf-8', 'surrogatepass').encode('utf-16-le', 'surrogatepass').hex())\n"
+        "    except UnicodeDecodeError: print('bad')\"";
+    std::vector<std::string> verdicts;
+    FILE* pipe = popen(command, "r");
+    if (pipe == nullptr) {
+        return verdicts;
+    }
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        verdicts.emplace_back(line, std::strcspn(line, "\n"));
+    }
+    (void)pclose(pipe);  // the count of verdicts tells whether it ran
+    return verdicts;
+}
+
+std::string unitsAsHex(const char16_t* units)
+{
+    std::string hex;
+    for (; *units != 0; ++units) {
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%02x%02x", *units & 0xFF, *units >> 8);
+        hex += digits;
+    }
+    return hex;
+}
+
+// A stored point id is read as Python's codec reads it: refused (30009)
+// where the codec refuses it, 20027 where it decodes to more than 16
+// units, otherwise the same units.
+TEST_F(ST4AbstractPointMapperTest, StoredPointIdsDecodeAsPythonsCodecDecodesThem)
+{
+    std::vector<std::string> texts = {
+        "\xC3\xA4", "\xE2\x82\xAC", "\xEF\xBF\xBF", "\xEF\xBB\xBF", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+        "\xC0\x80", "\xC1\xBF", "\xE0\x80\xAF", "\xE0\x9F\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xED\xA0\x80\xED\xB0\x80",
+        "A\x80", "AB\xE2\x82", "\xF0\x9F\x98", "\xC3", std::string(16, 'a'), std::string(17, 'a'),
+    };
+    std::string euros;
+    std::string faces;
+    for (int i = 0; i < 16; ++i) {
+        euros += "\xE2\x82\xAC";
+        faces += i < 8 ? "\xF0\x9F\x98\x80" : "";
+    }
+    texts.push_back(euros);                                  // 16 characters, 48 bytes
+    texts.push_back(euros.substr(3) + "ab");                 // 17 characters, 47 bytes
+    texts.push_back(faces);         // 8 characters of two units each
+    texts.push_back(faces + "x");   // 17 units
+    // Byte strings of UTF-8's building blocks, in random order.
+    const unsigned char blocks[] = {'a', 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0,
+                                    0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    std::mt19937 random(20261216);
+    // Point ids are unique in a job: each text once.
+    std::set<std::string> seen(texts.begin(), texts.end());
+    while (texts.size() < 100) {
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) {
+            text += static_cast<char>(blocks[random() % sizeof blocks]);
+        }
+        if (seen.insert(text).second) {
+            texts.push_back(text);
+        }
+    }
+    const std::vector<std::string> verdicts = pythonVerdicts(texts);
+    ASSERT_EQ(verdicts.size(), texts.size()) << "python3 is needed";
+
+    std::uint32_t number = 700;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        SCOPED_TRACE(::testing::PrintToString(text) + " -> " + verdicts[i]);
+        ST4_PNTINFO record{};
+        record.ulPntNum = ++number;
+        ASSERT_LT(text.size(), sizeof record.szPointId);
+        std::memcpy(record.szPointId, text.data(), text.size());
+        inTransaction([&] { ASSERT_EQ(0, ST4_Add(handle(), record)); });
+        const ObjectIdC id(m_database->get_database_ref(), DCI_AbstractPoint, number);
+        if (verdicts[i] == "bad") {
+            EXPECT_EQ(30009u, OdmTest::dbErrorOf([&] { (void)load(id); }));
+        } else if (verdicts[i].size() > 4 * AbstractPointC::MAX_POINT_ID_SIZE) {
+            EXPECT_EQ(20027u, OdmTest::dbErrorOf([&] { (void)load(id); }));
+        } else {
+            const std::unique_ptr<AbstractPointC> point = load(id);
+            ASSERT_NE(point, nullptr);
+            EXPECT_EQ(unitsAsHex(point->getPointId()), verdicts[i]);
+        }
     }
 }
 
