@@ -1,6 +1,6 @@
 #include "Api/ODM_DbGenericResult.h"
 
-#include "Api/ODM_DbHandleImpl.h"
+#include "Api/ODM_DbHandleError.h"
 
 #include "API_HandleT.h"
 
@@ -19,7 +19,7 @@ DbGenericResultC::DbGenericResultC(const char* resultType, unsigned capacity)
 
 GenericResultC* DbGenericResultC::GetImpl() const
 {
-    return requireImpl(HandleT::GetImpl(), kSource, __LINE__);
+    return checkedImpl<GenericResultC>(API::BaseC::GetImpl(), kSource, __LINE__);
 }
 
 const char* DbGenericResultC::GetResultType() const

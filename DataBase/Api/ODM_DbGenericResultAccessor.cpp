@@ -1,6 +1,7 @@
 #include "Api/ODM_DbGenericResultAccessor.h"
 
-#include "Api/ODM_DbHandleImpl.h"
+#include "Api/ODM_DbError.h"
+#include "Api/ODM_DbHandleError.h"
 #include "ODB/Odb_Ool/ODM_GenericResultAccessor.h"
 
 namespace ODM {
@@ -36,7 +37,7 @@ DbGenericResultAccessorC::~DbGenericResultAccessorC() = default;
 
 GenericResultAccessorC* DbGenericResultAccessorC::GetImpl() const
 {
-    return requireImpl(dynamic_cast<GenericResultAccessorC*>(API::BaseC::GetImpl()), kSource, __LINE__);
+    return checkedImpl<GenericResultAccessorC>(API::BaseC::GetImpl(), kSource, __LINE__);
 }
 
 const char* DbGenericResultAccessorC::GetAccessorName() const

@@ -1,6 +1,6 @@
 #include "Api/ODM_DbVariant.h"
 
-#include "Api/ODM_DbHandleImpl.h"
+#include "Api/ODM_DbHandleError.h"
 
 #include "API_HandleT.h"
 
@@ -50,7 +50,7 @@ DbVariantC::DbVariantC(ValueTypeT /*type: the string's own*/, const char16_t* te
 
 VariantC* DbVariantC::GetImpl() const
 {
-    return requireImpl(HandleT::GetImpl(), kSource, __LINE__);
+    return checkedImpl<VariantC>(API::BaseC::GetImpl(), kSource, __LINE__);
 }
 
 bool DbVariantC::operator==(const DbVariantC& other) const
