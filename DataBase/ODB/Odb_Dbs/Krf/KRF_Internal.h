@@ -365,6 +365,9 @@ struct KRF_ContextPrivate {
     bool pendingOnDisk = false;   // kPendingMarker written, not yet cleared
     std::int32_t changeSeen = 0;
     KRF::SpareTier spares;
+    // The last page an exclusive opener read from the file: a miss on the
+    // page after it reads ahead (see readMissing).
+    std::int32_t lastFileRead = -2;
     std::unique_ptr<KRF::Position> positions[22];
     std::uint32_t positionsInUse = 0;   // bit i: positions[i] is allocated
     // Calls `fn` with each allocated position, without walking the empty slots.

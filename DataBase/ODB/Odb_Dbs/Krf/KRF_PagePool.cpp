@@ -258,6 +258,8 @@ int writeBack(PoolBuffer* pb)
 
 // Pages a file's spare tier holds at most (2 MB of pages).
 constexpr std::size_t kSparePages = 2048;
+// Pages one read of a missing page brings in at most.
+constexpr int kReadAhead = 16;
 
 // The pool lets go of the page in `pb` before the buffer takes another: the
 // page of an exclusive opener goes to its spare tier (written first when
@@ -310,6 +312,52 @@ int letGo(PoolBuffer* pb)
     s.data.swap(pb->data);   // pb's bytes are not looked at again before it takes another page
     s.entries.copyFrom(pb->entries);
     t.remember(t.used.begin());
+    return 0;
+}
+
+// Reads page `page`, which neither the pool nor the spare tier holds, into
+// `pb`. When an exclusive opener misses the page after the one it last read
+// from the file, the pages that follow come in the same read, up to the
+// first one the pool or the tier holds (their copies may be newer than the
+// file's), and go to the spare tier as if the pool had let go of them: the
+// chunks of a record and the leaves of a walk mostly lie in pages that follow
+// each other, and one read of several pages costs about what one read of a
+// page costs. A miss elsewhere (a keyed look-up) reads the one page.
+int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    const int handle = p->handle();
+    int run = 1;
+    if (p->exclusive && page == p->lastFileRead + 1) {
+        const std::int32_t end = std::min<std::int32_t>(p->hdr.pagesInUse, page + kReadAhead);
+        while (page + run < end && engine().held.find(PoolKey{ctx, handle, page + run}) == nullptr &&
+               p->spares.find(page + run) == p->spares.used.end()) {
+            ++run;
+        }
+    }
+    static std::uint8_t ahead[kReadAhead * kPageSize];
+    if (run == 1 || readAt(ctx, pageOffset(page), ahead, run * kPageSize) != 0) {
+        // A run that reaches past the file's end (pages counted, not yet
+        // written) is read as the one page asked for.
+        p->lastFileRead = page;
+        return readAt(ctx, pageOffset(page), pb->data.get(), kPageSize);
+    }
+    p->lastFileRead = page + run - 1;
+    std::memcpy(pb->data.get(), ahead, kPageSize);
+    // The tier takes each page's block and hands back one of its own.
+    static PoolBuffer incoming;
+    for (int k = 1; k < run && incoming.data.get() != nullptr; ++k) {
+        incoming.owner = ctx;
+        incoming.handle = handle;
+        incoming.page = page + k;
+        incoming.dirty = false;
+        incoming.entries.forget();
+        std::memcpy(incoming.data.get(), ahead + std::size_t(k) * kPageSize, kPageSize);
+        const int rc = letGo(&incoming);
+        if (rc != 0) {
+            return rc;
+        }
+    }
     return 0;
 }
 
@@ -510,8 +558,7 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
             return rc;
         }
         freeBuffer(pb);
-        if (!takeSpare(ctx, page, pb) &&
-            (rc = readAt(ctx, pageOffset(page), pb->data.get(), kPageSize)) != 0) {
+        if (!takeSpare(ctx, page, pb) && (rc = readMissing(ctx, page, pb)) != 0) {
             return rc;
         }
         setIdentity(pb, ctx, p->handle(), page);

@@ -575,6 +575,63 @@ TEST_F(KrfFileTest, CompactionKeepsRecordNumbers)
     EXPECT_EQ(dest.currentRecord, 200);
 }
 
+// A file twice the pages the engine keeps in memory: changed pages are
+// written back while their neighbours are read in again, and reads bring in
+// pages next to ones changed since; every record reads back as last written,
+// before and after the file is closed and opened again.
+TEST_F(KrfFileTest, AFileLargerThanTheEnginesMemoryReadsBackEveryChange)
+{
+    constexpr std::int32_t kRecords = 1200;   // about 5000 pages of 1 KB
+    constexpr std::size_t kLength = 3000;
+    auto contents = [](std::int32_t id, int version) {
+        std::vector<std::uint8_t> bytes(kLength);
+        for (std::size_t i = 0; i < kLength; ++i) {
+            bytes[i] = std::uint8_t(std::size_t(id) * 7 + std::size_t(version) * 13 + i);
+        }
+        return bytes;
+    };
+    std::vector<int> version(kRecords + 1, 0);
+    auto readsBack = [&](KRF_Context& ctx, std::int32_t id) {
+        Blob b(0, kLength, std::int16_t(kLength));
+        return KRF_FindKey(&ctx, 1, &id, 3, 1) == 0 && KRF_ReadCurrent(&ctx, b.f) == 0 &&
+               b.f[1].length == std::int16_t(kLength) && b.bytes == contents(id, version[std::size_t(id)]);
+    };
+    create();
+    // The level that keeps changed pages in memory until the file is written back.
+    ASSERT_EQ(KRF_SetSecurityLevel(&m_ctx, 0), 0);
+    for (std::int32_t id = 1; id <= kRecords; ++id) {
+        Blob b(id, kLength, std::int16_t(kLength));
+        b.bytes = contents(id, 0);
+        b.f[1].value = b.bytes.data();
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, b.f), 0);
+    }
+    std::mt19937 rng(86);
+    for (int step = 0; step < 3000; ++step) {
+        const auto id = std::int32_t(1 + rng() % kRecords);
+        if (rng() % 2 == 0) {
+            ASSERT_TRUE(readsBack(m_ctx, id)) << "record " << id << ", step " << step;
+            continue;
+        }
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &id, 3, 1), 0);
+        Blob b(id, kLength, std::int16_t(kLength));
+        b.bytes = contents(id, ++version[std::size_t(id)]);
+        b.f[1].value = b.bytes.data();
+        ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, b.f), 0) << "record " << id << ", step " << step;
+    }
+    for (std::int32_t id = 1; id <= kRecords; ++id) {
+        ASSERT_TRUE(readsBack(m_ctx, id)) << "record " << id;
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    ASSERT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.records.size(), std::size_t(kRecords));
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, kIdIndex), 0);
+    for (std::int32_t id = kRecords; id >= 1; --id) {
+        ASSERT_TRUE(readsBack(m_ctx, id)) << "record " << id << " after reopening";
+    }
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+}
+
 }  // namespace
 
 namespace {
