@@ -539,8 +539,9 @@ int byteFree(KRF_Context* ctx, int offset);
 
 // Page pool.
 int ensurePool();
-// Makes a page available in `buffer` (null: the pool's own buffer, not to be
-// changed); with `entries`, also its entry offsets (null when corrupt).
+// Makes a page available in `buffer` (null: the pool's own buffer or the spare
+// tier's, not to be changed, valid until the next page is read or stored);
+// with `entries`, also its entry offsets (null when corrupt).
 int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t** out,
              const int** entries = nullptr);
 // The pool's copy of a page it holds, without counting a use and without

@@ -550,6 +550,21 @@ int readPage(KRF_Context* ctx, WorkPage* buffer, std::int32_t page, std::uint8_t
         return KRF_NO_RESOURCE;
     }
     checkChangeUnlocked(ctx);
+    if (buffer == nullptr) {
+        // A page only looked at is read where the spare tier holds it (the
+        // pool then does not): taking it into the pool would move a pool page
+        // to the tier and this one back, for every leaf of a record's chunks.
+        SpareTier& t = p->spares;
+        const SpareTier::Iterator spare = t.find(page);
+        if (spare != t.used.end()) {
+            t.used.splice(t.used.begin(), t.used, spare);
+            *out = spare->data.get();
+            if (entries != nullptr) {
+                *entries = spare->entries.of(spare->data.get(), kPageSize);
+            }
+            return 0;
+        }
+    }
     bool hit = false;
     PoolBuffer* pb = lookup(e, ctx, page, hit);
     if (!hit) {
