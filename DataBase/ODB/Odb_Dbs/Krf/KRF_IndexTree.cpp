@@ -61,10 +61,11 @@ int entryDataLength(const KRF_Context* ctx, const std::uint8_t* e)
 
 std::int32_t childOf(const std::uint8_t* e) { return getI32(e + e[0] - 3); }
 
-bool sameGroup(const KRF_Context* ctx, const std::uint8_t* e, int index, const std::uint8_t* key, int keyLen,
-               std::int32_t record)
+// A key's length follows from its own bytes: an entry whose first keyLen key
+// bytes are those of the group's key has that key, without measuring it again.
+bool sameGroup(const std::uint8_t* e, int index, const std::uint8_t* key, int keyLen, std::int32_t record)
 {
-    return entryIndex(e) == index && entryRecord(e) == record && entryKeyLength(ctx, e) == keyLen &&
+    return entryIndex(e) == index && entryRecord(e) == record && e[0] - 6 >= keyLen &&
            std::memcmp(entryKey(e), key, std::size_t(keyLen)) == 0;
 }
 
@@ -614,7 +615,8 @@ int readGroupData(KRF_Context* ctx, int index)
     int slot = pos->slot;
     std::int32_t hops = 0;
     for (;;) {
-        const int len = entryDataLength(ctx, e);
+        // Every chunk of the group has its key (see sameGroup).
+        const int len = e[0] - 6 - keyLen;
         const int n = len < room - copied ? len : room - copied;
         if (n > 0) {
             std::memcpy(out + copied, entryKey(e) + keyLen, std::size_t(n));
@@ -639,7 +641,7 @@ int readGroupData(KRF_Context* ctx, int index)
             break;
         }
         e = page + offs[slot];
-        if (!sameGroup(ctx, e, index, start.key, keyLen, start.record)) {
+        if (!sameGroup(e, index, start.key, keyLen, start.record)) {
             result = KRF_BROKEN_RECORD;
             break;
         }
@@ -1199,7 +1201,7 @@ int removeEntries(KRF_Context* ctx, int index, const std::uint8_t* key, std::int
             continue;
         }
         const std::uint8_t* e = leaf.b + offs[at];
-        if (!sameGroup(ctx, e, index, key, keyLen, record) || (entryChunk(e) & 0x7F) != expected) {
+        if (!sameGroup(e, index, key, keyLen, record) || (entryChunk(e) & 0x7F) != expected) {
             break;
         }
         const bool last = (entryChunk(e) & 0x80) != 0;
