@@ -20,9 +20,10 @@ struct ST4CodeAttributeDescriptorFilteringT {
     using PositioningFilterT = CodeAttributeDescriptorParentFilterC;
     using FilterListT = FilterListC<CodeAttributeDescriptorC, FT_CodeAttributeDescriptorList>;
     // Code descriptor order.
-    static constexpr std::int32_t c_positioningSortKey = 1;
-    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_ATTRDESCR_CODEDESCR;
-    static constexpr int c_firstComparison = ST4_COMP_EQUAL;
+    [[nodiscard]] static ST4PositioningT positioning(const CodeAttributeDescriptorParentFilterC& /*filter*/)
+    {
+        return {1, ST4_KEY_ATTRDESCR_CODEDESCR, ST4_COMP_EQUAL};
+    }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeAttributeDescriptorFilteredIteratorImpl";
 
     static void aimProbe(CodeAttributeDescriptorC& probe, const CodeAttributeDescriptorParentFilterC& filter,

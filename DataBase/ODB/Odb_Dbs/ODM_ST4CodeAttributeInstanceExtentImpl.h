@@ -19,9 +19,10 @@ struct ST4CodeAttributeInstanceFilteringT {
     using PositioningFilterT = CodeAttributeInstanceParentFilterC;
     using FilterListT = FilterListC<CodeAttributeInstanceC, FT_CodeAttributeInstanceList>;
     // Code instance order.
-    static constexpr std::int32_t c_positioningSortKey = 1;
-    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_ATTRINST_CODEINST;
-    static constexpr int c_firstComparison = ST4_COMP_EQUAL;
+    [[nodiscard]] static ST4PositioningT positioning(const CodeAttributeInstanceParentFilterC& /*filter*/)
+    {
+        return {1, ST4_KEY_ATTRINST_CODEINST, ST4_COMP_EQUAL};
+    }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeAttributeInstanceExtentImpl";
 
     static void aimProbe(CodeAttributeInstanceC& probe, const CodeAttributeInstanceParentFilterC& filter,

@@ -19,9 +19,10 @@ struct ST4CodeInstanceFilteringT {
     using PositioningFilterT = CodeInstParentFilterC;
     using FilterListT = FilterListC<CodeInstanceC, FT_CodeInstanceList>;
     // Owner order.
-    static constexpr std::int32_t c_positioningSortKey = 2;
-    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_CODEINST_OWNER;
-    static constexpr int c_firstComparison = ST4_COMP_EQUAL;
+    [[nodiscard]] static ST4PositioningT positioning(const CodeInstParentFilterC& /*filter*/)
+    {
+        return {2, ST4_KEY_CODEINST_OWNER, ST4_COMP_EQUAL};
+    }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4CodeInstanceExtentImpl";
 
     static void aimProbe(CodeInstanceC& probe, const CodeInstParentFilterC& filter, bool /*last*/)

@@ -19,9 +19,10 @@ struct ST4ControlPointPairFilteringT {
     using PositioningFilterT = CtrlPntPairParentFilterC;
     using FilterListT = FilterListC<ControlPointPairC, FT_ControlPointPairList>;
     // Transformation order.
-    static constexpr std::int32_t c_positioningSortKey = 1;
-    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_TRF_NUMBER;
-    static constexpr int c_firstComparison = ST4_COMP_EQUAL;
+    [[nodiscard]] static ST4PositioningT positioning(const CtrlPntPairParentFilterC& /*filter*/)
+    {
+        return {1, ST4_KEY_TRF_NUMBER, ST4_COMP_EQUAL};
+    }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4ControlPointPairExtentImpl";
 
     static void aimProbe(ControlPointPairC& probe, const CtrlPntPairParentFilterC& filter, bool /*last*/)

@@ -19,9 +19,10 @@ struct ST4FreeCodeFilteringT {
     using PositioningFilterT = FreeCodeApplicationFilterC;
     using FilterListT = FilterListC<FreeCodeC, FT_FreeCodeList>;
     // Creator application and time stamp.
-    static constexpr std::int32_t c_positioningSortKey = 2;
-    static constexpr ST4_KEYTYPE c_positioningKey = ST4_KEY_FREECODE_APPL_TIME;
-    static constexpr int c_firstComparison = ST4_COMP_GREATER_EQUAL;
+    [[nodiscard]] static ST4PositioningT positioning(const FreeCodeApplicationFilterC& /*filter*/)
+    {
+        return {2, ST4_KEY_FREECODE_APPL_TIME, ST4_COMP_GREATER_EQUAL};
+    }
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FreeCodeExtentImpl";
 
     // The application's lowest time stamp, or past its highest.

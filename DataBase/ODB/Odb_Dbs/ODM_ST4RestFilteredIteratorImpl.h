@@ -10,17 +10,15 @@
 // and goes on in that order, ending at the first candidate of another
 // parent. FilteringT names what differs between the families:
 //
-//   using MapperT;                  the family's mapper (ObjectT, c_classId,
-//                                   objectToRecord, ...)
+//   using MapperT;                  the family's mapper (what
+//                                   ST4ObjectIteratorImplT needs of it)
 //   using PositioningFilterT;       the positioning filter's class
 //   using FilterListT;              the family's filter list
-//   static constexpr std::int32_t c_positioningSortKey;  the parent's order
-//   static constexpr ST4_KEYTYPE c_positioningKey;       and its index
-//   static constexpr int c_firstComparison;  how the parent's first record
-//                                            is searched
 //   static constexpr const char* c_source;   the unit its errors name
+//   // The parent's order, index and first search for `filter`.
+//   static ST4PositioningT positioning(const PositioningFilterT& filter);
 //   // Gives `probe` the key of the parent's first record, or with `last`
-//   // a key no record of the parent passes.
+//   // a key no record of the parent lies above.
 //   static void aimProbe(MapperT::ObjectT& probe, const PositioningFilterT& filter, bool last);
 //
 // Candidates are counted per step: with an abort tester, it is asked at
@@ -43,6 +41,15 @@
 #include <memory>
 
 namespace ODM {
+
+// How a positioning filter reaches its parent's records: the sort key of
+// the parent's order, its index, and the comparison that searches the
+// parent's first record.
+struct ST4PositioningT {
+    std::int32_t sortKey;
+    ST4_KEYTYPE key;
+    int firstComparison;
+};
 
 // Whether `filter` can be tested on an object of ObjectT: a filter of the
 // class, or a list of such filters.
@@ -80,16 +87,16 @@ public:
 
     [[nodiscard]] IteratorImplI* clone() const override { return new ST4RestFilteredIteratorImplT(*this); }
 
-    // Takes a copy of `filter`: a filter of the family's class or a list of
+    // Takes `filter` over: a filter of the family's class or a list of
     // such filters. A filter of another class can be tested on no object
     // of the family: 20005.
-    void setFilter(const AnyFilterC& filter)
+    void setFilter(std::unique_ptr<AnyFilterC> filter)
     {
-        if (!testsObjectsOf<typename MapperT::ObjectT>(filter)) {
+        if (!testsObjectsOf<typename MapperT::ObjectT>(*filter)) {
             DbErrorC::throwSpecializedError(20005, "", "", FilteringT::c_source, __LINE__);
         }
         m_rest = std::make_unique<ST4RestFilterC>(*this->storage().createClassMapper(MapperT::c_classId),
-                                                  std::unique_ptr<AnyFilterC>(filter.clone()), &findPositioning);
+                                                  std::move(filter), &findPositioning);
     }
 
     // The first record from the search that passes the filters; searching
@@ -127,14 +134,17 @@ public:
 protected:
     void moveIterator(ST4_SEQUENCE sequence) override
     {
-        const bool positions = sequence == ST4_SEQ_FIRST || sequence == ST4_SEQ_LAST;
-        if (m_rest && positions && m_rest->positioningFilter() != nullptr &&
-            (m_sortKey == 0 || m_sortKey == FilteringT::c_positioningSortKey)) {
-            m_sortKey = FilteringT::c_positioningSortKey;
-            positionByParent(sequence);
-        } else {
-            stepLoop(sequence);
+        if (m_rest && (sequence == ST4_SEQ_FIRST || sequence == ST4_SEQ_LAST)) {
+            if (const auto* parent = positioningFilter()) {
+                const ST4PositioningT positioning = FilteringT::positioning(*parent);
+                if (m_sortKey == 0 || m_sortKey == positioning.sortKey) {
+                    m_sortKey = positioning.sortKey;
+                    positionByParent(*parent, positioning, sequence);
+                    return;
+                }
+            }
         }
+        stepLoop(sequence);
     }
 
 private:
@@ -176,20 +186,26 @@ private:
         }
     }
 
-    // First (3) or last (4) element through the positioning filter.
-    void positionByParent(ST4_SEQUENCE sequence)
+    // The rest filter's positioning filter, or null.
+    [[nodiscard]] const typename FilteringT::PositioningFilterT* positioningFilter() const
     {
-        const auto& parent = static_cast<const typename FilteringT::PositioningFilterT&>(*m_rest->positioningFilter());
+        return static_cast<const typename FilteringT::PositioningFilterT*>(m_rest->positioningFilter());
+    }
+
+    // First (3) or last (4) element through the positioning filter.
+    void positionByParent(const typename FilteringT::PositioningFilterT& parent, const ST4PositioningT& positioning,
+                          ST4_SEQUENCE sequence)
+    {
         typename MapperT::ObjectT probe;
         FilteringT::aimProbe(probe, parent, sequence == ST4_SEQ_LAST);
         if (sequence == ST4_SEQ_FIRST) {
             // Stands on nothing when false.
-            (void)FW_find(&probe, FilteringT::c_positioningKey, this->order(), FilteringT::c_firstComparison);
+            (void)FW_find(&probe, positioning.key, this->order(), positioning.firstComparison);
             return;
         }
         // Just past the parent's records, then back into them; without a
         // record past them, from the very last record.
-        const bool past = BaseT::FW_find(&probe, FilteringT::c_positioningKey, this->order(), ST4_COMP_GREATER);
+        const bool past = BaseT::FW_find(&probe, positioning.key, this->order(), ST4_COMP_GREATER);
         stepLoop(past ? ST4_SEQ_PREVIOUS : ST4_SEQ_LAST);
     }
 
@@ -197,7 +213,8 @@ private:
     // parent's records in the parent's order: no later one can pass.
     [[nodiscard]] bool pastTheParent() const
     {
-        return m_rest->positioningFilter() != nullptr && m_sortKey == FilteringT::c_positioningSortKey &&
+        const auto* parent = positioningFilter();
+        return parent != nullptr && m_sortKey == FilteringT::positioning(*parent).sortKey &&
                !m_rest->positioningPassed();
     }
 
@@ -225,7 +242,7 @@ struct ST4RestFilteredFamilyT : ST4UnfilteredFamilyT<typename FilteringT::Mapper
             return std::make_unique<IteratorImplT>(database, order, abort);
         }
         auto filtered = std::make_unique<ST4RestFilteredIteratorImplT<FilteringT>>(database, order, abort, sortKey);
-        filtered->setFilter(*filter);
+        filtered->setFilter(std::unique_ptr<AnyFilterC>(filter->clone()));
         return filtered;
     }
 };
