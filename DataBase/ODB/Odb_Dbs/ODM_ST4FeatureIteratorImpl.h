@@ -1,64 +1,58 @@
 #pragma once
 // The iterator implementations of features: the record-backed iteration
 // over feature records, searching from a feature object; and the filtered
-// one, which tests the filters the record layer cannot apply on each loaded
-// candidate. With the filter of one application's features it finds the
-// first and last of them through the index on creator application and
-// creation time, iterates in that order from then on, and ends at the
-// first feature of another application.
-#include "ODB/Odb_Dbs/ODM_ST4IteratorBaseImpl.h"
-#include "ODB/Odb_Dbs/ODM_ST4RestFilter.h"
+// one (ODM_ST4RestFilteredIteratorImpl.h), which tests the filters the
+// record layer cannot apply on each loaded candidate. With the filter of
+// one application's features it finds the first and last of them through
+// the index on creator application and creation time, iterates in that
+// order from then on, and ends at the first feature of another
+// application.
+//
+// Included by the sources of the feature family only.
+#include "ODB/Odb_Dbs/ODM_ST4RestFilteredIteratorImpl.h"
+#include "ODB/Odb_Dbs/St4/ST4_Records.h"
+#include "ODB/Odb_Ool/ODM_Feature.h"
+#include "ODB/Odb_Ool/ODM_FeatureFilters.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace ODM {
 
-class ST4FeatureIteratorImplC : public ST4IteratorBaseImplC {
-public:
-    ST4FeatureIteratorImplC(const DatabaseRefC& database, SortorderEnumT order, DbAbortTesterI* abort);
-    [[nodiscard]] IteratorImplI* clone() const override { return new ST4FeatureIteratorImplC(*this); }
+// How a search record is made from a feature (what the object iteration
+// needs of a mapper).
+struct ST4FeatureSearchT {
+    using ObjectT = FeatureC;
+    using RecordT = ST4_FEATURE;
+    // The record's variable part.
+    struct BlobsT {
+        std::unique_ptr<std::uint8_t[]> blob;
+    };
+    static constexpr DomainClassIDEnumT c_classId = DCI_Feature;
+    static constexpr const char* c_iteratorImplName = "ST4FeatureIteratorImplC";
+
     // 20003 for a null object, 20005 for one that is not a feature.
-    [[nodiscard]] bool FW_find(d_ObjectC* object, ST4_KEYTYPE key, SortorderEnumT order, int comparison) override;
-
-protected:
-    ST4FeatureIteratorImplC(const ST4FeatureIteratorImplC&) = default;
-
-    // The search from `object`; `test` as findRecord's.
-    [[nodiscard]] bool findFeature(d_ObjectC* object, ST4_KEYTYPE key, SortorderEnumT order, int comparison,
-                                   const FoundTestT& test);
+    [[nodiscard]] static FeatureC& asObject(d_ObjectC* object);
+    static void objectToRecord(FeatureC& feature, ST4_FEATURE& record, BlobsT& blobs);
 };
 
-class ST4FeatureFilteredIteratorImplC : public ST4FeatureIteratorImplC {
-public:
-    // `sortKey` is the selection's; the rest filter comes with setFilter.
-    ST4FeatureFilteredIteratorImplC(const DatabaseRefC& database, SortorderEnumT order, DbAbortTesterI* abort,
-                                    std::int32_t sortKey);
-    [[nodiscard]] IteratorImplI* clone() const override { return new ST4FeatureFilteredIteratorImplC(*this); }
+using ST4FeatureIteratorImplC = ST4ObjectIteratorImplT<ST4FeatureSearchT>;
 
-    // Takes the rest filter (a filter or list of filters of features) over.
-    void setFilter(std::unique_ptr<AnyFilterC> rest);
-    [[nodiscard]] bool FW_find(d_ObjectC* object, ST4_KEYTYPE key, SortorderEnumT order, int comparison) override;
+struct ST4FeatureFilteringT {
+    using MapperT = ST4FeatureSearchT;
+    using PositioningFilterT = FeatureApplicationFilterC;
+    using FilterListT = FilterListC<FeatureC, FT_FeatureList>;
+    static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureIteratorImpl";
 
-    // The filter of one application's features in `filter`, or null.
-    [[nodiscard]] static const AnyFilterC* findApplicationFilter(const AnyFilterC& filter);
-
-protected:
-    void moveIterator(ST4_SEQUENCE sequence) override;
-
-private:
-    ST4FeatureFilteredIteratorImplC(const ST4FeatureFilteredIteratorImplC& other);
-
-    // Steps until a candidate passes, the data ends, the abort tester stops
-    // or, in application order, another application's features begin.
-    void stepFiltered(ST4_SEQUENCE sequence);
-    void positionByApplication(const AnyFilterC& application, ST4_SEQUENCE sequence);
-    // Whether another application's features began: the candidate refused
-    // was not of the positioning application, in its order.
-    [[nodiscard]] bool pastApplication() const;
-
-    std::int32_t m_sortKey;
-    std::unique_ptr<ST4RestFilterC> m_rest;
+    // Creator application and creation time.
+    [[nodiscard]] static ST4PositioningT positioning(const FeatureApplicationFilterC& /*filter*/)
+    {
+        return {4, ST4_KEY_FEATURE_APPL_TIME, ST4_COMP_GREATER_EQUAL};
+    }
+    // The application's lowest creation time, or past its highest.
+    static void aimProbe(FeatureC& probe, const FeatureApplicationFilterC& filter, bool last);
 };
+
+using ST4FeatureFilteredIteratorImplC = ST4RestFilteredIteratorImplT<ST4FeatureFilteringT>;
 
 }  // namespace ODM
