@@ -18,6 +18,7 @@
 #include "ODB/Odb_Ool/ODM_ControlPointPair.h"
 #include "ODB/Odb_Ool/ODM_Ellipsoid.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
+#include "ODB/Odb_Ool/ODM_FeatureRelation.h"
 #include "ODB/Odb_Ool/ODM_FeatureResult.h"
 #include "ODB/Odb_Ool/ODM_FreeCode.h"
 #include "ODB/Odb_Ool/ODM_GenericResult.h"
@@ -377,6 +378,35 @@ std::vector<RoundTripRowT> rows()
                 EXPECT_EQ(61234.123456789, result.getTimeStamp());
                 EXPECT_EQ(0xFFFF, result.getFeatureResultFlag());
                 expectTwoValueBlock(result.peekGenericFeatureResData());
+            }),
+        row<ODM::FeatureRelationC>(
+            "feature relation",
+            [](d_DatabaseC* database) {
+                auto* parent = new (database, "FeatureC") ODM::FeatureC();
+                parent->setFeatureId(u"Parent");
+                auto* child = new (database, "FeatureC") ODM::FeatureC();
+                child->setFeatureId(u"Child");
+                auto* relation = new (database, "FeatureRelationC") ODM::FeatureRelationC();
+                relation->setParentFeature(ODM::d_RefC<ODM::FeatureC>(parent));
+                relation->setChildFeature(ODM::d_RefC<ODM::FeatureC>(child));
+                relation->setChildSequenceNumber(0xFFFFFFFFu);
+                relation->modifyRolesOfChildFlag(0xFFFFFFFFu, 0);
+                relation->setGenericResult(twoValueBlock(ODM::FeatureRelationC::c_blockCapacity));
+                return relation;
+            },
+            [](const ODM::FeatureRelationC& relation) {
+                const auto* parent = referred<ODM::FeatureC>(relation.getParentFeature());
+                ASSERT_NE(nullptr, parent);
+                EXPECT_EQ(std::u16string(u"Parent"), parent->getFeatureId());
+                const auto* child = referred<ODM::FeatureC>(relation.getChildFeature());
+                ASSERT_NE(nullptr, child);
+                EXPECT_EQ(std::u16string(u"Child"), child->getFeatureId());
+                EXPECT_EQ(0xFFFFFFFFu, relation.getChildSequenceNumber());
+                EXPECT_EQ(0xFFFFFFFFu, relation.getRolesOfChildFlag());
+                const ODM::GenericResultC* block = relation.peekGenericResult();
+                ASSERT_NE(nullptr, block);
+                expectTwoValueBlock(block);
+                EXPECT_EQ(ODM::FeatureRelationC::c_blockCapacity, block->getCapacity());
             }),
         row<JobAttachmentC>(
             "job attachment",
