@@ -3,6 +3,7 @@
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbDatabaseInfo.h"
 #include "Api/ODM_DbHandleError.h"
+#include "Api/ODM_DbJobRef.h"
 #include "Api/ODM_DbRefAny.h"
 #include "ODB/Odb_Ool/ODM_Connection.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
@@ -20,6 +21,21 @@ DbDatabaseC::DbDatabaseC(const char* name) : API::BaseC(new d_DatabaseC(name))
 d_DatabaseC* DbDatabaseC::GetImpl() const
 {
     return checkedImpl<d_DatabaseC>(API::BaseC::GetImpl(), "DataBase/Api/ODM_DbDatabase", __LINE__);
+}
+
+d_DatabaseC* DbDatabaseC::openDatabase(unsigned long line) const
+{
+    d_DatabaseC* database = GetImpl();
+    if (database->get_open_storage() == nullptr) {
+        raiseHandleError(20038, "", "DataBase/Api/ODM_DbDatabase", line);
+    }
+    return database;
+}
+
+DbJobRefC DbDatabaseC::GetJobObject()
+{
+    // The storage registers its job record under this name.
+    return DbJobRefC(new d_RefC<JobC>(openDatabase(__LINE__)->get_job_object("JOB")));
 }
 
 void DbDatabaseC::UseConnection(DbConnectionC* connection)
@@ -47,27 +63,27 @@ void DbDatabaseC::Close()
 
 unsigned long DbDatabaseC::GetSize() const
 {
-    return GetImpl()->get_size();
+    return openDatabase(__LINE__)->get_size();
 }
 
 unsigned long DbDatabaseC::GetSizeOfTransformationSet(const DbRefAnyC& set)
 {
-    return GetImpl()->get_size_of_transformation_set(*set.GetImpl());
+    return openDatabase(__LINE__)->get_size_of_transformation_set(*set.GetImpl());
 }
 
 void DbDatabaseC::FlushOutWriteBuffersToFiles()
 {
-    GetImpl()->flush_out_write_buffers_to_files();
+    openDatabase(__LINE__)->flush_out_write_buffers_to_files();
 }
 
 void DbDatabaseC::SetSpecificParameter(const char* name, const char16_t* value)
 {
-    GetImpl()->set_specific_parameter(name, value);
+    openDatabase(__LINE__)->set_specific_parameter(name, value);
 }
 
 const char16_t* DbDatabaseC::GetSpecificParameter(const char* name)
 {
-    return GetImpl()->get_specific_parameter(name);
+    return openDatabase(__LINE__)->get_specific_parameter(name);
 }
 
 bool DbDatabaseC::RegisterObserver(DatabaseObserverI* observer)

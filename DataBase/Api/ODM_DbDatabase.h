@@ -15,6 +15,7 @@ namespace ODM {
 class DatabaseObserverI;
 class DbConnectionC;
 class DbDatabaseInfoC;
+class DbJobRefC;
 class DbRefAnyC;
 class d_DatabaseC;
 
@@ -37,6 +38,8 @@ public:
     void Open(DbDatabaseInfoC& info, AccessStatusEnumT access);
     void Close();
 
+    // The one job record of the database.
+    [[nodiscard]] DbJobRefC GetJobObject();
     [[nodiscard]] unsigned long GetSize() const;
     // Of the transformation set `set` refers to (any typed reference of a
     // set converts).
@@ -68,6 +71,9 @@ public:
     [[nodiscard]] d_DatabaseC* GetImpl() const;
 
 private:
+    // The database object, else 20003; 20038 while it is not open.
+    [[nodiscard]] d_DatabaseC* openDatabase(unsigned long line) const;
+
     bool m_rs232 = false;
 };
 

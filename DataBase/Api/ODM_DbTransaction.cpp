@@ -1,9 +1,38 @@
 #include "Api/ODM_DbTransaction.h"
 
+#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbHandleError.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
+#include <string>
+
 namespace ODM {
+
+namespace {
+
+constexpr unsigned long kDirtyReadWrite = 20049;
+constexpr unsigned long kOutOfMemory = 10001;
+
+// Runs a commit or checkpoint of `transaction`. A write the storage could
+// not make ends the transaction; its caller learns it as `code` with the
+// storage's text after it. What failed before anything was written (the
+// transaction is still active), a change in a dirty-read transaction and
+// an observer out of memory after the commit pass unchanged.
+template <class Write>
+void writeReporting(d_TransactionC& transaction, unsigned long code, Write write)
+{
+    try {
+        write();
+    } catch (const DbErrorC& failure) {
+        const unsigned long kind = failure.GetKind();
+        if (transaction.is_active() || kind == kDirtyReadWrite || kind == kOutOfMemory || kind == code) {
+            throw;
+        }
+        raiseHandleError(code, failure.what(), "DataBase/Api/ODM_DbTransaction", __LINE__);
+    }
+}
+
+}  // namespace
 
 DbTransactionC::DbTransactionC() : API::BaseC(new d_TransactionC())
 {
@@ -21,12 +50,14 @@ void DbTransactionC::Begin(bool write, bool allowDirtyReadOnly)
 
 void DbTransactionC::Commit()
 {
-    GetImpl()->commit();
+    d_TransactionC& transaction = *GetImpl();
+    writeReporting(transaction, 10005, [&] { transaction.commit(); });
 }
 
 void DbTransactionC::Checkpoint()
 {
-    GetImpl()->checkpoint();
+    d_TransactionC& transaction = *GetImpl();
+    writeReporting(transaction, 40007, [&] { transaction.checkpoint(); });
 }
 
 void DbTransactionC::Abort()

@@ -28,9 +28,11 @@ public:
     // 20048 when active or when the task has another active transaction.
     void Begin(bool write, bool allowDirtyReadOnly);
     // 20047 when not active; a failed write ends the transaction with its
-    // changes discarded (10005, or 20049 for a dirty-read transaction).
+    // changes discarded: 10005 with the storage's text, or 20049 for a
+    // dirty-read transaction.
     void Commit();
-    // Writes and stays active; 40007 when that fails.
+    // Writes and stays active; a failed write ends it as Commit's does,
+    // with 40007.
     void Checkpoint();
     // 20047 when not active; the objects created in it go with their handles.
     void Abort();

@@ -82,6 +82,14 @@ bool setHandleMaker(HandleRoleT role, std::int32_t classId, HandleMakerT maker)
     return true;
 }
 
+HandleMakerT getHandleMaker(HandleRoleT role, std::int32_t classId)
+{
+    if (!servesClassId(role, classId)) {
+        return nullptr;
+    }
+    return g_makers[static_cast<std::size_t>(role)][static_cast<std::size_t>(classId)].load();
+}
+
 API::BaseC* CreateRecordHandleByClassId(std::int32_t classId, API::ImplObjectC* impl)
 {
     return createHandle(HandleRoleT::Record, classId, impl);

@@ -30,6 +30,8 @@ using HandleMakerT = API::BaseC* (*)(API::ImplObjectC* impl);
 // Enters (or, with null, takes out) the maker of one role's handle of one
 // class; false, and nothing entered, for an id the role does not serve.
 bool setHandleMaker(HandleRoleT role, std::int32_t classId, HandleMakerT maker);
+// The maker entered for one role of one class, or null.
+[[nodiscard]] HandleMakerT getHandleMaker(HandleRoleT role, std::int32_t classId);
 
 [[nodiscard]] API::BaseC* CreateRecordHandleByClassId(std::int32_t classId, API::ImplObjectC* impl);
 [[nodiscard]] API::BaseC* CreateRefHandleByClassId(std::int32_t classId, API::ImplObjectC* impl);

@@ -255,8 +255,13 @@ TEST(HandleFactories, EachRoleServesTheClassesOfItsTable)
             } else if (role.role != ODM::HandleRoleT::Reference && role.role != ODM::HandleRoleT::Record) {
                 served = served && classId != 1 && classId != 4;
             }
+            // A family of the library may have entered its maker: it is put
+            // back at the end.
+            const ODM::HandleMakerT entered = ODM::getHandleMaker(role.role, classId);
             auto impl = std::make_unique<ODM::d_Ref_AnyC>();
-            EXPECT_EQ(role.create(classId, impl.get()), nullptr) << "no handle family has entered a maker";
+            if (entered == nullptr) {
+                EXPECT_EQ(role.create(classId, impl.get()), nullptr) << "no handle family has entered a maker";
+            }
             EXPECT_EQ(ODM::setHandleMaker(role.role, classId, &makePatternHandle), served);
             API::BaseC* handle = role.create(classId, impl.get());
             EXPECT_EQ(handle != nullptr, served);
@@ -265,7 +270,7 @@ TEST(HandleFactories, EachRoleServesTheClassesOfItsTable)
                 impl.release();  // the handle owns it now
                 delete handle;
             }
-            EXPECT_EQ(ODM::setHandleMaker(role.role, classId, nullptr), served);
+            EXPECT_EQ(ODM::setHandleMaker(role.role, classId, entered), served);
         }
     }
 }
