@@ -28,6 +28,7 @@
 #include "ODB/Odb_Ool/ODM_HandleFactories.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace ODM {
 

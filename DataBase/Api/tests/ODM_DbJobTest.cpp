@@ -4,6 +4,8 @@
 // hand below.
 #include "ODM_DbJobFixture.h"
 
+#include "ODB/Odb_Dbs/tests/ODM_ST4JobFixture.h"
+
 #include "Api/ODM_DbFileInfo.h"
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobFileEnumerator.h"
@@ -28,19 +30,11 @@
 namespace DbJobTests {
 
 using ODM::DbJobC;
-using ODM::RectangleC;
 using OdmTest::dbErrorOf;
 
 // 32 characters of three UTF-8 bytes each ("€", E2 82 AC), and 64.
 const std::u16string kName(32, u'\u20AC');
 const std::u16string kComment(64, u'\u20AC');
-
-RectangleC rectangle(int system, int datum, int height, double base)
-{
-    using CrsT = ODM::CoordinateReferenceSystemC;
-    return RectangleC(CrsT(CrsT::CoordSystemKindT(system), CrsT::GeodeticDatumKindT(datum), CrsT::HeightKindT(height)),
-                      ODM::CoordinatePointC(base, base + 1, base + 2), ODM::CoordinatePointC(base + 3, base + 4, base + 5));
-}
 
 // The project record image, filled field by field.
 class ImageT {
@@ -127,9 +121,9 @@ TEST_F(DbJobTest, TheJobRecordIsStoredAsTheProjectRecordFieldByField)
         job->SetAbsDiffLimitCartesian_X(4.0f);
         job->SetAbsDiffLimitCartesian_Y(5.0f);
         job->SetAbsDiffLimitCartesian_Z(6.0f);
-        job->SetInitialRectangleWGS84(rectangle(2, 0, 1, 10.0));
-        job->SetInitialRectangleLocal(rectangle(3, 7, 2, -20.0));
-        job->SetInitialRectangleLocal2(rectangle(4, 255, 3, 1e6));
+        job->SetInitialRectangleWGS84(OdmTest::jobRectangle(2, 0, 1, 10.0));
+        job->SetInitialRectangleLocal(OdmTest::jobRectangle(3, 7, 2, -20.0));
+        job->SetInitialRectangleLocal2(OdmTest::jobRectangle(4, 255, 3, 1e6));
         transaction.Commit();
     }
     reopen();

@@ -29,4 +29,12 @@ void ST4JobFixture::reopen()
     m_database->open("Job", ODM::AS_Read_Write);
 }
 
+ODM::RectangleC jobRectangle(int system, int datum, int height, double base)
+{
+    using CrsT = ODM::CoordinateReferenceSystemC;
+    return ODM::RectangleC(
+        CrsT(CrsT::CoordSystemKindT(system), CrsT::GeodeticDatumKindT(datum), CrsT::HeightKindT(height)),
+        ODM::CoordinatePointC(base, base + 1, base + 2), ODM::CoordinatePointC(base + 3, base + 4, base + 5));
+}
+
 }  // namespace OdmTest

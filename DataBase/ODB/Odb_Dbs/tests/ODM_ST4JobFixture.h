@@ -6,6 +6,8 @@
 #include "ODB/Odb_Ool/ODM_Connection.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
 
+#include "ODM_Position.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -32,5 +34,9 @@ protected:
     ODM::ConnectionC m_connection;
     std::unique_ptr<ODM::d_DatabaseC> m_database;
 };
+
+// A rectangle of the given kinds whose corners are (base, base + 1, base + 2)
+// and (base + 3, base + 4, base + 5): what the job tests store.
+ODM::RectangleC jobRectangle(int system, int datum, int height, double base);
 
 }  // namespace OdmTest

@@ -42,13 +42,6 @@ using ODM::RectangleC;
 const std::u16string kLongestName(JobC::MAX_JOB_NAME_SIZE, u'\u20AC');
 const std::u16string kLongestComment(JobC::MAX_COMMENT_SIZE, u'\u20AC');
 
-RectangleC rectangle(int system, int datum, int height, double base)
-{
-    using CrsT = ODM::CoordinateReferenceSystemC;
-    return RectangleC(CrsT(CrsT::CoordSystemKindT(system), CrsT::GeodeticDatumKindT(datum), CrsT::HeightKindT(height)),
-                      ODM::CoordinatePointC(base, base + 1, base + 2), ODM::CoordinatePointC(base + 3, base + 4, base + 5));
-}
-
 void expectRectangle(const RectangleC& expected, const RectangleC& actual)
 {
     EXPECT_TRUE(expected.getCRS().isEqual(actual.getCRS()))
@@ -67,7 +60,9 @@ protected:
 
 TEST_F(ST4JobMapperTest, TheJobHeaderIsWrittenBackAndReadByTheDatabaseNameFieldByField)
 {
-    const RectangleC wgs84 = rectangle(2, 0, 1, 10.0), local = rectangle(3, 7, 2, -20.0), local2 = rectangle(4, 255, 3, 1e6);
+    const RectangleC wgs84 = OdmTest::jobRectangle(2, 0, 1, 10.0);
+    const RectangleC local = OdmTest::jobRectangle(3, 7, 2, -20.0);
+    const RectangleC local2 = OdmTest::jobRectangle(4, 255, 3, 1e6);
     {
         ODM::d_TransactionC transaction;
         transaction.begin();
