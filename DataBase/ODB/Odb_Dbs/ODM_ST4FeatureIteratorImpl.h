@@ -9,37 +9,18 @@
 // application.
 //
 // Included by the sources of the feature family only.
+#include "ODB/Odb_Dbs/ODM_ST4FeatureMapper.h"
 #include "ODB/Odb_Dbs/ODM_ST4RestFilteredIteratorImpl.h"
 #include "ODB/Odb_Dbs/St4/ST4_Records.h"
 #include "ODB/Odb_Ool/ODM_Feature.h"
 #include "ODB/Odb_Ool/ODM_FeatureFilters.h"
 
-#include <cstdint>
-#include <memory>
-
 namespace ODM {
 
-// How a search record is made from a feature (what the object iteration
-// needs of a mapper).
-struct ST4FeatureSearchT {
-    using ObjectT = FeatureC;
-    using RecordT = ST4_FEATURE;
-    // The record's variable part.
-    struct BlobsT {
-        std::unique_ptr<std::uint8_t[]> blob;
-    };
-    static constexpr DomainClassIDEnumT c_classId = DCI_Feature;
-    static constexpr const char* c_iteratorImplName = "ST4FeatureIteratorImplC";
-
-    // 20003 for a null object, 20005 for one that is not a feature.
-    [[nodiscard]] static FeatureC& asObject(d_ObjectC* object);
-    static void objectToRecord(FeatureC& feature, ST4_FEATURE& record, BlobsT& blobs);
-};
-
-using ST4FeatureIteratorImplC = ST4ObjectIteratorImplT<ST4FeatureSearchT>;
+using ST4FeatureIteratorImplC = ST4ObjectIteratorImplT<ST4FeatureMapperC>;
 
 struct ST4FeatureFilteringT {
-    using MapperT = ST4FeatureSearchT;
+    using MapperT = ST4FeatureMapperC;
     using PositioningFilterT = FeatureApplicationFilterC;
     using FilterListT = FilterListC<FeatureC, FT_FeatureList>;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureIteratorImpl";

@@ -32,6 +32,7 @@ public:
     static constexpr DomainClassIDEnumT c_classId = DCI_Feature;
     static constexpr ST4_KEYTYPE c_primaryKey = ST4_KEY_FEATURE_NUMBER;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureMapper";
+    static constexpr const char* c_iteratorImplName = "ST4FeatureIteratorImplC";
 
     explicit ST4FeatureMapperC(ST4StorageC& storage) : ST4RecordMapperT(storage, c_classId) {}
 
