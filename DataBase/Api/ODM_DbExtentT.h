@@ -88,9 +88,7 @@ public:
     // database; nothing is read until it is dereferenced.
     [[nodiscard]] Ref CreateRefForUniqueId(unsigned long uniqueId) const
     {
-        const ObjectIdC id(GetImpl()->get_database()->get_database_ref(), d_RefC<Impl>::c_classId,
-                           static_cast<std::uint32_t>(uniqueId));
-        return Ref(new d_RefC<Impl>(id));
+        return Ref(new d_RefC<Impl>(GetImpl()->create_ref_for_unique_id(static_cast<std::uint32_t>(uniqueId))));
     }
 
     // Stands `iterator` (a selection of this extent) on the record that
