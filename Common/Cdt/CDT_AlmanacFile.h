@@ -22,9 +22,9 @@ public:
     // RC_NA when the file cannot be opened; RC_NOTOK for a wrong version,
     // a length above 875, missing data or a checksum that does not match.
     // A shorter almanac leaves the rest zero.
-    static long read(const char* path, CDV::MEC::MeAlmanacT& almanac, FlagsT& flags);
+    [[nodiscard]] static long read(const char* path, CDV::MEC::MeAlmanacT& almanac, FlagsT& flags);
     // A full almanac; RC_NOTOK when the file cannot be written.
-    static long write(const char* path, const CDV::MEC::MeAlmanacT& almanac, const FlagsT& flags);
+    [[nodiscard]] static long write(const char* path, const CDV::MEC::MeAlmanacT& almanac, const FlagsT& flags);
 };
 
 } // namespace CDT

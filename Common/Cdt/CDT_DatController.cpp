@@ -36,17 +36,20 @@ DatControllerC::~DatControllerC()
 
 void DatControllerC::init(BSS::TSK::StartModeT mode)
 {
+    // A list file that cannot be taken is set aside where it can be, and the
+    // list starts empty; a list without a file refuses every change.
     char path[FIL::PathMapC::PATH_CAPACITY];
-    FIL::PathMapC::getPath(DEVICE_RAM_DISK, KIND_STATION_LIST, path);
+    if (!FIL::PathMapC::getPath(DEVICE_RAM_DISK, KIND_STATION_LIST, path)) {
+        SYS_PANIC("bSuccess", 0, 0);
+    }
     m_stationList = std::make_unique<FIL::StationListC>();
-    m_stationList->setup((std::string(path) + "stationZento.fil").c_str());
+    (void)m_stationList->setup((std::string(path) + "stationZento.fil").c_str());
 
-    const bool bSuccess = FIL::PathMapC::getPath(DEVICE_RAM_DISK, KIND_ANTENNA_LIST, path);
-    if (!bSuccess) {
+    if (!FIL::PathMapC::getPath(DEVICE_RAM_DISK, KIND_ANTENNA_LIST, path)) {
         SYS_PANIC("bSuccess", 0, 0);
     }
     m_antennaList = std::make_unique<FIL::AntennaListC>();
-    m_antennaList->setup((std::string(path) + "list.ant").c_str());
+    (void)m_antennaList->setup((std::string(path) + "list.ant").c_str());
     // The system connects before the lists exist.
     m_transfer.connect(m_antennaList.get());
     SysComponentContainerC::init(mode);

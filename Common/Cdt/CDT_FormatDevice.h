@@ -23,7 +23,7 @@ public:
     void connect(BSS::HAL::HardwareControllerC* hardware) { m_hardware = hardware; }
     // `quick` goes to the memory-device controller; when the format has to
     // wait for a switch-off, `reboot` asks for a reboot, else a shutdown.
-    long formatDevice(DeviceType device, bool quick, bool reboot);
+    [[nodiscard]] long formatDevice(DeviceType device, bool quick, bool reboot);
 
 private:
     BSS::HAL::HardwareControllerC* m_hardware = nullptr;

@@ -33,7 +33,7 @@ public:
     // Longer texts are cut and line breaks become blanks: one message, one line.
     void logMessage(const char* text);
     // `text` receives at most MAX_TEXT_LENGTH characters and the terminator.
-    long getMsg(unsigned char index, BSS::TIM::YmdhmsC& time, char* text);
+    [[nodiscard]] long getMsg(unsigned char index, BSS::TIM::YmdhmsC& time, char* text);
     unsigned char getMsgCnt() const { return m_available; }
     // RC_NOTOK when a message file stays; the count then shows what is left.
     [[nodiscard]] long deleteMessages();

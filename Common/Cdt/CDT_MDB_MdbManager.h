@@ -31,15 +31,15 @@ public:
     MdbManagerC& operator=(const MdbManagerC&) = default;
     ~MdbManagerC();
 
-    long readPointRecFromMDB(SDI::GPSMeasDataImplC* annotation, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
-    long updatePointRecFromMDB(const SDI::GPSMeasDataImplC* annotation,
+    [[nodiscard]] long readPointRecFromMDB(SDI::GPSMeasDataImplC* annotation, SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
+    [[nodiscard]] long updatePointRecFromMDB(const SDI::GPSMeasDataImplC* annotation,
                                SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);
     BSS::TSK::MutexC* getMutexMdbData() { return m_mutex.get(); }
 
 private:
     // Opens the record's file and reads the frame at its offset; the
     // failure codes of the caller's operation.
-    long readRecord(SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point, unsigned char* frame,
+    [[nodiscard]] long readRecord(SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point, unsigned char* frame,
                     unsigned short& total, long noFile, long noHeader);
 
     std::FILE* m_file = nullptr;

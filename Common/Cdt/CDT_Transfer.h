@@ -51,46 +51,46 @@ public:
 
     // Source and target each name their device and file; the last flag
     // allows overwriting.
-    long transferCodelistElement(const TransferCodelistElementC& source, TransferCodelistElementC& target,
+    [[nodiscard]] long transferCodelistElement(const TransferCodelistElementC& source, TransferCodelistElementC& target,
                                  bool overwrite);
-    long transferGeoidElement(const TransferGeoidElementC& source, TransferGeoidElementC& target, bool overwrite);
-    long transferTesselElement(const TransferTesselElementC& source, TransferTesselElementC& target, bool overwrite);
-    long transferFormatElement(const TransferFormatElementC& source, TransferFormatElementC& target, bool overwrite);
-    long transferStationElement(const TransferStationElementC& source, TransferStationElementC& target,
+    [[nodiscard]] long transferGeoidElement(const TransferGeoidElementC& source, TransferGeoidElementC& target, bool overwrite);
+    [[nodiscard]] long transferTesselElement(const TransferTesselElementC& source, TransferTesselElementC& target, bool overwrite);
+    [[nodiscard]] long transferFormatElement(const TransferFormatElementC& source, TransferFormatElementC& target, bool overwrite);
+    [[nodiscard]] long transferStationElement(const TransferStationElementC& source, TransferStationElementC& target,
                                 bool overwrite);
-    long transferUserElement(const TransferUserElementC& source, TransferUserElementC& target, bool overwrite);
-    long transferAlmanacElement(const TransferAlmanacElementC& source, const TransferAlmanacElementC& target,
+    [[nodiscard]] long transferUserElement(const TransferUserElementC& source, TransferUserElementC& target, bool overwrite);
+    [[nodiscard]] long transferAlmanacElement(const TransferAlmanacElementC& source, const TransferAlmanacElementC& target,
                                 bool overwrite);
 
     // The object keeps its name on the target device.
-    long transferJobElement(const TransferJobElementC& source, DeviceType target, bool overwrite);
-    long transferAntennaElement(const TransferAntennaElementC& source, DeviceType target, bool overwrite);
-    long transferSystemRamElement(const TransferSystemRamElementC& source, DeviceType target, bool overwrite);
+    [[nodiscard]] long transferJobElement(const TransferJobElementC& source, DeviceType target, bool overwrite);
+    [[nodiscard]] long transferAntennaElement(const TransferAntennaElementC& source, DeviceType target, bool overwrite);
+    [[nodiscard]] long transferSystemRamElement(const TransferSystemRamElementC& source, DeviceType target, bool overwrite);
     // A user set between exportable files and the running system's sets.
     // `sourcePath` (a drive path) replaces the element's file when given;
     // `activeReplaced`, when given, reports that the active set was
     // replaced instead of the transfer switching to the new one.
-    long transferConfigurationElement(const TransferConfigurationElementC& source, DeviceType target, bool overwrite,
+    [[nodiscard]] long transferConfigurationElement(const TransferConfigurationElementC& source, DeviceType target, bool overwrite,
                                       const char* sourcePath = nullptr, bool* activeReplaced = nullptr);
 
 private:
     // RC_OK when the space of `device` (its total space when `total`, else
     // what may still be used) exceeds `needed`, or reaches it when `orEqual`;
     // `failure` when the figures cannot be had.
-    long checkSpace(DeviceType device, bool total, unsigned long long needed, bool orEqual, long failure) const;
+    [[nodiscard]] long checkSpace(DeviceType device, bool total, unsigned long long needed, bool orEqual, long failure) const;
     // Plain copy of a file of `kind` between the elements' devices.
-    long copyFileElement(unsigned char kind, const TransferFileElementC& source, const TransferFileElementC& target,
+    [[nodiscard]] long copyFileElement(unsigned char kind, const TransferFileElementC& source, const TransferFileElementC& target,
                          bool overwrite) const;
     // Copies the file `sourceName` of `kind` from one device to `targetName` on another.
-    static long copyKindFile(unsigned char kind, DeviceType sourceDevice, const char* sourceName,
+    [[nodiscard]] static long copyKindFile(unsigned char kind, DeviceType sourceDevice, const char* sourceName,
                              DeviceType targetDevice, const char* targetName, bool overwrite);
-    long exportConfiguration(const TransferConfigurationElementC& source, DeviceType target, bool overwrite) const;
-    long importConfiguration(const TransferConfigurationElementC& source, bool overwrite, const char* sourcePath,
+    [[nodiscard]] long exportConfiguration(const TransferConfigurationElementC& source, DeviceType target, bool overwrite) const;
+    [[nodiscard]] long importConfiguration(const TransferConfigurationElementC& source, bool overwrite, const char* sourcePath,
                              bool* activeReplaced) const;
     // Station list file of a device into the live station proxies.
-    static long mergeStations(const TransferStationElementC& source, bool overwrite);
-    long sendAlmanac(const TransferAlmanacElementC& source) const;
-    long writeAlmanac(const TransferAlmanacElementC& source, const char* targetPath) const;
+    [[nodiscard]] static long mergeStations(const TransferStationElementC& source, bool overwrite);
+    [[nodiscard]] long sendAlmanac(const TransferAlmanacElementC& source) const;
+    [[nodiscard]] long writeAlmanac(const TransferAlmanacElementC& source, const char* targetPath) const;
 
     BSS::HAL::HardwareControllerC* m_hardware = nullptr;
     BSS::HAL::MemDeviceControllerC* m_memDevices = nullptr;

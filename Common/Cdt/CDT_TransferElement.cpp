@@ -59,7 +59,9 @@ TransferSystemRamElementC::TransferSystemRamElementC(DeviceType device)
         return;
     }
     char path[FIL::PathMapC::PATH_CAPACITY];
-    FIL::PathMapC::getPath(device, KIND_SYSTEM, path);
+    if (!FIL::PathMapC::getPath(device, KIND_SYSTEM, path)) {
+        return;
+    }
     unsigned long size = 0;
     if (BSS::HAL::PathMapC::sys_GetFileSize((std::string(path) + getFileName()).c_str(), &size) == 0) {
         bIsAvailable = true;

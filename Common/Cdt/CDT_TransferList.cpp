@@ -144,7 +144,9 @@ long StationTransferListC::CreateList(DeviceType device)
     }
     m_elements.clear();
     char path[FIL::PathMapC::PATH_CAPACITY];
-    FIL::PathMapC::getPath(device, KIND_STATION, path);
+    if (!FIL::PathMapC::getPath(device, KIND_STATION, path)) {
+        return RC_NOTOK;
+    }
     unsigned long size = 0;
     if (HalPathMap::sys_GetFileSize((std::string(path) + STATION_LIST_FILE).c_str(), &size) != RC_OK) {
         return RC_NOTOK;
@@ -233,7 +235,9 @@ long AntennaTransferListC::CreateList(DeviceType device)
     case DEVICE_INTERNAL_MEMORY:
     case DEVICE_CF_CARD: {
         char path[FIL::PathMapC::PATH_CAPACITY];
-        FIL::PathMapC::getPath(device, KIND_ANTENNA, path);
+        if (!FIL::PathMapC::getPath(device, KIND_ANTENNA, path)) {
+            return RC_NOTOK;
+        }
         const std::string file = std::string(path) + ANTENNA_LIST_FILE;
         if (::access(file.c_str(), F_OK) != 0) {
             return RC_NOTOK;

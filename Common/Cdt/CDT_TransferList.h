@@ -20,6 +20,7 @@ public:
     virtual ~ListBaseC() = default;
 
     [[nodiscard]] virtual long CreateList(DeviceType device) = 0;
+    // Always RC_OK.
     virtual long AddElement(T& element)
     {
         m_elements.push_back(element);

@@ -341,7 +341,9 @@ unsigned short FTR_List(unsigned short next, unsigned short& last, FTR_DIRINFO& 
         return COM_ConvertRc(CDT::FIL::RC_FILE_OUT_OF_SEQUENCE);
     }
     unsigned long matches = 0;
-    list.getNumFileMatches(matches);
+    if (const long counted = list.getNumFileMatches(matches); counted != CPI::RC_OK) {
+        return COM_ConvertRc(counted);
+    }
     if (matches == 0) {
         last = 1;
         return 0;
@@ -607,8 +609,9 @@ unsigned short CSV_SetupDownloadJobFile(unsigned short file, unsigned short bloc
     download.transfer.open = true;
     const unsigned short fileType = fileTypeOf(entry.kind);
     char directory[CDT::FIL::PathMapC::PATH_CAPACITY];
-    CDT::FIL::PathMapC::getPath(download.device, fileType == 106 ? KIND_JOB_COORDINATE_SYSTEMS : KIND_JOB, directory);
-    if (BSS::HAL::PathMapC::generateRelativFileName(path.c_str(), directory, {name, SERVICE_TEXT_SIZE}) != CPI::RC_OK) {
+    if (!CDT::FIL::PathMapC::getPath(download.device, fileType == 106 ? KIND_JOB_COORDINATE_SYSTEMS : KIND_JOB,
+                                     directory) ||
+        BSS::HAL::PathMapC::generateRelativFileName(path.c_str(), directory, {name, SERVICE_TEXT_SIZE}) != CPI::RC_OK) {
         std::snprintf(name, SERVICE_TEXT_SIZE, "%s", std::filesystem::path(path).filename().c_str());
     }
     type = fileType;

@@ -32,7 +32,9 @@ void DatManagerC::init(BSS::TSK::StartModeT mode)
         SYS_PANIC("bSuccess", 0, 0);
     } else {
         m_deviceList = std::make_unique<CDT::FIL::DeviceListC>();
-        m_deviceList->setup((std::string(path) + "list.dev").c_str());
+        // A list file that cannot be taken is set aside and the list starts
+        // empty; a list without a file refuses every change.
+        (void)m_deviceList->setup((std::string(path) + "list.dev").c_str());
     }
     SysComponentContainerC::init(mode);
 }

@@ -36,7 +36,7 @@ std::set<std::string> g_servedFiles;
 std::string storeDirectory()
 {
     char path[CDT::FIL::PathMapC::PATH_CAPACITY] = {};
-    CDT::FIL::PathMapC::getPath(STORE_DEVICE, STORE_KIND, path);
+    (void)CDT::FIL::PathMapC::getPath(STORE_DEVICE, STORE_KIND, path); // the RAM disk has every kind but the almanac
     return path;
 }
 

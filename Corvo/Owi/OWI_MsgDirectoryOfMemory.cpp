@@ -156,7 +156,9 @@ unsigned char MsgDirectoryOfMemoryC::fillPage(unsigned char requestType)
 {
     m_page = DirectoryPageT{};
     unsigned long matches = 0;
-    getNumFileMatches(matches);
+    if (getNumFileMatches(matches) != CPI::RC_OK) {
+        return RESULT_OUT_OF_RANGE; // no listing set up to page through
+    }
     if (matches == 0) {
         m_page.lastPage = 1;
         return sendPage();

@@ -89,7 +89,7 @@ DataManagerC::~DataManagerC()
 std::string DataManagerC::getFilePath()
 {
     char path[CDT::FIL::PathMapC::PATH_CAPACITY];
-    CDT::FIL::PathMapC::getPath(DEVICE_RAM_DISK, KIND_SYSTEM, path);
+    (void)CDT::FIL::PathMapC::getPath(DEVICE_RAM_DISK, KIND_SYSTEM, path); // the RAM disk has every kind but the almanac
     return std::string(path) + FILE_NAME;
 }
 

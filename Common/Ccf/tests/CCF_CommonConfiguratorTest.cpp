@@ -206,7 +206,7 @@ protected:
         for (unsigned char i = 0; i < log->getMsgCnt(); ++i) {
             BSS::TIM::YmdhmsC time;
             char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
-            log->getMsg(i, time, text);
+            EXPECT_EQ(log->getMsg(i, time, text), CPI::RC_OK);
             texts.emplace_back(text);
         }
         return texts;

@@ -38,7 +38,7 @@ protected:
 
     static bool sameName(const HeaderT& a, const HeaderT& b) { return compareNames(a.name, b.name, NameLength) == 0; }
 
-    long getRecord(const HeaderT& header, T& record)
+    [[nodiscard]] long getRecord(const HeaderT& header, T& record)
     {
         BSS::TSK::GuardC guard(this->m_mutex);
         for (short r = this->readFirst(record); r >= 0; r = this->readNext(record)) {
@@ -59,7 +59,7 @@ protected:
         }
     }
 
-    long insertRecord(const T& record, bool overwrite)
+    [[nodiscard]] long insertRecord(const T& record, bool overwrite)
     {
         BSS::TSK::GuardC guard(this->m_mutex);
         unsigned char index = 0;
@@ -80,7 +80,7 @@ protected:
         return CPI::RC_OK;
     }
 
-    long changeRecord(const T& oldRecord, const T& newRecord)
+    [[nodiscard]] long changeRecord(const T& oldRecord, const T& newRecord)
     {
         BSS::TSK::GuardC guard(this->m_mutex);
         unsigned char index = 0;
@@ -98,7 +98,7 @@ protected:
         return CPI::RC_OK;
     }
 
-    long removeRecord(const T& record)
+    [[nodiscard]] long removeRecord(const T& record)
     {
         BSS::TSK::GuardC guard(this->m_mutex);
         unsigned char index = 0;
@@ -112,7 +112,7 @@ protected:
         return CPI::RC_OK;
     }
 
-    long removeRecord(const HeaderT& header)
+    [[nodiscard]] long removeRecord(const HeaderT& header)
     {
         T record{};
         record.header = header;

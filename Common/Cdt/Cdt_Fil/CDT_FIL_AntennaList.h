@@ -13,16 +13,16 @@ public:
 
     AntennaListC();
 
-    long getAntenna(const AntennaHeaderT& header, AntennaT& antenna);
+    [[nodiscard]] long getAntenna(const AntennaHeaderT& header, AntennaT& antenna);
     // The first antenna of that type.
-    long getAntenna(const unsigned char& type, AntennaT& antenna);
+    [[nodiscard]] long getAntenna(const unsigned char& type, AntennaT& antenna);
     void getAntennaHeader(std::vector<AntennaHeaderT>& headers);
-    long insertAntenna(const AntennaT& antenna, bool overwrite);
-    long changeAntenna(const AntennaT& oldAntenna, const AntennaT& newAntenna);
-    long removeAntenna(const AntennaT& antenna);
-    long removeAntenna(const AntennaHeaderT& header);
+    [[nodiscard]] long insertAntenna(const AntennaT& antenna, bool overwrite);
+    [[nodiscard]] long changeAntenna(const AntennaT& oldAntenna, const AntennaT& newAntenna);
+    [[nodiscard]] long removeAntenna(const AntennaT& antenna);
+    [[nodiscard]] long removeAntenna(const AntennaHeaderT& header);
     using ListMultiRecordC::merge;
-    short merge(AntennaListC& other, bool overwrite);
+    [[nodiscard]] short merge(AntennaListC& other, bool overwrite);
 
     void setActiveAntenna(const std::vector<AntennaHeaderT>& headers, unsigned char properties);
     void getActiveAntenna(std::vector<AntennaHeaderT>& headers);

@@ -44,7 +44,7 @@ public:
     // False, and nothing held, when the path is off the drives or leaves
     // its drive, a part on the way is missing or no directory, or the walk
     // meets too many links; errno tells which.
-    bool open(const char* path, LastT last, bool makeDirs = false);
+    [[nodiscard]] bool open(const char* path, LastT last, bool makeDirs = false);
     void close();
     bool isOpen() const { return m_dir >= 0; }
 
@@ -58,11 +58,11 @@ public:
     // that differs from it only in case, else `part` itself (a writer
     // creates it). False when that entry is a symbolic link, which only a
     // walk from the drive's root may follow, or cannot be looked at.
-    bool resolvePart(const std::string& part, std::string& found) const;
+    [[nodiscard]] bool resolvePart(const std::string& part, std::string& found) const;
 
     // The last part opened with `flags` (O_NOFOLLOW is added: a link put
     // there since the walk is refused). -1 with errno on failure.
-    int openEntry(int flags, mode_t mode = 0) const;
+    [[nodiscard]] int openEntry(int flags, mode_t mode = 0) const;
 
 private:
     int m_dir = -1;

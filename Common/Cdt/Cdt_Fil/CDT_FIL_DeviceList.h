@@ -12,14 +12,14 @@ public:
 
     DeviceListC();
 
-    long getDevice(const DeviceHeaderT& header, DeviceT& device);
+    [[nodiscard]] long getDevice(const DeviceHeaderT& header, DeviceT& device);
     void getDeviceHeader(std::vector<DeviceHeaderT>& headers);
-    long insertDevice(const DeviceT& device, bool overwrite);
-    long changeDevice(const DeviceT& oldDevice, const DeviceT& newDevice);
-    long removeDevice(const DeviceT& device);
-    long removeDevice(const DeviceHeaderT& header);
+    [[nodiscard]] long insertDevice(const DeviceT& device, bool overwrite);
+    [[nodiscard]] long changeDevice(const DeviceT& oldDevice, const DeviceT& newDevice);
+    [[nodiscard]] long removeDevice(const DeviceT& device);
+    [[nodiscard]] long removeDevice(const DeviceHeaderT& header);
     using ListMultiRecordC::merge;
-    short merge(DeviceListC& other, bool overwrite);
+    [[nodiscard]] short merge(DeviceListC& other, bool overwrite);
 
     void setDeviceActive(const DeviceHeaderT& header);
     void setDeviceInactive(const DeviceHeaderT& header);

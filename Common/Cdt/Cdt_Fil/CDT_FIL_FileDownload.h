@@ -26,8 +26,8 @@ public:
     FileDownloadC(const FileDownloadC&) = delete;
     FileDownloadC& operator=(const FileDownloadC&) = delete;
 
-    long setup(const char* path, unsigned short blockSize);
-    long execute(unsigned short block);
+    [[nodiscard]] long setup(const char* path, unsigned short blockSize);
+    [[nodiscard]] long execute(unsigned short block);
     void abort();
     bool isFirstMessage() const { return m_firstMessage; }
     const TransferInformationT& getTransferInformation() const { return m_info; }

@@ -26,9 +26,9 @@ public:
     FileListC(const FileListC&) = delete;
     FileListC& operator=(const FileListC&) = delete;
 
-    long setup(const char* pattern);
-    long execute(unsigned char request);
-    long getNumFileMatches(unsigned long& matches) const;
+    [[nodiscard]] long setup(const char* pattern);
+    [[nodiscard]] long execute(unsigned char request);
+    [[nodiscard]] long getNumFileMatches(unsigned long& matches) const;
     void abort();
     bool isFirstMessage() const { return m_firstMessage; }
     const FileInformationT& getFileInformation() const { return m_info; }

@@ -9,7 +9,7 @@ public:
 
     // The number of files copied; -1 when a pattern's directory cannot be
     // taken or a path leaves its drive.
-    short execute(const char* source, const char* target, bool overwrite);
+    [[nodiscard]] short execute(const char* source, const char* target, bool overwrite);
 };
 
 } // namespace CDT::FIL

@@ -21,8 +21,8 @@ public:
 
     // With `makeDirs` the directories on the way to `path` that are not
     // there are created.
-    long setup(const char* path, unsigned short blocks, bool makeDirs = false);
-    long execute(unsigned short block, unsigned short length, const char* data);
+    [[nodiscard]] long setup(const char* path, unsigned short blocks, bool makeDirs = false);
+    [[nodiscard]] long execute(unsigned short block, unsigned short length, const char* data);
     void abort();
     const char* getFileNameDevice() const { return m_path.c_str(); }
 

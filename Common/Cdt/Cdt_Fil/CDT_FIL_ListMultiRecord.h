@@ -25,7 +25,7 @@ public:
     {
     }
 
-    bool setup(const char* path) override
+    [[nodiscard]] bool setup(const char* path) override
     {
         BSS::TSK::GuardC guard(m_mutex);
         const bool opened = ListFileManagerC::setup(path);
@@ -51,7 +51,7 @@ public:
         return false;
     }
 
-    short readFirst(T& record)
+    [[nodiscard]] short readFirst(T& record)
     {
         BSS::TSK::GuardC guard(m_mutex);
         if (m_list == nullptr || std::fseek(m_list, static_cast<long>(m_firstRecord), SEEK_SET) != 0) {
@@ -60,13 +60,13 @@ public:
         return Reader::read(m_list, record, m_header.uiMinorVersion);
     }
 
-    short readNext(T& record)
+    [[nodiscard]] short readNext(T& record)
     {
         BSS::TSK::GuardC guard(m_mutex);
         return m_list == nullptr ? -1 : Reader::read(m_list, record, m_header.uiMinorVersion);
     }
 
-    virtual bool insert(const T& record, bool overwrite)
+    [[nodiscard]] virtual bool insert(const T& record, bool overwrite)
     {
         BSS::TSK::GuardC guard(m_mutex);
         bool placed = false;
@@ -91,7 +91,7 @@ public:
     // One edit takes the old record out and puts the new one in its sorted
     // place, so a change that cannot be stored (no old record, the new name
     // held by another record, a failed write) leaves the list as it was.
-    virtual bool replace(const T& oldRecord, const T& newRecord)
+    [[nodiscard]] virtual bool replace(const T& oldRecord, const T& newRecord)
     {
         BSS::TSK::GuardC guard(m_mutex);
         bool found = false;
@@ -116,7 +116,7 @@ public:
         return written && found ? finishEditing() : abandonEdit();
     }
 
-    virtual bool remove(const T& record)
+    [[nodiscard]] virtual bool remove(const T& record)
     {
         BSS::TSK::GuardC guard(m_mutex);
         bool dropped = false;
@@ -131,13 +131,13 @@ public:
     }
 
     // The number of records taken from the other list, -1 on failure.
-    virtual short merge(ListMultiRecordC& other, bool overwrite)
+    [[nodiscard]] virtual short merge(ListMultiRecordC& other, bool overwrite)
     {
         return mergeWith(other, [overwrite](const T&) { return overwrite; }, [](const T&) {});
     }
 
     // Writes every record again in the current layout.
-    bool rewriteList()
+    [[nodiscard]] bool rewriteList()
     {
         BSS::TSK::GuardC guard(m_mutex);
         return copyEach([this](const T& current) { return write(current); }) ? finishEditing() : abandonEdit();
@@ -150,7 +150,7 @@ protected:
     // first. On equal names `takeOther(mine)` decides; `taken(record)` is
     // told of every record taken from the other list in place of one here.
     template <class TakeOther, class Taken>
-    short mergeWith(ListMultiRecordC& other, TakeOther takeOther, Taken taken)
+    [[nodiscard]] short mergeWith(ListMultiRecordC& other, TakeOther takeOther, Taken taken)
     {
         if (&other == this) {
             return 0;
@@ -194,7 +194,7 @@ protected:
     // writes what the edit keeps and answers false to end the walk; false
     // when the walk ended so.
     template <class Each>
-    bool copyEach(Each each)
+    [[nodiscard]] bool copyEach(Each each)
     {
         bool going = true;
         T current;
@@ -204,7 +204,7 @@ protected:
         return going;
     }
 
-    bool write(const T& record) { return m_temp != nullptr && Writer::write(m_temp, record); }
+    [[nodiscard]] bool write(const T& record) { return m_temp != nullptr && Writer::write(m_temp, record); }
 
     // The list file stays as it was; the temporary file starts afresh.
     bool abandonEdit()

@@ -113,27 +113,27 @@ int compareNames(const char16_t* a, const char16_t* b, unsigned length);
 // or the record cannot be stored.
 class RecordReaderAntennaC {
 public:
-    static short read(std::FILE* file, AntennaT& record, unsigned short version);
+    [[nodiscard]] static short read(std::FILE* file, AntennaT& record, unsigned short version);
 };
 class RecordWriterAntennaC {
 public:
-    static bool write(std::FILE* file, const AntennaT& record);
+    [[nodiscard]] static bool write(std::FILE* file, const AntennaT& record);
 };
 class RecordReaderStationC {
 public:
-    static short read(std::FILE* file, StationT& record, unsigned short version);
+    [[nodiscard]] static short read(std::FILE* file, StationT& record, unsigned short version);
 };
 class RecordWriterStationC {
 public:
-    static bool write(std::FILE* file, const StationT& record);
+    [[nodiscard]] static bool write(std::FILE* file, const StationT& record);
 };
 class RecordReaderDeviceC {
 public:
-    static short read(std::FILE* file, DeviceT& record, unsigned short version);
+    [[nodiscard]] static short read(std::FILE* file, DeviceT& record, unsigned short version);
 };
 class RecordWriterDeviceC {
 public:
-    static bool write(std::FILE* file, const DeviceT& record);
+    [[nodiscard]] static bool write(std::FILE* file, const DeviceT& record);
 };
 
 template <class T, unsigned NameLength>

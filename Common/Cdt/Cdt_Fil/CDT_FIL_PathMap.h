@@ -16,7 +16,7 @@ public:
     // Drive root of `device` and the directory of `kind` into `path` (776
     // bytes). False for a device outside 0 to 3 and for the almanac on the
     // RAM disk (the drive root is left in `path`).
-    static bool getPath(unsigned char device, unsigned char kind, char* path);
+    [[nodiscard]] static bool getPath(unsigned char device, unsigned char kind, char* path);
     static void addFileExtensionWildcard(unsigned char kind, char* path);
     static const char* getFileExtension(unsigned char kind);
     static void createDefDir(unsigned char device);
@@ -45,7 +45,7 @@ public:
     // drive (':'), holds a control character, has a ".." part, leaves the
     // drive, or whose way passes a symbolic link - dangling or not - that
     // leads out of `directory`.
-    static bool confineName(const std::string& directory, const char* name, std::string& path);
+    [[nodiscard]] static bool confineName(const std::string& directory, const char* name, std::string& path);
 
     // `root` + `relative` (directories separated and ended by '/'), each
     // level that is not there under its exact name spelt as an existing one

@@ -14,14 +14,14 @@ public:
     static constexpr unsigned MAX_HEADER_LENGTH = 2000;
     // The header's length, or -1 for a header of 2000 bytes or more, a name
     // or native name of 100 characters or more, or a read failure.
-    static short read(std::FILE* file, LOD::LGE::CommonPhyHdrT& header);
+    [[nodiscard]] static short read(std::FILE* file, LOD::LGE::CommonPhyHdrT& header);
 };
 
 class RecordWriterCommonFileHeaderC {
 public:
     // Sets uiHeaderLength to the encoded length and writes the header; its
     // length, or -1.
-    static short write(std::FILE* file, LOD::LGE::CommonPhyHdrT& header);
+    [[nodiscard]] static short write(std::FILE* file, LOD::LGE::CommonPhyHdrT& header);
 };
 
 } // namespace CDT::FIL

@@ -14,14 +14,14 @@ class StationListC
 public:
     StationListC();
 
-    long getStation(const StationHeaderT& header, StationT& station);
+    [[nodiscard]] long getStation(const StationHeaderT& header, StationT& station);
     void getStationHeader(std::vector<StationHeaderT>& headers);
-    long insertStation(const StationT& station, bool overwrite);
-    long changeStation(const StationT& oldStation, const StationT& newStation);
-    long removeStation(const StationT& station);
-    long removeStation(const StationHeaderT& header);
+    [[nodiscard]] long insertStation(const StationT& station, bool overwrite);
+    [[nodiscard]] long changeStation(const StationT& oldStation, const StationT& newStation);
+    [[nodiscard]] long removeStation(const StationT& station);
+    [[nodiscard]] long removeStation(const StationHeaderT& header);
     using ListMultiRecordC::merge;
-    short merge(StationListC& other, bool overwrite);
+    [[nodiscard]] short merge(StationListC& other, bool overwrite);
 
     BSS::TSK::SubjectC* getStationListChangeSubject() { return &m_listChange; }
 

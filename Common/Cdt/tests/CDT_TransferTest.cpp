@@ -48,7 +48,7 @@ std::string transferReadFile(const std::string& path)
 std::string kindDir(DeviceType device, unsigned char kind)
 {
     char path[FIL::PathMapC::PATH_CAPACITY];
-    FIL::PathMapC::getPath(device, kind, path);
+    EXPECT_TRUE(FIL::PathMapC::getPath(device, kind, path));
     return path;
 }
 
@@ -98,7 +98,7 @@ protected:
         transfer.connect(&hardware);
         transfer.connect(hardware.getMemDeviceController());
         transfer.connect(&liveAntennas);
-        liveAntennas.setup((ram + "Gps/list.ant").c_str());
+        EXPECT_TRUE(liveAntennas.setup((ram + "Gps/list.ant").c_str()));
     }
 
     // Free space of the internal memory and the CF card.

@@ -247,14 +247,17 @@ void MultiMDBControlC::barrierReached(unsigned short, unsigned long param)
     reinterpret_cast<std::promise<void>*>(param)->set_value();
 }
 
-void MultiMDBControlC::ringBufferFiles(unsigned char slot, std::string& pattern)
+bool MultiMDBControlC::ringBufferFiles(unsigned char slot, std::string& pattern)
 {
     char base[RING_BASE_SIZE];
     const char16_t* id = m_settings[slot].getInstrumentId();
     makeRingBufferBase(id[0] != 0 ? id : u"0000", slot, base);
     char directory[CDT::FIL::PathMapC::PATH_CAPACITY] = {};
-    CDT::FIL::PathMapC::getPath(m_settings[slot].getStorageMedia(), 111, directory);
+    if (!CDT::FIL::PathMapC::getPath(m_settings[slot].getStorageMedia(), 111, directory)) {
+        return false;
+    }
     pattern = std::string(directory) + base + ".";
+    return true;
 }
 
 long MultiMDBControlC::ringBufferSpace(unsigned char slot, unsigned long* bytes)
@@ -285,7 +288,9 @@ long MultiMDBControlC::ringBufferSpace(unsigned char slot, unsigned long* bytes)
     const uint64_t epochBytes = POS_CTL_IsL2Active() ? EPOCH_BYTES_L1L2 : EPOCH_BYTES_L1;
     const uint64_t estimate = (files + 1) * FILE_OVERHEAD + ((t + perFile) / interval) * epochBytes;
     std::string pattern;
-    ringBufferFiles(slot, pattern);
+    if (!ringBufferFiles(slot, pattern)) {
+        return RC_NOTOK;
+    }
     uint64_t existing = 0;
     for (const MdbFoundFileT& file : findMdbFiles(pattern + "m*")) {
         unsigned long size = 0;
@@ -708,7 +713,9 @@ long MultiMDBControlC::deleteRingBufferFiles(unsigned char slot)
         return RC_NOTOK;
     }
     std::string pattern;
-    ringBufferFiles(slot, pattern);
+    if (!ringBufferFiles(slot, pattern)) {
+        return RC_NOTOK;
+    }
     CDT::FIL::FileDeleteC remover;
     remover.execute((pattern + "m*").c_str(), nullptr);
     remover.execute((pattern + "i*").c_str(), nullptr);

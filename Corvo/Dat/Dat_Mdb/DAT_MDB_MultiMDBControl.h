@@ -151,7 +151,9 @@ private:
     void barrierReached(unsigned short event, unsigned long param);
     // Bytes a ring buffer will take with its files, minus what they hold.
     long ringBufferSpace(unsigned char slot, unsigned long* bytes);
-    void ringBufferFiles(unsigned char slot, std::string& pattern);
+    // The path and base name the slot's ring buffer files begin with; false
+    // for a medium without a drive.
+    [[nodiscard]] bool ringBufferFiles(unsigned char slot, std::string& pattern);
 
     static int saveCallback(const ODM::PositionC* position, const SDI::GPSMeasDataImplC* meas,
                             SDI::NexoMdbInterface::SDI_ADDITIONAL_POINTDATA& point);

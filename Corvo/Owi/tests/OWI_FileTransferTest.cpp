@@ -180,7 +180,7 @@ protected:
     static std::string dir(unsigned char device, unsigned char kind)
     {
         char path[CDT::FIL::PathMapC::PATH_CAPACITY];
-        CDT::FIL::PathMapC::getPath(device, kind, path);
+        EXPECT_TRUE(CDT::FIL::PathMapC::getPath(device, kind, path));
         return path;
     }
 

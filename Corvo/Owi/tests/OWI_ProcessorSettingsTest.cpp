@@ -468,7 +468,7 @@ TEST_F(SettingsRequestTest, RefusedInitialPositionEndsTheRequest)
 TEST_F(SettingsRequestTest, UnknownAntennaIsMadeFromTheFirstAndBecomesTheRoverAntenna)
 {
     char path[CDT::FIL::PathMapC::PATH_CAPACITY];
-    CDT::FIL::PathMapC::getPath(2, 101, path);
+    ASSERT_TRUE(CDT::FIL::PathMapC::getPath(2, 101, path));
     std::filesystem::create_directories(path);
     CDT::FIL::AntennaListC list;
     ASSERT_TRUE(list.setup((std::string(path) + "list.ant").c_str()));

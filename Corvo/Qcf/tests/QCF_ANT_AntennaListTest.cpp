@@ -37,10 +37,10 @@ protected:
     AntennaListTest()
     {
         char path[CDT::FIL::PathMapC::PATH_CAPACITY];
-        CDT::FIL::PathMapC::getPath(2, 101, path);
+        EXPECT_TRUE(CDT::FIL::PathMapC::getPath(2, 101, path));
         m_directory = path;
         std::filesystem::create_directories(m_directory);
-        m_list.setup((m_directory + "list.ant").c_str());
+        EXPECT_TRUE(m_list.setup((m_directory + "list.ant").c_str()));
     }
     ~AntennaListTest() override { m_collection.disconnect(&m_list); }
 

@@ -16,6 +16,8 @@
 #include "uikit/GUI_MessageDialog.h"
 #include "uikit/tests/ScreenFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ public:
         for (int i = log.getMsgCnt() - 1; i >= 0; --i) {
             BSS::TIM::YmdhmsC time;
             char text[CDT::LOG::MessageLoggerC::MAX_TEXT_LENGTH + 1] = {};
-            log.getMsg(static_cast<unsigned char>(i), time, text);
+            EXPECT_EQ(log.getMsg(static_cast<unsigned char>(i), time, text), CPI::RC_OK);
             texts.emplace_back(text);
         }
         return texts;

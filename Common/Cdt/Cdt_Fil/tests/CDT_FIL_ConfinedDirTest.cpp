@@ -205,11 +205,11 @@ TEST(ConfinedDir, LinksSwappedInBetweenCheckAndUseLeadNowhere)
 
         FileUploadC upload(1800);
         if (upload.setup((flip + "up.dat").c_str(), 1) == CPI::RC_OK) {
-            upload.execute(1, 3, "new");
+            (void)upload.execute(1, 3, "new"); // the swap decides; only what lands outside is checked
         }
         FileUploadC deeper(1800);
         if (deeper.setup((flip + "made/up.dat").c_str(), 1, true) == CPI::RC_OK) {
-            deeper.execute(1, 3, "new");
+            (void)deeper.execute(1, 3, "new"); // the swap decides; only what lands outside is checked
         }
 
         FileDeleteC().execute((flip + "*.del").c_str(), nullptr);
@@ -217,7 +217,7 @@ TEST(ConfinedDir, LinksSwappedInBetweenCheckAndUseLeadNowhere)
         FileListC list;
         if (list.setup((flip + "*").c_str()) == CPI::RC_OK) {
             unsigned long matches = 0;
-            list.getNumFileMatches(matches);
+            (void)list.getNumFileMatches(matches); // none counted lists nothing
             for (unsigned long i = 0; i < matches && list.execute(i == 0 ? 0 : 1) == CPI::RC_OK; ++i) {
                 EXPECT_STRNE(list.getFileInformation().name, "only-outside.txt");
             }
@@ -229,8 +229,9 @@ TEST(ConfinedDir, LinksSwappedInBetweenCheckAndUseLeadNowhere)
         if (copy.execute((flip + "victim.dat").c_str(), (data / "copy.dat").c_str(), true) == 1) {
             EXPECT_NE(text(data / "copy.dat"), secret);
         }
-        copy.execute((data / "source.dat").c_str(), (flip + "victim.dat").c_str(), true);
-        copy.execute((data / "source.dat").c_str(), (flip + "*.dat").c_str(), true);
+        // The swap decides how many are copied; only what lands outside is checked.
+        (void)copy.execute((data / "source.dat").c_str(), (flip + "victim.dat").c_str(), true);
+        (void)copy.execute((data / "source.dat").c_str(), (flip + "*.dat").c_str(), true);
     }
     stop = true;
     swapper.join();

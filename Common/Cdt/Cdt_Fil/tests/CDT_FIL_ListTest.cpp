@@ -311,10 +311,10 @@ TEST_F(ListTest, MergeTakesTheOtherListsRecords)
     ASSERT_TRUE(mine.setup(path("mine.dev").c_str()));
     ASSERT_TRUE(theirs.setup(path("theirs.dev").c_str()));
     for (const char* name : {"B", "D"}) {
-        mine.insertDevice(device(name, 1), false);
+        ASSERT_EQ(mine.insertDevice(device(name, 1), false), CPI::RC_OK);
     }
     for (const char* name : {"A", "B", "E"}) {
-        theirs.insertDevice(device(name, 2), false);
+        ASSERT_EQ(theirs.insertDevice(device(name, 2), false), CPI::RC_OK);
     }
     EXPECT_EQ(mine.merge(theirs, false), 2);
     EXPECT_EQ((names<DeviceListC, DeviceT>(mine)), (std::vector<std::string>{"A", "B", "D", "E"}));

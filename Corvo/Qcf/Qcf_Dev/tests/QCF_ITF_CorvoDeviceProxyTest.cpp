@@ -275,7 +275,7 @@ TEST_F(CorvoDeviceProxyTest, DefaultsAreAddedByNameOrRefused)
     m_list.getDeviceHeader(all);
     for (const auto& header : all) {
         if (std::u16string(header.name) != u"RS232") {
-            m_list.removeDevice(header);
+            ASSERT_EQ(CPI::RC_OK, m_list.removeDevice(header));
         }
     }
     devices()->connect(&m_list);
