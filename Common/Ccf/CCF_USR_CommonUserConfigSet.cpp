@@ -195,13 +195,17 @@ void CommonUserConfigSetC::activateInitConfig()
 
 void CommonUserConfigSetC::activateInitConfig(CommonUserConfigSetC& defaults)
 {
+    // Off for the defaults, then as it was: safe mode and sets without files
+    // keep it off for the set's own activation too.
+    const CommonConfiguratorC* config = CommonConfiguratorC::getCommonConfigurator();
+    const bool store = config != nullptr && config->bIsDirectUserConfigStoreEnabled();
     enableDirectUserConfigStore(false);
     // The defaults only clear what the set replaces: the set's own
     // activation follows and answers for what it puts in force.
     for (const auto* entry = ConfigSetTable; entry->item != nullptr; ++entry) {
         (void)entry->item(defaults).activate(false);
     }
-    enableDirectUserConfigStore(true);
+    enableDirectUserConfigStore(store);
 }
 
 void CommonUserConfigSetC::enableDirectUserConfigStore(bool enable)

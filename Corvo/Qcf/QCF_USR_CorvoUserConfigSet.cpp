@@ -3,6 +3,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_Lock.h"
 #include "Ccf/CCF_ConfigDirectory.h"
 #include "Ccf/CCF_CommonConfigSetProxy.h"
+#include "Ccf/CCF_CommonConfigurator.h"
 #include "Ccf/CCF_ConfigSetFile.h"
 #include "Ccf/CCF_InfoConfig.h"
 #include "Cdt/CDT_SimpleIndexedFile.h"
@@ -193,13 +194,16 @@ void CorvoUserConfigSetC::activateInitConfig()
     BSS::TSK::GuardC guard(getSetLock());
     CorvoUserConfigSetC defaults;
     CommonUserConfigSetC::activateInitConfig(defaults);
+    // Off for the defaults, then as it was (see the common set).
+    const CCF::CommonConfiguratorC* config = CCF::CommonConfiguratorC::getCommonConfigurator();
+    const bool store = config != nullptr && config->bIsDirectUserConfigStoreEnabled();
     enableDirectUserConfigStore(false);
     // The defaults only clear what the set replaces: the set's own
     // activation follows and answers for what it puts in force.
     for (const ItemEntryT* entry = ItemTable; entry->item != nullptr; ++entry) {
         (void)entry->item(defaults).activate(false);
     }
-    enableDirectUserConfigStore(true);
+    enableDirectUserConfigStore(store);
 }
 
 } // namespace QCF::USR

@@ -91,13 +91,16 @@ public:
     long checkConsistency() override
     {
         journal().push_back("check");
-        return CommonUserConfigSetC::checkConsistency();
+        return inconsistent ? CPI::RC_NOTOK : CommonUserConfigSetC::checkConsistency();
     }
     void activateInitConfig() override
     {
         journal().push_back("init items");
         CommonUserConfigSetC::activateInitConfig();
     }
+
+    // Every set of this kind fails its consistency check, the defaults too.
+    static inline bool inconsistent = false;
 
 private:
     FactoryDefaultsT m_defaults;
@@ -155,7 +158,11 @@ protected:
         dat.connect(services.getCommonHardwareController());
         journal().clear();
     }
-    ~ConfiguratorTest() override { FactoryDefaultsT::image.clear(); }
+    ~ConfiguratorTest() override
+    {
+        FactoryDefaultsT::image.clear();
+        RecordingUserSetT::inconsistent = false;
+    }
 
     // A set file as the receiver builds it into its firmware.
     static std::vector<unsigned char> makeSetImage(const char16_t* name, unsigned char kind)
@@ -174,13 +181,16 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
 
-    std::unique_ptr<ConfiguratorT> start()
+    std::unique_ptr<ConfiguratorT> start(bool safeMode = false)
     {
         auto configurator = std::make_unique<ConfiguratorT>();
         configurator->connect(&dat);
         configurator->connect(&services);
         configurator->connect(&loader);
         configurator->connect(&systemController);
+        if (safeMode) {
+            configurator->activateSafeMode();
+        }
         configurator->configure();
         return configurator;
     }
@@ -369,17 +379,51 @@ TEST_F(ConfiguratorTest, SafeModeReadsAndWritesNoSetFile)
         configurator->unconfigure();
     }
     fs::remove(root.ramDisk("System/system.ffg"));
-    auto configurator = std::make_unique<ConfiguratorT>();
-    configurator->connect(&dat);
-    configurator->connect(&services);
-    configurator->connect(&loader);
-    configurator->connect(&systemController);
-    configurator->activateSafeMode();
-    configurator->configure();
+    auto configurator = start(true);
     // The constructed sets run: the user set is the built-in safe one.
     EXPECT_EQ(std::u16string(currentInfo(*configurator).getName()), u"SafeConfig");
     configurator->unconfigure();
     EXPECT_FALSE(fs::exists(root.ramDisk("System/system.ffg")));
+}
+
+TEST_F(ConfiguratorTest, SafeModeStoresNothingInTheSetFilesThatAreThere)
+{
+    std::string userPath;
+    {
+        auto configurator = start();
+        userPath = root.ramDisk("Config/") + currentInfo(*configurator).getFileName() + ".ffg";
+        configurator->unconfigure();
+    }
+    const std::vector<char> systemFile = readBytes(root.ramDisk("System/system.ffg"));
+    const std::vector<char> userFile = readBytes(userPath);
+    ASSERT_FALSE(systemFile.empty());
+    ASSERT_FALSE(userFile.empty());
+
+    auto configurator = start(true);
+    EXPECT_EQ(std::u16string(currentInfo(*configurator).getName()), u"SafeConfig");
+    EXPECT_EQ(configurator->getConfigurationStatus(), CPI::RC_OK);
+    EXPECT_TRUE(messages().empty());
+    // The next regular start still finds the user's set as the active one.
+    EXPECT_EQ(readBytes(root.ramDisk("System/system.ffg")), systemFile);
+    EXPECT_EQ(readBytes(userPath), userFile);
+}
+
+TEST_F(ConfiguratorTest, DefaultsThatCannotBeActivatedAtTheStartAreReported)
+{
+    for (const bool safeMode : {false, true}) {
+        SCOPED_TRACE(safeMode ? "safe mode" : "regular start");
+        ASSERT_EQ(dat.getMessageLogger()->deleteMessages(), CPI::RC_OK);
+        RecordingUserSetT::inconsistent = true;
+        auto configurator = start(safeMode);
+        RecordingUserSetT::inconsistent = false;
+        EXPECT_NE(configurator->getConfigurationStatus(), CPI::RC_OK);
+        const std::vector<std::string> texts = messages();
+        EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                               [](const std::string& text) {
+                                   return text.find("could not activate the default sets") != std::string::npos;
+                               }),
+                  texts.end());
+    }
 }
 
 TEST_F(ConfiguratorTest, ProductionSensorStartsNoApplication)

@@ -155,6 +155,23 @@ TEST_F(ConfigSetTest, FailedSetActivationIsNotAnnounced)
     EXPECT_TRUE(recorder.events.empty());
 }
 
+// A configurator that holds no current sets yet: no item can be read.
+class ConfiguratorWithoutSetsT : public CCF::TEST::TestConfiguratorC {
+public:
+    void getCommonConfigSet(USR::CommonUserConfigSetC*& set) override { set = nullptr; }
+    void getCommonConfigSet(SYS::CommonSystemConfigSetC*& set) override { set = nullptr; }
+};
+
+TEST(ConfigSetReadTest, ASetWhoseItemsCannotBeReadAnswersTheirFailure)
+{
+    CCF::TEST::TestRootT root;
+    ConfiguratorWithoutSetsT configurator;
+    SYS::CommonSystemConfigSetC system;
+    USR::CommonUserConfigSetC user;
+    EXPECT_EQ(system.get(), CPI::RC_NA);
+    EXPECT_EQ(user.get(), CPI::RC_NA);
+}
+
 TEST_F(ConfigSetTest, FreeNamesSkipNamesInUse)
 {
     char name[16];

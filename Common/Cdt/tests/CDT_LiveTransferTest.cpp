@@ -88,12 +88,14 @@ protected:
         EXPECT_EQ(configurator.m_system.save(), RC_OK);
     }
 
-    // A user set "name" stored on the RAM disk as `file`, with an archive.
-    void storeSet(const char16_t* name, const char* file, const char* description = "")
+    // A user set "name" of `kind` stored on the RAM disk as `file`, with an archive.
+    void storeSet(const char16_t* name, const char* file, const char* description = "",
+                  unsigned char kind = CCF::InfoConfigC::SET_NORMAL)
     {
         ReceiverUserSetT set;
         CCF::InfoConfigC info;
         info.setName(name);
+        info.setSetKind(kind);
         char16_t text[CCF::InfoConfigC::TEXT_LENGTH] = {};
         for (unsigned i = 0; description[i] != '\0' && i + 1 < CCF::InfoConfigC::TEXT_LENGTH; ++i) {
             text[i] = static_cast<char16_t>(description[i]);
@@ -222,6 +224,27 @@ TEST_F(LiveTransferTest, ReplacingTheActiveSetIsReportedOrSwitchedTo)
     CCF::InfoConfigC running;
     configurator.m_user.getInfoConfig(running);
     EXPECT_EQ(std::string(running.getFileName()) + ".xfg", third);
+}
+
+TEST_F(LiveTransferTest, AUserDefaultThatCannotBeMadeOneIsAFailedImport)
+{
+    storeSet(u"Survey", "00000000", "", CCF::InfoConfigC::SET_USER_DEFAULT);
+    ASSERT_EQ(transfer.transferConfigurationElement(list(DEVICE_RAM_DISK).getElements()[0], DEVICE_CF_CARD, false),
+              RC_OK);
+    const TransferConfigurationElementC exported = list(DEVICE_CF_CARD).getElements()[0];
+    fs::remove(root.ramDisk("Config/00000000.ffg"));
+    fs::remove(root.ramDisk("Config/00000000.afg"));
+    const std::string defaults = root.ramDisk("Config/Default");
+
+    // Where the user defaults are kept is a file: the set cannot become one.
+    fs::remove_all(defaults);
+    std::ofstream(defaults) << "not a directory";
+    EXPECT_NE(transfer.transferConfigurationElement(exported, DEVICE_RAM_DISK, true), RC_OK);
+
+    fs::remove(defaults);
+    fs::create_directories(defaults);
+    ASSERT_EQ(transfer.transferConfigurationElement(exported, DEVICE_RAM_DISK, true), RC_OK);
+    EXPECT_FALSE(fs::is_empty(defaults));
 }
 
 TEST_F(LiveTransferTest, NamesLeavingTheirDirectoryAreRefused)

@@ -47,7 +47,7 @@ public:
         added.push_back(fs::path(path).filename().string());
         return refuseTexts ? RC_NOTOK : RC_OK;
     }
-    long removeTextSets(unsigned long) override { return RC_OK; }
+    long removeTextSets(unsigned long) override { return refuseRemoval ? RC_NOTOK : RC_OK; }
     const char16_t* getToken(unsigned long, unsigned long) override { return u"Test application"; }
     long addFont(const char*) override { return RC_OK; }
     bool isLangSupported(const char* code) override { return std::string(code) != "xx"; }
@@ -56,6 +56,7 @@ public:
     std::vector<std::string> added;
     std::string loaded;
     bool refuseTexts = false;
+    bool refuseRemoval = false;
 };
 
 #ifdef LOD_HAVE_LIBLZF
@@ -183,6 +184,17 @@ TEST_F(AppLoadManagerTest, InstallsStartsAndStopsAModule)
     manager().enableStart();
 
     EXPECT_EQ(manager().unloadApp(a), RC_OK);
+    EXPECT_FALSE(app());
+    EXPECT_TRUE(fs::is_empty(m_system));
+}
+
+TEST_F(AppLoadManagerTest, AnUnloadWhoseTextsStayLoadedFailsAndStillRemovesTheApplication)
+{
+    ASSERT_EQ(manager().loadApp(writeAppFile(appFile()).c_str()), RC_OK);
+    ApplicationPtr a = app();
+    ASSERT_TRUE(a);
+    m_languages.refuseRemoval = true;
+    EXPECT_EQ(manager().unloadApp(a), RC_NOTOK);
     EXPECT_FALSE(app());
     EXPECT_TRUE(fs::is_empty(m_system));
 }

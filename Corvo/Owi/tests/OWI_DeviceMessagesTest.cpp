@@ -8,6 +8,7 @@
 #include "Ccf/CCF_PortDeviceConfig.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PhoneProxy.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_RadioProxy.h"
+#include "Ccf/Ccf_Itf/tests/CcfItfTestDoubles.h"
 #include "Owi/OWI_CodeTables.h"
 #include "Owi/OWI_MsgDeviceKind.h"
 #include "Owi/OWI_MsgSensor.h"
@@ -280,6 +281,23 @@ TEST_F(OwiDeviceTest, DeviceControl)
                      acknowledgement(EXTENDED, 173, 0)));
     EXPECT_EQ(acknowledgement(EXTENDED, 173, RESULT_REFUSED),
               answer(OnceC(EXTENDED, 173).u8(1).frame(), acknowledgement(EXTENDED, 173, 0)));
+}
+
+TEST_F(OwiDeviceTest, ADeviceWhoseStoredSettingsCannotBeReadIsNeitherAnsweredNorControlled)
+{
+    const BytesT settings = OnceC(EXTENDED, 172).text("Satelline 3AS").frame();
+    const BytesT control = BodyC().u8(1).str("Satelline 3AS").u8(1).u16(12).frame(EXTENDED, 173);
+    const CDT::FIL::DeviceT whole = CCF::ITF::TEST::cutStoredSettings(m_deviceList, u"Satelline 3AS", 1);
+    EXPECT_EQ(acknowledgement(EXTENDED, 172, RESULT_REFUSED), answer(settings, acknowledgement(EXTENDED, 172, 0)));
+    EXPECT_EQ(acknowledgement(EXTENDED, 173, RESULT_NOT_AVAILABLE),
+              answer(control, acknowledgement(EXTENDED, 173, 0)));
+
+    ASSERT_EQ(RC_OK, m_deviceList.changeDevice(whole, whole));
+    m_pty.write(settings);
+    const BytesT reply = nextFrame();
+    ASSERT_GE(reply.size(), 6u);
+    EXPECT_EQ(171, reply[5]) << "the settings reply";
+    EXPECT_EQ(acknowledgement(EXTENDED, 173, RESULT_DONE), answer(control, acknowledgement(EXTENDED, 173, 0)));
 }
 
 TEST_F(OwiDeviceTest, ThePhoneOnAPortReportsTheStationItDials)

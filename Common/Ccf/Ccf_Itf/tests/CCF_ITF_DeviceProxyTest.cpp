@@ -296,6 +296,25 @@ TEST_F(DeviceProxyTest, RadioThatFailsToAnswerKeepsTheStoredChannel)
     EXPECT_EQ(7, channel);
 }
 
+TEST_F(DeviceProxyTest, RefreshFailsWhenTheStoredSettingsCannotBeRead)
+{
+    connectList();
+    DeviceProxyPtrT proxy = stored(u"PacificCrest PDL");
+    auto* radio = static_cast<RadioProxyC*>(proxy.get());
+    ASSERT_EQ(CPI::RC_OK, radio->setChannel(7));
+    ASSERT_EQ(CPI::RC_OK, proxy->activateChanges());
+    ASSERT_EQ(CPI::RC_OK, radio->setChannel(9)); // open, not stored
+
+    const CDT::FIL::DeviceT whole = cutStoredSettings(m_list, u"PacificCrest PDL", 1);
+    EXPECT_EQ(CPI::RC_NOTOK, proxy->refresh());
+
+    ASSERT_EQ(CPI::RC_OK, m_list.changeDevice(whole, whole));
+    ASSERT_EQ(CPI::RC_OK, proxy->refresh());
+    short channel = 0;
+    ASSERT_EQ(CPI::RC_OK, radio->getChannel(channel));
+    EXPECT_EQ(7, channel);
+}
+
 TEST_F(DeviceProxyTest, InactiveProxyReachesNoController)
 {
     connectList();

@@ -5,6 +5,7 @@
 #include "Bss/Bss_Tsk/BSS_TSK_CommandTask.h"
 #include "Bss/Bss_Tsk/tests/TestTaskManager.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_CommonInterfController.h"
+#include "Ccf/Ccf_Itf/CCF_ITF_ListHeaders.h"
 #include "Ccf/Ccf_Itf/CCF_ITF_PortList.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_DeviceList.h"
 #include "Cdv/Cdv_Com/CDV_COM_Bluetooth1.h"
@@ -387,6 +388,21 @@ public:
 
 // A device list in a temporary directory, an interface controller with its
 // command task, and the fake controller maker installed.
+// Stores only the first `length` bytes of the settings of the device `name`
+// in `list`, as a list written by a damaged program would hold them; answers
+// the record as it was, for putting it back.
+inline CDT::FIL::DeviceT cutStoredSettings(CDT::FIL::DeviceListC& list, const char16_t* name, uint16_t length)
+{
+    CDT::FIL::DeviceHeaderT header;
+    setHeaderName(header.name, name);
+    CDT::FIL::DeviceT whole{};
+    EXPECT_EQ(CPI::RC_OK, list.getDevice(header, whole));
+    CDT::FIL::DeviceT cut = whole;
+    cut.data.length = length;
+    EXPECT_EQ(CPI::RC_OK, list.changeDevice(whole, cut));
+    return whole;
+}
+
 class ProxyFixture : public testing::Test {
 protected:
     void SetUp() override
