@@ -505,29 +505,18 @@ TEST(ST4CodeInstanceKilledWriterTest, EachFreeCodeReadsWithItsCodeAndValueOrIsAb
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         return OdmTest::checkSweptJob(work, run, [&](ODM::d_DatabaseC& database) {
             const auto committed = static_cast<int>(run.last(kCodesCommitted));
-            const auto all = [&](auto* kind, const ODM::AnyFilterC* filter) {
-                using T = std::remove_pointer_t<decltype(kind)>;
-                ODM::d_ExtentC<T> extent(&database, false);
-                ODM::d_IteratorC<ODM::d_RefC<T>> iterator;
-                static_cast<ODM::d_Extent_BaseC&>(extent).select(filter, nullptr, iterator, nullptr);
-                std::vector<T*> objects;
-                for (; iterator.not_done(); iterator.advance()) {
-                    objects.push_back(iterator.get_element().get());
-                }
-                return objects;
-            };
             // A commit cut short may leave some of its records; each record
             // there reads whole, and a free code of a commit that returned has
             // its code instance and its value.
             std::vector<int> found;
             std::size_t codesFound = 0;
             std::size_t valuesFound = 0;
-            for (FreeCodeC* freeCode : all(static_cast<FreeCodeC*>(nullptr), nullptr)) {
+            for (FreeCodeC* freeCode : OdmTest::selectAll<FreeCodeC>(database, nullptr)) {
                 const int n = static_cast<int>(freeCode->getTimeStamp());
                 found.push_back(n);
                 const ODM::CodeInstParentFilterC ofFreeCode(ODM::d_Ref_AnyC(freeCode->get_object_id()),
                                                             CodeInstanceC::COT_FreeCode);
-                const std::vector<CodeInstanceC*> codes = all(static_cast<CodeInstanceC*>(nullptr), &ofFreeCode);
+                const std::vector<CodeInstanceC*> codes = OdmTest::selectAll<CodeInstanceC>(database, &ofFreeCode);
                 EXPECT_EQ(n <= committed ? 1u : codes.size(), codes.size()) << "free code " << n;
                 EXPECT_GE(1u, codes.size()) << "free code " << n;
                 codesFound += codes.size();
@@ -536,7 +525,7 @@ TEST(ST4CodeInstanceKilledWriterTest, EachFreeCodeReadsWithItsCodeAndValueOrIsAb
                     EXPECT_EQ(code, instance->getDescriptor().get_object_id().get_unique_id());
                     const ODM::CodeAttributeInstanceParentFilterC ofCode(ODM::d_RefC<CodeInstanceC>(instance->get_object_id()));
                     const std::vector<CodeAttributeInstanceC*> values =
-                        all(static_cast<CodeAttributeInstanceC*>(nullptr), &ofCode);
+                        OdmTest::selectAll<CodeAttributeInstanceC>(database, &ofCode);
                     EXPECT_EQ(n <= committed ? 1u : values.size(), values.size()) << "free code " << n;
                     EXPECT_GE(1u, values.size()) << "free code " << n;
                     valuesFound += values.size();
@@ -547,8 +536,8 @@ TEST(ST4CodeInstanceKilledWriterTest, EachFreeCodeReadsWithItsCodeAndValueOrIsAb
                 }
             }
             // No code instance or value without its free code.
-            EXPECT_EQ(codesFound, all(static_cast<CodeInstanceC*>(nullptr), nullptr).size());
-            EXPECT_EQ(valuesFound, all(static_cast<CodeAttributeInstanceC*>(nullptr), nullptr).size());
+            EXPECT_EQ(codesFound, OdmTest::selectAll<CodeInstanceC>(database, nullptr).size());
+            EXPECT_EQ(valuesFound, OdmTest::selectAll<CodeAttributeInstanceC>(database, nullptr).size());
             // Every commit that returned, and at most the one cut short.
             EXPECT_GE(int(found.size()), committed);
             EXPECT_LE(int(found.size()), std::min(committed + 1, kKilledCodes));

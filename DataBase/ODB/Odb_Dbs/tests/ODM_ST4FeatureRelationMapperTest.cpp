@@ -294,17 +294,6 @@ TEST(ST4FeatureRelationKilledWriterTest, EachChildReadsWithItsRelationOrIsAbsent
     const auto check = [&](const TestSupport::KillSweep::Run& run) {
         return OdmTest::checkSweptJob(work, run, [&](ODM::d_DatabaseC& database) {
             const auto committed = static_cast<int>(run.last(kChildrenCommitted));
-            const auto all = [&](auto* kind, const ODM::AnyFilterC* filter) {
-                using T = std::remove_pointer_t<decltype(kind)>;
-                ODM::d_ExtentC<T> extent(&database, false);
-                ODM::d_IteratorC<ODM::d_RefC<T>> iterator;
-                static_cast<ODM::d_Extent_BaseC&>(extent).select(filter, nullptr, iterator, nullptr);
-                std::vector<T*> objects;
-                for (; iterator.not_done(); iterator.advance()) {
-                    objects.push_back(iterator.get_element().get());
-                }
-                return objects;
-            };
             const ODM::FeatureRelationParentFilterC childrenOfParent(
                 ODM::d_RefC<ODM::FeatureC>(ODM::ObjectIdC(database.get_database_ref(), ODM::DCI_Feature, parent)),
                 true);
@@ -312,12 +301,12 @@ TEST(ST4FeatureRelationKilledWriterTest, EachChildReadsWithItsRelationOrIsAbsent
             // there reads whole, and a relation of a commit that returned
             // has its child.
             std::map<std::uint32_t, std::u16string> features;
-            for (const ODM::FeatureC* feature : all(static_cast<ODM::FeatureC*>(nullptr), nullptr)) {
+            for (const ODM::FeatureC* feature : OdmTest::selectAll<ODM::FeatureC>(database, nullptr)) {
                 features[feature->get_unique_id()] = feature->getFeatureId();
             }
             std::vector<int> found;
             const std::vector<FeatureRelationC*> children =
-                all(static_cast<FeatureRelationC*>(nullptr), &childrenOfParent);
+                OdmTest::selectAll<FeatureRelationC>(database, &childrenOfParent);
             for (const FeatureRelationC* relation : children) {
                 const int n = static_cast<int>(relation->getChildSequenceNumber());
                 found.push_back(n);
@@ -334,7 +323,7 @@ TEST(ST4FeatureRelationKilledWriterTest, EachChildReadsWithItsRelationOrIsAbsent
                 }
             }
             // No relation outside the parent's.
-            EXPECT_EQ(children.size(), all(static_cast<FeatureRelationC*>(nullptr), nullptr).size());
+            EXPECT_EQ(children.size(), OdmTest::selectAll<FeatureRelationC>(database, nullptr).size());
             // Every commit that returned, and at most the one cut short, in
             // the order of their sequence numbers.
             EXPECT_GE(int(found.size()), committed);

@@ -5,6 +5,8 @@
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_Connection.h"
 #include "ODB/Odb_Ool/ODM_d_Database.h"
+#include "ODB/Odb_Ool/ODM_d_Extent.h"
+#include "ODB/Odb_Ool/ODM_d_Iterator.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace OdmTest {
 
@@ -81,6 +84,21 @@ inline bool checkSweptJob(const std::string& work, const TestSupport::KillSweep:
     }
     swept.database().close();
     return !::testing::Test::HasFailure();
+}
+
+// Every object of class T in the checked job that `filter` (null: none)
+// selects, loaded.
+template <class T>
+std::vector<T*> selectAll(ODM::d_DatabaseC& database, const ODM::AnyFilterC* filter)
+{
+    ODM::d_ExtentC<T> extent(&database, false);
+    ODM::d_IteratorC<ODM::d_RefC<T>> iterator;
+    static_cast<ODM::d_Extent_BaseC&>(extent).select(filter, nullptr, iterator, nullptr);
+    std::vector<T*> objects;
+    for (; iterator.not_done(); iterator.advance()) {
+        objects.push_back(iterator.get_element().get());
+    }
+    return objects;
 }
 
 }  // namespace OdmTest
