@@ -13,9 +13,9 @@ public:
     API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
 };
 
-const AnySortCriterionC& criterionOf(const DbAnySortCriterionC& handle)
+AnySortCriterionC& criterionOf(const DbAnySortCriterionC& handle)
 {
-    const AnySortCriterionC* criterion = handle.GetImpl();
+    AnySortCriterionC* criterion = handle.GetImpl();
     if (criterion == nullptr) {
         raiseGetImplError("DataBase/Api/ODM_DbAnySortCriterion", __LINE__);
     }
@@ -36,11 +36,7 @@ DbAnySortCriterionC::DbAnySortCriterionC(const DbAnySortCriterionC& other)
 DbAnySortCriterionC& DbAnySortCriterionC::operator=(const DbAnySortCriterionC& other)
 {
     if (&other != this) {
-        AnySortCriterionC* mine = GetImpl();
-        if (mine == nullptr) {
-            raiseGetImplError("DataBase/Api/ODM_DbAnySortCriterion", __LINE__);
-        }
-        *mine = criterionOf(other);
+        criterionOf(*this) = criterionOf(other);
     }
     return *this;
 }

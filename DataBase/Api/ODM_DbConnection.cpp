@@ -27,11 +27,7 @@ ConnectionC* DbConnectionC::GetImpl() const
 
 ConnectionC& DbConnectionC::connection() const
 {
-    ConnectionC* connection = GetImpl();
-    if (connection == nullptr) {
-        raiseGetImplError("DataBase/Api/ODM_DbConnection", __LINE__);
-    }
-    return *connection;
+    return *checkedImpl<ConnectionC>(API::BaseC::GetImpl(), "DataBase/Api/ODM_DbConnection", __LINE__);
 }
 
 bool DbConnectionC::SelectStorageType(const char* name)

@@ -45,11 +45,7 @@ void TransactionManagerC::Checkpoint()
         m_joined->Checkpoint();
         return;
     }
-    if (!m_own) {
-        ODM::DbErrorC::throwSpecializedError(c_errNotActive, "no transaction begun", "TransactionManagerC::Checkpoint",
-                                             __FILE__, __LINE__);
-    }
-    m_own->Checkpoint();
+    own("TransactionManagerC::Checkpoint").Checkpoint();
 }
 
 void TransactionManagerC::Commit()
@@ -59,11 +55,7 @@ void TransactionManagerC::Commit()
         m_joined = nullptr;
         return;
     }
-    if (!m_own) {
-        ODM::DbErrorC::throwSpecializedError(c_errNotActive, "no transaction begun", "TransactionManagerC::Commit",
-                                             __FILE__, __LINE__);
-    }
-    m_own->Commit();
+    own("TransactionManagerC::Commit").Commit();
 }
 
 void TransactionManagerC::HandleError(const ODM::DbErrorC& error, bool report)
@@ -85,6 +77,14 @@ bool TransactionManagerC::IsActive() const
         return m_joined->Is_active();
     }
     return m_own && m_own->Is_active();
+}
+
+ODM::DbTransactionC& TransactionManagerC::own(const char* call)
+{
+    if (!m_own) {
+        ODM::DbErrorC::throwSpecializedError(c_errNotActive, "no transaction begun", call, __FILE__, __LINE__);
+    }
+    return *m_own;
 }
 
 void TransactionManagerC::abortOwn()

@@ -55,6 +55,8 @@ public:
     [[nodiscard]] bool IsJoined() const { return m_joined != nullptr; }
 
 private:
+    // The transaction this manager began; 20047 from `call` when it began none.
+    [[nodiscard]] ODM::DbTransactionC& own(const char* call);
     void abortOwn();
 
     std::unique_ptr<ODM::DbTransactionC> m_own;

@@ -231,10 +231,12 @@ long RtmeInControllerC::getSourceTable(std::vector<SourceTableT>* table)
     }
     // Not under the lock: the retrieval waits up to a minute. A disable
     // meanwhile takes the client out of its place at once but keeps it
-    // until the retrieval has ended.
-    const long rc = client->getSourceTable(table);
-    m_poLocals->endRetrieval();
-    return rc;
+    // until the retrieval has ended, however it ends.
+    const struct RetrievalEndC {
+        RtmeInControllerLocalsC& locals;
+        ~RetrievalEndC() { locals.endRetrieval(); }
+    } retrievalEnd{*m_poLocals};
+    return client->getSourceTable(table);
 }
 
 long RtmeInControllerC::getRtmeInObservationStatistics(RtmeInObservationStatT* stat)

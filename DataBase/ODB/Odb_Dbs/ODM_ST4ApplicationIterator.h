@@ -10,7 +10,7 @@ namespace ODM {
 
 struct ST4ApplicationRecordTraitsT {
     using RecordT = ST4_APPLICATION;
-    static constexpr ST4_RECTYPE c_recordType = 42;
+    static constexpr ST4_RECTYPE c_recordType = ST4ApplicationFilterWrapperC::c_recordType;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4ApplicationIterator";
 
     static std::uint32_t key(const ST4_APPLICATION& record) { return record.ulApplNum; }

@@ -13,7 +13,7 @@ namespace ODM {
 
 struct ST4FeatureResultRecordTraitsT {
     using RecordT = ST4_FEATURE_RESULTS;
-    static constexpr ST4_RECTYPE c_recordType = 12;
+    static constexpr ST4_RECTYPE c_recordType = ST4FeatureResultFilterWrapperC::c_recordType;
     static constexpr const char* c_source = "DataBase/ODB/Odb_Dbs/ODM_ST4FeatureResultIterator";
 
     static std::uint32_t key(const ST4_FEATURE_RESULTS& record) { return record.ulFeatResNum; }

@@ -17,6 +17,9 @@ namespace ODM {
 template <class DerivedT, class FilterT, ST4_RECTYPE RecordType>
 class ST4SharedRecordFilterT {
 public:
+    // The record type the filter is set for.
+    static constexpr ST4_RECTYPE c_recordType = RecordType;
+
     // An empty filter, every byte zero: every record passes.
     ST4SharedRecordFilterT() : m_filter(std::make_shared<FilterT>())
     {

@@ -80,14 +80,8 @@ RoundTripRowT row(const char* family, std::function<T*(d_DatabaseC*)> make, std:
                 compare(*typed);
             },
             [](d_DatabaseC* database) {
-                ODM::d_ExtentC<T> extent(database, false);
-                ODM::d_IteratorC<ODM::d_RefC<T>> iterator;
-                extent.select(nullptr, nullptr, iterator, nullptr);
-                std::vector<const d_ObjectC*> objects;
-                for (; iterator.not_done(); iterator.advance()) {
-                    objects.push_back(iterator.get_element().get());
-                }
-                return objects;
+                const std::vector<T*> objects = OdmTest::selectAll<T>(*database, nullptr);
+                return std::vector<const d_ObjectC*>(objects.begin(), objects.end());
             }};
 }
 
