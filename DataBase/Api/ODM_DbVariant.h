@@ -13,6 +13,9 @@
 
 namespace ODM {
 
+class DbTechnicalPointRefC;
+class DbVectorRefC;
+
 class DbVariantC : public API::HandleT<DbVariantC, VariantC> {
 public:
     using ValueTypeT = VariantC::ValueTypeT;
@@ -31,6 +34,9 @@ public:
     // Quantity 0, the string as SetASCIIStringVal / SetWStringVal take it.
     DbVariantC(ValueTypeT type, const char* text, unsigned count);
     DbVariantC(ValueTypeT type, const char16_t* text, unsigned count);
+    // Quantity 0, the reference's unique id and database; `type` as given.
+    DbVariantC(ValueTypeT type, const DbTechnicalPointRefC& reference);
+    DbVariantC(ValueTypeT type, const DbVectorRefC& reference);
     DbVariantC(const DbVariantC& other) = default;
     DbVariantC& operator=(const DbVariantC& other) = default;
     ~DbVariantC() override = default;
@@ -72,6 +78,13 @@ public:
     void CopyASCIIStringVal(char* destination, unsigned& count) const;
     // The wide string and its length; null and 0 for any other type.
     [[nodiscard]] const char16_t* GetWStringVal(unsigned* length) const;
+
+    // Types 12 and 13. The getters build a reference from the stored
+    // database, class and unique id; nothing is loaded until it is used.
+    void SetTechPointRefVal(const DbTechnicalPointRefC& reference);
+    void SetVectorRefVal(const DbVectorRefC& reference);
+    [[nodiscard]] DbTechnicalPointRefC GetTechPointRefVal() const;
+    [[nodiscard]] DbVectorRefC GetVectorRefVal() const;
 
     // Bytes of the stored form.
     [[nodiscard]] unsigned GetPayloadSize() const;

@@ -24,7 +24,8 @@ public:
 
     CodeInstanceC::CodeOwnerTypeT getOwnerType() const { return m_ownerType; }
 
-    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+    // Its exported handle, DbCodeInstanceSetC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<CodeInstanceC>> makeParentFilter() const override;

@@ -2,9 +2,6 @@
 // The feature results of one application: those whose application is the
 // owner, counted by sort key 1; callers may narrow a selection or a count
 // with a filter of their own (role name, status).
-//
-// GetApiBase stays that of API::ImplObjectC (the bound handle or null)
-// until the exported set handle exists.
 #include "ODB/Odb_Ool/ODM_AnyFilter.h"
 #include "ODB/Odb_Ool/ODM_FilteredObjectSet.h"
 
@@ -25,7 +22,8 @@ public:
     FeatureResultSetC& operator=(const FeatureResultSetC&) = delete;
     ~FeatureResultSetC() override = default;
 
-    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+    // Its exported handle, DbFeatureResultSetC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<FeatureResultC>> makeParentFilter() const override;

@@ -294,13 +294,17 @@ TEST_F(PatternTest, TypedReferencesKeepToTheirClass)
 
 TEST_F(PatternTest, ATypedReferenceMakesItsHandleOnce)
 {
+    // The class's own handle family may have entered its maker at load: it
+    // is taken aside for the test and put back at the end.
+    const ODM::HandleMakerT entered = ODM::getHandleMaker(ODM::HandleRoleT::Reference, PatternRecordC::c_classId);
+    ASSERT_TRUE(ODM::setHandleMaker(ODM::HandleRoleT::Reference, PatternRecordC::c_classId, nullptr));
     ODM::d_RefC<PatternRecordC> typed;
     EXPECT_EQ(typed.GetApiBase(), nullptr) << "no maker entered";
     ASSERT_TRUE(ODM::setHandleMaker(ODM::HandleRoleT::Reference, PatternRecordC::c_classId, &makePatternHandle));
     API::BaseC* handle = typed.GetApiBase();
     EXPECT_NE(handle, nullptr);
     EXPECT_EQ(typed.GetApiBase(), handle);
-    EXPECT_TRUE(ODM::setHandleMaker(ODM::HandleRoleT::Reference, PatternRecordC::c_classId, nullptr));
+    EXPECT_TRUE(ODM::setHandleMaker(ODM::HandleRoleT::Reference, PatternRecordC::c_classId, entered));
 }
 
 } // namespace OdmTest

@@ -1,0 +1,14 @@
+#include "Api/ODM_DbCodeGroup.h"
+
+#include "Api/ODM_DbCodeGroupRef.h"
+
+namespace ODM {
+
+namespace {
+
+// The family's handles, entered when the library is loaded.
+const bool g_handlesEntered = registerKindHandles<DbCodeGroupKindT>();
+
+} // namespace
+
+} // namespace ODM

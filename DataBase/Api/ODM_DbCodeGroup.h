@@ -1,0 +1,27 @@
+#pragma once
+// The record handle of a group of codes of the job's code list, as the job's
+// handles pass it on; its attributes come with the code and feature
+// interface.
+#include "Api/ODM_DbKind.h"
+#include "Api/ODM_DbRecordT.h"
+#include "ODB/Odb_Ool/ODM_CodeGroup.h"
+
+namespace ODM {
+
+class DbCodeGroupC;
+class DbCodeGroupRefC;
+
+struct DbCodeGroupKindT {
+    using Impl = CodeGroupC;
+    using Record = DbCodeGroupC;
+    using Ref = DbCodeGroupRefC;
+    static constexpr bool c_hasFilters = false;
+    static constexpr const char* c_name = "CodeGroup";
+};
+
+class DbCodeGroupC : public DbRecordT<DbCodeGroupKindT> {
+public:
+    using DbRecordT::DbRecordT;
+};
+
+}  // namespace ODM

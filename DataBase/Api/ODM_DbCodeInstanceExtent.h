@@ -1,0 +1,15 @@
+#pragma once
+// All records of kind CodeInstance in one job.
+#include "Api/ODM_DbCodeInstanceIterator.h"
+#include "Api/ODM_DbCodeInstanceRef.h"
+#include "Api/ODM_DbCodeInstanceSortCriterion.h"
+#include "Api/ODM_DbExtentT.h"
+
+namespace ODM {
+
+class DbCodeInstanceExtentC : public DbExtentT<DbCodeInstanceKindT> {
+public:
+    using DbExtentT::DbExtentT;
+};
+
+}  // namespace ODM

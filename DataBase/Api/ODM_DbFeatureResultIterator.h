@@ -1,0 +1,13 @@
+#pragma once
+// An iterator over the records of kind FeatureResult.
+#include "Api/ODM_DbFeatureResultRef.h"
+#include "Api/ODM_DbIteratorT.h"
+
+namespace ODM {
+
+class DbFeatureResultIteratorC : public DbIteratorT<DbFeatureResultKindT> {
+public:
+    using DbIteratorT::DbIteratorT;
+};
+
+}  // namespace ODM
