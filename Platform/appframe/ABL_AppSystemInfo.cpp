@@ -3,7 +3,10 @@
 #include "Api/ODM_DbConnection.h"
 #include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbError.h"
+#include "Api/ODM_DbJob.h"
+#include "Api/ODM_DbJobRef.h"
 #include "Cdt/Cdt_Fil/CDT_FIL_PathMap.h"
+#include "appframe/ABL_TransactionManager.h"
 
 #include <string_view>
 
@@ -16,6 +19,7 @@ namespace {
 constexpr unsigned char c_jobFileKind = 105;
 constexpr unsigned char c_driveInternalMemory = 0;
 constexpr unsigned char c_driveCFCard = 1;
+constexpr unsigned char c_driveFlashMemory = 3;
 
 std::string_view nameOf(const ODM::DbDatabaseInfoC& info)
 {
@@ -25,16 +29,11 @@ std::string_view nameOf(const ODM::DbDatabaseInfoC& info)
 
 } // namespace
 
-AppSystemInfoC::JobT::JobT() = default;
+AppSystemInfoC::OpenJobT::OpenJobT() = default;
 
-AppSystemInfoC::JobT::~JobT()
+// The database lets its connection go first.
+AppSystemInfoC::OpenJobT::~OpenJobT()
 {
-    close();
-}
-
-void AppSystemInfoC::JobT::close()
-{
-    // The database lets its connection go first.
     database.reset();
     connection.reset();
 }
@@ -56,6 +55,7 @@ std::string AppSystemInfoC::GetDatabasePath(eDevicesT device, long) const
     switch (device) {
     case DEVICE_CF_CARD: drive = c_driveCFCard; break;
     case DEVICE_INTERNAL_MEMORY: drive = c_driveInternalMemory; break;
+    case DEVICE_FLASH_MEMORY: drive = c_driveFlashMemory; break;
     default: return {};
     }
     char path[CDT::FIL::PathMapC::PATH_CAPACITY] = {};
@@ -83,10 +83,8 @@ void AppSystemInfoC::SetDTMJob(const ODM::DbDatabaseInfoC& info, eDevicesT devic
 void AppSystemInfoC::ClearJobs()
 {
     for (JobT& job : m_jobs) {
-        job.close();
-        job.chosen = false;
-        job.info = ODM::DbDatabaseInfoC();
-        job.device = DEVICE_CF_CARD;
+        ReleaseJob(job.database);
+        job = JobT();
     }
     m_lastJobError.clear();
 }
@@ -136,25 +134,129 @@ AppSystemInfoC::eDevicesT AppSystemInfoC::GetDTMJobDevice() const
     return m_jobs[USAGE_DTM].device;
 }
 
-bool AppSystemInfoC::sameJob(const JobT& a, const JobT& b)
+bool AppSystemInfoC::ListJobs(eDevicesT device, long kind, std::vector<ODM::DbDatabaseInfoC>& jobs)
 {
-    return a.chosen && b.chosen && a.device == b.device && nameOf(a.info) == nameOf(b.info);
+    jobs.clear();
+    const std::string path = GetDatabasePath(device, kind);
+    if (path.empty()) {
+        m_lastJobError = "no storage device " + std::to_string(device);
+        return false;
+    }
+    try {
+        ODM::DbConnectionC connection;
+        if (!connection.SelectStorageType(nullptr)) {
+            m_lastJobError = "no job storage";
+            return false;
+        }
+        connection.Connect(path.c_str());
+        ODM::DbDatabaseInfoC info;
+        for (bool more = connection.GetFirstDatabaseInfo(info, false); more;
+             more = connection.GetNextDatabaseInfo(info)) {
+            if (info.GetKind() == kind) {
+                jobs.push_back(info);
+            }
+        }
+    } catch (const ODM::DbErrorC& error) {
+        jobs.clear();
+        m_lastJobError = error.what();
+        return false;
+    }
+    m_lastJobError.clear();
+    return true;
+}
+
+unsigned long AppSystemInfoC::countJobs()
+{
+    unsigned long count = 0;
+    std::vector<ODM::DbDatabaseInfoC> jobs;
+    for (const eDevicesT device : {DEVICE_INTERNAL_MEMORY, DEVICE_CF_CARD}) {
+        if ((GetAvailableDevices() & device) != 0 && ListJobs(device, 0, jobs)) {
+            count += jobs.size();
+        }
+    }
+    return count;
+}
+
+unsigned long AppSystemInfoC::GetMeasJobCount()
+{
+    return countJobs();
+}
+
+unsigned long AppSystemInfoC::GetDataJobCount()
+{
+    return countJobs();
+}
+
+ODM::DbDatabaseC* AppSystemInfoC::AcquireJob(const ODM::DbDatabaseInfoC& info, eDevicesT device)
+{
+    const std::string_view name = nameOf(info);
+    for (const std::unique_ptr<OpenJobT>& open : m_open) {
+        if (open->device == device && open->name == name) {
+            ++open->users;
+            m_lastJobError.clear();
+            return open->database.get();
+        }
+    }
+    auto open = std::make_unique<OpenJobT>();
+    open->device = device;
+    open->name = name;
+    try {
+        open->connection = std::make_unique<ODM::DbConnectionC>();
+        if (!open->connection->SelectStorageType(nullptr)) {
+            m_lastJobError = "no job storage";
+            return nullptr;
+        }
+        open->connection->Connect(GetDatabasePath(device, 0).c_str());
+        open->database = std::make_unique<ODM::DbDatabaseC>(open->name.c_str());
+        open->database->UseConnection(open->connection.get());
+        ODM::DbDatabaseInfoC opened(info);
+        open->database->Open(opened, ODM::AS_Read_Write);
+    } catch (const ODM::DbErrorC& error) {
+        m_lastJobError = error.what();
+        return nullptr;
+    }
+    m_lastJobError.clear();
+    open->users = 1;
+    m_open.push_back(std::move(open));
+    return m_open.back()->database.get();
+}
+
+void AppSystemInfoC::ReleaseJob(ODM::DbDatabaseC* database)
+{
+    for (auto it = m_open.begin(); database != nullptr && it != m_open.end(); ++it) {
+        if ((*it)->database.get() == database) {
+            if (--(*it)->users == 0) {
+                m_open.erase(it);
+            }
+            return;
+        }
+    }
+}
+
+bool AppSystemInfoC::ReadJob(const ODM::DbDatabaseInfoC& info, eDevicesT device, ODM::DbJobC& job)
+{
+    ODM::DbDatabaseC* database = AcquireJob(info, device);
+    if (database == nullptr) {
+        return false;
+    }
+    bool read = true;
+    try {
+        TransactionManagerC transaction;
+        transaction.Begin(false, true);
+        job = *database->GetJobObject().operator->();
+    } catch (const ODM::DbErrorC& error) {
+        m_lastJobError = error.what();
+        read = false;
+    }
+    ReleaseJob(database);
+    return read;
 }
 
 void AppSystemInfoC::setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device)
 {
     JobT& job = m_jobs[usage];
-    if (job.database) {
-        // Another usage of the same job keeps its open database.
-        for (JobT& other : m_jobs) {
-            if (&other != &job && sameJob(other, job)) {
-                other.database = std::move(job.database);
-                other.connection = std::move(job.connection);
-                break;
-            }
-        }
-    }
-    job.close();
+    ReleaseJob(job.database);
+    job.database = nullptr;
     job.info = info;
     job.device = device;
     job.chosen = true;
@@ -163,32 +265,10 @@ void AppSystemInfoC::setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDev
 ODM::DbDatabaseC* AppSystemInfoC::database(UsageT usage)
 {
     JobT& job = m_jobs[usage];
-    if (!job.chosen) {
-        return nullptr;
+    if (job.chosen && job.database == nullptr) {
+        job.database = AcquireJob(job.info, job.device);
     }
-    for (JobT& holder : m_jobs) {
-        if (holder.database && (&holder == &job || sameJob(holder, job))) {
-            return holder.database.get();
-        }
-    }
-    try {
-        job.connection = std::make_unique<ODM::DbConnectionC>();
-        if (!job.connection->SelectStorageType(nullptr)) {
-            m_lastJobError = "no job storage";
-            job.close();
-            return nullptr;
-        }
-        job.connection->Connect(GetDatabasePath(job.device, 0).c_str());
-        job.database = std::make_unique<ODM::DbDatabaseC>(job.info.GetDatabaseName());
-        job.database->UseConnection(job.connection.get());
-        job.database->Open(job.info, ODM::AS_Read_Write);
-    } catch (const ODM::DbErrorC& error) {
-        m_lastJobError = error.what();
-        job.close();
-        return nullptr;
-    }
-    m_lastJobError.clear();
-    return job.database.get();
+    return job.database;
 }
 
 } // namespace ABL

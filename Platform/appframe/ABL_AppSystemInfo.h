@@ -1,62 +1,79 @@
 #pragma once
 // The system-wide view of the jobs the applications work in: the storage
-// devices a job can live on, the directory of each device's jobs, and the
-// system's measurement, data and DTM jobs with their open databases.
+// devices a job can live on, the directory of each device's jobs, the jobs
+// each device holds, the system's measurement, data and DTM jobs, and the
+// job databases open in the process.
 //
 // Decisions of this stand-in:
 // - One instance for the process, made on first use and never destroyed;
 //   it belongs to the presentation task, like every screen that asks it.
 // - Device 1 is the receiver's internal memory, device 2 the CompactFlash
-//   card, which is the default (the firmware's survey information names
-//   them memory devices 0 and 1). The simulated hardware has both, so
-//   GetAvailableDevices answers both bits (1 | 2).
+//   card, which is the default, and device 8 the flash file system (the
+//   firmware's survey information names them memory devices 0, 1 and 3).
+//   Jobs are offered on the first two only, so GetAvailableDevices answers
+//   their bits (1 | 2); a job found on device 8 opens like any other.
+// - The instrument type is 1: this system is a GNSS receiver.
 // - The jobs of a device lie in its job directory (the file kind of job
 //   files of the device's drive); every job kind lies there, so the kind
 //   argument of GetDatabasePath does not change it.
+// - GetMeasJobCount and GetDataJobCount count the jobs of kind 0 on the
+//   available devices: each of them can be chosen for either usage. A
+//   device whose jobs cannot be listed counts none (the reason is kept).
 // - The system's jobs are chosen with SetMeasJob, SetDataJob and SetDTMJob
 //   (by the begin panels and job lines that let the user pick them); none
-//   is chosen at start. Choosing a job closes the database of the job it
-//   replaces.
+//   is chosen at start.
 // - Get…JobDatabase opens the chosen job for writing on its first call
 //   and keeps it open; it answers null when no job is chosen or the job
 //   cannot be opened (the reason is kept, GetLastJobError). Its argument is
 //   passed as false by every caller and not looked at.
-// - When two usages name the same job on the same device they share one
-//   open database: the job database of a directory opens once per process.
-// - The databases belong to this object: callers (JobHelperC among them)
-//   never close or delete them.
+// - A job database opens once per process: every user of a job (a usage
+//   of the system, each JobHelperC that opened it) shares the one open
+//   database through AcquireJob and lets it go through ReleaseJob; the last
+//   user's release closes it. Choosing another job for a usage releases
+//   the one it replaces. Nobody else closes or deletes these databases.
 #include "Api/ODM_DbDatabaseInfo.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ODM {
 class DbConnectionC;
 class DbDatabaseC;
+class DbJobC;
 }
 
 namespace ABL {
 
 class AppSystemInfoC {
 public:
-    enum eDevicesT { DEVICE_INTERNAL_MEMORY = 1, DEVICE_CF_CARD = 2 };
+    enum eDevicesT { DEVICE_INTERNAL_MEMORY = 1, DEVICE_CF_CARD = 2, DEVICE_FLASH_MEMORY = 8 };
+    enum InstrumentTypeT { INSTRUMENT_OTHER = 0, INSTRUMENT_GNSS = 1 };
 
     static AppSystemInfoC* Instance();
 
     AppSystemInfoC(const AppSystemInfoC&) = delete;
     AppSystemInfoC& operator=(const AppSystemInfoC&) = delete;
 
+    [[nodiscard]] long GetInstrumentType() const { return INSTRUMENT_GNSS; }
     [[nodiscard]] eDevicesT GetDefaultDevice() const { return DEVICE_CF_CARD; }
     // Bit value 1 for device 1, 2 for device 2.
     [[nodiscard]] unsigned long GetAvailableDevices() const;
     // The work directory of the jobs on `device` (ending in '/'); empty for
-    // a device that is none of the two.
+    // a device that is none of the three.
     [[nodiscard]] std::string GetDatabasePath(eDevicesT device, long kind) const;
+
+    // The jobs of `kind` on `device` in the order the storage lists them;
+    // false, with the reason kept (GetLastJobError), when they cannot be
+    // listed.
+    [[nodiscard]] bool ListJobs(eDevicesT device, long kind, std::vector<ODM::DbDatabaseInfoC>& jobs);
+    [[nodiscard]] unsigned long GetMeasJobCount();
+    [[nodiscard]] unsigned long GetDataJobCount();
 
     void SetMeasJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
     void SetDataJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
     void SetDTMJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
-    // Closes the system's jobs and forgets them.
+    // Forgets the system's jobs and releases their databases.
     void ClearJobs();
 
     [[nodiscard]] ODM::DbDatabaseC* GetMeasJobDatabase(bool);
@@ -69,32 +86,53 @@ public:
     [[nodiscard]] eDevicesT GetDataJobDevice() const;
     [[nodiscard]] eDevicesT GetDTMJobDevice() const;
 
-    // Why the last opening of a system job failed; empty after a success.
+    // The open database of the job named by `info` (its database name) on
+    // `device`, opened for writing when no one holds it yet; null, with the
+    // reason kept, when it cannot be opened. Each non-null answer is one
+    // more user, to be let go with ReleaseJob.
+    [[nodiscard]] ODM::DbDatabaseC* AcquireJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
+    // The job record of the job `info` names on `device` into `job`, read in
+    // the task's active transaction or a read transaction of its own; false,
+    // with the reason kept, when it cannot be read.
+    [[nodiscard]] bool ReadJob(const ODM::DbDatabaseInfoC& info, eDevicesT device, ODM::DbJobC& job);
+    // Lets one user of `database` go; the last one closes it. A database
+    // this object did not give is left alone.
+    void ReleaseJob(ODM::DbDatabaseC* database);
+
+    // Why the last opening or listing of jobs failed; empty after a success.
     [[nodiscard]] const std::string& GetLastJobError() const { return m_lastJobError; }
 
 private:
     enum UsageT { USAGE_MEAS, USAGE_DATA, USAGE_DTM, USAGE_COUNT };
 
-    // A chosen job and, once opened, its connection and database.
+    // A job database open in the process, with the count of its users.
+    struct OpenJobT {
+        eDevicesT device = DEVICE_CF_CARD;
+        std::string name;
+        unsigned users = 0;
+        std::unique_ptr<ODM::DbConnectionC> connection;
+        std::unique_ptr<ODM::DbDatabaseC> database;
+
+        OpenJobT();
+        ~OpenJobT();
+    };
+
+    // A chosen job and, once opened, the database it uses.
     struct JobT {
         ODM::DbDatabaseInfoC info;
         eDevicesT device = DEVICE_CF_CARD;
         bool chosen = false;
-        std::unique_ptr<ODM::DbConnectionC> connection;
-        std::unique_ptr<ODM::DbDatabaseC> database;
-
-        JobT();
-        ~JobT();
-        void close();
+        ODM::DbDatabaseC* database = nullptr;
     };
 
     AppSystemInfoC() = default;
 
     void setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
     ODM::DbDatabaseC* database(UsageT usage);
-    static bool sameJob(const JobT& a, const JobT& b);
+    unsigned long countJobs();
 
     JobT m_jobs[USAGE_COUNT];
+    std::vector<std::unique_ptr<OpenJobT>> m_open;
     std::string m_lastJobError;
 };
 

@@ -1,18 +1,104 @@
 #include "appframe/ABL_JobHelper.h"
 
-#include "appframe/ABL_AppSystemInfo.h"
+#include <optional>
 
 namespace ABL {
 
+namespace {
+
+// The first job of `kind` named `name` on `device`; none when there is no
+// such job or the jobs cannot be listed.
+std::optional<ODM::DbDatabaseInfoC> findJob(const StringC& name, AppSystemInfoC::eDevicesT device, long kind)
+{
+    std::vector<ODM::DbDatabaseInfoC> jobs;
+    if (!AppSystemInfoC::Instance()->ListJobs(device, kind, jobs)) {
+        return std::nullopt;
+    }
+    for (const ODM::DbDatabaseInfoC& job : jobs) {
+        const char16_t* jobName = job.GetJobName();
+        if (name.View() == std::u16string_view(jobName != nullptr ? jobName : u"")) {
+            return job;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+JobHelperC::~JobHelperC()
+{
+    Close();
+}
+
 ODM::DbDatabaseC* JobHelperC::Open(long usage)
 {
+    Close();
     AppSystemInfoC* system = AppSystemInfoC::Instance();
     switch (usage) {
-    case USAGE_MEAS_JOB: m_database = system->GetMeasJobDatabase(false); break;
-    case USAGE_DATA_JOB: m_database = system->GetDataJobDatabase(false); break;
-    default: m_database = nullptr; break;
+    case USAGE_MEAS_JOB:
+        return system->GetMeasJobDatabase(false) != nullptr
+                   ? Open(system->GetMeasJobDbInfo(), system->GetMeasJobDevice())
+                   : nullptr;
+    case USAGE_DATA_JOB:
+        return system->GetDataJobDatabase(false) != nullptr
+                   ? Open(system->GetDataJobDbInfo(), system->GetDataJobDevice())
+                   : nullptr;
+    default: return nullptr;
     }
-    return m_database;
+}
+
+ODM::DbDatabaseC* JobHelperC::Open(const StringC& name, eDevicesT device, long kind)
+{
+    Close();
+    const std::optional<ODM::DbDatabaseInfoC> job = findJob(name, device, kind);
+    return job ? Open(*job, device, kind) : nullptr;
+}
+
+ODM::DbDatabaseC* JobHelperC::Open(const ODM::DbDatabaseInfoC& info, eDevicesT device, long)
+{
+    Close();
+    return hold(AppSystemInfoC::Instance()->AcquireJob(info, device), info, device);
+}
+
+ODM::DbDatabaseC* JobHelperC::hold(ODM::DbDatabaseC* database, const ODM::DbDatabaseInfoC& info, eDevicesT device)
+{
+    if (database != nullptr) {
+        m_database = database;
+        m_info = info;
+        m_device = device;
+    }
+    return database;
+}
+
+void JobHelperC::Close()
+{
+    AppSystemInfoC::Instance()->ReleaseJob(m_database);
+    m_database = nullptr;
+    m_info = ODM::DbDatabaseInfoC();
+    m_device = AppSystemInfoC::Instance()->GetDefaultDevice();
+}
+
+bool JobHelperC::DoesExist(const StringC& name, eDevicesT device)
+{
+    return findJob(name, device, 0).has_value();
+}
+
+bool JobHelperC::GetFirstDatabaseInfo(eDevicesT device, long kind, ODM::DbDatabaseInfoC& info)
+{
+    m_walkAt = 0;
+    if (!AppSystemInfoC::Instance()->ListJobs(device, kind, m_walk)) {
+        return false;
+    }
+    return GetNextDatabaseInfo(info);
+}
+
+bool JobHelperC::GetNextDatabaseInfo(ODM::DbDatabaseInfoC& info)
+{
+    if (m_walkAt >= m_walk.size()) {
+        return false;
+    }
+    info = m_walk[m_walkAt++];
+    return true;
 }
 
 } // namespace ABL

@@ -1,45 +1,17 @@
-#include "appframe/ABL_AppSystemInfo.h"
 #include "appframe/ABL_JobHelper.h"
 
-#include "Api/ODM_DbConnection.h"
-#include "Api/ODM_DbDatabase.h"
+#include "AblJobFixture.h"
 #include "Bss/Bss_Hal/BSS_HAL_PathMap.h"
-#include "Bss/Bss_Hal/tests/HalTestRoot.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 using ABL::AppSystemInfoC;
 
-// The drives in a fresh root, jobs made there through a connection of
-// their own; the system forgets its jobs afterwards.
-class JobHelperTest : public ::testing::Test {
-protected:
-    void TearDown() override { system().ClearJobs(); }
-
-    static AppSystemInfoC& system() { return *AppSystemInfoC::Instance(); }
-
-    static ODM::DbDatabaseInfoC createJob(const char* name, AppSystemInfoC::eDevicesT device)
-    {
-        ODM::DbConnectionC connection;
-        EXPECT_TRUE(connection.SelectStorageType(nullptr));
-        connection.Connect(system().GetDatabasePath(device, 0).c_str());
-        connection.CreateDatabase(name);
-        ODM::DbDatabaseInfoC info;
-        info.SetDatabaseName(name);
-        return info;
-    }
-
-    static std::string nameOf(const ODM::DbDatabaseC* database)
-    {
-        return database != nullptr && database->GetDBName() != nullptr ? database->GetDBName() : "(none)";
-    }
-
-    BSS::HAL::TEST::TestRootT m_root;
-};
+using JobHelperTest = ABL::TEST::JobFixture;
 
 TEST_F(JobHelperTest, EachDeviceKeepsItsJobsOnItsOwnDrive)
 {
@@ -50,7 +22,10 @@ TEST_F(JobHelperTest, EachDeviceKeepsItsJobsOnItsOwnDrive)
     EXPECT_TRUE(internal.starts_with(BSS::HAL::PathMapC::getInternalMemoryPath())) << internal;
     EXPECT_TRUE(card.starts_with(BSS::HAL::PathMapC::getCFCardPath())) << card;
     EXPECT_TRUE(card.ends_with("/")) << card;
-    EXPECT_EQ(system().GetDatabasePath(static_cast<AppSystemInfoC::eDevicesT>(8), 0), "");
+    const std::string flash = system().GetDatabasePath(AppSystemInfoC::DEVICE_FLASH_MEMORY, 0);
+    EXPECT_TRUE(flash.starts_with(BSS::HAL::PathMapC::getTrueFFsPath())) << flash;
+    EXPECT_EQ(system().GetDatabasePath(static_cast<AppSystemInfoC::eDevicesT>(4), 0), "");
+    EXPECT_EQ(system().GetInstrumentType(), 1);
 }
 
 // Usage 1 is the measurement job, usage 2 the data job; without a chosen
@@ -108,6 +83,109 @@ TEST_F(JobHelperTest, AHelperClosesNothingAndUsagesShareAJob)
     EXPECT_EQ(system().GetDataJobDatabase(false), measured);
     EXPECT_EQ(measured->GetAccessStatus(), ODM::AS_Read_Write);
     EXPECT_EQ(nameOf(system().GetMeasJobDatabase(false)), "Other");
+}
+
+// A job is found by its job name on its own device; a helper holds what it
+// opened until Close, and the last user of a job closes it.
+TEST_F(JobHelperTest, AJobOpensByNameOnItsDeviceAndClosesWithItsLastUser)
+{
+    createJob("site0001", AppSystemInfoC::DEVICE_CF_CARD, u"Site A");
+    createJob("base0001", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, u"Base");
+    const struct {
+        const char16_t* name;
+        AppSystemInfoC::eDevicesT device;
+        const char* database;
+    } cases[] = {{u"Site A", AppSystemInfoC::DEVICE_CF_CARD, "site0001"},
+                 {u"Base", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, "base0001"},
+                 {u"Site A", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, "(none)"},
+                 {u"site a", AppSystemInfoC::DEVICE_CF_CARD, "(none)"},
+                 {u"Site", AppSystemInfoC::DEVICE_CF_CARD, "(none)"},
+                 {u"Site A", AppSystemInfoC::DEVICE_FLASH_MEMORY, "(none)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        ABL::JobHelperC helper;
+        EXPECT_EQ(ABL::JobHelperC::DoesExist(c.name, c.device), std::string(c.database) != "(none)");
+        EXPECT_EQ(nameOf(helper.Open(c.name, c.device)), c.database);
+        if (helper.GetDatabase() != nullptr) {
+            EXPECT_STREQ(helper.GetDatabaseInfo().GetDatabaseName(), c.database);
+            EXPECT_EQ(std::u16string(helper.GetDatabaseInfo().GetJobName()), c.name);
+            EXPECT_EQ(helper.GetDatabaseDevice(), c.device);
+        }
+    }
+
+    ABL::JobHelperC first;
+    ABL::JobHelperC second;
+    ODM::DbDatabaseC* site = first.Open(u"Site A", AppSystemInfoC::DEVICE_CF_CARD);
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(second.Open(first.GetDatabaseInfo(), AppSystemInfoC::DEVICE_CF_CARD), site);
+    first.Close();
+    EXPECT_EQ(first.GetDatabase(), nullptr);
+    EXPECT_STREQ(first.GetDatabaseInfo().GetDatabaseName(), "");
+    EXPECT_TRUE(isOpen("site0001", AppSystemInfoC::DEVICE_CF_CARD));
+    EXPECT_EQ(site->GetAccessStatus(), ODM::AS_Read_Write);
+    second.Close();
+    EXPECT_FALSE(isOpen("site0001", AppSystemInfoC::DEVICE_CF_CARD));
+}
+
+// A helper that opened the system's job keeps it open while the system
+// chooses another, and lets it go at its end.
+TEST_F(JobHelperTest, AHelpersJobOutlivesTheSystemsChoice)
+{
+    system().SetMeasJob(createJob("site0001", AppSystemInfoC::DEVICE_CF_CARD), AppSystemInfoC::DEVICE_CF_CARD);
+    {
+        ABL::JobHelperC helper;
+        ODM::DbDatabaseC* site = helper.Open(1);
+        ASSERT_NE(site, nullptr);
+        EXPECT_EQ(helper.GetDatabaseDevice(), AppSystemInfoC::DEVICE_CF_CARD);
+        system().SetMeasJob(createJob("other001", AppSystemInfoC::DEVICE_CF_CARD), AppSystemInfoC::DEVICE_CF_CARD);
+        EXPECT_EQ(nameOf(system().GetMeasJobDatabase(false)), "other001");
+        EXPECT_TRUE(isOpen("site0001", AppSystemInfoC::DEVICE_CF_CARD));
+        EXPECT_EQ(site->GetAccessStatus(), ODM::AS_Read_Write);
+    }
+    EXPECT_FALSE(isOpen("site0001", AppSystemInfoC::DEVICE_CF_CARD));
+    EXPECT_TRUE(isOpen("other001", AppSystemInfoC::DEVICE_CF_CARD));
+    system().ClearJobs();
+    EXPECT_FALSE(isOpen("other001", AppSystemInfoC::DEVICE_CF_CARD));
+}
+
+// The walk lists the device's jobs of the kind once each; the counts add
+// up the jobs of both devices that offer jobs.
+TEST_F(JobHelperTest, TheJobsOfADeviceAreWalkedAndCounted)
+{
+    EXPECT_EQ(system().GetMeasJobCount(), 0u);
+    createJob("a0000001", AppSystemInfoC::DEVICE_CF_CARD, u"A");
+    createJob("b0000001", AppSystemInfoC::DEVICE_CF_CARD, u"B");
+    createJob("c0000001", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, u"C");
+    createJob("d0000001", AppSystemInfoC::DEVICE_FLASH_MEMORY, u"D");
+
+    const struct {
+        AppSystemInfoC::eDevicesT device;
+        long kind;
+        std::vector<std::string> names;
+    } cases[] = {{AppSystemInfoC::DEVICE_CF_CARD, 0, {"a0000001", "b0000001"}},
+                 {AppSystemInfoC::DEVICE_INTERNAL_MEMORY, 0, {"c0000001"}},
+                 {AppSystemInfoC::DEVICE_FLASH_MEMORY, 0, {"d0000001"}},
+                 {AppSystemInfoC::DEVICE_CF_CARD, 1, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        ABL::JobHelperC helper;
+        std::vector<std::string> names;
+        ODM::DbDatabaseInfoC info;
+        for (bool more = helper.GetFirstDatabaseInfo(c.device, c.kind, info); more;
+             more = helper.GetNextDatabaseInfo(info)) {
+            names.push_back(info.GetDatabaseName());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+        EXPECT_FALSE(helper.GetNextDatabaseInfo(info));
+    }
+    EXPECT_EQ(system().GetMeasJobCount(), 3u);
+    EXPECT_EQ(system().GetDataJobCount(), 3u);
+
+    ABL::JobHelperC helper;
+    ODM::DbDatabaseInfoC info;
+    EXPECT_FALSE(helper.GetFirstDatabaseInfo(static_cast<AppSystemInfoC::eDevicesT>(4), 0, info));
+    EXPECT_FALSE(system().GetLastJobError().empty());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // inserts, box types and answers; a box answered by a key, by a queued
 // answer, or, where nobody can answer, by its default, which never blocks.
 #include "AblTestSystem.h"
+#include "CVT_Error.h"
+#include "appframe/ABL_CvtErrorMsgInfo.h"
 #include "appframe/ABL_LogTexts.h"
 #include "appframe/ABL_MessageLog.h"
 #include "appframe/ABL_ShowMessage.h"
@@ -54,6 +56,24 @@ TEST(MsgDefTest, FormsGiveTextTypeAndAnswers)
 }
 
 class MessageTest : public AblScreenTest {};
+
+// A conversion error's box shows the error's text and, when the error names
+// a control point, that point.
+TEST(ErrorMsgInfoTest, AConversionErrorShowsItsTextAndItsPoint)
+{
+    CVT::ErrorC outside(CVT::ErrorC::kOutsideProjection);
+    CVT::ErrorC named(CVT::ErrorC::kResidualFailure);
+    named << u"CP17";
+    const struct {
+        const CVT::ErrorC& error;
+        std::string suffix;
+    } cases[] = {{outside, ""}, {named, ": CP17"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.GetKind());
+        ASSERT_STRNE(c.error.what(), "");
+        EXPECT_EQ(ScreenTest::Utf8(ABL::CvtErrorMsgInfoC(c.error).GetText().View()), c.error.what() + c.suffix);
+    }
+}
 
 TEST_F(MessageTest, WithoutAPresentationLoopABoxGivesItsDefaultAtOnceAndLogsIt)
 {
