@@ -1,0 +1,98 @@
+#include "appframe/ABL_GridConverter.h"
+
+#include "CVT_Ellipsoid.h"
+#include "CVT_EllipsoidShape.h"
+#include "CVT_Error.h"
+#include "CVT_Projection.h"
+#include "CVT_ProjectionParam.h"
+#include "GMP_Point3D.h"
+#include "SDI_Position.h"
+
+#include <numbers>
+
+namespace ABL {
+
+namespace {
+
+using CrsT = SDI::CoordinateReferenceSystemC;
+
+constexpr CrsT::CoordSystemKindT c_cartesian{1};
+constexpr CrsT::CoordSystemKindT c_ellipsoidal{2};
+constexpr CrsT::CoordSystemKindT c_grid{3};
+constexpr CrsT::GeodeticDatumKindT c_wgs84{0};
+constexpr CrsT::GeodeticDatumKindT c_local{1};
+constexpr double c_zoneWidth = 6.0 * std::numbers::pi / 180.0;
+
+bool isWgs84(const SDI::PositionC& position, CrsT::CoordSystemKindT system)
+{
+    return position.GetCRS().GetSystemKind() == system && position.GetCRS().GetDatumKind() == c_wgs84;
+}
+
+} // namespace
+
+bool GridConverterC::Initialize(const GMP::Point3DC& start)
+{
+    return !start.IsEmpty() && layAt(start.GetY(), start.GetX());
+}
+
+bool GridConverterC::Initialize(const SDI::PositionC& start)
+{
+    return isWgs84(start, c_ellipsoidal) && layAt(start.GetCoords().GetOrd1(), start.GetCoords().GetOrd2());
+}
+
+bool GridConverterC::layAt(double latitude, double longitude)
+{
+    try {
+        const CVT::EllipsoidC wgs84(u"WGS84", CVT::EllipsoidShapeC::kWgs84SemiMajorAxis,
+                                    CVT::EllipsoidShapeC::kWgs84Flattening);
+        CVT::TransverseMercatorPrjParamC parameters;
+        parameters.SetFalseE(0.0);
+        parameters.SetFalseN(0.0);
+        parameters.SetLambda0(longitude);
+        parameters.SetPhi0(latitude);
+        parameters.SetScale0(1.0);
+        parameters.SetZoneWidth(c_zoneWidth);
+        const CVT::ProjectionC projection(u"", &parameters);
+        const CVT::TransformationSetC set(CVT::TransformationSetC::KindT{0}, &wgs84, nullptr, nullptr, &projection,
+                                          nullptr, nullptr, nullptr, u"", CVT::TransformationSetC::GeodeticDatumKindT{1},
+                                          CVT::ResDistNone);
+        CVT::ConverterC converter;
+        converter.InitializeFromTransformationSet(set);
+        m_set = set;
+        m_converter = converter;
+    } catch (const CVT::ErrorC&) {
+        return false; // a start the projection cannot take leaves the converter as it was
+    }
+    m_initialized = true;
+    return true;
+}
+
+bool GridConverterC::Convert(SDI::PositionC& position)
+{
+    const CrsT& crs = position.GetCRS();
+    if (crs.GetSystemKind() == c_grid && crs.GetDatumKind() == c_local) {
+        return true;
+    }
+    if (!m_initialized || !(isWgs84(position, c_ellipsoidal) || isWgs84(position, c_cartesian))) {
+        return false;
+    }
+    const bool cartesian = crs.GetSystemKind() == c_cartesian;
+    const CrsT::HeightKindT heightKind = crs.GetHeightKind();
+    const double height = position.GetCoords().GetOrd3();
+    SDI::PositionC result(position);
+    try {
+        // An ellipsoidal height stays what it is: only the horizontal part
+        // goes into the grid.
+        m_converter.Convert2(position, CrsT(c_grid, c_local, cartesian ? heightKind : CrsT::HeightKindT{0}), result);
+    } catch (const CVT::ErrorC&) {
+        return false;
+    }
+    if (!cartesian) {
+        result.GetCRS().SetHeightKind(heightKind);
+        result.GetCoords().SetOrd3(height);
+    }
+    position = result;
+    return true;
+}
+
+} // namespace ABL
