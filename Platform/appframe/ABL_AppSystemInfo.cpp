@@ -27,6 +27,12 @@ std::string_view nameOf(const ODM::DbDatabaseInfoC& info)
     return name != nullptr ? name : "";
 }
 
+std::u16string_view jobNameOf(const ODM::DbDatabaseInfoC& info)
+{
+    const char16_t* name = info.GetJobName();
+    return name != nullptr ? name : u"";
+}
+
 } // namespace
 
 AppSystemInfoC::OpenJobT::OpenJobT() = default;
@@ -165,6 +171,29 @@ bool AppSystemInfoC::ListJobs(eDevicesT device, long kind, std::vector<ODM::DbDa
     return true;
 }
 
+bool AppSystemInfoC::FindJob(const ODM::DbDatabaseInfoC& wanted, eDevicesT device, long kind,
+                             ODM::DbDatabaseInfoC& found)
+{
+    const std::string_view databaseName = nameOf(wanted);
+    const std::u16string_view jobName = jobNameOf(wanted);
+    if (databaseName.empty() && jobName.empty()) {
+        m_lastJobError = "no job named";
+        return false;
+    }
+    std::vector<ODM::DbDatabaseInfoC> jobs;
+    if (!ListJobs(device, kind, jobs)) {
+        return false;
+    }
+    for (const ODM::DbDatabaseInfoC& job : jobs) {
+        if (databaseName.empty() ? jobNameOf(job) == jobName : nameOf(job) == databaseName) {
+            found = job;
+            return true;
+        }
+    }
+    m_lastJobError = "no such job on device " + std::to_string(device);
+    return false;
+}
+
 unsigned long AppSystemInfoC::countJobs()
 {
     unsigned long count = 0;
@@ -250,6 +279,39 @@ bool AppSystemInfoC::ReadJob(const ODM::DbDatabaseInfoC& info, eDevicesT device,
     }
     ReleaseJob(database);
     return read;
+}
+
+bool AppSystemInfoC::ActivateMeasJob(const ODM::DbDatabaseInfoC& info, eDevicesT device)
+{
+    return activate(USAGE_MEAS, info, device);
+}
+
+bool AppSystemInfoC::ActivateDataJob(const ODM::DbDatabaseInfoC& info, eDevicesT device)
+{
+    return activate(USAGE_DATA, info, device);
+}
+
+bool AppSystemInfoC::ActivateDTMJob(const ODM::DbDatabaseInfoC& info, eDevicesT device)
+{
+    return activate(USAGE_DTM, info, device);
+}
+
+bool AppSystemInfoC::activate(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device)
+{
+    ODM::DbDatabaseInfoC job;
+    if (!FindJob(info, device, 0, job)) {
+        return false;
+    }
+    // Held while the usage changes over, so that choosing the job the usage
+    // has already does not close and open it again.
+    ODM::DbDatabaseC* opened = AcquireJob(job, device);
+    if (opened == nullptr) {
+        return false;
+    }
+    setJob(usage, job, device);
+    (void)database(usage); // shares the database held here: it cannot fail now
+    ReleaseJob(opened);
+    return true;
 }
 
 void AppSystemInfoC::setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device)

@@ -20,8 +20,10 @@
 //   available devices: each of them can be chosen for either usage. A
 //   device whose jobs cannot be listed counts none (the reason is kept).
 // - The system's jobs are chosen with SetMeasJob, SetDataJob and SetDTMJob
-//   (by the begin panels and job lines that let the user pick them); none
-//   is chosen at start.
+//   (by the begin panels and job lines that let the user pick them), or
+//   with Activate…Job, which the job choosers' activation runs: it takes a
+//   job only once it is open, so a refused choice keeps the job before.
+//   None is chosen at start.
 // - Get…JobDatabase opens the chosen job for writing on its first call
 //   and keeps it open; it answers null when no job is chosen or the job
 //   cannot be opened (the reason is kept, GetLastJobError). Its argument is
@@ -67,8 +69,21 @@ public:
     // false, with the reason kept (GetLastJobError), when they cannot be
     // listed.
     [[nodiscard]] bool ListJobs(eDevicesT device, long kind, std::vector<ODM::DbDatabaseInfoC>& jobs);
+    // The first job of `kind` on `device` that `wanted` names: by its
+    // database name when it has one, else by its job name (exactly); false
+    // when it names neither, when there is none or the jobs cannot be listed
+    // (the reason is kept).
+    [[nodiscard]] bool FindJob(const ODM::DbDatabaseInfoC& wanted, eDevicesT device, long kind,
+                               ODM::DbDatabaseInfoC& found);
     [[nodiscard]] unsigned long GetMeasJobCount();
     [[nodiscard]] unsigned long GetDataJobCount();
+
+    // Makes the job `info` names (FindJob, kind 0) on `device` the system's
+    // job of the usage once it is open; false, with the usage's job as it
+    // was, when it is not there or cannot be opened.
+    [[nodiscard]] bool ActivateMeasJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
+    [[nodiscard]] bool ActivateDataJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
+    [[nodiscard]] bool ActivateDTMJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
 
     void SetMeasJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
     void SetDataJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
@@ -128,6 +143,7 @@ private:
     AppSystemInfoC() = default;
 
     void setJob(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
+    bool activate(UsageT usage, const ODM::DbDatabaseInfoC& info, eDevicesT device);
     ODM::DbDatabaseC* database(UsageT usage);
     unsigned long countJobs();
 

@@ -1,26 +1,14 @@
 #include "appframe/ABL_JobHelper.h"
 
-#include <optional>
-
 namespace ABL {
 
 namespace {
 
-// The first job of `kind` named `name` on `device`; none when there is no
-// such job or the jobs cannot be listed.
-std::optional<ODM::DbDatabaseInfoC> findJob(const StringC& name, AppSystemInfoC::eDevicesT device, long kind)
+ODM::DbDatabaseInfoC named(const StringC& name)
 {
-    std::vector<ODM::DbDatabaseInfoC> jobs;
-    if (!AppSystemInfoC::Instance()->ListJobs(device, kind, jobs)) {
-        return std::nullopt;
-    }
-    for (const ODM::DbDatabaseInfoC& job : jobs) {
-        const char16_t* jobName = job.GetJobName();
-        if (name.View() == std::u16string_view(jobName != nullptr ? jobName : u"")) {
-            return job;
-        }
-    }
-    return std::nullopt;
+    ODM::DbDatabaseInfoC info;
+    info.SetJobName(name.c_str());
+    return info;
 }
 
 } // namespace
@@ -50,8 +38,8 @@ ODM::DbDatabaseC* JobHelperC::Open(long usage)
 ODM::DbDatabaseC* JobHelperC::Open(const StringC& name, eDevicesT device, long kind)
 {
     Close();
-    const std::optional<ODM::DbDatabaseInfoC> job = findJob(name, device, kind);
-    return job ? Open(*job, device, kind) : nullptr;
+    ODM::DbDatabaseInfoC job;
+    return AppSystemInfoC::Instance()->FindJob(named(name), device, kind, job) ? Open(job, device, kind) : nullptr;
 }
 
 ODM::DbDatabaseC* JobHelperC::Open(const ODM::DbDatabaseInfoC& info, eDevicesT device, long)
@@ -80,7 +68,8 @@ void JobHelperC::Close()
 
 bool JobHelperC::DoesExist(const StringC& name, eDevicesT device)
 {
-    return findJob(name, device, 0).has_value();
+    ODM::DbDatabaseInfoC job;
+    return AppSystemInfoC::Instance()->FindJob(named(name), device, 0, job);
 }
 
 bool JobHelperC::GetFirstDatabaseInfo(eDevicesT device, long kind, ODM::DbDatabaseInfoC& info)

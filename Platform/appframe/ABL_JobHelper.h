@@ -19,8 +19,8 @@
 //   device). The reason is AppSystemInfoC::GetLastJobError. Open(true) is
 //   usage 1.
 // - A name is a job name (the text the user gave the job) and matches
-//   exactly; Open(name, …) takes the first job of that name and kind the
-//   device lists. Open(description, …) opens the job of the description's
+//   exactly (an empty name names no job); Open(name, …) takes the first job
+//   of that name and kind the device lists. Open(description, …) opens the job of the description's
 //   database name.
 // - GetFirstDatabaseInfo reads the device's jobs of the kind once;
 //   GetNextDatabaseInfo walks that list.

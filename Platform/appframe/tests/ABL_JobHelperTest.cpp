@@ -100,6 +100,7 @@ TEST_F(JobHelperTest, AJobOpensByNameOnItsDeviceAndClosesWithItsLastUser)
                  {u"Site A", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, "(none)"},
                  {u"site a", AppSystemInfoC::DEVICE_CF_CARD, "(none)"},
                  {u"Site", AppSystemInfoC::DEVICE_CF_CARD, "(none)"},
+                 {u"", AppSystemInfoC::DEVICE_CF_CARD, "(none)"},
                  {u"Site A", AppSystemInfoC::DEVICE_FLASH_MEMORY, "(none)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.database);
@@ -186,6 +187,53 @@ TEST_F(JobHelperTest, TheJobsOfADeviceAreWalkedAndCounted)
     ODM::DbDatabaseInfoC info;
     EXPECT_FALSE(helper.GetFirstDatabaseInfo(static_cast<AppSystemInfoC::eDevicesT>(4), 0, info));
     EXPECT_FALSE(system().GetLastJobError().empty());
+}
+
+// A job named by its database name or its job name becomes the system's
+// job of a usage once it is open; a job that is not there leaves the
+// usage's job as it was.
+TEST_F(JobHelperTest, AnActivatedJobIsOpenAndARefusedOneChangesNothing)
+{
+    createJob("site0001", AppSystemInfoC::DEVICE_CF_CARD, u"Site A");
+    createJob("base0001", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, u"Base");
+    using ActivateT = bool (AppSystemInfoC::*)(const ODM::DbDatabaseInfoC&, AppSystemInfoC::eDevicesT);
+    using DatabaseT = ODM::DbDatabaseC* (AppSystemInfoC::*)(bool);
+    const struct {
+        const char* usage;
+        ActivateT activate;
+        DatabaseT database;
+    } usages[] = {{"measurement", &AppSystemInfoC::ActivateMeasJob, &AppSystemInfoC::GetMeasJobDatabase},
+                  {"data", &AppSystemInfoC::ActivateDataJob, &AppSystemInfoC::GetDataJobDatabase},
+                  {"DTM", &AppSystemInfoC::ActivateDTMJob, &AppSystemInfoC::GetDTMJobDatabase}};
+    const struct {
+        const char* database;
+        const char16_t* job;
+        AppSystemInfoC::eDevicesT device;
+        bool activated;
+        const char* chosen; // the usage's job afterwards
+    } cases[] = {{"site0001", nullptr, AppSystemInfoC::DEVICE_CF_CARD, true, "site0001"},
+                 {nullptr, u"Base", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, true, "base0001"},
+                 {nullptr, u"Site A", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, false, "base0001"},
+                 {"gone0001", nullptr, AppSystemInfoC::DEVICE_CF_CARD, false, "base0001"},
+                 {nullptr, nullptr, AppSystemInfoC::DEVICE_CF_CARD, false, "base0001"},
+                 {nullptr, u"Site A", AppSystemInfoC::DEVICE_CF_CARD, true, "site0001"},
+                 {"site0001", nullptr, AppSystemInfoC::DEVICE_CF_CARD, true, "site0001"}};
+    for (const auto& u : usages) {
+        system().ClearJobs();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(u.usage) + " " + (c.database != nullptr ? c.database : "by job name"));
+            ODM::DbDatabaseInfoC info;
+            info.SetDatabaseName(c.database);
+            info.SetJobName(c.job);
+            EXPECT_EQ((system().*u.activate)(info, c.device), c.activated);
+            EXPECT_EQ(nameOf((system().*u.database)(false)), c.chosen);
+        }
+        // The job left behind is closed; the chosen one stayed open.
+        EXPECT_FALSE(isOpen("base0001", AppSystemInfoC::DEVICE_INTERNAL_MEMORY));
+        EXPECT_TRUE(isOpen("site0001", AppSystemInfoC::DEVICE_CF_CARD));
+    }
+    EXPECT_EQ(std::u16string(system().GetDTMJobDbInfo().GetJobName()), u"Site A");
+    EXPECT_EQ(system().GetDTMJobDevice(), AppSystemInfoC::DEVICE_CF_CARD);
 }
 
 } // namespace
