@@ -229,6 +229,7 @@ ODM::DbDatabaseC* AppSystemInfoC::AcquireJob(const ODM::DbDatabaseInfoC& info, e
     auto open = std::make_unique<OpenJobT>();
     open->device = device;
     open->name = name;
+    open->info = info;
     try {
         open->connection = std::make_unique<ODM::DbConnectionC>();
         if (!open->connection->SelectStorageType(nullptr)) {
@@ -248,6 +249,19 @@ ODM::DbDatabaseC* AppSystemInfoC::AcquireJob(const ODM::DbDatabaseInfoC& info, e
     open->users = 1;
     m_open.push_back(std::move(open));
     return m_open.back()->database.get();
+}
+
+bool AppSystemInfoC::ShareJob(ODM::DbDatabaseC* database, ODM::DbDatabaseInfoC& info, eDevicesT& device)
+{
+    for (const std::unique_ptr<OpenJobT>& open : m_open) {
+        if (database != nullptr && open->database.get() == database) {
+            ++open->users;
+            info = open->info;
+            device = open->device;
+            return true;
+        }
+    }
+    return false;
 }
 
 void AppSystemInfoC::ReleaseJob(ODM::DbDatabaseC* database)

@@ -110,6 +110,10 @@ public:
     // the task's active transaction or a read transaction of its own; false,
     // with the reason kept, when it cannot be read.
     [[nodiscard]] bool ReadJob(const ODM::DbDatabaseInfoC& info, eDevicesT device, ODM::DbJobC& job);
+    // One more user of `database` when it is one of the open jobs, with the
+    // description and device it was opened by; false, and nothing changed,
+    // for any other database.
+    [[nodiscard]] bool ShareJob(ODM::DbDatabaseC* database, ODM::DbDatabaseInfoC& info, eDevicesT& device);
     // Lets one user of `database` go; the last one closes it. A database
     // this object did not give is left alone.
     void ReleaseJob(ODM::DbDatabaseC* database);
@@ -124,6 +128,7 @@ private:
     struct OpenJobT {
         eDevicesT device = DEVICE_CF_CARD;
         std::string name;
+        ODM::DbDatabaseInfoC info;
         unsigned users = 0;
         std::unique_ptr<ODM::DbConnectionC> connection;
         std::unique_ptr<ODM::DbDatabaseC> database;

@@ -1,5 +1,7 @@
 #include "appframe/ABL_JobHelper.h"
 
+#include "Api/ODM_DbDatabase.h"
+
 namespace ABL {
 
 namespace {
@@ -12,6 +14,16 @@ ODM::DbDatabaseInfoC named(const StringC& name)
 }
 
 } // namespace
+
+JobHelperC::JobHelperC(ODM::DbDatabaseC* database) : m_database(database)
+{
+    if (database != nullptr) {
+        m_user = AppSystemInfoC::Instance()->ShareJob(database, m_info, m_device);
+        if (!m_user) {
+            m_info.SetDatabaseName(database->GetDBName());
+        }
+    }
+}
 
 JobHelperC::~JobHelperC()
 {
@@ -52,6 +64,7 @@ ODM::DbDatabaseC* JobHelperC::hold(ODM::DbDatabaseC* database, const ODM::DbData
 {
     if (database != nullptr) {
         m_database = database;
+        m_user = true;
         m_info = info;
         m_device = device;
     }
@@ -60,7 +73,10 @@ ODM::DbDatabaseC* JobHelperC::hold(ODM::DbDatabaseC* database, const ODM::DbData
 
 void JobHelperC::Close()
 {
-    AppSystemInfoC::Instance()->ReleaseJob(m_database);
+    if (m_user) {
+        AppSystemInfoC::Instance()->ReleaseJob(m_database);
+    }
+    m_user = false;
     m_database = nullptr;
     m_info = ODM::DbDatabaseInfoC();
     m_device = AppSystemInfoC::Instance()->GetDefaultDevice();

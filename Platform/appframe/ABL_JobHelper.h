@@ -43,6 +43,11 @@ public:
     using eDevicesT = AppSystemInfoC::eDevicesT;
 
     JobHelperC() = default;
+    // Attached to `database`: one of its users when it is one of the
+    // system's open jobs (ABL_AppSystemInfo.h); any other database is only
+    // handed on by GetDatabase (described by its database name, on the
+    // default device) and stays its maker's to close.
+    explicit JobHelperC(ODM::DbDatabaseC* database);
     JobHelperC(const JobHelperC&) = delete;
     JobHelperC& operator=(const JobHelperC&) = delete;
     ~JobHelperC();
@@ -64,6 +69,8 @@ private:
     ODM::DbDatabaseC* hold(ODM::DbDatabaseC* database, const ODM::DbDatabaseInfoC& info, eDevicesT device);
 
     ODM::DbDatabaseC* m_database = nullptr;
+    // Whether the helper is one of the users of m_database.
+    bool m_user = false;
     ODM::DbDatabaseInfoC m_info;
     eDevicesT m_device = AppSystemInfoC::DEVICE_CF_CARD;
     std::vector<ODM::DbDatabaseInfoC> m_walk;

@@ -236,4 +236,41 @@ TEST_F(JobHelperTest, AnActivatedJobIsOpenAndARefusedOneChangesNothing)
     EXPECT_EQ(system().GetDTMJobDevice(), AppSystemInfoC::DEVICE_CF_CARD);
 }
 
+// A helper attached to one of the system's jobs is one of its users; one
+// attached to a database of another maker only hands it on.
+TEST_F(JobHelperTest, AHelperAttachedToADatabaseHoldsOnlyTheSystemsJobs)
+{
+    system().SetMeasJob(createJob("site0001", AppSystemInfoC::DEVICE_INTERNAL_MEMORY, u"Site A"),
+                        AppSystemInfoC::DEVICE_INTERNAL_MEMORY);
+    ODM::DbDatabaseC* site = system().GetMeasJobDatabase(false);
+    ASSERT_NE(site, nullptr);
+    {
+        ABL::JobHelperC attached(site);
+        EXPECT_EQ(attached.GetDatabase(), site);
+        EXPECT_STREQ(attached.GetDatabaseInfo().GetDatabaseName(), "site0001");
+        EXPECT_EQ(attached.GetDatabaseDevice(), AppSystemInfoC::DEVICE_INTERNAL_MEMORY);
+        system().ClearJobs();
+        EXPECT_TRUE(isOpen("site0001", AppSystemInfoC::DEVICE_INTERNAL_MEMORY));
+    }
+    EXPECT_FALSE(isOpen("site0001", AppSystemInfoC::DEVICE_INTERNAL_MEMORY));
+
+    createJob("own00001", AppSystemInfoC::DEVICE_CF_CARD);
+    ODM::DbConnectionC connection;
+    ASSERT_TRUE(connection.SelectStorageType(nullptr));
+    connection.Connect(system().GetDatabasePath(AppSystemInfoC::DEVICE_CF_CARD, 0).c_str());
+    ODM::DbDatabaseC own("own00001");
+    own.UseConnection(&connection);
+    own.Open("own00001", ODM::AS_Read_Write);
+    {
+        ABL::JobHelperC attached(&own);
+        EXPECT_EQ(attached.GetDatabase(), &own);
+        EXPECT_STREQ(attached.GetDatabaseInfo().GetDatabaseName(), "own00001");
+        attached.Close();
+        EXPECT_EQ(attached.GetDatabase(), nullptr);
+    }
+    EXPECT_EQ(own.GetAccessStatus(), ODM::AS_Read_Write);
+    ABL::JobHelperC none(nullptr);
+    EXPECT_EQ(none.GetDatabase(), nullptr);
+}
+
 } // namespace
