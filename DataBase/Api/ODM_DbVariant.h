@@ -34,7 +34,8 @@ public:
     // Quantity 0, the string as SetASCIIStringVal / SetWStringVal take it.
     DbVariantC(ValueTypeT type, const char* text, unsigned count);
     DbVariantC(ValueTypeT type, const char16_t* text, unsigned count);
-    // Quantity 0, the reference's unique id and database; `type` as given.
+    // Quantity 0, the reference's unique id and database; the type is the
+    // reference's own, whatever `type` says (as for strings).
     DbVariantC(ValueTypeT type, const DbTechnicalPointRefC& reference);
     DbVariantC(ValueTypeT type, const DbVectorRefC& reference);
     DbVariantC(const DbVariantC& other) = default;
