@@ -251,6 +251,31 @@ ODM::DbDatabaseC* AppSystemInfoC::AcquireJob(const ODM::DbDatabaseInfoC& info, e
     return m_open.back()->database.get();
 }
 
+bool AppSystemInfoC::RemoveJob(const ODM::DbDatabaseInfoC& info, eDevicesT device)
+{
+    const std::string_view name = nameOf(info);
+    for (const std::unique_ptr<OpenJobT>& open : m_open) {
+        if (open->device == device && open->name == name) {
+            m_lastJobError = "job " + open->name + " is in use";
+            return false;
+        }
+    }
+    try {
+        ODM::DbConnectionC connection;
+        if (!connection.SelectStorageType(nullptr)) {
+            m_lastJobError = "no job storage";
+            return false;
+        }
+        connection.Connect(GetDatabasePath(device, 0).c_str());
+        connection.RemoveDatabase(std::string(name).c_str());
+    } catch (const ODM::DbErrorC& error) {
+        m_lastJobError = error.what();
+        return false;
+    }
+    m_lastJobError.clear();
+    return true;
+}
+
 bool AppSystemInfoC::ShareJob(ODM::DbDatabaseC* database, ODM::DbDatabaseInfoC& info, eDevicesT& device)
 {
     for (const std::unique_ptr<OpenJobT>& open : m_open) {

@@ -106,6 +106,10 @@ public:
     // reason kept, when it cannot be opened. Each non-null answer is one
     // more user, to be let go with ReleaseJob.
     [[nodiscard]] ODM::DbDatabaseC* AcquireJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
+    // Removes the job `info` names (its database name) from `device`; false,
+    // with the reason kept, while the process holds it open or when the
+    // storage refuses.
+    [[nodiscard]] bool RemoveJob(const ODM::DbDatabaseInfoC& info, eDevicesT device);
     // The job record of the job `info` names on `device` into `job`, read in
     // the task's active transaction or a read transaction of its own; false,
     // with the reason kept, when it cannot be read.

@@ -68,6 +68,16 @@ ODM::DbJobC DatabaseListIteratorC::GetDbJob() const
     return job;
 }
 
+bool DatabaseListIteratorC::Delete()
+{
+    if (m_jobs.empty() || !AppSystemInfoC::Instance()->RemoveJob(m_jobs[m_at].info, m_device)) {
+        return false;
+    }
+    m_jobs.erase(m_jobs.begin() + static_cast<std::ptrdiff_t>(m_at));
+    m_at = std::min(m_at, m_jobs.empty() ? 0 : m_jobs.size() - 1);
+    return true;
+}
+
 bool DatabaseListIteratorC::Advance()
 {
     if (m_at + 1 >= m_jobs.size()) {
@@ -107,7 +117,11 @@ bool DatabaseListIteratorC::Search(const StringC& text, bool partial)
 {
     return moveTo(
         [](const JobT& job, const StringC& name, bool startsWith) {
-            return startsWith ? job.name.View().starts_with(name.View()) : job.name == name;
+            if (!startsWith) {
+                return job.name == name;
+            }
+            return job.name.GetLength() >= name.GetLength() &&
+                   StringC(job.name.View().substr(0, name.GetLength())).Compare(name, false) == 0;
         },
         text, partial);
 }

@@ -9,13 +9,16 @@
 //   jobs cannot be listed gives an empty list (the reason is
 //   AppSystemInfoC::GetLastJobError). Refresh stays on the job it stood on
 //   when that job is still there, else goes to the first.
-// - Search compares job names exactly (partial: the name starts with the
-//   text).
+// - Search compares job names exactly; partial (the name starts with the
+//   text) ignores case, as a typed search does.
 // - GetDbJob reads the job record of the current job, in the task's active
 //   transaction or a read transaction of its own, through the process's
 //   open database of that job (opened for the read when no one holds it).
 //   It answers a job record of its own; without current job, or when the
 //   record cannot be read, an empty one (the reason is kept as above).
+// - Delete removes the current job's database from the device
+//   (AppSystemInfoC::RemoveJob: never a job the process holds open) and
+//   stands on the job that follows, or the one before at the end.
 #include "appframe/ABL_AppSystemInfo.h"
 
 #include "Api/ODM_DbJob.h"
@@ -52,6 +55,8 @@ public:
     const StringC& GetUniqueStr() const override;
     unsigned short GetItemCount() const override;
     ListIteratorC* Clone() const override { return new DatabaseListIteratorC(*this); }
+    bool IsDeletable() const override { return true; }
+    bool Delete() override;
 
 private:
     struct JobT {

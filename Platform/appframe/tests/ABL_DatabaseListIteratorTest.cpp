@@ -68,6 +68,10 @@ TEST_F(DatabaseListIteratorTest, ListsTheJobsOfItsSubKindOnItsDevice)
     EXPECT_STREQ(list.GetDbDatabaseInfo().GetDatabaseName(), "p0000001");
     EXPECT_TRUE(list.Search(u"Northe", true));
     EXPECT_STREQ(list.GetDbDatabaseInfo().GetDatabaseName(), "p0000002");
+    list.Reset(false);
+    EXPECT_TRUE(list.Search(u"NORTHE", true));
+    EXPECT_STREQ(list.GetDbDatabaseInfo().GetDatabaseName(), "p0000002");
+    EXPECT_FALSE(list.Search(u"Northeastern", true));
 
     // A copy stands where the list stood and moves on its own.
     std::unique_ptr<GUI::ListIteratorC> copy(list.Clone());

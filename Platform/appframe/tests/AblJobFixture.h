@@ -17,10 +17,8 @@
 namespace ABL::TEST {
 
 class JobFixture : public ::testing::Test {
-protected:
+public:
     using eDevicesT = AppSystemInfoC::eDevicesT;
-
-    void TearDown() override { system().ClearJobs(); }
 
     static AppSystemInfoC& system() { return *AppSystemInfoC::Instance(); }
 
@@ -63,6 +61,9 @@ protected:
     {
         return database != nullptr && database->GetDBName() != nullptr ? database->GetDBName() : "(none)";
     }
+
+protected:
+    void TearDown() override { system().ClearJobs(); }
 
     BSS::HAL::TEST::TestRootT m_root;
 };
