@@ -27,6 +27,10 @@
 #include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
 #include "ODB/Odb_Ool/ODM_Job.h"
 #include "ODB/Odb_Ool/ODM_JobAttachment.h"
+#include "ODB/Odb_Ool/ODM_RexaCalibration.h"
+#include "ODB/Odb_Ool/ODM_RexaCorrection.h"
+#include "ODB/Odb_Ool/ODM_RexaInstrumentSetup.h"
+#include "ODB/Odb_Ool/ODM_RexaMeasurement.h"
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
 #include "ODB/Odb_Ool/ODM_Transformation.h"
 #include "ODB/Odb_Ool/ODM_Variant.h"
@@ -140,6 +144,70 @@ void expectTwoValueBlock(const ODM::GenericResultC* block)
 
 // A role name of 16 characters, the most the record holds.
 const char* const kLongestRole = "ROLE-0123456789Z";
+
+// A technical point of a point id of its own, added to the job's record
+// layer.
+ODM::d_RefC<ODM::TechnicalPointC> rawTechnicalPoint(d_DatabaseC* database)
+{
+    static int made = 0;
+    const std::string pointId = "TS" + std::to_string(++made);
+    const short handle = dynamic_cast<ODM::ST4StorageC&>(*database->get_storage()).getProjectHandle();
+    return ODM::d_RefC<ODM::TechnicalPointC>(ODM::ObjectIdC(database->get_database_ref(), ODM::DCI_TechnicalPoint,
+                                                            OdmTest::addRawTechnicalPoint(handle, pointId.c_str())));
+}
+
+// A total-station set-up on a station of its own, with an instrument; every
+// value at the most its field holds.
+ODM::RexaInstrumentSetupC* fullSetup(d_DatabaseC* database)
+{
+    using ODM::RexaSetupDataC;
+    auto* setup = new (database, "RexaInstrumentSetupC") ODM::RexaInstrumentSetupC();
+    setup->setInstrumentInfo(ODM::d_RefC<ODM::InstrumentInfoC>(new (database, "InstrumentInfoC") ODM::InstrumentInfoC()));
+    setup->setStationTechPoint(rawTechnicalPoint(database));
+    setup->setBackSideTechPoint(rawTechnicalPoint(database));
+    setup->setRexaSetupData(RexaSetupDataC(-7.25e8, RexaSetupDataC::InstrumentSetupStatusT(0xFF), 0xFF, 3.5e-3,
+                                           -1.0e-9, 6.25, 0.000125, 1.625f, 0.002f, -0.004f,
+                                           RexaSetupDataC::DataSourceKindT(0xFF), RexaSetupDataC::DataSourceKindT(0x80),
+                                           RexaSetupDataC::DataSourceKindT(1)));
+    setup->setModificationTime(61234.5);
+    return setup;
+}
+
+void expectFullSetup(const ODM::RexaInstrumentSetupC& setup)
+{
+    using ODM::RexaSetupDataC;
+    EXPECT_TRUE(setup.getRexaSetupData().isEqual(RexaSetupDataC(
+        -7.25e8, RexaSetupDataC::InstrumentSetupStatusT(0xFF), 0xFF, 3.5e-3, -1.0e-9, 6.25, 0.000125, 1.625f, 0.002f,
+        -0.004f, RexaSetupDataC::DataSourceKindT(0xFF), RexaSetupDataC::DataSourceKindT(0x80),
+        RexaSetupDataC::DataSourceKindT(1))));
+    EXPECT_EQ(61234.5, setup.getModificationTime());
+    EXPECT_NE(0u, setup.getInstrumentInfo().get_object_id().get_unique_id());
+    EXPECT_NE(0u, setup.getStationTechPoint().get_object_id().get_unique_id());
+    EXPECT_NE(0u, setup.getBackSideTechPoint().get_object_id().get_unique_id());
+    EXPECT_EQ(0u, setup.getSourceStationTechPoint().get_object_id().get_unique_id());
+}
+
+ODM::RexaCorrectionDataC fullCorrection()
+{
+    return ODM::RexaCorrectionDataC(61000.125, 6378137.0, 500000.0, 0.9996, 12.5, -3.25, 1013.25, 0.13, -12.5f,
+                                    40.0f, -7.75f, 0.5f, ODM::RexaCorrectionDataC::RexaCorrectionFlagT(0xFFFF));
+}
+
+ODM::RexaCalibrationDataC fullCalibration()
+{
+    return ODM::RexaCalibrationDataC(61000.5, 1e-5, -2e-5, 3e-4, -4e-4, 5e-3, -6e-3, 7e-2);
+}
+
+// A measured value of each kind, the kinds at the most a byte holds.
+ODM::RexaMeasDataC fullMeasData()
+{
+    using D = ODM::RexaMeasDataC;
+    return D(kLongest<16>.c_str(), 61000.75, 1.25, 1.5707963267948966, 123.4567, 123.4, -0.5, 1.7f, 0.01, -0.02,
+             0.03, 1e-5, -1e-5, -0.0344f, 0.001f, 1.5f, 0.002f, 0.003f, D::DataSourceKindT(0xFF),
+             D::DataSourceKindT(1), D::DataSourceKindT(2), D::DataSourceKindT(3), D::EDMKindT(0xFF),
+             D::ReflectorKindT(0xFE), D::EDMModeT(0xFD), D::LockonModeEnumT(0xFC), D::StatusT(0xFFFFFFFFu),
+             D::FaceKindT(0xFB));
+}
 
 std::vector<RoundTripRowT> rows()
 {
@@ -422,6 +490,70 @@ std::vector<RoundTripRowT> rows()
                 ASSERT_TRUE(block->getVariant("Pages", pages));
                 EXPECT_EQ(-7, pages.getLongVal());
                 EXPECT_EQ(JobAttachmentC::c_blockCapacity, block->getCapacity());
+            }),
+        row<ODM::RexaCorrectionC>(
+            "correction set",
+            [](d_DatabaseC* database) {
+                auto* correction = new (database, "RexaCorrectionC") ODM::RexaCorrectionC();
+                correction->setRexaCorrectionData(fullCorrection());
+                correction->setModificationTime(-1.0e-300);
+                return correction;
+            },
+            [](const ODM::RexaCorrectionC& correction) {
+                EXPECT_TRUE(correction.getRexaCorrectionData().isEqual(fullCorrection()));
+                EXPECT_EQ(-1.0e-300, correction.getModificationTime());
+            }),
+        row<ODM::RexaCalibrationC>(
+            "calibration",
+            [](d_DatabaseC* database) {
+                auto* calibration = new (database, "RexaCalibrationC") ODM::RexaCalibrationC();
+                calibration->setRexaCalibrationData(fullCalibration());
+                calibration->setInstrumentInfo(
+                    ODM::d_RefC<ODM::InstrumentInfoC>(new (database, "InstrumentInfoC") ODM::InstrumentInfoC()));
+                return calibration;
+            },
+            [](const ODM::RexaCalibrationC& calibration) {
+                EXPECT_TRUE(calibration.getRexaCalibrationData().isEqual(fullCalibration()));
+                EXPECT_NE(nullptr, referred<ODM::InstrumentInfoC>(calibration.getInstrumentInfo()));
+            }),
+        row<ODM::RexaInstrumentSetupC>("set-up", &fullSetup, &expectFullSetup),
+        row<ODM::RexaMeasurementC>(
+            "measurement",
+            [](d_DatabaseC* database) {
+                // A whole session in one transaction.
+                auto* setup = fullSetup(database);
+                auto* calibration = new (database, "RexaCalibrationC") ODM::RexaCalibrationC();
+                calibration->setInstrumentInfo(setup->getInstrumentInfo());
+                auto* correction = new (database, "RexaCorrectionC") ODM::RexaCorrectionC();
+                auto* application = new (database, "ApplicationC")
+                    ODM::ApplicationC(u"Survey", ODM::ApplicationC::ApplDomainKindT(3), 15000);
+                auto* measurement = new (database, "RexaMeasurementC") ODM::RexaMeasurementC();
+                measurement->setRexaInstrumentSetup(ODM::d_RefC<ODM::RexaInstrumentSetupC>(setup));
+                measurement->setRexaCalibration(ODM::d_RefC<ODM::RexaCalibrationC>(calibration));
+                measurement->setRexaCorrection(ODM::d_RefC<ODM::RexaCorrectionC>(correction));
+                measurement->setApplication(ODM::d_RefC<ODM::ApplicationC>(application));
+                measurement->setResultTechPoint(rawTechnicalPoint(database));
+                measurement->setRexaMeasData(fullMeasData());
+                measurement->setMeasurementPurpose(ODM::RexaMeasurementC::MeasurementPurposeKindT(0xFF));
+                measurement->setMeasurementResult(twoValueBlock(ODM::RexaMeasurementC::c_blockCapacity));
+                return measurement;
+            },
+            [](const ODM::RexaMeasurementC& measurement) {
+                EXPECT_TRUE(measurement.getRexaMeasData().isEqual(fullMeasData()));
+                EXPECT_EQ(0xFF, measurement.getMeasurementPurpose());
+                const auto* setup = referred<ODM::RexaInstrumentSetupC>(measurement.getRexaInstrumentSetup());
+                ASSERT_NE(nullptr, setup);
+                expectFullSetup(*setup);
+                EXPECT_NE(nullptr, referred<ODM::RexaCalibrationC>(measurement.getRexaCalibration()));
+                EXPECT_NE(nullptr, referred<ODM::RexaCorrectionC>(measurement.getRexaCorrection()));
+                const auto* application = referred<ODM::ApplicationC>(measurement.getApplication());
+                ASSERT_NE(nullptr, application);
+                EXPECT_EQ(std::u16string(u"Survey"), application->getApplId());
+                EXPECT_NE(0u, measurement.getResultTechPoint().get_object_id().get_unique_id());
+                const ODM::GenericResultC* block = measurement.peekMeasurementResult();
+                expectTwoValueBlock(block);
+                ASSERT_NE(nullptr, block);
+                EXPECT_EQ(ODM::RexaMeasurementC::c_blockCapacity, block->getCapacity());
             }),
     };
 }

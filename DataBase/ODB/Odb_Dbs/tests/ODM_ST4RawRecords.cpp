@@ -51,4 +51,15 @@ void addRawFreeCode(short handle, std::uint32_t uniqueId)
     EXPECT_EQ(ST4_OK, ST4_Add(handle, record));
 }
 
+std::uint32_t addRawTechnicalPoint(short handle, const char* pointId)
+{
+    ST4_PNTINFO point{};
+    OS::copyText(point.szPointId, pointId);
+    ST4_COORD coordinate{};
+    coordinate.ulAPntNum = addRaw(handle, point, point.ulPntNum);
+    EXPECT_EQ(ST4_OK, ST4_GetPrimaryKey(handle, coordinate));
+    EXPECT_EQ(ST4_OK, ST4_Add(handle, coordinate, nullptr, nullptr));
+    return coordinate.ulTPntNum;
+}
+
 }  // namespace OdmTest

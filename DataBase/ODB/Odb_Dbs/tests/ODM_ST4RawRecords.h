@@ -1,6 +1,6 @@
 #pragma once
 // Records the mappers' tests need of classes whose mappers live elsewhere
-// (abstract points, transformations, transformation sets) or under keys of
+// (abstract and technical points, transformations, transformation sets) or under keys of
 // the test's choosing, added straight to the record layer of an open
 // project: what a stored code instance, pair or ellipsoid refers to.
 #include <cstdint>
@@ -17,5 +17,8 @@ namespace OdmTest {
 void addRawAbstractPoint(short handle, std::uint32_t uniqueId, const char* pointId);
 // A free code record of that unique id without application.
 void addRawFreeCode(short handle, std::uint32_t uniqueId);
+// A technical point: an abstract point record named `pointId` and a
+// coordinate record of it; the coordinate's unique id.
+[[nodiscard]] std::uint32_t addRawTechnicalPoint(short handle, const char* pointId);
 
 }  // namespace OdmTest
