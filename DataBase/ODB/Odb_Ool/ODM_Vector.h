@@ -16,6 +16,8 @@ namespace ODM {
 class VectorC : public PersistentObjectT<VectorC> {
 public:
     static constexpr unsigned MAX_VECTOR_ID_SIZE = 16;
+    // The storage sorts vectors by unique id (0) or vector id (1).
+    static constexpr int32_t c_sortKeyCount = 2;
 
     using HorizDistModeT = int32_t;
     using SlopeDefinitionKindT = int32_t;

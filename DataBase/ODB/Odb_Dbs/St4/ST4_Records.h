@@ -6,6 +6,7 @@
 // stored order is the schema's.
 #include "GMP_GeometryBase.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class FeatureDataC;
@@ -276,6 +277,8 @@ struct ST4_TESSEL {  // type 40
     std::uint8_t ucAttr;
 };
 
+// Point results and vectors keep the offsets and sizes of their images as
+// callers lay them out; reserved members stay zero.
 struct ST4_PNT_RESULTS {  // type 41
     std::uint32_t ulPntResNum;
     std::uint32_t ulApplNum;
@@ -284,9 +287,12 @@ struct ST4_PNT_RESULTS {  // type 41
     std::uint16_t usFlags;
     double dTime;
     char szRole[17];
+    std::uint8_t aucReserved[3];
     std::uint16_t usBlobLen;
     std::uint8_t* pBlob;
 };
+static_assert(sizeof(ST4_PNT_RESULTS) == 64 && offsetof(ST4_PNT_RESULTS, usBlobLen) == 52 &&
+              offsetof(ST4_PNT_RESULTS, pBlob) == 56);
 
 struct ST4_APPLICATION {  // type 42
     std::uint32_t ulApplNum;
@@ -314,6 +320,7 @@ struct ST4_VECTOR {  // type 43
     std::uint32_t ulAttr3;
     std::uint8_t ucAttr4;
     std::uint32_t ulAttr5;
+    std::uint32_t ulReserved;
     std::uint8_t ucHDistMode;
     double dHorizDist;
     std::uint8_t ucAttr8;
@@ -324,6 +331,8 @@ struct ST4_VECTOR {  // type 43
     float afAttr13[3];
     double dAttr16;
 };
+static_assert(sizeof(ST4_VECTOR) == 152 && offsetof(ST4_VECTOR, ucHDistMode) == 80 &&
+              offsetof(ST4_VECTOR, fAttr11) == 116 && offsetof(ST4_VECTOR, dAttr16) == 144);
 
 struct ST4_REXA_CORRECTION {  // type 44
     std::uint32_t ulSetNum;

@@ -5,6 +5,7 @@
 // printed by printDBG.
 #include "ODM_ST4MapperFixture.h"
 #include "ODM_ST4PrintDbg.h"
+#include "ODM_ST4ResultFilterRecord.h"
 #include "ODM_ST4SortProgram.h"
 
 #include "Api/ODM_DbError.h"
@@ -192,19 +193,6 @@ struct FilterCaseT {
     ST4_FEATURE_RESULT_FILTER expected;
 };
 
-ST4_FEATURE_RESULT_FILTER resultFilter(std::uint32_t application, const char* role, std::int32_t mode,
-                                       std::uint16_t mask, std::int32_t exclMode, std::uint16_t exclMask)
-{
-    ST4_FEATURE_RESULT_FILTER filter;
-    std::memset(static_cast<void*>(&filter), 0, sizeof filter);
-    filter.ulApplNum = application;
-    std::strcpy(filter.szRole, role);
-    filter.lFlagsMode = mode;
-    filter.usFlagsMask = mask;
-    filter.lFlagsExclMode = exclMode;
-    filter.usFlagsExclMask = exclMask;
-    return filter;
-}
 
 TEST_F(ST4FeatureResultMapperTest, FiltersBecomeTheFeatureResultRecordFilterBytes)
 {
@@ -215,13 +203,13 @@ TEST_F(ST4FeatureResultMapperTest, FiltersBecomeTheFeatureResultRecordFilterByte
     const auto add = [](ListT& list, ODM::FilterC<FeatureResultC>&& filter) { list.appendFilter(&filter); };
     const FilterCaseT cases[] = {
         {"role name", [&](ListT& l, IdsT) { add(l, ODM::FeatureResRolenameFilterC("ROLE-16-CHARS-XY")); }, 0, true,
-         resultFilter(0, "ROLE-16-CHARS-XY", 0, 0, 0, 0)},
+         OdmTest::resultFilter<ST4_FEATURE_RESULT_FILTER>(0, "ROLE-16-CHARS-XY", 0, 0, 0, 0)},
         {"empty role name", [&](ListT& l, IdsT) { add(l, ODM::FeatureResRolenameFilterC("")); }, 0, true,
-         resultFilter(0, "", 0, 0, 0, 0)},
+         OdmTest::resultFilter<ST4_FEATURE_RESULT_FILTER>(0, "", 0, 0, 0, 0)},
         {"both flags set", [&](ListT& l, IdsT) { add(l, ODM::FeatureResStatusFilterC(0x3, 0)); }, 0, true,
-         resultFilter(0, "", 1, 0x3, 0, 0)},
+         OdmTest::resultFilter<ST4_FEATURE_RESULT_FILTER>(0, "", 1, 0x3, 0, 0)},
         {"a flag clear", [&](ListT& l, IdsT) { add(l, ODM::FeatureResStatusFilterC(0, 0x1)); }, 0, true,
-         resultFilter(0, "", 0, 0, 2, 0x1)},
+         OdmTest::resultFilter<ST4_FEATURE_RESULT_FILTER>(0, "", 0, 0, 2, 0x1)},
         {"no masks", [&](ListT& l, IdsT) { add(l, ODM::FeatureResStatusFilterC(0, 0)); }, 0, false, {}},
         {"flag bit 0x4", [&](ListT& l, IdsT) { add(l, ODM::FeatureResStatusFilterC(0x4, 0)); }, 20006, false, {}},
         {"negative bit 0x8000", [&](ListT& l, IdsT) { add(l, ODM::FeatureResStatusFilterC(0, 0x8000)); }, 20006,
@@ -229,14 +217,14 @@ TEST_F(ST4FeatureResultMapperTest, FiltersBecomeTheFeatureResultRecordFilterByte
         {"no application", [&](ListT& l, IdsT) { add(l, ODM::FeatureResParentFilterC(ODM::d_RefC<ODM::ApplicationC>())); },
          0, false, {}},
         {"application", [&](ListT& l, IdsT ids) { add(l, ODM::FeatureResParentFilterC(refTo<ODM::ApplicationC>(ids[0]))); },
-         0, true, resultFilter(m_applications[0], "", 0, 0, 0, 0)},
+         0, true, OdmTest::resultFilter<ST4_FEATURE_RESULT_FILTER>(m_applications[0], "", 0, 0, 0, 0)},
         {"all three",
          [&](ListT& l, IdsT ids) {
              add(l, ODM::FeatureResParentFilterC(refTo<ODM::ApplicationC>(ids[0])));
              add(l, ODM::FeatureResRolenameFilterC("R"));
              add(l, ODM::FeatureResStatusFilterC(0x2, 0x1));
          },
-         0, true, resultFilter(m_applications[0], "R", 1, 0x2, 2, 0x1)},
+         0, true, OdmTest::resultFilter<ST4_FEATURE_RESULT_FILTER>(m_applications[0], "R", 1, 0x2, 2, 0x1)},
         {"a kind without record field", [&](ListT& l, IdsT) { add(l, RoleSuffixFilterC()); }, 20005, false, {}},
     };
     for (const FilterCaseT& c : cases) {

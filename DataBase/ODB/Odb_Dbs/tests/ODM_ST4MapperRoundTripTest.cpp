@@ -27,6 +27,7 @@
 #include "ODB/Odb_Ool/ODM_InstrumentInfo.h"
 #include "ODB/Odb_Ool/ODM_Job.h"
 #include "ODB/Odb_Ool/ODM_JobAttachment.h"
+#include "ODB/Odb_Ool/ODM_PointResult.h"
 #include "ODB/Odb_Ool/ODM_RexaCalibration.h"
 #include "ODB/Odb_Ool/ODM_RexaCorrection.h"
 #include "ODB/Odb_Ool/ODM_RexaInstrumentSetup.h"
@@ -34,6 +35,7 @@
 #include "ODB/Odb_Ool/ODM_TESSELModel.h"
 #include "ODB/Odb_Ool/ODM_Transformation.h"
 #include "ODB/Odb_Ool/ODM_Variant.h"
+#include "ODB/Odb_Ool/ODM_Vector.h"
 #include "ODB/Odb_Ool/ODM_d_Extent.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
 #include "ODB/Odb_Ool/ODM_d_Transaction.h"
@@ -440,6 +442,65 @@ std::vector<RoundTripRowT> rows()
                 EXPECT_EQ(61234.123456789, result.getTimeStamp());
                 EXPECT_EQ(0xFFFF, result.getFeatureResultFlag());
                 expectTwoValueBlock(result.peekGenericFeatureResData());
+            }),
+        row<ODM::PointResultC>(
+            "point result",
+            [](d_DatabaseC* database) {
+                auto* application = new (database, "ApplicationC")
+                    ODM::ApplicationC(u"Stake", ODM::ApplicationC::ApplDomainKindT(2), 15000);
+                auto* result = new (database, "PointResultC") ODM::PointResultC();
+                result->setApplication(ODM::d_RefC<ODM::ApplicationC>(application));
+                result->setRoleName(kLongestRole);
+                result->setSequenceNumber(0xFFFFFFFFu);
+                result->setTimeStamp(-61234.123456789);
+                result->modifyPointResultFlag(0xFFFF, 0);
+                result->setGenericPointResData(twoValueBlock(ODM::PointResultC::c_blockCapacity));
+                return result;
+            },
+            [](const ODM::PointResultC& result) {
+                EXPECT_EQ(ODM::DCI_Application, result.getApplication().get_object_id().get_class_id());
+                EXPECT_NE(0u, result.getApplication().get_object_id().get_unique_id());
+                EXPECT_TRUE(result.getTechnicalPoint().is_null());
+                EXPECT_STREQ(kLongestRole, result.getRoleName());
+                EXPECT_EQ(0xFFFFFFFFu, result.getSequenceNumber());
+                EXPECT_EQ(-61234.123456789, result.getTimeStamp());
+                EXPECT_EQ(0xFFFF, result.getPointResultFlag());
+                expectTwoValueBlock(result.peekGenericPointResData());
+            }),
+        row<ODM::VectorC>(
+            "vector",
+            [](d_DatabaseC* database) {
+                auto* vector = new (database, "VectorC")
+                    ODM::VectorC(kLongest<ODM::VectorC::MAX_VECTOR_ID_SIZE>.c_str());
+                vector->setHorizDistMode(255);
+                vector->setHorizDistance(1234.5678);
+                vector->setBearing({200, -3.25, 1, 0.125f});
+                vector->setSlopeDefKind(254);
+                vector->setPercentage(-12.5f);
+                vector->setH(1.5f);
+                vector->setV(-2.5f);
+                vector->setHeightDiff(-0.001);
+                vector->setSlopeAngle(1.25);
+                vector->setTimeStamp(58000.75);
+                return vector;
+            },
+            [](const ODM::VectorC& vector) {
+                EXPECT_EQ(kLongest<ODM::VectorC::MAX_VECTOR_ID_SIZE>, vector.getVectorId());
+                EXPECT_FALSE(vector.hasBasePoint());
+                EXPECT_FALSE(vector.hasEndPoint());
+                EXPECT_EQ(255, vector.getHorizDistMode());
+                EXPECT_EQ(1234.5678, vector.getHorizDistance());
+                EXPECT_EQ(200, vector.getBearing().first);
+                EXPECT_EQ(-3.25, vector.getBearing().value);
+                EXPECT_EQ(1, vector.getBearing().second);
+                EXPECT_EQ(0.125f, vector.getBearing().fraction);
+                EXPECT_EQ(254, vector.getSlopeDefKind());
+                EXPECT_EQ(-12.5f, vector.getPercentage());
+                EXPECT_EQ(1.5f, vector.getH());
+                EXPECT_EQ(-2.5f, vector.getV());
+                EXPECT_EQ(-0.001, vector.getHeightDiff());
+                EXPECT_EQ(1.25, vector.getSlopeAngle());
+                EXPECT_EQ(58000.75, vector.getTimeStamp());
             }),
         row<ODM::FeatureRelationC>(
             "feature relation",

@@ -1,0 +1,20 @@
+#pragma once
+// A selection's point result filters become one record filter of the
+// point result records (ODM_ST4ResultFilterMapping.h): the role name, the
+// positive and negative masks of the flag word and the application.
+#include "ODB/Odb_Dbs/ODM_ST4PointResultFilterWrapper.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ODM {
+
+class AnyFilterC;
+
+// The wrapper of the record filter, or null when no filter sets a
+// condition (every result passes). `filter` is one point result filter or
+// a list of them. 20003 null filter; 20005 a filter of another kind or a
+// list inside the list; 20006 a flag mask bit other than 0x1 and 0x2.
+[[nodiscard]] std::unique_ptr<ST4PointResultFilterWrapperC> mapPointResultFilter(const AnyFilterC* filter);
+
+}  // namespace ODM

@@ -1,0 +1,102 @@
+#pragma once
+// The mapping shared by the two kinds of results that the record layer
+// filters alike (point results and feature results, one filter layout):
+// a selection's role name, status and parent filters become one record
+// filter, which the record layer applies while it reads. Such results have
+// no test of loaded objects (their filters let no object pass), so a
+// filter that does not map (of another kind or class, or a list inside a
+// list) is refused (20005) instead of being dropped, which would select
+// more than was asked. KindsT names the kind's classes:
+//
+//   using Wrapper;     the record filter's wrapper (editFilter())
+//   using List;        the kind's filter list
+//   using Rolename;    getRolename()
+//   using Status;      getPositiveMask(), getNegativeMask()
+//   using Parent;      getParent(): the application
+//   static constexpr const char* c_source;   the unit errors name
+//
+// Included by the sources of the two filter mappers only.
+#include "Api/ODM_DbError.h"
+#include "ODB/Odb_Dbs/ODM_ST4FilterMembers.h"
+#include "ODB/Odb_Ool/ODM_AnyFilter.h"
+
+#include "os/FixedText.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ODM {
+
+template <class KindsT>
+class ST4ResultFilterMappingT {
+public:
+    using WrapperT = typename KindsT::Wrapper;
+
+    // The wrapper of the record filter, or null when no filter sets a
+    // condition (every result passes). 20003 null filter; 20005 a filter of
+    // another kind; 20006 a flag mask bit other than 0x1 and 0x2.
+    [[nodiscard]] static std::unique_ptr<WrapperT> map(const AnyFilterC* filter)
+    {
+        if (filter == nullptr) {
+            DbErrorC::throwSpecializedError(20003, "", "", KindsT::c_source, __LINE__);
+        }
+        std::unique_ptr<WrapperT> wrapper;
+        mapEachFilter<typename KindsT::List>(*filter, KindsT::c_source,
+                                             [&wrapper](const AnyFilterC& single) { mapOne(single, wrapper); });
+        return wrapper;
+    }
+
+    // The flag bits a record filter can test, 0x1 and 0x2 (20006 for any
+    // other bit).
+    [[nodiscard]] static std::uint16_t statusMask(std::uint16_t filterMask)
+    {
+        if ((filterMask & ~c_flagBits) != 0) {
+            DbErrorC::throwSpecializedError(20006, "", "", KindsT::c_source, __LINE__);
+        }
+        return filterMask;
+    }
+
+private:
+    static constexpr std::uint16_t c_flagBits = 0x1 | 0x2;
+    // The record filter's mask modes: every bit set, any bit set.
+    static constexpr std::int32_t c_allOfMask = 1;
+    static constexpr std::int32_t c_noneOfMask = 2;
+
+    // The wrapper's filter, the wrapper made on first need.
+    static auto& filterOf(std::unique_ptr<WrapperT>& wrapper)
+    {
+        if (!wrapper) {
+            wrapper = std::make_unique<WrapperT>();
+        }
+        return wrapper->editFilter();
+    }
+
+    static void mapOne(const AnyFilterC& filter, std::unique_ptr<WrapperT>& wrapper)
+    {
+        if (const auto* role = dynamic_cast<const typename KindsT::Rolename*>(&filter)) {
+            // The filter keeps its name within the field; even the empty
+            // name makes the wrapper.
+            OS::copyText(filterOf(wrapper).szRole, role->getRolename());
+        } else if (const auto* status = dynamic_cast<const typename KindsT::Status*>(&filter)) {
+            if (const std::uint16_t positive = statusMask(status->getPositiveMask()); positive != 0) {
+                auto& record = filterOf(wrapper);
+                record.usFlagsMask = positive;
+                record.lFlagsMode = c_allOfMask;
+            }
+            if (const std::uint16_t negative = statusMask(status->getNegativeMask()); negative != 0) {
+                auto& record = filterOf(wrapper);
+                record.usFlagsExclMask = negative;
+                record.lFlagsExclMode = c_noneOfMask;
+            }
+        } else if (const auto* parent = dynamic_cast<const typename KindsT::Parent*>(&filter)) {
+            const auto application = parent->getParent();
+            if (!application.is_null() && application.get_object_id().get_unique_id() != 0) {
+                filterOf(wrapper).ulApplNum = application.get_object_id().get_unique_id();
+            }
+        } else {
+            DbErrorC::throwSpecializedError(20005, "", "", KindsT::c_source, __LINE__);
+        }
+    }
+};
+
+}  // namespace ODM
