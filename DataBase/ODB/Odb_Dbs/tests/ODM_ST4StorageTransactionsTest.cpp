@@ -215,6 +215,8 @@ TEST_F(ST4StorageTransactionTest, MappersAreMadeOncePerClassUntilTheClose)
         int classId;
         unsigned long kind;
     };
+    // A class taken out of the makers stands for one without a mapper.
+    const OdmTest::MapperMakerOverrideC noMapper(ODM::DCI_Vector, nullptr);
     for (const CaseT& c : {CaseT{0, 10003}, CaseT{32, 10003}, CaseT{-1, 10003}, CaseT{ODM::DCI_Vector, 10001}}) {
         SCOPED_TRACE(c.classId);
         EXPECT_EQ(c.kind, dbErrorOf([&] {

@@ -202,7 +202,8 @@ TEST_F(ST4UnitOfWorkTest, RefusesWithoutOpenDatabaseTransactionOrUnit)
     EXPECT_EQ(20003u, OdmTest::dbErrorOf([&] { storage().commitUnitOfWork(nullptr, true); }, &text));
     EXPECT_NE(std::string::npos, text.find("UnitOfWorkC        = NULL")) << text;
     EXPECT_EQ(20003u, OdmTest::dbErrorOf([&] { storage().discardUnitOfWork(nullptr, true); }));
-    // A class without a mapper.
+    // A class without a mapper (its maker taken out).
+    const OdmTest::MapperMakerOverrideC noMapper(ODM::DCI_Vector, nullptr);
     StandInObjectC vector(ODM::DCI_Vector, 1);
     unit.add_new(&vector);
     EXPECT_EQ(10001u, OdmTest::dbErrorOf([&] { storage().commitUnitOfWork(&unit, true); }));
