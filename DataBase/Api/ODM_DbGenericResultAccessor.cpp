@@ -3,6 +3,9 @@
 #include "Api/ODM_DbError.h"
 #include "Api/ODM_DbHandleError.h"
 #include "ODB/Odb_Ool/ODM_GenericResultAccessor.h"
+#include "ODB/Odb_Ool/ODM_TechnicalPoint.h"
+
+#include <algorithm>
 
 namespace ODM {
 
@@ -95,6 +98,77 @@ unsigned DbGenericResultAccessorC::GetCapacity() const
 unsigned DbGenericResultAccessorC::GetSizeOfPair(const char* key, DbVariantC& value)
 {
     return GetImpl()->getSizeOfPair(key, *value.GetImpl());
+}
+
+DbTechnicalPointRefC DbGenericResultAccessorC::GetPointValue(const char* key) const
+{
+    VariantC value;
+    if (!GetImpl()->getVariant(key, value)) {
+        return DbTechnicalPointRefC();
+    }
+    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(value.getTechPointRefVal()));
+}
+
+void DbGenericResultAccessorC::SetPointValue(const char* key, const DbTechnicalPointRefC& point)
+{
+    GetImpl()->setVariantIntern(key, *DbVariantC(VariantC::VT_TechPointRef, point).GetImpl());
+}
+
+std::uint8_t DbGenericResultAccessorC::GetKindValue(const char* key) const
+{
+    VariantC value;
+    return GetImpl()->getVariant(key, value) ? value.getUCharVal() : 0;
+}
+
+void DbGenericResultAccessorC::SetKindValue(const char* key, std::int32_t kind)
+{
+    GetImpl()->setVariantIntern(key, VariantC(VariantC::VT_UChar, static_cast<std::uint8_t>(kind & 0xFF)));
+}
+
+double DbGenericResultAccessorC::GetDoubleValue(const char* key) const
+{
+    VariantC value;
+    return GetImpl()->getVariant(key, value) ? value.getDoubleVal() : 0.0;
+}
+
+void DbGenericResultAccessorC::SetDoubleValue(const char* key, double value, VariantC::PhysicalQuantityKindT quantity)
+{
+    GetImpl()->setVariantIntern(key, VariantC(VariantC::VT_Double, value, quantity));
+}
+
+short DbGenericResultAccessorC::GetCountValue(const char* key) const
+{
+    VariantC value;
+    return GetImpl()->getVariant(key, value) ? value.getShortVal() : 0;
+}
+
+void DbGenericResultAccessorC::SetCountValue(const char* key, short count)
+{
+    GetImpl()->setVariantIntern(key, VariantC(VariantC::VT_Short, static_cast<std::int16_t>(count)));
+}
+
+void DbGenericResultAccessorC::SetTextValue(const char* key, const char16_t* text)
+{
+    VariantC value;
+    value.setWStringVal(text, VariantC::kUpToTerminator);
+    GetImpl()->setVariantIntern(key, value);
+}
+
+bool DbGenericResultAccessorC::CopyTextValue(const char* key, char16_t* buffer, unsigned capacity,
+                                             bool clearWhenAbsent) const
+{
+    VariantC value;
+    const bool present = GetImpl()->getVariant(key, value);
+    if (!present && !clearWhenAbsent) {
+        return false;
+    }
+    std::fill(buffer, buffer + capacity, u'\0');
+    if (present) {
+        unsigned length = 0;
+        const char16_t* text = value.getValueType() == VariantC::VT_WString ? value.getWStringVal(&length) : nullptr;
+        std::copy(text, text + std::min(length, capacity - 1), buffer);
+    }
+    return present;
 }
 
 DbGenericResultC* DbGenericResultAccessorC::GetGenericResult() const

@@ -10,9 +10,12 @@
 // holds no view at all (every operation raises 20003); assignment makes the
 // target view the source's block.
 #include "Api/ODM_DbGenericResult.h"
+#include "Api/ODM_DbTechnicalPointRef.h"
 #include "Api/ODM_DbVariant.h"
 
 #include "API_Base.h"
+
+#include <cstdint>
 
 namespace ODM {
 
@@ -51,6 +54,27 @@ public:
     GenericResultAccessorC* GetImpl() const;
 
 protected:
+    // The typed values of the system's own accessors under their "_" keys
+    // (written through the framework path, which allows such keys). A
+    // getter answers the form's default for an absent key and raises 20021
+    // for a value of another type; every one raises 20003 without a block.
+    [[nodiscard]] DbTechnicalPointRefC GetPointValue(const char* key) const;
+    void SetPointValue(const char* key, const DbTechnicalPointRefC& point);
+    // An enumeration as its low 8 bits.
+    [[nodiscard]] std::uint8_t GetKindValue(const char* key) const;
+    void SetKindValue(const char* key, std::int32_t kind);
+    [[nodiscard]] double GetDoubleValue(const char* key) const;
+    void SetDoubleValue(const char* key, double value, VariantC::PhysicalQuantityKindT quantity);
+    [[nodiscard]] short GetCountValue(const char* key) const;
+    void SetCountValue(const char* key, short count);
+    // A text of at most 255 characters (20022 beyond; null is empty).
+    void SetTextValue(const char* key, const char16_t* text);
+    // At most `capacity` - 1 characters of the stored text and a terminator
+    // into `buffer`, whose other units up to `capacity` are cleared; an
+    // absent key clears them all when `clearWhenAbsent`, else leaves the
+    // buffer as it was. False for an absent key.
+    bool CopyTextValue(const char* key, char16_t* buffer, unsigned capacity, bool clearWhenAbsent) const;
+
     // The attached block's handle or null.
     DbGenericResultC* GetGenericResult() const;
     // 20003 when no block is attached; `function` names the caller.

@@ -19,10 +19,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A second job of the work directory, created and opened read-write
+    // through a connection of its own (a connection serves one database).
+    std::unique_ptr<ODM::DbDatabaseC> openOtherJob(const char* name);
+
     TestSupport::TempDir m_dir{"dbjob"};
     std::string m_work;
     ODM::DbConnectionC m_connection;
     std::unique_ptr<ODM::DbDatabaseC> m_database;
+    ODM::DbConnectionC m_otherConnection;
 };
 
 }  // namespace OdmTest

@@ -141,6 +141,11 @@ uint32_t GenericResultAccessorC::getSizeOfPair(const char* key, const VariantC& 
     return block().getSizeOfPair(key, value);
 }
 
+void GenericResultAccessorC::setVariantIntern(const char* key, const VariantC& value)
+{
+    block().fW_setVariantIntern(key, value);
+}
+
 GenericResultC& GenericResultAccessorC::block() const
 {
     if (m_block == nullptr) {

@@ -57,6 +57,8 @@ public:
 
     // Those of the attached block; 20003 without one.
     void setVariant(const char* key, const VariantC& value);
+    // The system's own typed accessors store their "_" keys so.
+    void setVariantIntern(const char* key, const VariantC& value);
     [[nodiscard]] bool getVariant(const char* key, VariantC& out) const;
     [[nodiscard]] bool getFirstVariant(char* keyBuffer, VariantC& out);
     [[nodiscard]] bool getNextVariant(char* keyBuffer, VariantC& out);
