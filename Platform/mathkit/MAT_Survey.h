@@ -56,31 +56,31 @@ enum LocationT : long { LOC_RIGHT = 0, LOC_LEFT = 1 };
 // Codes: 11 plane and height, 10 plane only (height outputs 0), 9 heights
 // only (height difference valid), 14 same place (bearing 0, zenith pi/2),
 // 21 positions not of the kind the surface needs (outputs 0, zenith pi/2).
-long Inverse(double& bearing, double& grade, double& slopeDist, double& horizDist, double& heightDiff,
+[[nodiscard]] long Inverse(double& bearing, double& grade, double& slopeDist, double& horizDist, double& heightDiff,
              const SDI::PositionC& from, const SDI::PositionC& to, DistanceKindT kind, double, double,
              long computeOn);
 
 // The same written into a measurement: horizontal angle = bearing,
 // vertical angle = zenith angle, slope and horizontal distance, height
 // difference; all 0 (vertical angle pi/2) when the code is not 10 or 11.
-long Inverse(SDI::RexaMeasDataC& meas, const SDI::PositionC& from, const SDI::PositionC& to, DistanceKindT kind,
+[[nodiscard]] long Inverse(SDI::RexaMeasDataC& meas, const SDI::PositionC& from, const SDI::PositionC& to, DistanceKindT kind,
              double, long computeOn);
 
 // The point `horizDist` from `from` in direction `bearing`; with height, the
 // result's height is from's height + heightDiff (11) when from has one.
 // Codes 10/11; 14 for a zero distance (out equals from); 9 when from has no
 // plane position; 21 for positions that are not grid positions.
-long Traverse(SDI::PositionC& out, const SDI::PositionC& from, double horizDist, double bearing, bool withHeight,
+[[nodiscard]] long Traverse(SDI::PositionC& out, const SDI::PositionC& from, double horizDist, double bearing, bool withHeight,
               double heightDiff, DistanceKindT kind);
 
 // Foot of `point` on the line start->end, its station from start (negative
 // before start) and signed offset, the line's length and bearing.
 // 0; 14 when start and end are the same place; 21 for non-grid positions.
-long CalcLineBase(SDI::PositionC& foot, double& along, double& offset, double& length, double& bearing,
+[[nodiscard]] long CalcLineBase(SDI::PositionC& foot, double& along, double& offset, double& length, double& bearing,
                   const SDI::PositionC& start, const SDI::PositionC& end, const SDI::PositionC& point,
                   DistanceKindT kind);
 // The point at station `along` and offset `offset` of the line start->end.
-long CalcLineOffset(SDI::PositionC& out, double& length, double& bearing, const SDI::PositionC& start,
+[[nodiscard]] long CalcLineOffset(SDI::PositionC& out, double& length, double& bearing, const SDI::PositionC& start,
                     const SDI::PositionC& end, double along, double offset, DistanceKindT kind);
 
 // Arcs from start through second to end (any sweep, also beyond a half
@@ -94,48 +94,48 @@ long CalcLineOffset(SDI::PositionC& out, double& length, double& bearing, const 
 // split in its middle. With point = end, `along` is the arc length.
 // Codes: 0; 14 for coinciding or collinear defining points or a point at
 // the centre; 6 radius too short; 21 for non-grid positions.
-long CalcArcBase(SDI::PositionC& foot, SDI::PositionC& centre, double& radius, double& along, double& offset,
+[[nodiscard]] long CalcArcBase(SDI::PositionC& foot, SDI::PositionC& centre, double& radius, double& along, double& offset,
                  const SDI::PositionC& start, const SDI::PositionC& second, const SDI::PositionC& end,
                  const SDI::PositionC& point, DistanceKindT kind);
-long CalcArcBase(SDI::PositionC& foot, SDI::PositionC& centre, double& along, double& offset,
+[[nodiscard]] long CalcArcBase(SDI::PositionC& foot, SDI::PositionC& centre, double& along, double& offset,
                  const SDI::PositionC& start, const SDI::PositionC& end, double signedRadius,
                  const SDI::PositionC& point, DistanceKindT kind);
 // The point at arc length `along` from start (negative: before start) moved
 // `offset` to the right of the tangent.
-long CalcArcOffset(SDI::PositionC& out, SDI::PositionC& centre, double& radius, const SDI::PositionC& start,
+[[nodiscard]] long CalcArcOffset(SDI::PositionC& out, SDI::PositionC& centre, double& radius, const SDI::PositionC& start,
                    const SDI::PositionC& second, const SDI::PositionC& end, double along, double offset,
                    DistanceKindT kind);
-long CalcArcOffset(SDI::PositionC& out, SDI::PositionC& centre, SDI::PositionC& foot, const SDI::PositionC& start,
+[[nodiscard]] long CalcArcOffset(SDI::PositionC& out, SDI::PositionC& centre, SDI::PositionC& foot, const SDI::PositionC& start,
                    const SDI::PositionC& end, double signedRadius, double along, double offset, DistanceKindT kind);
 
 // Line k runs through pk in direction bearing k, moved offset k to the
 // right. Extension 0: both are rays from their points (an intersection
 // behind either point is none); 1: whole lines. 7 one solution; 6 none
 // (parallel, or behind a ray); 21 for non-grid positions.
-long IntersectLineLine(SDI::PositionC& out, const SDI::PositionC& p1, const SDI::PositionC& p2, double bearing1,
+[[nodiscard]] long IntersectLineLine(SDI::PositionC& out, const SDI::PositionC& p1, const SDI::PositionC& p2, double bearing1,
                        double bearing2, double offset1, double offset2, long extension, DistanceKindT kind);
 // out1 is the solution met first in the direction of travel, out2 the other;
 // with one solution (tangent, or one ahead on a ray) both hold it. 8, 7, 6;
 // 6 also for a radius not above 0.
-long IntersectLineCircle(SDI::PositionC& out1, SDI::PositionC& out2, const SDI::PositionC& linePoint,
+[[nodiscard]] long IntersectLineCircle(SDI::PositionC& out1, SDI::PositionC& out2, const SDI::PositionC& linePoint,
                          const SDI::PositionC& centre, double radius, double bearing, double offset, long extension,
                          DistanceKindT kind);
 // out1 lies to the right of c1->c2, out2 to the left; a tangent point fills
 // both. 8, 7, 6 (apart or one inside the other); 14 same centres.
-long IntersectCircleCircle(SDI::PositionC& out1, SDI::PositionC& out2, const SDI::PositionC& c1,
+[[nodiscard]] long IntersectCircleCircle(SDI::PositionC& out1, SDI::PositionC& out2, const SDI::PositionC& c1,
                            const SDI::PositionC& c2, double r1, double r2, DistanceKindT kind);
 
 // 14 when the positions agree, else 15. Dimension 1: horizontally within
 // tol1; 2: in height within tol2; 3: both. Positions of different systems,
 // or without the compared part, are different. The rule is not used.
-long SamePosition(const SDI::PositionC& a, const SDI::PositionC& b, long dimension, long rule, double tol1,
+[[nodiscard]] long SamePosition(const SDI::PositionC& a, const SDI::PositionC& b, long dimension, long rule, double tol1,
                   double tol2);
 
 // The angle at b between b->a and b->c in [0, pi]; exactly pi when b lies
 // between a and c on one line. False, and `angle` untouched, when b is at a
 // or c, or a position has no plane coordinates (another system, or an
 // ordinate that is not a number).
-bool CalcAngleFromThreePoints(const SDI::PositionC& a, const SDI::PositionC& b, const SDI::PositionC& c,
+[[nodiscard]] bool CalcAngleFromThreePoints(const SDI::PositionC& a, const SDI::PositionC& b, const SDI::PositionC& c,
                               double& angle);
 
 // Brings `angle` into [lower, upper) by whole turns of (upper - lower), in
@@ -154,37 +154,37 @@ double ConvertDist(double value, long toUnit, long fromUnit);
 // (WGS84 or local ellipsoidal, or local grid): grid azimuth = true azimuth
 // - gamma. False when the active system has no projection or pos cannot be
 // converted into it.
-bool CalcMeridianConvergence(const SDI::PositionC& pos, double& gamma);
+[[nodiscard]] bool CalcMeridianConvergence(const SDI::PositionC& pos, double& gamma);
 
 // True azimuth of the sun, clockwise from north in [0, 2*pi), seen from pos
 // (WGS84 ellipsoidal, or any position the active system converts) now (the
 // computer's clock). 0 success; 21 when pos cannot be brought to WGS84.
-long CalcWGS84SunAzimuth(double& azimuth, const SDI::PositionC& pos);
+[[nodiscard]] long CalcWGS84SunAzimuth(double& azimuth, const SDI::PositionC& pos);
 // The same for latitude and longitude (radians) at a moment of UTC.
 double SunAzimuth(double latitude, double longitude, std::time_t utc);
 
 // Hidden points.
 // From A by bearing and distance (direction 0 forward, 1 backward); with
 // height: H = H_A + instrumentHeight + heightDiff - targetHeight.
-long CalcHiddenPoint(SDI::PositionC& P, const SDI::PositionC& A, double bearing, double dist, long direction,
+[[nodiscard]] long CalcHiddenPoint(SDI::PositionC& P, const SDI::PositionC& A, double bearing, double dist, long direction,
                      bool withHeight, double heightDiff, double instrumentHeight, double targetHeight);
 // Intersection of the rays from A and from B; outputs |AB|, |AP|, |BP| and
 // the bearing A->B. 10; 6 rays do not meet; 14 A and B the same place.
-long CalcHiddenPoint(SDI::PositionC& P, double& dAB, double& dAP, double& dBP, double& azimuthAB,
+[[nodiscard]] long CalcHiddenPoint(SDI::PositionC& P, double& dAB, double& dAP, double& dBP, double& azimuthAB,
                      const SDI::PositionC& A, const SDI::PositionC& B, double bearingA, double bearingB);
 // Distances from A and from B, the solution on `side` of A->B; outputs |AB|,
 // P's station from A and from B along A->B and its offset. 10; 6 circles do
 // not meet; 14 A and B the same place.
-long CalcHiddenPoint(SDI::PositionC& P, double& dAB, double& chainageA, double& chainageB, double& offset,
+[[nodiscard]] long CalcHiddenPoint(SDI::PositionC& P, double& dAB, double& chainageA, double& chainageB, double& offset,
                      const SDI::PositionC& A, const SDI::PositionC& B, double distA, double distB, LocationT side);
 // Station and offset on the line A->B; outputs |AB|, |AP|, |BP|.
-long CalcHiddenPoint(SDI::PositionC& P, double& dAB, double& dAP, double& dBP, const SDI::PositionC& A,
+[[nodiscard]] long CalcHiddenPoint(SDI::PositionC& P, double& dAB, double& dAP, double& dBP, const SDI::PositionC& A,
                      const SDI::PositionC& B, double chainage, double offset);
 // P's height from the auxiliary points given (null: not used) that have a
 // height: H = H_X + instrumentHeight + heightDiff - targetHeight, the mean
 // of both when both give one. 11 with a height; 10 without any; 24 when the
 // two differ by more than 3 * sqrt(2) * sigmaH (P then holds their mean).
-long CalcHiddenPointHeight(SDI::PositionC& P, double sigmaH, const SDI::PositionC* A, double heightDiffA,
+[[nodiscard]] long CalcHiddenPointHeight(SDI::PositionC& P, double sigmaH, const SDI::PositionC* A, double heightDiffA,
                            double instrumentHeightA, double targetHeightA, const SDI::PositionC* B,
                            double heightDiffB, double instrumentHeightB, double targetHeightB);
 

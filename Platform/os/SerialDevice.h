@@ -34,7 +34,7 @@ public:
     std::size_t bytesWaiting() const;
     // Reads at most `size` bytes that are waiting: the count, 0 when none,
     // -1 when the device failed.
-    long readWaiting(void* buffer, std::size_t size);
+    [[nodiscard]] long readWaiting(void* buffer, std::size_t size);
     // Writes all bytes within `ms`; false when the device failed or stayed full.
     bool writeAll(const void* data, std::size_t length, long ms);
 

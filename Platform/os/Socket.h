@@ -37,7 +37,7 @@ public:
 
     // Waits up to `ms` for bytes: the count received, 0 when none arrived in
     // time, -1 when the peer closed the connection or it failed.
-    long receive(void* buffer, std::size_t size, long ms);
+    [[nodiscard]] long receive(void* buffer, std::size_t size, long ms);
     // Sends all bytes, waiting up to `ms` for room; false when the
     // connection failed or stayed full.
     bool sendAll(const void* data, std::size_t length, long ms);

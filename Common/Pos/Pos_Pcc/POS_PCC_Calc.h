@@ -47,7 +47,7 @@ public:
     void setOutObsRate(uint8_t slot, uint32_t rate);
     void setDopLimit(uint8_t kind, float limit);
     // RC_NA while no periodic position was delivered.
-    long lastPositionTime(BSS::TIM::GpsC* time) const;
+    [[nodiscard]] long lastPositionTime(BSS::TIM::GpsC* time) const;
     uint8_t lastSolutionKind() const { return m_cLastKindNow; }
     // The orbit table the epochs read; the orbit task's when none is given.
     void setOrbitTable(POS::ORB::OrbitTableC* table) { m_pOrbitTable = table; }

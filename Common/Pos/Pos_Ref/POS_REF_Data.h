@@ -78,8 +78,8 @@ long cleanup();
 // RC_NA without a correction.
 [[nodiscard]] long getVirtualRefCorrection(uint32_t station, POS_REF_VR_CORRECTION* correction);
 // L1 phase centre, geodetic. On failure the id asked for and zero coordinates.
-long getReferencePositionL1(uint32_t station, POS_COORDS* coords, uint32_t* normalisedId);
-long getOutPositionL1(POS_COORDS* coords);
+[[nodiscard]] long getReferencePositionL1(uint32_t station, POS_COORDS* coords, uint32_t* normalisedId);
+[[nodiscard]] long getOutPositionL1(POS_COORDS* coords);
 // 0 for an empty slot.
 uint32_t getOutRate(int slot);
 // Hands an output epoch to a slot when its time is a multiple of the slot's interval.
