@@ -9,9 +9,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <random>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -143,6 +148,123 @@ TEST_F(KrfFileTest, RecordImagesAcrossChunkBoundaries)
         EXPECT_EQ(int(checked.records.at(rec).size()), c.imageLength);
         ++rec;
     }
+}
+
+// Keys of one index that begin with each other's bytes ("", "a", "ab", "abc";
+// one, two and three counted bytes), two of them on every record, beside
+// records with the same keys and with images of one to four chunks: every
+// entry stays with its record and its key through deletes of neighbours,
+// updates that move a record's keys to its neighbours' and a reopen, and
+// every image reads back whole through every entry.
+TEST_F(KrfFileTest, KeysThatBeginWithEachOthersBytesStayWithTheirRecords)
+{
+    const KRF_IndexDef defs[] = {{1, 3, nullptr}, {2, 0, nullptr}, {3, 2, nullptr}, {0, 0, nullptr}};
+    static const char* const kNames[] = {"", "a", "ab", "abc"};
+    static const std::size_t kPayloads[] = {20, 200, 230, 460, 700};
+    struct Keyed {
+        std::int32_t id = 0;
+        char first[8] = {};
+        char second[8] = {};
+        std::uint8_t codeA[4] = {'A', 'B', 'C', 'D'};
+        std::uint8_t codeB[4] = {'A', 'B', 'C', 'D'};
+        std::vector<std::uint8_t> payload;
+        KRF_FieldDesc f[7];
+        // Record `i` in `version`; version -1: buffers to read a record into.
+        Keyed(std::int32_t i, int version)
+            : id(i),
+              payload(version < 0 ? 1024 : kPayloads[std::size_t(i) % 5]),
+              f{{'L', 3, 'U', 4, 1, &id},
+                {'S', 0, 'D', 8, 2, first},
+                {'S', 0, 'D', 8, 2, second},
+                {'B', 2, 'D', std::int16_t(version < 0 ? 4 : 1 + (i + version) % 3), 3, codeA},
+                {'B', 2, 'D', std::int16_t(version < 0 ? 4 : 1 + (i + version + 1) % 3), 3, codeB},
+                {'B', 'N', 'N', std::int16_t(payload.size()), 0, payload.data()},
+                {'E', 0, 0, 0, 0, nullptr}}
+        {
+            if (version < 0) {
+                return;
+            }
+            std::strcpy(first, kNames[std::size_t(i + version) % 4]);
+            std::strcpy(second, kNames[std::size_t(i + version + 1) % 4]);
+            for (std::size_t k = 0; k < payload.size(); ++k) {
+                payload[k] = std::uint8_t(std::size_t(i) * 13 + k + std::size_t(version) * 101);
+            }
+        }
+        // The entries the record makes: index, raw key.
+        std::multiset<std::pair<int, std::string>> entries() const
+        {
+            const auto counted = [](const KRF_FieldDesc& c) {
+                return std::string(1, char(c.length)) +
+                       std::string(reinterpret_cast<const char*>(c.value), std::size_t(c.length));
+            };
+            return {{2, std::string(first) + '\0'}, {2, std::string(second) + '\0'}, {3, counted(f[3])},
+                    {3, counted(f[4])}};
+        }
+    };
+    constexpr std::int32_t kCount = 20;
+    std::map<std::int32_t, int> versions;   // of the records there
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::multiset<std::tuple<int, std::string, std::int32_t>> expected;
+        std::multiset<std::tuple<int, std::string, std::int32_t>> seen;
+        for (const auto& [id, version] : versions) {
+            for (const auto& [index, key] : Keyed(id, version).entries()) {
+                expected.emplace(index, key, id);
+            }
+        }
+        for (const int index : {2, 3}) {
+            int step = KRF_ReadSequential(&m_ctx, index, 3);
+            for (int n = 0; step == 0 && n <= 4 * kCount; ++n, step = KRF_ReadSequential(&m_ctx, index, 1)) {
+                char key[16] = {};
+                ASSERT_EQ(KRF_GetCurrentKey(&m_ctx, index, key, sizeof key), 0);
+                const std::string raw(key, std::size_t(m_ctx.dataLength));
+                Keyed back(0, -1);
+                ASSERT_EQ(KRF_ReadCurrent(&m_ctx, back.f), 0) << "entry " << n << " of index " << index;
+                seen.emplace(index, raw, back.id);
+                const auto there = versions.find(back.id);
+                ASSERT_NE(there, versions.end()) << "an entry of record " << back.id << ", which is gone";
+                const Keyed stored(back.id, there->second);
+                back.payload.resize(std::size_t(back.f[5].length));
+                EXPECT_EQ(back.payload, stored.payload) << "record " << back.id;
+                EXPECT_EQ(back.entries(), stored.entries()) << "record " << back.id;
+            }
+            ASSERT_EQ(step, -1) << "scan of index " << index;
+        }
+        EXPECT_EQ(seen, expected);
+    };
+    create('E', defs);
+    for (std::int32_t id = 1; id <= kCount; ++id) {
+        Keyed r(id, 0);
+        ASSERT_EQ(KRF_AddRecord(&m_ctx, r.f), 0) << id;
+        versions[id] = 0;
+    }
+    ASSERT_NO_FATAL_FAILURE(check("added"));
+    for (const std::int32_t id : {3, 4, 9, 10, 11}) {
+        std::int32_t key = id;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+        Keyed gone(0, -1);
+        ASSERT_EQ(KRF_DeleteCurrent(&m_ctx, gone.f), 0) << id;
+        versions.erase(id);
+    }
+    ASSERT_NO_FATAL_FAILURE(check("neighbours deleted"));
+    for (auto& [id, version] : versions) {
+        if (id % 2 == 0) {
+            continue;
+        }
+        // Another version gives both keys of each index those of a neighbour.
+        std::int32_t key = id;
+        ASSERT_EQ(KRF_FindKey(&m_ctx, 1, &key, 3, 1), 0);
+        Keyed r(id, 2);
+        ASSERT_EQ(KRF_UpdateCurrent(&m_ctx, r.f), 0) << id;
+        version = 2;
+    }
+    ASSERT_NO_FATAL_FAILURE(check("updated"));
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(m_path);
+    ASSERT_TRUE(checked.ok()) << checked.report();
+    ASSERT_EQ(KRF_OpenFileEx(&m_ctx, m_path.c_str(), m_buffer, sizeof m_buffer, 'E', 2, defs), 0);
+    ASSERT_NO_FATAL_FAILURE(check("reopened"));
+    ASSERT_EQ(KRF_CloseFile(&m_ctx), 0);
 }
 
 // A group has at most 128 chunks, numbered in seven bits: an image one
