@@ -5,16 +5,19 @@
 // stands only on those that pass.
 //
 // One filter of the family, the positioning filter (the objects of one
-// parent), is also a shortcut: positioned on the first or last element, the
-// iteration jumps to the parent's records through the index on the parent
-// and goes on in that order, ending at the first candidate of another
-// parent. FilteringT names what differs between the families:
+// parent), may also be a shortcut: positioned on the first or last element,
+// the iteration jumps to the parent's records through the index on the
+// parent and goes on in that order, ending at the first candidate of
+// another parent. FilteringT names what differs between the families:
 //
 //   using MapperT;                  the family's mapper (what
 //                                   ST4ObjectIteratorImplT needs of it)
+//   static constexpr const char* c_source;   the unit its errors name
+//
+// and, for a family with a positioning filter:
+//
 //   using PositioningFilterT;       the positioning filter's class
 //   using FilterListT;              the family's filter list
-//   static constexpr const char* c_source;   the unit its errors name
 //   // The parent's order, index and first search for `filter`.
 //   static ST4PositioningT positioning(const PositioningFilterT& filter);
 //   // Gives `probe` the key of the parent's first record, or with `last`
@@ -71,11 +74,27 @@ bool testsObjectsOf(const AnyFilterC& filter)
     return true;
 }
 
+// The positioning filter's class of a family (any filter for a family
+// without one) and whether there is one.
+template <class FilteringT>
+struct ST4PositioningOfT {
+    using FilterT = AnyFilterC;
+    static constexpr bool c_positions = false;
+};
+template <class FilteringT>
+    requires requires { typename FilteringT::PositioningFilterT; }
+struct ST4PositioningOfT<FilteringT> {
+    using FilterT = typename FilteringT::PositioningFilterT;
+    static constexpr bool c_positions = true;
+};
+
 template <class FilteringT>
 class ST4RestFilteredIteratorImplT : public ST4ObjectIteratorImplT<typename FilteringT::MapperT> {
     using MapperT = typename FilteringT::MapperT;
     using BaseT = ST4ObjectIteratorImplT<MapperT>;
     using FoundT = typename BaseT::FoundT;
+    using PositioningFilterT = typename ST4PositioningOfT<FilteringT>::FilterT;
+    static constexpr bool c_positions = ST4PositioningOfT<FilteringT>::c_positions;
 
 public:
     // Without a filter until setFilter; `sortKey` is the selection's.
@@ -115,16 +134,19 @@ public:
         });
     }
 
-    // The positioning filter of `filter`: itself, or the first of a list's.
+    // The positioning filter of `filter`: itself, or the first of a list's;
+    // null for a family without one.
     [[nodiscard]] static const AnyFilterC* findPositioning(const AnyFilterC& filter)
     {
-        if (const auto* positioning = dynamic_cast<const typename FilteringT::PositioningFilterT*>(&filter)) {
-            return positioning;
-        }
-        if (const auto* list = dynamic_cast<const typename FilteringT::FilterListT*>(&filter)) {
-            for (const AnyFilterC* member : list->members().getMembers()) {
-                if (const auto* positioning = dynamic_cast<const typename FilteringT::PositioningFilterT*>(member)) {
-                    return positioning;
+        if constexpr (c_positions) {
+            if (const auto* positioning = dynamic_cast<const PositioningFilterT*>(&filter)) {
+                return positioning;
+            }
+            if (const auto* list = dynamic_cast<const typename FilteringT::FilterListT*>(&filter)) {
+                for (const AnyFilterC* member : list->members().getMembers()) {
+                    if (const auto* positioning = dynamic_cast<const PositioningFilterT*>(member)) {
+                        return positioning;
+                    }
                 }
             }
         }
@@ -134,13 +156,15 @@ public:
 protected:
     void moveIterator(ST4_SEQUENCE sequence) override
     {
-        if (m_rest && (sequence == ST4_SEQ_FIRST || sequence == ST4_SEQ_LAST)) {
-            if (const auto* parent = positioningFilter()) {
-                const ST4PositioningT positioning = FilteringT::positioning(*parent);
-                if (m_sortKey == 0 || m_sortKey == positioning.sortKey) {
-                    m_sortKey = positioning.sortKey;
-                    positionByParent(*parent, positioning, sequence);
-                    return;
+        if constexpr (c_positions) {
+            if (m_rest && (sequence == ST4_SEQ_FIRST || sequence == ST4_SEQ_LAST)) {
+                if (const auto* parent = positioningFilter()) {
+                    const ST4PositioningT positioning = FilteringT::positioning(*parent);
+                    if (m_sortKey == 0 || m_sortKey == positioning.sortKey) {
+                        m_sortKey = positioning.sortKey;
+                        positionByParent(*parent, positioning, sequence);
+                        return;
+                    }
                 }
             }
         }
@@ -187,13 +211,13 @@ private:
     }
 
     // The rest filter's positioning filter, or null.
-    [[nodiscard]] const typename FilteringT::PositioningFilterT* positioningFilter() const
+    [[nodiscard]] const PositioningFilterT* positioningFilter() const
     {
-        return static_cast<const typename FilteringT::PositioningFilterT*>(m_rest->positioningFilter());
+        return static_cast<const PositioningFilterT*>(m_rest->positioningFilter());
     }
 
     // First (3) or last (4) element through the positioning filter.
-    void positionByParent(const typename FilteringT::PositioningFilterT& parent, const ST4PositioningT& positioning,
+    void positionByParent(const PositioningFilterT& parent, const ST4PositioningT& positioning,
                           ST4_SEQUENCE sequence)
     {
         typename MapperT::ObjectT probe;
@@ -213,9 +237,13 @@ private:
     // parent's records in the parent's order: no later one can pass.
     [[nodiscard]] bool pastTheParent() const
     {
-        const auto* parent = positioningFilter();
-        return parent != nullptr && m_sortKey == FilteringT::positioning(*parent).sortKey &&
-               !m_rest->positioningPassed();
+        if constexpr (c_positions) {
+            const auto* parent = positioningFilter();
+            return parent != nullptr && m_sortKey == FilteringT::positioning(*parent).sortKey &&
+                   !m_rest->positioningPassed();
+        } else {
+            return false;
+        }
     }
 
     // The abort tester is asked at every tenth candidate.

@@ -12,6 +12,8 @@ namespace ODM {
 class ProjectionC : public ParameterisedObjectT<ProjectionC, ProjectionParamC, UndefinedPrjParamC> {
 public:
     static constexpr const char* c_source = "DataBase/ODB/Odb_Ool/ODM_Projection";
+    // By unique id (0) and by name (1).
+    static constexpr int32_t c_sortKeyCount = 2;
 
     // An undefined block.
     ProjectionC() = default;
