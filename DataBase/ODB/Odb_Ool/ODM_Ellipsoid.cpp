@@ -38,6 +38,20 @@ EllipsoidC::EllipsoidC(const ObjectIdC& storedId, const char16_t* name, double s
     takeText(m_wstrName, name, kConstructorLimit, kSource, __LINE__);
 }
 
+EllipsoidC& EllipsoidC::operator=(const EllipsoidC& other)
+{
+    if (&other != this) {
+        beginAssignment({}, kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_wstrName = other.m_wstrName;
+        m_semiMajorAxis = other.m_semiMajorAxis;
+        m_flattening = other.m_flattening;
+        m_lastModified = other.m_lastModified;
+        m_status = other.m_status;
+    }
+    return *this;
+}
+
 EllipsoidC::~EllipsoidC()
 {
     record_before_image();

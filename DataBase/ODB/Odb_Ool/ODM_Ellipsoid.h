@@ -22,7 +22,9 @@ public:
     // As the mapper loads it; the name is checked as by the value constructor.
     EllipsoidC(const ObjectIdC& storedId, const char16_t* name, double semiMajorAxis, double flattening,
                double lastModified, uint8_t status);
-    EllipsoidC& operator=(const EllipsoidC&) = delete;
+    // Copies the attributes and marks a stored target modified, so the
+    // change is written; id and state stay the target's.
+    EllipsoidC& operator=(const EllipsoidC& other);
     ~EllipsoidC() override;
 
     const char16_t* getName() const { return m_wstrName.wcstr(); }

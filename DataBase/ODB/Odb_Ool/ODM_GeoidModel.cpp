@@ -32,6 +32,20 @@ GeoidModelC::GeoidModelC(const ObjectIdC& storedId, const char16_t* name, const 
     takeTexts(name, fileName);
 }
 
+GeoidModelC& GeoidModelC::operator=(const GeoidModelC& other)
+{
+    if (&other != this) {
+        beginAssignment({}, kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_wstrName = other.m_wstrName;
+        m_strFileName = other.m_strFileName;
+        m_systemKind = other.m_systemKind;
+        m_datumKind = other.m_datumKind;
+        m_lastModified = other.m_lastModified;
+    }
+    return *this;
+}
+
 GeoidModelC::~GeoidModelC()
 {
     record_before_image();

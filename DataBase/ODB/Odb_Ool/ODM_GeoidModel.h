@@ -27,7 +27,9 @@ public:
     // As the mapper loads it; checked as by the value constructor.
     GeoidModelC(const ObjectIdC& storedId, const char16_t* name, const char* fileName, CoordSystemKindT systemKind,
                 GeodeticDatumKindT datumKind, double lastModified);
-    GeoidModelC& operator=(const GeoidModelC&) = delete;
+    // Copies the attributes and marks a stored target modified, so the
+    // change is written; id and state stay the target's.
+    GeoidModelC& operator=(const GeoidModelC& other);
     ~GeoidModelC() override;
 
     const char16_t* getName() const { return m_wstrName.wcstr(); }

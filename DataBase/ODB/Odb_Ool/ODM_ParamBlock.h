@@ -2,7 +2,8 @@
 // What the parameter blocks of projections and transformations share: a
 // block is a plain value of one kind, its fields read and written without
 // checks (units and meanings are the callers'), cloned whole. A clone has
-// no public handle of its own yet.
+// no public handle of its own yet. A block is assigned only from a block of
+// its own class.
 #include "API_Base.h"
 
 #include <cstdint>
@@ -21,7 +22,9 @@ public:
 protected:
     explicit ParamRootT(KindT kind) : m_kind(kind) {}
     ParamRootT(const ParamRootT& other) = default;
-    ParamRootT& operator=(const ParamRootT&) = delete;
+    // The kind stays: only blocks of one class are assigned to each other
+    // (ParamBlockT), field by field.
+    ParamRootT& operator=(const ParamRootT& /*other*/) { return *this; }
 
     KindT kind() const { return m_kind; }
 
@@ -41,6 +44,7 @@ public:
 protected:
     ParamBlockT() : Base(Kind) {}
     ParamBlockT(const ParamBlockT& other) = default;
+    ParamBlockT& operator=(const ParamBlockT& other) = default;
 };
 
 }  // namespace ODM

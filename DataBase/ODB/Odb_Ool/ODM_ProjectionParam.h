@@ -26,6 +26,10 @@ class ProjectionParamC : public ParamRootT<ProjectionParamC, ProjectionKindT> {
 public:
     ProjectionKindT getProjectionKind() const { return kind(); }
 
+    // The bound handle, else a new one of the kind's handle class, owned by
+    // the block (made with the public handles).
+    API::BaseC* GetApiBase() const override;
+
 protected:
     using ParamRootT::ParamRootT;
 };

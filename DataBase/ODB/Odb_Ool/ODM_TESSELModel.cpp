@@ -32,6 +32,20 @@ TESSELModelC::TESSELModelC(const ObjectIdC& storedId, const char16_t* name, cons
     takeTexts(name, fileName, originalFileName);
 }
 
+TESSELModelC& TESSELModelC::operator=(const TESSELModelC& other)
+{
+    if (&other != this) {
+        beginAssignment({}, kSource, __LINE__);
+        PersistentObjectT::operator=(other);
+        m_wstrName = other.m_wstrName;
+        m_strFileName = other.m_strFileName;
+        m_strOriginalFileName = other.m_strOriginalFileName;
+        m_modelKind = other.m_modelKind;
+        m_lastModified = other.m_lastModified;
+    }
+    return *this;
+}
+
 TESSELModelC::~TESSELModelC()
 {
     record_before_image();

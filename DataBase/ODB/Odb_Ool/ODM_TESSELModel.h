@@ -29,7 +29,9 @@ public:
     // As the mapper loads it; checked as by the value constructor.
     TESSELModelC(const ObjectIdC& storedId, const char16_t* name, const char* fileName, const char* originalFileName,
                  TESSELModelKindT modelKind, double lastModified);
-    TESSELModelC& operator=(const TESSELModelC&) = delete;
+    // Copies the attributes and marks a stored target modified, so the
+    // change is written; id and state stay the target's.
+    TESSELModelC& operator=(const TESSELModelC& other);
     ~TESSELModelC() override;
 
     const char16_t* getName() const { return m_wstrName.wcstr(); }
