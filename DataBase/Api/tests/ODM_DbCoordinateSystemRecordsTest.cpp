@@ -30,67 +30,38 @@ using ODM::DbProjectionC;
 using ODM::DbTESSELModelC;
 using OdmTest::dbErrorOf;
 
-// What differs between the families: the create functions and one value
-// attribute besides the name.
-struct EllipsoidRowT {
-    using Record = DbEllipsoidC;
-    using Extent = ODM::DbEllipsoidExtentC;
-    using Iterator = ODM::DbEllipsoidIteratorC;
-    using Ref = ODM::DbEllipsoidRefC;
-    using SortCriterion = ODM::DbEllipsoidSortCriterionC;
-    static Record* create(ODM::DbDatabaseC* database) { return Record::CreateEllipsoid(database); }
-    static Record* create(ODM::DbDatabaseC* database, Record* source)
-    {
-        return Record::CreateEllipsoid(database, source);
-    }
-    static void setValue(Record& record, double value) { record.SetSemiMajorAxis(value); }
-    static double valueOf(const Record& record) { return record.GetSemiMajorAxis(); }
+// What differs between the families (their handle classes come with the
+// kind): the create functions and one value attribute besides the name.
+template <class Kind, auto Create, auto CreateFrom, auto Set, auto Get>
+struct RowT : Kind {
+    using Record = typename Kind::Record;
+    static Record* create(ODM::DbDatabaseC* database) { return Create(database); }
+    static Record* create(ODM::DbDatabaseC* database, Record* source) { return CreateFrom(database, source); }
+    static void setValue(Record& record, double value) { (record.*Set)(value); }
+    static double valueOf(const Record& record) { return (record.*Get)(); }
 };
 
-struct GeoidModelRowT {
-    using Record = DbGeoidModelC;
-    using Extent = ODM::DbGeoidModelExtentC;
-    using Iterator = ODM::DbGeoidModelIteratorC;
-    using Ref = ODM::DbGeoidModelRefC;
-    using SortCriterion = ODM::DbGeoidModelSortCriterionC;
-    static Record* create(ODM::DbDatabaseC* database) { return Record::CreateGeoidModel(database); }
-    static Record* create(ODM::DbDatabaseC* database, Record* source)
-    {
-        return Record::CreateGeoidModel(database, source);
-    }
-    static void setValue(Record& record, double value) { record.SetLastModified(value); }
-    static double valueOf(const Record& record) { return record.GetLastModified(); }
-};
+template <class Record>
+using CreateT = Record* (*)(ODM::DbDatabaseC*);
+template <class Record>
+using CreateFromT = Record* (*)(ODM::DbDatabaseC*, Record*);
 
-struct TESSELModelRowT {
-    using Record = DbTESSELModelC;
-    using Extent = ODM::DbTESSELModelExtentC;
-    using Iterator = ODM::DbTESSELModelIteratorC;
-    using Ref = ODM::DbTESSELModelRefC;
-    using SortCriterion = ODM::DbTESSELModelSortCriterionC;
-    static Record* create(ODM::DbDatabaseC* database) { return Record::CreateTESSELModel(database); }
-    static Record* create(ODM::DbDatabaseC* database, Record* source)
-    {
-        return Record::CreateTESSELModel(database, source);
-    }
-    static void setValue(Record& record, double value) { record.SetLastModified(value); }
-    static double valueOf(const Record& record) { return record.GetLastModified(); }
-};
-
-struct ProjectionRowT {
-    using Record = DbProjectionC;
-    using Extent = ODM::DbProjectionExtentC;
-    using Iterator = ODM::DbProjectionIteratorC;
-    using Ref = ODM::DbProjectionRefC;
-    using SortCriterion = ODM::DbProjectionSortCriterionC;
-    static Record* create(ODM::DbDatabaseC* database) { return Record::CreateProjection(database); }
-    static Record* create(ODM::DbDatabaseC* database, Record* source)
-    {
-        return Record::CreateProjection(database, source);
-    }
-    static void setValue(Record& record, double value) { record.SetModificationTime(value); }
-    static double valueOf(const Record& record) { return record.GetModificationTime(); }
-};
+using EllipsoidRowT =
+    RowT<ODM::DbEllipsoidKindT, CreateT<DbEllipsoidC>(&DbEllipsoidC::CreateEllipsoid),
+         CreateFromT<DbEllipsoidC>(&DbEllipsoidC::CreateEllipsoid), &DbEllipsoidC::SetSemiMajorAxis,
+         &DbEllipsoidC::GetSemiMajorAxis>;
+using GeoidModelRowT =
+    RowT<ODM::DbGeoidModelKindT, CreateT<DbGeoidModelC>(&DbGeoidModelC::CreateGeoidModel),
+         CreateFromT<DbGeoidModelC>(&DbGeoidModelC::CreateGeoidModel), &DbGeoidModelC::SetLastModified,
+         &DbGeoidModelC::GetLastModified>;
+using TESSELModelRowT =
+    RowT<ODM::DbTESSELModelKindT, CreateT<DbTESSELModelC>(&DbTESSELModelC::CreateTESSELModel),
+         CreateFromT<DbTESSELModelC>(&DbTESSELModelC::CreateTESSELModel), &DbTESSELModelC::SetLastModified,
+         &DbTESSELModelC::GetLastModified>;
+using ProjectionRowT =
+    RowT<ODM::DbProjectionKindT, CreateT<DbProjectionC>(&DbProjectionC::CreateProjection),
+         CreateFromT<DbProjectionC>(&DbProjectionC::CreateProjection), &DbProjectionC::SetModificationTime,
+         &DbProjectionC::GetModificationTime>;
 
 template <class Row>
 class CoordinateSystemFamilyTest : public OdmTest::DbJobFixture {
