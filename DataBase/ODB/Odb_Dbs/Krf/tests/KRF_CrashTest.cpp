@@ -165,14 +165,17 @@ void runChangeWriter(const std::string& path, Change change, int level)
 // to the change after it.
 constexpr std::int32_t kFirstResult = 3;
 constexpr std::int32_t kSecondResult = 4;
+constexpr std::int32_t kFlushResult = 5;
 
 // Where that writer stops (exits), so that the test can count the calls
 // before and of the first change.
 enum class Stop { AfterSetUp, AfterFirst, Never };
 
 // Makes change 1, one of whose file-changing calls may be made to fail, then
-// change 2, which is to work, and closes the file. `mode`: the open's mode
-// letter; a shared writer changes records it has not locked.
+// change 2, which is to work, and closes the file. Below level 2 change 1 is
+// followed by a flush, which makes its calls where an exclusive writer keeps
+// the change in memory. `mode`: the open's mode letter; a shared writer
+// changes records it has not locked.
 void runFailingChangeWriter(const std::string& path, char mode, Change change, int level, Stop stop)
 {
     if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
@@ -202,6 +205,9 @@ void runFailingChangeWriter(const std::string& path, char mode, Change change, i
         ::_exit(0);
     }
     TestSupport::KillSweep::note(kFirstResult, make(1));
+    if (level < 2) {
+        TestSupport::KillSweep::note(kFlushResult, KRF_FlushFile(&ctx));
+    }
     if (stop == Stop::AfterFirst) {
         ::_exit(0);
     }
@@ -389,8 +395,9 @@ protected:
     // failure: the record, its keys and the pages read as before it (an
     // update of another length takes the record's chunks away before it
     // writes the new ones, one of the same length writes over them in
-    // place). The change after it works, and the closed file checks out page
-    // by page.
+    // place). A change that answered 0 stays when a call of the flush after
+    // it fails. The change after it works, and the closed file checks out
+    // page by page.
     void failEachCallOfOneChange(char mode);
 };
 
@@ -430,12 +437,14 @@ void KrfFailedCallTest::failEachCallOfOneChange(char mode)
     const TestSupport::KillSweep::Run whole = sweep.run(0, writer(Stop::Never));
     ASSERT_EQ(whole.last(kFirstResult, -1), 0);
     ASSERT_EQ(whole.last(kSecondResult, -1), 0);
+    ASSERT_GT(firstCalls, setUpCalls) << "change 1 makes no file-changing call to fail";
     for (long call = setUpCalls + 1; call <= firstCalls; ++call) {
         SCOPED_TRACE("failed call " + std::to_string(call) + ": " + whole.calls[std::size_t(call - 1)]);
         const TestSupport::KillSweep::Run failed = sweep.failCall(call, EIO).run(0, writer(Stop::Never));
         const bool kept = failed.last(kFirstResult, -1) == 0;
-        EXPECT_EQ(failed.last(kSecondResult, -1), 0) << "the change after the one that answered "
-                                                     << failed.last(kFirstResult, -1);
+        EXPECT_EQ(failed.last(kSecondResult, -1), 0)
+            << "the change after the one that answered " << failed.last(kFirstResult, -1)
+            << ", its flush " << failed.last(kFlushResult, 0);
         KRF_Context ctx;
         std::uint8_t buffer[2048];
         ASSERT_EQ(KRF_OpenFileEx(&ctx, m_path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
@@ -454,7 +463,6 @@ void KrfFailedCallTest::failEachCallOfOneChange(char mode)
             return;
         }
     }
-    std::printf("%ld calls of the change failed in turn\n", firstCalls - setUpCalls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, KrfFailedCallTest,
