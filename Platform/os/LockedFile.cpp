@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 
@@ -119,6 +120,37 @@ int LockedFileC::readAt(std::uint64_t offset, void* buffer, std::size_t length, 
             break;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int LockedFileC::readScattered(std::uint64_t offset, void* const* buffers, std::size_t count, std::size_t length,
+                               std::size_t& done)
+{
+    done = 0;
+    const std::size_t total = count * length;
+    while (done < total) {
+        // What is still to come, from the buffer a short transfer ended in.
+        constexpr std::size_t kParts = 64;
+        iovec parts[kParts];
+        std::size_t n = 0;
+        for (std::size_t at = done; at < total && n < kParts; ++n) {
+            const std::size_t within = at % length;
+            parts[n].iov_base = static_cast<char*>(buffers[at / length]) + within;
+            parts[n].iov_len = length - within;
+            at += parts[n].iov_len;
+        }
+        const ssize_t got = ::preadv(m_fd, parts, static_cast<int>(n), static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
     }
     return 0;
 }

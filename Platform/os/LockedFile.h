@@ -45,6 +45,11 @@ public:
 
     // Positioned transfers; `done` receives the bytes moved.
     int readAt(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& done);
+    // The bytes from `offset` on into `count` buffers of `length` bytes
+    // each, one after the other, in one transfer where the system allows;
+    // `done` counts them over all buffers.
+    int readScattered(std::uint64_t offset, void* const* buffers, std::size_t count, std::size_t length,
+                      std::size_t& done);
     int writeAt(std::uint64_t offset, const void* buffer, std::size_t length, std::size_t& done);
     // Puts the file's data and size on disk.
     int flush();

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,51 @@ TEST_F(LockedFileTest, ReadOnlyOpenRefusesWrites)
     char buf[4] = {};
     EXPECT_EQ(f.readAt(8, buf, 4, done), 0);
     EXPECT_EQ(done, 2u);  // short read at the end of the file
+}
+
+// Consecutive bytes land in the buffers in turn; the end of the file ends
+// the transfer part-way through a buffer, and the count tells where.
+TEST_F(LockedFileTest, AScatteredReadFillsItsBuffersInTurn)
+{
+    LockedFileC f;
+    ASSERT_EQ(f.open(m_path.c_str(), FileAccess::Read, FileShare::ReadWrite), 0);
+    struct Case {
+        std::uint64_t offset;
+        std::size_t count;
+        std::size_t length;
+        std::size_t done;
+        std::string bytes;   // every buffer's, one after the other ('.' not filled)
+    };
+    const Case cases[] = {
+        {0, 2, 5, 10, "0123456789"},
+        {1, 3, 3, 9, "123456789"},
+        {4, 3, 3, 6, "456789..."},
+        {9, 2, 2, 1, "9..."},
+        {10, 1, 4, 0, "...."},
+        {3, 0, 4, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("offset " + std::to_string(c.offset) + ", " + std::to_string(c.count) + " of " +
+                     std::to_string(c.length));
+        std::vector<std::string> parts(c.count, std::string(c.length, '.'));
+        std::vector<void*> buffers;
+        for (std::string& part : parts) {
+            buffers.push_back(part.data());
+        }
+        std::size_t done = 99;
+        ASSERT_EQ(f.readScattered(c.offset, buffers.data(), c.count, c.length, done), 0);
+        EXPECT_EQ(done, c.done);
+        std::string bytes;
+        for (const std::string& part : parts) {
+            bytes += part;
+        }
+        EXPECT_EQ(bytes, c.bytes);
+    }
+    LockedFileC closed;
+    std::size_t done = 0;
+    char one[1];
+    void* buffers[] = {one};
+    EXPECT_EQ(closed.readScattered(0, buffers, 1, 1, done), EBADF);
 }
 
 // Size and cutting follow the file; a reader may not cut it. Two names of

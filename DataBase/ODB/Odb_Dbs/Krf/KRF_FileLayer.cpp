@@ -30,6 +30,30 @@ int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length)
     return KRF_OsRead(ctx, buffer, length);
 }
 
+int readPagesAt(KRF_Context* ctx, std::int32_t page, std::uint8_t* const* blocks, int count)
+{
+    KRF_ContextPrivate* p = ctx->priv;
+    if (p->overlay != nullptr) {
+        for (int k = 0; k < count; ++k) {
+            if (const int rc = readAt(ctx, pageOffset(page + k), blocks[k], kPageSize); rc != 0) {
+                return rc;
+            }
+        }
+        return 0;
+    }
+    if (!p->file.isOpen() || count < 0) {
+        return KRF_FAILED;
+    }
+    const std::int64_t offset = pageOffset(page);
+    std::size_t done = 0;
+    if (p->file.readScattered(std::uint64_t(offset), reinterpret_cast<void* const*>(blocks), std::size_t(count),
+                              kPageSize, done) != 0) {
+        return KRF_FAILED;
+    }
+    p->filePos = offset + std::int64_t(done);
+    return done == std::size_t(count) * kPageSize ? 0 : KRF_SHORT_READ;
+}
+
 namespace {
 
 // A file-changing call's result, noted for the running operation when it failed.

@@ -214,6 +214,7 @@ private:
 // pool let go of, kept in memory (a dirty one unwritten below level 3) until
 // the pool takes them back, the tier is full or the file is written back.
 struct SpareTier {
+    static constexpr std::size_t kMostPages = 2048;   // 2 MB of pages
     struct Spare {
         std::int32_t page = -1;
         bool dirty = false;
@@ -521,6 +522,8 @@ KRF_ContextPrivate* ensurePrivate(KRF_Context* ctx);
 // File layer. Reads and writes go to the overlay when the context has one;
 // writes of a journaled context save the blocks they overwrite first.
 int readAt(KRF_Context* ctx, std::int64_t offset, void* buffer, int length);
+// Pages `page` on, `count` of them, each into its own block.
+[[nodiscard]] int readPagesAt(KRF_Context* ctx, std::int32_t page, std::uint8_t* const* blocks, int count);
 int writeAt(KRF_Context* ctx, std::int64_t offset, const void* buffer, int length);
 // A write that no rollback should undo (clearing the level 4 marker after
 // the transaction is complete).

@@ -256,10 +256,40 @@ int writeBack(PoolBuffer* pb)
     return writePageBytes(const_cast<KRF_Context*>(pb->owner), pb->page, pb->data.get(), pb->dirty);
 }
 
-// Pages a file's spare tier holds at most (2 MB of pages).
-constexpr std::size_t kSparePages = 2048;
 // Pages one read of a missing page brings in at most.
 constexpr int kReadAhead = 16;
+
+// Takes a node for one more page of the context's spare tier into `to`, at
+// its end: a free node, or, when the tier holds its most pages with the
+// `pending` nodes taken for it already, the node of the page it let go of
+// longest ago, written back first when dirty. Changes nothing when it fails.
+[[nodiscard]] int takeTierNode(KRF_Context* owner, std::list<SpareTier::Spare>& to, std::size_t pending)
+{
+    SpareTier& t = owner->priv->spares;
+    if (t.used.size() + pending >= SpareTier::kMostPages) {
+        SpareTier::Spare& oldest = t.used.back();
+        if (oldest.dirty) {
+            const int rc = writePageBytes(owner, oldest.page, oldest.data.get(), oldest.dirty);
+            if (rc != 0) {
+                return rc;
+            }
+            --t.dirtyCount;
+        }
+        t.forget(oldest.page);
+        to.splice(to.end(), t.used, std::prev(t.used.end()));
+        return 0;
+    }
+    std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+    if (nodes.empty()) {
+        nodes.emplace_front();
+    }
+    if (nodes.front().data.get() == nullptr) {
+        nodes.pop_front();
+        return KRF_OUT_OF_MEMORY;
+    }
+    to.splice(to.end(), nodes, nodes.begin());
+    return 0;
+}
 
 // The pool lets go of the page in `pb` before the buffer takes another: the
 // page of an exclusive opener goes to its spare tier (written first when
@@ -283,28 +313,11 @@ int letGo(PoolBuffer* pb)
         return 0;
     }
     SpareTier& t = p->spares;
-    if (t.used.size() >= kSparePages) {
-        SpareTier::Spare& oldest = t.used.back();
-        if (oldest.dirty) {
-            const int rc = writePageBytes(owner, oldest.page, oldest.data.get(), oldest.dirty);
-            if (rc != 0) {
-                return rc;
-            }
-            --t.dirtyCount;
-        }
-        t.forget(oldest.page);
-        t.used.splice(t.used.begin(), t.used, std::prev(t.used.end()));
-    } else {
-        std::list<SpareTier::Spare>& nodes = engine().spareNodes;
-        if (nodes.empty()) {
-            nodes.emplace_front();
-        }
-        if (nodes.front().data.get() == nullptr) {
-            nodes.pop_front();
-            return KRF_OUT_OF_MEMORY;
-        }
-        t.used.splice(t.used.begin(), nodes, nodes.begin());
+    std::list<SpareTier::Spare> node;
+    if (const int rc = takeTierNode(owner, node, 0); rc != 0) {
+        return rc;
     }
+    t.used.splice(t.used.begin(), node);
     SpareTier::Spare& s = t.used.front();
     s.page = pb->page;
     s.dirty = pb->dirty;
@@ -319,10 +332,12 @@ int letGo(PoolBuffer* pb)
 // `pb`. When an exclusive opener misses the page after the one it last read
 // from the file, the pages that follow come in the same read, up to the
 // first one the pool or the tier holds (their copies may be newer than the
-// file's), and go to the spare tier as if the pool had let go of them: the
-// chunks of a record and the leaves of a walk mostly lie in pages that follow
-// each other, and one read of several pages costs about what one read of a
-// page costs. A miss elsewhere (a keyed look-up) reads the one page.
+// file's), straight into nodes of the spare tier, as if the pool had let go
+// of them: the chunks of a record and the leaves of a walk mostly lie in
+// pages that follow each other, and one read of several pages costs about
+// what one read of a page costs. A miss elsewhere (a keyed look-up) reads the
+// one page. Reading ahead stops where the tier has no node to give (a dirty
+// page whose write fails, no memory): the page asked for is read all the same.
 int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
 {
     KRF_ContextPrivate* p = ctx->priv;
@@ -335,28 +350,29 @@ int readMissing(KRF_Context* ctx, std::int32_t page, PoolBuffer* pb)
             ++run;
         }
     }
-    static std::uint8_t ahead[kReadAhead * kPageSize];
-    if (run == 1 || readAt(ctx, pageOffset(page), ahead, run * kPageSize) != 0) {
+    std::list<SpareTier::Spare> incoming;
+    std::uint8_t* blocks[kReadAhead] = {pb->data.get()};
+    int taken = 1;
+    while (taken < run && takeTierNode(ctx, incoming, incoming.size()) == 0) {
+        blocks[taken++] = incoming.back().data.get();
+    }
+    if (taken == 1 || readPagesAt(ctx, page, blocks, taken) != 0) {
         // A run that reaches past the file's end (pages counted, not yet
         // written) is read as the one page asked for.
+        std::list<SpareTier::Spare>& nodes = engine().spareNodes;
+        nodes.splice(nodes.begin(), incoming);
         p->lastFileRead = page;
         return readAt(ctx, pageOffset(page), pb->data.get(), kPageSize);
     }
-    p->lastFileRead = page + run - 1;
-    std::memcpy(pb->data.get(), ahead, kPageSize);
-    // The tier takes each page's block and hands back one of its own.
-    static PoolBuffer incoming;
-    for (int k = 1; k < run && incoming.data.get() != nullptr; ++k) {
-        incoming.owner = ctx;
-        incoming.handle = handle;
-        incoming.page = page + k;
-        incoming.dirty = false;
-        incoming.entries.forget();
-        std::memcpy(incoming.data.get(), ahead + std::size_t(k) * kPageSize, kPageSize);
-        const int rc = letGo(&incoming);
-        if (rc != 0) {
-            return rc;
-        }
+    p->lastFileRead = page + taken - 1;
+    SpareTier& t = p->spares;
+    for (std::int32_t next = page + 1; !incoming.empty(); ++next) {
+        SpareTier::Spare& s = incoming.front();
+        s.page = next;
+        s.dirty = false;
+        s.entries.forget();
+        t.used.splice(t.used.begin(), incoming, incoming.begin());
+        t.remember(t.used.begin());
     }
     return 0;
 }
@@ -482,7 +498,7 @@ void dropFileBuffers(KRF_Context* ctx)
     SpareTier& spares = ctx->priv->spares;
     std::list<SpareTier::Spare>& nodes = engine().spareNodes;
     nodes.splice(nodes.begin(), spares.used);
-    while (nodes.size() > kSparePages) {
+    while (nodes.size() > SpareTier::kMostPages) {
         nodes.pop_back();
     }
     spares.forgetAll();

@@ -487,6 +487,117 @@ INSTANTIATE_TEST_SUITE_P(Deletes, KrfKillSweepTest,
                          ::testing::Combine(::testing::Values(Change::Delete), ::testing::Values(0, 1, 2, 3, 4)),
                          [](const auto& info) { return "Level" + std::to_string(std::get<1>(info.param)); });
 
+// Reading ahead puts the pages after the one asked for into the spare tier;
+// a full tier gives up the page it let go of longest ago, written back first
+// when changed. A writer reads in id order until its tier is full; every
+// page in it but the oldest is then marked changed (its bytes are the
+// file's), and the first file-changing call after that - the write-back of
+// a changed page to make room for a page read ahead - fails. The page asked
+// for is read all the same, the changed pages stay changed, every record
+// reads back, and the file closes whole.
+constexpr std::int32_t kAheadRecords = 800;   // about 2700 pages
+constexpr int kAheadPayload = 3000;
+constexpr std::int32_t kAheadRead = 6;        // note: the answer of the read that reads ahead
+constexpr std::int32_t kAheadChanged = 7;     // note: changed pages in the tier after it
+constexpr std::int32_t kAheadRecordsBack = 8; // note: records read back right
+constexpr std::int32_t kAheadEnd = 9;         // note: the answer that ended the scan
+constexpr std::int32_t kAheadClosed = 10;     // note: the answer of the close
+
+struct AheadRec {
+    std::int32_t id = 0;
+    std::uint8_t payload[kAheadPayload] = {};
+    KRF_FieldDesc f[3];
+    explicit AheadRec(std::int32_t i)
+        : id(i), f{{'L', 3, 'U', 4, 1, &id}, {'B', 'N', 'N', kAheadPayload, 0, payload}, {'E', 0, 0, 0, 0, nullptr}}
+    {
+        for (int b = 0; b < kAheadPayload; ++b) {
+            payload[b] = std::uint8_t(i * 7 + b);
+        }
+    }
+};
+
+void runReadAheadReader(const std::string& path, Stop stop)
+{
+    if (KRF_SetBufferPages(kWriterPoolPages) != 0) {
+        failWriter(2);
+    }
+    KRF_Context ctx;
+    std::uint8_t buffer[4096];
+    if (KRF_OpenFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 2, kDefs) != 0 ||
+        KRF_SetSecurityLevel(&ctx, 0) != 0) {
+        failWriter(3);
+    }
+    std::int32_t right = 0;
+    const auto readBack = [&] {
+        AheadRec back(0);
+        if (KRF_ReadCurrent(&ctx, back.f) == 0 && back.f[1].length == kAheadPayload &&
+            std::memcmp(back.payload, AheadRec(back.id).payload, kAheadPayload) == 0) {
+            ++right;
+        }
+    };
+    KRF::SpareTier& tier = ctx.priv->spares;
+    int step = KRF_ReadSequential(&ctx, 1, 3);
+    for (; step == 0 && tier.used.size() < KRF::SpareTier::kMostPages; step = KRF_ReadSequential(&ctx, 1, 1)) {
+        readBack();
+    }
+    if (step != 0) {
+        failWriter(7);
+    }
+    for (auto s = tier.used.begin(); s != std::prev(tier.used.end()); ++s) {
+        s->dirty = true;
+        ++tier.dirtyCount;
+    }
+    const auto changed = std::int64_t(tier.dirtyCount);
+    if (stop == Stop::AfterSetUp) {
+        ::_exit(0);
+    }
+    std::uint8_t* page = nullptr;
+    TestSupport::KillSweep::note(kAheadRead, KRF::readPage(&ctx, nullptr, ctx.priv->lastFileRead + 1, &page, nullptr));
+    TestSupport::KillSweep::note(kAheadChanged, std::int64_t(tier.dirtyCount) - changed);
+    for (; step == 0; step = KRF_ReadSequential(&ctx, 1, 1)) {
+        readBack();
+    }
+    TestSupport::KillSweep::note(kAheadRecordsBack, right);
+    TestSupport::KillSweep::note(kAheadEnd, step);
+    TestSupport::KillSweep::note(kAheadClosed, KRF_CloseFile(&ctx));
+}
+
+TEST(KrfReadAheadTest, AWriteBackThatFailsWhileReadingAheadFailsNoRead)
+{
+    TestSupport::TempDir dir{"krfahead"};
+    const std::string path = (dir / "ahead.x01").string();
+    {
+        KRF_Context ctx;
+        std::uint8_t buffer[4096];
+        ASSERT_EQ(KRF_CreateFileEx(&ctx, path.c_str(), buffer, sizeof buffer, 'E', 1, kDefs), 0);
+        ASSERT_EQ(KRF_SetSecurityLevel(&ctx, 0), 0);
+        for (std::int32_t i = 1; i <= kAheadRecords; ++i) {
+            AheadRec r(i);
+            ASSERT_EQ(KRF_AddRecord(&ctx, r.f), 0);
+        }
+        ASSERT_EQ(KRF_CloseFile(&ctx), 0);
+    }
+    const std::vector<std::uint8_t> base = TestSupport::readBytes(path);
+    ASSERT_GT(base.size(), (KRF::SpareTier::kMostPages + 100) * 1024);
+    TestSupport::KillSweep sweep(dir.path());
+    sweep.before([&] {
+        std::filesystem::remove(dir / ".ahead.x01.jnl");
+        TestSupport::writeBytes(path, base);
+    });
+    const auto setUpCalls = long(sweep.run(0, [&] { runReadAheadReader(path, Stop::AfterSetUp); }).calls.size());
+    const TestSupport::KillSweep::Run failed =
+        sweep.failCall(setUpCalls + 1, EIO).run(0, [&] { runReadAheadReader(path, Stop::Never); });
+    ASSERT_GT(long(failed.calls.size()), setUpCalls) << "the read made no call to fail";
+    EXPECT_EQ(failed.last(kAheadRead, -99), 0);
+    EXPECT_EQ(failed.last(kAheadChanged, -99), 0) << "changed pages in the tier gained or lost";
+    EXPECT_EQ(failed.last(kAheadRecordsBack), kAheadRecords);
+    EXPECT_EQ(failed.last(kAheadEnd), -1);
+    EXPECT_EQ(failed.last(kAheadClosed, -99), 0);
+    const KrfTest::CheckedFile checked = KrfTest::checkRecordFile(path);
+    EXPECT_TRUE(checked.ok()) << checked.report();
+    EXPECT_EQ(checked.records.size(), std::size_t(kAheadRecords));
+}
+
 }  // namespace
 
 namespace {
