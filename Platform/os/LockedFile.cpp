@@ -106,22 +106,7 @@ int LockedFileC::close()
 
 int LockedFileC::readAt(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& done)
 {
-    done = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (done < length) {
-        const ssize_t n = ::pread(m_fd, out + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return readScattered(offset, &buffer, 1, length, done);
 }
 
 int LockedFileC::readScattered(std::uint64_t offset, void* const* buffers, std::size_t count, std::size_t length,
