@@ -10,6 +10,7 @@
 #include "Api/ODM_DbHandleError.h"
 #include "Api/ODM_DbObject.h"
 #include "ODB/Odb_Ool/ODM_NamedMutex.h"
+#include "ODB/Odb_Ool/ODM_d_Object.h"
 #include "ODB/Odb_Ool/ODM_ObjectLayerLock.h"
 
 #include "API_Base.h"

@@ -24,7 +24,8 @@ public:
     RexaMeasurementSetC& operator=(const RexaMeasurementSetC&) = delete;
     ~RexaMeasurementSetC() override = default;
 
-    API::BaseC* GetApiBase() const override { return API::ImplObjectC::GetApiBase(); }
+    // Its exported handle, DbRexaMeasurementSetC, made on first request.
+    API::BaseC* GetApiBase() const override;
 
 protected:
     [[nodiscard]] std::unique_ptr<FilterC<RexaMeasurementC>> makeParentFilter() const override;

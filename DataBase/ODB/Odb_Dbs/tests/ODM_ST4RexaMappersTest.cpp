@@ -426,7 +426,7 @@ protected:
                 m.time = 1000.0 + double((i * 37) % c_count) * 0.5;
                 const std::uint32_t purpose = next() % 600;
                 m.purpose = std::uint8_t(purpose);
-                if (i % 3 == 0) {
+                if (i % 3 != 1) {
                     m.block = std::int32_t(i * 11 - 500);
                 }
                 auto* measurement = make<RexaMeasurementC>("RexaMeasurementC");

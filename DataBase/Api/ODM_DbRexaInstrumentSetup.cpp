@@ -1,0 +1,90 @@
+#include "Api/ODM_DbRexaInstrumentSetup.h"
+
+#include "Api/ODM_DbRexaInstrumentSetupExtent.h"
+
+namespace ODM {
+
+namespace {
+
+// The family's handles, entered when the library is loaded.
+const bool g_handlesEntered = registerKindHandles<DbRexaInstrumentSetupKindT>();
+
+DbTechnicalPointRefC pointRef(const d_RefC<TechnicalPointC>& point)
+{
+    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(point));
+}
+
+}  // namespace
+
+DbRexaInstrumentSetupC* DbRexaInstrumentSetupC::CreateRexaInstrumentSetup(DbDatabaseC* database)
+{
+    return create(database);
+}
+
+DbRexaInstrumentSetupC* DbRexaInstrumentSetupC::CreateRexaInstrumentSetup(DbDatabaseC* database,
+                                                                          DbRexaInstrumentSetupC* source)
+{
+    return create(database, source);
+}
+
+SDI::RexaSetupDataC DbRexaInstrumentSetupC::GetRexaSetupData() const
+{
+    return SDI::RexaSetupDataC(new RexaSetupDataC(GetImpl()->getRexaSetupData()));
+}
+
+void DbRexaInstrumentSetupC::SetRexaSetupData(const SDI::RexaSetupDataC& data)
+{
+    GetImpl()->setRexaSetupData(*data.GetImpl());
+}
+
+double DbRexaInstrumentSetupC::GetModificationTime() const
+{
+    return GetImpl()->getModificationTime();
+}
+
+void DbRexaInstrumentSetupC::SetModificationTime(double time)
+{
+    GetImpl()->setModificationTime(time);
+}
+
+DbTechnicalPointRefC DbRexaInstrumentSetupC::GetStationTechPoint() const
+{
+    return pointRef(GetImpl()->getStationTechPoint());
+}
+
+void DbRexaInstrumentSetupC::SetStationTechPoint(const DbTechnicalPointRefC& point)
+{
+    GetImpl()->setStationTechPoint(*point.GetImpl());
+}
+
+DbTechnicalPointRefC DbRexaInstrumentSetupC::GetSourceStationTechPoint() const
+{
+    return pointRef(GetImpl()->getSourceStationTechPoint());
+}
+
+void DbRexaInstrumentSetupC::SetSourceStationTechPoint(const DbTechnicalPointRefC& point)
+{
+    GetImpl()->setSourceStationTechPoint(*point.GetImpl());
+}
+
+DbTechnicalPointRefC DbRexaInstrumentSetupC::GetBackSideTechPoint() const
+{
+    return pointRef(GetImpl()->getBackSideTechPoint());
+}
+
+void DbRexaInstrumentSetupC::SetBackSideTechPoint(const DbTechnicalPointRefC& point)
+{
+    GetImpl()->setBackSideTechPoint(*point.GetImpl());
+}
+
+DbInstrumentInfoRefC DbRexaInstrumentSetupC::GetInstrumentInfo() const
+{
+    return DbInstrumentInfoRefC(new d_RefC<InstrumentInfoC>(GetImpl()->getInstrumentInfo()));
+}
+
+void DbRexaInstrumentSetupC::SetInstrumentInfo(const DbInstrumentInfoRefC& instrumentInfo)
+{
+    GetImpl()->setInstrumentInfo(*instrumentInfo.GetImpl());
+}
+
+}  // namespace ODM

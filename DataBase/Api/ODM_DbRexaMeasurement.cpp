@@ -1,0 +1,109 @@
+#include "Api/ODM_DbRexaMeasurement.h"
+
+#include "Api/ODM_DbRexaMeasurementExtent.h"
+#include "Api/ODM_DbRexaMeasurementSet.h"
+
+namespace ODM {
+
+namespace {
+
+// The family's handles, entered when the library is loaded.
+const bool g_handlesEntered = registerKindHandles<DbRexaMeasurementKindT>();
+
+DbGenericResultC* handleOf(GenericResultC* block)
+{
+    return block != nullptr ? static_cast<DbGenericResultC*>(block->GetApiBase()) : nullptr;
+}
+
+}  // namespace
+
+DbRexaMeasurementC* DbRexaMeasurementC::CreateRexaMeasurement(DbDatabaseC* database)
+{
+    return create(database);
+}
+
+DbRexaMeasurementC* DbRexaMeasurementC::CreateRexaMeasurement(DbDatabaseC* database, DbRexaMeasurementC* source)
+{
+    return create(database, source);
+}
+
+SDI::RexaMeasDataC DbRexaMeasurementC::GetRexaMeasData() const
+{
+    return SDI::RexaMeasDataC(new RexaMeasDataC(GetImpl()->getRexaMeasData()));
+}
+
+void DbRexaMeasurementC::SetRexaMeasData(const SDI::RexaMeasDataC& data)
+{
+    GetImpl()->setRexaMeasData(*data.GetImpl());
+}
+
+DbRexaMeasurementC::MeasurementPurposeKindT DbRexaMeasurementC::GetMeasurementPurpose() const
+{
+    return GetImpl()->getMeasurementPurpose();
+}
+
+void DbRexaMeasurementC::SetMeasurementPurpose(MeasurementPurposeKindT purpose)
+{
+    GetImpl()->setMeasurementPurpose(purpose);
+}
+
+DbRexaInstrumentSetupRefC DbRexaMeasurementC::GetRexaInstrumentSetup() const
+{
+    return DbRexaInstrumentSetupRefC(new d_RefC<RexaInstrumentSetupC>(GetImpl()->getRexaInstrumentSetup()));
+}
+
+void DbRexaMeasurementC::SetRexaInstrumentSetup(const DbRexaInstrumentSetupRefC& setup)
+{
+    GetImpl()->setRexaInstrumentSetup(*setup.GetImpl());
+}
+
+DbRexaCalibrationRefC DbRexaMeasurementC::GetRexaCalibration() const
+{
+    return DbRexaCalibrationRefC(new d_RefC<RexaCalibrationC>(GetImpl()->getRexaCalibration()));
+}
+
+void DbRexaMeasurementC::SetRexaCalibration(const DbRexaCalibrationRefC& calibration)
+{
+    GetImpl()->setRexaCalibration(*calibration.GetImpl());
+}
+
+DbRexaCorrectionRefC DbRexaMeasurementC::GetRexaCorrection() const
+{
+    return DbRexaCorrectionRefC(new d_RefC<RexaCorrectionC>(GetImpl()->getRexaCorrection()));
+}
+
+void DbRexaMeasurementC::SetRexaCorrection(const DbRexaCorrectionRefC& correction)
+{
+    GetImpl()->setRexaCorrection(*correction.GetImpl());
+}
+
+DbTechnicalPointRefC DbRexaMeasurementC::GetResultTechPoint() const
+{
+    return DbTechnicalPointRefC(new d_RefC<TechnicalPointC>(GetImpl()->getResultTechPoint()));
+}
+
+void DbRexaMeasurementC::SetResultTechPoint(const DbTechnicalPointRefC& point)
+{
+    GetImpl()->setResultTechPoint(*point.GetImpl());
+}
+
+DbGenericResultC* DbRexaMeasurementC::GetMeasurementResult(const char* name)
+{
+    return handleOf(GetImpl()->getMeasurementResult(name));
+}
+
+const DbGenericResultC* DbRexaMeasurementC::PeekMeasurementResult() const
+{
+    return handleOf(GetImpl()->peekMeasurementResult());
+}
+
+void DbRexaMeasurementC::SetMeasurementResult(DbGenericResultC* block)
+{
+    if (block == nullptr) {
+        raiseKindHandleError(20003, "SetMeasurementResult: a measurement's block cannot be taken away\n",
+                             DbRexaMeasurementKindT::c_name, "", __LINE__);
+    }
+    GetImpl()->setMeasurementResult(block->GetImpl());
+}
+
+}  // namespace ODM
