@@ -82,19 +82,19 @@ public:
     void disconnect();
 
     // Each answers RC_NOTOK while a cycle test runs, unless said otherwise.
-    long startTest();
+    [[nodiscard]] long startTest();
     // Ends a running test ("stop command"); always RC_OK.
-    long stopTest();
+    [[nodiscard]] long stopTest();
     // RC_OK passed, RC_NOTOK failed or undecided, RC_NA without state file.
     long getResult();
-    long deleteStateFile();
-    long deleteLogFile();
-    long setLogDevice(uint32_t device);
-    long setNumberOfCycles(uint16_t cycles);
-    long setFirstOnTime(uint8_t minutes);
-    long setOnTime(uint8_t minutes);
-    long setOffTime(uint8_t minutes);
-    long getSettings(SettingsT& settings);
+    [[nodiscard]] long deleteStateFile();
+    [[nodiscard]] long deleteLogFile();
+    [[nodiscard]] long setLogDevice(uint32_t device);
+    [[nodiscard]] long setNumberOfCycles(uint16_t cycles);
+    [[nodiscard]] long setFirstOnTime(uint8_t minutes);
+    [[nodiscard]] long setOnTime(uint8_t minutes);
+    [[nodiscard]] long setOffTime(uint8_t minutes);
+    [[nodiscard]] long getSettings(SettingsT& settings);
 
     bool isTestRunning();
     std::string getLogFilePath();

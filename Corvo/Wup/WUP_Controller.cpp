@@ -56,7 +56,7 @@ void ControllerC::start(BSS::TSK::StartModeT mode)
         m_alarmObserver.attach(efi->getRTCAlarmSubject());
         m_store.getRTCManager().connect(&m_task, efi);
     }
-    m_store.loadWakeUpList();
+    (void)m_store.loadWakeUpList(); // no list yet is the empty list
     handleNextWakeUpSession();
 }
 
@@ -92,7 +92,8 @@ void ControllerC::handleNextWakeUpSession()
                     youngest->getNextStart().getDate(), youngest->getNextEnd().getDate());
         m_store.countExecution(youngest);
     }
-    m_store.removeInvalidWakeupSessions();
+    // A list that could not be saved stays in memory; the next change saves it again.
+    (void)m_store.removeInvalidWakeupSessions();
 }
 
 void ControllerC::handleEFIReq(unsigned short, unsigned long)
@@ -107,7 +108,8 @@ void ControllerC::handleEFIReq(unsigned short, unsigned long)
         }
     }
     m_wakeUpSubject.notify(0, RTC_ALARM);
-    m_store.setupNextWakeUpSession();
+    // No session left, or a list not saved: the sessions in memory still run.
+    (void)m_store.setupNextWakeUpSession();
 }
 
 void ControllerC::handleTimerReq(unsigned short, unsigned long)

@@ -45,7 +45,7 @@ public:
 
 protected:
     // The power board's reason for this power-up; the board answers it.
-    virtual long readPowerUpMode(BSS::HAL::EFI_POWER_UP_MODE* mode);
+    [[nodiscard]] virtual long readPowerUpMode(BSS::HAL::EFI_POWER_UP_MODE* mode);
 
 private:
     void handleNextWakeUpSession();

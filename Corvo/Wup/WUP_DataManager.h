@@ -29,21 +29,21 @@ public:
 
     // List order; RC_NO_SESSION for an empty list, RC_NOT_FOUND past the end,
     // RC_NO_FIRST for getNext without a preceding getFirst.
-    long getFirstWakeUpSession(InfoC& info);
-    long getNextWakeUpSession(InfoC& info);
+    [[nodiscard]] long getFirstWakeUpSession(InfoC& info);
+    [[nodiscard]] long getNextWakeUpSession(InfoC& info);
     // RC_LIST_FULL at 20 sessions; else the lowest free id, marked taken (0
     // when none is free).
-    long getFreeWakeUpSessionId(unsigned short& id);
+    [[nodiscard]] long getFreeWakeUpSessionId(unsigned short& id);
     bool isMaxNumberOfWakeUpSessionsReached();
 
-    long check(const InfoC& info, bool modify, unsigned short& conflictId);
-    long newWakeUpSession(InfoC& info);
-    long updateWakeUpSession(unsigned short id, InfoC& info);
-    long deleteWakeUpSession(unsigned short id);
+    [[nodiscard]] long check(const InfoC& info, bool modify, unsigned short& conflictId);
+    [[nodiscard]] long newWakeUpSession(InfoC& info);
+    [[nodiscard]] long updateWakeUpSession(unsigned short id, InfoC& info);
+    [[nodiscard]] long deleteWakeUpSession(unsigned short id);
     long deleteAllWakeUpSessions();
 
-    long loadWakeUpList();
-    long saveWakeUpList();
+    [[nodiscard]] long loadWakeUpList();
+    [[nodiscard]] long saveWakeUpList();
 
     // The session whose next start is earliest (the later one in the list
     // among equals); null without sessions.
@@ -52,15 +52,15 @@ public:
     // The youngest session's execution starts: it becomes the last
     // programmed session and counts the execution (it is deleted after its
     // last one); the next youngest is made active and the list saved.
-    long setupNextWakeUpSession();
+    [[nodiscard]] long setupNextWakeUpSession();
     // Counts the execution of `session` that starts now and remembers the
     // session as the last programmed one; it is deleted after its last
     // execution. Nothing is saved.
     void countExecution(WakeUpSessionC* session);
-    long removeInvalidWakeupSessions();
+    [[nodiscard]] long removeInvalidWakeupSessions();
     void setLastProgrammedWakeUpSession(WakeUpSessionC& session);
     // The last programmed session; RC_NO_SESSION when none was programmed.
-    long getActiveWakeUpSessionData(InfoC& info);
+    [[nodiscard]] long getActiveWakeUpSessionData(InfoC& info);
     // Detaches the end timer of the running execution.
     long abortWakeUpSession();
 
@@ -74,7 +74,7 @@ public:
     static std::string getFilePath();
 
 private:
-    long settingsCheck(const InfoC& info) const;
+    [[nodiscard]] long settingsCheck(const InfoC& info) const;
     WakeUpSessionC* find(unsigned short id);
     WakeUpSessionC* sessionAt(BSS::TSK::NodeC* node) { return static_cast<WakeUpSessionC*>(node); }
     void add(WakeUpSessionC* session);

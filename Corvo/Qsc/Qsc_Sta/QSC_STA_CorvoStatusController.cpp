@@ -36,8 +36,9 @@ void CorvoLedC::setMemoryLED(bool sizeKnown, unsigned long available, unsigned l
 void CorvoLedC::show(unsigned led, const LedT& states)
 {
     if (QSS::HAL::HardwareControllerC* hardware = m_status.getCorvoHardwareController()) {
-        hardware->setLED(led, 0, states.colour0);
-        hardware->setLED(led, 1, states.colour1);
+        // A colour the LED lacks answers RC_NA and stays dark.
+        (void)hardware->setLED(led, 0, states.colour0);
+        (void)hardware->setLED(led, 1, states.colour1);
     }
 }
 

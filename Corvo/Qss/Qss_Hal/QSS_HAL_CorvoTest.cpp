@@ -113,9 +113,9 @@ long CorvoTestC::ledTest()
             for (unsigned colour = 0; colour < HardwareControllerC::COLOURS; ++colour) {
                 // A colour the LED does not have answers RC_NA and stays dark.
                 if (step.colour < 0 || static_cast<unsigned>(step.colour) == colour) {
-                    m_corvoHw->setLED(led, colour, step.state);
+                    (void)m_corvoHw->setLED(led, colour, step.state);
                 } else if (step.othersOff) {
-                    m_corvoHw->setLED(led, colour, HardwareControllerC::LED_OFF);
+                    (void)m_corvoHw->setLED(led, colour, HardwareControllerC::LED_OFF);
                 }
             }
         }

@@ -27,14 +27,14 @@ public:
     // RC_NA when the power board cannot name the device on `channel`;
     // channels 1 to 3 take a battery (low byte of the type 0x26 or 0x23),
     // the others a test box (high byte 0xFE or 0xFD); else RC_NOTOK.
-    long checkOneWire(unsigned char channel);
+    [[nodiscard]] long checkOneWire(unsigned char channel);
     // No loop-back hardware here: each waits 100 ms when its ports were
     // obtained and fails.
-    long serialLoopTest(bool portObtained);
-    long ioLineTest(bool firstPortObtained, bool secondPortObtained);
+    [[nodiscard]] long serialLoopTest(bool portObtained);
+    [[nodiscard]] long ioLineTest(bool firstPortObtained, bool secondPortObtained);
     // Runs every LED colour off, on and flashing in turn (14 s) and gives the
     // LEDs back as they were. RC_NA without a receiver hardware controller.
-    long ledTest();
+    [[nodiscard]] long ledTest();
 
 private:
     static CorvoTestC* c_poInstance;

@@ -91,7 +91,7 @@ void HardwareControllerC::onStart(unsigned short event, unsigned long)
         SYS_PANIC_UNLESS_OK(m_blinkTimer.attach(task));
         SYS_PANIC_UNLESS_OK(m_temperatureTimer.attach(task));
     }
-    setLED(0, m_uiLed0Colour, LED_ON);
+    (void)setLED(0, m_uiLed0Colour, LED_ON); // the power LED has its colour
     onTemperatureCheck(0, 0);
 }
 
@@ -151,7 +151,7 @@ void HardwareControllerC::restoreLEDs()
     }
     for (unsigned led = 0; led < LEDS; ++led) {
         for (unsigned colour = 0; colour < COLOURS; ++colour) {
-            setLED(led, colour, saved[led][colour].state);
+            (void)setLED(led, colour, saved[led][colour].state); // a colour the LED lacks stays dark
         }
     }
     m_ledOwnerLock.release();
@@ -187,13 +187,13 @@ void HardwareControllerC::onPowerWarning(unsigned short event, unsigned long)
     switch (event) {
     case POWER_LOW:
     case POWER_VERY_LOW:
-        setLED(0, m_uiLed0Colour, LED_FLASHING);
+        (void)setLED(0, m_uiLed0Colour, LED_FLASHING); // the power LED has its colour
         break;
     case POWER_GOOD:
-        setLED(0, m_uiLed0Colour, LED_OFF);
+        (void)setLED(0, m_uiLed0Colour, LED_OFF); // the power LED has its colour
         break;
     case POWER_EXTERNAL:
-        setLED(0, m_uiLed0Colour, LED_ON);
+        (void)setLED(0, m_uiLed0Colour, LED_ON); // the power LED has its colour
         break;
     default:
         break;

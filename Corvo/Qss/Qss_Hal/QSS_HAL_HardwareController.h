@@ -45,7 +45,7 @@ public:
 
     // RC_NA for a colour the LED does not have; while a test holds the LEDs
     // a change from another task is dropped (RC_OK).
-    long setLED(unsigned led, unsigned colour, unsigned state);
+    [[nodiscard]] long setLED(unsigned led, unsigned colour, unsigned state);
     // Takes the LEDs for a test, keeping their table; restoreLEDs puts it
     // back and hands the LEDs back.
     void saveLEDs();
@@ -55,7 +55,7 @@ public:
     unsigned getLEDState(unsigned led, unsigned colour);
 
     // This system has no temperature sensor: NO_TEMPERATURE and RC_NA.
-    virtual long getTemperature(short& celsius);
+    [[nodiscard]] virtual long getTemperature(short& celsius);
     BSS::TSK::SubjectC* getTemperatureSubject() { return &m_temperatureSubject; }
     void setTemperatureShutdownEnabled(bool enabled) { m_bTemperatureShutdown = enabled; }
     CorvoNvRamControllerC* getNvRamController() { return &m_nvRam; }

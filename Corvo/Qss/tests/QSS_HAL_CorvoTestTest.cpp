@@ -40,8 +40,8 @@ TEST(CorvoTestTest, TheLedTestGivesTheLedsBackAsTheyWere)
     EXPECT_EQ(tests.ledTest(), CPI::RC_NA); // no receiver hardware controller
     HardwareControllerC hardware;
     tests.connect(&hardware);
-    hardware.setLED(2, 0, HardwareControllerC::LED_ON);
-    hardware.setLED(1, 1, HardwareControllerC::LED_FLASHING);
+    ASSERT_EQ(hardware.setLED(2, 0, HardwareControllerC::LED_ON), CPI::RC_OK);
+    ASSERT_EQ(hardware.setLED(1, 1, HardwareControllerC::LED_FLASHING), CPI::RC_OK);
     EXPECT_EQ(tests.ledTest(), CPI::RC_OK);
     for (unsigned led = 0; led < HardwareControllerC::LEDS; ++led) {
         for (unsigned colour = 0; colour < HardwareControllerC::COLOURS; ++colour) {

@@ -187,15 +187,15 @@ TEST(HardwareControllerTest, EachLedTakesOnlyItsColours)
 TEST(HardwareControllerTest, FlashingFollowsTheBeatAndKeepsItsPhase)
 {
     ProbeHardwareC hardware;
-    hardware.setLED(1, 0, HardwareControllerC::LED_FLASHING);
+    ASSERT_EQ(hardware.setLED(1, 0, HardwareControllerC::LED_FLASHING), CPI::RC_OK);
     EXPECT_FALSE(hardware.isLit(1, 0)); // a flashing LED starts dark
     hardware.onBlink(0, 0);
     EXPECT_TRUE(hardware.isLit(1, 0));
-    hardware.setLED(1, 0, HardwareControllerC::LED_FLASHING); // unchanged: not restarted
+    ASSERT_EQ(hardware.setLED(1, 0, HardwareControllerC::LED_FLASHING), CPI::RC_OK); // unchanged: not restarted
     EXPECT_TRUE(hardware.isLit(1, 0));
     hardware.onBlink(0, 0);
     EXPECT_FALSE(hardware.isLit(1, 0));
-    hardware.setLED(1, 0, HardwareControllerC::LED_ON);
+    ASSERT_EQ(hardware.setLED(1, 0, HardwareControllerC::LED_ON), CPI::RC_OK);
     hardware.onBlink(0, 0);
     EXPECT_TRUE(hardware.isLit(1, 0));
 }
@@ -217,16 +217,16 @@ TEST(HardwareControllerTest, PowerWarningsShowOnTheFirstLed)
 TEST(HardwareControllerTest, LedTestDropsOtherUpdatesAndRestoresTheTable)
 {
     ProbeHardwareC hardware;
-    hardware.setLED(2, 0, HardwareControllerC::LED_ON);
+    ASSERT_EQ(hardware.setLED(2, 0, HardwareControllerC::LED_ON), CPI::RC_OK);
     hardware.saveLEDs();
-    hardware.setLED(2, 0, HardwareControllerC::LED_OFF); // the test itself drives them
+    ASSERT_EQ(hardware.setLED(2, 0, HardwareControllerC::LED_OFF), CPI::RC_OK); // the test itself drives them
     EXPECT_EQ(hardware.getLEDState(2, 0), HardwareControllerC::LED_OFF);
     std::thread status([&] { EXPECT_EQ(hardware.setLED(1, 0, HardwareControllerC::LED_ON), CPI::RC_OK); });
     status.join();
     EXPECT_EQ(hardware.getLEDState(1, 0), HardwareControllerC::LED_OFF); // dropped, not replayed
     hardware.restoreLEDs();
     EXPECT_EQ(hardware.getLEDState(2, 0), HardwareControllerC::LED_ON);
-    std::thread after([&] { hardware.setLED(1, 0, HardwareControllerC::LED_ON); });
+    std::thread after([&] { EXPECT_EQ(hardware.setLED(1, 0, HardwareControllerC::LED_ON), CPI::RC_OK); });
     after.join();
     EXPECT_EQ(hardware.getLEDState(1, 0), HardwareControllerC::LED_ON);
 }

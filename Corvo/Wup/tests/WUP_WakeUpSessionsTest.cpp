@@ -234,7 +234,7 @@ TEST_F(WakeUpStoreTest, AStoreKilledWhileSavingLeavesTheLastSavedListWhole)
     const auto saved = TestSupport::readBytes(DataManagerC::getFilePath());
     const int status = TestSupport::runKilledAtFileSize(2 * WakeUpSessionC::RECORD_SIZE, [&] {
         InfoC fourth = session(4, m_tomorrow + 3, 600);
-        store.newWakeUpSession(fourth);
+        (void)store.newWakeUpSession(fourth); // killed inside: never answers
     });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed while writing";
     EXPECT_EQ(TestSupport::readBytes(DataManagerC::getFilePath()), saved);
