@@ -1,6 +1,5 @@
 #include "Api/ODM_DbRefAny.h"
 
-#include "Api/ODM_DbError.h"
 #include "Api/ODM_DbHandleError.h"
 #include "Api/ODM_DbObject.h"
 #include "ODB/Odb_Ool/ODM_d_Ref_Any.h"
@@ -59,11 +58,7 @@ bool DbRefAnyC::IsNull() const
 
 bool DbRefAnyC::IsInDB() const
 {
-    try {
-        return GetImpl()->is_in_db();
-    } catch (const DbErrorC&) {
-        return false;
-    }
+    return GetImpl()->is_in_db();
 }
 
 void DbRefAnyC::DeleteObject()

@@ -22,7 +22,10 @@ public:
 
     void Clear();
     [[nodiscard]] bool IsNull() const;
-    // Whether the record exists in its database (any error: false).
+    // Whether the record exists in its database: false for a null
+    // reference and for a record the storage does not have; any other
+    // failure (no transaction, a job no longer open, the storage's own)
+    // passes to the caller rather than pass for a missing record.
     [[nodiscard]] bool IsInDB() const;
     // Deletes the record referred to; nothing for a null reference.
     void DeleteObject();

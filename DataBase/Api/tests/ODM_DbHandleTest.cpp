@@ -131,6 +131,29 @@ TEST_F(DbHandleTest, ReferencesKeepToTheirKind)
     transaction.Abort();
 }
 
+// Whether a record is there is answered only when the storage can tell: a
+// record that is not there is no error, a storage that cannot be asked is.
+TEST_F(DbHandleTest, IsInDBAnswersWhatTheStorageKnowsAndPassesOnWhatFails)
+{
+    const std::vector<unsigned long> ids = storeStations({1});
+    DbTestStationExtentC stations(m_database.get(), false);
+    const DbTestStationRefC present = stations.CreateRefForUniqueId(ids[0]);
+    const DbTestStationRefC missing = stations.CreateRefForUniqueId(ids[0] + 100);
+    EXPECT_FALSE(DbTestStationRefC().IsInDB()) << "a null reference asks nothing";
+    EXPECT_EQ(dbErrorOf([&] { (void)present.IsInDB(); }), 20047u) << "no transaction to load in";
+
+    ODM::DbTransactionC transaction;
+    transaction.Begin(false, true);
+    EXPECT_TRUE(present.IsInDB());
+    EXPECT_FALSE(missing.IsInDB());
+    m_database->Close();
+    std::string text;
+    const unsigned long closed = dbErrorOf([&] { (void)missing.IsInDB(); }, &text);
+    EXPECT_NE(closed, 0u) << "a closed job is no answer that the record is gone";
+    EXPECT_NE(closed, 30002u) << text;
+    transaction.Abort();
+}
+
 // Kinds without filters still answer the filter-taking calls, over every
 // record.
 TEST_F(DbHandleTest, AKindWithoutFiltersSelectsAndCountsEveryRecord)
