@@ -8,6 +8,7 @@
 #include "Api/ODM_DbJob.h"
 #include "Api/ODM_DbJobRef.h"
 #include "Api/ODM_DbTransaction.h"
+#include "ODB/Odb_Ool/ODM_d_Transaction.h"
 #include "ODB/Odb_Ool/tests/ODM_LockTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,19 @@ TEST_F(DbDatabaseTest, EachTaskHasItsCurrentTransaction)
     transaction.Commit();
     EXPECT_EQ(ODM::DbTransactionC::Current(), &transaction);
     EXPECT_FALSE(ODM::DbTransactionC::Current()->Is_active());
+
+    // One begun inside the library gets one handle on first request; the
+    // handle is the transaction's and goes with it.
+    std::thread([] {
+        ODM::d_TransactionC inner;
+        inner.begin(false, true);
+        ODM::DbTransactionC* handle = ODM::DbTransactionC::Current();
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(ODM::DbTransactionC::Current(), handle);
+        EXPECT_EQ(handle->GetImpl(), &inner);
+        EXPECT_TRUE(handle->Is_active());
+        inner.commit();
+    }).join();
 
     // An active transaction destroyed is aborted: its change is not stored.
     {

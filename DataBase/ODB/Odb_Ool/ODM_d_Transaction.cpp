@@ -21,6 +21,13 @@ namespace {
 constexpr const char* kTransactionSource = "DataBase/ODB/Odb_Ool/ODM_d_Transaction";
 constexpr const char* kReadOnlyWriteText = "Illegal write operation in a read-only transaction.\n";
 constexpr const char* kCheckpointText = "d_TransactionC::checkpoint()\n";
+// A storage that failed to write: the commit's and the checkpoint's codes.
+constexpr unsigned long kStorageFailed = 10005;
+constexpr unsigned long kCheckpointFailed = 40007;
+// Failures of a commit that are not the storage's and keep their codes: a
+// change in a dirty-read transaction, an observer out of memory.
+constexpr unsigned long kDirtyReadWrite = 20049;
+constexpr unsigned long kOutOfMemory = 10001;
 
 [[noreturn]] void raiseTransactionError(unsigned long code, const std::string& message, unsigned long line)
 {
@@ -119,8 +126,7 @@ void d_TransactionC::commit()
     try {
         write_units_of_work(false);
     } catch (const DbErrorC& failure) {
-        end_after_failed_write(failure, false);
-        throw;
+        end_after_failed_write(failure, false, __LINE__);
     }
     end_storage_transactions(false);
 }
@@ -139,27 +145,30 @@ void d_TransactionC::checkpoint()
         }
         dispatch_events(units);
     } catch (const DbErrorC& failure) {
-        end_after_failed_write(failure, true);
-        throw;
+        end_after_failed_write(failure, true, __LINE__);
     }
     keep_after_checkpoint();
     m_state = Active;
 }
 
-void d_TransactionC::end_after_failed_write(const DbErrorC& failure, bool checkpointing)
+void d_TransactionC::end_after_failed_write(const DbErrorC& failure, bool checkpointing, unsigned long line)
 {
+    std::string ending;
     try {
         end_storage_transactions(true);
-    } catch (const DbErrorC& ending) {
+    } catch (const DbErrorC& endingFailure) {
         // The write's failure is what the caller must learn; the ending's
         // comes after it rather than in its place.
-        if (checkpointing) {
-            raiseTransactionError(40007, std::string(kCheckpointText) + failure.what() + ending.what(), __LINE__);
-        }
-        DbErrorC both(failure);
-        both << ending;
-        DbErrorC::throwSpecialized(both);
+        ending = endingFailure.what();
     }
+    const unsigned long code = checkpointing ? kCheckpointFailed : kStorageFailed;
+    const unsigned long kind = failure.GetKind();
+    if (kind == code || kind == kDirtyReadWrite || kind == kOutOfMemory) {
+        DbErrorC passed(failure);
+        passed << ending;
+        DbErrorC::throwSpecialized(passed);
+    }
+    raiseTransactionError(code, std::string(checkpointing ? kCheckpointText : "") + failure.what() + ending, line);
 }
 
 void d_TransactionC::abort()
@@ -208,9 +217,9 @@ void d_TransactionC::write_units_of_work(bool checkpointing)
             try {
                 discard_units_of_work(entry);
             } catch (const DbErrorC& discarding) {
-                raiseTransactionError(10005, std::string(kReadOnlyWriteText) + discarding.what(), __LINE__);
+                raiseTransactionError(kStorageFailed, std::string(kReadOnlyWriteText) + discarding.what(), __LINE__);
             }
-            raiseTransactionError(20049, kReadOnlyWriteText, __LINE__);
+            raiseTransactionError(kDirtyReadWrite, kReadOnlyWriteText, __LINE__);
         }
         try {
             StorageI& storage = d_DatabaseC::openStorageOf(entry->first, __LINE__);
@@ -224,7 +233,7 @@ void d_TransactionC::write_units_of_work(bool checkpointing)
             try {
                 discard_units_of_work(entry);
             } catch (const DbErrorC& discarding) {
-                raiseTransactionError(10005, discarding.what(), __LINE__);
+                raiseTransactionError(kStorageFailed, discarding.what(), __LINE__);
             }
             throw;
         }
@@ -250,7 +259,7 @@ void d_TransactionC::discard_units_of_work(DatabaseMapT::iterator from)
         }
     }
     if (failed) {
-        raiseTransactionError(10005, failures, __LINE__);
+        raiseTransactionError(kStorageFailed, failures, __LINE__);
     }
 }
 
@@ -292,7 +301,7 @@ void d_TransactionC::end_storage_transactions(bool abort)
     }
     endTransaction();
     if (failed) {
-        raiseTransactionError(10005, failures, __LINE__);
+        raiseTransactionError(kStorageFailed, failures, __LINE__);
     }
     if (unheard) {
         std::rethrow_exception(unheard);

@@ -11,8 +11,9 @@
 // until its first commit or checkpoint, and may not write.
 //
 // A database closed or destroyed while the transaction holds changes for it
-// makes the write fail with 20039 (database gone or closed) or 20038 (no
-// storage); it never reaches a storage that is no longer there.
+// makes the write fail (10005, with the text of 20039, database gone or
+// closed, or of 20038, no storage); it never reaches a storage that is no
+// longer there.
 #include "ODB/Odb_Ool/ODM_d_Object.h"
 
 #include <cstdint>
@@ -39,9 +40,16 @@ public:
     d_TransactionC(const d_TransactionC&) = delete;
     d_TransactionC& operator=(const d_TransactionC&) = delete;
 
+    // Its exported handle, DbTransactionC, made on first request and owned
+    // by the transaction.
+    API::BaseC* GetApiBase() const override;
+
     void begin(bool undoable = true, bool AllowDirtyReadOnly = false);
-    // An observer that runs out of memory makes it fail with 10001 after
-    // the changes are committed and the transaction has ended.
+    // A write the storage could not make ends the transaction, its changes
+    // undone: 10005 (a checkpoint 40007) with the storage's text after the
+    // code's. A change in a dirty-read transaction fails with 20049, nothing
+    // stored. An observer that runs out of memory makes it fail with 10001
+    // after the changes are committed and the transaction has ended.
     void commit();
     void checkpoint();
     void abort();
@@ -84,10 +92,12 @@ private:
     void discard_units_of_work(DatabaseMapT::iterator from);
     void end_storage_transactions(bool abort);
     // After a write failed with `failure`: the storage transactions are
-    // aborted and the transaction ends. When that fails too, the failure is
-    // raised with the ending's text after its own (40007 with both texts
-    // when checkpointing); otherwise the caller passes the failure on.
-    void end_after_failed_write(const DbErrorC& failure, bool checkpointing);
+    // aborted, the transaction ends and the caller learns it as 10005 (40007
+    // when checkpointing) with the failure's text and, when the ending
+    // failed too, the ending's after it. A change in a dirty-read
+    // transaction (20049) and an observer out of memory (10001) keep their
+    // codes.
+    [[noreturn]] void end_after_failed_write(const DbErrorC& failure, bool checkpointing, unsigned long line);
     // Tells the observers of each unit's database; 10001 when one ran out
     // of memory (after every observer heard every event).
     void dispatch_events(const std::vector<UnitOfWorkC*>& units);

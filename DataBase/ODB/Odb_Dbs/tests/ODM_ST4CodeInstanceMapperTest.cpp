@@ -387,7 +387,9 @@ TEST_F(ST4CodeInstanceMapperTest, AttributeValuesFollowTheirCodeInstanceWhichCan
     // The code instance with values stays; the one without goes.
     begin();
     refTo<CodeInstanceC>(codes[0]).delete_object();
-    EXPECT_EQ(40005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }));
+    std::string text;
+    EXPECT_EQ(10005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }, &text));
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 40005u)) << text;
     m_transaction.reset();
     begin();
     EXPECT_EQ(codes, selected<CodeInstanceC>(nullptr, SO_Ascending));

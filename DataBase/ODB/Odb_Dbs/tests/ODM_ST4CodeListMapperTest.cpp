@@ -349,7 +349,8 @@ TEST_F(ST4CodeListMapperTest, AnInconsistentAttributeDescriptorIsNotWritten)
     attribute->setCodeDescriptor(ODM::d_RefC<CodeDescriptorC>(descriptor));
     attribute->modifyCodeAttrDescrStatus(CodeAttributeDescriptorC::SB_DefaultRequired, 0);  // without a default
     std::string message;
-    EXPECT_EQ(40008u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }, &message));
+    EXPECT_EQ(10005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }, &message));
+    EXPECT_TRUE(OdmTest::carriesTextOf(message, 40008u)) << message;
     EXPECT_NE(std::string::npos,
               message.find("Consistency check of 'CodeAttributeDescriptorC' object failed with result 5"));
     m_transaction.reset();

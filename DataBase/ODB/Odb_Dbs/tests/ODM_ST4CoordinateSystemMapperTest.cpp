@@ -168,7 +168,9 @@ TEST_F(ST4CoordinateSystemMapperTest, AnEllipsoidATransformationSetUsesIsNotDele
     (void)OdmTest::addRawTransformationSet(handle(), "Set", ids[0]);  // the record refers to Bessel
     begin();
     refTo<EllipsoidC>(ids[0]).delete_object();
-    EXPECT_EQ(40005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }));
+    std::string text;
+    EXPECT_EQ(10005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }, &text));
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 40005u)) << text;
     m_transaction.reset();
     begin();
     refTo<EllipsoidC>(ids[1]).delete_object();

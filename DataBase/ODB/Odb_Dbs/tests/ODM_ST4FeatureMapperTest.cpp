@@ -285,7 +285,9 @@ TEST_F(ST4FeatureMapperTest, AGeometryTheRecordDoesNotTakeIsRefusedAndNothingIsW
     GMP::RefCountPtrC<GMP::LineC> line = new GMP::LineC(GMP::Point3DC(0, 0, 0), GMP::Point3DC(1, 1, 1));
     begin();
     newFeature(u"Line", nullptr, 1.0, line.Get());
-    EXPECT_EQ(20013u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }));
+    std::string text;
+    EXPECT_EQ(10005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }, &text));
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 20013u)) << text;
     m_transaction.reset();
     begin();
     EXPECT_EQ(0u, ODM::d_ExtentC<FeatureC>(m_database.get(), false).cardinality());

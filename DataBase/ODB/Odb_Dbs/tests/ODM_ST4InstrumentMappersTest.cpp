@@ -131,7 +131,9 @@ TEST_F(ST4InstrumentMappersTest, ANarrowTextOverSixteenCharactersIsRefusedBefore
         c.set(data, seventeen.c_str());
         begin();
         newInfo(data);
-        EXPECT_EQ(20027u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }));
+        std::string text;
+    EXPECT_EQ(10005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }, &text));
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 20027u)) << text;
         m_transaction.reset();
         begin();
         EXPECT_EQ(0u, ODM::d_ExtentC<InstrumentInfoC>(m_database.get(), false).count(nullptr, nullptr, nullptr));

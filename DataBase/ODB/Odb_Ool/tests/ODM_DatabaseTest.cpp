@@ -40,7 +40,8 @@ TEST_F(DatabaseTest, ClosedDatabaseAnswersErrors)
         unsigned long error;
     };
     const ClosedCaseT cases[] = {
-        {"commit of changes held for it", [&] { holding.commit(); }, 20039},
+        // The write fails: 10005, and the transaction ends.
+        {"commit of changes held for it", [&] { holding.commit(); }, 10005},
         {"loading one of its records", [&] {
              d_TransactionC reader;
              reader.begin();
@@ -80,7 +81,9 @@ TEST_F(DatabaseTest, DestroyedDatabaseAnswersErrors)
     ASSERT_EQ(observer.events.size(), 1u);
     EXPECT_EQ(observer.events[0].kind, ODM::DatabaseEventC::DatabaseDestroyed);
     EXPECT_EQ(observer.events[0].flags, 0u);
-    EXPECT_EQ(OdmTest::dbErrorOf([&] { holding.commit(); }), 20039u);
+    std::string text;
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { holding.commit(); }, &text), 10005u);
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 20039)) << "the database is gone: " << text;
     EXPECT_EQ(OdmTest::dbErrorOf([&] { (void)extent.cardinality(); }), 20039u);
     EXPECT_EQ(ids[0].get_database_ref().get_database(), nullptr);
     EXPECT_FALSE(m_connection.isAlreadyUsedByDatabase());

@@ -3,7 +3,8 @@
 // named-object scope of its own (handed on to its second processes), and
 // its object-layer mutexes are removed when it ends; a test shortens the
 // standard wait for as long as a ShortStandardWait lives; dbErrorOf tells
-// which database error an action raises.
+// which database error an action raises, carriesTextOf which failure its
+// text names.
 #include "Api/ODM_DbError.h"
 #include "ODB/Odb_Ool/ODM_NamedMutex.h"
 
@@ -33,6 +34,13 @@ inline unsigned long dbErrorOf(const std::function<void()>& action, std::string*
         return error.GetKind();
     }
     return 0;
+}
+
+// Whether an error's text carries the table text of `code`: the failure
+// beneath a commit's 10005 is told by its text.
+inline bool carriesTextOf(const std::string& text, unsigned long code)
+{
+    return text.find(ODM::DbErrorC(code).what()) != std::string::npos;
 }
 
 }  // namespace OdmTest

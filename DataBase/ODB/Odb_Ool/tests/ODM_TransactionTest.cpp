@@ -352,7 +352,9 @@ TEST_F(TransactionTest, FailedWriteIsUndoneAndEndsTheTransaction)
     transaction.begin();
     loadRecord(stored[0])->setValue(2);
     storage().failNextUnitOfWork();
-    EXPECT_EQ(OdmTest::dbErrorOf([&] { transaction.commit(); }), 40001u);
+    std::string text;
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { transaction.commit(); }, &text), 10005u);
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 40001)) << "the storage's failure follows: " << text;
     EXPECT_FALSE(transaction.is_active());
     EXPECT_EQ(std::count(storage().calls().begin(), storage().calls().end(), "discardUnitOfWork"), 1);
     EXPECT_EQ(storage().records(), (std::map<uint32_t, int32_t>{{stored[0].get_unique_id(), 1}}));
@@ -360,13 +362,14 @@ TEST_F(TransactionTest, FailedWriteIsUndoneAndEndsTheTransaction)
     transaction.begin();
     MemoryRecordC::create(m_database.get(), 3);
     storage().failNextUnitOfWork();
-    EXPECT_EQ(OdmTest::dbErrorOf([&] { transaction.checkpoint(); }), 40001u);
+    EXPECT_EQ(OdmTest::dbErrorOf([&] { transaction.checkpoint(); }, &text), 40007u);
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 40001)) << text;
     EXPECT_FALSE(transaction.is_active()) << "a failed checkpoint ends the transaction";
 }
 
 // The write fails and so does the abort that ends the storage transaction:
-// the caller learns the write's failure, with the abort's after it (a
-// checkpoint reports both under 40007).
+// the caller learns the write's failure, with the abort's after it, under
+// the commit's 10005 or the checkpoint's 40007.
 TEST_F(TransactionTest, FailedWriteWhoseAbortFailsTooReportsTheWriteFirst)
 {
     struct EndingCaseT {
@@ -376,7 +379,7 @@ TEST_F(TransactionTest, FailedWriteWhoseAbortFailsTooReportsTheWriteFirst)
         const char* firstText;
     };
     const EndingCaseT cases[] = {
-        {"commit", [](d_TransactionC& t) { t.commit(); }, 40001, "Cannot create persistent object in database"},
+        {"commit", [](d_TransactionC& t) { t.commit(); }, 10005, "Cannot put request to storage."},
         {"checkpoint", [](d_TransactionC& t) { t.checkpoint(); }, 40007, "Error on transaction checkpoint"},
     };
     for (const EndingCaseT& c : cases) {
