@@ -1,25 +1,19 @@
 #include "Api/ODM_DbDatabaseInfo.h"
 
 #include "Api/ODM_DbHandleError.h"
-#include "ODB/Odb_Ool/ODM_DatabaseInfo.h"
+
+#include "API_HandleT.h"
 
 namespace ODM {
 
-DbDatabaseInfoC::DbDatabaseInfoC() : API::BaseC(new DatabaseInfoC())
-{
-}
-
-DbDatabaseInfoC::DbDatabaseInfoC(const DbDatabaseInfoC& other)
-    : API::BaseC(new DatabaseInfoC(*other.GetImpl())), m_rs232(other.m_rs232)
+DbDatabaseInfoC::DbDatabaseInfoC(const DbDatabaseInfoC& other) : HandleT(other), m_rs232(other.m_rs232)
 {
 }
 
 DbDatabaseInfoC& DbDatabaseInfoC::operator=(const DbDatabaseInfoC& other)
 {
-    if (&other != this) {
-        *GetImpl() = *other.GetImpl();
-        m_rs232 = other.m_rs232;
-    }
+    HandleT::operator=(other);
+    m_rs232 = other.m_rs232;
     return *this;
 }
 
@@ -141,3 +135,5 @@ void DbDatabaseInfoC::Clear()
 }
 
 }  // namespace ODM
+
+template class API::HandleT<ODM::DbDatabaseInfoC, ODM::DatabaseInfoC>;

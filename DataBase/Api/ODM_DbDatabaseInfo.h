@@ -5,16 +5,15 @@
 #include "API_Base.h"
 
 #include "ODB/Odb_Dbs/ODM_StorageI.h"
+#include "ODB/Odb_Ool/ODM_DatabaseInfo.h"
 #include "ODB/Odb_Ool/ODM_Job.h"
 
 namespace ODM {
 
-class DatabaseInfoC;
-
-class DbDatabaseInfoC : public API::BaseC {
+class DbDatabaseInfoC : public API::HandleT<DbDatabaseInfoC, DatabaseInfoC> {
 public:
     // Every text empty, every number, kind and flag 0.
-    DbDatabaseInfoC();
+    DbDatabaseInfoC() = default;
     DbDatabaseInfoC(const DbDatabaseInfoC& other);
     DbDatabaseInfoC& operator=(const DbDatabaseInfoC& other);
     ~DbDatabaseInfoC() override = default;

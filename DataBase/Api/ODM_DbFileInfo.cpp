@@ -1,28 +1,14 @@
 #include "Api/ODM_DbFileInfo.h"
 
-#include "ODB/Odb_Ool/ODM_FileInfo.h"
+#include "Api/ODM_DbHandleError.h"
+
+#include "API_HandleT.h"
 
 namespace ODM {
 
-DbFileInfoC::DbFileInfoC() : API::BaseC(new FileInfoC())
-{
-}
-
-DbFileInfoC::DbFileInfoC(const DbFileInfoC& other) : API::BaseC(new FileInfoC(*other.GetImpl()))
-{
-}
-
-DbFileInfoC& DbFileInfoC::operator=(const DbFileInfoC& other)
-{
-    if (&other != this) {
-        *GetImpl() = *other.GetImpl();
-    }
-    return *this;
-}
-
 FileInfoC* DbFileInfoC::GetImpl() const
 {
-    return static_cast<FileInfoC*>(API::BaseC::GetImpl());
+    return checkedImpl<FileInfoC>(API::BaseC::GetImpl(), "DataBase/Api/ODM_DbFileInfo", __LINE__);
 }
 
 const char* DbFileInfoC::GetFileName() const
@@ -36,3 +22,5 @@ unsigned char DbFileInfoC::GetFileGroup() const
 }
 
 }  // namespace ODM
+
+template class API::HandleT<ODM::DbFileInfoC, ODM::FileInfoC>;
