@@ -236,6 +236,10 @@ public:
                                                                d_DatabaseC* destination, JobImportMementoC& memento);
 
 private:
+    // The destination's code list, ordered to find in; made once per
+    // import of code descriptors.
+    struct DestinationCodeListT;
+
     // The inner steps work in the calling task's transaction; each answers
     // the objects it created and sets `out` to the source's copy (null for
     // a null source, the mapped copy for one imported before).
@@ -245,10 +249,11 @@ private:
     // The counterpart of a code group: the destination's group of the same
     // name, else a copy.
     [[nodiscard]] static unsigned long importCodeGroup(const d_RefC<CodeGroupC>& source, d_RefC<CodeGroupC>& out,
-                                                       d_DatabaseC* destination, JobImportMementoC& memento);
+                                                       DestinationCodeListT& destination, JobImportMementoC& memento);
     [[nodiscard]] static unsigned long importCodeDescriptor(const d_RefC<CodeDescriptorC>& source,
-                                                            d_DatabaseC* destination, JobImportMementoC& memento,
-                                                            unsigned long& copied, unsigned long& found);
+                                                            DestinationCodeListT& destination,
+                                                            JobImportMementoC& memento, unsigned long& copied,
+                                                            unsigned long& found);
     [[nodiscard]] static unsigned long importInstrumentInfo(const d_RefC<InstrumentInfoC>& source,
                                                             d_RefC<InstrumentInfoC>& out, d_DatabaseC* destination,
                                                             JobImportMementoC& memento);

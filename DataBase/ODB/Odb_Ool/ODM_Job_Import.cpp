@@ -1,7 +1,6 @@
 #include "ODB/Odb_Ool/ODM_Job.h"
 
 #include "Api/ODM_DbError.h"
-#include "ODB/Odb_Dbs/ODM_ExtentImplI.h"
 #include "ODB/Odb_Ool/ODM_AbstractPoint.h"
 #include "ODB/Odb_Ool/ODM_AllIterator.h"
 #include "ODB/Odb_Ool/ODM_Application.h"
@@ -123,12 +122,10 @@ struct KeyedSelectionT {
     {
         extent.select(nullptr, &sort, iterator, nullptr);
     }
-    // Stands on the first object stored with the key of `probe` (the
-    // extent's storage searches under its own locks).
-    [[nodiscard]] bool findEqual(T& probe)
-    {
-        return extent.get_impl()->find(iterator.get_impl(), &probe, &sort, kEqualKey);
-    }
+    // Stands on the first object stored with the key of `probe`; the
+    // storage searches its current records, so a selection serves a whole
+    // import, the copies it made included.
+    [[nodiscard]] bool findEqual(T& probe) { return extent.find(iterator, &probe, &sort, kEqualKey); }
 
     const d_ExtentC<T> extent;
     const SortCriterionC<T> sort;
@@ -146,6 +143,22 @@ void checkJobs(const d_DatabaseC* source, const d_DatabaseC* destination, bool i
 }
 
 }  // namespace
+
+struct JobC::DestinationCodeListT {
+    // Selected in the calling task's transaction.
+    explicit DestinationCodeListT(d_DatabaseC* destination)
+        : job(destination),
+          groupsByName(destination, kCodeGroupsByName),
+          descriptorsByShortcut(destination, kCodeDescriptorsByShortcut),
+          descriptorsByCodeId(destination, kCodeDescriptorsByCodeId)
+    {
+    }
+
+    d_DatabaseC* const job;
+    KeyedSelectionT<CodeGroupC> groupsByName;
+    KeyedSelectionT<CodeDescriptorC> descriptorsByShortcut;
+    KeyedSelectionT<CodeDescriptorC> descriptorsByCodeId;
+};
 
 void JobC::prepareImport(JobImportMementoC& memento)
 {
@@ -166,15 +179,17 @@ unsigned long JobC::importCodeDescriptors(d_DatabaseC* source, d_DatabaseC* dest
     checkJobs(source, destination, false, __LINE__);
     unsigned long created = 0;
     d_IteratorC<d_RefC<CodeDescriptorC>> descriptors;
+    std::unique_ptr<DestinationCodeListT> present;
     {
         d_TransactionC transaction;
         beginImportTransaction(transaction);
+        present = std::make_unique<DestinationCodeListT>(destination);
         d_IteratorC<d_RefC<CodeGroupC>> groups;
         const d_ExtentC<CodeGroupC> groupExtent(source, false);
         groupExtent.select(nullptr, nullptr, groups, nullptr);
         for (; groups.not_done(); groups.advance()) {
             d_RefC<CodeGroupC> counterpart;
-            created += importCodeGroup(groups.get_element(), counterpart, destination, memento);
+            created += importCodeGroup(groups.get_element(), counterpart, *present, memento);
         }
         const d_ExtentC<CodeDescriptorC> descriptorExtent(source, false);
         descriptorExtent.select(filter, nullptr, descriptors, nullptr);
@@ -185,7 +200,7 @@ unsigned long JobC::importCodeDescriptors(d_DatabaseC* source, d_DatabaseC* dest
         beginImportTransaction(transaction);
         const d_RefC<CodeDescriptorC> descriptor = descriptors.get_element();
         if (!isMapped(memento, descriptor)) {
-            created += importCodeDescriptor(descriptor, destination, memento, copied, found);
+            created += importCodeDescriptor(descriptor, *present, memento, copied, found);
         }
         descriptors.advance();
         transaction.commit();
@@ -194,32 +209,32 @@ unsigned long JobC::importCodeDescriptors(d_DatabaseC* source, d_DatabaseC* dest
 }
 
 unsigned long JobC::importCodeGroup(const d_RefC<CodeGroupC>& source, d_RefC<CodeGroupC>& out,
-                                    d_DatabaseC* destination, JobImportMementoC& memento)
+                                    DestinationCodeListT& destination, JobImportMementoC& memento)
 {
     out = mappedCopy(memento, source);
     if (source.is_null() || !out.is_null()) {
         return 0;
     }
     const CodeGroupC& original = *source.operator->();
-    KeyedSelectionT<CodeGroupC> byName(destination, kCodeGroupsByName);
+    KeyedSelectionT<CodeGroupC>& byName = destination.groupsByName;
     CodeGroupC probe(original.getName());
     if (byName.findEqual(probe)) {
         out = byName.iterator.get_element();
         memento.addReferenceMapping(source, out);
         return 0;
     }
-    const CodeGroupC* copy = copyInto(destination, original);
+    const CodeGroupC* copy = copyInto(destination.job, original);
     checkpoint();
     out = mapTo(memento, source, copy);
     return 1;
 }
 
-unsigned long JobC::importCodeDescriptor(const d_RefC<CodeDescriptorC>& source, d_DatabaseC* destination,
+unsigned long JobC::importCodeDescriptor(const d_RefC<CodeDescriptorC>& source, DestinationCodeListT& destination,
                                          JobImportMementoC& memento, unsigned long& copied, unsigned long& found)
 {
     CodeDescriptorC& original = *source.operator->();
     if (original.getShortCut() != CodeShortcutC::c_noShortcut) {
-        KeyedSelectionT<CodeDescriptorC> byShortcut(destination, kCodeDescriptorsByShortcut);
+        KeyedSelectionT<CodeDescriptorC>& byShortcut = destination.descriptorsByShortcut;
         CodeDescriptorC probe;
         probe.setShortCut(original.getShortCut());
         if (byShortcut.findEqual(probe)) {
@@ -228,7 +243,7 @@ unsigned long JobC::importCodeDescriptor(const d_RefC<CodeDescriptorC>& source, 
         }
     }
     {
-        KeyedSelectionT<CodeDescriptorC> byCodeId(destination, kCodeDescriptorsByCodeId);
+        KeyedSelectionT<CodeDescriptorC>& byCodeId = destination.descriptorsByCodeId;
         CodeDescriptorC probe(original.getCodeId());
         if (byCodeId.findEqual(probe)) {
             const std::u16string_view codeId(original.getCodeId());
@@ -248,7 +263,7 @@ unsigned long JobC::importCodeDescriptor(const d_RefC<CodeDescriptorC>& source, 
     }
     d_RefC<CodeGroupC> group;
     unsigned long created = importCodeGroup(original.getCodeGroup(), group, destination, memento);
-    CodeDescriptorC* copy = copyInto(destination, original);
+    CodeDescriptorC* copy = copyInto(destination.job, original);
     copy->setCodeGroup(group);
     copy->setLastUsageTime(0.0);
     ++created;
@@ -260,7 +275,7 @@ unsigned long JobC::importCodeDescriptor(const d_RefC<CodeDescriptorC>& source, 
     original.getCodeAttributeDescriptorSet()->setupIterator(nullptr, attributes);
     for (; attributes.not_done(); attributes.advance()) {
         const d_RefC<CodeAttributeDescriptorC> attribute = attributes.get_element();
-        CodeAttributeDescriptorC* attributeCopy = copyInto(destination, *attribute.operator->());
+        CodeAttributeDescriptorC* attributeCopy = copyInto(destination.job, *attribute.operator->());
         attributeCopy->setCodeDescriptor(copyRef);
         attributeCopy->setLastUsedValue(VariantC());
         attributeCopy->modifyCodeAttrDescrStatus(0, CodeAttributeDescriptorC::SB_LastUsedRequired);

@@ -138,8 +138,14 @@ TEST_F(JobImportCodeListTest, TheCodeListIsMatchedByNameShortcutAndCodeOrCopied)
     EXPECT_EQ(copied, 0u);
     EXPECT_EQ(found, 0u);
 
-    // "Trees", "LAMP" for use 2, "ELM" and its two attributes.
-    EXPECT_EQ(JobC::importCodeDescriptors(m_database.get(), m_other.get(), memento, copied, found, nullptr), 5u);
+    // "Trees", "LAMP" for use 2, "ELM" and its two attributes. The import
+    // finds through the extents' locked calls inside its own transactions:
+    // the locks are its own task's, so it never waits for them (a short
+    // wait makes a lock that did fail at once rather than hang).
+    {
+        const OdmTest::ShortStandardWait shortWait(50);
+        EXPECT_EQ(JobC::importCodeDescriptors(m_database.get(), m_other.get(), memento, copied, found, nullptr), 5u);
+    }
     EXPECT_EQ(copied, 2u);
     EXPECT_EQ(found, 2u);
     const std::map<std::string, uint32_t> counts = destinationCounts();
