@@ -62,8 +62,12 @@ protected:
         }
         return new Record(new (target, Kind::c_name) Impl(std::forward<Args>(args)...));
     }
+    // A null source is no record to copy: 20003.
     static Record* create(DbDatabaseC* database, const Record* source)
     {
+        if (source == nullptr) {
+            raiseKindHandleError(20003, "", Kind::c_name, "", __LINE__);
+        }
         return createWith(database, *source->GetImpl());
     }
     static Record* create(DbDatabaseC* database)

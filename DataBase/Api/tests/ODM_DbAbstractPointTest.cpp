@@ -3,6 +3,7 @@
 #include "Api/ODM_DbAbstractPoint.h"
 #include "Api/ODM_DbCodeInstanceSet.h"
 #include "Api/ODM_DbFreeCode.h"
+#include "Api/ODM_DbJobAttachment.h"
 #include "Api/ODM_DbTechnicalPointRef.h"
 #include "Api/ODM_DbTransaction.h"
 #include "ODB/Odb_Ool/ODM_CodeDescriptor.h"
@@ -79,6 +80,15 @@ TEST_F(DbAbstractPointTest, StatusIdAndEqualityAndTheMainPoint)
 TEST_F(DbAbstractPointTest, ANewPointNeedsAWritableJobAndATransaction)
 {
     EXPECT_EQ(dbErrorOf([&] { (void)DbAbstractPointC::CreateAbstractPoint(m_database.get()); }), 20047u);
+    {
+        ODM::DbTransactionC transaction;
+        transaction.Begin(true, false);
+        EXPECT_EQ(dbErrorOf([&] { (void)DbAbstractPointC::CreateAbstractPoint(m_database.get(), nullptr); }), 20003u)
+            << "no point to copy";
+        EXPECT_EQ(dbErrorOf([&] { (void)ODM::DbJobAttachmentC::CreateJobAttachment(m_database.get(), nullptr); }),
+                  20003u);
+        transaction.Abort();
+    }
     m_database->Close();
     m_database->Open("Job", ODM::AS_Read_Only);
     ODM::DbTransactionC transaction;
