@@ -1,6 +1,7 @@
 #include "Api/ODM_DbCodeDescriptor.h"
 
-#include "Api/ODM_DbCodeDescriptorRef.h"
+#include "Api/ODM_DbCodeDescriptorExtent.h"
+#include "Api/ODM_DbCodeDescriptorFilterList.h"
 
 namespace ODM {
 

@@ -1,6 +1,6 @@
 #include "Api/ODM_DbCodeGroup.h"
 
-#include "Api/ODM_DbCodeGroupRef.h"
+#include "Api/ODM_DbCodeGroupExtent.h"
 
 namespace ODM {
 

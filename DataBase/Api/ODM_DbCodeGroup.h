@@ -10,11 +10,21 @@ namespace ODM {
 
 class DbCodeGroupC;
 class DbCodeGroupRefC;
+class DbCodeGroupExtentC;
+class DbCodeGroupIteratorC;
+class DbCodeGroupSortCriterionC;
+// The kind has no filters: its extent's filter operations take this class,
+// which is only declared.
+class DbCodeGroupFilterC;
 
 struct DbCodeGroupKindT {
     using Impl = CodeGroupC;
     using Record = DbCodeGroupC;
     using Ref = DbCodeGroupRefC;
+    using Extent = DbCodeGroupExtentC;
+    using Iterator = DbCodeGroupIteratorC;
+    using SortCriterion = DbCodeGroupSortCriterionC;
+    using Filter = DbCodeGroupFilterC;
     static constexpr bool c_hasFilters = false;
     static constexpr const char* c_name = "CodeGroup";
 };

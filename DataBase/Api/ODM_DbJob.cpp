@@ -1,5 +1,7 @@
 #include "Api/ODM_DbJob.h"
 
+#include "Api/ODM_DbCodeDescriptorFilter.h"
+#include "Api/ODM_DbDatabase.h"
 #include "Api/ODM_DbJobImportMemento.h"
 #include "Api/ODM_DbJobRef.h"
 #include "ODB/Odb_Ool/ODM_JobImportMemento.h"
@@ -356,6 +358,16 @@ void DbJobC::PrepareImport(DbJobImportMementoC& memento)
 void DbJobC::FinishImport(DbJobImportMementoC& memento)
 {
     JobC::finishImport(*memento.GetImpl());
+}
+
+unsigned long DbJobC::ImportCodeDescriptors(DbDatabaseC* source, DbDatabaseC* destination,
+                                            DbJobImportMementoC& memento, unsigned long& copied, unsigned long& found,
+                                            DbCodeDescriptorFilterC* filter)
+{
+    return JobC::importCodeDescriptors(source != nullptr ? source->GetImpl() : nullptr,
+                                       destination != nullptr ? destination->GetImpl() : nullptr,
+                                       *memento.GetImpl(), copied, found,
+                                       filter != nullptr ? filter->GetImpl() : nullptr);
 }
 
 }  // namespace ODM

@@ -15,6 +15,8 @@
 
 namespace ODM {
 
+class DbCodeDescriptorFilterC;
+class DbDatabaseC;
 class DbJobC;
 class DbJobImportMementoC;
 class DbJobRefC;
@@ -125,6 +127,17 @@ public:
     // Empty the memento's map before and after an import.
     static void PrepareImport(DbJobImportMementoC& memento);
     static void FinishImport(DbJobImportMementoC& memento);
+    // The code list of `source` into `destination`: every code group (one
+    // of the same name there stands for it, else it is copied), then the
+    // code descriptors that pass `filter` (null: all), each once per
+    // memento, with their attribute descriptors. A descriptor whose
+    // shortcut the destination holds counts in `found` and is neither
+    // copied nor mapped; one whose code id and intended use it holds counts
+    // in `found` and maps to that one; the others are copied and count in
+    // `copied`. Answers the number of objects copied. 20003 for a null job.
+    [[nodiscard]] static unsigned long ImportCodeDescriptors(DbDatabaseC* source, DbDatabaseC* destination,
+                                                             DbJobImportMementoC& memento, unsigned long& copied,
+                                                             unsigned long& found, DbCodeDescriptorFilterC* filter);
 };
 
 }  // namespace ODM

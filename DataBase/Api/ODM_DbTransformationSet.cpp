@@ -1,6 +1,6 @@
 #include "Api/ODM_DbTransformationSet.h"
 
-#include "Api/ODM_DbTransformationSetRef.h"
+#include "Api/ODM_DbTransformationSetExtent.h"
 
 namespace ODM {
 

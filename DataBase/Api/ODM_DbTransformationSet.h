@@ -10,11 +10,21 @@ namespace ODM {
 
 class DbTransformationSetC;
 class DbTransformationSetRefC;
+class DbTransformationSetExtentC;
+class DbTransformationSetIteratorC;
+class DbTransformationSetSortCriterionC;
+// The kind has no filters: its extent's filter operations take this class,
+// which is only declared.
+class DbTransformationSetFilterC;
 
 struct DbTransformationSetKindT {
     using Impl = TransformationSetC;
     using Record = DbTransformationSetC;
     using Ref = DbTransformationSetRefC;
+    using Extent = DbTransformationSetExtentC;
+    using Iterator = DbTransformationSetIteratorC;
+    using SortCriterion = DbTransformationSetSortCriterionC;
+    using Filter = DbTransformationSetFilterC;
     static constexpr bool c_hasFilters = false;
     static constexpr const char* c_name = "TransformationSet";
 };

@@ -18,6 +18,8 @@ namespace ODM {
 class TransformationSetC : public PersistentObjectT<TransformationSetC> {
 public:
     static constexpr unsigned MAX_NAME_LENGTH = 32;
+    // By record number, the order of creation (0), and by name (1).
+    static constexpr int32_t c_sortKeyCount = 2;
 
     // Stored as given; the layer gives the values no meaning.
     enum KindT : int32_t {};
