@@ -161,7 +161,9 @@ TEST_F(ST4PointResultMapperTest, AResultWithoutBlockStoresNoPartAndEmptyRoleName
 
     begin();
     newResult(0, "", 3.0);
-    EXPECT_EQ(30003u, OdmTest::dbErrorOf([&] { m_transaction->commit(); })) << "the record layer's 3334";
+    std::string text;
+    EXPECT_EQ(10005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }, &text));
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 30003u)) << "the record layer's 3334: " << text;
 }
 
 TEST_F(ST4PointResultMapperTest, ResultsComeByPointByApplicationRoleAndSequenceAndByApplicationAndTime)

@@ -133,7 +133,9 @@ TEST_F(ST4VectorMapperTest, VectorsComeByUniqueIdOrVectorIdAndAnIdIsUsedOnce)
 
     begin();
     newVector(u"a", 0, 0.0);
-    EXPECT_EQ(40004u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }));
+    std::string text;
+    EXPECT_EQ(10005u, OdmTest::dbErrorOf([&] { m_transaction->commit(); }, &text));
+    EXPECT_TRUE(OdmTest::carriesTextOf(text, 40004u)) << text;
 }
 
 TEST_F(ST4VectorMapperTest, PrintDbgWritesTheVectorTable)
